@@ -1,0 +1,71 @@
+#include <QFile>
+#include <QTest>
+
+#include "platform/settings/SettingsStore.h"
+#include "tests/support/TestRegistry.h"
+
+using namespace qv::settings;
+
+class TestSettingsStore : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void valuesSurviveANewStore() {
+    {
+      IniFile ini;
+      ini.WriteString("Default", "CompanyName", "SK Taman Melati");
+      ini.WriteInteger("Default", "LoginMode", 1);
+      ini.WriteBool("Default", "ShowToolbar", false);
+      ini.WriteString("Company List", "SK Taman Melati", "/data/melati;/data/melati/school.fdb");
+    }
+    IniFile again;
+    QCOMPARE(again.ReadString("Default", "CompanyName"), QString("SK Taman Melati"));
+    QCOMPARE(again.ReadInteger("Default", "LoginMode", 0), 1);
+    QCOMPARE(again.ReadBool("Default", "ShowToolbar", true), false);
+    QCOMPARE(again.ReadBool("Default", "ShowStatusbar", true), true);
+    QCOMPARE(again.ReadSection("Company List"), QStringList{"SK Taman Melati"});
+    QVERIFY(again.SectionExists("Company List"));
+    QVERIFY(!again.SectionExists("Nothing"));
+  }
+
+  // Captions and "form\grid" subkeys hold slashes; each must stay one name.
+  void slashesInNamesAreEscaped_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("slash in key") << "Printer Setup" << "Student / Parent Listing";
+    QTest::newRow("backslash section") << "frmStu\\grdList" << "Columns";
+    QTest::newRow("percent") << "Default" << "100% Done";
+    QTest::newRow("both") << "a/b\\c" << "x\\y/z%2F";
+  }
+  void slashesInNamesAreEscaped() {
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    RegistryKey reg;
+    reg.WriteString(section, key, "value");
+    RegistryKey again;
+    QCOMPARE(again.ReadString(section, key), QString("value"));
+    QVERIFY(again.ReadSections().contains(section));
+    QVERIFY(again.ReadSection(section).contains(key));
+    again.DeleteKey(section, key);
+    QVERIFY(!again.ValueExists(section, key));
+  }
+
+  void missingValuesGiveDefaults() {
+    RegistryKey reg;
+    QCOMPARE(reg.ReadString("Default", "Missing", "dflt"), QString("dflt"));
+    QCOMPARE(reg.ReadInteger("Default", "Missing", 8), 8);
+    reg.WriteString("Default", "NotANumber", "abc");
+    QCOMPARE(reg.ReadInteger("Default", "NotANumber", 9), 9);
+  }
+
+  void iniIsOwnerOnly() {
+    IniFile ini;
+    ini.WriteString("Default", "SYSDBA", "scrambled");
+    const auto perms = QFile::permissions(ini.FileName());
+    QVERIFY(perms.testFlag(QFile::ReadOwner));
+    QVERIFY(!perms.testFlag(QFile::ReadGroup));
+    QVERIFY(!perms.testFlag(QFile::ReadOther));
+  }
+};
+
+QV_REGISTER_TEST(TestSettingsStore)
+#include "tst_SettingsStore.moc"
