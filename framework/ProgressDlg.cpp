@@ -1,0 +1,125 @@
+#include "ProgressDlg.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<TfrmProgress>& currentProgress() {
+  static QPointer<TfrmProgress> p;
+  return p;
+}
+}  // namespace
+
+TfrmProgress::TfrmProgress(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmProgress"));
+  setWindowTitle(QStringLiteral("Progress"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+  Label1 = new QLabel(this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setWordWrap(true);
+  Label2 = new QLabel(this);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2->setWordWrap(true);
+  ProgressBar = new QProgressBar(this);
+  ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+  ProgressBar->setRange(0, 100);
+  auto* lay = new QVBoxLayout(this);
+  lay->addWidget(Label1);
+  lay->addWidget(Label2);
+  lay->addWidget(ProgressBar);
+  resize(340, 90);
+}
+
+TProgressDlg::TProgressDlg(QObject* owner) : QObject(owner) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect geo = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+  TopPos = geo.height() - 130;
+  LeftPos = (geo.width() - 348) / 2;
+  Center = false;
+}
+
+TProgressDlg::~TProgressDlg() {
+  if (form_) {
+    if (currentProgress() == form_) currentProgress() = nullptr;
+    delete form_.data();
+  }
+}
+
+TfrmProgress* TProgressDlg::Current() { return currentProgress(); }
+
+void TProgressDlg::SetCaption(const QString& c) {
+  caption_ = c;
+  if (form_) form_->setWindowTitle(c);
+}
+
+void TProgressDlg::SetLabel1(const QString& text) {
+  if (text == label1_) return;
+  label1_ = text;
+  if (form_) {
+    form_->Label1->setText(text);
+    form_->Label1->repaint();
+  }
+}
+
+void TProgressDlg::SetLabel2(const QString& text) {
+  if (text == label2_) return;
+  label2_ = text;
+  if (form_) {
+    form_->Label2->setText(text);
+    form_->Label2->repaint();
+  }
+}
+
+void TProgressDlg::Show(bool hideBar) {
+  if (!form_) {
+    form_ = new TfrmProgress(QApplication::activeWindow());
+    form_->setAttribute(Qt::WA_DeleteOnClose, false);
+  }
+  currentProgress() = form_;
+  form_->setWindowTitle(caption_);
+  form_->Label1->setText(label1_);
+  form_->Label2->setText(label2_);
+  form_->ProgressBar->setVisible(!hideBar);
+  form_->adjustSize();
+  if (Center) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen) form_->move(screen->geometry().center() - form_->rect().center());
+  } else {
+    form_->move(LeftPos, TopPos);
+  }
+  form_->show();
+  form_->raise();
+  repaint();
+}
+
+void TProgressDlg::Close() {
+  if (!form_) return;
+  form_->hide();
+  if (currentProgress() == form_) currentProgress() = nullptr;
+  delete form_.data();
+}
+
+void TProgressDlg::SetProgress(int percent) {
+  if (!form_) Show(false);
+  form_->ProgressBar->setValue(percent);
+  form_->ProgressBar->repaint();
+}
+
+void TProgressDlg::SetStatus(const QString& text, int percent) {
+  if (!form_) Show(false);
+  label2_ = text;
+  form_->Label2->setText(text);
+  form_->Label2->repaint();
+  form_->ProgressBar->setValue(percent);
+  form_->ProgressBar->repaint();
+}
+
+int TProgressDlg::Position() const { return form_ ? form_->ProgressBar->value() : 0; }
+
+void TProgressDlg::repaint() {
+  if (form_) form_->repaint();
+}

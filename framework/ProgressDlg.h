@@ -1,0 +1,54 @@
+#pragma once
+// The progress window of long database operations, driven through TProgressDlg. At most one
+// progress window is up at a time. There are no worker threads: the window is repainted at
+// once whenever it changes.
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QLabel;
+class QProgressBar;
+
+class TfrmProgress : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TfrmProgress(QWidget* parent = nullptr);
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QProgressBar* ProgressBar = nullptr;
+};
+
+class TProgressDlg : public QObject {
+  Q_OBJECT
+ public:
+  explicit TProgressDlg(QObject* owner = nullptr);
+  ~TProgressDlg() override;
+
+  QString Caption() const { return caption_; }
+  void SetCaption(const QString& c);
+  QString Label1() const { return label1_; }
+  void SetLabel1(const QString& text);
+  QString Label2() const { return label2_; }
+  void SetLabel2(const QString& text);
+  int TopPos = 0;
+  int LeftPos = 0;
+  bool Center = false;
+
+  void Show(bool hideBar = false);
+  void Close();
+  void SetProgress(int percent);
+  void SetStatus(const QString& text, int percent);
+
+  bool IsShowing() const { return !form_.isNull(); }
+  int Position() const;
+  TfrmProgress* Form() const { return form_; }
+
+  // The one progress window of the program, if any.
+  static TfrmProgress* Current();
+
+ private:
+  void repaint();
+  QString caption_, label1_, label2_;
+  QPointer<TfrmProgress> form_;
+};
