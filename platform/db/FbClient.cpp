@@ -1,0 +1,237 @@
+#include "FbClient.h"
+
+#include <ibase.h>
+
+#include <QByteArray>
+#include <QSqlQuery>
+#include <QVariant>
+#include <vector>
+
+#include "Connection.h"
+
+namespace {
+
+// A database or service parameter block.
+class ParamBlock {
+ public:
+  explicit ParamBlock(char version) { buf_.push_back(version); }
+  void Byte(char tag) { buf_.push_back(tag); }
+  void String(char tag, const QByteArray& value) {
+    buf_.push_back(tag);
+    buf_.push_back(static_cast<char>(qMin<qsizetype>(value.size(), 255)));
+    buf_.insert(buf_.end(), value.begin(), value.begin() + qMin<qsizetype>(value.size(), 255));
+  }
+  void Int(char tag, int value) {
+    buf_.push_back(tag);
+    buf_.push_back(4);
+    AppendInt(value);
+  }
+  // Service blocks carry strings with a two-byte length and integers without a length byte.
+  void SvcString(char tag, const QByteArray& value) {
+    buf_.push_back(tag);
+    const auto n = static_cast<unsigned short>(value.size());
+    buf_.push_back(static_cast<char>(n & 0xff));
+    buf_.push_back(static_cast<char>(n >> 8));
+    buf_.insert(buf_.end(), value.begin(), value.end());
+  }
+  void SvcInt(char tag, int value) {
+    buf_.push_back(tag);
+    AppendInt(value);
+  }
+  const char* data() const { return buf_.data(); }
+  short size() const { return static_cast<short>(buf_.size()); }
+
+ private:
+  void AppendInt(int value) {
+    for (int i = 0; i < 4; ++i) buf_.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+  }
+  std::vector<char> buf_;
+};
+
+FbStatus StatusOf(const ISC_STATUS* status) {
+  FbStatus st;
+  if (status[0] == 1 && status[1] != 0) {
+    st.gdsCode = status[1];
+    const ISC_STATUS* p = status;
+    char buf[1024];
+    QStringList lines;
+    while (fb_interpret(buf, sizeof buf, &p) > 0) lines << QString::fromUtf8(buf);
+    st.message = lines.join(u'\n');
+  }
+  return st;
+}
+
+void ThrowIfFailed(const ISC_STATUS* status) {
+  const FbStatus st = StatusOf(status);
+  if (st.failed()) throw EDatabaseError(st.message, st.gdsCode, static_cast<int>(isc_sqlcode(status)));
+}
+
+ParamBlock AttachBlock(const QString& user, const QString& password) {
+  ParamBlock dpb(isc_dpb_version1);
+  if (!user.isEmpty()) dpb.String(isc_dpb_user_name, user.toUtf8());
+  if (!password.isEmpty()) dpb.String(isc_dpb_password, password.toUtf8());
+  dpb.String(isc_dpb_lc_ctype, "UTF8");
+  return dpb;
+}
+
+// A service manager attachment, detached on scope exit.
+class Service {
+ public:
+  Service(const QString& host, const QString& user, const QString& password) {
+    const QByteArray name = (host.isEmpty() ? QString() : host + u':').toUtf8() + "service_mgr";
+    ParamBlock spb(isc_spb_version);
+    spb.Byte(isc_spb_current_version);
+    if (!user.isEmpty()) spb.String(isc_spb_user_name, user.toUtf8());
+    if (!password.isEmpty()) spb.String(isc_spb_password, password.toUtf8());
+    ISC_STATUS_ARRAY status{};
+    isc_service_attach(status, 0, name.constData(), &handle_, spb.size(), spb.data());
+    ThrowIfFailed(status);
+  }
+  ~Service() {
+    if (handle_) {
+      ISC_STATUS_ARRAY status{};
+      isc_service_detach(status, &handle_);
+    }
+  }
+  void Start(const ParamBlock& request) {
+    ISC_STATUS_ARRAY status{};
+    isc_service_start(status, &handle_, nullptr, request.size(), const_cast<char*>(request.data()));
+    ThrowIfFailed(status);
+  }
+  // Reads the service's output line by line until it ends.
+  QStringList ReadLines() {
+    QStringList lines;
+    char request = isc_info_svc_line;
+    std::vector<char> buf(16384);
+    for (;;) {
+      ISC_STATUS_ARRAY status{};
+      isc_service_query(status, &handle_, nullptr, 0, nullptr, 1, &request,
+                        static_cast<unsigned short>(buf.size()), buf.data());
+      ThrowIfFailed(status);
+      if (buf[0] != isc_info_svc_line) break;
+      const int len = isc_vax_integer(buf.data() + 1, 2);
+      if (len == 0) break;
+      lines << QString::fromUtf8(buf.data() + 3, len);
+    }
+    return lines;
+  }
+  QString QueryString(char item) {
+    std::vector<char> buf(1024);
+    ISC_STATUS_ARRAY status{};
+    isc_service_query(status, &handle_, nullptr, 0, nullptr, 1, &item, static_cast<unsigned short>(buf.size()),
+                      buf.data());
+    ThrowIfFailed(status);
+    if (buf[0] != item) return {};
+    const int len = isc_vax_integer(buf.data() + 1, 2);
+    return QString::fromUtf8(buf.data() + 3, len);
+  }
+
+ private:
+  isc_svc_handle handle_ = 0;
+};
+
+}  // namespace
+
+namespace FbClient {
+
+void CreateDatabase(const QString& connectionString, const QString& user, const QString& password,
+                    int pageSize) {
+  ParamBlock dpb = AttachBlock(user, password);
+  dpb.Int(isc_dpb_page_size, pageSize);
+  dpb.String(isc_dpb_set_db_charset, "UTF8");
+  dpb.Int(isc_dpb_sql_dialect, 3);
+  const QByteArray name = DbTarget::Parse(connectionString).ToString().toUtf8();
+  ISC_STATUS_ARRAY status{};
+  isc_db_handle db = 0;
+  isc_create_database(status, 0, name.constData(), &db, dpb.size(), dpb.data(), 0);
+  ThrowIfFailed(status);
+  isc_detach_database(status, &db);
+  ThrowIfFailed(status);
+}
+
+FbStatus ProbeAttach(const QString& connectionString, const QString& user, const QString& password) {
+  const ParamBlock dpb = AttachBlock(user, password);
+  const QByteArray name = DbTarget::Parse(connectionString).ToString().toUtf8();
+  ISC_STATUS_ARRAY status{};
+  isc_db_handle db = 0;
+  isc_attach_database(status, 0, name.constData(), &db, dpb.size(), dpb.data());
+  FbStatus st = StatusOf(status);
+  if (db) {
+    ISC_STATUS_ARRAY s2{};
+    isc_detach_database(s2, &db);
+  }
+  return st;
+}
+
+void DropDatabase(const QString& connectionString, const QString& user, const QString& password) {
+  const ParamBlock dpb = AttachBlock(user, password);
+  const QByteArray name = DbTarget::Parse(connectionString).ToString().toUtf8();
+  ISC_STATUS_ARRAY status{};
+  isc_db_handle db = 0;
+  isc_attach_database(status, 0, name.constData(), &db, dpb.size(), dpb.data());
+  ThrowIfFailed(status);
+  isc_drop_database(status, &db);
+  ThrowIfFailed(status);
+}
+
+QString ServerVersion(const QString& host, const QString& user, const QString& password) {
+  Service svc(host, user, password);
+  return svc.QueryString(isc_info_svc_server_version);
+}
+
+QStringList Backup(const QString& host, const QString& user, const QString& password,
+                   const QString& databasePath, const QString& backupFile) {
+  Service svc(host, user, password);
+  ParamBlock req(isc_action_svc_backup);
+  req.SvcString(isc_spb_dbname, databasePath.toUtf8());
+  req.SvcString(isc_spb_bkp_file, backupFile.toUtf8());
+  req.Byte(isc_spb_verbose);
+  svc.Start(req);
+  return svc.ReadLines();
+}
+
+QStringList Restore(const QString& host, const QString& user, const QString& password,
+                    const QString& backupFile, const QString& databasePath, bool replace, int pageSize) {
+  Service svc(host, user, password);
+  ParamBlock req(isc_action_svc_restore);
+  req.SvcString(isc_spb_bkp_file, backupFile.toUtf8());
+  req.SvcString(isc_spb_dbname, databasePath.toUtf8());
+  req.SvcInt(isc_spb_options, replace ? isc_spb_res_replace : isc_spb_res_create);
+  req.SvcInt(isc_spb_res_page_size, pageSize);
+  req.Byte(isc_spb_verbose);
+  svc.Start(req);
+  const QStringList lines = svc.ReadLines();
+  // A failed restore reports itself in the output; the service call itself succeeds.
+  for (const QString& l : lines)
+    if (l.contains(QStringLiteral("gbak: ERROR"), Qt::CaseInsensitive)) throw EDatabaseError(lines.join(u'\n'));
+  return lines;
+}
+
+QList<FbAttachment> Attachments(DbConnection& connection) {
+  QList<FbAttachment> out;
+  QSqlQuery q = connection.Execute(QStringLiteral(
+      "SELECT MON$ATTACHMENT_ID, TRIM(MON$USER), MON$REMOTE_ADDRESS, MON$REMOTE_PROCESS, "
+      "CASE WHEN MON$ATTACHMENT_ID = CURRENT_CONNECTION THEN 1 ELSE 0 END "
+      "FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0 ORDER BY MON$ATTACHMENT_ID"));
+  while (q.next()) {
+    FbAttachment a;
+    a.id = q.value(0).toLongLong();
+    a.user = q.value(1).toString();
+    a.remoteAddress = q.value(2).toString().trimmed();
+    a.remoteProcess = q.value(3).toString().trimmed();
+    a.current = q.value(4).toInt() == 1;
+    out << a;
+  }
+  return out;
+}
+
+int AttachmentCount(DbConnection& connection) { return static_cast<int>(Attachments(connection).size()); }
+
+QStringList AttachedUsers(DbConnection& connection) {
+  QStringList users;
+  for (const FbAttachment& a : Attachments(connection))
+    if (!users.contains(a.user)) users << a.user;
+  return users;
+}
+
+}  // namespace FbClient

@@ -1,0 +1,70 @@
+#pragma once
+// What QtSql's QIBASE driver lacks, straight through the Firebird client library: creating a
+// database, the status code of a failed attach, the services API (server version, backup and
+// restore) and the list of users attached to a database.
+#include <QString>
+#include <QStringList>
+
+class DbConnection;
+
+// The outcome of a client-library call: the first status code of the status vector (0 on
+// success) and the text Firebird gives for the whole vector.
+struct FbStatus {
+  long long gdsCode = 0;
+  QString message;
+  bool failed() const { return gdsCode != 0; }
+};
+
+// Well-known status codes.
+namespace FbCodes {
+inline constexpr long long LoginFailed = 335544472;     // isc_login: wrong user name or password
+inline constexpr long long IoError = 335544344;         // isc_io_error: file cannot be opened
+inline constexpr long long NetworkError = 335544721;    // isc_network_error: server unreachable
+inline constexpr long long Unavailable = 335544375;     // isc_unavailable
+inline constexpr long long ForeignKey = 335544466;      // isc_foreign_key
+inline constexpr long long UniqueKey = 335544665;       // isc_unique_key_violation
+inline constexpr long long NoDuplicate = 335544349;     // isc_no_dup
+}  // namespace FbCodes
+
+struct FbAttachment {
+  long long id = 0;
+  QString user;
+  QString remoteAddress;   // empty for the embedded engine
+  QString remoteProcess;
+  bool current = false;    // this connection itself
+};
+
+namespace FbClient {
+
+// Creates a new database (dialect 3, default character set UTF8) at the connection string
+// (a path, "host:path" or "host/port:path"). Throws EDatabaseError with the server's message.
+void CreateDatabase(const QString& connectionString, const QString& user, const QString& password,
+                    int pageSize = 8192);
+
+// Attaches and detaches at once: the status of the attempt (used to read the status code of a
+// failed connection, which QIBASE does not report).
+FbStatus ProbeAttach(const QString& connectionString, const QString& user, const QString& password);
+
+// Drops (deletes) a database. Throws EDatabaseError.
+void DropDatabase(const QString& connectionString, const QString& user, const QString& password);
+
+// Services API. Host is empty for the local (embedded) service manager, else "host" or
+// "host/port". All throw EDatabaseError on failure.
+QString ServerVersion(const QString& host, const QString& user, const QString& password);
+// Backs a database (a path on the service's machine) up into a backup file on the same machine;
+// answers the service's output lines.
+QStringList Backup(const QString& host, const QString& user, const QString& password,
+                   const QString& databasePath, const QString& backupFile);
+// Restores a backup file into a database file (replace = overwrite an existing database).
+QStringList Restore(const QString& host, const QString& user, const QString& password,
+                    const QString& backupFile, const QString& databasePath, bool replace,
+                    int pageSize = 8192);
+
+// The attachments to the connection's database (monitoring tables), the connection included.
+QList<FbAttachment> Attachments(DbConnection& connection);
+// The number of attachments, this one included.
+int AttachmentCount(DbConnection& connection);
+// The distinct user names attached, in order of attachment.
+QStringList AttachedUsers(DbConnection& connection);
+
+}  // namespace FbClient

@@ -1,0 +1,65 @@
+#pragma once
+// Test databases: a fresh Firebird database in a temporary folder, opened through the embedded
+// engine, or on the loopback server when QUORVEL_TEST_SERVER ("host/port") and
+// QUORVEL_TEST_SERVER_PASSWORD are set (else the server cases skip with a message).
+//
+//   void tst_X::save_data() { qvtest::AddDbModes(); }
+//   void tst_X::save() { QV_TEST_DB(db); auto conn = db->Connect(); ... }
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "platform/db/Connection.h"
+
+namespace qvtest {
+
+class FbTestDb {
+ public:
+  enum class Mode { Embedded, Server };
+
+  // A new empty database; nullptr when the mode is not available (see SkipReason).
+  static std::unique_ptr<FbTestDb> Create(Mode mode, const QString& fileName = QStringLiteral("test.fdb"));
+  // "embedded" or "server".
+  static std::unique_ptr<FbTestDb> Create(const QString& mode, const QString& fileName = QStringLiteral("test.fdb"));
+  static QString SkipReason();
+  // Whether the last Create failed on an available mode (a fault, not a reason to skip).
+  static bool LastFailed();
+  static bool ServerConfigured();
+
+  ~FbTestDb();
+  Mode mode() const { return mode_; }
+  bool IsServer() const { return mode_ == Mode::Server; }
+  // The connection string ("path" or "host/port:path"), user and password to reach it.
+  QString ConnectionString() const { return connectionString_; }
+  QString Path() const { return path_; }
+  QString User() const { return QStringLiteral("SYSDBA"); }
+  QString Password() const { return password_; }
+  QString Folder() const { return dir_.path(); }
+  // A new connection, already connected, owned by the caller.
+  std::unique_ptr<DbConnection> Connect() const;
+  // Fills a connection's target and credentials without connecting.
+  void Configure(DbConnection& connection) const;
+
+ private:
+  FbTestDb() = default;
+  Mode mode_ = Mode::Embedded;
+  QTemporaryDir dir_;
+  QString path_;
+  QString connectionString_;
+  QString password_;
+};
+
+// The data column "mode" with the rows "embedded" and "server".
+void AddDbModes();
+
+}  // namespace qvtest
+
+// Creates the test database of the current "mode" data row, or skips the case with the reason.
+#define QV_TEST_DB(var)                                                          \
+  QFETCH(QString, mode);                                                         \
+  auto var = qvtest::FbTestDb::Create(mode);                                     \
+  if (!var) {                                                                    \
+    if (qvtest::FbTestDb::LastFailed()) QFAIL(qPrintable(qvtest::FbTestDb::SkipReason())); \
+    QSKIP(qPrintable(qvtest::FbTestDb::SkipReason()));                           \
+  }
