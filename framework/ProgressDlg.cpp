@@ -1,5 +1,7 @@
 #include "ProgressDlg.h"
 
+#include "FormFuc.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -91,8 +93,10 @@ void TProgressDlg::Show(bool hideBar) {
   } else {
     form_->move(LeftPos, TopPos);
   }
-  form_->show();
-  form_->raise();
+  // Shown through ShowForm, which finds the window just made by its name and brings it up; with
+  // too many windows open it stays hidden and the work goes on without visible progress.
+  TfrmProgress* made = form_;
+  ShowForm(this, [made](QWidget*) -> QWidget* { return made; }, QStringLiteral("frmProgress"));
   repaint();
 }
 

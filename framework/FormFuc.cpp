@@ -1,0 +1,372 @@
+#include "FormFuc.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <algorithm>
+#include <memory>
+
+#include "SysMems.h"
+#include "WaitDlg.h"
+#include "platform/db/Connection.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/Tag.h"
+
+using qv::widgets::GetTag;
+
+namespace {
+QPointer<QWidget>& mainForm() {
+  static QPointer<QWidget> f;
+  return f;
+}
+QList<QPointer<QWidget>>& hiddenForms() {
+  static QList<QPointer<QWidget>> l;
+  return l;
+}
+SetUserRightsHandler& rightsHandler() {
+  static SetUserRightsHandler h;
+  return h;
+}
+qint64 serialOf(QWidget* w) {
+  static qint64 next = 1;
+  QVariant v = w->property("qvFormSerial");
+  if (!v.isValid()) {
+    v = next++;
+    w->setProperty("qvFormSerial", v);
+  }
+  return v.toLongLong();
+}
+bool isForm(const QWidget* w) {
+  if (!w->isWindow() || qobject_cast<const QMenu*>(w)) return false;
+  switch (w->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Tool:
+    case Qt::Sheet:
+    case Qt::Drawer:
+      return true;
+    default:
+      return false;
+  }
+}
+bool ownedByMain(const QWidget* w) {
+  QWidget* main = mainForm();
+  return main && w->parentWidget() == main;
+}
+}  // namespace
+
+// ----- windows ----------------------------------------------------------------------------------
+
+TPosition FormPosition(const QWidget* form) {
+  const QVariant v = form ? form->property("Position") : QVariant();
+  return v.isValid() ? TPosition(v.toInt()) : TPosition::poDesigned;
+}
+
+void SetMainForm(QWidget* form) { mainForm() = form; }
+QWidget* MainForm() { return mainForm(); }
+
+QList<QWidget*> ScreenForms() {
+  QList<QWidget*> forms;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (isForm(w)) forms.append(w);
+  // A top-level window owned by another is listed too (owned module windows).
+  std::stable_sort(forms.begin(), forms.end(),
+                   [](QWidget* a, QWidget* b) { return serialOf(a) < serialOf(b); });
+  return forms;
+}
+
+int FormCount() { return int(ScreenForms().size()); }
+
+QWidget* FindFormByName(const QString& name) {
+  for (QWidget* w : ScreenForms())
+    if (w->objectName().compare(name, Qt::CaseInsensitive) == 0) return w;
+  return nullptr;
+}
+
+QWidget* ShowForm(QObject* owner, const FormFactory& create, const QString& name) {
+  // Windows closed a moment ago are gone before they are counted.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (FormCount() > MaxOpenForms) {
+    MessageDlg(QStringLiteral("Too many forms opened !"), TMsgDlgType::mtInformation, mbOK);
+    return nullptr;
+  }
+  if (QWidget* open = FindFormByName(name)) {
+    BringFormToFront(open);
+    return open;
+  }
+  QWidget* form = nullptr;
+  {
+    auto wait = std::make_unique<TfrmWaitDlg>();
+    wait->SelectAnimation(TfrmWaitDlg::Animation::FindFile);
+    wait->show();
+    wait->repaint();
+    form = create(qobject_cast<QWidget*>(owner));
+  }  // the wait window goes, also when creating failed
+  if (!form) return nullptr;
+  if (!name.isEmpty()) form->setObjectName(name);
+  if (!form->isWindow()) form->setWindowFlag(Qt::Window, true);
+  serialOf(form);
+  PlaceBelowMainForm(form);
+  form->show();
+  form->raise();
+  form->activateWindow();
+  return form;
+}
+
+QWidget* ShowFormModal(QObject* owner, const FormFactory& create, const QString& name) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  struct Restore {
+    ~Restore() { QApplication::restoreOverrideCursor(); }
+  } restore;
+  QWidget* form = FindFormByName(name);
+  if (!form) {
+    form = create(qobject_cast<QWidget*>(owner));
+    if (!form) return nullptr;
+    if (!name.isEmpty()) form->setObjectName(name);
+    if (!form->isWindow()) form->setWindowFlag(Qt::Window, true);
+  }
+  PlaceBelowMainForm(form);
+  QApplication::restoreOverrideCursor();
+  QApplication::setOverrideCursor(Qt::ArrowCursor);
+  if (auto* dlg = qobject_cast<QDialog*>(form)) {
+    dlg->exec();
+  } else {
+    form->setWindowModality(Qt::ApplicationModal);
+    form->show();
+  }
+  return form;
+}
+
+void PlaceBelowMainForm(QWidget* form) {
+  QWidget* main = MainForm();
+  if (!main || !form || form == main || FormPosition(form) != TPosition::poDesigned) return;
+  const QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect geo = screen->geometry();
+  const QRect avail = screen->availableGeometry();
+  const QRect frame = main->frameGeometry();
+  const int width = form->frameGeometry().width();
+  const int height = form->frameGeometry().height();
+  const int left = geo.x() + (geo.width() - width) / 2;
+  int top = frame.y() + frame.height() + 1;
+  // The desktop's panels at the bottom take the place of the task bar of old.
+  const int bottom = avail.y() + avail.height() - 3;
+  if (top + height > bottom) top = bottom - height;
+  form->move(left, top);
+}
+
+void BringFormToFront(QWidget* form) {
+  if (!form) return;
+  if (form->isMinimized()) form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
+  form->show();
+  form->raise();
+  form->activateWindow();
+}
+
+bool CloseAllForms(bool confirm) {
+  const QList<QWidget*> forms = ScreenForms();
+  if (confirm) {
+    int count = int(forms.size());
+    if (std::any_of(forms.begin(), forms.end(), ownedByMain)) --count;
+    if (count > 1 &&
+        MessageDlg(QStringLiteral("All Windows Will Be Closed !"), TMsgDlgType::mtInformation, mbOKCancel) != mrOk)
+      return false;
+  }
+  QList<QPointer<QWidget>> toClose;
+  for (QWidget* w : forms)
+    if (w != MainForm() && !ownedByMain(w)) toClose.append(w);
+  for (const auto& w : toClose)
+    if (w) w->close();
+  return true;
+}
+
+void HideAllForms() {
+  for (QWidget* w : ScreenForms()) {
+    if (w == MainForm() || ownedByMain(w) || !w->isVisible()) continue;
+    hiddenForms().append(w);
+    w->hide();
+  }
+}
+
+void ShowAllForms() {
+  for (const auto& w : hiddenForms())
+    if (w) w->show();
+  hiddenForms().clear();
+}
+
+QAction* AddSystemMenuItem(QWidget* form, int id, const QString& caption) {
+  if (!form) return nullptr;
+  if (QAction* existing = SystemMenuItem(form, id)) return existing;
+  if (id == SC_SETUSERRIGHTS) {
+    auto* sep = new QAction(form);
+    sep->setSeparator(true);
+    form->addAction(sep);
+  }
+  auto* act = new QAction(caption, form);
+  act->setObjectName(QStringLiteral("actSysCmd%1").arg(id));
+  act->setData(id);
+  form->addAction(act);
+  if (form->contextMenuPolicy() == Qt::DefaultContextMenu) form->setContextMenuPolicy(Qt::ActionsContextMenu);
+  QObject::connect(act, &QAction::triggered, form, [form, id] {
+    QMetaObject::invokeMethod(form, "SystemCommand", Qt::DirectConnection, Q_ARG(int, id));
+  });
+  return act;
+}
+
+QAction* SystemMenuItem(const QWidget* form, int id) {
+  if (!form) return nullptr;
+  for (QAction* a : form->actions())
+    if (a->objectName() == QStringLiteral("actSysCmd%1").arg(id)) return a;
+  return nullptr;
+}
+
+void SetShowSetUserRightsHandler(SetUserRightsHandler handler) { rightsHandler() = std::move(handler); }
+
+void ShowSetUserRights(DbConnection* connection, const QString& formName) {
+  if (rightsHandler()) {
+    rightsHandler()(connection, formName.toUpper());
+    return;
+  }
+  MessageDlg(QStringLiteral("Set User Rights is not available !"), TMsgDlgType::mtInformation, mbOK);
+}
+
+// ----- controls ---------------------------------------------------------------------------------
+
+void EnableTabSheets(QTabWidget* pages, bool enabled) {
+  if (!pages) return;
+  for (int i = 0; i < pages->count(); ++i) {
+    QWidget* page = pages->widget(i);
+    if (GetTag(page) == 99) continue;
+    page->setEnabled(enabled);
+    pages->setTabEnabled(i, enabled);
+  }
+}
+
+QWidget* EnableControlsByTag(QWidget* form, bool inserting) {
+  if (!form) return nullptr;
+  const bool supervisor = SysMem && SysMem->Supervisor;
+  const bool service = SysMem && SysMem->ServiceUser;
+  const QList<QWidget*> controls = form->findChildren<QWidget*>();
+  for (QWidget* w : controls) {
+    switch (std::abs(GetTag(w))) {
+      case 1: w->setEnabled(inserting); break;
+      case 8: w->setEnabled((inserting && supervisor) || service); break;
+      case 9: w->setEnabled(service); break;
+      default: break;
+    }
+  }
+  for (QWidget* w : controls)
+    if (GetTag(w) < 0 && w->isEnabledTo(form) && w->isEnabled()) return w;
+  return nullptr;
+}
+
+// ----- rights and accounts ----------------------------------------------------------------------
+
+int GetUserRights(DbConnection* connection, const QString& formName) {
+  if (SysMem && SysMem->Supervisor) return AllRights;
+  if (!connection || !connection->Connected() || !SysMem) return 0;
+  try {
+    const QVariant v = connection->Scalar(
+        QStringLiteral("SELECT Rights FROM UserRights WHERE Code = ? AND FormName = ?"),
+        {SysMem->UserCode, formName.toUpper()});
+    bool ok = false;
+    const int rights = v.toInt(&ok);
+    return ok ? rights : 0;
+  } catch (const std::exception&) {
+    return 0;  // an unreadable mask is no rights
+  }
+}
+
+void ReadDefaultDBAccount(QString& user, QString& password) {
+  qv::settings::IniFile ini;
+  if (!ini.ValueExists(QStringLiteral("Default"), QStringLiteral("SYSDBA"))) {
+    user.clear();
+    password.clear();
+    return;
+  }
+  user = QStringLiteral("SYSDBA");
+  password = UnscramblePassword(ini.ReadString(QStringLiteral("Default"), QStringLiteral("SYSDBA")));
+}
+
+void SaveDefaultDBPassword(const QString& user, const QString& password) {
+  Q_UNUSED(user);
+  qv::settings::IniFile ini;
+  ini.WriteString(QStringLiteral("Default"), QStringLiteral("SYSDBA"), ScramblePassword(password.left(16)));
+}
+
+namespace {
+constexpr int kIterations = 120000;
+
+QByteArray pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations, int length) {
+  QByteArray out;
+  for (quint32 block = 1; out.size() < length; ++block) {
+    QByteArray counter(4, 0);
+    counter[0] = char(block >> 24);
+    counter[1] = char(block >> 16);
+    counter[2] = char(block >> 8);
+    counter[3] = char(block);
+    QByteArray u = QMessageAuthenticationCode::hash(salt + counter, password, QCryptographicHash::Sha256);
+    QByteArray t = u;
+    for (int i = 1; i < iterations; ++i) {
+      u = QMessageAuthenticationCode::hash(u, password, QCryptographicHash::Sha256);
+      for (int j = 0; j < t.size(); ++j) t[j] = char(t[j] ^ u[j]);
+    }
+    out += t;
+  }
+  return out.left(length);
+}
+
+bool constantTimeEqual(const QByteArray& a, const QByteArray& b) {
+  if (a.size() != b.size()) return false;
+  unsigned char diff = 0;
+  for (qsizetype i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+}  // namespace
+
+QString HashPassword(const QString& password) {
+  QByteArray salt(16, 0);
+  QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
+  const QByteArray hash = pbkdf2(password.toUtf8(), salt, kIterations, 32);
+  return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+      .arg(kIterations)
+      .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
+}
+
+bool VerifyPassword(const QString& password, const QString& stored) {
+  const QStringList parts = stored.split(u'$');
+  if (parts.size() != 4 || parts[0] != QStringLiteral("pbkdf2-sha256")) return false;
+  bool ok = false;
+  const int iterations = parts[1].toInt(&ok);
+  if (!ok || iterations < 1 || iterations > 10'000'000) return false;
+  const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
+  const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
+  if (salt.isEmpty() || expected.isEmpty()) return false;
+  return constantTimeEqual(pbkdf2(password.toUtf8(), salt, iterations, int(expected.size())), expected);
+}
+
+bool ServicePasswordConfigured() {
+  qv::settings::IniFile ini;
+  return !ini.ReadString(QStringLiteral("Default"), QStringLiteral("ServicePassword")).isEmpty();
+}
+
+void SaveServicePassword(const QString& password) {
+  qv::settings::IniFile ini;
+  ini.WriteString(QStringLiteral("Default"), QStringLiteral("ServicePassword"), HashPassword(password));
+}
+
+bool CheckServicePassword(const QString& userName, const QString& typed) {
+  if (!userName.startsWith(u':') || typed.isEmpty()) return false;
+  qv::settings::IniFile ini;
+  const QString stored = ini.ReadString(QStringLiteral("Default"), QStringLiteral("ServicePassword"));
+  if (stored.isEmpty()) return false;  // no configured credential: no service login
+  return VerifyPassword(typed, stored);
+}

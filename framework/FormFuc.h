@@ -1,0 +1,129 @@
+#pragma once
+// The glue between the modules and the window layer: opening a module window (one per name, at
+// most ten windows), placing it under the main window, closing, hiding and showing all module
+// windows, the "Set User Rights" command of every window, the tag rules that enable controls and
+// choose the first focus, grid layouts kept in the registry store, the reading of a user's
+// per-form rights, and the stored database and service credentials.
+//
+// Tag rules (the absolute value of a control's Tag, the dynamic property "Tag" of
+// platform/widgets/Tag.h):
+//   1  enabled only while a record is being inserted (key fields)
+//   8  enabled while inserting when the user is a supervisor, and always for the service user
+//   9  enabled only for the service user
+//   negative  candidate for the first focus: the first enabled control with a negative Tag
+//   99 left alone (a tab sheet that keeps its own Enabled, a grid that keeps no stored layout)
+//   0  a data-aware control whose Tag is 0 takes the Tag of its field (AttachFormDataSources)
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class DbConnection;
+class QTabWidget;
+class Dataset;
+namespace qv::widgets {
+class DBGrid;
+}
+
+// ----- windows ----------------------------------------------------------------------------------
+
+// The window positions a form may ask for; PlaceBelowMainForm moves only a "designed" one.
+// A widget that is not a Tfrm gives its position through the dynamic property "Position".
+enum class TPosition { poDesigned, poScreenCenter, poDesktopCenter, poMainFormCenter };
+TPosition FormPosition(const QWidget* form);
+
+// The main window (set by the shell when it creates it), or none.
+void SetMainForm(QWidget* form);
+QWidget* MainForm();
+
+// Every open form of the program, hidden ones included (the windows of kind window, dialog and
+// tool window; menus, tool tips and popups are no forms), in the order they were first seen.
+QList<QWidget*> ScreenForms();
+int FormCount();
+
+// The first open form whose objectName equals name, ignoring case; or none.
+QWidget* FindFormByName(const QString& name);
+
+// The window limit: ShowForm refuses while more than this many forms exist.
+inline constexpr int MaxOpenForms = 10;
+
+using FormFactory = std::function<QWidget*(QWidget* owner)>;
+
+// Opens a module window: more than ten forms open -> "Too many forms opened !" and none; a form
+// of that name open -> brought to the front and returned; otherwise the "Please Wait..." window
+// shows while the factory creates it (as a window of owner, or without owner), the form takes
+// the name, is placed below the main window and shown modeless.
+QWidget* ShowForm(QObject* owner, const FormFactory& create, const QString& name);
+template <class TForm>
+TForm* ShowForm(QObject* owner, const QString& name) {
+  return qobject_cast<TForm*>(ShowForm(
+      owner, [](QWidget* parent) -> QWidget* { return new TForm(parent); }, name));
+}
+
+// Shows a form modally with the busy cursor while it is made (reusing an open form of that
+// name). No window limit. The caller owns the form afterwards.
+QWidget* ShowFormModal(QObject* owner, const FormFactory& create, const QString& name);
+
+// Centres the form horizontally and puts it just below the main window, kept above the bottom
+// of the screen's available area (the panels of the desktop) less 3 pixels. Only for a
+// form whose position is the designed one, when there is a main window and it is not the form.
+void PlaceBelowMainForm(QWidget* form);
+// Shows the form, restores it when minimised, raises and activates it.
+void BringFormToFront(QWidget* form);
+
+// Closes every form that is neither the main window nor owned by it. With confirm, when more
+// than one such window is open, asks "All Windows Will Be Closed !" first (false: nothing closed).
+bool CloseAllForms(bool confirm);
+void HideAllForms();
+void ShowAllForms();  // the ones HideAllForms hid
+
+// The window command that replaces the title-bar menu item: an action of the form (shown in its
+// context menu) named "actSysCmd<ID>", after a separator when ID is 1025. A Tfrm answers it
+// through Tfrm::SystemCommand; F7 runs command 1025 when the window has no security button.
+inline constexpr int SC_SETUSERRIGHTS = 1025;
+QAction* AddSystemMenuItem(QWidget* form, int id, const QString& caption);
+QAction* SystemMenuItem(const QWidget* form, int id);
+
+// The "Set User Rights" dialog for one window comes with the users module; it installs itself
+// here. Without it the command says that the function is not available.
+using SetUserRightsHandler = std::function<void(DbConnection* connection, const QString& formName)>;
+void SetShowSetUserRightsHandler(SetUserRightsHandler handler);
+void ShowSetUserRights(DbConnection* connection, const QString& formName);
+
+// ----- controls, grids --------------------------------------------------------------------------
+
+// Sets Enabled of every page of the tab widget whose Tag is not 99.
+void EnableTabSheets(QTabWidget* pages, bool enabled);
+// Enables the form's controls by their Tag (see above) and answers the first control, in
+// creation order, with a negative Tag that is enabled afterwards (the one to focus), or none.
+QWidget* EnableControlsByTag(QWidget* form, bool inserting);
+// Every data-aware control of the form whose Tag is 0 takes the Tag of its field.
+void AttachFormDataSources(QWidget* form);
+void DetachFormDataSources(QWidget* form);
+
+// ----- rights and accounts ----------------------------------------------------------------------
+
+inline constexpr int AllRights = 2147483647;
+// The user's rights mask for one form: a supervisor has every right; anyone else the Rights of
+// the UserRights row (Code = user, FormName = the form name in capitals), 0 when there is none.
+// Fails closed: no connection, a closed one or a failed read give 0.
+int GetUserRights(DbConnection* connection, const QString& formName);
+
+// The database administrator account of the server, kept scrambled in ini [Default] SYSDBA (the
+// ini file is owner-only). The embedded engine needs no password. The password is never logged
+// or shown.
+void ReadDefaultDBAccount(QString& user, QString& password);
+void SaveDefaultDBPassword(const QString& user, const QString& password);
+
+// Salted PBKDF2-SHA256 password hashes, "pbkdf2-sha256$<iterations>$<salt>$<hash>" (base64), and
+// their constant-time check.
+QString HashPassword(const QString& password);
+bool VerifyPassword(const QString& password, const QString& stored);
+
+// The service login. The date-derived service password of old admitted anyone who knew the
+// rule; the service user now needs a configured credential: ini [Default] ServicePassword holds
+// its hash (SaveServicePassword). Without one the service login is refused.
+bool ServicePasswordConfigured();
+void SaveServicePassword(const QString& password);
+bool CheckServicePassword(const QString& userName, const QString& typed);

@@ -1,0 +1,603 @@
+#include "Translat.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "FormFuc.h"
+#include "General.h"
+#include "SysMems.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/Tag.h"
+#include "platform/widgets/Translatable.h"
+
+TTranslator* Translator = nullptr;
+
+namespace {
+const QString kHeader = QStringLiteral("QUORVEL DICTIONARY 1");
+
+int columnOf(int language) { return (language == 1 || language == 2) ? language : 0; }
+QString keyOf(const QString& s) { return s.toCaseFolded(); }
+
+QString escapeCol(const QString& s) {
+  QString out;
+  out.reserve(s.size());
+  for (QChar c : s) {
+    if (c == u'\\') out += QStringLiteral("\\\\");
+    else if (c == u'\t') out += QStringLiteral("\\t");
+    else if (c == u'\n') out += QStringLiteral("\\n");
+    else if (c == u'\r') continue;
+    else out += c;
+  }
+  return out;
+}
+
+QString unescapeCol(const QString& s) {
+  QString out;
+  out.reserve(s.size());
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    if (s[i] == u'\\' && i + 1 < s.size()) {
+      const QChar n = s[++i];
+      if (n == u't') out += u'\t';
+      else if (n == u'n') out += u'\n';
+      else if (n == u'\\') out += u'\\';
+      else { out += u'\\'; out += n; }
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+// True when w sits in a layout of its parent (then the layout sizes it).
+bool inLayout(const QLayout* l, const QWidget* w) {
+  if (!l) return false;
+  for (int i = 0; i < l->count(); ++i) {
+    QLayoutItem* it = l->itemAt(i);
+    if (it->widget() == w) return true;
+    if (it->layout() && inLayout(it->layout(), w)) return true;
+  }
+  return false;
+}
+
+// A control placed by hand grows to show a longer text.
+void growToFit(QWidget* w) {
+  if (!w || w->isWindow() || !w->parentWidget()) return;
+  if (inLayout(w->parentWidget()->layout(), w)) return;
+  const QSize hint = w->sizeHint();
+  if (hint.isValid() && hint.width() > w->width()) w->resize(hint.width(), w->height());
+}
+
+// Composite Qt controls whose inner parts are not interface texts of ours.
+bool isOpaque(const QObject* o) {
+  return qobject_cast<const QAbstractSpinBox*>(o) || qobject_cast<const QComboBox*>(o) ||
+         qobject_cast<const QCalendarWidget*>(o) || qobject_cast<const QAbstractItemView*>(o) ||
+         qobject_cast<const QLineEdit*>(o) || qobject_cast<const QAbstractScrollArea*>(o);
+}
+}  // namespace
+
+// ----- TTranslator ------------------------------------------------------------------------------
+
+QString TTranslator::DictionaryFileName() {
+  return qv::settings::ConfigDir() + QStringLiteral("/quorvel.dic");
+}
+
+QString TTranslator::ColumnName(int language) {
+  switch (columnOf(language)) {
+    case 1: return QStringLiteral("Chinese");
+    case 2: return QStringLiteral("Malay");
+    default: return QStringLiteral("English");
+  }
+}
+
+TTranslator::TTranslator(QObject* owner, const QString& fileName)
+    : QObject(owner), fileName_(fileName.isEmpty() ? DictionaryFileName() : fileName) {
+  QString source = fileName_;
+  if (!QFileInfo::exists(source) && fileName.isEmpty()) {
+    // The dictionary that comes with the installation, until the user has his own.
+    const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/quorvel.dic");
+    if (QFileInfo::exists(installed)) source = installed;
+  }
+  if (QFileInfo::exists(source)) {
+    const QString err = LoadFile(source, rows_);
+    if (!err.isEmpty()) {
+      rows_.clear();
+      loadFailed_ = true;
+      MessageDlg(QStringLiteral("The dictionary file %1 cannot be read (%2).\nThe program is shown in English.")
+                     .arg(source, err),
+                 TMsgDlgType::mtWarning, mbOK);
+    }
+  }
+  if (!Translator) Translator = this;
+  qv::settings::RegistryKey reg;
+  const int stored = reg.ReadInteger(QStringLiteral("Default"), QStringLiteral("LanguageID"), 0);
+  if (!loadFailed_) SetLanguageID(stored);
+  languageChanged_ = false;
+}
+
+TTranslator::~TTranslator() {
+  const bool privileged = SysMem && (SysMem->Supervisor || SysMem->ServiceUser);
+  if (modified_ && privileged && !loadFailed_) Save();
+  if (!loadFailed_ || languageChanged_) {
+    qv::settings::RegistryKey reg;
+    reg.WriteInteger(QStringLiteral("Default"), QStringLiteral("LanguageID"), language_);
+  }
+  if (Translator == this) Translator = nullptr;
+}
+
+void TTranslator::SetLanguageID(int value) {
+  if (value == language_) return;
+  const int previous = language_;
+  language_ = value;
+  languageChanged_ = true;
+  for (QWidget* form : ScreenForms()) TranslateComponent(form, previous);
+}
+
+std::vector<TDictionaryRow>& TTranslator::MutableRows() {
+  indexValid_ = false;
+  return rows_;
+}
+
+void TTranslator::SortRows() {
+  std::stable_sort(rows_.begin(), rows_.end(), [](const TDictionaryRow& a, const TDictionaryRow& b) {
+    return a.Col[0].compare(b.Col[0], Qt::CaseInsensitive) < 0;
+  });
+  indexValid_ = false;
+}
+
+void TTranslator::rebuildIndex() const {
+  for (auto& h : index_) h.clear();
+  for (int r = 0; r < int(rows_.size()); ++r)
+    for (int c = 0; c < 3; ++c) {
+      const QString k = keyOf(rows_[r].Col[c]);
+      if (!k.isEmpty() && !index_[c].contains(k)) index_[c].insert(k, r);
+    }
+  indexValid_ = true;
+}
+
+int TTranslator::FindRow(int column, const QString& text) const {
+  if (!indexValid_) rebuildIndex();
+  return index_[columnOf(column)].value(keyOf(text), -1);
+}
+
+// The rules of one text:
+// 1. Blanks around the text are dropped; "-" (a menu separator) stays as it is.
+// 2. A trailing "..." is set aside.
+// 3. Accelerator: the first "&" not at the end and followed by neither a blank nor "&" marks
+//    it. In English text the "&" alone is removed; in Chinese or Malay text the accelerator
+//    stands as the prefix "(&X) ", which is removed whole.
+// 4. The row whose fromColumn equals the text (without regard to case) gives the toColumn text,
+//    followed by the "..." set aside, with the accelerator put back: in Chinese or Malay as the
+//    prefix "(&X) " (X in capitals); in English as "&" before the first occurrence of the letter
+//    (or before the text when it does not occur). An empty target column counts as not found.
+// 5. Not found: in English (from and to English) a row with the text in all three columns is
+//    added; the text is given back as it came, trimmed.
+QString TTranslator::TranslateText(const QString& textIn, int fromColumn, int toColumn) {
+  fromColumn = columnOf(fromColumn);
+  toColumn = columnOf(toColumn);
+  QString text = textIn.trimmed();
+  const QString result = text;
+  if (text.isEmpty() || text == QStringLiteral("-")) return result;
+  QString dots;
+  if (text.endsWith(QStringLiteral("..."))) {
+    dots = QStringLiteral("...");
+    text.chop(3);
+  }
+  QChar accel;
+  const qsizetype amp = text.indexOf(u'&');
+  if (amp >= 0 && amp < text.size() - 1 && text[amp + 1] != u' ' && text[amp + 1] != u'&') {
+    accel = text[amp + 1];
+    if (fromColumn != English && amp >= 1 && amp + 3 < text.size() && text[amp - 1] == u'(' &&
+        text[amp + 2] == u')' && text[amp + 3] == u' ')
+      text.remove(amp - 1, 5);
+    else
+      text.remove(amp, 1);
+  }
+  const int row = FindRow(fromColumn, text);
+  if (row >= 0 && !rows_[row].Col[toColumn].isEmpty()) {
+    QString out = rows_[row].Col[toColumn] + dots;
+    if (!accel.isNull()) {
+      if (toColumn != English) {
+        out = QStringLiteral("(&") + accel.toUpper() + QStringLiteral(") ") + out;
+      } else {
+        const qsizetype at = out.indexOf(accel, 0, Qt::CaseInsensitive);
+        out.insert(at < 0 ? 0 : at, u'&');
+      }
+    }
+    return out;
+  }
+  if (row < 0 && columnOf(language_) == English && fromColumn == English && toColumn == English &&
+      !text.isEmpty() && text.size() <= MaxTextLength) {
+    rows_.push_back(TDictionaryRow{{text, text, text}});
+    if (indexValid_)
+      for (int c = 0; c < 3; ++c) index_[c].insert(keyOf(text), int(rows_.size()) - 1);
+    modified_ = true;
+  }
+  return result;
+}
+
+QString TTranslator::translateProperty(const QString& text, int from, int to) {
+  if (text.trimmed().isEmpty()) return text;
+  return TranslateText(text, from, to);
+}
+
+void TTranslator::TranslateComponent(QObject* component, int fromLanguage) {
+  if (!component) return;
+  const int from = columnOf(fromLanguage);
+  const int to = columnOf(language_);
+  if (auto* w = qobject_cast<QWidget*>(component); w && w->isWindow()) {
+    if (w->objectName().compare(QStringLiteral("frmMain"), Qt::CaseInsensitive) != 0 &&
+        !w->windowTitle().isEmpty())
+      w->setWindowTitle(TranslateText(w->windowTitle(), from, to));
+  }
+  for (QObject* child : component->children()) translateObject(child, from, to);
+}
+
+void TTranslator::translateObject(QObject* o, int from, int to) {
+  if (o->property("NoTranslate").toBool()) return;
+  auto* w = qobject_cast<QWidget*>(o);
+  // Another window translates itself when it is shown; menus belong to this one.
+  if (w && w->isWindow() && !qobject_cast<QMenu*>(w)) return;
+
+  if (w && !w->toolTip().isEmpty()) w->setToolTip(translateProperty(w->toolTip(), from, to));
+
+  if (auto* label = qobject_cast<QLabel*>(o)) {
+    // A label with a negative Tag shows data.
+    if (qv::widgets::GetTag(label) >= 0 && !label->text().isEmpty()) {
+      label->setText(translateProperty(label->text(), from, to));
+      growToFit(label);
+    }
+  } else if (auto* btn = qobject_cast<QAbstractButton*>(o)) {
+    if (!btn->text().isEmpty()) {
+      btn->setText(translateProperty(btn->text(), from, to));
+      growToFit(btn);
+    }
+  } else if (auto* box = qobject_cast<QGroupBox*>(o)) {
+    if (!box->title().isEmpty()) {
+      box->setTitle(translateProperty(box->title(), from, to));
+      growToFit(box);
+    }
+  } else if (auto* tabs = qobject_cast<QTabWidget*>(o)) {
+    for (int i = 0; i < tabs->count(); ++i) {
+      if (!tabs->tabText(i).isEmpty()) tabs->setTabText(i, translateProperty(tabs->tabText(i), from, to));
+      if (!tabs->tabToolTip(i).isEmpty())
+        tabs->setTabToolTip(i, translateProperty(tabs->tabToolTip(i), from, to));
+    }
+  } else if (auto* menu = qobject_cast<QMenu*>(o)) {
+    if (!menu->title().isEmpty()) menu->setTitle(translateProperty(menu->title(), from, to));
+  } else if (auto* act = qobject_cast<QAction*>(o)) {
+    if (!act->isSeparator() && !act->text().isEmpty())
+      act->setText(translateProperty(act->text(), from, to));
+  }
+  if (auto* t = dynamic_cast<qv::widgets::Translatable*>(o)) {
+    for (int i = 0; i < t->TranslatableCount(); ++i) {
+      const QString s = t->TranslatableText(i);
+      if (!s.trimmed().isEmpty()) t->SetTranslatedText(i, TranslateText(s, from, to));
+    }
+  }
+  if (extra_) extra_(this, o, from, to);
+
+  if (isOpaque(o) && !dynamic_cast<qv::widgets::Translatable*>(o)) return;
+  for (QObject* child : o->children()) translateObject(child, from, to);
+}
+
+void TTranslator::SetObjectTranslator(ObjectTranslator f) { extra_ = std::move(f); }
+
+QString TTranslator::LoadFile(const QString& fileName, std::vector<TDictionaryRow>& rows) {
+  rows.clear();
+  QFile f(fileName);
+  if (!f.open(QIODevice::ReadOnly)) return f.errorString();
+  const QByteArray data = f.readAll();
+  QStringDecoder dec(QStringDecoder::Utf8);
+  const QString text = dec(data);
+  if (dec.hasError()) return QStringLiteral("not UTF-8 text");
+  const QStringList lines = text.split(u'\n');
+  if (lines.isEmpty() || lines[0].trimmed() != kHeader) return QStringLiteral("not a dictionary file");
+  QSet<QString> seen;
+  for (int i = 1; i < lines.size(); ++i) {
+    QString line = lines[i];
+    if (line.endsWith(u'\r')) line.chop(1);
+    if (line.isEmpty() || line.startsWith(u'#')) continue;
+    const QStringList parts = line.split(u'\t');
+    if (parts.size() != 3) return QStringLiteral("line %1 does not hold three columns").arg(i + 1);
+    TDictionaryRow row;
+    for (int c = 0; c < 3; ++c) {
+      row.Col[c] = unescapeCol(parts[c]);
+      if (row.Col[c].size() > MaxTextLength)
+        return QStringLiteral("line %1 has a text longer than %2 characters").arg(i + 1).arg(MaxTextLength);
+    }
+    if (row.Col[0].isEmpty()) return QStringLiteral("line %1 has no English text").arg(i + 1);
+    const QString k = keyOf(row.Col[0]);
+    if (seen.contains(k)) continue;
+    seen.insert(k);
+    rows.push_back(std::move(row));
+  }
+  return {};
+}
+
+bool TTranslator::SaveFile(const QString& fileName, std::vector<TDictionaryRow> rows) {
+  std::stable_sort(rows.begin(), rows.end(), [](const TDictionaryRow& a, const TDictionaryRow& b) {
+    return a.Col[0].compare(b.Col[0], Qt::CaseInsensitive) < 0;
+  });
+  QSaveFile f(fileName);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  QString out = kHeader + QStringLiteral("\n# English\tChinese\tMalay\n");
+  for (const auto& r : rows) {
+    if (r.Col[0].isEmpty()) continue;
+    out += escapeCol(r.Col[0]) + u'\t' + escapeCol(r.Col[1]) + u'\t' + escapeCol(r.Col[2]) + u'\n';
+  }
+  f.write(out.toUtf8());
+  return f.commit();
+}
+
+bool TTranslator::Save() {
+  const bool ok = SaveFile(fileName_, rows_);
+  if (ok) {
+    modified_ = false;
+    loadFailed_ = false;  // the file now holds what the user sees
+  }
+  return ok;
+}
+
+bool TTranslator::EditDictionary() { return ShowDictionaryEditor(fileName_); }
+
+void TranslateForm(QObject* form) {
+  if (Translator) Translator->TranslateComponent(form, TTranslator::English);
+}
+
+// ----- the dictionary editor ------------------------------------------------------------------
+
+TDictionaryModel::TDictionaryModel(TTranslator* tr, QObject* parent)
+    : QAbstractTableModel(parent), tr_(tr) {}
+
+int TDictionaryModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(tr_->Rows().size());
+}
+int TDictionaryModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
+
+QVariant TDictionaryModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+  return tr_->Rows()[index.row()].Col[index.column()];
+}
+
+QVariant TDictionaryModel::headerData(int section, Qt::Orientation o, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (o == Qt::Horizontal) return TTranslator::ColumnName(section);
+  return section + 1;
+}
+
+Qt::ItemFlags TDictionaryModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (editing_) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool TDictionaryModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!editing_ || !index.isValid() || role != Qt::EditRole) return false;
+  QString text = value.toString().trimmed().left(TTranslator::MaxTextLength);
+  if (index.column() == 0) {
+    const int other = tr_->FindRow(0, text);
+    if (!text.isEmpty() && other >= 0 && other != index.row()) {
+      MessageDlg(QStringLiteral("Record Already Exist !"), TMsgDlgType::mtError, mbOK);
+      return false;
+    }
+  }
+  auto& rows = tr_->MutableRows();
+  rows[index.row()].Col[index.column()] = text;
+  tr_->SetModified();
+  Q_EMIT dataChanged(index, index);
+  return true;
+}
+
+bool TDictionaryModel::insertRows(int row, int count, const QModelIndex& parent) {
+  if (parent.isValid() || !editing_) return false;
+  beginInsertRows(parent, row, row + count - 1);
+  auto& rows = tr_->MutableRows();
+  rows.insert(rows.begin() + row, count, TDictionaryRow{});
+  endInsertRows();
+  tr_->SetModified();
+  return true;
+}
+
+bool TDictionaryModel::removeRows(int row, int count, const QModelIndex& parent) {
+  if (parent.isValid() || !editing_ || row < 0 || row + count > rowCount()) return false;
+  beginRemoveRows(parent, row, row + count - 1);
+  auto& rows = tr_->MutableRows();
+  rows.erase(rows.begin() + row, rows.begin() + row + count);
+  endRemoveRows();
+  tr_->SetModified();
+  return true;
+}
+
+void TDictionaryModel::DropEmptyRows() {
+  beginResetModel();
+  auto& rows = tr_->MutableRows();
+  rows.erase(std::remove_if(rows.begin(), rows.end(), [](const TDictionaryRow& r) { return r.Col[0].isEmpty(); }),
+             rows.end());
+  endResetModel();
+}
+
+namespace {
+class TDicGrid : public QTableView {
+ public:
+  using QTableView::QTableView;
+  void CommitEditor() {
+    if (state() != EditingState) return;
+    if (QWidget* ed = QApplication::focusWidget(); ed && isAncestorOf(ed)) {
+      commitData(ed);
+      closeEditor(ed, QAbstractItemDelegate::NoHint);
+    }
+  }
+};
+}  // namespace
+
+TfrmEdtDic::TfrmEdtDic(TTranslator* tr, const QString& fileName, QWidget* parent)
+    : QDialog(parent), tr_(tr), fileName_(fileName) {
+  setObjectName(QStringLiteral("frmEdtDic"));
+  setWindowTitle(QStringLiteral("Edit Dictionary"));
+  tr_->SortRows();
+  model_ = new TDictionaryModel(tr_, this);
+  grd = new TDicGrid(this);
+  grd->setObjectName(QStringLiteral("grd"));
+  grd->setModel(model_);
+  const int w = grd->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 30;
+  for (int c = 0; c < 3; ++c) grd->setColumnWidth(c, w);
+  grd->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grd->installEventFilter(this);
+  sBtnEdit = new QToolButton(this);
+  sBtnEdit->setObjectName(QStringLiteral("sBtnEdit"));
+  sBtnEdit->setText(QStringLiteral("&Edit"));
+  sBtnEdit->setCheckable(true);
+  btnPrint = new QPushButton(QStringLiteral("&Print"), this);
+  btnPrint->setObjectName(QStringLiteral("btnPrint"));
+  btnPreview = new QPushButton(QStringLiteral("Pre&view"), this);
+  btnPreview->setObjectName(QStringLiteral("btnPreview"));
+  btnClose = new QPushButton(QStringLiteral("Close"), this);
+  btnClose->setObjectName(QStringLiteral("btnClose"));
+  connect(sBtnEdit, &QToolButton::clicked, this, &TfrmEdtDic::sBtnEditClick);
+  connect(btnPrint, &QPushButton::clicked, this, &TfrmEdtDic::btnPrintClick);
+  connect(btnPreview, &QPushButton::clicked, this, &TfrmEdtDic::btnPreviewClick);
+  connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(sBtnEdit);
+  buttons->addStretch();
+  buttons->addWidget(btnPrint);
+  buttons->addWidget(btnPreview);
+  buttons->addWidget(btnClose);
+  auto* lay = new QVBoxLayout(this);
+  lay->addWidget(grd, 1);
+  lay->addLayout(buttons);
+  resize(w * 3 + 80, 480);
+}
+
+TfrmEdtDic::~TfrmEdtDic() = default;
+
+void TfrmEdtDic::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  TranslateForm(this);
+}
+
+void TfrmEdtDic::sBtnEditClick() {
+  if (sBtnEdit->isChecked() && tr_->LanguageID() != TTranslator::English) {
+    MessageDlg(QStringLiteral("Only allow edit when current selected language is english !"),
+               TMsgDlgType::mtInformation, mbOK);
+    sBtnEdit->setChecked(false);
+    return;
+  }
+  const bool on = sBtnEdit->isChecked();
+  setUpdatesEnabled(false);
+  static_cast<TDicGrid*>(grd)->CommitEditor();
+  model_->SetEditing(on);
+  grd->setEditTriggers(on ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+  if (on) {
+    grd->setFocus();
+    if (!grd->currentIndex().isValid() && model_->rowCount() > 0) grd->setCurrentIndex(model_->index(0, 0));
+    if (grd->currentIndex().isValid()) grd->edit(grd->currentIndex());
+  }
+  setUpdatesEnabled(true);
+}
+
+bool TfrmEdtDic::eventFilter(QObject* o, QEvent* e) {
+  if (o == grd && e->type() == QEvent::KeyPress && model_->Editing()) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    const QModelIndex cur = grd->currentIndex();
+    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && cur.isValid()) {
+      // Enter moves to the next cell, then to the next row.
+      const int col = (cur.column() + 1) % 3;
+      const int row = cur.column() == 2 ? cur.row() + 1 : cur.row();
+      if (row < model_->rowCount()) grd->setCurrentIndex(model_->index(row, col));
+      return true;
+    }
+    if (k->key() == Qt::Key_Insert) {
+      const int row = cur.isValid() ? cur.row() : 0;
+      model_->insertRows(row, 1);
+      grd->setCurrentIndex(model_->index(row, 0));
+      grd->edit(grd->currentIndex());
+      return true;
+    }
+    if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier) && cur.isValid()) {
+      if (MessageDlg(QStringLiteral("Delete Record ?"), TMsgDlgType::mtConfirmation, mbOKCancel) == mrOk)
+        model_->removeRows(cur.row(), 1);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(o, e);
+}
+
+QString TfrmEdtDic::ListingHtml() const {
+  QString html = QStringLiteral("<h3>Dictionary Listing</h3><p>%1</p><table border=1 cellspacing=0 cellpadding=2>"
+                                "<tr><th>English</th><th>Chinese</th><th>Malay</th></tr>")
+                     .arg(QDateTime::currentDateTime().toString(ShortDateTimeFormat));
+  for (const auto& r : tr_->Rows())
+    html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>")
+                .arg(r.Col[0].toHtmlEscaped(), r.Col[1].toHtmlEscaped(), r.Col[2].toHtmlEscaped());
+  return html + QStringLiteral("</table>");
+}
+
+void TfrmEdtDic::btnPrintClick() {
+  QPrinter printer;
+  QPrintDialog dlg(&printer, this);
+  if (dlg.exec() != QDialog::Accepted) return;
+  QTextDocument doc;
+  doc.setHtml(ListingHtml());
+  doc.print(&printer);
+}
+
+void TfrmEdtDic::btnPreviewClick() {
+  QPrinter printer;
+  QPrintPreviewDialog dlg(&printer, this);
+  dlg.setWindowState(Qt::WindowMaximized);
+  connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
+    QTextDocument doc;
+    doc.setHtml(ListingHtml());
+    doc.print(p);
+  });
+  dlg.exec();
+}
+
+void TfrmEdtDic::done(int r) {
+  if (!saved_) {
+    static_cast<TDicGrid*>(grd)->CommitEditor();
+    model_->DropEmptyRows();
+    tr_->SortRows();
+    const bool ok = fileName_ == tr_->FileName() ? tr_->Save() : TTranslator::SaveFile(fileName_, tr_->Rows());
+    if (!ok)
+      MessageDlg(QStringLiteral("The dictionary cannot be saved to %1 !").arg(fileName_), TMsgDlgType::mtError, mbOK);
+    saved_ = true;
+  }
+  QDialog::done(r);
+}
+
+bool ShowDictionaryEditor(const QString& fileName) {
+  if (!Translator) return false;
+  TfrmEdtDic dlg(Translator, fileName);
+  return dlg.exec() == QDialog::Accepted;
+}

@@ -1,0 +1,97 @@
+#include "WaitDlg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "FormFuc.h"
+#include "Translat.h"
+
+namespace {
+constexpr int kFrames = 30;
+}
+
+TfrmWaitDlg::TfrmWaitDlg(QWidget* owner) : QDialog(owner) {
+  setObjectName(QStringLiteral("frmWaitDlg"));
+  setWindowTitle(QStringLiteral("Please Wait..."));
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+  setResult(0);  // modal result none
+  Animate1 = new QLabel(this);
+  Animate1->setObjectName(QStringLiteral("Animate1"));
+  Animate1->setAlignment(Qt::AlignCenter);
+  Animate1->setProperty("NoTranslate", true);
+  paBtns = new QFrame(this);
+  paBtns->setObjectName(QStringLiteral("paBtns"));
+  paBtns->hide();
+  btnCancel = new QPushButton(QStringLiteral("Cancel"), paBtns);
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnCancel->hide();
+  connect(btnCancel, &QPushButton::clicked, this, &TfrmWaitDlg::btnCancelClick);
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(4, 4, 4, 4);
+  lay->addWidget(Animate1, 1);
+  lay->addWidget(paBtns);
+  setFixedSize(150, 80);
+  if (const QScreen* s = QGuiApplication::primaryScreen())
+    move(s->geometry().center() - QPoint(75, 40));
+  timer_ = new QTimer(this);
+  timer_->setInterval(60);
+  connect(timer_, &QTimer::timeout, this, &TfrmWaitDlg::tick);
+
+  // Every other window of the program is disabled while this one is up.
+  previousActive_ = QApplication::activeWindow();
+  for (QWidget* w : ScreenForms()) {
+    if (w == this || !w->isEnabled()) continue;
+    w->setEnabled(false);
+    disabled_.append(w);
+  }
+}
+
+TfrmWaitDlg::~TfrmWaitDlg() { enableOthers(); }
+
+void TfrmWaitDlg::SelectAnimation(Animation a) {
+  animation_ = a;
+  frame_ = 0;
+  tick();
+}
+
+void TfrmWaitDlg::tick() {
+  static const char16_t* const glyphs[] = {u"\U0001F4C1", u"\U0001F4C4", u"\U0001F5A5", u"\U0001F4C1",
+                                           u"\U0001F4C4", u"\U0001F5D1"};
+  const QString dots = QString(frame_ % 4, u'.');
+  Animate1->setText(QString::fromUtf16(glyphs[int(animation_)]) + QStringLiteral(" \U0001F50D") + dots);
+  frame_ = (frame_ + 1) % kFrames;
+}
+
+void TfrmWaitDlg::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  TranslateForm(this);
+  tick();
+  timer_->start();
+}
+
+void TfrmWaitDlg::hideEvent(QHideEvent* e) {
+  timer_->stop();
+  enableOthers();
+  QDialog::hideEvent(e);
+}
+
+void TfrmWaitDlg::closeEvent(QCloseEvent* e) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  QDialog::closeEvent(e);
+}
+
+void TfrmWaitDlg::enableOthers() {
+  for (const auto& w : disabled_)
+    if (w) w->setEnabled(true);
+  disabled_.clear();
+  if (previousActive_ && previousActive_->isVisible()) previousActive_->activateWindow();
+}
+
+void TfrmWaitDlg::btnCancelClick() { setResult(QDialog::Rejected); }

@@ -1,0 +1,48 @@
+#pragma once
+// TfrmWaitDlg: the small "Please Wait..." window shown while a window is being created or a
+// report's data is gathered. While it is up every other window of the program is disabled (the
+// user cannot click elsewhere); hiding or destroying it enables them again and reactivates the
+// window that was active. There are no worker threads: the creator shows it, does the work and
+// destroys it (also after an error; a std::unique_ptr does that).
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+class QFrame;
+
+class TfrmWaitDlg : public QDialog {
+  Q_OBJECT
+ public:
+  // The standard animations of old; only the look of the animation differs.
+  enum class Animation { FindFolder, FindFile, FindComputer, CopyFiles, CopyFile, RecycleFile };
+
+  explicit TfrmWaitDlg(QWidget* owner = nullptr);
+  ~TfrmWaitDlg() override;
+
+  void SelectAnimation(Animation a);
+  Animation CurrentAnimation() const { return animation_; }
+  // The windows it disabled (for tests and the window list).
+  QList<QPointer<QWidget>> DisabledWindows() const { return disabled_; }
+
+  QLabel* Animate1 = nullptr;
+  QFrame* paBtns = nullptr;
+  QPushButton* btnCancel = nullptr;
+  void btnCancelClick();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void enableOthers();
+  void tick();
+  QPointer<QWidget> previousActive_;
+  QList<QPointer<QWidget>> disabled_;
+  QTimer* timer_ = nullptr;
+  Animation animation_ = Animation::FindFolder;
+  int frame_ = 0;
+};

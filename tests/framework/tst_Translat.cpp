@@ -1,0 +1,290 @@
+#include <QAction>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "framework/DualLst.h"
+#include "framework/SysMems.h"
+#include "framework/Translat.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/Tag.h"
+#include "tests/support/TestRegistry.h"
+
+namespace {
+void writeFile(const QString& path, const QByteArray& data) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(data);
+}
+void setStoredLanguage(int id) {
+  qv::settings::RegistryKey reg;
+  reg.WriteInteger(QStringLiteral("Default"), QStringLiteral("LanguageID"), id);
+}
+}  // namespace
+
+class tst_Translat : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir_;
+  std::unique_ptr<TSysMem> sysMem_;
+  QString dic(const QString& name) { return dir_.filePath(name); }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    sysMem_ = std::make_unique<TSysMem>(nullptr, [](const QString&) { return QDir::tempPath(); });
+    SysMem = sysMem_.get();
+  }
+  void cleanupTestCase() {
+    SysMem = nullptr;
+    sysMem_.reset();
+  }
+  void init() {
+    setStoredLanguage(0);
+    SysMem->Supervisor = false;
+    SysMem->ServiceUser = false;
+  }
+
+  // In English "&Save" is looked up as "Save"; in Malay it shows "(&S) M"; switching back to
+  // English looks "M" up in the Malay column and gives "&Save" again.
+  void saveRoundTrip() {
+    const QString path = dic(QStringLiteral("rt.dic"));
+    QVERIFY(TTranslator::SaveFile(path, {TDictionaryRow{{"Save", "C-Save", "M"}}}));
+    TTranslator tr(nullptr, path);
+    QWidget form;
+    form.setObjectName(QStringLiteral("frmTest"));
+    auto* btn = new QPushButton(QStringLiteral("&Save"), &form);
+    tr.TranslateComponent(&form, TTranslator::English);
+    QCOMPARE(btn->text(), QStringLiteral("&Save"));
+    tr.SetLanguageID(TTranslator::Malay);
+    QCOMPARE(btn->text(), QStringLiteral("(&S) M"));
+    tr.SetLanguageID(TTranslator::Chinese);
+    QCOMPARE(btn->text(), QStringLiteral("(&S) C-Save"));
+    tr.SetLanguageID(TTranslator::English);
+    QCOMPARE(btn->text(), QStringLiteral("&Save"));
+  }
+
+  void translateText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("dots kept") << "Print..." << 2 << "Cetak...";
+    QTest::newRow("accelerator in the middle") << "Pr&int" << 2 << "(&I) Cetak";
+    QTest::newRow("accelerator back in English") << "Pr&int" << 0 << "Pr&int";
+    QTest::newRow("doubled ampersand") << "&&Save" << 2 << "&&Save";
+    QTest::newRow("ampersand at the end") << "Save&" << 2 << "Save&";
+    QTest::newRow("separator") << "-" << 2 << "-";
+    QTest::newRow("blanks trimmed") << "  Print  " << 2 << "Cetak";
+    QTest::newRow("case ignored") << "PRINT" << 2 << "Cetak";
+    QTest::newRow("unknown") << "Nothing Here" << 2 << "Nothing Here";
+    QTest::newRow("empty target is not found") << "Close" << 2 << "Close";
+  }
+  void translateText() {
+    QFETCH(QString, text);
+    QFETCH(int, to);
+    QFETCH(QString, expected);
+    TTranslator tr(nullptr, dic(QStringLiteral("none.dic")));
+    tr.MutableRows() = {TDictionaryRow{{"Print", "P-zh", "Cetak"}}, TDictionaryRow{{"Close", "", ""}}};
+    tr.SetLanguageID(to);
+    QCOMPARE(tr.TranslateText(text, TTranslator::English, to), expected);
+  }
+
+  // Shown in English a window adds its texts to the dictionary (without accelerator and dots);
+  // shown in Chinese it adds nothing. Labels with a negative Tag show data and are left alone.
+  void englishGrowsDictionary() {
+    TTranslator tr(nullptr, dic(QStringLiteral("grow.dic")));
+    QWidget form;
+    form.setWindowTitle(QStringLiteral("Student Maintenance"));
+    auto* lbl = new QLabel(QStringLiteral("Name"), &form);
+    auto* data = new QLabel(QStringLiteral("Ali bin Abu"), &form);
+    qv::widgets::SetTag(data, -1);
+    auto* box = new QGroupBox(QStringLiteral("Address"), &form);
+    auto* tabs = new QTabWidget(&form);
+    tabs->addTab(new QWidget, QStringLiteral("Detail"));
+    auto* menu = new QMenu(&form);
+    menu->addAction(QStringLiteral("&Open..."));
+    lbl->setToolTip(QStringLiteral("The name"));
+    Q_UNUSED(box);
+    tr.TranslateComponent(&form, TTranslator::English);
+    for (const char* t : {"Student Maintenance", "Name", "Address", "Detail", "Open", "The name"})
+      QVERIFY2(tr.FindRow(0, QString::fromLatin1(t)) >= 0, t);
+    QCOMPARE(tr.FindRow(0, QStringLiteral("Ali bin Abu")), -1);
+    QVERIFY(tr.Modified());
+
+    TTranslator zh(nullptr, dic(QStringLiteral("grow2.dic")));
+    zh.SetLanguageID(TTranslator::Chinese);
+    zh.TranslateComponent(&form, TTranslator::English);
+    QVERIFY(zh.Rows().empty());
+  }
+
+  void mainWindowKeepsTitle() {
+    TTranslator tr(nullptr, dic(QStringLiteral("main.dic")));
+    tr.MutableRows() = {TDictionaryRow{{"School", "zh", "Sekolah"}}};
+    tr.SetLanguageID(TTranslator::Malay);
+    QWidget mainForm;
+    mainForm.setObjectName(QStringLiteral("FRMMAIN"));
+    mainForm.setWindowTitle(QStringLiteral("School"));
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("School"));
+    tr.TranslateComponent(&mainForm, 0);
+    tr.TranslateComponent(&other, 0);
+    QCOMPARE(mainForm.windowTitle(), QStringLiteral("School"));
+    QCOMPARE(other.windowTitle(), QStringLiteral("Sekolah"));
+  }
+
+  // A control placed by hand grows to show a longer translation; one in a layout is left to it.
+  void controlsGrow() {
+    TTranslator tr(nullptr, dic(QStringLiteral("grow3.dic")));
+    tr.MutableRows() = {TDictionaryRow{{"OK", "zh", "Baiklah, teruskan sekarang"}}};
+    tr.SetLanguageID(TTranslator::Malay);
+    QWidget form;
+    auto* btn = new QPushButton(QStringLiteral("OK"), &form);
+    btn->setGeometry(10, 10, 40, 25);
+    tr.TranslateComponent(&form, 0);
+    QCOMPARE(btn->text(), QStringLiteral("Baiklah, teruskan sekarang"));
+    QVERIFY(btn->width() > 40);
+  }
+
+  void dualListCaptions() {
+    TTranslator tr(nullptr, dic(QStringLiteral("dual.dic")));
+    tr.MutableRows() = {TDictionaryRow{{"Available Rights", "zh", "Hak Tersedia"}},
+                        TDictionaryRow{{"Granted Rights", "zh", "Hak Diberi"}}};
+    tr.SetLanguageID(TTranslator::Malay);
+    QWidget form;
+    auto* dual = new TDualLst(&form);
+    dual->SetSourceCaption(QStringLiteral("Available Rights"));
+    dual->SetTargetCaption(QStringLiteral("Granted Rights"));
+    tr.TranslateComponent(&form, 0);
+    QCOMPARE(dual->SourceCaption(), QStringLiteral("Hak Tersedia"));
+    QCOMPARE(dual->TargetCaption(), QStringLiteral("Hak Diberi"));
+  }
+
+  void fileRoundTrip() {
+    const QString path = dic(QStringLiteral("file.dic"));
+    std::vector<TDictionaryRow> rows = {TDictionaryRow{{"Tab\there", "Line\nbreak", "Back\\slash"}},
+                                        TDictionaryRow{{"Alpha", "", "Alfa"}}};
+    QVERIFY(TTranslator::SaveFile(path, rows));
+    std::vector<TDictionaryRow> back;
+    QCOMPARE(TTranslator::LoadFile(path, back), QString());
+    QCOMPARE(back.size(), size_t(2));
+    QCOMPARE(back[0].Col[0], QStringLiteral("Alpha"));  // sorted by English
+    QCOMPARE(back[1].Col[0], QStringLiteral("Tab\there"));
+    QCOMPARE(back[1].Col[1], QStringLiteral("Line\nbreak"));
+    QCOMPARE(back[1].Col[2], QStringLiteral("Back\\slash"));
+  }
+
+  void badFiles_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe garbage", 13);
+    QTest::newRow("no header") << QByteArray("Save\tS\tM\n");
+    QTest::newRow("two columns") << QByteArray("QUORVEL DICTIONARY 1\nSave\tM\n");
+    QTest::newRow("too long") << QByteArray("QUORVEL DICTIONARY 1\n") + QByteArray(300, 'a') + "\tb\tc\n";
+    QTest::newRow("not utf-8") << QByteArray("QUORVEL DICTIONARY 1\nSave\t\xc3\x28\tM\n");
+  }
+  // An unreadable dictionary gives a warning and an empty dictionary in English; the start goes
+  // on, and the file is not overwritten at the end even by a supervisor.
+  void badFiles() {
+    QFETCH(QByteArray, content);
+    const QString path = dic(QStringLiteral("bad.dic"));
+    writeFile(path, content);
+    setStoredLanguage(TTranslator::Malay);
+    SysMem->Supervisor = true;
+    QStringList shown;
+    MessageHookGuard guard([&](const QString& msg, TMsgDlgType type, int) {
+      if (type == TMsgDlgType::mtWarning) shown << msg;
+      return int(mrOk);
+    });
+    {
+      TTranslator tr(nullptr, path);
+      QVERIFY(tr.LoadFailed());
+      QCOMPARE(tr.LanguageID(), int(TTranslator::English));
+      QCOMPARE(shown.size(), 1);
+      QVERIFY(shown[0].contains(QStringLiteral("bad.dic")));
+      QCOMPARE(tr.TranslateText(QStringLiteral("&Save"), 0, 0), QStringLiteral("&Save"));
+    }
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), content);
+    qv::settings::RegistryKey reg;
+    QCOMPARE(reg.ReadInteger(QStringLiteral("Default"), QStringLiteral("LanguageID"), 0), int(TTranslator::Malay));
+  }
+
+  // New English texts reach the file when a supervisor (or the service user) ends the run; an
+  // ordinary user never writes it by running the program.
+  void savedOnlyByPrivilegedUsers_data() {
+    QTest::addColumn<bool>("supervisor");
+    QTest::addColumn<bool>("service");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("user") << false << false << false;
+    QTest::newRow("supervisor") << true << false << true;
+    QTest::newRow("service") << false << true << true;
+  }
+  void savedOnlyByPrivilegedUsers() {
+    QFETCH(bool, supervisor);
+    QFETCH(bool, service);
+    QFETCH(bool, saved);
+    const QString path = dic(QStringLiteral("priv_%1%2.dic").arg(supervisor).arg(service));
+    SysMem->Supervisor = supervisor;
+    SysMem->ServiceUser = service;
+    {
+      TTranslator tr(nullptr, path);
+      tr.TranslateText(QStringLiteral("Brand New"), 0, 0);
+    }
+    QCOMPARE(QFile::exists(path), saved);
+  }
+
+  void languageStored() {
+    const QString path = dic(QStringLiteral("lang.dic"));
+    {
+      TTranslator tr(nullptr, path);
+      tr.SetLanguageID(TTranslator::Chinese);
+    }
+    TTranslator again(nullptr, path);
+    QCOMPARE(again.LanguageID(), int(TTranslator::Chinese));
+  }
+
+  // Editing is refused outside English; closing the editor saves, whoever the user is.
+  void dictionaryEditor() {
+    const QString path = dic(QStringLiteral("edit.dic"));
+    TTranslator tr(nullptr, path);
+    tr.MutableRows() = {TDictionaryRow{{"Save", "S", "Simpan"}}};
+    tr.SetLanguageID(TTranslator::Malay);
+    QStringList shown;
+    MessageHookGuard guard([&](const QString& msg, TMsgDlgType, int) {
+      shown << msg;
+      return int(mrOk);
+    });
+    {
+      TfrmEdtDic dlg(&tr, path);
+      dlg.sBtnEdit->click();
+      QVERIFY(!dlg.sBtnEdit->isChecked());
+      QCOMPARE(shown.value(0), QStringLiteral("Only allow edit when current selected language is english !"));
+      tr.SetLanguageID(TTranslator::English);
+      dlg.sBtnEdit->click();
+      QVERIFY(dlg.sBtnEdit->isChecked());
+      QVERIFY(dlg.Model()->setData(dlg.Model()->index(0, 2), QStringLiteral("Simpan Rekod"), Qt::EditRole));
+      QVERIFY(dlg.Model()->insertRows(1, 1));
+      QVERIFY(dlg.Model()->setData(dlg.Model()->index(1, 0), QStringLiteral("Abort"), Qt::EditRole));
+      // A second row with the same English text is refused.
+      QVERIFY(!dlg.Model()->setData(dlg.Model()->index(1, 0), QStringLiteral("SAVE"), Qt::EditRole));
+      QVERIFY(dlg.ListingHtml().contains(QStringLiteral("Dictionary Listing")));
+      dlg.btnClose->click();
+      QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    }
+    std::vector<TDictionaryRow> back;
+    QCOMPARE(TTranslator::LoadFile(path, back), QString());
+    QCOMPARE(back.size(), size_t(2));
+    QCOMPARE(back[0].Col[0], QStringLiteral("Abort"));
+    QCOMPARE(back[1].Col[2], QStringLiteral("Simpan Rekod"));
+  }
+};
+
+QV_REGISTER_TEST(tst_Translat)
+#include "tst_Translat.moc"

@@ -1,0 +1,77 @@
+#include <QTest>
+
+#include "platform/widgets/PictureMask.h"
+#include "tests/support/TestRegistry.h"
+
+using qv::widgets::PictureMask;
+using qv::widgets::PictureValidator;
+using R = PictureMask::Result;
+
+class tst_PictureMask : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void check_data() {
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("normalized");
+    const QString digits14 = QStringLiteral("{{{#[#][#][#]}}}");
+    QTest::newRow("1-4 digits: one") << digits14 << "7" << int(R::Complete) << "7";
+    QTest::newRow("1-4 digits: four") << digits14 << "2017" << int(R::Complete) << "2017";
+    QTest::newRow("1-4 digits: five") << digits14 << "20171" << int(R::Invalid) << "";
+    QTest::newRow("1-4 digits: letter") << digits14 << "2a" << int(R::Invalid) << "";
+    QTest::newRow("upper letters") << "&&&" << "abc" << int(R::Complete) << "ABC";
+    QTest::newRow("upper letters partial") << "&&&" << "ab" << int(R::Partial) << "AB";
+    QTest::newRow("letter refuses digit") << "?#" << "12" << int(R::Invalid) << "";
+    QTest::newRow("any upper") << "!!" << "a1" << int(R::Complete) << "A1";
+    QTest::newRow("literal") << "##/##" << "12/34" << int(R::Complete) << "12/34";
+    QTest::newRow("literal partial") << "##/##" << "12/" << int(R::Partial) << "12/";
+    QTest::newRow("escaped mask char") << "#;##" << "1#2" << int(R::Complete) << "1#2";
+    QTest::newRow("repeat count") << "*3#" << "123" << int(R::Complete) << "123";
+    QTest::newRow("repeat count short") << "*3#" << "12" << int(R::Partial) << "12";
+    QTest::newRow("repeat any") << "*#" << "123456" << int(R::Complete) << "123456";
+    QTest::newRow("repeat any empty") << "&*#" << "A" << int(R::Complete) << "A";
+    QTest::newRow("alternatives") << "{Yes,No}" << "no" << int(R::Complete) << "No";
+    QTest::newRow("alternatives partial") << "{Yes,No}" << "Y" << int(R::Partial) << "Y";
+    QTest::newRow("alternatives bad") << "{Yes,No}" << "x" << int(R::Invalid) << "";
+    QTest::newRow("optional part") << "#[.##]" << "5.25" << int(R::Complete) << "5.25";
+    QTest::newRow("optional left out") << "#[.##]" << "5" << int(R::Complete) << "5";
+    QTest::newRow("group repeat") << "*{#,&}" << "a1b" << int(R::Complete) << "A1B";
+    QTest::newRow("empty mask") << "" << "anything" << int(R::Complete) << "anything";
+  }
+  void check() {
+    QFETCH(QString, mask);
+    QFETCH(QString, text);
+    QFETCH(int, result);
+    QFETCH(QString, normalized);
+    PictureMask m(mask);
+    QVERIFY(m.IsValid());
+    QString norm;
+    QCOMPARE(int(m.Check(text, &norm)), result);
+    if (result != int(R::Invalid)) QCOMPARE(norm, normalized);
+  }
+
+  void malformedMaskAcceptsAll() {
+    PictureMask m(QStringLiteral("{##"));
+    QVERIFY(!m.IsValid());
+    QCOMPARE(m.Check(QStringLiteral("abc")), R::Complete);
+  }
+
+  void validator() {
+    PictureValidator v(QStringLiteral("{{{#[#][#][#]}}}"));
+    int pos = 0;
+    QString s;
+    QCOMPARE(v.validate(s, pos), QValidator::Intermediate);
+    s = QStringLiteral("12");
+    QCOMPARE(v.validate(s, pos), QValidator::Acceptable);
+    s = QStringLiteral("12345");
+    QCOMPARE(v.validate(s, pos), QValidator::Invalid);
+    PictureValidator up(QStringLiteral("&&"));
+    s = QStringLiteral("a");
+    QCOMPARE(up.validate(s, pos), QValidator::Intermediate);
+    QCOMPARE(s, QStringLiteral("A"));
+  }
+};
+
+QV_REGISTER_TEST(tst_PictureMask)
+#include "tst_PictureMask.moc"
