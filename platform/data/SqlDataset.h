@@ -1,0 +1,119 @@
+#pragma once
+// The SQL-backed datasets: rows read from a Firebird connection, changes written back through
+// generated INSERT, UPDATE and DELETE statements with bound parameters (NULL stays NULL), keyed
+// by the table's primary key. Outside an explicit transaction every write commits on its own;
+// inside a TransactionGuard it belongs to that transaction.
+#include <QHash>
+#include <QPointer>
+#include <QSqlQuery>
+
+#include "platform/data/Dataset.h"
+#include "platform/db/Connection.h"
+
+class SqlDataset : public Dataset {
+  Q_OBJECT
+ public:
+  using Dataset::Dataset;
+  DbConnection* Connection() const { return connection_; }
+  void SetConnection(DbConnection* connection) { connection_ = connection; }
+  // The table that changes are written to, and its key fields (";" list; empty = the table's
+  // primary key, or every column when it has none). Without an update table the dataset is
+  // read-only.
+  void SetUpdateTable(const QString& table, const QString& keyFields = {});
+  QString UpdateTable() const { return updateTable_; }
+
+  // Checks that a name is a plain SQL identifier (table and column names come from the schema;
+  // anything else is refused).
+  static QString CheckIdentifier(const QString& name);
+
+ protected:
+  // Reads every row of the query; creates the fields from its columns when the dataset has no
+  // persistent fields.
+  void FetchRows(QSqlQuery& q);
+  void WriteInsert(Record& row) override;
+  void WriteUpdate(const Record& before, Record& row) override;
+  void WriteDelete(const Record& row) override;
+  void DoClose() override { stmtCache_.clear(); }
+  DbConnection& Conn() const;
+  QSqlQuery& Prepared(const QString& sql);
+
+ private:
+  struct Column {
+    int field;      // index of the dataset field
+    QString name;   // column name in the update table
+  };
+  void LoadUpdateInfo();
+  QVariant ToParam(const Field& f, const QVariant& v) const;
+  QPointer<DbConnection> connection_;
+  QString updateTable_;
+  QString keyFieldNames_;
+  bool infoLoaded_ = false;
+  std::vector<Column> columns_;   // the fields that are columns of the update table
+  std::vector<Column> keys_;
+  QHash<QString, QSqlQuery> stmtCache_;
+};
+
+// A table: all its rows (or, as a detail, those of the master's current row), ordered by
+// IndexFieldNames; writable.
+class SqlTable : public SqlDataset {
+  Q_OBJECT
+ public:
+  using SqlDataset::SqlDataset;
+  void SetTableName(const QString& table);
+  QString TableName() const { return table_; }
+
+ protected:
+  void DoOpen() override;
+  bool ReloadForMaster() override;
+
+ private:
+  void Fetch();
+  QString table_;
+};
+
+// A query: SQL text with named parameters (":Name"), always bound. With a master source, the
+// parameters named like the master fields take the master's values and the query runs again
+// when the master moves. Live (writable) when SetUpdateTable names the table to write.
+class SqlQuery : public SqlDataset {
+  Q_OBJECT
+ public:
+  using SqlDataset::SqlDataset;
+  void SetSQL(const QString& sql);
+  QString SQL() const { return sql_; }
+  void SetParam(const QString& name, const QVariant& value);
+  QVariant Param(const QString& name) const { return params_.value(name.toUpper()); }
+  void ClearParams() { params_.clear(); }
+  // Runs a statement that returns no rows; answers the rows it changed.
+  int ExecSQL();
+
+ protected:
+  void DoOpen() override;
+  bool ReloadForMaster() override;
+  bool LinksByParams() const override { return true; }
+
+ private:
+  QSqlQuery Run();
+  QString sql_;
+  QHash<QString, QVariant> params_;
+};
+
+// The in-memory client dataset of the document windows: knows its connection and table (a
+// table name or a whole SELECT), reads its field definitions from there, and runs every field's
+// validation before a row is posted (ValidateBeforePost). A failed validation asks the field's
+// control to take the focus and abandons the post silently (EAbort).
+class TIBClientDataSet : public MemDataset {
+  Q_OBJECT
+ public:
+  using MemDataset::MemDataset;
+  DbConnection* IB_Connection = nullptr;
+  QString TableName;
+  bool ValidateBeforePost = true;
+  // The validation run before a post (replaceable, e.g. by the framework's ValidateAllFields);
+  // answers false to abandon the post.
+  std::function<bool(Dataset&)> Validator;
+  // Adds (or updates) one field definition per column of the table or statement.
+  void FetchFieldDefs(bool clear);
+
+ protected:
+  void PrePost() override;
+};
