@@ -14,6 +14,8 @@ PACKAGES=(
   libxlsxwriter-dev libzip-dev libfreexl-dev
   # headless runs, fonts for rendering, raw printing
   xvfb xauth fonts-dejavu-core cups-client
+  # reading back rendered PDFs in the report tests
+  poppler-utils
   # the portal upload script host
   nodejs
 )

@@ -1,0 +1,94 @@
+#include "platform/report/PagePainter.h"
+
+#include <QPaintDevice>
+
+namespace qv::report {
+
+QFont PagePainter::deviceFont(const FontSpec& s, double scale, int dpi) {
+  QFont f(s.family);
+  // scale * 254 device pixels make an inch; a point is 1/72 inch.
+  f.setPointSizeF(std::max(0.5, s.size * scale * 254.0 / std::max(1, dpi)));
+  f.setBold(s.bold);
+  f.setItalic(s.italic);
+  f.setUnderline(s.underline);
+  f.setHintingPreference(QFont::PreferNoHinting);
+  return f;
+}
+
+const PagePainter::DeviceFont& PagePainter::font(int index, QPaintDevice* device, double scale) {
+  if (device != device_ || scale != scale_) {
+    fonts_.clear();
+    device_ = device;
+    scale_ = scale;
+    dpi_ = device ? device->logicalDpiY() : 96;
+  }
+  if (fonts_.size() < doc_.fonts.size()) fonts_.resize(doc_.fonts.size());
+  DeviceFont& df = fonts_[index];
+  if (!df.metrics) {
+    df.font = deviceFont(doc_.fonts.value(index), scale, dpi_);
+    df.metrics = std::make_shared<QFontMetricsF>(df.font, device);
+  }
+  return df;
+}
+
+void PagePainter::paint(QPainter& p, int page, double scale, QPointF origin) {
+  if (page < 0 || page >= doc_.pages.size()) return;
+  const RenderedPage& pg = doc_.pages[page];
+  auto map = [&](double x, double y) { return QPointF(origin.x() + x * scale, origin.y() + y * scale); };
+  int currentFont = -1;
+  QColor currentColor;
+  p.setBrush(Qt::NoBrush);
+  for (const Primitive& it : pg.items) {
+    switch (it.kind) {
+      case Primitive::Text: {
+        const DeviceFont& df = font(it.font, p.device(), scale);
+        if (currentFont != it.font) {
+          p.setFont(df.font);
+          currentFont = it.font;
+        }
+        if (currentColor != it.color) {
+          p.setPen(it.color);
+          currentColor = it.color;
+        }
+        const QPointF tl = map(it.rect.left(), it.rect.top());
+        double x = tl.x();
+        if (it.align != HAlign::Left) {
+          const double w = df.metrics->horizontalAdvance(it.text);
+          const double boxW = it.rect.width() * scale;
+          x += it.align == HAlign::Right ? boxW - w : (boxW - w) / 2;
+        }
+        p.drawText(QPointF(x, tl.y() + df.metrics->ascent()), it.text);
+        break;
+      }
+      case Primitive::Line: {
+        QPen pen(it.color, std::max(0.5, it.penWidth * scale));
+        pen.setCapStyle(Qt::FlatCap);
+        p.setPen(pen);
+        currentColor = QColor();
+        p.drawLine(map(it.rect.left(), it.rect.top()),
+                   map(it.rect.left() + it.rect.width(), it.rect.top() + it.rect.height()));
+        break;
+      }
+      case Primitive::Rect: {
+        const QRectF r(map(it.rect.left(), it.rect.top()), QSizeF(it.rect.width() * scale, it.rect.height() * scale));
+        if (it.fill.isValid()) p.fillRect(r, it.fill);
+        if (it.penWidth > 0) {
+          QPen pen(it.color, std::max(0.5, it.penWidth * scale));
+          pen.setJoinStyle(Qt::MiterJoin);
+          p.setPen(pen);
+          currentColor = QColor();
+          p.drawRect(r);
+        }
+        break;
+      }
+      case Primitive::Image: {
+        if (it.image < 0 || it.image >= doc_.images.size()) break;
+        const QRectF r(map(it.rect.left(), it.rect.top()), QSizeF(it.rect.width() * scale, it.rect.height() * scale));
+        p.drawImage(r, doc_.images[it.image]);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace qv::report

@@ -1,0 +1,38 @@
+#pragma once
+// Draws rendered pages onto any QPainter (PDF writer, printer, preview, image).
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QVector>
+#include <memory>
+
+#include "platform/report/RenderedReport.h"
+
+namespace qv::report {
+
+class PagePainter {
+ public:
+  explicit PagePainter(const RenderedReport& doc) : doc_(doc) {}
+
+  // Paints one page (0-based). scale is device pixels per tenth of a millimetre; origin is where
+  // the page's top-left corner falls on the device.
+  void paint(QPainter& painter, int page, double scale, QPointF origin = {});
+
+  // A QFont for one of the document's fonts on a device of the given resolution and scale.
+  static QFont deviceFont(const FontSpec& spec, double scale, int deviceDpiY);
+
+ private:
+  struct DeviceFont {
+    QFont font;
+    std::shared_ptr<QFontMetricsF> metrics;
+  };
+  const DeviceFont& font(int index, QPaintDevice* device, double scale);
+
+  const RenderedReport& doc_;
+  QVector<DeviceFont> fonts_;
+  QPaintDevice* device_ = nullptr;
+  double scale_ = 0;
+  int dpi_ = 0;
+};
+
+}  // namespace qv::report

@@ -1,0 +1,47 @@
+#pragma once
+// The renderer's result: pages of positioned primitives, in tenths of a millimetre from the
+// page's top-left corner. Every output (preview, printer, PDF, HTML, RTF, XLSX, text, images)
+// reads only this.
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QVector>
+
+#include "platform/report/ReportLayout.h"
+
+namespace qv::report {
+
+struct Primitive {
+  enum Kind : quint8 { Text, Line, Rect, Image };
+  Kind kind = Text;
+  HAlign align = HAlign::Left;
+  quint16 font = 0;   // Text: index into RenderedReport::fonts
+  int image = -1;     // Image: index into RenderedReport::images
+  QRect rect;         // Line: from rect.topLeft() to (left + width, top + height)
+  QString text;       // Text: one line
+  QColor color = Qt::black;
+  QColor fill;        // Rect: invalid means no fill
+  int penWidth = 0;   // Line and Rect outline (0: no outline for Rect)
+};
+
+struct RenderedPage {
+  QVector<Primitive> items;
+};
+
+struct RenderedReport {
+  QString title;
+  int pageWidth = 2100;
+  int pageHeight = 2970;
+  Orientation orientation = Orientation::Portrait;
+  QString paper;
+  QVector<FontSpec> fonts;
+  QVector<QImage> images;
+  QVector<RenderedPage> pages;
+
+  int pageCount() const { return int(pages.size()); }
+  // Every text of a page in reading order, one line per row of text (for tests and text output).
+  QStringList pageLines(int page) const;
+};
+
+}  // namespace qv::report

@@ -1,0 +1,454 @@
+#include "platform/report/ReportOutputs.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QTextStream>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/report/PagePainter.h"
+#include "platform/report/XlsxBook.h"
+
+namespace qv::report {
+
+namespace {
+
+bool setError(QString* error, const QString& m) {
+  if (error) *error = m;
+  return false;
+}
+
+QPageSize pageSizeOf(const RenderedReport& doc) {
+  // The portrait size; the orientation is given separately.
+  const int w = doc.orientation == Orientation::Portrait ? doc.pageWidth : doc.pageHeight;
+  const int h = doc.orientation == Orientation::Portrait ? doc.pageHeight : doc.pageWidth;
+  return QPageSize(QSizeF(w / 10.0, h / 10.0), QPageSize::Millimeter, doc.paper, QPageSize::FuzzyMatch);
+}
+
+QPageLayout pageLayoutOf(const RenderedReport& doc) {
+  return QPageLayout(pageSizeOf(doc),
+                     doc.orientation == Orientation::Portrait ? QPageLayout::Portrait : QPageLayout::Landscape,
+                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+QString htmlEscape(const QString& s) { return s.toHtmlEscaped(); }
+
+QString cssFont(const FontSpec& f) {
+  return QStringLiteral("font-family:'%1';font-size:%2pt;%3%4%5")
+      .arg(f.family)
+      .arg(f.size)
+      .arg(f.bold ? "font-weight:bold;" : "")
+      .arg(f.italic ? "font-style:italic;" : "")
+      .arg(f.underline ? "text-decoration:underline;" : "");
+}
+
+QString mm(int tenths) { return QString::number(tenths / 10.0, 'f', 1) + "mm"; }
+
+QString imageDataUri(const QImage& img) {
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  img.convertToFormat(QImage::Format_RGB888).save(&buf, "PNG");
+  return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+}
+
+bool writeFile(const QString& path, const QByteArray& data, QString* error) {
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return setError(error, QStringLiteral("%1: %2").arg(path, f.errorString()));
+  if (f.write(data) != data.size() || !f.commit())
+    return setError(error, QStringLiteral("%1: %2").arg(path, f.errorString()));
+  return true;
+}
+
+QString csvField(const QString& s) {
+  if (s.contains(',') || s.contains('"') || s.contains('\n') || s.contains('\r')) {
+    QString q = s;
+    q.replace('"', "\"\"");
+    return '"' + q + '"';
+  }
+  return s;
+}
+
+QString rtfText(const QString& s) {
+  QString out;
+  for (QChar c : s) {
+    const ushort u = c.unicode();
+    if (c == '\\' || c == '{' || c == '}') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x80) {
+      out += c;
+    } else {
+      out += QStringLiteral("\\u%1?").arg(short(u));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+QString PageFileName(const QString& file, int page) {
+  const QFileInfo fi(file);
+  const QString suffix = fi.suffix();
+  QString base = file;
+  if (!suffix.isEmpty()) base.chop(suffix.size() + 1);
+  return base + QStringLiteral("%1").arg(page, 4, 10, QChar('0')) + (suffix.isEmpty() ? QString() : "." + suffix);
+}
+
+QStringList RenderedReport::pageLines(int page) const {
+  QStringList l;
+  if (page < 0 || page >= pages.size()) return l;
+  for (const auto& row : TextRows(pages[page])) {
+    QStringList cells;
+    for (const auto* p : row.cells) cells << p->text;
+    l << cells.join(' ');
+  }
+  return l;
+}
+
+QVector<TextRow> TextRows(const RenderedPage& page) {
+  QVector<const Primitive*> texts;
+  for (const auto& p : page.items)
+    if (p.kind == Primitive::Text && !p.text.isEmpty()) texts.append(&p);
+  std::stable_sort(texts.begin(), texts.end(), [](const Primitive* a, const Primitive* b) {
+    return a->rect.top() != b->rect.top() ? a->rect.top() < b->rect.top() : a->rect.left() < b->rect.left();
+  });
+  QVector<TextRow> rows;
+  for (const auto* p : texts) {
+    if (rows.isEmpty() || p->rect.top() - rows.last().top > 15) rows.append(TextRow{p->rect.top(), {}});
+    rows.last().cells.append(p);
+  }
+  for (auto& r : rows)
+    std::stable_sort(r.cells.begin(), r.cells.end(),
+                     [](const Primitive* a, const Primitive* b) { return a->rect.left() < b->rect.left(); });
+  return rows;
+}
+
+bool ExportPdf(const RenderedReport& doc, const QString& file, QString* error) {
+  QPdfWriter writer(file);
+  writer.setTitle(doc.title);
+  writer.setCreator(QStringLiteral("Quorvel"));
+  writer.setResolution(600);
+  writer.setPageLayout(pageLayoutOf(doc));
+  QPainter p;
+  if (!p.begin(&writer)) return setError(error, QStringLiteral("cannot write %1").arg(file));
+  PagePainter pp(doc);
+  const double scale = writer.resolution() / 254.0;
+  for (int i = 0; i < doc.pageCount(); ++i) {
+    if (i > 0) writer.newPage();
+    pp.paint(p, i, scale);
+  }
+  if (!p.end()) return setError(error, QStringLiteral("cannot write %1").arg(file));
+  if (!QFileInfo::exists(file)) return setError(error, QStringLiteral("cannot write %1").arg(file));
+  return true;
+}
+
+bool ExportHtml(const RenderedReport& doc, const QString& file, bool layers, QString* error, QStringList* files) {
+  for (int i = 0; i < doc.pageCount(); ++i) {
+    const QString name = PageFileName(file, i + 1);
+    QString h;
+    QTextStream s(&h);
+    s << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" << htmlEscape(doc.title)
+      << QStringLiteral(" - page %1 of %2").arg(i + 1).arg(doc.pageCount()) << "</title></head>\n";
+    if (layers) {
+      s << "<body style=\"margin:0\"><div style=\"position:relative;width:" << mm(doc.pageWidth)
+        << ";height:" << mm(doc.pageHeight) << ";background:#fff\">\n";
+      for (const auto& p : doc.pages[i].items) {
+        const QString pos = QStringLiteral("position:absolute;left:%1;top:%2;").arg(mm(p.rect.left()), mm(p.rect.top()));
+        switch (p.kind) {
+          case Primitive::Text: {
+            const char* align = p.align == HAlign::Left ? "left" : p.align == HAlign::Right ? "right" : "center";
+            s << "<div style=\"" << pos << "width:" << mm(p.rect.width()) << ";white-space:pre;text-align:" << align
+              << ";color:" << p.color.name() << ";" << cssFont(doc.fonts.value(p.font)) << "\">" << htmlEscape(p.text)
+              << "</div>\n";
+            break;
+          }
+          case Primitive::Line: {
+            const bool vertical = p.rect.width() == 0;
+            s << "<div style=\"" << pos << "width:" << mm(vertical ? p.penWidth : p.rect.width())
+              << ";height:" << mm(vertical ? p.rect.height() : p.penWidth) << ";background:" << p.color.name()
+              << "\"></div>\n";
+            break;
+          }
+          case Primitive::Rect:
+            s << "<div style=\"" << pos << "box-sizing:border-box;width:" << mm(p.rect.width())
+              << ";height:" << mm(p.rect.height()) << ";";
+            if (p.penWidth > 0) s << "border:" << mm(p.penWidth) << " solid " << p.color.name() << ";";
+            if (p.fill.isValid()) s << "background:" << p.fill.name() << ";";
+            s << "\"></div>\n";
+            break;
+          case Primitive::Image:
+            s << "<img style=\"" << pos << "width:" << mm(p.rect.width()) << ";height:" << mm(p.rect.height())
+              << "\" src=\"" << imageDataUri(doc.images.value(p.image)) << "\">\n";
+            break;
+        }
+      }
+      s << "</div></body></html>\n";
+    } else {
+      s << "<body><table style=\"border-collapse:collapse\">\n";
+      for (const auto& row : TextRows(doc.pages[i])) {
+        s << "<tr>";
+        for (const auto* c : row.cells) {
+          const char* align = c->align == HAlign::Left ? "left" : c->align == HAlign::Right ? "right" : "center";
+          s << "<td style=\"padding:0 6px;text-align:" << align << ";" << cssFont(doc.fonts.value(c->font)) << "\">"
+            << htmlEscape(c->text) << "</td>";
+        }
+        s << "</tr>\n";
+      }
+      s << "</table></body></html>\n";
+    }
+    s.flush();
+    if (!writeFile(name, h.toUtf8(), error)) return false;
+    if (files) files->append(name);
+  }
+  return true;
+}
+
+bool ExportRtf(const RenderedReport& doc, const QString& file, QString* error) {
+  // Every text sits in a frame positioned on the page; boxes and lines are drawing objects.
+  auto tw = [](int tenths) { return qRound(tenths * 5.6692913); };  // twips per tenth of a millimetre
+  QString s;
+  s += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
+  for (int i = 0; i < doc.fonts.size(); ++i) s += QStringLiteral("{\\f%1 %2;}").arg(i).arg(rtfText(doc.fonts[i].family));
+  s += "}\n{\\colortbl;";
+  QVector<QColor> colors;
+  auto colorIndex = [&](const QColor& c) {
+    int i = int(colors.indexOf(c));
+    if (i < 0) {
+      colors.append(c);
+      i = int(colors.size()) - 1;
+    }
+    return i + 1;
+  };
+  QString body;
+  for (int pg = 0; pg < doc.pageCount(); ++pg) {
+    if (pg > 0) body += "\\page\n";
+    for (const auto& p : doc.pages[pg].items) {
+      switch (p.kind) {
+        case Primitive::Text: {
+          const FontSpec f = doc.fonts.value(p.font);
+          const char* q = p.align == HAlign::Left ? "\\ql" : p.align == HAlign::Right ? "\\qr" : "\\qc";
+          body += QStringLiteral("\\pard\\pvpg\\phpg\\posx%1\\posy%2\\absw%3%4\\f%5\\fs%6\\cf%7%8%9%10 %11\\par\n")
+                      .arg(tw(p.rect.left())).arg(tw(p.rect.top())).arg(tw(std::max(10, p.rect.width())))
+                      .arg(q).arg(p.font).arg(qRound(f.size * 2)).arg(colorIndex(p.color))
+                      .arg(f.bold ? "\\b" : "").arg(f.italic ? "\\i" : "").arg(f.underline ? "\\ul" : "")
+                      .arg(rtfText(p.text));
+          break;
+        }
+        case Primitive::Line:
+          body += QStringLiteral("{\\*\\do\\dobxpage\\dobypage\\dpline\\dpptx%1\\dppty%2\\dpptx%3\\dppty%4"
+                                 "\\dpx0\\dpy0\\dpxsize%5\\dpysize%6\\dplinew%7\\dplinecor%8\\dplinecog%9\\dplinecob%10}\n")
+                      .arg(tw(p.rect.left())).arg(tw(p.rect.top()))
+                      .arg(tw(p.rect.left() + p.rect.width())).arg(tw(p.rect.top() + p.rect.height()))
+                      .arg(tw(p.rect.width())).arg(tw(p.rect.height())).arg(tw(p.penWidth))
+                      .arg(p.color.red()).arg(p.color.green()).arg(p.color.blue());
+          break;
+        case Primitive::Rect:
+          body += QStringLiteral("{\\*\\do\\dobxpage\\dobypage\\dprect\\dpx%1\\dpy%2\\dpxsize%3\\dpysize%4\\dplinew%5%6}\n")
+                      .arg(tw(p.rect.left())).arg(tw(p.rect.top())).arg(tw(p.rect.width())).arg(tw(p.rect.height()))
+                      .arg(tw(p.penWidth)).arg(p.penWidth > 0 ? "" : "\\dplinehollow");
+          break;
+        case Primitive::Image: {
+          QByteArray bytes;
+          QBuffer buf(&bytes);
+          buf.open(QIODevice::WriteOnly);
+          doc.images.value(p.image).convertToFormat(QImage::Format_RGB888).save(&buf, "PNG");
+          const QImage& img = doc.images.value(p.image);
+          body += QStringLiteral("\\pard\\pvpg\\phpg\\posx%1\\posy%2\\absw%3{\\pict\\pngblip\\picw%4\\pich%5\\picwgoal%6\\pichgoal%7\n")
+                      .arg(tw(p.rect.left())).arg(tw(p.rect.top())).arg(tw(p.rect.width()))
+                      .arg(img.width()).arg(img.height()).arg(tw(p.rect.width())).arg(tw(p.rect.height()));
+          body += QString::fromLatin1(bytes.toHex());
+          body += "}\\par\n";
+          break;
+        }
+      }
+    }
+  }
+  for (const auto& c : colors) s += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(c.red()).arg(c.green()).arg(c.blue());
+  s += "}\n";
+  const bool landscape = doc.orientation == Orientation::Landscape;
+  s += QStringLiteral("\\paperw%1\\paperh%2\\margl0\\margr0\\margt0\\margb0%3\n")
+           .arg(tw(doc.pageWidth)).arg(tw(doc.pageHeight)).arg(landscape ? "\\landscape" : "");
+  s += body;
+  s += "}\n";
+  return writeFile(file, s.toLatin1(), error);
+}
+
+QString ReportAsText(const RenderedReport& doc) {
+  // Ten characters to the inch and six lines to the inch, as a line printer prints.
+  constexpr double kCharWidth = 25.4, kLineHeight = 42.333;
+  QString out;
+  for (int pg = 0; pg < doc.pageCount(); ++pg) {
+    QVector<QString> lines;
+    for (const auto& row : TextRows(doc.pages[pg])) {
+      const int ln = int(std::lround(row.top / kLineHeight));
+      if (lines.size() <= ln) lines.resize(ln + 1);
+      QString& line = lines[ln];
+      for (const auto* c : row.cells) {
+        int col = int(std::lround(c->rect.left() / kCharWidth));
+        const int width = int(std::lround(c->rect.width() / kCharWidth));
+        if (c->align == HAlign::Right) col = std::max(col, col + width - int(c->text.size()));
+        else if (c->align == HAlign::Center) col = std::max(col, col + (width - int(c->text.size())) / 2);
+        // Never overwrite text already placed on the line.
+        if (!line.isEmpty() && col <= line.size()) col = int(line.size()) + 1;
+        if (line.size() < col) line += QString(col - line.size(), ' ');
+        line += c->text;
+      }
+    }
+    int first = 0;
+    while (first < lines.size() && lines[first].isEmpty()) ++first;
+    for (int i = first; i < lines.size(); ++i) out += lines[i] + "\r\n";
+    if (pg + 1 < doc.pageCount()) out += '\f';
+  }
+  return out;
+}
+
+bool ExportText(const RenderedReport& doc, const QString& file, TextFileType type, QString* error) {
+  if (type == TextFileType::FixedLength) return writeFile(file, ReportAsText(doc).toUtf8(), error);
+  QString out;
+  for (const auto& page : doc.pages)
+    for (const auto& row : TextRows(page)) {
+      QStringList cells;
+      for (const auto* c : row.cells) cells << csvField(c->text);
+      out += cells.join(',') + "\r\n";
+    }
+  return writeFile(file, out.toUtf8(), error);
+}
+
+bool ExportXlsx(const RenderedReport& doc, const QString& file, QString* error) {
+  // Columns are the distinct left edges of text across the report (within 2 mm).
+  QVector<int> lefts;
+  for (const auto& page : doc.pages)
+    for (const auto& p : page.items)
+      if (p.kind == Primitive::Text) lefts.append(p.rect.left());
+  std::sort(lefts.begin(), lefts.end());
+  QVector<int> columns;
+  for (int x : lefts)
+    if (columns.isEmpty() || x - columns.last() > 20) columns.append(x);
+  auto columnOf = [&](int x) {
+    auto it = std::upper_bound(columns.begin(), columns.end(), x);
+    return std::max(0, int(it - columns.begin()) - 1);
+  };
+  XlsxBook book(file);
+  if (!book.isOpen()) return setError(error, QStringLiteral("cannot create %1").arg(file));
+  const int sheet = book.addSheet(QStringLiteral("Report"));
+  int r = 0;
+  QVector<int> widths(columns.size(), 4);
+  for (const auto& page : doc.pages) {
+    for (const auto& row : TextRows(page)) {
+      for (const auto* c : row.cells) {
+        const int col = columnOf(c->rect.left());
+        QString t = c->text;
+        bool ok = false;
+        QString plain = t;
+        plain.remove(',');
+        const double d = plain.toDouble(&ok);
+        // Codes with leading zeros ("007") stay text so that nothing is lost.
+        const bool leadingZero = t.size() > 1 && t.startsWith('0') && t[1] != '.';
+        if (ok && !leadingZero && !t.trimmed().isEmpty()) book.writeNumber(sheet, r, col, d);
+        else book.writeString(sheet, r, col, t);
+        widths[col] = std::max(widths[col], int(t.size()) + 1);
+      }
+      ++r;
+    }
+  }
+  for (int c = 0; c < widths.size(); ++c) book.setColumnWidth(sheet, c, std::min(60, widths[c]));
+  QString err;
+  if (!book.close(&err)) return setError(error, err);
+  return true;
+}
+
+bool ExportImages(const RenderedReport& doc, const QString& file, const char* format, int dpi, QString* error,
+                  QStringList* files) {
+  const double scale = dpi / 254.0;
+  PagePainter pp(doc);
+  for (int i = 0; i < doc.pageCount(); ++i) {
+    QImage img(int(std::ceil(doc.pageWidth * scale)), int(std::ceil(doc.pageHeight * scale)), QImage::Format_RGB888);
+    img.setDotsPerMeterX(qRound(dpi / 0.0254));
+    img.setDotsPerMeterY(qRound(dpi / 0.0254));
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    pp.paint(p, i, scale);
+    p.end();
+    const QString name = PageFileName(file, i + 1);
+    if (!img.save(name, format, 90)) return setError(error, QStringLiteral("cannot write %1").arg(name));
+    if (files) files->append(name);
+  }
+  return true;
+}
+
+QString DeviceForExtension(const QString& extension) {
+  const QString e = extension.toLower();
+  if (e == "txt" || e == "csv" || e == "rep") return QStringLiteral("ReportTextFile");
+  if (e == "xls" || e == "xlsx") return QStringLiteral("ExcelFile");
+  if (e == "jpg" || e == "jpeg" || e == "png") return QStringLiteral("GraphicFile");
+  if (e == "htm") return QStringLiteral("HTMLFile");
+  if (e == "html") return QStringLiteral("HTMLLayerFile");
+  if (e == "pdf") return QStringLiteral("PDFFile");
+  if (e == "rtf") return QStringLiteral("RTFFile");
+  return {};
+}
+
+bool ExportToDevice(const RenderedReport& doc, const QString& device, const QString& file, QString* error) {
+  const QString ext = QFileInfo(file).suffix().toLower();
+  if (device == "PDFFile") return ExportPdf(doc, file, error);
+  if (device == "HTMLFile") return ExportHtml(doc, file, false, error);
+  if (device == "HTMLLayerFile") return ExportHtml(doc, file, true, error);
+  if (device == "RTFFile") return ExportRtf(doc, file, error);
+  if (device == "ExcelFile") return ExportXlsx(doc, file, error);
+  if (device == "ReportTextFile")
+    return ExportText(doc, file, ext == "csv" ? TextFileType::CommaSeparated : TextFileType::FixedLength, error);
+  if (device == "GraphicFile") return ExportImages(doc, file, ext == "png" ? "PNG" : "JPG", 150, error);
+  return setError(error, QStringLiteral("The output \"%1\" is not available").arg(device));
+}
+
+void ApplyPageSetup(const RenderedReport& doc, QPrinter& printer) {
+  printer.setFullPage(true);
+  printer.setPageLayout(pageLayoutOf(doc));
+}
+
+bool PrintReport(const RenderedReport& doc, QPrinter& printer, int fromPage, int toPage, bool keepPrinterPage) {
+  if (!keepPrinterPage) ApplyPageSetup(doc, printer);
+  if (printer.docName().isEmpty()) printer.setDocName(doc.title);
+  const int first = std::max(1, fromPage > 0 ? fromPage : 1);
+  const int last = std::min(doc.pageCount(), toPage > 0 ? toPage : doc.pageCount());
+  if (first > last) return false;
+  QPainter p;
+  if (!p.begin(&printer)) return false;
+  PagePainter pp(doc);
+  const double scale = printer.resolution() / 254.0;
+  // With full-page printing the origin is the paper's corner.
+  const QPointF origin = -printer.pageLayout().paintRectPixels(printer.resolution()).topLeft() +
+                         printer.pageLayout().fullRectPixels(printer.resolution()).topLeft();
+  for (int i = first; i <= last; ++i) {
+    if (i > first) printer.newPage();
+    pp.paint(p, i - 1, scale, printer.fullPage() ? QPointF() : origin);
+  }
+  return p.end();
+}
+
+bool PrintReportWithDialog(const RenderedReport& doc, QPrinter& printer, QWidget* parent) {
+  ApplyPageSetup(doc, printer);
+  printer.setFromTo(1, std::max(1, doc.pageCount()));
+  QPrintDialog dlg(&printer, parent);
+  dlg.setMinMax(1, std::max(1, doc.pageCount()));
+  if (dlg.exec() != QDialog::Accepted) return false;
+  int from = 0, to = 0;
+  if (printer.printRange() == QPrinter::PageRange) {
+    from = printer.fromPage();
+    to = printer.toPage();
+  }
+  return PrintReport(doc, printer, from, to, true);
+}
+
+}  // namespace qv::report

@@ -1,0 +1,61 @@
+#pragma once
+// File and printer outputs of a rendered report. Each reads only the RenderedReport.
+//
+// Devices by the names report windows use: "PDFFile", "HTMLFile" (one file per page, text rows
+// in a table), "HTMLLayerFile" (one file per page, every primitive placed absolutely), "RTFFile",
+// "ExcelFile" (an .xlsx workbook), "ReportTextFile" (fixed-length text, or comma-separated when
+// the file ends in .csv), "GraphicFile" (one JPEG or PNG per page). The devices the old platform
+// had for Lotus and its report archive do not exist here.
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include "platform/report/RenderedReport.h"
+
+class QPrinter;
+class QWidget;
+
+namespace qv::report {
+
+enum class TextFileType { FixedLength, CommaSeparated };
+
+// "report.htm" and page 1 give "report0001.htm": the name of one page's file.
+QString PageFileName(const QString& file, int page);
+
+// One row of text primitives of a page (tops within a millimetre and a half), left to right.
+struct TextRow {
+  int top = 0;
+  QVector<const Primitive*> cells;
+};
+QVector<TextRow> TextRows(const RenderedPage& page);
+
+bool ExportPdf(const RenderedReport& doc, const QString& file, QString* error = nullptr);
+// Returns the files written through *files when given.
+bool ExportHtml(const RenderedReport& doc, const QString& file, bool layers, QString* error = nullptr,
+                QStringList* files = nullptr);
+bool ExportRtf(const RenderedReport& doc, const QString& file, QString* error = nullptr);
+bool ExportText(const RenderedReport& doc, const QString& file, TextFileType type, QString* error = nullptr);
+// Fixed-length text of the whole report (pages separated by form feeds), for raw printing.
+QString ReportAsText(const RenderedReport& doc);
+bool ExportXlsx(const RenderedReport& doc, const QString& file, QString* error = nullptr);
+// format "JPG" or "PNG"; dpi of the images.
+bool ExportImages(const RenderedReport& doc, const QString& file, const char* format, int dpi = 150,
+                  QString* error = nullptr, QStringList* files = nullptr);
+
+// Writes through the named device ("PDFFile", "RTFFile" ...). An unknown or unavailable device
+// ("LotusFile", "ArchiveFile") fails with a message.
+bool ExportToDevice(const RenderedReport& doc, const QString& device, const QString& file, QString* error = nullptr);
+// The device for a file extension as the report windows map them (txt, csv, xls, xlsx, jpg, png,
+// htm, html, pdf, rtf); empty when none.
+QString DeviceForExtension(const QString& extension);
+
+// Printing: pages from..to (1-based, 0 for all). The printer's page size and orientation are set
+// from the report unless keepPrinterPage.
+bool PrintReport(const RenderedReport& doc, QPrinter& printer, int fromPage = 0, int toPage = 0,
+                 bool keepPrinterPage = false);
+// Shows the print dialog first; false when it is cancelled.
+bool PrintReportWithDialog(const RenderedReport& doc, QPrinter& printer, QWidget* parent);
+// Gives the printer the report's paper size and orientation.
+void ApplyPageSetup(const RenderedReport& doc, QPrinter& printer);
+
+}  // namespace qv::report

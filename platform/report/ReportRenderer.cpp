@@ -1,0 +1,1036 @@
+#include "platform/report/ReportRenderer.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPixmap>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/report/GroupTracker.h"
+
+namespace qv::report {
+
+namespace {
+
+constexpr int kNoPipe = -1;
+
+enum class RefKind { Field, Parameter, Variable, Page, Pages, PrintDate, PrintTime, Line, GroupLine };
+
+struct Ref {
+  RefKind kind;
+  int a = 0;  // pipeline slot, parameter index or variable index
+  int b = 0;  // column
+};
+
+enum class ScopeKind { Report, Page, Group, Sub };
+
+struct Aggregate {
+  AggregateKind kind;
+  std::shared_ptr<const ExprNode> arg;
+  ScopeKind scope;
+  int scopeIndex = 0;  // group or sub-report index
+  int source = -1;     // rows that feed it: -1 the main detail, else the sub-report index
+  // running state
+  double sum = 0;
+  qint64 count = 0;
+  QVariant min, max;
+  // final values per scope instance, recorded in the first pass
+  QVector<QVariant> finals;
+
+  void clear() {
+    sum = 0;
+    count = 0;
+    min = max = QVariant();
+  }
+  QVariant value() const {
+    switch (kind) {
+      case AggregateKind::Sum: return sum;
+      case AggregateKind::Count: return count;
+      case AggregateKind::Avg: return count ? QVariant(sum / double(count)) : QVariant();
+      case AggregateKind::Min: return min;
+      case AggregateKind::Max: return max;
+    }
+    return {};
+  }
+};
+
+int compareForMinMax(const QVariant& a, const QVariant& b) {
+  if (IsNumber(a) && IsNumber(b)) return a.toDouble() < b.toDouble() ? -1 : a.toDouble() > b.toDouble() ? 1 : 0;
+  if (a.typeId() == QMetaType::QDate || a.typeId() == QMetaType::QDateTime) {
+    const auto x = a.toDateTime(), y = b.toDateTime();
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
+  return QString::compare(a.toString(), b.toString());
+}
+
+bool isHeaderKind(BandKind k) {
+  return k == BandKind::Title || k == BandKind::PageHeader || k == BandKind::GroupHeader || k == BandKind::SubHeader;
+}
+
+struct CompiledItem {
+  const ReportItem* item = nullptr;
+  TextTemplate text;
+  Expression expr;
+  Expression visible;
+  int font = 0;
+  bool constantText = false;
+  QString cachedText;
+};
+
+struct CompiledBand {
+  const Band* band = nullptr;
+  Expression visible;
+  QVector<CompiledItem> items;
+  bool usesAggregates = false;
+  bool stretches = false;
+};
+
+struct PipeState {
+  ReportPipeline* pipe = nullptr;
+  QVector<QVariant> current;
+  int columns = 0;
+};
+
+// A band laid out, items relative to the band's top.
+struct LaidBand {
+  int height = 0;
+  QVector<Primitive> items;
+};
+
+}  // namespace
+
+class RenderPass : public ExpressionScope, public EvalContext {
+ public:
+  explicit RenderPass(ReportRenderer& r) : r_(r), L_(r.layout_) {}
+
+  bool prepare();
+  bool run(bool first, RenderedReport& out);
+  bool needsSecondPass() const { return needsPages_ || needsForward_ || needsKeep_; }
+  void setTotalPages(int n) { totalPages_ = n; }
+  const QVector<FontSpec>& fonts() const { return fonts_; }
+
+  // ExpressionScope
+  int resolveName(const QString& name) override;
+  int addAggregate(AggregateKind kind, std::shared_ptr<const ExprNode> arg, const QString& scope,
+                   QString* error) override;
+  // EvalContext
+  QVariant valueOf(int ref) const override;
+  QVariant aggregateValue(int ref) const override;
+
+ private:
+  bool fail(const QString& m) {
+    if (r_.error_.isEmpty()) r_.error_ = m;
+    return false;
+  }
+  int pipeSlot(const QString& name) const {
+    for (int i = 0; i < pipes_.size(); ++i)
+      if (pipes_[i].pipe->name().compare(name, Qt::CaseInsensitive) == 0) return i;
+    return kNoPipe;
+  }
+  int addRef(Ref r) {
+    refs_.append(r);
+    return int(refs_.size()) - 1;
+  }
+  bool compileBand(const Band& b, CompiledBand& out);
+  int fontIndex(const FontSpec& f);
+  const QFontMetricsF& metrics(int font);
+
+  // Layout of one band with the current values.
+  LaidBand layBand(const CompiledBand& b);
+  void wrapText(const QString& text, int font, int width, QStringList& lines);
+  int imageFor(const QVariant& v, const QString& file);
+
+  // Page flow
+  int bottomLimit() const { return r_.layout_.page.pageHeight() - L_.page.marginBottom - pageFooterHeight_; }
+  void startPage();
+  void finishPage();
+  void place(const LaidBand& lb);
+  // Lays out and places a band, breaking the page first when it does not fit.
+  void printBand(const CompiledBand* b, bool isDetail = false);
+  void printGroupHeader(int g, bool reprint);
+  void accumulate(int source);
+  void closeScope(ScopeKind kind, int index, int instance);
+  void resetScope(ScopeKind kind, int index);
+  void printSubReports();
+  bool readRow(PipeState& ps, QVector<QVariant>& row);
+
+  ReportRenderer& r_;
+  const ReportLayout& L_;
+  QVector<PipeState> pipes_;
+  int mainSlot_ = kNoPipe;
+  QVector<Ref> refs_;
+  QVector<Expression> variables_;
+  mutable int variableDepth_ = 0;
+  QVector<Aggregate> aggs_;
+  QVector<Expression> groupKeys_;
+
+  // compile state
+  BandKind compilingKind_ = BandKind::Detail;
+  int compilingGroup_ = -1;
+  int compilingSub_ = -1;
+  bool compilingUsesAgg_ = false;
+  bool needsPages_ = false, needsForward_ = false, needsKeep_ = false;
+
+  CompiledBand title_, pageHeader_, detail_, summary_, pageFooter_;
+  bool hasTitle_ = false, hasPageHeader_ = false, hasDetail_ = false, hasSummary_ = false, hasPageFooter_ = false;
+  QVector<CompiledBand> groupHeaders_, groupFooters_;
+  QVector<bool> hasGroupHeader_, hasGroupFooter_;
+  struct Sub {
+    const SubReportDef* def = nullptr;
+    int slot = kNoPipe;
+    QVector<int> masterCols, detailCols;
+    CompiledBand header, detail, footer;
+    bool hasHeader = false, hasDetail = false, hasFooter = false;
+    QHash<QString, QVector<QVector<QVariant>>> index;  // key-linked rows
+    int instance = -1;
+  };
+  QVector<Sub> subs_;
+
+  QVector<FontSpec> fonts_;
+  QHash<QString, int> fontIndex_;
+  QVector<std::shared_ptr<QFontMetricsF>> metrics_;
+  QImage metricDevice_;
+  QHash<QString, int> imageIndex_;
+
+  // run state
+  RenderedReport* out_ = nullptr;
+  bool firstPass_ = true;
+  int pageFooterHeight_ = 0;
+  int y_ = 0;
+  int page_ = 0;      // 1-based number of the page being filled (0: none yet)
+  int totalPages_ = 0;  // known in the second pass
+  qint64 line_ = 0, groupLine_ = 0;
+  BandKind evalKind_ = BandKind::Detail;
+  QVector<int> groupInstance_;
+  QVector<bool> groupOpen_;
+  QVector<int> groupStartPage_, groupStartY_, groupHeight_;
+  QVector<QVector<int>> groupHeights_;  // per group, per instance (first pass)
+  QVector<QVector<int>> knownGroupHeights_;
+  bool inPageBreak_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Compilation
+
+int RenderPass::resolveName(const QString& name) {
+  for (int i = 0; i < L_.variables.size(); ++i)
+    if (L_.variables[i].name.compare(name, Qt::CaseInsensitive) == 0) return addRef({RefKind::Variable, i, 0});
+  for (int i = 0; i < r_.parameters_.size(); ++i)
+    if (r_.parameters_[i].first.compare(name, Qt::CaseInsensitive) == 0) return addRef({RefKind::Parameter, i, 0});
+  static const struct { const char* n; RefKind k; } builtins[] = {
+      {"Page", RefKind::Page},           {"Pages", RefKind::Pages},     {"PageCount", RefKind::Pages},
+      {"TotalPages", RefKind::Pages},    {"PrintDate", RefKind::PrintDate}, {"PrintTime", RefKind::PrintTime},
+      {"Line", RefKind::Line},           {"RecNo", RefKind::Line},      {"GroupLine", RefKind::GroupLine}};
+  for (const auto& b : builtins)
+    if (name.compare(QLatin1String(b.n), Qt::CaseInsensitive) == 0) {
+      if (b.k == RefKind::Pages) needsPages_ = true;
+      return addRef({b.k, 0, 0});
+    }
+  const int dot = name.indexOf('.');
+  if (dot > 0) {
+    const int slot = pipeSlot(name.left(dot));
+    if (slot != kNoPipe) {
+      const int col = pipes_[slot].pipe->fieldIndex(name.mid(dot + 1));
+      return col < 0 ? -1 : addRef({RefKind::Field, slot, col});
+    }
+  }
+  QVector<int> order;
+  if (compilingSub_ >= 0) order << subs_[compilingSub_].slot;
+  if (mainSlot_ != kNoPipe) order << mainSlot_;
+  for (int i = 0; i < pipes_.size(); ++i) order << i;
+  for (int slot : order) {
+    const int col = pipes_[slot].pipe->fieldIndex(name);
+    if (col >= 0) return addRef({RefKind::Field, slot, col});
+  }
+  return -1;
+}
+
+int RenderPass::addAggregate(AggregateKind kind, std::shared_ptr<const ExprNode> arg, const QString& scope,
+                             QString* error) {
+  Aggregate a;
+  a.kind = kind;
+  a.arg = std::move(arg);
+  if (!scope.isEmpty()) {
+    if (scope.compare("report", Qt::CaseInsensitive) == 0) {
+      a.scope = ScopeKind::Report;
+    } else if (scope.compare("page", Qt::CaseInsensitive) == 0) {
+      a.scope = ScopeKind::Page;
+    } else {
+      bool found = false;
+      for (int i = 0; i < L_.groups.size() && !found; ++i)
+        if (L_.groups[i].name.compare(scope, Qt::CaseInsensitive) == 0) {
+          a.scope = ScopeKind::Group;
+          a.scopeIndex = i;
+          found = true;
+        }
+      for (int i = 0; i < subs_.size() && !found; ++i)
+        if (subs_[i].def->name.compare(scope, Qt::CaseInsensitive) == 0) {
+          a.scope = ScopeKind::Sub;
+          a.scopeIndex = i;
+          a.source = i;
+          found = true;
+        }
+      if (!found) {
+        if (error) *error = QStringLiteral("unknown aggregate scope \"%1\"").arg(scope);
+        return -1;
+      }
+    }
+  } else if (compilingSub_ >= 0) {
+    a.scope = ScopeKind::Sub;
+    a.scopeIndex = compilingSub_;
+    a.source = compilingSub_;
+  } else if (compilingKind_ == BandKind::GroupHeader || compilingKind_ == BandKind::GroupFooter) {
+    a.scope = ScopeKind::Group;
+    a.scopeIndex = compilingGroup_;
+  } else if (compilingKind_ == BandKind::PageHeader || compilingKind_ == BandKind::PageFooter) {
+    a.scope = ScopeKind::Page;
+  } else {
+    a.scope = ScopeKind::Report;
+  }
+  if (compilingSub_ >= 0 && a.scope != ScopeKind::Sub) a.source = compilingSub_;
+  if (isHeaderKind(compilingKind_)) needsForward_ = true;
+  compilingUsesAgg_ = true;
+  aggs_.append(std::move(a));
+  return int(aggs_.size()) - 1;
+}
+
+int RenderPass::fontIndex(const FontSpec& f) {
+  const QString key = QStringLiteral("%1|%2|%3%4%5").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
+  auto it = fontIndex_.find(key);
+  if (it != fontIndex_.end()) return *it;
+  fonts_.append(f);
+  metrics_.append(nullptr);
+  fontIndex_.insert(key, int(fonts_.size()) - 1);
+  return int(fonts_.size()) - 1;
+}
+
+const QFontMetricsF& RenderPass::metrics(int font) {
+  if (!metrics_[font]) {
+    if (metricDevice_.isNull()) {
+      // One pixel of this device is a tenth of a millimetre, so metrics come in layout units.
+      metricDevice_ = QImage(1, 1, QImage::Format_RGB32);
+      metricDevice_.setDotsPerMeterX(10000);
+      metricDevice_.setDotsPerMeterY(10000);
+    }
+    const FontSpec& s = fonts_[font];
+    QFont f(s.family);
+    f.setPointSizeF(s.size);
+    f.setBold(s.bold);
+    f.setItalic(s.italic);
+    f.setUnderline(s.underline);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    metrics_[font] = std::make_shared<QFontMetricsF>(f, &metricDevice_);
+  }
+  return *metrics_[font];
+}
+
+bool RenderPass::compileBand(const Band& b, CompiledBand& out) {
+  out.band = &b;
+  compilingKind_ = b.kind;
+  compilingUsesAgg_ = false;
+  const QString where = BandKindName(b.kind) + (b.group.isEmpty() ? QString() : " " + b.group) +
+                        (b.subReport.isEmpty() ? QString() : " " + b.subReport);
+  const FunctionRegistry& fn = r_.functions_ ? *r_.functions_ : FunctionRegistry::global();
+  if (!b.visibleIf.trimmed().isEmpty()) {
+    out.visible = Expression::compile(b.visibleIf, *this, fn);
+    if (!out.visible.isValid()) return fail(QStringLiteral("band %1, visibility: %2").arg(where, out.visible.error()));
+  }
+  for (const auto& it : b.items) {
+    CompiledItem ci;
+    ci.item = &it;
+    ci.font = fontIndex(it.font.value_or(L_.font));
+    auto bad = [&](const QString& what, const QString& e) {
+      return fail(QStringLiteral("band %1, item %2: %3: %4").arg(where, it.name.isEmpty() ? ItemKindName(it.kind) : it.name, what, e));
+    };
+    if (!it.visibleIf.trimmed().isEmpty()) {
+      ci.visible = Expression::compile(it.visibleIf, *this, fn);
+      if (!ci.visible.isValid()) return bad("visibility", ci.visible.error());
+    }
+    switch (it.kind) {
+      case ItemKind::Text:
+      case ItemKind::PageNumber:
+      case ItemKind::Memo:
+      case ItemKind::Field:
+        if (!it.expression.trimmed().isEmpty() && it.kind != ItemKind::Text) {
+          ci.expr = Expression::compile(it.expression, *this, fn);
+          if (!ci.expr.isValid()) return bad("expression", ci.expr.error());
+        } else {
+          QString t = it.text;
+          if (it.kind == ItemKind::PageNumber && t.isEmpty()) t = QStringLiteral("Page {Page} of {Pages}");
+          if (it.kind == ItemKind::Field && t.isEmpty()) return bad("expression", QStringLiteral("no field given"));
+          ci.text = TextTemplate::compile(t, *this, fn);
+          if (!ci.text.isValid()) return bad("text", ci.text.error());
+          if (ci.text.isConstant()) {
+            ci.constantText = true;
+            ci.cachedText = ci.text.evaluate(*this);
+          }
+        }
+        if (it.kind == ItemKind::Memo && it.stretch) out.stretches = true;
+        break;
+      case ItemKind::Picture:
+        if (!it.expression.trimmed().isEmpty()) {
+          ci.expr = Expression::compile(it.expression, *this, fn);
+          if (!ci.expr.isValid()) return bad("expression", ci.expr.error());
+        }
+        break;
+      default:
+        break;
+    }
+    out.items.append(std::move(ci));
+  }
+  out.usesAggregates = compilingUsesAgg_;
+  return true;
+}
+
+bool RenderPass::prepare() {
+  for (auto* p : r_.pipelines_) {
+    PipeState ps;
+    ps.pipe = p;
+    ps.columns = int(p->fieldNames().size());
+    pipes_.append(ps);
+  }
+  if (!L_.pipeline.isEmpty()) {
+    mainSlot_ = pipeSlot(L_.pipeline);
+    if (mainSlot_ == kNoPipe) return fail(QStringLiteral("the pipeline \"%1\" is not available").arg(L_.pipeline));
+  }
+  for (const auto& s : L_.subReports) {
+    Sub sub;
+    sub.def = &s;
+    sub.slot = pipeSlot(s.pipeline);
+    if (sub.slot == kNoPipe) return fail(QStringLiteral("the pipeline \"%1\" is not available").arg(s.pipeline));
+    if (mainSlot_ == kNoPipe) return fail(QStringLiteral("sub-report \"%1\" needs a main pipeline").arg(s.name));
+    for (int i = 0; i < s.masterFields.size(); ++i) {
+      const int m = pipes_[mainSlot_].pipe->fieldIndex(s.masterFields[i]);
+      const int d = pipes_[sub.slot].pipe->fieldIndex(s.detailFields[i]);
+      if (m < 0 || d < 0)
+        return fail(QStringLiteral("sub-report \"%1\": unknown link field %2 / %3").arg(s.name, s.masterFields[i], s.detailFields[i]));
+      sub.masterCols << m;
+      sub.detailCols << d;
+    }
+    subs_.append(std::move(sub));
+  }
+  const FunctionRegistry& fn = r_.functions_ ? *r_.functions_ : FunctionRegistry::global();
+  compilingKind_ = BandKind::Detail;
+  for (const auto& v : L_.variables) {
+    variables_.append(Expression::compile(v.expression, *this, fn));
+    if (!variables_.last().isValid())
+      return fail(QStringLiteral("variable %1: %2").arg(v.name, variables_.last().error()));
+  }
+  for (const auto& g : L_.groups) {
+    groupKeys_.append(Expression::compile(g.expression, *this, fn));
+    if (!groupKeys_.last().isValid()) return fail(QStringLiteral("group %1: %2").arg(g.name, groupKeys_.last().error()));
+    if (g.keepTogether) needsKeep_ = true;
+  }
+  const int ng = int(L_.groups.size());
+  groupHeaders_.resize(ng);
+  groupFooters_.resize(ng);
+  hasGroupHeader_.fill(false, ng);
+  hasGroupFooter_.fill(false, ng);
+  fontIndex(L_.font);
+  for (const auto& b : L_.bands) {
+    compilingGroup_ = -1;
+    compilingSub_ = -1;
+    CompiledBand* target = nullptr;
+    switch (b.kind) {
+      case BandKind::Title: target = &title_; hasTitle_ = true; break;
+      case BandKind::PageHeader: target = &pageHeader_; hasPageHeader_ = true; break;
+      case BandKind::Detail: target = &detail_; hasDetail_ = true; break;
+      case BandKind::Summary: target = &summary_; hasSummary_ = true; break;
+      case BandKind::PageFooter: target = &pageFooter_; hasPageFooter_ = true; break;
+      case BandKind::GroupHeader:
+      case BandKind::GroupFooter: {
+        for (int i = 0; i < ng; ++i)
+          if (L_.groups[i].name.compare(b.group, Qt::CaseInsensitive) == 0) compilingGroup_ = i;
+        if (compilingGroup_ < 0) return fail(QStringLiteral("band of unknown group \"%1\"").arg(b.group));
+        if (b.kind == BandKind::GroupHeader) {
+          target = &groupHeaders_[compilingGroup_];
+          hasGroupHeader_[compilingGroup_] = true;
+        } else {
+          target = &groupFooters_[compilingGroup_];
+          hasGroupFooter_[compilingGroup_] = true;
+        }
+        break;
+      }
+      case BandKind::SubHeader:
+      case BandKind::SubDetail:
+      case BandKind::SubFooter: {
+        for (int i = 0; i < subs_.size(); ++i)
+          if (subs_[i].def->name.compare(b.subReport, Qt::CaseInsensitive) == 0) compilingSub_ = i;
+        if (compilingSub_ < 0) return fail(QStringLiteral("band of unknown sub-report \"%1\"").arg(b.subReport));
+        Sub& s = subs_[compilingSub_];
+        if (b.kind == BandKind::SubHeader) { target = &s.header; s.hasHeader = true; }
+        else if (b.kind == BandKind::SubDetail) { target = &s.detail; s.hasDetail = true; }
+        else { target = &s.footer; s.hasFooter = true; }
+        break;
+      }
+    }
+    if (!compileBand(b, *target)) return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values
+
+QVariant RenderPass::valueOf(int ref) const {
+  const Ref& r = refs_[ref];
+  switch (r.kind) {
+    case RefKind::Field: {
+      const PipeState& ps = pipes_[r.a];
+      return r.b < ps.current.size() ? ps.current[r.b] : QVariant();
+    }
+    case RefKind::Parameter: return r_.parameters_[r.a].second;
+    case RefKind::Variable: {
+      if (variableDepth_ > 32) return {};  // a variable that refers to itself
+      ++variableDepth_;
+      const QVariant v = r.a < variables_.size() ? variables_[r.a].evaluate(*this) : QVariant();
+      --variableDepth_;
+      return v;
+    }
+    case RefKind::Page: return page_;
+    case RefKind::Pages: return totalPages_ > 0 ? totalPages_ : page_;
+    case RefKind::PrintDate: return r_.printDate_.date();
+    case RefKind::PrintTime: return r_.printDate_.time();
+    case RefKind::Line: return line_;
+    case RefKind::GroupLine: return groupLine_;
+  }
+  return {};
+}
+
+QVariant RenderPass::aggregateValue(int ref) const {
+  const Aggregate& a = aggs_[ref];
+  if (!firstPass_ && isHeaderKind(evalKind_)) {
+    int instance = 0;
+    switch (a.scope) {
+      case ScopeKind::Report: instance = 0; break;
+      case ScopeKind::Page: instance = page_ - 1; break;
+      case ScopeKind::Group: instance = groupInstance_[a.scopeIndex]; break;
+      case ScopeKind::Sub: instance = subs_[a.scopeIndex].instance; break;
+    }
+    if (instance >= 0 && instance < a.finals.size()) return a.finals[instance];
+  }
+  return a.value();
+}
+
+void RenderPass::accumulate(int source) {
+  for (auto& a : aggs_) {
+    if (a.source != source) continue;
+    if (a.kind == AggregateKind::Count && !a.arg) {
+      ++a.count;
+      continue;
+    }
+    const QVariant v = Expression::evaluateNode(*a.arg, *this);
+    if (v.isNull()) continue;
+    ++a.count;
+    if (a.kind == AggregateKind::Sum || a.kind == AggregateKind::Avg) a.sum += ToNumber(v);
+    if (a.kind == AggregateKind::Min && (a.min.isNull() || compareForMinMax(v, a.min) < 0)) a.min = v;
+    if (a.kind == AggregateKind::Max && (a.max.isNull() || compareForMinMax(v, a.max) > 0)) a.max = v;
+  }
+}
+
+void RenderPass::closeScope(ScopeKind kind, int index, int instance) {
+  if (!firstPass_ || instance < 0) return;
+  for (auto& a : aggs_) {
+    if (a.scope != kind) continue;
+    if ((kind == ScopeKind::Group || kind == ScopeKind::Sub) && a.scopeIndex != index) continue;
+    if (a.finals.size() <= instance) a.finals.resize(instance + 1);
+    a.finals[instance] = a.value();
+  }
+}
+
+void RenderPass::resetScope(ScopeKind kind, int index) {
+  for (auto& a : aggs_)
+    if (a.scope == kind && (kind == ScopeKind::Report || kind == ScopeKind::Page || a.scopeIndex == index)) a.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Band layout
+
+void RenderPass::wrapText(const QString& text, int font, int width, QStringList& lines) {
+  const QFontMetricsF& fm = metrics(font);
+  const QStringList paragraphs = QString(text).replace("\r\n", "\n").split('\n');
+  for (const QString& para : paragraphs) {
+    if (para.isEmpty()) {
+      lines << QString();
+      continue;
+    }
+    if (fm.horizontalAdvance(para) <= width) {
+      lines << para;
+      continue;
+    }
+    QString line;
+    int i = 0;
+    const int n = int(para.size());
+    while (i < n) {
+      int j = i;
+      while (j < n && !para[j].isSpace()) ++j;
+      while (j < n && para[j].isSpace()) ++j;
+      const QString word = para.mid(i, j - i);
+      const QString candidate = line + word;
+      if (line.isEmpty() || fm.horizontalAdvance(candidate.trimmed()) <= width) {
+        line = candidate;
+      } else {
+        lines << line.trimmed();
+        line = word;
+      }
+      // A single word wider than the item is cut by characters.
+      while (fm.horizontalAdvance(line.trimmed()) > width && line.trimmed().size() > 1) {
+        int k = int(line.size()) - 1;
+        while (k > 1 && fm.horizontalAdvance(line.left(k)) > width) --k;
+        lines << line.left(k);
+        line = line.mid(k);
+      }
+      i = j;
+    }
+    if (!line.trimmed().isEmpty()) lines << line.trimmed();
+  }
+}
+
+int RenderPass::imageFor(const QVariant& v, const QString& file) {
+  QString key;
+  QImage img;
+  if (v.typeId() == QMetaType::QByteArray) {
+    const QByteArray b = v.toByteArray();
+    if (b.isEmpty()) return -1;
+    key = QStringLiteral("blob:%1:%2").arg(qHash(b)).arg(b.size());
+    if (auto it = imageIndex_.find(key); it != imageIndex_.end()) return *it;
+    img.loadFromData(b);
+  } else if (v.typeId() == QMetaType::QImage) {
+    img = v.value<QImage>();
+    key = QStringLiteral("img:%1").arg(img.cacheKey());
+    if (auto it = imageIndex_.find(key); it != imageIndex_.end()) return *it;
+  } else if (v.typeId() == QMetaType::QPixmap) {
+    img = v.value<QPixmap>().toImage();
+    key = QStringLiteral("pix:%1").arg(v.value<QPixmap>().cacheKey());
+  } else {
+    QString path = v.isNull() ? file : v.toString();
+    if (path.isEmpty()) return -1;
+    if (QFileInfo(path).isRelative() && !r_.pictureFolder_.isEmpty()) path = QDir(r_.pictureFolder_).filePath(path);
+    key = QStringLiteral("file:") + path;
+    if (auto it = imageIndex_.find(key); it != imageIndex_.end()) return *it;
+    img.load(path);
+  }
+  int index = -1;
+  if (!img.isNull()) {
+    out_->images.append(img);
+    index = int(out_->images.size()) - 1;
+  }
+  imageIndex_.insert(key, index);
+  return index;
+}
+
+LaidBand RenderPass::layBand(const CompiledBand& cb) {
+  LaidBand lb;
+  const Band& b = *cb.band;
+  evalKind_ = b.kind;
+  lb.height = b.height;
+  lb.items.reserve(cb.items.size());
+  for (const CompiledItem& ci : cb.items) {
+    const ReportItem& it = *ci.item;
+    if (ci.visible.isValid() && !IsTrue(ci.visible.evaluate(*this))) continue;
+    const QRect rect(it.x, it.y, it.width, it.height);
+    switch (it.kind) {
+      case ItemKind::Line: {
+        Primitive p;
+        p.kind = Primitive::Line;
+        p.rect = rect;
+        p.color = it.color;
+        p.penWidth = std::max(1, it.penWidth);
+        lb.items.append(std::move(p));
+        break;
+      }
+      case ItemKind::Box: {
+        Primitive p;
+        p.kind = Primitive::Rect;
+        p.rect = rect;
+        p.color = it.color;
+        p.fill = it.fillColor;
+        p.penWidth = it.penWidth;
+        lb.items.append(std::move(p));
+        break;
+      }
+      case ItemKind::Picture: {
+        const int img = imageFor(ci.expr.isValid() ? ci.expr.evaluate(*this) : QVariant(), it.file);
+        if (img < 0) break;
+        Primitive p;
+        p.kind = Primitive::Image;
+        p.image = img;
+        QRect r = rect;
+        const QSize s = out_->images[img].size();
+        if (it.scale == PictureScale::KeepAspect && s.width() > 0 && s.height() > 0) {
+          const QSize fit = s.scaled(rect.size(), Qt::KeepAspectRatio);
+          r = QRect(rect.x() + (rect.width() - fit.width()) / 2, rect.y() + (rect.height() - fit.height()) / 2,
+                    fit.width(), fit.height());
+        } else if (it.scale == PictureScale::None) {
+          // Natural size at 96 dots per inch, cut to the item.
+          r.setSize(QSize(std::min(rect.width(), int(s.width() * 254 / 96)), std::min(rect.height(), int(s.height() * 254 / 96))));
+        }
+        p.rect = r;
+        lb.items.append(std::move(p));
+        break;
+      }
+      case ItemKind::PrintDate: {
+        Primitive p;
+        p.kind = Primitive::Text;
+        p.rect = rect;
+        p.font = quint16(ci.font);
+        p.color = it.color;
+        p.align = it.align;
+        p.text = FormatValue(r_.printDate_.date(), it.format.isEmpty() ? QStringLiteral("dd/MM/yyyy") : it.format);
+        lb.items.append(std::move(p));
+        break;
+      }
+      default: {
+        QString text;
+        if (ci.constantText) text = ci.cachedText;
+        else if (ci.expr.isValid()) text = FormatValue(ci.expr.evaluate(*this), it.format, it.blankWhenZero);
+        else text = ci.text.evaluate(*this, it.format);
+        if (it.border) {
+          Primitive f;
+          f.kind = Primitive::Rect;
+          f.rect = rect;
+          f.color = it.color;
+          f.penWidth = std::max(1, it.penWidth);
+          lb.items.append(f);
+        }
+        const bool wrap = it.kind == ItemKind::Memo || it.wordWrap;
+        if (!wrap && !text.contains('\n')) {
+          if (text.isEmpty()) break;
+          Primitive p;
+          p.kind = Primitive::Text;
+          p.rect = rect;
+          p.font = quint16(ci.font);
+          p.color = it.color;
+          p.align = it.align;
+          p.text = std::move(text);
+          lb.items.append(std::move(p));
+          break;
+        }
+        QStringList lines;
+        if (wrap) wrapText(text, ci.font, it.width, lines);
+        else lines = text.split('\n');
+        const int lh = std::max(1, int(std::ceil(metrics(ci.font).lineSpacing())));
+        const bool grow = it.kind == ItemKind::Memo && it.stretch;
+        int yy = it.y;
+        for (const QString& l : lines) {
+          if (!grow && yy + lh > it.y + std::max(it.height, lh)) break;
+          if (!l.isEmpty()) {
+            Primitive p;
+            p.kind = Primitive::Text;
+            p.rect = QRect(it.x, yy, it.width, lh);
+            p.font = quint16(ci.font);
+            p.color = it.color;
+            p.align = it.align;
+            p.text = l;
+            lb.items.append(std::move(p));
+          }
+          yy += lh;
+        }
+        if (grow) {
+          const int bottomGap = b.height - (it.y + it.height);
+          lb.height = std::max(lb.height, yy + std::max(0, bottomGap));
+        }
+        break;
+      }
+    }
+  }
+  // A band never grows past one page.
+  const int room = L_.page.pageHeight() - L_.page.marginTop - L_.page.marginBottom - pageFooterHeight_;
+  lb.height = std::min(lb.height, std::max(1, room));
+  return lb;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Page flow
+
+void RenderPass::place(const LaidBand& lb) {
+  RenderedPage& pg = out_->pages.last();
+  const int x0 = L_.page.marginLeft;
+  for (Primitive p : lb.items) {
+    p.rect.translate(x0, y_);
+    pg.items.append(std::move(p));
+  }
+  y_ += lb.height;
+}
+
+void RenderPass::startPage() {
+  out_->pages.append(RenderedPage{});
+  ++page_;
+  y_ = L_.page.marginTop;
+  resetScope(ScopeKind::Page, 0);
+  if (hasPageHeader_ && (!pageHeader_.visible.isValid() || IsTrue(pageHeader_.visible.evaluate(*this))))
+    place(layBand(pageHeader_));
+}
+
+void RenderPass::finishPage() {
+  if (page_ == 0) return;
+  if (hasPageFooter_ && (!pageFooter_.visible.isValid() || IsTrue(pageFooter_.visible.evaluate(*this)))) {
+    evalKind_ = BandKind::PageFooter;
+    LaidBand lb = layBand(pageFooter_);
+    y_ = L_.page.pageHeight() - L_.page.marginBottom - pageFooter_.band->height;
+    place(lb);
+  }
+  closeScope(ScopeKind::Page, 0, page_ - 1);
+}
+
+void RenderPass::printGroupHeader(int g, bool reprint) {
+  Q_UNUSED(reprint)
+  if (hasGroupHeader_[g]) printBand(&groupHeaders_[g]);
+}
+
+void RenderPass::printBand(const CompiledBand* cb, bool isDetail) {
+  const Band& b = *cb->band;
+  evalKind_ = b.kind;
+  if (cb->visible.isValid() && !IsTrue(cb->visible.evaluate(*this))) {
+    if (isDetail) accumulate(-1);
+    return;
+  }
+  if (b.newPageBefore && y_ > L_.page.marginTop + (hasPageHeader_ ? pageHeader_.band->height : 0)) {
+    finishPage();
+    startPage();
+  }
+  LaidBand lb = layBand(*cb);
+  if (y_ + lb.height > bottomLimit() && !inPageBreak_) {
+    finishPage();
+    startPage();
+    // Open groups that ask for it repeat their headers on the continued page.
+    inPageBreak_ = true;
+    for (int g = 0; g < L_.groups.size(); ++g)
+      if (groupOpen_[g] && L_.groups[g].reprintHeader && hasGroupHeader_[g] && cb != &groupHeaders_[g])
+        place(layBand(groupHeaders_[g]));
+    inPageBreak_ = false;
+    // Laid out again: the band may print the page number or page totals.
+    lb = layBand(*cb);
+  }
+  if (isDetail) {
+    accumulate(-1);
+    if (cb->usesAggregates) lb = layBand(*cb);
+  }
+  place(lb);
+  for (int g = 0; g < groupOpen_.size(); ++g)
+    if (groupOpen_[g]) groupHeight_[g] += lb.height;
+  if (b.newPageAfter) {
+    finishPage();
+    startPage();
+  }
+}
+
+bool RenderPass::readRow(PipeState& ps, QVector<QVariant>& row) {
+  if (!ps.pipe->next()) return false;
+  if (ps.pipe->onTraversal) ps.pipe->onTraversal(*ps.pipe);
+  row.resize(ps.columns);
+  for (int c = 0; c < ps.columns; ++c) row[c] = ps.pipe->value(c);
+  return true;
+}
+
+void RenderPass::printSubReports() {
+  for (int si = 0; si < subs_.size(); ++si) {
+    Sub& s = subs_[si];
+    PipeState& ps = pipes_[s.slot];
+    const QVector<QVariant> saved = ps.current;
+    QVector<QVector<QVariant>> rows;
+    if (s.def->reopen || s.masterCols.isEmpty()) {
+      ps.pipe->reset();
+      QVector<QVariant> row;
+      while ((s.def->rowLimit <= 0 || rows.size() < s.def->rowLimit) && readRow(ps, row)) rows.append(row);
+    } else {
+      QString key;
+      for (int c : s.masterCols) key += FormatValue(pipes_[mainSlot_].current.value(c)) + QChar(0x1f);
+      rows = s.index.value(key);
+      if (s.def->rowLimit > 0 && rows.size() > s.def->rowLimit) rows.resize(s.def->rowLimit);
+    }
+    if (rows.isEmpty() && !s.def->printWhenEmpty) continue;
+    ++s.instance;
+    resetScope(ScopeKind::Sub, si);
+    ps.current = rows.isEmpty() ? QVector<QVariant>(ps.columns) : rows.first();
+    if (s.hasHeader) printBand(&s.header);
+    for (auto& row : rows) {
+      ps.current = std::move(row);
+      if (s.hasDetail) {
+        evalKind_ = BandKind::SubDetail;
+        accumulate(si);
+        printBand(&s.detail);
+      } else {
+        accumulate(si);
+      }
+    }
+    if (s.hasFooter) printBand(&s.footer);
+    closeScope(ScopeKind::Sub, si, s.instance);
+    ps.current = saved;
+  }
+}
+
+bool RenderPass::run(bool first, RenderedReport& out) {
+  firstPass_ = first;
+  out_ = &out;
+  out.pages.clear();
+  out.images.clear();
+  imageIndex_.clear();
+  page_ = 0;
+  line_ = groupLine_ = 0;
+  const int ng = int(L_.groups.size());
+  groupInstance_.fill(-1, ng);
+  groupOpen_.fill(false, ng);
+  groupStartPage_.fill(0, ng);
+  groupStartY_.fill(0, ng);
+  groupHeight_.fill(0, ng);
+  if (first) groupHeights_ = QVector<QVector<int>>(ng);
+  for (auto& a : aggs_) a.clear();
+  for (auto& s : subs_) s.instance = -1;
+  pageFooterHeight_ = hasPageFooter_ ? pageFooter_.band->height : 0;
+
+  // Key-linked sub-reports read their pipeline once into an index by key.
+  for (auto& s : subs_) {
+    s.index.clear();
+    if (s.def->reopen || s.masterCols.isEmpty()) continue;
+    PipeState& ps = pipes_[s.slot];
+    ps.pipe->reset();
+    QVector<QVariant> row;
+    while (readRow(ps, row)) {
+      QString key;
+      for (int c : s.detailCols) key += FormatValue(row.value(c)) + QChar(0x1f);
+      s.index[key].append(row);
+    }
+  }
+  // Single-row pipelines other than the main one (report variables) sit on their first row.
+  for (int i = 0; i < pipes_.size(); ++i) {
+    bool isSub = false;
+    for (const auto& s : subs_) isSub = isSub || s.slot == i;
+    if (i == mainSlot_ || isSub) continue;
+    pipes_[i].pipe->reset();
+    QVector<QVariant> row;
+    pipes_[i].current = readRow(pipes_[i], row) ? row : QVector<QVariant>(pipes_[i].columns);
+  }
+
+  QVector<QVariant> next;
+  bool have = false;
+  PipeState* main = mainSlot_ != kNoPipe ? &pipes_[mainSlot_] : nullptr;
+  if (main) {
+    main->pipe->reset();
+    main->current = QVector<QVariant>(main->columns);
+    have = readRow(*main, next);
+  }
+  if (!have && main && !L_.printWhenEmpty) return true;
+
+  startPage();
+  if (hasTitle_ && (!title_.visible.isValid() || IsTrue(title_.visible.evaluate(*this)))) printBand(&title_);
+
+  GroupTracker tracker(ng);
+  qint64 rows = 0;
+  auto closeGroups = [&](int downTo) {
+    for (int g = ng - 1; g >= downTo; --g) {
+      if (!groupOpen_[g]) continue;
+      if (hasGroupFooter_[g]) printBand(&groupFooters_[g]);
+      closeScope(ScopeKind::Group, g, groupInstance_[g]);
+      if (first) {
+        const int h = groupHeight_[g];
+        auto& hs = groupHeights_[g];
+        if (hs.size() <= groupInstance_[g]) hs.resize(groupInstance_[g] + 1);
+        hs[groupInstance_[g]] = h;
+      }
+      groupOpen_[g] = false;
+    }
+  };
+  const int headerBottom = L_.page.marginTop + (hasPageHeader_ ? pageHeader_.band->height : 0);
+  while (have) {
+    if (L_.rowLimit > 0 && rows >= L_.rowLimit) break;
+    ++rows;
+    // Keys of the new row, then footers with the old row, then headers with the new one.
+    std::swap(main->current, next);
+    QVector<QVariant> keys(ng);
+    for (int g = 0; g < ng; ++g) keys[g] = groupKeys_[g].evaluate(*this);
+    std::swap(main->current, next);
+    const int level = tracker.feed(keys);
+    if (rows > 1 && level < ng) closeGroups(level);
+    std::swap(main->current, next);
+    for (int g = level; g < ng; ++g) {
+      ++groupInstance_[g];
+      resetScope(ScopeKind::Group, g);
+      groupLine_ = 0;
+      const GroupDef& gd = L_.groups[g];
+      const bool atTop = y_ <= headerBottom;
+      if (gd.newPage && groupInstance_[g] > 0 && !atTop) {
+        finishPage();
+        startPage();
+      } else if (gd.keepTogether && !first && !atTop) {
+        const auto& hs = knownGroupHeights_.value(g);
+        const int h = groupInstance_[g] < hs.size() ? hs[groupInstance_[g]] : 0;
+        const int room = bottomLimit() - headerBottom;
+        if (h <= room && y_ + h > bottomLimit()) {
+          finishPage();
+          startPage();
+        }
+      }
+      groupOpen_[g] = true;
+      groupHeight_[g] = 0;
+      groupStartPage_[g] = page_;
+      groupStartY_[g] = y_;
+      printGroupHeader(g, false);
+    }
+    ++line_;
+    ++groupLine_;
+    if (hasDetail_) printBand(&detail_, true);
+    else accumulate(-1);
+    printSubReports();
+    have = readRow(*main, next);
+  }
+  if (rows > 0) closeGroups(0);
+  closeScope(ScopeKind::Report, 0, 0);
+  if (hasSummary_) printBand(&summary_);
+  finishPage();
+  if (first) knownGroupHeights_ = groupHeights_;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ReportRenderer::ReportRenderer(ReportLayout layout) : layout_(std::move(layout)) {
+  printDate_ = QDateTime::currentDateTime();
+}
+
+ReportRenderer::~ReportRenderer() = default;
+
+void ReportRenderer::addPipeline(ReportPipeline* p) {
+  if (p) pipelines_.append(p);
+}
+
+void ReportRenderer::setParameter(const QString& name, const QVariant& value) {
+  for (auto& p : parameters_)
+    if (p.first.compare(name, Qt::CaseInsensitive) == 0) {
+      p.second = value;
+      return;
+    }
+  parameters_.append({name, value});
+}
+
+bool ReportRenderer::render(RenderedReport& out) {
+  error_.clear();
+  passCount_ = 0;
+  out = RenderedReport{};
+  out.title = title_.isEmpty() ? layout_.name : title_;
+  out.pageWidth = layout_.page.pageWidth();
+  out.pageHeight = layout_.page.pageHeight();
+  out.orientation = layout_.page.orientation;
+  out.paper = layout_.page.paper;
+  RenderPass pass(*this);
+  if (!pass.prepare()) return false;
+  if (pass.needsSecondPass()) {
+    RenderedReport scratch;
+    scratch.pageWidth = out.pageWidth;
+    scratch.pageHeight = out.pageHeight;
+    if (!pass.run(true, scratch)) return false;
+    ++passCount_;
+    pass.setTotalPages(scratch.pageCount());
+    if (!pass.run(false, out)) return false;
+  } else {
+    if (!pass.run(true, out)) return false;
+  }
+  ++passCount_;
+  out.fonts = pass.fonts();
+  return true;
+}
+
+}  // namespace qv::report

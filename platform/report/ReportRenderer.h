@@ -1,0 +1,62 @@
+#pragma once
+// The renderer: walks the pipelines of a layout and produces pages of positioned primitives.
+// It makes a second pass when the layout needs what only the end of the report knows: the page
+// count ("Page {Page} of {Pages}"), a total printed before its rows (an aggregate in a title or
+// a group header), or the height of a group kept together.
+//
+// Names an expression may use: the layout's variables; the parameters the program sets; Page,
+// Pages (also PageCount), PrintDate, PrintTime, Line (the detail row number) and GroupLine (the
+// row number within the innermost group); fields as pipeline.FIELD or FIELD (the band's own
+// pipeline first, then the main one, then the others in the order they were added).
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include "platform/report/Expression.h"
+#include "platform/report/Pipeline.h"
+#include "platform/report/RenderedReport.h"
+#include "platform/report/ReportLayout.h"
+
+namespace qv::report {
+
+class ReportRenderer {
+ public:
+  explicit ReportRenderer(ReportLayout layout);
+  ~ReportRenderer();
+  ReportRenderer(const ReportRenderer&) = delete;
+  ReportRenderer& operator=(const ReportRenderer&) = delete;
+
+  const ReportLayout& layout() const { return layout_; }
+  // Pipelines are not owned and must outlive render(); they are found by their names.
+  void addPipeline(ReportPipeline* pipeline);
+  void clearPipelines() { pipelines_.clear(); }
+  void setParameter(const QString& name, const QVariant& value);
+  void setFunctions(const FunctionRegistry* functions) { functions_ = functions; }
+  void setPrintDate(const QDateTime& when) { printDate_ = when; }
+  void setTitle(const QString& title) { title_ = title; }
+  // Folder against which relative picture file names are resolved.
+  void setPictureFolder(const QString& folder) { pictureFolder_ = folder; }
+
+  // Renders the report into out. Returns false, with error(), when the layout does not compile
+  // against the pipelines (an unknown field, a syntax error) or names a missing pipeline. A report
+  // with no rows and printWhenEmpty off renders no page and returns true.
+  bool render(RenderedReport& out);
+  QString error() const { return error_; }
+  int passCount() const { return passCount_; }
+
+ private:
+  friend class RenderPass;
+  ReportLayout layout_;
+  QVector<ReportPipeline*> pipelines_;
+  QVector<QPair<QString, QVariant>> parameters_;
+  const FunctionRegistry* functions_ = nullptr;
+  QDateTime printDate_;
+  QString title_;
+  QString pictureFolder_;
+  QString error_;
+  int passCount_ = 0;
+};
+
+}  // namespace qv::report

@@ -1,0 +1,31 @@
+#pragma once
+// A small owner of a libxlsxwriter workbook for the report's spreadsheet output.
+#include <QString>
+#include <QVector>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+
+namespace qv::report {
+
+class XlsxBook {
+ public:
+  explicit XlsxBook(const QString& file);
+  ~XlsxBook();
+  XlsxBook(const XlsxBook&) = delete;
+  XlsxBook& operator=(const XlsxBook&) = delete;
+
+  bool isOpen() const { return book_ != nullptr; }
+  int addSheet(const QString& name);
+  void writeString(int sheet, int row, int col, const QString& text);
+  void writeNumber(int sheet, int row, int col, double value);
+  void setColumnWidth(int sheet, int col, double width);
+  // Writes the file; false with a message when it fails.
+  bool close(QString* error = nullptr);
+
+ private:
+  lxw_workbook* book_ = nullptr;
+  QVector<lxw_worksheet*> sheets_;
+};
+
+}  // namespace qv::report

@@ -1,0 +1,216 @@
+// The outputs read back by outside readers: PDF through pdftotext and pdfinfo, XLSX through
+// unzip, and the HTML, RTF, text, CSV and image files; printing through a PDF printer.
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ReportFixtures.h"
+#include "platform/report/ReportOutputs.h"
+#include "platform/report/ReportRenderer.h"
+#include "tests/support/TestRegistry.h"
+
+using namespace qv::report;
+using namespace rptest;
+
+namespace {
+
+// Runs a reader; the test fails on a missing tool, a time-out or a failed exit.
+QByteArray Run(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    qWarning("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
+    return {};
+  }
+  return p.readAllStandardOutput();
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A grouped listing of 120 rows over three pages with a line and a box on every page.
+RenderedReport Listing() {
+  ReportLayout l = BaseLayout();
+  l.groups << GroupDef{"Class", "CLASS", false, false, false};
+  ReportItem line;
+  line.kind = ItemKind::Line;
+  line.width = 1900;
+  line.y = 90;
+  line.height = 0;
+  l.bands[0].items << line;
+  l.bands << MakeBand(BandKind::GroupHeader, 50, {Text("Class {CLASS}")}, "Class")
+          << MakeBand(BandKind::Detail, 50, {Field("CODE", 0, 0, 300), Field("NAME", 300, 0), Field("MARK", 1000, 0, 200)})
+          << MakeBand(BandKind::GroupFooter, 50, {Text("Total, {CLASS}", 0, 0), Text("{Sum(MARK)}", 1000, 0, 200)}, "Class");
+  auto data = Students({{"1A", 60}, {"1B", 55}});
+  ReportRenderer r(l);
+  r.addPipeline(data.get());
+  r.setTitle("Class Listing");
+  RenderedReport doc;
+  if (!r.render(doc)) qWarning("%s", qPrintable(r.error()));
+  return doc;
+}
+
+}  // namespace
+
+class OutputsTest : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void pageFileNames_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("htm") << "/tmp/report.htm" << 1 << "/tmp/report0001.htm";
+    QTest::newRow("jpg page 12") << "out.jpg" << 12 << "out0012.jpg";
+    QTest::newRow("dotted folder, no extension") << "/a.b/report" << 3 << "/a.b/report0003";
+  }
+  void pageFileNames() {
+    QFETCH(QString, file);
+    QFETCH(int, page);
+    QFETCH(QString, expected);
+    QCOMPARE(PageFileName(file, page), expected);
+  }
+
+  void pdfReadsBack() {
+    const RenderedReport doc = Listing();
+    QCOMPARE(doc.pageCount(), 3);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("listing.pdf");
+    QString err;
+    QVERIFY2(ExportPdf(doc, file, &err), qPrintable(err));
+    const QString info = QString::fromUtf8(Run("pdfinfo", {file}));
+    QVERIFY2(info.contains(QRegularExpression("Pages:\\s+3\\n")), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression("Title:\\s+Class Listing\\n")), qPrintable(info));
+    QVERIFY(info.contains("595 x 842 pts (A4)"));
+    const QString page2 = QString::fromUtf8(Run("pdftotext", {"-layout", "-f", "2", "-l", "2", file, "-"}));
+    QVERIFY2(page2.contains("Page 2 of 3"), qPrintable(page2));
+    QVERIFY(page2.contains("Student 52"));
+    QVERIFY(!page2.contains("Student 1 "));
+    const QString all = QString::fromUtf8(Run("pdftotext", {"-layout", file, "-"}));
+    QVERIFY(all.contains(QRegularExpression("Total, 1A\\s+1830")));  // 1 + ... + 60
+    QVERIFY(all.contains(QRegularExpression("S0115\\s+Student 115\\s+115")));
+  }
+
+  // Printing without a dialog through a printer that writes PDF.
+  void printerWritesPages() {
+    const RenderedReport doc = Listing();
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("printed.pdf"));
+    QVERIFY(PrintReport(doc, printer, 2, 3));
+    const QString info = QString::fromUtf8(Run("pdfinfo", {dir.filePath("printed.pdf")}));
+    QVERIFY2(info.contains(QRegularExpression("Pages:\\s+2\\n")), qPrintable(info));
+    const QString text = QString::fromUtf8(Run("pdftotext", {dir.filePath("printed.pdf"), "-"}));
+    QVERIFY(text.contains("Page 3 of 3"));
+    QVERIFY(!text.contains("Page 1 of 3"));
+  }
+
+  void xlsxReadsBack() {
+    const RenderedReport doc = Listing();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("listing.xlsx");
+    QString err;
+    QVERIFY2(ExportXlsx(doc, file, &err), qPrintable(err));
+    const QString strings = QString::fromUtf8(Run("unzip", {"-p", file, "xl/sharedStrings.xml"}));
+    QVERIFY(strings.contains("<t>Student 115</t>"));
+    QVERIFY(strings.contains("<t>Total, 1A</t>"));
+    const QString sheet = QString::fromUtf8(Run("unzip", {"-p", file, "xl/worksheets/sheet1.xml"}));
+    // Marks are numbers in their own column; the codes and names are text.
+    QVERIFY2(sheet.contains("<v>1830</v>"), qPrintable(sheet.left(2000)));
+    QVERIFY2(sheet.contains(QRegularExpression("<c r=\"C3\"[^>]*><v>1</v></c>")), qPrintable(sheet.left(1500)));
+    QVERIFY(sheet.contains(QRegularExpression("<c r=\"A4\" t=\"s\">")));
+  }
+
+  void htmlOneFilePerPage() {
+    const RenderedReport doc = Listing();
+    QTemporaryDir dir;
+    QStringList files;
+    QString err;
+    QVERIFY2(ExportHtml(doc, dir.filePath("report.htm"), false, &err, &files), qPrintable(err));
+    QCOMPARE(files, (QStringList{dir.filePath("report0001.htm"), dir.filePath("report0002.htm"),
+                                 dir.filePath("report0003.htm")}));
+    const QString p1 = QString::fromUtf8(ReadFile(files[0]));
+    QVERIFY(p1.contains("<td style=\"padding:0 6px;text-align:left;"));
+    QVERIFY(p1.contains(">Student 1</td>"));
+    files.clear();
+    QVERIFY(ExportHtml(doc, dir.filePath("layer.html"), true, &err, &files));
+    QCOMPARE(files.size(), 3);
+    const QString l3 = QString::fromUtf8(ReadFile(dir.filePath("layer0003.html")));
+    QVERIFY(l3.contains("position:absolute;left:110.0mm;top:277.0mm;"));  // the page footer
+    QVERIFY(l3.contains(">Page 3 of 3</div>"));
+  }
+
+  void textAndCsv() {
+    RenderedReport doc = Listing();
+    QTemporaryDir dir;
+    QVERIFY(ExportText(doc, dir.filePath("r.txt"), TextFileType::FixedLength));
+    const QString text = QString::fromUtf8(ReadFile(dir.filePath("r.txt")));
+    QCOMPARE(text.count('\f'), 2);
+    const QStringList lines = text.split("\r\n");
+    // Left margin 10 mm = 4 characters; the name column starts 30 mm later (12 characters).
+    QVERIFY2(lines.contains("    S0001       Student 1                  1"), qPrintable(lines.mid(0, 6).join("|\n")));
+    // A text with a comma and a quote is quoted in CSV.
+    doc.pages[0].items[0].text = "He said \"hi\", then";
+    QVERIFY(ExportText(doc, dir.filePath("r.csv"), TextFileType::CommaSeparated));
+    const QStringList csv = QString::fromUtf8(ReadFile(dir.filePath("r.csv"))).split("\r\n");
+    QCOMPARE(csv[0], QString("\"He said \"\"hi\"\", then\""));
+    QVERIFY(csv.contains("S0002,Student 2,2"));
+    QVERIFY(csv.contains("\"Total, 1A\",1830"));
+  }
+
+  void rtfAndImages() {
+    const RenderedReport doc = Listing();
+    QTemporaryDir dir;
+    QString err;
+    QVERIFY2(ExportToDevice(doc, "RTFFile", dir.filePath("r.rtf"), &err), qPrintable(err));
+    const QByteArray rtf = ReadFile(dir.filePath("r.rtf"));
+    QVERIFY(rtf.startsWith("{\\rtf1"));
+    QVERIFY(rtf.endsWith("}\n"));
+    QCOMPARE(rtf.count("\\page\n"), 2);
+    QVERIFY(rtf.contains(" Student 115\\par"));
+    QCOMPARE(rtf.count('{'), rtf.count('}'));
+    QStringList files;
+    QVERIFY(ExportImages(doc, dir.filePath("page.jpg"), "JPG", 100, &err, &files));
+    QCOMPARE(files.size(), 3);
+    QImage img(dir.filePath("page0002.jpg"));
+    QCOMPARE(img.size(), QSize(827, 1170));  // A4 at 100 dots per inch
+    QCOMPARE(img.pixelColor(5, 5), QColor(Qt::white));
+    QVERIFY(img.format() != QImage::Format_Indexed8);
+  }
+
+  void devices_data() {
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("device");
+    QTest::newRow("txt") << "txt" << "ReportTextFile";
+    QTest::newRow("xls") << "XLS" << "ExcelFile";
+    QTest::newRow("jpg") << "jpg" << "GraphicFile";
+    QTest::newRow("htm") << "htm" << "HTMLFile";
+    QTest::newRow("html") << "html" << "HTMLLayerFile";
+    QTest::newRow("pdf") << "pdf" << "PDFFile";
+    QTest::newRow("rtf") << "rtf" << "RTFFile";
+    QTest::newRow("wk1 is not available") << "wk1" << "";
+    QTest::newRow("raf is not available") << "raf" << "";
+  }
+  void devices() {
+    QFETCH(QString, extension);
+    QFETCH(QString, device);
+    QCOMPARE(DeviceForExtension(extension), device);
+  }
+
+  void unavailableDeviceFails() {
+    QTemporaryDir dir;
+    QString err;
+    QVERIFY(!ExportToDevice(Listing(), "LotusFile", dir.filePath("r.wk1"), &err));
+    QCOMPARE(err, QString("The output \"LotusFile\" is not available"));
+    QVERIFY(!QFile::exists(dir.filePath("r.wk1")));
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    QVERIFY(!ExportPdf(Listing(), "/nonexistent-folder/x.pdf", &err));
+  }
+};
+
+QV_REGISTER_TEST(OutputsTest)
+#include "OutputsTest.moc"

@@ -1,0 +1,381 @@
+// The renderer: positions, page breaks, groups, "Page N of M", aggregates, sub-reports, empty
+// reports, counted ranges, stretching memos, pictures and visibility, checked on the page model.
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ReportFixtures.h"
+#include "platform/report/ReportRenderer.h"
+#include "tests/support/TestRegistry.h"
+
+using namespace qv::report;
+using namespace rptest;
+
+namespace {
+
+RenderedReport Render(const ReportLayout& l, QVector<ReportPipeline*> pipes, int* passes = nullptr) {
+  ReportRenderer r(l);
+  for (auto* p : pipes) r.addPipeline(p);
+  r.setPrintDate(QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
+  RenderedReport doc;
+  if (!r.render(doc)) qWarning("render failed: %s", qPrintable(r.error()));
+  if (passes) *passes = r.passCount();
+  return doc;
+}
+
+}  // namespace
+
+class RendererTest : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  // Bands are placed from the top margin down; items keep their offsets within the band; the
+  // page footer sits on the bottom margin; rows that do not fit go to the next page.
+  void positionsAndPageBreaks() {
+    ReportLayout l = BaseLayout();
+    auto right = Field("MARK", 1500, 10, 300);
+    right.align = HAlign::Right;
+    l.bands << MakeBand(BandKind::Detail, 50, {Field("NAME", 0, 0), right});
+    auto data = Students({{"1A", 120}});
+    int passes = 0;
+    const RenderedReport doc = Render(l, {data.get()}, &passes);
+    // body 200..2770 holds 51 rows of 5 mm: 51 + 51 + 18
+    QCOMPARE(doc.pageCount(), 3);
+    QCOMPARE(passes, 2);  // the footer prints the page count
+    QCOMPARE(doc.pageWidth, 2100);
+    const Primitive* first = FindText(doc, 0, "Student 1");
+    QVERIFY(first);
+    QCOMPARE(first->rect, QRect(100, 200, 600, 50));
+    QCOMPARE(TopOf(doc, 0, "Student 2"), 250);
+    const Primitive* mark = FindText(doc, 0, "2");
+    QVERIFY(mark);
+    QCOMPARE(mark->rect, QRect(1600, 260, 300, 50));
+    QCOMPARE(mark->align, HAlign::Right);
+    QVERIFY(FindText(doc, 0, "Student 51"));
+    QVERIFY(!FindText(doc, 0, "Student 52"));
+    QCOMPARE(TopOf(doc, 1, "Student 52"), 200);
+    QVERIFY(FindText(doc, 2, "Student 120"));
+    for (int p = 0; p < 3; ++p) {
+      const Primitive* footer = FindText(doc, p, QString("Page %1 of 3").arg(p + 1));
+      QVERIFY2(footer, qPrintable(QString("footer of page %1").arg(p + 1)));
+      QCOMPARE(footer->rect.topLeft(), QPoint(1100, 2770));
+      QCOMPARE(RectOf(doc, p, "Header").topLeft(), QPoint(100, 100));
+    }
+  }
+
+  // Group headers and footers per class with totals; a total in the header is known before the
+  // rows print (second pass); the summary holds the report's aggregates.
+  void groupsAndAggregates() {
+    ReportLayout l = BaseLayout();
+    l.groups << GroupDef{"Class", "CLASS", false, false, false};
+    l.bands << MakeBand(BandKind::Title, 60, {Text("Class list")})
+            << MakeBand(BandKind::GroupHeader, 50, {Text("Class {CLASS}: {Count()} students, total {Sum(MARK)}")}, "Class")
+            << MakeBand(BandKind::Detail, 50, {Field("NAME"), Text("{Sum(MARK)}", 800, 0)})
+            << MakeBand(BandKind::GroupFooter, 50, {Text("Total {CLASS} {Sum(MARK)} avg {Avg(MARK)} n {Count()}")}, "Class")
+            << MakeBand(BandKind::Summary, 50, {Text("All {Sum(MARK)} min {Min(MARK)} max {Max(MARK)} avg {Avg(MARK)} last {Line}")});
+    auto data = Students({{"1A", 3}, {"1B", 2}, {"2A", 1}});
+    const RenderedReport doc = Render(l, {data.get()});
+    QCOMPARE(doc.pageCount(), 1);
+    const QStringList lines = doc.pageLines(0);
+    const QStringList expected = {
+        "Header",
+        "Class list",
+        "Class 1A: 3 students, total 6",
+        "Student 1 1", "Student 2 3", "Student 3 6",  // running total in the detail
+        "Total 1A 6 avg 2 n 3",
+        "Class 1B: 2 students, total 9",
+        "Student 4 10", "Student 5 15",
+        "Total 1B 9 avg 4.5 n 2",
+        "Class 2A: 1 students, total 6",
+        "Student 6 21",
+        "Total 2A 6 avg 6 n 1",
+        "All 21 min 1 max 6 avg 3.5 last 6",
+        "Page 1 of 1"};
+    QCOMPARE(lines, expected);
+    // The title comes right under the page header, the first group header under the title.
+    QCOMPARE(TopOf(doc, 0, "Class list"), 200);
+    QCOMPARE(TopOf(doc, 0, "Class 1A: 3 students, total 6"), 260);
+  }
+
+  // Two group levels by field and by expression; an explicit scope reaches an outer group from
+  // an inner footer.
+  void nestedGroups() {
+    ReportLayout l;
+    l.pipeline = "plMaster";
+    l.groups << GroupDef{"Std", "Copy(CLASS, 1, 1)", false, false, false}
+             << GroupDef{"Class", "CLASS", false, false, false};
+    l.bands << MakeBand(BandKind::GroupHeader, 50, {Text("Std {Copy(CLASS, 1, 1)}")}, "Std")
+            << MakeBand(BandKind::GroupHeader, 50, {Text("Class {CLASS}")}, "Class")
+            << MakeBand(BandKind::GroupFooter, 50, {Text("Class total {Sum(MARK)} of {Sum(MARK, 'Std')}")}, "Class")
+            << MakeBand(BandKind::GroupFooter, 50, {Text("Std total {Sum(MARK)}")}, "Std");
+    auto data = Students({{"1A", 1}, {"1B", 1}, {"2A", 2}});
+    const RenderedReport doc = Render(l, {data.get()});
+    QCOMPARE(doc.pageLines(0), (QStringList{"Std 1", "Class 1A", "Class total 1 of 1", "Class 1B",
+                                           "Class total 2 of 3", "Std total 3", "Std 2", "Class 2A",
+                                           "Class total 7 of 7", "Std total 7"}));
+  }
+
+  // "New page" groups start each group after the first on a new page; a header marked for it is
+  // printed again on the continued page.
+  void groupNewPageAndReprint() {
+    ReportLayout l = BaseLayout();
+    l.groups << GroupDef{"Class", "CLASS", true, false, true};
+    l.bands << MakeBand(BandKind::GroupHeader, 50, {Text("Class {CLASS}")}, "Class")
+            << MakeBand(BandKind::Detail, 50, {Field("NAME")});
+    auto data = Students({{"1A", 60}, {"1B", 2}});
+    const RenderedReport doc = Render(l, {data.get()});
+    QCOMPARE(doc.pageCount(), 3);
+    // page 1: header + 50 rows; page 2: header again + the 10 remaining rows; page 3: 1B
+    QCOMPARE(TextsStarting(doc, 0, "Class "), QStringList{"Class 1A"});
+    QVERIFY(FindText(doc, 0, "Student 50"));
+    QCOMPARE(TopOf(doc, 1, "Class 1A"), 200);
+    QCOMPARE(TopOf(doc, 1, "Student 51"), 250);
+    QCOMPARE(TextsStarting(doc, 2, "Class "), QStringList{"Class 1B"});
+    QCOMPARE(TopOf(doc, 2, "Class 1B"), 200);
+  }
+
+  // A group kept together moves to a new page when it would be split but fits on one.
+  void keepTogether() {
+    ReportLayout l = BaseLayout();
+    l.groups << GroupDef{"Class", "CLASS", false, true, false};
+    l.bands << MakeBand(BandKind::GroupHeader, 50, {Text("Class {CLASS}")}, "Class")
+            << MakeBand(BandKind::Detail, 50, {Field("NAME")})
+            << MakeBand(BandKind::GroupFooter, 50, {Text("End {CLASS}")}, "Class");
+    // 1A takes 42 lines of 51; 1B (12 lines) does not fit in the 9 left and moves.
+    auto data = Students({{"1A", 40}, {"1B", 10}});
+    int passes = 0;
+    const RenderedReport doc = Render(l, {data.get()}, &passes);
+    QCOMPARE(passes, 2);
+    QCOMPARE(doc.pageCount(), 2);
+    QVERIFY(FindText(doc, 0, "End 1A"));
+    QCOMPARE(TopOf(doc, 1, "Class 1B"), 200);
+    QVERIFY(FindText(doc, 1, "End 1B"));
+    // Without keep-together the group starts at the foot of page 1.
+    l.groups[0].keepTogether = false;
+    const RenderedReport split = Render(l, {data.get()});
+    QVERIFY(FindText(split, 0, "Class 1B"));
+  }
+
+  // Page totals in the page footer, and a counted range of the first N rows.
+  void pageTotalsAndRowLimit() {
+    ReportLayout l = BaseLayout();
+    l.bands[1].items << Text("Page sum {Sum(MARK)}", 0, 0);
+    l.bands << MakeBand(BandKind::Detail, 50, {Field("NAME")});
+    auto data = Students({{"1A", 60}});
+    RenderedReport doc = Render(l, {data.get()});
+    QCOMPARE(doc.pageCount(), 2);
+    QVERIFY(FindText(doc, 0, QString("Page sum %1").arg(51 * 52 / 2)));
+    QVERIFY(FindText(doc, 1, QString("Page sum %1").arg(60 * 61 / 2 - 51 * 52 / 2)));
+    l.rowLimit = 5;
+    doc = Render(l, {data.get()});
+    QCOMPARE(doc.pageCount(), 1);
+    QCOMPARE(TextsStarting(doc, 0, "Student ").size(), 5);
+    QVERIFY(FindText(doc, 0, "Page sum 15"));
+  }
+
+  // A report without rows prints nothing unless "print when empty" is on; then the title,
+  // summary and page bands print with empty aggregates.
+  void emptyReport() {
+    ReportLayout l = BaseLayout();
+    l.bands << MakeBand(BandKind::Title, 50, {Text("Title")}) << MakeBand(BandKind::Detail, 50, {Field("NAME")})
+            << MakeBand(BandKind::Summary, 50, {Text("Count {Count()}")});
+    auto data = Students({});
+    QCOMPARE(Render(l, {data.get()}).pageCount(), 0);
+    l.printWhenEmpty = true;
+    const RenderedReport doc = Render(l, {data.get()});
+    QCOMPARE(doc.pageCount(), 1);
+    QCOMPARE(doc.pageLines(0), (QStringList{"Header", "Title", "Count 0", "Page 1 of 1"}));
+  }
+
+  // Sub-reports linked by key fields print each master's rows after its detail band, with their
+  // own header, footer and totals; a master without rows gets none unless print-when-empty.
+  void subReportByKey() {
+    ReportLayout l;
+    l.pipeline = "plMaster";
+    l.subReports << SubReportDef{"Honours", "plDetail", {"CODE"}, {"STUID"}, false, false, 0};
+    l.bands << MakeBand(BandKind::Detail, 50, {Field("NAME")})
+            << MakeBand(BandKind::SubHeader, 40, {Text("Honours of {plMaster.CODE}")}, "Honours")
+            << MakeBand(BandKind::SubDetail, 40, {Text("- {HNRDESC}")}, "Honours")
+            << MakeBand(BandKind::SubFooter, 40, {Text("{Count()} honours")}, "Honours")
+            << MakeBand(BandKind::Summary, 40, {Text("Students {Count()}")});
+    auto master = Students({{"1A", 3}});
+    MemoryPipeline detail("plDetail", {"STUID", "HNRDESC"},
+                          {{"S0003", "Chess"}, {"S0001", "Choir"}, {"S0001", "Football"}});
+    RenderedReport doc = Render(l, {master.get(), &detail});
+    QCOMPARE(doc.pageLines(0), (QStringList{"Student 1", "Honours of S0001", "- Choir", "- Football", "2 honours",
+                                           "Student 2", "Student 3", "Honours of S0003", "- Chess", "1 honours",
+                                           "Students 3"}));
+    l.subReports[0].printWhenEmpty = true;
+    l.subReports[0].rowLimit = 1;
+    doc = Render(l, {master.get(), &detail});
+    QCOMPARE(doc.pageLines(0), (QStringList{"Student 1", "Honours of S0001", "- Choir", "1 honours", "Student 2",
+                                           "Honours of S0002", "0 honours", "Student 3", "Honours of S0003",
+                                           "- Chess", "1 honours", "Students 3"}));
+  }
+
+  // A sub-report re-opened per master row: the master's traversal hook refills the detail.
+  void subReportReopened() {
+    ReportLayout l;
+    l.pipeline = "plMaster";
+    l.subReports << SubReportDef{"Marks", "plDetail", {}, {}, true, false, 0};
+    l.bands << MakeBand(BandKind::Detail, 50, {Field("CODE")})
+            << MakeBand(BandKind::SubDetail, 40, {Text("mark {plDetail.M}")}, "Marks");
+    auto master = Students({{"1A", 3}});
+    MemoryPipeline detail("plDetail", {"M"});
+    int traversals = 0;
+    master->onTraversal = [&](ReportPipeline& m) {
+      ++traversals;
+      detail.clear();
+      const int n = m.value(3).toInt();
+      for (int i = 0; i < n; ++i) detail.appendRow({n * 10 + i});
+    };
+    const RenderedReport doc = Render(l, {master.get(), &detail});
+    QCOMPARE(doc.pageLines(0), (QStringList{"S0001", "mark 10", "S0002", "mark 20", "mark 21", "S0003", "mark 30",
+                                           "mark 31", "mark 32"}));
+    QCOMPARE(traversals, 3);
+  }
+
+  // Every item kind: memo stretching its band, word wrap, picture from a blob and from a file,
+  // line, box, page number, print date, visibility of items and bands, variables, parameters.
+  void itemKinds() {
+    QTemporaryDir dir;
+    QImage img(40, 20, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    const QString file = dir.filePath("logo.png");
+    QVERIFY(img.save(file));
+    QByteArray blob;
+    QBuffer buf(&blob);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+
+    ReportLayout l;
+    l.pipeline = "plMaster";
+    l.variables << VariableDef{"Grade", "If(MARK >= 2, 'PASS', 'FAIL')"};
+    ReportItem memo;
+    memo.kind = ItemKind::Memo;
+    memo.expression = "NOTE";
+    memo.x = 0, memo.y = 0, memo.width = 400, memo.height = 50;
+    memo.stretch = true;
+    ReportItem pic;
+    pic.kind = ItemKind::Picture;
+    pic.expression = "PHOTO";
+    pic.x = 1000, pic.y = 0, pic.width = 200, pic.height = 100;
+    pic.scale = PictureScale::Stretch;
+    ReportItem logo = pic;
+    logo.expression.clear();
+    logo.file = file;
+    logo.x = 1300;
+    logo.scale = PictureScale::KeepAspect;
+    ReportItem line;
+    line.kind = ItemKind::Line;
+    line.x = 0, line.y = 0, line.width = 1900, line.height = 0;
+    line.penWidth = 5;
+    ReportItem box;
+    box.kind = ItemKind::Box;
+    box.x = 500, box.y = 0, box.width = 300, box.height = 100;
+    box.fillColor = QColor("#eeeeee");
+    ReportItem date;
+    date.kind = ItemKind::PrintDate;
+    date.x = 1500;
+    ReportItem pageNo;
+    pageNo.kind = ItemKind::PageNumber;
+    pageNo.text = "p{Page}/{Pages}";
+    pageNo.x = 1700;
+    auto pass = Text("{Grade}", 500, 0);
+    pass.visibleIf = "MARK >= 2";
+    l.bands << MakeBand(BandKind::PageHeader, 120, {line, box, date, pageNo, logo, Text("School {School}", 0, 50)})
+            << MakeBand(BandKind::Detail, 120, {memo, pic, pass, Text("below", 0, 60)});
+    Band hidden = MakeBand(BandKind::Summary, 50, {Text("never")});
+    hidden.visibleIf = "Line > 100";
+    l.bands << hidden;
+
+    MemoryPipeline data("plMaster", {"MARK", "NOTE", "PHOTO"});
+    const QString longNote = QString("word ").repeated(60).trimmed();
+    data.appendRow({1, "short", blob});
+    data.appendRow({2, longNote, blob});
+    ReportRenderer r(l);
+    r.addPipeline(&data);
+    r.setParameter("School", "SK Taman");
+    r.setPrintDate(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+    RenderedReport doc;
+    QVERIFY2(r.render(doc), qPrintable(r.error()));
+    QCOMPARE(doc.pageCount(), 1);
+    QCOMPARE(doc.images.size(), 2);  // the blob is decoded once for both rows, the file once
+    int lines = 0, rects = 0, images = 0;
+    for (const auto& p : doc.pages[0].items) {
+      lines += p.kind == Primitive::Line;
+      rects += p.kind == Primitive::Rect;
+      images += p.kind == Primitive::Image;
+    }
+    QCOMPARE(lines, 1);
+    QCOMPARE(rects, 1);
+    QCOMPARE(images, 3);
+    QVERIFY(FindText(doc, 0, "13/12/2026"));
+    QVERIFY(FindText(doc, 0, "p1/1"));
+    QVERIFY(FindText(doc, 0, "School SK Taman"));
+    // The blob picture fills its item; the file picture keeps its 2:1 shape, centred.
+    QVector<QRect> picRects;
+    for (const auto& p : doc.pages[0].items)
+      if (p.kind == Primitive::Image) picRects << p.rect;
+    QCOMPARE(picRects[0], QRect(1400, 100, 200, 100));
+    QCOMPARE(picRects[1], QRect(1100, 220, 200, 100));
+    // Row 1 is not shown as passing; row 2 is.
+    QCOMPARE(TextsStarting(doc, 0, "PASS").size(), 1);
+    QCOMPARE(TopOf(doc, 0, "PASS"), 340);
+    // The long memo wraps into several lines within its width and stretches its band: the
+    // summary is hidden, so the page ends after the second detail band.
+    QStringList memoLines;
+    int lastMemoBottom = 0;
+    for (const auto& p : doc.pages[0].items)
+      if (p.kind == Primitive::Text && p.text.startsWith("word")) {
+        memoLines << p.text;
+        lastMemoBottom = std::max(lastMemoBottom, p.rect.bottom() + 1);
+        QCOMPARE(p.rect.width(), 400);
+      }
+    QVERIFY(memoLines.size() > 3);
+    QCOMPARE(memoLines.join(' '), longNote);
+    QVERIFY(lastMemoBottom > 340 + 120);
+    QVERIFY(!FindText(doc, 0, "never"));
+    // Items below a stretching memo keep their offsets.
+    QCOMPARE(TopOf(doc, 0, "short"), 220);
+  }
+
+  // Layout errors name the band and item; a missing pipeline is reported.
+  void errors_data() {
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("pipeline");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown field") << "NOSUCH" << "plMaster" << "band detail, item field: expression: unknown name \"NOSUCH\"";
+    QTest::newRow("syntax") << "MARK +" << "plMaster" << "band detail, item field: expression: unexpected end of expression";
+    QTest::newRow("bad scope") << "Sum(MARK, 'Nope')" << "plMaster" << "band detail, item field: expression: unknown aggregate scope \"Nope\"";
+    QTest::newRow("missing pipeline") << "MARK" << "plOther" << "the pipeline \"plOther\" is not available";
+  }
+  void errors() {
+    QFETCH(QString, expression);
+    QFETCH(QString, pipeline);
+    QFETCH(QString, message);
+    ReportLayout l;
+    l.pipeline = pipeline;
+    l.bands << MakeBand(BandKind::Detail, 50, {Field(expression)});
+    auto data = Students({{"1A", 1}});
+    ReportRenderer r(l);
+    r.addPipeline(data.get());
+    RenderedReport doc;
+    QVERIFY(!r.render(doc));
+    QCOMPARE(r.error(), message);
+  }
+
+  // A one-row pipeline beside the main one (the report variables) is readable everywhere.
+  void reportVariablesPipeline() {
+    ReportLayout l;
+    l.pipeline = "plMaster";
+    l.bands << MakeBand(BandKind::Title, 50, {Text("{plRepVar.Company_Name} - {Rep_Title}")})
+            << MakeBand(BandKind::Detail, 50, {Field("NAME")});
+    auto data = Students({{"1A", 1}});
+    MemoryPipeline vars("plRepVar", {"Company_Name", "Rep_Title"}, {{"SK Taman", "Student List"}});
+    const RenderedReport doc = Render(l, {data.get(), &vars});
+    QCOMPARE(doc.pageLines(0), (QStringList{"SK Taman - Student List", "Student 1"}));
+  }
+};
+
+QV_REGISTER_TEST(RendererTest)
+#include "RendererTest.moc"
