@@ -1,0 +1,139 @@
+// Report engine benchmark: a 30,000-row listing grouped by class (300 classes of 100 students)
+// with page header, "Page N of M" footer, group headers and footers with totals, rendered to PDF.
+// Prints pages per second, peak memory and, last, ratio=<engine time / direct drawing time>,
+// where the direct drawing puts the same text lines at the same places on a QPdfWriter.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "platform/report/PagePainter.h"
+#include "platform/report/ReportOutputs.h"
+#include "platform/report/ReportRenderer.h"
+
+using namespace qv::report;
+
+namespace {
+
+QString PeakMemory() {
+  QFile f("/proc/self/status");
+  if (!f.open(QIODevice::ReadOnly)) return "unknown";
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return QString::fromLatin1(line.mid(6).trimmed());
+  return "unknown";
+}
+
+ReportItem Item(ItemKind kind, const QString& textOrExpr, int x, int w, HAlign align = HAlign::Left) {
+  ReportItem it;
+  it.kind = kind;
+  if (kind == ItemKind::Field) it.expression = textOrExpr;
+  else it.text = textOrExpr;
+  it.x = x;
+  it.y = 0;
+  it.width = w;
+  it.height = 50;
+  it.align = align;
+  return it;
+}
+
+Band MakeBand(BandKind k, int h, QVector<ReportItem> items, const QString& group = {}) {
+  Band b;
+  b.kind = k;
+  b.height = h;
+  b.items = std::move(items);
+  b.group = group;
+  return b;
+}
+
+ReportLayout Listing() {
+  ReportLayout l;
+  l.name = "Student Listing";
+  l.pipeline = "plMaster";
+  l.groups << GroupDef{"Class", "CLASS", false, false, false};
+  ReportItem rule;
+  rule.kind = ItemKind::Line;
+  rule.y = 70;
+  rule.width = 1900;
+  rule.height = 0;
+  l.bands << MakeBand(BandKind::PageHeader, 80, {Item(ItemKind::Text, "{plRepVar.Company_Name} - Student Listing", 0, 1200),
+                                                 Item(ItemKind::PrintDate, {}, 1500, 400, HAlign::Right), rule})
+          << MakeBand(BandKind::GroupHeader, 80, {Item(ItemKind::Text, "Class {CLASS}", 0, 600)}, "Class")
+          << MakeBand(BandKind::Detail, 80, {Item(ItemKind::Field, "CODE", 0, 300), Item(ItemKind::Field, "NAME", 300, 900),
+                                             Item(ItemKind::Field, "SEX", 1200, 100),
+                                             Item(ItemKind::Field, "MARK", 1500, 300, HAlign::Right)})
+          << MakeBand(BandKind::GroupFooter, 80, {Item(ItemKind::Text, "Students: {Count()}", 0, 600),
+                                                  Item(ItemKind::Text, "{Sum(MARK)}", 1500, 300, HAlign::Right)}, "Class")
+          << MakeBand(BandKind::PageFooter, 60, {Item(ItemKind::PageNumber, "Page {Page} of {Pages}", 1400, 500, HAlign::Right)});
+  return l;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  QTemporaryDir dir;
+
+  MemoryPipeline data("plMaster", {"CLASS", "CODE", "NAME", "SEX", "MARK"});
+  for (int c = 0; c < 300; ++c)
+    for (int i = 0; i < 100; ++i) {
+      const int n = c * 100 + i;
+      data.appendRow({QString("%1%2").arg(1 + c / 50).arg(QChar('A' + (c % 50) / 2)) + QString::number(c),
+                      QString("S%1").arg(n, 6, 10, QChar('0')),
+                      QString("Student Name Number %1 bin Abdullah").arg(n), n % 2 ? "L" : "P", (n * 37) % 101});
+    }
+  MemoryPipeline vars("plRepVar", {"Company_Name"}, {{"Sekolah Kebangsaan Taman Bench"}});
+
+  // Engine: render and write the PDF.
+  QElapsedTimer t;
+  t.start();
+  ReportRenderer r(Listing());
+  r.addPipeline(&data);
+  r.addPipeline(&vars);
+  RenderedReport doc;
+  if (!r.render(doc)) {
+    std::fprintf(stderr, "render failed: %s\n", qPrintable(r.error()));
+    return 1;
+  }
+  const qint64 renderMs = t.elapsed();
+  QString err;
+  if (!ExportPdf(doc, dir.filePath("engine.pdf"), &err)) {
+    std::fprintf(stderr, "pdf failed: %s\n", qPrintable(err));
+    return 1;
+  }
+  const qint64 engineMs = t.elapsed();
+
+  // Direct: the same text lines drawn straight onto a QPdfWriter.
+  t.restart();
+  {
+    QPdfWriter w(dir.filePath("direct.pdf"));
+    w.setResolution(600);
+    w.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    QPainter p(&w);
+    const double scale = w.resolution() / 254.0;
+    const QFont font = PagePainter::deviceFont(doc.fonts.value(0), scale, w.logicalDpiY());
+    p.setFont(font);
+    const double ascent = QFontMetricsF(font, &w).ascent();
+    for (int i = 0; i < doc.pageCount(); ++i) {
+      if (i > 0) w.newPage();
+      for (const auto& it : doc.pages[i].items)
+        if (it.kind == Primitive::Text) p.drawText(QPointF(it.rect.left() * scale, it.rect.top() * scale + ascent), it.text);
+    }
+  }
+  const qint64 directMs = std::max<qint64>(1, t.elapsed());
+
+  int texts = 0;
+  for (const auto& pg : doc.pages)
+    for (const auto& it : pg.items) texts += it.kind == Primitive::Text;
+  std::printf("rows=%lld pages=%d text_lines=%d passes=%d\n", qlonglong(data.rowCount()), doc.pageCount(), texts,
+              r.passCount());
+  std::printf("render_ms=%lld pdf_ms=%lld engine_ms=%lld direct_ms=%lld\n", renderMs, engineMs - renderMs, engineMs,
+              directMs);
+  std::printf("pages_per_second=%.1f\n", doc.pageCount() * 1000.0 / std::max<qint64>(1, engineMs));
+  std::printf("peak_memory=%s\n", qPrintable(PeakMemory()));
+  std::printf("ratio=%.2f\n", double(engineMs) / double(directMs));
+  return 0;
+}
