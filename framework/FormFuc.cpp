@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "Dialogs.h"
 #include "SysMems.h"
 #include "WaitDlg.h"
 #include "platform/db/Connection.h"
@@ -63,6 +64,30 @@ bool ownedByMain(const QWidget* w) {
 }
 }  // namespace
 
+// ----- messages of the widget layer ---------------------------------------------------------------
+
+void InstallWidgetMessages() {
+  static const bool done = [] {
+    qv::widgets::SetMessagePresenter([](qv::widgets::MsgKind kind, const QString& text,
+                                        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def) {
+      TMsgKind k = TMsgKind::Information;
+      switch (kind) {
+        case qv::widgets::MsgKind::Error: k = TMsgKind::Error; break;
+        case qv::widgets::MsgKind::Warning: k = TMsgKind::Warning; break;
+        case qv::widgets::MsgKind::Information: k = TMsgKind::Information; break;
+        case qv::widgets::MsgKind::Confirmation: k = TMsgKind::Confirmation; break;
+      }
+      return MessageDlg(k, text, buttons, def);
+    });
+    return true;
+  }();
+  (void)done;
+}
+
+namespace {
+const bool widgetMessagesInstalled = (InstallWidgetMessages(), true);
+}
+
 // ----- windows ----------------------------------------------------------------------------------
 
 TPosition FormPosition(const QWidget* form) {
@@ -95,7 +120,7 @@ QWidget* ShowForm(QObject* owner, const FormFactory& create, const QString& name
   // Windows closed a moment ago are gone before they are counted.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   if (FormCount() > MaxOpenForms) {
-    MessageDlg(QStringLiteral("Too many forms opened !"), TMsgDlgType::mtInformation, mbOK);
+    MessageDlg(TMsgKind::Information, QStringLiteral("Too many forms opened !"));
     return nullptr;
   }
   if (QWidget* open = FindFormByName(name)) {
@@ -177,7 +202,7 @@ bool CloseAllForms(bool confirm) {
     int count = int(forms.size());
     if (std::any_of(forms.begin(), forms.end(), ownedByMain)) --count;
     if (count > 1 &&
-        MessageDlg(QStringLiteral("All Windows Will Be Closed !"), TMsgDlgType::mtInformation, mbOKCancel) != mrOk)
+        MessageDlg(TMsgKind::Information, QStringLiteral("All Windows Will Be Closed !"), QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
       return false;
   }
   QList<QPointer<QWidget>> toClose;
@@ -235,7 +260,7 @@ void ShowSetUserRights(DbConnection* connection, const QString& formName) {
     rightsHandler()(connection, formName.toUpper());
     return;
   }
-  MessageDlg(QStringLiteral("Set User Rights is not available !"), TMsgDlgType::mtInformation, mbOK);
+  MessageDlg(TMsgKind::Information, QStringLiteral("Set User Rights is not available !"));
 }
 
 // ----- controls ---------------------------------------------------------------------------------

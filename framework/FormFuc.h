@@ -26,6 +26,10 @@ namespace qv::widgets {
 class DBGrid;
 }
 
+// Routes the message boxes of the widget layer through MessageDlg (framework/Dialogs.h), so one
+// hook answers every box. Runs when the framework is loaded; calling it again does nothing.
+void InstallWidgetMessages();
+
 // ----- windows ----------------------------------------------------------------------------------
 
 // The window positions a form may ask for; PlaceBelowMainForm moves only a "designed" one.

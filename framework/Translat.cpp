@@ -31,11 +31,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "Dialogs.h"
 #include "FormFuc.h"
 #include "General.h"
 #include "SysMems.h"
 #include "platform/settings/SettingsStore.h"
-#include "platform/widgets/MsgDlg.h"
 #include "platform/widgets/Tag.h"
 #include "platform/widgets/Translatable.h"
 
@@ -131,9 +131,8 @@ TTranslator::TTranslator(QObject* owner, const QString& fileName)
     if (!err.isEmpty()) {
       rows_.clear();
       loadFailed_ = true;
-      MessageDlg(QStringLiteral("The dictionary file %1 cannot be read (%2).\nThe program is shown in English.")
-                     .arg(source, err),
-                 TMsgDlgType::mtWarning, mbOK);
+      MessageDlg(TMsgKind::Warning, QStringLiteral("The dictionary file %1 cannot be read (%2).\nThe program is shown in English.")
+                     .arg(source, err));
     }
   }
   if (!Translator) Translator = this;
@@ -406,7 +405,7 @@ bool TDictionaryModel::setData(const QModelIndex& index, const QVariant& value, 
   if (index.column() == 0) {
     const int other = tr_->FindRow(0, text);
     if (!text.isEmpty() && other >= 0 && other != index.row()) {
-      MessageDlg(QStringLiteral("Record Already Exist !"), TMsgDlgType::mtError, mbOK);
+      MessageDlg(TMsgKind::Error, QStringLiteral("Record Already Exist !"));
       return false;
     }
   }
@@ -507,8 +506,7 @@ void TfrmEdtDic::showEvent(QShowEvent* e) {
 
 void TfrmEdtDic::sBtnEditClick() {
   if (sBtnEdit->isChecked() && tr_->LanguageID() != TTranslator::English) {
-    MessageDlg(QStringLiteral("Only allow edit when current selected language is english !"),
-               TMsgDlgType::mtInformation, mbOK);
+    MessageDlg(TMsgKind::Information, QStringLiteral("Only allow edit when current selected language is english !"));
     sBtnEdit->setChecked(false);
     return;
   }
@@ -544,7 +542,7 @@ bool TfrmEdtDic::eventFilter(QObject* o, QEvent* e) {
       return true;
     }
     if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier) && cur.isValid()) {
-      if (MessageDlg(QStringLiteral("Delete Record ?"), TMsgDlgType::mtConfirmation, mbOKCancel) == mrOk)
+      if (MessageDlg(TMsgKind::Confirmation, QStringLiteral("Delete Record ?"), QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
         model_->removeRows(cur.row(), 1);
       return true;
     }
@@ -590,7 +588,7 @@ void TfrmEdtDic::done(int r) {
     tr_->SortRows();
     const bool ok = fileName_ == tr_->FileName() ? tr_->Save() : TTranslator::SaveFile(fileName_, tr_->Rows());
     if (!ok)
-      MessageDlg(QStringLiteral("The dictionary cannot be saved to %1 !").arg(fileName_), TMsgDlgType::mtError, mbOK);
+      MessageDlg(TMsgKind::Error, QStringLiteral("The dictionary cannot be saved to %1 !").arg(fileName_));
     saved_ = true;
   }
   QDialog::done(r);

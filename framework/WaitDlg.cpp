@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "Dialogs.h"
 #include "FormFuc.h"
 #include "Translat.h"
 

@@ -1,15 +1,39 @@
 #include "MsgDlg.h"
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 
+namespace qv::widgets {
 namespace {
-MessageHook& hook() {
-  static MessageHook h;
-  return h;
+MessagePresenter& presenter() {
+  static MessagePresenter p;
+  return p;
+}
+}  // namespace
+
+MessagePresenter SetMessagePresenter(MessagePresenter p) {
+  MessagePresenter old = std::move(presenter());
+  presenter() = std::move(p);
+  return old;
 }
 
+QMessageBox::StandardButton Message(MsgKind kind, const QString& text, QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton) {
+  if (presenter()) return presenter()(kind, text, buttons, defaultButton);
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (kind) {
+    case MsgKind::Error: icon = QMessageBox::Critical; break;
+    case MsgKind::Warning: icon = QMessageBox::Warning; break;
+    case MsgKind::Information: icon = QMessageBox::Information; break;
+    case MsgKind::Confirmation: icon = QMessageBox::Question; break;
+  }
+  QMessageBox box(icon, QApplication::applicationDisplayName(), text, buttons, QApplication::activeWindow());
+  if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
+  return QMessageBox::StandardButton(box.exec());
+}
+
+}  // namespace qv::widgets
+
+namespace {
 struct BtnMap {
   int btn;
   QMessageBox::StandardButton std;
@@ -23,46 +47,23 @@ constexpr BtnMap kButtons[] = {
 };
 }  // namespace
 
-MessageHook SetMessageHook(MessageHook h) {
-  MessageHook old = std::move(hook());
-  hook() = std::move(h);
-  return old;
-}
-
 int MessageDlg(const QString& msg, TMsgDlgType type, int buttons, int defaultButton) {
-  if (hook()) return hook()(msg, type, buttons);
-  QMessageBox box(QApplication::activeWindow());
+  using qv::widgets::MsgKind;
+  MsgKind kind = MsgKind::Information;
   switch (type) {
-    case TMsgDlgType::mtWarning:
-      box.setIcon(QMessageBox::Warning);
-      box.setWindowTitle(QStringLiteral("Warning"));
-      break;
-    case TMsgDlgType::mtError:
-      box.setIcon(QMessageBox::Critical);
-      box.setWindowTitle(QStringLiteral("Error"));
-      break;
-    case TMsgDlgType::mtInformation:
-      box.setIcon(QMessageBox::Information);
-      box.setWindowTitle(QStringLiteral("Information"));
-      break;
-    case TMsgDlgType::mtConfirmation:
-      box.setIcon(QMessageBox::Question);
-      box.setWindowTitle(QStringLiteral("Confirm"));
-      break;
-    case TMsgDlgType::mtCustom:
-      box.setWindowTitle(QApplication::applicationDisplayName());
-      break;
+    case TMsgDlgType::mtWarning: kind = MsgKind::Warning; break;
+    case TMsgDlgType::mtError: kind = MsgKind::Error; break;
+    case TMsgDlgType::mtConfirmation: kind = MsgKind::Confirmation; break;
+    default: kind = MsgKind::Information; break;
   }
-  box.setText(msg);
   QMessageBox::StandardButtons std;
-  for (const auto& b : kButtons)
+  QMessageBox::StandardButton def = QMessageBox::NoButton;
+  for (const auto& b : kButtons) {
     if (buttons & b.btn) std |= b.std;
+    if (b.btn == defaultButton) def = b.std;
+  }
   if (!std) std = QMessageBox::Ok;
-  box.setStandardButtons(std);
-  if (defaultButton == 0) defaultButton = (buttons & mbYes) ? mbYes : mbOK;
-  for (const auto& b : kButtons)
-    if (b.btn == defaultButton && (std & b.std)) box.setDefaultButton(b.std);
-  const int pressed = box.exec();
+  const QMessageBox::StandardButton pressed = qv::widgets::Message(kind, msg, std, def);
   for (const auto& b : kButtons)
     if (pressed == b.std) return b.result;
   return (buttons & mbCancel) ? mrCancel : ((buttons & mbNo) ? mrNo : mrCancel);

@@ -15,9 +15,10 @@
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
 #include "platform/settings/SettingsStore.h"
-#include "platform/widgets/MsgDlg.h"
+#include "framework/Dialogs.h"
 #include "platform/widgets/Tag.h"
 #include "tests/support/TestRegistry.h"
+#include "tests/framework/FrmTestSupport.h"
 
 namespace {
 void writeFile(const QString& path, const QByteArray& data) {
@@ -197,9 +198,9 @@ class tst_Translat : public QObject {
     setStoredLanguage(TTranslator::Malay);
     SysMem->Supervisor = true;
     QStringList shown;
-    MessageHookGuard guard([&](const QString& msg, TMsgDlgType type, int) {
-      if (type == TMsgDlgType::mtWarning) shown << msg;
-      return int(mrOk);
+    qvtest::MessageHookGuard guard([&](TMsgKind kind, const QString& msg, QMessageBox::StandardButtons) {
+      if (kind == TMsgKind::Warning) shown << msg;
+      return QMessageBox::Ok;
     });
     {
       TTranslator tr(nullptr, path);
@@ -257,9 +258,9 @@ class tst_Translat : public QObject {
     tr.MutableRows() = {TDictionaryRow{{"Save", "S", "Simpan"}}};
     tr.SetLanguageID(TTranslator::Malay);
     QStringList shown;
-    MessageHookGuard guard([&](const QString& msg, TMsgDlgType, int) {
+    qvtest::MessageHookGuard guard([&](TMsgKind, const QString& msg, QMessageBox::StandardButtons) {
       shown << msg;
-      return int(mrOk);
+      return QMessageBox::Ok;
     });
     {
       TfrmEdtDic dlg(&tr, path);

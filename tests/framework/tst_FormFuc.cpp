@@ -1,0 +1,421 @@
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+#include "framework/FormFuc.h"
+#include "framework/ProgressDlg.h"
+#include "framework/SysMems.h"
+#include "framework/WaitDlg.h"
+#include "framework/WinList.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/widgets/Tag.h"
+#include "tests/framework/FrmTestSupport.h"
+#include "tests/support/TestRegistry.h"
+
+using qv::widgets::SetTag;
+
+namespace {
+QWidget* makeForm(QWidget* parent = nullptr, const QString& title = {}) {
+  auto* w = new QWidget(parent, Qt::Window);
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->setWindowTitle(title);
+  return w;
+}
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+}  // namespace
+
+class tst_FormFuc : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TSysMem> sysMem_;
+  std::vector<QPointer<QWidget>> made_;
+
+  void closeMade() {
+    for (auto& w : made_) delete w.data();
+    made_.clear();
+    SetMainForm(nullptr);
+    flushDeletes();
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    sysMem_ = std::make_unique<TSysMem>(nullptr, [](const QString&) { return QDir::tempPath(); });
+    SysMem = sysMem_.get();
+  }
+  void cleanupTestCase() {
+    SysMem = nullptr;
+    sysMem_.reset();
+  }
+  void init() {
+    flushDeletes();
+    QCOMPARE(FormCount(), 0);
+  }
+  void cleanup() { closeMade(); }
+
+  // With exactly ten forms open (hidden ones and the main window count) an eleventh opens; with
+  // eleven open the next is refused with "Too many forms opened !".
+  void windowLimit() {
+    QStringList shown;
+    qvtest::MessageHookGuard guard([&](TMsgKind, const QString& msg, QMessageBox::StandardButtons) {
+      shown << msg;
+      return QMessageBox::Ok;
+    });
+    auto* main = makeForm();
+    made_.push_back(main);
+    SetMainForm(main);
+    for (int i = 1; i < 10; ++i) made_.push_back(makeForm());
+    QCOMPARE(FormCount(), 10);
+    int created = 0;
+    auto factory = [&](QWidget* owner) -> QWidget* {
+      ++created;
+      return makeForm(owner);
+    };
+    QWidget* eleventh = ShowForm(nullptr, factory, QStringLiteral("frmEleven"));
+    QVERIFY(eleventh);
+    made_.push_back(eleventh);
+    QVERIFY(eleventh->isVisible());
+    QCOMPARE(eleventh->objectName(), QStringLiteral("frmEleven"));
+    QCOMPARE(FormCount(), 11);
+    QVERIFY(shown.isEmpty());
+    QVERIFY(!ShowForm(nullptr, factory, QStringLiteral("frmTwelve")));
+    QCOMPARE(shown, QStringList{QStringLiteral("Too many forms opened !")});
+    QCOMPARE(created, 1);
+    // Closing one makes room again.
+    made_.back()->close();
+    flushDeletes();
+    QVERIFY(ShowForm(nullptr, factory, QStringLiteral("frmTwelve")));
+    made_.push_back(FindFormByName(QStringLiteral("FRMTWELVE")));
+  }
+
+  // A name already open is brought to the front (restored when minimised); nothing is created.
+  void showFormReusesOpenWindow() {
+    int created = 0;
+    auto factory = [&](QWidget* owner) -> QWidget* {
+      ++created;
+      return makeForm(owner, QStringLiteral("Students"));
+    };
+    QWidget* first = ShowForm(nullptr, factory, QStringLiteral("frmStu"));
+    made_.push_back(first);
+    first->showMinimized();
+    QVERIFY(first->isMinimized());
+    QWidget* again = ShowForm(nullptr, factory, QStringLiteral("FRMSTU"));
+    QCOMPARE(again, first);
+    QCOMPARE(created, 1);
+    QVERIFY(!first->isMinimized());
+    QVERIFY(first->isVisible());
+  }
+
+  // While the form is made the wait window is up and the other windows are disabled.
+  void waitWindowWhileCreating() {
+    auto* other = makeForm();
+    made_.push_back(other);
+    other->show();
+    bool sawWait = false, otherDisabled = false;
+    QWidget* f = ShowForm(nullptr, [&](QWidget* owner) -> QWidget* {
+      sawWait = FindFormByName(QStringLiteral("frmWaitDlg")) != nullptr;
+      otherDisabled = !other->isEnabled();
+      return makeForm(owner);
+    }, QStringLiteral("frmNew"));
+    made_.push_back(f);
+    QVERIFY(sawWait);
+    QVERIFY(otherDisabled);
+    QVERIFY(other->isEnabled());
+    flushDeletes();
+    QVERIFY(!FindFormByName(QStringLiteral("frmWaitDlg")));
+  }
+
+  void placeBelowMainForm() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect geo = screen->geometry();
+    const QRect avail = screen->availableGeometry();
+    auto* main = makeForm();
+    made_.push_back(main);
+    SetMainForm(main);
+    main->setGeometry(50, 20, 400, 100);
+    main->show();
+    auto* form = makeForm();
+    made_.push_back(form);
+    form->resize(300, 200);
+    PlaceBelowMainForm(form);
+    QCOMPARE(form->x(), geo.x() + (geo.width() - form->frameGeometry().width()) / 2);
+    QCOMPARE(form->y(), main->frameGeometry().bottom() + 2);
+    // Too low: kept above the bottom of the available area less 3.
+    main->move(50, avail.bottom() - 120);
+    PlaceBelowMainForm(form);
+    QCOMPARE(form->y(), avail.y() + avail.height() - 3 - form->frameGeometry().height());
+    // A form centred on the screen is left where it is.
+    auto* centred = makeForm();
+    made_.push_back(centred);
+    centred->setProperty("Position", int(TPosition::poScreenCenter));
+    centred->move(7, 9);
+    PlaceBelowMainForm(centred);
+    QCOMPARE(centred->pos(), QPoint(7, 9));
+    // The main window itself is never moved.
+    const QPoint mainPos = main->pos();
+    PlaceBelowMainForm(main);
+    QCOMPARE(main->pos(), mainPos);
+  }
+
+  void closeAllForms() {
+    auto* main = makeForm();
+    made_.push_back(main);
+    SetMainForm(main);
+    QPointer<QWidget> owned = makeForm(main);
+    QPointer<QWidget> a = makeForm(), b = makeForm();
+    made_.push_back(a);
+    made_.push_back(b);
+    for (QWidget* w : {main, owned.data(), a.data(), b.data()}) w->show();
+    QStringList shown;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    qvtest::MessageHookGuard guard([&](TMsgKind, const QString& msg, QMessageBox::StandardButtons) {
+      shown << msg;
+      return answer;
+    });
+    QVERIFY(!CloseAllForms(true));
+    QCOMPARE(shown, QStringList{QStringLiteral("All Windows Will Be Closed !")});
+    flushDeletes();
+    QVERIFY(a && b && a->isVisible());
+    answer = QMessageBox::Ok;
+    QVERIFY(CloseAllForms(true));
+    flushDeletes();
+    QVERIFY(!a && !b);
+    QVERIFY(owned && owned->isVisible());
+    QVERIFY(main->isVisible());
+    // With only the main window and its own windows left nothing is asked.
+    shown.clear();
+    QVERIFY(CloseAllForms(true));
+    QVERIFY(shown.isEmpty());
+  }
+
+  void hideAndShowAll() {
+    auto* main = makeForm();
+    made_.push_back(main);
+    SetMainForm(main);
+    auto* a = makeForm();
+    auto* hiddenBefore = makeForm();
+    made_.push_back(a);
+    made_.push_back(hiddenBefore);
+    main->show();
+    a->show();
+    HideAllForms();
+    QVERIFY(main->isVisible());
+    QVERIFY(!a->isVisible());
+    ShowAllForms();
+    QVERIFY(a->isVisible());
+    QVERIFY(!hiddenBefore->isVisible());
+  }
+
+  void enableControlsByTag_data() {
+    QTest::addColumn<bool>("supervisor");
+    QTest::addColumn<bool>("service");
+    QTest::addColumn<bool>("inserting");
+    QTest::addColumn<bool>("tag1");
+    QTest::addColumn<bool>("tag8");
+    QTest::addColumn<bool>("tag9");
+    QTest::newRow("user inserting") << false << false << true << true << false << false;
+    QTest::newRow("user editing") << false << false << false << false << false << false;
+    QTest::newRow("supervisor inserting") << true << false << true << true << true << false;
+    QTest::newRow("supervisor editing") << true << false << false << false << false << false;
+    QTest::newRow("service editing") << false << true << false << false << true << true;
+    QTest::newRow("service inserting") << false << true << true << true << true << true;
+  }
+  void enableControlsByTag() {
+    QFETCH(bool, supervisor);
+    QFETCH(bool, service);
+    QFETCH(bool, inserting);
+    QFETCH(bool, tag1);
+    QFETCH(bool, tag8);
+    QFETCH(bool, tag9);
+    SysMem->Supervisor = supervisor;
+    SysMem->ServiceUser = service;
+    QWidget form;
+    auto* e1 = new QLineEdit(&form);
+    SetTag(e1, -1);  // key, and the first focus when it is enabled
+    auto* e8 = new QLineEdit(&form);
+    SetTag(e8, 8);
+    auto* e9 = new QLineEdit(&form);
+    SetTag(e9, 9);
+    auto* other = new QLineEdit(&form);
+    SetTag(other, -5);
+    other->setEnabled(true);
+    QWidget* focus = EnableControlsByTag(&form, inserting);
+    QCOMPARE(e1->isEnabled(), tag1);
+    QCOMPARE(e8->isEnabled(), tag8);
+    QCOMPARE(e9->isEnabled(), tag9);
+    QVERIFY(other->isEnabled());
+    QCOMPARE(focus, tag1 ? static_cast<QWidget*>(e1) : static_cast<QWidget*>(other));
+    SysMem->Supervisor = false;
+    SysMem->ServiceUser = false;
+  }
+
+  void enableTabSheets() {
+    QTabWidget tabs;
+    auto* p1 = new QWidget;
+    auto* p2 = new QWidget;
+    SetTag(p2, 99);
+    tabs.addTab(p1, QStringLiteral("One"));
+    tabs.addTab(p2, QStringLiteral("Two"));
+    EnableTabSheets(&tabs, false);
+    QVERIFY(!p1->isEnabled());
+    QVERIFY(p2->isEnabled());
+  }
+
+  // The title-bar command becomes an action of the window, shown in its context menu.
+  void systemMenuItem() {
+    QWidget form;
+    QAction* act = AddSystemMenuItem(&form, SC_SETUSERRIGHTS, QStringLiteral("Set User Rights"));
+    QVERIFY(act);
+    QCOMPARE(SystemMenuItem(&form, SC_SETUSERRIGHTS), act);
+    QCOMPARE(form.contextMenuPolicy(), Qt::ActionsContextMenu);
+    QCOMPARE(form.actions().size(), 2);  // separator and the command
+    QVERIFY(form.actions().first()->isSeparator());
+    QCOMPARE(AddSystemMenuItem(&form, SC_SETUSERRIGHTS, QStringLiteral("Set User Rights")), act);
+    QString askedFor;
+    SetShowSetUserRightsHandler([&](DbConnection*, const QString& name) { askedFor = name; });
+    ShowSetUserRights(nullptr, QStringLiteral("frmStu"));
+    SetShowSetUserRightsHandler({});
+    QCOMPARE(askedFor, QStringLiteral("FRMSTU"));
+  }
+
+  // The progress window is brought up through ShowForm under the name "frmProgress"; with too
+  // many windows open it stays hidden and the work goes on.
+  void progressThroughShowForm() {
+    {
+      TProgressDlg dlg;
+      dlg.SetStatus(QStringLiteral("Step 1"), 10);
+      QVERIFY(dlg.Form());
+      QCOMPARE(dlg.Form()->objectName(), QStringLiteral("frmProgress"));
+      QVERIFY(dlg.Form()->isVisible());
+      QCOMPARE(dlg.Position(), 10);
+      QCOMPARE(FindFormByName(QStringLiteral("frmProgress")), static_cast<QWidget*>(dlg.Form()));
+      dlg.Close();
+      QVERIFY(!dlg.Form());
+    }
+    QStringList shown;
+    qvtest::MessageHookGuard guard([&](TMsgKind, const QString& msg, QMessageBox::StandardButtons) {
+      shown << msg;
+      return QMessageBox::Ok;
+    });
+    for (int i = 0; i < 11; ++i) made_.push_back(makeForm());
+    TProgressDlg dlg;
+    dlg.SetProgress(50);
+    QCOMPARE(shown, QStringList{QStringLiteral("Too many forms opened !")});
+    QVERIFY(dlg.Form() && !dlg.Form()->isVisible());
+    QCOMPARE(dlg.Position(), 50);
+  }
+
+  void progressPlacement() {
+    const QRect geo = QGuiApplication::primaryScreen()->geometry();
+    TProgressDlg dlg;
+    QCOMPARE(dlg.TopPos, geo.height() - 130);
+    QCOMPARE(dlg.LeftPos, (geo.width() - 348) / 2);
+    QVERIFY(!dlg.Center);
+  }
+
+  // The list leaves out the main window, itself and a wait window; choosing a minimised window
+  // restores it.
+  void windowList() {
+    auto* main = makeForm(nullptr, QStringLiteral("Main"));
+    made_.push_back(main);
+    SetMainForm(main);
+    auto* a = makeForm(nullptr, QStringLiteral("Alpha"));
+    auto* b = makeForm(nullptr, QStringLiteral("Beta"));
+    made_.push_back(a);
+    made_.push_back(b);
+    auto wait = std::make_unique<TfrmWaitDlg>();
+    for (QWidget* w : {main, a, b}) w->show();
+    b->showMinimized();
+    {
+      TfrmWinList list;
+      QStringList titles;
+      for (int i = 0; i < list.lstWindows->count(); ++i) titles << list.lstWindows->item(i)->text();
+      QCOMPARE(titles, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    }
+    wait.reset();
+    qvtest::OnNextModal([](QWidget* w) {
+      auto* dlg = qobject_cast<TfrmWinList*>(w);
+      QVERIFY(dlg);
+      dlg->lstWindows->setCurrentRow(1);
+      dlg->btnSwitchTo->click();
+    });
+    ShowWindowList();
+    QVERIFY(!b->isMinimized());
+    QVERIFY(b->isVisible());
+  }
+
+  // While the wait window is up the other windows do not react; afterwards they do again.
+  void waitWindowDisablesOthers() {
+    auto* a = makeForm();
+    made_.push_back(a);
+    a->show();
+    {
+      TfrmWaitDlg wait;
+      wait.show();
+      QVERIFY(!a->isEnabled());
+      wait.hide();
+      QVERIFY(a->isEnabled());
+    }
+    {
+      auto wait = std::make_unique<TfrmWaitDlg>();
+      QVERIFY(!a->isEnabled());
+    }
+    QVERIFY(a->isEnabled());
+  }
+
+  // The server account password: scrambled in the ini, cut to 16 characters, empty when absent.
+  void defaultDbAccount_data() {
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("readBack");
+    QTest::newRow("plain") << "masterkey" << "masterkey";
+    QTest::newRow("twenty") << "abcdefghijklmnopqrst" << "abcdefghijklmnop";
+    QTest::newRow("empty") << "" << "";
+  }
+  void defaultDbAccount() {
+    QFETCH(QString, password);
+    QFETCH(QString, readBack);
+    {
+      qv::settings::IniFile ini;
+      ini.DeleteKey(QStringLiteral("Default"), QStringLiteral("SYSDBA"));
+    }
+    QString user = QStringLiteral("x"), pass = QStringLiteral("y");
+    ReadDefaultDBAccount(user, pass);
+    QVERIFY(user.isEmpty() && pass.isEmpty());
+    SaveDefaultDBPassword(QStringLiteral("SYSDBA"), password);
+    qv::settings::IniFile ini;
+    const QString stored = ini.ReadString(QStringLiteral("Default"), QStringLiteral("SYSDBA"));
+    QCOMPARE(stored.size(), 32);
+    if (!password.isEmpty()) QVERIFY(!stored.contains(password.left(4)));
+    ReadDefaultDBAccount(user, pass);
+    QCOMPARE(user, QStringLiteral("SYSDBA"));
+    QCOMPARE(pass, readBack);
+  }
+
+  // The service login needs a configured credential; the date-derived password is gone.
+  void servicePassword() {
+    {
+      qv::settings::IniFile ini;
+      ini.DeleteKey(QStringLiteral("Default"), QStringLiteral("ServicePassword"));
+    }
+    QVERIFY(!ServicePasswordConfigured());
+    QVERIFY(!CheckServicePassword(QStringLiteral(":svc"), QStringLiteral("anything")));
+    SaveServicePassword(QStringLiteral("s3cret!"));
+    QVERIFY(ServicePasswordConfigured());
+    qv::settings::IniFile ini;
+    QVERIFY(!ini.ReadString(QStringLiteral("Default"), QStringLiteral("ServicePassword")).contains(QStringLiteral("s3cret")));
+    QVERIFY(CheckServicePassword(QStringLiteral(":svc"), QStringLiteral("s3cret!")));
+    QVERIFY(!CheckServicePassword(QStringLiteral(":svc"), QStringLiteral("s3cret")));
+    QVERIFY(!CheckServicePassword(QStringLiteral("svc"), QStringLiteral("s3cret!")));  // not a service name
+    QVERIFY(!VerifyPassword(QStringLiteral("x"), QStringLiteral("pbkdf2-sha256$1$$")));
+  }
+};
+
+QV_REGISTER_TEST(tst_FormFuc)
+#include "tst_FormFuc.moc"
