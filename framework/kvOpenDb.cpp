@@ -1,0 +1,511 @@
+#include "kvOpenDb.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Directory.h"
+#include "General.h"
+#include "PasswordHash.h"
+#include "ProgressDlg.h"
+#include "SysFuc.h"
+#include "SysMems.h"
+#include "kvSchema.h"
+#include "platform/db/Connection.h"
+#include "platform/db/FbClient.h"
+#include "platform/settings/SettingsStore.h"
+
+namespace {
+
+const QString kLockAll = QStringLiteral("LockAll.$$$");
+const QString kStampPrefix = QStringLiteral("Quorvel structure ");
+
+bool CanShowWindows() {
+  return DbUi().ShowProgress && qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// A progress window when the program has windows; nothing otherwise.
+class Progress {
+ public:
+  Progress(const QString& caption, const QString& label1, bool show) {
+    if (!show || !CanShowWindows()) return;
+    dlg_ = std::make_unique<TProgressDlg>();
+    dlg_->SetCaption(caption);
+    dlg_->SetLabel1(label1);
+    dlg_->Show();
+  }
+  ~Progress() {
+    if (dlg_) dlg_->Close();
+  }
+  void Label(const QString& text) {
+    if (dlg_) dlg_->SetLabel2(text);
+  }
+  void Percent(int p) {
+    if (dlg_) dlg_->SetProgress(p);
+  }
+
+ private:
+  std::unique_ptr<TProgressDlg> dlg_;
+};
+
+TReportTemplateImporter& Importer() {
+  static TReportTemplateImporter importer;
+  return importer;
+}
+
+QString ErrorMessage(const std::exception& e) {
+  if (auto* q = dynamic_cast<const EQuorvelError*>(&e)) return q->Message();
+  return QString::fromLocal8Bit(e.what());
+}
+
+// The stored database account: user SYSDBA and the password of ini [Default] SYSDBA, or two
+// empty texts.
+void StoredAccount(QString& user, QString& password) {
+  qv::settings::IniFile ini;
+  const QString stored = ini.ReadString(QStringLiteral("Default"), QStringLiteral("SYSDBA"));
+  if (stored.isEmpty()) {
+    user.clear();
+    password.clear();
+    return;
+  }
+  user = QStringLiteral("SYSDBA");
+  password = UnscramblePassword(stored);
+}
+
+// The school profile from table Company into the settings object.
+void LoadCompanyProfile(DbConnection& connection) {
+  if (!SysMem) return;
+  TCompanyInfo info;
+  QSqlQuery q = connection.Execute(QStringLiteral("SELECT * FROM Company"));
+  const QSqlRecord rec = q.record();
+  if (rec.indexOf(QStringLiteral("POSCOD")) >= 0 && q.next()) {
+    auto get = [&](const char* name) {
+      const int i = q.record().indexOf(QLatin1String(name));
+      return i < 0 ? QString() : q.value(i).toString();
+    };
+    info.Name = get("NAME");
+    info.NameC = get("NAMEC");
+    info.Address1 = get("ADDRESS1");
+    info.Address2 = get("ADDRESS2");
+    info.Address3 = get("ADDRESS3");
+    info.Address4 = get("ADDRESS4");
+    info.Poscod = get("POSCOD");
+    info.State = get("STATE");
+    info.Tel = get("TEL");
+    info.Tel2 = get("TEL2");
+    info.Fax = get("FAX");
+    info.ROC_No = get("ROC_NO");
+    info.Website = get("WEBSITE");
+    info.Email = get("EMAIL");
+  }
+  SysMem->CompanyInfo = info;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Paths
+
+TDataPathParts SplitDataPath(const QString& dataPath) {
+  TDataPathParts parts;
+  parts.Server = ExtractServerName(dataPath);
+  parts.Folder = dataPath.trimmed();
+  if (!parts.Server.isEmpty() && parts.Folder.startsWith(parts.Server + u':'))
+    parts.Folder = parts.Folder.mid(parts.Server.size() + 1);
+  return parts;
+}
+
+QString LockFolderFor(const QString& dataFolder, const QString& databasePath) {
+  QString base = dataFolder;
+  base.replace(u'\\', u'/');
+  const int slash = base.lastIndexOf(u'/');
+  const QString parent = slash < 0 ? QString() : base.left(slash + 1);
+  return parent + QStringLiteral("UserLock/") + QFileInfo(QString(databasePath).replace(u'\\', u'/')).completeBaseName();
+}
+
+QString DatabaseConnectionString(const QString& server, const QString& databasePath) {
+  QString path = databasePath;
+  path.replace(u'\\', u'/');
+  return server.isEmpty() ? path : server + u':' + path;
+}
+
+QString ReadIBVersion() {
+  qv::settings::IniFile ini;
+  return ini.ReadString(QStringLiteral("Default"), QStringLiteral("IBVersion"));
+}
+
+QString FirstSupervisorPassword() {
+  qv::settings::IniFile ini;
+  return ini.ReadString(QStringLiteral("Default"), QStringLiteral("ManagerPassword"), QStringLiteral("QUILTED"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Server objects
+
+void DeclareStrBlobUDF(DbConnection& connection) {
+  QSqlQuery q = connection.Execute(QStringLiteral(
+      "SELECT RDB$MODULE_NAME FROM RDB$FUNCTIONS WHERE RDB$FUNCTION_NAME = 'F_STRBLOB'"));
+  if (q.next()) {
+    if (q.value(0).isNull()) return;  // our own function
+    q.finish();
+    connection.ExecuteNonQuery(QStringLiteral("DROP EXTERNAL FUNCTION F_STRBLOB"));
+  }
+  connection.ExecuteNonQuery(QStringLiteral(
+      "CREATE FUNCTION F_STRBLOB (S BLOB SUB_TYPE 1) RETURNS BLOB SUB_TYPE 1 AS BEGIN RETURN S; END"));
+}
+
+void CreateReportExplorerTriggers(DbConnection& connection) {
+  QStringList have;
+  {
+    QSqlQuery q = connection.Execute(QStringLiteral(
+        "SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME IN ('FOLDER_ID_GEN', 'ITEM_ID_GEN') "
+        "UNION ALL SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN ('SET_FOLDER_ID', 'SET_ITEM_ID')"));
+    while (q.next()) have << q.value(0).toString().trimmed();
+  }
+  if (!have.contains(QStringLiteral("FOLDER_ID_GEN"))) {
+    connection.ExecuteNonQuery(QStringLiteral("CREATE GENERATOR folder_id_gen"));
+    connection.ExecuteNonQuery(QStringLiteral("SET GENERATOR folder_id_gen TO 1"));
+  }
+  if (!have.contains(QStringLiteral("SET_FOLDER_ID")))
+    connection.ExecuteNonQuery(QStringLiteral(
+        "CREATE TRIGGER set_folder_id FOR rb_folder BEFORE INSERT AS BEGIN "
+        "new.folder_id = gen_id(folder_id_gen, 1); END"));
+  if (!have.contains(QStringLiteral("ITEM_ID_GEN"))) {
+    connection.ExecuteNonQuery(QStringLiteral("CREATE GENERATOR item_id_gen"));
+    connection.ExecuteNonQuery(QStringLiteral("SET GENERATOR item_id_gen TO 1"));
+  }
+  if (!have.contains(QStringLiteral("SET_ITEM_ID")))
+    connection.ExecuteNonQuery(QStringLiteral(
+        "CREATE TRIGGER set_item_id FOR rb_item BEFORE INSERT AS BEGIN "
+        "new.item_id = gen_id(item_id_gen, 1); END"));
+}
+
+void SetReportTemplateImporter(TReportTemplateImporter importer) { Importer() = std::move(importer); }
+
+QString ReportTemplateFile(const QString& dataFolder) {
+  const QString name = QStringLiteral("RbReport.dat");
+  if (!dataFolder.isEmpty() && QFileInfo::exists(QDir(dataFolder).filePath(name))) return QDir(dataFolder).filePath(name);
+  const QString conf = QDir(qv::settings::ConfigDir()).filePath(name);
+  return QFileInfo::exists(conf) ? conf : QString();
+}
+
+void ImportReportTemplates(DbConnection& connection, const QString& dataFolder) {
+  const QString file = ReportTemplateFile(dataFolder);
+  if (file.isEmpty() || !Importer()) return;
+  if (!connection.Scalar(QStringLiteral("SELECT FIRST 1 1 FROM RB_Item")).isNull()) return;
+  Importer()(connection, file);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Versions
+
+int CompareVersions(const QString& a, const QString& b) {
+  const QStringList pa = a.split(u'.'), pb = b.split(u'.');
+  for (int i = 0; i < std::max(pa.size(), pb.size()); ++i) {
+    const int x = i < pa.size() ? pa[i].toInt() : 0;
+    const int y = i < pb.size() ? pb[i].toInt() : 0;
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
+QString DatabaseStructureVersion(DbConnection& connection) {
+  const QString d = connection.Scalar(QStringLiteral("SELECT CAST(RDB$DESCRIPTION AS VARCHAR(200)) FROM RDB$DATABASE")).toString();
+  return d.startsWith(kStampPrefix) ? d.mid(kStampPrefix.size()).trimmed() : QString();
+}
+
+void StampDatabaseStructure(DbConnection& connection, const QString& version) {
+  QString v = version;
+  v.remove(u'\'');
+  connection.ExecuteNonQuery(QStringLiteral("COMMENT ON DATABASE IS '") + kStampPrefix + v + u'\'');
+}
+
+namespace {
+void CheckNotNewer(DbConnection& connection) {
+  const QString stamped = DatabaseStructureVersion(connection);
+  if (!stamped.isEmpty() && CompareVersions(stamped, ProgramFileVersion()) > 0)
+    throw EStructureNewer(QStringLiteral("The school database was upgraded by a newer version of the program (%1).\n"
+                                         "This version (%2) cannot use it. Please install version %1 or later.")
+                              .arg(stamped, ProgramFileVersion()));
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Other users and the upgrade lock
+
+int CountUserLockFiles(const QString& lockFolder) {
+  if (lockFolder.isEmpty() || !QDir(lockFolder).exists()) return 0;
+  return TDirectory(lockFolder, QStringLiteral("*.$$$;(") + kLockAll + u')').Count();
+}
+
+bool OtherUsersConnected(DbConnection& connection, const QString& lockFolder, const QString& ownLockFile) {
+  if (FbClient::AttachmentCount(connection) > 1) {
+    DbInformation(QStringLiteral(
+        "More than one users is connected to the database !\nPlease logout those users and try again.\n\n"
+        "If this message still persist, restart the database server."));
+    return true;
+  }
+  int others = 0;
+  if (!lockFolder.isEmpty() && QDir(lockFolder).exists()) {
+    QString exclusions = kLockAll;
+    if (!ownLockFile.isEmpty() && ownLockFile.compare(kLockAll, Qt::CaseInsensitive) != 0) exclusions += u';' + ownLockFile;
+    others = TDirectory(lockFolder, QStringLiteral("*.$$$;(") + exclusions + u')').Count();
+  }
+  if (others > 0) {
+    DbInformation(QStringLiteral(
+        "More than one users is connected to the database !\nPlease logout those users and try again.\n\n"
+        "If this message still persist, do the following steps:\n- Make sure all user are logout.\n"
+        "- goto your data directory.\n- Delete all file with the extension $$$."));
+    return true;
+  }
+  return false;
+}
+
+TUpgradeLock::~TUpgradeLock() { Release(); }
+
+bool TUpgradeLock::Acquire(const QString& fileName, std::chrono::milliseconds wait) {
+  Release();
+  const QByteArray path = QFile::encodeName(fileName);
+  QDeadlineTimer deadline(wait);
+  for (;;) {
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // The holder before us removes the file when it lets go; a lock on a removed file
+        // guards nothing, so make sure ours is still the file of that name.
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_ino == named.st_ino &&
+            held.st_dev == named.st_dev) {
+          fd_ = fd;
+          fileName_ = fileName;
+          return true;
+        }
+      }
+      ::close(fd);
+    }
+    if (deadline.hasExpired()) return false;
+    QThread::msleep(std::min<qint64>(50, std::max<qint64>(1, deadline.remainingTime())));
+  }
+}
+
+void TUpgradeLock::Release() {
+  if (fd_ < 0) return;
+  ::unlink(QFile::encodeName(fileName_).constData());  // while still held
+  ::flock(fd_, LOCK_UN);
+  ::close(fd_);
+  fd_ = -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The structure upgrade
+
+void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, bool isNew,
+                             const TUpgradeOptions& options) {
+  AddSystemTables(tableList);
+  CheckNotNewer(connection);
+  Progress progress(QStringLiteral("Create Tables"), QStringLiteral("Database ") + connection.DatabaseName(), isNew);
+
+  TDBTableList existing;
+  existing.LoadFromDatabase(connection);
+
+  auto needsRestructure = [&] {
+    for (int i = 0; i < tableList.Count(); ++i)
+      if (const TDBStructure* old = existing.Find(tableList.Items(i).TableName))
+        if (StructureDiffers(tableList.Items(i), *old)) return true;
+    return false;
+  };
+  bool pending = false;
+  for (const QString& n : existing.Names())
+    if (n.startsWith(QStringLiteral("BK_"), Qt::CaseInsensitive) && BackupState(connection, n.mid(3)) == TBackupState::Pending)
+      pending = true;
+
+  TRestructureReport report;
+  if (!isNew && (pending || needsRestructure())) {
+    // Nothing has been touched yet: ask once, then make sure we are alone.
+    if (!DbConfirm(QStringLiteral("Warning !"),
+                   QStringLiteral("The system is trying to upgrade your data structure to newer version, it may cause "
+                                  "data lost if something happen during the upgrade process (eg. Power failure).\n\n"
+                                  "PLEASE BACKUP YOUR DATA BEFORE CONTINUE ! Proceed ?")))
+      throw EUpgradeRefused(QStringLiteral("The upgrade of the data structure was cancelled."));
+    if (OtherUsersConnected(connection, options.LockFolder, options.OwnLockFile))
+      throw EUpgradeRefused(QStringLiteral("Other users are connected to the database."));
+    if (pending) {
+      RecoverPendingRestructures(connection, tableList, &report);
+      existing.LoadFromDatabase(connection);
+    }
+  }
+
+  TRestructureOptions ropt;
+  ropt.RowByRow = options.RowByRow.value_or(HasSwitchC());
+  ropt.Report = &report;
+  Progress restructureProgress(QStringLiteral("Restructure Tables"), QStringLiteral("Database ") + connection.DatabaseName(),
+                               false);
+  for (int i = 0; i < tableList.Count(); ++i) {
+    const TDBStructure& def = tableList.Items(i);
+    if (isNew) progress.Label(QStringLiteral("Creating Table - ") + def.TableName);
+    const TDBStructure* old = existing.Find(def.TableName);
+    if (!old) {
+      CreateTableFromStructure(def, connection);
+    } else if (StructureDiffers(def, *old)) {
+      Progress p(QStringLiteral("Restructure Tables"), QStringLiteral("Database ") + connection.DatabaseName(), true);
+      p.Label(QStringLiteral("Restructring Table ") + def.TableName);
+      if (options.StepHook) {
+        const QString table = def.TableName;
+        ropt.StepHook = [&options, table](const QString& step) { options.StepHook(table, step); };
+      } else {
+        ropt.StepHook = {};
+      }
+      ropt.Progress = [&p](int percent) { p.Percent(percent); };
+      RestructureTable(def, connection, *old, ropt);
+    }
+    if (isNew) progress.Percent(int((i + 1) * 100 / tableList.Count()));
+  }
+  StampDatabaseStructure(connection, ProgramFileVersion());
+  if (!report.Lines.isEmpty())
+    DbInformation(QStringLiteral("Restructure Of Table Completed.\n\nThese values could not be carried over; they are "
+                                 "kept in the bk_ tables:\n") +
+                  report.Lines.join(u'\n'));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening
+
+bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, const QString& databasePath,
+                         TDBTableList& tableList, const TOpenDbOptions& options) {
+  const TDataPathParts parts = SplitDataPath(dataPath);
+  const QString server = parts.Server;
+  const QString folder = parts.Folder;
+
+  if (!QFileInfo(folder).isDir()) {
+    DbError(QStringLiteral("Directory ") + folder + QStringLiteral(" Not Found !"));
+    return false;
+  }
+  // The lock folder, one level at a time.
+  const QString lockFolder = LockFolderFor(folder, databasePath);
+  QDir().mkdir(QFileInfo(lockFolder).path());
+  QDir().mkdir(lockFolder);
+  if (SysMem) SysMem->LockFolder = lockFolder;
+
+  // The account: none for the embedded engine; the stored one or the login dialog for a server.
+  QString user = QStringLiteral("SYSDBA"), password;
+  if (!server.isEmpty()) {
+    QString storedUser, storedPassword;
+    StoredAccount(storedUser, storedPassword);
+    const int loginMode = SysMem ? SysMem->LoginMode : 0;
+    if (loginMode == 1 || storedPassword.isEmpty()) {
+      QString u = storedUser.isEmpty() ? QStringLiteral("SYSDBA") : storedUser, p;
+      if (!options.AskLogin || !options.AskLogin(u, p)) return false;
+      if (storedPassword.isEmpty() && u.compare(QStringLiteral("SYSDBA"), Qt::CaseInsensitive) != 0) {
+        DbError(QStringLiteral("Must use default system administrator account to login first ! Please ask your "
+                               "database administrator for password."));
+        return false;
+      }
+      user = u;
+      password = p;
+    } else {
+      user = storedUser;
+      password = storedPassword;
+    }
+  }
+
+  const QString target = DatabaseConnectionString(server, databasePath);
+  if (connection.Connected()) connection.Disconnect();
+  connection.SetDatabaseName(target);
+  connection.SetUserName(user);
+  connection.SetPassword(password);
+
+  // Is the database there? Only a missing file counts as new, and only when a new school was asked for.
+  bool isNew = false;
+  if (server.isEmpty()) {
+    isNew = !QFileInfo::exists(databasePath);
+  } else {
+    try {
+      connection.Connect();
+    } catch (const EDatabaseError& e) {
+      // Any other error is met again, and reported, when the open connects below.
+      if (e.GdsCode() == FbCodes::IoError) isNew = true;
+    }
+  }
+  if (isNew && !options.CreateNew) {
+    DbError(QStringLiteral("Database ") + databasePath + QStringLiteral(" Not Found !"));
+    return false;
+  }
+
+  const bool versionChanged = IsCompanyVersionChanged();
+  TUpgradeLock lock;
+  if (isNew || versionChanged) {
+    const QString lockFile = QDir(lockFolder).filePath(kLockAll);
+    if (!lock.Acquire(lockFile, options.LockWait)) {
+      DbInformation(QStringLiteral("Failed to create lock file ") + lockFile +
+                    QStringLiteral(" ! Please wait and try again later, if the problem persist, restart your database server."));
+      return false;
+    }
+  }
+
+  bool created = false;
+  try {
+    if (isNew) {
+      // Two programs may both have found the file missing; the lock lets one create it.
+      if (server.isEmpty() && QFileInfo::exists(databasePath))
+        isNew = false;
+      else {
+        FbClient::CreateDatabase(target, user, password, 4096);
+        created = true;
+      }
+    }
+    if (!connection.Connected()) connection.Connect();
+    if (SysMem) {
+      SysMem->Server = server;
+      SysMem->DataPath = folder;
+      SysMem->IBVersion = ReadIBVersion();
+    }
+    CheckNotNewer(connection);
+    DeclareStrBlobUDF(connection);
+    if (isNew || versionChanged) {
+      TUpgradeOptions uopt;
+      uopt.LockFolder = lockFolder;
+      uopt.OwnLockFile = kLockAll;
+      UpdateDatabaseStructure(connection, tableList, isNew, uopt);
+      SaveCompanyVersion();
+    }
+    if (isNew)
+      connection.ExecuteNonQuery(
+          QStringLiteral("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group) VALUES (?, ?, ?, ?, ?)"),
+          {QStringLiteral("MANAGER"), QStringLiteral("MANAGER"), PasswordHash::Hash(FirstSupervisorPassword()), 1,
+           QString()});
+    CreateReportExplorerTriggers(connection);
+    if (CountUserLockFiles(lockFolder) == 0) connection.ExecuteNonQuery(QStringLiteral("DELETE FROM DocNoLck"));
+    ImportReportTemplates(connection, folder);
+    LoadCompanyProfile(connection);
+    return connection.Connected();
+  } catch (const EUpgradeRefused&) {
+    // The user said no, or was told why not: nothing more to say.
+  } catch (const EDatabaseError& e) {
+    if (e.GdsCode() == FbCodes::LoginFailed || e.Message().contains(QStringLiteral("335544472")))
+      DbInformation(QStringLiteral("Access denied !\nYour user name and password are not defined.\n"
+                                   "Ask your database administrator to set up a login account."));
+    else
+      DbError(e.Message());
+  } catch (const std::exception& e) {
+    DbError(ErrorMessage(e));
+  }
+  connection.Disconnect();
+  if (created) {
+    // A new school that could not be made whole leaves no half-made database behind.
+    try {
+      FbClient::DropDatabase(target, user, password);
+    } catch (const std::exception&) {
+    }
+  }
+  return false;
+}

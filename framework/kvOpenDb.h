@@ -1,0 +1,131 @@
+#pragma once
+// Opening, creating and upgrading a school database.
+//
+// A school is a data folder and a database file. The data folder as the school list holds it may
+// name the database server in front: "host:/folder" or "host/port:/folder" (the folder as this
+// workstation sees it, e.g. a mounted share); without a server the database is opened through the
+// embedded engine. The database path is the file as the server sees it.
+//
+// The lock folder of a school is the data folder's parent + "/UserLock/" + the database file name
+// without extension. "LockAll.$$$" there is the upgrade lock, held (flock) while one program
+// creates or upgrades the database; "<user code>.$$$" are the logins.
+//
+// The program stamps the database with the version whose structure it holds (the database's
+// description, "Quorvel structure <version>"). A database stamped by a newer program is never
+// restructured: the open says so and opens nothing.
+#include <QString>
+#include <chrono>
+#include <functional>
+
+#include "DBStructure.h"
+
+class DbConnection;
+
+// The structure of the database belongs to a newer program.
+class EStructureNewer : public EQuorvelError {
+ public:
+  using EQuorvelError::EQuorvelError;
+};
+// The user declined the upgrade, or other users are connected (the message has been shown).
+// Nothing was changed.
+class EUpgradeRefused : public EQuorvelError {
+ public:
+  using EQuorvelError::EQuorvelError;
+};
+
+struct TOpenDbOptions {
+  // The user asked for a new school: create the database when its file does not exist. Without
+  // it a missing file is reported and nothing is created.
+  bool CreateNew = false;
+  // How long to wait for another program's upgrade lock.
+  std::chrono::milliseconds LockWait{30000};
+  // The database login dialog (user name and password); false when cancelled. Without it a
+  // login that needs asking fails.
+  std::function<bool(QString& user, QString& password)> AskLogin;
+};
+
+// Opens (creating or upgrading when needed) the school database on the connection. DataPath as
+// the school list holds it; DatabasePath the file on the server. True when the connection is open
+// at the end; false after the message has been shown, with the connection closed.
+bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, const QString& databasePath,
+                         TDBTableList& tableList, const TOpenDbOptions& options = {});
+
+// The server part and the folder part of a data path ("srv/3051:/mnt/d" -> "srv/3051", "/mnt/d").
+struct TDataPathParts {
+  QString Server;
+  QString Folder;
+};
+TDataPathParts SplitDataPath(const QString& dataPath);
+// The lock folder of a school (not created).
+QString LockFolderFor(const QString& dataFolder, const QString& databasePath);
+// The connection string: the database path for the embedded engine, "server:path" otherwise.
+QString DatabaseConnectionString(const QString& server, const QString& databasePath);
+
+// ini [Default] IBVersion ("" when absent).
+QString ReadIBVersion();
+// The server function f_StrBlob (long memo literals): a PSQL function returning its argument as
+// a text blob. An external declaration of the same name is replaced.
+void DeclareStrBlobUDF(DbConnection& connection);
+// The generators and BEFORE INSERT triggers that key RB_Folder and RB_Item.
+void CreateReportExplorerTriggers(DbConnection& connection);
+
+// The first supervisor's initial password: ini [Default] ManagerPassword, default "QUILTED".
+QString FirstSupervisorPassword();
+
+// Seeds the report layout store from "RbReport.dat" (in the data folder, else the configuration
+// folder) when the file exists and RB_Item is empty. The file's format belongs to the report
+// layout store, which installs the importer; without one nothing happens.
+using TReportTemplateImporter = std::function<void(DbConnection& connection, const QString& fileName)>;
+void SetReportTemplateImporter(TReportTemplateImporter importer);
+QString ReportTemplateFile(const QString& dataFolder);
+void ImportReportTemplates(DbConnection& connection, const QString& dataFolder = {});
+
+struct TUpgradeOptions {
+  // The lock folder searched for other users' lock files, and the one file there that is ours
+  // ("LockAll.$$$" while opening, the user's own lock file from the menu).
+  QString LockFolder;
+  QString OwnLockFile = QStringLiteral("LockAll.$$$");
+  // Row-by-row copy (the "-C" switch); unset: the switch decides.
+  std::optional<bool> RowByRow;
+  // Test hook, passed to every restructure.
+  std::function<void(const QString& table, const QString& step)> StepHook;
+};
+
+// Brings the database's structure to the table list (system tables added): missing tables are
+// created, changed ones restructured. Before the first table is touched the user is warned once
+// and other users are looked for; a refusal (EUpgradeRefused) changes nothing. Throws
+// EStructureNewer for a database of a newer program. Values a restructure could not carry over
+// are shown at the end. Afterwards the database carries this program's structure stamp.
+void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, bool isNew,
+                             const TUpgradeOptions& options = {});
+
+// The version whose structure the database holds ("" for an unstamped database).
+QString DatabaseStructureVersion(DbConnection& connection);
+void StampDatabaseStructure(DbConnection& connection, const QString& version);
+// Compares dotted version texts numerically ("2.10.0" > "2.9.1"); <0, 0, >0.
+int CompareVersions(const QString& a, const QString& b);
+
+// Other users of the database: attachments other than this connection, and lock files in the
+// lock folder other than OwnLockFile and "LockAll.$$$". Shows the matching message and answers
+// true when there are any.
+bool OtherUsersConnected(DbConnection& connection, const QString& lockFolder, const QString& ownLockFile);
+// The number of "*.$$$" files in the lock folder, "LockAll.$$$" left out.
+int CountUserLockFiles(const QString& lockFolder);
+
+// The upgrade lock: an exclusive flock on "LockAll.$$$" in the lock folder. The file is removed
+// when released; a lock taken on a file that another program removed meanwhile is retried.
+class TUpgradeLock {
+ public:
+  TUpgradeLock() = default;
+  ~TUpgradeLock();
+  TUpgradeLock(const TUpgradeLock&) = delete;
+  TUpgradeLock& operator=(const TUpgradeLock&) = delete;
+  // Waits up to `wait` for the lock.
+  bool Acquire(const QString& fileName, std::chrono::milliseconds wait);
+  void Release();
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+  QString fileName_;
+};
