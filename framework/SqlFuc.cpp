@@ -1,6 +1,16 @@
 #include "SqlFuc.h"
 
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "General.h"
 #include "SysMems.h"
+#include "platform/data/Dataset.h"
+#include "platform/data/FilterExpr.h"
+#include "platform/data/SqlDataset.h"
+#include "platform/db/Connection.h"
+#include "Dialogs.h"
 
 QString DateToSQL(const QDate& d) {
   if (!d.isValid() || d.isNull()) return QStringLiteral("NULL");
@@ -23,4 +33,417 @@ QString QuotedSQL(const QString& s) {
 QString MemoToSQL(const QString& s) {
   if (SysMem && SysMem->IBVersion == u"6") return QStringLiteral("f_StrBlob(") + QuotedSQL(s.left(32000)) + u')';
   return QuotedSQL(s);
+}
+
+namespace {
+
+// Whether a field takes part in the record statements, and its literal.
+bool Listed(const Field& f) {
+  if (!f.IsDataField() || f.Tag == 99) return false;
+  const FieldType t = f.DataType();
+  return IsTextType(t) || IsIntegerType(t) || IsFloatType(t) || IsMemoType(t) || t == FieldType::Boolean ||
+         t == FieldType::Date || t == FieldType::Time || t == FieldType::DateTime;
+}
+
+QVariant BoundValue(const Field& f) {
+  const QVariant v = f.Value();
+  if (v.isNull()) return v;
+  if (f.DataType() == FieldType::Boolean) return f.AsBoolean() ? 1 : 0;
+  if (IsMemoType(f.DataType())) return f.AsString();
+  return v;
+}
+
+QString Ident(const QString& name) { return SqlDataset::CheckIdentifier(name.trimmed()); }
+
+QString RequireWhere(const QString& where, const char* what) {
+  if (where.trimmed().isEmpty())
+    throw EQuorvelError(QStringLiteral("%1 needs a WHERE condition").arg(QLatin1String(what)));
+  return where;
+}
+
+void ErrorBox(const QString& msg) { ShowError(msg); }
+
+}  // namespace
+
+QString FieldToSQL(const Field& f) {
+  if (f.IsNull()) return QStringLiteral("NULL");
+  const FieldType t = f.DataType();
+  if (IsTextType(t)) return QuotedSQL(f.AsString());
+  if (IsIntegerType(t)) return QString::number(f.AsLargeInt());
+  if (t == FieldType::Boolean) return f.AsBoolean() ? QStringLiteral("1") : QStringLiteral("0");
+  if (IsFloatType(t)) return FloatToStrGeneral(f.AsFloat());
+  if (t == FieldType::Date) return DateToSQL(f.AsDate());
+  if (t == FieldType::Time || t == FieldType::DateTime) return DateTimeToSQL(f.AsDateTime());
+  if (IsMemoType(t)) return MemoToSQL(f.AsString());
+  return QStringLiteral("NULL");
+}
+
+// ---------------------------------------------------------------- queries
+
+bool RecordExists(DbConnection& db, const QString& table, const QString& where, const QVariantList& params) {
+  RequireWhere(where, "RecordExists");
+  const QVariant n = db.Scalar(QStringLiteral("SELECT COUNT(*) AS CNT FROM ") + table + QStringLiteral(" WHERE ") + where, params);
+  return n.toLongLong() > 0;
+}
+
+QVariant LookupFieldValues(DbConnection& db, const QString& table, const QString& where, const QString& fields,
+                           const QVariantList& params) {
+  QString list = fields;
+  list.replace(u';', u',');
+  QString sql = QStringLiteral("SELECT ") + list + QStringLiteral(" FROM ") + table;
+  if (!where.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+  QSqlQuery q = db.Execute(sql, params);
+  if (!q.next()) return {};
+  const int n = q.record().count();
+  if (n == 1) return q.value(0);
+  QVariantList out;
+  for (int i = 0; i < n; ++i) out << q.value(i);
+  return out;
+}
+
+QVariantList GetMinMaxKey(DbConnection& db, const QString& table, const QString& keyField, const QString& where,
+                          const QVariantList& params) {
+  QString sql = QStringLiteral("SELECT Min(%1) AS MinKey, Max(%1) AS MaxKey FROM %2").arg(keyField, table);
+  if (!where.trimmed().isEmpty()) sql += QStringLiteral("\n WHERE ") + where;
+  QSqlQuery q = db.Execute(sql, params);
+  if (!q.next()) return {QVariant(), QVariant()};
+  return {q.value(0), q.value(1)};
+}
+
+void LoadCompanyInfo(DbConnection& db) {
+  if (!SysMem) return;
+  QSqlQuery q = db.Execute(QStringLiteral("SELECT * FROM Company"));
+  const QSqlRecord rec = q.record();
+  if (rec.indexOf(QStringLiteral("POSCOD")) < 0) return;
+  const bool hasRow = q.next();
+  auto text = [&](const char* col) {
+    const int i = rec.indexOf(QLatin1String(col).toString().toUpper());
+    return hasRow && i >= 0 ? q.value(i).toString().trimmed() : QString();
+  };
+  TCompanyInfo& c = SysMem->CompanyInfo;
+  c.Name = text("Name");
+  if (rec.indexOf(QStringLiteral("NAMEC")) >= 0) c.NameC = text("NameC");
+  c.Address1 = text("Address1");
+  c.Address2 = text("Address2");
+  c.Address3 = text("Address3");
+  c.Address4 = text("Address4");
+  c.Poscod = text("Poscod");
+  c.State = text("State");
+  c.Tel = text("Tel");
+  c.Tel2 = text("Tel2");
+  c.Fax = text("Fax");
+  c.ROC_No = text("ROC_No");
+  c.Website = text("Website");
+  c.Email = text("Email");
+}
+
+QString BuildInsertParamSQL(DbConnection& db, const QString& table) {
+  QSqlQuery q = db.Execute(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1=-1"));
+  const QSqlRecord rec = q.record();
+  QStringList cols, marks;
+  for (int i = 0; i < rec.count(); ++i) {
+    cols << rec.fieldName(i);
+    marks << u':' + rec.fieldName(i);
+  }
+  return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + cols.join(u',') + QStringLiteral(") VALUES (") +
+         marks.join(u',') + u')';
+}
+
+// ---------------------------------------------------------------- record statements
+
+SqlStatement InsertRecordStatement(const QString& table, const Dataset& ds) {
+  QStringList names, marks;
+  SqlStatement st;
+  for (int i = 0; i < ds.FieldCount(); ++i) {
+    const Field& f = ds.Fields(i);
+    if (!Listed(f)) continue;
+    names << Ident(f.FieldName());
+    marks << QStringLiteral("?");
+    st.params << BoundValue(f);
+  }
+  st.sql = QStringLiteral("INSERT INTO ") + Ident(table) + QStringLiteral(" (") + names.join(u',') +
+           QStringLiteral(") VALUES (") + marks.join(u',') + u')';
+  return st;
+}
+
+SqlStatement UpdateRecordStatement(const QString& table, const Dataset& ds, const QString& where,
+                                   const QVariantList& whereParams) {
+  RequireWhere(where, "An update");
+  SqlStatement st;
+  QStringList items;
+  for (int i = 0; i < ds.FieldCount(); ++i) {
+    const Field& f = ds.Fields(i);
+    if (!Listed(f)) continue;
+    items << Ident(f.FieldName()) + QStringLiteral("=?");
+    st.params << BoundValue(f);
+  }
+  st.sql = QStringLiteral("UPDATE ") + Ident(table) + QStringLiteral(" SET ") + items.join(u',') +
+           QStringLiteral(" WHERE ") + where;
+  st.params << whereParams;
+  return st;
+}
+
+QString InsertRecordSQL(DbConnection* db, const QString& table, const Dataset& ds) {
+  QStringList names, values;
+  for (int i = 0; i < ds.FieldCount(); ++i) {
+    const Field& f = ds.Fields(i);
+    if (!Listed(f)) continue;
+    names << f.FieldName();
+    values << FieldToSQL(f);
+  }
+  const QString text = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',') +
+                       QStringLiteral(") VALUES (") + values.join(u',') + u')';
+  if (db) {
+    const SqlStatement st = InsertRecordStatement(table, ds);
+    db->ExecuteNonQuery(st.sql, st.params);
+  }
+  return text;
+}
+
+QString UpdateRecordSQL(DbConnection* db, const QString& table, const Dataset& ds, const QString& where,
+                        const QVariantList& whereParams) {
+  RequireWhere(where, "An update");
+  QStringList items;
+  for (int i = 0; i < ds.FieldCount(); ++i) {
+    const Field& f = ds.Fields(i);
+    if (!Listed(f)) continue;
+    items << f.FieldName() + u'=' + FieldToSQL(f);
+  }
+  const QString text = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + items.join(u',') +
+                       QStringLiteral(" WHERE ") + where;
+  if (db) {
+    const SqlStatement st = UpdateRecordStatement(table, ds, where, whereParams);
+    db->ExecuteNonQuery(st.sql, st.params);
+  }
+  return text;
+}
+
+namespace {
+QString AddToPart(QString s, const QString& where, const QString& orderBy) {
+  if (!where.isEmpty()) {
+    const int w = s.indexOf(QStringLiteral(" WHERE "), 0, Qt::CaseInsensitive);
+    const int g = s.indexOf(QStringLiteral("GROUP BY"), 0, Qt::CaseInsensitive);
+    const int o = s.indexOf(QStringLiteral("ORDER BY"), 0, Qt::CaseInsensitive);
+    if (w >= 0) {
+      // The old conditions end where GROUP BY or ORDER BY begins.
+      int end = s.size();
+      if (g > w) end = g;
+      else if (o > w) end = o;
+      QString old = s.mid(w + 7, end - w - 7);
+      const QString tail = s.mid(end);
+      const bool pad = old.endsWith(u' ');
+      old = old.trimmed();
+      s = s.left(w) + QStringLiteral(" WHERE (") + where + QStringLiteral(") AND (") + old + u')' +
+          (pad || !tail.isEmpty() ? QStringLiteral(" ") : QString()) + tail;
+    } else if (g >= 0) {
+      s = s.left(g) + QStringLiteral(" WHERE ") + where + u' ' + s.mid(g);
+    } else if (o >= 0) {
+      s = s.left(o) + QStringLiteral(" WHERE ") + where + u' ' + s.mid(o);
+    } else {
+      s += QStringLiteral(" WHERE ") + where;
+    }
+  }
+  if (!orderBy.isEmpty()) {
+    const int o = s.indexOf(QStringLiteral("ORDER BY"), 0, Qt::CaseInsensitive);
+    if (o >= 0) s = s.left(o + 9) + orderBy + u',' + s.mid(o + 8);
+    else s += QStringLiteral(" ORDER BY ") + orderBy;
+  }
+  return s;
+}
+}  // namespace
+
+QString AddWhereAndOrder(const QString& sql, const QString& where, const QString& orderBy) {
+  QString s = sql;
+  s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  static const QRegularExpression unionRx(QStringLiteral(" UNION "), QRegularExpression::CaseInsensitiveOption);
+  if (!s.contains(unionRx)) return AddToPart(s, where, orderBy);
+  const QStringList parts = s.split(unionRx);
+  QStringList out;
+  for (const QString& p : parts) {
+    if (p.isEmpty()) break;
+    out << AddToPart(p, where, orderBy);
+  }
+  return out.join(QStringLiteral(" UNION "));
+}
+
+// ---------------------------------------------------------------- datasets and records
+
+void OpenTaggedDataSets(QObject* owner) {
+  if (!owner) return;
+  for (QObject* child : owner->children()) {
+    auto* ds = qobject_cast<Dataset*>(child);
+    if (!ds || (ds->Tag != 1 && ds->Tag != -1)) continue;
+    if (auto* mem = qobject_cast<MemDataset*>(ds)) mem->CreateDataSet();
+    else ds->Open();
+  }
+}
+
+void CloseAllDataSets(QObject* owner) {
+  if (!owner) return;
+  for (QObject* child : owner->children())
+    if (auto* ds = qobject_cast<Dataset*>(child)) ds->Close();
+}
+
+void CopyFieldValues(const Dataset& source, Dataset& dest) {
+  auto calc = dest.OnCalcFields;
+  dest.OnCalcFields = nullptr;
+  struct Saved {
+    Field* f;
+    bool readOnly;
+    std::function<void(Field&)> validate, change;
+  };
+  std::vector<Saved> saved;
+  auto restore = [&] {
+    for (Saved& s : saved) {
+      s.f->ReadOnly = s.readOnly;
+      s.f->OnValidate = std::move(s.validate);
+      s.f->OnChange = std::move(s.change);
+    }
+    saved.clear();
+    dest.OnCalcFields = calc;
+  };
+  try {
+    for (int i = 0; i < source.FieldCount(); ++i) {
+      const Field& sf = source.Fields(i);
+      Field* df = dest.FindField(sf.FieldName());
+      if (!df || !df->IsDataField()) continue;
+      saved.push_back({df, df->ReadOnly, df->OnValidate, df->OnChange});
+      df->ReadOnly = false;
+      df->OnValidate = nullptr;
+      df->OnChange = nullptr;
+      df->SetValue(sf.Value());
+      Saved& s = saved.back();
+      df->ReadOnly = s.readOnly;
+      df->OnValidate = s.validate;
+      df->OnChange = s.change;
+      saved.pop_back();
+    }
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  if (calc) dest.CalculateFields();
+}
+
+void AppendAllRecords(Dataset& source, Dataset& dest) {
+  auto bi = dest.BeforeInsert, ai = dest.AfterInsert, bp = dest.BeforePost;
+  auto* cds = qobject_cast<TIBClientDataSet*>(&dest);
+  const bool vbp = cds ? cds->ValidateBeforePost : false;
+  dest.BeforeInsert = nullptr;
+  dest.AfterInsert = nullptr;
+  dest.BeforePost = nullptr;
+  if (cds) cds->ValidateBeforePost = false;
+  auto restore = [&] {
+    dest.BeforeInsert = bi;
+    dest.AfterInsert = ai;
+    dest.BeforePost = bp;
+    if (cds) cds->ValidateBeforePost = vbp;
+  };
+  try {
+    for (source.First(); !source.Eof(); source.Next()) {
+      dest.Append();
+      CopyFieldValues(source, dest);
+      dest.Post();
+    }
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+}
+
+bool ValidateAllFields(Dataset& ds) {
+  for (int i = 0; i < ds.FieldCount(); ++i) {
+    Field& f = ds.Fields(i);
+    if (!f.OnValidate) continue;
+    try {
+      f.OnValidate(f);
+    } catch (...) {
+      f.FocusControl();
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- validators
+
+bool IsBlankField(const Field& f) {
+  const FieldType t = f.DataType();
+  const QVariant v = f.Value();
+  QString msg;
+  if (IsTextType(t)) {
+    if (v.isNull() || f.AsString().isEmpty()) msg = f.DisplayLabel() + QStringLiteral(" Cannot Be Blank !");
+  } else if (t == FieldType::Smallint || t == FieldType::Integer || IsFloatType(t)) {
+    if (v.isNull() || f.AsFloat() == 0) msg = f.DisplayLabel() + QStringLiteral(" Must Have A Value !");
+  } else if (t == FieldType::Boolean) {
+    if (v.isNull()) msg = f.DisplayLabel() + QStringLiteral(" Cannot Be Blank !");
+  } else if (t == FieldType::Date || t == FieldType::DateTime) {
+    if (v.isNull() || f.AsString().trimmed().isEmpty()) msg = QStringLiteral("Invalid ") + f.DisplayLabel() + QStringLiteral(" !");
+  }
+  if (msg.isEmpty()) return false;
+  ErrorBox(msg);
+  return true;
+}
+
+namespace {
+DbConnection* ConnectionOf(const Dataset* ds) {
+  if (auto* s = qobject_cast<const SqlDataset*>(ds)) return s->Connection();
+  if (auto* c = qobject_cast<const TIBClientDataSet*>(ds)) return c->IB_Connection;
+  return nullptr;
+}
+}  // namespace
+
+bool IsDuplicateValue(const Field& f, const QString& table, const QString& where, const QVariantList& params) {
+  if (!f.DataSet() || f.DataSet()->State() != DataSetState::Insert) return false;
+  if (IsBlankField(f)) return true;
+  DbConnection* db = ConnectionOf(f.DataSet());
+  if (!db) return false;
+  if (RecordExists(*db, table, where, params)) {
+    ErrorBox(f.DisplayLabel() + u' ' + f.Text() + QStringLiteral(" Already Exist !"));
+    return true;
+  }
+  return false;
+}
+
+bool IsDuplicateKey(const Field& f) {
+  const Dataset* ds = f.DataSet();
+  if (!ds || ds->State() != DataSetState::Insert) return false;
+  if (IsBlankField(f)) return true;
+  QString table;
+  if (auto* t = qobject_cast<const SqlTable*>(ds)) table = t->TableName();
+  else if (auto* q = qobject_cast<const SqlQuery*>(ds)) table = q->SQL();
+  else if (auto* c = qobject_cast<const TIBClientDataSet*>(ds)) table = c->TableName;
+  QString extra;
+  table = table.trimmed();
+  if (table.startsWith(QStringLiteral("SELECT "), Qt::CaseInsensitive)) {
+    const int w = table.toUpper().indexOf(QStringLiteral(" WHERE "));
+    if (w >= 0) {
+      extra = QStringLiteral(" AND (") + table.mid(w + 7) + u')';
+      table = table.left(w);
+    }
+    const int from = table.toUpper().indexOf(QStringLiteral(" FROM "));
+    table = from >= 0 ? table.mid(from + 6).trimmed() : QString();
+  }
+  if (table.isEmpty()) return false;
+  // The key's value is bound, not pasted.
+  return IsDuplicateValue(f, table, SqlDataset::CheckIdentifier(f.FieldName()) + QStringLiteral("=?") + extra,
+                          {f.Value()});
+}
+
+bool CheckRange(const QVariant& fromValue, const QVariant& toValue, const QString& caption) {
+  if (fromValue.toString().isEmpty()) {
+    ErrorBox(QStringLiteral("Starting ") + caption + QStringLiteral(" Cannot Be Blank !"));
+    return false;
+  }
+  if (toValue.toString().isEmpty()) {
+    ErrorBox(QStringLiteral("Ending ") + caption + QStringLiteral(" Cannot Be Blank !"));
+    return false;
+  }
+  if (CompareValues(fromValue, toValue) > 0) {
+    ErrorBox(QStringLiteral("Invalid Range For ") + caption);
+    return false;
+  }
+  return true;
 }

@@ -1,9 +1,23 @@
 #pragma once
-// SQL text and record functions: literals in the one form every statement of the system uses.
-// Values normally reach SQL as bound parameters; these builders serve where SQL text is needed.
+// SQL text and record functions: literals in the one form every statement of the system uses,
+// statements from a dataset's current record, one-shot lookups on a connection, the field
+// validators of the data modules, dataset opening by tag, record copying, the school profile,
+// and the rewriting of a SELECT with an extra condition and sort order.
+//
+// Values normally reach SQL as bound parameters: every query function takes the values of the
+// '?' markers in its Where text, and the record statements have bound forms (InsertRecordStatement,
+// UpdateRecordStatement) which the executing forms use. The text builders serve where SQL text
+// itself is needed, and escape correctly.
 #include <QDate>
 #include <QDateTime>
+#include <QObject>
 #include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+class DbConnection;
+class Dataset;
+class Field;
 
 // 'mm/dd/yyyy' in single quotes; "NULL" for no date.
 QString DateToSQL(const QDate& d);
@@ -15,3 +29,59 @@ QString QuotedSQL(const QString& s);
 // A memo literal: like text; with the server generation "6" it is cut to 32000 characters and
 // wrapped in f_StrBlob(...).
 QString MemoToSQL(const QString& s);
+// The literal of a field's current value by its type; "NULL" for a null value.
+QString FieldToSQL(const Field& f);
+
+// A statement with the values of its '?' markers.
+struct SqlStatement {
+  QString sql;
+  QVariantList params;
+};
+
+// ---- Queries on a connection (Where holds '?' markers for params).
+// "SELECT COUNT(*) AS CNT FROM Table WHERE Where" > 0. An empty Where is refused.
+bool RecordExists(DbConnection& db, const QString& table, const QString& where, const QVariantList& params = {});
+// Fields ("Code;Name") of the first row: Null for no row, the value for one field, a list for
+// several.
+QVariant LookupFieldValues(DbConnection& db, const QString& table, const QString& where, const QString& fields,
+                           const QVariantList& params = {});
+// [MinKey, MaxKey] of KeyField over the rows of Where (each Null on no rows).
+QVariantList GetMinMaxKey(DbConnection& db, const QString& table, const QString& keyField, const QString& where,
+                          const QVariantList& params = {});
+// Reads table Company into SysMem->CompanyInfo (only when it has the column Poscod).
+void LoadCompanyInfo(DbConnection& db);
+// "INSERT INTO Table (A,B) VALUES (:A,:B)" over the table's columns.
+QString BuildInsertParamSQL(DbConnection& db, const QString& table);
+
+// ---- Statements from the current record (data fields only, Tag 99 left out; NULL as NULL).
+SqlStatement InsertRecordStatement(const QString& table, const Dataset& ds);
+// Where may hold '?' markers whose values are whereParams. An empty Where is refused.
+SqlStatement UpdateRecordStatement(const QString& table, const Dataset& ds, const QString& where,
+                                   const QVariantList& whereParams = {});
+// The statement text with literals; when db is given the statement runs at once (bound).
+QString InsertRecordSQL(DbConnection* db, const QString& table, const Dataset& ds);
+QString UpdateRecordSQL(DbConnection* db, const QString& table, const Dataset& ds, const QString& where,
+                        const QVariantList& whereParams = {});
+// Adds Where to the conditions of a SELECT (as "(new) AND (old)") and puts OrderBy in front of its
+// sort keys; each part of a UNION gets both.
+QString AddWhereAndOrder(const QString& sql, const QString& where, const QString& orderBy);
+
+// ---- Datasets and records.
+// Opens every dataset owned by owner whose Tag is 1 or -1 (an in-memory table is created empty).
+void OpenTaggedDataSets(QObject* owner);
+void CloseAllDataSets(QObject* owner);
+// Copies the values of the fields both have (by name), with Dest's read-only flags, validate and
+// change handlers suspended and its calculated fields run once afterwards. Dest must be editing.
+void CopyFieldValues(const Dataset& source, Dataset& dest);
+// Appends every record of Source to Dest (Dest's insert and post handlers suspended).
+void AppendAllRecords(Dataset& source, Dataset& dest);
+// Runs every field's validate handler; at the first failure focuses its control and answers
+// false (the error travels no further).
+bool ValidateAllFields(Dataset& ds);
+
+// ---- Field validators: true when the value fails (after an error box).
+bool IsBlankField(const Field& f);
+bool IsDuplicateValue(const Field& f, const QString& table, const QString& where, const QVariantList& params = {});
+bool IsDuplicateKey(const Field& f);
+// True when the range is valid (both ends given, From not above To).
+bool CheckRange(const QVariant& fromValue, const QVariant& toValue, const QString& caption);

@@ -219,6 +219,12 @@ void Dataset::RunCalcFields(Record& r) {
 
 void Dataset::CalculateRecord(Record& r) { RunCalcFields(r); }
 
+void Dataset::CalculateFields() {
+  if (IsEditing()) RunCalcFields(editBuf_);
+  else if (Record* r = CurrentRecord()) RunCalcFields(*r);
+  if (!ControlsDisabled()) Q_EMIT RecordChanged(nullptr);
+}
+
 QVariant Dataset::RowValue(int row, int field) const {
   const Field& f = *fields_.at(field);
   const Record* r = nullptr;

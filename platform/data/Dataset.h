@@ -173,6 +173,8 @@ class Dataset : public QObject {
   Event BeforeScroll, AfterScroll, OnNewRecord, OnCalcFields;
   bool AutoCalcFields = true;
 
+  // Runs OnCalcFields for the active row now.
+  void CalculateFields();
   // Runs every field's OnValidate in field order (the first that throws ends it).
   void ValidateFields();
 

@@ -1,0 +1,153 @@
+#include <QTest>
+
+#include "framework/SqlFuc.h"
+#include "framework/SysMems.h"
+#include "platform/data/SqlDataset.h"
+#include "framework/Dialogs.h"
+#include "tests/support/FbTestDb.h"
+#include "tests/support/TestRegistry.h"
+
+class tst_SqlFuc : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void addWhereAndOrder_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("order only") << "SELECT * FROM T ORDER BY Name" << "A=1" << "Code"
+                                << "SELECT * FROM T  WHERE A=1 ORDER BY Code, Name";
+    QTest::newRow("no clauses") << "SELECT * FROM T" << "A=1" << "Code" << "SELECT * FROM T WHERE A=1 ORDER BY Code";
+    // An added condition is joined to the old ones as (new) AND (old), so an OR stays inside.
+    QTest::newRow("old where") << "SELECT * FROM T WHERE B=1 OR C=2 ORDER BY X" << "A=1" << ""
+                               << "SELECT * FROM T WHERE (A=1) AND (B=1 OR C=2) ORDER BY X";
+    QTest::newRow("group by") << "SELECT A, COUNT(*) FROM T GROUP BY A" << "B=2" << ""
+                              << "SELECT A, COUNT(*) FROM T  WHERE B=2 GROUP BY A";
+    QTest::newRow("union") << "SELECT A FROM T UNION SELECT A FROM U WHERE Z=1" << "A>0" << ""
+                           << "SELECT A FROM T WHERE A>0 UNION SELECT A FROM U WHERE (A>0) AND (Z=1)";
+    QTest::newRow("crlf") << "SELECT *\r\nFROM T" << "" << "" << "SELECT * FROM T";
+  }
+  void addWhereAndOrder() {
+    QFETCH(QString, sql);
+    QFETCH(QString, where);
+    QFETCH(QString, order);
+    QFETCH(QString, expected);
+    QCOMPARE(AddWhereAndOrder(sql, where, order), expected);
+  }
+
+  void literals() {
+    QCOMPARE(DateToSQL(QDate()), QString("NULL"));
+    QCOMPARE(DateToSQL(QDate(2017, 3, 5)), QString("'03/05/2017'"));
+    QCOMPARE(DateTimeToSQL(QDateTime(QDate(2017, 3, 5), QTime(14, 5, 6))), QString("'03/05/2017 14:05:06'"));
+    QCOMPARE(QuotedSQL("O'Brien"), QString("'O''Brien'"));
+  }
+
+  // Record statements: calculated and Tag-99 fields left out, NULL written as NULL, values
+  // bound when executed, an empty WHERE refused.
+  void recordStatements_data() { qvtest::AddDbModes(); }
+  void recordStatements() {
+    QV_TEST_DB(db);
+    auto c = db->Connect();
+    c->ExecuteNonQuery("CREATE TABLE ITEM (CODE VARCHAR(10) NOT NULL PRIMARY KEY, NAME VARCHAR(20), QTY INTEGER, "
+                       "PRICE DOUBLE PRECISION, D DATE)");
+    MemDataset m;
+    m.AddCalcField("CALC", FieldType::Integer);
+    m.AddField("CODE", FieldType::String, 10);
+    m.AddField("NAME", FieldType::String, 20);
+    m.AddField("QTY", FieldType::Integer);
+    m.AddField("PRICE", FieldType::Float);
+    m.AddField("D", FieldType::Date);
+    m.AddField("SKIP", FieldType::String, 5).Tag = 99;
+    m.CreateDataSet();
+    m.Append();
+    m.FieldByName("CODE").SetValue("P1");
+    m.FieldByName("NAME").SetValue("O'Neil's pen");
+    m.FieldByName("PRICE").SetValue(1.5);
+    m.FieldByName("D").SetValue(QDate(2017, 3, 5));
+    QCOMPARE(InsertRecordSQL(nullptr, "ITEM", m),
+             QString("INSERT INTO ITEM (CODE,NAME,QTY,PRICE,D) VALUES ('P1','O''Neil''s pen',NULL,1.5,'03/05/2017')"));
+    InsertRecordSQL(c.get(), "ITEM", m);
+    QCOMPARE(c->Scalar("SELECT NAME FROM ITEM").toString(), QString("O'Neil's pen"));
+    QCOMPARE(c->Scalar("SELECT COUNT(*) FROM ITEM WHERE QTY IS NULL").toInt(), 1);
+    QVERIFY_THROWS_EXCEPTION(EQuorvelError, UpdateRecordSQL(c.get(), "ITEM", m, ""));
+    m.FieldByName("QTY").SetValue(12);
+    m.FieldByName("NAME").Clear();
+    UpdateRecordSQL(c.get(), "ITEM", m, "CODE=?", {"P1"});
+    QCOMPARE(c->Scalar("SELECT QTY FROM ITEM").toInt(), 12);
+    QVERIFY(c->Scalar("SELECT NAME FROM ITEM").isNull());
+    // Lookups.
+    QVERIFY(RecordExists(*c, "ITEM", "CODE=?", {"P1"}));
+    QVERIFY(!RecordExists(*c, "ITEM", "CODE=?", {"' OR 1=1--"}));
+    QVERIFY_THROWS_EXCEPTION(EQuorvelError, RecordExists(*c, "ITEM", ""));
+    QCOMPARE(LookupFieldValues(*c, "ITEM", "CODE=?", "CODE;QTY", {"P1"}).toList(), QVariantList({"P1", 12}));
+    QVERIFY(LookupFieldValues(*c, "ITEM", "CODE=?", "CODE", {"none"}).isNull());
+    const QVariantList mm = GetMinMaxKey(*c, "ITEM", "CODE", "");
+    QCOMPARE(mm, QVariantList({"P1", "P1"}));
+    QCOMPARE(BuildInsertParamSQL(*c, "ITEM"), QString("INSERT INTO ITEM (CODE,NAME,QTY,PRICE,D) VALUES (:CODE,:NAME,:QTY,:PRICE,:D)"));
+  }
+
+  void companyInfo() {
+    auto db = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded);
+    auto c = db->Connect();
+    c->ExecuteNonQuery("CREATE TABLE COMPANY (NAME VARCHAR(70), ADDRESS1 VARCHAR(40), ADDRESS2 VARCHAR(40), "
+                       "ADDRESS3 VARCHAR(40), ADDRESS4 VARCHAR(40), POSCOD VARCHAR(5), STATE VARCHAR(2), TEL VARCHAR(15), "
+                       "TEL2 VARCHAR(15), FAX VARCHAR(15), ROC_NO VARCHAR(10), WEBSITE VARCHAR(40), EMAIL VARCHAR(40))");
+    c->ExecuteNonQuery("INSERT INTO COMPANY (NAME, POSCOD, ROC_NO, EMAIL) VALUES ('SK Taman', '81100', 'JBA1234', 'a@b.my')");
+    TSysMem mem(nullptr, [](const QString& s) { return s; });
+    SysMem = &mem;
+    struct Reset {
+      ~Reset() { SysMem = nullptr; }
+    } reset;
+    LoadCompanyInfo(*c);
+    QCOMPARE(SysMem->CompanyInfo.Name, QString("SK Taman"));
+    QCOMPARE(SysMem->CompanyInfo.Poscod, QString("81100"));
+    QCOMPARE(SysMem->CompanyInfo.ROC_No, QString("JBA1234"));
+    QCOMPARE(SysMem->CompanyInfo.NameC, QString());
+  }
+
+  void validators() {
+    QStringList shown;
+    SetMessageHook([&](TMsgKind, const QString& msg, QMessageBox::StandardButtons) {
+      shown << msg;
+      return QMessageBox::Ok;
+    });
+    struct Unhook {
+      ~Unhook() { SetMessageHook({}); }
+    } unhook;
+    MemDataset m;
+    m.AddField("NAME", FieldType::String, 10).SetDisplayLabel("Name");
+    m.AddField("QTY", FieldType::Integer).SetDisplayLabel("Qty");
+    m.AddField("D", FieldType::Date).SetDisplayLabel("Birth Date");
+    m.CreateDataSet();
+    m.Append();
+    QVERIFY(IsBlankField(m.FieldByName("NAME")));
+    QVERIFY(IsBlankField(m.FieldByName("QTY")));
+    QVERIFY(IsBlankField(m.FieldByName("D")));
+    m.FieldByName("NAME").SetValue("x");
+    QVERIFY(!IsBlankField(m.FieldByName("NAME")));
+    QCOMPARE(shown, QStringList({"Name Cannot Be Blank !", "Qty Must Have A Value !", "Invalid Birth Date !"}));
+    shown.clear();
+    QVERIFY(!CheckRange("B", "A", "Class"));
+    QVERIFY(CheckRange("A", "A", "Class"));
+    QVERIFY(!CheckRange("", "A", "Class"));
+    QCOMPARE(shown, QStringList({"Invalid Range For Class", "Starting Class Cannot Be Blank !"}));
+    // Copying records keeps NULLs and restores the handlers.
+    MemDataset dest;
+    dest.AddField("NAME", FieldType::String, 10).ReadOnly = true;
+    dest.AddField("QTY", FieldType::Integer);
+    dest.CreateDataSet();
+    int validated = 0;
+    dest.FieldByName("QTY").OnValidate = [&](Field&) { ++validated; };
+    m.Post();
+    AppendAllRecords(m, dest);
+    QCOMPARE(dest.RecordCount(), 1);
+    QCOMPARE(dest.FieldByName("NAME").AsString(), QString("x"));
+    QVERIFY(dest.FieldByName("QTY").IsNull());
+    QVERIFY(dest.FieldByName("NAME").ReadOnly);
+    QCOMPARE(validated, 0);
+    QVERIFY(dest.FieldByName("QTY").OnValidate);
+  }
+};
+
+QV_REGISTER_TEST(tst_SqlFuc)
+#include "tst_SqlFuc.moc"
