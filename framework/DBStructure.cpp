@@ -273,13 +273,12 @@ QString TDBStructure::CreateTableSQL() const {
 }
 
 QString TDBStructure::CreateIndexSQL(const TIndexDef& index) const {
+  // Firebird orders a whole index one way: "CREATE DESCENDING INDEX", not DESC per column.
   QString fields = index.Fields;
-  if (index.Options & ixDescending)
-    fields = fields.replace(u';', QStringLiteral(" DESC,")) + QStringLiteral(" DESC");
-  else
-    fields.replace(u';', u',');
+  fields.replace(u';', u',');
   return QStringLiteral("CREATE ") + ((index.Options & ixUnique) ? QStringLiteral("UNIQUE ") : QString()) +
-         QStringLiteral("INDEX ") + IndexName(index) + QStringLiteral(" ON ") + TableName + u'(' + fields + u')';
+         ((index.Options & ixDescending) ? QStringLiteral("DESCENDING ") : QString()) + QStringLiteral("INDEX ") +
+         IndexName(index) + QStringLiteral(" ON ") + TableName + u'(' + fields + u')';
 }
 
 QString TDBStructure::DropIndexSQL(const TIndexDef& index) const {

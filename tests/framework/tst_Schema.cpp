@@ -153,9 +153,9 @@ void tst_Schema::indexStatements_data() {
   QTest::newRow("plain") << "Student" << "ByName" << "Name;Code" << 0
                          << "CREATE INDEX StudentBYNAME ON Student(Name,Code)";
   QTest::newRow("unique descending") << "T" << "X" << "A;B" << int(ixUnique | ixDescending)
-                                     << "CREATE UNIQUE INDEX TX ON T(A DESC,B DESC)";
-  QTest::newRow("descending, comma list: only the last") << "T" << "X" << "A, B" << int(ixDescending)
-                                                         << "CREATE INDEX TX ON T(A, B DESC)";
+                                     << "CREATE UNIQUE DESCENDING INDEX TX ON T(A,B)";
+  QTest::newRow("descending, comma list") << "T" << "X" << "A, B" << int(ixDescending)
+                                          << "CREATE DESCENDING INDEX TX ON T(A, B)";
   QTest::newRow("name cut to 20") << "StuTsRnk1" << "BySeqNo" << "Class;SeqNo" << 0
                                   << "CREATE INDEX StuTsRnk1BYSEQNO ON StuTsRnk1(Class,SeqNo)";
   QTest::newRow("long table") << "ABCDEFGHIJKLMNOPQRS" << "ByName" << "A" << 0

@@ -1,0 +1,400 @@
+// The structure engine against real databases: comparing definitions, restructuring with the
+// rows kept, failures and interruptions that leave the data intact, index rebuilding, compacting.
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+#include "framework/DBStructure.h"
+#include "framework/kvOpenDb.h"
+#include "platform/db/Connection.h"
+#include "tests/support/FbTestDb.h"
+#include "tests/support/TestRegistry.h"
+#include "tst_SchemaSupport.h"
+
+namespace {
+
+using enum FieldType;
+
+// The table the cases reshape: Pupil (Code key, Name, Age, Fee, BDate, Note).
+TDBStructure PupilV1() {
+  TDBStructure d(QStringLiteral("Pupil"));
+  d.AddField(QStringLiteral("Code"), String, 10, true);
+  d.AddField(QStringLiteral("Name"), String, 20);
+  d.AddField(QStringLiteral("Age"), Smallint);
+  d.AddField(QStringLiteral("Fee"), Currency);
+  d.AddField(QStringLiteral("BDate"), Date);
+  d.AddField(QStringLiteral("Note"), Memo);
+  d.AddIndex(QString(), QStringLiteral("Code"), ixPrimary);
+  d.AddIndex(QStringLiteral("ByName"), QStringLiteral("Name;Code"));
+  return d;
+}
+
+void CreatePupils(DbConnection& c) {
+  CreateTableFromStructure(PupilV1(), c);
+  const QString sql = QStringLiteral("INSERT INTO Pupil (Code, Name, Age, Fee, BDate, Note) VALUES (?, ?, ?, ?, ?, ?)");
+  c.ExecuteNonQuery(sql, {QStringLiteral("P1"), QStringLiteral("Ali"), 7, 12.5, QDate(2017, 1, 2), QStringLiteral("first note")});
+  c.ExecuteNonQuery(sql, {QStringLiteral("P2"), QStringLiteral("Siti binti Ahmad"), 8, 0.0, QDate(2016, 5, 6),
+                          QStringLiteral("second")});
+  c.ExecuteNonQuery(QStringLiteral("INSERT INTO Pupil (Code, Name) VALUES (?, ?)"), {QStringLiteral("P3"), QStringLiteral("Chong")});
+}
+
+// The rows as text, ordered by code, of the named columns.
+QStringList Rows(DbConnection& c, const QString& table, const QStringList& cols) {
+  QStringList out;
+  QSqlQuery q = c.Execute(QStringLiteral("SELECT ") + cols.join(u',') + QStringLiteral(" FROM ") + table + QStringLiteral(" ORDER BY Code"));
+  while (q.next()) {
+    QStringList v;
+    for (int i = 0; i < cols.size(); ++i) v << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+    out << v.join(u'|');
+  }
+  return out;
+}
+
+TDBStructure Loaded(DbConnection& c, const QString& table) {
+  TDBTableList l;
+  l.LoadFromDatabase(c);
+  const TDBStructure* d = l.Find(table);
+  if (!d) return TDBStructure(QString());
+  TDBStructure copy(d->TableName);
+  copy.FieldDefs = d->FieldDefs;
+  copy.IndexDefs = d->IndexDefs;
+  return copy;
+}
+
+const QStringList kAll = {"Code", "Name", "Age", "Fee", "BDate", "Note"};
+
+void AddModeRows(const QStringList& cases) {
+  QTest::addColumn<QString>("mode");
+  QTest::addColumn<QString>("kind");
+  for (const char* mode : {"embedded", "server"})
+    for (const QString& k : cases) QTest::newRow(qPrintable(QString::fromLatin1(mode) + u'/' + k)) << QString::fromLatin1(mode) << k;
+}
+
+}  // namespace
+
+class tst_DBStructure : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void structureDiffers_data();
+  void structureDiffers();
+  void loadReadsBackWhatWasCreated_data() { qvtest::AddDbModes(); }
+  void loadReadsBackWhatWasCreated();
+  void restructureKeepsRows_data();
+  void restructureKeepsRows();
+  void failingRestructureLeavesTableAsItWas_data();
+  void failingRestructureLeavesTableAsItWas();
+  void interruptedRestructureIsRecovered_data();
+  void interruptedRestructureIsRecovered();
+  void refusalTouchesNothing_data();
+  void refusalTouchesNothing();
+  void rebuildIndexes_data() { qvtest::AddDbModes(); }
+  void rebuildIndexes();
+  void compactKeepsBackupsWithMoreRows_data() { qvtest::AddDbModes(); }
+  void compactKeepsBackupsWithMoreRows();
+};
+
+void tst_DBStructure::structureDiffers_data() {
+  QTest::addColumn<QString>("change");
+  QTest::addColumn<bool>("differs");
+  QTest::newRow("same") << "same" << false;
+  QTest::newRow("longer string") << "longer" << true;
+  QTest::newRow("integer to autoinc") << "autoinc" << false;
+  QTest::newRow("currency to float") << "float" << false;
+  QTest::newRow("time to datetime") << "datetime" << false;
+  QTest::newRow("boolean to smallint") << "smallint" << false;
+  QTest::newRow("name in other case") << "case" << false;
+  QTest::newRow("field inserted in the middle") << "middle" << true;
+  QTest::newRow("same fields, other order") << "order" << true;
+  QTest::newRow("memo to string") << "memo" << true;
+  QTest::newRow("string to integer") << "type" << true;
+  QTest::newRow("field dropped") << "dropped" << true;
+}
+
+void tst_DBStructure::structureDiffers() {
+  QFETCH(QString, change);
+  QFETCH(bool, differs);
+  auto make = [](bool changed, const QString& how) {
+    TDBStructure d(QStringLiteral("T"));
+    d.AddField(QStringLiteral("Code"), String, 10, true);
+    if (changed && how == u"middle") d.AddField(QStringLiteral("Extra"), Integer);
+    if (changed && how == u"order") {
+      d.AddField(QStringLiteral("Qty"), changed && how == u"autoinc" ? AutoInc : Integer);
+      d.AddField(QStringLiteral("Name"), String, 20);
+    } else {
+      d.AddField(changed && how == u"case" ? QStringLiteral("name") : QStringLiteral("Name"),
+                 changed && how == u"memo" ? Memo : changed && how == u"type" ? Integer : String,
+                 changed && how == u"longer" ? 30 : 20);
+      d.AddField(QStringLiteral("Qty"), changed && how == u"autoinc" ? AutoInc : Integer);
+    }
+    d.AddField(QStringLiteral("Price"), changed && how == u"float" ? Float : Currency);
+    d.AddField(QStringLiteral("At"), changed && how == u"datetime" ? DateTime : Time);
+    if (!(changed && how == u"dropped")) d.AddField(QStringLiteral("Flag"), changed && how == u"smallint" ? Smallint : Boolean);
+    return d;
+  };
+  QCOMPARE(StructureDiffers(make(true, change), make(false, change)), differs);
+}
+
+void tst_DBStructure::loadReadsBackWhatWasCreated() {
+  QV_TEST_DB(db);
+  auto c = db->Connect();
+  TDBStructure d = PupilV1();
+  d.AddIndex(QStringLiteral("ByAge"), QStringLiteral("Age;Code"), ixUnique | ixDescending);
+  CreateTableFromStructure(d, *c);
+  QVERIFY(TableExists(*c, QStringLiteral("pupil")));
+  QVERIFY(!TableExists(*c, QStringLiteral("nosuch")));
+  CreateTableFromStructure(d, *c);  // exists: nothing is done
+  const TDBStructure got = Loaded(*c, QStringLiteral("PUPIL"));
+  QVERIFY(!StructureDiffers(d, got));
+  QCOMPARE(got.FieldDefs[0].Required, true);
+  QCOMPARE(got.FieldDefs[1].Size, 20);
+  QCOMPARE(got.IndexDefs.size(), std::size_t(3));
+  QCOMPARE(got.IndexDefs[0].Options, int(ixPrimary));
+  QCOMPARE(got.IndexDefs[0].PhysicalName, QStringLiteral("PK_PUPIL"));
+  QCOMPARE(got.IndexDefs[1].PhysicalName, QStringLiteral("PUPILBYNAME"));
+  QCOMPARE(got.IndexDefs[1].Fields, QStringLiteral("NAME;CODE"));
+  QCOMPARE(got.IndexDefs[2].Options, int(ixUnique | ixDescending));
+}
+
+void tst_DBStructure::restructureKeepsRows_data() {
+  AddModeRows({"longer", "middle", "order", "memo bulk", "memo rows", "shrink rows"});
+}
+
+void tst_DBStructure::restructureKeepsRows() {
+  QV_TEST_DB(db);
+  QFETCH(QString, kind);
+  auto c = db->Connect();
+  CreatePupils(*c);
+  const QStringList before = Rows(*c, QStringLiteral("Pupil"), kAll);
+
+  TDBStructure v2(QStringLiteral("Pupil"));
+  TRestructureOptions opt;
+  TRestructureReport report;
+  opt.Report = &report;
+  v2.AddField(QStringLiteral("Code"), String, 10, true);
+  if (kind == u"middle") v2.AddField(QStringLiteral("Class"), String, 2);
+  if (kind == u"order") {
+    v2.AddField(QStringLiteral("Age"), Smallint);
+    v2.AddField(QStringLiteral("Name"), String, 20);
+  } else {
+    v2.AddField(QStringLiteral("Name"), String, kind == u"longer" ? 40 : kind == u"shrink rows" ? 5 : 20);
+    v2.AddField(QStringLiteral("Age"), Smallint);
+  }
+  v2.AddField(QStringLiteral("Fee"), Currency);
+  v2.AddField(QStringLiteral("BDate"), Date);
+  v2.AddField(QStringLiteral("Note"), kind.startsWith(u"memo") ? String : Memo, 50);
+  v2.AddIndex(QString(), QStringLiteral("Code"), ixPrimary);
+  v2.AddIndex(QStringLiteral("ByName"), QStringLiteral("Name;Code"));
+  opt.RowByRow = kind.endsWith(u"rows");
+
+  const TDBStructure old = Loaded(*c, QStringLiteral("Pupil"));
+  QVERIFY(StructureDiffers(v2, old));
+  RestructureTable(v2, *c, old, opt);
+
+  QVERIFY(!StructureDiffers(v2, Loaded(*c, QStringLiteral("Pupil"))));
+  QCOMPARE(CountRows(*c, QStringLiteral("Pupil")), 3);
+  const QStringList after = Rows(*c, QStringLiteral("Pupil"), kAll);
+  if (kind == u"memo bulk") {
+    // Outside row-by-row mode the memo is not carried into the text column; it stays in the copy.
+    QCOMPARE(Rows(*c, QStringLiteral("Pupil"), {"Note"}), QStringList({"<null>", "<null>", "<null>"}));
+    QCOMPARE(Rows(*c, QStringLiteral("bk_Pupil"), kAll), before);
+    QVERIFY2(report.Lines.join(u'\n').contains(QStringLiteral("NOTE")), qPrintable(report.Lines.join(u'\n')));
+  } else if (kind == u"shrink rows") {
+    // The one name too long for the new column is left empty and reported; the row stays.
+    QCOMPARE(Rows(*c, QStringLiteral("Pupil"), {"Code", "Name", "Age"}),
+             QStringList({"P1|Ali|7", "P2|<null>|8", "P3|Chong|0"}));
+    QCOMPARE(report.Lines.size(), 1);
+    QVERIFY2(report.Lines[0].contains(QStringLiteral("Siti binti")) && report.Lines[0].contains(QStringLiteral("P2")),
+             qPrintable(report.Lines[0]));
+  } else {
+    QCOMPARE(after, before);
+    QVERIFY2(report.Lines.isEmpty(), qPrintable(report.Lines.join(u'\n')));
+  }
+  if (kind == u"middle") QCOMPARE(Rows(*c, QStringLiteral("Pupil"), {"Class"}), QStringList({"<null>", "<null>", "<null>"}));
+  // The key came back with the table, and the copy stays, marked complete.
+  QVERIFY_THROWS_EXCEPTION(EDatabaseError, c->ExecuteNonQuery(QStringLiteral("INSERT INTO Pupil (Code) VALUES ('P1')")));
+  QCOMPARE(BackupState(*c, QStringLiteral("Pupil")), TBackupState::Complete);
+  QCOMPARE(CountRows(*c, QStringLiteral("bk_Pupil")), 3);
+
+  // A second restructure replaces the complete copy of the first.
+  TDBStructure v3 = Loaded(*c, QStringLiteral("Pupil"));
+  v3.AddField(QStringLiteral("Extra"), Integer);
+  v3.IndexDefs.clear();
+  RestructureTable(v3, *c, Loaded(*c, QStringLiteral("Pupil")), opt);
+  QCOMPARE(CountRows(*c, QStringLiteral("Pupil")), 3);
+  QCOMPARE(CountRows(*c, QStringLiteral("bk_Pupil")), 3);
+}
+
+void tst_DBStructure::failingRestructureLeavesTableAsItWas_data() { AddModeRows({"value too long", "failure after create"}); }
+
+void tst_DBStructure::failingRestructureLeavesTableAsItWas() {
+  QV_TEST_DB(db);
+  QFETCH(QString, kind);
+  auto c = db->Connect();
+  CreatePupils(*c);
+  const QStringList before = Rows(*c, QStringLiteral("Pupil"), kAll);
+  const TDBStructure old = Loaded(*c, QStringLiteral("Pupil"));
+
+  TDBStructure v2 = PupilV1();
+  TRestructureOptions opt;
+  if (kind == u"value too long") {
+    v2.FieldDefs[1].Size = 5;  // "Siti binti ..." does not fit: the bulk copy fails
+  } else {
+    v2.FieldDefs[1].Size = 30;
+    opt.StepHook = [](const QString& step) {
+      if (step == u"created") throw EDatabaseError(QStringLiteral("disk full"));
+    };
+  }
+  try {
+    RestructureTable(v2, *c, old, opt);
+    QFAIL("the restructure should fail");
+  } catch (const EDatabaseError& e) {
+    QVERIFY2(e.Message().startsWith(QStringLiteral("Unable to Restructure Table : Pupil\n\n")), qPrintable(e.Message()));
+    QVERIFY2(e.Message().contains(QStringLiteral("left as it was")), qPrintable(e.Message()));
+  }
+  // The old structure, every row, the key and the index; no copy left behind.
+  const TDBStructure now = Loaded(*c, QStringLiteral("Pupil"));
+  QVERIFY(!StructureDiffers(old, now));
+  QCOMPARE(now.IndexDefs.size(), old.IndexDefs.size());
+  QCOMPARE(Rows(*c, QStringLiteral("Pupil"), kAll), before);
+  QVERIFY_THROWS_EXCEPTION(EDatabaseError, c->ExecuteNonQuery(QStringLiteral("INSERT INTO Pupil (Code) VALUES ('P1')")));
+  QVERIFY(!TableExists(*c, QStringLiteral("bk_Pupil")));
+}
+
+void tst_DBStructure::interruptedRestructureIsRecovered_data() { AddModeRows({"backup", "dropped", "created", "copied"}); }
+
+void tst_DBStructure::interruptedRestructureIsRecovered() {
+  QV_TEST_DB(db);
+  QFETCH(QString, kind);
+  auto c = db->Connect();
+  qvtest::DbUiRecorder ui(true);
+  CreatePupils(*c);
+  const QStringList before = Rows(*c, QStringLiteral("Pupil"), kAll);
+
+  auto schemaV2 = [] {
+    TDBTableList l;
+    TDBStructure& d = l.Add(QStringLiteral("Pupil"));
+    d = PupilV1();
+    d.FieldDefs[1].Size = 40;
+    return l;
+  };
+  // The program dies in the middle of the restructure.
+  struct Crash {};
+  TDBTableList first = schemaV2();
+  TUpgradeOptions opt;
+  opt.StepHook = [&kind](const QString& table, const QString& step) {
+    if (table == u"Pupil" && step == kind) throw Crash{};
+  };
+  bool crashed = false;
+  try {
+    UpdateDatabaseStructure(*c, first, false, opt);
+  } catch (const Crash&) {
+    crashed = true;
+  }
+  QVERIFY(crashed);
+  QCOMPARE(BackupState(*c, QStringLiteral("Pupil")), TBackupState::Pending);
+  if (kind == u"dropped") QVERIFY(!TableExists(*c, QStringLiteral("Pupil")));
+
+  // The next start finishes the job: every row is back, in the new structure.
+  c->Disconnect();
+  c->Connect();
+  TDBTableList second = schemaV2();
+  UpdateDatabaseStructure(*c, second, false);
+  QCOMPARE(Rows(*c, QStringLiteral("Pupil"), kAll), before);
+  QCOMPARE(Loaded(*c, QStringLiteral("Pupil")).FieldDefs[1].Size, 40);
+  QVERIFY(!StructureDiffers(*second.Find(QStringLiteral("Pupil")), Loaded(*c, QStringLiteral("Pupil"))));
+  QCOMPARE(BackupState(*c, QStringLiteral("Pupil")), TBackupState::Complete);
+  QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.All()));
+}
+
+void tst_DBStructure::refusalTouchesNothing_data() { AddModeRows({"declined", "user logged in"}); }
+
+void tst_DBStructure::refusalTouchesNothing() {
+  QV_TEST_DB(db);
+  QFETCH(QString, kind);
+  auto c = db->Connect();
+  CreatePupils(*c);
+  TDBStructure other(QStringLiteral("Other"));
+  other.AddField(QStringLiteral("Code"), String, 5);
+  CreateTableFromStructure(other, *c);
+  c->ExecuteNonQuery(QStringLiteral("INSERT INTO Other (Code) VALUES ('abcde')"));
+  const QStringList before = Rows(*c, QStringLiteral("Pupil"), kAll);
+
+  QTemporaryDir lockFolder;
+  qvtest::DbUiRecorder ui(kind == u"user logged in");
+  if (kind == u"user logged in") {
+    QFile f(lockFolder.filePath(QStringLiteral("JOE.$$$")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+  }
+  // Both tables change; the second one comes first in the list, so nothing may happen to either.
+  TDBTableList schema;
+  TDBStructure& o = schema.Add(QStringLiteral("Other"));
+  o.AddField(QStringLiteral("Code"), String, 9);
+  TDBStructure& p = schema.Add(QStringLiteral("Pupil"));
+  p = PupilV1();
+  p.FieldDefs[1].Size = 40;
+  TUpgradeOptions opt;
+  opt.LockFolder = lockFolder.path();
+  QVERIFY_THROWS_EXCEPTION(EUpgradeRefused, UpdateDatabaseStructure(*c, schema, false, opt));
+  QCOMPARE(ui.confirms.size(), 1);
+  if (kind == u"user logged in") {
+    QCOMPARE(ui.infos.size(), 1);
+    QVERIFY(ui.infos[0].startsWith(QStringLiteral("More than one users is connected to the database !")));
+  }
+  QCOMPARE(Loaded(*c, QStringLiteral("Other")).FieldDefs[0].Size, 5);
+  QCOMPARE(Loaded(*c, QStringLiteral("Pupil")).FieldDefs[1].Size, 20);
+  QCOMPARE(Rows(*c, QStringLiteral("Pupil"), kAll), before);
+  QVERIFY(!TableExists(*c, QStringLiteral("Company")));  // not even the missing tables were made
+  QVERIFY(!TableExists(*c, QStringLiteral("bk_Other")) && !TableExists(*c, QStringLiteral("bk_Pupil")));
+}
+
+void tst_DBStructure::rebuildIndexes() {
+  QV_TEST_DB(db);
+  auto c = db->Connect();
+  qvtest::DbUiRecorder ui;
+  CreatePupils(*c);
+  QVERIFY(RebuildTableIndexes(PupilV1(), *c));
+  QVERIFY2(ui.infos.isEmpty(), qPrintable(ui.All()));
+  QCOMPARE(Loaded(*c, QStringLiteral("Pupil")).IndexDefs.size(), std::size_t(2));
+  QVERIFY_THROWS_EXCEPTION(EDatabaseError, c->ExecuteNonQuery(QStringLiteral("INSERT INTO Pupil (Code) VALUES ('P1')")));
+
+  // An index the table cannot have: its drop is reported, its re-creation fails, the rest is rebuilt.
+  TDBStructure bad = PupilV1();
+  bad.AddIndex(QStringLiteral("ByNothing"), QStringLiteral("NoSuchField"));
+  QVERIFY(!RebuildTableIndexes(bad, *c));
+  QCOMPARE(ui.infos.size(), 1);
+  QVERIFY(ui.infos[0].startsWith(QStringLiteral("Error statement! \nDROP INDEX PupilBYNOTHING")));
+  QCOMPARE(Loaded(*c, QStringLiteral("Pupil")).IndexDefs.size(), std::size_t(2));
+}
+
+void tst_DBStructure::compactKeepsBackupsWithMoreRows() {
+  QV_TEST_DB(db);
+  auto c = db->Connect();
+  qvtest::DbUiRecorder ui(false);
+  CreatePupils(*c);
+  TDBStructure v2 = PupilV1();
+  v2.FieldDefs[1].Size = 40;
+  RestructureTable(v2, *c, Loaded(*c, QStringLiteral("Pupil")));
+  c->ExecuteNonQuery(QStringLiteral("DELETE FROM Pupil WHERE Code = 'P3'"));
+
+  // The live table lost a row the copy still has: kept, and said so, without asking.
+  QCOMPARE(CompactDatabase(*c, {QStringLiteral("Pupil"), QStringLiteral("Other")}), QStringList());
+  QCOMPARE(ui.confirms.size(), 0);
+  QCOMPARE(ui.infos.size(), 1);
+  QVERIFY(TableExists(*c, QStringLiteral("bk_Pupil")));
+
+  // With as many rows again it may go, but only once the user agrees.
+  c->ExecuteNonQuery(QStringLiteral("INSERT INTO Pupil (Code) VALUES ('P9')"));
+  QCOMPARE(ListBackupTables(*c, {QStringLiteral("Pupil")}).front().Droppable, true);
+  QCOMPARE(CompactDatabase(*c, {QStringLiteral("Pupil")}), QStringList());
+  QCOMPARE(ui.confirms.size(), 1);
+  QVERIFY(TableExists(*c, QStringLiteral("bk_Pupil")));
+  ui.answer = true;
+  QCOMPARE(CompactDatabase(*c, {QStringLiteral("Pupil")}), QStringList({"bk_Pupil"}));
+  QVERIFY(!TableExists(*c, QStringLiteral("bk_Pupil")));
+}
+
+QV_REGISTER_TEST(tst_DBStructure)
+#include "tst_DBStructure.moc"
