@@ -1,0 +1,811 @@
+#include "platform/report/ReportDesigner.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFontComboBox>
+#include <QFormLayout>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStyleOptionGraphicsItem>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "platform/report/ReportPreview.h"
+#include "platform/report/ReportRenderer.h"
+
+namespace qv::report {
+
+namespace {
+
+constexpr int kGrid = 10;        // one millimetre
+constexpr int kCaption = 40;     // the caption strip above each band
+constexpr int kHandle = 30;      // size of an item's resize corner
+constexpr int kBandHandle = 12;  // height of a band's lower edge handle
+
+int snap(double v) { return int(std::lround(v / kGrid)) * kGrid; }
+
+QString bandCaption(const Band& b) {
+  static const char* names[] = {"Title", "Page Header", "Group Header", "Detail", "Sub-report Header",
+                                "Sub-report Detail", "Sub-report Footer", "Group Footer", "Summary", "Page Footer"};
+  QString s = QString::fromLatin1(names[int(b.kind)]);
+  if (!b.group.isEmpty()) s += ": " + b.group;
+  if (!b.subReport.isEmpty()) s += ": " + b.subReport;
+  return s;
+}
+
+QString itemCaption(const ReportItem& it) {
+  switch (it.kind) {
+    case ItemKind::Text: return it.text;
+    case ItemKind::Field: return "[" + it.expression + "]";
+    case ItemKind::Memo: return "Memo: " + (it.expression.isEmpty() ? it.text : it.expression);
+    case ItemKind::Picture: return "Picture: " + (it.expression.isEmpty() ? it.file : it.expression);
+    case ItemKind::PageNumber: return it.text.isEmpty() ? QStringLiteral("Page {Page} of {Pages}") : it.text;
+    case ItemKind::PrintDate: return it.format.isEmpty() ? QStringLiteral("dd/MM/yyyy") : it.format;
+    default: return {};
+  }
+}
+
+// The lower edge of a band, dragged to change its height.
+class BandHandle : public QGraphicsRectItem {
+ public:
+  BandHandle(ReportDesigner* d, int band, const QRectF& bandRect)
+      : QGraphicsRectItem(0, 0, bandRect.width(), kBandHandle), d_(d), band_(band), top_(bandRect.top()) {
+    setPos(bandRect.left(), bandRect.bottom() - kBandHandle / 2.0);
+    setFlag(ItemIsMovable);
+    setFlag(ItemSendsGeometryChanges);
+    setCursor(Qt::SizeVerCursor);
+    setPen(Qt::NoPen);
+    setBrush(QColor(0, 0, 0, 20));
+    setZValue(5);
+  }
+
+ protected:
+  QVariant itemChange(GraphicsItemChange change, const QVariant& value) override {
+    if (change == ItemPositionChange) {
+      QPointF p = value.toPointF();
+      p.setX(pos().x());
+      p.setY(std::max(top_ + kGrid - kBandHandle / 2.0, snap(p.y() + kBandHandle / 2.0 - top_) + top_ - kBandHandle / 2.0));
+      return p;
+    }
+    return QGraphicsRectItem::itemChange(change, value);
+  }
+  void mouseReleaseEvent(QGraphicsSceneMouseEvent* e) override {
+    QGraphicsRectItem::mouseReleaseEvent(e);
+    const int h = int(std::lround(pos().y() + kBandHandle / 2.0 - top_));
+    QTimer::singleShot(0, d_, [d = d_, b = band_, h] { d->bandHeightEdited(b, h); });
+  }
+
+ private:
+  ReportDesigner* d_;
+  int band_;
+  double top_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// DesignItem
+
+DesignItem::DesignItem(ReportDesigner* designer, int band, int item, const ReportItem& model, QGraphicsItem* parent)
+    : QGraphicsRectItem(0, 0, std::max(kGrid, model.width), std::max(kGrid, model.height), parent),
+      designer_(designer), band_(band), item_(item), model_(model) {
+  setPos(model.x, model.y);
+  setFlag(ItemIsMovable);
+  setFlag(ItemIsSelectable);
+  setFlag(ItemSendsGeometryChanges);
+  setAcceptHoverEvents(true);
+  setZValue(10);
+}
+
+bool DesignItem::inResizeHandle(QPointF local) const {
+  const QRectF r = rect();
+  return local.x() >= r.right() - kHandle && local.y() >= r.bottom() - kHandle;
+}
+
+void DesignItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
+  const QRectF r = rect();
+  p->save();
+  switch (model_.kind) {
+    case ItemKind::Line:
+      p->setPen(QPen(model_.color, std::max(1, model_.penWidth)));
+      p->drawLine(QPointF(0, 0), QPointF(model_.width, model_.height));
+      break;
+    case ItemKind::Box:
+      if (model_.fillColor.isValid()) p->fillRect(r, model_.fillColor);
+      p->setPen(QPen(model_.color, std::max(1, model_.penWidth)));
+      p->drawRect(r);
+      break;
+    case ItemKind::Picture:
+      p->setPen(QPen(Qt::gray, 2));
+      p->drawLine(r.topLeft(), r.bottomRight());
+      p->drawLine(r.topRight(), r.bottomLeft());
+      [[fallthrough]];
+    default: {
+      const FontSpec fs = model_.font.value_or(designer_->reportLayout().font);
+      QFont f(fs.family);
+      f.setPixelSize(std::max(1, int(std::lround(fs.size * 254.0 / 72.0))));
+      f.setBold(fs.bold);
+      f.setItalic(fs.italic);
+      f.setUnderline(fs.underline);
+      p->setFont(f);
+      p->setPen(model_.color);
+      const int align = (model_.align == HAlign::Left ? Qt::AlignLeft : model_.align == HAlign::Right ? Qt::AlignRight : Qt::AlignHCenter) |
+                        Qt::AlignTop | (model_.kind == ItemKind::Memo || model_.wordWrap ? Qt::TextWordWrap : 0);
+      p->setClipRect(r);
+      p->drawText(r, align, itemCaption(model_));
+      break;
+    }
+  }
+  p->restore();
+  p->setPen(QPen(isSelected() ? QColor(0, 90, 200) : QColor(170, 170, 170), 0, isSelected() ? Qt::SolidLine : Qt::DotLine));
+  p->setBrush(Qt::NoBrush);
+  p->drawRect(r);
+  if (isSelected()) p->fillRect(QRectF(r.right() - kHandle, r.bottom() - kHandle, kHandle, kHandle), QColor(0, 90, 200));
+}
+
+QVariant DesignItem::itemChange(GraphicsItemChange change, const QVariant& value) {
+  if (change == ItemPositionChange && parentItem()) {
+    QPointF p = value.toPointF();
+    const QRectF band = parentItem()->boundingRect();
+    p.setX(std::clamp(double(snap(p.x())), 0.0, std::max(0.0, band.width() - kGrid)));
+    p.setY(std::clamp(double(snap(p.y())), 0.0, std::max(0.0, band.height() - kGrid)));
+    return p;
+  }
+  return QGraphicsRectItem::itemChange(change, value);
+}
+
+void DesignItem::mousePressEvent(QGraphicsSceneMouseEvent* e) {
+  resizing_ = e->button() == Qt::LeftButton && isSelected() && inResizeHandle(e->pos());
+  if (resizing_) {
+    e->accept();
+    return;
+  }
+  QGraphicsRectItem::mousePressEvent(e);
+}
+
+void DesignItem::mouseMoveEvent(QGraphicsSceneMouseEvent* e) {
+  if (resizing_) {
+    prepareGeometryChange();
+    setRect(0, 0, std::max(kGrid, snap(e->pos().x())), std::max(kGrid, snap(e->pos().y())));
+    return;
+  }
+  QGraphicsRectItem::mouseMoveEvent(e);
+}
+
+void DesignItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* e) {
+  const bool wasResizing = resizing_;
+  resizing_ = false;
+  if (!wasResizing) QGraphicsRectItem::mouseReleaseEvent(e);
+  const QRect now(int(pos().x()), int(pos().y()), int(rect().width()), int(rect().height()));
+  const bool lineFlat = model_.kind == ItemKind::Line;
+  QRect old(model_.x, model_.y, std::max(kGrid, model_.width), std::max(kGrid, model_.height));
+  if (now != old) {
+    QRect r = now;
+    // A line keeps a zero height or width unless it was resized.
+    if (lineFlat && !wasResizing) r.setSize(QSize(model_.width, model_.height));
+    // The scene is rebuilt after the event, not inside it.
+    QTimer::singleShot(0, designer_, [d = designer_, b = band_, i = item_, r] { d->itemGeometryEdited(b, i, r); });
+  }
+}
+
+void DesignItem::hoverMoveEvent(QGraphicsSceneHoverEvent* e) {
+  setCursor(isSelected() && inResizeHandle(e->pos()) ? Qt::SizeFDiagCursor : Qt::SizeAllCursor);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ReportDesigner
+
+ReportDesigner::ReportDesigner(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(tr("Report Designer"));
+  setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  toolBar_ = new QToolBar(this);
+  lay->addWidget(toolBar_);
+
+  QAction* saveAct = toolBar_->addAction(tr("Save"), this, &ReportDesigner::save);
+  saveAct->setObjectName("saveAction");
+  saveAct->setShortcut(QKeySequence::Save);
+  QAction* previewAct = toolBar_->addAction(tr("Preview"), this, [this] {
+    tabs_->setCurrentIndex(1);
+    refreshPreview();
+  });
+  previewAct->setObjectName("previewAction");
+  toolBar_->addSeparator();
+  const struct { ItemKind k; const char* label; } kinds[] = {
+      {ItemKind::Text, "Text"}, {ItemKind::Field, "Field"}, {ItemKind::Memo, "Memo"},
+      {ItemKind::Picture, "Picture"}, {ItemKind::Line, "Line"}, {ItemKind::Box, "Box"},
+      {ItemKind::PageNumber, "Page No."}, {ItemKind::PrintDate, "Date"}};
+  for (const auto& k : kinds) {
+    QAction* a = toolBar_->addAction(tr(k.label), this, [this, kind = k.k] {
+      const int b = targetBand();
+      if (b >= 0) addItem(b, kind);
+    });
+    a->setObjectName(QStringLiteral("add_") + ItemKindName(k.k));
+  }
+  toolBar_->addSeparator();
+  auto* bandMenu = new QMenu(this);
+  const struct { BandKind k; const char* label; } bands[] = {
+      {BandKind::Title, "Title"}, {BandKind::PageHeader, "Page Header"}, {BandKind::GroupHeader, "Group Header"},
+      {BandKind::Detail, "Detail"}, {BandKind::GroupFooter, "Group Footer"}, {BandKind::Summary, "Summary"},
+      {BandKind::PageFooter, "Page Footer"}, {BandKind::SubHeader, "Sub-report Header"},
+      {BandKind::SubDetail, "Sub-report Detail"}, {BandKind::SubFooter, "Sub-report Footer"}};
+  for (const auto& b : bands)
+    bandMenu->addAction(tr(b.label), this, [this, kind = b.k] {
+      QString owner;
+      if (kind == BandKind::GroupHeader || kind == BandKind::GroupFooter) {
+        bool ok = false;
+        owner = QInputDialog::getText(this, tr("Group"), tr("Group name (a new group also needs its expression):"),
+                                      QLineEdit::Normal, layout_.groups.isEmpty() ? QString() : layout_.groups.last().name, &ok);
+        if (!ok || owner.isEmpty()) return;
+        if (!layout_.findGroup(owner)) {
+          const QString expr = QInputDialog::getText(this, tr("Group"), tr("Group by (a field or expression):"),
+                                                     QLineEdit::Normal, {}, &ok);
+          if (!ok || expr.isEmpty()) return;
+          layout_.groups.append(GroupDef{owner, expr, false, false, false});
+        }
+      } else if (kind == BandKind::SubHeader || kind == BandKind::SubDetail || kind == BandKind::SubFooter) {
+        bool ok = false;
+        owner = QInputDialog::getText(this, tr("Sub-report"), tr("Sub-report name:"), QLineEdit::Normal,
+                                      layout_.subReports.isEmpty() ? QString() : layout_.subReports.last().name, &ok);
+        if (!ok || owner.isEmpty()) return;
+        if (!layout_.findSubReport(owner)) {
+          const QString pipe = QInputDialog::getText(this, tr("Sub-report"), tr("Pipeline of its rows:"),
+                                                     QLineEdit::Normal, {}, &ok);
+          if (!ok || pipe.isEmpty()) return;
+          layout_.subReports.append(SubReportDef{owner, pipe, {}, {}, true, false, 0});
+        }
+      }
+      addBand(kind, owner);
+    });
+  auto* bandButton = new QToolButton(this);
+  bandButton->setText(tr("Add Band"));
+  bandButton->setMenu(bandMenu);
+  bandButton->setPopupMode(QToolButton::InstantPopup);
+  toolBar_->addWidget(bandButton);
+  QAction* del = toolBar_->addAction(tr("Delete"), this, &ReportDesigner::deleteSelection);
+  del->setObjectName("deleteAction");
+  toolBar_->addSeparator();
+  toolBar_->addAction(tr("Zoom In"), this, [this] { view_->scale(1.25, 1.25); });
+  toolBar_->addAction(tr("Zoom Out"), this, [this] { view_->scale(0.8, 0.8); });
+  toolBar_->addSeparator();
+  toolBar_->addAction(tr("Close"), this, &QDialog::accept);
+
+  auto* split = new QSplitter(this);
+  lay->addWidget(split, 1);
+  scene_ = new QGraphicsScene(this);
+  view_ = new QGraphicsView(scene_);
+  view_->setObjectName("designView");
+  view_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  view_->setBackgroundBrush(QColor(210, 210, 210));
+  view_->setDragMode(QGraphicsView::NoDrag);
+  view_->scale(0.4, 0.4);
+  split->addWidget(view_);
+  connect(scene_, &QGraphicsScene::selectionChanged, this, &ReportDesigner::onSelectionChanged);
+
+  tabs_ = new QTabWidget(this);
+  auto* propScroll = new QScrollArea;
+  propScroll->setWidgetResizable(true);
+  propPanel_ = new QWidget;
+  propForm_ = new QFormLayout(propPanel_);
+  propScroll->setWidget(propPanel_);
+  tabs_->addTab(propScroll, tr("Properties"));
+  auto* previewPage = new QWidget;
+  auto* pl = new QVBoxLayout(previewPage);
+  pl->setContentsMargins(0, 0, 0, 0);
+  previewMessage_ = new QLabel;
+  previewMessage_->setWordWrap(true);
+  previewMessage_->setStyleSheet("color: #a00000");
+  pl->addWidget(previewMessage_);
+  preview_ = new ReportPreviewWidget;
+  preview_->setZoomMode(ReportPreviewWidget::ZoomMode::WholePage);
+  pl->addWidget(preview_, 1);
+  tabs_->addTab(previewPage, tr("Preview"));
+  auto* sourcePage = new QWidget;
+  auto* sl = new QVBoxLayout(sourcePage);
+  source_ = new QPlainTextEdit;
+  source_->setObjectName("sourceEdit");
+  source_->setFont(QFont("DejaVu Sans Mono", 9));
+  sl->addWidget(source_, 1);
+  sourceMessage_ = new QLabel;
+  sourceMessage_->setWordWrap(true);
+  sl->addWidget(sourceMessage_);
+  auto* apply = new QPushButton(tr("Apply"));
+  apply->setObjectName("applySource");
+  sl->addWidget(apply);
+  connect(apply, &QPushButton::clicked, this, &ReportDesigner::applySource);
+  tabs_->addTab(sourcePage, tr("Source"));
+  split->addWidget(tabs_);
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 2);
+  connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) {
+    if (i == 1) refreshPreview();
+    if (i == 2) source_->setPlainText(QString::fromUtf8(layout_.toJsonBytes()));
+  });
+
+  previewTimer_ = new QTimer(this);
+  previewTimer_->setSingleShot(true);
+  previewTimer_->setInterval(300);
+  connect(previewTimer_, &QTimer::timeout, this, [this] {
+    if (tabs_->currentIndex() == 1) refreshPreview();
+  });
+  resize(1200, 800);
+  rebuildScene();
+  rebuildProperties();
+}
+
+ReportDesigner::~ReportDesigner() {
+  QSignalBlocker b(scene_);
+  scene_->clear();
+}
+
+void ReportDesigner::setReportLayout(const ReportLayout& layout) {
+  layout_ = layout;
+  layout_.sortBands();
+  selBand_ = selItem_ = -1;
+  modified_ = false;
+  rebuildScene();
+  rebuildProperties();
+  if (tabs_->currentIndex() == 2) source_->setPlainText(QString::fromUtf8(layout_.toJsonBytes()));
+  schedulePreview();
+}
+
+bool ReportDesigner::save() {
+  QString err;
+  bool ok;
+  if (saveHandler_) {
+    ok = saveHandler_(layout_, &err);
+  } else {
+    if (fileName_.isEmpty()) {
+      fileName_ = QFileDialog::getSaveFileName(this, tr("Save Layout"), layout_.name + ".json", tr("Report Layout (*.json)"));
+      if (fileName_.isEmpty()) return false;
+    }
+    ok = layout_.saveToFile(fileName_, &err);
+  }
+  if (!ok) {
+    if (!err.isEmpty()) QMessageBox::critical(this, tr("Error"), err);
+    return false;
+  }
+  modified_ = false;
+  Q_EMIT saved();
+  return true;
+}
+
+int ReportDesigner::targetBand() const {
+  if (selBand_ >= 0) return selBand_;
+  for (int i = 0; i < layout_.bands.size(); ++i)
+    if (layout_.bands[i].kind == BandKind::Detail) return i;
+  return layout_.bands.isEmpty() ? -1 : 0;
+}
+
+int ReportDesigner::addBand(BandKind kind, const QString& owner) {
+  Band b;
+  b.kind = kind;
+  if (kind == BandKind::GroupHeader || kind == BandKind::GroupFooter) b.group = owner;
+  if (kind == BandKind::SubHeader || kind == BandKind::SubDetail || kind == BandKind::SubFooter) b.subReport = owner;
+  // One band of a kind (per group or sub-report): an existing one is selected instead.
+  for (int i = 0; i < layout_.bands.size(); ++i) {
+    const Band& x = layout_.bands[i];
+    if (x.kind == kind && x.group.compare(b.group, Qt::CaseInsensitive) == 0 &&
+        x.subReport.compare(b.subReport, Qt::CaseInsensitive) == 0) {
+      selectBand(i);
+      return i;
+    }
+  }
+  if ((kind == BandKind::GroupHeader || kind == BandKind::GroupFooter) && !layout_.findGroup(owner)) return -1;
+  if (!b.subReport.isEmpty() && !layout_.findSubReport(owner)) return -1;
+  if (b.subReport.isEmpty() && (kind == BandKind::SubHeader || kind == BandKind::SubDetail || kind == BandKind::SubFooter))
+    return -1;
+  layout_.bands.append(b);
+  layout_.sortBands();
+  int index = -1;
+  for (int i = 0; i < layout_.bands.size(); ++i)
+    if (layout_.bands[i].kind == kind && layout_.bands[i].group == b.group && layout_.bands[i].subReport == b.subReport) index = i;
+  selBand_ = index;
+  selItem_ = -1;
+  changed(true);
+  rebuildProperties();
+  return index;
+}
+
+int ReportDesigner::addItem(int band, ItemKind kind) {
+  if (band < 0 || band >= layout_.bands.size()) return -1;
+  ReportItem it;
+  it.kind = kind;
+  it.width = 400;
+  it.height = 50;
+  switch (kind) {
+    case ItemKind::Text: it.text = tr("Text"); break;
+    case ItemKind::Field:
+    case ItemKind::Memo: {
+      const ReportPipeline* main = nullptr;
+      for (auto* p : pipelines_)
+        if (p->name().compare(layout_.pipeline, Qt::CaseInsensitive) == 0) main = p;
+      it.expression = main && !main->fieldNames().isEmpty() ? main->fieldNames().first() : QStringLiteral("''");
+      if (kind == ItemKind::Memo) it.stretch = true;
+      break;
+    }
+    case ItemKind::Line: it.width = 1000; it.height = 0; break;
+    case ItemKind::Box: it.width = 400; it.height = 200; break;
+    case ItemKind::Picture: it.width = 300; it.height = 300; break;
+    case ItemKind::PageNumber: it.text = QStringLiteral("Page {Page} of {Pages}"); it.width = 500; break;
+    case ItemKind::PrintDate: it.width = 300; break;
+  }
+  Band& b = layout_.bands[band];
+  it.height = std::min(it.height, std::max(0, b.height));
+  b.items.append(it);
+  selBand_ = band;
+  selItem_ = int(b.items.size()) - 1;
+  changed(true);
+  rebuildProperties();
+  return selItem_;
+}
+
+void ReportDesigner::selectBand(int band) {
+  selBand_ = band;
+  selItem_ = -1;
+  rebuildScene();
+  rebuildProperties();
+}
+
+void ReportDesigner::selectItem(int band, int item) {
+  selBand_ = band;
+  selItem_ = item;
+  rebuildScene();
+  rebuildProperties();
+}
+
+bool ReportDesigner::deleteSelection() {
+  if (selBand_ < 0 || selBand_ >= layout_.bands.size()) return false;
+  if (selItem_ >= 0) {
+    layout_.bands[selBand_].items.removeAt(selItem_);
+    selItem_ = -1;
+  } else {
+    layout_.bands.removeAt(selBand_);
+    selBand_ = -1;
+  }
+  changed(true);
+  rebuildProperties();
+  return true;
+}
+
+QRectF ReportDesigner::bandSceneRect(int band) const { return bandRects_.value(band); }
+
+QRectF ReportDesigner::itemSceneRect(int band, int item) const {
+  if (band < 0 || band >= layout_.bands.size() || item < 0 || item >= layout_.bands[band].items.size()) return {};
+  const ReportItem& it = layout_.bands[band].items[item];
+  const QRectF b = bandSceneRect(band);
+  return QRectF(b.left() + it.x, b.top() + it.y, std::max(kGrid, it.width), std::max(kGrid, it.height));
+}
+
+void ReportDesigner::itemGeometryEdited(int band, int item, const QRect& r) {
+  if (band < 0 || band >= layout_.bands.size() || item < 0 || item >= layout_.bands[band].items.size()) return;
+  ReportItem& it = layout_.bands[band].items[item];
+  it.x = r.x();
+  it.y = r.y();
+  it.width = r.width();
+  it.height = r.height();
+  selBand_ = band;
+  selItem_ = item;
+  changed(true);
+  rebuildProperties();
+}
+
+void ReportDesigner::bandHeightEdited(int band, int height) {
+  if (band < 0 || band >= layout_.bands.size()) return;
+  layout_.bands[band].height = std::max(kGrid, height);
+  changed(true);
+  if (selBand_ == band && selItem_ < 0) rebuildProperties();
+}
+
+void ReportDesigner::changed(bool rebuild) {
+  modified_ = true;
+  if (rebuild) rebuildScene();
+  schedulePreview();
+  Q_EMIT layoutChanged();
+}
+
+void ReportDesigner::schedulePreview() {
+  if (previewTimer_) previewTimer_->start();
+}
+
+void ReportDesigner::refreshPreview() {
+  ReportRenderer r(layout_);
+  for (auto* p : pipelines_) r.addPipeline(p);
+  if (rendererSetup_) rendererSetup_(r);
+  RenderedReport doc;
+  if (r.render(doc)) {
+    previewError_.clear();
+    previewMessage_->clear();
+    previewMessage_->hide();
+    preview_->setDocument(std::move(doc));
+  } else {
+    previewError_ = r.error();
+    previewMessage_->setText(previewError_);
+    previewMessage_->show();
+  }
+}
+
+void ReportDesigner::applySource() {
+  QString err;
+  auto l = ReportLayout::fromJsonBytes(source_->toPlainText().toUtf8(), &err);
+  if (!l) {
+    sourceMessage_->setText(err);
+    return;
+  }
+  sourceMessage_->setText(tr("Applied."));
+  layout_ = *l;
+  layout_.sortBands();
+  selBand_ = selItem_ = -1;
+  changed(true);
+  rebuildProperties();
+}
+
+void ReportDesigner::rebuildScene() {
+  rebuilding_ = true;
+  {
+    QSignalBlocker block(scene_);
+    scene_->clear();
+  }
+  bandRects_.clear();
+  const int width = layout_.page.pageWidth() - layout_.page.marginLeft - layout_.page.marginRight;
+  double y = 0;
+  QFont captionFont("DejaVu Sans");
+  captionFont.setPixelSize(26);
+  for (int i = 0; i < layout_.bands.size(); ++i) {
+    const Band& b = layout_.bands[i];
+    auto* cap = scene_->addRect(0, y, width, kCaption, Qt::NoPen, QColor(190, 200, 215));
+    auto* capText = scene_->addSimpleText(bandCaption(b), captionFont);
+    capText->setPos(8, y + 6);
+    capText->setParentItem(cap);
+    y += kCaption;
+    const QRectF br(0, y, width, std::max(kGrid, b.height));
+    bandRects_.append(br);
+    auto* band = new QGraphicsRectItem(0, 0, br.width(), br.height());
+    band->setPos(br.topLeft());
+    band->setBrush(i == selBand_ && selItem_ < 0 ? QColor(255, 250, 225) : Qt::white);
+    band->setPen(QPen(QColor(150, 150, 150), 0));
+    band->setData(0, i);
+    band->setFlag(QGraphicsItem::ItemIsSelectable);
+    scene_->addItem(band);
+    for (int k = 0; k < b.items.size(); ++k) {
+      auto* di = new DesignItem(this, i, k, b.items[k], band);
+      if (i == selBand_ && k == selItem_) di->setSelected(true);
+    }
+    scene_->addItem(new BandHandle(this, i, br));
+    y += br.height();
+  }
+  scene_->setSceneRect(-20, -20, width + 40, y + 60);
+  rebuilding_ = false;
+}
+
+void ReportDesigner::onSelectionChanged() {
+  if (rebuilding_) return;
+  const auto sel = scene_->selectedItems();
+  int band = -1, item = -1;
+  for (auto* g : sel) {
+    if (auto* di = dynamic_cast<DesignItem*>(g)) {
+      band = di->band();
+      item = di->index();
+      break;
+    }
+    if (g->data(0).isValid()) band = g->data(0).toInt();
+  }
+  if (band == selBand_ && item == selItem_) return;
+  selBand_ = band;
+  selItem_ = item;
+  // Not inside the scene's own signal: the panel is rebuilt once the event is done.
+  QTimer::singleShot(0, this, [this] { rebuildProperties(); });
+}
+
+bool ReportDesigner::setProperty(const QString& name, const QVariant& v) {
+  auto setFont = [&](std::optional<FontSpec>& f, const FontSpec& base) -> bool {
+    FontSpec s = f.value_or(base);
+    if (name == "fontFamily") s.family = v.toString();
+    else if (name == "fontSize") s.size = std::clamp(v.toDouble(), 1.0, 200.0);
+    else if (name == "bold") s.bold = v.toBool();
+    else if (name == "italic") s.italic = v.toBool();
+    else if (name == "underline") s.underline = v.toBool();
+    else return false;
+    f = s;
+    return true;
+  };
+  bool geometry = false;
+  if (selBand_ >= 0 && selBand_ < layout_.bands.size() && selItem_ >= 0 && selItem_ < layout_.bands[selBand_].items.size()) {
+    ReportItem& it = layout_.bands[selBand_].items[selItem_];
+    if (name == "name") it.name = v.toString();
+    else if (name == "text") it.text = v.toString();
+    else if (name == "expression") it.expression = v.toString();
+    else if (name == "file") it.file = v.toString();
+    else if (name == "format") it.format = v.toString();
+    else if (name == "visibleIf") it.visibleIf = v.toString();
+    else if (name == "x") { it.x = std::max(0, v.toInt()); geometry = true; }
+    else if (name == "y") { it.y = std::max(0, v.toInt()); geometry = true; }
+    else if (name == "width") { it.width = std::max(0, v.toInt()); geometry = true; }
+    else if (name == "height") { it.height = std::max(0, v.toInt()); geometry = true; }
+    else if (name == "align") it.align = HAlign(std::clamp(v.toInt(), 0, 2));
+    else if (name == "color") it.color = QColor(v.toString()).isValid() ? QColor(v.toString()) : it.color;
+    else if (name == "fillColor") it.fillColor = QColor(v.toString());
+    else if (name == "wordWrap") it.wordWrap = v.toBool();
+    else if (name == "stretch") it.stretch = v.toBool();
+    else if (name == "blankWhenZero") it.blankWhenZero = v.toBool();
+    else if (name == "border") it.border = v.toBool();
+    else if (name == "penWidth") it.penWidth = std::max(0, v.toInt());
+    else if (name == "scale") it.scale = PictureScale(std::clamp(v.toInt(), 0, 2));
+    else if (!setFont(it.font, layout_.font)) return false;
+  } else if (selBand_ >= 0 && selBand_ < layout_.bands.size()) {
+    Band& b = layout_.bands[selBand_];
+    if (name == "height") { b.height = std::max(kGrid, v.toInt()); geometry = true; }
+    else if (name == "visibleIf") b.visibleIf = v.toString();
+    else if (name == "newPageBefore") b.newPageBefore = v.toBool();
+    else if (name == "newPageAfter") b.newPageAfter = v.toBool();
+    else return false;
+  } else {
+    PageSetup& p = layout_.page;
+    if (name == "name") layout_.name = v.toString();
+    else if (name == "description") layout_.description = v.toString();
+    else if (name == "pipeline") layout_.pipeline = v.toString();
+    else if (name == "rowLimit") layout_.rowLimit = std::max(0, v.toInt());
+    else if (name == "printWhenEmpty") layout_.printWhenEmpty = v.toBool();
+    else if (name == "paper") { p.paper = v.toString(); geometry = true; }
+    else if (name == "orientation") { p.orientation = v.toInt() ? Orientation::Landscape : Orientation::Portrait; geometry = true; }
+    else if (name == "customWidth") { p.customWidth = std::max(100, v.toInt()); geometry = true; }
+    else if (name == "customHeight") { p.customHeight = std::max(100, v.toInt()); geometry = true; }
+    else if (name == "marginLeft") { p.marginLeft = std::max(0, v.toInt()); geometry = true; }
+    else if (name == "marginTop") p.marginTop = std::max(0, v.toInt());
+    else if (name == "marginRight") { p.marginRight = std::max(0, v.toInt()); geometry = true; }
+    else if (name == "marginBottom") p.marginBottom = std::max(0, v.toInt());
+    else if (name == "fontFamily") layout_.font.family = v.toString();
+    else if (name == "fontSize") layout_.font.size = std::clamp(v.toDouble(), 1.0, 200.0);
+    else return false;
+  }
+  Q_UNUSED(geometry)
+  changed(true);
+  return true;
+}
+
+void ReportDesigner::rebuildProperties() {
+  while (propForm_->rowCount() > 0) propForm_->removeRow(0);
+  auto line = [this](const QString& label, const QString& prop, const QString& value) {
+    auto* e = new QLineEdit(value);
+    e->setObjectName("prop_" + prop);
+    connect(e, &QLineEdit::editingFinished, this, [this, e, prop] {
+      if (e->isModified()) {
+        e->setModified(false);
+        setProperty(prop, e->text());
+      }
+    });
+    propForm_->addRow(label, e);
+  };
+  auto number = [this](const QString& label, const QString& prop, int value, int min, int max) {
+    auto* s = new QSpinBox;
+    s->setObjectName("prop_" + prop);
+    s->setRange(min, max);
+    s->setValue(value);
+    s->setKeyboardTracking(false);
+    connect(s, qOverload<int>(&QSpinBox::valueChanged), this, [this, prop](int v) { setProperty(prop, v); });
+    propForm_->addRow(label, s);
+  };
+  auto check = [this](const QString& label, const QString& prop, bool value) {
+    auto* c = new QCheckBox(label);
+    c->setObjectName("prop_" + prop);
+    c->setChecked(value);
+    connect(c, &QCheckBox::toggled, this, [this, prop](bool v) { setProperty(prop, v); });
+    propForm_->addRow(QString(), c);
+  };
+  auto choice = [this](const QString& label, const QString& prop, const QStringList& items, int current) {
+    auto* c = new QComboBox;
+    c->setObjectName("prop_" + prop);
+    c->addItems(items);
+    c->setCurrentIndex(current);
+    connect(c, qOverload<int>(&QComboBox::activated), this, [this, prop](int v) { setProperty(prop, v); });
+    propForm_->addRow(label, c);
+  };
+  auto font = [&](const FontSpec& f) {
+    auto* fc = new QFontComboBox;
+    fc->setObjectName("prop_fontFamily");
+    fc->setCurrentFont(QFont(f.family));
+    connect(fc, &QFontComboBox::currentFontChanged, this, [this](const QFont& qf) { setProperty("fontFamily", qf.family()); });
+    propForm_->addRow(tr("Font"), fc);
+    number(tr("Size (pt)"), "fontSize", int(f.size), 1, 200);
+  };
+  const bool haveItem = selBand_ >= 0 && selBand_ < layout_.bands.size() && selItem_ >= 0 &&
+                        selItem_ < layout_.bands[selBand_].items.size();
+  if (haveItem) {
+    const ReportItem& it = layout_.bands[selBand_].items[selItem_];
+    propForm_->addRow(tr("Item"), new QLabel(ItemKindName(it.kind)));
+    line(tr("Name"), "name", it.name);
+    const bool textual = it.kind != ItemKind::Line && it.kind != ItemKind::Box && it.kind != ItemKind::Picture;
+    if (it.kind == ItemKind::Text || it.kind == ItemKind::PageNumber || it.kind == ItemKind::Memo)
+      line(tr("Text ({expr} parts)"), "text", it.text);
+    if (it.kind == ItemKind::Field || it.kind == ItemKind::Memo || it.kind == ItemKind::Picture)
+      line(tr("Expression"), "expression", it.expression);
+    if (it.kind == ItemKind::Picture) {
+      line(tr("File"), "file", it.file);
+      choice(tr("Scale"), "scale", {tr("Stretch"), tr("Keep aspect"), tr("None")}, int(it.scale));
+    }
+    if (textual) line(tr("Format"), "format", it.format);
+    line(tr("Visible if"), "visibleIf", it.visibleIf);
+    number("X (0.1 mm)", "x", it.x, 0, 20000);
+    number("Y (0.1 mm)", "y", it.y, 0, 20000);
+    number(tr("Width (0.1 mm)"), "width", it.width, 0, 20000);
+    number(tr("Height (0.1 mm)"), "height", it.height, 0, 20000);
+    if (textual) {
+      font(it.font.value_or(layout_.font));
+      check(tr("Bold"), "bold", it.font.value_or(layout_.font).bold);
+      check(tr("Italic"), "italic", it.font.value_or(layout_.font).italic);
+      check(tr("Underline"), "underline", it.font.value_or(layout_.font).underline);
+      choice(tr("Alignment"), "align", {tr("Left"), tr("Centre"), tr("Right")}, int(it.align));
+      check(tr("Word wrap"), "wordWrap", it.wordWrap);
+      if (it.kind == ItemKind::Memo) check(tr("Stretch"), "stretch", it.stretch);
+      check(tr("Blank when zero"), "blankWhenZero", it.blankWhenZero);
+      check(tr("Border"), "border", it.border);
+    }
+    line(tr("Colour"), "color", it.color.name());
+    if (it.kind == ItemKind::Box) line(tr("Fill colour"), "fillColor", it.fillColor.isValid() ? it.fillColor.name() : QString());
+    if (it.kind == ItemKind::Line || it.kind == ItemKind::Box || it.border)
+      number(tr("Pen (0.1 mm)"), "penWidth", it.penWidth, 0, 100);
+  } else if (selBand_ >= 0 && selBand_ < layout_.bands.size()) {
+    const Band& b = layout_.bands[selBand_];
+    propForm_->addRow(tr("Band"), new QLabel(bandCaption(b)));
+    number(tr("Height (0.1 mm)"), "height", b.height, kGrid, 20000);
+    line(tr("Visible if"), "visibleIf", b.visibleIf);
+    check(tr("New page before"), "newPageBefore", b.newPageBefore);
+    check(tr("New page after"), "newPageAfter", b.newPageAfter);
+  } else {
+    propForm_->addRow(tr("Report"), new QLabel(tr("(nothing selected)")));
+    line(tr("Name"), "name", layout_.name);
+    line(tr("Description"), "description", layout_.description);
+    line(tr("Main pipeline"), "pipeline", layout_.pipeline);
+    number(tr("First rows only (0: all)"), "rowLimit", layout_.rowLimit, 0, 1000000);
+    check(tr("Print when empty"), "printWhenEmpty", layout_.printWhenEmpty);
+    const QStringList papers = PaperNames();
+    int pi = int(papers.indexOf(layout_.page.paper));
+    choice(tr("Paper"), "paper", papers, pi < 0 ? int(papers.size()) - 1 : pi);
+    auto* paperBox = propPanel_->findChild<QComboBox*>("prop_paper");
+    disconnect(paperBox, nullptr, this, nullptr);
+    connect(paperBox, qOverload<int>(&QComboBox::activated), this,
+            [this, paperBox](int) { setProperty("paper", paperBox->currentText()); });
+    choice(tr("Orientation"), "orientation", {tr("Portrait"), tr("Landscape")},
+           layout_.page.orientation == Orientation::Landscape ? 1 : 0);
+    number(tr("Custom width (0.1 mm)"), "customWidth", layout_.page.customWidth, 100, 20000);
+    number(tr("Custom height (0.1 mm)"), "customHeight", layout_.page.customHeight, 100, 20000);
+    number(tr("Left margin"), "marginLeft", layout_.page.marginLeft, 0, 5000);
+    number(tr("Top margin"), "marginTop", layout_.page.marginTop, 0, 5000);
+    number(tr("Right margin"), "marginRight", layout_.page.marginRight, 0, 5000);
+    number(tr("Bottom margin"), "marginBottom", layout_.page.marginBottom, 0, 5000);
+    font(layout_.font);
+    propForm_->addRow(new QLabel(tr("Groups, sub-reports and variables are edited on the Source page.")));
+  }
+}
+
+void ReportDesigner::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Delete && view_->hasFocus()) {
+    deleteSelection();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+}  // namespace qv::report

@@ -1,0 +1,287 @@
+// The preview window and the designer, offscreen: navigation, zoom and printing from the
+// preview; placing, moving and resizing items with the mouse, editing properties, the live
+// preview, the JSON source, and a saved layout that renders the same after reloading.
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGraphicsView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ReportFixtures.h"
+#include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/report/ReportRenderer.h"
+#include "tests/support/TestRegistry.h"
+
+using namespace qv::report;
+using namespace rptest;
+
+namespace {
+
+void SendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+  QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)),
+                type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+// Drags with the left button from one scene point to another on the designer's view.
+void Drag(QGraphicsView* view, QPointF from, QPointF to) {
+  QWidget* vp = view->viewport();
+  const QPoint a = view->mapFromScene(from), b = view->mapFromScene(to);
+  SendMouse(vp, QEvent::MouseButtonPress, a, Qt::LeftButton);
+  SendMouse(vp, QEvent::MouseMove, (a + b) / 2, Qt::LeftButton);
+  SendMouse(vp, QEvent::MouseMove, b, Qt::LeftButton);
+  SendMouse(vp, QEvent::MouseButtonRelease, b, Qt::NoButton);
+  QTest::qWait(20);  // the designer applies the edit once the event is done
+}
+
+// Every primitive of a rendered report as text, for comparing two renders.
+QStringList Dump(const RenderedReport& doc) {
+  QStringList l;
+  for (int p = 0; p < doc.pageCount(); ++p)
+    for (const auto& it : doc.pages[p].items)
+      l << QString("%1|%2|%3,%4,%5,%6|%7|%8").arg(p).arg(int(it.kind)).arg(it.rect.x()).arg(it.rect.y())
+               .arg(it.rect.width()).arg(it.rect.height()).arg(it.text).arg(doc.fonts.value(it.font).family);
+  return l;
+}
+
+RenderedReport RenderWith(const ReportLayout& l, ReportPipeline* data) {
+  ReportRenderer r(l);
+  r.addPipeline(data);
+  r.setPrintDate(QDateTime(QDate(2026, 1, 2), QTime(8, 0)));
+  RenderedReport doc;
+  if (!r.render(doc)) qWarning("%s", qPrintable(r.error()));
+  return doc;
+}
+
+}  // namespace
+
+class DesignerTest : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void previewNavigatesZoomsAndPrints() {
+    ReportLayout l = BaseLayout();
+    l.bands << MakeBand(BandKind::Detail, 50, {Field("NAME")});
+    auto data = Students({{"1A", 120}});
+    ReportPreview dlg(RenderWith(l, data.get()));
+    dlg.resize(800, 900);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    ReportPreviewWidget* pv = dlg.preview();
+    QCOMPARE(pv->pageCount(), 3);
+    QCOMPARE(pv->currentPage(), 0);
+    QCOMPARE(pv->zoomMode(), ReportPreviewWidget::ZoomMode::PageWidth);
+    pv->nextPage();
+    QCOMPARE(pv->currentPage(), 1);
+    pv->lastPage();
+    pv->nextPage();  // stays on the last page
+    QCOMPARE(pv->currentPage(), 2);
+    QTest::keyClick(pv, Qt::Key_PageUp);
+    QCOMPARE(pv->currentPage(), 1);
+    auto* pageBox = pv->findChild<QSpinBox*>("pageBox");
+    QCOMPARE(pageBox->value(), 2);
+    pageBox->setValue(1);
+    QCOMPARE(pv->currentPage(), 0);
+    const double width = pv->scale();
+    pv->setZoomMode(ReportPreviewWidget::ZoomMode::WholePage);
+    QVERIFY2(pv->scale() < width, qPrintable(QString("%1 %2 %3x%4").arg(pv->scale()).arg(width).arg(pv->width()).arg(pv->height())));
+    pv->setZoomPercent(200);
+    QCOMPARE(pv->zoomMode(), ReportPreviewWidget::ZoomMode::Percent);
+    QVERIFY(pv->scale() > 0.5);
+    // A page paints without trouble at any zoom.
+    QImage shot = pv->grab().toImage();
+    QVERIFY(!shot.isNull());
+
+    QTemporaryDir dir;
+    pv->printer().setOutputFormat(QPrinter::PdfFormat);
+    pv->printer().setOutputFileName(dir.filePath("preview.pdf"));
+    pv->setPrintDialogEnabled(false);
+    QSignalSpy printed(pv, &ReportPreviewWidget::printed);
+    QVERIFY(pv->print());
+    QCOMPARE(printed.count(), 1);
+    QProcess info;
+    info.start("pdfinfo", {dir.filePath("preview.pdf")});
+    QVERIFY(info.waitForFinished(30000) && info.exitCode() == 0);
+    QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+3\\n")));
+  }
+
+  // Items are added to a band, moved and resized with the mouse (snapped to whole millimetres
+  // and kept inside their band), and a band's height follows its dragged lower edge.
+  void mouseEditing() {
+    ReportDesigner d;
+    ReportLayout l = BaseLayout();
+    l.bands << MakeBand(BandKind::Detail, 100, {Field("NAME")});
+    auto data = Students({{"1A", 5}});
+    d.setPipelines({data.get()});
+    d.setReportLayout(l);
+    d.resize(1200, 900);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    int detail = -1;
+    for (int i = 0; i < d.reportLayout().bands.size(); ++i)
+      if (d.reportLayout().bands[i].kind == BandKind::Detail) detail = i;
+    QCOMPARE(detail, 1);  // sorted: page header, detail, page footer
+    const int item = d.addItem(detail, ItemKind::Text);
+    QCOMPARE(item, 1);
+    QCOMPARE(d.selectedBand(), detail);
+    QCOMPARE(d.selectedItem(), item);
+    QVERIFY(!d.reportLayout().bands[detail].items[item].text.isEmpty());
+    QVERIFY(d.isModified());
+
+    // Move 47 mm right and 2 mm down (the view's pixels land within a millimetre of it).
+    QRectF r = d.itemSceneRect(detail, item);
+    Drag(d.view(), r.center(), r.center() + QPointF(470, 20));
+    const ReportItem& moved = d.reportLayout().bands[detail].items[item];
+    QCOMPARE(QPoint(moved.x, moved.y), QPoint(470, 20));
+    QCOMPARE(QSize(moved.width, moved.height), QSize(400, 50));
+
+    // Resize by the corner of the selected item.
+    r = d.itemSceneRect(detail, item);
+    Drag(d.view(), r.bottomRight() - QPointF(8, 8), r.bottomRight() + QPointF(200, 30));
+    const ReportItem& resized = d.reportLayout().bands[detail].items[item];
+    QCOMPARE(QPoint(resized.x, resized.y), QPoint(470, 20));
+    QCOMPARE(QSize(resized.width, resized.height), QSize(600, 80));
+
+    // Dragging far down keeps the item inside its band.
+    r = d.itemSceneRect(detail, item);
+    Drag(d.view(), r.center(), r.center() + QPointF(0, 2000));
+    QVERIFY(d.reportLayout().bands[detail].items[item].y <= 90);
+
+    // The band's lower edge: 10 mm taller.
+    const QRectF band = d.bandSceneRect(detail);
+    Drag(d.view(), QPointF(band.center().x(), band.bottom()), QPointF(band.center().x(), band.bottom() + 100));
+    QCOMPARE(d.reportLayout().bands[detail].height, 200);
+  }
+
+  // Properties edited in the panel change the layout; the live preview renders it; a bad
+  // expression shows its message instead of a preview.
+  void propertiesAndPreview() {
+    ReportDesigner d;
+    ReportLayout l = BaseLayout();
+    l.bands << MakeBand(BandKind::Detail, 50, {Field("NAME")});
+    auto data = Students({{"1A", 70}});
+    d.setPipelines({data.get()});
+    d.setReportLayout(l);
+    d.show();
+    d.selectItem(1, 0);
+    QTest::qWait(10);
+    auto* expr = d.findChild<QLineEdit*>("prop_expression");
+    QVERIFY(expr);
+    expr->selectAll();
+    QTest::keyClicks(expr, "CODE + ' ' + NAME");
+    QTest::keyClick(expr, Qt::Key_Return);
+    QCOMPARE(d.reportLayout().bands[1].items[0].expression, QString("CODE + ' ' + NAME"));
+    auto* width = d.findChild<QSpinBox*>("prop_width");
+    width->setValue(900);
+    QCOMPARE(d.reportLayout().bands[1].items[0].width, 900);
+    d.refreshPreview();
+    QVERIFY2(d.previewError().isEmpty(), qPrintable(d.previewError()));
+    QCOMPARE(d.previewWidget()->pageCount(), 2);
+    QVERIFY(d.previewWidget()->document().pageLines(0).contains("S0001 Student 1"));
+    // With nothing selected the panel edits the report: landscape paper.
+    d.selectBand(-1);
+    QTest::qWait(10);
+    QVERIFY(d.setProperty("orientation", 1));
+    QCOMPARE(d.reportLayout().page.orientation, Orientation::Landscape);
+    d.selectItem(1, 0);
+    QVERIFY(d.setProperty("expression", "NOSUCH"));
+    d.refreshPreview();
+    QVERIFY(d.previewError().contains("unknown name \"NOSUCH\""));
+    // Deleting the selected item and then a band.
+    QVERIFY(d.deleteSelection());
+    QCOMPARE(d.reportLayout().bands[1].items.size(), 0);
+    d.selectBand(1);
+    QVERIFY(d.deleteSelection());
+    QCOMPARE(d.reportLayout().bands.size(), 2);
+  }
+
+  // The JSON source page edits what has no form: a group added there gets its bands.
+  void sourceEditing() {
+    ReportDesigner d;
+    ReportLayout l = BaseLayout();
+    l.bands << MakeBand(BandKind::Detail, 50, {Field("NAME")});
+    d.setReportLayout(l);
+    l.groups << GroupDef{"Class", "CLASS", true, false, false};
+    auto* src = d.findChild<QPlainTextEdit*>("sourceEdit");
+    src->setPlainText(QString::fromUtf8(l.toJsonBytes()));
+    d.findChild<QPushButton*>("applySource")->click();
+    QCOMPARE(d.reportLayout().groups.size(), 1);
+    const int header = d.addBand(BandKind::GroupHeader, "Class");
+    QCOMPARE(d.reportLayout().bands[header].kind, BandKind::GroupHeader);
+    QCOMPARE(header, 1);  // after the page header
+    QCOMPARE(d.addBand(BandKind::GroupHeader, "Nope"), -1);
+    // Bad JSON leaves the layout as it was.
+    src->setPlainText("{ not json");
+    d.findChild<QPushButton*>("applySource")->click();
+    QCOMPARE(d.reportLayout().groups.size(), 1);
+  }
+
+  // A layout built in the designer (every item kind) is saved, reloaded and renders the same.
+  void savedLayoutRendersTheSame() {
+    ReportDesigner d;
+    ReportLayout l = BaseLayout();
+    l.bands << MakeBand(BandKind::Detail, 120, {Field("NAME")});
+    auto data = Students({{"1A", 40}, {"1B", 30}});
+    d.setPipelines({data.get()});
+    d.setReportLayout(l);
+    for (auto k : {ItemKind::Text, ItemKind::Field, ItemKind::Memo, ItemKind::Picture, ItemKind::Line, ItemKind::Box,
+                   ItemKind::PageNumber, ItemKind::PrintDate}) {
+      const int i = d.addItem(1, k);
+      QVERIFY(d.setProperty("x", 200 * i));
+    }
+    d.selectItem(1, 2);
+    QVERIFY(d.setProperty("expression", "MARK * 2"));
+    QVERIFY(d.setProperty("format", "0.00"));
+    QVERIFY(d.setProperty("bold", true));
+    QVERIFY(d.setProperty("align", 2));
+    d.addBand(BandKind::Summary);
+    d.addItem(d.selectedBand(), ItemKind::Text);
+    QVERIFY(d.setProperty("text", "Total {Sum(MARK)}"));
+
+    QByteArray stored;
+    d.setSaveHandler([&](const ReportLayout& layout, QString*) {
+      stored = layout.toJsonBytes();
+      return true;
+    });
+    QSignalSpy saved(&d, &ReportDesigner::saved);
+    QVERIFY(d.save());
+    QCOMPARE(saved.count(), 1);
+    QVERIFY(!d.isModified());
+
+    QString err;
+    auto back = ReportLayout::fromJsonBytes(stored, &err);
+    QVERIFY2(back, qPrintable(err));
+    QVERIFY(*back == d.reportLayout());
+    const RenderedReport before = RenderWith(d.reportLayout(), data.get());
+    const RenderedReport after = RenderWith(*back, data.get());
+    QVERIFY(before.pageCount() >= 2);
+    QCOMPARE(Dump(after), Dump(before));
+    QVERIFY(AllTexts(after).contains("Total 2485"));
+    QVERIFY(AllTexts(after).contains("4.00"));
+
+    // A save handler may refuse, and the layout stays modified.
+    d.setProperty("x", 10);
+    d.setSaveHandler([](const ReportLayout&, QString*) { return false; });
+    QVERIFY(!d.save());
+    QVERIFY(d.isModified());
+
+    // Without a handler the layout goes to its file.
+    QTemporaryDir dir;
+    d.setSaveHandler({});
+    d.setFileName(dir.filePath("saved.json"));
+    QVERIFY(d.save());
+    auto fromFile = ReportLayout::loadFromFile(dir.filePath("saved.json"));
+    QVERIFY(fromFile && *fromFile == d.reportLayout());
+  }
+};
+
+QV_REGISTER_TEST(DesignerTest)
+#include "DesignerTest.moc"
