@@ -11,3 +11,16 @@ void IsolateConfig();
 QString ConfigDir();
 
 }  // namespace qvtest
+
+#include "platform/data/Errors.h"
+
+// Runs a test body and turns an error of the program into a test failure with its message
+// (QtTest would only say "Caught unhandled exception").
+#define QV_GUARD(...)                                       \
+  do {                                                      \
+    try {                                                   \
+      __VA_ARGS__;                                          \
+    } catch (const EQuorvelError& qv_guard_error) {         \
+      QFAIL(qPrintable(qv_guard_error.Message()));          \
+    }                                                       \
+  } while (0)

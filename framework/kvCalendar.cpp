@@ -1,0 +1,266 @@
+#include "kvCalendar.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "Dialogs.h"
+#include "Directory.h"
+#include "General.h"
+#include "ProgressDlg.h"
+#include "SysMems.h"
+#include "platform/db/Connection.h"
+
+namespace {
+int ScalarInt(DbConnection& db, const QString& sql, const QVariantList& params) {
+  const QVariant v = db.Scalar(sql, params);
+  return v.isNull() ? 0 : v.toInt();
+}
+
+QDate ToDate(const QVariant& v) {
+  if (v.isNull()) return {};
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+  return v.toDate();
+}
+
+int Span(const QDate& from, const QDate& to) { return int(from.daysTo(to)) + 1; }
+
+// A bound text longer than the column it is compared with makes the server refuse the statement
+// ("string right truncation"); such a value cannot match any row.
+bool IsTruncation(const EDatabaseError& e) {
+  return e.GdsCode() == 335544914 || e.GdsCode() == 335544321 || e.Message().contains(QStringLiteral("string right truncation"));
+}
+}  // namespace
+
+QString CheckIdentifier(const QString& name) {
+  static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]{0,62}$"));
+  if (!re.match(name).hasMatch()) throw EQuorvelError(QStringLiteral("Invalid table or column name: ") + name);
+  return name;
+}
+
+TSchoolYear TSchoolYear::Load(DbConnection& db) {
+  TSchoolYear y;
+  QSqlQuery q = db.Execute(QStringLiteral("SELECT STDATE1, ENDATE1, STDATE2, ENDATE2, ABSINIT FROM SYSCONFIG"));
+  if (q.next()) {
+    y.StDate1 = ToDate(q.value(0));
+    y.EnDate1 = ToDate(q.value(1));
+    y.StDate2 = ToDate(q.value(2));
+    y.EnDate2 = ToDate(q.value(3));
+    y.AbsInit = q.value(4).toInt();
+  }
+  return y;
+}
+
+bool IsHoliday(DbConnection& db, const QString& standard, const QDate& d) {
+  return ScalarInt(db, QStringLiteral("SELECT COUNT(*) FROM Holiday WHERE Standard=? AND HDate=?"), {standard, d}) > 0;
+}
+
+int CountHolidays(DbConnection& db, const QString& standard, const QDate& from, const QDate& to) {
+  return ScalarInt(db, QStringLiteral("SELECT COUNT(*) TotDay FROM Holiday WHERE Standard=? AND HDate>=? AND HDate<=?"),
+                   {standard, from, to});
+}
+
+int CountAbsentDays(DbConnection& db, const QString& stuId, const QDate& from, const QDate& to) {
+  return ScalarInt(db,
+                   QStringLiteral("SELECT COUNT(*) TotDay FROM AbsentD WHERE StuID=? AND AbsDate>=? AND AbsDate<=? "
+                                  "AND AbsType NOT IN ('L','W','K')"),
+                   {stuId, from, to});
+}
+
+int CountSchoolDays(DbConnection& db, const QString& standard, const QDate& fromDate, const QDate& toDate) {
+  const TSchoolYear y = TSchoolYear::Load(db);
+  const QDate from = std::max(y.StDate1, fromDate);
+  const QDate to = y.EnDate2.isValid() ? std::min(y.EnDate2, toDate) : toDate;
+  return Span(from, to) - CountHolidays(db, standard, from, to);
+}
+
+namespace {
+int SemesterDays(DbConnection& db, const QString& standard, const QDate& st, const QDate& en, const QDate& fromDate) {
+  if (!en.isValid() || fromDate > en) return 0;
+  const QDate from = std::max(st, fromDate);
+  return std::max(0, Span(from, en) - CountHolidays(db, standard, from, en));
+}
+}  // namespace
+
+int CountSchoolDaysSem1(DbConnection& db, const QString& standard, const QDate& from) {
+  const TSchoolYear y = TSchoolYear::Load(db);
+  return SemesterDays(db, standard, y.StDate1, y.EnDate1, from);
+}
+
+int CountSchoolDaysSem2(DbConnection& db, const QString& standard, const QDate& from) {
+  const TSchoolYear y = TSchoolYear::Load(db);
+  return SemesterDays(db, standard, y.StDate2, y.EnDate2, from);
+}
+
+int CountPresentDaysSem1(DbConnection& db, const QString& standard, const QString& stuId, int& schoolDays, const QDate& from) {
+  const TSchoolYear y = TSchoolYear::Load(db);
+  schoolDays = SemesterDays(db, standard, y.StDate1, y.EnDate1, from);
+  if (schoolDays == 0) return 0;
+  return schoolDays - CountAbsentDays(db, stuId, std::max(y.StDate1, from), y.EnDate1);
+}
+
+int CountPresentDaysSem2(DbConnection& db, const QString& standard, const QString& stuId, int& schoolDays, const QDate& from) {
+  const TSchoolYear y = TSchoolYear::Load(db);
+  schoolDays = SemesterDays(db, standard, y.StDate2, y.EnDate2, from);
+  if (schoolDays == 0) return 0;
+  return schoolDays - CountAbsentDays(db, stuId, std::max(y.StDate2, from), y.EnDate2);
+}
+
+QString GetAttendanceMark(DbConnection& db, const QString& cls, const QString& stuId, const QDate& d) {
+  const QString reg = db.Scalar(QStringLiteral("SELECT Class FROM Absent WHERE Class=? AND AbsDate=?"), {cls, d}).toString();
+  const QString absence = db.Scalar(QStringLiteral("SELECT AbsType FROM AbsentD WHERE StuID=? AND AbsDate=?"), {stuId, d}).toString();
+  if (!absence.isEmpty()) return absence;
+  const TSchoolYear y = TSchoolYear::Load(db);
+  const QDate work = SysMem ? SysMem->WorkDate : QDate::currentDate();
+  if (y.AbsInit != 1) return d <= work ? QStringLiteral("1") : QString();
+  return reg.isEmpty() ? QString() : QStringLiteral("1");
+}
+
+int CountCcMeetingDays(DbConnection& db, const QString& group) {
+  return ScalarInt(db, QStringLiteral("SELECT COUNT(*) TotDay FROM ExAbs WHERE Class=?"), {group});
+}
+
+int CountCcAbsentDays(DbConnection& db, const QString& group, const QString& stuId) {
+  return ScalarInt(db, QStringLiteral("SELECT COUNT(*) TotDay FROM ExAbsD WHERE Class=? AND StuID=? AND AbsType NOT IN ('L','W')"),
+                   {group, stuId});
+}
+
+int CountStudentsInClass(DbConnection& db, const QString& table, const QString& cls) {
+  return ScalarInt(db, QStringLiteral("SELECT COUNT(*) TotStu FROM %1 WHERE Class = ?").arg(CheckIdentifier(table)), {cls});
+}
+
+int CountStudentsInStandard(DbConnection& db, const QString& table, const QString& standard) {
+  return ScalarInt(db, QStringLiteral("SELECT COUNT(*) TotStu FROM %1 WHERE Standard = ?").arg(CheckIdentifier(table)), {standard});
+}
+
+bool ValidateEntryDate(const QDate& d) {
+  if (!d.isValid()) {
+    ShowError(QStringLiteral("Invalid Date !"));
+    Abort();
+  }
+  const QDate work = SysMem ? SysMem->WorkDate : QDate::currentDate();
+  if (d > work) {
+    ShowError(QStringLiteral("Forward Date Not Allowed !"));
+    Abort();
+  }
+  return true;
+}
+
+QString CodeToFileName(const QString& code) {
+  QString s = code;
+  s.replace(u'/', u'-');
+  s.replace(u'\\', u'-');
+  return s;
+}
+
+QString IncrementCode(const QString& code, int step) {
+  if (code.isEmpty()) {
+    MessageDlg(TMsgKind::Confirmation, QStringLiteral("No Value to Increase !"));
+    return {};
+  }
+  QString digits;
+  QList<qsizetype> positions;
+  for (qsizetype i = 0; i < code.size(); ++i) {
+    if (code[i] >= u'0' && code[i] <= u'9') {
+      digits += code[i];
+      positions << i;
+    }
+  }
+  if (digits.isEmpty()) throw EConvertError(QStringLiteral("'%1' has no number to increase").arg(code));
+  const qlonglong next = digits.toLongLong() + step;
+  const QString text = QString::number(next).rightJustified(digits.size(), u'0');
+  if (next < 0 || text.size() > digits.size())
+    throw EQuorvelError(QStringLiteral("No more codes after %1 !").arg(code));
+  QString out = code;
+  for (qsizetype i = 0; i < positions.size(); ++i) out[positions[i]] = text[i];
+  return out;
+}
+
+void CheckWhereUsed(DbConnection& db, const QString& table, const QStringList& columns, const QVariantList& values,
+                    const QString& caption, TProgressDlg* progress, int total, int& counter, QStringList& found) {
+  ++counter;
+  if (progress) progress->SetStatus(QStringLiteral("Table Name: ") + table, total > 0 ? int(counter * 100.0 / total) : 0);
+  QStringList conds;
+  for (const QString& c : columns) conds << CheckIdentifier(c) + QStringLiteral("=?");
+  const QString sql = QStringLiteral("SELECT COUNT(*) AS CNT FROM %1 WHERE %2").arg(CheckIdentifier(table), conds.join(QStringLiteral(" AND ")));
+  try {
+    if (ScalarInt(db, sql, values) > 0) found << QStringLiteral("Found In ") + caption;
+  } catch (const EDatabaseError& e) {
+    if (!IsTruncation(e)) throw;
+  }
+}
+
+QString LookupText(DbConnection& db, const QString& table, const QString& field, const QStringList& whereColumns,
+                   const QVariantList& whereValues) {
+  QStringList conds;
+  for (const QString& c : whereColumns) conds << CheckIdentifier(c) + QStringLiteral("=?");
+  QString sql = QStringLiteral("SELECT %1 FROM %2").arg(CheckIdentifier(field), CheckIdentifier(table));
+  if (!conds.isEmpty()) sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+  try {
+    const QVariant v = db.Scalar(sql, whereValues);
+    return v.isNull() ? QString() : v.toString();
+  } catch (const EDatabaseError& e) {
+    if (!IsTruncation(e)) throw;
+    return {};
+  }
+}
+
+double RoundUpDecimals(double x, int decimals) {
+  const double s = std::pow(10.0, decimals);
+  const double y = x * s;
+  double whole = std::trunc(y);
+  if (x > 0 && y - whole > 0.000001) whole += 1;
+  return whole / s;
+}
+
+int CountConnectedUsers(const QString& lockFolder) {
+  // A program that ended without logging out leaves its file behind, unlocked: only files whose
+  // lock is held by a running program count.
+  TDirectory dir(lockFolder, QStringLiteral("*.$$$;(LockAll.$$$)"), TDirectory::Archive);
+  int count = 0;
+  for (int i = 0; i < dir.Count(); ++i) {
+    const QByteArray path = QFile::encodeName(QDir(lockFolder).filePath(dir.Info(i).Name));
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) ++count;
+    ::close(fd);
+  }
+  return count;
+}
+
+int CountConnectedUsers() { return CountConnectedUsers(SysMem ? SysMem->LockFolder : QString()); }
+
+bool IsQuickAttendanceMode() { return HasSwitchA(); }
+
+void NextToken(const QString& text, QChar delim, int& pos, QString& token) {
+  // pos is 1-based.
+  while (pos <= text.size() && text[pos - 1] == delim) ++pos;
+  if (pos > text.size()) {
+    token.clear();
+    return;
+  }
+  const qsizetype end = text.indexOf(delim, pos - 1);
+  if (end < 0) {
+    token = text.mid(pos - 1);
+    pos = int(text.size()) + 1;
+  } else {
+    token = text.mid(pos - 1, end - (pos - 1));
+    pos = int(end) + 2;
+  }
+}
+
+void SplitToList(const QString& text, QChar delim, QStringList& list) {
+  int pos = 1;
+  QString token;
+  while (pos <= text.size()) {
+    NextToken(text, delim, pos, token);
+    list << token;
+  }
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The school calendar (semesters from SYSCONFIG, holidays per standard, school days, a student's
+// present days and counted absences, the attendance mark of one day), head counts, the
+// entry-date validator, the next code of a numbered series, the where-used scan, the count of
+// connected users, and two small text splitters. Every value reaches SQL as a bound parameter.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class DbConnection;
+class TProgressDlg;
+
+// The semester dates of SYSCONFIG (null dates when the row or a value is missing).
+struct TSchoolYear {
+  QDate StDate1, EnDate1, StDate2, EnDate2;
+  int AbsInit = 0;  // 1: a day counts as attended only when the class register exists
+  static TSchoolYear Load(DbConnection& db);
+};
+
+bool IsHoliday(DbConnection& db, const QString& standard, const QDate& d);
+int CountHolidays(DbConnection& db, const QString& standard, const QDate& from, const QDate& to);
+// Absent days of a student, not counting the types "L", "W" and "K".
+int CountAbsentDays(DbConnection& db, const QString& stuId, const QDate& from, const QDate& to);
+// School days (both ends counted, holidays of the standard not) within the school year.
+int CountSchoolDays(DbConnection& db, const QString& standard, const QDate& from, const QDate& to);
+// School days of semester 1 / 2 from a date on; never negative (0 from a date past the semester).
+int CountSchoolDaysSem1(DbConnection& db, const QString& standard, const QDate& from);
+int CountSchoolDaysSem2(DbConnection& db, const QString& standard, const QDate& from);
+// Present days of semester 1 / 2 from a date on; schoolDays receives the semester's school days.
+int CountPresentDaysSem1(DbConnection& db, const QString& standard, const QString& stuId, int& schoolDays, const QDate& from);
+int CountPresentDaysSem2(DbConnection& db, const QString& standard, const QString& stuId, int& schoolDays, const QDate& from);
+// The mark a register grid shows for one student and day: the absence code, "1" for present,
+// or empty.
+QString GetAttendanceMark(DbConnection& db, const QString& cls, const QString& stuId, const QDate& d);
+int CountCcMeetingDays(DbConnection& db, const QString& group);
+int CountCcAbsentDays(DbConnection& db, const QString& group, const QString& stuId);
+
+// Head counts of a class or standard in a student table (a table of the schema).
+int CountStudentsInClass(DbConnection& db, const QString& table, const QString& cls);
+int CountStudentsInStandard(DbConnection& db, const QString& table, const QString& standard);
+
+// A birth, entry or quit date: "Invalid Date !" for no date, "Forward Date Not Allowed !" for a
+// date after the work date; both show the message and abort silently. True otherwise.
+bool ValidateEntryDate(const QDate& d);
+// Every "/" and "\" replaced by "-", so a code can name a photo file.
+QString CodeToFileName(const QString& code);
+// The next code of a numbered series: the digits of Code read as a number plus Step, written
+// back into the digit positions ("S0099" -> "S0100", "A1B9" -> "A2B0"). An empty code shows
+// "No Value to Increase !" and answers ""; a code without digits, or a series run past its last
+// code ("K99" + 1), raises EQuorvelError instead of wrapping to zero.
+QString IncrementCode(const QString& code, int step = 1);
+// One step of a where-used scan before a delete: adds "Found In " + Caption to found when the
+// table holds a row matching the condition (column = value, all bound).
+void CheckWhereUsed(DbConnection& db, const QString& table, const QStringList& columns, const QVariantList& values,
+                    const QString& caption, TProgressDlg* progress, int total, int& counter, QStringList& found);
+// The first row's value of one column as text ("" when there is no row).
+QString LookupText(DbConnection& db, const QString& table, const QString& field, const QStringList& whereColumns,
+                   const QVariantList& whereValues);
+double RoundUpDecimals(double x, int decimals);
+// The users logged in to the open school: the user lock files that a running program holds.
+int CountConnectedUsers();
+int CountConnectedUsers(const QString& lockFolder);
+bool IsQuickAttendanceMode();
+
+// Splitting at a delimiter, runs of delimiters skipped.
+void NextToken(const QString& text, QChar delim, int& pos, QString& token);
+void SplitToList(const QString& text, QChar delim, QStringList& list);
+
+// Table and column names come from the schema or fixed lists; this guards the few calls that
+// take one as an argument (throws EQuorvelError for anything but a plain identifier).
+QString CheckIdentifier(const QString& name);
