@@ -351,6 +351,7 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QDialog(parent) {
     if (tabs_->currentIndex() == 1) refreshPreview();
   });
   resize(1200, 800);
+  layout_ = ReportLayout::NewLayout();
   rebuildScene();
   rebuildProperties();
 }

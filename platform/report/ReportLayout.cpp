@@ -174,6 +174,20 @@ std::optional<ItemKind> ItemKindFromName(const QString& s) { return enumFromName
 QString BandKindName(BandKind k) { return QString::fromLatin1(kBandKinds[int(k)]); }
 std::optional<BandKind> BandKindFromName(const QString& s) { return enumFromName<BandKind>(kBandKinds, s); }
 
+ReportLayout ReportLayout::NewLayout(const QString& name) {
+  ReportLayout l;
+  l.name = name;
+  l.page.paper = QStringLiteral("Letter");
+  l.page.marginLeft = l.page.marginTop = l.page.marginRight = l.page.marginBottom = 64;
+  for (BandKind k : {BandKind::PageHeader, BandKind::Detail, BandKind::PageFooter}) {
+    Band b;
+    b.kind = k;
+    b.height = k == BandKind::Detail ? 60 : 100;
+    l.bands.append(b);
+  }
+  return l;
+}
+
 const Band* ReportLayout::findBand(BandKind kind, const QString& owner) const {
   for (const auto& b : bands) {
     if (b.kind != kind) continue;

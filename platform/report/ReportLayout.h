@@ -138,6 +138,10 @@ class ReportLayout {
 
   bool operator==(const ReportLayout&) const = default;
 
+  // A new, empty layout with the design defaults of the report windows: Letter paper, margins of
+  // 6.35 mm (held as 6.4 mm, the nearest tenth), a page header, a detail and a page footer band.
+  static ReportLayout NewLayout(const QString& name = {});
+
   // The band of a kind (and group / sub-report name), or nullptr.
   const Band* findBand(BandKind kind, const QString& owner = {}) const;
   Band* findBand(BandKind kind, const QString& owner = {});

@@ -148,6 +148,17 @@ class LayoutJsonTest : public QObject {
     QVERIFY2(err.startsWith(message), qPrintable(err));
   }
 
+  void newLayoutDefaults() {
+    const ReportLayout l = ReportLayout::NewLayout("Mine");
+    QCOMPARE(l.page.pageWidth(), 2159);
+    QCOMPARE(l.page.pageHeight(), 2794);
+    QCOMPARE(l.page.marginLeft, 64);
+    QCOMPARE(l.bands.size(), 3);
+    QVERIFY(l.findBand(BandKind::Detail));
+    auto back = ReportLayout::fromJsonBytes(l.toJsonBytes());
+    QVERIFY(back && *back == l);
+  }
+
   void sortsBandsIntoPrintingOrder() {
     ReportLayout l = FullLayout();
     std::reverse(l.bands.begin(), l.bands.end());

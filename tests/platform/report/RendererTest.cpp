@@ -1,5 +1,6 @@
 // The renderer: positions, page breaks, groups, "Page N of M", aggregates, sub-reports, empty
 // reports, counted ranges, stretching memos, pictures and visibility, checked on the page model.
+#include <QAbstractTableModel>
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +23,32 @@ RenderedReport Render(const ReportLayout& l, QVector<ReportPipeline*> pipes, int
   if (passes) *passes = r.passCount();
   return doc;
 }
+
+// A model that hands out its rows in chunks, as a query model fetching from a server does.
+class ChunkedModel : public QAbstractTableModel {
+ public:
+  explicit ChunkedModel(int total) : total_(total) {}
+  int rowCount(const QModelIndex& = {}) const override { return loaded_; }
+  int columnCount(const QModelIndex& = {}) const override { return 2; }
+  QVariant data(const QModelIndex& i, int role) const override {
+    if (role != Qt::EditRole && role != Qt::DisplayRole) return {};
+    return i.column() == 0 ? QVariant(QString("R%1").arg(i.row() + 1)) : QVariant(i.row() + 1);
+  }
+  QVariant headerData(int s, Qt::Orientation o, int role) const override {
+    if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    return s == 0 ? "CODE" : "N";
+  }
+  bool canFetchMore(const QModelIndex&) const override { return loaded_ < total_; }
+  void fetchMore(const QModelIndex&) override {
+    const int n = std::min(total_ - loaded_, 4);
+    beginInsertRows({}, loaded_, loaded_ + n - 1);
+    loaded_ += n;
+    endInsertRows();
+  }
+
+ private:
+  int total_, loaded_ = 0;
+};
 
 }  // namespace
 
@@ -67,7 +94,7 @@ class RendererTest : public QObject {
   void groupsAndAggregates() {
     ReportLayout l = BaseLayout();
     l.groups << GroupDef{"Class", "CLASS", false, false, false};
-    l.bands << MakeBand(BandKind::Title, 60, {Text("Class list")})
+    l.bands << MakeBand(BandKind::Title, 60, {Text("Class list"), Text("of {Count()} with {Sum(MARK)}", 1000, 0)})
             << MakeBand(BandKind::GroupHeader, 50, {Text("Class {CLASS}: {Count()} students, total {Sum(MARK)}")}, "Class")
             << MakeBand(BandKind::Detail, 50, {Field("NAME"), Text("{Sum(MARK)}", 800, 0)})
             << MakeBand(BandKind::GroupFooter, 50, {Text("Total {CLASS} {Sum(MARK)} avg {Avg(MARK)} n {Count()}")}, "Class")
@@ -78,7 +105,7 @@ class RendererTest : public QObject {
     const QStringList lines = doc.pageLines(0);
     const QStringList expected = {
         "Header",
-        "Class list",
+        "Class list of 6 with 21",
         "Class 1A: 3 students, total 6",
         "Student 1 1", "Student 2 3", "Student 3 6",  // running total in the detail
         "Total 1A 6 avg 2 n 3",
@@ -362,6 +389,29 @@ class RendererTest : public QObject {
     RenderedReport doc;
     QVERIFY(!r.render(doc));
     QCOMPARE(r.error(), message);
+  }
+
+  // The adapters: an item model read to its end through fetchMore, and a cursor given as
+  // callables (the form a forward-only query takes).
+  void adapters() {
+    ReportLayout l;
+    l.pipeline = "plMaster";
+    l.bands << MakeBand(BandKind::Detail, 50, {Text("{CODE}={N}")})
+            << MakeBand(BandKind::Summary, 50, {Text("sum {Sum(N)}")});
+    ChunkedModel model(10);
+    ModelPipeline mp("plMaster", &model);
+    QCOMPARE(mp.fieldNames(), (QStringList{"CODE", "N"}));
+    RenderedReport doc = Render(l, {&mp});
+    QCOMPARE(doc.pageLines(0).size(), 11);
+    QCOMPARE(doc.pageLines(0).last(), QString("sum 55"));
+
+    const QVector<int> values{3, 1, 2};
+    int pos = -1;
+    CallbackPipeline cp("plMaster", {[] { return QStringList{"CODE", "N"}; }, [&] { pos = -1; },
+                                     [&] { return ++pos < values.size(); },
+                                     [&](int c) { return c == 0 ? QVariant(QString("C%1").arg(pos)) : QVariant(values[pos]); }});
+    doc = Render(l, {&cp});
+    QCOMPARE(doc.pageLines(0), (QStringList{"C0=3", "C1=1", "C2=2", "sum 6"}));
   }
 
   // A one-row pipeline beside the main one (the report variables) is readable everywhere.
