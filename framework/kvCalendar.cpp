@@ -16,6 +16,7 @@
 #include "General.h"
 #include "ProgressDlg.h"
 #include "SysMems.h"
+#include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -39,10 +40,29 @@ bool IsTruncation(const EDatabaseError& e) {
 }
 }  // namespace
 
-QString CheckIdentifier(const QString& name) {
-  static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]{0,62}$"));
-  if (!re.match(name).hasMatch()) throw EQuorvelError(QStringLiteral("Invalid table or column name: ") + name);
-  return name;
+QString CheckIdentifier(const QString& name) { return SqlDataset::CheckIdentifier(name); }
+
+bool CheckDuplicateKey(Dataset& table, const QVariantList& keyValues) {
+  const bool wasOpen = table.Active();
+  if (!wasOpen) table.Open();
+  bool found = false;
+  try {
+    const QString keys = table.IndexFieldNames();
+    found = table.Locate(keys, keyValues.size() == 1 ? keyValues.first() : QVariant(keyValues));
+  } catch (...) {
+    if (!wasOpen) table.Close();
+    throw;
+  }
+  if (!wasOpen) table.Close();
+  if (found) ShowError(QStringLiteral("Record Already Exist !"));
+  return found;
+}
+
+void FilterTableByValue(Dataset& table, const QString& fieldName, const QString& value) {
+  QString v = value;
+  v.replace(u'\'', QStringLiteral("''"));
+  table.SetFilter(CheckIdentifier(fieldName) + QStringLiteral("='") + v + u'\'');
+  table.SetFiltered(true);
 }
 
 TSchoolYear TSchoolYear::Load(DbConnection& db) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class Dataset;
 class DbConnection;
 class TProgressDlg;
 
@@ -53,6 +54,11 @@ QString IncrementCode(const QString& code, int step = 1);
 // table holds a row matching the condition (column = value, all bound).
 void CheckWhereUsed(DbConnection& db, const QString& table, const QStringList& columns, const QVariantList& values,
                     const QString& caption, TProgressDlg* progress, int total, int& counter, QStringList& found);
+// Looks the key up in a table on its index fields (opening it when needed, then restoring its
+// open state); when found shows "Record Already Exist !" and answers true.
+bool CheckDuplicateKey(Dataset& table, const QVariantList& keyValues);
+// Filters a table to the rows whose field equals the value (quotes in the value are escaped).
+void FilterTableByValue(Dataset& table, const QString& fieldName, const QString& value);
 // The first row's value of one column as text ("" when there is no row).
 QString LookupText(DbConnection& db, const QString& table, const QString& field, const QStringList& whereColumns,
                    const QVariantList& whereValues);

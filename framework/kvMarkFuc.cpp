@@ -6,6 +6,7 @@
 
 #include "General.h"
 #include "platform/data/Dataset.h"
+#include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -154,6 +155,23 @@ QString LatestTestGrade(const TResultDef& def, const QString& stuId, const QStri
   QString latest;
   for (int n = 1; n <= 6; ++n) {
     const QString g = GetPeriodTestGrade(def, n, stuId, subject, marks, period);
+    if (!g.isEmpty()) latest = g;
+  }
+  return latest;
+}
+
+QString LatestTestGradeByQuery(const TResultDef& def, const QString& stuId, const QString& subject, int year, SqlQuery& query,
+                               int period) {
+  QString latest;
+  for (int n = 1; n <= 6; ++n) {
+    if (!TestCounts(def.DefTest, n, period)) continue;
+    query.Close();
+    query.SetParam(QStringLiteral("sSubject"), subject);
+    query.SetParam(QStringLiteral("iTestYear"), year);
+    query.SetParam(QStringLiteral("iTestNo"), n);
+    query.SetParam(QStringLiteral("sStuID"), stuId);
+    query.Open();
+    const QString g = query.IsEmpty() ? QString() : query.FieldByName(QStringLiteral("Grade")).AsString();
     if (!g.isEmpty()) latest = g;
   }
   return latest;

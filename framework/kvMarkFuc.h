@@ -8,6 +8,7 @@
 
 class Dataset;
 class DbConnection;
+class SqlQuery;
 
 // Periods: 0 semester 1, 1 semester 2, 2 the year. Tests are numbered 1..6; 1-3 form the first
 // half, 4-6 the second.
@@ -52,6 +53,10 @@ double GetPeriodTestMark(const TResultDef& def, int testNo, const QString& stuId
 QString GetPeriodTestGrade(const TResultDef& def, int testNo, const QString& stuId, const QString& subject, Dataset& marks, int period);
 // The grade of the last test that counts in the period and has one.
 QString LatestTestGrade(const TResultDef& def, const QString& stuId, const QString& subject, Dataset& marks, int period);
+// The same through the caller's parameterised query (parameters sSubject, iTestYear, iTestNo,
+// sStuID; field Grade), re-opened for each test.
+QString LatestTestGradeByQuery(const TResultDef& def, const QString& stuId, const QString& subject, int year, SqlQuery& query,
+                               int period);
 // The sum of the counted marks; testCount is increased (not reset). classSubjectPercent is the
 // CLASSD.PERCENT of the student's class and subject (used when AllTestP is 1).
 double SumPeriodMarks(const TResultDef& def, const QString& stuId, const QString& subject, Dataset& marks, int period,

@@ -16,6 +16,7 @@
 #include "framework/kvSchema.h"
 #include "framework/kvStdStat.h"
 #include "platform/data/Dataset.h"
+#include "platform/data/SqlDataset.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/support/TestSupport.h"
@@ -157,6 +158,22 @@ class TestSchoolFuc : public QObject {
     QCOMPARE(split(",a"), (QStringList{"a"}));
     QCOMPARE(split("a,"), (QStringList{"a"}));
     QVERIFY_THROWS_EXCEPTION(EQuorvelError, CheckIdentifier("Student; DROP TABLE x"));
+  }
+
+  void duplicateKeyAndFilter() {
+    auto ds = Marks({{"S1", "BM", 1, 60, "C"}, {"O'Neil", "BI", 2, 70, "B"}});
+    ds->SetIndexFieldNames("StuID;Subject;TestNo");
+    QVERIFY(CheckDuplicateKey(*ds, {"S1", "BM", 1}));
+    QCOMPARE(messages, QStringList{"Record Already Exist !"});
+    QVERIFY(!CheckDuplicateKey(*ds, {"S1", "BM", 2}));
+    ds->Close();
+    QVERIFY(!CheckDuplicateKey(*ds, {"S9", "BM", 1}));
+    QVERIFY(!ds->Active());  // left closed as it was
+    ds->Open();
+    ds->AppendRecord({"O'Neil", "BI", 2, 70, "B"});
+    FilterTableByValue(*ds, "StuID", "O'Neil");
+    QCOMPARE(ds->RecordCount(), 1);
+    QCOMPARE(ds->FieldValue("Subject").toString(), QString("BI"));
   }
 
   void entryDate() {
@@ -334,6 +351,17 @@ class TestSchoolFuc : public QObject {
     QCOMPARE(LookupStoredMark(*db, "S1", "BM", "T1", 2016), -1.0);
     QCOMPARE(QueryTestMarkOrGrade(*db, "S1", "BM", "G", 2017, 1), QString("C"));
     QCOMPARE(QueryTestMarkOrGrade(*db, "S1", "BM", "M", 2017, 1), QString("*45"));
+
+    CreateTables(*db, {"MarkShD"});
+    SqlQuery q;
+    q.SetConnection(db.get());
+    q.SetSQL("SELECT Grade FROM MarkShD WHERE Subject=:sSubject AND TestYear=:iTestYear AND TestNo=:iTestNo AND StuID=:sStuID");
+    for (auto [test, grade] : {std::pair{1, "C"}, {2, "B"}, {3, "A"}})
+      db->ExecuteNonQuery("INSERT INTO MarkShD (Class, StuID, Subject, TestYear, TestNo, ItemNo, Grade) VALUES ('4A','S1','BM',2017,?,?,?)", {test, test, grade});
+    TResultDef def;
+    def.DefTest = Bits({0, 1});
+    QCOMPARE(LatestTestGradeByQuery(def, "S1", "BM", 2017, q, perSem1), QString("B"));
+    QCOMPARE(LatestTestGradeByQuery(def, "S2", "BM", 2017, q, perSem1), QString());
     });
   }
 };
