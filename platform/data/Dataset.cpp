@@ -910,7 +910,8 @@ void Dataset::Post() {
   if (state_ == DataSetState::Insert) {
     WriteInsert(editBuf_);
     Record& r = NewStoredRecord();
-    r.values = editBuf_.values;
+    r.values.swap(editBuf_.values);
+    editBuf_.values.resize(fields_.size());
     PlaceInView(&r, insertPos_);
   } else {
     WriteUpdate(*editRecord_, editBuf_);

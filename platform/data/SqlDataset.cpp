@@ -87,6 +87,7 @@ void SqlDataset::SetUpdateTable(const QString& table, const QString& keyFields) 
   updateTable_ = table.isEmpty() ? QString() : CheckIdentifier(table);
   keyFieldNames_ = keyFields;
   infoLoaded_ = false;
+  insertStmt_ = nullptr;
   stmtCache_.clear();
 }
 
@@ -124,13 +125,14 @@ QSqlQuery& SqlDataset::Prepared(const QString& sql) {
   if (it == stmtCache_.end()) {
     QSqlQuery q(Conn().Database());
     if (!q.prepare(sql)) DbConnection::RaiseError(q.lastError(), sql);
-    it = stmtCache_.insert(sql, q);
+    it = stmtCache_.emplace(sql, q).first;
   }
-  return *it;
+  return it->second;
 }
 
 void SqlDataset::LoadUpdateInfo() {
   if (infoLoaded_) return;
+  insertStmt_ = nullptr;
   if (updateTable_.isEmpty()) throw EDatasetError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(Name.isEmpty() ? objectName() : Name));
   columns_.clear();
   keys_.clear();
@@ -189,16 +191,19 @@ QVariant SqlDataset::ToParam(const Field& f, const QVariant& v) const {
 
 void SqlDataset::WriteInsert(Record& row) {
   LoadUpdateInfo();
-  QString cols, marks;
-  for (const Column& c : columns_) {
-    if (!cols.isEmpty()) {
-      cols += u',';
-      marks += u',';
+  if (!insertStmt_) {
+    QString cols, marks;
+    for (const Column& c : columns_) {
+      if (!cols.isEmpty()) {
+        cols += u',';
+        marks += u',';
+      }
+      cols += c.name;
+      marks += u'?';
     }
-    cols += c.name;
-    marks += u'?';
+    insertStmt_ = &Prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(updateTable_, cols, marks));
   }
-  QSqlQuery& q = Prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(updateTable_, cols, marks));
+  QSqlQuery& q = *insertStmt_;
   int i = 0;
   for (const Column& c : columns_) q.bindValue(i++, ToParam(Fields(c.field), row.values[c.field]));
   if (!q.exec()) DbConnection::RaiseError(q.lastError());
@@ -230,7 +235,6 @@ void SqlDataset::WriteUpdate(const Record& before, Record& row) {
   for (const Column& k : keys_) q.bindValue(i++, ToParam(Fields(k.field), before.values[k.field]));
   if (!q.exec()) DbConnection::RaiseError(q.lastError());
   const int n = q.numRowsAffected();
-  q.finish();
   if (n == 0) throw EDatabaseError(QStringLiteral("Record not found: it was changed or deleted by another user"));
 }
 

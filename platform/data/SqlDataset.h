@@ -4,6 +4,7 @@
 // by the table's primary key. Outside an explicit transaction every write commits on its own;
 // inside a TransactionGuard it belongs to that transaction.
 #include <QHash>
+#include <map>
 #include <QPointer>
 #include <QSqlQuery>
 
@@ -33,7 +34,10 @@ class SqlDataset : public Dataset {
   void WriteInsert(Record& row) override;
   void WriteUpdate(const Record& before, Record& row) override;
   void WriteDelete(const Record& row) override;
-  void DoClose() override { stmtCache_.clear(); }
+  void DoClose() override {
+    insertStmt_ = nullptr;
+    stmtCache_.clear();
+  }
   DbConnection& Conn() const;
   QSqlQuery& Prepared(const QString& sql);
 
@@ -50,7 +54,8 @@ class SqlDataset : public Dataset {
   bool infoLoaded_ = false;
   std::vector<Column> columns_;   // the fields that are columns of the update table
   std::vector<Column> keys_;
-  QHash<QString, QSqlQuery> stmtCache_;
+  std::map<QString, QSqlQuery> stmtCache_;  // node-based: cached statements keep their address
+  QSqlQuery* insertStmt_ = nullptr;
 };
 
 // A table: all its rows (or, as a detail, those of the master's current row), ordered by

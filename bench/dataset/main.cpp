@@ -1,0 +1,159 @@
+// Dataset layer against bare QSqlQuery: a 2,000-row, 120-column student-like table read into a
+// dataset and the grid model, located and filtered in, and 10,000 rows inserted in one
+// transaction. Prints each figure; the last line is the ratio of dataset time to bare time for
+// the same reads and writes.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "platform/data/DatasetModel.h"
+#include "platform/data/SqlDataset.h"
+#include "platform/db/Connection.h"
+#include "platform/db/FbClient.h"
+
+namespace {
+constexpr int kRows = 2000, kCols = 120, kInserts = 10000;
+
+QString Col(int i) { return QStringLiteral("C%1").arg(i, 3, 10, QChar(u'0')); }
+
+QVariant ValueFor(int row, int col) {
+  switch (col % 4) {
+    case 0: return QStringLiteral("Text %1-%2").arg(row).arg(col);
+    case 1: return row * 7 + col;
+    case 2: return row * 0.25 + col;
+    default: return QDate(2010, 1, 1).addDays((row + col) % 3000);
+  }
+}
+
+double Ms(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("bench.fdb");
+  FbClient::CreateDatabase(path, QStringLiteral("SYSDBA"), {});
+  DbConnection db;
+  db.SetDatabaseName(path);
+  db.Connect();
+  QString ddl = QStringLiteral("CREATE TABLE STU (CODE VARCHAR(10) NOT NULL PRIMARY KEY, CLASS VARCHAR(4)");
+  for (int c = 0; c < kCols - 2; ++c) {
+    static const char* types[] = {"VARCHAR(30)", "INTEGER", "DOUBLE PRECISION", "DATE"};
+    ddl += u',' + Col(c) + u' ' + QLatin1String(types[c % 4]);
+  }
+  db.ExecuteNonQuery(ddl + u')');
+  db.ExecuteNonQuery(QStringLiteral("CREATE TABLE STU2 (CODE VARCHAR(10) NOT NULL PRIMARY KEY, CLASS VARCHAR(4)") +
+                     ddl.mid(ddl.indexOf(QStringLiteral("CLASS VARCHAR(4)")) + 16) + u')');
+  db.ExecuteNonQuery(QStringLiteral("CREATE TABLE STU3 (CODE VARCHAR(10) NOT NULL PRIMARY KEY, CLASS VARCHAR(4)") +
+                     ddl.mid(ddl.indexOf(QStringLiteral("CLASS VARCHAR(4)")) + 16) + u')');
+  {
+    TransactionGuard trx(db);
+    QString marks = QStringLiteral("?,?");
+    for (int c = 0; c < kCols - 2; ++c) marks += QStringLiteral(",?");
+    QSqlQuery q(db.Database());
+    q.prepare(QStringLiteral("INSERT INTO STU VALUES (") + marks + u')');
+    for (int r = 0; r < kRows; ++r) {
+      q.bindValue(0, QStringLiteral("S%1").arg(r, 5, 10, QChar(u'0')));
+      q.bindValue(1, QStringLiteral("%1A").arg(r % 6 + 1));
+      for (int c = 0; c < kCols - 2; ++c) q.bindValue(c + 2, ValueFor(r, c));
+      q.exec();
+    }
+    trx.Commit();
+  }
+
+  // ---- bare QSqlQuery
+  QElapsedTimer t;
+  t.start();
+  std::vector<std::vector<QVariant>> rows;
+  {
+    QSqlQuery q(db.Database());
+    q.setForwardOnly(true);
+    q.exec(QStringLiteral("SELECT * FROM STU ORDER BY CODE"));
+    while (q.next()) {
+      std::vector<QVariant> row(kCols);
+      for (int c = 0; c < kCols; ++c) row[c] = q.value(c);
+      rows.push_back(std::move(row));
+    }
+  }
+  const double bareRead = Ms(t);
+  t.restart();
+  int found = 0;
+  for (int k = 0; k < 200; ++k) {
+    const QString key = QStringLiteral("S%1").arg((k * 37) % kRows, 5, 10, QChar(u'0'));
+    for (const auto& r : rows)
+      if (r[0].toString() == key) {
+        ++found;
+        break;
+      }
+  }
+  int filtered = 0;
+  for (const auto& r : rows)
+    if (r[1].toString() == u"3A") ++filtered;
+  const double bareSearch = Ms(t);
+  t.restart();
+  {
+    TransactionGuard trx(db);
+    QString marks = QStringLiteral("?,?");
+    for (int c = 0; c < kCols - 2; ++c) marks += QStringLiteral(",?");
+    QSqlQuery q(db.Database());
+    q.prepare(QStringLiteral("INSERT INTO STU2 VALUES (") + marks + u')');
+    for (int r = 0; r < kInserts; ++r) {
+      q.bindValue(0, QStringLiteral("N%1").arg(r, 6, 10, QChar(u'0')));
+      q.bindValue(1, QStringLiteral("1A"));
+      for (int c = 0; c < kCols - 2; ++c) q.bindValue(c + 2, ValueFor(r, c));
+      q.exec();
+    }
+    trx.Commit();
+  }
+  const double bareInsert = Ms(t);
+
+  // ---- dataset
+  t.restart();
+  SqlTable stu;
+  stu.SetConnection(&db);
+  stu.SetTableName(QStringLiteral("STU"));
+  stu.SetIndexFieldNames(QStringLiteral("CODE"));
+  stu.Open();
+  DatasetModel model(&stu);
+  const double dsRead = Ms(t);
+  t.restart();
+  int dsFound = 0;
+  for (int k = 0; k < 200; ++k)
+    if (stu.Locate(QStringLiteral("CODE"), QStringLiteral("S%1").arg((k * 37) % kRows, 5, 10, QChar(u'0')))) ++dsFound;
+  stu.SetFilter(QStringLiteral("CLASS = '3A'"));
+  stu.SetFiltered(true);
+  const int dsFiltered = stu.RecordCount();
+  const double dsSearch = Ms(t);
+  t.restart();
+  SqlTable stu3;
+  stu3.SetConnection(&db);
+  stu3.SetTableName(QStringLiteral("STU3"));
+  stu3.Open();
+  {
+    TransactionGuard trx(db);
+    std::vector<Field*> fields;
+    for (int c = 0; c < kCols; ++c) fields.push_back(&stu3.Fields(c));
+    stu3.DisableControls();
+    for (int r = 0; r < kInserts; ++r) {
+      stu3.Append();
+      fields[0]->SetValue(QStringLiteral("N%1").arg(r, 6, 10, QChar(u'0')));
+      fields[1]->SetValue(QStringLiteral("1A"));
+      for (int c = 0; c < kCols - 2; ++c) fields[c + 2]->SetValue(ValueFor(r, c));
+      stu3.Post();
+    }
+    stu3.EnableControls();
+    trx.Commit();
+  }
+  const double dsInsert = Ms(t);
+
+  std::printf("rows=%d cols=%d located=%d/%d filtered=%d/%d\n", kRows, kCols, dsFound, found, dsFiltered, filtered);
+  std::printf("read: bare %.1f ms, dataset+model %.1f ms (model rows %d)\n", bareRead, dsRead, model.rowCount());
+  std::printf("locate+filter: bare %.1f ms, dataset %.1f ms\n", bareSearch, dsSearch);
+  std::printf("insert %d rows: bare %.1f ms, dataset %.1f ms\n", kInserts, bareInsert, dsInsert);
+  const double bare = bareRead + bareSearch + bareInsert;
+  const double ds = dsRead + dsSearch + dsInsert;
+  std::printf("ratio=%.3f\n", ds / bare);
+  return 0;
+}

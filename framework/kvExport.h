@@ -1,0 +1,16 @@
+#pragma once
+// The generic exporter: any dataset as fixed-width text (0), tab-separated text (1),
+// comma-separated text (2), an Excel workbook (3) or an XML data packet (4).
+#include <QString>
+
+class Dataset;
+class TProgressDlg;
+
+// Writes every record of the dataset. Formats 0, 1, 2 and 4 replace the file name's extension
+// (".txt", ".tsv", ".csv", ".xml"); format 3 writes the name as given (.xlsx). BeginEndTag adds
+// the BEGIN and END lines (formats 0-2); IncludeHeader the field-name line (formats 0-3).
+// Progress is the caller's progress window, or none (the exporter shows its own).
+void ExportDataSet(Dataset& ds, const QString& fileName, int format, bool beginEndTag, bool includeHeader,
+                   TProgressDlg* progress = nullptr);
+// The text line of the current record for formats 0-2 (without the line break).
+QString ExportLine(const Dataset& ds, int format);
