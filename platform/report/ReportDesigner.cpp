@@ -197,16 +197,25 @@ void DesignItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* e) {
   const bool wasResizing = resizing_;
   resizing_ = false;
   if (!wasResizing) QGraphicsRectItem::mouseReleaseEvent(e);
-  const QRect now(int(pos().x()), int(pos().y()), int(rect().width()), int(rect().height()));
-  const bool lineFlat = model_.kind == ItemKind::Line;
-  QRect old(model_.x, model_.y, std::max(kGrid, model_.width), std::max(kGrid, model_.height));
-  if (now != old) {
+  // Every selected item moved with this one; the edits go to the layout together.
+  QVector<ReportDesigner::GeometryEdit> edits;
+  const QList<QGraphicsItem*> moved = wasResizing || !scene() ? QList<QGraphicsItem*>{this} : scene()->selectedItems();
+  for (QGraphicsItem* g : moved) {
+    auto* di = dynamic_cast<DesignItem*>(g);
+    if (!di) continue;
+    const ReportItem& m = di->model_;
+    const QRect now(int(di->pos().x()), int(di->pos().y()), int(di->rect().width()), int(di->rect().height()));
+    const QRect old(m.x, m.y, std::max(kGrid, m.width), std::max(kGrid, m.height));
+    if (now == old) continue;
     QRect r = now;
-    // A line keeps a zero height or width unless it was resized.
-    if (lineFlat && !wasResizing) r.setSize(QSize(model_.width, model_.height));
-    // The scene is rebuilt after the event, not inside it.
-    QTimer::singleShot(0, designer_, [d = designer_, b = band_, i = item_, r] { d->itemGeometryEdited(b, i, r); });
+    // A line keeps its zero height or width unless it was resized; so does any item not resized
+    // whose size is below the grid.
+    if (!(wasResizing && di == this)) r.setSize(QSize(m.width, m.height));
+    edits.append({di->band_, di->item_, r});
   }
+  // The scene is rebuilt after the event, not inside it.
+  if (!edits.isEmpty())
+    QTimer::singleShot(0, designer_, [d = designer_, edits] { d->itemGeometryEdited(edits); });
 }
 
 void DesignItem::hoverMoveEvent(QGraphicsSceneHoverEvent* e) {
@@ -238,10 +247,7 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QDialog(parent) {
       {ItemKind::Picture, "Picture"}, {ItemKind::Line, "Line"}, {ItemKind::Box, "Box"},
       {ItemKind::PageNumber, "Page No."}, {ItemKind::PrintDate, "Date"}};
   for (const auto& k : kinds) {
-    QAction* a = toolBar_->addAction(tr(k.label), this, [this, kind = k.k] {
-      const int b = targetBand();
-      if (b >= 0) addItem(b, kind);
-    });
+    QAction* a = toolBar_->addAction(tr(k.label), this, [this, kind = k.k] { beginPlacing(kind); });
     a->setObjectName(QStringLiteral("add_") + ItemKindName(k.k));
   }
   toolBar_->addSeparator();
@@ -303,6 +309,7 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QDialog(parent) {
   view_->scale(0.4, 0.4);
   split->addWidget(view_);
   connect(scene_, &QGraphicsScene::selectionChanged, this, &ReportDesigner::onSelectionChanged);
+  view_->viewport()->installEventFilter(this);
 
   tabs_ = new QTabWidget(this);
   auto* propScroll = new QScrollArea;
@@ -393,13 +400,6 @@ bool ReportDesigner::save() {
   return true;
 }
 
-int ReportDesigner::targetBand() const {
-  if (selBand_ >= 0) return selBand_;
-  for (int i = 0; i < layout_.bands.size(); ++i)
-    if (layout_.bands[i].kind == BandKind::Detail) return i;
-  return layout_.bands.isEmpty() ? -1 : 0;
-}
-
 int ReportDesigner::addBand(BandKind kind, const QString& owner) {
   Band b;
   b.kind = kind;
@@ -430,10 +430,36 @@ int ReportDesigner::addBand(BandKind kind, const QString& owner) {
   return index;
 }
 
-int ReportDesigner::addItem(int band, ItemKind kind) {
+void ReportDesigner::beginPlacing(ItemKind kind) {
+  placing_ = true;
+  placingKind_ = kind;
+  view_->viewport()->setCursor(Qt::CrossCursor);
+}
+
+bool ReportDesigner::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == view_->viewport() && placing_ && e->type() == QEvent::MouseButtonPress) {
+    auto* me = static_cast<QMouseEvent*>(e);
+    placing_ = false;
+    view_->viewport()->unsetCursor();
+    if (me->button() != Qt::LeftButton) return true;
+    const QPointF at = view_->mapToScene(me->position().toPoint());
+    for (int i = 0; i < bandRects_.size(); ++i)
+      if (bandRects_[i].contains(at)) {
+        const QPointF local = at - bandRects_[i].topLeft();
+        addItem(i, placingKind_, QPoint(snap(local.x()), snap(local.y())));
+        break;
+      }
+    return true;
+  }
+  return QDialog::eventFilter(watched, e);
+}
+
+int ReportDesigner::addItem(int band, ItemKind kind, QPoint at) {
   if (band < 0 || band >= layout_.bands.size()) return -1;
   ReportItem it;
   it.kind = kind;
+  it.x = std::max(0, at.x());
+  it.y = std::max(0, at.y());
   it.width = 400;
   it.height = 50;
   switch (kind) {
@@ -454,7 +480,7 @@ int ReportDesigner::addItem(int band, ItemKind kind) {
     case ItemKind::PrintDate: it.width = 300; break;
   }
   Band& b = layout_.bands[band];
-  it.height = std::min(it.height, std::max(0, b.height));
+  it.height = std::min(it.height, std::max(0, b.height - it.y));
   b.items.append(it);
   selBand_ = band;
   selItem_ = int(b.items.size()) - 1;
@@ -500,15 +526,23 @@ QRectF ReportDesigner::itemSceneRect(int band, int item) const {
   return QRectF(b.left() + it.x, b.top() + it.y, std::max(kGrid, it.width), std::max(kGrid, it.height));
 }
 
-void ReportDesigner::itemGeometryEdited(int band, int item, const QRect& r) {
-  if (band < 0 || band >= layout_.bands.size() || item < 0 || item >= layout_.bands[band].items.size()) return;
-  ReportItem& it = layout_.bands[band].items[item];
-  it.x = r.x();
-  it.y = r.y();
-  it.width = r.width();
-  it.height = r.height();
-  selBand_ = band;
-  selItem_ = item;
+void ReportDesigner::itemGeometryEdited(const QVector<GeometryEdit>& edits) {
+  bool any = false;
+  for (const auto& e : edits) {
+    if (e.band < 0 || e.band >= layout_.bands.size() || e.item < 0 || e.item >= layout_.bands[e.band].items.size())
+      continue;
+    ReportItem& it = layout_.bands[e.band].items[e.item];
+    it.x = e.rect.x();
+    it.y = e.rect.y();
+    it.width = e.rect.width();
+    it.height = e.rect.height();
+    any = true;
+  }
+  if (!any) return;
+  if (edits.size() == 1) {
+    selBand_ = edits[0].band;
+    selItem_ = edits[0].item;
+  }
   changed(true);
   rebuildProperties();
 }
@@ -802,6 +836,11 @@ void ReportDesigner::rebuildProperties() {
 }
 
 void ReportDesigner::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && placing_) {
+    placing_ = false;
+    view_->viewport()->unsetCursor();
+    return;
+  }
   if (e->key() == Qt::Key_Delete && view_->hasFocus()) {
     deleteSelection();
     return;

@@ -76,7 +76,10 @@ class ReportDesigner : public QDialog {
 
   // Editing, as the tool bar does it. Indexes are positions in reportLayout().bands.
   int addBand(BandKind kind, const QString& owner = {});
-  int addItem(int band, ItemKind kind);
+  int addItem(int band, ItemKind kind, QPoint at = {});
+  // The tool bar's item buttons: the next click on a band places an item of the kind there.
+  void beginPlacing(ItemKind kind);
+  bool isPlacing() const { return placing_; }
   void selectBand(int band);
   void selectItem(int band, int item);
   bool deleteSelection();
@@ -98,7 +101,11 @@ class ReportDesigner : public QDialog {
   QString previewError() const { return previewError_; }
 
   // Called by the design items.
-  void itemGeometryEdited(int band, int item, const QRect& rect);
+  struct GeometryEdit {
+    int band, item;
+    QRect rect;
+  };
+  void itemGeometryEdited(const QVector<GeometryEdit>& edits);
   void bandHeightEdited(int band, int height);
 
  Q_SIGNALS:
@@ -107,6 +114,7 @@ class ReportDesigner : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void rebuildScene();
@@ -115,7 +123,6 @@ class ReportDesigner : public QDialog {
   void schedulePreview();
   void onSelectionChanged();
   void applySource();
-  int targetBand() const;
 
   ReportLayout layout_;
   bool modified_ = false;
@@ -125,6 +132,8 @@ class ReportDesigner : public QDialog {
   QString fileName_;
   int selBand_ = -1, selItem_ = -1;
   bool rebuilding_ = false;
+  bool placing_ = false;
+  ItemKind placingKind_ = ItemKind::Text;
 
   QToolBar* toolBar_ = nullptr;
   QGraphicsScene* scene_ = nullptr;

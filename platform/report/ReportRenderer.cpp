@@ -210,6 +210,7 @@ class RenderPass : public ExpressionScope, public EvalContext {
   QVector<QVector<int>> groupHeights_;  // per group, per instance (first pass)
   QVector<QVector<int>> knownGroupHeights_;
   bool inPageBreak_ = false;
+  bool pendingBreak_ = false;  // a band asked for a new page after it
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -788,6 +789,11 @@ void RenderPass::printBand(const CompiledBand* cb, bool isDetail) {
     if (isDetail) accumulate(-1);
     return;
   }
+  if (pendingBreak_ && !inPageBreak_) {
+    pendingBreak_ = false;
+    finishPage();
+    startPage();
+  }
   if (b.newPageBefore && y_ > L_.page.marginTop + (hasPageHeader_ ? pageHeader_.band->height : 0)) {
     finishPage();
     startPage();
@@ -812,10 +818,8 @@ void RenderPass::printBand(const CompiledBand* cb, bool isDetail) {
   place(lb);
   for (int g = 0; g < groupOpen_.size(); ++g)
     if (groupOpen_[g]) groupHeight_[g] += lb.height;
-  if (b.newPageAfter) {
-    finishPage();
-    startPage();
-  }
+  // The break is made before the next band, so a last band leaves no empty page behind.
+  if (b.newPageAfter) pendingBreak_ = true;
 }
 
 bool RenderPass::readRow(PipeState& ps, QVector<QVariant>& row) {
@@ -870,6 +874,7 @@ bool RenderPass::run(bool first, RenderedReport& out) {
   out.images.clear();
   imageIndex_.clear();
   page_ = 0;
+  pendingBreak_ = false;
   line_ = groupLine_ = 0;
   const int ng = int(L_.groups.size());
   groupInstance_.fill(-1, ng);
@@ -951,6 +956,11 @@ bool RenderPass::run(bool first, RenderedReport& out) {
       resetScope(ScopeKind::Group, g);
       groupLine_ = 0;
       const GroupDef& gd = L_.groups[g];
+      if (pendingBreak_) {
+        pendingBreak_ = false;
+        finishPage();
+        startPage();
+      }
       const bool atTop = y_ <= headerBottom;
       if (gd.newPage && groupInstance_[g] > 0 && !atTop) {
         finishPage();

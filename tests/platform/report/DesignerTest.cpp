@@ -1,6 +1,7 @@
 // The preview window and the designer, offscreen: navigation, zoom and printing from the
 // preview; placing, moving and resizing items with the mouse, editing properties, the live
 // preview, the JSON source, and a saved layout that renders the same after reloading.
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -136,6 +137,20 @@ class DesignerTest : public QObject {
     QVERIFY(!d.reportLayout().bands[detail].items[item].text.isEmpty());
     QVERIFY(d.isModified());
 
+    // Placing with the mouse: the tool bar's button, then a click in the band.
+    const QRectF detailRect = d.bandSceneRect(detail);
+    d.findChild<QAction*>("add_box")->trigger();
+    QVERIFY(d.isPlacing());
+    const QPoint click = d.view()->mapFromScene(detailRect.topLeft() + QPointF(1203, 41));
+    QTest::mouseClick(d.view()->viewport(), Qt::LeftButton, {}, click);
+    QVERIFY(!d.isPlacing());
+    QCOMPARE(d.reportLayout().bands[detail].items.size(), 3);
+    const ReportItem& placed = d.reportLayout().bands[detail].items[2];
+    QCOMPARE(placed.kind, ItemKind::Box);
+    QCOMPARE(QPoint(placed.x, placed.y), QPoint(1200, 40));
+    QCOMPARE(placed.height, 60);  // cut to the band
+    d.selectItem(detail, item);
+
     // Move 47 mm right and 2 mm down (the view's pixels land within a millimetre of it).
     QRectF r = d.itemSceneRect(detail, item);
     Drag(d.view(), r.center(), r.center() + QPointF(470, 20));
@@ -149,6 +164,18 @@ class DesignerTest : public QObject {
     const ReportItem& resized = d.reportLayout().bands[detail].items[item];
     QCOMPARE(QPoint(resized.x, resized.y), QPoint(470, 20));
     QCOMPARE(QSize(resized.width, resized.height), QSize(600, 80));
+
+    // Two items selected (the second with Ctrl) move together.
+    d.selectItem(detail, item);
+    const QRectF first = d.itemSceneRect(detail, 0);
+    QTest::mouseClick(d.view()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      d.view()->mapFromScene(first.center()));
+    QCOMPARE(d.scene()->selectedItems().size(), 2);
+    r = d.itemSceneRect(detail, item);
+    Drag(d.view(), r.center(), r.center() + QPointF(100, 0));
+    QCOMPARE(d.reportLayout().bands[detail].items[0].x, 100);
+    QCOMPARE(d.reportLayout().bands[detail].items[item].x, 570);
+    d.selectItem(detail, item);
 
     // Dragging far down keeps the item inside its band.
     r = d.itemSceneRect(detail, item);

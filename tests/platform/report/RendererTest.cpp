@@ -182,6 +182,24 @@ class RendererTest : public QObject {
     QVERIFY(FindText(split, 0, "Class 1B"));
   }
 
+  // A band that asks for a new page after it (a cover title) breaks before the next band, and a
+  // last band asking for it leaves no empty page; new page before a band.
+  void bandPageBreaks() {
+    ReportLayout l = BaseLayout();
+    Band title = MakeBand(BandKind::Title, 50, {Text("Cover")});
+    title.newPageAfter = true;
+    Band summary = MakeBand(BandKind::Summary, 50, {Text("Summary")});
+    summary.newPageBefore = true;
+    summary.newPageAfter = true;
+    l.bands << title << MakeBand(BandKind::Detail, 50, {Field("NAME")}) << summary;
+    auto data = Students({{"1A", 2}});
+    const RenderedReport doc = Render(l, {data.get()});
+    QCOMPARE(doc.pageCount(), 3);
+    QCOMPARE(doc.pageLines(0), (QStringList{"Header", "Cover", "Page 1 of 3"}));
+    QCOMPARE(doc.pageLines(1), (QStringList{"Header", "Student 1", "Student 2", "Page 2 of 3"}));
+    QCOMPARE(doc.pageLines(2), (QStringList{"Header", "Summary", "Page 3 of 3"}));
+  }
+
   // Page totals in the page footer, and a counted range of the first N rows.
   void pageTotalsAndRowLimit() {
     ReportLayout l = BaseLayout();
