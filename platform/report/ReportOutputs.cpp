@@ -353,7 +353,14 @@ bool ExportXlsx(const RenderedReport& doc, const QString& file, QString* error) 
         const double d = plain.toDouble(&ok);
         // Codes with leading zeros ("007") stay text so that nothing is lost.
         const bool leadingZero = t.size() > 1 && t.startsWith('0') && t[1] != '.';
-        if (ok && !leadingZero && !t.trimmed().isEmpty()) book.writeNumber(sheet, r, col, d);
+        if (ok && !leadingZero && !t.trimmed().isEmpty()) {
+          // The number keeps the look it had on the page: its decimals and thousands separators.
+          const int dot = int(plain.indexOf('.'));
+          const int decimals = dot < 0 ? 0 : int(plain.size()) - dot - 1;
+          QString fmt = t.contains(',') ? QStringLiteral("#,##0") : QStringLiteral("0");
+          if (decimals > 0) fmt += '.' + QString(decimals, '0');
+          book.writeNumber(sheet, r, col, d, fmt == "0" ? QString() : fmt);
+        }
         else book.writeString(sheet, r, col, t);
         widths[col] = std::max(widths[col], int(t.size()) + 1);
       }

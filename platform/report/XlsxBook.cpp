@@ -23,9 +23,18 @@ void XlsxBook::writeString(int sheet, int row, int col, const QString& text) {
   worksheet_write_string(sheets_[sheet], lxw_row_t(row), lxw_col_t(col), text.toUtf8().constData(), nullptr);
 }
 
-void XlsxBook::writeNumber(int sheet, int row, int col, double value) {
+void XlsxBook::writeNumber(int sheet, int row, int col, double value, const QString& numFormat) {
   if (sheet < 0 || sheet >= sheets_.size()) return;
-  worksheet_write_number(sheets_[sheet], lxw_row_t(row), lxw_col_t(col), value, nullptr);
+  lxw_format* f = nullptr;
+  if (!numFormat.isEmpty()) {
+    f = formats_.value(numFormat);
+    if (!f) {
+      f = workbook_add_format(book_);
+      format_set_num_format(f, numFormat.toUtf8().constData());
+      formats_.insert(numFormat, f);
+    }
+  }
+  worksheet_write_number(sheets_[sheet], lxw_row_t(row), lxw_col_t(col), value, f);
 }
 
 void XlsxBook::setColumnWidth(int sheet, int col, double width) {
@@ -41,6 +50,7 @@ bool XlsxBook::close(QString* error) {
   const lxw_error e = workbook_close(book_);
   book_ = nullptr;
   sheets_.clear();
+  formats_.clear();
   if (e != LXW_NO_ERROR) {
     if (error) *error = QString::fromUtf8(lxw_strerror(e));
     return false;

@@ -123,6 +123,16 @@ class OutputsTest : public QObject {
     QVERIFY2(sheet.contains("<v>1830</v>"), qPrintable(sheet.left(2000)));
     QVERIFY2(sheet.contains(QRegularExpression("<c r=\"C3\"[^>]*><v>1</v></c>")), qPrintable(sheet.left(1500)));
     QVERIFY(sheet.contains(QRegularExpression("<c r=\"A4\" t=\"s\">")));
+    // A number printed with decimals keeps them as its cell format.
+    RenderedReport money = doc;
+    money.pages = {RenderedPage{{money.pages[0].items.last()}}};
+    money.pages[0].items[0].kind = Primitive::Text;
+    money.pages[0].items[0].text = "1,234.50";
+    QVERIFY(ExportXlsx(money, dir.filePath("money.xlsx"), &err));
+    const QString styles = QString::fromUtf8(Run("unzip", {"-p", dir.filePath("money.xlsx"), "xl/styles.xml"}));
+    QVERIFY2(styles.contains("formatCode=\"#,##0.00\""), qPrintable(styles.left(800)));
+    const QString moneySheet = QString::fromUtf8(Run("unzip", {"-p", dir.filePath("money.xlsx"), "xl/worksheets/sheet1.xml"}));
+    QVERIFY(moneySheet.contains(QRegularExpression("<c r=\"A1\" s=\"1\"><v>1234.5</v></c>")));
   }
 
   void htmlOneFilePerPage() {
