@@ -348,8 +348,10 @@ void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, 
   TRestructureOptions ropt;
   ropt.RowByRow = options.RowByRow.value_or(HasSwitchC());
   ropt.Report = &report;
-  Progress restructureProgress(QStringLiteral("Restructure Tables"), QStringLiteral("Database ") + connection.DatabaseName(),
-                               false);
+  // A new database is made in one transaction (much faster than a commit per statement); an
+  // existing one statement by statement, since a restructure needs each step committed.
+  std::optional<TransactionGuard> batch;
+  if (isNew) batch.emplace(connection);
   for (int i = 0; i < tableList.Count(); ++i) {
     const TDBStructure& def = tableList.Items(i);
     if (isNew) progress.Label(QStringLiteral("Creating Table - ") + def.TableName);
@@ -370,6 +372,7 @@ void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, 
     }
     if (isNew) progress.Percent(int((i + 1) * 100 / tableList.Count()));
   }
+  if (batch) batch->Commit();
   StampDatabaseStructure(connection, ProgramFileVersion());
   if (!report.Lines.isEmpty())
     DbInformation(QStringLiteral("Restructure Of Table Completed.\n\nThese values could not be carried over; they are "

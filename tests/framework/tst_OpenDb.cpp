@@ -1,0 +1,399 @@
+// Opening a school database: creating a new school, opening an existing one (which changes
+// nothing), the upgrade lock, refusals, a database of a newer program, and the paths.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTest>
+
+#include "framework/PasswordHash.h"
+#include "framework/SysFuc.h"
+#include "framework/kvOpenDb.h"
+#include "framework/kvSchema.h"
+#include "platform/db/Connection.h"
+#include "platform/db/FbClient.h"
+#include "platform/settings/SettingsStore.h"
+#include "tests/support/FbTestDb.h"
+#include "tests/support/TestRegistry.h"
+#include "tst_SchemaSupport.h"
+
+namespace {
+
+// A school of the current mode: a data folder in a temporary folder and a database file in it
+// that does not exist yet. Server mode reaches the file through the loopback server.
+struct School {
+  explicit School(const QString& mode) {
+    server = mode == u"server";
+    if (server && !qvtest::FbTestDb::ServerConfigured()) return;
+    root = std::make_unique<QTemporaryDir>();
+    QDir(root->path()).mkpath(QStringLiteral("Data/School1"));
+    folder = root->path() + QStringLiteral("/Data/School1");
+    databasePath = folder + QStringLiteral("/school1.fdb");
+    if (server) {
+      host = qEnvironmentVariable("QUORVEL_TEST_SERVER");
+      dataPath = host + u':' + folder;
+    } else {
+      dataPath = folder;
+    }
+  }
+  ~School() {
+    if (server && root) {
+      try {
+        FbClient::DropDatabase(ConnectionString(), QStringLiteral("SYSDBA"), qEnvironmentVariable("QUORVEL_TEST_SERVER_PASSWORD"));
+      } catch (...) {
+      }
+    }
+  }
+  bool Usable() const { return root != nullptr; }
+  QString ConnectionString() const { return DatabaseConnectionString(server ? host : QString(), databasePath); }
+  QString LockFolder() const { return root->path() + QStringLiteral("/Data/UserLock/school1"); }
+
+  bool Open(DbConnection& c, bool createNew = false, std::chrono::milliseconds wait = std::chrono::milliseconds(2000)) {
+    TDBTableList list;
+    DefineProgramTables(list);
+    TOpenDbOptions opt;
+    opt.CreateNew = createNew;
+    opt.LockWait = wait;
+    // No stored server password: the database login dialog is asked.
+    opt.AskLogin = [](QString& user, QString& password) {
+      user = QStringLiteral("SYSDBA");
+      password = qEnvironmentVariable("QUORVEL_TEST_SERVER_PASSWORD");
+      return true;
+    };
+    return OpenCompanyDatabase(c, dataPath, databasePath, list, opt);
+  }
+
+  bool server = false;
+  QString host, folder, dataPath, databasePath;
+  std::unique_ptr<QTemporaryDir> root;
+};
+
+#define QV_SCHOOL(var)                                                        \
+  QFETCH(QString, mode);                                                      \
+  School var(mode);                                                           \
+  if (!var.Usable()) QSKIP("No Firebird test server: set QUORVEL_TEST_SERVER"); \
+  qvtest::TestSysMem sysmem;
+
+// Everything about the structure a second open might change: tables, fields, indexes, triggers,
+// generators, functions, and the structure stamp.
+QStringList MetadataSnapshot(DbConnection& c) {
+  QStringList out;
+  TDBTableList l;
+  l.LoadFromDatabase(c);
+  for (int i = 0; i < l.Count(); ++i) {
+    const TDBStructure& d = l.Items(i);
+    QStringList f;
+    for (const TFieldDef& fd : d.FieldDefs) f << QStringLiteral("%1:%2:%3:%4").arg(fd.Name).arg(int(fd.DataType)).arg(fd.Size).arg(fd.Required);
+    for (const TIndexDef& ix : d.IndexDefs) f << ix.PhysicalName + u'=' + ix.Fields;
+    out << d.TableName + u'(' + f.join(u',') + u')';
+  }
+  for (const char* sql : {"SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1",
+                          "SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1",
+                          "SELECT RDB$FUNCTION_NAME FROM RDB$FUNCTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1",
+                          "SELECT RDB$RELATION_NAME || RDB$FORMAT FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"}) {
+    QSqlQuery q = c.Execute(QString::fromLatin1(sql));
+    while (q.next()) out << q.value(0).toString().trimmed();
+  }
+  out << DatabaseStructureVersion(c);
+  return out;
+}
+
+}  // namespace
+
+class tst_OpenDb : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void paths_data();
+  void paths();
+  void newSchool_data() { qvtest::AddDbModes(); }
+  void newSchool();
+  void missingDatabaseIsNotCreatedUnasked_data() { qvtest::AddDbModes(); }
+  void missingDatabaseIsNotCreatedUnasked();
+  void openingAnUpToDateSchoolChangesNothing_data() { qvtest::AddDbModes(); }
+  void openingAnUpToDateSchoolChangesNothing();
+  void upgradeOnNewVersion_data() { qvtest::AddDbModes(); }
+  void upgradeOnNewVersion();
+  void newerDatabaseIsNotOpened_data() { qvtest::AddDbModes(); }
+  void newerDatabaseIsNotOpened();
+  void upgradeLock();
+  void docNoLocksEmptiedOnlyWhenNobodyIsIn();
+  void reportTemplatesHook();
+  void dataFolderMissing();
+};
+
+void tst_OpenDb::paths_data() {
+  QTest::addColumn<QString>("dataPath");
+  QTest::addColumn<QString>("databasePath");
+  QTest::addColumn<QString>("server");
+  QTest::addColumn<QString>("folder");
+  QTest::addColumn<QString>("lockFolder");
+  QTest::addColumn<QString>("target");
+  QTest::newRow("embedded") << "/srv/Quorvel/School" << "/srv/Quorvel/School/sch.fdb" << "" << "/srv/Quorvel/School"
+                            << "/srv/Quorvel/UserLock/sch" << "/srv/Quorvel/School/sch.fdb";
+  QTest::newRow("server with port") << "srv/3051:/mnt/d/School" << "/data/School/SCH.FDB" << "srv/3051" << "/mnt/d/School"
+                                    << "/mnt/d/UserLock/SCH" << "srv/3051:/data/School/SCH.FDB";
+  QTest::newRow("server") << "srv:/mnt/d/School" << "C:\\Data\\sch.fdb" << "srv" << "/mnt/d/School" << "/mnt/d/UserLock/sch"
+                          << "srv:C:/Data/sch.fdb";
+  QTest::newRow("trailing slash") << "/a/b/" << "/x/y.z.fdb" << "" << "/a/b/" << "/a/b/UserLock/y.z" << "/x/y.z.fdb";
+}
+
+void tst_OpenDb::paths() {
+  QFETCH(QString, dataPath);
+  QFETCH(QString, databasePath);
+  QFETCH(QString, server);
+  QFETCH(QString, folder);
+  QFETCH(QString, lockFolder);
+  QFETCH(QString, target);
+  const TDataPathParts p = SplitDataPath(dataPath);
+  QCOMPARE(p.Server, server);
+  QCOMPARE(p.Folder, folder);
+  QCOMPARE(LockFolderFor(p.Folder, databasePath), lockFolder);
+  QCOMPARE(DatabaseConnectionString(p.Server, databasePath), target);
+}
+
+void tst_OpenDb::newSchool() {
+  QV_SCHOOL(school);
+  qvtest::DbUiRecorder ui;
+  DbConnection c;
+  QVERIFY2(school.Open(c, true), qPrintable(ui.All()));
+  QVERIFY(c.Connected());
+  QVERIFY2(ui.confirms.isEmpty() && ui.errors.isEmpty(), qPrintable(ui.All()));
+  if (!school.server) QVERIFY(QFileInfo::exists(school.databasePath));
+
+  // Every table, the structure stamp, the version entry, the settings object.
+  TDBTableList found;
+  found.LoadFromDatabase(c);
+  QCOMPARE(found.Count(), 159);
+  QCOMPARE(DatabaseStructureVersion(c), ProgramFileVersion());
+  QVERIFY(!IsCompanyVersionChanged());
+  QCOMPARE(SysMem->LockFolder, school.LockFolder());
+  QVERIFY(QDir(school.LockFolder()).exists());
+  QVERIFY(!QFileInfo::exists(school.LockFolder() + QStringLiteral("/LockAll.$$$")));  // released
+  QCOMPARE(SysMem->DataPath, school.folder);
+  QCOMPARE(SysMem->Server, school.server ? school.host : QString());
+
+  // The first supervisor, with the default password stored as a hash.
+  QSqlQuery q = c.Execute(QStringLiteral("SELECT Name, Passwd, Supervisor FROM Users WHERE Code = 'MANAGER'"));
+  QVERIFY(q.next());
+  QCOMPARE(q.value(0).toString(), QStringLiteral("MANAGER"));
+  QCOMPARE(q.value(2).toInt(), 1);
+  const QString stored = q.value(1).toString();
+  QVERIFY(PasswordHash::IsHash(stored));
+  QVERIFY(PasswordHash::Verify(QStringLiteral("QUILTED"), stored));
+  QVERIFY(!stored.contains(QStringLiteral("QUILTED")));
+
+  // The report store keys its rows from the generators, whatever the insert says.
+  c.ExecuteNonQuery(QStringLiteral("INSERT INTO RB_Folder (Folder_ID, Name, Parent_ID) VALUES (99, 'A', 0)"));
+  c.ExecuteNonQuery(QStringLiteral("INSERT INTO RB_Folder (Folder_ID, Name, Parent_ID) VALUES (99, 'B', 0)"));
+  QCOMPARE(c.Scalar(QStringLiteral("SELECT Count(DISTINCT Folder_ID) FROM RB_Folder")).toInt(), 2);
+  QVERIFY(c.Scalar(QStringLiteral("SELECT Max(Folder_ID) FROM RB_Folder")).toInt() < 99);
+  // The long-text function of memo literals.
+  QCOMPARE(c.Scalar(QStringLiteral("SELECT F_STRBLOB('long text') FROM RDB$DATABASE")).toString(), QStringLiteral("long text"));
+
+  // Asking for a new school whose database exists opens it and creates nothing.
+  c.Disconnect();
+  QVERIFY2(school.Open(c, true), qPrintable(ui.All()));
+  QCOMPARE(c.Scalar(QStringLiteral("SELECT Count(*) FROM Users")).toInt(), 1);
+  QCOMPARE(c.Scalar(QStringLiteral("SELECT Count(*) FROM RB_Folder")).toInt(), 2);
+}
+
+void tst_OpenDb::missingDatabaseIsNotCreatedUnasked() {
+  QV_SCHOOL(school);
+  qvtest::DbUiRecorder ui;
+  DbConnection c;
+  QVERIFY(!school.Open(c, false));
+  QVERIFY(!c.Connected());
+  QCOMPARE(ui.errors.size(), 1);
+  QVERIFY2(ui.errors[0].contains(QStringLiteral("Not Found !")), qPrintable(ui.All()));
+  if (!school.server) QVERIFY(!QFileInfo::exists(school.databasePath));
+  // No database appeared on the server either: the next open still finds none.
+  QVERIFY(!school.Open(c, false));
+  QCOMPARE(ui.errors.size(), 2);
+}
+
+void tst_OpenDb::openingAnUpToDateSchoolChangesNothing() {
+  QV_SCHOOL(school);
+  qvtest::DbUiRecorder ui;
+  DbConnection c;
+  QVERIFY2(school.Open(c, true), qPrintable(ui.All()));
+  const QStringList before = MetadataSnapshot(c);
+  const int users = c.Scalar(QStringLiteral("SELECT Count(*) FROM Users")).toInt();
+  c.Disconnect();
+
+  // The same version: no structure step.
+  QVERIFY2(school.Open(c), qPrintable(ui.All()));
+  QCOMPARE(MetadataSnapshot(c), before);
+  c.Disconnect();
+  // Another workstation's entry is older: every table is compared, and nothing differs.
+  qv::settings::IniFile().DeleteKey(QStringLiteral("Company Version"), SysMem->CompanyName);
+  QVERIFY(IsCompanyVersionChanged());
+  QVERIFY2(school.Open(c), qPrintable(ui.All()));
+  QCOMPARE(MetadataSnapshot(c), before);
+  QVERIFY(!IsCompanyVersionChanged());
+  QCOMPARE(c.Scalar(QStringLiteral("SELECT Count(*) FROM Users")).toInt(), users);
+  QVERIFY2(ui.confirms.isEmpty() && ui.errors.isEmpty() && ui.infos.isEmpty(), qPrintable(ui.All()));
+}
+
+void tst_OpenDb::upgradeOnNewVersion() {
+  QV_SCHOOL(school);
+  qvtest::DbUiRecorder ui(true);
+  DbConnection c;
+  QVERIFY2(school.Open(c, true), qPrintable(ui.All()));
+  // An older program's Users table: the narrow clear-text password column.
+  c.ExecuteNonQuery(QStringLiteral("INSERT INTO Users (Code, Name, Passwd) VALUES ('JOE', 'Joe', 'secret')"));
+  c.ExecuteNonQuery(QStringLiteral("CREATE TABLE OldUsers (CODE VARCHAR(10) NOT NULL, NAME VARCHAR(70), PASSWD VARCHAR(16), "
+                                   "SUPERVISOR INTEGER DEFAULT 0, USER_GROUP VARCHAR(8))"));
+  c.ExecuteNonQuery(QStringLiteral("INSERT INTO OldUsers SELECT Code, Name, Substring(Passwd FROM 1 FOR 16), Supervisor, User_Group FROM Users"));
+  c.ExecuteNonQuery(QStringLiteral("DROP TABLE Users"));
+  c.ExecuteNonQuery(QStringLiteral("CREATE TABLE Users (CODE VARCHAR(10) NOT NULL, NAME VARCHAR(70), PASSWD VARCHAR(16), "
+                                   "SUPERVISOR INTEGER DEFAULT 0, USER_GROUP VARCHAR(8), CONSTRAINT PK_Users PRIMARY KEY (Code))"));
+  c.ExecuteNonQuery(QStringLiteral("INSERT INTO Users SELECT * FROM OldUsers"));
+  c.ExecuteNonQuery(QStringLiteral("DROP TABLE OldUsers"));
+  StampDatabaseStructure(c, QStringLiteral("2.1.0"));
+  c.Disconnect();
+  qv::settings::IniFile().WriteString(QStringLiteral("Company Version"), SysMem->CompanyName, QStringLiteral("2.1.0"));
+
+  // Declined: the program opens nothing and the table stays as it was.
+  ui.answer = false;
+  QVERIFY(!school.Open(c));
+  QVERIFY(!c.Connected());
+  QCOMPARE(ui.confirms.size(), 1);
+  QVERIFY(ui.confirms[0].startsWith(QStringLiteral("Warning !: The system is trying to upgrade")));
+  {
+    auto probe = std::make_unique<DbConnection>();
+    probe->SetDatabaseName(school.ConnectionString());
+    if (school.server) probe->SetPassword(qEnvironmentVariable("QUORVEL_TEST_SERVER_PASSWORD"));
+    probe->Connect();
+    TDBTableList l;
+    l.LoadFromDatabase(*probe);
+    QCOMPARE(l.Find(QStringLiteral("Users"))->FieldDefs[2].Size, 16);
+  }
+  QVERIFY(IsCompanyVersionChanged());
+
+  // Accepted: the column widens, the rows stay, the version entry and the stamp follow.
+  ui.answer = true;
+  QVERIFY2(school.Open(c), qPrintable(ui.All()));
+  TDBTableList l;
+  l.LoadFromDatabase(c);
+  QCOMPARE(l.Find(QStringLiteral("Users"))->FieldDefs[2].Size, 128);
+  QCOMPARE(c.Scalar(QStringLiteral("SELECT Passwd FROM Users WHERE Code = 'JOE'")).toString(), QStringLiteral("secret"));
+  QCOMPARE(DatabaseStructureVersion(c), ProgramFileVersion());
+  QVERIFY(!IsCompanyVersionChanged());
+}
+
+void tst_OpenDb::newerDatabaseIsNotOpened() {
+  QV_SCHOOL(school);
+  qvtest::DbUiRecorder ui(true);
+  DbConnection c;
+  QVERIFY2(school.Open(c, true), qPrintable(ui.All()));
+  StampDatabaseStructure(c, QStringLiteral("99.0.0"));
+  c.ExecuteNonQuery(QStringLiteral("ALTER TABLE Users ADD NEWCOL INTEGER"));  // a newer program's column
+  c.Disconnect();
+  for (bool versionChanged : {false, true}) {
+    if (versionChanged) qv::settings::IniFile().DeleteKey(QStringLiteral("Company Version"), SysMem->CompanyName);
+    ui.errors.clear();
+    QVERIFY(!school.Open(c));
+    QVERIFY(!c.Connected());
+    QCOMPARE(ui.errors.size(), 1);
+    QVERIFY2(ui.errors[0].contains(QStringLiteral("newer version")), qPrintable(ui.All()));
+  }
+  QVERIFY(ui.confirms.isEmpty());
+  DbConnection probe;
+  probe.SetDatabaseName(school.ConnectionString());
+  if (school.server) probe.SetPassword(qEnvironmentVariable("QUORVEL_TEST_SERVER_PASSWORD"));
+  probe.Connect();
+  QCOMPARE(DatabaseStructureVersion(probe), QStringLiteral("99.0.0"));
+  TDBTableList l;
+  l.LoadFromDatabase(probe);
+  QCOMPARE(l.Find(QStringLiteral("Users"))->FieldDefs.back().Name, QStringLiteral("NEWCOL"));
+}
+
+void tst_OpenDb::upgradeLock() {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("LockAll.$$$"));
+  TUpgradeLock a, b;
+  QVERIFY(a.Acquire(file, std::chrono::milliseconds(0)));
+  QVERIFY(QFileInfo::exists(file));
+  QElapsedTimer t;
+  t.start();
+  QVERIFY(!b.Acquire(file, std::chrono::milliseconds(300)));  // waits, then gives up
+  QVERIFY(t.elapsed() >= 250);
+  a.Release();
+  QVERIFY(!QFileInfo::exists(file));
+  QVERIFY(b.Acquire(file, std::chrono::milliseconds(300)));
+  QVERIFY(!a.Acquire(file, std::chrono::milliseconds(0)));
+  b.Release();
+
+  // An open that needs the lock while another program holds it: the lock message, nothing opened.
+  qvtest::TestSysMem sysmem;
+  School school(QStringLiteral("embedded"));
+  qvtest::DbUiRecorder ui;
+  QDir().mkpath(school.LockFolder());
+  TUpgradeLock other;
+  QVERIFY(other.Acquire(school.LockFolder() + QStringLiteral("/LockAll.$$$"), std::chrono::milliseconds(0)));
+  DbConnection c;
+  QVERIFY(!school.Open(c, true, std::chrono::milliseconds(200)));
+  QCOMPARE(ui.infos.size(), 1);
+  QVERIFY2(ui.infos[0].startsWith(QStringLiteral("Failed to create lock file ")), qPrintable(ui.All()));
+  QVERIFY(!QFileInfo::exists(school.databasePath));
+  other.Release();
+  QVERIFY2(school.Open(c, true), qPrintable(ui.All()));
+}
+
+void tst_OpenDb::docNoLocksEmptiedOnlyWhenNobodyIsIn() {
+  qvtest::TestSysMem sysmem;
+  School school(QStringLiteral("embedded"));
+  qvtest::DbUiRecorder ui;
+  DbConnection c;
+  QVERIFY2(school.Open(c, true), qPrintable(ui.All()));
+  c.ExecuteNonQuery(QStringLiteral("INSERT INTO DocNoLck (DocNoName, DocNo, User_ID) VALUES ('MARKSH', '1A/2024', 'JOE')"));
+  c.Disconnect();
+  // JOE is logged in on another workstation: his document number stays locked.
+  QFile joe(school.LockFolder() + QStringLiteral("/JOE.$$$"));
+  QVERIFY(joe.open(QIODevice::WriteOnly));
+  joe.close();
+  QCOMPARE(CountUserLockFiles(school.LockFolder()), 1);
+  QVERIFY(school.Open(c));
+  QCOMPARE(c.Scalar(QStringLiteral("SELECT Count(*) FROM DocNoLck")).toInt(), 1);
+  c.Disconnect();
+  QVERIFY(joe.remove());
+  QVERIFY(school.Open(c));
+  QCOMPARE(c.Scalar(QStringLiteral("SELECT Count(*) FROM DocNoLck")).toInt(), 0);
+}
+
+void tst_OpenDb::reportTemplatesHook() {
+  qvtest::TestSysMem sysmem;
+  School school(QStringLiteral("embedded"));
+  qvtest::DbUiRecorder ui;
+  QStringList calls;
+  SetReportTemplateImporter([&](DbConnection& conn, const QString& file) {
+    calls << QFileInfo(file).fileName();
+    conn.ExecuteNonQuery(QStringLiteral("INSERT INTO RB_Item (Folder_ID, Item_Type, Name, Modified) VALUES (1, 1, 'X', 0)"));
+  });
+  DbConnection c;
+  QVERIFY2(school.Open(c, true), qPrintable(ui.All()));
+  QVERIFY(calls.isEmpty());  // no file: nothing
+  c.Disconnect();
+  QFile f(school.folder + QStringLiteral("/RbReport.dat"));
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.close();
+  QVERIFY(school.Open(c));
+  QCOMPARE(calls, QStringList({"RbReport.dat"}));
+  c.Disconnect();
+  QVERIFY(school.Open(c));  // RB_Item has rows now: not again
+  QCOMPARE(calls.size(), 1);
+  SetReportTemplateImporter({});
+}
+
+void tst_OpenDb::dataFolderMissing() {
+  qvtest::TestSysMem sysmem;
+  qvtest::DbUiRecorder ui;
+  DbConnection c;
+  TDBTableList list;
+  QVERIFY(!OpenCompanyDatabase(c, QStringLiteral("/no/such/folder"), QStringLiteral("/no/such/folder/x.fdb"), list));
+  QCOMPARE(ui.errors, QStringList({"Directory /no/such/folder Not Found !"}));
+}
+
+QV_REGISTER_TEST(tst_OpenDb)
+#include "tst_OpenDb.moc"
