@@ -841,6 +841,20 @@ void ReportDesigner::keyPressEvent(QKeyEvent* e) {
     view_->viewport()->unsetCursor();
     return;
   }
+  // Arrows move the selected item by a millimetre; with Shift they change its size.
+  const bool arrow = e->key() == Qt::Key_Left || e->key() == Qt::Key_Right || e->key() == Qt::Key_Up ||
+                     e->key() == Qt::Key_Down;
+  if (arrow && selBand_ >= 0 && selBand_ < layout_.bands.size() && selItem_ >= 0 &&
+      selItem_ < layout_.bands[selBand_].items.size()) {
+    const int dx = e->key() == Qt::Key_Left ? -kGrid : e->key() == Qt::Key_Right ? kGrid : 0;
+    const int dy = e->key() == Qt::Key_Up ? -kGrid : e->key() == Qt::Key_Down ? kGrid : 0;
+    const ReportItem& it = layout_.bands[selBand_].items[selItem_];
+    QRect r(it.x, it.y, it.width, it.height);
+    if (e->modifiers() & Qt::ShiftModifier) r.setSize(QSize(std::max(0, it.width + dx), std::max(0, it.height + dy)));
+    else r.moveTo(std::max(0, it.x + dx), std::max(0, it.y + dy));
+    itemGeometryEdited({{selBand_, selItem_, r}});
+    return;
+  }
   if (e->key() == Qt::Key_Delete && view_->hasFocus()) {
     deleteSelection();
     return;

@@ -311,16 +311,22 @@ QString ReportAsText(const RenderedReport& doc) {
   return out;
 }
 
-bool ExportText(const RenderedReport& doc, const QString& file, TextFileType type, QString* error) {
-  if (type == TextFileType::FixedLength) return writeFile(file, ReportAsText(doc).toUtf8(), error);
+bool ExportText(const RenderedReport& doc, const QString& file, TextFileType type, QString* error,
+                QStringConverter::Encoding encoding) {
   QString out;
-  for (const auto& page : doc.pages)
-    for (const auto& row : TextRows(page)) {
-      QStringList cells;
-      for (const auto* c : row.cells) cells << csvField(c->text);
-      out += cells.join(',') + "\r\n";
-    }
-  return writeFile(file, out.toUtf8(), error);
+  if (type == TextFileType::FixedLength) {
+    out = ReportAsText(doc);
+  } else {
+    for (const auto& page : doc.pages)
+      for (const auto& row : TextRows(page)) {
+        QStringList cells;
+        for (const auto* c : row.cells) cells << csvField(c->text);
+        out += cells.join(',') + "\r\n";
+      }
+  }
+  QStringEncoder enc(encoding);
+  const QByteArray bytes = enc.encode(out);
+  return writeFile(file, bytes, error);
 }
 
 bool ExportXlsx(const RenderedReport& doc, const QString& file, QString* error) {

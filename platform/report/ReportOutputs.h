@@ -7,6 +7,7 @@
 // the file ends in .csv), "GraphicFile" (one JPEG or PNG per page). The devices the old platform
 // had for Lotus and its report archive do not exist here.
 #include <QString>
+#include <QStringConverter>
 #include <QStringList>
 #include <QVector>
 
@@ -34,7 +35,9 @@ bool ExportPdf(const RenderedReport& doc, const QString& file, QString* error = 
 bool ExportHtml(const RenderedReport& doc, const QString& file, bool layers, QString* error = nullptr,
                 QStringList* files = nullptr);
 bool ExportRtf(const RenderedReport& doc, const QString& file, QString* error = nullptr);
-bool ExportText(const RenderedReport& doc, const QString& file, TextFileType type, QString* error = nullptr);
+// Text files are UTF-8 unless another encoding is asked for (a printer or system that reads Latin-1).
+bool ExportText(const RenderedReport& doc, const QString& file, TextFileType type, QString* error = nullptr,
+                QStringConverter::Encoding encoding = QStringConverter::Utf8);
 // Fixed-length text of the whole report (pages separated by form feeds), for raw printing.
 QString ReportAsText(const RenderedReport& doc);
 bool ExportXlsx(const RenderedReport& doc, const QString& file, QString* error = nullptr);

@@ -182,6 +182,16 @@ class DesignerTest : public QObject {
     Drag(d.view(), r.center(), r.center() + QPointF(0, 2000));
     QVERIFY(d.reportLayout().bands[detail].items[item].y <= 90);
 
+    // Arrow keys nudge by a millimetre; with Shift they resize.
+    d.selectItem(detail, item);
+    const ReportItem before = d.reportLayout().bands[detail].items[item];
+    QTest::keyClick(&d, Qt::Key_Right);
+    QTest::keyClick(&d, Qt::Key_Up);
+    QTest::keyClick(&d, Qt::Key_Down, Qt::ShiftModifier);
+    const ReportItem& nudged = d.reportLayout().bands[detail].items[item];
+    QCOMPARE(QRect(nudged.x, nudged.y, nudged.width, nudged.height),
+             QRect(before.x + 10, std::max(0, before.y - 10), before.width, before.height + 10));
+
     // The band's lower edge: 10 mm taller.
     const QRectF band = d.bandSceneRect(detail);
     Drag(d.view(), QPointF(band.center().x(), band.bottom()), QPointF(band.center().x(), band.bottom() + 100));

@@ -170,6 +170,10 @@ class OutputsTest : public QObject {
     QCOMPARE(csv[0], QString("\"He said \"\"hi\"\", then\""));
     QVERIFY(csv.contains("S0002,Student 2,2"));
     QVERIFY(csv.contains("\"Total, 1A\",1830"));
+    // Latin-1 on request, for readers that want it.
+    doc.pages[0].items[0].text = QString::fromUtf8("Caf\xc3\xa9");
+    QVERIFY(ExportText(doc, dir.filePath("l1.csv"), TextFileType::CommaSeparated, nullptr, QStringConverter::Latin1));
+    QVERIFY(ReadFile(dir.filePath("l1.csv")).startsWith("Caf\xe9\r\n"));
   }
 
   void rtfAndImages() {
