@@ -18,6 +18,7 @@
 #include "platform/data/Dataset.h"
 #include "platform/data/SqlDataset.h"
 #include "tests/support/FbTestDb.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/support/TestSupport.h"
 
@@ -56,17 +57,11 @@ int Bits(std::initializer_list<int> bits) {
 
 class TestSchoolFuc : public QObject {
   Q_OBJECT
-  QStringList messages;
+  std::optional<qvtest::MessageRecorder> msgs;
 
  private Q_SLOTS:
-  void init() {
-    messages.clear();
-    SetMessageHook([this](TMsgKind, const QString& text, QMessageBox::StandardButtons) {
-      messages << text;
-      return QMessageBox::Ok;
-    });
-  }
-  void cleanup() { SetMessageHook({}); }
+  void init() { msgs.emplace(); }
+  void cleanup() { msgs.reset(); }
 
   void calendar_data() { qvtest::AddDbModes(); }
   void calendar() {
@@ -147,7 +142,7 @@ class TestSchoolFuc : public QObject {
 
   void smallFunctions() {
     QCOMPARE(IncrementCode("", 1), QString());
-    QCOMPARE(messages, QStringList{"No Value to Increase !"});
+    QCOMPARE(msgs->Texts, QStringList{"No Value to Increase !"});
     QCOMPARE(CodeToFileName("2017/A\\12"), QString("2017-A-12"));
     QCOMPARE(RoundUpDecimals(2.340000001, 2), 2.34);
     QCOMPARE(RoundUpDecimals(2.341, 2), 2.35);
@@ -164,7 +159,7 @@ class TestSchoolFuc : public QObject {
     auto ds = Marks({{"S1", "BM", 1, 60, "C"}, {"O'Neil", "BI", 2, 70, "B"}});
     ds->SetIndexFieldNames("StuID;Subject;TestNo");
     QVERIFY(CheckDuplicateKey(*ds, {"S1", "BM", 1}));
-    QCOMPARE(messages, QStringList{"Record Already Exist !"});
+    QCOMPARE(msgs->Texts, QStringList{"Record Already Exist !"});
     QVERIFY(!CheckDuplicateKey(*ds, {"S1", "BM", 2}));
     ds->Close();
     QVERIFY(!CheckDuplicateKey(*ds, {"S9", "BM", 1}));
@@ -183,7 +178,7 @@ class TestSchoolFuc : public QObject {
     QVERIFY(ValidateEntryDate(QDate(2017, 3, 15)));
     QVERIFY_THROWS_EXCEPTION(EAbort, ValidateEntryDate(QDate(2017, 3, 16)));
     QVERIFY_THROWS_EXCEPTION(EAbort, ValidateEntryDate(QDate()));
-    QCOMPARE(messages, (QStringList{"Forward Date Not Allowed !", "Invalid Date !"}));
+    QCOMPARE(msgs->Texts, (QStringList{"Forward Date Not Allowed !", "Invalid Date !"}));
     SysMem = nullptr;
   }
 

@@ -10,6 +10,7 @@
 #include "platform/data/Errors.h"
 #include "framework/SysMems.h"
 #include "platform/settings/SettingsStore.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
 
 namespace {
@@ -33,17 +34,11 @@ QString Script(const QTemporaryDir& dir, const QString& name, const QByteArray& 
 
 class TestSysFuc : public QObject {
   Q_OBJECT
-  QStringList messages;
+  std::optional<qvtest::MessageRecorder> msgs;
 
  private Q_SLOTS:
-  void init() {
-    messages.clear();
-    SetMessageHook([this](TMsgKind, const QString& text, QMessageBox::StandardButtons) {
-      messages << text;
-      return QMessageBox::Ok;
-    });
-  }
-  void cleanup() { SetMessageHook({}); }
+  void init() { msgs.emplace(); }
+  void cleanup() { msgs.reset(); }
 
   void directoryMasksAndExclusions() {
     QTemporaryDir dir;
@@ -194,17 +189,17 @@ class TestSysFuc : public QObject {
     QFile f(spool);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("\x1B" "M" "\x0F" "Line 1\x0A\x0DLine 2\x0A\x0D"));
-    QVERIFY(messages.isEmpty());
+    QVERIFY(msgs->Texts.isEmpty());
 
     // A missing file prints nothing and says so.
     PrintTextFile("Office", "T", bin.filePath("none.txt"));
-    QCOMPARE(messages.value(0), "File " + bin.filePath("none.txt") + " not found !");
+    QCOMPARE(msgs->Texts.value(0), "File " + bin.filePath("none.txt") + " not found !");
 
     // A spooler that fails is an error, not a success.
-    messages.clear();
+    msgs->Texts.clear();
     Script(bin, "lp", "cat >/dev/null; exit 1");
     QVERIFY_THROWS_EXCEPTION(EAbort, PrintLinesRaw("Office", "Class List", {"x"}));
-    QCOMPARE(messages.value(0), QString("Error printing the document Class List"));
+    QCOMPARE(msgs->Texts.value(0), QString("Error printing the document Class List"));
     qputenv("PATH", oldPath);
   }
 };
