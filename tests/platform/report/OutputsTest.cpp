@@ -1,6 +1,8 @@
 // The outputs read back by outside readers: PDF through pdftotext and pdfinfo, XLSX through
 // unzip, and the HTML, RTF, text, CSV and image files; printing through a PDF printer.
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -107,6 +109,25 @@ class OutputsTest : public QObject {
     const QString text = QString::fromUtf8(Run("pdftotext", {dir.filePath("printed.pdf"), "-"}));
     QVERIFY(text.contains("Page 3 of 3"));
     QVERIFY(!text.contains("Page 1 of 3"));
+  }
+
+  // With the print dialog, cancelling it prints nothing.
+  void printDialogCancelled() {
+    const RenderedReport doc = Listing();
+    QTemporaryDir dir;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("never.pdf"));
+    bool sawDialog = false;
+    QTimer::singleShot(200, [&] {
+      if (QWidget* w = QApplication::activeModalWidget()) {
+        sawDialog = true;
+        w->close();
+      }
+    });
+    QVERIFY(!PrintReportWithDialog(doc, printer, nullptr));
+    QVERIFY(sawDialog);
+    QVERIFY(!QFile::exists(dir.filePath("never.pdf")));
   }
 
   void xlsxReadsBack() {
