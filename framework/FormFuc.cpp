@@ -5,6 +5,8 @@
 #include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QSet>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QScreen>
@@ -18,6 +20,9 @@
 #include "WaitDlg.h"
 #include "platform/db/Connection.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/data/Dataset.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
 #include "platform/widgets/Tag.h"
 
@@ -264,6 +269,103 @@ void ShowSetUserRights(DbConnection* connection, const QString& formName) {
 }
 
 // ----- controls ---------------------------------------------------------------------------------
+
+namespace {
+std::function<DbConnection*()>& connectionProvider() {
+  static std::function<DbConnection*()> p;
+  return p;
+}
+}  // namespace
+
+void SetMainConnectionProvider(std::function<DbConnection*()> provider) { connectionProvider() = std::move(provider); }
+DbConnection* MainConnection() { return connectionProvider() ? connectionProvider()() : nullptr; }
+
+void AttachFormDataSources(QWidget* form) {
+  if (!form) return;
+  for (QObject* o : form->findChildren<QObject*>()) {
+    if (o->metaObject()->indexOfMethod("SetLinked(bool)") >= 0)
+      QMetaObject::invokeMethod(o, "SetLinked", Qt::DirectConnection, Q_ARG(bool, true));
+    if (auto* aware = dynamic_cast<qv::widgets::DataAware*>(o)) {
+      Field* f = aware->GetField();
+      if (!f && !aware->DataField().isEmpty() && aware->Link().Active())
+        throw EDatasetError(QStringLiteral("Field '%1' not found").arg(aware->DataField()));
+      if (f && GetTag(o) == 0) qv::widgets::SetTag(o, f->Tag);
+    }
+  }
+}
+
+void DetachFormDataSources(QWidget* form) {
+  if (!form) return;
+  for (QObject* o : form->findChildren<QObject*>())
+    if (o->metaObject()->indexOfMethod("SetLinked(bool)") >= 0)
+      QMetaObject::invokeMethod(o, "SetLinked", Qt::DirectConnection, Q_ARG(bool, false));
+}
+
+void SetTaggedFieldsReadOnly(Dataset* dataset, bool readOnly) {
+  if (!dataset) return;
+  const DataSetState st = dataset->State();
+  if (st != DataSetState::Browse && st != DataSetState::Edit && st != DataSetState::Insert) return;
+  for (int i = 0; i < dataset->FieldCount(); ++i) {
+    Field& f = dataset->Fields(i);
+    if (f.Tag == 1 || f.Tag == -1) f.ReadOnly = readOnly;
+  }
+}
+
+void SetGridEditing(qv::widgets::DBGrid* grid, int state) {
+  if (!grid) return;
+  const auto st = DataSetState(state);
+  if (st == DataSetState::Edit || st == DataSetState::Insert) {
+    grid->SetEditing(true);
+    if (st == DataSetState::Insert) grid->SetCol(0);
+  } else {
+    grid->SetEditing(false);
+  }
+}
+
+void RemoveGridFields(qv::widgets::DBGrid* grid, const QString& fields) {
+  if (!grid) return;
+  QSet<QString> drop;
+  for (const QString& f : fields.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts))
+    drop.insert(f.trimmed().toUpper());
+  QStringList kept;
+  for (const QString& line : grid->Selected())
+    if (!drop.contains(line.section(u'\t', 0, 0).trimmed().toUpper())) kept << line;
+  for (const QString& f : drop) {
+    grid->SetPictureMask(f, {});
+    grid->SetComboItems(f, {});
+  }
+  grid->SetSelected(kept);
+}
+
+void LoadGridLayout(QWidget* form, bool useRegistry) {
+  if (!form) return;
+  qv::widgets::DBGrid* grid = nullptr;
+  for (auto* g : form->findChildren<qv::widgets::DBGrid*>())
+    if (GetTag(g) != 99) {
+      grid = g;
+      break;
+    }
+  if (!grid) return;
+  QSet<QString> design;
+  for (const QString& line : grid->Selected()) design.insert(line.section(u'\t', 0, 0).trimmed().toUpper());
+  const QString section = form->objectName() + QStringLiteral("\\") + grid->objectName();
+  grid->SetLayoutStorage(useRegistry, section);
+  std::unique_ptr<qv::settings::SettingsStore> store;
+  if (useRegistry) store = std::make_unique<qv::settings::RegistryKey>();
+  else store = std::make_unique<qv::settings::IniFile>();
+  QStringList extra;
+  const int stored = store->ReadInteger(section, QStringLiteral("Columns"), 0);
+  for (int i = 1; i <= stored; ++i) {
+    const QString name =
+        store->ReadString(section, QStringLiteral("Column%1").arg(i)).section(u'\t', 0, 0).trimmed().toUpper();
+    if (!name.isEmpty() && !design.contains(name)) extra << name;
+  }
+  if (!grid->LoadLayout(*store, section)) return;
+  if (!extra.isEmpty()) {
+    RemoveGridFields(grid, extra.join(u','));
+    grid->SaveLayout(*store, section);
+  }
+}
 
 void EnableTabSheets(QTabWidget* pages, bool enabled) {
   if (!pages) return;

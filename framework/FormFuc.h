@@ -97,14 +97,36 @@ void ShowSetUserRights(DbConnection* connection, const QString& formName);
 
 // ----- controls, grids --------------------------------------------------------------------------
 
+// The connection of the open school (TdmMain installs the provider); none while no school is
+// open. Rights are read through it when a window's dataset has no connection of its own.
+void SetMainConnectionProvider(std::function<DbConnection*()> provider);
+DbConnection* MainConnection();
+
 // Sets Enabled of every page of the tab widget whose Tag is not 99.
 void EnableTabSheets(QTabWidget* pages, bool enabled);
 // Enables the form's controls by their Tag (see above) and answers the first control, in
 // creation order, with a negative Tag that is enabled afterwards (the one to focus), or none.
 QWidget* EnableControlsByTag(QWidget* form, bool inserting);
-// Every data-aware control of the form whose Tag is 0 takes the Tag of its field.
+// Links every form data source of the form (any object of the form with an invokable
+// SetLinked(bool), the TFormDataSource of the data forms), then gives every data-aware control
+// whose Tag is 0 the Tag of its field. Detach unlinks them (the close handlers call it).
 void AttachFormDataSources(QWidget* form);
 void DetachFormDataSources(QWidget* form);
+// Only while the dataset is open: sets ReadOnly of every field whose Tag is 1 or -1 (the keys,
+// which cannot change on a stored row).
+void SetTaggedFieldsReadOnly(Dataset* dataset, bool readOnly);
+// Editing or inserting: the grid's editing option on (inserting: the cursor to the first
+// column); any other state: off, with an open cell editor closed.
+void SetGridEditing(qv::widgets::DBGrid* grid, int state);  // a DataSetState
+// The first grid of the form whose Tag is not 99 takes its stored layout: from the registry
+// store (section form name + "\" + grid name) or the ini file. A stored layout may reorder,
+// resize, retitle or leave out the designed columns but never adds one: a stored column the
+// design lacks is removed and the cleaned layout written back. The grid writes its layout when
+// it is destroyed (the window closes).
+void LoadGridLayout(QWidget* form, bool useRegistry);
+// Removes the columns of the listed fields ("," or ";" separated, any case) and their cell
+// editors (masks, combo lists).
+void RemoveGridFields(qv::widgets::DBGrid* grid, const QString& fields);
 
 // ----- rights and accounts ----------------------------------------------------------------------
 

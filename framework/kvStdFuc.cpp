@@ -1,0 +1,94 @@
+#include "kvStdFuc.h"
+
+#include <QDate>
+#include <QSqlQuery>
+
+#include "Dialogs.h"
+#include "FormFuc.h"
+#include "SysMems.h"
+#include "platform/db/Connection.h"
+
+namespace {
+DbConnection& conn(DbConnection* c) {
+  if (!c) c = MainConnection();
+  if (!c || !c->Connected()) throw EDatabaseError(QStringLiteral("No school database is open."));
+  return *c;
+}
+
+bool privileged() { return SysMem && (SysMem->Supervisor || SysMem->ServiceUser); }
+QString userCode() { return SysMem ? SysMem->UserCode : QString(); }
+
+// SysConfig.SecuChk of the one configuration row (0 when there is none).
+int secuChk(DbConnection& c) {
+  QSqlQuery q = c.Execute(QStringLiteral("SELECT SecuChk FROM SysConfig"));
+  return q.next() ? q.value(0).toInt() : 0;
+}
+}  // namespace
+
+bool CheckTeacherNotQuit(DbConnection* connection) {
+  if (SysMem && SysMem->ServiceUser) return true;
+  DbConnection& c = conn(connection);
+  QSqlQuery q = c.Execute(QStringLiteral("SELECT QDate FROM Teacher WHERE Code = ?"), {userCode()});
+  if (!q.next()) return true;  // not a teacher
+  const QVariant v = q.value(0);
+  const QDate quit = v.isNull() ? QDate() : v.toDate();
+  if (quit.isValid() && quit <= QDate::currentDate()) {
+    MessageDlg(TMsgKind::Confirmation,
+               QStringLiteral("Teacher ") + userCode() + QStringLiteral(" Already Quit !  Application Terminated."),
+               QMessageBox::Ok);
+    return false;
+  }
+  return true;
+}
+
+bool CanEditClass(const QString& classCode, const QString& kind, DbConnection* connection) {
+  if (privileged()) return true;
+  DbConnection& c = conn(connection);
+  if (secuChk(c) != 1) return true;
+  const QString user = userCode();
+  bool ok = false;
+  QSqlQuery q = c.Execute(QStringLiteral("SELECT FormTch, HealTch, NlamTch FROM Class WHERE Code = ?"), {classCode});
+  if (q.next()) {
+    const QString formTch = q.value(0).toString(), healTch = q.value(1).toString(), nlamTch = q.value(2).toString();
+    if (!user.isEmpty() && formTch == user) {
+      ok = true;
+    } else if (kind.isEmpty()) {
+      ok = false;
+    } else if (kind.compare(QStringLiteral("HEALTH"), Qt::CaseInsensitive) == 0) {
+      ok = !user.isEmpty() && healTch == user;
+    } else if (kind.compare(QStringLiteral("NILAM"), Qt::CaseInsensitive) == 0) {
+      ok = !user.isEmpty() && nlamTch == user;
+    } else {
+      QSqlQuery d = c.Execute(QStringLiteral("SELECT SubjTch FROM ClassD WHERE Code = ? AND Subject = ?"),
+                              {classCode, kind});
+      ok = d.next() && !user.isEmpty() && d.value(0).toString() == user;
+    }
+  }
+  if (!ok) MessageDlg(TMsgKind::Information, QStringLiteral("You have no right to add/edit/delete."));
+  return ok;
+}
+
+bool IsTestClosed(const QString& standard, int testNo, DbConnection* connection) {
+  DbConnection& c = conn(connection);
+  QSqlQuery q = c.Execute(QStringLiteral("SELECT Closed FROM TestFile WHERE Standard = ? AND TestNo = ?"),
+                          {standard, testNo});
+  const bool closed = !q.next() || q.value(0).toInt() == 1;
+  if (closed) MessageDlg(TMsgKind::Information, QStringLiteral("Test# already closed !"));
+  return closed;
+}
+
+bool IsTestNotValid(const QString& standard, const QString& subject, int testNo, DbConnection* connection) {
+  if (privileged()) return false;
+  DbConnection& c = conn(connection);
+  if (secuChk(c) != 1) return false;
+  bool valid = false;
+  if (testNo >= 1 && testNo <= 6) {
+    // The column comes from the fixed list TestNo1 .. TestNo6.
+    const QString column = QStringLiteral("TestNo%1").arg(testNo);
+    QSqlQuery q = c.Execute(QStringLiteral("SELECT %1 FROM StdSubj WHERE Standard = ? AND Subject = ?").arg(column),
+                            {standard, subject});
+    valid = q.next() && q.value(0).toInt() != 0;
+  }
+  if (!valid) MessageDlg(TMsgKind::Warning, QStringLiteral("Test# not valid !"));
+  return !valid;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The school's own permission checks beside the per-form rights: whether the logged-in teacher
+// has left the school, whether the user may change the records of a class (the class-level
+// security switch SysConfig.SecuChk), and whether a test may still take marks. Each shows its
+// own message when it says no and returns what the caller acts on. They read the open school's
+// database (the main connection unless one is given) with bound parameters; a database error
+// reaches the caller, and no connection at all is an error too (never a silent yes).
+#include <QString>
+
+class DbConnection;
+
+// Service user: true. Otherwise false, after "Teacher <code> Already Quit !  Application
+// Terminated.", when the user is a teacher whose QDate is set and not after today.
+bool CheckTeacherNotQuit(DbConnection* connection = nullptr);
+// Kind: "" (the class's own records), "HEALTH", "NILAM" or a subject code. Service user,
+// supervisor or SecuChk not 1: true. Otherwise the form teacher may change everything of the
+// class, the health and reading teachers their kinds, a subject teacher his subjects; anyone
+// else gets "You have no right to add/edit/delete." and false. Teacher codes compare exactly.
+bool CanEditClass(const QString& classCode, const QString& kind, DbConnection* connection = nullptr);
+// True, after "Test# already closed !", when the test of the standard is missing or closed.
+bool IsTestClosed(const QString& standard, int testNo, DbConnection* connection = nullptr);
+// Supervisor, service user or SecuChk not 1: false. Otherwise true, after "Test# not valid !",
+// when the standard's subject is missing or does not take test testNo (1 to 6).
+bool IsTestNotValid(const QString& standard, const QString& subject, int testNo, DbConnection* connection = nullptr);

@@ -1,0 +1,426 @@
+#include "DBGrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPalette>
+#include <QStyledItemDelegate>
+#include <QTimeEdit>
+
+#include "platform/data/Dataset.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/widgets/DataLink.h"
+#include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/PictureMask.h"
+
+namespace qv::widgets {
+
+// ----- GridModel --------------------------------------------------------------------------------
+
+GridModel::GridModel(Dataset* dataset, DBGrid* grid) : DatasetModel(dataset, grid), grid_(grid) {}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < grid_->columns_.size() &&
+      !grid_->columns_[section].title.isEmpty())
+    return grid_->columns_[section].title;
+  return DatasetModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = DatasetModel::flags(index);
+  const int c = index.column();
+  if (c < grid_->fixedCols_ || (c < grid_->columns_.size() && grid_->columns_[c].readOnly))
+    f &= ~Qt::ItemIsEditable;
+  return f;
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+  if (role == Qt::BackgroundRole && index.column() < grid_->fixedCols_)
+    return grid_->palette().brush(QPalette::Button);
+  return DatasetModel::data(index, role);
+}
+
+// ----- the cell editors ---------------------------------------------------------------------------
+
+namespace {
+const QDate kNullDate(100, 1, 1);
+
+class GridDelegate : public QStyledItemDelegate {
+ public:
+  explicit GridDelegate(DBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    Field* f = grid_->ColumnField(index.column());
+    if (!f) return QStyledItemDelegate::createEditor(parent, option, index);
+    const QString name = f->FieldName();
+    if (const QStringList items = grid_->ComboItemsOf(name); !items.isEmpty()) {
+      auto* cb = new QComboBox(parent);
+      cb->setEditable(false);
+      cb->addItems(items);
+      return cb;
+    }
+    switch (f->DataType()) {
+      case FieldType::Date:
+      case FieldType::DateTime: {
+        auto* de = new QDateEdit(parent);
+        de->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        de->setCalendarPopup(true);
+        de->setMinimumDate(kNullDate);
+        de->setSpecialValueText(QStringLiteral(" "));
+        return de;
+      }
+      case FieldType::Time: {
+        auto* te = new QTimeEdit(parent);
+        te->setDisplayFormat(QStringLiteral("HH:mm"));
+        return te;
+      }
+      case FieldType::Boolean:
+        return new QCheckBox(parent);
+      default:
+        break;
+    }
+    auto* le = new QLineEdit(parent);
+    le->setFrame(false);
+    if (const QString mask = grid_->PictureMaskOf(name); !mask.isEmpty())
+      le->setValidator(new PictureValidator(mask, le));
+    if (IsTextType(f->DataType()) && f->Size() > 0) le->setMaxLength(f->Size());
+    return le;
+  }
+
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    Field* f = grid_->ColumnField(index.column());
+    Dataset* ds = grid_->DataSet();
+    const bool rowOk = f && ds && ds->CurrentRow() == index.row();
+    if (auto* de = qobject_cast<QDateEdit*>(editor)) {
+      const QDate d = rowOk ? f->AsDate() : QDate();
+      de->setDate(d.isValid() ? d : kNullDate);
+    } else if (auto* te = qobject_cast<QTimeEdit*>(editor)) {
+      te->setTime(rowOk && f->AsTime().isValid() ? f->AsTime() : QTime(0, 0));
+    } else if (auto* cb = qobject_cast<QCheckBox*>(editor)) {
+      cb->setChecked(rowOk && f->AsBoolean());
+    } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+      combo->setCurrentIndex(rowOk ? combo->findText(f->Text(), Qt::MatchFixedString) : -1);
+    } else if (auto* le = qobject_cast<QLineEdit*>(editor)) {
+      le->setText(rowOk ? f->Text() : index.data(Qt::EditRole).toString());
+    } else {
+      QStyledItemDelegate::setEditorData(editor, index);
+    }
+  }
+
+  // Every write goes through the dataset (rights, validation); a refusal is shown and the cell
+  // keeps the field's value.
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    QVariant value;
+    if (auto* de = qobject_cast<QDateEdit*>(editor))
+      value = de->date() == kNullDate ? QVariant() : QVariant(de->date());
+    else if (auto* te = qobject_cast<QTimeEdit*>(editor))
+      value = te->time();
+    else if (auto* cb = qobject_cast<QCheckBox*>(editor))
+      value = cb->isChecked();
+    else if (auto* combo = qobject_cast<QComboBox*>(editor))
+      value = combo->currentIndex() < 0 ? QString() : combo->currentText();
+    else if (auto* le = qobject_cast<QLineEdit*>(editor))
+      value = le->text();
+    // Nothing changed: no edit is started (so browsing through cells needs no edit right).
+    Field* f = grid_->ColumnField(index.column());
+    Dataset* ds = grid_->DataSet();
+    if (f && ds && !ds->IsEditing() && ds->CurrentRow() == index.row()) {
+      const bool same = value.metaType().id() == QMetaType::QString ? value.toString() == f->Text()
+                                                                    : value == f->Value();
+      if (same || (value.isNull() && f->IsNull())) return;
+    }
+    Guarded([&] {
+      if (value.isNull() && f) {
+        if (ds->CurrentRow() != index.row()) grid_->Model()->SetCurrentRow(index.row());
+        if (!ds->IsEditing()) ds->Edit();
+        f->Clear();
+      } else {
+        model->setData(index, value, Qt::EditRole);
+      }
+    });
+  }
+
+ private:
+  DBGrid* grid_;
+};
+}  // namespace
+
+// ----- DBGrid -----------------------------------------------------------------------------------
+
+DBGrid::DBGrid(QWidget* parent) : QTableView(parent) {
+  setItemDelegate(new GridDelegate(this));
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setAlternatingRowColors(true);
+  horizontalHeader()->setSectionsMovable(true);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  SetEditing(true);
+}
+
+DBGrid::~DBGrid() {
+  if (storageSet_) SaveLayoutToStorage();
+}
+
+void DBGrid::SetDataSource(DataSource* source) {
+  source_ = source;
+  Dataset* ds = DataSet();
+  GridModel* old = model_;
+  model_ = ds ? new GridModel(ds, this) : nullptr;
+  setModel(model_);
+  delete old;
+  if (model_) {
+    connect(model_, &DatasetModel::CurrentRowChanged, this, [this](int row) {
+      if (syncing_ || row < 0) return;
+      syncing_ = true;
+      const int col = std::max(0, Col());
+      if (model_->rowCount() > row) setCurrentIndex(model_->index(row, std::min(col, std::max(0, model_->columnCount() - 1))));
+      syncing_ = false;
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { applyColumns(); });
+  }
+  applyColumns();
+}
+
+void DBGrid::SetSelected(const QStringList& lines) {
+  columns_.clear();
+  for (const QString& line : lines) {
+    const QStringList parts = line.split(u'\t');
+    if (parts.isEmpty() || parts[0].trimmed().isEmpty()) continue;
+    Column c;
+    c.field = parts[0].trimmed();
+    c.width = parts.value(1).toInt() > 0 ? parts.value(1).toInt() : 10;
+    c.title = parts.value(2);
+    c.readOnly = parts.value(3).trimmed().toUpper() == QStringLiteral("T");
+    columns_.append(c);
+  }
+  explicitColumns_ = !columns_.isEmpty();
+  applyColumns();
+}
+
+QStringList DBGrid::Selected() const {
+  QStringList lines;
+  for (const Column& c : columns_)
+    lines << QStringLiteral("%1\t%2\t%3\t%4").arg(c.field).arg(c.width).arg(c.title, c.readOnly ? "T" : "F");
+  return lines;
+}
+
+int DBGrid::ColumnCount() const { return model_ ? model_->columnCount() : 0; }
+QString DBGrid::ColumnTitle(int col) const {
+  return model_ ? model_->headerData(col, Qt::Horizontal).toString() : QString();
+}
+Field* DBGrid::ColumnField(int col) const { return model_ ? model_->ColumnField(col) : nullptr; }
+
+void DBGrid::applyColumns() {
+  if (!model_) return;
+  Dataset* ds = DataSet();
+  if (!explicitColumns_ && ds) {
+    // Every visible field with its label.
+    columns_.clear();
+    for (int i = 0; i < ds->FieldCount(); ++i) {
+      const Field& f = ds->Fields(i);
+      if (!f.Visible) continue;
+      columns_.append({f.FieldName(), std::clamp(f.DisplayWidth(), 4, 40), QString(), false});
+    }
+  }
+  if (explicitColumns_ && ds && ds->FieldCount() > 0) {
+    // A column whose field the dataset lacks is not shown.
+    QList<Column> known;
+    for (const Column& c : columns_)
+      if (ds->FindField(c.field)) known.append(c);
+    columns_ = known;
+  }
+  QStringList names;
+  for (const Column& c : columns_) names << c.field;
+  if (explicitColumns_) {
+    const QSignalBlocker block(model_);
+    model_->SetColumns(names);
+  }
+  // Reset the visual order to the list's order, then the widths.
+  QHeaderView* h = horizontalHeader();
+  for (int logical = 0; logical < h->count(); ++logical)
+    if (h->visualIndex(logical) != logical) h->moveSection(h->visualIndex(logical), logical);
+  const int cw = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  for (int i = 0; i < columns_.size() && i < h->count(); ++i) setColumnWidth(i, columns_[i].width * cw + 8);
+  model_->headerDataChanged(Qt::Horizontal, 0, std::max(0, int(columns_.size()) - 1));
+}
+
+void DBGrid::syncFromHeader() {
+  // The user's moves and resizes become the column list.
+  QHeaderView* h = horizontalHeader();
+  const int cw = std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('0')));
+  QList<Column> ordered;
+  for (int visual = 0; visual < h->count(); ++visual) {
+    const int logical = h->logicalIndex(visual);
+    if (logical < 0 || logical >= columns_.size() || h->isSectionHidden(logical)) continue;
+    Column c = columns_[logical];
+    c.width = std::max(1, (h->sectionSize(logical) - 8 + cw / 2) / cw);
+    ordered.append(c);
+  }
+  columns_ = ordered;
+}
+
+void DBGrid::SetFixedCols(int n) {
+  fixedCols_ = std::max(0, n);
+  if (model_) Q_EMIT model_->dataChanged(model_->index(0, 0), model_->index(model_->rowCount() - 1, model_->columnCount() - 1));
+}
+
+int DBGrid::Col() const { return currentIndex().isValid() ? currentIndex().column() : -1; }
+
+void DBGrid::SetCol(int col) {
+  if (!model_ || col < 0 || col >= model_->columnCount()) return;
+  Dataset* ds = DataSet();
+  const int row = ds && ds->CurrentRow() >= 0 ? ds->CurrentRow() : std::max(0, currentIndex().row());
+  if (row < model_->rowCount()) setCurrentIndex(model_->index(row, col));
+}
+
+int DBGrid::Row() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+
+Field* DBGrid::SelectedField() const { return ColumnField(Col()); }
+
+void DBGrid::SetSelectedField(const QString& fieldName) {
+  if (model_) SetCol(model_->ColumnOf(fieldName));
+}
+
+void DBGrid::SetEditing(bool on) {
+  editing_ = on;
+  if (!on && state() == EditingState) CommitEditor();
+  setEditTriggers(on ? (QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                        QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked)
+                     : QAbstractItemView::NoEditTriggers);
+}
+
+void DBGrid::SetPictureMask(const QString& field, const QString& mask) { masks_[field.toUpper()] = mask; }
+void DBGrid::SetComboItems(const QString& field, const QStringList& items) { combos_[field.toUpper()] = items; }
+
+void DBGrid::SetPopupMenu(QMenu* menu) { popup_ = menu; }
+
+void DBGrid::contextMenuEvent(QContextMenuEvent* e) {
+  if (popup_) {
+    popup_->popup(e->globalPos());
+    e->accept();
+    return;
+  }
+  QTableView::contextMenuEvent(e);
+}
+
+void DBGrid::CommitEditor() {
+  if (state() != EditingState) return;
+  if (QWidget* ed = QApplication::focusWidget(); ed && isAncestorOf(ed)) {
+    commitData(ed);
+    closeEditor(ed, QAbstractItemDelegate::NoHint);
+  } else if (QWidget* w = indexWidget(currentIndex())) {
+    commitData(w);
+    closeEditor(w, QAbstractItemDelegate::NoHint);
+  }
+}
+
+void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  if (previous.column() != current.column()) Q_EMIT ColExit();
+  if (!syncing_ && model_ && current.isValid()) {
+    Dataset* ds = DataSet();
+    if (ds && ds->Active() && ds->CurrentRow() != current.row()) {
+      syncing_ = true;
+      const bool ok = Guarded([&] { model_->SetCurrentRow(current.row()); });
+      syncing_ = false;
+      if (!ok && ds->CurrentRow() >= 0) {
+        // The pending row could not be posted: the cursor stays on it.
+        syncing_ = true;
+        setCurrentIndex(model_->index(ds->CurrentRow(), std::max(0, previous.column())));
+        syncing_ = false;
+      }
+    }
+  }
+  if (previous.column() != current.column()) Q_EMIT ColEnter();
+}
+
+void DBGrid::moveToCell(int row, int col) {
+  if (!model_ || row < 0 || row >= model_->rowCount()) return;
+  setCurrentIndex(model_->index(row, std::clamp(col, 0, model_->columnCount() - 1)));
+}
+
+void DBGrid::keyPressEvent(QKeyEvent* e) {
+  Dataset* ds = DataSet();
+  const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+  if (ds && ds->Active() && state() != EditingState) {
+    if (e->key() == Qt::Key_Insert && mods == Qt::NoModifier && AllowInsert && editing_) {
+      Guarded([&] { ds->Insert(); });
+      SetCol(fixedCols_);
+      return;
+    }
+    if (e->key() == Qt::Key_Delete && mods == Qt::ControlModifier && AllowDelete && editing_) {
+      if (ds->IsEmpty()) return;
+      Guarded([&] {
+        if (ds->HasRightsProvider() && (ds->RightsMask() & 4) == 0)
+          throw ERightsError(QStringLiteral("You have no rights to delete record !"));
+        if (ConfirmDelete && Message(MsgKind::Confirmation, QStringLiteral("Delete Record ?"),
+                                     QMessageBox::No | QMessageBox::Ok, QMessageBox::No) != QMessageBox::Ok)
+          Abort();
+        ds->Delete();
+      });
+      return;
+    }
+    if (e->key() == Qt::Key_Escape && ds->IsEditing()) {
+      Guarded([&] { ds->Cancel(); });
+      return;
+    }
+  }
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && EnterMovesCells && mods == Qt::NoModifier) {
+    if (state() == EditingState) CommitEditor();
+    const QModelIndex cur = currentIndex();
+    if (cur.isValid() && model_) {
+      if (cur.column() + 1 < model_->columnCount()) moveToCell(cur.row(), cur.column() + 1);
+      else moveToCell(cur.row() + 1, fixedCols_);
+    }
+    return;
+  }
+  QTableView::keyPressEvent(e);
+}
+
+void DBGrid::SetTranslatedText(int i, const QString& text) {
+  if (i < 0 || i >= columns_.size()) return;
+  columns_[i].title = text;
+  if (model_) model_->headerDataChanged(Qt::Horizontal, i, i);
+}
+
+void DBGrid::SaveLayout(qv::settings::SettingsStore& store, const QString& section) const {
+  const_cast<DBGrid*>(this)->syncFromHeader();
+  store.EraseSection(section);
+  store.WriteInteger(section, QStringLiteral("Columns"), int(columns_.size()));
+  const QStringList lines = Selected();
+  for (int i = 0; i < lines.size(); ++i) store.WriteString(section, QStringLiteral("Column%1").arg(i + 1), lines[i]);
+}
+
+bool DBGrid::LoadLayout(const qv::settings::SettingsStore& store, const QString& section) {
+  if (!store.ValueExists(section, QStringLiteral("Columns"))) return false;
+  const int n = store.ReadInteger(section, QStringLiteral("Columns"), 0);
+  QStringList lines;
+  for (int i = 1; i <= n; ++i) lines << store.ReadString(section, QStringLiteral("Column%1").arg(i));
+  SetSelected(lines);
+  return true;
+}
+
+void DBGrid::SetLayoutStorage(bool useRegistry, const QString& section) {
+  storageSet_ = true;
+  storageRegistry_ = useRegistry;
+  storageSection_ = section;
+}
+
+void DBGrid::SaveLayoutToStorage() const {
+  if (!storageSet_ || storageSection_.isEmpty()) return;
+  if (storageRegistry_) {
+    qv::settings::RegistryKey reg;
+    SaveLayout(reg, storageSection_);
+  } else {
+    qv::settings::IniFile ini;
+    SaveLayout(ini, storageSection_);
+  }
+}
+
+}  // namespace qv::widgets

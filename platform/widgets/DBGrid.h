@@ -1,0 +1,145 @@
+#pragma once
+// The data grid: a table view over the dataset model, with
+//  - a column list ("Selected"): lines "field<TAB>width<TAB>title<TAB>flag", width in
+//    characters, flag "T" for a read-only column (else "F");
+//  - fixed columns (the first FixedCols columns: never edited, shown like titles);
+//  - editors in cells chosen by the field's type (a date picker "dd/MM/yyyy", a time edit, a
+//    check box for Booleans), by a picture mask (SetPictureMask) or by a control type
+//    (SetComboItems);
+//  - a cell-cursor API (Col, SetCol, SelectedField, SetSelectedField, Row);
+//  - keys: Insert adds a row, Ctrl+Delete deletes one (after "Delete Record ?"), Esc cancels a
+//    row being edited, Enter moves to the next cell when EnterMovesCells; every change goes
+//    through the dataset, so the per-form rights and events apply and a refusal is shown;
+//  - a popup menu (SetPopupMenu);
+//  - a stored column layout (order, widths, titles, hidden columns) in a settings store section,
+//    written by SaveLayout and read by LoadLayout (a layout never adds a column the grid does not
+//    design; see LoadGridLayout in the framework).
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+#include <QTableView>
+
+#include "platform/data/DataSource.h"
+#include "platform/data/Dataset.h"
+#include "platform/data/DatasetModel.h"
+#include "platform/widgets/Translatable.h"
+
+#include <QMenu>
+namespace qv::settings {
+class SettingsStore;
+}
+
+namespace qv::widgets {
+
+class DBGrid;
+
+// The grid's model: the dataset model with the grid's titles, fixed columns and read-only flags.
+class GridModel : public DatasetModel {
+  Q_OBJECT
+ public:
+  GridModel(Dataset* dataset, DBGrid* grid);
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+ private:
+  DBGrid* grid_;
+};
+
+class DBGrid : public QTableView, public Translatable {
+  Q_OBJECT
+ public:
+  struct Column {
+    QString field;
+    int width = 10;  // characters
+    QString title;
+    bool readOnly = false;
+  };
+
+  explicit DBGrid(QWidget* parent = nullptr);
+  ~DBGrid() override;
+
+  void SetDataSource(DataSource* source);
+  DataSource* GetDataSource() const { return source_; }
+  Dataset* DataSet() const { return source_ ? source_->DataSet() : nullptr; }
+  GridModel* Model() const { return model_; }
+
+  // The column list (see above); empty = every visible field with its label.
+  void SetSelected(const QStringList& lines);
+  QStringList Selected() const;
+  QList<Column> Columns() const { return columns_; }
+  int ColumnCount() const;
+  QString ColumnTitle(int col) const;
+  Field* ColumnField(int col) const;
+
+  int FixedCols() const { return fixedCols_; }
+  void SetFixedCols(int n);
+
+  // Cell cursor.
+  int Col() const;
+  void SetCol(int col);
+  int Row() const;
+  Field* SelectedField() const;
+  void SetSelectedField(const QString& fieldName);
+
+  // The editing option: cells open an editor only while it is on.
+  void SetEditing(bool on);
+  bool Editing() const { return editing_; }
+  bool EnterMovesCells = false;
+  bool AllowInsert = true;
+  bool AllowDelete = true;
+  bool ConfirmDelete = true;
+
+  void SetPictureMask(const QString& field, const QString& mask);
+  QString PictureMaskOf(const QString& field) const { return masks_.value(field.toUpper()); }
+  void SetComboItems(const QString& field, const QStringList& items);
+  QStringList ComboItemsOf(const QString& field) const { return combos_.value(field.toUpper()); }
+
+  void SetPopupMenu(QMenu* menu);
+  QMenu* PopupMenu() const { return popup_; }
+
+  // Column layout in a settings store section ("Columns" = count, "Column<n>" = line).
+  void SaveLayout(qv::settings::SettingsStore& store, const QString& section) const;
+  bool LoadLayout(const qv::settings::SettingsStore& store, const QString& section);
+  // Where the layout is kept; when set, the grid writes its layout when it is destroyed.
+  void SetLayoutStorage(bool useRegistry, const QString& section);
+  void SaveLayoutToStorage() const;
+
+  // Translatable: the column titles.
+  int TranslatableCount() const override { return int(columns_.size()); }
+  QString TranslatableText(int i) const override { return columns_.value(i).title; }
+  void SetTranslatedText(int i, const QString& text) override;
+
+  // Commits an open cell editor (before a post from elsewhere).
+  void CommitEditor();
+
+ Q_SIGNALS:
+  void ColEnter();
+  void ColExit();
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+ private:
+  friend class GridModel;
+  void applyColumns();
+  void syncFromHeader();
+  void moveToCell(int row, int col);
+  QPointer<DataSource> source_;
+  GridModel* model_ = nullptr;
+  QList<Column> columns_;
+  bool explicitColumns_ = false;
+  int fixedCols_ = 0;
+  bool editing_ = true;
+  bool syncing_ = false;
+  QHash<QString, QString> masks_;
+  QHash<QString, QStringList> combos_;
+  QPointer<QMenu> popup_;
+  bool storageSet_ = false;
+  bool storageRegistry_ = true;
+  QString storageSection_;
+};
+
+}  // namespace qv::widgets
