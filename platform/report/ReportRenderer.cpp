@@ -150,7 +150,6 @@ class RenderPass : public ExpressionScope, public EvalContext {
   void place(const LaidBand& lb);
   // Lays out and places a band, breaking the page first when it does not fit.
   void printBand(const CompiledBand* b, bool isDetail = false);
-  void printGroupHeader(int g, bool reprint);
   void accumulate(int source);
   void closeScope(ScopeKind kind, int index, int instance);
   void resetScope(ScopeKind kind, int index);
@@ -206,7 +205,7 @@ class RenderPass : public ExpressionScope, public EvalContext {
   BandKind evalKind_ = BandKind::Detail;
   QVector<int> groupInstance_;
   QVector<bool> groupOpen_;
-  QVector<int> groupStartPage_, groupStartY_, groupHeight_;
+  QVector<int> groupHeight_;  // height printed so far by each open group
   QVector<QVector<int>> groupHeights_;  // per group, per instance (first pass)
   QVector<QVector<int>> knownGroupHeights_;
   bool inPageBreak_ = false;
@@ -777,11 +776,6 @@ void RenderPass::finishPage() {
   closeScope(ScopeKind::Page, 0, page_ - 1);
 }
 
-void RenderPass::printGroupHeader(int g, bool reprint) {
-  Q_UNUSED(reprint)
-  if (hasGroupHeader_[g]) printBand(&groupHeaders_[g]);
-}
-
 void RenderPass::printBand(const CompiledBand* cb, bool isDetail) {
   const Band& b = *cb->band;
   evalKind_ = b.kind;
@@ -879,8 +873,6 @@ bool RenderPass::run(bool first, RenderedReport& out) {
   const int ng = int(L_.groups.size());
   groupInstance_.fill(-1, ng);
   groupOpen_.fill(false, ng);
-  groupStartPage_.fill(0, ng);
-  groupStartY_.fill(0, ng);
   groupHeight_.fill(0, ng);
   if (first) groupHeights_ = QVector<QVector<int>>(ng);
   for (auto& a : aggs_) a.clear();
@@ -976,9 +968,7 @@ bool RenderPass::run(bool first, RenderedReport& out) {
       }
       groupOpen_[g] = true;
       groupHeight_[g] = 0;
-      groupStartPage_[g] = page_;
-      groupStartY_[g] = y_;
-      printGroupHeader(g, false);
+      if (hasGroupHeader_[g]) printBand(&groupHeaders_[g]);
     }
     ++line_;
     ++groupLine_;

@@ -8,6 +8,10 @@
 // Pages (also PageCount), PrintDate, PrintTime, Line (the detail row number) and GroupLine (the
 // row number within the innermost group); fields as pipeline.FIELD or FIELD (the band's own
 // pipeline first, then the main one, then the others in the order they were added).
+//
+// The main pipeline is walked row by row; a sub-report's pipeline is read per master row (or once,
+// indexed by its link fields); every other pipeline (the report variables) is read once per pass
+// and stays on its first row.
 #include <QDateTime>
 #include <QHash>
 #include <QString>
