@@ -1,0 +1,173 @@
+#include "kvMainDm.h"
+
+#include "kvSchema.h"
+
+TdmMain* dmMain = nullptr;
+
+namespace {
+
+// The dataset layer's type of a schema field: dates and times as date-time fields, Float and
+// Currency as float fields.
+FieldType SharedFieldType(FieldType t) {
+  switch (t) {
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime: return FieldType::DateTime;
+    case FieldType::Currency: return FieldType::Float;
+    case FieldType::AutoInc: return FieldType::Integer;
+    default: return t;
+  }
+}
+
+// Persistent fields from the schema, leaving out the hidden columns (or keeping only `only`).
+void AddSchemaFields(Dataset& ds, const char* table, const QStringList& hidden, const QStringList& only = {}) {
+  const TSchemaTable* t = FindSchemaTable(QLatin1String(table));
+  if (!t) return;
+  for (const TSchemaField& f : t->Fields) {
+    const QString name = QString::fromLatin1(f.Name).toUpper();
+    if (hidden.contains(name, Qt::CaseInsensitive)) continue;
+    if (!only.isEmpty() && !only.contains(name, Qt::CaseInsensitive)) continue;
+    ds.AddField(name, SharedFieldType(f.Type), f.Size, false);
+  }
+}
+
+}  // namespace
+
+TdmMain::TdmMain(QObject* owner) : QObject(owner) {
+  setObjectName(QStringLiteral("dmMain"));
+  db = new DbConnection(this);
+  db->setObjectName(QStringLiteral("db"));
+  db->SetUserName(QStringLiteral("SYSDBA"));
+
+  tblSysCnf = MakeTable("tblSysCnf", "SYSCONFIG", "", {"USERID", "PASSWD", "SENDERID"});
+  tblResult = MakeTable("tblResult", "RESULTDEF", "STANDARD");
+  tblNilam = MakeTable("tblNilam", "NILAMDEF", "STANDARD");
+  tblHeadC = MakeTable("tblHeadC", "HEADCDEF", "STANDARD");
+
+  tblClass = MakeTable("tblClass", "CLASS", "Code");
+  tblClassD = MakeTable("tblClassD", "CLASSD", "Code;Subject");
+  tblSubject = MakeTable("tblSubject", "SUBJECT", "Code");
+  tblStdSubj = MakeTable("tblStdSubj", "STDSUBJ", "Standard;Subject");
+  tblTest = MakeTable("tblTest", "TESTFILE", "STANDARD;TestNo");
+  tblHoliday = MakeTable("tblHoliday", "HOLIDAY", "STANDARD;HDate");
+
+  tblGrade = MakeTable("tblGrade", "GRADETBL", "STANDARD;Grade");
+  tblTPGrade = MakeTable("tblTPGrade", "TPGRADETBL", "STANDARD;Grade");
+  tblGradeCc = MakeTable("tblGradeCc", "GRDTBLCC", "STANDARD;Grade");
+  tblSegkG = MakeTable("tblSegkG", "SEGAKGRD", "SG_Typ;STANDARD;Grade");
+  tblNlmRew = MakeTable("tblNlmRew", "NILAMREW", "STANDARD;Prize");
+  tblNlm2020Rew = MakeTable("tblNlm2020Rew", "NILAM2020REW", "STANDARD;Prize");
+
+  tblNation = MakeTable("tblNation", "NATION", "Nation");
+  tblRace = MakeTable("tblRace", "RACE", "Code");
+  tblReligion = MakeTable("tblReligion", "RELIGION", "Code");
+  tblState = MakeTable("tblState", "STATE", "Code");
+  tblCtry = MakeTable("tblCtry", "COUNTRY", "Code");
+  tblOccup = MakeTable("tblOccup", "OCCUP", "Code");
+  tblJobTyp = MakeTable("tblJobTyp", "JOBTYPE", "Code");
+  tblRelation = MakeTable("tblRelation", "RELATION", "Code");
+  tblGuard = MakeTable("tblGuard", "GUARDSTA", "Code");
+  tblPStatus = MakeTable("tblPStatus", "PSTATUS", "Code");
+  tblHosTyp = MakeTable("tblHosTyp", "HOSTYPE", "Code");
+  tblSick = MakeTable("tblSick", "SICKNESS", "Code");
+  tblTrans = MakeTable("tblTrans", "TRANSPORT", "Code");
+  tblBloodT = MakeTable("tblBloodT", "BLOODTYPE", "Code");
+  tblOKUCat = MakeTable("tblOKUCat", "OKUCAT", "Code");
+  tblSupport = MakeTable("tblSupport", "SUPPTBL", "Code");
+  tblSecSch = MakeTable("tblSecSch", "SECDRSCH", "Code");
+  tblSportGrp = MakeTable("tblSportGrp", "SPORTGRP", "Code");
+  tblDuty = MakeTable("tblDuty", "DUTY", "Code");
+  tblFees = MakeTable("tblFees", "FEES", "Code");
+  tblComen = MakeTable("tblComen", "COMEN", "Code");
+
+  tblTchPos = MakeTable("tblTchPos", "TCHPOS", "Code");
+  tblTchSess = MakeTable("tblTchSess", "TCHSESS", "Code");
+  tblTscJob = MakeTable("tblTscJob", "TSCJOB", "Code");
+  tblTccJob = MakeTable("tblTccJob", "TCCJOB", "Code");
+  tblHemJob = MakeTable("tblHemJob", "HEMJOB", "Code");
+  tblTchAbr = MakeTable("tblTchAbr", "TCHABR", "Code");
+  tblUsers = MakeTable("tblUsers", "USERS", "Code");
+
+  tblExClass = MakeTable("tblExClass", "EXCLASS", "Code");
+  tblExClassP = MakeTable("tblExClassP", "EXCLASSP", "Code");
+  tblExC = MakeTable("tblExC", "EXSTAGE", "Code");
+  tblExA = MakeTable("tblExA", "EXACHIV", "Code");
+  tblTitle = MakeTable("tblTitle", "EXTITLE", "Code");
+  tblExKmm = MakeTable("tblExKmm", "EXKMM", "Code");
+  tblExKdm = MakeTable("tblExKdm", "EXKDM", "Code");
+
+  tblActivity = MakeTable("tblActivity", "ACTIVITY", "Code");
+  tblVisitor = MakeTable("tblVisitor", "VISITOR", "IcNo");
+
+  sqlStu = MakeQuery("sqlStu", "Student", QStringLiteral("SELECT * FROM Student\nWHERE GYear=0\nORDER BY Code"),
+                     {"RESULTGRP", "DISTANCE", "EXREM1UD", "EXREMUD", "EXBONUS", "EXTITLE", "EXTITLEA", "EXTITLEM",
+                      "EXTITLEN", "NOTE1", "NOTE2", "USERNAME", "USERPSWD"});
+  sqlTch = MakeQuery("sqlTch", "Teacher", QStringLiteral("SELECT * FROM Teacher\nWHERE QDate is Null\nORDER BY Code"),
+                     {"TSCJOB1", "TSCJOB2", "TSCJOB3", "TSCJOB4", "TSCJOB5", "TSCJOB6", "TCCJOB1", "TCCJOB2", "TCCJOB3",
+                      "TCCJOB4", "TCCJOB5", "TCCJOB6", "HEMJOB1", "HEMJOB2", "HEMJOB3", "HEMJOB4", "HEMJOB5", "HEMJOB6"});
+  sqlParent = MakeQuery("sqlParent", "Parent", QStringLiteral("SELECT * FROM Parent\nORDER BY IcNo"));
+  sqlBook = MakeQuery("sqlBook", "Book", QStringLiteral("SELECT Code FROM Book\nWHERE TrxQty=1\nORDER BY Code"), {},
+                      {"CODE"});
+  if (!dmMain) dmMain = this;
+}
+
+TdmMain::~TdmMain() {
+  for (Dataset* ds : dataSets_) ds->Close();
+  if (dmMain == this) dmMain = nullptr;
+}
+
+SqlTable* TdmMain::MakeTable(const char* component, const char* table, const char* order, const QStringList& hidden) {
+  auto* t = new SqlTable(this);
+  t->setObjectName(QLatin1String(component));
+  t->Name = QLatin1String(component);
+  t->SetConnection(db);
+  t->SetTableName(QLatin1String(table));
+  t->SetReadOnly(true);
+  AddSchemaFields(*t, table, hidden);
+  if (*order) t->SetIndexFieldNames(QLatin1String(order));
+  dataSets_ << t;
+  return t;
+}
+
+SqlQuery* TdmMain::MakeQuery(const char* component, const char* table, const QString& sql, const QStringList& hidden,
+                             const QStringList& only) {
+  auto* q = new SqlQuery(this);
+  q->setObjectName(QLatin1String(component));
+  q->Name = QLatin1String(component);
+  q->SetConnection(db);
+  q->SetSQL(sql);
+  q->SetReadOnly(true);
+  AddSchemaFields(*q, table, hidden, only);
+  dataSets_ << q;
+  return q;
+}
+
+void TdmMain::DefineTables(TDBTableList& list) { DefineProgramTables(list); }
+
+void TdmMain::OpenOrRefresh(std::initializer_list<Dataset*> dataSets) {
+  OpenOrRefresh(QList<Dataset*>(dataSets.begin(), dataSets.end()));
+}
+
+void TdmMain::OpenOrRefresh(const QList<Dataset*>& dataSets) {
+  for (Dataset* ds : dataSets) {
+    if (!ds) continue;
+    if (ds->Active())
+      ds->Refresh();
+    else
+      ds->Open();
+  }
+}
+
+void TdmMain::OpenDataSets() {
+  for (Dataset* ds : dataSets_)
+    if ((ds->Tag == 1 || ds->Tag == -1) && !ds->Active()) ds->Open();
+}
+
+void TdmMain::CloseDataSets() {
+  for (Dataset* ds : dataSets_) ds->Close();
+}
+
+void TdmMain::RefreshDataSets() {
+  for (Dataset* ds : dataSets_)
+    if (ds->Active()) ds->Refresh();
+}
