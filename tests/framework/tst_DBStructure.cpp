@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include "framework/DBStructure.h"
+#include "framework/ReIndex.h"
+#include "framework/kvSchema.h"
 #include "framework/kvOpenDb.h"
 #include "platform/db/Connection.h"
 #include "tests/support/FbTestDb.h"
@@ -94,6 +96,8 @@ class tst_DBStructure : public QObject {
   void rebuildIndexes();
   void compactKeepsBackupsWithMoreRows_data() { qvtest::AddDbModes(); }
   void compactKeepsBackupsWithMoreRows();
+  void rebuildEverySchoolTable_data() { qvtest::AddDbModes(); }
+  void rebuildEverySchoolTable();
 };
 
 void tst_DBStructure::structureDiffers_data() {
@@ -394,6 +398,52 @@ void tst_DBStructure::compactKeepsBackupsWithMoreRows() {
   ui.answer = true;
   QCOMPARE(CompactDatabase(*c, {QStringLiteral("Pupil")}), QStringList({"bk_Pupil"}));
   QVERIFY(!TableExists(*c, QStringLiteral("bk_Pupil")));
+}
+
+void tst_DBStructure::rebuildEverySchoolTable() {
+  QV_TEST_DB(db);
+  auto c = db->Connect();
+  qvtest::DbUiRecorder ui(true);
+  TDBTableList schema;
+  DefineProgramTables(schema);
+  UpdateDatabaseStructure(*c, schema, true);
+  c->ExecuteNonQuery(QStringLiteral("INSERT INTO Subject (Code, Description) VALUES ('BM', 'Bahasa Melayu')"));
+  // A backup table left by an upgrade, and one whose table has lost rows since.
+  TDBStructure subject = *schema.Find(QStringLiteral("Subject"));
+  TDBStructure wider = subject;
+  wider.FieldDefs[1].Size = 40;
+  RestructureTable(wider, *c, Loaded(*c, QStringLiteral("Subject")));
+  TDBStructure race = *schema.Find(QStringLiteral("Race"));
+  c->ExecuteNonQuery(QStringLiteral("INSERT INTO Race (Code) VALUES ('M')"));
+  TDBStructure raceWider = race;
+  raceWider.FieldDefs[1].Size = 40;
+  RestructureTable(raceWider, *c, Loaded(*c, QStringLiteral("Race")));
+  c->ExecuteNonQuery(QStringLiteral("DELETE FROM Race"));
+
+  const TReIndexResult all = RebuildIndexes(*c, schema, {}, true);
+  QCOMPARE(all.Rebuilt.size(), 159);
+  QVERIFY(all.AllRebuilt());
+  QCOMPARE(all.DroppedBackups, QStringList({"bk_Subject"}));
+  QVERIFY(TableExists(*c, QStringLiteral("bk_Race")));
+  QVERIFY(ui.infos.contains(QStringLiteral("Rebuild Index Completed.")));
+  QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.All()));
+  TDBTableList after;
+  after.LoadFromDatabase(*c);
+  for (int i = 0; i < schema.Count(); ++i)
+    QCOMPARE(after.Find(schema.Items(i).TableName)->IndexDefs.size(), schema.Items(i).IndexDefs.size());
+
+  // One table chosen, one that cannot be rebuilt.
+  ui.infos.clear();
+  TDBTableList two;
+  two.Add(std::make_unique<TDBStructure>(*schema.Find(QStringLiteral("Student"))));
+  TDBStructure& broken = two.Add(QStringLiteral("Teacher"));
+  broken = *schema.Find(QStringLiteral("Teacher"));
+  broken.AddIndex(QStringLiteral("Bad"), QStringLiteral("NoSuchField"));
+  const TReIndexResult some = RebuildIndexes(*c, two, {QStringLiteral("teacher")}, false);
+  QCOMPARE(some.Rebuilt, QStringList());
+  QCOMPARE(some.Failed, QStringList({"Teacher"}));
+  QVERIFY(ui.errors.contains(QStringLiteral("Unable To Rebuild Teacher Index File !")));
+  QCOMPARE(ui.infos.last(), QStringLiteral("Some Of The Index Not Build !"));
 }
 
 QV_REGISTER_TEST(tst_DBStructure)
