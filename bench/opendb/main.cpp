@@ -1,0 +1,106 @@
+// bench_opendb [folder]
+//
+// Creates a school database (embedded engine), then opens it again several times and prints the
+// times: creating, a bare connect, an open of an up-to-date school, and an open that compares
+// every table with the schema (the version entry cleared, as after a program update). Given a
+// folder, the school is created there and left for inspection; otherwise in a temporary folder.
+// The last line is ratio=<open with structure check / bare connect>.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "framework/DBStructure.h"
+#include "framework/SysFuc.h"
+#include "framework/SysMems.h"
+#include "framework/kvMainDm.h"
+#include "framework/kvOpenDb.h"
+#include "framework/kvSchema.h"
+#include "platform/db/Connection.h"
+#include "platform/settings/SettingsStore.h"
+
+namespace {
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double TimeMs(const std::function<void()>& f) {
+  QElapsedTimer t;
+  t.start();
+  f();
+  return double(t.nsecsElapsed()) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Settings of our own, never the user's.
+  QTemporaryDir config;
+  if (qEnvironmentVariableIsEmpty("QUORVEL_CONFIG_DIR")) qputenv("QUORVEL_CONFIG_DIR", config.path().toLocal8Bit());
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  DbUi().ShowProgress = false;
+  DbUi().Confirm = [](const QString&, const QString&) { return false; };
+  DbUi().Information = [](const QString& t) { std::fprintf(stderr, "info: %s\n", qPrintable(t)); };
+  DbUi().Error = [](const QString& t) { std::fprintf(stderr, "error: %s\n", qPrintable(t)); };
+
+  QTemporaryDir tmp;
+  QString root = app.arguments().size() > 1 ? QDir(app.arguments().at(1)).absolutePath() : tmp.path();
+  const QString folder = root + QStringLiteral("/Data/Bench");
+  QDir().mkpath(folder);
+  const QString dbPath = folder + QStringLiteral("/bench.fdb");
+  if (QFileInfo::exists(dbPath)) {
+    std::fprintf(stderr, "%s exists already; give an empty folder\n", qPrintable(dbPath));
+    return 2;
+  }
+
+  TSysMem mem(nullptr, [&](const QString&) { return root; });
+  SysMem = &mem;
+  mem.CompanyName = QStringLiteral("Bench School");
+  TdmMain dm;
+  auto open = [&](bool createNew) {
+    TDBTableList list;
+    dm.DefineTables(list);
+    TOpenDbOptions opt;
+    opt.CreateNew = createNew;
+    if (!OpenCompanyDatabase(*dm.db, folder, dbPath, list, opt)) {
+      std::fprintf(stderr, "open failed\n");
+      std::exit(1);
+    }
+    dm.CloseDataSets();
+    dm.db->Disconnect();
+  };
+
+  const double create = TimeMs([&] { open(true); });
+  constexpr int kRuns = 7;
+  std::vector<double> bare, current, checked;
+  for (int i = 0; i < kRuns; ++i) {
+    bare.push_back(TimeMs([&] {
+      DbConnection c;
+      c.SetDatabaseName(dbPath);
+      c.Connect();
+      c.Disconnect();
+    }));
+    current.push_back(TimeMs([&] { open(false); }));
+    qv::settings::IniFile().DeleteKey(QStringLiteral("Company Version"), mem.CompanyName);
+    checked.push_back(TimeMs([&] { open(false); }));
+  }
+  TDBTableList list;
+  dm.DefineTables(list);
+  AddSystemTables(list);
+  std::printf("database: %s (%d tables)\n", qPrintable(dbPath), list.Count());
+  std::printf("create school database:           %9.1f ms\n", create);
+  std::printf("bare connect (median of %d):       %9.1f ms\n", kRuns, Median(bare));
+  std::printf("open, up to date (median of %d):   %9.1f ms\n", kRuns, Median(current));
+  std::printf("open with structure check (median): %8.1f ms\n", Median(checked));
+  std::printf("ratio=%.2f\n", Median(checked) / Median(bare));
+  SysMem = nullptr;
+  return 0;
+}
