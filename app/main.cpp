@@ -1,10 +1,15 @@
-// Start-up and shut-down wiring of the program.
+// Start-up and shut-down of the program: the settings object, the translator, the splash window,
+// the title, the windows the modules plug in, the main window with its choice of school and its
+// login, then the message loop.
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <memory>
 
 #include "framework/General.h"
 #include "framework/SysMems.h"
+#include "framework/Translat.h"
+#include "shell/FormRegistry.h"
+#include "shell/kdMain.h"
+#include "shell/kvAbout.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -13,21 +18,33 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
   SetProgramArguments(QApplication::arguments().mid(1));
 
-  // The settings object comes first of all and lives for the whole run.
+  // The settings object comes first of all and lives for the whole run; the translator next, so
+  // every window can translate itself.
   SysMem = new TSysMem(&app);
+  auto* translator = new TTranslator(&app);
+  Q_UNUSED(translator);
+
+  // The splash window closes itself once the start-up handles events again.
+  auto* splash = new TfrmSplash;
+  splash->show();
+  splash->repaint();
+  QApplication::processEvents();
 
   SetAppTitle(DefaultAppTitle);
   QApplication::setApplicationDisplayName(AppTitleWithoutVersion());
 
-  QMainWindow main;
-  main.setObjectName(QStringLiteral("frmMain"));
-  main.setWindowTitle(AppTitleWithoutVersion());
-  auto* label = new QLabel(AppTitle(), &main);
-  label->setAlignment(Qt::AlignCenter);
-  main.setCentralWidget(label);
-  main.resize(800, 600);
-  main.show();
-  const int rc = QApplication::exec();
-  delete SysMem;
+  // The windows of the modules.
+  RegisterShellForms();
+
+  int rc = 0;
+  {
+    auto main = std::make_unique<TfrmMain>();
+    if (main->Startup()) {
+      main->show();
+      rc = QApplication::exec();
+    }
+  }
+  // The application object's children go in reverse order: the translator stores the language,
+  // the settings object its registry values.
   return rc;
 }

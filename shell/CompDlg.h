@@ -1,0 +1,155 @@
+#pragma once
+// The school database dialogs: TCompDlg decides at start-up which school to open, and opens,
+// creates and closes schools for the File menu; TfrmComOpen lists the schools, TfrmComNew adds a
+// school or changes its paths, TfrmSetPath chooses or makes a data folder, TfrmSchPro edits the
+// school's profile (table Company).
+//
+// The ini file's [Company List] holds one key per school name; its value is the data path, ";",
+// and the database path. A school on a database server names the server explicitly in front of
+// its data folder: "host:/folder" or "host/port:/folder" (the folder as this workstation sees
+// it); a data path without a server opens the database file through the embedded engine.
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+#include "framework/DBStructure.h"
+
+class DbConnection;
+class QListWidget;
+class QLineEdit;
+class QCheckBox;
+class QPushButton;
+class QLabel;
+class QTreeView;
+class QFileSystemModel;
+class TfrmComOpen;
+class TfrmComNew;
+
+// One [Company List] entry.
+struct TCompanyEntry {
+  QString DataPath;      // as stored: "/folder", "host:/folder" or "host/port:/folder"
+  QString DatabasePath;  // the file as the server (or this computer) sees it
+  static TCompanyEntry Parse(const QString& value);  // split at the first ";", a final "\" or "/" dropped
+  QString ToString() const { return DataPath + u';' + DatabasePath; }
+};
+// The data path of a folder on a server (host empty: this computer; port 0: the default).
+QString ComposeDataPath(const QString& host, int port, const QString& folder);
+void SplitDataPathParts(const QString& dataPath, QString& host, int& port, QString& folder);
+
+class TCompDlg : public QObject {
+  Q_OBJECT
+ public:
+  explicit TCompDlg(QObject* owner = nullptr);
+
+  DbConnection* IB_Connection = nullptr;
+  bool SingleCompany = false;
+  bool OverwriteDefault = true;
+
+  std::function<void()> OnBeforeStartup, OnBeforeOpen, OnBeforeClose, OnAfterStartup, OnAfterOpen, OnAfterClose;
+  std::function<void(TfrmComOpen*)> OnInitOpenCompanyDlg;
+  std::function<void(TfrmComNew*)> OnInitNewCompanyDlg;
+
+  // The parts a test (or a scripted run) replaces: the two dialogs and the database open. Each
+  // answers like the real one (true for OK / an open database).
+  std::function<bool(bool showStartupBox)> OpenDialog;
+  std::function<bool()> NewDialog;
+  std::function<bool(const QString& dataPath, const QString& databasePath)> OpenDatabase;
+
+  TDBTableList TableList;
+
+  bool Execute();
+  bool NewCompany();
+  bool OpenCompany();
+  bool CloseCompany();
+  bool DoOpen(bool createNew = false);
+  void DoClose(bool closeForms);
+  bool ReadShowStartup() const;
+  bool IsOpen() const;
+  QString RememberedDefault() const { return remembered_; }
+
+ private:
+  void restoreDefault();
+  QString remembered_;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+// The checks and the write of the New / Edit dialog, without the window: an empty answer when
+// saved, else the message (shown by the dialog) and the field it belongs to (1 name, 2 data
+// path, 3 database name).
+struct TNewCompanyResult {
+  QString Error;
+  int Field = 0;
+};
+TNewCompanyResult SaveCompanyEntry(const QString& name, const QString& dataPath, const QString& databasePath,
+                                   bool isNew, bool setDefault);
+
+class TfrmComNew : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TfrmComNew(QWidget* parent = nullptr);
+  QLabel* Label1 = nullptr;
+  QLineEdit* edtCompany = nullptr;
+  QLineEdit* edtServer = nullptr;  // host of a database server, empty for this computer
+  QLineEdit* edtPort = nullptr;
+  QLineEdit* edtDataPath = nullptr;
+  QPushButton* btnDataPath = nullptr;
+  QLineEdit* edtDatabase = nullptr;
+  QPushButton* btnSave = nullptr;
+  QPushButton* btnCancel = nullptr;
+  bool SetDefault = false;
+
+  void SetEntry(const QString& name, const TCompanyEntry& entry);  // edit mode
+  QString DataPath() const;
+  void btnDataPathClick();
+  void edtDatabaseExit();
+  void btnSaveClick();
+};
+
+class TfrmComOpen : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TfrmComOpen(QWidget* parent = nullptr);
+  QListWidget* lstCompany = nullptr;
+  QLineEdit* edtPath = nullptr;
+  QCheckBox* chkTogalStartup = nullptr;
+  QPushButton* btnOk = nullptr;
+  QPushButton* btnCancel = nullptr;
+  std::function<void(TfrmComNew*)> OnInitNew;
+
+  void LoadList();
+  void CreateNew();
+  void ChangePath();
+  void Remove();
+  void btnOkClick(bool close);
+
+ protected:
+  void done(int r) override;
+};
+
+class TfrmSetPath : public QDialog {
+  Q_OBJECT
+ public:
+  TfrmSetPath(const QString& start, const QString& proposedName, QWidget* parent = nullptr);
+  ~TfrmSetPath() override;
+  QTreeView* tvFolders = nullptr;
+  QLabel* lblPath = nullptr;
+  QString Folder() const;
+  void NewPath();
+  void RemovePath();
+
+ private:
+  QFileSystemModel* model_ = nullptr;
+  QString proposed_;
+  QString savedCwd_;
+};
+
+bool ShowNewCompanyDlg(bool setDefault, QString& name, QString& databasePath, QString& dataPath,
+                       const std::function<void(TfrmComNew*)>& onInit);
+bool ShowOpenCompanyDlg(bool showStartupBox, const std::function<void(TfrmComNew*)>& onInitNew,
+                        const std::function<void(TfrmComOpen*)>& onInitOpen);
+
+// School Profile: the school's row of table Company; afterwards the profile is read again into
+// SysMem.
+void ShowSchoolProfile(DbConnection& db);
+void ReloadCompanyInfo(DbConnection& db);

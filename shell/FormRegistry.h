@@ -1,0 +1,42 @@
+#pragma once
+// How the module libraries plug their windows into the main window.
+//
+// The main window's menu (kdMenuDef) names every window of the system, but the shell knows none
+// of their classes: a module registers, at start-up, a factory per window under the window's own
+// name (which is also its menu item's name and the form name of its rights rows), and a command
+// for an item that does more than open a window. A menu item whose window or command nobody has
+// registered stays in the menu, disabled.
+//
+//   // records/RegisterForms.cpp
+//   void RegisterRecordsForms() {
+//     RegisterFormClass(QStringLiteral("frmStu"), [](QWidget* owner) { return new TfrmStu(owner); });
+//   }
+//   // app/main.cpp, before the main window is created:
+//   RegisterShellForms();
+//   RegisterRecordsForms();
+//
+// Registration goes through a function the program's main() calls (not a static object in the
+// module), so the linker keeps every registered window.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "framework/FormFuc.h"
+
+// The window of this name is created by the factory (ShowForm / ShowFormModal pass the owner).
+// A later registration under the same name replaces the earlier one.
+void RegisterFormClass(const QString& formName, FormFactory factory);
+void UnregisterFormClass(const QString& formName);
+// The factory registered under the name (any case), or an empty one.
+FormFactory FindFormClass(const QString& formName);
+bool FormClassRegistered(const QString& formName);
+QStringList RegisteredFormClasses();
+
+// A command for a menu item (by the item's name): runs instead of opening a window, e.g. the
+// audit log or the report-format import and export. The main window's own commands need none.
+using MenuCommand = std::function<void()>;
+void RegisterMenuCommand(const QString& itemName, MenuCommand command);
+MenuCommand FindMenuCommand(const QString& itemName);
+
+// The shell's own windows (System Configuration, the about box); main() calls it first.
+void RegisterShellForms();

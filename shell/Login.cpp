@@ -1,0 +1,201 @@
+#include "Login.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "framework/Dialogs.h"
+#include "framework/FormFuc.h"
+#include "framework/PasswordHash.h"
+#include "framework/SysMems.h"
+#include "framework/Translat.h"
+#include "platform/db/Connection.h"
+
+namespace {
+TLoginPrompt& promptHook() {
+  static TLoginPrompt hook;
+  return hook;
+}
+
+// Upper case as the name is typed.
+class UpperValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    input = input.toUpper();
+    return Acceptable;
+  }
+};
+
+// One login window for the whole of one login (its edits are emptied after a failure).
+class Prompter {
+ public:
+  explicit Prompter(const QString& caption) : caption_(caption) {}
+  bool Ask(TLoginEntry& entry) {
+    ++attempt_;
+    if (promptHook()) return promptHook()(caption_, attempt_, entry);
+    if (!dlg_) {
+      dlg_ = std::make_unique<TfrmLogin>();
+      dlg_->setWindowTitle(caption_);
+    }
+    dlg_->edtName->clear();
+    dlg_->edtPasswd->clear();
+    if (dlg_->exec() != QDialog::Accepted) return false;
+    entry.Name = dlg_->edtName->text().toUpper();
+    entry.Password = dlg_->edtPasswd->text();
+    entry.Date = dlg_->dtpDate->date();
+    return true;
+  }
+
+ private:
+  QString caption_;
+  int attempt_ = 0;
+  std::unique_ptr<TfrmLogin> dlg_;
+};
+}  // namespace
+
+void SetLoginPromptHook(TLoginPrompt hook) { promptHook() = std::move(hook); }
+
+TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmLogin"));
+  setWindowTitle(QStringLiteral("Login"));
+  edtName = new QLineEdit(this);
+  edtName->setObjectName(QStringLiteral("edtName"));
+  edtName->setValidator(new UpperValidator(edtName));
+  edtName->setMaxLength(10);
+  edtPasswd = new QLineEdit(this);
+  edtPasswd->setObjectName(QStringLiteral("edtPasswd"));
+  edtPasswd->setEchoMode(QLineEdit::Password);
+  dtpDate = new QDateEdit(QDate::currentDate(), this);
+  dtpDate->setObjectName(QStringLiteral("dtpDate"));
+  dtpDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+  dtpDate->setCalendarPopup(true);
+  btnOk = new QPushButton(QStringLiteral("&Ok"), this);
+  btnOk->setObjectName(QStringLiteral("btnOk"));
+  btnOk->setDefault(true);
+  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  connect(btnOk, &QPushButton::clicked, this, &TfrmLogin::btnOkClick);
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("User ID"), edtName);
+  form->addRow(QStringLiteral("Password"), edtPasswd);
+  form->addRow(QStringLiteral("Today Date"), dtpDate);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btnOk);
+  buttons->addWidget(btnCancel);
+  auto* lay = new QVBoxLayout(this);
+  lay->addLayout(form);
+  lay->addLayout(buttons);
+}
+
+void TfrmLogin::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  TranslateForm(this);
+  edtName->setFocus();
+}
+
+void TfrmLogin::btnOkClick() {
+  if (edtName->text().trimmed().isEmpty()) {
+    edtName->setFocus();
+    return;
+  }
+  if (edtPasswd->text().trimmed().isEmpty()) {
+    edtPasswd->setFocus();
+    return;
+  }
+  accept();
+}
+
+bool LoginPasswordMatches(const QString& typed, const QString& stored, bool* legacy) {
+  if (legacy) *legacy = false;
+  if (stored.isEmpty() || typed.isEmpty()) return false;
+  if (PasswordHash::IsHash(stored)) return PasswordHash::Verify(typed, stored);
+  if (legacy) *legacy = true;
+  return PasswordHash::ConstantTimeEquals(typed.toUtf8(), stored.toUtf8());
+}
+
+bool LoginUser(DbConnection& connection) {
+  // The database account is never a login of its own here, and never written into Users: the
+  // embedded engine has none, and a server's account only opens the database. With the login
+  // mode 1 the account the server accepted at the open is the application user.
+  const bool accountLogin = SysMem && SysMem->LoginMode == 1 && connection.Target().IsRemote();
+  if (accountLogin) {
+    const QString account = connection.UserName().trimmed().toUpper();
+    const QVariant sup =
+        connection.Scalar(QStringLiteral("SELECT Supervisor FROM Users WHERE Code = ?"), {account});
+    SysMem->UserCode = SysMem->ServiceUser ? ServiceUserCode : account;
+    SysMem->Supervisor = !SysMem->ServiceUser && sup.isValid() && sup.toInt() != 0;
+    return true;
+  }
+
+  Prompter prompt(QStringLiteral("Login"));
+  int failures = 0;
+  for (;;) {
+    TLoginEntry entry;
+    if (!prompt.Ask(entry)) return false;
+    const QString name = entry.Name.trimmed().toUpper();
+    const QString typed = entry.Password.trimmed();
+    QString accepted;
+    bool service = false, supervisor = false;
+    if (name.startsWith(u':') && CheckServicePassword(name, typed)) {
+      accepted = ServiceUserCode;
+      service = true;
+    } else if (!name.isEmpty()) {
+      QSqlQuery q = connection.Execute(QStringLiteral("SELECT Passwd, Supervisor FROM Users WHERE Code = ?"), {name});
+      if (q.next()) {
+        bool legacy = false;
+        if (LoginPasswordMatches(typed, q.value(0).toString(), &legacy)) {
+          accepted = name;
+          supervisor = q.value(1).toInt() != 0;
+          if (legacy)
+            connection.ExecuteNonQuery(QStringLiteral("UPDATE Users SET Passwd = ? WHERE Code = ?"),
+                                       {PasswordHash::Hash(typed), name});
+        }
+      }
+    }
+    if (accepted.isEmpty()) {
+      if (++failures >= 3) {
+        ShowWarning(QStringLiteral("Access Denied !"));
+        return false;
+      }
+      ShowWarning(QStringLiteral("Login Failed !"));
+      continue;
+    }
+    if (SysMem) {
+      SysMem->WorkDate = entry.Date;
+      SysMem->UserCode = accepted;
+      SysMem->ServiceUser = service;
+      SysMem->Supervisor = supervisor;
+    }
+    return true;
+  }
+}
+
+bool AskDatabaseLogin(const QString& defaultUser, const QString& defaultPassword, QString& userName,
+                      QString& password) {
+  userName.clear();
+  password.clear();
+  Prompter prompt(QStringLiteral("Login*"));
+  TLoginEntry entry;
+  if (!prompt.Ask(entry)) return false;
+  const QString typed = entry.Password.trimmed();
+  if (SysMem) SysMem->WorkDate = entry.Date;
+  if (entry.Name.trimmed().startsWith(u':') && CheckServicePassword(entry.Name.trimmed(), typed)) {
+    userName = defaultUser;
+    password = defaultPassword;
+    if (SysMem) SysMem->ServiceUser = true;
+    return true;
+  }
+  userName = entry.Name.trimmed();
+  password = typed;
+  if (SysMem) SysMem->ServiceUser = false;
+  return true;
+}

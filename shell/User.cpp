@@ -1,0 +1,358 @@
+#include "User.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "UsrRight.h"
+#include "framework/Dialogs.h"
+#include "framework/SysMems.h"
+#include "framework/Translat.h"
+#include "platform/db/Connection.h"
+
+namespace {
+class UpperValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    input = input.toUpper();
+    return Acceptable;
+  }
+};
+QLineEdit* upperEdit(QWidget* parent, const char* name, int maxLen) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QLatin1String(name));
+  e->setValidator(new UpperValidator(e));
+  e->setMaxLength(maxLen);
+  return e;
+}
+}  // namespace
+
+TfrmUser::TfrmUser(DbConnection& db, const QList<TFormRights>& grantable, QWidget* parent)
+    : QDialog(parent), dm_(db), grantable_(grantable) {
+  setObjectName(QStringLiteral("frmUser"));
+  setWindowTitle(QStringLiteral("Setup User"));
+  pgc = new QTabWidget(this);
+
+  auto* users = new QWidget;
+  users->setObjectName(QStringLiteral("tabUsers"));
+  lstUsers = new QListWidget(users);
+  lstUsers->setObjectName(QStringLiteral("lstUsers"));
+  edtCode = upperEdit(users, "edtCode", 10);
+  edtName = new QLineEdit(users);
+  edtName->setObjectName(QStringLiteral("edtName"));
+  edtName->setMaxLength(70);
+  edtPasswd = new QLineEdit(users);
+  edtPasswd->setObjectName(QStringLiteral("edtPasswd"));
+  edtPasswd->setEchoMode(QLineEdit::Password);
+  edtConfirm = new QLineEdit(users);
+  edtConfirm->setObjectName(QStringLiteral("edtConfirm"));
+  edtConfirm->setEchoMode(QLineEdit::Password);
+  chkSupervisor = new QCheckBox(QStringLiteral("Supervisor"), users);
+  chkSupervisor->setObjectName(QStringLiteral("chkSupervisor"));
+  cboGroup = new QComboBox(users);
+  cboGroup->setObjectName(QStringLiteral("cboGroup"));
+  btnGrpDefault = new QPushButton(QStringLiteral("Group Default"), users);
+  btnGrpDefault->setObjectName(QStringLiteral("btnGrpDefault"));
+  auto* uf = new QFormLayout;
+  uf->addRow(QStringLiteral("User"), edtCode);
+  uf->addRow(QStringLiteral("Name"), edtName);
+  uf->addRow(QStringLiteral("Password"), edtPasswd);
+  uf->addRow(QStringLiteral("Confirm Password"), edtConfirm);
+  uf->addRow(QString(), chkSupervisor);
+  uf->addRow(QStringLiteral("Group"), cboGroup);
+  uf->addRow(QString(), btnGrpDefault);
+  auto* ul = new QHBoxLayout(users);
+  ul->addWidget(lstUsers, 1);
+  ul->addLayout(uf, 2);
+  pgc->addTab(users, QStringLiteral("Users"));
+
+  auto* groups = new QWidget;
+  groups->setObjectName(QStringLiteral("tabGroups"));
+  lstGroups = new QListWidget(groups);
+  lstGroups->setObjectName(QStringLiteral("lstGroups"));
+  edtGrpCode = upperEdit(groups, "edtGrpCode", 8);
+  edtDescription = new QLineEdit(groups);
+  edtDescription->setObjectName(QStringLiteral("edtDescription"));
+  edtDescription->setMaxLength(30);
+  auto* gf = new QFormLayout;
+  gf->addRow(QStringLiteral("Group"), edtGrpCode);
+  gf->addRow(QStringLiteral("Description"), edtDescription);
+  auto* gl = new QHBoxLayout(groups);
+  gl->addWidget(lstGroups, 1);
+  gl->addLayout(gf, 2);
+  pgc->addTab(groups, QStringLiteral("Groups"));
+
+  auto button = [this](const char* name, const QString& text) {
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+  };
+  btnInsert = button("btnInsert", QStringLiteral("Insert"));
+  btnEdit = button("btnEdit", QStringLiteral("Edit"));
+  btnDelete = button("btnDelete", QStringLiteral("Delete"));
+  btnPost = button("btnPost", QStringLiteral("Post"));
+  btnCancelEdit = button("btnCancelEdit", QStringLiteral("Cancel"));
+  sBtnClose = button("sBtnClose", QStringLiteral("Close"));
+  auto* nav = new QHBoxLayout;
+  for (QPushButton* b : {btnInsert, btnEdit, btnDelete, btnPost, btnCancelEdit}) nav->addWidget(b);
+  nav->addStretch();
+  nav->addWidget(sBtnClose);
+
+  Rights = new TRightsPanel(QStringLiteral("Available Rights"), QStringLiteral("Granted Rights"), this);
+
+  auto* lay = new QVBoxLayout(this);
+  lay->addLayout(nav);
+  lay->addWidget(pgc);
+  lay->addWidget(Rights, 1);
+  resize(720, 640);
+
+  connect(btnInsert, &QPushButton::clicked, this, &TfrmUser::Insert);
+  connect(btnEdit, &QPushButton::clicked, this, &TfrmUser::Edit);
+  connect(btnDelete, &QPushButton::clicked, this, &TfrmUser::Delete);
+  connect(btnPost, &QPushButton::clicked, this, [this] { Post(); });
+  connect(btnCancelEdit, &QPushButton::clicked, this, &TfrmUser::Cancel);
+  connect(sBtnClose, &QPushButton::clicked, this, &QDialog::close);
+  connect(btnGrpDefault, &QPushButton::clicked, this, &TfrmUser::ApplyGroup);
+  connect(cboGroup, &QComboBox::currentTextChanged, this, [this](const QString& g) {
+    if (editing_ && !loading_ && !g.trimmed().isEmpty()) ApplyGroup();
+  });
+  connect(chkSupervisor, &QCheckBox::toggled, this, [this](bool on) {
+    if (editing_ && !loading_ && on) {
+      cboGroup->setCurrentText(QString());
+      Rights->ClearGranted();
+    }
+  });
+  connect(lstUsers, &QListWidget::currentRowChanged, this, [this] { showCurrent(); });
+  connect(lstGroups, &QListWidget::currentRowChanged, this, [this] { showCurrent(); });
+  connect(pgc, &QTabWidget::currentChanged, this, [this] { showCurrent(); });
+  reload();
+}
+
+bool TfrmUser::UsersPage() const { return pgc->currentIndex() == 0; }
+
+QSet<QString> TfrmUser::grantableNames() const {
+  QSet<QString> s;
+  for (const TFormRights& r : grantable_) s.insert(r.FormName);
+  return s;
+}
+
+void TfrmUser::reload(const QString& selectUser, const QString& selectGroup) {
+  loading_ = true;
+  const QString curUser = selectUser.isEmpty() && lstUsers->currentItem() ? lstUsers->currentItem()->text() : selectUser;
+  const QString curGroup =
+      selectGroup.isEmpty() && lstGroups->currentItem() ? lstGroups->currentItem()->text() : selectGroup;
+  lstUsers->clear();
+  lstGroups->clear();
+  cboGroup->clear();
+  cboGroup->addItem(QString());
+  for (const TUserRow& u : dm_.Users()) lstUsers->addItem(u.Code);
+  for (const TGroupRow& g : dm_.Groups()) {
+    lstGroups->addItem(g.Code);
+    cboGroup->addItem(g.Code);
+  }
+  auto select = [](QListWidget* l, const QString& text) {
+    const auto found = l->findItems(text, Qt::MatchExactly);
+    l->setCurrentRow(found.isEmpty() ? (l->count() ? 0 : -1) : l->row(found.first()));
+  };
+  select(lstUsers, curUser);
+  select(lstGroups, curGroup);
+  loading_ = false;
+  showCurrent();
+}
+
+void TfrmUser::showCurrent() {
+  if (editing_) return;
+  loading_ = true;
+  QList<TRightsPanel::Entry> entries;
+  for (const TFormRights& r : grantable_) entries.append({r.FormName, r.Text});
+  if (UsersPage()) {
+    const auto row = lstUsers->currentItem() ? dm_.FindUser(lstUsers->currentItem()->text()) : std::nullopt;
+    edtCode->setText(row ? row->Code : QString());
+    edtName->setText(row ? row->Name : QString());
+    edtPasswd->clear();
+    edtConfirm->clear();
+    chkSupervisor->setChecked(row && row->Supervisor);
+    cboGroup->setCurrentText(row ? row->Group : QString());
+    Rights->Load(entries, row ? dm_.UserRights(row->Code) : TRightsMap{});
+  } else {
+    QString code = lstGroups->currentItem() ? lstGroups->currentItem()->text() : QString();
+    QString desc;
+    for (const TGroupRow& g : dm_.Groups())
+      if (g.Code == code) desc = g.Description;
+    edtGrpCode->setText(code);
+    edtDescription->setText(desc);
+    Rights->Load(entries, code.isEmpty() ? TRightsMap{} : dm_.GroupRights(code));
+  }
+  loading_ = false;
+  setEditMode();
+}
+
+void TfrmUser::setEditMode() {
+  pgc->tabBar()->setEnabled(!editing_);
+  lstUsers->setEnabled(!editing_);
+  lstGroups->setEnabled(!editing_);
+  Rights->SetEditable(editing_);
+  for (QWidget* w : {static_cast<QWidget*>(edtName), static_cast<QWidget*>(edtPasswd), static_cast<QWidget*>(edtConfirm),
+                     static_cast<QWidget*>(chkSupervisor), static_cast<QWidget*>(cboGroup),
+                     static_cast<QWidget*>(edtDescription)})
+    w->setEnabled(editing_);
+  edtCode->setEnabled(editing_ && inserting_);
+  edtGrpCode->setEnabled(editing_ && inserting_);
+  btnGrpDefault->setVisible(UsersPage());
+  btnGrpDefault->setEnabled(editing_);
+  btnInsert->setEnabled(!editing_);
+  btnEdit->setEnabled(!editing_);
+  btnDelete->setEnabled(!editing_);
+  btnPost->setEnabled(editing_);
+  btnCancelEdit->setEnabled(editing_);
+  if (editing_) {
+    QLineEdit* first = UsersPage() ? (inserting_ ? edtCode : edtName) : (inserting_ ? edtGrpCode : edtDescription);
+    first->setFocus();
+  }
+}
+
+void TfrmUser::Insert() {
+  editing_ = inserting_ = true;
+  groupApplied_ = false;
+  loading_ = true;
+  QList<TRightsPanel::Entry> entries;
+  for (const TFormRights& r : grantable_) entries.append({r.FormName, r.Text});
+  if (UsersPage()) {
+    edtCode->clear();
+    edtName->clear();
+    edtPasswd->clear();
+    edtConfirm->clear();
+    chkSupervisor->setChecked(false);
+    cboGroup->setCurrentText(QString());
+  } else {
+    edtGrpCode->clear();
+    edtDescription->clear();
+  }
+  Rights->Load(entries, {});
+  loading_ = false;
+  setEditMode();
+}
+
+void TfrmUser::Edit() {
+  if (UsersPage() ? !lstUsers->currentItem() : !lstGroups->currentItem()) return;
+  editing_ = true;
+  inserting_ = false;
+  groupApplied_ = false;
+  setEditMode();
+}
+
+void TfrmUser::ApplyGroup() {
+  if (!editing_ || !UsersPage()) return;
+  const QString group = cboGroup->currentText().trimmed().toUpper();
+  if (group.isEmpty()) return;
+  QList<TRightsPanel::Entry> entries;
+  for (const TFormRights& r : grantable_) entries.append({r.FormName, r.Text});
+  // Only the list changes here; the user's stored rows are replaced when the record is posted.
+  Rights->Load(entries, dm_.GroupRights(group));
+  groupApplied_ = true;
+}
+
+bool TfrmUser::Post() {
+  if (!editing_) return true;
+  try {
+    if (UsersPage()) {
+      TUserRow row;
+      row.Code = edtCode->text().trimmed().toUpper();
+      row.Name = edtName->text();
+      row.Supervisor = chkSupervisor->isChecked();
+      row.Group = row.Supervisor ? QString() : cboGroup->currentText().trimmed().toUpper();
+      std::optional<QString> password;
+      const QString typed = edtPasswd->text().trimmed();
+      if (!typed.isEmpty()) {
+        if (typed != edtConfirm->text().trimmed()) {
+          ShowError(QStringLiteral("Cannot Confirm Password !"));
+          return false;
+        }
+        password = typed;
+      }
+      if (row.Supervisor) Rights->ClearGranted();
+      dm_.SaveUser(row, inserting_, password, grantableNames(), Rights->Granted(), groupApplied_);
+      editing_ = inserting_ = groupApplied_ = false;
+      reload(row.Code, {});
+    } else {
+      TGroupRow row{edtGrpCode->text().trimmed().toUpper(), edtDescription->text()};
+      dm_.SaveGroup(row, inserting_, Rights->Granted());
+      editing_ = inserting_ = false;
+      reload({}, row.Code);
+    }
+    return true;
+  } catch (const EQuorvelError& e) {
+    ShowError(e.Message());
+    return false;
+  }
+}
+
+void TfrmUser::Cancel() {
+  editing_ = inserting_ = groupApplied_ = false;
+  showCurrent();
+}
+
+void TfrmUser::Delete() {
+  if (editing_) return;
+  try {
+    if (UsersPage()) {
+      if (!lstUsers->currentItem() || !AskYesNo(QStringLiteral("Delete Record ?"))) return;
+      dm_.DeleteUser(lstUsers->currentItem()->text());
+    } else {
+      if (!lstGroups->currentItem()) return;
+      const QString code = lstGroups->currentItem()->text();
+      dm_.DeleteGroup(code);  // refused while a user belongs to it
+    }
+    reload();
+  } catch (const EQuorvelError& e) {
+    if (e.Message().endsWith(QStringLiteral("Already In Used.")))
+      ShowInfo(e.Message());
+    else
+      ShowError(e.Message());
+  }
+}
+
+void TfrmUser::closeEvent(QCloseEvent* e) {
+  if (editing_) {
+    if (AskYesNo(QStringLiteral("Save Changes ?"))) {
+      if (!Post()) {
+        e->ignore();
+        return;
+      }
+    } else {
+      Cancel();
+    }
+  }
+  QDialog::closeEvent(e);
+}
+
+void TfrmUser::reject() {
+  if (editing_) {
+    if (AskYesNo(QStringLiteral("Save Changes ?"))) {
+      if (!Post()) return;
+    } else {
+      Cancel();
+    }
+  }
+  QDialog::reject();
+}
+
+void ShowUserSetup(DbConnection& db, const QWidget* mainMenu) {
+  if (!SysMem || !(SysMem->Supervisor || SysMem->ServiceUser)) {
+    ShowInfo(QStringLiteral("Access Denied ! You Must Be A Supervisor To Setup User Account."));
+    return;
+  }
+  TfrmUser dlg(db, mainMenu ? CollectFormRights(mainMenu) : QList<TFormRights>{});
+  TranslateForm(&dlg);
+  dlg.exec();
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The users and groups dialog "Setup User" (Setup > User Account): users with their password,
+// supervisor flag and group, groups, and the per-window rights of either, granted from the list
+// of the main menu's grantable windows.
+#include <QDialog>
+#include <QList>
+
+#include "MenuRights.h"
+#include "kdUserDm.h"
+
+class QTabWidget;
+class QListWidget;
+class QLineEdit;
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class TRightsPanel;
+
+class TfrmUser : public QDialog {
+  Q_OBJECT
+ public:
+  TfrmUser(DbConnection& db, const QList<TFormRights>& grantable, QWidget* parent = nullptr);
+
+  QTabWidget* pgc = nullptr;
+  // Users page
+  QListWidget* lstUsers = nullptr;
+  QLineEdit* edtCode = nullptr;
+  QLineEdit* edtName = nullptr;
+  QLineEdit* edtPasswd = nullptr;
+  QLineEdit* edtConfirm = nullptr;
+  QCheckBox* chkSupervisor = nullptr;
+  QComboBox* cboGroup = nullptr;
+  QPushButton* btnGrpDefault = nullptr;
+  // Groups page
+  QListWidget* lstGroups = nullptr;
+  QLineEdit* edtGrpCode = nullptr;
+  QLineEdit* edtDescription = nullptr;
+  // Navigator
+  QPushButton* btnInsert = nullptr;
+  QPushButton* btnEdit = nullptr;
+  QPushButton* btnDelete = nullptr;
+  QPushButton* btnPost = nullptr;
+  QPushButton* btnCancelEdit = nullptr;
+  QPushButton* sBtnClose = nullptr;
+  TRightsPanel* Rights = nullptr;
+
+  bool Editing() const { return editing_; }
+  bool UsersPage() const;
+  void Insert();
+  void Edit();
+  bool Post();  // false when refused (the message has been shown)
+  void Cancel();
+  void Delete();
+  void ApplyGroup();  // "Group Default" and choosing a group
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void reject() override;
+
+ private:
+  void reload(const QString& selectUser = {}, const QString& selectGroup = {});
+  void showCurrent();
+  void setEditMode();
+  QSet<QString> grantableNames() const;
+
+  TdmUser dm_;
+  QList<TFormRights> grantable_;
+  bool editing_ = false, inserting_ = false, groupApplied_ = false, loading_ = false;
+};
+
+// Setup > User Account: supervisors and the service user only.
+void ShowUserSetup(DbConnection& db, const QWidget* mainMenu);

@@ -1,0 +1,285 @@
+#include "kdCnf.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "framework/Dialogs.h"
+#include "framework/Translat.h"
+#include "platform/data/Errors.h"
+#include "platform/settings/SettingsStore.h"
+
+namespace {
+enum class Kind { Date, Check, Port, Time, Upper, Lines, Text };
+struct CnfField {
+  const char* Page;
+  const char* Caption;
+  const char* Field;
+  Kind K;
+};
+constexpr CnfField kFields[] = {
+    {"Default", "Semester 1 Starting Date", "STDATE1", Kind::Date},
+    {"Default", "Semester 1 Ending Date", "ENDATE1", Kind::Date},
+    {"Default", "Semester 2 Starting Date", "STDATE2", Kind::Date},
+    {"Default", "Semester 2 Ending Date", "ENDATE2", Kind::Date},
+    {"Default", "Enable Security Check", "SECUCHK", Kind::Check},
+    {"Default", "Next Year Starting Date", "STDATENY", Kind::Date},
+    {"Default", "COM Port", "COMPORT", Kind::Port},
+    {"Default", "Touch n GO", "TOUCHNGO", Kind::Check},
+    {"Default", "Morning Class Time IN", "TIMEI_MOR", Kind::Time},
+    {"Default", "Afternoon Class Time IN", "TIMEI_AFN", Kind::Time},
+    {"Default", "Enable Attendance Initial", "ABSINIT", Kind::Check},
+    {"Default", "Starting ID for New Student", "NEWSTUID", Kind::Upper},
+    {"Default", "Report Line", "REPLINE", Kind::Lines},
+    {"Default", "Online Student Absent Enquiry", "ABS2WEB", Kind::Check},
+    {"Ranking", "Closing Semester 1", "CLOSESM1", Kind::Check},
+    {"Ranking", "Closing Test 1", "CLOSETS1", Kind::Check},
+    {"Ranking", "Closing Test 2", "CLOSETS2", Kind::Check},
+    {"Ranking", "Closing Test 3", "CLOSETS3", Kind::Check},
+    {"Ranking", "Closing Test 4", "CLOSETS4", Kind::Check},
+    {"Ranking", "Closing Test 5", "CLOSETS5", Kind::Check},
+    {"Ranking", "Closing Test 6", "CLOSETS6", Kind::Check},
+    {"Bio-Clock", "BioClock IP (Tch)", "BCIPADDR", Kind::Text},
+    {"Bio-Clock", "BioClock IP (Stu) 1", "BCIPADDRS", Kind::Text},
+    {"Bio-Clock", "2", "BCIPADDRS2", Kind::Text},
+    {"Bio-Clock", "3", "BCIPADDRS3", Kind::Text},
+    {"Bio-Clock", "4", "BCIPADDRS4", Kind::Text},
+    {"Bio-Clock", "5", "BCIPADDRS5", Kind::Text},
+    {"Bio-Clock", "Teacher (TFT)", "BCIPADDRT", Kind::Text},
+    {"Bio-Clock", "ZKTeco Face ID unit", "BCFACEID", Kind::Check},
+    {"Tessarine", "Student Absent", "TESSARS", Kind::Check},
+    {"Tessarine", "Teacher Master", "TESSTCH", Kind::Check},
+    {"Tessarine", "Student Master (Include family info update @Parent)", "TESSSTU", Kind::Check},
+};
+const char* const kPages[] = {"Default", "Ranking", "Bio-Clock", "Background", "Tessarine"};
+const QString kReg = QStringLiteral("Default");
+}  // namespace
+
+TBackground TBackground::Read() {
+  qv::settings::RegistryKey reg;
+  return {reg.ReadString(kReg, QStringLiteral("BackGroundImage"), QStringLiteral("background.jpg")),
+          reg.ReadInteger(kReg, QStringLiteral("BackGroundImageStyle"), 0)};
+}
+
+TfrmCnf::TfrmCnf(DbConnection& db, QWidget* parent) : QDialog(parent), dm_(std::make_unique<TdmCnf>(db)) {
+  setObjectName(QStringLiteral("frmCnf"));
+  setWindowTitle(QStringLiteral("System Configuration"));
+  pgc = new QTabWidget(this);
+  QHash<QString, QFormLayout*> forms;
+  for (const char* page : kPages) {
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("tab") + QString::fromLatin1(page).remove(u'-'));
+    auto* f = new QFormLayout(w);
+    forms.insert(QLatin1String(page), f);
+    pgc->addTab(w, QLatin1String(page));
+  }
+  for (const CnfField& def : kFields) {
+    const QString field = QLatin1String(def.Field), caption = QString::fromUtf8(def.Caption);
+    QWidget* control = nullptr;
+    switch (def.K) {
+      case Kind::Check: {
+        auto* c = new QCheckBox(caption);
+        connect(c, &QCheckBox::toggled, this, [this, field](bool on) {
+          if (!loading_) dm_->SetValue(field, on ? 1 : 0);
+        });
+        forms[QLatin1String(def.Page)]->addRow(QString(), c);
+        control = c;
+        break;
+      }
+      case Kind::Port: {
+        auto* c = new QComboBox;
+        c->addItems({QString(), QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("KEYB")});
+        connect(c, &QComboBox::currentTextChanged, this, [this, field](const QString& t) {
+          if (!loading_) dm_->SetValue(field, t);
+        });
+        control = c;
+        break;
+      }
+      case Kind::Date: {
+        auto* e = new QLineEdit;
+        e->setInputMask(QStringLiteral("99/99/9999;_"));
+        e->setMaximumWidth(110);
+        connect(e, &QLineEdit::editingFinished, this, [this, e, field] {
+          if (loading_) return;
+          const QString text = e->text();
+          QDate d;
+          if (text.contains(QRegularExpression(QStringLiteral("\\d")))) {
+            d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+            if (!d.isValid()) {
+              ShowError(QStringLiteral("Invalid Date !"));
+              e->setFocus();
+              return;
+            }
+          }
+          const QString err = dm_->SetValue(field, d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)));
+          if (!err.isEmpty()) {
+            ShowError(err);
+            const QDate old = dm_->Value(field).toDate();
+            loading_ = true;
+            e->setText(old.isValid() ? old.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+            loading_ = false;
+            e->setFocus();
+          }
+        });
+        control = e;
+        break;
+      }
+      default: {
+        auto* e = new QLineEdit;
+        if (def.K == Kind::Time) e->setInputMask(QStringLiteral("99:99 >AA;_"));
+        if (def.K == Kind::Upper) {
+          e->setMaxLength(10);
+          connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+            const int pos = e->cursorPosition();
+            e->setText(t.toUpper());
+            e->setCursorPosition(pos);
+          });
+        }
+        if (def.K == Kind::Lines) {
+          e->setValidator(new QIntValidator(0, 99, e));
+          e->setMaxLength(2);
+        }
+        if (def.K == Kind::Text) e->setMaxLength(20);
+        connect(e, &QLineEdit::textChanged, this, [this, e, field, k = def.K] {
+          if (loading_) return;
+          if (k == Kind::Lines)
+            dm_->SetValue(field, e->text().isEmpty() ? QVariant() : QVariant(e->text().toInt()));
+          else
+            dm_->SetValue(field, e->text());
+        });
+        control = e;
+        break;
+      }
+    }
+    control->setObjectName(QStringLiteral("ctl") + field);
+    if (def.K != Kind::Check) forms[QLatin1String(def.Page)]->addRow(caption, control);
+    controls_.insert(field, control);
+  }
+
+  // Background
+  cboBgImg = new QComboBox;
+  cboBgImg->setObjectName(QStringLiteral("cboBgImg"));
+  cboBgImg->setEditable(true);
+  cboBgImg->setMinimumWidth(300);
+  auto* btnBg = new QToolButton;
+  btnBg->setText(QStringLiteral("..."));
+  connect(btnBg, &QToolButton::clicked, this, &TfrmCnf::cboBgImgCustomDlg);
+  auto* bgRow = new QHBoxLayout;
+  bgRow->addWidget(cboBgImg, 1);
+  bgRow->addWidget(btnBg);
+  auto* grpStyle = new QGroupBox(QStringLiteral("Style"));
+  auto* grid = new QGridLayout(grpStyle);
+  rgStyle = new QButtonGroup(this);
+  const char* styles[] = {"Normal", "Center", "Stretch", "Tile", "Proportional"};
+  for (int i = 0; i < 5; ++i) {
+    auto* r = new QRadioButton(QLatin1String(styles[i]), grpStyle);
+    rgStyle->addButton(r, i);
+    grid->addWidget(r, i / 3, i % 3);
+  }
+  forms[QStringLiteral("Background")]->addRow(QStringLiteral("Background Image"), bgRow);
+  forms[QStringLiteral("Background")]->addRow(grpStyle);
+  {
+    qv::settings::RegistryKey reg;
+    cboBgImg->setEditText(reg.ReadString(kReg, QStringLiteral("BackGroundImage"), QString()));
+    const int style = reg.ReadInteger(kReg, QStringLiteral("BackGroundImageStyle"), 0);
+    if (auto* b = rgStyle->button(style)) b->setChecked(true);
+  }
+
+  btnSave = new QPushButton(QStringLiteral("&Save"), this);
+  btnSave->setObjectName(QStringLiteral("btnSave"));
+  btnSave->setDefault(true);
+  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnCancel->setAutoDefault(false);
+  connect(btnSave, &QPushButton::clicked, this, &TfrmCnf::btnSaveClick);
+  connect(btnCancel, &QPushButton::clicked, this, &TfrmCnf::btnCancelClick);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btnSave);
+  buttons->addWidget(btnCancel);
+  auto* lay = new QVBoxLayout(this);
+  lay->addWidget(pgc);
+  lay->addLayout(buttons);
+  showValues();
+  pgc->setCurrentIndex(0);
+}
+
+TfrmCnf::~TfrmCnf() = default;
+
+void TfrmCnf::showValues() {
+  loading_ = true;
+  for (const CnfField& def : kFields) {
+    const QString field = QLatin1String(def.Field);
+    const QVariant v = dm_->Value(field);
+    QWidget* c = controls_.value(field);
+    if (auto* chk = qobject_cast<QCheckBox*>(c))
+      chk->setChecked(v.toInt() == 1);
+    else if (auto* cbo = qobject_cast<QComboBox*>(c))
+      cbo->setCurrentText(v.toString().trimmed());
+    else if (auto* e = qobject_cast<QLineEdit*>(c))
+      e->setText(def.K == Kind::Date ? (v.toDate().isValid() ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : QString())
+                                     : v.isNull() ? QString() : v.toString().trimmed());
+  }
+  loading_ = false;
+}
+
+void TfrmCnf::cboBgImgCustomDlg() {
+  const QString file = QFileDialog::getOpenFileName(
+      this, QStringLiteral("Background Image"), cboBgImg->currentText(),
+      QStringLiteral("All (*.jpg *.jpeg *.bmp *.png);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp)"));
+  if (!file.isEmpty()) cboBgImg->setEditText(file);
+}
+
+void TfrmCnf::writeRegistry() {
+  qv::settings::RegistryKey reg;
+  reg.WriteString(kReg, QStringLiteral("BackGroundImage"), cboBgImg->currentText().trimmed());
+  reg.WriteInteger(kReg, QStringLiteral("BackGroundImageStyle"), std::max(0, rgStyle->checkedId()));
+}
+
+bool TfrmCnf::closeQuery(bool withOk) {
+  // A changed row, or a new one (it exists only until it is saved).
+  if (dm_->Modified() || !dm_->Exists()) {
+    if (!withOk && !AskYesNo(QStringLiteral("Save Changes ?"))) return true;  // dropped; registry untouched
+    QString err;
+    try {
+      err = dm_->Post();
+    } catch (const EQuorvelError& e) {
+      err = e.Message();
+    }
+    if (!err.isEmpty()) {
+      ShowError(err);
+      return false;
+    }
+  }
+  writeRegistry();
+  return true;
+}
+
+void TfrmCnf::btnSaveClick() {
+  if (closeQuery(true)) QDialog::done(QDialog::Accepted);
+}
+
+void TfrmCnf::btnCancelClick() {
+  dm_->Cancel();
+  writeRegistry();
+  QDialog::done(QDialog::Rejected);
+}
+
+void TfrmCnf::done(int r) {
+  // Esc and the window's close button come here.
+  if (r == QDialog::Rejected && !closeQuery(false)) return;
+  QDialog::done(r);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// TfrmCnf "System Configuration": the SYSCONFIG row (TdmCnf) and the main window's background
+// picture (registry values BackGroundImage and BackGroundImageStyle).
+#include <QDialog>
+#include <QHash>
+#include <memory>
+
+#include "kdCnfDm.h"
+
+class QComboBox;
+class QButtonGroup;
+class QTabWidget;
+class QPushButton;
+
+class TfrmCnf : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TfrmCnf(DbConnection& db, QWidget* parent = nullptr);
+  ~TfrmCnf() override;
+
+  TdmCnf* dmCnf() const { return dm_.get(); }
+  QTabWidget* pgc = nullptr;
+  QComboBox* cboBgImg = nullptr;
+  QButtonGroup* rgStyle = nullptr;
+  QPushButton* btnSave = nullptr;
+  QPushButton* btnCancel = nullptr;
+  QWidget* Control(const QString& field) const { return controls_.value(field.toUpper()); }
+
+  void btnSaveClick();
+  void btnCancelClick();
+  void cboBgImgCustomDlg();
+
+ protected:
+  void done(int r) override;
+
+ private:
+  bool closeQuery(bool withOk);
+  void showValues();
+  void writeRegistry();
+  std::unique_ptr<TdmCnf> dm_;
+  QHash<QString, QWidget*> controls_;
+  bool loading_ = false;
+};
+
+// The registry values of the background picture.
+struct TBackground {
+  QString Image;  // file name; "" for none
+  int Style = 0;  // 0 normal, 1 centre, 2 stretch, 3 tile, 4 proportional
+  static TBackground Read();  // the missing name defaults to "background.jpg"
+};

@@ -1,0 +1,98 @@
+#include "kdCnfDm.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+#include "platform/db/Connection.h"
+
+namespace {
+const QStringList kZeroFlags = {"SECUCHK", "CLOSESM1", "TOUCHNGO", "CLOSETS1", "CLOSETS2", "CLOSETS3", "CLOSETS4",
+                                "CLOSETS5", "CLOSETS6", "ABSINIT", "ABS2WEB", "TESSARS", "INCLHOL"};
+const QStringList kEmptyTexts = {"COMPORT", "BCIPADDR", "BCIPADDRT", "BCIPADDRS", "BCIPADDRS2",
+                                 "BCIPADDRS3", "BCIPADDRS4", "BCIPADDRS5"};
+// The columns the window edits (and the new row's defaults); others keep their stored values.
+const QStringList kColumns = {"STDATE1", "ENDATE1", "STDATE2", "ENDATE2", "STDATENY", "SECUCHK", "TOUCHNGO",
+                              "COMPORT", "BCIPADDR", "BCIPADDRT", "BCIPADDRS", "BCIPADDRS2", "BCIPADDRS3",
+                              "BCIPADDRS4", "BCIPADDRS5", "BCFACEID", "CLOSESM1", "CLOSETS1", "CLOSETS2",
+                              "CLOSETS3", "CLOSETS4", "CLOSETS5", "CLOSETS6", "TIMEI_MOR", "TIMEI_AFN",
+                              "ABSINIT", "ABS2WEB", "TESSARS", "TESSSTU", "TESSTCH", "NEWSTUID", "REPLINE",
+                              "INCLHOL"};
+QDate dateOf(const QMap<QString, QVariant>& row, const char* f) { return row.value(QLatin1String(f)).toDate(); }
+}  // namespace
+
+TdmCnf::TdmCnf(DbConnection& db) : db_(db) { load(); }
+
+void TdmCnf::load() {
+  values_.clear();
+  modified_ = false;
+  QSqlQuery q = db_.Execute(QStringLiteral("SELECT * FROM SysConfig"));
+  exists_ = q.next();
+  if (exists_) {
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i) values_.insert(rec.fieldName(i).toUpper(), q.value(i));
+    return;
+  }
+  for (const QString& f : kZeroFlags) values_.insert(f, 0);
+  for (const QString& f : kEmptyTexts) values_.insert(f, QString());
+  values_.insert(QStringLiteral("REPLINE"), 55);
+}
+
+QString TdmCnf::CheckDate(const QString& field, const QDate& value, const QMap<QString, QVariant>& row) {
+  const QString f = field.toUpper();
+  if (!value.isValid()) return {};
+  if (f == QLatin1String("ENDATE1") && dateOf(row, "STDATE1").isValid() && value < dateOf(row, "STDATE1"))
+    return QStringLiteral("Ending date for Smester 1 is before Starting date ! ");
+  if (f == QLatin1String("STDATE2") && dateOf(row, "ENDATE1").isValid() && value < dateOf(row, "ENDATE1"))
+    return QStringLiteral("Starting date for Smester 2 is before Ending date for Smester 1 ! ");
+  if (f == QLatin1String("ENDATE2") && dateOf(row, "STDATE2").isValid() && value < dateOf(row, "STDATE2"))
+    return QStringLiteral("Ending date for Smester 2 is before Starting date ! ");
+  return {};
+}
+
+QString TdmCnf::SetValue(const QString& field, const QVariant& value) {
+  const QString f = field.toUpper();
+  if (value.metaType().id() == QMetaType::QDate) {
+    const QString err = CheckDate(f, value.toDate(), values_);
+    if (!err.isEmpty()) return err;
+  }
+  if (values_.value(f) != value) {
+    values_.insert(f, value);
+    modified_ = true;
+  }
+  return {};
+}
+
+QString TdmCnf::Validate() const {
+  for (const char* f : {"ENDATE1", "STDATE2", "ENDATE2"}) {
+    const QString err = CheckDate(QLatin1String(f), dateOf(values_, f), values_);
+    if (!err.isEmpty()) return err;
+  }
+  return {};
+}
+
+QString TdmCnf::Post() {
+  const QString err = Validate();
+  if (!err.isEmpty()) return err;
+  QStringList cols;
+  QVariantList params;
+  for (const QString& c : kColumns) {
+    if (!values_.contains(c)) continue;
+    cols << c;
+    params << values_.value(c);
+  }
+  if (exists_) {
+    QStringList sets;
+    for (const QString& c : cols) sets << c + QStringLiteral(" = ?");
+    db_.ExecuteNonQuery(QStringLiteral("UPDATE SysConfig SET ") + sets.join(QStringLiteral(", ")), params);
+  } else {
+    db_.ExecuteNonQuery(QStringLiteral("INSERT INTO SysConfig (") + cols.join(u',') + QStringLiteral(") VALUES (") +
+                            QStringList(cols.size(), QStringLiteral("?")).join(u',') + u')',
+                        params);
+    exists_ = true;
+  }
+  modified_ = false;
+  return {};
+}
+
+void TdmCnf::Cancel() { load(); }

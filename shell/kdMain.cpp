@@ -1,0 +1,527 @@
+#include "kdMain.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDate>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "ChgPass.h"
+#include "CompDlg.h"
+#include "FormRegistry.h"
+#include "MenuRights.h"
+#include "SecurDlg.h"
+#include "User.h"
+#include "UsrRight.h"
+#include "kdCnf.h"
+#include "kdMenuDef.h"
+#include "kvAbout.h"
+#include "framework/Dialogs.h"
+#include "framework/FormFuc.h"
+#include "framework/General.h"
+#include "framework/SysMems.h"
+#include "framework/Translat.h"
+#include "framework/WinList.h"
+#include "framework/kvCalendar.h"
+#include "framework/kvOpenDb.h"
+#include "framework/kvSchema.h"
+#include "framework/kvStdFuc.h"
+#include "platform/db/Connection.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/widgets/Tag.h"
+
+QPointer<TfrmMain> frmMain;
+
+namespace {
+const QString kDefault = QStringLiteral("Default");
+
+// The commands of the main window itself (the other items open windows or run registered
+// commands).
+const QSet<QString>& ownCommands() {
+  static const QSet<QString> s = {
+      "mniNew",       "mniOpen",     "mniClose",      "mniLogin",  "mniChgPass",   "mniExit",
+      "mniComPro",    "mniUser",     "frmCnf",        "mniRestruct", "mniStatusbar", "mniToolbar",
+      "mniStartup",   "mniEnglish",  "mniChinese",    "mniMalay",  "mniEditDictionary", "mniCloseAll",
+      "mniHideAll",   "mniShowAll",  "mniWindowList", "mniAbout"};
+  return s;
+}
+// The tool buttons that follow their menu item.
+const QStringList kRefinedButtons = {"tBtnStu", "tBtnTch", "tBtnClass", "tBtnMark", "tBtnAttend", "tBtnComen", "tBtnHW"};
+
+QIcon toolIcon(QStyle* st, const QString& name) {
+  static const QHash<QString, QStyle::StandardPixmap> icons = {
+      {"tBtnStu", QStyle::SP_FileDialogContentsView}, {"tBtnTch", QStyle::SP_DirHomeIcon},
+      {"tBtnClass", QStyle::SP_DirIcon},              {"tBtnMark", QStyle::SP_FileDialogDetailedView},
+      {"tBtnAttend", QStyle::SP_DialogApplyButton},   {"tBtnComen", QStyle::SP_FileIcon},
+      {"tBtnHW", QStyle::SP_ArrowUp},                 {"tBtnHonor", QStyle::SP_DialogYesButton},
+      {"tBtnLang", QStyle::SP_BrowserReload},         {"tBtnExit", QStyle::SP_DialogCloseButton}};
+  return st->standardIcon(icons.value(name, QStyle::SP_FileIcon));
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Background
+
+TBackgroundView::TBackgroundView(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("bgImg"));
+  qv::widgets::SetTag(this, 99);
+  setAutoFillBackground(false);
+}
+
+bool TBackgroundView::LoadPicture(const QString& fileName) {
+  QImageReader reader(fileName);
+  const QImage img = reader.read();
+  if (img.isNull()) return false;
+  picture_ = QPixmap::fromImage(img);
+  update();
+  return true;
+}
+
+void TBackgroundView::ClearPicture() {
+  picture_ = QPixmap();
+  update();
+}
+
+void TBackgroundView::SetStyle(int style) {
+  style_ = (style < 0 || style > 4) ? 0 : style;
+  update();
+}
+
+void TBackgroundView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), Qt::black);
+  if (picture_.isNull()) return;
+  const QSize ps = picture_.size();
+  switch (style_) {
+    case 1:  // centred
+      p.drawPixmap((width() - ps.width()) / 2, (height() - ps.height()) / 2, picture_);
+      break;
+    case 2:  // stretched
+      p.drawPixmap(rect(), picture_);
+      break;
+    case 3:  // tiled
+      p.drawTiledPixmap(rect(), picture_);
+      break;
+    case 4: {  // proportional: the whole picture, as large as fits
+      const QSize s = ps.scaled(size(), Qt::KeepAspectRatio);
+      p.drawPixmap(QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s), picture_);
+      break;
+    }
+    default:
+      p.drawPixmap(0, 0, picture_);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Main window
+
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), db_(std::make_unique<DbConnection>(this)) {
+  setObjectName(QStringLiteral("frmMain"));
+  frmMain = this;
+  SetMainForm(this);
+  SetMainConnectionProvider([this]() -> DbConnection* { return db_ && db_->Connected() ? db_.get() : nullptr; });
+  SetShowSetUserRightsHandler([](DbConnection* c, const QString& form) { ShowSetUserRightsDlg(c, form); });
+
+  QFont f(QStringLiteral("Arial"));
+  setFont(f);
+  setWindowTitle(AppTitleWithoutVersion());
+
+  BuildMainMenu(menuBar(), [this](QAction* a) { menuClick(a); });
+  menuBar()->setObjectName(QStringLiteral("mnuMain"));
+  for (const char* n : {"mniStatusbar", "mniToolbar", "mniStartup"}) {
+    MenuItem(QLatin1String(n))->setCheckable(true);
+    MenuItem(QLatin1String(n))->setChecked(true);
+  }
+  auto* langGroup = new QActionGroup(this);
+  for (const char* n : {"mniEnglish", "mniChinese", "mniMalay"}) {
+    MenuItem(QLatin1String(n))->setCheckable(true);
+    langGroup->addAction(MenuItem(QLatin1String(n)));
+  }
+  buildToolBar();
+  buildStatusBar();
+  bg_ = new TBackgroundView(this);
+  setCentralWidget(bg_);
+  ReloadBackground(true);
+
+  // What the window itself keeps (the "loaded" step).
+  {
+    qv::settings::IniFile ini;
+    const bool showToolbar = ini.ReadBool(kDefault, QStringLiteral("ShowToolbar"), true);
+    const bool showStatusbar = ini.ReadBool(kDefault, QStringLiteral("ShowStatusbar"), true);
+    MenuItem(QStringLiteral("mniToolbar"))->setChecked(showToolbar);
+    MenuItem(QStringLiteral("mniStatusbar"))->setChecked(showStatusbar);
+    toolBar_->setVisible(showToolbar);
+    statusBar()->setVisible(showStatusbar);
+  }
+
+  companyDlg_ = new TCompDlg(this);
+  companyDlg_->setObjectName(QStringLiteral("CompanyDlg"));
+  companyDlg_->IB_Connection = db_.get();
+  companyDlg_->SingleCompany = true;
+  companyDlg_->OverwriteDefault = false;
+  companyDlg_->OnInitOpenCompanyDlg = [this](TfrmComOpen* dlg) {
+    qv::settings::IniFile ini;
+    rememberedDefault_ = ini.ReadString(kDefault, QStringLiteral("CompanyName"));
+    dlg->setWindowTitle(QStringLiteral("Open School"));
+    if (isVisible()) dlg->chkTogalStartup->setEnabled(false);
+  };
+  companyDlg_->OnInitNewCompanyDlg = [](TfrmComNew* dlg) {
+    dlg->setWindowTitle(dlg->edtCompany->text().isEmpty() ? QStringLiteral("New School") : QStringLiteral("Edit School"));
+    dlg->Label1->setText(QStringLiteral("School Name"));
+  };
+  companyDlg_->OnBeforeOpen = [this] {
+    companyDlg_->TableList.Clear();
+    DefineProgramTables(companyDlg_->TableList);
+  };
+  companyDlg_->OnAfterOpen = [this] { afterOpen(); };
+  companyDlg_->OnAfterClose = [this] { afterClose(); };
+
+  securityDlg_ = new TSecurityDlg(this);
+  securityDlg_->setObjectName(QStringLiteral("SecurityDlg"));
+  securityDlg_->IB_Connection = db_.get();
+  securityDlg_->MainMenu = menuBar();
+  securityDlg_->SetExtraFormRights(2, QStringLiteral("Approval Rights"));
+  securityDlg_->OnSetupMenu = [this](QAction* a, bool& shown) { setupMenu(a, shown); };
+  securityDlg_->IsAvailable = [this](QAction* a) { return MenuItemAvailable(a); };
+  connect(securityDlg_, &TSecurityDlg::AfterLogin, this,
+          [this] { StatusPanel(QStringLiteral("statUser"))->setText(SysMem ? SysMem->UserCode : QString()); });
+  connect(securityDlg_, &TSecurityDlg::AfterLogout, this, [this] { StatusPanel(QStringLiteral("statUser"))->clear(); });
+  securityDlg_->ApplyMenuRights(true);
+
+  if (QScreen* s = QGuiApplication::primaryScreen()) setGeometry(s->availableGeometry());
+}
+
+TfrmMain::~TfrmMain() {
+  SetMainConnectionProvider({});
+  SetShowSetUserRightsHandler({});
+  if (MainForm() == this) SetMainForm(nullptr);
+}
+
+QAction* TfrmMain::MenuItem(const QString& name) const { return FindMenuAction(menuBar(), name); }
+
+QToolButton* TfrmMain::ToolButton(const QString& name) const { return findChild<QToolButton*>(name); }
+
+QLabel* TfrmMain::StatusPanel(const QString& name) const { return statusBar()->findChild<QLabel*>(name); }
+
+void TfrmMain::buildToolBar() {
+  toolBar_ = new QToolBar(QStringLiteral("ToolBar"), this);
+  toolBar_->setObjectName(QStringLiteral("CoolBar"));
+  toolBar_->setMovable(false);
+  toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  toolBar_->setIconSize(QSize(24, 24));
+  addToolBar(Qt::TopToolBarArea, toolBar_);
+  for (const TToolDef& t : ToolButtonDefs()) {
+    const QString name = QLatin1String(t.Name), item = QLatin1String(t.Item);
+    auto* b = new QToolButton(toolBar_);
+    b->setObjectName(name);
+    b->setText(QLatin1String(t.Caption));
+    b->setToolTip(QLatin1String(t.Hint));
+    b->setStatusTip(QLatin1String(t.Hint));
+    b->setIcon(toolIcon(style(), name));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setAutoRaise(true);
+    toolBar_->addWidget(b);
+    if (name == QLatin1String("tBtnLang")) {
+      connect(b, &QToolButton::clicked, this, [this] { SetLanguage(((Translator ? Translator->LanguageID() : 0) + 1) % 3); });
+    } else if (name == QLatin1String("tBtnHonor")) {
+      connect(b, &QToolButton::clicked, this, [this] { openForm(QStringLiteral("frmCcHnr")); });
+    } else {
+      connect(b, &QToolButton::clicked, this, [this, item] { RunMenuItem(item); });
+    }
+    if (kRefinedButtons.contains(name)) b->setEnabled(false);
+  }
+  // The honour window has no menu item: the button follows its registration.
+  if (auto* honour = ToolButton(QStringLiteral("tBtnHonor"))) honour->setEnabled(true);
+}
+
+void TfrmMain::buildStatusBar() {
+  auto* hint = new QLabel(statusBar());
+  hint->setObjectName(QStringLiteral("statHint"));
+  auto* user = new QLabel(statusBar());
+  user->setObjectName(QStringLiteral("statUser"));
+  user->setFixedWidth(70);
+  auto* date = new QLabel(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), statusBar());
+  date->setObjectName(QStringLiteral("statDate"));
+  date->setFixedWidth(75);
+  statusBar()->addWidget(hint, 1);
+  statusBar()->addPermanentWidget(user);
+  statusBar()->addPermanentWidget(date);
+  connect(statusBar(), &QStatusBar::messageChanged, hint, &QLabel::setText);
+}
+
+void TfrmMain::ReloadBackground(bool checkExists) {
+  const TBackground b = TBackground::Read();
+  if (checkExists) {
+    bg_->SetStyle(b.Style);
+    if (!b.Image.isEmpty() && QFileInfo::exists(b.Image))
+      bg_->LoadPicture(b.Image);
+    else
+      bg_->ClearPicture();
+    return;
+  }
+  if (b.Image.isEmpty()) return;
+  bg_->SetStyle(b.Style);
+  if (!bg_->LoadPicture(b.Image)) ShowError(QStringLiteral("Cannot open file \"") + b.Image + QStringLiteral("\"."));
+}
+
+bool TfrmMain::MenuItemAvailable(const QAction* item) const {
+  const QString name = item->objectName();
+  if (ownCommands().contains(name) || FindMenuCommand(name)) return true;
+  const TMenuDef* def = FindMenuDef(name);
+  if (!def || def->Cmd == TMenuCmd::Submenu) return true;
+  if (name == QLatin1String("frmBackup") || name == QLatin1String("kbRestore") || name == QLatin1String("frmYearEnd") ||
+      name == QLatin1String("frmQryDB"))
+    return FormClassRegistered(MenuFormName(name, false));
+  if (name == QLatin1String("frmAbsent")) return FormClassRegistered(MenuFormName(name, IsQuickAttendanceMode()));
+  if (def->Cmd == TMenuCmd::Form || def->Cmd == TMenuCmd::Modal) return FormClassRegistered(MenuFormName(name, false));
+  return false;
+}
+
+void TfrmMain::setupMenu(QAction* item, bool& shown) {
+  const QString name = item->objectName();
+  const bool open = SysMem && !SysMem->CompanyName.isEmpty();
+  if (name == QLatin1String("mniClose") || name == QLatin1String("mniReIndex") || name == QLatin1String("mniLogin") ||
+      name == QLatin1String("mniChgPass"))
+    shown = open;
+  if (name == QLatin1String("frmPurge")) shown = false;  // the log is purged from the audit-log window
+  static const QStringList items = {"frmStu", "frmTch", "frmClass", "frmMark", "frmAbsent", "frmComen", "frmGrow"};
+  const int i = items.indexOf(name);
+  if (i >= 0)
+    if (QToolButton* b = ToolButton(kRefinedButtons[i])) b->setEnabled(shown && MenuItemAvailable(item));
+}
+
+void TfrmMain::updateCaption() {
+  const bool open = SysMem && !SysMem->CompanyName.isEmpty() && !SysMem->UserCode.isEmpty();
+  setWindowTitle(open ? AppTitleWithoutVersion() + QStringLiteral(" - ") + SysMem->CompanyName : AppTitleWithoutVersion());
+}
+
+bool TfrmMain::Startup() {
+  starting_ = true;
+  terminate_ = false;
+  bool ok = companyDlg_->Execute();
+  {
+    qv::settings::IniFile ini;
+    MenuItem(QStringLiteral("mniStartup"))->setChecked(ini.ReadBool(kDefault, QStringLiteral("ShowStartup"), true));
+  }
+  starting_ = false;
+  if (!ok || terminate_) {
+    terminate_ = true;
+    return false;
+  }
+  return true;
+}
+
+void TfrmMain::afterOpen() {
+  if (isVisible()) {
+    qv::settings::IniFile ini;
+    ini.WriteString(kDefault, QStringLiteral("CompanyName"), rememberedDefault_);
+  }
+  bool ok = securityDlg_->Login();
+  if (ok) {
+    try {
+      ok = CheckTeacherNotQuit(db_.get());
+    } catch (const EQuorvelError& e) {
+      ShowError(e.Message());
+      ok = false;
+    }
+  }
+  if (!ok) {
+    endProgram();
+    return;
+  }
+  updateCaption();
+  if (QAction* purge = MenuItem(QStringLiteral("frmPurge"))) purge->setVisible(false);
+}
+
+void TfrmMain::afterClose() {
+  securityDlg_->Logout();
+  setWindowTitle(AppTitleWithoutVersion());
+}
+
+void TfrmMain::endProgram() {
+  terminate_ = true;
+  if (!starting_) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+void TfrmMain::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  const int lang = Translator ? Translator->LanguageID() : 0;
+  static const char* items[] = {"mniEnglish", "mniChinese", "mniMalay"};
+  if (QAction* a = MenuItem(QLatin1String(items[std::clamp(lang, 0, 2)]))) a->setChecked(true);
+  TranslateForm(this);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* e) {
+  if (terminate_) {  // the program ends by itself; the lock file goes with the login component
+    e->accept();
+    return;
+  }
+  if (!companyDlg_->CloseCompany()) {
+    e->ignore();
+    return;
+  }
+  if (SysMem && (SysMem->Supervisor || SysMem->ServiceUser)) {
+    qv::settings::IniFile ini;
+    ini.WriteBool(kDefault, QStringLiteral("ShowToolbar"), MenuItem(QStringLiteral("mniToolbar"))->isChecked());
+    ini.WriteBool(kDefault, QStringLiteral("ShowStatusbar"), MenuItem(QStringLiteral("mniStatusbar"))->isChecked());
+    ini.WriteBool(kDefault, QStringLiteral("ShowStartup"), MenuItem(QStringLiteral("mniStartup"))->isChecked());
+  }
+  e->accept();
+}
+
+void TfrmMain::SetLanguage(int id) {
+  static const char* items[] = {"mniEnglish", "mniChinese", "mniMalay"};
+  id = std::clamp(id, 0, 2);
+  if (QAction* a = MenuItem(QLatin1String(items[id]))) a->setChecked(true);
+  if (Translator) Translator->SetLanguageID(id);
+}
+
+void TfrmMain::RunMenuItem(const QString& name) {
+  if (QAction* a = MenuItem(name)) {
+    if (a->isEnabled()) menuClick(a);
+  }
+}
+
+void TfrmMain::menuClick(QAction* item) {
+  const QString name = item->objectName();
+  try {
+    if (runCommand(name)) return;
+    if (MenuCommand cmd = FindMenuCommand(name)) {
+      cmd();
+      return;
+    }
+    openForm(name);
+  } catch (const EQuorvelError& e) {
+    ShowError(e.Message());
+  }
+}
+
+void TfrmMain::openForm(const QString& itemName) {
+  const TMenuDef* def = FindMenuDef(itemName);
+  const QString formName = MenuFormName(itemName, IsQuickAttendanceMode());
+  const FormFactory factory = FindFormClass(formName);
+  if (!factory) return;
+  if (def && def->CloseAllFirst) CloseAllForms(false);
+  if (def && def->Cmd == TMenuCmd::Modal) {
+    std::unique_ptr<QWidget> form(ShowFormModal(qApp, factory, formName));
+    return;
+  }
+  ShowForm(qApp, factory, formName);
+}
+
+bool TfrmMain::singleUser() { return ConnectedUsers(db_.get()) <= 1; }
+
+bool TfrmMain::runCommand(const QString& name) {
+  auto is = [&](const char* n) { return name == QLatin1String(n); };
+  if (is("mniNew")) {
+    companyDlg_->NewCompany();
+  } else if (is("mniOpen")) {
+    companyDlg_->OpenCompany();
+  } else if (is("mniClose")) {
+    companyDlg_->CloseCompany();
+  } else if (is("mniLogin")) {
+    relogin();
+  } else if (is("mniChgPass")) {
+    securityDlg_->ChangePassword();
+  } else if (is("mniExit")) {
+    close();
+  } else if (is("mniComPro")) {
+    if (db_->Connected()) ShowSchoolProfile(*db_);
+  } else if (is("mniUser")) {
+    if (db_->Connected()) ShowUserSetup(*db_, menuBar());
+  } else if (is("frmCnf")) {
+    if (!db_->Connected()) return true;
+    CloseAllForms(false);
+    {
+      TfrmCnf dlg(*db_, this);
+      TranslateForm(&dlg);
+      dlg.exec();
+    }
+    ReloadBackground(false);
+  } else if (is("mniRestruct")) {
+    if (!db_->Connected() || !singleUser()) return true;
+    CloseAllForms(false);
+    TDBTableList list;
+    DefineProgramTables(list);
+    AddSystemTables(list);
+    TUpgradeOptions opt;
+    if (SysMem) {
+      opt.LockFolder = SysMem->LockFolder;
+      opt.OwnLockFile = SysMem->UserCode + QStringLiteral(".$$$");
+    }
+    try {
+      UpdateDatabaseStructure(*db_, list, false, opt);
+      ShowInfo(QStringLiteral("Restructure Of Table Completed."));
+    } catch (const EUpgradeRefused&) {
+    }
+  } else if (is("frmYearEnd")) {
+    if (!db_->Connected() || !singleUser()) return true;
+    openForm(name);
+  } else if (is("frmQryDB")) {
+    // Each click opens another query window.
+    if (FormFactory f = FindFormClass(name)) {
+      QWidget* w = f(nullptr);
+      w->setAttribute(Qt::WA_DeleteOnClose);
+      w->show();
+    }
+  } else if (is("mniStatusbar")) {
+    statusBar()->setVisible(MenuItem(name)->isChecked());
+  } else if (is("mniToolbar")) {
+    toolBar_->setVisible(MenuItem(name)->isChecked());
+  } else if (is("mniStartup")) {
+    // The mark alone; it is stored at exit.
+  } else if (is("mniEnglish") || is("mniChinese") || is("mniMalay")) {
+    SetLanguage(qv::widgets::GetTag(MenuItem(name)) - 1);
+  } else if (is("mniEditDictionary")) {
+    if (Translator && Translator->LanguageID() != 0)
+      ShowInfo(QStringLiteral("Please change language setting to English."));
+    else if (Translator)
+      Translator->EditDictionary();
+  } else if (is("mniCloseAll")) {
+    CloseAllForms(true);
+  } else if (is("mniHideAll")) {
+    HideAllForms();
+  } else if (is("mniShowAll")) {
+    ShowAllForms();
+  } else if (is("mniWindowList")) {
+    ShowWindowList();
+  } else if (is("mniAbout")) {
+    TfrmAbout dlg(this);
+    TranslateForm(&dlg);
+    dlg.exec();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TfrmMain::relogin() {
+  CloseAllForms(true);
+  if (securityDlg_->Login()) {
+    bool ok = false;
+    try {
+      ok = CheckTeacherNotQuit(db_.get());
+    } catch (const EQuorvelError& e) {
+      ShowError(e.Message());
+    }
+    if (!ok) endProgram();
+  }
+  updateCaption();
+}
+
+void RegisterShellForms() {
+  // The shell's windows are opened by the main window's own commands; nothing to register yet.
+}

@@ -1,0 +1,95 @@
+#pragma once
+// TfrmMain: the main window. Its menu (built from kdMenuDef) reaches every module, its tool bar
+// the daily windows, its status bar shows the hint, the user and the date, and the background
+// picture fills the window below the bars. It owns the school connection, the school dialog
+// component (CompanyDlg) and the login component (SecurityDlg).
+#include <QMainWindow>
+#include <QPointer>
+#include <QSet>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QToolBar;
+class QToolButton;
+class DbConnection;
+class TCompDlg;
+class TSecurityDlg;
+
+// The background picture: drawn in one of five styles (0 normal, 1 centred, 2 stretched,
+// 3 tiled, 4 proportional) on black.
+class TBackgroundView : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TBackgroundView(QWidget* parent = nullptr);
+  // Loads the picture; false (picture unchanged) when the file cannot be read.
+  bool LoadPicture(const QString& fileName);
+  void ClearPicture();
+  void SetStyle(int style);
+  int Style() const { return style_; }
+  bool HasPicture() const { return !picture_.isNull(); }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  QPixmap picture_;
+  int style_ = 0;
+};
+
+class TfrmMain : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TfrmMain(QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  // The start-up: chooses and opens a school, logs the user in. False when the program is to end
+  // (no school opened, login cancelled or refused, a teacher who has quit).
+  bool Startup();
+
+  DbConnection& db() const { return *db_; }
+  TCompDlg* CompanyDlg() const { return companyDlg_; }
+  TSecurityDlg* SecurityDlg() const { return securityDlg_; }
+  QAction* MenuItem(const QString& name) const;
+  QToolButton* ToolButton(const QString& name) const;
+  QToolBar* CoolBar() const { return toolBar_; }
+  TBackgroundView* Background() const { return bg_; }
+  QLabel* StatusPanel(const QString& name) const;
+  bool Terminating() const { return terminate_; }
+
+  // Runs a menu item's command as a click would.
+  void RunMenuItem(const QString& name);
+  bool MenuItemAvailable(const QAction* item) const;
+  void ReloadBackground(bool checkExists);
+  void SetLanguage(int id);  // 0 English, 1 Chinese, 2 Malay
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void buildToolBar();
+  void buildStatusBar();
+  void menuClick(QAction* item);
+  void openForm(const QString& itemName);
+  bool runCommand(const QString& name);
+  void relogin();
+  void afterOpen();
+  void afterClose();
+  void setupMenu(QAction* item, bool& shown);
+  void updateCaption();
+  bool singleUser();
+  void endProgram();
+
+  std::unique_ptr<DbConnection> db_;
+  TCompDlg* companyDlg_ = nullptr;
+  TSecurityDlg* securityDlg_ = nullptr;
+  QToolBar* toolBar_ = nullptr;
+  TBackgroundView* bg_ = nullptr;
+  QString rememberedDefault_;
+  bool terminate_ = false;
+  bool starting_ = true;
+};
+
+// The one main window of the run.
+extern QPointer<TfrmMain> frmMain;

@@ -1,0 +1,61 @@
+#pragma once
+// TdmUser: the rows behind the users dialog (tables Users, UserRights, UsrGrp, UsrGrpRights) and
+// the rules that save them. Every save runs in one transaction: a user with his rights rows, a
+// group with its rights rows and its members' copies. Nothing is written before the post, so a
+// cancelled edit changes nothing (also after a group was chosen). Failures throw EQuorvelError
+// with the message to show; the database is then unchanged.
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+class DbConnection;
+
+struct TUserRow {
+  QString Code, Name, Group;
+  bool Supervisor = false;
+  bool HasPassword = false;  // the stored hash itself never leaves this class
+};
+struct TGroupRow {
+  QString Code, Description;
+};
+using TRightsMap = QMap<QString, int>;  // upper-case form name -> mask
+
+class TdmUser {
+ public:
+  explicit TdmUser(DbConnection& db) : db_(db) {}
+
+  QList<TUserRow> Users() const;
+  QList<TGroupRow> Groups() const;
+  std::optional<TUserRow> FindUser(const QString& code) const;
+  TRightsMap UserRights(const QString& code) const;
+  TRightsMap GroupRights(const QString& code) const;
+
+  // Saves a user. password: the new clear password (hashed here), or none to keep the stored one
+  // (a new user without one gets an empty password, which never logs in). grantable: the forms
+  // the dialog offers; granted: the ones granted, with their masks. groupApplied: the group's
+  // rights were loaded into the granted list, so every stored row of the user is replaced.
+  // A supervisor gets no group and no rights rows written.
+  void SaveUser(const TUserRow& row, bool isNew, const std::optional<QString>& password,
+                const QSet<QString>& grantable, const TRightsMap& granted, bool groupApplied);
+  void DeleteUser(const QString& code);
+  // Saves a group and rewrites its members' rights for the group's windows.
+  void SaveGroup(const TGroupRow& row, bool isNew, const TRightsMap& granted);
+  void DeleteGroup(const QString& code);
+
+  // Replaces every UserRights row of one form by the granted users (Set User Rights).
+  void SaveFormRights(const QString& formName, const TRightsMap& grantedUsers);
+  TRightsMap FormRights(const QString& formName) const;  // user code -> mask
+
+  // Changes the logged-in user's password (Change Password). False when the old one is wrong.
+  bool CheckPassword(const QString& code, const QString& typed) const;
+  void SetPassword(const QString& code, const QString& password);
+
+ private:
+  DbConnection& db_;
+};
+
+// A login account for another module's record (a teacher): a Users row with no password, which
+// cannot log in until a supervisor sets one. Nothing happens when the code exists already.
+void AddLoginAccount(DbConnection& db, const QString& code, const QString& name);

@@ -1,0 +1,68 @@
+#pragma once
+// Helpers of the shell tests: a fresh ini file, the settings object, message and login answers,
+// and school tables in a test database.
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "framework/Dialogs.h"
+#include "framework/SysMems.h"
+#include "framework/kvSchema.h"
+#include "platform/db/Connection.h"
+#include "platform/settings/SettingsStore.h"
+#include "shell/Login.h"
+#include "tests/support/TestSupport.h"
+
+namespace shelltest {
+
+// Empties the ini file and the registry file of the run.
+inline void ResetSettings() {
+  QFile::remove(qv::settings::IniFilePath());
+  QFile::remove(qv::settings::RegistryFilePath());
+}
+
+// A settings object of the run (the default drive is the given folder, no dialog).
+inline std::unique_ptr<TSysMem> MakeSysMem(const QString& folder = QDir::tempPath()) {
+  auto mem = std::make_unique<TSysMem>(nullptr, [folder](const QString&) { return folder; });
+  SysMem = mem.get();
+  return mem;
+}
+
+// Records every message and answers Yes/OK (or what the answer function says).
+struct MessageRecorder {
+  QStringList Texts;
+  std::function<QMessageBox::StandardButton(const QString&)> Answer;
+  MessageRecorder() {
+    SetMessageHook([this](TMsgKind, const QString& text, QMessageBox::StandardButtons buttons) {
+      Texts << text;
+      if (Answer) return Answer(text);
+      return buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+  }
+  ~MessageRecorder() { SetMessageHook({}); }
+};
+
+// Answers the login window with the given name/password pairs in turn; Cancel when they run out.
+struct LoginAnswers {
+  QList<QPair<QString, QString>> Entries;
+  int Asked = 0;
+  explicit LoginAnswers(QList<QPair<QString, QString>> entries) : Entries(std::move(entries)) {
+    SetLoginPromptHook([this](const QString&, int, TLoginEntry& e) {
+      if (Asked >= Entries.size()) return false;
+      e.Name = Entries[Asked].first.toUpper();
+      e.Password = Entries[Asked].second;
+      ++Asked;
+      return true;
+    });
+  }
+  ~LoginAnswers() { SetLoginPromptHook({}); }
+};
+
+// Creates the named schema tables in the database.
+inline void CreateTables(DbConnection& db, const QStringList& tables) {
+  for (const QString& t : tables) db.ExecuteNonQuery(MakeTableDef(*FindSchemaTable(t))->CreateTableSQL());
+}
+
+}  // namespace shelltest
