@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "framework/DBStructure.h"
-#include "framework/ReIndex.h"
+#include "framework/ReIndexOps.h"
 #include "framework/kvSchema.h"
 #include "framework/kvOpenDb.h"
 #include "platform/db/Connection.h"

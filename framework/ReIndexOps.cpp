@@ -1,4 +1,4 @@
-#include "ReIndex.h"
+#include "ReIndexOps.h"
 
 #include <QApplication>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
-// The operations of the Index Rebuilder: dropping and re-creating the keys and indexes of chosen
-// tables of the open school database, and compacting it (deleting the bk_ copies that structure
-// upgrades leave behind, only where the live table holds at least as many rows, after one
-// confirmation). The window that drives them lives with the other forms.
+// The operations behind the Index Rebuilder (ReIndex.h): dropping and re-creating the keys and
+// indexes of chosen tables of the open school database, and compacting it (deleting the bk_
+// copies that structure upgrades leave behind, only where the live table holds at least as many
+// rows, after one confirmation).
 #include <QStringList>
 
 #include "DBStructure.h"
