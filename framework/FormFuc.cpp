@@ -2,13 +2,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSet>
-#include <QMessageAuthenticationCode>
-#include <QRandomGenerator>
 #include <QScreen>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -16,7 +13,9 @@
 #include <memory>
 
 #include "Dialogs.h"
+#include "PasswordHash.h"
 #include "SysMems.h"
+#include "kvMainDm.h"
 #include "WaitDlg.h"
 #include "platform/db/Connection.h"
 #include "platform/settings/SettingsStore.h"
@@ -49,6 +48,23 @@ qint64 serialOf(QWidget* w) {
     w->setProperty("qvFormSerial", v);
   }
   return v.toLongLong();
+}
+// Windows are numbered when first shown (or first listed), which gives the screen's form order.
+class FormOrderWatcher : public QObject {
+ public:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
+      serialOf(static_cast<QWidget*>(o));
+    return false;
+  }
+};
+void watchFormOrder() {
+  static FormOrderWatcher* watcher = nullptr;
+  if (!watcher && qApp) {
+    watcher = new FormOrderWatcher;
+    watcher->setParent(qApp);
+    qApp->installEventFilter(watcher);
+  }
 }
 bool isForm(const QWidget* w) {
   if (!w->isWindow() || qobject_cast<const QMenu*>(w)) return false;
@@ -87,6 +103,7 @@ void InstallWidgetMessages() {
     return true;
   }();
   (void)done;
+  watchFormOrder();
 }
 
 namespace {
@@ -104,6 +121,7 @@ void SetMainForm(QWidget* form) { mainForm() = form; }
 QWidget* MainForm() { return mainForm(); }
 
 QList<QWidget*> ScreenForms() {
+  watchFormOrder();
   QList<QWidget*> forms;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (isForm(w)) forms.append(w);
@@ -278,7 +296,10 @@ std::function<DbConnection*()>& connectionProvider() {
 }  // namespace
 
 void SetMainConnectionProvider(std::function<DbConnection*()> provider) { connectionProvider() = std::move(provider); }
-DbConnection* MainConnection() { return connectionProvider() ? connectionProvider()() : nullptr; }
+DbConnection* MainConnection() {
+  if (connectionProvider()) return connectionProvider()();
+  return dmMain ? dmMain->db : nullptr;
+}
 
 void AttachFormDataSources(QWidget* form) {
   if (!form) return;
@@ -429,57 +450,6 @@ void SaveDefaultDBPassword(const QString& user, const QString& password) {
   ini.WriteString(QStringLiteral("Default"), QStringLiteral("SYSDBA"), ScramblePassword(password.left(16)));
 }
 
-namespace {
-constexpr int kIterations = 120000;
-
-QByteArray pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations, int length) {
-  QByteArray out;
-  for (quint32 block = 1; out.size() < length; ++block) {
-    QByteArray counter(4, 0);
-    counter[0] = char(block >> 24);
-    counter[1] = char(block >> 16);
-    counter[2] = char(block >> 8);
-    counter[3] = char(block);
-    QByteArray u = QMessageAuthenticationCode::hash(salt + counter, password, QCryptographicHash::Sha256);
-    QByteArray t = u;
-    for (int i = 1; i < iterations; ++i) {
-      u = QMessageAuthenticationCode::hash(u, password, QCryptographicHash::Sha256);
-      for (int j = 0; j < t.size(); ++j) t[j] = char(t[j] ^ u[j]);
-    }
-    out += t;
-  }
-  return out.left(length);
-}
-
-bool constantTimeEqual(const QByteArray& a, const QByteArray& b) {
-  if (a.size() != b.size()) return false;
-  unsigned char diff = 0;
-  for (qsizetype i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-  return diff == 0;
-}
-}  // namespace
-
-QString HashPassword(const QString& password) {
-  QByteArray salt(16, 0);
-  QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
-  const QByteArray hash = pbkdf2(password.toUtf8(), salt, kIterations, 32);
-  return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
-      .arg(kIterations)
-      .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
-}
-
-bool VerifyPassword(const QString& password, const QString& stored) {
-  const QStringList parts = stored.split(u'$');
-  if (parts.size() != 4 || parts[0] != QStringLiteral("pbkdf2-sha256")) return false;
-  bool ok = false;
-  const int iterations = parts[1].toInt(&ok);
-  if (!ok || iterations < 1 || iterations > 10'000'000) return false;
-  const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
-  const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
-  if (salt.isEmpty() || expected.isEmpty()) return false;
-  return constantTimeEqual(pbkdf2(password.toUtf8(), salt, iterations, int(expected.size())), expected);
-}
-
 bool ServicePasswordConfigured() {
   qv::settings::IniFile ini;
   return !ini.ReadString(QStringLiteral("Default"), QStringLiteral("ServicePassword")).isEmpty();
@@ -487,7 +457,7 @@ bool ServicePasswordConfigured() {
 
 void SaveServicePassword(const QString& password) {
   qv::settings::IniFile ini;
-  ini.WriteString(QStringLiteral("Default"), QStringLiteral("ServicePassword"), HashPassword(password));
+  ini.WriteString(QStringLiteral("Default"), QStringLiteral("ServicePassword"), PasswordHash::Hash(password));
 }
 
 bool CheckServicePassword(const QString& userName, const QString& typed) {
@@ -495,5 +465,5 @@ bool CheckServicePassword(const QString& userName, const QString& typed) {
   qv::settings::IniFile ini;
   const QString stored = ini.ReadString(QStringLiteral("Default"), QStringLiteral("ServicePassword"));
   if (stored.isEmpty()) return false;  // no configured credential: no service login
-  return VerifyPassword(typed, stored);
+  return PasswordHash::Verify(typed, stored);
 }

@@ -97,8 +97,8 @@ void ShowSetUserRights(DbConnection* connection, const QString& formName);
 
 // ----- controls, grids --------------------------------------------------------------------------
 
-// The connection of the open school (TdmMain installs the provider); none while no school is
-// open. Rights are read through it when a window's dataset has no connection of its own.
+// The connection of the open school: the provider's when one is installed (tests, tools), else
+// TdmMain's; none while no school is open. Rights are read through it when a window's dataset has no connection of its own.
 void SetMainConnectionProvider(std::function<DbConnection*()> provider);
 DbConnection* MainConnection();
 
@@ -142,14 +142,10 @@ int GetUserRights(DbConnection* connection, const QString& formName);
 void ReadDefaultDBAccount(QString& user, QString& password);
 void SaveDefaultDBPassword(const QString& user, const QString& password);
 
-// Salted PBKDF2-SHA256 password hashes, "pbkdf2-sha256$<iterations>$<salt>$<hash>" (base64), and
-// their constant-time check.
-QString HashPassword(const QString& password);
-bool VerifyPassword(const QString& password, const QString& stored);
-
 // The service login. The date-derived service password of old admitted anyone who knew the
 // rule; the service user now needs a configured credential: ini [Default] ServicePassword holds
-// its hash (SaveServicePassword). Without one the service login is refused.
+// its salted PBKDF2 hash (PasswordHash.h; SaveServicePassword). Without one the service login is
+// refused.
 bool ServicePasswordConfigured();
 void SaveServicePassword(const QString& password);
 bool CheckServicePassword(const QString& userName, const QString& typed);

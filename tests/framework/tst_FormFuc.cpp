@@ -330,8 +330,8 @@ class tst_FormFuc : public QObject {
     auto* b = makeForm(nullptr, QStringLiteral("Beta"));
     made_.push_back(a);
     made_.push_back(b);
-    auto wait = std::make_unique<TfrmWaitDlg>();
     for (QWidget* w : {main, a, b}) w->show();
+    auto wait = std::make_unique<TfrmWaitDlg>();
     b->showMinimized();
     {
       TfrmWinList list;
@@ -413,7 +413,6 @@ class tst_FormFuc : public QObject {
     QVERIFY(CheckServicePassword(QStringLiteral(":svc"), QStringLiteral("s3cret!")));
     QVERIFY(!CheckServicePassword(QStringLiteral(":svc"), QStringLiteral("s3cret")));
     QVERIFY(!CheckServicePassword(QStringLiteral("svc"), QStringLiteral("s3cret!")));  // not a service name
-    QVERIFY(!VerifyPassword(QStringLiteral("x"), QStringLiteral("pbkdf2-sha256$1$$")));
   }
 };
 
