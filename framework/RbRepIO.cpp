@@ -1,0 +1,461 @@
+#include "RbRepIO.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "Dialogs.h"
+#include "RbRepSel.h"
+#include "RbUtils.h"
+#include "SysMems.h"
+#include "kvOpenDb.h"
+#include "platform/db/Connection.h"
+#include "platform/report/ReportLayout.h"
+
+// The resources of a static library are kept only when something calls their initialiser.
+static void InitFactoryLayoutResources() {
+  static const bool done = [] {
+    Q_INIT_RESOURCE(reports);
+    return true;
+  }();
+  Q_UNUSED(done);
+}
+
+namespace {
+const QString kFormat = QStringLiteral("Quorvel report layouts");
+constexpr int kVersion = 1;
+constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+
+bool Fail(QString* error, const QString& text) {
+  if (error) *error = text;
+  return false;
+}
+}  // namespace
+
+std::optional<QVector<TRbLayoutEntry>> ParseLayoutFile(const QByteArray& data, QString* error) {
+  QJsonParseError pe;
+  const QJsonDocument doc = QJsonDocument::fromJson(data, &pe);
+  if (doc.isNull()) {
+    Fail(error, QStringLiteral("The file is not a report format file: %1").arg(pe.errorString()));
+    return std::nullopt;
+  }
+  QJsonArray rows;
+  if (doc.isArray()) {
+    rows = doc.array();
+  } else {
+    const QJsonObject o = doc.object();
+    if (o.value(QLatin1String("format")).toString() != kFormat) {
+      Fail(error, QStringLiteral("The file is not a report format file."));
+      return std::nullopt;
+    }
+    if (o.value(QLatin1String("version")).toInt(0) > kVersion) {
+      Fail(error, QStringLiteral("The report format file was written by a newer program."));
+      return std::nullopt;
+    }
+    rows = o.value(QLatin1String("layouts")).toArray();
+  }
+  QVector<TRbLayoutEntry> out;
+  out.reserve(rows.size());
+  for (int i = 0; i < rows.size(); ++i) {
+    const QJsonObject r = rows[i].toObject();
+    TRbLayoutEntry e;
+    e.Folder = r.value(QLatin1String("folder")).toString().trimmed();
+    e.Name = r.value(QLatin1String("name")).toString().trimmed();
+    const auto where = [&](const QString& what) {
+      return QStringLiteral("Report format %1 (%2): %3").arg(i + 1).arg(e.Name.isEmpty() ? QStringLiteral("?") : e.Name, what);
+    };
+    if (e.Folder.isEmpty() || e.Name.isEmpty()) {
+      Fail(error, where(QStringLiteral("folder and name are required")));
+      return std::nullopt;
+    }
+    if (e.Folder.size() > RbNameLength || e.Name.size() > RbNameLength) {
+      Fail(error, where(QStringLiteral("folder and name may have at most %1 characters").arg(RbNameLength)));
+      return std::nullopt;
+    }
+    const QJsonValue lv = r.value(QLatin1String("layout"));
+    if (!lv.isObject()) {
+      Fail(error, where(QStringLiteral("no layout")));
+      return std::nullopt;
+    }
+    QString lerr;
+    auto layout = qv::report::ReportLayout::fromJson(lv.toObject(), &lerr);
+    if (!layout) {
+      Fail(error, where(lerr));
+      return std::nullopt;
+    }
+    layout->name = e.Name;
+    e.Template = layout->toJsonBytes();
+    e.Modified = QDateTime::fromString(r.value(QLatin1String("modified")).toString(), Qt::ISODate);
+    out.append(std::move(e));
+  }
+  return out;
+}
+
+std::optional<QVector<TRbLayoutEntry>> ReadLayoutFile(const QString& fileName, QString* error) {
+  QFile f(fileName);
+  if (!f.open(QIODevice::ReadOnly)) {
+    Fail(error, QStringLiteral("File %1 Not Found !").arg(fileName));
+    return std::nullopt;
+  }
+  if (f.size() > kMaxFileSize) {
+    Fail(error, QStringLiteral("File %1 is too large for a report format file.").arg(fileName));
+    return std::nullopt;
+  }
+  return ParseLayoutFile(f.readAll(), error);
+}
+
+QByteArray LayoutFileBytes(const QVector<TRbLayoutEntry>& entries) {
+  QJsonArray rows;
+  for (const auto& e : entries) {
+    QJsonObject r;
+    r.insert(QLatin1String("folder"), e.Folder);
+    r.insert(QLatin1String("name"), e.Name);
+    if (e.Modified.isValid()) r.insert(QLatin1String("modified"), e.Modified.toString(Qt::ISODate));
+    r.insert(QLatin1String("layout"), QJsonDocument::fromJson(e.Template).object());
+    rows.append(r);
+  }
+  QJsonObject o;
+  o.insert(QLatin1String("format"), kFormat);
+  o.insert(QLatin1String("version"), kVersion);
+  o.insert(QLatin1String("layouts"), rows);
+  return QJsonDocument(o).toJson(QJsonDocument::Indented);
+}
+
+bool WriteLayoutFile(const QString& fileName, const QVector<TRbLayoutEntry>& entries, QString* error) {
+  QSaveFile f(fileName);
+  if (!f.open(QIODevice::WriteOnly)) return Fail(error, QStringLiteral("Cannot write %1: %2").arg(fileName, f.errorString()));
+  f.write(LayoutFileBytes(entries));
+  if (!f.commit()) return Fail(error, QStringLiteral("Cannot write %1: %2").arg(fileName, f.errorString()));
+  return true;
+}
+
+QVector<TRbLayoutEntry> ExportLayouts(DbConnection& db, const QList<int>& itemIds) {
+  QVector<TRbLayoutEntry> out;
+  for (int id : itemIds) {
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT f.Name, i.Name, i.Modified, i.Template FROM RB_Item i "
+                                            "LEFT JOIN RB_Folder f ON f.Folder_ID = i.Folder_ID WHERE i.Item_ID = ?"),
+                             {id});
+    if (!q.next()) continue;
+    TRbLayoutEntry e;
+    e.Folder = q.value(0).toString();
+    e.Name = q.value(1).toString();
+    e.Modified = DayNumberToDateTime(q.value(2).toDouble());
+    e.Template = q.value(3).toByteArray();
+    // A template the engine cannot read is not carried into a file.
+    auto layout = qv::report::ReportLayout::fromJsonBytes(e.Template);
+    if (!layout) continue;
+    out.append(std::move(e));
+  }
+  return out;
+}
+
+TRbImportResult ImportLayouts(DbConnection& db, const QVector<TRbLayoutEntry>& entries, bool overwrite) {
+  TRbImportResult res;
+  TransactionGuard tx(db);
+  for (const auto& e : entries) {
+    int folder = RbFindFolderNoCase(db, e.Folder);
+    if (folder < 0) folder = RbFolderFor(db, e.Folder);
+    const int id = RbFindItem(db, folder, e.Name, true);
+    if (id >= 0) {
+      if (!overwrite) {
+        ++res.Skipped;
+        continue;
+      }
+      // The stored row keeps its own identifier and name; only the layout is taken.
+      RbReplaceTemplate(db, id, e.Template);
+      ++res.Replaced;
+    } else {
+      RbStoreLayout(db, folder, e.Name, e.Template, 0);
+      ++res.Added;
+    }
+  }
+  tx.Commit();
+  return res;
+}
+
+QVector<TRbLayoutEntry> BuiltInFactoryLayouts() {
+  InitFactoryLayoutResources();
+  QVector<TRbLayoutEntry> out;
+  const QDir dir(QStringLiteral(":/reports"));
+  const QStringList files = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+  for (const QString& f : files) {
+    QString err;
+    auto rows = ReadLayoutFile(dir.filePath(f), &err);
+    if (!rows) {
+      qWarning("Factory report layouts %s: %s", qPrintable(f), qPrintable(err));
+      continue;
+    }
+    out += *rows;
+  }
+  return out;
+}
+
+QVector<TRbLayoutEntry> FactoryLayouts(const QString& dataFolder, QString* error) {
+  QVector<TRbLayoutEntry> out = BuiltInFactoryLayouts();
+  const QString file = ReportTemplateFile(dataFolder);
+  if (file.isEmpty()) return out;
+  QString err;
+  auto rows = ReadLayoutFile(file, &err);
+  if (!rows) {
+    if (error) *error = QStringLiteral("Default Report Format File %1: %2").arg(file, err);
+    return out;
+  }
+  for (const auto& e : *rows) {
+    if (!e.Name.startsWith(u'*')) continue;
+    bool replaced = false;
+    for (auto& o : out)
+      if (o.Folder.compare(e.Folder, Qt::CaseInsensitive) == 0 && o.Name.compare(e.Name, Qt::CaseInsensitive) == 0) {
+        o.Template = e.Template;
+        replaced = true;
+      }
+    if (!replaced) out.append(e);
+  }
+  return out;
+}
+
+void SeedReportLayouts(DbConnection& db, const QString& fileName) {
+  QVector<TRbLayoutEntry> rows;
+  if (!fileName.isEmpty()) {
+    QString err;
+    auto fromFile = ReadLayoutFile(fileName, &err);
+    if (!fromFile) {
+      ShowError(QStringLiteral("Default Report Format File %1: %2").arg(fileName, err));
+    } else {
+      rows = *fromFile;
+    }
+  }
+  rows += BuiltInFactoryLayouts();
+  ImportLayouts(db, rows, false);
+}
+
+// ----- the window -------------------------------------------------------------------------------
+
+namespace {
+QString ModifiedText(const QDateTime& when) { return when.isValid() ? when.toString(ShortDateTimeFormat) : QString(); }
+
+void SetupGrid(QTableWidget* g) {
+  g->setColumnCount(3);
+  g->setHorizontalHeaderLabels({QStringLiteral("Report Name"), QStringLiteral("Modified"), QStringLiteral("Folder")});
+  g->setSelectionBehavior(QAbstractItemView::SelectRows);
+  g->setSelectionMode(QAbstractItemView::MultiSelection);
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  g->setSortingEnabled(true);
+  g->horizontalHeader()->setStretchLastSection(true);
+  g->verticalHeader()->hide();
+  g->setColumnWidth(0, 240);
+  g->setColumnWidth(1, 140);
+}
+
+void AddRow(QTableWidget* g, int key, const QString& name, const QDateTime& modified, const QString& folder) {
+  const int r = g->rowCount();
+  g->insertRow(r);
+  auto* n = new QTableWidgetItem(name);
+  n->setData(Qt::UserRole, key);
+  g->setItem(r, 0, n);
+  g->setItem(r, 1, new QTableWidgetItem(ModifiedText(modified)));
+  g->setItem(r, 2, new QTableWidgetItem(folder));
+}
+
+QList<int> SelectedKeys(QTableWidget* g) {
+  QList<int> keys;
+  for (int r = 0; r < g->rowCount(); ++r)
+    if (g->item(r, 0) && g->item(r, 0)->isSelected()) keys << g->item(r, 0)->data(Qt::UserRole).toInt();
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+}  // namespace
+
+TfrmRbRepIO::TfrmRbRepIO(DbConnection* connection, QWidget* owner) : QDialog(owner), db_(connection) {
+  setObjectName(QStringLiteral("frmRbRepIO"));
+  setWindowTitle(QStringLiteral("Import/Export Report Format"));
+  resize(640, 460);
+  auto* lay = new QVBoxLayout(this);
+  PageControl1 = new QTabWidget(this);
+  grdRepIn = new QTableWidget(this);
+  grdRepIn->setObjectName(QStringLiteral("grdRepIn"));
+  grdRepOut = new QTableWidget(this);
+  grdRepOut->setObjectName(QStringLiteral("grdRepOut"));
+  SetupGrid(grdRepIn);
+  SetupGrid(grdRepOut);
+  PageControl1->addTab(grdRepIn, QStringLiteral("Import"));
+  PageControl1->addTab(grdRepOut, QStringLiteral("Export"));
+  lay->addWidget(PageControl1, 1);
+  chkOverwrite = new QCheckBox(QStringLiteral("Overwrite Existing"), this);
+  lay->addWidget(chkOverwrite);
+  auto* row = new QHBoxLayout;
+  lay->addLayout(row);
+  auto button = [&](QPushButton*& b, const char* name, const QString& text) {
+    b = new QPushButton(text, this);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    row->addWidget(b);
+  };
+  button(btnSelectAll, "btnSelectAll", QStringLiteral("&Select All"));
+  button(btnClearAll, "btnClearAll", QStringLiteral("&Clear All"));
+  button(btnExecute, "btnExecute", QStringLiteral("Import"));
+  button(btnLoad, "btnLoad", QStringLiteral("&Load From File"));
+  button(btnDefault, "btnDefault", QStringLiteral("&Update Default"));
+  btnDefault->setToolTip(QStringLiteral("Updates the factory report formats"));
+  button(btnClose, "btnClose", QStringLiteral("Close"));
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { pageChanged(); });
+  connect(btnSelectAll, &QPushButton::clicked, this, [this] { selectAll(true); });
+  connect(btnClearAll, &QPushButton::clicked, this, [this] { selectAll(false); });
+  connect(btnExecute, &QPushButton::clicked, this, [this] { execute(); });
+  connect(btnLoad, &QPushButton::clicked, this, [this] {
+    const QString f = OpenFileHook ? OpenFileHook()
+                                   : QFileDialog::getOpenFileName(this, QStringLiteral("Open"), QString(),
+                                                                  QStringLiteral("Report Format (*.dat)"));
+    if (!f.isEmpty()) LoadFile(f);
+  });
+  connect(btnDefault, &QPushButton::clicked, this, [this] { UpdateDefault(); });
+  connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+  RefreshStore();
+  pageChanged();
+}
+
+QTableWidget* TfrmRbRepIO::activeGrid() const { return PageControl1->currentIndex() == 0 ? grdRepIn : grdRepOut; }
+
+void TfrmRbRepIO::pageChanged() {
+  const bool import = PageControl1->currentIndex() == 0;
+  chkOverwrite->setVisible(import);
+  btnLoad->setEnabled(import);
+  btnExecute->setText(PageControl1->tabText(PageControl1->currentIndex()));
+}
+
+void TfrmRbRepIO::selectAll(bool on) {
+  QTableWidget* g = activeGrid();
+  if (on)
+    g->selectAll();
+  else
+    g->clearSelection();
+}
+
+void TfrmRbRepIO::RefreshStore() {
+  grdRepOut->setSortingEnabled(false);
+  grdRepOut->setRowCount(0);
+  storeIds_.clear();
+  if (!db_ || !db_->Connected()) return;
+  QSqlQuery q = db_->Execute(QStringLiteral("SELECT i.Item_ID, i.Name, i.Modified, f.Name FROM RB_Item i "
+                                            "LEFT JOIN RB_Folder f ON f.Folder_ID = i.Folder_ID ORDER BY i.Name"));
+  while (q.next()) {
+    storeIds_ << q.value(0).toInt();
+    AddRow(grdRepOut, q.value(0).toInt(), q.value(1).toString(), DayNumberToDateTime(q.value(2).toDouble()),
+           q.value(3).toString());
+  }
+  grdRepOut->setSortingEnabled(true);
+}
+
+bool TfrmRbRepIO::LoadFile(const QString& fileName) {
+  if (!QFileInfo::exists(fileName)) {
+    ShowError(QStringLiteral("File %1 Not Found !").arg(fileName));
+    return false;
+  }
+  QString err;
+  auto rows = ReadLayoutFile(fileName, &err);
+  if (!rows) {
+    ShowError(err);
+    return false;
+  }
+  fileRows_ = *rows;
+  loadedFile_ = fileName;
+  grdRepIn->setSortingEnabled(false);
+  grdRepIn->setRowCount(0);
+  for (int i = 0; i < fileRows_.size(); ++i)
+    AddRow(grdRepIn, i, fileRows_[i].Name, fileRows_[i].Modified, fileRows_[i].Folder);
+  grdRepIn->setSortingEnabled(true);
+  grdRepIn->sortItems(0);
+  return true;
+}
+
+void TfrmRbRepIO::Import() {
+  QVector<TRbLayoutEntry> rows;
+  for (int key : SelectedKeys(grdRepIn)) rows.append(fileRows_.at(key));
+  const bool overwrite = chkOverwrite->isVisibleTo(this) && chkOverwrite->isChecked();
+  ImportLayouts(*db_, rows, overwrite);
+  RefreshStore();
+  grdRepIn->clearSelection();
+  ShowInfo(QStringLiteral("Successfully import from file %1").arg(loadedFile_));
+}
+
+bool TfrmRbRepIO::ExportTo(const QString& fileName) {
+  const QVector<TRbLayoutEntry> rows = ExportLayouts(*db_, SelectedKeys(grdRepOut));
+  QString err;
+  if (!WriteLayoutFile(fileName, rows, &err)) {
+    ShowError(err);
+    return false;
+  }
+  grdRepOut->clearSelection();
+  ShowInfo(QStringLiteral("Successfully export to file %1").arg(fileName));
+  return true;
+}
+
+void TfrmRbRepIO::execute() {
+  if (!db_ || !db_->Connected()) return;
+  const QString caption = PageControl1->tabText(PageControl1->currentIndex());
+  if (!AskYesNo(QStringLiteral("Start %1 Report Format ?").arg(caption))) return;
+  QString file;
+  if (PageControl1->currentIndex() == 1) {
+    file = SaveFileHook ? SaveFileHook()
+                        : QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), QStringLiteral("RbReport.dat"),
+                                                       QStringLiteral("Report Format (*.dat)"));
+    if (file.isEmpty()) return;
+    if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".dat");
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    if (PageControl1->currentIndex() == 0)
+      Import();
+    else
+      ExportTo(file);
+  } catch (const std::exception& e) {
+    QApplication::restoreOverrideCursor();
+    ShowError(QString::fromUtf8(e.what()));
+    return;
+  }
+  QApplication::restoreOverrideCursor();
+}
+
+void TfrmRbRepIO::UpdateDefault() {
+  if (!db_ || !db_->Connected()) return;
+  if (!AskYesNo(QStringLiteral("This will update the factory report formats, proceed ?"))) return;
+  QString err;
+  fileRows_ = FactoryLayouts(SysMem ? SysMem->DataPath : QString(), &err);
+  if (!err.isEmpty()) ShowError(err);
+  loadedFile_ = QStringLiteral("RbReport.dat");
+  grdRepIn->setSortingEnabled(false);
+  grdRepIn->setRowCount(0);
+  for (int i = 0; i < fileRows_.size(); ++i)
+    AddRow(grdRepIn, i, fileRows_[i].Name, fileRows_[i].Modified, fileRows_[i].Folder);
+  grdRepIn->setSortingEnabled(true);
+  grdRepIn->selectAll();
+  if (chkOverwrite->isVisibleTo(this)) chkOverwrite->setChecked(true);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    Import();
+  } catch (const std::exception& e) {
+    QApplication::restoreOverrideCursor();
+    ShowError(QString::fromUtf8(e.what()));
+    return;
+  }
+  QApplication::restoreOverrideCursor();
+}
+
+void ShowReportFormatIO(DbConnection* connection) {
+  if (!connection || !connection->Connected()) return;
+  TfrmRbRepIO dlg(connection, QApplication::activeWindow());
+  dlg.exec();
+}

@@ -1,0 +1,114 @@
+#pragma once
+// Report layout files: moving layouts between the layout store of a school database and files,
+// and the factory layouts.
+//
+// A layout file ("*.dat", also "RbReport.dat", the file that seeds the store of a new school) is
+// UTF-8 JSON:
+//
+//   { "format": "Quorvel report layouts", "version": 1,
+//     "layouts": [ { "folder": "User Listing", "name": "*User Listing",
+//                    "modified": "2026-12-13T19:00:00", "layout": { ...the engine's layout... } },
+//                  ... ] }
+//
+// "folder" is the name of the layout's folder (the report window's caption), "name" the layout's
+// name in it (a leading "*" marks a factory layout), "layout" the layout in the report engine's
+// JSON format. A bare array of such entries is read as well. Every entry is checked when the file
+// is read; a bad file is refused as a whole with a message and changes nothing. Layout files never
+// carry a store's identifiers: a layout is known by folder and name only.
+//
+// The factory layouts ship inside the program (reports/*.json, compiled in as resources, in the
+// same format); an "RbReport.dat" in the school's data folder or the configuration folder adds to
+// them and replaces factory layouts of the same folder and name.
+#include <QDateTime>
+#include <QDialog>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+class DbConnection;
+class QTableWidget;
+class QTabWidget;
+class QCheckBox;
+class QPushButton;
+
+struct TRbLayoutEntry {
+  QString Folder;
+  QString Name;
+  QDateTime Modified;
+  QByteArray Template;  // the engine's layout JSON
+};
+
+// Longest folder and layout names the store takes.
+inline constexpr int RbNameLength = 60;
+
+// Reads a layout file; nullopt with *error when it cannot be read or an entry is bad.
+std::optional<QVector<TRbLayoutEntry>> ReadLayoutFile(const QString& fileName, QString* error = nullptr);
+std::optional<QVector<TRbLayoutEntry>> ParseLayoutFile(const QByteArray& data, QString* error = nullptr);
+QByteArray LayoutFileBytes(const QVector<TRbLayoutEntry>& entries);
+bool WriteLayoutFile(const QString& fileName, const QVector<TRbLayoutEntry>& entries, QString* error = nullptr);
+
+// The layouts of the store with these ITEM_IDs, each with its folder's name.
+QVector<TRbLayoutEntry> ExportLayouts(DbConnection& db, const QList<int>& itemIds);
+
+// Writes entries into the store, in one transaction. A folder missing (name compared without
+// regard to case) is created; a layout of the same folder and name (without regard to case) is
+// replaced only with overwrite, otherwise left as it is; a new layout gets a new identifier from
+// the database, and a replaced one keeps its own. Answers the number of layouts written; a
+// database error rolls everything back and is thrown (EDatabaseError).
+struct TRbImportResult {
+  int Added = 0;
+  int Replaced = 0;
+  int Skipped = 0;
+};
+TRbImportResult ImportLayouts(DbConnection& db, const QVector<TRbLayoutEntry>& entries, bool overwrite);
+
+// The factory layouts: the compiled-in ones, then those of "RbReport.dat" (data folder, else the
+// configuration folder) replacing or adding. Only names beginning with "*" are taken from the
+// file. A bad file is reported through *error and left out.
+QVector<TRbLayoutEntry> FactoryLayouts(const QString& dataFolder = {}, QString* error = nullptr);
+// The compiled-in factory layouts alone.
+QVector<TRbLayoutEntry> BuiltInFactoryLayouts();
+
+// Seeds the store of a new school: every layout of "RbReport.dat" and every compiled-in factory
+// layout, added (nothing replaced). Installed as the school opener's template importer by
+// InitReportEngine (RbFuncReg.h).
+void SeedReportLayouts(DbConnection& db, const QString& fileName);
+
+// The window "Import/Export Report Format".
+class TfrmRbRepIO : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TfrmRbRepIO(DbConnection* connection, QWidget* owner = nullptr);
+
+  QTabWidget* PageControl1 = nullptr;
+  QTableWidget* grdRepIn = nullptr;   // rows of the loaded file
+  QTableWidget* grdRepOut = nullptr;  // layouts of the store
+  QCheckBox* chkOverwrite = nullptr;
+  QPushButton *btnSelectAll = nullptr, *btnClearAll = nullptr, *btnExecute = nullptr, *btnLoad = nullptr,
+              *btnDefault = nullptr, *btnClose = nullptr;
+
+  // Loads a file into the Import page (false after a message).
+  bool LoadFile(const QString& fileName);
+  void Import();
+  // Exports the selected layouts to the file (no dialog).
+  bool ExportTo(const QString& fileName);
+  void UpdateDefault();
+  void RefreshStore();
+  const QVector<TRbLayoutEntry>& FileEntries() const { return fileRows_; }
+
+  // Replace the file dialogs (tests): answer the file chosen, "" for cancel.
+  std::function<QString()> OpenFileHook, SaveFileHook;
+
+ private:
+  void pageChanged();
+  void execute();
+  void selectAll(bool on);
+  QTableWidget* activeGrid() const;
+  DbConnection* db_;
+  QVector<TRbLayoutEntry> fileRows_;
+  QList<int> storeIds_;
+  QString loadedFile_;
+};
+
+// Opens the window modally on the connection (the menu's "Import/Export Format").
+void ShowReportFormatIO(DbConnection* connection);

@@ -1,0 +1,74 @@
+#pragma once
+// Helpers of the report windows: the report component a report window prints through
+// (TRbReport: the loaded layout, its pipelines and variables, the output device and printer),
+// names made safe for files, and the day numbers the layout store keeps its dates in.
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+
+#include "platform/report/Pipeline.h"
+#include "platform/report/RenderedReport.h"
+#include "platform/report/ReportLayout.h"
+
+class QWidget;
+
+// A caption made fit to be part of a file name: every "/", "\" and character a file system or
+// shell treats specially (: * ? " < > | and control characters) becomes "-"; leading dots and
+// blanks are dropped. An empty result gives "report".
+QString SafeFileName(const QString& caption);
+
+// The day number of a date-time as the layout store keeps MODIFIED (days since 30/12/1899, the
+// time of day as the fraction), and back.
+double DateTimeToDayNumber(const QDateTime& when);
+QDateTime DayNumberToDateTime(double days);
+
+// The report engine component of a report window: the layout loaded from the store, the
+// pipelines the layout reads (not owned; the window owns its queries and work tables), named
+// parameters, and where the output goes.
+class TRbReport {
+ public:
+  // The loaded layout and the name it was loaded under (the store's NAME).
+  qv::report::ReportLayout Template;
+  QString TemplateName;
+  bool Loaded = false;
+
+  // The output device by name: "Screen", "Printer", "PDFFile", "HTMLFile", "HTMLLayerFile",
+  // "RTFFile", "ExcelFile", "ReportTextFile", "GraphicFile".
+  QString DeviceType = QStringLiteral("Screen");
+  QString TextFileName;  // the file of a file device
+  QString PrinterName;   // "" = the default printer
+  QString DocumentName;  // the print job's title
+  // Preview: whether the preview's print button asks with the print dialog.
+  bool ShowPrintDialog = false;
+
+  void AddPipeline(qv::report::ReportPipeline* pipeline);
+  void RemovePipeline(qv::report::ReportPipeline* pipeline);
+  const QVector<qv::report::ReportPipeline*>& Pipelines() const { return pipelines_; }
+  void SetParameter(const QString& name, const QVariant& value) { parameters_.insert(name, value); }
+  void SetPictureFolder(const QString& folder) { pictureFolder_ = folder; }
+
+  // Loads a layout (as the store holds it, the engine's JSON); false when it does not parse.
+  bool LoadTemplate(const QByteArray& json, const QString& name, QString* error = nullptr);
+
+  // Renders the loaded layout against the pipelines. False with a message when no layout is
+  // loaded or it does not fit the data.
+  bool Render(qv::report::RenderedReport& out, QString* error = nullptr) const;
+
+  // Renders and sends the pages to DeviceType: the preview window (modal), the printer named by
+  // PrinterName (no dialog), or the file TextFileName. False with *error on failure; a preview
+  // closed or an empty report is no failure. The preview hook replaces the preview window
+  // (tests, scripted runs).
+  bool Print(QWidget* parent, QString* error = nullptr);
+  std::function<void(const qv::report::RenderedReport&)> PreviewHook;
+  // The pages of the last Print (for tests and for the caller's checks).
+  const qv::report::RenderedReport& LastOutput() const { return last_; }
+
+ private:
+  QVector<qv::report::ReportPipeline*> pipelines_;
+  QHash<QString, QVariant> parameters_;
+  QString pictureFolder_;
+  qv::report::RenderedReport last_;
+};

@@ -1,0 +1,446 @@
+#include "kvRBRep.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Dialogs.h"
+#include "RbRepSel.h"
+#include "SqlFuc.h"
+#include "SysFuc.h"
+#include "SysMems.h"
+#include "kvCalendar.h"
+#include "platform/data/Dataset.h"
+#include "platform/db/Connection.h"
+#include "platform/report/DatasetPipeline.h"
+#include "platform/report/ReportOutputs.h"
+#include "platform/settings/SettingsStore.h"
+
+using qv::report::Orientation;
+
+namespace {
+const QString kPrinterSetup = QStringLiteral("Printer Setup");
+constexpr int kFormNameLength = 20;
+constexpr int kReportIdLength = 90;
+
+struct SaveType {
+  const char* text;
+  const char* ext;
+};
+// The output files a report can be printed to. The old platform's Lotus and report-archive files
+// have no output here; Excel files are written as .xlsx workbooks.
+constexpr SaveType kSaveTypes[] = {
+    {"ASCII Text (*.txt)", "txt"},       {"Microsoft Excel (*.xlsx)", "xlsx"},
+    {"Graphic (*.jpg)", "jpg"},          {"HTML (*.htm)", "htm"},
+    {"HTML Layer (*.html)", "html"},     {"Portable Document Format (*.pdf)", "pdf"},
+    {"Rich Text Format (*.rtf)", "rtf"},
+};
+}  // namespace
+
+TrepRbRep::TrepRbRep(QWidget* owner) : Tfrm(owner) {
+  AddSystemMenuItem(this, SC_SETUSERRIGHTS, QStringLiteral("Set User Rights"));
+  auto* main = new QVBoxLayout(this);
+  gbCriteria = new QGroupBox(this);
+  gbCriteria->setObjectName(QStringLiteral("gbCriteria"));
+  criteria_ = new QGridLayout(gbCriteria);
+  main->addWidget(gbCriteria, 1);
+
+  gbPrnSetup = new QGroupBox(QStringLiteral("Printer Setup"), this);
+  gbPrnSetup->setObjectName(QStringLiteral("gbPrnSetup"));
+  auto* grid = new QGridLayout(gbPrnSetup);
+  lblRepFmt = new QLabel(QStringLiteral("Report Format :"), gbPrnSetup);
+  lblRepFmtName = new QLabel(gbPrnSetup);
+  lblRepFmtName->setObjectName(QStringLiteral("lblRepFmtName"));
+  cboPrinter = new QComboBox(gbPrnSetup);
+  cboPrinter->setObjectName(QStringLiteral("cboPrinter"));
+  cboPaper = new QComboBox(gbPrnSetup);
+  cboPaper->setObjectName(QStringLiteral("cboPaper"));
+  chkSave = new QCheckBox(QStringLiteral("Save setting"), gbPrnSetup);
+  chkSave->setObjectName(QStringLiteral("chkSave"));
+  chkLandscape = new QCheckBox(QStringLiteral("Landscape"), gbPrnSetup);
+  chkLandscape->setObjectName(QStringLiteral("chkLandscape"));
+  chkPrnToFile = new QCheckBox(QStringLiteral("Print to file"), gbPrnSetup);
+  chkPrnToFile->setObjectName(QStringLiteral("chkPrnToFile"));
+  chkTextMode = new QCheckBox(QStringLiteral("Text mode"), gbPrnSetup);
+  chkTextMode->setObjectName(QStringLiteral("chkTextMode"));
+  grid->addWidget(lblRepFmt, 0, 0);
+  grid->addWidget(lblRepFmtName, 0, 1, 1, 3);
+  grid->addWidget(cboPrinter, 1, 0, 1, 2);
+  grid->addWidget(cboPaper, 1, 2, 1, 2);
+  grid->addWidget(chkSave, 2, 0);
+  grid->addWidget(chkLandscape, 2, 1);
+  grid->addWidget(chkPrnToFile, 2, 2);
+  grid->addWidget(chkTextMode, 2, 3);
+  main->addWidget(gbPrnSetup);
+
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setFrameShape(QFrame::StyledPanel);
+  auto* buttons = new QHBoxLayout(Panel1);
+  auto button = [&](const char* name, const QString& text) {
+    auto* b = new QPushButton(text, Panel1);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    buttons->addWidget(b);
+    return b;
+  };
+  btnSetup = button("btnSetup", QStringLiteral("&Setup"));
+  buttons->addStretch();
+  btnPreview = button("btnPreview", QStringLiteral("Pre&view"));
+  btnPrint = button("btnPrint", QStringLiteral("&Print"));
+  btnClose = button("btnClose", QStringLiteral("Close"));
+  main->addWidget(Panel1);
+
+  connect(btnSetup, &QPushButton::clicked, this, [this] { btnSetupClick(); });
+  connect(btnPreview, &QPushButton::clicked, this, [this] { btnPrintClick(btnPreview); });
+  connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(btnPrint); });
+  connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+  connect(cboPrinter, &QComboBox::currentIndexChanged, this, [this] { cboPrinterChange(); });
+  connect(cboPaper, &QComboBox::currentIndexChanged, this, [this] { cboPaperChange(); });
+  connect(chkLandscape, &QCheckBox::clicked, this, [this] { chkLandscapeClick(); });
+
+  // The report variables every layout can print; report windows add theirs before FormCreate.
+  tblRepVar = new MemDataset(this);
+  tblRepVar->Name = QStringLiteral("tblRepVar");
+  tblRepVar->setObjectName(QStringLiteral("tblRepVar"));
+  tblRepVar->Tag = -2;
+  tblRepVar->AddField(QStringLiteral("Company_ROC"), FieldType::String, 10);
+  tblRepVar->AddField(QStringLiteral("Company_Name"), FieldType::String, 255);
+  tblRepVar->AddField(QStringLiteral("Company_CName"), FieldType::String, 30);
+  for (int i = 1; i <= 4; ++i) tblRepVar->AddField(QStringLiteral("Company_Addr%1").arg(i), FieldType::String, 35);
+  tblRepVar->AddField(QStringLiteral("Company_Tel"), FieldType::String, 30);
+  tblRepVar->AddField(QStringLiteral("Company_Fax"), FieldType::String, 30);
+  tblRepVar->AddField(QStringLiteral("Rep_Title"), FieldType::String, 100);
+  tblRepVar->AddField(QStringLiteral("Company_Photo"), FieldType::Blob);
+  plRepVar_ = std::make_unique<qv::report::DatasetPipeline>(QStringLiteral("plRepVar"), tblRepVar);
+  ppReport.AddPipeline(plRepVar_.get());
+
+  for (const auto& t : kSaveTypes) DeviceMap.insert(QLatin1String(t.ext), qv::report::DeviceForExtension(QLatin1String(t.ext)));
+  DeviceMap.insert(QStringLiteral("xls"), QStringLiteral("ExcelFile"));
+  DeviceMap.insert(QStringLiteral("csv"), QStringLiteral("ReportTextFile"));
+}
+
+TrepRbRep::~TrepRbRep() = default;
+
+DbConnection* TrepRbRep::Connection() const { return connection_ ? connection_ : MainConnection(); }
+
+QString TrepRbRep::formName() const { return objectName().left(kFormNameLength); }
+
+void TrepRbRep::AddReportVariable(const QString& name, FieldType type, int size) {
+  if (tblRepVar->Active() || tblRepVar->FindField(name)) return;
+  tblRepVar->AddField(name, type, size);
+}
+
+void TrepRbRep::SetReportVariable(const QString& name, const QVariant& value) {
+  if (!tblRepVar->Active() || !tblRepVar->FindField(name)) return;
+  tblRepVar->Edit();
+  tblRepVar->FieldByName(name).SetValue(value);
+  tblRepVar->Post();
+}
+
+QVariant TrepRbRep::ReportVariable(const QString& name) const {
+  if (!tblRepVar->Active() || !tblRepVar->FindField(name)) return {};
+  return tblRepVar->FieldValue(name);
+}
+
+void TrepRbRep::fillRepVar() {
+  tblRepVar->CreateDataSet();
+  tblRepVar->Append();
+  auto set = [this](const char* f, const QString& v) { tblRepVar->FieldByName(QLatin1String(f)).SetValue(v); };
+  QString name, cname;
+  if (DbConnection* db = Connection(); db && db->Connected()) {
+    try {
+      const QVariant row = LookupFieldValues(*db, QStringLiteral("Company"), QStringLiteral("1=1"), QStringLiteral("Name;CName"));
+      const QVariantList l = row.toList();
+      if (l.size() == 2) {
+        name = l[0].toString();
+        cname = l[1].toString();
+      }
+    } catch (const std::exception&) {
+      // A database without a school profile prints without one.
+    }
+  }
+  if (SysMem) {
+    const TCompanyInfo& c = SysMem->CompanyInfo;
+    if (name.isEmpty()) name = c.Name;
+    if (cname.isEmpty()) cname = c.NameC;
+    set("Company_ROC", c.ROC_No.left(10));
+    set("Company_Addr1", c.Address1.left(35));
+    set("Company_Addr2", c.Address2.left(35));
+    set("Company_Addr3", c.Address3.left(35));
+    set("Company_Addr4", c.Address4.left(35));
+    set("Company_Tel", c.Tel.left(30));
+    set("Company_Fax", c.Fax.left(30));
+    if (!c.ROC_No.trimmed().isEmpty() && !SysMem->DataPath.isEmpty()) {
+      const QString photo = QDir(SysMem->DataPath).filePath(QStringLiteral("Image/") + CodeToFileName(c.ROC_No.trimmed()) +
+                                                            QStringLiteral(".jpg"));
+      QFile f(photo);
+      if (f.exists() && f.open(QIODevice::ReadOnly)) tblRepVar->FieldByName(QStringLiteral("Company_Photo")).SetValue(f.readAll());
+    }
+  }
+  set("Company_Name", name.left(255));
+  set("Company_CName", cname.left(30));
+  set("Rep_Title", windowTitle().left(100));
+  tblRepVar->Post();
+}
+
+void TrepRbRep::FormCreate() {
+  if (created_) return;
+  created_ = true;
+  OpenTaggedDataSets(this);
+  fillRepVar();
+
+  // Printers: the installed ones, the default selected. Papers: the layouts' paper names.
+  {
+    const QSignalBlocker b1(cboPrinter), b2(cboPaper);
+    cboPrinter->clear();
+    cboPrinter->addItems(QPrinterInfo::availablePrinterNames());
+    cboPaper->clear();
+    cboPaper->addItems(qv::report::PaperNames());
+  }
+  selectPrinter(QPrinterInfo::defaultPrinterName());
+  selectPaper(ppReport.Template.page.paper);
+
+  ReportRights = GetUserRights(Connection(), objectName());
+  FolderName = windowTitle();
+  if (auto* type = findChild<QComboBox*>(QStringLiteral("cboRepType")))
+    ReportKey = type->currentIndex() < 0 ? QString() : objectName() + u'-' + type->currentText();
+  else
+    ReportKey = objectName() + u'-' + windowTitle();
+  LoadSettings();
+}
+
+void TrepRbRep::selectPrinter(const QString& name) {
+  const QSignalBlocker b(cboPrinter);
+  int i = cboPrinter->findText(name);
+  if (i < 0) i = cboPrinter->findText(QPrinterInfo::defaultPrinterName());
+  if (i < 0 && cboPrinter->count() > 0) i = 0;
+  cboPrinter->setCurrentIndex(i);
+  ppReport.PrinterName = cboPrinter->currentText();
+}
+
+void TrepRbRep::selectPaper(const QString& name) {
+  const QSignalBlocker b(cboPaper);
+  int i = cboPaper->findText(name, Qt::MatchFixedString);
+  if (i < 0 && cboPaper->count() > 0) i = 0;
+  cboPaper->setCurrentIndex(i);
+}
+
+void TrepRbRep::SetReportID(const QString& key) {
+  if (key == ReportKey) return;
+  if (chkSave->isChecked()) {
+    SaveSettings();
+    chkSave->setChecked(false);
+  }
+  ReportKey = key;
+  LoadSettings();
+}
+
+void TrepRbRep::LoadSettings() {
+  if (ReportKey.isEmpty()) return;
+  const QString stored = qv::settings::RegistryKey().ReadString(kPrinterSetup, ReportKey);
+  chkSave->setChecked(stored.isEmpty());
+  const QStringList parts = stored.split(u';');
+  try {
+    selectPrinter(parts.value(0));
+    selectPaper(parts.value(1));
+    const QSignalBlocker b(chkLandscape);
+    chkLandscape->setChecked(parts.value(2).compare(QLatin1String("LandScape"), Qt::CaseInsensitive) == 0);
+  } catch (const std::exception& e) {
+    ShowError(QString::fromUtf8(e.what()));
+  }
+
+  QString layoutName;
+  DbConnection* db = Connection();
+  if (db && db->Connected()) {
+    try {
+      layoutName = LookupFieldValues(*db, QStringLiteral("RB_User"),
+                                     QStringLiteral("Form_Name = ? AND Report_ID = ? AND User_ID = ?"),
+                                     QStringLiteral("Report_Name"),
+                                     {formName(), ReportKey.left(kReportIdLength), SysMem ? SysMem->UserCode : QString()})
+                       .toString();
+    } catch (const std::exception& e) {
+      ShowError(QString::fromUtf8(e.what()));
+    }
+  }
+  if (layoutName.isEmpty()) {
+    const qsizetype dash = ReportKey.indexOf(u'-');
+    if (dash >= 0) layoutName = ReportKey.mid(dash + 1);
+  }
+  if (!btnSetup->isHidden() && !FolderName.isEmpty() && !layoutName.isEmpty()) SelectReportFormat(layoutName, false);
+}
+
+void TrepRbRep::SaveSettings() {
+  if (ReportKey.isEmpty()) return;
+  qv::settings::RegistryKey().WriteString(
+      kPrinterSetup, ReportKey,
+      cboPrinter->currentText() + u';' + cboPaper->currentText() +
+          (chkLandscape->isChecked() ? QStringLiteral(";LandScape") : QStringLiteral(";Portrait")));
+  DbConnection* db = Connection();
+  if (!db || !db->Connected()) return;
+  const QVariantList key{formName(), ReportKey.left(kReportIdLength), SysMem ? SysMem->UserCode : QString()};
+  const QString layout = ppReport.TemplateName.left(60);
+  try {
+    if (RecordExists(*db, QStringLiteral("RB_User"), QStringLiteral("Form_Name = ? AND Report_ID = ? AND User_ID = ?"), key))
+      db->ExecuteNonQuery(
+          QStringLiteral("UPDATE RB_User SET Report_Name = ? WHERE Form_Name = ? AND Report_ID = ? AND User_ID = ?"),
+          QVariantList{layout} + key);
+    else
+      db->ExecuteNonQuery(
+          QStringLiteral("INSERT INTO RB_User (Form_Name, Report_ID, User_ID, Report_Name) VALUES (?, ?, ?, ?)"),
+          key + QVariantList{layout});
+  } catch (const std::exception& e) {
+    ShowError(QString::fromUtf8(e.what()));
+  }
+}
+
+int TrepRbRep::SelectReportFormat(const QString& layoutName, bool showDialog) {
+  int id = -1;
+  try {
+    id = ChooseReportFormat(Connection(), ppReport, FolderName, ReportRights, showDialog, layoutName, this);
+  } catch (const std::exception& e) {
+    ShowError(QString::fromUtf8(e.what()));
+    return -1;
+  }
+  if (id == -1) return id;
+  ItemId = id;
+  lblRepFmtName->setText(ppReport.TemplateName);
+  ppReport.PrinterName = cboPrinter->currentText();
+  const auto& page = ppReport.Template.page;
+  {
+    const QSignalBlocker b(chkLandscape);
+    chkLandscape->setChecked(page.orientation == Orientation::Landscape);
+  }
+  selectPaper(page.paper);
+  LayoutPaperWidth = page.customWidth;
+  LayoutPaperHeight = page.customHeight;
+  return id;
+}
+
+void TrepRbRep::cboPrinterChange() {
+  ppReport.PrinterName = cboPrinter->currentText();
+  // Every printer prints the layouts' papers: the list stays, its first entry is chosen.
+  selectPaper(QString());
+  cboPaperChange();
+}
+
+void TrepRbRep::cboPaperChange() {
+  const QString paper = cboPaper->currentText();
+  if (paper.isEmpty()) return;
+  auto& page = ppReport.Template.page;
+  page.paper = paper;
+  if (paper.compare(QLatin1String("Custom"), Qt::CaseInsensitive) == 0 && LayoutPaperWidth > 0 && LayoutPaperHeight > 0) {
+    page.customWidth = LayoutPaperWidth;
+    page.customHeight = LayoutPaperHeight;
+  }
+}
+
+void TrepRbRep::chkLandscapeClick() {
+  ppReport.Template.page.orientation = chkLandscape->isChecked() ? Orientation::Landscape : Orientation::Portrait;
+}
+
+void TrepRbRep::btnSetupClick() { SelectReportFormat(ppReport.TemplateName, true); }
+
+QStringList TrepRbRep::SaveFileTypes() {
+  QStringList l;
+  for (const auto& t : kSaveTypes) l << QString::fromLatin1(t.text);
+  return l;
+}
+
+QString TrepRbRep::SaveTypeExtension(int typeIndex) {
+  if (typeIndex < 0 || typeIndex >= int(std::size(kSaveTypes))) return QStringLiteral("txt");
+  return QString::fromLatin1(kSaveTypes[typeIndex].ext);
+}
+
+QString TrepRbRep::ForceExtension(const QString& fileName, const QString& ext) {
+  const QFileInfo fi(fileName);
+  QString base = fi.fileName();
+  const qsizetype dot = base.lastIndexOf(u'.');
+  if (dot > 0) base = base.left(dot);
+  while (base.endsWith(u'.')) base.chop(1);
+  const QString dir = fileName.contains(u'/') ? fileName.left(fileName.lastIndexOf(u'/') + 1) : QString();
+  return dir + base + u'.' + ext;
+}
+
+void TrepRbRep::btnPrintClick(QAbstractButton* sender) { PrintReport(sender); }
+
+void TrepRbRep::PrintReport(QAbstractButton* sender) {
+  QString error;
+  ppReport.PrinterName = cboPrinter->currentText();
+  if (sender == btnPreview) {
+    ppReport.DeviceType = QStringLiteral("Screen");
+    ppReport.DocumentName = windowTitle();
+    ppReport.ShowPrintDialog = true;
+    const bool ok = ppReport.Print(this, &error);
+    ppReport.ShowPrintDialog = false;
+    if (!ok) ShowError(error);
+    return;
+  }
+  ppReport.DocumentName = windowTitle();
+  if (chkPrnToFile->isChecked()) {
+    QString file;
+    int type = 0;
+    bool ok = false;
+    if (SaveDialogHook) {
+      ok = SaveDialogHook(file, type);
+    } else {
+      QFileDialog dlg(this, QStringLiteral("Save As"));
+      dlg.setAcceptMode(QFileDialog::AcceptSave);
+      const QStringList types = SaveFileTypes();
+      dlg.setNameFilters(types);
+      dlg.setDefaultSuffix(QStringLiteral("txt"));
+      dlg.selectFile(SafeFileName(windowTitle()));
+      // The default extension follows the chosen file type.
+      connect(&dlg, &QFileDialog::filterSelected, &dlg,
+              [&dlg, types](const QString& f) { dlg.setDefaultSuffix(SaveTypeExtension(int(types.indexOf(f)))); });
+      ok = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
+      if (ok) {
+        file = dlg.selectedFiles().first();
+        type = int(types.indexOf(dlg.selectedNameFilter()));
+      }
+    }
+    if (!ok || file.isEmpty()) return;
+    const QString ext = SaveTypeExtension(type);
+    file = ForceExtension(file, ext);
+    ppReport.DeviceType = DeviceMap.value(ext);
+    ppReport.TextFileName = file;
+    if (!ppReport.Print(this, &error)) ShowError(error);
+    return;
+  }
+  if (chkTextMode->isChecked()) {
+    QString doc = ppReport.DocumentName;
+    doc.remove(u' ');
+    LastTextModeFile = QDir(QDir::tempPath()).filePath(SafeFileName(doc) + QDateTime::currentDateTime().toString(QStringLiteral("MMddhhmm")) +
+                                                       QStringLiteral(".rep"));
+    ppReport.DeviceType = QStringLiteral("ReportTextFile");
+    ppReport.TextFileName = LastTextModeFile;
+    if (!ppReport.Print(this, &error)) {
+      ShowError(error);
+      return;
+    }
+    if (RawPrintHook)
+      RawPrintHook(cboPrinter->currentText(), ppReport.DocumentName, LastTextModeFile);
+    else
+      PrintTextFile(cboPrinter->currentText(), ppReport.DocumentName, LastTextModeFile);
+    return;
+  }
+  ppReport.DeviceType = QStringLiteral("Printer");
+  if (!ppReport.Print(this, &error)) ShowError(error);
+}
+
+void TrepRbRep::closeEvent(QCloseEvent* e) {
+  if (chkSave->isChecked()) SaveSettings();
+  Tfrm::closeEvent(e);
+}

@@ -1,0 +1,145 @@
+#pragma once
+// TrepRbRep, the base of every report window.
+//
+// The window has a criteria group (gbCriteria, the report window's own controls) above the
+// printer panel (gbPrnSetup: the chosen layout's name, printer, paper, "Save setting",
+// "Landscape", "Print to file", "Text mode") and the buttons Setup, Preview, Print and Close. It
+// owns the report component ppReport, through which the layout chosen from the layout store is
+// rendered, and the one-row dataset of report variables tblRepVar (pipeline "plRepVar") every
+// layout may print: Company_ROC, Company_Name, Company_CName, Company_Addr1..4, Company_Tel,
+// Company_Fax, Rep_Title and the school's picture Company_Photo.
+//
+// How a report window is written:
+//
+//   class TrepXxxLs : public TrepRbRep {
+//    public:
+//     explicit TrepXxxLs(QWidget* owner = nullptr) : TrepRbRep(owner) {
+//       setObjectName("repXxxLs");                 // the form name: rights, keys, Rb_User
+//       setWindowTitle("Xxx Listing");              // the layout folder and the report title
+//       ... criteria controls into CriteriaLayout() (a grid inside gbCriteria) ...
+//       sqlMaster = new SqlQuery(this);  sqlMaster->SetConnection(MainConnection());
+//       plMaster = std::make_unique<DatasetPipeline>("plMaster", sqlMaster);
+//       AddPipeline(plMaster.get());                // what the layouts read, by name
+//       AddReportVariable("Rep_Range", FieldType::String, 100);   // before FormCreate
+//       FormCreate();                               // last: loads settings and the layout
+//     }
+//     void btnPrintClick(QAbstractButton* sender) override {
+//       ... check the criteria, open the queries, fill work tables ...
+//       SetReportVariable("Rep_Range", ...);
+//       TrepRbRep::btnPrintClick(sender);           // preview or print, by the button
+//     }
+//   };
+//
+// The report key (ReportKey) is "<form name>-<caption>" (or "<form name>-<text of cboRepType>"
+// when the window has a combo of that name); a window whose choices change the report re-keys
+// with SetReportID. Per key the window remembers, in the registry store's "Printer Setup"
+// section, "<printer>;<paper>;LandScape|Portrait", and in table Rb_User the user's layout.
+// Layouts are kept in the folder named like the window's caption (FolderName). Without a stored
+// choice the layout named after the part of the key after its first "-" is loaded, else the one
+// named like the folder, else the first.
+#include <QMap>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "RbUtils.h"
+#include "kvFrm.h"
+#include "platform/data/FieldType.h"
+
+class DbConnection;
+class MemDataset;
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+namespace qv::report {
+class DatasetPipeline;
+class ReportPipeline;
+}
+
+class TrepRbRep : public Tfrm {
+  Q_OBJECT
+ public:
+  explicit TrepRbRep(QWidget* owner = nullptr);
+  ~TrepRbRep() override;
+
+  // ---- components
+  QFrame* Panel1 = nullptr;
+  QPushButton *btnSetup = nullptr, *btnPreview = nullptr, *btnPrint = nullptr, *btnClose = nullptr;
+  QGroupBox* gbPrnSetup = nullptr;
+  QLabel *lblRepFmt = nullptr, *lblRepFmtName = nullptr;
+  QComboBox *cboPrinter = nullptr, *cboPaper = nullptr;
+  QCheckBox *chkSave = nullptr, *chkLandscape = nullptr, *chkPrnToFile = nullptr, *chkTextMode = nullptr;
+  QGroupBox* gbCriteria = nullptr;
+  QGridLayout* CriteriaLayout() const { return criteria_; }
+  TRbReport ppReport;
+  MemDataset* tblRepVar = nullptr;
+
+  // ---- state
+  // The database of the report (the main connection unless the window sets another).
+  DbConnection* Connection() const override;
+  void SetConnection(DbConnection* connection) { connection_ = connection; }
+  QString ReportKey;
+  QString FolderName;
+  int ReportRights = 0;
+  QMap<QString, QString> DeviceMap;  // file extension -> output device
+  int ItemId = -1;                   // the chosen layout's ITEM_ID
+  int LayoutPaperWidth = 0, LayoutPaperHeight = 0;  // the layout's own size, for "Custom" paper
+
+  // ---- what report windows call
+  // The last step of a report window's constructor: report variables, printers, rights, folder,
+  // key, and the stored settings and layout.
+  void FormCreate();
+  // Report variables beyond the base ones (before FormCreate), and their values (after).
+  void AddReportVariable(const QString& name, FieldType type, int size = 0);
+  void SetReportVariable(const QString& name, const QVariant& value);
+  QVariant ReportVariable(const QString& name) const;
+  // A pipeline the layouts read (not owned; found by its name).
+  void AddPipeline(qv::report::ReportPipeline* pipeline) { ppReport.AddPipeline(pipeline); }
+
+  void SetReportID(const QString& key);
+  int SelectReportFormat(const QString& layoutName, bool showDialog);
+  void LoadSettings();
+  void SaveSettings();
+  // Preview (sender btnPreview) or print: to a file, raw text to the printer, or the printer.
+  void PrintReport(QAbstractButton* sender);
+  // The handler of both Preview and Print. A report window prepares its data, then calls this.
+  virtual void btnPrintClick(QAbstractButton* sender);
+
+  // ---- printer panel handlers
+  void cboPrinterChange();
+  void cboPaperChange();
+  void chkLandscapeClick();
+  void btnSetupClick();
+
+  // ---- print to file
+  // The file types of the save dialog, "ASCII Text (*.txt)" ..., and the extension of one.
+  static QStringList SaveFileTypes();
+  static QString SaveTypeExtension(int typeIndex);
+  // The file name with its extension replaced by ext ("a.txt", "pdf" -> "a.pdf").
+  static QString ForceExtension(const QString& fileName, const QString& ext);
+  // Replaces the save dialog (tests, scripted runs): sets the file and the chosen type's index,
+  // false for Cancel.
+  std::function<bool(QString& file, int& typeIndex)> SaveDialogHook;
+  // The raw file of the last "Text mode" print (its name: caption without blanks + MMddhhmm.rep).
+  QString LastTextModeFile;
+  // Replaces sending the text-mode file to the printer (tests).
+  std::function<void(const QString& printer, const QString& title, const QString& file)> RawPrintHook;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void fillRepVar();
+  void selectPrinter(const QString& name);
+  void selectPaper(const QString& name);
+  QString formName() const;
+  DbConnection* connection_ = nullptr;
+  QGridLayout* criteria_ = nullptr;
+  std::unique_ptr<qv::report::DatasetPipeline> plRepVar_;
+  bool created_ = false;
+};

@@ -1,0 +1,216 @@
+// The layout store and its chooser: which layout is loaded without the dialog, the rights of
+// the dialog's buttons, Load Default, the factory-name rule of the designer's save, Delete, and
+// Cancel after an edit.
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "framework/RbRepIO.h"
+#include "framework/RbRepSel.h"
+#include "platform/report/ReportDesigner.h"
+#include "tests/framework/FrmTestSupport.h"
+#include "tests/framework/tst_RbStoreSupport.h"
+#include "tests/support/TestRegistry.h"
+
+class tst_RbStore : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void chooserRights_data();
+  void chooserRights();
+  void defaultLayoutName_data();
+  void defaultLayoutName();
+  void chooseWithoutDialog_data() { qvtest::AddDbModes(); }
+  void chooseWithoutDialog();
+  void loadDefaultTwice_data() { qvtest::AddDbModes(); }
+  void loadDefaultTwice();
+  void factoryNameOnlyForServiceUser_data() { qvtest::AddDbModes(); }
+  void factoryNameOnlyForServiceUser();
+  void dialogDeleteAndCancelAfterEdit_data() { qvtest::AddDbModes(); }
+  void dialogDeleteAndCancelAfterEdit();
+};
+
+void tst_RbStore::chooserRights_data() {
+  QTest::addColumn<int>("rights");
+  QTest::addColumn<bool>("supervisor");
+  QTest::addColumn<bool>("service");
+  QTest::addColumn<QString>("enabled");  // N E D L
+  QTest::newRow("supervisor without rights") << 0 << true << false << "NEDL";
+  QTest::newRow("service user") << 0 << false << true << "NEDL";
+  QTest::newRow("no rights given") << -1 << false << false << "NEDL";
+  QTest::newRow("edit only") << 2 << false << false << "EL";
+  QTest::newRow("add only") << 1 << false << false << "NL";
+  QTest::newRow("delete only") << 4 << false << false << "D";
+  QTest::newRow("print only") << 8 << false << false << "";
+  QTest::newRow("all bits") << 0xF << false << false << "NEDL";
+}
+
+void tst_RbStore::chooserRights() {
+  QFETCH(int, rights);
+  QFETCH(bool, supervisor);
+  QFETCH(bool, service);
+  QFETCH(QString, enabled);
+  const TRbChooserRights r = RbChooserRights(rights, supervisor, service);
+  QString got;
+  if (r.New) got += u'N';
+  if (r.Edit) got += u'E';
+  if (r.Delete) got += u'D';
+  if (r.Default) got += u'L';
+  QCOMPARE(got, enabled);
+}
+
+void tst_RbStore::defaultLayoutName_data() {
+  QTest::addColumn<QStringList>("names");
+  QTest::addColumn<QString>("layoutName");
+  QTest::addColumn<QString>("expected");
+  const QStringList all{"A", "Class Listing", "Mine"};
+  QTest::newRow("asked and present") << all << "Mine" << "Mine";
+  QTest::newRow("absent, folder-named present") << all << "Gone" << "Class Listing";
+  QTest::newRow("empty, folder-named present") << all << "" << "Class Listing";
+  QTest::newRow("neither: the first") << QStringList{"B", "C"} << "Gone" << "B";
+  QTest::newRow("name compared exactly") << QStringList{"B", "mine"} << "Mine" << "B";
+  QTest::newRow("empty folder") << QStringList{} << "Mine" << "";
+}
+
+void tst_RbStore::defaultLayoutName() {
+  QFETCH(QStringList, names);
+  QFETCH(QString, layoutName);
+  QFETCH(QString, expected);
+  QCOMPARE(RbDefaultLayoutName(names, QStringLiteral("Class Listing"), layoutName), expected);
+}
+
+void tst_RbStore::chooseWithoutDialog() {
+  QV_REPORT_SCHOOL(s);
+  DbConnection& db = *s.conn;
+  TRbReport report;
+  {
+    qvtest::MessageRecorder msgs;
+    QCOMPARE(ChooseReportFormat(&db, report, QStringLiteral("Class Listing"), -1, false, QStringLiteral("x")), -1);
+    QCOMPARE(msgs.errors, QStringList{QStringLiteral("No report format found !")});
+  }
+  QVERIFY(!report.Loaded);
+  // The folder was created at the top level, hidden.
+  const int folder = RbFindFolder(db, QStringLiteral("Class Listing"));
+  QVERIFY(folder >= 0);
+  QCOMPARE(db.Scalar("SELECT Parent_ID FROM RB_Folder WHERE Folder_ID = ?", {folder}).toInt(), 0);
+  QCOMPARE(db.Scalar("SELECT Hide FROM RB_Folder WHERE Folder_ID = ?", {folder}).toInt(), 1);
+  // A second choice finds the folder again.
+  QCOMPARE(RbFolderFor(db, QStringLiteral("Class Listing")), folder);
+  QCOMPARE(db.Scalar("SELECT COUNT(*) FROM RB_Folder").toInt(), 1);
+
+  const int a = RbStoreLayout(db, folder, QStringLiteral("A"), qvtest::SimpleLayout("A", "first"));
+  const int named = RbStoreLayout(db, folder, QStringLiteral("Class Listing"), qvtest::SimpleLayout("Class Listing", "folder"));
+  QVERIFY(a >= 0 && named >= 0 && a != named);
+  QCOMPARE(ChooseReportFormat(&db, report, QStringLiteral("Class Listing"), -1, false, QStringLiteral("Gone")), named);
+  QCOMPARE(report.TemplateName, QStringLiteral("Class Listing"));
+  QCOMPARE(ChooseReportFormat(&db, report, QStringLiteral("Class Listing"), -1, false, QStringLiteral("A")), a);
+  QCOMPARE(report.TemplateName, QStringLiteral("A"));
+  QCOMPARE(report.Template.findBand(qv::report::BandKind::PageHeader)->items.first().text, QStringLiteral("first"));
+  RbDeleteItem(db, named);
+  QCOMPARE(ChooseReportFormat(&db, report, QStringLiteral("Class Listing"), -1, false, QStringLiteral("Gone")), a);
+
+  // Storing under an existing name replaces that row's template and keeps its identifier.
+  QCOMPARE(RbStoreLayout(db, folder, QStringLiteral("A"), qvtest::SimpleLayout("A", "second")), a);
+  QCOMPARE(db.Scalar("SELECT COUNT(*) FROM RB_Item").toInt(), 1);
+  QCOMPARE(db.Scalar("SELECT Item_Group FROM RB_Item WHERE Item_ID = ?", {a}).toInt(), -1);
+  QCOMPARE(db.Scalar("SELECT Item_Type FROM RB_Item WHERE Item_ID = ?", {a}).toInt(), 1);
+}
+
+void tst_RbStore::loadDefaultTwice() {
+  QV_REPORT_SCHOOL(s);
+  DbConnection& db = *s.conn;
+  const int folder = RbFolderFor(db, QStringLiteral("User Listing"));
+  RbStoreLayout(db, folder, QStringLiteral("Mine"), qvtest::SimpleLayout("Mine"));
+  // A factory layout of another case is replaced, not doubled.
+  RbStoreLayout(db, folder, QStringLiteral("*user listing"), qvtest::SimpleLayout("*user listing", "old"));
+  const QStringList added = RbLoadDefaultLayouts(db, folder, QStringLiteral("User Listing"));
+  QCOMPARE(added, QStringList{QStringLiteral("*User Listing By Group")});
+  const QStringList after1 = RbLayoutNames(db, folder);
+  QCOMPARE(after1, (QStringList{"*User Listing By Group", "*user listing", "Mine"}));
+  const int id = RbFindItem(db, folder, QStringLiteral("*user listing"));
+  const QByteArray factory = RbItemTemplate(db, id);
+  QVERIFY(!factory.contains("\"old\""));
+
+  // Changed since: the second run only replaces the factory templates.
+  RbReplaceTemplate(db, id, qvtest::SimpleLayout("*user listing", "edited"));
+  QVERIFY(RbLoadDefaultLayouts(db, folder, QStringLiteral("User Listing")).isEmpty());
+  QCOMPARE(RbLayoutNames(db, folder), after1);
+  QCOMPARE(RbFindItem(db, folder, QStringLiteral("*user listing")), id);
+  QCOMPARE(RbItemTemplate(db, id), factory);
+  QVERIFY(RbItemTemplate(db, RbFindItem(db, folder, "Mine")).contains("Hello"));
+}
+
+void tst_RbStore::factoryNameOnlyForServiceUser() {
+  QV_REPORT_SCHOOL(s);
+  DbConnection& db = *s.conn;
+  const int folder = RbFolderFor(db, QStringLiteral("User Listing"));
+  TRbReport report;
+  TfrmRbRepSel dlg(db, report, folder, QStringLiteral("User Listing"), -1);
+  auto layout = qv::report::ReportLayout::NewLayout(QStringLiteral("*Factory"));
+  {
+    qvtest::MessageRecorder msgs;
+    QString err;
+    QVERIFY(!dlg.SaveFromDesigner(layout, &err));
+    QCOMPARE(msgs.errors, QStringList{QStringLiteral("Report name cannot contain symbol \"*\"  !")});
+    QCOMPARE(RbFindItem(db, folder, "*Factory"), -1);
+  }
+  s.sysmem.mem->ServiceUser = true;
+  QString err;
+  QVERIFY(dlg.SaveFromDesigner(layout, &err));
+  QVERIFY(RbFindItem(db, folder, "*Factory") >= 0);
+  QCOMPARE(report.TemplateName, QStringLiteral("*Factory"));
+  // A name the store cannot hold is refused with a message, not cut.
+  qvtest::MessageRecorder msgs;
+  layout.name = QString(61, u'x');
+  QVERIFY(!dlg.SaveFromDesigner(layout, &err));
+  QCOMPARE(msgs.errors.size(), 1);
+}
+
+void tst_RbStore::dialogDeleteAndCancelAfterEdit() {
+  QV_REPORT_SCHOOL(s);
+  DbConnection& db = *s.conn;
+  const int folder = RbFolderFor(db, QStringLiteral("User Listing"));
+  const int a = RbStoreLayout(db, folder, QStringLiteral("A"), qvtest::SimpleLayout("A", "in use"));
+  RbStoreLayout(db, folder, QStringLiteral("B"), qvtest::SimpleLayout("B"));
+  RbStoreLayout(db, folder, QStringLiteral("C"), qvtest::SimpleLayout("C"));
+  TRbReport report;
+  QCOMPARE(ChooseReportFormat(&db, report, "User Listing", -1, false, "A"), a);
+
+  // The designer saves the edited layout under a new name; the dialog is then cancelled.
+  TfrmRbRepSel::DesignerHook() = [](qv::report::ReportDesigner& d) {
+    auto l = d.reportLayout();
+    l.name = QStringLiteral("A2");
+    l.findBand(qv::report::BandKind::PageHeader)->items.first().text = QStringLiteral("edited");
+    d.setReportLayout(l);
+    QVERIFY(d.save());
+  };
+  QStringList seen;
+  qvtest::MessageRecorder msgs;  // Delete Record ? -> Yes
+  qvtest::OnNextModal([&](QWidget* w) {
+    auto* dlg = qobject_cast<TfrmRbRepSel*>(w);
+    if (!dlg) return;
+    seen << QString::number(dlg->btnNew->isEnabled()) + QString::number(dlg->btnDelete->isEnabled());
+    seen << dlg->SelectedName();
+    // Delete B: the entry now in its place (C) is selected.
+    dlg->lstReport->setCurrentRow(1);
+    dlg->btnDelete->click();
+    seen << dlg->SelectedName();
+    dlg->lstReport->setCurrentRow(0);
+    dlg->btnEdit->click();
+    seen << dlg->SelectedName();
+    dlg->btnCancel->click();
+  });
+  s.sysmem.mem->Supervisor = false;
+  const int id = ChooseReportFormat(&db, report, "User Listing", /*rights: edit, delete*/ 6, true, "A");
+  TfrmRbRepSel::DesignerHook() = nullptr;
+  QCOMPARE(seen, (QStringList{"01", "A", "C", "A2"}));
+  QCOMPARE(msgs.others, QStringList{"Delete Record ?"});
+  QCOMPARE(RbLayoutNames(db, folder), (QStringList{"A", "A2", "C"}));
+  // Cancel reloaded the layout in use before.
+  QCOMPARE(id, a);
+  QCOMPARE(report.TemplateName, QStringLiteral("A"));
+  QCOMPARE(report.Template.findBand(qv::report::BandKind::PageHeader)->items.first().text, QStringLiteral("in use"));
+  QVERIFY(RbItemTemplate(db, RbFindItem(db, folder, "A2")).contains("edited"));
+}
+
+#include "tst_RbStore.moc"
+QV_REGISTER_TEST(tst_RbStore)
