@@ -35,6 +35,7 @@
 #include "FormFuc.h"
 #include "General.h"
 #include "SysMems.h"
+#include "platform/data/Dataset.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/widgets/Tag.h"
 #include "platform/widgets/Translatable.h"
@@ -300,6 +301,16 @@ void TTranslator::translateObject(QObject* o, int from, int to) {
     for (int i = 0; i < t->TranslatableCount(); ++i) {
       const QString s = t->TranslatableText(i);
       if (!s.trimmed().isEmpty()) t->SetTranslatedText(i, TranslateText(s, from, to));
+    }
+  }
+  // A dataset's field labels (a dataset with a negative Tag is left alone): "_" become blanks and
+  // the label is put into proper case, then translated (STU_NAME shows as "Stu Name").
+  if (auto* ds = qobject_cast<Dataset*>(o); ds && ds->Tag >= 0) {
+    for (int i = 0; i < ds->FieldCount(); ++i) {
+      Field& f = ds->Fields(i);
+      if (!f.IsDataField()) continue;
+      const QString label = ProperCase(QString(f.DisplayLabel()).replace(u'_', u' '));
+      if (!label.trimmed().isEmpty()) f.SetDisplayLabel(TranslateText(label, from, to));
     }
   }
   if (extra_) extra_(this, o, from, to);

@@ -59,7 +59,11 @@ bool FieldLink::Edit() {
   Dataset* ds = DataSet();
   if (!ds || !ds->Active()) return false;
   if (ds->IsEditing()) return true;
-  return Guarded([&] { ds->Edit(); }) && ds->IsEditing();
+  // The control keeps what the user just typed or chose while the dataset goes into edit.
+  writing_ = true;
+  const bool ok = Guarded([&] { ds->Edit(); });
+  writing_ = false;
+  return ok && ds->IsEditing();
 }
 
 bool FieldLink::Commit() {

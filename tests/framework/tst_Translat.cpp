@@ -14,6 +14,7 @@
 #include "framework/DualLst.h"
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
+#include "platform/data/Dataset.h"
 #include "platform/settings/SettingsStore.h"
 #include "framework/Dialogs.h"
 #include "platform/widgets/Tag.h"
@@ -123,6 +124,27 @@ class tst_Translat : public QObject {
     zh.SetLanguageID(TTranslator::Chinese);
     zh.TranslateComponent(&form, TTranslator::English);
     QVERIFY(zh.Rows().empty());
+  }
+
+  // Field labels: underscores become blanks, proper case, then the translation; a dataset with a
+  // negative Tag and calculated fields are left alone.
+  void fieldLabels() {
+    TTranslator tr(nullptr, dic(QStringLiteral("labels.dic")));
+    tr.MutableRows() = {TDictionaryRow{{"Stu Name", "zh", "Nama Murid"}}};
+    QWidget form;
+    auto* ds = new MemDataset(&form);
+    ds->AddField(QStringLiteral("STU_NAME"), FieldType::String, 40);
+    ds->AddField(QStringLiteral("CLASS_CODE"), FieldType::String, 2);
+    ds->AddCalcField(QStringLiteral("TOTAL_MARK"), FieldType::Float);
+    auto* hidden = new MemDataset(&form);
+    hidden->Tag = -1;
+    hidden->AddField(QStringLiteral("STU_NAME"), FieldType::String, 40);
+    tr.SetLanguageID(TTranslator::Malay);
+    tr.TranslateComponent(&form, TTranslator::English);
+    QCOMPARE(ds->FieldByName(QStringLiteral("STU_NAME")).DisplayLabel(), QStringLiteral("Nama Murid"));
+    QCOMPARE(ds->FieldByName(QStringLiteral("CLASS_CODE")).DisplayLabel(), QStringLiteral("Class Code"));
+    QCOMPARE(ds->FieldByName(QStringLiteral("TOTAL_MARK")).DisplayLabel(), QStringLiteral("TOTAL_MARK"));
+    QCOMPARE(hidden->FieldByName(QStringLiteral("STU_NAME")).DisplayLabel(), QStringLiteral("STU_NAME"));
   }
 
   void mainWindowKeepsTitle() {
