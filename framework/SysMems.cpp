@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "General.h"
@@ -82,9 +81,9 @@ void TSysMem::SaveSettings() {
 }
 
 QString SelectDefaultDrive(const QString& currentDrive) {
+  // The school databases go to a visible folder of the user's own by default, easy to find for
+  // backups.
   QString start = currentDrive;
-  if (start.isEmpty())
-    start = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   if (start.isEmpty()) start = QDir::homePath() + QStringLiteral("/Quorvel");
 
   QDialog dlg;
