@@ -390,6 +390,33 @@ class tst_Frm : public QObject {
     QCOMPARE(askedFor, QStringLiteral("FRMTEST"));
   }
 
+  // F5 and F6 press the Search and Print buttons (the print through its right); Shift+F10 opens the
+  // active control's popup menu.
+  void functionKeysAndPopup() {
+    auto f = openForm();
+    int searched = 0;
+    auto* search = new QPushButton(QStringLiteral("Search"), f.get());
+    f->layout()->addWidget(search);
+    search->show();
+    connect(search, &QPushButton::clicked, [&] { ++searched; });
+    f->NavHotKey()->SetSearchButton(search);
+    f->edtName->setFocus();
+    key(f->edtName, Qt::Key_F5);
+    key(f->edtName, Qt::Key_F6);
+    QCOMPARE(searched, 1);
+    QCOMPARE(f->printed, 1);
+    search->setEnabled(false);
+    key(f->edtName, Qt::Key_F5);
+    QCOMPARE(searched, 1);
+    QMenu menu;
+    menu.addAction(QStringLiteral("&Add"));
+    f->grid->SetPopupMenu(&menu);
+    f->grid->setFocus();
+    key(f->grid, Qt::Key_F10, Qt::ShiftModifier);
+    QVERIFY(menu.isVisible());
+    menu.hide();
+  }
+
   // Showing the window translates it; closing it frees it.
   void showTranslatesAndCloseFrees() {
     TTranslator tr(nullptr, QDir::temp().filePath(QStringLiteral("frm_test.dic")));
