@@ -48,6 +48,8 @@ struct MessageRecorder {
 struct LoginAnswers {
   QList<QPair<QString, QString>> Entries;
   int Asked = 0;
+  LoginAnswers(const QString& name, const QString& password)
+      : LoginAnswers(QList<QPair<QString, QString>>{{name, password}}) {}
   explicit LoginAnswers(QList<QPair<QString, QString>> entries) : Entries(std::move(entries)) {
     SetLoginPromptHook([this](const QString&, int, TLoginEntry& e) {
       if (Asked >= Entries.size()) return false;

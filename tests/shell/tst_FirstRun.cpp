@@ -1,0 +1,160 @@
+// The first run of the program on a computer: nothing configured, the New School dialog, the new
+// embedded database, the first supervisor's login, the caption; then a user without rights, and
+// the next start that opens the one known school without asking.
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+#include "ShellTestUtil.h"
+#include "shell/CompDlg.h"
+#include "shell/SecurDlg.h"
+#include "shell/kdMain.h"
+#include "shell/kdUserDm.h"
+#include "tests/support/TestRegistry.h"
+
+namespace {
+QStringList visibleTree(const QList<QAction*>& items, const QString& prefix = {}) {
+  QStringList out;
+  for (QAction* a : items) {
+    if (!a->isVisible()) continue;
+    out << prefix + a->objectName();
+    if (a->menu()) out += visibleTree(a->menu()->actions(), prefix + a->objectName() + u'/');
+  }
+  return out;
+}
+}  // namespace
+
+class tst_FirstRun : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TSysMem> mem_;
+  QTemporaryDir dir_;
+
+ private Q_SLOTS:
+  void init() {
+    shelltest::ResetSettings();
+    mem_ = shelltest::MakeSysMem(dir_.path());
+  }
+  void cleanup() {
+    SysMem = nullptr;
+    mem_.reset();
+  }
+
+  // Cancelling the New School dialog at the very first start ends the program without a message.
+  void cancelFirstStart() {
+    shelltest::MessageRecorder msgs;
+    TfrmMain main;
+    int asked = 0;
+    main.CompanyDlg()->NewDialog = [&] {
+      ++asked;
+      return false;
+    };
+    QVERIFY(!main.Startup());
+    QCOMPARE(asked, 1);
+    QVERIFY(msgs.Texts.isEmpty());
+    QCOMPARE(main.windowTitle(), QString("Quorvel"));
+  }
+
+  void firstRun() {
+    const QString data = dir_.filePath("skt");
+    QVERIFY(QDir().mkpath(data));
+    const QString name = "Sekolah Kebangsaan Taman";
+    QString lockFolder;
+    {
+      TfrmMain main;
+      QString newTitle;
+      main.CompanyDlg()->NewDialog = [&] {
+        // What the New School dialog does when the user fills it in and saves.
+        TfrmComNew dlg;
+        main.CompanyDlg()->OnInitNewCompanyDlg(&dlg);
+        newTitle = dlg.windowTitle();
+        dlg.edtCompany->setText(name);
+        dlg.edtDataPath->setText(data);
+        dlg.edtDatabase->setText(data + "/skt");
+        dlg.SetDefault = true;
+        dlg.btnSaveClick();
+        return dlg.result() == QDialog::Accepted;
+      };
+      shelltest::LoginAnswers login("manager", "QUILTED");
+      shelltest::MessageRecorder msgs;
+      QVERIFY(main.Startup());
+      QCOMPARE(newTitle, QString("New School"));
+      QCOMPARE(main.windowTitle(), "Quorvel - " + name);
+      QCOMPARE(SysMem->UserCode, QString("MANAGER"));
+      QVERIFY(SysMem->Supervisor);
+      QCOMPARE(main.StatusPanel("statUser")->text(), QString("MANAGER"));
+      QVERIFY(QFileInfo::exists(data + "/skt.fdb"));
+      lockFolder = SysMem->LockFolder;
+      QVERIFY(QFileInfo::exists(UserLockFileName(lockFolder, "MANAGER")));
+      {
+        qv::settings::IniFile ini;
+        QCOMPARE(ini.ReadString("Company List", name), data + ";" + data + "/skt.fdb");
+        QCOMPARE(ini.ReadString("Default", "CompanyName"), name);
+      }
+      // The supervisor sees the supervisor items; the purge item stays hidden.
+      QVERIFY(main.MenuItem("mniUser")->isVisible());
+      QVERIFY(main.MenuItem("frmCnf")->isEnabled());
+      QVERIFY(!main.MenuItem("frmPurge")->isVisible());
+      QVERIFY(!main.MenuItem("frmUpdStuID")->isVisible());
+
+      // A user without rights rows logs in through File > Login.
+      TdmUser(main.db()).SaveUser({"GURU", "Guru", "", false, false}, true, QString("rahsia"), {}, {}, false);
+      {
+        shelltest::LoginAnswers again("GURU", "rahsia");
+        main.RunMenuItem("mniLogin");
+      }
+      QCOMPARE(SysMem->UserCode, QString("GURU"));
+      QVERIFY(!QFileInfo::exists(UserLockFileName(lockFolder, "MANAGER")));
+      QVERIFY(QFileInfo::exists(UserLockFileName(lockFolder, "GURU")));
+      QCOMPARE(visibleTree(main.menuBar()->actions()),
+               QStringList({"mnuFile", "mnuFile/mniNew", "mnuFile/mniOpen", "mnuFile/mniClose", "mnuFile/mniLogin",
+                            "mnuFile/mniChgPass", "mnuFile/mniExit", "mnuTools", "mnuTools/mniReIndex",
+                            "mnuWindows", "mnuWindows/mnuChgLang", "mnuWindows/mnuChgLang/mniEnglish",
+                            "mnuWindows/mnuChgLang/mniChinese", "mnuWindows/mnuChgLang/mniMalay",
+                            "mnuWindows/mniCloseAll", "mnuWindows/mniHideAll", "mnuWindows/mniShowAll",
+                            "mnuWindows/mniWindowList", "mniAbout"}));
+
+      // An ordinary user's bar choices last only for the run (a granted row lets him switch).
+      main.db().ExecuteNonQuery("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('GURU', 'MNITOOLBAR', 0)");
+      main.SecurityDlg()->ApplyMenuRights(false);
+      main.MenuItem("mniToolbar")->trigger();
+      QVERIFY(main.CoolBar()->isHidden());
+      msgs.Texts.clear();
+      QVERIFY(main.close());
+      QCOMPARE(msgs.Texts, QStringList({name + " Database Will Be Disconnected !"}));
+      QVERIFY(!QFileInfo::exists(UserLockFileName(lockFolder, "GURU")));
+      QCOMPARE(main.windowTitle(), QString("Quorvel"));
+      qv::settings::IniFile ini;
+      QVERIFY(!ini.ValueExists("Default", "ShowToolbar"));
+    }
+
+    // The next start: one school, the default names it: it opens without a dialog.
+    SysMem->UserCode.clear();
+    SysMem->Supervisor = false;
+    TfrmMain main;
+    int dialogs = 0;
+    main.CompanyDlg()->NewDialog = [&] { return ++dialogs, false; };
+    main.CompanyDlg()->OpenDialog = [&](bool) { return ++dialogs, false; };
+    shelltest::LoginAnswers login("MANAGER", "QUILTED");
+    shelltest::MessageRecorder msgs;
+    QVERIFY(main.Startup());
+    QCOMPARE(dialogs, 0);
+    QCOMPARE(main.windowTitle(), "Quorvel - " + name);
+    QVERIFY(main.CoolBar()->isVisibleTo(&main));
+    // A supervisor's choice is kept.
+    main.MenuItem("mniStatusbar")->trigger();
+    QVERIFY(main.close());
+    qv::settings::IniFile ini;
+    QCOMPARE(ini.ReadBool("Default", "ShowStatusbar", true), false);
+    QCOMPARE(ini.ReadBool("Default", "ShowToolbar", false), true);
+  }
+};
+
+QV_REGISTER_TEST(tst_FirstRun)
+#include "tst_FirstRun.moc"

@@ -1,0 +1,229 @@
+// The login: hashed and legacy passwords, the three-strike rule, the service credential, and the
+// per-user lock file against a second program (a child process holding or asking for it).
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+#include "ShellTestUtil.h"
+#include "framework/FormFuc.h"
+#include "framework/PasswordHash.h"
+#include "framework/kvCalendar.h"
+#include "shell/SecurDlg.h"
+#include "shell/UserLock.h"
+#include "tests/support/FbTestDb.h"
+#include "tests/support/TestRegistry.h"
+
+namespace {
+// The test program doubles as "another program" for the lock file: with QV_SHELL_LOCK_CHILD set
+// it does only that, before the tests start. "hold:<file>" takes the lock, says "locked" and
+// keeps it until its input closes (or it is killed); "try:<file>" answers 0 when it got the lock.
+int lockChild() {
+  const QByteArray mode = qgetenv("QV_SHELL_LOCK_CHILD");
+  if (mode.isEmpty()) return 0;
+  const QString file = QString::fromLocal8Bit(mode.mid(mode.indexOf(':') + 1));
+  TUserLockFile lock;
+  const bool ok = lock.Acquire(file);
+  if (mode.startsWith("try:")) std::_Exit(ok ? 0 : 1);
+  if (!ok) std::_Exit(2);
+  std::fputs("locked\n", stdout);
+  std::fflush(stdout);
+  char buf[64];
+  while (::read(0, buf, sizeof buf) > 0) {
+  }
+  lock.Release();
+  std::_Exit(0);
+}
+const int kLockChild = lockChild();
+
+QProcessEnvironment childEnv(const QString& mode, const QString& file) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QV_SHELL_LOCK_CHILD", mode + ":" + file);
+  return env;
+}
+
+// Another program that holds the lock file until it is killed.
+std::unique_ptr<QProcess> holdInChild(const QString& file) {
+  auto p = std::make_unique<QProcess>();
+  p->setProcessEnvironment(childEnv("hold", file));
+  p->start(QCoreApplication::applicationFilePath(), {});
+  if (!p->waitForStarted(10000) || !p->waitForReadyRead(10000)) return nullptr;
+  if (!p->readAll().startsWith("locked")) return nullptr;
+  return p;
+}
+
+// Whether another program gets the lock file now.
+int tryInChild(const QString& file) {
+  QProcess p;
+  p.setProcessEnvironment(childEnv("try", file));
+  p.start(QCoreApplication::applicationFilePath(), {});
+  if (!p.waitForFinished(20000)) return -1;
+  return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+}  // namespace
+
+class tst_Login : public QObject {
+  Q_OBJECT
+  std::unique_ptr<qvtest::FbTestDb> dbFile_;
+  std::unique_ptr<DbConnection> db_;
+  std::unique_ptr<TSysMem> mem_;
+  QTemporaryDir lockDir_;
+
+  void addUser(const QString& code, const QString& stored, int supervisor) {
+    db_->ExecuteNonQuery("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group) VALUES (?, ?, ?, ?, '')",
+                         {code, code, stored, supervisor});
+  }
+
+ private Q_SLOTS:
+  void init() {
+    shelltest::ResetSettings();
+    mem_ = shelltest::MakeSysMem();
+    SysMem->LockFolder = lockDir_.path();
+    dbFile_ = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded);
+    QVERIFY2(dbFile_, qPrintable(qvtest::FbTestDb::SkipReason()));
+    db_ = dbFile_->Connect();
+    shelltest::CreateTables(*db_, {"Users", "UserRights", "Teacher"});
+    addUser("MANAGER", PasswordHash::Hash("QUILTED"), 1);
+    addUser("GURU", PasswordHash::Hash("rahsia"), 0);
+    addUser("LAMA", "plain", 0);   // a clear value left by an older database
+    addUser("KOSONG", "", 0);      // no password: never logs in
+  }
+  void cleanup() {
+    db_.reset();
+    dbFile_.reset();
+    SysMem = nullptr;
+    mem_.reset();
+  }
+
+  void attempts_data() {
+    QTest::addColumn<QStringList>("tries");  // "NAME/password" per attempt
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("user");
+    QTest::newRow("first time") << QStringList{"guru/rahsia"} << true << QStringList{} << "GURU";
+    QTest::newRow("blanks around the password") << QStringList{"GURU/ rahsia "} << true << QStringList{} << "GURU";
+    QTest::newRow("password case counts") << QStringList{"GURU/RAHSIA", "GURU/rahsia"} << true
+                                          << QStringList{"Login Failed !"} << "GURU";
+    QTest::newRow("third time lucky") << QStringList{"GURU/x", "NOBODY/x", "MANAGER/QUILTED"} << true
+                                      << QStringList{"Login Failed !", "Login Failed !"} << "MANAGER";
+    QTest::newRow("three strikes") << QStringList{"GURU/x", "NOBODY/rahsia", "MANAGER/rahsia", "GURU/rahsia"} << false
+                                   << QStringList{"Login Failed !", "Login Failed !", "Access Denied !"} << "";
+    QTest::newRow("empty stored password") << QStringList{"KOSONG/ ", "KOSONG/x", "KOSONG/KOSONG"} << false
+                                           << QStringList{"Login Failed !", "Login Failed !", "Access Denied !"} << "";
+    QTest::newRow("cancel") << QStringList{} << false << QStringList{} << "";
+    // The service user needs the configured credential; none is configured here.
+    QTest::newRow("no service credential") << QStringList{":VELMOR/anything", "GURU/rahsia"} << true
+                                           << QStringList{"Login Failed !"} << "GURU";
+  }
+  void attempts() {
+    QFETCH(QStringList, tries);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, user);
+    QList<QPair<QString, QString>> entries;
+    for (const QString& t : tries) entries.append({t.section('/', 0, 0), t.section('/', 1)});
+    shelltest::LoginAnswers answers(entries);
+    shelltest::MessageRecorder msgs;
+    SysMem->UserCode = "BEFORE";
+    QCOMPARE(LoginUser(*db_), ok);
+    QCOMPARE(msgs.Texts, messages);
+    QCOMPARE(SysMem->UserCode, ok ? user : QString("BEFORE"));
+    QCOMPARE(answers.Asked, std::min<int>(int(tries.size()), 3));
+    if (ok) QCOMPARE(SysMem->Supervisor, user == "MANAGER");
+  }
+
+  // A clear password of an older database logs in once and is stored as a hash from then on.
+  void legacyPasswordIsHashed() {
+    shelltest::LoginAnswers answers({{"LAMA", "plain"}, {"LAMA", "plain"}});
+    QVERIFY(LoginUser(*db_));
+    const QString stored = db_->Scalar("SELECT Passwd FROM Users WHERE Code = 'LAMA'").toString();
+    QVERIFY(PasswordHash::IsHash(stored));
+    QVERIFY(PasswordHash::Verify("plain", stored));
+    QVERIFY(LoginUser(*db_));
+  }
+
+  // With a configured service credential a ":" name logs in the service user, who holds no lock
+  // file; a wrong credential is an ordinary failure.
+  void serviceLogin() {
+    SaveServicePassword("s3rvis");
+    shelltest::LoginAnswers answers({{":X", "wrong"}, {":X", "s3rvis"}});
+    shelltest::MessageRecorder msgs;
+    TSecurityDlg sec;
+    sec.IB_Connection = db_.get();
+    QVERIFY(sec.Login());
+    QCOMPARE(msgs.Texts, QStringList({"Login Failed !"}));
+    QCOMPARE(SysMem->UserCode, QString("Velmor"));
+    QVERIFY(SysMem->ServiceUser);
+    QVERIFY(!SysMem->Supervisor);
+    QVERIFY(sec.LockFileName().isEmpty());
+    QCOMPARE(QDir(lockDir_.path()).entryList({"*.$$$"}), QStringList());
+  }
+
+  // A second program holding the user's lock file refuses the login and keeps the previous user;
+  // once it has died the file left behind is taken over.
+  void lockHeldByAnotherProgram() {
+    const QString file = UserLockFileName(lockDir_.path(), "GURU");
+    auto child = holdInChild(file);
+    QVERIFY(child);
+    QCOMPARE(CountConnectedUsers(lockDir_.path()), 1);
+
+    TSecurityDlg sec;
+    sec.IB_Connection = db_.get();
+    SysMem->UserCode = "PREVIOUS";
+    {
+      shelltest::LoginAnswers answers("GURU", "rahsia");
+      shelltest::MessageRecorder msgs;
+      QVERIFY(!sec.Login());
+      QCOMPARE(msgs.Texts, QStringList({"User GURU Already Login !"}));
+      QCOMPARE(SysMem->UserCode, QString("PREVIOUS"));
+    }
+    // The other program dies without logging out: its file stays, its lock does not.
+    ::kill(pid_t(child->processId()), SIGKILL);
+    QVERIFY(child->waitForFinished(10000));
+    QVERIFY(QFileInfo::exists(file));
+    QCOMPARE(CountConnectedUsers(lockDir_.path()), 0);
+    {
+      shelltest::LoginAnswers answers("GURU", "rahsia");
+      QVERIFY(sec.Login());
+    }
+    QCOMPARE(sec.LockFileName(), file);
+    QCOMPARE(CountConnectedUsers(lockDir_.path()), 1);
+  }
+
+  // While this program holds the user's file another one cannot take it; the same user logging
+  // in again keeps the file, another user swaps it, and logging out frees it.
+  void lockRefusesSecondProgram() {
+    TSecurityDlg sec;
+    sec.IB_Connection = db_.get();
+    const QString guru = UserLockFileName(lockDir_.path(), "GURU");
+    const QString manager = UserLockFileName(lockDir_.path(), "MANAGER");
+    {
+      shelltest::LoginAnswers answers("GURU", "rahsia");
+      QVERIFY(sec.Login());
+    }
+    QCOMPARE(tryInChild(guru), 1);
+    QCOMPARE(tryInChild(manager), 0);  // different users never block each other
+    {
+      shelltest::LoginAnswers answers("GURU", "rahsia");
+      QVERIFY(sec.Login());
+      QCOMPARE(sec.LockFileName(), guru);
+    }
+    {
+      shelltest::LoginAnswers answers("MANAGER", "QUILTED");
+      QVERIFY(sec.Login());
+    }
+    QCOMPARE(sec.LockFileName(), manager);
+    QVERIFY(!QFileInfo::exists(guru));
+    QCOMPARE(tryInChild(manager), 1);
+    sec.Logout();
+    QVERIFY(!QFileInfo::exists(manager));
+    QCOMPARE(tryInChild(manager), 0);
+  }
+};
+
+QV_REGISTER_TEST(tst_Login)
+#include "tst_Login.moc"
