@@ -321,5 +321,8 @@ bool TNavHotKey::eventFilter(QObject* watched, QEvent* e) {
   auto* k = static_cast<QKeyEvent*>(e);
   // A popup (a combo's list, a date picker) keeps its keys.
   if (QApplication::activePopupWidget()) return false;
-  return HandleKeyDown(k->key(), k->modifiers(), w);
+  // Nothing a key's action throws may leave the event loop: it is reported here.
+  bool used = true;
+  if (!qv::widgets::Guarded([&] { used = HandleKeyDown(k->key(), k->modifiers(), w); })) return true;
+  return used;
 }

@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -130,6 +132,27 @@ class tst_FormFuc : public QObject {
     QVERIFY(other->isEnabled());
     flushDeletes();
     QVERIFY(!FindFormByName(QStringLiteral("frmWaitDlg")));
+  }
+
+  // A modal form: reused by name, no window limit, the caller keeps it.
+  void showFormModal() {
+    int created = 0;
+    auto factory = [&](QWidget* owner) -> QWidget* {
+      ++created;
+      auto* d = new QDialog(owner);
+      d->setWindowTitle(QStringLiteral("Modal"));
+      return d;
+    };
+    for (int i = 0; i < 11; ++i) made_.push_back(makeForm());
+    qvtest::OnNextModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    QWidget* dlg = ShowFormModal(nullptr, factory, QStringLiteral("dlgModal"));
+    QVERIFY(dlg);
+    made_.push_back(dlg);
+    QCOMPARE(dlg->objectName(), QStringLiteral("dlgModal"));
+    QVERIFY(!QApplication::overrideCursor());
+    qvtest::OnNextModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    QCOMPARE(ShowFormModal(nullptr, factory, QStringLiteral("dlgModal")), dlg);
+    QCOMPARE(created, 1);
   }
 
   void placeBelowMainForm() {
