@@ -373,7 +373,7 @@ void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, 
     if (isNew) progress.Percent(int((i + 1) * 100 / tableList.Count()));
   }
   if (batch) batch->Commit();
-  StampDatabaseStructure(connection, ProgramFileVersion());
+  if (DatabaseStructureVersion(connection) != ProgramFileVersion()) StampDatabaseStructure(connection, ProgramFileVersion());
   if (!report.Lines.isEmpty())
     DbInformation(QStringLiteral("Restructure Of Table Completed.\n\nThese values could not be carried over; they are "
                                  "kept in the bk_ tables:\n") +
