@@ -315,7 +315,7 @@ void TTranslator::translateObject(QObject* o, int from, int to) {
   }
   if (extra_) extra_(this, o, from, to);
 
-  if (isOpaque(o) && !dynamic_cast<qv::widgets::Translatable*>(o)) return;
+  if (isOpaque(o)) return;
   for (QObject* child : o->children()) translateObject(child, from, to);
 }
 

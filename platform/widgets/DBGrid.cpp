@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPalette>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimeEdit>
 
@@ -248,6 +250,7 @@ void DBGrid::applyColumns() {
   const int cw = fontMetrics().horizontalAdvance(QLatin1Char('0'));
   for (int i = 0; i < columns_.size() && i < h->count(); ++i) setColumnWidth(i, columns_[i].width * cw + 8);
   model_->headerDataChanged(Qt::Horizontal, 0, std::max(0, int(columns_.size()) - 1));
+  if (fixedCols_ > 0) setupFrozen();
 }
 
 void DBGrid::syncFromHeader() {
@@ -265,8 +268,69 @@ void DBGrid::syncFromHeader() {
   columns_ = ordered;
 }
 
+void DBGrid::setupFrozen() {
+  if (fixedCols_ <= 0 || !model_) {
+    if (frozen_) frozen_->hide();
+    return;
+  }
+  if (!frozen_) {
+    frozen_ = new QTableView(this);
+    frozen_->setObjectName(QStringLiteral("frozenColumns"));
+    frozen_->setFocusPolicy(Qt::NoFocus);
+    frozen_->verticalHeader()->hide();
+    frozen_->horizontalHeader()->setSectionsMovable(false);
+    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    frozen_->setFrameShape(QFrame::NoFrame);
+    frozen_->setAlternatingRowColors(alternatingRowColors());
+    frozen_->setProperty("NoTranslate", true);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(), &QScrollBar::setValue);
+    connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+      if (frozen_ && logical < fixedCols_) {
+        frozen_->setColumnWidth(logical, size);
+        placeFrozen();
+      }
+    });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this,
+            [this](int logical, int, int size) { if (frozen_) frozen_->setRowHeight(logical, size); });
+  }
+  if (frozen_->model() != model_) {
+    frozen_->setModel(model_);
+    frozen_->setSelectionModel(selectionModel());
+  }
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    frozen_->setColumnHidden(c, c >= fixedCols_);
+    if (c < fixedCols_) frozen_->setColumnWidth(c, columnWidth(c));
+  }
+  frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+  frozen_->show();
+  placeFrozen();
+}
+
+void DBGrid::placeFrozen() {
+  if (!frozen_ || !frozen_->isVisibleTo(this)) return;
+  int width = 0;
+  for (int c = 0; c < fixedCols_ && c < horizontalHeader()->count(); ++c) width += columnWidth(c);
+  frozen_->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), width,
+                       viewport()->height() + horizontalHeader()->height());
+  frozen_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void DBGrid::resizeEvent(QResizeEvent* e) {
+  QTableView::resizeEvent(e);
+  placeFrozen();
+}
+
+void DBGrid::updateGeometries() {
+  QTableView::updateGeometries();
+  placeFrozen();
+}
+
 void DBGrid::SetFixedCols(int n) {
   fixedCols_ = std::max(0, n);
+  setupFrozen();
   if (model_) Q_EMIT model_->dataChanged(model_->index(0, 0), model_->index(model_->rowCount() - 1, model_->columnCount() - 1));
 }
 

@@ -2,7 +2,8 @@
 // The data grid: a table view over the dataset model, with
 //  - a column list ("Selected"): lines "field<TAB>width<TAB>title<TAB>flag", width in
 //    characters, flag "T" for a read-only column (else "F");
-//  - fixed columns (the first FixedCols columns: never edited, shown like titles);
+//  - fixed columns (the first FixedCols columns: never edited, shown like titles, and kept in
+//    place while the other columns scroll sideways);
 //  - editors in cells chosen by the field's type (a date picker "dd/MM/yyyy", a time edit, a
 //    check box for Booleans), by a picture mask (SetPictureMask) or by a control type
 //    (SetComboItems);
@@ -119,6 +120,8 @@ class DBGrid : public QTableView, public Translatable {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void updateGeometries() override;
   void contextMenuEvent(QContextMenuEvent* e) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
@@ -127,6 +130,9 @@ class DBGrid : public QTableView, public Translatable {
   void applyColumns();
   void syncFromHeader();
   void moveToCell(int row, int col);
+  void setupFrozen();
+  void placeFrozen();
+  QTableView* frozen_ = nullptr;  // the fixed columns, over the left edge
   QPointer<DataSource> source_;
   GridModel* model_ = nullptr;
   QList<Column> columns_;

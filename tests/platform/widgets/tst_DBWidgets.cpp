@@ -242,6 +242,16 @@ class tst_DBWidgets : public QObject {
     grid->SetCol(0);
     QTest::keyClick(grid, Qt::Key_Return);
     QCOMPARE(grid->Col(), 1);
+    // A fixed column stays over the left edge, never edited, sharing the grid's cursor.
+    grid->SetFixedCols(1);
+    auto* frozen = grid->findChild<QTableView*>(QStringLiteral("frozenColumns"));
+    QVERIFY(frozen && frozen->isVisible());
+    QVERIFY(!frozen->isColumnHidden(0));
+    QVERIFY(frozen->isColumnHidden(1));
+    QCOMPARE(frozen->selectionModel(), grid->selectionModel());
+    QVERIFY(!(grid->Model()->flags(grid->Model()->index(0, 0)) & Qt::ItemIsEditable));
+    grid->SetFixedCols(0);
+    QVERIFY(!frozen->isVisible());
     // Without the editing option no cell opens an editor.
     grid->SetEditing(false);
     QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
