@@ -31,7 +31,6 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
 
   SetAppTitle(DefaultAppTitle);
-  QApplication::setApplicationDisplayName(AppTitleWithoutVersion());
 
   // The windows of the modules.
   RegisterShellForms();

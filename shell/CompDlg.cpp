@@ -576,10 +576,13 @@ QString TfrmSetPath::Folder() const {
 void TfrmSetPath::NewPath() {
   QString answer = QDir(Folder()).filePath(proposed_);
   for (;;) {
-    bool ok = false;
-    answer = QInputDialog::getText(this, QStringLiteral("New Path"), QStringLiteral("Enter New Path"), QLineEdit::Normal,
-                                   answer, &ok);
-    if (!ok) return;
+    QInputDialog ask(this);
+    ask.setWindowTitle(QStringLiteral("New Path"));
+    ask.setLabelText(QStringLiteral("Enter New Path"));
+    ask.setTextValue(answer);
+    ask.resize(480, ask.sizeHint().height());
+    if (ask.exec() != QDialog::Accepted) return;
+    answer = ask.textValue();
     // The new folder's own name may not hold a "." (the folders above it may).
     const QString cleaned = QDir::cleanPath(answer.trimmed());
     if (QFileInfo(cleaned).fileName().contains(u'.')) {

@@ -128,7 +128,10 @@ void TBackgroundView::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------------------------
 // Main window
 
+static void initShellResources() { Q_INIT_RESOURCE(shell); }
+
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), db_(std::make_unique<DbConnection>(this)) {
+  initShellResources();
   setObjectName(QStringLiteral("frmMain"));
   frmMain = this;
   SetMainForm(this);
@@ -244,7 +247,7 @@ void TfrmMain::buildToolBar() {
     if (kRefinedButtons.contains(name)) b->setEnabled(false);
   }
   // The honour window has no menu item: the button follows its registration.
-  if (auto* honour = ToolButton(QStringLiteral("tBtnHonor"))) honour->setEnabled(true);
+  if (auto* honour = ToolButton(QStringLiteral("tBtnHonor"))) honour->setEnabled(FormClassRegistered(QStringLiteral("frmCcHnr")));
 }
 
 void TfrmMain::buildStatusBar() {
@@ -266,10 +269,15 @@ void TfrmMain::ReloadBackground(bool checkExists) {
   const TBackground b = TBackground::Read();
   if (checkExists) {
     bg_->SetStyle(b.Style);
-    if (!b.Image.isEmpty() && QFileInfo::exists(b.Image))
+    if (!b.Image.isEmpty() && QFileInfo::exists(b.Image)) {
       bg_->LoadPicture(b.Image);
-    else
+    } else if (b.Image == QLatin1String("background.jpg")) {
+      // The default name, and no such file in the current folder: the program's own picture.
+      bg_->LoadPicture(QStringLiteral(":/shell/background.jpg"));
+      bg_->SetStyle(2);
+    } else {
       bg_->ClearPicture();
+    }
     return;
   }
   if (b.Image.isEmpty()) return;
@@ -358,6 +366,7 @@ void TfrmMain::endProgram() {
 
 void TfrmMain::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
+  if (auto* honour = ToolButton(QStringLiteral("tBtnHonor"))) honour->setEnabled(FormClassRegistered(QStringLiteral("frmCcHnr")));
   const int lang = Translator ? Translator->LanguageID() : 0;
   static const char* items[] = {"mniEnglish", "mniChinese", "mniMalay"};
   if (QAction* a = MenuItem(QLatin1String(items[std::clamp(lang, 0, 2)]))) a->setChecked(true);
