@@ -1,5 +1,7 @@
 #include "DBStructure.h"
 
+#include "Dialogs.h"
+
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
@@ -675,30 +677,17 @@ QStringList CompactDatabase(DbConnection& connection, const QStringList& tableNa
 // Messages
 
 namespace {
-bool HasWindows() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
+// The engine's questions and messages go through the program's message boxes, so one hook
+// answers them all in tests; without windows a question is answered No.
 TDbUi DefaultUi() {
   TDbUi ui;
   ui.Confirm = [](const QString& caption, const QString& text) {
-    if (!HasWindows()) {
-      qWarning("%s: %s (answered No)", qPrintable(caption), qPrintable(text));
-      return false;
-    }
-    return QMessageBox::information(nullptr, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-           QMessageBox::Yes;
+    Q_UNUSED(caption);
+    return AskYesNo(text);
   };
-  ui.Information = [](const QString& text) {
-    if (HasWindows())
-      QMessageBox::information(nullptr, QStringLiteral("Information"), text);
-    else
-      qInfo("%s", qPrintable(text));
-  };
-  ui.Error = [](const QString& text) {
-    if (HasWindows())
-      QMessageBox::critical(nullptr, QStringLiteral("Error"), text);
-    else
-      qWarning("%s", qPrintable(text));
-  };
+  ui.Information = [](const QString& text) { ShowInfo(text); };
+  ui.Error = [](const QString& text) { ShowError(text); };
   ui.ShowProgress = true;
   return ui;
 }
