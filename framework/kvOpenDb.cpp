@@ -1,5 +1,7 @@
 #include "kvOpenDb.h"
 
+#include "SqlFuc.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -82,34 +84,6 @@ void StoredAccount(QString& user, QString& password) {
   password = UnscramblePassword(stored);
 }
 
-// The school profile from table Company into the settings object.
-void LoadCompanyProfile(DbConnection& connection) {
-  if (!SysMem) return;
-  TCompanyInfo info;
-  QSqlQuery q = connection.Execute(QStringLiteral("SELECT * FROM Company"));
-  const QSqlRecord rec = q.record();
-  if (rec.indexOf(QStringLiteral("POSCOD")) >= 0 && q.next()) {
-    auto get = [&](const char* name) {
-      const int i = q.record().indexOf(QLatin1String(name));
-      return i < 0 ? QString() : q.value(i).toString();
-    };
-    info.Name = get("NAME");
-    info.NameC = get("NAMEC");
-    info.Address1 = get("ADDRESS1");
-    info.Address2 = get("ADDRESS2");
-    info.Address3 = get("ADDRESS3");
-    info.Address4 = get("ADDRESS4");
-    info.Poscod = get("POSCOD");
-    info.State = get("STATE");
-    info.Tel = get("TEL");
-    info.Tel2 = get("TEL2");
-    info.Fax = get("FAX");
-    info.ROC_No = get("ROC_NO");
-    info.Website = get("WEBSITE");
-    info.Email = get("EMAIL");
-  }
-  SysMem->CompanyInfo = info;
-}
 
 }  // namespace
 
@@ -489,7 +463,8 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
     CreateReportExplorerTriggers(connection);
     if (CountUserLockFiles(lockFolder) == 0) connection.ExecuteNonQuery(QStringLiteral("DELETE FROM DocNoLck"));
     ImportReportTemplates(connection, folder);
-    LoadCompanyProfile(connection);
+    if (SysMem) SysMem->CompanyInfo = {};
+    LoadCompanyInfo(connection);
     return connection.Connected();
   } catch (const EUpgradeRefused&) {
     // The user said no, or was told why not: nothing more to say.
