@@ -53,8 +53,14 @@ qint64 serialOf(QWidget* w) {
 class FormOrderWatcher : public QObject {
  public:
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
+    if (!o->isWidgetType() || !static_cast<QWidget*>(o)->isWindow()) return false;
+    if (e->type() == QEvent::Show) {
       serialOf(static_cast<QWidget*>(o));
+      o->setProperty("qvCloseSeen", false);
+    } else if (e->type() == QEvent::Close) {
+      // Whether it frees itself once closed (Qt clears the attribute as it schedules the delete).
+      o->setProperty("qvCloseSeen", static_cast<QWidget*>(o)->testAttribute(Qt::WA_DeleteOnClose));
+    }
     return false;
   }
 };
@@ -68,6 +74,8 @@ void watchFormOrder() {
 }
 bool isForm(const QWidget* w) {
   if (!w->isWindow() || qobject_cast<const QMenu*>(w)) return false;
+  // A window closed a moment ago that frees itself is gone already, though not yet deleted.
+  if (w->isHidden() && w->property("qvCloseSeen").toBool()) return false;
   switch (w->windowType()) {
     case Qt::Window:
     case Qt::Dialog:
@@ -140,8 +148,6 @@ QWidget* FindFormByName(const QString& name) {
 }
 
 QWidget* ShowForm(QObject* owner, const FormFactory& create, const QString& name) {
-  // Windows closed a moment ago are gone before they are counted.
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   if (FormCount() > MaxOpenForms) {
     MessageDlg(TMsgKind::Information, QStringLiteral("Too many forms opened !"));
     return nullptr;

@@ -90,9 +90,8 @@ class tst_FormFuc : public QObject {
     QVERIFY(!ShowForm(nullptr, factory, QStringLiteral("frmTwelve")));
     QCOMPARE(shown, QStringList{QStringLiteral("Too many forms opened !")});
     QCOMPARE(created, 1);
-    // Closing one makes room again.
+    // Closing one makes room again (before it is actually deleted).
     made_.back()->close();
-    flushDeletes();
     QVERIFY(ShowForm(nullptr, factory, QStringLiteral("frmTwelve")));
     made_.push_back(FindFormByName(QStringLiteral("FRMTWELVE")));
   }
