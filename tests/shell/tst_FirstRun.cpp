@@ -17,6 +17,7 @@
 #include "shell/SecurDlg.h"
 #include "shell/kdMain.h"
 #include "shell/kdUserDm.h"
+#include "tests/support/FbTestDb.h"
 #include "tests/support/TestRegistry.h"
 
 namespace {
@@ -60,6 +61,8 @@ class tst_FirstRun : public QObject {
     QVERIFY(msgs.Texts.isEmpty());
     QCOMPARE(main.windowTitle(), QString("Quorvel"));
   }
+
+  void serverSchool();
 
   void firstRun() {
     const QString data = dir_.filePath("skt");
@@ -155,6 +158,46 @@ class tst_FirstRun : public QObject {
     QCOMPARE(ini.ReadBool("Default", "ShowToolbar", false), true);
   }
 };
+
+// A school on a database server: the entry names the server and port in front of its folder,
+// the database account is asked with "Login*" and is not written into Users.
+void tst_FirstRun::serverSchool() {
+  if (!qvtest::FbTestDb::ServerConfigured()) QSKIP("No Firebird test server (QUORVEL_TEST_SERVER)");
+  const QString target = qEnvironmentVariable("QUORVEL_TEST_SERVER");
+  const QString host = target.section('/', 0, 0);
+  const int port = target.section('/', 1).toInt();
+  const QString data = dir_.filePath("srv");
+  QVERIFY(QDir().mkpath(data));
+  QFile::setPermissions(data, QFile::Permissions(0x7777));
+  TfrmMain main;
+  QStringList captions;
+  main.CompanyDlg()->NewDialog = [&] {
+    return SaveCompanyEntry("Server School", ComposeDataPath(host, port, data), data + "/srv.fdb", true, true).Error.isEmpty();
+  };
+  SetLoginPromptHook([&](const QString& caption, int, TLoginEntry& e) {
+    captions << caption;
+    if (caption == "Login*") {
+      e.Name = "SYSDBA";
+      e.Password = qEnvironmentVariable("QUORVEL_TEST_SERVER_PASSWORD");
+    } else {
+      e.Name = "MANAGER";
+      e.Password = "QUILTED";
+    }
+    return true;
+  });
+  shelltest::MessageRecorder msgs;
+  const bool ok = main.Startup();
+  SetLoginPromptHook({});
+  QVERIFY2(ok, qPrintable(msgs.Texts.join('|')));
+  QCOMPARE(captions, QStringList({"Login*", "Login"}));
+  QCOMPARE(SysMem->Server, QString("%1/%2").arg(host).arg(port));
+  QCOMPARE(main.windowTitle(), QString("Quorvel - Server School"));
+  QCOMPARE(main.db().Scalar("SELECT COUNT(*) FROM Users WHERE Code = 'SYSDBA'").toInt(), 0);
+  qv::settings::IniFile ini;
+  QCOMPARE(ini.ReadString("Company List", "Server School"),
+           QString("%1/%2:%3;%3/srv.fdb").arg(host).arg(port).arg(data));
+  main.CompanyDlg()->DoClose(true);
+}
 
 QV_REGISTER_TEST(tst_FirstRun)
 #include "tst_FirstRun.moc"

@@ -163,6 +163,10 @@ class tst_Login : public QObject {
     QCOMPARE(QDir(lockDir_.path()).entryList({"*.$$$"}), QStringList());
   }
 
+  void askDatabaseLogin();
+  void connectedUsers_data();
+  void connectedUsers();
+
   // A second program holding the user's lock file refuses the login and keeps the previous user;
   // once it has died the file left behind is taken over.
   void lockHeldByAnotherProgram() {
@@ -224,6 +228,53 @@ class tst_Login : public QObject {
     QCOMPARE(tryInChild(manager), 0);
   }
 };
+
+// The database account prompt: the typed account, or the stored one for the service user with
+// the configured credential. Nothing of it reaches the Users table.
+void tst_Login::askDatabaseLogin() {
+  QString user, password;
+  {
+    shelltest::LoginAnswers answers("sysdba", " masterkey ");
+    QVERIFY(AskDatabaseLogin("SYSDBA", "stored", user, password));
+    QCOMPARE(user, QString("SYSDBA"));
+    QCOMPARE(password, QString("masterkey"));
+    QVERIFY(!SysMem->ServiceUser);
+  }
+  {
+    shelltest::LoginAnswers answers(":X", "s3rvis");
+    QVERIFY(AskDatabaseLogin("SYSDBA", "stored", user, password));
+    QCOMPARE(password, QString("s3rvis"));  // no credential configured: an ordinary answer
+    QVERIFY(!SysMem->ServiceUser);
+  }
+  SaveServicePassword("s3rvis");
+  {
+    shelltest::LoginAnswers answers(":X", "s3rvis");
+    QVERIFY(AskDatabaseLogin("SYSDBA", "stored", user, password));
+    QCOMPARE(user, QString("SYSDBA"));
+    QCOMPARE(password, QString("stored"));
+    QVERIFY(SysMem->ServiceUser);
+  }
+  {
+    shelltest::LoginAnswers answers(QList<QPair<QString, QString>>{});
+    QVERIFY(!AskDatabaseLogin("SYSDBA", "stored", user, password));
+    QVERIFY(user.isEmpty() && password.isEmpty());
+  }
+  QCOMPARE(db_->Scalar("SELECT COUNT(*) FROM Users WHERE Code = 'SYSDBA'").toInt(), 0);
+}
+
+// Connected users: the held lock files, and on a server also the attachments of programs that
+// hold none.
+void tst_Login::connectedUsers_data() { qvtest::AddDbModes(); }
+void tst_Login::connectedUsers() {
+  QV_TEST_DB(server);
+  auto first = server->Connect();
+  QCOMPARE(ConnectedUsers(first.get()), server->IsServer() ? 1 : 0);
+  TUserLockFile mine;
+  QVERIFY(mine.Acquire(UserLockFileName(lockDir_.path(), "GURU")));
+  QCOMPARE(ConnectedUsers(first.get()), 1);
+  auto second = server->Connect();
+  QCOMPARE(ConnectedUsers(first.get()), server->IsServer() ? 2 : 1);
+}
 
 QV_REGISTER_TEST(tst_Login)
 #include "tst_Login.moc"
