@@ -240,10 +240,13 @@ double RoundUpDecimals(double x, int decimals) {
   return whole / s;
 }
 
-int CountConnectedUsers(const QString& lockFolder) {
+int CountConnectedUsers(const QString& lockFolder, const QString& exclude) {
   // A program that ended without logging out leaves its file behind, unlocked: only files whose
   // lock is held by a running program count.
-  TDirectory dir(lockFolder, QStringLiteral("*.$$$;(LockAll.$$$)"), TDirectory::Archive);
+  if (lockFolder.isEmpty() || !QDir(lockFolder).exists()) return 0;
+  QString exclusions = QStringLiteral("LockAll.$$$");
+  if (!exclude.isEmpty()) exclusions += u';' + exclude;
+  TDirectory dir(lockFolder, QStringLiteral("*.$$$;(") + exclusions + u')', TDirectory::Archive);
   int count = 0;
   for (int i = 0; i < dir.Count(); ++i) {
     const QByteArray path = QFile::encodeName(QDir(lockFolder).filePath(dir.Info(i).Name));

@@ -65,7 +65,8 @@ QString LookupText(DbConnection& db, const QString& table, const QString& field,
 double RoundUpDecimals(double x, int decimals);
 // The users logged in to the open school: the user lock files that a running program holds.
 int CountConnectedUsers();
-int CountConnectedUsers(const QString& lockFolder);
+// In a given lock folder; `exclude` names one more lock file not to count (the caller's own).
+int CountConnectedUsers(const QString& lockFolder, const QString& exclude = {});
 bool IsQuickAttendanceMode();
 
 // Splitting at a delimiter, runs of delimiters skipped.

@@ -1,6 +1,7 @@
 #include "kvOpenDb.h"
 
 #include "SqlFuc.h"
+#include "kvCalendar.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -217,10 +218,7 @@ void CheckNotNewer(DbConnection& connection) {
 // ---------------------------------------------------------------------------------------------
 // Other users and the upgrade lock
 
-int CountUserLockFiles(const QString& lockFolder) {
-  if (lockFolder.isEmpty() || !QDir(lockFolder).exists()) return 0;
-  return TDirectory(lockFolder, QStringLiteral("*.$$$;(") + kLockAll + u')').Count();
-}
+int CountUserLockFiles(const QString& lockFolder) { return CountConnectedUsers(lockFolder); }
 
 bool OtherUsersConnected(DbConnection& connection, const QString& lockFolder, const QString& ownLockFile) {
   if (FbClient::AttachmentCount(connection) > 1) {
@@ -229,13 +227,8 @@ bool OtherUsersConnected(DbConnection& connection, const QString& lockFolder, co
         "If this message still persist, restart the database server."));
     return true;
   }
-  int others = 0;
-  if (!lockFolder.isEmpty() && QDir(lockFolder).exists()) {
-    QString exclusions = kLockAll;
-    if (!ownLockFile.isEmpty() && ownLockFile.compare(kLockAll, Qt::CaseInsensitive) != 0) exclusions += u';' + ownLockFile;
-    others = TDirectory(lockFolder, QStringLiteral("*.$$$;(") + exclusions + u')').Count();
-  }
-  if (others > 0) {
+  // Only lock files that a running program holds count: a crashed program's leftover does not.
+  if (CountConnectedUsers(lockFolder, ownLockFile) > 0) {
     DbInformation(QStringLiteral(
         "More than one users is connected to the database !\nPlease logout those users and try again.\n\n"
         "If this message still persist, do the following steps:\n- Make sure all user are logout.\n"

@@ -105,11 +105,11 @@ void StampDatabaseStructure(DbConnection& connection, const QString& version);
 // Compares dotted version texts numerically ("2.10.0" > "2.9.1"); <0, 0, >0.
 int CompareVersions(const QString& a, const QString& b);
 
-// Other users of the database: attachments other than this connection, and lock files in the
-// lock folder other than OwnLockFile and "LockAll.$$$". Shows the matching message and answers
+// Other users of the database: attachments other than this connection, and lock files held by a
+// running program in the lock folder, other than OwnLockFile and "LockAll.$$$". Shows the matching message and answers
 // true when there are any.
 bool OtherUsersConnected(DbConnection& connection, const QString& lockFolder, const QString& ownLockFile);
-// The number of "*.$$$" files in the lock folder, "LockAll.$$$" left out.
+// The number of "*.$$$" files in the lock folder held by a running program, "LockAll.$$$" left out.
 int CountUserLockFiles(const QString& lockFolder);
 
 // The upgrade lock: an exclusive flock on "LockAll.$$$" in the lock folder. The file is removed

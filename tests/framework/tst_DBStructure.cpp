@@ -6,6 +6,8 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <sys/file.h>
+
 #include "framework/DBStructure.h"
 #include "framework/ReIndexOps.h"
 #include "framework/kvSchema.h"
@@ -328,10 +330,10 @@ void tst_DBStructure::refusalTouchesNothing() {
 
   QTemporaryDir lockFolder;
   qvtest::DbUiRecorder ui(kind == u"user logged in");
-  if (kind == u"user logged in") {
-    QFile f(lockFolder.filePath(QStringLiteral("JOE.$$$")));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-  }
+  // A logged-in user holds the lock of his file; a crashed program's leftover file is not held.
+  QFile joe(lockFolder.filePath(QStringLiteral("JOE.$$$")));
+  QVERIFY(joe.open(QIODevice::WriteOnly));
+  if (kind == u"user logged in") QCOMPARE(::flock(joe.handle(), LOCK_EX | LOCK_NB), 0);
   // Both tables change; the second one comes first in the list, so nothing may happen to either.
   TDBTableList schema;
   TDBStructure& o = schema.Add(QStringLiteral("Other"));

@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <sys/file.h>
+
 #include "framework/PasswordHash.h"
 #include "framework/SysFuc.h"
 #include "framework/kvOpenDb.h"
@@ -352,12 +354,14 @@ void tst_OpenDb::docNoLocksEmptiedOnlyWhenNobodyIsIn() {
   // JOE is logged in on another workstation: his document number stays locked.
   QFile joe(school.LockFolder() + QStringLiteral("/JOE.$$$"));
   QVERIFY(joe.open(QIODevice::WriteOnly));
-  joe.close();
+  QCOMPARE(::flock(joe.handle(), LOCK_EX | LOCK_NB), 0);
   QCOMPARE(CountUserLockFiles(school.LockFolder()), 1);
   QVERIFY(school.Open(c));
   QCOMPARE(c.Scalar(QStringLiteral("SELECT Count(*) FROM DocNoLck")).toInt(), 1);
   c.Disconnect();
-  QVERIFY(joe.remove());
+  // His program ended without logging out: the file stays behind, unlocked, and no longer counts.
+  joe.close();
+  QCOMPARE(CountUserLockFiles(school.LockFolder()), 0);
   QVERIFY(school.Open(c));
   QCOMPARE(c.Scalar(QStringLiteral("SELECT Count(*) FROM DocNoLck")).toInt(), 0);
 }
