@@ -35,7 +35,10 @@
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
 #include "framework/WinList.h"
+#include "framework/RbRepIO.h"
 #include "framework/kvCalendar.h"
+#include "framework/kvMainDm.h"
+#include "framework/kvUserLs.h"
 #include "framework/kvOpenDb.h"
 #include "framework/kvSchema.h"
 #include "framework/kvStdFuc.h"
@@ -130,12 +133,14 @@ void TBackgroundView::paintEvent(QPaintEvent*) {
 
 static void initShellResources() { Q_INIT_RESOURCE(shell); }
 
-TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), db_(std::make_unique<DbConnection>(this)) {
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   initShellResources();
   setObjectName(QStringLiteral("frmMain"));
   frmMain = this;
   SetMainForm(this);
-  SetMainConnectionProvider([this]() -> DbConnection* { return db_ && db_->Connected() ? db_.get() : nullptr; });
+  // The main data module holds the one connection of the open school.
+  dm_ = new TdmMain(this);
+  db_ = dm_->db;
   SetShowSetUserRightsHandler([](DbConnection* c, const QString& form) { ShowSetUserRightsDlg(c, form); });
 
   QFont f(QStringLiteral("Arial"));
@@ -172,7 +177,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), db_(std::make_unique<
 
   companyDlg_ = new TCompDlg(this);
   companyDlg_->setObjectName(QStringLiteral("CompanyDlg"));
-  companyDlg_->IB_Connection = db_.get();
+  companyDlg_->IB_Connection = db_;
   companyDlg_->SingleCompany = true;
   companyDlg_->OverwriteDefault = false;
   companyDlg_->OnInitOpenCompanyDlg = [this](TfrmComOpen* dlg) {
@@ -187,14 +192,14 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), db_(std::make_unique<
   };
   companyDlg_->OnBeforeOpen = [this] {
     companyDlg_->TableList.Clear();
-    DefineProgramTables(companyDlg_->TableList);
+    dm_->DefineTables(companyDlg_->TableList);
   };
   companyDlg_->OnAfterOpen = [this] { afterOpen(); };
   companyDlg_->OnAfterClose = [this] { afterClose(); };
 
   securityDlg_ = new TSecurityDlg(this);
   securityDlg_->setObjectName(QStringLiteral("SecurityDlg"));
-  securityDlg_->IB_Connection = db_.get();
+  securityDlg_->IB_Connection = db_;
   securityDlg_->MainMenu = menuBar();
   securityDlg_->SetExtraFormRights(2, QStringLiteral("Approval Rights"));
   securityDlg_->OnSetupMenu = [this](QAction* a, bool& shown) { setupMenu(a, shown); };
@@ -207,8 +212,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), db_(std::make_unique<
   if (QScreen* s = QGuiApplication::primaryScreen()) setGeometry(s->availableGeometry());
 }
 
+DbConnection& TfrmMain::db() const { return *db_; }
+
 TfrmMain::~TfrmMain() {
-  SetMainConnectionProvider({});
   SetShowSetUserRightsHandler({});
   if (MainForm() == this) SetMainForm(nullptr);
 }
@@ -340,7 +346,7 @@ void TfrmMain::afterOpen() {
   bool ok = securityDlg_->Login();
   if (ok) {
     try {
-      ok = CheckTeacherNotQuit(db_.get());
+      ok = CheckTeacherNotQuit(db_);
     } catch (const EQuorvelError& e) {
       ShowError(e.Message());
       ok = false;
@@ -350,11 +356,13 @@ void TfrmMain::afterOpen() {
     endProgram();
     return;
   }
+  dm_->OpenDataSets();
   updateCaption();
   if (QAction* purge = MenuItem(QStringLiteral("frmPurge"))) purge->setVisible(false);
 }
 
 void TfrmMain::afterClose() {
+  dm_->CloseDataSets();
   securityDlg_->Logout();
   setWindowTitle(AppTitleWithoutVersion());
 }
@@ -425,13 +433,23 @@ void TfrmMain::openForm(const QString& itemName) {
   if (!factory) return;
   if (def && def->CloseAllFirst) CloseAllForms(false);
   if (def && def->Cmd == TMenuCmd::Modal) {
-    std::unique_ptr<QWidget> form(ShowFormModal(qApp, factory, formName));
+    // Backup and restore work on the whole database: the shared tables are closed meanwhile
+    // and opened again whatever happens.
+    const bool wholeDatabase = itemName == QLatin1String("frmBackup") || itemName == QLatin1String("kbRestore");
+    if (wholeDatabase) dm_->CloseDataSets();
+    try {
+      std::unique_ptr<QWidget> form(ShowFormModal(qApp, factory, formName));
+    } catch (...) {
+      if (wholeDatabase) dm_->OpenDataSets();
+      throw;
+    }
+    if (wholeDatabase) dm_->OpenDataSets();
     return;
   }
   ShowForm(qApp, factory, formName);
 }
 
-bool TfrmMain::singleUser() { return ConnectedUsers(db_.get()) <= 1; }
+bool TfrmMain::singleUser() { return ConnectedUsers(db_) <= 1; }
 
 bool TfrmMain::runCommand(const QString& name) {
   auto is = [&](const char* n) { return name == QLatin1String(n); };
@@ -459,6 +477,8 @@ bool TfrmMain::runCommand(const QString& name) {
       TranslateForm(&dlg);
       dlg.exec();
     }
+    // Every module sees the new settings at once.
+    if (dm_->tblSysCnf && dm_->tblSysCnf->Active()) dm_->OpenOrRefresh({dm_->tblSysCnf});
     ReloadBackground(false);
   } else if (is("mniRestruct")) {
     if (!db_->Connected() || !singleUser()) return true;
@@ -471,11 +491,15 @@ bool TfrmMain::runCommand(const QString& name) {
       opt.LockFolder = SysMem->LockFolder;
       opt.OwnLockFile = SysMem->UserCode + QStringLiteral(".$$$");
     }
+    dm_->CloseDataSets();
     try {
       UpdateDatabaseStructure(*db_, list, false, opt);
       ShowInfo(QStringLiteral("Restructure Of Table Completed."));
     } catch (const EUpgradeRefused&) {
+    } catch (const EQuorvelError& e) {
+      ShowError(e.Message());
     }
+    dm_->OpenDataSets();
   } else if (is("frmYearEnd")) {
     if (!db_->Connected() || !singleUser()) return true;
     openForm(name);
@@ -522,7 +546,7 @@ void TfrmMain::relogin() {
   if (securityDlg_->Login()) {
     bool ok = false;
     try {
-      ok = CheckTeacherNotQuit(db_.get());
+      ok = CheckTeacherNotQuit(db_);
     } catch (const EQuorvelError& e) {
       ShowError(e.Message());
     }
@@ -532,5 +556,8 @@ void TfrmMain::relogin() {
 }
 
 void RegisterShellForms() {
-  // The shell's windows are opened by the main window's own commands; nothing to register yet.
+  // Most of the shell's windows are the main window's own commands; these come from the
+  // framework's report layer.
+  RegisterFormClass(QStringLiteral("repUserLs"), [](QWidget* owner) -> QWidget* { return new TrepUserLs(owner); });
+  RegisterMenuCommand(QStringLiteral("frmRbRepIO"), [] { ShowReportFormatIO(MainConnection()); });
 }

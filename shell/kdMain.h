@@ -15,6 +15,7 @@ class QToolButton;
 class DbConnection;
 class TCompDlg;
 class TSecurityDlg;
+class TdmMain;
 
 // The background picture: drawn in one of five styles (0 normal, 1 centred, 2 stretched,
 // 3 tiled, 4 proportional) on black.
@@ -47,7 +48,8 @@ class TfrmMain : public QMainWindow {
   // (no school opened, login cancelled or refused, a teacher who has quit).
   bool Startup();
 
-  DbConnection& db() const { return *db_; }
+  DbConnection& db() const;
+  TdmMain* dmMain() const { return dm_; }
   TCompDlg* CompanyDlg() const { return companyDlg_; }
   TSecurityDlg* SecurityDlg() const { return securityDlg_; }
   QAction* MenuItem(const QString& name) const;
@@ -81,7 +83,8 @@ class TfrmMain : public QMainWindow {
   bool singleUser();
   void endProgram();
 
-  std::unique_ptr<DbConnection> db_;
+  TdmMain* dm_ = nullptr;  // owns the connection `db`
+  DbConnection* db_ = nullptr;
   TCompDlg* companyDlg_ = nullptr;
   TSecurityDlg* securityDlg_ = nullptr;
   QToolBar* toolBar_ = nullptr;

@@ -207,6 +207,13 @@ class tst_Menu : public QObject {
     QCOMPARE(count, 1);
     delete opened;
     UnregisterFormClass("frmStu");
+    // The shell's own registrations: the user listing and the report-format command.
+    QVERIFY(!main.MenuItemAvailable(main.MenuItem("repUserLs")));
+    RegisterShellForms();
+    QVERIFY(main.MenuItemAvailable(main.MenuItem("repUserLs")));
+    QVERIFY(main.MenuItemAvailable(main.MenuItem("frmRbRepIO")));
+    UnregisterFormClass("repUserLs");
+    RegisterMenuCommand("frmRbRepIO", {});
     SysMem = nullptr;
   }
 };
