@@ -19,13 +19,17 @@ using qv::report::ReportLayout;
 
 // ----- the store --------------------------------------------------------------------------------
 
-int RbFindFolder(DbConnection& db, const QString& name) {
+// Names longer than the store's columns are never stored; comparing them would fail in the
+// database, so they are cut (folders, which are created under the cut name) or not found.
+int RbFindFolder(DbConnection& db, const QString& fullName) {
+  const QString name = fullName.left(RbNameLength);
   const QVariant v = db.Scalar(QStringLiteral("SELECT Folder_ID FROM RB_Folder WHERE Name = ? AND Parent_ID = 0 ORDER BY Folder_ID"),
                                {name});
   return v.isNull() ? -1 : v.toInt();
 }
 
-int RbFindFolderNoCase(DbConnection& db, const QString& name) {
+int RbFindFolderNoCase(DbConnection& db, const QString& fullName) {
+  const QString name = fullName.left(RbNameLength);
   const QVariant v = db.Scalar(
       QStringLiteral("SELECT Folder_ID FROM RB_Folder WHERE UPPER(Name) = UPPER(CAST(? AS VARCHAR(60))) "
                      "ORDER BY Parent_ID, Folder_ID"),
@@ -37,7 +41,7 @@ int RbFolderFor(DbConnection& db, const QString& name) {
   int id = RbFindFolder(db, name);
   if (id >= 0) return id;
   db.ExecuteNonQuery(QStringLiteral("INSERT INTO RB_Folder (Name, Parent_ID, Hide) VALUES (?, 0, 1)"), {name.left(RbNameLength)});
-  id = RbFindFolder(db, name.left(RbNameLength));
+  id = RbFindFolder(db, name);
   return id;
 }
 
@@ -50,6 +54,7 @@ QStringList RbLayoutNames(DbConnection& db, int folderId) {
 }
 
 int RbFindItem(DbConnection& db, int folderId, const QString& name, bool ignoreCase) {
+  if (name.isEmpty() || name.size() > RbNameLength) return -1;
   const QString sql =
       ignoreCase ? QStringLiteral("SELECT Item_ID FROM RB_Item WHERE Folder_ID = ? AND Item_Type = 1 AND "
                                   "UPPER(Name) = UPPER(CAST(? AS VARCHAR(60))) ORDER BY Item_ID")

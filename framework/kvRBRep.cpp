@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "Dialogs.h"
+#include "RbFuncReg.h"
 #include "RbRepSel.h"
 #include "SqlFuc.h"
 #include "SysFuc.h"
@@ -50,6 +51,7 @@ constexpr SaveType kSaveTypes[] = {
 }  // namespace
 
 TrepRbRep::TrepRbRep(QWidget* owner) : Tfrm(owner) {
+  InitReportEngine();  // normally done at start-up; a no-op then
   AddSystemMenuItem(this, SC_SETUSERRIGHTS, QStringLiteral("Set User Rights"));
   auto* main = new QVBoxLayout(this);
   gbCriteria = new QGroupBox(this);

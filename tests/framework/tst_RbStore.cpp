@@ -113,6 +113,19 @@ void tst_RbStore::chooseWithoutDialog() {
   QCOMPARE(db.Scalar("SELECT COUNT(*) FROM RB_Item").toInt(), 1);
   QCOMPARE(db.Scalar("SELECT Item_Group FROM RB_Item WHERE Item_ID = ?", {a}).toInt(), -1);
   QCOMPARE(db.Scalar("SELECT Item_Type FROM RB_Item WHERE Item_ID = ?", {a}).toInt(), 1);
+
+  // Captions and keys longer than the store's names: one folder, and no database error.
+  const QString longCaption = QStringLiteral("Student Listing By Class And Religion With Guardians - Landscape Edition");
+  const QString longName(80, u'L');
+  qvtest::MessageRecorder msgs;
+  QCOMPARE(ChooseReportFormat(&db, report, longCaption, -1, false, longName), -1);
+  QCOMPARE(ChooseReportFormat(&db, report, longCaption, -1, false, longName), -1);
+  QCOMPARE(msgs.errors, (QStringList{"No report format found !", "No report format found !"}));
+  QCOMPARE(db.Scalar("SELECT COUNT(*) FROM RB_Folder").toInt(), 2);
+  const int longFolder = RbFindFolder(db, longCaption);
+  RbStoreLayout(db, longFolder, QStringLiteral("Wide"), qvtest::SimpleLayout("Wide"));
+  QVERIFY(ChooseReportFormat(&db, report, longCaption, -1, false, longName) >= 0);
+  QCOMPARE(report.TemplateName, QStringLiteral("Wide"));
 }
 
 void tst_RbStore::loadDefaultTwice() {
