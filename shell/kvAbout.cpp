@@ -49,8 +49,9 @@ TMemoryStatus TMemoryStatus::Read(const QString& meminfoPath) {
   QFile f(meminfoPath);
   if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return st;
   qint64 totalKb = 0, availKb = -1, freeKb = 0;
-  while (!f.atEnd()) {
-    const QString line = QString::fromLatin1(f.readLine());
+  // Files of /proc report no size: read them through to the end.
+  const QStringList lines = QString::fromLatin1(f.readAll()).split(u'\n');
+  for (const QString& line : lines) {
     const QStringList parts = line.simplified().split(u' ');
     if (parts.size() < 2) continue;
     if (parts[0] == QLatin1String("MemTotal:")) totalKb = parts[1].toLongLong();

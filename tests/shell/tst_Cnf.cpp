@@ -107,6 +107,10 @@ class tst_Cnf : public QObject {
     const TMemoryStatus st = TMemoryStatus::Read(f.fileName());
     QCOMPARE(st.TotalBytes, 2147483648LL);
     QCOMPARE(st.LoadPercent, 75);
+    // The kernel's own file reports no size; it is read all the same.
+    const TMemoryStatus real = TMemoryStatus::Read();
+    QVERIFY(real.TotalBytes > 0);
+    QVERIFY(real.LoadPercent >= 0 && real.LoadPercent <= 100);
     // Before any school is open the about box shows an empty build and ": " alone.
     TfrmAbout about;
     QCOMPARE(about.lblBuild->text(), QString());
