@@ -5,6 +5,7 @@
 // functions in the engine's expressions.
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QListWidget>
 #include <QCheckBox>
 #include <QDir>
@@ -166,16 +167,29 @@ void tst_RbRep::printToFileByType() {
 void tst_RbRep::previewWinsOverFileAndTextMode() {
   QV_REPORT_SCHOOL(s);
   FillUsers(*s.conn);
+  // The school's picture: "<data path>/Image/<school code>.jpg".
+  s.sysmem.mem->CompanyInfo.ROC_No = QStringLiteral("ABC1234");
+  QVERIFY(QDir(s.db->Folder()).mkpath(QStringLiteral("Image")));
+  QImage logo(40, 40, QImage::Format_RGB32);
+  logo.fill(Qt::darkGreen);
+  QVERIFY(logo.save(QDir(s.db->Folder()).filePath(QStringLiteral("Image/ABC1234.jpg")), "JPG"));
   auto* w = new TrepUserLs;
   QCOMPARE(w->lblRepFmtName->text(), QStringLiteral("*User Listing"));
+  QCOMPARE(w->ReportVariable("Company_ROC").toString(), QStringLiteral("ABC1234"));
+  QVERIFY(!w->ReportVariable("Company_Photo").toByteArray().isEmpty());
   w->chkPrnToFile->setChecked(true);
   w->chkTextMode->setChecked(true);
   bool asked = false;
   w->SaveDialogHook = [&](QString&, int&) { return asked = true; };
   QStringList lines;
-  w->ppReport.PreviewHook = [&](const qv::report::RenderedReport& doc) { lines = AllLines(doc); };
+  int images = 0;
+  w->ppReport.PreviewHook = [&](const qv::report::RenderedReport& doc) {
+    lines = AllLines(doc);
+    images = int(doc.images.size());
+  };
   w->btnPreview->click();
   QVERIFY(!asked);
+  QCOMPARE(images, 1);
   // Teachers still serving, from the first code to the last, with the school and the range.
   QVERIFY2(lines.contains(QStringLiteral("Sekolah Kebangsaan Taman Ujian")), qPrintable(lines.join("\n")));
   QVERIFY(lines.contains(QStringLiteral("User Listing")));
