@@ -564,6 +564,8 @@ TfrmSetPath::TfrmSetPath(const QString& start, const QString& proposedName, QWid
   tvFolders->setCurrentIndex(idx);
   tvFolders->scrollTo(idx);
   lblPath->setText(dir);
+  // The folders are read in the background: show the chosen one once its parent is listed.
+  connect(model_, &QFileSystemModel::directoryLoaded, this, [this] { tvFolders->scrollTo(tvFolders->currentIndex()); });
 }
 
 TfrmSetPath::~TfrmSetPath() { QDir::setCurrent(savedCwd_); }

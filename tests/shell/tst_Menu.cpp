@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "ShellTestUtil.h"
+#include "framework/Translat.h"
 #include "shell/FormRegistry.h"
 #include "shell/MenuRights.h"
 #include "shell/SecurDlg.h"
@@ -149,6 +150,8 @@ class tst_Menu : public QObject {
     QVERIFY(!FindMenuAction(&bar, "mniAbout")->isVisible());
   }
 
+  void languageButton();
+
   // The main window's menus: with a school open, a user without any rights rows sees File
   // (without separators), Tools with Rebuild Index alone, Windows with the language submenu and
   // the four window commands, and About; logged out, the school commands go too.
@@ -217,6 +220,34 @@ class tst_Menu : public QObject {
     SysMem = nullptr;
   }
 };
+
+// The Language button steps English, Chinese, Malay and back; the dictionary editor is refused
+// while another language than English is chosen.
+void tst_Menu::languageButton() {
+  auto mem = shelltest::MakeSysMem();
+  TTranslator tr;
+  TfrmMain main;
+  QCOMPARE(tr.LanguageID(), 0);
+  main.ToolButton("tBtnLang")->click();
+  QCOMPARE(tr.LanguageID(), 1);
+  QVERIFY(main.MenuItem("mniChinese")->isChecked());
+  {
+    shelltest::MessageRecorder msgs;
+    main.RunMenuItem("mniEditDictionary");
+    QVERIFY(msgs.Texts.isEmpty());  // hidden from a user without rights: nothing runs
+    SysMem->Supervisor = true;
+    main.SecurityDlg()->ApplyMenuRights(false);
+    main.RunMenuItem("mniEditDictionary");
+    QCOMPARE(msgs.Texts, QStringList({"Please change language setting to English."}));
+  }
+  main.ToolButton("tBtnLang")->click();
+  QCOMPARE(tr.LanguageID(), 2);
+  QVERIFY(main.MenuItem("mniMalay")->isChecked());
+  main.ToolButton("tBtnLang")->click();
+  QCOMPARE(tr.LanguageID(), 0);
+  QVERIFY(main.MenuItem("mniEnglish")->isChecked());
+  SysMem = nullptr;
+}
 
 QV_REGISTER_TEST(tst_Menu)
 #include "tst_Menu.moc"
