@@ -163,6 +163,8 @@ class Dataset : public QObject {
   // 3 print); ERightsError with the system's message when a bit is missing.
   void SetRightsProvider(std::function<int()> provider) { rights_ = std::move(provider); }
   bool HasRightsProvider() const { return static_cast<bool>(rights_); }
+  // The provider itself (the program's own loading of rows sets it aside for a moment).
+  const std::function<int()>& RightsProvider() const { return rights_; }
   int RightsMask() const;
   void CheckPrintRight() const;
 

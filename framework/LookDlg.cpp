@@ -1,0 +1,503 @@
+#include "LookDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "Dialogs.h"
+#include "SqlFuc.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/SqlDataset.h"
+#include "platform/widgets/DBGrid.h"
+
+using qv::widgets::DBGrid;
+
+namespace {
+const QString kSearchParam = QStringLiteral("LookupSearch");
+const QString kDateMessage = QStringLiteral("Sorry, Date cannot be search.");
+
+bool IsDateType(FieldType t) { return t == FieldType::Date || t == FieldType::Time || t == FieldType::DateTime; }
+
+QString ProperCase(QString s) {
+  bool start = true;
+  for (QChar& c : s) {
+    c = start ? c.toUpper() : c.toLower();
+    start = c.isSpace();
+  }
+  return s;
+}
+
+// Splits at the commas that stand outside parentheses.
+QStringList SplitColumns(const QString& s) {
+  QStringList out;
+  int depth = 0, from = 0;
+  for (int i = 0; i < s.size(); ++i) {
+    if (s[i] == u'(') ++depth;
+    else if (s[i] == u')') --depth;
+    else if (s[i] == u',' && depth <= 0) {
+      out << s.mid(from, i - from);
+      from = i + 1;
+    }
+  }
+  out << s.mid(from);
+  return out;
+}
+}  // namespace
+
+QStringList ParseSelectFields(const QString& sql) {
+  QString s = sql.toUpper().trimmed();
+  s.replace(u'\r', u' ').replace(u'\n', u' ').replace(u'\t', u' ');
+  int start;
+  if (s.startsWith(QStringLiteral("SELECT DISTINCT "))) start = 16;
+  else if (s.startsWith(QStringLiteral("SELECT "))) start = 7;
+  else return {};
+  const int end = s.indexOf(QStringLiteral(" FROM "), start);
+  QString cols = (end < 0 ? s.mid(start) : s.mid(start, end - start)).trimmed();
+  while (cols.contains(QStringLiteral("  "))) cols.replace(QStringLiteral("  "), QStringLiteral(" "));
+  cols.replace(QStringLiteral(" AS "), QStringLiteral(" "));
+  cols.replace(QStringLiteral(", "), QStringLiteral(","));
+  cols.replace(QStringLiteral(" ,"), QStringLiteral(","));
+  cols.replace(QStringLiteral("( "), QStringLiteral("("));
+  cols.replace(QStringLiteral(" )"), QStringLiteral(")"));
+  if (cols == QStringLiteral("*")) return {};
+  QStringList out;
+  for (QString col : SplitColumns(cols)) {
+    col = col.trimmed();
+    if (col.isEmpty()) continue;
+    QString expr = col, alias;
+    const int blank = col.lastIndexOf(u' ');
+    if (blank > 0 && !col.endsWith(u')')) {
+      expr = col.left(blank).trimmed();
+      alias = col.mid(blank + 1);
+    } else {
+      alias = col;
+    }
+    alias = alias.mid(alias.lastIndexOf(u'.') + 1);
+    if (expr.startsWith(QStringLiteral("DISTINCT(")) && expr.endsWith(u')')) {
+      expr = expr.mid(9, expr.size() - 10).trimmed();
+      if (blank <= 0 || col.endsWith(u')')) alias = expr.mid(expr.lastIndexOf(u'.') + 1);
+    }
+    out << alias + u'=' + expr;
+  }
+  return out;
+}
+
+QString EscapeLike(const QString& text) {
+  QString out;
+  out.reserve(text.size() + 4);
+  for (QChar c : text) {
+    if (c == u'\\' || c == u'%' || c == u'_') out += u'\\';
+    out += c;
+  }
+  return out;
+}
+
+TLookupSearch BuildLookupSearch(const QString& expression, const QString& text, bool partial) {
+  if (text.isEmpty()) return {};
+  const QString pattern = (partial ? QStringLiteral("%") : QString()) + EscapeLike(text.toUpper()) + u'%';
+  return {QStringLiteral(" Upper(") + expression + QStringLiteral(")  LIKE :") + kSearchParam +
+              QStringLiteral(" ESCAPE '\\'"),
+          pattern};
+}
+
+bool LocateByKeyValues(Dataset& ds, const QString& fieldNames, const QVariantList& values, LocateOptions options) {
+  const QStringList names = fieldNames.split(u';', Qt::SkipEmptyParts);
+  QStringList use;
+  QVariantList vals;
+  for (int i = 0; i < names.size() && i < values.size(); ++i) {
+    if (values[i].isNull()) continue;
+    Field* f = ds.FindField(names[i].trimmed());
+    if (!f || !f->IsDataField() || IsMemoType(f->DataType()) || f->IsBlob() || f->Tag == 99) continue;
+    use << f->FieldName();
+    vals << values[i];
+  }
+  if (use.isEmpty()) return false;
+  return ds.Locate(use.join(u';'), vals.size() == 1 ? vals.first() : QVariant(vals), options);
+}
+
+// ---------------------------------------------------------------- the window
+
+TfrmLookupDlg::TfrmLookupDlg(Dataset* dataset, const QStringList& selected, QWidget* parent)
+    : QDialog(parent), dataset_(dataset) {
+  setObjectName(QStringLiteral("frmLookupDlg"));
+  setWindowTitle(QStringLiteral("Lookup"));
+  setMinimumSize(183, 338);
+  lblSearchChr = new QLabel(QStringLiteral("&Search Characters"), this);
+  edtSearchChr = new QLineEdit(this);
+  edtSearchChr->setObjectName(QStringLiteral("edtSearchChr"));
+  lblSearchChr->setBuddy(edtSearchChr);
+  lblSearchBy = new QLabel(QStringLiteral("Search &By"), this);
+  cboSearchBy = new QComboBox(this);
+  cboSearchBy->setObjectName(QStringLiteral("cboSearchBy"));
+  lblSearchBy->setBuddy(cboSearchBy);
+  source_ = new DataSource(dataset, this);
+  grdLookup = new DBGrid(this);
+  grdLookup->setObjectName(QStringLiteral("grdLookup"));
+  grdLookup->SetEditing(false);
+  grdLookup->AllowInsert = false;
+  grdLookup->AllowDelete = false;
+  grdLookup->setAlternatingRowColors(true);
+  grdLookup->SetDataSource(source_);
+  chkPartial = new QCheckBox(QStringLiteral("Partial Match"), this);
+  btnOk = new QPushButton(QStringLiteral("&Ok"), this);
+  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  btnUser1 = new QPushButton(this);
+  btnUser2 = new QPushButton(this);
+  btnUser1->hide();
+  btnUser2->hide();
+  lblPicked = new QLabel(this);
+  lblPicked->hide();
+
+  auto* top = new QGridLayout;
+  top->addWidget(lblSearchChr, 0, 0);
+  top->addWidget(edtSearchChr, 0, 1);
+  top->addWidget(lblSearchBy, 1, 0);
+  top->addWidget(cboSearchBy, 1, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(chkPartial);
+  buttons->addWidget(lblPicked);
+  buttons->addStretch();
+  buttons->addWidget(btnUser1);
+  buttons->addWidget(btnUser2);
+  buttons->addWidget(btnOk);
+  buttons->addWidget(btnCancel);
+  auto* lay = new QVBoxLayout(this);
+  lay->addLayout(top);
+  lay->addWidget(grdLookup, 1);
+  lay->addLayout(buttons);
+
+  // Columns: the given list, or every visible field.
+  QStringList cols = selected;
+  if (cols.isEmpty() && dataset)
+    for (int i = 0; i < dataset->FieldCount(); ++i) {
+      const Field& f = dataset->Fields(i);
+      if (!f.Visible) continue;
+      cols << f.FieldName() + u'\t' + QString::number(qMin(40, f.DisplayWidth() + 2)) + u'\t' +
+                  ProperCase(f.DisplayLabel().replace(u'_', u' '));
+    }
+  grdLookup->SetSelected(cols);
+  for (const QString& line : cols) {
+    const QStringList p = line.split(u'\t');
+    Field* f = dataset ? dataset->FindField(p.value(0)) : nullptr;
+    if (!f || !f->IsDataField()) continue;
+    cboSearchBy->addItem(p.value(2, p.value(0)), f->FieldName());
+    searchFields_ << f->FieldName();
+  }
+  if (auto* q = qobject_cast<SqlQuery*>(dataset)) {
+    baseSQL_ = q->SQL().trimmed();
+    parsed_ = ParseSelectFields(baseSQL_);
+  }
+
+  connect(edtSearchChr, &QLineEdit::textEdited, this, [this](const QString& t) {
+    const int pos = edtSearchChr->cursorPosition();
+    if (t != t.toUpper()) {
+      edtSearchChr->setText(t.toUpper());
+      edtSearchChr->setCursorPosition(pos);
+    }
+    runSearch();
+  });
+  connect(cboSearchBy, &QComboBox::activated, this, [this](int i) { SelectSearchField(i); });
+  connect(chkPartial, &QCheckBox::clicked, this, [this] {
+    SelectSearchField(cboSearchBy->currentIndex());
+  });
+  connect(btnOk, &QPushButton::clicked, this, &TfrmLookupDlg::Ok);
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(grdLookup, &QAbstractItemView::doubleClicked, this, [this] {
+    if (MultiSelect && (QGuiApplication::keyboardModifiers() & Qt::ControlModifier)) return;
+    Ok();
+  });
+  connect(grdLookup, &QAbstractItemView::clicked, this, [this] {
+    if (MultiSelect && (QGuiApplication::keyboardModifiers() & Qt::ControlModifier)) TogglePick();
+  });
+  connect(grdLookup->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
+    Field* f = grdLookup->ColumnField(col);
+    const int i = f ? int(searchFields_.indexOf(f->FieldName())) : -1;
+    if (i >= 0) SelectSearchField(i);
+  });
+  edtSearchChr->installEventFilter(this);
+  grdLookup->installEventFilter(this);
+}
+
+TfrmLookupDlg::~TfrmLookupDlg() = default;
+
+void TfrmLookupDlg::TakeBaseSQL() {
+  if (auto* q = qobject_cast<SqlQuery*>(dataset_)) {
+    baseSQL_ = q->SQL().trimmed();
+    parsed_ = ParseSelectFields(baseSQL_);
+  }
+}
+
+QStringList TfrmLookupDlg::FieldNames() const { return dataset_ ? dataset_->FieldNames() : QStringList(); }
+
+QVariantList TfrmLookupDlg::currentValues() const {
+  QVariantList v;
+  if (!dataset_ || dataset_->IsEmpty()) return v;
+  for (int i = 0; i < dataset_->FieldCount(); ++i) v << dataset_->Fields(i).Value();
+  return v;
+}
+
+void TfrmLookupDlg::SelectSearchField(int index) {
+  if (index < 0 || index >= searchFields_.size()) return;
+  if (cboSearchBy->currentIndex() != index) cboSearchBy->setCurrentIndex(index);
+  const QString name = searchFields_[index];
+  expression_ = name;
+  for (const QString& e : parsed_)
+    if (e.section(u'=', 0, 0) == name.toUpper()) expression_ = e.section(u'=', 1);
+  Field* f = dataset_->FindField(name);
+  const bool date = f && IsDateType(f->DataType());
+  edtSearchChr->setReadOnly(date);
+  edtSearchChr->setText(date ? kDateMessage : QString());
+  edtSearchChr->setFocus();
+  condition_.clear();
+  if (auto* q = qobject_cast<SqlQuery*>(dataset_)) {
+    q->Close();
+    q->SetSQL(AddWhereAndOrder(baseSQL_, QString(), expression_));
+    q->Open();
+  }
+  // The search column comes first in the grid.
+  for (int c = 0; c < grdLookup->ColumnCount(); ++c)
+    if (Field* cf = grdLookup->ColumnField(c); cf && cf->FieldName() == name) {
+      QHeaderView* h = grdLookup->horizontalHeader();
+      h->moveSection(h->visualIndex(c), 0);
+    }
+}
+
+void TfrmLookupDlg::SetSearchText(const QString& text) {
+  edtSearchChr->setText(text.toUpper());
+  runSearch();
+}
+
+void TfrmLookupDlg::runSearch() {
+  if (!dataset_ || edtSearchChr->isReadOnly()) return;
+  const QString text = edtSearchChr->text();
+  if (expression_.isEmpty() && !searchFields_.isEmpty()) expression_ = searchFields_.first();
+  if (auto* q = qobject_cast<SqlQuery*>(dataset_)) {
+    const TLookupSearch s = BuildLookupSearch(expression_, text, chkPartial->isChecked());
+    condition_ = s.Condition;
+    q->Close();
+    q->SetSQL(AddWhereAndOrder(baseSQL_, condition_, expression_));
+    q->SetParam(kSearchParam, s.Pattern);
+    q->Open();
+    return;
+  }
+  if (text.isEmpty()) return;
+  const int i = cboSearchBy->currentIndex();
+  if (i < 0) return;
+  if (!dataset_->Locate(searchFields_[i], text, loCaseInsensitive | loPartialKey))
+    ShowInfo(cboSearchBy->currentText() + u' ' + text + QStringLiteral(" Not Found !"));
+}
+
+void TfrmLookupDlg::TogglePick() {
+  if (!MultiSelect || !dataset_ || dataset_->IsEmpty()) return;
+  const QVariantList v = currentValues();
+  const int at = int(picked_.indexOf(v));
+  if (at >= 0) picked_.removeAt(at);
+  else picked_ << v;
+  updatePicked();
+}
+
+void TfrmLookupDlg::updatePicked() {
+  lblPicked->setVisible(MultiSelect);
+  lblPicked->setText(QStringLiteral("Picked: %1").arg(picked_.size()));
+}
+
+void TfrmLookupDlg::Ok() {
+  if (!dataset_ || dataset_->IsEmpty()) {
+    reject();
+    return;
+  }
+  if (picked_.isEmpty()) picked_ << currentValues();
+  accept();
+}
+
+void TfrmLookupDlg::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (shown_) return;
+  shown_ = true;
+  if (QScreen* s = screen()) {
+    const QRect r = s->availableGeometry();
+    setMaximumSize(r.width() - 16, r.height() - 16);
+    resize(qMax(350, width()), int(r.height() * 0.6));
+    move(r.center() - rect().center());
+  }
+  updatePicked();
+  if (OnInitDialog) {
+    OnInitDialog(*this);
+    TakeBaseSQL();
+  }
+  const QString preset = edtSearchChr->text();
+  SelectSearchField(0);
+  if (preset.endsWith(u'?')) {
+    SetSearchText(preset.chopped(1));
+    Ok();
+  }
+}
+
+bool TfrmLookupDlg::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, e);
+  auto* k = static_cast<QKeyEvent*>(e);
+  if (watched == edtSearchChr) {
+    if (k->key() == Qt::Key_F9 && !searchFields_.isEmpty()) {
+      SelectSearchField((cboSearchBy->currentIndex() + 1) % int(searchFields_.size()));
+      return true;
+    }
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+      Ok();
+      return true;
+    }
+    if (k->key() == Qt::Key_PageDown || k->key() == Qt::Key_Down) {
+      grdLookup->setFocus();
+      return true;
+    }
+  } else if (watched == grdLookup) {
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+      Ok();
+      return true;
+    }
+    if (k->key() == Qt::Key_Space && MultiSelect) {
+      TogglePick();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, e);
+}
+
+void TfrmLookupDlg::done(int r) {
+  if (OnCloseDialog && dataset_) {
+    const Dataset::Bookmark b = dataset_->GetBookmark();
+    OnCloseDialog(*this);
+    if (b && dataset_->BookmarkValid(b)) dataset_->GotoBookmark(b);
+  }
+  QDialog::done(r);
+}
+
+// ---------------------------------------------------------------- ShowLookupDialog
+
+bool ShowLookupDialog(Dataset* dataset, const TLookupDialogOptions& options, QVariantList& values,
+                      QStringList& fieldNames, QList<QVariantList>* picked) {
+  if (!dataset) return false;
+  // Where the dataset stood, to come back to.
+  QStringList beforeNames;
+  QVariantList beforeValues;
+  if (dataset->Active() && !dataset->IsEmpty()) {
+    beforeNames = dataset->FieldNames();
+    for (int i = 0; i < dataset->FieldCount(); ++i) beforeValues << dataset->Fields(i).Value();
+  }
+  if (dataset->Active()) {
+    dataset->First();
+    if (dataset->IsEmpty()) dataset->Refresh();
+  } else {
+    dataset->Open();
+  }
+  dataset->First();
+  if (dataset->IsEmpty()) {
+    ShowInfo(QStringLiteral("No Record Found !"));
+    return false;
+  }
+  auto* query = qobject_cast<SqlQuery*>(dataset);
+  const QString savedSQL = query ? query->SQL() : QString();
+  const QVariant savedParam = query ? query->Param(kSearchParam) : QVariant();
+
+  TfrmLookupDlg dlg(dataset, options.Selected);
+  if (!options.Caption.isEmpty()) dlg.setWindowTitle(options.Caption);
+  dlg.MultiSelect = options.MultiSelect;
+  dlg.OnInitDialog = options.OnInitDialog;
+  dlg.OnCloseDialog = options.OnCloseDialog;
+  dlg.btnUser1->setText(options.User1Caption);
+  dlg.btnUser1->setVisible(!options.User1Caption.isEmpty());
+  dlg.btnUser2->setText(options.User2Caption);
+  dlg.btnUser2->setVisible(!options.User2Caption.isEmpty());
+  QObject::connect(dlg.btnUser1, &QPushButton::clicked, &dlg, [&] {
+    if (options.OnUserButton1Click) options.OnUserButton1Click(dlg);
+    dlg.TakeBaseSQL();
+  });
+  QObject::connect(dlg.btnUser2, &QPushButton::clicked, &dlg, [&] {
+    if (options.OnUserButton2Click) options.OnUserButton2Click(dlg);
+    dlg.TakeBaseSQL();
+  });
+  const bool ok = dlg.exec() == QDialog::Accepted;
+  QList<QVariantList> rows;
+  if (ok) {
+    rows = dlg.PickedRows();
+    fieldNames = dlg.FieldNames();
+    values = rows.value(0);
+  }
+  if (picked) *picked = rows;
+  // Back on the base SQL, on the chosen row or the one current before.
+  if (query) {
+    const bool wasOpen = query->Active();
+    query->Close();
+    query->SetSQL(dlg.BaseSQL().isEmpty() ? savedSQL : dlg.BaseSQL());
+    query->SetParam(kSearchParam, savedParam);
+    if (wasOpen) query->Open();
+  }
+  if (ok) LocateByKeyValues(*dataset, fieldNames.join(u';'), values);
+  else if (!beforeNames.isEmpty()) LocateByKeyValues(*dataset, beforeNames.join(u';'), beforeValues);
+  return ok;
+}
+
+// ---------------------------------------------------------------- TLookupDialog
+
+TLookupDialog::TLookupDialog(QObject* owner) : QObject(owner) {}
+
+void TLookupDialog::SetLookupTable(Dataset* table) { table_ = table; }
+
+bool TLookupDialog::Execute() {
+  if (!table_) {
+    ShowError(QStringLiteral("No lookup table specified !"));
+    return false;
+  }
+  TLookupDialogOptions o;
+  o.Selected = Selected;
+  o.Caption = Caption;
+  o.User1Caption = UserButton1Caption;
+  o.User2Caption = UserButton2Caption;
+  o.OnUserButton1Click = OnUserButton1Click;
+  o.OnUserButton2Click = OnUserButton2Click;
+  o.OnInitDialog = OnInitDialog;
+  o.OnCloseDialog = OnCloseDialog;
+  o.MultiSelect = MultiSelect;
+  QVariantList values;
+  QStringList names;
+  QList<QVariantList> picked;
+  const bool ok = ShowLookupDialog(table_, o, values, names, &picked);
+  if (ok) {
+    values_ = values;
+    fieldNames_ = names;
+    picked_ = picked;
+  }
+  return ok;
+}
+
+QVariant TLookupDialog::Value(const QString& fieldName) const {
+  for (int i = 0; i < fieldNames_.size(); ++i)
+    if (fieldNames_[i].compare(fieldName, Qt::CaseInsensitive) == 0) return values_.value(i);
+  return {};
+}
+
+QVariantList TLookupDialog::PickedValues(const QString& fieldName) const {
+  QVariantList out;
+  int at = -1;
+  for (int i = 0; i < fieldNames_.size(); ++i)
+    if (fieldNames_[i].compare(fieldName, Qt::CaseInsensitive) == 0) at = i;
+  if (at < 0) return out;
+  for (const QVariantList& row : picked_) out << row.value(at);
+  return out;
+}
+
+bool TLookupDialog::Synchronize(Dataset& dataset, LocateOptions options) {
+  if (!LocateByKeyValues(dataset, fieldNames_.join(u';'), values_, options)) {
+    ShowInfo(QStringLiteral("Unable to synchronize ! Record not found in destination table."));
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,636 @@
+#include "kvBatchDoc.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QGuiApplication>
+#include <QScopeGuard>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "Dialogs.h"
+#include "FormFuc.h"
+#include "ProgressDlg.h"
+#include "SqlFuc.h"
+#include "kvStdFuc.h"
+#include "platform/data/Errors.h"
+#include "platform/db/Connection.h"
+
+namespace {
+QString Ident(const QString& name) { return SqlDataset::CheckIdentifier(name.trimmed()); }
+
+// The hourglass for a scope (only when the program has windows).
+struct BusyCursor {
+  bool on = false;
+  BusyCursor() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+      on = true;
+    }
+  }
+  ~BusyCursor() {
+    if (on) QGuiApplication::restoreOverrideCursor();
+  }
+};
+
+// A progress window for a scope, when wanted and possible.
+class Progress {
+ public:
+  Progress(bool show, const QString& caption, const QString& line) {
+    if (!show || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    dlg_ = std::make_unique<TProgressDlg>();
+    dlg_->SetCaption(caption);
+    dlg_->SetLabel1(line);
+    dlg_->Show();
+  }
+  ~Progress() {
+    if (dlg_) dlg_->Close();
+  }
+  TProgressDlg* Dlg() const { return dlg_.get(); }
+  void Status(const QString& text, int percent) {
+    if (dlg_) dlg_->SetStatus(text, percent);
+  }
+
+ private:
+  std::unique_ptr<TProgressDlg> dlg_;
+};
+
+int Percent(int step, int total) { return total > 0 ? int(qint64(step) * 100 / total) : 100; }
+
+// Sets a dataset's rights provider aside while the program fills it itself.
+struct RightsAside {
+  Dataset& ds;
+  std::function<int()> saved;
+  explicit RightsAside(Dataset& d) : ds(d), saved(d.RightsProvider()) { ds.SetRightsProvider({}); }
+  ~RightsAside() { ds.SetRightsProvider(saved); }
+};
+
+QString ValueText(const QVariant& v) {
+  if (v.isNull()) return QStringLiteral("\x01");
+  if (v.typeId() == QMetaType::QByteArray) return QString::fromLatin1(v.toByteArray().toHex());
+  return v.toString();
+}
+
+bool IsBlankValue(const QVariant& v) {
+  return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
+}
+}  // namespace
+
+TdmBatchDoc::TdmBatchDoc(TBatchDocDef def, DbConnection* connection, QObject* owner)
+    : QObject(owner), def_(std::move(def)), conn_(connection ? connection : MainConnection()) {
+  if (!conn_) throw EQuorvelError(QStringLiteral("No school database is open."));
+  if (def_.KeyTitles.isEmpty()) def_.KeyTitles = def_.KeyFields;
+  if (def_.KeyCaption.isEmpty()) def_.KeyCaption = def_.KeyTitles.join(QStringLiteral(", "));
+  defineDatasets();
+  wireHandlers();
+  OpenTaggedDataSets(this);
+  studentSQL_ = sqlStu->SQL();
+  RetrieveDocument();
+  edited_ = false;
+}
+
+TdmBatchDoc::~TdmBatchDoc() {
+  // The link lets go of the datasets before they go.
+  if (TrxList) {
+    TrxList->SetMasterTable(nullptr);
+    TrxList->SetDetailTable(nullptr);
+  }
+  CloseAllDataSets(this);
+}
+
+QString TdmBatchDoc::DocChangedMessage() {
+  return QStringLiteral(
+      "This document has been changed by another user since it was loaded.\n"
+      "Your changes cannot be saved: cancel them and open the document again.");
+}
+
+void TdmBatchDoc::defineDatasets() {
+  tblD = new TIBClientDataSet(this);
+  tblD->setObjectName(QStringLiteral("tblD"));
+  tblD->Tag = 1;
+  tblD->IB_Connection = conn_;
+  tblD->TableName = Ident(def_.DetailTable);
+  tblD->FetchFieldDefs(true);
+
+  tblM = new TIBClientDataSet(this);
+  tblM->setObjectName(QStringLiteral("tblM"));
+  tblM->Tag = 1;
+  tblM->IB_Connection = conn_;
+  if (IsDetailOnly()) {
+    // The header of a detail-only kind is an in-memory row carrying the key.
+    for (const QString& k : def_.KeyFields) {
+      const Field& src = tblD->FieldByName(k);
+      tblM->AddField(src.FieldName(), src.DataType(), src.Size());
+    }
+  } else {
+    tblM->TableName = Ident(def_.HeaderTable);
+    tblM->FetchFieldDefs(true);
+  }
+  for (const QString& k : def_.KeyFields) tblM->FieldByName(k).Tag = 1;
+
+  const bool students = !def_.StudentField.isEmpty() && tblD->FindField(def_.StudentField);
+  if (students) {
+    tblD->AddField(QStringLiteral("StuName"), FieldType::String, 70).Tag = 99;
+    tblD->AddField(QStringLiteral("StuCName"), FieldType::String, 20).Tag = 99;
+    tblD->AddField(QStringLiteral("Sex"), FieldType::String, 1).Tag = 99;
+    tblD->FieldByName(QStringLiteral("Sex")).OnGetText = [](const Field& f, bool display) {
+      if (!display || f.IsNull()) return f.AsString();
+      return f.AsString() == QStringLiteral("M") ? QStringLiteral("L") : QStringLiteral("P");
+    };
+  }
+  if (def_.DefineFields) def_.DefineFields(*this);
+
+  tblM->SetIndexFieldNames(def_.KeyFields.join(u';'));
+  const bool itemOrder = !def_.ItemNoField.isEmpty() && tblD->FindField(def_.ItemNoField);
+  tblD->SetIndexFieldNames(def_.KeyFields.join(u';') + (itemOrder ? u';' + def_.ItemNoField : QString()));
+
+  dsM = new DataSource(tblM, this);
+  dsM->setObjectName(QStringLiteral("dsM"));
+  dsD = new DataSource(tblD, this);
+  dsD->setObjectName(QStringLiteral("dsD"));
+
+  sqlLookup = new SqlQuery(this);
+  sqlLookup->setObjectName(QStringLiteral("sqlLookup"));
+  sqlLookup->Tag = 1;
+  sqlLookup->SetConnection(conn_);
+  sqlLookup->SetSQL(def_.ListSQL);
+  dsLookup = new DataSource(sqlLookup, this);
+
+  sqlStu = new SqlQuery(this);
+  sqlStu->setObjectName(QStringLiteral("sqlStu"));
+  sqlStu->SetConnection(conn_);
+  sqlStu->SetSQL(QStringLiteral(
+      "SELECT Code,Name,CName,Class,Sex,SeqNo FROM Student WHERE Class = :StaID AND QDate is Null AND GYear=0"));
+
+  TrxList = new TTrxList(this);
+  TrxList->KeyFields = def_.LinkKeyFields;
+  TrxList->ItemNoFieldName = def_.LinkItemNoField;
+  TrxList->ItemTotalFieldName = def_.ItemTotalFields;
+  TrxList->MasterTotalFieldName = def_.MasterTotalFields;
+  TrxList->AutoRenumItemNo = false;
+  TrxList->DoNotPostIfNoDetail = def_.DoNotPostIfNoDetail;
+}
+
+void TdmBatchDoc::wireHandlers() {
+  dsM->OnStateChange = [this](DataSource&) {
+    if (tblM->Active())
+      SetTaggedFieldsReadOnly(tblM, tblM->State() == DataSetState::Edit || edited_);
+    keyFound_ = false;
+    keyExists_ = false;
+  };
+  auto classRights = [this] {
+    if (!def_.CheckClassRights || def_.ClassField.isEmpty() || !tblM->FindField(def_.ClassField)) return;
+    if (!CanEditClass(tblM->FieldByName(def_.ClassField).AsString(), def_.ClassRightsKind, conn_)) Abort();
+  };
+  tblM->BeforeEdit = [classRights](Dataset&) { classRights(); };
+  // A new document starts without rows (a cancel loads the stored one again).
+  tblM->BeforeInsert = [this](Dataset&) {
+    if (loading_) return;
+    if (tblD->IsEditing()) tblD->Cancel();
+    tblD->EmptyDataSet();
+  };
+  tblM->AfterEdit = [this](Dataset&) {
+    if (!PrepareEdit()) {
+      tblM->Cancel();
+      Abort();
+    }
+    edited_ = true;
+    if (tblM->Active()) SetTaggedFieldsReadOnly(tblM, true);
+  };
+  tblM->BeforeDelete = [this, classRights](Dataset&) {
+    classRights();
+    if (!UnpostDocument()) Abort();
+  };
+  tblM->BeforePost = [this](Dataset&) {
+    if (loading_) return;
+    if (keyFound_) {
+      ShowError(QStringLiteral("Record already exists ! "));
+      Abort();
+    }
+    if (def_.BeforePostDocument && !def_.BeforePostDocument(*this)) Abort();
+    if (!PostDocument()) Abort();
+    edited_ = false;
+  };
+  tblM->AfterCancel = [this](Dataset&) {
+    if (loading_) return;
+    RetrieveDocument();
+    edited_ = false;
+  };
+  tblM->OnNewRecord = [this](Dataset& h) {
+    if (!loading_ && def_.NewHeader) def_.NewHeader(*this, h);
+  };
+  for (const QString& k : def_.KeyFields) tblM->FieldByName(k).OnValidate = [this](Field& f) { keyValidate(f); };
+
+  tblD->OnNewRecord = [this](Dataset& d) {
+    if (loading_) return;
+    for (const QString& k : def_.KeyFields)
+      if (Field* f = d.FindField(k)) f->SetValue(tblM->FieldValue(k));
+  };
+  tblD->AfterPost = [this](Dataset&) {
+    if (!loading_) SetTaggedFieldsReadOnly(tblM, !tblD->IsEmpty());
+  };
+  tblD->AfterDelete = [this](Dataset&) {
+    if (tblM->State() == DataSetState::Insert) SetTaggedFieldsReadOnly(tblM, !tblD->IsEmpty());
+  };
+  if (!def_.StudentField.isEmpty())
+    if (Field* sf = tblD->FindField(def_.StudentField))
+      sf->OnValidate = [this](Field& f) {
+        if (!loading_ && IsBlankField(f)) Abort();
+      };
+
+  // The link wraps the module's handlers.
+  TrxList->SetMasterTable(tblM);
+  TrxList->SetDetailTable(tblD);
+}
+
+void TdmBatchDoc::keyValidate(Field& f) {
+  if (loading_) return;
+  keyFound_ = false;
+  if (tblM->State() != DataSetState::Insert) return;
+  if (IsBlankField(f)) Abort();
+  for (const QString& k : def_.KeyFields)
+    if (IsBlankValue(tblM->FieldValue(k))) return;
+  const QString table = IsDetailOnly() ? def_.DetailTable : def_.HeaderTable;
+  keyFound_ = RecordExists(*conn_, Ident(table), keyWhere(), KeyValues());
+}
+
+// ---------------------------------------------------------------- key
+
+QString TdmBatchDoc::keyWhere(const QString& alias) const {
+  QStringList parts;
+  for (const QString& k : def_.KeyFields) parts << alias + Ident(k) + QStringLiteral("=?");
+  return parts.join(QStringLiteral(" AND "));
+}
+
+QVariantList TdmBatchDoc::KeyValues() const {
+  QVariantList out;
+  for (const QString& k : def_.KeyFields) out << tblM->FieldValue(k);
+  return out;
+}
+
+QString TdmBatchDoc::KeyText() const {
+  QStringList parts;
+  for (int i = 0; i < def_.KeyFields.size(); ++i)
+    parts << def_.KeyTitles.value(i, def_.KeyFields[i]) + QStringLiteral(": ") +
+                 tblM->FieldByName(def_.KeyFields[i]).AsString();
+  return parts.join(u' ');
+}
+
+bool TdmBatchDoc::KeyIncomplete() {
+  for (const QString& k : def_.KeyFields) {
+    const Field& f = tblM->FieldByName(k);
+    if (IsBlankValue(f.Value()) || (IsIntegerType(f.DataType()) && f.AsInteger() == 0)) {
+      ShowError(def_.KeyCaption + QStringLiteral(" must have value ! "));
+      return true;
+    }
+  }
+  return false;
+}
+
+void TdmBatchDoc::SetKeyExists(bool value) {
+  if (keyExists_ != value) keyExists_ = value;
+  if (keyExists_) ShowError(QStringLiteral("Record already exists ! "));
+}
+
+void TdmBatchDoc::SetListSQL(const QString& sql, const QVariantList& params) {
+  sqlLookup->Close();
+  sqlLookup->SetSQL(sql);
+  sqlLookup->ClearParams();
+  for (int i = 0; i < params.size(); ++i) sqlLookup->SetParam(QStringLiteral("P%1").arg(i), params[i]);
+  sqlLookup->Open();
+}
+
+// ---------------------------------------------------------------- fingerprint
+
+QByteArray TdmBatchDoc::StoredFingerprint() const {
+  const QVariantList key = KeyValues();
+  QStringList rows;
+  auto add = [&](const QString& table, QChar tag) {
+    QSqlQuery q = conn_->Execute(QStringLiteral("SELECT * FROM ") + Ident(table) + QStringLiteral(" WHERE ") +
+                                     keyWhere(),
+                                 key);
+    while (q.next()) {
+      const QSqlRecord r = q.record();
+      QString s(tag);
+      for (int i = 0; i < r.count(); ++i)
+        s += u'\x1f' + r.fieldName(i).toUpper() + u'=' + ValueText(r.value(i));
+      rows << s;
+    }
+  };
+  if (!IsDetailOnly()) add(def_.HeaderTable, u'H');
+  add(def_.DetailTable, u'D');
+  if (rows.isEmpty()) return {};
+  rows.sort();
+  return QCryptographicHash::hash(rows.join(u'\x1e').toUtf8(), QCryptographicHash::Sha256);
+}
+
+void TdmBatchDoc::checkNotStale() {
+  if (StoredFingerprint() != fingerprint_) {
+    ShowError(DocChangedMessage());
+    Abort();
+  }
+}
+
+// ---------------------------------------------------------------- students
+
+QHash<QString, TBatchStudent> TdmBatchDoc::readDocumentStudents(const QVariantList& key) const {
+  QHash<QString, TBatchStudent> out;
+  if (def_.StudentField.isEmpty() || !tblD->FindField(def_.StudentField)) return out;
+  QSqlQuery q = conn_->Execute(QStringLiteral("SELECT s.Code,s.Name,s.CName,s.Class,s.Sex,s.SeqNo FROM Student s "
+                                              "WHERE s.GYear=0 AND s.Code IN (SELECT d.") +
+                                   Ident(def_.StudentField) + QStringLiteral(" FROM ") + Ident(def_.DetailTable) +
+                                   QStringLiteral(" d WHERE ") + keyWhere(QStringLiteral("d.")) + u')',
+                               key);
+  while (q.next()) {
+    TBatchStudent s{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                    q.value(3).toString(), q.value(4).toString(), q.value(5).toInt()};
+    out.insert(s.Code, s);
+  }
+  return out;
+}
+
+void TdmBatchDoc::fillStudentNames(const QHash<QString, TBatchStudent>& students) {
+  if (def_.StudentField.isEmpty() || !tblD->FindField(QStringLiteral("StuName"))) return;
+  const auto it = students.constFind(tblD->FieldByName(def_.StudentField).AsString());
+  const TBatchStudent none;
+  const TBatchStudent& s = it == students.constEnd() ? none : *it;
+  tblD->FieldByName(QStringLiteral("StuName")).SetValue(s.Name);
+  tblD->FieldByName(QStringLiteral("StuCName")).SetValue(s.CName);
+  tblD->FieldByName(QStringLiteral("Sex")).SetValue(s.Sex);
+}
+
+// ---------------------------------------------------------------- load
+
+void TdmBatchDoc::RetrieveDocument() {
+  loading_ = true;
+  RightsAside rightsM(*tblM), rightsD(*tblD);
+  const bool noDetail = TrxList->DoNotPostIfNoDetail;
+  TrxList->DoNotPostIfNoDetail = false;
+  tblM->ValidateBeforePost = false;
+  tblD->ValidateBeforePost = false;
+  tblM->DisableControls();
+  tblD->DisableControls();
+  auto done = qScopeGuard([&] {
+    tblM->ValidateBeforePost = true;
+    tblD->ValidateBeforePost = true;
+    TrxList->DoNotPostIfNoDetail = noDetail;
+    tblD->EnableControls();
+    tblM->EnableControls();
+    loading_ = false;
+  });
+  if (tblD->IsEditing()) tblD->Cancel();
+  if (tblM->IsEditing()) tblM->Cancel();
+  tblD->EmptyDataSet();
+  tblM->EmptyDataSet();
+  fingerprint_.clear();
+  if (!sqlLookup->Active() || sqlLookup->IsEmpty()) return;
+
+  QVariantList key;
+  for (const QString& k : def_.KeyFields) key << sqlLookup->FieldValue(k);
+  try {
+    TransactionGuard tg(*conn_);
+    SqlQuery q;
+    q.SetConnection(conn_);
+    QStringList where;
+    for (int i = 0; i < def_.KeyFields.size(); ++i) {
+      where << Ident(def_.KeyFields[i]) + QStringLiteral("=:K%1").arg(i);
+      q.SetParam(QStringLiteral("K%1").arg(i), key[i]);
+    }
+    if (IsDetailOnly()) {
+      tblM->Append();
+      for (int i = 0; i < def_.KeyFields.size(); ++i) tblM->FieldByName(def_.KeyFields[i]).SetValue(key[i]);
+    } else {
+      q.SetSQL(QStringLiteral("SELECT * FROM ") + Ident(def_.HeaderTable) + QStringLiteral(" WHERE ") +
+               where.join(QStringLiteral(" AND ")));
+      q.Open();
+      if (q.IsEmpty()) return;
+      tblM->Append();
+      CopyFieldValues(q, *tblM);
+      q.Close();
+    }
+    if (def_.AfterLoadHeader) def_.AfterLoadHeader(*this, *tblM);
+
+    const QHash<QString, TBatchStudent> students = readDocumentStudents(KeyValues());
+    const bool itemOrder = !def_.ItemNoField.isEmpty() && tblD->FindField(def_.ItemNoField);
+    q.SetSQL(QStringLiteral("SELECT * FROM ") + Ident(def_.DetailTable) + QStringLiteral(" WHERE ") +
+             where.join(QStringLiteral(" AND ")) +
+             (itemOrder ? QStringLiteral(" ORDER BY ") + Ident(def_.ItemNoField) : QString()));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+      tblD->Append();
+      CopyFieldValues(q, *tblD);
+      fillStudentNames(students);
+      if (def_.AfterLoadDetail) def_.AfterLoadDetail(*this, *tblD);
+      tblD->Post();
+    }
+    q.Close();
+    tblM->Post();
+    tblD->First();
+    fingerprint_ = StoredFingerprint();
+    tg.Commit();
+  } catch (const std::exception&) {
+    ShowError(QStringLiteral("Unable to retrieve record !"));
+    if (tblD->IsEditing()) tblD->Cancel();
+    if (tblM->IsEditing()) tblM->Cancel();
+    tblD->EmptyDataSet();
+    tblM->EmptyDataSet();
+    fingerprint_.clear();
+  }
+}
+
+bool TdmBatchDoc::PrepareEdit() {
+  TrxList->Rescan();
+  return def_.PrepareEdit ? def_.PrepareEdit(*this) : true;
+}
+
+// ---------------------------------------------------------------- post and unpost
+
+bool TdmBatchDoc::DeleteDocumentRows(bool ownTransaction, TProgressDlg* progress, int& total, int& step) {
+  std::optional<TransactionGuard> tg;
+  if (ownTransaction) tg.emplace(*conn_);
+  total += 2;
+  const QVariantList key = KeyValues();
+  auto status = [&](const QString& text) {
+    ++step;
+    if (progress) progress->SetStatus(text, Percent(step, total));
+  };
+  status(QStringLiteral("Delete From Detail"));
+  conn_->ExecuteNonQuery(QStringLiteral("DELETE FROM ") + Ident(def_.DetailTable) + QStringLiteral(" WHERE ") +
+                             keyWhere(),
+                         key);
+  status(QStringLiteral("Delete From Master"));
+  if (!IsDetailOnly())
+    conn_->ExecuteNonQuery(QStringLiteral("DELETE FROM ") + Ident(def_.HeaderTable) + QStringLiteral(" WHERE ") +
+                               keyWhere(),
+                           key);
+  if (tg) tg->Commit();
+  return true;
+}
+
+bool TdmBatchDoc::UnpostDocument() {
+  BusyCursor busy;
+  Progress progress(ShowProgress, QStringLiteral("Unpost Entry"), QStringLiteral("Unposting record, ") + KeyText());
+  try {
+    TransactionGuard tg(*conn_);
+    checkNotStale();
+    int total = 0, step = 0;
+    DeleteDocumentRows(false, progress.Dlg(), total, step);
+    tg.Commit();
+    fingerprint_.clear();
+    return true;
+  } catch (const EAbort&) {
+    return false;
+  } catch (const EQuorvelError& e) {
+    ShowError(e.Message());
+    return false;
+  } catch (const std::exception& e) {
+    ShowError(QString::fromUtf8(e.what()));
+    return false;
+  }
+}
+
+bool TdmBatchDoc::PostDocument() {
+  BusyCursor busy;
+  Progress progress(ShowProgress, QStringLiteral("Post Entry"), QStringLiteral("Posting record, ") + KeyText());
+  tblD->DisableControls();
+  const Dataset::Bookmark mark = tblD->GetBookmark();
+  auto restore = qScopeGuard([&] {
+    if (mark && tblD->BookmarkValid(mark)) tblD->GotoBookmark(mark);
+    tblD->EnableControls();
+  });
+  try {
+    TransactionGuard tg(*conn_);
+    int total = tblD->RecordCount() + 1, step = 0;
+    if (edited_) {
+      checkNotStale();
+      DeleteDocumentRows(false, progress.Dlg(), total, step);
+    } else {
+      // A new document: another user may have stored the same key since it was typed.
+      const QString table = IsDetailOnly() ? def_.DetailTable : def_.HeaderTable;
+      if (RecordExists(*conn_, Ident(table), keyWhere(), KeyValues())) {
+        ShowError(QStringLiteral("Record already exists ! "));
+        return false;
+      }
+    }
+    ++step;
+    progress.Status(QStringLiteral("Post To Master."), Percent(step, total));
+    if (!IsDetailOnly()) {
+      const SqlStatement st = InsertRecordStatement(Ident(def_.HeaderTable), *tblM);
+      conn_->ExecuteNonQuery(st.sql, st.params);
+    }
+    Field* stu = def_.StudentField.isEmpty() ? nullptr : tblD->FindField(def_.StudentField);
+    for (tblD->First(); !tblD->Eof(); tblD->Next()) {
+      ++step;
+      if (stu) progress.Status(QStringLiteral("Student ID ") + stu->AsString(), Percent(step, total));
+      const SqlStatement st = InsertRecordStatement(Ident(def_.DetailTable), *tblD);
+      conn_->ExecuteNonQuery(st.sql, st.params);
+    }
+    const QByteArray stored = StoredFingerprint();
+    tg.Commit();
+    fingerprint_ = stored;
+    return true;
+  } catch (const EAbort&) {
+    return false;
+  } catch (const EQuorvelError& e) {
+    ShowError(e.Message());
+    return false;
+  } catch (const std::exception& e) {
+    ShowError(QString::fromUtf8(e.what()));
+    return false;
+  }
+}
+
+// ---------------------------------------------------------------- generation
+
+void TdmBatchDoc::GenerateDetail() {
+  if (def_.ClassField.isEmpty() || def_.StudentField.isEmpty()) return;
+  const QString cls = tblM->FieldByName(def_.ClassField).AsString();
+  BusyCursor busy;
+  Progress progress(ShowProgress, QStringLiteral("Generate Process"),
+                    QStringLiteral("Generating record, Class: ") + cls);
+  const QString keyIndex = def_.KeyFields.join(u';');
+  const QString savedKeyFields = TrxList->KeyFields;
+  const QString savedIndex = tblD->IndexFieldNames();
+  tblD->CheckBrowseMode();
+  tblD->DisableControls();
+  tblD->ValidateBeforePost = false;
+  TrxList->KeyFields = def_.StudentField;
+  tblD->SetIndexFieldNames(keyIndex + u';' + def_.StudentField);
+  TrxList->Rescan();
+  auto done = qScopeGuard([&] {
+    if (tblD->IsEditing()) tblD->Cancel();
+    tblD->ValidateBeforePost = true;
+    tblD->SetIndexFieldNames(savedIndex);
+    TrxList->KeyFields = savedKeyFields;
+    TrxList->Rescan();
+    tblD->First();
+    tblD->EnableControls();
+  });
+  try {
+    TransactionGuard tg(*conn_);
+    sqlStu->Close();
+    sqlStu->SetSQL(studentSQL_ + QStringLiteral(" Order by Class,SeqNo"));
+    sqlStu->SetParam(QStringLiteral("StaID"), cls);
+    sqlStu->Open();
+    QHash<QString, int> seats;
+    for (sqlStu->First(); !sqlStu->Eof(); sqlStu->Next())
+      seats.insert(sqlStu->FieldValue(QStringLiteral("Code")).toString(),
+                   sqlStu->FieldValue(QStringLiteral("SeqNo")).toInt());
+    Field* itemNo = def_.ItemNoField.isEmpty() ? nullptr : tblD->FindField(def_.ItemNoField);
+    Field& stu = tblD->FieldByName(def_.StudentField);
+    // Existing rows take their student's seat (0 for a student no longer in the class list).
+    if (itemNo)
+      for (tblD->First(); !tblD->Eof(); tblD->Next()) {
+        const int seat = seats.value(stu.AsString(), 0);
+        if (itemNo->AsInteger() == seat) continue;
+        tblD->Edit();
+        itemNo->SetValue(seat);
+        tblD->Post();
+      }
+    // Students with a stored row of this document.
+    QSet<QString> stored;
+    {
+      QSqlQuery q = conn_->Execute(QStringLiteral("SELECT ") + Ident(def_.StudentField) + QStringLiteral(" FROM ") +
+                                       Ident(def_.DetailTable) + QStringLiteral(" WHERE ") + keyWhere(),
+                                   KeyValues());
+      while (q.next()) stored.insert(q.value(0).toString());
+    }
+    const int n = sqlStu->RecordCount();
+    int i = 0;
+    for (sqlStu->First(); !sqlStu->Eof(); sqlStu->Next()) {
+      ++i;
+      TBatchStudent s{sqlStu->FieldValue(QStringLiteral("Code")).toString(),
+                      sqlStu->FieldValue(QStringLiteral("Name")).toString(),
+                      sqlStu->FieldValue(QStringLiteral("CName")).toString(),
+                      sqlStu->FieldValue(QStringLiteral("Class")).toString(),
+                      sqlStu->FieldValue(QStringLiteral("Sex")).toString(),
+                      sqlStu->FieldValue(QStringLiteral("SeqNo")).toInt()};
+      progress.Status(QStringLiteral("Student ID ") + s.Code, Percent(i, n));
+      // A student already stored, or already in this document (an unsaved document entered
+      // twice), gets no second row.
+      if (stored.contains(s.Code) || TrxList->KeyList().contains(s.Code)) continue;
+      tblD->Append();
+      for (const QString& k : def_.KeyFields)
+        if (Field* f = tblD->FindField(k)) f->SetValue(tblM->FieldValue(k));
+      if (itemNo) itemNo->SetValue(s.SeqNo);
+      stu.SetValue(s.Code);
+      if (tblD->FindField(QStringLiteral("StuName"))) {
+        tblD->FieldByName(QStringLiteral("StuName")).SetValue(s.Name);
+        tblD->FieldByName(QStringLiteral("StuCName")).SetValue(s.CName);
+        tblD->FieldByName(QStringLiteral("Sex")).SetValue(s.Sex);
+      }
+      if (def_.NewDetail) def_.NewDetail(*this, *tblD, s);
+      tblD->Post();
+    }
+    sqlStu->Close();
+    tg.Commit();
+  } catch (const EAbort&) {
+  } catch (const EQuorvelError& e) {
+    ShowError(e.Message());
+  } catch (const std::exception& e) {
+    ShowError(QString::fromUtf8(e.what()));
+  }
+}

@@ -1,0 +1,164 @@
+#pragma once
+// TdmBatchDoc, the data module of a batch-entry document: one header row naming the document (a
+// class, a year, a test ...) and one detail row per student, held in two in-memory client
+// datasets, linked by a TTrxList, loaded from and written back to the database in one
+// transaction each. Every document kind (mark sheets, comments, fees, reading records ...) is the
+// same module configured by a small descriptor, TBatchDocDef:
+//
+//   TBatchDocDef def;
+//   def.HeaderTable = "StuCome";            // empty: a detail-only kind (the header is in memory)
+//   def.DetailTable = "StuComeD";
+//   def.KeyFields = {"Class", "SmesYear", "SmesNo"};
+//   def.KeyTitles = {"Class", "SmesYear", "Smes#"};          // the progress lines
+//   def.KeyCaption = "Class, Year, Smester#";                 // "... must have value ! "
+//   def.ListSQL = "SELECT CLASS,SMESYEAR,SMESNO FROM StuCome ORDER BY CLASS,SMESYEAR,SMESNO";
+//   def.NewHeader = [](TdmBatchDoc& dm, Dataset& h) { ... defaults ... };
+//   def.NewDetail = [](TdmBatchDoc& dm, Dataset& d, const TBatchStudent& s) { ... defaults ... };
+//   auto* dm = new TdmBatchDoc(def, connection, owner);
+//
+// Module kinds derive from TdmBatchDoc only to add their own rules (field validators, lookups);
+// the load, generate, post and unpost operations are the ones here.
+//
+// The operations, with the pattern's names:
+//   RetrieveDocument   loads the document at the document list's current row (one transaction);
+//                      "Unable to retrieve record !" on failure.
+//   PrepareEdit        header AfterEdit: rescans the link (the hook may refuse).
+//   PostDocument       header BeforePost: in one transaction, the stored rows of an edited
+//                      document are deleted and the header and every detail row inserted.
+//   UnpostDocument     header BeforeDelete: deletes the stored rows in one transaction.
+//   DeleteDocumentRows the two DELETE statements, in their own transaction or the caller's.
+//   GenerateDetail     adds a row for every active student of the class without a stored row;
+//                      existing rows take their student's seat number (one transaction).
+//   KeyIncomplete      "<KeyCaption> must have value ! " when a header key field is empty.
+//   SetKeyExists       "Record already exists ! " when set.
+//
+// Two users on one document: when a document is loaded, a fingerprint of its stored rows is
+// kept; saving an edited document, or deleting it, first reads the stored rows again inside the
+// save's transaction, and when they changed since the load (another user saved or deleted it)
+// the save is refused with DocChangedMessage and nothing is written. A new document whose key
+// another user stored meanwhile is refused with "Record already exists ! ".
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+#include "TrxList.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/SqlDataset.h"
+
+class DbConnection;
+class TdmBatchDoc;
+class TProgressDlg;
+
+// One student of the class list a document is generated from.
+struct TBatchStudent {
+  QString Code, Name, CName, Class, Sex;
+  int SeqNo = 0;
+};
+
+struct TBatchDocDef {
+  QString HeaderTable;  // empty: detail-only kind
+  QString DetailTable;
+  QStringList KeyFields;  // the document key: header fields, also columns of the detail table
+  QStringList KeyTitles;  // titles of the key in progress lines (default: the field names)
+  QString KeyCaption;     // the fields named in the KeyIncomplete message
+  QString ListSQL;        // the document list: at least the key columns, ordered by the key
+  QString LinkKeyFields = QStringLiteral("ItemNo");  // TrxList.KeyFields
+  QString LinkItemNoField;                           // TrxList.ItemNoFieldName
+  QString ItemNoField = QStringLiteral("ItemNo");    // the detail's order (and seat number)
+  QString ItemTotalFields, MasterTotalFields;        // TrxList totals (";" lists)
+  bool DoNotPostIfNoDetail = true;
+  // Generation from the class list: the header field holding the class and the detail field
+  // holding the student code (empty ClassField: the kind does not generate).
+  QString ClassField = QStringLiteral("Class");
+  QString StudentField = QStringLiteral("StuID");
+  // The class-level security check before an edit or delete (CanEditClass with this kind);
+  // off: no check.
+  bool CheckClassRights = true;
+  QString ClassRightsKind;
+
+  // Hooks of the kind (all optional).
+  std::function<void(TdmBatchDoc&)> DefineFields;  // extra (display) fields, Tag 99
+  std::function<void(TdmBatchDoc&, Dataset& header)> NewHeader;
+  std::function<void(TdmBatchDoc&, Dataset& detail, const TBatchStudent& student)> NewDetail;
+  std::function<void(TdmBatchDoc&, Dataset& header)> AfterLoadHeader;  // display fields
+  std::function<void(TdmBatchDoc&, Dataset& detail)> AfterLoadDetail;  // per row, before its post
+  // Extra checks before the post (false refuses, after the kind's own message).
+  std::function<bool(TdmBatchDoc&)> BeforePostDocument;
+  std::function<bool(TdmBatchDoc&)> PrepareEdit;  // default: true
+};
+
+class TdmBatchDoc : public QObject {
+  Q_OBJECT
+ public:
+  // The connection is the open school's (MainConnection() when none is given).
+  explicit TdmBatchDoc(TBatchDocDef def, DbConnection* connection = nullptr, QObject* owner = nullptr);
+  ~TdmBatchDoc() override;
+
+  static QString DocChangedMessage();
+
+  const TBatchDocDef& Def() const { return def_; }
+  DbConnection* Connection() const { return conn_; }
+  bool IsDetailOnly() const { return def_.HeaderTable.isEmpty(); }
+
+  TIBClientDataSet* tblM = nullptr;  // header
+  TIBClientDataSet* tblD = nullptr;  // detail rows
+  DataSource* dsM = nullptr;
+  DataSource* dsD = nullptr;
+  TTrxList* TrxList = nullptr;
+  SqlQuery* sqlLookup = nullptr;  // the document list
+  DataSource* dsLookup = nullptr;
+  SqlQuery* sqlStu = nullptr;     // the class list
+
+  bool Loading() const { return loading_; }
+  bool Edited() const { return edited_; }
+  bool KeyFound() const { return keyFound_; }
+  bool KeyExists() const { return keyExists_; }
+  int SortOrder() const { return sortOrder_; }
+  // The fingerprint of the stored document taken at load (empty: none stored).
+  QByteArray LoadedFingerprint() const { return fingerprint_; }
+
+  void SetKeyExists(bool value);
+  void SetSortOrder(int value) { sortOrder_ = value; }
+  // Replaces the document list's text (the teacher-limited list) and opens it again.
+  void SetListSQL(const QString& sql, const QVariantList& params = {});
+  void RetrieveDocument();
+  bool PrepareEdit();
+  bool UnpostDocument();
+  bool PostDocument();
+  bool DeleteDocumentRows(bool ownTransaction, TProgressDlg* progress, int& total, int& step);
+  void GenerateDetail();
+  bool KeyIncomplete();
+
+  // The key's description in progress lines: "Class: 4A SmesYear: 2024 Smes#: 1".
+  QString KeyText() const;
+  // The key values of the header row, in KeyFields order.
+  QVariantList KeyValues() const;
+  // The fingerprint of the stored rows of the header's key, read now on the module's connection.
+  QByteArray StoredFingerprint() const;
+
+  // Whether progress windows are shown (off for scripted runs).
+  bool ShowProgress = true;
+
+ private:
+  void defineDatasets();
+  void wireHandlers();
+  QString keyWhere(const QString& alias = {}) const;
+  void checkNotStale();
+  void fillStudentNames(const QHash<QString, TBatchStudent>& students);
+  QHash<QString, TBatchStudent> readDocumentStudents(const QVariantList& key) const;
+  void keyValidate(Field& f);
+
+  TBatchDocDef def_;
+  QPointer<DbConnection> conn_;
+  QString studentSQL_;
+  bool loading_ = false;
+  bool edited_ = false;
+  bool keyFound_ = false;
+  bool keyExists_ = false;
+  int sortOrder_ = 1;
+  QByteArray fingerprint_;
+};

@@ -1,0 +1,116 @@
+#pragma once
+// TfrmDB, the base of the windows that edit one record at a time, and TFormDataSource, a form's
+// ear on a data source of its data module.
+//
+// TfrmDB: a toolbar (Panel1: DBNavigator1 Insert/Delete/Edit/Post/Cancel/Refresh, DBNavigator2
+// First/Prior/Next/Last, the buttons sBtnSearch, sBtnPrint, sBtnSetRights, sBtnClose), a page
+// control with a Detail page (Panel2, the record's controls) and a List page (grdList, every
+// record), fdsMaster over the module's main data source and dlgLookup for Search. A descendant
+// builds its controls in its constructor, then calls FormCreate(), which in this order: adds the
+// "Set User Rights" window command, runs CreateDataModule, takes DataModule, loads the list
+// grid's stored layout, SetEditMode(false, browse), links the form data sources and reads
+// Rights. While a row is edited or inserted the Detail page shows, the List tab is hidden and
+// Search, Print and the list grid are disabled; inserting enables the key controls (Tag 1) and
+// focuses the control with a negative Tag. Closing over unsaved work asks "<caption>: Save
+// changes ?" (Yes posts, No cancels, Cancel keeps the window open).
+#include <QObject>
+#include <QPointer>
+#include <QTabWidget>
+#include <QToolButton>
+#include <functional>
+
+#include "LookDlg.h"
+#include "kvFrm.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Dataset.h"
+
+class QFrame;
+namespace qv::widgets {
+class DBGrid;
+class DBNavigator;
+}  // namespace qv::widgets
+
+// Relays a data source's state changes, data changes and update-data requests to a form while
+// linked; the data source's own handlers (the data module's) keep working whatever the number of
+// listening forms.
+class TFormDataSource : public QObject {
+  Q_OBJECT
+ public:
+  explicit TFormDataSource(QObject* owner = nullptr);
+  ~TFormDataSource() override;
+
+  void SetDataSource(DataSource* source);
+  DataSource* GetDataSource() const { return source_; }
+  Dataset* DataSet() const { return source_ ? source_->DataSet() : nullptr; }
+  bool Linked() const { return linked_; }
+  Q_INVOKABLE void SetLinked(bool value);
+
+  std::function<void(DataSource&)> OnStateChange;
+  std::function<void(DataSource&, Field*)> OnDataChange;
+  std::function<void(DataSource&)> OnUpdateData;
+
+  // 0 when nothing was asked; otherwise the answer to "<caption>: Save changes ?" (Yes posts,
+  // No cancels); Cancel abandons the close silently (EAbort).
+  int ConfirmSaveChanges(QWidget* form);
+
+ private:
+  void connectSource();
+  QPointer<DataSource> source_;
+  bool linked_ = false;
+  QList<QMetaObject::Connection> conns_;
+};
+
+// The shared tables' refresh (TdmMain::RefreshDataSets) that a navigator Refresh runs first;
+// installed by the main data module.
+void SetRefreshDataSetsHandler(std::function<void()> handler);
+void RefreshSharedDataSets();
+
+class TfrmDB : public Tfrm {
+  Q_OBJECT
+ public:
+  explicit TfrmDB(QWidget* owner = nullptr);
+  ~TfrmDB() override;
+
+  QFrame* Panel1;
+  qv::widgets::DBNavigator* DBNavigator1;
+  qv::widgets::DBNavigator* DBNavigator2;
+  QToolButton* sBtnSearch;
+  QToolButton* sBtnPrint;
+  QToolButton* sBtnSetRights;
+  QToolButton* sBtnClose;
+  QTabWidget* PageControl1;
+  QWidget* tsDetail;
+  QWidget* tsList;
+  QFrame* Panel2;  // the record's controls go here
+  qv::widgets::DBGrid* grdList;
+  TFormDataSource* fdsMaster;
+  TLookupDialog* dlgLookup;
+
+  QObject* DataModule = nullptr;
+  int Rights = 0;
+
+  // The descendant calls this at the end of its constructor.
+  virtual void FormCreate();
+  DbConnection* Connection() const override;
+
+  // Binds the navigators, the list grid and fdsMaster to the module's main data source.
+  void SetMasterSource(DataSource* source);
+
+ public Q_SLOTS:
+  void sBtnSearchClick();
+  void sBtnSetRightsClick();
+  void sBtnCloseClick();
+  void grdListDblClick();
+  void SystemCommand(int id) override;
+
+ protected:
+  virtual void CreateDataModule() {}
+  virtual void SetEditMode(bool editing, DataSetState state);
+  virtual void PageControl1Change() {}
+  virtual void DBNavigator1BeforeAction(qv::widgets::NavBtn b);
+  virtual void fdsMasterStateChange();
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  bool created_ = false;
+};

@@ -1,0 +1,402 @@
+#include "kvMDFrm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QScopeGuard>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "Dialogs.h"
+#include "FormFuc.h"
+#include "platform/data/SqlDataset.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBNavigator.h"
+#include "platform/widgets/DataLink.h"
+#include "platform/widgets/Tag.h"
+
+using qv::widgets::DBGrid;
+using qv::widgets::DBNavigator;
+using qv::widgets::NavBtn;
+
+TfrmMasterDetail::TfrmMasterDetail(QWidget* owner) : Tfrm(owner) {
+  setObjectName(QStringLiteral("frmMasterDetail"));
+  setWindowTitle(QStringLiteral("Master Detail Template"));
+  SetPosition(TPosition::poDesktopCenter);
+
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  DBNavigator1 = new DBNavigator(Panel1);
+  DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+  DBNavigator1->SetVisibleButtons(
+      {NavBtn::nbInsert, NavBtn::nbDelete, NavBtn::nbEdit, NavBtn::nbPost, NavBtn::nbCancel, NavBtn::nbRefresh});
+  DBNavigator2 = new DBNavigator(Panel1);
+  DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
+  DBNavigator2->SetVisibleButtons({NavBtn::nbFirst, NavBtn::nbPrior, NavBtn::nbNext, NavBtn::nbLast});
+  auto button = [this](const char* name, const QString& hint) {
+    auto* b = new QToolButton(Panel1);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(hint);
+    b->setToolTip(hint);
+    return b;
+  };
+  sBtnSearch = button("sBtnSearch", QStringLiteral("Search"));
+  sBtnPrint = button("sBtnPrint", QStringLiteral("Print"));
+  sBtnSetRights = button("sBtnSetRights", QStringLiteral("Set User Rights"));
+  sBtnClose = button("sBtnClose", QStringLiteral("Close"));
+  auto* bar = new QHBoxLayout(Panel1);
+  bar->setContentsMargins(2, 2, 2, 2);
+  for (QWidget* w : std::initializer_list<QWidget*>{DBNavigator1, DBNavigator2, sBtnSearch, sBtnPrint,
+                                                    sBtnSetRights, sBtnClose})
+    bar->addWidget(w);
+  bar->addStretch();
+
+  Panel2 = new QFrame(this);
+  Panel2->setObjectName(QStringLiteral("Panel2"));
+  Panel3 = new QFrame(this);
+  Panel3->setObjectName(QStringLiteral("Panel3"));
+  Panel3->setContentsMargins(7, 7, 7, 7);
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  tsDetail = new QWidget;
+  tsDetail->setObjectName(QStringLiteral("tsDetail"));
+  qv::widgets::SetTag(tsDetail, 99);
+  grdDetail = new DBGrid(tsDetail);
+  grdDetail->setObjectName(QStringLiteral("grdDetail"));
+  grdDetail->SetFixedCols(1);
+  grdDetail->EnterMovesCells = true;
+  (new QVBoxLayout(tsDetail))->addWidget(grdDetail);
+  PageControl1->addTab(tsDetail, QStringLiteral("Detail"));
+
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->addWidget(Panel1);
+  lay->addWidget(Panel2);
+  lay->addWidget(Panel3);
+  lay->addWidget(PageControl1, 1);
+
+  fdsMaster = new TFormDataSource(this);
+  fdsMaster->setObjectName(QStringLiteral("fdsMaster"));
+  fdsMaster->OnStateChange = [this](DataSource&) { fdsMasterStateChange(); };
+  fdsDetail = new TFormDataSource(this);
+  fdsDetail->setObjectName(QStringLiteral("fdsDetail"));
+  fdsDetail->OnStateChange = [this](DataSource&) { fdsDetailStateChange(); };
+  dlgLookup = new TLookupDialog(this);
+  dlgLookup->setObjectName(QStringLiteral("dlgLookup"));
+
+  mnuGrid = new QMenu(this);
+  mnuGrid->setObjectName(QStringLiteral("mnuGrid"));
+  mniAdd = mnuGrid->addAction(QStringLiteral("&Add"), this, &TfrmMasterDetail::mniAddClick);
+  mniAdd->setShortcut(Qt::Key_Insert);
+  mniEdit = mnuGrid->addAction(QStringLiteral("&Edit"), this, &TfrmMasterDetail::mniEditClick);
+  mniDelete = mnuGrid->addAction(QStringLiteral("&Delete"), this, &TfrmMasterDetail::mniDeleteClick);
+  mniDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+  mniCancel = mnuGrid->addAction(QStringLiteral("&Cancel"), this, &TfrmMasterDetail::mniCancelClick);
+  mniMoveUp = mnuGrid->addAction(QStringLiteral("Move Up"), this, [this] { mniMoveRecClick(-1); });
+  mniMoveUp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
+  mniMoveDown = mnuGrid->addAction(QStringLiteral("Move Down"), this, [this] { mniMoveRecClick(1); });
+  mniMoveDown->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
+
+  DBNavigator1->BeforeAction = [this](NavBtn b) { DBNavigator1BeforeAction(b); };
+  DBNavigator1->OnClick = [this](NavBtn b) { DBNavigator1Click(b); };
+  DBNavigator2->OnClick = [this](NavBtn b) { DBNavigator2Click(b); };
+  NavHotKey()->SetDbNavigator(DBNavigator1);
+  NavHotKey()->SetSearchButton(sBtnSearch);
+  NavHotKey()->SetPrintButton(sBtnPrint);
+  NavHotKey()->SetSecurityButton(sBtnSetRights);
+  NavHotKey()->MoveRecord = false;
+
+  connect(sBtnSearch, &QToolButton::clicked, this, &TfrmMasterDetail::sBtnSearchClick);
+  connect(sBtnSetRights, &QToolButton::clicked, this, &TfrmMasterDetail::sBtnSetRightsClick);
+  connect(sBtnClose, &QToolButton::clicked, this, &TfrmMasterDetail::sBtnCloseClick);
+  connect(grdDetail, &DBGrid::ColExit, grdDetail->viewport(), qOverload<>(&QWidget::update));
+  grdDetail->installEventFilter(this);
+  Panel2->installEventFilter(this);
+  Panel3->installEventFilter(this);
+}
+
+TfrmMasterDetail::~TfrmMasterDetail() = default;
+
+void TfrmMasterDetail::SetDocumentSources(DataSource* header, DataSource* detail, DataSource* list) {
+  DBNavigator1->SetDataSource(header);
+  fdsMaster->SetDataSource(header);
+  grdDetail->SetDataSource(detail);
+  fdsDetail->SetDataSource(detail);
+  DBNavigator2->SetDataSource(list);
+  listSource_ = list;
+  dlgLookup->SetLookupTable(list ? list->DataSet() : nullptr);
+}
+
+Dataset* TfrmMasterDetail::Header() const { return fdsMaster->DataSet(); }
+Dataset* TfrmMasterDetail::Detail() const { return fdsDetail->DataSet(); }
+Dataset* TfrmMasterDetail::DocumentList() const { return listSource_ ? listSource_->DataSet() : nullptr; }
+
+DbConnection* TfrmMasterDetail::Connection() const {
+  if (auto* c = qobject_cast<TIBClientDataSet*>(Header()); c && c->IB_Connection) return c->IB_Connection;
+  if (auto* s = qobject_cast<SqlDataset*>(Header()); s && s->Connection()) return s->Connection();
+  return Tfrm::Connection();
+}
+
+void TfrmMasterDetail::FormCreate() {
+  if (created_) return;
+  created_ = true;
+  AddSystemMenuItem(this, SC_SETUSERRIGHTS, QStringLiteral("Set User Rights"));
+  CreateDataModule();
+  DataModule = Header() ? Header()->parent() : nullptr;
+  DetailFixedCols = grdDetail->FixedCols();
+  LoadGridLayout(this, true);
+  SetEditMode(false, DataSetState::Browse);
+  PageControl1->setCurrentIndex(0);
+  AttachFormDataSources(this);
+  NavHotKey()->LoadUserRights(Connection());
+  Rights = NavHotKey()->Rights() == -1 ? 0 : NavHotKey()->Rights();
+}
+
+void TfrmMasterDetail::SetEditMode(bool editing, DataSetState state) {
+  DBNavigator2->setEnabled(!editing);
+  sBtnSearch->setEnabled(!editing);
+  sBtnPrint->setEnabled(!editing);
+  Panel2->setEnabled(editing);
+  Panel3->setEnabled(editing);
+  grdDetail->SetPopupMenu(editing ? mnuGrid : nullptr);
+  EnableTabSheets(PageControl1, editing);
+  if (Panel2->isEnabled() && Panel2->isVisible()) Panel2->setFocus();
+  SetGridEditing(grdDetail, int(state));
+  QWidget* focus = EnableControlsByTag(this, state == DataSetState::Insert);
+  if (editing && focus) focus->setFocus();
+}
+
+void TfrmMasterDetail::fdsMasterStateChange() {
+  Dataset* h = Header();
+  const DataSetState s = h ? h->State() : DataSetState::Inactive;
+  SetEditMode(s == DataSetState::Edit || s == DataSetState::Insert, s);
+  grdDetail->SetFixedCols(0);
+}
+
+void TfrmMasterDetail::fdsDetailStateChange() {
+  Dataset* d = Detail();
+  if (d && d->State() == DataSetState::Insert) {
+    grdDetail->SetFixedCols(0);
+    grdDetail->SetCol(1);
+    grdDetail->SetCol(0);
+  } else {
+    grdDetail->SetFixedCols(DetailFixedCols);
+  }
+}
+
+void TfrmMasterDetail::refreshList() {
+  if (Dataset* l = DocumentList(); l && l->Active()) l->Refresh();
+  else if (l) l->Open();
+}
+
+void TfrmMasterDetail::ReloadDocument() {
+  setUpdatesEnabled(false);
+  const auto restore = qScopeGuard([this] { setUpdatesEnabled(true); });
+  refreshList();
+  LoadDocument();
+  ListStale = false;
+  InsertPending = false;
+}
+
+void TfrmMasterDetail::DBNavigator1BeforeAction(NavBtn b) {
+  Dataset* h = Header();
+  Dataset* d = Detail();
+  switch (b) {
+    case NavBtn::nbDelete:
+    case NavBtn::nbEdit:
+      ReloadDocument();
+      break;
+    case NavBtn::nbCancel:
+      if (d && d->IsEditing()) d->Cancel();
+      break;
+    case NavBtn::nbRefresh:
+      RefreshSharedDataSets();
+      if (h && h->State() == DataSetState::Browse) ReloadDocument();
+      Abort();
+    default:
+      break;
+  }
+}
+
+void TfrmMasterDetail::DBNavigator1Click(NavBtn b) {
+  Dataset* h = Header();
+  Dataset* list = DocumentList();
+  switch (b) {
+    case NavBtn::nbInsert:
+      InsertPending = true;
+      break;
+    case NavBtn::nbDelete:
+      if (list) {
+        refreshList();
+        list->Prior();
+        if (list->Bof()) list->First();
+      }
+      ReloadDocument();
+      ListStale = true;
+      break;
+    case NavBtn::nbPost: {
+      if (InsertPending) ListStale = true;
+      refreshList();
+      if (!h || !list) break;
+      QStringList names;
+      QVariantList values;
+      for (const QString& n : h->IndexFieldNames().split(u';', Qt::SkipEmptyParts)) {
+        Field* f = h->FindField(n.trimmed());
+        Field* lf = list->FindField(n.trimmed());
+        if (!f || !lf || !f->IsDataField() || IsMemoType(f->DataType())) continue;
+        names << f->FieldName();
+        values << f->Value();
+      }
+      if (!names.isEmpty()) list->Locate(names.join(u';'), values.size() == 1 ? values.first() : QVariant(values));
+      InsertPending = false;
+      ListStale = false;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TfrmMasterDetail::DBNavigator2Click(NavBtn b) {
+  if (b != NavBtn::nbFirst && b != NavBtn::nbPrior && b != NavBtn::nbNext && b != NavBtn::nbLast) return;
+  if (ListStale) refreshList();
+  ReloadDocument();
+}
+
+void TfrmMasterDetail::sBtnSearchClick() {
+  qv::widgets::Guarded([this] {
+    if (ListStale) refreshList();
+    if (dlgLookup->Execute()) ReloadDocument();
+  });
+}
+
+void TfrmMasterDetail::sBtnSetRightsClick() { ShowSetUserRights(Connection(), objectName()); }
+
+void TfrmMasterDetail::SystemCommand(int id) {
+  if (id == SC_SETUSERRIGHTS) sBtnSetRightsClick();
+  else Tfrm::SystemCommand(id);
+}
+
+void TfrmMasterDetail::sBtnCloseClick() { close(); }
+
+void TfrmMasterDetail::grdDetailEnter() {
+  Dataset* h = Header();
+  Dataset* d = Detail();
+  if (!h || !d || !h->IsEditing()) return;
+  qv::widgets::Guarded([&] {
+    if (d->IsEmpty()) d->Append();
+    else if (!d->IsEditing()) d->Edit();
+  });
+}
+
+void TfrmMasterDetail::grdDetailExit() {
+  Dataset* h = Header();
+  Dataset* d = Detail();
+  if (!h || !d || !h->IsEditing()) return;
+  if (d->IsEditing()) {
+    try {
+      grdDetail->CommitEditor();
+      d->Post();
+    } catch (const EAbort&) {
+      // The field's own handler has shown why; the row stays for mending.
+      grdDetail->setFocus();
+      return;
+    } catch (...) {
+      qv::widgets::ReportCurrentException();
+      grdDetail->setFocus();
+      return;
+    }
+  }
+  EnableControlsByTag(this, d->IsEmpty());
+}
+
+void TfrmMasterDetail::mniAddClick() {
+  if (Dataset* d = grdDetail->DataSet()) qv::widgets::Guarded([d] { d->Append(); });
+}
+void TfrmMasterDetail::mniEditClick() {
+  if (Dataset* d = grdDetail->DataSet()) qv::widgets::Guarded([d] { d->Edit(); });
+}
+void TfrmMasterDetail::mniDeleteClick() {
+  Dataset* d = grdDetail->DataSet();
+  if (!d || d->IsEmpty()) return;
+  if (MessageDlg(TMsgKind::Confirmation, QStringLiteral("Delete Record ?"), QMessageBox::Yes | QMessageBox::No,
+                 QMessageBox::No) == QMessageBox::Yes)
+    qv::widgets::Guarded([d] { d->Delete(); });
+}
+void TfrmMasterDetail::mniCancelClick() {
+  if (Dataset* d = grdDetail->DataSet(); d && d->IsEditing()) d->Cancel();
+}
+
+void TfrmMasterDetail::mniMoveRecClick(int direction) {
+  // The detail tables of this system number their rows ItemNo: a row changes place with its
+  // neighbour by exchanging item numbers (through a negative one, so no two rows share it).
+  Dataset* d = grdDetail->DataSet();
+  if (!d) return;
+  qv::widgets::Guarded([&] {
+    if (d->IsEditing()) d->Post();
+    Field* item = d->FindField(QStringLiteral("ItemNo"));
+    if (!item || d->IsEmpty()) return;
+    auto* client = qobject_cast<TIBClientDataSet*>(d);
+    const bool validate = client && client->ValidateBeforePost;
+    Dataset::Event saved[4] = {d->BeforeEdit, d->AfterEdit, d->BeforePost, d->AfterPost};
+    d->BeforeEdit = d->AfterEdit = d->BeforePost = d->AfterPost = nullptr;
+    if (client) client->ValidateBeforePost = false;
+    d->DisableControls();
+    const auto restore = qScopeGuard([&] {
+      if (d->IsEditing()) d->Cancel();
+      d->BeforeEdit = saved[0];
+      d->AfterEdit = saved[1];
+      d->BeforePost = saved[2];
+      d->AfterPost = saved[3];
+      if (client) client->ValidateBeforePost = validate;
+      d->EnableControls();
+    });
+    const Dataset::Bookmark row = d->GetBookmark();
+    const int mine = item->AsInteger();
+    if (d->MoveBy(direction) == 0) return;
+    const Dataset::Bookmark other = d->GetBookmark();
+    const int theirs = item->AsInteger();
+    d->Edit();
+    item->SetValue(-mine);
+    d->Post();
+    d->GotoBookmark(row);
+    d->Edit();
+    item->SetValue(theirs);
+    d->Post();
+    d->GotoBookmark(other);
+    d->Edit();
+    item->SetValue(mine);
+    d->Post();
+    d->GotoBookmark(row);
+  });
+}
+
+void TfrmMasterDetail::closeEvent(QCloseEvent* e) {
+  try {
+    fdsMaster->ConfirmSaveChanges(this);
+  } catch (const EAbort&) {
+    e->ignore();
+    return;
+  } catch (...) {
+    qv::widgets::ReportCurrentException();
+    e->ignore();
+    return;
+  }
+  DetachFormDataSources(this);
+  Tfrm::closeEvent(e);
+}
+
+bool TfrmMasterDetail::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == grdDetail) {
+    if (e->type() == QEvent::FocusIn) grdDetailEnter();
+    else if (e->type() == QEvent::FocusOut) {
+      auto* fe = static_cast<QFocusEvent*>(e);
+      // A cell editor or the popup menu is still the grid.
+      QWidget* to = QApplication::focusWidget();
+      if (fe->reason() != Qt::PopupFocusReason && !(to && grdDetail->isAncestorOf(to))) grdDetailExit();
+    }
+  } else if ((watched == Panel2 || watched == Panel3) && e->type() == QEvent::MouseButtonPress) {
+    grdDetailExit();
+  }
+  return Tfrm::eventFilter(watched, e);
+}

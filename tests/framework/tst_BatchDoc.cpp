@@ -1,0 +1,257 @@
+// The batch-entry document base over a reference document of the tests' own (a header table
+// and a detail table created in the test database, and the school's Student table): load,
+// generate, post, edit, unpost, a failed post that changes nothing, and two users on one
+// document.
+#include <QSqlQuery>
+#include <QTest>
+#include <memory>
+
+#include "framework/DBStructure.h"
+#include "framework/kvBatchDoc.h"
+#include "framework/kvSchema.h"
+#include "tests/framework/FrmTestSupport.h"
+#include "tests/support/FbTestDb.h"
+#include "tests/support/TestRegistry.h"
+
+#include "tests/framework/tst_BatchDocSupport.h"
+
+namespace {
+struct Messages {
+  QStringList texts;
+  qvtest::MessageHookGuard hook{[this](TMsgKind, const QString& text, QMessageBox::StandardButtons) {
+    texts << text;
+    return QMessageBox::Ok;
+  }};
+};
+
+// The stored rows of the reference document "ItemNo:StuID:Mark", in item order.
+QStringList StoredRows(DbConnection& db) {
+  QStringList out;
+  QSqlQuery q = db.Execute(QStringLiteral("SELECT ItemNo, StuID, Mark FROM TstDocD ORDER BY Class, DocYear, DocNo, ItemNo"));
+  while (q.next()) out << QStringLiteral("%1:%2:%3").arg(q.value(0).toInt()).arg(q.value(1).toString()).arg(q.value(2).toDouble());
+  return out;
+}
+QStringList MemoryRows(Dataset& d) {
+  QStringList out;
+  for (d.First(); !d.Eof(); d.Next())
+    out << QStringLiteral("%1:%2:%3")
+               .arg(d.FieldByName(QStringLiteral("ItemNo")).AsInteger())
+               .arg(d.FieldByName(QStringLiteral("StuID")).AsString())
+               .arg(d.FieldByName(QStringLiteral("Mark")).AsFloat());
+  return out;
+}
+void SetMark(TdmBatchDoc& dm, const QString& stu, double mark) {
+  QVERIFY(dm.tblD->Locate(QStringLiteral("StuID"), stu));
+  dm.tblD->Edit();
+  dm.tblD->FieldByName(QStringLiteral("Mark")).SetValue(mark);
+  dm.tblD->Post();
+}
+// A new document of class 4A, generated from the class list.
+void NewDocument(TdmBatchDoc& dm, int docNo) {
+  dm.tblM->Append();
+  dm.tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("4A"));
+  dm.tblM->FieldByName(QStringLiteral("DocNo")).SetValue(docNo);
+  dm.GenerateDetail();
+}
+}  // namespace
+
+class tst_BatchDoc : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void lifecycle_data() { qvtest::AddDbModes(); }
+  void lifecycle();
+  void failedPostChangesNothing_data() { qvtest::AddDbModes(); }
+  void failedPostChangesNothing();
+  void secondUserStaleSaveRefused_data() { qvtest::AddDbModes(); }
+  void secondUserStaleSaveRefused();
+  void keyChecks_data() { qvtest::AddDbModes(); }
+  void keyChecks();
+};
+
+void tst_BatchDoc::lifecycle() {
+  QV_TEST_DB(tdb);
+  auto db = tdb->Connect();
+  qvtest::CreateReferenceTables(*db);
+  Messages msgs;
+  TdmBatchDoc dm(qvtest::ReferenceDef(), db.get());
+  dm.ShowProgress = false;
+  QVERIFY(dm.tblM->IsEmpty());
+
+  // Generate: the class's active students in seat order, absent marks, names filled.
+  NewDocument(dm, 1);
+  QCOMPARE(MemoryRows(*dm.tblD), (QStringList{"1:S01:-1", "2:S02:-1", "3:S03:-1"}));
+  dm.tblD->Last();
+  QCOMPARE(dm.tblD->FieldByName(QStringLiteral("StuName")).AsString(), QStringLiteral("Chong"));
+  QCOMPARE(dm.tblD->FieldByName(QStringLiteral("Sex")).DisplayText(), QStringLiteral("L"));
+  // Entering the grid again generates nothing more.
+  dm.GenerateDetail();
+  QCOMPARE(dm.tblD->RecordCount(), 3);
+  SetMark(dm, "S01", 60);
+  SetMark(dm, "S02", 70.5);
+  dm.tblM->Post();
+  QVERIFY2(msgs.texts.isEmpty(), qPrintable(msgs.texts.join('\n')));
+  QCOMPARE(StoredRows(*db), (QStringList{"1:S01:60", "2:S02:70.5", "3:S03:-1"}));
+  QCOMPARE(db->Scalar(QStringLiteral("SELECT Total FROM TstDoc")).toDouble(), 129.5);
+
+  // Load it back through the document list.
+  dm.sqlLookup->Refresh();
+  dm.sqlLookup->First();
+  dm.RetrieveDocument();
+  QCOMPARE(MemoryRows(*dm.tblD), (QStringList{"1:S01:60", "2:S02:70.5", "3:S03:-1"}));
+  QVERIFY(!dm.LoadedFingerprint().isEmpty());
+
+  // Edit: the key is frozen, the rows replaced in one save.
+  dm.tblM->Edit();
+  QVERIFY(dm.Edited());
+  QVERIFY(dm.tblM->FieldByName(QStringLiteral("Class")).ReadOnly);
+  SetMark(dm, "S03", 90);
+  QVERIFY(dm.tblD->Locate(QStringLiteral("StuID"), QStringLiteral("S02")));
+  dm.tblD->Delete();
+  dm.tblM->Post();
+  QVERIFY(!dm.Edited());
+  QCOMPARE(StoredRows(*db), (QStringList{"1:S01:60", "3:S03:90"}));
+  QCOMPARE(db->Scalar(QStringLiteral("SELECT Total FROM TstDoc")).toDouble(), 150.0);
+
+  // A student who joins the class later gets a row on the next generation; the removed one is
+  // not stored and comes back.
+  db->ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Class, Sex, SeqNo, GYear) VALUES ('S07','Gan','4A','F',7,0)"));
+  dm.tblM->Edit();
+  dm.GenerateDetail();
+  QCOMPARE(MemoryRows(*dm.tblD), (QStringList{"1:S01:60", "2:S02:-1", "3:S03:90", "7:S07:-1"}));
+  dm.tblM->Cancel();  // reloads the stored document
+  QCOMPARE(MemoryRows(*dm.tblD), (QStringList{"1:S01:60", "3:S03:90"}));
+
+  // Unpost: the stored rows go, then the rows in memory.
+  dm.tblM->Delete();
+  QVERIFY2(msgs.texts.isEmpty(), qPrintable(msgs.texts.join('\n')));
+  QCOMPARE(db->Scalar(QStringLiteral("SELECT COUNT(*) FROM TstDoc")).toInt(), 0);
+  QVERIFY(StoredRows(*db).isEmpty());
+  QVERIFY(dm.tblD->IsEmpty());
+}
+
+void tst_BatchDoc::failedPostChangesNothing() {
+  QV_TEST_DB(tdb);
+  auto db = tdb->Connect();
+  qvtest::CreateReferenceTables(*db);
+  Messages msgs;
+  TdmBatchDoc dm(qvtest::ReferenceDef(), db.get());
+  dm.ShowProgress = false;
+  NewDocument(dm, 1);
+  SetMark(dm, "S01", 50);
+  dm.tblM->Post();
+  const QStringList before = StoredRows(*db);
+
+  // The database refuses the third row: the deletion of the stored rows is rolled back too.
+  dm.tblM->Edit();
+  SetMark(dm, "S01", 55);
+  SetMark(dm, "S03", 500);
+  QVERIFY_THROWS_EXCEPTION(EAbort, dm.tblM->Post());
+  QCOMPARE(msgs.texts.size(), 1);
+  QCOMPARE(dm.tblM->State(), DataSetState::Edit);
+  QVERIFY(!db->InTransaction());
+  QCOMPARE(StoredRows(*db), before);
+  // The user mends the row and saves.
+  SetMark(dm, "S03", 100);
+  dm.tblM->Post();
+  QCOMPARE(StoredRows(*db), (QStringList{"1:S01:55", "2:S02:-1", "3:S03:100"}));
+
+  // A new document that fails leaves nothing stored.
+  msgs.texts.clear();
+  NewDocument(dm, 2);
+  SetMark(dm, "S02", -5);
+  QVERIFY_THROWS_EXCEPTION(EAbort, dm.tblM->Post());
+  QCOMPARE(msgs.texts.size(), 1);
+  QCOMPARE(db->Scalar(QStringLiteral("SELECT COUNT(*) FROM TstDoc")).toInt(), 1);
+  QCOMPARE(StoredRows(*db).size(), 3);
+}
+
+void tst_BatchDoc::secondUserStaleSaveRefused() {
+  QV_TEST_DB(tdb);
+  auto dbA = tdb->Connect();
+  qvtest::CreateReferenceTables(*dbA);
+  auto dbB = tdb->Connect();
+  Messages msgs;
+  TdmBatchDoc a(qvtest::ReferenceDef(), dbA.get());
+  a.ShowProgress = false;
+  NewDocument(a, 1);
+  a.tblM->Post();
+
+  TdmBatchDoc b(qvtest::ReferenceDef(), dbB.get());  // loads the stored document
+  b.ShowProgress = false;
+  QCOMPARE(b.tblD->RecordCount(), 3);
+  a.tblM->Edit();
+  b.tblM->Edit();
+  SetMark(a, "S01", 80);
+  a.tblM->Post();
+  SetMark(b, "S02", 40);
+  QVERIFY_THROWS_EXCEPTION(EAbort, b.tblM->Post());
+  QCOMPARE(msgs.texts, QStringList{TdmBatchDoc::DocChangedMessage()});
+  QCOMPARE(StoredRows(*dbA), (QStringList{"1:S01:80", "2:S02:-1", "3:S03:-1"}));
+
+  // Cancelling reloads the other user's version; the next save goes through.
+  b.tblM->Cancel();
+  QCOMPARE(MemoryRows(*b.tblD), (QStringList{"1:S01:80", "2:S02:-1", "3:S03:-1"}));
+  b.tblM->Edit();
+  SetMark(b, "S02", 40);
+  b.tblM->Post();
+  QCOMPARE(StoredRows(*dbA), (QStringList{"1:S01:80", "2:S02:40", "3:S03:-1"}));
+
+  // A stale delete is refused as well.
+  msgs.texts.clear();
+  QVERIFY_THROWS_EXCEPTION(EAbort, a.tblM->Delete());
+  QCOMPARE(msgs.texts, QStringList{TdmBatchDoc::DocChangedMessage()});
+  QCOMPARE(StoredRows(*dbA).size(), 3);
+  QCOMPARE(a.tblD->RecordCount(), 3);
+
+  // Two users entering the same new document: the second save is refused.
+  msgs.texts.clear();
+  NewDocument(a, 2);
+  NewDocument(b, 2);
+  a.tblM->Post();
+  QVERIFY_THROWS_EXCEPTION(EAbort, b.tblM->Post());
+  QCOMPARE(msgs.texts, QStringList{QStringLiteral("Record already exists ! ")});
+}
+
+void tst_BatchDoc::keyChecks() {
+  QV_TEST_DB(tdb);
+  auto db = tdb->Connect();
+  qvtest::CreateReferenceTables(*db);
+  Messages msgs;
+  TdmBatchDoc dm(qvtest::ReferenceDef(), db.get());
+  dm.ShowProgress = false;
+  dm.tblM->Append();
+  QCOMPARE(dm.tblM->FieldByName(QStringLiteral("DocYear")).AsInteger(), 2024);  // the kind's default
+  QVERIFY(dm.KeyIncomplete());
+  QCOMPARE(msgs.texts.value(0), QStringLiteral("Class, Year, Doc# must have value ! "));
+  // A header without rows is not stored.
+  dm.tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("4A"));
+  dm.tblM->FieldByName(QStringLiteral("DocNo")).SetValue(1);
+  QVERIFY(!dm.KeyIncomplete());
+  QVERIFY_THROWS_EXCEPTION(EAbort, dm.tblM->Post());
+  QCOMPARE(msgs.texts.value(1), QStringLiteral("Nothing to post !"));
+  dm.GenerateDetail();
+  dm.tblM->Post();
+  QCOMPARE(dm.KeyText(), QStringLiteral("Class: 4A Year: 2024 Doc#: 1"));
+
+  // Typing a stored key marks it found, and the post is refused.
+  msgs.texts.clear();
+  dm.tblM->Append();
+  dm.tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("4A"));
+  dm.tblM->FieldByName(QStringLiteral("DocNo")).SetValue(1);
+  QVERIFY(dm.KeyFound());
+  dm.tblD->Append();
+  dm.tblD->FieldByName(QStringLiteral("ItemNo")).SetValue(1);
+  dm.tblD->FieldByName(QStringLiteral("StuID")).SetValue(QStringLiteral("S01"));
+  dm.tblD->Post();
+  QVERIFY_THROWS_EXCEPTION(EAbort, dm.tblM->Post());
+  QCOMPARE(msgs.texts, QStringList{QStringLiteral("Record already exists ! ")});
+  // A blank key field is refused.
+  msgs.texts.clear();
+  dm.tblM->Cancel();
+  dm.tblM->Append();
+  QVERIFY_THROWS_EXCEPTION(EAbort, dm.tblM->FieldByName(QStringLiteral("Class")).SetValue(QString()));
+  QCOMPARE(msgs.texts.size(), 1);
+}
+
+QV_REGISTER_TEST(tst_BatchDoc)
+#include "tst_BatchDoc.moc"
