@@ -137,15 +137,23 @@ TTranslator::TTranslator(QObject* owner, const QString& fileName)
     }
   }
   if (!Translator) Translator = this;
+  // The run ends while the settings object still knows the user (the application's children may
+  // go in any order afterwards).
+  if (QCoreApplication::instance())
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &TTranslator::SaveOnExit);
   qv::settings::RegistryKey reg;
   const int stored = reg.ReadInteger(QStringLiteral("Default"), QStringLiteral("LanguageID"), 0);
   if (!loadFailed_) SetLanguageID(stored);
   languageChanged_ = false;
 }
 
-TTranslator::~TTranslator() {
+void TTranslator::SaveOnExit() {
   const bool privileged = SysMem && (SysMem->Supervisor || SysMem->ServiceUser);
   if (modified_ && privileged && !loadFailed_) Save();
+}
+
+TTranslator::~TTranslator() {
+  SaveOnExit();
   if (!loadFailed_ || languageChanged_) {
     qv::settings::RegistryKey reg;
     reg.WriteInteger(QStringLiteral("Default"), QStringLiteral("LanguageID"), language_);

@@ -88,6 +88,9 @@ class TTranslator : public QObject {
   static QString LoadFile(const QString& fileName, std::vector<TDictionaryRow>& rows);
   static bool SaveFile(const QString& fileName, std::vector<TDictionaryRow> rows);
   bool Save();  // the dictionary to its file
+  // At the end of the run (and at destruction): a changed dictionary is saved when the user is a
+  // supervisor or the service user and the file was readable.
+  void SaveOnExit();
 
   static QString ColumnName(int language);
 
