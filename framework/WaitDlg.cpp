@@ -84,7 +84,8 @@ void TfrmWaitDlg::hideEvent(QHideEvent* e) {
 }
 
 void TfrmWaitDlg::closeEvent(QCloseEvent* e) {
-  setAttribute(Qt::WA_DeleteOnClose);
+  // Its creator frees it when the work is done; closing only hides it (a window that freed itself
+  // here would be freed twice).
   QDialog::closeEvent(e);
 }
 
