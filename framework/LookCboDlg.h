@@ -1,0 +1,89 @@
+#pragma once
+// TLookupComboDlg, the lookup code edit every module uses for codes (student, class, subject,
+// teacher, fee ...): a code edit with a drop-down button that opens the lookup dialog over the
+// lookup dataset. A typed code is checked against the lookup dataset; the edit keeps the whole
+// row of the code it holds (LookupFieldValue), so a window can show any column of it. The code
+// is read with a bound parameter: "SELECT * FROM <table> WHERE <LookupField>=?" for a table,
+// the lookup query's own text with "<LookupField>=:LookupCode" added for a query, Locate for an
+// in-memory dataset.
+//
+// Bound to a field (SetDataSource/SetDataField) it edits that field; unbound, the Unbound...
+// properties give its type, label and required flag. Messages: "No lookup table/lookup field
+// specified !", "<text> Is Not a Valid Integer Value !", "<text> Is Not a Valid Floating Point
+// Value !", "<text> Is Not a Valid Date !", "<label> <text> Not Found !", "<label> Must Have
+// Value !".
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+#include <QWidget>
+#include <functional>
+
+#include "LookDlg.h"
+#include "platform/widgets/DataLink.h"
+
+class TLookupComboDlg : public QWidget, public qv::widgets::DataAware {
+  Q_OBJECT
+ public:
+  explicit TLookupComboDlg(QWidget* parent = nullptr);
+
+  qv::widgets::FieldLink& Link() override { return *link_; }
+  void SetDataSource(DataSource* s) { link_->SetDataSource(s); }
+  void SetDataField(const QString& f) { link_->SetDataField(f); }
+
+  void SetLookupTable(Dataset* table) { table_ = table; }
+  Dataset* LookupTable() const { return table_; }
+  QString LookupField;
+  QStringList Selected;
+  QStringList ControlType, PictureMasks;  // kept, not used
+  bool UnboundRequired = false;
+  QString UnboundDisplayLabel;
+  FieldType UnboundFieldType = FieldType::String;
+  QString Caption = QStringLiteral("Lookup");
+  bool Validation = true;
+  QString UserButton1Caption, UserButton2Caption;
+  TLookupDialogEvent OnUserButton1Click, OnUserButton2Click, OnInitDialog, OnCloseDialog;
+  std::function<void()> OnDropDown;
+  std::function<void(TLookupComboDlg&, Dataset* fillTable, bool modified)> OnCloseUp;
+
+  QLineEdit* Edit() const { return edit_; }
+  QToolButton* Button() const { return button_; }
+  QString Text() const { return edit_->text(); }
+  // Sets the text and reads its row (as AssignText).
+  void SetText(const QString& text);
+  void AssignText(const QString& text);
+  // The value of a column of the held row; unchanged when no row is held.
+  bool LookupFieldValue(const QString& fieldName, QVariant& value) const;
+  QVariant LookupFieldValue(const QString& fieldName) const;
+  bool HasRecord() const { return !values_.isEmpty(); }
+  void ClearRecord();
+  bool ReadOnly() const;
+  void SetReadOnly(bool on);
+
+  // Checks the text against the lookup dataset (see above); false after the message.
+  bool ValidateText();
+  // Opens the lookup dialog (unless read-only); true when a row was chosen.
+  virtual bool DropDown();
+
+ Q_SIGNALS:
+  void Changed();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  // Reads the row of the current text into the held row.
+  void FetchRecord();
+  virtual void BeforeDropDown() {}
+  void updateButton();
+
+  QLineEdit* edit_;
+  QToolButton* button_;
+  qv::widgets::FieldLink* link_;
+  QPointer<Dataset> table_;
+  QStringList names_;
+  QVariantList values_;
+  bool unchecked_ = false;
+  bool dialogOpen_ = false;
+
+ private:
+  FieldType valueType() const;
+  bool acceptsChar(QChar c) const;
+};
