@@ -175,8 +175,10 @@ QString ReportTemplateFile(const QString& dataFolder) {
 }
 
 void ImportReportTemplates(DbConnection& connection, const QString& dataFolder) {
+  // A school whose store is empty gets the factory layouts: those of "RbReport.dat" when there is
+  // one, and always the ones built into the program (the importer is given "" without a file).
   const QString file = ReportTemplateFile(dataFolder);
-  if (file.isEmpty() || !Importer()) return;
+  if (!Importer()) return;
   if (!connection.Scalar(QStringLiteral("SELECT FIRST 1 1 FROM RB_Item")).isNull()) return;
   Importer()(connection, file);
 }

@@ -72,9 +72,10 @@ void CreateReportExplorerTriggers(DbConnection& connection);
 // The first supervisor's initial password: ini [Default] ManagerPassword, default "QUILTED".
 QString FirstSupervisorPassword();
 
-// Seeds the report layout store from "RbReport.dat" (in the data folder, else the configuration
-// folder) when the file exists and RB_Item is empty. The file's format belongs to the report
-// layout store, which installs the importer; without one nothing happens.
+// Seeds an empty report layout store (RB_Item without rows) with the factory layouts: the
+// importer is given "RbReport.dat" (in the data folder, else the configuration folder) when the
+// file exists, else "". The file's format belongs to the report layout store, which installs the
+// importer; without one nothing happens.
 using TReportTemplateImporter = std::function<void(DbConnection& connection, const QString& fileName)>;
 void SetReportTemplateImporter(TReportTemplateImporter importer);
 QString ReportTemplateFile(const QString& dataFolder);

@@ -371,14 +371,16 @@ void tst_OpenDb::reportTemplatesHook() {
   School school(QStringLiteral("embedded"));
   qvtest::DbUiRecorder ui;
   QStringList calls;
+  SetReportTemplateImporter([&](DbConnection&, const QString& file) { calls << QFileInfo(file).fileName(); });
+  DbConnection c;
+  QVERIFY2(school.Open(c, true), qPrintable(ui.All()));
+  QCOMPARE(calls, QStringList({""}));  // no file: the built-in layouts only
+  calls.clear();
+  c.Disconnect();
   SetReportTemplateImporter([&](DbConnection& conn, const QString& file) {
     calls << QFileInfo(file).fileName();
     conn.ExecuteNonQuery(QStringLiteral("INSERT INTO RB_Item (Folder_ID, Item_Type, Name, Modified) VALUES (1, 1, 'X', 0)"));
   });
-  DbConnection c;
-  QVERIFY2(school.Open(c, true), qPrintable(ui.All()));
-  QVERIFY(calls.isEmpty());  // no file: nothing
-  c.Disconnect();
   QFile f(school.folder + QStringLiteral("/RbReport.dat"));
   QVERIFY(f.open(QIODevice::WriteOnly));
   f.close();
