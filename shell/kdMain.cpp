@@ -36,6 +36,7 @@
 #include "framework/Translat.h"
 #include "framework/WinList.h"
 #include "framework/RbRepIO.h"
+#include "framework/ReIndex.h"
 #include "framework/kvCalendar.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvUserLs.h"
@@ -55,7 +56,7 @@ const QString kDefault = QStringLiteral("Default");
 // commands).
 const QSet<QString>& ownCommands() {
   static const QSet<QString> s = {
-      "mniNew",       "mniOpen",     "mniClose",      "mniLogin",  "mniChgPass",   "mniExit",
+      "mniNew",       "mniOpen",     "mniClose",      "mniReIndex",      "mniLogin",  "mniChgPass",   "mniExit",
       "mniComPro",    "mniUser",     "frmCnf",        "mniRestruct", "mniStatusbar", "mniToolbar",
       "mniStartup",   "mniEnglish",  "mniChinese",    "mniMalay",  "mniEditDictionary", "mniCloseAll",
       "mniHideAll",   "mniShowAll",  "mniWindowList", "mniAbout"};
@@ -496,6 +497,18 @@ bool TfrmMain::runCommand(const QString& name) {
       UpdateDatabaseStructure(*db_, list, false, opt);
       ShowInfo(QStringLiteral("Restructure Of Table Completed."));
     } catch (const EUpgradeRefused&) {
+    } catch (const EQuorvelError& e) {
+      ShowError(e.Message());
+    }
+    dm_->OpenDataSets();
+  } else if (is("mniReIndex")) {
+    if (!db_->Connected() || !singleUser()) return true;
+    TDBTableList list;
+    dm_->DefineTables(list);
+    AddSystemTables(list);
+    dm_->CloseDataSets();
+    try {
+      ShowIndexRebuilder(*db_, list);
     } catch (const EQuorvelError& e) {
       ShowError(e.Message());
     }

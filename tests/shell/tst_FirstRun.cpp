@@ -10,11 +10,14 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 #include <QToolBar>
 
 #include "ShellTestUtil.h"
 #include "shell/CompDlg.h"
 #include "shell/SecurDlg.h"
+#include "shell/UserLock.h"
 #include "shell/kdMain.h"
 #include "shell/kdUserDm.h"
 #include "tests/support/FbTestDb.h"
@@ -105,6 +108,27 @@ class tst_FirstRun : public QObject {
       QVERIFY(main.MenuItem("frmCnf")->isEnabled());
       QVERIFY(!main.MenuItem("frmPurge")->isVisible());
       QVERIFY(!main.MenuItem("frmUpdStuID")->isVisible());
+
+      // With another user connected the whole-database commands do nothing, without a message.
+      {
+        TUserLockFile other;
+        QVERIFY(other.Acquire(UserLockFileName(lockFolder, "OTHER")));
+        bool sawDialog = false;
+        QTimer guard;
+        guard.setInterval(1000);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+          if (QWidget* m = QApplication::activeModalWidget()) {
+            sawDialog = true;
+            m->close();
+          }
+        });
+        guard.start();
+        msgs.Texts.clear();
+        main.RunMenuItem("mniReIndex");
+        main.RunMenuItem("mniRestruct");
+        QVERIFY(!sawDialog);
+        QVERIFY(msgs.Texts.isEmpty());
+      }
 
       // A user without rights rows logs in through File > Login.
       TdmUser(main.db()).SaveUser({"GURU", "Guru", "", false, false}, true, QString("rahsia"), {}, {}, false);
