@@ -13,6 +13,7 @@
 #include "platform/report/ReportLayout.h"
 #include "tests/framework/tst_SchemaSupport.h"
 #include "tests/support/FbTestDb.h"
+#include "tests/support/MessageRecorder.h"
 
 namespace qvtest {
 
@@ -22,17 +23,6 @@ inline void CreateReportTables(DbConnection& c) {
   CreateReportExplorerTriggers(c);
 }
 
-// Every message box is answered (Yes/OK, or `answer` for questions) and kept.
-struct MessageRecorder {
-  explicit MessageRecorder(QMessageBox::StandardButton answer = QMessageBox::Yes) {
-    SetMessageHook([this, answer](TMsgKind kind, const QString& text, QMessageBox::StandardButtons) {
-      (kind == TMsgKind::Error ? errors : others) << text;
-      return kind == TMsgKind::Confirmation ? answer : QMessageBox::Ok;
-    });
-  }
-  ~MessageRecorder() { SetMessageHook({}); }
-  QStringList errors, others;
-};
 
 // A school for the report tests: the database with the tables, SysMem with user ADMIN
 // (supervisor), the main connection.

@@ -2,7 +2,10 @@
 // Answers the program's message boxes in tests and keeps their texts. Installed for its lifetime:
 //   std::optional<qvtest::MessageRecorder> msgs;
 //   void init() { msgs.emplace(); }   void cleanup() { msgs.reset(); }
+// A box is answered by Answer when set, else with `answer` when the box offers it (Yes by
+// default), else OK.
 #include <QStringList>
+#include <functional>
 
 #include "framework/Dialogs.h"
 
@@ -10,10 +13,13 @@ namespace qvtest {
 
 class MessageRecorder {
  public:
-  explicit MessageRecorder(QMessageBox::StandardButton answer = QMessageBox::Ok) : answer_(answer) {
-    SetMessageHook([this](TMsgKind, const QString& text, QMessageBox::StandardButtons buttons) {
+  explicit MessageRecorder(QMessageBox::StandardButton answer = QMessageBox::Yes) : answer_(answer) {
+    SetMessageHook([this](TMsgKind kind, const QString& text, QMessageBox::StandardButtons buttons) {
       Texts << text;
-      return buttons.testFlag(answer_) ? answer_ : QMessageBox::Ok;
+      (kind == TMsgKind::Error ? errors : others) << text;
+      if (Answer) return Answer(text);
+      if (buttons.testFlag(answer_)) return answer_;
+      return QMessageBox::Ok;
     });
   }
   ~MessageRecorder() { SetMessageHook({}); }
@@ -21,7 +27,9 @@ class MessageRecorder {
   MessageRecorder& operator=(const MessageRecorder&) = delete;
   void SetAnswer(QMessageBox::StandardButton answer) { answer_ = answer; }
 
-  QStringList Texts;
+  QStringList Texts;          // every box, in order
+  QStringList errors, others;  // the error boxes, and all the others
+  std::function<QMessageBox::StandardButton(const QString&)> Answer;
 
  private:
   QMessageBox::StandardButton answer_;
