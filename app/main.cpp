@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "framework/General.h"
+#include "framework/RbFuncReg.h"
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
 #include "shell/FormRegistry.h"
@@ -32,6 +33,9 @@ int main(int argc, char** argv) {
 
   SetAppTitle(DefaultAppTitle);
 
+  // The report engine's own functions, and the factory layouts a new school is seeded with.
+  InitReportEngine();
+
   // The windows of the modules.
   RegisterShellForms();
 
@@ -43,7 +47,7 @@ int main(int argc, char** argv) {
       rc = QApplication::exec();
     }
   }
-  // The application object's children go in reverse order: the translator stores the language,
-  // the settings object its registry values.
+  // The application object's children go now: the settings object writes its registry values
+  // (the translator stored the language when the program was about to quit).
   return rc;
 }

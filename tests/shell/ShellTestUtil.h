@@ -13,6 +13,7 @@
 #include "platform/db/Connection.h"
 #include "platform/settings/SettingsStore.h"
 #include "shell/Login.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestSupport.h"
 
 namespace shelltest {
@@ -30,19 +31,8 @@ inline std::unique_ptr<TSysMem> MakeSysMem(const QString& folder = QDir::tempPat
   return mem;
 }
 
-// Records every message and answers Yes/OK (or what the answer function says).
-struct MessageRecorder {
-  QStringList Texts;
-  std::function<QMessageBox::StandardButton(const QString&)> Answer;
-  MessageRecorder() {
-    SetMessageHook([this](TMsgKind, const QString& text, QMessageBox::StandardButtons buttons) {
-      Texts << text;
-      if (Answer) return Answer(text);
-      return buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
-    });
-  }
-  ~MessageRecorder() { SetMessageHook({}); }
-};
+// Records every message and answers Yes/OK (or what its Answer function says).
+using MessageRecorder = qvtest::MessageRecorder;
 
 // Answers the login window with the given name/password pairs in turn; Cancel when they run out.
 struct LoginAnswers {
