@@ -93,6 +93,7 @@ ReportPreviewWidget::ReportPreviewWidget(QWidget* parent) : QWidget(parent), pri
   scroll_->setBackgroundRole(QPalette::Dark);
   view_ = new PreviewPage;
   scroll_->setWidget(view_);
+  scroll_->viewport()->installEventFilter(this);
   lay->addWidget(scroll_, 1);
 
   connect(pageBox_, qOverload<int>(&QSpinBox::valueChanged), this, [this](int v) { setCurrentPage(v - 1); });
@@ -183,6 +184,11 @@ bool ReportPreviewWidget::print() {
 void ReportPreviewWidget::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   if (mode_ != ZoomMode::Percent) updateScale();
+}
+
+bool ReportPreviewWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->viewport() && event->type() == QEvent::Resize && mode_ != ZoomMode::Percent) updateScale();
+  return QWidget::eventFilter(watched, event);
 }
 
 void ReportPreviewWidget::keyPressEvent(QKeyEvent* e) {

@@ -83,6 +83,8 @@ class ReportPreviewWidget : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent*) override;
+  // The fitted zooms follow the visible area, which is laid out after this widget's own resize.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent*) override;
 
  private:
