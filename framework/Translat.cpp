@@ -39,6 +39,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/widgets/Tag.h"
 #include "platform/widgets/Translatable.h"
+#include "platform/widgets/DialogLayout.h"
 
 TTranslator* Translator = nullptr;
 
@@ -504,12 +505,7 @@ TfrmEdtDic::TfrmEdtDic(TTranslator* tr, const QString& fileName, QWidget* parent
   connect(btnPrint, &QPushButton::clicked, this, &TfrmEdtDic::btnPrintClick);
   connect(btnPreview, &QPushButton::clicked, this, &TfrmEdtDic::btnPreviewClick);
   connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(sBtnEdit);
-  buttons->addStretch();
-  buttons->addWidget(btnPrint);
-  buttons->addWidget(btnPreview);
-  buttons->addWidget(btnClose);
+  auto* buttons = qv::widgets::ButtonRow({btnPrint, btnPreview, btnClose}, {sBtnEdit});
   auto* lay = new QVBoxLayout(this);
   lay->addWidget(grd, 1);
   lay->addLayout(buttons);

@@ -8,6 +8,7 @@
 
 #include "FormFuc.h"
 #include "Translat.h"
+#include "platform/widgets/DialogLayout.h"
 
 TfrmWinList::TfrmWinList(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("frmWinList"));
@@ -22,10 +23,7 @@ TfrmWinList::TfrmWinList(QWidget* owner) : QDialog(owner) {
   connect(btnSwitchTo, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
   connect(lstWindows, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnSwitchTo);
-  buttons->addWidget(btnClose);
+  auto* buttons = qv::widgets::ButtonRow({btnSwitchTo, btnClose});
   auto* lay = new QVBoxLayout(this);
   lay->addWidget(lstWindows, 1);
   lay->addLayout(buttons);

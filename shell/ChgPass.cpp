@@ -9,6 +9,7 @@
 #include "framework/Dialogs.h"
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
+#include "platform/widgets/DialogLayout.h"
 
 TfrmChgPass::TfrmChgPass(DbConnection& db, QWidget* parent) : QDialog(parent), dm_(db) {
   setObjectName(QStringLiteral("frmChgPass"));
@@ -33,10 +34,7 @@ TfrmChgPass::TfrmChgPass(DbConnection& db, QWidget* parent) : QDialog(parent), d
   form->addRow(QStringLiteral("&Old Password"), edtOldPassword);
   form->addRow(QStringLiteral("&New Password"), edtNewPassword);
   form->addRow(QStringLiteral("&Confirm"), edtConfirmPassword);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnSave);
-  buttons->addWidget(btnCancel);
+  auto* buttons = qv::widgets::ButtonRow({btnSave, btnCancel});
   auto* lay = new QVBoxLayout(this);
   lay->addLayout(form);
   lay->addLayout(buttons);

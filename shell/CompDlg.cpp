@@ -30,6 +30,7 @@
 #include "framework/kvOpenDb.h"
 #include "platform/db/Connection.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/widgets/DialogLayout.h"
 
 namespace {
 const QString kDefault = QStringLiteral("Default");
@@ -266,10 +267,7 @@ TfrmComNew::TfrmComNew(QWidget* parent) : QDialog(parent) {
   grid->addLayout(pathRow, 2, 1, 1, 3);
   grid->addWidget(new QLabel(QStringLiteral("Database"), this), 3, 0);
   grid->addWidget(edtDatabase, 3, 1, 1, 3);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnSave);
-  buttons->addWidget(btnCancel);
+  auto* buttons = qv::widgets::ButtonRow({btnSave, btnCancel});
   auto* lay = new QVBoxLayout(this);
   lay->addLayout(grid);
   lay->addLayout(buttons);
@@ -403,11 +401,7 @@ TfrmComOpen::TfrmComOpen(QWidget* parent) : QDialog(parent) {
   auto* top = new QHBoxLayout;
   top->addWidget(lstCompany, 1);
   top->addLayout(side);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(chkTogalStartup);
-  buttons->addStretch();
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
+  auto* buttons = qv::widgets::ButtonRow({btnOk, btnCancel}, {chkTogalStartup});
   auto* lay = new QVBoxLayout(this);
   lay->addLayout(top, 1);
   lay->addWidget(edtPath);
@@ -546,11 +540,7 @@ TfrmSetPath::TfrmSetPath(const QString& start, const QString& proposedName, QWid
   btnCancel->setAutoDefault(false);
   connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(btnNew);
-  buttons->addStretch();
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
+  auto* buttons = qv::widgets::ButtonRow({btnOk, btnCancel}, {btnNew});
   auto* lay = new QVBoxLayout(this);
   lay->addWidget(lblPath);
   lay->addWidget(tvFolders, 1);
@@ -634,15 +624,6 @@ constexpr ProfileField kProfile[] = {
     {"PASSWD", "Password", 8, false, true},
 };
 
-class UpperValidator : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    input = input.toUpper();
-    return Acceptable;
-  }
-};
-
 class TfrmSchPro : public QDialog {
  public:
   explicit TfrmSchPro(DbConnection& db) : db_(db) {
@@ -653,7 +634,7 @@ class TfrmSchPro : public QDialog {
       auto* e = new QLineEdit(this);
       e->setObjectName(QStringLiteral("edt") + QLatin1String(f.Column));
       e->setMaxLength(f.Size);
-      if (f.Upper) e->setValidator(new UpperValidator(e));
+      if (f.Upper) e->setValidator(new qv::widgets::UpperCaseValidator(e));
       if (f.Masked) e->setEchoMode(QLineEdit::Password);
       form->addRow(QLatin1String(f.Label), e);
       edits_ << e;
@@ -667,10 +648,7 @@ class TfrmSchPro : public QDialog {
       if (post()) accept();
     });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(close);
+    auto* buttons = qv::widgets::ButtonRow({save, close});
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addLayout(buttons);

@@ -15,22 +15,13 @@
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/DialogLayout.h"
 
 namespace {
 TLoginPrompt& promptHook() {
   static TLoginPrompt hook;
   return hook;
 }
-
-// Upper case as the name is typed.
-class UpperValidator : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    input = input.toUpper();
-    return Acceptable;
-  }
-};
 
 // One login window for the whole of one login (its edits are emptied after a failure).
 class Prompter {
@@ -66,7 +57,7 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Login"));
   edtName = new QLineEdit(this);
   edtName->setObjectName(QStringLiteral("edtName"));
-  edtName->setValidator(new UpperValidator(edtName));
+  edtName->setValidator(new qv::widgets::UpperCaseValidator(edtName));
   edtName->setMaxLength(10);
   edtPasswd = new QLineEdit(this);
   edtPasswd->setObjectName(QStringLiteral("edtPasswd"));
@@ -87,10 +78,7 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent) {
   form->addRow(QStringLiteral("User ID"), edtName);
   form->addRow(QStringLiteral("Password"), edtPasswd);
   form->addRow(QStringLiteral("Today Date"), dtpDate);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
+  auto* buttons = qv::widgets::ButtonRow({btnOk, btnCancel});
   auto* lay = new QVBoxLayout(this);
   lay->addLayout(form);
   lay->addLayout(buttons);

@@ -17,20 +17,13 @@
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/DialogLayout.h"
 
 namespace {
-class UpperValidator : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    input = input.toUpper();
-    return Acceptable;
-  }
-};
 QLineEdit* upperEdit(QWidget* parent, const char* name, int maxLen) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(QLatin1String(name));
-  e->setValidator(new UpperValidator(e));
+  e->setValidator(new qv::widgets::UpperCaseValidator(e));
   e->setMaxLength(maxLen);
   return e;
 }

@@ -14,6 +14,7 @@
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/DialogLayout.h"
 
 namespace {
 constexpr int kObjectRole = Qt::UserRole + 1;  // where TDualLst keeps an item's value
@@ -127,10 +128,7 @@ TfrmUsrRights::TfrmUsrRights(DbConnection& db, const QString& formName, QWidget*
     if (Save()) accept();
   });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnSave);
-  buttons->addWidget(btnCancel);
+  auto* buttons = qv::widgets::ButtonRow({btnSave, btnCancel});
   auto* lay = new QVBoxLayout(this);
   lay->addWidget(Panel, 1);
   lay->addLayout(buttons);

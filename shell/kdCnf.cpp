@@ -21,6 +21,7 @@
 #include "framework/Translat.h"
 #include "platform/data/Errors.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/widgets/DialogLayout.h"
 
 namespace {
 enum class Kind { Date, Check, Port, Time, Upper, Lines, Text };
@@ -206,10 +207,7 @@ TfrmCnf::TfrmCnf(DbConnection& db, QWidget* parent) : QDialog(parent), dm_(std::
   btnCancel->setAutoDefault(false);
   connect(btnSave, &QPushButton::clicked, this, &TfrmCnf::btnSaveClick);
   connect(btnCancel, &QPushButton::clicked, this, &TfrmCnf::btnCancelClick);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnSave);
-  buttons->addWidget(btnCancel);
+  auto* buttons = qv::widgets::ButtonRow({btnSave, btnCancel});
   auto* lay = new QVBoxLayout(this);
   lay->addWidget(pgc);
   lay->addLayout(buttons);
