@@ -123,10 +123,7 @@ DBDateEdit::DBDateEdit(QWidget* parent) : QDateEdit(parent), link_(new FieldLink
   };
   connect(this, &QDateEdit::dateChanged, this, [this] {
     if (loading_ || !link_->GetField()) return;
-    if (!link_->Editing() && !link_->Edit()) {
-      link_->OnDataChange();
-      return;
-    }
+    if (!link_->BeginChange()) return;
     link_->Modified = true;
     // A date chosen in the picker is written at once.
     if (calendarWidget() && calendarWidget()->isVisible()) link_->Commit();
@@ -140,7 +137,7 @@ void DBDateEdit::SetValue(const QDate& d) { setDate(d.isValid() ? d : NullDate()
 
 void DBDateEdit::focusOutEvent(QFocusEvent* e) {
   QDateEdit::focusOutEvent(e);
-  if (link_->Modified && e->reason() != Qt::PopupFocusReason && !link_->Commit()) setFocus();
+  link_->CommitOnFocusOut(this, e->reason());
 }
 
 // ----- DBTimeEdit -------------------------------------------------------------------------------
@@ -160,10 +157,7 @@ DBTimeEdit::DBTimeEdit(QWidget* parent) : QTimeEdit(parent), link_(new FieldLink
   };
   connect(this, &QTimeEdit::timeChanged, this, [this] {
     if (loading_ || !link_->GetField()) return;
-    if (!link_->Editing() && !link_->Edit()) {
-      link_->OnDataChange();
-      return;
-    }
+    if (!link_->BeginChange()) return;
     link_->Modified = true;
   });
   setReadOnly(true);
@@ -171,7 +165,7 @@ DBTimeEdit::DBTimeEdit(QWidget* parent) : QTimeEdit(parent), link_(new FieldLink
 
 void DBTimeEdit::focusOutEvent(QFocusEvent* e) {
   QTimeEdit::focusOutEvent(e);
-  if (link_->Modified && e->reason() != Qt::PopupFocusReason && !link_->Commit()) setFocus();
+  link_->CommitOnFocusOut(this, e->reason());
 }
 
 // ----- DBComboBox -------------------------------------------------------------------------------
@@ -203,10 +197,7 @@ DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), link_(new FieldLink
   };
   connect(this, &QComboBox::activated, this, [this] {
     if (loading_ || !link_->GetField()) return;
-    if (!link_->Editing() && !link_->Edit()) {
-      link_->OnDataChange();
-      return;
-    }
+    if (!link_->BeginChange()) return;
     link_->Modified = true;
     if (!link_->Commit()) link_->OnDataChange();
   });
@@ -242,10 +233,7 @@ DBCheckBox::DBCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, p
   };
   connect(this, &QCheckBox::clicked, this, [this] {
     if (loading_ || !link_->GetField()) return;
-    if (!link_->Editing() && !link_->Edit()) {
-      link_->OnDataChange();
-      return;
-    }
+    if (!link_->BeginChange()) return;
     link_->Modified = true;
     if (!link_->Commit()) link_->OnDataChange();
   });
@@ -284,7 +272,7 @@ DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent), link_(new FieldLink(th
 
 void DBMemo::focusOutEvent(QFocusEvent* e) {
   QPlainTextEdit::focusOutEvent(e);
-  if (link_->Modified && e->reason() != Qt::PopupFocusReason && !link_->Commit()) setFocus();
+  link_->CommitOnFocusOut(this, e->reason());
 }
 
 // ----- DBImage ----------------------------------------------------------------------------------

@@ -31,8 +31,6 @@ class DBEdit : public QLineEdit, public DataAware {
   explicit DBEdit(QWidget* parent = nullptr);
   DBEdit(DataSource* source, const QString& field, QWidget* parent = nullptr);
   FieldLink& Link() override { return *link_; }
-  void SetDataSource(DataSource* s) { link_->SetDataSource(s); }
-  void SetDataField(const QString& f) { link_->SetDataField(f); }
   // A Paradox picture mask (empty: none).
   void SetPicture(const QString& mask);
   QString Picture() const { return picture_; }
@@ -69,8 +67,6 @@ class DBDateEdit : public QDateEdit, public DataAware {
  public:
   explicit DBDateEdit(QWidget* parent = nullptr);
   FieldLink& Link() override { return *link_; }
-  void SetDataSource(DataSource* s) { link_->SetDataSource(s); }
-  void SetDataField(const QString& f) { link_->SetDataField(f); }
   // The date shown, or a null date when the field is empty.
   QDate Value() const;
   void SetValue(const QDate& d);  // as if typed
@@ -89,8 +85,6 @@ class DBTimeEdit : public QTimeEdit, public DataAware {
  public:
   explicit DBTimeEdit(QWidget* parent = nullptr);
   FieldLink& Link() override { return *link_; }
-  void SetDataSource(DataSource* s) { link_->SetDataSource(s); }
-  void SetDataField(const QString& f) { link_->SetDataField(f); }
 
  protected:
   void focusOutEvent(QFocusEvent* e) override;
@@ -105,8 +99,6 @@ class DBComboBox : public QComboBox, public DataAware {
  public:
   explicit DBComboBox(QWidget* parent = nullptr);
   FieldLink& Link() override { return *link_; }
-  void SetDataSource(DataSource* s) { link_->SetDataSource(s); }
-  void SetDataField(const QString& f) { link_->SetDataField(f); }
   // The texts shown, and optionally the value stored for each (empty: the text is stored).
   void SetItems(const QStringList& texts, const QVariantList& values = {});
 
@@ -121,8 +113,6 @@ class DBCheckBox : public QCheckBox, public DataAware {
  public:
   explicit DBCheckBox(const QString& text = {}, QWidget* parent = nullptr);
   FieldLink& Link() override { return *link_; }
-  void SetDataSource(DataSource* s) { link_->SetDataSource(s); }
-  void SetDataField(const QString& f) { link_->SetDataField(f); }
   QVariant ValueChecked = true;
   QVariant ValueUnchecked = false;
 
@@ -136,8 +126,6 @@ class DBMemo : public QPlainTextEdit, public DataAware {
  public:
   explicit DBMemo(QWidget* parent = nullptr);
   FieldLink& Link() override { return *link_; }
-  void SetDataSource(DataSource* s) { link_->SetDataSource(s); }
-  void SetDataField(const QString& f) { link_->SetDataField(f); }
 
  protected:
   void focusOutEvent(QFocusEvent* e) override;
@@ -152,8 +140,6 @@ class DBImage : public QLabel, public DataAware {
  public:
   explicit DBImage(QWidget* parent = nullptr);
   FieldLink& Link() override { return *link_; }
-  void SetDataSource(DataSource* s) { link_->SetDataSource(s); }
-  void SetDataField(const QString& f) { link_->SetDataField(f); }
   bool HasPicture() const { return !picture_.isNull(); }
   // Puts the picture of a file into a blob field (the dataset goes into edit).
   bool LoadFromFile(const QString& fileName);

@@ -7,10 +7,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 #include "platform/data/DataSource.h"
-#include "platform/data/Dataset.h"
 #include "platform/data/Dataset.h"
 
 class QWidget;
@@ -45,6 +45,17 @@ class FieldLink : public QObject {
   bool Edit();
   // Writes the control's pending value (OnUpdateData) now; false with the error shown.
   bool Commit();
+  // A control's value is about to change by the user: the dataset goes into edit; when it may
+  // not, the control shows the field's value again and the answer is false.
+  bool BeginChange() {
+    if (Editing() || Edit()) return true;
+    if (OnDataChange) OnDataChange();
+    return false;
+  }
+  // Leaving a control writes its changed value to the field; a refused value keeps the focus.
+  void CommitOnFocusOut(QWidget* control, Qt::FocusReason reason) {
+    if (Modified && reason != Qt::PopupFocusReason && !Commit()) control->setFocus();
+  }
 
   bool Modified = false;
   // Reload the control from the field (also with no field: clear it).
@@ -71,7 +82,9 @@ class DataAware {
   virtual ~DataAware() = default;
   virtual FieldLink& Link() = 0;
   DataSource* GetDataSource() { return Link().GetDataSource(); }
+  void SetDataSource(DataSource* s) { Link().SetDataSource(s); }
   QString DataField() { return Link().DataField(); }
+  void SetDataField(const QString& f) { Link().SetDataField(f); }
   Field* GetField() { return Link().GetField(); }
 };
 
