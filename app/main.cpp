@@ -8,6 +8,7 @@
 #include "framework/RbFuncReg.h"
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
+#include "records/RecordsForms.h"
 #include "shell/FormRegistry.h"
 #include "shell/kdMain.h"
 #include "shell/kvAbout.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
 
   // The windows of the modules.
   RegisterShellForms();
+  RegisterRecordsForms();
 
   int rc = 0;
   {

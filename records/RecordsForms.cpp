@@ -1,0 +1,7 @@
+#include "RecordsForms.h"
+
+#include "shell/FormRegistry.h"
+
+void RegisterRecordsForms() {
+  // Each window of the module registers here under its own name (the menu item's name).
+}

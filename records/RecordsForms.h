@@ -1,0 +1,3 @@
+#pragma once
+// Plugs the windows and commands of the records module into the main window's menus.
+void RegisterRecordsForms();
