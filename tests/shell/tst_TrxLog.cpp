@@ -1,0 +1,243 @@
+// The transaction log: the exact History text of an edit and a delete, the header of each row,
+// several tables under one header, selected fields, cut values and names, and the access check.
+#include <QSqlQuery>
+#include <QTest>
+
+#include "ShellTestUtil.h"
+#include "platform/data/Dataset.h"
+#include "platform/data/SqlDataset.h"
+#include "shell/TrxLog.h"
+#include "tests/support/FbTestDb.h"
+#include "tests/support/TestRegistry.h"
+
+namespace {
+struct LogRow {
+  QDateTime date;
+  QString type, remark, user, source, docNo, docType, cardId, history;
+};
+
+QList<LogRow> ReadLog(DbConnection& db) {
+  QList<LogRow> rows;
+  QSqlQuery q = db.Execute(QStringLiteral(
+      "SELECT LogDate, LogType, Remark, UserID, Source, DocNo, DocType, CardID, History FROM TrxLog"));
+  while (q.next())
+    rows << LogRow{q.value(0).toDateTime(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                   q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString(),
+                   q.value(8).toString()};
+  return rows;
+}
+
+// STUDENT with a text CODE and an integer SEQNO, both of display width 10, and a memo.
+void MakeStudentSet(MemDataset& ds) {
+  ds.AddField(QStringLiteral("CODE"), FieldType::String, 10);
+  ds.AddField(QStringLiteral("SEQNO"), FieldType::Integer);
+  ds.AddField(QStringLiteral("NOTE"), FieldType::Memo);
+  ds.CreateDataSet();
+  ds.AppendRecord({QStringLiteral("A123"), 12, QStringLiteral("a memo is never logged")});
+  ds.First();
+}
+}  // namespace
+
+class tst_TrxLog : public QObject {
+  Q_OBJECT
+  std::unique_ptr<qvtest::FbTestDb> dbFile_;
+  std::unique_ptr<DbConnection> db_;
+  std::unique_ptr<TSysMem> mem_;
+  std::optional<qvtest::MessageRecorder> msgs_;
+
+ private Q_SLOTS:
+  void init() {
+    shelltest::ResetSettings();
+    mem_ = shelltest::MakeSysMem();
+    SysMem->UserCode = QStringLiteral("ALI");
+    msgs_.emplace();
+    dbFile_ = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded);
+    QVERIFY2(dbFile_, qPrintable(qvtest::FbTestDb::SkipReason()));
+    db_ = dbFile_->Connect();
+    shelltest::CreateTables(*db_, {"TrxLog"});
+  }
+  void cleanup() {
+    msgs_.reset();
+    db_.reset();
+    dbFile_.reset();
+    SysMem = nullptr;
+    mem_.reset();
+  }
+
+  // An edit: the header line, the Old and New rows, 45 characters each with a trailing blank;
+  // SEQNO right-aligned in the header too; the memo left out; the row's header columns.
+  void editHistory() {
+    MemDataset ds;
+    MakeStudentSet(ds);
+    TTrxLog log;
+    log.IB_Connection = db_.get();
+    log.BeginLog("E", "Student Maintenance", "ST", "A123", "STU", "CARD1");
+    log.AddHistory("Student", "Old", &ds);
+    ds.Edit();
+    ds.FieldByName("SEQNO").SetValue(13);
+    ds.Post();
+    log.AddHistory("Student", "New", &ds);
+    const QString expected = QStringLiteral(
+        "TableName       Status CODE            SEQNO \r\n"
+        "Student         Old    A123               12 \r\n"
+        "Student         New    A123               13 \r\n");
+    QCOMPARE(log.EntryText("STUDENT"), expected);
+    for (const QString& line : expected.split("\r\n", Qt::SkipEmptyParts)) QCOMPARE(line.size(), 45);
+    log.WriteLog();
+    const QList<LogRow> rows = ReadLog(*db_);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].history, expected);
+    QCOMPARE(rows[0].type, QStringLiteral("E"));
+    QCOMPARE(rows[0].remark, QStringLiteral("Student Maintenance"));
+    QCOMPARE(rows[0].user, QStringLiteral("ALI"));
+    QCOMPARE(rows[0].source, QStringLiteral("ST"));
+    QCOMPARE(rows[0].docNo, QStringLiteral("A123"));
+    QCOMPARE(rows[0].docType, QStringLiteral("STU"));
+    QCOMPARE(rows[0].cardId, QStringLiteral("CARD1"));
+    QVERIFY(qAbs(rows[0].date.secsTo(QDateTime::currentDateTime())) < 60);
+    // The entries stay after writing; the next BeginLog empties them.
+    QCOMPARE(log.EntryNames(), QStringList{"STUDENT"});
+    log.BeginLog("E", "", "", "", "", "");
+    QVERIFY(log.EntryNames().isEmpty());
+  }
+
+  // The calling pattern of a data module on a real table: edit logged Old/New after the post, a
+  // cancelled edit logs nothing, a delete logs the Old row, an insert logs nothing.
+  void editAndDeleteOnTable() {
+    db_->ExecuteNonQuery("CREATE TABLE Pupil (Code VARCHAR(10) NOT NULL PRIMARY KEY, Name VARCHAR(20), "
+                         "Born DATE, Fee NUMERIC(15,2))");
+    db_->ExecuteNonQuery("INSERT INTO Pupil VALUES ('P1', 'Ali bin Abu', '2015-03-04', 12.5)");
+    SqlTable tbl;
+    tbl.SetConnection(db_.get());
+    tbl.SetTableName("Pupil");
+    tbl.SetIndexFieldNames("Code");
+    TTrxLog log;
+    log.IB_Connection = db_.get();
+    log.LogMsg = "Pupil Maintenance";
+    log.TrxSource = "PU";
+    tbl.AfterEdit = [&](Dataset& d) { log.StartEntry("E", "PUPIL", d, d.FieldByName("CODE").AsString()); };
+    tbl.AfterPost = [&](Dataset& d) { if (!log.EntryNames().isEmpty()) log.CompleteEntry("PUPIL", &d); log.ClearEntries(); };
+    tbl.AfterCancel = [&](Dataset&) { log.ClearEntries(); };
+    tbl.BeforeDelete = [&](Dataset& d) { log.StartEntry("D", "PUPIL", d, d.FieldByName("CODE").AsString()); };
+    tbl.AfterDelete = [&](Dataset&) { log.CompleteEntry("PUPIL"); log.ClearEntries(); };
+    tbl.Open();
+
+    tbl.Edit();
+    tbl.FieldByName("NAME").SetValue("Changed but cancelled");
+    tbl.Cancel();
+    QCOMPARE(ReadLog(*db_).size(), 0);
+
+    tbl.Append();
+    tbl.FieldByName("CODE").SetValue("P2");
+    tbl.FieldByName("NAME").SetValue("Siti");
+    tbl.Post();
+    QCOMPARE(ReadLog(*db_).size(), 0);
+
+    QVERIFY(tbl.Locate("CODE", "P1"));
+    tbl.Edit();
+    tbl.FieldByName("NAME").SetValue("Ali bin Ahmad");
+    tbl.Post();
+    // CODE 10, NAME 20, BORN 10 (a date), FEE 10: names and values padded to those widths.
+    const QString header = "TableName       Status CODE       NAME                 BORN              FEE \r\n";
+    QList<LogRow> rows = ReadLog(*db_);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].history,
+             header + "PUPIL           Old    P1         Ali bin Abu          04/03/2015       12.5 \r\n"
+                      "PUPIL           New    P1         Ali bin Ahmad        04/03/2015       12.5 \r\n");
+    QCOMPARE(rows[0].docNo, QStringLiteral("P1"));
+
+    db_->ExecuteNonQuery("DELETE FROM TrxLog");
+    QVERIFY(tbl.Locate("CODE", "P2"));
+    tbl.Delete();
+    rows = ReadLog(*db_);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].type, QStringLiteral("D"));
+    QCOMPARE(rows[0].history,
+             header + "PUPIL           Old    P2         Siti                                       \r\n");
+    QCOMPARE(rows[0].remark, QStringLiteral("Pupil Maintenance"));
+  }
+
+  // Two tables under one header: two rows with the same date, type, remark and user.
+  void twoTablesOneHeader() {
+    MemDataset a, b;
+    MakeStudentSet(a);
+    MakeStudentSet(b);
+    TTrxLog log;
+    log.IB_Connection = db_.get();
+    log.BeginLog("E", "Marks", "MK", "", "", "");
+    log.AddHistory("Student", "Old", &a);
+    log.AddHistory("StuMark", "Old", &b);
+    log.AddHistory("Student", "New", &a);
+    QCOMPARE(log.EntryNames(), QStringList({"STUDENT", "STUMARK"}));
+    log.WriteLog();
+    const QList<LogRow> rows = ReadLog(*db_);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].date, rows[1].date);
+    for (const LogRow& r : rows) {
+      QCOMPARE(r.type, QStringLiteral("E"));
+      QCOMPARE(r.remark, QStringLiteral("Marks"));
+      QCOMPARE(r.user, QStringLiteral("ALI"));
+    }
+    QList<int> lines{int(rows[0].history.count("\r\n")), int(rows[1].history.count("\r\n"))};
+    std::sort(lines.begin(), lines.end());
+    QCOMPARE(lines, QList<int>({2, 3}));  // STUMARK: header, Old; STUDENT: header, Old, New
+  }
+
+  // Selected fields (either form), a value longer than its width cut, a long table name cut to
+  // 15 in the rows while the header keeps its fixed text, a status cut to 6, OnStartTrxLog, the
+  // DataSet-less entry, and a header value longer than its column cut instead of failing.
+  void formatDetails() {
+    MemDataset ds;
+    ds.AddField("CODE", FieldType::String, 4);
+    ds.AddField("NAME", FieldType::String, 6);
+    ds.AddField("CLASS", FieldType::String, 5);
+    ds.AddField("PAID", FieldType::Boolean);
+    ds.CreateDataSet();
+    ds.AppendRecord({"A1", "Muhammad", "5A", true});
+    ds.First();
+    TTrxLog log;
+    log.IB_Connection = db_.get();
+    log.SetSelectedFields(QStringLiteral("name,Code"));
+    QCOMPARE(log.SelectedFields(), QStringList({"NAME", "CODE"}));
+    log.SetSelectedFields(QStringList{"Code", "Name"});
+    QCOMPARE(log.SelectedFields(), QStringList({"CODE", "NAME"}));
+    log.BeginLog("E", "", "", "", "", "");
+    log.AddHistory("StudentParentLink", "Changed", &ds);
+    QCOMPARE(log.EntryText("StudentParentLink"),
+             QStringLiteral("TableName       Status CODE NAME   \r\n"
+                            "StudentParentLi Change A1   Muhamm \r\n"));
+    log.SetSelectedFields(QString());
+    QCOMPARE(log.FormatRecord(ds, true), QStringLiteral("CODE NAME   CLASS PAID  "));
+    QCOMPARE(log.FormatRecord(ds, false), QStringLiteral("A1   Muhamm 5A    True  "));
+
+    log.OnStartTrxLog = [](const QString& type, QString& msg, QString& src, QString&, QString& ref, QString&) {
+      msg = type + " adjusted";
+      src = "XY";
+      ref = "R1";
+    };
+    log.BeginLog("D", "A remark far longer than the thirty characters of its column", "", "", "", "");
+    QCOMPARE(log.LogMsg, QStringLiteral("D adjusted"));
+    log.OnStartTrxLog = nullptr;
+    log.BeginLog("D", "A remark far longer than the thirty characters of its column", "S", "", "", "");
+    log.AddHistory("Loose", "Gone", nullptr);
+    log.AddHistory("Loose", "Again", nullptr);
+    QCOMPARE(log.EntryText("LOOSE"), QStringLiteral("Loose Gone"));
+    log.WriteLog();
+    const QList<LogRow> rows = ReadLog(*db_);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].remark, QStringLiteral("A remark far longer than the t"));
+    QCOMPARE(rows[0].history, QStringLiteral("Loose Gone"));
+  }
+
+  // Only a supervisor or the service user reaches the viewer.
+  void viewerAccess() {
+    SysMem->Supervisor = false;
+    SysMem->ServiceUser = false;
+    ShowTransactionLog(db_.get());
+    QCOMPARE(msgs_->Texts,
+             QStringList{"Access Denied ! You Must Be A Supervisor To View Transaction Log."});
+  }
+};
+
+QV_REGISTER_TEST(tst_TrxLog)
+#include "tst_TrxLog.moc"
