@@ -1,0 +1,595 @@
+#include "kdStuDm.h"
+
+#include <QSqlQuery>
+
+#include "framework/Dialogs.h"
+#include "framework/FormFuc.h"
+#include "framework/ProgressDlg.h"
+#include "framework/SqlFuc.h"
+#include "framework/SysMems.h"
+#include "framework/kvCalendar.h"
+#include "framework/kvMainDm.h"
+#include "framework/kvSchema.h"
+#include "framework/kvStdFuc.h"
+#include "platform/data/Errors.h"
+#include "platform/db/Connection.h"
+#include "records/PortalExport.h"
+
+TdmStu* dmStu = nullptr;
+
+namespace {
+
+// One data field per column of the schema's table, named in capitals.
+void AddSchemaFields(Dataset& ds, const char* table) {
+  const TSchemaTable* t = FindSchemaTable(QString::fromLatin1(table));
+  if (!t) throw EQuorvelError(QStringLiteral("Unknown table ") + QString::fromLatin1(table));
+  for (const TSchemaField& f : t->Fields) ds.AddField(QString::fromLatin1(f.Name).toUpper(), f.Type, f.Size);
+}
+
+void AddLookup(Dataset& ds, const char* name, int size, const char* key, Dataset* source, const char* sourceKey,
+               const char* result) {
+  ds.AddLookupField(QString::fromLatin1(name), FieldType::String, size, QString::fromLatin1(key), source,
+                    QString::fromLatin1(sourceKey), QString::fromLatin1(result));
+}
+
+bool OneOf(const QString& v, std::initializer_list<const char*> allowed) {
+  for (const char* a : allowed)
+    if (v == QLatin1String(a)) return true;
+  return false;
+}
+
+// Blanks and line breaks off both ends; one line feed after a text that is left.
+QString TrimMemo(const QString& s) {
+  qsizetype b = 0, e = s.size();
+  auto blank = [](QChar c) { return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t'; };
+  while (b < e && blank(s[b])) ++b;
+  while (e > b && blank(s[e - 1])) --e;
+  const QString t = s.mid(b, e - b);
+  return t.isEmpty() ? t : t + QChar(10);
+}
+
+QString Trimmed(const QVariant& v) { return v.toString().trimmed(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- student table
+
+void TStuTable::WriteDelete(const Record& row) {
+  const Field* code = FindField(QStringLiteral("CODE"));
+  const QVariant stuId = code ? row.values.at(code->Index()) : QVariant();
+  DbConnection& db = Conn();
+  TransactionGuard guard(db);
+  db.ExecuteNonQuery(QStringLiteral("DELETE FROM SuppTrx WHERE StuID=?"), {stuId});
+  db.ExecuteNonQuery(QStringLiteral("DELETE FROM DepdTrx WHERE StuID=?"), {stuId});
+  SqlTable::WriteDelete(row);
+  guard.Commit();
+}
+
+// ---------------------------------------------------------------- module
+
+TdmStu::TdmStu(QObject* owner) : QObject(owner) {
+  setObjectName(QStringLiteral("dmStu"));
+  dmStu = this;
+  DbConnection* db = dmMain ? dmMain->db : MainConnection();
+  TrxLog = new TTrxLog(this);
+  TrxLog->setObjectName(QStringLiteral("TrxLog"));
+  TrxLog->IB_Connection = db;
+
+  tblStu = new TStuTable(this);
+  tblStu->setObjectName(QStringLiteral("tblStu"));
+  tblStu->Tag = 1;
+  tblStu->SetConnection(db);
+  tblStu->SetTableName(QStringLiteral("Student"));
+  tblStu->SetIndexFieldNames(QStringLiteral("Class;SeqNo"));
+  AddSchemaFields(*tblStu, "Student");
+  if (dmMain) {
+    AddLookup(*tblStu, "ClassDesc", 15, "CLASS", dmMain->tblClass, "Code", "CDesc");
+    AddLookup(*tblStu, "FName", 70, "FICNO", dmMain->sqlParent, "IcNo", "Name");
+    AddLookup(*tblStu, "MName", 70, "MICNO", dmMain->sqlParent, "IcNo", "Name");
+    AddLookup(*tblStu, "GName", 70, "GICNO", dmMain->sqlParent, "IcNo", "Name");
+    AddLookup(*tblStu, "FCName", 12, "FICNO", dmMain->sqlParent, "IcNo", "CName");
+    AddLookup(*tblStu, "MCName", 12, "MICNO", dmMain->sqlParent, "IcNo", "CName");
+    AddLookup(*tblStu, "GCName", 12, "GICNO", dmMain->sqlParent, "IcNo", "CName");
+    AddLookup(*tblStu, "SecSchDesc", 35, "SECDRSCH", dmMain->tblSecSch, "Code", "Description");
+    for (int i = 1; i <= 5; ++i)
+      AddLookup(*tblStu, qPrintable(QStringLiteral("ExC%1Desc").arg(i)), 35, qPrintable(QStringLiteral("EXC%1").arg(i)),
+                dmMain->tblExClass, "Code", "Description");
+    AddLookup(*tblStu, "SGrp_Desc", 15, "SGROUP", dmMain->tblSportGrp, "Code", "Description");
+    AddLookup(*tblStu, "DutyCD1", 35, "DUTYC1", dmMain->tblDuty, "Code", "Description");
+    AddLookup(*tblStu, "DutyCD2", 35, "DUTYC2", dmMain->tblDuty, "Code", "Description");
+    for (int i = 1; i <= 3; ++i)
+      AddLookup(*tblStu, qPrintable(QStringLiteral("DutyD%1").arg(i)), 35, qPrintable(QStringLiteral("DUTY%1").arg(i)),
+                dmMain->tblDuty, "Code", "CDesc");
+    AddLookup(*tblStu, "StateDesc", 35, "STATE", dmMain->tblState, "Code", "Description");
+    AddLookup(*tblStu, "CountryDesc", 35, "COUNTRY", dmMain->tblCtry, "Code", "Description");
+    AddLookup(*tblStu, "SickDesc", 50, "HEALTHREM", dmMain->tblSick, "Code", "Description");
+    AddLookup(*tblStu, "CareerDesc", 35, "JOBTYPE", dmMain->tblJobTyp, "Code", "Description");
+  }
+  tblStu->FieldByName(QStringLiteral("CODE")).Tag = -1;
+  tblStu->FieldByName(QStringLiteral("CODE")).Required = true;
+  tblStu->FieldByName(QStringLiteral("NAME")).Tag = -2;
+  dsStu = new DataSource(tblStu, this);
+
+  sqlLookup = new SqlQuery(this);
+  sqlLookup->setObjectName(QStringLiteral("sqlLookup"));
+  sqlLookup->SetConnection(db);
+  sqlLookup->SetSQL(QStringLiteral("SELECT Code, Name, CName, Sex, Class FROM Student\nWHERE GYEAR=0\nORDER BY Class, SeqNo"));
+
+  tblParent = new SqlTable(this);
+  tblParent->setObjectName(QStringLiteral("tblParent"));
+  tblParent->Tag = 1;
+  tblParent->SetConnection(db);
+  tblParent->SetTableName(QStringLiteral("Parent"));
+  tblParent->SetIndexFieldNames(QStringLiteral("ICNO"));
+  AddSchemaFields(*tblParent, "Parent");
+  if (dmMain) {
+    AddLookup(*tblParent, "OccupDesc", 35, "OCCUP", dmMain->tblOccup, "Code", "Description");
+    AddLookup(*tblParent, "StateDesc", 35, "STATE", dmMain->tblState, "Code", "Description");
+    AddLookup(*tblParent, "EPStateDesc", 35, "EPSTATE", dmMain->tblState, "Code", "Description");
+    AddLookup(*tblParent, "CountryDesc", 35, "COUNTRY", dmMain->tblCtry, "Code", "Description");
+  }
+  tblParent->FieldByName(QStringLiteral("ICNO")).Tag = 1;
+  tblParent->FieldByName(QStringLiteral("ICNO")).Required = true;
+  dsParent = new DataSource(tblParent, this);
+
+  sqlStu = new SqlQuery(this);
+  sqlStu->setObjectName(QStringLiteral("sqlStu"));
+  sqlStu->Tag = 1;
+  sqlStu->SetConnection(db);
+  sqlStu->SetSQL(QStringLiteral("SELECT Code, Name, CName, Sex, Class, SeqNo, QDate FROM Student\n"
+                                "WHERE ((FIcNo=:IcNo) or (MIcNo=:IcNo) or (GIcNo=:IcNo))\nand (GYEAR=0)\n"
+                                "ORDER BY Class, SeqNo"));
+  sqlStu->SetMasterSource(tblParent, QStringLiteral("IcNo"));
+  dsStuList = new DataSource(sqlStu, this);
+
+  sqlLibrary = new SqlQuery(this);
+  sqlLibrary->setObjectName(QStringLiteral("sqlLibrary"));
+  sqlLibrary->SetConnection(db);
+  sqlLibrary->SetSQL(QStringLiteral("SELECT t.StuID, t.BookID, b.Name, t.DateOut, t.ExpDate, \nt.DateRet, t.Payment, t.Penalty \n"
+                                    "FROM BkTrx t, Book b\nWHERE b.Code=t.BookID AND\n"
+                                    "(t.DateRet is null or (t.Payment<t.Penalty))\nAND t.StuID =:sCode"));
+  dsLibrary = new DataSource(sqlLibrary, this);
+  sqlSort = new SqlQuery(this);
+  sqlSort->SetConnection(db);
+  sqlUpd = new SqlQuery(this);
+  sqlUpd->SetConnection(db);
+
+  tblExClass = new SqlTable(this);
+  tblExClass->setObjectName(QStringLiteral("tblExClass"));
+  tblExClass->Tag = 1;
+  tblExClass->SetConnection(db);
+  tblExClass->SetTableName(QStringLiteral("ExClass"));
+  tblExClass->SetIndexFieldNames(QStringLiteral("Code"));
+  tblExClass->SetReadOnly(true);
+
+  tblSuppTrx = new SqlTable(this);
+  tblSuppTrx->setObjectName(QStringLiteral("tblSuppTrx"));
+  tblSuppTrx->Tag = 1;
+  tblSuppTrx->SetConnection(db);
+  tblSuppTrx->SetTableName(QStringLiteral("SuppTrx"));
+  tblSuppTrx->SetIndexFieldNames(QStringLiteral("StuID"));
+  AddSchemaFields(*tblSuppTrx, "SuppTrx");
+  tblSuppTrx->FieldByName(QStringLiteral("STUID")).Required = true;
+  tblSuppTrx->SetMasterSource(tblStu, QStringLiteral("CODE"), QStringLiteral("STUID"));
+  dsSuppTrx = new DataSource(tblSuppTrx, this);
+
+  tblSuppChk = new SqlTable(this);  // opened fresh for each check
+  tblSuppChk->setObjectName(QStringLiteral("tblSuppChk"));
+  tblSuppChk->SetConnection(db);
+  tblSuppChk->SetTableName(QStringLiteral("SuppTrx"));
+  tblSuppChk->SetIndexFieldNames(QStringLiteral("StuID;SuppID"));
+
+  tblDepdTrx = new SqlTable(this);
+  tblDepdTrx->setObjectName(QStringLiteral("tblDepdTrx"));
+  tblDepdTrx->Tag = 1;
+  tblDepdTrx->SetConnection(db);
+  tblDepdTrx->SetTableName(QStringLiteral("DepdTrx"));
+  tblDepdTrx->SetIndexFieldNames(QStringLiteral("StuID"));
+  AddSchemaFields(*tblDepdTrx, "DepdTrx");
+  tblDepdTrx->FieldByName(QStringLiteral("STUID")).Required = true;
+  tblDepdTrx->FieldByName(QStringLiteral("DEPDIC")).Required = true;
+  tblDepdTrx->SetMasterSource(tblStu, QStringLiteral("CODE"), QStringLiteral("STUID"));
+  dsDepdTrx = new DataSource(tblDepdTrx, this);
+
+  // ---- Bindings.
+  for (DataSource* s : {dsStu, dsParent, dsSuppTrx, dsDepdTrx})
+    s->OnStateChange = [this](DataSource& src) { dsStuStateChange(src); };
+  tblStu->OnNewRecord = [this](Dataset& d) { tblStuNewRecord(d); };
+  tblStu->BeforeEdit = [this](Dataset& d) { tblStuBeforeEdit(d); };
+  tblStu->BeforeInsert = [this](Dataset& d) { tblStuBeforeEdit(d); };
+  tblStu->AfterEdit = [this](Dataset& d) { tblStuAfterEdit(d); };
+  tblStu->BeforePost = [this](Dataset& d) { tblStuBeforePost(d); };
+  tblStu->AfterPost = [this](Dataset& d) { tblStuAfterPost(d); };
+  tblStu->AfterCancel = [this](Dataset& d) { tblStuAfterCancel(d); };
+  tblStu->BeforeDelete = [this](Dataset& d) { tblStuBeforeDelete(d); };
+  tblStu->AfterDelete = [this](Dataset& d) { tblStuAfterDelete(d); };
+
+  auto bind = [](Dataset* ds, std::initializer_list<const char*> names, std::function<void(Field&)> fn) {
+    for (const char* n : names) ds->FieldByName(QString::fromLatin1(n)).OnValidate = fn;
+  };
+  bind(tblStu, {"CODE"}, [this](Field& f) { tblStuCODEValidate(f); });
+  bind(tblParent, {"ICNO"}, [this](Field& f) { tblStuCODEValidate(f); });
+  bind(tblStu, {"NAME", "CLASS", "SEX", "RACE", "RELIGION", "NATION", "BCERT"}, [this](Field& f) { CheckForBlank(f); });
+  bind(tblParent, {"NAME"}, [this](Field& f) { CheckForBlank(f); });
+  bind(tblStu, {"BDATE"}, [this](Field& f) { tblStuBDATEValidate(f); });
+  bind(tblStu, {"QDATE"}, [this](Field& f) { tblStuQDATEValidate(f); });
+  bind(tblStu, {"UPSRC1", "UPSRC2", "UPSRB1", "UPSRB2", "UPSRE", "UPSRE1", "UPSRM", "UPSRS"},
+       [this](Field& f) { tblStuUPSRC1Validate(f); });
+  bind(tblStu, {"UPSRP"}, [this](Field& f) { tblStuUPSRPValidate(f); });
+  bind(tblStu, {"UPSRSP"}, [this](Field& f) { tblStuUPSRSPValidate(f); });
+  bind(tblStu, {"UNIFINT", "SOCIINT", "SPORINT", "M1GRED4", "M1GRED5", "M1GRED6", "M4GRED4", "M4GRED5", "M4GRED6"},
+       [this](Field& f) { tblStuUNIFINTValidate(f); });
+  // The clock number is checked as it is carried into the row (and again by the full check of a
+  // post), so a number in use never stays in the row.
+  bind(tblStu, {"BCENRLNO"}, [this](Field& f) { tblStuBCENRLNOValidate(f); });
+  bind(tblSuppTrx, {"SUPPID"}, [this](Field& f) { tblSuppTrxSUPPIDValidate(f); });
+
+  tblStu->FieldByName(QStringLiteral("SEX")).OnGetText = [](const Field& f, bool display) {
+    const QString v = f.AsString();
+    if (!display || v.isEmpty()) return v;
+    return v == QLatin1String("M") ? QStringLiteral("Lelaki") : QStringLiteral("Perempuan");
+  };
+  tblParent->FieldByName(QStringLiteral("RELATION")).OnGetText = [](const Field& f, bool display) {
+    const QString v = f.AsString();
+    if (!display || v.isEmpty()) return v;
+    if (v == QLatin1String("F")) return QStringLiteral("Bapa");
+    if (v == QLatin1String("M")) return QStringLiteral("Ibu");
+    if (v == QLatin1String("D")) return QStringLiteral("Datuk/Nenek");
+    if (v == QLatin1String("A")) return QStringLiteral("Keluarga Angkat");
+    if (v == QLatin1String("Y")) return QStringLiteral("Asrama Anak Yatim");
+    return QStringLiteral("Lain-lain");
+  };
+
+  tblParent->OnNewRecord = [this](Dataset& d) { tblParentNewRecord(d); };
+  tblParent->BeforeEdit = [this](Dataset& d) { tblParentBeforeEdit(d); };
+  for (Dataset* d : {static_cast<Dataset*>(tblParent), static_cast<Dataset*>(tblSuppTrx), static_cast<Dataset*>(tblDepdTrx)})
+    d->BeforePost = [this](Dataset& ds) { tblParentBeforePost(ds); };
+  tblParent->AfterPost = [this](Dataset& d) { tblParentAfterPost(d); };
+  tblParent->AfterDelete = [this](Dataset& d) { tblParentAfterPost(d); };
+  tblSuppTrx->OnNewRecord = [this](Dataset& d) { tblSuppTrxNewRecord(d); };
+  tblDepdTrx->OnNewRecord = [this](Dataset& d) { tblDepdTrxNewRecord(d); };
+
+  DataModuleCreate();
+}
+
+TdmStu::~TdmStu() {
+  CloseAllDataSets(this);
+  if (dmStu == this) dmStu = nullptr;
+}
+
+DbConnection& TdmStu::Db() const {
+  DbConnection* db = tblStu->Connection();
+  if (!db) throw EDatabaseError(QStringLiteral("No database connection"));
+  return *db;
+}
+
+QString TdmStu::Str(const char* field) const { return tblStu->FieldByName(QString::fromLatin1(field)).AsString(); }
+
+void TdmStu::DataModuleCreate() {
+  if (dmMain) {
+    dmMain->OpenOrRefresh({dmMain->tblSysCnf, dmMain->tblRace, dmMain->tblReligion, dmMain->tblNation, dmMain->tblClass,
+                           dmMain->tblExClass, dmMain->tblExClassP, dmMain->tblSportGrp, dmMain->tblHosTyp,
+                           dmMain->tblOKUCat, dmMain->tblTrans, dmMain->tblBloodT, dmMain->tblGuard,
+                           dmMain->tblRelation, dmMain->tblPStatus, dmMain->tblExC, dmMain->tblExA, dmMain->tblSupport,
+                           dmMain->sqlParent, dmMain->sqlStu,
+                           // the tables the description fields name
+                           dmMain->tblSecSch, dmMain->tblState, dmMain->tblCtry, dmMain->tblSick, dmMain->tblJobTyp,
+                           dmMain->tblDuty, dmMain->tblOccup});
+  }
+  OpenTaggedDataSets(this);
+  const bool privileged = SysMem && (SysMem->Supervisor || SysMem->ServiceUser);
+  int secuChk = 0;
+  if (dmMain && dmMain->tblSysCnf->Active() && !dmMain->tblSysCnf->IsEmpty())
+    secuChk = dmMain->tblSysCnf->FieldByName(QStringLiteral("SecuChk")).AsInteger();
+  if (!privileged && secuChk == 1) {
+    // A teacher under the class check finds only the students of his own classes.
+    sqlLookup->SetSQL(QStringLiteral("SELECT m.Code, m.Name, m.CName, m.Sex, m.Class FROM Student m JOIN Class d ON "
+                                     "m.Class=d.Code WHERE GYEAR=0 AND d.FormTch=:UserCode  ORDER BY m.CLASS, m.SEQNO"));
+    sqlLookup->SetParam(QStringLiteral("UserCode"), SysMem ? SysMem->UserCode : QString());
+    sqlLookup->Open();
+  }
+  editLogging_ = false;
+}
+
+void TdmStu::SetClassFilter(const QString& cls) {
+  tblStu->SetFiltered(false);
+  class_ = cls;
+  if (!cls.isEmpty()) {
+    tblStu->SetFilter(QStringLiteral("Class=") + QuotedSQL(cls) + QStringLiteral(" AND GYear=0"));
+    tblStu->SetFiltered(true);
+  }
+}
+
+void TdmStu::dsStuStateChange(DataSource& source) {
+  Dataset* ds = source.DataSet();
+  if (ds) SetTaggedFieldsReadOnly(ds, ds->State() == DataSetState::Edit);
+}
+
+// ---------------------------------------------------------------- student row
+
+void TdmStu::tblStuNewRecord(Dataset& ds) {
+  const QVariant maxSeq =
+      Db().Scalar(QStringLiteral("SELECT MAX(SeqNo) SeqNo FROM Student WHERE GYear=0 AND Class=?"), {class_});
+  ds.FieldByName(QStringLiteral("SEQNO")).SetValue(maxSeq.isNull() ? 1 : maxSeq.toInt() + 1);
+  familyChanged_ = false;
+  oldName_.clear();
+  oldGIcNo_.clear();
+  oldFIcNo_.clear();
+  oldMIcNo_.clear();
+  ds.FieldByName(QStringLiteral("CLASS")).SetValue(class_);
+  ds.FieldByName(QStringLiteral("REGDATE")).SetValue(lastRegDate_.isValid() ? lastRegDate_ : QDate::currentDate());
+  for (const char* f : {"LIB", "OKU", "YATIM", "PRINTSEL", "UNIFTAL", "SOCITAL", "SPORTAL", "GYEAR"})
+    ds.FieldByName(QString::fromLatin1(f)).SetValue(0);
+  ds.FieldByName(QStringLiteral("HEALTHREM")).SetValue(QStringLiteral("0000"));
+  ds.FieldByName(QStringLiteral("GUARDTYPE")).SetValue(QStringLiteral("B"));
+}
+
+void TdmStu::CheckClassRights() {
+  if (class_.isEmpty()) {
+    ShowInfo(QStringLiteral("Please select a Class first before Add, Edit or Delete !"));
+    Abort();
+  }
+  if (!CanEditClass(class_, QString(), &Db())) Abort();
+}
+
+void TdmStu::tblStuBeforeEdit(Dataset& ds) {
+  CheckClassRights();
+  familyChanged_ = false;
+  if (ds.IsEmpty() || !ds.FieldByName(QStringLiteral("QDATE")).IsNull()) {
+    oldName_.clear();
+    oldGIcNo_.clear();
+    oldFIcNo_.clear();
+    oldMIcNo_.clear();
+  } else {
+    oldName_ = Str("NAME");
+    oldGIcNo_ = Str("GICNO");
+    oldFIcNo_ = Str("FICNO");
+    oldMIcNo_ = Str("MICNO");
+  }
+}
+
+void TdmStu::tblStuAfterEdit(Dataset& ds) {
+  TrxLog->BeginLog(QStringLiteral("E"), QStringLiteral("Student Maintenance"), QStringLiteral("SA"),
+                    Str("CLASS") + u'/' + Str("SEQNO"), QStringLiteral("SAS"), Str("CODE"));
+  TrxLog->AddHistory(QStringLiteral("STUDENT"), QStringLiteral("Old"), &ds);
+  editLogging_ = true;
+}
+
+// ---------------------------------------------------------------- field checks
+
+void TdmStu::tblStuCODEValidate(Field& f) {
+  // A key can only be typed in a new row: the check runs while the key's own table inserts.
+  const Dataset* ds = f.DataSet();
+  if (!ds || ds->State() != DataSetState::Insert) return;
+  if (f.AsString().trimmed().contains(u' ')) {
+    ShowError(QStringLiteral("Invalid string ! Make sure there is no Blank Space within."));
+    Abort();
+  }
+  if (IsDuplicateKey(f)) Abort();
+}
+
+void TdmStu::CheckForBlank(Field& f) {
+  if (IsBlankField(f)) Abort();
+}
+
+void TdmStu::tblStuBDATEValidate(Field& f) {
+  if (!f.IsNull() && !ValidateEntryDate(f.AsDate())) Abort();
+}
+
+void TdmStu::tblStuQDATEValidate(Field& f) {
+  if (f.IsNull()) return;
+  if (!ValidateEntryDate(f.AsDate())) Abort();
+  const Field& reg = f.DataSet()->FieldByName(QStringLiteral("REGDATE"));
+  if (!reg.IsNull() && f.AsDate() < reg.AsDate()) {
+    ShowError(QStringLiteral("Invalid Date ! ") + f.Text() + QStringLiteral(" Below Starting Date."));
+    Abort();
+  }
+}
+
+void TdmStu::tblStuUPSRC1Validate(Field& f) {
+  const QString v = f.AsString();
+  if (v.isEmpty() || OneOf(v, {"A", "B", "C", "D", "E", "F", "T", "R"})) return;
+  ShowError(QStringLiteral("UPSR Grade should be A, B, C, D, E, F, T or R only ! "));
+  Abort();
+}
+
+void TdmStu::tblStuUPSRPValidate(Field& f) {
+  const QString v = f.AsString();
+  if (v.isEmpty() || OneOf(v, {"L", "G"})) return;
+  ShowError(QStringLiteral("UPSR PAFA should be L or G only ! "));
+  Abort();
+}
+
+void TdmStu::tblStuUPSRSPValidate(Field& f) {
+  const QString v = f.AsString();
+  if (v.isEmpty() || OneOf(v, {"I", "II", "III", "IV"})) return;
+  ShowError(QStringLiteral("UPSR PEKA should be I,II,III or IV only ! "));
+  Abort();
+}
+
+void TdmStu::tblStuUNIFINTValidate(Field& f) {
+  const QString v = f.AsString();
+  if (v.isEmpty() || OneOf(v, {"A", "B", "C", "D", "E"})) return;
+  ShowError(QStringLiteral("Grade should be A, B, C, D, or E only ! "));
+  Abort();
+}
+
+void TdmStu::tblStuBCENRLNOValidate(Field& f) {
+  // No number (or 0) is no enrolment on the clock: never "in use".
+  const int no = f.AsInteger();
+  if (f.IsNull() || no == 0) return;
+  const QString code = f.DataSet()->FieldByName(QStringLiteral("CODE")).AsString();
+  if (RecordExists(Db(), QStringLiteral("Student"), QStringLiteral("BCENRLNO=? AND Code <> ?"), {no, code})) {
+    ShowError(QStringLiteral("Number already in use !"));
+    Abort();
+  }
+}
+
+// ---------------------------------------------------------------- post
+
+double TdmStu::HouseholdIncome(DbConnection& db, const QString& fIcNo, const QString& mIcNo, const QString& gIcNo) {
+  QStringList counted;
+  if (!fIcNo.isEmpty()) counted << fIcNo;
+  if (!mIcNo.isEmpty() && !counted.contains(mIcNo)) counted << mIcNo;
+  if (!gIcNo.isEmpty() && gIcNo != fIcNo && gIcNo != mIcNo) counted << gIcNo;
+  double income = 0;
+  for (const QString& ic : counted) {
+    const QVariant v = db.Scalar(QStringLiteral("SELECT Income FROM Parent WHERE IcNo=?"), {ic});
+    if (!v.isNull()) income += v.toDouble();
+  }
+  return income;
+}
+
+void TdmStu::tblStuBeforePost(Dataset& ds) {
+  if (!ValidateAllFields(ds)) Abort();
+  Field& gYear = ds.FieldByName(QStringLiteral("GYEAR"));
+  if (gYear.IsNull()) gYear.SetValue(0);
+  const QString code = Str("CODE");
+  if (gYear.AsInteger() > 0) {
+    if (ds.FieldByName(QStringLiteral("QDATE")).IsNull()) {
+      ShowError(QStringLiteral("Quit date cannot be Blank while key in Quit year."));
+      Abort();
+    }
+    if (RecordExists(Db(), QStringLiteral("BkTrx"), QStringLiteral("StuID=? AND DateRet is null"), {code})) {
+      ShowError(QStringLiteral("Cannot key in Quit year, record found in Book Trx"));
+      Abort();
+    }
+    if (RecordExists(Db(), QStringLiteral("MarkShD"), QStringLiteral("StuID=?"), {code})) {
+      ShowError(QStringLiteral("Cannot key in Quit year, record found in Mark Sheet"));
+      Abort();
+    }
+    if (RecordExists(Db(), QStringLiteral("AbsentD"), QStringLiteral("StuID=?"), {code})) {
+      ShowError(QStringLiteral("Cannot key in Quit year, record found in Absent"));
+      Abort();
+    }
+  }
+  if (code.trimmed() != code) ds.FieldByName(QStringLiteral("CODE")).SetValue(code.trimmed());
+
+  // The guardian follows the guardian type; an empty parent IC is filled from the guardian's.
+  Field& g = ds.FieldByName(QStringLiteral("GICNO"));
+  Field& fa = ds.FieldByName(QStringLiteral("FICNO"));
+  Field& mo = ds.FieldByName(QStringLiteral("MICNO"));
+  const QString type = Str("GUARDTYPE");
+  const bool both = type == QLatin1String("B"), father = type == QLatin1String("F"), mother = type == QLatin1String("M");
+  if (g.AsString().isEmpty()) {
+    if (both || father) g.SetValue(fa.Value());
+    else if (mother) g.SetValue(mo.Value());
+  }
+  if (fa.AsString().isEmpty() && (both || father)) fa.SetValue(g.Value());
+  if (mo.AsString().isEmpty() && mother) mo.SetValue(g.Value());
+
+  ds.FieldByName(QStringLiteral("INCOME")).SetValue(HouseholdIncome(Db(), fa.AsString(), mo.AsString(), g.AsString()));
+
+  if (g.AsString() != oldGIcNo_ || fa.AsString() != oldFIcNo_ || mo.AsString() != oldMIcNo_) familyChanged_ = true;
+
+  for (const char* memo : {"EXREM1UD", "EXREMUD"}) {
+    Field& m = ds.FieldByName(QString::fromLatin1(memo));
+    if (m.IsNull()) continue;
+    const QString t = TrimMemo(m.AsString());
+    if (t != m.AsString()) m.SetValue(t);
+  }
+}
+
+void TdmStu::tblStuAfterPost(Dataset& ds) {
+  // The audit entry and the shared list first: an upload that fails must not cost the log row.
+  if (editLogging_) {
+    TrxLog->AddHistory(QStringLiteral("STUDENT"), QStringLiteral("New"), &ds);
+    TrxLog->WriteLog();
+  }
+  editLogging_ = false;
+  lastRegDate_ = ds.FieldByName(QStringLiteral("REGDATE")).AsDate();
+  if (dmMain && dmMain->sqlStu->Active()) dmMain->sqlStu->Refresh();
+
+  const TPortalExport& portal = PortalExport();
+  const bool exportOn = dmMain && dmMain->tblSysCnf->Active() && !dmMain->tblSysCnf->IsEmpty() &&
+                        dmMain->tblSysCnf->FieldByName(QStringLiteral("TESSSTU")).AsInteger() == 1;
+  if (!exportOn || !portal.Available()) return;
+  const QString cls = Str("CLASS"), code = Str("CODE");
+  if (!ds.FieldByName(QStringLiteral("QDATE")).IsNull()) {
+    portal.ExportStudent(cls, code, true);
+  } else {
+    if (Str("NAME") != oldName_) portal.ExportStudent(cls, code, false);
+    if (familyChanged_) portal.ExportSubscribers(cls, code, false);
+  }
+}
+
+void TdmStu::tblStuAfterCancel(Dataset&) {
+  editLogging_ = false;
+  TrxLog->ClearEntries();
+}
+
+// ---------------------------------------------------------------- delete
+
+void TdmStu::tblStuBeforeDelete(Dataset& ds) {
+  CheckClassRights();
+  const QString code = Str("CODE");
+  QStringList found;
+  {
+    TProgressDlg progress;
+    progress.SetCaption(QStringLiteral("Delete Student ID"));
+    progress.SetLabel1(QStringLiteral("Scanning Database...."));
+    progress.Show();
+    int counter = 0;
+    const QStringList col{QStringLiteral("StuID")};
+    CheckWhereUsed(Db(), QStringLiteral("BkTrx"), col, {code}, QStringLiteral("Book Transaction"), &progress, 3, counter, found);
+    CheckWhereUsed(Db(), QStringLiteral("MarkShD"), col, {code}, QStringLiteral("Mark Sheet"), &progress, 3, counter, found);
+    CheckWhereUsed(Db(), QStringLiteral("AbsentD"), col, {code}, QStringLiteral("Absent"), &progress, 3, counter, found);
+    progress.Close();
+  }
+  if (!found.isEmpty()) {
+    ShowError(QStringLiteral("Cannot Delete ") + code + QChar(10) + found.join(QChar(10)));
+    Abort();
+  }
+  TrxLog->BeginLog(QStringLiteral("D"), QStringLiteral("Student Maintenance"), QStringLiteral("SA"),
+                    Str("CLASS") + u'/' + Str("SEQNO"), QStringLiteral("SAS"), code);
+  TrxLog->AddHistory(QStringLiteral("STUDENT"), QStringLiteral("Old"), &ds);
+  deletedClass_ = Str("CLASS");
+  deletedCode_ = code;
+}
+
+void TdmStu::tblStuAfterDelete(Dataset&) {
+  // The row and its aid and dependant rows are committed: now the log and the portal are told.
+  TrxLog->WriteLog();
+  if (dmMain && dmMain->sqlStu->Active()) dmMain->sqlStu->Refresh();
+  const TPortalExport& portal = PortalExport();
+  const bool exportOn = dmMain && dmMain->tblSysCnf->Active() && !dmMain->tblSysCnf->IsEmpty() &&
+                        dmMain->tblSysCnf->FieldByName(QStringLiteral("TESSSTU")).AsInteger() == 1;
+  if (exportOn && portal.Available()) portal.ExportStudent(deletedClass_, deletedCode_, true);
+}
+
+// ---------------------------------------------------------------- parents, aid, dependants
+
+void TdmStu::tblParentNewRecord(Dataset&) {
+  oldParentName_.clear();
+  oldParentHPhone_.clear();
+}
+
+void TdmStu::tblParentBeforeEdit(Dataset& ds) {
+  oldParentName_ = ds.FieldByName(QStringLiteral("NAME")).AsString();
+  oldParentHPhone_ = ds.FieldByName(QStringLiteral("HPHONE")).AsString();
+}
+
+void TdmStu::tblParentBeforePost(Dataset& ds) {
+  if (!ValidateAllFields(ds)) Abort();
+  if (!tblParent->Active() || (tblParent->IsEmpty() && tblParent->State() != DataSetState::Insert)) return;
+  if (tblParent->FieldByName(QStringLiteral("NAME")).AsString() != oldParentName_ ||
+      tblParent->FieldByName(QStringLiteral("HPHONE")).AsString() != oldParentHPhone_)
+    familyChanged_ = true;
+}
+
+void TdmStu::tblParentAfterPost(Dataset&) {
+  if (dmMain && dmMain->sqlParent->Active()) dmMain->sqlParent->Refresh();
+}
+
+void TdmStu::tblSuppTrxNewRecord(Dataset& ds) { ds.FieldByName(QStringLiteral("STUID")).SetValue(tblStu->FieldValue(QStringLiteral("CODE"))); }
+
+void TdmStu::tblSuppTrxSUPPIDValidate(Field& f) {
+  if (tblSuppTrx->State() != DataSetState::Insert) return;
+  if (IsBlankField(f)) Abort();
+  if (CheckDuplicateKey(*tblSuppChk, {tblSuppTrx->FieldValue(QStringLiteral("STUID")), f.Value()})) Abort();
+}
+
+void TdmStu::tblDepdTrxNewRecord(Dataset& ds) {
+  ds.FieldByName(QStringLiteral("STUID")).SetValue(tblStu->FieldValue(QStringLiteral("CODE")));
+  ds.FieldByName(QStringLiteral("DEPDREL")).SetValue(QStringLiteral("01"));
+}

@@ -1,0 +1,113 @@
+#pragma once
+// TdmStu: the student register's data. One student at a time (the STUDENT rows of the chosen
+// class), the parent and guardian rows of PARENT, the student's aid (SUPPTRX) and dependant
+// (DEPDTRX) rows, and every rule a change of a student passes: the field checks, the seat number
+// of a new student, the quit-year checks, the guardian and household income derived before a
+// save, the where-used check before a delete, the audit trail and the portal upload.
+//
+// Every dataset works on the main connection; each post and delete commits on its own, except
+// the delete of a student, which removes its aid and dependant rows in the same transaction.
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "platform/data/DataSource.h"
+#include "platform/data/SqlDataset.h"
+#include "shell/TrxLog.h"
+
+class DbConnection;
+
+// The student table: deleting a student also deletes its aid and dependant rows, all in one
+// transaction.
+class TStuTable : public SqlTable {
+  Q_OBJECT
+ public:
+  using SqlTable::SqlTable;
+
+ protected:
+  void WriteDelete(const Record& row) override;
+};
+
+class TdmStu : public QObject {
+  Q_OBJECT
+ public:
+  explicit TdmStu(QObject* owner = nullptr);
+  ~TdmStu() override;
+
+  TStuTable* tblStu;
+  DataSource* dsStu;
+  SqlQuery* sqlLookup;
+  SqlTable* tblParent;
+  DataSource* dsParent;
+  SqlQuery* sqlStu;  // the current students of the parent shown
+  DataSource* dsStuList;
+  SqlQuery* sqlLibrary;
+  DataSource* dsLibrary;
+  SqlQuery* sqlSort;
+  SqlQuery* sqlUpd;
+  SqlTable* tblExClass;
+  SqlTable* tblSuppTrx;
+  DataSource* dsSuppTrx;
+  SqlTable* tblSuppChk;
+  SqlTable* tblDepdTrx;
+  DataSource* dsDepdTrx;
+
+  TTrxLog* TrxLog;  // the audit trail of student edits and deletes
+
+  // Switches the class filter off, remembers the class and, when it is not empty, shows only the
+  // current students of that class.
+  void SetClassFilter(const QString& cls);
+  QString ChosenClass() const { return class_; }
+
+  // The student's household income from the parents' rows: father and mother (one parent counted
+  // once when both ICs are the same), plus a guardian who is neither.
+  static double HouseholdIncome(DbConnection& db, const QString& fIcNo, const QString& mIcNo, const QString& gIcNo);
+
+  bool EditLogging() const { return editLogging_; }
+  bool FamilyChanged() const { return familyChanged_; }
+
+  // Handlers (bound by the constructor).
+  void DataModuleCreate();
+  void dsStuStateChange(DataSource& source);
+  void tblStuNewRecord(Dataset& ds);
+  void tblStuBeforeEdit(Dataset& ds);
+  void tblStuAfterEdit(Dataset& ds);
+  void tblStuBeforePost(Dataset& ds);
+  void tblStuAfterPost(Dataset& ds);
+  void tblStuAfterCancel(Dataset& ds);
+  void tblStuBeforeDelete(Dataset& ds);
+  void tblStuAfterDelete(Dataset& ds);
+  void tblStuCODEValidate(Field& f);
+  void CheckForBlank(Field& f);
+  void tblStuBDATEValidate(Field& f);
+  void tblStuQDATEValidate(Field& f);
+  void tblStuUPSRC1Validate(Field& f);
+  void tblStuUPSRPValidate(Field& f);
+  void tblStuUPSRSPValidate(Field& f);
+  void tblStuUNIFINTValidate(Field& f);
+  void tblStuBCENRLNOValidate(Field& f);
+  void tblParentNewRecord(Dataset& ds);
+  void tblParentBeforeEdit(Dataset& ds);
+  void tblParentBeforePost(Dataset& ds);
+  void tblParentAfterPost(Dataset& ds);
+  void tblSuppTrxNewRecord(Dataset& ds);
+  void tblSuppTrxSUPPIDValidate(Field& f);
+  void tblDepdTrxNewRecord(Dataset& ds);
+
+ private:
+  void CheckClassRights();
+  QString Str(const char* field) const;
+  DbConnection& Db() const;
+
+  QString class_;
+  QDate lastRegDate_;
+  bool editLogging_ = false;
+  bool familyChanged_ = false;
+  QString oldName_, oldGIcNo_, oldFIcNo_, oldMIcNo_;
+  QString oldParentName_, oldParentHPhone_;
+  QString deletedClass_, deletedCode_;
+};
+
+// The student module of the open student window.
+extern TdmStu* dmStu;

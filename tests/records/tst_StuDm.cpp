@@ -1,0 +1,488 @@
+// The student data module on a real school database: the field checks, a new student's
+// defaults, the checks before a save, the guardian and household income, the where-used refusal
+// and the one-transaction delete, the audit trail and the portal upload.
+#include <QDir>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+#include "framework/DBStructure.h"
+#include "framework/FormFuc.h"
+#include "framework/SysMems.h"
+#include "framework/kvMainDm.h"
+#include "framework/kvOpenDb.h"
+#include "records/PortalExport.h"
+#include "records/kdStuDm.h"
+#include "tests/support/FbTestDb.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestRegistry.h"
+#include "tests/support/TestSupport.h"
+
+class tst_StuDm : public QObject {
+  Q_OBJECT
+  QTemporaryDir folder_;
+  std::unique_ptr<TSysMem> sysMem_;
+  std::unique_ptr<qvtest::FbTestDb> db_;
+  std::unique_ptr<TdmMain> main_;
+  std::unique_ptr<TdmStu> dm_;
+  std::optional<qvtest::MessageRecorder> msgs_;
+  QStringList portal_;
+
+  DbConnection& db() { return *main_->db; }
+  void exec(const QString& sql, const QVariantList& params = {}) { db().ExecuteNonQuery(sql, params); }
+  int count(const QString& sql, const QVariantList& params = {}) { return db().Scalar(sql, params).toInt(); }
+  void addStudent(const QString& code, const QString& cls, int seq, int gYear = 0, const QVariant& qDate = {},
+                  const QVariant& bcEnrl = {}) {
+    exec(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, Sex, Race, Religion, Nation, BCert, GYear, "
+                        "QDate, BCEnrlNo, RegDate, GuardType) VALUES (?, ?, ?, ?, 'M', 'C', 'B', 'WARGANEGARA', 'BC1', "
+                        "?, ?, ?, ?, 'B')"),
+         {code, QStringLiteral("NAME ") + code, cls, seq, gYear, qDate, bcEnrl, QDate(2020, 1, 2)});
+  }
+  // A module showing class cls, positioned on student code (when given).
+  void openModule(const QString& cls, const QString& code = {}) {
+    dm_.reset();
+    dm_ = std::make_unique<TdmStu>();
+    dm_->SetClassFilter(cls);
+    if (!code.isEmpty()) QVERIFY(dm_->tblStu->Locate(QStringLiteral("CODE"), code));
+  }
+  Field& fld(const char* name) { return dm_->tblStu->FieldByName(QString::fromLatin1(name)); }
+  // Fills the required fields of a new student.
+  void fillNew(const QString& code) {
+    fld("CODE").SetValue(code);
+    fld("NAME").SetValue(QStringLiteral("NEW ") + code);
+    fld("SEX").SetValue(QStringLiteral("F"));
+    fld("RACE").SetValue(QStringLiteral("C"));
+    fld("RELIGION").SetValue(QStringLiteral("B"));
+    fld("NATION").SetValue(QStringLiteral("WARGANEGARA"));
+    fld("BCERT").SetValue(QStringLiteral("BC9"));
+  }
+  // Runs an action that a check may refuse: true when it went through.
+  static bool Passes(const std::function<void()>& action) {
+    try {
+      action();
+      return true;
+    } catch (const EAbort&) {
+      return false;
+    }
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    sysMem_ = std::make_unique<TSysMem>(nullptr, [this](const QString&) { return folder_.path(); });
+    SysMem = sysMem_.get();
+    db_ = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded, QStringLiteral("stu.fdb"));
+    QVERIFY2(db_, qPrintable(qvtest::FbTestDb::SkipReason()));
+    main_ = std::make_unique<TdmMain>();
+    db_->Configure(*main_->db);
+    main_->db->Connect();
+    DbUi().ShowProgress = false;
+    DbUi().Confirm = [](const QString&, const QString&) { return true; };
+    DbUi().Information = [](const QString&) {};
+    TDBTableList list;
+    main_->DefineTables(list);
+    UpdateDatabaseStructure(*main_->db, list, true);
+    ResetDbUi();
+    exec(QStringLiteral("INSERT INTO SysConfig (SecuChk, TESSSTU) VALUES (0, 1)"));
+    exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, FormTch) VALUES ('3A', 'Tiga A', '3', 'T1')"));
+    exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, FormTch) VALUES ('3B', 'Tiga B', '3', 'T2')"));
+    exec(QStringLiteral("INSERT INTO Parent (IcNo, Name, Income) VALUES ('P1', 'FATHER', 1000)"));
+    exec(QStringLiteral("INSERT INTO Parent (IcNo, Name, Income) VALUES ('P2', 'MOTHER', 500)"));
+    exec(QStringLiteral("INSERT INTO Parent (IcNo, Name, Income) VALUES ('P3', 'UNCLE', 300)"));
+    PortalExport().ExportStudent = [this](const QString& cls, const QString& code, bool del) {
+      // Told only after the change is committed: a removal finds no stored row.
+      const int stored = count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Code=?"), {code});
+      portal_ << QStringLiteral("student %1 %2 %3 stored=%4").arg(cls, code, del ? u"del" : u"send").arg(stored);
+    };
+    PortalExport().ExportSubscribers = [this](const QString& cls, const QString& code, bool del) {
+      portal_ << QStringLiteral("family %1 %2 %3").arg(cls, code, del ? u"del" : u"send");
+    };
+  }
+  void cleanupTestCase() {
+    PortalExport() = {};
+    dm_.reset();
+    main_.reset();
+    db_.reset();
+    SysMem = nullptr;
+    sysMem_.reset();
+  }
+  void init() {
+    msgs_.emplace();
+    portal_.clear();
+    SysMem->WorkDate = QDate::currentDate();
+    SysMem->Supervisor = true;
+    SysMem->ServiceUser = false;
+    SysMem->UserCode = QStringLiteral("SUP");
+    for (const char* t : {"Student", "SuppTrx", "DepdTrx", "BkTrx", "MarkShD", "AbsentD", "TrxLog"})
+      exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+    exec(QStringLiteral("UPDATE SysConfig SET SecuChk=0, TESSSTU=1"));
+    addStudent(QStringLiteral("S001"), QStringLiteral("3A"), 1, 0, {}, 77);
+    addStudent(QStringLiteral("S002"), QStringLiteral("3A"), 2, 0, {}, 0);
+  }
+  void cleanup() {
+    dm_.reset();
+    msgs_.reset();
+  }
+
+  // ---- Every field check, on a new student of 3A.
+  void fieldRules_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("message");  // empty: accepted; wildcards allowed
+    const QString blankIn = QStringLiteral("Invalid string ! Make sure there is no Blank Space within.");
+    const QString upsr = QStringLiteral("UPSR Grade should be A, B, C, D, E, F, T or R only ! ");
+    const QString grade = QStringLiteral("Grade should be A, B, C, D, or E only ! ");
+    const QDate today = QDate::currentDate();
+    QTest::newRow("code with a blank inside") << "CODE" << QVariant("AB 12") << blankIn;
+    QTest::newRow("code already stored") << "CODE" << QVariant("S001") << "CODE S001 Already Exist !";
+    QTest::newRow("code blank") << "CODE" << QVariant("") << "CODE Cannot Be Blank !";
+    QTest::newRow("code new") << "CODE" << QVariant("S100") << "";
+    for (const char* f : {"NAME", "CLASS", "SEX", "RACE", "RELIGION", "NATION", "BCERT"})
+      QTest::newRow(qPrintable(QStringLiteral("%1 blank").arg(f)))
+          << f << QVariant("") << QStringLiteral("%1 Cannot Be Blank !").arg(f);
+    QTest::newRow("birth date ahead") << "BDATE" << QVariant(today.addDays(3)) << "Forward Date Not Allowed !";
+    QTest::newRow("birth date past") << "BDATE" << QVariant(QDate(2015, 3, 1)) << "";
+    QTest::newRow("quit date ahead") << "QDATE" << QVariant(today.addDays(3)) << "Forward Date Not Allowed !";
+    QTest::newRow("quit date before start") << "QDATE" << QVariant(today.addDays(-30)) << "Invalid Date ! * Below Starting Date.";
+    QTest::newRow("quit date on start") << "QDATE" << QVariant(today) << "";
+    QTest::newRow("UPSR F") << "UPSRC1" << QVariant("F") << "";
+    QTest::newRow("UPSR R") << "UPSRS" << QVariant("R") << "";
+    QTest::newRow("UPSR G") << "UPSRM" << QVariant("G") << upsr;
+    QTest::newRow("UPSR two letters") << "UPSRB2" << QVariant("AB") << upsr;
+    QTest::newRow("UPSR empty") << "UPSRE1" << QVariant("") << "";
+    QTest::newRow("PAFA G") << "UPSRP" << QVariant("G") << "";
+    QTest::newRow("PAFA X") << "UPSRP" << QVariant("X") << "UPSR PAFA should be L or G only ! ";
+    QTest::newRow("PEKA IV") << "UPSRSP" << QVariant("IV") << "";
+    QTest::newRow("PEKA V") << "UPSRSP" << QVariant("V") << "UPSR PEKA should be I,II,III or IV only ! ";
+    QTest::newRow("interest E") << "SPORINT" << QVariant("E") << "";
+    QTest::newRow("interest F") << "UNIFINT" << QVariant("F") << grade;
+    QTest::newRow("BM exam F") << "M4GRED6" << QVariant("F") << grade;
+    QTest::newRow("clock number in use") << "BCENRLNO" << QVariant(77) << "Number already in use !";
+    QTest::newRow("clock number free") << "BCENRLNO" << QVariant(78) << "";
+    QTest::newRow("clock number 0 not in use") << "BCENRLNO" << QVariant(0) << "";
+    QTest::newRow("clock number emptied") << "BCENRLNO" << QVariant() << "";
+  }
+  void fieldRules() {
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    QFETCH(QString, message);
+    openModule(QStringLiteral("3A"));
+    QV_GUARD(dm_->tblStu->Insert());
+    Field& f = dm_->tblStu->FieldByName(field);
+    const QVariant before = f.Value();
+    const bool passed = Passes([&] { f.SetValue(value); });
+    QCOMPARE(passed, message.isEmpty());
+    if (message.isEmpty()) {
+      QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u'|')));
+    } else {
+      QCOMPARE(msgs_->errors.size(), 1);
+      QVERIFY2(QRegularExpression(u'^' + QRegularExpression::escape(message).replace(QStringLiteral("\\*"), QStringLiteral(".*")) + u'$')
+                   .match(msgs_->errors.first()).hasMatch(),
+               qPrintable(msgs_->errors.first()));
+      QCOMPARE(f.Value(), before);  // the refused value never stays in the row
+    }
+    dm_->tblStu->Cancel();
+  }
+
+  // The key of a stored student cannot be changed; a clock number in use is refused on a stored
+  // student too, also when it reaches the post some other way.
+  void storedRowChecks() {
+    openModule(QStringLiteral("3A"), QStringLiteral("S002"));
+    QV_GUARD(dm_->tblStu->Edit());
+    QVERIFY(fld("CODE").ReadOnly);
+    QVERIFY_THROWS_EXCEPTION(EDatasetError, fld("CODE").SetValue(QStringLiteral("S009")));
+    QVERIFY(!Passes([&] { fld("BCENRLNO").SetValue(77); }));
+    QCOMPARE(msgs_->errors, QStringList{QStringLiteral("Number already in use !")});
+    QV_GUARD(fld("BCENRLNO").SetValue(5));
+    QV_GUARD(dm_->tblStu->Post());
+    QVERIFY(!fld("CODE").ReadOnly);
+    QCOMPARE(count(QStringLiteral("SELECT BCEnrlNo FROM Student WHERE Code='S002'")), 5);
+  }
+
+  // ---- A new student's defaults.
+  void newRowDefaults() {
+    addStudent(QStringLiteral("S003"), QStringLiteral("3A"), 30, 0, QDate(2024, 2, 1));  // quit, still counted
+    addStudent(QStringLiteral("S004"), QStringLiteral("3A"), 50, 2023);                  // former: not counted
+    openModule(QStringLiteral("3A"));
+    QV_GUARD(dm_->tblStu->Insert());
+    QCOMPARE(fld("SEQNO").AsInteger(), 31);
+    QCOMPARE(fld("CLASS").AsString(), QStringLiteral("3A"));
+    QCOMPARE(fld("REGDATE").AsDate(), QDate::currentDate());
+    for (const char* f : {"LIB", "OKU", "YATIM", "PRINTSEL", "UNIFTAL", "SOCITAL", "SPORTAL", "GYEAR"})
+      QCOMPARE(fld(f).Value(), QVariant(0));
+    QCOMPARE(fld("HEALTHREM").AsString(), QStringLiteral("0000"));
+    QCOMPARE(fld("GUARDTYPE").AsString(), QStringLiteral("B"));
+    fillNew(QStringLiteral("S010"));
+    fld("REGDATE").SetValue(QDate(2024, 1, 8));
+    QV_GUARD(dm_->tblStu->Post());
+    // The next new student starts on the date of the one saved before it; an empty class at 1.
+    dm_->SetClassFilter(QStringLiteral("3B"));
+    QV_GUARD(dm_->tblStu->Insert());
+    QCOMPARE(fld("SEQNO").AsInteger(), 1);
+    QCOMPARE(fld("REGDATE").AsDate(), QDate(2024, 1, 8));
+    dm_->tblStu->Cancel();
+  }
+
+  // Add, edit and delete need a chosen class, and under the class check the form teacher.
+  void classRights() {
+    openModule(QString());
+    QVERIFY(!Passes([&] { dm_->tblStu->Insert(); }));
+    QCOMPARE(msgs_->others, QStringList{QStringLiteral("Please select a Class first before Add, Edit or Delete !")});
+    exec(QStringLiteral("UPDATE SysConfig SET SecuChk=1"));
+    SysMem->Supervisor = false;
+    SysMem->UserCode = QStringLiteral("T2");
+    openModule(QStringLiteral("3A"), QStringLiteral("S001"));
+    msgs_->Texts.clear();
+    QVERIFY(!Passes([&] { dm_->tblStu->Edit(); }));
+    QVERIFY(!Passes([&] { dm_->tblStu->Delete(); }));
+    QCOMPARE(msgs_->Texts, QStringList(2, QStringLiteral("You have no right to add/edit/delete.")));
+    QCOMPARE(dm_->sqlLookup->RecordCount(), 0);  // T2 teaches 3B, which has no students
+    SysMem->UserCode = QStringLiteral("T1");
+    openModule(QStringLiteral("3A"), QStringLiteral("S001"));
+    QCOMPARE(dm_->sqlLookup->RecordCount(), 2);
+    QV_GUARD(dm_->tblStu->Edit());
+    dm_->tblStu->Cancel();
+  }
+
+  // ---- The quit year.
+  void quitYear_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("withQuitDate");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no quit date") << "" << false << "Quit date cannot be Blank while key in Quit year.";
+    QTest::newRow("clean") << "" << true << "";
+    QTest::newRow("book out") << "INSERT INTO BkTrx (StuID, BookID, DateOut) VALUES ('S001', 'B1', '2024-01-05')" << true
+                              << "Cannot key in Quit year, record found in Book Trx";
+    QTest::newRow("book returned")
+        << "INSERT INTO BkTrx (StuID, BookID, DateOut, DateRet) VALUES ('S001', 'B1', '2024-01-05', '2024-01-09')" << true
+        << "";
+    QTest::newRow("mark sheet") << "INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID) VALUES "
+                                   "('2A', 'BM', 2019, 1, 1, 'S001')"
+                                << true << "Cannot key in Quit year, record found in Mark Sheet";
+    QTest::newRow("absent") << "INSERT INTO AbsentD (Class, AbsDate, ItemNo, StuID) VALUES ('3A', '2024-02-02', 1, 'S001')"
+                            << true << "Cannot key in Quit year, record found in Absent";
+  }
+  void quitYear() {
+    QFETCH(QString, setup);
+    QFETCH(bool, withQuitDate);
+    QFETCH(QString, message);
+    if (!setup.isEmpty()) exec(setup);
+    openModule(QStringLiteral("3A"), QStringLiteral("S001"));
+    QV_GUARD(dm_->tblStu->Edit());
+    fld("GYEAR").SetValue(2024);
+    if (withQuitDate) fld("QDATE").SetValue(QDate::currentDate());
+    QCOMPARE(Passes([&] { dm_->tblStu->Post(); }), message.isEmpty());
+    QCOMPARE(msgs_->errors, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(count(QStringLiteral("SELECT GYear FROM Student WHERE Code='S001'")), message.isEmpty() ? 2024 : 0);
+    if (dm_->tblStu->IsEditing()) dm_->tblStu->Cancel();
+  }
+
+  // ---- Guardian and household income, derived before every save.
+  void guardianAndIncome_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("fmg");       // typed father, mother, guardian ICs
+    QTest::addColumn<QStringList>("expected");  // saved father, mother, guardian ICs
+    QTest::addColumn<double>("income");
+    QTest::newRow("both: guardian from father") << "B" << QStringList{"P1", "P2", ""} << QStringList{"P1", "P2", "P1"} << 1500.0;
+    QTest::newRow("father from guardian") << "F" << QStringList{"", "", "P1"} << QStringList{"P1", "", "P1"} << 1000.0;
+    QTest::newRow("mother from guardian") << "M" << QStringList{"", "", "P2"} << QStringList{"", "P2", "P2"} << 500.0;
+    QTest::newRow("mother: guardian from mother") << "M" << QStringList{"P1", "P2", ""} << QStringList{"P1", "P2", "P2"} << 1500.0;
+    QTest::newRow("other type untouched") << "D" << QStringList{"", "", "P3"} << QStringList{"", "", "P3"} << 300.0;
+    QTest::newRow("third-person guardian") << "B" << QStringList{"P1", "P2", "P3"} << QStringList{"P1", "P2", "P3"} << 1800.0;
+    QTest::newRow("same IC for father and mother counted once")
+        << "B" << QStringList{"P1", "P1", ""} << QStringList{"P1", "P1", "P1"} << 1000.0;
+    QTest::newRow("unknown parent adds nothing") << "B" << QStringList{"PX", "P2", ""} << QStringList{"PX", "P2", "PX"} << 500.0;
+  }
+  void guardianAndIncome() {
+    QFETCH(QString, type);
+    QFETCH(QStringList, fmg);
+    QFETCH(QStringList, expected);
+    QFETCH(double, income);
+    openModule(QStringLiteral("3A"), QStringLiteral("S001"));
+    QV_GUARD(dm_->tblStu->Edit());
+    fld("GUARDTYPE").SetValue(type);
+    fld("FICNO").SetValue(fmg[0]);
+    fld("MICNO").SetValue(fmg[1]);
+    fld("GICNO").SetValue(fmg[2]);
+    QV_GUARD(dm_->tblStu->Post());
+    QSqlQuery q = db().Execute(QStringLiteral("SELECT FIcNo, MIcNo, GIcNo, Income FROM Student WHERE Code='S001'"));
+    QVERIFY(q.next());
+    QCOMPARE((QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}), expected);
+    QCOMPARE(q.value(3).toDouble(), income);
+  }
+
+  // ---- Code and memo trimming before a save.
+  void memosAndCodeTrimmed() {
+    openModule(QStringLiteral("3A"));
+    QV_GUARD(dm_->tblStu->Insert());
+    fillNew(QStringLiteral(" S020 "));
+    fld("EXREMUD").SetValue(QStringLiteral("  \r\nJohan  \r\n "));
+    fld("EXREM1UD").SetValue(QStringLiteral("   \r\n  "));
+    QV_GUARD(dm_->tblStu->Post());
+    QSqlQuery q = db().Execute(QStringLiteral("SELECT ExRemUd, ExRem1Ud FROM Student WHERE Code='S020'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Johan\n"));
+    QCOMPARE(q.value(1).toString(), QString());
+  }
+
+  // ---- Delete: the where-used refusal.
+  void whereUsed_data() {
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("absent") << QStringList{"INSERT INTO AbsentD (Class, AbsDate, ItemNo, StuID) VALUES ('3A', '2024-02-02', 1, 'S001')"}
+                            << "Cannot Delete S001\nFound In Absent";
+    QTest::newRow("book and marks")
+        << QStringList{"INSERT INTO BkTrx (StuID, BookID, DateOut, DateRet) VALUES ('S001', 'B1', '2024-01-05', '2024-01-09')",
+                       "INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID) VALUES ('3A', 'BM', 2024, 1, 1, 'S001')"}
+        << "Cannot Delete S001\nFound In Book Transaction\nFound In Mark Sheet";
+  }
+  void whereUsed() {
+    QFETCH(QStringList, setup);
+    QFETCH(QString, message);
+    for (const QString& s : setup) exec(s);
+    openModule(QStringLiteral("3A"), QStringLiteral("S001"));
+    QVERIFY(!Passes([&] { dm_->tblStu->Delete(); }));
+    QCOMPARE(msgs_->errors, QStringList{message});
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Code='S001'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
+    QVERIFY(portal_.isEmpty());
+  }
+
+  // ---- Delete: the aid and dependant rows go with the student in one transaction; the log and
+  // the portal are told after the commit; a delete the database refuses keeps everything.
+  void deleteTransaction() {
+    for (const char* c : {"S001", "S002"}) {
+      exec(QStringLiteral("INSERT INTO SuppTrx (StuID, SuppID) VALUES (?, 'RMT')"), {QString::fromLatin1(c)});
+      exec(QStringLiteral("INSERT INTO DepdTrx (StuID, DepdIC, DepdName) VALUES (?, 'D1', 'ADIK')"), {QString::fromLatin1(c)});
+    }
+    openModule(QStringLiteral("3A"), QStringLiteral("S001"));
+    QCOMPARE(dm_->tblSuppTrx->RecordCount(), 1);
+    QV_GUARD(dm_->tblStu->Delete());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Code='S001'")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppTrx WHERE StuID='S001'")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM DepdTrx WHERE StuID='S001'")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppTrx WHERE StuID='S002'")), 1);
+    QCOMPARE(portal_, QStringList{QStringLiteral("student 3A S001 del stored=0")});
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog WHERE LogType='D' AND DocNo='3A/1' AND CardID='S001'")), 1);
+
+    // The database refuses the student's delete: its aid and dependants stay, nobody is told.
+    exec(QStringLiteral("CREATE EXCEPTION E_STU_KEEP 'kept'"));
+    exec(QStringLiteral("CREATE TRIGGER T_STU_KEEP FOR Student BEFORE DELETE AS BEGIN "
+                        "IF (OLD.Code = 'S002') THEN EXCEPTION E_STU_KEEP; END"));
+    portal_.clear();
+    QVERIFY(dm_->tblStu->Locate(QStringLiteral("CODE"), QStringLiteral("S002")));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, dm_->tblStu->Delete());
+    exec(QStringLiteral("DROP TRIGGER T_STU_KEEP"));
+    exec(QStringLiteral("DROP EXCEPTION E_STU_KEEP"));
+    QVERIFY(!db().InTransaction());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Code='S002'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppTrx WHERE StuID='S002'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM DepdTrx WHERE StuID='S002'")), 1);
+    QVERIFY(portal_.isEmpty());
+  }
+
+  // ---- The audit trail: a saved edit writes one row with both images, a cancel and an insert none.
+  void auditLog() {
+    openModule(QStringLiteral("3A"), QStringLiteral("S002"));
+    QV_GUARD(dm_->tblStu->Edit());
+    fld("HADDR1").SetValue(QStringLiteral("JALAN 1"));
+    dm_->tblStu->Cancel();
+    QVERIFY(!dm_->EditLogging());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
+    QV_GUARD(dm_->tblStu->Insert());
+    fillNew(QStringLiteral("S030"));
+    QV_GUARD(dm_->tblStu->Post());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
+    QVERIFY(dm_->tblStu->Locate(QStringLiteral("CODE"), QStringLiteral("S002")));
+    QV_GUARD(dm_->tblStu->Edit());
+    QVERIFY(dm_->EditLogging());
+    fld("HADDR1").SetValue(QStringLiteral("JALAN 2"));
+    QV_GUARD(dm_->tblStu->Post());
+    QSqlQuery q = db().Execute(QStringLiteral("SELECT LogType, DocNo, DocType, Source, CardID, Remark, History FROM TrxLog"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("E"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("3A/2"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("SAS"));
+    QCOMPARE(q.value(3).toString(), QStringLiteral("SA"));
+    QCOMPARE(q.value(4).toString(), QStringLiteral("S002"));
+    QCOMPARE(q.value(5).toString(), QStringLiteral("Student Maintenance"));
+    const QString history = q.value(6).toString();
+    QVERIFY2(history.contains(QStringLiteral("Old")) && history.contains(QStringLiteral("New")) &&
+                 history.contains(QStringLiteral("JALAN 2")),
+             qPrintable(history));
+    QVERIFY(!q.next());
+  }
+
+  // ---- The portal: only what it holds, only with the school's switch on.
+  void portalExport() {
+    openModule(QStringLiteral("3A"), QStringLiteral("S001"));
+    auto edit = [&](const char* field, const QVariant& v) {
+      QV_GUARD(dm_->tblStu->Edit());
+      fld(field).SetValue(v);
+      QV_GUARD(dm_->tblStu->Post());
+    };
+    edit("HADDR1", QStringLiteral("JALAN 3"));
+    QCOMPARE(portal_, QStringList());
+    edit("NAME", QStringLiteral("ALI BIN ABU"));
+    QCOMPARE(portal_, QStringList{QStringLiteral("student 3A S001 send stored=1")});
+    portal_.clear();
+    edit("FICNO", QStringLiteral("P1"));  // GICNO follows (type B): the family is sent
+    QCOMPARE(portal_, QStringList{QStringLiteral("family 3A S001 send")});
+    portal_.clear();
+    // A parent saved with another mobile number: the family of the student is sent again.
+    QV_GUARD(dm_->tblStu->Edit());
+    QVERIFY(dm_->tblParent->Locate(QStringLiteral("ICNO"), QStringLiteral("P1")));
+    QV_GUARD(dm_->tblParent->Edit());
+    dm_->tblParent->FieldByName(QStringLiteral("HPHONE")).SetValue(QStringLiteral("012-3456789"));
+    QV_GUARD(dm_->tblParent->Post());
+    QV_GUARD(dm_->tblStu->Post());
+    QCOMPARE(portal_, QStringList{QStringLiteral("family 3A S001 send")});
+    portal_.clear();
+    edit("QDATE", QDate::currentDate());
+    edit("HADDR2", QStringLiteral("TAMAN"));
+    QCOMPARE(portal_, QStringList(2, QStringLiteral("student 3A S001 del stored=1")));
+    portal_.clear();
+    exec(QStringLiteral("UPDATE SysConfig SET TESSSTU=0"));
+    openModule(QStringLiteral("3A"), QStringLiteral("S002"));
+    edit("NAME", QStringLiteral("OTHER"));
+    QCOMPARE(portal_, QStringList());
+  }
+
+  // ---- Parent, aid and dependant rows.
+  void detailRows() {
+    openModule(QStringLiteral("3A"), QStringLiteral("S001"));
+    QV_GUARD(dm_->tblStu->Edit());
+    QV_GUARD(dm_->tblParent->Insert());
+    auto& ic = dm_->tblParent->FieldByName(QStringLiteral("ICNO"));
+    QVERIFY(!Passes([&] { ic.SetValue(QStringLiteral("P1")); }));
+    QVERIFY(!Passes([&] { ic.SetValue(QStringLiteral("P 9")); }));
+    QV_GUARD(ic.SetValue(QStringLiteral("P9")));
+    QVERIFY(!Passes([&] { dm_->tblParent->Post(); }));  // no name
+    QCOMPARE(msgs_->errors, (QStringList{"ICNO P1 Already Exist !", "Invalid string ! Make sure there is no Blank Space within.",
+                                         "NAME Cannot Be Blank !"}));
+    dm_->tblParent->FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("GRANNY"));
+    QV_GUARD(dm_->tblParent->Post());
+    QVERIFY(main_->sqlParent->Locate(QStringLiteral("IcNo"), QStringLiteral("P9")));  // shared list re-read
+    dm_->tblStu->Cancel();
+
+    msgs_->errors.clear();
+    QV_GUARD(dm_->tblSuppTrx->Insert());
+    QCOMPARE(dm_->tblSuppTrx->FieldValue(QStringLiteral("STUID")).toString(), QStringLiteral("S001"));
+    dm_->tblSuppTrx->FieldByName(QStringLiteral("SUPPID")).SetValue(QStringLiteral("RMT"));
+    QV_GUARD(dm_->tblSuppTrx->Post());
+    QV_GUARD(dm_->tblSuppTrx->Insert());
+    QVERIFY(!Passes([&] { dm_->tblSuppTrx->FieldByName(QStringLiteral("SUPPID")).SetValue(QStringLiteral("RMT")); }));
+    QCOMPARE(msgs_->errors, QStringList{QStringLiteral("Record Already Exist !")});
+    dm_->tblSuppTrx->Cancel();
+    QV_GUARD(dm_->tblDepdTrx->Insert());
+    QCOMPARE(dm_->tblDepdTrx->FieldValue(QStringLiteral("DEPDREL")).toString(), QStringLiteral("01"));
+    dm_->tblDepdTrx->Cancel();
+    // Display texts.
+    QCOMPARE(fld("SEX").DisplayText(), QStringLiteral("Lelaki"));
+    QCOMPARE(fld("ClassDesc").AsString(), QStringLiteral("Tiga A"));
+  }
+};
+
+QV_REGISTER_TEST(tst_StuDm)
+#include "tst_StuDm.moc"
