@@ -46,6 +46,7 @@
 #include "platform/db/Connection.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/widgets/Tag.h"
+#include "shell/TrxLog.h"
 
 QPointer<TfrmMain> frmMain;
 
@@ -573,4 +574,5 @@ void RegisterShellForms() {
   // framework's report layer.
   RegisterFormClass(QStringLiteral("repUserLs"), [](QWidget* owner) -> QWidget* { return new TrepUserLs(owner); });
   RegisterMenuCommand(QStringLiteral("frmRbRepIO"), [] { ShowReportFormatIO(MainConnection()); });
+  RegisterMenuCommand(QStringLiteral("mniAuditLog"), [] { ShowTransactionLog(MainConnection()); });
 }

@@ -1,12 +1,17 @@
 // The transaction log: the exact History text of an edit and a delete, the header of each row,
 // several tables under one header, selected fields, cut values and names, and the access check.
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
+#include <QTextEdit>
 #include <QTest>
 
 #include "ShellTestUtil.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/SqlDataset.h"
+#include "shell/FormRegistry.h"
 #include "shell/TrxLog.h"
+#include "shell/TrxLogView.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/TestRegistry.h"
 
@@ -227,6 +232,86 @@ class tst_TrxLog : public QObject {
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].remark, QStringLiteral("A remark far longer than the t"));
     QCOMPARE(rows[0].history, QStringLiteral("Loose Gone"));
+  }
+
+  // The menu command is registered by the shell.
+  void menuCommand() {
+    RegisterShellForms();
+    QVERIFY(FindMenuCommand("mniAuditLog"));
+  }
+
+  // The proposed purge date: the day before the first of the previous month.
+  void purgeProposal_data() {
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QDate>("proposed");
+    QTest::newRow("15 March") << QDate(2026, 3, 15) << QDate(2026, 1, 31);
+    QTest::newRow("January") << QDate(2026, 1, 1) << QDate(2025, 11, 30);
+    QTest::newRow("31 July") << QDate(2026, 7, 31) << QDate(2026, 5, 31);
+  }
+  void purgeProposal() {
+    QFETCH(QDate, today);
+    QFETCH(QDate, proposed);
+    QCOMPARE(TfrmPurgeLog::ProposedDate(today), proposed);
+  }
+
+  // Purging until 31 January removes up to midnight at its start: that day's rows stay. A date
+  // that does not convert keeps the dialog open.
+  void purge() {
+    const QList<QDateTime> dates{QDateTime(QDate(2026, 1, 30), QTime(23, 59)), QDateTime(QDate(2026, 1, 31), QTime(0, 0)),
+                                 QDateTime(QDate(2026, 1, 31), QTime(8, 0)), QDateTime(QDate(2026, 2, 1), QTime(9, 0))};
+    for (const QDateTime& d : dates)
+      db_->ExecuteNonQuery("INSERT INTO TrxLog (LogDate, LogType, Remark, History) VALUES (?, 'E', 'x', 'h')", {d});
+    TfrmTrxLog viewer(*db_);
+    QCOMPARE(viewer.sqlTrxLog->RecordCount(), 4);
+    QCOMPARE(viewer.PurgeUntil(QDate(2026, 1, 31)), 2);
+    QCOMPARE(viewer.sqlTrxLog->RecordCount(), 2);
+    QCOMPARE(viewer.sqlTrxLog->FieldByName("LOGDATE").AsDateTime(), dates[2]);
+    QCOMPARE(viewer.memHistory->toPlainText(), QStringLiteral("h"));
+
+    TfrmPurgeLog dlg;
+    dlg.edtDate->setText("31/02/2026");
+    dlg.btnOk->click();
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QCOMPARE(msgs_->errors.size(), 1);
+    dlg.edtDate->setText("31/01/2026");
+    dlg.btnOk->click();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.Date(), QDate(2026, 1, 31));
+  }
+
+  // The filter: start-of-value match, case-insensitive, "%" anywhere, month-first dates, several
+  // fields at once, and cleared again; locate from the start of Remark.
+  void filterAndLocate() {
+    auto add = [this](const QDateTime& d, const QString& type, const QString& remark, const QString& user,
+                      const QString& history) {
+      db_->ExecuteNonQuery("INSERT INTO TrxLog (LogDate, LogType, Remark, UserID, History) VALUES (?, ?, ?, ?, ?)",
+                           {d, type, remark, user, history});
+    };
+    add(QDateTime(QDate(2026, 3, 4), QTime(10, 0)), "E", "Student Maintenance", "ALI", "STUDENT Old A1");
+    add(QDateTime(QDate(2026, 3, 5), QTime(11, 0)), "D", "Student Maintenance", "ABU", "STUDENT Old A2");
+    add(QDateTime(QDate(2026, 4, 3), QTime(12, 0)), "E", "Marks Entry", "ALI", "STUMARK Old A1");
+    TfrmTrxLog viewer(*db_);
+    auto count = [&](const QMap<QString, QString>& f) {
+      if (!viewer.SetFilterConditions(f)) return -1;
+      return viewer.sqlTrxLog->RecordCount();
+    };
+    QCOMPARE(count({{"Remark", "student"}}), 2);
+    QCOMPARE(count({{"Remark", "Maintenance"}}), 0);
+    QCOMPARE(count({{"Remark", "%maint"}}), 2);
+    QCOMPARE(count({{"Remark", "student"}, {"UserID", "ali"}}), 1);
+    QCOMPARE(count({{"LogDate", "03/05/2026"}}), 1);  // month first: 5 March
+    QCOMPARE(count({{"History", "%A1"}}), 2);
+    QCOMPARE(count({{"LogType", "D"}}), 1);
+    QCOMPARE(viewer.memHistory->toPlainText(), QStringLiteral("STUDENT Old A2"));
+    QCOMPARE(count({{"LogDate", "13/05/2026"}}), -1);
+    QCOMPARE(msgs_->errors.size(), 1);
+    QCOMPARE(viewer.sqlTrxLog->RecordCount(), 1);  // a refused filter keeps the last one
+    QCOMPARE(count({}), 3);
+
+    QVERIFY(viewer.LocateRow("Remark", "marks"));
+    QCOMPARE(viewer.sqlTrxLog->FieldByName("USERID").AsString(), QStringLiteral("ALI"));
+    QCOMPARE(viewer.memHistory->toPlainText(), QStringLiteral("STUMARK Old A1"));
+    QVERIFY(!viewer.LocateRow("Remark", "Entry"));
   }
 
   // Only a supervisor or the service user reaches the viewer.

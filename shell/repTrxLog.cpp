@@ -1,0 +1,5 @@
+#include "repTrxLog.h"
+
+#include "TrxLogView.h"
+
+void ShowTrxLogPrint(TfrmTrxLog& viewer) { Q_UNUSED(viewer); }
