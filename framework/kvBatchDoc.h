@@ -123,7 +123,8 @@ class TdmBatchDoc : public QObject {
 
   void SetKeyExists(bool value);
   void SetSortOrder(int value) { sortOrder_ = value; }
-  // Replaces the document list's text (the teacher-limited list) and opens it again.
+  // Replaces the document list's text (the teacher-limited list) and opens it again; the values
+  // bind to the parameters :P0, :P1 ... of the text (the user code, never pasted into it).
   void SetListSQL(const QString& sql, const QVariantList& params = {});
   void RetrieveDocument();
   bool PrepareEdit();
