@@ -1,7 +1,9 @@
 #include "RecordsForms.h"
 
+#include "records/ParForms.h"
 #include "shell/FormRegistry.h"
 
 void RegisterRecordsForms() {
   // Each window of the module registers here under its own name (the menu item's name).
+  RegisterParentForms();
 }

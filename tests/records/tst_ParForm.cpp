@@ -1,0 +1,187 @@
+// The parent window and the parent report on a real database: the window is registered under
+// its menu name, the IC change button follows the rights and changes the IC after the
+// confirmation; the report's four types select the right parents and children.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <optional>
+
+#include "framework/FormFuc.h"
+#include "framework/SysMems.h"
+#include "framework/kvMainDm.h"
+#include "framework/kvSchema.h"
+#include "platform/data/SqlDataset.h"
+#include "platform/settings/SettingsStore.h"
+#include "records/RecordsForms.h"
+#include "records/kdPar.h"
+#include "records/kdParDm.h"
+#include "records/kdParLs.h"
+#include "shell/FormRegistry.h"
+#include "tests/support/FbTestDb.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestRegistry.h"
+
+class tst_ParForm : public QObject {
+  Q_OBJECT
+  std::unique_ptr<qvtest::FbTestDb> dbFile_;
+  std::unique_ptr<TSysMem> mem_;
+  std::unique_ptr<TdmMain> main_;
+  std::optional<qvtest::MessageRecorder> msgs_;
+  DbConnection& db() { return *main_->db; }
+
+  QStringList Column(Dataset& ds, const QString& field) {
+    QStringList out;
+    for (ds.First(); !ds.Eof(); ds.Next()) out << ds.FieldByName(field).AsString();
+    return out;
+  }
+
+ private Q_SLOTS:
+  void init() {
+    QFile::remove(qv::settings::IniFilePath());
+    QFile::remove(qv::settings::RegistryFilePath());
+    mem_ = std::make_unique<TSysMem>(nullptr, [](const QString&) { return QDir::tempPath(); });
+    SysMem = mem_.get();
+    SysMem->Supervisor = true;
+    SysMem->UserCode = QStringLiteral("ADMIN");
+    msgs_.emplace();
+    dbFile_ = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded);
+    QVERIFY2(dbFile_, qPrintable(qvtest::FbTestDb::SkipReason()));
+    main_ = std::make_unique<TdmMain>();
+    dbFile_->Configure(*main_->db);
+    main_->db->Connect();
+    SetMainConnectionProvider([this] { return main_ ? main_->db : nullptr; });
+    for (const QString& t : {"Parent", "Student", "SysConfig", "Race", "Religion", "Nation", "Relation", "PStatus",
+                             "Class", "Occup", "State", "Country", "Users", "UserRights", "RB_User", "RB_Folder",
+                             "RB_Item"})
+      db().ExecuteNonQuery(MakeTableDef(*FindSchemaTable(t))->CreateTableSQL());
+    db().ExecuteNonQuery("INSERT INTO State (Code, Description) VALUES ('01', 'Johor')");
+    db().ExecuteNonQuery("INSERT INTO Parent (IcNo, Name, Relation, RefNo, State) VALUES ('P1', 'Abu', 'F', 'R1', '01')");
+    db().ExecuteNonQuery("INSERT INTO Parent (IcNo, Name, Relation, RefNo) VALUES ('P2', 'Siti', 'M', '')");
+    db().ExecuteNonQuery("INSERT INTO Parent (IcNo, Name, Relation) VALUES ('P3', 'Chong', 'D')");
+    db().ExecuteNonQuery("INSERT INTO Parent (IcNo, Name, Relation) VALUES ('P4', 'Nobody', 'O')");
+    // S1: father P1, mother P2, guardian P1. S2: guardian P1 as well. S3 quit: guardian P3.
+    db().ExecuteNonQuery("INSERT INTO Student (Code, Name, Sex, Class, SeqNo, GYear, FIcNo, MIcNo, GIcNo) "
+                         "VALUES ('S1', 'Ahmad', 'M', '1A', 1, 0, 'P1', 'P2', 'P1')");
+    db().ExecuteNonQuery("INSERT INTO Student (Code, Name, Sex, Class, SeqNo, GYear, FIcNo, MIcNo, GIcNo) "
+                         "VALUES ('S2', 'Aina', 'F', '2A', 1, 0, '', 'P2', 'P1')");
+    db().ExecuteNonQuery("INSERT INTO Student (Code, Name, Sex, Class, SeqNo, GYear, FIcNo, MIcNo, GIcNo, QDate) "
+                         "VALUES ('S3', 'Lim', 'M', '3A', 1, 0, '', '', 'P3', '2026-01-05')");
+  }
+  void cleanup() {
+    TfrmPrt::InputHook = nullptr;
+    msgs_.reset();
+    SetMainConnectionProvider({});
+    main_.reset();
+    dbFile_.reset();
+    SysMem = nullptr;
+    mem_.reset();
+  }
+
+  // The menu item's window is registered; the IC change asks, confirms and moves the children.
+  void windowChangesIc() {
+    RegisterRecordsForms();
+    QVERIFY(FormClassRegistered("frmPrt"));
+    QVERIFY(FormClassRegistered("repPrtLs"));
+    TfrmPrt form;
+    form.setAttribute(Qt::WA_DeleteOnClose, false);
+    form.show();
+    QVERIFY(form.dm);
+    QCOMPARE(form.edtTotal->text(), QStringLiteral("4"));
+    QVERIFY(form.btnChangeIC->isEnabled());
+    QVERIFY(form.dm->tblParent->Locate("ICNO", "P2"));
+    QStringList prompts;
+    TfrmPrt::InputHook = [&](const QString& prompt) -> std::optional<QString> {
+      prompts << prompt;
+      return QStringLiteral("P2NEW");
+    };
+    msgs_->SetAnswer(QMessageBox::Cancel);
+    form.btnChangeIC->click();
+    QCOMPARE(msgs_->Texts, QStringList{"Change Parent I/C No. from P2 to P2NEW ?"});
+    QCOMPARE(db().Scalar("SELECT COUNT(*) FROM Parent WHERE IcNo = 'P2'").toInt(), 1);
+    msgs_->SetAnswer(QMessageBox::Ok);
+    form.btnChangeIC->click();
+    QCOMPARE(prompts, QStringList({"Parent I/C No.", "Parent I/C No."}));
+    QCOMPARE(db().Scalar("SELECT COUNT(*) FROM Student WHERE MIcNo = 'P2NEW'").toInt(), 2);
+    QCOMPARE(form.dm->tblParent->FieldByName("ICNO").AsString(), QStringLiteral("P2NEW"));
+    // While editing, or without the approval right, the button is off.
+    form.dm->tblParent->Edit();
+    QVERIFY(!form.btnChangeIC->isEnabled());
+    form.dm->tblParent->Cancel();
+    QVERIFY(form.btnChangeIC->isEnabled());
+    form.close();
+  }
+
+  void changeIcNeedsRight() {
+    SysMem->Supervisor = false;
+    SysMem->UserCode = QStringLiteral("ALI");
+    db().ExecuteNonQuery("INSERT INTO Users (Code, Name, Supervisor) VALUES ('ALI', 'Ali', 0)");
+    db().ExecuteNonQuery("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('ALI', 'FRMPRT', 15)");
+    {
+      TfrmPrt form;
+      form.setAttribute(Qt::WA_DeleteOnClose, false);
+      QVERIFY(!form.CanChangeIC());
+      QVERIFY(!form.btnChangeIC->isEnabled());
+    }
+    db().ExecuteNonQuery("UPDATE UserRights SET Rights = 47 WHERE Code = 'ALI'");
+    TfrmPrt form;
+    form.setAttribute(Qt::WA_DeleteOnClose, false);
+    QVERIFY(form.CanChangeIC());
+    QVERIFY(form.btnChangeIC->isEnabled());
+  }
+
+  // The report types: Card only with a reference number; Family Info each parent once, also
+  // parents guardian of no one, not those whose only wards have quit, with the current wards
+  // only; Listing after it lists every child again.
+  void reportTypes() {
+    TrepPrtLs rep;
+    rep.setAttribute(Qt::WA_DeleteOnClose, false);
+    QCOMPARE(rep.cboFromCode->currentText(), QStringLiteral("P1"));
+    QCOMPARE(rep.cboToCode->currentText(), QStringLiteral("P4"));
+    QCOMPARE(rep.ReportKey, QStringLiteral("Parent Listing"));
+
+    rep.cboRepType->setCurrentIndex(1);  // Card
+    QCOMPARE(rep.ReportKey, QStringLiteral("Parent Card"));
+    QVERIFY(rep.OpenMaster());
+    QCOMPARE(Column(*rep.sqlMaster, "ICNO"), QStringList{"P1"});
+
+    rep.cboRepType->setCurrentIndex(3);  // Family Info (Current)
+    QVERIFY(rep.OpenMaster());
+    QCOMPARE(Column(*rep.sqlMaster, "ICNO"), QStringList({"P1", "P2", "P4"}));
+    rep.OpenChildren("P1");
+    QCOMPARE(Column(*rep.sqlDetail, "CODE"), QStringList({"S1", "S2"}));
+    rep.OpenChildren("P2");
+    QCOMPARE(Column(*rep.sqlDetail, "CODE"), QStringList());
+
+    rep.cboRepType->setCurrentIndex(0);  // Listing
+    rep.cboOrderBy->setCurrentIndex(1);  // by name
+    QVERIFY(rep.OpenMaster());
+    QCOMPARE(Column(*rep.sqlMaster, "NAME"), QStringList({"Abu", "Chong", "Nobody", "Siti"}));
+    rep.OpenChildren("P2");
+    QCOMPARE(Column(*rep.sqlDetail, "CODE"), QStringList({"S1", "S2"}));
+    rep.BuildReportData();
+    QCOMPARE(rep.tblWork->RecordCount(), 4);
+    rep.tblWork->First();
+    QCOMPARE(rep.tblWork->FieldByName("STATE").AsString(), QStringLiteral("Johor"));
+
+    // A range check, an empty multi selection, a picked set.
+    rep.cboFromCode->setEditText("P3");
+    rep.cboToCode->setEditText("P1");
+    QVERIFY(!rep.OpenMaster());
+    rep.chkMulti->click();
+    QVERIFY(!rep.cboToCode->isEnabled());
+    QVERIFY(!rep.OpenMaster());
+    QVERIFY(msgs_->errors.contains("No Record to print !!!"));
+    rep.MultiSelection = {"P4", "P2"};
+    QVERIFY(rep.OpenMaster());
+    QCOMPARE(Column(*rep.sqlMaster, "ICNO"), QStringList({"P4", "P2"}));  // ordered by name
+    rep.chkMulti->click();
+    QCOMPARE(rep.cboFromCode->currentText(), QStringLiteral("P1"));
+    QCOMPARE(rep.cboToCode->currentText(), QStringLiteral("P4"));
+  }
+};
+
+QV_REGISTER_TEST(tst_ParForm)
+#include "tst_ParForm.moc"
