@@ -1,0 +1,307 @@
+#include "kdTchDm.h"
+
+#include <QDir>
+
+#include "framework/Dialogs.h"
+#include "framework/FormFuc.h"
+#include "framework/General.h"
+#include "framework/ProgressDlg.h"
+#include "framework/SqlFuc.h"
+#include "framework/SysMems.h"
+#include "framework/kvCalendar.h"
+#include "framework/kvMainDm.h"
+#include "framework/kvSchema.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/SqlDataset.h"
+#include "shell/TrxLog.h"
+#include "shell/kdUserDm.h"
+
+namespace {
+TeacherPortalExport& portalExport() {
+  static TeacherPortalExport f;
+  return f;
+}
+
+const QString kCurrentLookup =
+    QStringLiteral("SELECT Code, Name, CName, ICNo, Sex FROM Teacher WHERE QDate is null ORDER BY Name");
+
+// The job lookups: prefix of the display field, key column prefix, shared table.
+struct JobLookup {
+  const char* display;
+  const char* key;
+  SqlTable* TdmMain::*table;
+};
+const JobLookup kJobs[] = {
+    {"SJ%1Desc", "TSCJOB%1", &TdmMain::tblTscJob},
+    {"CJ%1Desc", "TCCJOB%1", &TdmMain::tblTccJob},
+    {"HJ%1Desc", "HEMJOB%1", &TdmMain::tblHemJob},
+};
+}  // namespace
+
+void SetTeacherPortalExport(TeacherPortalExport exporter) { portalExport() = std::move(exporter); }
+void ExportTeacherToPortal(const QString& teacherCode, bool del) {
+  if (portalExport()) portalExport()(teacherCode, del);
+}
+
+TdmTch::TdmTch(QObject* owner) : QObject(owner) {
+  setObjectName(QStringLiteral("dmTch"));
+  tblTch = new SqlTable(this);
+  tblTch->setObjectName(QStringLiteral("tblTch"));
+  tblTch->Name = QStringLiteral("tblTch");
+  tblTch->Tag = 1;
+  tblTch->SetConnection(dmMain->db);
+  tblTch->SetTableName(QStringLiteral("TEACHER"));
+  tblTch->SetUpdateTable(QStringLiteral("TEACHER"), QStringLiteral("CODE"));
+  tblTch->SetIndexFieldNames(QStringLiteral("NAME"));
+
+  // Every column of the table, then the display-only lookups.
+  if (const TSchemaTable* t = FindSchemaTable(QStringLiteral("Teacher"))) {
+    for (const TSchemaField& sf : t->Fields)
+      tblTch->AddField(QString::fromLatin1(sf.Name).toUpper(), sf.Type, sf.Size, sf.Required);
+  }
+  Field& code = tblTch->FieldByName(QStringLiteral("CODE"));
+  code.Required = true;
+  code.Tag = 1;
+  code.SetDisplayLabel(QStringLiteral("Teacher ID"));
+  tblTch->FieldByName(QStringLiteral("NAME")).SetDisplayLabel(QStringLiteral("Name"));
+  tblTch->FieldByName(QStringLiteral("SEX")).SetDisplayLabel(QStringLiteral("Sex"));
+  tblTch->FieldByName(QStringLiteral("ICNO")).SetDisplayLabel(QStringLiteral("I/C No."));
+  tblTch->FieldByName(QStringLiteral("BDATE")).SetDisplayLabel(QStringLiteral("Date of Birth"));
+  tblTch->FieldByName(QStringLiteral("REGDATE")).SetDisplayLabel(QStringLiteral("Starting Date"));
+  tblTch->FieldByName(QStringLiteral("QDATE")).SetDisplayLabel(QStringLiteral("Quit Date"));
+
+  tblTch->AddLookupField(QStringLiteral("StateDesc"), FieldType::String, 35, QStringLiteral("STATE"), dmMain->tblState,
+                         QStringLiteral("Code"), QStringLiteral("Description"));
+  tblTch->AddLookupField(QStringLiteral("Pos_Desc"), FieldType::String, 35, QStringLiteral("POSTITLE"),
+                         dmMain->tblTchPos, QStringLiteral("Code"), QStringLiteral("Description"));
+  for (const JobLookup& j : kJobs)
+    for (int i = 1; i <= 6; ++i)
+      tblTch->AddLookupField(QString::fromLatin1(j.display).arg(i), FieldType::String, 70,
+                             QString::fromLatin1(j.key).arg(i), dmMain->*j.table, QStringLiteral("Code"),
+                             QStringLiteral("Description"));
+
+  // Field rules.
+  code.OnValidate = [this](Field& f) { tblTchCODEValidate(f); };
+  tblTch->FieldByName(QStringLiteral("NAME")).OnValidate = [this](Field& f) { CheckForBlank(f); };
+  tblTch->FieldByName(QStringLiteral("SEX")).OnValidate = [this](Field& f) { CheckForBlank(f); };
+  tblTch->FieldByName(QStringLiteral("ICNO")).OnValidate = [this](Field& f) { CheckForBlank(f); };
+  tblTch->FieldByName(QStringLiteral("BDATE")).OnValidate = [this](Field& f) { tblTchBDATEValidate(f); };
+  tblTch->FieldByName(QStringLiteral("QDATE")).OnValidate = [this](Field& f) { tblTchQDATEValidate(f); };
+  tblTch->FieldByName(QStringLiteral("SEX")).OnGetText = [](const Field& f, bool) {
+    return f.AsString() == QStringLiteral("M") ? QStringLiteral("Lelaki") : QStringLiteral("Perempuan");
+  };
+
+  tblTch->OnNewRecord = [this](Dataset&) { tblTchNewRecord(); };
+  tblTch->BeforeEdit = [this](Dataset&) { tblTchBeforeEdit(); };
+  tblTch->AfterEdit = [this](Dataset&) { tblTchAfterEdit(); };
+  tblTch->BeforePost = [this](Dataset&) { tblTchBeforePost(); };
+  tblTch->AfterPost = [this](Dataset&) { tblTchAfterPost(); };
+  tblTch->AfterCancel = [this](Dataset&) { tblTchAfterCancel(); };
+  tblTch->BeforeDelete = [this](Dataset&) { tblTchBeforeDelete(); };
+  tblTch->AfterDelete = [this](Dataset&) { tblTchAfterDelete(); };
+
+  dsTch = new DataSource(tblTch, this);
+  dsTch->setObjectName(QStringLiteral("dsTch"));
+  dsTch->OnStateChange = [this](DataSource&) { dsTchStateChange(); };
+
+  auto makeQuery = [this](const char* name, const QString& sql) {
+    auto* q = new SqlQuery(this);
+    q->setObjectName(QString::fromLatin1(name));
+    q->Name = q->objectName();
+    q->SetConnection(dmMain->db);
+    q->SetSQL(sql);
+    return q;
+  };
+  sqlLookup = makeQuery("sqlLookup", kCurrentLookup);
+  sqlSort = makeQuery("sqlSort", {});
+  sqlClass = makeQuery(
+      "sqlClass",
+      QStringLiteral("SELECT c.Code, '*' as Star, c.Subject, s.Description SubjName FROM ClassD c, Class m, Subject s "
+                     "WHERE m.Code=c.Code AND s.Code=c.Subject AND m.FormTch =:sCode AND c.SubjTch =:sCode "
+                     "UNION SELECT c.Code, ' ' as Star, c.Subject, s.Description SubjName FROM ClassD c, Class m, "
+                     "Subject s WHERE m.Code=c.Code AND s.Code=c.Subject AND m.FormTch <>:sCode AND c.SubjTch "
+                     "=:sCode"));
+  sqlLibrary = makeQuery(
+      "sqlLibrary",
+      QStringLiteral("SELECT t.StuID, t.BookID, b.Name, t.DateOut, t.ExpDate, t.DateRet, t.Payment, t.Penalty "
+                     "FROM BkTrx t, Book b WHERE b.Code=t.BookID AND (t.DateRet is null or (t.Payment<t.Penalty)) "
+                     "AND t.StuID =:sCode"));
+
+  TrxLog = new TTrxLog(this);
+  TrxLog->IB_Connection = dmMain->db;
+  TrxLog->LogMsg = QStringLiteral("Teacher Maintenance");
+  TrxLog->TrxSource = QStringLiteral("SA");
+  TrxLog->TrxType = QStringLiteral("TCH");
+  DataModuleCreate();
+}
+
+TdmTch::~TdmTch() { DataModuleDestroy(); }
+
+DbConnection& TdmTch::Db() const { return *dmMain->db; }
+
+void TdmTch::DataModuleCreate() {
+  dmMain->OpenOrRefresh({dmMain->tblUsers, dmMain->tblSysCnf, dmMain->tblRace, dmMain->tblReligion,
+                         dmMain->tblNation, dmMain->tblState, dmMain->tblTchSess, dmMain->tblTchPos,
+                         dmMain->tblTscJob, dmMain->tblTccJob, dmMain->tblHemJob, dmMain->sqlTch});
+  OpenTaggedDataSets(this);
+}
+
+void TdmTch::DataModuleDestroy() { CloseAllDataSets(this); }
+
+void TdmTch::SetCodeFilter(const QString& code) {
+  tblTch->SetFiltered(false);
+  codeFilter_ = code;
+  if (!code.isEmpty()) FilterTableByValue(*tblTch, QStringLiteral("Code"), code);
+}
+
+QString TdmTch::PhotoFileName(const QString& code) {
+  // Slashes in a code must not lead out of the picture folder.
+  const QString dataPath = SysMem ? SysMem->DataPath : QString();
+  return QDir(dataPath).filePath(QStringLiteral("Image/") + CodeToFileName(code) + QStringLiteral(".jpg"));
+}
+
+void TdmTch::dsTchStateChange() { SetTaggedFieldsReadOnly(tblTch, tblTch->State() == DataSetState::Edit); }
+
+void TdmTch::tblTchNewRecord() {
+  oldName_.clear();
+  oldTel_.clear();
+  oldType_.clear();
+  tblTch->FieldByName(QStringLiteral("TCHTYPE")).SetValue(QStringLiteral("T"));
+  tblTch->FieldByName(QStringLiteral("REGDATE")).SetValue(QDate::currentDate());
+}
+
+void TdmTch::tblTchBeforeEdit() {
+  if (!tblTch->FieldByName(QStringLiteral("QDATE")).IsNull()) {
+    oldName_.clear();
+    oldTel_.clear();
+    oldType_.clear();
+  } else {
+    oldName_ = tblTch->FieldByName(QStringLiteral("NAME")).AsString();
+    oldTel_ = tblTch->FieldByName(QStringLiteral("TEL")).AsString();
+    oldType_ = tblTch->FieldByName(QStringLiteral("TCHTYPE")).AsString();
+  }
+}
+
+void TdmTch::tblTchAfterEdit() {
+  const QString code = tblTch->FieldByName(QStringLiteral("CODE")).AsString();
+  TrxLog->StartEntry(QStringLiteral("E"), QStringLiteral("TEACHER"), *tblTch, code, code);
+  logging_ = true;
+}
+
+void TdmTch::tblTchBeforePost() {
+  posting_insert_ = tblTch->State() == DataSetState::Insert;
+  // The key is cut first, so the duplicate check sees the code that will be stored.
+  Field& code = tblTch->FieldByName(QStringLiteral("CODE"));
+  if (posting_insert_ && !code.IsNull() && code.AsString() != code.AsString().trimmed())
+    code.SetValue(code.AsString().trimmed());
+  if (!ValidateAllFields(*tblTch)) Abort();
+}
+
+bool TdmTch::PortalEnabled() const {
+  const QVariant v = Db().Scalar(QStringLiteral("SELECT FIRST 1 TESSTCH FROM SysConfig"));
+  return !v.isNull() && v.toInt() == 1;
+}
+
+void TdmTch::SendToPortal(const QString& code, bool del) {
+  // The record is stored already: a failed hand-over is told, never undoes the save.
+  try {
+    ExportTeacherToPortal(code, del);
+  } catch (const EQuorvelError& e) {
+    ShowError(e.Message());
+  }
+}
+
+void TdmTch::tblTchAfterPost() {
+  const QString code = tblTch->FieldByName(QStringLiteral("CODE")).AsString();
+  const QString name = tblTch->FieldByName(QStringLiteral("NAME")).AsString();
+  if (logging_) {
+    logging_ = false;
+    TrxLog->CompleteEntry(QStringLiteral("TEACHER"), tblTch);
+  }
+
+  if (PortalEnabled()) {
+    if (!tblTch->FieldByName(QStringLiteral("QDATE")).IsNull())
+      SendToPortal(code, true);
+    else if (name != oldName_ || tblTch->FieldByName(QStringLiteral("TEL")).AsString() != oldTel_ ||
+             tblTch->FieldByName(QStringLiteral("TCHTYPE")).AsString() != oldType_)
+      SendToPortal(code, false);
+  }
+
+  // A new teacher gets his login account, without a usable password; it is made only here, so
+  // an account a supervisor removed is not made again by a later save.
+  if (posting_insert_) {
+    AddLoginAccount(Db(), code, name);
+    if (dmMain->tblUsers->Active()) dmMain->tblUsers->Refresh();
+  }
+  posting_insert_ = false;
+  dmMain->OpenOrRefresh({dmMain->sqlTch});
+}
+
+void TdmTch::tblTchAfterCancel() {
+  if (logging_) TrxLog->ClearEntries();
+  logging_ = false;
+  posting_insert_ = false;
+}
+
+void TdmTch::tblTchBeforeDelete() {
+  const QString code = tblTch->FieldByName(QStringLiteral("CODE")).AsString();
+  QStringList found;
+  {
+    TProgressDlg progress;
+    progress.SetCaption(QStringLiteral("Delete Teacher ID"));
+    progress.SetLabel1(QStringLiteral("Scanning Database...."));
+    progress.Show();
+    int counter = 0;
+    constexpr int total = 4;
+    CheckWhereUsed(Db(), QStringLiteral("Class"), {QStringLiteral("FormTch")}, {code},
+                   QStringLiteral("Class Form Teacher"), &progress, total, counter, found);
+    CheckWhereUsed(Db(), QStringLiteral("Class"), {QStringLiteral("HealTch")}, {code},
+                   QStringLiteral("Class Health Teacher"), &progress, total, counter, found);
+    CheckWhereUsed(Db(), QStringLiteral("ClassD"), {QStringLiteral("SubjTch")}, {code},
+                   QStringLiteral("Class Subject Teacher"), &progress, total, counter, found);
+    CheckWhereUsed(Db(), QStringLiteral("ExClass"), {QStringLiteral("TchID")}, {code},
+                   QStringLiteral("Co-C Teacher"), &progress, total, counter, found);
+    progress.Close();
+  }
+  if (!found.isEmpty()) {
+    ShowError(QStringLiteral("Cannot Delete ") + code + u'\n' + found.join(u'\n'));
+    Abort();
+  }
+  TrxLog->StartEntry(QStringLiteral("D"), QStringLiteral("TEACHER"), *tblTch, code, code);
+  deleteLogged_ = true;
+  if (PortalEnabled()) SendToPortal(code, true);
+  // The account goes with its rights rows, so a later account of the same code starts bare.
+  TdmUser(Db()).DeleteUser(code);
+  if (dmMain->tblUsers->Active()) dmMain->tblUsers->Refresh();
+}
+
+void TdmTch::tblTchAfterDelete() {
+  if (deleteLogged_) {
+    deleteLogged_ = false;
+    TrxLog->CompleteEntry(QStringLiteral("TEACHER"));
+  }
+  dmMain->OpenOrRefresh({dmMain->sqlTch});
+}
+
+void TdmTch::tblTchCODEValidate(Field& f) {
+  if (IsDuplicateKey(f)) Abort();
+}
+
+void TdmTch::CheckForBlank(Field& f) {
+  if (IsBlankField(f)) Abort();
+}
+
+void TdmTch::tblTchBDATEValidate(Field& f) {
+  if (!f.IsNull()) ValidateEntryDate(f.AsDate());
+}
+
+void TdmTch::tblTchQDATEValidate(Field& f) {
+  if (f.IsNull()) return;
+  const QDate q = f.AsDate();
+  ValidateEntryDate(q);
+  const Field& reg = tblTch->FieldByName(QStringLiteral("REGDATE"));
+  if (!reg.IsNull() && q < reg.AsDate()) {
+    ShowError(QStringLiteral("Invalid Date ! ") + DateToStr(q) + QStringLiteral(" Below Starting Date."));
+    Abort();
+  }
+}

@@ -1,0 +1,84 @@
+#pragma once
+// TdmTch: the staff register (table TEACHER) and every rule a change of a teacher must pass:
+// field checks with their messages, the new-row defaults, the trimmed key, the where-used check
+// before a delete, the teacher's login account, the audit trail and the portal hand-over.
+//
+// The module works on the main connection (dmMain->db) and lives as long as its window.
+//
+// Login accounts: a new teacher gets a Users row under his code with no usable password (a
+// supervisor sets one before the account is used). The account is made once, when the teacher
+// row is first stored; later saves never make it again, so an account a supervisor removed stays
+// removed. Deleting the teacher removes his account and its rights rows.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class DataSource;
+class Dataset;
+class DbConnection;
+class Field;
+class SqlQuery;
+class SqlTable;
+class TTrxLog;
+
+// Sends a teacher to the outside portal (del: removes him there). The data-exchange module
+// installs it; until then nothing is sent.
+using TeacherPortalExport = std::function<void(const QString& teacherCode, bool del)>;
+void SetTeacherPortalExport(TeacherPortalExport exporter);
+void ExportTeacherToPortal(const QString& teacherCode, bool del);
+
+class TdmTch : public QObject {
+  Q_OBJECT
+ public:
+  // Opens the shared tables it needs and the teacher table (dmMain must be connected).
+  explicit TdmTch(QObject* owner = nullptr);
+  ~TdmTch() override;
+
+  SqlTable* tblTch = nullptr;       // TEACHER by NAME
+  DataSource* dsTch = nullptr;
+  SqlQuery* sqlLookup = nullptr;    // the search list
+  SqlQuery* sqlSort = nullptr;      // scratch query (the teacher count)
+  SqlQuery* sqlClass = nullptr;     // classes and subjects taught (sCode)
+  SqlQuery* sqlLibrary = nullptr;   // open loans and unpaid fines (sCode)
+  TTrxLog* TrxLog = nullptr;     // the audit trail of edits and deletes
+
+  DbConnection& Db() const;
+
+  // Shows only the teacher of this code (empty: every row; the filter is then off).
+  void SetCodeFilter(const QString& code);
+  QString CodeFilter() const { return codeFilter_; }
+
+  // "<data path>/Image/<code>.jpg".
+  static QString PhotoFileName(const QString& code);
+
+  // The texts remembered when editing began (NAME, TEL, TCHTYPE).
+  QString OldName() const { return oldName_; }
+  QString OldTel() const { return oldTel_; }
+  QString OldType() const { return oldType_; }
+
+ private:
+  void DataModuleCreate();
+  void DataModuleDestroy();
+  void dsTchStateChange();
+  void tblTchNewRecord();
+  void tblTchBeforeEdit();
+  void tblTchAfterEdit();
+  void tblTchBeforePost();
+  void tblTchAfterPost();
+  void tblTchAfterCancel();
+  void tblTchBeforeDelete();
+  void tblTchAfterDelete();
+  void tblTchCODEValidate(Field& f);
+  void CheckForBlank(Field& f);
+  void tblTchBDATEValidate(Field& f);
+  void tblTchQDATEValidate(Field& f);
+  bool PortalEnabled() const;
+  void SendToPortal(const QString& code, bool del);
+
+  QString oldName_, oldTel_, oldType_;
+  QString codeFilter_;
+  bool posting_insert_ = false;
+  bool logging_ = false;
+  bool deleteLogged_ = false;
+};

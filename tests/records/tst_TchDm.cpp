@@ -1,0 +1,386 @@
+// The teacher data module on real school databases: its field rules (one table of cases), the
+// new-row defaults and the trimmed key, the teacher's login account (made once, without a usable
+// password, never made again after a supervisor removed it, removed with the teacher), the
+// where-used refusal of a delete, the portal hand-over only when something the portal holds
+// changed, and the audit trail of edits and deletes.
+#include <QSqlQuery>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+#include "framework/General.h"
+#include "framework/SysMems.h"
+#include "framework/kvMainDm.h"
+#include "framework/kvSchema.h"
+#include "platform/data/SqlDataset.h"
+#include "records/kdTchDm.h"
+#include "shell/kdUserDm.h"
+#include "tests/framework/tst_SchemaSupport.h"
+#include "tests/support/FbTestDb.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestRegistry.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// A school with the tables the teacher module reads, and the main data module on it.
+struct TchSchool {
+  qvtest::TestSysMem sysmem;
+  std::unique_ptr<qvtest::FbTestDb> testDb;
+  std::unique_ptr<TdmMain> dm;
+
+  DbConnection& db() const { return *dm->db; }
+  void exec(const QString& sql, const QVariantList& params = {}) const { db().ExecuteNonQuery(sql, params); }
+  int count(const QString& sql, const QVariantList& params = {}) const { return db().Scalar(sql, params).toInt(); }
+
+  static std::unique_ptr<TchSchool> Create(std::unique_ptr<qvtest::FbTestDb> testDb) {
+    auto s = std::make_unique<TchSchool>();
+    s->testDb = std::move(testDb);
+    s->sysmem.mem->WorkDate = QDate::currentDate();
+    s->sysmem.mem->UserCode = QStringLiteral("SUP");
+    s->sysmem.mem->Supervisor = true;
+    s->sysmem.mem->DataPath = s->sysmem.drive.path();
+    s->dm = std::make_unique<TdmMain>();
+    dmMain = s->dm.get();  // the program's main module while the school lives
+    s->testDb->Configure(*s->dm->db);
+    s->dm->db->Connect();
+    for (const char* t : {"Teacher", "Users", "UserRights", "SysConfig", "Class", "ClassD", "ExClass", "Subject",
+                          "BkTrx", "Book", "Race", "Religion", "Nation", "State", "TchSess", "TchPos", "TscJob",
+                          "TccJob", "HemJob", "TrxLog"})
+      CreateTableFromStructure(*MakeTableDef(*FindSchemaTable(QString::fromLatin1(t))), *s->dm->db);
+    s->exec(QStringLiteral("INSERT INTO SysConfig (SecuChk, TESSTCH) VALUES (0, 0)"));
+    s->exec(QStringLiteral("INSERT INTO Teacher (Code, Name, Sex, IcNo, Tel, TchType, RegDate) "
+                           "VALUES ('T01', 'Ahmad', 'M', '700101-01-1111', '03-1111', 'T', '2020-01-10')"));
+    return s;
+  }
+  void resetRows() const {
+    for (const char* t : {"Teacher", "Users", "UserRights", "Class", "ClassD", "ExClass", "TrxLog"})
+      exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+    exec(QStringLiteral("UPDATE SysConfig SET TESSTCH = 0"));
+    exec(QStringLiteral("INSERT INTO Teacher (Code, Name, Sex, IcNo, Tel, TchType, RegDate) "
+                        "VALUES ('T01', 'Ahmad', 'M', '700101-01-1111', '03-1111', 'T', '2020-01-10')"));
+  }
+};
+
+void fillNew(TdmTch& m, const QString& code) {
+  m.tblTch->Insert();
+  m.tblTch->FieldByName(QStringLiteral("CODE")).SetValue(code);
+  m.tblTch->FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("Siti"));
+  m.tblTch->FieldByName(QStringLiteral("SEX")).SetValue(QStringLiteral("F"));
+  m.tblTch->FieldByName(QStringLiteral("ICNO")).SetValue(QStringLiteral("800202-02-2222"));
+}
+
+void editT01(TdmTch& m) {
+  QVERIFY(m.tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")));
+  m.tblTch->Edit();
+}
+
+}  // namespace
+
+class tst_TchDm : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TchSchool> school_;  // the embedded school shared by the single-mode cases
+  std::optional<qvtest::MessageRecorder> msgs_;
+  QList<QPair<QString, bool>> portal_;
+
+ private Q_SLOTS:
+  void initTestCase() {
+    auto testDb = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded, QStringLiteral("tch.fdb"));
+    QVERIFY2(testDb, qPrintable(qvtest::FbTestDb::SkipReason()));
+    QV_GUARD(school_ = TchSchool::Create(std::move(testDb)));
+    SetTeacherPortalExport([this](const QString& code, bool del) { portal_ << qMakePair(code, del); });
+  }
+  void cleanupTestCase() {
+    SetTeacherPortalExport({});
+    school_.reset();
+  }
+  void init() {
+    msgs_.emplace();
+    portal_.clear();
+    QV_GUARD(school_->resetRows());
+  }
+  void cleanup() { msgs_.reset(); }
+
+  void fieldRules_data() {
+    QTest::addColumn<bool>("inserting");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("message");  // empty: accepted
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    const QString fwd = QStringLiteral("Forward Date Not Allowed !");
+    QTest::newRow("code blank") << true << "CODE" << QVariant(QString()) << "Teacher ID Cannot Be Blank !";
+    QTest::newRow("code stored") << true << "CODE" << QVariant("T01") << "Teacher ID T01 Already Exist !";
+    QTest::newRow("code new") << true << "CODE" << QVariant("T02") << "";
+    QTest::newRow("name blank, new") << true << "NAME" << QVariant(QString()) << "Name Cannot Be Blank !";
+    QTest::newRow("name blank") << false << "NAME" << QVariant(QString()) << "Name Cannot Be Blank !";
+    QTest::newRow("sex blank") << false << "SEX" << QVariant(QString()) << "Sex Cannot Be Blank !";
+    QTest::newRow("ic blank") << false << "ICNO" << QVariant(QString()) << "I/C No. Cannot Be Blank !";
+    QTest::newRow("ic given") << false << "ICNO" << QVariant("1234") << "";
+    QTest::newRow("birth forward") << false << "BDATE" << QVariant(tomorrow) << fwd;
+    QTest::newRow("birth past") << false << "BDATE" << QVariant(QDate(1980, 5, 1)) << "";
+    QTest::newRow("birth none") << false << "BDATE" << QVariant() << "";
+    QTest::newRow("quit before start")
+        << false << "QDATE" << QVariant(QDate(2020, 1, 9))
+        << QStringLiteral("Invalid Date ! ") + DateToStr(QDate(2020, 1, 9)) + QStringLiteral(" Below Starting Date.");
+    QTest::newRow("quit on start day") << false << "QDATE" << QVariant(QDate(2020, 1, 10)) << "";
+    QTest::newRow("quit forward") << false << "QDATE" << QVariant(tomorrow) << fwd;
+    QTest::newRow("quit none") << false << "QDATE" << QVariant() << "";
+    // A new teacher starts today, so yesterday lies before his starting date.
+    QTest::newRow("quit before today, new")
+        << true << "QDATE" << QVariant(yesterday)
+        << QStringLiteral("Invalid Date ! ") + DateToStr(yesterday) + QStringLiteral(" Below Starting Date.");
+  }
+  void fieldRules() {
+    QFETCH(bool, inserting);
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    QFETCH(QString, message);
+    TdmTch m;
+    if (inserting) m.tblTch->Insert();
+    else editT01(m);
+    Field& f = m.tblTch->FieldByName(field);
+    const QVariant before = f.Value();
+    bool refused = false;
+    try {
+      f.SetValue(value);
+    } catch (const EAbort&) {
+      refused = true;
+    }
+    QCOMPARE(refused, !message.isEmpty());
+    QCOMPARE(msgs_->errors, message.isEmpty() ? QStringList() : QStringList{message});
+    if (refused) QCOMPARE(f.Value(), before);
+    m.tblTch->Cancel();
+  }
+
+  void newRowDefaultsAndPost() {
+    TdmTch m;
+    m.tblTch->Insert();
+    QCOMPARE(m.tblTch->FieldValue(QStringLiteral("TCHTYPE")).toString(), QStringLiteral("T"));
+    QCOMPARE(m.tblTch->FieldByName(QStringLiteral("REGDATE")).AsDate(), QDate::currentDate());
+    // A post without the required values is refused at the first failing rule; the row stays.
+    m.tblTch->FieldByName(QStringLiteral("CODE")).SetValue(QStringLiteral(" T05 "));
+    QVERIFY_THROWS_EXCEPTION(EAbort, m.tblTch->Post());
+    QCOMPARE(msgs_->errors, QStringList{QStringLiteral("Name Cannot Be Blank !")});
+    QCOMPARE(m.tblTch->State(), DataSetState::Insert);
+    m.tblTch->FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("Lim"));
+    m.tblTch->FieldByName(QStringLiteral("SEX")).SetValue(QStringLiteral("F"));
+    QVERIFY_THROWS_EXCEPTION(EAbort, m.tblTch->Post());
+    QCOMPARE(msgs_->errors.last(), QStringLiteral("I/C No. Cannot Be Blank !"));
+    m.tblTch->FieldByName(QStringLiteral("ICNO")).SetValue(QStringLiteral("1"));
+    QV_GUARD(m.tblTch->Post());
+    // Stored with the blanks cut; the grid text of SEX.
+    QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = 'T05'")), 1);
+    QCOMPARE(m.tblTch->FieldByName(QStringLiteral("SEX")).DisplayText(), QStringLiteral("Perempuan"));
+    QVERIFY(m.tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")));
+    QCOMPARE(m.tblTch->FieldByName(QStringLiteral("SEX")).DisplayText(), QStringLiteral("Lelaki"));
+    // The key is read-only exactly while a stored row is edited.
+    m.tblTch->Edit();
+    QVERIFY(m.tblTch->FieldByName(QStringLiteral("CODE")).ReadOnly);
+    m.tblTch->Cancel();
+    QVERIFY(!m.tblTch->FieldByName(QStringLiteral("CODE")).ReadOnly);
+    // A trimmed code that is stored already is refused as a duplicate.
+    fillNew(m, QStringLiteral(" T05"));
+    QVERIFY_THROWS_EXCEPTION(EAbort, m.tblTch->Post());
+    QCOMPARE(msgs_->errors.last(), QStringLiteral("Teacher ID T05 Already Exist !"));
+    m.tblTch->Cancel();
+  }
+
+  void codeFilterAndClasses() {
+    school_->exec(QStringLiteral("INSERT INTO Teacher (Code, Name, Sex, IcNo) VALUES ('T02', 'Bakar', 'M', '2')"));
+    school_->exec(QStringLiteral("INSERT INTO Subject (Code, Description) VALUES ('BM', 'Bahasa Melayu')"));
+    school_->exec(QStringLiteral("INSERT INTO Subject (Code, Description) VALUES ('MT', 'Matematik')"));
+    school_->exec(QStringLiteral("INSERT INTO Class (Code, FormTch) VALUES ('1A', 'T01')"));
+    school_->exec(QStringLiteral("INSERT INTO Class (Code, FormTch) VALUES ('1B', 'T02')"));
+    school_->exec(QStringLiteral("INSERT INTO ClassD (Code, Subject, SubjTch) VALUES ('1A', 'BM', 'T01')"));
+    school_->exec(QStringLiteral("INSERT INTO ClassD (Code, Subject, SubjTch) VALUES ('1B', 'MT', 'T01')"));
+    TdmTch m;
+    QCOMPARE(m.tblTch->RecordCount(), 2);
+    m.SetCodeFilter(QStringLiteral("T02"));
+    QCOMPARE(m.tblTch->RecordCount(), 1);
+    QCOMPARE(m.tblTch->FieldValue(QStringLiteral("NAME")).toString(), QStringLiteral("Bakar"));
+    m.SetCodeFilter({});
+    QVERIFY(!m.tblTch->Filtered());
+    QCOMPARE(m.tblTch->RecordCount(), 2);
+    // The classes taught, starred where he is the form teacher too.
+    m.sqlClass->SetParam(QStringLiteral("sCode"), QStringLiteral("T01"));
+    QV_GUARD(m.sqlClass->Open());
+    QStringList rows;
+    for (m.sqlClass->First(); !m.sqlClass->Eof(); m.sqlClass->Next())
+      rows << m.sqlClass->FieldValue(QStringLiteral("CODE")).toString() + u'[' +
+                  m.sqlClass->FieldValue(QStringLiteral("STAR")).toString().trimmed() + u']' +
+                  m.sqlClass->FieldValue(QStringLiteral("SUBJNAME")).toString();
+    rows.sort();
+    QCOMPARE(rows, (QStringList{"1A[*]Bahasa Melayu", "1B[]Matematik"}));
+  }
+
+  // The login account: made once for a new teacher, without a usable password; not made again
+  // after a supervisor removed it; removed with its rights when the teacher is deleted.
+  void loginAccount_data() { qvtest::AddDbModes(); }
+  void loginAccount() {
+    QV_TEST_DB(testDb);
+    // A school of its own for this mode; the shared one is the program's again afterwards.
+    struct Restore {
+      TdmMain* dm = dmMain;
+      TSysMem* mem = SysMem;
+      ~Restore() {
+        dmMain = dm;
+        SysMem = mem;
+      }
+    } restore;
+    std::unique_ptr<TchSchool> s;
+    QV_GUARD(s = TchSchool::Create(std::move(testDb)));
+    TdmTch m;
+    fillNew(m, QStringLiteral("T07"));
+    QV_GUARD(m.tblTch->Post());
+    QCOMPARE(s->count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = 'T07'")), 1);
+    QSqlQuery q = s->db().Execute(QStringLiteral("SELECT Name, Passwd, Supervisor, User_Group FROM Users WHERE Code = 'T07'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Siti"));
+    QVERIFY(q.value(1).toString().isEmpty());
+    QCOMPARE(q.value(2).toInt(), 0);
+    QVERIFY(q.value(3).toString().isEmpty());
+    QVERIFY(!q.next());
+    TdmUser users(s->db());
+    QVERIFY(!users.CheckPassword(QStringLiteral("T07"), QStringLiteral("T07")));
+    QVERIFY(!users.CheckPassword(QStringLiteral("T07"), QString()));
+
+    // Saving again adds nothing.
+    m.tblTch->Edit();
+    m.tblTch->FieldByName(QStringLiteral("TEL")).SetValue(QStringLiteral("012"));
+    QV_GUARD(m.tblTch->Post());
+    QCOMPARE(s->count(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Code = 'T07'")), 1);
+
+    // A supervisor removes the account: later saves leave it removed.
+    QV_GUARD(users.DeleteUser(QStringLiteral("T07")));
+    m.tblTch->Edit();
+    m.tblTch->FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("Siti Aminah"));
+    QV_GUARD(m.tblTch->Post());
+    QCOMPARE(s->count(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Code = 'T07'")), 0);
+
+    // An account that exists (with rights) goes with the teacher.
+    AddLoginAccount(s->db(), QStringLiteral("T01"), QStringLiteral("Ahmad"));
+    s->exec(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('T01', 'FRMTCH', 3)"));
+    QVERIFY(m.tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")));
+    QV_GUARD(m.tblTch->Delete());
+    QCOMPARE(s->count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = 'T01'")), 0);
+    QCOMPARE(s->count(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Code = 'T01'")), 0);
+    QCOMPARE(s->count(QStringLiteral("SELECT COUNT(*) FROM UserRights WHERE Code = 'T01'")), 0);
+    QVERIFY(msgs_->errors.isEmpty());
+  }
+
+  void whereUsed_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("found");  // empty: the delete goes through
+    QTest::newRow("form teacher") << "INSERT INTO Class (Code, FormTch) VALUES ('1A', 'T01')" << "Found In Class Form Teacher";
+    QTest::newRow("health teacher") << "INSERT INTO Class (Code, HealTch) VALUES ('1A', 'T01')"
+                                    << "Found In Class Health Teacher";
+    QTest::newRow("subject teacher") << "INSERT INTO ClassD (Code, Subject, SubjTch) VALUES ('1A', 'BM', 'T01')"
+                                     << "Found In Class Subject Teacher";
+    QTest::newRow("co-curriculum teacher") << "INSERT INTO ExClass (Code, TchID) VALUES ('K01', 'T01')"
+                                           << "Found In Co-C Teacher";
+    QTest::newRow("reading teacher only") << "INSERT INTO Class (Code, NlamTch) VALUES ('1A', 'T01')" << "";
+    QTest::newRow("another teacher's class") << "INSERT INTO Class (Code, FormTch, HealTch) VALUES ('1A', 'T02', 'T02')"
+                                             << "";
+  }
+  void whereUsed() {
+    QFETCH(QString, sql);
+    QFETCH(QString, found);
+    school_->exec(sql);
+    AddLoginAccount(school_->db(), QStringLiteral("T01"), QStringLiteral("Ahmad"));
+    school_->exec(QStringLiteral("UPDATE SysConfig SET TESSTCH = 1"));
+    TdmTch m;
+    QVERIFY(m.tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")));
+    if (found.isEmpty()) {
+      QV_GUARD(m.tblTch->Delete());
+      QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = 'T01'")), 0);
+      QCOMPARE(portal_, (QList<QPair<QString, bool>>{{"T01", true}}));
+      QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM TrxLog WHERE LogType = 'D'")), 1);
+      return;
+    }
+    QVERIFY_THROWS_EXCEPTION(EAbort, m.tblTch->Delete());
+    QCOMPARE(msgs_->errors, QStringList{QStringLiteral("Cannot Delete T01\n") + found});
+    // Nothing changed: the teacher, his account, the portal and the log are untouched.
+    QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = 'T01'")), 1);
+    QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Code = 'T01'")), 1);
+    QVERIFY(portal_.isEmpty());
+    QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
+    QCOMPARE(m.tblTch->State(), DataSetState::Browse);
+  }
+
+  void whereUsedListsEveryFinding() {
+    school_->exec(QStringLiteral("INSERT INTO Class (Code, FormTch, HealTch) VALUES ('1A', 'T01', 'T01')"));
+    school_->exec(QStringLiteral("INSERT INTO ExClass (Code, TchID) VALUES ('K01', 'T01')"));
+    TdmTch m;
+    QVERIFY(m.tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")));
+    QVERIFY_THROWS_EXCEPTION(EAbort, m.tblTch->Delete());
+    QCOMPARE(msgs_->errors, QStringList{QStringLiteral(
+                                "Cannot Delete T01\nFound In Class Form Teacher\nFound In Class Health Teacher\n"
+                                "Found In Co-C Teacher")});
+  }
+
+  // With the portal switch on, only a change of what the portal holds is sent.
+  void portalHandOver() {
+    TdmTch m;
+    auto save = [&](const char* field, const QVariant& v) {
+      editT01(m);
+      m.tblTch->FieldByName(QString::fromLatin1(field)).SetValue(v);
+      m.tblTch->Post();
+    };
+    QV_GUARD(save("ADDR1", QStringLiteral("Jalan 1")));  // switch off
+    QVERIFY(portal_.isEmpty());
+    school_->exec(QStringLiteral("UPDATE SysConfig SET TESSTCH = 1"));
+    QV_GUARD(save("ADDR1", QStringLiteral("Jalan 2")));
+    QVERIFY(portal_.isEmpty());
+    QV_GUARD(save("TEL", QStringLiteral("03-2222")));
+    QV_GUARD(save("TCHTYPE", QStringLiteral("G")));
+    QV_GUARD(save("QDATE", QDate::currentDate()));
+    QCOMPARE(portal_, (QList<QPair<QString, bool>>{{"T01", false}, {"T01", false}, {"T01", true}}));
+    portal_.clear();
+    fillNew(m, QStringLiteral("T08"));
+    QV_GUARD(m.tblTch->Post());
+    QCOMPARE(portal_, (QList<QPair<QString, bool>>{{"T08", false}}));
+    // A failed hand-over is told but keeps the save.
+    SetTeacherPortalExport([](const QString&, bool) { throw EQuorvelError(QStringLiteral("Portal down")); });
+    QV_GUARD(save("TEL", QStringLiteral("03-3333")));
+    SetTeacherPortalExport([this](const QString& code, bool del) { portal_ << qMakePair(code, del); });
+    QCOMPARE(msgs_->errors, QStringList{QStringLiteral("Portal down")});
+    QCOMPARE(school_->db().Scalar(QStringLiteral("SELECT Tel FROM Teacher WHERE Code = 'T01'")).toString(),
+             QStringLiteral("03-3333"));
+  }
+
+  // Edits leave one audit row with the before and after lines; a cancelled edit none.
+  void auditTrail() {
+    TdmTch m;
+    editT01(m);
+    m.tblTch->FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("Ahmad Ali"));
+    m.tblTch->Cancel();
+    QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
+    editT01(m);
+    m.tblTch->FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("Ahmad Ali"));
+    QV_GUARD(m.tblTch->Post());
+    QSqlQuery q = school_->db().Execute(
+        QStringLiteral("SELECT LogType, Remark, UserID, DocNo, CardID, History FROM TrxLog"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("E"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("Teacher Maintenance"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("SUP"));
+    QCOMPARE(q.value(3).toString(), QStringLiteral("T01"));
+    QCOMPARE(q.value(4).toString(), QStringLiteral("T01"));
+    const QStringList lines = q.value(5).toString().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[0].startsWith(QStringLiteral("TableName       Status CODE")));
+    QVERIFY(lines[1].startsWith(QStringLiteral("TEACHER         Old    T01")));
+    QVERIFY(lines[1].contains(QStringLiteral("Ahmad ")) && !lines[1].contains(QStringLiteral("Ahmad Ali")));
+    QVERIFY(lines[2].startsWith(QStringLiteral("TEACHER         New    T01")));
+    QVERIFY(lines[2].contains(QStringLiteral("Ahmad Ali")));
+    QVERIFY(!q.next());
+    // A new teacher is not logged.
+    fillNew(m, QStringLiteral("T09"));
+    QV_GUARD(m.tblTch->Post());
+    QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 1);
+  }
+};
+
+QV_REGISTER_TEST(tst_TchDm)
+#include "tst_TchDm.moc"
