@@ -557,6 +557,43 @@ void TdmStu::tblStuAfterDelete(Dataset&) {
   if (exportOn && portal.Available()) portal.ExportStudent(deletedClass_, deletedCode_, true);
 }
 
+// ---------------------------------------------------------------- class-wide updates
+
+void TdmStu::RenumberSeats(const QString& cls, int sortTag) {
+  static const char* const orders[] = {" ORDER BY Name",           " ORDER BY Code",
+                                       " ORDER BY Sex DESC, Name", " ORDER BY Sex, Name",
+                                       " ORDER BY Sex DESC, Code", " ORDER BY Sex, Code"};
+  if (sortTag < 0 || sortTag > 5) throw EQuorvelError(QStringLiteral("Unknown sort order"));
+  const QString order = QString::fromLatin1(orders[sortTag]);
+  DbConnection& db = Db();
+  TransactionGuard guard(db);
+  int seq = 0;
+  for (const char* quit : {"is null", "is not null"}) {
+    QStringList codes;
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT Code FROM Student WHERE QDate %1 and GYear=0 AND Class = ?").arg(QLatin1String(quit)) + order,
+                             {cls});
+    while (q.next()) codes << q.value(0).toString();
+    for (const QString& code : codes)
+      db.ExecuteNonQuery(QStringLiteral("UPDATE Student SET SeqNo = ? WHERE Code = ?"), {++seq, code});
+  }
+  guard.Commit();
+}
+
+bool TdmStu::SetPrintSelection(const QString& answer, const QString& cls, bool selected) {
+  const QString a = answer.trimmed().toUpper();
+  const int value = selected ? 1 : 0;
+  if (a == QLatin1String("C"))
+    Db().ExecuteNonQuery(QStringLiteral("UPDATE Student SET PrintSel = ? WHERE Class = ?"), {value, cls});
+  else if (a == QLatin1String("S"))
+    Db().ExecuteNonQuery(QStringLiteral("UPDATE Student SET PrintSel = ? WHERE Class like ?"), {value, cls.left(1) + u'%'});
+  else if (a == QLatin1String("A"))
+    Db().ExecuteNonQuery(QStringLiteral("UPDATE Student SET PrintSel = ?"), {value});
+  else
+    return false;
+  if (tblStu->Active()) tblStu->Refresh();
+  return true;
+}
+
 // ---------------------------------------------------------------- parents, aid, dependants
 
 void TdmStu::tblParentNewRecord(Dataset&) {

@@ -64,6 +64,16 @@ class TdmStu : public QObject {
   // once when both ICs are the same), plus a guardian who is neither.
   static double HouseholdIncome(DbConnection& db, const QString& fIcNo, const QString& mIcNo, const QString& gIcNo);
 
+  // Gives the students of a class consecutive seat numbers in one transaction: the current ones
+  // first, then those who quit during the year, each group in the order of the sort item
+  // (0 name, 1 ID, 2 boys first by name, 3 girls first by name, 4 boys first by ID, 5 girls first
+  // by ID). An error rolls every number back and reaches the caller.
+  void RenumberSeats(const QString& cls, int sortTag);
+  // Print selection by the answer "C" (the class), "S" (the whole standard: classes starting with
+  // the class's first character) or "A" (every student row); any other answer changes nothing
+  // and answers false.
+  bool SetPrintSelection(const QString& answer, const QString& cls, bool selected);
+
   bool EditLogging() const { return editLogging_; }
   bool FamilyChanged() const { return familyChanged_; }
 

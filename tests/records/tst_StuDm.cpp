@@ -449,6 +449,78 @@ class tst_StuDm : public QObject {
     QCOMPARE(portal_, QStringList());
   }
 
+  // ---- Seat renumbering: current students first, then those who quit during the year; one
+  // transaction, so an error leaves every seat as it was.
+  void renumberSeats_data() {
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("expected");  // codes by new seat number
+    QTest::newRow("by name") << 0 << "K2 K1 K3 K5 K4";
+    QTest::newRow("by ID") << 1 << "K1 K2 K3 K4 K5";
+    QTest::newRow("boys first by name") << 2 << "K2 K3 K1 K4 K5";
+    QTest::newRow("girls first by name") << 3 << "K1 K2 K3 K5 K4";
+    QTest::newRow("girls first by ID") << 5 << "K1 K2 K3 K5 K4";
+  }
+  void renumberSeats() {
+    QFETCH(int, tag);
+    QFETCH(QString, expected);
+    exec(QStringLiteral("DELETE FROM Student"));
+    // code, name, sex, quit
+    const QList<QStringList> rows{{"K1", "CHONG", "F", ""}, {"K2", "AHMAD", "M", ""}, {"K3", "DAVID", "M", ""},
+                                  {"K4", "ZAKI", "M", "Q"}, {"K5", "BETTY", "F", "Q"}};
+    int seq = 10;
+    for (const auto& r : rows)
+      exec(QStringLiteral("INSERT INTO Student (Code, Name, Sex, Class, SeqNo, GYear, QDate) VALUES (?, ?, ?, '5A', ?, 0, ?)"),
+           {r[0], r[1], r[2], seq--, r[3].isEmpty() ? QVariant() : QVariant(QDate(2024, 3, 1))});
+    exec(QStringLiteral("INSERT INTO Student (Code, Name, Sex, Class, SeqNo, GYear) VALUES ('K9', 'AAA', 'M', '5A', 99, 2020)"));
+    openModule(QStringLiteral("5A"));
+    QV_GUARD(dm_->RenumberSeats(QStringLiteral("5A"), tag));
+    QStringList got;
+    QSqlQuery q = db().Execute(QStringLiteral("SELECT Code, SeqNo FROM Student WHERE GYear=0 ORDER BY SeqNo"));
+    int n = 0;
+    while (q.next()) {
+      QCOMPARE(q.value(1).toInt(), ++n);
+      got << q.value(0).toString();
+    }
+    QCOMPARE(got.join(u' '), expected);
+    QCOMPARE(count(QStringLiteral("SELECT SeqNo FROM Student WHERE Code='K9'")), 99);  // former student untouched
+  }
+  void renumberSeatsError() {
+    exec(QStringLiteral("CREATE EXCEPTION E_SEQ_KEEP 'kept'"));
+    exec(QStringLiteral("CREATE TRIGGER T_SEQ_KEEP FOR Student BEFORE UPDATE AS BEGIN "
+                        "IF (OLD.Code = 'S002') THEN EXCEPTION E_SEQ_KEEP; END"));
+    exec(QStringLiteral("UPDATE Student SET SeqNo=7 WHERE Code='S001'"));
+    openModule(QStringLiteral("3A"));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, dm_->RenumberSeats(QStringLiteral("3A"), 1));
+    exec(QStringLiteral("DROP TRIGGER T_SEQ_KEEP"));
+    exec(QStringLiteral("DROP EXCEPTION E_SEQ_KEEP"));
+    QVERIFY(!db().InTransaction());
+    QCOMPARE(count(QStringLiteral("SELECT SeqNo FROM Student WHERE Code='S001'")), 7);
+  }
+
+  // ---- Print selection: class, standard, all; anything else changes nothing.
+  void printSelection_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("selected");  // rows with PrintSel = 1 afterwards (of 3A x2, 3B, 4B)
+    QTest::newRow("class") << "C" << 2;
+    QTest::newRow("standard, lower case") << "s" << 3;
+    QTest::newRow("all") << "A" << 4;
+    QTest::newRow("other") << "X" << 0;
+  }
+  void printSelection() {
+    QFETCH(QString, answer);
+    QFETCH(int, selected);
+    addStudent(QStringLiteral("S003"), QStringLiteral("3B"), 1);
+    addStudent(QStringLiteral("S004"), QStringLiteral("4B"), 1);
+    exec(QStringLiteral("UPDATE Student SET PrintSel=0"));
+    openModule(QStringLiteral("3A"));
+    QCOMPARE(dm_->SetPrintSelection(answer, QStringLiteral("3A"), true), selected > 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE PrintSel=1")), selected);
+    if (selected) {
+      QV_GUARD(dm_->SetPrintSelection(answer, QStringLiteral("3A"), false));
+      QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE PrintSel=1")), 0);
+    }
+  }
+
   // ---- Parent, aid and dependant rows.
   void detailRows() {
     openModule(QStringLiteral("3A"), QStringLiteral("S001"));

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the student register's windows (the student form and its listing report).
+void RegisterStudentForms();

@@ -1,0 +1,1007 @@
+#include "kdStu.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QInputDialog>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+#include "framework/Dialogs.h"
+#include "framework/FormFuc.h"
+#include "framework/LookCboDlg.h"
+#include "framework/SqlFuc.h"
+#include "framework/SysMems.h"
+#include "framework/kvCalendar.h"
+#include "framework/kvMainDm.h"
+#include "platform/data/Errors.h"
+#include "platform/db/Connection.h"
+#include "platform/widgets/DBEdits.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataLink.h"
+#include "platform/widgets/Tag.h"
+#include "shell/FormRegistry.h"
+
+using namespace qv::widgets;
+
+namespace {
+
+struct TColumnSet {
+  int tag;
+  const char* caption;
+  QStringList columns;
+};
+
+// The fast-edit column sets in menu order. The student's portal password is not among them: a
+// password is never shown in a grid.
+const QList<TColumnSet>& ColumnSets() {
+  static const QList<TColumnSet> sets{
+      {0, "Contact", {"HADDR1\t30\tAddress 1", "HADDR2\t30\tAddress 2", "HADDR3\t30\tAddress 3", "POSCOD\t6\tPoscode",
+                      "DISTRICT\t30\tTown", "STATE\t5\tState", "HTEL\t16\tTel No."}},
+      {1, "Personal", {"HEALTHREM\t10\tHealth Info.", "DISTCEKM\t8\tDistance", "TRANSPORT\t8\tTransport", "BLOODTYPE\t10\tBlood",
+                       "BEHAVIOUR\t12\tBehaviour", "JOBTYPE\t8\tCareer", "CHILDNO\t8\tPosition", "YATIM\t8\tOrphan"}},
+      {2, "Hostel", {"HOS_TYPE\t16\tHostel Type", "HOS_NAME\t30\tHostel Name", "HOS_ADDR\t50\tHostel Address"}},
+      {3, "OKU", {"OKU\t5\tOKU", "OKUCARD\t14\tCard No.", "OKUCAT\t22\tCategory"}},
+      {4, "Duty", {"DUTY1\t22\tDuty 1", "DUTY2\t22\tDuty 2", "DUTY3\t22\tDuty 3"}},
+      {20, "Note", {"Note1\t50\tNote 1", "Note2\t50\tNote 2"}},
+      {14, "Secondary School", {"SECDRSCH\t15\tSecondary School"}},
+      {13, "Sport Group", {"SGROUP\t12\tSport Group"}},
+      {17, "Result Group", {"ResultGrp\t20\tResult Group"}},
+      {18, "User Name", {"UserName\t30\tUser Name"}},
+      {12, "Quit Info", {"QDATE\t10\tQuit Date", "QUITTO\t22\tQuit To", "QREM\t50\tReason"}},
+      {5, "UPSR", {"UPSRYEAR\t6\tYear", "UPSRNO\t14\tCandidate's No.", "UPSRKOD\t10\tCode", "UPSRB2\t3\tBM (Pemahaman)",
+                   "UPSRB1\t3\tBM (Penulisan)", "UPSRC2\t3\tBC (Pemahaman)", "UPSRC1\t3\tBC (Penulisan)",
+                   "UPSRE\t3\tBI (Pemahaman)", "UPSRE1\t3\tBI (Penulisan)", "UPSRM\t3\tMaths", "UPSRS\t3\tScience",
+                   "UPSRP\t3\tPAFA", "UPSRSP\t3\tPEKA"}},
+      {9, "BM Exam", {"M1GRED4\t3\tYr.4 (Penulisan)", "M4GRED4\t3\tYr.4 (Pertuturan)", "M1GRED5\t3\tYr.5 (Penulisan)",
+                      "M4GRED5\t3\tYr.5 (Pertuturan)", "M1GRED6\t3\tYr.6 (Penulisan)", "M4GRED6\t3\tYr.6 (Pertuturan)"}},
+      {6, "Co-Curriculum", {"EXC1\t8\tU/Troop", "UNIFTAL\t8\tTalented", "UNIFINT\t6\tGrade", "EXC2\t8\tSociety",
+                            "SOCITAL\t8\tTalented", "SOCIINT\t6\tGrade", "EXC3\t8\tSport", "SPORTAL\t8\tTalented",
+                            "SPORINT\t6\tGrade", "EXC4\t8\tOthers", "EXC5\t8\tOthers"}},
+      {16, "Assessment", {"EXC1\t8\tU/Troop", "EXC1P\t10\tTitle", "EXC1C\t10\tStage", "EXC1A\t10\tAchieve",
+                          "EXC2\t8\tSociety", "EXC2P\t10\tTitle", "EXC2C\t10\tStage", "EXC2A\t10\tAchieve",
+                          "EXC3\t8\tSport", "EXC3P\t10\tTitle", "EXC3C\t10\tStage", "EXC3A\t10\tAchieve"}},
+      {15, "Librarian", {"LIB\t9\tLibrarian"}},
+      {7, "Print Select", {"PRINTSEL\t12\tPrint Select"}},
+      {10, "Next Year Class", {"NEWCLASS\t15\tNext Year Class"}},
+      {11, "Class", {"CLASS\t6\tClass"}},
+      {8, "Seq No.", {"SEQNO\t7\tSeq No."}},
+  };
+  return sets;
+}
+
+const TColumnSet* FindSet(int tag) {
+  for (const TColumnSet& s : ColumnSets())
+    if (s.tag == tag) return &s;
+  return nullptr;
+}
+
+QStringList Codes(Dataset* table, const char* field = "Code") {
+  QStringList out;
+  if (!table || !table->Active()) return out;
+  for (int i = 0; i < table->RecordCount(); ++i) out << table->RowValue(i, table->FieldByName(QString::fromLatin1(field)).Index()).toString();
+  return out;
+}
+
+// A list of "Description<TAB>Code" items storing the code.
+void FillList(DBComboBox* cbo, Dataset* table, const char* codeField = "Code", const char* descField = "Description") {
+  if (!cbo || !table || !table->Active()) return;
+  QStringList texts;
+  QVariantList values;
+  const int c = table->FieldByName(QString::fromLatin1(codeField)).Index();
+  const Field* d = table->FindField(QString::fromLatin1(descField));
+  for (int i = 0; i < table->RecordCount(); ++i) {
+    const QString code = table->RowValue(i, c).toString();
+    texts << (d ? table->RowValue(i, d->Index()).toString() + u'\t' + code : code);
+    values << code;
+  }
+  cbo->SetItems(texts, values);
+}
+
+}  // namespace
+
+TfrmStu::TfrmStu(QWidget* owner) : TfrmDB(owner) {
+  setObjectName(QStringLiteral("frmStu"));
+  setWindowTitle(QStringLiteral("Student Maintenance"));
+
+  // Toolbar: the class, its description and the two counts.
+  auto* bar = qobject_cast<QHBoxLayout*>(Panel1->layout());
+  cboKelas = new QComboBox(Panel1);
+  cboKelas->setObjectName(QStringLiteral("cboKelas"));
+  edtCDesc = new DBEdit(Panel1);
+  edtCDesc->setObjectName(QStringLiteral("edtCDesc"));
+  edtCDesc->setReadOnly(true);
+  edtTotStu = new QLineEdit(Panel1);
+  edtTotStu->setObjectName(QStringLiteral("edtTotStu"));
+  edtTotStu->setReadOnly(true);
+  edtTotStu->setMaximumWidth(50);
+  edtTotal = new QLineEdit(Panel1);
+  edtTotal->setObjectName(QStringLiteral("edtTotal"));
+  edtTotal->setReadOnly(true);
+  edtTotal->setMaximumWidth(50);
+  if (bar) {
+    int at = bar->count() - 1;  // before the stretch
+    bar->insertWidget(at++, new QLabel(QStringLiteral("Class"), Panel1));
+    bar->insertWidget(at++, cboKelas);
+    bar->insertWidget(at++, edtCDesc);
+    bar->insertWidget(at++, edtTotStu);
+    bar->insertWidget(at++, new QLabel(QStringLiteral("/"), Panel1));
+    bar->insertWidget(at++, edtTotal);
+  }
+
+  // The side list, left of the page control.
+  Panel7 = new QWidget(this);
+  Panel7->setObjectName(QStringLiteral("Panel7"));
+  grdStuList = new DBGrid(Panel7);
+  grdStuList->setObjectName(QStringLiteral("grdStuList"));
+  grdStuList->SetEditing(false);
+  grdStuList->AllowInsert = false;
+  grdStuList->AllowDelete = false;
+  (new QVBoxLayout(Panel7))->addWidget(grdStuList);
+  Panel7->setMaximumWidth(220);
+  if (auto* lay = qobject_cast<QVBoxLayout*>(layout())) {
+    lay->removeWidget(PageControl1);
+    auto* h = new QHBoxLayout;
+    h->addWidget(Panel7);
+    h->addWidget(PageControl1, 1);
+    lay->addLayout(h, 1);
+  }
+
+  BuildDetail();
+  BuildFastEdit();
+  BuildParentPanel();
+
+  connect(cboKelas, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { cboKelasChange(); }); });
+  disconnect(sBtnSearch, &QToolButton::clicked, this, &TfrmDB::sBtnSearchClick);
+  connect(sBtnSearch, &QToolButton::clicked, this, [this] { sBtnStuSearchClick(); });
+  connect(sBtnPrint, &QToolButton::clicked, this, [this] { sBtnPrintClick(); });
+  connect(grdStuList, &QAbstractItemView::doubleClicked, this, [this] { grdListDblClick(); });
+
+  FormCreate();
+
+  // The parent panel lies over the page control, hidden.
+  gbParent->hide();
+  PageControl1Change();
+  mniPersonalClick(0);
+  mniClass_->setVisible(privileged());
+  const bool showGYear = privileged() || (secuChk() == 1 && SysMem && SysMem->WorkDate.month() == 1);
+  lblGYear->setVisible(showGYear);
+  edtGYear->setVisible(showGYear);
+  edtTDate->setEnabled(privileged());
+  FillClassList();
+  FillCodeLists();
+}
+
+TfrmStu::~TfrmStu() = default;
+
+bool TfrmStu::privileged() const { return SysMem && (SysMem->Supervisor || SysMem->ServiceUser); }
+
+int TfrmStu::secuChk() const {
+  if (!dmMain || !dmMain->tblSysCnf->Active() || dmMain->tblSysCnf->IsEmpty()) return 0;
+  return dmMain->tblSysCnf->FieldByName(QStringLiteral("SecuChk")).AsInteger();
+}
+
+void TfrmStu::CreateDataModule() {
+  dm = new TdmStu(this);
+  SetMasterSource(dm->dsStu);
+  grdStuList->SetDataSource(dm->dsStu);
+  grdStuList->SetSelected({QStringLiteral("SEQNO\t5\tNo."), QStringLiteral("CNAME\t12\tName")});
+  grdList->SetSelected({QStringLiteral("CODE\t12\tStudent ID"), QStringLiteral("NAME\t55\tStudent Name"),
+                        QStringLiteral("SEX\t10\tSex"), QStringLiteral("CNAME\t12\tCName")});
+  grdFastEdit->SetDataSource(dm->dsStu);
+  edtCDesc->Link().SetDataSource(dm->dsStu);
+  edtCDesc->Link().SetDataField(QStringLiteral("ClassDesc"));
+  // Bind every data-aware control built so far to the student, unless it names another source.
+  for (QWidget* w : findChildren<QWidget*>()) {
+    auto* aware = dynamic_cast<DataAware*>(w);
+    const QString field = w->property("StuField").toString();
+    if (!aware || field.isEmpty()) continue;
+    const QString src = w->property("StuSource").toString();
+    aware->Link().SetDataSource(src == QLatin1String("parent") ? dm->dsParent : dm->dsStu);
+    aware->Link().SetDataField(field);
+  }
+  for (TLookupComboDlg* c : {cboFather, cboMother, cboGuardian}) {
+    c->SetDataSource(dm->dsStu);
+    c->SetLookupTable(dmMain ? static_cast<Dataset*>(dmMain->sqlParent) : static_cast<Dataset*>(dm->tblParent));
+    c->LookupField = QStringLiteral("IcNo");
+    c->Caption = QStringLiteral("Lookup Parent");
+    c->Selected = {QStringLiteral("ICNo\t17\tI/C No."), QStringLiteral("Name\t40\tName-(B.Mal)"),
+                   QStringLiteral("CName\t12\tName-(B.Cina)")};
+  }
+  cboFather->SetDataField(QStringLiteral("FICNO"));
+  cboMother->SetDataField(QStringLiteral("MICNO"));
+  cboGuardian->SetDataField(QStringLiteral("GICNO"));
+  grdSupport->SetDataSource(dm->dsSuppTrx);
+  grdSupport->SetSelected({QStringLiteral("SUPPID\t35\tCode"), QStringLiteral("SRP\t5\tSRP"), QStringLiteral("SR1\t5\tSR1"),
+                           QStringLiteral("SR2\t5\tSR2"), QStringLiteral("SR3\t5\tSR3"), QStringLiteral("SR4\t5\tSR4"),
+                           QStringLiteral("SR5\t5\tSR5"), QStringLiteral("SR6\t5\tSR6")});
+  grdDepend->SetDataSource(dm->dsDepdTrx);
+  grdDepend->SetSelected({QStringLiteral("DEPDIC\t14\tI/C#\tF"), QStringLiteral("DEPDNAME\t25\tName\tF"),
+                          QStringLiteral("DEPDAGE\t5\tAge\tF"), QStringLiteral("DEPDSTD\t5\tStd\tF"),
+                          QStringLiteral("DEPDREL\t2\tRelation\tF"), QStringLiteral("SCHNAME\t22\tSchool\tF"),
+                          QStringLiteral("AMOUNT\t10\tAmt\tF")});
+  for (const char* f : {"DEPDIC", "DEPDNAME", "DEPDSTD"}) grdDepend->SetPictureMask(QString::fromLatin1(f), QStringLiteral("*!"));
+  grdDepend->SetPictureMask(QStringLiteral("DEPDAGE"), QStringLiteral("#[#]"));
+  grdLibrary->SetDataSource(dm->dsLibrary);
+  grdLibrary->SetSelected({QStringLiteral("BOOKID\t12\tBook ID"), QStringLiteral("NAME\t29\tName"),
+                           QStringLiteral("DATEOUT\t10\tBorrow"), QStringLiteral("EXPDATE\t10\tExpire"),
+                           QStringLiteral("DATERET\t10\tReturn"), QStringLiteral("PENALTY\t8\tFine"),
+                           QStringLiteral("PAYMENT\t8\tPayment")});
+  grdStu->SetDataSource(dm->dsStuList);
+  grdStu->SetSelected({QStringLiteral("CODE\t12\tStudent ID"), QStringLiteral("NAME\t40\tStudent Name"),
+                       QStringLiteral("CNAME\t10\tName"), QStringLiteral("SEX\t10\tSex"), QStringLiteral("CLASS\t6\tClass"),
+                       QStringLiteral("QDATE\t10\tQuit Date")});
+  dlgLookup->SetLookupTable(dm->sqlLookup);
+  dlgLookup->Selected = {QStringLiteral("Code\t12\tCode"), QStringLiteral("Name\t35\tName-(B.Mal)"),
+                         QStringLiteral("CName\t14\tName-(B.Cina)"), QStringLiteral("Class\t6\tClass")};
+
+  fdsParent = new TFormDataSource(this);
+  fdsParent->setObjectName(QStringLiteral("fdsParent"));
+  fdsParent->SetDataSource(dm->dsParent);
+  fdsParent->OnStateChange = [this](DataSource& s) {
+    const DataSetState st = s.DataSet()->State();
+    SetParentPanelState(st == DataSetState::Edit || st == DataSetState::Insert, st);
+  };
+  fdsParent->OnDataChange = [this](DataSource&, Field*) { fdsParentDataChange(); };
+  fdsMaster->OnDataChange = [this](DataSource&, Field* f) {
+    if (!f) fdsMasterDataChange();
+  };
+}
+
+// ---------------------------------------------------------------- building
+
+namespace {
+// A labelled data-aware control on a form layout; the field is bound when the module exists.
+template <class W>
+W* Put(QFormLayout* form, const QString& caption, const char* field, W* w, const char* source = nullptr) {
+  w->setProperty("StuField", QString::fromLatin1(field));
+  if (source) w->setProperty("StuSource", QString::fromLatin1(source));
+  form->addRow(caption, w);
+  return w;
+}
+DBEdit* Edit(QFormLayout* form, const QString& caption, const char* field, const QString& picture = {},
+             const char* source = nullptr) {
+  auto* e = new DBEdit;
+  e->setObjectName(QStringLiteral("edt") + QString::fromLatin1(field));
+  if (!picture.isEmpty()) e->SetPicture(picture);
+  return Put(form, caption, field, e, source);
+}
+QWidget* Page(QTabWidget* pages, const QString& caption, QFormLayout** form, int tag = 0) {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("ts") + QString(caption).remove(u' ').remove(u'.').remove(u'/'));
+  if (tag) SetTag(page, tag);
+  *form = new QFormLayout(page);
+  pages->addTab(page, caption);
+  return page;
+}
+}  // namespace
+
+void TfrmStu::BuildDetail() {
+  auto* top = new QGridLayout(Panel2);
+  auto* left = new QFormLayout;
+  auto* right = new QFormLayout;
+  top->addLayout(left, 0, 0);
+  top->addLayout(right, 0, 1);
+  auto* code = Edit(left, QStringLiteral("Student ID"), "CODE", QStringLiteral("*!"));
+  code->setMaxLength(8);
+  SetTag(code, -1);
+  SetTag(Edit(left, QStringLiteral("Name (B.Mal)"), "NAME", QStringLiteral("*!")), -2);
+  Edit(left, QStringLiteral("Name (Chinese)"), "CNAME");
+  auto* sex = Put(left, QStringLiteral("Sex"), "SEX", new DBComboBox);
+  sex->SetItems({QStringLiteral("Lelaki"), QStringLiteral("Perempuan")}, {QStringLiteral("M"), QStringLiteral("F")});
+  Edit(left, QStringLiteral("I/C No."), "ICNO", QStringLiteral("*[&,#,;#,;&]"));
+  Edit(left, QStringLiteral("Birth Certificate No."), "BCERT", QStringLiteral("*[&,#,;/]"));
+  Put(left, QStringLiteral("Date of Birth"), "BDATE", new DBDateEdit);
+  auto addList = [this](QFormLayout* f, const QString& caption, const char* field, const char* name) {
+    auto* c = Put(f, caption, field, new DBComboBox);
+    c->setObjectName(QString::fromLatin1(name));
+    lists_ << c;
+    return c;
+  };
+  addList(right, QStringLiteral("Race"), "RACE", "cboRace");
+  addList(right, QStringLiteral("Religion"), "RELIGION", "cboReligion");
+  addList(right, QStringLiteral("Nationality"), "NATION", "cboNatnalty");
+  Edit(right, QStringLiteral("Place of Birth"), "BAREA", QStringLiteral("*!"));
+  auto* seq = Edit(right, QStringLiteral("Seq No."), "SEQNO");
+  seq->setReadOnly(true);
+  Put(right, QStringLiteral("Bioclock No."), "BCENRLNO", new DBNumberEdit);
+  Edit(right, QStringLiteral("Registration No."), "REGNO", QStringLiteral("*!"));
+  addList(right, QStringLiteral("Country"), "COUNTRY", "cboCountry");
+  imgStu = new QLabel(Panel2);
+  imgStu->setObjectName(QStringLiteral("imgStu"));
+  imgStu->setFixedSize(110, 130);
+  imgStu->setFrameShape(QFrame::Box);
+  imgStu->setScaledContents(true);
+  imgStu->installEventFilter(this);
+  top->addWidget(imgStu, 0, 2);
+
+  PageControl2 = new QTabWidget(tsDetail);
+  PageControl2->setObjectName(QStringLiteral("PageControl2"));
+  tsDetail->layout()->addWidget(PageControl2);
+  QFormLayout* f = nullptr;
+
+  Page(PageControl2, QStringLiteral("Contact Info."), &f);
+  for (const char* a : {"HADDR1", "HADDR2", "HADDR3"}) Edit(f, QStringLiteral("Address"), a, QStringLiteral("*!"));
+  Edit(f, QStringLiteral("Tel No."), "HTEL", QStringLiteral("*[&,#,;#,;&]"));
+  Edit(f, QStringLiteral("Poscode"), "POSCOD", QStringLiteral("#####"));
+  Edit(f, QStringLiteral("Town"), "DISTRICT");
+  addList(f, QStringLiteral("State"), "STATE", "cboState");
+  Edit(f, QStringLiteral("User Name"), "USERNAME");
+  edtPassword = Edit(f, QStringLiteral("Password"), "USERPSWD");
+  edtPassword->setEchoMode(QLineEdit::Password);  // typed, never shown
+
+  Page(PageControl2, QStringLiteral("Personal Info."), &f);
+  addList(f, QStringLiteral("Health Information"), "HEALTHREM", "cboHealth");
+  Put(f, QStringLiteral("Distance house from school (KM)"), "DISTCEKM", new DBNumberEdit);
+  addList(f, QStringLiteral("Transport to school"), "TRANSPORT", "cboTransport");
+  addList(f, QStringLiteral("Hostel Type"), "HOS_TYPE", "cboHosType");
+  Edit(f, QStringLiteral("Hostel Name"), "HOS_NAME");
+  Edit(f, QStringLiteral("Hostel Address"), "HOS_ADDR");
+  auto check = [](QFormLayout* form, const QString& caption, const char* field) {
+    auto* c = Put(form, caption, field, new DBCheckBox);
+    c->ValueChecked = 1;
+    c->ValueUnchecked = 0;
+    return c;
+  };
+  check(f, QStringLiteral("OKU"), "OKU");
+  Edit(f, QStringLiteral("OKU Card No."), "OKUCARD");
+  addList(f, QStringLiteral("OKU Category"), "OKUCAT", "cboOKUCat");
+  addList(f, QStringLiteral("Blood Type"), "BLOODTYPE", "cboBloodType");
+  auto* beh = Put(f, QStringLiteral("Behaviour"), "BEHAVIOUR", new DBComboBox);
+  beh->SetItems({QStringLiteral("Amat Baik"), QStringLiteral("Baik"), QStringLiteral("Sederhana"), QStringLiteral("Memuaskan"),
+                 QStringLiteral("Buruk")},
+                {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E")});
+  addList(f, QStringLiteral("Career"), "JOBTYPE", "cboCareer");
+  Put(f, QStringLiteral("Position in house"), "CHILDNO", new DBNumberEdit);
+  check(f, QStringLiteral("Orphan"), "YATIM");
+
+  Page(PageControl2, QStringLiteral("Family Info."), &f, 99);
+  auto parentRow = [&](const QString& caption, TLookupComboDlg*& edit, QPushButton*& button, const char* nameField) {
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    edit = new TLookupComboDlg(row);
+    h->addWidget(edit);
+    auto* name = new DBEdit(row);
+    name->setReadOnly(true);
+    name->setProperty("StuField", QString::fromLatin1(nameField));
+    h->addWidget(name, 1);
+    button = new QPushButton(QStringLiteral("Details"), row);
+    h->addWidget(button);
+    f->addRow(caption, row);
+  };
+  parentRow(QStringLiteral("Father I/C No."), cboFather, bBtnFather, "FName");
+  parentRow(QStringLiteral("Mother I/C No."), cboMother, bBtnMother, "MName");
+  parentRow(QStringLiteral("Guardian I/C No."), cboGuardian, bBtnGuardian, "GName");
+  bBtnFather->setObjectName(QStringLiteral("bBtnFather"));
+  bBtnMother->setObjectName(QStringLiteral("bBtnMother"));
+  bBtnGuardian->setObjectName(QStringLiteral("bBtnGuardian"));
+  addList(f, QStringLiteral("Guardian Type"), "GUARDTYPE", "cboGuardType");
+  auto* income = Put(f, QStringLiteral("Parent Income"), "INCOME", new DBNumberEdit);
+  income->setObjectName(QStringLiteral("edtIncome"));
+  connect(bBtnFather, &QPushButton::clicked, this, [this] { Guarded([this] { bBtnFatherClick(); }); });
+  connect(bBtnMother, &QPushButton::clicked, this, [this] { Guarded([this] { bBtnMotherClick(); }); });
+  connect(bBtnGuardian, &QPushButton::clicked, this, [this] { Guarded([this] { bBtnGuardianClick(); }); });
+
+  Page(PageControl2, QStringLiteral("School Info."), &f);
+  Put(f, QStringLiteral("Starting Date"), "REGDATE", new DBDateEdit);
+  Edit(f, QStringLiteral("Starting Std."), "REGSTD");
+  addList(f, QStringLiteral("Next Year Class"), "NEWCLASS", "cboNewClass");
+  addList(f, QStringLiteral("Sport Group"), "SGROUP", "cboSGroup");
+  Edit(f, QStringLiteral("Transfer From"), "TFFROM");
+  for (const char* d : {"DUTY1", "DUTY2", "DUTY3"}) addList(f, QStringLiteral("Current Duty:"), d, d);
+  Put(f, QStringLiteral("Quit Date"), "QDATE", new DBDateEdit);
+  Edit(f, QStringLiteral("Transfer To"), "QUITTO");
+  Edit(f, QStringLiteral("Reason"), "QREM");
+  Edit(f, QStringLiteral("Old Code"), "OLDCODE")->setReadOnly(true);
+  edtTDate = Edit(f, QStringLiteral("Transfer Class Date"), "TDATE");
+  edtGYear = Edit(f, QStringLiteral("Quit Year"), "GYEAR", QStringLiteral("#[###]"));
+  lblGYear = qobject_cast<QLabel*>(f->labelForField(edtGYear));
+  addList(f, QStringLiteral("Secondary School"), "SECDRSCH", "cboSecSch");
+  Edit(f, QStringLiteral("Result Group"), "RESULTGRP");
+  check(f, QStringLiteral("Librarian"), "LIB");
+
+  Page(PageControl2, QStringLiteral("UPSR Info."), &f);
+  Edit(f, QStringLiteral("Year"), "UPSRYEAR", QStringLiteral("#[###]"));
+  Edit(f, QStringLiteral("Candidate's No."), "UPSRNO");
+  auto* kod = Put(f, QStringLiteral("Code"), "UPSRKOD", new DBComboBox);
+  kod->SetItems({QStringLiteral("011 & 012"), QStringLiteral("021 & 022")}, {QStringLiteral("1"), QStringLiteral("2")});
+  const QList<std::pair<const char*, const char*>> grades{
+      {"Bahasa Malaysia Comprehension", "UPSRB2"}, {"Bahasa Malaysia Composition", "UPSRB1"}, {"Bahasa Cina Comprehension", "UPSRC2"},
+      {"Bahasa Cina Composition", "UPSRC1"}, {"English Comprehension", "UPSRE"}, {"English Composition", "UPSRE1"},
+      {"Maths", "UPSRM"}, {"Science", "UPSRS"}, {"PAFA", "UPSRP"}, {"PEKA", "UPSRSP"},
+      {"Year 4 Pertuturan", "M4GRED4"}, {"Year 4 Penulisan", "M1GRED4"}, {"Year 5 Pertuturan", "M4GRED5"},
+      {"Year 5 Penulisan", "M1GRED5"}, {"Year 6 Pertuturan", "M4GRED6"}, {"Year 6 Penulisan", "M1GRED6"}};
+  for (const auto& [caption, field] : grades)
+    Edit(f, QString::fromLatin1(caption), field, QString::fromLatin1(field) == QLatin1String("UPSRSP") ? QStringLiteral("*!") : QStringLiteral("&"));
+
+  Page(PageControl2, QStringLiteral("Co-Curriculum"), &f, 99);
+  for (int i = 1; i <= 5; ++i) addList(f, QStringLiteral("Co-Curriculum %1").arg(i), qPrintable(QStringLiteral("EXC%1").arg(i)),
+                                       qPrintable(QStringLiteral("cboExC%1").arg(i)));
+  for (const char* t : {"UNIFTAL", "SOCITAL", "SPORTAL"}) check(f, QStringLiteral("Talented (BKT)"), t);
+  for (const char* g : {"UNIFINT", "SOCIINT", "SPORINT"}) Edit(f, QStringLiteral("Grade of Interest"), g, QStringLiteral("&"));
+  for (const char* p : {"EXC1P", "EXC2P", "EXC3P"}) addList(f, QStringLiteral("Position Title"), p, p);
+  for (const char* p : {"EXC1C", "EXC2C", "EXC3C"}) addList(f, QStringLiteral("Participation"), p, p);
+  for (const char* p : {"EXC1A", "EXC2A", "EXC3A"}) addList(f, QStringLiteral("Achievement"), p, p);
+  for (const char* d : {"DUTYC1", "DUTYC2"}) addList(f, QStringLiteral("Duty"), d, d);
+
+  Page(PageControl2, QStringLiteral("Honour Report Card"), &f);
+  Put(f, QStringLiteral("Honour (Semester 1)"), "EXREM1UD", new DBMemo)->setObjectName(QStringLiteral("memExRem1Ud"));
+  Put(f, QString(), "EXREM1", new DBMemo)->setReadOnly(true);
+  Put(f, QStringLiteral("Honour (Semester 2)"), "EXREMUD", new DBMemo)->setObjectName(QStringLiteral("memExRemUd"));
+  Put(f, QString(), "EXREM", new DBMemo)->setReadOnly(true);
+
+  Page(PageControl2, QStringLiteral("Honour/Remarks"), &f, 99);
+  Put(f, QStringLiteral("Remarks"), "REMARK", new DBMemo);
+  Put(f, QStringLiteral("Honour (Certificate)"), "EXREMM", new DBMemo);
+  Put(f, QStringLiteral("Honour (Co-Curriculum)"), "CCREM", new DBMemo);
+
+  auto gridPage = [this](const QString& caption, const char* name, int tag) {
+    auto* page = new QWidget;
+    if (tag) SetTag(page, tag);
+    auto* g = new DBGrid(page);
+    g->setObjectName(QString::fromLatin1(name));
+    SetTag(g, 99);
+    (new QVBoxLayout(page))->addWidget(g);
+    PageControl2->addTab(page, caption);
+    return g;
+  };
+  grdSupport = gridPage(QStringLiteral("Support"), "grdSupport", 0);
+  grdSupport->EnterMovesCells = true;
+  grdDepend = gridPage(QStringLiteral("Dependent"), "grdDepend", 0);
+  grdLibrary = gridPage(QStringLiteral("Library Info."), "grdLibrary", 99);
+  grdLibrary->SetEditing(false);
+}
+
+void TfrmStu::BuildFastEdit() {
+  tsFastEdit = new QWidget;
+  tsFastEdit->setObjectName(QStringLiteral("tsFastEdit"));
+  auto* v = new QVBoxLayout(tsFastEdit);
+  auto* h = new QHBoxLayout;
+  btnColumnSets = new QToolButton(tsFastEdit);
+  btnColumnSets->setObjectName(QStringLiteral("btnColumnSets"));
+  btnColumnSets->setText(QStringLiteral("..."));
+  btnSelect = new QPushButton(QStringLiteral("Select All"), tsFastEdit);
+  btnSelect->setObjectName(QStringLiteral("btnSelect"));
+  btnDeSel = new QPushButton(QStringLiteral("Deselect All"), tsFastEdit);
+  btnDeSel->setObjectName(QStringLiteral("btnDeSel"));
+  h->addWidget(btnColumnSets);
+  h->addWidget(btnSelect);
+  h->addWidget(btnDeSel);
+  h->addStretch();
+  v->addLayout(h);
+  grdFastEdit = new DBGrid(tsFastEdit);
+  grdFastEdit->setObjectName(QStringLiteral("grdFastEdit"));
+  grdFastEdit->EnterMovesCells = true;
+  grdFastEdit->AllowInsert = false;
+  grdFastEdit->AllowDelete = false;
+  SetTag(grdFastEdit, 99);
+  v->addWidget(grdFastEdit, 1);
+  PageControl1->addTab(tsFastEdit, QStringLiteral("Fast Edit"));
+
+  mnuStuFE = new QMenu(this);
+  mnuStuFE->setObjectName(QStringLiteral("mnuStuFE"));
+  auto* group = new QActionGroup(mnuStuFE);
+  for (const TColumnSet& s : ColumnSets()) {
+    QAction* a = mnuStuFE->addAction(QString::fromLatin1(s.caption));
+    a->setCheckable(true);
+    a->setData(s.tag);
+    group->addAction(a);
+    setActions_ << a;
+    connect(a, &QAction::triggered, this, [this, tag = s.tag] { Guarded([this, tag] { mniPersonalClick(tag); }); });
+    if (s.tag == 10) mniNextYear_ = a;
+    if (s.tag == 11) mniClass_ = a;
+    if (s.tag == 8) mniSeqNo_ = a;
+  }
+  mnuSortBy = mnuStuFE->addMenu(QStringLiteral("- Sort By"));
+  mnuSortBy->setObjectName(QStringLiteral("mnuSortBy"));
+  const QStringList sorts{QStringLiteral("Student Name"), QStringLiteral("Student ID"), QStringLiteral("L->P; Student Name"),
+                          QStringLiteral("P->L; Student Name"), QStringLiteral("L->P; Student ID"), QStringLiteral("P->L; Student ID")};
+  for (int i = 0; i < sorts.size(); ++i)
+    connect(mnuSortBy->addAction(sorts[i]), &QAction::triggered, this, [this, i] { mniStuNameClick(i); });
+  mnuSortBy->addSeparator();
+  connect(mnuSortBy->addAction(QStringLiteral("Refresh")), &QAction::triggered, this, [this] { Guarded([this] { mniRefreshClick(); }); });
+  mnuSortBy->menuAction()->setVisible(false);
+  connect(btnColumnSets, &QToolButton::clicked, this,
+          [this] { mnuStuFE->popup(btnColumnSets->mapToGlobal(QPoint(0, btnColumnSets->height()))); });
+  connect(btnSelect, &QPushButton::clicked, this, [this] { Guarded([this] { btnSelectClick(); }); });
+  connect(btnDeSel, &QPushButton::clicked, this, [this] { Guarded([this] { btnDeSelClick(); }); });
+  grdFastEdit->installEventFilter(this);
+}
+
+void TfrmStu::BuildParentPanel() {
+  gbParent = new QGroupBox(QStringLiteral("Parent Detail"), this);
+  gbParent->setObjectName(QStringLiteral("gbParent"));
+  gbParent->setAutoFillBackground(true);
+  auto* v = new QVBoxLayout(gbParent);
+  auto* f = new QFormLayout;
+  v->addLayout(f);
+  edtParentIC = Edit(f, QStringLiteral("Parent I/C"), "ICNO", QStringLiteral("*[&,#,;#,;&]"), "parent");
+  SetTag(edtParentIC, 0);
+  edtParentName = Edit(f, QStringLiteral("Name (B.Mal)"), "NAME", QStringLiteral("*!"), "parent");
+  Edit(f, QStringLiteral("Ref No."), "REFNO", {}, "parent");
+  Edit(f, QStringLiteral("Name (Chinese)"), "CNAME", {}, "parent");
+  auto* rel = Put(f, QStringLiteral("Relation"), "RELATION", new DBComboBox, "parent");
+  rel->setObjectName(QStringLiteral("cboRelation"));
+  lists_ << rel;
+  Edit(f, QStringLiteral("Occupation LDesc"), "OCCUPLD", {}, "parent");
+  Put(f, QStringLiteral("Income"), "INCOME", new DBNumberEdit, "parent");
+  Edit(f, QStringLiteral("H/P No."), "HPHONE", {}, "parent");
+  Edit(f, QStringLiteral("Tel No. (Home)"), "HTEL", {}, "parent");
+  for (const char* a : {"ADDR1", "ADDR2", "ADDR3"}) Edit(f, QStringLiteral("Address"), a, QStringLiteral("*!"), "parent");
+  Edit(f, QStringLiteral("Tel No. (Office)"), "OTEL", {}, "parent");
+  imgPrt = new QLabel(gbParent);
+  imgPrt->setObjectName(QStringLiteral("imgPrt"));
+  imgPrt->setFixedSize(110, 130);
+  imgPrt->setFrameShape(QFrame::Box);
+  imgPrt->setScaledContents(true);
+  imgPrt->installEventFilter(this);
+  v->addWidget(imgPrt);
+  grdStu = new DBGrid(gbParent);
+  grdStu->setObjectName(QStringLiteral("grdStu"));
+  grdStu->SetEditing(false);
+  v->addWidget(grdStu, 1);
+  bBtnClose = new QPushButton(QStringLiteral("Close"), gbParent);
+  bBtnClose->setObjectName(QStringLiteral("bBtnClose"));
+  v->addWidget(bBtnClose);
+  connect(bBtnClose, &QPushButton::clicked, this, [this] { Guarded([this] { bBtnCloseClick(); }); });
+  connect(grdStu, &QAbstractItemView::doubleClicked, this, [this] { Guarded([this] { grdStuDblClick(); }); });
+}
+
+void TfrmStu::FillCodeLists() {
+  if (!dmMain) return;
+  for (DBComboBox* c : lists_) {
+    const QString field = c->property("StuField").toString().toUpper();
+    if (field == QLatin1String("RACE")) FillList(c, dmMain->tblRace);
+    else if (field == QLatin1String("RELIGION")) FillList(c, dmMain->tblReligion);
+    else if (field == QLatin1String("NATION")) FillList(c, dmMain->tblNation, "Nation", "");
+    else if (field == QLatin1String("COUNTRY")) FillList(c, dmMain->tblCtry);
+    else if (field == QLatin1String("STATE")) FillList(c, dmMain->tblState);
+    else if (field == QLatin1String("HEALTHREM")) FillList(c, dmMain->tblSick);
+    else if (field == QLatin1String("TRANSPORT")) FillList(c, dmMain->tblTrans);
+    else if (field == QLatin1String("HOS_TYPE")) FillList(c, dmMain->tblHosTyp);
+    else if (field == QLatin1String("OKUCAT")) FillList(c, dmMain->tblOKUCat);
+    else if (field == QLatin1String("BLOODTYPE")) FillList(c, dmMain->tblBloodT);
+    else if (field == QLatin1String("JOBTYPE")) FillList(c, dmMain->tblJobTyp);
+    else if (field == QLatin1String("GUARDTYPE")) FillList(c, dmMain->tblGuard);
+    else if (field == QLatin1String("NEWCLASS")) FillList(c, dmMain->tblClass, "Code", "CDesc");
+    else if (field == QLatin1String("SGROUP")) FillList(c, dmMain->tblSportGrp);
+    else if (field.startsWith(QLatin1String("DUTY"))) FillList(c, dmMain->tblDuty);
+    else if (field == QLatin1String("SECDRSCH")) FillList(c, dmMain->tblSecSch);
+    else if (field == QLatin1String("RELATION")) FillList(c, dmMain->tblRelation);
+    else if (field.startsWith(QLatin1String("EXC")) && field.size() == 4) FillList(c, dm->tblExClass);
+    else if (field.endsWith(u'P')) FillList(c, dmMain->tblExClassP);
+    else if (field.startsWith(QLatin1String("EXC")) && field.endsWith(u'C')) FillList(c, dmMain->tblExC);
+    else if (field.startsWith(QLatin1String("EXC")) && field.endsWith(u'A')) FillList(c, dmMain->tblExA);
+  }
+  // The fast-edit grid's lists hold the codes.
+  grdFastEdit->SetComboItems(QStringLiteral("STATE"), Codes(dmMain->tblState));
+  grdFastEdit->SetComboItems(QStringLiteral("HEALTHREM"), Codes(dmMain->tblSick));
+  grdFastEdit->SetComboItems(QStringLiteral("TRANSPORT"), Codes(dmMain->tblTrans));
+  grdFastEdit->SetComboItems(QStringLiteral("BLOODTYPE"), Codes(dmMain->tblBloodT));
+  grdFastEdit->SetComboItems(QStringLiteral("BEHAVIOUR"), {QString(), "A", "B", "C", "D", "E"});
+  grdFastEdit->SetComboItems(QStringLiteral("JOBTYPE"), Codes(dmMain->tblJobTyp));
+  grdFastEdit->SetComboItems(QStringLiteral("HOS_TYPE"), Codes(dmMain->tblHosTyp));
+  grdFastEdit->SetComboItems(QStringLiteral("OKUCAT"), Codes(dmMain->tblOKUCat));
+  grdFastEdit->SetComboItems(QStringLiteral("UPSRKOD"), {QString(), "1", "2"});
+  for (const char* e : {"EXC1", "EXC2", "EXC3", "EXC4", "EXC5"}) grdFastEdit->SetComboItems(QString::fromLatin1(e), Codes(dmMain->tblExClass));
+  for (const char* e : {"EXC1P", "EXC2P", "EXC3P"}) grdFastEdit->SetComboItems(QString::fromLatin1(e), Codes(dmMain->tblExClassP));
+  for (const char* e : {"EXC1C", "EXC2C", "EXC3C"}) grdFastEdit->SetComboItems(QString::fromLatin1(e), Codes(dmMain->tblExC));
+  for (const char* e : {"EXC1A", "EXC2A", "EXC3A"}) grdFastEdit->SetComboItems(QString::fromLatin1(e), Codes(dmMain->tblExA));
+  grdFastEdit->SetComboItems(QStringLiteral("SGROUP"), Codes(dmMain->tblSportGrp));
+  grdFastEdit->SetComboItems(QStringLiteral("NEWCLASS"), Codes(dmMain->tblClass));
+  grdFastEdit->SetComboItems(QStringLiteral("CLASS"), Codes(dmMain->tblClass));
+  for (const char* b : {"YATIM", "OKU", "UNIFTAL", "SOCITAL", "SPORTAL", "PRINTSEL", "LIB"})
+    grdFastEdit->SetComboItems(QString::fromLatin1(b), {QStringLiteral("0"), QStringLiteral("1")});
+  for (const char* m : {"HADDR1", "HADDR2", "HADDR3", "DISTRICT", "STATE", "HTEL", "UPSRNO", "UPSRP", "UPSRSP"})
+    grdFastEdit->SetPictureMask(QString::fromLatin1(m), QStringLiteral("*!"));
+  grdFastEdit->SetPictureMask(QStringLiteral("POSCOD"), QStringLiteral("#####"));
+  grdFastEdit->SetPictureMask(QStringLiteral("SEQNO"), QStringLiteral("#[#]"));
+  grdFastEdit->SetPictureMask(QStringLiteral("UPSRYEAR"), QStringLiteral("#[###]"));
+  for (const char* g : {"UPSRB1", "UPSRB2", "UPSRC1", "UPSRC2", "UPSRE", "UPSRM", "UPSRS", "UNIFINT", "SOCIINT", "SPORINT",
+                        "M1GRED4", "M1GRED5", "M1GRED6", "M4GRED4", "M4GRED5", "M4GRED6"})
+    grdFastEdit->SetPictureMask(QString::fromLatin1(g), QStringLiteral("&"));
+  grdSupport->SetComboItems(QStringLiteral("SUPPID"), Codes(dmMain->tblSupport));
+}
+
+void TfrmStu::FillClassList() {
+  ownClass_.clear();
+  const QSignalBlocker block(cboKelas);
+  cboKelas->clear();
+  DbConnection* db = Connection();
+  QStringList classes;
+  if (db) {
+    QSqlQuery q = db->Execute(QStringLiteral("SELECT Code FROM Class WHERE Closed=0 ORDER BY ClassStd,ClassPos"));
+    while (q.next()) classes << q.value(0).toString();
+  }
+  if (!privileged() && secuChk() == 1) {
+    QStringList own;
+    for (const QString& c : classes)
+      if (RecordExists(*db, QStringLiteral("Class"), QStringLiteral("Code = ? AND FormTch = ?"), {c, SysMem->UserCode})) {
+        own << c;
+        ownClass_ = c;
+      }
+    classes = own;
+  }
+  if (classes.isEmpty()) classes << QStringLiteral("-");
+  cboKelas->addItems(classes);
+  cboKelas->setCurrentIndex(0);
+  cboKelasChange();
+}
+
+// ---------------------------------------------------------------- class, counts, modes
+
+void TfrmStu::cboKelasChange() {
+  const QString cls = cboKelas->currentText();
+  if (!privileged() && secuChk() == 1 && mniNextYear_) mniNextYear_->setVisible(cls == ownClass_);
+  dm->SetClassFilter(cls);
+  dm->tblStu->Refresh();
+  UpdateCounts();
+}
+
+void TfrmStu::UpdateCounts() {
+  DbConnection* db = Connection();
+  if (!db || !dm) return;
+  edtTotStu->setText(db->Scalar(QStringLiteral("SELECT Count(*) TotStu FROM Student WHERE QDate is null and GYear=0")).toString());
+  edtTotal->setText(db->Scalar(QStringLiteral("SELECT Count(*) TotStu FROM Student WHERE QDate is null and GYear=0 and Class=?"),
+                               {cboKelas->currentText()})
+                        .toString());
+}
+
+void TfrmStu::SetEditMode(bool editing, DataSetState state) {
+  if (dm) UpdateCounts();
+  if (PageControl1->currentWidget() == tsList) {
+    {
+      const QSignalBlocker block(PageControl1);
+      PageControl1->setCurrentWidget(tsDetail);
+    }
+    PageControl1Change();
+  }
+  if (PageControl1->currentWidget() == tsDetail) {
+    EnableTabSheets(PageControl2, editing);
+    for (QWidget* w : {static_cast<QWidget*>(cboFather), static_cast<QWidget*>(cboMother), static_cast<QWidget*>(cboGuardian)})
+      w->setEnabled(editing);
+    for (auto* m : PageControl2->findChildren<DBMemo*>()) {
+      const QString fld = m->property("StuField").toString();
+      if (fld == QLatin1String("EXREM1UD") || fld == QLatin1String("EXREMUD")) m->setEnabled(editing);
+      else if (fld != QLatin1String("EXREM1") && fld != QLatin1String("EXREM")) m->setReadOnly(!editing);
+    }
+    // The honour page always shows.
+    for (int i = 0; i < PageControl2->count(); ++i)
+      if (PageControl2->tabText(i) == QLatin1String("Honour Report Card")) {
+        PageControl2->widget(i)->setEnabled(true);
+        PageControl2->setTabEnabled(i, true);
+      }
+    grdStuList->setEnabled(!editing);
+    SetGridEditing(grdSupport, int(state));
+    SetGridEditing(grdDepend, int(state));
+  }
+  TfrmDB::SetEditMode(editing, state);
+  if (PageControl1->currentWidget() != tsFastEdit) {
+    grdFastEdit->setEnabled(!editing);
+    PageControl1->setTabVisible(PageControl1->indexOf(tsFastEdit), !editing);
+  }
+}
+
+void TfrmStu::PageControl1Change() {
+  if (!dm || !tsFastEdit) return;
+  if (PageControl1->currentWidget() == tsFastEdit && cboKelas->currentText().isEmpty()) {
+    ShowInfo(QStringLiteral("Fast Edit only allow when Class selected !"));
+    const QSignalBlocker block(PageControl1);
+    PageControl1->setCurrentWidget(tsDetail);
+  }
+  DBNavigator1->setEnabled(PageControl1->currentWidget() != tsFastEdit);
+  DBNavigator2->setEnabled(DBNavigator1->isEnabled());
+  if (PageControl1->currentWidget() == tsFastEdit) {
+    mniSeqNo_->setVisible(cboKelas->currentIndex() == 0 || privileged());
+    mniPersonalClick(columnSet_);
+  }
+  parentFlag_ = -1;
+}
+
+void TfrmStu::mniPersonalClick(int tag) {
+  const TColumnSet* set = FindSet(tag);
+  if (!set) return;
+  columnSet_ = tag;
+  QStringList cols{QStringLiteral("CODE\t10\tStudent ID\tT"), QStringLiteral("NAME\t22\tStudent Name\tT"),
+                   QStringLiteral("SEX\t10\tSex\tT")};
+  cols += set->columns;
+  grdFastEdit->SetSelected(cols);
+  grdFastEdit->SetCol(3);
+  for (QAction* a : setActions_) a->setChecked(a->data().toInt() == tag);
+  const bool sortable = (tag == 8 && privileged()) || (secuChk() == 1 && cboKelas->currentText() == ownClass_ && !ownClass_.isEmpty());
+  mnuSortBy->menuAction()->setVisible(sortable);
+  btnSelect->setVisible(tag == 7);
+  btnDeSel->setVisible(tag == 7);
+  if (PageControl1->currentWidget() == tsFastEdit) grdFastEdit->setFocus();
+}
+
+// ---------------------------------------------------------------- fast edit: renumber, selection
+
+void TfrmStu::mniStuNameClick(int tag) {
+  static const char* const captions[] = {"Student Name", "Student ID", "L->P; Student Name", "P->L; Student Name",
+                                         "L->P; Student ID", "P->L; Student ID"};
+  const QString cls = cboKelas->currentText();
+  if (MessageDlg(TMsgKind::Information,
+                 QStringLiteral("Sorting Student Seq No. for Class ") + cls + QStringLiteral(" ?") + QChar(10) +
+                     QStringLiteral("(Order By ") + QString::fromLatin1(captions[tag]) + u')',
+                 QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+    return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QString error;
+  try {
+    dm->RenumberSeats(cls, tag);
+  } catch (const EQuorvelError& e) {
+    error = e.Message();
+  }
+  try {
+    if (dmMain && dmMain->sqlStu->Active()) dmMain->sqlStu->Refresh();
+    dm->tblStu->Refresh();
+  } catch (const EQuorvelError& e) {
+    if (error.isEmpty()) error = e.Message();
+  }
+  QApplication::restoreOverrideCursor();
+  // A failed run changed nothing and says so.
+  if (error.isEmpty()) ShowInfo(QStringLiteral("Sorting process completed."));
+  else ShowError(QStringLiteral("Sorting process failed, no seat number was changed :") + QChar(10) + error);
+}
+
+void TfrmStu::mniRefreshClick() {
+  if (dmMain && dmMain->sqlStu->Active()) dmMain->sqlStu->Refresh();
+  dm->tblStu->Refresh();
+}
+
+void TfrmStu::SelectPrint(bool selected) {
+  const QString caption = selected ? QStringLiteral("Select all for......") : QStringLiteral("Deselect all for......");
+  const QString prompt = QStringLiteral("(C)lass/(S)td./(A)ll Std.?");
+  std::optional<QString> answer;
+  if (InputBox) {
+    answer = InputBox(caption, prompt, QStringLiteral("C"));
+  } else {
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, caption, prompt, QLineEdit::Normal, QStringLiteral("C"), &ok);
+    if (ok) answer = text;
+  }
+  if (!answer) return;
+  dm->tblStu->CheckBrowseMode();
+  dm->SetPrintSelection(*answer, cboKelas->currentText(), selected);
+}
+
+void TfrmStu::btnSelectClick() { SelectPrint(true); }
+void TfrmStu::btnDeSelClick() { SelectPrint(false); }
+
+// ---------------------------------------------------------------- search, print
+
+void TfrmStu::sBtnStuSearchClick() {
+  Guarded([this] {
+    dlgLookup->SetLookupTable(dm->sqlLookup);
+    if (!dm->sqlLookup->Active()) dm->sqlLookup->Open();
+    if (!dlgLookup->Execute()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+      ~Restore() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    if (privileged()) dm->SetClassFilter(QString());
+    dlgLookup->Synchronize(*dm->tblStu);
+    if (!dm->tblStu->Eof() || dm->tblStu->RecordCount() > 0) {
+      const QString cls = dm->tblStu->FieldValue(QStringLiteral("CLASS")).toString();
+      const QString code = dm->tblStu->FieldValue(QStringLiteral("CODE")).toString();
+      const int idx = cboKelas->findText(cls);
+      {
+        const QSignalBlocker block(cboKelas);
+        if (idx >= 0) cboKelas->setCurrentIndex(idx);
+      }
+      cboKelasChange();
+      dm->tblStu->Locate(QStringLiteral("CODE"), code);
+    }
+  });
+}
+
+void TfrmStu::sBtnPrintClick() {
+  Guarded([this] {
+    if (FormClassRegistered(QStringLiteral("repStuByClass")))
+      ShowForm(this, FindFormClass(QStringLiteral("repStuByClass")), QStringLiteral("repStuByClass"));
+  });
+}
+
+// ---------------------------------------------------------------- photos
+
+QString TfrmStu::PhotoFile(const QString& code) {
+  const QString base = SysMem ? SysMem->DataPath : QString();
+  return QDir(base).filePath(QStringLiteral("Image/") + CodeToFileName(code) + QStringLiteral(".jpg"));
+}
+
+void TfrmStu::ShowPhoto(QLabel* label, const QString& file) {
+  if (!file.isEmpty() && QFile::exists(file)) label->setPixmap(QPixmap(file));
+  else label->clear();
+}
+
+void TfrmStu::fdsMasterDataChange() {
+  Dataset* ds = dm->tblStu;
+  if (ds->IsEditing()) return;
+  const QString code = ds->IsEmpty() ? QString() : ds->FieldValue(QStringLiteral("CODE")).toString();
+  dm->sqlLibrary->Close();
+  dm->sqlLibrary->SetParam(QStringLiteral("sCode"), code);
+  try {
+    dm->sqlLibrary->Open();
+  } catch (const EDatabaseError&) {
+    // The library tables may be missing in an old school: the page stays empty.
+  }
+  ShowPhoto(imgStu, code.isEmpty() ? QString() : PhotoFile(code));
+}
+
+void TfrmStu::fdsParentDataChange() {
+  Dataset* ds = dm->tblParent;
+  if (ds->IsEditing()) return;
+  const QString ic = ds->IsEmpty() ? QString() : ds->FieldValue(QStringLiteral("ICNO")).toString();
+  ShowPhoto(imgPrt, ic.isEmpty() ? QString() : PhotoFile(ic));
+}
+
+namespace {
+// Copies a chosen picture to the photo file at once; answers whether it did.
+bool StorePicture(const QString& chosen, const QString& target) {
+  if (chosen.isEmpty()) return false;
+  QDir().mkpath(QFileInfo(target).absolutePath());
+  if (QFile::exists(target)) QFile::remove(target);
+  return QFile::copy(chosen, target);
+}
+}  // namespace
+
+void TfrmStu::imgStuDblClick() {
+  if (!dm->tblStu->IsEditing()) return;
+  const QString chosen = ChoosePicture ? ChoosePicture()
+                                       : QFileDialog::getOpenFileName(this, QStringLiteral("Editing Student Image"), QString(),
+                                                                      QStringLiteral("All (*.jpg *.jpeg);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)"));
+  const QString target = PhotoFile(dm->tblStu->FieldValue(QStringLiteral("CODE")).toString());
+  if (StorePicture(chosen, target)) ShowPhoto(imgStu, target);
+}
+
+void TfrmStu::imgPrtDblClick() {
+  if (!dm->tblParent->IsEditing()) return;
+  const QString ic = dm->tblParent->FieldValue(QStringLiteral("ICNO")).toString();
+  if (ic.isEmpty()) return;
+  const QString chosen = ChoosePicture ? ChoosePicture()
+                                       : QFileDialog::getOpenFileName(this, QStringLiteral("Editing Student Image"), QString(),
+                                                                      QStringLiteral("All (*.jpg *.jpeg);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)"));
+  const QString target = PhotoFile(ic);
+  if (StorePicture(chosen, target)) ShowPhoto(imgPrt, target);
+}
+
+bool TfrmStu::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == imgStu) Guarded([this] { imgStuDblClick(); });
+    else if (watched == imgPrt) Guarded([this] { imgPrtDblClick(); });
+  }
+  if (watched == grdFastEdit && event->type() == QEvent::FocusOut && dm && dm->tblStu->State() == DataSetState::Edit &&
+      !grdFastEdit->isAncestorOf(QApplication::focusWidget()))
+    Guarded([this] { dm->tblStu->Post(); });
+  return TfrmDB::eventFilter(watched, event);
+}
+
+void TfrmStu::changeEvent(QEvent* e) {
+  TfrmDB::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange && isActiveWindow()) Guarded([this] { FormActivate(); });
+}
+
+void TfrmStu::FormActivate() {
+  if (!dm || dm->tblStu->IsEditing() || dm->tblParent->IsEditing()) return;
+  dm->tblStu->Refresh();
+  dm->tblParent->Refresh();
+}
+
+// ---------------------------------------------------------------- parent panel
+
+void TfrmStu::OpenParent(TLookupComboDlg* edit, int which) {
+  const bool browsing = !dm->tblStu->IsEditing();
+  const QString ic = edit->Text().trimmed();
+  if (browsing && ic.isEmpty()) return;
+  parentFlag_ = which;
+  storedParent_ = true;
+  if (!ic.isEmpty()) {
+    dm->tblParent->Refresh();
+    storedParent_ = dm->tblParent->Locate(QStringLiteral("ICNO"), ic);
+  } else {
+    storedParent_ = false;
+  }
+  if (browsing && !storedParent_) return;
+  ShowParentPanel(true);
+}
+
+void TfrmStu::bBtnFatherClick() { OpenParent(cboFather, 0); }
+void TfrmStu::bBtnMotherClick() { OpenParent(cboMother, 1); }
+void TfrmStu::bBtnGuardianClick() { OpenParent(cboGuardian, 2); }
+
+void TfrmStu::ShowParentPanel(bool show) {
+  if (show) {
+    gbParent->setGeometry(PageControl1->geometry().adjusted(-5, 0, 0, 0));
+    gbParent->raise();
+  }
+  gbParent->setVisible(show);
+  for (QWidget* w : {static_cast<QWidget*>(PageControl1), static_cast<QWidget*>(cboKelas), static_cast<QWidget*>(DBNavigator1),
+                     static_cast<QWidget*>(DBNavigator2), static_cast<QWidget*>(sBtnPrint), static_cast<QWidget*>(sBtnSearch),
+                     static_cast<QWidget*>(sBtnClose), static_cast<QWidget*>(sBtnSetRights), static_cast<QWidget*>(Panel7)})
+    w->setEnabled(!show);
+  const bool studentEditing = dm->tblStu->IsEditing();
+  if (show && studentEditing) {
+    if (storedParent_) dm->tblParent->Edit();
+    else dm->tblParent->Append();
+  }
+  if (!show && studentEditing) {
+    if (QWidget* name = findChild<QWidget*>(QStringLiteral("edtNAME"))) name->setFocus();
+  }
+  if (show) SetParentPanelState(dm->tblParent->IsEditing(), dm->tblParent->State());
+}
+
+void TfrmStu::SetParentPanelState(bool editing, DataSetState state) {
+  for (QWidget* w : gbParent->findChildren<QWidget*>()) {
+    if (w == bBtnClose || w == grdStu || grdStu->isAncestorOf(w) || w == imgPrt) continue;
+    if (dynamic_cast<DataAware*>(w)) w->setEnabled(editing);
+  }
+  grdStu->setEnabled(!editing);
+  edtParentIC->setEnabled(editing && state == DataSetState::Insert);
+  if (editing && gbParent->isVisible()) (state == DataSetState::Insert ? edtParentIC : edtParentName)->setFocus();
+}
+
+void TfrmStu::bBtnCloseClick() {
+  if (dm->tblParent->IsEditing()) dm->tblParent->UpdateRecord();
+  const QString ic = dm->tblParent->FieldValue(QStringLiteral("ICNO")).toString();
+  if (dm->tblStu->IsEditing() && dm->tblParent->IsEditing()) {
+    if (MessageDlg(TMsgKind::Confirmation, QStringLiteral("Save Changes ?"), QMessageBox::Yes | QMessageBox::No) ==
+        QMessageBox::Yes) {
+      try {
+        dm->tblParent->Post();
+      } catch (const EAbort&) {
+        return;  // the field check has told why; the panel stays open
+      }
+    } else {
+      dm->tblParent->Cancel();
+    }
+  } else if (dm->tblParent->IsEditing()) {
+    dm->tblParent->Cancel();
+  }
+  ShowParentPanel(false);
+  if (PageControl1->currentWidget() == tsDetail && dm->tblStu->IsEditing() && !ic.isEmpty()) {
+    const QList<TLookupComboDlg*> edits{cboFather, cboMother, cboGuardian};
+    if (parentFlag_ >= 0 && edits[parentFlag_]->Text().isEmpty()) {
+      edits[parentFlag_]->setFocus();
+      edits[parentFlag_]->AssignText(ic);
+      static const char* const fields[] = {"FICNO", "MICNO", "GICNO"};
+      dm->tblStu->FieldByName(QString::fromLatin1(fields[parentFlag_])).SetValue(ic);
+    }
+  }
+  parentFlag_ = -1;
+}
+
+void TfrmStu::grdStuDblClick() {
+  if (dm->sqlStu->IsEmpty()) return;
+  const QString cls = dm->sqlStu->FieldValue(QStringLiteral("CLASS")).toString();
+  const QVariant seq = dm->sqlStu->FieldValue(QStringLiteral("SEQNO"));
+  const QString code = dm->sqlStu->FieldValue(QStringLiteral("CODE")).toString();
+  ShowParentPanel(false);
+  if (dm->tblStu->IsEditing()) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  struct Restore {
+    ~Restore() { QApplication::restoreOverrideCursor(); }
+  } restore;
+  if (privileged() && cls != cboKelas->currentText()) dm->SetClassFilter(QString());
+  if (!dm->tblStu->Locate(QStringLiteral("CLASS;SEQNO"), QVariantList{cls, seq}) &&
+      !dm->tblStu->Locate(QStringLiteral("CODE"), code)) {
+    ShowError(QStringLiteral("Record Not Found !"));
+    return;
+  }
+  if (cls != cboKelas->currentText()) {
+    const int idx = cboKelas->findText(cls);
+    {
+      const QSignalBlocker block(cboKelas);
+      if (idx >= 0) cboKelas->setCurrentIndex(idx);
+    }
+    cboKelasChange();
+    dm->tblStu->Locate(QStringLiteral("CODE"), code);
+  }
+}
