@@ -1,4 +1,5 @@
 #include "kvMDFrm.h"
+#include "kvNavBar.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,32 +25,14 @@ TfrmMasterDetail::TfrmMasterDetail(QWidget* owner) : Tfrm(owner) {
   setWindowTitle(QStringLiteral("Master Detail Template"));
   SetPosition(TPosition::poDesktopCenter);
 
-  Panel1 = new QFrame(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  DBNavigator1 = new DBNavigator(Panel1);
-  DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-  DBNavigator1->SetVisibleButtons(
-      {NavBtn::nbInsert, NavBtn::nbDelete, NavBtn::nbEdit, NavBtn::nbPost, NavBtn::nbCancel, NavBtn::nbRefresh});
-  DBNavigator2 = new DBNavigator(Panel1);
-  DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
-  DBNavigator2->SetVisibleButtons({NavBtn::nbFirst, NavBtn::nbPrior, NavBtn::nbNext, NavBtn::nbLast});
-  auto button = [this](const char* name, const QString& hint) {
-    auto* b = new QToolButton(Panel1);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(hint);
-    b->setToolTip(hint);
-    return b;
-  };
-  sBtnSearch = button("sBtnSearch", QStringLiteral("Search"));
-  sBtnPrint = button("sBtnPrint", QStringLiteral("Print"));
-  sBtnSetRights = button("sBtnSetRights", QStringLiteral("Set User Rights"));
-  sBtnClose = button("sBtnClose", QStringLiteral("Close"));
-  auto* bar = new QHBoxLayout(Panel1);
-  bar->setContentsMargins(2, 2, 2, 2);
-  for (QWidget* w : std::initializer_list<QWidget*>{DBNavigator1, DBNavigator2, sBtnSearch, sBtnPrint,
-                                                    sBtnSetRights, sBtnClose})
-    bar->addWidget(w);
-  bar->addStretch();
+  const TRecordBar recordBar = BuildRecordBar(this);
+  Panel1 = recordBar.Panel;
+  DBNavigator1 = recordBar.Edit;
+  DBNavigator2 = recordBar.Move;
+  sBtnSearch = recordBar.Search;
+  sBtnPrint = recordBar.Print;
+  sBtnSetRights = recordBar.SetRights;
+  sBtnClose = recordBar.Close;
 
   Panel2 = new QFrame(this);
   Panel2->setObjectName(QStringLiteral("Panel2"));
