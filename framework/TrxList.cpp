@@ -3,17 +3,11 @@
 #include <cmath>
 
 #include "Dialogs.h"
+#include "platform/data/FilterExpr.h"
 #include "platform/data/Errors.h"
 
 namespace {
-QStringList SplitNames(const QString& names) {
-  QStringList out;
-  for (const QString& n : names.split(u';', Qt::SkipEmptyParts)) {
-    const QString t = n.trimmed();
-    if (!t.isEmpty()) out << t;
-  }
-  return out;
-}
+QStringList SplitNames(const QString& names) { return SplitFieldNames(names); }
 double RoundAmount(double v) { return std::round(v * 10000.0) / 10000.0; }
 
 // Runs a saved handler, then (or before) the link's own step.

@@ -5,14 +5,7 @@
 #include "platform/data/FilterExpr.h"
 
 namespace {
-QStringList SplitNames(const QString& names) {
-  QStringList out;
-  for (const QString& n : names.split(u';', Qt::SkipEmptyParts)) {
-    const QString t = n.trimmed();
-    if (!t.isEmpty()) out << t;
-  }
-  return out;
-}
+QStringList SplitNames(const QString& names) { return SplitFieldNames(names); }
 QVariantList AsList(const QVariant& v) {
   if (v.metaType().id() == QMetaType::QVariantList) return v.toList();
   if (v.metaType().id() == QMetaType::QStringList) {

@@ -281,3 +281,12 @@ bool EvalFilter(const FilterNode& n, const std::function<QVariant(const QString&
     default: return !ValueOf(n, value).isNull();
   }
 }
+
+QStringList SplitFieldNames(const QString& names) {
+  QStringList out;
+  for (const QString& n : names.split(u';', Qt::SkipEmptyParts)) {
+    const QString t = n.trimmed();
+    if (!t.isEmpty()) out << t;
+  }
+  return out;
+}
