@@ -178,7 +178,17 @@ TfrmStu::TfrmStu(QWidget* owner) : TfrmDB(owner) {
   FillCodeLists();
 }
 
-TfrmStu::~TfrmStu() = default;
+TfrmStu::~TfrmStu() {
+  // The module goes first, while the controls that listen to it still exist, and unheard.
+  if (fdsParent) {
+    fdsParent->OnStateChange = {};
+    fdsParent->OnDataChange = {};
+  }
+  fdsMaster->OnDataChange = {};
+  fdsMaster->OnStateChange = {};
+  delete dm;
+  dm = nullptr;
+}
 
 bool TfrmStu::privileged() const { return SysMem && (SysMem->Supervisor || SysMem->ServiceUser); }
 
