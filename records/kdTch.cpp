@@ -1,0 +1,403 @@
+#include "kdTch.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "framework/Dialogs.h"
+#include "framework/FormFuc.h"
+#include "framework/LookCbo.h"
+#include "framework/SysMems.h"
+#include "framework/kvMainDm.h"
+#include "platform/data/SqlDataset.h"
+#include "platform/widgets/DBEdits.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/Tag.h"
+#include "records/kdTchDm.h"
+#include "shell/FormRegistry.h"
+
+using namespace qv::widgets;
+
+namespace {
+const char* kField = "TchField";
+
+template <class W>
+W* bound(W* w, const char* field) {
+  w->setProperty(kField, QString::fromLatin1(field));
+  return w;
+}
+
+const QString kStatusSql[2][2] = {
+    {QStringLiteral("SELECT Code, Name, CName, ICNo, Sex FROM Teacher WHERE QDate is not null ORDER BY Code"),
+     QStringLiteral("SELECT Count(*) TotTch FROM Teacher WHERE QDate is not null")},
+    {QStringLiteral("SELECT Code, Name, CName, ICNo, Sex FROM Teacher WHERE QDate is null ORDER BY Code"),
+     QStringLiteral("SELECT Count(*) TotTch FROM Teacher WHERE QDate is null")},
+};
+}  // namespace
+
+TfrmTch::TfrmTch(QWidget* owner) : TfrmDB(owner) {
+  setObjectName(QStringLiteral("frmTch"));
+  setWindowTitle(QStringLiteral("Teacher Maintenance"));
+
+  // ---- Detail: the personal data and the photo.
+  auto* grid = new QGridLayout(Panel2);
+  auto* form = new QFormLayout;
+  grid->addLayout(form, 0, 0);
+  edtCode = bound(new DBEdit(Panel2), "CODE");
+  SetTag(edtCode, -1);
+  form->addRow(QStringLiteral("Teacher ID"), edtCode);
+  edtName = bound(new DBEdit(Panel2), "NAME");
+  SetTag(edtName, -2);
+  form->addRow(QStringLiteral("Name (B.Mal)"), edtName);
+  form->addRow(QStringLiteral("Name (Chinese)"), bound(new DBEdit(Panel2), "CNAME"));
+  auto* ic = bound(new DBEdit(Panel2), "ICNO");
+  ic->SetPicture(QStringLiteral("*[&,#,;#,;&]"));
+  form->addRow(QStringLiteral("I/C No."), ic);
+  auto* sex = bound(new DBComboBox(Panel2), "SEX");
+  sex->SetItems({QStringLiteral("Lelaki"), QStringLiteral("Perempuan")}, {QStringLiteral("M"), QStringLiteral("F")});
+  form->addRow(QStringLiteral("Sex"), sex);
+  cboRace = bound(new DBComboBox(Panel2), "RACE");
+  form->addRow(QStringLiteral("Race"), cboRace);
+  cboReligion = bound(new DBComboBox(Panel2), "RELIGION");
+  form->addRow(QStringLiteral("Religion"), cboReligion);
+  cboNation = bound(new TLookupCombo(Panel2), "NATION");
+  form->addRow(QStringLiteral("Nationality"), cboNation);
+  form->addRow(QStringLiteral("Date of Birth"), bound(new DBDateEdit(Panel2), "BDATE"));
+  form->addRow(QStringLiteral("Second ID"), bound(new DBEdit(Panel2), "SECONDID"));
+  imgTch = new QLabel(Panel2);
+  imgTch->setObjectName(QStringLiteral("imgTch"));
+  imgTch->setFixedSize(120, 150);
+  imgTch->setFrameShape(QFrame::Box);
+  imgTch->setScaledContents(true);
+  imgTch->installEventFilter(this);
+  grid->addWidget(imgTch, 0, 1, Qt::AlignTop);
+
+  // ---- The inner pages, beside Panel2 so the information pages stay usable while browsing.
+  PageControl2 = new QTabWidget(tsDetail);
+  PageControl2->setObjectName(QStringLiteral("PageControl2"));
+  tsDetail->layout()->addWidget(PageControl2);
+  auto page = [this](const QString& title, bool keep) {
+    auto* w = new QWidget;
+    if (keep) SetTag(w, 99);
+    PageControl2->addTab(w, title);
+    return w;
+  };
+  auto lookupRow = [](QFormLayout* f, const QString& caption, TLookupComboDlg*& combo, const char* field,
+                      const char* descField, QWidget* parent) {
+    combo = bound(new TLookupCombo(parent), field);
+    auto* row = new QHBoxLayout;
+    row->addWidget(combo);
+    auto* desc = bound(new DBEdit(parent), descField);
+    desc->setReadOnly(true);
+    SetTag(desc, 99);
+    row->addWidget(desc, 1);
+    f->addRow(caption, row);
+  };
+
+  tsContact = page(QStringLiteral("Contact Info."), false);
+  auto* fc = new QFormLayout(tsContact);
+  fc->addRow(QStringLiteral("Address"), bound(new DBEdit(tsContact), "ADDR1"));
+  fc->addRow(QString(), bound(new DBEdit(tsContact), "ADDR2"));
+  fc->addRow(QString(), bound(new DBEdit(tsContact), "ADDR3"));
+  auto* tel = bound(new DBEdit(tsContact), "TEL");
+  tel->SetPicture(QStringLiteral("*[&,#,;#,;&]"));
+  fc->addRow(QStringLiteral("Tel No."), tel);
+  cboType = bound(new DBComboBox(tsContact), "TCHTYPE");
+  cboType->SetItems({QStringLiteral("Guru Besar"), QStringLiteral("Guru"), QStringLiteral("Pekerja"),
+                     QStringLiteral("JuruTeknik"), QStringLiteral("Guard")},
+                    {QStringLiteral("G"), QStringLiteral("T"), QStringLiteral("S"), QStringLiteral("J"), QStringLiteral("D")});
+  fc->addRow(QStringLiteral("Type"), cboType);
+  cboSession = bound(new DBComboBox(tsContact), "SESSION");
+  fc->addRow(QStringLiteral("Session"), cboSession);
+  auto* pos = bound(new DBEdit(tsContact), "POSCOD");
+  pos->SetPicture(QStringLiteral("#####"));
+  fc->addRow(QStringLiteral("Poscode"), pos);
+  fc->addRow(QStringLiteral("Town"), bound(new DBEdit(tsContact), "DISTRICT"));
+  lookupRow(fc, QStringLiteral("State"), cboState, "STATE", "StateDesc", tsContact);
+  fc->addRow(QStringLiteral("Bioclock No."), bound(new DBNumberEdit(tsContact), "BCENRLNO"));
+
+  tsSchool = page(QStringLiteral("School Info."), false);
+  auto* fs = new QFormLayout(tsSchool);
+  fs->addRow(QStringLiteral("Duty"), bound(new DBEdit(tsSchool), "JOB"));
+  fs->addRow(QStringLiteral("Quit Date"), bound(new DBDateEdit(tsSchool), "QDATE"));
+  fs->addRow(QStringLiteral("Reason"), bound(new DBEdit(tsSchool), "QREM"));
+  fs->addRow(QStringLiteral("Qualification"), bound(new DBEdit(tsSchool), "EDUCATION"));
+  fs->addRow(QStringLiteral("Government ID"), bound(new DBEdit(tsSchool), "GID"));
+  fs->addRow(QStringLiteral("Starting Date"), bound(new DBDateEdit(tsSchool), "REGDATE"));
+  lookupRow(fs, QStringLiteral("Position"), cboPosition, "POSTITLE", "Pos_Desc", tsSchool);
+
+  tsRemark = page(QStringLiteral("Remarks"), true);
+  memRemark = bound(new DBMemo(tsRemark), "REMARK");
+  (new QVBoxLayout(tsRemark))->addWidget(memRemark);
+  tsClass = page(QStringLiteral("Class Info."), true);
+  grdClass = new DBGrid(tsClass);
+  SetTag(grdClass, 99);
+  (new QVBoxLayout(tsClass))->addWidget(grdClass);
+  tsLibrary = page(QStringLiteral("Library Info."), true);
+  grdLibrary = new DBGrid(tsLibrary);
+  SetTag(grdLibrary, 99);
+  (new QVBoxLayout(tsLibrary))->addWidget(grdLibrary);
+
+  const char* jobPages[3] = {"School Job", "Co-Curriculum Job", "Hem Job"};
+  const char* jobKeys[3] = {"TSCJOB%1", "TCCJOB%1", "HEMJOB%1"};
+  const char* jobDescs[3] = {"SJ%1Desc", "CJ%1Desc", "HJ%1Desc"};
+  for (int p = 0; p < 3; ++p) {
+    QWidget* w = page(QString::fromLatin1(jobPages[p]), false);
+    auto* fj = new QFormLayout(w);
+    for (int i = 1; i <= 6; ++i) {
+      TLookupComboDlg* c = nullptr;
+      const QByteArray key = QString::fromLatin1(jobKeys[p]).arg(i).toLatin1();
+      const QByteArray desc = QString::fromLatin1(jobDescs[p]).arg(i).toLatin1();
+      lookupRow(fj, QStringLiteral("#%1").arg(i), c, key.constData(), desc.constData(), w);
+      cboJobs << c;
+    }
+  }
+
+  // ---- Status switch and total, beside the navigators.
+  rgStatus = new QGroupBox(Panel1);
+  rgStatus->setObjectName(QStringLiteral("rgStatus"));
+  auto* rl = new QHBoxLayout(rgStatus);
+  rbCurrent = new QRadioButton(QStringLiteral("Current"), rgStatus);
+  rbQuit = new QRadioButton(QStringLiteral("Quit"), rgStatus);
+  rl->addWidget(rbCurrent);
+  rl->addWidget(rbQuit);
+  edtTotal = new QLineEdit(Panel1);
+  edtTotal->setObjectName(QStringLiteral("edtTotal"));
+  edtTotal->setReadOnly(true);
+  edtTotal->setMaximumWidth(60);
+  if (auto* bar = qobject_cast<QBoxLayout*>(Panel1->layout())) {
+    bar->addWidget(rgStatus);
+    bar->addWidget(edtTotal);
+  }
+  connect(rbCurrent, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) Guarded([this] { SetStatus(true); });
+  });
+  connect(rbQuit, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) Guarded([this] { SetStatus(false); });
+  });
+
+  // ---- List page: the side grid of names.
+  grdSide = new DBGrid(tsList);
+  grdSide->setObjectName(QStringLiteral("grdSide"));
+  SetTag(grdSide, 99);
+  if (auto* l = tsList->layout()) l->addWidget(grdSide);
+  connect(grdSide, &QAbstractItemView::doubleClicked, this, &TfrmTch::grdListDblClick);
+
+  connect(sBtnPrint, &QToolButton::clicked, this, [this] { Guarded([this] { sBtnPrintClick(); }); });
+
+  FormCreate();
+}
+
+TfrmTch::~TfrmTch() = default;
+
+void TfrmTch::CreateDataModule() {
+  dm = new TdmTch(this);
+  for (QWidget* w : findChildren<QWidget*>()) {
+    const QString field = w->property(kField).toString();
+    if (field.isEmpty()) continue;
+    if (auto* aware = dynamic_cast<DataAware*>(w)) {
+      aware->Link().SetDataSource(dm->dsTch);
+      aware->Link().SetDataField(field);
+    }
+  }
+  auto setupLookup = [](TLookupComboDlg* c, Dataset* table, const QString& keyField, const QString& caption) {
+    c->SetLookupTable(table);
+    c->LookupField = keyField;
+    c->Caption = caption;
+    c->Validation = false;  // checked on leaving, with this window's message
+    c->Selected = {keyField + QStringLiteral("\t10\tCode"), QStringLiteral("Description\t35\tDescription")};
+  };
+  setupLookup(cboNation, dmMain->tblNation, QStringLiteral("Nation"), QStringLiteral("Nationality"));
+  cboNation->Selected = {QStringLiteral("Nation\t15\tNationality")};
+  setupLookup(cboState, dmMain->tblState, QStringLiteral("Code"), QStringLiteral("State"));
+  setupLookup(cboPosition, dmMain->tblTchPos, QStringLiteral("Code"), QStringLiteral("Position"));
+  for (int i = 0; i < cboJobs.size(); ++i) {
+    Dataset* t = i < 6 ? dmMain->tblTscJob : i < 12 ? dmMain->tblTccJob : dmMain->tblHemJob;
+    setupLookup(cboJobs[i], t, QStringLiteral("Code"), QStringLiteral("Job"));
+  }
+  for (TLookupComboDlg* c : QList<TLookupComboDlg*>{cboNation, cboState, cboPosition} + cboJobs)
+    c->Edit()->installEventFilter(this);
+
+  auto* dsClass = new DataSource(dm->sqlClass, dm);
+  grdClass->SetDataSource(dsClass);
+  grdClass->SetSelected({QStringLiteral("CODE\t6\tClass"), QStringLiteral("SUBJECT\t8\tSubject"),
+                         QStringLiteral("SUBJNAME\t30\tSubject Name"), QStringLiteral("STAR\t3\t ")});
+  auto* dsLibrary = new DataSource(dm->sqlLibrary, dm);
+  grdLibrary->SetDataSource(dsLibrary);
+  grdLibrary->SetSelected({QStringLiteral("BOOKID\t12\tBook ID"), QStringLiteral("NAME\t30\tName"),
+                           QStringLiteral("DATEOUT\t10\tBorrow"), QStringLiteral("EXPDATE\t10\tExpire"),
+                           QStringLiteral("DATERET\t10\tReturn"), QStringLiteral("PENALTY\t8\tFine"),
+                           QStringLiteral("PAYMENT\t8\tPayment")});
+
+  dlgLookup->SetLookupTable(dm->sqlLookup);
+  dlgLookup->Selected = {QStringLiteral("CODE\t10\tCode"), QStringLiteral("NAME\t35\tName-(B.Mal)"),
+                         QStringLiteral("CNAME\t12\tName-(B.Cina)")};
+  SetMasterSource(dm->dsTch);
+  grdList->SetSelected({QStringLiteral("CODE\t10\tCode"), QStringLiteral("NAME\t35\tName (B.Mal)"),
+                        QStringLiteral("CNAME\t12\tName (B.Cina)"), QStringLiteral("ICNO\t15\tIC#"),
+                        QStringLiteral("SEX\t9\tSex")});
+  grdSide->SetDataSource(dm->dsTch);
+  grdSide->SetSelected({QStringLiteral("CNAME\t12\tCName"), QStringLiteral("NAME\t25\tName"),
+                        QStringLiteral("CODE\t10\tID")});
+  fdsMaster->OnDataChange = [this](DataSource&, Field*) { Guarded([this] { DataChanged(); }); };
+}
+
+QStringList TfrmTch::CodeItems(Dataset& table) {
+  QStringList items;
+  if (!table.Active()) return items;
+  for (table.First(); !table.Eof(); table.Next())
+    items << table.FieldValue(QStringLiteral("Description")).toString() + u'\t' +
+                 table.FieldValue(QStringLiteral("Code")).toString();
+  return items;
+}
+
+void TfrmTch::FormCreate() {
+  TfrmDB::FormCreate();
+  auto fill = [](DBComboBox* combo, Dataset& table) {
+    const QStringList items = CodeItems(table);
+    QVariantList values;
+    for (const QString& s : items) values << s.section(u'\t', -1);
+    combo->SetItems(items, values);
+  };
+  fill(cboRace, *dmMain->tblRace);
+  fill(cboReligion, *dmMain->tblReligion);
+  fill(cboSession, *dmMain->tblTchSess);
+
+  const bool privileged = SysMem && (SysMem->Supervisor || SysMem->ServiceUser);
+  bool secuChk = false;
+  if (!privileged) {
+    const QVariant v = dm->Db().Scalar(QStringLiteral("SELECT FIRST 1 SecuChk FROM SysConfig"));
+    secuChk = !v.isNull() && v.toInt() == 1;
+  }
+  if (secuChk) {
+    // A teacher sees and edits his own record only.
+    dm->SetCodeFilter(SysMem ? SysMem->UserCode : QString());
+    rgStatus->hide();
+    RecountTotal();
+  } else {
+    rbCurrent->setChecked(true);
+  }
+  DataChanged();
+}
+
+void TfrmTch::SetStatus(bool current) {
+  const QSignalBlocker b1(rbCurrent), b2(rbQuit);
+  rbCurrent->setChecked(current);
+  rbQuit->setChecked(!current);
+  dm->sqlLookup->Close();
+  dm->sqlLookup->SetSQL(kStatusSql[current][0]);
+  dm->sqlSort->Close();
+  dm->sqlSort->SetSQL(kStatusSql[current][1]);
+  dm->tblTch->SetFilter(current ? QStringLiteral("QDate is null") : QStringLiteral("QDate is not null"));
+  dm->tblTch->SetFiltered(true);
+  RecountTotal();
+}
+
+void TfrmTch::RecountTotal() {
+  // Current teachers while the switch shows "Current"; quit ones otherwise (also while it is
+  // hidden or not yet set).
+  const bool current = !rgStatus->isHidden() && rbCurrent->isChecked();
+  dm->sqlSort->Close();
+  dm->sqlSort->SetSQL(kStatusSql[current][1]);
+  dm->sqlSort->Open();
+  edtTotal->setText(dm->sqlSort->IsEmpty() ? QStringLiteral("0") : dm->sqlSort->Fields(0).AsString());
+  dm->sqlSort->Close();
+}
+
+void TfrmTch::SetEditMode(bool editing, DataSetState state) {
+  if (dm) RecountTotal();
+  TfrmDB::SetEditMode(editing, state);
+  if (PageControl1->currentWidget() == tsDetail) {
+    EnableTabSheets(PageControl2, editing);
+    memRemark->setReadOnly(!editing);
+  }
+}
+
+void TfrmTch::DataChanged() {
+  if (!dm || dm->tblTch->IsEditing()) return;
+  const QString code = dm->tblTch->IsEmpty() ? QString() : dm->tblTch->FieldValue(QStringLiteral("CODE")).toString();
+  for (SqlQuery* q : {dm->sqlClass, dm->sqlLibrary}) {
+    q->Close();
+    q->SetParam(QStringLiteral("sCode"), code);
+    q->Open();
+  }
+  ShowPhoto();
+}
+
+void TfrmTch::ShowPhoto() {
+  const QString code = dm->tblTch->IsEmpty() ? QString() : dm->tblTch->FieldValue(QStringLiteral("CODE")).toString();
+  const QString file = code.isEmpty() ? QString() : TdmTch::PhotoFileName(code);
+  if (!file.isEmpty() && QFile::exists(file)) imgTch->setPixmap(QPixmap(file));
+  else imgTch->clear();
+}
+
+void TfrmTch::imgTchDblClick() {
+  if (!dm->tblTch->IsEditing()) return;
+  const QString code = dm->tblTch->FieldValue(QStringLiteral("CODE")).toString().trimmed();
+  if (code.isEmpty()) return;  // no file name to keep the picture under yet
+  const QString chosen =
+      ChoosePicture ? ChoosePicture()
+                    : QFileDialog::getOpenFileName(this, QStringLiteral("Editing Teacher Image"), QString(),
+                                                   QStringLiteral("All (*.jpg *.jpeg);;JPEG Image File (*.jpg);;"
+                                                                  "JPEG Image File (*.jpeg)"));
+  if (chosen.isEmpty()) return;
+  const QString target = TdmTch::PhotoFileName(code);
+  QDir().mkpath(QFileInfo(target).absolutePath());
+  if (QFileInfo(chosen).absoluteFilePath() != QFileInfo(target).absoluteFilePath()) {
+    if (QFile::exists(target)) QFile::remove(target);
+    if (!QFile::copy(chosen, target)) {
+      ShowError(QStringLiteral("Cannot save ") + target);
+      return;
+    }
+  }
+  imgTch->setPixmap(QPixmap(target));
+}
+
+bool TfrmTch::cboNationExit(TLookupComboDlg* combo) {
+  Dataset* table = combo->LookupTable();
+  const QString text = combo->Text();
+  if (!table || text.isEmpty()) return true;
+  if (!table->Active()) table->Open();
+  if (table->Locate(combo->LookupField, text)) return true;
+  ShowError(QStringLiteral("Code ") + text + QStringLiteral(" Not Found !"));
+  combo->Edit()->setFocus();
+  return false;
+}
+
+bool TfrmTch::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == imgTch && event->type() == QEvent::MouseButtonDblClick) Guarded([this] { imgTchDblClick(); });
+  if (event->type() == QEvent::FocusOut && dm && dm->tblTch->IsEditing()) {
+    for (TLookupComboDlg* c : QList<TLookupComboDlg*>{cboNation, cboState, cboPosition} + cboJobs)
+      if (c && watched == c->Edit()) {
+        Guarded([this, c] { cboNationExit(c); });
+        break;
+      }
+  }
+  return TfrmDB::eventFilter(watched, event);
+}
+
+void TfrmTch::changeEvent(QEvent* e) {
+  TfrmDB::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange && isActiveWindow()) Guarded([this] { FormActivate(); });
+}
+
+void TfrmTch::FormActivate() {
+  if (!dm || dm->tblTch->IsEditing()) return;
+  dm->tblTch->Refresh();
+}
+
+void TfrmTch::sBtnPrintClick() {
+  if (FormFactory make = FindFormClass(QStringLiteral("repTchLs"))) ShowForm(this, make, QStringLiteral("repTchLs"));
+}

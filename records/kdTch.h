@@ -1,0 +1,80 @@
+#pragma once
+// TfrmTch, "Teacher Maintenance": the staff register one teacher at a time on TdmTch, with the
+// personal data on the Detail page and the inner pages for contact, school, remarks, the classes
+// taught, library loans and the three kinds of jobs; a status switch between current and quit
+// teachers with their count; the teacher's photo. Under the security check a teacher who is not
+// a supervisor sees and edits only his own record.
+#include <QPointer>
+#include <functional>
+
+#include "framework/kvDBFrm.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QTabWidget;
+class TLookupComboDlg;
+class TdmTch;
+namespace qv::widgets {
+class DBComboBox;
+class DBEdit;
+class DBGrid;
+class DBMemo;
+}  // namespace qv::widgets
+
+class TfrmTch : public TfrmDB {
+  Q_OBJECT
+ public:
+  explicit TfrmTch(QWidget* owner = nullptr);
+  ~TfrmTch() override;
+
+  TdmTch* dm = nullptr;
+  qv::widgets::DBEdit* edtCode = nullptr;
+  qv::widgets::DBEdit* edtName = nullptr;
+  qv::widgets::DBComboBox* cboRace = nullptr;
+  qv::widgets::DBComboBox* cboReligion = nullptr;
+  qv::widgets::DBComboBox* cboSession = nullptr;
+  qv::widgets::DBComboBox* cboType = nullptr;
+  qv::widgets::DBMemo* memRemark = nullptr;
+  TLookupComboDlg* cboNation = nullptr;
+  TLookupComboDlg* cboState = nullptr;
+  TLookupComboDlg* cboPosition = nullptr;
+  QList<TLookupComboDlg*> cboJobs;  // six school, six co-curriculum, six Hem jobs
+  QLabel* imgTch = nullptr;
+  QTabWidget* PageControl2 = nullptr;
+  QWidget *tsContact = nullptr, *tsSchool = nullptr, *tsRemark = nullptr, *tsClass = nullptr, *tsLibrary = nullptr;
+  qv::widgets::DBGrid* grdClass = nullptr;
+  qv::widgets::DBGrid* grdLibrary = nullptr;
+  qv::widgets::DBGrid* grdSide = nullptr;
+  QGroupBox* rgStatus = nullptr;
+  QRadioButton* rbCurrent = nullptr;
+  QRadioButton* rbQuit = nullptr;
+  QLineEdit* edtTotal = nullptr;
+
+  // Tests answer the picture dialog here (empty: the file dialog).
+  std::function<QString()> ChoosePicture;
+
+  // "Current" (true) or "Quit": search list, count query and table filter.
+  void SetStatus(bool current);
+  // The Race, Religion and Session lists: "<Description>\t<Code>" per row, in table order.
+  static QStringList CodeItems(Dataset& table);
+
+  void imgTchDblClick();
+  // The code typed in a lookup combo must be in its table: "Code <text> Not Found !".
+  bool cboNationExit(TLookupComboDlg* combo);
+
+ protected:
+  void CreateDataModule() override;
+  void SetEditMode(bool editing, DataSetState state) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* e) override;
+
+ private:
+  void FormCreate() override;
+  void FormActivate();
+  void RecountTotal();
+  void DataChanged();
+  void ShowPhoto();
+  void sBtnPrintClick();
+};

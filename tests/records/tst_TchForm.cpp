@@ -1,0 +1,170 @@
+// The teacher window, offscreen, on a real embedded school: reached under its menu name, the
+// status switch with its search list, filter and total, a new teacher through the navigator
+// with his login account, the inner pages that stay usable while browsing, the lookup-code
+// check on leaving a combo, and the security check that leaves a teacher his own record only.
+#include <QGroupBox>
+#include <QImage>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+#include "framework/FormFuc.h"
+#include "framework/LookCboDlg.h"
+#include "framework/SysMems.h"
+#include "framework/kvMainDm.h"
+#include "framework/kvSchema.h"
+#include "platform/data/SqlDataset.h"
+#include "platform/widgets/DBEdits.h"
+#include "platform/widgets/DBNavigator.h"
+#include "records/TchForms.h"
+#include "records/kdTch.h"
+#include "records/kdTchDm.h"
+#include "shell/FormRegistry.h"
+#include "tests/framework/tst_SchemaSupport.h"
+#include "tests/support/FbTestDb.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestRegistry.h"
+#include "tests/support/TestSupport.h"
+
+using namespace qv::widgets;
+
+class tst_TchForm : public QObject {
+  Q_OBJECT
+  std::optional<qvtest::TestSysMem> sysmem_;
+  std::unique_ptr<qvtest::FbTestDb> testDb_;
+  std::unique_ptr<TdmMain> dm_;
+  std::optional<qvtest::MessageRecorder> msgs_;
+
+  void exec(const QString& sql) { dm_->db->ExecuteNonQuery(sql); }
+  int count(const QString& sql) { return dm_->db->Scalar(sql).toInt(); }
+  std::unique_ptr<TfrmTch> openForm() {
+    FormFactory make = FindFormClass(QStringLiteral("frmTch"));
+    if (!make) return {};
+    std::unique_ptr<TfrmTch> f(qobject_cast<TfrmTch*>(make(nullptr)));
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    f->show();
+    return f;
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    sysmem_.emplace();
+    SysMem->WorkDate = QDate::currentDate();
+    SysMem->DataPath = sysmem_->drive.path();
+    testDb_ = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded, QStringLiteral("tchform.fdb"));
+    QVERIFY2(testDb_, qPrintable(qvtest::FbTestDb::SkipReason()));
+    dm_ = std::make_unique<TdmMain>();
+    dmMain = dm_.get();
+    testDb_->Configure(*dm_->db);
+    QV_GUARD(dm_->db->Connect());
+    for (const char* t : {"Teacher", "Users", "UserRights", "SysConfig", "Class", "ClassD", "ExClass", "Subject",
+                          "BkTrx", "Book", "Race", "Religion", "Nation", "State", "TchSess", "TchPos", "TscJob",
+                          "TccJob", "HemJob", "TrxLog"})
+      QV_GUARD(CreateTableFromStructure(*MakeTableDef(*FindSchemaTable(QString::fromLatin1(t))), *dm_->db));
+    exec(QStringLiteral("INSERT INTO SysConfig (SecuChk, TESSTCH) VALUES (0, 0)"));
+    exec(QStringLiteral("INSERT INTO Race (Code, Description) VALUES ('M', 'Melayu')"));
+    exec(QStringLiteral("INSERT INTO Race (Code, Description) VALUES ('C', 'Cina')"));
+    exec(QStringLiteral("INSERT INTO State (Code, Description) VALUES ('01', 'Johor')"));
+    SetMainConnectionProvider([this] { return dm_->db; });
+    RegisterTeacherForms();
+  }
+  void cleanupTestCase() {
+    SetMainConnectionProvider({});
+    dm_.reset();
+    testDb_.reset();
+    sysmem_.reset();
+  }
+  void init() {
+    msgs_.emplace();
+    SysMem->UserCode = QStringLiteral("SUP");
+    SysMem->Supervisor = true;
+    SysMem->ServiceUser = false;
+    for (const char* t : {"Teacher", "Users", "UserRights"}) exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+    exec(QStringLiteral("UPDATE SysConfig SET SecuChk = 0"));
+    exec(QStringLiteral("INSERT INTO Teacher (Code, Name, Sex, IcNo, RegDate) VALUES ('T01', 'Ahmad', 'M', '1', '2020-01-10')"));
+    exec(QStringLiteral("INSERT INTO Teacher (Code, Name, Sex, IcNo, RegDate) VALUES ('T02', 'Bakar', 'M', '2', '2020-01-10')"));
+    exec(QStringLiteral("INSERT INTO Teacher (Code, Name, Sex, IcNo, RegDate, QDate) "
+                        "VALUES ('T03', 'Chong', 'M', '3', '2020-01-10', '2023-12-31')"));
+  }
+  void cleanup() { msgs_.reset(); }
+
+  void statusSwitchAndNewTeacher() {
+    auto f = openForm();
+    QVERIFY2(f, "frmTch is not registered");
+    QCOMPARE(f->Rights, AllRights);
+    QVERIFY(!f->rgStatus->isHidden());
+    QVERIFY(f->rbCurrent->isChecked());
+    QCOMPARE(f->dm->tblTch->RecordCount(), 2);
+    QCOMPARE(f->edtTotal->text(), QStringLiteral("2"));
+    QVERIFY(f->cboRace->findText(QStringLiteral("Melayu\tM")) >= 0);
+    f->rbQuit->setChecked(true);
+    QCOMPARE(f->dm->tblTch->RecordCount(), 1);
+    QCOMPARE(f->dm->tblTch->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("T03"));
+    QCOMPARE(f->edtTotal->text(), QStringLiteral("1"));
+    QVERIFY(f->dm->sqlLookup->SQL().contains(QStringLiteral("QDate is not null")));
+    f->rbCurrent->setChecked(true);
+    QCOMPARE(f->dm->tblTch->RecordCount(), 2);
+
+    // Browsing: only the information pages are usable.
+    f->PageControl1->setCurrentWidget(f->tsDetail);
+    QVERIFY(!f->tsContact->isEnabled());
+    QVERIFY(f->tsClass->isEnabled() && f->tsLibrary->isEnabled() && f->tsRemark->isEnabled());
+
+    // A new teacher through the navigator.
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbInsert));
+    QVERIFY(f->edtCode->isEnabled());
+    QVERIFY(f->tsContact->isEnabled());
+    Dataset* t = f->dm->tblTch;
+    t->FieldByName(QStringLiteral("CODE")).SetValue(QStringLiteral("T09"));
+    t->FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("Siti"));
+    t->FieldByName(QStringLiteral("SEX")).SetValue(QStringLiteral("F"));
+    t->FieldByName(QStringLiteral("ICNO")).SetValue(QStringLiteral("9"));
+    // A code its lookup table does not hold is refused on leaving the combo.
+    f->cboState->SetText(QStringLiteral("99"));
+    QVERIFY(!f->cboNationExit(f->cboState));
+    QCOMPARE(msgs_->errors.last(), QStringLiteral("Code 99 Not Found !"));
+    f->cboState->SetText(QStringLiteral("01"));
+    QVERIFY(f->cboNationExit(f->cboState));
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbPost));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = 'T09'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Code = 'T09'")), 1);
+    QCOMPARE(f->edtTotal->text(), QStringLiteral("3"));
+    QVERIFY(!f->edtCode->isEnabled());
+  }
+
+  void photoSavedAtOnce() {
+    auto f = openForm();
+    QVERIFY(f);
+    QVERIFY(f->dm->tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")));
+    const QString src = sysmem_->drive.filePath(QStringLiteral("pick.jpg"));
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QVERIFY(img.save(src, "JPG"));
+    f->ChoosePicture = [src] { return src; };
+    f->imgTchDblClick();  // browsing: nothing
+    QVERIFY(!QFile::exists(TdmTch::PhotoFileName(QStringLiteral("T01"))));
+    f->dm->tblTch->Edit();
+    f->imgTchDblClick();
+    QVERIFY(QFile::exists(TdmTch::PhotoFileName(QStringLiteral("T01"))));
+    f->dm->tblTch->Cancel();
+    QVERIFY(QFile::exists(TdmTch::PhotoFileName(QStringLiteral("T01"))));
+  }
+
+  void ownRecordOnlyUnderSecurityCheck() {
+    exec(QStringLiteral("UPDATE SysConfig SET SecuChk = 1"));
+    exec(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('T02', 'FRMTCH', 2)"));
+    SysMem->Supervisor = false;
+    SysMem->UserCode = QStringLiteral("T02");
+    auto f = openForm();
+    QVERIFY(f);
+    QVERIFY(f->rgStatus->isHidden());
+    QCOMPARE(f->dm->tblTch->RecordCount(), 1);
+    QCOMPARE(f->dm->tblTch->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("T02"));
+    QVERIFY(!f->DBNavigator1->BtnClick(NavBtn::nbInsert));  // no add right
+  }
+};
+
+QV_REGISTER_TEST(tst_TchForm)
+#include "tst_TchForm.moc"
