@@ -3,6 +3,7 @@
 // with his login account, the inner pages that stay usable while browsing, the lookup-code
 // check on leaving a combo, and the security check that leaves a teacher his own record only.
 #include <QGroupBox>
+#include <QPushButton>
 #include <QImage>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -21,6 +22,16 @@
 #include "records/TchForms.h"
 #include "records/kdTch.h"
 #include "records/kdTchDm.h"
+#include "records/kdTchLs.h"
+#include "platform/data/Dataset.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include "framework/RbRepIO.h"
+#include "platform/report/DatasetPipeline.h"
+#include "platform/report/ReportLayout.h"
+#include "platform/report/ReportRenderer.h"
+#include <QListWidget>
 #include "shell/FormRegistry.h"
 #include "tests/framework/tst_SchemaSupport.h"
 #include "tests/support/FbTestDb.h"
@@ -163,6 +174,80 @@ class tst_TchForm : public QObject {
     QCOMPARE(f->dm->tblTch->RecordCount(), 1);
     QCOMPARE(f->dm->tblTch->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("T02"));
     QVERIFY(!f->DBNavigator1->BtnClick(NavBtn::nbInsert));  // no add right
+  }
+
+  // The teacher listing: headmasters only at first; the work table with descriptions, L/P and
+  // the position order; a multi selection needs a choice.
+  void teacherListing() {
+    exec(QStringLiteral("DELETE FROM TchPos"));
+    exec(QStringLiteral("INSERT INTO TchPos (Code, Description, OrdNum) VALUES ('GB', 'Guru Besar', 1)"));
+    exec(QStringLiteral("INSERT INTO TchPos (Code, Description, OrdNum) VALUES ('GK', 'Guru Kanan', 2)"));
+    exec(QStringLiteral("UPDATE Teacher SET TchType = 'T', PosTitle = 'GK', Sex = 'F', State = '01', Race = 'C' WHERE Code = 'T01'"));
+    exec(QStringLiteral("UPDATE Teacher SET TchType = 'G', PosTitle = 'GB' WHERE Code = 'T02'"));
+    QVERIFY(FormClassRegistered(QStringLiteral("repTchLs")));
+    TrepTchLs r;
+    QCOMPARE(r.lstType->item(0)->checkState(), Qt::Checked);
+    for (int i = 1; i < r.lstType->count(); ++i) QCOMPARE(r.lstType->item(i)->checkState(), Qt::Unchecked);
+    QCOMPARE(r.cboFromCode->currentText(), QStringLiteral("T01"));
+    QCOMPARE(r.cboToCode->currentText(), QStringLiteral("T03"));
+    QVariantMap params;
+    const QString sql = r.MasterSQL(&params);
+    QCOMPARE(sql, QStringLiteral("SELECT * FROM Teacher WHERE Code BETWEEN :sFromCode AND :sToCode AND TchType IN ('G') "
+                                 "AND QDate is null Order by Code"));
+    auto run = [&](const QString& text, const QVariantMap& p) {
+      r.sqlMaster->Close();
+      r.sqlMaster->SetSQL(text);
+      r.sqlMaster->ClearParams();
+      for (auto it = p.cbegin(); it != p.cend(); ++it) r.sqlMaster->SetParam(it.key(), it.value());
+      r.sqlMaster->Open();
+      r.BuildReportData();
+    };
+    QV_GUARD(run(sql, params));
+    QCOMPARE(r.tblMaster->RecordCount(), 1);
+    QCOMPARE(r.tblMaster->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("T02"));
+    // Teachers of every type, by position.
+    r.lstType->item(1)->setCheckState(Qt::Checked);
+    r.cboOrderBy->setCurrentText(QStringLiteral("Position"));
+    params.clear();
+    QV_GUARD(run(r.MasterSQL(&params), params));
+    QCOMPARE(r.tblMaster->RecordCount(), 2);
+    QCOMPARE(r.tblMaster->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("T02"));
+    r.tblMaster->Next();
+    QCOMPARE(r.tblMaster->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("T01"));
+    QCOMPARE(r.tblMaster->FieldValue(QStringLiteral("SEX")).toString(), QStringLiteral("P"));
+    QCOMPARE(r.tblMaster->FieldValue(QStringLiteral("STATE")).toString(), QStringLiteral("Johor"));
+    QCOMPARE(r.tblMaster->FieldValue(QStringLiteral("RACE")).toString(), QStringLiteral("Cina"));
+    QCOMPARE(r.tblMaster->FieldValue(QStringLiteral("POSITION")).toInt(), 2);
+    // Multi selection: the chosen codes, bound; none chosen stops with a message.
+    r.chkMulti->setChecked(true);
+    r.chkMultiClick();
+    QVERIFY(!r.cboStatus->isEnabled() && !r.lstType->isEnabled());
+    r.btnPrintClick(r.btnPreview);
+    QCOMPARE(msgs_->errors.last(), QStringLiteral("No Record to print !!!"));
+    r.lstMulti->item(1)->setSelected(true);
+    params.clear();
+    QCOMPARE(r.MasterSQL(&params), QStringLiteral("SELECT * FROM Teacher WHERE Code IN (:sCode0) Order by Code"));
+    QCOMPARE(params.value(QStringLiteral("sCode0")).toString(), QStringLiteral("T02"));
+    // The factory layouts are there and render the work table.
+    QFile layouts(QStringLiteral(":/reports/TeacherListing.json"));
+    QVERIFY(layouts.open(QIODevice::ReadOnly));
+    QString error;
+    const auto entries = ParseLayoutFile(layouts.readAll(), &error);
+    QVERIFY2(entries, qPrintable(error));
+    QCOMPARE(entries->size(), 2);
+    qv::report::DatasetPipeline master(QStringLiteral("plMaster"), r.tblMaster);
+    qv::report::DatasetPipeline vars(QStringLiteral("plRepVar"), r.tblRepVar);
+    for (const TRbLayoutEntry& e : *entries) {
+      QCOMPARE(e.Folder, QStringLiteral("Teacher Listing"));
+      auto layout = qv::report::ReportLayout::fromJsonBytes(e.Template, &error);
+      QVERIFY2(layout, qPrintable(error));
+      qv::report::ReportRenderer renderer(*layout);
+      renderer.addPipeline(&master);
+      renderer.addPipeline(&vars);
+      qv::report::RenderedReport doc;
+      QVERIFY2(renderer.render(doc), qPrintable(renderer.error()));
+      QVERIFY(!doc.pages.isEmpty());
+    }
   }
 };
 

@@ -1,0 +1,51 @@
+#pragma once
+// TrepTchLs, the report window "Teacher Listing" (form name "repTchLs"): teachers with their
+// particulars, by code range or a chosen set, starting-date window, status, session and type,
+// ordered by ID, name or position. The rows are copied into the work table tblMaster with the
+// code-table descriptions and the photo, which the layouts print through plMaster.
+#include <QStringList>
+#include <memory>
+
+#include "framework/kvRBRep.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QListWidget;
+class MemDataset;
+class SqlQuery;
+namespace qv::report {
+class DatasetPipeline;
+}
+
+class TrepTchLs : public TrepRbRep {
+  Q_OBJECT
+ public:
+  explicit TrepTchLs(QWidget* owner = nullptr);
+  ~TrepTchLs() override;
+
+  QComboBox *cboFromCode = nullptr, *cboToCode = nullptr, *cboOrderBy = nullptr, *cboStatus = nullptr,
+            *cboSession = nullptr;
+  QCheckBox *chkCheckDate = nullptr, *chkMulti = nullptr;
+  QDateEdit *dtpFrom = nullptr, *dtpTo = nullptr;
+  QListWidget* lstType = nullptr;   // Guru Besar, Teacher, Staff, JuruTeknik, Guard
+  QListWidget* lstMulti = nullptr;  // the current teachers to choose from under Multi Selection
+  SqlQuery* sqlMaster = nullptr;
+  MemDataset* tblMaster = nullptr;
+
+  // The statement and its parameters the criteria give (the multi-selection codes are bound).
+  QString MasterSQL(QVariantMap* params = nullptr) const;
+  QStringList SelectedCodes() const;
+  void chkCheckDateClick();
+  void chkMultiClick();
+  void BuildReportData();
+  void btnPrintClick(QAbstractButton* sender) override;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void ResetRange();
+  QString designSQL_;
+  std::unique_ptr<qv::report::DatasetPipeline> plMaster_;
+};
