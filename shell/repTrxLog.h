@@ -1,7 +1,41 @@
 #pragma once
-// The print dialog of the audit-log viewer, "Print Transaction Log" (TrepPrnLog).
-class TfrmTrxLog;
+// The print dialog of the audit-log viewer, "Print Transaction Log" (TrepPrnLog, form name
+// "repPrnLog"): the log rows of a date range, optionally of one user and one document number,
+// with or without their History text.
+#include <QDate>
+#include <memory>
 
-// Opens the print dialog from the viewer: the viewer's current row is kept, and the date range
-// proposed is that of the viewer's first and last (filtered) rows.
+#include "framework/kvRBRep.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class SqlQuery;
+class TfrmTrxLog;
+namespace qv::report {
+class DatasetPipeline;
+}
+
+class TrepPrnLog : public TrepRbRep {
+  Q_OBJECT
+ public:
+  explicit TrepPrnLog(QWidget* owner = nullptr);
+  ~TrepPrnLog() override;
+
+  QLineEdit *edtFromDate = nullptr, *edtToDate = nullptr, *edtDocNo = nullptr;
+  QComboBox* cboUserID = nullptr;
+  QCheckBox* chkDetail = nullptr;
+  SqlQuery* sqlTrxLog = nullptr;
+
+  // Proposes the range of the viewer's first and last row (the viewer's row is kept).
+  void TakeRangeFrom(TfrmTrxLog& viewer);
+  // Opens the rows of the criteria; false after a message when a date does not convert.
+  bool OpenLog();
+  void btnPrintClick(QAbstractButton* sender) override;
+
+ private:
+  std::unique_ptr<qv::report::DatasetPipeline> plLog_;
+};
+
+// Opens the print dialog from the viewer (modal).
 void ShowTrxLogPrint(TfrmTrxLog& viewer);

@@ -181,8 +181,10 @@ void tst_RbIO::seedNewSchool() {
   // The compiled-in factory layouts are there.
   const QVector<TRbLayoutEntry> builtIn = BuiltInFactoryLayouts();
   QVERIFY(builtIn.size() >= 2);
-  QCOMPARE(builtIn[0].Folder, QStringLiteral("User Listing"));
-  QCOMPARE(builtIn[0].Name, QStringLiteral("*User Listing"));
+  // Files are read in name order; the user listing's is one of them.
+  QVERIFY(std::any_of(builtIn.begin(), builtIn.end(), [](const TRbLayoutEntry& e) {
+    return e.Folder == QStringLiteral("User Listing") && e.Name == QStringLiteral("*User Listing");
+  }));
 
   // RbReport.dat in the school's data folder: a layout of its own and a changed factory one.
   const QString dataFolder = s.db->Folder();

@@ -1,5 +1,7 @@
 // The transaction log: the exact History text of an edit and a delete, the header of each row,
 // several tables under one header, selected fields, cut values and names, and the access check.
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -9,7 +11,11 @@
 #include "ShellTestUtil.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/SqlDataset.h"
+#include "framework/RbRepIO.h"
+#include "framework/kvOpenDb.h"
+#include "platform/report/RenderedReport.h"
 #include "shell/FormRegistry.h"
+#include "shell/repTrxLog.h"
 #include "shell/TrxLog.h"
 #include "shell/TrxLogView.h"
 #include "tests/support/FbTestDb.h"
@@ -312,6 +318,80 @@ class tst_TrxLog : public QObject {
     QCOMPARE(viewer.sqlTrxLog->FieldByName("USERID").AsString(), QStringLiteral("ALI"));
     QCOMPARE(viewer.memHistory->toPlainText(), QStringLiteral("STUMARK Old A1"));
     QVERIFY(!viewer.LocateRow("Remark", "Entry"));
+  }
+
+  // The print dialog: the viewer's range proposed and its row kept, one whole day selected
+  // from 00:00:00 to 23:59:59, user and document filters, and the factory layout printing the
+  // History only with "Print Detail".
+  void printListing() {
+    shelltest::CreateTables(*db_, {"Users", "RB_User"});
+    for (const char* t : {"RB_Folder", "RB_Item"}) CreateTableFromStructure(*MakeTableDef(*FindSchemaTable(t)), *db_);
+    CreateReportExplorerTriggers(*db_);
+    SetMainConnectionProvider([this] { return db_.get(); });
+    SeedReportLayouts(*db_, QString());
+    db_->ExecuteNonQuery("INSERT INTO Users (Code, Name, Supervisor) VALUES ('ALI', 'Ali', 0)");
+    db_->ExecuteNonQuery("INSERT INTO Users (Code, Name, Supervisor) VALUES ('SYSDBA', 'x', 1)");
+    auto add = [this](const QDateTime& d, const QString& user, const QString& doc, const QString& history) {
+      db_->ExecuteNonQuery("INSERT INTO TrxLog (LogDate, LogType, Remark, UserID, DocNo, History) VALUES (?, 'E', 'r', ?, ?, ?)",
+                           {d, user, doc, history});
+    };
+    add(QDateTime(QDate(2026, 3, 3), QTime(23, 59, 59)), "ALI", "D1", "BEFORE");
+    add(QDateTime(QDate(2026, 3, 4), QTime(0, 0, 0)), "ALI", "D1", "MIDNIGHT");
+    add(QDateTime(QDate(2026, 3, 4), QTime(23, 59, 59)), "ABU", "D2", "LATE");
+    add(QDateTime(QDate(2026, 3, 5), QTime(0, 0, 1)), "ALI", "D1", "AFTER");
+    TfrmTrxLog viewer(*db_);
+    viewer.sqlTrxLog->SetRecNo(2);
+    TrepPrnLog rep;
+    rep.setAttribute(Qt::WA_DeleteOnClose, false);
+    rep.TakeRangeFrom(viewer);
+    QCOMPARE(rep.edtFromDate->text(), QStringLiteral("03/03/2026"));
+    QCOMPARE(rep.edtToDate->text(), QStringLiteral("05/03/2026"));
+    QCOMPARE(viewer.sqlTrxLog->RecNo(), 2);
+    QCOMPARE(rep.cboUserID->findData("SYSDBA"), -1);
+    QVERIFY(rep.cboUserID->findData("ALI") > 0);
+    auto histories = [&] {
+      QStringList out;
+      for (rep.sqlTrxLog->First(); !rep.sqlTrxLog->Eof(); rep.sqlTrxLog->Next())
+        out << rep.sqlTrxLog->FieldByName("HISTORY").AsString();
+      return out;
+    };
+    rep.edtFromDate->setText("04/03/2026");
+    rep.edtToDate->setText("04/03/2026");
+    QVERIFY(rep.OpenLog());
+    QCOMPARE(histories(), QStringList({"MIDNIGHT", "LATE"}));
+    rep.cboUserID->setCurrentIndex(rep.cboUserID->findData("ALI"));
+    QVERIFY(rep.OpenLog());
+    QCOMPARE(histories(), QStringList({"MIDNIGHT"}));
+    rep.cboUserID->setCurrentIndex(0);
+    rep.edtDocNo->setText("D2");
+    QVERIFY(rep.OpenLog());
+    QCOMPARE(histories(), QStringList({"LATE"}));
+    rep.edtToDate->setText("44/03/2026");
+    QVERIFY(!rep.OpenLog());
+    QVERIFY2(msgs_->errors.size() == 1, qPrintable(msgs_->errors.join('|')));
+    QCOMPARE(rep.ppReport.TemplateName, QStringLiteral("*Print Transaction Log"));  // chosen from the store
+
+    // The factory layout.
+    QByteArray json;
+    for (const TRbLayoutEntry& e : BuiltInFactoryLayouts())
+      if (e.Folder == "Print Transaction Log") json = e.Template;
+    QVERIFY(!json.isEmpty());
+    QString error;
+    QVERIFY2(rep.ppReport.LoadTemplate(json, "*Print Transaction Log", &error), qPrintable(error));
+    rep.edtToDate->setText("05/03/2026");
+    rep.edtDocNo->clear();
+    QVERIFY(rep.OpenLog());
+    for (bool detail : {true, false}) {
+      rep.SetReportVariable("Print_Detail", detail);
+      qv::report::RenderedReport out;
+      QVERIFY2(rep.ppReport.Render(out, &error), qPrintable(error));
+      QVERIFY(out.pageCount() >= 1);
+      const QString text = out.pageLines(0).join('\n');
+      QVERIFY(text.contains("Transaction Log"));
+      QVERIFY(text.contains("Document#"));
+      QCOMPARE(text.contains("MIDNIGHT"), detail);
+    }
+    SetMainConnectionProvider({});
   }
 
   // Only a supervisor or the service user reaches the viewer.
