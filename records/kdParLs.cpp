@@ -128,7 +128,7 @@ TrepPrtLs::TrepPrtLs(QWidget* owner) : TrepRbRep(owner) {
     }
   }
   FormCreate();
-  SetReportID(QStringLiteral("Parent ") + cboRepType->currentText());
+  cboRepTypeChange();
 
   if (DbConnection* db = Connection(); db && db->Connected()) {
     try {
@@ -160,7 +160,12 @@ bool TrepPrtLs::CheckCode(QComboBox* cbo) {
 void TrepPrtLs::cboRepTypeChange() {
   const QString key = QStringLiteral("Parent ") + cboRepType->currentText();
   SetReportID(key);
-  if (!btnSetup->isHidden() && Connection() && Connection()->Connected()) SelectReportFormat(key, false);
+  // Without a layout of the user's own for this type, the type's factory layout.
+  const QString factory = QStringLiteral("*") + key;
+  if (!btnSetup->isHidden() && Connection() && Connection()->Connected() && ppReport.TemplateName != key &&
+      ppReport.TemplateName != factory &&
+      (ppReport.TemplateName.isEmpty() || ppReport.TemplateName.startsWith(QStringLiteral("*Parent "))))
+    SelectReportFormat(factory, false);
 }
 
 void TrepPrtLs::chkMultiClick() {
@@ -304,6 +309,8 @@ void TrepPrtLs::BuildReportData() {
     tblWork->AppendRecord(row);
   }
   tblWork->First();
+  // The children query open on the first parent, so the layouts see its columns.
+  OpenChildren(tblWork->IsEmpty() ? QString() : tblWork->FieldByName(QStringLiteral("ICNO")).AsString());
 }
 
 void TrepPrtLs::btnPrintClick(QAbstractButton* sender) {

@@ -10,6 +10,9 @@
 #include <optional>
 
 #include "framework/FormFuc.h"
+#include "framework/RbRepIO.h"
+#include "framework/kvOpenDb.h"
+#include "platform/report/RenderedReport.h"
 #include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvSchema.h"
@@ -56,7 +59,9 @@ class tst_ParForm : public QObject {
     for (const QString& t : {"Parent", "Student", "SysConfig", "Race", "Religion", "Nation", "Relation", "PStatus",
                              "Class", "Occup", "State", "Country", "Users", "UserRights", "RB_User", "RB_Folder",
                              "RB_Item"})
-      db().ExecuteNonQuery(MakeTableDef(*FindSchemaTable(t))->CreateTableSQL());
+      CreateTableFromStructure(*MakeTableDef(*FindSchemaTable(t)), db());
+    CreateReportExplorerTriggers(db());
+    SeedReportLayouts(db(), QString());
     db().ExecuteNonQuery("INSERT INTO State (Code, Description) VALUES ('01', 'Johor')");
     db().ExecuteNonQuery("INSERT INTO Parent (IcNo, Name, Relation, RefNo, State) VALUES ('P1', 'Abu', 'F', 'R1', '01')");
     db().ExecuteNonQuery("INSERT INTO Parent (IcNo, Name, Relation, RefNo) VALUES ('P2', 'Siti', 'M', '')");
@@ -180,6 +185,35 @@ class tst_ParForm : public QObject {
     rep.chkMulti->click();
     QCOMPARE(rep.cboFromCode->currentText(), QStringLiteral("P1"));
     QCOMPARE(rep.cboToCode->currentText(), QStringLiteral("P4"));
+  }
+
+  // Every report type has a factory layout that prints the parents and their children.
+  void factoryLayouts() {
+    QMap<QString, QByteArray> layouts;
+    for (const TRbLayoutEntry& e : BuiltInFactoryLayouts())
+      if (e.Folder == "Parent Report") layouts.insert(e.Name, e.Template);
+    TrepPrtLs rep;
+    rep.setAttribute(Qt::WA_DeleteOnClose, false);
+    for (int i = 0; i < rep.cboRepType->count(); ++i) {
+      rep.cboRepType->setCurrentIndex(i);
+      const QString name = "*Parent " + rep.cboRepType->currentText();
+      QVERIFY2(layouts.contains(name), qPrintable(name));
+      QCOMPARE(rep.ppReport.TemplateName, name);  // the type's factory layout, from the store
+      QString error;
+      QVERIFY2(rep.ppReport.LoadTemplate(layouts[name], name, &error), qPrintable(error));
+      QVERIFY(rep.OpenMaster());
+      rep.BuildReportData();
+      qv::report::RenderedReport out;
+      QVERIFY2(rep.ppReport.Render(out, &error), qPrintable(error));
+      QString text;
+      for (int p = 0; p < out.pageCount(); ++p) text += out.pageLines(p).join('\n');
+      QVERIFY2(text.contains("Abu"), qPrintable(name));
+      QVERIFY2(text.contains("Ahmad") && text.contains("Aina"), qPrintable(name + "\n" + text));
+      // S3 (quit) is P3's ward only: printed where P3 is, not on the cards (no reference number)
+      // nor in the family info (only current wards).
+      const QString type = rep.cboRepType->currentData().toString();
+      QCOMPARE(text.contains("Lim"), type == "PrtList" || type == "PrtMastLs");
+    }
   }
 };
 
