@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QSqlQuery>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "framework/Dialogs.h"
@@ -75,6 +76,23 @@ const QList<TColumnSet>& ColumnSets() {
   };
   return sets;
 }
+
+// Paints the rows the form names (quit students) in red.
+class TRedRowDelegate : public QStyledItemDelegate {
+ public:
+  TRedRowDelegate(std::function<bool(int)> red, QObject* parent) : QStyledItemDelegate(parent), red_(std::move(red)) {}
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QColor c = red_(index.row()) ? QColor(Qt::red) : QColor(Qt::black);
+    option->palette.setColor(QPalette::Text, c);
+    option->palette.setColor(QPalette::HighlightedText, c);
+  }
+
+ private:
+  std::function<bool(int)> red_;
+};
 
 const TColumnSet* FindSet(int tag) {
   for (const TColumnSet& s : ColumnSets())
@@ -145,6 +163,7 @@ TfrmStu::TfrmStu(QWidget* owner) : TfrmDB(owner) {
   grdStuList->AllowDelete = false;
   (new QVBoxLayout(Panel7))->addWidget(grdStuList);
   Panel7->setMaximumWidth(220);
+  grdStuList->setItemDelegate(new TRedRowDelegate([this](int row) { return grdStuListCalcCellColors(row); }, grdStuList));
   if (auto* lay = qobject_cast<QVBoxLayout*>(layout())) {
     lay->removeWidget(PageControl1);
     auto* h = new QHBoxLayout;
@@ -188,6 +207,12 @@ TfrmStu::~TfrmStu() {
   fdsMaster->OnStateChange = {};
   delete dm;
   dm = nullptr;
+}
+
+bool TfrmStu::grdStuListCalcCellColors(int row) const {
+  if (!dm || !dm->tblStu->Active() || row < 0 || row >= dm->tblStu->RecordCount()) return false;
+  const QDate q = dm->tblStu->RowValue(row, dm->tblStu->FieldByName(QStringLiteral("QDATE")).Index()).toDate();
+  return q.isValid() && q > QDate(1900, 1, 1);
 }
 
 bool TfrmStu::privileged() const { return SysMem && (SysMem->Supervisor || SysMem->ServiceUser); }

@@ -95,6 +95,8 @@ class TfrmStu : public TfrmDB {
   void imgPrtDblClick();
   void grdStuDblClick();
   void FormActivate();
+  // Whether row `row` of the side list is a student who quit (painted red).
+  bool grdStuListCalcCellColors(int row) const;
   // The photo file of a student code or parent IC.
   static QString PhotoFile(const QString& code);
 

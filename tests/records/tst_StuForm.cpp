@@ -111,6 +111,12 @@ class tst_StuForm : public QObject {
     QCOMPARE(f->dm->ChosenClass(), QStringLiteral("3B"));
     QCOMPARE(f->edtTotal->text(), QStringLiteral("1"));
     QVERIFY(!f->lblGYear->isHidden() && !f->edtGYear->isHidden());
+    // A student who quit is listed in red.
+    f->cboKelas->setCurrentIndex(0);
+    exec(QStringLiteral("UPDATE Student SET QDate='2024-02-01' WHERE Code='A2'"));
+    f->dm->tblStu->Refresh();
+    QCOMPARE(QList<bool>({f->grdStuListCalcCellColors(0), f->grdStuListCalcCellColors(1), f->grdStuListCalcCellColors(2)}),
+             QList<bool>({false, true, false}));
   }
 
   // Under the class check a teacher sees only his own classes, or "-" when he has none.
