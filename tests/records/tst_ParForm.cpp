@@ -1,7 +1,10 @@
 // The parent window and the parent report on a real database: the window is registered under
 // its menu name, the IC change button follows the rights and changes the IC after the
 // confirmation; the report's four types select the right parents and children.
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +16,7 @@
 #include "framework/RbRepIO.h"
 #include "framework/kvOpenDb.h"
 #include "platform/report/RenderedReport.h"
+#include "platform/widgets/DBEdits.h"
 #include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvSchema.h"
@@ -185,6 +189,29 @@ class tst_ParForm : public QObject {
     rep.chkMulti->click();
     QCOMPARE(rep.cboFromCode->currentText(), QStringLiteral("P1"));
     QCOMPARE(rep.cboToCode->currentText(), QStringLiteral("P4"));
+  }
+
+  // Leaving a code edit with a code its table lacks is refused while editing; the photo of the
+  // current parent is the data path's Image file named after the IC with "/" turned into "-".
+  void lookupCheckAndPhoto() {
+    db().ExecuteNonQuery("INSERT INTO Parent (IcNo, Name) VALUES ('A/1', 'Slash')");
+    QTemporaryDir data;
+    SysMem->DataPath = data.path();
+    TfrmPrt form;
+    form.setAttribute(Qt::WA_DeleteOnClose, false);
+    form.show();
+    QVERIFY(form.dm->tblParent->Locate("ICNO", "A/1"));
+    QCOMPARE(form.PhotoFile(), QDir(data.path()).filePath("Image/A-1.jpg"));
+    form.dm->tblParent->Edit();
+    form.edtState->setText("99");
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(form.edtState, &out);
+    QCOMPARE(msgs_->errors, QStringList{"Code 99 Not Found !"});
+    form.edtState->setText("01");
+    QApplication::sendEvent(form.edtState, &out);
+    QCOMPARE(msgs_->errors.size(), 1);
+    form.dm->tblParent->Cancel();
+    form.close();
   }
 
   // Every report type has a factory layout that prints the parents and their children.
