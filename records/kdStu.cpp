@@ -108,13 +108,17 @@ QStringList Codes(Dataset* table, const char* field = "Code") {
 }
 
 // A list of "Description<TAB>Code" items storing the code.
-void FillList(DBComboBox* cbo, Dataset* table, const char* codeField = "Code", const char* descField = "Description") {
+// With `type`, only the rows whose ExType is that type (the co-curricular groups of one kind).
+void FillList(DBComboBox* cbo, Dataset* table, const char* codeField = "Code", const char* descField = "Description",
+              const QString& type = {}) {
   if (!cbo || !table || !table->Active()) return;
   QStringList texts;
   QVariantList values;
   const int c = table->FieldByName(QString::fromLatin1(codeField)).Index();
   const Field* d = table->FindField(QString::fromLatin1(descField));
+  const Field* t = type.isEmpty() ? nullptr : table->FindField(QStringLiteral("ExType"));
   for (int i = 0; i < table->RecordCount(); ++i) {
+    if (t && table->RowValue(i, t->Index()).toString() != type) continue;
     const QString code = table->RowValue(i, c).toString();
     texts << (d ? table->RowValue(i, d->Index()).toString() + u'\t' + code : code);
     values << code;
@@ -610,6 +614,9 @@ void TfrmStu::FillCodeLists() {
     else if (field.startsWith(QLatin1String("DUTY"))) FillList(c, dmMain->tblDuty);
     else if (field == QLatin1String("SECDRSCH")) FillList(c, dmMain->tblSecSch);
     else if (field == QLatin1String("RELATION")) FillList(c, dmMain->tblRelation);
+    else if (field == QLatin1String("EXC1")) FillList(c, dm->tblExClass, "Code", "Description", QStringLiteral("U"));
+    else if (field == QLatin1String("EXC2")) FillList(c, dm->tblExClass, "Code", "Description", QStringLiteral("C"));
+    else if (field == QLatin1String("EXC3")) FillList(c, dm->tblExClass, "Code", "Description", QStringLiteral("S"));
     else if (field.startsWith(QLatin1String("EXC")) && field.size() == 4) FillList(c, dm->tblExClass);
     else if (field.endsWith(u'P')) FillList(c, dmMain->tblExClassP);
     else if (field.startsWith(QLatin1String("EXC")) && field.endsWith(u'C')) FillList(c, dmMain->tblExC);

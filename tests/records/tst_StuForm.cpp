@@ -101,7 +101,15 @@ class tst_StuForm : public QObject {
   }
 
   void classListAndCounts() {
+    exec(QStringLiteral("DELETE FROM ExClass"));
+    exec(QStringLiteral("INSERT INTO ExClass (Code, Description, ExType) VALUES ('PK', 'PENGAKAP', 'U')"));
+    exec(QStringLiteral("INSERT INTO ExClass (Code, Description, ExType) VALUES ('BOLA', 'BOLA SEPAK', 'S')"));
     auto f = openForm();
+    // The uniform, club and sport rows offer only their own kind of group; the others every group.
+    QCOMPARE(f->findChild<QComboBox*>(QStringLiteral("cboExC1"))->count(), 1);
+    QCOMPARE(f->findChild<QComboBox*>(QStringLiteral("cboExC2"))->count(), 0);
+    QCOMPARE(f->findChild<QComboBox*>(QStringLiteral("cboExC3"))->itemText(0), QStringLiteral("BOLA SEPAK\tBOLA"));
+    QCOMPARE(f->findChild<QComboBox*>(QStringLiteral("cboExC4"))->count(), 2);
     QCOMPARE(f->windowTitle(), QStringLiteral("Student Maintenance"));
     QCOMPARE(Items(f->cboKelas), (QStringList{"3A", "3B", "4B"}));
     QCOMPARE(f->dm->tblStu->RecordCount(), 3);
