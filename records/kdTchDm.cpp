@@ -87,7 +87,8 @@ TdmTch::TdmTch(QObject* owner) : QObject(owner) {
   tblTch->FieldByName(QStringLiteral("ICNO")).OnValidate = [this](Field& f) { CheckForBlank(f); };
   tblTch->FieldByName(QStringLiteral("BDATE")).OnValidate = [this](Field& f) { tblTchBDATEValidate(f); };
   tblTch->FieldByName(QStringLiteral("QDATE")).OnValidate = [this](Field& f) { tblTchQDATEValidate(f); };
-  tblTch->FieldByName(QStringLiteral("SEX")).OnGetText = [](const Field& f, bool) {
+  tblTch->FieldByName(QStringLiteral("SEX")).OnGetText = [](const Field& f, bool display) {
+    if (!display) return f.AsString();  // an editor edits the stored letter
     return f.AsString() == QStringLiteral("M") ? QStringLiteral("Lelaki") : QStringLiteral("Perempuan");
   };
 

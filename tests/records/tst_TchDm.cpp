@@ -3,6 +3,7 @@
 // password, never made again after a supervisor removed it, removed with the teacher), the
 // where-used refusal of a delete, the portal hand-over only when something the portal holds
 // changed, and the audit trail of edits and deletes.
+#include <QDir>
 #include <QSqlQuery>
 #include <QTest>
 #include <memory>
@@ -174,6 +175,10 @@ class tst_TchDm : public QObject {
     QCOMPARE(m.tblTch->FieldByName(QStringLiteral("SEX")).DisplayText(), QStringLiteral("Perempuan"));
     QVERIFY(m.tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")));
     QCOMPARE(m.tblTch->FieldByName(QStringLiteral("SEX")).DisplayText(), QStringLiteral("Lelaki"));
+    QCOMPARE(m.tblTch->FieldByName(QStringLiteral("SEX")).Text(), QStringLiteral("M"));
+    // The photo file is named by the code, kept inside the picture folder.
+    QCOMPARE(TdmTch::PhotoFileName(QStringLiteral("T01")), QDir(SysMem->DataPath).filePath(QStringLiteral("Image/T01.jpg")));
+    QVERIFY(TdmTch::PhotoFileName(QStringLiteral("../x")).endsWith(QStringLiteral("/Image/..-x.jpg")));
     // The key is read-only exactly while a stored row is edited.
     m.tblTch->Edit();
     QVERIFY(m.tblTch->FieldByName(QStringLiteral("CODE")).ReadOnly);
