@@ -144,6 +144,24 @@ class tst_StuForm : public QObject {
     QVERIFY(!f->DBNavigator1->BtnClick(NavBtn::nbInsert) || !f->dm->tblStu->IsEditing());
   }
 
+  // The per-form rights: a user who may edit but not add or delete.
+  void perFormRights() {
+    SysMem->Supervisor = false;
+    SysMem->UserCode = QStringLiteral("U1");
+    exec(QStringLiteral("DELETE FROM UserRights"));
+    exec(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('U1', 'FRMSTU', 2)"));
+    auto f = openForm();
+    QCOMPARE(f->Rights, 2);
+    QVERIFY(!f->DBNavigator1->BtnClick(NavBtn::nbInsert));
+    QVERIFY(!f->dm->tblStu->IsEditing());
+    QVERIFY(!f->DBNavigator1->BtnClick(NavBtn::nbDelete));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student")), 4);
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbEdit));
+    QVERIFY(f->dm->tblStu->IsEditing());
+    f->dm->tblStu->Cancel();
+    exec(QStringLiteral("DELETE FROM UserRights"));
+  }
+
   // Insert through the navigator: the Detail page shows, the Fast Edit tab hides; a father is
   // added through "Details" and lands in the student's Father I/C.
   void insertWithNewFather() {
