@@ -34,17 +34,11 @@ class tst_ParDm : public QObject {
 
   DbConnection& db() { return *main_->db; }
 
- private Q_SLOTS:
-  void init() {
-    QFile::remove(qv::settings::IniFilePath());
-    mem_ = std::make_unique<TSysMem>(nullptr, [](const QString&) { return QDir::tempPath(); });
-    SysMem = mem_.get();
-    SysMem->Supervisor = true;
-    msgs_.emplace();
-    dbFile_ = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded);
-    QVERIFY2(dbFile_, qPrintable(qvtest::FbTestDb::SkipReason()));
+  // The main data module on the database, with the tables and rows of the cases.
+  void Open(qvtest::FbTestDb& file) {
+    main_.reset();
     main_ = std::make_unique<TdmMain>();
-    dbFile_->Configure(*main_->db);
+    file.Configure(*main_->db);
     main_->db->Connect();
     CreateTables(db(), {"Parent", "Student", "SysConfig", "Race", "Religion", "Nation", "Relation", "PStatus",
                         "Class", "Occup", "State", "Country"});
@@ -59,6 +53,19 @@ class tst_ParDm : public QObject {
     db().ExecuteNonQuery("INSERT INTO Student (Code, Name, Class, SeqNo, GYear, FIcNo, MIcNo, GIcNo) "
                          "VALUES ('S3', 'Amin', '3A', 1, 2024, '', '800202025555', '')");
   }
+
+ private Q_SLOTS:
+  void init() {
+    QFile::remove(qv::settings::IniFilePath());
+    mem_ = std::make_unique<TSysMem>(nullptr, [](const QString&) { return QDir::tempPath(); });
+    SysMem = mem_.get();
+    SysMem->Supervisor = true;
+    msgs_.emplace();
+    dbFile_ = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded);
+    QVERIFY2(dbFile_, qPrintable(qvtest::FbTestDb::SkipReason()));
+    Open(*dbFile_);
+  }
+
   void cleanup() {
     msgs_.reset();
     main_.reset();
@@ -191,6 +198,22 @@ class tst_ParDm : public QObject {
     QCOMPARE(Refs(db(), "S1"), QStringList({"700101015555", "800202025555", "700101015555"}));
     QCOMPARE(Refs(db(), "S2"), QStringList({"", "800202025555", "800202025555"}));
     QCOMPARE(dm.sqlStu->RecordCount(), 3);
+  }
+
+  // The merge on the embedded engine and on a database server: one transaction either way.
+  void mergeIcBothModes_data() { qvtest::AddDbModes(); }
+  void mergeIcBothModes() {
+    QV_TEST_DB(other);
+    Open(*other);
+    {
+      TdmPrt dm(db());
+      QVERIFY(dm.tblParent->Locate("ICNO", "A1234567"));
+      QCOMPARE(dm.ChangeParentIC("800202025555"), TdmPrt::TIcChange::Merged);
+      QVERIFY(!db().InTransaction());
+    }
+    QCOMPARE(Refs(db(), "S2"), QStringList({"", "800202025555", "800202025555"}));
+    QCOMPARE(db().Scalar("SELECT COUNT(*) FROM Parent").toInt(), 3);
+    main_.reset();
   }
 
   // Refused new numbers change nothing: empty or equal silently, a blank inside or a number
