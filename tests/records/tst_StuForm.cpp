@@ -144,6 +144,20 @@ class tst_StuForm : public QObject {
     QVERIFY(!f->DBNavigator1->BtnClick(NavBtn::nbInsert) || !f->dm->tblStu->IsEditing());
   }
 
+  // Double-clicking a brother or sister in the parent panel's list moves the form to its class.
+  void siblingInAnotherClass() {
+    exec(QStringLiteral("INSERT INTO Parent (IcNo, Name) VALUES ('G1', 'PAK MAT')"));
+    exec(QStringLiteral("UPDATE Student SET GIcNo='G1' WHERE Code IN ('A1', 'B1')"));
+    auto f = openForm();
+    QVERIFY(f->dm->tblParent->Locate(QStringLiteral("ICNO"), QStringLiteral("G1")));
+    QCOMPARE(f->dm->sqlStu->RecordCount(), 2);
+    QVERIFY(f->dm->sqlStu->Locate(QStringLiteral("CODE"), QStringLiteral("B1")));
+    f->grdStuDblClick();
+    QCOMPARE(f->cboKelas->currentText(), QStringLiteral("3B"));
+    QCOMPARE(f->dm->tblStu->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("B1"));
+    QVERIFY(msgs_->errors.isEmpty());
+  }
+
   // The per-form rights: a user who may edit but not add or delete.
   void perFormRights() {
     SysMem->Supervisor = false;
