@@ -118,6 +118,8 @@ TfrmTrxLog::TfrmTrxLog(DbConnection& db, QWidget* parent) : QDialog(parent), db_
   connect(btnPurge, &QPushButton::clicked, this, &TfrmTrxLog::btnPurgeClick);
   connect(btnPrint, &QPushButton::clicked, this, &TfrmTrxLog::btnPrintClick);
   connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+  // Closing (Close, the cancel key or the title bar) closes the query.
+  connect(this, &QDialog::finished, this, [this] { sqlTrxLog->Close(); });
 
   auto* lay = new QVBoxLayout(this);
   lay->addWidget(split, 1);

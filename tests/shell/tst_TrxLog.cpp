@@ -318,6 +318,9 @@ class tst_TrxLog : public QObject {
     QCOMPARE(viewer.sqlTrxLog->FieldByName("USERID").AsString(), QStringLiteral("ALI"));
     QCOMPARE(viewer.memHistory->toPlainText(), QStringLiteral("STUMARK Old A1"));
     QVERIFY(!viewer.LocateRow("Remark", "Entry"));
+    viewer.show();
+    viewer.btnClose->click();
+    QVERIFY(!viewer.sqlTrxLog->Active());
   }
 
   // The print dialog: the viewer's range proposed and its row kept, one whole day selected
