@@ -17,20 +17,18 @@
 #include "records/kdStuDm.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/support/TestSupport.h"
 
 class tst_StuDm : public QObject {
   Q_OBJECT
-  QTemporaryDir folder_;
-  std::unique_ptr<TSysMem> sysMem_;
-  std::unique_ptr<qvtest::FbTestDb> db_;
-  std::unique_ptr<TdmMain> main_;
+  recordstest::School school_;
   std::unique_ptr<TdmStu> dm_;
   std::optional<qvtest::MessageRecorder> msgs_;
   QStringList portal_;
 
-  DbConnection& db() { return *main_->db; }
+  DbConnection& db() { return *school_.main->db; }
   void exec(const QString& sql, const QVariantList& params = {}) { db().ExecuteNonQuery(sql, params); }
   int count(const QString& sql, const QVariantList& params = {}) { return db().Scalar(sql, params).toInt(); }
   void addStudent(const QString& code, const QString& cls, int seq, int gYear = 0, const QVariant& qDate = {},
@@ -70,20 +68,7 @@ class tst_StuDm : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    sysMem_ = std::make_unique<TSysMem>(nullptr, [this](const QString&) { return folder_.path(); });
-    SysMem = sysMem_.get();
-    db_ = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded, QStringLiteral("stu.fdb"));
-    QVERIFY2(db_, qPrintable(qvtest::FbTestDb::SkipReason()));
-    main_ = std::make_unique<TdmMain>();
-    db_->Configure(*main_->db);
-    main_->db->Connect();
-    DbUi().ShowProgress = false;
-    DbUi().Confirm = [](const QString&, const QString&) { return true; };
-    DbUi().Information = [](const QString&) {};
-    TDBTableList list;
-    main_->DefineTables(list);
-    UpdateDatabaseStructure(*main_->db, list, true);
-    ResetDbUi();
+    QVERIFY2(school_.Create(QStringLiteral("stu.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
     exec(QStringLiteral("INSERT INTO SysConfig (SecuChk, TESSSTU) VALUES (0, 1)"));
     exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, FormTch) VALUES ('3A', 'Tiga A', '3', 'T1')"));
     exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, FormTch) VALUES ('3B', 'Tiga B', '3', 'T2')"));
@@ -102,10 +87,10 @@ class tst_StuDm : public QObject {
   void cleanupTestCase() {
     PortalExport() = {};
     dm_.reset();
-    main_.reset();
-    db_.reset();
+    school_.main.reset();
+    school_.db.reset();
     SysMem = nullptr;
-    sysMem_.reset();
+    school_.sysMem.reset();
   }
   void init() {
     msgs_.emplace();
@@ -535,7 +520,7 @@ class tst_StuDm : public QObject {
                                          "NAME Cannot Be Blank !"}));
     dm_->tblParent->FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("GRANNY"));
     QV_GUARD(dm_->tblParent->Post());
-    QVERIFY(main_->sqlParent->Locate(QStringLiteral("IcNo"), QStringLiteral("P9")));  // shared list re-read
+    QVERIFY(school_.main->sqlParent->Locate(QStringLiteral("IcNo"), QStringLiteral("P9")));  // shared list re-read
     dm_->tblStu->Cancel();
 
     msgs_->errors.clear();

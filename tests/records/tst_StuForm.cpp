@@ -23,6 +23,7 @@
 #include "shell/FormRegistry.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/support/TestSupport.h"
 
@@ -30,13 +31,10 @@ using namespace qv::widgets;
 
 class tst_StuForm : public QObject {
   Q_OBJECT
-  QTemporaryDir folder_;
-  std::unique_ptr<TSysMem> sysMem_;
-  std::unique_ptr<qvtest::FbTestDb> db_;
-  std::unique_ptr<TdmMain> main_;
+  recordstest::School school_;
   std::optional<qvtest::MessageRecorder> msgs_;
 
-  DbConnection& db() { return *main_->db; }
+  DbConnection& db() { return *school_.main->db; }
   void exec(const QString& sql, const QVariantList& params = {}) { db().ExecuteNonQuery(sql, params); }
   int count(const QString& sql, const QVariantList& params = {}) { return db().Scalar(sql, params).toInt(); }
   std::unique_ptr<TfrmStu> openForm() {
@@ -53,30 +51,17 @@ class tst_StuForm : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    sysMem_ = std::make_unique<TSysMem>(nullptr, [this](const QString&) { return folder_.path(); });
-    SysMem = sysMem_.get();
-    db_ = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded, QStringLiteral("stufrm.fdb"));
-    QVERIFY2(db_, qPrintable(qvtest::FbTestDb::SkipReason()));
-    main_ = std::make_unique<TdmMain>();
-    db_->Configure(*main_->db);
-    main_->db->Connect();
-    DbUi().ShowProgress = false;
-    DbUi().Confirm = [](const QString&, const QString&) { return true; };
-    DbUi().Information = [](const QString&) {};
-    TDBTableList list;
-    main_->DefineTables(list);
-    UpdateDatabaseStructure(*main_->db, list, true);
-    ResetDbUi();
+    QVERIFY2(school_.Create(QStringLiteral("stufrm.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
     exec(QStringLiteral("INSERT INTO SysConfig (SecuChk, TESSSTU) VALUES (0, 0)"));
     exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, ClassPos, FormTch, Closed) VALUES ('3A', 'Tiga A', '3', 1, 'T1', 0)"));
     exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, ClassPos, FormTch, Closed) VALUES ('3B', 'Tiga B', '3', 2, 'T2', 0)"));
     exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, ClassPos, FormTch, Closed) VALUES ('4B', 'Empat B', '4', 1, 'T2', 0)"));
   }
   void cleanupTestCase() {
-    main_.reset();
-    db_.reset();
+    school_.main.reset();
+    school_.db.reset();
     SysMem = nullptr;
-    sysMem_.reset();
+    school_.sysMem.reset();
   }
   void init() {
     msgs_.emplace();
@@ -84,7 +69,7 @@ class tst_StuForm : public QObject {
     SysMem->Supervisor = true;
     SysMem->ServiceUser = false;
     SysMem->UserCode = QStringLiteral("SUP");
-    SysMem->DataPath = folder_.filePath(QStringLiteral("Data"));
+    SysMem->DataPath = school_.folder.filePath(QStringLiteral("Data"));
     exec(QStringLiteral("UPDATE SysConfig SET SecuChk=0"));
     for (const char* t : {"Student", "Parent", "TrxLog"}) exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
     const QList<QStringList> rows{{"A1", "ZUL", "M", "3A"}, {"A2", "ALI", "M", "3A"}, {"A3", "BEE", "F", "3A"}, {"B1", "CHAN", "F", "3B"}};
@@ -211,7 +196,7 @@ class tst_StuForm : public QObject {
     exec(QStringLiteral("UPDATE Student SET Code='A/1' WHERE Code='A1'"));
     auto f = openForm();
     QVERIFY(f->dm->tblStu->Locate(QStringLiteral("CODE"), QStringLiteral("A/1")));
-    const QString source = folder_.filePath(QStringLiteral("pic.jpg"));
+    const QString source = school_.folder.filePath(QStringLiteral("pic.jpg"));
     QImage img(8, 8, QImage::Format_RGB32);
     img.fill(Qt::red);
     QVERIFY(img.save(source, "JPG"));

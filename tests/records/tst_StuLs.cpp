@@ -18,18 +18,16 @@
 #include "shell/FormRegistry.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/support/TestSupport.h"
 
 class tst_StuLs : public QObject {
   Q_OBJECT
-  QTemporaryDir folder_;
-  std::unique_ptr<TSysMem> sysMem_;
-  std::unique_ptr<qvtest::FbTestDb> db_;
-  std::unique_ptr<TdmMain> main_;
+  recordstest::School school_;
   std::optional<qvtest::MessageRecorder> msgs_;
 
-  void exec(const QString& sql, const QVariantList& params = {}) { main_->db->ExecuteNonQuery(sql, params); }
+  void exec(const QString& sql, const QVariantList& params = {}) { school_.main->db->ExecuteNonQuery(sql, params); }
   void addStudent(const QString& code, const QString& cls, int seq, const QString& sex, const QVariant& qDate = {}) {
     exec(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, Sex, GYear, QDate, RegDate) VALUES (?, ?, ?, ?, ?, 0, ?, ?)"),
          {code, QStringLiteral("NAME ") + code, cls, seq, sex, qDate, QDate(2016, 1, 4)});
@@ -51,20 +49,7 @@ class tst_StuLs : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    sysMem_ = std::make_unique<TSysMem>(nullptr, [this](const QString&) { return folder_.path(); });
-    SysMem = sysMem_.get();
-    db_ = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded, QStringLiteral("stuls.fdb"));
-    QVERIFY2(db_, qPrintable(qvtest::FbTestDb::SkipReason()));
-    main_ = std::make_unique<TdmMain>();
-    db_->Configure(*main_->db);
-    main_->db->Connect();
-    DbUi().ShowProgress = false;
-    DbUi().Confirm = [](const QString&, const QString&) { return true; };
-    DbUi().Information = [](const QString&) {};
-    TDBTableList list;
-    main_->DefineTables(list);
-    UpdateDatabaseStructure(*main_->db, list, true);
-    ResetDbUi();
+    QVERIFY2(school_.Create(QStringLiteral("stuls.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
     exec(QStringLiteral("INSERT INTO SysConfig (SecuChk, RepLine, StDate1) VALUES (0, 5, '2017-01-03')"));
     exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, FormTch) VALUES ('3A', 'Tiga A', '3', 'T1')"));
     exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, FormTch) VALUES ('3B', 'Tiga B', '3', 'T9')"));
@@ -80,10 +65,10 @@ class tst_StuLs : public QObject {
     exec(QStringLiteral("INSERT INTO StuGrowD (Class, SmesYear, SmesNo, ItemNo, StuID, Height, Weight) VALUES ('3A', 2017, 2, 1, 'A1', 124, 27)"));
   }
   void cleanupTestCase() {
-    main_.reset();
-    db_.reset();
+    school_.main.reset();
+    school_.db.reset();
     SysMem = nullptr;
-    sysMem_.reset();
+    school_.sysMem.reset();
   }
   void init() {
     msgs_.emplace();
