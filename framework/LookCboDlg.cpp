@@ -223,15 +223,7 @@ bool TLookupComboDlg::DropDown() {
   BeforeDropDown();
   Dataset* bound = link_->DataSet();
   if (bound && !link_->Edit()) return false;
-  TLookupDialogOptions o;
-  o.Selected = Selected;
-  o.Caption = Caption;
-  o.User1Caption = UserButton1Caption;
-  o.User2Caption = UserButton2Caption;
-  o.OnUserButton1Click = OnUserButton1Click;
-  o.OnUserButton2Click = OnUserButton2Click;
-  o.OnInitDialog = OnInitDialog;
-  o.OnCloseDialog = OnCloseDialog;
+  const TLookupDialogOptions o = DialogOptions();
   QVariantList values;
   QStringList names;
   dialogOpen_ = true;

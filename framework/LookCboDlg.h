@@ -21,7 +21,7 @@
 #include "LookDlg.h"
 #include "platform/widgets/DataLink.h"
 
-class TLookupComboDlg : public QWidget, public qv::widgets::DataAware {
+class TLookupComboDlg : public QWidget, public qv::widgets::DataAware, public TLookupSettings {
   Q_OBJECT
  public:
   explicit TLookupComboDlg(QWidget* parent = nullptr);
@@ -33,15 +33,10 @@ class TLookupComboDlg : public QWidget, public qv::widgets::DataAware {
   void SetLookupTable(Dataset* table) { table_ = table; }
   Dataset* LookupTable() const { return table_; }
   QString LookupField;
-  QStringList Selected;
-  QStringList ControlType, PictureMasks;  // kept, not used
   bool UnboundRequired = false;
   QString UnboundDisplayLabel;
   FieldType UnboundFieldType = FieldType::String;
-  QString Caption = QStringLiteral("Lookup");
   bool Validation = true;
-  QString UserButton1Caption, UserButton2Caption;
-  TLookupDialogEvent OnUserButton1Click, OnUserButton2Click, OnInitDialog, OnCloseDialog;
   std::function<void()> OnDropDown;
   std::function<void(TLookupComboDlg&, Dataset* fillTable, bool modified)> OnCloseUp;
 

@@ -456,16 +456,7 @@ bool TLookupDialog::Execute() {
     ShowError(QStringLiteral("No lookup table specified !"));
     return false;
   }
-  TLookupDialogOptions o;
-  o.Selected = Selected;
-  o.Caption = Caption;
-  o.User1Caption = UserButton1Caption;
-  o.User2Caption = UserButton2Caption;
-  o.OnUserButton1Click = OnUserButton1Click;
-  o.OnUserButton2Click = OnUserButton2Click;
-  o.OnInitDialog = OnInitDialog;
-  o.OnCloseDialog = OnCloseDialog;
-  o.MultiSelect = MultiSelect;
+  const TLookupDialogOptions o = DialogOptions(MultiSelect);
   QVariantList values;
   QStringList names;
   QList<QVariantList> picked;

@@ -120,19 +120,36 @@ struct TLookupDialogOptions {
 bool ShowLookupDialog(Dataset* dataset, const TLookupDialogOptions& options, QVariantList& values,
                       QStringList& fieldNames, QList<QVariantList>* picked = nullptr);
 
-class TLookupDialog : public QObject {
-  Q_OBJECT
- public:
-  explicit TLookupDialog(QObject* owner = nullptr);
-
-  void SetLookupTable(Dataset* table);
-  Dataset* LookupTable() const { return table_; }
+// What the lookup dialog is shown with: shared by the dialog component and the code edits.
+struct TLookupSettings {
   QStringList Selected;
   QStringList ControlType;   // kept, not used
   QStringList PictureMasks;  // kept, not used
   QString Caption = QStringLiteral("Lookup");
   QString UserButton1Caption, UserButton2Caption;
   TLookupDialogEvent OnUserButton1Click, OnUserButton2Click, OnInitDialog, OnCloseDialog;
+  TLookupDialogOptions DialogOptions(bool multiSelect = false) const {
+    TLookupDialogOptions o;
+    o.Selected = Selected;
+    o.Caption = Caption;
+    o.User1Caption = UserButton1Caption;
+    o.User2Caption = UserButton2Caption;
+    o.OnUserButton1Click = OnUserButton1Click;
+    o.OnUserButton2Click = OnUserButton2Click;
+    o.OnInitDialog = OnInitDialog;
+    o.OnCloseDialog = OnCloseDialog;
+    o.MultiSelect = multiSelect;
+    return o;
+  }
+};
+
+class TLookupDialog : public QObject, public TLookupSettings {
+  Q_OBJECT
+ public:
+  explicit TLookupDialog(QObject* owner = nullptr);
+
+  void SetLookupTable(Dataset* table);
+  Dataset* LookupTable() const { return table_; }
   bool MultiSelect = false;
 
   // "No lookup table specified !" and false without a table.
