@@ -1,5 +1,6 @@
 #include "kvRBRep.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include "SqlFuc.h"
 #include "SysFuc.h"
 #include "SysMems.h"
+#include "WaitDlg.h"
 #include "kvCalendar.h"
 #include "platform/data/Dataset.h"
 #include "platform/db/Connection.h"
@@ -445,4 +447,34 @@ void TrepRbRep::PrintReport(QAbstractButton* sender) {
 void TrepRbRep::closeEvent(QCloseEvent* e) {
   if (chkSave->isChecked()) SaveSettings();
   Tfrm::closeEvent(e);
+}
+
+bool TrepRbRep::GatherReportData(const std::function<void()>& gather, Dataset* master) {
+  {
+    TfrmWaitDlg wait(this);
+    wait.show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+      gather();
+    } catch (const EAbort&) {
+      QApplication::restoreOverrideCursor();
+      return false;
+    } catch (const EQuorvelError& e) {
+      QApplication::restoreOverrideCursor();
+      wait.hide();
+      ShowError(e.Message());
+      return false;
+    } catch (const std::exception& e) {
+      QApplication::restoreOverrideCursor();
+      wait.hide();
+      ShowError(QString::fromUtf8(e.what()));
+      return false;
+    }
+    QApplication::restoreOverrideCursor();
+  }
+  if (master && master->IsEmpty()) {
+    ShowInfo(QStringLiteral("No record to print !"));
+    return false;
+  }
+  return true;
 }

@@ -131,6 +131,10 @@ class TrepRbRep : public Tfrm {
   std::function<void(const QString& printer, const QString& title, const QString& file)> RawPrintHook;
 
  protected:
+  // Gathers the report's data behind the wait window with the busy cursor: `gather` opens the
+  // queries and fills the work tables. A database error is shown; an empty `master` afterwards
+  // shows "No record to print !". True when there is something to print.
+  bool GatherReportData(const std::function<void()>& gather, Dataset* master);
   void closeEvent(QCloseEvent* e) override;
 
  private:

@@ -116,29 +116,17 @@ void TrepUserLs::btnPrintClick(QAbstractButton* sender) {
   const QString from = cboFromCode->currentText().trimmed();
   const QString to = cboToCode->currentText().trimmed();
   if (!CheckRange(from, to, QStringLiteral("Code"))) return;
-  {
-    auto wait = std::make_unique<TfrmWaitDlg>(this);
-    wait->show();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-      sqlMaster->Close();
-      sqlMaster->SetConnection(Connection());
-      sqlMaster->SetSQL(MasterSQL());
-      sqlMaster->SetParam(QStringLiteral("sFromCode"), from);
-      sqlMaster->SetParam(QStringLiteral("sToCode"), to);
-      sqlMaster->Open();
-    } catch (const std::exception& e) {
-      QApplication::restoreOverrideCursor();
-      wait.reset();
-      ShowError(QString::fromUtf8(e.what()));
-      return;
-    }
-    QApplication::restoreOverrideCursor();
-  }
-  if (sqlMaster->IsEmpty()) {
-    ShowInfo(QStringLiteral("No record to print !"));
-    return;
-  }
+  const bool found = GatherReportData(
+      [&] {
+        sqlMaster->Close();
+        sqlMaster->SetConnection(Connection());
+        sqlMaster->SetSQL(MasterSQL());
+        sqlMaster->SetParam(QStringLiteral("sFromCode"), from);
+        sqlMaster->SetParam(QStringLiteral("sToCode"), to);
+        sqlMaster->Open();
+      },
+      sqlMaster);
+  if (!found) return;
   SetReportVariable(QStringLiteral("Rep_Title"), windowTitle());
   SetReportVariable(QStringLiteral("Rep_Range"), QStringLiteral("Code: From ") + from + QStringLiteral(" To ") + to);
   SetReportVariable(QStringLiteral("Rep_Order"), QString());

@@ -254,33 +254,23 @@ bool TrepPrtLs::OpenMaster() {
   } else if (!CheckRange(from, to, QStringLiteral("Parent ID"))) {
     return false;
   }
-  auto wait = std::make_unique<TfrmWaitDlg>(this);
-  wait->show();
-  try {
-    sqlMaster->Close();
-    sqlMaster->SetConnection(Connection());
-    sqlMaster->ClearParams();
-    sqlMaster->SetSQL(MasterSQL());
-    if (chkMulti->isChecked()) {
-      for (int i = 0; i < MultiSelection.size(); ++i) sqlMaster->SetParam(QStringLiteral("ic%1").arg(i), MultiSelection[i]);
-    } else {
-      sqlMaster->SetParam(QStringLiteral("sFromCode"), from);
-      sqlMaster->SetParam(QStringLiteral("sToCode"), to);
-    }
-    sqlMaster->Open();
-    sqlDetail->SetConnection(Connection());
-    sqlDetail->SetSQL(DetailSQL());
-  } catch (const std::exception& e) {
-    wait.reset();
-    ShowError(QString::fromUtf8(e.what()));
-    return false;
-  }
-  wait.reset();
-  if (sqlMaster->IsEmpty()) {
-    ShowInfo(QStringLiteral("No record to print !"));
-    return false;
-  }
-  return true;
+  return GatherReportData(
+      [&] {
+        sqlMaster->Close();
+        sqlMaster->SetConnection(Connection());
+        sqlMaster->ClearParams();
+        sqlMaster->SetSQL(MasterSQL());
+        if (chkMulti->isChecked()) {
+          for (int i = 0; i < MultiSelection.size(); ++i) sqlMaster->SetParam(QStringLiteral("ic%1").arg(i), MultiSelection[i]);
+        } else {
+          sqlMaster->SetParam(QStringLiteral("sFromCode"), from);
+          sqlMaster->SetParam(QStringLiteral("sToCode"), to);
+        }
+        sqlMaster->Open();
+        sqlDetail->SetConnection(Connection());
+        sqlDetail->SetSQL(DetailSQL());
+      },
+      sqlMaster);
 }
 
 void TrepPrtLs::BuildReportData() {

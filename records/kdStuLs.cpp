@@ -283,22 +283,19 @@ bool TrepStuByClass::PrepareData() {
                    cond.mid(5) + QStringLiteral(" Group by Class "));
   bind(sqlClass);
   const QString order = chkOrderByDate->isChecked() ? QStringLiteral(" Order by RegDate,Code") : QStringLiteral(" Order by Class,SeqNo");
-  {
-    TfrmWaitDlg wait(this);
-    wait.show();
-    sqlClass->Open();
-    sqlMaster->Close();
-    sqlMaster->ClearParams();
-    sqlMaster->SetSQL(designSQL_ + cond + order);
-    sqlMaster->SetParam(QStringLiteral("sFromCode"), from);
-    sqlMaster->SetParam(QStringLiteral("sToCode"), to);
-    bind(sqlMaster);
-    sqlMaster->Open();
-  }
-  if (sqlMaster->IsEmpty()) {
-    ShowInfo(QStringLiteral("No record to print !"));
-    return false;
-  }
+  const bool found = GatherReportData(
+      [&] {
+        sqlClass->Open();
+        sqlMaster->Close();
+        sqlMaster->ClearParams();
+        sqlMaster->SetSQL(designSQL_ + cond + order);
+        sqlMaster->SetParam(QStringLiteral("sFromCode"), from);
+        sqlMaster->SetParam(QStringLiteral("sToCode"), to);
+        bind(sqlMaster);
+        sqlMaster->Open();
+      },
+      sqlMaster);
+  if (!found) return false;
   try {
     BuildReportData();
   } catch (const EQuorvelError& e) {

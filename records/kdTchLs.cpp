@@ -298,30 +298,18 @@ void TrepTchLs::btnPrintClick(QAbstractButton* sender) {
   } else if (!CheckRange(from, to, QStringLiteral("Teacher ID"))) {
     return;
   }
-  {
-    auto wait = std::make_unique<TfrmWaitDlg>(this);
-    wait->show();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-      QVariantMap params;
-      sqlMaster->Close();
-      sqlMaster->SetConnection(Connection());
-      sqlMaster->SetSQL(MasterSQL(&params));
-      sqlMaster->ClearParams();
-      for (auto it = params.cbegin(); it != params.cend(); ++it) sqlMaster->SetParam(it.key(), it.value());
-      sqlMaster->Open();
-    } catch (const std::exception& e) {
-      QApplication::restoreOverrideCursor();
-      wait.reset();
-      ShowError(QString::fromUtf8(e.what()));
-      return;
-    }
-    QApplication::restoreOverrideCursor();
-  }
-  if (sqlMaster->IsEmpty()) {
-    ShowInfo(QStringLiteral("No record to print !"));
-    return;
-  }
+  const bool found = GatherReportData(
+      [&] {
+        QVariantMap params;
+        sqlMaster->Close();
+        sqlMaster->SetConnection(Connection());
+        sqlMaster->SetSQL(MasterSQL(&params));
+        sqlMaster->ClearParams();
+        for (auto it = params.cbegin(); it != params.cend(); ++it) sqlMaster->SetParam(it.key(), it.value());
+        sqlMaster->Open();
+      },
+      sqlMaster);
+  if (!found) return;
   BuildReportData();
   SetReportVariable(QStringLiteral("Rep_Title"), windowTitle());
   SetReportVariable(QStringLiteral("Rep_Order"), cboOrderBy->currentText());
