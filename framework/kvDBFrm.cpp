@@ -1,5 +1,4 @@
 #include "kvDBFrm.h"
-#include "kvNavBar.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -86,19 +85,10 @@ int TFormDataSource::ConfirmSaveChanges(QWidget* form) {
 
 // ---------------------------------------------------------------- TfrmDB
 
-TfrmDB::TfrmDB(QWidget* owner) : Tfrm(owner) {
+TfrmDB::TfrmDB(QWidget* owner) : TfrmRecord(owner) {
   setObjectName(QStringLiteral("frmDB"));
   setWindowTitle(QStringLiteral("Table maintenance template"));
   SetPosition(TPosition::poDesktopCenter);
-
-  const TRecordBar recordBar = BuildRecordBar(this);
-  Panel1 = recordBar.Panel;
-  DBNavigator1 = recordBar.Edit;
-  DBNavigator2 = recordBar.Move;
-  sBtnSearch = recordBar.Search;
-  sBtnPrint = recordBar.Print;
-  sBtnSetRights = recordBar.SetRights;
-  sBtnClose = recordBar.Close;
 
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -139,8 +129,6 @@ TfrmDB::TfrmDB(QWidget* owner) : Tfrm(owner) {
   NavHotKey()->MoveRecord = true;
 
   connect(sBtnSearch, &QToolButton::clicked, this, &TfrmDB::sBtnSearchClick);
-  connect(sBtnSetRights, &QToolButton::clicked, this, &TfrmDB::sBtnSetRightsClick);
-  connect(sBtnClose, &QToolButton::clicked, this, &TfrmDB::sBtnCloseClick);
   connect(grdList, &QAbstractItemView::doubleClicked, this, &TfrmDB::grdListDblClick);
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
 }
@@ -157,9 +145,7 @@ void TfrmDB::SetMasterSource(DataSource* source) {
 
 DbConnection* TfrmDB::Connection() const {
   Dataset* ds = fdsMaster ? fdsMaster->DataSet() : nullptr;
-  if (auto* c = qobject_cast<TIBClientDataSet*>(ds); c && c->IB_Connection) return c->IB_Connection;
-  if (auto* s = qobject_cast<SqlDataset*>(ds); s && s->Connection()) return s->Connection();
-  return Tfrm::Connection();
+  return DatasetConnection(ds);
 }
 
 void TfrmDB::FormCreate() {
@@ -209,15 +195,6 @@ void TfrmDB::sBtnSearchClick() {
   });
 }
 
-void TfrmDB::sBtnSetRightsClick() { ShowSetUserRights(Connection(), objectName()); }
-
-void TfrmDB::SystemCommand(int id) {
-  if (id == SC_SETUSERRIGHTS) sBtnSetRightsClick();
-  else Tfrm::SystemCommand(id);
-}
-
-void TfrmDB::sBtnCloseClick() { close(); }
-
 void TfrmDB::grdListDblClick() { PageControl1->setCurrentWidget(tsDetail); }
 
 void TfrmDB::closeEvent(QCloseEvent* e) {
@@ -232,5 +209,5 @@ void TfrmDB::closeEvent(QCloseEvent* e) {
     return;
   }
   DetachFormDataSources(this);
-  Tfrm::closeEvent(e);
+  TfrmRecord::closeEvent(e);
 }

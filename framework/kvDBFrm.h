@@ -21,6 +21,7 @@
 
 #include "LookDlg.h"
 #include "kvFrm.h"
+#include "kvNavBar.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Dataset.h"
 
@@ -65,19 +66,12 @@ class TFormDataSource : public QObject {
 void SetRefreshDataSetsHandler(std::function<void()> handler);
 void RefreshSharedDataSets();
 
-class TfrmDB : public Tfrm {
+class TfrmDB : public TfrmRecord {
   Q_OBJECT
  public:
   explicit TfrmDB(QWidget* owner = nullptr);
   ~TfrmDB() override;
 
-  QFrame* Panel1;
-  qv::widgets::DBNavigator* DBNavigator1;
-  qv::widgets::DBNavigator* DBNavigator2;
-  QToolButton* sBtnSearch;
-  QToolButton* sBtnPrint;
-  QToolButton* sBtnSetRights;
-  QToolButton* sBtnClose;
   QTabWidget* PageControl1;
   QWidget* tsDetail;
   QWidget* tsList;
@@ -98,10 +92,7 @@ class TfrmDB : public Tfrm {
 
  public Q_SLOTS:
   void sBtnSearchClick();
-  void sBtnSetRightsClick();
-  void sBtnCloseClick();
   void grdListDblClick();
-  void SystemCommand(int id) override;
 
  protected:
   virtual void CreateDataModule() {}

@@ -1,5 +1,4 @@
 #include "kvMDFrm.h"
-#include "kvNavBar.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,19 +19,10 @@ using qv::widgets::DBGrid;
 using qv::widgets::DBNavigator;
 using qv::widgets::NavBtn;
 
-TfrmMasterDetail::TfrmMasterDetail(QWidget* owner) : Tfrm(owner) {
+TfrmMasterDetail::TfrmMasterDetail(QWidget* owner) : TfrmRecord(owner) {
   setObjectName(QStringLiteral("frmMasterDetail"));
   setWindowTitle(QStringLiteral("Master Detail Template"));
   SetPosition(TPosition::poDesktopCenter);
-
-  const TRecordBar recordBar = BuildRecordBar(this);
-  Panel1 = recordBar.Panel;
-  DBNavigator1 = recordBar.Edit;
-  DBNavigator2 = recordBar.Move;
-  sBtnSearch = recordBar.Search;
-  sBtnPrint = recordBar.Print;
-  sBtnSetRights = recordBar.SetRights;
-  sBtnClose = recordBar.Close;
 
   Panel2 = new QFrame(this);
   Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -90,8 +80,6 @@ TfrmMasterDetail::TfrmMasterDetail(QWidget* owner) : Tfrm(owner) {
   NavHotKey()->MoveRecord = false;
 
   connect(sBtnSearch, &QToolButton::clicked, this, &TfrmMasterDetail::sBtnSearchClick);
-  connect(sBtnSetRights, &QToolButton::clicked, this, &TfrmMasterDetail::sBtnSetRightsClick);
-  connect(sBtnClose, &QToolButton::clicked, this, &TfrmMasterDetail::sBtnCloseClick);
   connect(grdDetail, &DBGrid::ColExit, grdDetail->viewport(), qOverload<>(&QWidget::update));
   grdDetail->installEventFilter(this);
   Panel2->installEventFilter(this);
@@ -115,9 +103,7 @@ Dataset* TfrmMasterDetail::Detail() const { return fdsDetail->DataSet(); }
 Dataset* TfrmMasterDetail::DocumentList() const { return listSource_ ? listSource_->DataSet() : nullptr; }
 
 DbConnection* TfrmMasterDetail::Connection() const {
-  if (auto* c = qobject_cast<TIBClientDataSet*>(Header()); c && c->IB_Connection) return c->IB_Connection;
-  if (auto* s = qobject_cast<SqlDataset*>(Header()); s && s->Connection()) return s->Connection();
-  return Tfrm::Connection();
+  return DatasetConnection(Header());
 }
 
 void TfrmMasterDetail::FormCreate() {
@@ -253,15 +239,6 @@ void TfrmMasterDetail::sBtnSearchClick() {
   });
 }
 
-void TfrmMasterDetail::sBtnSetRightsClick() { ShowSetUserRights(Connection(), objectName()); }
-
-void TfrmMasterDetail::SystemCommand(int id) {
-  if (id == SC_SETUSERRIGHTS) sBtnSetRightsClick();
-  else Tfrm::SystemCommand(id);
-}
-
-void TfrmMasterDetail::sBtnCloseClick() { close(); }
-
 void TfrmMasterDetail::grdDetailEnter() {
   Dataset* h = Header();
   Dataset* d = Detail();
@@ -366,7 +343,7 @@ void TfrmMasterDetail::closeEvent(QCloseEvent* e) {
     return;
   }
   DetachFormDataSources(this);
-  Tfrm::closeEvent(e);
+  TfrmRecord::closeEvent(e);
 }
 
 bool TfrmMasterDetail::eventFilter(QObject* watched, QEvent* e) {
@@ -381,5 +358,5 @@ bool TfrmMasterDetail::eventFilter(QObject* watched, QEvent* e) {
   } else if ((watched == Panel2 || watched == Panel3) && e->type() == QEvent::MouseButtonPress) {
     grdDetailExit();
   }
-  return Tfrm::eventFilter(watched, e);
+  return TfrmRecord::eventFilter(watched, e);
 }

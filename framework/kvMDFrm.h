@@ -24,6 +24,7 @@
 #include "LookDlg.h"
 #include "kvDBFrm.h"
 #include "kvFrm.h"
+#include "kvNavBar.h"
 
 class QFrame;
 namespace qv::widgets {
@@ -31,19 +32,12 @@ class DBGrid;
 class DBNavigator;
 }  // namespace qv::widgets
 
-class TfrmMasterDetail : public Tfrm {
+class TfrmMasterDetail : public TfrmRecord {
   Q_OBJECT
  public:
   explicit TfrmMasterDetail(QWidget* owner = nullptr);
   ~TfrmMasterDetail() override;
 
-  QFrame* Panel1;
-  qv::widgets::DBNavigator* DBNavigator1;
-  qv::widgets::DBNavigator* DBNavigator2;
-  QToolButton* sBtnSearch;
-  QToolButton* sBtnPrint;
-  QToolButton* sBtnSetRights;
-  QToolButton* sBtnClose;
   QFrame* Panel2;  // the document key controls
   QFrame* Panel3;  // further header controls
   QTabWidget* PageControl1;
@@ -74,8 +68,6 @@ class TfrmMasterDetail : public Tfrm {
 
  public Q_SLOTS:
   void sBtnSearchClick();
-  void sBtnSetRightsClick();
-  void sBtnCloseClick();
   virtual void grdDetailEnter();
   virtual void grdDetailExit();
   void mniAddClick();
@@ -83,7 +75,6 @@ class TfrmMasterDetail : public Tfrm {
   void mniDeleteClick();
   void mniCancelClick();
   void mniMoveRecClick(int direction);
-  void SystemCommand(int id) override;
 
  protected:
   virtual void CreateDataModule() {}

@@ -2,36 +2,54 @@
 
 #include <QHBoxLayout>
 
+#include "FormFuc.h"
+#include "platform/data/SqlDataset.h"
+
 using qv::widgets::DBNavigator;
 using qv::widgets::NavBtn;
 
-TRecordBar BuildRecordBar(QWidget* parent) {
-  TRecordBar b;
-  b.Panel = new QFrame(parent);
-  b.Panel->setObjectName(QStringLiteral("Panel1"));
-  b.Edit = new DBNavigator(b.Panel);
-  b.Edit->setObjectName(QStringLiteral("DBNavigator1"));
-  b.Edit->SetVisibleButtons(
+TfrmRecord::TfrmRecord(QWidget* owner) : Tfrm(owner) {
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  DBNavigator1 = new DBNavigator(Panel1);
+  DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+  DBNavigator1->SetVisibleButtons(
       {NavBtn::nbInsert, NavBtn::nbDelete, NavBtn::nbEdit, NavBtn::nbPost, NavBtn::nbCancel, NavBtn::nbRefresh});
-  b.Move = new DBNavigator(b.Panel);
-  b.Move->setObjectName(QStringLiteral("DBNavigator2"));
-  b.Move->SetVisibleButtons({NavBtn::nbFirst, NavBtn::nbPrior, NavBtn::nbNext, NavBtn::nbLast});
-  auto button = [&](const char* name, const QString& hint) {
-    auto* t = new QToolButton(b.Panel);
+  DBNavigator2 = new DBNavigator(Panel1);
+  DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
+  DBNavigator2->SetVisibleButtons({NavBtn::nbFirst, NavBtn::nbPrior, NavBtn::nbNext, NavBtn::nbLast});
+  auto button = [this](const char* name, const QString& hint) {
+    auto* t = new QToolButton(Panel1);
     t->setObjectName(QString::fromLatin1(name));
     t->setText(hint);
     t->setToolTip(hint);
     return t;
   };
-  b.Search = button("sBtnSearch", QStringLiteral("Search"));
-  b.Print = button("sBtnPrint", QStringLiteral("Print"));
-  b.SetRights = button("sBtnSetRights", QStringLiteral("Set User Rights"));
-  b.Close = button("sBtnClose", QStringLiteral("Close"));
-  auto* row = new QHBoxLayout(b.Panel);
+  sBtnSearch = button("sBtnSearch", QStringLiteral("Search"));
+  sBtnPrint = button("sBtnPrint", QStringLiteral("Print"));
+  sBtnSetRights = button("sBtnSetRights", QStringLiteral("Set User Rights"));
+  sBtnClose = button("sBtnClose", QStringLiteral("Close"));
+  auto* row = new QHBoxLayout(Panel1);
   row->setContentsMargins(2, 2, 2, 2);
-  for (QWidget* w : {static_cast<QWidget*>(b.Edit), static_cast<QWidget*>(b.Move), static_cast<QWidget*>(b.Search),
-                     static_cast<QWidget*>(b.Print), static_cast<QWidget*>(b.SetRights), static_cast<QWidget*>(b.Close)})
+  for (QWidget* w : std::initializer_list<QWidget*>{DBNavigator1, DBNavigator2, sBtnSearch, sBtnPrint, sBtnSetRights,
+                                                    sBtnClose})
     row->addWidget(w);
   row->addStretch();
-  return b;
+  connect(sBtnSetRights, &QToolButton::clicked, this, &TfrmRecord::sBtnSetRightsClick);
+  connect(sBtnClose, &QToolButton::clicked, this, &TfrmRecord::sBtnCloseClick);
+}
+
+void TfrmRecord::sBtnSetRightsClick() { ShowSetUserRights(Connection(), objectName()); }
+
+void TfrmRecord::sBtnCloseClick() { close(); }
+
+void TfrmRecord::SystemCommand(int id) {
+  if (id == SC_SETUSERRIGHTS) sBtnSetRightsClick();
+  else Tfrm::SystemCommand(id);
+}
+
+DbConnection* TfrmRecord::DatasetConnection(Dataset* ds) const {
+  if (auto* c = qobject_cast<TIBClientDataSet*>(ds); c && c->IB_Connection) return c->IB_Connection;
+  if (auto* s = qobject_cast<SqlDataset*>(ds); s && s->Connection()) return s->Connection();
+  return Tfrm::Connection();
 }

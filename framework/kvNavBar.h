@@ -1,19 +1,36 @@
 #pragma once
-// The bar at the top of the record and document windows: the editing navigator, the moving
-// navigator, and the Search, Print, Set User Rights and Close buttons.
+// TfrmRecord: what the record windows (TfrmDB) and the document windows (TfrmMasterDetail) share:
+// the bar at the top with the editing navigator (DBNavigator1), the moving navigator
+// (DBNavigator2) and the Search, Print, Set User Rights and Close buttons; the Set User Rights
+// and Close commands; and the connection of the window's main dataset.
 #include <QFrame>
 #include <QToolButton>
 
+#include "kvFrm.h"
 #include "platform/widgets/DBNavigator.h"
 
-struct TRecordBar {
-  QFrame* Panel = nullptr;  // "Panel1"
-  qv::widgets::DBNavigator* Edit = nullptr;  // "DBNavigator1"
-  qv::widgets::DBNavigator* Move = nullptr;  // "DBNavigator2"
-  QToolButton* Search = nullptr;
-  QToolButton* Print = nullptr;
-  QToolButton* SetRights = nullptr;
-  QToolButton* Close = nullptr;
-};
+class Dataset;
 
-TRecordBar BuildRecordBar(QWidget* parent);
+class TfrmRecord : public Tfrm {
+  Q_OBJECT
+ public:
+  explicit TfrmRecord(QWidget* owner = nullptr);
+
+  QFrame* Panel1;
+  qv::widgets::DBNavigator* DBNavigator1;
+  qv::widgets::DBNavigator* DBNavigator2;
+  QToolButton* sBtnSearch;
+  QToolButton* sBtnPrint;
+  QToolButton* sBtnSetRights;
+  QToolButton* sBtnClose;
+
+ public Q_SLOTS:
+  void sBtnSetRightsClick();
+  void sBtnCloseClick();
+
+ protected:
+  void SystemCommand(int id) override;
+  // The connection of a window's main dataset (a client dataset's or an SQL dataset's), else the
+  // program's main connection.
+  DbConnection* DatasetConnection(Dataset* ds) const;
+};

@@ -48,8 +48,6 @@ QString TrimMemo(const QString& s) {
   return t.isEmpty() ? t : t + QChar(10);
 }
 
-QString Trimmed(const QVariant& v) { return v.toString().trimmed(); }
-
 }  // namespace
 
 // ---------------------------------------------------------------- student table

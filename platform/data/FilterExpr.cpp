@@ -81,7 +81,7 @@ class Parser {
 
  private:
   struct Tok { int type; QString text; QVariant value; };  // 0 ident, 1 string, 2 number, 3 op, 4 paren
-  void Fail() const { throw EDatasetError(QStringLiteral("Invalid filter expression: %1").arg(s_)); }
+  [[noreturn]] void Fail() const { throw EDatasetError(QStringLiteral("Invalid filter expression: %1").arg(s_)); }
   void Tokenize() {
     int i = 0;
     const int n = s_.size();

@@ -117,7 +117,7 @@ void tst_RbRep::printToFileByType_data() {
   QTest::addColumn<int>("type");
   QTest::addColumn<QString>("written");
   QTest::addColumn<QByteArray>("magic");
-  for (const QString mode : {QStringLiteral("embedded"), QStringLiteral("server")}) {
+  for (const QString& mode : {QStringLiteral("embedded"), QStringLiteral("server")}) {
     QTest::addRow("%s pdf typed as txt", qPrintable(mode)) << mode << "out.txt" << 5 << "out.pdf" << QByteArray("%PDF");
     if (mode == QLatin1String("server")) continue;
     QTest::addRow("%s pdf without extension", qPrintable(mode)) << mode << "out" << 5 << "out.pdf" << QByteArray("%PDF");

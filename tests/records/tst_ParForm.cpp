@@ -60,7 +60,7 @@ class tst_ParForm : public QObject {
     dbFile_->Configure(*main_->db);
     main_->db->Connect();
     SetMainConnectionProvider([this] { return main_ ? main_->db : nullptr; });
-    for (const QString& t : {"Parent", "Student", "SysConfig", "Race", "Religion", "Nation", "Relation", "PStatus",
+    for (const char* t : {"Parent", "Student", "SysConfig", "Race", "Religion", "Nation", "Relation", "PStatus",
                              "Class", "Occup", "State", "Country", "Users", "UserRights", "RB_User", "RB_Folder",
                              "RB_Item"})
       CreateTableFromStructure(*MakeTableDef(*FindSchemaTable(t)), db());
