@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
+#include <limits>
 
 #include "RbFuncs.h"
 #include "RbRepIO.h"
@@ -41,8 +43,14 @@ QVariant CallFunction(int index, const QVariantList& a) {
       const QDateTime moved = RbAddMonth(when, a.size() > 1 ? a[1].toInt() : 0, a.size() > 2 && a[2].toBool());
       return isDate ? QVariant(moved.date()) : QVariant(moved);
     }
-    case 4:
-      return RbReplicate(Arg(a, 0), a.size() > 1 ? a[1].toInt() : 0);
+    case 4: {
+      // A count beyond an int is refused as too long rather than wrapped round.
+      const QString s = Arg(a, 0);
+      const double n = a.size() > 1 ? a[1].toDouble() : 0;
+      if (n > std::numeric_limits<int>::max() && !s.isEmpty())
+        qv::report::CheckTextLength(qint64(std::min(n, 1e15)) * s.size(), QStringLiteral("Replicate"));
+      return RbReplicate(s, n > 0 && n <= std::numeric_limits<int>::max() ? int(n) : 0);
+    }
   }
   return {};
 }

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "platform/report/Expression.h"
+
 namespace {
 QStringList SplitLines(const QString& text) {
   QString t = text;
@@ -47,7 +49,11 @@ QDateTime RbAddMonth(const QDateTime& date, int months, bool accurateEOM) {
   return AddMonthsToDate(date, months, accurateEOM);
 }
 
-QString RbReplicate(const QString& s, int count) { return RepeatText(s, count); }
+QString RbReplicate(const QString& s, int count) {
+  if (count > 0)
+    qv::report::CheckTextLength(qint64(s.size()) * count, QStringLiteral("Replicate(%1 characters, %2)").arg(s.size()).arg(count));
+  return RepeatText(s, count);
+}
 
 const TRbFunctionInfo* RbFunctionList(int* count) {
   static const TRbFunctionInfo list[] = {

@@ -14,7 +14,8 @@ QString RbGetName(const QString& stringList, const QString& value);
 QString RbCurrToWord(Currency amount);
 // The date moved by a number of months.
 QDateTime RbAddMonth(const QDateTime& date, int months, bool accurateEOM);
-// s repeated count times; "" for a count of 0 or less.
+// s repeated count times; "" for a count of 0 or less. A result longer than the report engine's
+// text limit (qv::report::kMaxExpressionText) throws qv::report::ExpressionLimitError.
 QString RbReplicate(const QString& s, int count);
 
 // One registered function as a report layout's expression language shows it.

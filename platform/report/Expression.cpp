@@ -178,7 +178,16 @@ struct ExprNode {
   const FunctionRegistry::Function* function = nullptr;  // Registered (the registry outlives layouts)
   FunctionRegistry::Callable callable;
   QVector<std::shared_ptr<const ExprNode>> args;
+  int depth = 1;  // levels of the tree below and including this node
 };
+
+void CheckTextLength(qint64 length, const QString& what) {
+  if (length > kMaxExpressionText)
+    throw ExpressionLimitError(QStringLiteral("%1 would make a text of %2 characters; at most %3 are allowed")
+                                   .arg(what)
+                                   .arg(length)
+                                   .arg(kMaxExpressionText));
+}
 
 namespace {
 
@@ -215,10 +224,18 @@ struct Token {
   bool integral = false;
 };
 
+// Accepts every name and aggregate: the scope of a check that needs only the syntax.
+class AnyNameScope : public ExpressionScope {
+ public:
+  int resolveName(const QString&) override { return 0; }
+  int addAggregate(AggregateKind, std::shared_ptr<const ExprNode>, const QString&, QString*) override { return 0; }
+};
+
 class Parser {
  public:
-  Parser(const QString& src, ExpressionScope& scope, const FunctionRegistry& fn)
-      : src_(src), scope_(scope), fn_(fn) {
+  // A lenient parser accepts functions it does not know (the syntax check of a layout being read).
+  Parser(const QString& src, ExpressionScope& scope, const FunctionRegistry& fn, bool lenient = false)
+      : src_(src), scope_(scope), fn_(fn), lenient_(lenient) {
     advance();
   }
 
@@ -228,6 +245,7 @@ class Parser {
     return n;
   }
   QString error;
+  bool tooDeep = false;
 
  private:
   using NodeP = std::shared_ptr<const ExprNode>;
@@ -236,6 +254,17 @@ class Parser {
     if (error.isEmpty()) error = m;
     return nullptr;
   }
+  NodeP failDepth() {
+    tooDeep = true;
+    return fail(QStringLiteral("the expression nests more than %1 levels deep").arg(kMaxExpressionDepth));
+  }
+  // Counts the parser's own recursion (parentheses, arguments, prefix operators).
+  struct Nesting {
+    explicit Nesting(Parser& p) : p_(p) { ++p_.nesting_; }
+    ~Nesting() { --p_.nesting_; }
+    bool tooDeep() const { return p_.nesting_ > kMaxExpressionDepth; }
+    Parser& p_;
+  };
 
   void advance() {
     while (pos_ < src_.size() && src_[pos_].isSpace()) ++pos_;
@@ -317,11 +346,17 @@ class Parser {
   }
   bool isOp(const char* o) const { return tok_.kind == Tok::Op && tok_.text == QLatin1String(o); }
 
-  static NodeP make(Op op, QVector<NodeP> args) {
+  // Sets the node's depth from its arguments; a tree deeper than the limit is refused.
+  NodeP finish(std::shared_ptr<ExprNode> n) {
+    for (const auto& a : n->args) n->depth = std::max(n->depth, a->depth + 1);
+    if (n->depth > kMaxExpressionDepth) return failDepth();
+    return n;
+  }
+  NodeP make(Op op, QVector<NodeP> args) {
     auto n = std::make_shared<ExprNode>();
     n->op = op;
     n->args = std::move(args);
-    return n;
+    return finish(std::move(n));
   }
 
   NodeP parseOr() {
@@ -346,6 +381,8 @@ class Parser {
   }
   NodeP parseNot() {
     if (isWord("not") || isOp("!")) {
+      const Nesting nest(*this);
+      if (nest.tooDeep()) return failDepth();
       advance();
       NodeP x = parseNot();
       return x ? make(Op::Not, {x}) : nullptr;
@@ -394,6 +431,8 @@ class Parser {
     return l;
   }
   NodeP parseUnary() {
+    const Nesting nest(*this);
+    if (nest.tooDeep()) return failDepth();
     if (isOp("-")) {
       advance();
       NodeP x = parseUnary();
@@ -506,14 +545,15 @@ class Parser {
       n->op = Op::Builtin;
       n->builtin = b.b;
       n->args = args;
-      return n;
+      return finish(std::move(n));
     }
-    if (const auto* f = fn_.find(name)) {
+    const auto* f = fn_.find(name);
+    if (f || lenient_) {
       auto n = std::make_shared<ExprNode>();
       n->op = Op::Registered;
-      n->callable = f->call;
+      if (f) n->callable = f->call;
       n->args = args;
-      return n;
+      return finish(std::move(n));
     }
     return fail(QStringLiteral("unknown function \"%1\"").arg(name));
   }
@@ -523,6 +563,8 @@ class Parser {
   Token tok_;
   ExpressionScope& scope_;
   const FunctionRegistry& fn_;
+  bool lenient_ = false;
+  int nesting_ = 0;
 };
 
 int compareValues(const QVariant& a, const QVariant& b) {
@@ -546,7 +588,11 @@ int compareValues(const QVariant& a, const QVariant& b) {
 QVariant arith(Op op, const QVariant& a, const QVariant& b) {
   if (op == Op::Add) {
     const bool aText = a.typeId() == QMetaType::QString, bText = b.typeId() == QMetaType::QString;
-    if (aText || bText) return FormatValue(a) + FormatValue(b);
+    if (aText || bText) {
+      const QString x = FormatValue(a), y = FormatValue(b);
+      CheckTextLength(qint64(x.size()) + y.size(), QStringLiteral("Joining two texts"));
+      return x + y;
+    }
     if (IsDateLike(a) && (IsNumber(b) || b.isNull())) return a.toDate().addDays(qint64(ToNumber(b)));
   }
   if (op == Op::Sub && IsDateLike(a) && IsDateLike(b)) return qlonglong(b.toDate().daysTo(a.toDate()));
@@ -636,7 +682,11 @@ QVariant Expression::evaluateNode(const ExprNode& n, const EvalContext& ctx) {
     case Op::Not: return !IsTrue(evaluateNode(*n.args[0], ctx));
     case Op::And: return IsTrue(evaluateNode(*n.args[0], ctx)) && IsTrue(evaluateNode(*n.args[1], ctx));
     case Op::Or: return IsTrue(evaluateNode(*n.args[0], ctx)) || IsTrue(evaluateNode(*n.args[1], ctx));
-    case Op::Concat: return FormatValue(evaluateNode(*n.args[0], ctx)) + FormatValue(evaluateNode(*n.args[1], ctx));
+    case Op::Concat: {
+      const QString a = FormatValue(evaluateNode(*n.args[0], ctx)), b = FormatValue(evaluateNode(*n.args[1], ctx));
+      CheckTextLength(qint64(a.size()) + b.size(), QStringLiteral("Joining two texts"));
+      return a + b;
+    }
     case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::IntDiv: case Op::Mod:
       return arith(n.op, evaluateNode(*n.args[0], ctx), evaluateNode(*n.args[1], ctx));
     case Op::Eq: case Op::Ne: case Op::Lt: case Op::Gt: case Op::Le: case Op::Ge: {
@@ -676,8 +726,15 @@ Expression Expression::compile(const QString& source, ExpressionScope& scope, co
 
 QVariant Expression::evaluate(const EvalContext& ctx) const { return root_ ? evaluateNode(*root_, ctx) : QVariant(); }
 
-TextTemplate TextTemplate::compile(const QString& text, ExpressionScope& scope, const FunctionRegistry& functions) {
-  TextTemplate t;
+namespace {
+
+// Splits "a {x} b" into literal and expression parts; false with *error on a missing "}".
+struct TemplatePart {
+  QString literal;
+  QString source;
+  bool hasExpression = false;
+};
+bool SplitTemplate(const QString& text, QVector<TemplatePart>& parts, QString* error) {
   QString lit;
   for (int i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
@@ -702,24 +759,56 @@ TextTemplate TextTemplate::compile(const QString& text, ExpressionScope& scope, 
         }
       }
       if (j >= text.size()) {
-        t.error_ = QStringLiteral("missing \"}\" in \"%1\"").arg(text);
-        return t;
+        if (error) *error = QStringLiteral("missing \"}\" in \"%1\"").arg(text);
+        return false;
       }
-      Part p;
-      p.literal = lit;
+      parts.append(TemplatePart{lit, text.mid(i + 1, j - i - 1), true});
       lit.clear();
-      p.expr = Expression::compile(text.mid(i + 1, j - i - 1), scope, functions);
-      if (!p.expr.isValid()) {
-        t.error_ = p.expr.error();
-        return t;
-      }
-      t.parts_.append(std::move(p));
       i = j;
     } else {
       lit += c;
     }
   }
-  if (!lit.isEmpty() || t.parts_.isEmpty()) t.parts_.append(Part{lit, Expression()});
+  if (!lit.isEmpty() || parts.isEmpty()) parts.append(TemplatePart{lit, {}, false});
+  return true;
+}
+
+}  // namespace
+
+QString Expression::limitError(const QString& source) {
+  AnyNameScope scope;
+  Parser p(source, scope, FunctionRegistry::global(), true);
+  p.parseAll();
+  return p.tooDeep ? p.error : QString();
+}
+
+QString Expression::templateLimitError(const QString& text) {
+  if (!text.contains('{')) return {};
+  QVector<TemplatePart> parts;
+  if (!SplitTemplate(text, parts, nullptr)) return {};
+  for (const auto& part : parts)
+    if (part.hasExpression)
+      if (QString e = limitError(part.source); !e.isEmpty()) return e;
+  return {};
+}
+
+TextTemplate TextTemplate::compile(const QString& text, ExpressionScope& scope, const FunctionRegistry& functions) {
+  TextTemplate t;
+  QVector<TemplatePart> parts;
+  if (!SplitTemplate(text, parts, &t.error_)) return t;
+  for (const auto& part : parts) {
+    Part p;
+    p.literal = part.literal;
+    if (part.hasExpression) {
+      p.expr = Expression::compile(part.source, scope, functions);
+      if (!p.expr.isValid()) {
+        t.error_ = p.expr.error();
+        t.parts_.clear();
+        return t;
+      }
+    }
+    t.parts_.append(std::move(p));
+  }
   return t;
 }
 

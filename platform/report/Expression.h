@@ -9,8 +9,32 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace qv::report {
+
+// How deep an expression may nest (parentheses, function calls, operators one inside another).
+// Deeper sources are refused when a layout is read and when an expression is compiled, so no
+// layout can exhaust the stack of the workstation that prints it.
+inline constexpr int kMaxExpressionDepth = 256;
+// The longest text an expression may build (a function's result, a concatenation).
+inline constexpr qsizetype kMaxExpressionText = 1'000'000;
+
+// Thrown while an expression is evaluated when it asks for more than the engine allows (a text
+// beyond kMaxExpressionText). The renderer stops and reports the message.
+class ExpressionLimitError : public std::runtime_error {
+ public:
+  explicit ExpressionLimitError(const QString& message)
+      : std::runtime_error(message.toStdString()), message_(message) {}
+  QString message() const { return message_; }
+
+ private:
+  QString message_;
+};
+
+// Throws ExpressionLimitError when a text of length characters would exceed kMaxExpressionText;
+// what names the function or operation building it.
+void CheckTextLength(qint64 length, const QString& what);
 
 // Functions that the program registers at start-up, callable from every layout.
 class FunctionRegistry {
@@ -79,6 +103,12 @@ class Expression {
   // Evaluates a compiled node (aggregate arguments are evaluated by the renderer this way).
   static QVariant evaluateNode(const ExprNode& n, const EvalContext& ctx);
 
+  // Checks what can be checked of a source without knowing its fields and functions: that it
+  // nests no deeper than kMaxExpressionDepth. Empty when it passes, else the message. A text
+  // template's {expr} parts are checked with templateLimitError.
+  static QString limitError(const QString& source);
+  static QString templateLimitError(const QString& text);
+
  private:
   std::shared_ptr<const ExprNode> root_;
   QString source_;
@@ -93,6 +123,10 @@ class TextTemplate {
   bool isValid() const { return error_.isEmpty(); }
   QString error() const { return error_; }
   bool isConstant() const { return parts_.size() <= 1 && (parts_.isEmpty() || !parts_[0].expr.isValid()); }
+  // The expression when the template is exactly one {expr} and nothing around it, else nullptr.
+  const Expression* soleExpression() const {
+    return parts_.size() == 1 && parts_[0].literal.isEmpty() && parts_[0].expr.isValid() ? &parts_[0].expr : nullptr;
+  }
   // Each {expr} value is formatted with format (numbers and dates) before it is joined.
   QString evaluate(const EvalContext& ctx, const QString& format = {}) const;
 

@@ -7,6 +7,8 @@
 #include <QSize>
 #include <algorithm>
 
+#include "platform/report/Expression.h"
+
 namespace qv::report {
 
 namespace {
@@ -301,6 +303,34 @@ QJsonObject ReportLayout::toJson() const {
 
 QByteArray ReportLayout::toJsonBytes() const { return QJsonDocument(toJson()).toJson(QJsonDocument::Indented); }
 
+namespace {
+
+// The first expression of a layout that nests deeper than the engine allows, as a message.
+QString expressionLimitError(const ReportLayout& l) {
+  for (const auto& v : l.variables)
+    if (QString e = Expression::limitError(v.expression); !e.isEmpty())
+      return QStringLiteral("variable %1: %2").arg(v.name, e);
+  for (const auto& g : l.groups)
+    if (QString e = Expression::limitError(g.expression); !e.isEmpty())
+      return QStringLiteral("group %1: %2").arg(g.name, e);
+  for (const auto& b : l.bands) {
+    const QString where = BandKindName(b.kind) + (b.group.isEmpty() ? QString() : " " + b.group) +
+                          (b.subReport.isEmpty() ? QString() : " " + b.subReport);
+    if (QString e = Expression::limitError(b.visibleIf); !e.isEmpty())
+      return QStringLiteral("band %1, visibility: %2").arg(where, e);
+    for (const auto& it : b.items) {
+      QString e = Expression::limitError(it.expression);
+      if (e.isEmpty()) e = Expression::limitError(it.visibleIf);
+      if (e.isEmpty()) e = Expression::templateLimitError(it.text);
+      if (!e.isEmpty())
+        return QStringLiteral("band %1, item %2: %3").arg(where, it.name.isEmpty() ? ItemKindName(it.kind) : it.name, e);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
 std::optional<ReportLayout> ReportLayout::fromJson(const QJsonObject& o, QString* err) {
   auto fail = [err](const QString& m) {
     if (err) *err = m;
@@ -393,6 +423,7 @@ std::optional<ReportLayout> ReportLayout::fromJson(const QJsonObject& o, QString
     }
     l.bands.append(b);
   }
+  if (const QString e = expressionLimitError(l); !e.isEmpty()) return fail(e);
   return l;
 }
 

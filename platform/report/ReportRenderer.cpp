@@ -1007,6 +1007,16 @@ void ReportRenderer::setParameter(const QString& name, const QVariant& value) {
 }
 
 bool ReportRenderer::render(RenderedReport& out) {
+  try {
+    return renderPasses(out);
+  } catch (const ExpressionLimitError& e) {
+    error_ = e.message();
+    out = RenderedReport{};
+    return false;
+  }
+}
+
+bool ReportRenderer::renderPasses(RenderedReport& out) {
   error_.clear();
   passCount_ = 0;
   out = RenderedReport{};

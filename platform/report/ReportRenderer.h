@@ -45,13 +45,15 @@ class ReportRenderer {
 
   // Renders the report into out. Returns false, with error(), when the layout does not compile
   // against the pipelines (an unknown field, a syntax error) or names a missing pipeline. A report
-  // with no rows and printWhenEmpty off renders no page and returns true.
+  // with no rows and printWhenEmpty off renders no page and returns true. An expression that asks
+  // for more than the engine allows (ExpressionLimitError) stops the report with its message.
   bool render(RenderedReport& out);
   QString error() const { return error_; }
   int passCount() const { return passCount_; }
 
  private:
   friend class RenderPass;
+  bool renderPasses(RenderedReport& out);
   ReportLayout layout_;
   QVector<ReportPipeline*> pipelines_;
   QVector<QPair<QString, QVariant>> parameters_;

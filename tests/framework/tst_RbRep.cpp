@@ -23,6 +23,8 @@
 #include "framework/kvUserLs.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/report/Expression.h"
+#include "platform/report/Pipeline.h"
+#include "platform/report/ReportRenderer.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/framework/FrmTestSupport.h"
 #include "tests/framework/tst_RbStoreSupport.h"
@@ -90,6 +92,7 @@ class tst_RbRep : public QObject {
   void userListingCriteria_data();
   void userListingCriteria();
   void reportFunctions();
+  void replicateIsBounded();
 };
 
 void tst_RbRep::forceExtension_data() {
@@ -402,6 +405,36 @@ void tst_RbRep::reportFunctions() {
   const auto e = qv::report::Expression::compile(QStringLiteral("Replicate('=', 2) + GetValue('A=1', 'a')"), scope);
   QVERIFY2(e.isValid(), qPrintable(e.error()));
   QCOMPARE(e.evaluate(ctx).toString(), QStringLiteral("==1"));
+}
+
+// A layout asking Replicate for a text of billions of characters stops the report with a message
+// at once instead of running out of memory; the same function under the limit still works.
+void tst_RbRep::replicateIsBounded() {
+  qv::report::FunctionRegistry reg;
+  RegisterReportFunctions(&reg);
+  const auto* replicate = reg.find("Replicate");
+  QVERIFY_THROWS_EXCEPTION(qv::report::ExpressionLimitError, replicate->call({"x", 2000000000}));
+  QVERIFY_THROWS_EXCEPTION(qv::report::ExpressionLimitError, replicate->call({"ab", 600000}));
+  QVERIFY_THROWS_EXCEPTION(qv::report::ExpressionLimitError, replicate->call({"x", 1e12}));
+  QVERIFY_THROWS_EXCEPTION(qv::report::ExpressionLimitError, (void)RbReplicate("x", 2000000000));
+  QCOMPARE(replicate->call({"ab", 500000}).toString().size(), 1000000);
+
+  qv::report::ReportLayout l;
+  l.pipeline = "plMaster";
+  qv::report::Band detail;
+  qv::report::ReportItem it;
+  it.kind = qv::report::ItemKind::Field;
+  it.expression = "Length(Replicate('x', 2000000000))";
+  detail.items << it;
+  l.bands << detail;
+  qv::report::MemoryPipeline rows("plMaster", {"CODE"}, {{"A"}});
+  qv::report::ReportRenderer r(l);
+  r.setFunctions(&reg);
+  r.addPipeline(&rows);
+  qv::report::RenderedReport doc;
+  QVERIFY(!r.render(doc));
+  QVERIFY2(r.error().contains("Replicate"), qPrintable(r.error()));
+  QCOMPARE(doc.pageCount(), 0);
 }
 
 #include "tst_RbRep.moc"

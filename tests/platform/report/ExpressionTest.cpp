@@ -86,6 +86,57 @@ class ExpressionTest : public QObject {
     QCOMPARE(e.error(), message);
   }
 
+  // Sources nested past the limit, in every way the grammar nests, are refused with one message
+  // (never a stack overflow); nesting within the limit still compiles.
+  void nestingLimit_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("valid");
+    const int deep = 200000;
+    QTest::newRow("parentheses") << QString("(").repeated(deep) + "1" + QString(")").repeated(deep) << false;
+    QTest::newRow("function calls") << QString("Upper(").repeated(deep) + "'a'" + QString(")").repeated(deep) << false;
+    QTest::newRow("unclosed parentheses") << QString("(").repeated(deep) << false;
+    QTest::newRow("minus signs") << QString("-").repeated(deep) + "1" << false;
+    QTest::newRow("not") << QString("not ").repeated(deep) + "true" << false;
+    QTest::newRow("long chain") << "1" + QString("+1").repeated(deep) << false;
+    QTest::newRow("long concatenation") << "'a'" + QString(" & 'b'").repeated(deep) << false;
+    QTest::newRow("in a template") << "{" + QString("(").repeated(deep) + "1" + QString(")").repeated(deep) + "}" << false;
+    QTest::newRow("within the limit") << QString("(").repeated(100) + "1" + QString("+1").repeated(100) +
+                                             QString(")").repeated(100)
+                                      << true;
+  }
+  void nestingLimit() {
+    QFETCH(QString, source);
+    QFETCH(bool, valid);
+    MapScope s;
+    const QString limit = QStringLiteral("the expression nests more than %1 levels deep").arg(kMaxExpressionDepth);
+    if (source.startsWith('{')) {
+      const TextTemplate t = TextTemplate::compile(source, s);
+      QCOMPARE(t.isValid(), valid);
+      QCOMPARE(t.error(), limit);
+      QCOMPARE(Expression::templateLimitError(source), limit);
+      return;
+    }
+    const Expression e = Expression::compile(source, s);
+    QCOMPARE(e.isValid(), valid);
+    QCOMPARE(e.error(), valid ? QString() : limit);
+    // The check made when a layout is read, without its fields or functions.
+    QCOMPARE(Expression::limitError(source), valid ? QString() : limit);
+    if (valid) QCOMPARE(e.evaluate(s).toLongLong(), 101);
+  }
+
+  // A text built by an expression is bounded: joining texts past the limit stops the evaluation.
+  void textLimit() {
+    MapScope s;
+    s.values = {{"BIG", QString(kMaxExpressionText / 2 + 1, 'x')}};
+    for (const char* source : {"BIG & BIG", "BIG + BIG"}) {
+      const Expression e = Expression::compile(source, s);
+      QVERIFY2(e.isValid(), qPrintable(e.error()));
+      QVERIFY_THROWS_EXCEPTION(ExpressionLimitError, e.evaluate(s));
+    }
+    const Expression ok = Expression::compile("BIG & 'y'", s);
+    QCOMPARE(ok.evaluate(s).toString().size(), kMaxExpressionText / 2 + 2);
+  }
+
   void templates() {
     MapScope s;
     s.values = {{"Page", 2}, {"Pages", 7}, {"AMT", 1234.5}};

@@ -140,6 +140,46 @@ class LayoutJsonTest : public QObject {
     QTest::newRow("link fields differ") << "{" + head + R"(,"subReports":[{"name":"s","pipeline":"p","masterFields":["A"]}]})"
                                         << "sub-report \"s\": master and detail fields differ in number";
   }
+  // A layout whose expression nests 200,000 levels deep is refused when it is read (import and
+  // load), with the place and the reason; wherever the expression sits.
+  void refusesTooDeepExpressions_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("item expression") << "expression" << "band detail, item field: the expression nests more than";
+    QTest::newRow("item visibility") << "visibleIf" << "band detail, item field: the expression nests more than";
+    QTest::newRow("text template") << "text" << "band detail, item field: the expression nests more than";
+    QTest::newRow("band visibility") << "band" << "band detail, visibility: the expression nests more than";
+    QTest::newRow("group") << "group" << "group G: the expression nests more than";
+    QTest::newRow("variable") << "variable" << "variable V: the expression nests more than";
+  }
+  void refusesTooDeepExpressions() {
+    QFETCH(QString, where);
+    QFETCH(QString, message);
+    const QString deep = QString("(").repeated(200000) + "1" + QString(")").repeated(200000);
+    ReportLayout l = BaseLayout();
+    l.groups << GroupDef{"G", where == "group" ? deep : "CLASS", false, false, false};
+    l.variables << VariableDef{"V", where == "variable" ? deep : "1"};
+    auto it = Field(where == "expression" ? deep : "NAME");
+    if (where == "visibleIf") it.visibleIf = deep;
+    if (where == "text") {
+      it.expression.clear();
+      it.text = "Total {" + deep + "}";
+    }
+    Band detail = MakeBand(BandKind::Detail, 50, {it});
+    if (where == "band") detail.visibleIf = deep;
+    l.bands << detail;
+    const QByteArray bytes = l.toJsonBytes();
+    QString err;
+    QVERIFY(!ReportLayout::fromJsonBytes(bytes, &err));
+    QVERIFY2(err.startsWith(message), qPrintable(err));
+    QTemporaryDir dir;
+    const QString file = dir.filePath("deep.json");
+    QVERIFY(l.saveToFile(file));
+    err.clear();
+    QVERIFY(!ReportLayout::loadFromFile(file, &err));
+    QVERIFY2(err.startsWith(message), qPrintable(err));
+  }
+
   void refusesBadFiles() {
     QFETCH(QByteArray, json);
     QFETCH(QString, message);
