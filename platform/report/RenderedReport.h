@@ -23,6 +23,10 @@ struct Primitive {
   QColor color = Qt::black;
   QColor fill;        // Rect: invalid means no fill
   int penWidth = 0;   // Line and Rect outline (0: no outline for Rect)
+  // Text printed from a numeric value (a numeric field, a total): the value, for outputs that
+  // keep numbers as numbers. Text from any other value is only text, whatever it looks like.
+  bool numeric = false;
+  double number = 0;
 };
 
 struct RenderedPage {

@@ -352,22 +352,23 @@ bool ExportXlsx(const RenderedReport& doc, const QString& file, QString* error) 
     for (const auto& row : TextRows(page)) {
       for (const auto* c : row.cells) {
         const int col = columnOf(c->rect.left());
-        QString t = c->text;
-        bool ok = false;
-        QString plain = t;
-        plain.remove(',');
-        const double d = plain.toDouble(&ok);
-        // Codes with leading zeros ("007") stay text so that nothing is lost.
-        const bool leadingZero = t.size() > 1 && t.startsWith('0') && t[1] != '.';
-        if (ok && !leadingZero && !t.trimmed().isEmpty()) {
-          // The number keeps the look it had on the page: its decimals and thousands separators.
-          const int dot = int(plain.indexOf('.'));
-          const int decimals = dot < 0 ? 0 : int(plain.size()) - dot - 1;
+        const QString& t = c->text;
+        // Only text printed from a numeric value becomes a number ("1,2", "2E3", "Nan" or a long
+        // code in a text field stay as printed). The number keeps the look it had on the page:
+        // its decimals, thousands separators and percent sign.
+        if (c->numeric && std::isfinite(c->number)) {
+          const bool percent = t.endsWith('%');
+          const int dot = int(t.indexOf('.'));
+          int decimals = 0;
+          if (dot >= 0)
+            while (dot + 1 + decimals < t.size() && t[dot + 1 + decimals].isDigit()) ++decimals;
           QString fmt = t.contains(',') ? QStringLiteral("#,##0") : QStringLiteral("0");
           if (decimals > 0) fmt += '.' + QString(decimals, '0');
-          book.writeNumber(sheet, r, col, d, fmt == "0" ? QString() : fmt);
+          if (percent) fmt += '%';
+          book.writeNumber(sheet, r, col, c->number, fmt == "0" ? QString() : fmt);
+        } else {
+          book.writeString(sheet, r, col, t);
         }
-        else book.writeString(sheet, r, col, t);
         widths[col] = std::max(widths[col], int(t.size()) + 1);
       }
       ++r;
@@ -394,7 +395,9 @@ bool ExportImages(const RenderedReport& doc, const QString& file, const char* fo
     pp.paint(p, i, scale);
     p.end();
     const QString name = PageFileName(file, i + 1);
-    if (!img.save(name, format, 90)) return setError(error, QStringLiteral("cannot write %1").arg(name));
+    // JPEG at quality 90; PNG at the writer's default compression (a quality would turn it off).
+    const bool png = qstricmp(format, "PNG") == 0;
+    if (!img.save(name, format, png ? -1 : 90)) return setError(error, QStringLiteral("cannot write %1").arg(name));
     if (files) files->append(name);
   }
   return true;

@@ -148,6 +148,12 @@ class RenderPass : public ExpressionScope, public EvalContext {
   void startPage();
   void finishPage();
   void place(const LaidBand& lb);
+  // Places a band, continuing it on new pages for as long as it does not fit.
+  void placeSplitting(LaidBand lb, const CompiledBand* cb);
+  // A new page in the middle of the body: footer, header, and the headers of open groups that
+  // repeat (all but except).
+  void breakPage(const CompiledBand* except);
+  int bodyTop() const { return L_.page.marginTop + (hasPageHeader_ ? pageHeader_.band->height : 0); }
   // Lays out and places a band, breaking the page first when it does not fit.
   void printBand(const CompiledBand* b, bool isDetail = false);
   void accumulate(int source);
@@ -685,9 +691,15 @@ LaidBand RenderPass::layBand(const CompiledBand& cb) {
       }
       default: {
         QString text;
-        if (ci.constantText) text = ci.cachedText;
-        else if (ci.expr.isValid()) text = FormatValue(ci.expr.evaluate(*this), it.format, it.blankWhenZero);
-        else text = ci.text.evaluate(*this, it.format);
+        QVariant value;  // the value behind the text when an expression gives all of it
+        if (ci.constantText) {
+          text = ci.cachedText;
+        } else if (ci.expr.isValid() || ci.text.soleExpression()) {
+          value = (ci.expr.isValid() ? ci.expr : *ci.text.soleExpression()).evaluate(*this);
+          text = FormatValue(value, it.format, ci.expr.isValid() && it.blankWhenZero);
+        } else {
+          text = ci.text.evaluate(*this, it.format);
+        }
         if (it.border) {
           Primitive f;
           f.kind = Primitive::Rect;
@@ -706,6 +718,12 @@ LaidBand RenderPass::layBand(const CompiledBand& cb) {
           p.color = it.color;
           p.align = it.align;
           p.text = std::move(text);
+          // Whole numbers beyond a double's 53 bits (long codes) would lose digits: text.
+          if (IsNumber(value) && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float ||
+                                  std::abs(value.toDouble()) <= 9007199254740992.0)) {
+            p.numeric = true;
+            p.number = value.toDouble();
+          }
           lb.items.append(std::move(p));
           break;
         }
@@ -737,9 +755,12 @@ LaidBand RenderPass::layBand(const CompiledBand& cb) {
       }
     }
   }
-  // A band never grows past one page.
-  const int room = L_.page.pageHeight() - L_.page.marginTop - L_.page.marginBottom - pageFooterHeight_;
-  lb.height = std::min(lb.height, std::max(1, room));
+  // The page header and footer are never split, so they never grow past the page; every other
+  // band taller than the room left is split across pages when it is placed.
+  if (b.kind == BandKind::PageHeader || b.kind == BandKind::PageFooter) {
+    const int room = L_.page.pageHeight() - L_.page.marginTop - L_.page.marginBottom - pageFooterHeight_;
+    lb.height = std::min(lb.height, std::max(1, room));
+  }
   return lb;
 }
 
@@ -793,15 +814,11 @@ void RenderPass::printBand(const CompiledBand* cb, bool isDetail) {
     startPage();
   }
   LaidBand lb = layBand(*cb);
-  if (y_ + lb.height > bottomLimit() && !inPageBreak_) {
-    finishPage();
-    startPage();
-    // Open groups that ask for it repeat their headers on the continued page.
-    inPageBreak_ = true;
-    for (int g = 0; g < L_.groups.size(); ++g)
-      if (groupOpen_[g] && L_.groups[g].reprintHeader && hasGroupHeader_[g] && cb != &groupHeaders_[g])
-        place(layBand(groupHeaders_[g]));
-    inPageBreak_ = false;
+  // A band that does not fit starts on a new page, unless it stretched and the room left takes
+  // at least its designed height: then it starts here and continues on the next pages.
+  const bool startsHere = lb.height > b.height && bottomLimit() - y_ >= b.height;
+  if (y_ + lb.height > bottomLimit() && !inPageBreak_ && !startsHere && y_ > bodyTop()) {
+    breakPage(cb);
     // Laid out again: the band may print the page number or page totals.
     lb = layBand(*cb);
   }
@@ -809,11 +826,60 @@ void RenderPass::printBand(const CompiledBand* cb, bool isDetail) {
     accumulate(-1);
     if (cb->usesAggregates) lb = layBand(*cb);
   }
-  place(lb);
-  for (int g = 0; g < groupOpen_.size(); ++g)
-    if (groupOpen_[g]) groupHeight_[g] += lb.height;
+  placeSplitting(std::move(lb), cb);
   // The break is made before the next band, so a last band leaves no empty page behind.
   if (b.newPageAfter) pendingBreak_ = true;
+}
+
+void RenderPass::breakPage(const CompiledBand* except) {
+  finishPage();
+  startPage();
+  // Open groups that ask for it repeat their headers on the continued page.
+  inPageBreak_ = true;
+  for (int g = 0; g < L_.groups.size(); ++g)
+    if (groupOpen_[g] && L_.groups[g].reprintHeader && hasGroupHeader_[g] && except != &groupHeaders_[g])
+      place(layBand(groupHeaders_[g]));
+  inPageBreak_ = false;
+}
+
+void RenderPass::placeSplitting(LaidBand lb, const CompiledBand* cb) {
+  const int total = lb.height;
+  while (lb.height > bottomLimit() - y_ && !inPageBreak_) {
+    const int room = bottomLimit() - y_;
+    const int pageBody = bottomLimit() - bodyTop();
+    // Cut at the room left, moving up above any item that crosses the cut and fits on a page
+    // (a line of text is never cut through).
+    int cut = room;
+    for (const Primitive& p : lb.items) {
+      const int top = p.rect.top(), bottom = p.rect.top() + p.rect.height();
+      if (top < cut && bottom > cut && p.rect.height() <= pageBody) cut = top;
+    }
+    if (cut <= 0) {
+      if (y_ > bodyTop()) {  // nothing fits in what is left of this page: continue on the next
+        breakPage(cb);
+        continue;
+      }
+      cut = room;  // an item taller than a whole page is cut at the page's foot
+    }
+    LaidBand head, rest;
+    head.height = cut;
+    rest.height = lb.height - cut;
+    for (Primitive& p : lb.items) {
+      if (p.rect.top() < cut) {
+        if (p.rect.top() + p.rect.height() > cut) p.rect.setHeight(cut - p.rect.top());
+        head.items.append(std::move(p));
+      } else {
+        p.rect.translate(0, -cut);
+        rest.items.append(std::move(p));
+      }
+    }
+    place(head);
+    breakPage(cb);
+    lb = std::move(rest);
+  }
+  place(lb);
+  for (int g = 0; g < groupOpen_.size(); ++g)
+    if (groupOpen_[g]) groupHeight_[g] += total;
 }
 
 bool RenderPass::readRow(PipeState& ps, QVector<QVariant>& row) {
@@ -1033,12 +1099,21 @@ bool ReportRenderer::renderPasses(RenderedReport& out) {
     scratch.pageHeight = out.pageHeight;
     if (!pass.run(true, scratch)) return false;
     ++passCount_;
-    pass.setTotalPages(scratch.pageCount());
-    if (!pass.run(false, out)) return false;
+    // Later passes keep groups together and know the totals, which can move the page count: they
+    // repeat, with the count the last pass gave, until it stays the same.
+    constexpr int kMaxPasses = 6;
+    int pages = scratch.pageCount();
+    for (;;) {
+      pass.setTotalPages(pages);
+      if (!pass.run(false, out)) return false;
+      ++passCount_;
+      if (out.pageCount() == pages || passCount_ >= kMaxPasses) break;
+      pages = out.pageCount();
+    }
   } else {
     if (!pass.run(true, out)) return false;
+    ++passCount_;
   }
-  ++passCount_;
   out.fonts = pass.fonts();
   return true;
 }

@@ -2,6 +2,9 @@
 // unzip, and the HTML, RTF, text, CSV and image files; printing through a PDF printer.
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QPrinter>
 #include <QProcess>
@@ -149,11 +152,59 @@ class OutputsTest : public QObject {
     money.pages = {RenderedPage{{money.pages[0].items.last()}}};
     money.pages[0].items[0].kind = Primitive::Text;
     money.pages[0].items[0].text = "1,234.50";
+    money.pages[0].items[0].numeric = true;
+    money.pages[0].items[0].number = 1234.5;
     QVERIFY(ExportXlsx(money, dir.filePath("money.xlsx"), &err));
     const QString styles = QString::fromUtf8(Run("unzip", {"-p", dir.filePath("money.xlsx"), "xl/styles.xml"}));
     QVERIFY2(styles.contains("formatCode=\"#,##0.00\""), qPrintable(styles.left(800)));
     const QString moneySheet = QString::fromUtf8(Run("unzip", {"-p", dir.filePath("money.xlsx"), "xl/worksheets/sheet1.xml"}));
     QVERIFY(moneySheet.contains(QRegularExpression("<c r=\"A1\" s=\"1\"><v>1234.5</v></c>")));
+  }
+
+  // A cell is a number only when its value was numeric: text that looks like a number in some
+  // reading ("Nan", "1,2", "2E3", a long code) stays exactly as printed, and a whole number too
+  // long for a double's digits is written as text rather than rounded.
+  void xlsxNumbersOnlyFromNumericValues() {
+    ReportLayout l;
+    l.pipeline = "plMaster";
+    l.bands << MakeBand(BandKind::Detail, 50, {Field("V")});
+    const QVector<QVariant> values = {QString("Nan"), QString("Inf"), QString("1,2"), QString("3,4,5"), QString("2E3"),
+                                      QString("123456789012345678"), QString("007"), QString("-0"), 42, 1234.5,
+                                      qlonglong(123456789012345678)};
+    MemoryPipeline data("plMaster", {"V"});
+    for (const auto& v : values) data.appendRow({v});
+    ReportRenderer r(l);
+    r.addPipeline(&data);
+    RenderedReport doc;
+    QVERIFY2(r.render(doc), qPrintable(r.error()));
+    QTemporaryDir dir;
+    const QString file = dir.filePath("values.xlsx");
+    QString err;
+    QVERIFY2(ExportXlsx(doc, file, &err), qPrintable(err));
+    const QString strings = QString::fromUtf8(Run("unzip", {"-p", file, "xl/sharedStrings.xml"}));
+    const QString sheet = QString::fromUtf8(Run("unzip", {"-p", file, "xl/worksheets/sheet1.xml"}));
+    for (int i = 0; i < 8; ++i) {
+      const QString text = values[i].toString();
+      QVERIFY2(strings.contains("<t>" + text + "</t>"), qPrintable(text));
+      QVERIFY2(sheet.contains(QRegularExpression(QString("<c r=\"A%1\" t=\"s\">").arg(i + 1))), qPrintable(text));
+    }
+    QVERIFY2(sheet.contains(QRegularExpression("<c r=\"A9\"[^>]*><v>42</v></c>")), qPrintable(sheet));
+    QVERIFY2(sheet.contains(QRegularExpression("<c r=\"A10\"[^>]*><v>1234.5</v></c>")), qPrintable(sheet));
+    QVERIFY(strings.contains("<t>123456789012345678</t>"));
+    QVERIFY(sheet.contains(QRegularExpression("<c r=\"A11\" t=\"s\">")));
+  }
+
+  // PNG pages are compressed: a page of a listing takes a small fraction of its raw pixels
+  // (1240 x 1754 at 150 dots per inch, 6.5 MB raw).
+  void pngPagesCompressed() {
+    const RenderedReport doc = Listing();
+    QTemporaryDir dir;
+    QString err;
+    QVERIFY2(ExportToDevice(doc, "GraphicFile", dir.filePath("page.png"), &err), qPrintable(err));
+    const QFileInfo page(dir.filePath("page0001.png"));
+    QVERIFY(page.exists());
+    QVERIFY2(page.size() < 400 * 1024, qPrintable(QString::number(page.size())));
+    QCOMPARE(QImage(page.filePath()).size(), QSize(1241, 1754));
   }
 
   void htmlOneFilePerPage() {

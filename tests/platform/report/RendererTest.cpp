@@ -182,6 +182,82 @@ class RendererTest : public QObject {
     QVERIFY(FindText(split, 0, "Class 1B"));
   }
 
+  // "Page N of M" counts the pages as printed when keeping a group together adds a page that the
+  // first pass did not have: the passes repeat until the count is stable.
+  void pageCountWithGroupsKeptTogether() {
+    ReportLayout l = BaseLayout();
+    l.groups << GroupDef{"Class", "CLASS", false, true, false};
+    l.bands << MakeBand(BandKind::GroupHeader, 50, {Text("Class {CLASS}")}, "Class")
+            << MakeBand(BandKind::Detail, 50, {Field("NAME")})
+            << MakeBand(BandKind::GroupFooter, 50, {Text("End {CLASS}")}, "Class");
+    // 32, 27 and 27 lines: two pages of 51 lines run on, three when no class is split.
+    auto data = Students({{"1A", 30}, {"1B", 25}, {"1C", 25}});
+    int passes = 0;
+    const RenderedReport doc = Render(l, {data.get()}, &passes);
+    QCOMPARE(doc.pageCount(), 3);
+    QCOMPARE(TopOf(doc, 1, "Class 1B"), 200);
+    QCOMPARE(TopOf(doc, 2, "Class 1C"), 200);
+    for (int p = 0; p < 3; ++p)
+      QVERIFY2(FindText(doc, p, QString("Page %1 of 3").arg(p + 1)), qPrintable(doc.pageLines(p).join(" | ")));
+    QCOMPARE(passes, 3);
+  }
+
+  // A memo longer than a page is split across pages: every line once, in order, each inside the
+  // body of its page (never below the paper's edge or over the footer), starting on the first
+  // page under the title, and the bands after it follow its last line.
+  void memoLongerThanAPage_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("withTitle");
+    QTest::newRow("150 lines under a title") << 150 << true;
+    QTest::newRow("150 lines") << 150 << false;
+    QTest::newRow("exactly a page and a bit") << 75 << true;
+  }
+  void memoLongerThanAPage() {
+    QFETCH(int, lines);
+    QFETCH(bool, withTitle);
+    ReportLayout l = BaseLayout();
+    ReportItem memo = Field("NOTE", 0, 50, 1800, 50);
+    memo.kind = ItemKind::Memo;
+    memo.stretch = true;
+    ReportItem box;
+    box.kind = ItemKind::Box;
+    box.x = 1850, box.y = 0, box.width = 40, box.height = 40;
+    if (withTitle) l.bands << MakeBand(BandKind::Title, 100, {Text("Cover title")});
+    l.bands << MakeBand(BandKind::Detail, 120, {Field("CODE", 0, 0, 300), box, memo})
+            << MakeBand(BandKind::Summary, 50, {Text("End of report")});
+    QStringList text;
+    for (int i = 1; i <= lines; ++i) text << QString("Line %1").arg(i, 3, 10, QChar('0'));
+    MemoryPipeline data("plMaster", {"CODE", "NOTE"}, {{"S0001", text.join('\n')}});
+    const RenderedReport doc = Render(l, {&data});
+    QVERIFY(doc.pageCount() >= 2);
+    QStringList printed;
+    int lastBottom = 0, lastPage = -1;
+    for (int pg = 0; pg < doc.pageCount(); ++pg) {
+      QVERIFY2(FindText(doc, pg, QString("Page %1 of %2").arg(pg + 1).arg(doc.pageCount())), "footer");
+      for (const auto& p : doc.pages[pg].items) {
+        if (p.kind != Primitive::Text || !p.text.startsWith("Line ")) continue;
+        printed << p.text;
+        QVERIFY2(p.rect.top() >= 200 && p.rect.bottom() < 2770,
+                 qPrintable(QString("%1 on page %2 at %3..%4").arg(p.text).arg(pg + 1).arg(p.rect.top()).arg(p.rect.bottom())));
+        lastBottom = p.rect.bottom();
+        lastPage = pg;
+      }
+    }
+    QCOMPARE(printed, text);
+    // The first page carries the start of the memo with its row.
+    QVERIFY(FindText(doc, 0, "Line 001"));
+    QVERIFY(FindText(doc, 0, "S0001"));
+    if (withTitle) QVERIFY(TopOf(doc, 0, "Cover title") < TopOf(doc, 0, "S0001"));
+    // The summary follows the memo's last line, on its page or the next.
+    const int endPage = FindText(doc, lastPage, "End of report") ? lastPage : lastPage + 1;
+    QVERIFY(endPage < doc.pageCount());
+    if (endPage == lastPage) QVERIFY(TopOf(doc, endPage, "End of report") > lastBottom);
+    // Nothing of the report is drawn below the body of a page but the footer.
+    for (int pg = 0; pg < doc.pageCount(); ++pg)
+      for (const auto& p : doc.pages[pg].items)
+        if (!(p.kind == Primitive::Text && p.text.startsWith("Page "))) QVERIFY(p.rect.bottom() < 2770);
+  }
+
   // A band that asks for a new page after it (a cover title) breaks before the next band, and a
   // last band asking for it leaves no empty page; new page before a band.
   void bandPageBreaks() {
