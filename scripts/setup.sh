@@ -14,6 +14,8 @@ PACKAGES=(
   libxlsxwriter-dev libzip-dev libfreexl-dev
   # headless runs, fonts for rendering, raw printing
   xvfb xauth fonts-dejavu-core cups-client
+  # the scripts of the school's languages beyond Latin (Malay): Chinese and Tamil
+  fonts-wqy-microhei fonts-lohit-taml
   # reading back rendered PDFs in the report tests
   poppler-utils
   # the portal upload script host
