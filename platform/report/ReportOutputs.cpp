@@ -15,7 +15,7 @@
 #include <cmath>
 
 #include "platform/report/PagePainter.h"
-#include "platform/report/XlsxBook.h"
+#include "platform/xlsx/XlsxWriter.h"
 
 namespace qv::report {
 
@@ -343,9 +343,12 @@ bool ExportXlsx(const RenderedReport& doc, const QString& file, QString* error) 
     auto it = std::upper_bound(columns.begin(), columns.end(), x);
     return std::max(0, int(it - columns.begin()) - 1);
   };
-  XlsxBook book(file);
-  if (!book.isOpen()) return setError(error, QStringLiteral("cannot create %1").arg(file));
-  const int sheet = book.addSheet(QStringLiteral("Report"));
+  XlsxWriter book;
+  try {
+    book.Open(file, QStringLiteral("Report"));
+  } catch (const std::exception&) {
+    return setError(error, QStringLiteral("cannot create %1").arg(file));
+  }
   int r = 0;
   QVector<int> widths(columns.size(), 4);
   for (const auto& page : doc.pages) {
@@ -365,18 +368,21 @@ bool ExportXlsx(const RenderedReport& doc, const QString& file, QString* error) 
           QString fmt = t.contains(',') ? QStringLiteral("#,##0") : QStringLiteral("0");
           if (decimals > 0) fmt += '.' + QString(decimals, '0');
           if (percent) fmt += '%';
-          book.writeNumber(sheet, r, col, c->number, fmt == "0" ? QString() : fmt);
+          book.WriteNumber(r, col, c->number, fmt == "0" ? QString() : fmt);
         } else {
-          book.writeString(sheet, r, col, t);
+          book.WriteString(r, col, t);
         }
         widths[col] = std::max(widths[col], int(t.size()) + 1);
       }
       ++r;
     }
   }
-  for (int c = 0; c < widths.size(); ++c) book.setColumnWidth(sheet, c, std::min(60, widths[c]));
-  QString err;
-  if (!book.close(&err)) return setError(error, err);
+  for (int c = 0; c < widths.size(); ++c) book.SetColumnWidth(c, std::min(60, widths[c]));
+  try {
+    book.Close();
+  } catch (const std::exception&) {
+    return setError(error, QStringLiteral("cannot write %1").arg(file));
+  }
   return true;
 }
 

@@ -2,11 +2,14 @@
 
 #include <xlsxwriter.h>
 
+#include <QHash>
+
 #include "platform/data/Errors.h"
 
 struct XlsxWriter::Impl {
   lxw_workbook* book = nullptr;
   lxw_worksheet* sheet = nullptr;
+  QHash<QString, lxw_format*> formats;  // owned by the workbook
 };
 
 XlsxWriter::XlsxWriter() : d(std::make_unique<Impl>()) {}
@@ -17,10 +20,14 @@ XlsxWriter::~XlsxWriter() {
 
 void XlsxWriter::Open(const QString& path, const QString& sheetName) {
   if (d->book) workbook_close(d->book);
+  d->formats.clear();
+  d->sheet = nullptr;
   d->book = workbook_new(path.toUtf8().constData());
   if (!d->book) throw EQuorvelError(QStringLiteral("Cannot create workbook %1").arg(path));
   AddSheet(sheetName);
 }
+
+bool XlsxWriter::IsOpen() const { return d->book != nullptr; }
 
 void XlsxWriter::AddSheet(const QString& name) {
   if (!d->book) throw EQuorvelError(QStringLiteral("No workbook is open"));
@@ -33,9 +40,18 @@ void XlsxWriter::WriteString(int row, int col, const QString& text) {
   worksheet_write_string(d->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), text.toUtf8().constData(), nullptr);
 }
 
-void XlsxWriter::WriteNumber(int row, int col, double value) {
+void XlsxWriter::WriteNumber(int row, int col, double value, const QString& numFormat) {
   if (!d->sheet) return;
-  worksheet_write_number(d->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), value, nullptr);
+  lxw_format* f = nullptr;
+  if (!numFormat.isEmpty()) {
+    f = d->formats.value(numFormat);
+    if (!f) {
+      f = workbook_add_format(d->book);
+      format_set_num_format(f, numFormat.toUtf8().constData());
+      d->formats.insert(numFormat, f);
+    }
+  }
+  worksheet_write_number(d->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), value, f);
 }
 
 void XlsxWriter::WriteBoolean(int row, int col, bool value) {
@@ -43,10 +59,16 @@ void XlsxWriter::WriteBoolean(int row, int col, bool value) {
   worksheet_write_boolean(d->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), value ? 1 : 0, nullptr);
 }
 
+void XlsxWriter::SetColumnWidth(int col, double width) {
+  if (!d->sheet) return;
+  worksheet_set_column(d->sheet, static_cast<lxw_col_t>(col), static_cast<lxw_col_t>(col), width, nullptr);
+}
+
 void XlsxWriter::Close() {
   if (!d->book) return;
   const lxw_error err = workbook_close(d->book);
   d->book = nullptr;
   d->sheet = nullptr;
+  d->formats.clear();
   if (err != LXW_NO_ERROR) throw EQuorvelError(QStringLiteral("Error writing Excel worksheet !"));
 }
