@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "General.h"
+#include "platform/widgets/MsgDlg.h"
 
 namespace {
 TMessageHook& hook() {
@@ -29,5 +30,6 @@ QMessageBox::StandardButton MessageDlg(TMsgKind kind, const QString& text, QMess
   }
   QMessageBox box(icon, AppTitleWithoutVersion(), text, buttons, QApplication::activeWindow());
   if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
+  if (const QString details = qv::widgets::MessageDetails(); !details.isEmpty()) box.setDetailedText(details);
   return QMessageBox::StandardButton(box.exec());
 }

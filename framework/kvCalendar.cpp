@@ -36,7 +36,7 @@ int Span(const QDate& from, const QDate& to) { return int(from.daysTo(to)) + 1; 
 // A bound text longer than the column it is compared with makes the server refuse the statement
 // ("string right truncation"); such a value cannot match any row.
 bool IsTruncation(const EDatabaseError& e) {
-  return e.GdsCode() == 335544914 || e.GdsCode() == 335544321 || e.Message().contains(QStringLiteral("string right truncation"));
+  return e.HasCode(FbCodes::StringTruncation) || e.HasCode(FbCodes::ArithExcept);
 }
 }  // namespace
 

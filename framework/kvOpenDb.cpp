@@ -464,7 +464,7 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
   } catch (const EUpgradeRefused&) {
     // The user said no, or was told why not: nothing more to say.
   } catch (const EDatabaseError& e) {
-    if (e.GdsCode() == FbCodes::LoginFailed || e.Message().contains(QStringLiteral("335544472")))
+    if (e.HasCode(FbCodes::LoginFailed))
       DbInformation(QStringLiteral("Access denied !\nYour user name and password are not defined.\n"
                                    "Ask your database administrator to set up a login account."));
     else

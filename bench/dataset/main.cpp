@@ -63,6 +63,15 @@ int main(int argc, char** argv) {
     trx.Commit();
   }
 
+  // One untimed read first, so that neither side pays for a cold cache.
+  {
+    QSqlQuery q(db.Database());
+    q.setForwardOnly(true);
+    q.exec(QStringLiteral("SELECT * FROM STU ORDER BY CODE"));
+    while (q.next()) {
+    }
+  }
+
   // ---- bare QSqlQuery
   QElapsedTimer t;
   t.start();
@@ -94,16 +103,22 @@ int main(int argc, char** argv) {
   const double bareSearch = Ms(t);
   t.restart();
   {
+    // The best bare code: one prepared statement, named placeholders whose names are built
+    // once (a positional bind formats a name for every value).
     TransactionGuard trx(db);
-    QString marks = QStringLiteral("?,?");
-    for (int c = 0; c < kCols - 2; ++c) marks += QStringLiteral(",?");
+    std::vector<QString> names(kCols);
+    QString marks;
+    for (int c = 0; c < kCols; ++c) {
+      names[c] = QStringLiteral(":p%1").arg(c);
+      marks += (c ? QStringLiteral(",") : QString()) + names[c];
+    }
     QSqlQuery q(db.Database());
     q.prepare(QStringLiteral("INSERT INTO STU2 VALUES (") + marks + u')');
     for (int r = 0; r < kInserts; ++r) {
-      q.bindValue(0, QStringLiteral("N%1").arg(r, 6, 10, QChar(u'0')));
-      q.bindValue(1, QStringLiteral("1A"));
-      for (int c = 0; c < kCols - 2; ++c) q.bindValue(c + 2, ValueFor(r, c));
-      q.exec();
+      q.bindValue(names[0], QStringLiteral("N%1").arg(r, 6, 10, QChar(u'0')));
+      q.bindValue(names[1], QStringLiteral("1A"));
+      for (int c = 0; c < kCols - 2; ++c) q.bindValue(names[c + 2], ValueFor(r, c));
+      if (!q.exec()) std::printf("bare insert failed\n");
     }
     trx.Commit();
   }
@@ -136,6 +151,7 @@ int main(int argc, char** argv) {
     std::vector<Field*> fields;
     for (int c = 0; c < kCols; ++c) fields.push_back(&stu3.Fields(c));
     stu3.DisableControls();
+    stu3.SetBulkWrite(true);  // written, not kept
     for (int r = 0; r < kInserts; ++r) {
       stu3.Append();
       fields[0]->SetValue(QStringLiteral("N%1").arg(r, 6, 10, QChar(u'0')));
@@ -143,11 +159,14 @@ int main(int argc, char** argv) {
       for (int c = 0; c < kCols - 2; ++c) fields[c + 2]->SetValue(ValueFor(r, c));
       stu3.Post();
     }
+    stu3.SetBulkWrite(false);
     stu3.EnableControls();
     trx.Commit();
   }
   const double dsInsert = Ms(t);
 
+  const int stored = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM STU3")).toInt();
+  std::printf("inserted: bare %d, dataset %d\n", db.Scalar(QStringLiteral("SELECT COUNT(*) FROM STU2")).toInt(), stored);
   std::printf("rows=%d cols=%d located=%d/%d filtered=%d/%d\n", kRows, kCols, dsFound, found, dsFiltered, filtered);
   std::printf("read: bare %.1f ms, dataset+model %.1f ms (model rows %d)\n", bareRead, dsRead, model.rowCount());
   std::printf("locate+filter: bare %.1f ms, dataset %.1f ms\n", bareSearch, dsSearch);

@@ -36,6 +36,7 @@ Field& Dataset::CreateField(const QString& name, FieldType type, int size, Field
   f->index_ = static_cast<int>(fields_.size());
   fieldIndex_.insert(name.toUpper(), f->index_);
   fields_.push_back(std::move(f));
+  ++fieldsVersion_;
   if (kind == FieldKind::Calculated) hasCalc_ = true;
   for (auto& r : store_) r->values.resize(fields_.size());
   editBuf_.values.resize(fields_.size());
@@ -69,6 +70,7 @@ void Dataset::ClearFields() {
   fields_.clear();
   fieldIndex_.clear();
   hasCalc_ = false;
+  ++fieldsVersion_;
 }
 
 Field* Dataset::FindField(const QString& name) const {
@@ -176,7 +178,7 @@ void Dataset::WriteValue(Field& f, const QVariant& v) {
   if (AutoCalcFields && hasCalc_ && f.kind_ == FieldKind::Data) RunCalcFields(editBuf_);
   if (!ControlsDisabled()) Q_EMIT RecordChanged(&f);
   // Details linked through this field follow it at once.
-  for (const auto& d : details_)
+  for (const auto& d : std::as_const(details_))
     if (d && d->Active() && SplitNames(d->masterFields_).contains(f.FieldName(), Qt::CaseInsensitive)) {
       if (!d->ReloadForMaster()) d->RebuildView();
       d->cur_ = d->view_.empty() ? -1 : 0;
@@ -351,6 +353,7 @@ void Dataset::Open() {
       fieldIndex_.clear();
       hasCalc_ = false;
       autoFields_ = false;
+      ++fieldsVersion_;
     }
     throw;
   }
@@ -383,6 +386,7 @@ void Dataset::Close() {
     fieldIndex_.clear();
     hasCalc_ = false;
     autoFields_ = false;
+    ++fieldsVersion_;
   }
   cur_ = -1;
   bof_ = eof_ = true;
@@ -411,11 +415,23 @@ void Dataset::Refresh() {
     for (int i : keepIdx) keep << r->values[i];
   }
   const int oldCur = cur_;
-  ClearRecords();
-  if (!master_ || !ReloadForMaster()) DoOpen();
-  if (hasCalc_)
-    for (auto& rec : store_) RunCalcFields(*rec);
-  RebuildView();
+  // The rows are read into a new store; the old rows stay until the new ones are all there.
+  std::vector<std::unique_ptr<Record>> oldStore;
+  std::vector<Record*> oldView;
+  oldStore.swap(store_);
+  oldView.swap(view_);
+  try {
+    cur_ = -1;
+    if (!master_ || !ReloadForMaster()) DoOpen();
+    if (hasCalc_)
+      for (auto& rec : store_) RunCalcFields(*rec);
+    RebuildView();
+  } catch (...) {
+    store_.swap(oldStore);
+    view_.swap(oldView);
+    cur_ = oldCur;
+    throw;
+  }
   cur_ = view_.empty() ? -1 : qBound(0, oldCur, static_cast<int>(view_.size()) - 1);
   if (!keep.isEmpty())
     for (int i = 0; i < static_cast<int>(view_.size()); ++i) {
@@ -429,6 +445,15 @@ void Dataset::Refresh() {
     }
   bof_ = cur_ <= 0;
   eof_ = view_.empty();
+  InvalidateLookups();
+  DataEvent();
+  NotifyDetails();
+}
+
+void Dataset::DropRows() {
+  if (IsEditing()) Cancel();
+  ClearRecords();
+  bof_ = eof_ = true;
   InvalidateLookups();
   DataEvent();
   NotifyDetails();
@@ -456,11 +481,22 @@ const Dataset::IndexDef* Dataset::ActiveIndex() const {
   return fieldIndexDef_.fields.isEmpty() ? nullptr : &fieldIndexDef_;
 }
 
+const std::vector<int>& Dataset::IndexNumbers(const IndexDef& idx) const {
+  if (idx.resolvedFor != fieldsVersion_) {
+    idx.numbers.assign(idx.fields.size(), -1);
+    for (int i = 0; i < idx.fields.size(); ++i)
+      if (const Field* f = FindField(idx.fields[i])) idx.numbers[i] = f->index_;
+    idx.resolvedFor = fieldsVersion_;
+  }
+  return idx.numbers;
+}
+
 int Dataset::CompareRecords(const Record* a, const Record* b, const IndexDef& idx) const {
-  for (int i = 0; i < idx.fields.size(); ++i) {
-    const Field* f = FindField(idx.fields[i]);
-    if (!f) continue;
-    int c = CompareValues(a->values[f->index_], b->values[f->index_], idx.caseInsensitive);
+  const std::vector<int>& numbers = IndexNumbers(idx);
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    const int n = numbers[i];
+    if (n < 0) continue;
+    int c = CompareValues(a->values[n], b->values[n], idx.caseInsensitive);
     if (idx.desc[i]) c = -c;
     if (c != 0) return c;
   }
@@ -468,15 +504,16 @@ int Dataset::CompareRecords(const Record* a, const Record* b, const IndexDef& id
 }
 
 int Dataset::CompareToKey(const Record* a, const QVariantList& key, const IndexDef& idx, bool partial) const {
-  for (int i = 0; i < idx.fields.size() && i < key.size(); ++i) {
-    const Field* f = FindField(idx.fields[i]);
-    if (!f) continue;
+  const std::vector<int>& numbers = IndexNumbers(idx);
+  for (int i = 0; i < static_cast<int>(numbers.size()) && i < key.size(); ++i) {
+    if (numbers[i] < 0) continue;
+    const Field* f = fields_[numbers[i]].get();
     int c;
     if (partial && i == key.size() - 1 && key[i].metaType().id() == QMetaType::QString) {
       const QString s = a->values[f->index_].toString().left(key[i].toString().size());
       c = CompareValues(s, key[i], idx.caseInsensitive);
     } else {
-      c = CompareValues(a->values[f->index_], f->Convert(key[i]), idx.caseInsensitive);
+      c = CompareValues(a->values[f->index_], f->ConvertValue(key[i], false), idx.caseInsensitive);
     }
     if (idx.desc[i]) c = -c;
     if (c != 0) return c;
@@ -900,6 +937,17 @@ void Dataset::Post() {
       throw EDatasetError(QStringLiteral("Field '%1' must have a value").arg(f->DisplayLabel()));
     }
   }
+  if (state_ == DataSetState::Insert && bulkWrite_) {
+    WriteInsert(editBuf_);
+    editBuf_.values.assign(fields_.size(), QVariant());
+    editRecord_ = nullptr;
+    modified_ = false;
+    SetState(DataSetState::Browse);
+    cur_ = view_.empty() ? -1 : qBound(0, cur_, static_cast<int>(view_.size()) - 1);
+    Fire(AfterPost);
+    EditEnded();
+    return;
+  }
   if (state_ == DataSetState::Insert) {
     WriteInsert(editBuf_);
     Record& r = NewStoredRecord();
@@ -927,6 +975,7 @@ void Dataset::Post() {
   DataEvent();
   Fire(AfterPost);
   NotifyDetails();
+  EditEnded();
 }
 
 void Dataset::Cancel() {
@@ -941,6 +990,7 @@ void Dataset::Cancel() {
   DataEvent();
   Fire(AfterCancel);
   NotifyDetails();
+  EditEnded();
 }
 
 void Dataset::Delete() {
@@ -974,12 +1024,16 @@ void Dataset::Delete() {
 void Dataset::AppendRecord(const QVariantList& values) {
   CheckActive();
   CheckBrowseMode();
-  Record& r = NewStoredRecord();
+  CheckCanModify();
+  CheckRight(0, "You have no rights to add record !");
+  auto rec = std::make_unique<Record>();
+  rec->values.resize(fields_.size());
   for (int i = 0; i < values.size() && i < static_cast<int>(fields_.size()); ++i)
-    if (fields_[i]->kind_ == FieldKind::Data) r.values[i] = fields_[i]->Convert(values[i]);
-  WriteInsert(r);
-  RunCalcFields(r);
-  PlaceInView(&r, static_cast<int>(view_.size()));
+    if (fields_[i]->kind_ == FieldKind::Data) rec->values[i] = fields_[i]->Convert(values[i]);
+  WriteInsert(*rec);
+  RunCalcFields(*rec);
+  store_.push_back(std::move(rec));
+  PlaceInView(store_.back().get(), static_cast<int>(view_.size()));
   InvalidateLookups();
   DataEvent();
 }
@@ -994,24 +1048,52 @@ bool Dataset::Locate(const QString& keyFields, const QVariant& keyValues, Locate
   if (static_cast<int>(idx.size()) != vals.size()) throw EDatasetError(QStringLiteral("Locate: field and value counts differ"));
   const bool ci = options & loCaseInsensitive;
   const bool partial = options & loPartialKey;
-  for (size_t k = 0; k < idx.size(); ++k) vals[static_cast<int>(k)] = fields_[idx[k]]->Convert(vals[static_cast<int>(k)]);
-  for (int i = 0; i < static_cast<int>(view_.size()); ++i) {
-    const Record* r = view_[i];
-    bool ok = true;
-    for (size_t k = 0; k < idx.size() && ok; ++k) {
+  for (size_t k = 0; k < idx.size(); ++k) vals[static_cast<int>(k)] = fields_[idx[k]]->ConvertValue(vals[static_cast<int>(k)], false);
+  auto matches = [&](const Record* r) {
+    for (size_t k = 0; k < idx.size(); ++k) {
       const QVariant& v = r->values[idx[k]];
       const QVariant& want = vals[static_cast<int>(k)];
-      if (partial && want.metaType().id() == QMetaType::QString)
-        ok = !v.isNull() && v.toString().startsWith(want.toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
-      else
-        ok = CompareValues(v, want, ci) == 0 && v.isNull() == want.isNull();
+      if (partial && want.metaType().id() == QMetaType::QString) {
+        if (v.isNull() || !v.toString().startsWith(want.toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive))
+          return false;
+      } else if (CompareValues(v, want, ci) != 0 || v.isNull() != want.isNull()) {
+        return false;
+      }
     }
-    if (ok) {
-      DoScrollTo(i);
-      bof_ = eof_ = false;
-      return true;
+    return true;
+  };
+  auto found = [&](int i) {
+    DoScrollTo(i);
+    bof_ = eof_ = false;
+    return true;
+  };
+  // Binary search when the active index orders the rows by exactly these fields first (in any
+  // order of naming), with the same case rule, and the whole key is wanted.
+  if (const IndexDef* ix = ActiveIndex(); ix && !partial && ci == ix->caseInsensitive && !view_.empty()) {
+    const std::vector<int>& numbers = IndexNumbers(*ix);
+    bool covered = numbers.size() >= idx.size();
+    QVariantList key;
+    for (size_t i = 0; covered && i < idx.size(); ++i) {
+      const auto it = std::find(idx.begin(), idx.end(), numbers[i]);
+      covered = it != idx.end();
+      if (covered) key << vals[static_cast<int>(it - idx.begin())];
+    }
+    if (covered) {
+      auto cmp = [&](const Record* r) {
+        for (int i = 0; i < key.size(); ++i) {
+          int c = CompareValues(r->values[numbers[i]], key[i], ix->caseInsensitive);
+          if (ix->desc[i]) c = -c;
+          if (c != 0) return c;
+        }
+        return 0;
+      };
+      const auto it = std::partition_point(view_.begin(), view_.end(), [&](const Record* r) { return cmp(r) < 0; });
+      if (it != view_.end() && cmp(*it) == 0 && matches(*it)) return found(static_cast<int>(it - view_.begin()));
+      return false;
     }
   }
+  for (int i = 0; i < static_cast<int>(view_.size()); ++i)
+    if (matches(view_[i])) return found(i);
   return false;
 }
 
@@ -1024,7 +1106,7 @@ QVariant Dataset::Lookup(const QString& keyFields, const QVariant& keyValues, co
   for (const Record* r : view_) {
     bool ok = true;
     for (size_t k = 0; k < idx.size() && ok; ++k)
-      ok = CompareValues(r->values[idx[k]], fields_[idx[k]]->Convert(vals[static_cast<int>(k)])) == 0;
+      ok = CompareValues(r->values[idx[k]], fields_[idx[k]]->ConvertValue(vals[static_cast<int>(k)], false)) == 0;
     if (!ok) continue;
     if (res.size() == 1) return r->values[res[0]];
     QVariantList out;

@@ -113,10 +113,17 @@ class Dataset : public QObject {
   // Asks the controls to write back pending text (the update-data event).
   void UpdateRecord();
   bool Modified() const { return modified_; }
-  // Adds a whole row in one call (no events, no rights): used to fill work tables fast.
+  // Adds a whole row in one call (no events; the add right is checked): used to fill work
+  // tables fast.
   void AppendRecord(const QVariantList& values);
 
-  // ---- Searching.
+  // ---- Bulk writing: while on, a posted new row is written (SQL kinds) but not kept in the
+  // dataset, so filling a large table does not hold every row in memory.
+  void SetBulkWrite(bool on) { bulkWrite_ = on; }
+  bool BulkWrite() const { return bulkWrite_; }
+
+  // ---- Searching. Locate finds by binary search when the active index's leading fields are
+  // the key fields.
   bool Locate(const QString& keyFields, const QVariant& keyValues, LocateOptions options = 0);
   QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields);
 
@@ -221,10 +228,15 @@ class Dataset : public QObject {
   // Whether the kind follows its master through parameters (a query) rather than by matching
   // detail fields.
   virtual bool LinksByParams() const { return false; }
+  // The row being edited or inserted was posted or cancelled (the state is browse again).
+  virtual void EditEnded() {}
 
   // Helpers for the kinds.
   Record& NewStoredRecord();  // adds an empty row to the store (not yet visible)
+  void ReserveRecords(size_t n) { store_.reserve(store_.size() + n); }
   void ClearRecords();
+  // Empties the rows (the dataset stays open) and tells the views.
+  void DropRows();
   void RebuildView();
   QVariantList MasterValues() const;
   QStringList DetailFieldList() const;
@@ -240,7 +252,12 @@ class Dataset : public QObject {
     QStringList fields;
     std::vector<bool> desc;
     bool caseInsensitive = false;
+    // The fields' numbers (-1 for a name the dataset lacks), resolved for fieldsVersion.
+    mutable std::vector<int> numbers;
+    mutable quint64 resolvedFor = 0;
   };
+  const std::vector<int>& IndexNumbers(const IndexDef& idx) const;
+  quint64 fieldsVersion_ = 1;
   struct Range {
     QVariantList start, end;
   };
@@ -301,6 +318,7 @@ class Dataset : public QObject {
   QString masterFields_, detailFields_;
   QList<QPointer<Dataset>> details_;
 
+  bool bulkWrite_ = false;
   int disableCount_ = 0;
   bool pendingChange_ = false;
   std::function<int()> rights_;

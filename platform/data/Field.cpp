@@ -37,7 +37,18 @@ QVariant Field::OldValue() const {
 
 void Field::SetValue(const QVariant& value) { dataset_->WriteValue(*this, Convert(value)); }
 
-QVariant Field::Convert(const QVariant& v) const {
+qsizetype Field::CharacterCount(const QString& s) {
+  // Firebird counts the characters of UTF8 text, that is code points: a character outside the
+  // basic plane is one character (two UTF-16 units here).
+  qsizetype n = s.size();
+  for (const QChar c : s)
+    if (c.isLowSurrogate()) --n;
+  return n;
+}
+
+QVariant Field::Convert(const QVariant& v) const { return ConvertValue(v, true); }
+
+QVariant Field::ConvertValue(const QVariant& v, bool checkLength) const {
   if (v.isNull() || !v.isValid()) return {};
   const bool isText = v.metaType().id() == QMetaType::QString;
   if (isText && v.toString().isEmpty() && !IsTextType(type_) && !IsMemoType(type_)) return {};
@@ -48,7 +59,14 @@ QVariant Field::Convert(const QVariant& v) const {
   switch (type_) {
     case FieldType::String: case FieldType::FixedChar: case FieldType::WideString: {
       QString s = v.metaType().id() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
-      if (size_ > 0 && s.size() > size_) s.truncate(size_);
+      if (checkLength && size_ > 0 && s.size() > size_) {
+        const qsizetype n = CharacterCount(s);
+        if (n > size_)
+          throw EConvertError(QStringLiteral("%1 is too long: %2 characters where at most %3 fit")
+                                  .arg(DisplayLabel())
+                                  .arg(n)
+                                  .arg(size_));
+      }
       return s;
     }
     case FieldType::Memo: case FieldType::FmtMemo:

@@ -89,12 +89,17 @@ class Field {
   // Asks the controls bound to this field to take the focus.
   void FocusControl();
 
-  // Converts a value to this field's storage form (EConvertError when it does not fit).
+  // Converts a value to this field's storage form (EConvertError when it does not fit; a text
+  // longer than the field's size in characters is refused with the field's name, never cut).
   QVariant Convert(const QVariant& value) const;
+  // The characters of a text as Firebird counts them (code points).
+  static qsizetype CharacterCount(const QString& s);
 
  private:
   friend class Dataset;
   QString DefaultText(bool display) const;
+  // Convert; without the length check for search keys (a longer key simply matches nothing).
+  QVariant ConvertValue(const QVariant& value, bool checkLength) const;
   Dataset* dataset_;
   QString name_;
   FieldType type_;

@@ -42,6 +42,28 @@ QDateTime ToDateTime(const QVariant& v) {
 int CompareValues(const QVariant& a, const QVariant& b, bool caseInsensitive) {
   const bool an = a.isNull(), bn = b.isNull();
   if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
+  // The common cases of two values of one type, without conversions.
+  const int ta = a.metaType().id();
+  if (ta == b.metaType().id()) {
+    switch (ta) {
+      case QMetaType::QString: {
+        const int c = QString::compare(*static_cast<const QString*>(a.constData()),
+                                       *static_cast<const QString*>(b.constData()),
+                                       caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+      }
+      case QMetaType::Int: {
+        const int x = *static_cast<const int*>(a.constData()), y = *static_cast<const int*>(b.constData());
+        return x < y ? -1 : (x > y ? 1 : 0);
+      }
+      case QMetaType::QDate: {
+        const QDate& x = *static_cast<const QDate*>(a.constData());
+        const QDate& y = *static_cast<const QDate*>(b.constData());
+        return x < y ? -1 : (x > y ? 1 : 0);
+      }
+      default: break;
+    }
+  }
   if (IsNumber(a) || IsNumber(b)) {
     bool okA = false, okB = false;
     const double da = a.toDouble(&okA), db = b.toDouble(&okB);

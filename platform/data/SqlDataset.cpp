@@ -1,6 +1,7 @@
 #include "SqlDataset.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -83,12 +84,50 @@ DbConnection& SqlDataset::Conn() const {
   return *connection_;
 }
 
+void SqlDataset::SetConnection(DbConnection* connection) {
+  if (connection_ == connection) return;
+  if (trxConn_) QObject::disconnect(trxConn_);
+  connection_ = connection;
+  inserts_.clear();
+  infoLoaded_ = false;
+  if (connection_)
+    trxConn_ = connect(connection_, &DbConnection::TransactionEnded, this, &SqlDataset::OnTransactionEnded);
+}
+
 void SqlDataset::SetUpdateTable(const QString& table, const QString& keyFields) {
   updateTable_ = table.isEmpty() ? QString() : CheckIdentifier(table);
   keyFieldNames_ = keyFields;
   infoLoaded_ = false;
-  insertStmt_ = nullptr;
-  stmtCache_.clear();
+  inserts_.clear();
+}
+
+void SqlDataset::NoteTransactionUse() {
+  if (connection_ && connection_->InTransaction()) usedInTransaction_ = true;
+}
+
+void SqlDataset::OnTransactionEnded(bool committed) {
+  const bool used = usedInTransaction_;
+  usedInTransaction_ = false;
+  inserts_.clear();
+  if (committed || !used || !Active()) return;
+  // The rows read or written in the transaction may no longer be the database's.
+  if (IsEditing()) readAgainPending_ = true;
+  else ReadAgain();
+}
+
+void SqlDataset::EditEnded() {
+  if (!readAgainPending_) return;
+  readAgainPending_ = false;
+  ReadAgain();
+}
+
+void SqlDataset::ReadAgain() {
+  try {
+    Refresh();
+  } catch (...) {
+    // Rows that cannot be read again are not shown at all rather than shown wrong.
+    DropRows();
+  }
 }
 
 void SqlDataset::FetchRows(QSqlQuery& q) {
@@ -106,51 +145,56 @@ void SqlDataset::FetchRows(QSqlQuery& q) {
       if (t == FieldType::BCD) f.Precision = rec.field(i).precision();
     }
   }
+  bool plain = true;  // every column kept as read
   for (int i = 0; i < n; ++i)
     if (Field* f = FindField(rec.fieldName(i)); f && f->IsDataField()) {
       map[i] = f->Index();
       types[i] = f->DataType();
+      if (types[i] == FieldType::FixedChar || IsMemoType(types[i])) plain = false;
     }
-  auto& store = Store();
+  NoteTransactionUse();
+  ReserveRecords(256);
   while (q.next()) {
     Record& r = NewStoredRecord();
-    for (int i = 0; i < n; ++i)
-      if (map[i] >= 0) r.values[map[i]] = FromDb(q.value(i), types[i]);
+    if (plain) {
+      for (int i = 0; i < n; ++i)
+        if (map[i] >= 0) r.values[map[i]] = q.value(i);
+    } else {
+      for (int i = 0; i < n; ++i)
+        if (map[i] >= 0) r.values[map[i]] = FromDb(q.value(i), types[i]);
+    }
   }
-  Q_UNUSED(store);
+  // A row that cannot be fetched ends the loop above like the last row does.
+  if (q.lastError().isValid()) Conn().Fail(q.lastError(), q.lastQuery());
 }
 
-QSqlQuery& SqlDataset::Prepared(const QString& sql) {
-  auto it = stmtCache_.find(sql);
-  if (it == stmtCache_.end()) {
-    QSqlQuery q(Conn().Database());
-    if (!q.prepare(sql)) DbConnection::RaiseError(q.lastError(), sql);
-    it = stmtCache_.emplace(sql, q).first;
-  }
-  return it->second;
-}
+QSqlQuery& SqlDataset::Prepared(const QString& sql) { return Conn().Prepared(sql); }
 
 void SqlDataset::LoadUpdateInfo() {
   if (infoLoaded_) return;
-  insertStmt_ = nullptr;
+  inserts_.clear();
   if (updateTable_.isEmpty()) throw EDatasetError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(Name.isEmpty() ? objectName() : Name));
   columns_.clear();
   keys_.clear();
   DbConnection& c = Conn();
-  // The table's columns and primary key from the system tables.
-  QStringList tableCols;
+  // The table's columns from the system tables: NOT NULL (the column's or its domain's), a
+  // default, and whether the column is computed (never written).
+  struct Info {
+    bool notNull, hasDefault, computed;
+  };
+  QHash<QString, Info> tableCols;
   {
     QSqlQuery q = c.Execute(QStringLiteral(
-        "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? ORDER BY RDB$FIELD_POSITION"),
+        "SELECT TRIM(rf.RDB$FIELD_NAME), COALESCE(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0), "
+        "CASE WHEN rf.RDB$DEFAULT_SOURCE IS NOT NULL OR f.RDB$DEFAULT_SOURCE IS NOT NULL THEN 1 ELSE 0 END, "
+        "CASE WHEN f.RDB$COMPUTED_BLR IS NOT NULL THEN 1 ELSE 0 END "
+        "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+        "WHERE rf.RDB$RELATION_NAME = ? ORDER BY rf.RDB$FIELD_POSITION"),
         {updateTable_.toUpper()});
-    while (q.next()) tableCols << q.value(0).toString();
+    while (q.next())
+      tableCols.insert(q.value(0).toString(), {q.value(1).toInt() != 0, q.value(2).toInt() != 0, q.value(3).toInt() != 0});
   }
   if (tableCols.isEmpty()) throw EDatasetError(QStringLiteral("Table '%1' not found").arg(updateTable_));
-  for (int i = 0; i < FieldCount(); ++i) {
-    const Field& f = Fields(i);
-    if (!f.IsDataField() || f.Tag == 99) continue;
-    if (tableCols.contains(f.FieldName().toUpper())) columns_.push_back({i, f.FieldName().toUpper()});
-  }
   QStringList keyNames = Names(keyFieldNames_);
   if (keyNames.isEmpty()) {
     QSqlQuery q = c.Execute(QStringLiteral(
@@ -160,30 +204,53 @@ void SqlDataset::LoadUpdateInfo() {
         {updateTable_.toUpper()});
     while (q.next()) keyNames << q.value(0).toString();
   }
+  for (int i = 0; i < FieldCount(); ++i) {
+    const Field& f = Fields(i);
+    if (!f.IsDataField() || f.Tag == 99) continue;
+    const QString name = f.FieldName().toUpper();
+    const auto it = tableCols.constFind(name);
+    if (it == tableCols.constEnd() || it->computed) continue;
+    // Old values are matched where they compare exactly as read: not blobs, not floating
+    // point, not time stamps or times (the server keeps finer fractions than the driver reads).
+    const FieldType t = f.DataType();
+    const bool match = !f.IsBlob() && t != FieldType::Float && t != FieldType::DateTime && t != FieldType::Time &&
+                       t != FieldType::Bytes && t != FieldType::VarBytes && t != FieldType::Unknown &&
+                       !keyNames.contains(name, Qt::CaseInsensitive);
+    columns_.push_back({i, CheckIdentifier(name), it->hasDefault, it->notNull, match});
+  }
   if (keyNames.isEmpty())
     for (const Column& col : columns_)
       if (!Fields(col.field).IsBlob()) keyNames << col.name;
   for (const QString& k : keyNames) {
     Field& f = FieldByName(k);
-    keys_.push_back({f.Index(), CheckIdentifier(k.toUpper())});
+    keys_.push_back({f.Index(), CheckIdentifier(k.toUpper()), false, true, false});
+  }
+  valueNames_.assign(FieldCount(), QString());
+  oldNames_.assign(FieldCount(), QString());
+  for (int i = 0; i < FieldCount(); ++i) {
+    valueNames_[i] = QStringLiteral(":v%1").arg(i);
+    oldNames_[i] = QStringLiteral(":o%1").arg(i);
   }
   infoLoaded_ = true;
 }
 
-QVariant SqlDataset::ToParam(const Field& f, const QVariant& v) const {
-  if (v.isNull()) {
-    // A typed NULL: the driver sends SQL NULL.
-    switch (f.DataType()) {
-      case FieldType::Date: return QVariant(QMetaType::fromType<QDate>());
-      case FieldType::DateTime: return QVariant(QMetaType::fromType<QDateTime>());
-      case FieldType::Time: return QVariant(QMetaType::fromType<QTime>());
-      case FieldType::Blob: case FieldType::Graphic: return QVariant(QMetaType::fromType<QByteArray>());
-      default:
-        if (IsIntegerType(f.DataType())) return QVariant(QMetaType::fromType<int>());
-        if (IsFloatType(f.DataType())) return QVariant(QMetaType::fromType<double>());
-        return QVariant(QMetaType::fromType<QString>());
-    }
+void SqlDataset::ApplyCatalog() {
+  if (updateTable_.isEmpty() || !connection_) return;
+  try {
+    LoadUpdateInfo();
+  } catch (const EDatasetError&) {
+    return;  // a dataset that cannot be written says so when it is written
   }
+  // A NOT NULL column without a default must be given a value.
+  for (const Column& c : columns_)
+    if (c.notNull && !c.hasDefault) Fields(c.field).Required = true;
+  for (const Column& k : keys_)
+    for (const Column& c : columns_)
+      if (c.field == k.field && c.notNull && !c.hasDefault) Fields(c.field).Required = true;
+}
+
+QVariant SqlDataset::ToParam(const Field& f, const QVariant& v) const {
+  if (v.isNull()) return {};
   if (f.DataType() == FieldType::Boolean) return v.toBool();
   if (IsMemoType(f.DataType())) return v.toString().toUtf8();
   return v;
@@ -191,23 +258,94 @@ QVariant SqlDataset::ToParam(const Field& f, const QVariant& v) const {
 
 void SqlDataset::WriteInsert(Record& row) {
   LoadUpdateInfo();
-  if (!insertStmt_) {
-    QString cols, marks;
-    for (const Column& c : columns_) {
+  DbConnection& conn = Conn();
+  // The columns given NULL that have a default are left out, so the default applies; their
+  // values are read back.
+  std::vector<bool> omit(columns_.size(), false);
+  for (size_t i = 0; i < columns_.size(); ++i)
+    omit[i] = columns_[i].hasDefault && row.values[columns_[i].field].isNull();
+  if (!conn.InTransaction() && std::find(omit.begin(), omit.end(), true) != omit.end()) {
+    // The driver commits a statement that answers values (RETURNING) only when it is let go:
+    // run it in a transaction of its own instead.
+    TransactionGuard trx(conn);
+    WriteInsert(row);
+    trx.Commit();
+    return;
+  }
+  InsertStmt& st = inserts_[omit];
+  if (!st.query || st.epoch != conn.StatementEpoch()) {
+    QString cols, marks, back;
+    st.omitted.clear();
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      const Column& c = columns_[i];
+      if (omit[i]) {
+        st.omitted.push_back(static_cast<int>(i));
+        back += (back.isEmpty() ? QString() : QStringLiteral(",")) + c.name;
+        continue;
+      }
       if (!cols.isEmpty()) {
         cols += u',';
         marks += u',';
       }
       cols += c.name;
-      marks += u'?';
+      marks += QStringLiteral("CAST(%1 AS TYPE OF COLUMN %2.%3)").arg(valueNames_[c.field], updateTable_, c.name);
     }
-    insertStmt_ = &Prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(updateTable_, cols, marks));
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(updateTable_, cols, marks);
+    if (!back.isEmpty()) sql += QStringLiteral(" RETURNING ") + back;
+    st.query = &conn.Prepared(sql);
+    st.epoch = conn.StatementEpoch();
   }
-  QSqlQuery& q = *insertStmt_;
-  int i = 0;
-  for (const Column& c : columns_) q.bindValue(i++, ToParam(Fields(c.field), row.values[c.field]));
-  if (!q.exec()) DbConnection::RaiseError(q.lastError());
+  QSqlQuery& q = *st.query;
+  for (size_t i = 0; i < columns_.size(); ++i)
+    if (!omit[i]) q.bindValue(valueNames_[columns_[i].field], ToParam(Fields(columns_[i].field), row.values[columns_[i].field]));
+  NoteTransactionUse();
+  if (!q.exec()) {
+    const QSqlError err = q.lastError();
+    q.finish();
+    conn.Fail(err, q.lastQuery());
+  }
+  if (!st.omitted.empty() && q.next())
+    for (size_t j = 0; j < st.omitted.size(); ++j) {
+      const Column& c = columns_[st.omitted[j]];
+      row.values[c.field] = FromDb(q.value(static_cast<int>(j)), Fields(c.field).DataType());
+    }
   q.finish();
+}
+
+QString SqlDataset::WhereOld(const Record& row, std::vector<std::pair<QString, QVariant>>& binds) const {
+  QString where;
+  for (const Column& k : keys_) {
+    if (!where.isEmpty()) where += QStringLiteral(" AND ");
+    where += k.name + QStringLiteral(" IS NOT DISTINCT FROM ") + oldNames_[k.field];
+    binds.emplace_back(oldNames_[k.field], ToParam(Fields(k.field), row.values[k.field]));
+  }
+  if (where.isEmpty()) return where;
+  for (const Column& c : columns_) {
+    if (!c.match) continue;
+    where += QStringLiteral(" AND %1 IS NOT DISTINCT FROM CAST(%2 AS TYPE OF COLUMN %3.%1)")
+                 .arg(c.name, oldNames_[c.field], updateTable_);
+    binds.emplace_back(oldNames_[c.field], ToParam(Fields(c.field), row.values[c.field]));
+  }
+  return where;
+}
+
+void SqlDataset::RaiseConflict(const Record& row, const QString& sql) {
+  // Tell a changed row from a deleted one by its key alone.
+  QString where;
+  QVariantList params;
+  for (const Column& k : keys_) {
+    if (!where.isEmpty()) where += QStringLiteral(" AND ");
+    where += k.name + QStringLiteral(" IS NOT DISTINCT FROM ?");
+    params << ToParam(Fields(k.field), row.values[k.field]);
+  }
+  const bool exists = Conn().Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(updateTable_, where), params).toInt() > 0;
+  if (exists)
+    throw EUpdateConflictError(EUpdateConflictError::Reason::Changed,
+                               QStringLiteral("This record was changed by another user after it was read; "
+                                              "refresh it and make your change again."),
+                               FbCodes::UpdateConflict, sql);
+  throw EUpdateConflictError(EUpdateConflictError::Reason::Deleted,
+                             QStringLiteral("This record was deleted by another user."), FbCodes::UpdateConflict, sql);
 }
 
 void SqlDataset::WriteUpdate(const Record& before, Record& row) {
@@ -219,38 +357,47 @@ void SqlDataset::WriteUpdate(const Record& before, Record& row) {
     const QVariant& b = row.values[c.field];
     if (a.isNull() == b.isNull() && a == b) continue;
     if (!set.isEmpty()) set += u',';
-    set += c.name + QStringLiteral("=?");
+    set += QStringLiteral("%1=CAST(%2 AS TYPE OF COLUMN %3.%1)").arg(c.name, valueNames_[c.field], updateTable_);
     changed.push_back(c.field);
   }
   if (changed.empty()) return;
-  QString where;
-  for (const Column& k : keys_) {
-    if (!where.isEmpty()) where += QStringLiteral(" AND ");
-    where += k.name + QStringLiteral(" IS NOT DISTINCT FROM ?");
-  }
+  std::vector<std::pair<QString, QVariant>> binds;
+  const QString where = WhereOld(before, binds);
   if (where.isEmpty()) throw EDatasetError(QStringLiteral("Table '%1' has no key to update by").arg(updateTable_));
-  QSqlQuery& q = Prepared(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(updateTable_, set, where));
-  int i = 0;
-  for (int f : changed) q.bindValue(i++, ToParam(Fields(f), row.values[f]));
-  for (const Column& k : keys_) q.bindValue(i++, ToParam(Fields(k.field), before.values[k.field]));
-  if (!q.exec()) DbConnection::RaiseError(q.lastError());
+  const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(updateTable_, set, where);
+  DbConnection& conn = Conn();
+  QSqlQuery& q = conn.Prepared(sql);
+  for (int f : changed) q.bindValue(valueNames_[f], ToParam(Fields(f), row.values[f]));
+  for (const auto& [name, value] : binds) q.bindValue(name, value);
+  NoteTransactionUse();
+  if (!q.exec()) {
+    const QSqlError err = q.lastError();
+    q.finish();
+    conn.Fail(err, sql);
+  }
   const int n = q.numRowsAffected();
-  if (n == 0) throw EDatabaseError(QStringLiteral("Record not found: it was changed or deleted by another user"));
+  q.finish();
+  if (n == 0) RaiseConflict(before, sql);
 }
 
 void SqlDataset::WriteDelete(const Record& row) {
   LoadUpdateInfo();
-  QString where;
-  for (const Column& k : keys_) {
-    if (!where.isEmpty()) where += QStringLiteral(" AND ");
-    where += k.name + QStringLiteral(" IS NOT DISTINCT FROM ?");
-  }
+  std::vector<std::pair<QString, QVariant>> binds;
+  const QString where = WhereOld(row, binds);
   if (where.isEmpty()) throw EDatasetError(QStringLiteral("Table '%1' has no key to delete by").arg(updateTable_));
-  QSqlQuery& q = Prepared(QStringLiteral("DELETE FROM %1 WHERE %2").arg(updateTable_, where));
-  int i = 0;
-  for (const Column& k : keys_) q.bindValue(i++, ToParam(Fields(k.field), row.values[k.field]));
-  if (!q.exec()) DbConnection::RaiseError(q.lastError());
+  const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(updateTable_, where);
+  DbConnection& conn = Conn();
+  QSqlQuery& q = conn.Prepared(sql);
+  for (const auto& [name, value] : binds) q.bindValue(name, value);
+  NoteTransactionUse();
+  if (!q.exec()) {
+    const QSqlError err = q.lastError();
+    q.finish();
+    conn.Fail(err, sql);
+  }
+  const int n = q.numRowsAffected();
   q.finish();
+  if (n == 0) RaiseConflict(row, sql);
 }
 
 // ---------------------------------------------------------------- table
@@ -290,6 +437,7 @@ void SqlTable::DoOpen() {
     FetchRows(q);
   }
   Fetch();
+  ApplyCatalog();
 }
 
 bool SqlTable::ReloadForMaster() {
@@ -318,7 +466,7 @@ QSqlQuery SqlQuery::Run() {
   }
   QSqlQuery q(Conn().Database());
   q.setForwardOnly(true);
-  if (!q.prepare(sql_)) DbConnection::RaiseError(q.lastError(), sql_);
+  if (!q.prepare(sql_)) Conn().Fail(q.lastError(), sql_);
   // Bind every named parameter of the statement; one that was never given is NULL.
   static const QRegularExpression rx(QStringLiteral(R"('(?:[^']|'')*'|"(?:[^"]|"")*"|:([A-Za-z_][A-Za-z0-9_$]*))"));
   auto it = rx.globalMatch(sql_);
@@ -330,13 +478,15 @@ QSqlQuery SqlQuery::Run() {
     seen << name;
     q.bindValue(u':' + name, params_.value(name.toUpper()));
   }
-  if (!q.exec()) DbConnection::RaiseError(q.lastError(), sql_);
+  NoteTransactionUse();
+  if (!q.exec()) Conn().Fail(q.lastError(), sql_);
   return q;
 }
 
 void SqlQuery::DoOpen() {
   QSqlQuery q = Run();
   FetchRows(q);
+  ApplyCatalog();
 }
 
 bool SqlQuery::ReloadForMaster() {

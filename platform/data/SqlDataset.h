@@ -1,8 +1,15 @@
 #pragma once
 // The SQL-backed datasets: rows read from a Firebird connection, changes written back through
-// generated INSERT, UPDATE and DELETE statements with bound parameters (NULL stays NULL), keyed
-// by the table's primary key. Outside an explicit transaction every write commits on its own;
-// inside a TransactionGuard it belongs to that transaction.
+// generated INSERT, UPDATE and DELETE statements with bound parameters, keyed by the table's
+// primary key. Every written value is cast to its column's type, so NULL stays NULL and a NULL in
+// a NOT NULL column is refused by the server (a NULL for a column with a default is left out of
+// the INSERT, so the default applies). An UPDATE or DELETE also matches the values the row had
+// when it was read (the columns that compare exactly: not blobs, floating point or time stamps),
+// so a row another user changed or deleted meanwhile is refused (EUpdateConflictError), never
+// overwritten. Fields of NOT NULL columns without a default are Required.
+// Outside an explicit transaction every write commits on its own; inside a TransactionGuard it
+// belongs to that transaction, and when that transaction is rolled back the dataset reads its
+// rows again, so it never shows rows the database does not have.
 #include <QHash>
 #include <map>
 #include <QPointer>
@@ -16,7 +23,7 @@ class SqlDataset : public Dataset {
  public:
   using Dataset::Dataset;
   DbConnection* Connection() const { return connection_; }
-  void SetConnection(DbConnection* connection) { connection_ = connection; }
+  void SetConnection(DbConnection* connection);
   // The table that changes are written to, and its key fields (";" list; empty = the table's
   // primary key, or every column when it has none). Without an update table the dataset is
   // read-only.
@@ -34,28 +41,50 @@ class SqlDataset : public Dataset {
   void WriteInsert(Record& row) override;
   void WriteUpdate(const Record& before, Record& row) override;
   void WriteDelete(const Record& row) override;
+  void EditEnded() override;
   void DoClose() override {
-    insertStmt_ = nullptr;
-    stmtCache_.clear();
+    inserts_.clear();
+    infoLoaded_ = false;
   }
   DbConnection& Conn() const;
+  // A statement kept prepared by the connection (valid until its StatementEpoch changes).
   QSqlQuery& Prepared(const QString& sql);
+  // Notes a read or write inside a transaction (the rows are read again if it rolls back).
+  void NoteTransactionUse();
+  // Required from the catalog (after the fields exist).
+  void ApplyCatalog();
 
  private:
   struct Column {
-    int field;      // index of the dataset field
-    QString name;   // column name in the update table
+    int field;         // index of the dataset field
+    QString name;      // column name in the update table
+    bool hasDefault;   // NULL on insert leaves the column to its default
+    bool notNull;
+    bool match;        // compared with its old value on update and delete
+  };
+  struct InsertStmt {
+    quint64 epoch = 0;
+    QSqlQuery* query = nullptr;
+    std::vector<int> omitted;  // columns_ left to their defaults (read back by RETURNING)
   };
   void LoadUpdateInfo();
+  void OnTransactionEnded(bool committed);
+  void ReadAgain();
+  [[noreturn]] void RaiseConflict(const Record& row, const QString& sql);
+  QString WhereOld(const Record& row, std::vector<std::pair<QString, QVariant>>& binds) const;
   QVariant ToParam(const Field& f, const QVariant& v) const;
   QPointer<DbConnection> connection_;
+  QMetaObject::Connection trxConn_;
   QString updateTable_;
   QString keyFieldNames_;
   bool infoLoaded_ = false;
+  quint64 infoEpoch_ = 0;
+  bool usedInTransaction_ = false;
+  bool readAgainPending_ = false;
   std::vector<Column> columns_;   // the fields that are columns of the update table
   std::vector<Column> keys_;
-  std::map<QString, QSqlQuery> stmtCache_;  // node-based: cached statements keep their address
-  QSqlQuery* insertStmt_ = nullptr;
+  std::vector<QString> valueNames_, oldNames_;  // ":vN" / ":oN" per field, built once
+  std::map<std::vector<bool>, InsertStmt> inserts_;  // by the columns left to their defaults
 };
 
 // A table: all its rows (or, as a detail, those of the master's current row), ordered by

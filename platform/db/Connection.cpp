@@ -2,9 +2,11 @@
 
 #include <QAtomicInt>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 
 #include "FbClient.h"
+#include "FbShim.h"
 
 QString DbTarget::ToString() const {
   if (host.isEmpty()) return path;
@@ -44,10 +46,12 @@ DbConnection::DbConnection(QObject* parent) : QObject(parent) {
 }
 
 DbConnection::~DbConnection() {
-  if (Connected()) {
+  statements_.clear();
+  if (Database().isOpen()) {
     if (inTransaction_) Database().rollback();
     Database().close();
   }
+  if (handle_) FbShim::ForgetHandle(handle_);
   QSqlDatabase::removeDatabase(connName_);
 }
 
@@ -55,10 +59,26 @@ void DbConnection::SetDatabaseName(const QString& connectionString) {
   target_ = DbTarget::Parse(connectionString);
 }
 
+void DbConnection::SetLockTimeout(int seconds) {
+  lockTimeout_ = seconds;
+  if (handle_) FbShim::SetLockTimeout(handle_, lockTimeout_);
+}
+
+void DbConnection::RegisterHandle() {
+  handle_ = 0;
+  const QVariant h = Database().driver()->handle();
+  if (h.isValid() && qstrcmp(h.typeName(), "isc_db_handle") == 0 && h.constData())
+    handle_ = *static_cast<const unsigned int*>(h.constData());
+  if (handle_) FbShim::SetLockTimeout(handle_, lockTimeout_);
+}
+
 void DbConnection::Connect() {
   if (Connected()) return;
   QSqlDatabase db = Database();
   if (!db.isValid()) throw EDatabaseError(QStringLiteral("The Firebird driver (QIBASE) is not available"));
+  DropStatements();
+  if (db.isOpen()) db.close();  // what is left of a lost connection
+  lost_ = false;
   db.setHostName(target_.host);
   db.setPort(target_.port);
   db.setDatabaseName(target_.path);
@@ -76,75 +96,247 @@ void DbConnection::Connect() {
       throw EDatabaseError(st.message, st.gdsCode, err.nativeErrorCode().toInt());
     RaiseError(err);
   }
+  RegisterHandle();
   inTransaction_ = false;
+  doomed_ = false;
   Q_EMIT AfterConnect();
 }
 
 void DbConnection::Disconnect() {
-  if (!Connected()) return;
-  Q_EMIT BeforeDisconnect();
+  if (!Database().isOpen()) return;
+  if (!lost_) Q_EMIT BeforeDisconnect();
+  DropStatements();
   QSqlDatabase db = Database();
-  if (inTransaction_) db.rollback();
+  if (inTransaction_ && !lost_) db.rollback();
   inTransaction_ = false;
+  doomed_ = false;
   db.close();
+  if (handle_) FbShim::ForgetHandle(handle_);
+  handle_ = 0;
 }
 
-bool DbConnection::Connected() const { return Database().isOpen(); }
+bool DbConnection::Connected() const { return !lost_ && Database().isOpen(); }
 
 QSqlDatabase DbConnection::Database() const { return QSqlDatabase::database(connName_, false); }
 
-void DbConnection::RaiseError(const QSqlError& error, const QString& context) {
-  QString msg = error.databaseText().trimmed();
-  if (msg.isEmpty()) msg = error.text().trimmed();
-  if (!error.driverText().isEmpty() && !msg.contains(error.driverText()) && error.databaseText().isEmpty())
-    msg = error.driverText() + u'\n' + msg;
-  if (!context.isEmpty()) msg += u'\n' + context;
-  throw EDatabaseError(msg, 0, error.nativeErrorCode().toInt());
+void DbConnection::DropStatements() {
+  statements_.clear();
+  ++epoch_;
+}
+
+namespace {
+
+bool IsLockConflict(const QList<long long>& codes) {
+  for (long long c : codes)
+    if (c == FbCodes::Deadlock || c == FbCodes::LockConflict || c == FbCodes::UpdateConflict ||
+        c == FbCodes::LockTimeout || c == FbCodes::ConcurrentTransaction)
+      return true;
+  return false;
+}
+
+// One sentence for the user from Firebird's lines: the lines that only say where or what kind
+// of error it is are left to the details.
+QString Sentence(const QString& text) {
+  QStringList keep;
+  for (QString line : text.split(u'\n')) {
+    line = line.trimmed();
+    if (line.startsWith(u'-')) line = line.mid(1).trimmed();
+    if (line.isEmpty() || line == u"Dynamic SQL Error" || line.startsWith(QStringLiteral("SQL error code")) ||
+        line.startsWith(QStringLiteral("At line")) || line.startsWith(QStringLiteral("At procedure")) ||
+        line.startsWith(QStringLiteral("At trigger")) || line.startsWith(QStringLiteral("At block")) ||
+        line.startsWith(QStringLiteral("Unable to ")) || line.startsWith(QStringLiteral("Could not ")))
+      continue;
+    keep << line;
+  }
+  if (keep.isEmpty()) return text.section(u'\n', 0, 0).trimmed();
+  QString s = keep.first();
+  if (keep.size() > 1) s += QStringLiteral(" (") + keep.mid(1).join(QStringLiteral("; ")) + u')';
+  return s;
+}
+
+[[noreturn]] void Throw(const QSqlError& error, const QString& sql, bool* lost) {
+  // The shim kept the status vector of the call that failed; it is this error's when the
+  // driver's text came from it.
+  const FbShim::Failure f = FbShim::LastFailure();
+  QString text = error.databaseText().trimmed();
+  if (text.isEmpty()) text = error.text().trimmed();
+  QList<long long> codes;
+  QString fbText = text;
+  if (!f.empty()) {
+    const QString first = f.message.section(u'\n', 0, 0).trimmed();
+    if (!first.isEmpty() && text.contains(first)) {
+      codes = f.codes;
+      fbText = f.message;
+    }
+  }
+  FbShim::ClearFailure();
+  const long long gds = codes.isEmpty() ? 0 : codes.first();
+  const int sqlCode = error.nativeErrorCode().toInt();
+  QString details = fbText;
+  if (!sql.isEmpty()) details += QStringLiteral("\n\nStatement:\n") + sql;
+  EDatabaseError probe(QString(), gds, sqlCode, QString(), codes);
+  if (probe.IsConnectionLost()) {
+    if (lost) *lost = true;
+    throw EDatabaseError(QStringLiteral("The connection to the database was lost."), gds, sqlCode, details, codes);
+  }
+  if (IsLockConflict(codes))
+    throw EUpdateConflictError(EUpdateConflictError::Reason::Locked,
+                               QStringLiteral("This record is being changed by another user; try again in a moment."),
+                               gds, details, codes);
+  throw EDatabaseError(Sentence(fbText), gds, sqlCode, details, codes);
+}
+
+}  // namespace
+
+void DbConnection::RaiseError(const QSqlError& error, const QString& sql) { Throw(error, sql, nullptr); }
+
+void DbConnection::Fail(const QSqlError& error, const QString& sql) {
+  bool lost = false;
+  try {
+    Throw(error, sql, &lost);
+  } catch (...) {
+    if (lost && !lost_) {
+      lost_ = true;
+      DropStatements();
+      inTransaction_ = false;
+      doomed_ = false;
+      Database().close();
+      if (handle_) FbShim::ForgetHandle(handle_);
+      handle_ = 0;
+      Q_EMIT ConnectionLost();
+    }
+    throw;
+  }
 }
 
 QSqlQuery DbConnection::Execute(const QString& sql, const QVariantList& params) {
   if (!Connected()) throw EDatabaseError(QStringLiteral("Database not connected"));
   QSqlQuery q(Database());
   q.setForwardOnly(true);
-  if (!q.prepare(sql)) RaiseError(q.lastError(), sql);
+  if (!q.prepare(sql)) Fail(q.lastError(), sql);
   for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
-  if (!q.exec()) RaiseError(q.lastError(), sql);
+  if (!q.exec()) Fail(q.lastError(), sql);
   return q;
 }
 
-int DbConnection::ExecuteNonQuery(const QString& sql, const QVariantList& params) {
-  QSqlQuery q = Execute(sql, params);
-  // Only data statements count rows (the driver warns when asked after DDL).
+// Note on the driver: a QIBASE query keeps the transaction it first ran in (its own, or the
+// connection's explicit one) until it is prepared again or let go. So kept statements are let go
+// whenever a transaction starts or ends; a data statement outside a transaction commits its own
+// transaction as it runs and may be kept, a SELECT may be kept only inside a transaction.
+QSqlQuery& DbConnection::Prepared(const QString& sql) {
+  if (!Connected()) throw EDatabaseError(QStringLiteral("Database not connected"));
+  auto it = statements_.find(sql);
+  if (it == statements_.end()) {
+    if (statements_.size() >= 256) DropStatements();
+    QSqlQuery q(Database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) Fail(q.lastError(), sql);
+    it = statements_.emplace(sql, std::move(q)).first;
+  }
+  return it->second;
+}
+
+namespace {
+bool IsDml(const QString& sql) {
   static const QRegularExpression dml(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|MERGE)\\b"),
                                       QRegularExpression::CaseInsensitiveOption);
-  return dml.match(sql).hasMatch() ? q.numRowsAffected() : 0;
+  return dml.match(sql).hasMatch();
+}
+bool IsDdl(const QString& sql) {
+  static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP|RECREATE|COMMENT|GRANT|REVOKE|SET)\\b"),
+                                      QRegularExpression::CaseInsensitiveOption);
+  return ddl.match(sql).hasMatch();
+}
+}  // namespace
+
+int DbConnection::ExecuteNonQuery(const QString& sql, const QVariantList& params) {
+  // Data statements are kept prepared; structure statements change what the cached ones rest
+  // on, so they run on their own and empty the cache.
+  if (!IsDml(sql) || sql.contains(QStringLiteral("RETURNING"), Qt::CaseInsensitive)) {
+    // (A statement with RETURNING is not committed by the driver until it is let go.)
+    QSqlQuery q = Execute(sql, params);
+    if (IsDdl(sql)) DropStatements();
+    return IsDml(sql) ? q.numRowsAffected() : 0;
+  }
+  QSqlQuery& q = Prepared(sql);
+  for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+  if (!q.exec()) {
+    const QSqlError err = q.lastError();
+    q.finish();
+    Fail(err, sql);
+  }
+  const int n = q.numRowsAffected();
+  q.finish();
+  return n;
 }
 
 QVariant DbConnection::Scalar(const QString& sql, const QVariantList& params) {
-  QSqlQuery q = Execute(sql, params);
-  if (!q.next()) return {};
-  return q.value(0);
+  if (!inTransaction_) {
+    // Outside a transaction the driver keeps a query's own transaction open until the query is
+    // let go: a kept query would go on reading that old snapshot.
+    QSqlQuery q = Execute(sql, params);
+    return q.next() ? q.value(0) : QVariant();
+  }
+  QSqlQuery& q = Prepared(sql);
+  for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+  if (!q.exec()) {
+    const QSqlError err = q.lastError();
+    q.finish();
+    Fail(err, sql);
+  }
+  QVariant v;
+  if (q.next()) v = q.value(0);
+  q.finish();
+  return v;
 }
 
 void DbConnection::StartTransaction() {
   if (inTransaction_) throw EDatabaseError(QStringLiteral("A transaction is already active"));
+  if (!Connected()) throw EDatabaseError(QStringLiteral("Database not connected"));
   QSqlDatabase db = Database();
-  if (!db.transaction()) RaiseError(db.lastError());
+  // A statement prepared outside the transaction would run in its own: none is carried over.
+  DropStatements();
+  if (!db.transaction()) Fail(db.lastError());
   inTransaction_ = true;
+  doomed_ = false;
+}
+
+void DbConnection::EndTransaction(bool committed) {
+  // The kept statements hold the ended transaction's handle.
+  DropStatements();
+  inTransaction_ = false;
+  doomed_ = false;
+  Q_EMIT TransactionEnded(committed);
 }
 
 void DbConnection::Commit() {
   if (!inTransaction_) return;
+  if (doomed_) {
+    Rollback();
+    throw EDatabaseError(QStringLiteral("The changes were not saved: a part of them failed, so all were undone."));
+  }
   QSqlDatabase db = Database();
-  inTransaction_ = false;
-  if (!db.commit()) RaiseError(db.lastError());
+  if (!db.commit()) {
+    const QSqlError err = db.lastError();
+    // A commit that failed leaves the transaction open: undo it so nothing half-done stays.
+    db.rollback();
+    EndTransaction(false);
+    Fail(err);
+  }
+  EndTransaction(true);
 }
 
 void DbConnection::Rollback() {
   if (!inTransaction_) return;
   QSqlDatabase db = Database();
-  inTransaction_ = false;
-  if (!db.rollback()) RaiseError(db.lastError());
+  const bool ok = db.rollback();
+  const QSqlError err = db.lastError();
+  EndTransaction(false);
+  if (!ok) Fail(err);
+}
+
+void DbConnection::Doom() {
+  if (inTransaction_) doomed_ = true;
 }
 
 TransactionGuard::TransactionGuard(DbConnection& connection) : connection_(connection) {
@@ -155,13 +347,17 @@ TransactionGuard::TransactionGuard(DbConnection& connection) : connection_(conne
 }
 
 TransactionGuard::~TransactionGuard() {
-  if (owner_ && !done_) {
-    try {
-      connection_.Rollback();
-    } catch (...) {
-      // Nothing more can be done in a destructor; the server drops the work when the
-      // connection ends.
-    }
+  if (done_) return;
+  if (!owner_) {
+    // An inner step left without Commit (an error unwound it): the whole transaction fails.
+    connection_.Doom();
+    return;
+  }
+  try {
+    connection_.Rollback();
+  } catch (...) {
+    // Nothing more can be done in a destructor; the server drops the work when the
+    // connection ends.
   }
 }
 
@@ -175,4 +371,5 @@ void TransactionGuard::Rollback() {
   if (done_) return;
   done_ = true;
   if (owner_) connection_.Rollback();
+  else connection_.Doom();
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <map>
 
 #include "platform/data/Errors.h"
 
@@ -39,10 +40,22 @@ class DbConnection : public QObject {
   void SetPassword(const QString& password) { password_ = password; }
   void SetRole(const QString& role) { role_ = role; }
 
+  // How long a write waits for a row another transaction holds before it is refused with
+  // EUpdateConflictError (seconds; 0 = no wait, below 0 = no limit). Takes effect for the
+  // transactions started after it is set.
+  void SetLockTimeout(int seconds);
+  int LockTimeout() const { return lockTimeout_; }
+
   // Opens the connection; EDatabaseError with the server's message and status code on failure.
   void Connect();
   void Disconnect();
+  // False once the server or the network dropped the connection (seen by the statement that
+  // failed); Connect opens it again.
   bool Connected() const;
+  // Changes whenever the prepared statements become invalid (connect, disconnect, a lost
+  // connection, the statement cache emptied): statement handles kept from an older value are
+  // dead.
+  quint64 StatementEpoch() const { return epoch_; }
 
   // The underlying QtSql connection (for QSqlQuery and the dataset layer).
   QSqlDatabase Database() const;
@@ -54,32 +67,60 @@ class DbConnection : public QObject {
   int ExecuteNonQuery(const QString& sql, const QVariantList& params = {});
   // The first column of the first row, or a null QVariant when there is no row.
   QVariant Scalar(const QString& sql, const QVariantList& params = {});
+  // A statement prepared once per connection and kept (at most a few hundred; the cache is
+  // emptied when it grows beyond that or the connection ends: see StatementEpoch). The caller
+  // binds, runs and finishes it and must not keep it across a call that could run the same text.
+  QSqlQuery& Prepared(const QString& sql);
 
   // Explicit transactions; outside one every statement commits on its own.
   bool InTransaction() const { return inTransaction_; }
   void StartTransaction();
+  // Commits; when a part of the transaction was given up (Doom), rolls it all back instead and
+  // throws EDatabaseError.
   void Commit();
   void Rollback();
+  // Marks the running transaction as failed: its Commit will roll back (an inner step gave up).
+  void Doom();
+  bool Doomed() const { return doomed_; }
 
-  // The error of a failed query or of the connection, as EDatabaseError.
-  [[noreturn]] static void RaiseError(const QSqlError& error, const QString& context = {});
+  // The error of a failed query or of the connection: EDatabaseError (EUpdateConflictError for
+  // a lock conflict) with Firebird's status codes, one sentence as its message and the
+  // database's text and the statement as its details. A lost connection is noted first.
+  [[noreturn]] void Fail(const QSqlError& error, const QString& sql = {});
+  // The same without a connection to note a lost connection on.
+  [[noreturn]] static void RaiseError(const QSqlError& error, const QString& sql = {});
 
  Q_SIGNALS:
   void AfterConnect();
   void BeforeDisconnect();
+  // A transaction ended: committed, or rolled back (the rows read or written in it may differ
+  // from the database's now).
+  void TransactionEnded(bool committed);
+  // The server or the network dropped the connection.
+  void ConnectionLost();
 
  private:
+  void DropStatements();
+  void RegisterHandle();
+  void EndTransaction(bool committed);
   QString connName_;
   DbTarget target_;
   QString user_ = QStringLiteral("SYSDBA");
   QString password_;
   QString role_;
   bool inTransaction_ = false;
+  bool doomed_ = false;
+  bool lost_ = false;
+  int lockTimeout_ = 10;
+  unsigned int handle_ = 0;
+  quint64 epoch_ = 1;
+  std::map<QString, QSqlQuery> statements_;  // node-based: a cached statement keeps its address
 };
 
 // Runs a multi-statement save in one transaction that is rolled back unless Commit is reached.
 // When the connection is already in a transaction the guard joins it and leaves the decision to
-// the outer guard.
+// the outer guard; an inner guard that rolls back (or is left without Commit) dooms the
+// transaction, so the outer Commit rolls everything back and throws.
 class TransactionGuard {
  public:
   explicit TransactionGuard(DbConnection& connection);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/data/Errors.h"
+
 class DbConnection;
 
 // The outcome of a client-library call: the first status code of the status vector (0 on
@@ -15,16 +17,7 @@ struct FbStatus {
   bool failed() const { return gdsCode != 0; }
 };
 
-// Well-known status codes.
-namespace FbCodes {
-inline constexpr long long LoginFailed = 335544472;     // isc_login: wrong user name or password
-inline constexpr long long IoError = 335544344;         // isc_io_error: file cannot be opened
-inline constexpr long long NetworkError = 335544721;    // isc_network_error: server unreachable
-inline constexpr long long Unavailable = 335544375;     // isc_unavailable
-inline constexpr long long ForeignKey = 335544466;      // isc_foreign_key
-inline constexpr long long UniqueKey = 335544665;       // isc_unique_key_violation
-inline constexpr long long NoDuplicate = 335544349;     // isc_no_dup
-}  // namespace FbCodes
+// The status codes (FbCodes) are declared with the error types.
 
 struct FbAttachment {
   long long id = 0;

@@ -13,7 +13,15 @@ void ReportCurrentException() {
   } catch (const ERightsError& e) {
     Message(MsgKind::Information, e.Message());
   } catch (const EQuorvelError& e) {
-    Message(MsgKind::Error, e.Message());
+    // One sentence; what a developer needs (the database's text, the statement) in the details.
+    SetMessageDetails(e.Details());
+    try {
+      Message(MsgKind::Error, e.Message());
+    } catch (...) {
+      SetMessageDetails({});
+      throw;
+    }
+    SetMessageDetails({});
   } catch (const std::exception& e) {
     Message(MsgKind::Error, QString::fromLocal8Bit(e.what()));
   }

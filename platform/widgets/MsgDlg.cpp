@@ -8,7 +8,14 @@ MessagePresenter& presenter() {
   static MessagePresenter p;
   return p;
 }
+QString& details() {
+  static QString d;
+  return d;
+}
 }  // namespace
+
+void SetMessageDetails(const QString& text) { details() = text; }
+QString MessageDetails() { return details(); }
 
 MessagePresenter SetMessagePresenter(MessagePresenter p) {
   MessagePresenter old = std::move(presenter());
@@ -28,6 +35,7 @@ QMessageBox::StandardButton Message(MsgKind kind, const QString& text, QMessageB
   }
   QMessageBox box(icon, QApplication::applicationDisplayName(), text, buttons, QApplication::activeWindow());
   if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
+  if (!details().isEmpty()) box.setDetailedText(details());
   return QMessageBox::StandardButton(box.exec());
 }
 

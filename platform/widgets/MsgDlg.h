@@ -15,6 +15,11 @@ using MessagePresenter = std::function<QMessageBox::StandardButton(
 // Installs the presenter (empty: the plain box again); answers the previous one.
 MessagePresenter SetMessagePresenter(MessagePresenter presenter);
 
+// The details part of the next box (for example the statement of a database error); empty for
+// none. A presenter reads it with MessageDetails while it shows the box.
+void SetMessageDetails(const QString& details);
+QString MessageDetails();
+
 QMessageBox::StandardButton Message(MsgKind kind, const QString& text,
                                     QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);

@@ -1,4 +1,5 @@
 #include <QSqlQuery>
+#include <optional>
 #include <QTest>
 
 #include "platform/db/Connection.h"
@@ -136,6 +137,105 @@ class tst_Connection : public QObject {
       QVERIFY(!e.Message().contains(db->Password()));
     }
     QVERIFY(!c.Connected());
+  }
+
+  // An inner guard that gives up dooms the whole transaction: the outer Commit rolls back and
+  // says so, whether the inner step rolled back or was left by an error that was caught.
+  void innerRollbackDooms_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("explicitRollback");
+    for (const char* m : {"embedded", "server"}) {
+      QTest::newRow(qPrintable(QString(m) + " rollback")) << QString(m) << true;
+      QTest::newRow(qPrintable(QString(m) + " error caught")) << QString(m) << false;
+    }
+  }
+  void innerRollbackDooms() {
+    QV_TEST_DB(db);
+    QFETCH(bool, explicitRollback);
+    auto c = db->Connect();
+    c->ExecuteNonQuery("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))");
+    TransactionGuard outer(*c);
+    c->ExecuteNonQuery("INSERT INTO T (ID, NAME) VALUES (?, ?)", {1, "outer"});
+    try {
+      TransactionGuard inner(*c);
+      c->ExecuteNonQuery("INSERT INTO T (ID, NAME) VALUES (?, ?)", {2, "inner"});
+      if (explicitRollback) inner.Rollback();
+      else throw EQuorvelError("a step failed");
+    } catch (const EQuorvelError&) {
+    }
+    QVERIFY(c->Doomed());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, outer.Commit());
+    QVERIFY(!c->InTransaction());
+    QCOMPARE(c->Scalar("SELECT COUNT(*) FROM T").toInt(), 0);
+    // The next transaction starts clean.
+    TransactionGuard next(*c);
+    c->ExecuteNonQuery("INSERT INTO T (ID, NAME) VALUES (?, ?)", {3, "next"});
+    next.Commit();
+    QCOMPARE(c->Scalar("SELECT COUNT(*) FROM T").toInt(), 1);
+  }
+
+  // Statement errors carry Firebird's status codes; the message is one sentence without the
+  // statement, which is in the details.
+  void statusCodes_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<qlonglong>("code");
+    for (const char* m : {"embedded", "server"}) {
+      auto row = [&](const char* name, const char* sql, long long code) {
+        QTest::newRow(qPrintable(QString("%1 %2").arg(m, name))) << QString(m) << QString(sql) << qlonglong(code);
+      };
+      row("duplicate key", "INSERT INTO T (ID, NAME, P) VALUES (1, 'x', NULL)", FbCodes::UniqueKey);
+      row("foreign key", "INSERT INTO T (ID, NAME, P) VALUES (5, 'x', 99)", FbCodes::ForeignKey);
+      row("not null", "INSERT INTO T (ID, NAME, P) VALUES (6, NULL, NULL)", FbCodes::NotValid);
+      row("truncation", "INSERT INTO T (ID, NAME, P) VALUES (7, 'much too long a text', NULL)", FbCodes::StringTruncation);
+      row("unknown table", "SELECT * FROM NO_SUCH_TABLE", 335544580LL);  // isc_dsql_relation_err
+    }
+  }
+  void statusCodes() {
+    QV_TEST_DB(db);
+    QFETCH(QString, sql);
+    QFETCH(qlonglong, code);
+    auto c = db->Connect();
+    c->ExecuteNonQuery("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(5) NOT NULL, "
+                       "P INTEGER REFERENCES T (ID))");
+    c->ExecuteNonQuery("INSERT INTO T (ID, NAME) VALUES (1, 'a')");
+    for (bool inTransaction : {false, true}) {
+      std::optional<TransactionGuard> trx;
+      if (inTransaction) trx.emplace(*c);
+      try {
+        c->ExecuteNonQuery(sql);
+        QFAIL("the statement passed");
+      } catch (const EDatabaseError& e) {
+        QVERIFY2(e.HasCode(code), qPrintable(QString("%1: %2").arg(e.GdsCode()).arg(e.Details())));
+        QVERIFY(e.GdsCode() != 0);
+        QVERIFY2(!e.Message().contains('\n'), qPrintable(e.Message()));
+        QVERIFY(!e.Message().contains(sql));
+        QVERIFY(e.Details().contains(sql));
+      }
+    }
+  }
+
+  // A connection the server dropped is seen as such: a clear error, Connected() false, and
+  // Connect opens it again.
+  void droppedConnection_data() { qvtest::AddDbModes(); }
+  void droppedConnection() {
+    QV_TEST_DB(db);
+    auto victim = db->Connect();
+    auto admin = db->Connect();
+    victim->ExecuteNonQuery("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY)");
+    const qlonglong id = victim->Scalar("SELECT CURRENT_CONNECTION FROM RDB$DATABASE").toLongLong();
+    admin->ExecuteNonQuery("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?", {id});
+    try {
+      victim->Scalar("SELECT COUNT(*) FROM T");
+      QFAIL("a dropped connection answered");
+    } catch (const EDatabaseError& e) {
+      QVERIFY2(e.IsConnectionLost(), qPrintable(e.Details()));
+      QVERIFY(e.Message().contains("connection"));
+    }
+    QVERIFY(!victim->Connected());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, victim->Scalar("SELECT COUNT(*) FROM T"));
+    victim->Connect();
+    QCOMPARE(victim->Scalar("SELECT COUNT(*) FROM T").toInt(), 0);
   }
 
   void attachments_data() { qvtest::AddDbModes(); }

@@ -1,0 +1,170 @@
+#include "FbShim.h"
+
+#include <dlfcn.h>
+#include <ibase.h>
+
+#include <QHash>
+#include <QMutex>
+#include <QStringList>
+#include <atomic>
+#include <cstdarg>
+#include <vector>
+
+namespace {
+
+// One database of a multi-database transaction (isc_start_multiple's block).
+struct TransactionBlock {
+  isc_db_handle* db_ptr;
+  int tpb_len;
+  char* tpb_ptr;
+};
+
+QMutex& mutex() {
+  static QMutex m;
+  return m;
+}
+QHash<unsigned int, int>& timeouts() {
+  static QHash<unsigned int, int> t;
+  return t;
+}
+std::atomic<bool> used{false};
+
+thread_local FbShim::Failure lastFailure;
+
+// Keeps the status of a failed call (the strings it points to live only until the next call).
+void Note(const ISC_STATUS* status) {
+  if (!status || status[0] != 1 || status[1] == 0) return;
+  FbShim::Failure f;
+  // Walk the vector for its codes: each cluster starts with isc_arg_gds and its code.
+  const ISC_STATUS* p = status;
+  while (*p != isc_arg_end) {
+    const ISC_STATUS kind = *p++;
+    switch (kind) {
+      case isc_arg_gds: f.codes << static_cast<long long>(*p++); break;
+      case isc_arg_cstring: p += 2; break;
+      case isc_arg_end: break;
+      default: ++p; break;
+    }
+  }
+  f.sqlCode = isc_sqlcode(status);
+  char buf[1024];
+  const ISC_STATUS* q = status;
+  QStringList lines;
+  while (fb_interpret(buf, sizeof buf, &q) > 0) lines << QString::fromUtf8(buf);
+  f.message = lines.join(u'\n');
+  lastFailure = std::move(f);
+}
+
+template <typename Fn>
+Fn Real(const char* name) {
+  void* sym = dlsym(RTLD_NEXT, name);
+  return reinterpret_cast<Fn>(sym);
+}
+
+}  // namespace
+
+namespace FbShim {
+
+void SetLockTimeout(unsigned int dbHandle, int seconds) {
+  QMutexLocker lock(&mutex());
+  timeouts().insert(dbHandle, seconds);
+}
+
+void ForgetHandle(unsigned int dbHandle) {
+  QMutexLocker lock(&mutex());
+  timeouts().remove(dbHandle);
+}
+
+int LockTimeout(unsigned int dbHandle) {
+  QMutexLocker lock(&mutex());
+  return timeouts().value(dbHandle, kDefaultLockTimeout);
+}
+
+Failure LastFailure() { return lastFailure; }
+void ClearFailure() { lastFailure = Failure(); }
+bool Active() { return used.load(); }
+
+}  // namespace FbShim
+
+// ---- The client calls the driver makes, defined here so that they come first (the link
+// exports them; see platform/db/CMakeLists.txt) and forwarded to the client library.
+extern "C" {
+
+ISC_STATUS isc_start_transaction(ISC_STATUS* status, isc_tr_handle* tra, short count, ...) {
+  used.store(true);
+  std::vector<TransactionBlock> teb(count > 0 ? count : 0);
+  std::vector<std::vector<char>> tpbs(teb.size());
+  va_list ap;
+  va_start(ap, count);
+  for (int i = 0; i < count; ++i) {
+    teb[i].db_ptr = va_arg(ap, isc_db_handle*);
+    teb[i].tpb_len = va_arg(ap, int);
+    teb[i].tpb_ptr = va_arg(ap, char*);
+    if (teb[i].tpb_len == 0 && teb[i].db_ptr) {
+      // The driver's default (snapshot, write, wait), with the lock wait bounded.
+      std::vector<char>& tpb = tpbs[i];
+      tpb = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency};
+      const int seconds = FbShim::LockTimeout(static_cast<unsigned int>(*teb[i].db_ptr));
+      if (seconds == 0) {
+        tpb.push_back(isc_tpb_nowait);
+      } else {
+        tpb.push_back(isc_tpb_wait);
+        if (seconds > 0) {
+          tpb.push_back(isc_tpb_lock_timeout);
+          tpb.push_back(4);
+          for (int b = 0; b < 4; ++b) tpb.push_back(static_cast<char>((seconds >> (8 * b)) & 0xff));
+        }
+      }
+      teb[i].tpb_len = static_cast<int>(tpb.size());
+      teb[i].tpb_ptr = tpb.data();
+    }
+  }
+  va_end(ap);
+  const ISC_STATUS rc = isc_start_multiple(status, tra, count, teb.data());
+  Note(status);
+  return rc;
+}
+
+ISC_STATUS isc_commit_transaction(ISC_STATUS* status, isc_tr_handle* tra) {
+  static const auto real = Real<ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*)>("isc_commit_transaction");
+  const ISC_STATUS rc = real(status, tra);
+  Note(status);
+  return rc;
+}
+
+ISC_STATUS isc_dsql_prepare(ISC_STATUS* status, isc_tr_handle* tra, isc_stmt_handle* stmt, unsigned short len,
+                            const ISC_SCHAR* sql, unsigned short dialect, XSQLDA* da) {
+  static const auto real = Real<ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*, isc_stmt_handle*, unsigned short,
+                                               const ISC_SCHAR*, unsigned short, XSQLDA*)>("isc_dsql_prepare");
+  const ISC_STATUS rc = real(status, tra, stmt, len, sql, dialect, da);
+  Note(status);
+  return rc;
+}
+
+ISC_STATUS isc_dsql_execute(ISC_STATUS* status, isc_tr_handle* tra, isc_stmt_handle* stmt, unsigned short version,
+                            const XSQLDA* da) {
+  static const auto real = Real<ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*, isc_stmt_handle*, unsigned short,
+                                               const XSQLDA*)>("isc_dsql_execute");
+  const ISC_STATUS rc = real(status, tra, stmt, version, da);
+  Note(status);
+  return rc;
+}
+
+ISC_STATUS isc_dsql_execute2(ISC_STATUS* status, isc_tr_handle* tra, isc_stmt_handle* stmt, unsigned short version,
+                             const XSQLDA* in, const XSQLDA* out) {
+  static const auto real = Real<ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*, isc_stmt_handle*, unsigned short,
+                                               const XSQLDA*, const XSQLDA*)>("isc_dsql_execute2");
+  const ISC_STATUS rc = real(status, tra, stmt, version, in, out);
+  Note(status);
+  return rc;
+}
+
+ISC_STATUS isc_dsql_fetch(ISC_STATUS* status, isc_stmt_handle* stmt, unsigned short version, const XSQLDA* da) {
+  static const auto real =
+      Real<ISC_STATUS (*)(ISC_STATUS*, isc_stmt_handle*, unsigned short, const XSQLDA*)>("isc_dsql_fetch");
+  const ISC_STATUS rc = real(status, stmt, version, da);
+  if (rc != 100) Note(status);
+  return rc;
+}
+
+}  // extern "C"

@@ -1,0 +1,37 @@
+#pragma once
+// Two things QtSql's QIBASE driver cannot do, done underneath it: the driver's calls into the
+// Firebird client library pass through this layer, which
+//   - starts every transaction the driver starts (explicit ones and the one of each
+//     statement outside a transaction) with a bounded lock wait (isc_tpb_lock_timeout), so a
+//     row locked by another workstation is refused after a few seconds instead of waiting
+//     without limit;
+//   - keeps the status vector of the last failed call of this thread, so an error carries
+//     Firebird's real status codes (QIBASE reports only the SQLCODE and the text).
+#include <QList>
+#include <QString>
+
+namespace FbShim {
+
+// The lock wait of transactions started on an attachment (the driver's database handle), in
+// seconds; 0 = do not wait, below 0 = wait without limit. Handles without their own value use
+// the default.
+inline constexpr int kDefaultLockTimeout = 10;
+void SetLockTimeout(unsigned int dbHandle, int seconds);
+void ForgetHandle(unsigned int dbHandle);
+int LockTimeout(unsigned int dbHandle);
+
+// The last failure seen on this thread: every status code in order and Firebird's text.
+struct Failure {
+  QList<long long> codes;
+  QString message;
+  long long sqlCode = 0;
+  bool empty() const { return codes.isEmpty(); }
+};
+Failure LastFailure();
+void ClearFailure();
+
+// Whether the layer is in place (the program's own definitions of the client calls are the
+// ones the driver uses).
+bool Active();
+
+}  // namespace FbShim
