@@ -2,6 +2,7 @@
 // rows kept, failures and interruptions that leave the data intact, index rebuilding, compacting.
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "tests/support/FbTestDb.h"
 #include "tests/support/TestRegistry.h"
 #include "tst_SchemaSupport.h"
+#include "tests/framework/restructure_helper/KillSchema.h"
 
 namespace {
 
@@ -106,6 +108,8 @@ class tst_DBStructure : public QObject {
   void failingRestructureLeavesTableAsItWas();
   void interruptedRestructureIsRecovered_data();
   void interruptedRestructureIsRecovered();
+  void killedRestructureIsRecovered_data();
+  void killedRestructureIsRecovered();
   void refusalTouchesNothing_data();
   void refusalTouchesNothing();
   void missingIndexesAreMade_data();
@@ -342,6 +346,63 @@ void tst_DBStructure::interruptedRestructureIsRecovered() {
   QCOMPARE(BackupState(*c, QStringLiteral("Pupil")), TBackupState::Complete);
   QVERIFY(MissingIndexes(*second.Find(QStringLiteral("Pupil")), Loaded(*c, QStringLiteral("Pupil"))).empty());
   QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.All()));
+}
+
+void tst_DBStructure::killedRestructureIsRecovered_data() {
+  AddModeRows({"dbbackup", "backup", "dropped", "table", "created", "copying bulk", "copying rows", "copied"});
+}
+
+// A second program upgrades the database and is killed (SIGKILL) at one step of the restructure;
+// this process then opens the database as the next start would and finds every row and index.
+void tst_DBStructure::killedRestructureIsRecovered() {
+#ifndef QV_RESTRUCTURE_HELPER
+  QSKIP("the restructure helper program is not built");
+#else
+  QV_TEST_DB(db);
+  QFETCH(QString, kind);
+  const QString step = kind.section(u' ', 0, 0);
+  const QString copy = kind.endsWith(u"rows") ? QStringLiteral("rows") : QStringLiteral("bulk");
+  QStringList before;
+  {
+    auto c = db->Connect();
+    CreateTableFromStructure(killtest::PupilBefore(), *c);
+    TransactionGuard guard(*c);
+    for (int i = 1; i <= 300; ++i)
+      c->ExecuteNonQuery(QStringLiteral("INSERT INTO Pupil (Code, Name, Age, Fee, BDate, Note) VALUES (?, ?, ?, ?, ?, ?)"),
+                         {QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Pupil number %1").arg(i), i % 12,
+                          i * 0.25, QDate(2015, 1, 1).addDays(i), i % 3 ? QVariant(QStringLiteral("note %1").arg(i)) : QVariant()});
+    guard.Commit();
+    before = Rows(*c, QStringLiteral("Pupil"), kAll);
+    StampDatabaseStructure(*c, QStringLiteral("2.1.0"));
+  }
+  QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QStringLiteral(QV_RESTRUCTURE_HELPER), {db->ConnectionString(), step, copy});
+  QVERIFY(child.waitForFinished(300000));
+  QCOMPARE(child.exitStatus(), QProcess::CrashExit);  // it died at the step
+
+  auto c = db->Connect();
+  qvtest::DbUiRecorder ui(true);
+  if (step != u"dbbackup") {
+    // Half upgraded: the program it was upgraded from keeps out.
+    QVERIFY(ReadStructureStamp(*c).Upgrading);
+    QVERIFY_THROWS_EXCEPTION(EStructureNewer, CheckStructureNotNewer(*c, QStringLiteral("2.1.0")));
+  }
+  TDBTableList schema = killtest::SchemaAfter();
+  UpdateDatabaseStructure(*c, schema, false);
+  const TDBStructure& want = *schema.Find(QStringLiteral("Pupil"));
+  const TDBStructure got = Loaded(*c, QStringLiteral("Pupil"));
+  QVERIFY(!StructureDiffers(want, got));
+  QVERIFY(MissingIndexes(want, got).empty());
+  QCOMPARE(got.IndexDefs.size(), std::size_t(3));
+  QCOMPARE(Rows(*c, QStringLiteral("Pupil"), kAll), before);
+  QVERIFY_THROWS_EXCEPTION(EDatabaseError, c->ExecuteNonQuery(QStringLiteral("INSERT INTO Pupil (Code) VALUES ('P001')")));
+  QCOMPARE(BackupState(*c, QStringLiteral("Pupil")), TBackupState::Complete);
+  QCOMPARE(Rows(*c, QStringLiteral("bk_Pupil"), kAll), before);
+  QVERIFY(!ReadStructureStamp(*c).Upgrading);
+  QCOMPARE(DatabaseStructureVersion(*c), ProgramFileVersion());
+  QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.All()));
+#endif
 }
 
 void tst_DBStructure::refusalTouchesNothing_data() { AddModeRows({"declined", "user logged in"}); }
