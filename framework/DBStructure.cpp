@@ -80,32 +80,142 @@ void MarkBackup(DbConnection& c, const QString& bk, const QString& mark) {
   c.ExecuteNonQuery(QStringLiteral("COMMENT ON TABLE ") + bk + QStringLiteral(" IS '") + mark + u'\'');
 }
 
+// ---------------------------------------------------------------------------------------------
+// Carrying the rows of the backup copy into the new table
+
+// How one column travels from the backup into the new table. `Expr` reads the backup's value as
+// the new column takes it; `LossWhere`, when set, finds the rows whose value cannot be carried
+// over unchanged (`Expr` then gives NULL, or the rounded number). An unchecked conversion is one
+// the server cannot test in bulk; the table is then copied row by row.
+struct TColumnCopy {
+  QString Name;  // as the new definition writes it
+  QString Expr;
+  QString LossWhere;
+  QString Problem;  // the report's words for a lost value
+  bool Rounds = false;  // a number with a fraction: the new column holds it rounded
+  bool Unchecked = false;
+};
+
+bool IsNumberFamily(TTypeFamily f) { return f == TTypeFamily::Small || f == TTypeFamily::Integer || f == TTypeFamily::Float; }
+
+TColumnCopy PlanColumn(const TFieldDef& of, const TFieldDef& nf) {
+  TColumnCopy c;
+  c.Name = nf.Name;
+  c.Expr = of.Name;
+  const QString col = of.Name;
+  const TTypeFamily from = TypeFamily(of.DataType), to = TypeFamily(nf.DataType);
+  if (to == TTypeFamily::Text) {
+    const int n = nf.Size;
+    if (from == TTypeFamily::TextBlob) {
+      // Firebird does not put a memo into a text column by itself.
+      c.LossWhere = QStringLiteral("CHAR_LENGTH(%1) > %2").arg(col).arg(n);
+      c.Expr = QStringLiteral("CASE WHEN CHAR_LENGTH(%1) <= %2 THEN CAST(%1 AS VARCHAR(%2)) END").arg(col).arg(n);
+      c.Problem = QStringLiteral("longer than %1 characters; left empty").arg(n);
+    } else if (from == TTypeFamily::Text) {
+      if (of.Size > n || of.DataType == FieldType::FixedChar) {
+        const QString v = of.DataType == FieldType::FixedChar ? QStringLiteral("TRIM(TRAILING FROM %1)").arg(col) : col;
+        if (of.Size > n) {
+          c.LossWhere = QStringLiteral("CHAR_LENGTH(%1) > %2").arg(v).arg(n);
+          c.Expr = QStringLiteral("CASE WHEN CHAR_LENGTH(%1) <= %2 THEN %1 END").arg(v).arg(n);
+          c.Problem = QStringLiteral("longer than %1 characters; left empty").arg(n);
+        }
+      }
+    } else {
+      c.Unchecked = true;  // numbers and dates become text the way the program writes them
+    }
+    return c;
+  }
+  if (to == TTypeFamily::TextBlob || to == TTypeFamily::BinaryBlob) {
+    if (from != TTypeFamily::Text && from != TTypeFamily::TextBlob && from != TTypeFamily::BinaryBlob) c.Unchecked = true;
+    return c;
+  }
+  if (to == TTypeFamily::Small || to == TTypeFamily::Integer) {
+    if (!IsNumberFamily(from)) {
+      c.Unchecked = true;
+      return c;
+    }
+    const qint64 lo = to == TTypeFamily::Small ? -32768 : -2147483648LL;
+    const qint64 hi = to == TTypeFamily::Small ? 32767 : 2147483647LL;
+    const bool narrower = from == TTypeFamily::Float || (from == TTypeFamily::Integer && to == TTypeFamily::Small);
+    if (!narrower) return c;
+    const QString range = QStringLiteral("%1 BETWEEN %2 AND %3").arg(col).arg(lo).arg(hi);
+    if (from == TTypeFamily::Float) {
+      c.LossWhere = QStringLiteral("(NOT (%1) OR %2 <> ROUND(%2))").arg(range, col);
+      c.Expr = QStringLiteral("CASE WHEN %1 THEN ROUND(%2) END").arg(range, col);
+      c.Rounds = true;
+    } else {
+      c.LossWhere = QStringLiteral("NOT (%1)").arg(range);
+      c.Expr = QStringLiteral("CASE WHEN %1 THEN %2 END").arg(range, col);
+    }
+    c.Problem = QStringLiteral("out of range; left empty");
+    return c;
+  }
+  if (to == TTypeFamily::Float) {
+    if (!IsNumberFamily(from)) c.Unchecked = true;
+    return c;
+  }
+  if (to == TTypeFamily::DateTime) {
+    if (from != TTypeFamily::DateTime) {
+      c.Unchecked = true;
+    } else if (nf.DataType == FieldType::Date && of.DataType != FieldType::Date) {
+      c.LossWhere = QStringLiteral("CAST(%1 AS TIME) <> TIME '00:00:00'").arg(col);
+      c.Expr = QStringLiteral("CAST(%1 AS DATE)").arg(col);
+      c.Problem = QStringLiteral("time of day dropped");
+    }
+    return c;
+  }
+  if (of.DataType != nf.DataType) c.Unchecked = true;
+  return c;
+}
+
 // The columns a copy from the backup into the live table carries: the old columns the new
 // definition also has, written as the new definition writes them.
-QStringList CommonColumns(const TDBStructure& newDef, const TDBStructure& oldDef, bool rowByRow,
-                          TRestructureReport* report) {
-  QStringList cols;
+std::vector<TColumnCopy> PlanCopy(const TDBStructure& newDef, const TDBStructure& oldDef) {
+  std::vector<TColumnCopy> out;
   for (const TFieldDef& of : oldDef.FieldDefs) {
     const int i = newDef.FieldIndex(of.Name);
-    if (i < 0) continue;
-    const TFieldDef& nf = newDef.FieldDefs[std::size_t(i)];
-    if (!rowByRow && IsBlobType(of.DataType) && !IsBlobType(nf.DataType)) {
-      if (report)
-        report->Add(newDef.TableName, QStringLiteral("column %1 (memo to text) not copied; its values stay in %2")
-                                           .arg(nf.Name, BackupTableName(newDef.TableName)));
-      continue;
-    }
-    cols << nf.Name;
+    if (i >= 0) out.push_back(PlanColumn(of, newDef.FieldDefs[std::size_t(i)]));
   }
-  return cols;
+  return out;
 }
+
+const QString kLogTable = QStringLiteral("RestructureLog");
+
+void EnsureLogTable(DbConnection& c) {
+  if (TableExists(c, kLogTable)) return;
+  c.ExecuteNonQuery(QStringLiteral(
+      "CREATE TABLE RestructureLog (LOGTIME TIMESTAMP, TABLENAME VARCHAR(31), BACKUPTABLE VARCHAR(35), "
+      "COLUMNNAME VARCHAR(31), ROWKEY VARCHAR(250), OLDVALUE BLOB SUB_TYPE 1, NEWVALUE VARCHAR(40), "
+      "PROBLEM VARCHAR(200))"));
+}
+
+// The SQL text that names a row of the backup: its key values joined by "/".
+QString KeyExpr(const TDBStructure& newDef, const TDBStructure& oldDef) {
+  QStringList parts;
+  for (const QString& k : newDef.KeyFields())
+    if (oldDef.FieldIndex(k) >= 0) parts << QStringLiteral("COALESCE(CAST(%1 AS VARCHAR(60)), '')").arg(k.toUpper());
+  return parts.isEmpty() ? QStringLiteral("CAST(NULL AS VARCHAR(250))") : QStringLiteral("SUBSTRING(") + parts.join(QStringLiteral(" || '/' || ")) + QStringLiteral(" FROM 1 FOR 250)");
+}
+
+void LogLoss(DbConnection& c, const QString& table, const QString& column, const QString& rowKey, const QString& oldValue,
+             const QString& newValue, const QString& problem) {
+  c.ExecuteNonQuery(QStringLiteral("INSERT INTO RestructureLog (LOGTIME, TABLENAME, BACKUPTABLE, COLUMNNAME, ROWKEY, "
+                                   "OLDVALUE, NEWVALUE, PROBLEM) VALUES (CURRENT_TIMESTAMP, ?, ?, ?, ?, ?, ?, ?)"),
+                    {table, BackupTableName(table), column, rowKey.left(250), oldValue,
+                     newValue.isNull() ? QVariant() : QVariant(newValue.left(40)), problem.left(200)});
+}
+
+constexpr int kReportExamples = 20;  // per column, in the message; the log table has them all
 
 // Copies the rows of the backup into the live table one by one, converting each value through
 // its text; a value that cannot be converted is left empty and reported. One transaction.
-void CopyRowByRow(DbConnection& c, const TDBStructure& newDef, const QStringList& cols, const QString& bk,
+void CopyRowByRow(DbConnection& c, const TDBStructure& newDef, const std::vector<TColumnCopy>& plan, const QString& bk,
                   const TRestructureOptions& opt) {
   const qint64 total = CountRows(c, bk);
   const QStringList keys = newDef.KeyFields();
+  QStringList cols;
+  for (const TColumnCopy& p : plan) cols << p.Name;
+  EnsureLogTable(c);
   TransactionGuard guard(c);
   QSqlQuery src = c.Execute(QStringLiteral("SELECT ") + cols.join(u',') + QStringLiteral(" FROM ") + bk);
   qint64 row = 0;
@@ -136,7 +246,9 @@ void CopyRowByRow(DbConnection& c, const TDBStructure& newDef, const QStringList
         names << cols[i];
         values << converted;
       } catch (const EQuorvelError& e) {
-        if (opt.Report)
+        ++opt.Report->Count;
+        LogLoss(c, newDef.TableName, f.Name, keyText.join(u'/'), text, QString(), e.Message() + QStringLiteral("; left empty"));
+        if (opt.Report->Lines.size() < kReportExamples * 5)
           opt.Report->Add(newDef.TableName, QStringLiteral("%1: %2 value '%3' not converted (%4)")
                                                 .arg(rowName, f.Name, text, e.Message()));
       }
@@ -146,21 +258,103 @@ void CopyRowByRow(DbConnection& c, const TDBStructure& newDef, const QStringList
     c.ExecuteNonQuery(QStringLiteral("INSERT INTO ") + newDef.TableName + u'(' + names.join(u',') +
                           QStringLiteral(") VALUES (") + marks.join(u',') + u')',
                       values);
+    if (row == total / 2 && opt.StepHook) opt.StepHook(QStringLiteral("copying"));
   }
   guard.Commit();
 }
 
+// The values of the backup that the bulk copy cannot carry over unchanged: logged (in the
+// copy's transaction) and counted, with a few examples per column for the message.
+void LogBulkLosses(DbConnection& c, const TDBStructure& newDef, const TDBStructure& oldDef,
+                   const std::vector<TColumnCopy>& plan, const QString& bk, TRestructureReport& report) {
+  const QString key = KeyExpr(newDef, oldDef);
+  for (const TColumnCopy& p : plan) {
+    if (p.LossWhere.isEmpty()) continue;
+    const TFieldDef& of = oldDef.FieldDefs[std::size_t(oldDef.FieldIndex(p.Name))];
+    // Numbers of the float family as the program writes them: "12.5", not "12.50000000000000".
+    auto numText = [](const QString& e) {
+      const QString t = QStringLiteral("CAST(%1 AS VARCHAR(40))").arg(e);
+      return QStringLiteral("CASE WHEN POSITION('.' IN %1) > 0 AND POSITION('e' IN LOWER(%1)) = 0 "
+                            "THEN TRIM(TRAILING '.' FROM TRIM(TRAILING '0' FROM %1)) ELSE %1 END")
+          .arg(t);
+    };
+    const QString oldCol = TypeFamily(of.DataType) == TTypeFamily::Float ? numText(of.Name) : of.Name;
+    // A rounded number says what it became; anything else was left empty.
+    const QString newValue = p.Rounds ? numText(p.Expr) : QStringLiteral("CAST(NULL AS VARCHAR(40))");
+    const QString problem =
+        p.Rounds ? QStringLiteral("CASE WHEN %1 IS NULL THEN 'out of range; left empty' ELSE 'rounded to ' || %2 END")
+                       .arg(p.Expr, numText(p.Expr))
+                 : u'\'' + p.Problem + u'\'';
+    const int n = c.ExecuteNonQuery(
+        QStringLiteral("INSERT INTO RestructureLog (LOGTIME, TABLENAME, BACKUPTABLE, COLUMNNAME, ROWKEY, OLDVALUE, NEWVALUE, "
+                       "PROBLEM) SELECT CURRENT_TIMESTAMP, ?, ?, ?, %1, %2, %3, %4 FROM %5 WHERE %6")
+            .arg(key, oldCol, newValue, problem, bk, p.LossWhere),
+        {newDef.TableName, bk, p.Name});
+    if (n <= 0) continue;
+    report.Count += n;
+    QSqlQuery q = c.Execute(QStringLiteral("SELECT FIRST %1 ROWKEY, CAST(SUBSTRING(OLDVALUE FROM 1 FOR 60) AS VARCHAR(60)), PROBLEM "
+                                           "FROM RestructureLog WHERE TABLENAME = ? AND COLUMNNAME = ? ORDER BY LOGTIME DESC")
+                                .arg(kReportExamples),
+                            {newDef.TableName, p.Name});
+    while (q.next())
+      report.Add(newDef.TableName, QStringLiteral("row (%1): %2 value '%3' %4")
+                                       .arg(q.value(0).toString(), p.Name, q.value(1).toString(), q.value(2).toString()));
+    if (n > kReportExamples)
+      report.Add(newDef.TableName, QStringLiteral("%1 more values of %2").arg(n - kReportExamples).arg(p.Name));
+  }
+}
+
+bool HasLosses(const std::vector<TColumnCopy>& plan) {
+  return std::any_of(plan.begin(), plan.end(), [](const TColumnCopy& p) { return !p.LossWhere.isEmpty(); });
+}
+bool NeedsRowByRow(const std::vector<TColumnCopy>& plan) {
+  return std::any_of(plan.begin(), plan.end(), [](const TColumnCopy& p) { return p.Unchecked; });
+}
+
+// A value the new structure cannot hold in a column that may not be empty stops the
+// restructure before the table is touched.
+void CheckRequiredColumns(DbConnection& c, const TDBStructure& newDef, const TDBStructure& oldDef,
+                          const std::vector<TColumnCopy>& plan, const QString& bk) {
+  const QStringList keys = newDef.KeyFields();
+  for (const TColumnCopy& p : plan) {
+    if (p.LossWhere.isEmpty() || p.Rounds) continue;
+    const TFieldDef& nf = newDef.FieldDefs[std::size_t(newDef.FieldIndex(p.Name))];
+    if (!nf.Required && !keys.contains(nf.Name, Qt::CaseInsensitive)) continue;
+    const QString col = oldDef.FieldDefs[std::size_t(oldDef.FieldIndex(p.Name))].Name;
+    QSqlQuery q = c.Execute(QStringLiteral("SELECT FIRST 1 CAST(SUBSTRING(%1 FROM 1 FOR 60) AS VARCHAR(60)) FROM %2 WHERE %3")
+                                .arg(col, bk, p.LossWhere));
+    if (q.next())
+      throw EQuorvelError(QStringLiteral("Column %1 may not be empty, and its value '%2' is %3.")
+                              .arg(nf.Name, q.value(0).toString(), p.Problem.section(u';', 0, 0)));
+  }
+}
+
+// Carries the rows of the backup into the (empty) live table: in bulk, with every value the new
+// structure cannot hold logged, or row by row (the "-C" switch, or a conversion the bulk copy
+// cannot test). The copy and its log commit together.
 void CopyBack(DbConnection& c, const TDBStructure& newDef, const TDBStructure& oldDef, const QString& bk,
               const TRestructureOptions& opt) {
-  const QStringList cols = CommonColumns(newDef, oldDef, opt.RowByRow, opt.Report);
-  if (cols.isEmpty()) return;
-  if (opt.RowByRow) {
-    CopyRowByRow(c, newDef, cols, bk, opt);
-  } else {
-    const QString list = cols.join(u',');
-    c.ExecuteNonQuery(QStringLiteral("INSERT INTO ") + newDef.TableName + u'(' + list + QStringLiteral(") SELECT ") +
-                      list + QStringLiteral(" FROM ") + bk);
+  const std::vector<TColumnCopy> plan = PlanCopy(newDef, oldDef);
+  if (plan.empty()) return;
+  TRestructureReport local;
+  TRestructureOptions o = opt;
+  if (!o.Report) o.Report = &local;
+  if (opt.RowByRow || NeedsRowByRow(plan)) {
+    CopyRowByRow(c, newDef, plan, bk, o);
+    return;
   }
+  if (HasLosses(plan)) EnsureLogTable(c);
+  QStringList cols, exprs;
+  for (const TColumnCopy& p : plan) {
+    cols << p.Name;
+    exprs << p.Expr;
+  }
+  TransactionGuard guard(c);
+  c.ExecuteNonQuery(QStringLiteral("INSERT INTO ") + newDef.TableName + u'(' + cols.join(u',') + QStringLiteral(") SELECT ") +
+                    exprs.join(u',') + QStringLiteral(" FROM ") + bk);
+  LogBulkLosses(c, newDef, oldDef, plan, bk, *o.Report);
+  if (opt.StepHook) opt.StepHook(QStringLiteral("copying"));
+  guard.Commit();
 }
 
 void DropTableIfExists(DbConnection& c, const QString& name) {
@@ -487,6 +681,56 @@ bool StructureDiffers(const TDBStructure& newDef, const TDBStructure& oldDef) {
   return false;
 }
 
+namespace {
+QString NormalizedFields(const QString& fields) { return SplitFields(fields.toUpper()).join(u';'); }
+}  // namespace
+
+std::vector<TIndexDef> MissingIndexes(const TDBStructure& newDef, const TDBStructure& oldDef) {
+  std::vector<TIndexDef> out;
+  constexpr int kCompared = ixUnique | ixDescending;
+  for (const TIndexDef& ix : newDef.IndexDefs) {
+    const QString fields = NormalizedFields(ix.Fields);
+    const TIndexDef* found = nullptr;
+    if (ix.IsPrimary()) {
+      found = oldDef.PrimaryKey();
+      if (found && NormalizedFields(found->Fields) == fields) continue;
+    } else {
+      const QString name = newDef.IndexName(ix).toUpper();
+      for (const TIndexDef& o : oldDef.IndexDefs)
+        if (!o.IsPrimary() && o.PhysicalName.toUpper() == name) found = &o;
+      if (found && NormalizedFields(found->Fields) == fields && (found->Options & kCompared) == (ix.Options & kCompared))
+        continue;
+    }
+    TIndexDef want = ix;
+    // A differing one is dropped under the name the database knows it by.
+    want.PhysicalName = found ? found->PhysicalName : QString();
+    out.push_back(want);
+  }
+  return out;
+}
+
+QStringList CreateMissingIndexes(const TDBStructure& newDef, DbConnection& connection, const TDBStructure& oldDef) {
+  QStringList failed;
+  for (const TIndexDef& ix : MissingIndexes(newDef, oldDef)) {
+    TIndexDef fresh = ix;
+    fresh.PhysicalName.clear();
+    try {
+      if (!ix.PhysicalName.isEmpty()) {
+        if (ix.IsPrimary())
+          connection.ExecuteNonQuery(QStringLiteral("ALTER TABLE ") + newDef.TableName + QStringLiteral(" DROP CONSTRAINT ") +
+                                     ix.PhysicalName);
+        else
+          connection.ExecuteNonQuery(QStringLiteral("DROP INDEX ") + ix.PhysicalName);
+      }
+      connection.ExecuteNonQuery(ix.IsPrimary() ? newDef.AddPrimaryKeySQL(fresh) : newDef.CreateIndexSQL(fresh));
+    } catch (const EDatabaseError& e) {
+      failed << QStringLiteral("%1: %2 could not be made (%3)")
+                    .arg(newDef.TableName, ix.IsPrimary() ? QStringLiteral("the key") : newDef.IndexName(fresh), e.Message());
+    }
+  }
+  return failed;
+}
+
 QString BackupTableName(const QString& tableName) { return QStringLiteral("bk_") + tableName; }
 
 TBackupState BackupState(DbConnection& connection, const QString& tableName) {
@@ -525,6 +769,7 @@ void RestructureTable(const TDBStructure& newDef, DbConnection& connection, cons
     if (live != copied)
       throw EQuorvelError(QStringLiteral("The copy holds %1 of %2 rows.").arg(copied).arg(live));
     expected = copied;
+    CheckRequiredColumns(connection, newDef, oldDef, PlanCopy(newDef, oldDef), bk);
   } catch (const std::exception& e) {
     const QString reason = ErrorText(e);
     // The live table is intact; a partial copy is of no use.
@@ -532,7 +777,7 @@ void RestructureTable(const TDBStructure& newDef, DbConnection& connection, cons
       if (BackupState(connection, table) == TBackupState::Pending) DropTableIfExists(connection, bk);
     } catch (const std::exception&) {
     }
-    RaiseRestructureError(table, reason);
+    RaiseRestructureError(table, reason + QStringLiteral("\n\nThe table was left as it was."));
   }
   step("backup");
 
@@ -540,7 +785,10 @@ void RestructureTable(const TDBStructure& newDef, DbConnection& connection, cons
   try {
     connection.ExecuteNonQuery(QStringLiteral("DROP TABLE ") + table);
     step("dropped");
-    CreateTableFromStructure(newDef, connection);
+    connection.ExecuteNonQuery(newDef.CreateTableSQL());
+    step("table");
+    for (const TIndexDef& ix : newDef.IndexDefs)
+      if (!ix.IsPrimary()) connection.ExecuteNonQuery(newDef.CreateIndexSQL(ix));
     step("created");
     CopyBack(connection, newDef, oldDef, bk, options);
     const qint64 now = CountRows(connection, table);
@@ -620,6 +868,49 @@ QStringList RecoverPendingRestructures(DbConnection& connection, const TDBTableL
   return recovered;
 }
 
+namespace {
+
+// A condition true when a value of the column holds data (not empty, not zero).
+QString HoldsData(const TFieldDef& f, const QString& col) {
+  switch (TypeFamily(f.DataType)) {
+    case TTypeFamily::Text: return QStringLiteral("TRIM(%1) <> ''").arg(col);
+    case TTypeFamily::Small:
+    case TTypeFamily::Integer:
+    case TTypeFamily::Float: return QStringLiteral("%1 <> 0").arg(col);
+    case TTypeFamily::TextBlob: return QStringLiteral("CHAR_LENGTH(%1) > 0").arg(col);
+    default: return QStringLiteral("%1 IS NOT NULL").arg(col);
+  }
+}
+
+// Why the backup may not be dropped ("" when every value it holds is in the live table): a
+// column the live table lacks that holds data, or rows whose values the live table does not
+// have (matched on the live table's key, every common column compared).
+QString BackupStillNeeded(DbConnection& c, const TDBStructure& live, const TDBStructure& backup) {
+  QStringList gone;
+  QStringList match;
+  const QStringList keys = live.KeyFields();
+  for (const TFieldDef& bf : backup.FieldDefs) {
+    const int li = live.FieldIndex(bf.Name);
+    if (li < 0) {
+      const qint64 n =
+          c.Scalar(QStringLiteral("SELECT Count(*) FROM %1 WHERE %2").arg(backup.TableName, HoldsData(bf, bf.Name))).toLongLong();
+      if (n > 0) gone << QStringLiteral("column %1 (%2 values) is no longer in the table").arg(bf.Name).arg(n);
+      continue;
+    }
+    const bool key = keys.contains(bf.Name, Qt::CaseInsensitive);
+    match << (key ? QStringLiteral("l.%1 = b.%1") : QStringLiteral("l.%1 IS NOT DISTINCT FROM b.%1")).arg(bf.Name);
+  }
+  if (!match.isEmpty()) {
+    const qint64 n = c.Scalar(QStringLiteral("SELECT Count(*) FROM %1 b WHERE NOT EXISTS (SELECT 1 FROM %2 l WHERE %3)")
+                                  .arg(backup.TableName, live.TableName, match.join(QStringLiteral(" AND "))))
+                         .toLongLong();
+    if (n > 0) gone << QStringLiteral("%1 rows whose values the table does not hold").arg(n);
+  }
+  return gone.join(QStringLiteral("; "));
+}
+
+}  // namespace
+
 std::vector<TBackupTableInfo> ListBackupTables(DbConnection& connection, const QStringList& tableNames) {
   std::vector<TBackupTableInfo> out;
   QHash<QString, QString> marks;  // upper-case backup name -> mark
@@ -629,6 +920,9 @@ std::vector<TBackupTableInfo> ListBackupTables(DbConnection& connection, const Q
         "WHERE RDB$RELATION_NAME STARTING WITH 'BK_' AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
     while (q.next()) marks.insert(Trimmed(q.value(0)), q.value(1).toString());
   }
+  if (marks.isEmpty()) return out;
+  TDBTableList existing;
+  existing.LoadFromDatabase(connection);
   for (const QString& t : tableNames) {
     const QString bk = BackupTableName(t);
     auto it = marks.constFind(bk.toUpper());
@@ -637,9 +931,16 @@ std::vector<TBackupTableInfo> ListBackupTables(DbConnection& connection, const Q
     info.TableName = t;
     info.BackupName = bk;
     info.BackupRows = CountRows(connection, bk);
-    const bool liveExists = TableExists(connection, t);
-    info.LiveRows = liveExists ? CountRows(connection, t) : 0;
-    info.Droppable = liveExists && it.value() != kPendingMark && info.LiveRows >= info.BackupRows;
+    const TDBStructure* live = existing.Find(t);
+    const TDBStructure* backup = existing.Find(bk);
+    info.LiveRows = live ? CountRows(connection, t) : 0;
+    if (!live)
+      info.Reason = QStringLiteral("table %1 is missing").arg(t);
+    else if (it.value() == kPendingMark)
+      info.Reason = QStringLiteral("its restructure did not finish");
+    else if (backup)
+      info.Reason = BackupStillNeeded(connection, *live, *backup);
+    info.Droppable = info.Reason.isEmpty();
     out.push_back(info);
   }
   return out;
@@ -648,27 +949,33 @@ std::vector<TBackupTableInfo> ListBackupTables(DbConnection& connection, const Q
 QStringList CompactDatabase(DbConnection& connection, const QStringList& tableNames) {
   const std::vector<TBackupTableInfo> all = ListBackupTables(connection, tableNames);
   QStringList droppable, kept;
+  QHash<QString, QString> tableOf;
   for (const TBackupTableInfo& b : all) {
-    if (b.Droppable)
+    if (b.Droppable) {
       droppable << b.BackupName;
-    else
-      kept << QStringLiteral("%1 (%2 rows; %3 holds %4)").arg(b.BackupName).arg(b.BackupRows).arg(b.TableName).arg(b.LiveRows);
+      tableOf.insert(b.BackupName, b.TableName);
+    } else {
+      kept << QStringLiteral("%1: %2").arg(b.BackupName, b.Reason);
+    }
   }
   QStringList dropped;
   if (!droppable.isEmpty() &&
       DbConfirm(QStringLiteral("Compact Database"),
                 QStringLiteral("The following backup tables of earlier upgrades will be deleted:\n%1\n\nProceed ?")
                     .arg(droppable.join(QStringLiteral(", "))))) {
+    const bool log = TableExists(connection, kLogTable);
     for (const QString& bk : droppable) {
       try {
         connection.ExecuteNonQuery(QStringLiteral("DROP TABLE ") + bk);
         dropped << bk;
+        if (log) connection.ExecuteNonQuery(QStringLiteral("DELETE FROM RestructureLog WHERE TABLENAME = ?"), {tableOf.value(bk)});
       } catch (const EDatabaseError&) {
       }
     }
   }
   if (!kept.isEmpty())
-    DbInformation(QStringLiteral("These backup tables hold rows their tables do not have and were kept:\n") +
+    DbInformation(QStringLiteral("These backup tables hold values their tables do not have and were kept (table "
+                                 "RestructureLog lists the values an upgrade could not carry over):\n") +
                   kept.join(u'\n'));
   return dropped;
 }

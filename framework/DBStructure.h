@@ -139,9 +139,21 @@ qint64 CountRows(DbConnection& connection, const QString& tableName);
 // size of a String/FixedChar field.
 bool StructureDiffers(const TDBStructure& newDef, const TDBStructure& oldDef);
 
+// The keys and indexes of the program's definition that the table in the database (oldDef, as
+// LoadFromDatabase reads it) lacks or has in another form (other fields, unique or descending).
+// An index is found by its name, the key by being the key; the case-insensitive bit is not
+// compared. Indexes the database has beyond the definition are left alone.
+std::vector<TIndexDef> MissingIndexes(const TDBStructure& newDef, const TDBStructure& oldDef);
+// Creates the missing keys and indexes of the table, dropping a differing one of the same name
+// first. Answers one line per key or index that could not be made (with the server's reason).
+QStringList CreateMissingIndexes(const TDBStructure& newDef, DbConnection& connection, const TDBStructure& oldDef);
+
 // What a restructure could not carry over: one line per value or column.
+// Every value is also kept in table RestructureLog (table, column, row key, old value, what became of
+// it) and stays in the bk_ copy; Lines holds examples for the message, Count all of them.
 struct TRestructureReport {
   QStringList Lines;
+  qint64 Count = 0;
   void Add(const QString& table, const QString& text) { Lines << table + QStringLiteral(": ") + text; }
 };
 
@@ -152,7 +164,8 @@ struct TRestructureOptions {
   TRestructureReport* Report = nullptr;
   // Progress of the row-by-row copy (percent).
   std::function<void(int)> Progress;
-  // Test hook: called with the step name ("backup", "dropped", "created", "copied") after each
+  // Test hook: called with the step name ("backup", "dropped", "table" (the new table made, its
+  // indexes not yet), "created", "copied") after each
   // step. Throwing an EDatabaseError from it simulates a failure at that point (the table is put
   // back); throwing anything not derived from std::exception simulates an interruption (the
   // program dying there): it passes through untouched.
@@ -179,14 +192,16 @@ QStringList RecoverPendingRestructures(DbConnection& connection, const TDBTableL
                                        TRestructureReport* report = nullptr);
 
 // Compact: the backup tables that may be dropped, with their row counts. A backup table is
-// offered only when its live table exists and holds at least as many rows and its restructure
-// is complete.
+// offered only when its restructure is complete and every value it holds is in its live table:
+// each of its rows is found there (by key) with the same values in every column both have, and
+// a column the live table lacks holds no data.
 struct TBackupTableInfo {
   QString TableName;   // the live table
   QString BackupName;  // its bk_ copy as the database names it
   qint64 LiveRows = 0;
   qint64 BackupRows = 0;
   bool Droppable = false;
+  QString Reason;  // why it is kept
 };
 std::vector<TBackupTableInfo> ListBackupTables(DbConnection& connection, const QStringList& tableNames);
 // Drops the droppable backup tables of the list after one confirmation (the Confirm hook);

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDateTime>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -196,25 +198,66 @@ int CompareVersions(const QString& a, const QString& b) {
   return 0;
 }
 
-QString DatabaseStructureVersion(DbConnection& connection) {
-  const QString d = connection.Scalar(QStringLiteral("SELECT CAST(RDB$DESCRIPTION AS VARCHAR(200)) FROM RDB$DATABASE")).toString();
-  return d.startsWith(kStampPrefix) ? d.mid(kStampPrefix.size()).trimmed() : QString();
+namespace {
+const QString kUpgradingMark = QStringLiteral(" upgrading");
+const QString kFromMark = QStringLiteral(" from ");
+}  // namespace
+
+// "Quorvel structure 2.2.0" when done; "Quorvel structure 2.2.0 upgrading from 2.1.0" while an
+// upgrade to 2.2.0 runs. The target version comes first, so that a program that reads only the
+// leading version number also sees the newer structure.
+TStructureStamp ReadStructureStamp(DbConnection& connection) {
+  const QString d =
+      connection.Scalar(QStringLiteral("SELECT CAST(RDB$DESCRIPTION AS VARCHAR(200)) FROM RDB$DATABASE")).toString();
+  TStructureStamp stamp;
+  if (!d.startsWith(kStampPrefix)) return stamp;
+  QString rest = d.mid(kStampPrefix.size()).trimmed();
+  const int up = rest.indexOf(kUpgradingMark);
+  if (up >= 0) {
+    stamp.Upgrading = true;
+    const QString tail = rest.mid(up + kUpgradingMark.size());
+    if (tail.startsWith(kFromMark)) stamp.From = tail.mid(kFromMark.size()).trimmed();
+    rest = rest.left(up);
+  }
+  stamp.Version = rest.trimmed();
+  return stamp;
 }
 
-void StampDatabaseStructure(DbConnection& connection, const QString& version) {
+QString DatabaseStructureVersion(DbConnection& connection) { return ReadStructureStamp(connection).Version; }
+
+namespace {
+QString StampText(const QString& version) {
   QString v = version;
   v.remove(u'\'');
-  connection.ExecuteNonQuery(QStringLiteral("COMMENT ON DATABASE IS '") + kStampPrefix + v + u'\'');
+  return v;
+}
+}  // namespace
+
+void StampDatabaseStructure(DbConnection& connection, const QString& version) {
+  connection.ExecuteNonQuery(QStringLiteral("COMMENT ON DATABASE IS '") + kStampPrefix + StampText(version) + u'\'');
+}
+
+void StampDatabaseUpgrading(DbConnection& connection, const QString& toVersion, const QString& fromVersion) {
+  QString text = kStampPrefix + StampText(toVersion) + kUpgradingMark;
+  if (!fromVersion.isEmpty()) text += kFromMark + StampText(fromVersion);
+  connection.ExecuteNonQuery(QStringLiteral("COMMENT ON DATABASE IS '") + text + u'\'');
+}
+
+void CheckStructureNotNewer(DbConnection& connection, const QString& programVersion) {
+  const TStructureStamp stamp = ReadStructureStamp(connection);
+  if (stamp.Version.isEmpty() || CompareVersions(stamp.Version, programVersion) <= 0) return;
+  if (stamp.Upgrading)
+    throw EStructureNewer(QStringLiteral("The school database is being upgraded by a newer version of the program (%1), "
+                                         "or that upgrade did not finish.\nThis version (%2) cannot use it. Please open "
+                                         "it with version %1 or later.")
+                              .arg(stamp.Version, programVersion));
+  throw EStructureNewer(QStringLiteral("The school database was upgraded by a newer version of the program (%1).\n"
+                                       "This version (%2) cannot use it. Please install version %1 or later.")
+                            .arg(stamp.Version, programVersion));
 }
 
 namespace {
-void CheckNotNewer(DbConnection& connection) {
-  const QString stamped = DatabaseStructureVersion(connection);
-  if (!stamped.isEmpty() && CompareVersions(stamped, ProgramFileVersion()) > 0)
-    throw EStructureNewer(QStringLiteral("The school database was upgraded by a newer version of the program (%1).\n"
-                                         "This version (%2) cannot use it. Please install version %1 or later.")
-                              .arg(stamped, ProgramFileVersion()));
-}
+void CheckNotNewer(DbConnection& connection) { CheckStructureNotNewer(connection, ProgramFileVersion()); }
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -276,6 +319,43 @@ void TUpgradeLock::Release() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The full backup before an upgrade
+
+QString UpgradeBackupFile(const QString& databasePath, const QString& toVersion, const QString& folder) {
+  // The path is the server's: it may use either separator.
+  const int cut = std::max(databasePath.lastIndexOf(u'/'), databasePath.lastIndexOf(u'\\'));
+  const QString dir = folder.isEmpty() ? databasePath.left(cut + 1) : folder + u'/';
+  QString base = databasePath.mid(cut + 1);
+  const int dot = base.lastIndexOf(u'.');
+  if (dot > 0) base = base.left(dot);
+  QString version = toVersion;
+  version.remove(QRegularExpression(QStringLiteral("[^0-9A-Za-z.]")));
+  return dir + base + QStringLiteral(".before-upgrade-to-") + version + u'.' +
+         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".fbk");
+}
+
+void BackupDatabase(DbConnection& connection, const QString& backupFile) {
+  const DbTarget& target = connection.Target();
+  QString host = target.host;
+  if (!host.isEmpty() && target.port > 0) host += u'/' + QString::number(target.port);
+  QStringList lines;
+  try {
+    lines = FbClient::Backup(host, connection.UserName(), connection.Database().password(), target.path, backupFile);
+  } catch (const EDatabaseError& e) {
+    throw EQuorvelError(e.Message());
+  }
+  // A failed backup reports itself in the service's output; a finished one ends with its size.
+  for (const QString& l : lines)
+    if (l.contains(QStringLiteral("ERROR"), Qt::CaseInsensitive)) throw EQuorvelError(lines.join(u'\n'));
+  const bool finished = std::any_of(lines.begin(), lines.end(), [](const QString& l) {
+    return l.contains(QStringLiteral("closing file, committing, and finishing"));
+  });
+  if (!finished) throw EQuorvelError(QStringLiteral("The backup did not finish.\n") + lines.mid(std::max<qsizetype>(0, lines.size() - 5)).join(u'\n'));
+  if (!target.IsRemote() && QFileInfo(backupFile).size() <= 0)
+    throw EQuorvelError(QStringLiteral("The backup file %1 was not written.").arg(backupFile));
+}
+
+// ---------------------------------------------------------------------------------------------
 // The structure upgrade
 
 void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, bool isNew,
@@ -298,8 +378,16 @@ void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, 
     if (n.startsWith(QStringLiteral("BK_"), Qt::CaseInsensitive) && BackupState(connection, n.mid(3)) == TBackupState::Pending)
       pending = true;
 
+  // Tables and indexes to make (an interrupted run can leave a table without its indexes).
+  bool missing = false;
+  for (int i = 0; i < tableList.Count() && !missing; ++i) {
+    const TDBStructure* old = existing.Find(tableList.Items(i).TableName);
+    missing = !old || !MissingIndexes(tableList.Items(i), *old).empty();
+  }
+
   TRestructureReport report;
-  if (!isNew && (pending || needsRestructure())) {
+  const bool restructure = !isNew && (pending || needsRestructure());
+  if (restructure) {
     // Nothing has been touched yet: ask once, then make sure we are alone.
     if (!DbConfirm(QStringLiteral("Warning !"),
                    QStringLiteral("The system is trying to upgrade your data structure to newer version, it may cause "
@@ -308,6 +396,23 @@ void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, 
       throw EUpgradeRefused(QStringLiteral("The upgrade of the data structure was cancelled."));
     if (OtherUsersConnected(connection, options.LockFolder, options.OwnLockFile))
       throw EUpgradeRefused(QStringLiteral("Other users are connected to the database."));
+    // The whole database, as it is before the first table is touched.
+    const QString backupFile = UpgradeBackupFile(connection.Target().path, ProgramFileVersion(), options.BackupFolder);
+    try {
+      BackupDatabase(connection, backupFile);
+    } catch (const EQuorvelError& e) {
+      throw EQuorvelError(QStringLiteral("The school database could not be backed up to %1 before the upgrade of its "
+                                         "structure, so nothing was changed.\n\n%2")
+                              .arg(backupFile, e.Message()));
+    }
+    if (options.StepHook) options.StepHook(QString(), QStringLiteral("dbbackup"));
+  }
+  // From here on the database is marked as being upgraded to this version: a program older than
+  // it refuses to open the database until the upgrade has finished.
+  const TStructureStamp stamp = ReadStructureStamp(connection);
+  if (!isNew && (restructure || missing))
+    StampDatabaseUpgrading(connection, ProgramFileVersion(), stamp.Upgrading ? stamp.From : stamp.Version);
+  if (restructure) {
     if (pending) {
       RecoverPendingRestructures(connection, tableList, &report);
       existing.LoadFromDatabase(connection);
@@ -338,15 +443,21 @@ void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, 
       }
       ropt.Progress = [&p](int percent) { p.Percent(percent); };
       RestructureTable(def, connection, *old, ropt);
+    } else if (!MissingIndexes(def, *old).empty()) {
+      for (const QString& line : CreateMissingIndexes(def, connection, *old)) report.Lines << line;
     }
     if (isNew) progress.Percent(int((i + 1) * 100 / tableList.Count()));
   }
   if (batch) batch->Commit();
-  if (DatabaseStructureVersion(connection) != ProgramFileVersion()) StampDatabaseStructure(connection, ProgramFileVersion());
-  if (!report.Lines.isEmpty())
-    DbInformation(QStringLiteral("Restructure Of Table Completed.\n\nThese values could not be carried over; they are "
-                                 "kept in the bk_ tables:\n") +
+  const TStructureStamp now = ReadStructureStamp(connection);
+  if (now.Upgrading || now.Version != ProgramFileVersion()) StampDatabaseStructure(connection, ProgramFileVersion());
+  if (report.Count > 0)
+    DbInformation(QStringLiteral("Restructure Of Table Completed.\n\n%1 values could not be carried over into the new "
+                                 "structure. They are kept in the bk_ tables, and table RestructureLog lists each one:\n")
+                      .arg(report.Count) +
                   report.Lines.join(u'\n'));
+  else if (!report.Lines.isEmpty())
+    DbInformation(QStringLiteral("Restructure Of Table Completed.\n\n") + report.Lines.join(u'\n'));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -442,8 +553,17 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
       SysMem->IBVersion = ReadIBVersion();
     }
     CheckNotNewer(connection);
+    // An upgrade that did not finish is taken up again, whatever the version entry says.
+    const bool unfinished = !isNew && ReadStructureStamp(connection).Upgrading;
+    if (unfinished && !lock.Held()) {
+      const QString lockFile = QDir(lockFolder).filePath(kLockAll);
+      if (!lock.Acquire(lockFile, options.LockWait))
+        throw EQuorvelError(QStringLiteral("Failed to create lock file ") + lockFile +
+                            QStringLiteral(" ! Please wait and try again later, if the problem persist, restart your "
+                                           "database server."));
+    }
     DeclareStrBlobUDF(connection);
-    if (isNew || versionChanged) {
+    if (isNew || versionChanged || unfinished) {
       TUpgradeOptions uopt;
       uopt.LockFolder = lockFolder;
       uopt.OwnLockFile = kLockAll;

@@ -88,21 +88,49 @@ struct TUpgradeOptions {
   QString OwnLockFile = QStringLiteral("LockAll.$$$");
   // Row-by-row copy (the "-C" switch); unset: the switch decides.
   std::optional<bool> RowByRow;
-  // Test hook, passed to every restructure.
+  // Where the full backup made before the first table is touched goes: "" for beside the
+  // database (a folder on the database's machine).
+  QString BackupFolder;
+  // Test hook, passed to every restructure; also called with table "" and step "dbbackup" after the
+  // full backup.
   std::function<void(const QString& table, const QString& step)> StepHook;
 };
 
+// The file of the full backup an upgrade makes: "<database>.before-upgrade-to-<version>.
+// <yyyyMMdd-HHmmss>.fbk" in folder, or beside the database when folder is "".
+QString UpgradeBackupFile(const QString& databasePath, const QString& toVersion, const QString& folder = {});
+// Backs the connection's database up through the services API into backupFile (a path on the
+// database's machine; the embedded engine's own service manager for a local database). Throws
+// EQuorvelError when the backup fails.
+void BackupDatabase(DbConnection& connection, const QString& backupFile);
+
 // Brings the database's structure to the table list (system tables added): missing tables are
 // created, changed ones restructured. Before the first table is touched the user is warned once
-// and other users are looked for; a refusal (EUpgradeRefused) changes nothing. Throws
+// and other users are looked for; a refusal (EUpgradeRefused) changes nothing. Then the whole
+// database is backed up beside itself (a failed backup stops the upgrade, nothing changed) and
+// marked as being upgraded; the new version is stamped at the end. Throws
 // EStructureNewer for a database of a newer program. Values a restructure could not carry over
 // are shown at the end. Afterwards the database carries this program's structure stamp.
 void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, bool isNew,
                              const TUpgradeOptions& options = {});
 
-// The version whose structure the database holds ("" for an unstamped database).
+// The structure stamp of a database: the version whose structure it holds, or, while an upgrade
+// runs (and after one that did not finish), the version it is being upgraded to. An upgrade marks
+// the database before it changes anything and stamps the new version only at its end, so a
+// program older than the target never opens a half-upgraded database.
+struct TStructureStamp {
+  QString Version;    // "" for an unstamped database
+  bool Upgrading = false;
+  QString From;       // while upgrading: the version it held before ("" when unknown)
+};
+TStructureStamp ReadStructureStamp(DbConnection& connection);
+// The version whose structure the database holds, or the one it is being upgraded to.
 QString DatabaseStructureVersion(DbConnection& connection);
 void StampDatabaseStructure(DbConnection& connection, const QString& version);
+void StampDatabaseUpgrading(DbConnection& connection, const QString& toVersion, const QString& fromVersion);
+// Throws EStructureNewer when the database holds, or is being upgraded to, a structure newer than
+// programVersion.
+void CheckStructureNotNewer(DbConnection& connection, const QString& programVersion);
 // Compares dotted version texts numerically ("2.10.0" > "2.9.1"); <0, 0, >0.
 int CompareVersions(const QString& a, const QString& b);
 

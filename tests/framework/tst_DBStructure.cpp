@@ -2,6 +2,7 @@
 // rows kept, failures and interruptions that leave the data intact, index rebuilding, compacting.
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -10,12 +11,14 @@
 
 #include "framework/DBStructure.h"
 #include "framework/ReIndexOps.h"
+#include "framework/SysFuc.h"
 #include "framework/kvSchema.h"
 #include "framework/kvOpenDb.h"
 #include "platform/db/Connection.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/TestRegistry.h"
 #include "tst_SchemaSupport.h"
+#include "tests/framework/restructure_helper/KillSchema.h"
 
 namespace {
 
@@ -48,6 +51,19 @@ void CreatePupils(DbConnection& c) {
 QStringList Rows(DbConnection& c, const QString& table, const QStringList& cols) {
   QStringList out;
   QSqlQuery q = c.Execute(QStringLiteral("SELECT ") + cols.join(u',') + QStringLiteral(" FROM ") + table + QStringLiteral(" ORDER BY Code"));
+  while (q.next()) {
+    QStringList v;
+    for (int i = 0; i < cols.size(); ++i) v << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+    out << v.join(u'|');
+  }
+  return out;
+}
+
+// The rows of the restructure log, as text, of the named columns.
+QStringList LogRows(DbConnection& c, const QStringList& cols) {
+  QStringList out;
+  QSqlQuery q = c.Execute(QStringLiteral("SELECT ") + cols.join(u',') +
+                          QStringLiteral(" FROM RestructureLog ORDER BY TableName, RowKey, ColumnName"));
   while (q.next()) {
     QStringList v;
     for (int i = 0; i < cols.size(); ++i) v << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
@@ -92,12 +108,22 @@ class tst_DBStructure : public QObject {
   void failingRestructureLeavesTableAsItWas();
   void interruptedRestructureIsRecovered_data();
   void interruptedRestructureIsRecovered();
+  void killedRestructureIsRecovered_data();
+  void killedRestructureIsRecovered();
   void refusalTouchesNothing_data();
   void refusalTouchesNothing();
+  void missingIndexesAreMade_data();
+  void missingIndexesAreMade();
+  void failedUpgradeKeepsOlderProgramsOut_data() { qvtest::AddDbModes(); }
+  void failedUpgradeKeepsOlderProgramsOut();
   void rebuildIndexes_data() { qvtest::AddDbModes(); }
   void rebuildIndexes();
-  void compactKeepsBackupsWithMoreRows_data() { qvtest::AddDbModes(); }
-  void compactKeepsBackupsWithMoreRows();
+  void compactComparesValues_data() { qvtest::AddDbModes(); }
+  void compactComparesValues();
+  void upgradeThenCompactKeepsEveryValue_data() { AddModeRows({"bulk", "rows"}); }
+  void upgradeThenCompactKeepsEveryValue();
+  void failedBackupStopsTheUpgrade_data() { qvtest::AddDbModes(); }
+  void failedBackupStopsTheUpgrade();
   void rebuildEverySchoolTable_data() { qvtest::AddDbModes(); }
   void rebuildEverySchoolTable();
 };
@@ -165,7 +191,7 @@ void tst_DBStructure::loadReadsBackWhatWasCreated() {
 }
 
 void tst_DBStructure::restructureKeepsRows_data() {
-  AddModeRows({"longer", "middle", "order", "memo bulk", "memo rows", "shrink rows"});
+  AddModeRows({"longer", "middle", "order", "memo bulk", "memo rows", "shrink rows", "shrink bulk", "fee to integer"});
 }
 
 void tst_DBStructure::restructureKeepsRows() {
@@ -185,10 +211,10 @@ void tst_DBStructure::restructureKeepsRows() {
     v2.AddField(QStringLiteral("Age"), Smallint);
     v2.AddField(QStringLiteral("Name"), String, 20);
   } else {
-    v2.AddField(QStringLiteral("Name"), String, kind == u"longer" ? 40 : kind == u"shrink rows" ? 5 : 20);
+    v2.AddField(QStringLiteral("Name"), String, kind == u"longer" ? 40 : kind.startsWith(u"shrink") ? 5 : 20);
     v2.AddField(QStringLiteral("Age"), Smallint);
   }
-  v2.AddField(QStringLiteral("Fee"), Currency);
+  v2.AddField(QStringLiteral("Fee"), kind == u"fee to integer" ? Integer : Currency);
   v2.AddField(QStringLiteral("BDate"), Date);
   v2.AddField(QStringLiteral("Note"), kind.startsWith(u"memo") ? String : Memo, 50);
   v2.AddIndex(QString(), QStringLiteral("Code"), ixPrimary);
@@ -202,18 +228,22 @@ void tst_DBStructure::restructureKeepsRows() {
   QVERIFY(!StructureDiffers(v2, Loaded(*c, QStringLiteral("Pupil"))));
   QCOMPARE(CountRows(*c, QStringLiteral("Pupil")), 3);
   const QStringList after = Rows(*c, QStringLiteral("Pupil"), kAll);
-  if (kind == u"memo bulk") {
-    // Outside row-by-row mode the memo is not carried into the text column; it stays in the copy.
-    QCOMPARE(Rows(*c, QStringLiteral("Pupil"), {"Note"}), QStringList({"<null>", "<null>", "<null>"}));
-    QCOMPARE(Rows(*c, QStringLiteral("bk_Pupil"), kAll), before);
-    QVERIFY2(report.Lines.join(u'\n').contains(QStringLiteral("NOTE")), qPrintable(report.Lines.join(u'\n')));
-  } else if (kind == u"shrink rows") {
+  if (kind.startsWith(u"shrink")) {
     // The one name too long for the new column is left empty and reported; the row stays.
     QCOMPARE(Rows(*c, QStringLiteral("Pupil"), {"Code", "Name", "Age"}),
              QStringList({"P1|Ali|7", "P2|<null>|8", "P3|Chong|0"}));
+    QCOMPARE(report.Count, 1);
     QCOMPARE(report.Lines.size(), 1);
     QVERIFY2(report.Lines[0].contains(QStringLiteral("Siti binti")) && report.Lines[0].contains(QStringLiteral("P2")),
              qPrintable(report.Lines[0]));
+    QCOMPARE(LogRows(*c, {"TableName", "ColumnName", "RowKey", "OldValue"}),
+             QStringList({"Pupil|NAME|P2|Siti binti Ahmad"}));
+  } else if (kind == u"fee to integer") {
+    // 12.5 cannot be an integer: the new column holds it rounded, and the report says so.
+    QCOMPARE(Rows(*c, QStringLiteral("Pupil"), {"Code", "Fee"}), QStringList({"P1|13", "P2|0", "P3|0"}));
+    QCOMPARE(report.Count, 1);
+    QCOMPARE(LogRows(*c, {"RowKey", "OldValue", "Problem"}),
+             QStringList({"P1|12.5|rounded to 13"}));
   } else {
     QCOMPARE(after, before);
     QVERIFY2(report.Lines.isEmpty(), qPrintable(report.Lines.join(u'\n')));
@@ -246,7 +276,7 @@ void tst_DBStructure::failingRestructureLeavesTableAsItWas() {
   TDBStructure v2 = PupilV1();
   TRestructureOptions opt;
   if (kind == u"value too long") {
-    v2.FieldDefs[1].Size = 5;  // "Siti binti ..." does not fit: the bulk copy fails
+    v2.FieldDefs[0].Size = 1;  // the key "P1" does not fit, and a key may not be left empty
   } else {
     v2.FieldDefs[1].Size = 30;
     opt.StepHook = [](const QString& step) {
@@ -269,7 +299,9 @@ void tst_DBStructure::failingRestructureLeavesTableAsItWas() {
   QVERIFY(!TableExists(*c, QStringLiteral("bk_Pupil")));
 }
 
-void tst_DBStructure::interruptedRestructureIsRecovered_data() { AddModeRows({"backup", "dropped", "created", "copied"}); }
+void tst_DBStructure::interruptedRestructureIsRecovered_data() {
+  AddModeRows({"backup", "dropped", "table", "created", "copied"});
+}
 
 void tst_DBStructure::interruptedRestructureIsRecovered() {
   QV_TEST_DB(db);
@@ -312,7 +344,65 @@ void tst_DBStructure::interruptedRestructureIsRecovered() {
   QCOMPARE(Loaded(*c, QStringLiteral("Pupil")).FieldDefs[1].Size, 40);
   QVERIFY(!StructureDiffers(*second.Find(QStringLiteral("Pupil")), Loaded(*c, QStringLiteral("Pupil"))));
   QCOMPARE(BackupState(*c, QStringLiteral("Pupil")), TBackupState::Complete);
+  QVERIFY(MissingIndexes(*second.Find(QStringLiteral("Pupil")), Loaded(*c, QStringLiteral("Pupil"))).empty());
   QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.All()));
+}
+
+void tst_DBStructure::killedRestructureIsRecovered_data() {
+  AddModeRows({"dbbackup", "backup", "dropped", "table", "created", "copying bulk", "copying rows", "copied"});
+}
+
+// A second program upgrades the database and is killed (SIGKILL) at one step of the restructure;
+// this process then opens the database as the next start would and finds every row and index.
+void tst_DBStructure::killedRestructureIsRecovered() {
+#ifndef QV_RESTRUCTURE_HELPER
+  QSKIP("the restructure helper program is not built");
+#else
+  QV_TEST_DB(db);
+  QFETCH(QString, kind);
+  const QString step = kind.section(u' ', 0, 0);
+  const QString copy = kind.endsWith(u"rows") ? QStringLiteral("rows") : QStringLiteral("bulk");
+  QStringList before;
+  {
+    auto c = db->Connect();
+    CreateTableFromStructure(killtest::PupilBefore(), *c);
+    TransactionGuard guard(*c);
+    for (int i = 1; i <= 300; ++i)
+      c->ExecuteNonQuery(QStringLiteral("INSERT INTO Pupil (Code, Name, Age, Fee, BDate, Note) VALUES (?, ?, ?, ?, ?, ?)"),
+                         {QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Pupil number %1").arg(i), i % 12,
+                          i * 0.25, QDate(2015, 1, 1).addDays(i), i % 3 ? QVariant(QStringLiteral("note %1").arg(i)) : QVariant()});
+    guard.Commit();
+    before = Rows(*c, QStringLiteral("Pupil"), kAll);
+    StampDatabaseStructure(*c, QStringLiteral("2.1.0"));
+  }
+  QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QStringLiteral(QV_RESTRUCTURE_HELPER), {db->ConnectionString(), step, copy});
+  QVERIFY(child.waitForFinished(300000));
+  QCOMPARE(child.exitStatus(), QProcess::CrashExit);  // it died at the step
+
+  auto c = db->Connect();
+  qvtest::DbUiRecorder ui(true);
+  if (step != u"dbbackup") {
+    // Half upgraded: the program it was upgraded from keeps out.
+    QVERIFY(ReadStructureStamp(*c).Upgrading);
+    QVERIFY_THROWS_EXCEPTION(EStructureNewer, CheckStructureNotNewer(*c, QStringLiteral("2.1.0")));
+  }
+  TDBTableList schema = killtest::SchemaAfter();
+  UpdateDatabaseStructure(*c, schema, false);
+  const TDBStructure& want = *schema.Find(QStringLiteral("Pupil"));
+  const TDBStructure got = Loaded(*c, QStringLiteral("Pupil"));
+  QVERIFY(!StructureDiffers(want, got));
+  QVERIFY(MissingIndexes(want, got).empty());
+  QCOMPARE(got.IndexDefs.size(), std::size_t(3));
+  QCOMPARE(Rows(*c, QStringLiteral("Pupil"), kAll), before);
+  QVERIFY_THROWS_EXCEPTION(EDatabaseError, c->ExecuteNonQuery(QStringLiteral("INSERT INTO Pupil (Code) VALUES ('P001')")));
+  QCOMPARE(BackupState(*c, QStringLiteral("Pupil")), TBackupState::Complete);
+  QCOMPARE(Rows(*c, QStringLiteral("bk_Pupil"), kAll), before);
+  QVERIFY(!ReadStructureStamp(*c).Upgrading);
+  QCOMPARE(DatabaseStructureVersion(*c), ProgramFileVersion());
+  QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.All()));
+#endif
 }
 
 void tst_DBStructure::refusalTouchesNothing_data() { AddModeRows({"declined", "user logged in"}); }
@@ -356,6 +446,88 @@ void tst_DBStructure::refusalTouchesNothing() {
   QVERIFY(!TableExists(*c, QStringLiteral("bk_Other")) && !TableExists(*c, QStringLiteral("bk_Pupil")));
 }
 
+void tst_DBStructure::missingIndexesAreMade_data() { AddModeRows({"index dropped", "index changed", "key missing"}); }
+
+void tst_DBStructure::missingIndexesAreMade() {
+  QV_TEST_DB(db);
+  QFETCH(QString, kind);
+  auto c = db->Connect();
+  qvtest::DbUiRecorder ui(true);
+  TDBStructure pupil = PupilV1();
+  if (kind == u"key missing") pupil.IndexDefs.erase(pupil.IndexDefs.begin());
+  CreatePupils(*c);
+  if (kind == u"key missing") {
+    c->ExecuteNonQuery(QStringLiteral("DROP TABLE Pupil"));
+    CreateTableFromStructure(pupil, *c);
+    c->ExecuteNonQuery(QStringLiteral("INSERT INTO Pupil (Code, Name) VALUES ('P1', 'Ali')"));
+  } else if (kind == u"index dropped") {
+    c->ExecuteNonQuery(QStringLiteral("DROP INDEX PupilBYNAME"));
+  } else {
+    c->ExecuteNonQuery(QStringLiteral("DROP INDEX PupilBYNAME"));
+    c->ExecuteNonQuery(QStringLiteral("CREATE INDEX PupilBYNAME ON Pupil (Age)"));
+  }
+  const TDBStructure before = Loaded(*c, QStringLiteral("Pupil"));
+  QVERIFY(!StructureDiffers(PupilV1(), before));  // the fields alone do not tell
+  QCOMPARE(MissingIndexes(PupilV1(), before).size(), std::size_t(1));
+
+  TDBTableList schema;
+  schema.Add(QStringLiteral("Pupil")) = PupilV1();
+  UpdateDatabaseStructure(*c, schema, false);
+  const TDBStructure after = Loaded(*c, QStringLiteral("Pupil"));
+  QVERIFY(MissingIndexes(PupilV1(), after).empty());
+  QCOMPARE(after.IndexDefs.size(), std::size_t(2));
+  QCOMPARE(after.PrimaryKey()->Fields, QStringLiteral("CODE"));
+  for (const TIndexDef& ix : after.IndexDefs)
+    if (!ix.IsPrimary()) QCOMPARE(ix.Fields, QStringLiteral("NAME;CODE"));
+  QVERIFY(!TableExists(*c, QStringLiteral("bk_Pupil")));  // no restructure was needed
+  QVERIFY_THROWS_EXCEPTION(EDatabaseError, c->ExecuteNonQuery(QStringLiteral("INSERT INTO Pupil (Code) VALUES ('P1')")));
+  QVERIFY2(ui.confirms.isEmpty() && ui.errors.isEmpty(), qPrintable(ui.All()));
+}
+
+void tst_DBStructure::failedUpgradeKeepsOlderProgramsOut() {
+  QV_TEST_DB(db);
+  auto c = db->Connect();
+  qvtest::DbUiRecorder ui(true);
+  CreatePupils(*c);
+  TDBStructure other(QStringLiteral("Other"));
+  other.AddField(QStringLiteral("Code"), String, 5);
+  CreateTableFromStructure(other, *c);
+  StampDatabaseStructure(*c, QStringLiteral("2.1.0"));
+  auto schema = [] {
+    TDBTableList l;
+    TDBStructure& p = l.Add(QStringLiteral("Pupil"));
+    p = PupilV1();
+    p.FieldDefs[1].Size = 40;
+    l.Add(QStringLiteral("Other")).AddField(QStringLiteral("Code"), String, 9);
+    return l;
+  };
+  // Pupil is restructured, then Other fails: the run stops half way.
+  TDBTableList first = schema();
+  TUpgradeOptions opt;
+  opt.StepHook = [](const QString& table, const QString& step) {
+    if (table == u"Other" && step == u"created") throw EDatabaseError(QStringLiteral("disk full"));
+  };
+  QVERIFY_THROWS_EXCEPTION(EDatabaseError, UpdateDatabaseStructure(*c, first, false, opt));
+  QCOMPARE(Loaded(*c, QStringLiteral("Pupil")).FieldDefs[1].Size, 40);
+  // The database no longer says it holds the old structure: the program it was upgraded from,
+  // and any older one, refuse it; this version may take the upgrade up again.
+  QVERIFY(DatabaseStructureVersion(*c) != QStringLiteral("2.1.0"));
+  const TStructureStamp stamp = ReadStructureStamp(*c);
+  QVERIFY(stamp.Upgrading);
+  QCOMPARE(stamp.Version, ProgramFileVersion());
+  QCOMPARE(stamp.From, QStringLiteral("2.1.0"));
+  QVERIFY_THROWS_EXCEPTION(EStructureNewer, CheckStructureNotNewer(*c, QStringLiteral("2.1.0")));
+  CheckStructureNotNewer(*c, ProgramFileVersion());
+
+  // The next run finishes, and only then the new version is stamped.
+  TDBTableList second = schema();
+  UpdateDatabaseStructure(*c, second, false);
+  QCOMPARE(Loaded(*c, QStringLiteral("Other")).FieldDefs[0].Size, 9);
+  QVERIFY(!ReadStructureStamp(*c).Upgrading);
+  QCOMPARE(DatabaseStructureVersion(*c), ProgramFileVersion());
+  QVERIFY_THROWS_EXCEPTION(EStructureNewer, CheckStructureNotNewer(*c, QStringLiteral("2.1.0")));
+}
+
 void tst_DBStructure::rebuildIndexes() {
   QV_TEST_DB(db);
   auto c = db->Connect();
@@ -375,7 +547,7 @@ void tst_DBStructure::rebuildIndexes() {
   QCOMPARE(Loaded(*c, QStringLiteral("Pupil")).IndexDefs.size(), std::size_t(2));
 }
 
-void tst_DBStructure::compactKeepsBackupsWithMoreRows() {
+void tst_DBStructure::compactComparesValues() {
   QV_TEST_DB(db);
   auto c = db->Connect();
   qvtest::DbUiRecorder ui(false);
@@ -383,6 +555,7 @@ void tst_DBStructure::compactKeepsBackupsWithMoreRows() {
   TDBStructure v2 = PupilV1();
   v2.FieldDefs[1].Size = 40;
   RestructureTable(v2, *c, Loaded(*c, QStringLiteral("Pupil")));
+  const QStringList before = Rows(*c, QStringLiteral("Pupil"), kAll);
   c->ExecuteNonQuery(QStringLiteral("DELETE FROM Pupil WHERE Code = 'P3'"));
 
   // The live table lost a row the copy still has: kept, and said so, without asking.
@@ -391,8 +564,17 @@ void tst_DBStructure::compactKeepsBackupsWithMoreRows() {
   QCOMPARE(ui.infos.size(), 1);
   QVERIFY(TableExists(*c, QStringLiteral("bk_Pupil")));
 
-  // With as many rows again it may go, but only once the user agrees.
+  // As many rows again, but not the same values: still kept.
   c->ExecuteNonQuery(QStringLiteral("INSERT INTO Pupil (Code) VALUES ('P9')"));
+  QCOMPARE(ListBackupTables(*c, {QStringLiteral("Pupil")}).front().Droppable, false);
+  // A value changed in one column of one row is enough.
+  c->ExecuteNonQuery(QStringLiteral("INSERT INTO Pupil (Code, Name) VALUES ('P3', 'Chong')"));
+  c->ExecuteNonQuery(QStringLiteral("UPDATE Pupil SET Note = 'changed' WHERE Code = 'P2'"));
+  QCOMPARE(ListBackupTables(*c, {QStringLiteral("Pupil")}).front().Droppable, false);
+  c->ExecuteNonQuery(QStringLiteral("UPDATE Pupil SET Note = 'second' WHERE Code = 'P2'"));
+  QCOMPARE(Rows(*c, QStringLiteral("Pupil WHERE Code <> 'P9'"), kAll), before);
+
+  // Every value of the copy is in the table again: it may go, but only once the user agrees.
   QCOMPARE(ListBackupTables(*c, {QStringLiteral("Pupil")}).front().Droppable, true);
   QCOMPARE(CompactDatabase(*c, {QStringLiteral("Pupil")}), QStringList());
   QCOMPARE(ui.confirms.size(), 1);
@@ -400,6 +582,78 @@ void tst_DBStructure::compactKeepsBackupsWithMoreRows() {
   ui.answer = true;
   QCOMPARE(CompactDatabase(*c, {QStringLiteral("Pupil")}), QStringList({"bk_Pupil"}));
   QVERIFY(!TableExists(*c, QStringLiteral("bk_Pupil")));
+}
+
+void tst_DBStructure::upgradeThenCompactKeepsEveryValue() {
+  QV_TEST_DB(db);
+  QFETCH(QString, kind);
+  auto c = db->Connect();
+  qvtest::DbUiRecorder ui(true);
+  CreatePupils(*c);
+  const QString longNote = QString(60, u'x');
+  c->ExecuteNonQuery(QStringLiteral("INSERT INTO Pupil (Code, Name, Fee, Note) VALUES ('P4', 'Devi', 0.75, ?)"), {longNote});
+  const QStringList before = Rows(*c, QStringLiteral("Pupil"), kAll);
+  StampDatabaseStructure(*c, QStringLiteral("2.1.0"));
+
+  // The new program: a shorter name, the fee in whole ringgit, the note as text.
+  TDBTableList schema;
+  TDBStructure& p = schema.Add(QStringLiteral("Pupil"));
+  p = PupilV1();
+  p.FieldDefs[1].Size = 5;
+  p.FieldDefs[3].DataType = Integer;
+  p.FieldDefs[5] = TFieldDef{QStringLiteral("NOTE"), String, 50, false};
+  TUpgradeOptions opt;
+  opt.RowByRow = kind == u"rows";
+  UpdateDatabaseStructure(*c, schema, false, opt);
+
+  // What fits is carried over, memo text included.
+  QCOMPARE(Rows(*c, QStringLiteral("Pupil"), {"Code", "Name", "Note"}),
+           QStringList({"P1|Ali|first note", "P2|<null>|second", "P3|Chong|<null>", "P4|Devi|<null>"}));
+  // What does not is listed, once, in one message, and kept in a table beside the copy.
+  QCOMPARE(ui.infos.size(), 1);
+  QVERIFY2(ui.infos[0].contains(QStringLiteral("RestructureLog")), qPrintable(ui.All()));
+  const QStringList logged = LogRows(*c, {"RowKey", "ColumnName"});
+  QVERIFY2(logged.contains(QStringLiteral("P2|NAME")) && logged.contains(QStringLiteral("P4|NOTE")) &&
+               logged.contains(QStringLiteral("P1|FEE")) && logged.contains(QStringLiteral("P4|FEE")),
+           qPrintable(logged.join(u' ')));
+  QCOMPARE(Rows(*c, QStringLiteral("bk_Pupil"), kAll), before);
+  // The whole database was backed up beside itself first, under a name that says why.
+  const QStringList backups =
+      QDir(db->Folder()).entryList({QStringLiteral("*.before-upgrade-to-") + ProgramFileVersion() + QStringLiteral(".*.fbk")});
+  QCOMPARE(backups.size(), 1);
+
+  // Compact keeps the copy: its values are not all in the table.
+  QCOMPARE(CompactDatabase(*c, {QStringLiteral("Pupil")}), QStringList());
+  QVERIFY(TableExists(*c, QStringLiteral("bk_Pupil")));
+  QCOMPARE(Rows(*c, QStringLiteral("bk_Pupil"), kAll), before);
+  QVERIFY(ui.confirms.size() == 1);  // the upgrade's warning only
+}
+
+void tst_DBStructure::failedBackupStopsTheUpgrade() {
+  QV_TEST_DB(db);
+  auto c = db->Connect();
+  qvtest::DbUiRecorder ui(true);
+  CreatePupils(*c);
+  StampDatabaseStructure(*c, QStringLiteral("2.1.0"));
+  const QStringList before = Rows(*c, QStringLiteral("Pupil"), kAll);
+  TDBTableList schema;
+  TDBStructure& p = schema.Add(QStringLiteral("Pupil"));
+  p = PupilV1();
+  p.FieldDefs[1].Size = 40;
+  TUpgradeOptions opt;
+  opt.BackupFolder = db->Folder() + QStringLiteral("/no/such/folder");
+  try {
+    UpdateDatabaseStructure(*c, schema, false, opt);
+    QFAIL("the upgrade should stop");
+  } catch (const EQuorvelError& e) {
+    QVERIFY2(e.Message().contains(QStringLiteral("could not be backed up")), qPrintable(e.Message()));
+  }
+  QCOMPARE(Loaded(*c, QStringLiteral("Pupil")).FieldDefs[1].Size, 20);
+  QCOMPARE(Rows(*c, QStringLiteral("Pupil"), kAll), before);
+  QVERIFY(!TableExists(*c, QStringLiteral("bk_Pupil")));
+  QVERIFY(!TableExists(*c, QStringLiteral("Company")));
+  QCOMPARE(ReadStructureStamp(*c).Version, QStringLiteral("2.1.0"));
+  QVERIFY(!ReadStructureStamp(*c).Upgrading);
 }
 
 void tst_DBStructure::rebuildEverySchoolTable() {

@@ -118,6 +118,8 @@ class tst_OpenDb : public QObject {
   void upgradeOnNewVersion();
   void newerDatabaseIsNotOpened_data() { qvtest::AddDbModes(); }
   void newerDatabaseIsNotOpened();
+  void unfinishedUpgrade_data() { qvtest::AddDbModes(); }
+  void unfinishedUpgrade();
   void upgradeLock();
   void docNoLocksEmptiedOnlyWhenNobodyIsIn();
   void reportTemplatesHook();
@@ -309,6 +311,37 @@ void tst_OpenDb::newerDatabaseIsNotOpened() {
   TDBTableList l;
   l.LoadFromDatabase(probe);
   QCOMPARE(l.Find(QStringLiteral("Users"))->FieldDefs.back().Name, QStringLiteral("NEWCOL"));
+}
+
+void tst_OpenDb::unfinishedUpgrade() {
+  QV_SCHOOL(school);
+  qvtest::DbUiRecorder ui(true);
+  DbConnection c;
+  QVERIFY2(school.Open(c, true), qPrintable(ui.All()));
+  // A newer program's upgrade that did not finish: this program keeps out, whatever its entry.
+  StampDatabaseUpgrading(c, QStringLiteral("99.0.0"), ProgramFileVersion());
+  c.Disconnect();
+  QVERIFY(!IsCompanyVersionChanged());
+  QVERIFY(!school.Open(c));
+  QVERIFY(!c.Connected());
+  QCOMPARE(ui.errors.size(), 1);
+  QVERIFY2(ui.errors[0].contains(QStringLiteral("newer version")), qPrintable(ui.All()));
+
+  // This program's own unfinished upgrade is taken up again at the next open, even when the
+  // version entry is up to date, and the stamp says the upgrade is done afterwards.
+  {
+    DbConnection probe;
+    probe.SetDatabaseName(school.ConnectionString());
+    if (school.server) probe.SetPassword(qEnvironmentVariable("QUORVEL_TEST_SERVER_PASSWORD"));
+    probe.Connect();
+    StampDatabaseUpgrading(probe, ProgramFileVersion(), QStringLiteral("2.1.0"));
+  }
+  ui.errors.clear();
+  QVERIFY2(school.Open(c), qPrintable(ui.All()));
+  const TStructureStamp stamp = ReadStructureStamp(c);
+  QVERIFY(!stamp.Upgrading);
+  QCOMPARE(stamp.Version, ProgramFileVersion());
+  QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.All()));
 }
 
 void tst_OpenDb::upgradeLock() {
