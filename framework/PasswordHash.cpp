@@ -99,6 +99,11 @@ bool IsHash(const QString& stored) {
   return Parse(stored, p);
 }
 
+bool NeedsRehash(const QString& stored) {
+  Parsed p;
+  return Parse(stored, p) && p.iterations < DefaultIterations;
+}
+
 bool Verify(const QString& password, const QString& stored) {
   Parsed p;
   if (!Parse(stored, p)) return false;
