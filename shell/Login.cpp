@@ -9,9 +9,11 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "ChgPass.h"
 #include "framework/Dialogs.h"
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
+#include "framework/kvOpenDb.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DialogLayout.h"
 
@@ -132,6 +134,11 @@ bool LoginUser(DbConnection& connection) {
       ShowWarning(QStringLiteral("Login Failed !"));
       continue;
     }
+    // The first supervisor's initial password is a documented default: a login with it sets a
+    // new password before anything else, and cancelling that ends the login.
+    const QString typed = entry.Password.trimmed();
+    if (!service && typed == FirstSupervisorPassword() && !RequireNewPassword(connection, accepted, typed))
+      return false;
     if (SysMem) {
       SysMem->WorkDate = entry.Date;
       SysMem->UserCode = accepted;

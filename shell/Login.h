@@ -48,7 +48,9 @@ void SetLoginPromptHook(TLoginPrompt hook);  // empty: the real window again
 
 // The login after a school database was opened: true when a user is established, which then
 // sets WorkDate, UserCode, ServiceUser and Supervisor of SysMem. Three failed attempts end it
-// with "Access Denied !"; Cancel ends it at once. SysMem is untouched unless it answers true.
+// with "Access Denied !"; Cancel ends it at once. A login with the first supervisor's initial
+// password (FirstSupervisorPassword) must set a new one in the Change Password dialog first;
+// cancelling it ends the login. SysMem is untouched unless it answers true.
 bool LoginUser(DbConnection& connection);
 
 // The database account prompt of the opening code ("Login*"): true on OK with the trimmed name

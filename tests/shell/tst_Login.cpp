@@ -1,6 +1,7 @@
 // The login: hashed and legacy passwords, the three-strike rule, the service login (a Users row
-// marked as service, nothing outside the database), and the per-user lock file against a second
-// program (a child process holding or asking for it).
+// marked as service, nothing outside the database), the new password required after a login with
+// the initial one, and the per-user lock file against a second program (a child process holding
+// or asking for it).
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -134,6 +135,7 @@ class tst_Login : public QObject {
     QList<QPair<QString, QString>> entries;
     for (const QString& t : tries) entries.append({t.section('/', 0, 0), t.section('/', 1)});
     shelltest::LoginAnswers answers(entries);
+    shelltest::NewPasswordAnswers newPassword("Baru-123");  // MANAGER comes with the initial one
     shelltest::MessageRecorder msgs;
     SysMem->UserCode = "BEFORE";
     QCOMPARE(LoginUser(*db_), ok);
@@ -198,6 +200,63 @@ class tst_Login : public QObject {
     QCOMPARE(msgs.Texts, QStringList({"Login Failed !"}));
   }
 
+  // The first login with the first supervisor's initial password sets a new one before it
+  // completes; cancelling ends the login and changes nothing. The new one must be confirmed and
+  // differ from the initial one. Later logins with the new password ask nothing.
+  void initialPasswordMustChange_data() {
+    QTest::addColumn<QString>("newPassword");
+    QTest::addColumn<QString>("confirm");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("new password") << "Baru-123" << "Baru-123" << true << QStringList{};
+    QTest::newRow("cancelled") << "" << "" << false << QStringList{};
+    QTest::newRow("not confirmed") << "Baru-123" << "Baru-124" << false << QStringList{"Cannot Confirm Password !"};
+    QTest::newRow("the same again") << "QUILTED" << "QUILTED" << false
+                                    << QStringList{"The New Password Must Differ From The Old One !"};
+  }
+  void initialPasswordMustChange() {
+    QFETCH(QString, newPassword);
+    QFETCH(QString, confirm);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, messages);
+    const QString before = db_->Scalar("SELECT Passwd FROM Users WHERE Code = 'MANAGER'").toString();
+    SysMem->UserCode = "BEFORE";
+    {
+      shelltest::LoginAnswers answers("MANAGER", "QUILTED");
+      shelltest::NewPasswordAnswers change(newPassword, confirm);
+      shelltest::MessageRecorder msgs;
+      QCOMPARE(LoginUser(*db_), ok);
+      QCOMPARE(change.Asked, 1);
+      QCOMPARE(msgs.Texts, messages);
+    }
+    const QString stored = db_->Scalar("SELECT Passwd FROM Users WHERE Code = 'MANAGER'").toString();
+    if (!ok) {
+      QCOMPARE(SysMem->UserCode, QString("BEFORE"));
+      QCOMPARE(stored, before);
+      return;
+    }
+    QCOMPARE(SysMem->UserCode, QString("MANAGER"));
+    QVERIFY(SysMem->Supervisor);
+    QVERIFY(PasswordHash::Verify(newPassword, stored));
+    QVERIFY(!PasswordHash::Verify("QUILTED", stored));
+    shelltest::LoginAnswers again("MANAGER", newPassword);
+    shelltest::NewPasswordAnswers notAsked("other");
+    QVERIFY(LoginUser(*db_));
+    QCOMPARE(notAsked.Asked, 0);
+  }
+
+  // The initial password is a setting: the one configured is the one that must be changed.
+  void initialPasswordIsTheSetting() {
+    qv::settings::IniFile().WriteString("Default", "ManagerPassword", "rahsia");
+    shelltest::LoginAnswers answers({{"MANAGER", "QUILTED"}, {"GURU", "rahsia"}});
+    shelltest::NewPasswordAnswers change("Baru-123");
+    QVERIFY(LoginUser(*db_));
+    QCOMPARE(change.Asked, 0);
+    QVERIFY(LoginUser(*db_));
+    QCOMPARE(change.Asked, 1);
+    QVERIFY(PasswordHash::Verify("Baru-123", db_->Scalar("SELECT Passwd FROM Users WHERE Code = 'GURU'").toString()));
+  }
+
   void askDatabaseLogin();
   void connectedUsers_data();
   void connectedUsers();
@@ -253,6 +312,7 @@ class tst_Login : public QObject {
     }
     {
       shelltest::LoginAnswers answers("MANAGER", "QUILTED");
+      shelltest::NewPasswordAnswers change("Baru-123");
       QVERIFY(sec.Login());
     }
     QCOMPARE(sec.LockFileName(), manager);
