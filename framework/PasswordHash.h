@@ -12,7 +12,9 @@
 
 namespace PasswordHash {
 
-inline constexpr int DefaultIterations = 100000;
+// New hashes take 600,000 iterations (OWASP's figure for PBKDF2-SHA256). A stored hash carries its
+// own count, so older ones (100,000) stay valid; the login replaces them (NeedsRehash).
+inline constexpr int DefaultIterations = 600000;
 inline constexpr int SaltBytes = 16;
 inline constexpr int HashBytes = 32;
 

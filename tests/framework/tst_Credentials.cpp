@@ -49,6 +49,7 @@ class tst_Credentials : public QObject {
     const QString hash = PasswordHash::Hash(QStringLiteral("rahsia"));
     QTest::newRow("hash") << "rahsia" << hash << true << false;
     QTest::newRow("hash, wrong") << "Rahsia" << hash << false << false;
+    QTest::newRow("older hash") << "rahsia" << PasswordHash::Hash(QStringLiteral("rahsia"), 100000) << true << true;
     QTest::newRow("clear value") << "plain" << "plain" << true << true;
     QTest::newRow("clear value, wrong") << "plai" << "plain" << false << false;
     QTest::newRow("nothing stored") << "" << "" << false << false;

@@ -155,6 +155,21 @@ class tst_Login : public QObject {
     QVERIFY(LoginUser(*db_));
   }
 
+  // A hash of the earlier iteration count logs in and is replaced by one of today's count; a
+  // failed login leaves it as it was.
+  void olderHashIsRehashed() {
+    addUser("TUA", PasswordHash::Hash("lama", 100000), 0);
+    const QString old = db_->Scalar("SELECT Passwd FROM Users WHERE Code = 'TUA'").toString();
+    shelltest::LoginAnswers answers({{"TUA", "salah"}, {"TUA", "lama"}});
+    shelltest::MessageRecorder msgs;
+    QVERIFY(LoginUser(*db_));
+    const QString stored = db_->Scalar("SELECT Passwd FROM Users WHERE Code = 'TUA'").toString();
+    QVERIFY(stored != old);
+    QVERIFY(stored.startsWith(QStringLiteral("pbkdf2-sha256$600000$")));
+    QVERIFY(PasswordHash::Verify("lama", stored));
+    QVERIFY(!PasswordHash::NeedsRehash(stored));
+  }
+
   // The service login is the Users row a supervisor marked as service: ":" + its code logs in the
   // service user, who holds no lock file; a wrong password, or its code without ":", is an
   // ordinary failure.
