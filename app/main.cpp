@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "framework/Application.h"
 #include "framework/General.h"
 #include "framework/RbFuncReg.h"
 #include "framework/SysMems.h"
@@ -14,7 +15,8 @@
 #include "shell/kvAbout.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  // Its notify() shows an error an event handler let escape, and the program goes on.
+  TApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Quorvel"));
   QApplication::setApplicationName(QStringLiteral("quorvel"));
   QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));

@@ -13,7 +13,6 @@
 #include <memory>
 
 #include "Dialogs.h"
-#include "PasswordHash.h"
 #include "SysMems.h"
 #include "kvMainDm.h"
 #include "WaitDlg.h"
@@ -437,39 +436,4 @@ int GetUserRights(DbConnection* connection, const QString& formName) {
   } catch (const std::exception&) {
     return 0;  // an unreadable mask is no rights
   }
-}
-
-void ReadDefaultDBAccount(QString& user, QString& password) {
-  qv::settings::IniFile ini;
-  if (!ini.ValueExists(QStringLiteral("Default"), QStringLiteral("SYSDBA"))) {
-    user.clear();
-    password.clear();
-    return;
-  }
-  user = QStringLiteral("SYSDBA");
-  password = UnscramblePassword(ini.ReadString(QStringLiteral("Default"), QStringLiteral("SYSDBA")));
-}
-
-void SaveDefaultDBPassword(const QString& user, const QString& password) {
-  Q_UNUSED(user);
-  qv::settings::IniFile ini;
-  ini.WriteString(QStringLiteral("Default"), QStringLiteral("SYSDBA"), ScramblePassword(password.left(16)));
-}
-
-bool ServicePasswordConfigured() {
-  qv::settings::IniFile ini;
-  return !ini.ReadString(QStringLiteral("Default"), QStringLiteral("ServicePassword")).isEmpty();
-}
-
-void SaveServicePassword(const QString& password) {
-  qv::settings::IniFile ini;
-  ini.WriteString(QStringLiteral("Default"), QStringLiteral("ServicePassword"), PasswordHash::Hash(password));
-}
-
-bool CheckServicePassword(const QString& userName, const QString& typed) {
-  if (!userName.startsWith(u':') || typed.isEmpty()) return false;
-  qv::settings::IniFile ini;
-  const QString stored = ini.ReadString(QStringLiteral("Default"), QStringLiteral("ServicePassword"));
-  if (stored.isEmpty()) return false;  // no configured credential: no service login
-  return PasswordHash::Verify(typed, stored);
 }

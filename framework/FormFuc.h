@@ -3,7 +3,7 @@
 // most ten windows), placing it under the main window, closing, hiding and showing all module
 // windows, the "Set User Rights" command of every window, the tag rules that enable controls and
 // choose the first focus, grid layouts kept in the registry store, the reading of a user's
-// per-form rights, and the stored database and service credentials.
+// per-form rights. (The stored credentials and the login check are in Credentials.h.)
 //
 // Tag rules (the absolute value of a control's Tag, the dynamic property "Tag" of
 // platform/widgets/Tag.h):
@@ -135,17 +135,3 @@ inline constexpr int AllRights = 2147483647;
 // the UserRights row (Code = user, FormName = the form name in capitals), 0 when there is none.
 // Fails closed: no connection, a closed one or a failed read give 0.
 int GetUserRights(DbConnection* connection, const QString& formName);
-
-// The database administrator account of the server, kept scrambled in ini [Default] SYSDBA (the
-// ini file is owner-only). The embedded engine needs no password. The password is never logged
-// or shown.
-void ReadDefaultDBAccount(QString& user, QString& password);
-void SaveDefaultDBPassword(const QString& user, const QString& password);
-
-// The service login. The date-derived service password of old admitted anyone who knew the
-// rule; the service user now needs a configured credential: ini [Default] ServicePassword holds
-// its salted PBKDF2 hash (PasswordHash.h; SaveServicePassword). Without one the service login is
-// refused.
-bool ServicePasswordConfigured();
-void SaveServicePassword(const QString& password);
-bool CheckServicePassword(const QString& userName, const QString& typed);

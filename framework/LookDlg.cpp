@@ -18,8 +18,10 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataLink.h"
 
 using qv::widgets::DBGrid;
+using qv::widgets::Guarded;
 
 namespace {
 const QString kSearchParam = QStringLiteral("LookupSearch");
@@ -104,8 +106,11 @@ QString EscapeLike(const QString& text) {
 TLookupSearch BuildLookupSearch(const QString& expression, const QString& text, bool partial) {
   if (text.isEmpty()) return {};
   const QString pattern = (partial ? QStringLiteral("%") : QString()) + EscapeLike(text.toUpper()) + u'%';
-  return {QStringLiteral(" Upper(") + expression + QStringLiteral(")  LIKE :") + kSearchParam +
-              QStringLiteral(" ESCAPE '\\'"),
+  // The parameter is typed wider than any column: Firebird would otherwise give it the width of
+  // the searched column and refuse a longer text ("string right truncation") instead of simply
+  // finding nothing.
+  return {QStringLiteral(" Upper(") + expression + QStringLiteral(")  LIKE CAST(:") + kSearchParam +
+              QStringLiteral(" AS VARCHAR(%1)) ESCAPE '\\'").arg(MaxLookupPattern),
           pattern};
 }
 
@@ -134,6 +139,7 @@ TfrmLookupDlg::TfrmLookupDlg(Dataset* dataset, const QStringList& selected, QWid
   lblSearchChr = new QLabel(QStringLiteral("&Search Characters"), this);
   edtSearchChr = new QLineEdit(this);
   edtSearchChr->setObjectName(QStringLiteral("edtSearchChr"));
+  edtSearchChr->setMaxLength(MaxLookupText);
   lblSearchChr->setBuddy(edtSearchChr);
   lblSearchBy = new QLabel(QStringLiteral("Search &By"), this);
   cboSearchBy = new QComboBox(this);
@@ -247,6 +253,10 @@ QVariantList TfrmLookupDlg::currentValues() const {
 
 void TfrmLookupDlg::SelectSearchField(int index) {
   if (index < 0 || index >= searchFields_.size()) return;
+  Guarded([&] { selectSearchField(index); });
+}
+
+void TfrmLookupDlg::selectSearchField(int index) {
   if (cboSearchBy->currentIndex() != index) cboSearchBy->setCurrentIndex(index);
   const QString name = searchFields_[index];
   expression_ = name;
@@ -277,6 +287,11 @@ void TfrmLookupDlg::SetSearchText(const QString& text) {
 }
 
 void TfrmLookupDlg::runSearch() {
+  // Runs on every key press: a database error is a message, never the end of the program.
+  Guarded([this] { search(); });
+}
+
+void TfrmLookupDlg::search() {
   if (!dataset_ || edtSearchChr->isReadOnly()) return;
   const QString text = edtSearchChr->text();
   if (expression_.isEmpty() && !searchFields_.isEmpty()) expression_ = searchFields_.first();

@@ -5,11 +5,13 @@
 // over its record or document list.
 //
 // Searching a query: the typed text reaches SQL as a bound parameter (":LookupSearch") of the
-// condition " Upper(<expression>)  LIKE :LookupSearch ESCAPE '\'", the text upper-cased and its
+// condition " Upper(<expression>)  LIKE CAST(:LookupSearch AS VARCHAR(8191)) ESCAPE '\'" (typed
+// wider than any column, so a text longer than the column finds nothing), the text upper-cased and its
 // LIKE wildcards (% and _) and the escape character itself escaped, then "%" appended (and put in
 // front with "Partial Match"); the query is re-run with the condition added and ordered by the
 // search column (AddWhereAndOrder). Other datasets are searched with Locate (case-insensitive,
 // partial). Date and time columns cannot be searched ("Sorry, Date cannot be search.").
+// Every search runs under the window's guard: a database error is shown, the list stays empty.
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -38,6 +40,8 @@ QStringList ParseSelectFields(const QString& sql);
 QString EscapeLike(const QString& text);
 // The search condition on an expression and the value of its :LookupSearch parameter; an empty
 // text gives no condition.
+inline constexpr int MaxLookupText = 4000;     // the search edit's limit (escaped, it fits the parameter)
+inline constexpr int MaxLookupPattern = 8191;  // the parameter's width (UTF8 VARCHAR limit)
 struct TLookupSearch {
   QString Condition;
   QVariant Pattern;
@@ -92,6 +96,8 @@ class TfrmLookupDlg : public QDialog {
 
  private:
   void runSearch();
+  void search();
+  void selectSearchField(int index);
   void updatePicked();
   QVariantList currentValues() const;
   Dataset* dataset_;

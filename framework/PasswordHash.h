@@ -12,7 +12,9 @@
 
 namespace PasswordHash {
 
-inline constexpr int DefaultIterations = 100000;
+// New hashes take 600,000 iterations (OWASP's figure for PBKDF2-SHA256). A stored hash carries its
+// own count, so older ones (100,000) stay valid; the login replaces them (NeedsRehash).
+inline constexpr int DefaultIterations = 600000;
 inline constexpr int SaltBytes = 16;
 inline constexpr int HashBytes = 32;
 
@@ -23,6 +25,9 @@ QString Hash(const QString& password, int iterations = DefaultIterations);
 bool Verify(const QString& password, const QString& stored);
 // Whether the stored text is a hash of this form (and not a legacy clear value).
 bool IsHash(const QString& stored);
+// Whether a stored hash was made with fewer iterations than DefaultIterations (the login then
+// replaces it by a fresh one); false for anything that is not a well-formed hash.
+bool NeedsRehash(const QString& stored);
 
 // The key derivation itself (RFC 8018), exposed for its test vectors.
 QByteArray Pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations, int length);

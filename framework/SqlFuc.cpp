@@ -219,50 +219,137 @@ QString UpdateRecordSQL(DbConnection* db, const QString& table, const Dataset& d
 }
 
 namespace {
+// The top-level words of a statement: outside string literals, quoted identifiers, comments and
+// parentheses (sub-selects, function calls), with their positions.
+struct SqlWord {
+  QString text;  // upper case
+  qsizetype start, end;
+};
+
+bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+QList<SqlWord> TopLevelWords(const QString& s) {
+  QList<SqlWord> words;
+  int depth = 0;
+  const qsizetype n = s.size();
+  for (qsizetype i = 0; i < n;) {
+    const QChar c = s[i];
+    if (c == u'\'' || c == u'"') {  // a literal or a quoted identifier; a doubled quote stays inside
+      for (++i; i < n; ++i) {
+        if (s[i] != c) continue;
+        if (i + 1 < n && s[i + 1] == c) ++i;
+        else break;
+      }
+      ++i;
+    } else if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+      while (i < n && s[i] != u'\n') ++i;
+    } else if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+      const qsizetype e = s.indexOf(QStringLiteral("*/"), i + 2);
+      i = e < 0 ? n : e + 2;
+    } else if (c == u'(') {
+      ++depth, ++i;
+    } else if (c == u')') {
+      --depth, ++i;
+    } else if (IsWordChar(c)) {
+      const qsizetype from = i;
+      while (i < n && IsWordChar(s[i])) ++i;
+      if (depth == 0) words.append({s.mid(from, i - from).toUpper(), from, i});
+    } else {
+      ++i;
+    }
+  }
+  return words;
+}
+
+// A clause keyword found at the top level: where it starts and where its keyword(s) end.
+struct Clause {
+  qsizetype start = -1, end = -1;
+  bool found() const { return start >= 0; }
+};
+
+// The first top-level occurrence of a keyword ("WHERE") or pair ("ORDER BY"), at or after from.
+Clause FindClause(const QList<SqlWord>& words, const QString& first, const QString& second = {},
+                  qsizetype from = 0) {
+  for (qsizetype i = 0; i < words.size(); ++i) {
+    if (words[i].start < from || words[i].text != first) continue;
+    if (second.isEmpty()) return {words[i].start, words[i].end};
+    if (i + 1 < words.size() && words[i + 1].text == second) return {words[i].start, words[i + 1].end};
+  }
+  return {};
+}
+
+// The first of the clauses that follow the WHERE conditions, at or after from (size: none).
+qsizetype AfterConditions(const QString& s, const QList<SqlWord>& words, qsizetype from) {
+  qsizetype at = s.size();
+  for (const Clause& c : {FindClause(words, QStringLiteral("GROUP"), QStringLiteral("BY"), from),
+                          FindClause(words, QStringLiteral("HAVING"), {}, from),
+                          FindClause(words, QStringLiteral("PLAN"), {}, from),
+                          FindClause(words, QStringLiteral("ORDER"), QStringLiteral("BY"), from),
+                          FindClause(words, QStringLiteral("ROWS"), {}, from),
+                          FindClause(words, QStringLiteral("FOR"), QStringLiteral("UPDATE"), from)})
+    if (c.found()) at = std::min(at, c.start);
+  return at;
+}
+
+// A text that ends in a line comment would swallow what follows it: a line break closes it.
+QString Closed(QString text) {
+  while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
+  if (text.contains(QStringLiteral("--"))) text += u'\n';
+  return text;
+}
+
+QString Joined(const QString& head, const QString& middle, const QString& tail) {
+  QString out = Closed(head) + middle;
+  const QString t = tail.trimmed();
+  if (!t.isEmpty()) out += u' ' + t;
+  return out;
+}
+
 QString AddToPart(QString s, const QString& where, const QString& orderBy) {
   if (!where.isEmpty()) {
-    const int w = s.indexOf(QStringLiteral(" WHERE "), 0, Qt::CaseInsensitive);
-    const int g = s.indexOf(QStringLiteral("GROUP BY"), 0, Qt::CaseInsensitive);
-    const int o = s.indexOf(QStringLiteral("ORDER BY"), 0, Qt::CaseInsensitive);
-    if (w >= 0) {
-      // The old conditions end where GROUP BY or ORDER BY begins.
-      int end = s.size();
-      if (g > w) end = g;
-      else if (o > w) end = o;
-      QString old = s.mid(w + 7, end - w - 7);
-      const QString tail = s.mid(end);
-      const bool pad = old.endsWith(u' ');
-      old = old.trimmed();
-      s = s.left(w) + QStringLiteral(" WHERE (") + where + QStringLiteral(") AND (") + old + u')' +
-          (pad || !tail.isEmpty() ? QStringLiteral(" ") : QString()) + tail;
-    } else if (g >= 0) {
-      s = s.left(g) + QStringLiteral(" WHERE ") + where + u' ' + s.mid(g);
-    } else if (o >= 0) {
-      s = s.left(o) + QStringLiteral(" WHERE ") + where + u' ' + s.mid(o);
+    const QList<SqlWord> words = TopLevelWords(s);
+    const Clause w = FindClause(words, QStringLiteral("WHERE"));
+    if (w.found()) {
+      const qsizetype end = AfterConditions(s, words, w.end);
+      const QString old = s.mid(w.end, end - w.end).trimmed();
+      s = Joined(s.left(w.start), QStringLiteral(" WHERE (") + where + QStringLiteral(") AND (") + Closed(old) + u')',
+                 s.mid(end));
     } else {
-      s += QStringLiteral(" WHERE ") + where;
+      const qsizetype at = AfterConditions(s, words, 0);
+      s = Joined(s.left(at), QStringLiteral(" WHERE ") + where, s.mid(at));
     }
   }
   if (!orderBy.isEmpty()) {
-    const int o = s.indexOf(QStringLiteral("ORDER BY"), 0, Qt::CaseInsensitive);
-    if (o >= 0) s = s.left(o + 9) + orderBy + u',' + s.mid(o + 8);
-    else s += QStringLiteral(" ORDER BY ") + orderBy;
+    const QList<SqlWord> words = TopLevelWords(s);
+    const Clause o = FindClause(words, QStringLiteral("ORDER"), QStringLiteral("BY"));
+    if (o.found()) {
+      s = s.left(o.end) + u' ' + orderBy + u',' + s.mid(o.end);
+    } else {
+      qsizetype at = s.size();
+      for (const Clause& c : {FindClause(words, QStringLiteral("ROWS")),
+                              FindClause(words, QStringLiteral("FOR"), QStringLiteral("UPDATE"))})
+        if (c.found()) at = std::min(at, c.start);
+      s = Joined(s.left(at), QStringLiteral(" ORDER BY ") + orderBy, s.mid(at));
+    }
   }
   return s;
 }
 }  // namespace
 
 QString AddWhereAndOrder(const QString& sql, const QString& where, const QString& orderBy) {
-  QString s = sql;
-  s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-  static const QRegularExpression unionRx(QStringLiteral(" UNION "), QRegularExpression::CaseInsensitiveOption);
-  if (!s.contains(unionRx)) return AddToPart(s, where, orderBy);
-  const QStringList parts = s.split(unionRx);
+  // Each part of a UNION (split at its top-level UNION words) gets both.
+  const QList<SqlWord> words = TopLevelWords(sql);
+  QStringList parts;
+  qsizetype from = 0;
+  for (const SqlWord& w : words)
+    if (w.text == u"UNION") {
+      parts << sql.mid(from, w.start - from);
+      from = w.end;
+    }
+  parts << sql.mid(from);
+  if (parts.size() == 1) return AddToPart(sql, where, orderBy);
   QStringList out;
-  for (const QString& p : parts) {
-    if (p.isEmpty()) break;
-    out << AddToPart(p, where, orderBy);
-  }
+  for (const QString& p : parts) out << AddToPart(p.trimmed(), where, orderBy);
   return out.join(QStringLiteral(" UNION "));
 }
 

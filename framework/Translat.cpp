@@ -334,7 +334,12 @@ QString TTranslator::LoadFile(const QString& fileName, std::vector<TDictionaryRo
   rows.clear();
   QFile f(fileName);
   if (!f.open(QIODevice::ReadOnly)) return f.errorString();
-  const QByteArray data = f.readAll();
+  // A dictionary of every interface text is well below a megabyte: a larger file is refused
+  // before it is read (also one whose size is not known in advance).
+  const QString tooLarge = QStringLiteral("larger than %1 MB").arg(MaxFileBytes / (1024 * 1024));
+  if (f.size() > MaxFileBytes) return tooLarge;
+  const QByteArray data = f.read(MaxFileBytes + 1);
+  if (data.size() > MaxFileBytes) return tooLarge;
   QStringDecoder dec(QStringDecoder::Utf8);
   const QString text = dec(data);
   if (dec.hasError()) return QStringLiteral("not UTF-8 text");

@@ -20,7 +20,7 @@
 // stand for a tab, a line break and a backslash. Each column holds at most 255 characters; the
 // English column holds the text without its accelerator mark ("&") and without a trailing "...",
 // and is unique without regard to case (a later duplicate is ignored). Rows are written sorted by
-// English. A file that cannot be read or is malformed gives a warning and an empty dictionary:
+// English. A file that cannot be read, is malformed or is larger than 16 MB gives a warning and an empty dictionary:
 // the interface stays in English and the unreadable file is never overwritten by the run (only
 // the dictionary editor writes it then, on purpose).
 //
@@ -49,6 +49,7 @@ class TTranslator : public QObject {
  public:
   enum Language { English = 0, Chinese = 1, Malay = 2 };
   static constexpr int MaxTextLength = 255;
+  static constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;  // a larger dictionary file is refused
 
   // Loads the dictionary (fileName empty: DictionaryFileName()) and applies the stored language.
   explicit TTranslator(QObject* owner = nullptr, const QString& fileName = {});

@@ -74,6 +74,26 @@ QString ValueText(const QVariant& v) {
   return v.toString();
 }
 
+// The database refused a write because another workstation's transaction holds or changed the
+// same rows: an update conflict, a deadlock, a lock conflict or a lock wait that ran out. (The
+// SQLCODE -913 of deadlocks and update conflicts serves where the driver gives no status code.)
+bool IsLockConflict(const EDatabaseError& e) {
+  switch (e.GdsCode()) {
+    case 335544451:  // update conflicts with concurrent update
+    case 335544336:  // deadlock
+    case 335544345:  // lock conflict on no wait transaction
+    case 335544510:  // lock time-out on wait transaction
+      return true;
+    default:
+      return e.GdsCode() == 0 && e.SqlCode() == -913;
+  }
+}
+
+// A key another workstation stored meanwhile (a new document saved twice at once).
+bool IsKeyViolation(const EDatabaseError& e) {
+  return e.GdsCode() == 335544665 || (e.GdsCode() == 0 && e.SqlCode() == -803);
+}
+
 bool IsBlankValue(const QVariant& v) {
   return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
 }
@@ -483,6 +503,9 @@ bool TdmBatchDoc::UnpostDocument() {
     return true;
   } catch (const EAbort&) {
     return false;
+  } catch (const EDatabaseError& e) {
+    ShowError(IsLockConflict(e) ? DocChangedMessage() : e.Message());
+    return false;
   } catch (const EQuorvelError& e) {
     ShowError(e.Message());
     return false;
@@ -533,6 +556,13 @@ bool TdmBatchDoc::PostDocument() {
     fingerprint_ = stored;
     return true;
   } catch (const EAbort&) {
+    return false;
+  } catch (const EDatabaseError& e) {
+    // Two workstations saving the document at once: the one that waited sees the document's own
+    // message, never the database's text.
+    if (IsLockConflict(e)) ShowError(DocChangedMessage());
+    else if (!edited_ && IsKeyViolation(e)) ShowError(QStringLiteral("Record already exists ! "));
+    else ShowError(e.Message());
     return false;
   } catch (const EQuorvelError& e) {
     ShowError(e.Message());

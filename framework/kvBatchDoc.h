@@ -35,8 +35,11 @@
 // Two users on one document: when a document is loaded, a fingerprint of its stored rows is
 // kept; saving an edited document, or deleting it, first reads the stored rows again inside the
 // save's transaction, and when they changed since the load (another user saved or deleted it)
-// the save is refused with DocChangedMessage and nothing is written. A new document whose key
-// another user stored meanwhile is refused with "Record already exists ! ".
+// the save is refused with DocChangedMessage and nothing is written. Two saves at the same moment
+// are refused the same way: the one whose write meets the other's (the database's update
+// conflict, deadlock or lock wait, recognised by its status code) shows DocChangedMessage, never
+// the database's own text. A new document whose key another user stored meanwhile is refused
+// with "Record already exists ! ".
 #include <QHash>
 #include <QObject>
 #include <QPointer>

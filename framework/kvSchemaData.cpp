@@ -37,10 +37,10 @@ constexpr TSchemaField fCompany[] = {
     {"UserID", S, 8}, {"Passwd", S, 8},
 };
 // 2 Users: A login user: code, name, password (a salted hash, see PasswordHash.h; hence the
-// width), supervisor flag, user group.
+// width), supervisor flag, user group, service flag (1: the row of the service login).
 constexpr TSchemaField fUsers[] = {
     {"Code", S, 10, Req}, {"Name", S, 70}, {"Passwd", S, 128}, {"Supervisor", I},
-    {"User_Group", S, 8},
+    {"User_Group", S, 8}, {"Service", I},
 };
 // 3 UserRights: One user's rights on one form: FormName is the upper-case name of the main-menu
 // item, Rights a bit mask.

@@ -2,6 +2,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -10,6 +11,20 @@
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
 #include "platform/widgets/DialogLayout.h"
+
+namespace {
+std::function<void(TfrmChgPass&)>& hook() {
+  static std::function<void(TfrmChgPass&)> h;
+  return h;
+}
+int run(TfrmChgPass& dlg) {
+  if (!hook()) return dlg.exec();
+  hook()(dlg);
+  return dlg.result();
+}
+}  // namespace
+
+void SetChangePasswordHook(std::function<void(TfrmChgPass&)> h) { hook() = std::move(h); }
 
 TfrmChgPass::TfrmChgPass(DbConnection& db, QWidget* parent) : QDialog(parent), dm_(db) {
   setObjectName(QStringLiteral("frmChgPass"));
@@ -35,15 +50,34 @@ TfrmChgPass::TfrmChgPass(DbConnection& db, QWidget* parent) : QDialog(parent), d
   form->addRow(QStringLiteral("&New Password"), edtNewPassword);
   form->addRow(QStringLiteral("&Confirm"), edtConfirmPassword);
   auto* buttons = qv::widgets::ButtonRow({btnSave, btnCancel});
+  lblRequired = new QLabel(QStringLiteral("Please set a new password before you continue."), this);
+  lblRequired->setObjectName(QStringLiteral("lblRequired"));
+  lblRequired->hide();
   auto* lay = new QVBoxLayout(this);
+  lay->addWidget(lblRequired);
   lay->addLayout(form);
   lay->addLayout(buttons);
 }
 
+QString TfrmChgPass::userCode() const {
+  if (Required()) return requiredUser_;
+  return SysMem ? SysMem->UserCode : QString();
+}
+
+void TfrmChgPass::SetRequired(const QString& userCode, const QString& current) {
+  requiredUser_ = userCode;
+  edtOldPassword->setText(current);
+  edtOldPassword->setEnabled(false);
+  edtNewPassword->setEnabled(true);
+  edtConfirmPassword->setEnabled(true);
+  lblRequired->show();
+  edtNewPassword->setFocus();
+}
+
 void TfrmChgPass::edtOldPasswordExit() {
   const QString typed = edtOldPassword->text().trimmed();
-  if (typed.isEmpty() || !SysMem || !dm_.FindUser(SysMem->UserCode)) return;
-  if (!dm_.CheckPassword(SysMem->UserCode, typed)) {
+  if (Required() || typed.isEmpty() || !dm_.FindUser(userCode())) return;
+  if (!dm_.CheckPassword(userCode(), typed)) {
     ShowInfo(QStringLiteral("Invalid Password !"));
     edtOldPassword->setFocus();
     return;
@@ -56,9 +90,10 @@ void TfrmChgPass::edtOldPasswordExit() {
 
 void TfrmChgPass::btnSaveClick() {
   const QString oldPw = edtOldPassword->text().trimmed(), newPw = edtNewPassword->text().trimmed();
-  if (oldPw.isEmpty() || newPw.isEmpty() || !SysMem || !dm_.FindUser(SysMem->UserCode)) return;
+  const QString code = userCode();
+  if (oldPw.isEmpty() || newPw.isEmpty() || code.isEmpty() || !dm_.FindUser(code)) return;
   // The old password is checked again here: the new one is never set on a wrong old one.
-  if (!dm_.CheckPassword(SysMem->UserCode, oldPw)) {
+  if (!dm_.CheckPassword(code, oldPw)) {
     ShowInfo(QStringLiteral("Invalid Password !"));
     return;
   }
@@ -66,12 +101,24 @@ void TfrmChgPass::btnSaveClick() {
     ShowError(QStringLiteral("Cannot Confirm Password !"));
     return;
   }
-  dm_.SetPassword(SysMem->UserCode, newPw);
+  if (Required() && newPw == oldPw) {
+    ShowError(QStringLiteral("The New Password Must Differ From The Old One !"));
+    edtNewPassword->setFocus();
+    return;
+  }
+  dm_.SetPassword(code, newPw);
   accept();
 }
 
 void ShowChangePassword(DbConnection& db) {
   TfrmChgPass dlg(db);
   TranslateForm(&dlg);
-  dlg.exec();
+  run(dlg);
+}
+
+bool RequireNewPassword(DbConnection& db, const QString& userCode, const QString& current) {
+  TfrmChgPass dlg(db);
+  TranslateForm(&dlg);
+  dlg.SetRequired(userCode, current);
+  return run(dlg) == QDialog::Accepted;
 }

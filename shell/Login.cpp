@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "ChgPass.h"
 #include "framework/Dialogs.h"
-#include "framework/FormFuc.h"
-#include "framework/PasswordHash.h"
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
+#include "framework/kvOpenDb.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DialogLayout.h"
 
@@ -58,7 +58,7 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent) {
   edtName = new QLineEdit(this);
   edtName->setObjectName(QStringLiteral("edtName"));
   edtName->setValidator(new qv::widgets::UpperCaseValidator(edtName));
-  edtName->setMaxLength(10);
+  edtName->setMaxLength(11);  // a code of Users, or ":" and the service row's code
   edtPasswd = new QLineEdit(this);
   edtPasswd->setObjectName(QStringLiteral("edtPasswd"));
   edtPasswd->setEchoMode(QLineEdit::Password);
@@ -102,14 +102,6 @@ void TfrmLogin::btnOkClick() {
   accept();
 }
 
-bool LoginPasswordMatches(const QString& typed, const QString& stored, bool* legacy) {
-  if (legacy) *legacy = false;
-  if (stored.isEmpty() || typed.isEmpty()) return false;
-  if (PasswordHash::IsHash(stored)) return PasswordHash::Verify(typed, stored);
-  if (legacy) *legacy = true;
-  return PasswordHash::ConstantTimeEquals(typed.toUtf8(), stored.toUtf8());
-}
-
 bool LoginUser(DbConnection& connection) {
   // The database account is never a login of its own here, and never written into Users: the
   // embedded engine has none, and a server's account only opens the database. With the login
@@ -119,8 +111,10 @@ bool LoginUser(DbConnection& connection) {
     const QString account = connection.UserName().trimmed().toUpper();
     const QVariant sup =
         connection.Scalar(QStringLiteral("SELECT Supervisor FROM Users WHERE Code = ?"), {account});
-    SysMem->UserCode = SysMem->ServiceUser ? ServiceUserCode : account;
-    SysMem->Supervisor = !SysMem->ServiceUser && sup.isValid() && sup.toInt() != 0;
+    // The service login is a row of the database, never the server account.
+    SysMem->UserCode = account;
+    SysMem->ServiceUser = false;
+    SysMem->Supervisor = sup.isValid() && sup.toInt() != 0;
     return true;
   }
 
@@ -129,26 +123,9 @@ bool LoginUser(DbConnection& connection) {
   for (;;) {
     TLoginEntry entry;
     if (!prompt.Ask(entry)) return false;
-    const QString name = entry.Name.trimmed().toUpper();
-    const QString typed = entry.Password.trimmed();
-    QString accepted;
-    bool service = false, supervisor = false;
-    if (name.startsWith(u':') && CheckServicePassword(name, typed)) {
-      accepted = ServiceUserCode;
-      service = true;
-    } else if (!name.isEmpty()) {
-      QSqlQuery q = connection.Execute(QStringLiteral("SELECT Passwd, Supervisor FROM Users WHERE Code = ?"), {name});
-      if (q.next()) {
-        bool legacy = false;
-        if (LoginPasswordMatches(typed, q.value(0).toString(), &legacy)) {
-          accepted = name;
-          supervisor = q.value(1).toInt() != 0;
-          if (legacy)
-            connection.ExecuteNonQuery(QStringLiteral("UPDATE Users SET Passwd = ? WHERE Code = ?"),
-                                       {PasswordHash::Hash(typed), name});
-        }
-      }
-    }
+    const TLoginResult login = CheckLogin(connection, entry.Name, entry.Password.trimmed());
+    const QString accepted = login.UserCode;
+    const bool service = login.Service, supervisor = login.Supervisor;
     if (accepted.isEmpty()) {
       if (++failures >= 3) {
         ShowWarning(QStringLiteral("Access Denied !"));
@@ -157,6 +134,11 @@ bool LoginUser(DbConnection& connection) {
       ShowWarning(QStringLiteral("Login Failed !"));
       continue;
     }
+    // The first supervisor's initial password is a documented default: a login with it sets a
+    // new password before anything else, and cancelling that ends the login.
+    const QString typed = entry.Password.trimmed();
+    if (!service && typed == FirstSupervisorPassword() && !RequireNewPassword(connection, accepted, typed))
+      return false;
     if (SysMem) {
       SysMem->WorkDate = entry.Date;
       SysMem->UserCode = accepted;
@@ -169,21 +151,16 @@ bool LoginUser(DbConnection& connection) {
 
 bool AskDatabaseLogin(const QString& defaultUser, const QString& defaultPassword, QString& userName,
                       QString& password) {
+  Q_UNUSED(defaultUser);
+  Q_UNUSED(defaultPassword);
   userName.clear();
   password.clear();
   Prompter prompt(QStringLiteral("Login*"));
   TLoginEntry entry;
   if (!prompt.Ask(entry)) return false;
-  const QString typed = entry.Password.trimmed();
   if (SysMem) SysMem->WorkDate = entry.Date;
-  if (entry.Name.trimmed().startsWith(u':') && CheckServicePassword(entry.Name.trimmed(), typed)) {
-    userName = defaultUser;
-    password = defaultPassword;
-    if (SysMem) SysMem->ServiceUser = true;
-    return true;
-  }
   userName = entry.Name.trimmed();
-  password = typed;
+  password = entry.Password.trimmed();
   if (SysMem) SysMem->ServiceUser = false;
   return true;
 }

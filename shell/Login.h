@@ -2,23 +2,21 @@
 // The login window TfrmLogin, the login procedure LoginUser and the database-account prompt
 // AskDatabaseLogin.
 //
-// Users of table Users log in with their code and password. Passwords are kept as salted hashes
-// (framework/PasswordHash.h); a stored clear value of an older database is compared in constant
-// time and replaced by its hash at the first successful login. A row with an empty password is
-// never accepted. The service user ("Velmor") is admitted only with the configured service
-// credential (ini [Default] ServicePassword, see CheckServicePassword) after a user name that
-// begins with ":"; no key sequence and no date-derived password admits anyone.
+// Users of table Users log in with their code and password (the check, the password hashes and
+// the service login are in framework/Credentials.h). The service user ("Velmor") is the Users
+// row marked as service, reached with ":" + its code; no key sequence, date-derived password or
+// setting outside the school database admits anyone.
 #include <QDate>
 #include <QDialog>
 #include <QString>
 #include <functional>
 
+#include "framework/Credentials.h"
+
 class DbConnection;
 class QLineEdit;
 class QDateEdit;
 class QPushButton;
-
-inline const QString ServiceUserCode = QStringLiteral("Velmor");
 
 class TfrmLogin : public QDialog {
   Q_OBJECT
@@ -50,15 +48,14 @@ void SetLoginPromptHook(TLoginPrompt hook);  // empty: the real window again
 
 // The login after a school database was opened: true when a user is established, which then
 // sets WorkDate, UserCode, ServiceUser and Supervisor of SysMem. Three failed attempts end it
-// with "Access Denied !"; Cancel ends it at once. SysMem is untouched unless it answers true.
+// with "Access Denied !"; Cancel ends it at once. A login with the first supervisor's initial
+// password (FirstSupervisorPassword) must set a new one in the Change Password dialog first;
+// cancelling it ends the login. SysMem is untouched unless it answers true.
 bool LoginUser(DbConnection& connection);
 
 // The database account prompt of the opening code ("Login*"): true on OK with the trimmed name
-// and password; a service login answers DefaultUser and DefaultPassword and sets ServiceUser.
-// WorkDate := the dialog's date. Cancel: false and empty texts.
+// and password; ServiceUser is cleared (the service login is a row of the school database, which
+// is not open yet: it logs in afterwards). WorkDate := the dialog's date. Cancel: false and
+// empty texts. DefaultUser and DefaultPassword are no longer used.
 bool AskDatabaseLogin(const QString& defaultUser, const QString& defaultPassword, QString& userName,
                       QString& password);
-
-// Whether a typed password matches the stored value (a hash, or a legacy clear text). An empty
-// stored value never matches. legacy is set when the stored value is clear text.
-bool LoginPasswordMatches(const QString& typed, const QString& stored, bool* legacy = nullptr);

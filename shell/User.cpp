@@ -51,6 +51,8 @@ TfrmUser::TfrmUser(DbConnection& db, const QList<TFormRights>& grantable, QWidge
   edtConfirm->setEchoMode(QLineEdit::Password);
   chkSupervisor = new QCheckBox(QStringLiteral("Supervisor"), users);
   chkSupervisor->setObjectName(QStringLiteral("chkSupervisor"));
+  chkService = new QCheckBox(QStringLiteral("Service Login"), users);
+  chkService->setObjectName(QStringLiteral("chkService"));
   cboGroup = new QComboBox(users);
   cboGroup->setObjectName(QStringLiteral("cboGroup"));
   btnGrpDefault = new QPushButton(QStringLiteral("Group Default"), users);
@@ -61,6 +63,7 @@ TfrmUser::TfrmUser(DbConnection& db, const QList<TFormRights>& grantable, QWidge
   uf->addRow(QStringLiteral("Password"), edtPasswd);
   uf->addRow(QStringLiteral("Confirm Password"), edtConfirm);
   uf->addRow(QString(), chkSupervisor);
+  uf->addRow(QString(), chkService);
   uf->addRow(QStringLiteral("Group"), cboGroup);
   uf->addRow(QString(), btnGrpDefault);
   auto* ul = new QHBoxLayout(users);
@@ -121,6 +124,15 @@ TfrmUser::TfrmUser(DbConnection& db, const QList<TFormRights>& grantable, QWidge
   });
   connect(chkSupervisor, &QCheckBox::toggled, this, [this](bool on) {
     if (editing_ && !loading_ && on) {
+      chkService->setChecked(false);
+      cboGroup->setCurrentText(QString());
+      Rights->ClearGranted();
+    }
+  });
+  // The service row is no supervisor and holds no group or rights (the service user has all).
+  connect(chkService, &QCheckBox::toggled, this, [this](bool on) {
+    if (editing_ && !loading_ && on) {
+      chkSupervisor->setChecked(false);
       cboGroup->setCurrentText(QString());
       Rights->ClearGranted();
     }
@@ -175,6 +187,7 @@ void TfrmUser::showCurrent() {
     edtPasswd->clear();
     edtConfirm->clear();
     chkSupervisor->setChecked(row && row->Supervisor);
+    chkService->setChecked(row && row->Service);
     cboGroup->setCurrentText(row ? row->Group : QString());
     Rights->Load(entries, row ? dm_.UserRights(row->Code) : TRightsMap{});
   } else {
@@ -196,7 +209,8 @@ void TfrmUser::setEditMode() {
   lstGroups->setEnabled(!editing_);
   Rights->SetEditable(editing_);
   for (QWidget* w : {static_cast<QWidget*>(edtName), static_cast<QWidget*>(edtPasswd), static_cast<QWidget*>(edtConfirm),
-                     static_cast<QWidget*>(chkSupervisor), static_cast<QWidget*>(cboGroup),
+                     static_cast<QWidget*>(chkSupervisor), static_cast<QWidget*>(chkService),
+                     static_cast<QWidget*>(cboGroup),
                      static_cast<QWidget*>(edtDescription)})
     w->setEnabled(editing_);
   edtCode->setEnabled(editing_ && inserting_);
@@ -226,6 +240,7 @@ void TfrmUser::Insert() {
     edtPasswd->clear();
     edtConfirm->clear();
     chkSupervisor->setChecked(false);
+    chkService->setChecked(false);
     cboGroup->setCurrentText(QString());
   } else {
     edtGrpCode->clear();
@@ -262,8 +277,9 @@ bool TfrmUser::Post() {
       TUserRow row;
       row.Code = edtCode->text().trimmed().toUpper();
       row.Name = edtName->text();
-      row.Supervisor = chkSupervisor->isChecked();
-      row.Group = row.Supervisor ? QString() : cboGroup->currentText().trimmed().toUpper();
+      row.Service = chkService->isChecked();
+      row.Supervisor = chkSupervisor->isChecked() && !row.Service;
+      row.Group = row.Supervisor || row.Service ? QString() : cboGroup->currentText().trimmed().toUpper();
       std::optional<QString> password;
       const QString typed = edtPasswd->text().trimmed();
       if (!typed.isEmpty()) {
@@ -273,7 +289,7 @@ bool TfrmUser::Post() {
         }
         password = typed;
       }
-      if (row.Supervisor) Rights->ClearGranted();
+      if (row.Supervisor || row.Service) Rights->ClearGranted();
       dm_.SaveUser(row, inserting_, password, grantableNames(), Rights->Granted(), groupApplied_);
       editing_ = inserting_ = groupApplied_ = false;
       reload(row.Code, {});

@@ -1,6 +1,6 @@
 #pragma once
 // The users and groups dialog "Setup User" (Setup > User Account): users with their password,
-// supervisor flag and group, groups, and the per-window rights of either, granted from the list
+// supervisor flag and group (and the service login's row, which a supervisor creates here), groups, and the per-window rights of either, granted from the list
 // of the main menu's grantable windows.
 #include <QDialog>
 #include <QList>
@@ -29,6 +29,7 @@ class TfrmUser : public QDialog {
   QLineEdit* edtPasswd = nullptr;
   QLineEdit* edtConfirm = nullptr;
   QCheckBox* chkSupervisor = nullptr;
+  QCheckBox* chkService = nullptr;  // the row of the service login (":" + its code)
   QComboBox* cboGroup = nullptr;
   QPushButton* btnGrpDefault = nullptr;
   // Groups page

@@ -19,10 +19,11 @@ TRightsMap readRights(DbConnection& db, const QString& sql, const QString& key) 
 
 QList<TUserRow> TdmUser::Users() const {
   QList<TUserRow> list;
-  QSqlQuery q = db_.Execute(QStringLiteral("SELECT Code, Name, Supervisor, User_Group, Passwd FROM Users ORDER BY Code"));
+  QSqlQuery q = db_.Execute(
+      QStringLiteral("SELECT Code, Name, Supervisor, User_Group, Passwd, Service FROM Users ORDER BY Code"));
   while (q.next())
     list.append({q.value(0).toString().trimmed(), q.value(1).toString(), q.value(3).toString().trimmed(),
-                 q.value(2).toInt() != 0, !q.value(4).toString().isEmpty()});
+                 q.value(2).toInt() != 0, q.value(5).toInt() == 1, !q.value(4).toString().isEmpty()});
   return list;
 }
 
@@ -50,7 +51,9 @@ TRightsMap TdmUser::GroupRights(const QString& code) const {
 void TdmUser::SaveUser(const TUserRow& row, bool isNew, const std::optional<QString>& password,
                        const QSet<QString>& grantable, const TRightsMap& granted, bool groupApplied) {
   const QString code = up(row.Code);
-  const QString group = row.Supervisor ? QString() : up(row.Group);
+  const bool supervisor = row.Supervisor && !row.Service;
+  const bool plain = !supervisor && !row.Service;  // an ordinary user: group and rights rows
+  const QString group = plain ? up(row.Group) : QString();
   if (code.isEmpty()) throw EQuorvelError(QStringLiteral("User Cannot Be Blank !"));
   if (isNew && db_.Scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Code = ?"), {code}).toInt() > 0)
     throw EQuorvelError(QStringLiteral("User ") + code + QStringLiteral(" Already Exist !"));
@@ -60,17 +63,18 @@ void TdmUser::SaveUser(const TUserRow& row, bool isNew, const std::optional<QStr
   TransactionGuard tx(db_);
   if (isNew) {
     db_.ExecuteNonQuery(
-        QStringLiteral("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group) VALUES (?, ?, ?, ?, ?)"),
+        QStringLiteral("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group, Service) VALUES (?, ?, ?, ?, ?, ?)"),
         {code, row.Name, password && !password->isEmpty() ? PasswordHash::Hash(*password) : QString(),
-         row.Supervisor ? 1 : 0, group});
+         supervisor ? 1 : 0, group, row.Service ? 1 : 0});
   } else {
-    db_.ExecuteNonQuery(QStringLiteral("UPDATE Users SET Name = ?, Supervisor = ?, User_Group = ? WHERE Code = ?"),
-                        {row.Name, row.Supervisor ? 1 : 0, group, code});
+    db_.ExecuteNonQuery(
+        QStringLiteral("UPDATE Users SET Name = ?, Supervisor = ?, User_Group = ?, Service = ? WHERE Code = ?"),
+        {row.Name, supervisor ? 1 : 0, group, row.Service ? 1 : 0, code});
     if (password)
       db_.ExecuteNonQuery(QStringLiteral("UPDATE Users SET Passwd = ? WHERE Code = ?"),
                           {password->isEmpty() ? QString() : PasswordHash::Hash(*password), code});
   }
-  if (!row.Supervisor) {
+  if (plain) {
     if (groupApplied) db_.ExecuteNonQuery(QStringLiteral("DELETE FROM UserRights WHERE Code = ?"), {code});
     // The stored rows of grantable windows become the granted list.
     for (const QString& form : grantable)
@@ -160,6 +164,7 @@ void TdmUser::SetPassword(const QString& code, const QString& password) {
 void AddLoginAccount(DbConnection& db, const QString& code, const QString& name) {
   const QString c = up(code);
   if (c.isEmpty() || db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Code = ?"), {c}).toInt() > 0) return;
-  db.ExecuteNonQuery(QStringLiteral("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group) VALUES (?, ?, ?, 0, ?)"),
+  db.ExecuteNonQuery(QStringLiteral("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group, Service) "
+                                    "VALUES (?, ?, ?, 0, ?, 0)"),
                      {c, name, QString(), QString()});
 }

@@ -15,6 +15,7 @@ class DbConnection;
 struct TUserRow {
   QString Code, Name, Group;
   bool Supervisor = false;
+  bool Service = false;      // the service login's row (no supervisor, no group, no rights rows)
   bool HasPassword = false;  // the stored hash itself never leaves this class
 };
 struct TGroupRow {
@@ -36,7 +37,8 @@ class TdmUser {
   // (a new user without one gets an empty password, which never logs in). grantable: the forms
   // the dialog offers; granted: the ones granted, with their masks. groupApplied: the group's
   // rights were loaded into the granted list, so every stored row of the user is replaced.
-  // A supervisor gets no group and no rights rows written.
+  // A supervisor gets no group and no rights rows written; nor does the service row, which is
+  // no supervisor either.
   void SaveUser(const TUserRow& row, bool isNew, const std::optional<QString>& password,
                 const QSet<QString>& grantable, const TRightsMap& granted, bool groupApplied);
   void DeleteUser(const QString& code);

@@ -4,7 +4,10 @@
 // document.
 #include <QSqlQuery>
 #include <QTest>
+#include <chrono>
+#include <future>
 #include <memory>
+#include <thread>
 
 #include "framework/DBStructure.h"
 #include "framework/kvBatchDoc.h"
@@ -64,6 +67,8 @@ class tst_BatchDoc : public QObject {
   void failedPostChangesNothing();
   void secondUserStaleSaveRefused_data() { qvtest::AddDbModes(); }
   void secondUserStaleSaveRefused();
+  void concurrentSaves_data() { qvtest::AddDbModes(); }
+  void concurrentSaves();
   void keyChecks_data() { qvtest::AddDbModes(); }
   void keyChecks();
 };
@@ -210,6 +215,62 @@ void tst_BatchDoc::secondUserStaleSaveRefused() {
   a.tblM->Post();
   QVERIFY_THROWS_EXCEPTION(EAbort, b.tblM->Post());
   QCOMPARE(msgs.texts, QStringList{QStringLiteral("Record already exists ! ")});
+}
+
+// Two workstations saving one document at the same moment: the other's transaction holds the
+// stored rows while this one saves; the save that meets them is refused with the document's own
+// message (not the database's "deadlock - update conflicts") and writes nothing.
+void tst_BatchDoc::concurrentSaves() {
+  QV_TEST_DB(tdb);
+  auto db = tdb->Connect();
+  qvtest::CreateReferenceTables(*db);
+  Messages msgs;
+  {
+    TdmBatchDoc a(qvtest::ReferenceDef(), db.get());
+    a.ShowProgress = false;
+    NewDocument(a, 1);
+    a.tblM->Post();
+  }
+  TdmBatchDoc b(qvtest::ReferenceDef(), db.get());
+  b.ShowProgress = false;
+  b.tblM->Edit();
+  SetMark(b, "S02", 40);
+
+  // The other workstation: its own connection in its own thread, saving the same rows; it
+  // commits a moment after this save has begun (and is waiting for its rows).
+  std::promise<bool> holding;
+  std::thread other([&] {
+    bool held = false;
+    try {
+      DbConnection c;
+      tdb->Configure(c);
+      c.Connect();
+      c.StartTransaction();
+      c.ExecuteNonQuery(QStringLiteral("UPDATE TstDocD SET Mark = 77 WHERE StuID = 'S01'"));
+      held = true;
+      holding.set_value(true);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      c.Commit();
+    } catch (const std::exception&) {
+      if (!held) holding.set_value(false);
+    }
+  });
+  if (!holding.get_future().get()) {
+    other.join();
+    QFAIL("the other workstation could not hold the rows");
+  }
+  const bool refused = [&] {
+    try {
+      b.tblM->Post();
+      return false;
+    } catch (const EAbort&) {
+      return true;
+    }
+  }();
+  other.join();
+  QVERIFY(refused);
+  QCOMPARE(msgs.texts, QStringList{TdmBatchDoc::DocChangedMessage()});
+  QCOMPARE(StoredRows(*db), (QStringList{"1:S01:77", "2:S02:-1", "3:S03:-1"}));
 }
 
 void tst_BatchDoc::keyChecks() {

@@ -391,51 +391,6 @@ class tst_FormFuc : public QObject {
     }
     QVERIFY(a->isEnabled());
   }
-
-  // The server account password: scrambled in the ini, cut to 16 characters, empty when absent.
-  void defaultDbAccount_data() {
-    QTest::addColumn<QString>("password");
-    QTest::addColumn<QString>("readBack");
-    QTest::newRow("plain") << "masterkey" << "masterkey";
-    QTest::newRow("twenty") << "abcdefghijklmnopqrst" << "abcdefghijklmnop";
-    QTest::newRow("empty") << "" << "";
-  }
-  void defaultDbAccount() {
-    QFETCH(QString, password);
-    QFETCH(QString, readBack);
-    {
-      qv::settings::IniFile ini;
-      ini.DeleteKey(QStringLiteral("Default"), QStringLiteral("SYSDBA"));
-    }
-    QString user = QStringLiteral("x"), pass = QStringLiteral("y");
-    ReadDefaultDBAccount(user, pass);
-    QVERIFY(user.isEmpty() && pass.isEmpty());
-    SaveDefaultDBPassword(QStringLiteral("SYSDBA"), password);
-    qv::settings::IniFile ini;
-    const QString stored = ini.ReadString(QStringLiteral("Default"), QStringLiteral("SYSDBA"));
-    QCOMPARE(stored.size(), 32);
-    if (!password.isEmpty()) QVERIFY(!stored.contains(password.left(4)));
-    ReadDefaultDBAccount(user, pass);
-    QCOMPARE(user, QStringLiteral("SYSDBA"));
-    QCOMPARE(pass, readBack);
-  }
-
-  // The service login needs a configured credential; the date-derived password is gone.
-  void servicePassword() {
-    {
-      qv::settings::IniFile ini;
-      ini.DeleteKey(QStringLiteral("Default"), QStringLiteral("ServicePassword"));
-    }
-    QVERIFY(!ServicePasswordConfigured());
-    QVERIFY(!CheckServicePassword(QStringLiteral(":svc"), QStringLiteral("anything")));
-    SaveServicePassword(QStringLiteral("s3cret!"));
-    QVERIFY(ServicePasswordConfigured());
-    qv::settings::IniFile ini;
-    QVERIFY(!ini.ReadString(QStringLiteral("Default"), QStringLiteral("ServicePassword")).contains(QStringLiteral("s3cret")));
-    QVERIFY(CheckServicePassword(QStringLiteral(":svc"), QStringLiteral("s3cret!")));
-    QVERIFY(!CheckServicePassword(QStringLiteral(":svc"), QStringLiteral("s3cret")));
-    QVERIFY(!CheckServicePassword(QStringLiteral("svc"), QStringLiteral("s3cret!")));  // not a service name
-  }
 };
 
 QV_REGISTER_TEST(tst_FormFuc)

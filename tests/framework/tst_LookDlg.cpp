@@ -80,7 +80,7 @@ void tst_LookDlg::searchCondition() {
   QFETCH(bool, partial);
   QFETCH(QString, pattern);
   const TLookupSearch s = BuildLookupSearch(QStringLiteral("S.NAME"), text, partial);
-  QCOMPARE(s.Condition, QStringLiteral(" Upper(S.NAME)  LIKE :LookupSearch ESCAPE '\\'"));
+  QCOMPARE(s.Condition, QStringLiteral(" Upper(S.NAME)  LIKE CAST(:LookupSearch AS VARCHAR(8191)) ESCAPE '\\'"));
   QCOMPARE(s.Pattern.toString(), pattern);
   QVERIFY(BuildLookupSearch(QStringLiteral("S.NAME"), QString(), partial).Condition.isEmpty());
 }

@@ -1,4 +1,5 @@
 // The salted password hashes of the login and the first supervisor.
+#include <QMessageAuthenticationCode>
 #include <QTest>
 
 #include "framework/PasswordHash.h"
@@ -11,6 +12,7 @@ class tst_OpenDbPassword : public QObject {
   void pbkdf2Vectors_data();
   void pbkdf2Vectors();
   void hashAndVerify();
+  void olderHashes();
   void malformed_data();
   void malformed();
 };
@@ -27,6 +29,8 @@ void tst_OpenDbPassword::pbkdf2Vectors_data() {
                      << QByteArray("ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43");
   QTest::newRow("4096") << QByteArray("password") << QByteArray("salt") << 4096 << 32
                         << QByteArray("c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a");
+  QTest::newRow("long key") << QByteArray(100, 'k') << QByteArray("salt") << 3 << 32
+                            << QByteArray();  // checked against the plain HMAC form below
   QTest::newRow("two blocks") << QByteArray("passwordPASSWORDpassword") << QByteArray("saltSALTsaltSALTsaltSALTsaltSALTsalt")
                               << 4096 << 40
                               << QByteArray("348c89dbcbd32b2f32d814b8116e84cf2b17347ebc1800181c4e2a1fb8dd53e1c635518c7dac47e9");
@@ -38,6 +42,16 @@ void tst_OpenDbPassword::pbkdf2Vectors() {
   QFETCH(int, iterations);
   QFETCH(int, length);
   QFETCH(QByteArray, hex);
+  if (hex.isEmpty()) {
+    // U1 ^ U2 ^ U3 computed with Qt's HMAC.
+    QByteArray msg = salt + QByteArray("\0\0\0\1", 4);
+    QByteArray u = QMessageAuthenticationCode::hash(msg, password, QCryptographicHash::Sha256), t = u;
+    for (int i = 1; i < iterations; ++i) {
+      u = QMessageAuthenticationCode::hash(u, password, QCryptographicHash::Sha256);
+      for (int j = 0; j < t.size(); ++j) t[j] = char(t[j] ^ u[j]);
+    }
+    hex = t.left(length).toHex();
+  }
   QCOMPARE(PasswordHash::Pbkdf2Sha256(password, salt, iterations, length).toHex(), hex);
 }
 
@@ -45,7 +59,8 @@ void tst_OpenDbPassword::hashAndVerify() {
   const QString a = PasswordHash::Hash(QStringLiteral("QUILTED"));
   const QString b = PasswordHash::Hash(QStringLiteral("QUILTED"));
   QVERIFY(a != b);  // fresh salt each time
-  QVERIFY(a.startsWith(QStringLiteral("pbkdf2-sha256$100000$")));
+  QVERIFY(a.startsWith(QStringLiteral("pbkdf2-sha256$600000$")));
+  QVERIFY(!PasswordHash::NeedsRehash(a));
   QVERIFY(a.size() <= 100);
   QVERIFY(PasswordHash::IsHash(a));
   QVERIFY(PasswordHash::Verify(QStringLiteral("QUILTED"), a));
@@ -61,6 +76,20 @@ void tst_OpenDbPassword::hashAndVerify() {
   QVERIFY(PasswordHash::ConstantTimeEquals("abc", "abc"));
   QVERIFY(!PasswordHash::ConstantTimeEquals("abc", "abd"));
   QVERIFY(!PasswordHash::ConstantTimeEquals("abc", "abcd"));
+}
+
+// A hash of an earlier count stays valid (it carries its count) and is due for a fresh one.
+void tst_OpenDbPassword::olderHashes() {
+  const QString old = PasswordHash::Hash(QStringLiteral("QUILTED"), 100000);
+  QVERIFY(old.startsWith(QStringLiteral("pbkdf2-sha256$100000$")));
+  QVERIFY(PasswordHash::Verify(QStringLiteral("QUILTED"), old));
+  QVERIFY(!PasswordHash::Verify(QStringLiteral("quilted"), old));
+  QVERIFY(PasswordHash::NeedsRehash(old));
+  QVERIFY(!PasswordHash::NeedsRehash(QStringLiteral("QUILTED")));  // no hash at all
+  // The count is part of the hash: the same salt and digest under another count do not match.
+  QString recounted = old;
+  recounted.replace(QStringLiteral("$100000$"), QStringLiteral("$600000$"));
+  QVERIFY(!PasswordHash::Verify(QStringLiteral("QUILTED"), recounted));
 }
 
 void tst_OpenDbPassword::malformed_data() {

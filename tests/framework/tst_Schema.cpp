@@ -77,7 +77,7 @@ void tst_Schema::tablePositions_data() {
   QTest::addColumn<int>("fields");
   QTest::addColumn<QString>("key");
   QTest::newRow("first") << 1 << "Company" << 21 << "";
-  QTest::newRow("users") << 2 << "Users" << 5 << "Code";
+  QTest::newRow("users") << 2 << "Users" << 6 << "Code";
   QTest::newRow("sysconfig") << 6 << "SysConfig" << 49 << "";
   QTest::newRow("book") << 7 << "Book" << 28 << "Code";
   QTest::newRow("student") << 26 << "Student" << 118 << "Code";

@@ -16,16 +16,43 @@ class tst_SqlFuc : public QObject {
     QTest::addColumn<QString>("order");
     QTest::addColumn<QString>("expected");
     QTest::newRow("order only") << "SELECT * FROM T ORDER BY Name" << "A=1" << "Code"
-                                << "SELECT * FROM T  WHERE A=1 ORDER BY Code, Name";
+                                << "SELECT * FROM T WHERE A=1 ORDER BY Code, Name";
     QTest::newRow("no clauses") << "SELECT * FROM T" << "A=1" << "Code" << "SELECT * FROM T WHERE A=1 ORDER BY Code";
     // An added condition is joined to the old ones as (new) AND (old), so an OR stays inside.
     QTest::newRow("old where") << "SELECT * FROM T WHERE B=1 OR C=2 ORDER BY X" << "A=1" << ""
                                << "SELECT * FROM T WHERE (A=1) AND (B=1 OR C=2) ORDER BY X";
     QTest::newRow("group by") << "SELECT A, COUNT(*) FROM T GROUP BY A" << "B=2" << ""
-                              << "SELECT A, COUNT(*) FROM T  WHERE B=2 GROUP BY A";
+                              << "SELECT A, COUNT(*) FROM T WHERE B=2 GROUP BY A";
     QTest::newRow("union") << "SELECT A FROM T UNION SELECT A FROM U WHERE Z=1" << "A>0" << ""
                            << "SELECT A FROM T WHERE A>0 UNION SELECT A FROM U WHERE (A>0) AND (Z=1)";
-    QTest::newRow("crlf") << "SELECT *\r\nFROM T" << "" << "" << "SELECT * FROM T";
+    QTest::newRow("union all") << "SELECT A FROM T UNION ALL SELECT A FROM U" << "A>0" << ""
+                               << "SELECT A FROM T WHERE A>0 UNION ALL SELECT A FROM U WHERE A>0";
+    QTest::newRow("nothing to add") << "SELECT *\r\nFROM T" << "" << "" << "SELECT *\r\nFROM T";
+    // The clauses are found whatever the white space around them and in any case.
+    QTest::newRow("line breaks") << "SELECT Code, Name FROM Student\nWHERE GYEAR=0\nORDER BY Class, SeqNo" << "X=1"
+                                 << "Code"
+                                 << "SELECT Code, Name FROM Student WHERE (X=1) AND (GYEAR=0) ORDER BY Code, Class, SeqNo";
+    QTest::newRow("tabs and crlf") << "SELECT *\tFROM T\r\nwhere\tB=1\r\ngroup\t by\tB" << "A=1" << ""
+                                   << "SELECT *\tFROM T WHERE (A=1) AND (B=1) group\t by\tB";
+    QTest::newRow("order at line start") << "SELECT * FROM T\nORDER BY Name" << "A=1" << ""
+                                         << "SELECT * FROM T WHERE A=1 ORDER BY Name";
+    // Never inside a literal, a quoted identifier, a comment or a sub-select.
+    QTest::newRow("literal") << "SELECT ' WHERE x ORDER BY y' AS S FROM T" << "A=1" << "S"
+                             << "SELECT ' WHERE x ORDER BY y' AS S FROM T WHERE A=1 ORDER BY S";
+    QTest::newRow("doubled quote") << "SELECT * FROM T WHERE N='it''s WHERE' ORDER BY N" << "A=1" << ""
+                                   << "SELECT * FROM T WHERE (A=1) AND (N='it''s WHERE') ORDER BY N";
+    QTest::newRow("quoted identifier") << "SELECT \"ORDER BY\" FROM \"WHERE\"" << "A=1" << "B"
+                                       << "SELECT \"ORDER BY\" FROM \"WHERE\" WHERE A=1 ORDER BY B";
+    QTest::newRow("sub-select") << "SELECT Code, (SELECT MAX(D) FROM U WHERE U.C=T.Code ORDER BY 1) AS M FROM T"
+                                << "A=1" << "Code"
+                                << "SELECT Code, (SELECT MAX(D) FROM U WHERE U.C=T.Code ORDER BY 1) AS M FROM T "
+                                   "WHERE A=1 ORDER BY Code";
+    QTest::newRow("comment") << "SELECT * FROM T -- WHERE x\n" << "A=1" << ""
+                             << "SELECT * FROM T -- WHERE x\n WHERE A=1";
+    QTest::newRow("comment in conditions") << "SELECT * FROM T WHERE B=1 -- note\nORDER BY B" << "A=1" << ""
+                                           << "SELECT * FROM T WHERE (A=1) AND (B=1 -- note\n) ORDER BY B";
+    QTest::newRow("word containing where") << "SELECT NOWHERE, ORDERBY FROM T" << "A=1" << "B"
+                                           << "SELECT NOWHERE, ORDERBY FROM T WHERE A=1 ORDER BY B";
   }
   void addWhereAndOrder() {
     QFETCH(QString, sql);

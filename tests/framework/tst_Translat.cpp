@@ -205,18 +205,25 @@ class tst_Translat : public QObject {
 
   void badFiles_data() {
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe garbage", 13);
-    QTest::newRow("no header") << QByteArray("Save\tS\tM\n");
-    QTest::newRow("two columns") << QByteArray("QUORVEL DICTIONARY 1\nSave\tM\n");
-    QTest::newRow("too long") << QByteArray("QUORVEL DICTIONARY 1\n") + QByteArray(300, 'a') + "\tb\tc\n";
-    QTest::newRow("not utf-8") << QByteArray("QUORVEL DICTIONARY 1\nSave\t\xc3\x28\tM\n");
+    QTest::addColumn<qint64>("size");  // 0: the content's own
+    QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe garbage", 13) << qint64(0);
+    QTest::newRow("no header") << QByteArray("Save\tS\tM\n") << qint64(0);
+    QTest::newRow("two columns") << QByteArray("QUORVEL DICTIONARY 1\nSave\tM\n") << qint64(0);
+    QTest::newRow("too long") << QByteArray("QUORVEL DICTIONARY 1\n") + QByteArray(300, 'a') + "\tb\tc\n" << qint64(0);
+    QTest::newRow("not utf-8") << QByteArray("QUORVEL DICTIONARY 1\nSave\t\xc3\x28\tM\n") << qint64(0);
+    // An oversized file is refused before it is read (300 MB once aborted the start).
+    QTest::newRow("300 MB") << QByteArray("QUORVEL DICTIONARY 1\nSave\tS\tM\n") << qint64(300) * 1024 * 1024;
+    QTest::newRow("just over the limit") << QByteArray("QUORVEL DICTIONARY 1\nSave\tS\tM\n")
+                                         << TTranslator::MaxFileBytes + 1;
   }
   // An unreadable dictionary gives a warning and an empty dictionary in English; the start goes
   // on, and the file is not overwritten at the end even by a supervisor.
   void badFiles() {
     QFETCH(QByteArray, content);
+    QFETCH(qint64, size);
     const QString path = dic(QStringLiteral("bad.dic"));
     writeFile(path, content);
+    if (size > 0) QVERIFY(QFile::resize(path, size));  // the rest a hole: nothing written
     setStoredLanguage(TTranslator::Malay);
     SysMem->Supervisor = true;
     QStringList shown;
@@ -234,7 +241,10 @@ class tst_Translat : public QObject {
     }
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), content);
+    QCOMPARE(f.size(), size > 0 ? size : qint64(content.size()));
+    QCOMPARE(f.read(content.size()), content);  // never overwritten
+    f.close();
+    if (size > 0) QFile::remove(path);
     qv::settings::RegistryKey reg;
     QCOMPARE(reg.ReadInteger(QStringLiteral("Default"), QStringLiteral("LanguageID"), 0), int(TTranslator::Malay));
   }

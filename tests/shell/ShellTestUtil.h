@@ -2,6 +2,8 @@
 // Helpers of the shell tests: a fresh ini file, the settings object, message and login answers,
 // and school tables in a test database.
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QFile>
 #include <QStringList>
 #include <functional>
@@ -12,6 +14,7 @@
 #include "framework/kvSchema.h"
 #include "platform/db/Connection.h"
 #include "platform/settings/SettingsStore.h"
+#include "shell/ChgPass.h"
 #include "shell/Login.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestSupport.h"
@@ -50,6 +53,29 @@ struct LoginAnswers {
     });
   }
   ~LoginAnswers() { SetLoginPromptHook({}); }
+};
+
+// Answers the Change Password dialog a login with the initial password requires: types the new
+// password (and its confirmation) and saves; Cancel when newPassword is empty. The messages the
+// dialog shows go to the message hook as usual.
+struct NewPasswordAnswers {
+  QString NewPassword, Confirm;
+  int Asked = 0;
+  explicit NewPasswordAnswers(const QString& newPassword, const QString& confirm = {})
+      : NewPassword(newPassword), Confirm(confirm.isEmpty() ? newPassword : confirm) {
+    SetChangePasswordHook([this](TfrmChgPass& dlg) {
+      ++Asked;
+      if (NewPassword.isEmpty()) {
+        dlg.btnCancel->click();
+        return;
+      }
+      dlg.edtNewPassword->setText(NewPassword);
+      dlg.edtConfirmPassword->setText(Confirm);
+      dlg.btnSave->click();
+      if (dlg.result() != QDialog::Accepted) dlg.reject();  // refused: the person gives up
+    });
+  }
+  ~NewPasswordAnswers() { SetChangePasswordHook({}); }
 };
 
 // Creates the named schema tables in the database.

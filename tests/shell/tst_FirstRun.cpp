@@ -88,8 +88,11 @@ class tst_FirstRun : public QObject {
         return dlg.result() == QDialog::Accepted;
       };
       shelltest::LoginAnswers login("manager", "QUILTED");
+      // The first login with the initial password sets a new one before the main window opens.
+      shelltest::NewPasswordAnswers newPassword("Baru-123");
       shelltest::MessageRecorder msgs;
       QVERIFY(main.Startup());
+      QCOMPARE(newPassword.Asked, 1);
       QCOMPARE(newTitle, QString("New School"));
       QCOMPARE(main.windowTitle(), "Quorvel - " + name);
       QCOMPARE(SysMem->UserCode, QString("MANAGER"));
@@ -168,9 +171,11 @@ class tst_FirstRun : public QObject {
     int dialogs = 0;
     main.CompanyDlg()->NewDialog = [&] { return ++dialogs, false; };
     main.CompanyDlg()->OpenDialog = [&](bool) { return ++dialogs, false; };
-    shelltest::LoginAnswers login("MANAGER", "QUILTED");
+    shelltest::LoginAnswers login("MANAGER", "Baru-123");
+    shelltest::NewPasswordAnswers notAsked("other");
     shelltest::MessageRecorder msgs;
     QVERIFY(main.Startup());
+    QCOMPARE(notAsked.Asked, 0);
     QCOMPARE(dialogs, 0);
     QCOMPARE(main.windowTitle(), "Quorvel - " + name);
     QVERIFY(main.CoolBar()->isVisibleTo(&main));
@@ -209,6 +214,7 @@ void tst_FirstRun::serverSchool() {
     }
     return true;
   });
+  shelltest::NewPasswordAnswers newPassword("Baru-123");
   shelltest::MessageRecorder msgs;
   const bool ok = main.Startup();
   SetLoginPromptHook({});

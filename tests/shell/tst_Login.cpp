@@ -1,5 +1,7 @@
-// The login: hashed and legacy passwords, the three-strike rule, the service credential, and the
-// per-user lock file against a second program (a child process holding or asking for it).
+// The login: hashed and legacy passwords, the three-strike rule, the service login (a Users row
+// marked as service, nothing outside the database), the new password required after a login with
+// the initial one, and the per-user lock file against a second program (a child process holding
+// or asking for it).
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -10,8 +12,10 @@
 #include <unistd.h>
 
 #include "ShellTestUtil.h"
-#include "framework/FormFuc.h"
+#include "framework/Credentials.h"
 #include "framework/PasswordHash.h"
+#include "platform/settings/SettingsStore.h"
+#include "shell/kdUserDm.h"
 #include "framework/kvCalendar.h"
 #include "shell/SecurDlg.h"
 #include "shell/UserLock.h"
@@ -87,8 +91,10 @@ class tst_Login : public QObject {
     QVERIFY2(dbFile_, qPrintable(qvtest::FbTestDb::SkipReason()));
     db_ = dbFile_->Connect();
     shelltest::CreateTables(*db_, {"Users", "UserRights", "Teacher"});
-    addUser("MANAGER", PasswordHash::Hash("QUILTED"), 1);
-    addUser("GURU", PasswordHash::Hash("rahsia"), 0);
+    // Hashed once for the whole run: a hash of today's count takes a while.
+    static const QString manager = PasswordHash::Hash("QUILTED"), guru = PasswordHash::Hash("rahsia");
+    addUser("MANAGER", manager, 1);
+    addUser("GURU", guru, 0);
     addUser("LAMA", "plain", 0);   // a clear value left by an older database
     addUser("KOSONG", "", 0);      // no password: never logs in
   }
@@ -115,9 +121,11 @@ class tst_Login : public QObject {
     QTest::newRow("empty stored password") << QStringList{"KOSONG/ ", "KOSONG/x", "KOSONG/KOSONG"} << false
                                            << QStringList{"Login Failed !", "Login Failed !", "Access Denied !"} << "";
     QTest::newRow("cancel") << QStringList{} << false << QStringList{} << "";
-    // The service user needs the configured credential; none is configured here.
-    QTest::newRow("no service credential") << QStringList{":VELMOR/anything", "GURU/rahsia"} << true
-                                           << QStringList{"Login Failed !"} << "GURU";
+    // The service login needs the service row; there is none here.
+    QTest::newRow("no service row") << QStringList{":VELMOR/anything", "GURU/rahsia"} << true
+                                    << QStringList{"Login Failed !"} << "GURU";
+    QTest::newRow("colon before an ordinary user") << QStringList{":GURU/rahsia"} << false
+                                                   << QStringList{"Login Failed !"} << "";
   }
   void attempts() {
     QFETCH(QStringList, tries);
@@ -127,6 +135,7 @@ class tst_Login : public QObject {
     QList<QPair<QString, QString>> entries;
     for (const QString& t : tries) entries.append({t.section('/', 0, 0), t.section('/', 1)});
     shelltest::LoginAnswers answers(entries);
+    shelltest::NewPasswordAnswers newPassword("Baru-123");  // MANAGER comes with the initial one
     shelltest::MessageRecorder msgs;
     SysMem->UserCode = "BEFORE";
     QCOMPARE(LoginUser(*db_), ok);
@@ -146,21 +155,121 @@ class tst_Login : public QObject {
     QVERIFY(LoginUser(*db_));
   }
 
-  // With a configured service credential a ":" name logs in the service user, who holds no lock
-  // file; a wrong credential is an ordinary failure.
+  // A hash of the earlier iteration count logs in and is replaced by one of today's count; a
+  // failed login leaves it as it was.
+  void olderHashIsRehashed() {
+    addUser("TUA", PasswordHash::Hash("lama", 100000), 0);
+    const QString old = db_->Scalar("SELECT Passwd FROM Users WHERE Code = 'TUA'").toString();
+    shelltest::LoginAnswers answers({{"TUA", "salah"}, {"TUA", "lama"}});
+    shelltest::MessageRecorder msgs;
+    QVERIFY(LoginUser(*db_));
+    const QString stored = db_->Scalar("SELECT Passwd FROM Users WHERE Code = 'TUA'").toString();
+    QVERIFY(stored != old);
+    QVERIFY(stored.startsWith(QStringLiteral("pbkdf2-sha256$600000$")));
+    QVERIFY(PasswordHash::Verify("lama", stored));
+    QVERIFY(!PasswordHash::NeedsRehash(stored));
+  }
+
+  // The service login is the Users row a supervisor marked as service: ":" + its code logs in the
+  // service user, who holds no lock file; a wrong password, or its code without ":", is an
+  // ordinary failure.
   void serviceLogin() {
-    SaveServicePassword("s3rvis");
-    shelltest::LoginAnswers answers({{":X", "wrong"}, {":X", "s3rvis"}});
+    TdmUser(*db_).SaveUser({"SVC", "Service", "", false, true}, true, QString("s3rvis"), {}, {}, false);
+    QCOMPARE(db_->Scalar("SELECT Service FROM Users WHERE Code = 'SVC'").toInt(), 1);
+    QCOMPARE(db_->Scalar("SELECT Supervisor FROM Users WHERE Code = 'SVC'").toInt(), 0);
+    QVERIFY(PasswordHash::IsHash(db_->Scalar("SELECT Passwd FROM Users WHERE Code = 'SVC'").toString()));
+    shelltest::LoginAnswers answers({{":SVC", "wrong"}, {"SVC", "s3rvis"}, {":svc", "s3rvis"}});
     shelltest::MessageRecorder msgs;
     TSecurityDlg sec;
     sec.IB_Connection = db_.get();
     QVERIFY(sec.Login());
-    QCOMPARE(msgs.Texts, QStringList({"Login Failed !"}));
+    QCOMPARE(msgs.Texts, QStringList({"Login Failed !", "Login Failed !"}));
     QCOMPARE(SysMem->UserCode, QString("Velmor"));
     QVERIFY(SysMem->ServiceUser);
     QVERIFY(!SysMem->Supervisor);
     QVERIFY(sec.LockFileName().isEmpty());
     QCOMPARE(QDir(lockDir_.path()).entryList({"*.$$$"}), QStringList());
+  }
+
+  // Nothing a workstation user can write outside the database grants the service login: a hash
+  // of his own in the ini file (where an older version looked for the service credential) admits
+  // nobody, whatever name he types.
+  void iniGrantsNoServiceLogin_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("any service name") << ":X";
+    QTest::newRow("the service user") << ":VELMOR";
+    QTest::newRow("the service row") << ":SVC";
+  }
+  void iniGrantsNoServiceLogin() {
+    QFETCH(QString, name);
+    TdmUser(*db_).SaveUser({"SVC", "Service", "", false, true}, true, QString("real-one"), {}, {}, false);
+    qv::settings::IniFile ini;
+    ini.WriteString("Default", "ServicePassword", PasswordHash::Hash("self-made"));
+    ini.WriteString("Default", "ServiceUser", "1");
+    shelltest::LoginAnswers answers(name, "self-made");
+    shelltest::MessageRecorder msgs;
+    SysMem->UserCode = "BEFORE";
+    QVERIFY(!LoginUser(*db_));
+    QCOMPARE(SysMem->UserCode, QString("BEFORE"));
+    QVERIFY(!SysMem->ServiceUser);
+    QCOMPARE(msgs.Texts, QStringList({"Login Failed !"}));
+  }
+
+  // The first login with the first supervisor's initial password sets a new one before it
+  // completes; cancelling ends the login and changes nothing. The new one must be confirmed and
+  // differ from the initial one. Later logins with the new password ask nothing.
+  void initialPasswordMustChange_data() {
+    QTest::addColumn<QString>("newPassword");
+    QTest::addColumn<QString>("confirm");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("new password") << "Baru-123" << "Baru-123" << true << QStringList{};
+    QTest::newRow("cancelled") << "" << "" << false << QStringList{};
+    QTest::newRow("not confirmed") << "Baru-123" << "Baru-124" << false << QStringList{"Cannot Confirm Password !"};
+    QTest::newRow("the same again") << "QUILTED" << "QUILTED" << false
+                                    << QStringList{"The New Password Must Differ From The Old One !"};
+  }
+  void initialPasswordMustChange() {
+    QFETCH(QString, newPassword);
+    QFETCH(QString, confirm);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, messages);
+    const QString before = db_->Scalar("SELECT Passwd FROM Users WHERE Code = 'MANAGER'").toString();
+    SysMem->UserCode = "BEFORE";
+    {
+      shelltest::LoginAnswers answers("MANAGER", "QUILTED");
+      shelltest::NewPasswordAnswers change(newPassword, confirm);
+      shelltest::MessageRecorder msgs;
+      QCOMPARE(LoginUser(*db_), ok);
+      QCOMPARE(change.Asked, 1);
+      QCOMPARE(msgs.Texts, messages);
+    }
+    const QString stored = db_->Scalar("SELECT Passwd FROM Users WHERE Code = 'MANAGER'").toString();
+    if (!ok) {
+      QCOMPARE(SysMem->UserCode, QString("BEFORE"));
+      QCOMPARE(stored, before);
+      return;
+    }
+    QCOMPARE(SysMem->UserCode, QString("MANAGER"));
+    QVERIFY(SysMem->Supervisor);
+    QVERIFY(PasswordHash::Verify(newPassword, stored));
+    QVERIFY(!PasswordHash::Verify("QUILTED", stored));
+    shelltest::LoginAnswers again("MANAGER", newPassword);
+    shelltest::NewPasswordAnswers notAsked("other");
+    QVERIFY(LoginUser(*db_));
+    QCOMPARE(notAsked.Asked, 0);
+  }
+
+  // The initial password is a setting: the one configured is the one that must be changed.
+  void initialPasswordIsTheSetting() {
+    qv::settings::IniFile().WriteString("Default", "ManagerPassword", "rahsia");
+    shelltest::LoginAnswers answers({{"MANAGER", "QUILTED"}, {"GURU", "rahsia"}});
+    shelltest::NewPasswordAnswers change("Baru-123");
+    QVERIFY(LoginUser(*db_));
+    QCOMPARE(change.Asked, 0);
+    QVERIFY(LoginUser(*db_));
+    QCOMPARE(change.Asked, 1);
+    QVERIFY(PasswordHash::Verify("Baru-123", db_->Scalar("SELECT Passwd FROM Users WHERE Code = 'GURU'").toString()));
   }
 
   void askDatabaseLogin();
@@ -218,6 +327,7 @@ class tst_Login : public QObject {
     }
     {
       shelltest::LoginAnswers answers("MANAGER", "QUILTED");
+      shelltest::NewPasswordAnswers change("Baru-123");
       QVERIFY(sec.Login());
     }
     QCOMPARE(sec.LockFileName(), manager);
@@ -229,8 +339,8 @@ class tst_Login : public QObject {
   }
 };
 
-// The database account prompt: the typed account, or the stored one for the service user with
-// the configured credential. Nothing of it reaches the Users table.
+// The database account prompt: the typed account, never a service login (that is a row of the
+// school database, which is not open yet). Nothing of it reaches the Users table.
 void tst_Login::askDatabaseLogin() {
   QString user, password;
   {
@@ -240,19 +350,13 @@ void tst_Login::askDatabaseLogin() {
     QCOMPARE(password, QString("masterkey"));
     QVERIFY(!SysMem->ServiceUser);
   }
+  qv::settings::IniFile().WriteString("Default", "ServicePassword", PasswordHash::Hash("s3rvis"));
   {
     shelltest::LoginAnswers answers(":X", "s3rvis");
     QVERIFY(AskDatabaseLogin("SYSDBA", "stored", user, password));
-    QCOMPARE(password, QString("s3rvis"));  // no credential configured: an ordinary answer
+    QCOMPARE(user, QString(":X"));
+    QCOMPARE(password, QString("s3rvis"));  // an ordinary answer: the stored account is not given out
     QVERIFY(!SysMem->ServiceUser);
-  }
-  SaveServicePassword("s3rvis");
-  {
-    shelltest::LoginAnswers answers(":X", "s3rvis");
-    QVERIFY(AskDatabaseLogin("SYSDBA", "stored", user, password));
-    QCOMPARE(user, QString("SYSDBA"));
-    QCOMPARE(password, QString("stored"));
-    QVERIFY(SysMem->ServiceUser);
   }
   {
     shelltest::LoginAnswers answers(QList<QPair<QString, QString>>{});

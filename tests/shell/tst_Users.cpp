@@ -1,6 +1,7 @@
 // Users, groups and rights: saving a user writes his rights rows in one transaction, choosing a
 // group changes nothing until the post (a cancelled edit changes nothing), saving a group
 // rewrites its members' rights, and "Set User Rights" replaces one window's rows.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -72,6 +73,40 @@ class tst_Users : public QObject {
     QVERIFY(dlg.Post());
     QCOMPARE(rows(*db_, "UserRights", "ALI"), TRightsMap({{"FRMSTU", 3}, {"REPSTUCARD", 8}}));
     QCOMPARE(db_->Scalar("SELECT User_Group FROM Users WHERE Code = 'ALI'").toString().trimmed(), QString("KERANI"));
+  }
+
+  // A supervisor creates the service login's row in the dialog: marked as service, no supervisor,
+  // no group and no rights rows, its password stored as a salted hash. Ticking "Supervisor"
+  // afterwards takes the mark away.
+  void serviceRowFromDialog() {
+    TfrmUser dlg(*db_, kGrantable);
+    dlg.Insert();
+    dlg.edtCode->setText("svc");
+    dlg.edtName->setText("Service");
+    dlg.chkSupervisor->setChecked(true);
+    dlg.cboGroup->setCurrentText("KERANI");
+    dlg.chkService->setChecked(true);
+    QVERIFY(!dlg.chkSupervisor->isChecked());
+    QVERIFY(dlg.Rights->Granted().isEmpty());
+    dlg.edtPasswd->setText("s3rvis");
+    dlg.edtConfirm->setText("s3rvis");
+    QVERIFY(dlg.Post());
+    QSqlQuery q = db_->Execute("SELECT Service, Supervisor, User_Group, Passwd FROM Users WHERE Code = 'SVC'");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QCOMPARE(q.value(1).toInt(), 0);
+    QVERIFY(q.value(2).toString().trimmed().isEmpty());
+    QVERIFY(PasswordHash::Verify("s3rvis", q.value(3).toString()));
+    QVERIFY(!q.value(3).toString().contains("s3rvis"));
+    QVERIFY(rows(*db_, "UserRights", "SVC").isEmpty());
+    QVERIFY(TdmUser(*db_).FindUser("SVC")->Service);
+
+    dlg.Edit();
+    dlg.chkSupervisor->setChecked(true);
+    QVERIFY(!dlg.chkService->isChecked());
+    QVERIFY(dlg.Post());
+    QCOMPARE(db_->Scalar("SELECT Service FROM Users WHERE Code = 'SVC'").toInt(), 0);
+    QCOMPARE(db_->Scalar("SELECT Supervisor FROM Users WHERE Code = 'SVC'").toInt(), 1);
   }
 
   // A failing save writes nothing: the group change and the rights go together or not at all.
