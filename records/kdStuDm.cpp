@@ -50,19 +50,6 @@ QString TrimMemo(const QString& s) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- student table
-
-void TStuTable::WriteDelete(const Record& row) {
-  const Field* code = FindField(QStringLiteral("CODE"));
-  const QVariant stuId = code ? row.values.at(code->Index()) : QVariant();
-  DbConnection& db = Conn();
-  TransactionGuard guard(db);
-  db.ExecuteNonQuery(QStringLiteral("DELETE FROM SuppTrx WHERE StuID=?"), {stuId});
-  db.ExecuteNonQuery(QStringLiteral("DELETE FROM DepdTrx WHERE StuID=?"), {stuId});
-  SqlTable::WriteDelete(row);
-  guard.Commit();
-}
-
 // ---------------------------------------------------------------- module
 
 TdmStu::TdmStu(QObject* owner) : QObject(owner) {
@@ -72,8 +59,12 @@ TdmStu::TdmStu(QObject* owner) : QObject(owner) {
   TrxLog = new TTrxLog(this);
   TrxLog->setObjectName(QStringLiteral("TrxLog"));
   TrxLog->IB_Connection = db;
+  TrxLog->LogMsg = QStringLiteral("Student Maintenance");
+  TrxLog->TrxSource = QStringLiteral("SA");
+  TrxLog->TrxType = QStringLiteral("SAS");
 
-  tblStu = new TStuTable(this);
+  tblStu = new TLoggedTable(this);
+  tblStu->SetTrxLog(TrxLog, QStringLiteral("STUDENT"));
   tblStu->setObjectName(QStringLiteral("tblStu"));
   tblStu->Tag = 1;
   tblStu->SetConnection(db);
@@ -201,6 +192,12 @@ TdmStu::TdmStu(QObject* owner) : QObject(owner) {
   tblStu->AfterCancel = [this](Dataset& d) { tblStuAfterCancel(d); };
   tblStu->BeforeDelete = [this](Dataset& d) { tblStuBeforeDelete(d); };
   tblStu->AfterDelete = [this](Dataset& d) { tblStuAfterDelete(d); };
+  // The aid and dependant rows go in the student's own delete transaction.
+  tblStu->DeleteDependants = [this](const Dataset::Record& row) {
+    const QVariant stuId = row.values.at(tblStu->FieldByName(QStringLiteral("CODE")).Index());
+    Db().ExecuteNonQuery(QStringLiteral("DELETE FROM SuppTrx WHERE StuID=?"), {stuId});
+    Db().ExecuteNonQuery(QStringLiteral("DELETE FROM DepdTrx WHERE StuID=?"), {stuId});
+  };
 
   auto bind = [](Dataset* ds, std::initializer_list<const char*> names, std::function<void(Field&)> fn) {
     for (const char* n : names) ds->FieldByName(QString::fromLatin1(n)).OnValidate = fn;
@@ -286,7 +283,6 @@ void TdmStu::DataModuleCreate() {
     sqlLookup->SetParam(QStringLiteral("UserCode"), SysMem ? SysMem->UserCode : QString());
     sqlLookup->Open();
   }
-  editLogging_ = false;
 }
 
 void TdmStu::SetClassFilter(const QString& cls) {
@@ -346,11 +342,8 @@ void TdmStu::tblStuBeforeEdit(Dataset& ds) {
   }
 }
 
-void TdmStu::tblStuAfterEdit(Dataset& ds) {
-  TrxLog->BeginLog(QStringLiteral("E"), QStringLiteral("Student Maintenance"), QStringLiteral("SA"),
-                    Str("CLASS") + u'/' + Str("SEQNO"), QStringLiteral("SAS"), Str("CODE"));
-  TrxLog->AddHistory(QStringLiteral("STUDENT"), QStringLiteral("Old"), &ds);
-  editLogging_ = true;
+void TdmStu::tblStuAfterEdit(Dataset&) {
+  tblStu->StartLog(QStringLiteral("E"), Str("CLASS") + u'/' + Str("SEQNO"), Str("CODE"));
 }
 
 // ---------------------------------------------------------------- field checks
@@ -489,12 +482,7 @@ void TdmStu::tblStuBeforePost(Dataset& ds) {
 }
 
 void TdmStu::tblStuAfterPost(Dataset& ds) {
-  // The audit entry and the shared list first: an upload that fails must not cost the log row.
-  if (editLogging_) {
-    TrxLog->AddHistory(QStringLiteral("STUDENT"), QStringLiteral("New"), &ds);
-    TrxLog->WriteLog();
-  }
-  editLogging_ = false;
+  // The row and its audit row are committed together; the shared list, then the portal.
   lastRegDate_ = ds.FieldByName(QStringLiteral("REGDATE")).AsDate();
   if (dmMain && dmMain->sqlStu->Active()) dmMain->sqlStu->Refresh();
 
@@ -511,14 +499,11 @@ void TdmStu::tblStuAfterPost(Dataset& ds) {
   }
 }
 
-void TdmStu::tblStuAfterCancel(Dataset&) {
-  editLogging_ = false;
-  TrxLog->ClearEntries();
-}
+void TdmStu::tblStuAfterCancel(Dataset&) { tblStu->CancelLog(); }
 
 // ---------------------------------------------------------------- delete
 
-void TdmStu::tblStuBeforeDelete(Dataset& ds) {
+void TdmStu::tblStuBeforeDelete(Dataset&) {
   CheckClassRights();
   const QString code = Str("CODE");
   QStringList found;
@@ -538,16 +523,13 @@ void TdmStu::tblStuBeforeDelete(Dataset& ds) {
     ShowError(QStringLiteral("Cannot Delete ") + code + QChar(10) + found.join(QChar(10)));
     Abort();
   }
-  TrxLog->BeginLog(QStringLiteral("D"), QStringLiteral("Student Maintenance"), QStringLiteral("SA"),
-                    Str("CLASS") + u'/' + Str("SEQNO"), QStringLiteral("SAS"), code);
-  TrxLog->AddHistory(QStringLiteral("STUDENT"), QStringLiteral("Old"), &ds);
+  tblStu->StartLog(QStringLiteral("D"), Str("CLASS") + u'/' + Str("SEQNO"), code);
   deletedClass_ = Str("CLASS");
   deletedCode_ = code;
 }
 
 void TdmStu::tblStuAfterDelete(Dataset&) {
-  // The row and its aid and dependant rows are committed: now the log and the portal are told.
-  TrxLog->WriteLog();
+  // The row, its aid and dependant rows and its audit row are committed: now the portal is told.
   if (dmMain && dmMain->sqlStu->Active()) dmMain->sqlStu->Refresh();
   const TPortalExport& portal = PortalExport();
   const bool exportOn = dmMain && dmMain->tblSysCnf->Active() && !dmMain->tblSysCnf->IsEmpty() &&

@@ -5,8 +5,9 @@
 // of a new student, the quit-year checks, the guardian and household income derived before a
 // save, the where-used check before a delete, the audit trail and the portal upload.
 //
-// Every dataset works on the main connection; each post and delete commits on its own, except
-// the delete of a student, which removes its aid and dependant rows in the same transaction.
+// Every dataset works on the main connection. A student's save or delete is one transaction with
+// its audit row (and, for a delete, its aid and dependant rows); the portal is told after the
+// commit. The other datasets' posts commit on their own.
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -14,20 +15,10 @@
 
 #include "platform/data/DataSource.h"
 #include "platform/data/SqlDataset.h"
-#include "shell/TrxLog.h"
+#include "framework/LoggedTable.h"
+#include "framework/TrxLog.h"
 
 class DbConnection;
-
-// The student table: deleting a student also deletes its aid and dependant rows, all in one
-// transaction.
-class TStuTable : public SqlTable {
-  Q_OBJECT
- public:
-  using SqlTable::SqlTable;
-
- protected:
-  void WriteDelete(const Record& row) override;
-};
 
 class TdmStu : public QObject {
   Q_OBJECT
@@ -35,7 +26,7 @@ class TdmStu : public QObject {
   explicit TdmStu(QObject* owner = nullptr);
   ~TdmStu() override;
 
-  TStuTable* tblStu;
+  TLoggedTable* tblStu;  // a delete takes the aid and dependant rows with it
   DataSource* dsStu;
   SqlQuery* sqlLookup;
   SqlTable* tblParent;
@@ -74,7 +65,7 @@ class TdmStu : public QObject {
   // and answers false.
   bool SetPrintSelection(const QString& answer, const QString& cls, bool selected);
 
-  bool EditLogging() const { return editLogging_; }
+  bool EditLogging() const { return tblStu->Logging() && TrxLog->LogType() == QLatin1String("E"); }
   bool FamilyChanged() const { return familyChanged_; }
 
   // Handlers (bound by the constructor).
@@ -112,7 +103,6 @@ class TdmStu : public QObject {
 
   QString class_;
   QDate lastRegDate_;
-  bool editLogging_ = false;
   bool familyChanged_ = false;
   QString oldName_, oldGIcNo_, oldFIcNo_, oldMIcNo_;
   QString oldParentName_, oldParentHPhone_;

@@ -5,6 +5,7 @@
 #include "framework/Dialogs.h"
 #include "framework/FormFuc.h"
 #include "framework/General.h"
+#include "framework/LoggedTable.h"
 #include "framework/ProgressDlg.h"
 #include "framework/SqlFuc.h"
 #include "framework/SysMems.h"
@@ -13,7 +14,7 @@
 #include "framework/kvSchema.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/SqlDataset.h"
-#include "shell/TrxLog.h"
+#include "framework/TrxLog.h"
 #include "shell/kdUserDm.h"
 
 namespace {
@@ -45,7 +46,7 @@ void ExportTeacherToPortal(const QString& teacherCode, bool del) {
 
 TdmTch::TdmTch(QObject* owner) : QObject(owner) {
   setObjectName(QStringLiteral("dmTch"));
-  tblTch = new SqlTable(this);
+  tblTch = new TLoggedTable(this);
   tblTch->setObjectName(QStringLiteral("tblTch"));
   tblTch->Name = QStringLiteral("tblTch");
   tblTch->Tag = 1;
@@ -133,6 +134,17 @@ TdmTch::TdmTch(QObject* owner) : QObject(owner) {
   TrxLog->LogMsg = QStringLiteral("Teacher Maintenance");
   TrxLog->TrxSource = QStringLiteral("SA");
   TrxLog->TrxType = QStringLiteral("TCH");
+  tblTch->SetTrxLog(TrxLog, QStringLiteral("TEACHER"));
+  // A new teacher's login account, and on a delete his account with its rights rows, belong to
+  // the teacher's own transaction. The account is made only for a new row, so an account a
+  // supervisor removed is not made again by a later save.
+  tblTch->InsertDependants = [this](const Dataset::Record&) {
+    AddLoginAccount(Db(), tblTch->FieldByName(QStringLiteral("CODE")).AsString(),
+                    tblTch->FieldByName(QStringLiteral("NAME")).AsString());
+  };
+  tblTch->DeleteDependants = [this](const Dataset::Record& row) {
+    TdmUser(Db()).DeleteUser(row.values.at(tblTch->FieldByName(QStringLiteral("CODE")).Index()).toString());
+  };
   DataModuleCreate();
 }
 
@@ -185,8 +197,7 @@ void TdmTch::tblTchBeforeEdit() {
 
 void TdmTch::tblTchAfterEdit() {
   const QString code = tblTch->FieldByName(QStringLiteral("CODE")).AsString();
-  TrxLog->StartEntry(QStringLiteral("E"), QStringLiteral("TEACHER"), *tblTch, code, code);
-  logging_ = true;
+  tblTch->StartLog(QStringLiteral("E"), code, code);
 }
 
 void TdmTch::tblTchBeforePost() {
@@ -215,11 +226,7 @@ void TdmTch::SendToPortal(const QString& code, bool del) {
 void TdmTch::tblTchAfterPost() {
   const QString code = tblTch->FieldByName(QStringLiteral("CODE")).AsString();
   const QString name = tblTch->FieldByName(QStringLiteral("NAME")).AsString();
-  if (logging_) {
-    logging_ = false;
-    TrxLog->CompleteEntry(QStringLiteral("TEACHER"), tblTch);
-  }
-
+  // The row, its audit row and a new teacher's account are committed: now the portal is told.
   if (PortalEnabled()) {
     if (!tblTch->FieldByName(QStringLiteral("QDATE")).IsNull())
       SendToPortal(code, true);
@@ -228,19 +235,13 @@ void TdmTch::tblTchAfterPost() {
       SendToPortal(code, false);
   }
 
-  // A new teacher gets his login account, without a usable password; it is made only here, so
-  // an account a supervisor removed is not made again by a later save.
-  if (posting_insert_) {
-    AddLoginAccount(Db(), code, name);
-    if (dmMain->tblUsers->Active()) dmMain->tblUsers->Refresh();
-  }
+  if (posting_insert_ && dmMain->tblUsers->Active()) dmMain->tblUsers->Refresh();
   posting_insert_ = false;
   dmMain->OpenOrRefresh({dmMain->sqlTch});
 }
 
 void TdmTch::tblTchAfterCancel() {
-  if (logging_) TrxLog->ClearEntries();
-  logging_ = false;
+  tblTch->CancelLog();
   posting_insert_ = false;
 }
 
@@ -268,19 +269,15 @@ void TdmTch::tblTchBeforeDelete() {
     ShowError(QStringLiteral("Cannot Delete ") + code + u'\n' + found.join(u'\n'));
     Abort();
   }
-  TrxLog->StartEntry(QStringLiteral("D"), QStringLiteral("TEACHER"), *tblTch, code, code);
-  deleteLogged_ = true;
-  if (PortalEnabled()) SendToPortal(code, true);
-  // The account goes with its rights rows, so a later account of the same code starts bare.
-  TdmUser(Db()).DeleteUser(code);
-  if (dmMain->tblUsers->Active()) dmMain->tblUsers->Refresh();
+  tblTch->StartLog(QStringLiteral("D"), code, code);
+  deletedCode_ = code;
 }
 
 void TdmTch::tblTchAfterDelete() {
-  if (deleteLogged_) {
-    deleteLogged_ = false;
-    TrxLog->CompleteEntry(QStringLiteral("TEACHER"));
-  }
+  // The teacher, his account with its rights rows and the audit row are gone together; only now
+  // is the portal told.
+  if (dmMain->tblUsers->Active()) dmMain->tblUsers->Refresh();
+  if (PortalEnabled()) SendToPortal(deletedCode_, true);
   dmMain->OpenOrRefresh({dmMain->sqlTch});
 }
 

@@ -9,10 +9,16 @@
 // supervisor sets one before the account is used). The account is made once, when the teacher
 // row is first stored; later saves never make it again, so an account a supervisor removed stays
 // removed. Deleting the teacher removes his account and its rights rows.
+//
+// A save is one transaction with its audit row and, for a new teacher, his login account; a
+// delete is one transaction with the account, its rights rows and the audit row. The portal is
+// told after the commit, so a save or delete that fails tells it nothing.
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+#include "framework/LoggedTable.h"
 
 class DataSource;
 class Dataset;
@@ -35,7 +41,7 @@ class TdmTch : public QObject {
   explicit TdmTch(QObject* owner = nullptr);
   ~TdmTch() override;
 
-  SqlTable* tblTch = nullptr;       // TEACHER by NAME
+  TLoggedTable* tblTch = nullptr;   // TEACHER by NAME
   DataSource* dsTch = nullptr;
   SqlQuery* sqlLookup = nullptr;    // the search list
   SqlQuery* sqlSort = nullptr;      // scratch query (the teacher count)
@@ -79,6 +85,5 @@ class TdmTch : public QObject {
   QString oldName_, oldTel_, oldType_;
   QString codeFilter_;
   bool posting_insert_ = false;
-  bool logging_ = false;
-  bool deleteLogged_ = false;
+  QString deletedCode_;
 };

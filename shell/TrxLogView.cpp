@@ -13,7 +13,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "TrxLog.h"
+#include "framework/TrxLog.h"
 #include "framework/Dialogs.h"
 #include "framework/General.h"
 #include "framework/SysMems.h"
@@ -48,11 +48,10 @@ bool MonthFirstDate(const QString& text, QDate& date) {
 }
 }  // namespace
 
-// ---------------------------------------------------------------- TTrxLog's viewer entry points
+// ---------------------------------------------------------------- the viewer's entry points
 
-void TTrxLog::ShowViewer(QWidget* parent) {
-  if (!IB_Connection) return;
-  TfrmTrxLog viewer(*IB_Connection, parent);
+void ShowTrxLogViewer(DbConnection& connection, QWidget* parent) {
+  TfrmTrxLog viewer(connection, parent);
   viewer.exec();
 }
 
@@ -62,9 +61,7 @@ void ShowTransactionLog(DbConnection* connection, QWidget* parent) {
     return;
   }
   if (!connection) return;
-  TTrxLog log;
-  log.IB_Connection = connection;
-  log.ShowViewer(parent);
+  ShowTrxLogViewer(*connection, parent);
 }
 
 // ---------------------------------------------------------------- TfrmTrxLog

@@ -58,6 +58,12 @@ class TfrmTrxLog : public QDialog {
   QMap<QString, QString> filter_;
 };
 
+// Opens the viewer (modal) on a connection.
+void ShowTrxLogViewer(DbConnection& connection, QWidget* parent = nullptr);
+// Tools > Audit Log: only for a supervisor or the service user; anyone else is refused with an
+// information box.
+void ShowTransactionLog(DbConnection* connection, QWidget* parent = nullptr);
+
 class TfrmPurgeLog : public QDialog {
   Q_OBJECT
  public:

@@ -36,6 +36,16 @@ struct School {
     ResetDbUi();
     return true;
   }
+
+  // Opens an existing school database (embedded; a path) in this process: for a child process
+  // that works on the database of its parent test.
+  void Open(const QString& path) {
+    sysMem = std::make_unique<TSysMem>(nullptr, [this](const QString&) { return folder.path(); });
+    SysMem = sysMem.get();
+    main = std::make_unique<TdmMain>();
+    main->db->SetDatabaseName(path);
+    main->db->Connect();
+  }
 };
 
 }  // namespace recordstest

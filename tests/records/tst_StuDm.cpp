@@ -1,7 +1,9 @@
 // The student data module on a real school database: the field checks, a new student's
 // defaults, the checks before a save, the guardian and household income, the where-used refusal
 // and the one-transaction delete, the audit trail and the portal upload.
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
@@ -10,6 +12,7 @@
 
 #include "framework/DBStructure.h"
 #include "framework/FormFuc.h"
+#include "framework/TrxLog.h"
 #include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvOpenDb.h"
@@ -20,6 +23,33 @@
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/support/TestSupport.h"
+
+#include <unistd.h>
+
+namespace {
+// The child process of killBetweenChangeAndAudit: edits student S002 of the parent's database
+// and ends the process, without unwinding, where the audit row is about to be written.
+const char* const kKillChildEnv = "QUORVEL_STUDM_KILL_CHILD";
+[[noreturn]] void RunKillChild(const QString& path) {
+  int status = 2;
+  try {
+    recordstest::School school;
+    school.Open(path);
+    TdmStu dm;
+    dm.SetClassFilter(QStringLiteral("3A"));
+    if (dm.tblStu->Locate(QStringLiteral("CODE"), QStringLiteral("S002"))) {
+      dm.tblStu->Edit();
+      dm.tblStu->FieldByName(QStringLiteral("HADDR1")).SetValue(QStringLiteral("KILLED"));
+      TTrxLog::FaultHook() = [](const QString&) { ::_exit(9); };
+      dm.tblStu->Post();
+      status = 3;  // the audit row was never reached
+    }
+  } catch (...) {
+    status = 4;
+  }
+  ::_exit(status);
+}
+}  // namespace
 
 class tst_StuDm : public QObject {
   Q_OBJECT
@@ -68,6 +98,7 @@ class tst_StuDm : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
+    if (qEnvironmentVariableIsSet(kKillChildEnv)) RunKillChild(qEnvironmentVariable(kKillChildEnv));
     QVERIFY2(school_.Create(QStringLiteral("stu.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
     exec(QStringLiteral("INSERT INTO SysConfig (SecuChk, TESSSTU) VALUES (0, 1)"));
     exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, FormTch) VALUES ('3A', 'Tiga A', '3', 'T1')"));
@@ -106,6 +137,7 @@ class tst_StuDm : public QObject {
     addStudent(QStringLiteral("S002"), QStringLiteral("3A"), 2, 0, {}, 0);
   }
   void cleanup() {
+    TTrxLog::FaultHook() = {};
     dm_.reset();
     msgs_.reset();
   }
@@ -397,6 +429,119 @@ class tst_StuDm : public QObject {
                  history.contains(QStringLiteral("JALAN 2")),
              qPrintable(history));
     QVERIFY(!q.next());
+  }
+
+  // ---- A save whose audit row cannot be written is not stored: the row, its audit row and the
+  // portal go together or not at all; the edit stays open, and a later post logs it once.
+  void auditWriteFails_data() {
+    QTest::addColumn<bool>("byDatabase");  // the database refuses the TrxLog row, or the log throws
+    QTest::newRow("database refuses the audit row") << true;
+    QTest::newRow("audit write throws") << false;
+  }
+  void auditWriteFails() {
+    QFETCH(bool, byDatabase);
+    if (byDatabase) {
+      exec(QStringLiteral("CREATE EXCEPTION E_LOG_FULL 'log full'"));
+      exec(QStringLiteral("CREATE TRIGGER T_LOG_FULL FOR TrxLog BEFORE INSERT AS BEGIN EXCEPTION E_LOG_FULL; END"));
+    } else {
+      TTrxLog::FaultHook() = [](const QString&) { throw EQuorvelError(QStringLiteral("log full")); };
+    }
+    openModule(QStringLiteral("3A"), QStringLiteral("S002"));
+    QV_GUARD(dm_->tblStu->Edit());
+    fld("NAME").SetValue(QStringLiteral("RENAMED"));
+    bool failed = false;
+    try {
+      dm_->tblStu->Post();
+    } catch (const EQuorvelError& e) {
+      failed = e.Message().contains(QStringLiteral("log full"));
+    }
+    if (byDatabase) {
+      exec(QStringLiteral("DROP TRIGGER T_LOG_FULL"));
+      exec(QStringLiteral("DROP EXCEPTION E_LOG_FULL"));
+    }
+    TTrxLog::FaultHook() = {};
+    QVERIFY(failed);
+    QVERIFY(!db().InTransaction());
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT Name FROM Student WHERE Code='S002'")).toString(), QStringLiteral("NAME S002"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
+    QVERIFY(portal_.isEmpty());
+    QCOMPARE(dm_->tblStu->State(), DataSetState::Edit);
+    // Tried again, the save goes through with one audit row holding one before- and one after-image.
+    QV_GUARD(dm_->tblStu->Post());
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT Name FROM Student WHERE Code='S002'")).toString(), QStringLiteral("RENAMED"));
+    const QString history = db().Scalar(QStringLiteral("SELECT History FROM TrxLog")).toString();
+    QCOMPARE(history.count(QStringLiteral("STUDENT         Old")), 1);
+    QCOMPARE(history.count(QStringLiteral("STUDENT         New")), 1);
+    QCOMPARE(portal_, QStringList{QStringLiteral("student 3A S002 send stored=1")});
+  }
+
+  // A delete whose audit row cannot be written leaves the student, its aid and dependant rows.
+  void auditWriteFailsOnDelete() {
+    exec(QStringLiteral("INSERT INTO SuppTrx (StuID, SuppID) VALUES ('S002', 'RMT')"));
+    openModule(QStringLiteral("3A"), QStringLiteral("S002"));
+    TTrxLog::FaultHook() = [](const QString&) { throw EQuorvelError(QStringLiteral("log full")); };
+    QVERIFY_THROWS_EXCEPTION(EQuorvelError, dm_->tblStu->Delete());
+    TTrxLog::FaultHook() = {};
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Code='S002'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppTrx WHERE StuID='S002'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
+    QVERIFY(portal_.isEmpty());
+  }
+
+  // A process that dies after the change was written but before its audit row leaves neither.
+  void killBetweenChangeAndAudit() {
+    const QString path = school_.db->ConnectionString();
+    if (school_.db->IsServer()) QSKIP("the child opens the embedded database");
+    dm_.reset();
+    db().Disconnect();  // the embedded engine opens the file for one process at a time
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kKillChildEnv), path);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("-only"), QStringLiteral("tst_StuDm"), QStringLiteral("killBetweenChangeAndAudit")});
+    const bool finished = child.waitForFinished(300000);
+    if (!finished) child.kill();
+    db().Connect();
+    QVERIFY(finished);
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 9);  // ended at the audit write, inside the change's transaction
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT HAddr1 FROM Student WHERE Code='S002'")).toString(), QString());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
+  }
+
+  // ---- No secret reaches the audit trail: a password is logged as changed, without a value.
+  void secretsNotLogged() {
+    exec(QStringLiteral("UPDATE Student SET UserName='ALI', UserPswd='OldSecret1' WHERE Code='S002'"));
+    openModule(QStringLiteral("3A"), QStringLiteral("S002"));
+    QV_GUARD(dm_->tblStu->Edit());
+    fld("USERPSWD").SetValue(QStringLiteral("NewSecret2"));
+    QV_GUARD(dm_->tblStu->Post());
+    QV_GUARD(dm_->tblStu->Edit());
+    fld("HADDR1").SetValue(QStringLiteral("JALAN 9"));  // the password itself unchanged
+    QV_GUARD(dm_->tblStu->Post());
+    QV_GUARD(dm_->tblStu->Delete());
+    QSqlQuery q = db().Execute(QStringLiteral("SELECT LogType, History FROM TrxLog ORDER BY LogType DESC, LogDate"));
+    QStringList histories;
+    while (q.next()) histories << q.value(0).toString() + u':' + q.value(1).toString();
+    QCOMPARE(histories.size(), 3);
+    for (const QString& h : histories) {
+      QVERIFY2(!h.contains(QStringLiteral("Secret")), qPrintable(h));
+      QVERIFY2(h.contains(QStringLiteral("USERPSWD")), qPrintable(h));  // the column is there, its value is not
+    }
+    // Where the password changed, the after-image says so; elsewhere the column stays empty.
+    auto column = [](const QString& history, const QString& status) {
+      const QStringList lines = history.mid(2).split(QStringLiteral("\r\n"));  // after "E:"
+      const int at = lines[0].indexOf(QStringLiteral("USERPSWD"));
+      for (const QString& l : lines)
+        if (l.startsWith(QStringLiteral("STUDENT         ") + status)) return l.mid(at, 8);
+      return QStringLiteral("<none>");
+    };
+    QCOMPARE(column(histories[0], QStringLiteral("New")), QStringLiteral("changed "));
+    QCOMPARE(column(histories[0], QStringLiteral("Old")), QString(8, u' '));
+    QCOMPARE(column(histories[1], QStringLiteral("New")), QString(8, u' '));
+    QVERIFY(histories[2].startsWith(u'D'));
+    QCOMPARE(column(histories[2], QStringLiteral("Old")), QString(8, u' '));
   }
 
   // ---- The portal: only what it holds, only with the school's switch on.

@@ -11,6 +11,7 @@
 
 #include "framework/General.h"
 #include "framework/SysMems.h"
+#include "framework/TrxLog.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvSchema.h"
 #include "platform/data/SqlDataset.h"
@@ -352,6 +353,63 @@ class tst_TchDm : public QObject {
     QCOMPARE(msgs_->errors, QStringList{QStringLiteral("Portal down")});
     QCOMPARE(school_->db().Scalar(QStringLiteral("SELECT Tel FROM Teacher WHERE Code = 'T01'")).toString(),
              QStringLiteral("03-3333"));
+  }
+
+  // A delete the database refuses leaves the teacher, his login account with its rights, the
+  // audit trail and the portal untouched; a delete that goes through tells the portal after it.
+  void deleteIsOneTransaction_data() {
+    QTest::addColumn<QString>("refuse");  // the trigger that makes the delete fail
+    QTest::newRow("teacher row refused") << "CREATE TRIGGER T_KEEP FOR Teacher BEFORE DELETE AS BEGIN EXCEPTION E_KEEP; END";
+    QTest::newRow("rights rows refused") << "CREATE TRIGGER T_KEEP FOR UserRights BEFORE DELETE AS BEGIN EXCEPTION E_KEEP; END";
+    QTest::newRow("audit row refused") << "CREATE TRIGGER T_KEEP FOR TrxLog BEFORE INSERT AS BEGIN EXCEPTION E_KEEP; END";
+    QTest::newRow("none") << "";
+  }
+  void deleteIsOneTransaction() {
+    QFETCH(QString, refuse);
+    AddLoginAccount(school_->db(), QStringLiteral("T01"), QStringLiteral("Ahmad"));
+    school_->exec(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('T01', 'FRMTCH', 3)"));
+    school_->exec(QStringLiteral("UPDATE SysConfig SET TESSTCH = 1"));
+    if (!refuse.isEmpty()) {
+      school_->exec(QStringLiteral("CREATE EXCEPTION E_KEEP 'kept'"));
+      school_->exec(refuse);
+    }
+    TdmTch m;
+    QVERIFY(m.tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")));
+    bool refused = false;
+    try {
+      m.tblTch->Delete();
+    } catch (const EDatabaseError&) {
+      refused = true;
+    }
+    if (!refuse.isEmpty()) {
+      school_->exec(QStringLiteral("DROP TRIGGER T_KEEP"));
+      school_->exec(QStringLiteral("DROP EXCEPTION E_KEEP"));
+    }
+    QCOMPARE(refused, !refuse.isEmpty());
+    QVERIFY(!school_->db().InTransaction());
+    const int kept = refused ? 1 : 0;
+    QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = 'T01'")), kept);
+    QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Code = 'T01'")), kept);
+    QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM UserRights WHERE Code = 'T01'")), kept);
+    QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM TrxLog WHERE LogType = 'D'")), 1 - kept);
+    const QList<QPair<QString, bool>> told = refused ? QList<QPair<QString, bool>>{} : QList<QPair<QString, bool>>{{"T01", true}};
+    QCOMPARE(portal_, told);
+  }
+
+  // A save whose audit row cannot be written leaves the teacher row as it was and tells nobody.
+  void auditWriteFails() {
+    school_->exec(QStringLiteral("UPDATE SysConfig SET TESSTCH = 1"));
+    TdmTch m;
+    editT01(m);
+    m.tblTch->FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("Ahmad Ali"));
+    TTrxLog::FaultHook() = [](const QString&) { throw EQuorvelError(QStringLiteral("log full")); };
+    QVERIFY_THROWS_EXCEPTION(EQuorvelError, m.tblTch->Post());
+    TTrxLog::FaultHook() = {};
+    QCOMPARE(school_->db().Scalar(QStringLiteral("SELECT Name FROM Teacher WHERE Code = 'T01'")).toString(),
+             QStringLiteral("Ahmad"));
+    QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
+    QVERIFY(portal_.isEmpty());
+    m.tblTch->Cancel();
   }
 
   // Edits leave one audit row with the before and after lines; a cancelled edit none.

@@ -1,6 +1,7 @@
 #include "TrxLog.h"
 
 #include <QDateTime>
+#include <QSet>
 
 #include "framework/SysMems.h"
 #include "framework/kvSchema.h"
@@ -78,7 +79,43 @@ void TTrxLog::BeginLog(const QString& logType, const QString& logMsg, const QStr
   ClearEntries();
 }
 
-void TTrxLog::ClearEntries() { entries_.clear(); }
+void TTrxLog::ClearEntries() {
+  entries_.clear();
+  secrets_.clear();
+}
+
+bool TTrxLog::IsSecretField(const QString& fieldName) {
+  static const QSet<QString> names{QStringLiteral("PASSWD"), QStringLiteral("PASSWORD"), QStringLiteral("PSWD"),
+                                   QStringLiteral("PWD")};
+  const QString n = fieldName.toUpper();
+  if (names.contains(n)) return true;
+  for (const QString& end : names)
+    if (n.endsWith(end)) return true;
+  return false;
+}
+
+const QString& TTrxLog::SecretChangedText() {
+  static const QString text = QStringLiteral("changed");
+  return text;
+}
+
+std::function<void(const QString&)>& TTrxLog::FaultHook() {
+  static std::function<void(const QString&)> hook;
+  return hook;
+}
+
+TTrxLog::Snapshot TTrxLog::Save() const {
+  Snapshot s;
+  for (const Entry& e : entries_) s.entries.emplace_back(e.table, e.history);
+  s.secrets = secrets_;
+  return s;
+}
+
+void TTrxLog::Restore(const Snapshot& s) {
+  entries_.clear();
+  for (const auto& [table, history] : s.entries) entries_.push_back(Entry{table, history});
+  secrets_ = s.secrets;
+}
 
 bool TTrxLog::Selected(const Field& f) const {
   return selected_.isEmpty() || selected_.contains(f.FieldName().toUpper());
@@ -94,13 +131,21 @@ QString TTrxLog::RowPrefix(const QString& tableName, const QString& status) {
 }
 
 QString TTrxLog::FormatRecord(const Dataset& dataSet, bool header) const {
+  return FormatLine(dataSet, header, [](const Field&) { return QString(); });
+}
+
+QString TTrxLog::FormatLine(const Dataset& dataSet, bool header,
+                            const std::function<QString(const Field&)>& secretText) const {
   QString line;
   for (int i = 0; i < dataSet.FieldCount(); ++i) {
     const Field& f = dataSet.Fields(i);
     const Align align = AlignmentOf(f.DataType());
     if (align == Align::None || !Selected(f)) continue;
-    const int width = qMax(f.FieldName().size(), f.DisplayWidth());
-    const QString text = (header ? f.FieldName() : f.AsString()).left(width);
+    const bool secret = IsSecretField(f.FieldName());
+    int width = qMax(f.FieldName().size(), f.DisplayWidth());
+    if (secret) width = qMax(width, SecretChangedText().size());
+    const QString value = header ? f.FieldName() : secret ? secretText(f) : f.AsString();
+    const QString text = value.left(width);
     line += align == Align::Left ? text.leftJustified(width, QLatin1Char(' '))
                                  : text.rightJustified(width, QLatin1Char(' '));
     line += QLatin1Char(' ');
@@ -118,12 +163,30 @@ void TTrxLog::AddHistory(const QString& tableName, const QString& status, const 
     it = entries_.end() - 1;
   }
   if (!dataSet) return;
-  it->history += RowPrefix(tableName, status) + FormatRecord(*dataSet, false) + kCrLf;
+  // A secret's value stays in memory (the "Old" value) and never reaches the text.
+  const bool before = status.compare(QStringLiteral("Old"), Qt::CaseInsensitive) == 0;
+  auto secretText = [&](const Field& f) -> QString {
+    const QString name = key + QLatin1Char('.') + f.FieldName().toUpper();
+    auto s = std::find_if(secrets_.begin(), secrets_.end(), [&](const auto& p) { return p.first == name; });
+    if (before) {
+      if (s == secrets_.end()) secrets_.emplace_back(name, f.Value());
+      else s->second = f.Value();
+      return {};
+    }
+    if (s == secrets_.end()) return {};
+    const QVariant now = f.Value();
+    const bool same = (s->second.isNull() || s->second.toString().isEmpty())
+                          ? (now.isNull() || now.toString().isEmpty())
+                          : s->second.toString() == now.toString();
+    return same ? QString() : SecretChangedText();
+  };
+  it->history += RowPrefix(tableName, status) + FormatLine(*dataSet, false, secretText) + kCrLf;
 }
 
 void TTrxLog::WriteLog() {
   if (entries_.empty()) return;
   if (!IB_Connection) throw EDatasetError(QStringLiteral("The transaction log has no connection."));
+  if (FaultHook()) FaultHook()(entries_.front().table);
   const QDateTime now = QDateTime::currentDateTime();
   const QString user = SysMem ? SysMem->UserCode : QString();
   for (const Entry& e : entries_) {
@@ -160,4 +223,3 @@ QString TTrxLog::EntryText(const QString& tableName) const {
   return {};
 }
 
-// ShowViewer and ShowTransactionLog are in TrxLogView.cpp, beside the viewer.
