@@ -847,6 +847,7 @@ void RenderPass::placeSplitting(LaidBand lb, const CompiledBand* cb) {
   while (lb.height > bottomLimit() - y_ && !inPageBreak_) {
     const int room = bottomLimit() - y_;
     const int pageBody = bottomLimit() - bodyTop();
+    if (room <= 0 && y_ <= bodyTop()) break;  // headers and footers leave no body: print as it is
     // Cut at the room left, moving up above any item that crosses the cut and fits on a page
     // (a line of text is never cut through).
     int cut = room;

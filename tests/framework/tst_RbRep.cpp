@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include "framework/RbFuncReg.h"
+#include "framework/RbFuncs.h"
 #include "framework/RbRepIO.h"
 #include "framework/RbRepSel.h"
 #include "framework/kvRBRep.h"
