@@ -1,0 +1,16 @@
+// The value of an expression (a field name is one), formatted.
+#include "platform/report/ItemKinds.h"
+
+namespace qv::report {
+
+const ItemKindUnit& FieldItemUnit() {
+  static const ItemKindUnit unit{
+      ItemKind::Field, "field", "Field", kPropExpression | kTextualProps, QSize(400, 50),
+      [](ReportItem& it, const NewItemContext& c) {
+        it.expression = c.firstField.isEmpty() ? QStringLiteral("''") : c.firstField;
+      },
+      [](const ReportItem& it) { return "[" + it.expression + "]"; }};
+  return unit;
+}
+
+}  // namespace qv::report
