@@ -1,12 +1,17 @@
 #pragma once
 // The item kinds of a layout, each one unit (items/<Kind>Item.cpp) registered in one table: its
 // name in the layout's JSON, the properties of ReportItem it uses (the JSON keys it writes and the
-// rows the designer shows for it), and how the designer adds and shows it. A new kind is an
-// ItemKind value, its unit file and one line of the table in ItemKinds.cpp.
+// rows the designer shows for it), what the renderer compiles for it and how it lays it out, and
+// how the designer adds and shows it. A new kind is an ItemKind value, its unit file and one line
+// of the table in ItemKinds.cpp.
+#include <QDateTime>
 #include <QSize>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QVector>
 
+#include "platform/report/RenderedReport.h"
 #include "platform/report/ReportLayout.h"
 
 namespace qv::report {
@@ -37,6 +42,41 @@ struct NewItemContext {
   QString firstField;  // the first field of the main pipeline, or empty
 };
 
+// What the renderer compiles for an item: an expression, or a text template ({expr} parts).
+struct ItemSources {
+  QString expression;
+  QString text;
+  bool useText = false;
+  QString error;  // the item cannot print (a field without a field name)
+};
+
+// What a kind's layout reads from the renderer while a band is laid out.
+class ItemRenderContext {
+ public:
+  virtual ~ItemRenderContext() = default;
+  // The item's text as printed now; *value gets the value behind it when one expression gives all
+  // of it (a number stays a number in a spreadsheet).
+  virtual QString text(QVariant* value) = 0;
+  // The value of the item's expression (null without one).
+  virtual QVariant value() = 0;
+  // An image of the report (from a blob, an image or a file name value, else the file), or -1.
+  virtual int image(const QVariant& v, const QString& file) = 0;
+  virtual QSize imageSize(int image) const = 0;
+  // Lines of text wrapped to a width in the item's font, and that font's line height.
+  virtual QStringList wrap(const QString& text, int width) = 0;
+  virtual int lineHeight() = 0;
+  virtual int font() const = 0;  // the item's font, an index into the report's fonts
+  virtual QDateTime printDate() const = 0;
+};
+
+// Where a kind lays out its item: primitives relative to the band's top, and the band's height,
+// which a stretching item may raise above the designed one.
+struct ItemLayout {
+  QVector<Primitive>& items;
+  int& bandHeight;
+  int designHeight;
+};
+
 struct ItemKindUnit {
   ItemKind kind;
   const char* jsonName;   // the item's "kind" in the layout's JSON
@@ -47,6 +87,10 @@ struct ItemKindUnit {
   void (*initNew)(ReportItem& item, const NewItemContext& context);
   // The text the designer draws inside the item (empty: none).
   QString (*designText)(const ReportItem& item);
+  // What the renderer compiles for an item (null: nothing).
+  ItemSources (*sources)(const ReportItem& item);
+  // Lays out an item of the kind with the current values.
+  void (*layout)(const ReportItem& item, ItemRenderContext& context, ItemLayout& out);
 
   bool uses(quint32 property) const { return (properties & property) != 0; }
 };
@@ -54,6 +98,13 @@ struct ItemKindUnit {
 // Every kind, in the order of the designer's buttons.
 const QVector<const ItemKindUnit*>& ItemKindUnits();
 const ItemKindUnit& ItemKindUnitOf(ItemKind kind);
+
+// The layout shared by the kinds that print text: a frame when asked, then the text on one line,
+// or wrapped (always with wrapAlways, else with the item's word wrap) and cut at the item's
+// height unless it grows (then the band grows with it).
+void LayOutText(const ReportItem& item, ItemRenderContext& context, ItemLayout& out, bool wrapAlways, bool grows);
+// The expression of an item when it has one, else its text (or defaultText) as a template.
+ItemSources ExpressionOrText(const ReportItem& item, const QString& defaultText = {});
 
 // The units, one per file under items/.
 const ItemKindUnit& TextItemUnit();

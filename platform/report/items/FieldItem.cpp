@@ -9,7 +9,13 @@ const ItemKindUnit& FieldItemUnit() {
       [](ReportItem& it, const NewItemContext& c) {
         it.expression = c.firstField.isEmpty() ? QStringLiteral("''") : c.firstField;
       },
-      [](const ReportItem& it) { return "[" + it.expression + "]"; }};
+      [](const ReportItem& it) { return "[" + it.expression + "]"; },
+      [](const ReportItem& it) {
+        ItemSources s = ExpressionOrText(it);
+        if (s.useText && s.text.isEmpty()) s.error = QStringLiteral("no field given");
+        return s;
+      },
+      [](const ReportItem& it, ItemRenderContext& c, ItemLayout& out) { LayOutText(it, c, out, false, false); }};
   return unit;
 }
 

@@ -11,7 +11,9 @@ const ItemKindUnit& MemoItemUnit() {
         it.expression = c.firstField.isEmpty() ? QStringLiteral("''") : c.firstField;
         it.stretch = true;
       },
-      [](const ReportItem& it) { return "Memo: " + (it.expression.isEmpty() ? it.text : it.expression); }};
+      [](const ReportItem& it) { return "Memo: " + (it.expression.isEmpty() ? it.text : it.expression); },
+      [](const ReportItem& it) { return ExpressionOrText(it); },
+      [](const ReportItem& it, ItemRenderContext& c, ItemLayout& out) { LayOutText(it, c, out, true, it.stretch); }};
   return unit;
 }
 
