@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "platform/report/ItemKinds.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
 
@@ -55,15 +56,8 @@ QString bandCaption(const Band& b) {
 }
 
 QString itemCaption(const ReportItem& it) {
-  switch (it.kind) {
-    case ItemKind::Text: return it.text;
-    case ItemKind::Field: return "[" + it.expression + "]";
-    case ItemKind::Memo: return "Memo: " + (it.expression.isEmpty() ? it.text : it.expression);
-    case ItemKind::Picture: return "Picture: " + (it.expression.isEmpty() ? it.file : it.expression);
-    case ItemKind::PageNumber: return it.text.isEmpty() ? QStringLiteral("Page {Page} of {Pages}") : it.text;
-    case ItemKind::PrintDate: return it.format.isEmpty() ? QStringLiteral("dd/MM/yyyy") : it.format;
-    default: return {};
-  }
+  const ItemKindUnit& unit = ItemKindUnitOf(it.kind);
+  return unit.designText ? unit.designText(it) : QString();
 }
 
 // The lower edge of a band, dragged to change its height.
@@ -242,13 +236,9 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QDialog(parent) {
   });
   previewAct->setObjectName("previewAction");
   toolBar_->addSeparator();
-  const struct { ItemKind k; const char* label; } kinds[] = {
-      {ItemKind::Text, "Text"}, {ItemKind::Field, "Field"}, {ItemKind::Memo, "Memo"},
-      {ItemKind::Picture, "Picture"}, {ItemKind::Line, "Line"}, {ItemKind::Box, "Box"},
-      {ItemKind::PageNumber, "Page No."}, {ItemKind::PrintDate, "Date"}};
-  for (const auto& k : kinds) {
-    QAction* a = toolBar_->addAction(tr(k.label), this, [this, kind = k.k] { beginPlacing(kind); });
-    a->setObjectName(QStringLiteral("add_") + ItemKindName(k.k));
+  for (const ItemKindUnit* unit : ItemKindUnits()) {
+    QAction* a = toolBar_->addAction(tr(unit->caption), this, [this, kind = unit->kind] { beginPlacing(kind); });
+    a->setObjectName(QStringLiteral("add_") + ItemKindName(unit->kind));
   }
   toolBar_->addSeparator();
   auto* bandMenu = new QMenu(this);
@@ -460,24 +450,15 @@ int ReportDesigner::addItem(int band, ItemKind kind, QPoint at) {
   it.kind = kind;
   it.x = std::max(0, at.x());
   it.y = std::max(0, at.y());
-  it.width = 400;
-  it.height = 50;
-  switch (kind) {
-    case ItemKind::Text: it.text = tr("Text"); break;
-    case ItemKind::Field:
-    case ItemKind::Memo: {
-      const ReportPipeline* main = nullptr;
-      for (auto* p : pipelines_)
-        if (p->name().compare(layout_.pipeline, Qt::CaseInsensitive) == 0) main = p;
-      it.expression = main && !main->fieldNames().isEmpty() ? main->fieldNames().first() : QStringLiteral("''");
-      if (kind == ItemKind::Memo) it.stretch = true;
-      break;
-    }
-    case ItemKind::Line: it.width = 1000; it.height = 0; break;
-    case ItemKind::Box: it.width = 400; it.height = 200; break;
-    case ItemKind::Picture: it.width = 300; it.height = 300; break;
-    case ItemKind::PageNumber: it.text = QStringLiteral("Page {Page} of {Pages}"); it.width = 500; break;
-    case ItemKind::PrintDate: it.width = 300; break;
+  const ItemKindUnit& unit = ItemKindUnitOf(kind);
+  it.width = unit.newSize.width();
+  it.height = unit.newSize.height();
+  if (unit.initNew) {
+    NewItemContext context;
+    for (auto* p : pipelines_)
+      if (p->name().compare(layout_.pipeline, Qt::CaseInsensitive) == 0 && !p->fieldNames().isEmpty())
+        context.firstField = p->fieldNames().first();
+    unit.initNew(it, context);
   }
   Band& b = layout_.bands[band];
   it.height = std::min(it.height, std::max(0, b.height - it.y));
@@ -771,36 +752,33 @@ void ReportDesigner::rebuildProperties() {
     const ReportItem& it = layout_.bands[selBand_].items[selItem_];
     propForm_->addRow(tr("Item"), new QLabel(ItemKindName(it.kind)));
     line(tr("Name"), "name", it.name);
-    const bool textual = it.kind != ItemKind::Line && it.kind != ItemKind::Box && it.kind != ItemKind::Picture;
-    if (it.kind == ItemKind::Text || it.kind == ItemKind::PageNumber || it.kind == ItemKind::Memo)
-      line(tr("Text ({expr} parts)"), "text", it.text);
-    if (it.kind == ItemKind::Field || it.kind == ItemKind::Memo || it.kind == ItemKind::Picture)
-      line(tr("Expression"), "expression", it.expression);
-    if (it.kind == ItemKind::Picture) {
-      line(tr("File"), "file", it.file);
+    const ItemKindUnit& unit = ItemKindUnitOf(it.kind);
+    if (unit.uses(kPropText)) line(tr("Text ({expr} parts)"), "text", it.text);
+    if (unit.uses(kPropExpression)) line(tr("Expression"), "expression", it.expression);
+    if (unit.uses(kPropFile)) line(tr("File"), "file", it.file);
+    if (unit.uses(kPropScale))
       choice(tr("Scale"), "scale", {tr("Stretch"), tr("Keep aspect"), tr("None")}, int(it.scale));
-    }
-    if (textual) line(tr("Format"), "format", it.format);
+    if (unit.uses(kPropFormat)) line(tr("Format"), "format", it.format);
     line(tr("Visible if"), "visibleIf", it.visibleIf);
     number("X (0.1 mm)", "x", it.x, 0, 20000);
     number("Y (0.1 mm)", "y", it.y, 0, 20000);
     number(tr("Width (0.1 mm)"), "width", it.width, 0, 20000);
     number(tr("Height (0.1 mm)"), "height", it.height, 0, 20000);
-    if (textual) {
+    if (unit.uses(kPropFont)) {
       font(it.font.value_or(layout_.font));
       check(tr("Bold"), "bold", it.font.value_or(layout_.font).bold);
       check(tr("Italic"), "italic", it.font.value_or(layout_.font).italic);
       check(tr("Underline"), "underline", it.font.value_or(layout_.font).underline);
-      choice(tr("Alignment"), "align", {tr("Left"), tr("Centre"), tr("Right")}, int(it.align));
-      check(tr("Word wrap"), "wordWrap", it.wordWrap);
-      if (it.kind == ItemKind::Memo) check(tr("Stretch"), "stretch", it.stretch);
-      check(tr("Blank when zero"), "blankWhenZero", it.blankWhenZero);
-      check(tr("Border"), "border", it.border);
     }
-    line(tr("Colour"), "color", it.color.name());
-    if (it.kind == ItemKind::Box) line(tr("Fill colour"), "fillColor", it.fillColor.isValid() ? it.fillColor.name() : QString());
-    if (it.kind == ItemKind::Line || it.kind == ItemKind::Box || it.border)
-      number(tr("Pen (0.1 mm)"), "penWidth", it.penWidth, 0, 100);
+    if (unit.uses(kPropAlign)) choice(tr("Alignment"), "align", {tr("Left"), tr("Centre"), tr("Right")}, int(it.align));
+    if (unit.uses(kPropWordWrap)) check(tr("Word wrap"), "wordWrap", it.wordWrap);
+    if (unit.uses(kPropStretch)) check(tr("Stretch"), "stretch", it.stretch);
+    if (unit.uses(kPropBlankWhenZero)) check(tr("Blank when zero"), "blankWhenZero", it.blankWhenZero);
+    if (unit.uses(kPropBorder)) check(tr("Border"), "border", it.border);
+    if (unit.uses(kPropColor)) line(tr("Colour"), "color", it.color.name());
+    if (unit.uses(kPropFillColor))
+      line(tr("Fill colour"), "fillColor", it.fillColor.isValid() ? it.fillColor.name() : QString());
+    if (unit.uses(kPropPenWidth) || it.border) number(tr("Pen (0.1 mm)"), "penWidth", it.penWidth, 0, 100);
   } else if (selBand_ >= 0 && selBand_ < layout_.bands.size()) {
     const Band& b = layout_.bands[selBand_];
     propForm_->addRow(tr("Band"), new QLabel(bandCaption(b)));

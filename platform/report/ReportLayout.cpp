@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/report/Expression.h"
+#include "platform/report/ItemKinds.h"
 
 namespace qv::report {
 
@@ -24,7 +25,6 @@ constexpr PaperEntry kPapers[] = {
 
 constexpr int kMaxLength = 20000;  // two metres: anything larger is a corrupt file
 
-const char* const kItemKinds[] = {"text", "field", "memo", "picture", "line", "box", "pageNumber", "printDate"};
 const char* const kBandKinds[] = {"title",     "pageHeader", "groupHeader", "detail",  "subHeader",
                                   "subDetail", "subFooter",  "groupFooter", "summary", "pageFooter"};
 const char* const kAligns[] = {"left", "center", "right"};
@@ -107,10 +107,11 @@ QJsonObject itemToJson(const ReportItem& it) {
   if (it.stretch) o["stretch"] = true;
   if (it.blankWhenZero) o["blankWhenZero"] = true;
   if (it.border) o["border"] = true;
-  const bool drawn = it.kind == ItemKind::Line || it.kind == ItemKind::Box || it.border;
+  const ItemKindUnit& unit = ItemKindUnitOf(it.kind);
+  const bool drawn = unit.uses(kPropPenWidth) || it.border;
   if (drawn && it.penWidth != def.penWidth) o["penWidth"] = it.penWidth;
   if (it.fillColor.isValid()) o["fillColor"] = it.fillColor.name(QColor::HexArgb);
-  if (it.kind == ItemKind::Picture && it.scale != def.scale) o["scale"] = kScales[int(it.scale)];
+  if (unit.uses(kPropScale) && it.scale != def.scale) o["scale"] = kScales[int(it.scale)];
   return o;
 }
 
@@ -171,8 +172,6 @@ int PageSetup::pageHeight() const {
   return orientation == Orientation::Portrait ? s.height() : s.width();
 }
 
-QString ItemKindName(ItemKind k) { return QString::fromLatin1(kItemKinds[int(k)]); }
-std::optional<ItemKind> ItemKindFromName(const QString& s) { return enumFromName<ItemKind>(kItemKinds, s); }
 QString BandKindName(BandKind k) { return QString::fromLatin1(kBandKinds[int(k)]); }
 std::optional<BandKind> BandKindFromName(const QString& s) { return enumFromName<BandKind>(kBandKinds, s); }
 

@@ -7,7 +7,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QTextStream>
@@ -459,18 +458,5 @@ bool PrintReport(const RenderedReport& doc, QPrinter& printer, int fromPage, int
   return p.end();
 }
 
-bool PrintReportWithDialog(const RenderedReport& doc, QPrinter& printer, QWidget* parent) {
-  ApplyPageSetup(doc, printer);
-  printer.setFromTo(1, std::max(1, doc.pageCount()));
-  QPrintDialog dlg(&printer, parent);
-  dlg.setMinMax(1, std::max(1, doc.pageCount()));
-  if (dlg.exec() != QDialog::Accepted) return false;
-  int from = 0, to = 0;
-  if (printer.printRange() == QPrinter::PageRange) {
-    from = printer.fromPage();
-    to = printer.toPage();
-  }
-  return PrintReport(doc, printer, from, to, true);
-}
 
 }  // namespace qv::report

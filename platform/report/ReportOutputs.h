@@ -14,7 +14,6 @@
 #include "platform/report/RenderedReport.h"
 
 class QPrinter;
-class QWidget;
 
 namespace qv::report {
 
@@ -56,8 +55,6 @@ QString DeviceForExtension(const QString& extension);
 // from the report unless keepPrinterPage.
 bool PrintReport(const RenderedReport& doc, QPrinter& printer, int fromPage = 0, int toPage = 0,
                  bool keepPrinterPage = false);
-// Shows the print dialog first; false when it is cancelled.
-bool PrintReportWithDialog(const RenderedReport& doc, QPrinter& printer, QWidget* parent);
 // Gives the printer the report's paper size and orientation.
 void ApplyPageSetup(const RenderedReport& doc, QPrinter& printer);
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QPrintDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -214,6 +215,20 @@ ReportPreview::ReportPreview(RenderedReport doc, QWidget* parent) : QDialog(pare
   lay->addWidget(preview_);
   resize(900, 1000);
   setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+bool PrintReportWithDialog(const RenderedReport& doc, QPrinter& printer, QWidget* parent) {
+  ApplyPageSetup(doc, printer);
+  printer.setFromTo(1, std::max(1, doc.pageCount()));
+  QPrintDialog dlg(&printer, parent);
+  dlg.setMinMax(1, std::max(1, doc.pageCount()));
+  if (dlg.exec() != QDialog::Accepted) return false;
+  int from = 0, to = 0;
+  if (printer.printRange() == QPrinter::PageRange) {
+    from = printer.fromPage();
+    to = printer.toPage();
+  }
+  return PrintReport(doc, printer, from, to, true);
 }
 
 }  // namespace qv::report

@@ -17,6 +17,9 @@ class QAction;
 
 namespace qv::report {
 
+// Shows the print dialog first, then prints through PrintReport; false when it is cancelled.
+bool PrintReportWithDialog(const RenderedReport& doc, QPrinter& printer, QWidget* parent);
+
 class PagePainter;
 
 // One page drawn at a zoom; the scroll area around it scrolls.

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "platform/report/GroupTracker.h"
+#include "platform/report/ItemKinds.h"
 
 namespace qv::report {
 
@@ -72,6 +73,7 @@ bool isHeaderKind(BandKind k) {
 
 struct CompiledItem {
   const ReportItem* item = nullptr;
+  const ItemKindUnit* unit = nullptr;
   TextTemplate text;
   Expression expr;
   Expression visible;
@@ -85,7 +87,6 @@ struct CompiledBand {
   Expression visible;
   QVector<CompiledItem> items;
   bool usesAggregates = false;
-  bool stretches = false;
 };
 
 struct PipeState {
@@ -142,6 +143,37 @@ class RenderPass : public ExpressionScope, public EvalContext {
   LaidBand layBand(const CompiledBand& b);
   void wrapText(const QString& text, int font, int width, QStringList& lines);
   int imageFor(const QVariant& v, const QString& file);
+
+  // What an item kind's layout reads: the values of one compiled item.
+  class ItemContext : public ItemRenderContext {
+   public:
+    ItemContext(RenderPass& pass, const CompiledItem& item) : p_(pass), ci_(item) {}
+    QString text(QVariant* value) override {
+      const ReportItem& it = *ci_.item;
+      if (ci_.constantText) return ci_.cachedText;
+      if (ci_.expr.isValid() || ci_.text.soleExpression()) {
+        const QVariant v = (ci_.expr.isValid() ? ci_.expr : *ci_.text.soleExpression()).evaluate(p_);
+        if (value) *value = v;
+        return FormatValue(v, it.format, ci_.expr.isValid() && it.blankWhenZero);
+      }
+      return ci_.text.evaluate(p_, it.format);
+    }
+    QVariant value() override { return ci_.expr.isValid() ? ci_.expr.evaluate(p_) : QVariant(); }
+    int image(const QVariant& v, const QString& file) override { return p_.imageFor(v, file); }
+    QSize imageSize(int image) const override { return p_.out_->images.value(image).size(); }
+    QStringList wrap(const QString& text, int width) override {
+      QStringList lines;
+      p_.wrapText(text, ci_.font, width, lines);
+      return lines;
+    }
+    int lineHeight() override { return std::max(1, int(std::ceil(p_.metrics(ci_.font).lineSpacing()))); }
+    int font() const override { return ci_.font; }
+    QDateTime printDate() const override { return p_.r_.printDate_; }
+
+   private:
+    RenderPass& p_;
+    const CompiledItem& ci_;
+  };
 
   // Page flow
   int bottomLimit() const { return r_.layout_.page.pageHeight() - L_.page.marginBottom - pageFooterHeight_; }
@@ -355,35 +387,20 @@ bool RenderPass::compileBand(const Band& b, CompiledBand& out) {
       ci.visible = Expression::compile(it.visibleIf, *this, fn);
       if (!ci.visible.isValid()) return bad("visibility", ci.visible.error());
     }
-    switch (it.kind) {
-      case ItemKind::Text:
-      case ItemKind::PageNumber:
-      case ItemKind::Memo:
-      case ItemKind::Field:
-        if (!it.expression.trimmed().isEmpty() && it.kind != ItemKind::Text) {
-          ci.expr = Expression::compile(it.expression, *this, fn);
-          if (!ci.expr.isValid()) return bad("expression", ci.expr.error());
-        } else {
-          QString t = it.text;
-          if (it.kind == ItemKind::PageNumber && t.isEmpty()) t = QStringLiteral("Page {Page} of {Pages}");
-          if (it.kind == ItemKind::Field && t.isEmpty()) return bad("expression", QStringLiteral("no field given"));
-          ci.text = TextTemplate::compile(t, *this, fn);
-          if (!ci.text.isValid()) return bad("text", ci.text.error());
-          if (ci.text.isConstant()) {
-            ci.constantText = true;
-            ci.cachedText = ci.text.evaluate(*this);
-          }
-        }
-        if (it.kind == ItemKind::Memo && it.stretch) out.stretches = true;
-        break;
-      case ItemKind::Picture:
-        if (!it.expression.trimmed().isEmpty()) {
-          ci.expr = Expression::compile(it.expression, *this, fn);
-          if (!ci.expr.isValid()) return bad("expression", ci.expr.error());
-        }
-        break;
-      default:
-        break;
+    const ItemKindUnit& unit = ItemKindUnitOf(it.kind);
+    ci.unit = &unit;
+    const ItemSources src = unit.sources ? unit.sources(it) : ItemSources{};
+    if (!src.error.isEmpty()) return bad("expression", src.error);
+    if (!src.expression.trimmed().isEmpty()) {
+      ci.expr = Expression::compile(src.expression, *this, fn);
+      if (!ci.expr.isValid()) return bad("expression", ci.expr.error());
+    } else if (src.useText) {
+      ci.text = TextTemplate::compile(src.text, *this, fn);
+      if (!ci.text.isValid()) return bad("text", ci.text.error());
+      if (ci.text.isConstant()) {
+        ci.constantText = true;
+        ci.cachedText = ci.text.evaluate(*this);
+      }
     }
     out.items.append(std::move(ci));
   }
@@ -634,126 +651,12 @@ LaidBand RenderPass::layBand(const CompiledBand& cb) {
   evalKind_ = b.kind;
   lb.height = b.height;
   lb.items.reserve(cb.items.size());
+  ItemLayout out{lb.items, lb.height, b.height};
   for (const CompiledItem& ci : cb.items) {
     const ReportItem& it = *ci.item;
     if (ci.visible.isValid() && !IsTrue(ci.visible.evaluate(*this))) continue;
-    const QRect rect(it.x, it.y, it.width, it.height);
-    switch (it.kind) {
-      case ItemKind::Line: {
-        Primitive p;
-        p.kind = Primitive::Line;
-        p.rect = rect;
-        p.color = it.color;
-        p.penWidth = std::max(1, it.penWidth);
-        lb.items.append(std::move(p));
-        break;
-      }
-      case ItemKind::Box: {
-        Primitive p;
-        p.kind = Primitive::Rect;
-        p.rect = rect;
-        p.color = it.color;
-        p.fill = it.fillColor;
-        p.penWidth = it.penWidth;
-        lb.items.append(std::move(p));
-        break;
-      }
-      case ItemKind::Picture: {
-        const int img = imageFor(ci.expr.isValid() ? ci.expr.evaluate(*this) : QVariant(), it.file);
-        if (img < 0) break;
-        Primitive p;
-        p.kind = Primitive::Image;
-        p.image = img;
-        QRect r = rect;
-        const QSize s = out_->images[img].size();
-        if (it.scale == PictureScale::KeepAspect && s.width() > 0 && s.height() > 0) {
-          const QSize fit = s.scaled(rect.size(), Qt::KeepAspectRatio);
-          r = QRect(rect.x() + (rect.width() - fit.width()) / 2, rect.y() + (rect.height() - fit.height()) / 2,
-                    fit.width(), fit.height());
-        } else if (it.scale == PictureScale::None) {
-          // Natural size at 96 dots per inch, cut to the item.
-          r.setSize(QSize(std::min(rect.width(), int(s.width() * 254 / 96)), std::min(rect.height(), int(s.height() * 254 / 96))));
-        }
-        p.rect = r;
-        lb.items.append(std::move(p));
-        break;
-      }
-      case ItemKind::PrintDate: {
-        Primitive p;
-        p.kind = Primitive::Text;
-        p.rect = rect;
-        p.font = quint16(ci.font);
-        p.color = it.color;
-        p.align = it.align;
-        p.text = FormatValue(r_.printDate_.date(), it.format.isEmpty() ? QStringLiteral("dd/MM/yyyy") : it.format);
-        lb.items.append(std::move(p));
-        break;
-      }
-      default: {
-        QString text;
-        QVariant value;  // the value behind the text when an expression gives all of it
-        if (ci.constantText) {
-          text = ci.cachedText;
-        } else if (ci.expr.isValid() || ci.text.soleExpression()) {
-          value = (ci.expr.isValid() ? ci.expr : *ci.text.soleExpression()).evaluate(*this);
-          text = FormatValue(value, it.format, ci.expr.isValid() && it.blankWhenZero);
-        } else {
-          text = ci.text.evaluate(*this, it.format);
-        }
-        if (it.border) {
-          Primitive f;
-          f.kind = Primitive::Rect;
-          f.rect = rect;
-          f.color = it.color;
-          f.penWidth = std::max(1, it.penWidth);
-          lb.items.append(f);
-        }
-        const bool wrap = it.kind == ItemKind::Memo || it.wordWrap;
-        if (!wrap && !text.contains('\n')) {
-          if (text.isEmpty()) break;
-          Primitive p;
-          p.kind = Primitive::Text;
-          p.rect = rect;
-          p.font = quint16(ci.font);
-          p.color = it.color;
-          p.align = it.align;
-          p.text = std::move(text);
-          // Whole numbers beyond a double's 53 bits (long codes) would lose digits: text.
-          if (IsNumber(value) && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float ||
-                                  std::abs(value.toDouble()) <= 9007199254740992.0)) {
-            p.numeric = true;
-            p.number = value.toDouble();
-          }
-          lb.items.append(std::move(p));
-          break;
-        }
-        QStringList lines;
-        if (wrap) wrapText(text, ci.font, it.width, lines);
-        else lines = text.split('\n');
-        const int lh = std::max(1, int(std::ceil(metrics(ci.font).lineSpacing())));
-        const bool grow = it.kind == ItemKind::Memo && it.stretch;
-        int yy = it.y;
-        for (const QString& l : lines) {
-          if (!grow && yy + lh > it.y + std::max(it.height, lh)) break;
-          if (!l.isEmpty()) {
-            Primitive p;
-            p.kind = Primitive::Text;
-            p.rect = QRect(it.x, yy, it.width, lh);
-            p.font = quint16(ci.font);
-            p.color = it.color;
-            p.align = it.align;
-            p.text = l;
-            lb.items.append(std::move(p));
-          }
-          yy += lh;
-        }
-        if (grow) {
-          const int bottomGap = b.height - (it.y + it.height);
-          lb.height = std::max(lb.height, yy + std::max(0, bottomGap));
-        }
-        break;
-      }
-    }
+    ItemContext context(*this, ci);
+    ci.unit->layout(it, context, out);
   }
   // The page header and footer are never split, so they never grow past the page; every other
   // band taller than the room left is split across pages when it is placed.
@@ -847,6 +750,7 @@ void RenderPass::placeSplitting(LaidBand lb, const CompiledBand* cb) {
   while (lb.height > bottomLimit() - y_ && !inPageBreak_) {
     const int room = bottomLimit() - y_;
     const int pageBody = bottomLimit() - bodyTop();
+    if (room <= 0 && y_ <= bodyTop()) break;  // headers and footers leave no body: print as it is
     // Cut at the room left, moving up above any item that crosses the cut and fits on a page
     // (a line of text is never cut through).
     int cut = room;

@@ -1,11 +1,15 @@
 // The layout's JSON format: a full round trip, only meaningful attributes written, page sizes,
 // and bad files refused with a message.
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
+#include <QSet>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "ReportFixtures.h"
+#include "platform/report/ItemKinds.h"
 #include "tests/support/TestRegistry.h"
 
 using namespace qv::report;
@@ -82,6 +86,71 @@ class LayoutJsonTest : public QObject {
     QVERIFY(l.saveToFile(dir.filePath("l.json"), &err));
     auto fromFile = ReportLayout::loadFromFile(dir.filePath("l.json"), &err);
     QVERIFY(fromFile && *fromFile == l);
+  }
+
+  // The factory layouts shipped with the program read, and their items write back as the same
+  // JSON they were stored as (layouts stored in a school's database were written the same way),
+  // so the item kinds' table changed nothing of the format.
+  void factoryLayoutsReadAndWriteBackUnchanged() {
+    const QDir dir(QStringLiteral(QV_SOURCE_DIR "/reports"));
+    const QStringList files = dir.entryList({"*.json"}, QDir::Files);
+    QVERIFY(files.size() >= 5);
+    int layouts = 0;
+    QSet<QString> kinds;
+    for (const QString& name : files) {
+      QFile f(dir.filePath(name));
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      const QJsonObject file = QJsonDocument::fromJson(f.readAll()).object();
+      for (const auto& entry : file.value("layouts").toArray()) {
+        const QJsonObject stored = entry.toObject().value("layout").toObject();
+        QString err;
+        const auto l = ReportLayout::fromJson(stored, &err);
+        QVERIFY2(l, qPrintable(name + ": " + err));
+        const auto again = ReportLayout::fromJson(l->toJson(), &err);
+        QVERIFY2(again && *again == *l, qPrintable(name + ": " + err));
+        // Items, which the kinds' table reads and writes, come back as they were stored.
+        const QJsonArray storedBands = stored.value("bands").toArray(), writtenBands = l->toJson().value("bands").toArray();
+        QCOMPARE(writtenBands.size(), storedBands.size());
+        for (int b = 0; b < storedBands.size(); ++b)
+          QCOMPARE(writtenBands[b].toObject().value("items"), storedBands[b].toObject().value("items"));
+        for (const auto& b : l->bands)
+          for (const auto& it : b.items) kinds << ItemKindName(it.kind);
+        ++layouts;
+      }
+    }
+    QVERIFY(layouts >= 5);
+    QVERIFY(kinds.size() >= 3);
+  }
+
+  // Every kind is one unit of the table: a distinct name that reads back to it, a designer
+  // caption, and JSON that keeps what the kind uses.
+  void itemKindTable() {
+    QSet<QString> names;
+    for (const ItemKindUnit* unit : ItemKindUnits()) {
+      const QString name = ItemKindName(unit->kind);
+      QVERIFY(!names.contains(name));
+      names << name;
+      QCOMPARE(ItemKindFromName(name.toUpper()), std::optional<ItemKind>(unit->kind));
+      QCOMPARE(&ItemKindUnitOf(unit->kind), unit);
+      QVERIFY(qstrlen(unit->caption) > 0);
+      ReportItem it;
+      it.kind = unit->kind;
+      if (unit->initNew) unit->initNew(it, NewItemContext{"CODE"});
+      it.penWidth = 9;
+      it.scale = PictureScale::None;
+      ReportLayout l;
+      l.bands << MakeBand(BandKind::Detail, 50, {it});
+      const auto back = ReportLayout::fromJsonBytes(l.toJsonBytes());
+      QVERIFY(back);
+      const ReportItem& got = back->bands[0].items[0];
+      QCOMPARE(got.kind, unit->kind);
+      QCOMPARE(got.text, it.text);
+      QCOMPARE(got.expression, it.expression);
+      QCOMPARE(got.penWidth, unit->uses(kPropPenWidth) ? 9 : ReportItem{}.penWidth);
+      QCOMPARE(got.scale, unit->uses(kPropScale) ? PictureScale::None : ReportItem{}.scale);
+    }
+    QCOMPARE(names.size(), 8);
+    QVERIFY(!ItemKindFromName("chart"));
   }
 
   // Defaults are left out, so a layout file reads like what was designed.

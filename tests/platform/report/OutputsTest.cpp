@@ -13,6 +13,7 @@
 
 #include "ReportFixtures.h"
 #include "platform/report/ReportOutputs.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
 #include "tests/support/TestRegistry.h"
 

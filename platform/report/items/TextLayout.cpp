@@ -1,0 +1,75 @@
+// The layout of the kinds that print text.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/report/Expression.h"
+#include "platform/report/ItemKinds.h"
+
+namespace qv::report {
+
+ItemSources ExpressionOrText(const ReportItem& it, const QString& defaultText) {
+  ItemSources s;
+  if (!it.expression.trimmed().isEmpty()) {
+    s.expression = it.expression;
+  } else {
+    s.text = it.text.isEmpty() ? defaultText : it.text;
+    s.useText = true;
+  }
+  return s;
+}
+
+void LayOutText(const ReportItem& it, ItemRenderContext& c, ItemLayout& out, bool wrapAlways, bool grows) {
+  QVariant value;
+  QString text = c.text(&value);
+  const QRect rect(it.x, it.y, it.width, it.height);
+  if (it.border) {
+    Primitive f;
+    f.kind = Primitive::Rect;
+    f.rect = rect;
+    f.color = it.color;
+    f.penWidth = std::max(1, it.penWidth);
+    out.items.append(f);
+  }
+  const bool wrap = wrapAlways || it.wordWrap;
+  if (!wrap && !text.contains('\n')) {
+    if (text.isEmpty()) return;
+    Primitive p;
+    p.kind = Primitive::Text;
+    p.rect = rect;
+    p.font = quint16(c.font());
+    p.color = it.color;
+    p.align = it.align;
+    p.text = std::move(text);
+    // Whole numbers beyond a double's 53 bits (long codes) would lose digits: text.
+    if (IsNumber(value) && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float ||
+                            std::abs(value.toDouble()) <= 9007199254740992.0)) {
+      p.numeric = true;
+      p.number = value.toDouble();
+    }
+    out.items.append(std::move(p));
+    return;
+  }
+  const QStringList lines = wrap ? c.wrap(text, it.width) : text.split('\n');
+  const int lh = c.lineHeight();
+  int yy = it.y;
+  for (const QString& l : lines) {
+    if (!grows && yy + lh > it.y + std::max(it.height, lh)) break;
+    if (!l.isEmpty()) {
+      Primitive p;
+      p.kind = Primitive::Text;
+      p.rect = QRect(it.x, yy, it.width, lh);
+      p.font = quint16(c.font());
+      p.color = it.color;
+      p.align = it.align;
+      p.text = l;
+      out.items.append(std::move(p));
+    }
+    yy += lh;
+  }
+  if (grows) {
+    const int bottomGap = out.designHeight - (it.y + it.height);
+    out.bandHeight = std::max(out.bandHeight, yy + std::max(0, bottomGap));
+  }
+}
+
+}  // namespace qv::report
