@@ -61,8 +61,6 @@ QString RequireWhere(const QString& where, const char* what) {
   return where;
 }
 
-void ErrorBox(const QString& msg) { ShowError(msg); }
-
 }  // namespace
 
 QString FieldToSQL(const Field& f) {
@@ -456,53 +454,34 @@ bool ValidateAllFields(Dataset& ds) {
 
 // ---------------------------------------------------------------- validators
 
-bool IsBlankField(const Field& f) {
+namespace {
+// The message of a blank value, or none.
+QString BlankMessage(const Field& f) {
   const FieldType t = f.DataType();
   const QVariant v = f.Value();
-  QString msg;
   if (IsTextType(t)) {
-    if (v.isNull() || f.AsString().isEmpty()) msg = f.DisplayLabel() + QStringLiteral(" Cannot Be Blank !");
+    if (v.isNull() || f.AsString().isEmpty()) return f.DisplayLabel() + QStringLiteral(" Cannot Be Blank !");
   } else if (t == FieldType::Smallint || t == FieldType::Integer || IsFloatType(t)) {
-    if (v.isNull() || f.AsFloat() == 0) msg = f.DisplayLabel() + QStringLiteral(" Must Have A Value !");
+    if (v.isNull() || f.AsFloat() == 0) return f.DisplayLabel() + QStringLiteral(" Must Have A Value !");
   } else if (t == FieldType::Boolean) {
-    if (v.isNull()) msg = f.DisplayLabel() + QStringLiteral(" Cannot Be Blank !");
+    if (v.isNull()) return f.DisplayLabel() + QStringLiteral(" Cannot Be Blank !");
   } else if (t == FieldType::Date || t == FieldType::DateTime) {
-    if (v.isNull() || f.AsString().trimmed().isEmpty()) msg = QStringLiteral("Invalid ") + f.DisplayLabel() + QStringLiteral(" !");
+    if (v.isNull() || f.AsString().trimmed().isEmpty()) return QStringLiteral("Invalid ") + f.DisplayLabel() + QStringLiteral(" !");
   }
-  if (msg.isEmpty()) return false;
-  ErrorBox(msg);
-  return true;
+  return {};
 }
 
-namespace {
 DbConnection* ConnectionOf(const Dataset* ds) {
   if (auto* s = qobject_cast<const SqlDataset*>(ds)) return s->Connection();
   if (auto* c = qobject_cast<const TIBClientDataSet*>(ds)) return c->IB_Connection;
   return nullptr;
 }
-}  // namespace
 
-bool IsDuplicateValue(const Field& f, const QString& table, const QString& where, const QVariantList& params) {
-  if (!f.DataSet() || f.DataSet()->State() != DataSetState::Insert) return false;
-  if (IsBlankField(f)) return true;
-  DbConnection* db = ConnectionOf(f.DataSet());
-  if (!db) return false;
-  if (RecordExists(*db, table, where, params)) {
-    ErrorBox(f.DisplayLabel() + u' ' + f.Text() + QStringLiteral(" Already Exist !"));
-    return true;
-  }
-  return false;
-}
-
-bool IsDuplicateKey(const Field& f) {
-  const Dataset* ds = f.DataSet();
-  if (!ds || ds->State() != DataSetState::Insert) return false;
-  if (IsBlankField(f)) return true;
-  QString table;
-  if (auto* t = qobject_cast<const SqlTable*>(ds)) table = t->TableName();
-  else if (auto* q = qobject_cast<const SqlQuery*>(ds)) table = q->SQL();
-  else if (auto* c = qobject_cast<const TIBClientDataSet*>(ds)) table = c->TableName;
-  QString extra;
+// The table of a dataset's key check, and the extra condition of a query's own WHERE.
+bool KeyTable(const Dataset& ds, QString& table, QString& extra) {
+  if (auto* t = qobject_cast<const SqlTable*>(&ds)) table = t->TableName();
+  else if (auto* q = qobject_cast<const SqlQuery*>(&ds)) table = q->SQL();
+  else if (auto* c = qobject_cast<const TIBClientDataSet*>(&ds)) table = c->TableName;
   table = table.trimmed();
   if (table.startsWith(QStringLiteral("SELECT "), Qt::CaseInsensitive)) {
     const int w = table.toUpper().indexOf(QStringLiteral(" WHERE "));
@@ -513,24 +492,58 @@ bool IsDuplicateKey(const Field& f) {
     const int from = table.toUpper().indexOf(QStringLiteral(" FROM "));
     table = from >= 0 ? table.mid(from + 6).trimmed() : QString();
   }
-  if (table.isEmpty()) return false;
-  // The key's value is bound, not pasted.
-  return IsDuplicateValue(f, table, SqlDataset::CheckIdentifier(f.FieldName()) + QStringLiteral("=?") + extra,
-                          {f.Value()});
+  return !table.isEmpty();
 }
 
+// Runs a throwing validator in the older form: false when it passed, else true after its box.
+bool Boxed(const std::function<void()>& check) {
+  try {
+    check();
+    return false;
+  } catch (const EQuorvelError& e) {
+    ShowError(e.Message());
+    return true;
+  }
+}
+}  // namespace
+
+void RequireValue(const Field& f) {
+  const QString msg = BlankMessage(f);
+  if (!msg.isEmpty()) throw EQuorvelError(msg);
+}
+
+void RequireUniqueValue(const Field& f, const QString& table, const QString& where, const QVariantList& params) {
+  if (!f.DataSet() || f.DataSet()->State() != DataSetState::Insert) return;
+  RequireValue(f);
+  DbConnection* db = ConnectionOf(f.DataSet());
+  if (db && RecordExists(*db, table, where, params))
+    throw EQuorvelError(f.DisplayLabel() + u' ' + f.Text() + QStringLiteral(" Already Exist !"));
+}
+
+void RequireUniqueKey(const Field& f) {
+  const Dataset* ds = f.DataSet();
+  if (!ds || ds->State() != DataSetState::Insert) return;
+  RequireValue(f);
+  QString table, extra;
+  if (!KeyTable(*ds, table, extra)) return;
+  // The key's value is bound, not pasted.
+  RequireUniqueValue(f, table, SqlDataset::CheckIdentifier(f.FieldName()) + QStringLiteral("=?") + extra, {f.Value()});
+}
+
+void RequireRange(const QVariant& fromValue, const QVariant& toValue, const QString& caption) {
+  if (fromValue.toString().isEmpty()) throw EQuorvelError(QStringLiteral("Starting ") + caption + QStringLiteral(" Cannot Be Blank !"));
+  if (toValue.toString().isEmpty()) throw EQuorvelError(QStringLiteral("Ending ") + caption + QStringLiteral(" Cannot Be Blank !"));
+  if (CompareValues(fromValue, toValue) > 0) throw EQuorvelError(QStringLiteral("Invalid Range For ") + caption);
+}
+
+bool IsBlankField(const Field& f) { return Boxed([&] { RequireValue(f); }); }
+
+bool IsDuplicateValue(const Field& f, const QString& table, const QString& where, const QVariantList& params) {
+  return Boxed([&] { RequireUniqueValue(f, table, where, params); });
+}
+
+bool IsDuplicateKey(const Field& f) { return Boxed([&] { RequireUniqueKey(f); }); }
+
 bool CheckRange(const QVariant& fromValue, const QVariant& toValue, const QString& caption) {
-  if (fromValue.toString().isEmpty()) {
-    ErrorBox(QStringLiteral("Starting ") + caption + QStringLiteral(" Cannot Be Blank !"));
-    return false;
-  }
-  if (toValue.toString().isEmpty()) {
-    ErrorBox(QStringLiteral("Ending ") + caption + QStringLiteral(" Cannot Be Blank !"));
-    return false;
-  }
-  if (CompareValues(fromValue, toValue) > 0) {
-    ErrorBox(QStringLiteral("Invalid Range For ") + caption);
-    return false;
-  }
-  return true;
+  return !Boxed([&] { RequireRange(fromValue, toValue, caption); });
 }

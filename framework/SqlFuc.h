@@ -79,9 +79,23 @@ void AppendAllRecords(Dataset& source, Dataset& dest);
 // false (the error travels no further).
 bool ValidateAllFields(Dataset& ds);
 
-// ---- Field validators: true when the value fails (after an error box).
+// ---- Field validators. Each throws EQuorvelError with the message to show when the value fails
+// (the window's guard shows it); they show nothing themselves.
+// A value is required: "<Label> Cannot Be Blank !" (text, boolean), "<Label> Must Have A Value !"
+// (a number, 0 counting as none), "Invalid <Label> !" (a date).
+void RequireValue(const Field& f);
+// While inserting: a value, and no row of Table matching Where ("<Label> <value> Already Exist !").
+void RequireUniqueValue(const Field& f, const QString& table, const QString& where, const QVariantList& params = {});
+// While inserting: a value not yet stored as the key of the field's own table (or query).
+void RequireUniqueKey(const Field& f);
+// Both ends given ("Starting/Ending <Caption> Cannot Be Blank !") and From not above To
+// ("Invalid Range For <Caption>").
+void RequireRange(const QVariant& fromValue, const QVariant& toValue, const QString& caption);
+
+// The same checks in their older form, for callers that have not moved to the throwing ones:
+// true when the value fails (after an error box).
 bool IsBlankField(const Field& f);
 bool IsDuplicateValue(const Field& f, const QString& table, const QString& where, const QVariantList& params = {});
 bool IsDuplicateKey(const Field& f);
-// True when the range is valid (both ends given, From not above To).
+// True when the range is valid.
 bool CheckRange(const QVariant& fromValue, const QVariant& toValue, const QString& caption);

@@ -1,8 +1,6 @@
 #include "kvBatchDoc.h"
 
-#include <QApplication>
 #include <QCryptographicHash>
-#include <QGuiApplication>
 #include <QScopeGuard>
 #include <QSet>
 #include <QSqlQuery>
@@ -11,9 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "Dialogs.h"
 #include "FormFuc.h"
-#include "ProgressDlg.h"
 #include "SqlFuc.h"
 #include "kvStdFuc.h"
 #include "platform/data/Errors.h"
@@ -22,40 +18,33 @@
 namespace {
 QString Ident(const QString& name) { return SqlDataset::CheckIdentifier(name.trimmed()); }
 
-// The hourglass for a scope (only when the program has windows).
-struct BusyCursor {
-  bool on = false;
-  BusyCursor() {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-      on = true;
-    }
-  }
-  ~BusyCursor() {
-    if (on) QGuiApplication::restoreOverrideCursor();
-  }
-};
-
-// A progress window for a scope, when wanted and possible.
+// The progress of one operation: its start, each step, and its end, told to the module's
+// callback (none: nothing is told).
 class Progress {
  public:
-  Progress(bool show, const QString& caption, const QString& line) {
-    if (!show || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    dlg_ = std::make_unique<TProgressDlg>();
-    dlg_->SetCaption(caption);
-    dlg_->SetLabel1(line);
-    dlg_->Show();
+  Progress(const TBatchProgressFn& report, const QString& caption, const QString& line) : report_(report) {
+    p_.Caption = caption;
+    p_.Line = line;
+    if (report_) report_(p_);
   }
   ~Progress() {
-    if (dlg_) dlg_->Close();
+    if (!report_) return;
+    p_.Finished = true;
+    try {
+      report_(p_);
+    } catch (...) {  // the end of a report never fails the operation
+    }
   }
-  TProgressDlg* Dlg() const { return dlg_.get(); }
   void Status(const QString& text, int percent) {
-    if (dlg_) dlg_->SetStatus(text, percent);
+    if (!report_) return;
+    p_.Status = text;
+    p_.Percent = percent;
+    report_(p_);
   }
 
  private:
-  std::unique_ptr<TProgressDlg> dlg_;
+  const TBatchProgressFn& report_;
+  TBatchProgress p_;
 };
 
 int Percent(int step, int total) { return total > 0 ? int(qint64(step) * 100 / total) : 100; }
@@ -222,16 +211,13 @@ void TdmBatchDoc::wireHandlers() {
   };
   tblM->BeforeDelete = [this, classRights](Dataset&) {
     classRights();
-    if (!UnpostDocument()) Abort();
+    UnpostDocument();
   };
   tblM->BeforePost = [this](Dataset&) {
     if (loading_) return;
-    if (keyFound_) {
-      ShowError(QStringLiteral("Record already exists ! "));
-      Abort();
-    }
+    if (keyFound_) throw EQuorvelError(QStringLiteral("Record already exists ! "));
     if (def_.BeforePostDocument && !def_.BeforePostDocument(*this)) Abort();
-    if (!PostDocument()) Abort();
+    PostDocument();
     edited_ = false;
   };
   tblM->AfterCancel = [this](Dataset&) {
@@ -258,7 +244,7 @@ void TdmBatchDoc::wireHandlers() {
   if (!def_.StudentField.isEmpty())
     if (Field* sf = tblD->FindField(def_.StudentField))
       sf->OnValidate = [this](Field& f) {
-        if (!loading_ && IsBlankField(f)) Abort();
+        if (!loading_) RequireValue(f);
       };
 
   // The link wraps the module's handlers.
@@ -270,7 +256,7 @@ void TdmBatchDoc::keyValidate(Field& f) {
   if (loading_) return;
   keyFound_ = false;
   if (tblM->State() != DataSetState::Insert) return;
-  if (IsBlankField(f)) Abort();
+  RequireValue(f);
   for (const QString& k : def_.KeyFields)
     if (IsBlankValue(tblM->FieldValue(k))) return;
   const QString table = IsDetailOnly() ? def_.DetailTable : def_.HeaderTable;
@@ -299,20 +285,21 @@ QString TdmBatchDoc::KeyText() const {
   return parts.join(u' ');
 }
 
-bool TdmBatchDoc::KeyIncomplete() {
+bool TdmBatchDoc::KeyIncomplete() const {
   for (const QString& k : def_.KeyFields) {
     const Field& f = tblM->FieldByName(k);
-    if (IsBlankValue(f.Value()) || (IsIntegerType(f.DataType()) && f.AsInteger() == 0)) {
-      ShowError(def_.KeyCaption + QStringLiteral(" must have value ! "));
-      return true;
-    }
+    if (IsBlankValue(f.Value()) || (IsIntegerType(f.DataType()) && f.AsInteger() == 0)) return true;
   }
   return false;
 }
 
+void TdmBatchDoc::RequireKey() const {
+  if (KeyIncomplete()) throw EQuorvelError(def_.KeyCaption + QStringLiteral(" must have value ! "));
+}
+
 void TdmBatchDoc::SetKeyExists(bool value) {
-  if (keyExists_ != value) keyExists_ = value;
-  if (keyExists_) ShowError(QStringLiteral("Record already exists ! "));
+  keyExists_ = value;
+  if (keyExists_) throw EQuorvelError(QStringLiteral("Record already exists ! "));
 }
 
 void TdmBatchDoc::SetListSQL(const QString& sql, const QVariantList& params) {
@@ -348,10 +335,15 @@ QByteArray TdmBatchDoc::StoredFingerprint() const {
 }
 
 void TdmBatchDoc::checkNotStale() {
-  if (StoredFingerprint() != fingerprint_) {
-    ShowError(DocChangedMessage());
-    Abort();
-  }
+  if (StoredFingerprint() != fingerprint_) throw EQuorvelError(DocChangedMessage());
+}
+
+void TdmBatchDoc::rethrowSaveError(const EDatabaseError& e) const {
+  // Two workstations saving the document at once: the one whose write meets the other's sees the
+  // document's own message, never the database's text.
+  if (IsLockConflict(e)) throw EQuorvelError(DocChangedMessage());
+  if (!edited_ && IsKeyViolation(e)) throw EQuorvelError(QStringLiteral("Record already exists ! "));
+  throw;
 }
 
 // ---------------------------------------------------------------- students
@@ -452,12 +444,12 @@ void TdmBatchDoc::RetrieveDocument() {
     fingerprint_ = StoredFingerprint();
     tg.Commit();
   } catch (const std::exception&) {
-    ShowError(QStringLiteral("Unable to retrieve record !"));
     if (tblD->IsEditing()) tblD->Cancel();
     if (tblM->IsEditing()) tblM->Cancel();
     tblD->EmptyDataSet();
     tblM->EmptyDataSet();
     fingerprint_.clear();
+    throw EQuorvelError(QStringLiteral("Unable to retrieve record !"));
   }
 }
 
@@ -468,56 +460,43 @@ bool TdmBatchDoc::PrepareEdit() {
 
 // ---------------------------------------------------------------- post and unpost
 
-bool TdmBatchDoc::DeleteDocumentRows(bool ownTransaction, TProgressDlg* progress, int& total, int& step) {
+void TdmBatchDoc::DeleteDocumentRows(bool ownTransaction, int& total, int& step, const TBatchStepFn& status) {
   std::optional<TransactionGuard> tg;
   if (ownTransaction) tg.emplace(*conn_);
   total += 2;
   const QVariantList key = KeyValues();
-  auto status = [&](const QString& text) {
+  auto next = [&](const QString& text) {
     ++step;
-    if (progress) progress->SetStatus(text, Percent(step, total));
+    if (status) status(text, Percent(step, total));
   };
-  status(QStringLiteral("Delete From Detail"));
+  next(QStringLiteral("Delete From Detail"));
   conn_->ExecuteNonQuery(QStringLiteral("DELETE FROM ") + Ident(def_.DetailTable) + QStringLiteral(" WHERE ") +
                              keyWhere(),
                          key);
-  status(QStringLiteral("Delete From Master"));
+  next(QStringLiteral("Delete From Master"));
   if (!IsDetailOnly())
     conn_->ExecuteNonQuery(QStringLiteral("DELETE FROM ") + Ident(def_.HeaderTable) + QStringLiteral(" WHERE ") +
                                keyWhere(),
                            key);
   if (tg) tg->Commit();
-  return true;
 }
 
-bool TdmBatchDoc::UnpostDocument() {
-  BusyCursor busy;
-  Progress progress(ShowProgress, QStringLiteral("Unpost Entry"), QStringLiteral("Unposting record, ") + KeyText());
+void TdmBatchDoc::UnpostDocument() {
+  Progress progress(OnProgress, QStringLiteral("Unpost Entry"), QStringLiteral("Unposting record, ") + KeyText());
   try {
     TransactionGuard tg(*conn_);
     checkNotStale();
     int total = 0, step = 0;
-    DeleteDocumentRows(false, progress.Dlg(), total, step);
+    DeleteDocumentRows(false, total, step, [&](const QString& text, int pct) { progress.Status(text, pct); });
     tg.Commit();
     fingerprint_.clear();
-    return true;
-  } catch (const EAbort&) {
-    return false;
   } catch (const EDatabaseError& e) {
-    ShowError(IsLockConflict(e) ? DocChangedMessage() : e.Message());
-    return false;
-  } catch (const EQuorvelError& e) {
-    ShowError(e.Message());
-    return false;
-  } catch (const std::exception& e) {
-    ShowError(QString::fromUtf8(e.what()));
-    return false;
+    rethrowSaveError(e);
   }
 }
 
-bool TdmBatchDoc::PostDocument() {
-  BusyCursor busy;
-  Progress progress(ShowProgress, QStringLiteral("Post Entry"), QStringLiteral("Posting record, ") + KeyText());
+void TdmBatchDoc::PostDocument() {
+  Progress progress(OnProgress, QStringLiteral("Post Entry"), QStringLiteral("Posting record, ") + KeyText());
   tblD->DisableControls();
   const Dataset::Bookmark mark = tblD->GetBookmark();
   auto restore = qScopeGuard([&] {
@@ -529,14 +508,12 @@ bool TdmBatchDoc::PostDocument() {
     int total = tblD->RecordCount() + 1, step = 0;
     if (edited_) {
       checkNotStale();
-      DeleteDocumentRows(false, progress.Dlg(), total, step);
+      DeleteDocumentRows(false, total, step, [&](const QString& text, int pct) { progress.Status(text, pct); });
     } else {
       // A new document: another user may have stored the same key since it was typed.
       const QString table = IsDetailOnly() ? def_.DetailTable : def_.HeaderTable;
-      if (RecordExists(*conn_, Ident(table), keyWhere(), KeyValues())) {
-        ShowError(QStringLiteral("Record already exists ! "));
-        return false;
-      }
+      if (RecordExists(*conn_, Ident(table), keyWhere(), KeyValues()))
+        throw EQuorvelError(QStringLiteral("Record already exists ! "));
     }
     ++step;
     progress.Status(QStringLiteral("Post To Master."), Percent(step, total));
@@ -554,22 +531,8 @@ bool TdmBatchDoc::PostDocument() {
     const QByteArray stored = StoredFingerprint();
     tg.Commit();
     fingerprint_ = stored;
-    return true;
-  } catch (const EAbort&) {
-    return false;
   } catch (const EDatabaseError& e) {
-    // Two workstations saving the document at once: the one that waited sees the document's own
-    // message, never the database's text.
-    if (IsLockConflict(e)) ShowError(DocChangedMessage());
-    else if (!edited_ && IsKeyViolation(e)) ShowError(QStringLiteral("Record already exists ! "));
-    else ShowError(e.Message());
-    return false;
-  } catch (const EQuorvelError& e) {
-    ShowError(e.Message());
-    return false;
-  } catch (const std::exception& e) {
-    ShowError(QString::fromUtf8(e.what()));
-    return false;
+    rethrowSaveError(e);
   }
 }
 
@@ -578,8 +541,7 @@ bool TdmBatchDoc::PostDocument() {
 void TdmBatchDoc::GenerateDetail() {
   if (def_.ClassField.isEmpty() || def_.StudentField.isEmpty()) return;
   const QString cls = tblM->FieldByName(def_.ClassField).AsString();
-  BusyCursor busy;
-  Progress progress(ShowProgress, QStringLiteral("Generate Process"),
+  Progress progress(OnProgress, QStringLiteral("Generate Process"),
                     QStringLiteral("Generating record, Class: ") + cls);
   const QString keyIndex = def_.KeyFields.join(u';');
   const QString savedKeyFields = TrxList->KeyFields;
@@ -657,10 +619,6 @@ void TdmBatchDoc::GenerateDetail() {
     }
     sqlStu->Close();
     tg.Commit();
-  } catch (const EAbort&) {
-  } catch (const EQuorvelError& e) {
-    ShowError(e.Message());
-  } catch (const std::exception& e) {
-    ShowError(QString::fromUtf8(e.what()));
+  } catch (const EAbort&) {  // a kind's hook refused silently: what was added stays
   }
 }

@@ -22,6 +22,8 @@
 // The operations, with the pattern's names:
 //   RetrieveDocument   loads the document at the document list's current row (one transaction);
 //                      "Unable to retrieve record !" on failure.
+// A refusal throws EQuorvelError with the message to show (the window's guard shows it); the
+// module opens no message box or progress window (long work reports through OnProgress).
 //   PrepareEdit        header AfterEdit: rescans the link (the hook may refuse).
 //   PostDocument       header BeforePost: in one transaction, the stored rows of an edited
 //                      document are deleted and the header and every detail row inserted.
@@ -29,7 +31,8 @@
 //   DeleteDocumentRows the two DELETE statements, in their own transaction or the caller's.
 //   GenerateDetail     adds a row for every active student of the class without a stored row;
 //                      existing rows take their student's seat number (one transaction).
-//   KeyIncomplete      "<KeyCaption> must have value ! " when a header key field is empty.
+//   KeyIncomplete      whether a header key field is empty; RequireKey refuses it with
+//                      "<KeyCaption> must have value ! ".
 //   SetKeyExists       "Record already exists ! " when set.
 //
 // Two users on one document: when a document is loaded, a fingerprint of its stored rows is
@@ -53,8 +56,19 @@
 #include "platform/data/SqlDataset.h"
 
 class DbConnection;
+class EDatabaseError;
 class TdmBatchDoc;
-class TProgressDlg;
+
+// What a long operation (post, unpost, generate) reports while it runs: its caption and first
+// line at the start, then a status line and a percentage per step, and Finished at its end. The
+// window shows it (a progress window, the busy cursor); the module shows nothing itself.
+struct TBatchProgress {
+  QString Caption, Line, Status;
+  int Percent = 0;
+  bool Finished = false;
+};
+using TBatchProgressFn = std::function<void(const TBatchProgress&)>;
+using TBatchStepFn = std::function<void(const QString& status, int percent)>;
 
 // One student of the class list a document is generated from.
 struct TBatchStudent {
@@ -131,11 +145,12 @@ class TdmBatchDoc : public QObject {
   void SetListSQL(const QString& sql, const QVariantList& params = {});
   void RetrieveDocument();
   bool PrepareEdit();
-  bool UnpostDocument();
-  bool PostDocument();
-  bool DeleteDocumentRows(bool ownTransaction, TProgressDlg* progress, int& total, int& step);
+  void UnpostDocument();
+  void PostDocument();
+  void DeleteDocumentRows(bool ownTransaction, int& total, int& step, const TBatchStepFn& status = {});
   void GenerateDetail();
-  bool KeyIncomplete();
+  bool KeyIncomplete() const;
+  void RequireKey() const;
 
   // The key's description in progress lines: "Class: 4A SmesYear: 2024 Smes#: 1".
   QString KeyText() const;
@@ -144,14 +159,15 @@ class TdmBatchDoc : public QObject {
   // The fingerprint of the stored rows of the header's key, read now on the module's connection.
   QByteArray StoredFingerprint() const;
 
-  // Whether progress windows are shown (off for scripted runs).
-  bool ShowProgress = true;
+  // Told the progress of the long operations (none: nothing is told).
+  TBatchProgressFn OnProgress;
 
  private:
   void defineDatasets();
   void wireHandlers();
   QString keyWhere(const QString& alias = {}) const;
   void checkNotStale();
+  [[noreturn]] void rethrowSaveError(const EDatabaseError& e) const;
   void fillStudentNames(const QHash<QString, TBatchStudent>& students);
   QHash<QString, TBatchStudent> readDocumentStudents(const QVariantList& key) const;
   void keyValidate(Field& f);

@@ -49,6 +49,18 @@ void SetMark(TdmBatchDoc& dm, const QString& stu, double mark) {
   dm.tblD->FieldByName(QStringLiteral("Mark")).SetValue(mark);
   dm.tblD->Post();
 }
+// What an action was refused with: the message of the error it threw ("" when it went through,
+// "<abort>" for a silent abort).
+QString Refusal(const std::function<void()>& action) {
+  try {
+    action();
+    return {};
+  } catch (const EAbort&) {
+    return QStringLiteral("<abort>");
+  } catch (const EQuorvelError& e) {
+    return e.Message();
+  }
+}
 // A new document of class 4A, generated from the class list.
 void NewDocument(TdmBatchDoc& dm, int docNo) {
   dm.tblM->Append();
@@ -79,8 +91,14 @@ void tst_BatchDoc::lifecycle() {
   qvtest::CreateReferenceTables(*db);
   Messages msgs;
   TdmBatchDoc dm(qvtest::ReferenceDef(), db.get());
-  dm.ShowProgress = false;
   QVERIFY(dm.tblM->IsEmpty());
+  // The long operations report their progress to the window's callback: start, steps, end.
+  QStringList progress;
+  dm.OnProgress = [&](const TBatchProgress& p) {
+    if (p.Finished) progress << QStringLiteral("end ") + p.Caption;
+    else if (p.Status.isEmpty()) progress << p.Caption + QStringLiteral(": ") + p.Line;
+    else if (p.Status.startsWith(QStringLiteral("Post To"))) progress << p.Status + QString::number(p.Percent);
+  };
 
   // Generate: the class's active students in seat order, absent marks, names filled.
   NewDocument(dm, 1);
@@ -95,6 +113,11 @@ void tst_BatchDoc::lifecycle() {
   SetMark(dm, "S02", 70.5);
   dm.tblM->Post();
   QVERIFY2(msgs.texts.isEmpty(), qPrintable(msgs.texts.join('\n')));
+  QCOMPARE(progress, (QStringList{"Generate Process: Generating record, Class: 4A", "end Generate Process",
+                                  "Generate Process: Generating record, Class: 4A", "end Generate Process",
+                                  "Post Entry: Posting record, Class: 4A Year: 2024 Doc#: 1", "Post To Master.25",
+                                  "end Post Entry"}));
+  dm.OnProgress = nullptr;
   QCOMPARE(StoredRows(*db), (QStringList{"1:S01:60", "2:S02:70.5", "3:S03:-1"}));
   QCOMPARE(db->Scalar(QStringLiteral("SELECT Total FROM TstDoc")).toDouble(), 129.5);
 
@@ -140,7 +163,6 @@ void tst_BatchDoc::failedPostChangesNothing() {
   qvtest::CreateReferenceTables(*db);
   Messages msgs;
   TdmBatchDoc dm(qvtest::ReferenceDef(), db.get());
-  dm.ShowProgress = false;
   NewDocument(dm, 1);
   SetMark(dm, "S01", 50);
   dm.tblM->Post();
@@ -150,8 +172,8 @@ void tst_BatchDoc::failedPostChangesNothing() {
   dm.tblM->Edit();
   SetMark(dm, "S01", 55);
   SetMark(dm, "S03", 500);
-  QVERIFY_THROWS_EXCEPTION(EAbort, dm.tblM->Post());
-  QCOMPARE(msgs.texts.size(), 1);
+  QVERIFY(!Refusal([&] { dm.tblM->Post(); }).isEmpty());  // the database's own message
+  QVERIFY(msgs.texts.isEmpty());
   QCOMPARE(dm.tblM->State(), DataSetState::Edit);
   QVERIFY(!db->InTransaction());
   QCOMPARE(StoredRows(*db), before);
@@ -164,8 +186,8 @@ void tst_BatchDoc::failedPostChangesNothing() {
   msgs.texts.clear();
   NewDocument(dm, 2);
   SetMark(dm, "S02", -5);
-  QVERIFY_THROWS_EXCEPTION(EAbort, dm.tblM->Post());
-  QCOMPARE(msgs.texts.size(), 1);
+  QVERIFY(!Refusal([&] { dm.tblM->Post(); }).isEmpty());
+  QVERIFY(msgs.texts.isEmpty());
   QCOMPARE(db->Scalar(QStringLiteral("SELECT COUNT(*) FROM TstDoc")).toInt(), 1);
   QCOMPARE(StoredRows(*db).size(), 3);
 }
@@ -177,20 +199,17 @@ void tst_BatchDoc::secondUserStaleSaveRefused() {
   auto dbB = tdb->Connect();
   Messages msgs;
   TdmBatchDoc a(qvtest::ReferenceDef(), dbA.get());
-  a.ShowProgress = false;
   NewDocument(a, 1);
   a.tblM->Post();
 
   TdmBatchDoc b(qvtest::ReferenceDef(), dbB.get());  // loads the stored document
-  b.ShowProgress = false;
   QCOMPARE(b.tblD->RecordCount(), 3);
   a.tblM->Edit();
   b.tblM->Edit();
   SetMark(a, "S01", 80);
   a.tblM->Post();
   SetMark(b, "S02", 40);
-  QVERIFY_THROWS_EXCEPTION(EAbort, b.tblM->Post());
-  QCOMPARE(msgs.texts, QStringList{TdmBatchDoc::DocChangedMessage()});
+  QCOMPARE(Refusal([&] { b.tblM->Post(); }), TdmBatchDoc::DocChangedMessage());
   QCOMPARE(StoredRows(*dbA), (QStringList{"1:S01:80", "2:S02:-1", "3:S03:-1"}));
 
   // Cancelling reloads the other user's version; the next save goes through.
@@ -202,19 +221,16 @@ void tst_BatchDoc::secondUserStaleSaveRefused() {
   QCOMPARE(StoredRows(*dbA), (QStringList{"1:S01:80", "2:S02:40", "3:S03:-1"}));
 
   // A stale delete is refused as well.
-  msgs.texts.clear();
-  QVERIFY_THROWS_EXCEPTION(EAbort, a.tblM->Delete());
-  QCOMPARE(msgs.texts, QStringList{TdmBatchDoc::DocChangedMessage()});
+  QCOMPARE(Refusal([&] { a.tblM->Delete(); }), TdmBatchDoc::DocChangedMessage());
   QCOMPARE(StoredRows(*dbA).size(), 3);
   QCOMPARE(a.tblD->RecordCount(), 3);
 
   // Two users entering the same new document: the second save is refused.
-  msgs.texts.clear();
   NewDocument(a, 2);
   NewDocument(b, 2);
   a.tblM->Post();
-  QVERIFY_THROWS_EXCEPTION(EAbort, b.tblM->Post());
-  QCOMPARE(msgs.texts, QStringList{QStringLiteral("Record already exists ! ")});
+  QCOMPARE(Refusal([&] { b.tblM->Post(); }), QStringLiteral("Record already exists ! "));
+  QVERIFY(msgs.texts.isEmpty());
 }
 
 // Two workstations saving one document at the same moment: the other's transaction holds the
@@ -227,12 +243,10 @@ void tst_BatchDoc::concurrentSaves() {
   Messages msgs;
   {
     TdmBatchDoc a(qvtest::ReferenceDef(), db.get());
-    a.ShowProgress = false;
     NewDocument(a, 1);
     a.tblM->Post();
   }
   TdmBatchDoc b(qvtest::ReferenceDef(), db.get());
-  b.ShowProgress = false;
   b.tblM->Edit();
   SetMark(b, "S02", 40);
 
@@ -259,17 +273,10 @@ void tst_BatchDoc::concurrentSaves() {
     other.join();
     QFAIL("the other workstation could not hold the rows");
   }
-  const bool refused = [&] {
-    try {
-      b.tblM->Post();
-      return false;
-    } catch (const EAbort&) {
-      return true;
-    }
-  }();
+  const QString refusal = Refusal([&] { b.tblM->Post(); });
   other.join();
-  QVERIFY(refused);
-  QCOMPARE(msgs.texts, QStringList{TdmBatchDoc::DocChangedMessage()});
+  QCOMPARE(refusal, TdmBatchDoc::DocChangedMessage());
+  QVERIFY(msgs.texts.isEmpty());
   QCOMPARE(StoredRows(*db), (QStringList{"1:S01:77", "2:S02:-1", "3:S03:-1"}));
 }
 
@@ -279,17 +286,16 @@ void tst_BatchDoc::keyChecks() {
   qvtest::CreateReferenceTables(*db);
   Messages msgs;
   TdmBatchDoc dm(qvtest::ReferenceDef(), db.get());
-  dm.ShowProgress = false;
   dm.tblM->Append();
   QCOMPARE(dm.tblM->FieldByName(QStringLiteral("DocYear")).AsInteger(), 2024);  // the kind's default
   QVERIFY(dm.KeyIncomplete());
-  QCOMPARE(msgs.texts.value(0), QStringLiteral("Class, Year, Doc# must have value ! "));
+  QCOMPARE(Refusal([&] { dm.RequireKey(); }), QStringLiteral("Class, Year, Doc# must have value ! "));
   // A header without rows is not stored.
   dm.tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("4A"));
   dm.tblM->FieldByName(QStringLiteral("DocNo")).SetValue(1);
   QVERIFY(!dm.KeyIncomplete());
-  QVERIFY_THROWS_EXCEPTION(EAbort, dm.tblM->Post());
-  QCOMPARE(msgs.texts.value(1), QStringLiteral("Nothing to post !"));
+  QCOMPARE(Refusal([&] { dm.tblM->Post(); }), QStringLiteral("<abort>"));
+  QCOMPARE(msgs.texts, QStringList{QStringLiteral("Nothing to post !")});
   dm.GenerateDetail();
   dm.tblM->Post();
   QCOMPARE(dm.KeyText(), QStringLiteral("Class: 4A Year: 2024 Doc#: 1"));
@@ -304,14 +310,15 @@ void tst_BatchDoc::keyChecks() {
   dm.tblD->FieldByName(QStringLiteral("ItemNo")).SetValue(1);
   dm.tblD->FieldByName(QStringLiteral("StuID")).SetValue(QStringLiteral("S01"));
   dm.tblD->Post();
-  QVERIFY_THROWS_EXCEPTION(EAbort, dm.tblM->Post());
-  QCOMPARE(msgs.texts, QStringList{QStringLiteral("Record already exists ! ")});
+  QCOMPARE(Refusal([&] { dm.tblM->Post(); }), QStringLiteral("Record already exists ! "));
+  QVERIFY(msgs.texts.isEmpty());
+  QCOMPARE(Refusal([&] { dm.SetKeyExists(true); }), QStringLiteral("Record already exists ! "));
   // A blank key field is refused.
-  msgs.texts.clear();
   dm.tblM->Cancel();
   dm.tblM->Append();
-  QVERIFY_THROWS_EXCEPTION(EAbort, dm.tblM->FieldByName(QStringLiteral("Class")).SetValue(QString()));
-  QCOMPARE(msgs.texts.size(), 1);
+  QVERIFY(Refusal([&] { dm.tblM->FieldByName(QStringLiteral("Class")).SetValue(QString()); })
+              .endsWith(QStringLiteral(" Cannot Be Blank !")));
+  QVERIFY(msgs.texts.isEmpty());
 }
 
 QV_REGISTER_TEST(tst_BatchDoc)

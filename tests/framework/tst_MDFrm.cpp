@@ -29,7 +29,6 @@ class TfrmTstDoc : public TfrmMasterDetail {
   }
   void CreateDataModule() override {
     dm = new TdmBatchDoc(qvtest::ReferenceDef(), db_, this);
-    dm->ShowProgress = false;
     SetDocumentSources(dm->dsM, dm->dsD, dm->dsLookup);
   }
   void LoadDocument() override { dm->RetrieveDocument(); }

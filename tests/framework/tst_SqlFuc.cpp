@@ -6,6 +6,7 @@
 #include "framework/Dialogs.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/TestRegistry.h"
+#include "tests/framework/FrmTestSupport.h"
 
 class tst_SqlFuc : public QObject {
   Q_OBJECT
@@ -110,6 +111,31 @@ class tst_SqlFuc : public QObject {
     QVERIFY(LookupFieldValues(*c, "ITEM", "CODE=?", "CODE", {"none"}).isNull());
     const QVariantList mm = GetMinMaxKey(*c, "ITEM", "CODE", "");
     QCOMPARE(mm, QVariantList({"P1", "P1"}));
+    // A new key already stored is refused by throwing, with the label and the value; no box.
+    {
+      QStringList shown;
+      qvtest::MessageHookGuard hook([&](TMsgKind, const QString& msg, QMessageBox::StandardButtons) {
+        shown << msg;
+        return QMessageBox::Ok;
+      });
+      SqlTable t;
+      t.SetConnection(c.get());
+      t.SetTableName("ITEM");
+      t.Open();
+      t.Append();
+      t.FieldByName("CODE").SetDisplayLabel("Item");
+      t.FieldByName("CODE").SetValue("P1");
+      try {
+        RequireUniqueKey(t.FieldByName("CODE"));
+        QFAIL("not refused");
+      } catch (const EQuorvelError& e) {
+        QCOMPARE(e.Message(), QString("Item P1 Already Exist !"));
+      }
+      t.FieldByName("CODE").SetValue("P2");
+      RequireUniqueKey(t.FieldByName("CODE"));
+      QVERIFY(shown.isEmpty());
+      t.Cancel();
+    }
     QCOMPARE(BuildInsertParamSQL(*c, "ITEM"), QString("INSERT INTO ITEM (CODE,NAME,QTY,PRICE,D) VALUES (:CODE,:NAME,:QTY,:PRICE,:D)"));
   }
 
@@ -130,6 +156,39 @@ class tst_SqlFuc : public QObject {
     QCOMPARE(SysMem->CompanyInfo.Poscod, QString("81100"));
     QCOMPARE(SysMem->CompanyInfo.ROC_No, QString("JBA1234"));
     QCOMPARE(SysMem->CompanyInfo.NameC, QString());
+  }
+
+  // The validators throw the message the window's guard shows; they show nothing themselves.
+  void requireChecks() {
+    QStringList shown;
+    qvtest::MessageHookGuard hook([&](TMsgKind, const QString& msg, QMessageBox::StandardButtons) {
+      shown << msg;
+      return QMessageBox::Ok;
+    });
+    MemDataset m;
+    m.AddField("NAME", FieldType::String, 10).SetDisplayLabel("Name");
+    m.AddField("QTY", FieldType::Integer).SetDisplayLabel("Qty");
+    m.AddField("D", FieldType::Date).SetDisplayLabel("Birth Date");
+    m.CreateDataSet();
+    m.Append();
+    auto refusal = [](const std::function<void()>& check) {
+      try {
+        check();
+        return QString();
+      } catch (const EQuorvelError& e) {
+        return e.Message();
+      }
+    };
+    QCOMPARE(refusal([&] { RequireValue(m.FieldByName("NAME")); }), QString("Name Cannot Be Blank !"));
+    QCOMPARE(refusal([&] { RequireValue(m.FieldByName("QTY")); }), QString("Qty Must Have A Value !"));
+    QCOMPARE(refusal([&] { RequireValue(m.FieldByName("D")); }), QString("Invalid Birth Date !"));
+    m.FieldByName("NAME").SetValue("x");
+    QCOMPARE(refusal([&] { RequireValue(m.FieldByName("NAME")); }), QString());
+    QCOMPARE(refusal([] { RequireRange("B", "A", "Class"); }), QString("Invalid Range For Class"));
+    QCOMPARE(refusal([] { RequireRange("", "A", "Class"); }), QString("Starting Class Cannot Be Blank !"));
+    QCOMPARE(refusal([] { RequireRange("A", "", "Class"); }), QString("Ending Class Cannot Be Blank !"));
+    QCOMPARE(refusal([] { RequireRange("A", "A", "Class"); }), QString());
+    QVERIFY(shown.isEmpty());
   }
 
   void validators() {

@@ -213,8 +213,10 @@ class tst_Translat : public QObject {
     QTest::newRow("not utf-8") << QByteArray("QUORVEL DICTIONARY 1\nSave\t\xc3\x28\tM\n") << qint64(0);
     // An oversized file is refused before it is read (300 MB once aborted the start).
     QTest::newRow("300 MB") << QByteArray("QUORVEL DICTIONARY 1\nSave\tS\tM\n") << qint64(300) * 1024 * 1024;
-    QTest::newRow("just over the limit") << QByteArray("QUORVEL DICTIONARY 1\nSave\tS\tM\n")
-                                         << TTranslator::MaxFileBytes + 1;
+    // A well-formed dictionary, only too large.
+    QByteArray large("QUORVEL DICTIONARY 1\n");
+    while (large.size() <= TTranslator::MaxFileBytes) large += "Save\tS\tM\n";
+    QTest::newRow("well-formed, over the limit") << large << qint64(0);
   }
   // An unreadable dictionary gives a warning and an empty dictionary in English; the start goes
   // on, and the file is not overwritten at the end even by a supervisor.
