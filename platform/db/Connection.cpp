@@ -254,6 +254,8 @@ int DbConnection::ExecuteNonQuery(const QString& sql, const QVariantList& params
   // on, so they run on their own and empty the cache.
   if (!IsDml(sql) || sql.contains(QStringLiteral("RETURNING"), Qt::CaseInsensitive)) {
     // (A statement with RETURNING is not committed by the driver until it is let go.)
+    // A kept statement that reads a table holds it "in use": let them go before the change too.
+    if (IsDdl(sql)) DropStatements();
     QSqlQuery q = Execute(sql, params);
     if (IsDdl(sql)) DropStatements();
     return IsDml(sql) ? q.numRowsAffected() : 0;

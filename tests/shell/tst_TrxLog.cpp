@@ -134,7 +134,7 @@ class tst_TrxLog : public QObject {
     tbl.Open();
 
     tbl.Edit();
-    tbl.FieldByName("NAME").SetValue("Changed but cancelled");
+    tbl.FieldByName("NAME").SetValue("Cancelled change");
     tbl.Cancel();
     QCOMPARE(ReadLog(*db_).size(), 0);
 
@@ -200,10 +200,11 @@ class tst_TrxLog : public QObject {
   void formatDetails() {
     MemDataset ds;
     ds.AddField("CODE", FieldType::String, 4);
-    ds.AddField("NAME", FieldType::String, 6);
+    ds.AddField("NAME", FieldType::String, 20);
     ds.AddField("CLASS", FieldType::String, 5);
     ds.AddField("PAID", FieldType::Boolean);
     ds.CreateDataSet();
+    ds.FieldByName("NAME").SetDisplayWidth(6);
     ds.AppendRecord({"A1", "Muhammad", "5A", true});
     ds.First();
     TTrxLog log;
