@@ -20,7 +20,9 @@
 #include "framework/RbRepIO.h"
 #include "framework/RbRepSel.h"
 #include "framework/kvRBRep.h"
+#include "framework/UserLsData.h"
 #include "framework/kvUserLs.h"
+#include "platform/data/Errors.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/report/Expression.h"
 #include "platform/settings/SettingsStore.h"
@@ -71,7 +73,7 @@ class TrepTyped : public TrepRbRep {
 };
 }  // namespace
 
-class tst_RbRep : public QObject {
+class tst_kvRBRep : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void init() { qv::settings::RegistryKey().EraseSection(QStringLiteral("Printer Setup")); }
@@ -89,10 +91,12 @@ class tst_RbRep : public QObject {
   void emptyKeyReadsAndSavesNothing();
   void userListingCriteria_data();
   void userListingCriteria();
+  void userListingData_data() { userListingCriteria_data(); }
+  void userListingData();
   void reportFunctions();
 };
 
-void tst_RbRep::forceExtension_data() {
+void tst_kvRBRep::forceExtension_data() {
   QTest::addColumn<QString>("file");
   QTest::addColumn<QString>("ext");
   QTest::addColumn<QString>("expected");
@@ -104,14 +108,14 @@ void tst_RbRep::forceExtension_data() {
   QTest::newRow("already right") << "/tmp/report.pdf" << "pdf" << "/tmp/report.pdf";
 }
 
-void tst_RbRep::forceExtension() {
+void tst_kvRBRep::forceExtension() {
   QFETCH(QString, file);
   QFETCH(QString, ext);
   QFETCH(QString, expected);
   QCOMPARE(TrepRbRep::ForceExtension(file, ext), expected);
 }
 
-void tst_RbRep::printToFileByType_data() {
+void tst_kvRBRep::printToFileByType_data() {
   QTest::addColumn<QString>("mode");
   QTest::addColumn<QString>("typed");
   QTest::addColumn<int>("type");
@@ -128,7 +132,7 @@ void tst_RbRep::printToFileByType_data() {
   }
 }
 
-void tst_RbRep::printToFileByType() {
+void tst_kvRBRep::printToFileByType() {
   QFETCH(QString, typed);
   QFETCH(int, type);
   QFETCH(QString, written);
@@ -164,7 +168,7 @@ void tst_RbRep::printToFileByType() {
   delete w;
 }
 
-void tst_RbRep::previewWinsOverFileAndTextMode() {
+void tst_kvRBRep::previewWinsOverFileAndTextMode() {
   QV_REPORT_SCHOOL(s);
   FillUsers(*s.conn);
   // The school's picture: "<data path>/Image/<school code>.jpg".
@@ -201,7 +205,7 @@ void tst_RbRep::previewWinsOverFileAndTextMode() {
   delete w;
 }
 
-void tst_RbRep::textModeThroughRawFile() {
+void tst_kvRBRep::textModeThroughRawFile() {
   QV_REPORT_SCHOOL(s);
   FillUsers(*s.conn);
   auto* w = new TrepUserLs;
@@ -230,7 +234,7 @@ void tst_RbRep::textModeThroughRawFile() {
   delete w;
 }
 
-void tst_RbRep::settingsAndLayoutChoiceRemembered() {
+void tst_kvRBRep::settingsAndLayoutChoiceRemembered() {
   QV_REPORT_SCHOOL(s);
   DbConnection& db = *s.conn;
   FillUsers(db);
@@ -284,7 +288,7 @@ void tst_RbRep::settingsAndLayoutChoiceRemembered() {
               .endsWith(QStringLiteral(";Portrait")));
 }
 
-void tst_RbRep::emptyKeyReadsAndSavesNothing() {
+void tst_kvRBRep::emptyKeyReadsAndSavesNothing() {
   QV_REPORT_SCHOOL(s);
   qvtest::MessageRecorder msgs;  // the folder holds no layout
   auto* w = new TrepTyped;
@@ -315,7 +319,7 @@ void tst_RbRep::emptyKeyReadsAndSavesNothing() {
   delete w2;
 }
 
-void tst_RbRep::userListingCriteria_data() {
+void tst_kvRBRep::userListingCriteria_data() {
   QTest::addColumn<QString>("mode");
   QTest::addColumn<int>("type");
   QTest::addColumn<int>("order");
@@ -336,7 +340,7 @@ void tst_RbRep::userListingCriteria_data() {
   QTest::newRow("server") << "server" << 2 << 0 << "ADMIN" << "U001" << QStringList{"ADMIN", "T001", "T002", "T003", "U001"} << "";
 }
 
-void tst_RbRep::userListingCriteria() {
+void tst_kvRBRep::userListingCriteria() {
   QFETCH(int, type);
   QFETCH(int, order);
   QFETCH(QString, from);
@@ -374,7 +378,39 @@ void tst_RbRep::userListingCriteria() {
   delete w;
 }
 
-void tst_RbRep::reportFunctions() {
+// The listing's data without its window: the same criteria, the users in order, the range refused
+// with the message the window shows.
+void tst_kvRBRep::userListingData() {
+  QFETCH(int, type);
+  QFETCH(int, order);
+  QFETCH(QString, from);
+  QFETCH(QString, to);
+  QFETCH(QStringList, codes);
+  QFETCH(QString, error);
+  QV_REPORT_SCHOOL(s);
+  FillUsers(*s.conn);
+  TUserLsCriteria c;
+  c.FromCode = from;
+  c.ToCode = to;
+  c.Type = TUserLsCriteria::Kind(type);
+  c.OrderBy = TUserLsCriteria::Order(order);
+  TUserLsData data(s.conn.get());
+  QString thrown;
+  try {
+    data.Build(c);
+  } catch (const EQuorvelError& e) {
+    thrown = e.Message();
+  }
+  QCOMPARE(thrown, error);
+  QCOMPARE(data.Master()->Active(), error.isEmpty());
+  if (!error.isEmpty()) return;
+  QStringList got;
+  for (data.Master()->First(); !data.Master()->Eof(); data.Master()->Next()) got << data.Master()->FieldValue("CODE").toString();
+  QCOMPARE(got, codes);
+  QCOMPARE(TUserLsData::RangeText(c), QStringLiteral("Code: From %1 To %2").arg(from, to));
+}
+
+void tst_kvRBRep::reportFunctions() {
   qv::report::FunctionRegistry reg;
   RegisterReportFunctions(&reg);
   QStringList names;
@@ -404,5 +440,5 @@ void tst_RbRep::reportFunctions() {
   QCOMPARE(e.evaluate(ctx).toString(), QStringLiteral("==1"));
 }
 
-#include "tst_RbRep.moc"
-QV_REGISTER_TEST(tst_RbRep)
+#include "tst_kvRBRep.moc"
+QV_REGISTER_TEST(tst_kvRBRep)

@@ -1,7 +1,10 @@
-// The student listing by class on a real school database: the work table class by class padded
-// to the total line count, one padded group by starting date, the computed columns (start date,
-// age, sex, head count, form teacher, relative, height), the status filter, the message for no
-// rows, the factory layout rendered, and the menu registration.
+// The student listing by class on a real school database. Its data builder without a window: the
+// work table class by class padded to the total line count, one padded group by starting date,
+// the computed columns (start date, age, sex, head count, form teacher, relative, height), the
+// status filter, the range check and a failed build. The window: its defaults, the message for no
+// rows, nothing printed when the build fails, the factory layout rendered, the menu registration.
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 #include <memory>
@@ -14,6 +17,9 @@
 #include "framework/kvOpenDb.h"
 #include "platform/report/RenderedReport.h"
 #include "records/RecordsForms.h"
+#include "platform/data/Errors.h"
+#include "platform/data/SqlDataset.h"
+#include "records/StuByClassData.h"
 #include "records/kdStuLs.h"
 #include "shell/FormRegistry.h"
 #include "tests/support/FbTestDb.h"
@@ -22,7 +28,7 @@
 #include "tests/support/TestRegistry.h"
 #include "tests/support/TestSupport.h"
 
-class tst_StuLs : public QObject {
+class tst_kdStuLs : public QObject {
   Q_OBJECT
   recordstest::School school_;
   std::optional<qvtest::MessageRecorder> msgs_;
@@ -36,6 +42,17 @@ class tst_StuLs : public QObject {
     auto r = std::make_unique<TrepStuByClass>();
     r->setAttribute(Qt::WA_DeleteOnClose, false);
     return r;
+  }
+  // Criteria of every student and class of the fixture, on the fixture's work date.
+  TStuByClassCriteria criteria() const {
+    TStuByClassCriteria c;
+    c.FromCode = QStringLiteral("A1");
+    c.ToCode = QStringLiteral("B6");
+    c.FromClass = QStringLiteral("3A");
+    c.ToClass = QStringLiteral("3B");
+    c.TotalLine = 5;
+    c.WorkDate = QDate(2017, 6, 1);
+    return c;
   }
   // The work table's column for every row, joined.
   static QString Column(Dataset& ds, const char* field) {
@@ -83,16 +100,28 @@ class tst_StuLs : public QObject {
     QVERIFY(FormClassRegistered(QStringLiteral("repStuByClass")));
   }
 
-  // Class by class in seat order, each padded to the total line count (5); a class with more
-  // students gets no empty line. The defaults come from the school's data.
-  void paddedByClass() {
+  // The window's defaults come from the school's data.
+  void windowDefaults() {
     auto r = openReport();
     QCOMPARE(r->spnTotalLine->value(), 5);
     QCOMPARE(r->cboFromClass->currentText(), QStringLiteral("3A"));
+    QCOMPARE(r->cboToClass->currentText(), QStringLiteral("3B"));
+    QCOMPARE(r->cboFromCode->currentText(), QStringLiteral("A1"));
     QCOMPARE(r->cboToCode->currentText(), QStringLiteral("B6"));
-    r->cboStatus->setCurrentIndex(2);  // ALL
-    QVERIFY(r->PrepareData());
-    Dataset& w = *r->tblMaster;
+    const TStuByClassCriteria c = r->Criteria();
+    QCOMPARE(c.State, TStuByClassCriteria::Status::Current);
+    QCOMPARE(c.TotalLine, 5);
+    QCOMPARE(c.WorkDate, QDate(2017, 6, 1));
+  }
+
+  // Class by class in seat order, each padded to the total line count (5); a class with more
+  // students gets no empty line.
+  void paddedByClass() {
+    TStuByClassData data(school_.main->db, school_.main.get());
+    TStuByClassCriteria c = criteria();
+    c.State = TStuByClassCriteria::Status::All;
+    QV_GUARD(data.Build(c));
+    Dataset& w = *data.Master();
     QCOMPARE(Column(w, "CLASS"), QStringLiteral("3A,3A,3A,3A,3A,3B,3B,3B,3B,3B,3B"));
     QCOMPARE(Column(w, "CODE"), QStringLiteral("A1,A2,A3,,,B1,B2,B3,B4,B5,B6"));
     QCOMPARE(Column(w, "SEX"), QStringLiteral("L,P,L,,,P,L,P,L,P,L"));
@@ -114,38 +143,95 @@ class tst_StuLs : public QObject {
   }
 
   void orderByStartingDate() {
-    auto r = openReport();
-    r->chkDate->setChecked(true);
-    QCOMPARE(r->dtpFromDate->date().day(), 1);
-    QVERIFY(r->chkOrderByDate->isEnabled());
-    r->dtpFromDate->setDate(QDate(2016, 1, 1));
-    r->dtpToDate->setDate(QDate(2016, 12, 31));
-    r->chkOrderByDate->setChecked(true);
-    r->spnTotalLine->setValue(12);
-    QVERIFY(r->PrepareData());
-    Dataset& w = *r->tblMaster;
+    TStuByClassData data(school_.main->db, school_.main.get());
+    TStuByClassCriteria c = criteria();
+    c.CheckDate = true;
+    c.FromDate = QDate(2016, 1, 1);
+    c.ToDate = QDate(2016, 12, 31);
+    c.OrderByDate = true;
+    c.TotalLine = 12;
+    QV_GUARD(data.Build(c));
+    Dataset& w = *data.Master();
     QCOMPARE(w.RecordCount(), 12);  // 8 current students + 4 empty lines, one group
     QCOMPARE(Column(w, "CLASS").count(QStringLiteral("ALL")), 4);
     QVERIFY(Value(w, "A1", "MaleCnt").isNull());
     QCOMPARE(Value(w, "A1", "ClassTeacher").toString(), QString());
+    // The window: the date window opens on the current month; the order needs the date check.
+    auto r = openReport();
+    r->chkDate->setChecked(true);
+    QCOMPARE(r->dtpFromDate->date().day(), 1);
+    QVERIFY(r->chkOrderByDate->isEnabled());
+    r->chkOrderByDate->setChecked(true);
+    QVERIFY(r->Criteria().OrderByDate);
     r->chkDate->setChecked(false);
     QVERIFY(!r->chkOrderByDate->isChecked() && !r->chkOrderByDate->isEnabled());
   }
 
-  void statusAndNothingToPrint() {
+  // The status filter; a range the builder refuses, with the window's message.
+  void statusAndRange() {
+    TStuByClassData data(school_.main->db, school_.main.get());
+    TStuByClassCriteria c = criteria();
+    c.State = TStuByClassCriteria::Status::Quit;
+    c.TotalLine = 1;
+    QV_GUARD(data.Build(c));
+    QCOMPARE(Column(*data.Master(), "CODE"), QStringLiteral("A3"));
+    c.FromClass = QStringLiteral("3B");
+    QV_GUARD(data.Build(c));
+    QVERIFY(data.Master()->IsEmpty());
+    c.FromCode = QStringLiteral("B1");
+    c.ToCode = QStringLiteral("A1");
+    try {
+      data.Build(c);
+      QFAIL("an inverted range was built");
+    } catch (const EQuorvelError& e) {
+      QCOMPARE(e.Message(), QStringLiteral("Invalid Range For Student ID"));
+    }
+  }
+
+  // The window: nothing to print is said; a code not on file is refused when its box is left.
+  void nothingToPrintAndUnknownCode() {
     auto r = openReport();
     r->cboStatus->setCurrentIndex(1);  // Quit
-    r->spnTotalLine->setValue(1);
-    QVERIFY(r->PrepareData());
-    QCOMPARE(Column(*r->tblMaster, "CODE"), QStringLiteral("A3"));
     r->cboFromClass->setEditText(QStringLiteral("3B"));
+    bool previewed = false;
+    r->ppReport.PreviewHook = [&](const qv::report::RenderedReport&) { previewed = true; };
     QVERIFY(!r->PrepareData());
     QCOMPARE(msgs_->others, QStringList{QStringLiteral("No record to print !")});
     msgs_->errors.clear();  // the store of this test school holds no layout yet
-    r->cboToCode->setEditText(QStringLiteral("A0"));
-    QVERIFY(!r->cboFromCodeExit(r->cboToCode));
+    r->cboToCode->setEditText(QStringLiteral("a0"));
+    QCOMPARE(r->cboToCode->currentText(), QStringLiteral("A0"));  // upper case as typed
+    QVERIFY(!r->rngCode->CheckExists(r->cboToCode));
     QCOMPARE(msgs_->errors.value(0), QStringLiteral("Code A0 Not Found !"));
     QVERIFY2(msgs_->errors.size() == 1, qPrintable(msgs_->errors.join(u'|')));
+    QVERIFY(!previewed);
+  }
+
+  // A build that fails part way says why and prints nothing: neither the window's preview nor
+  // its print gets the half-built table.
+  void failedBuildPrintsNothing() {
+    exec(QStringLiteral("ALTER TABLE StuGrowD ALTER COLUMN Weight TO WeightX"));
+    auto restore = qScopeGuard([this] { exec(QStringLiteral("ALTER TABLE StuGrowD ALTER COLUMN WeightX TO Weight")); });
+    TStuByClassData data(school_.main->db, school_.main.get());
+    try {
+      data.Build(criteria());
+      QFAIL("the build did not fail");
+    } catch (const EQuorvelError& e) {
+      QVERIFY2(e.Message().startsWith(QStringLiteral("Generate table Terminated, Error Message :\n")), qPrintable(e.Message()));
+    }
+    QVERIFY(data.Master()->IsEmpty());
+
+    auto r = openReport();
+    msgs_->errors.clear();
+    bool previewed = false;
+    r->ppReport.PreviewHook = [&](const qv::report::RenderedReport&) { previewed = true; };
+    QVERIFY(!r->PrepareData());
+    r->btnPreview->click();
+    r->btnPrint->click();
+    QVERIFY(!previewed);
+    QCOMPARE(msgs_->errors.size(), 3);
+    for (const QString& m : msgs_->errors)
+      QVERIFY2(m.startsWith(QStringLiteral("Generate table Terminated")), qPrintable(m));
+    QVERIFY(r->Data().Master()->IsEmpty());
   }
 
   void factoryLayoutRenders() {
@@ -168,5 +254,5 @@ class tst_StuLs : public QObject {
   }
 };
 
-QV_REGISTER_TEST(tst_StuLs)
-#include "tst_StuLs.moc"
+QV_REGISTER_TEST(tst_kdStuLs)
+#include "tst_kdStuLs.moc"
