@@ -1,9 +1,11 @@
-#include "kvNavBar.h"
+#include "RecordFrm.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 
 #include "FormFuc.h"
 #include "platform/data/SqlDataset.h"
+#include "platform/widgets/DataLink.h"
 
 using qv::widgets::DBNavigator;
 using qv::widgets::NavBtn;
@@ -52,4 +54,16 @@ DbConnection* TfrmRecord::DatasetConnection(Dataset* ds) const {
   if (auto* c = qobject_cast<TIBClientDataSet*>(ds); c && c->IB_Connection) return c->IB_Connection;
   if (auto* s = qobject_cast<SqlDataset*>(ds); s && s->Connection()) return s->Connection();
   return Tfrm::Connection();
+}
+
+void TfrmRecord::closeEvent(QCloseEvent* e) {
+  // Cancel (a silent abort) or a failed save keeps the window open.
+  if (!qv::widgets::Guarded([this] {
+        if (fdsMaster) fdsMaster->ConfirmSaveChanges(this);
+      })) {
+    e->ignore();
+    return;
+  }
+  DetachFormDataSources(this);
+  Tfrm::closeEvent(e);
 }

@@ -11,11 +11,11 @@ void ReportCurrentException() {
     throw;
   } catch (const EAbort&) {
   } catch (const ERightsError& e) {
-    Message(MsgKind::Information, e.Message());
+    MessageDlg(TMsgKind::Information, e.Message());
   } catch (const EQuorvelError& e) {
-    Message(MsgKind::Error, e.Message());
+    MessageDlg(TMsgKind::Error, e.Message());
   } catch (const std::exception& e) {
-    Message(MsgKind::Error, QString::fromLocal8Bit(e.what()));
+    MessageDlg(TMsgKind::Error, QString::fromLocal8Bit(e.what()));
   }
 }
 
