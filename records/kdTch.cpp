@@ -20,6 +20,7 @@
 #include "framework/FormFuc.h"
 #include "framework/LookCbo.h"
 #include "framework/SysMems.h"
+#include "framework/PhotoBox.h"
 #include "framework/kvMainDm.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/widgets/DBEdits.h"
@@ -76,12 +77,8 @@ TfrmTch::TfrmTch(QWidget* owner) : TfrmDB(owner) {
   form->addRow(QStringLiteral("Nationality"), cboNation);
   form->addRow(QStringLiteral("Date of Birth"), bound(new DBDateEdit(Panel2), "BDATE"));
   form->addRow(QStringLiteral("Second ID"), bound(new DBEdit(Panel2), "SECONDID"));
-  imgTch = new QLabel(Panel2);
-  imgTch->setObjectName(QStringLiteral("imgTch"));
-  imgTch->setFixedSize(120, 150);
-  imgTch->setFrameShape(QFrame::Box);
-  imgTch->setScaledContents(true);
-  imgTch->installEventFilter(this);
+  imgTch = new TPhotoBox(QStringLiteral("imgTch"), {120, 150}, Panel2);
+  imgTch->DialogTitle = QStringLiteral("Editing Teacher Image");
   grid->addWidget(imgTch, 0, 1, Qt::AlignTop);
 
   // ---- The inner pages, beside Panel2 so the information pages stay usable while browsing.
@@ -204,6 +201,7 @@ TfrmTch::~TfrmTch() = default;
 
 void TfrmTch::CreateDataModule() {
   dm = new TdmTch(this);
+  imgTch->SetDataSource(dm->dsTch, QStringLiteral("CODE"));
   for (QWidget* w : findChildren<QWidget*>()) {
     const QString field = w->property(kField).toString();
     if (field.isEmpty()) continue;
@@ -232,25 +230,25 @@ void TfrmTch::CreateDataModule() {
 
   auto* dsClass = new DataSource(dm->sqlClass, dm);
   grdClass->SetDataSource(dsClass);
-  grdClass->SetSelected({QStringLiteral("CODE\t6\tClass"), QStringLiteral("SUBJECT\t8\tSubject"),
-                         QStringLiteral("SUBJNAME\t30\tSubject Name"), QStringLiteral("STAR\t3\t ")});
+  grdClass->SetColumns({{"CODE", 6, "Class"}, {"SUBJECT", 8, "Subject"},
+                         {"SUBJNAME", 30, "Subject Name"}, {"STAR", 3, " "}});
   auto* dsLibrary = new DataSource(dm->sqlLibrary, dm);
   grdLibrary->SetDataSource(dsLibrary);
-  grdLibrary->SetSelected({QStringLiteral("BOOKID\t12\tBook ID"), QStringLiteral("NAME\t30\tName"),
-                           QStringLiteral("DATEOUT\t10\tBorrow"), QStringLiteral("EXPDATE\t10\tExpire"),
-                           QStringLiteral("DATERET\t10\tReturn"), QStringLiteral("PENALTY\t8\tFine"),
-                           QStringLiteral("PAYMENT\t8\tPayment")});
+  grdLibrary->SetColumns({{"BOOKID", 12, "Book ID"}, {"NAME", 30, "Name"},
+                           {"DATEOUT", 10, "Borrow"}, {"EXPDATE", 10, "Expire"},
+                           {"DATERET", 10, "Return"}, {"PENALTY", 8, "Fine"},
+                           {"PAYMENT", 8, "Payment"}});
 
   dlgLookup->SetLookupTable(dm->sqlLookup);
   dlgLookup->Selected = {QStringLiteral("CODE\t10\tCode"), QStringLiteral("NAME\t35\tName-(B.Mal)"),
                          QStringLiteral("CNAME\t12\tName-(B.Cina)")};
   SetMasterSource(dm->dsTch);
-  grdList->SetSelected({QStringLiteral("CODE\t10\tCode"), QStringLiteral("NAME\t35\tName (B.Mal)"),
-                        QStringLiteral("CNAME\t12\tName (B.Cina)"), QStringLiteral("ICNO\t15\tIC#"),
-                        QStringLiteral("SEX\t9\tSex")});
+  grdList->SetColumns({{"CODE", 10, "Code"}, {"NAME", 35, "Name (B.Mal)"},
+                        {"CNAME", 12, "Name (B.Cina)"}, {"ICNO", 15, "IC#"},
+                        {"SEX", 9, "Sex"}});
   grdSide->SetDataSource(dm->dsTch);
-  grdSide->SetSelected({QStringLiteral("CNAME\t12\tCName"), QStringLiteral("NAME\t25\tName"),
-                        QStringLiteral("CODE\t10\tID")});
+  grdSide->SetColumns({{"CNAME", 12, "CName"}, {"NAME", 25, "Name"},
+                        {"CODE", 10, "ID"}});
   fdsMaster->OnDataChange = [this](DataSource&, Field*) { Guarded([this] { DataChanged(); }); };
 }
 
@@ -333,36 +331,6 @@ void TfrmTch::DataChanged() {
     q->SetParam(QStringLiteral("sCode"), code);
     q->Open();
   }
-  ShowPhoto();
-}
-
-void TfrmTch::ShowPhoto() {
-  const QString code = dm->tblTch->IsEmpty() ? QString() : dm->tblTch->FieldValue(QStringLiteral("CODE")).toString();
-  const QString file = code.isEmpty() ? QString() : TdmTch::PhotoFileName(code);
-  if (!file.isEmpty() && QFile::exists(file)) imgTch->setPixmap(QPixmap(file));
-  else imgTch->clear();
-}
-
-void TfrmTch::imgTchDblClick() {
-  if (!dm->tblTch->IsEditing()) return;
-  const QString code = dm->tblTch->FieldValue(QStringLiteral("CODE")).toString().trimmed();
-  if (code.isEmpty()) return;  // no file name to keep the picture under yet
-  const QString chosen =
-      ChoosePicture ? ChoosePicture()
-                    : QFileDialog::getOpenFileName(this, QStringLiteral("Editing Teacher Image"), QString(),
-                                                   QStringLiteral("All (*.jpg *.jpeg);;JPEG Image File (*.jpg);;"
-                                                                  "JPEG Image File (*.jpeg)"));
-  if (chosen.isEmpty()) return;
-  const QString target = TdmTch::PhotoFileName(code);
-  QDir().mkpath(QFileInfo(target).absolutePath());
-  if (QFileInfo(chosen).absoluteFilePath() != QFileInfo(target).absoluteFilePath()) {
-    if (QFile::exists(target)) QFile::remove(target);
-    if (!QFile::copy(chosen, target)) {
-      ShowError(QStringLiteral("Cannot save ") + target);
-      return;
-    }
-  }
-  imgTch->setPixmap(QPixmap(target));
 }
 
 bool TfrmTch::cboNationExit(TLookupComboDlg* combo) {
@@ -377,7 +345,6 @@ bool TfrmTch::cboNationExit(TLookupComboDlg* combo) {
 }
 
 bool TfrmTch::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == imgTch && event->type() == QEvent::MouseButtonDblClick) Guarded([this] { imgTchDblClick(); });
   if (event->type() == QEvent::FocusOut && dm && dm->tblTch->IsEditing()) {
     for (TLookupComboDlg* c : QList<TLookupComboDlg*>{cboNation, cboState, cboPosition} + cboJobs)
       if (c && watched == c->Edit()) {

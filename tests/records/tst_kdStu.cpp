@@ -19,6 +19,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
 #include "records/RecordsForms.h"
+#include "framework/PhotoBox.h"
 #include "records/kdStu.h"
 #include "shell/FormRegistry.h"
 #include "tests/support/FbTestDb.h"
@@ -29,7 +30,7 @@
 
 using namespace qv::widgets;
 
-class tst_StuForm : public QObject {
+class tst_kdStu : public QObject {
   Q_OBJECT
   recordstest::School school_;
   std::optional<qvtest::MessageRecorder> msgs_;
@@ -200,16 +201,22 @@ class tst_StuForm : public QObject {
     QImage img(8, 8, QImage::Format_RGB32);
     img.fill(Qt::red);
     QVERIFY(img.save(source, "JPG"));
-    f->ChoosePicture = [&] { return source; };
-    f->imgStuDblClick();  // browsing: nothing
+    auto* box = f->findChild<TPhotoBox*>(QStringLiteral("imgStu"));
+    QVERIFY(box);
+    box->ChoosePicture = [&] { return source; };
+    QVERIFY(!box->ChangePhoto());  // browsing: nothing
     const QString target = QDir(SysMem->DataPath).filePath(QStringLiteral("Image/A-1.jpg"));
     QVERIFY(!QFile::exists(target));
     QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbEdit));
-    f->imgStuDblClick();
+    QVERIFY(box->ChangePhoto());  // editing: chosen and stored at once
     QVERIFY(QFile::exists(target));
+    QVERIFY(!box->pixmap().isNull());
     QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbCancel));
     QVERIFY(QFile::exists(target));  // kept after a cancel
-    QCOMPARE(TfrmStu::PhotoFile(QStringLiteral("A/1")), target);
+    QCOMPARE(TPhotoBox::PhotoFile(QStringLiteral("A/1")), target);
+    QCOMPARE(box->CurrentFile(), target);
+    // The parent panel's photo is the same box, bound to the parent's IC.
+    QVERIFY(f->findChild<TPhotoBox*>(QStringLiteral("imgPrt")));
   }
 
   // The column sets: the three read-only columns first; the selection buttons only with
@@ -258,5 +265,5 @@ class tst_StuForm : public QObject {
   }
 };
 
-QV_REGISTER_TEST(tst_StuForm)
-#include "tst_StuForm.moc"
+QV_REGISTER_TEST(tst_kdStu)
+#include "tst_kdStu.moc"

@@ -19,9 +19,12 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/widgets/DBEdits.h"
 #include "platform/widgets/DBNavigator.h"
-#include "records/TchForms.h"
+#include "records/RecordsForms.h"
+#include "framework/PhotoBox.h"
 #include "records/kdTch.h"
 #include "records/kdTchDm.h"
+#include "platform/data/Errors.h"
+#include "records/TchLsData.h"
 #include "records/kdTchLs.h"
 #include "platform/data/Dataset.h"
 #include <QCheckBox>
@@ -41,7 +44,7 @@
 
 using namespace qv::widgets;
 
-class tst_TchForm : public QObject {
+class tst_kdTch : public QObject {
   Q_OBJECT
   std::optional<qvtest::TestSysMem> sysmem_;
   std::unique_ptr<qvtest::FbTestDb> testDb_;
@@ -79,7 +82,7 @@ class tst_TchForm : public QObject {
     exec(QStringLiteral("INSERT INTO Race (Code, Description) VALUES ('C', 'Cina')"));
     exec(QStringLiteral("INSERT INTO State (Code, Description) VALUES ('01', 'Johor')"));
     SetMainConnectionProvider([this] { return dm_->db; });
-    RegisterTeacherForms();
+    RegisterRecordsForms();
   }
   void cleanupTestCase() {
     SetMainConnectionProvider({});
@@ -153,11 +156,13 @@ class tst_TchForm : public QObject {
     QImage img(4, 4, QImage::Format_RGB32);
     img.fill(Qt::red);
     QVERIFY(img.save(src, "JPG"));
-    f->ChoosePicture = [src] { return src; };
-    f->imgTchDblClick();  // browsing: nothing
+    auto* box = f->findChild<TPhotoBox*>(QStringLiteral("imgTch"));
+    QVERIFY(box);
+    box->ChoosePicture = [src] { return src; };
+    QVERIFY(!box->ChangePhoto());  // browsing: nothing
     QVERIFY(!QFile::exists(TdmTch::PhotoFileName(QStringLiteral("T01"))));
     f->dm->tblTch->Edit();
-    f->imgTchDblClick();
+    QVERIFY(box->ChangePhoto());
     QVERIFY(QFile::exists(TdmTch::PhotoFileName(QStringLiteral("T01"))));
     f->dm->tblTch->Cancel();
     QVERIFY(QFile::exists(TdmTch::PhotoFileName(QStringLiteral("T01"))));
@@ -190,34 +195,39 @@ class tst_TchForm : public QObject {
     for (int i = 1; i < r.lstType->count(); ++i) QCOMPARE(r.lstType->item(i)->checkState(), Qt::Unchecked);
     QCOMPARE(r.cboFromCode->currentText(), QStringLiteral("T01"));
     QCOMPARE(r.cboToCode->currentText(), QStringLiteral("T03"));
+    // The builder, without the window: the window's default criteria, every value bound.
+    TTchLsCriteria c = r.Criteria();
     QVariantMap params;
-    const QString sql = r.MasterSQL(&params);
-    QCOMPARE(sql, QStringLiteral("SELECT * FROM Teacher WHERE Code BETWEEN :sFromCode AND :sToCode AND TchType IN ('G') "
-                                 "AND QDate is null Order by Code"));
-    auto run = [&](const QString& text, const QVariantMap& p) {
-      r.sqlMaster->Close();
-      r.sqlMaster->SetSQL(text);
-      r.sqlMaster->ClearParams();
-      for (auto it = p.cbegin(); it != p.cend(); ++it) r.sqlMaster->SetParam(it.key(), it.value());
-      r.sqlMaster->Open();
-      r.BuildReportData();
-    };
-    QV_GUARD(run(sql, params));
-    QCOMPARE(r.tblMaster->RecordCount(), 1);
-    QCOMPARE(r.tblMaster->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("T02"));
+    QCOMPARE(TTchLsData::MasterSQL(c, &params),
+             QStringLiteral("SELECT * FROM Teacher WHERE Code BETWEEN :sFromCode AND :sToCode AND TchType IN (:sType0) "
+                            "AND QDate is null Order by Code"));
+    QCOMPARE(params.value(QStringLiteral("sType0")).toString(), QStringLiteral("G"));
+    TTchLsData data(dm_->db, dm_.get());
+    QV_GUARD(data.Build(c));
+    MemDataset& w = *data.Master();
+    QCOMPARE(w.RecordCount(), 1);
+    QCOMPARE(w.FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("T02"));
     // Teachers of every type, by position.
-    r.lstType->item(1)->setCheckState(Qt::Checked);
-    r.cboOrderBy->setCurrentText(QStringLiteral("Position"));
-    params.clear();
-    QV_GUARD(run(r.MasterSQL(&params), params));
-    QCOMPARE(r.tblMaster->RecordCount(), 2);
-    QCOMPARE(r.tblMaster->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("T02"));
-    r.tblMaster->Next();
-    QCOMPARE(r.tblMaster->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("T01"));
-    QCOMPARE(r.tblMaster->FieldValue(QStringLiteral("SEX")).toString(), QStringLiteral("P"));
-    QCOMPARE(r.tblMaster->FieldValue(QStringLiteral("STATE")).toString(), QStringLiteral("Johor"));
-    QCOMPARE(r.tblMaster->FieldValue(QStringLiteral("RACE")).toString(), QStringLiteral("Cina"));
-    QCOMPARE(r.tblMaster->FieldValue(QStringLiteral("POSITION")).toInt(), 2);
+    c.Types = QStringList{QStringLiteral("G"), QStringLiteral("T")};
+    c.OrderBy = TTchLsCriteria::Order::Position;
+    QV_GUARD(data.Build(c));
+    QCOMPARE(w.RecordCount(), 2);
+    QCOMPARE(w.FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("T02"));
+    w.Next();
+    QCOMPARE(w.FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("T01"));
+    QCOMPARE(w.FieldValue(QStringLiteral("SEX")).toString(), QStringLiteral("P"));
+    QCOMPARE(w.FieldValue(QStringLiteral("STATE")).toString(), QStringLiteral("Johor"));
+    QCOMPARE(w.FieldValue(QStringLiteral("RACE")).toString(), QStringLiteral("Cina"));
+    QCOMPARE(w.FieldValue(QStringLiteral("POSITION")).toInt(), 2);
+    // The range check.
+    c.FromCode = QStringLiteral("T03");
+    c.ToCode = QStringLiteral("T01");
+    try {
+      data.Build(c);
+      QFAIL("an inverted range was built");
+    } catch (const EQuorvelError& e) {
+      QCOMPARE(e.Message(), QStringLiteral("Invalid Range For Teacher ID"));
+    }
     // Multi selection: the chosen codes, bound; none chosen stops with a message.
     r.chkMulti->setChecked(true);
     r.chkMultiClick();
@@ -225,9 +235,11 @@ class tst_TchForm : public QObject {
     r.btnPrintClick(r.btnPreview);
     QCOMPARE(msgs_->errors.last(), QStringLiteral("No Record to print !!!"));
     r.lstMulti->item(1)->setSelected(true);
-    params.clear();
-    QCOMPARE(r.MasterSQL(&params), QStringLiteral("SELECT * FROM Teacher WHERE Code IN (:sCode0) Order by Code"));
+    c = r.Criteria();
+    QCOMPARE(TTchLsData::MasterSQL(c, &params), QStringLiteral("SELECT * FROM Teacher WHERE Code IN (:sCode0) Order by Code"));
     QCOMPARE(params.value(QStringLiteral("sCode0")).toString(), QStringLiteral("T02"));
+    QV_GUARD(data.Build(c));
+    QCOMPARE(w.RecordCount(), 1);
     // The factory layouts are there and render the work table.
     QFile layouts(QStringLiteral(":/reports/TeacherListing.json"));
     QVERIFY(layouts.open(QIODevice::ReadOnly));
@@ -235,7 +247,7 @@ class tst_TchForm : public QObject {
     const auto entries = ParseLayoutFile(layouts.readAll(), &error);
     QVERIFY2(entries, qPrintable(error));
     QCOMPARE(entries->size(), 2);
-    qv::report::DatasetPipeline master(QStringLiteral("plMaster"), r.tblMaster);
+    qv::report::DatasetPipeline master(QStringLiteral("plMaster"), data.Master());
     qv::report::DatasetPipeline vars(QStringLiteral("plRepVar"), r.tblRepVar);
     for (const TRbLayoutEntry& e : *entries) {
       QCOMPARE(e.Folder, QStringLiteral("Teacher Listing"));
@@ -251,5 +263,5 @@ class tst_TchForm : public QObject {
   }
 };
 
-QV_REGISTER_TEST(tst_TchForm)
-#include "tst_TchForm.moc"
+QV_REGISTER_TEST(tst_kdTch)
+#include "tst_kdTch.moc"
