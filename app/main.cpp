@@ -11,7 +11,7 @@
 #include "records/RecordsForms.h"
 #include "shell/FormRegistry.h"
 #include "shell/kdMain.h"
-#include "shell/kvAbout.h"
+#include "shell/kdSplash.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

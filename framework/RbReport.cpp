@@ -1,4 +1,4 @@
-#include "RbUtils.h"
+#include "RbReport.h"
 
 #include <QDate>
 #include <QPrinter>

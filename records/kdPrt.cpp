@@ -1,4 +1,4 @@
-#include "kdPar.h"
+#include "kdPrt.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -17,6 +17,7 @@
 #include "framework/FormFuc.h"
 #include "framework/SysMems.h"
 #include "framework/kvCalendar.h"
+#include "framework/PhotoBox.h"
 #include "framework/kvMainDm.h"
 #include "platform/data/Errors.h"
 #include "platform/widgets/DBEdits.h"
@@ -24,7 +25,8 @@
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/Tag.h"
 #include "records/kdParDm.h"
-#include "records/kdParLs.h"
+#include "records/kdPrtLs.h"
+#include "platform/widgets/DataLink.h"
 
 using namespace qv::widgets;
 
@@ -116,12 +118,8 @@ TfrmPrt::TfrmPrt(QWidget* owner) : TfrmDB(owner) {
   put(QStringLiteral("Race"), cboRace, 2);
   ++row;
   put(QStringLiteral("Religion"), cboReligion);
-  imgPhoto = new QLabel(Panel2);
-  imgPhoto->setObjectName(QStringLiteral("imgPhoto"));
-  imgPhoto->setFixedSize(110, 140);
-  imgPhoto->setFrameShape(QFrame::Box);
-  imgPhoto->setScaledContents(true);
-  imgPhoto->installEventFilter(this);
+  imgPhoto = new TPhotoBox(QStringLiteral("imgPhoto"), {110, 140}, Panel2);
+  imgPhoto->DialogTitle = QStringLiteral("Editing Parent Image");
   g->addWidget(imgPhoto, 0, 4, 6, 1);
 
   // Inner pages: contact, employer, children.
@@ -236,21 +234,18 @@ void TfrmPrt::CreateDataModule() {
   auto* dsStu = new DataSource(this);
   dsStu->SetDataSet(dm->sqlStu);
   grdStudent->SetDataSource(dsStu);
-  grdStudent->SetSelected({QStringLiteral("CODE\t10\tStudent ID"), QStringLiteral("NAME\t35\tStudent Name"),
-                           QStringLiteral("CNAME\t12\tName"), QStringLiteral("SEX\t4\tSex"),
-                           QStringLiteral("CLASS\t5\tClass"), QStringLiteral("QDATE\t10\tQuit Date")});
+  grdStudent->SetColumns({{"CODE", 10, "Student ID"}, {"NAME", 35, "Student Name"},
+                           {"CNAME", 12, "Name"}, {"SEX", 4, "Sex"},
+                           {"CLASS", 5, "Class"}, {"QDATE", 10, "Quit Date"}});
   SetMasterSource(dm->dsParent);
-  grdList->SetSelected({QStringLiteral("ICNO\t20\tParent I/C"), QStringLiteral("NAME\t40\tParent Name"),
-                        QStringLiteral("CNAME\t12\tName"), QStringLiteral("RELATION\t12\tRelation")});
+  grdList->SetColumns({{"ICNO", 20, "Parent I/C"}, {"NAME", 40, "Parent Name"},
+                        {"CNAME", 12, "Name"}, {"RELATION", 12, "Relation"}});
   dlgLookup->SetLookupTable(dm->sqlLookup);
   dlgLookup->Selected = {QStringLiteral("CODE\t20\tParent I/C"), QStringLiteral("NAME\t40\tName-(B.Mal)"),
                          QStringLiteral("CNAME\t12\tName-(B.Cina)")};
-  connect(dm->dsParent, &DataSource::DataChanged, this, [this](Field* f) {
-    if (!f && dm->tblParent->State() == DataSetState::Browse) ShowPhoto();
-  });
+  imgPhoto->SetDataSource(dm->dsParent, QStringLiteral("ICNO"));
   disconnect(sBtnPrint, nullptr, nullptr, nullptr);
   connect(sBtnPrint, &QToolButton::clicked, this, &TfrmPrt::sBtnPrintClick);
-  ShowPhoto();
 }
 
 bool TfrmPrt::CanChangeIC() const {
@@ -278,19 +273,6 @@ void TfrmPrt::showEvent(QShowEvent* e) {
   if (dm && dm->tblParent->State() == DataSetState::Browse) dm->tblParent->Refresh();
 }
 
-QString TfrmPrt::PhotoFile() const {
-  if (!dm || dm->tblParent->IsEmpty() || !SysMem) return {};
-  return QDir(SysMem->DataPath).filePath(QStringLiteral("Image/") +
-                                         CodeToFileName(dm->tblParent->FieldByName(QStringLiteral("ICNO")).AsString()) +
-                                         QStringLiteral(".jpg"));
-}
-
-void TfrmPrt::ShowPhoto() {
-  const QString file = PhotoFile();
-  if (!file.isEmpty() && QFile::exists(file)) imgPhoto->setPixmap(QPixmap(file));
-  else imgPhoto->clear();
-}
-
 bool TfrmPrt::CheckLookupCode(DBEdit* edit, const QString& table) {
   const QString text = edit->text().trimmed();
   if (text.isEmpty() || !Connection()) return true;
@@ -311,18 +293,6 @@ bool TfrmPrt::eventFilter(QObject* o, QEvent* e) {
                                                 {cboNation->currentText()});
       if (smm.toString().trimmed() != u"2") edtNaCert->setFocus();
     }
-  } else if (o == imgPhoto && e->type() == QEvent::MouseButtonDblClick && dm && dm->tblParent->IsEditing()) {
-    const QString file = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Editing Parent Image"), QString(),
-        QStringLiteral("All (*.jpg *.jpeg);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)"));
-    if (!file.isEmpty()) {
-      const QString target = PhotoFile();
-      QDir().mkpath(QFileInfo(target).path());
-      QFile::remove(target);
-      if (!QFile::copy(file, target)) ShowError(QStringLiteral("Cannot save the picture to ") + target);
-      ShowPhoto();
-    }
-    return true;
   }
   return TfrmDB::eventFilter(o, e);
 }
@@ -344,13 +314,7 @@ void TfrmPrt::btnChangeICClick() {
                  QStringLiteral("Change Parent I/C No. from ") + oldIc + QStringLiteral(" to ") + *answer + QStringLiteral(" ?"),
                  QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
     return;
-  try {
-    dm->ChangeParentIC(*answer);
-  } catch (const EQuorvelError& e) {
-    ShowError(e.Message());
-  } catch (const std::exception& e) {
-    ShowError(QString::fromUtf8(e.what()));
-  }
+  qv::widgets::Guarded([&] { dm->ChangeParentIC(*answer); });
 }
 
 void TfrmPrt::sBtnPrintClick() {

@@ -12,6 +12,7 @@ class QLabel;
 class QPushButton;
 class QLineEdit;
 class TdmPrt;
+class TPhotoBox;
 namespace qv::widgets {
 class DBComboBox;
 class DBEdit;
@@ -27,7 +28,7 @@ class TfrmPrt : public TfrmDB {
   TdmPrt* dm = nullptr;
   QPushButton* btnChangeIC;
   QLineEdit* edtTotal;
-  QLabel* imgPhoto;
+  TPhotoBox* imgPhoto;  // the parent's photo
   QWidget *tsContact, *tsEmployer, *tsStudent;
   QTabWidget* pcDetail;
   qv::widgets::DBGrid* grdStudent;
@@ -39,8 +40,6 @@ class TfrmPrt : public TfrmDB {
 
   // Whether the user may change an IC (supervisor, service user, or the second extra right).
   bool CanChangeIC() const;
-  // The photo file of the current parent.
-  QString PhotoFile() const;
 
  public Q_SLOTS:
   void btnChangeICClick();
@@ -53,7 +52,6 @@ class TfrmPrt : public TfrmDB {
   void showEvent(QShowEvent* e) override;
 
  private:
-  void ShowPhoto();
   bool CheckLookupCode(qv::widgets::DBEdit* edit, const QString& table);
 };
 

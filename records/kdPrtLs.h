@@ -8,11 +8,12 @@
 
 #include "framework/kvRBRep.h"
 
+#include "records/PrtLsData.h"
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class MemDataset;
-class SqlQuery;
+#include "framework/CodeRange.h"
 namespace qv::report {
 class DatasetPipeline;
 }
@@ -23,24 +24,17 @@ class TrepPrtLs : public TrepRbRep {
   explicit TrepPrtLs(QWidget* owner = nullptr);
   ~TrepPrtLs() override;
 
-  QComboBox *cboFromCode = nullptr, *cboToCode = nullptr, *cboOrderBy = nullptr, *cboRepType = nullptr;
+  TCodeRange* rngCode = nullptr;
+  TCodeCombo *cboFromCode = nullptr, *cboToCode = nullptr;
+  QComboBox *cboOrderBy = nullptr, *cboRepType = nullptr;
   QCheckBox *chkMulti = nullptr, *chkChildren = nullptr;
   QDateEdit* dtpPrintDate = nullptr;
-  SqlQuery* sqlMaster = nullptr;   // the parents
-  SqlQuery* sqlDetail = nullptr;   // the children of one parent (:IcNo)
-  MemDataset* tblWork = nullptr;   // one row per parent, as printed
   QStringList MultiSelection;      // the picked IC numbers (multi selection)
 
-  static QString DetailDesignSQL();
-  // The parent and children statements the current criteria give.
-  QString MasterSQL() const;
-  QString DetailSQL() const;
-  // Opens the parents for the criteria (false after a message when nothing can be printed).
-  bool OpenMaster();
-  // Fills the work table from the open parent query.
-  void BuildReportData();
-  // Re-reads the children of one parent.
-  void OpenChildren(const QString& icNo);
+  // The report's data (work table tblWork, pipelines "plMaster" and "plDetail").
+  TPrtLsData& Data() { return data_; }
+  // The criteria the controls give.
+  TPrtLsCriteria Criteria() const;
   void btnPrintClick(QAbstractButton* sender) override;
 
  public Q_SLOTS:
@@ -49,8 +43,7 @@ class TrepPrtLs : public TrepRbRep {
   void cboFromCodeDropDown();
 
  private:
-  bool CheckCode(QComboBox* cbo);
-  QString designSQL_;
+  TPrtLsData data_;
   std::unique_ptr<qv::report::DatasetPipeline> plMaster_;
   std::unique_ptr<qv::report::DatasetPipeline> plDetail_;
 };

@@ -1,4 +1,4 @@
-#include "TrxLogView.h"
+#include "TrxLogFm.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -23,7 +23,8 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DialogLayout.h"
 #include "platform/widgets/PictureMask.h"
-#include "shell/repTrxLog.h"
+#include "shell/TrxLogPr.h"
+#include "shell/TrxLogRp.h"
 
 namespace {
 // A value matches at the start of the text; "%" stands for any run of characters.
@@ -86,10 +87,10 @@ TfrmTrxLog::TfrmTrxLog(DbConnection& db, QWidget* parent) : QDialog(parent), db_
   grdLog = new qv::widgets::DBGrid(this);
   grdLog->setObjectName(QStringLiteral("grdLog"));
   grdLog->SetDataSource(dsTrxLog);
-  grdLog->SetSelected({QStringLiteral("LOGDATE\t21\tLog.Date\tF"), QStringLiteral("LOGTYPE\t8\tLog.Type\tF"),
-                       QStringLiteral("REMARK\t37\tRemark\tF"), QStringLiteral("SOURCE\t6\tSource\tF"),
-                       QStringLiteral("DOCNO\t12\tDocNo\tF"), QStringLiteral("DOCTYPE\t7\tDocType\tF"),
-                       QStringLiteral("CARDID\t12\tCardID\tF"), QStringLiteral("USERID\t9\tUser\tF")});
+  grdLog->SetColumns({{"LOGDATE", 21, "Log.Date"}, {"LOGTYPE", 8, "Log.Type"},
+                       {"REMARK", 37, "Remark"}, {"SOURCE", 6, "Source"},
+                       {"DOCNO", 12, "DocNo"}, {"DOCTYPE", 7, "DocType"},
+                       {"CARDID", 12, "CardID"}, {"USERID", 9, "User"}});
   grdLog->SetEditing(false);
   memHistory = new QTextEdit(this);
   memHistory->setObjectName(QStringLiteral("memHistory"));
@@ -268,45 +269,4 @@ void TfrmTrxLog::btnPurgeClick() {
   PurgeUntil(dlg.Date());
 }
 
-void TfrmTrxLog::btnPrintClick() { ShowTrxLogPrint(*this); }
-
-// ---------------------------------------------------------------- TfrmPurgeLog
-
-TfrmPurgeLog::TfrmPurgeLog(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("frmPurgeLog"));
-  setWindowTitle(QStringLiteral("Purge Transaction Log"));
-  edtDate = new QLineEdit(DateToStr(ProposedDate(QDate::currentDate())), this);
-  edtDate->setObjectName(QStringLiteral("edtDate"));
-  edtDate->setInputMask(QStringLiteral("99/99/9999;_"));
-  btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  connect(btnOk, &QPushButton::clicked, this, &TfrmPurgeLog::btnOkClick);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("Purge Until Date"), edtDate);
-  auto* lay = new QVBoxLayout(this);
-  lay->addLayout(form);
-  lay->addLayout(qv::widgets::ButtonRow({btnOk, btnCancel}));
-}
-
-QDate TfrmPurgeLog::ProposedDate(const QDate& today) {
-  const QDate firstOfPrevious = QDate(today.year(), today.month(), 1).addMonths(-1);
-  return firstOfPrevious.addDays(-1);
-}
-
-QDate TfrmPurgeLog::Date() const {
-  QDate d;
-  TryStrToDate(edtDate->text(), d);
-  return d;
-}
-
-void TfrmPurgeLog::btnOkClick() {
-  QDate d;
-  if (!TryStrToDate(edtDate->text(), d) || !d.isValid()) {
-    ShowError(QStringLiteral("'") + edtDate->text() + QStringLiteral("' is not a valid date"));
-    return;
-  }
-  accept();
-}
+void TfrmTrxLog::btnPrintClick() { ShowTrxLogPrint(this, *sqlTrxLog); }

@@ -1,7 +1,7 @@
 #pragma once
 // The audit-log viewer "Transaction Log" (TfrmTrxLog): every TrxLog row by date in a read-only
 // grid, the History of the current row below it, and the commands Filter, Locate, Purge, Print
-// and Close; the purge dialog "Purge Transaction Log" (TfrmPurgeLog).
+// and Close.
 #include <QDate>
 #include <QDialog>
 #include <QMap>
@@ -56,18 +56,4 @@ class TfrmTrxLog : public QDialog {
   void ShowHistory();
   DbConnection& db_;
   QMap<QString, QString> filter_;
-};
-
-class TfrmPurgeLog : public QDialog {
-  Q_OBJECT
- public:
-  explicit TfrmPurgeLog(QWidget* parent = nullptr);
-  QLineEdit* edtDate;
-  QPushButton *btnOk, *btnCancel;
-  // The last day of the month before last (the day before the first of the previous month).
-  static QDate ProposedDate(const QDate& today);
-  QDate Date() const;
-
- public Q_SLOTS:
-  void btnOkClick();
 };

@@ -1,4 +1,4 @@
-#include "repTrxLog.h"
+#include "TrxLogRp.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,11 +10,12 @@
 #include <QPointer>
 #include <QSqlQuery>
 
-#include "TrxLogView.h"
+#include "platform/data/Dataset.h"
 #include "framework/Dialogs.h"
 #include "framework/General.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/report/DatasetPipeline.h"
+#include "platform/widgets/DataLink.h"
 
 TrepPrnLog::TrepPrnLog(QWidget* owner) : TrepRbRep(owner) {
   setObjectName(QStringLiteral("repPrnLog"));
@@ -68,8 +69,8 @@ TrepPrnLog::TrepPrnLog(QWidget* owner) : TrepRbRep(owner) {
 
 TrepPrnLog::~TrepPrnLog() = default;
 
-void TrepPrnLog::TakeRangeFrom(TfrmTrxLog& viewer) {
-  Dataset* ds = viewer.sqlTrxLog;
+void TrepPrnLog::TakeRangeFrom(Dataset& log) {
+  Dataset* ds = &log;
   if (!ds->Active() || ds->IsEmpty()) return;
   const Dataset::Bookmark mark = ds->GetBookmark();
   ds->DisableControls();
@@ -105,13 +106,7 @@ bool TrepPrnLog::OpenLog() {
   if (!docNo.isEmpty()) sqlTrxLog->SetParam(QStringLiteral("DocNo"), docNo);
   sqlTrxLog->SetParam(QStringLiteral("FromDate"), QDateTime(from, QTime(0, 0, 0)));
   sqlTrxLog->SetParam(QStringLiteral("ToDate"), QDateTime(to, QTime(23, 59, 59)));
-  try {
-    sqlTrxLog->Open();
-  } catch (const std::exception& e) {
-    ShowError(QString::fromUtf8(e.what()));
-    return false;
-  }
-  return true;
+  return qv::widgets::Guarded([this] { sqlTrxLog->Open(); });
 }
 
 void TrepPrnLog::btnPrintClick(QAbstractButton* sender) {
@@ -121,11 +116,11 @@ void TrepPrnLog::btnPrintClick(QAbstractButton* sender) {
   TrepRbRep::btnPrintClick(sender);
 }
 
-void ShowTrxLogPrint(TfrmTrxLog& viewer) {
-  auto* rep = new TrepPrnLog(&viewer);
+void ShowTrxLogPrint(QWidget* viewer, Dataset& log) {
+  auto* rep = new TrepPrnLog(viewer);
   rep->setWindowFlag(Qt::Window);
   rep->setWindowModality(Qt::ApplicationModal);
-  rep->TakeRangeFrom(viewer);
+  rep->TakeRangeFrom(log);
   QPointer<TrepPrnLog> guard(rep);
   rep->show();
   // Modal: wait until it is closed (it frees itself on close).

@@ -11,7 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class SqlQuery;
-class TfrmTrxLog;
+class Dataset;
 namespace qv::report {
 class DatasetPipeline;
 }
@@ -27,8 +27,8 @@ class TrepPrnLog : public TrepRbRep {
   QCheckBox* chkDetail = nullptr;
   SqlQuery* sqlTrxLog = nullptr;
 
-  // Proposes the range of the viewer's first and last row (the viewer's row is kept).
-  void TakeRangeFrom(TfrmTrxLog& viewer);
+  // Proposes the range of the viewer's log rows, first to last (the viewer's row is kept).
+  void TakeRangeFrom(Dataset& log);
   // Opens the rows of the criteria; false after a message when a date does not convert.
   bool OpenLog();
   void btnPrintClick(QAbstractButton* sender) override;
@@ -37,5 +37,5 @@ class TrepPrnLog : public TrepRbRep {
   std::unique_ptr<qv::report::DatasetPipeline> plLog_;
 };
 
-// Opens the print dialog from the viewer (modal).
-void ShowTrxLogPrint(TfrmTrxLog& viewer);
+// Opens the print dialog from the viewer (modal), its range proposed from the viewer's rows.
+void ShowTrxLogPrint(QWidget* viewer, Dataset& log);

@@ -23,15 +23,19 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/settings/SettingsStore.h"
 #include "records/RecordsForms.h"
-#include "records/kdPar.h"
+#include "framework/PhotoBox.h"
+#include "records/kdPrt.h"
 #include "records/kdParDm.h"
-#include "records/kdParLs.h"
+#include "platform/data/Errors.h"
+#include "records/PrtLsData.h"
+#include "records/kdPrtLs.h"
 #include "shell/FormRegistry.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
+#include "tests/support/TestSupport.h"
 
-class tst_ParForm : public QObject {
+class tst_kdPrt : public QObject {
   Q_OBJECT
   std::unique_ptr<qvtest::FbTestDb> dbFile_;
   std::unique_ptr<TSysMem> mem_;
@@ -150,42 +154,63 @@ class tst_ParForm : public QObject {
     QCOMPARE(rep.cboFromCode->currentText(), QStringLiteral("P1"));
     QCOMPARE(rep.cboToCode->currentText(), QStringLiteral("P4"));
     QCOMPARE(rep.ReportKey, QStringLiteral("Parent Listing"));
-
     rep.cboRepType->setCurrentIndex(1);  // Card
     QCOMPARE(rep.ReportKey, QStringLiteral("Parent Card"));
-    QVERIFY(rep.OpenMaster());
-    QCOMPARE(Column(*rep.sqlMaster, "ICNO"), QStringList{"P1"});
+    QCOMPARE(rep.Criteria().Type, QStringLiteral("PrtCard"));
 
-    rep.cboRepType->setCurrentIndex(3);  // Family Info (Current)
-    QVERIFY(rep.OpenMaster());
-    QCOMPARE(Column(*rep.sqlMaster, "ICNO"), QStringList({"P1", "P2", "P4"}));
-    rep.OpenChildren("P1");
-    QCOMPARE(Column(*rep.sqlDetail, "CODE"), QStringList({"S1", "S2"}));
-    rep.OpenChildren("P2");
-    QCOMPARE(Column(*rep.sqlDetail, "CODE"), QStringList());
+    // The builder, without the window.
+    TPrtLsData data(&db());
+    TPrtLsCriteria c;
+    c.FromCode = QStringLiteral("P1");
+    c.ToCode = QStringLiteral("P4");
+    c.Type = QStringLiteral("PrtCard");
+    QV_GUARD(data.OpenMaster(c));
+    QCOMPARE(Column(*data.Parents(), "ICNO"), QStringList{"P1"});
 
-    rep.cboRepType->setCurrentIndex(0);  // Listing
-    rep.cboOrderBy->setCurrentIndex(1);  // by name
-    QVERIFY(rep.OpenMaster());
-    QCOMPARE(Column(*rep.sqlMaster, "NAME"), QStringList({"Abu", "Chong", "Nobody", "Siti"}));
-    rep.OpenChildren("P2");
-    QCOMPARE(Column(*rep.sqlDetail, "CODE"), QStringList({"S1", "S2"}));
-    rep.BuildReportData();
-    QCOMPARE(rep.tblWork->RecordCount(), 4);
-    rep.tblWork->First();
-    QCOMPARE(rep.tblWork->FieldByName("STATE").AsString(), QStringLiteral("Johor"));
+    c.Type = QStringLiteral("PrtFInfo");
+    QV_GUARD(data.OpenMaster(c));
+    QCOMPARE(Column(*data.Parents(), "ICNO"), QStringList({"P1", "P2", "P4"}));
+    data.OpenChildren("P1");
+    QCOMPARE(Column(*data.Children(), "CODE"), QStringList({"S1", "S2"}));
+    data.OpenChildren("P2");
+    QCOMPARE(Column(*data.Children(), "CODE"), QStringList());
+
+    c.Type = QStringLiteral("PrtList");
+    c.OrderByName = true;
+    QV_GUARD(data.OpenMaster(c));
+    QCOMPARE(Column(*data.Parents(), "NAME"), QStringList({"Abu", "Chong", "Nobody", "Siti"}));
+    data.OpenChildren("P2");
+    QCOMPARE(Column(*data.Children(), "CODE"), QStringList({"S1", "S2"}));
+    QV_GUARD(data.Build(c));
+    QCOMPARE(data.Master()->RecordCount(), 4);
+    data.Master()->First();
+    QCOMPARE(data.Master()->FieldByName("STATE").AsString(), QStringLiteral("Johor"));
 
     // A range check, an empty multi selection, a picked set.
-    rep.cboFromCode->setEditText("P3");
-    rep.cboToCode->setEditText("P1");
-    QVERIFY(!rep.OpenMaster());
+    auto refused = [&](const TPrtLsCriteria& bad) {
+      try {
+        data.Build(bad);
+      } catch (const EQuorvelError& e) {
+        return e.Message();
+      }
+      return QString();
+    };
+    c.FromCode = QStringLiteral("P3");
+    c.ToCode = QStringLiteral("P1");
+    QCOMPARE(refused(c), QStringLiteral("Invalid Range For Parent ID"));
+    c.Multi = true;
+    QCOMPARE(refused(c), QStringLiteral("No Record to print !!!"));
+    c.Picked = QStringList{"P4", "P2"};
+    QV_GUARD(data.OpenMaster(c));
+    QCOMPARE(Column(*data.Parents(), "ICNO"), QStringList({"P4", "P2"}));  // ordered by name
+
+    // The window: multi selection empties the range and shuts the To box; off again restores it.
     rep.chkMulti->click();
     QVERIFY(!rep.cboToCode->isEnabled());
-    QVERIFY(!rep.OpenMaster());
+    rep.btnPrintClick(rep.btnPreview);
     QVERIFY(msgs_->errors.contains("No Record to print !!!"));
     rep.MultiSelection = {"P4", "P2"};
-    QVERIFY(rep.OpenMaster());
-    QCOMPARE(Column(*rep.sqlMaster, "ICNO"), QStringList({"P4", "P2"}));  // ordered by name
+    QCOMPARE(rep.Criteria().Picked, QStringList({"P4", "P2"}));
     rep.chkMulti->click();
     QCOMPARE(rep.cboFromCode->currentText(), QStringLiteral("P1"));
     QCOMPARE(rep.cboToCode->currentText(), QStringLiteral("P4"));
@@ -201,7 +226,7 @@ class tst_ParForm : public QObject {
     form.setAttribute(Qt::WA_DeleteOnClose, false);
     form.show();
     QVERIFY(form.dm->tblParent->Locate("ICNO", "A/1"));
-    QCOMPARE(form.PhotoFile(), QDir(data.path()).filePath("Image/A-1.jpg"));
+    QCOMPARE(form.findChild<TPhotoBox*>("imgPhoto")->CurrentFile(), QDir(data.path()).filePath("Image/A-1.jpg"));
     form.dm->tblParent->Edit();
     form.edtState->setText("99");
     QFocusEvent out(QEvent::FocusOut);
@@ -228,8 +253,7 @@ class tst_ParForm : public QObject {
       QCOMPARE(rep.ppReport.TemplateName, name);  // the type's factory layout, from the store
       QString error;
       QVERIFY2(rep.ppReport.LoadTemplate(layouts[name], name, &error), qPrintable(error));
-      QVERIFY(rep.OpenMaster());
-      rep.BuildReportData();
+      QV_GUARD(rep.Data().Build(rep.Criteria()));
       qv::report::RenderedReport out;
       QVERIFY2(rep.ppReport.Render(out, &error), qPrintable(error));
       QString text;
@@ -244,5 +268,5 @@ class tst_ParForm : public QObject {
   }
 };
 
-QV_REGISTER_TEST(tst_ParForm)
-#include "tst_ParForm.moc"
+QV_REGISTER_TEST(tst_kdPrt)
+#include "tst_kdPrt.moc"
