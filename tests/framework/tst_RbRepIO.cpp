@@ -39,7 +39,7 @@ QByteArray LayoutText(const QByteArray& templ) {
 }
 }  // namespace
 
-class tst_RbIO : public QObject {
+class tst_RbRepIO : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void exportImportRoundTrip_data() { qvtest::AddDbModes(); }
@@ -54,7 +54,7 @@ class tst_RbIO : public QObject {
   void windowImportExport();
 };
 
-void tst_RbIO::exportImportRoundTrip() {
+void tst_RbRepIO::exportImportRoundTrip() {
   QV_REPORT_SCHOOL(a);
   const int f1 = RbFolderFor(*a.conn, "Class Listing");
   const int f2 = RbFolderFor(*a.conn, "Student / Teacher Cards");
@@ -108,7 +108,7 @@ void tst_RbIO::exportImportRoundTrip() {
   }
 }
 
-void tst_RbIO::importKeepsIdentifiersAndOverwrite() {
+void tst_RbRepIO::importKeepsIdentifiersAndOverwrite() {
   QV_REPORT_SCHOOL(s);
   DbConnection& db = *s.conn;
   // The target holds other layouts first, so identifiers of the source would collide.
@@ -141,7 +141,7 @@ void tst_RbIO::importKeepsIdentifiersAndOverwrite() {
   QCOMPARE(db.Scalar("SELECT COUNT(DISTINCT Item_ID) FROM RB_Item").toInt(), 3);
 }
 
-void tst_RbIO::badFilesChangeNothing_data() {
+void tst_RbRepIO::badFilesChangeNothing_data() {
   QTest::addColumn<QByteArray>("content");
   QTest::addColumn<QString>("message");
   const QByteArray good = qvtest::SimpleLayout("X");
@@ -159,7 +159,7 @@ void tst_RbIO::badFilesChangeNothing_data() {
       << "Report format 2 (Y)";
 }
 
-void tst_RbIO::badFilesChangeNothing() {
+void tst_RbRepIO::badFilesChangeNothing() {
   QFETCH(QByteArray, content);
   QFETCH(QString, message);
   QTemporaryDir dir;
@@ -174,7 +174,7 @@ void tst_RbIO::badFilesChangeNothing() {
   QVERIFY(err.contains("Not Found"));
 }
 
-void tst_RbIO::seedNewSchool() {
+void tst_RbRepIO::seedNewSchool() {
   QV_REPORT_SCHOOL(s);
   InitReportEngine();
   DbConnection& db = *s.conn;
@@ -208,7 +208,7 @@ void tst_RbIO::seedNewSchool() {
   QCOMPARE(StoreContents(db).size(), seeded.size() - 1);
 }
 
-void tst_RbIO::windowImportExport() {
+void tst_RbRepIO::windowImportExport() {
   QV_REPORT_SCHOOL(s);
   DbConnection& db = *s.conn;
   const int f = RbFolderFor(db, "Class Listing");
@@ -248,5 +248,5 @@ void tst_RbIO::windowImportExport() {
   QCOMPARE(msgs.errors.value(0), "File " + dir.filePath("none.dat") + " Not Found !");
 }
 
-#include "tst_RbIO.moc"
-QV_REGISTER_TEST(tst_RbIO)
+#include "tst_RbRepIO.moc"
+QV_REGISTER_TEST(tst_RbRepIO)

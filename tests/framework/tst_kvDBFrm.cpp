@@ -68,7 +68,7 @@ class TfrmTch : public TfrmDB {
 };
 }  // namespace
 
-class tst_DBFrm : public QObject {
+class tst_kvDBFrm : public QObject {
   Q_OBJECT
   std::unique_ptr<TSysMem> sysMem_;
   std::unique_ptr<qvtest::FbTestDb> db_;
@@ -270,5 +270,5 @@ class tst_DBFrm : public QObject {
   }
 };
 
-QV_REGISTER_TEST(tst_DBFrm)
-#include "tst_DBFrm.moc"
+QV_REGISTER_TEST(tst_kvDBFrm)
+#include "tst_kvDBFrm.moc"

@@ -98,7 +98,7 @@ class TfrmTest : public Tfrm {
 void key(QWidget* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(w, Qt::Key(k), m); }
 }  // namespace
 
-class tst_Frm : public QObject {
+class tst_kvFrm : public QObject {
   Q_OBJECT
   std::unique_ptr<TSysMem> sysMem_;
   std::unique_ptr<qvtest::FbTestDb> db_;
@@ -513,5 +513,5 @@ class tst_Frm : public QObject {
   }
 };
 
-QV_REGISTER_TEST(tst_Frm)
-#include "tst_Frm.moc"
+QV_REGISTER_TEST(tst_kvFrm)
+#include "tst_kvFrm.moc"

@@ -48,13 +48,13 @@ class TfrmTstDoc : public TfrmMasterDetail {
 };
 }  // namespace
 
-class tst_MDFrm : public QObject {
+class tst_kvMDFrm : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void documentWindow();
 };
 
-void tst_MDFrm::documentWindow() {
+void tst_kvMDFrm::documentWindow() {
   TSysMem sysMem(nullptr, [](const QString&) { return QDir::tempPath(); });
   SysMem = &sysMem;
   SysMem->Supervisor = true;
@@ -125,5 +125,5 @@ void tst_MDFrm::documentWindow() {
   SysMem = nullptr;
 }
 
-QV_REGISTER_TEST(tst_MDFrm)
-#include "tst_MDFrm.moc"
+QV_REGISTER_TEST(tst_kvMDFrm)
+#include "tst_kvMDFrm.moc"

@@ -13,7 +13,7 @@
 #include "tests/support/FbTestDb.h"
 #include "tests/support/TestRegistry.h"
 
-class tst_Cnf : public QObject {
+class tst_kdCnf : public QObject {
   Q_OBJECT
   std::unique_ptr<qvtest::FbTestDb> dbFile_;
   std::unique_ptr<DbConnection> db_;
@@ -120,5 +120,5 @@ class tst_Cnf : public QObject {
   }
 };
 
-QV_REGISTER_TEST(tst_Cnf)
-#include "tst_Cnf.moc"
+QV_REGISTER_TEST(tst_kdCnf)
+#include "tst_kdCnf.moc"
