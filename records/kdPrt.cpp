@@ -17,6 +17,7 @@
 #include "framework/FormFuc.h"
 #include "framework/SysMems.h"
 #include "framework/kvCalendar.h"
+#include "framework/FieldBinding.h"
 #include "framework/PhotoBox.h"
 #include "framework/kvMainDm.h"
 #include "platform/data/Errors.h"
@@ -85,36 +86,36 @@ TfrmPrt::TfrmPrt(QWidget* owner) : TfrmDB(owner) {
     g->addWidget(new QLabel(label, Panel2), row, col);
     g->addWidget(w, row, col + 1);
   };
-  edtIcNo = edit("edtIcNo", -1);
+  edtIcNo = Bound(edit("edtIcNo", -1), "ICNO");
   edtIcNo->SetPicture(QStringLiteral("*[&,#,;#,;&]"));
-  edtName = edit("edtName");
+  edtName = Bound(edit("edtName"), "NAME");
   put(QStringLiteral("Parent I/C"), edtIcNo);
-  put(QStringLiteral("Ref No."), edit("edtRefNo"), 2);
+  put(QStringLiteral("Ref No."), Bound(edit("edtRefNo"), "REFNO"), 2);
   ++row;
   put(QStringLiteral("Name (B.Mal)"), edtName);
-  put(QStringLiteral("Name (Chinese)"), edit("edtCName"), 2);
+  put(QStringLiteral("Name (Chinese)"), Bound(edit("edtCName"), "CNAME"), 2);
   ++row;
-  cboRelation = combo("cboRelation");
-  cboNation = combo("cboNation");
+  cboRelation = Bound(combo("cboRelation"), "RELATION");
+  cboNation = Bound(combo("cboNation"), "NATION");
   put(QStringLiteral("Relation"), cboRelation);
   put(QStringLiteral("Nationality"), cboNation, 2);
   ++row;
-  edtNaCert = edit("edtNaCert");
+  edtNaCert = Bound(edit("edtNaCert"), "NACERT");
   edtNaCert->SetPicture(QStringLiteral("*[&,#,;/]"));
   put(QStringLiteral("Nationality Cert#"), edtNaCert);
-  put(QStringLiteral("I/C No. (Old)"), edit("edtOldIC"), 2);
+  put(QStringLiteral("I/C No. (Old)"), Bound(edit("edtOldIC"), "OLDIC"), 2);
   ++row;
-  edtOccup = edit("edtOccup");
+  edtOccup = Bound(edit("edtOccup"), "OCCUP");
   put(QStringLiteral("Occupation"), edtOccup);
-  put(QStringLiteral("Occupation LDesc."), edit("edtOccupLD"), 2);
+  put(QStringLiteral("Occupation LDesc."), Bound(edit("edtOccupLD"), "OCCUPLD"), 2);
   ++row;
-  cboStatus = combo("cboStatus");
-  put(QStringLiteral("Income"), edit("edtIncome"));
+  cboStatus = Bound(combo("cboStatus"), "PSTATUS");
+  put(QStringLiteral("Income"), Bound(edit("edtIncome"), "INCOME"));
   put(QStringLiteral("Status"), cboStatus, 2);
   ++row;
-  cboRace = combo("cboRace");
-  cboReligion = combo("cboReligion");
-  put(QStringLiteral("Family support#"), edit("edtTanggn"));
+  cboRace = Bound(combo("cboRace"), "RACE");
+  cboReligion = Bound(combo("cboReligion"), "RELIGION");
+  put(QStringLiteral("Family support#"), Bound(edit("edtTanggn"), "TANGGN"));
   put(QStringLiteral("Race"), cboRace, 2);
   ++row;
   put(QStringLiteral("Religion"), cboReligion);
@@ -139,38 +140,38 @@ TfrmPrt::TfrmPrt(QWidget* owner) : TfrmDB(owner) {
     lay->addWidget(new QLabel(label, page), r, col);
     lay->addWidget(w, r, col + 1);
   };
-  for (const char* n : {"edtAddr1", "edtAddr2", "edtAddr3"}) {
-    putc(gc, tsContact, r == 0 ? QStringLiteral("Address") : QString(), inner(tsContact, n));
+  for (auto [n, field] : {std::pair{"edtAddr1", "ADDR1"}, std::pair{"edtAddr2", "ADDR2"}, std::pair{"edtAddr3", "ADDR3"}}) {
+    putc(gc, tsContact, r == 0 ? QStringLiteral("Address") : QString(), Bound(inner(tsContact, n), field));
     ++r;
   }
-  auto* edtPosCod = inner(tsContact, "edtPosCod");
+  auto* edtPosCod = Bound(inner(tsContact, "edtPosCod"), "POSCOD");
   edtPosCod->SetPicture(QStringLiteral("#####"));
   putc(gc, tsContact, QStringLiteral("Poscode"), edtPosCod);
-  putc(gc, tsContact, QStringLiteral("Town"), inner(tsContact, "edtDistrict"), 2);
+  putc(gc, tsContact, QStringLiteral("Town"), Bound(inner(tsContact, "edtDistrict"), "DISTRICT"), 2);
   ++r;
-  edtState = inner(tsContact, "edtState");
+  edtState = Bound(inner(tsContact, "edtState"), "STATE");
   putc(gc, tsContact, QStringLiteral("State"), edtState);
-  putc(gc, tsContact, QStringLiteral("H/P No."), inner(tsContact, "edtHPhone"), 2);
+  putc(gc, tsContact, QStringLiteral("H/P No."), Bound(inner(tsContact, "edtHPhone"), "HPHONE"), 2);
   ++r;
-  putc(gc, tsContact, QStringLiteral("Tel No. (Home)"), inner(tsContact, "edtHTel"));
-  edtCountry = inner(tsContact, "edtCountry");
+  putc(gc, tsContact, QStringLiteral("Tel No. (Home)"), Bound(inner(tsContact, "edtHTel"), "HTEL"));
+  edtCountry = Bound(inner(tsContact, "edtCountry"), "COUNTRY");
   putc(gc, tsContact, QStringLiteral("Country"), edtCountry, 2);
   auto* ge = new QGridLayout(tsEmployer);
   r = 0;
-  putc(ge, tsEmployer, QStringLiteral("Name"), inner(tsEmployer, "edtEpName"));
+  putc(ge, tsEmployer, QStringLiteral("Name"), Bound(inner(tsEmployer, "edtEpName"), "EPNAME"));
   ++r;
-  for (const char* n : {"edtEpAddr1", "edtEpAddr2", "edtEpAddr3"}) {
-    putc(ge, tsEmployer, r == 1 ? QStringLiteral("Address") : QString(), inner(tsEmployer, n));
+  for (auto [n, field] : {std::pair{"edtEpAddr1", "EPADDR1"}, std::pair{"edtEpAddr2", "EPADDR2"}, std::pair{"edtEpAddr3", "EPADDR3"}}) {
+    putc(ge, tsEmployer, r == 1 ? QStringLiteral("Address") : QString(), Bound(inner(tsEmployer, n), field));
     ++r;
   }
-  putc(ge, tsEmployer, QStringLiteral("Poscode"), inner(tsEmployer, "edtEpPosCod"));
-  putc(ge, tsEmployer, QStringLiteral("Town"), inner(tsEmployer, "edtEpDistrict"), 2);
+  putc(ge, tsEmployer, QStringLiteral("Poscode"), Bound(inner(tsEmployer, "edtEpPosCod"), "EPPOSCOD"));
+  putc(ge, tsEmployer, QStringLiteral("Town"), Bound(inner(tsEmployer, "edtEpDistrict"), "EPDISTRICT"), 2);
   ++r;
-  edtEpState = inner(tsEmployer, "edtEpState");
+  edtEpState = Bound(inner(tsEmployer, "edtEpState"), "EPSTATE");
   putc(ge, tsEmployer, QStringLiteral("State"), edtEpState);
-  putc(ge, tsEmployer, QStringLiteral("Tel No. (Office)"), inner(tsEmployer, "edtOTel"), 2);
+  putc(ge, tsEmployer, QStringLiteral("Tel No. (Office)"), Bound(inner(tsEmployer, "edtOTel"), "OTEL"), 2);
   ++r;
-  putc(ge, tsEmployer, QStringLiteral("Income Tax No."), inner(tsEmployer, "edtIncTaxNo"));
+  putc(ge, tsEmployer, QStringLiteral("Income Tax No."), Bound(inner(tsEmployer, "edtIncTaxNo"), "INCTAXNO"));
   grdStudent = new DBGrid(tsStudent);
   grdStudent->setObjectName(QStringLiteral("grdStudent"));
   grdStudent->SetEditing(false);
@@ -199,25 +200,7 @@ void TfrmPrt::CreateDataModule() {
   DbConnection* db = Connection();
   if (!db) throw EQuorvelError(QStringLiteral("No school database is open."));
   dm = new TdmPrt(*db, this);
-  const QList<std::pair<QString, QString>> binds = {
-      {"edtIcNo", "ICNO"},         {"edtRefNo", "REFNO"},       {"edtName", "NAME"},         {"edtCName", "CNAME"},
-      {"cboRelation", "RELATION"}, {"cboNation", "NATION"},     {"edtNaCert", "NACERT"},     {"edtOldIC", "OLDIC"},
-      {"edtOccup", "OCCUP"},       {"edtOccupLD", "OCCUPLD"},   {"edtIncome", "INCOME"},     {"cboStatus", "PSTATUS"},
-      {"edtTanggn", "TANGGN"},     {"cboRace", "RACE"},         {"cboReligion", "RELIGION"}, {"edtAddr1", "ADDR1"},
-      {"edtAddr2", "ADDR2"},       {"edtAddr3", "ADDR3"},       {"edtPosCod", "POSCOD"},     {"edtDistrict", "DISTRICT"},
-      {"edtState", "STATE"},       {"edtHPhone", "HPHONE"},     {"edtHTel", "HTEL"},         {"edtCountry", "COUNTRY"},
-      {"edtEpName", "EPNAME"},     {"edtEpAddr1", "EPADDR1"},   {"edtEpAddr2", "EPADDR2"},   {"edtEpAddr3", "EPADDR3"},
-      {"edtEpPosCod", "EPPOSCOD"}, {"edtEpDistrict", "EPDISTRICT"}, {"edtEpState", "EPSTATE"}, {"edtOTel", "OTEL"},
-      {"edtIncTaxNo", "INCTAXNO"}};
-  for (const auto& [name, field] : binds) {
-    if (auto* e = findChild<DBEdit*>(name)) {
-      e->SetDataSource(dm->dsParent);
-      e->SetDataField(field);
-    } else if (auto* c = findChild<DBComboBox*>(name)) {
-      c->SetDataSource(dm->dsParent);
-      c->SetDataField(field);
-    }
-  }
+  BindFields(this, dm->dsParent);
   // Lists from the code tables.
   QStringList nations;
   try {

@@ -20,6 +20,7 @@
 #include "framework/SqlFuc.h"
 #include "framework/SysMems.h"
 #include "framework/kvCalendar.h"
+#include "framework/FieldBinding.h"
 #include "framework/PhotoBox.h"
 #include "framework/kvMainDm.h"
 #include "platform/data/Errors.h"
@@ -238,15 +239,8 @@ void TfrmStu::CreateDataModule() {
   grdFastEdit->SetDataSource(dm->dsStu);
   edtCDesc->Link().SetDataSource(dm->dsStu);
   edtCDesc->Link().SetDataField(QStringLiteral("ClassDesc"));
-  // Bind every data-aware control built so far to the student, unless it names another source.
-  for (QWidget* w : findChildren<QWidget*>()) {
-    auto* aware = dynamic_cast<DataAware*>(w);
-    const QString field = w->property("StuField").toString();
-    if (!aware || field.isEmpty()) continue;
-    const QString src = w->property("StuSource").toString();
-    aware->Link().SetDataSource(src == QLatin1String("parent") ? dm->dsParent : dm->dsStu);
-    aware->Link().SetDataField(field);
-  }
+  // Every data-aware control built so far: the student's field, or the parent's.
+  BindFields(this, dm->dsStu, {{QStringLiteral("parent"), dm->dsParent}});
   for (TLookupComboDlg* c : {cboFather, cboMother, cboGuardian}) {
     c->SetDataSource(dm->dsStu);
     c->SetLookupTable(dmMain ? static_cast<Dataset*>(dmMain->sqlParent) : static_cast<Dataset*>(dm->tblParent));
@@ -302,8 +296,7 @@ namespace {
 // A labelled data-aware control on a form layout; the field is bound when the module exists.
 template <class W>
 W* Put(QFormLayout* form, const QString& caption, const char* field, W* w, const char* source = nullptr) {
-  w->setProperty("StuField", QString::fromLatin1(field));
-  if (source) w->setProperty("StuSource", QString::fromLatin1(source));
+  Bound(w, field, source);
   form->addRow(caption, w);
   return w;
 }
@@ -408,7 +401,7 @@ void TfrmStu::BuildDetail() {
     h->addWidget(edit);
     auto* name = new DBEdit(row);
     name->setReadOnly(true);
-    name->setProperty("StuField", QString::fromLatin1(nameField));
+    Bound(name, nameField);
     h->addWidget(name, 1);
     button = new QPushButton(QStringLiteral("Details"), row);
     h->addWidget(button);
@@ -591,7 +584,7 @@ void TfrmStu::BuildParentPanel() {
 void TfrmStu::FillCodeLists() {
   if (!dmMain) return;
   for (DBComboBox* c : lists_) {
-    const QString field = c->property("StuField").toString().toUpper();
+    const QString field = BoundField(c).toUpper();
     if (field == QLatin1String("RACE")) FillList(c, dmMain->tblRace);
     else if (field == QLatin1String("RELIGION")) FillList(c, dmMain->tblReligion);
     else if (field == QLatin1String("NATION")) FillList(c, dmMain->tblNation, "Nation", "");
@@ -705,7 +698,7 @@ void TfrmStu::SetEditMode(bool editing, DataSetState state) {
     for (QWidget* w : {static_cast<QWidget*>(cboFather), static_cast<QWidget*>(cboMother), static_cast<QWidget*>(cboGuardian)})
       w->setEnabled(editing);
     for (auto* m : PageControl2->findChildren<DBMemo*>()) {
-      const QString fld = m->property("StuField").toString();
+      const QString fld = BoundField(m);
       if (fld == QLatin1String("EXREM1UD") || fld == QLatin1String("EXREMUD")) m->setEnabled(editing);
       else if (fld != QLatin1String("EXREM1") && fld != QLatin1String("EXREM")) m->setReadOnly(!editing);
     }

@@ -20,6 +20,7 @@
 #include "framework/FormFuc.h"
 #include "framework/LookCbo.h"
 #include "framework/SysMems.h"
+#include "framework/FieldBinding.h"
 #include "framework/PhotoBox.h"
 #include "framework/kvMainDm.h"
 #include "platform/data/SqlDataset.h"
@@ -32,13 +33,6 @@
 using namespace qv::widgets;
 
 namespace {
-const char* kField = "TchField";
-
-template <class W>
-W* bound(W* w, const char* field) {
-  w->setProperty(kField, QString::fromLatin1(field));
-  return w;
-}
 
 const QString kStatusSql[2][2] = {
     {QStringLiteral("SELECT Code, Name, CName, ICNo, Sex FROM Teacher WHERE QDate is not null ORDER BY Code"),
@@ -56,27 +50,27 @@ TfrmTch::TfrmTch(QWidget* owner) : TfrmDB(owner) {
   auto* grid = new QGridLayout(Panel2);
   auto* form = new QFormLayout;
   grid->addLayout(form, 0, 0);
-  edtCode = bound(new DBEdit(Panel2), "CODE");
+  edtCode = Bound(new DBEdit(Panel2), "CODE");
   SetTag(edtCode, -1);
   form->addRow(QStringLiteral("Teacher ID"), edtCode);
-  edtName = bound(new DBEdit(Panel2), "NAME");
+  edtName = Bound(new DBEdit(Panel2), "NAME");
   SetTag(edtName, -2);
   form->addRow(QStringLiteral("Name (B.Mal)"), edtName);
-  form->addRow(QStringLiteral("Name (Chinese)"), bound(new DBEdit(Panel2), "CNAME"));
-  auto* ic = bound(new DBEdit(Panel2), "ICNO");
+  form->addRow(QStringLiteral("Name (Chinese)"), Bound(new DBEdit(Panel2), "CNAME"));
+  auto* ic = Bound(new DBEdit(Panel2), "ICNO");
   ic->SetPicture(QStringLiteral("*[&,#,;#,;&]"));
   form->addRow(QStringLiteral("I/C No."), ic);
-  auto* sex = bound(new DBComboBox(Panel2), "SEX");
+  auto* sex = Bound(new DBComboBox(Panel2), "SEX");
   sex->SetItems({QStringLiteral("Lelaki"), QStringLiteral("Perempuan")}, {QStringLiteral("M"), QStringLiteral("F")});
   form->addRow(QStringLiteral("Sex"), sex);
-  cboRace = bound(new DBComboBox(Panel2), "RACE");
+  cboRace = Bound(new DBComboBox(Panel2), "RACE");
   form->addRow(QStringLiteral("Race"), cboRace);
-  cboReligion = bound(new DBComboBox(Panel2), "RELIGION");
+  cboReligion = Bound(new DBComboBox(Panel2), "RELIGION");
   form->addRow(QStringLiteral("Religion"), cboReligion);
-  cboNation = bound(new TLookupCombo(Panel2), "NATION");
+  cboNation = Bound(new TLookupCombo(Panel2), "NATION");
   form->addRow(QStringLiteral("Nationality"), cboNation);
-  form->addRow(QStringLiteral("Date of Birth"), bound(new DBDateEdit(Panel2), "BDATE"));
-  form->addRow(QStringLiteral("Second ID"), bound(new DBEdit(Panel2), "SECONDID"));
+  form->addRow(QStringLiteral("Date of Birth"), Bound(new DBDateEdit(Panel2), "BDATE"));
+  form->addRow(QStringLiteral("Second ID"), Bound(new DBEdit(Panel2), "SECONDID"));
   imgTch = new TPhotoBox(QStringLiteral("imgTch"), {120, 150}, Panel2);
   imgTch->DialogTitle = QStringLiteral("Editing Teacher Image");
   grid->addWidget(imgTch, 0, 1, Qt::AlignTop);
@@ -93,10 +87,10 @@ TfrmTch::TfrmTch(QWidget* owner) : TfrmDB(owner) {
   };
   auto lookupRow = [](QFormLayout* f, const QString& caption, TLookupComboDlg*& combo, const char* field,
                       const char* descField, QWidget* parent) {
-    combo = bound(new TLookupCombo(parent), field);
+    combo = Bound(new TLookupCombo(parent), field);
     auto* row = new QHBoxLayout;
     row->addWidget(combo);
-    auto* desc = bound(new DBEdit(parent), descField);
+    auto* desc = Bound(new DBEdit(parent), descField);
     desc->setReadOnly(true);
     SetTag(desc, 99);
     row->addWidget(desc, 1);
@@ -105,38 +99,38 @@ TfrmTch::TfrmTch(QWidget* owner) : TfrmDB(owner) {
 
   tsContact = page(QStringLiteral("Contact Info."), false);
   auto* fc = new QFormLayout(tsContact);
-  fc->addRow(QStringLiteral("Address"), bound(new DBEdit(tsContact), "ADDR1"));
-  fc->addRow(QString(), bound(new DBEdit(tsContact), "ADDR2"));
-  fc->addRow(QString(), bound(new DBEdit(tsContact), "ADDR3"));
-  auto* tel = bound(new DBEdit(tsContact), "TEL");
+  fc->addRow(QStringLiteral("Address"), Bound(new DBEdit(tsContact), "ADDR1"));
+  fc->addRow(QString(), Bound(new DBEdit(tsContact), "ADDR2"));
+  fc->addRow(QString(), Bound(new DBEdit(tsContact), "ADDR3"));
+  auto* tel = Bound(new DBEdit(tsContact), "TEL");
   tel->SetPicture(QStringLiteral("*[&,#,;#,;&]"));
   fc->addRow(QStringLiteral("Tel No."), tel);
-  cboType = bound(new DBComboBox(tsContact), "TCHTYPE");
+  cboType = Bound(new DBComboBox(tsContact), "TCHTYPE");
   cboType->SetItems({QStringLiteral("Guru Besar"), QStringLiteral("Guru"), QStringLiteral("Pekerja"),
                      QStringLiteral("JuruTeknik"), QStringLiteral("Guard")},
                     {QStringLiteral("G"), QStringLiteral("T"), QStringLiteral("S"), QStringLiteral("J"), QStringLiteral("D")});
   fc->addRow(QStringLiteral("Type"), cboType);
-  cboSession = bound(new DBComboBox(tsContact), "SESSION");
+  cboSession = Bound(new DBComboBox(tsContact), "SESSION");
   fc->addRow(QStringLiteral("Session"), cboSession);
-  auto* pos = bound(new DBEdit(tsContact), "POSCOD");
+  auto* pos = Bound(new DBEdit(tsContact), "POSCOD");
   pos->SetPicture(QStringLiteral("#####"));
   fc->addRow(QStringLiteral("Poscode"), pos);
-  fc->addRow(QStringLiteral("Town"), bound(new DBEdit(tsContact), "DISTRICT"));
+  fc->addRow(QStringLiteral("Town"), Bound(new DBEdit(tsContact), "DISTRICT"));
   lookupRow(fc, QStringLiteral("State"), cboState, "STATE", "StateDesc", tsContact);
-  fc->addRow(QStringLiteral("Bioclock No."), bound(new DBNumberEdit(tsContact), "BCENRLNO"));
+  fc->addRow(QStringLiteral("Bioclock No."), Bound(new DBNumberEdit(tsContact), "BCENRLNO"));
 
   tsSchool = page(QStringLiteral("School Info."), false);
   auto* fs = new QFormLayout(tsSchool);
-  fs->addRow(QStringLiteral("Duty"), bound(new DBEdit(tsSchool), "JOB"));
-  fs->addRow(QStringLiteral("Quit Date"), bound(new DBDateEdit(tsSchool), "QDATE"));
-  fs->addRow(QStringLiteral("Reason"), bound(new DBEdit(tsSchool), "QREM"));
-  fs->addRow(QStringLiteral("Qualification"), bound(new DBEdit(tsSchool), "EDUCATION"));
-  fs->addRow(QStringLiteral("Government ID"), bound(new DBEdit(tsSchool), "GID"));
-  fs->addRow(QStringLiteral("Starting Date"), bound(new DBDateEdit(tsSchool), "REGDATE"));
+  fs->addRow(QStringLiteral("Duty"), Bound(new DBEdit(tsSchool), "JOB"));
+  fs->addRow(QStringLiteral("Quit Date"), Bound(new DBDateEdit(tsSchool), "QDATE"));
+  fs->addRow(QStringLiteral("Reason"), Bound(new DBEdit(tsSchool), "QREM"));
+  fs->addRow(QStringLiteral("Qualification"), Bound(new DBEdit(tsSchool), "EDUCATION"));
+  fs->addRow(QStringLiteral("Government ID"), Bound(new DBEdit(tsSchool), "GID"));
+  fs->addRow(QStringLiteral("Starting Date"), Bound(new DBDateEdit(tsSchool), "REGDATE"));
   lookupRow(fs, QStringLiteral("Position"), cboPosition, "POSTITLE", "Pos_Desc", tsSchool);
 
   tsRemark = page(QStringLiteral("Remarks"), true);
-  memRemark = bound(new DBMemo(tsRemark), "REMARK");
+  memRemark = Bound(new DBMemo(tsRemark), "REMARK");
   (new QVBoxLayout(tsRemark))->addWidget(memRemark);
   tsClass = page(QStringLiteral("Class Info."), true);
   grdClass = new DBGrid(tsClass);
@@ -202,14 +196,7 @@ TfrmTch::~TfrmTch() = default;
 void TfrmTch::CreateDataModule() {
   dm = new TdmTch(this);
   imgTch->SetDataSource(dm->dsTch, QStringLiteral("CODE"));
-  for (QWidget* w : findChildren<QWidget*>()) {
-    const QString field = w->property(kField).toString();
-    if (field.isEmpty()) continue;
-    if (auto* aware = dynamic_cast<DataAware*>(w)) {
-      aware->Link().SetDataSource(dm->dsTch);
-      aware->Link().SetDataField(field);
-    }
-  }
+  BindFields(this, dm->dsTch);
   auto setupLookup = [](TLookupComboDlg* c, Dataset* table, const QString& keyField, const QString& caption) {
     c->SetLookupTable(table);
     c->LookupField = keyField;
