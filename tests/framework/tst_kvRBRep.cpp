@@ -3,6 +3,7 @@
 // choices, text mode through a raw file, the printer settings and the layout choice kept per
 // report key and user, an empty key, the criteria of the user listing, and the report
 // functions in the engine's expressions.
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "framework/WaitDlg.h"
+#include "platform/data/Dataset.h"
 #include "framework/RbFuncReg.h"
 #include "framework/RbRepIO.h"
 #include "framework/RbRepSel.h"
@@ -71,6 +74,12 @@ class TrepTyped : public TrepRbRep {
     FormCreate();
   }
 };
+
+// The typed report with its data-gathering step open to the test.
+class TrepGather : public TrepTyped {
+ public:
+  using TrepRbRep::GatherReportData;
+};
 }  // namespace
 
 class tst_kvRBRep : public QObject {
@@ -93,6 +102,8 @@ class tst_kvRBRep : public QObject {
   void userListingCriteria();
   void userListingData_data() { userListingCriteria_data(); }
   void userListingData();
+  void gatherFailsOrCancels_data();
+  void gatherFailsOrCancels();
   void reportFunctions();
 };
 
@@ -408,6 +419,54 @@ void tst_kvRBRep::userListingData() {
   for (data.Master()->First(); !data.Master()->Eof(); data.Master()->Next()) got << data.Master()->FieldValue("CODE").toString();
   QCOMPARE(got, codes);
   QCOMPARE(TUserLsData::RangeText(c), QStringLiteral("Code: From %1 To %2").arg(from, to));
+}
+
+// The data-gathering step every report window prints through: rows go on to printing; a build
+// that fails says why, one that is cancelled says nothing, and neither prints; nothing found says
+// "No record to print !". The wait window and the busy cursor are gone whatever happened.
+void tst_kvRBRep::gatherFailsOrCancels_data() {
+  QTest::addColumn<int>("outcome");  // 0 rows, 1 no rows, 2 error, 3 database-style std error, 4 cancel
+  QTest::addColumn<bool>("printable");
+  QTest::addColumn<QStringList>("errors");
+  QTest::addColumn<QStringList>("others");
+  QTest::newRow("rows") << 0 << true << QStringList{} << QStringList{};
+  QTest::newRow("nothing found") << 1 << false << QStringList{} << QStringList{QStringLiteral("No record to print !")};
+  QTest::newRow("failed") << 2 << false << QStringList{QStringLiteral("Invalid Range For Code")} << QStringList{};
+  QTest::newRow("failed outside") << 3 << false << QStringList{QStringLiteral("disk full")} << QStringList{};
+  QTest::newRow("cancelled") << 4 << false << QStringList{} << QStringList{};
+}
+
+void tst_kvRBRep::gatherFailsOrCancels() {
+  QFETCH(int, outcome);
+  QFETCH(bool, printable);
+  QFETCH(QStringList, errors);
+  QFETCH(QStringList, others);
+  qvtest::TestSysMem sysmem;
+  qvtest::MessageRecorder msgs;
+  TrepGather w;
+  msgs.errors.clear();
+  msgs.others.clear();
+  MemDataset master;
+  master.AddField(QStringLiteral("CODE"), FieldType::String, 10);
+  master.CreateDataSet();
+  const bool ok = w.GatherReportData(
+      [&] {
+        QVERIFY(QApplication::overrideCursor());  // busy while gathering
+        master.AppendRecord({QStringLiteral("A1")});
+        switch (outcome) {
+          case 1: master.EmptyDataSet(); break;
+          case 2: throw EQuorvelError(QStringLiteral("Invalid Range For Code"));
+          case 3: throw std::runtime_error("disk full");
+          case 4: Abort();
+          default: break;
+        }
+      },
+      &master);
+  QCOMPARE(ok, printable);
+  QCOMPARE(msgs.errors, errors);
+  QCOMPARE(msgs.others, others);
+  QVERIFY(!QApplication::overrideCursor());
+  QVERIFY(w.findChildren<TfrmWaitDlg*>().isEmpty());
 }
 
 void tst_kvRBRep::reportFunctions() {
