@@ -39,8 +39,7 @@ TrepUserLs::TrepUserLs(QWidget* owner) : TrepRbRep(owner), data_(nullptr) {
   g->addWidget(cboType, 1, 3);
 
   data_.SetConnection(Connection());
-  sqlMaster = data_.Master();
-  plMaster_ = std::make_unique<qv::report::DatasetPipeline>(QStringLiteral("plMaster"), sqlMaster);
+  plMaster_ = std::make_unique<qv::report::DatasetPipeline>(QStringLiteral("plMaster"), data_.Master());
   AddPipeline(plMaster_.get());
   AddReportVariable(QStringLiteral("Rep_Range"), FieldType::String, 100);
   AddReportVariable(QStringLiteral("Rep_Order"), FieldType::String, 20);

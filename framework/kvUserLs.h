@@ -20,11 +20,8 @@ class TrepUserLs : public TrepRbRep {
   explicit TrepUserLs(QWidget* owner = nullptr);
   ~TrepUserLs() override;
 
-  TCodeRange* rngCode = nullptr;
-  TCodeCombo *cboFromCode = nullptr, *cboToCode = nullptr;
-  QComboBox *cboOrderBy = nullptr, *cboType = nullptr;
-  SqlQuery* sqlMaster = nullptr;  // the users printed (the data's query)
-
+  // The report's data (the users printed, pipeline "plMaster").
+  TUserLsData& Data() { return data_; }
   // The criteria the controls give.
   TUserLsCriteria Criteria() const;
   void btnPrintClick(QAbstractButton* sender) override;
@@ -33,6 +30,10 @@ class TrepUserLs : public TrepRbRep {
   void showEvent(QShowEvent* e) override;
 
  private:
+  // The criteria controls (tests find them by these object names).
+  TCodeRange* rngCode = nullptr;  // cboFromCode, cboToCode
+  TCodeCombo *cboFromCode = nullptr, *cboToCode = nullptr;
+  QComboBox *cboOrderBy = nullptr, *cboType = nullptr;
   TUserLsData data_;
   std::unique_ptr<qv::report::DatasetPipeline> plMaster_;
 };

@@ -24,12 +24,7 @@ class TrepPrtLs : public TrepRbRep {
   explicit TrepPrtLs(QWidget* owner = nullptr);
   ~TrepPrtLs() override;
 
-  TCodeRange* rngCode = nullptr;
-  TCodeCombo *cboFromCode = nullptr, *cboToCode = nullptr;
-  QComboBox *cboOrderBy = nullptr, *cboRepType = nullptr;
-  QCheckBox *chkMulti = nullptr, *chkChildren = nullptr;
-  QDateEdit* dtpPrintDate = nullptr;
-  QStringList MultiSelection;      // the picked IC numbers (multi selection)
+  QStringList MultiSelection;  // the picked IC numbers (multi selection)
 
   // The report's data (work table tblWork, pipelines "plMaster" and "plDetail").
   TPrtLsData& Data() { return data_; }
@@ -37,12 +32,16 @@ class TrepPrtLs : public TrepRbRep {
   TPrtLsCriteria Criteria() const;
   void btnPrintClick(QAbstractButton* sender) override;
 
- public Q_SLOTS:
+ private:
   void cboRepTypeChange();
   void chkMultiClick();
   void cboFromCodeDropDown();
-
- private:
+  // The criteria controls (tests find them by these object names).
+  TCodeRange* rngCode = nullptr;  // cboFromCode, cboToCode
+  TCodeCombo *cboFromCode = nullptr, *cboToCode = nullptr;
+  QComboBox *cboOrderBy = nullptr, *cboRepType = nullptr;
+  QCheckBox *chkMulti = nullptr, *chkChildren = nullptr;
+  QDateEdit* dtpPrintDate = nullptr;
   TPrtLsData data_;
   std::unique_ptr<qv::report::DatasetPipeline> plMaster_;
   std::unique_ptr<qv::report::DatasetPipeline> plDetail_;

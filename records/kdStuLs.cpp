@@ -34,7 +34,9 @@ TrepStuByClass::TrepStuByClass(QWidget* owner) : TrepRbRep(owner), data_(nullptr
   chkDate = new QCheckBox(QStringLiteral("Check Date"), gbCriteria);
   chkDate->setObjectName(QStringLiteral("chkDate"));
   dtpFromDate = new QDateEdit(gbCriteria);
+  dtpFromDate->setObjectName(QStringLiteral("dtpFromDate"));
   dtpToDate = new QDateEdit(gbCriteria);
+  dtpToDate->setObjectName(QStringLiteral("dtpToDate"));
   chkOrderByDate = new QCheckBox(QStringLiteral("Order By Starting Date"), gbCriteria);
   chkOrderByDate->setObjectName(QStringLiteral("chkOrderByDate"));
   cboStatus = new QComboBox(gbCriteria);
@@ -46,6 +48,7 @@ TrepStuByClass::TrepStuByClass(QWidget* owner) : TrepRbRep(owner), data_(nullptr
   spnTotalLine->setObjectName(QStringLiteral("spnTotalLine"));
   spnTotalLine->setRange(1, 99);
   dtpPrintDate = new QDateEdit(QDate::currentDate(), gbCriteria);
+  dtpPrintDate->setObjectName(QStringLiteral("dtpPrintDate"));
   for (QDateEdit* d : {dtpFromDate, dtpToDate, dtpPrintDate}) {
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     d->setCalendarPopup(true);

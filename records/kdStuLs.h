@@ -21,24 +21,25 @@ class TrepStuByClass : public TrepRbRep {
   explicit TrepStuByClass(QWidget* owner = nullptr);
   ~TrepStuByClass() override;
 
-  TCodeRange *rngCode, *rngClass;
-  TCodeCombo *cboFromCode, *cboToCode, *cboFromClass, *cboToClass;
-  QComboBox* cboStatus;
-  QCheckBox *chkDate, *chkOrderByDate;
-  QDateEdit *dtpFromDate, *dtpToDate, *dtpPrintDate;
-  QSpinBox* spnTotalLine;
   // The report's data (work table tblMaster, pipelines "plMaster" and "plDetail").
   TStuByClassData& Data() { return data_; }
 
   // The criteria the controls give.
   TStuByClassCriteria Criteria() const;
-  void chkDateClick();
   // Builds the report's data behind the wait window; false (after its message) when there is
   // nothing to print, the criteria are invalid or the build failed.
   bool PrepareData();
   void btnPrintClick(QAbstractButton* sender) override;
 
  private:
+  void chkDateClick();
+  // The criteria controls (tests find them by these object names).
+  TCodeRange *rngCode, *rngClass;  // cboFromCode/cboToCode, cboFromClass/cboToClass
+  TCodeCombo *cboFromCode, *cboToCode, *cboFromClass, *cboToClass;
+  QComboBox* cboStatus;
+  QCheckBox *chkDate, *chkOrderByDate;
+  QDateEdit *dtpFromDate, *dtpToDate, *dtpPrintDate;
+  QSpinBox* spnTotalLine;
   TStuByClassData data_;
   std::unique_ptr<qv::report::DatasetPipeline> plMaster_, plDetail_;
 };

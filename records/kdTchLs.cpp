@@ -35,29 +35,38 @@ TrepTchLs::TrepTchLs(QWidget* owner) : TrepRbRep(owner), data_(nullptr, dmMain) 
   cboFromCode = rngCode->FromCombo();
   cboToCode = rngCode->ToCombo();
   cboOrderBy = new QComboBox(gbCriteria);
+  cboOrderBy->setObjectName(QStringLiteral("cboOrderBy"));
   cboOrderBy->addItems({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Position")});
   chkCheckDate = new QCheckBox(QStringLiteral("Check Date"), gbCriteria);
+  chkCheckDate->setObjectName(QStringLiteral("chkCheckDate"));
   dtpFrom = new QDateEdit(gbCriteria);
+  dtpFrom->setObjectName(QStringLiteral("dtpFrom"));
   dtpTo = new QDateEdit(gbCriteria);
+  dtpTo->setObjectName(QStringLiteral("dtpTo"));
   for (QDateEdit* d : {dtpFrom, dtpTo}) {
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     d->setCalendarPopup(true);
     d->setEnabled(false);
   }
   cboStatus = new QComboBox(gbCriteria);
+  cboStatus->setObjectName(QStringLiteral("cboStatus"));
   cboStatus->addItem(QStringLiteral("Current"), QStringLiteral("C"));
   cboStatus->addItem(QStringLiteral("Quit"), QStringLiteral("Q"));
   cboStatus->addItem(QStringLiteral("ALL"), QStringLiteral("A"));
   cboSession = new QComboBox(gbCriteria);
+  cboSession->setObjectName(QStringLiteral("cboSession"));
   cboSession->addItem(QStringLiteral("ALL"), QStringLiteral("ALL"));
   chkMulti = new QCheckBox(QStringLiteral("Multi Selection"), gbCriteria);
+  chkMulti->setObjectName(QStringLiteral("chkMulti"));
   lstType = new QListWidget(gbCriteria);
+  lstType->setObjectName(QStringLiteral("lstType"));
   for (const auto& t : kTypes) {
     auto* it = new QListWidgetItem(QString::fromLatin1(t[0]), lstType);
     it->setData(Qt::UserRole, QString::fromLatin1(t[1]));
     it->setCheckState(lstType->count() == 1 ? Qt::Checked : Qt::Unchecked);
   }
   lstMulti = new QListWidget(gbCriteria);
+  lstMulti->setObjectName(QStringLiteral("lstMulti"));
   lstMulti->setSelectionMode(QAbstractItemView::MultiSelection);
   lstMulti->setEnabled(false);
 

@@ -25,21 +25,12 @@ class TrepTchLs : public TrepRbRep {
   explicit TrepTchLs(QWidget* owner = nullptr);
   ~TrepTchLs() override;
 
-  TCodeRange* rngCode = nullptr;
-  TCodeCombo *cboFromCode = nullptr, *cboToCode = nullptr;
-  QComboBox *cboOrderBy = nullptr, *cboStatus = nullptr, *cboSession = nullptr;
-  QCheckBox *chkCheckDate = nullptr, *chkMulti = nullptr;
-  QDateEdit *dtpFrom = nullptr, *dtpTo = nullptr;
-  QListWidget* lstType = nullptr;   // Guru Besar, Teacher, Staff, JuruTeknik, Guard
-  QListWidget* lstMulti = nullptr;  // the current teachers to choose from under Multi Selection
   // The report's data (work table tblMaster, pipeline "plMaster").
   TTchLsData& Data() { return data_; }
 
   // The criteria the controls give.
   TTchLsCriteria Criteria() const;
   QStringList SelectedCodes() const;
-  void chkCheckDateClick();
-  void chkMultiClick();
   void btnPrintClick(QAbstractButton* sender) override;
 
  protected:
@@ -47,6 +38,16 @@ class TrepTchLs : public TrepRbRep {
 
  private:
   void ResetRange();
+  void chkCheckDateClick();
+  void chkMultiClick();
+  // The criteria controls (tests find them by these object names).
+  TCodeRange* rngCode = nullptr;  // cboFromCode, cboToCode
+  TCodeCombo *cboFromCode = nullptr, *cboToCode = nullptr;
+  QComboBox *cboOrderBy = nullptr, *cboStatus = nullptr, *cboSession = nullptr;
+  QCheckBox *chkCheckDate = nullptr, *chkMulti = nullptr;
+  QDateEdit *dtpFrom = nullptr, *dtpTo = nullptr;
+  QListWidget* lstType = nullptr;   // Guru Besar, Teacher, Staff, JuruTeknik, Guard
+  QListWidget* lstMulti = nullptr;  // the current teachers to choose from under Multi Selection
   TTchLsData data_;
   std::unique_ptr<qv::report::DatasetPipeline> plMaster_;
 };

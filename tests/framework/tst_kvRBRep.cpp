@@ -152,7 +152,7 @@ void tst_kvRBRep::printToFileByType() {
   FillUsers(*s.conn);
   QTemporaryDir out;
   auto* w = new TrepUserLs;
-  w->cboType->setCurrentIndex(2);  // ALL
+  w->findChild<QComboBox*>("cboType")->setCurrentIndex(2);  // ALL
   w->chkPrnToFile->setChecked(true);
   w->SaveDialogHook = [&](QString& file, int& t) {
     file = out.filePath(typed);
@@ -221,7 +221,7 @@ void tst_kvRBRep::textModeThroughRawFile() {
   FillUsers(*s.conn);
   auto* w = new TrepUserLs;
   w->setWindowTitle(QStringLiteral("User Listing / Staff"));  // a caption with "/" names no folder
-  w->cboType->setCurrentIndex(2);
+  w->findChild<QComboBox*>("cboType")->setCurrentIndex(2);
   w->chkTextMode->setChecked(true);
   QString printer, title, file;
   w->RawPrintHook = [&](const QString& p, const QString& t, const QString& f) {
@@ -361,12 +361,12 @@ void tst_kvRBRep::userListingCriteria() {
   QV_REPORT_SCHOOL(s);
   FillUsers(*s.conn);
   auto* w = new TrepUserLs;
-  QCOMPARE(w->cboFromCode->currentText(), QStringLiteral("ADMIN"));
-  QCOMPARE(w->cboToCode->currentText(), QStringLiteral("U001"));
-  w->cboType->setCurrentIndex(type);
-  w->cboOrderBy->setCurrentIndex(order);
-  w->cboFromCode->setEditText(from);
-  w->cboToCode->setEditText(to);
+  QCOMPARE(w->findChild<QComboBox*>("cboFromCode")->currentText(), QStringLiteral("ADMIN"));
+  QCOMPARE(w->findChild<QComboBox*>("cboToCode")->currentText(), QStringLiteral("U001"));
+  w->findChild<QComboBox*>("cboType")->setCurrentIndex(type);
+  w->findChild<QComboBox*>("cboOrderBy")->setCurrentIndex(order);
+  w->findChild<QComboBox*>("cboFromCode")->setEditText(from);
+  w->findChild<QComboBox*>("cboToCode")->setEditText(to);
   bool previewed = false;
   w->ppReport.PreviewHook = [&](const qv::report::RenderedReport&) { previewed = true; };
   qvtest::MessageRecorder msgs;
@@ -374,7 +374,7 @@ void tst_kvRBRep::userListingCriteria() {
   if (!error.isEmpty()) {
     QCOMPARE(msgs.errors, QStringList{error});
     QVERIFY(!previewed);
-    QVERIFY(!w->sqlMaster->Active());
+    QVERIFY(!w->Data().Master()->Active());
   } else if (codes.isEmpty()) {
     QCOMPARE(msgs.others, QStringList{QStringLiteral("No record to print !")});
     QVERIFY(!previewed);
@@ -382,7 +382,7 @@ void tst_kvRBRep::userListingCriteria() {
     QVERIFY2(msgs.errors.isEmpty(), qPrintable(msgs.errors.join("; ")));
     QVERIFY(previewed);
     QStringList got;
-    for (w->sqlMaster->First(); !w->sqlMaster->Eof(); w->sqlMaster->Next()) got << w->sqlMaster->FieldValue("CODE").toString();
+    for (w->Data().Master()->First(); !w->Data().Master()->Eof(); w->Data().Master()->Next()) got << w->Data().Master()->FieldValue("CODE").toString();
     QCOMPARE(got, codes);
     QCOMPARE(w->ReportVariable("Rep_Range").toString(), QStringLiteral("Code: From %1 To %2").arg(from, to));
   }

@@ -151,10 +151,10 @@ class tst_kdPrt : public QObject {
   void reportTypes() {
     TrepPrtLs rep;
     rep.setAttribute(Qt::WA_DeleteOnClose, false);
-    QCOMPARE(rep.cboFromCode->currentText(), QStringLiteral("P1"));
-    QCOMPARE(rep.cboToCode->currentText(), QStringLiteral("P4"));
+    QCOMPARE(rep.findChild<QComboBox*>("cboFromCode")->currentText(), QStringLiteral("P1"));
+    QCOMPARE(rep.findChild<QComboBox*>("cboToCode")->currentText(), QStringLiteral("P4"));
     QCOMPARE(rep.ReportKey, QStringLiteral("Parent Listing"));
-    rep.cboRepType->setCurrentIndex(1);  // Card
+    rep.findChild<QComboBox*>("cboRepType")->setCurrentIndex(1);  // Card
     QCOMPARE(rep.ReportKey, QStringLiteral("Parent Card"));
     QCOMPARE(rep.Criteria().Type, QStringLiteral("PrtCard"));
 
@@ -205,15 +205,15 @@ class tst_kdPrt : public QObject {
     QCOMPARE(Column(*data.Parents(), "ICNO"), QStringList({"P4", "P2"}));  // ordered by name
 
     // The window: multi selection empties the range and shuts the To box; off again restores it.
-    rep.chkMulti->click();
-    QVERIFY(!rep.cboToCode->isEnabled());
+    rep.findChild<QCheckBox*>("chkMulti")->click();
+    QVERIFY(!rep.findChild<QComboBox*>("cboToCode")->isEnabled());
     rep.btnPrintClick(rep.btnPreview);
     QVERIFY(msgs_->errors.contains("No Record to print !!!"));
     rep.MultiSelection = {"P4", "P2"};
     QCOMPARE(rep.Criteria().Picked, QStringList({"P4", "P2"}));
-    rep.chkMulti->click();
-    QCOMPARE(rep.cboFromCode->currentText(), QStringLiteral("P1"));
-    QCOMPARE(rep.cboToCode->currentText(), QStringLiteral("P4"));
+    rep.findChild<QCheckBox*>("chkMulti")->click();
+    QCOMPARE(rep.findChild<QComboBox*>("cboFromCode")->currentText(), QStringLiteral("P1"));
+    QCOMPARE(rep.findChild<QComboBox*>("cboToCode")->currentText(), QStringLiteral("P4"));
   }
 
   // Leaving a code edit with a code its table lacks is refused while editing; the photo of the
@@ -246,9 +246,9 @@ class tst_kdPrt : public QObject {
       if (e.Folder == "Parent Report") layouts.insert(e.Name, e.Template);
     TrepPrtLs rep;
     rep.setAttribute(Qt::WA_DeleteOnClose, false);
-    for (int i = 0; i < rep.cboRepType->count(); ++i) {
-      rep.cboRepType->setCurrentIndex(i);
-      const QString name = "*Parent " + rep.cboRepType->currentText();
+    for (int i = 0; i < rep.findChild<QComboBox*>("cboRepType")->count(); ++i) {
+      rep.findChild<QComboBox*>("cboRepType")->setCurrentIndex(i);
+      const QString name = "*Parent " + rep.findChild<QComboBox*>("cboRepType")->currentText();
       QVERIFY2(layouts.contains(name), qPrintable(name));
       QCOMPARE(rep.ppReport.TemplateName, name);  // the type's factory layout, from the store
       QString error;
@@ -262,7 +262,7 @@ class tst_kdPrt : public QObject {
       QVERIFY2(text.contains("Ahmad") && text.contains("Aina"), qPrintable(name + "\n" + text));
       // S3 (quit) is P3's ward only: printed where P3 is, not on the cards (no reference number)
       // nor in the family info (only current wards).
-      const QString type = rep.cboRepType->currentData().toString();
+      const QString type = rep.findChild<QComboBox*>("cboRepType")->currentData().toString();
       QCOMPARE(text.contains("Lim"), type == "PrtList" || type == "PrtMastLs");
     }
   }

@@ -4,6 +4,9 @@
 // status filter, the range check and a failed build. The window: its defaults, the message for no
 // rows, nothing printed when the build fails, the factory layout rendered, the menu registration.
 #include <QPushButton>
+#include <QSpinBox>
+#include <QDateEdit>
+#include <QCheckBox>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
@@ -103,11 +106,11 @@ class tst_kdStuLs : public QObject {
   // The window's defaults come from the school's data.
   void windowDefaults() {
     auto r = openReport();
-    QCOMPARE(r->spnTotalLine->value(), 5);
-    QCOMPARE(r->cboFromClass->currentText(), QStringLiteral("3A"));
-    QCOMPARE(r->cboToClass->currentText(), QStringLiteral("3B"));
-    QCOMPARE(r->cboFromCode->currentText(), QStringLiteral("A1"));
-    QCOMPARE(r->cboToCode->currentText(), QStringLiteral("B6"));
+    QCOMPARE(r->findChild<QSpinBox*>("spnTotalLine")->value(), 5);
+    QCOMPARE(r->findChild<QComboBox*>("cboFromClass")->currentText(), QStringLiteral("3A"));
+    QCOMPARE(r->findChild<QComboBox*>("cboToClass")->currentText(), QStringLiteral("3B"));
+    QCOMPARE(r->findChild<QComboBox*>("cboFromCode")->currentText(), QStringLiteral("A1"));
+    QCOMPARE(r->findChild<QComboBox*>("cboToCode")->currentText(), QStringLiteral("B6"));
     const TStuByClassCriteria c = r->Criteria();
     QCOMPARE(c.State, TStuByClassCriteria::Status::Current);
     QCOMPARE(c.TotalLine, 5);
@@ -158,13 +161,13 @@ class tst_kdStuLs : public QObject {
     QCOMPARE(Value(w, "A1", "ClassTeacher").toString(), QString());
     // The window: the date window opens on the current month; the order needs the date check.
     auto r = openReport();
-    r->chkDate->setChecked(true);
-    QCOMPARE(r->dtpFromDate->date().day(), 1);
-    QVERIFY(r->chkOrderByDate->isEnabled());
-    r->chkOrderByDate->setChecked(true);
+    r->findChild<QCheckBox*>("chkDate")->setChecked(true);
+    QCOMPARE(r->findChild<QDateEdit*>("dtpFromDate")->date().day(), 1);
+    QVERIFY(r->findChild<QCheckBox*>("chkOrderByDate")->isEnabled());
+    r->findChild<QCheckBox*>("chkOrderByDate")->setChecked(true);
     QVERIFY(r->Criteria().OrderByDate);
-    r->chkDate->setChecked(false);
-    QVERIFY(!r->chkOrderByDate->isChecked() && !r->chkOrderByDate->isEnabled());
+    r->findChild<QCheckBox*>("chkDate")->setChecked(false);
+    QVERIFY(!r->findChild<QCheckBox*>("chkOrderByDate")->isChecked() && !r->findChild<QCheckBox*>("chkOrderByDate")->isEnabled());
   }
 
   // The status filter; a range the builder refuses, with the window's message.
@@ -191,16 +194,17 @@ class tst_kdStuLs : public QObject {
   // The window: nothing to print is said; a code not on file is refused when its box is left.
   void nothingToPrintAndUnknownCode() {
     auto r = openReport();
-    r->cboStatus->setCurrentIndex(1);  // Quit
-    r->cboFromClass->setEditText(QStringLiteral("3B"));
+    r->findChild<QComboBox*>("cboStatus")->setCurrentIndex(1);  // Quit
+    r->findChild<QComboBox*>("cboFromClass")->setEditText(QStringLiteral("3B"));
     bool previewed = false;
     r->ppReport.PreviewHook = [&](const qv::report::RenderedReport&) { previewed = true; };
     QVERIFY(!r->PrepareData());
     QCOMPARE(msgs_->others, QStringList{QStringLiteral("No record to print !")});
     msgs_->errors.clear();  // the store of this test school holds no layout yet
-    r->cboToCode->setEditText(QStringLiteral("a0"));
-    QCOMPARE(r->cboToCode->currentText(), QStringLiteral("A0"));  // upper case as typed
-    QVERIFY(!r->rngCode->CheckExists(r->cboToCode));
+    r->findChild<QComboBox*>("cboToCode")->setEditText(QStringLiteral("a0"));
+    QCOMPARE(r->findChild<QComboBox*>("cboToCode")->currentText(), QStringLiteral("A0"));  // upper case as typed
+    auto* toCode = r->findChild<TCodeCombo*>(QStringLiteral("cboToCode"));
+    QVERIFY(!qobject_cast<TCodeRange*>(toCode->parentWidget())->CheckExists(toCode));
     QCOMPARE(msgs_->errors.value(0), QStringLiteral("Code A0 Not Found !"));
     QVERIFY2(msgs_->errors.size() == 1, qPrintable(msgs_->errors.join(u'|')));
     QVERIFY(!previewed);
@@ -242,7 +246,7 @@ class tst_kdStuLs : public QObject {
     auto r = openReport();
     QString error;
     QVERIFY2(r->ppReport.LoadTemplate(layout, QStringLiteral("*Student Listing By Class"), &error), qPrintable(error));
-    r->cboStatus->setCurrentIndex(2);
+    r->findChild<QComboBox*>("cboStatus")->setCurrentIndex(2);
     QVERIFY(r->PrepareData());
     qv::report::RenderedReport out;
     QVERIFY2(r->ppReport.Render(out, &error), qPrintable(error));

@@ -191,10 +191,10 @@ class tst_kdTch : public QObject {
     exec(QStringLiteral("UPDATE Teacher SET TchType = 'G', PosTitle = 'GB' WHERE Code = 'T02'"));
     QVERIFY(FormClassRegistered(QStringLiteral("repTchLs")));
     TrepTchLs r;
-    QCOMPARE(r.lstType->item(0)->checkState(), Qt::Checked);
-    for (int i = 1; i < r.lstType->count(); ++i) QCOMPARE(r.lstType->item(i)->checkState(), Qt::Unchecked);
-    QCOMPARE(r.cboFromCode->currentText(), QStringLiteral("T01"));
-    QCOMPARE(r.cboToCode->currentText(), QStringLiteral("T03"));
+    QCOMPARE(r.findChild<QListWidget*>("lstType")->item(0)->checkState(), Qt::Checked);
+    for (int i = 1; i < r.findChild<QListWidget*>("lstType")->count(); ++i) QCOMPARE(r.findChild<QListWidget*>("lstType")->item(i)->checkState(), Qt::Unchecked);
+    QCOMPARE(r.findChild<QComboBox*>("cboFromCode")->currentText(), QStringLiteral("T01"));
+    QCOMPARE(r.findChild<QComboBox*>("cboToCode")->currentText(), QStringLiteral("T03"));
     // The builder, without the window: the window's default criteria, every value bound.
     TTchLsCriteria c = r.Criteria();
     QVariantMap params;
@@ -229,12 +229,11 @@ class tst_kdTch : public QObject {
       QCOMPARE(e.Message(), QStringLiteral("Invalid Range For Teacher ID"));
     }
     // Multi selection: the chosen codes, bound; none chosen stops with a message.
-    r.chkMulti->setChecked(true);
-    r.chkMultiClick();
-    QVERIFY(!r.cboStatus->isEnabled() && !r.lstType->isEnabled());
+    r.findChild<QCheckBox*>("chkMulti")->click();
+    QVERIFY(!r.findChild<QComboBox*>("cboStatus")->isEnabled() && !r.findChild<QListWidget*>("lstType")->isEnabled());
     r.btnPrintClick(r.btnPreview);
     QCOMPARE(msgs_->errors.last(), QStringLiteral("No Record to print !!!"));
-    r.lstMulti->item(1)->setSelected(true);
+    r.findChild<QListWidget*>("lstMulti")->item(1)->setSelected(true);
     c = r.Criteria();
     QCOMPARE(TTchLsData::MasterSQL(c, &params), QStringLiteral("SELECT * FROM Teacher WHERE Code IN (:sCode0) Order by Code"));
     QCOMPARE(params.value(QStringLiteral("sCode0")).toString(), QStringLiteral("T02"));
