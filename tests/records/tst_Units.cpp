@@ -1,12 +1,14 @@
 // docs/units.md against the code: every unit listed exists and declares its classes, every header
 // of framework/, shell/ and records/ is listed, every form name listed is registered and opens the
-// class listed from the menu item listed, and every registered window and command is listed.
+// class listed from the menu item listed, and every registered window and command is listed. And
+// the units of each of those folders include one another without a cycle.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -116,6 +118,49 @@ class tst_Units : public QObject {
     for (const char* command : {"frmRbRepIO", "mniAuditLog"}) QVERIFY(documented.contains(QLatin1String(command)));
     school.main.reset();
     SysMem = nullptr;
+  }
+
+  // No unit of a folder reaches itself again through the folder's includes (a unit is its header
+  // and its source file).
+  void noIncludeCycles() {
+    const QRegularExpression include(QStringLiteral("^#include \"([a-z]+/)?([A-Za-z0-9_]+)\\.h\""),
+                                     QRegularExpression::MultilineOption);
+    for (const char* folder : {"framework", "shell", "records"}) {
+      const QDir dir(sourceRoot() + u'/' + QLatin1String(folder));
+      QHash<QString, QSet<QString>> uses;
+      for (const QString& file : dir.entryList({QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files)) {
+        QFile f(dir.filePath(file));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString unit = QFileInfo(file).completeBaseName();
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto it = include.globalMatch(text); it.hasNext();) {
+          const QRegularExpressionMatch m = it.next();
+          const QString used = m.captured(2);
+          const bool here = m.captured(1).isEmpty() || m.captured(1) == QLatin1String(folder) + u'/';
+          if (here && used != unit && dir.exists(used + QStringLiteral(".h"))) uses[unit].insert(used);
+        }
+      }
+      // Depth-first search; a unit met again on the current path closes a cycle.
+      QHash<QString, int> state;  // 1 on the path, 2 done
+      QStringList path;
+      std::function<QString(const QString&)> visit = [&](const QString& u) -> QString {
+        state[u] = 1;
+        path << u;
+        for (const QString& v : uses.value(u)) {
+          if (state.value(v) == 1) return (path.mid(path.indexOf(v)) << v).join(QStringLiteral(" -> "));
+          if (state.value(v) == 0)
+            if (const QString c = visit(v); !c.isEmpty()) return c;
+        }
+        path.removeLast();
+        state[u] = 2;
+        return {};
+      };
+      for (auto it = uses.cbegin(); it != uses.cend(); ++it)
+        if (state.value(it.key()) == 0) {
+          const QString cycle = visit(it.key());
+          QVERIFY2(cycle.isEmpty(), qPrintable(QLatin1String(folder) + QStringLiteral(": ") + cycle));
+        }
+    }
   }
 };
 
