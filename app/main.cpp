@@ -12,7 +12,7 @@
 #include "records/RecordsForms.h"
 #include "shell/FormRegistry.h"
 #include "shell/kdMain.h"
-#include "shell/kvAbout.h"
+#include "shell/kdSplash.h"
 
 int main(int argc, char** argv) {
   // Its notify() shows an error an event handler let escape, and the program goes on.

@@ -10,7 +10,7 @@ bool DeliverGuarded(const std::function<bool()>& deliver) {
     try {
       qv::widgets::ReportCurrentException();
     } catch (...) {  // not one of the program's errors
-      qv::widgets::Message(qv::widgets::MsgKind::Error, QStringLiteral("An unexpected error occurred."));
+      MessageDlg(TMsgKind::Error, QStringLiteral("An unexpected error occurred."));
     }
     return false;
   }

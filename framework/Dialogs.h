@@ -1,23 +1,4 @@
 #pragma once
-// The message boxes of the system: fixed English texts, modal, with the program's title. Tests
-// (and scripted runs) install a hook that answers instead of a person.
-#include <QMessageBox>
-#include <QString>
-#include <functional>
-
-enum class TMsgKind { Error, Warning, Information, Confirmation };
-
-// Answers a message: given its kind, text and buttons, returns the button pressed.
-using TMessageHook = std::function<QMessageBox::StandardButton(TMsgKind, const QString&, QMessageBox::StandardButtons)>;
-void SetMessageHook(TMessageHook hook);  // empty: show real message boxes again
-
-QMessageBox::StandardButton MessageDlg(TMsgKind kind, const QString& text,
-                                       QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                       QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
-inline void ShowError(const QString& text) { MessageDlg(TMsgKind::Error, text); }
-inline void ShowWarning(const QString& text) { MessageDlg(TMsgKind::Warning, text); }
-inline void ShowInfo(const QString& text) { MessageDlg(TMsgKind::Information, text); }
-// Yes/No question; true for Yes.
-inline bool AskYesNo(const QString& text) {
-  return MessageDlg(TMsgKind::Confirmation, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
-}
+// The program's message boxes (ShowError, AskYesNo, MessageDlg, SetMessageHook) live with the
+// widget layer; this header stays for the framework's includes.
+#include "platform/widgets/MsgDlg.h"

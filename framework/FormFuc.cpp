@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "Dialogs.h"
+#include "General.h"
 #include "SysMems.h"
 #include "kvMainDm.h"
 #include "WaitDlg.h"
@@ -96,17 +97,7 @@ bool ownedByMain(const QWidget* w) {
 
 void InstallWidgetMessages() {
   static const bool done = [] {
-    qv::widgets::SetMessagePresenter([](qv::widgets::MsgKind kind, const QString& text,
-                                        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def) {
-      TMsgKind k = TMsgKind::Information;
-      switch (kind) {
-        case qv::widgets::MsgKind::Error: k = TMsgKind::Error; break;
-        case qv::widgets::MsgKind::Warning: k = TMsgKind::Warning; break;
-        case qv::widgets::MsgKind::Information: k = TMsgKind::Information; break;
-        case qv::widgets::MsgKind::Confirmation: k = TMsgKind::Confirmation; break;
-      }
-      return MessageDlg(k, text, buttons, def);
-    });
+    SetMessageTitle([] { return AppTitleWithoutVersion(); });
     return true;
   }();
   (void)done;

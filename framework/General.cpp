@@ -1,11 +1,11 @@
 #include "General.h"
 
+#include "SysMems.h"
+
 #include <QRegularExpression>
 #include <array>
 #include <cmath>
 
-#include "SqlFuc.h"
-#include "SysMems.h"
 
 // ---------------------------------------------------------------------------------------------
 // Currency
@@ -342,27 +342,6 @@ QVariant TextToVariant(const QString& s, FieldType type) {
   }
 }
 
-QString TextToSQLLiteral(const QString& s, FieldType type) {
-  if (s.isEmpty() && !IsTextType(type)) return QStringLiteral("Null");
-  switch (type) {
-    case FieldType::String: case FieldType::FixedChar: case FieldType::WideString:
-      return QuotedSQL(s);
-    case FieldType::Smallint: case FieldType::Integer: case FieldType::Word:
-    case FieldType::Boolean: case FieldType::AutoInc: case FieldType::Largeint:
-      return QString::number(StrToInt(s));
-    case FieldType::Float: case FieldType::Currency: case FieldType::BCD: case FieldType::FMTBcd:
-      return FloatToStrGeneral(StrToFloat(s));
-    case FieldType::Date:
-      return DateToSQL(StrToDate(s));
-    case FieldType::DateTime:
-      return DateTimeToSQL(StrToDateTime(s));
-    case FieldType::Memo: case FieldType::FmtMemo:
-      return MemoToSQL(s);
-    default:
-      return QStringLiteral("Unknow Type");
-  }
-}
-
 int VarToIntOrZero(const QVariant& v) {
   if (v.isNull() || !v.isValid()) return 0;
   bool ok = false;
@@ -507,12 +486,3 @@ QString AppTitleVersion(const QString& title) {
 QString AppTitleWithoutVersion() { return AppTitleWithoutVersion(AppTitle()); }
 QString AppTitleVersion() { return AppTitleVersion(AppTitle()); }
 
-bool HasSwitchC() {
-  const QStringList a = ProgramArguments();
-  return !a.isEmpty() && a.first().compare(QStringLiteral("-C"), Qt::CaseInsensitive) == 0;
-}
-
-bool HasSwitchA() {
-  const QStringList a = ProgramArguments();
-  return !a.isEmpty() && a.first().compare(QStringLiteral("-A"), Qt::CaseInsensitive) == 0;
-}

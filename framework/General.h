@@ -119,7 +119,6 @@ QString AddBackslash(const QString& s);
 // Conversions
 
 QVariant TextToVariant(const QString& s, FieldType type);
-QString TextToSQLLiteral(const QString& s, FieldType type);
 int VarToIntOrZero(const QVariant& v);
 double VarToFloatOrZero(const QVariant& v);
 std::int64_t TruncFloat(long double x);
@@ -161,6 +160,3 @@ QString AppTitleWithoutVersion();
 QString AppTitleVersion();
 QString AppTitleWithoutVersion(const QString& title);
 QString AppTitleVersion(const QString& title);
-// The first program argument is "-C" (maintenance) / "-A" (quick attendance), any case.
-bool HasSwitchC();
-bool HasSwitchA();

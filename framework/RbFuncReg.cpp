@@ -8,7 +8,6 @@
 #include "RbFuncs.h"
 #include "RbRepIO.h"
 #include "kvOpenDb.h"
-#include "kvUserLs.h"
 #include "platform/report/Expression.h"
 
 using qv::report::FunctionRegistry;
@@ -76,8 +75,4 @@ void InitReportEngine() {
   done = true;
   RegisterReportFunctions();
   SetReportTemplateImporter([](DbConnection& connection, const QString& fileName) { SeedReportLayouts(connection, fileName); });
-}
-
-QList<QPair<QString, FormFactory>> FrameworkReportForms() {
-  return {{QStringLiteral("repUserLs"), [](QWidget* owner) -> QWidget* { return new TrepUserLs(owner); }}};
 }

@@ -20,7 +20,3 @@ void RegisterReportFunctions(qv::report::FunctionRegistry* registry = nullptr);
 // RegisterReportFunctions, the layout seeding of new schools (SetReportTemplateImporter), and
 // the factory layouts' resources. Calling it again does nothing more.
 void InitReportEngine();
-
-// The report windows the framework itself provides, by form name (the main menu's item name),
-// for the shell's form registry: "repUserLs" (User Listing).
-QList<QPair<QString, FormFactory>> FrameworkReportForms();

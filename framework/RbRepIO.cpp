@@ -19,12 +19,14 @@
 #include <QVBoxLayout>
 
 #include "Dialogs.h"
-#include "RbRepSel.h"
-#include "RbUtils.h"
+#include "RbStore.h"
+#include "RbReport.h"
 #include "SysMems.h"
 #include "kvOpenDb.h"
 #include "platform/db/Connection.h"
 #include "platform/report/ReportLayout.h"
+#include "platform/widgets/DataLink.h"
+#include "platform/widgets/BusyCursor.h"
 
 // The resources of a static library are kept only when something calls their initialiser.
 static void InitFactoryLayoutResources() {
@@ -415,18 +417,13 @@ void TfrmRbRepIO::execute() {
     if (file.isEmpty()) return;
     if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".dat");
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  try {
+  qv::widgets::Guarded([&] {
+    qv::widgets::BusyCursor busy;
     if (PageControl1->currentIndex() == 0)
       Import();
     else
       ExportTo(file);
-  } catch (const std::exception& e) {
-    QApplication::restoreOverrideCursor();
-    ShowError(QString::fromUtf8(e.what()));
-    return;
-  }
-  QApplication::restoreOverrideCursor();
+  });
 }
 
 void TfrmRbRepIO::UpdateDefault() {
@@ -443,19 +440,34 @@ void TfrmRbRepIO::UpdateDefault() {
   grdRepIn->setSortingEnabled(true);
   grdRepIn->selectAll();
   if (chkOverwrite->isVisibleTo(this)) chkOverwrite->setChecked(true);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  try {
+  qv::widgets::Guarded([&] {
+    qv::widgets::BusyCursor busy;
     Import();
-  } catch (const std::exception& e) {
-    QApplication::restoreOverrideCursor();
-    ShowError(QString::fromUtf8(e.what()));
-    return;
-  }
-  QApplication::restoreOverrideCursor();
+  });
 }
 
 void ShowReportFormatIO(DbConnection* connection) {
   if (!connection || !connection->Connected()) return;
   TfrmRbRepIO dlg(connection, QApplication::activeWindow());
   dlg.exec();
+}
+
+QStringList RbLoadDefaultLayouts(DbConnection& db, int folderId, const QString& folderName) {
+  QString error;
+  const QVector<TRbLayoutEntry> factory = FactoryLayouts(SysMem ? SysMem->DataPath : QString(), &error);
+  if (!error.isEmpty()) ShowError(error);
+  QStringList added;
+  TransactionGuard tx(db);
+  for (const auto& e : factory) {
+    if (e.Folder != folderName || !e.Name.startsWith(u'*')) continue;
+    const int id = RbFindItem(db, folderId, e.Name, true);
+    if (id >= 0) {
+      RbReplaceTemplate(db, id, e.Template);
+    } else {
+      RbStoreLayout(db, folderId, e.Name, e.Template, -1);
+      added << e.Name;
+    }
+  }
+  tx.Commit();
+  return added;
 }

@@ -25,6 +25,8 @@
 #include <QVector>
 #include <optional>
 
+#include "RbStore.h"
+
 class DbConnection;
 class QTableWidget;
 class QTabWidget;
@@ -38,8 +40,6 @@ struct TRbLayoutEntry {
   QByteArray Template;  // the engine's layout JSON
 };
 
-// Longest folder and layout names the store takes.
-inline constexpr int RbNameLength = 60;
 
 // Reads a layout file; nullopt with *error when it cannot be read or an entry is bad.
 std::optional<QVector<TRbLayoutEntry>> ReadLayoutFile(const QString& fileName, QString* error = nullptr);
@@ -112,3 +112,8 @@ class TfrmRbRepIO : public QDialog {
 
 // Opens the window modally on the connection (the menu's "Import/Export Format").
 void ShowReportFormatIO(DbConnection* connection);
+
+// Writes the factory layouts of the folder into the store: a layout of the same name (without
+// regard to case) takes the factory template, a missing one is added; nothing is deleted and
+// layouts whose names do not begin with "*" are never taken. Answers the names added.
+QStringList RbLoadDefaultLayouts(DbConnection& db, int folderId, const QString& folderName);

@@ -1,12 +1,5 @@
 #pragma once
-// The report layout store and its chooser.
-//
-// Layouts live in the school database: RB_FOLDER holds one folder per report window (NAME = the
-// window's caption, PARENT_ID 0, HIDE 1), RB_ITEM one row per layout (ITEM_TYPE 1, NAME, the
-// layout's JSON in TEMPLATE, MODIFIED as a day number, ITEM_SIZE, HIDE 1, ITEM_GROUP -1 for what
-// the chooser saves). Identifiers come from the database's generators. A layout is found by its
-// folder and name; a name beginning with "*" is a factory layout, which only the service user may
-// save over.
+// The chooser of report layouts (the store itself is RbStore.h, the factory layouts RbRepIO.h).
 //
 // ChooseReportFormat loads a layout of a folder into a report, with or without the chooser
 // "Select Report Format" (New, Edit in the designer, Delete, Load Default, Select).
@@ -15,7 +8,9 @@
 #include <QStringList>
 #include <functional>
 
-#include "RbUtils.h"
+#include "RbRepIO.h"
+#include "RbStore.h"
+#include "RbReport.h"
 
 class DbConnection;
 class QListWidget;
@@ -23,31 +18,6 @@ class QPushButton;
 namespace qv::report {
 class ReportDesigner;
 }
-
-// ----- the store --------------------------------------------------------------------------------
-// The folder named exactly Name at the top level, or -1.
-int RbFindFolder(DbConnection& db, const QString& name);
-// The same, the name compared without regard to case.
-int RbFindFolderNoCase(DbConnection& db, const QString& name);
-// The folder, created (PARENT_ID 0, HIDE 1) when missing.
-int RbFolderFor(DbConnection& db, const QString& name);
-// The names of the folder's layouts, ordered by name.
-QStringList RbLayoutNames(DbConnection& db, int folderId);
-// The ITEM_ID of the folder's layout of that name (exact, or without regard to case), or -1.
-int RbFindItem(DbConnection& db, int folderId, const QString& name, bool ignoreCase = false);
-QByteArray RbItemTemplate(DbConnection& db, int itemId);
-// Stores a layout under a name: the folder's layout of that name (exact) takes the template,
-// otherwise a new row is added. MODIFIED becomes now, HIDE 1; itemGroup is written when not 0.
-// Answers the ITEM_ID.
-int RbStoreLayout(DbConnection& db, int folderId, const QString& name, const QByteArray& templ, int itemGroup = -1);
-// Replaces the template of a stored layout (its identifier and name stay).
-void RbReplaceTemplate(DbConnection& db, int itemId, const QByteArray& templ);
-void RbDeleteItem(DbConnection& db, int itemId);
-
-// Writes the factory layouts of the folder into the store: a layout of the same name (without
-// regard to case) takes the factory template, a missing one is added; nothing is deleted and
-// layouts whose names do not begin with "*" are never taken. Answers the names added.
-QStringList RbLoadDefaultLayouts(DbConnection& db, int folderId, const QString& folderName);
 
 // ----- choosing ---------------------------------------------------------------------------------
 // The rights the chooser gives: New with bit 0, Edit with bit 1, Delete with bit 2, Load Default

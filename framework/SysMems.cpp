@@ -12,7 +12,6 @@
 #include <QRandomGenerator>
 #include <QVBoxLayout>
 
-#include "General.h"
 #include "platform/settings/SettingsStore.h"
 
 TSysMem* SysMem = nullptr;
@@ -116,7 +115,7 @@ QString SelectDefaultDrive(const QString& currentDrive) {
 }
 
 QString ScramblePassword(const QString& password) {
-  const QString padded = PadRight(password, 16, QStringLiteral(" "));
+  const QString padded = password.leftJustified(16, u' ', true);  // cut or padded to 16
   QString out;
   out.reserve(32);
   auto* rng = QRandomGenerator::global();
@@ -131,4 +130,14 @@ QString UnscramblePassword(const QString& stored) {
   QString clear;
   for (qsizetype i = 0; i < stored.size() && i < 32; i += 2) clear += QChar(stored[i].unicode() ^ kScrambleKey);
   return clear.trimmed();
+}
+
+bool HasSwitchC() {
+  const QStringList a = ProgramArguments();
+  return !a.isEmpty() && a.first().compare(QStringLiteral("-C"), Qt::CaseInsensitive) == 0;
+}
+
+bool HasSwitchA() {
+  const QStringList a = ProgramArguments();
+  return !a.isEmpty() && a.first().compare(QStringLiteral("-A"), Qt::CaseInsensitive) == 0;
 }

@@ -66,6 +66,9 @@ extern TSysMem* SysMem;
 // The program's arguments without the program name; set by main() (tests may set them).
 void SetProgramArguments(const QStringList& args);
 QStringList ProgramArguments();
+// The first program argument is "-C" (maintenance) / "-A" (quick attendance), any case.
+bool HasSwitchC();
+bool HasSwitchA();
 
 // The modal "Set Default Drive" dialog: on Linux it chooses the folder where the school
 // databases are kept. Returns the folder selected when it closes, however it was closed.

@@ -32,7 +32,6 @@
 #include <algorithm>
 
 #include "Dialogs.h"
-#include "FormFuc.h"
 #include "General.h"
 #include "SysMems.h"
 #include "platform/data/Dataset.h"
@@ -40,6 +39,9 @@
 #include "platform/widgets/Tag.h"
 #include "platform/widgets/Translatable.h"
 #include "platform/widgets/DialogLayout.h"
+
+// The open windows of the program (FormFuc), retranslated when the language changes.
+QList<QWidget*> ScreenForms();
 
 TTranslator* Translator = nullptr;
 

@@ -5,18 +5,31 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "Dialogs.h"
-#include "FormFuc.h"
 #include "Translat.h"
 
 namespace {
 constexpr int kFrames = 30;
+
+// The program's windows (not menus, tool tips or popups).
+QList<QWidget*> programWindows() {
+  QList<QWidget*> out;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (qobject_cast<QMenu*>(w)) continue;
+    switch (w->windowType()) {
+      case Qt::Window: case Qt::Dialog: case Qt::Tool: case Qt::Sheet: case Qt::Drawer: out << w; break;
+      default: break;
+    }
+  }
+  return out;
 }
+}  // namespace
 
 TfrmWaitDlg::TfrmWaitDlg(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("frmWaitDlg"));
@@ -47,7 +60,7 @@ TfrmWaitDlg::TfrmWaitDlg(QWidget* owner) : QDialog(owner) {
 
   // Every other window of the program is disabled while this one is up.
   previousActive_ = QApplication::activeWindow();
-  for (QWidget* w : ScreenForms()) {
+  for (QWidget* w : programWindows()) {
     if (w == this || !w->isEnabled()) continue;
     w->setEnabled(false);
     disabled_.append(w);

@@ -1,6 +1,5 @@
 #pragma once
-// TfrmDB, the base of the windows that edit one record at a time, and TFormDataSource, a form's
-// ear on a data source of its data module.
+// TfrmDB, the base of the windows that edit one record at a time.
 //
 // TfrmDB: a toolbar (Panel1: DBNavigator1 Insert/Delete/Edit/Post/Cancel/Refresh, DBNavigator2
 // First/Prior/Next/Last, the buttons sBtnSearch, sBtnPrint, sBtnSetRights, sBtnClose), a page
@@ -21,7 +20,7 @@
 
 #include "LookDlg.h"
 #include "kvFrm.h"
-#include "kvNavBar.h"
+#include "RecordFrm.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Dataset.h"
 
@@ -30,36 +29,6 @@ namespace qv::widgets {
 class DBGrid;
 class DBNavigator;
 }  // namespace qv::widgets
-
-// Relays a data source's state changes, data changes and update-data requests to a form while
-// linked; the data source's own handlers (the data module's) keep working whatever the number of
-// listening forms.
-class TFormDataSource : public QObject {
-  Q_OBJECT
- public:
-  explicit TFormDataSource(QObject* owner = nullptr);
-  ~TFormDataSource() override;
-
-  void SetDataSource(DataSource* source);
-  DataSource* GetDataSource() const { return source_; }
-  Dataset* DataSet() const { return source_ ? source_->DataSet() : nullptr; }
-  bool Linked() const { return linked_; }
-  Q_INVOKABLE void SetLinked(bool value);
-
-  std::function<void(DataSource&)> OnStateChange;
-  std::function<void(DataSource&, Field*)> OnDataChange;
-  std::function<void(DataSource&)> OnUpdateData;
-
-  // 0 when nothing was asked; otherwise the answer to "<caption>: Save changes ?" (Yes posts,
-  // No cancels); Cancel abandons the close silently (EAbort).
-  int ConfirmSaveChanges(QWidget* form);
-
- private:
-  void connectSource();
-  QPointer<DataSource> source_;
-  bool linked_ = false;
-  QList<QMetaObject::Connection> conns_;
-};
 
 // The shared tables' refresh (TdmMain::RefreshDataSets) that a navigator Refresh runs first;
 // installed by the main data module.
@@ -77,7 +46,6 @@ class TfrmDB : public TfrmRecord {
   QWidget* tsList;
   QFrame* Panel2;  // the record's controls go here
   qv::widgets::DBGrid* grdList;
-  TFormDataSource* fdsMaster;
   TLookupDialog* dlgLookup;
 
   QObject* DataModule = nullptr;
@@ -100,7 +68,6 @@ class TfrmDB : public TfrmRecord {
   virtual void PageControl1Change() {}
   virtual void DBNavigator1BeforeAction(qv::widgets::NavBtn b);
   virtual void fdsMasterStateChange();
-  void closeEvent(QCloseEvent* e) override;
 
  private:
   bool created_ = false;

@@ -254,15 +254,11 @@ void TfrmMasterDetail::grdDetailExit() {
   Dataset* d = Detail();
   if (!h || !d || !h->IsEditing()) return;
   if (d->IsEditing()) {
-    try {
-      grdDetail->CommitEditor();
-      d->Post();
-    } catch (const EAbort&) {
-      // The field's own handler has shown why; the row stays for mending.
-      grdDetail->setFocus();
-      return;
-    } catch (...) {
-      qv::widgets::ReportCurrentException();
+    // A refused row stays for mending (a silent abort: the field's own handler has told why).
+    if (!qv::widgets::Guarded([&] {
+          grdDetail->CommitEditor();
+          d->Post();
+        })) {
       grdDetail->setFocus();
       return;
     }
@@ -329,21 +325,6 @@ void TfrmMasterDetail::mniMoveRecClick(int direction) {
     d->Post();
     d->GotoBookmark(row);
   });
-}
-
-void TfrmMasterDetail::closeEvent(QCloseEvent* e) {
-  try {
-    fdsMaster->ConfirmSaveChanges(this);
-  } catch (const EAbort&) {
-    e->ignore();
-    return;
-  } catch (...) {
-    qv::widgets::ReportCurrentException();
-    e->ignore();
-    return;
-  }
-  DetachFormDataSources(this);
-  TfrmRecord::closeEvent(e);
 }
 
 bool TfrmMasterDetail::eventFilter(QObject* watched, QEvent* e) {

@@ -24,7 +24,7 @@
 #include "LookDlg.h"
 #include "kvDBFrm.h"
 #include "kvFrm.h"
-#include "kvNavBar.h"
+#include "RecordFrm.h"
 
 class QFrame;
 namespace qv::widgets {
@@ -43,7 +43,6 @@ class TfrmMasterDetail : public TfrmRecord {
   QTabWidget* PageControl1;
   QWidget* tsDetail;
   qv::widgets::DBGrid* grdDetail;
-  TFormDataSource* fdsMaster;
   TFormDataSource* fdsDetail;
   TLookupDialog* dlgLookup;
   QMenu* mnuGrid;
@@ -85,7 +84,6 @@ class TfrmMasterDetail : public TfrmRecord {
   virtual void DBNavigator2Click(qv::widgets::NavBtn b);
   void fdsMasterStateChange();
   void fdsDetailStateChange();
-  void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:

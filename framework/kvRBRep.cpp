@@ -30,6 +30,8 @@
 #include "platform/report/DatasetPipeline.h"
 #include "platform/report/ReportOutputs.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/widgets/DataLink.h"
+#include "platform/widgets/BusyCursor.h"
 
 using qv::report::Orientation;
 
@@ -257,27 +259,23 @@ void TrepRbRep::LoadSettings() {
   const QString stored = qv::settings::RegistryKey().ReadString(kPrinterSetup, ReportKey);
   chkSave->setChecked(stored.isEmpty());
   const QStringList parts = stored.split(u';');
-  try {
+  qv::widgets::Guarded([&] {
     selectPrinter(parts.value(0));
     selectPaper(parts.value(1));
     const QSignalBlocker b(chkLandscape);
     chkLandscape->setChecked(parts.value(2).compare(QLatin1String("LandScape"), Qt::CaseInsensitive) == 0);
-  } catch (const std::exception& e) {
-    ShowError(QString::fromUtf8(e.what()));
-  }
+  });
 
   QString layoutName;
   DbConnection* db = Connection();
   if (db && db->Connected()) {
-    try {
+    qv::widgets::Guarded([&] {
       layoutName = LookupFieldValues(*db, QStringLiteral("RB_User"),
                                      QStringLiteral("Form_Name = ? AND Report_ID = ? AND User_ID = ?"),
                                      QStringLiteral("Report_Name"),
                                      {formName(), ReportKey.left(kReportIdLength), SysMem ? SysMem->UserCode : QString()})
                        .toString();
-    } catch (const std::exception& e) {
-      ShowError(QString::fromUtf8(e.what()));
-    }
+    });
   }
   if (layoutName.isEmpty()) {
     const qsizetype dash = ReportKey.indexOf(u'-');
@@ -296,7 +294,7 @@ void TrepRbRep::SaveSettings() {
   if (!db || !db->Connected()) return;
   const QVariantList key{formName(), ReportKey.left(kReportIdLength), SysMem ? SysMem->UserCode : QString()};
   const QString layout = ppReport.TemplateName.left(60);
-  try {
+  qv::widgets::Guarded([&] {
     if (RecordExists(*db, QStringLiteral("RB_User"), QStringLiteral("Form_Name = ? AND Report_ID = ? AND User_ID = ?"), key))
       db->ExecuteNonQuery(
           QStringLiteral("UPDATE RB_User SET Report_Name = ? WHERE Form_Name = ? AND Report_ID = ? AND User_ID = ?"),
@@ -305,19 +303,15 @@ void TrepRbRep::SaveSettings() {
       db->ExecuteNonQuery(
           QStringLiteral("INSERT INTO RB_User (Form_Name, Report_ID, User_ID, Report_Name) VALUES (?, ?, ?, ?)"),
           key + QVariantList{layout});
-  } catch (const std::exception& e) {
-    ShowError(QString::fromUtf8(e.what()));
-  }
+  });
 }
 
 int TrepRbRep::SelectReportFormat(const QString& layoutName, bool showDialog) {
   int id = -1;
-  try {
-    id = ChooseReportFormat(Connection(), ppReport, FolderName, ReportRights, showDialog, layoutName, this);
-  } catch (const std::exception& e) {
-    ShowError(QString::fromUtf8(e.what()));
+  if (!qv::widgets::Guarded([&] {
+        id = ChooseReportFormat(Connection(), ppReport, FolderName, ReportRights, showDialog, layoutName, this);
+      }))
     return -1;
-  }
   if (id == -1) return id;
   ItemId = id;
   lblRepFmtName->setText(ppReport.TemplateName);
@@ -450,28 +444,14 @@ void TrepRbRep::closeEvent(QCloseEvent* e) {
 }
 
 bool TrepRbRep::GatherReportData(const std::function<void()>& gather, Dataset* master) {
-  {
+  // The wait window and the busy cursor are gone before any message.
+  const bool built = qv::widgets::Guarded([&] {
     TfrmWaitDlg wait(this);
     wait.show();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-      gather();
-    } catch (const EAbort&) {
-      QApplication::restoreOverrideCursor();
-      return false;
-    } catch (const EQuorvelError& e) {
-      QApplication::restoreOverrideCursor();
-      wait.hide();
-      ShowError(e.Message());
-      return false;
-    } catch (const std::exception& e) {
-      QApplication::restoreOverrideCursor();
-      wait.hide();
-      ShowError(QString::fromUtf8(e.what()));
-      return false;
-    }
-    QApplication::restoreOverrideCursor();
-  }
+    qv::widgets::BusyCursor busy;
+    gather();
+  });
+  if (!built) return false;
   if (master && master->IsEmpty()) {
     ShowInfo(QStringLiteral("No record to print !"));
     return false;

@@ -42,7 +42,7 @@
 #include <functional>
 #include <memory>
 
-#include "RbUtils.h"
+#include "RbReport.h"
 #include "kvFrm.h"
 #include "platform/data/FieldType.h"
 

@@ -4,10 +4,12 @@
 // name or group.
 #include <memory>
 
+#include "UserLsData.h"
 #include "kvRBRep.h"
 
 class QComboBox;
 class SqlQuery;
+#include "CodeRange.h"
 namespace qv::report {
 class DatasetPipeline;
 }
@@ -18,17 +20,20 @@ class TrepUserLs : public TrepRbRep {
   explicit TrepUserLs(QWidget* owner = nullptr);
   ~TrepUserLs() override;
 
-  QComboBox *cboFromCode = nullptr, *cboToCode = nullptr, *cboOrderBy = nullptr, *cboType = nullptr;
-  SqlQuery* sqlMaster = nullptr;
-
-  // The statement the current criteria give (the kept design text plus type and order).
-  QString MasterSQL() const;
+  // The report's data (the users printed, pipeline "plMaster").
+  TUserLsData& Data() { return data_; }
+  // The criteria the controls give.
+  TUserLsCriteria Criteria() const;
   void btnPrintClick(QAbstractButton* sender) override;
 
  protected:
   void showEvent(QShowEvent* e) override;
 
  private:
-  QString designSQL_;
+  // The criteria controls (tests find them by these object names).
+  TCodeRange* rngCode = nullptr;  // cboFromCode, cboToCode
+  TCodeCombo *cboFromCode = nullptr, *cboToCode = nullptr;
+  QComboBox *cboOrderBy = nullptr, *cboType = nullptr;
+  TUserLsData data_;
   std::unique_ptr<qv::report::DatasetPipeline> plMaster_;
 };

@@ -1,3 +1,4 @@
 #pragma once
-// Plugs the windows and commands of the records module into the main window's menus.
+// Registers the windows of the records module (students, parents, teachers and their reports)
+// with the shell's form registry, each under its form name (the menu item's name).
 void RegisterRecordsForms();

@@ -20,6 +20,8 @@
 #include "framework/SqlFuc.h"
 #include "framework/SysMems.h"
 #include "framework/kvCalendar.h"
+#include "framework/FieldBinding.h"
+#include "framework/PhotoBox.h"
 #include "framework/kvMainDm.h"
 #include "platform/data/Errors.h"
 #include "platform/db/Connection.h"
@@ -36,43 +38,43 @@ namespace {
 struct TColumnSet {
   int tag;
   const char* caption;
-  QStringList columns;
+  QList<DBGrid::Column> columns;
 };
 
 // The fast-edit column sets in menu order. The student's portal password is not among them: a
 // password is never shown in a grid.
 const QList<TColumnSet>& ColumnSets() {
   static const QList<TColumnSet> sets{
-      {0, "Contact", {"HADDR1\t30\tAddress 1", "HADDR2\t30\tAddress 2", "HADDR3\t30\tAddress 3", "POSCOD\t6\tPoscode",
-                      "DISTRICT\t30\tTown", "STATE\t5\tState", "HTEL\t16\tTel No."}},
-      {1, "Personal", {"HEALTHREM\t10\tHealth Info.", "DISTCEKM\t8\tDistance", "TRANSPORT\t8\tTransport", "BLOODTYPE\t10\tBlood",
-                       "BEHAVIOUR\t12\tBehaviour", "JOBTYPE\t8\tCareer", "CHILDNO\t8\tPosition", "YATIM\t8\tOrphan"}},
-      {2, "Hostel", {"HOS_TYPE\t16\tHostel Type", "HOS_NAME\t30\tHostel Name", "HOS_ADDR\t50\tHostel Address"}},
-      {3, "OKU", {"OKU\t5\tOKU", "OKUCARD\t14\tCard No.", "OKUCAT\t22\tCategory"}},
-      {4, "Duty", {"DUTY1\t22\tDuty 1", "DUTY2\t22\tDuty 2", "DUTY3\t22\tDuty 3"}},
-      {20, "Note", {"Note1\t50\tNote 1", "Note2\t50\tNote 2"}},
-      {14, "Secondary School", {"SECDRSCH\t15\tSecondary School"}},
-      {13, "Sport Group", {"SGROUP\t12\tSport Group"}},
-      {17, "Result Group", {"ResultGrp\t20\tResult Group"}},
-      {18, "User Name", {"UserName\t30\tUser Name"}},
-      {12, "Quit Info", {"QDATE\t10\tQuit Date", "QUITTO\t22\tQuit To", "QREM\t50\tReason"}},
-      {5, "UPSR", {"UPSRYEAR\t6\tYear", "UPSRNO\t14\tCandidate's No.", "UPSRKOD\t10\tCode", "UPSRB2\t3\tBM (Pemahaman)",
-                   "UPSRB1\t3\tBM (Penulisan)", "UPSRC2\t3\tBC (Pemahaman)", "UPSRC1\t3\tBC (Penulisan)",
-                   "UPSRE\t3\tBI (Pemahaman)", "UPSRE1\t3\tBI (Penulisan)", "UPSRM\t3\tMaths", "UPSRS\t3\tScience",
-                   "UPSRP\t3\tPAFA", "UPSRSP\t3\tPEKA"}},
-      {9, "BM Exam", {"M1GRED4\t3\tYr.4 (Penulisan)", "M4GRED4\t3\tYr.4 (Pertuturan)", "M1GRED5\t3\tYr.5 (Penulisan)",
-                      "M4GRED5\t3\tYr.5 (Pertuturan)", "M1GRED6\t3\tYr.6 (Penulisan)", "M4GRED6\t3\tYr.6 (Pertuturan)"}},
-      {6, "Co-Curriculum", {"EXC1\t8\tU/Troop", "UNIFTAL\t8\tTalented", "UNIFINT\t6\tGrade", "EXC2\t8\tSociety",
-                            "SOCITAL\t8\tTalented", "SOCIINT\t6\tGrade", "EXC3\t8\tSport", "SPORTAL\t8\tTalented",
-                            "SPORINT\t6\tGrade", "EXC4\t8\tOthers", "EXC5\t8\tOthers"}},
-      {16, "Assessment", {"EXC1\t8\tU/Troop", "EXC1P\t10\tTitle", "EXC1C\t10\tStage", "EXC1A\t10\tAchieve",
-                          "EXC2\t8\tSociety", "EXC2P\t10\tTitle", "EXC2C\t10\tStage", "EXC2A\t10\tAchieve",
-                          "EXC3\t8\tSport", "EXC3P\t10\tTitle", "EXC3C\t10\tStage", "EXC3A\t10\tAchieve"}},
-      {15, "Librarian", {"LIB\t9\tLibrarian"}},
-      {7, "Print Select", {"PRINTSEL\t12\tPrint Select"}},
-      {10, "Next Year Class", {"NEWCLASS\t15\tNext Year Class"}},
-      {11, "Class", {"CLASS\t6\tClass"}},
-      {8, "Seq No.", {"SEQNO\t7\tSeq No."}},
+      {0, "Contact", {{"HADDR1", 30, "Address 1"}, {"HADDR2", 30, "Address 2"}, {"HADDR3", 30, "Address 3"}, {"POSCOD", 6, "Poscode"},
+                      {"DISTRICT", 30, "Town"}, {"STATE", 5, "State"}, {"HTEL", 16, "Tel No."}}},
+      {1, "Personal", {{"HEALTHREM", 10, "Health Info."}, {"DISTCEKM", 8, "Distance"}, {"TRANSPORT", 8, "Transport"}, {"BLOODTYPE", 10, "Blood"},
+                       {"BEHAVIOUR", 12, "Behaviour"}, {"JOBTYPE", 8, "Career"}, {"CHILDNO", 8, "Position"}, {"YATIM", 8, "Orphan"}}},
+      {2, "Hostel", {{"HOS_TYPE", 16, "Hostel Type"}, {"HOS_NAME", 30, "Hostel Name"}, {"HOS_ADDR", 50, "Hostel Address"}}},
+      {3, "OKU", {{"OKU", 5, "OKU"}, {"OKUCARD", 14, "Card No."}, {"OKUCAT", 22, "Category"}}},
+      {4, "Duty", {{"DUTY1", 22, "Duty 1"}, {"DUTY2", 22, "Duty 2"}, {"DUTY3", 22, "Duty 3"}}},
+      {20, "Note", {{"Note1", 50, "Note 1"}, {"Note2", 50, "Note 2"}}},
+      {14, "Secondary School", {{"SECDRSCH", 15, "Secondary School"}}},
+      {13, "Sport Group", {{"SGROUP", 12, "Sport Group"}}},
+      {17, "Result Group", {{"ResultGrp", 20, "Result Group"}}},
+      {18, "User Name", {{"UserName", 30, "User Name"}}},
+      {12, "Quit Info", {{"QDATE", 10, "Quit Date"}, {"QUITTO", 22, "Quit To"}, {"QREM", 50, "Reason"}}},
+      {5, "UPSR", {{"UPSRYEAR", 6, "Year"}, {"UPSRNO", 14, "Candidate's No."}, {"UPSRKOD", 10, "Code"}, {"UPSRB2", 3, "BM (Pemahaman)"},
+                   {"UPSRB1", 3, "BM (Penulisan)"}, {"UPSRC2", 3, "BC (Pemahaman)"}, {"UPSRC1", 3, "BC (Penulisan)"},
+                   {"UPSRE", 3, "BI (Pemahaman)"}, {"UPSRE1", 3, "BI (Penulisan)"}, {"UPSRM", 3, "Maths"}, {"UPSRS", 3, "Science"},
+                   {"UPSRP", 3, "PAFA"}, {"UPSRSP", 3, "PEKA"}}},
+      {9, "BM Exam", {{"M1GRED4", 3, "Yr.4 (Penulisan)"}, {"M4GRED4", 3, "Yr.4 (Pertuturan)"}, {"M1GRED5", 3, "Yr.5 (Penulisan)"},
+                      {"M4GRED5", 3, "Yr.5 (Pertuturan)"}, {"M1GRED6", 3, "Yr.6 (Penulisan)"}, {"M4GRED6", 3, "Yr.6 (Pertuturan)"}}},
+      {6, "Co-Curriculum", {{"EXC1", 8, "U/Troop"}, {"UNIFTAL", 8, "Talented"}, {"UNIFINT", 6, "Grade"}, {"EXC2", 8, "Society"},
+                            {"SOCITAL", 8, "Talented"}, {"SOCIINT", 6, "Grade"}, {"EXC3", 8, "Sport"}, {"SPORTAL", 8, "Talented"},
+                            {"SPORINT", 6, "Grade"}, {"EXC4", 8, "Others"}, {"EXC5", 8, "Others"}}},
+      {16, "Assessment", {{"EXC1", 8, "U/Troop"}, {"EXC1P", 10, "Title"}, {"EXC1C", 10, "Stage"}, {"EXC1A", 10, "Achieve"},
+                          {"EXC2", 8, "Society"}, {"EXC2P", 10, "Title"}, {"EXC2C", 10, "Stage"}, {"EXC2A", 10, "Achieve"},
+                          {"EXC3", 8, "Sport"}, {"EXC3P", 10, "Title"}, {"EXC3C", 10, "Stage"}, {"EXC3A", 10, "Achieve"}}},
+      {15, "Librarian", {{"LIB", 9, "Librarian"}}},
+      {7, "Print Select", {{"PRINTSEL", 12, "Print Select"}}},
+      {10, "Next Year Class", {{"NEWCLASS", 15, "Next Year Class"}}},
+      {11, "Class", {{"CLASS", 6, "Class"}}},
+      {8, "Seq No.", {{"SEQNO", 7, "Seq No."}}},
   };
   return sets;
 }
@@ -209,6 +211,7 @@ TfrmStu::~TfrmStu() {
   }
   fdsMaster->OnDataChange = {};
   fdsMaster->OnStateChange = {};
+  for (TPhotoBox* box : {imgStu, imgPrt}) box->SetDataSource(nullptr, {});
   delete dm;
   dm = nullptr;
 }
@@ -230,21 +233,14 @@ void TfrmStu::CreateDataModule() {
   dm = new TdmStu(this);
   SetMasterSource(dm->dsStu);
   grdStuList->SetDataSource(dm->dsStu);
-  grdStuList->SetSelected({QStringLiteral("SEQNO\t5\tNo."), QStringLiteral("CNAME\t12\tName")});
-  grdList->SetSelected({QStringLiteral("CODE\t12\tStudent ID"), QStringLiteral("NAME\t55\tStudent Name"),
-                        QStringLiteral("SEX\t10\tSex"), QStringLiteral("CNAME\t12\tCName")});
+  grdStuList->SetColumns({{"SEQNO", 5, "No."}, {"CNAME", 12, "Name"}});
+  grdList->SetColumns({{"CODE", 12, "Student ID"}, {"NAME", 55, "Student Name"},
+                        {"SEX", 10, "Sex"}, {"CNAME", 12, "CName"}});
   grdFastEdit->SetDataSource(dm->dsStu);
   edtCDesc->Link().SetDataSource(dm->dsStu);
   edtCDesc->Link().SetDataField(QStringLiteral("ClassDesc"));
-  // Bind every data-aware control built so far to the student, unless it names another source.
-  for (QWidget* w : findChildren<QWidget*>()) {
-    auto* aware = dynamic_cast<DataAware*>(w);
-    const QString field = w->property("StuField").toString();
-    if (!aware || field.isEmpty()) continue;
-    const QString src = w->property("StuSource").toString();
-    aware->Link().SetDataSource(src == QLatin1String("parent") ? dm->dsParent : dm->dsStu);
-    aware->Link().SetDataField(field);
-  }
+  // Every data-aware control built so far: the student's field, or the parent's.
+  BindFields(this, dm->dsStu, {{QStringLiteral("parent"), dm->dsParent}});
   for (TLookupComboDlg* c : {cboFather, cboMother, cboGuardian}) {
     c->SetDataSource(dm->dsStu);
     c->SetLookupTable(dmMain ? static_cast<Dataset*>(dmMain->sqlParent) : static_cast<Dataset*>(dm->tblParent));
@@ -257,25 +253,27 @@ void TfrmStu::CreateDataModule() {
   cboMother->SetDataField(QStringLiteral("MICNO"));
   cboGuardian->SetDataField(QStringLiteral("GICNO"));
   grdSupport->SetDataSource(dm->dsSuppTrx);
-  grdSupport->SetSelected({QStringLiteral("SUPPID\t35\tCode"), QStringLiteral("SRP\t5\tSRP"), QStringLiteral("SR1\t5\tSR1"),
-                           QStringLiteral("SR2\t5\tSR2"), QStringLiteral("SR3\t5\tSR3"), QStringLiteral("SR4\t5\tSR4"),
-                           QStringLiteral("SR5\t5\tSR5"), QStringLiteral("SR6\t5\tSR6")});
+  grdSupport->SetColumns({{"SUPPID", 35, "Code"}, {"SRP", 5, "SRP"}, {"SR1", 5, "SR1"},
+                           {"SR2", 5, "SR2"}, {"SR3", 5, "SR3"}, {"SR4", 5, "SR4"},
+                           {"SR5", 5, "SR5"}, {"SR6", 5, "SR6"}});
   grdDepend->SetDataSource(dm->dsDepdTrx);
-  grdDepend->SetSelected({QStringLiteral("DEPDIC\t14\tI/C#\tF"), QStringLiteral("DEPDNAME\t25\tName\tF"),
-                          QStringLiteral("DEPDAGE\t5\tAge\tF"), QStringLiteral("DEPDSTD\t5\tStd\tF"),
-                          QStringLiteral("DEPDREL\t2\tRelation\tF"), QStringLiteral("SCHNAME\t22\tSchool\tF"),
-                          QStringLiteral("AMOUNT\t10\tAmt\tF")});
+  grdDepend->SetColumns({{"DEPDIC", 14, "I/C#"}, {"DEPDNAME", 25, "Name"},
+                          {"DEPDAGE", 5, "Age"}, {"DEPDSTD", 5, "Std"},
+                          {"DEPDREL", 2, "Relation"}, {"SCHNAME", 22, "School"},
+                          {"AMOUNT", 10, "Amt"}});
   for (const char* f : {"DEPDIC", "DEPDNAME", "DEPDSTD"}) grdDepend->SetPictureMask(QString::fromLatin1(f), QStringLiteral("*!"));
   grdDepend->SetPictureMask(QStringLiteral("DEPDAGE"), QStringLiteral("#[#]"));
   grdLibrary->SetDataSource(dm->dsLibrary);
-  grdLibrary->SetSelected({QStringLiteral("BOOKID\t12\tBook ID"), QStringLiteral("NAME\t29\tName"),
-                           QStringLiteral("DATEOUT\t10\tBorrow"), QStringLiteral("EXPDATE\t10\tExpire"),
-                           QStringLiteral("DATERET\t10\tReturn"), QStringLiteral("PENALTY\t8\tFine"),
-                           QStringLiteral("PAYMENT\t8\tPayment")});
+  grdLibrary->SetColumns({{"BOOKID", 12, "Book ID"}, {"NAME", 29, "Name"},
+                           {"DATEOUT", 10, "Borrow"}, {"EXPDATE", 10, "Expire"},
+                           {"DATERET", 10, "Return"}, {"PENALTY", 8, "Fine"},
+                           {"PAYMENT", 8, "Payment"}});
   grdStu->SetDataSource(dm->dsStuList);
-  grdStu->SetSelected({QStringLiteral("CODE\t12\tStudent ID"), QStringLiteral("NAME\t40\tStudent Name"),
-                       QStringLiteral("CNAME\t10\tName"), QStringLiteral("SEX\t10\tSex"), QStringLiteral("CLASS\t6\tClass"),
-                       QStringLiteral("QDATE\t10\tQuit Date")});
+  grdStu->SetColumns({{"CODE", 12, "Student ID"}, {"NAME", 40, "Student Name"},
+                       {"CNAME", 10, "Name"}, {"SEX", 10, "Sex"}, {"CLASS", 6, "Class"},
+                       {"QDATE", 10, "Quit Date"}});
+  imgStu->SetDataSource(dm->dsStu, QStringLiteral("CODE"));
+  imgPrt->SetDataSource(dm->dsParent, QStringLiteral("ICNO"));
   dlgLookup->SetLookupTable(dm->sqlLookup);
   dlgLookup->Selected = {QStringLiteral("Code\t12\tCode"), QStringLiteral("Name\t35\tName-(B.Mal)"),
                          QStringLiteral("CName\t14\tName-(B.Cina)"), QStringLiteral("Class\t6\tClass")};
@@ -287,7 +285,6 @@ void TfrmStu::CreateDataModule() {
     const DataSetState st = s.DataSet()->State();
     SetParentPanelState(st == DataSetState::Edit || st == DataSetState::Insert, st);
   };
-  fdsParent->OnDataChange = [this](DataSource&, Field*) { fdsParentDataChange(); };
   fdsMaster->OnDataChange = [this](DataSource&, Field* f) {
     if (!f) fdsMasterDataChange();
   };
@@ -299,8 +296,7 @@ namespace {
 // A labelled data-aware control on a form layout; the field is bound when the module exists.
 template <class W>
 W* Put(QFormLayout* form, const QString& caption, const char* field, W* w, const char* source = nullptr) {
-  w->setProperty("StuField", QString::fromLatin1(field));
-  if (source) w->setProperty("StuSource", QString::fromLatin1(source));
+  Bound(w, field, source);
   form->addRow(caption, w);
   return w;
 }
@@ -352,12 +348,8 @@ void TfrmStu::BuildDetail() {
   Put(right, QStringLiteral("Bioclock No."), "BCENRLNO", new DBNumberEdit);
   Edit(right, QStringLiteral("Registration No."), "REGNO", QStringLiteral("*!"));
   addList(right, QStringLiteral("Country"), "COUNTRY", "cboCountry");
-  imgStu = new QLabel(Panel2);
-  imgStu->setObjectName(QStringLiteral("imgStu"));
-  imgStu->setFixedSize(110, 130);
-  imgStu->setFrameShape(QFrame::Box);
-  imgStu->setScaledContents(true);
-  imgStu->installEventFilter(this);
+  imgStu = new TPhotoBox(QStringLiteral("imgStu"), {110, 130}, Panel2);
+  imgStu->DialogTitle = QStringLiteral("Editing Student Image");
   top->addWidget(imgStu, 0, 2);
 
   PageControl2 = new QTabWidget(tsDetail);
@@ -409,7 +401,7 @@ void TfrmStu::BuildDetail() {
     h->addWidget(edit);
     auto* name = new DBEdit(row);
     name->setReadOnly(true);
-    name->setProperty("StuField", QString::fromLatin1(nameField));
+    Bound(name, nameField);
     h->addWidget(name, 1);
     button = new QPushButton(QStringLiteral("Details"), row);
     h->addWidget(button);
@@ -575,12 +567,8 @@ void TfrmStu::BuildParentPanel() {
   Edit(f, QStringLiteral("Tel No. (Home)"), "HTEL", {}, "parent");
   for (const char* a : {"ADDR1", "ADDR2", "ADDR3"}) Edit(f, QStringLiteral("Address"), a, QStringLiteral("*!"), "parent");
   Edit(f, QStringLiteral("Tel No. (Office)"), "OTEL", {}, "parent");
-  imgPrt = new QLabel(gbParent);
-  imgPrt->setObjectName(QStringLiteral("imgPrt"));
-  imgPrt->setFixedSize(110, 130);
-  imgPrt->setFrameShape(QFrame::Box);
-  imgPrt->setScaledContents(true);
-  imgPrt->installEventFilter(this);
+  imgPrt = new TPhotoBox(QStringLiteral("imgPrt"), {110, 130}, gbParent);
+  imgPrt->DialogTitle = QStringLiteral("Editing Student Image");
   v->addWidget(imgPrt);
   grdStu = new DBGrid(gbParent);
   grdStu->setObjectName(QStringLiteral("grdStu"));
@@ -596,7 +584,7 @@ void TfrmStu::BuildParentPanel() {
 void TfrmStu::FillCodeLists() {
   if (!dmMain) return;
   for (DBComboBox* c : lists_) {
-    const QString field = c->property("StuField").toString().toUpper();
+    const QString field = BoundField(c).toUpper();
     if (field == QLatin1String("RACE")) FillList(c, dmMain->tblRace);
     else if (field == QLatin1String("RELIGION")) FillList(c, dmMain->tblReligion);
     else if (field == QLatin1String("NATION")) FillList(c, dmMain->tblNation, "Nation", "");
@@ -710,7 +698,7 @@ void TfrmStu::SetEditMode(bool editing, DataSetState state) {
     for (QWidget* w : {static_cast<QWidget*>(cboFather), static_cast<QWidget*>(cboMother), static_cast<QWidget*>(cboGuardian)})
       w->setEnabled(editing);
     for (auto* m : PageControl2->findChildren<DBMemo*>()) {
-      const QString fld = m->property("StuField").toString();
+      const QString fld = BoundField(m);
       if (fld == QLatin1String("EXREM1UD") || fld == QLatin1String("EXREMUD")) m->setEnabled(editing);
       else if (fld != QLatin1String("EXREM1") && fld != QLatin1String("EXREM")) m->setReadOnly(!editing);
     }
@@ -751,10 +739,9 @@ void TfrmStu::mniPersonalClick(int tag) {
   const TColumnSet* set = FindSet(tag);
   if (!set) return;
   columnSet_ = tag;
-  QStringList cols{QStringLiteral("CODE\t10\tStudent ID\tT"), QStringLiteral("NAME\t22\tStudent Name\tT"),
-                   QStringLiteral("SEX\t10\tSex\tT")};
+  QList<DBGrid::Column> cols{{"CODE", 10, "Student ID", true}, {"NAME", 22, "Student Name", true}, {"SEX", 10, "Sex", true}};
   cols += set->columns;
-  grdFastEdit->SetSelected(cols);
+  grdFastEdit->SetColumns(cols);
   grdFastEdit->SetCol(3);
   for (QAction* a : setActions_) a->setChecked(a->data().toInt() == tag);
   const bool sortable = (tag == 8 && privileged()) || (secuChk() == 1 && cboKelas->currentText() == ownClass_ && !ownClass_.isEmpty());
@@ -854,16 +841,6 @@ void TfrmStu::sBtnPrintClick() {
 
 // ---------------------------------------------------------------- photos
 
-QString TfrmStu::PhotoFile(const QString& code) {
-  const QString base = SysMem ? SysMem->DataPath : QString();
-  return QDir(base).filePath(QStringLiteral("Image/") + CodeToFileName(code) + QStringLiteral(".jpg"));
-}
-
-void TfrmStu::ShowPhoto(QLabel* label, const QString& file) {
-  if (!file.isEmpty() && QFile::exists(file)) label->setPixmap(QPixmap(file));
-  else label->clear();
-}
-
 void TfrmStu::fdsMasterDataChange() {
   Dataset* ds = dm->tblStu;
   if (ds->IsEditing()) return;
@@ -875,51 +852,9 @@ void TfrmStu::fdsMasterDataChange() {
   } catch (const EDatabaseError&) {
     // The library tables may be missing in an old school: the page stays empty.
   }
-  ShowPhoto(imgStu, code.isEmpty() ? QString() : PhotoFile(code));
-}
-
-void TfrmStu::fdsParentDataChange() {
-  Dataset* ds = dm->tblParent;
-  if (ds->IsEditing()) return;
-  const QString ic = ds->IsEmpty() ? QString() : ds->FieldValue(QStringLiteral("ICNO")).toString();
-  ShowPhoto(imgPrt, ic.isEmpty() ? QString() : PhotoFile(ic));
-}
-
-namespace {
-// Copies a chosen picture to the photo file at once; answers whether it did.
-bool StorePicture(const QString& chosen, const QString& target) {
-  if (chosen.isEmpty()) return false;
-  QDir().mkpath(QFileInfo(target).absolutePath());
-  if (QFile::exists(target)) QFile::remove(target);
-  return QFile::copy(chosen, target);
-}
-}  // namespace
-
-void TfrmStu::imgStuDblClick() {
-  if (!dm->tblStu->IsEditing()) return;
-  const QString chosen = ChoosePicture ? ChoosePicture()
-                                       : QFileDialog::getOpenFileName(this, QStringLiteral("Editing Student Image"), QString(),
-                                                                      QStringLiteral("All (*.jpg *.jpeg);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)"));
-  const QString target = PhotoFile(dm->tblStu->FieldValue(QStringLiteral("CODE")).toString());
-  if (StorePicture(chosen, target)) ShowPhoto(imgStu, target);
-}
-
-void TfrmStu::imgPrtDblClick() {
-  if (!dm->tblParent->IsEditing()) return;
-  const QString ic = dm->tblParent->FieldValue(QStringLiteral("ICNO")).toString();
-  if (ic.isEmpty()) return;
-  const QString chosen = ChoosePicture ? ChoosePicture()
-                                       : QFileDialog::getOpenFileName(this, QStringLiteral("Editing Student Image"), QString(),
-                                                                      QStringLiteral("All (*.jpg *.jpeg);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)"));
-  const QString target = PhotoFile(ic);
-  if (StorePicture(chosen, target)) ShowPhoto(imgPrt, target);
 }
 
 bool TfrmStu::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonDblClick) {
-    if (watched == imgStu) Guarded([this] { imgStuDblClick(); });
-    else if (watched == imgPrt) Guarded([this] { imgPrtDblClick(); });
-  }
   if (watched == grdFastEdit && event->type() == QEvent::FocusOut && dm && dm->tblStu->State() == DataSetState::Edit &&
       !grdFastEdit->isAncestorOf(QApplication::focusWidget()))
     Guarded([this] { dm->tblStu->Post(); });

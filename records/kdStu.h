@@ -18,6 +18,7 @@
 #include "records/kdStuDm.h"
 
 class TLookupComboDlg;
+class TPhotoBox;
 namespace qv::widgets {
 class DBEdit;
 class DBComboBox;
@@ -51,7 +52,7 @@ class TfrmStu : public TfrmDB {
   qv::widgets::DBGrid* grdSupport;
   qv::widgets::DBGrid* grdDepend;
   qv::widgets::DBGrid* grdLibrary;
-  QLabel* imgStu;
+  TPhotoBox* imgStu;  // the student's photo
   QLabel* lblGYear;
   qv::widgets::DBEdit* edtGYear;
   qv::widgets::DBEdit* edtTDate;
@@ -67,15 +68,14 @@ class TfrmStu : public TfrmDB {
   qv::widgets::DBEdit* edtParentIC;
   qv::widgets::DBEdit* edtParentName;
   qv::widgets::DBGrid* grdStu;
-  QLabel* imgPrt;
+  TPhotoBox* imgPrt;  // the parent's photo
   QPushButton* bBtnClose;
 
   QString OwnClass() const { return ownClass_; }
   int ColumnSet() const { return columnSet_; }
 
-  // Stand-ins for the person at the keyboard (tests and scripted runs): the picture chosen for a
-  // photo (empty: none), and the answer of an input box (nullopt: cancelled).
-  std::function<QString()> ChoosePicture;
+  // Stands in for the person at the keyboard (tests and scripted runs): the answer of an input
+  // box (nullopt: cancelled).
   std::function<std::optional<QString>(const QString& caption, const QString& prompt, const QString& value)> InputBox;
 
   // Handlers.
@@ -91,14 +91,10 @@ class TfrmStu : public TfrmDB {
   void bBtnMotherClick();
   void bBtnGuardianClick();
   void bBtnCloseClick();
-  void imgStuDblClick();
-  void imgPrtDblClick();
   void grdStuDblClick();
   void FormActivate();
   // Whether row `row` of the side list is a student who quit (painted red).
   bool grdStuListCalcCellColors(int row) const;
-  // The photo file of a student code or parent IC.
-  static QString PhotoFile(const QString& code);
 
  protected:
   void CreateDataModule() override;
@@ -115,12 +111,10 @@ class TfrmStu : public TfrmDB {
   void FillClassList();
   void UpdateCounts();
   void fdsMasterDataChange();
-  void fdsParentDataChange();
   void SetParentPanelState(bool editing, DataSetState state);
   void ShowParentPanel(bool show);
   void OpenParent(TLookupComboDlg* edit, int which);
   void SelectPrint(bool selected);
-  void ShowPhoto(QLabel* label, const QString& file);
   bool privileged() const;
   int secuChk() const;
 

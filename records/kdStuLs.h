@@ -11,8 +11,9 @@
 #include <memory>
 
 #include "framework/kvRBRep.h"
-#include "platform/data/Dataset.h"
-#include "platform/data/SqlDataset.h"
+#include "records/StuByClassData.h"
+
+#include "framework/CodeRange.h"
 
 class TrepStuByClass : public TrepRbRep {
   Q_OBJECT
@@ -20,26 +21,25 @@ class TrepStuByClass : public TrepRbRep {
   explicit TrepStuByClass(QWidget* owner = nullptr);
   ~TrepStuByClass() override;
 
-  QComboBox *cboFromCode, *cboToCode, *cboFromClass, *cboToClass, *cboStatus;
-  QCheckBox *chkDate, *chkOrderByDate;
-  QDateEdit *dtpFromDate, *dtpToDate, *dtpPrintDate;
-  QSpinBox* spnTotalLine;
-  SqlQuery* sqlMaster;
-  SqlQuery* sqlClass;
-  SqlQuery* sqlDetail;
-  MemDataset* tblMaster;
+  // The report's data (work table tblMaster, pipelines "plMaster" and "plDetail").
+  TStuByClassData& Data() { return data_; }
 
-  void chkDateClick();
-  // The code typed in a criteria combo must exist ("Code <text> Not Found !"); answers whether it does.
-  bool cboFromCodeExit(QComboBox* combo);
-  // Reads the students of the criteria into the work table; false (after its message) when there
-  // is nothing to print or the range is invalid.
+  // The criteria the controls give.
+  TStuByClassCriteria Criteria() const;
+  // Builds the report's data behind the wait window; false (after its message) when there is
+  // nothing to print, the criteria are invalid or the build failed.
   bool PrepareData();
-  void BuildReportData();
   void btnPrintClick(QAbstractButton* sender) override;
 
  private:
-  void FillRow();
-  QString designSQL_;
+  void chkDateClick();
+  // The criteria controls (tests find them by these object names).
+  TCodeRange *rngCode, *rngClass;  // cboFromCode/cboToCode, cboFromClass/cboToClass
+  TCodeCombo *cboFromCode, *cboToCode, *cboFromClass, *cboToClass;
+  QComboBox* cboStatus;
+  QCheckBox *chkDate, *chkOrderByDate;
+  QDateEdit *dtpFromDate, *dtpToDate, *dtpPrintDate;
+  QSpinBox* spnTotalLine;
+  TStuByClassData data_;
   std::unique_ptr<qv::report::DatasetPipeline> plMaster_, plDetail_;
 };

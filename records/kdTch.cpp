@@ -20,6 +20,8 @@
 #include "framework/FormFuc.h"
 #include "framework/LookCbo.h"
 #include "framework/SysMems.h"
+#include "framework/FieldBinding.h"
+#include "framework/PhotoBox.h"
 #include "framework/kvMainDm.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/widgets/DBEdits.h"
@@ -31,13 +33,6 @@
 using namespace qv::widgets;
 
 namespace {
-const char* kField = "TchField";
-
-template <class W>
-W* bound(W* w, const char* field) {
-  w->setProperty(kField, QString::fromLatin1(field));
-  return w;
-}
 
 const QString kStatusSql[2][2] = {
     {QStringLiteral("SELECT Code, Name, CName, ICNo, Sex FROM Teacher WHERE QDate is not null ORDER BY Code"),
@@ -55,33 +50,29 @@ TfrmTch::TfrmTch(QWidget* owner) : TfrmDB(owner) {
   auto* grid = new QGridLayout(Panel2);
   auto* form = new QFormLayout;
   grid->addLayout(form, 0, 0);
-  edtCode = bound(new DBEdit(Panel2), "CODE");
+  edtCode = Bound(new DBEdit(Panel2), "CODE");
   SetTag(edtCode, -1);
   form->addRow(QStringLiteral("Teacher ID"), edtCode);
-  edtName = bound(new DBEdit(Panel2), "NAME");
+  edtName = Bound(new DBEdit(Panel2), "NAME");
   SetTag(edtName, -2);
   form->addRow(QStringLiteral("Name (B.Mal)"), edtName);
-  form->addRow(QStringLiteral("Name (Chinese)"), bound(new DBEdit(Panel2), "CNAME"));
-  auto* ic = bound(new DBEdit(Panel2), "ICNO");
+  form->addRow(QStringLiteral("Name (Chinese)"), Bound(new DBEdit(Panel2), "CNAME"));
+  auto* ic = Bound(new DBEdit(Panel2), "ICNO");
   ic->SetPicture(QStringLiteral("*[&,#,;#,;&]"));
   form->addRow(QStringLiteral("I/C No."), ic);
-  auto* sex = bound(new DBComboBox(Panel2), "SEX");
+  auto* sex = Bound(new DBComboBox(Panel2), "SEX");
   sex->SetItems({QStringLiteral("Lelaki"), QStringLiteral("Perempuan")}, {QStringLiteral("M"), QStringLiteral("F")});
   form->addRow(QStringLiteral("Sex"), sex);
-  cboRace = bound(new DBComboBox(Panel2), "RACE");
+  cboRace = Bound(new DBComboBox(Panel2), "RACE");
   form->addRow(QStringLiteral("Race"), cboRace);
-  cboReligion = bound(new DBComboBox(Panel2), "RELIGION");
+  cboReligion = Bound(new DBComboBox(Panel2), "RELIGION");
   form->addRow(QStringLiteral("Religion"), cboReligion);
-  cboNation = bound(new TLookupCombo(Panel2), "NATION");
+  cboNation = Bound(new TLookupCombo(Panel2), "NATION");
   form->addRow(QStringLiteral("Nationality"), cboNation);
-  form->addRow(QStringLiteral("Date of Birth"), bound(new DBDateEdit(Panel2), "BDATE"));
-  form->addRow(QStringLiteral("Second ID"), bound(new DBEdit(Panel2), "SECONDID"));
-  imgTch = new QLabel(Panel2);
-  imgTch->setObjectName(QStringLiteral("imgTch"));
-  imgTch->setFixedSize(120, 150);
-  imgTch->setFrameShape(QFrame::Box);
-  imgTch->setScaledContents(true);
-  imgTch->installEventFilter(this);
+  form->addRow(QStringLiteral("Date of Birth"), Bound(new DBDateEdit(Panel2), "BDATE"));
+  form->addRow(QStringLiteral("Second ID"), Bound(new DBEdit(Panel2), "SECONDID"));
+  imgTch = new TPhotoBox(QStringLiteral("imgTch"), {120, 150}, Panel2);
+  imgTch->DialogTitle = QStringLiteral("Editing Teacher Image");
   grid->addWidget(imgTch, 0, 1, Qt::AlignTop);
 
   // ---- The inner pages, beside Panel2 so the information pages stay usable while browsing.
@@ -96,10 +87,10 @@ TfrmTch::TfrmTch(QWidget* owner) : TfrmDB(owner) {
   };
   auto lookupRow = [](QFormLayout* f, const QString& caption, TLookupComboDlg*& combo, const char* field,
                       const char* descField, QWidget* parent) {
-    combo = bound(new TLookupCombo(parent), field);
+    combo = Bound(new TLookupCombo(parent), field);
     auto* row = new QHBoxLayout;
     row->addWidget(combo);
-    auto* desc = bound(new DBEdit(parent), descField);
+    auto* desc = Bound(new DBEdit(parent), descField);
     desc->setReadOnly(true);
     SetTag(desc, 99);
     row->addWidget(desc, 1);
@@ -108,38 +99,38 @@ TfrmTch::TfrmTch(QWidget* owner) : TfrmDB(owner) {
 
   tsContact = page(QStringLiteral("Contact Info."), false);
   auto* fc = new QFormLayout(tsContact);
-  fc->addRow(QStringLiteral("Address"), bound(new DBEdit(tsContact), "ADDR1"));
-  fc->addRow(QString(), bound(new DBEdit(tsContact), "ADDR2"));
-  fc->addRow(QString(), bound(new DBEdit(tsContact), "ADDR3"));
-  auto* tel = bound(new DBEdit(tsContact), "TEL");
+  fc->addRow(QStringLiteral("Address"), Bound(new DBEdit(tsContact), "ADDR1"));
+  fc->addRow(QString(), Bound(new DBEdit(tsContact), "ADDR2"));
+  fc->addRow(QString(), Bound(new DBEdit(tsContact), "ADDR3"));
+  auto* tel = Bound(new DBEdit(tsContact), "TEL");
   tel->SetPicture(QStringLiteral("*[&,#,;#,;&]"));
   fc->addRow(QStringLiteral("Tel No."), tel);
-  cboType = bound(new DBComboBox(tsContact), "TCHTYPE");
+  cboType = Bound(new DBComboBox(tsContact), "TCHTYPE");
   cboType->SetItems({QStringLiteral("Guru Besar"), QStringLiteral("Guru"), QStringLiteral("Pekerja"),
                      QStringLiteral("JuruTeknik"), QStringLiteral("Guard")},
                     {QStringLiteral("G"), QStringLiteral("T"), QStringLiteral("S"), QStringLiteral("J"), QStringLiteral("D")});
   fc->addRow(QStringLiteral("Type"), cboType);
-  cboSession = bound(new DBComboBox(tsContact), "SESSION");
+  cboSession = Bound(new DBComboBox(tsContact), "SESSION");
   fc->addRow(QStringLiteral("Session"), cboSession);
-  auto* pos = bound(new DBEdit(tsContact), "POSCOD");
+  auto* pos = Bound(new DBEdit(tsContact), "POSCOD");
   pos->SetPicture(QStringLiteral("#####"));
   fc->addRow(QStringLiteral("Poscode"), pos);
-  fc->addRow(QStringLiteral("Town"), bound(new DBEdit(tsContact), "DISTRICT"));
+  fc->addRow(QStringLiteral("Town"), Bound(new DBEdit(tsContact), "DISTRICT"));
   lookupRow(fc, QStringLiteral("State"), cboState, "STATE", "StateDesc", tsContact);
-  fc->addRow(QStringLiteral("Bioclock No."), bound(new DBNumberEdit(tsContact), "BCENRLNO"));
+  fc->addRow(QStringLiteral("Bioclock No."), Bound(new DBNumberEdit(tsContact), "BCENRLNO"));
 
   tsSchool = page(QStringLiteral("School Info."), false);
   auto* fs = new QFormLayout(tsSchool);
-  fs->addRow(QStringLiteral("Duty"), bound(new DBEdit(tsSchool), "JOB"));
-  fs->addRow(QStringLiteral("Quit Date"), bound(new DBDateEdit(tsSchool), "QDATE"));
-  fs->addRow(QStringLiteral("Reason"), bound(new DBEdit(tsSchool), "QREM"));
-  fs->addRow(QStringLiteral("Qualification"), bound(new DBEdit(tsSchool), "EDUCATION"));
-  fs->addRow(QStringLiteral("Government ID"), bound(new DBEdit(tsSchool), "GID"));
-  fs->addRow(QStringLiteral("Starting Date"), bound(new DBDateEdit(tsSchool), "REGDATE"));
+  fs->addRow(QStringLiteral("Duty"), Bound(new DBEdit(tsSchool), "JOB"));
+  fs->addRow(QStringLiteral("Quit Date"), Bound(new DBDateEdit(tsSchool), "QDATE"));
+  fs->addRow(QStringLiteral("Reason"), Bound(new DBEdit(tsSchool), "QREM"));
+  fs->addRow(QStringLiteral("Qualification"), Bound(new DBEdit(tsSchool), "EDUCATION"));
+  fs->addRow(QStringLiteral("Government ID"), Bound(new DBEdit(tsSchool), "GID"));
+  fs->addRow(QStringLiteral("Starting Date"), Bound(new DBDateEdit(tsSchool), "REGDATE"));
   lookupRow(fs, QStringLiteral("Position"), cboPosition, "POSTITLE", "Pos_Desc", tsSchool);
 
   tsRemark = page(QStringLiteral("Remarks"), true);
-  memRemark = bound(new DBMemo(tsRemark), "REMARK");
+  memRemark = Bound(new DBMemo(tsRemark), "REMARK");
   (new QVBoxLayout(tsRemark))->addWidget(memRemark);
   tsClass = page(QStringLiteral("Class Info."), true);
   grdClass = new DBGrid(tsClass);
@@ -204,14 +195,8 @@ TfrmTch::~TfrmTch() = default;
 
 void TfrmTch::CreateDataModule() {
   dm = new TdmTch(this);
-  for (QWidget* w : findChildren<QWidget*>()) {
-    const QString field = w->property(kField).toString();
-    if (field.isEmpty()) continue;
-    if (auto* aware = dynamic_cast<DataAware*>(w)) {
-      aware->Link().SetDataSource(dm->dsTch);
-      aware->Link().SetDataField(field);
-    }
-  }
+  imgTch->SetDataSource(dm->dsTch, QStringLiteral("CODE"));
+  BindFields(this, dm->dsTch);
   auto setupLookup = [](TLookupComboDlg* c, Dataset* table, const QString& keyField, const QString& caption) {
     c->SetLookupTable(table);
     c->LookupField = keyField;
@@ -232,25 +217,25 @@ void TfrmTch::CreateDataModule() {
 
   auto* dsClass = new DataSource(dm->sqlClass, dm);
   grdClass->SetDataSource(dsClass);
-  grdClass->SetSelected({QStringLiteral("CODE\t6\tClass"), QStringLiteral("SUBJECT\t8\tSubject"),
-                         QStringLiteral("SUBJNAME\t30\tSubject Name"), QStringLiteral("STAR\t3\t ")});
+  grdClass->SetColumns({{"CODE", 6, "Class"}, {"SUBJECT", 8, "Subject"},
+                         {"SUBJNAME", 30, "Subject Name"}, {"STAR", 3, " "}});
   auto* dsLibrary = new DataSource(dm->sqlLibrary, dm);
   grdLibrary->SetDataSource(dsLibrary);
-  grdLibrary->SetSelected({QStringLiteral("BOOKID\t12\tBook ID"), QStringLiteral("NAME\t30\tName"),
-                           QStringLiteral("DATEOUT\t10\tBorrow"), QStringLiteral("EXPDATE\t10\tExpire"),
-                           QStringLiteral("DATERET\t10\tReturn"), QStringLiteral("PENALTY\t8\tFine"),
-                           QStringLiteral("PAYMENT\t8\tPayment")});
+  grdLibrary->SetColumns({{"BOOKID", 12, "Book ID"}, {"NAME", 30, "Name"},
+                           {"DATEOUT", 10, "Borrow"}, {"EXPDATE", 10, "Expire"},
+                           {"DATERET", 10, "Return"}, {"PENALTY", 8, "Fine"},
+                           {"PAYMENT", 8, "Payment"}});
 
   dlgLookup->SetLookupTable(dm->sqlLookup);
   dlgLookup->Selected = {QStringLiteral("CODE\t10\tCode"), QStringLiteral("NAME\t35\tName-(B.Mal)"),
                          QStringLiteral("CNAME\t12\tName-(B.Cina)")};
   SetMasterSource(dm->dsTch);
-  grdList->SetSelected({QStringLiteral("CODE\t10\tCode"), QStringLiteral("NAME\t35\tName (B.Mal)"),
-                        QStringLiteral("CNAME\t12\tName (B.Cina)"), QStringLiteral("ICNO\t15\tIC#"),
-                        QStringLiteral("SEX\t9\tSex")});
+  grdList->SetColumns({{"CODE", 10, "Code"}, {"NAME", 35, "Name (B.Mal)"},
+                        {"CNAME", 12, "Name (B.Cina)"}, {"ICNO", 15, "IC#"},
+                        {"SEX", 9, "Sex"}});
   grdSide->SetDataSource(dm->dsTch);
-  grdSide->SetSelected({QStringLiteral("CNAME\t12\tCName"), QStringLiteral("NAME\t25\tName"),
-                        QStringLiteral("CODE\t10\tID")});
+  grdSide->SetColumns({{"CNAME", 12, "CName"}, {"NAME", 25, "Name"},
+                        {"CODE", 10, "ID"}});
   fdsMaster->OnDataChange = [this](DataSource&, Field*) { Guarded([this] { DataChanged(); }); };
 }
 
@@ -333,36 +318,6 @@ void TfrmTch::DataChanged() {
     q->SetParam(QStringLiteral("sCode"), code);
     q->Open();
   }
-  ShowPhoto();
-}
-
-void TfrmTch::ShowPhoto() {
-  const QString code = dm->tblTch->IsEmpty() ? QString() : dm->tblTch->FieldValue(QStringLiteral("CODE")).toString();
-  const QString file = code.isEmpty() ? QString() : TdmTch::PhotoFileName(code);
-  if (!file.isEmpty() && QFile::exists(file)) imgTch->setPixmap(QPixmap(file));
-  else imgTch->clear();
-}
-
-void TfrmTch::imgTchDblClick() {
-  if (!dm->tblTch->IsEditing()) return;
-  const QString code = dm->tblTch->FieldValue(QStringLiteral("CODE")).toString().trimmed();
-  if (code.isEmpty()) return;  // no file name to keep the picture under yet
-  const QString chosen =
-      ChoosePicture ? ChoosePicture()
-                    : QFileDialog::getOpenFileName(this, QStringLiteral("Editing Teacher Image"), QString(),
-                                                   QStringLiteral("All (*.jpg *.jpeg);;JPEG Image File (*.jpg);;"
-                                                                  "JPEG Image File (*.jpeg)"));
-  if (chosen.isEmpty()) return;
-  const QString target = TdmTch::PhotoFileName(code);
-  QDir().mkpath(QFileInfo(target).absolutePath());
-  if (QFileInfo(chosen).absoluteFilePath() != QFileInfo(target).absoluteFilePath()) {
-    if (QFile::exists(target)) QFile::remove(target);
-    if (!QFile::copy(chosen, target)) {
-      ShowError(QStringLiteral("Cannot save ") + target);
-      return;
-    }
-  }
-  imgTch->setPixmap(QPixmap(target));
 }
 
 bool TfrmTch::cboNationExit(TLookupComboDlg* combo) {
@@ -377,7 +332,6 @@ bool TfrmTch::cboNationExit(TLookupComboDlg* combo) {
 }
 
 bool TfrmTch::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == imgTch && event->type() == QEvent::MouseButtonDblClick) Guarded([this] { imgTchDblClick(); });
   if (event->type() == QEvent::FocusOut && dm && dm->tblTch->IsEditing()) {
     for (TLookupComboDlg* c : QList<TLookupComboDlg*>{cboNation, cboState, cboPosition} + cboJobs)
       if (c && watched == c->Edit()) {

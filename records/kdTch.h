@@ -11,6 +11,7 @@
 
 class QGroupBox;
 class QLabel;
+class TPhotoBox;
 class QLineEdit;
 class QRadioButton;
 class QTabWidget;
@@ -41,7 +42,7 @@ class TfrmTch : public TfrmDB {
   TLookupComboDlg* cboState = nullptr;
   TLookupComboDlg* cboPosition = nullptr;
   QList<TLookupComboDlg*> cboJobs;  // six school, six co-curriculum, six Hem jobs
-  QLabel* imgTch = nullptr;
+  TPhotoBox* imgTch = nullptr;  // the teacher's photo
   QTabWidget* PageControl2 = nullptr;
   QWidget *tsContact = nullptr, *tsSchool = nullptr, *tsRemark = nullptr, *tsClass = nullptr, *tsLibrary = nullptr;
   qv::widgets::DBGrid* grdClass = nullptr;
@@ -52,15 +53,11 @@ class TfrmTch : public TfrmDB {
   QRadioButton* rbQuit = nullptr;
   QLineEdit* edtTotal = nullptr;
 
-  // Tests answer the picture dialog here (empty: the file dialog).
-  std::function<QString()> ChoosePicture;
-
   // "Current" (true) or "Quit": search list, count query and table filter.
   void SetStatus(bool current);
   // The Race, Religion and Session lists: "<Description>\t<Code>" per row, in table order.
   static QStringList CodeItems(Dataset& table);
 
-  void imgTchDblClick();
   // The code typed in a lookup combo must be in its table: "Code <text> Not Found !".
   bool cboNationExit(TLookupComboDlg* combo);
 
@@ -75,6 +72,5 @@ class TfrmTch : public TfrmDB {
   void FormActivate();
   void RecountTotal();
   void DataChanged();
-  void ShowPhoto();
   void sBtnPrintClick();
 };

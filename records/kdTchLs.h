@@ -8,12 +8,13 @@
 
 #include "framework/kvRBRep.h"
 
+#include "records/TchLsData.h"
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QListWidget;
-class MemDataset;
-class SqlQuery;
+#include "framework/CodeRange.h"
 namespace qv::report {
 class DatasetPipeline;
 }
@@ -24,21 +25,12 @@ class TrepTchLs : public TrepRbRep {
   explicit TrepTchLs(QWidget* owner = nullptr);
   ~TrepTchLs() override;
 
-  QComboBox *cboFromCode = nullptr, *cboToCode = nullptr, *cboOrderBy = nullptr, *cboStatus = nullptr,
-            *cboSession = nullptr;
-  QCheckBox *chkCheckDate = nullptr, *chkMulti = nullptr;
-  QDateEdit *dtpFrom = nullptr, *dtpTo = nullptr;
-  QListWidget* lstType = nullptr;   // Guru Besar, Teacher, Staff, JuruTeknik, Guard
-  QListWidget* lstMulti = nullptr;  // the current teachers to choose from under Multi Selection
-  SqlQuery* sqlMaster = nullptr;
-  MemDataset* tblMaster = nullptr;
+  // The report's data (work table tblMaster, pipeline "plMaster").
+  TTchLsData& Data() { return data_; }
 
-  // The statement and its parameters the criteria give (the multi-selection codes are bound).
-  QString MasterSQL(QVariantMap* params = nullptr) const;
+  // The criteria the controls give.
+  TTchLsCriteria Criteria() const;
   QStringList SelectedCodes() const;
-  void chkCheckDateClick();
-  void chkMultiClick();
-  void BuildReportData();
   void btnPrintClick(QAbstractButton* sender) override;
 
  protected:
@@ -46,6 +38,16 @@ class TrepTchLs : public TrepRbRep {
 
  private:
   void ResetRange();
-  QString designSQL_;
+  void chkCheckDateClick();
+  void chkMultiClick();
+  // The criteria controls (tests find them by these object names).
+  TCodeRange* rngCode = nullptr;  // cboFromCode, cboToCode
+  TCodeCombo *cboFromCode = nullptr, *cboToCode = nullptr;
+  QComboBox *cboOrderBy = nullptr, *cboStatus = nullptr, *cboSession = nullptr;
+  QCheckBox *chkCheckDate = nullptr, *chkMulti = nullptr;
+  QDateEdit *dtpFrom = nullptr, *dtpTo = nullptr;
+  QListWidget* lstType = nullptr;   // Guru Besar, Teacher, Staff, JuruTeknik, Guard
+  QListWidget* lstMulti = nullptr;  // the current teachers to choose from under Multi Selection
+  TTchLsData data_;
   std::unique_ptr<qv::report::DatasetPipeline> plMaster_;
 };

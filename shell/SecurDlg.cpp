@@ -13,6 +13,7 @@
 #include "framework/kvCalendar.h"
 #include "platform/db/Connection.h"
 #include "platform/db/FbClient.h"
+#include "platform/widgets/DataLink.h"
 
 TSecurityDlg::TSecurityDlg(QObject* owner) : QObject(owner) {}
 
@@ -33,12 +34,7 @@ bool TSecurityDlg::Login() {
   const QString oldUser = SysMem->UserCode;
   const bool oldSupervisor = SysMem->Supervisor, oldService = SysMem->ServiceUser;
   bool ok = false;
-  try {
-    ok = LoginUser(*IB_Connection);
-  } catch (const EQuorvelError& e) {
-    ShowError(e.Message());
-    ok = false;
-  }
+  if (!qv::widgets::Guarded([&] { ok = LoginUser(*IB_Connection); })) ok = false;
   if (ok && !SysMem->ServiceUser) {
     const QString name = UserLockFileName(SysMem->LockFolder, SysMem->UserCode);
     if (name != lock_.FileName()) {

@@ -1,3 +1,3 @@
 #pragma once
-#include "framework/TrxLog.h"  // moved; ShowTransactionLog is in shell/TrxLogView.h
+#include "framework/TrxLog.h"  // moved; ShowTransactionLog is in shell/TrxLogFm.h
 #include "shell/TrxLogView.h"

@@ -47,6 +47,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/widgets/Tag.h"
 #include "shell/TrxLog.h"
+#include "platform/widgets/DataLink.h"
 
 QPointer<TfrmMain> frmMain;
 
@@ -346,14 +347,7 @@ void TfrmMain::afterOpen() {
     ini.WriteString(kDefault, QStringLiteral("CompanyName"), rememberedDefault_);
   }
   bool ok = securityDlg_->Login();
-  if (ok) {
-    try {
-      ok = CheckTeacherNotQuit(db_);
-    } catch (const EQuorvelError& e) {
-      ShowError(e.Message());
-      ok = false;
-    }
-  }
+  if (ok && !qv::widgets::Guarded([&] { ok = CheckTeacherNotQuit(db_); })) ok = false;
   if (!ok) {
     endProgram();
     return;
@@ -416,16 +410,14 @@ void TfrmMain::RunMenuItem(const QString& name) {
 
 void TfrmMain::menuClick(QAction* item) {
   const QString name = item->objectName();
-  try {
+  qv::widgets::Guarded([&] {
     if (runCommand(name)) return;
     if (MenuCommand cmd = FindMenuCommand(name)) {
       cmd();
       return;
     }
     openForm(name);
-  } catch (const EQuorvelError& e) {
-    ShowError(e.Message());
-  }
+  });
 }
 
 void TfrmMain::openForm(const QString& itemName) {
@@ -494,13 +486,14 @@ bool TfrmMain::runCommand(const QString& name) {
       opt.OwnLockFile = SysMem->UserCode + QStringLiteral(".$$$");
     }
     dm_->CloseDataSets();
-    try {
-      UpdateDatabaseStructure(*db_, list, false, opt);
-      ShowInfo(QStringLiteral("Restructure Of Table Completed."));
-    } catch (const EUpgradeRefused&) {
-    } catch (const EQuorvelError& e) {
-      ShowError(e.Message());
-    }
+    qv::widgets::Guarded([&] {
+      try {
+        UpdateDatabaseStructure(*db_, list, false, opt);
+        ShowInfo(QStringLiteral("Restructure Of Table Completed."));
+      } catch (const EUpgradeRefused&) {
+        // refused by the user or by another workstation: nothing was changed and nothing to say
+      }
+    });
     dm_->OpenDataSets();
   } else if (is("mniReIndex")) {
     if (!db_->Connected() || !singleUser()) return true;
@@ -508,11 +501,7 @@ bool TfrmMain::runCommand(const QString& name) {
     dm_->DefineTables(list);
     AddSystemTables(list);
     dm_->CloseDataSets();
-    try {
-      ShowIndexRebuilder(*db_, list);
-    } catch (const EQuorvelError& e) {
-      ShowError(e.Message());
-    }
+    qv::widgets::Guarded([&] { ShowIndexRebuilder(*db_, list); });
     dm_->OpenDataSets();
   } else if (is("frmYearEnd")) {
     if (!db_->Connected() || !singleUser()) return true;
@@ -559,11 +548,7 @@ void TfrmMain::relogin() {
   CloseAllForms(true);
   if (securityDlg_->Login()) {
     bool ok = false;
-    try {
-      ok = CheckTeacherNotQuit(db_);
-    } catch (const EQuorvelError& e) {
-      ShowError(e.Message());
-    }
+    qv::widgets::Guarded([&] { ok = CheckTeacherNotQuit(db_); });
     if (!ok) endProgram();
   }
   updateCaption();

@@ -1,26 +1,11 @@
 #pragma once
-// The splash window shown while the program starts (it removes itself once it has been painted
-// and the start-up next handles its events) and the about box.
+// The about box (TfrmAbout) and the computer's memory it shows.
 #include <QDialog>
 #include <QString>
 #include <QWidget>
 
 class QLabel;
 class QPushButton;
-
-class TfrmSplash : public QWidget {
-  Q_OBJECT
- public:
-  explicit TfrmSplash(QWidget* parent = nullptr);
-  static constexpr int PictureWidth = 430;
-  static constexpr int PictureHeight = 180;
-
- protected:
-  void paintEvent(QPaintEvent* e) override;
-
- private:
-  bool painted_ = false;
-};
 
 // The computer's memory, from the kernel's /proc/meminfo.
 struct TMemoryStatus {

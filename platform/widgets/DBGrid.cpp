@@ -189,26 +189,41 @@ void DBGrid::SetDataSource(DataSource* source) {
   applyColumns();
 }
 
-void DBGrid::SetSelected(const QStringList& lines) {
+DBGrid::Column DBGrid::ColumnFromLine(const QString& line) {
+  const QStringList parts = line.split(u'\t');
+  Column c;
+  c.field = parts.value(0).trimmed();
+  c.width = parts.value(1).toInt() > 0 ? parts.value(1).toInt() : 10;
+  c.title = parts.value(2);
+  c.readOnly = parts.value(3).trimmed().toUpper() == QStringLiteral("T");
+  return c;
+}
+
+QString DBGrid::ColumnLine(const Column& c) {
+  return QStringLiteral("%1\t%2\t%3\t%4").arg(c.field).arg(c.width).arg(c.title, c.readOnly ? "T" : "F");
+}
+
+void DBGrid::SetColumns(const QList<Column>& columns) {
   columns_.clear();
-  for (const QString& line : lines) {
-    const QStringList parts = line.split(u'\t');
-    if (parts.isEmpty() || parts[0].trimmed().isEmpty()) continue;
-    Column c;
-    c.field = parts[0].trimmed();
-    c.width = parts.value(1).toInt() > 0 ? parts.value(1).toInt() : 10;
-    c.title = parts.value(2);
-    c.readOnly = parts.value(3).trimmed().toUpper() == QStringLiteral("T");
+  for (Column c : columns) {
+    c.field = c.field.trimmed();
+    if (c.field.isEmpty()) continue;
+    if (c.width <= 0) c.width = 10;
     columns_.append(c);
   }
   explicitColumns_ = !columns_.isEmpty();
   applyColumns();
 }
 
+void DBGrid::SetSelected(const QStringList& lines) {
+  QList<Column> columns;
+  for (const QString& line : lines) columns << ColumnFromLine(line);
+  SetColumns(columns);
+}
+
 QStringList DBGrid::Selected() const {
   QStringList lines;
-  for (const Column& c : columns_)
-    lines << QStringLiteral("%1\t%2\t%3\t%4").arg(c.field).arg(c.width).arg(c.title, c.readOnly ? "T" : "F");
+  for (const Column& c : columns_) lines << ColumnLine(c);
   return lines;
 }
 
@@ -423,7 +438,7 @@ void DBGrid::keyPressEvent(QKeyEvent* e) {
       Guarded([&] {
         if (ds->HasRightsProvider() && (ds->RightsMask() & 4) == 0)
           throw ERightsError(QStringLiteral("You have no rights to delete record !"));
-        if (ConfirmDelete && Message(MsgKind::Confirmation, QStringLiteral("Delete Record ?"),
+        if (ConfirmDelete && MessageDlg(TMsgKind::Confirmation, QStringLiteral("Delete Record ?"),
                                      QMessageBox::No | QMessageBox::Ok, QMessageBox::No) != QMessageBox::Ok)
           Abort();
         ds->Delete();

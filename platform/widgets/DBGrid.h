@@ -1,7 +1,8 @@
 #pragma once
 // The data grid: a table view over the dataset model, with
-//  - a column list ("Selected"): lines "field<TAB>width<TAB>title<TAB>flag", width in
-//    characters, flag "T" for a read-only column (else "F");
+//  - a column list (SetColumns: field, width in characters, title, read-only); the stored
+//    layouts and the older text form ("Selected") write a column as one line
+//    "field<TAB>width<TAB>title<TAB>flag", flag "T" for a read-only column (else "F");
 //  - fixed columns (the first FixedCols columns: never edited, shown like titles, and kept in
 //    place while the other columns scroll sideways);
 //  - editors in cells chosen by the field's type (a date picker "dd/MM/yyyy", a time edit, a
@@ -66,8 +67,13 @@ class DBGrid : public QTableView, public Translatable {
   GridModel* Model() const { return model_; }
 
   // The column list (see above); empty = every visible field with its label.
+  void SetColumns(const QList<Column>& columns);
+  // The same as text lines (stored layouts).
   void SetSelected(const QStringList& lines);
   QStringList Selected() const;
+  // One column from and to its text line ("CODE\t12\tStudent ID\tT").
+  static Column ColumnFromLine(const QString& line);
+  static QString ColumnLine(const Column& column);
   QList<Column> Columns() const { return columns_; }
   int ColumnCount() const;
   QString ColumnTitle(int col) const;

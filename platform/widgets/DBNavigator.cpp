@@ -81,7 +81,7 @@ bool DBNavigator::BtnClick(NavBtn b) {
       if (b == NavBtn::nbDelete) need(2, "You have no rights to delete record !");
     }
     if (b == NavBtn::nbDelete && ConfirmDelete &&
-        Message(MsgKind::Confirmation, QStringLiteral("Delete Record ?"), QMessageBox::No | QMessageBox::Ok,
+        MessageDlg(TMsgKind::Confirmation, QStringLiteral("Delete Record ?"), QMessageBox::No | QMessageBox::Ok,
                 QMessageBox::No) != QMessageBox::Ok)
       Abort();
     switch (b) {

@@ -11,19 +11,19 @@ void ReportCurrentException() {
     throw;
   } catch (const EAbort&) {
   } catch (const ERightsError& e) {
-    Message(MsgKind::Information, e.Message());
+    MessageDlg(TMsgKind::Information, e.Message());
   } catch (const EQuorvelError& e) {
     // One sentence; what a developer needs (the database's text, the statement) in the details.
     SetMessageDetails(e.Details());
     try {
-      Message(MsgKind::Error, e.Message());
+      MessageDlg(TMsgKind::Error, e.Message());
     } catch (...) {
       SetMessageDetails({});
       throw;
     }
     SetMessageDetails({});
   } catch (const std::exception& e) {
-    Message(MsgKind::Error, QString::fromLocal8Bit(e.what()));
+    MessageDlg(TMsgKind::Error, QString::fromLocal8Bit(e.what()));
   }
 }
 

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "framework/General.h"
+#include "framework/SqlLiteral.h"
 #include "framework/SysMems.h"
 #include "tests/support/TestRegistry.h"
 

@@ -15,9 +15,10 @@
 #include "framework/kvOpenDb.h"
 #include "platform/report/RenderedReport.h"
 #include "shell/FormRegistry.h"
-#include "shell/repTrxLog.h"
+#include "shell/TrxLogRp.h"
 #include "shell/TrxLog.h"
-#include "shell/TrxLogView.h"
+#include "shell/TrxLogFm.h"
+#include "shell/TrxLogPr.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/TestRegistry.h"
 
@@ -347,7 +348,7 @@ class tst_TrxLog : public QObject {
     viewer.sqlTrxLog->SetRecNo(2);
     TrepPrnLog rep;
     rep.setAttribute(Qt::WA_DeleteOnClose, false);
-    rep.TakeRangeFrom(viewer);
+    rep.TakeRangeFrom(*viewer.sqlTrxLog);
     QCOMPARE(rep.edtFromDate->text(), QStringLiteral("03/03/2026"));
     QCOMPARE(rep.edtToDate->text(), QStringLiteral("05/03/2026"));
     QCOMPARE(viewer.sqlTrxLog->RecNo(), 2);

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "framework/Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 
 namespace qvtest {
 

@@ -53,12 +53,12 @@ class tst_DBWidgets : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    SetMessagePresenter([this](MsgKind, const QString& text, QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+    SetMessageHook([this](TMsgKind, const QString& text, QMessageBox::StandardButtons) {
       shown_ << text;
       return answer_;
     });
   }
-  void cleanupTestCase() { SetMessagePresenter({}); }
+  void cleanupTestCase() { SetMessageHook({}); }
   void init() {
     shown_.clear();
     answer_ = QMessageBox::Ok;

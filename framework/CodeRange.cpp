@@ -1,0 +1,71 @@
+#include "CodeRange.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "Dialogs.h"
+#include "platform/data/Errors.h"
+#include "platform/data/FilterExpr.h"
+
+TCodeRange::TCodeRange(const QString& caption, QWidget* parent, int maxLength, const QString& fromName,
+                       const QString& toName)
+    : QWidget(parent), caption_(caption) {
+  from_ = new TCodeCombo(this, fromName, maxLength);
+  to_ = new TCodeCombo(this, toName, maxLength);
+  layout_ = new QHBoxLayout(this);
+  layout_->setContentsMargins(0, 0, 0, 0);
+  layout_->addWidget(from_, 1);
+  layout_->addWidget(new QLabel(QStringLiteral("To"), this));
+  layout_->addWidget(to_, 1);
+  for (TCodeCombo* box : {from_, to_})
+    connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, box] {
+      if (checkExists_) CheckExists(box);
+    });
+}
+
+void TCodeRange::SetCodes(const QStringList& codes) {
+  codes_ = codes;
+  for (TCodeCombo* box : {from_, to_}) {
+    box->clear();
+    box->addItems(codes);
+  }
+  Reset();
+}
+
+void TCodeRange::SetRange(const QString& from, const QString& to) {
+  from_->SetCode(from);
+  to_->SetCode(to);
+}
+
+void TCodeRange::InsertAfterFrom(QWidget* w) {
+  w->setParent(this);
+  layout_->insertWidget(1, w);
+}
+
+QString TCodeRange::RangeError(const QVariant& from, const QVariant& to, const QString& caption) {
+  if (from.toString().isEmpty()) return QStringLiteral("Starting ") + caption + QStringLiteral(" Cannot Be Blank !");
+  if (to.toString().isEmpty()) return QStringLiteral("Ending ") + caption + QStringLiteral(" Cannot Be Blank !");
+  if (CompareValues(from, to) > 0) return QStringLiteral("Invalid Range For ") + caption;
+  return {};
+}
+
+void TCodeRange::Validate() const {
+  if (const QString e = RangeError(); !e.isEmpty()) throw EQuorvelError(e);
+}
+
+void TCodeRange::SetExistsCheck(const QString& prefix, std::function<bool(const QString&)> exists) {
+  notFoundPrefix_ = prefix;
+  exists_ = std::move(exists);
+  checkExists_ = true;
+}
+
+bool TCodeRange::CheckExists(TCodeCombo* box) {
+  const QString code = box->Code();
+  if (code.isEmpty() || !box->isEnabled()) return true;
+  const bool found = exists_ ? exists_(code) : box->findText(code, Qt::MatchFixedString) >= 0;
+  if (found) return true;
+  ShowError(notFoundPrefix_ + u' ' + code + QStringLiteral(" Not Found !"));
+  box->setFocus();
+  return false;
+}

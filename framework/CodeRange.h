@@ -1,0 +1,72 @@
+#pragma once
+// TCodeRange, the "From .. To" code range of the report criteria: two code boxes (TCodeCombo,
+// named cboFromCode and cboToCode unless told otherwise) with "To" between them, filled with the
+// codes on file and preset to the first and last, and the range check every report makes before
+// it gathers its data:
+//
+//   range_ = new TCodeRange(QStringLiteral("Student ID"), gbCriteria, 10);
+//   range_->SetCodes(codes);                   // offered in both boxes, From = first, To = last
+//   grid->addWidget(new QLabel(range_->Caption()), 0, 0);
+//   grid->addWidget(range_, 0, 1);
+//   ...
+//   range_->Validate();                        // throws the range's fault as EQuorvelError
+//
+// A box left with a code that is not on file may be refused at once ("Code X Not Found !",
+// SetExistsCheck). The boxes are upper case as they are typed.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+
+#include "CodeCombo.h"
+
+class QHBoxLayout;
+class QLabel;
+
+class TCodeRange : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TCodeRange(const QString& caption, QWidget* parent = nullptr, int maxLength = 0,
+                      const QString& fromName = QStringLiteral("cboFromCode"),
+                      const QString& toName = QStringLiteral("cboToCode"));
+
+  // What the messages call the code ("Student ID", "Class").
+  QString Caption() const { return caption_; }
+  TCodeCombo* FromCombo() const { return from_; }
+  TCodeCombo* ToCombo() const { return to_; }
+  QString From() const { return from_->Code(); }
+  QString To() const { return to_->Code(); }
+  // The codes offered in both boxes; the range becomes the first to the last of them.
+  void SetCodes(const QStringList& codes);
+  QStringList Codes() const { return codes_; }
+  void SetRange(const QString& from, const QString& to);
+  // Both boxes emptied (multi selection) or restored to the whole list.
+  void Clear() { SetRange(QString(), QString()); }
+  void Reset() { SetRange(codes_.value(0), codes_.isEmpty() ? QString() : codes_.last()); }
+  // A widget shown between the From box and "To" (a pick button).
+  void InsertAfterFrom(QWidget* w);
+
+  // The fault of a range, empty when it is valid: "Starting <caption> Cannot Be Blank !",
+  // "Ending <caption> Cannot Be Blank !", "Invalid Range For <caption>".
+  static QString RangeError(const QVariant& from, const QVariant& to, const QString& caption);
+  QString RangeError() const { return RangeError(From(), To(), caption_); }
+  // Throws the range's fault as EQuorvelError.
+  void Validate() const;
+
+  // Checks a box's code when the box is left: `exists` answers whether a code is on file (none:
+  // whether it is in the list). A code not found shows "<prefix> <code> Not Found !" and keeps the
+  // focus in the box. An empty box passes.
+  void SetExistsCheck(const QString& prefix, std::function<bool(const QString&)> exists = {});
+  // The check above for one box; true when the code passes.
+  bool CheckExists(TCodeCombo* box);
+
+ private:
+  QString caption_;
+  TCodeCombo *from_, *to_;
+  QHBoxLayout* layout_;
+  QStringList codes_;
+  QString notFoundPrefix_;
+  std::function<bool(const QString&)> exists_;
+  bool checkExists_ = false;
+};

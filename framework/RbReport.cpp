@@ -1,0 +1,117 @@
+#include "RbReport.h"
+
+#include <QDate>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "platform/report/ReportOutputs.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/report/ReportRenderer.h"
+
+using namespace qv::report;
+
+QString SafeFileName(const QString& caption) {
+  QString out;
+  out.reserve(caption.size());
+  for (const QChar c : caption) {
+    if (c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>' ||
+        c == u'|' || c.unicode() < 32 || c.unicode() == 127)
+      out += u'-';
+    else
+      out += c;
+  }
+  qsizetype i = 0;
+  while (i < out.size() && (out[i] == u'.' || out[i].isSpace())) ++i;
+  out = out.mid(i).trimmed();
+  return out.isEmpty() ? QStringLiteral("report") : out;
+}
+
+namespace {
+const QDate kDayZero(1899, 12, 30);
+}
+
+double DateTimeToDayNumber(const QDateTime& when) {
+  if (!when.isValid()) return 0;
+  const double days = double(kDayZero.daysTo(when.date()));
+  const double frac = when.time().msecsSinceStartOfDay() / 86400000.0;
+  return days + frac;
+}
+
+QDateTime DayNumberToDateTime(double days) {
+  if (days == 0) return {};
+  const qint64 whole = qint64(std::floor(days));
+  const double frac = days - double(whole);
+  return QDateTime(kDayZero.addDays(whole), QTime(0, 0).addMSecs(int(std::llround(frac * 86400000.0)) % 86400000));
+}
+
+void TRbReport::AddPipeline(ReportPipeline* pipeline) {
+  if (pipeline && !pipelines_.contains(pipeline)) pipelines_.append(pipeline);
+}
+
+void TRbReport::RemovePipeline(ReportPipeline* pipeline) { pipelines_.removeAll(pipeline); }
+
+bool TRbReport::LoadTemplate(const QByteArray& json, const QString& name, QString* error) {
+  auto layout = ReportLayout::fromJsonBytes(json, error);
+  if (!layout) return false;
+  Template = std::move(*layout);
+  TemplateName = name;
+  Loaded = true;
+  return true;
+}
+
+bool TRbReport::Render(RenderedReport& out, QString* error) const {
+  if (!Loaded) {
+    if (error) *error = QStringLiteral("No report format loaded !");
+    return false;
+  }
+  ReportRenderer r(Template);
+  for (auto* p : pipelines_) r.addPipeline(p);
+  for (auto it = parameters_.cbegin(); it != parameters_.cend(); ++it) r.setParameter(it.key(), it.value());
+  r.setTitle(DocumentName);
+  if (!pictureFolder_.isEmpty()) r.setPictureFolder(pictureFolder_);
+  if (!r.render(out)) {
+    if (error) *error = r.error();
+    return false;
+  }
+  return true;
+}
+
+bool TRbReport::Print(QWidget* parent, QString* error) {
+  last_ = RenderedReport();
+  if (!Render(last_, error)) return false;
+  if (DeviceType.compare(QLatin1String("Screen"), Qt::CaseInsensitive) == 0) {
+    if (PreviewHook) {
+      PreviewHook(last_);
+      return true;
+    }
+    ReportPreview dlg(last_, parent);
+    dlg.setWindowTitle(DocumentName.isEmpty() ? last_.title : DocumentName);
+    if (!PrinterName.isEmpty()) dlg.preview()->printer().setPrinterName(PrinterName);
+    dlg.preview()->printer().setDocName(DocumentName);
+    dlg.preview()->setPrintDialogEnabled(ShowPrintDialog);
+    dlg.preview()->setZoomMode(ReportPreviewWidget::ZoomMode::PageWidth);
+    dlg.setWindowState(dlg.windowState() | Qt::WindowMaximized);
+    dlg.exec();
+    return true;
+  }
+  if (last_.pageCount() == 0) return true;
+  if (DeviceType.compare(QLatin1String("Printer"), Qt::CaseInsensitive) == 0) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!PrinterName.isEmpty()) printer.setPrinterName(PrinterName);
+    printer.setDocName(DocumentName);
+    if (!printer.isValid()) {
+      if (error) *error = QStringLiteral("Printer %1 is not available !").arg(PrinterName);
+      return false;
+    }
+    if (!PrintReport(last_, printer)) {
+      if (error) *error = QStringLiteral("Printing to %1 failed !").arg(printer.printerName());
+      return false;
+    }
+    return true;
+  }
+  if (TextFileName.isEmpty()) {
+    if (error) *error = QStringLiteral("No output file given !");
+    return false;
+  }
+  return ExportToDevice(last_, DeviceType, TextFileName, error);
+}

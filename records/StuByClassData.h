@@ -1,0 +1,54 @@
+#pragma once
+// TStuByClassData, the data of "Student Listing By Class": the students of a code and class range
+// (optionally of a starting-date window, and of a status), class after class in seat order or all
+// of them by starting date, copied into the work table the layouts print (pipeline "plMaster")
+// with their code descriptions, guardian, father and mother, a brother or sister in the school,
+// the form teacher, height and weight, age, photo and the class's head count; each class padded
+// with empty lines to the total line count. The aid rows of the current student are pipeline
+// "plDetail". It needs no window.
+#include <QDate>
+#include <QString>
+#include <memory>
+
+class DbConnection;
+class MemDataset;
+class SqlQuery;
+class TdmMain;
+
+struct TStuByClassCriteria {
+  enum class Status { Current, Quit, All };
+  QString FromCode, ToCode;    // Student ID range
+  QString FromClass, ToClass;
+  bool CheckDate = false;      // starting date between FromDate and ToDate
+  QDate FromDate, ToDate;
+  bool OrderByDate = false;    // one list by starting date instead of class by class
+  Status State = Status::Current;
+  int TotalLine = 55;          // lines per class, padded with empty ones
+  QDate WorkDate;              // the year of the heights and of the age
+  QString DataPath;            // photos in <DataPath>/Image/<code>.jpg
+};
+
+class TStuByClassData {
+ public:
+  // `main` gives the code tables, the teachers, the parents and the configuration row.
+  TStuByClassData(DbConnection* db, TdmMain* main);
+  ~TStuByClassData();
+  void SetConnection(DbConnection* db);
+
+  // Checks the range, reads the students of the criteria and fills the work table. Throws
+  // EQuorvelError: the range's fault, a database error, or "Generate table Terminated, Error
+  // Message :" and the cause when the table could not be completed.
+  void Build(const TStuByClassCriteria& c);
+  MemDataset* Master() const { return work_.get(); }
+  SqlQuery* Detail() const { return detail_.get(); }
+  // The students read (before padding).
+  SqlQuery* Students() const { return students_.get(); }
+
+ private:
+  void fill(const TStuByClassCriteria& c);
+  void fillRow(const TStuByClassCriteria& c, const QDate& stDate1);
+  DbConnection* db_;
+  TdmMain* main_;
+  std::unique_ptr<SqlQuery> students_, classes_, detail_;
+  std::unique_ptr<MemDataset> work_;
+};

@@ -1,0 +1,305 @@
+#include "kdPrt.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QFile>
+#include <QGridLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+#include "framework/Dialogs.h"
+#include "framework/FormFuc.h"
+#include "framework/SysMems.h"
+#include "framework/kvCalendar.h"
+#include "framework/FieldBinding.h"
+#include "framework/PhotoBox.h"
+#include "framework/kvMainDm.h"
+#include "platform/data/Errors.h"
+#include "platform/widgets/DBEdits.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBNavigator.h"
+#include "platform/widgets/Tag.h"
+#include "records/kdParDm.h"
+#include "records/kdPrtLs.h"
+#include "platform/widgets/DataLink.h"
+
+using namespace qv::widgets;
+
+std::function<std::optional<QString>(const QString&)> TfrmPrt::InputHook;
+
+namespace {
+constexpr int kApprovalRight = 1 << 5;  // the second extra right
+
+// "Description<TAB>Code" items of a code table, the code stored.
+void FillCodeCombo(DBComboBox* cbo, DbConnection* db, const QString& table) {
+  QStringList texts;
+  QVariantList values;
+  if (db && db->Connected()) {
+    try {
+      QSqlQuery q = db->Execute(QStringLiteral("SELECT Code, Description FROM %1 ORDER BY Code").arg(table));
+      while (q.next()) {
+        texts << q.value(1).toString() + QLatin1Char('\t') + q.value(0).toString();
+        values << q.value(0).toString();
+      }
+    } catch (const std::exception&) {
+    }
+  }
+  cbo->SetItems(texts, values);
+}
+}  // namespace
+
+TfrmPrt::TfrmPrt(QWidget* owner) : TfrmDB(owner) {
+  setObjectName(QStringLiteral("frmPrt"));
+  setWindowTitle(QStringLiteral("Parent Maintenance"));
+
+  btnChangeIC = new QPushButton(QStringLiteral("Change Parent I/C"), Panel1);
+  btnChangeIC->setObjectName(QStringLiteral("btnChangeIC"));
+  btnChangeIC->setToolTip(QStringLiteral("Change Parent I/C"));
+  if (Panel1->layout()) Panel1->layout()->addWidget(btnChangeIC);
+  edtTotal = new QLineEdit(Panel1);
+  edtTotal->setObjectName(QStringLiteral("edtTotal"));
+  edtTotal->setReadOnly(true);
+  edtTotal->setMaximumWidth(80);
+  if (Panel1->layout()) Panel1->layout()->addWidget(edtTotal);
+  connect(btnChangeIC, &QPushButton::clicked, this, &TfrmPrt::btnChangeICClick);
+
+  auto* g = new QGridLayout(Panel2);
+  auto edit = [this](const char* name, int tag = 0) {
+    auto* e = new DBEdit(Panel2);
+    e->setObjectName(QLatin1String(name));
+    if (tag) SetTag(e, tag);
+    return e;
+  };
+  auto combo = [this](const char* name) {
+    auto* c = new DBComboBox(Panel2);
+    c->setObjectName(QLatin1String(name));
+    return c;
+  };
+  int row = 0;
+  auto put = [&](const QString& label, QWidget* w, int col = 0) {
+    g->addWidget(new QLabel(label, Panel2), row, col);
+    g->addWidget(w, row, col + 1);
+  };
+  edtIcNo = Bound(edit("edtIcNo", -1), "ICNO");
+  edtIcNo->SetPicture(QStringLiteral("*[&,#,;#,;&]"));
+  edtName = Bound(edit("edtName"), "NAME");
+  put(QStringLiteral("Parent I/C"), edtIcNo);
+  put(QStringLiteral("Ref No."), Bound(edit("edtRefNo"), "REFNO"), 2);
+  ++row;
+  put(QStringLiteral("Name (B.Mal)"), edtName);
+  put(QStringLiteral("Name (Chinese)"), Bound(edit("edtCName"), "CNAME"), 2);
+  ++row;
+  cboRelation = Bound(combo("cboRelation"), "RELATION");
+  cboNation = Bound(combo("cboNation"), "NATION");
+  put(QStringLiteral("Relation"), cboRelation);
+  put(QStringLiteral("Nationality"), cboNation, 2);
+  ++row;
+  edtNaCert = Bound(edit("edtNaCert"), "NACERT");
+  edtNaCert->SetPicture(QStringLiteral("*[&,#,;/]"));
+  put(QStringLiteral("Nationality Cert#"), edtNaCert);
+  put(QStringLiteral("I/C No. (Old)"), Bound(edit("edtOldIC"), "OLDIC"), 2);
+  ++row;
+  edtOccup = Bound(edit("edtOccup"), "OCCUP");
+  put(QStringLiteral("Occupation"), edtOccup);
+  put(QStringLiteral("Occupation LDesc."), Bound(edit("edtOccupLD"), "OCCUPLD"), 2);
+  ++row;
+  cboStatus = Bound(combo("cboStatus"), "PSTATUS");
+  put(QStringLiteral("Income"), Bound(edit("edtIncome"), "INCOME"));
+  put(QStringLiteral("Status"), cboStatus, 2);
+  ++row;
+  cboRace = Bound(combo("cboRace"), "RACE");
+  cboReligion = Bound(combo("cboReligion"), "RELIGION");
+  put(QStringLiteral("Family support#"), Bound(edit("edtTanggn"), "TANGGN"));
+  put(QStringLiteral("Race"), cboRace, 2);
+  ++row;
+  put(QStringLiteral("Religion"), cboReligion);
+  imgPhoto = new TPhotoBox(QStringLiteral("imgPhoto"), {110, 140}, Panel2);
+  imgPhoto->DialogTitle = QStringLiteral("Editing Parent Image");
+  g->addWidget(imgPhoto, 0, 4, 6, 1);
+
+  // Inner pages: contact, employer, children.
+  pcDetail = new QTabWidget(tsDetail);
+  pcDetail->setObjectName(QStringLiteral("pcDetail"));
+  tsContact = new QWidget;
+  tsEmployer = new QWidget;
+  tsStudent = new QWidget;
+  auto* gc = new QGridLayout(tsContact);
+  auto inner = [](QWidget* page, const char* name) {
+    auto* e = new DBEdit(page);
+    e->setObjectName(QLatin1String(name));
+    return e;
+  };
+  int r = 0;
+  auto putc = [&](QGridLayout* lay, QWidget* page, const QString& label, QWidget* w, int col = 0) {
+    lay->addWidget(new QLabel(label, page), r, col);
+    lay->addWidget(w, r, col + 1);
+  };
+  for (auto [n, field] : {std::pair{"edtAddr1", "ADDR1"}, std::pair{"edtAddr2", "ADDR2"}, std::pair{"edtAddr3", "ADDR3"}}) {
+    putc(gc, tsContact, r == 0 ? QStringLiteral("Address") : QString(), Bound(inner(tsContact, n), field));
+    ++r;
+  }
+  auto* edtPosCod = Bound(inner(tsContact, "edtPosCod"), "POSCOD");
+  edtPosCod->SetPicture(QStringLiteral("#####"));
+  putc(gc, tsContact, QStringLiteral("Poscode"), edtPosCod);
+  putc(gc, tsContact, QStringLiteral("Town"), Bound(inner(tsContact, "edtDistrict"), "DISTRICT"), 2);
+  ++r;
+  edtState = Bound(inner(tsContact, "edtState"), "STATE");
+  putc(gc, tsContact, QStringLiteral("State"), edtState);
+  putc(gc, tsContact, QStringLiteral("H/P No."), Bound(inner(tsContact, "edtHPhone"), "HPHONE"), 2);
+  ++r;
+  putc(gc, tsContact, QStringLiteral("Tel No. (Home)"), Bound(inner(tsContact, "edtHTel"), "HTEL"));
+  edtCountry = Bound(inner(tsContact, "edtCountry"), "COUNTRY");
+  putc(gc, tsContact, QStringLiteral("Country"), edtCountry, 2);
+  auto* ge = new QGridLayout(tsEmployer);
+  r = 0;
+  putc(ge, tsEmployer, QStringLiteral("Name"), Bound(inner(tsEmployer, "edtEpName"), "EPNAME"));
+  ++r;
+  for (auto [n, field] : {std::pair{"edtEpAddr1", "EPADDR1"}, std::pair{"edtEpAddr2", "EPADDR2"}, std::pair{"edtEpAddr3", "EPADDR3"}}) {
+    putc(ge, tsEmployer, r == 1 ? QStringLiteral("Address") : QString(), Bound(inner(tsEmployer, n), field));
+    ++r;
+  }
+  putc(ge, tsEmployer, QStringLiteral("Poscode"), Bound(inner(tsEmployer, "edtEpPosCod"), "EPPOSCOD"));
+  putc(ge, tsEmployer, QStringLiteral("Town"), Bound(inner(tsEmployer, "edtEpDistrict"), "EPDISTRICT"), 2);
+  ++r;
+  edtEpState = Bound(inner(tsEmployer, "edtEpState"), "EPSTATE");
+  putc(ge, tsEmployer, QStringLiteral("State"), edtEpState);
+  putc(ge, tsEmployer, QStringLiteral("Tel No. (Office)"), Bound(inner(tsEmployer, "edtOTel"), "OTEL"), 2);
+  ++r;
+  putc(ge, tsEmployer, QStringLiteral("Income Tax No."), Bound(inner(tsEmployer, "edtIncTaxNo"), "INCTAXNO"));
+  grdStudent = new DBGrid(tsStudent);
+  grdStudent->setObjectName(QStringLiteral("grdStudent"));
+  grdStudent->SetEditing(false);
+  (new QVBoxLayout(tsStudent))->addWidget(grdStudent);
+  pcDetail->addTab(tsContact, QStringLiteral("Contact Info."));
+  pcDetail->addTab(tsEmployer, QStringLiteral("Employer Info."));
+  pcDetail->addTab(tsStudent, QStringLiteral("Student Info."));
+  tsDetail->layout()->addWidget(pcDetail);
+
+  // The code edits: a code the lookup table does not hold is refused when the edit is left.
+  for (auto [e, table] : {std::pair{edtState, "STATE"}, std::pair{edtCountry, "COUNTRY"}, std::pair{edtEpState, "STATE"},
+                          std::pair{edtOccup, "OCCUP"}}) {
+    e->installEventFilter(this);
+    e->setProperty("LookupTable", QLatin1String(table));
+  }
+  cboNation->installEventFilter(this);
+
+  FormCreate();
+  // The rights are read at the end of FormCreate.
+  btnChangeIC->setEnabled(dm && !dm->tblParent->IsEditing() && CanChangeIC());
+}
+
+TfrmPrt::~TfrmPrt() = default;
+
+void TfrmPrt::CreateDataModule() {
+  DbConnection* db = Connection();
+  if (!db) throw EQuorvelError(QStringLiteral("No school database is open."));
+  dm = new TdmPrt(*db, this);
+  BindFields(this, dm->dsParent);
+  // Lists from the code tables.
+  QStringList nations;
+  try {
+    QSqlQuery q = db->Execute(QStringLiteral("SELECT Nation FROM Nation ORDER BY Nation"));
+    while (q.next()) nations << q.value(0).toString();
+  } catch (const std::exception&) {
+  }
+  cboNation->SetItems(nations);
+  FillCodeCombo(cboRelation, db, QStringLiteral("RELATION"));
+  FillCodeCombo(cboStatus, db, QStringLiteral("PSTATUS"));
+  FillCodeCombo(cboRace, db, QStringLiteral("RACE"));
+  FillCodeCombo(cboReligion, db, QStringLiteral("RELIGION"));
+
+  auto* dsStu = new DataSource(this);
+  dsStu->SetDataSet(dm->sqlStu);
+  grdStudent->SetDataSource(dsStu);
+  grdStudent->SetColumns({{"CODE", 10, "Student ID"}, {"NAME", 35, "Student Name"},
+                           {"CNAME", 12, "Name"}, {"SEX", 4, "Sex"},
+                           {"CLASS", 5, "Class"}, {"QDATE", 10, "Quit Date"}});
+  SetMasterSource(dm->dsParent);
+  grdList->SetColumns({{"ICNO", 20, "Parent I/C"}, {"NAME", 40, "Parent Name"},
+                        {"CNAME", 12, "Name"}, {"RELATION", 12, "Relation"}});
+  dlgLookup->SetLookupTable(dm->sqlLookup);
+  dlgLookup->Selected = {QStringLiteral("CODE\t20\tParent I/C"), QStringLiteral("NAME\t40\tName-(B.Mal)"),
+                         QStringLiteral("CNAME\t12\tName-(B.Cina)")};
+  imgPhoto->SetDataSource(dm->dsParent, QStringLiteral("ICNO"));
+  disconnect(sBtnPrint, nullptr, nullptr, nullptr);
+  connect(sBtnPrint, &QToolButton::clicked, this, &TfrmPrt::sBtnPrintClick);
+}
+
+bool TfrmPrt::CanChangeIC() const {
+  return SysMem && (SysMem->Supervisor || SysMem->ServiceUser || (Rights & kApprovalRight));
+}
+
+void TfrmPrt::SetEditMode(bool editing, DataSetState state) {
+  if (dm) {
+    try {
+      edtTotal->setText(QString::number(dm->ParentCount()));
+    } catch (const std::exception&) {
+    }
+  }
+  TfrmDB::SetEditMode(editing, state);
+  if (PageControl1->currentWidget() == tsDetail) {
+    for (int i = 0; i < pcDetail->count(); ++i)
+      if (pcDetail->widget(i) != tsStudent) pcDetail->widget(i)->setEnabled(editing);
+  }
+  btnChangeIC->setEnabled(!editing && CanChangeIC());
+}
+
+void TfrmPrt::showEvent(QShowEvent* e) {
+  TfrmDB::showEvent(e);
+  // FormActivate: what other workstations wrote since.
+  if (dm && dm->tblParent->State() == DataSetState::Browse) dm->tblParent->Refresh();
+}
+
+bool TfrmPrt::CheckLookupCode(DBEdit* edit, const QString& table) {
+  const QString text = edit->text().trimmed();
+  if (text.isEmpty() || !Connection()) return true;
+  if (Connection()->Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Code = ?").arg(table), {text}).toInt() > 0)
+    return true;
+  ShowError(QStringLiteral("Code ") + text + QStringLiteral(" Not Found !"));
+  edit->setFocus();
+  return false;
+}
+
+bool TfrmPrt::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::FocusOut) {
+    if (auto* edit = qobject_cast<DBEdit*>(o); edit && edit->property("LookupTable").isValid() && dm &&
+                                               dm->tblParent->IsEditing()) {
+      CheckLookupCode(edit, edit->property("LookupTable").toString());
+    } else if (o == cboNation && dm && dm->tblParent->IsEditing() && Connection()) {
+      const QVariant smm = Connection()->Scalar(QStringLiteral("SELECT SMM FROM Nation WHERE Nation = ?"),
+                                                {cboNation->currentText()});
+      if (smm.toString().trimmed() != u"2") edtNaCert->setFocus();
+    }
+  }
+  return TfrmDB::eventFilter(o, e);
+}
+
+void TfrmPrt::btnChangeICClick() {
+  if (!dm || dm->tblParent->IsEmpty() || !CanChangeIC()) return;
+  const QString oldIc = dm->tblParent->FieldByName(QStringLiteral("ICNO")).AsString();
+  std::optional<QString> answer;
+  if (InputHook) {
+    answer = InputHook(QStringLiteral("Parent I/C No."));
+  } else {
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, QStringLiteral("Change Parent I/C"), QStringLiteral("Parent I/C No."),
+                                               QLineEdit::Normal, QString(), &ok);
+    if (ok) answer = text;
+  }
+  if (!answer || answer->isEmpty() || *answer == oldIc) return;
+  if (MessageDlg(TMsgKind::Confirmation,
+                 QStringLiteral("Change Parent I/C No. from ") + oldIc + QStringLiteral(" to ") + *answer + QStringLiteral(" ?"),
+                 QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+    return;
+  qv::widgets::Guarded([&] { dm->ChangeParentIC(*answer); });
+}
+
+void TfrmPrt::sBtnPrintClick() {
+  ShowForm(this, [](QWidget* owner) -> QWidget* { return new TrepPrtLs(owner); }, QStringLiteral("repPrtLs"));
+}

@@ -1,0 +1,57 @@
+#pragma once
+// TfrmPrt, the window "Parent Maintenance" (form name "frmPrt"): one parent at a time on the
+// parent data module, with the parent's children, the photo, the lookup checks of the code
+// fields, and the change of a parent's IC number.
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+#include "framework/kvDBFrm.h"
+
+class QLabel;
+class QPushButton;
+class QLineEdit;
+class TdmPrt;
+class TPhotoBox;
+namespace qv::widgets {
+class DBComboBox;
+class DBEdit;
+class DBGrid;
+}  // namespace qv::widgets
+
+class TfrmPrt : public TfrmDB {
+  Q_OBJECT
+ public:
+  explicit TfrmPrt(QWidget* owner = nullptr);
+  ~TfrmPrt() override;
+
+  TdmPrt* dm = nullptr;
+  QPushButton* btnChangeIC;
+  QLineEdit* edtTotal;
+  TPhotoBox* imgPhoto;  // the parent's photo
+  QWidget *tsContact, *tsEmployer, *tsStudent;
+  QTabWidget* pcDetail;
+  qv::widgets::DBGrid* grdStudent;
+  qv::widgets::DBEdit *edtIcNo, *edtName, *edtState, *edtCountry, *edtEpState, *edtOccup, *edtNaCert;
+  qv::widgets::DBComboBox *cboRelation, *cboNation, *cboStatus, *cboRace, *cboReligion;
+
+  // Answers the "Change Parent I/C" input box instead of a person (tests); nullopt = Cancel.
+  static std::function<std::optional<QString>(const QString& prompt)> InputHook;
+
+  // Whether the user may change an IC (supervisor, service user, or the second extra right).
+  bool CanChangeIC() const;
+
+ public Q_SLOTS:
+  void btnChangeICClick();
+  void sBtnPrintClick();
+
+ protected:
+  void CreateDataModule() override;
+  void SetEditMode(bool editing, DataSetState state) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  bool CheckLookupCode(qv::widgets::DBEdit* edit, const QString& table);
+};
+

@@ -1,0 +1,252 @@
+// Layout files: export and import round trips between two school databases, the identifiers an
+// import gives, "Overwrite Existing", folders matched without regard to case, bad files refused
+// without a change, the seeding of a new school from "RbReport.dat", and the compiled-in
+// factory layouts.
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "framework/RbFuncReg.h"
+#include "framework/RbRepIO.h"
+#include "framework/RbRepSel.h"
+#include "platform/report/ReportLayout.h"
+#include "platform/settings/SettingsStore.h"
+#include "tests/framework/tst_RbStoreSupport.h"
+#include "tests/support/TestRegistry.h"
+
+namespace {
+struct Stored {
+  QString folder, name;
+  QByteArray templ;
+  bool operator==(const Stored&) const = default;
+};
+QList<Stored> StoreContents(DbConnection& db) {
+  QList<Stored> out;
+  QSqlQuery q = db.Execute("SELECT f.Name, i.Name, i.Template FROM RB_Item i JOIN RB_Folder f ON f.Folder_ID = i.Folder_ID "
+                           "ORDER BY f.Name, i.Name");
+  while (q.next()) out.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toByteArray()});
+  return out;
+}
+QByteArray LayoutText(const QByteArray& templ) {
+  auto l = qv::report::ReportLayout::fromJsonBytes(templ);
+  return l ? l->findBand(qv::report::BandKind::PageHeader)->items.value(0).text.toUtf8() : QByteArray();
+}
+}  // namespace
+
+class tst_RbRepIO : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void exportImportRoundTrip_data() { qvtest::AddDbModes(); }
+  void exportImportRoundTrip();
+  void importKeepsIdentifiersAndOverwrite_data() { qvtest::AddDbModes(); }
+  void importKeepsIdentifiersAndOverwrite();
+  void badFilesChangeNothing_data();
+  void badFilesChangeNothing();
+  void seedNewSchool_data() { qvtest::AddDbModes(); }
+  void seedNewSchool();
+  void windowImportExport_data() { qvtest::AddDbModes(); }
+  void windowImportExport();
+};
+
+void tst_RbRepIO::exportImportRoundTrip() {
+  QV_REPORT_SCHOOL(a);
+  const int f1 = RbFolderFor(*a.conn, "Class Listing");
+  const int f2 = RbFolderFor(*a.conn, "Student / Teacher Cards");
+  QList<int> ids{RbStoreLayout(*a.conn, f1, "Plain", qvtest::SimpleLayout("Plain", "one")),
+                 RbStoreLayout(*a.conn, f1, "*Class Listing", qvtest::SimpleLayout("*Class Listing", "two")),
+                 RbStoreLayout(*a.conn, f2, "Card", qvtest::SimpleLayout("Card", "Ünïcode 学校"))};
+  QTemporaryDir dir;
+  const QString file = dir.filePath("layouts.dat");
+  const QVector<TRbLayoutEntry> out = ExportLayouts(*a.conn, ids);
+  QCOMPARE(out.size(), 3);
+  QCOMPARE(out[2].Folder, QStringLiteral("Student / Teacher Cards"));
+  QVERIFY(out[0].Modified.isValid());
+  QString err;
+  QVERIFY2(WriteLayoutFile(file, out, &err), qPrintable(err));
+  const auto back = ReadLayoutFile(file, &err);
+  QVERIFY2(back, qPrintable(err));
+  QCOMPARE(back->size(), 3);
+  {
+    // Files carry no identifiers of the store they came from.
+    QFile raw(file);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    const QByteArray text = raw.readAll();
+    QVERIFY(text.contains("\"folder\"") && !text.toLower().contains("item_id"));
+  }
+
+  // Into a second, empty school.
+  auto bDb = qvtest::FbTestDb::Create(a.db->mode(), QStringLiteral("second.fdb"));
+  QVERIFY(bDb);
+  auto b = bDb->Connect();
+  qvtest::CreateReportTables(*b);
+  const TRbImportResult r = ImportLayouts(*b, *back, false);
+  QCOMPARE(r.Added, 3);
+  QCOMPARE(b->Scalar("SELECT COUNT(*) FROM RB_Folder").toInt(), 2);
+  const QList<Stored> sa = StoreContents(*a.conn), sb = StoreContents(*b);
+  QCOMPARE(sb.size(), 3);
+  for (int i = 0; i < 3; ++i) {
+    QCOMPARE(sb[i].folder, sa[i].folder);
+    QCOMPARE(sb[i].name, sa[i].name);
+    QCOMPARE(qv::report::ReportLayout::fromJsonBytes(sb[i].templ), qv::report::ReportLayout::fromJsonBytes(sa[i].templ));
+  }
+  QCOMPARE(LayoutText(sb[2].templ), QByteArray("Ünïcode 学校"));
+  // And out again: the same file.
+  QList<int> bIds;
+  QSqlQuery q = b->Execute("SELECT Item_ID FROM RB_Item ORDER BY Item_ID");
+  while (q.next()) bIds << q.value(0).toInt();
+  QVector<TRbLayoutEntry> again = ExportLayouts(*b, bIds);
+  QCOMPARE(again.size(), 3);
+  for (int i = 0; i < 3; ++i) {
+    QCOMPARE(again[i].Name, (*back)[i].Name);
+    QCOMPARE(again[i].Folder, (*back)[i].Folder);
+  }
+}
+
+void tst_RbRepIO::importKeepsIdentifiersAndOverwrite() {
+  QV_REPORT_SCHOOL(s);
+  DbConnection& db = *s.conn;
+  // The target holds other layouts first, so identifiers of the source would collide.
+  const int mine = RbFolderFor(db, "Mine");
+  const int other = RbStoreLayout(db, mine, "Other", qvtest::SimpleLayout("Other", "keep me"));
+  const int folder = RbFolderFor(db, "user listing");  // another case than the file's
+  const int existing = RbStoreLayout(db, folder, "Layout A", qvtest::SimpleLayout("Layout A", "stored"));
+  const QVector<TRbLayoutEntry> file{
+      {"User Listing", "LAYOUT a", {}, qvtest::SimpleLayout("LAYOUT a", "from file")},
+      {"User Listing", "Layout B", {}, qvtest::SimpleLayout("Layout B", "new")},
+  };
+  TRbImportResult r = ImportLayouts(db, file, false);
+  QCOMPARE(r.Added, 1);
+  QCOMPARE(r.Skipped, 1);
+  QCOMPARE(db.Scalar("SELECT COUNT(*) FROM RB_Folder").toInt(), 2);  // no second "User Listing"
+  QCOMPARE(LayoutText(RbItemTemplate(db, existing)), QByteArray("stored"));
+  const int b = RbFindItem(db, folder, "Layout B");
+  QVERIFY(b > existing && b != other);
+  QCOMPARE(db.Scalar("SELECT COUNT(*) FROM RB_Item WHERE Item_ID = ?", {b}).toInt(), 1);
+
+  r = ImportLayouts(db, file, true);
+  QCOMPARE(r.Replaced, 2);
+  QCOMPARE(r.Added, 0);
+  // Replaced in place: identifier and name stay; only the layout is new.
+  QCOMPARE(RbFindItem(db, folder, "Layout A"), existing);
+  QCOMPARE(LayoutText(RbItemTemplate(db, existing)), QByteArray("from file"));
+  QCOMPARE(RbFindItem(db, folder, "Layout B"), b);
+  QCOMPARE(LayoutText(RbItemTemplate(db, other)), QByteArray("keep me"));
+  QCOMPARE(db.Scalar("SELECT COUNT(*) FROM RB_Item").toInt(), 3);
+  QCOMPARE(db.Scalar("SELECT COUNT(DISTINCT Item_ID) FROM RB_Item").toInt(), 3);
+}
+
+void tst_RbRepIO::badFilesChangeNothing_data() {
+  QTest::addColumn<QByteArray>("content");
+  QTest::addColumn<QString>("message");
+  const QByteArray good = qvtest::SimpleLayout("X");
+  auto wrap = [](const QByteArray& entries) {
+    return "{\"format\":\"Quorvel report layouts\",\"version\":1,\"layouts\":[" + entries + "]}";
+  };
+  QTest::newRow("not json") << QByteArray("\x01\x02 binary dataset") << "not a report format file";
+  QTest::newRow("other json") << QByteArray("{\"format\":\"something\"}") << "not a report format file";
+  QTest::newRow("newer") << QByteArray("{\"format\":\"Quorvel report layouts\",\"version\":9,\"layouts\":[]}") << "newer program";
+  QTest::newRow("no folder") << wrap("{\"name\":\"X\",\"layout\":" + good + "}") << "folder and name are required";
+  QTest::newRow("long name") << wrap("{\"folder\":\"F\",\"name\":\"" + QByteArray(61, 'n') + "\",\"layout\":" + good + "}")
+                             << "at most 60";
+  QTest::newRow("bad layout, after a good one")
+      << wrap("{\"folder\":\"F\",\"name\":\"X\",\"layout\":" + good + "},{\"folder\":\"F\",\"name\":\"Y\",\"layout\":{\"format\":\"x\"}}")
+      << "Report format 2 (Y)";
+}
+
+void tst_RbRepIO::badFilesChangeNothing() {
+  QFETCH(QByteArray, content);
+  QFETCH(QString, message);
+  QTemporaryDir dir;
+  QFile f(dir.filePath("bad.dat"));
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(content);
+  f.close();
+  QString err;
+  QVERIFY(!ReadLayoutFile(f.fileName(), &err));
+  QVERIFY2(err.contains(message, Qt::CaseInsensitive), qPrintable(err));
+  QVERIFY(!ReadLayoutFile(dir.filePath("missing.dat"), &err));
+  QVERIFY(err.contains("Not Found"));
+}
+
+void tst_RbRepIO::seedNewSchool() {
+  QV_REPORT_SCHOOL(s);
+  InitReportEngine();
+  DbConnection& db = *s.conn;
+  // The compiled-in factory layouts are there.
+  const QVector<TRbLayoutEntry> builtIn = BuiltInFactoryLayouts();
+  QVERIFY(builtIn.size() >= 2);
+  // Files are read in name order; the user listing's is one of them.
+  QVERIFY(std::any_of(builtIn.begin(), builtIn.end(), [](const TRbLayoutEntry& e) {
+    return e.Folder == QStringLiteral("User Listing") && e.Name == QStringLiteral("*User Listing");
+  }));
+
+  // RbReport.dat in the school's data folder: a layout of its own and a changed factory one.
+  const QString dataFolder = s.db->Folder();
+  QVERIFY(WriteLayoutFile(QDir(dataFolder).filePath("RbReport.dat"),
+                          {{"Holiday Listing", "*Holiday Listing", {}, qvtest::SimpleLayout("*Holiday Listing", "holidays")},
+                           {"User Listing", "*User Listing", {}, qvtest::SimpleLayout("*User Listing", "school's own")}}));
+  ImportReportTemplates(db, dataFolder);
+  const QList<Stored> seeded = StoreContents(db);
+  QCOMPARE(seeded.size(), builtIn.size() + 1);
+  const int users = RbFindFolder(db, "User Listing");
+  QCOMPARE(LayoutText(RbItemTemplate(db, RbFindItem(db, users, "*User Listing"))), QByteArray("school's own"));
+  QVERIFY(RbFindItem(db, users, "*User Listing By Group") >= 0);
+  QVERIFY(RbFindItem(db, RbFindFolder(db, "Holiday Listing"), "*Holiday Listing") >= 0);
+  // The factory set of Load Default takes the file's version of a factory layout.
+  const QVector<TRbLayoutEntry> factory = FactoryLayouts(dataFolder);
+  QCOMPARE(factory.size(), builtIn.size() + 1);
+
+  // A store that has layouts is never seeded again.
+  RbDeleteItem(db, RbFindItem(db, users, "*User Listing By Group"));
+  ImportReportTemplates(db, dataFolder);
+  QCOMPARE(StoreContents(db).size(), seeded.size() - 1);
+}
+
+void tst_RbRepIO::windowImportExport() {
+  QV_REPORT_SCHOOL(s);
+  DbConnection& db = *s.conn;
+  const int f = RbFolderFor(db, "Class Listing");
+  RbStoreLayout(db, f, "One", qvtest::SimpleLayout("One", "1"));
+  RbStoreLayout(db, f, "Two", qvtest::SimpleLayout("Two", "2"));
+  QTemporaryDir dir;
+  qvtest::MessageRecorder msgs;
+  TfrmRbRepIO w(&db);
+  QCOMPARE(w.grdRepOut->rowCount(), 2);
+  w.PageControl1->setCurrentIndex(1);
+  QVERIFY(!w.chkOverwrite->isVisibleTo(&w));
+  QCOMPARE(w.btnExecute->text(), QStringLiteral("Export"));
+  w.grdRepOut->selectRow(1);
+  w.SaveFileHook = [&] { return dir.filePath("two"); };
+  w.btnExecute->click();
+  QCOMPARE(msgs.others, (QStringList{"Start Export Report Format ?", "Successfully export to file " + dir.filePath("two.dat")}));
+  const auto rows = ReadLayoutFile(dir.filePath("two.dat"));
+  QVERIFY(rows);
+  QCOMPARE(rows->size(), 1);
+  QCOMPARE(rows->at(0).Name, QStringLiteral("Two"));
+
+  // Back in, changed, with and without "Overwrite Existing".
+  QVector<TRbLayoutEntry> changed = *rows;
+  changed[0].Template = qvtest::SimpleLayout("Two", "changed");
+  QVERIFY(WriteLayoutFile(dir.filePath("changed.dat"), changed));
+  w.PageControl1->setCurrentIndex(0);
+  QVERIFY(w.LoadFile(dir.filePath("changed.dat")));
+  w.btnSelectAll->click();
+  w.btnExecute->click();
+  QCOMPARE(LayoutText(RbItemTemplate(db, RbFindItem(db, f, "Two"))), QByteArray("2"));
+  w.chkOverwrite->setChecked(true);
+  w.btnSelectAll->click();
+  w.btnExecute->click();
+  QCOMPARE(LayoutText(RbItemTemplate(db, RbFindItem(db, f, "Two"))), QByteArray("changed"));
+  QVERIFY(msgs.errors.isEmpty());
+  QVERIFY(!w.LoadFile(dir.filePath("none.dat")));
+  QCOMPARE(msgs.errors.value(0), "File " + dir.filePath("none.dat") + " Not Found !");
+}
+
+#include "tst_RbRepIO.moc"
+QV_REGISTER_TEST(tst_RbRepIO)

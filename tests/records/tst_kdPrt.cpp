@@ -1,0 +1,272 @@
+// The parent window and the parent report on a real database: the window is registered under
+// its menu name, the IC change button follows the rights and changes the IC after the
+// confirmation; the report's four types select the right parents and children.
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QTemporaryDir>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <optional>
+
+#include "framework/FormFuc.h"
+#include "framework/RbRepIO.h"
+#include "framework/kvOpenDb.h"
+#include "platform/report/RenderedReport.h"
+#include "platform/widgets/DBEdits.h"
+#include "framework/SysMems.h"
+#include "framework/kvMainDm.h"
+#include "framework/kvSchema.h"
+#include "platform/data/SqlDataset.h"
+#include "platform/settings/SettingsStore.h"
+#include "records/RecordsForms.h"
+#include "framework/PhotoBox.h"
+#include "records/kdPrt.h"
+#include "records/kdParDm.h"
+#include "platform/data/Errors.h"
+#include "records/PrtLsData.h"
+#include "records/kdPrtLs.h"
+#include "shell/FormRegistry.h"
+#include "tests/support/FbTestDb.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestRegistry.h"
+#include "tests/support/TestSupport.h"
+
+class tst_kdPrt : public QObject {
+  Q_OBJECT
+  std::unique_ptr<qvtest::FbTestDb> dbFile_;
+  std::unique_ptr<TSysMem> mem_;
+  std::unique_ptr<TdmMain> main_;
+  std::optional<qvtest::MessageRecorder> msgs_;
+  DbConnection& db() { return *main_->db; }
+
+  QStringList Column(Dataset& ds, const QString& field) {
+    QStringList out;
+    for (ds.First(); !ds.Eof(); ds.Next()) out << ds.FieldByName(field).AsString();
+    return out;
+  }
+
+ private Q_SLOTS:
+  void init() {
+    QFile::remove(qv::settings::IniFilePath());
+    QFile::remove(qv::settings::RegistryFilePath());
+    mem_ = std::make_unique<TSysMem>(nullptr, [](const QString&) { return QDir::tempPath(); });
+    SysMem = mem_.get();
+    SysMem->Supervisor = true;
+    SysMem->UserCode = QStringLiteral("ADMIN");
+    msgs_.emplace();
+    dbFile_ = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded);
+    QVERIFY2(dbFile_, qPrintable(qvtest::FbTestDb::SkipReason()));
+    main_ = std::make_unique<TdmMain>();
+    dbFile_->Configure(*main_->db);
+    main_->db->Connect();
+    SetMainConnectionProvider([this] { return main_ ? main_->db : nullptr; });
+    for (const char* t : {"Parent", "Student", "SysConfig", "Race", "Religion", "Nation", "Relation", "PStatus",
+                             "Class", "Occup", "State", "Country", "Users", "UserRights", "RB_User", "RB_Folder",
+                             "RB_Item"})
+      CreateTableFromStructure(*MakeTableDef(*FindSchemaTable(t)), db());
+    CreateReportExplorerTriggers(db());
+    SeedReportLayouts(db(), QString());
+    db().ExecuteNonQuery("INSERT INTO State (Code, Description) VALUES ('01', 'Johor')");
+    db().ExecuteNonQuery("INSERT INTO Parent (IcNo, Name, Relation, RefNo, State) VALUES ('P1', 'Abu', 'F', 'R1', '01')");
+    db().ExecuteNonQuery("INSERT INTO Parent (IcNo, Name, Relation, RefNo) VALUES ('P2', 'Siti', 'M', '')");
+    db().ExecuteNonQuery("INSERT INTO Parent (IcNo, Name, Relation) VALUES ('P3', 'Chong', 'D')");
+    db().ExecuteNonQuery("INSERT INTO Parent (IcNo, Name, Relation) VALUES ('P4', 'Nobody', 'O')");
+    // S1: father P1, mother P2, guardian P1. S2: guardian P1 as well. S3 quit: guardian P3.
+    db().ExecuteNonQuery("INSERT INTO Student (Code, Name, Sex, Class, SeqNo, GYear, FIcNo, MIcNo, GIcNo) "
+                         "VALUES ('S1', 'Ahmad', 'M', '1A', 1, 0, 'P1', 'P2', 'P1')");
+    db().ExecuteNonQuery("INSERT INTO Student (Code, Name, Sex, Class, SeqNo, GYear, FIcNo, MIcNo, GIcNo) "
+                         "VALUES ('S2', 'Aina', 'F', '2A', 1, 0, '', 'P2', 'P1')");
+    db().ExecuteNonQuery("INSERT INTO Student (Code, Name, Sex, Class, SeqNo, GYear, FIcNo, MIcNo, GIcNo, QDate) "
+                         "VALUES ('S3', 'Lim', 'M', '3A', 1, 0, '', '', 'P3', '2026-01-05')");
+  }
+  void cleanup() {
+    TfrmPrt::InputHook = nullptr;
+    msgs_.reset();
+    SetMainConnectionProvider({});
+    main_.reset();
+    dbFile_.reset();
+    SysMem = nullptr;
+    mem_.reset();
+  }
+
+  // The menu item's window is registered; the IC change asks, confirms and moves the children.
+  void windowChangesIc() {
+    RegisterRecordsForms();
+    QVERIFY(FormClassRegistered("frmPrt"));
+    QVERIFY(FormClassRegistered("repPrtLs"));
+    TfrmPrt form;
+    form.setAttribute(Qt::WA_DeleteOnClose, false);
+    form.show();
+    QVERIFY(form.dm);
+    QCOMPARE(form.edtTotal->text(), QStringLiteral("4"));
+    QVERIFY(form.btnChangeIC->isEnabled());
+    QVERIFY(form.dm->tblParent->Locate("ICNO", "P2"));
+    QStringList prompts;
+    TfrmPrt::InputHook = [&](const QString& prompt) -> std::optional<QString> {
+      prompts << prompt;
+      return QStringLiteral("P2NEW");
+    };
+    msgs_->SetAnswer(QMessageBox::Cancel);
+    form.btnChangeIC->click();
+    QCOMPARE(msgs_->Texts, QStringList{"Change Parent I/C No. from P2 to P2NEW ?"});
+    QCOMPARE(db().Scalar("SELECT COUNT(*) FROM Parent WHERE IcNo = 'P2'").toInt(), 1);
+    msgs_->SetAnswer(QMessageBox::Ok);
+    form.btnChangeIC->click();
+    QCOMPARE(prompts, QStringList({"Parent I/C No.", "Parent I/C No."}));
+    QCOMPARE(db().Scalar("SELECT COUNT(*) FROM Student WHERE MIcNo = 'P2NEW'").toInt(), 2);
+    QCOMPARE(form.dm->tblParent->FieldByName("ICNO").AsString(), QStringLiteral("P2NEW"));
+    // While editing, or without the approval right, the button is off.
+    form.dm->tblParent->Edit();
+    QVERIFY(!form.btnChangeIC->isEnabled());
+    form.dm->tblParent->Cancel();
+    QVERIFY(form.btnChangeIC->isEnabled());
+    form.close();
+  }
+
+  void changeIcNeedsRight() {
+    SysMem->Supervisor = false;
+    SysMem->UserCode = QStringLiteral("ALI");
+    db().ExecuteNonQuery("INSERT INTO Users (Code, Name, Supervisor) VALUES ('ALI', 'Ali', 0)");
+    db().ExecuteNonQuery("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('ALI', 'FRMPRT', 15)");
+    {
+      TfrmPrt form;
+      form.setAttribute(Qt::WA_DeleteOnClose, false);
+      QVERIFY(!form.CanChangeIC());
+      QVERIFY(!form.btnChangeIC->isEnabled());
+    }
+    db().ExecuteNonQuery("UPDATE UserRights SET Rights = 47 WHERE Code = 'ALI'");
+    TfrmPrt form;
+    form.setAttribute(Qt::WA_DeleteOnClose, false);
+    QVERIFY(form.CanChangeIC());
+    QVERIFY(form.btnChangeIC->isEnabled());
+  }
+
+  // The report types: Card only with a reference number; Family Info each parent once, also
+  // parents guardian of no one, not those whose only wards have quit, with the current wards
+  // only; Listing after it lists every child again.
+  void reportTypes() {
+    TrepPrtLs rep;
+    rep.setAttribute(Qt::WA_DeleteOnClose, false);
+    QCOMPARE(rep.findChild<QComboBox*>("cboFromCode")->currentText(), QStringLiteral("P1"));
+    QCOMPARE(rep.findChild<QComboBox*>("cboToCode")->currentText(), QStringLiteral("P4"));
+    QCOMPARE(rep.ReportKey, QStringLiteral("Parent Listing"));
+    rep.findChild<QComboBox*>("cboRepType")->setCurrentIndex(1);  // Card
+    QCOMPARE(rep.ReportKey, QStringLiteral("Parent Card"));
+    QCOMPARE(rep.Criteria().Type, QStringLiteral("PrtCard"));
+
+    // The builder, without the window.
+    TPrtLsData data(&db());
+    TPrtLsCriteria c;
+    c.FromCode = QStringLiteral("P1");
+    c.ToCode = QStringLiteral("P4");
+    c.Type = QStringLiteral("PrtCard");
+    QV_GUARD(data.OpenMaster(c));
+    QCOMPARE(Column(*data.Parents(), "ICNO"), QStringList{"P1"});
+
+    c.Type = QStringLiteral("PrtFInfo");
+    QV_GUARD(data.OpenMaster(c));
+    QCOMPARE(Column(*data.Parents(), "ICNO"), QStringList({"P1", "P2", "P4"}));
+    data.OpenChildren("P1");
+    QCOMPARE(Column(*data.Children(), "CODE"), QStringList({"S1", "S2"}));
+    data.OpenChildren("P2");
+    QCOMPARE(Column(*data.Children(), "CODE"), QStringList());
+
+    c.Type = QStringLiteral("PrtList");
+    c.OrderByName = true;
+    QV_GUARD(data.OpenMaster(c));
+    QCOMPARE(Column(*data.Parents(), "NAME"), QStringList({"Abu", "Chong", "Nobody", "Siti"}));
+    data.OpenChildren("P2");
+    QCOMPARE(Column(*data.Children(), "CODE"), QStringList({"S1", "S2"}));
+    QV_GUARD(data.Build(c));
+    QCOMPARE(data.Master()->RecordCount(), 4);
+    data.Master()->First();
+    QCOMPARE(data.Master()->FieldByName("STATE").AsString(), QStringLiteral("Johor"));
+
+    // A range check, an empty multi selection, a picked set.
+    auto refused = [&](const TPrtLsCriteria& bad) {
+      try {
+        data.Build(bad);
+      } catch (const EQuorvelError& e) {
+        return e.Message();
+      }
+      return QString();
+    };
+    c.FromCode = QStringLiteral("P3");
+    c.ToCode = QStringLiteral("P1");
+    QCOMPARE(refused(c), QStringLiteral("Invalid Range For Parent ID"));
+    c.Multi = true;
+    QCOMPARE(refused(c), QStringLiteral("No Record to print !!!"));
+    c.Picked = QStringList{"P4", "P2"};
+    QV_GUARD(data.OpenMaster(c));
+    QCOMPARE(Column(*data.Parents(), "ICNO"), QStringList({"P4", "P2"}));  // ordered by name
+
+    // The window: multi selection empties the range and shuts the To box; off again restores it.
+    rep.findChild<QCheckBox*>("chkMulti")->click();
+    QVERIFY(!rep.findChild<QComboBox*>("cboToCode")->isEnabled());
+    rep.btnPrintClick(rep.btnPreview);
+    QVERIFY(msgs_->errors.contains("No Record to print !!!"));
+    rep.MultiSelection = {"P4", "P2"};
+    QCOMPARE(rep.Criteria().Picked, QStringList({"P4", "P2"}));
+    rep.findChild<QCheckBox*>("chkMulti")->click();
+    QCOMPARE(rep.findChild<QComboBox*>("cboFromCode")->currentText(), QStringLiteral("P1"));
+    QCOMPARE(rep.findChild<QComboBox*>("cboToCode")->currentText(), QStringLiteral("P4"));
+  }
+
+  // Leaving a code edit with a code its table lacks is refused while editing; the photo of the
+  // current parent is the data path's Image file named after the IC with "/" turned into "-".
+  void lookupCheckAndPhoto() {
+    db().ExecuteNonQuery("INSERT INTO Parent (IcNo, Name) VALUES ('A/1', 'Slash')");
+    QTemporaryDir data;
+    SysMem->DataPath = data.path();
+    TfrmPrt form;
+    form.setAttribute(Qt::WA_DeleteOnClose, false);
+    form.show();
+    QVERIFY(form.dm->tblParent->Locate("ICNO", "A/1"));
+    QCOMPARE(form.findChild<TPhotoBox*>("imgPhoto")->CurrentFile(), QDir(data.path()).filePath("Image/A-1.jpg"));
+    form.dm->tblParent->Edit();
+    form.edtState->setText("99");
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(form.edtState, &out);
+    QCOMPARE(msgs_->errors, QStringList{"Code 99 Not Found !"});
+    form.edtState->setText("01");
+    QApplication::sendEvent(form.edtState, &out);
+    QCOMPARE(msgs_->errors.size(), 1);
+    form.dm->tblParent->Cancel();
+    form.close();
+  }
+
+  // Every report type has a factory layout that prints the parents and their children.
+  void factoryLayouts() {
+    QMap<QString, QByteArray> layouts;
+    for (const TRbLayoutEntry& e : BuiltInFactoryLayouts())
+      if (e.Folder == "Parent Report") layouts.insert(e.Name, e.Template);
+    TrepPrtLs rep;
+    rep.setAttribute(Qt::WA_DeleteOnClose, false);
+    for (int i = 0; i < rep.findChild<QComboBox*>("cboRepType")->count(); ++i) {
+      rep.findChild<QComboBox*>("cboRepType")->setCurrentIndex(i);
+      const QString name = "*Parent " + rep.findChild<QComboBox*>("cboRepType")->currentText();
+      QVERIFY2(layouts.contains(name), qPrintable(name));
+      QCOMPARE(rep.ppReport.TemplateName, name);  // the type's factory layout, from the store
+      QString error;
+      QVERIFY2(rep.ppReport.LoadTemplate(layouts[name], name, &error), qPrintable(error));
+      QV_GUARD(rep.Data().Build(rep.Criteria()));
+      qv::report::RenderedReport out;
+      QVERIFY2(rep.ppReport.Render(out, &error), qPrintable(error));
+      QString text;
+      for (int p = 0; p < out.pageCount(); ++p) text += out.pageLines(p).join('\n');
+      QVERIFY2(text.contains("Abu"), qPrintable(name));
+      QVERIFY2(text.contains("Ahmad") && text.contains("Aina"), qPrintable(name + "\n" + text));
+      // S3 (quit) is P3's ward only: printed where P3 is, not on the cards (no reference number)
+      // nor in the family info (only current wards).
+      const QString type = rep.findChild<QComboBox*>("cboRepType")->currentData().toString();
+      QCOMPARE(text.contains("Lim"), type == "PrtList" || type == "PrtMastLs");
+    }
+  }
+};
+
+QV_REGISTER_TEST(tst_kdPrt)
+#include "tst_kdPrt.moc"

@@ -1,0 +1,269 @@
+// The student window on a real school database: reached by its name, the class list (also under
+// the class check), adding a student through the navigator, the fast-edit column sets, the seat
+// renumbering and the print selection, the parent panel adding a father during an insert, and a
+// photo written under the data folder.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSqlQuery>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+#include "framework/DBStructure.h"
+#include "framework/LookCboDlg.h"
+#include "framework/SysMems.h"
+#include "framework/kvMainDm.h"
+#include "framework/kvOpenDb.h"
+#include "platform/widgets/DBEdits.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBNavigator.h"
+#include "records/RecordsForms.h"
+#include "framework/PhotoBox.h"
+#include "records/kdStu.h"
+#include "shell/FormRegistry.h"
+#include "tests/support/FbTestDb.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/records/RecordsTestSupport.h"
+#include "tests/support/TestRegistry.h"
+#include "tests/support/TestSupport.h"
+
+using namespace qv::widgets;
+
+class tst_kdStu : public QObject {
+  Q_OBJECT
+  recordstest::School school_;
+  std::optional<qvtest::MessageRecorder> msgs_;
+
+  DbConnection& db() { return *school_.main->db; }
+  void exec(const QString& sql, const QVariantList& params = {}) { db().ExecuteNonQuery(sql, params); }
+  int count(const QString& sql, const QVariantList& params = {}) { return db().Scalar(sql, params).toInt(); }
+  std::unique_ptr<TfrmStu> openForm() {
+    auto f = std::make_unique<TfrmStu>();
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    f->show();
+    return f;
+  }
+  static QStringList Items(QComboBox* c) {
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+    return out;
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY2(school_.Create(QStringLiteral("stufrm.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    exec(QStringLiteral("INSERT INTO SysConfig (SecuChk, TESSSTU) VALUES (0, 0)"));
+    exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, ClassPos, FormTch, Closed) VALUES ('3A', 'Tiga A', '3', 1, 'T1', 0)"));
+    exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, ClassPos, FormTch, Closed) VALUES ('3B', 'Tiga B', '3', 2, 'T2', 0)"));
+    exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, ClassPos, FormTch, Closed) VALUES ('4B', 'Empat B', '4', 1, 'T2', 0)"));
+  }
+  void cleanupTestCase() {
+    school_.main.reset();
+    school_.db.reset();
+    SysMem = nullptr;
+    school_.sysMem.reset();
+  }
+  void init() {
+    msgs_.emplace();
+    SysMem->WorkDate = QDate::currentDate();
+    SysMem->Supervisor = true;
+    SysMem->ServiceUser = false;
+    SysMem->UserCode = QStringLiteral("SUP");
+    SysMem->DataPath = school_.folder.filePath(QStringLiteral("Data"));
+    exec(QStringLiteral("UPDATE SysConfig SET SecuChk=0"));
+    for (const char* t : {"Student", "Parent", "TrxLog"}) exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+    const QList<QStringList> rows{{"A1", "ZUL", "M", "3A"}, {"A2", "ALI", "M", "3A"}, {"A3", "BEE", "F", "3A"}, {"B1", "CHAN", "F", "3B"}};
+    int seq = 1;
+    for (const auto& r : rows)
+      exec(QStringLiteral("INSERT INTO Student (Code, Name, Sex, Class, SeqNo, GYear, PrintSel) VALUES (?, ?, ?, ?, ?, 0, 0)"),
+           {r[0], r[1], r[2], r[3], seq++});
+  }
+  void cleanup() { msgs_.reset(); }
+
+  void registeredForItsMenuItem() {
+    RegisterRecordsForms();
+    QVERIFY(FormClassRegistered(QStringLiteral("frmStu")));
+  }
+
+  void classListAndCounts() {
+    exec(QStringLiteral("DELETE FROM ExClass"));
+    exec(QStringLiteral("INSERT INTO ExClass (Code, Description, ExType) VALUES ('PK', 'PENGAKAP', 'U')"));
+    exec(QStringLiteral("INSERT INTO ExClass (Code, Description, ExType) VALUES ('BOLA', 'BOLA SEPAK', 'S')"));
+    auto f = openForm();
+    // The uniform, club and sport rows offer only their own kind of group; the others every group.
+    QCOMPARE(f->findChild<QComboBox*>(QStringLiteral("cboExC1"))->count(), 1);
+    QCOMPARE(f->findChild<QComboBox*>(QStringLiteral("cboExC2"))->count(), 0);
+    QCOMPARE(f->findChild<QComboBox*>(QStringLiteral("cboExC3"))->itemText(0), QStringLiteral("BOLA SEPAK\tBOLA"));
+    QCOMPARE(f->findChild<QComboBox*>(QStringLiteral("cboExC4"))->count(), 2);
+    QCOMPARE(f->windowTitle(), QStringLiteral("Student Maintenance"));
+    QCOMPARE(Items(f->cboKelas), (QStringList{"3A", "3B", "4B"}));
+    QCOMPARE(f->dm->tblStu->RecordCount(), 3);
+    QCOMPARE(f->edtTotal->text(), QStringLiteral("3"));
+    QCOMPARE(f->edtTotStu->text(), QStringLiteral("4"));
+    f->cboKelas->setCurrentIndex(1);
+    QCOMPARE(f->dm->ChosenClass(), QStringLiteral("3B"));
+    QCOMPARE(f->edtTotal->text(), QStringLiteral("1"));
+    QVERIFY(!f->lblGYear->isHidden() && !f->edtGYear->isHidden());
+    // A student who quit is listed in red.
+    f->cboKelas->setCurrentIndex(0);
+    exec(QStringLiteral("UPDATE Student SET QDate='2024-02-01' WHERE Code='A2'"));
+    f->dm->tblStu->Refresh();
+    QCOMPARE(QList<bool>({f->grdStuListCalcCellColors(0), f->grdStuListCalcCellColors(1), f->grdStuListCalcCellColors(2)}),
+             QList<bool>({false, true, false}));
+  }
+
+  // Under the class check a teacher sees only his own classes, or "-" when he has none.
+  void classListUnderClassCheck() {
+    exec(QStringLiteral("UPDATE SysConfig SET SecuChk=1"));
+    SysMem->Supervisor = false;
+    SysMem->UserCode = QStringLiteral("T2");
+    {
+      auto f = openForm();
+      QCOMPARE(Items(f->cboKelas), (QStringList{"3B", "4B"}));
+      QCOMPARE(f->OwnClass(), QStringLiteral("4B"));
+      QCOMPARE(f->dm->sqlLookup->RecordCount(), 1);  // only the student of 3B
+    }
+    SysMem->UserCode = QStringLiteral("T9");
+    auto f = openForm();
+    QCOMPARE(Items(f->cboKelas), QStringList{"-"});
+    QVERIFY(!f->DBNavigator1->BtnClick(NavBtn::nbInsert) || !f->dm->tblStu->IsEditing());
+  }
+
+  // Double-clicking a brother or sister in the parent panel's list moves the form to its class.
+  void siblingInAnotherClass() {
+    exec(QStringLiteral("INSERT INTO Parent (IcNo, Name) VALUES ('G1', 'PAK MAT')"));
+    exec(QStringLiteral("UPDATE Student SET GIcNo='G1' WHERE Code IN ('A1', 'B1')"));
+    auto f = openForm();
+    QVERIFY(f->dm->tblParent->Locate(QStringLiteral("ICNO"), QStringLiteral("G1")));
+    QCOMPARE(f->dm->sqlStu->RecordCount(), 2);
+    QVERIFY(f->dm->sqlStu->Locate(QStringLiteral("CODE"), QStringLiteral("B1")));
+    f->grdStuDblClick();
+    QCOMPARE(f->cboKelas->currentText(), QStringLiteral("3B"));
+    QCOMPARE(f->dm->tblStu->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("B1"));
+    QVERIFY(msgs_->errors.isEmpty());
+  }
+
+  // The per-form rights: a user who may edit but not add or delete.
+  void perFormRights() {
+    SysMem->Supervisor = false;
+    SysMem->UserCode = QStringLiteral("U1");
+    exec(QStringLiteral("DELETE FROM UserRights"));
+    exec(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('U1', 'FRMSTU', 2)"));
+    auto f = openForm();
+    QCOMPARE(f->Rights, 2);
+    QVERIFY(!f->DBNavigator1->BtnClick(NavBtn::nbInsert));
+    QVERIFY(!f->dm->tblStu->IsEditing());
+    QVERIFY(!f->DBNavigator1->BtnClick(NavBtn::nbDelete));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student")), 4);
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbEdit));
+    QVERIFY(f->dm->tblStu->IsEditing());
+    f->dm->tblStu->Cancel();
+    exec(QStringLiteral("DELETE FROM UserRights"));
+  }
+
+  // Insert through the navigator: the Detail page shows, the Fast Edit tab hides; a father is
+  // added through "Details" and lands in the student's Father I/C.
+  void insertWithNewFather() {
+    auto f = openForm();
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbInsert));
+    QCOMPARE(f->PageControl1->currentWidget(), f->tsDetail);
+    QVERIFY(!f->PageControl1->isTabVisible(f->PageControl1->indexOf(f->tsFastEdit)));
+    QCOMPARE(f->dm->tblStu->FieldValue(QStringLiteral("SEQNO")).toInt(), 4);
+    Dataset* s = f->dm->tblStu;
+    s->FieldByName(QStringLiteral("CODE")).SetValue(QStringLiteral("A9"));
+    for (const char* fld : {"NAME", "SEX", "RACE", "RELIGION", "NATION", "BCERT"}) s->FieldByName(QString::fromLatin1(fld)).SetValue(QStringLiteral("M"));
+    f->bBtnFatherClick();
+    QVERIFY(f->gbParent->isVisible());
+    QCOMPARE(f->dm->tblParent->State(), DataSetState::Insert);
+    QVERIFY(f->edtParentIC->isEnabled());
+    QVERIFY(!f->PageControl1->isEnabled());
+    f->dm->tblParent->FieldByName(QStringLiteral("ICNO")).SetValue(QStringLiteral("800101-01-5555"));
+    f->dm->tblParent->FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("BAPA"));
+    f->dm->tblParent->FieldByName(QStringLiteral("INCOME")).SetValue(2500);
+    f->bBtnCloseClick();
+    QCOMPARE(msgs_->others, QStringList{QStringLiteral("Save Changes ?")});
+    QVERIFY(!f->gbParent->isVisible());
+    QVERIFY(f->PageControl1->isEnabled());
+    QCOMPARE(s->FieldValue(QStringLiteral("FICNO")).toString(), QStringLiteral("800101-01-5555"));
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbPost));
+    QVERIFY2(msgs_->errors.isEmpty(), qPrintable(msgs_->errors.join(u'|')));
+    QCOMPARE(count(QStringLiteral("SELECT Income FROM Student WHERE Code='A9' AND FIcNo='800101-01-5555'")), 2500);
+    QVERIFY(f->PageControl1->isTabVisible(f->PageControl1->indexOf(f->tsFastEdit)));
+  }
+
+  // A photo chosen while editing is written at once as the data folder's Image/<code>.jpg.
+  void photo() {
+    exec(QStringLiteral("UPDATE Student SET Code='A/1' WHERE Code='A1'"));
+    auto f = openForm();
+    QVERIFY(f->dm->tblStu->Locate(QStringLiteral("CODE"), QStringLiteral("A/1")));
+    const QString source = school_.folder.filePath(QStringLiteral("pic.jpg"));
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QVERIFY(img.save(source, "JPG"));
+    auto* box = f->findChild<TPhotoBox*>(QStringLiteral("imgStu"));
+    QVERIFY(box);
+    box->ChoosePicture = [&] { return source; };
+    QVERIFY(!box->ChangePhoto());  // browsing: nothing
+    const QString target = QDir(SysMem->DataPath).filePath(QStringLiteral("Image/A-1.jpg"));
+    QVERIFY(!QFile::exists(target));
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbEdit));
+    QVERIFY(box->ChangePhoto());  // editing: chosen and stored at once
+    QVERIFY(QFile::exists(target));
+    QVERIFY(!box->pixmap().isNull());
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbCancel));
+    QVERIFY(QFile::exists(target));  // kept after a cancel
+    QCOMPARE(TPhotoBox::PhotoFile(QStringLiteral("A/1")), target);
+    QCOMPARE(box->CurrentFile(), target);
+    // The parent panel's photo is the same box, bound to the parent's IC.
+    QVERIFY(f->findChild<TPhotoBox*>(QStringLiteral("imgPrt")));
+  }
+
+  // The column sets: the three read-only columns first; the selection buttons only with
+  // "Print Select"; the portal password is never a column.
+  void columnSets() {
+    auto f = openForm();
+    f->PageControl1->setCurrentWidget(f->tsFastEdit);
+    QCOMPARE(f->ColumnSet(), 0);
+    QCOMPARE(f->grdFastEdit->Selected().first(), QStringLiteral("CODE\t10\tStudent ID\tT"));
+    QCOMPARE(f->grdFastEdit->Selected().size(), 10);
+    f->mniPersonalClick(7);
+    QVERIFY(f->btnSelect->isVisibleTo(f.get()) && f->btnDeSel->isVisibleTo(f.get()));
+    f->mniPersonalClick(18);
+    QVERIFY(!f->btnSelect->isVisibleTo(f.get()));
+    for (const QString& c : f->grdFastEdit->Selected()) QVERIFY2(!c.startsWith(QStringLiteral("UserPswd"), Qt::CaseInsensitive), qPrintable(c));
+    QCOMPARE(f->edtPassword->echoMode(), QLineEdit::Password);
+    f->mniPersonalClick(8);
+    QVERIFY(f->mnuSortBy->menuAction()->isVisible());  // the supervisor may renumber
+  }
+
+  void renumberAndSelect() {
+    auto f = openForm();
+    f->PageControl1->setCurrentWidget(f->tsFastEdit);
+    msgs_->SetAnswer(QMessageBox::Ok);
+    f->mniStuNameClick(0);  // by name
+    QCOMPARE(msgs_->others.first(), QStringLiteral("Sorting Student Seq No. for Class 3A ?\n(Order By Student Name)"));
+    QCOMPARE(msgs_->others.last(), QStringLiteral("Sorting process completed."));
+    QSqlQuery q = db().Execute(QStringLiteral("SELECT Code FROM Student WHERE Class='3A' ORDER BY SeqNo"));
+    QStringList order;
+    while (q.next()) order << q.value(0).toString();
+    QCOMPARE(order, (QStringList{"A2", "A3", "A1"}));
+    f->dm->tblStu->First();
+    QCOMPARE(f->dm->tblStu->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("A2"));
+
+    f->InputBox = [](const QString& caption, const QString& prompt, const QString& value) -> std::optional<QString> {
+      if (caption != QLatin1String("Select all for......") || prompt != QLatin1String("(C)lass/(S)td./(A)ll Std.?") || value != u"C")
+        return std::nullopt;
+      return QStringLiteral("s");
+    };
+    f->btnSelectClick();
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE PrintSel=1")), 4);  // 3A and 3B
+    QCOMPARE(f->dm->tblStu->FieldValue(QStringLiteral("PRINTSEL")).toInt(), 1);
+    f->InputBox = [](const QString&, const QString&, const QString&) -> std::optional<QString> { return QStringLiteral("x"); };
+    f->btnDeSelClick();
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE PrintSel=1")), 4);
+  }
+};
+
+QV_REGISTER_TEST(tst_kdStu)
+#include "tst_kdStu.moc"

@@ -1,0 +1,262 @@
+// The student listing by class on a real school database. Its data builder without a window: the
+// work table class by class padded to the total line count, one padded group by starting date,
+// the computed columns (start date, age, sex, head count, form teacher, relative, height), the
+// status filter, the range check and a failed build. The window: its defaults, the message for no
+// rows, nothing printed when the build fails, the factory layout rendered, the menu registration.
+#include <QPushButton>
+#include <QSpinBox>
+#include <QDateEdit>
+#include <QCheckBox>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+#include "framework/DBStructure.h"
+#include "framework/RbRepIO.h"
+#include "framework/SysMems.h"
+#include "framework/kvMainDm.h"
+#include "framework/kvOpenDb.h"
+#include "platform/report/RenderedReport.h"
+#include "records/RecordsForms.h"
+#include "platform/data/Errors.h"
+#include "platform/data/SqlDataset.h"
+#include "records/StuByClassData.h"
+#include "records/kdStuLs.h"
+#include "shell/FormRegistry.h"
+#include "tests/support/FbTestDb.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/records/RecordsTestSupport.h"
+#include "tests/support/TestRegistry.h"
+#include "tests/support/TestSupport.h"
+
+class tst_kdStuLs : public QObject {
+  Q_OBJECT
+  recordstest::School school_;
+  std::optional<qvtest::MessageRecorder> msgs_;
+
+  void exec(const QString& sql, const QVariantList& params = {}) { school_.main->db->ExecuteNonQuery(sql, params); }
+  void addStudent(const QString& code, const QString& cls, int seq, const QString& sex, const QVariant& qDate = {}) {
+    exec(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, Sex, GYear, QDate, RegDate) VALUES (?, ?, ?, ?, ?, 0, ?, ?)"),
+         {code, QStringLiteral("NAME ") + code, cls, seq, sex, qDate, QDate(2016, 1, 4)});
+  }
+  std::unique_ptr<TrepStuByClass> openReport() {
+    auto r = std::make_unique<TrepStuByClass>();
+    r->setAttribute(Qt::WA_DeleteOnClose, false);
+    return r;
+  }
+  // Criteria of every student and class of the fixture, on the fixture's work date.
+  TStuByClassCriteria criteria() const {
+    TStuByClassCriteria c;
+    c.FromCode = QStringLiteral("A1");
+    c.ToCode = QStringLiteral("B6");
+    c.FromClass = QStringLiteral("3A");
+    c.ToClass = QStringLiteral("3B");
+    c.TotalLine = 5;
+    c.WorkDate = QDate(2017, 6, 1);
+    return c;
+  }
+  // The work table's column for every row, joined.
+  static QString Column(Dataset& ds, const char* field) {
+    QStringList out;
+    for (int i = 0; i < ds.RecordCount(); ++i) out << ds.RowValue(i, ds.FieldByName(QString::fromLatin1(field)).Index()).toString();
+    return out.join(u',');
+  }
+  QVariant Value(Dataset& ds, const QString& code, const char* field) {
+    return ds.Lookup(QStringLiteral("CODE"), code, QString::fromLatin1(field));
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY2(school_.Create(QStringLiteral("stuls.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    exec(QStringLiteral("INSERT INTO SysConfig (SecuChk, RepLine, StDate1) VALUES (0, 5, '2017-01-03')"));
+    exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, FormTch) VALUES ('3A', 'Tiga A', '3', 'T1')"));
+    exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, FormTch) VALUES ('3B', 'Tiga B', '3', 'T9')"));
+    exec(QStringLiteral("INSERT INTO Teacher (Code, Name, CName) VALUES ('T1', 'CIKGU SITI', 'SC')"));
+    exec(QStringLiteral("INSERT INTO Parent (IcNo, Name, HPhone, Relation) VALUES ('G1', 'PAK MAT', '012', 'F')"));
+    addStudent(QStringLiteral("A1"), QStringLiteral("3A"), 1, QStringLiteral("M"));
+    addStudent(QStringLiteral("A2"), QStringLiteral("3A"), 2, QStringLiteral("F"));
+    addStudent(QStringLiteral("A3"), QStringLiteral("3A"), 3, QStringLiteral("M"), QDate(2017, 3, 1));
+    for (int i = 1; i <= 6; ++i) addStudent(QStringLiteral("B%1").arg(i), QStringLiteral("3B"), i, i % 2 ? QStringLiteral("F") : QStringLiteral("M"));
+    exec(QStringLiteral("UPDATE Student SET BDate='2010-03-15', TDate='2017-02-01', GIcNo='G1', UserPswd='secret' WHERE Code='A1'"));
+    exec(QStringLiteral("UPDATE Student SET GIcNo='G1' WHERE Code='B2'"));
+    exec(QStringLiteral("INSERT INTO StuGrowD (Class, SmesYear, SmesNo, ItemNo, StuID, Height, Weight) VALUES ('3A', 2017, 1, 1, 'A1', 120, 25)"));
+    exec(QStringLiteral("INSERT INTO StuGrowD (Class, SmesYear, SmesNo, ItemNo, StuID, Height, Weight) VALUES ('3A', 2017, 2, 1, 'A1', 124, 27)"));
+  }
+  void cleanupTestCase() {
+    school_.main.reset();
+    school_.db.reset();
+    SysMem = nullptr;
+    school_.sysMem.reset();
+  }
+  void init() {
+    msgs_.emplace();
+    SysMem->WorkDate = QDate(2017, 6, 1);
+    SysMem->Supervisor = true;
+    SysMem->UserCode = QStringLiteral("SUP");
+  }
+  void cleanup() { msgs_.reset(); }
+
+  void registered() {
+    RegisterRecordsForms();
+    QVERIFY(FormClassRegistered(QStringLiteral("repStuByClass")));
+  }
+
+  // The window's defaults come from the school's data.
+  void windowDefaults() {
+    auto r = openReport();
+    QCOMPARE(r->findChild<QSpinBox*>("spnTotalLine")->value(), 5);
+    QCOMPARE(r->findChild<QComboBox*>("cboFromClass")->currentText(), QStringLiteral("3A"));
+    QCOMPARE(r->findChild<QComboBox*>("cboToClass")->currentText(), QStringLiteral("3B"));
+    QCOMPARE(r->findChild<QComboBox*>("cboFromCode")->currentText(), QStringLiteral("A1"));
+    QCOMPARE(r->findChild<QComboBox*>("cboToCode")->currentText(), QStringLiteral("B6"));
+    const TStuByClassCriteria c = r->Criteria();
+    QCOMPARE(c.State, TStuByClassCriteria::Status::Current);
+    QCOMPARE(c.TotalLine, 5);
+    QCOMPARE(c.WorkDate, QDate(2017, 6, 1));
+  }
+
+  // Class by class in seat order, each padded to the total line count (5); a class with more
+  // students gets no empty line.
+  void paddedByClass() {
+    TStuByClassData data(school_.main->db, school_.main.get());
+    TStuByClassCriteria c = criteria();
+    c.State = TStuByClassCriteria::Status::All;
+    QV_GUARD(data.Build(c));
+    Dataset& w = *data.Master();
+    QCOMPARE(Column(w, "CLASS"), QStringLiteral("3A,3A,3A,3A,3A,3B,3B,3B,3B,3B,3B"));
+    QCOMPARE(Column(w, "CODE"), QStringLiteral("A1,A2,A3,,,B1,B2,B3,B4,B5,B6"));
+    QCOMPARE(Column(w, "SEX"), QStringLiteral("L,P,L,,,P,L,P,L,P,L"));
+    QCOMPARE(Value(w, "A2", "MaleCnt").toInt(), 2);
+    QCOMPARE(Value(w, "A2", "FemaleCnt").toInt(), 1);
+    QCOMPARE(Value(w, "A2", "ClassTeacher").toString(), QStringLiteral("CIKGU SITI"));
+    QCOMPARE(Value(w, "B1", "ClassTeacher").toString(), QString());  // no such teacher
+    // Computed columns.
+    QCOMPARE(Value(w, "A1", "Age1stJan").toString(), QStringLiteral("6-9"));
+    QCOMPARE(Value(w, "A1", "StartDate").toDate(), QDate(2017, 2, 1));  // transferred after the start
+    QCOMPARE(Value(w, "A2", "StartDate").toDate(), QDate(2017, 1, 3));  // joined before it
+    QCOMPARE(Value(w, "A1", "Height").toDouble(), 124.0);               // the second semester's
+    QVERIFY(Value(w, "A2", "Height").isNull());
+    QCOMPARE(Value(w, "A1", "Relative").toString(), QStringLiteral("NAME B2 (3B)"));
+    QCOMPARE(Value(w, "B2", "Relative").toString(), QStringLiteral("NAME A1 (3A)"));
+    QCOMPARE(Value(w, "A1", "PGName").toString(), QStringLiteral("PAK MAT"));
+    QCOMPARE(Value(w, "A1", "ClassD").toString(), QStringLiteral("Tiga A"));
+    QVERIFY(!w.FindField(QStringLiteral("USERPSWD")));  // a password is never printed
+  }
+
+  void orderByStartingDate() {
+    TStuByClassData data(school_.main->db, school_.main.get());
+    TStuByClassCriteria c = criteria();
+    c.CheckDate = true;
+    c.FromDate = QDate(2016, 1, 1);
+    c.ToDate = QDate(2016, 12, 31);
+    c.OrderByDate = true;
+    c.TotalLine = 12;
+    QV_GUARD(data.Build(c));
+    Dataset& w = *data.Master();
+    QCOMPARE(w.RecordCount(), 12);  // 8 current students + 4 empty lines, one group
+    QCOMPARE(Column(w, "CLASS").count(QStringLiteral("ALL")), 4);
+    QVERIFY(Value(w, "A1", "MaleCnt").isNull());
+    QCOMPARE(Value(w, "A1", "ClassTeacher").toString(), QString());
+    // The window: the date window opens on the current month; the order needs the date check.
+    auto r = openReport();
+    r->findChild<QCheckBox*>("chkDate")->setChecked(true);
+    QCOMPARE(r->findChild<QDateEdit*>("dtpFromDate")->date().day(), 1);
+    QVERIFY(r->findChild<QCheckBox*>("chkOrderByDate")->isEnabled());
+    r->findChild<QCheckBox*>("chkOrderByDate")->setChecked(true);
+    QVERIFY(r->Criteria().OrderByDate);
+    r->findChild<QCheckBox*>("chkDate")->setChecked(false);
+    QVERIFY(!r->findChild<QCheckBox*>("chkOrderByDate")->isChecked() && !r->findChild<QCheckBox*>("chkOrderByDate")->isEnabled());
+  }
+
+  // The status filter; a range the builder refuses, with the window's message.
+  void statusAndRange() {
+    TStuByClassData data(school_.main->db, school_.main.get());
+    TStuByClassCriteria c = criteria();
+    c.State = TStuByClassCriteria::Status::Quit;
+    c.TotalLine = 1;
+    QV_GUARD(data.Build(c));
+    QCOMPARE(Column(*data.Master(), "CODE"), QStringLiteral("A3"));
+    c.FromClass = QStringLiteral("3B");
+    QV_GUARD(data.Build(c));
+    QVERIFY(data.Master()->IsEmpty());
+    c.FromCode = QStringLiteral("B1");
+    c.ToCode = QStringLiteral("A1");
+    try {
+      data.Build(c);
+      QFAIL("an inverted range was built");
+    } catch (const EQuorvelError& e) {
+      QCOMPARE(e.Message(), QStringLiteral("Invalid Range For Student ID"));
+    }
+  }
+
+  // The window: nothing to print is said; a code not on file is refused when its box is left.
+  void nothingToPrintAndUnknownCode() {
+    auto r = openReport();
+    r->findChild<QComboBox*>("cboStatus")->setCurrentIndex(1);  // Quit
+    r->findChild<QComboBox*>("cboFromClass")->setEditText(QStringLiteral("3B"));
+    bool previewed = false;
+    r->ppReport.PreviewHook = [&](const qv::report::RenderedReport&) { previewed = true; };
+    QVERIFY(!r->PrepareData());
+    QCOMPARE(msgs_->others, QStringList{QStringLiteral("No record to print !")});
+    msgs_->errors.clear();  // the store of this test school holds no layout yet
+    r->findChild<QComboBox*>("cboToCode")->setEditText(QStringLiteral("a0"));
+    QCOMPARE(r->findChild<QComboBox*>("cboToCode")->currentText(), QStringLiteral("A0"));  // upper case as typed
+    auto* toCode = r->findChild<TCodeCombo*>(QStringLiteral("cboToCode"));
+    QVERIFY(!qobject_cast<TCodeRange*>(toCode->parentWidget())->CheckExists(toCode));
+    QCOMPARE(msgs_->errors.value(0), QStringLiteral("Code A0 Not Found !"));
+    QVERIFY2(msgs_->errors.size() == 1, qPrintable(msgs_->errors.join(u'|')));
+    QVERIFY(!previewed);
+  }
+
+  // A build that fails part way says why and prints nothing: neither the window's preview nor
+  // its print gets the half-built table.
+  void failedBuildPrintsNothing() {
+    exec(QStringLiteral("ALTER TABLE StuGrowD ALTER COLUMN Weight TO WeightX"));
+    auto restore = qScopeGuard([this] { exec(QStringLiteral("ALTER TABLE StuGrowD ALTER COLUMN WeightX TO Weight")); });
+    TStuByClassData data(school_.main->db, school_.main.get());
+    try {
+      data.Build(criteria());
+      QFAIL("the build did not fail");
+    } catch (const EQuorvelError& e) {
+      QVERIFY2(e.Message().startsWith(QStringLiteral("Generate table Terminated, Error Message :\n")), qPrintable(e.Message()));
+    }
+    QVERIFY(data.Master()->IsEmpty());
+
+    auto r = openReport();
+    msgs_->errors.clear();
+    bool previewed = false;
+    r->ppReport.PreviewHook = [&](const qv::report::RenderedReport&) { previewed = true; };
+    QVERIFY(!r->PrepareData());
+    r->btnPreview->click();
+    r->btnPrint->click();
+    QVERIFY(!previewed);
+    QCOMPARE(msgs_->errors.size(), 3);
+    for (const QString& m : msgs_->errors)
+      QVERIFY2(m.startsWith(QStringLiteral("Generate table Terminated")), qPrintable(m));
+    QVERIFY(r->Data().Master()->IsEmpty());
+  }
+
+  void factoryLayoutRenders() {
+    QByteArray layout;
+    for (const TRbLayoutEntry& e : BuiltInFactoryLayouts())
+      if (e.Folder == QLatin1String("Student Listing By Class")) layout = e.Template;
+    QVERIFY(!layout.isEmpty());
+    auto r = openReport();
+    QString error;
+    QVERIFY2(r->ppReport.LoadTemplate(layout, QStringLiteral("*Student Listing By Class"), &error), qPrintable(error));
+    r->findChild<QComboBox*>("cboStatus")->setCurrentIndex(2);
+    QVERIFY(r->PrepareData());
+    qv::report::RenderedReport out;
+    QVERIFY2(r->ppReport.Render(out, &error), qPrintable(error));
+    QString text;
+    for (int p = 0; p < out.pageCount(); ++p) text += out.pageLines(p).join(u'\n');
+    QVERIFY2(text.contains(QStringLiteral("NAME A1")) && text.contains(QStringLiteral("NAME B6")) &&
+                 text.contains(QStringLiteral("CIKGU SITI")),
+             qPrintable(text));
+  }
+};
+
+QV_REGISTER_TEST(tst_kdStuLs)
+#include "tst_kdStuLs.moc"

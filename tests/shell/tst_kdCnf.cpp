@@ -1,0 +1,124 @@
+// System Configuration (the SYSCONFIG row and the background settings) and the about box's
+// memory figures.
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include "ShellTestUtil.h"
+#include "shell/kdCnf.h"
+#include "shell/kvAbout.h"
+#include "tests/support/FbTestDb.h"
+#include "tests/support/TestRegistry.h"
+
+class tst_kdCnf : public QObject {
+  Q_OBJECT
+  std::unique_ptr<qvtest::FbTestDb> dbFile_;
+  std::unique_ptr<DbConnection> db_;
+  std::unique_ptr<TSysMem> mem_;
+
+ private Q_SLOTS:
+  void init() {
+    shelltest::ResetSettings();
+    mem_ = shelltest::MakeSysMem();
+    dbFile_ = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded);
+    QVERIFY2(dbFile_, qPrintable(qvtest::FbTestDb::SkipReason()));
+    db_ = dbFile_->Connect();
+    shelltest::CreateTables(*db_, {"SysConfig"});
+  }
+  void cleanup() {
+    db_.reset();
+    dbFile_.reset();
+    SysMem = nullptr;
+    mem_.reset();
+  }
+
+  void dateRules_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QDate>("value");
+    QTest::addColumn<QString>("error");
+    const QDate st1(2026, 1, 4), en1(2026, 5, 29), st2(2026, 6, 14);
+    QTest::newRow("end 1 before start 1") << "ENDATE1" << st1.addDays(-1) << "Ending date for Smester 1 is before Starting date ! ";
+    QTest::newRow("end 1 on start 1") << "ENDATE1" << st1 << "";
+    QTest::newRow("start 2 before end 1") << "STDATE2" << en1.addDays(-1)
+                                          << "Starting date for Smester 2 is before Ending date for Smester 1 ! ";
+    QTest::newRow("start 2 on end 1") << "STDATE2" << en1 << "";
+    QTest::newRow("end 2 before start 2") << "ENDATE2" << st2.addDays(-1) << "Ending date for Smester 2 is before Starting date ! ";
+    QTest::newRow("end 2 later") << "ENDATE2" << st2.addDays(100) << "";
+  }
+  void dateRules() {
+    QFETCH(QString, field);
+    QFETCH(QDate, value);
+    QFETCH(QString, error);
+    TdmCnf dm(*db_);
+    QVERIFY(dm.SetValue("STDATE1", QDate(2026, 1, 4)).isEmpty());
+    QVERIFY(dm.SetValue("ENDATE1", QDate(2026, 5, 29)).isEmpty());
+    QVERIFY(dm.SetValue("STDATE2", QDate(2026, 6, 14)).isEmpty());
+    QCOMPARE(dm.SetValue(field, value), error);
+  }
+
+  // A school without the row: defaults, nothing stored until saved; "No" to "Save Changes ?"
+  // leaves the table empty and the registry untouched; Cancel still stores the background style.
+  void newRowAndClosing() {
+    {
+      TdmCnf dm(*db_);
+      QVERIFY(!dm.Exists());
+      QCOMPARE(dm.Value("REPLINE").toInt(), 55);
+      QCOMPARE(dm.Value("SECUCHK").toInt(), 0);
+      QCOMPARE(dm.Value("BCIPADDR").toString(), QString());
+    }
+    {
+      shelltest::MessageRecorder msgs;
+      msgs.Answer = [](const QString&) { return QMessageBox::No; };
+      TfrmCnf dlg(*db_);
+      dlg.reject();
+      QCOMPARE(msgs.Texts, QStringList({"Save Changes ?"}));
+      QCOMPARE(db_->Scalar("SELECT COUNT(*) FROM SysConfig").toInt(), 0);
+      qv::settings::RegistryKey reg;
+      QVERIFY(!reg.ValueExists("Default", "BackGroundImageStyle"));
+    }
+    {
+      TfrmCnf dlg(*db_);
+      QVERIFY(dlg.cboBgImg->currentText().isEmpty());
+      dlg.dmCnf()->SetValue("REPLINE", 60);
+      dlg.btnSaveClick();
+      QCOMPARE(db_->Scalar("SELECT RepLine FROM SysConfig").toInt(), 60);
+      QCOMPARE(TBackground::Read().Image, QString());  // stored empty: no picture from now on
+    }
+    {
+      TfrmCnf dlg(*db_);
+      dlg.dmCnf()->SetValue("REPLINE", 70);
+      dlg.rgStyle->button(2)->setChecked(true);
+      dlg.btnCancelClick();
+      QCOMPARE(db_->Scalar("SELECT RepLine FROM SysConfig").toInt(), 60);
+      QCOMPARE(db_->Scalar("SELECT COUNT(*) FROM SysConfig").toInt(), 1);
+      QCOMPARE(TBackground::Read().Style, 2);
+    }
+  }
+
+  void memory() {
+    QCOMPARE(FormatMemoryKB(2147483648LL), QString("2,097,152 KB"));
+    QTemporaryFile f;
+    QVERIFY(f.open());
+    f.write("MemTotal:        2097152 kB\nMemFree:          100000 kB\nMemAvailable:     524288 kB\n");
+    f.close();
+    const TMemoryStatus st = TMemoryStatus::Read(f.fileName());
+    QCOMPARE(st.TotalBytes, 2147483648LL);
+    QCOMPARE(st.LoadPercent, 75);
+    // The kernel's own file reports no size; it is read all the same.
+    const TMemoryStatus real = TMemoryStatus::Read();
+    QVERIFY(real.TotalBytes > 0);
+    QVERIFY(real.LoadPercent >= 0 && real.LoadPercent <= 100);
+    // Before any school is open the about box shows an empty build and ": " alone.
+    TfrmAbout about;
+    QCOMPARE(about.lblBuild->text(), QString());
+    QCOMPARE(about.lblUserID->text(), QString(": "));
+    QCOMPARE(about.lblDataPath->text(), QString(": "));
+    QCOMPARE(about.windowTitle(), QString("About Quorvel"));
+  }
+};
+
+QV_REGISTER_TEST(tst_kdCnf)
+#include "tst_kdCnf.moc"
