@@ -46,7 +46,8 @@
 #include "platform/db/Connection.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/widgets/Tag.h"
-#include "shell/TrxLog.h"
+#include "framework/TrxLog.h"
+#include "shell/TrxLogFm.h"
 #include "platform/widgets/DataLink.h"
 
 QPointer<TfrmMain> frmMain;

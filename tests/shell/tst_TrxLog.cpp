@@ -16,7 +16,7 @@
 #include "platform/report/RenderedReport.h"
 #include "shell/FormRegistry.h"
 #include "shell/TrxLogRp.h"
-#include "shell/TrxLog.h"
+#include "framework/TrxLog.h"
 #include "shell/TrxLogFm.h"
 #include "shell/TrxLogPr.h"
 #include "tests/support/FbTestDb.h"
