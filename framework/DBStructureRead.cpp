@@ -1,5 +1,6 @@
 // Reading the structure of an existing database back into definitions.
 #include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -8,43 +9,58 @@
 
 using namespace dbstructure;
 
+namespace {
+// A read-only metadata query, read once front to back (no row cache).
+QSqlQuery ReadOnce(DbConnection& connection, const QString& sql) {
+  QSqlQuery q(connection.Database());
+  q.setForwardOnly(true);
+  if (!q.exec(sql)) DbConnection::RaiseError(q.lastError(), sql);
+  return q;
+}
+}  // namespace
+
 void TDBTableList::LoadFromDatabase(DbConnection& connection, const std::function<void(const QString&, int)>& progress) {
   Clear();
   QHash<QString, TDBStructure*> byName;
   {
-    QSqlQuery q = connection.Execute(QStringLiteral(
-        "SELECT r.RDB$RELATION_NAME FROM RDB$RELATIONS r "
+    QSqlQuery q = ReadOnce(connection, QStringLiteral(
+        "SELECT TRIM(r.RDB$RELATION_NAME) FROM RDB$RELATIONS r "
         "WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 AND r.RDB$VIEW_BLR IS NULL ORDER BY r.RDB$RELATION_NAME"));
     while (q.next()) {
-      const QString name = Trimmed(q.value(0));
+      const QString name = q.value(0).toString();
       byName.insert(name, &Add(name));
     }
   }
   {
-    QSqlQuery q = connection.Execute(QStringLiteral(
-        "SELECT rf.RDB$RELATION_NAME, rf.RDB$FIELD_NAME, f.RDB$FIELD_TYPE, f.RDB$FIELD_SUB_TYPE, "
-        "f.RDB$FIELD_SCALE, f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_LENGTH, "
+    // The fields of every user table (a view's fields are passed over below).
+    QSqlQuery q = ReadOnce(connection, QStringLiteral(
+        "SELECT TRIM(rf.RDB$RELATION_NAME), TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$FIELD_SUB_TYPE, "
+        "f.RDB$FIELD_SCALE, COALESCE(f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_LENGTH), "
         "COALESCE(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0) "
         "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-        "JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME "
-        "WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 AND r.RDB$VIEW_BLR IS NULL "
+        "WHERE COALESCE(rf.RDB$SYSTEM_FLAG, 0) = 0 "
         "ORDER BY rf.RDB$RELATION_NAME, rf.RDB$FIELD_POSITION"));
+    QString current;
+    TDBStructure* def = nullptr;
     while (q.next()) {
-      TDBStructure* def = byName.value(Trimmed(q.value(0)));
+      const QString relation = q.value(0).toString();
+      if (relation != current) {
+        current = relation;
+        def = byName.value(relation);
+      }
       if (!def) continue;
-      const QString field = Trimmed(q.value(1));
+      const QString field = q.value(1).toString();
       if (field == u"DB_KEY") continue;
       const FieldType type = TypeFromSystemTables(q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt());
-      int size = 0;
-      if (TDBStructure::HasSizeClause(type)) size = q.value(5).isNull() ? q.value(6).toInt() : q.value(5).toInt();
-      def->FieldDefs.push_back(TFieldDef{field, type, size, q.value(7).toInt() == 1});
+      const int size = TDBStructure::HasSizeClause(type) ? q.value(5).toInt() : 0;
+      def->FieldDefs.push_back(TFieldDef{field, type, size, q.value(6).toInt() == 1});
     }
   }
   {
     // Indexes with their segments, and the constraint each one serves.
-    QSqlQuery q = connection.Execute(QStringLiteral(
-        "SELECT i.RDB$RELATION_NAME, i.RDB$INDEX_NAME, COALESCE(i.RDB$UNIQUE_FLAG, 0), "
-        "COALESCE(i.RDB$INDEX_TYPE, 0), s.RDB$FIELD_NAME, rc.RDB$CONSTRAINT_TYPE, rc.RDB$CONSTRAINT_NAME "
+    QSqlQuery q = ReadOnce(connection, QStringLiteral(
+        "SELECT TRIM(i.RDB$RELATION_NAME), TRIM(i.RDB$INDEX_NAME), COALESCE(i.RDB$UNIQUE_FLAG, 0), "
+        "COALESCE(i.RDB$INDEX_TYPE, 0), TRIM(s.RDB$FIELD_NAME), TRIM(rc.RDB$CONSTRAINT_TYPE), TRIM(rc.RDB$CONSTRAINT_NAME) "
         "FROM RDB$INDICES i JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
         "LEFT JOIN RDB$RELATION_CONSTRAINTS rc ON rc.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
         "WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0 "
