@@ -14,6 +14,7 @@
 // Every step commits on its own. When step 2 or 3 fails, T is restored from bk_T in its old form;
 // when even that fails, bk_T keeps every row and stays marked pending, and the next upgrade run
 // recovers T from it before it compares anything (RecoverPendingRestructures).
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -97,7 +98,10 @@ class TDBTableList {
   TDBTableList(TDBTableList&&) = default;
   TDBTableList& operator=(TDBTableList&&) = default;
 
-  void Clear() { items_.clear(); }
+  void Clear() {
+    items_.clear();
+    byName_.clear();
+  }
   int Count() const { return int(items_.size()); }
   TDBStructure& Items(int index) { return *items_[std::size_t(index)]; }
   const TDBStructure& Items(int index) const { return *items_[std::size_t(index)]; }
@@ -117,7 +121,9 @@ class TDBTableList {
                         const std::function<void(const QString&, int)>& progress = {});
 
  private:
+  void Reindex();
   std::vector<std::unique_ptr<TDBStructure>> items_;
+  QHash<QString, int> byName_;  // upper-cased name -> first position (a cache; checked on use)
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -134,94 +140,10 @@ bool RebuildTableIndexes(const TDBStructure& def, DbConnection& connection);
 // The table counts (SELECT Count(*)); throws EDatabaseError.
 qint64 CountRows(DbConnection& connection, const QString& tableName);
 
-// True when the program's definition and the one read from the database differ: field count,
-// a name at some position, the type family at some position (taken from the old type), or the
-// size of a String/FixedChar field.
-bool StructureDiffers(const TDBStructure& newDef, const TDBStructure& oldDef);
-
-// The keys and indexes of the program's definition that the table in the database (oldDef, as
-// LoadFromDatabase reads it) lacks or has in another form (other fields, unique or descending).
-// An index is found by its name, the key by being the key; the case-insensitive bit is not
-// compared. Indexes the database has beyond the definition are left alone.
-std::vector<TIndexDef> MissingIndexes(const TDBStructure& newDef, const TDBStructure& oldDef);
-// Creates the missing keys and indexes of the table, dropping a differing one of the same name
-// first. Answers one line per key or index that could not be made (with the server's reason).
-QStringList CreateMissingIndexes(const TDBStructure& newDef, DbConnection& connection, const TDBStructure& oldDef);
-
-// What a restructure could not carry over: one line per value or column.
-// Every value is also kept in table RestructureLog (table, column, row key, old value, what became of
-// it) and stays in the bk_ copy; Lines holds examples for the message, Count all of them.
-struct TRestructureReport {
-  QStringList Lines;
-  qint64 Count = 0;
-  void Add(const QString& table, const QString& text) { Lines << table + QStringLiteral(": ") + text; }
-};
-
-struct TRestructureOptions {
-  // Row by row copy (the "-C" switch): a value that cannot be converted is left empty and
-  // reported; a memo column that became text is copied too.
-  bool RowByRow = false;
-  TRestructureReport* Report = nullptr;
-  // Progress of the row-by-row copy (percent).
-  std::function<void(int)> Progress;
-  // Test hook: called with the step name ("backup", "dropped", "table" (the new table made, its
-  // indexes not yet), "created", "copied") after each
-  // step. Throwing an EDatabaseError from it simulates a failure at that point (the table is put
-  // back); throwing anything not derived from std::exception simulates an interruption (the
-  // program dying there): it passes through untouched.
-  std::function<void(const QString&)> StepHook;
-};
-
-// Restructures one table whose definition differs (the caller has compared and asked). On
-// failure throws EDatabaseError "Unable to Restructure Table : T\n\n<reason>"; the rows are then
-// back in T (old form) or, when even the restore failed, kept in bk_T for the next run.
-void RestructureTable(const TDBStructure& newDef, DbConnection& connection, const TDBStructure& oldDef,
-                      const TRestructureOptions& options = {});
-
-// The marker a backup table carries while a restructure is in progress.
-QString BackupTableName(const QString& tableName);  // "bk_" + tableName
-enum class TBackupState { None, Pending, Complete };
-TBackupState BackupState(DbConnection& connection, const QString& tableName);
-
-// Finishes or undoes restructures that were interrupted (power failure, killed program): for
-// every table of the schema whose bk_ copy is still marked pending, either T already holds every
-// row (the copy is marked complete), or T is missing or empty (T is created from the schema and
-// filled from the copy). Any other state stops with EQuorvelError and touches nothing. Answers
-// the names of the tables it recovered.
-QStringList RecoverPendingRestructures(DbConnection& connection, const TDBTableList& schema,
-                                       TRestructureReport* report = nullptr);
-
-// Compact: the backup tables that may be dropped, with their row counts. A backup table is
-// offered only when its restructure is complete and every value it holds is in its live table:
-// each of its rows is found there (by key) with the same values in every column both have, and
-// a column the live table lacks holds no data.
-struct TBackupTableInfo {
-  QString TableName;   // the live table
-  QString BackupName;  // its bk_ copy as the database names it
-  qint64 LiveRows = 0;
-  qint64 BackupRows = 0;
-  bool Droppable = false;
-  QString Reason;  // why it is kept
-};
-std::vector<TBackupTableInfo> ListBackupTables(DbConnection& connection, const QStringList& tableNames);
-// Drops the droppable backup tables of the list after one confirmation (the Confirm hook);
-// answers the names dropped. Backup tables that may not be dropped are reported and kept.
-QStringList CompactDatabase(DbConnection& connection, const QStringList& tableNames);
-
-// ---------------------------------------------------------------------------------------------
-// Questions and messages of the engine and of the open routine. The defaults use message boxes
-// when the program has windows, and the log otherwise (answering No); tests replace them.
-
-struct TDbUi {
-  std::function<bool(const QString& caption, const QString& text)> Confirm;  // Yes/No, default No
-  std::function<void(const QString& text)> Information;
-  std::function<void(const QString& text)> Error;
-  // Whether progress windows are shown (needs a QApplication).
-  bool ShowProgress = true;
-};
-TDbUi& DbUi();
-void ResetDbUi();  // back to the defaults
-
-bool DbConfirm(const QString& caption, const QString& text);
-void DbInformation(const QString& text);
-void DbError(const QString& text);
+// The other parts of the engine, each in its own file: the compare, the restructure and its copy,
+// the recovery of an interrupted one, compacting, and the questions and messages.
+#include "DBStructureUi.h"
+#include "DBStructureCompare.h"
+#include "DBStructureRestructure.h"
+#include "DBStructureRecovery.h"
+#include "DBStructureCompact.h"

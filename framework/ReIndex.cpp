@@ -91,7 +91,10 @@ bool TfrmReIndex::btnRebuildClick() {
     // table holds every row; a backup still needed for recovery is kept.
     if (chkCompact->isChecked()) {
       progress.SetLabel2(QStringLiteral("Compact Database"));
-      CompactDatabase(db_, tables_.Names());
+      TDbUi ui;
+      ui.Confirm = [](const QString&, const QString& text) { return AskYesNo(text); };
+      ui.Information = [](const QString& text) { ShowInfo(text); };
+      CompactDatabase(db_, tables_.Names(), &ui);
     }
     for (int i = 1; i < count; ++i) {
       QListWidgetItem* it = lstTable->item(i);

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Dialogs.h"
 #include "Directory.h"
 #include "General.h"
 #include "PasswordHash.h"
@@ -62,6 +63,21 @@ class Progress {
  private:
   std::unique_ptr<TProgressDlg> dlg_;
 };
+
+// The program's answers to the structure engine's questions and messages: message boxes (a
+// question is answered No without windows).
+TDbUi MessageBoxUi() {
+  TDbUi ui;
+  ui.Confirm = [](const QString&, const QString& text) { return AskYesNo(text); };
+  ui.Information = [](const QString& text) { ShowInfo(text); };
+  ui.Error = [](const QString& text) { ShowError(text); };
+  ui.ShowProgress = true;
+  return ui;
+}
+[[maybe_unused]] const bool kMessageBoxesInstalled = [] {
+  SetDefaultDbUi(MessageBoxUi);
+  return true;
+}();
 
 TReportTemplateImporter& Importer() {
   static TReportTemplateImporter importer;
@@ -244,7 +260,10 @@ void StampDatabaseUpgrading(DbConnection& connection, const QString& toVersion, 
 }
 
 void CheckStructureNotNewer(DbConnection& connection, const QString& programVersion) {
-  const TStructureStamp stamp = ReadStructureStamp(connection);
+  CheckStampNotNewer(ReadStructureStamp(connection), programVersion);
+}
+
+void CheckStampNotNewer(const TStructureStamp& stamp, const QString& programVersion) {
   if (stamp.Version.isEmpty() || CompareVersions(stamp.Version, programVersion) <= 0) return;
   if (stamp.Upgrading)
     throw EStructureNewer(QStringLiteral("The school database is being upgraded by a newer version of the program (%1), "
@@ -256,9 +275,6 @@ void CheckStructureNotNewer(DbConnection& connection, const QString& programVers
                             .arg(stamp.Version, programVersion));
 }
 
-namespace {
-void CheckNotNewer(DbConnection& connection) { CheckStructureNotNewer(connection, ProgramFileVersion()); }
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Other users and the upgrade lock
@@ -361,7 +377,8 @@ void BackupDatabase(DbConnection& connection, const QString& backupFile) {
 void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, bool isNew,
                              const TUpgradeOptions& options) {
   AddSystemTables(tableList);
-  CheckNotNewer(connection);
+  const TStructureStamp stamp = ReadStructureStamp(connection);
+  CheckStampNotNewer(stamp, ProgramFileVersion());
   Progress progress(QStringLiteral("Create Tables"), QStringLiteral("Database ") + connection.DatabaseName(), isNew);
 
   TDBTableList existing;
@@ -380,9 +397,11 @@ void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, 
 
   // Tables and indexes to make (an interrupted run can leave a table without its indexes).
   bool missing = false;
-  for (int i = 0; i < tableList.Count() && !missing; ++i) {
+  std::vector<bool> indexesMissing(std::size_t(tableList.Count()), false);
+  for (int i = 0; i < tableList.Count(); ++i) {
     const TDBStructure* old = existing.Find(tableList.Items(i).TableName);
-    missing = !old || !MissingIndexes(tableList.Items(i), *old).empty();
+    indexesMissing[std::size_t(i)] = old && !MissingIndexes(tableList.Items(i), *old).empty();
+    missing = missing || !old || indexesMissing[std::size_t(i)];
   }
 
   TRestructureReport report;
@@ -409,13 +428,14 @@ void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, 
   }
   // From here on the database is marked as being upgraded to this version: a program older than
   // it refuses to open the database until the upgrade has finished.
-  const TStructureStamp stamp = ReadStructureStamp(connection);
-  if (!isNew && (restructure || missing))
-    StampDatabaseUpgrading(connection, ProgramFileVersion(), stamp.Upgrading ? stamp.From : stamp.Version);
-  if (restructure) {
-    if (pending) {
-      RecoverPendingRestructures(connection, tableList, &report);
-      existing.LoadFromDatabase(connection);
+  const bool marked = !isNew && (restructure || missing);
+  if (marked) StampDatabaseUpgrading(connection, ProgramFileVersion(), stamp.Upgrading ? stamp.From : stamp.Version);
+  if (restructure && pending) {
+    RecoverPendingRestructures(connection, tableList, &report);
+    existing.LoadFromDatabase(connection);
+    for (int i = 0; i < tableList.Count(); ++i) {
+      const TDBStructure* old = existing.Find(tableList.Items(i).TableName);
+      indexesMissing[std::size_t(i)] = old && !MissingIndexes(tableList.Items(i), *old).empty();
     }
   }
 
@@ -443,14 +463,14 @@ void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, 
       }
       ropt.Progress = [&p](int percent) { p.Percent(percent); };
       RestructureTable(def, connection, *old, ropt);
-    } else if (!MissingIndexes(def, *old).empty()) {
+    } else if (indexesMissing[std::size_t(i)]) {
       for (const QString& line : CreateMissingIndexes(def, connection, *old)) report.Lines << line;
     }
     if (isNew) progress.Percent(int((i + 1) * 100 / tableList.Count()));
   }
   if (batch) batch->Commit();
-  const TStructureStamp now = ReadStructureStamp(connection);
-  if (now.Upgrading || now.Version != ProgramFileVersion()) StampDatabaseStructure(connection, ProgramFileVersion());
+  if (marked || stamp.Upgrading || stamp.Version != ProgramFileVersion())
+    StampDatabaseStructure(connection, ProgramFileVersion());
   if (report.Count > 0)
     DbInformation(QStringLiteral("Restructure Of Table Completed.\n\n%1 values could not be carried over into the new "
                                  "structure. They are kept in the bk_ tables, and table RestructureLog lists each one:\n")
@@ -552,9 +572,10 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
       SysMem->DataPath = folder;
       SysMem->IBVersion = ReadIBVersion();
     }
-    CheckNotNewer(connection);
+    const TStructureStamp stamp = ReadStructureStamp(connection);
+    CheckStampNotNewer(stamp, ProgramFileVersion());
     // An upgrade that did not finish is taken up again, whatever the version entry says.
-    const bool unfinished = !isNew && ReadStructureStamp(connection).Upgrading;
+    const bool unfinished = !isNew && stamp.Upgrading;
     if (unfinished && !lock.Held()) {
       const QString lockFile = QDir(lockFolder).filePath(kLockAll);
       if (!lock.Acquire(lockFile, options.LockWait))

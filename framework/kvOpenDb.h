@@ -131,6 +131,7 @@ void StampDatabaseUpgrading(DbConnection& connection, const QString& toVersion, 
 // Throws EStructureNewer when the database holds, or is being upgraded to, a structure newer than
 // programVersion.
 void CheckStructureNotNewer(DbConnection& connection, const QString& programVersion);
+void CheckStampNotNewer(const TStructureStamp& stamp, const QString& programVersion);
 // Compares dotted version texts numerically ("2.10.0" > "2.9.1"); <0, 0, >0.
 int CompareVersions(const QString& a, const QString& b);
 

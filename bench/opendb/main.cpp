@@ -92,6 +92,30 @@ int main(int argc, char** argv) {
     qv::settings::IniFile().DeleteKey(QStringLiteral("Company Version"), mem.CompanyName);
     checked.push_back(TimeMs([&] { open(false); }));
   }
+  // The parts of the structure check on an open connection: the schema built, the database's
+  // structure read, and the compare of every table (fields and indexes).
+  std::vector<double> define, load, compare;
+  {
+    DbConnection c;
+    c.SetDatabaseName(dbPath);
+    c.Connect();
+    for (int i = 0; i < kRuns; ++i) {
+      TDBTableList schema;
+      define.push_back(TimeMs([&] {
+        dm.DefineTables(schema);
+        AddSystemTables(schema);
+      }));
+      TDBTableList existing;
+      load.push_back(TimeMs([&] { existing.LoadFromDatabase(c); }));
+      compare.push_back(TimeMs([&] {
+        int differing = 0;
+        for (int t = 0; t < schema.Count(); ++t)
+          if (const TDBStructure* old = existing.Find(schema.Items(t).TableName))
+            differing += StructureDiffers(schema.Items(t), *old) || !MissingIndexes(schema.Items(t), *old).empty();
+        if (differing) std::fprintf(stderr, "%d tables differ\n", differing);
+      }));
+    }
+  }
   TDBTableList list;
   dm.DefineTables(list);
   AddSystemTables(list);
@@ -100,6 +124,8 @@ int main(int argc, char** argv) {
   std::printf("bare connect (median of %d):       %9.1f ms\n", kRuns, Median(bare));
   std::printf("open, up to date (median of %d):   %9.1f ms\n", kRuns, Median(current));
   std::printf("open with structure check (median): %8.1f ms\n", Median(checked));
+  std::printf("  of which: schema built %.1f ms, structure read %.1f ms, compared %.1f ms (medians)\n", Median(define),
+              Median(load), Median(compare));
   std::printf("ratio=%.2f\n", Median(checked) / Median(bare));
   SysMem = nullptr;
   return 0;

@@ -23,9 +23,10 @@ void tst_ReIndex::rebuildAndCompact() {
   QV_TEST_DB(tdb);
   auto db = tdb->Connect();
   QStringList msgs;
-  qvtest::MessageHookGuard hook([&](TMsgKind, const QString& t, QMessageBox::StandardButtons) {
+  // The window asks its own questions (compacting): answered Yes.
+  qvtest::MessageHookGuard hook([&](TMsgKind, const QString& t, QMessageBox::StandardButtons buttons) {
     msgs << t;
-    return QMessageBox::Ok;
+    return (buttons & QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
   });
   QStringList engine;  // the structure engine reports failed statements on its own
   DbUi().Information = [&](const QString& t) { engine << t; };
@@ -78,8 +79,7 @@ void tst_ReIndex::rebuildAndCompact() {
   stored.LoadFromDatabase(*db);
   RestructureTable(*wider, *db, *stored.Find(QStringLiteral("Class")));
   QVERIFY(TableExists(*db, QStringLiteral("bk_Class")));
-  DbUi().Confirm = [](const QString&, const QString&) { return true; };
-  DbUi().Information = [](const QString&) {};
+  DbUi().Confirm = [](const QString&, const QString&) { return false; };  // not the engine's: the window's
   msgs.clear();
   {
     TfrmReIndex form(*db, tables);
@@ -90,6 +90,7 @@ void tst_ReIndex::rebuildAndCompact() {
     QVERIFY(form.btnRebuildClick());
   }
   ResetDbUi();
+  QVERIFY2(msgs.first().contains(QStringLiteral("bk_Class")), qPrintable(msgs.join(u'\n')));  // the window asked
   QVERIFY(!TableExists(*db, QStringLiteral("bk_Class")));
   QCOMPARE(db->Scalar(QStringLiteral("SELECT COUNT(*) FROM Class")).toInt(), 1);
 }
