@@ -2,8 +2,8 @@
 
 #include "framework/Dialogs.h"
 #include "framework/FormFuc.h"
-#include "framework/ProgressDlg.h"
 #include "framework/SqlFuc.h"
+#include "framework/WhereUsed.h"
 #include "framework/kvCalendar.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvSchema.h"
@@ -22,7 +22,7 @@ bool MainModuleOn(const DbConnection& db) { return dmMain && dmMain->db == &db; 
 }  // namespace
 
 TdmPrt::TdmPrt(DbConnection& connection, QObject* owner)
-    : QObject(owner), db(connection), tblParent(new SqlTable(this)), dsParent(new DataSource(this)),
+    : QObject(owner), db(connection), tblParent(new TLoggedTable(this)), dsParent(new DataSource(this)),
       sqlStu(new SqlQuery(this)), sqlLookup(new SqlQuery(this)) {
   setObjectName(QStringLiteral("dmPrt"));
   tblParent->setObjectName(QStringLiteral("tblParent"));
@@ -58,7 +58,7 @@ TdmPrt::TdmPrt(DbConnection& connection, QObject* owner)
   tblParent->BeforePost = [this](Dataset& ds) { tblParentBeforePost(ds); };
   tblParent->AfterPost = [this](Dataset& ds) { tblParentAfterPost(ds); };
   tblParent->AfterDelete = [this](Dataset& ds) { tblParentAfterPost(ds); };
-  tblParent->BeforeDelete = [this](Dataset& ds) { tblPrtBeforeDelete(ds); };
+  tblParent->BeforeWriteDelete = [this](const Dataset::Record& row) { tblPrtBeforeDelete(row); };
   dsParent->setObjectName(QStringLiteral("dsParent"));
   dsParent->SetDataSet(tblParent);
   connect(dsParent, &DataSource::StateChanged, this, [this] { dsParentStateChange(); });
@@ -127,23 +127,12 @@ void TdmPrt::tblParentAfterPost(Dataset&) {
   if (MainModuleOn(db) && dmMain->sqlParent->Active()) dmMain->sqlParent->Refresh();
 }
 
-void TdmPrt::tblPrtBeforeDelete(Dataset& ds) {
-  const QString ic = ds.FieldByName(QStringLiteral("ICNO")).AsString();
-  TProgressDlg progress;
-  progress.SetCaption(QStringLiteral("Delete Parent ID"));
-  progress.SetLabel1(QStringLiteral("Scanning Database...."));
-  progress.Show();
-  QStringList found;
-  int counter = 0;
-  const QString student = QStringLiteral("Student");
-  CheckWhereUsed(db, student, {QStringLiteral("GIcNo")}, {ic}, QStringLiteral("Guardian"), &progress, 3, counter, found);
-  CheckWhereUsed(db, student, {QStringLiteral("FIcNo")}, {ic}, QStringLiteral("Father"), &progress, 3, counter, found);
-  CheckWhereUsed(db, student, {QStringLiteral("MIcNo")}, {ic}, QStringLiteral("Mother"), &progress, 3, counter, found);
-  progress.Close();
-  if (!found.isEmpty()) {
-    ShowError(QStringLiteral("Cannot Delete ") + ic + QLatin1Char('\n') + found.join(QLatin1Char('\n')));
-    Abort();
-  }
+void TdmPrt::tblPrtBeforeDelete(const Dataset::Record& row) {
+  // Inside the delete's transaction: a parent a student still points to is not deleted.
+  static const QList<TWhereUsed> places{{QStringLiteral("Student"), QStringLiteral("GIcNo"), QStringLiteral("Guardian")},
+                                        {QStringLiteral("Student"), QStringLiteral("FIcNo"), QStringLiteral("Father")},
+                                        {QStringLiteral("Student"), QStringLiteral("MIcNo"), QStringLiteral("Mother")}};
+  CheckNotUsed(db, row.values.at(tblParent->FieldByName(QStringLiteral("ICNO")).Index()).toString(), places, OnProgress);
 }
 
 void TdmPrt::dsParentStateChange() {

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include "framework/LoggedTable.h"
+#include "framework/WhereUsed.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/SqlDataset.h"
 
@@ -20,10 +22,11 @@ class TdmPrt : public QObject {
   ~TdmPrt() override;
 
   DbConnection& db;
-  SqlTable* tblParent;   // PARENT by ICNO (Tag 1: opened with the module)
+  TLoggedTable* tblParent;  // PARENT by ICNO (Tag 1: opened with the module); not audited
   DataSource* dsParent;
   SqlQuery* sqlStu;      // the current parent's children, as father, mother or guardian
   SqlQuery* sqlLookup;   // the search list: Code (the IC), Name, CName
+  TProgressFn OnProgress;  // told how far the where-used scan before a delete has got
 
   // The relation code as the parent form shows it ("F" -> "Bapa", ... anything else "Lain-lain").
   static QString RelationText(const QString& code);
@@ -45,7 +48,7 @@ class TdmPrt : public QObject {
   void CheckForBlank(Field& f);
   void tblParentBeforePost(Dataset& ds);
   void tblParentAfterPost(Dataset& ds);
-  void tblPrtBeforeDelete(Dataset& ds);
+  void tblPrtBeforeDelete(const Dataset::Record& row);
   void dsParentStateChange();
   bool ValidIcText(const QString& ic, const QString& label) const;
 };

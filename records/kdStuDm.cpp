@@ -4,8 +4,8 @@
 
 #include "framework/Dialogs.h"
 #include "framework/FormFuc.h"
-#include "framework/ProgressDlg.h"
 #include "framework/SqlFuc.h"
+#include "framework/WhereUsed.h"
 #include "framework/SysMems.h"
 #include "framework/kvCalendar.h"
 #include "framework/kvMainDm.h"
@@ -192,6 +192,15 @@ TdmStu::TdmStu(QObject* owner) : QObject(owner) {
   tblStu->AfterCancel = [this](Dataset& d) { tblStuAfterCancel(d); };
   tblStu->BeforeDelete = [this](Dataset& d) { tblStuBeforeDelete(d); };
   tblStu->AfterDelete = [this](Dataset& d) { tblStuAfterDelete(d); };
+  // A student still used elsewhere is not deleted: checked inside the delete's transaction, so a
+  // reference added meanwhile either shows here or makes the delete fail (LockReferencedRow).
+  tblStu->BeforeWriteDelete = [this](const Dataset::Record& row) {
+    const QString code = row.values.at(tblStu->FieldByName(QStringLiteral("CODE")).Index()).toString();
+    static const QList<TWhereUsed> places{{QStringLiteral("BkTrx"), QStringLiteral("StuID"), QStringLiteral("Book Transaction")},
+                                          {QStringLiteral("MarkShD"), QStringLiteral("StuID"), QStringLiteral("Mark Sheet")},
+                                          {QStringLiteral("AbsentD"), QStringLiteral("StuID"), QStringLiteral("Absent")}};
+    CheckNotUsed(Db(), code, places, OnProgress);
+  };
   // The aid and dependant rows go in the student's own delete transaction.
   tblStu->DeleteDependants = [this](const Dataset::Record& row) {
     const QVariant stuId = row.values.at(tblStu->FieldByName(QStringLiteral("CODE")).Index());
@@ -505,27 +514,10 @@ void TdmStu::tblStuAfterCancel(Dataset&) { tblStu->CancelLog(); }
 
 void TdmStu::tblStuBeforeDelete(Dataset&) {
   CheckClassRights();
-  const QString code = Str("CODE");
-  QStringList found;
-  {
-    TProgressDlg progress;
-    progress.SetCaption(QStringLiteral("Delete Student ID"));
-    progress.SetLabel1(QStringLiteral("Scanning Database...."));
-    progress.Show();
-    int counter = 0;
-    const QStringList col{QStringLiteral("StuID")};
-    CheckWhereUsed(Db(), QStringLiteral("BkTrx"), col, {code}, QStringLiteral("Book Transaction"), &progress, 3, counter, found);
-    CheckWhereUsed(Db(), QStringLiteral("MarkShD"), col, {code}, QStringLiteral("Mark Sheet"), &progress, 3, counter, found);
-    CheckWhereUsed(Db(), QStringLiteral("AbsentD"), col, {code}, QStringLiteral("Absent"), &progress, 3, counter, found);
-    progress.Close();
-  }
-  if (!found.isEmpty()) {
-    ShowError(QStringLiteral("Cannot Delete ") + code + QChar(10) + found.join(QChar(10)));
-    Abort();
-  }
-  tblStu->StartLog(QStringLiteral("D"), Str("CLASS") + u'/' + Str("SEQNO"), code);
+  // The where-used check runs in the delete's own transaction (BeforeWriteDelete).
+  tblStu->StartLog(QStringLiteral("D"), Str("CLASS") + u'/' + Str("SEQNO"), Str("CODE"));
   deletedClass_ = Str("CLASS");
-  deletedCode_ = code;
+  deletedCode_ = Str("CODE");
 }
 
 void TdmStu::tblStuAfterDelete(Dataset&) {

@@ -17,6 +17,7 @@
 #include "platform/data/SqlDataset.h"
 #include "framework/LoggedTable.h"
 #include "framework/TrxLog.h"
+#include "framework/WhereUsed.h"
 
 class DbConnection;
 
@@ -45,6 +46,8 @@ class TdmStu : public QObject {
   DataSource* dsDepdTrx;
 
   TTrxLog* TrxLog;  // the audit trail of student edits and deletes
+  // Told how far the where-used scan before a delete has got (the window may show it).
+  TProgressFn OnProgress;
 
   // Switches the class filter off, remembers the class and, when it is not empty, shows only the
   // current students of that class.

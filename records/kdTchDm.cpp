@@ -6,8 +6,8 @@
 #include "framework/FormFuc.h"
 #include "framework/General.h"
 #include "framework/LoggedTable.h"
-#include "framework/ProgressDlg.h"
 #include "framework/SqlFuc.h"
+#include "framework/WhereUsed.h"
 #include "framework/SysMems.h"
 #include "framework/kvCalendar.h"
 #include "framework/kvMainDm.h"
@@ -142,6 +142,15 @@ TdmTch::TdmTch(QObject* owner) : QObject(owner) {
     AddLoginAccount(Db(), tblTch->FieldByName(QStringLiteral("CODE")).AsString(),
                     tblTch->FieldByName(QStringLiteral("NAME")).AsString());
   };
+  tblTch->BeforeWriteDelete = [this](const Dataset::Record& row) {
+    static const QList<TWhereUsed> places{
+        {QStringLiteral("Class"), QStringLiteral("FormTch"), QStringLiteral("Class Form Teacher")},
+        {QStringLiteral("Class"), QStringLiteral("HealTch"), QStringLiteral("Class Health Teacher")},
+        {QStringLiteral("ClassD"), QStringLiteral("SubjTch"), QStringLiteral("Class Subject Teacher")},
+        {QStringLiteral("ExClass"), QStringLiteral("TchID"), QStringLiteral("Co-C Teacher")}};
+    CheckNotUsed(Db(), row.values.at(tblTch->FieldByName(QStringLiteral("CODE")).Index()).toString(), places,
+                 OnProgress);
+  };
   tblTch->DeleteDependants = [this](const Dataset::Record& row) {
     TdmUser(Db()).DeleteUser(row.values.at(tblTch->FieldByName(QStringLiteral("CODE")).Index()).toString());
   };
@@ -246,29 +255,8 @@ void TdmTch::tblTchAfterCancel() {
 }
 
 void TdmTch::tblTchBeforeDelete() {
+  // The where-used check runs in the delete's own transaction (BeforeWriteDelete).
   const QString code = tblTch->FieldByName(QStringLiteral("CODE")).AsString();
-  QStringList found;
-  {
-    TProgressDlg progress;
-    progress.SetCaption(QStringLiteral("Delete Teacher ID"));
-    progress.SetLabel1(QStringLiteral("Scanning Database...."));
-    progress.Show();
-    int counter = 0;
-    constexpr int total = 4;
-    CheckWhereUsed(Db(), QStringLiteral("Class"), {QStringLiteral("FormTch")}, {code},
-                   QStringLiteral("Class Form Teacher"), &progress, total, counter, found);
-    CheckWhereUsed(Db(), QStringLiteral("Class"), {QStringLiteral("HealTch")}, {code},
-                   QStringLiteral("Class Health Teacher"), &progress, total, counter, found);
-    CheckWhereUsed(Db(), QStringLiteral("ClassD"), {QStringLiteral("SubjTch")}, {code},
-                   QStringLiteral("Class Subject Teacher"), &progress, total, counter, found);
-    CheckWhereUsed(Db(), QStringLiteral("ExClass"), {QStringLiteral("TchID")}, {code},
-                   QStringLiteral("Co-C Teacher"), &progress, total, counter, found);
-    progress.Close();
-  }
-  if (!found.isEmpty()) {
-    ShowError(QStringLiteral("Cannot Delete ") + code + u'\n' + found.join(u'\n'));
-    Abort();
-  }
   tblTch->StartLog(QStringLiteral("D"), code, code);
   deletedCode_ = code;
 }

@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "framework/LoggedTable.h"
+#include "framework/WhereUsed.h"
 
 class DataSource;
 class Dataset;
@@ -48,6 +49,7 @@ class TdmTch : public QObject {
   SqlQuery* sqlClass = nullptr;     // classes and subjects taught (sCode)
   SqlQuery* sqlLibrary = nullptr;   // open loans and unpaid fines (sCode)
   TTrxLog* TrxLog = nullptr;     // the audit trail of edits and deletes
+  TProgressFn OnProgress;        // told how far the where-used scan before a delete has got
 
   DbConnection& Db() const;
 

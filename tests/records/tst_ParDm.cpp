@@ -149,13 +149,16 @@ class tst_ParDm : public QObject {
     TdmPrt dm(db());
     QVERIFY(dm.tblParent->Locate("ICNO", ic));
     bool deleted = true;
+    QString refusal;
     try {
       dm.tblParent->Delete();
-    } catch (const EAbort&) {
+    } catch (const EQuorvelError& e) {
       deleted = false;
+      refusal = e.Message();
     }
     QCOMPARE(deleted, message.isEmpty());
-    QCOMPARE(msgs_->errors, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(refusal, message);
+    QVERIFY(msgs_->errors.isEmpty());
     QCOMPARE(db().Scalar("SELECT COUNT(*) FROM Parent WHERE IcNo = ?", {ic}).toInt(), deleted ? 0 : 1);
   }
 

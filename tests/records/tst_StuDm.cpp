@@ -13,6 +13,7 @@
 #include "framework/DBStructure.h"
 #include "framework/FormFuc.h"
 #include "framework/TrxLog.h"
+#include "framework/WhereUsed.h"
 #include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvOpenDb.h"
@@ -359,11 +360,45 @@ class tst_StuDm : public QObject {
     QFETCH(QString, message);
     for (const QString& s : setup) exec(s);
     openModule(QStringLiteral("3A"), QStringLiteral("S001"));
-    QVERIFY(!Passes([&] { dm_->tblStu->Delete(); }));
-    QCOMPARE(msgs_->errors, QStringList{message});
+    QString refusal;
+    try {
+      dm_->tblStu->Delete();
+    } catch (const EQuorvelError& e) {
+      refusal = e.Message();
+    }
+    QCOMPARE(refusal, message);
+    QVERIFY(!db().InTransaction());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Code='S001'")), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
     QVERIFY(portal_.isEmpty());
+  }
+
+  // ---- Delete: a mark sheet row another workstation adds for the student between the where-used
+  // check and the delete (locking the student as every writer of a reference does) is never left
+  // pointing at a deleted student: the check and the delete are one transaction.
+  void whereUsedRace() {
+    openModule(QStringLiteral("3A"), QStringLiteral("S001"));
+    auto other = school_.db->Connect();
+    bool added = false;
+    dm_->OnProgress = [&](int percent, const QString&) {
+      if (percent < 100 || added) return;
+      added = true;  // the scan is done and found nothing: now the other workstation writes
+      TransactionGuard tx(*other);
+      QVERIFY(LockReferencedRow(*other, QStringLiteral("Student"), QStringLiteral("Code"), QStringLiteral("S001")));
+      other->ExecuteNonQuery(QStringLiteral("INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID) "
+                                            "VALUES ('3A', 'BM', 2024, 1, 1, 'S001')"));
+      tx.Commit();
+    };
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, dm_->tblStu->Delete());
+    QVERIFY(added);
+    QVERIFY(!db().InTransaction());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Code='S001'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM MarkShD WHERE StuID='S001'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
+    QVERIFY(portal_.isEmpty());
+    // Tried again, the student is refused for the row now there.
+    QVERIFY_THROWS_EXCEPTION(EQuorvelError, dm_->tblStu->Delete());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Code='S001'")), 1);
   }
 
   // ---- Delete: the aid and dependant rows go with the student in one transaction; the log and

@@ -304,8 +304,13 @@ class tst_TchDm : public QObject {
       QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM TrxLog WHERE LogType = 'D'")), 1);
       return;
     }
-    QVERIFY_THROWS_EXCEPTION(EAbort, m.tblTch->Delete());
-    QCOMPARE(msgs_->errors, QStringList{QStringLiteral("Cannot Delete T01\n") + found});
+    QString refusal;
+    try {
+      m.tblTch->Delete();
+    } catch (const EQuorvelError& e) {
+      refusal = e.Message();
+    }
+    QCOMPARE(refusal, QStringLiteral("Cannot Delete T01\n") + found);
     // Nothing changed: the teacher, his account, the portal and the log are untouched.
     QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = 'T01'")), 1);
     QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Code = 'T01'")), 1);
@@ -319,10 +324,14 @@ class tst_TchDm : public QObject {
     school_->exec(QStringLiteral("INSERT INTO ExClass (Code, TchID) VALUES ('K01', 'T01')"));
     TdmTch m;
     QVERIFY(m.tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")));
-    QVERIFY_THROWS_EXCEPTION(EAbort, m.tblTch->Delete());
-    QCOMPARE(msgs_->errors, QStringList{QStringLiteral(
-                                "Cannot Delete T01\nFound In Class Form Teacher\nFound In Class Health Teacher\n"
-                                "Found In Co-C Teacher")});
+    QString refusal;
+    try {
+      m.tblTch->Delete();
+    } catch (const EQuorvelError& e) {
+      refusal = e.Message();
+    }
+    QCOMPARE(refusal, QStringLiteral("Cannot Delete T01\nFound In Class Form Teacher\nFound In Class Health Teacher\n"
+                                     "Found In Co-C Teacher"));
   }
 
   // With the portal switch on, only a change of what the portal holds is sent.
