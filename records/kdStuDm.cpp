@@ -180,6 +180,11 @@ TdmStu::TdmStu(QObject* owner) : QObject(owner) {
   tblDepdTrx->SetMasterSource(tblStu, QStringLiteral("CODE"), QStringLiteral("STUID"));
   dsDepdTrx = new DataSource(tblDepdTrx, this);
 
+  // The dependant and parent rows are written under the student form's rights: the provider the
+  // window gives the student table.
+  for (Dataset* d : std::initializer_list<Dataset*>{tblParent, tblSuppTrx, tblDepdTrx})
+    d->SetRightsProvider([this] { return tblStu->RightsMask(); });
+
   // ---- Bindings.
   for (DataSource* s : {dsStu, dsParent, dsSuppTrx, dsDepdTrx})
     s->OnStateChange = [this](DataSource& src) { dsStuStateChange(src); };
@@ -531,7 +536,12 @@ void TdmStu::tblStuAfterDelete(Dataset&) {
 
 // ---------------------------------------------------------------- class-wide updates
 
+void TdmStu::CheckFormRight(int bit, const char* message) const {
+  if ((tblStu->RightsMask() & (1 << bit)) == 0) throw ERightsError(QString::fromLatin1(message));
+}
+
 void TdmStu::RenumberSeats(const QString& cls, int sortTag) {
+  CheckFormRight(1, "You have no rights to edit record !");
   static const char* const orders[] = {" ORDER BY Name",           " ORDER BY Code",
                                        " ORDER BY Sex DESC, Name", " ORDER BY Sex, Name",
                                        " ORDER BY Sex DESC, Code", " ORDER BY Sex, Code"};
@@ -554,14 +564,15 @@ void TdmStu::RenumberSeats(const QString& cls, int sortTag) {
 bool TdmStu::SetPrintSelection(const QString& answer, const QString& cls, bool selected) {
   const QString a = answer.trimmed().toUpper();
   const int value = selected ? 1 : 0;
+  if (a != QLatin1String("C") && a != QLatin1String("S") && a != QLatin1String("A")) return false;
+  CheckFormRight(1, "You have no rights to edit record !");
   if (a == QLatin1String("C"))
     Db().ExecuteNonQuery(QStringLiteral("UPDATE Student SET PrintSel = ? WHERE Class = ?"), {value, cls});
   else if (a == QLatin1String("S"))
-    Db().ExecuteNonQuery(QStringLiteral("UPDATE Student SET PrintSel = ? WHERE Class like ?"), {value, cls.left(1) + u'%'});
-  else if (a == QLatin1String("A"))
-    Db().ExecuteNonQuery(QStringLiteral("UPDATE Student SET PrintSel = ?"), {value});
+    // A prefix match without wildcards: a class code's own "%" or "_" matches only itself.
+    Db().ExecuteNonQuery(QStringLiteral("UPDATE Student SET PrintSel = ? WHERE Class STARTING WITH ?"), {value, cls.left(1)});
   else
-    return false;
+    Db().ExecuteNonQuery(QStringLiteral("UPDATE Student SET PrintSel = ?"), {value});
   if (tblStu->Active()) tblStu->Refresh();
   return true;
 }

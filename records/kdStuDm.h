@@ -58,6 +58,9 @@ class TdmStu : public QObject {
   // once when both ICs are the same), plus a guardian who is neither.
   static double HouseholdIncome(DbConnection& db, const QString& fIcNo, const QString& mIcNo, const QString& gIcNo);
 
+  // The writes below need the student form's edit right (the rights provider of tblStu, which the
+  // window's navigator sets; without one every right is granted): ERightsError otherwise. The
+  // parent, aid and dependant tables follow the same provider.
   // Gives the students of a class consecutive seat numbers in one transaction: the current ones
   // first, then those who quit during the year, each group in the order of the sort item
   // (0 name, 1 ID, 2 boys first by name, 3 girls first by name, 4 boys first by ID, 5 girls first
@@ -101,6 +104,7 @@ class TdmStu : public QObject {
 
  private:
   void CheckClassRights();
+  void CheckFormRight(int bit, const char* message) const;
   QString Str(const char* field) const;
   DbConnection& Db() const;
 

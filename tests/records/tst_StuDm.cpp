@@ -686,6 +686,60 @@ class tst_StuDm : public QObject {
     }
   }
 
+  // A class code that starts with a LIKE wildcard selects its own standard only.
+  void printSelectionWildcards_data() {
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QStringList>("expected");  // the codes selected by "S"
+    QTest::newRow("percent") << "%A" << QStringList{"W1", "W2"};
+    QTest::newRow("underscore") << "_B" << QStringList{"W3"};
+    QTest::newRow("backslash") << "\\C" << QStringList{"W4"};
+  }
+  void printSelectionWildcards() {
+    QFETCH(QString, cls);
+    QFETCH(QStringList, expected);
+    addStudent(QStringLiteral("W1"), QStringLiteral("%A"), 1);
+    addStudent(QStringLiteral("W2"), QStringLiteral("%B"), 1);
+    addStudent(QStringLiteral("W3"), QStringLiteral("_B"), 1);
+    addStudent(QStringLiteral("W4"), QStringLiteral("\\C"), 1);
+    exec(QStringLiteral("UPDATE Student SET PrintSel=0"));
+    openModule(cls);
+    QV_GUARD(dm_->SetPrintSelection(QStringLiteral("S"), cls, true));
+    QStringList got;
+    QSqlQuery q = db().Execute(QStringLiteral("SELECT Code FROM Student WHERE PrintSel=1 ORDER BY Code"));
+    while (q.next()) got << q.value(0).toString();
+    QCOMPARE(got, expected);
+  }
+
+  // ---- The student form's rights reach every write of the module: a form teacher with view
+  // rights only cannot renumber his class or set print flags, nor change parent, aid or dependant rows.
+  void formRights() {
+    exec(QStringLiteral("UPDATE SysConfig SET SecuChk=1"));
+    SysMem->Supervisor = false;
+    SysMem->UserCode = QStringLiteral("T1");  // form teacher of 3A
+    exec(QStringLiteral("UPDATE Student SET SeqNo=7, PrintSel=0 WHERE Code='S001'"));
+    openModule(QStringLiteral("3A"), QStringLiteral("S001"));
+    int mask = 8;  // print only
+    dm_->tblStu->SetRightsProvider([&mask] { return mask; });
+    QVERIFY_THROWS_EXCEPTION(ERightsError, dm_->RenumberSeats(QStringLiteral("3A"), 1));
+    for (const char* answer : {"C", "S", "A"})
+      QVERIFY_THROWS_EXCEPTION(ERightsError, dm_->SetPrintSelection(QString::fromLatin1(answer), QStringLiteral("3A"), true));
+    QCOMPARE(count(QStringLiteral("SELECT SeqNo FROM Student WHERE Code='S001'")), 7);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE PrintSel=1")), 0);
+    QVERIFY(dm_->tblParent->Locate(QStringLiteral("ICNO"), QStringLiteral("P1")));
+    QVERIFY_THROWS_EXCEPTION(ERightsError, dm_->tblParent->Edit());
+    QVERIFY_THROWS_EXCEPTION(ERightsError, dm_->tblParent->Insert());
+    QVERIFY_THROWS_EXCEPTION(ERightsError, dm_->tblSuppTrx->Insert());
+    QVERIFY_THROWS_EXCEPTION(ERightsError, dm_->tblDepdTrx->Insert());
+    // With the edit right the same calls go through.
+    mask = 1 | 2 | 8;
+    QV_GUARD(dm_->RenumberSeats(QStringLiteral("3A"), 1));
+    QCOMPARE(count(QStringLiteral("SELECT SeqNo FROM Student WHERE Code='S001'")), 1);
+    QV_GUARD(dm_->SetPrintSelection(QStringLiteral("A"), QStringLiteral("3A"), true));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE PrintSel=1")), 2);
+    QV_GUARD(dm_->tblParent->Edit());
+    dm_->tblParent->Cancel();
+  }
+
   // ---- Parent, aid and dependant rows.
   void detailRows() {
     openModule(QStringLiteral("3A"), QStringLiteral("S001"));
