@@ -1,7 +1,5 @@
 #include "kdParDm.h"
 
-#include "framework/Dialogs.h"
-#include "framework/FormFuc.h"
 #include "framework/SqlFuc.h"
 #include "framework/WhereUsed.h"
 #include "framework/kvCalendar.h"
@@ -22,7 +20,7 @@ bool MainModuleOn(const DbConnection& db) { return dmMain && dmMain->db == &db; 
 }  // namespace
 
 TdmPrt::TdmPrt(DbConnection& connection, QObject* owner)
-    : QObject(owner), db(connection), tblParent(new TLoggedTable(this)), dsParent(new DataSource(this)),
+    : TDataModule(&connection, owner), db(connection), tblParent(new TLoggedTable(this)), dsParent(new DataSource(this)),
       sqlStu(new SqlQuery(this)), sqlLookup(new SqlQuery(this)) {
   setObjectName(QStringLiteral("dmPrt"));
   tblParent->setObjectName(QStringLiteral("tblParent"));
@@ -94,23 +92,19 @@ QString TdmPrt::RelationText(const QString& code) {
   return QStringLiteral("Lain-lain");
 }
 
-bool TdmPrt::ValidIcText(const QString& ic, const QString& label) const {
+void TdmPrt::ValidIcText(const QString& ic, const QString& label) const {
   if (ic.trimmed().isEmpty()) {
-    ShowError(label + QStringLiteral(" Cannot Be Blank !"));
-    return false;
+    throw EQuorvelError(label + QStringLiteral(" Cannot Be Blank !"));
   }
   if (ic.contains(QLatin1Char(' '))) {
-    ShowError(QStringLiteral("Invalid string ! Make sure there is no Blank Space within."));
-    return false;
+    throw EQuorvelError(QStringLiteral("Invalid string ! Make sure there is no Blank Space within."));
   }
-  return true;
 }
 
 void TdmPrt::tblPrtCODEValidate(Field& f) {
   if (tblParent->State() != DataSetState::Insert) return;
   if (!f.AsString().isEmpty() && f.AsString().contains(QLatin1Char(' '))) {
-    ShowError(QStringLiteral("Invalid string ! Make sure there is no Blank Space within."));
-    Abort();
+    throw EQuorvelError(QStringLiteral("Invalid string ! Make sure there is no Blank Space within."));
   }
   if (IsDuplicateKey(f)) Abort();
 }
@@ -120,7 +114,7 @@ void TdmPrt::CheckForBlank(Field& f) {
 }
 
 void TdmPrt::tblParentBeforePost(Dataset& ds) {
-  if (!ValidateAllFields(ds)) Abort();
+  ValidateRow(ds);
 }
 
 void TdmPrt::tblParentAfterPost(Dataset&) {
@@ -136,7 +130,7 @@ void TdmPrt::tblPrtBeforeDelete(const Dataset::Record& row) {
 }
 
 void TdmPrt::dsParentStateChange() {
-  SetTaggedFieldsReadOnly(tblParent, tblParent->State() == DataSetState::Edit);
+  SetKeyFieldsReadOnly(*tblParent, tblParent->State() == DataSetState::Edit);
 }
 
 int TdmPrt::ParentCount() const {
@@ -148,11 +142,11 @@ TdmPrt::TIcChange TdmPrt::ChangeParentIC(const QString& newIc) {
   tblParent->CheckBrowseMode();
   const QString oldIc = tblParent->FieldByName(QStringLiteral("ICNO")).AsString();
   if (newIc.isEmpty() || newIc == oldIc) return TIcChange::Unchanged;
-  if (!ValidIcText(newIc, QStringLiteral("Parent I/C"))) return TIcChange::Unchanged;
+  ValidIcText(newIc, QStringLiteral("Parent I/C"));
   const int width = tblParent->FieldByName(QStringLiteral("ICNO")).Size();
   if (width > 0 && newIc.size() > width) {
-    ShowError(QStringLiteral("Parent I/C No. ") + newIc + QStringLiteral(" is longer than %1 characters !").arg(width));
-    return TIcChange::Unchanged;
+    throw EQuorvelError(QStringLiteral("Parent I/C No. ") + newIc +
+                        QStringLiteral(" is longer than %1 characters !").arg(width));
   }
   const int oldIcWidth = tblParent->FieldByName(QStringLiteral("OLDIC")).Size();
   TIcChange result;

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include "framework/DataModule.h"
 #include "framework/LoggedTable.h"
 #include "framework/WhereUsed.h"
 #include "platform/data/DataSource.h"
@@ -13,7 +14,7 @@
 
 class DbConnection;
 
-class TdmPrt : public QObject {
+class TdmPrt : public TDataModule {
   Q_OBJECT
  public:
   // Works on the connection; with the main data module on the same connection, its shared code
@@ -36,8 +37,8 @@ class TdmPrt : public QObject {
   // parent with the new number exists the current row is deleted (the two merge), else the row is
   // renamed (an old number of at most 10 characters is kept in OLDIC); then every student's
   // guardian, father and mother references follow. The new number is checked as an insert checks
-  // it (not blank, no blank inside, not longer than the column); a refused number shows its
-  // message and answers Unchanged. Any database error rolls everything back and is thrown.
+  // it (not blank, no blank inside, not longer than the column); a refused number throws
+  // EQuorvelError with its message. Any database error rolls everything back and is thrown.
   TIcChange ChangeParentIC(const QString& newIc);
 
   // The number of parent rows.
@@ -50,5 +51,5 @@ class TdmPrt : public QObject {
   void tblParentAfterPost(Dataset& ds);
   void tblPrtBeforeDelete(const Dataset::Record& row);
   void dsParentStateChange();
-  bool ValidIcText(const QString& ic, const QString& label) const;
+  void ValidIcText(const QString& ic, const QString& label) const;
 };

@@ -227,7 +227,7 @@ int TfrmStu::secuChk() const {
 }
 
 void TfrmStu::CreateDataModule() {
-  dm = new TdmStu(this);
+  dm = new TdmStu(*dmMain, this);
   SetMasterSource(dm->dsStu);
   grdStuList->SetDataSource(dm->dsStu);
   grdStuList->SetSelected({QStringLiteral("SEQNO\t5\tNo."), QStringLiteral("CNAME\t12\tName")});

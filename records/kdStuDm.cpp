@@ -2,8 +2,6 @@
 
 #include <QSqlQuery>
 
-#include "framework/Dialogs.h"
-#include "framework/FormFuc.h"
 #include "framework/SqlFuc.h"
 #include "framework/WhereUsed.h"
 #include "framework/SysMems.h"
@@ -15,16 +13,7 @@
 #include "platform/db/Connection.h"
 #include "records/PortalExport.h"
 
-TdmStu* dmStu = nullptr;
-
 namespace {
-
-// One data field per column of the schema's table, named in capitals.
-void AddSchemaFields(Dataset& ds, const char* table) {
-  const TSchemaTable* t = FindSchemaTable(QString::fromLatin1(table));
-  if (!t) throw EQuorvelError(QStringLiteral("Unknown table ") + QString::fromLatin1(table));
-  for (const TSchemaField& f : t->Fields) ds.AddField(QString::fromLatin1(f.Name).toUpper(), f.Type, f.Size);
-}
 
 void AddLookup(Dataset& ds, const char* name, int size, const char* key, Dataset* source, const char* sourceKey,
                const char* result) {
@@ -52,10 +41,13 @@ QString TrimMemo(const QString& s) {
 
 // ---------------------------------------------------------------- module
 
-TdmStu::TdmStu(QObject* owner) : QObject(owner) {
+TdmStu::TdmStu(TdmMain& main, QObject* owner) : TdmStu(main, TSysSettings::Read(*main.db), owner) {}
+
+TdmStu::TdmStu(TdmMain& main, const TSysSettings& settings, QObject* owner)
+    : TDataModule(main.db, owner), main_(main), settings_(settings) {
   setObjectName(QStringLiteral("dmStu"));
-  dmStu = this;
-  DbConnection* db = dmMain ? dmMain->db : MainConnection();
+  DbConnection* db = main.db;
+  TdmMain* dmMain = &main;  // the shared lookup sources
   TrxLog = new TTrxLog(this);
   TrxLog->setObjectName(QStringLiteral("TrxLog"));
   TrxLog->IB_Connection = db;
@@ -70,8 +62,8 @@ TdmStu::TdmStu(QObject* owner) : QObject(owner) {
   tblStu->SetConnection(db);
   tblStu->SetTableName(QStringLiteral("Student"));
   tblStu->SetIndexFieldNames(QStringLiteral("Class;SeqNo"));
-  AddSchemaFields(*tblStu, "Student");
-  if (dmMain) {
+  AddSchemaFields(*tblStu, QStringLiteral("Student"));
+  {
     AddLookup(*tblStu, "ClassDesc", 15, "CLASS", dmMain->tblClass, "Code", "CDesc");
     AddLookup(*tblStu, "FName", 70, "FICNO", dmMain->sqlParent, "IcNo", "Name");
     AddLookup(*tblStu, "MName", 70, "MICNO", dmMain->sqlParent, "IcNo", "Name");
@@ -110,8 +102,8 @@ TdmStu::TdmStu(QObject* owner) : QObject(owner) {
   tblParent->SetConnection(db);
   tblParent->SetTableName(QStringLiteral("Parent"));
   tblParent->SetIndexFieldNames(QStringLiteral("ICNO"));
-  AddSchemaFields(*tblParent, "Parent");
-  if (dmMain) {
+  AddSchemaFields(*tblParent, QStringLiteral("Parent"));
+  {
     AddLookup(*tblParent, "OccupDesc", 35, "OCCUP", dmMain->tblOccup, "Code", "Description");
     AddLookup(*tblParent, "StateDesc", 35, "STATE", dmMain->tblState, "Code", "Description");
     AddLookup(*tblParent, "EPStateDesc", 35, "EPSTATE", dmMain->tblState, "Code", "Description");
@@ -157,7 +149,7 @@ TdmStu::TdmStu(QObject* owner) : QObject(owner) {
   tblSuppTrx->SetConnection(db);
   tblSuppTrx->SetTableName(QStringLiteral("SuppTrx"));
   tblSuppTrx->SetIndexFieldNames(QStringLiteral("StuID"));
-  AddSchemaFields(*tblSuppTrx, "SuppTrx");
+  AddSchemaFields(*tblSuppTrx, QStringLiteral("SuppTrx"));
   tblSuppTrx->FieldByName(QStringLiteral("STUID")).Required = true;
   tblSuppTrx->SetMasterSource(tblStu, QStringLiteral("CODE"), QStringLiteral("STUID"));
   dsSuppTrx = new DataSource(tblSuppTrx, this);
@@ -174,7 +166,7 @@ TdmStu::TdmStu(QObject* owner) : QObject(owner) {
   tblDepdTrx->SetConnection(db);
   tblDepdTrx->SetTableName(QStringLiteral("DepdTrx"));
   tblDepdTrx->SetIndexFieldNames(QStringLiteral("StuID"));
-  AddSchemaFields(*tblDepdTrx, "DepdTrx");
+  AddSchemaFields(*tblDepdTrx, QStringLiteral("DepdTrx"));
   tblDepdTrx->FieldByName(QStringLiteral("STUID")).Required = true;
   tblDepdTrx->FieldByName(QStringLiteral("DEPDIC")).Required = true;
   tblDepdTrx->SetMasterSource(tblStu, QStringLiteral("CODE"), QStringLiteral("STUID"));
@@ -261,21 +253,13 @@ TdmStu::TdmStu(QObject* owner) : QObject(owner) {
   DataModuleCreate();
 }
 
-TdmStu::~TdmStu() {
-  CloseAllDataSets(this);
-  if (dmStu == this) dmStu = nullptr;
-}
-
-DbConnection& TdmStu::Db() const {
-  DbConnection* db = tblStu->Connection();
-  if (!db) throw EDatabaseError(QStringLiteral("No database connection"));
-  return *db;
-}
+TdmStu::~TdmStu() { CloseAllDataSets(this); }
 
 QString TdmStu::Str(const char* field) const { return tblStu->FieldByName(QString::fromLatin1(field)).AsString(); }
 
 void TdmStu::DataModuleCreate() {
-  if (dmMain) {
+  TdmMain* dmMain = &main_;
+  {
     dmMain->OpenOrRefresh({dmMain->tblSysCnf, dmMain->tblRace, dmMain->tblReligion, dmMain->tblNation, dmMain->tblClass,
                            dmMain->tblExClass, dmMain->tblExClassP, dmMain->tblSportGrp, dmMain->tblHosTyp,
                            dmMain->tblOKUCat, dmMain->tblTrans, dmMain->tblBloodT, dmMain->tblGuard,
@@ -287,10 +271,7 @@ void TdmStu::DataModuleCreate() {
   }
   OpenTaggedDataSets(this);
   const bool privileged = SysMem && (SysMem->Supervisor || SysMem->ServiceUser);
-  int secuChk = 0;
-  if (dmMain && dmMain->tblSysCnf->Active() && !dmMain->tblSysCnf->IsEmpty())
-    secuChk = dmMain->tblSysCnf->FieldByName(QStringLiteral("SecuChk")).AsInteger();
-  if (!privileged && secuChk == 1) {
+  if (!privileged && settings_.SecuChk == 1) {
     // A teacher under the class check finds only the students of his own classes.
     sqlLookup->SetSQL(QStringLiteral("SELECT m.Code, m.Name, m.CName, m.Sex, m.Class FROM Student m JOIN Class d ON "
                                      "m.Class=d.Code WHERE GYEAR=0 AND d.FormTch=:UserCode  ORDER BY m.CLASS, m.SEQNO"));
@@ -310,7 +291,7 @@ void TdmStu::SetClassFilter(const QString& cls) {
 
 void TdmStu::dsStuStateChange(DataSource& source) {
   Dataset* ds = source.DataSet();
-  if (ds) SetTaggedFieldsReadOnly(ds, ds->State() == DataSetState::Edit);
+  if (ds) SetKeyFieldsReadOnly(*ds, ds->State() == DataSetState::Edit);
 }
 
 // ---------------------------------------------------------------- student row
@@ -334,8 +315,7 @@ void TdmStu::tblStuNewRecord(Dataset& ds) {
 
 void TdmStu::CheckClassRights() {
   if (class_.isEmpty()) {
-    ShowInfo(QStringLiteral("Please select a Class first before Add, Edit or Delete !"));
-    Abort();
+    throw EQuorvelError(QStringLiteral("Please select a Class first before Add, Edit or Delete !"));
   }
   if (!CanEditClass(class_, QString(), &Db())) Abort();
 }
@@ -367,8 +347,7 @@ void TdmStu::tblStuCODEValidate(Field& f) {
   const Dataset* ds = f.DataSet();
   if (!ds || ds->State() != DataSetState::Insert) return;
   if (f.AsString().trimmed().contains(u' ')) {
-    ShowError(QStringLiteral("Invalid string ! Make sure there is no Blank Space within."));
-    Abort();
+    throw EQuorvelError(QStringLiteral("Invalid string ! Make sure there is no Blank Space within."));
   }
   if (IsDuplicateKey(f)) Abort();
 }
@@ -386,37 +365,32 @@ void TdmStu::tblStuQDATEValidate(Field& f) {
   if (!ValidateEntryDate(f.AsDate())) Abort();
   const Field& reg = f.DataSet()->FieldByName(QStringLiteral("REGDATE"));
   if (!reg.IsNull() && f.AsDate() < reg.AsDate()) {
-    ShowError(QStringLiteral("Invalid Date ! ") + f.Text() + QStringLiteral(" Below Starting Date."));
-    Abort();
+    throw EQuorvelError(QStringLiteral("Invalid Date ! ") + f.Text() + QStringLiteral(" Below Starting Date."));
   }
 }
 
 void TdmStu::tblStuUPSRC1Validate(Field& f) {
   const QString v = f.AsString();
   if (v.isEmpty() || OneOf(v, {"A", "B", "C", "D", "E", "F", "T", "R"})) return;
-  ShowError(QStringLiteral("UPSR Grade should be A, B, C, D, E, F, T or R only ! "));
-  Abort();
+  throw EQuorvelError(QStringLiteral("UPSR Grade should be A, B, C, D, E, F, T or R only ! "));
 }
 
 void TdmStu::tblStuUPSRPValidate(Field& f) {
   const QString v = f.AsString();
   if (v.isEmpty() || OneOf(v, {"L", "G"})) return;
-  ShowError(QStringLiteral("UPSR PAFA should be L or G only ! "));
-  Abort();
+  throw EQuorvelError(QStringLiteral("UPSR PAFA should be L or G only ! "));
 }
 
 void TdmStu::tblStuUPSRSPValidate(Field& f) {
   const QString v = f.AsString();
   if (v.isEmpty() || OneOf(v, {"I", "II", "III", "IV"})) return;
-  ShowError(QStringLiteral("UPSR PEKA should be I,II,III or IV only ! "));
-  Abort();
+  throw EQuorvelError(QStringLiteral("UPSR PEKA should be I,II,III or IV only ! "));
 }
 
 void TdmStu::tblStuUNIFINTValidate(Field& f) {
   const QString v = f.AsString();
   if (v.isEmpty() || OneOf(v, {"A", "B", "C", "D", "E"})) return;
-  ShowError(QStringLiteral("Grade should be A, B, C, D, or E only ! "));
-  Abort();
+  throw EQuorvelError(QStringLiteral("Grade should be A, B, C, D, or E only ! "));
 }
 
 void TdmStu::tblStuBCENRLNOValidate(Field& f) {
@@ -425,8 +399,7 @@ void TdmStu::tblStuBCENRLNOValidate(Field& f) {
   if (f.IsNull() || no == 0) return;
   const QString code = f.DataSet()->FieldByName(QStringLiteral("CODE")).AsString();
   if (RecordExists(Db(), QStringLiteral("Student"), QStringLiteral("BCENRLNO=? AND Code <> ?"), {no, code})) {
-    ShowError(QStringLiteral("Number already in use !"));
-    Abort();
+    throw EQuorvelError(QStringLiteral("Number already in use !"));
   }
 }
 
@@ -446,26 +419,22 @@ double TdmStu::HouseholdIncome(DbConnection& db, const QString& fIcNo, const QSt
 }
 
 void TdmStu::tblStuBeforePost(Dataset& ds) {
-  if (!ValidateAllFields(ds)) Abort();
+  ValidateRow(ds);
   Field& gYear = ds.FieldByName(QStringLiteral("GYEAR"));
   if (gYear.IsNull()) gYear.SetValue(0);
   const QString code = Str("CODE");
   if (gYear.AsInteger() > 0) {
     if (ds.FieldByName(QStringLiteral("QDATE")).IsNull()) {
-      ShowError(QStringLiteral("Quit date cannot be Blank while key in Quit year."));
-      Abort();
+      throw EQuorvelError(QStringLiteral("Quit date cannot be Blank while key in Quit year."));
     }
     if (RecordExists(Db(), QStringLiteral("BkTrx"), QStringLiteral("StuID=? AND DateRet is null"), {code})) {
-      ShowError(QStringLiteral("Cannot key in Quit year, record found in Book Trx"));
-      Abort();
+      throw EQuorvelError(QStringLiteral("Cannot key in Quit year, record found in Book Trx"));
     }
     if (RecordExists(Db(), QStringLiteral("MarkShD"), QStringLiteral("StuID=?"), {code})) {
-      ShowError(QStringLiteral("Cannot key in Quit year, record found in Mark Sheet"));
-      Abort();
+      throw EQuorvelError(QStringLiteral("Cannot key in Quit year, record found in Mark Sheet"));
     }
     if (RecordExists(Db(), QStringLiteral("AbsentD"), QStringLiteral("StuID=?"), {code})) {
-      ShowError(QStringLiteral("Cannot key in Quit year, record found in Absent"));
-      Abort();
+      throw EQuorvelError(QStringLiteral("Cannot key in Quit year, record found in Absent"));
     }
   }
   if (code.trimmed() != code) ds.FieldByName(QStringLiteral("CODE")).SetValue(code.trimmed());
@@ -498,12 +467,10 @@ void TdmStu::tblStuBeforePost(Dataset& ds) {
 void TdmStu::tblStuAfterPost(Dataset& ds) {
   // The row and its audit row are committed together; the shared list, then the portal.
   lastRegDate_ = ds.FieldByName(QStringLiteral("REGDATE")).AsDate();
-  if (dmMain && dmMain->sqlStu->Active()) dmMain->sqlStu->Refresh();
+  if (main_.sqlStu->Active()) main_.sqlStu->Refresh();
 
   const TPortalExport& portal = PortalExport();
-  const bool exportOn = dmMain && dmMain->tblSysCnf->Active() && !dmMain->tblSysCnf->IsEmpty() &&
-                        dmMain->tblSysCnf->FieldByName(QStringLiteral("TESSSTU")).AsInteger() == 1;
-  if (!exportOn || !portal.Available()) return;
+  if (!settings_.PortalStudents || !portal.Available()) return;
   const QString cls = Str("CLASS"), code = Str("CODE");
   if (!ds.FieldByName(QStringLiteral("QDATE")).IsNull()) {
     portal.ExportStudent(cls, code, true);
@@ -527,11 +494,9 @@ void TdmStu::tblStuBeforeDelete(Dataset&) {
 
 void TdmStu::tblStuAfterDelete(Dataset&) {
   // The row, its aid and dependant rows and its audit row are committed: now the portal is told.
-  if (dmMain && dmMain->sqlStu->Active()) dmMain->sqlStu->Refresh();
+  if (main_.sqlStu->Active()) main_.sqlStu->Refresh();
   const TPortalExport& portal = PortalExport();
-  const bool exportOn = dmMain && dmMain->tblSysCnf->Active() && !dmMain->tblSysCnf->IsEmpty() &&
-                        dmMain->tblSysCnf->FieldByName(QStringLiteral("TESSSTU")).AsInteger() == 1;
-  if (exportOn && portal.Available()) portal.ExportStudent(deletedClass_, deletedCode_, true);
+  if (settings_.PortalStudents && portal.Available()) portal.ExportStudent(deletedClass_, deletedCode_, true);
 }
 
 // ---------------------------------------------------------------- class-wide updates
@@ -590,7 +555,7 @@ void TdmStu::tblParentBeforeEdit(Dataset& ds) {
 }
 
 void TdmStu::tblParentBeforePost(Dataset& ds) {
-  if (!ValidateAllFields(ds)) Abort();
+  ValidateRow(ds);
   if (!tblParent->Active() || (tblParent->IsEmpty() && tblParent->State() != DataSetState::Insert)) return;
   if (tblParent->FieldByName(QStringLiteral("NAME")).AsString() != oldParentName_ ||
       tblParent->FieldByName(QStringLiteral("HPHONE")).AsString() != oldParentHPhone_)
@@ -598,7 +563,7 @@ void TdmStu::tblParentBeforePost(Dataset& ds) {
 }
 
 void TdmStu::tblParentAfterPost(Dataset&) {
-  if (dmMain && dmMain->sqlParent->Active()) dmMain->sqlParent->Refresh();
+  if (main_.sqlParent->Active()) main_.sqlParent->Refresh();
 }
 
 void TdmStu::tblSuppTrxNewRecord(Dataset& ds) { ds.FieldByName(QStringLiteral("STUID")).SetValue(tblStu->FieldValue(QStringLiteral("CODE"))); }

@@ -15,17 +15,24 @@
 
 #include "platform/data/DataSource.h"
 #include "platform/data/SqlDataset.h"
+#include "framework/DataModule.h"
 #include "framework/LoggedTable.h"
+#include "framework/SysSettings.h"
 #include "framework/TrxLog.h"
 #include "framework/WhereUsed.h"
 
 class DbConnection;
+class TdmMain;
 
-class TdmStu : public QObject {
+class TdmStu : public TDataModule {
   Q_OBJECT
  public:
-  explicit TdmStu(QObject* owner = nullptr);
+  // Works on the main module's connection and lookup tables; the settings are read now unless
+  // given.
+  explicit TdmStu(TdmMain& main, QObject* owner = nullptr);
+  TdmStu(TdmMain& main, const TSysSettings& settings, QObject* owner = nullptr);
   ~TdmStu() override;
+  const TSysSettings& Settings() const { return settings_; }
 
   TLoggedTable* tblStu;  // a delete takes the aid and dependant rows with it
   DataSource* dsStu;
@@ -106,8 +113,9 @@ class TdmStu : public QObject {
   void CheckClassRights();
   void CheckFormRight(int bit, const char* message) const;
   QString Str(const char* field) const;
-  DbConnection& Db() const;
 
+  TdmMain& main_;
+  TSysSettings settings_;
   QString class_;
   QDate lastRegDate_;
   bool familyChanged_ = false;
@@ -115,6 +123,3 @@ class TdmStu : public QObject {
   QString oldParentName_, oldParentHPhone_;
   QString deletedClass_, deletedCode_;
 };
-
-// The student module of the open student window.
-extern TdmStu* dmStu;

@@ -203,7 +203,7 @@ TfrmTch::TfrmTch(QWidget* owner) : TfrmDB(owner) {
 TfrmTch::~TfrmTch() = default;
 
 void TfrmTch::CreateDataModule() {
-  dm = new TdmTch(this);
+  dm = new TdmTch(*dmMain, this);
   for (QWidget* w : findChildren<QWidget*>()) {
     const QString field = w->property(kField).toString();
     if (field.isEmpty()) continue;

@@ -36,7 +36,7 @@ const char* const kKillChildEnv = "QUORVEL_STUDM_KILL_CHILD";
   try {
     recordstest::School school;
     school.Open(path);
-    TdmStu dm;
+    TdmStu dm(*school.main);
     dm.SetClassFilter(QStringLiteral("3A"));
     if (dm.tblStu->Locate(QStringLiteral("CODE"), QStringLiteral("S002"))) {
       dm.tblStu->Edit();
@@ -72,7 +72,7 @@ class tst_StuDm : public QObject {
   // A module showing class cls, positioned on student code (when given).
   void openModule(const QString& cls, const QString& code = {}) {
     dm_.reset();
-    dm_ = std::make_unique<TdmStu>();
+    dm_ = std::make_unique<TdmStu>(*school_.main);
     dm_->SetClassFilter(cls);
     if (!code.isEmpty()) QVERIFY(dm_->tblStu->Locate(QStringLiteral("CODE"), code));
   }
@@ -88,11 +88,16 @@ class tst_StuDm : public QObject {
     fld("BCERT").SetValue(QStringLiteral("BC9"));
   }
   // Runs an action that a check may refuse: true when it went through.
-  static bool Passes(const std::function<void()>& action) {
+  // A refusal thrown is recorded with the error boxes: the window's guard shows it as one.
+  bool Passes(const std::function<void()>& action) {
     try {
       action();
       return true;
     } catch (const EAbort&) {
+      return false;
+    } catch (const EQuorvelError& e) {
+      msgs_->errors << e.Message();
+      msgs_->Texts << e.Message();
       return false;
     }
   }
@@ -246,7 +251,7 @@ class tst_StuDm : public QObject {
   void classRights() {
     openModule(QString());
     QVERIFY(!Passes([&] { dm_->tblStu->Insert(); }));
-    QCOMPARE(msgs_->others, QStringList{QStringLiteral("Please select a Class first before Add, Edit or Delete !")});
+    QCOMPARE(msgs_->errors, QStringList{QStringLiteral("Please select a Class first before Add, Edit or Delete !")});
     exec(QStringLiteral("UPDATE SysConfig SET SecuChk=1"));
     SysMem->Supervisor = false;
     SysMem->UserCode = QStringLiteral("T2");
