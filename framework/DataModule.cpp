@@ -31,7 +31,7 @@ void TDataModule::AddSchemaFields(Dataset& ds, const QString& table, const TSche
     const QString name = QString::fromLatin1(f.Name).toUpper();
     if (fields.hidden.contains(name, Qt::CaseInsensitive)) continue;
     if (!fields.only.isEmpty() && !fields.only.contains(name, Qt::CaseInsensitive)) continue;
-    ds.AddField(name, fields.sharedTypes ? SharedFieldType(f.Type) : f.Type, f.Size, false);
+    ds.AddField(name, fields.sharedTypes ? SharedFieldType(f.Type) : f.Type, f.Size, fields.required && f.Required);
   }
 }
 
@@ -61,7 +61,7 @@ void TDataModule::Prepare(SqlDataset& ds, const QString& component, const QStrin
   ds.setObjectName(component);
   ds.Name = component;
   ds.SetConnection(db_);
-  if (!table.isEmpty()) AddSchemaFields(ds, table, fields);
+  if (!table.isEmpty() && fields.persistent) AddSchemaFields(ds, table, fields);
   dataSets_ << &ds;
 }
 

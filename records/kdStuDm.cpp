@@ -55,14 +55,9 @@ TdmStu::TdmStu(TdmMain& main, const TSysSettings& settings, QObject* owner)
   TrxLog->TrxSource = QStringLiteral("SA");
   TrxLog->TrxType = QStringLiteral("SAS");
 
-  tblStu = new TLoggedTable(this);
+  tblStu = MakeTable<TLoggedTable>(QStringLiteral("tblStu"), QStringLiteral("Student"), QStringLiteral("Class;SeqNo"));
   tblStu->SetTrxLog(TrxLog, QStringLiteral("STUDENT"));
-  tblStu->setObjectName(QStringLiteral("tblStu"));
   tblStu->Tag = 1;
-  tblStu->SetConnection(db);
-  tblStu->SetTableName(QStringLiteral("Student"));
-  tblStu->SetIndexFieldNames(QStringLiteral("Class;SeqNo"));
-  AddSchemaFields(*tblStu, QStringLiteral("Student"));
   {
     AddLookup(*tblStu, "ClassDesc", 15, "CLASS", dmMain->tblClass, "Code", "CDesc");
     AddLookup(*tblStu, "FName", 70, "FICNO", dmMain->sqlParent, "IcNo", "Name");
@@ -91,18 +86,10 @@ TdmStu::TdmStu(TdmMain& main, const TSysSettings& settings, QObject* owner)
   tblStu->FieldByName(QStringLiteral("NAME")).Tag = -2;
   dsStu = new DataSource(tblStu, this);
 
-  sqlLookup = new SqlQuery(this);
-  sqlLookup->setObjectName(QStringLiteral("sqlLookup"));
-  sqlLookup->SetConnection(db);
-  sqlLookup->SetSQL(QStringLiteral("SELECT Code, Name, CName, Sex, Class FROM Student\nWHERE GYEAR=0\nORDER BY Class, SeqNo"));
+  sqlLookup = MakeQuery(QStringLiteral("sqlLookup"), {}, QStringLiteral("SELECT Code, Name, CName, Sex, Class FROM Student\nWHERE GYEAR=0\nORDER BY Class, SeqNo"));
 
-  tblParent = new SqlTable(this);
-  tblParent->setObjectName(QStringLiteral("tblParent"));
+  tblParent = MakeTable(QStringLiteral("tblParent"), QStringLiteral("Parent"), QStringLiteral("ICNO"));
   tblParent->Tag = 1;
-  tblParent->SetConnection(db);
-  tblParent->SetTableName(QStringLiteral("Parent"));
-  tblParent->SetIndexFieldNames(QStringLiteral("ICNO"));
-  AddSchemaFields(*tblParent, QStringLiteral("Parent"));
   {
     AddLookup(*tblParent, "OccupDesc", 35, "OCCUP", dmMain->tblOccup, "Code", "Description");
     AddLookup(*tblParent, "StateDesc", 35, "STATE", dmMain->tblState, "Code", "Description");
@@ -113,60 +100,37 @@ TdmStu::TdmStu(TdmMain& main, const TSysSettings& settings, QObject* owner)
   tblParent->FieldByName(QStringLiteral("ICNO")).Required = true;
   dsParent = new DataSource(tblParent, this);
 
-  sqlStu = new SqlQuery(this);
-  sqlStu->setObjectName(QStringLiteral("sqlStu"));
+  sqlStu = MakeQuery(QStringLiteral("sqlStu"), {},
+                     QStringLiteral("SELECT Code, Name, CName, Sex, Class, SeqNo, QDate FROM Student\n"
+                                    "WHERE ((FIcNo=:IcNo) or (MIcNo=:IcNo) or (GIcNo=:IcNo))\nand (GYEAR=0)\n"
+                                    "ORDER BY Class, SeqNo"));
   sqlStu->Tag = 1;
-  sqlStu->SetConnection(db);
-  sqlStu->SetSQL(QStringLiteral("SELECT Code, Name, CName, Sex, Class, SeqNo, QDate FROM Student\n"
-                                "WHERE ((FIcNo=:IcNo) or (MIcNo=:IcNo) or (GIcNo=:IcNo))\nand (GYEAR=0)\n"
-                                "ORDER BY Class, SeqNo"));
   sqlStu->SetMasterSource(tblParent, QStringLiteral("IcNo"));
   dsStuList = new DataSource(sqlStu, this);
 
-  sqlLibrary = new SqlQuery(this);
-  sqlLibrary->setObjectName(QStringLiteral("sqlLibrary"));
-  sqlLibrary->SetConnection(db);
-  sqlLibrary->SetSQL(QStringLiteral("SELECT t.StuID, t.BookID, b.Name, t.DateOut, t.ExpDate, \nt.DateRet, t.Payment, t.Penalty \n"
+  sqlLibrary = MakeQuery(QStringLiteral("sqlLibrary"), {}, QStringLiteral("SELECT t.StuID, t.BookID, b.Name, t.DateOut, t.ExpDate, \nt.DateRet, t.Payment, t.Penalty \n"
                                     "FROM BkTrx t, Book b\nWHERE b.Code=t.BookID AND\n"
                                     "(t.DateRet is null or (t.Payment<t.Penalty))\nAND t.StuID =:sCode"));
   dsLibrary = new DataSource(sqlLibrary, this);
-  sqlSort = new SqlQuery(this);
-  sqlSort->SetConnection(db);
-  sqlUpd = new SqlQuery(this);
-  sqlUpd->SetConnection(db);
+  sqlSort = MakeQuery(QStringLiteral("sqlSort"), {}, {});
+  sqlUpd = MakeQuery(QStringLiteral("sqlUpd"), {}, {});
 
-  tblExClass = new SqlTable(this);
-  tblExClass->setObjectName(QStringLiteral("tblExClass"));
+  tblExClass = MakeTable(QStringLiteral("tblExClass"), QStringLiteral("ExClass"), QStringLiteral("Code"),
+                         {.persistent = false});
   tblExClass->Tag = 1;
-  tblExClass->SetConnection(db);
-  tblExClass->SetTableName(QStringLiteral("ExClass"));
-  tblExClass->SetIndexFieldNames(QStringLiteral("Code"));
   tblExClass->SetReadOnly(true);
 
-  tblSuppTrx = new SqlTable(this);
-  tblSuppTrx->setObjectName(QStringLiteral("tblSuppTrx"));
+  tblSuppTrx = MakeTable(QStringLiteral("tblSuppTrx"), QStringLiteral("SuppTrx"), QStringLiteral("StuID"));
   tblSuppTrx->Tag = 1;
-  tblSuppTrx->SetConnection(db);
-  tblSuppTrx->SetTableName(QStringLiteral("SuppTrx"));
-  tblSuppTrx->SetIndexFieldNames(QStringLiteral("StuID"));
-  AddSchemaFields(*tblSuppTrx, QStringLiteral("SuppTrx"));
   tblSuppTrx->FieldByName(QStringLiteral("STUID")).Required = true;
   tblSuppTrx->SetMasterSource(tblStu, QStringLiteral("CODE"), QStringLiteral("STUID"));
   dsSuppTrx = new DataSource(tblSuppTrx, this);
 
-  tblSuppChk = new SqlTable(this);  // opened fresh for each check
-  tblSuppChk->setObjectName(QStringLiteral("tblSuppChk"));
-  tblSuppChk->SetConnection(db);
-  tblSuppChk->SetTableName(QStringLiteral("SuppTrx"));
-  tblSuppChk->SetIndexFieldNames(QStringLiteral("StuID;SuppID"));
+  tblSuppChk = MakeTable(QStringLiteral("tblSuppChk"), QStringLiteral("SuppTrx"), QStringLiteral("StuID;SuppID"),
+                         {.persistent = false});  // opened fresh for each check
 
-  tblDepdTrx = new SqlTable(this);
-  tblDepdTrx->setObjectName(QStringLiteral("tblDepdTrx"));
+  tblDepdTrx = MakeTable(QStringLiteral("tblDepdTrx"), QStringLiteral("DepdTrx"), QStringLiteral("StuID"));
   tblDepdTrx->Tag = 1;
-  tblDepdTrx->SetConnection(db);
-  tblDepdTrx->SetTableName(QStringLiteral("DepdTrx"));
-  tblDepdTrx->SetIndexFieldNames(QStringLiteral("StuID"));
-  AddSchemaFields(*tblDepdTrx, QStringLiteral("DepdTrx"));
   tblDepdTrx->FieldByName(QStringLiteral("STUID")).Required = true;
   tblDepdTrx->FieldByName(QStringLiteral("DEPDIC")).Required = true;
   tblDepdTrx->SetMasterSource(tblStu, QStringLiteral("CODE"), QStringLiteral("STUID"));

@@ -47,20 +47,11 @@ TdmTch::TdmTch(TdmMain& main, QObject* owner) : TdmTch(main, TSysSettings::Read(
 TdmTch::TdmTch(TdmMain& main, const TSysSettings& settings, QObject* owner)
     : TDataModule(main.db, owner), main_(main), settings_(settings) {
   setObjectName(QStringLiteral("dmTch"));
-  tblTch = new TLoggedTable(this);
-  tblTch->setObjectName(QStringLiteral("tblTch"));
-  tblTch->Name = QStringLiteral("tblTch");
-  tblTch->Tag = 1;
-  tblTch->SetConnection(main_.db);
-  tblTch->SetTableName(QStringLiteral("TEACHER"));
-  tblTch->SetUpdateTable(QStringLiteral("TEACHER"), QStringLiteral("CODE"));
-  tblTch->SetIndexFieldNames(QStringLiteral("NAME"));
-
   // Every column of the table, then the display-only lookups.
-  if (const TSchemaTable* t = FindSchemaTable(QStringLiteral("Teacher"))) {
-    for (const TSchemaField& sf : t->Fields)
-      tblTch->AddField(QString::fromLatin1(sf.Name).toUpper(), sf.Type, sf.Size, sf.Required);
-  }
+  tblTch = MakeTable<TLoggedTable>(QStringLiteral("tblTch"), QStringLiteral("TEACHER"), QStringLiteral("NAME"),
+                                   {.required = true});
+  tblTch->Tag = 1;
+  tblTch->SetUpdateTable(QStringLiteral("TEACHER"), QStringLiteral("CODE"));
   Field& code = tblTch->FieldByName(QStringLiteral("CODE"));
   code.Required = true;
   code.Tag = 1;
@@ -107,14 +98,7 @@ TdmTch::TdmTch(TdmMain& main, const TSysSettings& settings, QObject* owner)
   dsTch->setObjectName(QStringLiteral("dsTch"));
   dsTch->OnStateChange = [this](DataSource&) { dsTchStateChange(); };
 
-  auto makeQuery = [this](const char* name, const QString& sql) {
-    auto* q = new SqlQuery(this);
-    q->setObjectName(QString::fromLatin1(name));
-    q->Name = q->objectName();
-    q->SetConnection(main_.db);
-    q->SetSQL(sql);
-    return q;
-  };
+  auto makeQuery = [this](const char* name, const QString& sql) { return MakeQuery(QLatin1String(name), {}, sql); };
   sqlLookup = makeQuery("sqlLookup", kCurrentLookup);
   sqlSort = makeQuery("sqlSort", {});
   sqlClass = makeQuery(
