@@ -4,38 +4,10 @@
 
 TdmMain* dmMain = nullptr;
 
-namespace {
-
-// The dataset layer's type of a schema field: dates and times as date-time fields, Float and
-// Currency as float fields.
-FieldType SharedFieldType(FieldType t) {
-  switch (t) {
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::DateTime: return FieldType::DateTime;
-    case FieldType::Currency: return FieldType::Float;
-    case FieldType::AutoInc: return FieldType::Integer;
-    default: return t;
-  }
-}
-
-// Persistent fields from the schema, leaving out the hidden columns (or keeping only `only`).
-void AddSchemaFields(Dataset& ds, const char* table, const QStringList& hidden, const QStringList& only = {}) {
-  const TSchemaTable* t = FindSchemaTable(QLatin1String(table));
-  if (!t) return;
-  for (const TSchemaField& f : t->Fields) {
-    const QString name = QString::fromLatin1(f.Name).toUpper();
-    if (hidden.contains(name, Qt::CaseInsensitive)) continue;
-    if (!only.isEmpty() && !only.contains(name, Qt::CaseInsensitive)) continue;
-    ds.AddField(name, SharedFieldType(f.Type), f.Size, false);
-  }
-}
-
-}  // namespace
-
-TdmMain::TdmMain(QObject* owner) : QObject(owner) {
+TdmMain::TdmMain(QObject* owner) : TDataModule(nullptr, owner) {
   setObjectName(QStringLiteral("dmMain"));
   db = new DbConnection(this);
+  SetConnection(db);
   db->setObjectName(QStringLiteral("db"));
   db->SetUserName(QStringLiteral("SYSDBA"));
 
@@ -112,33 +84,21 @@ TdmMain::TdmMain(QObject* owner) : QObject(owner) {
 }
 
 TdmMain::~TdmMain() {
-  for (Dataset* ds : dataSets_) ds->Close();
+  for (Dataset* ds : DataSets()) ds->Close();
   if (dmMain == this) dmMain = nullptr;
 }
 
 SqlTable* TdmMain::MakeTable(const char* component, const char* table, const char* order, const QStringList& hidden) {
-  auto* t = new SqlTable(this);
-  t->setObjectName(QLatin1String(component));
-  t->Name = QLatin1String(component);
-  t->SetConnection(db);
-  t->SetTableName(QLatin1String(table));
+  auto* t = TDataModule::MakeTable(QLatin1String(component), QLatin1String(table), QLatin1String(order),
+                                   {hidden, {}, true});
   t->SetReadOnly(true);
-  AddSchemaFields(*t, table, hidden);
-  if (*order) t->SetIndexFieldNames(QLatin1String(order));
-  dataSets_ << t;
   return t;
 }
 
 SqlQuery* TdmMain::MakeQuery(const char* component, const char* table, const QString& sql, const QStringList& hidden,
                              const QStringList& only) {
-  auto* q = new SqlQuery(this);
-  q->setObjectName(QLatin1String(component));
-  q->Name = QLatin1String(component);
-  q->SetConnection(db);
-  q->SetSQL(sql);
+  auto* q = TDataModule::MakeQuery(QLatin1String(component), QLatin1String(table), sql, {hidden, only, true});
   q->SetReadOnly(true);
-  AddSchemaFields(*q, table, hidden, only);
-  dataSets_ << q;
   return q;
 }
 
@@ -159,15 +119,15 @@ void TdmMain::OpenOrRefresh(const QList<Dataset*>& dataSets) {
 }
 
 void TdmMain::OpenDataSets() {
-  for (Dataset* ds : dataSets_)
+  for (Dataset* ds : DataSets())
     if ((ds->Tag == 1 || ds->Tag == -1) && !ds->Active()) ds->Open();
 }
 
 void TdmMain::CloseDataSets() {
-  for (Dataset* ds : dataSets_) ds->Close();
+  for (Dataset* ds : DataSets()) ds->Close();
 }
 
 void TdmMain::RefreshDataSets() {
-  for (Dataset* ds : dataSets_)
+  for (Dataset* ds : DataSets())
     if (ds->Active()) ds->Refresh();
 }

@@ -11,10 +11,11 @@
 #include <initializer_list>
 
 #include "DBStructure.h"
+#include "framework/DataModule.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 
-class TdmMain : public QObject {
+class TdmMain : public TDataModule {
   Q_OBJECT
  public:
   explicit TdmMain(QObject* owner = nullptr);
@@ -104,15 +105,13 @@ class TdmMain : public QObject {
   void CloseDataSets();
   // Re-reads every open shared dataset; closed ones stay closed.
   void RefreshDataSets();
-  // Every shared dataset, tables first, in declaration order.
-  QList<Dataset*> DataSets() const { return dataSets_; }
+  // Every shared dataset, tables first, in declaration order: DataSets() of the base.
 
  private:
-  SqlTable* MakeTable(const char* component, const char* table, const char* order,
-                      const QStringList& hidden = {});
+  // A shared, read-only dataset (dates as date-time, money as float) without the hidden columns.
+  SqlTable* MakeTable(const char* component, const char* table, const char* order, const QStringList& hidden = {});
   SqlQuery* MakeQuery(const char* component, const char* table, const QString& sql, const QStringList& hidden = {},
                       const QStringList& only = {});
-  QList<Dataset*> dataSets_;
 };
 
 // The one main data module of the program (set by its constructor, cleared by its destructor).

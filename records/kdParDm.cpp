@@ -1,9 +1,7 @@
 #include "kdParDm.h"
 
-#include "framework/Dialogs.h"
-#include "framework/FormFuc.h"
-#include "framework/ProgressDlg.h"
 #include "framework/SqlFuc.h"
+#include "framework/WhereUsed.h"
 #include "framework/kvCalendar.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvSchema.h"
@@ -22,7 +20,7 @@ bool MainModuleOn(const DbConnection& db) { return dmMain && dmMain->db == &db; 
 }  // namespace
 
 TdmPrt::TdmPrt(DbConnection& connection, QObject* owner)
-    : QObject(owner), db(connection), tblParent(new SqlTable(this)), dsParent(new DataSource(this)),
+    : TDataModule(&connection, owner), db(connection), tblParent(new TLoggedTable(this)), dsParent(new DataSource(this)),
       sqlStu(new SqlQuery(this)), sqlLookup(new SqlQuery(this)) {
   setObjectName(QStringLiteral("dmPrt"));
   tblParent->setObjectName(QStringLiteral("tblParent"));
@@ -58,7 +56,7 @@ TdmPrt::TdmPrt(DbConnection& connection, QObject* owner)
   tblParent->BeforePost = [this](Dataset& ds) { tblParentBeforePost(ds); };
   tblParent->AfterPost = [this](Dataset& ds) { tblParentAfterPost(ds); };
   tblParent->AfterDelete = [this](Dataset& ds) { tblParentAfterPost(ds); };
-  tblParent->BeforeDelete = [this](Dataset& ds) { tblPrtBeforeDelete(ds); };
+  tblParent->BeforeWriteDelete = [this](const Dataset::Record& row) { tblPrtBeforeDelete(row); };
   dsParent->setObjectName(QStringLiteral("dsParent"));
   dsParent->SetDataSet(tblParent);
   connect(dsParent, &DataSource::StateChanged, this, [this] { dsParentStateChange(); });
@@ -94,23 +92,19 @@ QString TdmPrt::RelationText(const QString& code) {
   return QStringLiteral("Lain-lain");
 }
 
-bool TdmPrt::ValidIcText(const QString& ic, const QString& label) const {
+void TdmPrt::ValidIcText(const QString& ic, const QString& label) const {
   if (ic.trimmed().isEmpty()) {
-    ShowError(label + QStringLiteral(" Cannot Be Blank !"));
-    return false;
+    throw EQuorvelError(label + QStringLiteral(" Cannot Be Blank !"));
   }
   if (ic.contains(QLatin1Char(' '))) {
-    ShowError(QStringLiteral("Invalid string ! Make sure there is no Blank Space within."));
-    return false;
+    throw EQuorvelError(QStringLiteral("Invalid string ! Make sure there is no Blank Space within."));
   }
-  return true;
 }
 
 void TdmPrt::tblPrtCODEValidate(Field& f) {
   if (tblParent->State() != DataSetState::Insert) return;
   if (!f.AsString().isEmpty() && f.AsString().contains(QLatin1Char(' '))) {
-    ShowError(QStringLiteral("Invalid string ! Make sure there is no Blank Space within."));
-    Abort();
+    throw EQuorvelError(QStringLiteral("Invalid string ! Make sure there is no Blank Space within."));
   }
   if (IsDuplicateKey(f)) Abort();
 }
@@ -120,34 +114,23 @@ void TdmPrt::CheckForBlank(Field& f) {
 }
 
 void TdmPrt::tblParentBeforePost(Dataset& ds) {
-  if (!ValidateAllFields(ds)) Abort();
+  ValidateRow(ds);
 }
 
 void TdmPrt::tblParentAfterPost(Dataset&) {
   if (MainModuleOn(db) && dmMain->sqlParent->Active()) dmMain->sqlParent->Refresh();
 }
 
-void TdmPrt::tblPrtBeforeDelete(Dataset& ds) {
-  const QString ic = ds.FieldByName(QStringLiteral("ICNO")).AsString();
-  TProgressDlg progress;
-  progress.SetCaption(QStringLiteral("Delete Parent ID"));
-  progress.SetLabel1(QStringLiteral("Scanning Database...."));
-  progress.Show();
-  QStringList found;
-  int counter = 0;
-  const QString student = QStringLiteral("Student");
-  CheckWhereUsed(db, student, {QStringLiteral("GIcNo")}, {ic}, QStringLiteral("Guardian"), &progress, 3, counter, found);
-  CheckWhereUsed(db, student, {QStringLiteral("FIcNo")}, {ic}, QStringLiteral("Father"), &progress, 3, counter, found);
-  CheckWhereUsed(db, student, {QStringLiteral("MIcNo")}, {ic}, QStringLiteral("Mother"), &progress, 3, counter, found);
-  progress.Close();
-  if (!found.isEmpty()) {
-    ShowError(QStringLiteral("Cannot Delete ") + ic + QLatin1Char('\n') + found.join(QLatin1Char('\n')));
-    Abort();
-  }
+void TdmPrt::tblPrtBeforeDelete(const Dataset::Record& row) {
+  // Inside the delete's transaction: a parent a student still points to is not deleted.
+  static const QList<TWhereUsed> places{{QStringLiteral("Student"), QStringLiteral("GIcNo"), QStringLiteral("Guardian")},
+                                        {QStringLiteral("Student"), QStringLiteral("FIcNo"), QStringLiteral("Father")},
+                                        {QStringLiteral("Student"), QStringLiteral("MIcNo"), QStringLiteral("Mother")}};
+  CheckNotUsed(db, row.values.at(tblParent->FieldByName(QStringLiteral("ICNO")).Index()).toString(), places, OnProgress);
 }
 
 void TdmPrt::dsParentStateChange() {
-  SetTaggedFieldsReadOnly(tblParent, tblParent->State() == DataSetState::Edit);
+  SetKeyFieldsReadOnly(*tblParent, tblParent->State() == DataSetState::Edit);
 }
 
 int TdmPrt::ParentCount() const {
@@ -159,11 +142,11 @@ TdmPrt::TIcChange TdmPrt::ChangeParentIC(const QString& newIc) {
   tblParent->CheckBrowseMode();
   const QString oldIc = tblParent->FieldByName(QStringLiteral("ICNO")).AsString();
   if (newIc.isEmpty() || newIc == oldIc) return TIcChange::Unchanged;
-  if (!ValidIcText(newIc, QStringLiteral("Parent I/C"))) return TIcChange::Unchanged;
+  ValidIcText(newIc, QStringLiteral("Parent I/C"));
   const int width = tblParent->FieldByName(QStringLiteral("ICNO")).Size();
   if (width > 0 && newIc.size() > width) {
-    ShowError(QStringLiteral("Parent I/C No. ") + newIc + QStringLiteral(" is longer than %1 characters !").arg(width));
-    return TIcChange::Unchanged;
+    throw EQuorvelError(QStringLiteral("Parent I/C No. ") + newIc +
+                        QStringLiteral(" is longer than %1 characters !").arg(width));
   }
   const int oldIcWidth = tblParent->FieldByName(QStringLiteral("OLDIC")).Size();
   TIcChange result;

@@ -6,12 +6,15 @@
 #include <QObject>
 #include <QString>
 
+#include "framework/DataModule.h"
+#include "framework/LoggedTable.h"
+#include "framework/WhereUsed.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/SqlDataset.h"
 
 class DbConnection;
 
-class TdmPrt : public QObject {
+class TdmPrt : public TDataModule {
   Q_OBJECT
  public:
   // Works on the connection; with the main data module on the same connection, its shared code
@@ -20,10 +23,11 @@ class TdmPrt : public QObject {
   ~TdmPrt() override;
 
   DbConnection& db;
-  SqlTable* tblParent;   // PARENT by ICNO (Tag 1: opened with the module)
+  TLoggedTable* tblParent;  // PARENT by ICNO (Tag 1: opened with the module); not audited
   DataSource* dsParent;
   SqlQuery* sqlStu;      // the current parent's children, as father, mother or guardian
   SqlQuery* sqlLookup;   // the search list: Code (the IC), Name, CName
+  TProgressFn OnProgress;  // told how far the where-used scan before a delete has got
 
   // The relation code as the parent form shows it ("F" -> "Bapa", ... anything else "Lain-lain").
   static QString RelationText(const QString& code);
@@ -33,8 +37,8 @@ class TdmPrt : public QObject {
   // parent with the new number exists the current row is deleted (the two merge), else the row is
   // renamed (an old number of at most 10 characters is kept in OLDIC); then every student's
   // guardian, father and mother references follow. The new number is checked as an insert checks
-  // it (not blank, no blank inside, not longer than the column); a refused number shows its
-  // message and answers Unchanged. Any database error rolls everything back and is thrown.
+  // it (not blank, no blank inside, not longer than the column); a refused number throws
+  // EQuorvelError with its message. Any database error rolls everything back and is thrown.
   TIcChange ChangeParentIC(const QString& newIc);
 
   // The number of parent rows.
@@ -45,7 +49,7 @@ class TdmPrt : public QObject {
   void CheckForBlank(Field& f);
   void tblParentBeforePost(Dataset& ds);
   void tblParentAfterPost(Dataset& ds);
-  void tblPrtBeforeDelete(Dataset& ds);
+  void tblPrtBeforeDelete(const Dataset::Record& row);
   void dsParentStateChange();
-  bool ValidIcText(const QString& ic, const QString& label) const;
+  void ValidIcText(const QString& ic, const QString& label) const;
 };

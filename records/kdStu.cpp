@@ -230,7 +230,7 @@ int TfrmStu::secuChk() const {
 }
 
 void TfrmStu::CreateDataModule() {
-  dm = new TdmStu(this);
+  dm = new TdmStu(*dmMain, this);
   SetMasterSource(dm->dsStu);
   grdStuList->SetDataSource(dm->dsStu);
   grdStuList->SetColumns({{"SEQNO", 5, "No."}, {"CNAME", 12, "Name"}});

@@ -2,10 +2,8 @@
 
 #include <QSqlQuery>
 
-#include "framework/Dialogs.h"
-#include "framework/FormFuc.h"
-#include "framework/ProgressDlg.h"
 #include "framework/SqlFuc.h"
+#include "framework/WhereUsed.h"
 #include "framework/SysMems.h"
 #include "framework/kvCalendar.h"
 #include "framework/kvMainDm.h"
@@ -15,16 +13,7 @@
 #include "platform/db/Connection.h"
 #include "records/PortalExport.h"
 
-TdmStu* dmStu = nullptr;
-
 namespace {
-
-// One data field per column of the schema's table, named in capitals.
-void AddSchemaFields(Dataset& ds, const char* table) {
-  const TSchemaTable* t = FindSchemaTable(QString::fromLatin1(table));
-  if (!t) throw EQuorvelError(QStringLiteral("Unknown table ") + QString::fromLatin1(table));
-  for (const TSchemaField& f : t->Fields) ds.AddField(QString::fromLatin1(f.Name).toUpper(), f.Type, f.Size);
-}
 
 void AddLookup(Dataset& ds, const char* name, int size, const char* key, Dataset* source, const char* sourceKey,
                const char* result) {
@@ -52,10 +41,13 @@ QString TrimMemo(const QString& s) {
 
 // ---------------------------------------------------------------- module
 
-TdmStu::TdmStu(QObject* owner) : QObject(owner) {
+TdmStu::TdmStu(TdmMain& main, QObject* owner) : TdmStu(main, TSysSettings::Read(*main.db), owner) {}
+
+TdmStu::TdmStu(TdmMain& main, const TSysSettings& settings, QObject* owner)
+    : TDataModule(main.db, owner), main_(main), settings_(settings) {
   setObjectName(QStringLiteral("dmStu"));
-  dmStu = this;
-  DbConnection* db = dmMain ? dmMain->db : MainConnection();
+  DbConnection* db = main.db;
+  TdmMain* dmMain = &main;  // the shared lookup sources
   TrxLog = new TTrxLog(this);
   TrxLog->setObjectName(QStringLiteral("TrxLog"));
   TrxLog->IB_Connection = db;
@@ -63,15 +55,10 @@ TdmStu::TdmStu(QObject* owner) : QObject(owner) {
   TrxLog->TrxSource = QStringLiteral("SA");
   TrxLog->TrxType = QStringLiteral("SAS");
 
-  tblStu = new TLoggedTable(this);
+  tblStu = MakeTable<TLoggedTable>(QStringLiteral("tblStu"), QStringLiteral("Student"), QStringLiteral("Class;SeqNo"));
   tblStu->SetTrxLog(TrxLog, QStringLiteral("STUDENT"));
-  tblStu->setObjectName(QStringLiteral("tblStu"));
   tblStu->Tag = 1;
-  tblStu->SetConnection(db);
-  tblStu->SetTableName(QStringLiteral("Student"));
-  tblStu->SetIndexFieldNames(QStringLiteral("Class;SeqNo"));
-  AddSchemaFields(*tblStu, "Student");
-  if (dmMain) {
+  {
     AddLookup(*tblStu, "ClassDesc", 15, "CLASS", dmMain->tblClass, "Code", "CDesc");
     AddLookup(*tblStu, "FName", 70, "FICNO", dmMain->sqlParent, "IcNo", "Name");
     AddLookup(*tblStu, "MName", 70, "MICNO", dmMain->sqlParent, "IcNo", "Name");
@@ -99,19 +86,11 @@ TdmStu::TdmStu(QObject* owner) : QObject(owner) {
   tblStu->FieldByName(QStringLiteral("NAME")).Tag = -2;
   dsStu = new DataSource(tblStu, this);
 
-  sqlLookup = new SqlQuery(this);
-  sqlLookup->setObjectName(QStringLiteral("sqlLookup"));
-  sqlLookup->SetConnection(db);
-  sqlLookup->SetSQL(QStringLiteral("SELECT Code, Name, CName, Sex, Class FROM Student\nWHERE GYEAR=0\nORDER BY Class, SeqNo"));
+  sqlLookup = MakeQuery(QStringLiteral("sqlLookup"), {}, QStringLiteral("SELECT Code, Name, CName, Sex, Class FROM Student\nWHERE GYEAR=0\nORDER BY Class, SeqNo"));
 
-  tblParent = new SqlTable(this);
-  tblParent->setObjectName(QStringLiteral("tblParent"));
+  tblParent = MakeTable(QStringLiteral("tblParent"), QStringLiteral("Parent"), QStringLiteral("ICNO"));
   tblParent->Tag = 1;
-  tblParent->SetConnection(db);
-  tblParent->SetTableName(QStringLiteral("Parent"));
-  tblParent->SetIndexFieldNames(QStringLiteral("ICNO"));
-  AddSchemaFields(*tblParent, "Parent");
-  if (dmMain) {
+  {
     AddLookup(*tblParent, "OccupDesc", 35, "OCCUP", dmMain->tblOccup, "Code", "Description");
     AddLookup(*tblParent, "StateDesc", 35, "STATE", dmMain->tblState, "Code", "Description");
     AddLookup(*tblParent, "EPStateDesc", 35, "EPSTATE", dmMain->tblState, "Code", "Description");
@@ -121,64 +100,46 @@ TdmStu::TdmStu(QObject* owner) : QObject(owner) {
   tblParent->FieldByName(QStringLiteral("ICNO")).Required = true;
   dsParent = new DataSource(tblParent, this);
 
-  sqlStu = new SqlQuery(this);
-  sqlStu->setObjectName(QStringLiteral("sqlStu"));
+  sqlStu = MakeQuery(QStringLiteral("sqlStu"), {},
+                     QStringLiteral("SELECT Code, Name, CName, Sex, Class, SeqNo, QDate FROM Student\n"
+                                    "WHERE ((FIcNo=:IcNo) or (MIcNo=:IcNo) or (GIcNo=:IcNo))\nand (GYEAR=0)\n"
+                                    "ORDER BY Class, SeqNo"));
   sqlStu->Tag = 1;
-  sqlStu->SetConnection(db);
-  sqlStu->SetSQL(QStringLiteral("SELECT Code, Name, CName, Sex, Class, SeqNo, QDate FROM Student\n"
-                                "WHERE ((FIcNo=:IcNo) or (MIcNo=:IcNo) or (GIcNo=:IcNo))\nand (GYEAR=0)\n"
-                                "ORDER BY Class, SeqNo"));
   sqlStu->SetMasterSource(tblParent, QStringLiteral("IcNo"));
   dsStuList = new DataSource(sqlStu, this);
 
-  sqlLibrary = new SqlQuery(this);
-  sqlLibrary->setObjectName(QStringLiteral("sqlLibrary"));
-  sqlLibrary->SetConnection(db);
-  sqlLibrary->SetSQL(QStringLiteral("SELECT t.StuID, t.BookID, b.Name, t.DateOut, t.ExpDate, \nt.DateRet, t.Payment, t.Penalty \n"
+  sqlLibrary = MakeQuery(QStringLiteral("sqlLibrary"), {}, QStringLiteral("SELECT t.StuID, t.BookID, b.Name, t.DateOut, t.ExpDate, \nt.DateRet, t.Payment, t.Penalty \n"
                                     "FROM BkTrx t, Book b\nWHERE b.Code=t.BookID AND\n"
                                     "(t.DateRet is null or (t.Payment<t.Penalty))\nAND t.StuID =:sCode"));
   dsLibrary = new DataSource(sqlLibrary, this);
-  sqlSort = new SqlQuery(this);
-  sqlSort->SetConnection(db);
-  sqlUpd = new SqlQuery(this);
-  sqlUpd->SetConnection(db);
+  sqlSort = MakeQuery(QStringLiteral("sqlSort"), {}, {});
+  sqlUpd = MakeQuery(QStringLiteral("sqlUpd"), {}, {});
 
-  tblExClass = new SqlTable(this);
-  tblExClass->setObjectName(QStringLiteral("tblExClass"));
+  tblExClass = MakeTable(QStringLiteral("tblExClass"), QStringLiteral("ExClass"), QStringLiteral("Code"),
+                         {.persistent = false});
   tblExClass->Tag = 1;
-  tblExClass->SetConnection(db);
-  tblExClass->SetTableName(QStringLiteral("ExClass"));
-  tblExClass->SetIndexFieldNames(QStringLiteral("Code"));
   tblExClass->SetReadOnly(true);
 
-  tblSuppTrx = new SqlTable(this);
-  tblSuppTrx->setObjectName(QStringLiteral("tblSuppTrx"));
+  tblSuppTrx = MakeTable(QStringLiteral("tblSuppTrx"), QStringLiteral("SuppTrx"), QStringLiteral("StuID"));
   tblSuppTrx->Tag = 1;
-  tblSuppTrx->SetConnection(db);
-  tblSuppTrx->SetTableName(QStringLiteral("SuppTrx"));
-  tblSuppTrx->SetIndexFieldNames(QStringLiteral("StuID"));
-  AddSchemaFields(*tblSuppTrx, "SuppTrx");
   tblSuppTrx->FieldByName(QStringLiteral("STUID")).Required = true;
   tblSuppTrx->SetMasterSource(tblStu, QStringLiteral("CODE"), QStringLiteral("STUID"));
   dsSuppTrx = new DataSource(tblSuppTrx, this);
 
-  tblSuppChk = new SqlTable(this);  // opened fresh for each check
-  tblSuppChk->setObjectName(QStringLiteral("tblSuppChk"));
-  tblSuppChk->SetConnection(db);
-  tblSuppChk->SetTableName(QStringLiteral("SuppTrx"));
-  tblSuppChk->SetIndexFieldNames(QStringLiteral("StuID;SuppID"));
+  tblSuppChk = MakeTable(QStringLiteral("tblSuppChk"), QStringLiteral("SuppTrx"), QStringLiteral("StuID;SuppID"),
+                         {.persistent = false});  // opened fresh for each check
 
-  tblDepdTrx = new SqlTable(this);
-  tblDepdTrx->setObjectName(QStringLiteral("tblDepdTrx"));
+  tblDepdTrx = MakeTable(QStringLiteral("tblDepdTrx"), QStringLiteral("DepdTrx"), QStringLiteral("StuID"));
   tblDepdTrx->Tag = 1;
-  tblDepdTrx->SetConnection(db);
-  tblDepdTrx->SetTableName(QStringLiteral("DepdTrx"));
-  tblDepdTrx->SetIndexFieldNames(QStringLiteral("StuID"));
-  AddSchemaFields(*tblDepdTrx, "DepdTrx");
   tblDepdTrx->FieldByName(QStringLiteral("STUID")).Required = true;
   tblDepdTrx->FieldByName(QStringLiteral("DEPDIC")).Required = true;
   tblDepdTrx->SetMasterSource(tblStu, QStringLiteral("CODE"), QStringLiteral("STUID"));
   dsDepdTrx = new DataSource(tblDepdTrx, this);
+
+  // The dependant and parent rows are written under the student form's rights: the provider the
+  // window gives the student table.
+  for (Dataset* d : std::initializer_list<Dataset*>{tblParent, tblSuppTrx, tblDepdTrx})
+    d->SetRightsProvider([this] { return tblStu->RightsMask(); });
 
   // ---- Bindings.
   for (DataSource* s : {dsStu, dsParent, dsSuppTrx, dsDepdTrx})
@@ -192,6 +153,15 @@ TdmStu::TdmStu(QObject* owner) : QObject(owner) {
   tblStu->AfterCancel = [this](Dataset& d) { tblStuAfterCancel(d); };
   tblStu->BeforeDelete = [this](Dataset& d) { tblStuBeforeDelete(d); };
   tblStu->AfterDelete = [this](Dataset& d) { tblStuAfterDelete(d); };
+  // A student still used elsewhere is not deleted: checked inside the delete's transaction, so a
+  // reference added meanwhile either shows here or makes the delete fail (LockReferencedRow).
+  tblStu->BeforeWriteDelete = [this](const Dataset::Record& row) {
+    const QString code = row.values.at(tblStu->FieldByName(QStringLiteral("CODE")).Index()).toString();
+    static const QList<TWhereUsed> places{{QStringLiteral("BkTrx"), QStringLiteral("StuID"), QStringLiteral("Book Transaction")},
+                                          {QStringLiteral("MarkShD"), QStringLiteral("StuID"), QStringLiteral("Mark Sheet")},
+                                          {QStringLiteral("AbsentD"), QStringLiteral("StuID"), QStringLiteral("Absent")}};
+    CheckNotUsed(Db(), code, places, OnProgress);
+  };
   // The aid and dependant rows go in the student's own delete transaction.
   tblStu->DeleteDependants = [this](const Dataset::Record& row) {
     const QVariant stuId = row.values.at(tblStu->FieldByName(QStringLiteral("CODE")).Index());
@@ -247,21 +217,13 @@ TdmStu::TdmStu(QObject* owner) : QObject(owner) {
   DataModuleCreate();
 }
 
-TdmStu::~TdmStu() {
-  CloseAllDataSets(this);
-  if (dmStu == this) dmStu = nullptr;
-}
-
-DbConnection& TdmStu::Db() const {
-  DbConnection* db = tblStu->Connection();
-  if (!db) throw EDatabaseError(QStringLiteral("No database connection"));
-  return *db;
-}
+TdmStu::~TdmStu() { CloseAllDataSets(this); }
 
 QString TdmStu::Str(const char* field) const { return tblStu->FieldByName(QString::fromLatin1(field)).AsString(); }
 
 void TdmStu::DataModuleCreate() {
-  if (dmMain) {
+  TdmMain* dmMain = &main_;
+  {
     dmMain->OpenOrRefresh({dmMain->tblSysCnf, dmMain->tblRace, dmMain->tblReligion, dmMain->tblNation, dmMain->tblClass,
                            dmMain->tblExClass, dmMain->tblExClassP, dmMain->tblSportGrp, dmMain->tblHosTyp,
                            dmMain->tblOKUCat, dmMain->tblTrans, dmMain->tblBloodT, dmMain->tblGuard,
@@ -273,10 +235,7 @@ void TdmStu::DataModuleCreate() {
   }
   OpenTaggedDataSets(this);
   const bool privileged = SysMem && (SysMem->Supervisor || SysMem->ServiceUser);
-  int secuChk = 0;
-  if (dmMain && dmMain->tblSysCnf->Active() && !dmMain->tblSysCnf->IsEmpty())
-    secuChk = dmMain->tblSysCnf->FieldByName(QStringLiteral("SecuChk")).AsInteger();
-  if (!privileged && secuChk == 1) {
+  if (!privileged && settings_.SecuChk == 1) {
     // A teacher under the class check finds only the students of his own classes.
     sqlLookup->SetSQL(QStringLiteral("SELECT m.Code, m.Name, m.CName, m.Sex, m.Class FROM Student m JOIN Class d ON "
                                      "m.Class=d.Code WHERE GYEAR=0 AND d.FormTch=:UserCode  ORDER BY m.CLASS, m.SEQNO"));
@@ -296,7 +255,7 @@ void TdmStu::SetClassFilter(const QString& cls) {
 
 void TdmStu::dsStuStateChange(DataSource& source) {
   Dataset* ds = source.DataSet();
-  if (ds) SetTaggedFieldsReadOnly(ds, ds->State() == DataSetState::Edit);
+  if (ds) SetKeyFieldsReadOnly(*ds, ds->State() == DataSetState::Edit);
 }
 
 // ---------------------------------------------------------------- student row
@@ -320,8 +279,7 @@ void TdmStu::tblStuNewRecord(Dataset& ds) {
 
 void TdmStu::CheckClassRights() {
   if (class_.isEmpty()) {
-    ShowInfo(QStringLiteral("Please select a Class first before Add, Edit or Delete !"));
-    Abort();
+    throw EQuorvelError(QStringLiteral("Please select a Class first before Add, Edit or Delete !"));
   }
   if (!CanEditClass(class_, QString(), &Db())) Abort();
 }
@@ -353,8 +311,7 @@ void TdmStu::tblStuCODEValidate(Field& f) {
   const Dataset* ds = f.DataSet();
   if (!ds || ds->State() != DataSetState::Insert) return;
   if (f.AsString().trimmed().contains(u' ')) {
-    ShowError(QStringLiteral("Invalid string ! Make sure there is no Blank Space within."));
-    Abort();
+    throw EQuorvelError(QStringLiteral("Invalid string ! Make sure there is no Blank Space within."));
   }
   if (IsDuplicateKey(f)) Abort();
 }
@@ -372,37 +329,32 @@ void TdmStu::tblStuQDATEValidate(Field& f) {
   if (!ValidateEntryDate(f.AsDate())) Abort();
   const Field& reg = f.DataSet()->FieldByName(QStringLiteral("REGDATE"));
   if (!reg.IsNull() && f.AsDate() < reg.AsDate()) {
-    ShowError(QStringLiteral("Invalid Date ! ") + f.Text() + QStringLiteral(" Below Starting Date."));
-    Abort();
+    throw EQuorvelError(QStringLiteral("Invalid Date ! ") + f.Text() + QStringLiteral(" Below Starting Date."));
   }
 }
 
 void TdmStu::tblStuUPSRC1Validate(Field& f) {
   const QString v = f.AsString();
   if (v.isEmpty() || OneOf(v, {"A", "B", "C", "D", "E", "F", "T", "R"})) return;
-  ShowError(QStringLiteral("UPSR Grade should be A, B, C, D, E, F, T or R only ! "));
-  Abort();
+  throw EQuorvelError(QStringLiteral("UPSR Grade should be A, B, C, D, E, F, T or R only ! "));
 }
 
 void TdmStu::tblStuUPSRPValidate(Field& f) {
   const QString v = f.AsString();
   if (v.isEmpty() || OneOf(v, {"L", "G"})) return;
-  ShowError(QStringLiteral("UPSR PAFA should be L or G only ! "));
-  Abort();
+  throw EQuorvelError(QStringLiteral("UPSR PAFA should be L or G only ! "));
 }
 
 void TdmStu::tblStuUPSRSPValidate(Field& f) {
   const QString v = f.AsString();
   if (v.isEmpty() || OneOf(v, {"I", "II", "III", "IV"})) return;
-  ShowError(QStringLiteral("UPSR PEKA should be I,II,III or IV only ! "));
-  Abort();
+  throw EQuorvelError(QStringLiteral("UPSR PEKA should be I,II,III or IV only ! "));
 }
 
 void TdmStu::tblStuUNIFINTValidate(Field& f) {
   const QString v = f.AsString();
   if (v.isEmpty() || OneOf(v, {"A", "B", "C", "D", "E"})) return;
-  ShowError(QStringLiteral("Grade should be A, B, C, D, or E only ! "));
-  Abort();
+  throw EQuorvelError(QStringLiteral("Grade should be A, B, C, D, or E only ! "));
 }
 
 void TdmStu::tblStuBCENRLNOValidate(Field& f) {
@@ -411,8 +363,7 @@ void TdmStu::tblStuBCENRLNOValidate(Field& f) {
   if (f.IsNull() || no == 0) return;
   const QString code = f.DataSet()->FieldByName(QStringLiteral("CODE")).AsString();
   if (RecordExists(Db(), QStringLiteral("Student"), QStringLiteral("BCENRLNO=? AND Code <> ?"), {no, code})) {
-    ShowError(QStringLiteral("Number already in use !"));
-    Abort();
+    throw EQuorvelError(QStringLiteral("Number already in use !"));
   }
 }
 
@@ -432,26 +383,22 @@ double TdmStu::HouseholdIncome(DbConnection& db, const QString& fIcNo, const QSt
 }
 
 void TdmStu::tblStuBeforePost(Dataset& ds) {
-  if (!ValidateAllFields(ds)) Abort();
+  ValidateRow(ds);
   Field& gYear = ds.FieldByName(QStringLiteral("GYEAR"));
   if (gYear.IsNull()) gYear.SetValue(0);
   const QString code = Str("CODE");
   if (gYear.AsInteger() > 0) {
     if (ds.FieldByName(QStringLiteral("QDATE")).IsNull()) {
-      ShowError(QStringLiteral("Quit date cannot be Blank while key in Quit year."));
-      Abort();
+      throw EQuorvelError(QStringLiteral("Quit date cannot be Blank while key in Quit year."));
     }
     if (RecordExists(Db(), QStringLiteral("BkTrx"), QStringLiteral("StuID=? AND DateRet is null"), {code})) {
-      ShowError(QStringLiteral("Cannot key in Quit year, record found in Book Trx"));
-      Abort();
+      throw EQuorvelError(QStringLiteral("Cannot key in Quit year, record found in Book Trx"));
     }
     if (RecordExists(Db(), QStringLiteral("MarkShD"), QStringLiteral("StuID=?"), {code})) {
-      ShowError(QStringLiteral("Cannot key in Quit year, record found in Mark Sheet"));
-      Abort();
+      throw EQuorvelError(QStringLiteral("Cannot key in Quit year, record found in Mark Sheet"));
     }
     if (RecordExists(Db(), QStringLiteral("AbsentD"), QStringLiteral("StuID=?"), {code})) {
-      ShowError(QStringLiteral("Cannot key in Quit year, record found in Absent"));
-      Abort();
+      throw EQuorvelError(QStringLiteral("Cannot key in Quit year, record found in Absent"));
     }
   }
   if (code.trimmed() != code) ds.FieldByName(QStringLiteral("CODE")).SetValue(code.trimmed());
@@ -484,12 +431,10 @@ void TdmStu::tblStuBeforePost(Dataset& ds) {
 void TdmStu::tblStuAfterPost(Dataset& ds) {
   // The row and its audit row are committed together; the shared list, then the portal.
   lastRegDate_ = ds.FieldByName(QStringLiteral("REGDATE")).AsDate();
-  if (dmMain && dmMain->sqlStu->Active()) dmMain->sqlStu->Refresh();
+  if (main_.sqlStu->Active()) main_.sqlStu->Refresh();
 
   const TPortalExport& portal = PortalExport();
-  const bool exportOn = dmMain && dmMain->tblSysCnf->Active() && !dmMain->tblSysCnf->IsEmpty() &&
-                        dmMain->tblSysCnf->FieldByName(QStringLiteral("TESSSTU")).AsInteger() == 1;
-  if (!exportOn || !portal.Available()) return;
+  if (!settings_.PortalStudents || !portal.Available()) return;
   const QString cls = Str("CLASS"), code = Str("CODE");
   if (!ds.FieldByName(QStringLiteral("QDATE")).IsNull()) {
     portal.ExportStudent(cls, code, true);
@@ -505,41 +450,27 @@ void TdmStu::tblStuAfterCancel(Dataset&) { tblStu->CancelLog(); }
 
 void TdmStu::tblStuBeforeDelete(Dataset&) {
   CheckClassRights();
-  const QString code = Str("CODE");
-  QStringList found;
-  {
-    TProgressDlg progress;
-    progress.SetCaption(QStringLiteral("Delete Student ID"));
-    progress.SetLabel1(QStringLiteral("Scanning Database...."));
-    progress.Show();
-    int counter = 0;
-    const QStringList col{QStringLiteral("StuID")};
-    CheckWhereUsed(Db(), QStringLiteral("BkTrx"), col, {code}, QStringLiteral("Book Transaction"), &progress, 3, counter, found);
-    CheckWhereUsed(Db(), QStringLiteral("MarkShD"), col, {code}, QStringLiteral("Mark Sheet"), &progress, 3, counter, found);
-    CheckWhereUsed(Db(), QStringLiteral("AbsentD"), col, {code}, QStringLiteral("Absent"), &progress, 3, counter, found);
-    progress.Close();
-  }
-  if (!found.isEmpty()) {
-    ShowError(QStringLiteral("Cannot Delete ") + code + QChar(10) + found.join(QChar(10)));
-    Abort();
-  }
-  tblStu->StartLog(QStringLiteral("D"), Str("CLASS") + u'/' + Str("SEQNO"), code);
+  // The where-used check runs in the delete's own transaction (BeforeWriteDelete).
+  tblStu->StartLog(QStringLiteral("D"), Str("CLASS") + u'/' + Str("SEQNO"), Str("CODE"));
   deletedClass_ = Str("CLASS");
-  deletedCode_ = code;
+  deletedCode_ = Str("CODE");
 }
 
 void TdmStu::tblStuAfterDelete(Dataset&) {
   // The row, its aid and dependant rows and its audit row are committed: now the portal is told.
-  if (dmMain && dmMain->sqlStu->Active()) dmMain->sqlStu->Refresh();
+  if (main_.sqlStu->Active()) main_.sqlStu->Refresh();
   const TPortalExport& portal = PortalExport();
-  const bool exportOn = dmMain && dmMain->tblSysCnf->Active() && !dmMain->tblSysCnf->IsEmpty() &&
-                        dmMain->tblSysCnf->FieldByName(QStringLiteral("TESSSTU")).AsInteger() == 1;
-  if (exportOn && portal.Available()) portal.ExportStudent(deletedClass_, deletedCode_, true);
+  if (settings_.PortalStudents && portal.Available()) portal.ExportStudent(deletedClass_, deletedCode_, true);
 }
 
 // ---------------------------------------------------------------- class-wide updates
 
+void TdmStu::CheckFormRight(int bit, const char* message) const {
+  if ((tblStu->RightsMask() & (1 << bit)) == 0) throw ERightsError(QString::fromLatin1(message));
+}
+
 void TdmStu::RenumberSeats(const QString& cls, int sortTag) {
+  CheckFormRight(1, "You have no rights to edit record !");
   static const char* const orders[] = {" ORDER BY Name",           " ORDER BY Code",
                                        " ORDER BY Sex DESC, Name", " ORDER BY Sex, Name",
                                        " ORDER BY Sex DESC, Code", " ORDER BY Sex, Code"};
@@ -562,14 +493,15 @@ void TdmStu::RenumberSeats(const QString& cls, int sortTag) {
 bool TdmStu::SetPrintSelection(const QString& answer, const QString& cls, bool selected) {
   const QString a = answer.trimmed().toUpper();
   const int value = selected ? 1 : 0;
+  if (a != QLatin1String("C") && a != QLatin1String("S") && a != QLatin1String("A")) return false;
+  CheckFormRight(1, "You have no rights to edit record !");
   if (a == QLatin1String("C"))
     Db().ExecuteNonQuery(QStringLiteral("UPDATE Student SET PrintSel = ? WHERE Class = ?"), {value, cls});
   else if (a == QLatin1String("S"))
-    Db().ExecuteNonQuery(QStringLiteral("UPDATE Student SET PrintSel = ? WHERE Class like ?"), {value, cls.left(1) + u'%'});
-  else if (a == QLatin1String("A"))
-    Db().ExecuteNonQuery(QStringLiteral("UPDATE Student SET PrintSel = ?"), {value});
+    // A prefix match without wildcards: a class code's own "%" or "_" matches only itself.
+    Db().ExecuteNonQuery(QStringLiteral("UPDATE Student SET PrintSel = ? WHERE Class STARTING WITH ?"), {value, cls.left(1)});
   else
-    return false;
+    Db().ExecuteNonQuery(QStringLiteral("UPDATE Student SET PrintSel = ?"), {value});
   if (tblStu->Active()) tblStu->Refresh();
   return true;
 }
@@ -587,7 +519,7 @@ void TdmStu::tblParentBeforeEdit(Dataset& ds) {
 }
 
 void TdmStu::tblParentBeforePost(Dataset& ds) {
-  if (!ValidateAllFields(ds)) Abort();
+  ValidateRow(ds);
   if (!tblParent->Active() || (tblParent->IsEmpty() && tblParent->State() != DataSetState::Insert)) return;
   if (tblParent->FieldByName(QStringLiteral("NAME")).AsString() != oldParentName_ ||
       tblParent->FieldByName(QStringLiteral("HPHONE")).AsString() != oldParentHPhone_)
@@ -595,7 +527,7 @@ void TdmStu::tblParentBeforePost(Dataset& ds) {
 }
 
 void TdmStu::tblParentAfterPost(Dataset&) {
-  if (dmMain && dmMain->sqlParent->Active()) dmMain->sqlParent->Refresh();
+  if (main_.sqlParent->Active()) main_.sqlParent->Refresh();
 }
 
 void TdmStu::tblSuppTrxNewRecord(Dataset& ds) { ds.FieldByName(QStringLiteral("STUID")).SetValue(tblStu->FieldValue(QStringLiteral("CODE"))); }

@@ -15,16 +15,24 @@
 
 #include "platform/data/DataSource.h"
 #include "platform/data/SqlDataset.h"
+#include "framework/DataModule.h"
 #include "framework/LoggedTable.h"
+#include "framework/SysSettings.h"
 #include "framework/TrxLog.h"
+#include "framework/WhereUsed.h"
 
 class DbConnection;
+class TdmMain;
 
-class TdmStu : public QObject {
+class TdmStu : public TDataModule {
   Q_OBJECT
  public:
-  explicit TdmStu(QObject* owner = nullptr);
+  // Works on the main module's connection and lookup tables; the settings are read now unless
+  // given.
+  explicit TdmStu(TdmMain& main, QObject* owner = nullptr);
+  TdmStu(TdmMain& main, const TSysSettings& settings, QObject* owner = nullptr);
   ~TdmStu() override;
+  const TSysSettings& Settings() const { return settings_; }
 
   TLoggedTable* tblStu;  // a delete takes the aid and dependant rows with it
   DataSource* dsStu;
@@ -45,6 +53,8 @@ class TdmStu : public QObject {
   DataSource* dsDepdTrx;
 
   TTrxLog* TrxLog;  // the audit trail of student edits and deletes
+  // Told how far the where-used scan before a delete has got (the window may show it).
+  TProgressFn OnProgress;
 
   // Switches the class filter off, remembers the class and, when it is not empty, shows only the
   // current students of that class.
@@ -55,6 +65,9 @@ class TdmStu : public QObject {
   // once when both ICs are the same), plus a guardian who is neither.
   static double HouseholdIncome(DbConnection& db, const QString& fIcNo, const QString& mIcNo, const QString& gIcNo);
 
+  // The writes below need the student form's edit right (the rights provider of tblStu, which the
+  // window's navigator sets; without one every right is granted): ERightsError otherwise. The
+  // parent, aid and dependant tables follow the same provider.
   // Gives the students of a class consecutive seat numbers in one transaction: the current ones
   // first, then those who quit during the year, each group in the order of the sort item
   // (0 name, 1 ID, 2 boys first by name, 3 girls first by name, 4 boys first by ID, 5 girls first
@@ -98,9 +111,11 @@ class TdmStu : public QObject {
 
  private:
   void CheckClassRights();
+  void CheckFormRight(int bit, const char* message) const;
   QString Str(const char* field) const;
-  DbConnection& Db() const;
 
+  TdmMain& main_;
+  TSysSettings settings_;
   QString class_;
   QDate lastRegDate_;
   bool familyChanged_ = false;
@@ -108,6 +123,3 @@ class TdmStu : public QObject {
   QString oldParentName_, oldParentHPhone_;
   QString deletedClass_, deletedCode_;
 };
-
-// The student module of the open student window.
-extern TdmStu* dmStu;

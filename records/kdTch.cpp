@@ -194,7 +194,7 @@ TfrmTch::TfrmTch(QWidget* owner) : TfrmDB(owner) {
 TfrmTch::~TfrmTch() = default;
 
 void TfrmTch::CreateDataModule() {
-  dm = new TdmTch(this);
+  dm = new TdmTch(*dmMain, this);
   imgTch->SetDataSource(dm->dsTch, QStringLiteral("CODE"));
   BindFields(this, dm->dsTch);
   auto setupLookup = [](TLookupComboDlg* c, Dataset* table, const QString& keyField, const QString& caption) {

@@ -2,12 +2,10 @@
 
 #include <QDir>
 
-#include "framework/Dialogs.h"
-#include "framework/FormFuc.h"
 #include "framework/General.h"
 #include "framework/LoggedTable.h"
-#include "framework/ProgressDlg.h"
 #include "framework/SqlFuc.h"
+#include "framework/WhereUsed.h"
 #include "framework/SysMems.h"
 #include "framework/kvCalendar.h"
 #include "framework/kvMainDm.h"
@@ -44,22 +42,16 @@ void ExportTeacherToPortal(const QString& teacherCode, bool del) {
   if (portalExport()) portalExport()(teacherCode, del);
 }
 
-TdmTch::TdmTch(QObject* owner) : QObject(owner) {
-  setObjectName(QStringLiteral("dmTch"));
-  tblTch = new TLoggedTable(this);
-  tblTch->setObjectName(QStringLiteral("tblTch"));
-  tblTch->Name = QStringLiteral("tblTch");
-  tblTch->Tag = 1;
-  tblTch->SetConnection(dmMain->db);
-  tblTch->SetTableName(QStringLiteral("TEACHER"));
-  tblTch->SetUpdateTable(QStringLiteral("TEACHER"), QStringLiteral("CODE"));
-  tblTch->SetIndexFieldNames(QStringLiteral("NAME"));
+TdmTch::TdmTch(TdmMain& main, QObject* owner) : TdmTch(main, TSysSettings::Read(*main.db), owner) {}
 
+TdmTch::TdmTch(TdmMain& main, const TSysSettings& settings, QObject* owner)
+    : TDataModule(main.db, owner), main_(main), settings_(settings) {
+  setObjectName(QStringLiteral("dmTch"));
   // Every column of the table, then the display-only lookups.
-  if (const TSchemaTable* t = FindSchemaTable(QStringLiteral("Teacher"))) {
-    for (const TSchemaField& sf : t->Fields)
-      tblTch->AddField(QString::fromLatin1(sf.Name).toUpper(), sf.Type, sf.Size, sf.Required);
-  }
+  tblTch = MakeTable<TLoggedTable>(QStringLiteral("tblTch"), QStringLiteral("TEACHER"), QStringLiteral("NAME"),
+                                   {.required = true});
+  tblTch->Tag = 1;
+  tblTch->SetUpdateTable(QStringLiteral("TEACHER"), QStringLiteral("CODE"));
   Field& code = tblTch->FieldByName(QStringLiteral("CODE"));
   code.Required = true;
   code.Tag = 1;
@@ -71,14 +63,14 @@ TdmTch::TdmTch(QObject* owner) : QObject(owner) {
   tblTch->FieldByName(QStringLiteral("REGDATE")).SetDisplayLabel(QStringLiteral("Starting Date"));
   tblTch->FieldByName(QStringLiteral("QDATE")).SetDisplayLabel(QStringLiteral("Quit Date"));
 
-  tblTch->AddLookupField(QStringLiteral("StateDesc"), FieldType::String, 35, QStringLiteral("STATE"), dmMain->tblState,
+  tblTch->AddLookupField(QStringLiteral("StateDesc"), FieldType::String, 35, QStringLiteral("STATE"), main_.tblState,
                          QStringLiteral("Code"), QStringLiteral("Description"));
   tblTch->AddLookupField(QStringLiteral("Pos_Desc"), FieldType::String, 35, QStringLiteral("POSTITLE"),
-                         dmMain->tblTchPos, QStringLiteral("Code"), QStringLiteral("Description"));
+                         main_.tblTchPos, QStringLiteral("Code"), QStringLiteral("Description"));
   for (const JobLookup& j : kJobs)
     for (int i = 1; i <= 6; ++i)
       tblTch->AddLookupField(QString::fromLatin1(j.display).arg(i), FieldType::String, 70,
-                             QString::fromLatin1(j.key).arg(i), dmMain->*j.table, QStringLiteral("Code"),
+                             QString::fromLatin1(j.key).arg(i), main_.*j.table, QStringLiteral("Code"),
                              QStringLiteral("Description"));
 
   // Field rules.
@@ -106,14 +98,7 @@ TdmTch::TdmTch(QObject* owner) : QObject(owner) {
   dsTch->setObjectName(QStringLiteral("dsTch"));
   dsTch->OnStateChange = [this](DataSource&) { dsTchStateChange(); };
 
-  auto makeQuery = [this](const char* name, const QString& sql) {
-    auto* q = new SqlQuery(this);
-    q->setObjectName(QString::fromLatin1(name));
-    q->Name = q->objectName();
-    q->SetConnection(dmMain->db);
-    q->SetSQL(sql);
-    return q;
-  };
+  auto makeQuery = [this](const char* name, const QString& sql) { return MakeQuery(QLatin1String(name), {}, sql); };
   sqlLookup = makeQuery("sqlLookup", kCurrentLookup);
   sqlSort = makeQuery("sqlSort", {});
   sqlClass = makeQuery(
@@ -130,7 +115,7 @@ TdmTch::TdmTch(QObject* owner) : QObject(owner) {
                      "AND t.StuID =:sCode"));
 
   TrxLog = new TTrxLog(this);
-  TrxLog->IB_Connection = dmMain->db;
+  TrxLog->IB_Connection = main_.db;
   TrxLog->LogMsg = QStringLiteral("Teacher Maintenance");
   TrxLog->TrxSource = QStringLiteral("SA");
   TrxLog->TrxType = QStringLiteral("TCH");
@@ -142,6 +127,15 @@ TdmTch::TdmTch(QObject* owner) : QObject(owner) {
     AddLoginAccount(Db(), tblTch->FieldByName(QStringLiteral("CODE")).AsString(),
                     tblTch->FieldByName(QStringLiteral("NAME")).AsString());
   };
+  tblTch->BeforeWriteDelete = [this](const Dataset::Record& row) {
+    static const QList<TWhereUsed> places{
+        {QStringLiteral("Class"), QStringLiteral("FormTch"), QStringLiteral("Class Form Teacher")},
+        {QStringLiteral("Class"), QStringLiteral("HealTch"), QStringLiteral("Class Health Teacher")},
+        {QStringLiteral("ClassD"), QStringLiteral("SubjTch"), QStringLiteral("Class Subject Teacher")},
+        {QStringLiteral("ExClass"), QStringLiteral("TchID"), QStringLiteral("Co-C Teacher")}};
+    CheckNotUsed(Db(), row.values.at(tblTch->FieldByName(QStringLiteral("CODE")).Index()).toString(), places,
+                 OnProgress);
+  };
   tblTch->DeleteDependants = [this](const Dataset::Record& row) {
     TdmUser(Db()).DeleteUser(row.values.at(tblTch->FieldByName(QStringLiteral("CODE")).Index()).toString());
   };
@@ -150,12 +144,11 @@ TdmTch::TdmTch(QObject* owner) : QObject(owner) {
 
 TdmTch::~TdmTch() { DataModuleDestroy(); }
 
-DbConnection& TdmTch::Db() const { return *dmMain->db; }
 
 void TdmTch::DataModuleCreate() {
-  dmMain->OpenOrRefresh({dmMain->tblUsers, dmMain->tblSysCnf, dmMain->tblRace, dmMain->tblReligion,
-                         dmMain->tblNation, dmMain->tblState, dmMain->tblTchSess, dmMain->tblTchPos,
-                         dmMain->tblTscJob, dmMain->tblTccJob, dmMain->tblHemJob, dmMain->sqlTch});
+  main_.OpenOrRefresh({main_.tblUsers, main_.tblSysCnf, main_.tblRace, main_.tblReligion,
+                         main_.tblNation, main_.tblState, main_.tblTchSess, main_.tblTchPos,
+                         main_.tblTscJob, main_.tblTccJob, main_.tblHemJob, main_.sqlTch});
   OpenTaggedDataSets(this);
 }
 
@@ -173,7 +166,7 @@ QString TdmTch::PhotoFileName(const QString& code) {
   return QDir(dataPath).filePath(QStringLiteral("Image/") + CodeToFileName(code) + QStringLiteral(".jpg"));
 }
 
-void TdmTch::dsTchStateChange() { SetTaggedFieldsReadOnly(tblTch, tblTch->State() == DataSetState::Edit); }
+void TdmTch::dsTchStateChange() { SetKeyFieldsReadOnly(*tblTch, tblTch->State() == DataSetState::Edit); }
 
 void TdmTch::tblTchNewRecord() {
   oldName_.clear();
@@ -206,26 +199,23 @@ void TdmTch::tblTchBeforePost() {
   Field& code = tblTch->FieldByName(QStringLiteral("CODE"));
   if (posting_insert_ && !code.IsNull() && code.AsString() != code.AsString().trimmed())
     code.SetValue(code.AsString().trimmed());
-  if (!ValidateAllFields(*tblTch)) Abort();
+  ValidateRow(*tblTch);
 }
 
-bool TdmTch::PortalEnabled() const {
-  const QVariant v = Db().Scalar(QStringLiteral("SELECT FIRST 1 TESSTCH FROM SysConfig"));
-  return !v.isNull() && v.toInt() == 1;
-}
+bool TdmTch::PortalEnabled() const { return settings_.PortalTeachers; }
 
 void TdmTch::SendToPortal(const QString& code, bool del) {
-  // The record is stored already: a failed hand-over is told, never undoes the save.
-  try {
-    ExportTeacherToPortal(code, del);
-  } catch (const EQuorvelError& e) {
-    ShowError(e.Message());
-  }
+  // The record is stored already: a failed hand-over reaches the caller (the window's guard
+  // shows it) and never undoes the change.
+  ExportTeacherToPortal(code, del);
 }
 
 void TdmTch::tblTchAfterPost() {
   const QString code = tblTch->FieldByName(QStringLiteral("CODE")).AsString();
   const QString name = tblTch->FieldByName(QStringLiteral("NAME")).AsString();
+  if (posting_insert_ && main_.tblUsers->Active()) main_.tblUsers->Refresh();
+  posting_insert_ = false;
+  main_.OpenOrRefresh({main_.sqlTch});
   // The row, its audit row and a new teacher's account are committed: now the portal is told.
   if (PortalEnabled()) {
     if (!tblTch->FieldByName(QStringLiteral("QDATE")).IsNull())
@@ -234,10 +224,6 @@ void TdmTch::tblTchAfterPost() {
              tblTch->FieldByName(QStringLiteral("TCHTYPE")).AsString() != oldType_)
       SendToPortal(code, false);
   }
-
-  if (posting_insert_ && dmMain->tblUsers->Active()) dmMain->tblUsers->Refresh();
-  posting_insert_ = false;
-  dmMain->OpenOrRefresh({dmMain->sqlTch});
 }
 
 void TdmTch::tblTchAfterCancel() {
@@ -246,29 +232,8 @@ void TdmTch::tblTchAfterCancel() {
 }
 
 void TdmTch::tblTchBeforeDelete() {
+  // The where-used check runs in the delete's own transaction (BeforeWriteDelete).
   const QString code = tblTch->FieldByName(QStringLiteral("CODE")).AsString();
-  QStringList found;
-  {
-    TProgressDlg progress;
-    progress.SetCaption(QStringLiteral("Delete Teacher ID"));
-    progress.SetLabel1(QStringLiteral("Scanning Database...."));
-    progress.Show();
-    int counter = 0;
-    constexpr int total = 4;
-    CheckWhereUsed(Db(), QStringLiteral("Class"), {QStringLiteral("FormTch")}, {code},
-                   QStringLiteral("Class Form Teacher"), &progress, total, counter, found);
-    CheckWhereUsed(Db(), QStringLiteral("Class"), {QStringLiteral("HealTch")}, {code},
-                   QStringLiteral("Class Health Teacher"), &progress, total, counter, found);
-    CheckWhereUsed(Db(), QStringLiteral("ClassD"), {QStringLiteral("SubjTch")}, {code},
-                   QStringLiteral("Class Subject Teacher"), &progress, total, counter, found);
-    CheckWhereUsed(Db(), QStringLiteral("ExClass"), {QStringLiteral("TchID")}, {code},
-                   QStringLiteral("Co-C Teacher"), &progress, total, counter, found);
-    progress.Close();
-  }
-  if (!found.isEmpty()) {
-    ShowError(QStringLiteral("Cannot Delete ") + code + u'\n' + found.join(u'\n'));
-    Abort();
-  }
   tblTch->StartLog(QStringLiteral("D"), code, code);
   deletedCode_ = code;
 }
@@ -276,9 +241,9 @@ void TdmTch::tblTchBeforeDelete() {
 void TdmTch::tblTchAfterDelete() {
   // The teacher, his account with its rights rows and the audit row are gone together; only now
   // is the portal told.
-  if (dmMain->tblUsers->Active()) dmMain->tblUsers->Refresh();
+  if (main_.tblUsers->Active()) main_.tblUsers->Refresh();
+  main_.OpenOrRefresh({main_.sqlTch});
   if (PortalEnabled()) SendToPortal(deletedCode_, true);
-  dmMain->OpenOrRefresh({dmMain->sqlTch});
 }
 
 void TdmTch::tblTchCODEValidate(Field& f) {
@@ -299,7 +264,6 @@ void TdmTch::tblTchQDATEValidate(Field& f) {
   ValidateEntryDate(q);
   const Field& reg = tblTch->FieldByName(QStringLiteral("REGDATE"));
   if (!reg.IsNull() && q < reg.AsDate()) {
-    ShowError(QStringLiteral("Invalid Date ! ") + DateToStr(q) + QStringLiteral(" Below Starting Date."));
-    Abort();
+    throw EQuorvelError(QStringLiteral("Invalid Date ! ") + DateToStr(q) + QStringLiteral(" Below Starting Date."));
   }
 }

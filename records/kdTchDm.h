@@ -3,7 +3,8 @@
 // field checks with their messages, the new-row defaults, the trimmed key, the where-used check
 // before a delete, the teacher's login account, the audit trail and the portal hand-over.
 //
-// The module works on the main connection (dmMain->db) and lives as long as its window.
+// The module works on the main module's connection and lookup tables and lives as long as its
+// window. The settings (the portal switch) are a snapshot taken when it starts.
 //
 // Login accounts: a new teacher gets a Users row under his code with no usable password (a
 // supervisor sets one before the account is used). The account is made once, when the teacher
@@ -18,7 +19,10 @@
 #include <QStringList>
 #include <functional>
 
+#include "framework/DataModule.h"
 #include "framework/LoggedTable.h"
+#include "framework/SysSettings.h"
+#include "framework/WhereUsed.h"
 
 class DataSource;
 class Dataset;
@@ -27,6 +31,7 @@ class Field;
 class SqlQuery;
 class SqlTable;
 class TTrxLog;
+class TdmMain;
 
 // Sends a teacher to the outside portal (del: removes him there). The data-exchange module
 // installs it; until then nothing is sent.
@@ -34,12 +39,14 @@ using TeacherPortalExport = std::function<void(const QString& teacherCode, bool 
 void SetTeacherPortalExport(TeacherPortalExport exporter);
 void ExportTeacherToPortal(const QString& teacherCode, bool del);
 
-class TdmTch : public QObject {
+class TdmTch : public TDataModule {
   Q_OBJECT
  public:
-  // Opens the shared tables it needs and the teacher table (dmMain must be connected).
-  explicit TdmTch(QObject* owner = nullptr);
+  // Opens the shared tables it needs and the teacher table (the main module must be connected).
+  explicit TdmTch(TdmMain& main, QObject* owner = nullptr);
+  TdmTch(TdmMain& main, const TSysSettings& settings, QObject* owner = nullptr);
   ~TdmTch() override;
+  const TSysSettings& Settings() const { return settings_; }
 
   TLoggedTable* tblTch = nullptr;   // TEACHER by NAME
   DataSource* dsTch = nullptr;
@@ -48,8 +55,8 @@ class TdmTch : public QObject {
   SqlQuery* sqlClass = nullptr;     // classes and subjects taught (sCode)
   SqlQuery* sqlLibrary = nullptr;   // open loans and unpaid fines (sCode)
   TTrxLog* TrxLog = nullptr;     // the audit trail of edits and deletes
+  TProgressFn OnProgress;        // told how far the where-used scan before a delete has got
 
-  DbConnection& Db() const;
 
   // Shows only the teacher of this code (empty: every row; the filter is then off).
   void SetCodeFilter(const QString& code);
@@ -82,6 +89,8 @@ class TdmTch : public QObject {
   bool PortalEnabled() const;
   void SendToPortal(const QString& code, bool del);
 
+  TdmMain& main_;
+  TSysSettings settings_;
   QString oldName_, oldTel_, oldType_;
   QString codeFilter_;
   bool posting_insert_ = false;

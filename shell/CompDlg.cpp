@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "Login.h"
+#include "framework/SysSettings.h"
 #include "framework/Dialogs.h"
 #include "framework/FormFuc.h"
 #include "framework/SysMems.h"
@@ -686,16 +687,8 @@ class TfrmSchPro : public QDialog {
       values << edits_[i]->text();
     }
     try {
-      if (exists_) {
-        QStringList sets;
-        for (const QString& c : cols) sets << c + QStringLiteral(" = ?");
-        db_.ExecuteNonQuery(QStringLiteral("UPDATE Company SET ") + sets.join(QStringLiteral(", ")), values);
-      } else {
-        db_.ExecuteNonQuery(QStringLiteral("INSERT INTO Company (") + cols.join(u',') + QStringLiteral(") VALUES (") +
-                                QStringList(cols.size(), QStringLiteral("?")).join(u',') + u')',
-                            values);
-        exists_ = true;
-      }
+      UpsertSingleRow(db_, QStringLiteral("Company"), cols, values);
+      exists_ = true;
       modified_ = false;
       return true;
     } catch (const EQuorvelError& e) {

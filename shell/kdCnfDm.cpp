@@ -4,6 +4,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+#include "framework/SysSettings.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -81,16 +82,8 @@ QString TdmCnf::Post() {
     cols << c;
     params << values_.value(c);
   }
-  if (exists_) {
-    QStringList sets;
-    for (const QString& c : cols) sets << c + QStringLiteral(" = ?");
-    db_.ExecuteNonQuery(QStringLiteral("UPDATE SysConfig SET ") + sets.join(QStringLiteral(", ")), params);
-  } else {
-    db_.ExecuteNonQuery(QStringLiteral("INSERT INTO SysConfig (") + cols.join(u',') + QStringLiteral(") VALUES (") +
-                            QStringList(cols.size(), QStringLiteral("?")).join(u',') + u')',
-                        params);
-    exists_ = true;
-  }
+  UpsertSingleRow(db_, QStringLiteral("SysConfig"), cols, params);
+  exists_ = true;
   modified_ = false;
   return {};
 }

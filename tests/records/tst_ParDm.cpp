@@ -93,18 +93,26 @@ class tst_ParDm : public QObject {
     TdmPrt dm(db());
     QCOMPARE(dm.tblParent->RecordCount(), 4);
     dm.tblParent->Append();
+    // A refusal thrown is what the window's guard shows: kept with the error boxes.
     try {
       dm.tblParent->FieldByName("ICNO").SetValue(ic);
     } catch (const EAbort&) {
+    } catch (const EQuorvelError& e) {
+      msgs_->errors << e.Message();
     }
     try {
       dm.tblParent->FieldByName("NAME").SetValue(name);
     } catch (const EAbort&) {
+    } catch (const EQuorvelError& e) {
+      msgs_->errors << e.Message();
     }
     bool posted = true;
     try {
       dm.tblParent->Post();
     } catch (const EAbort&) {
+      posted = false;
+    } catch (const EQuorvelError& e) {
+      msgs_->errors << e.Message();
       posted = false;
     }
     if (message.isEmpty()) {
@@ -149,13 +157,16 @@ class tst_ParDm : public QObject {
     TdmPrt dm(db());
     QVERIFY(dm.tblParent->Locate("ICNO", ic));
     bool deleted = true;
+    QString refusal;
     try {
       dm.tblParent->Delete();
-    } catch (const EAbort&) {
+    } catch (const EQuorvelError& e) {
       deleted = false;
+      refusal = e.Message();
     }
     QCOMPARE(deleted, message.isEmpty());
-    QCOMPARE(msgs_->errors, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(refusal, message);
+    QVERIFY(msgs_->errors.isEmpty());
     QCOMPARE(db().Scalar("SELECT COUNT(*) FROM Parent WHERE IcNo = ?", {ic}).toInt(), deleted ? 0 : 1);
   }
 
@@ -232,8 +243,14 @@ class tst_ParDm : public QObject {
     QFETCH(QString, message);
     TdmPrt dm(db());
     QVERIFY(dm.tblParent->Locate("ICNO", "LONE1"));
-    QCOMPARE(dm.ChangeParentIC(newIc), TdmPrt::TIcChange::Unchanged);
-    QCOMPARE(msgs_->errors, message.isEmpty() ? QStringList() : QStringList{message});
+    QString refusal;
+    try {
+      QCOMPARE(dm.ChangeParentIC(newIc), TdmPrt::TIcChange::Unchanged);
+    } catch (const EQuorvelError& e) {
+      refusal = e.Message();
+    }
+    QCOMPARE(refusal, message);
+    QVERIFY(msgs_->errors.isEmpty());
     QCOMPARE(db().Scalar("SELECT COUNT(*) FROM Parent WHERE IcNo = 'LONE1'").toInt(), 1);
   }
 

@@ -13,6 +13,7 @@
 #include "framework/DBStructure.h"
 #include "framework/FormFuc.h"
 #include "framework/TrxLog.h"
+#include "framework/WhereUsed.h"
 #include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvOpenDb.h"
@@ -35,7 +36,7 @@ const char* const kKillChildEnv = "QUORVEL_STUDM_KILL_CHILD";
   try {
     recordstest::School school;
     school.Open(path);
-    TdmStu dm;
+    TdmStu dm(*school.main);
     dm.SetClassFilter(QStringLiteral("3A"));
     if (dm.tblStu->Locate(QStringLiteral("CODE"), QStringLiteral("S002"))) {
       dm.tblStu->Edit();
@@ -71,7 +72,7 @@ class tst_StuDm : public QObject {
   // A module showing class cls, positioned on student code (when given).
   void openModule(const QString& cls, const QString& code = {}) {
     dm_.reset();
-    dm_ = std::make_unique<TdmStu>();
+    dm_ = std::make_unique<TdmStu>(*school_.main);
     dm_->SetClassFilter(cls);
     if (!code.isEmpty()) QVERIFY(dm_->tblStu->Locate(QStringLiteral("CODE"), code));
   }
@@ -87,11 +88,16 @@ class tst_StuDm : public QObject {
     fld("BCERT").SetValue(QStringLiteral("BC9"));
   }
   // Runs an action that a check may refuse: true when it went through.
-  static bool Passes(const std::function<void()>& action) {
+  // A refusal thrown is recorded with the error boxes: the window's guard shows it as one.
+  bool Passes(const std::function<void()>& action) {
     try {
       action();
       return true;
     } catch (const EAbort&) {
+      return false;
+    } catch (const EQuorvelError& e) {
+      msgs_->errors << e.Message();
+      msgs_->Texts << e.Message();
       return false;
     }
   }
@@ -245,7 +251,7 @@ class tst_StuDm : public QObject {
   void classRights() {
     openModule(QString());
     QVERIFY(!Passes([&] { dm_->tblStu->Insert(); }));
-    QCOMPARE(msgs_->others, QStringList{QStringLiteral("Please select a Class first before Add, Edit or Delete !")});
+    QCOMPARE(msgs_->errors, QStringList{QStringLiteral("Please select a Class first before Add, Edit or Delete !")});
     exec(QStringLiteral("UPDATE SysConfig SET SecuChk=1"));
     SysMem->Supervisor = false;
     SysMem->UserCode = QStringLiteral("T2");
@@ -359,11 +365,45 @@ class tst_StuDm : public QObject {
     QFETCH(QString, message);
     for (const QString& s : setup) exec(s);
     openModule(QStringLiteral("3A"), QStringLiteral("S001"));
-    QVERIFY(!Passes([&] { dm_->tblStu->Delete(); }));
-    QCOMPARE(msgs_->errors, QStringList{message});
+    QString refusal;
+    try {
+      dm_->tblStu->Delete();
+    } catch (const EQuorvelError& e) {
+      refusal = e.Message();
+    }
+    QCOMPARE(refusal, message);
+    QVERIFY(!db().InTransaction());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Code='S001'")), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
     QVERIFY(portal_.isEmpty());
+  }
+
+  // ---- Delete: a mark sheet row another workstation adds for the student between the where-used
+  // check and the delete (locking the student as every writer of a reference does) is never left
+  // pointing at a deleted student: the check and the delete are one transaction.
+  void whereUsedRace() {
+    openModule(QStringLiteral("3A"), QStringLiteral("S001"));
+    auto other = school_.db->Connect();
+    bool added = false;
+    dm_->OnProgress = [&](int percent, const QString&) {
+      if (percent < 100 || added) return;
+      added = true;  // the scan is done and found nothing: now the other workstation writes
+      TransactionGuard tx(*other);
+      QVERIFY(LockReferencedRow(*other, QStringLiteral("Student"), QStringLiteral("Code"), QStringLiteral("S001")));
+      other->ExecuteNonQuery(QStringLiteral("INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID) "
+                                            "VALUES ('3A', 'BM', 2024, 1, 1, 'S001')"));
+      tx.Commit();
+    };
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, dm_->tblStu->Delete());
+    QVERIFY(added);
+    QVERIFY(!db().InTransaction());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Code='S001'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM MarkShD WHERE StuID='S001'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
+    QVERIFY(portal_.isEmpty());
+    // Tried again, the student is refused for the row now there.
+    QVERIFY_THROWS_EXCEPTION(EQuorvelError, dm_->tblStu->Delete());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Code='S001'")), 1);
   }
 
   // ---- Delete: the aid and dependant rows go with the student in one transaction; the log and
@@ -649,6 +689,60 @@ class tst_StuDm : public QObject {
       QV_GUARD(dm_->SetPrintSelection(answer, QStringLiteral("3A"), false));
       QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE PrintSel=1")), 0);
     }
+  }
+
+  // A class code that starts with a LIKE wildcard selects its own standard only.
+  void printSelectionWildcards_data() {
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QStringList>("expected");  // the codes selected by "S"
+    QTest::newRow("percent") << "%A" << QStringList{"W1", "W2"};
+    QTest::newRow("underscore") << "_B" << QStringList{"W3"};
+    QTest::newRow("backslash") << "\\C" << QStringList{"W4"};
+  }
+  void printSelectionWildcards() {
+    QFETCH(QString, cls);
+    QFETCH(QStringList, expected);
+    addStudent(QStringLiteral("W1"), QStringLiteral("%A"), 1);
+    addStudent(QStringLiteral("W2"), QStringLiteral("%B"), 1);
+    addStudent(QStringLiteral("W3"), QStringLiteral("_B"), 1);
+    addStudent(QStringLiteral("W4"), QStringLiteral("\\C"), 1);
+    exec(QStringLiteral("UPDATE Student SET PrintSel=0"));
+    openModule(cls);
+    QV_GUARD(dm_->SetPrintSelection(QStringLiteral("S"), cls, true));
+    QStringList got;
+    QSqlQuery q = db().Execute(QStringLiteral("SELECT Code FROM Student WHERE PrintSel=1 ORDER BY Code"));
+    while (q.next()) got << q.value(0).toString();
+    QCOMPARE(got, expected);
+  }
+
+  // ---- The student form's rights reach every write of the module: a form teacher with view
+  // rights only cannot renumber his class or set print flags, nor change parent, aid or dependant rows.
+  void formRights() {
+    exec(QStringLiteral("UPDATE SysConfig SET SecuChk=1"));
+    SysMem->Supervisor = false;
+    SysMem->UserCode = QStringLiteral("T1");  // form teacher of 3A
+    exec(QStringLiteral("UPDATE Student SET SeqNo=7, PrintSel=0 WHERE Code='S001'"));
+    openModule(QStringLiteral("3A"), QStringLiteral("S001"));
+    int mask = 8;  // print only
+    dm_->tblStu->SetRightsProvider([&mask] { return mask; });
+    QVERIFY_THROWS_EXCEPTION(ERightsError, dm_->RenumberSeats(QStringLiteral("3A"), 1));
+    for (const char* answer : {"C", "S", "A"})
+      QVERIFY_THROWS_EXCEPTION(ERightsError, dm_->SetPrintSelection(QString::fromLatin1(answer), QStringLiteral("3A"), true));
+    QCOMPARE(count(QStringLiteral("SELECT SeqNo FROM Student WHERE Code='S001'")), 7);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE PrintSel=1")), 0);
+    QVERIFY(dm_->tblParent->Locate(QStringLiteral("ICNO"), QStringLiteral("P1")));
+    QVERIFY_THROWS_EXCEPTION(ERightsError, dm_->tblParent->Edit());
+    QVERIFY_THROWS_EXCEPTION(ERightsError, dm_->tblParent->Insert());
+    QVERIFY_THROWS_EXCEPTION(ERightsError, dm_->tblSuppTrx->Insert());
+    QVERIFY_THROWS_EXCEPTION(ERightsError, dm_->tblDepdTrx->Insert());
+    // With the edit right the same calls go through.
+    mask = 1 | 2 | 8;
+    QV_GUARD(dm_->RenumberSeats(QStringLiteral("3A"), 1));
+    QCOMPARE(count(QStringLiteral("SELECT SeqNo FROM Student WHERE Code='S001'")), 1);
+    QV_GUARD(dm_->SetPrintSelection(QStringLiteral("A"), QStringLiteral("3A"), true));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE PrintSel=1")), 2);
+    QV_GUARD(dm_->tblParent->Edit());
+    dm_->tblParent->Cancel();
   }
 
   // ---- Parent, aid and dependant rows.

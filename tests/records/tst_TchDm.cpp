@@ -138,7 +138,7 @@ class tst_TchDm : public QObject {
     QFETCH(QString, field);
     QFETCH(QVariant, value);
     QFETCH(QString, message);
-    TdmTch m;
+    TdmTch m(*dmMain);
     if (inserting) m.tblTch->Insert();
     else editT01(m);
     Field& f = m.tblTch->FieldByName(field);
@@ -148,6 +148,9 @@ class tst_TchDm : public QObject {
       f.SetValue(value);
     } catch (const EAbort&) {
       refused = true;
+    } catch (const EQuorvelError& e) {
+      refused = true;
+      msgs_->errors << e.Message();  // the window's guard shows it
     }
     QCOMPARE(refused, !message.isEmpty());
     QCOMPARE(msgs_->errors, message.isEmpty() ? QStringList() : QStringList{message});
@@ -156,7 +159,7 @@ class tst_TchDm : public QObject {
   }
 
   void newRowDefaultsAndPost() {
-    TdmTch m;
+    TdmTch m(*dmMain);
     m.tblTch->Insert();
     QCOMPARE(m.tblTch->FieldValue(QStringLiteral("TCHTYPE")).toString(), QStringLiteral("T"));
     QCOMPARE(m.tblTch->FieldByName(QStringLiteral("REGDATE")).AsDate(), QDate::currentDate());
@@ -200,7 +203,7 @@ class tst_TchDm : public QObject {
     school_->exec(QStringLiteral("INSERT INTO Class (Code, FormTch) VALUES ('1B', 'T02')"));
     school_->exec(QStringLiteral("INSERT INTO ClassD (Code, Subject, SubjTch) VALUES ('1A', 'BM', 'T01')"));
     school_->exec(QStringLiteral("INSERT INTO ClassD (Code, Subject, SubjTch) VALUES ('1B', 'MT', 'T01')"));
-    TdmTch m;
+    TdmTch m(*dmMain);
     QCOMPARE(m.tblTch->RecordCount(), 2);
     m.SetCodeFilter(QStringLiteral("T02"));
     QCOMPARE(m.tblTch->RecordCount(), 1);
@@ -236,7 +239,7 @@ class tst_TchDm : public QObject {
     } restore;
     std::unique_ptr<TchSchool> s;
     QV_GUARD(s = TchSchool::Create(std::move(testDb)));
-    TdmTch m;
+    TdmTch m(*dmMain);
     fillNew(m, QStringLiteral("T07"));
     QV_GUARD(m.tblTch->Post());
     QCOMPARE(s->count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = 'T07'")), 1);
@@ -295,7 +298,7 @@ class tst_TchDm : public QObject {
     school_->exec(sql);
     AddLoginAccount(school_->db(), QStringLiteral("T01"), QStringLiteral("Ahmad"));
     school_->exec(QStringLiteral("UPDATE SysConfig SET TESSTCH = 1"));
-    TdmTch m;
+    TdmTch m(*dmMain);
     QVERIFY(m.tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")));
     if (found.isEmpty()) {
       QV_GUARD(m.tblTch->Delete());
@@ -304,8 +307,13 @@ class tst_TchDm : public QObject {
       QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM TrxLog WHERE LogType = 'D'")), 1);
       return;
     }
-    QVERIFY_THROWS_EXCEPTION(EAbort, m.tblTch->Delete());
-    QCOMPARE(msgs_->errors, QStringList{QStringLiteral("Cannot Delete T01\n") + found});
+    QString refusal;
+    try {
+      m.tblTch->Delete();
+    } catch (const EQuorvelError& e) {
+      refusal = e.Message();
+    }
+    QCOMPARE(refusal, QStringLiteral("Cannot Delete T01\n") + found);
     // Nothing changed: the teacher, his account, the portal and the log are untouched.
     QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = 'T01'")), 1);
     QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Code = 'T01'")), 1);
@@ -317,25 +325,33 @@ class tst_TchDm : public QObject {
   void whereUsedListsEveryFinding() {
     school_->exec(QStringLiteral("INSERT INTO Class (Code, FormTch, HealTch) VALUES ('1A', 'T01', 'T01')"));
     school_->exec(QStringLiteral("INSERT INTO ExClass (Code, TchID) VALUES ('K01', 'T01')"));
-    TdmTch m;
+    TdmTch m(*dmMain);
     QVERIFY(m.tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")));
-    QVERIFY_THROWS_EXCEPTION(EAbort, m.tblTch->Delete());
-    QCOMPARE(msgs_->errors, QStringList{QStringLiteral(
-                                "Cannot Delete T01\nFound In Class Form Teacher\nFound In Class Health Teacher\n"
-                                "Found In Co-C Teacher")});
+    QString refusal;
+    try {
+      m.tblTch->Delete();
+    } catch (const EQuorvelError& e) {
+      refusal = e.Message();
+    }
+    QCOMPARE(refusal, QStringLiteral("Cannot Delete T01\nFound In Class Form Teacher\nFound In Class Health Teacher\n"
+                                     "Found In Co-C Teacher"));
   }
 
   // With the portal switch on, only a change of what the portal holds is sent.
   void portalHandOver() {
-    TdmTch m;
+    auto m = std::make_unique<TdmTch>(*dmMain);
     auto save = [&](const char* field, const QVariant& v) {
-      editT01(m);
-      m.tblTch->FieldByName(QString::fromLatin1(field)).SetValue(v);
-      m.tblTch->Post();
+      editT01(*m);
+      m->tblTch->FieldByName(QString::fromLatin1(field)).SetValue(v);
+      m->tblTch->Post();
     };
     QV_GUARD(save("ADDR1", QStringLiteral("Jalan 1")));  // switch off
     QVERIFY(portal_.isEmpty());
+    // The switch is read when the module starts.
     school_->exec(QStringLiteral("UPDATE SysConfig SET TESSTCH = 1"));
+    QV_GUARD(save("TEL", QStringLiteral("03-1212")));
+    QVERIFY(portal_.isEmpty());
+    m = std::make_unique<TdmTch>(*dmMain);
     QV_GUARD(save("ADDR1", QStringLiteral("Jalan 2")));
     QVERIFY(portal_.isEmpty());
     QV_GUARD(save("TEL", QStringLiteral("03-2222")));
@@ -343,17 +359,24 @@ class tst_TchDm : public QObject {
     QV_GUARD(save("QDATE", QDate::currentDate()));
     QCOMPARE(portal_, (QList<QPair<QString, bool>>{{"T01", false}, {"T01", false}, {"T01", true}}));
     portal_.clear();
-    fillNew(m, QStringLiteral("T08"));
-    QV_GUARD(m.tblTch->Post());
+    fillNew(*m, QStringLiteral("T08"));
+    QV_GUARD(m->tblTch->Post());
     QCOMPARE(portal_, (QList<QPair<QString, bool>>{{"T08", false}}));
-    // A failed hand-over is told but keeps the save.
+    // A failed hand-over reaches the caller (the window shows it) but keeps the save.
     SetTeacherPortalExport([](const QString&, bool) { throw EQuorvelError(QStringLiteral("Portal down")); });
-    QV_GUARD(save("TEL", QStringLiteral("03-3333")));
+    QString told;
+    try {
+      save("TEL", QStringLiteral("03-3333"));
+    } catch (const EQuorvelError& e) {
+      told = e.Message();
+    }
     SetTeacherPortalExport([this](const QString& code, bool del) { portal_ << qMakePair(code, del); });
-    QCOMPARE(msgs_->errors, QStringList{QStringLiteral("Portal down")});
+    QCOMPARE(told, QStringLiteral("Portal down"));
+    QCOMPARE(m->tblTch->State(), DataSetState::Browse);
     QCOMPARE(school_->db().Scalar(QStringLiteral("SELECT Tel FROM Teacher WHERE Code = 'T01'")).toString(),
              QStringLiteral("03-3333"));
   }
+
 
   // A delete the database refuses leaves the teacher, his login account with its rights, the
   // audit trail and the portal untouched; a delete that goes through tells the portal after it.
@@ -373,7 +396,7 @@ class tst_TchDm : public QObject {
       school_->exec(QStringLiteral("CREATE EXCEPTION E_KEEP 'kept'"));
       school_->exec(refuse);
     }
-    TdmTch m;
+    TdmTch m(*dmMain);
     QVERIFY(m.tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")));
     bool refused = false;
     try {
@@ -399,7 +422,7 @@ class tst_TchDm : public QObject {
   // A save whose audit row cannot be written leaves the teacher row as it was and tells nobody.
   void auditWriteFails() {
     school_->exec(QStringLiteral("UPDATE SysConfig SET TESSTCH = 1"));
-    TdmTch m;
+    TdmTch m(*dmMain);
     editT01(m);
     m.tblTch->FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("Ahmad Ali"));
     TTrxLog::FaultHook() = [](const QString&) { throw EQuorvelError(QStringLiteral("log full")); };
@@ -414,7 +437,7 @@ class tst_TchDm : public QObject {
 
   // Edits leave one audit row with the before and after lines; a cancelled edit none.
   void auditTrail() {
-    TdmTch m;
+    TdmTch m(*dmMain);
     editT01(m);
     m.tblTch->FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("Ahmad Ali"));
     m.tblTch->Cancel();

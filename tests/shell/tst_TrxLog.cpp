@@ -242,6 +242,45 @@ class tst_TrxLog : public QObject {
     QCOMPARE(rows[0].history, QStringLiteral("Loose Gone"));
   }
 
+  // A password column is in the history without its value: empty before, "changed" after when it
+  // changed, whatever the table; other columns that only start like one keep their values.
+  void secretFields_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("secret");
+    QTest::newRow("student portal password") << "UserPswd" << true;
+    QTest::newRow("user password") << "PASSWD" << true;
+    QTest::newRow("password") << "Password" << true;
+    QTest::newRow("pass level") << "PassLev" << false;
+    QTest::newRow("pass grade") << "PassGrd" << false;
+    QTest::newRow("user name") << "UserName" << false;
+  }
+  void secretFields() {
+    QFETCH(QString, field);
+    QFETCH(bool, secret);
+    QCOMPARE(TTrxLog::IsSecretField(field), secret);
+    MemDataset ds;
+    ds.AddField("CODE", FieldType::String, 4);
+    ds.AddField(field.toUpper(), FieldType::String, 12);
+    ds.CreateDataSet();
+    ds.AppendRecord({"A1", "Hidden99"});
+    ds.First();
+    TTrxLog log;
+    log.BeginLog("E", "", "", "", "", "");
+    log.AddHistory("Users", "Old", &ds);
+    ds.Edit();
+    ds.FieldByName(field.toUpper()).SetValue(QStringLiteral("Other77"));
+    log.AddHistory("Users", "New", &ds);
+    ds.Post();
+    const QString text = log.EntryText("Users");
+    QCOMPARE(text.contains(QStringLiteral("Hidden99")), !secret);
+    QCOMPARE(text.contains(QStringLiteral("Other77")), !secret);
+    if (secret) {
+      const QStringList lines = text.split(QStringLiteral("\r\n"));
+      QCOMPARE(lines[1].mid(28).trimmed(), QString());                     // Old
+      QCOMPARE(lines[2].mid(28).trimmed(), TTrxLog::SecretChangedText());  // New
+    }
+  }
+
   // The menu command is registered by the shell.
   void menuCommand() {
     RegisterShellForms();

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "ShellTestUtil.h"
+#include "framework/SysSettings.h"
 #include "shell/kdCnf.h"
 #include "shell/kvAbout.h"
 #include "tests/support/FbTestDb.h"
@@ -96,6 +97,29 @@ class tst_kdCnf : public QObject {
       QCOMPARE(db_->Scalar("SELECT COUNT(*) FROM SysConfig").toInt(), 1);
       QCOMPARE(TBackground::Read().Style, 2);
     }
+  }
+
+  // The one settings row stays one row: a row another workstation stored after this one read the
+  // table is updated, not doubled; the settings snapshot reads what was stored.
+  void singleRow() {
+    QCOMPARE(TSysSettings::Read(*db_).SecuChk, 0);
+    QVERIFY(!TSysSettings::Read(*db_).PortalStudents);
+    TdmCnf cnf(*db_);
+    QVERIFY(!cnf.Exists());
+    db_->ExecuteNonQuery(QStringLiteral("INSERT INTO SysConfig (SecuChk, TESSSTU, TESSTCH) VALUES (0, 1, 0)"));
+    QVERIFY(cnf.SetValue(QStringLiteral("SECUCHK"), 1).isEmpty());
+    QVERIFY(cnf.SetValue(QStringLiteral("TESSTCH"), 1).isEmpty());
+    QVERIFY(cnf.SetValue(QStringLiteral("TESSSTU"), 1).isEmpty());
+    QCOMPARE(cnf.Post(), QString());
+    QCOMPARE(db_->Scalar(QStringLiteral("SELECT COUNT(*) FROM SysConfig")).toInt(), 1);
+    const TSysSettings s = TSysSettings::Read(*db_);
+    QCOMPARE(s.SecuChk, 1);
+    QVERIFY(s.PortalStudents && s.PortalTeachers);
+    // Written again, still one row.
+    QVERIFY(cnf.SetValue(QStringLiteral("SECUCHK"), 0).isEmpty());
+    QCOMPARE(cnf.Post(), QString());
+    QCOMPARE(db_->Scalar(QStringLiteral("SELECT COUNT(*) FROM SysConfig")).toInt(), 1);
+    QCOMPARE(TSysSettings::Read(*db_).SecuChk, 0);
   }
 
   void memory() {
