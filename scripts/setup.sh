@@ -12,6 +12,8 @@ PACKAGES=(
   firebird3.0-server-core firebird3.0-utils firebird3.0-server firebird-dev libfbclient2
   # workbooks and archives
   libxlsxwriter-dev libzip-dev libfreexl-dev
+  # password hashing (PBKDF2 through libcrypto)
+  libssl-dev
   # headless runs, fonts for rendering, raw printing
   xvfb xauth fonts-dejavu-core cups-client
   # the scripts of the school's languages beyond Latin (Malay): Chinese and Tamil

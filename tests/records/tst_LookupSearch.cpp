@@ -78,11 +78,11 @@ class tst_LookupSearch : public QObject {
     std::unique_ptr<QObject> dm;
     SqlQuery* lookup = nullptr;
     if (module == u"stu") {
-      auto m = std::make_unique<TdmStu>();
+      auto m = std::make_unique<TdmStu>(*school_.main);
       lookup = m->sqlLookup;
       dm = std::move(m);
     } else if (module == u"tch") {
-      auto m = std::make_unique<TdmTch>();
+      auto m = std::make_unique<TdmTch>(*school_.main);
       lookup = m->sqlLookup;
       dm = std::move(m);
     } else {
