@@ -134,7 +134,7 @@ class tst_TrxLog : public QObject {
     tbl.Open();
 
     tbl.Edit();
-    tbl.FieldByName("NAME").SetValue("Changed but cancelled");
+    tbl.FieldByName("NAME").SetValue("Changed, cancelled");
     tbl.Cancel();
     QCOMPARE(ReadLog(*db_).size(), 0);
 
