@@ -200,7 +200,7 @@ class tst_TrxLog : public QObject {
   void formatDetails() {
     MemDataset ds;
     ds.AddField("CODE", FieldType::String, 4);
-    ds.AddField("NAME", FieldType::String, 6);
+    ds.AddField("NAME", FieldType::String, 8).SetDisplayWidth(6);
     ds.AddField("CLASS", FieldType::String, 5);
     ds.AddField("PAID", FieldType::Boolean);
     ds.CreateDataSet();
