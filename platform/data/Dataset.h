@@ -32,7 +32,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/data/Errors.h"
+#include "platform/core/Errors.h"
 #include "platform/data/Field.h"
 
 enum class DataSetState { Inactive, Browse, Edit, Insert, CalcFields, Filter };

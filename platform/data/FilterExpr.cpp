@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <vector>
 
-#include "platform/data/Errors.h"
+#include "platform/core/Errors.h"
 
 namespace {
 bool IsNumber(const QVariant& v) {

@@ -209,8 +209,23 @@ void DbConnection::Fail(const QSqlError& error, const QString& sql) {
   }
 }
 
+namespace {
+bool IsDml(const QString& sql) {
+  static const QRegularExpression dml(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|MERGE)\\b"),
+                                      QRegularExpression::CaseInsensitiveOption);
+  return dml.match(sql).hasMatch();
+}
+bool IsDdl(const QString& sql) {
+  static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP|RECREATE|COMMENT|GRANT|REVOKE|SET)\\b"),
+                                      QRegularExpression::CaseInsensitiveOption);
+  return ddl.match(sql).hasMatch();
+}
+}  // namespace
+
 QSqlQuery DbConnection::Execute(const QString& sql, const QVariantList& params) {
   if (!Connected()) throw EDatabaseError(QStringLiteral("Database not connected"));
+  // A kept statement holds its tables in use: a structure change must not meet one.
+  if (IsDdl(sql)) DropStatements();
   QSqlQuery q(Database());
   q.setForwardOnly(true);
   if (!q.prepare(sql)) Fail(q.lastError(), sql);
@@ -236,18 +251,6 @@ QSqlQuery& DbConnection::Prepared(const QString& sql) {
   return it->second;
 }
 
-namespace {
-bool IsDml(const QString& sql) {
-  static const QRegularExpression dml(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|MERGE)\\b"),
-                                      QRegularExpression::CaseInsensitiveOption);
-  return dml.match(sql).hasMatch();
-}
-bool IsDdl(const QString& sql) {
-  static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP|RECREATE|COMMENT|GRANT|REVOKE|SET)\\b"),
-                                      QRegularExpression::CaseInsensitiveOption);
-  return ddl.match(sql).hasMatch();
-}
-}  // namespace
 
 int DbConnection::ExecuteNonQuery(const QString& sql, const QVariantList& params) {
   // Data statements are kept prepared; structure statements change what the cached ones rest
@@ -257,7 +260,6 @@ int DbConnection::ExecuteNonQuery(const QString& sql, const QVariantList& params
     // A kept statement that reads a table holds it "in use": let them go before the change too.
     if (IsDdl(sql)) DropStatements();
     QSqlQuery q = Execute(sql, params);
-    if (IsDdl(sql)) DropStatements();
     return IsDml(sql) ? q.numRowsAffected() : 0;
   }
   QSqlQuery& q = Prepared(sql);

@@ -11,7 +11,7 @@
 #include <QVariantList>
 #include <map>
 
-#include "platform/data/Errors.h"
+#include "platform/core/Errors.h"
 
 // The parts of a connection string.
 struct DbTarget {

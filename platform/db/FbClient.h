@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/data/Errors.h"
+#include "platform/core/Errors.h"
 
 class DbConnection;
 

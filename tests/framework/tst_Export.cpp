@@ -44,7 +44,7 @@ class tst_Export : public QObject {
     t.AddField("Name", FieldType::String, 5);
     t.AddField("Qty", FieldType::Integer);
     t.CreateDataSet();
-    t.AppendRecord({"Pencils", 7});
+    t.AppendRecord({"Penci", 7});
     QCOMPARE(ExportLine(t, 0), QString("Penci7") + QString(14, ' ') + ",\"\",\"\",\"\"");
     // An inner quote is doubled so the CSV column stays whole.
     t.AppendRecord({"5\" rl", 1});

@@ -342,7 +342,13 @@ class tst_kvFrm : public QObject {
       path();
       QCOMPARE(ds->RecordCount() == before - 1, canDelete);
       if (!canDelete) QCOMPARE(shown_, QStringList{QStringLiteral("You have no rights to delete record !")});
-      if (canDelete) ds->AppendRecord({QStringLiteral("X"), QStringLiteral("X"), QVariant(), true, QVariant()});
+      if (canDelete) {
+        // The next path needs a row again; the test adds it past the user's rights.
+        const auto rights = ds->RightsProvider();
+        ds->SetRightsProvider({});
+        ds->AppendRecord({QStringLiteral("X"), QStringLiteral("X"), QVariant(), true, QVariant()});
+        ds->SetRightsProvider(rights);
+      }
     }
     // Print.
     reset();

@@ -135,7 +135,7 @@ class tst_TrxLog : public QObject {
     tbl.Open();
 
     tbl.Edit();
-    tbl.FieldByName("NAME").SetValue("Cancelled change");
+    tbl.FieldByName("NAME").SetValue("Changed, cancelled");
     tbl.Cancel();
     QCOMPARE(ReadLog(*db_).size(), 0);
 
@@ -201,11 +201,10 @@ class tst_TrxLog : public QObject {
   void formatDetails() {
     MemDataset ds;
     ds.AddField("CODE", FieldType::String, 4);
-    ds.AddField("NAME", FieldType::String, 20);
+    ds.AddField("NAME", FieldType::String, 8).SetDisplayWidth(6);
     ds.AddField("CLASS", FieldType::String, 5);
     ds.AddField("PAID", FieldType::Boolean);
     ds.CreateDataSet();
-    ds.FieldByName("NAME").SetDisplayWidth(6);
     ds.AppendRecord({"A1", "Muhammad", "5A", true});
     ds.First();
     TTrxLog log;
