@@ -139,11 +139,3 @@ void CreateTableFromStructure(const TDBStructure& def, DbConnection& connection)
 bool RebuildTableIndexes(const TDBStructure& def, DbConnection& connection);
 // The table counts (SELECT Count(*)); throws EDatabaseError.
 qint64 CountRows(DbConnection& connection, const QString& tableName);
-
-// The other parts of the engine, each in its own file: the compare, the restructure and its copy,
-// the recovery of an interrupted one, compacting, and the questions and messages.
-#include "DBStructureUi.h"
-#include "DBStructureCompare.h"
-#include "DBStructureRestructure.h"
-#include "DBStructureRecovery.h"
-#include "DBStructureCompact.h"

@@ -8,7 +8,7 @@
 // are connected.
 #include <QDialog>
 
-#include "DBStructure.h"
+#include "DBStructureEngine.h"
 
 class QCheckBox;
 class QListWidget;

@@ -5,7 +5,7 @@
 // rows, after one confirmation).
 #include <QStringList>
 
-#include "DBStructure.h"
+#include "DBStructureEngine.h"
 
 class DbConnection;
 

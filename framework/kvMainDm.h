@@ -10,7 +10,7 @@
 #include <QObject>
 #include <initializer_list>
 
-#include "DBStructure.h"
+#include "DBStructureEngine.h"
 #include "framework/DataModule.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"

@@ -17,7 +17,7 @@
 #include <chrono>
 #include <functional>
 
-#include "DBStructure.h"
+#include "DBStructureEngine.h"
 
 class DbConnection;
 

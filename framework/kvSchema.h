@@ -3,7 +3,7 @@
 // database from. The data itself is in kvSchemaData.cpp, one block per table, in definition order.
 #include <span>
 
-#include "DBStructure.h"
+#include "DBStructureEngine.h"
 
 struct TSchemaField {
   const char* Name;

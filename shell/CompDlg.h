@@ -12,7 +12,7 @@
 #include <QString>
 #include <functional>
 
-#include "framework/DBStructure.h"
+#include "framework/DBStructureEngine.h"
 
 class DbConnection;
 class QListWidget;

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/DBStructure.h"
+#include "framework/DBStructureEngine.h"
 #include "framework/SysFuc.h"
 #include "framework/SysMems.h"
 #include "framework/kvMainDm.h"

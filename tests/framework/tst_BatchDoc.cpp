@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-#include "framework/DBStructure.h"
+#include "framework/DBStructureEngine.h"
 #include "framework/kvBatchDoc.h"
 #include "framework/kvSchema.h"
 #include "tests/framework/FrmTestSupport.h"

@@ -5,7 +5,7 @@
 // and one student of 4B.
 #include <QDate>
 
-#include "framework/DBStructure.h"
+#include "framework/DBStructureEngine.h"
 #include "framework/kvBatchDoc.h"
 #include "framework/kvSchema.h"
 #include "platform/db/Connection.h"

@@ -9,7 +9,7 @@
 
 #include <sys/file.h>
 
-#include "framework/DBStructure.h"
+#include "framework/DBStructureEngine.h"
 #include "framework/ReIndexOps.h"
 #include "framework/SysFuc.h"
 #include "framework/kvSchema.h"

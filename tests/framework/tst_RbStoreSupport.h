@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "framework/DBStructure.h"
+#include "framework/DBStructureEngine.h"
 #include "framework/Dialogs.h"
 #include "framework/FormFuc.h"
 #include "framework/kvOpenDb.h"

@@ -4,7 +4,7 @@
 #include <QListWidget>
 #include <QTest>
 
-#include "framework/DBStructure.h"
+#include "framework/DBStructureEngine.h"
 #include "framework/ReIndex.h"
 #include "framework/kvSchema.h"
 #include "platform/db/Connection.h"

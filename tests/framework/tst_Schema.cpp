@@ -4,7 +4,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
-#include "framework/DBStructure.h"
+#include "framework/DBStructureEngine.h"
 #include "framework/kvOpenDb.h"
 #include "framework/kvSchema.h"
 #include "platform/db/Connection.h"

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "framework/DBStructure.h"
+#include "framework/DBStructureEngine.h"
 #include "framework/SysMems.h"
 
 namespace qvtest {

@@ -8,7 +8,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "framework/DBStructure.h"
+#include "framework/DBStructureEngine.h"
 #include "framework/Dialogs.h"
 #include "framework/SysMems.h"
 #include "framework/kvCalendar.h"

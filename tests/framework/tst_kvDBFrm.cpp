@@ -7,7 +7,7 @@
 #include <QTest>
 #include <memory>
 
-#include "framework/DBStructure.h"
+#include "framework/DBStructureEngine.h"
 #include "framework/FormFuc.h"
 #include "framework/SysMems.h"
 #include "framework/kvDBFrm.h"

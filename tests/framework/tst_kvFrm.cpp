@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "framework/DBStructure.h"
+#include "framework/DBStructureEngine.h"
 #include "framework/FormFuc.h"
 #include "framework/SysMems.h"
 #include "framework/Translat.h"

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "framework/DBStructure.h"
+#include "framework/DBStructureEngine.h"
 #include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvOpenDb.h"

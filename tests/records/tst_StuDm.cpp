@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "framework/DBStructure.h"
+#include "framework/DBStructureEngine.h"
 #include "framework/FormFuc.h"
 #include "framework/TrxLog.h"
 #include "framework/WhereUsed.h"

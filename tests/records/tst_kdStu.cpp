@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "framework/DBStructure.h"
+#include "framework/DBStructureEngine.h"
 #include "framework/LookCboDlg.h"
 #include "framework/SysMems.h"
 #include "framework/kvMainDm.h"

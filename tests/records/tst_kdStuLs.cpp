@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-#include "framework/DBStructure.h"
+#include "framework/DBStructureEngine.h"
 #include "framework/RbRepIO.h"
 #include "framework/SysMems.h"
 #include "framework/kvMainDm.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The table the restructure kill test reshapes, before and after, shared by the test and the
 // program it kills.
-#include "framework/DBStructure.h"
+#include "framework/DBStructureEngine.h"
 
 namespace killtest {
 
