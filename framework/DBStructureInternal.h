@@ -5,7 +5,7 @@
 #include <QVariant>
 #include <exception>
 
-#include "DBStructure.h"
+#include "DBStructureEngine.h"
 
 class DbConnection;
 
