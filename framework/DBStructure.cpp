@@ -6,7 +6,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 
-#include "DBStructureInternal.h"
+#include "DBStructureUi.h"
 #include "platform/db/Connection.h"
 
 using namespace dbstructure;

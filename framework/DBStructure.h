@@ -139,3 +139,8 @@ void CreateTableFromStructure(const TDBStructure& def, DbConnection& connection)
 bool RebuildTableIndexes(const TDBStructure& def, DbConnection& connection);
 // The table counts (SELECT Count(*)); throws EDatabaseError.
 qint64 CountRows(DbConnection& connection, const QString& tableName);
+
+namespace dbstructure {
+// Splits a field list ("A;B", "A, B") into names.
+QStringList SplitFields(const QString& fields);
+}  // namespace dbstructure

@@ -17,8 +17,6 @@ inline const QString kCompleteMark = QStringLiteral("Quorvel restructure complet
 // The table that lists the values a restructure could not carry over.
 inline const QString kLogTable = QStringLiteral("RestructureLog");
 
-// Splits a field list ("A;B", "A, B") into names.
-QStringList SplitFields(const QString& fields);
 bool IsBlobType(FieldType t);
 inline QString Trimmed(const QVariant& v) { return v.toString().trimmed(); }
 // The field type of a column as the system tables describe it.

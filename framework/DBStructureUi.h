@@ -5,7 +5,6 @@
 #include <functional>
 #include <vector>
 
-#include "DBStructure.h"
 
 class DbConnection;
 
