@@ -1,7 +1,7 @@
 // The questions and messages of the structure engine and of the open routine: callbacks the
 // caller supplies. The engine itself shows nothing; its defaults answer No and write to the log
 // until the program installs its own (kvOpenDb does, with message boxes).
-#include "DBStructureEngine.h"
+#include "DBStructureUi.h"
 
 #include <QDebug>
 

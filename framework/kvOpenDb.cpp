@@ -3,6 +3,7 @@
 #include "SqlFuc.h"
 #include "kvCalendar.h"
 
+#include <utility>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDateTime>
@@ -183,7 +184,9 @@ void CreateReportExplorerTriggers(DbConnection& connection) {
         "new.item_id = gen_id(item_id_gen, 1); END"));
 }
 
-void SetReportTemplateImporter(TReportTemplateImporter importer) { Importer() = std::move(importer); }
+TReportTemplateImporter SetReportTemplateImporter(TReportTemplateImporter importer) {
+  return std::exchange(Importer(), std::move(importer));
+}
 
 QString ReportTemplateFile(const QString& dataFolder) {
   const QString name = QStringLiteral("RbReport.dat");

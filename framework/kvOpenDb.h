@@ -77,7 +77,8 @@ QString FirstSupervisorPassword();
 // file exists, else "". The file's format belongs to the report layout store, which installs the
 // importer; without one nothing happens.
 using TReportTemplateImporter = std::function<void(DbConnection& connection, const QString& fileName)>;
-void SetReportTemplateImporter(TReportTemplateImporter importer);
+// Answers the importer it replaces.
+TReportTemplateImporter SetReportTemplateImporter(TReportTemplateImporter importer);
 QString ReportTemplateFile(const QString& dataFolder);
 void ImportReportTemplates(DbConnection& connection, const QString& dataFolder = {});
 

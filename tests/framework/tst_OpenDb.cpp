@@ -187,10 +187,12 @@ void tst_OpenDb::newSchool() {
   QVERIFY(PasswordHash::Verify(QStringLiteral("QUILTED"), stored));
   QVERIFY(!stored.contains(QStringLiteral("QUILTED")));
 
-  // The report store keys its rows from the generators, whatever the insert says.
+  // The report store keys its rows from the generators, whatever the insert says (the store may
+  // already hold the factory layouts when the report engine was started in this program).
+  const int folders = c.Scalar(QStringLiteral("SELECT Count(DISTINCT Folder_ID) FROM RB_Folder")).toInt();
   c.ExecuteNonQuery(QStringLiteral("INSERT INTO RB_Folder (Folder_ID, Name, Parent_ID) VALUES (99, 'A', 0)"));
   c.ExecuteNonQuery(QStringLiteral("INSERT INTO RB_Folder (Folder_ID, Name, Parent_ID) VALUES (99, 'B', 0)"));
-  QCOMPARE(c.Scalar(QStringLiteral("SELECT Count(DISTINCT Folder_ID) FROM RB_Folder")).toInt(), 2);
+  QCOMPARE(c.Scalar(QStringLiteral("SELECT Count(DISTINCT Folder_ID) FROM RB_Folder")).toInt(), folders + 2);
   QVERIFY(c.Scalar(QStringLiteral("SELECT Max(Folder_ID) FROM RB_Folder")).toInt() < 99);
   // The long-text function of memo literals.
   QCOMPARE(c.Scalar(QStringLiteral("SELECT F_STRBLOB('long text') FROM RDB$DATABASE")).toString(), QStringLiteral("long text"));
@@ -199,7 +201,7 @@ void tst_OpenDb::newSchool() {
   c.Disconnect();
   QVERIFY2(school.Open(c, true), qPrintable(ui.All()));
   QCOMPARE(c.Scalar(QStringLiteral("SELECT Count(*) FROM Users")).toInt(), 1);
-  QCOMPARE(c.Scalar(QStringLiteral("SELECT Count(*) FROM RB_Folder")).toInt(), 2);
+  QCOMPARE(c.Scalar(QStringLiteral("SELECT Count(*) FROM RB_Folder")).toInt(), folders + 2);
 }
 
 void tst_OpenDb::missingDatabaseIsNotCreatedUnasked() {
@@ -404,7 +406,11 @@ void tst_OpenDb::reportTemplatesHook() {
   School school(QStringLiteral("embedded"));
   qvtest::DbUiRecorder ui;
   QStringList calls;
-  SetReportTemplateImporter([&](DbConnection&, const QString& file) { calls << QFileInfo(file).fileName(); });
+  // The program's own importer (when the report engine was started) comes back at the end.
+  struct Restore {
+    TReportTemplateImporter old;
+    ~Restore() { SetReportTemplateImporter(std::move(old)); }
+  } restore{SetReportTemplateImporter([&](DbConnection&, const QString& file) { calls << QFileInfo(file).fileName(); })};
   DbConnection c;
   QVERIFY2(school.Open(c, true), qPrintable(ui.All()));
   QCOMPARE(calls, QStringList({""}));  // no file: the built-in layouts only
@@ -422,7 +428,6 @@ void tst_OpenDb::reportTemplatesHook() {
   c.Disconnect();
   QVERIFY(school.Open(c));  // RB_Item has rows now: not again
   QCOMPARE(calls.size(), 1);
-  SetReportTemplateImporter({});
 }
 
 void tst_OpenDb::dataFolderMissing() {
