@@ -3,7 +3,10 @@
 #include <QSqlQuery>
 #include <algorithm>
 
+#include "DBStructureCompare.h"
 #include "DBStructureInternal.h"
+#include "DBStructureRecovery.h"
+#include "DBStructureUi.h"
 #include "platform/db/Connection.h"
 
 using namespace dbstructure;

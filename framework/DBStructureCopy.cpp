@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "DBStructureInternal.h"
+#include "DBStructureRecovery.h"
+#include "DBStructureUi.h"
 #include "platform/db/Connection.h"
 
 using namespace dbstructure;

@@ -5,7 +5,7 @@
 #include <QVariant>
 #include <exception>
 
-#include "DBStructureEngine.h"
+#include "DBStructure.h"
 
 class DbConnection;
 

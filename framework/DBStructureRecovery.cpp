@@ -2,6 +2,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 
+#include "DBStructureRecovery.h"
 #include "DBStructureInternal.h"
 #include "platform/db/Connection.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "DBStructure.h"
-#include "DBStructureRestructure.h"
+
 
 class DbConnection;
 

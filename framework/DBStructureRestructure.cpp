@@ -2,7 +2,10 @@
 #include <QSqlQuery>
 #include <algorithm>
 
+#include "DBStructureRestructure.h"
 #include "DBStructureInternal.h"
+#include "DBStructureRecovery.h"
+#include "DBStructureUi.h"
 #include "platform/db/Connection.h"
 
 using namespace dbstructure;

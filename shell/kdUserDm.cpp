@@ -2,7 +2,7 @@
 
 #include <QSqlQuery>
 
-#include "Login.h"
+#include "framework/Credentials.h"
 #include "framework/PasswordHash.h"
 #include "platform/db/Connection.h"
 

@@ -98,9 +98,6 @@ void tst_MainDm::dataModulesIncludeNoWidgets() {
     QSet<QString> seen;
     bad += WidgetIncludes(root, f, seen);
   }
-  // Known, to be moved by its owner: the users module reaches the password comparison through the
-  // login window's header.
-  bad.removeIf([](const QString& b) { return b.startsWith(QStringLiteral("kdUserDm.cpp -> Login.h")); });
   QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
 }
 
