@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "DataModule.h"
 #include "General.h"
 #include "SysMems.h"
 #include "platform/data/Dataset.h"
@@ -439,15 +440,10 @@ void AppendAllRecords(Dataset& source, Dataset& dest) {
 }
 
 bool ValidateAllFields(Dataset& ds) {
-  for (int i = 0; i < ds.FieldCount(); ++i) {
-    Field& f = ds.Fields(i);
-    if (!f.OnValidate) continue;
-    try {
-      f.OnValidate(f);
-    } catch (...) {
-      f.FocusControl();
-      return false;
-    }
+  try {
+    TDataModule::ValidateRow(ds);
+  } catch (...) {
+    return false;
   }
   return true;
 }
