@@ -141,3 +141,13 @@ bool HasSwitchA() {
   const QStringList a = ProgramArguments();
   return !a.isEmpty() && a.first().compare(QStringLiteral("-A"), Qt::CaseInsensitive) == 0;
 }
+
+TSessionInfo TSysMem::Session() const {
+  TSessionInfo s;
+  s.UserCode = UserCode;
+  s.Supervisor = Supervisor;
+  s.ServiceUser = ServiceUser;
+  s.WorkDate = WorkDate;
+  s.DataPath = DataPath;
+  return s;
+}

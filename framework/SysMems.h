@@ -8,6 +8,8 @@
 #include <array>
 #include <functional>
 
+#include "framework/Session.h"
+
 // The school profile from table Company, in this order.
 struct TCompanyInfo {
   QString Name, NameC, Address1, Address2, Address3, Address4, Poscod, State, Tel, Tel2, Fax,
@@ -32,6 +34,9 @@ class TSysMem : public QObject {
 
   void LoadSettings();
   void SaveSettings();
+
+  // The current login and school as the data modules see them (TdmMain::Session).
+  TSessionInfo Session() const;
 
   // The current login.
   QDate WorkDate;

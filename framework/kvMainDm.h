@@ -2,7 +2,7 @@
 // TdmMain: the main data module. It holds the one connection `db` to the open school database,
 // the shared read-only tables and queries the modules use as lookup and settings sources, and the
 // schema of the school database (DefineTables). The main window creates it before any school is
-// opened and keeps it in the global dmMain.
+// opened and hands it to every window it opens; a window hands it to its data modules.
 //
 // The shared datasets are closed until a module asks for them with OpenOrRefresh; each later
 // call re-reads them, so a module sees what other workstations wrote before it started.
@@ -12,6 +12,7 @@
 
 #include "DBStructureEngine.h"
 #include "framework/DataModule.h"
+#include "framework/Session.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 
@@ -20,6 +21,9 @@ class TdmMain : public TDataModule {
  public:
   explicit TdmMain(QObject* owner = nullptr);
   ~TdmMain() override;
+
+  // Who works on the open school: set by the main window after each login (tests set it).
+  TSessionInfo Session;
 
   // The connection to the open school (disconnected while none is open). User SYSDBA; the
   // database name, user and password are set when a school is opened.
@@ -114,5 +118,7 @@ class TdmMain : public TDataModule {
                       const QStringList& only = {});
 };
 
-// The one main data module of the program (set by its constructor, cleared by its destructor).
+
+// Being removed: the windows and data modules take the main data module as a constructor
+// argument. Set by the constructor, cleared by the destructor.
 extern TdmMain* dmMain;

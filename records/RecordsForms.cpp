@@ -8,18 +8,11 @@
 #include "records/kdTchLs.h"
 #include "shell/FormRegistry.h"
 
-namespace {
-template <class T>
-void Register(const char* formName) {
-  RegisterFormClass(QString::fromLatin1(formName), [](QWidget* owner) -> QWidget* { return new T(owner); });
-}
-}  // namespace
-
 void RegisterRecordsForms() {
-  Register<TfrmStu>("frmStu");
-  Register<TrepStuByClass>("repStuByClass");
-  Register<TfrmPrt>("frmPrt");
-  Register<TrepPrtLs>("repPrtLs");
-  Register<TfrmTch>("frmTch");
-  Register<TrepTchLs>("repTchLs");
+  RegisterFormClass<TfrmStu>(QStringLiteral("frmStu"));
+  RegisterFormClass<TrepStuByClass>(QStringLiteral("repStuByClass"));
+  RegisterFormClass<TfrmPrt>(QStringLiteral("frmPrt"));
+  RegisterFormClass<TrepPrtLs>(QStringLiteral("repPrtLs"));
+  RegisterFormClass<TfrmTch>(QStringLiteral("frmTch"));
+  RegisterFormClass<TrepTchLs>(QStringLiteral("repTchLs"));
 }

@@ -54,7 +54,7 @@ void FillCodeCombo(DBComboBox* cbo, DbConnection* db, const QString& table) {
 }
 }  // namespace
 
-TfrmPrt::TfrmPrt(QWidget* owner) : TfrmDB(owner) {
+TfrmPrt::TfrmPrt(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   setObjectName(QStringLiteral("frmPrt"));
   setWindowTitle(QStringLiteral("Parent Maintenance"));
 
@@ -301,5 +301,5 @@ void TfrmPrt::btnChangeICClick() {
 }
 
 void TfrmPrt::sBtnPrintClick() {
-  ShowForm(this, [](QWidget* owner) -> QWidget* { return new TrepPrtLs(owner); }, QStringLiteral("repPrtLs"));
+  ShowForm(this, [this](QWidget* owner) -> QWidget* { return new TrepPrtLs(main_, owner); }, QStringLiteral("repPrtLs"));
 }

@@ -8,6 +8,7 @@
 
 #include "framework/kvDBFrm.h"
 
+class TdmMain;
 class QLabel;
 class QPushButton;
 class QLineEdit;
@@ -22,7 +23,7 @@ class DBGrid;
 class TfrmPrt : public TfrmDB {
   Q_OBJECT
  public:
-  explicit TfrmPrt(QWidget* owner = nullptr);
+  explicit TfrmPrt(TdmMain& main, QWidget* owner = nullptr);
   ~TfrmPrt() override;
 
   TdmPrt* dm = nullptr;
@@ -52,6 +53,7 @@ class TfrmPrt : public TfrmDB {
   void showEvent(QShowEvent* e) override;
 
  private:
+  TdmMain& main_;
   bool CheckLookupCode(qv::widgets::DBEdit* edit, const QString& table);
 };
 

@@ -35,7 +35,7 @@ class ChildPipeline : public qv::report::DatasetPipeline {
 
 }  // namespace
 
-TrepPrtLs::TrepPrtLs(QWidget* owner) : TrepRbRep(owner), data_(nullptr) {
+TrepPrtLs::TrepPrtLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main), data_(nullptr) {
   setObjectName(QStringLiteral("repPrtLs"));
   setWindowTitle(QStringLiteral("Parent Report"));
   QGridLayout* g = CriteriaLayout();

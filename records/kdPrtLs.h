@@ -10,6 +10,7 @@
 
 #include "records/PrtLsData.h"
 
+class TdmMain;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -21,7 +22,7 @@ class DatasetPipeline;
 class TrepPrtLs : public TrepRbRep {
   Q_OBJECT
  public:
-  explicit TrepPrtLs(QWidget* owner = nullptr);
+  explicit TrepPrtLs(TdmMain& main, QWidget* owner = nullptr);
   ~TrepPrtLs() override;
 
   QStringList MultiSelection;  // the picked IC numbers (multi selection)
@@ -33,6 +34,7 @@ class TrepPrtLs : public TrepRbRep {
   void btnPrintClick(QAbstractButton* sender) override;
 
  private:
+  TdmMain& main_;
   void cboRepTypeChange();
   void chkMultiClick();
   void cboFromCodeDropDown();

@@ -130,7 +130,7 @@ void FillList(DBComboBox* cbo, Dataset* table, const char* codeField = "Code", c
 
 }  // namespace
 
-TfrmStu::TfrmStu(QWidget* owner) : TfrmDB(owner) {
+TfrmStu::TfrmStu(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   setObjectName(QStringLiteral("frmStu"));
   setWindowTitle(QStringLiteral("Student Maintenance"));
 
@@ -835,7 +835,7 @@ void TfrmStu::sBtnStuSearchClick() {
 void TfrmStu::sBtnPrintClick() {
   Guarded([this] {
     if (FormClassRegistered(QStringLiteral("repStuByClass")))
-      ShowForm(this, FindFormClass(QStringLiteral("repStuByClass")), QStringLiteral("repStuByClass"));
+      ShowForm(this, FindFormClass(QStringLiteral("repStuByClass"), main_), QStringLiteral("repStuByClass"));
   });
 }
 

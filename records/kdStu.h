@@ -17,6 +17,7 @@
 #include "framework/kvDBFrm.h"
 #include "records/kdStuDm.h"
 
+class TdmMain;
 class TLookupComboDlg;
 class TPhotoBox;
 namespace qv::widgets {
@@ -28,7 +29,7 @@ class DBGrid;
 class TfrmStu : public TfrmDB {
   Q_OBJECT
  public:
-  explicit TfrmStu(QWidget* owner = nullptr);
+  explicit TfrmStu(TdmMain& main, QWidget* owner = nullptr);
   ~TfrmStu() override;
 
   TdmStu* dm = nullptr;
@@ -104,6 +105,7 @@ class TfrmStu : public TfrmDB {
   void changeEvent(QEvent* e) override;
 
  private:
+  TdmMain& main_;
   void BuildDetail();
   void BuildFastEdit();
   void BuildParentPanel();

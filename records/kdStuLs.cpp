@@ -17,7 +17,7 @@
 #include "platform/db/Connection.h"
 #include "platform/report/DatasetPipeline.h"
 
-TrepStuByClass::TrepStuByClass(QWidget* owner) : TrepRbRep(owner), data_(nullptr, dmMain) {
+TrepStuByClass::TrepStuByClass(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main), data_(nullptr, &main) {
   setObjectName(QStringLiteral("repStuByClass"));
   setWindowTitle(QStringLiteral("Student Listing By Class"));
   if (dmMain && dmMain->db->Connected())

@@ -15,10 +15,11 @@
 
 #include "framework/CodeRange.h"
 
+class TdmMain;
 class TrepStuByClass : public TrepRbRep {
   Q_OBJECT
  public:
-  explicit TrepStuByClass(QWidget* owner = nullptr);
+  explicit TrepStuByClass(TdmMain& main, QWidget* owner = nullptr);
   ~TrepStuByClass() override;
 
   // The report's data (work table tblMaster, pipelines "plMaster" and "plDetail").
@@ -32,6 +33,7 @@ class TrepStuByClass : public TrepRbRep {
   void btnPrintClick(QAbstractButton* sender) override;
 
  private:
+  TdmMain& main_;
   void chkDateClick();
   // The criteria controls (tests find them by these object names).
   TCodeRange *rngCode, *rngClass;  // cboFromCode/cboToCode, cboFromClass/cboToClass

@@ -42,7 +42,7 @@ const QString kStatusSql[2][2] = {
 };
 }  // namespace
 
-TfrmTch::TfrmTch(QWidget* owner) : TfrmDB(owner) {
+TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   setObjectName(QStringLiteral("frmTch"));
   setWindowTitle(QStringLiteral("Teacher Maintenance"));
 
@@ -353,5 +353,5 @@ void TfrmTch::FormActivate() {
 }
 
 void TfrmTch::sBtnPrintClick() {
-  if (FormFactory make = FindFormClass(QStringLiteral("repTchLs"))) ShowForm(this, make, QStringLiteral("repTchLs"));
+  if (FormFactory make = FindFormClass(QStringLiteral("repTchLs"), main_)) ShowForm(this, make, QStringLiteral("repTchLs"));
 }

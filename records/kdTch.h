@@ -9,6 +9,7 @@
 
 #include "framework/kvDBFrm.h"
 
+class TdmMain;
 class QGroupBox;
 class QLabel;
 class TPhotoBox;
@@ -27,7 +28,7 @@ class DBMemo;
 class TfrmTch : public TfrmDB {
   Q_OBJECT
  public:
-  explicit TfrmTch(QWidget* owner = nullptr);
+  explicit TfrmTch(TdmMain& main, QWidget* owner = nullptr);
   ~TfrmTch() override;
 
   TdmTch* dm = nullptr;
@@ -68,6 +69,7 @@ class TfrmTch : public TfrmDB {
   void changeEvent(QEvent* e) override;
 
  private:
+  TdmMain& main_;
   void FormCreate() override;
   void FormActivate();
   void RecountTotal();

@@ -24,7 +24,7 @@ namespace {
 const char* kTypes[][2] = {{"Guru Besar", "G"}, {"Teacher", "T"}, {"Staff", "S"}, {"JuruTeknik", "J"}, {"Guard", "D"}};
 }  // namespace
 
-TrepTchLs::TrepTchLs(QWidget* owner) : TrepRbRep(owner), data_(nullptr, dmMain) {
+TrepTchLs::TrepTchLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main), data_(nullptr, &main) {
   setObjectName(QStringLiteral("repTchLs"));
   setWindowTitle(QStringLiteral("Teacher Listing"));
   if (dmMain)

@@ -10,6 +10,7 @@
 
 #include "records/TchLsData.h"
 
+class TdmMain;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -22,7 +23,7 @@ class DatasetPipeline;
 class TrepTchLs : public TrepRbRep {
   Q_OBJECT
  public:
-  explicit TrepTchLs(QWidget* owner = nullptr);
+  explicit TrepTchLs(TdmMain& main, QWidget* owner = nullptr);
   ~TrepTchLs() override;
 
   // The report's data (work table tblMaster, pipeline "plMaster").
@@ -37,6 +38,7 @@ class TrepTchLs : public TrepRbRep {
   void showEvent(QShowEvent* e) override;
 
  private:
+  TdmMain& main_;
   void ResetRange();
   void chkCheckDateClick();
   void chkMultiClick();

@@ -3,8 +3,8 @@
 #include <QHash>
 
 namespace {
-QHash<QString, FormFactory>& forms() {
-  static QHash<QString, FormFactory> f;
+QHash<QString, TFormMaker>& forms() {
+  static QHash<QString, TFormMaker> f;
   return f;
 }
 QHash<QString, MenuCommand>& commands() {
@@ -14,16 +14,22 @@ QHash<QString, MenuCommand>& commands() {
 QString key(const QString& name) { return name.trimmed().toUpper(); }
 }  // namespace
 
-void RegisterFormClass(const QString& formName, FormFactory factory) {
-  if (factory)
-    forms().insert(key(formName), std::move(factory));
+void RegisterFormClass(const QString& formName, TFormMaker maker) {
+  if (maker)
+    forms().insert(key(formName), std::move(maker));
   else
     forms().remove(key(formName));
 }
 
 void UnregisterFormClass(const QString& formName) { forms().remove(key(formName)); }
 
-FormFactory FindFormClass(const QString& formName) { return forms().value(key(formName)); }
+TFormMaker FindFormClass(const QString& formName) { return forms().value(key(formName)); }
+
+FormFactory FindFormClass(const QString& formName, TdmMain& main) {
+  TFormMaker maker = FindFormClass(formName);
+  if (!maker) return {};
+  return [maker = std::move(maker), &main](QWidget* owner) { return maker(main, owner); };
+}
 
 bool FormClassRegistered(const QString& formName) { return forms().contains(key(formName)); }
 

@@ -9,7 +9,7 @@
 //
 //   // records/RegisterForms.cpp
 //   void RegisterRecordsForms() {
-//     RegisterFormClass(QStringLiteral("frmStu"), [](QWidget* owner) { return new TfrmStu(owner); });
+//     RegisterFormClass<TfrmStu>(QStringLiteral("frmStu"));   // new TfrmStu(main, owner)
 //   }
 //   // app/main.cpp, before the main window is created:
 //   RegisterShellForms();
@@ -23,18 +23,32 @@
 
 #include "framework/FormFuc.h"
 
-// The window of this name is created by the factory (ShowForm / ShowFormModal pass the owner).
-// A later registration under the same name replaces the earlier one.
-void RegisterFormClass(const QString& formName, FormFactory factory);
+class TdmMain;
+
+// Makes the window of a form name on the main data module of the open school, under the owner.
+using TFormMaker = std::function<QWidget*(TdmMain& main, QWidget* owner)>;
+
+// The window of this name is created by the maker (the main window passes its main data module;
+// ShowForm / ShowFormModal pass the owner). A later registration under the same name replaces
+// the earlier one.
+void RegisterFormClass(const QString& formName, TFormMaker maker);
+// The usual maker: `new T(main, owner)`.
+template <class T>
+void RegisterFormClass(const QString& formName) {
+  RegisterFormClass(formName, [](TdmMain& main, QWidget* owner) -> QWidget* { return new T(main, owner); });
+}
 void UnregisterFormClass(const QString& formName);
-// The factory registered under the name (any case), or an empty one.
-FormFactory FindFormClass(const QString& formName);
+// The maker registered under the name (any case), or an empty one.
+TFormMaker FindFormClass(const QString& formName);
+// The registered window of the name bound to the main data module, for ShowForm / ShowFormModal;
+// an empty factory when none is registered.
+FormFactory FindFormClass(const QString& formName, TdmMain& main);
 bool FormClassRegistered(const QString& formName);
 QStringList RegisteredFormClasses();
 
 // A command for a menu item (by the item's name): runs instead of opening a window, e.g. the
 // audit log or the report-format import and export. The main window's own commands need none.
-using MenuCommand = std::function<void()>;
+using MenuCommand = std::function<void(TdmMain& main)>;
 void RegisterMenuCommand(const QString& itemName, MenuCommand command);
 MenuCommand FindMenuCommand(const QString& itemName);
 

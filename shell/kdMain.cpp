@@ -208,9 +208,15 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   securityDlg_->SetExtraFormRights(2, QStringLiteral("Approval Rights"));
   securityDlg_->OnSetupMenu = [this](QAction* a, bool& shown) { setupMenu(a, shown); };
   securityDlg_->IsAvailable = [this](QAction* a) { return MenuItemAvailable(a); };
-  connect(securityDlg_, &TSecurityDlg::AfterLogin, this,
-          [this] { StatusPanel(QStringLiteral("statUser"))->setText(SysMem ? SysMem->UserCode : QString()); });
-  connect(securityDlg_, &TSecurityDlg::AfterLogout, this, [this] { StatusPanel(QStringLiteral("statUser"))->clear(); });
+  // The data modules see the login through the main data module's session.
+  connect(securityDlg_, &TSecurityDlg::AfterLogin, this, [this] {
+    if (SysMem) dm_->Session = SysMem->Session();
+    StatusPanel(QStringLiteral("statUser"))->setText(dm_->Session.UserCode);
+  });
+  connect(securityDlg_, &TSecurityDlg::AfterLogout, this, [this] {
+    dm_->Session = {};
+    StatusPanel(QStringLiteral("statUser"))->clear();
+  });
   securityDlg_->ApplyMenuRights(true);
 
   if (QScreen* s = QGuiApplication::primaryScreen()) setGeometry(s->availableGeometry());
@@ -414,7 +420,7 @@ void TfrmMain::menuClick(QAction* item) {
   qv::widgets::Guarded([&] {
     if (runCommand(name)) return;
     if (MenuCommand cmd = FindMenuCommand(name)) {
-      cmd();
+      cmd(*dm_);
       return;
     }
     openForm(name);
@@ -424,7 +430,7 @@ void TfrmMain::menuClick(QAction* item) {
 void TfrmMain::openForm(const QString& itemName) {
   const TMenuDef* def = FindMenuDef(itemName);
   const QString formName = MenuFormName(itemName, IsQuickAttendanceMode());
-  const FormFactory factory = FindFormClass(formName);
+  const FormFactory factory = FindFormClass(formName, *dm_);
   if (!factory) return;
   if (def && def->CloseAllFirst) CloseAllForms(false);
   if (def && def->Cmd == TMenuCmd::Modal) {
@@ -509,7 +515,7 @@ bool TfrmMain::runCommand(const QString& name) {
     openForm(name);
   } else if (is("frmQryDB")) {
     // Each click opens another query window.
-    if (FormFactory f = FindFormClass(name)) {
+    if (FormFactory f = FindFormClass(name, *dm_)) {
       QWidget* w = f(nullptr);
       w->setAttribute(Qt::WA_DeleteOnClose);
       w->show();
@@ -558,7 +564,11 @@ void TfrmMain::relogin() {
 void RegisterShellForms() {
   // Most of the shell's windows are the main window's own commands; these come from the
   // framework's report layer.
-  RegisterFormClass(QStringLiteral("repUserLs"), [](QWidget* owner) -> QWidget* { return new TrepUserLs(owner); });
-  RegisterMenuCommand(QStringLiteral("frmRbRepIO"), [] { ShowReportFormatIO(MainConnection()); });
-  RegisterMenuCommand(QStringLiteral("mniAuditLog"), [] { ShowTransactionLog(MainConnection()); });
+  RegisterFormClass(QStringLiteral("repUserLs"), [](TdmMain& main, QWidget* owner) -> QWidget* {
+    auto* w = new TrepUserLs(owner);
+    w->SetConnection(main.db);
+    return w;
+  });
+  RegisterMenuCommand(QStringLiteral("frmRbRepIO"), [](TdmMain& main) { ShowReportFormatIO(main.db); });
+  RegisterMenuCommand(QStringLiteral("mniAuditLog"), [](TdmMain& main) { ShowTransactionLog(main.db); });
 }

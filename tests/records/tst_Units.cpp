@@ -100,12 +100,13 @@ class tst_Units : public QObject {
     RegisterShellForms();
     RegisterRecordsForms();
     QStringList documented;
+    TdmMain main;  // no school open: the windows are only made and named
     for (const UnitRow& r : rows_) {
       if (r.form.isEmpty()) continue;
       documented << r.form;
       QCOMPARE(menuPath(r.form), r.menu);
       if (FindMenuCommand(r.form)) continue;
-      const FormFactory make = FindFormClass(r.form);
+      const FormFactory make = FindFormClass(r.form, main);
       QVERIFY2(make, qPrintable(r.form + QStringLiteral(" is not registered")));
       std::unique_ptr<QWidget> w(make(nullptr));
       QVERIFY(w);

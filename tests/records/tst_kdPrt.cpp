@@ -98,7 +98,7 @@ class tst_kdPrt : public QObject {
     RegisterRecordsForms();
     QVERIFY(FormClassRegistered("frmPrt"));
     QVERIFY(FormClassRegistered("repPrtLs"));
-    TfrmPrt form;
+    TfrmPrt form(*main_);
     form.setAttribute(Qt::WA_DeleteOnClose, false);
     form.show();
     QVERIFY(form.dm);
@@ -133,13 +133,13 @@ class tst_kdPrt : public QObject {
     db().ExecuteNonQuery("INSERT INTO Users (Code, Name, Supervisor) VALUES ('ALI', 'Ali', 0)");
     db().ExecuteNonQuery("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('ALI', 'FRMPRT', 15)");
     {
-      TfrmPrt form;
+      TfrmPrt form(*main_);
       form.setAttribute(Qt::WA_DeleteOnClose, false);
       QVERIFY(!form.CanChangeIC());
       QVERIFY(!form.btnChangeIC->isEnabled());
     }
     db().ExecuteNonQuery("UPDATE UserRights SET Rights = 47 WHERE Code = 'ALI'");
-    TfrmPrt form;
+    TfrmPrt form(*main_);
     form.setAttribute(Qt::WA_DeleteOnClose, false);
     QVERIFY(form.CanChangeIC());
     QVERIFY(form.btnChangeIC->isEnabled());
@@ -149,7 +149,7 @@ class tst_kdPrt : public QObject {
   // parents guardian of no one, not those whose only wards have quit, with the current wards
   // only; Listing after it lists every child again.
   void reportTypes() {
-    TrepPrtLs rep;
+    TrepPrtLs rep(*main_);
     rep.setAttribute(Qt::WA_DeleteOnClose, false);
     QCOMPARE(rep.findChild<QComboBox*>("cboFromCode")->currentText(), QStringLiteral("P1"));
     QCOMPARE(rep.findChild<QComboBox*>("cboToCode")->currentText(), QStringLiteral("P4"));
@@ -222,7 +222,7 @@ class tst_kdPrt : public QObject {
     db().ExecuteNonQuery("INSERT INTO Parent (IcNo, Name) VALUES ('A/1', 'Slash')");
     QTemporaryDir data;
     SysMem->DataPath = data.path();
-    TfrmPrt form;
+    TfrmPrt form(*main_);
     form.setAttribute(Qt::WA_DeleteOnClose, false);
     form.show();
     QVERIFY(form.dm->tblParent->Locate("ICNO", "A/1"));
@@ -244,7 +244,7 @@ class tst_kdPrt : public QObject {
     QMap<QString, QByteArray> layouts;
     for (const TRbLayoutEntry& e : BuiltInFactoryLayouts())
       if (e.Folder == "Parent Report") layouts.insert(e.Name, e.Template);
-    TrepPrtLs rep;
+    TrepPrtLs rep(*main_);
     rep.setAttribute(Qt::WA_DeleteOnClose, false);
     for (int i = 0; i < rep.findChild<QComboBox*>("cboRepType")->count(); ++i) {
       rep.findChild<QComboBox*>("cboRepType")->setCurrentIndex(i);

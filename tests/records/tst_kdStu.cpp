@@ -39,7 +39,7 @@ class tst_kdStu : public QObject {
   void exec(const QString& sql, const QVariantList& params = {}) { db().ExecuteNonQuery(sql, params); }
   int count(const QString& sql, const QVariantList& params = {}) { return db().Scalar(sql, params).toInt(); }
   std::unique_ptr<TfrmStu> openForm() {
-    auto f = std::make_unique<TfrmStu>();
+    auto f = std::make_unique<TfrmStu>(*school_.main);
     f->setAttribute(Qt::WA_DeleteOnClose, false);
     f->show();
     return f;

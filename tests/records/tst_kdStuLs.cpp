@@ -42,7 +42,7 @@ class tst_kdStuLs : public QObject {
          {code, QStringLiteral("NAME ") + code, cls, seq, sex, qDate, QDate(2016, 1, 4)});
   }
   std::unique_ptr<TrepStuByClass> openReport() {
-    auto r = std::make_unique<TrepStuByClass>();
+    auto r = std::make_unique<TrepStuByClass>(*school_.main);
     r->setAttribute(Qt::WA_DeleteOnClose, false);
     return r;
   }

@@ -54,7 +54,7 @@ class tst_kdTch : public QObject {
   void exec(const QString& sql) { dm_->db->ExecuteNonQuery(sql); }
   int count(const QString& sql) { return dm_->db->Scalar(sql).toInt(); }
   std::unique_ptr<TfrmTch> openForm() {
-    FormFactory make = FindFormClass(QStringLiteral("frmTch"));
+    FormFactory make = FindFormClass(QStringLiteral("frmTch"), *dm_);
     if (!make) return {};
     std::unique_ptr<TfrmTch> f(qobject_cast<TfrmTch*>(make(nullptr)));
     f->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -190,7 +190,7 @@ class tst_kdTch : public QObject {
     exec(QStringLiteral("UPDATE Teacher SET TchType = 'T', PosTitle = 'GK', Sex = 'F', State = '01', Race = 'C' WHERE Code = 'T01'"));
     exec(QStringLiteral("UPDATE Teacher SET TchType = 'G', PosTitle = 'GB' WHERE Code = 'T02'"));
     QVERIFY(FormClassRegistered(QStringLiteral("repTchLs")));
-    TrepTchLs r;
+    TrepTchLs r(*dm_);
     QCOMPARE(r.findChild<QListWidget*>("lstType")->item(0)->checkState(), Qt::Checked);
     for (int i = 1; i < r.findChild<QListWidget*>("lstType")->count(); ++i) QCOMPARE(r.findChild<QListWidget*>("lstType")->item(i)->checkState(), Qt::Unchecked);
     QCOMPARE(r.findChild<QComboBox*>("cboFromCode")->currentText(), QStringLiteral("T01"));

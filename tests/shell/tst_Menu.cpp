@@ -194,7 +194,7 @@ class tst_Menu : public QObject {
     QVERIFY(main.MenuItem("frmStu")->isVisible());
     QVERIFY(!main.MenuItem("frmStu")->isEnabled());
     QVERIFY(!main.ToolButton("tBtnStu")->isEnabled());
-    RegisterFormClass("frmStu", [](QWidget* owner) {
+    RegisterFormClass("frmStu", [](TdmMain&, QWidget* owner) -> QWidget* {
       auto* w = new QWidget(owner, Qt::Window);
       return w;
     });
