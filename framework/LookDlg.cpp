@@ -131,7 +131,7 @@ bool LocateByKeyValues(Dataset& ds, const QString& fieldNames, const QVariantLis
 
 // ---------------------------------------------------------------- the window
 
-TfrmLookupDlg::TfrmLookupDlg(Dataset* dataset, const QStringList& selected, QWidget* parent)
+TfrmLookupDlg::TfrmLookupDlg(Dataset* dataset, const QList<TLookupColumn>& selected, QWidget* parent)
     : QDialog(parent), dataset_(dataset) {
   setObjectName(QStringLiteral("frmLookupDlg"));
   setWindowTitle(QStringLiteral("Lookup"));
@@ -182,20 +182,18 @@ TfrmLookupDlg::TfrmLookupDlg(Dataset* dataset, const QStringList& selected, QWid
   lay->addLayout(buttons);
 
   // Columns: the given list, or every visible field.
-  QStringList cols = selected;
+  QList<TLookupColumn> cols = selected;
   if (cols.isEmpty() && dataset)
     for (int i = 0; i < dataset->FieldCount(); ++i) {
       const Field& f = dataset->Fields(i);
       if (!f.Visible) continue;
-      cols << f.FieldName() + u'\t' + QString::number(qMin(40, f.DisplayWidth() + 2)) + u'\t' +
-                  ProperCase(f.DisplayLabel().replace(u'_', u' '));
+      cols.append({f.FieldName(), qMin(40, f.DisplayWidth() + 2), ProperCase(f.DisplayLabel().replace(u'_', u' '))});
     }
-  grdLookup->SetSelected(cols);
-  for (const QString& line : cols) {
-    const QStringList p = line.split(u'\t');
-    Field* f = dataset ? dataset->FindField(p.value(0)) : nullptr;
+  grdLookup->SetColumns(cols);
+  for (const TLookupColumn& c : cols) {
+    Field* f = dataset ? dataset->FindField(c.field) : nullptr;
     if (!f || !f->IsDataField()) continue;
-    cboSearchBy->addItem(p.value(2, p.value(0)), f->FieldName());
+    cboSearchBy->addItem(c.title.isEmpty() ? c.field : c.title, f->FieldName());
     searchFields_ << f->FieldName();
   }
   if (auto* q = qobject_cast<SqlQuery*>(dataset)) {

@@ -20,6 +20,10 @@
 #include <functional>
 
 #include "platform/data/Dataset.h"
+#include "platform/widgets/DBGrid.h"
+
+// One column of the lookup grid: field, width in characters, title.
+using TLookupColumn = qv::widgets::DBGrid::Column;
 
 class QCheckBox;
 class QComboBox;
@@ -27,9 +31,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class DataSource;
-namespace qv::widgets {
-class DBGrid;
-}
 class TfrmLookupDlg;
 
 using TLookupDialogEvent = std::function<void(TfrmLookupDlg&)>;
@@ -54,7 +55,7 @@ bool LocateByKeyValues(Dataset& ds, const QString& fieldNames, const QVariantLis
 class TfrmLookupDlg : public QDialog {
   Q_OBJECT
  public:
-  TfrmLookupDlg(Dataset* dataset, const QStringList& selected, QWidget* parent = nullptr);
+  TfrmLookupDlg(Dataset* dataset, const QList<TLookupColumn>& selected, QWidget* parent = nullptr);
   ~TfrmLookupDlg() override;
 
   QLabel* lblSearchChr;
@@ -112,7 +113,7 @@ class TfrmLookupDlg : public QDialog {
 };
 
 struct TLookupDialogOptions {
-  QStringList Selected;  // the grid's columns: "field<TAB>width<TAB>title"
+  QList<TLookupColumn> Selected;  // the grid's columns; empty = every visible field
   QString Caption;
   QString User1Caption, User2Caption;
   TLookupDialogEvent OnUserButton1Click, OnUserButton2Click, OnInitDialog, OnCloseDialog;
@@ -128,7 +129,7 @@ bool ShowLookupDialog(Dataset* dataset, const TLookupDialogOptions& options, QVa
 
 // What the lookup dialog is shown with: shared by the dialog component and the code edits.
 struct TLookupSettings {
-  QStringList Selected;
+  QList<TLookupColumn> Selected;
   QStringList ControlType;   // kept, not used
   QStringList PictureMasks;  // kept, not used
   QString Caption = QStringLiteral("Lookup");

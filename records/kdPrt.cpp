@@ -224,8 +224,8 @@ void TfrmPrt::CreateDataModule() {
   grdList->SetColumns({{"ICNO", 20, "Parent I/C"}, {"NAME", 40, "Parent Name"},
                         {"CNAME", 12, "Name"}, {"RELATION", 12, "Relation"}});
   dlgLookup->SetLookupTable(dm->sqlLookup);
-  dlgLookup->Selected = {QStringLiteral("CODE\t20\tParent I/C"), QStringLiteral("NAME\t40\tName-(B.Mal)"),
-                         QStringLiteral("CNAME\t12\tName-(B.Cina)")};
+  dlgLookup->Selected = {{QStringLiteral("CODE"), 20, QStringLiteral("Parent I/C")}, {QStringLiteral("NAME"), 40, QStringLiteral("Name-(B.Mal)")},
+                         {QStringLiteral("CNAME"), 12, QStringLiteral("Name-(B.Cina)")}};
   imgPhoto->SetDataSource(dm->dsParent, QStringLiteral("ICNO"));
   disconnect(sBtnPrint, nullptr, nullptr, nullptr);
   connect(sBtnPrint, &QToolButton::clicked, this, &TfrmPrt::sBtnPrintClick);

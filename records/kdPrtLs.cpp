@@ -153,7 +153,7 @@ void TrepPrtLs::cboFromCodeDropDown() {
   q.SetSQL(QStringLiteral("SELECT IcNo, Name FROM Parent ORDER BY IcNo"));
   q.Open();
   TLookupDialogOptions opts;
-  opts.Selected = {QStringLiteral("ICNO\t20\tIC#"), QStringLiteral("NAME\t40\tName")};
+  opts.Selected = {{QStringLiteral("ICNO"), 20, QStringLiteral("IC#")}, {QStringLiteral("NAME"), 40, QStringLiteral("Name")}};
   opts.Caption = QStringLiteral("Parent I/C");
   opts.MultiSelect = chkMulti->isChecked();
   QVariantList values;

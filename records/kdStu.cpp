@@ -246,8 +246,8 @@ void TfrmStu::CreateDataModule() {
     c->SetLookupTable(dmMain ? static_cast<Dataset*>(dmMain->sqlParent) : static_cast<Dataset*>(dm->tblParent));
     c->LookupField = QStringLiteral("IcNo");
     c->Caption = QStringLiteral("Lookup Parent");
-    c->Selected = {QStringLiteral("ICNo\t17\tI/C No."), QStringLiteral("Name\t40\tName-(B.Mal)"),
-                   QStringLiteral("CName\t12\tName-(B.Cina)")};
+    c->Selected = {{QStringLiteral("ICNo"), 17, QStringLiteral("I/C No.")}, {QStringLiteral("Name"), 40, QStringLiteral("Name-(B.Mal)")},
+                   {QStringLiteral("CName"), 12, QStringLiteral("Name-(B.Cina)")}};
   }
   cboFather->SetDataField(QStringLiteral("FICNO"));
   cboMother->SetDataField(QStringLiteral("MICNO"));
@@ -275,8 +275,8 @@ void TfrmStu::CreateDataModule() {
   imgStu->SetDataSource(dm->dsStu, QStringLiteral("CODE"));
   imgPrt->SetDataSource(dm->dsParent, QStringLiteral("ICNO"));
   dlgLookup->SetLookupTable(dm->sqlLookup);
-  dlgLookup->Selected = {QStringLiteral("Code\t12\tCode"), QStringLiteral("Name\t35\tName-(B.Mal)"),
-                         QStringLiteral("CName\t14\tName-(B.Cina)"), QStringLiteral("Class\t6\tClass")};
+  dlgLookup->Selected = {{QStringLiteral("Code"), 12, QStringLiteral("Code")}, {QStringLiteral("Name"), 35, QStringLiteral("Name-(B.Mal)")},
+                         {QStringLiteral("CName"), 14, QStringLiteral("Name-(B.Cina)")}, {QStringLiteral("Class"), 6, QStringLiteral("Class")}};
 
   fdsParent = new TFormDataSource(this);
   fdsParent->setObjectName(QStringLiteral("fdsParent"));

@@ -202,10 +202,10 @@ void TfrmTch::CreateDataModule() {
     c->LookupField = keyField;
     c->Caption = caption;
     c->Validation = false;  // checked on leaving, with this window's message
-    c->Selected = {keyField + QStringLiteral("\t10\tCode"), QStringLiteral("Description\t35\tDescription")};
+    c->Selected = {{keyField, 10, QStringLiteral("Code")}, {QStringLiteral("Description"), 35, QStringLiteral("Description")}};
   };
   setupLookup(cboNation, dmMain->tblNation, QStringLiteral("Nation"), QStringLiteral("Nationality"));
-  cboNation->Selected = {QStringLiteral("Nation\t15\tNationality")};
+  cboNation->Selected = {{QStringLiteral("Nation"), 15, QStringLiteral("Nationality")}};
   setupLookup(cboState, dmMain->tblState, QStringLiteral("Code"), QStringLiteral("State"));
   setupLookup(cboPosition, dmMain->tblTchPos, QStringLiteral("Code"), QStringLiteral("Position"));
   for (int i = 0; i < cboJobs.size(); ++i) {
@@ -227,8 +227,8 @@ void TfrmTch::CreateDataModule() {
                            {"PAYMENT", 8, "Payment"}});
 
   dlgLookup->SetLookupTable(dm->sqlLookup);
-  dlgLookup->Selected = {QStringLiteral("CODE\t10\tCode"), QStringLiteral("NAME\t35\tName-(B.Mal)"),
-                         QStringLiteral("CNAME\t12\tName-(B.Cina)")};
+  dlgLookup->Selected = {{QStringLiteral("CODE"), 10, QStringLiteral("Code")}, {QStringLiteral("NAME"), 35, QStringLiteral("Name-(B.Mal)")},
+                         {QStringLiteral("CNAME"), 12, QStringLiteral("Name-(B.Cina)")}};
   SetMasterSource(dm->dsTch);
   grdList->SetColumns({{"CODE", 10, "Code"}, {"NAME", 35, "Name (B.Mal)"},
                         {"CNAME", 12, "Name (B.Cina)"}, {"ICNO", 15, "IC#"},

@@ -93,8 +93,8 @@ void tst_LookDlg::searchQuery() {
   q.SetConnection(db.get());
   q.SetSQL(QStringLiteral("SELECT i.Code, i.Name AS ItemName, i.Joined FROM LkItem i ORDER BY i.Code"));
   q.Open();
-  TfrmLookupDlg dlg(&q, {QStringLiteral("CODE\t6\tCode"), QStringLiteral("ITEMNAME\t20\tName"),
-                         QStringLiteral("JOINED\t10\tJoined")});
+  TfrmLookupDlg dlg(&q, {{QStringLiteral("CODE"), 6, QStringLiteral("Code")}, {QStringLiteral("ITEMNAME"), 20, QStringLiteral("Name")},
+                         {QStringLiteral("JOINED"), 10, QStringLiteral("Joined")}});
   QCOMPARE(dlg.SearchFields(), (QStringList{"CODE", "ITEMNAME", "JOINED"}));
   dlg.SelectSearchField(1);
   struct Case {

@@ -60,7 +60,7 @@ class TfrmTch : public TfrmDB {
     edtName->SetDataSource(dm->ds);
     edtName->SetDataField(QStringLiteral("NAME"));
     SetMasterSource(dm->ds);
-    dlgLookup->Selected = {QStringLiteral("CODE\t10\tCode"), QStringLiteral("NAME\t30\tName")};
+    dlgLookup->Selected = {{QStringLiteral("CODE"), 10, QStringLiteral("Code")}, {QStringLiteral("NAME"), 30, QStringLiteral("Name")}};
   }
   DbConnection* db_;
   TdmTch* dm = nullptr;
