@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QSet>
 
-#include "framework/SysMems.h"
 #include "framework/kvSchema.h"
 #include "platform/data/Dataset.h"
 #include "platform/db/Connection.h"
@@ -188,7 +187,7 @@ void TTrxLog::WriteLog() {
   if (!IB_Connection) throw EDatasetError(QStringLiteral("The transaction log has no connection."));
   if (FaultHook()) FaultHook()(entries_.front().table);
   const QDateTime now = QDateTime::currentDateTime();
-  const QString user = SysMem ? SysMem->UserCode : QString();
+  const QString& user = UserCode;
   for (const Entry& e : entries_) {
     IB_Connection->ExecuteNonQuery(
         QStringLiteral("INSERT INTO TrxLog (LogDate,LogType,Remark,UserID,Source,DocNo,DocType,CardID,History) "

@@ -43,6 +43,7 @@ class TTrxLog : public QObject {
   ~TTrxLog() override;
 
   DbConnection* IB_Connection = nullptr;
+  QString UserCode;   // UserID of the rows: the login the data module works for
   QString LogMsg;     // Remark
   QString TrxSource;  // Source
   QString TrxType;    // DocType

@@ -49,6 +49,7 @@ TdmStu::TdmStu(TdmMain& main, const TSysSettings& settings, QObject* owner)
   DbConnection* db = main.db;
   TdmMain* dmMain = &main;  // the shared lookup sources
   TrxLog = new TTrxLog(this);
+  TrxLog->UserCode = main.Session.UserCode;
   TrxLog->setObjectName(QStringLiteral("TrxLog"));
   TrxLog->IB_Connection = db;
   TrxLog->LogMsg = QStringLiteral("Student Maintenance");

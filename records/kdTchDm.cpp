@@ -115,6 +115,7 @@ TdmTch::TdmTch(TdmMain& main, const TSysSettings& settings, QObject* owner)
                      "AND t.StuID =:sCode"));
 
   TrxLog = new TTrxLog(this);
+  TrxLog->UserCode = main.Session.UserCode;
   TrxLog->IB_Connection = main_.db;
   TrxLog->LogMsg = QStringLiteral("Teacher Maintenance");
   TrxLog->TrxSource = QStringLiteral("SA");

@@ -43,6 +43,7 @@ struct TchSchool {
     s->sysmem.mem->Supervisor = true;
     s->sysmem.mem->DataPath = s->sysmem.drive.path();
     s->dm = std::make_unique<TdmMain>();
+    s->dm->Session = s->sysmem.mem->Session();
     dmMain = s->dm.get();  // the program's main module while the school lives
     s->testDb->Configure(*s->dm->db);
     s->dm->db->Connect();

@@ -83,6 +83,7 @@ class tst_TrxLog : public QObject {
     MakeStudentSet(ds);
     TTrxLog log;
     log.IB_Connection = db_.get();
+    log.UserCode = QStringLiteral("ALI");
     log.BeginLog("E", "Student Maintenance", "ST", "A123", "STU", "CARD1");
     log.AddHistory("Student", "Old", &ds);
     ds.Edit();
@@ -125,6 +126,7 @@ class tst_TrxLog : public QObject {
     tbl.SetIndexFieldNames("Code");
     TTrxLog log;
     log.IB_Connection = db_.get();
+    log.UserCode = QStringLiteral("ALI");
     log.LogMsg = "Pupil Maintenance";
     log.TrxSource = "PU";
     tbl.AfterEdit = [&](Dataset& d) { log.StartEntry("E", "PUPIL", d, d.FieldByName("CODE").AsString()); };
@@ -176,6 +178,7 @@ class tst_TrxLog : public QObject {
     MakeStudentSet(b);
     TTrxLog log;
     log.IB_Connection = db_.get();
+    log.UserCode = QStringLiteral("ALI");
     log.BeginLog("E", "Marks", "MK", "", "", "");
     log.AddHistory("Student", "Old", &a);
     log.AddHistory("StuMark", "Old", &b);
@@ -209,6 +212,7 @@ class tst_TrxLog : public QObject {
     ds.First();
     TTrxLog log;
     log.IB_Connection = db_.get();
+    log.UserCode = QStringLiteral("ALI");
     log.SetSelectedFields(QStringLiteral("name,Code"));
     QCOMPARE(log.SelectedFields(), QStringList({"NAME", "CODE"}));
     log.SetSelectedFields(QStringList{"Code", "Name"});
