@@ -127,3 +127,13 @@ int TProgressDlg::Position() const { return form_ ? form_->ProgressBar->value() 
 void TProgressDlg::repaint() {
   if (form_) form_->repaint();
 }
+
+TShowProgress::TShowProgress(Callback& slot, const QString& caption) : slot_(slot) {
+  dlg_.SetCaption(caption);
+  slot_ = [this](int percent, const QString& text) { dlg_.SetStatus(text, percent); };
+}
+
+TShowProgress::~TShowProgress() {
+  slot_ = nullptr;
+  dlg_.Close();
+}

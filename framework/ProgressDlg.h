@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -51,4 +52,22 @@ class TProgressDlg : public QObject {
   void repaint();
   QString caption_, label1_, label2_;
   QPointer<TfrmProgress> form_;
+};
+
+// Shows the progress a data module reports (its OnProgress callback) in the progress window
+// while the object lives; the window closes and the callback is cleared when it goes, however
+// the work ended:
+//   TShowProgress shown(dm->OnProgress, QStringLiteral("Delete"));
+//   dm->Delete();
+class TShowProgress {
+ public:
+  using Callback = std::function<void(int percent, const QString& text)>;
+  TShowProgress(Callback& slot, const QString& caption);
+  ~TShowProgress();
+  TShowProgress(const TShowProgress&) = delete;
+  TShowProgress& operator=(const TShowProgress&) = delete;
+
+ private:
+  Callback& slot_;
+  TProgressDlg dlg_;
 };
