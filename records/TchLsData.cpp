@@ -21,10 +21,10 @@ QVariant Describe(Dataset* table, const QVariant& code, const char* result) {
 }
 }  // namespace
 
-TTchLsData::TTchLsData(DbConnection* db, TdmMain* main)
-    : db_(db), main_(main), query_(std::make_unique<SqlQuery>()), work_(std::make_unique<MemDataset>()) {
+TTchLsData::TTchLsData(TdmMain& main)
+    : main_(main), query_(std::make_unique<SqlQuery>()), work_(std::make_unique<MemDataset>()) {
   query_->Name = QStringLiteral("sqlMaster");
-  query_->SetConnection(db);
+  query_->SetConnection(main_.db);
   work_->Name = QStringLiteral("tblMaster");
   for (const char* f : kCopied) {
     const QString n = QString::fromLatin1(f);
@@ -96,12 +96,11 @@ void TTchLsData::Build(const TTchLsCriteria& c) {
   } else if (const QString e = TCodeRange::RangeError(c.FromCode, c.ToCode, QStringLiteral("Teacher ID")); !e.isEmpty()) {
     throw EQuorvelError(e);
   }
-  if (main_)
-    main_->OpenOrRefresh({main_->tblRace, main_->tblReligion, main_->tblState, main_->tblTchPos, main_->tblTscJob,
-                          main_->tblTccJob, main_->tblHemJob});
+  main_.OpenOrRefresh({main_.tblRace, main_.tblReligion, main_.tblState, main_.tblTchPos, main_.tblTscJob,
+                       main_.tblTccJob, main_.tblHemJob});
   QVariantMap params;
   query_->Close();
-  query_->SetConnection(db_);
+  query_->SetConnection(main_.db);
   query_->SetSQL(MasterSQL(c, &params));
   query_->ClearParams();
   for (auto it = params.cbegin(); it != params.cend(); ++it) query_->SetParam(it.key(), it.value());
@@ -116,26 +115,27 @@ void TTchLsData::Build(const TTchLsCriteria& c) {
 void TTchLsData::fill() {
   work_->EmptyDataSet();
   work_->SetIndexName(QString());
-  TdmMain* m = main_;
+  TdmMain& m = main_;
+  const QString dataPath = main_.Session.DataPath;
   SqlQuery& q = *query_;
   for (q.First(); !q.Eof(); q.Next()) {
     QVariantList row;
     for (const char* f : kCopied) row << q.FieldValue(QString::fromLatin1(f));
-    row << Describe(m ? m->tblState : nullptr, q.FieldValue(QStringLiteral("STATE")), "Description")
-        << Describe(m ? m->tblRace : nullptr, q.FieldValue(QStringLiteral("RACE")), "Description")
-        << Describe(m ? m->tblReligion : nullptr, q.FieldValue(QStringLiteral("RELIGION")), "Description");
+    row << Describe(m.tblState, q.FieldValue(QStringLiteral("STATE")), "Description")
+        << Describe(m.tblRace, q.FieldValue(QStringLiteral("RACE")), "Description")
+        << Describe(m.tblReligion, q.FieldValue(QStringLiteral("RELIGION")), "Description");
     const QString sex = q.FieldValue(QStringLiteral("SEX")).toString();
     row << (sex == u"F" ? QVariant(QStringLiteral("P")) : sex == u"M" ? QVariant(QStringLiteral("L")) : QVariant());
-    const QVariant ord = Describe(m ? m->tblTchPos : nullptr, q.FieldValue(QStringLiteral("POSTITLE")), "OrdNum");
+    const QVariant ord = Describe(m.tblTchPos, q.FieldValue(QStringLiteral("POSTITLE")), "OrdNum");
     row << (ord.isNull() ? 0 : ord.toInt());
-    SqlTable* jobTables[3] = {m ? m->tblTscJob : nullptr, m ? m->tblTccJob : nullptr, m ? m->tblHemJob : nullptr};
+    SqlTable* jobTables[3] = {m.tblTscJob, m.tblTccJob, m.tblHemJob};
     for (int k = 0; k < 3; ++k)
       for (int i = 1; i <= 6; ++i) {
         const QVariant code = q.FieldValue(QString::fromLatin1(kJobKinds[k]) + QString::number(i));
         row << Describe(jobTables[k], code, "Description") << Describe(jobTables[k], code, "CDesc");
       }
     QVariant photo;
-    QFile file(TdmTch::PhotoFileName(q.FieldValue(QStringLiteral("CODE")).toString()));
+    QFile file(TdmTch::PhotoFileName(dataPath, q.FieldValue(QStringLiteral("CODE")).toString()));
     if (file.exists() && file.open(QIODevice::ReadOnly)) photo = file.readAll();
     row << photo;
     work_->AppendRecord(row);

@@ -9,7 +9,6 @@
 #include <QVariantMap>
 #include <memory>
 
-class DbConnection;
 class MemDataset;
 class SqlQuery;
 class TdmMain;
@@ -30,10 +29,10 @@ struct TTchLsCriteria {
 
 class TTchLsData {
  public:
-  // `main` gives the code tables of the descriptions (none: no descriptions).
-  TTchLsData(DbConnection* db, TdmMain* main);
+  // Reads on the main module's connection, with its code tables for the descriptions and the
+  // session's data folder for the photos.
+  explicit TTchLsData(TdmMain& main);
   ~TTchLsData();
-  void SetConnection(DbConnection* db) { db_ = db; }
 
   // The statement of the criteria and its bound values.
   static QString MasterSQL(const TTchLsCriteria& c, QVariantMap* params = nullptr);
@@ -45,8 +44,7 @@ class TTchLsData {
 
  private:
   void fill();
-  DbConnection* db_;
-  TdmMain* main_;
+  TdmMain& main_;
   std::unique_ptr<SqlQuery> query_;
   std::unique_ptr<MemDataset> work_;
 };

@@ -16,13 +16,13 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "framework/Dialogs.h"
 #include "framework/FormFuc.h"
 #include "framework/LookCbo.h"
-#include "framework/SysMems.h"
 #include "framework/FieldBinding.h"
 #include "framework/PhotoBox.h"
+#include "framework/ProgressDlg.h"
 #include "framework/kvMainDm.h"
+#include "platform/data/Errors.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/widgets/DBEdits.h"
 #include "platform/widgets/DBGrid.h"
@@ -50,10 +50,15 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   auto* grid = new QGridLayout(Panel2);
   auto* form = new QFormLayout;
   grid->addLayout(form, 0, 0);
-  edtCode = Bound(new DBEdit(Panel2), "CODE");
+  // The controls the window works with carry object names (tests find them by these).
+  auto named = [](auto* control, const char* name) {
+    control->setObjectName(QLatin1String(name));
+    return control;
+  };
+  edtCode = named(Bound(new DBEdit(Panel2), "CODE"), "edtCode");
   SetTag(edtCode, -1);
   form->addRow(QStringLiteral("Teacher ID"), edtCode);
-  edtName = Bound(new DBEdit(Panel2), "NAME");
+  edtName = named(Bound(new DBEdit(Panel2), "NAME"), "edtName");
   SetTag(edtName, -2);
   form->addRow(QStringLiteral("Name (B.Mal)"), edtName);
   form->addRow(QStringLiteral("Name (Chinese)"), Bound(new DBEdit(Panel2), "CNAME"));
@@ -63,11 +68,11 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   auto* sex = Bound(new DBComboBox(Panel2), "SEX");
   sex->SetItems({QStringLiteral("Lelaki"), QStringLiteral("Perempuan")}, {QStringLiteral("M"), QStringLiteral("F")});
   form->addRow(QStringLiteral("Sex"), sex);
-  cboRace = Bound(new DBComboBox(Panel2), "RACE");
+  cboRace = named(Bound(new DBComboBox(Panel2), "RACE"), "cboRace");
   form->addRow(QStringLiteral("Race"), cboRace);
-  cboReligion = Bound(new DBComboBox(Panel2), "RELIGION");
+  cboReligion = named(Bound(new DBComboBox(Panel2), "RELIGION"), "cboReligion");
   form->addRow(QStringLiteral("Religion"), cboReligion);
-  cboNation = Bound(new TLookupCombo(Panel2), "NATION");
+  cboNation = named(Bound(new TLookupCombo(Panel2), "NATION"), "cboNation");
   form->addRow(QStringLiteral("Nationality"), cboNation);
   form->addRow(QStringLiteral("Date of Birth"), Bound(new DBDateEdit(Panel2), "BDATE"));
   form->addRow(QStringLiteral("Second ID"), Bound(new DBEdit(Panel2), "SECONDID"));
@@ -86,8 +91,9 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
     return w;
   };
   auto lookupRow = [](QFormLayout* f, const QString& caption, TLookupComboDlg*& combo, const char* field,
-                      const char* descField, QWidget* parent) {
+                      const char* descField, QWidget* parent, const QString& name) {
     combo = Bound(new TLookupCombo(parent), field);
+    combo->setObjectName(name);
     auto* row = new QHBoxLayout;
     row->addWidget(combo);
     auto* desc = Bound(new DBEdit(parent), descField);
@@ -97,7 +103,7 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
     f->addRow(caption, row);
   };
 
-  tsContact = page(QStringLiteral("Contact Info."), false);
+  tsContact = named(page(QStringLiteral("Contact Info."), false), "tsContact");
   auto* fc = new QFormLayout(tsContact);
   fc->addRow(QStringLiteral("Address"), Bound(new DBEdit(tsContact), "ADDR1"));
   fc->addRow(QString(), Bound(new DBEdit(tsContact), "ADDR2"));
@@ -105,21 +111,21 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   auto* tel = Bound(new DBEdit(tsContact), "TEL");
   tel->SetPicture(QStringLiteral("*[&,#,;#,;&]"));
   fc->addRow(QStringLiteral("Tel No."), tel);
-  cboType = Bound(new DBComboBox(tsContact), "TCHTYPE");
+  cboType = named(Bound(new DBComboBox(tsContact), "TCHTYPE"), "cboType");
   cboType->SetItems({QStringLiteral("Guru Besar"), QStringLiteral("Guru"), QStringLiteral("Pekerja"),
                      QStringLiteral("JuruTeknik"), QStringLiteral("Guard")},
                     {QStringLiteral("G"), QStringLiteral("T"), QStringLiteral("S"), QStringLiteral("J"), QStringLiteral("D")});
   fc->addRow(QStringLiteral("Type"), cboType);
-  cboSession = Bound(new DBComboBox(tsContact), "SESSION");
+  cboSession = named(Bound(new DBComboBox(tsContact), "SESSION"), "cboSession");
   fc->addRow(QStringLiteral("Session"), cboSession);
   auto* pos = Bound(new DBEdit(tsContact), "POSCOD");
   pos->SetPicture(QStringLiteral("#####"));
   fc->addRow(QStringLiteral("Poscode"), pos);
   fc->addRow(QStringLiteral("Town"), Bound(new DBEdit(tsContact), "DISTRICT"));
-  lookupRow(fc, QStringLiteral("State"), cboState, "STATE", "StateDesc", tsContact);
+  lookupRow(fc, QStringLiteral("State"), cboState, "STATE", "StateDesc", tsContact, QStringLiteral("cboState"));
   fc->addRow(QStringLiteral("Bioclock No."), Bound(new DBNumberEdit(tsContact), "BCENRLNO"));
 
-  tsSchool = page(QStringLiteral("School Info."), false);
+  tsSchool = named(page(QStringLiteral("School Info."), false), "tsSchool");
   auto* fs = new QFormLayout(tsSchool);
   fs->addRow(QStringLiteral("Duty"), Bound(new DBEdit(tsSchool), "JOB"));
   fs->addRow(QStringLiteral("Quit Date"), Bound(new DBDateEdit(tsSchool), "QDATE"));
@@ -127,17 +133,18 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   fs->addRow(QStringLiteral("Qualification"), Bound(new DBEdit(tsSchool), "EDUCATION"));
   fs->addRow(QStringLiteral("Government ID"), Bound(new DBEdit(tsSchool), "GID"));
   fs->addRow(QStringLiteral("Starting Date"), Bound(new DBDateEdit(tsSchool), "REGDATE"));
-  lookupRow(fs, QStringLiteral("Position"), cboPosition, "POSTITLE", "Pos_Desc", tsSchool);
+  lookupRow(fs, QStringLiteral("Position"), cboPosition, "POSTITLE", "Pos_Desc", tsSchool,
+            QStringLiteral("cboPosition"));
 
-  tsRemark = page(QStringLiteral("Remarks"), true);
-  memRemark = Bound(new DBMemo(tsRemark), "REMARK");
+  tsRemark = named(page(QStringLiteral("Remarks"), true), "tsRemark");
+  memRemark = named(Bound(new DBMemo(tsRemark), "REMARK"), "memRemark");
   (new QVBoxLayout(tsRemark))->addWidget(memRemark);
-  tsClass = page(QStringLiteral("Class Info."), true);
-  grdClass = new DBGrid(tsClass);
+  tsClass = named(page(QStringLiteral("Class Info."), true), "tsClass");
+  grdClass = named(new DBGrid(tsClass), "grdClass");
   SetTag(grdClass, 99);
   (new QVBoxLayout(tsClass))->addWidget(grdClass);
-  tsLibrary = page(QStringLiteral("Library Info."), true);
-  grdLibrary = new DBGrid(tsLibrary);
+  tsLibrary = named(page(QStringLiteral("Library Info."), true), "tsLibrary");
+  grdLibrary = named(new DBGrid(tsLibrary), "grdLibrary");
   SetTag(grdLibrary, 99);
   (new QVBoxLayout(tsLibrary))->addWidget(grdLibrary);
 
@@ -151,7 +158,8 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
       TLookupComboDlg* c = nullptr;
       const QByteArray key = QString::fromLatin1(jobKeys[p]).arg(i).toLatin1();
       const QByteArray desc = QString::fromLatin1(jobDescs[p]).arg(i).toLatin1();
-      lookupRow(fj, QStringLiteral("#%1").arg(i), c, key.constData(), desc.constData(), w);
+      lookupRow(fj, QStringLiteral("#%1").arg(i), c, key.constData(), desc.constData(), w,
+                QStringLiteral("cbo") + QString::fromLatin1(key));
       cboJobs << c;
     }
   }
@@ -160,8 +168,8 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   rgStatus = new QGroupBox(Panel1);
   rgStatus->setObjectName(QStringLiteral("rgStatus"));
   auto* rl = new QHBoxLayout(rgStatus);
-  rbCurrent = new QRadioButton(QStringLiteral("Current"), rgStatus);
-  rbQuit = new QRadioButton(QStringLiteral("Quit"), rgStatus);
+  rbCurrent = named(new QRadioButton(QStringLiteral("Current"), rgStatus), "rbCurrent");
+  rbQuit = named(new QRadioButton(QStringLiteral("Quit"), rgStatus), "rbQuit");
   rl->addWidget(rbCurrent);
   rl->addWidget(rbQuit);
   edtTotal = new QLineEdit(Panel1);
@@ -194,7 +202,13 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
 TfrmTch::~TfrmTch() = default;
 
 void TfrmTch::CreateDataModule() {
-  dm = new TdmTch(*dmMain, this);
+  dm = new TdmTch(main_, this);
+  // A delete (through the navigator) first scans where the teacher is still used; the scan
+  // reports through the data module's OnProgress, shown in the progress window while it runs.
+  dm->tblTch->BeforeWriteDelete = [this, scan = dm->tblTch->BeforeWriteDelete](const Dataset::Record& row) {
+    TShowProgress shown(dm->OnProgress, QStringLiteral("Delete Teacher ID"));
+    if (scan) scan(row);
+  };
   imgTch->SetDataSource(dm->dsTch, QStringLiteral("CODE"));
   BindFields(this, dm->dsTch);
   auto setupLookup = [](TLookupComboDlg* c, Dataset* table, const QString& keyField, const QString& caption) {
@@ -204,16 +218,15 @@ void TfrmTch::CreateDataModule() {
     c->Validation = false;  // checked on leaving, with this window's message
     c->Selected = {{keyField, 10, QStringLiteral("Code")}, {QStringLiteral("Description"), 35, QStringLiteral("Description")}};
   };
-  setupLookup(cboNation, dmMain->tblNation, QStringLiteral("Nation"), QStringLiteral("Nationality"));
+  setupLookup(cboNation, main_.tblNation, QStringLiteral("Nation"), QStringLiteral("Nationality"));
   cboNation->Selected = {{QStringLiteral("Nation"), 15, QStringLiteral("Nationality")}};
-  setupLookup(cboState, dmMain->tblState, QStringLiteral("Code"), QStringLiteral("State"));
-  setupLookup(cboPosition, dmMain->tblTchPos, QStringLiteral("Code"), QStringLiteral("Position"));
+  setupLookup(cboState, main_.tblState, QStringLiteral("Code"), QStringLiteral("State"));
+  setupLookup(cboPosition, main_.tblTchPos, QStringLiteral("Code"), QStringLiteral("Position"));
   for (int i = 0; i < cboJobs.size(); ++i) {
-    Dataset* t = i < 6 ? dmMain->tblTscJob : i < 12 ? dmMain->tblTccJob : dmMain->tblHemJob;
+    Dataset* t = i < 6 ? main_.tblTscJob : i < 12 ? main_.tblTccJob : main_.tblHemJob;
     setupLookup(cboJobs[i], t, QStringLiteral("Code"), QStringLiteral("Job"));
   }
-  for (TLookupComboDlg* c : QList<TLookupComboDlg*>{cboNation, cboState, cboPosition} + cboJobs)
-    c->Edit()->installEventFilter(this);
+  for (TLookupComboDlg* c : LookupCombos()) c->Edit()->installEventFilter(this);
 
   auto* dsClass = new DataSource(dm->sqlClass, dm);
   grdClass->SetDataSource(dsClass);
@@ -256,19 +269,13 @@ void TfrmTch::FormCreate() {
     for (const QString& s : items) values << s.section(u'\t', -1);
     combo->SetItems(items, values);
   };
-  fill(cboRace, *dmMain->tblRace);
-  fill(cboReligion, *dmMain->tblReligion);
-  fill(cboSession, *dmMain->tblTchSess);
+  fill(cboRace, *main_.tblRace);
+  fill(cboReligion, *main_.tblReligion);
+  fill(cboSession, *main_.tblTchSess);
 
-  const bool privileged = SysMem && (SysMem->Supervisor || SysMem->ServiceUser);
-  bool secuChk = false;
-  if (!privileged) {
-    const QVariant v = dm->Db().Scalar(QStringLiteral("SELECT FIRST 1 SecuChk FROM SysConfig"));
-    secuChk = !v.isNull() && v.toInt() == 1;
-  }
-  if (secuChk) {
+  if (!main_.Session.Privileged() && dm->Settings().SecuChk == 1) {
     // A teacher sees and edits his own record only.
-    dm->SetCodeFilter(SysMem ? SysMem->UserCode : QString());
+    dm->SetCodeFilter(main_.Session.UserCode);
     rgStatus->hide();
     RecountTotal();
   } else {
@@ -320,21 +327,24 @@ void TfrmTch::DataChanged() {
   }
 }
 
-bool TfrmTch::cboNationExit(TLookupComboDlg* combo) {
+QList<TLookupComboDlg*> TfrmTch::LookupCombos() const {
+  return QList<TLookupComboDlg*>{cboNation, cboState, cboPosition} + cboJobs;
+}
+
+void TfrmTch::cboNationExit(TLookupComboDlg* combo) {
   Dataset* table = combo->LookupTable();
   const QString text = combo->Text();
-  if (!table || text.isEmpty()) return true;
+  if (!table || text.isEmpty()) return;
   if (!table->Active()) table->Open();
-  if (table->Locate(combo->LookupField, text)) return true;
-  ShowError(QStringLiteral("Code ") + text + QStringLiteral(" Not Found !"));
+  if (table->Locate(combo->LookupField, text)) return;
   combo->Edit()->setFocus();
-  return false;
+  throw EQuorvelError(QStringLiteral("Code ") + text + QStringLiteral(" Not Found !"));
 }
 
 bool TfrmTch::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut && dm && dm->tblTch->IsEditing()) {
-    for (TLookupComboDlg* c : QList<TLookupComboDlg*>{cboNation, cboState, cboPosition} + cboJobs)
-      if (c && watched == c->Edit()) {
+    for (TLookupComboDlg* c : LookupCombos())
+      if (watched == c->Edit()) {
         Guarded([this, c] { cboNationExit(c); });
         break;
       }

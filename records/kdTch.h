@@ -4,14 +4,10 @@
 // taught, library loans and the three kinds of jobs; a status switch between current and quit
 // teachers with their count; the teacher's photo. Under the security check a teacher who is not
 // a supervisor sees and edits only his own record.
-#include <QPointer>
-#include <functional>
-
 #include "framework/kvDBFrm.h"
 
 class TdmMain;
 class QGroupBox;
-class QLabel;
 class TPhotoBox;
 class QLineEdit;
 class QRadioButton;
@@ -32,6 +28,31 @@ class TfrmTch : public TfrmDB {
   ~TfrmTch() override;
 
   TdmTch* dm = nullptr;
+
+  // "Current" (true) or "Quit": search list, count query and table filter.
+  void SetStatus(bool current);
+  // The Race, Religion and Session lists: "<Description>\t<Code>" per row, in table order.
+  static QStringList CodeItems(Dataset& table);
+
+ protected:
+  void CreateDataModule() override;
+  void SetEditMode(bool editing, DataSetState state) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* e) override;
+
+ private:
+  void FormCreate() override;
+  void FormActivate();
+  void RecountTotal();
+  void DataChanged();
+  void sBtnPrintClick();
+  // The code typed in a lookup combo must be in its table: "Code <text> Not Found !" (thrown,
+  // with the focus back in the combo).
+  void cboNationExit(TLookupComboDlg* combo);
+  QList<TLookupComboDlg*> LookupCombos() const;
+
+  TdmMain& main_;
+  // The controls (tests find them by these object names).
   qv::widgets::DBEdit* edtCode = nullptr;
   qv::widgets::DBEdit* edtName = nullptr;
   qv::widgets::DBComboBox* cboRace = nullptr;
@@ -42,8 +63,8 @@ class TfrmTch : public TfrmDB {
   TLookupComboDlg* cboNation = nullptr;
   TLookupComboDlg* cboState = nullptr;
   TLookupComboDlg* cboPosition = nullptr;
-  QList<TLookupComboDlg*> cboJobs;  // six school, six co-curriculum, six Hem jobs
-  TPhotoBox* imgTch = nullptr;  // the teacher's photo
+  QList<TLookupComboDlg*> cboJobs;  // cboTSCJOB1..6, cboTCCJOB1..6, cboHEMJOB1..6
+  TPhotoBox* imgTch = nullptr;      // the teacher's photo
   QTabWidget* PageControl2 = nullptr;
   QWidget *tsContact = nullptr, *tsSchool = nullptr, *tsRemark = nullptr, *tsClass = nullptr, *tsLibrary = nullptr;
   qv::widgets::DBGrid* grdClass = nullptr;
@@ -53,26 +74,4 @@ class TfrmTch : public TfrmDB {
   QRadioButton* rbCurrent = nullptr;
   QRadioButton* rbQuit = nullptr;
   QLineEdit* edtTotal = nullptr;
-
-  // "Current" (true) or "Quit": search list, count query and table filter.
-  void SetStatus(bool current);
-  // The Race, Religion and Session lists: "<Description>\t<Code>" per row, in table order.
-  static QStringList CodeItems(Dataset& table);
-
-  // The code typed in a lookup combo must be in its table: "Code <text> Not Found !".
-  bool cboNationExit(TLookupComboDlg* combo);
-
- protected:
-  void CreateDataModule() override;
-  void SetEditMode(bool editing, DataSetState state) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void changeEvent(QEvent* e) override;
-
- private:
-  TdmMain& main_;
-  void FormCreate() override;
-  void FormActivate();
-  void RecountTotal();
-  void DataChanged();
-  void sBtnPrintClick();
 };

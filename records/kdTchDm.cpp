@@ -6,7 +6,6 @@
 #include "framework/LoggedTable.h"
 #include "framework/SqlFuc.h"
 #include "framework/WhereUsed.h"
-#include "framework/SysMems.h"
 #include "framework/kvCalendar.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvSchema.h"
@@ -75,9 +74,8 @@ TdmTch::TdmTch(TdmMain& main, const TSysSettings& settings, QObject* owner)
 
   // Field rules.
   code.OnValidate = [this](Field& f) { tblTchCODEValidate(f); };
-  tblTch->FieldByName(QStringLiteral("NAME")).OnValidate = [this](Field& f) { CheckForBlank(f); };
-  tblTch->FieldByName(QStringLiteral("SEX")).OnValidate = [this](Field& f) { CheckForBlank(f); };
-  tblTch->FieldByName(QStringLiteral("ICNO")).OnValidate = [this](Field& f) { CheckForBlank(f); };
+  for (const char* required : {"NAME", "SEX", "ICNO"})
+    tblTch->FieldByName(QLatin1String(required)).OnValidate = [](Field& f) { RequireValue(f); };
   tblTch->FieldByName(QStringLiteral("BDATE")).OnValidate = [this](Field& f) { tblTchBDATEValidate(f); };
   tblTch->FieldByName(QStringLiteral("QDATE")).OnValidate = [this](Field& f) { tblTchQDATEValidate(f); };
   tblTch->FieldByName(QStringLiteral("SEX")).OnGetText = [](const Field& f, bool display) {
@@ -161,9 +159,10 @@ void TdmTch::SetCodeFilter(const QString& code) {
   if (!code.isEmpty()) FilterTableByValue(*tblTch, QStringLiteral("Code"), code);
 }
 
-QString TdmTch::PhotoFileName(const QString& code) {
+QString TdmTch::PhotoFileName(const QString& code) const { return PhotoFileName(main_.Session.DataPath, code); }
+
+QString TdmTch::PhotoFileName(const QString& dataPath, const QString& code) {
   // Slashes in a code must not lead out of the picture folder.
-  const QString dataPath = SysMem ? SysMem->DataPath : QString();
   return QDir(dataPath).filePath(QStringLiteral("Image/") + CodeToFileName(code) + QStringLiteral(".jpg"));
 }
 
@@ -247,13 +246,7 @@ void TdmTch::tblTchAfterDelete() {
   if (PortalEnabled()) SendToPortal(deletedCode_, true);
 }
 
-void TdmTch::tblTchCODEValidate(Field& f) {
-  if (IsDuplicateKey(f)) Abort();
-}
-
-void TdmTch::CheckForBlank(Field& f) {
-  if (IsBlankField(f)) Abort();
-}
+void TdmTch::tblTchCODEValidate(Field& f) { RequireUniqueKey(f); }
 
 void TdmTch::tblTchBDATEValidate(Field& f) {
   if (!f.IsNull()) ValidateEntryDate(f.AsDate());

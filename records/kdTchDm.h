@@ -62,8 +62,10 @@ class TdmTch : public TDataModule {
   void SetCodeFilter(const QString& code);
   QString CodeFilter() const { return codeFilter_; }
 
-  // "<data path>/Image/<code>.jpg".
-  static QString PhotoFileName(const QString& code);
+  // "<data path>/Image/<code>.jpg": the photo of a teacher in the open school's data folder
+  // (the session's DataPath), or in the given one.
+  QString PhotoFileName(const QString& code) const;
+  static QString PhotoFileName(const QString& dataPath, const QString& code);
 
   // The texts remembered when editing began (NAME, TEL, TCHTYPE).
   QString OldName() const { return oldName_; }
@@ -83,7 +85,6 @@ class TdmTch : public TDataModule {
   void tblTchBeforeDelete();
   void tblTchAfterDelete();
   void tblTchCODEValidate(Field& f);
-  void CheckForBlank(Field& f);
   void tblTchBDATEValidate(Field& f);
   void tblTchQDATEValidate(Field& f);
   bool PortalEnabled() const;

@@ -12,7 +12,6 @@
 #include <QSqlQuery>
 
 #include "framework/CodeRange.h"
-#include "framework/Dialogs.h"
 #include "framework/SqlFuc.h"
 #include "framework/kvMainDm.h"
 #include "platform/data/SqlDataset.h"
@@ -24,11 +23,9 @@ namespace {
 const char* kTypes[][2] = {{"Guru Besar", "G"}, {"Teacher", "T"}, {"Staff", "S"}, {"JuruTeknik", "J"}, {"Guard", "D"}};
 }  // namespace
 
-TrepTchLs::TrepTchLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main), data_(nullptr, &main) {
+TrepTchLs::TrepTchLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main), data_(main) {
   setObjectName(QStringLiteral("repTchLs"));
   setWindowTitle(QStringLiteral("Teacher Listing"));
-  if (dmMain)
-    dmMain->OpenOrRefresh({dmMain->tblTchSess});
 
   QGridLayout* g = CriteriaLayout();
   rngCode = new TCodeRange(QStringLiteral("Teacher ID"), gbCriteria);
@@ -95,8 +92,9 @@ TrepTchLs::TrepTchLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(ma
 
   FormCreate();
 
-  if (DbConnection* db = Connection(); db && db->Connected()) {
+  if (DbConnection* db = main_.db; db && db->Connected()) {
     qv::widgets::Guarded([&] {
+      main_.OpenOrRefresh({main_.tblTchSess});
       QSqlQuery q = db->Execute(QStringLiteral("SELECT Code, Name FROM Teacher WHERE QDate is null ORDER BY Code"));
       QStringList codes;
       while (q.next()) {
@@ -105,10 +103,10 @@ TrepTchLs::TrepTchLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(ma
         auto* it = new QListWidgetItem(code + QStringLiteral("  ") + q.value(1).toString(), lstMulti);
         it->setData(Qt::UserRole, code);
       }
-      if (dmMain && dmMain->tblTchSess->Active())
-        for (dmMain->tblTchSess->First(); !dmMain->tblTchSess->Eof(); dmMain->tblTchSess->Next())
-          cboSession->addItem(dmMain->tblTchSess->FieldValue(QStringLiteral("Description")).toString(),
-                              dmMain->tblTchSess->FieldValue(QStringLiteral("Code")));
+      if (SqlTable* sessions = main_.tblTchSess; sessions->Active())
+        for (sessions->First(); !sessions->Eof(); sessions->Next())
+          cboSession->addItem(sessions->FieldValue(QStringLiteral("Description")).toString(),
+                              sessions->FieldValue(QStringLiteral("Code")));
       rngCode->SetCodes(codes);
     });
     ResetRange();
@@ -118,7 +116,7 @@ TrepTchLs::TrepTchLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(ma
 TrepTchLs::~TrepTchLs() = default;
 
 void TrepTchLs::ResetRange() {
-  DbConnection* db = Connection();
+  DbConnection* db = main_.db;
   if (!db || !db->Connected()) return;
   const QVariantList mm = GetMinMaxKey(*db, QStringLiteral("Teacher"), QStringLiteral("Code"), QString());
   rngCode->SetRange(mm.value(0).toString(), mm.value(1).toString());
@@ -189,7 +187,6 @@ TTchLsCriteria TrepTchLs::Criteria() const {
 
 void TrepTchLs::btnPrintClick(QAbstractButton* sender) {
   const TTchLsCriteria c = Criteria();
-  data_.SetConnection(Connection());
   if (!GatherReportData([&] { data_.Build(c); }, data_.Master())) return;
   SetReportVariable(QStringLiteral("Rep_Title"), windowTitle());
   SetReportVariable(QStringLiteral("Rep_Order"), cboOrderBy->currentText());

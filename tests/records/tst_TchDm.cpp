@@ -2,7 +2,8 @@
 // new-row defaults and the trimmed key, the teacher's login account (made once, without a usable
 // password, never made again after a supervisor removed it, removed with the teacher), the
 // where-used refusal of a delete, the portal hand-over only when something the portal holds
-// changed, and the audit trail of edits and deletes.
+// changed, the delete and the save as one transaction with their audit rows (faults injected
+// through the database), and the audit trail of edits and deletes.
 #include <QDir>
 #include <QSqlQuery>
 #include <QTest>
@@ -11,13 +12,13 @@
 
 #include "framework/General.h"
 #include "framework/SysMems.h"
-#include "framework/TrxLog.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvSchema.h"
 #include "platform/data/SqlDataset.h"
 #include "records/kdTchDm.h"
 #include "shell/kdUserDm.h"
 #include "tests/framework/tst_SchemaSupport.h"
+#include "tests/records/RecordsTestSupport.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
@@ -25,45 +26,49 @@
 
 namespace {
 
-// A school with the tables the teacher module reads, and the main data module on it.
-struct TchSchool {
-  qvtest::TestSysMem sysmem;
-  std::unique_ptr<qvtest::FbTestDb> testDb;
-  std::unique_ptr<TdmMain> dm;
+// The login of the tests: a supervisor working today in the school's folder.
+TSessionInfo Supervisor(const QString& dataPath) {
+  TSessionInfo s;
+  s.UserCode = QStringLiteral("SUP");
+  s.Supervisor = true;
+  s.WorkDate = QDate::currentDate();
+  s.DataPath = dataPath;
+  return s;
+}
 
-  DbConnection& db() const { return *dm->db; }
-  void exec(const QString& sql, const QVariantList& params = {}) const { db().ExecuteNonQuery(sql, params); }
-  int count(const QString& sql, const QVariantList& params = {}) const { return db().Scalar(sql, params).toInt(); }
+void AddTeacherT01(DbConnection& db) {
+  db.ExecuteNonQuery(QStringLiteral("INSERT INTO Teacher (Code, Name, Sex, IcNo, Tel, TchType, RegDate) "
+                                    "VALUES ('T01', 'Ahmad', 'M', '700101-01-1111', '03-1111', 'T', '2020-01-10')"));
+}
 
-  static std::unique_ptr<TchSchool> Create(std::unique_ptr<qvtest::FbTestDb> testDb) {
-    auto s = std::make_unique<TchSchool>();
-    s->testDb = std::move(testDb);
-    s->sysmem.mem->WorkDate = QDate::currentDate();
-    s->sysmem.mem->UserCode = QStringLiteral("SUP");
-    s->sysmem.mem->Supervisor = true;
-    s->sysmem.mem->DataPath = s->sysmem.drive.path();
-    s->dm = std::make_unique<TdmMain>();
-    s->dm->Session = s->sysmem.mem->Session();
-    dmMain = s->dm.get();  // the program's main module while the school lives
-    s->testDb->Configure(*s->dm->db);
-    s->dm->db->Connect();
-    for (const char* t : {"Teacher", "Users", "UserRights", "SysConfig", "Class", "ClassD", "ExClass", "Subject",
-                          "BkTrx", "Book", "Race", "Religion", "Nation", "State", "TchSess", "TchPos", "TscJob",
-                          "TccJob", "HemJob", "TrxLog"})
-      CreateTableFromStructure(*MakeTableDef(*FindSchemaTable(QString::fromLatin1(t))), *s->dm->db);
-    s->exec(QStringLiteral("INSERT INTO SysConfig (SecuChk, TESSTCH) VALUES (0, 0)"));
-    s->exec(QStringLiteral("INSERT INTO Teacher (Code, Name, Sex, IcNo, Tel, TchType, RegDate) "
-                           "VALUES ('T01', 'Ahmad', 'M', '700101-01-1111', '03-1111', 'T', '2020-01-10')"));
-    return s;
+// A fault the database raises while a write is under way: a trigger that raises a test-only
+// exception, dropped again when the object goes.
+class DbFault {
+ public:
+  DbFault(DbConnection& db, const QString& trigger) : db_(db) {
+    db_.ExecuteNonQuery(QStringLiteral("CREATE EXCEPTION E_TEST_FAULT 'test fault'"));
+    db_.ExecuteNonQuery(trigger);
   }
-  void resetRows() const {
-    for (const char* t : {"Teacher", "Users", "UserRights", "Class", "ClassD", "ExClass", "TrxLog"})
-      exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
-    exec(QStringLiteral("UPDATE SysConfig SET TESSTCH = 0"));
-    exec(QStringLiteral("INSERT INTO Teacher (Code, Name, Sex, IcNo, Tel, TchType, RegDate) "
-                        "VALUES ('T01', 'Ahmad', 'M', '700101-01-1111', '03-1111', 'T', '2020-01-10')"));
+  ~DbFault() {
+    try {
+      db_.ExecuteNonQuery(QStringLiteral("DROP TRIGGER T_TEST_FAULT"));
+      db_.ExecuteNonQuery(QStringLiteral("DROP EXCEPTION E_TEST_FAULT"));
+    } catch (const std::exception& e) {
+      qWarning("cannot drop the test fault: %s", e.what());
+    }
   }
+  DbFault(const DbFault&) = delete;
+  DbFault& operator=(const DbFault&) = delete;
+
+ private:
+  DbConnection& db_;
 };
+
+// "CREATE TRIGGER T_TEST_FAULT FOR <table> <moment> AS BEGIN EXCEPTION E_TEST_FAULT; END".
+QString FaultTrigger(const char* table, const char* moment) {
+  return QStringLiteral("CREATE TRIGGER T_TEST_FAULT FOR %1 %2 AS BEGIN EXCEPTION E_TEST_FAULT; END")
+      .arg(QLatin1String(table), QLatin1String(moment));
+}
 
 void fillNew(TdmTch& m, const QString& code) {
   m.tblTch->Insert();
@@ -82,25 +87,42 @@ void editT01(TdmTch& m) {
 
 class tst_TchDm : public QObject {
   Q_OBJECT
-  std::unique_ptr<TchSchool> school_;  // the embedded school shared by the single-mode cases
+  recordstest::School school_;
   std::optional<qvtest::MessageRecorder> msgs_;
   QList<QPair<QString, bool>> portal_;
 
+  TdmMain& main() { return *school_.main; }
+  DbConnection& db() { return *school_.main->db; }
+  void exec(const QString& sql, const QVariantList& params = {}) { db().ExecuteNonQuery(sql, params); }
+  int count(const QString& sql, const QVariantList& params = {}) { return db().Scalar(sql, params).toInt(); }
+  // What fails a write, and what a refused write says.
+  template <class F>
+  QString refusal(F&& write) {
+    try {
+      write();
+    } catch (const EAbort&) {
+      return QStringLiteral("(silent abort)");
+    } catch (const EQuorvelError& e) {
+      return e.Message();
+    }
+    return {};
+  }
+
  private Q_SLOTS:
   void initTestCase() {
-    auto testDb = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded, QStringLiteral("tch.fdb"));
-    QVERIFY2(testDb, qPrintable(qvtest::FbTestDb::SkipReason()));
-    QV_GUARD(school_ = TchSchool::Create(std::move(testDb)));
+    QVERIFY2(school_.Create(QStringLiteral("tch.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    school_.sysMem->WorkDate = QDate::currentDate();  // the date checks' "today"
+    main().Session = Supervisor(school_.folder.path());
     SetTeacherPortalExport([this](const QString& code, bool del) { portal_ << qMakePair(code, del); });
   }
-  void cleanupTestCase() {
-    SetTeacherPortalExport({});
-    school_.reset();
-  }
+  void cleanupTestCase() { SetTeacherPortalExport({}); }
   void init() {
     msgs_.emplace();
     portal_.clear();
-    QV_GUARD(school_->resetRows());
+    for (const char* t : {"TrxLog", "ClassD", "Class", "ExClass", "UserRights", "Users", "Teacher", "SysConfig"})
+      exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+    exec(QStringLiteral("INSERT INTO SysConfig (SecuChk, TESSTCH) VALUES (0, 0)"));
+    AddTeacherT01(db());
   }
   void cleanup() { msgs_.reset(); }
 
@@ -139,7 +161,7 @@ class tst_TchDm : public QObject {
     QFETCH(QString, field);
     QFETCH(QVariant, value);
     QFETCH(QString, message);
-    TdmTch m(*dmMain);
+    TdmTch m(main());
     if (inserting) m.tblTch->Insert();
     else editT01(m);
     Field& f = m.tblTch->FieldByName(field);
@@ -160,30 +182,29 @@ class tst_TchDm : public QObject {
   }
 
   void newRowDefaultsAndPost() {
-    TdmTch m(*dmMain);
+    TdmTch m(main());
     m.tblTch->Insert();
     QCOMPARE(m.tblTch->FieldValue(QStringLiteral("TCHTYPE")).toString(), QStringLiteral("T"));
     QCOMPARE(m.tblTch->FieldByName(QStringLiteral("REGDATE")).AsDate(), QDate::currentDate());
     // A post without the required values is refused at the first failing rule; the row stays.
     m.tblTch->FieldByName(QStringLiteral("CODE")).SetValue(QStringLiteral(" T05 "));
-    QVERIFY_THROWS_EXCEPTION(EAbort, m.tblTch->Post());
-    QCOMPARE(msgs_->errors, QStringList{QStringLiteral("Name Cannot Be Blank !")});
+    QCOMPARE(refusal([&] { m.tblTch->Post(); }), QStringLiteral("Name Cannot Be Blank !"));
     QCOMPARE(m.tblTch->State(), DataSetState::Insert);
     m.tblTch->FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("Lim"));
     m.tblTch->FieldByName(QStringLiteral("SEX")).SetValue(QStringLiteral("F"));
-    QVERIFY_THROWS_EXCEPTION(EAbort, m.tblTch->Post());
-    QCOMPARE(msgs_->errors.last(), QStringLiteral("I/C No. Cannot Be Blank !"));
+    QCOMPARE(refusal([&] { m.tblTch->Post(); }), QStringLiteral("I/C No. Cannot Be Blank !"));
     m.tblTch->FieldByName(QStringLiteral("ICNO")).SetValue(QStringLiteral("1"));
     QV_GUARD(m.tblTch->Post());
     // Stored with the blanks cut; the grid text of SEX.
-    QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = 'T05'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = 'T05'")), 1);
     QCOMPARE(m.tblTch->FieldByName(QStringLiteral("SEX")).DisplayText(), QStringLiteral("Perempuan"));
     QVERIFY(m.tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")));
     QCOMPARE(m.tblTch->FieldByName(QStringLiteral("SEX")).DisplayText(), QStringLiteral("Lelaki"));
     QCOMPARE(m.tblTch->FieldByName(QStringLiteral("SEX")).Text(), QStringLiteral("M"));
-    // The photo file is named by the code, kept inside the picture folder.
-    QCOMPARE(TdmTch::PhotoFileName(QStringLiteral("T01")), QDir(SysMem->DataPath).filePath(QStringLiteral("Image/T01.jpg")));
-    QVERIFY(TdmTch::PhotoFileName(QStringLiteral("../x")).endsWith(QStringLiteral("/Image/..-x.jpg")));
+    // The photo file is named by the code, kept inside the picture folder of the session's school.
+    QCOMPARE(m.PhotoFileName(QStringLiteral("T01")), QDir(school_.folder.path()).filePath(QStringLiteral("Image/T01.jpg")));
+    QVERIFY(m.PhotoFileName(QStringLiteral("../x")).endsWith(QStringLiteral("/Image/..-x.jpg")));
+    QCOMPARE(TdmTch::PhotoFileName(QStringLiteral("/other"), QStringLiteral("T01")), QStringLiteral("/other/Image/T01.jpg"));
     // The key is read-only exactly while a stored row is edited.
     m.tblTch->Edit();
     QVERIFY(m.tblTch->FieldByName(QStringLiteral("CODE")).ReadOnly);
@@ -191,20 +212,20 @@ class tst_TchDm : public QObject {
     QVERIFY(!m.tblTch->FieldByName(QStringLiteral("CODE")).ReadOnly);
     // A trimmed code that is stored already is refused as a duplicate.
     fillNew(m, QStringLiteral(" T05"));
-    QVERIFY_THROWS_EXCEPTION(EAbort, m.tblTch->Post());
-    QCOMPARE(msgs_->errors.last(), QStringLiteral("Teacher ID T05 Already Exist !"));
+    QCOMPARE(refusal([&] { m.tblTch->Post(); }), QStringLiteral("Teacher ID T05 Already Exist !"));
+    QVERIFY(msgs_->errors.isEmpty());  // the module shows nothing itself
     m.tblTch->Cancel();
   }
 
   void codeFilterAndClasses() {
-    school_->exec(QStringLiteral("INSERT INTO Teacher (Code, Name, Sex, IcNo) VALUES ('T02', 'Bakar', 'M', '2')"));
-    school_->exec(QStringLiteral("INSERT INTO Subject (Code, Description) VALUES ('BM', 'Bahasa Melayu')"));
-    school_->exec(QStringLiteral("INSERT INTO Subject (Code, Description) VALUES ('MT', 'Matematik')"));
-    school_->exec(QStringLiteral("INSERT INTO Class (Code, FormTch) VALUES ('1A', 'T01')"));
-    school_->exec(QStringLiteral("INSERT INTO Class (Code, FormTch) VALUES ('1B', 'T02')"));
-    school_->exec(QStringLiteral("INSERT INTO ClassD (Code, Subject, SubjTch) VALUES ('1A', 'BM', 'T01')"));
-    school_->exec(QStringLiteral("INSERT INTO ClassD (Code, Subject, SubjTch) VALUES ('1B', 'MT', 'T01')"));
-    TdmTch m(*dmMain);
+    exec(QStringLiteral("INSERT INTO Teacher (Code, Name, Sex, IcNo) VALUES ('T02', 'Bakar', 'M', '2')"));
+    exec(QStringLiteral("INSERT INTO Subject (Code, Description) VALUES ('BM', 'Bahasa Melayu')"));
+    exec(QStringLiteral("INSERT INTO Subject (Code, Description) VALUES ('MT', 'Matematik')"));
+    exec(QStringLiteral("INSERT INTO Class (Code, FormTch) VALUES ('1A', 'T01')"));
+    exec(QStringLiteral("INSERT INTO Class (Code, FormTch) VALUES ('1B', 'T02')"));
+    exec(QStringLiteral("INSERT INTO ClassD (Code, Subject, SubjTch) VALUES ('1A', 'BM', 'T01')"));
+    exec(QStringLiteral("INSERT INTO ClassD (Code, Subject, SubjTch) VALUES ('1B', 'MT', 'T01')"));
+    TdmTch m(main());
     QCOMPARE(m.tblTch->RecordCount(), 2);
     m.SetCodeFilter(QStringLiteral("T02"));
     QCOMPARE(m.tblTch->RecordCount(), 1);
@@ -229,29 +250,32 @@ class tst_TchDm : public QObject {
   void loginAccount_data() { qvtest::AddDbModes(); }
   void loginAccount() {
     QV_TEST_DB(testDb);
-    // A school of its own for this mode; the shared one is the program's again afterwards.
-    struct Restore {
-      TdmMain* dm = dmMain;
-      TSysMem* mem = SysMem;
-      ~Restore() {
-        dmMain = dm;
-        SysMem = mem;
-      }
-    } restore;
-    std::unique_ptr<TchSchool> s;
-    QV_GUARD(s = TchSchool::Create(std::move(testDb)));
-    TdmTch m(*dmMain);
+    // The shared school is embedded only: on the database of this mode the case makes just the
+    // tables the teacher module reads, with a main module of its own.
+    TdmMain own;
+    testDb->Configure(*own.db);
+    QV_GUARD(own.db->Connect());
+    for (const char* t : {"Teacher", "Users", "UserRights", "SysConfig", "Class", "ClassD", "ExClass", "Subject",
+                          "BkTrx", "Book", "Race", "Religion", "Nation", "State", "TchSess", "TchPos", "TscJob",
+                          "TccJob", "HemJob", "TrxLog"})
+      QV_GUARD(CreateTableFromStructure(*MakeTableDef(*FindSchemaTable(QString::fromLatin1(t))), *own.db));
+    own.Session = Supervisor(school_.folder.path());
+    QV_GUARD(own.db->ExecuteNonQuery(QStringLiteral("INSERT INTO SysConfig (SecuChk, TESSTCH) VALUES (0, 0)")));
+    QV_GUARD(AddTeacherT01(*own.db));
+    DbConnection& modeDb = *own.db;
+    auto count = [&modeDb](const char* sql) { return modeDb.Scalar(QLatin1String(sql)).toInt(); };
+    TdmTch m(own);
     fillNew(m, QStringLiteral("T07"));
     QV_GUARD(m.tblTch->Post());
-    QCOMPARE(s->count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = 'T07'")), 1);
-    QSqlQuery q = s->db().Execute(QStringLiteral("SELECT Name, Passwd, Supervisor, User_Group FROM Users WHERE Code = 'T07'"));
+    QCOMPARE(count("SELECT COUNT(*) FROM Teacher WHERE Code = 'T07'"), 1);
+    QSqlQuery q = modeDb.Execute(QStringLiteral("SELECT Name, Passwd, Supervisor, User_Group FROM Users WHERE Code = 'T07'"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("Siti"));
     QVERIFY(q.value(1).toString().isEmpty());
     QCOMPARE(q.value(2).toInt(), 0);
     QVERIFY(q.value(3).toString().isEmpty());
     QVERIFY(!q.next());
-    TdmUser users(s->db());
+    TdmUser users(modeDb);
     QVERIFY(!users.CheckPassword(QStringLiteral("T07"), QStringLiteral("T07")));
     QVERIFY(!users.CheckPassword(QStringLiteral("T07"), QString()));
 
@@ -259,23 +283,23 @@ class tst_TchDm : public QObject {
     m.tblTch->Edit();
     m.tblTch->FieldByName(QStringLiteral("TEL")).SetValue(QStringLiteral("012"));
     QV_GUARD(m.tblTch->Post());
-    QCOMPARE(s->count(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Code = 'T07'")), 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM Users WHERE Code = 'T07'"), 1);
 
     // A supervisor removes the account: later saves leave it removed.
     QV_GUARD(users.DeleteUser(QStringLiteral("T07")));
     m.tblTch->Edit();
     m.tblTch->FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("Siti Aminah"));
     QV_GUARD(m.tblTch->Post());
-    QCOMPARE(s->count(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Code = 'T07'")), 0);
+    QCOMPARE(count("SELECT COUNT(*) FROM Users WHERE Code = 'T07'"), 0);
 
     // An account that exists (with rights) goes with the teacher.
-    AddLoginAccount(s->db(), QStringLiteral("T01"), QStringLiteral("Ahmad"));
-    s->exec(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('T01', 'FRMTCH', 3)"));
+    AddLoginAccount(modeDb, QStringLiteral("T01"), QStringLiteral("Ahmad"));
+    modeDb.ExecuteNonQuery(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('T01', 'FRMTCH', 3)"));
     QVERIFY(m.tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")));
     QV_GUARD(m.tblTch->Delete());
-    QCOMPARE(s->count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = 'T01'")), 0);
-    QCOMPARE(s->count(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Code = 'T01'")), 0);
-    QCOMPARE(s->count(QStringLiteral("SELECT COUNT(*) FROM UserRights WHERE Code = 'T01'")), 0);
+    QCOMPARE(count("SELECT COUNT(*) FROM Teacher WHERE Code = 'T01'"), 0);
+    QCOMPARE(count("SELECT COUNT(*) FROM Users WHERE Code = 'T01'"), 0);
+    QCOMPARE(count("SELECT COUNT(*) FROM UserRights WHERE Code = 'T01'"), 0);
     QVERIFY(msgs_->errors.isEmpty());
   }
 
@@ -296,16 +320,16 @@ class tst_TchDm : public QObject {
   void whereUsed() {
     QFETCH(QString, sql);
     QFETCH(QString, found);
-    school_->exec(sql);
-    AddLoginAccount(school_->db(), QStringLiteral("T01"), QStringLiteral("Ahmad"));
-    school_->exec(QStringLiteral("UPDATE SysConfig SET TESSTCH = 1"));
-    TdmTch m(*dmMain);
+    exec(sql);
+    AddLoginAccount(db(), QStringLiteral("T01"), QStringLiteral("Ahmad"));
+    exec(QStringLiteral("UPDATE SysConfig SET TESSTCH = 1"));
+    TdmTch m(main());
     QVERIFY(m.tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")));
     if (found.isEmpty()) {
       QV_GUARD(m.tblTch->Delete());
-      QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = 'T01'")), 0);
+      QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = 'T01'")), 0);
       QCOMPARE(portal_, (QList<QPair<QString, bool>>{{"T01", true}}));
-      QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM TrxLog WHERE LogType = 'D'")), 1);
+      QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog WHERE LogType = 'D'")), 1);
       return;
     }
     QString refusal;
@@ -316,17 +340,17 @@ class tst_TchDm : public QObject {
     }
     QCOMPARE(refusal, QStringLiteral("Cannot Delete T01\n") + found);
     // Nothing changed: the teacher, his account, the portal and the log are untouched.
-    QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = 'T01'")), 1);
-    QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Code = 'T01'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = 'T01'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Code = 'T01'")), 1);
     QVERIFY(portal_.isEmpty());
-    QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
     QCOMPARE(m.tblTch->State(), DataSetState::Browse);
   }
 
   void whereUsedListsEveryFinding() {
-    school_->exec(QStringLiteral("INSERT INTO Class (Code, FormTch, HealTch) VALUES ('1A', 'T01', 'T01')"));
-    school_->exec(QStringLiteral("INSERT INTO ExClass (Code, TchID) VALUES ('K01', 'T01')"));
-    TdmTch m(*dmMain);
+    exec(QStringLiteral("INSERT INTO Class (Code, FormTch, HealTch) VALUES ('1A', 'T01', 'T01')"));
+    exec(QStringLiteral("INSERT INTO ExClass (Code, TchID) VALUES ('K01', 'T01')"));
+    TdmTch m(main());
     QVERIFY(m.tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")));
     QString refusal;
     try {
@@ -340,7 +364,7 @@ class tst_TchDm : public QObject {
 
   // With the portal switch on, only a change of what the portal holds is sent.
   void portalHandOver() {
-    auto m = std::make_unique<TdmTch>(*dmMain);
+    auto m = std::make_unique<TdmTch>(main());
     auto save = [&](const char* field, const QVariant& v) {
       editT01(*m);
       m->tblTch->FieldByName(QString::fromLatin1(field)).SetValue(v);
@@ -349,10 +373,10 @@ class tst_TchDm : public QObject {
     QV_GUARD(save("ADDR1", QStringLiteral("Jalan 1")));  // switch off
     QVERIFY(portal_.isEmpty());
     // The switch is read when the module starts.
-    school_->exec(QStringLiteral("UPDATE SysConfig SET TESSTCH = 1"));
+    exec(QStringLiteral("UPDATE SysConfig SET TESSTCH = 1"));
     QV_GUARD(save("TEL", QStringLiteral("03-1212")));
     QVERIFY(portal_.isEmpty());
-    m = std::make_unique<TdmTch>(*dmMain);
+    m = std::make_unique<TdmTch>(main());
     QV_GUARD(save("ADDR1", QStringLiteral("Jalan 2")));
     QVERIFY(portal_.isEmpty());
     QV_GUARD(save("TEL", QStringLiteral("03-2222")));
@@ -374,7 +398,7 @@ class tst_TchDm : public QObject {
     SetTeacherPortalExport([this](const QString& code, bool del) { portal_ << qMakePair(code, del); });
     QCOMPARE(told, QStringLiteral("Portal down"));
     QCOMPARE(m->tblTch->State(), DataSetState::Browse);
-    QCOMPARE(school_->db().Scalar(QStringLiteral("SELECT Tel FROM Teacher WHERE Code = 'T01'")).toString(),
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT Tel FROM Teacher WHERE Code = 'T01'")).toString(),
              QStringLiteral("03-3333"));
   }
 
@@ -383,70 +407,77 @@ class tst_TchDm : public QObject {
   // audit trail and the portal untouched; a delete that goes through tells the portal after it.
   void deleteIsOneTransaction_data() {
     QTest::addColumn<QString>("refuse");  // the trigger that makes the delete fail
-    QTest::newRow("teacher row refused") << "CREATE TRIGGER T_KEEP FOR Teacher BEFORE DELETE AS BEGIN EXCEPTION E_KEEP; END";
-    QTest::newRow("rights rows refused") << "CREATE TRIGGER T_KEEP FOR UserRights BEFORE DELETE AS BEGIN EXCEPTION E_KEEP; END";
-    QTest::newRow("audit row refused") << "CREATE TRIGGER T_KEEP FOR TrxLog BEFORE INSERT AS BEGIN EXCEPTION E_KEEP; END";
+    QTest::newRow("teacher row refused") << FaultTrigger("Teacher", "BEFORE DELETE");
+    QTest::newRow("rights rows refused") << FaultTrigger("UserRights", "BEFORE DELETE");
+    QTest::newRow("login account refused") << FaultTrigger("Users", "BEFORE DELETE");
+    QTest::newRow("audit row refused") << FaultTrigger("TrxLog", "BEFORE INSERT");
     QTest::newRow("none") << "";
   }
   void deleteIsOneTransaction() {
     QFETCH(QString, refuse);
-    AddLoginAccount(school_->db(), QStringLiteral("T01"), QStringLiteral("Ahmad"));
-    school_->exec(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('T01', 'FRMTCH', 3)"));
-    school_->exec(QStringLiteral("UPDATE SysConfig SET TESSTCH = 1"));
-    if (!refuse.isEmpty()) {
-      school_->exec(QStringLiteral("CREATE EXCEPTION E_KEEP 'kept'"));
-      school_->exec(refuse);
-    }
-    TdmTch m(*dmMain);
+    AddLoginAccount(db(), QStringLiteral("T01"), QStringLiteral("Ahmad"));
+    exec(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('T01', 'FRMTCH', 3)"));
+    exec(QStringLiteral("UPDATE SysConfig SET TESSTCH = 1"));
+    TdmTch m(main());
     QVERIFY(m.tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")));
     bool refused = false;
-    try {
-      m.tblTch->Delete();
-    } catch (const EDatabaseError&) {
-      refused = true;
-    }
-    if (!refuse.isEmpty()) {
-      school_->exec(QStringLiteral("DROP TRIGGER T_KEEP"));
-      school_->exec(QStringLiteral("DROP EXCEPTION E_KEEP"));
+    {
+      std::optional<DbFault> fault;
+      if (!refuse.isEmpty()) fault.emplace(db(), refuse);
+      try {
+        m.tblTch->Delete();
+      } catch (const EDatabaseError& e) {
+        refused = e.Message().contains(QStringLiteral("test fault"));
+      }
     }
     QCOMPARE(refused, !refuse.isEmpty());
-    QVERIFY(!school_->db().InTransaction());
+    QVERIFY(!db().InTransaction());
     const int kept = refused ? 1 : 0;
-    QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = 'T01'")), kept);
-    QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Code = 'T01'")), kept);
-    QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM UserRights WHERE Code = 'T01'")), kept);
-    QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM TrxLog WHERE LogType = 'D'")), 1 - kept);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = 'T01'")), kept);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Code = 'T01'")), kept);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM UserRights WHERE Code = 'T01'")), kept);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog WHERE LogType = 'D'")), 1 - kept);
     const QList<QPair<QString, bool>> told = refused ? QList<QPair<QString, bool>>{} : QList<QPair<QString, bool>>{{"T01", true}};
     QCOMPARE(portal_, told);
+    QCOMPARE(m.tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")), refused);
   }
 
-  // A save whose audit row cannot be written leaves the teacher row as it was and tells nobody.
+  // A save whose audit row cannot be written (the database refuses it) leaves the teacher row as
+  // it was, tells nobody, and can be saved once the audit trail takes rows again.
   void auditWriteFails() {
-    school_->exec(QStringLiteral("UPDATE SysConfig SET TESSTCH = 1"));
-    TdmTch m(*dmMain);
+    exec(QStringLiteral("UPDATE SysConfig SET TESSTCH = 1"));
+    TdmTch m(main());
     editT01(m);
     m.tblTch->FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("Ahmad Ali"));
-    TTrxLog::FaultHook() = [](const QString&) { throw EQuorvelError(QStringLiteral("log full")); };
-    QVERIFY_THROWS_EXCEPTION(EQuorvelError, m.tblTch->Post());
-    TTrxLog::FaultHook() = {};
-    QCOMPARE(school_->db().Scalar(QStringLiteral("SELECT Name FROM Teacher WHERE Code = 'T01'")).toString(),
+    {
+      DbFault logFull(db(), FaultTrigger("TrxLog", "BEFORE INSERT"));
+      QVERIFY(refusal([&] { m.tblTch->Post(); }).contains(QStringLiteral("test fault")));
+    }
+    QVERIFY(!db().InTransaction());
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT Name FROM Teacher WHERE Code = 'T01'")).toString(),
              QStringLiteral("Ahmad"));
-    QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
     QVERIFY(portal_.isEmpty());
-    m.tblTch->Cancel();
+    // The edit is still open with its before-image: the retry stores the row and its audit row.
+    QCOMPARE(m.tblTch->State(), DataSetState::Edit);
+    QV_GUARD(m.tblTch->Post());
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT Name FROM Teacher WHERE Code = 'T01'")).toString(),
+             QStringLiteral("Ahmad Ali"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog WHERE LogType = 'E' AND History CONTAINING 'Ahmad Ali'")), 1);
+    QCOMPARE(portal_, (QList<QPair<QString, bool>>{{"T01", false}}));
   }
 
   // Edits leave one audit row with the before and after lines; a cancelled edit none.
   void auditTrail() {
-    TdmTch m(*dmMain);
+    TdmTch m(main());
     editT01(m);
     m.tblTch->FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("Ahmad Ali"));
     m.tblTch->Cancel();
-    QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
     editT01(m);
     m.tblTch->FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("Ahmad Ali"));
     QV_GUARD(m.tblTch->Post());
-    QSqlQuery q = school_->db().Execute(
+    QSqlQuery q = db().Execute(
         QStringLiteral("SELECT LogType, Remark, UserID, DocNo, CardID, History FROM TrxLog"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("E"));
@@ -465,7 +496,7 @@ class tst_TchDm : public QObject {
     // A new teacher is not logged.
     fillNew(m, QStringLiteral("T09"));
     QV_GUARD(m.tblTch->Post());
-    QCOMPARE(school_->count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 1);
   }
 };
 

@@ -1,42 +1,45 @@
 // The teacher window, offscreen, on a real embedded school: reached under its menu name, the
 // status switch with its search list, filter and total, a new teacher through the navigator
 // with his login account, the inner pages that stay usable while browsing, the lookup-code
-// check on leaving a combo, and the security check that leaves a teacher his own record only.
+// check on leaving a combo, the where-used scan of a delete shown in the progress window, and
+// the security check that leaves a teacher his own record only.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFocusEvent>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
+#include <QTabWidget>
 #include <QTest>
 #include <memory>
 #include <optional>
 
 #include "framework/FormFuc.h"
 #include "framework/LookCboDlg.h"
+#include "framework/PhotoBox.h"
+#include "framework/ProgressDlg.h"
+#include "framework/RbRepIO.h"
 #include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
-#include "framework/kvSchema.h"
-#include "platform/data/SqlDataset.h"
-#include "platform/widgets/DBEdits.h"
-#include "platform/widgets/DBNavigator.h"
-#include "records/RecordsForms.h"
-#include "framework/PhotoBox.h"
-#include "records/kdTch.h"
-#include "records/kdTchDm.h"
-#include "platform/data/Errors.h"
-#include "records/TchLsData.h"
-#include "records/kdTchLs.h"
 #include "platform/data/Dataset.h"
-#include <QCheckBox>
-#include <QComboBox>
-#include <QFile>
-#include "framework/RbRepIO.h"
+#include "platform/data/Errors.h"
+#include "platform/data/SqlDataset.h"
 #include "platform/report/DatasetPipeline.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportRenderer.h"
-#include <QListWidget>
+#include "platform/widgets/DBEdits.h"
+#include "platform/widgets/DBNavigator.h"
+#include "records/RecordsForms.h"
+#include "records/TchLsData.h"
+#include "records/kdTch.h"
+#include "records/kdTchDm.h"
+#include "records/kdTchLs.h"
 #include "shell/FormRegistry.h"
-#include "tests/framework/tst_SchemaSupport.h"
+#include "tests/records/RecordsTestSupport.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
@@ -44,59 +47,79 @@
 
 using namespace qv::widgets;
 
+namespace {
+// The control of a window by its object name (a failed lookup fails the test at its use).
+template <class W>
+W* Child(const QObject* window, const char* name) {
+  W* w = window->findChild<W*>(QLatin1String(name));
+  if (!w) qWarning("no control %s", name);
+  return w;
+}
+
+// Keeps the titles of the progress windows shown while it lives.
+class ProgressWatch : public QObject {
+ public:
+  ProgressWatch() { qApp->installEventFilter(this); }
+  ~ProgressWatch() override { qApp->removeEventFilter(this); }
+  QStringList shown;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show)
+      if (auto* f = qobject_cast<TfrmProgress*>(o)) shown << f->windowTitle();
+    return false;
+  }
+};
+}  // namespace
+
 class tst_kdTch : public QObject {
   Q_OBJECT
-  std::optional<qvtest::TestSysMem> sysmem_;
-  std::unique_ptr<qvtest::FbTestDb> testDb_;
-  std::unique_ptr<TdmMain> dm_;
+  recordstest::School school_;
   std::optional<qvtest::MessageRecorder> msgs_;
 
-  void exec(const QString& sql) { dm_->db->ExecuteNonQuery(sql); }
-  int count(const QString& sql) { return dm_->db->Scalar(sql).toInt(); }
+  TdmMain& main() { return *school_.main; }
+  void exec(const QString& sql) { main().db->ExecuteNonQuery(sql); }
+  int count(const QString& sql) { return main().db->Scalar(sql).toInt(); }
+  // The login the window works for (the settings object too, for the framework's rights).
+  void login(const QString& user, bool supervisor) {
+    SysMem->UserCode = user;
+    SysMem->Supervisor = supervisor;
+    SysMem->ServiceUser = false;
+    main().Session.UserCode = user;
+    main().Session.Supervisor = supervisor;
+    main().Session.ServiceUser = false;
+  }
   std::unique_ptr<TfrmTch> openForm() {
-    FormFactory make = FindFormClass(QStringLiteral("frmTch"), *dm_);
+    FormFactory make = FindFormClass(QStringLiteral("frmTch"), main());
     if (!make) return {};
     std::unique_ptr<TfrmTch> f(qobject_cast<TfrmTch*>(make(nullptr)));
     f->setAttribute(Qt::WA_DeleteOnClose, false);
     f->show();
     return f;
   }
+  static DBNavigator* navigator(const TfrmTch& f) { return Child<DBNavigator>(&f, "DBNavigator1"); }
 
  private Q_SLOTS:
   void initTestCase() {
-    sysmem_.emplace();
+    QVERIFY2(school_.Create(QStringLiteral("tchform.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
     SysMem->WorkDate = QDate::currentDate();
-    SysMem->DataPath = sysmem_->drive.path();
-    testDb_ = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded, QStringLiteral("tchform.fdb"));
-    QVERIFY2(testDb_, qPrintable(qvtest::FbTestDb::SkipReason()));
-    dm_ = std::make_unique<TdmMain>();
-    dmMain = dm_.get();
-    testDb_->Configure(*dm_->db);
-    QV_GUARD(dm_->db->Connect());
-    for (const char* t : {"Teacher", "Users", "UserRights", "SysConfig", "Class", "ClassD", "ExClass", "Subject",
-                          "BkTrx", "Book", "Race", "Religion", "Nation", "State", "TchSess", "TchPos", "TscJob",
-                          "TccJob", "HemJob", "TrxLog"})
-      QV_GUARD(CreateTableFromStructure(*MakeTableDef(*FindSchemaTable(QString::fromLatin1(t))), *dm_->db));
-    exec(QStringLiteral("INSERT INTO SysConfig (SecuChk, TESSTCH) VALUES (0, 0)"));
+    SysMem->DataPath = school_.folder.path();
+    main().Session.WorkDate = QDate::currentDate();
+    main().Session.DataPath = school_.folder.path();
+    for (const char* t : {"Race", "State"}) exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
     exec(QStringLiteral("INSERT INTO Race (Code, Description) VALUES ('M', 'Melayu')"));
     exec(QStringLiteral("INSERT INTO Race (Code, Description) VALUES ('C', 'Cina')"));
     exec(QStringLiteral("INSERT INTO State (Code, Description) VALUES ('01', 'Johor')"));
-    SetMainConnectionProvider([this] { return dm_->db; });
+    SetMainConnectionProvider([this] { return main().db; });
     RegisterRecordsForms();
   }
-  void cleanupTestCase() {
-    SetMainConnectionProvider({});
-    dm_.reset();
-    testDb_.reset();
-    sysmem_.reset();
-  }
+  void cleanupTestCase() { SetMainConnectionProvider({}); }
   void init() {
     msgs_.emplace();
-    SysMem->UserCode = QStringLiteral("SUP");
-    SysMem->Supervisor = true;
-    SysMem->ServiceUser = false;
-    for (const char* t : {"Teacher", "Users", "UserRights"}) exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
-    exec(QStringLiteral("UPDATE SysConfig SET SecuChk = 0"));
+    login(QStringLiteral("SUP"), true);
+    for (const char* t : {"TrxLog", "ClassD", "Class", "ExClass", "UserRights", "Users", "Teacher", "SysConfig"})
+      exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+    exec(QStringLiteral("INSERT INTO SysConfig (SecuChk, TESSTCH) VALUES (0, 0)"));
     exec(QStringLiteral("INSERT INTO Teacher (Code, Name, Sex, IcNo, RegDate) VALUES ('T01', 'Ahmad', 'M', '1', '2020-01-10')"));
     exec(QStringLiteral("INSERT INTO Teacher (Code, Name, Sex, IcNo, RegDate) VALUES ('T02', 'Bakar', 'M', '2', '2020-01-10')"));
     exec(QStringLiteral("INSERT INTO Teacher (Code, Name, Sex, IcNo, RegDate, QDate) "
@@ -108,77 +131,128 @@ class tst_kdTch : public QObject {
     auto f = openForm();
     QVERIFY2(f, "frmTch is not registered");
     QCOMPARE(f->Rights, AllRights);
-    QVERIFY(!f->rgStatus->isHidden());
-    QVERIFY(f->rbCurrent->isChecked());
+    auto* rgStatus = Child<QGroupBox>(f.get(), "rgStatus");
+    auto* rbCurrent = Child<QRadioButton>(f.get(), "rbCurrent");
+    auto* rbQuit = Child<QRadioButton>(f.get(), "rbQuit");
+    auto* edtTotal = Child<QLineEdit>(f.get(), "edtTotal");
+    auto* cboRace = Child<DBComboBox>(f.get(), "cboRace");
+    QVERIFY(rgStatus && rbCurrent && rbQuit && edtTotal && cboRace);
+    QVERIFY(!rgStatus->isHidden());
+    QVERIFY(rbCurrent->isChecked());
     QCOMPARE(f->dm->tblTch->RecordCount(), 2);
-    QCOMPARE(f->edtTotal->text(), QStringLiteral("2"));
-    QVERIFY(f->cboRace->findText(QStringLiteral("Melayu\tM")) >= 0);
-    f->rbQuit->setChecked(true);
+    QCOMPARE(edtTotal->text(), QStringLiteral("2"));
+    QVERIFY(cboRace->findText(QStringLiteral("Melayu\tM")) >= 0);
+    rbQuit->setChecked(true);
     QCOMPARE(f->dm->tblTch->RecordCount(), 1);
     QCOMPARE(f->dm->tblTch->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("T03"));
-    QCOMPARE(f->edtTotal->text(), QStringLiteral("1"));
+    QCOMPARE(edtTotal->text(), QStringLiteral("1"));
     QVERIFY(f->dm->sqlLookup->SQL().contains(QStringLiteral("QDate is not null")));
-    f->rbCurrent->setChecked(true);
+    rbCurrent->setChecked(true);
     QCOMPARE(f->dm->tblTch->RecordCount(), 2);
 
     // Browsing: only the information pages are usable.
-    f->PageControl1->setCurrentWidget(f->tsDetail);
-    QVERIFY(!f->tsContact->isEnabled());
-    QVERIFY(f->tsClass->isEnabled() && f->tsLibrary->isEnabled() && f->tsRemark->isEnabled());
+    auto* pages = Child<QTabWidget>(f.get(), "PageControl1");
+    auto* tsContact = Child<QWidget>(f.get(), "tsContact");
+    QVERIFY(pages && tsContact);
+    pages->setCurrentWidget(Child<QWidget>(f.get(), "tsDetail"));
+    QVERIFY(!tsContact->isEnabled());
+    for (const char* page : {"tsClass", "tsLibrary", "tsRemark"}) QVERIFY2(Child<QWidget>(f.get(), page)->isEnabled(), page);
 
     // A new teacher through the navigator.
-    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbInsert));
-    QVERIFY(f->edtCode->isEnabled());
-    QVERIFY(f->tsContact->isEnabled());
+    QVERIFY(navigator(*f)->BtnClick(NavBtn::nbInsert));
+    auto* edtCode = Child<DBEdit>(f.get(), "edtCode");
+    QVERIFY(edtCode && edtCode->isEnabled());
+    QVERIFY(tsContact->isEnabled());
     Dataset* t = f->dm->tblTch;
     t->FieldByName(QStringLiteral("CODE")).SetValue(QStringLiteral("T09"));
     t->FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("Siti"));
     t->FieldByName(QStringLiteral("SEX")).SetValue(QStringLiteral("F"));
     t->FieldByName(QStringLiteral("ICNO")).SetValue(QStringLiteral("9"));
     // A code its lookup table does not hold is refused on leaving the combo.
-    f->cboState->SetText(QStringLiteral("99"));
-    QVERIFY(!f->cboNationExit(f->cboState));
-    QCOMPARE(msgs_->errors.last(), QStringLiteral("Code 99 Not Found !"));
-    f->cboState->SetText(QStringLiteral("01"));
-    QVERIFY(f->cboNationExit(f->cboState));
-    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbPost));
+    auto* cboState = Child<TLookupComboDlg>(f.get(), "cboState");
+    QVERIFY(cboState);
+    auto leave = [](TLookupComboDlg* combo) {
+      QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+      QCoreApplication::sendEvent(combo->Edit(), &out);
+    };
+    cboState->SetText(QStringLiteral("99"));
+    leave(cboState);
+    QCOMPARE(msgs_->errors, QStringList{QStringLiteral("Code 99 Not Found !")});
+    cboState->SetText(QStringLiteral("01"));
+    leave(cboState);
+    QCOMPARE(msgs_->errors.size(), 1);
+    // Every job combo is checked the same way.
+    auto* job = Child<TLookupComboDlg>(f.get(), "cboHEMJOB6");
+    QVERIFY(job);
+    job->SetText(QStringLiteral("ZZ"));
+    leave(job);
+    QCOMPARE(msgs_->errors.last(), QStringLiteral("Code ZZ Not Found !"));
+    job->SetText(QString());
+    QVERIFY(navigator(*f)->BtnClick(NavBtn::nbPost));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = 'T09'")), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Code = 'T09'")), 1);
-    QCOMPARE(f->edtTotal->text(), QStringLiteral("3"));
-    QVERIFY(!f->edtCode->isEnabled());
+    QCOMPARE(edtTotal->text(), QStringLiteral("3"));
+    QVERIFY(!edtCode->isEnabled());
   }
 
   void photoSavedAtOnce() {
     auto f = openForm();
     QVERIFY(f);
     QVERIFY(f->dm->tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")));
-    const QString src = sysmem_->drive.filePath(QStringLiteral("pick.jpg"));
+    QTemporaryDir pick;
+    const QString src = pick.filePath(QStringLiteral("pick.jpg"));
     QImage img(4, 4, QImage::Format_RGB32);
     img.fill(Qt::red);
     QVERIFY(img.save(src, "JPG"));
-    auto* box = f->findChild<TPhotoBox*>(QStringLiteral("imgTch"));
+    auto* box = Child<TPhotoBox>(f.get(), "imgTch");
     QVERIFY(box);
+    const QString photo = f->dm->PhotoFileName(QStringLiteral("T01"));
+    QFile::remove(photo);
     box->ChoosePicture = [src] { return src; };
     QVERIFY(!box->ChangePhoto());  // browsing: nothing
-    QVERIFY(!QFile::exists(TdmTch::PhotoFileName(QStringLiteral("T01"))));
+    QVERIFY(!QFile::exists(photo));
     f->dm->tblTch->Edit();
     QVERIFY(box->ChangePhoto());
-    QVERIFY(QFile::exists(TdmTch::PhotoFileName(QStringLiteral("T01"))));
+    QVERIFY(QFile::exists(photo));
     f->dm->tblTch->Cancel();
-    QVERIFY(QFile::exists(TdmTch::PhotoFileName(QStringLiteral("T01"))));
+    QVERIFY(QFile::exists(photo));
+  }
+
+  // A delete through the navigator shows the where-used scan in the progress window, which is
+  // gone again when the delete has run, whether it went through or was refused.
+  void deleteShowsScanProgress() {
+    exec(QStringLiteral("INSERT INTO Class (Code, FormTch) VALUES ('1A', 'T02')"));
+    auto f = openForm();
+    QVERIFY(f);
+    ProgressWatch watch;
+    QVERIFY(f->dm->tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T02")));
+    QVERIFY(!navigator(*f)->BtnClick(NavBtn::nbDelete));
+    QCOMPARE(msgs_->errors, QStringList{QStringLiteral("Cannot Delete T02\nFound In Class Form Teacher")});
+    QVERIFY(watch.shown.contains(QStringLiteral("Delete Teacher ID")));
+    QVERIFY(!TProgressDlg::Current());
+    QVERIFY(!f->dm->OnProgress);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = 'T02'")), 1);
+
+    watch.shown.clear();
+    QVERIFY(f->dm->tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")));
+    QVERIFY(navigator(*f)->BtnClick(NavBtn::nbDelete));
+    QVERIFY(msgs_->others.contains(QStringLiteral("Delete Record ?")));
+    QVERIFY(watch.shown.contains(QStringLiteral("Delete Teacher ID")));
+    QVERIFY(!TProgressDlg::Current());
+    QVERIFY(!f->dm->OnProgress);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = 'T01'")), 0);
   }
 
   void ownRecordOnlyUnderSecurityCheck() {
     exec(QStringLiteral("UPDATE SysConfig SET SecuChk = 1"));
     exec(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('T02', 'FRMTCH', 2)"));
-    SysMem->Supervisor = false;
-    SysMem->UserCode = QStringLiteral("T02");
+    login(QStringLiteral("T02"), false);
     auto f = openForm();
     QVERIFY(f);
-    QVERIFY(f->rgStatus->isHidden());
+    QVERIFY(Child<QGroupBox>(f.get(), "rgStatus")->isHidden());
     QCOMPARE(f->dm->tblTch->RecordCount(), 1);
     QCOMPARE(f->dm->tblTch->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("T02"));
-    QVERIFY(!f->DBNavigator1->BtnClick(NavBtn::nbInsert));  // no add right
+    QVERIFY(!navigator(*f)->BtnClick(NavBtn::nbInsert));  // no add right
   }
 
   // The teacher listing: headmasters only at first; the work table with descriptions, L/P and
@@ -190,7 +264,7 @@ class tst_kdTch : public QObject {
     exec(QStringLiteral("UPDATE Teacher SET TchType = 'T', PosTitle = 'GK', Sex = 'F', State = '01', Race = 'C' WHERE Code = 'T01'"));
     exec(QStringLiteral("UPDATE Teacher SET TchType = 'G', PosTitle = 'GB' WHERE Code = 'T02'"));
     QVERIFY(FormClassRegistered(QStringLiteral("repTchLs")));
-    TrepTchLs r(*dm_);
+    TrepTchLs r(main());
     QCOMPARE(r.findChild<QListWidget*>("lstType")->item(0)->checkState(), Qt::Checked);
     for (int i = 1; i < r.findChild<QListWidget*>("lstType")->count(); ++i) QCOMPARE(r.findChild<QListWidget*>("lstType")->item(i)->checkState(), Qt::Unchecked);
     QCOMPARE(r.findChild<QComboBox*>("cboFromCode")->currentText(), QStringLiteral("T01"));
@@ -202,7 +276,7 @@ class tst_kdTch : public QObject {
              QStringLiteral("SELECT * FROM Teacher WHERE Code BETWEEN :sFromCode AND :sToCode AND TchType IN (:sType0) "
                             "AND QDate is null Order by Code"));
     QCOMPARE(params.value(QStringLiteral("sType0")).toString(), QStringLiteral("G"));
-    TTchLsData data(dm_->db, dm_.get());
+    TTchLsData data(main());
     QV_GUARD(data.Build(c));
     MemDataset& w = *data.Master();
     QCOMPARE(w.RecordCount(), 1);
