@@ -98,9 +98,8 @@ QVariant LookupIn(Dataset* table, const char* key, const QVariant& value, const 
 
 }  // namespace
 
-TStuByClassData::TStuByClassData(DbConnection* db, TdmMain* main)
-    : db_(db),
-      main_(main),
+TStuByClassData::TStuByClassData(TdmMain& main)
+    : main_(main),
       students_(std::make_unique<SqlQuery>()),
       classes_(std::make_unique<SqlQuery>()),
       detail_(std::make_unique<SqlQuery>()),
@@ -109,7 +108,7 @@ TStuByClassData::TStuByClassData(DbConnection* db, TdmMain* main)
   classes_->SetReadOnly(true);
   detail_->Name = QStringLiteral("sqlDetail");
   detail_->SetSQL(QStringLiteral("SELECT * FROM SuppTrx\nWHERE StuID=:Code\nORDER BY StuID"));
-  SetConnection(db);
+  for (SqlQuery* q : {students_.get(), classes_.get(), detail_.get()}) q->SetConnection(main_.db);
   work_->Name = QStringLiteral("tblMaster");
   for (const WorkField& f : kCopied) work_->AddField(QString::fromLatin1(f.name), f.type, f.size);
   for (const DescField& f : kDescs) work_->AddField(QString::fromLatin1(f.name), S, f.size);
@@ -123,11 +122,6 @@ TStuByClassData::TStuByClassData(DbConnection* db, TdmMain* main)
 }
 
 TStuByClassData::~TStuByClassData() = default;
-
-void TStuByClassData::SetConnection(DbConnection* db) {
-  db_ = db;
-  for (SqlQuery* q : {students_.get(), classes_.get(), detail_.get()}) q->SetConnection(db);
-}
 
 void TStuByClassData::Build(const TStuByClassCriteria& c) {
   if (const QString e = TCodeRange::RangeError(c.FromCode, c.ToCode, QStringLiteral("Student ID")); !e.isEmpty())
@@ -146,11 +140,10 @@ void TStuByClassData::Build(const TStuByClassCriteria& c) {
     }
   };
   work_->EmptyDataSet();
-  if (main_)
-    main_->OpenOrRefresh({main_->tblSysCnf, main_->tblRace, main_->tblReligion, main_->tblClass, main_->tblExClass,
-                          main_->tblSportGrp, main_->tblOccup, main_->tblState, main_->tblTrans, main_->tblSick,
-                          main_->tblHosTyp, main_->tblSecSch, main_->tblRelation, main_->tblCtry, main_->tblDuty,
-                          main_->tblBloodT, main_->tblJobTyp, main_->tblOKUCat, main_->sqlTch, main_->sqlParent});
+  main_.OpenOrRefresh({main_.tblSysCnf, main_.tblRace, main_.tblReligion, main_.tblClass, main_.tblExClass,
+                       main_.tblSportGrp, main_.tblOccup, main_.tblState, main_.tblTrans, main_.tblSick,
+                       main_.tblHosTyp, main_.tblSecSch, main_.tblRelation, main_.tblCtry, main_.tblDuty,
+                       main_.tblBloodT, main_.tblJobTyp, main_.tblOKUCat, main_.sqlTch, main_.sqlParent});
   classes_->Close();
   classes_->ClearParams();
   classes_->SetSQL(QStringLiteral("SELECT Class, SUM(case when Sex='M' then 1 else 0 end) as Male, SUM(case when Sex='F' "
@@ -179,8 +172,8 @@ void TStuByClassData::Build(const TStuByClassCriteria& c) {
 
 void TStuByClassData::fill(const TStuByClassCriteria& c) {
   QDate stDate1;
-  if (main_ && main_->tblSysCnf->Active() && !main_->tblSysCnf->IsEmpty())
-    stDate1 = main_->tblSysCnf->FieldByName(QStringLiteral("StDate1")).AsDate();
+  if (main_.tblSysCnf->Active() && !main_.tblSysCnf->IsEmpty())
+    stDate1 = main_.tblSysCnf->FieldByName(QStringLiteral("StDate1")).AsDate();
   SqlQuery& s = *students_;
   s.First();
   while (!s.Eof()) {
@@ -213,8 +206,7 @@ void TStuByClassData::fillRow(const TStuByClassCriteria& c, const QDate& stDate1
   auto set = [&](const QString& n, const QVariant& v) { w.FieldByName(n).SetValue(v); };
   for (const WorkField& f : kCopied)
     if (s.FindField(QString::fromLatin1(f.name))) set(QString::fromLatin1(f.name), sv(f.name));
-  if (main_)
-    for (const DescField& f : kDescs) set(QString::fromLatin1(f.name), LookupIn(main_->*(f.table), "Code", sv(f.column), f.result));
+  for (const DescField& f : kDescs) set(QString::fromLatin1(f.name), LookupIn(main_.*(f.table), "Code", sv(f.column), f.result));
   const QVariant dist = sv("DISTCEKM");
   if (!dist.isNull()) set(QStringLiteral("DISTANCE"), QString::number(dist.toDouble(), 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$"))) + QStringLiteral(" KM"));
   const QDate reg = sv("REGDATE").toDate(), tDate = sv("TDATE").toDate();
@@ -227,7 +219,7 @@ void TStuByClassData::fillRow(const TStuByClassCriteria& c, const QDate& stDate1
   set(QStringLiteral("SEX"), sex == QLatin1String("F") ? QStringLiteral("P") : sex == QLatin1String("M") ? QStringLiteral("L") : QString());
   const QString code = sv("CODE").toString();
   const QDate work = c.WorkDate.isValid() ? c.WorkDate : QDate::currentDate();
-  DbConnection* db = db_;
+  DbConnection* db = main_.db;
   if (db) {
     for (int smes : {1, 2}) {
       QSqlQuery q = db->Execute(QStringLiteral("Select StuID,Height,Weight From StuGrowD Where SmesYear =? And SmesNo =? And StuID =?"),
@@ -241,17 +233,17 @@ void TStuByClassData::fillRow(const TStuByClassCriteria& c, const QDate& stDate1
   const QDate bdate = sv("BDATE").toDate();
   if (bdate.isValid())
     set(QStringLiteral("Age1stJan"), QString::number(work.year() - 1 - bdate.year()) + u'-' + QString::number(12 - bdate.month()));
-  if (main_) {
-    const QVariant tch = LookupIn(main_->tblClass, "Code", sv("CLASS"), "FormTch");
+  {
+    const QVariant tch = LookupIn(main_.tblClass, "Code", sv("CLASS"), "FormTch");
     if (!c.OrderByDate && !tch.toString().isEmpty()) {
-      set(QStringLiteral("ClassTeacher"), LookupIn(main_->sqlTch, "Code", tch, "Name"));
-      set(QStringLiteral("ClassTeacherC"), LookupIn(main_->sqlTch, "Code", tch, "CName"));
+      set(QStringLiteral("ClassTeacher"), LookupIn(main_.sqlTch, "Code", tch, "Name"));
+      set(QStringLiteral("ClassTeacherC"), LookupIn(main_.sqlTch, "Code", tch, "CName"));
     }
     auto parent = [&](const char* prefix, const char* icField) {
       const QString p = QString::fromLatin1(prefix);
       const QVariant ic = sv(icField);
       set(p + QStringLiteral("ICNO"), ic);
-      Dataset* par = main_->sqlParent;
+      Dataset* par = main_.sqlParent;
       if (!par->Active() || ic.toString().isEmpty() || !par->Locate(QStringLiteral("IcNo"), ic)) return false;
       auto pv = [&](const char* n) { return par->FieldValue(QString::fromLatin1(n)); };
       set(p + QStringLiteral("Name"), pv("Name"));
@@ -265,8 +257,8 @@ void TStuByClassData::fillRow(const TStuByClassCriteria& c, const QDate& stDate1
       set(p + QStringLiteral("Add2"), pv("Addr2"));
       set(p + QStringLiteral("Add3"), pv("Addr3"));
       const QString occLd = pv("OccupLD").toString();
-      set(p + QStringLiteral("Occup"), !occLd.isEmpty() ? QVariant(occLd) : LookupIn(main_->tblOccup, "Code", pv("Occup"), "Description"));
-      if (p == QLatin1String("PG")) set(QStringLiteral("PGRelation"), LookupIn(main_->tblRelation, "Code", pv("Relation"), "Description"));
+      set(p + QStringLiteral("Occup"), !occLd.isEmpty() ? QVariant(occLd) : LookupIn(main_.tblOccup, "Code", pv("Occup"), "Description"));
+      if (p == QLatin1String("PG")) set(QStringLiteral("PGRelation"), LookupIn(main_.tblRelation, "Code", pv("Relation"), "Description"));
       return true;
     };
     if (parent("PG", "GICNO") && db) {

@@ -10,7 +10,6 @@
 #include <QString>
 #include <memory>
 
-class DbConnection;
 class MemDataset;
 class SqlQuery;
 class TdmMain;
@@ -30,10 +29,10 @@ struct TStuByClassCriteria {
 
 class TStuByClassData {
  public:
-  // `main` gives the code tables, the teachers, the parents and the configuration row.
-  TStuByClassData(DbConnection* db, TdmMain* main);
+  // Works on the main module's connection; `main` also gives the code tables, the teachers, the
+  // parents and the configuration row.
+  explicit TStuByClassData(TdmMain& main);
   ~TStuByClassData();
-  void SetConnection(DbConnection* db);
 
   // Checks the range, reads the students of the criteria and fills the work table. Throws
   // EQuorvelError: the range's fault, a database error, or "Generate table Terminated, Error
@@ -47,8 +46,7 @@ class TStuByClassData {
  private:
   void fill(const TStuByClassCriteria& c);
   void fillRow(const TStuByClassCriteria& c, const QDate& stDate1);
-  DbConnection* db_;
-  TdmMain* main_;
+  TdmMain& main_;
   std::unique_ptr<SqlQuery> students_, classes_, detail_;
   std::unique_ptr<MemDataset> work_;
 };

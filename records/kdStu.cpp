@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QTimer>
 #include <QSqlQuery>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -17,15 +18,17 @@
 #include "framework/Dialogs.h"
 #include "framework/FormFuc.h"
 #include "framework/LookCboDlg.h"
+#include "framework/ProgressDlg.h"
 #include "framework/SqlFuc.h"
-#include "framework/SysMems.h"
 #include "framework/kvCalendar.h"
 #include "framework/FieldBinding.h"
 #include "framework/PhotoBox.h"
 #include "framework/kvMainDm.h"
 #include "platform/data/Errors.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/BusyCursor.h"
 #include "platform/widgets/DBEdits.h"
+#include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/Tag.h"
@@ -195,7 +198,7 @@ TfrmStu::TfrmStu(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   PageControl1Change();
   mniPersonalClick(0);
   mniClass_->setVisible(privileged());
-  const bool showGYear = privileged() || (secuChk() == 1 && SysMem && SysMem->WorkDate.month() == 1);
+  const bool showGYear = privileged() || (secuChk() == 1 && main_.Session.WorkDate.month() == 1);
   lblGYear->setVisible(showGYear);
   edtGYear->setVisible(showGYear);
   edtTDate->setEnabled(privileged());
@@ -204,6 +207,7 @@ TfrmStu::TfrmStu(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
 }
 
 TfrmStu::~TfrmStu() {
+  deleteProgress_.reset();  // it clears the module's callback
   // The module goes first, while the controls that listen to it still exist, and unheard.
   if (fdsParent) {
     fdsParent->OnStateChange = {};
@@ -212,38 +216,36 @@ TfrmStu::~TfrmStu() {
   fdsMaster->OnDataChange = {};
   fdsMaster->OnStateChange = {};
   for (TPhotoBox* box : {imgStu, imgPrt}) box->SetDataSource(nullptr, {});
-  delete dm;
-  dm = nullptr;
+  delete dm_;
+  dm_ = nullptr;
 }
 
 bool TfrmStu::grdStuListCalcCellColors(int row) const {
-  if (!dm || !dm->tblStu->Active() || row < 0 || row >= dm->tblStu->RecordCount()) return false;
-  const QDate q = dm->tblStu->RowValue(row, dm->tblStu->FieldByName(QStringLiteral("QDATE")).Index()).toDate();
+  if (!dm_ || !dm_->tblStu->Active() || row < 0 || row >= dm_->tblStu->RecordCount()) return false;
+  const QDate q = dm_->tblStu->RowValue(row, dm_->tblStu->FieldByName(QStringLiteral("QDATE")).Index()).toDate();
   return q.isValid() && q > QDate(1900, 1, 1);
 }
 
-bool TfrmStu::privileged() const { return SysMem && (SysMem->Supervisor || SysMem->ServiceUser); }
+bool TfrmStu::privileged() const { return main_.Session.Privileged(); }
 
-int TfrmStu::secuChk() const {
-  if (!dmMain || !dmMain->tblSysCnf->Active() || dmMain->tblSysCnf->IsEmpty()) return 0;
-  return dmMain->tblSysCnf->FieldByName(QStringLiteral("SecuChk")).AsInteger();
-}
+// The class check of the school's settings, as the data module read them.
+int TfrmStu::secuChk() const { return dm_ ? dm_->Settings().SecuChk : 0; }
 
 void TfrmStu::CreateDataModule() {
-  dm = new TdmStu(*dmMain, this);
-  SetMasterSource(dm->dsStu);
-  grdStuList->SetDataSource(dm->dsStu);
+  dm_ = new TdmStu(main_, this);
+  SetMasterSource(dm_->dsStu);
+  grdStuList->SetDataSource(dm_->dsStu);
   grdStuList->SetColumns({{"SEQNO", 5, "No."}, {"CNAME", 12, "Name"}});
   grdList->SetColumns({{"CODE", 12, "Student ID"}, {"NAME", 55, "Student Name"},
                         {"SEX", 10, "Sex"}, {"CNAME", 12, "CName"}});
-  grdFastEdit->SetDataSource(dm->dsStu);
-  edtCDesc->Link().SetDataSource(dm->dsStu);
+  grdFastEdit->SetDataSource(dm_->dsStu);
+  edtCDesc->Link().SetDataSource(dm_->dsStu);
   edtCDesc->Link().SetDataField(QStringLiteral("ClassDesc"));
   // Every data-aware control built so far: the student's field, or the parent's.
-  BindFields(this, dm->dsStu, {{QStringLiteral("parent"), dm->dsParent}});
+  BindFields(this, dm_->dsStu, {{QStringLiteral("parent"), dm_->dsParent}});
   for (TLookupComboDlg* c : {cboFather, cboMother, cboGuardian}) {
-    c->SetDataSource(dm->dsStu);
-    c->SetLookupTable(dmMain ? static_cast<Dataset*>(dmMain->sqlParent) : static_cast<Dataset*>(dm->tblParent));
+    c->SetDataSource(dm_->dsStu);
+    c->SetLookupTable(main_.sqlParent);
     c->LookupField = QStringLiteral("IcNo");
     c->Caption = QStringLiteral("Lookup Parent");
     c->Selected = {{QStringLiteral("ICNo"), 17, QStringLiteral("I/C No.")}, {QStringLiteral("Name"), 40, QStringLiteral("Name-(B.Mal)")},
@@ -252,35 +254,35 @@ void TfrmStu::CreateDataModule() {
   cboFather->SetDataField(QStringLiteral("FICNO"));
   cboMother->SetDataField(QStringLiteral("MICNO"));
   cboGuardian->SetDataField(QStringLiteral("GICNO"));
-  grdSupport->SetDataSource(dm->dsSuppTrx);
+  grdSupport->SetDataSource(dm_->dsSuppTrx);
   grdSupport->SetColumns({{"SUPPID", 35, "Code"}, {"SRP", 5, "SRP"}, {"SR1", 5, "SR1"},
                            {"SR2", 5, "SR2"}, {"SR3", 5, "SR3"}, {"SR4", 5, "SR4"},
                            {"SR5", 5, "SR5"}, {"SR6", 5, "SR6"}});
-  grdDepend->SetDataSource(dm->dsDepdTrx);
+  grdDepend->SetDataSource(dm_->dsDepdTrx);
   grdDepend->SetColumns({{"DEPDIC", 14, "I/C#"}, {"DEPDNAME", 25, "Name"},
                           {"DEPDAGE", 5, "Age"}, {"DEPDSTD", 5, "Std"},
                           {"DEPDREL", 2, "Relation"}, {"SCHNAME", 22, "School"},
                           {"AMOUNT", 10, "Amt"}});
   for (const char* f : {"DEPDIC", "DEPDNAME", "DEPDSTD"}) grdDepend->SetPictureMask(QString::fromLatin1(f), QStringLiteral("*!"));
   grdDepend->SetPictureMask(QStringLiteral("DEPDAGE"), QStringLiteral("#[#]"));
-  grdLibrary->SetDataSource(dm->dsLibrary);
+  grdLibrary->SetDataSource(dm_->dsLibrary);
   grdLibrary->SetColumns({{"BOOKID", 12, "Book ID"}, {"NAME", 29, "Name"},
                            {"DATEOUT", 10, "Borrow"}, {"EXPDATE", 10, "Expire"},
                            {"DATERET", 10, "Return"}, {"PENALTY", 8, "Fine"},
                            {"PAYMENT", 8, "Payment"}});
-  grdStu->SetDataSource(dm->dsStuList);
+  grdStu->SetDataSource(dm_->dsStuList);
   grdStu->SetColumns({{"CODE", 12, "Student ID"}, {"NAME", 40, "Student Name"},
                        {"CNAME", 10, "Name"}, {"SEX", 10, "Sex"}, {"CLASS", 6, "Class"},
                        {"QDATE", 10, "Quit Date"}});
-  imgStu->SetDataSource(dm->dsStu, QStringLiteral("CODE"));
-  imgPrt->SetDataSource(dm->dsParent, QStringLiteral("ICNO"));
-  dlgLookup->SetLookupTable(dm->sqlLookup);
+  imgStu->SetDataSource(dm_->dsStu, QStringLiteral("CODE"));
+  imgPrt->SetDataSource(dm_->dsParent, QStringLiteral("ICNO"));
+  dlgLookup->SetLookupTable(dm_->sqlLookup);
   dlgLookup->Selected = {{QStringLiteral("Code"), 12, QStringLiteral("Code")}, {QStringLiteral("Name"), 35, QStringLiteral("Name-(B.Mal)")},
                          {QStringLiteral("CName"), 14, QStringLiteral("Name-(B.Cina)")}, {QStringLiteral("Class"), 6, QStringLiteral("Class")}};
 
   fdsParent = new TFormDataSource(this);
   fdsParent->setObjectName(QStringLiteral("fdsParent"));
-  fdsParent->SetDataSource(dm->dsParent);
+  fdsParent->SetDataSource(dm_->dsParent);
   fdsParent->OnStateChange = [this](DataSource& s) {
     const DataSetState st = s.DataSet()->State();
     SetParentPanelState(st == DataSetState::Edit || st == DataSetState::Insert, st);
@@ -365,6 +367,7 @@ void TfrmStu::BuildDetail() {
   addList(f, QStringLiteral("State"), "STATE", "cboState");
   Edit(f, QStringLiteral("User Name"), "USERNAME");
   edtPassword = Edit(f, QStringLiteral("Password"), "USERPSWD");
+  edtPassword->setObjectName(QStringLiteral("edtPassword"));
   edtPassword->setEchoMode(QLineEdit::Password);  // typed, never shown
 
   Page(PageControl2, QStringLiteral("Personal Info."), &f);
@@ -410,6 +413,9 @@ void TfrmStu::BuildDetail() {
   parentRow(QStringLiteral("Father I/C No."), cboFather, bBtnFather, "FName");
   parentRow(QStringLiteral("Mother I/C No."), cboMother, bBtnMother, "MName");
   parentRow(QStringLiteral("Guardian I/C No."), cboGuardian, bBtnGuardian, "GName");
+  cboFather->setObjectName(QStringLiteral("cboFather"));
+  cboMother->setObjectName(QStringLiteral("cboMother"));
+  cboGuardian->setObjectName(QStringLiteral("cboGuardian"));
   bBtnFather->setObjectName(QStringLiteral("bBtnFather"));
   bBtnMother->setObjectName(QStringLiteral("bBtnMother"));
   bBtnGuardian->setObjectName(QStringLiteral("bBtnGuardian"));
@@ -432,8 +438,11 @@ void TfrmStu::BuildDetail() {
   Edit(f, QStringLiteral("Reason"), "QREM");
   Edit(f, QStringLiteral("Old Code"), "OLDCODE")->setReadOnly(true);
   edtTDate = Edit(f, QStringLiteral("Transfer Class Date"), "TDATE");
+  edtTDate->setObjectName(QStringLiteral("edtTDate"));
   edtGYear = Edit(f, QStringLiteral("Quit Year"), "GYEAR", QStringLiteral("#[###]"));
+  edtGYear->setObjectName(QStringLiteral("edtGYear"));
   lblGYear = qobject_cast<QLabel*>(f->labelForField(edtGYear));
+  lblGYear->setObjectName(QStringLiteral("lblGYear"));
   addList(f, QStringLiteral("Secondary School"), "SECDRSCH", "cboSecSch");
   Edit(f, QStringLiteral("Result Group"), "RESULTGRP");
   check(f, QStringLiteral("Librarian"), "LIB");
@@ -555,7 +564,9 @@ void TfrmStu::BuildParentPanel() {
   v->addLayout(f);
   edtParentIC = Edit(f, QStringLiteral("Parent I/C"), "ICNO", QStringLiteral("*[&,#,;#,;&]"), "parent");
   SetTag(edtParentIC, 0);
+  edtParentIC->setObjectName(QStringLiteral("edtParentIC"));
   edtParentName = Edit(f, QStringLiteral("Name (B.Mal)"), "NAME", QStringLiteral("*!"), "parent");
+  edtParentName->setObjectName(QStringLiteral("edtParentName"));
   Edit(f, QStringLiteral("Ref No."), "REFNO", {}, "parent");
   Edit(f, QStringLiteral("Name (Chinese)"), "CNAME", {}, "parent");
   auto* rel = Put(f, QStringLiteral("Relation"), "RELATION", new DBComboBox, "parent");
@@ -582,51 +593,50 @@ void TfrmStu::BuildParentPanel() {
 }
 
 void TfrmStu::FillCodeLists() {
-  if (!dmMain) return;
   for (DBComboBox* c : lists_) {
     const QString field = BoundField(c).toUpper();
-    if (field == QLatin1String("RACE")) FillList(c, dmMain->tblRace);
-    else if (field == QLatin1String("RELIGION")) FillList(c, dmMain->tblReligion);
-    else if (field == QLatin1String("NATION")) FillList(c, dmMain->tblNation, "Nation", "");
-    else if (field == QLatin1String("COUNTRY")) FillList(c, dmMain->tblCtry);
-    else if (field == QLatin1String("STATE")) FillList(c, dmMain->tblState);
-    else if (field == QLatin1String("HEALTHREM")) FillList(c, dmMain->tblSick);
-    else if (field == QLatin1String("TRANSPORT")) FillList(c, dmMain->tblTrans);
-    else if (field == QLatin1String("HOS_TYPE")) FillList(c, dmMain->tblHosTyp);
-    else if (field == QLatin1String("OKUCAT")) FillList(c, dmMain->tblOKUCat);
-    else if (field == QLatin1String("BLOODTYPE")) FillList(c, dmMain->tblBloodT);
-    else if (field == QLatin1String("JOBTYPE")) FillList(c, dmMain->tblJobTyp);
-    else if (field == QLatin1String("GUARDTYPE")) FillList(c, dmMain->tblGuard);
-    else if (field == QLatin1String("NEWCLASS")) FillList(c, dmMain->tblClass, "Code", "CDesc");
-    else if (field == QLatin1String("SGROUP")) FillList(c, dmMain->tblSportGrp);
-    else if (field.startsWith(QLatin1String("DUTY"))) FillList(c, dmMain->tblDuty);
-    else if (field == QLatin1String("SECDRSCH")) FillList(c, dmMain->tblSecSch);
-    else if (field == QLatin1String("RELATION")) FillList(c, dmMain->tblRelation);
-    else if (field == QLatin1String("EXC1")) FillList(c, dm->tblExClass, "Code", "Description", QStringLiteral("U"));
-    else if (field == QLatin1String("EXC2")) FillList(c, dm->tblExClass, "Code", "Description", QStringLiteral("C"));
-    else if (field == QLatin1String("EXC3")) FillList(c, dm->tblExClass, "Code", "Description", QStringLiteral("S"));
-    else if (field.startsWith(QLatin1String("EXC")) && field.size() == 4) FillList(c, dm->tblExClass);
-    else if (field.endsWith(u'P')) FillList(c, dmMain->tblExClassP);
-    else if (field.startsWith(QLatin1String("EXC")) && field.endsWith(u'C')) FillList(c, dmMain->tblExC);
-    else if (field.startsWith(QLatin1String("EXC")) && field.endsWith(u'A')) FillList(c, dmMain->tblExA);
+    if (field == QLatin1String("RACE")) FillList(c, main_.tblRace);
+    else if (field == QLatin1String("RELIGION")) FillList(c, main_.tblReligion);
+    else if (field == QLatin1String("NATION")) FillList(c, main_.tblNation, "Nation", "");
+    else if (field == QLatin1String("COUNTRY")) FillList(c, main_.tblCtry);
+    else if (field == QLatin1String("STATE")) FillList(c, main_.tblState);
+    else if (field == QLatin1String("HEALTHREM")) FillList(c, main_.tblSick);
+    else if (field == QLatin1String("TRANSPORT")) FillList(c, main_.tblTrans);
+    else if (field == QLatin1String("HOS_TYPE")) FillList(c, main_.tblHosTyp);
+    else if (field == QLatin1String("OKUCAT")) FillList(c, main_.tblOKUCat);
+    else if (field == QLatin1String("BLOODTYPE")) FillList(c, main_.tblBloodT);
+    else if (field == QLatin1String("JOBTYPE")) FillList(c, main_.tblJobTyp);
+    else if (field == QLatin1String("GUARDTYPE")) FillList(c, main_.tblGuard);
+    else if (field == QLatin1String("NEWCLASS")) FillList(c, main_.tblClass, "Code", "CDesc");
+    else if (field == QLatin1String("SGROUP")) FillList(c, main_.tblSportGrp);
+    else if (field.startsWith(QLatin1String("DUTY"))) FillList(c, main_.tblDuty);
+    else if (field == QLatin1String("SECDRSCH")) FillList(c, main_.tblSecSch);
+    else if (field == QLatin1String("RELATION")) FillList(c, main_.tblRelation);
+    else if (field == QLatin1String("EXC1")) FillList(c, dm_->tblExClass, "Code", "Description", QStringLiteral("U"));
+    else if (field == QLatin1String("EXC2")) FillList(c, dm_->tblExClass, "Code", "Description", QStringLiteral("C"));
+    else if (field == QLatin1String("EXC3")) FillList(c, dm_->tblExClass, "Code", "Description", QStringLiteral("S"));
+    else if (field.startsWith(QLatin1String("EXC")) && field.size() == 4) FillList(c, dm_->tblExClass);
+    else if (field.endsWith(u'P')) FillList(c, main_.tblExClassP);
+    else if (field.startsWith(QLatin1String("EXC")) && field.endsWith(u'C')) FillList(c, main_.tblExC);
+    else if (field.startsWith(QLatin1String("EXC")) && field.endsWith(u'A')) FillList(c, main_.tblExA);
   }
   // The fast-edit grid's lists hold the codes.
-  grdFastEdit->SetComboItems(QStringLiteral("STATE"), Codes(dmMain->tblState));
-  grdFastEdit->SetComboItems(QStringLiteral("HEALTHREM"), Codes(dmMain->tblSick));
-  grdFastEdit->SetComboItems(QStringLiteral("TRANSPORT"), Codes(dmMain->tblTrans));
-  grdFastEdit->SetComboItems(QStringLiteral("BLOODTYPE"), Codes(dmMain->tblBloodT));
+  grdFastEdit->SetComboItems(QStringLiteral("STATE"), Codes(main_.tblState));
+  grdFastEdit->SetComboItems(QStringLiteral("HEALTHREM"), Codes(main_.tblSick));
+  grdFastEdit->SetComboItems(QStringLiteral("TRANSPORT"), Codes(main_.tblTrans));
+  grdFastEdit->SetComboItems(QStringLiteral("BLOODTYPE"), Codes(main_.tblBloodT));
   grdFastEdit->SetComboItems(QStringLiteral("BEHAVIOUR"), {QString(), "A", "B", "C", "D", "E"});
-  grdFastEdit->SetComboItems(QStringLiteral("JOBTYPE"), Codes(dmMain->tblJobTyp));
-  grdFastEdit->SetComboItems(QStringLiteral("HOS_TYPE"), Codes(dmMain->tblHosTyp));
-  grdFastEdit->SetComboItems(QStringLiteral("OKUCAT"), Codes(dmMain->tblOKUCat));
+  grdFastEdit->SetComboItems(QStringLiteral("JOBTYPE"), Codes(main_.tblJobTyp));
+  grdFastEdit->SetComboItems(QStringLiteral("HOS_TYPE"), Codes(main_.tblHosTyp));
+  grdFastEdit->SetComboItems(QStringLiteral("OKUCAT"), Codes(main_.tblOKUCat));
   grdFastEdit->SetComboItems(QStringLiteral("UPSRKOD"), {QString(), "1", "2"});
-  for (const char* e : {"EXC1", "EXC2", "EXC3", "EXC4", "EXC5"}) grdFastEdit->SetComboItems(QString::fromLatin1(e), Codes(dmMain->tblExClass));
-  for (const char* e : {"EXC1P", "EXC2P", "EXC3P"}) grdFastEdit->SetComboItems(QString::fromLatin1(e), Codes(dmMain->tblExClassP));
-  for (const char* e : {"EXC1C", "EXC2C", "EXC3C"}) grdFastEdit->SetComboItems(QString::fromLatin1(e), Codes(dmMain->tblExC));
-  for (const char* e : {"EXC1A", "EXC2A", "EXC3A"}) grdFastEdit->SetComboItems(QString::fromLatin1(e), Codes(dmMain->tblExA));
-  grdFastEdit->SetComboItems(QStringLiteral("SGROUP"), Codes(dmMain->tblSportGrp));
-  grdFastEdit->SetComboItems(QStringLiteral("NEWCLASS"), Codes(dmMain->tblClass));
-  grdFastEdit->SetComboItems(QStringLiteral("CLASS"), Codes(dmMain->tblClass));
+  for (const char* e : {"EXC1", "EXC2", "EXC3", "EXC4", "EXC5"}) grdFastEdit->SetComboItems(QString::fromLatin1(e), Codes(main_.tblExClass));
+  for (const char* e : {"EXC1P", "EXC2P", "EXC3P"}) grdFastEdit->SetComboItems(QString::fromLatin1(e), Codes(main_.tblExClassP));
+  for (const char* e : {"EXC1C", "EXC2C", "EXC3C"}) grdFastEdit->SetComboItems(QString::fromLatin1(e), Codes(main_.tblExC));
+  for (const char* e : {"EXC1A", "EXC2A", "EXC3A"}) grdFastEdit->SetComboItems(QString::fromLatin1(e), Codes(main_.tblExA));
+  grdFastEdit->SetComboItems(QStringLiteral("SGROUP"), Codes(main_.tblSportGrp));
+  grdFastEdit->SetComboItems(QStringLiteral("NEWCLASS"), Codes(main_.tblClass));
+  grdFastEdit->SetComboItems(QStringLiteral("CLASS"), Codes(main_.tblClass));
   for (const char* b : {"YATIM", "OKU", "UNIFTAL", "SOCITAL", "SPORTAL", "PRINTSEL", "LIB"})
     grdFastEdit->SetComboItems(QString::fromLatin1(b), {QStringLiteral("0"), QStringLiteral("1")});
   for (const char* m : {"HADDR1", "HADDR2", "HADDR3", "DISTRICT", "STATE", "HTEL", "UPSRNO", "UPSRP", "UPSRSP"})
@@ -637,7 +647,7 @@ void TfrmStu::FillCodeLists() {
   for (const char* g : {"UPSRB1", "UPSRB2", "UPSRC1", "UPSRC2", "UPSRE", "UPSRM", "UPSRS", "UNIFINT", "SOCIINT", "SPORINT",
                         "M1GRED4", "M1GRED5", "M1GRED6", "M4GRED4", "M4GRED5", "M4GRED6"})
     grdFastEdit->SetPictureMask(QString::fromLatin1(g), QStringLiteral("&"));
-  grdSupport->SetComboItems(QStringLiteral("SUPPID"), Codes(dmMain->tblSupport));
+  grdSupport->SetComboItems(QStringLiteral("SUPPID"), Codes(main_.tblSupport));
 }
 
 void TfrmStu::FillClassList() {
@@ -653,7 +663,7 @@ void TfrmStu::FillClassList() {
   if (!privileged() && secuChk() == 1) {
     QStringList own;
     for (const QString& c : classes)
-      if (RecordExists(*db, QStringLiteral("Class"), QStringLiteral("Code = ? AND FormTch = ?"), {c, SysMem->UserCode})) {
+      if (RecordExists(*db, QStringLiteral("Class"), QStringLiteral("Code = ? AND FormTch = ?"), {c, main_.Session.UserCode})) {
         own << c;
         ownClass_ = c;
       }
@@ -670,14 +680,14 @@ void TfrmStu::FillClassList() {
 void TfrmStu::cboKelasChange() {
   const QString cls = cboKelas->currentText();
   if (!privileged() && secuChk() == 1 && mniNextYear_) mniNextYear_->setVisible(cls == ownClass_);
-  dm->SetClassFilter(cls);
-  dm->tblStu->Refresh();
+  dm_->SetClassFilter(cls);
+  dm_->tblStu->Refresh();
   UpdateCounts();
 }
 
 void TfrmStu::UpdateCounts() {
   DbConnection* db = Connection();
-  if (!db || !dm) return;
+  if (!db || !dm_) return;
   edtTotStu->setText(db->Scalar(QStringLiteral("SELECT Count(*) TotStu FROM Student WHERE QDate is null and GYear=0")).toString());
   edtTotal->setText(db->Scalar(QStringLiteral("SELECT Count(*) TotStu FROM Student WHERE QDate is null and GYear=0 and Class=?"),
                                {cboKelas->currentText()})
@@ -685,7 +695,7 @@ void TfrmStu::UpdateCounts() {
 }
 
 void TfrmStu::SetEditMode(bool editing, DataSetState state) {
-  if (dm) UpdateCounts();
+  if (dm_) UpdateCounts();
   if (PageControl1->currentWidget() == tsList) {
     {
       const QSignalBlocker block(PageControl1);
@@ -720,7 +730,7 @@ void TfrmStu::SetEditMode(bool editing, DataSetState state) {
 }
 
 void TfrmStu::PageControl1Change() {
-  if (!dm || !tsFastEdit) return;
+  if (!dm_ || !tsFastEdit) return;
   if (PageControl1->currentWidget() == tsFastEdit && cboKelas->currentText().isEmpty()) {
     ShowInfo(QStringLiteral("Fast Edit only allow when Class selected !"));
     const QSignalBlocker block(PageControl1);
@@ -762,28 +772,25 @@ void TfrmStu::mniStuNameClick(int tag) {
                      QStringLiteral("(Order By ") + QString::fromLatin1(captions[tag]) + u')',
                  QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
     return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   QString error;
-  try {
-    dm->RenumberSeats(cls, tag);
-  } catch (const EQuorvelError& e) {
-    error = e.Message();
+  {
+    BusyCursor busy;
+    try {
+      dm_->RenumberSeats(cls, tag);
+    } catch (const EQuorvelError& e) {
+      error = e.Message();  // the message below names the cause
+    }
   }
-  try {
-    if (dmMain && dmMain->sqlStu->Active()) dmMain->sqlStu->Refresh();
-    dm->tblStu->Refresh();
-  } catch (const EQuorvelError& e) {
-    if (error.isEmpty()) error = e.Message();
-  }
-  QApplication::restoreOverrideCursor();
+  // The lists are read again either way.
+  if (!Guarded([this] { mniRefreshClick(); })) return;
   // A failed run changed nothing and says so.
   if (error.isEmpty()) ShowInfo(QStringLiteral("Sorting process completed."));
   else ShowError(QStringLiteral("Sorting process failed, no seat number was changed :") + QChar(10) + error);
 }
 
 void TfrmStu::mniRefreshClick() {
-  if (dmMain && dmMain->sqlStu->Active()) dmMain->sqlStu->Refresh();
-  dm->tblStu->Refresh();
+  if (main_.sqlStu->Active()) main_.sqlStu->Refresh();
+  dm_->tblStu->Refresh();
 }
 
 void TfrmStu::SelectPrint(bool selected) {
@@ -798,8 +805,8 @@ void TfrmStu::SelectPrint(bool selected) {
     if (ok) answer = text;
   }
   if (!answer) return;
-  dm->tblStu->CheckBrowseMode();
-  dm->SetPrintSelection(*answer, cboKelas->currentText(), selected);
+  dm_->tblStu->CheckBrowseMode();
+  dm_->SetPrintSelection(*answer, cboKelas->currentText(), selected);
 }
 
 void TfrmStu::btnSelectClick() { SelectPrint(true); }
@@ -809,25 +816,22 @@ void TfrmStu::btnDeSelClick() { SelectPrint(false); }
 
 void TfrmStu::sBtnStuSearchClick() {
   Guarded([this] {
-    dlgLookup->SetLookupTable(dm->sqlLookup);
-    if (!dm->sqlLookup->Active()) dm->sqlLookup->Open();
+    dlgLookup->SetLookupTable(dm_->sqlLookup);
+    if (!dm_->sqlLookup->Active()) dm_->sqlLookup->Open();
     if (!dlgLookup->Execute()) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-      ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
-    if (privileged()) dm->SetClassFilter(QString());
-    dlgLookup->Synchronize(*dm->tblStu);
-    if (!dm->tblStu->Eof() || dm->tblStu->RecordCount() > 0) {
-      const QString cls = dm->tblStu->FieldValue(QStringLiteral("CLASS")).toString();
-      const QString code = dm->tblStu->FieldValue(QStringLiteral("CODE")).toString();
+    BusyCursor busy;
+    if (privileged()) dm_->SetClassFilter(QString());
+    dlgLookup->Synchronize(*dm_->tblStu);
+    if (!dm_->tblStu->Eof() || dm_->tblStu->RecordCount() > 0) {
+      const QString cls = dm_->tblStu->FieldValue(QStringLiteral("CLASS")).toString();
+      const QString code = dm_->tblStu->FieldValue(QStringLiteral("CODE")).toString();
       const int idx = cboKelas->findText(cls);
       {
         const QSignalBlocker block(cboKelas);
         if (idx >= 0) cboKelas->setCurrentIndex(idx);
       }
       cboKelasChange();
-      dm->tblStu->Locate(QStringLiteral("CODE"), code);
+      dm_->tblStu->Locate(QStringLiteral("CODE"), code);
     }
   });
 }
@@ -842,23 +846,42 @@ void TfrmStu::sBtnPrintClick() {
 // ---------------------------------------------------------------- photos
 
 void TfrmStu::fdsMasterDataChange() {
-  Dataset* ds = dm->tblStu;
+  Dataset* ds = dm_->tblStu;
   if (ds->IsEditing()) return;
   const QString code = ds->IsEmpty() ? QString() : ds->FieldValue(QStringLiteral("CODE")).toString();
-  dm->sqlLibrary->Close();
-  dm->sqlLibrary->SetParam(QStringLiteral("sCode"), code);
+  dm_->sqlLibrary->Close();
+  dm_->sqlLibrary->SetParam(QStringLiteral("sCode"), code);
   try {
-    dm->sqlLibrary->Open();
+    dm_->sqlLibrary->Open();
   } catch (const EDatabaseError&) {
-    // The library tables may be missing in an old school: the page stays empty.
+    // The library tables may be missing in an old school: the page stays empty, unannounced.
   }
 }
 
 bool TfrmStu::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == grdFastEdit && event->type() == QEvent::FocusOut && dm && dm->tblStu->State() == DataSetState::Edit &&
+  if (watched == grdFastEdit && event->type() == QEvent::FocusOut && dm_ && dm_->tblStu->State() == DataSetState::Edit &&
       !grdFastEdit->isAncestorOf(QApplication::focusWidget()))
-    Guarded([this] { dm->tblStu->Post(); });
+    Guarded([this] { dm_->tblStu->Post(); });
   return TfrmDB::eventFilter(watched, event);
+}
+
+void TfrmStu::DBNavigator1BeforeAction(NavBtn b) {
+  TfrmDB::DBNavigator1BeforeAction(b);
+  deleteProgress_.reset();
+  if (b != NavBtn::nbDelete) return;
+  // The navigator deletes after this (after its question, where it asks one): what the where-used
+  // scan reports shows in the progress window, which closes once the command is over (the next
+  // turn of the event loop after the first report: the refusal's message box, or the return).
+  deleteProgress_.emplace(dm_->OnProgress, QStringLiteral("Delete"));
+  dm_->OnProgress = [this, show = dm_->OnProgress](int percent, const QString& text) {
+    show(percent, text);
+    if (closeArmed_) return;
+    closeArmed_ = true;
+    QTimer::singleShot(0, this, [this] {
+      closeArmed_ = false;
+      deleteProgress_.reset();
+    });
+  };
 }
 
 void TfrmStu::changeEvent(QEvent* e) {
@@ -867,22 +890,22 @@ void TfrmStu::changeEvent(QEvent* e) {
 }
 
 void TfrmStu::FormActivate() {
-  if (!dm || dm->tblStu->IsEditing() || dm->tblParent->IsEditing()) return;
-  dm->tblStu->Refresh();
-  dm->tblParent->Refresh();
+  if (!dm_ || dm_->tblStu->IsEditing() || dm_->tblParent->IsEditing()) return;
+  dm_->tblStu->Refresh();
+  dm_->tblParent->Refresh();
 }
 
 // ---------------------------------------------------------------- parent panel
 
 void TfrmStu::OpenParent(TLookupComboDlg* edit, int which) {
-  const bool browsing = !dm->tblStu->IsEditing();
+  const bool browsing = !dm_->tblStu->IsEditing();
   const QString ic = edit->Text().trimmed();
   if (browsing && ic.isEmpty()) return;
   parentFlag_ = which;
   storedParent_ = true;
   if (!ic.isEmpty()) {
-    dm->tblParent->Refresh();
-    storedParent_ = dm->tblParent->Locate(QStringLiteral("ICNO"), ic);
+    dm_->tblParent->Refresh();
+    storedParent_ = dm_->tblParent->Locate(QStringLiteral("ICNO"), ic);
   } else {
     storedParent_ = false;
   }
@@ -904,15 +927,15 @@ void TfrmStu::ShowParentPanel(bool show) {
                      static_cast<QWidget*>(DBNavigator2), static_cast<QWidget*>(sBtnPrint), static_cast<QWidget*>(sBtnSearch),
                      static_cast<QWidget*>(sBtnClose), static_cast<QWidget*>(sBtnSetRights), static_cast<QWidget*>(Panel7)})
     w->setEnabled(!show);
-  const bool studentEditing = dm->tblStu->IsEditing();
+  const bool studentEditing = dm_->tblStu->IsEditing();
   if (show && studentEditing) {
-    if (storedParent_) dm->tblParent->Edit();
-    else dm->tblParent->Append();
+    if (storedParent_) dm_->tblParent->Edit();
+    else dm_->tblParent->Append();
   }
   if (!show && studentEditing) {
     if (QWidget* name = findChild<QWidget*>(QStringLiteral("edtNAME"))) name->setFocus();
   }
-  if (show) SetParentPanelState(dm->tblParent->IsEditing(), dm->tblParent->State());
+  if (show) SetParentPanelState(dm_->tblParent->IsEditing(), dm_->tblParent->State());
 }
 
 void TfrmStu::SetParentPanelState(bool editing, DataSetState state) {
@@ -926,49 +949,42 @@ void TfrmStu::SetParentPanelState(bool editing, DataSetState state) {
 }
 
 void TfrmStu::bBtnCloseClick() {
-  if (dm->tblParent->IsEditing()) dm->tblParent->UpdateRecord();
-  const QString ic = dm->tblParent->FieldValue(QStringLiteral("ICNO")).toString();
-  if (dm->tblStu->IsEditing() && dm->tblParent->IsEditing()) {
+  if (dm_->tblParent->IsEditing()) dm_->tblParent->UpdateRecord();
+  const QString ic = dm_->tblParent->FieldValue(QStringLiteral("ICNO")).toString();
+  if (dm_->tblStu->IsEditing() && dm_->tblParent->IsEditing()) {
     if (MessageDlg(TMsgKind::Confirmation, QStringLiteral("Save Changes ?"), QMessageBox::Yes | QMessageBox::No) ==
         QMessageBox::Yes) {
-      try {
-        dm->tblParent->Post();
-      } catch (const EAbort&) {
-        return;  // the field check has told why; the panel stays open
-      }
+      dm_->tblParent->Post();  // a refused check leaves the panel open
     } else {
-      dm->tblParent->Cancel();
+      dm_->tblParent->Cancel();
     }
-  } else if (dm->tblParent->IsEditing()) {
-    dm->tblParent->Cancel();
+  } else if (dm_->tblParent->IsEditing()) {
+    dm_->tblParent->Cancel();
   }
   ShowParentPanel(false);
-  if (PageControl1->currentWidget() == tsDetail && dm->tblStu->IsEditing() && !ic.isEmpty()) {
+  if (PageControl1->currentWidget() == tsDetail && dm_->tblStu->IsEditing() && !ic.isEmpty()) {
     const QList<TLookupComboDlg*> edits{cboFather, cboMother, cboGuardian};
     if (parentFlag_ >= 0 && edits[parentFlag_]->Text().isEmpty()) {
       edits[parentFlag_]->setFocus();
       edits[parentFlag_]->AssignText(ic);
       static const char* const fields[] = {"FICNO", "MICNO", "GICNO"};
-      dm->tblStu->FieldByName(QString::fromLatin1(fields[parentFlag_])).SetValue(ic);
+      dm_->tblStu->FieldByName(QString::fromLatin1(fields[parentFlag_])).SetValue(ic);
     }
   }
   parentFlag_ = -1;
 }
 
 void TfrmStu::grdStuDblClick() {
-  if (dm->sqlStu->IsEmpty()) return;
-  const QString cls = dm->sqlStu->FieldValue(QStringLiteral("CLASS")).toString();
-  const QVariant seq = dm->sqlStu->FieldValue(QStringLiteral("SEQNO"));
-  const QString code = dm->sqlStu->FieldValue(QStringLiteral("CODE")).toString();
+  if (dm_->sqlStu->IsEmpty()) return;
+  const QString cls = dm_->sqlStu->FieldValue(QStringLiteral("CLASS")).toString();
+  const QVariant seq = dm_->sqlStu->FieldValue(QStringLiteral("SEQNO"));
+  const QString code = dm_->sqlStu->FieldValue(QStringLiteral("CODE")).toString();
   ShowParentPanel(false);
-  if (dm->tblStu->IsEditing()) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  struct Restore {
-    ~Restore() { QApplication::restoreOverrideCursor(); }
-  } restore;
-  if (privileged() && cls != cboKelas->currentText()) dm->SetClassFilter(QString());
-  if (!dm->tblStu->Locate(QStringLiteral("CLASS;SEQNO"), QVariantList{cls, seq}) &&
-      !dm->tblStu->Locate(QStringLiteral("CODE"), code)) {
+  if (dm_->tblStu->IsEditing()) return;
+  BusyCursor busy;
+  if (privileged() && cls != cboKelas->currentText()) dm_->SetClassFilter(QString());
+  if (!dm_->tblStu->Locate(QStringLiteral("CLASS;SEQNO"), QVariantList{cls, seq}) &&
+      !dm_->tblStu->Locate(QStringLiteral("CODE"), code)) {
     ShowError(QStringLiteral("Record Not Found !"));
     return;
   }
@@ -979,6 +995,6 @@ void TfrmStu::grdStuDblClick() {
       if (idx >= 0) cboKelas->setCurrentIndex(idx);
     }
     cboKelasChange();
-    dm->tblStu->Locate(QStringLiteral("CODE"), code);
+    dm_->tblStu->Locate(QStringLiteral("CODE"), code);
   }
 }

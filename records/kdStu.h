@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+#include "framework/ProgressDlg.h"
 #include "framework/kvDBFrm.h"
 #include "records/kdStuDm.h"
 
@@ -32,45 +33,8 @@ class TfrmStu : public TfrmDB {
   explicit TfrmStu(TdmMain& main, QWidget* owner = nullptr);
   ~TfrmStu() override;
 
-  TdmStu* dm = nullptr;
-
-  // Toolbar.
-  QComboBox* cboKelas;
-  qv::widgets::DBEdit* edtCDesc;
-  QLineEdit* edtTotStu;
-  QLineEdit* edtTotal;
-  // Side list, inner pages, fast edit.
-  QWidget* Panel7;
-  qv::widgets::DBGrid* grdStuList;
-  QTabWidget* PageControl2;
-  QWidget* tsFastEdit;
-  qv::widgets::DBGrid* grdFastEdit;
-  QToolButton* btnColumnSets;
-  QMenu* mnuStuFE;
-  QMenu* mnuSortBy;
-  QPushButton* btnSelect;
-  QPushButton* btnDeSel;
-  qv::widgets::DBGrid* grdSupport;
-  qv::widgets::DBGrid* grdDepend;
-  qv::widgets::DBGrid* grdLibrary;
-  TPhotoBox* imgStu;  // the student's photo
-  QLabel* lblGYear;
-  qv::widgets::DBEdit* edtGYear;
-  qv::widgets::DBEdit* edtTDate;
-  qv::widgets::DBEdit* edtPassword;
-  TLookupComboDlg* cboFather;
-  TLookupComboDlg* cboMother;
-  TLookupComboDlg* cboGuardian;
-  QPushButton* bBtnFather;
-  QPushButton* bBtnMother;
-  QPushButton* bBtnGuardian;
-  // Parent panel.
-  QGroupBox* gbParent;
-  qv::widgets::DBEdit* edtParentIC;
-  qv::widgets::DBEdit* edtParentName;
-  qv::widgets::DBGrid* grdStu;
-  TPhotoBox* imgPrt;  // the parent's photo
-  QPushButton* bBtnClose;
+  // The window's data module (tests read and move its datasets).
+  const TdmStu& Data() const { return *dm_; }
 
   QString OwnClass() const { return ownClass_; }
   int ColumnSet() const { return columnSet_; }
@@ -103,9 +67,52 @@ class TfrmStu : public TfrmDB {
   void PageControl1Change() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* e) override;
+  // A delete shows the where-used scan's progress.
+  void DBNavigator1BeforeAction(qv::widgets::NavBtn b) override;
 
  private:
   TdmMain& main_;
+  TdmStu* dm_ = nullptr;
+
+  // The controls (tests find them by their object names, which are these names).
+  // Toolbar.
+  QComboBox* cboKelas = nullptr;
+  qv::widgets::DBEdit* edtCDesc = nullptr;
+  QLineEdit* edtTotStu = nullptr;
+  QLineEdit* edtTotal = nullptr;
+  // Side list, inner pages, fast edit.
+  QWidget* Panel7 = nullptr;
+  qv::widgets::DBGrid* grdStuList = nullptr;
+  QTabWidget* PageControl2 = nullptr;
+  QWidget* tsFastEdit = nullptr;
+  qv::widgets::DBGrid* grdFastEdit = nullptr;
+  QToolButton* btnColumnSets = nullptr;
+  QMenu* mnuStuFE = nullptr;
+  QMenu* mnuSortBy = nullptr;
+  QPushButton* btnSelect = nullptr;
+  QPushButton* btnDeSel = nullptr;
+  qv::widgets::DBGrid* grdSupport = nullptr;
+  qv::widgets::DBGrid* grdDepend = nullptr;
+  qv::widgets::DBGrid* grdLibrary = nullptr;
+  TPhotoBox* imgStu = nullptr;  // the student's photo
+  QLabel* lblGYear = nullptr;
+  qv::widgets::DBEdit* edtGYear = nullptr;
+  qv::widgets::DBEdit* edtTDate = nullptr;
+  qv::widgets::DBEdit* edtPassword = nullptr;
+  TLookupComboDlg* cboFather = nullptr;
+  TLookupComboDlg* cboMother = nullptr;
+  TLookupComboDlg* cboGuardian = nullptr;
+  QPushButton* bBtnFather = nullptr;
+  QPushButton* bBtnMother = nullptr;
+  QPushButton* bBtnGuardian = nullptr;
+  // Parent panel.
+  QGroupBox* gbParent = nullptr;
+  qv::widgets::DBEdit* edtParentIC = nullptr;
+  qv::widgets::DBEdit* edtParentName = nullptr;
+  qv::widgets::DBGrid* grdStu = nullptr;
+  TPhotoBox* imgPrt = nullptr;  // the parent's photo
+  QPushButton* bBtnClose = nullptr;
+
   void BuildDetail();
   void BuildFastEdit();
   void BuildParentPanel();
@@ -130,4 +137,6 @@ class TfrmStu : public TfrmDB {
   QAction* mniNextYear_ = nullptr;
   QAction* mniClass_ = nullptr;
   QAction* mniSeqNo_ = nullptr;
+  std::optional<TShowProgress> deleteProgress_;  // a delete's where-used scan
+  bool closeArmed_ = false;
 };

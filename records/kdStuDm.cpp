@@ -4,11 +4,8 @@
 
 #include "framework/SqlFuc.h"
 #include "framework/WhereUsed.h"
-#include "framework/SysMems.h"
-#include "framework/kvCalendar.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvSchema.h"
-#include "framework/kvStdFuc.h"
 #include "platform/data/Errors.h"
 #include "platform/db/Connection.h"
 #include "records/PortalExport.h"
@@ -47,7 +44,6 @@ TdmStu::TdmStu(TdmMain& main, const TSysSettings& settings, QObject* owner)
     : TDataModule(main.db, owner), main_(main), settings_(settings) {
   setObjectName(QStringLiteral("dmStu"));
   DbConnection* db = main.db;
-  TdmMain* dmMain = &main;  // the shared lookup sources
   TrxLog = new TTrxLog(this);
   TrxLog->UserCode = main.Session.UserCode;
   TrxLog->setObjectName(QStringLiteral("TrxLog"));
@@ -60,27 +56,27 @@ TdmStu::TdmStu(TdmMain& main, const TSysSettings& settings, QObject* owner)
   tblStu->SetTrxLog(TrxLog, QStringLiteral("STUDENT"));
   tblStu->Tag = 1;
   {
-    AddLookup(*tblStu, "ClassDesc", 15, "CLASS", dmMain->tblClass, "Code", "CDesc");
-    AddLookup(*tblStu, "FName", 70, "FICNO", dmMain->sqlParent, "IcNo", "Name");
-    AddLookup(*tblStu, "MName", 70, "MICNO", dmMain->sqlParent, "IcNo", "Name");
-    AddLookup(*tblStu, "GName", 70, "GICNO", dmMain->sqlParent, "IcNo", "Name");
-    AddLookup(*tblStu, "FCName", 12, "FICNO", dmMain->sqlParent, "IcNo", "CName");
-    AddLookup(*tblStu, "MCName", 12, "MICNO", dmMain->sqlParent, "IcNo", "CName");
-    AddLookup(*tblStu, "GCName", 12, "GICNO", dmMain->sqlParent, "IcNo", "CName");
-    AddLookup(*tblStu, "SecSchDesc", 35, "SECDRSCH", dmMain->tblSecSch, "Code", "Description");
+    AddLookup(*tblStu, "ClassDesc", 15, "CLASS", main_.tblClass, "Code", "CDesc");
+    AddLookup(*tblStu, "FName", 70, "FICNO", main_.sqlParent, "IcNo", "Name");
+    AddLookup(*tblStu, "MName", 70, "MICNO", main_.sqlParent, "IcNo", "Name");
+    AddLookup(*tblStu, "GName", 70, "GICNO", main_.sqlParent, "IcNo", "Name");
+    AddLookup(*tblStu, "FCName", 12, "FICNO", main_.sqlParent, "IcNo", "CName");
+    AddLookup(*tblStu, "MCName", 12, "MICNO", main_.sqlParent, "IcNo", "CName");
+    AddLookup(*tblStu, "GCName", 12, "GICNO", main_.sqlParent, "IcNo", "CName");
+    AddLookup(*tblStu, "SecSchDesc", 35, "SECDRSCH", main_.tblSecSch, "Code", "Description");
     for (int i = 1; i <= 5; ++i)
       AddLookup(*tblStu, qPrintable(QStringLiteral("ExC%1Desc").arg(i)), 35, qPrintable(QStringLiteral("EXC%1").arg(i)),
-                dmMain->tblExClass, "Code", "Description");
-    AddLookup(*tblStu, "SGrp_Desc", 15, "SGROUP", dmMain->tblSportGrp, "Code", "Description");
-    AddLookup(*tblStu, "DutyCD1", 35, "DUTYC1", dmMain->tblDuty, "Code", "Description");
-    AddLookup(*tblStu, "DutyCD2", 35, "DUTYC2", dmMain->tblDuty, "Code", "Description");
+                main_.tblExClass, "Code", "Description");
+    AddLookup(*tblStu, "SGrp_Desc", 15, "SGROUP", main_.tblSportGrp, "Code", "Description");
+    AddLookup(*tblStu, "DutyCD1", 35, "DUTYC1", main_.tblDuty, "Code", "Description");
+    AddLookup(*tblStu, "DutyCD2", 35, "DUTYC2", main_.tblDuty, "Code", "Description");
     for (int i = 1; i <= 3; ++i)
       AddLookup(*tblStu, qPrintable(QStringLiteral("DutyD%1").arg(i)), 35, qPrintable(QStringLiteral("DUTY%1").arg(i)),
-                dmMain->tblDuty, "Code", "CDesc");
-    AddLookup(*tblStu, "StateDesc", 35, "STATE", dmMain->tblState, "Code", "Description");
-    AddLookup(*tblStu, "CountryDesc", 35, "COUNTRY", dmMain->tblCtry, "Code", "Description");
-    AddLookup(*tblStu, "SickDesc", 50, "HEALTHREM", dmMain->tblSick, "Code", "Description");
-    AddLookup(*tblStu, "CareerDesc", 35, "JOBTYPE", dmMain->tblJobTyp, "Code", "Description");
+                main_.tblDuty, "Code", "CDesc");
+    AddLookup(*tblStu, "StateDesc", 35, "STATE", main_.tblState, "Code", "Description");
+    AddLookup(*tblStu, "CountryDesc", 35, "COUNTRY", main_.tblCtry, "Code", "Description");
+    AddLookup(*tblStu, "SickDesc", 50, "HEALTHREM", main_.tblSick, "Code", "Description");
+    AddLookup(*tblStu, "CareerDesc", 35, "JOBTYPE", main_.tblJobTyp, "Code", "Description");
   }
   tblStu->FieldByName(QStringLiteral("CODE")).Tag = -1;
   tblStu->FieldByName(QStringLiteral("CODE")).Required = true;
@@ -92,10 +88,10 @@ TdmStu::TdmStu(TdmMain& main, const TSysSettings& settings, QObject* owner)
   tblParent = MakeTable(QStringLiteral("tblParent"), QStringLiteral("Parent"), QStringLiteral("ICNO"));
   tblParent->Tag = 1;
   {
-    AddLookup(*tblParent, "OccupDesc", 35, "OCCUP", dmMain->tblOccup, "Code", "Description");
-    AddLookup(*tblParent, "StateDesc", 35, "STATE", dmMain->tblState, "Code", "Description");
-    AddLookup(*tblParent, "EPStateDesc", 35, "EPSTATE", dmMain->tblState, "Code", "Description");
-    AddLookup(*tblParent, "CountryDesc", 35, "COUNTRY", dmMain->tblCtry, "Code", "Description");
+    AddLookup(*tblParent, "OccupDesc", 35, "OCCUP", main_.tblOccup, "Code", "Description");
+    AddLookup(*tblParent, "StateDesc", 35, "STATE", main_.tblState, "Code", "Description");
+    AddLookup(*tblParent, "EPStateDesc", 35, "EPSTATE", main_.tblState, "Code", "Description");
+    AddLookup(*tblParent, "CountryDesc", 35, "COUNTRY", main_.tblCtry, "Code", "Description");
   }
   tblParent->FieldByName(QStringLiteral("ICNO")).Tag = 1;
   tblParent->FieldByName(QStringLiteral("ICNO")).Required = true;
@@ -126,9 +122,6 @@ TdmStu::TdmStu(TdmMain& main, const TSysSettings& settings, QObject* owner)
   tblSuppTrx->FieldByName(QStringLiteral("STUID")).Required = true;
   tblSuppTrx->SetMasterSource(tblStu, QStringLiteral("CODE"), QStringLiteral("STUID"));
   dsSuppTrx = new DataSource(tblSuppTrx, this);
-
-  tblSuppChk = MakeTable(QStringLiteral("tblSuppChk"), QStringLiteral("SuppTrx"), QStringLiteral("StuID;SuppID"),
-                         {.persistent = false});  // opened fresh for each check
 
   tblDepdTrx = MakeTable(QStringLiteral("tblDepdTrx"), QStringLiteral("DepdTrx"), QStringLiteral("StuID"));
   tblDepdTrx->Tag = 1;
@@ -223,24 +216,22 @@ TdmStu::~TdmStu() { CloseAllDataSets(this); }
 QString TdmStu::Str(const char* field) const { return tblStu->FieldByName(QString::fromLatin1(field)).AsString(); }
 
 void TdmStu::DataModuleCreate() {
-  TdmMain* dmMain = &main_;
   {
-    dmMain->OpenOrRefresh({dmMain->tblSysCnf, dmMain->tblRace, dmMain->tblReligion, dmMain->tblNation, dmMain->tblClass,
-                           dmMain->tblExClass, dmMain->tblExClassP, dmMain->tblSportGrp, dmMain->tblHosTyp,
-                           dmMain->tblOKUCat, dmMain->tblTrans, dmMain->tblBloodT, dmMain->tblGuard,
-                           dmMain->tblRelation, dmMain->tblPStatus, dmMain->tblExC, dmMain->tblExA, dmMain->tblSupport,
-                           dmMain->sqlParent, dmMain->sqlStu,
+    main_.OpenOrRefresh({main_.tblSysCnf, main_.tblRace, main_.tblReligion, main_.tblNation, main_.tblClass,
+                           main_.tblExClass, main_.tblExClassP, main_.tblSportGrp, main_.tblHosTyp,
+                           main_.tblOKUCat, main_.tblTrans, main_.tblBloodT, main_.tblGuard,
+                           main_.tblRelation, main_.tblPStatus, main_.tblExC, main_.tblExA, main_.tblSupport,
+                           main_.sqlParent, main_.sqlStu,
                            // the tables the description fields name
-                           dmMain->tblSecSch, dmMain->tblState, dmMain->tblCtry, dmMain->tblSick, dmMain->tblJobTyp,
-                           dmMain->tblDuty, dmMain->tblOccup});
+                           main_.tblSecSch, main_.tblState, main_.tblCtry, main_.tblSick, main_.tblJobTyp,
+                           main_.tblDuty, main_.tblOccup});
   }
   OpenTaggedDataSets(this);
-  const bool privileged = SysMem && (SysMem->Supervisor || SysMem->ServiceUser);
-  if (!privileged && settings_.SecuChk == 1) {
+  if (!main_.Session.Privileged() && settings_.SecuChk == 1) {
     // A teacher under the class check finds only the students of his own classes.
     sqlLookup->SetSQL(QStringLiteral("SELECT m.Code, m.Name, m.CName, m.Sex, m.Class FROM Student m JOIN Class d ON "
                                      "m.Class=d.Code WHERE GYEAR=0 AND d.FormTch=:UserCode  ORDER BY m.CLASS, m.SEQNO"));
-    sqlLookup->SetParam(QStringLiteral("UserCode"), SysMem ? SysMem->UserCode : QString());
+    sqlLookup->SetParam(QStringLiteral("UserCode"), main_.Session.UserCode);
     sqlLookup->Open();
   }
 }
@@ -282,7 +273,17 @@ void TdmStu::CheckClassRights() {
   if (class_.isEmpty()) {
     throw EQuorvelError(QStringLiteral("Please select a Class first before Add, Edit or Delete !"));
   }
-  if (!CanEditClass(class_, QString(), &Db())) Abort();
+  // Under the class check a teacher changes only the students of the classes he is form teacher of.
+  if (main_.Session.Privileged() || settings_.SecuChk != 1) return;
+  const QString user = main_.Session.UserCode;
+  if (user.isEmpty() || !RecordExists(Db(), QStringLiteral("Class"), QStringLiteral("Code = ? AND FormTch = ?"), {class_, user}))
+    throw EQuorvelError(QStringLiteral("You have no right to add/edit/delete."));
+}
+
+void TdmStu::CheckEntryDate(const QDate& d) const {
+  if (!d.isValid()) throw EQuorvelError(QStringLiteral("Invalid Date !"));
+  const QDate work = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
+  if (d > work) throw EQuorvelError(QStringLiteral("Forward Date Not Allowed !"));
 }
 
 void TdmStu::tblStuBeforeEdit(Dataset& ds) {
@@ -314,20 +315,18 @@ void TdmStu::tblStuCODEValidate(Field& f) {
   if (f.AsString().trimmed().contains(u' ')) {
     throw EQuorvelError(QStringLiteral("Invalid string ! Make sure there is no Blank Space within."));
   }
-  if (IsDuplicateKey(f)) Abort();
+  RequireUniqueKey(f);
 }
 
-void TdmStu::CheckForBlank(Field& f) {
-  if (IsBlankField(f)) Abort();
-}
+void TdmStu::CheckForBlank(Field& f) { RequireValue(f); }
 
 void TdmStu::tblStuBDATEValidate(Field& f) {
-  if (!f.IsNull() && !ValidateEntryDate(f.AsDate())) Abort();
+  if (!f.IsNull()) CheckEntryDate(f.AsDate());
 }
 
 void TdmStu::tblStuQDATEValidate(Field& f) {
   if (f.IsNull()) return;
-  if (!ValidateEntryDate(f.AsDate())) Abort();
+  CheckEntryDate(f.AsDate());
   const Field& reg = f.DataSet()->FieldByName(QStringLiteral("REGDATE"));
   if (!reg.IsNull() && f.AsDate() < reg.AsDate()) {
     throw EQuorvelError(QStringLiteral("Invalid Date ! ") + f.Text() + QStringLiteral(" Below Starting Date."));
@@ -535,8 +534,10 @@ void TdmStu::tblSuppTrxNewRecord(Dataset& ds) { ds.FieldByName(QStringLiteral("S
 
 void TdmStu::tblSuppTrxSUPPIDValidate(Field& f) {
   if (tblSuppTrx->State() != DataSetState::Insert) return;
-  if (IsBlankField(f)) Abort();
-  if (CheckDuplicateKey(*tblSuppChk, {tblSuppTrx->FieldValue(QStringLiteral("STUID")), f.Value()})) Abort();
+  RequireValue(f);
+  if (RecordExists(Db(), QStringLiteral("SuppTrx"), QStringLiteral("StuID=? AND SuppID=?"),
+                   {tblSuppTrx->FieldValue(QStringLiteral("STUID")), f.Value()}))
+    throw EQuorvelError(QStringLiteral("Record Already Exist !"));
 }
 
 void TdmStu::tblDepdTrxNewRecord(Dataset& ds) {

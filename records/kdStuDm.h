@@ -7,7 +7,9 @@
 //
 // Every dataset works on the main connection. A student's save or delete is one transaction with
 // its audit row (and, for a delete, its aid and dependant rows); the portal is told after the
-// commit. The other datasets' posts commit on their own.
+// commit. The other datasets' posts commit on their own. The login (who may change which class,
+// the work date) is the main module's Session; the school's switches are the settings snapshot.
+// A rule that fails throws EQuorvelError with the user's message; the module shows nothing.
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -48,7 +50,6 @@ class TdmStu : public TDataModule {
   SqlTable* tblExClass;
   SqlTable* tblSuppTrx;
   DataSource* dsSuppTrx;
-  SqlTable* tblSuppChk;
   SqlTable* tblDepdTrx;
   DataSource* dsDepdTrx;
 
@@ -111,6 +112,8 @@ class TdmStu : public TDataModule {
 
  private:
   void CheckClassRights();
+  // A birth or quit date: a date, and not after the work date of the login.
+  void CheckEntryDate(const QDate& d) const;
   void CheckFormRight(int bit, const char* message) const;
   QString Str(const char* field) const;
 

@@ -17,11 +17,10 @@
 #include "platform/db/Connection.h"
 #include "platform/report/DatasetPipeline.h"
 
-TrepStuByClass::TrepStuByClass(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main), data_(nullptr, &main) {
+TrepStuByClass::TrepStuByClass(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main), data_(main) {
   setObjectName(QStringLiteral("repStuByClass"));
   setWindowTitle(QStringLiteral("Student Listing By Class"));
-  if (dmMain && dmMain->db->Connected())
-    dmMain->OpenOrRefresh({dmMain->tblSysCnf});
+  if (main_.db->Connected()) main_.OpenOrRefresh({main_.tblSysCnf});
 
   QGridLayout* g = CriteriaLayout();
   rngCode = new TCodeRange(QStringLiteral("Student ID"), gbCriteria, 10);
@@ -73,8 +72,7 @@ TrepStuByClass::TrepStuByClass(TdmMain& main, QWidget* owner) : TrepRbRep(owner)
   row(QStringLiteral("Print Date"), dtpPrintDate);
   connect(chkDate, &QCheckBox::toggled, this, [this] { chkDateClick(); });
 
-  DbConnection* db = Connection();
-  data_.SetConnection(db);
+  DbConnection* db = main_.db;
   plMaster_ = std::make_unique<qv::report::DatasetPipeline>(QStringLiteral("plMaster"), data_.Master());
   plDetail_ = std::make_unique<qv::report::DatasetPipeline>(QStringLiteral("plDetail"), data_.Detail());
   AddPipeline(plMaster_.get());
@@ -98,8 +96,8 @@ TrepStuByClass::TrepStuByClass(TdmMain& main, QWidget* owner) : TrepRbRep(owner)
     });
   }
   int repLine = 0;
-  if (dmMain && dmMain->tblSysCnf->Active() && !dmMain->tblSysCnf->IsEmpty())
-    repLine = dmMain->tblSysCnf->FieldByName(QStringLiteral("RepLine")).AsInteger();
+  if (main_.tblSysCnf->Active() && !main_.tblSysCnf->IsEmpty())
+    repLine = main_.tblSysCnf->FieldByName(QStringLiteral("RepLine")).AsInteger();
   spnTotalLine->setValue(repLine > 0 ? repLine : 55);
   chkDateClick();
 }
@@ -135,16 +133,13 @@ TStuByClassCriteria TrepStuByClass::Criteria() const {
             : status == u"Q" ? TStuByClassCriteria::Status::Quit
                              : TStuByClassCriteria::Status::All;
   c.TotalLine = spnTotalLine->value();
-  if (SysMem) {
-    c.WorkDate = SysMem->WorkDate;
-    c.DataPath = SysMem->DataPath;
-  }
+  c.WorkDate = main_.Session.WorkDate;
+  c.DataPath = main_.Session.DataPath;
   return c;
 }
 
 bool TrepStuByClass::PrepareData() {
   const TStuByClassCriteria c = Criteria();
-  data_.SetConnection(Connection());
   return GatherReportData([&] { data_.Build(c); }, data_.Master());
 }
 

@@ -41,6 +41,7 @@ class tst_LookupSearch : public QObject {
     QVERIFY2(school_.Create(QStringLiteral("lookup.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
     SysMem->Supervisor = true;
     SysMem->UserCode = QStringLiteral("SUP");
+    school_.main->Session = SysMem->Session();  // the login the data modules see
     exec(QStringLiteral("INSERT INTO SysConfig (SecuChk, TESSSTU) VALUES (0, 1)"));
     exec(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, GYear) VALUES ('S001', 'ALI', '3A', 1, 0)"));
     exec(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, GYear) VALUES ('S002', 'BADRUL', '3A', 2, 0)"));

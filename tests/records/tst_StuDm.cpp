@@ -7,8 +7,10 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "framework/DBStructureEngine.h"
 #include "framework/FormFuc.h"
@@ -25,25 +27,50 @@
 #include "tests/support/TestRegistry.h"
 #include "tests/support/TestSupport.h"
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
 // The child process of killBetweenChangeAndAudit: edits student S002 of the parent's database
-// and ends the process, without unwinding, where the audit row is about to be written.
+// and posts it while a second attachment of its own holds row KillGate, on which the audit
+// trigger T_LOG_HOLD (made by the parent) waits. A watcher thread prints "held" once the audit
+// insert waits inside the trigger, after the student's UPDATE in the same transaction; the parent
+// then kills the process. The exit codes say where a run went wrong.
 const char* const kKillChildEnv = "QUORVEL_STUDM_KILL_CHILD";
+const char* const kHeld = "held";
 [[noreturn]] void RunKillChild(const QString& path) {
   int status = 2;
   try {
     recordstest::School school;
     school.Open(path);
+    school.main->Session.Supervisor = true;
+    school.main->Session.WorkDate = QDate::currentDate();
+    school.main->db->SetLockTimeout(-1);  // the audit insert waits for the gate as long as it takes
+    DbConnection gate;
+    gate.SetDatabaseName(path);
+    gate.Connect();
+    TransactionGuard hold(gate);
+    gate.ExecuteNonQuery(QStringLiteral("UPDATE KillGate SET N = N + 1"));
     TdmStu dm(*school.main);
     dm.SetClassFilter(QStringLiteral("3A"));
     if (dm.tblStu->Locate(QStringLiteral("CODE"), QStringLiteral("S002"))) {
       dm.tblStu->Edit();
       dm.tblStu->FieldByName(QStringLiteral("HADDR1")).SetValue(QStringLiteral("KILLED"));
-      TTrxLog::FaultHook() = [](const QString&) { ::_exit(9); };
+      std::thread([path] {
+        try {
+          DbConnection mon;
+          mon.SetDatabaseName(path);
+          mon.Connect();
+          while (mon.Scalar(QStringLiteral("SELECT COUNT(*) FROM MON$CALL_STACK WHERE MON$OBJECT_NAME = 'T_LOG_HOLD'")).toInt() == 0)
+            QThread::msleep(20);
+          std::fprintf(stdout, "\n%s\n", kHeld);
+          std::fflush(stdout);
+        } catch (...) {
+          ::_exit(5);
+        }
+      }).detach();
       dm.tblStu->Post();
-      status = 3;  // the audit row was never reached
+      status = 3;  // the post went through: the gate never held it
     }
   } catch (...) {
     status = 4;
@@ -56,7 +83,8 @@ class tst_StuDm : public QObject {
   Q_OBJECT
   recordstest::School school_;
   std::unique_ptr<TdmStu> dm_;
-  std::optional<qvtest::MessageRecorder> msgs_;
+  std::optional<qvtest::MessageRecorder> msgs_;  // any box the module opened (none may be)
+  QStringList refused_;
   QStringList portal_;
 
   DbConnection& db() { return *school_.main->db; }
@@ -87,20 +115,21 @@ class tst_StuDm : public QObject {
     fld("NATION").SetValue(QStringLiteral("WARGANEGARA"));
     fld("BCERT").SetValue(QStringLiteral("BC9"));
   }
-  // Runs an action that a check may refuse: true when it went through.
-  // A refusal thrown is recorded with the error boxes: the window's guard shows it as one.
+  // Runs an action that a check may refuse: true when it went through. The module shows nothing
+  // itself: a refusal is thrown, and its message is kept in refused_ (the window's guard shows it).
   bool Passes(const std::function<void()>& action) {
     try {
       action();
       return true;
     } catch (const EAbort&) {
+      refused_ << QStringLiteral("<silent>");
       return false;
     } catch (const EQuorvelError& e) {
-      msgs_->errors << e.Message();
-      msgs_->Texts << e.Message();
+      refused_ << e.Message();
       return false;
     }
   }
+  TSessionInfo& session() { return school_.main->Session; }
 
  private Q_SLOTS:
   void initTestCase() {
@@ -132,10 +161,11 @@ class tst_StuDm : public QObject {
   void init() {
     msgs_.emplace();
     portal_.clear();
-    SysMem->WorkDate = QDate::currentDate();
-    SysMem->Supervisor = true;
-    SysMem->ServiceUser = false;
-    SysMem->UserCode = QStringLiteral("SUP");
+    refused_.clear();
+    session() = {};
+    session().WorkDate = QDate::currentDate();
+    session().Supervisor = true;
+    session().UserCode = QStringLiteral("SUP");
     for (const char* t : {"Student", "SuppTrx", "DepdTrx", "BkTrx", "MarkShD", "AbsentD", "TrxLog"})
       exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
     exec(QStringLiteral("UPDATE SysConfig SET SecuChk=0, TESSSTU=1"));
@@ -143,8 +173,8 @@ class tst_StuDm : public QObject {
     addStudent(QStringLiteral("S002"), QStringLiteral("3A"), 2, 0, {}, 0);
   }
   void cleanup() {
-    TTrxLog::FaultHook() = {};
     dm_.reset();
+    QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u'|')));  // the module opens no box
     msgs_.reset();
   }
 
@@ -197,12 +227,12 @@ class tst_StuDm : public QObject {
     const bool passed = Passes([&] { f.SetValue(value); });
     QCOMPARE(passed, message.isEmpty());
     if (message.isEmpty()) {
-      QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u'|')));
+      QVERIFY2(refused_.isEmpty(), qPrintable(refused_.join(u'|')));
     } else {
-      QCOMPARE(msgs_->errors.size(), 1);
+      QCOMPARE(refused_.size(), 1);
       QVERIFY2(QRegularExpression(u'^' + QRegularExpression::escape(message).replace(QStringLiteral("\\*"), QStringLiteral(".*")) + u'$')
-                   .match(msgs_->errors.first()).hasMatch(),
-               qPrintable(msgs_->errors.first()));
+                   .match(refused_.first()).hasMatch(),
+               qPrintable(refused_.first()));
       QCOMPARE(f.Value(), before);  // the refused value never stays in the row
     }
     dm_->tblStu->Cancel();
@@ -216,7 +246,7 @@ class tst_StuDm : public QObject {
     QVERIFY(fld("CODE").ReadOnly);
     QVERIFY_THROWS_EXCEPTION(EDatasetError, fld("CODE").SetValue(QStringLiteral("S009")));
     QVERIFY(!Passes([&] { fld("BCENRLNO").SetValue(77); }));
-    QCOMPARE(msgs_->errors, QStringList{QStringLiteral("Number already in use !")});
+    QCOMPARE(refused_, QStringList{QStringLiteral("Number already in use !")});
     QV_GUARD(fld("BCENRLNO").SetValue(5));
     QV_GUARD(dm_->tblStu->Post());
     QVERIFY(!fld("CODE").ReadOnly);
@@ -251,17 +281,17 @@ class tst_StuDm : public QObject {
   void classRights() {
     openModule(QString());
     QVERIFY(!Passes([&] { dm_->tblStu->Insert(); }));
-    QCOMPARE(msgs_->errors, QStringList{QStringLiteral("Please select a Class first before Add, Edit or Delete !")});
+    QCOMPARE(refused_, QStringList{QStringLiteral("Please select a Class first before Add, Edit or Delete !")});
     exec(QStringLiteral("UPDATE SysConfig SET SecuChk=1"));
-    SysMem->Supervisor = false;
-    SysMem->UserCode = QStringLiteral("T2");
+    session().Supervisor = false;
+    session().UserCode = QStringLiteral("T2");
     openModule(QStringLiteral("3A"), QStringLiteral("S001"));
-    msgs_->Texts.clear();
+    refused_.clear();
     QVERIFY(!Passes([&] { dm_->tblStu->Edit(); }));
     QVERIFY(!Passes([&] { dm_->tblStu->Delete(); }));
-    QCOMPARE(msgs_->Texts, QStringList(2, QStringLiteral("You have no right to add/edit/delete.")));
+    QCOMPARE(refused_, QStringList(2, QStringLiteral("You have no right to add/edit/delete.")));
     QCOMPARE(dm_->sqlLookup->RecordCount(), 0);  // T2 teaches 3B, which has no students
-    SysMem->UserCode = QStringLiteral("T1");
+    session().UserCode = QStringLiteral("T1");
     openModule(QStringLiteral("3A"), QStringLiteral("S001"));
     QCOMPARE(dm_->sqlLookup->RecordCount(), 2);
     QV_GUARD(dm_->tblStu->Edit());
@@ -296,7 +326,7 @@ class tst_StuDm : public QObject {
     fld("GYEAR").SetValue(2024);
     if (withQuitDate) fld("QDATE").SetValue(QDate::currentDate());
     QCOMPARE(Passes([&] { dm_->tblStu->Post(); }), message.isEmpty());
-    QCOMPARE(msgs_->errors, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(refused_, message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(count(QStringLiteral("SELECT GYear FROM Student WHERE Code='S001'")), message.isEmpty() ? 2024 : 0);
     if (dm_->tblStu->IsEditing()) dm_->tblStu->Cancel();
   }
@@ -473,19 +503,24 @@ class tst_StuDm : public QObject {
 
   // ---- A save whose audit row cannot be written is not stored: the row, its audit row and the
   // portal go together or not at all; the edit stays open, and a later post logs it once.
+  // The database refuses every TrxLog row (setup), until teardown.
   void auditWriteFails_data() {
-    QTest::addColumn<bool>("byDatabase");  // the database refuses the TrxLog row, or the log throws
-    QTest::newRow("database refuses the audit row") << true;
-    QTest::newRow("audit write throws") << false;
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QStringList>("teardown");
+    QTest::addColumn<QString>("reason");  // in the error's message
+    QTest::newRow("trigger raises an exception")
+        << QStringList{"CREATE EXCEPTION E_LOG_FULL 'log full'",
+                       "CREATE TRIGGER T_LOG_FULL FOR TrxLog BEFORE INSERT AS BEGIN EXCEPTION E_LOG_FULL; END"}
+        << QStringList{"DROP TRIGGER T_LOG_FULL", "DROP EXCEPTION E_LOG_FULL"} << "log full";
+    QTest::newRow("check constraint fails")
+        << QStringList{"ALTER TABLE TrxLog ADD CONSTRAINT C_LOG_FULL CHECK (LogType = '#')"}
+        << QStringList{"ALTER TABLE TrxLog DROP CONSTRAINT C_LOG_FULL"} << "C_LOG_FULL";
   }
   void auditWriteFails() {
-    QFETCH(bool, byDatabase);
-    if (byDatabase) {
-      exec(QStringLiteral("CREATE EXCEPTION E_LOG_FULL 'log full'"));
-      exec(QStringLiteral("CREATE TRIGGER T_LOG_FULL FOR TrxLog BEFORE INSERT AS BEGIN EXCEPTION E_LOG_FULL; END"));
-    } else {
-      TTrxLog::FaultHook() = [](const QString&) { throw EQuorvelError(QStringLiteral("log full")); };
-    }
+    QFETCH(QStringList, setup);
+    QFETCH(QStringList, teardown);
+    QFETCH(QString, reason);
+    for (const QString& sql : setup) exec(sql);
     openModule(QStringLiteral("3A"), QStringLiteral("S002"));
     QV_GUARD(dm_->tblStu->Edit());
     fld("NAME").SetValue(QStringLiteral("RENAMED"));
@@ -493,13 +528,9 @@ class tst_StuDm : public QObject {
     try {
       dm_->tblStu->Post();
     } catch (const EQuorvelError& e) {
-      failed = e.Message().contains(QStringLiteral("log full"));
+      failed = e.Message().contains(reason, Qt::CaseInsensitive);
     }
-    if (byDatabase) {
-      exec(QStringLiteral("DROP TRIGGER T_LOG_FULL"));
-      exec(QStringLiteral("DROP EXCEPTION E_LOG_FULL"));
-    }
-    TTrxLog::FaultHook() = {};
+    for (const QString& sql : teardown) exec(sql);
     QVERIFY(failed);
     QVERIFY(!db().InTransaction());
     QCOMPARE(db().Scalar(QStringLiteral("SELECT Name FROM Student WHERE Code='S002'")).toString(), QStringLiteral("NAME S002"));
@@ -519,35 +550,51 @@ class tst_StuDm : public QObject {
   void auditWriteFailsOnDelete() {
     exec(QStringLiteral("INSERT INTO SuppTrx (StuID, SuppID) VALUES ('S002', 'RMT')"));
     openModule(QStringLiteral("3A"), QStringLiteral("S002"));
-    TTrxLog::FaultHook() = [](const QString&) { throw EQuorvelError(QStringLiteral("log full")); };
+    exec(QStringLiteral("CREATE EXCEPTION E_LOG_FULL 'log full'"));
+    exec(QStringLiteral("CREATE TRIGGER T_LOG_FULL FOR TrxLog BEFORE INSERT AS BEGIN EXCEPTION E_LOG_FULL; END"));
     QVERIFY_THROWS_EXCEPTION(EQuorvelError, dm_->tblStu->Delete());
-    TTrxLog::FaultHook() = {};
+    exec(QStringLiteral("DROP TRIGGER T_LOG_FULL"));
+    exec(QStringLiteral("DROP EXCEPTION E_LOG_FULL"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Code='S002'")), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppTrx WHERE StuID='S002'")), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
     QVERIFY(portal_.isEmpty());
   }
 
-  // A process that dies after the change was written but before its audit row leaves neither.
+  // A process killed after the change was written but before its audit row leaves neither: the
+  // child's audit insert waits inside a trigger (see RunKillChild) when it is killed.
   void killBetweenChangeAndAudit() {
     const QString path = school_.db->ConnectionString();
     if (school_.db->IsServer()) QSKIP("the child opens the embedded database");
+    exec(QStringLiteral("CREATE TABLE KillGate (N INTEGER)"));
+    exec(QStringLiteral("INSERT INTO KillGate (N) VALUES (0)"));
+    exec(QStringLiteral("CREATE TRIGGER T_LOG_HOLD FOR TrxLog BEFORE INSERT AS BEGIN UPDATE KillGate SET N = N + 1; END"));
     dm_.reset();
     db().Disconnect();  // the embedded engine opens the file for one process at a time
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kKillChildEnv), path);
     child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("-only"), QStringLiteral("tst_StuDm"), QStringLiteral("killBetweenChangeAndAudit")});
-    const bool finished = child.waitForFinished(300000);
-    if (!finished) child.kill();
+    QByteArray output;
+    bool held = false;
+    while (!held && child.waitForReadyRead(300000)) {
+      output += child.readAll();
+      held = output.split('\n').contains(QByteArray(kHeld));
+    }
+    const int exitCode = child.state() == QProcess::NotRunning ? child.exitCode() : -1;
+    child.kill();
+    child.waitForFinished(300000);
     db().Connect();
-    QVERIFY(finished);
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child.exitCode(), 9);  // ended at the audit write, inside the change's transaction
-    QCOMPARE(db().Scalar(QStringLiteral("SELECT HAddr1 FROM Student WHERE Code='S002'")).toString(), QString());
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
+    const bool changed = db().Scalar(QStringLiteral("SELECT HAddr1 FROM Student WHERE Code='S002'")).toString() == u"KILLED";
+    const int logged = count(QStringLiteral("SELECT COUNT(*) FROM TrxLog"));
+    exec(QStringLiteral("DROP TRIGGER T_LOG_HOLD"));
+    exec(QStringLiteral("DROP TABLE KillGate"));
+    QVERIFY2(held, qPrintable(QStringLiteral("child exit %1: %2").arg(exitCode).arg(QString::fromLocal8Bit(output))));
+    QVERIFY(!changed);
+    QCOMPARE(logged, 0);
   }
 
   // ---- No secret reaches the audit trail: a password is logged as changed, without a value.
@@ -719,8 +766,8 @@ class tst_StuDm : public QObject {
   // rights only cannot renumber his class or set print flags, nor change parent, aid or dependant rows.
   void formRights() {
     exec(QStringLiteral("UPDATE SysConfig SET SecuChk=1"));
-    SysMem->Supervisor = false;
-    SysMem->UserCode = QStringLiteral("T1");  // form teacher of 3A
+    session().Supervisor = false;
+    session().UserCode = QStringLiteral("T1");  // form teacher of 3A
     exec(QStringLiteral("UPDATE Student SET SeqNo=7, PrintSel=0 WHERE Code='S001'"));
     openModule(QStringLiteral("3A"), QStringLiteral("S001"));
     int mask = 8;  // print only
@@ -755,21 +802,21 @@ class tst_StuDm : public QObject {
     QVERIFY(!Passes([&] { ic.SetValue(QStringLiteral("P 9")); }));
     QV_GUARD(ic.SetValue(QStringLiteral("P9")));
     QVERIFY(!Passes([&] { dm_->tblParent->Post(); }));  // no name
-    QCOMPARE(msgs_->errors, (QStringList{"ICNO P1 Already Exist !", "Invalid string ! Make sure there is no Blank Space within.",
+    QCOMPARE(refused_, (QStringList{"ICNO P1 Already Exist !", "Invalid string ! Make sure there is no Blank Space within.",
                                          "NAME Cannot Be Blank !"}));
     dm_->tblParent->FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("GRANNY"));
     QV_GUARD(dm_->tblParent->Post());
     QVERIFY(school_.main->sqlParent->Locate(QStringLiteral("IcNo"), QStringLiteral("P9")));  // shared list re-read
     dm_->tblStu->Cancel();
 
-    msgs_->errors.clear();
+    refused_.clear();
     QV_GUARD(dm_->tblSuppTrx->Insert());
     QCOMPARE(dm_->tblSuppTrx->FieldValue(QStringLiteral("STUID")).toString(), QStringLiteral("S001"));
     dm_->tblSuppTrx->FieldByName(QStringLiteral("SUPPID")).SetValue(QStringLiteral("RMT"));
     QV_GUARD(dm_->tblSuppTrx->Post());
     QV_GUARD(dm_->tblSuppTrx->Insert());
     QVERIFY(!Passes([&] { dm_->tblSuppTrx->FieldByName(QStringLiteral("SUPPID")).SetValue(QStringLiteral("RMT")); }));
-    QCOMPARE(msgs_->errors, QStringList{QStringLiteral("Record Already Exist !")});
+    QCOMPARE(refused_, QStringList{QStringLiteral("Record Already Exist !")});
     dm_->tblSuppTrx->Cancel();
     QV_GUARD(dm_->tblDepdTrx->Insert());
     QCOMPARE(dm_->tblDepdTrx->FieldValue(QStringLiteral("DEPDREL")).toString(), QStringLiteral("01"));

@@ -100,7 +100,7 @@ class tst_Units : public QObject {
     RegisterShellForms();
     RegisterRecordsForms();
     QStringList documented;
-    TdmMain main;  // no school open: the windows are only made and named
+    TdmMain& main = *school.main;  // the windows are only made and named, on the school's main module
     for (const UnitRow& r : rows_) {
       if (r.form.isEmpty()) continue;
       documented << r.form;

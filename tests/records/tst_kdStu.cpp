@@ -2,9 +2,12 @@
 // the class check), adding a student through the navigator, the fast-edit column sets, the seat
 // renumbering and the print selection, the parent panel adding a father during an insert, and a
 // photo written under the data folder.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
 #include <QSqlQuery>
 #include <QTest>
 #include <memory>
@@ -20,6 +23,7 @@
 #include "platform/widgets/DBNavigator.h"
 #include "records/RecordsForms.h"
 #include "framework/PhotoBox.h"
+#include "framework/ProgressDlg.h"
 #include "records/kdStu.h"
 #include "shell/FormRegistry.h"
 #include "tests/support/FbTestDb.h"
@@ -38,12 +42,23 @@ class tst_kdStu : public QObject {
   DbConnection& db() { return *school_.main->db; }
   void exec(const QString& sql, const QVariantList& params = {}) { db().ExecuteNonQuery(sql, params); }
   int count(const QString& sql, const QVariantList& params = {}) { return db().Scalar(sql, params).toInt(); }
+  // The login of SysMem, as the main window gives it to the data modules.
+  void login() { school_.main->Session = SysMem->Session(); }
   std::unique_ptr<TfrmStu> openForm() {
+    login();
     auto f = std::make_unique<TfrmStu>(*school_.main);
     f->setAttribute(Qt::WA_DeleteOnClose, false);
     f->show();
     return f;
   }
+  // A control of the window by its object name.
+  template <class T = QWidget>
+  static T* Child(const TfrmStu& f, const char* name) {
+    T* w = f.findChild<T*>(QString::fromLatin1(name));
+    if (!w) qFatal("no control %s", name);
+    return w;
+  }
+  static QComboBox* Kelas(const TfrmStu& f) { return Child<QComboBox>(f, "cboKelas"); }
   static QStringList Items(QComboBox* c) {
     QStringList out;
     for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
@@ -97,18 +112,18 @@ class tst_kdStu : public QObject {
     QCOMPARE(f->findChild<QComboBox*>(QStringLiteral("cboExC3"))->itemText(0), QStringLiteral("BOLA SEPAK\tBOLA"));
     QCOMPARE(f->findChild<QComboBox*>(QStringLiteral("cboExC4"))->count(), 2);
     QCOMPARE(f->windowTitle(), QStringLiteral("Student Maintenance"));
-    QCOMPARE(Items(f->cboKelas), (QStringList{"3A", "3B", "4B"}));
-    QCOMPARE(f->dm->tblStu->RecordCount(), 3);
-    QCOMPARE(f->edtTotal->text(), QStringLiteral("3"));
-    QCOMPARE(f->edtTotStu->text(), QStringLiteral("4"));
-    f->cboKelas->setCurrentIndex(1);
-    QCOMPARE(f->dm->ChosenClass(), QStringLiteral("3B"));
-    QCOMPARE(f->edtTotal->text(), QStringLiteral("1"));
-    QVERIFY(!f->lblGYear->isHidden() && !f->edtGYear->isHidden());
+    QCOMPARE(Items(Kelas(*f)), (QStringList{"3A", "3B", "4B"}));
+    QCOMPARE(f->Data().tblStu->RecordCount(), 3);
+    QCOMPARE(Child<QLineEdit>(*f, "edtTotal")->text(), QStringLiteral("3"));
+    QCOMPARE(Child<QLineEdit>(*f, "edtTotStu")->text(), QStringLiteral("4"));
+    Kelas(*f)->setCurrentIndex(1);
+    QCOMPARE(f->Data().ChosenClass(), QStringLiteral("3B"));
+    QCOMPARE(Child<QLineEdit>(*f, "edtTotal")->text(), QStringLiteral("1"));
+    QVERIFY(!Child(*f, "lblGYear")->isHidden() && !Child(*f, "edtGYear")->isHidden());
     // A student who quit is listed in red.
-    f->cboKelas->setCurrentIndex(0);
+    Kelas(*f)->setCurrentIndex(0);
     exec(QStringLiteral("UPDATE Student SET QDate='2024-02-01' WHERE Code='A2'"));
-    f->dm->tblStu->Refresh();
+    f->Data().tblStu->Refresh();
     QCOMPARE(QList<bool>({f->grdStuListCalcCellColors(0), f->grdStuListCalcCellColors(1), f->grdStuListCalcCellColors(2)}),
              QList<bool>({false, true, false}));
   }
@@ -120,14 +135,14 @@ class tst_kdStu : public QObject {
     SysMem->UserCode = QStringLiteral("T2");
     {
       auto f = openForm();
-      QCOMPARE(Items(f->cboKelas), (QStringList{"3B", "4B"}));
+      QCOMPARE(Items(Kelas(*f)), (QStringList{"3B", "4B"}));
       QCOMPARE(f->OwnClass(), QStringLiteral("4B"));
-      QCOMPARE(f->dm->sqlLookup->RecordCount(), 1);  // only the student of 3B
+      QCOMPARE(f->Data().sqlLookup->RecordCount(), 1);  // only the student of 3B
     }
     SysMem->UserCode = QStringLiteral("T9");
     auto f = openForm();
-    QCOMPARE(Items(f->cboKelas), QStringList{"-"});
-    QVERIFY(!f->DBNavigator1->BtnClick(NavBtn::nbInsert) || !f->dm->tblStu->IsEditing());
+    QCOMPARE(Items(Kelas(*f)), QStringList{"-"});
+    QVERIFY(!f->DBNavigator1->BtnClick(NavBtn::nbInsert) || !f->Data().tblStu->IsEditing());
   }
 
   // Double-clicking a brother or sister in the parent panel's list moves the form to its class.
@@ -135,12 +150,12 @@ class tst_kdStu : public QObject {
     exec(QStringLiteral("INSERT INTO Parent (IcNo, Name) VALUES ('G1', 'PAK MAT')"));
     exec(QStringLiteral("UPDATE Student SET GIcNo='G1' WHERE Code IN ('A1', 'B1')"));
     auto f = openForm();
-    QVERIFY(f->dm->tblParent->Locate(QStringLiteral("ICNO"), QStringLiteral("G1")));
-    QCOMPARE(f->dm->sqlStu->RecordCount(), 2);
-    QVERIFY(f->dm->sqlStu->Locate(QStringLiteral("CODE"), QStringLiteral("B1")));
+    QVERIFY(f->Data().tblParent->Locate(QStringLiteral("ICNO"), QStringLiteral("G1")));
+    QCOMPARE(f->Data().sqlStu->RecordCount(), 2);
+    QVERIFY(f->Data().sqlStu->Locate(QStringLiteral("CODE"), QStringLiteral("B1")));
     f->grdStuDblClick();
-    QCOMPARE(f->cboKelas->currentText(), QStringLiteral("3B"));
-    QCOMPARE(f->dm->tblStu->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("B1"));
+    QCOMPARE(Kelas(*f)->currentText(), QStringLiteral("3B"));
+    QCOMPARE(f->Data().tblStu->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("B1"));
     QVERIFY(msgs_->errors.isEmpty());
   }
 
@@ -153,12 +168,12 @@ class tst_kdStu : public QObject {
     auto f = openForm();
     QCOMPARE(f->Rights, 2);
     QVERIFY(!f->DBNavigator1->BtnClick(NavBtn::nbInsert));
-    QVERIFY(!f->dm->tblStu->IsEditing());
+    QVERIFY(!f->Data().tblStu->IsEditing());
     QVERIFY(!f->DBNavigator1->BtnClick(NavBtn::nbDelete));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student")), 4);
     QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbEdit));
-    QVERIFY(f->dm->tblStu->IsEditing());
-    f->dm->tblStu->Cancel();
+    QVERIFY(f->Data().tblStu->IsEditing());
+    f->Data().tblStu->Cancel();
     exec(QStringLiteral("DELETE FROM UserRights"));
   }
 
@@ -168,35 +183,63 @@ class tst_kdStu : public QObject {
     auto f = openForm();
     QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbInsert));
     QCOMPARE(f->PageControl1->currentWidget(), f->tsDetail);
-    QVERIFY(!f->PageControl1->isTabVisible(f->PageControl1->indexOf(f->tsFastEdit)));
-    QCOMPARE(f->dm->tblStu->FieldValue(QStringLiteral("SEQNO")).toInt(), 4);
-    Dataset* s = f->dm->tblStu;
+    QVERIFY(!f->PageControl1->isTabVisible(f->PageControl1->indexOf(Child(*f, "tsFastEdit"))));
+    QCOMPARE(f->Data().tblStu->FieldValue(QStringLiteral("SEQNO")).toInt(), 4);
+    Dataset* s = f->Data().tblStu;
     s->FieldByName(QStringLiteral("CODE")).SetValue(QStringLiteral("A9"));
     for (const char* fld : {"NAME", "SEX", "RACE", "RELIGION", "NATION", "BCERT"}) s->FieldByName(QString::fromLatin1(fld)).SetValue(QStringLiteral("M"));
     f->bBtnFatherClick();
-    QVERIFY(f->gbParent->isVisible());
-    QCOMPARE(f->dm->tblParent->State(), DataSetState::Insert);
-    QVERIFY(f->edtParentIC->isEnabled());
+    QVERIFY(Child(*f, "gbParent")->isVisible());
+    QCOMPARE(f->Data().tblParent->State(), DataSetState::Insert);
+    QVERIFY(Child(*f, "edtParentIC")->isEnabled());
     QVERIFY(!f->PageControl1->isEnabled());
-    f->dm->tblParent->FieldByName(QStringLiteral("ICNO")).SetValue(QStringLiteral("800101-01-5555"));
-    f->dm->tblParent->FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("BAPA"));
-    f->dm->tblParent->FieldByName(QStringLiteral("INCOME")).SetValue(2500);
+    f->Data().tblParent->FieldByName(QStringLiteral("ICNO")).SetValue(QStringLiteral("800101-01-5555"));
+    f->Data().tblParent->FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("BAPA"));
+    f->Data().tblParent->FieldByName(QStringLiteral("INCOME")).SetValue(2500);
     f->bBtnCloseClick();
     QCOMPARE(msgs_->others, QStringList{QStringLiteral("Save Changes ?")});
-    QVERIFY(!f->gbParent->isVisible());
+    QVERIFY(!Child(*f, "gbParent")->isVisible());
     QVERIFY(f->PageControl1->isEnabled());
     QCOMPARE(s->FieldValue(QStringLiteral("FICNO")).toString(), QStringLiteral("800101-01-5555"));
     QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbPost));
     QVERIFY2(msgs_->errors.isEmpty(), qPrintable(msgs_->errors.join(u'|')));
     QCOMPARE(count(QStringLiteral("SELECT Income FROM Student WHERE Code='A9' AND FIcNo='800101-01-5555'")), 2500);
-    QVERIFY(f->PageControl1->isTabVisible(f->PageControl1->indexOf(f->tsFastEdit)));
+    QVERIFY(f->PageControl1->isTabVisible(f->PageControl1->indexOf(Child(*f, "tsFastEdit"))));
+  }
+
+  // A delete through the navigator runs the where-used scan under the progress window, which is
+  // gone when the refusal shows or the student is deleted.
+  void deleteShowsScanProgress() {
+    exec(QStringLiteral("INSERT INTO AbsentD (Class, AbsDate, ItemNo, StuID) VALUES ('3A', '2024-02-02', 1, 'A1')"));
+    auto f = openForm();
+    QVERIFY(f->Data().tblStu->Locate(QStringLiteral("CODE"), QStringLiteral("A1")));
+    bool shownDuringScan = false;
+    msgs_->Answer = [&](const QString& text) {
+      if (text.startsWith(QStringLiteral("Cannot Delete"))) shownDuringScan = TProgressDlg::Current() != nullptr;
+      return QMessageBox::Ok;
+    };
+    f->DBNavigator1->BtnClick(NavBtn::nbDelete);
+    QCoreApplication::processEvents();  // the turn of the event loop a real message box gives
+    exec(QStringLiteral("DELETE FROM AbsentD"));
+    QCOMPARE(msgs_->Texts, (QStringList{"Delete Record ?", "Cannot Delete A1\nFound In Absent"}));
+    QVERIFY(shownDuringScan);
+    QVERIFY(!TProgressDlg::Current());
+    QVERIFY(!f->Data().OnProgress);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Code='A1'")), 1);
+    QVERIFY(f->Data().tblStu->Locate(QStringLiteral("CODE"), QStringLiteral("A1")));
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbDelete));
+    QCoreApplication::processEvents();
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Code='A1'")), 0);
+    QVERIFY(!TProgressDlg::Current());
+    QVERIFY(!f->Data().OnProgress);
+    QCOMPARE(msgs_->errors.size(), 1);
   }
 
   // A photo chosen while editing is written at once as the data folder's Image/<code>.jpg.
   void photo() {
     exec(QStringLiteral("UPDATE Student SET Code='A/1' WHERE Code='A1'"));
     auto f = openForm();
-    QVERIFY(f->dm->tblStu->Locate(QStringLiteral("CODE"), QStringLiteral("A/1")));
+    QVERIFY(f->Data().tblStu->Locate(QStringLiteral("CODE"), QStringLiteral("A/1")));
     const QString source = school_.folder.filePath(QStringLiteral("pic.jpg"));
     QImage img(8, 8, QImage::Format_RGB32);
     img.fill(Qt::red);
@@ -223,23 +266,23 @@ class tst_kdStu : public QObject {
   // "Print Select"; the portal password is never a column.
   void columnSets() {
     auto f = openForm();
-    f->PageControl1->setCurrentWidget(f->tsFastEdit);
+    f->PageControl1->setCurrentWidget(Child(*f, "tsFastEdit"));
     QCOMPARE(f->ColumnSet(), 0);
-    QCOMPARE(f->grdFastEdit->Selected().first(), QStringLiteral("CODE\t10\tStudent ID\tT"));
-    QCOMPARE(f->grdFastEdit->Selected().size(), 10);
+    QCOMPARE(Child<DBGrid>(*f, "grdFastEdit")->Selected().first(), QStringLiteral("CODE\t10\tStudent ID\tT"));
+    QCOMPARE(Child<DBGrid>(*f, "grdFastEdit")->Selected().size(), 10);
     f->mniPersonalClick(7);
-    QVERIFY(f->btnSelect->isVisibleTo(f.get()) && f->btnDeSel->isVisibleTo(f.get()));
+    QVERIFY(Child(*f, "btnSelect")->isVisibleTo(f.get()) && Child(*f, "btnDeSel")->isVisibleTo(f.get()));
     f->mniPersonalClick(18);
-    QVERIFY(!f->btnSelect->isVisibleTo(f.get()));
-    for (const QString& c : f->grdFastEdit->Selected()) QVERIFY2(!c.startsWith(QStringLiteral("UserPswd"), Qt::CaseInsensitive), qPrintable(c));
-    QCOMPARE(f->edtPassword->echoMode(), QLineEdit::Password);
+    QVERIFY(!Child(*f, "btnSelect")->isVisibleTo(f.get()));
+    for (const QString& c : Child<DBGrid>(*f, "grdFastEdit")->Selected()) QVERIFY2(!c.startsWith(QStringLiteral("UserPswd"), Qt::CaseInsensitive), qPrintable(c));
+    QCOMPARE(Child<QLineEdit>(*f, "edtPassword")->echoMode(), QLineEdit::Password);
     f->mniPersonalClick(8);
-    QVERIFY(f->mnuSortBy->menuAction()->isVisible());  // the supervisor may renumber
+    QVERIFY(Child<QMenu>(*f, "mnuSortBy")->menuAction()->isVisible());  // the supervisor may renumber
   }
 
   void renumberAndSelect() {
     auto f = openForm();
-    f->PageControl1->setCurrentWidget(f->tsFastEdit);
+    f->PageControl1->setCurrentWidget(Child(*f, "tsFastEdit"));
     msgs_->SetAnswer(QMessageBox::Ok);
     f->mniStuNameClick(0);  // by name
     QCOMPARE(msgs_->others.first(), QStringLiteral("Sorting Student Seq No. for Class 3A ?\n(Order By Student Name)"));
@@ -248,8 +291,8 @@ class tst_kdStu : public QObject {
     QStringList order;
     while (q.next()) order << q.value(0).toString();
     QCOMPARE(order, (QStringList{"A2", "A3", "A1"}));
-    f->dm->tblStu->First();
-    QCOMPARE(f->dm->tblStu->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("A2"));
+    f->Data().tblStu->First();
+    QCOMPARE(f->Data().tblStu->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("A2"));
 
     f->InputBox = [](const QString& caption, const QString& prompt, const QString& value) -> std::optional<QString> {
       if (caption != QLatin1String("Select all for......") || prompt != QLatin1String("(C)lass/(S)td./(A)ll Std.?") || value != u"C")
@@ -258,7 +301,7 @@ class tst_kdStu : public QObject {
     };
     f->btnSelectClick();
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE PrintSel=1")), 4);  // 3A and 3B
-    QCOMPARE(f->dm->tblStu->FieldValue(QStringLiteral("PRINTSEL")).toInt(), 1);
+    QCOMPARE(f->Data().tblStu->FieldValue(QStringLiteral("PRINTSEL")).toInt(), 1);
     f->InputBox = [](const QString&, const QString&, const QString&) -> std::optional<QString> { return QStringLiteral("x"); };
     f->btnDeSelClick();
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE PrintSel=1")), 4);

@@ -95,6 +95,7 @@ class tst_kdStuLs : public QObject {
     SysMem->WorkDate = QDate(2017, 6, 1);
     SysMem->Supervisor = true;
     SysMem->UserCode = QStringLiteral("SUP");
+    school_.main->Session = SysMem->Session();
   }
   void cleanup() { msgs_.reset(); }
 
@@ -120,7 +121,7 @@ class tst_kdStuLs : public QObject {
   // Class by class in seat order, each padded to the total line count (5); a class with more
   // students gets no empty line.
   void paddedByClass() {
-    TStuByClassData data(school_.main->db, school_.main.get());
+    TStuByClassData data(*school_.main);
     TStuByClassCriteria c = criteria();
     c.State = TStuByClassCriteria::Status::All;
     QV_GUARD(data.Build(c));
@@ -146,7 +147,7 @@ class tst_kdStuLs : public QObject {
   }
 
   void orderByStartingDate() {
-    TStuByClassData data(school_.main->db, school_.main.get());
+    TStuByClassData data(*school_.main);
     TStuByClassCriteria c = criteria();
     c.CheckDate = true;
     c.FromDate = QDate(2016, 1, 1);
@@ -172,7 +173,7 @@ class tst_kdStuLs : public QObject {
 
   // The status filter; a range the builder refuses, with the window's message.
   void statusAndRange() {
-    TStuByClassData data(school_.main->db, school_.main.get());
+    TStuByClassData data(*school_.main);
     TStuByClassCriteria c = criteria();
     c.State = TStuByClassCriteria::Status::Quit;
     c.TotalLine = 1;
@@ -215,7 +216,7 @@ class tst_kdStuLs : public QObject {
   void failedBuildPrintsNothing() {
     exec(QStringLiteral("ALTER TABLE StuGrowD ALTER COLUMN Weight TO WeightX"));
     auto restore = qScopeGuard([this] { exec(QStringLiteral("ALTER TABLE StuGrowD ALTER COLUMN WeightX TO Weight")); });
-    TStuByClassData data(school_.main->db, school_.main.get());
+    TStuByClassData data(*school_.main);
     try {
       data.Build(criteria());
       QFAIL("the build did not fail");
