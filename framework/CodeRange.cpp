@@ -4,8 +4,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "Dialogs.h"
-#include "platform/data/Errors.h"
+#include "platform/widgets/MsgDlg.h"
+#include "General.h"
+#include "platform/core/Errors.h"
 #include "platform/data/FilterExpr.h"
 
 TCodeRange::TCodeRange(const QString& caption, QWidget* parent, int maxLength, const QString& fromName,
@@ -44,10 +45,7 @@ void TCodeRange::InsertAfterFrom(QWidget* w) {
 }
 
 QString TCodeRange::RangeError(const QVariant& from, const QVariant& to, const QString& caption) {
-  if (from.toString().isEmpty()) return QStringLiteral("Starting ") + caption + QStringLiteral(" Cannot Be Blank !");
-  if (to.toString().isEmpty()) return QStringLiteral("Ending ") + caption + QStringLiteral(" Cannot Be Blank !");
-  if (CompareValues(from, to) > 0) return QStringLiteral("Invalid Range For ") + caption;
-  return {};
+  return CodeRangeError(from, to, caption);
 }
 
 void TCodeRange::Validate() const {

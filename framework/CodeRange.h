@@ -47,7 +47,8 @@ class TCodeRange : public QWidget {
   // A widget shown between the From box and "To" (a pick button).
   void InsertAfterFrom(QWidget* w);
 
-  // The fault of a range, empty when it is valid: "Starting <caption> Cannot Be Blank !",
+  // The fault of a range, empty when it is valid (CodeRangeError of framework/General, which the
+  // data builders call without this widget): "Starting <caption> Cannot Be Blank !",
   // "Ending <caption> Cannot Be Blank !", "Invalid Range For <caption>".
   static QString RangeError(const QVariant& from, const QVariant& to, const QString& caption);
   QString RangeError() const { return RangeError(From(), To(), caption_); }

@@ -22,7 +22,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/data/Errors.h"
+#include "platform/core/Errors.h"
 #include "platform/data/FieldType.h"
 
 class DbConnection;

@@ -1,7 +1,7 @@
 #include "DataModule.h"
 
 #include "framework/kvSchema.h"
-#include "platform/data/Errors.h"
+#include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 
 namespace {

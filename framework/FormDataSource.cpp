@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
-#include "Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "FormFuc.h"
-#include "platform/data/Errors.h"
+#include "platform/core/Errors.h"
 
 TFormDataSource::TFormDataSource(QObject* owner) : QObject(owner) {}
 

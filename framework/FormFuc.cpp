@@ -12,10 +12,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "General.h"
 #include "SysMems.h"
-#include "kvMainDm.h"
 #include "WaitDlg.h"
 #include "platform/db/Connection.h"
 #include "platform/settings/SettingsStore.h"
@@ -292,10 +291,7 @@ std::function<DbConnection*()>& connectionProvider() {
 }  // namespace
 
 void SetMainConnectionProvider(std::function<DbConnection*()> provider) { connectionProvider() = std::move(provider); }
-DbConnection* MainConnection() {
-  if (connectionProvider()) return connectionProvider()();
-  return dmMain ? dmMain->db : nullptr;
-}
+DbConnection* MainConnection() { return connectionProvider() ? connectionProvider()() : nullptr; }
 
 void AttachFormDataSources(QWidget* form) {
   if (!form) return;
@@ -318,15 +314,6 @@ void DetachFormDataSources(QWidget* form) {
       QMetaObject::invokeMethod(o, "SetLinked", Qt::DirectConnection, Q_ARG(bool, false));
 }
 
-void SetTaggedFieldsReadOnly(Dataset* dataset, bool readOnly) {
-  if (!dataset) return;
-  const DataSetState st = dataset->State();
-  if (st != DataSetState::Browse && st != DataSetState::Edit && st != DataSetState::Insert) return;
-  for (int i = 0; i < dataset->FieldCount(); ++i) {
-    Field& f = dataset->Fields(i);
-    if (f.Tag == 1 || f.Tag == -1) f.ReadOnly = readOnly;
-  }
-}
 
 void SetGridEditing(qv::widgets::DBGrid* grid, int state) {
   if (!grid) return;

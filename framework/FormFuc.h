@@ -26,7 +26,7 @@ namespace qv::widgets {
 class DBGrid;
 }
 
-// Routes the message boxes of the widget layer through MessageDlg (framework/Dialogs.h), so one
+// Routes the message boxes of the widget layer through MessageDlg (platform/widgets/MsgDlg.h), so one
 // hook answers every box. Runs when the framework is loaded; calling it again does nothing.
 void InstallWidgetMessages();
 
@@ -97,8 +97,10 @@ void ShowSetUserRights(DbConnection* connection, const QString& formName);
 
 // ----- controls, grids --------------------------------------------------------------------------
 
-// The connection of the open school: the provider's when one is installed (tests, tools), else
-// TdmMain's; none while no school is open. Rights are read through it when a window's dataset has no connection of its own.
+// The connection of the open school, as its provider answers: the main window installs one that
+// answers its main data module's connection while it lives (a test or tool installs its own and
+// removes it with an empty function). None without a provider. Rights are read through it when a
+// window's dataset has no connection of its own.
 void SetMainConnectionProvider(std::function<DbConnection*()> provider);
 DbConnection* MainConnection();
 
@@ -112,9 +114,6 @@ QWidget* EnableControlsByTag(QWidget* form, bool inserting);
 // whose Tag is 0 the Tag of its field. Detach unlinks them (the close handlers call it).
 void AttachFormDataSources(QWidget* form);
 void DetachFormDataSources(QWidget* form);
-// Only while the dataset is open: sets ReadOnly of every field whose Tag is 1 or -1 (the keys,
-// which cannot change on a stored row).
-void SetTaggedFieldsReadOnly(Dataset* dataset, bool readOnly);
 // Editing or inserting: the grid's editing option on (inserting: the cursor to the first
 // column); any other state: off, with an open cell editor closed.
 void SetGridEditing(qv::widgets::DBGrid* grid, int state);  // a DataSetState

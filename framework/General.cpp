@@ -1,6 +1,7 @@
 #include "General.h"
 
 #include "SysMems.h"
+#include "platform/data/FilterExpr.h"
 
 #include <QRegularExpression>
 #include <array>
@@ -486,3 +487,9 @@ QString AppTitleVersion(const QString& title) {
 QString AppTitleWithoutVersion() { return AppTitleWithoutVersion(AppTitle()); }
 QString AppTitleVersion() { return AppTitleVersion(AppTitle()); }
 
+QString CodeRangeError(const QVariant& from, const QVariant& to, const QString& caption) {
+  if (from.toString().isEmpty()) return QStringLiteral("Starting ") + caption + QStringLiteral(" Cannot Be Blank !");
+  if (to.toString().isEmpty()) return QStringLiteral("Ending ") + caption + QStringLiteral(" Cannot Be Blank !");
+  if (CompareValues(from, to) > 0) return QStringLiteral("Invalid Range For ") + caption;
+  return {};
+}

@@ -9,7 +9,7 @@
 #include <compare>
 #include <cstdint>
 
-#include "platform/data/Errors.h"
+#include "platform/core/Errors.h"
 #include "platform/data/FieldType.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -160,3 +160,8 @@ QString AppTitleWithoutVersion();
 QString AppTitleVersion();
 QString AppTitleWithoutVersion(const QString& title);
 QString AppTitleVersion(const QString& title);
+
+// The fault of a report's code range, empty when it is valid: "Starting <caption> Cannot Be
+// Blank !", "Ending <caption> Cannot Be Blank !", "Invalid Range For <caption>" (from after to).
+// The criteria control (TCodeRange) and the report data builders check ranges with it.
+QString CodeRangeError(const QVariant& from, const QVariant& to, const QString& caption);

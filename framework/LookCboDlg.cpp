@@ -9,7 +9,7 @@
 #include <QSqlRecord>
 #include <QTimer>
 
-#include "Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "General.h"
 #include "SqlFuc.h"
 #include "platform/data/SqlDataset.h"

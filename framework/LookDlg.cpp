@@ -13,7 +13,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "SqlFuc.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/SqlDataset.h"

@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
-#include "Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "SysMems.h"
 #include "kvCalendar.h"
 #include "platform/data/DataSource.h"

@@ -18,7 +18,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "RbStore.h"
 #include "RbReport.h"
 #include "SysMems.h"

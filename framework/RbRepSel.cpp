@@ -8,7 +8,7 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-#include "Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "RbRepIO.h"
 #include "SysMems.h"
 #include "platform/db/Connection.h"

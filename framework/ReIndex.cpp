@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "FormFuc.h"
 #include "ProgressDlg.h"
 #include "platform/db/Connection.h"

@@ -11,7 +11,7 @@
 #include "platform/data/FilterExpr.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
-#include "Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 
 QString DateToSQL(const QDate& d) {
   if (!d.isValid() || d.isNull()) return QStringLiteral("NULL");
@@ -542,4 +542,14 @@ bool IsDuplicateKey(const Field& f) { return Boxed([&] { RequireUniqueKey(f); })
 
 bool CheckRange(const QVariant& fromValue, const QVariant& toValue, const QString& caption) {
   return !Boxed([&] { RequireRange(fromValue, toValue, caption); });
+}
+
+void SetTaggedFieldsReadOnly(Dataset* dataset, bool readOnly) {
+  if (!dataset) return;
+  const DataSetState st = dataset->State();
+  if (st != DataSetState::Browse && st != DataSetState::Edit && st != DataSetState::Insert) return;
+  for (int i = 0; i < dataset->FieldCount(); ++i) {
+    Field& f = dataset->Fields(i);
+    if (f.Tag == 1 || f.Tag == -1) f.ReadOnly = readOnly;
+  }
 }

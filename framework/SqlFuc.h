@@ -70,6 +70,9 @@ QString AddWhereAndOrder(const QString& sql, const QString& where, const QString
 // Opens every dataset owned by owner whose Tag is 1 or -1 (an in-memory table is created empty).
 void OpenTaggedDataSets(QObject* owner);
 void CloseAllDataSets(QObject* owner);
+// Only while the dataset is open: sets ReadOnly of every field whose Tag is 1 or -1 (the keys,
+// which cannot change on a stored row).
+void SetTaggedFieldsReadOnly(Dataset* dataset, bool readOnly);
 // Copies the values of the fields both have (by name), with Dest's read-only flags, validate and
 // change handlers suspended and its calculated fields run once afterwards. Dest must be editing.
 void CopyFieldValues(const Dataset& source, Dataset& dest);

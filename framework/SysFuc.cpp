@@ -14,7 +14,7 @@
 
 #include <unistd.h>
 
-#include "Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "General.h"
 #include "SysMems.h"
 #include "platform/settings/SettingsStore.h"

@@ -31,7 +31,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "General.h"
 #include "SysMems.h"
 #include "platform/data/Dataset.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "platform/data/FilterExpr.h"
-#include "platform/data/Errors.h"
+#include "platform/core/Errors.h"
 
 namespace {
 QStringList SplitNames(const QString& names) { return SplitFieldNames(names); }

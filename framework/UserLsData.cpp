@@ -1,7 +1,7 @@
 #include "UserLsData.h"
 
-#include "CodeRange.h"
-#include "platform/data/Errors.h"
+#include "General.h"
+#include "platform/core/Errors.h"
 #include "platform/data/SqlDataset.h"
 
 namespace {
@@ -31,7 +31,7 @@ QString TUserLsData::MasterSQL(const TUserLsCriteria& c) {
 }
 
 void TUserLsData::Build(const TUserLsCriteria& c) {
-  if (const QString e = TCodeRange::RangeError(c.FromCode, c.ToCode, QStringLiteral("Code")); !e.isEmpty())
+  if (const QString e = CodeRangeError(c.FromCode, c.ToCode, QStringLiteral("Code")); !e.isEmpty())
     throw EQuorvelError(e);
   master_->Close();
   master_->SetConnection(db_);

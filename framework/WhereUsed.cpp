@@ -1,7 +1,7 @@
 #include "WhereUsed.h"
 
 #include "framework/kvCalendar.h"
-#include "platform/data/Errors.h"
+#include "platform/core/Errors.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 

@@ -9,10 +9,9 @@
 #include <memory>
 #include <optional>
 
-#include "FormFuc.h"
 #include "SqlFuc.h"
 #include "kvStdFuc.h"
-#include "platform/data/Errors.h"
+#include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -89,7 +88,7 @@ bool IsBlankValue(const QVariant& v) {
 }  // namespace
 
 TdmBatchDoc::TdmBatchDoc(TBatchDocDef def, DbConnection* connection, QObject* owner)
-    : QObject(owner), def_(std::move(def)), conn_(connection ? connection : MainConnection()) {
+    : QObject(owner), def_(std::move(def)), conn_(connection) {
   if (!conn_) throw EQuorvelError(QStringLiteral("No school database is open."));
   if (def_.KeyTitles.isEmpty()) def_.KeyTitles = def_.KeyFields;
   if (def_.KeyCaption.isEmpty()) def_.KeyCaption = def_.KeyTitles.join(QStringLiteral(", "));
@@ -192,7 +191,7 @@ void TdmBatchDoc::wireHandlers() {
   };
   auto classRights = [this] {
     if (!def_.CheckClassRights || def_.ClassField.isEmpty() || !tblM->FindField(def_.ClassField)) return;
-    if (!CanEditClass(tblM->FieldByName(def_.ClassField).AsString(), def_.ClassRightsKind, conn_)) Abort();
+    RequireClassRights(*conn_, Session, tblM->FieldByName(def_.ClassField).AsString(), def_.ClassRightsKind);
   };
   tblM->BeforeEdit = [classRights](Dataset&) { classRights(); };
   // A new document starts without rows (a cancel loads the stored one again).

@@ -51,6 +51,7 @@
 #include <QVariant>
 #include <functional>
 
+#include "Session.h"
 #include "TrxList.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/SqlDataset.h"
@@ -92,8 +93,8 @@ struct TBatchDocDef {
   // holding the student code (empty ClassField: the kind does not generate).
   QString ClassField = QStringLiteral("Class");
   QString StudentField = QStringLiteral("StuID");
-  // The class-level security check before an edit or delete (CanEditClass with this kind);
-  // off: no check.
+  // The class-level security check before an edit or delete (RequireClassRights with this kind,
+  // for the module's Session); off: no check.
   bool CheckClassRights = true;
   QString ClassRightsKind;
 
@@ -111,8 +112,8 @@ struct TBatchDocDef {
 class TdmBatchDoc : public QObject {
   Q_OBJECT
  public:
-  // The connection is the open school's (MainConnection() when none is given).
-  explicit TdmBatchDoc(TBatchDocDef def, DbConnection* connection = nullptr, QObject* owner = nullptr);
+  // The connection is the open school's, given by the window (none: "No school database is open.").
+  TdmBatchDoc(TBatchDocDef def, DbConnection* connection, QObject* owner = nullptr);
   ~TdmBatchDoc() override;
 
   static QString DocChangedMessage();
@@ -161,6 +162,9 @@ class TdmBatchDoc : public QObject {
 
   // Told the progress of the long operations (none: nothing is told).
   TBatchProgressFn OnProgress;
+  // The login the class check works for: the window copies its main data module's session
+  // (TdmMain::Session) here before the first edit. Empty: no user, refused where the check applies.
+  TSessionInfo Session;
 
  private:
   void defineDatasets();

@@ -11,7 +11,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "Directory.h"
 #include "General.h"
 #include "ProgressDlg.h"

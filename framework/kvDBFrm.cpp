@@ -6,9 +6,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "FormFuc.h"
-#include "kvMainDm.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
@@ -28,7 +27,6 @@ std::function<void()>& RefreshHandler() {
 void SetRefreshDataSetsHandler(std::function<void()> handler) { RefreshHandler() = std::move(handler); }
 void RefreshSharedDataSets() {
   if (RefreshHandler()) RefreshHandler()();
-  else if (dmMain) dmMain->RefreshDataSets();
 }
 
 // ---------------------------------------------------------------- TfrmDB

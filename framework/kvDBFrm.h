@@ -30,8 +30,9 @@ class DBGrid;
 class DBNavigator;
 }  // namespace qv::widgets
 
-// The shared tables' refresh (TdmMain::RefreshDataSets) that a navigator Refresh runs first;
-// installed by the main data module.
+// The shared tables' refresh (TdmMain::RefreshDataSets) that a navigator Refresh runs first:
+// the main window installs it while it lives and removes it (an empty function) when it goes;
+// without one a Refresh re-reads only the window's own datasets.
 void SetRefreshDataSetsHandler(std::function<void()> handler);
 void RefreshSharedDataSets();
 

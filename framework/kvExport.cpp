@@ -9,7 +9,7 @@
 
 #include "General.h"
 #include "ProgressDlg.h"
-#include "Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "platform/data/Dataset.h"
 #include "platform/xlsx/XlsxWriter.h"
 

@@ -10,7 +10,7 @@
 #include <QTableView>
 #include <QTextEdit>
 
-#include "Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "General.h"
 #include "SysFuc.h"
 #include "SysMems.h"

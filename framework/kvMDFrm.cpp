@@ -7,7 +7,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "FormFuc.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/widgets/DBGrid.h"

@@ -20,7 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "Directory.h"
 #include "General.h"
 #include "PasswordHash.h"

@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "RbFuncReg.h"
 #include "RbRepSel.h"
 #include "SqlFuc.h"
@@ -27,7 +27,7 @@
 #include "kvCalendar.h"
 #include "platform/data/Dataset.h"
 #include "platform/db/Connection.h"
-#include "platform/report/DatasetPipeline.h"
+#include "platform/data/DatasetPipeline.h"
 #include "platform/report/ReportOutputs.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/widgets/DataLink.h"

@@ -13,11 +13,12 @@
 //
 //   class TrepXxxLs : public TrepRbRep {
 //    public:
-//     explicit TrepXxxLs(QWidget* owner = nullptr) : TrepRbRep(owner) {
+//     TrepXxxLs(TdmMain& main, QWidget* owner = nullptr) : TrepRbRep(owner) {
 //       setObjectName("repXxxLs");                 // the form name: rights, keys, Rb_User
+//       SetConnection(main.db);                     // the school the window was made on
 //       setWindowTitle("Xxx Listing");              // the layout folder and the report title
 //       ... criteria controls into CriteriaLayout() (a grid inside gbCriteria) ...
-//       sqlMaster = new SqlQuery(this);  sqlMaster->SetConnection(MainConnection());
+//       sqlMaster = new SqlQuery(this);  sqlMaster->SetConnection(main.db);
 //       plMaster = std::make_unique<DatasetPipeline>("plMaster", sqlMaster);
 //       AddPipeline(plMaster.get());                // what the layouts read, by name
 //       AddReportVariable("Rep_Range", FieldType::String, 100);   // before FormCreate

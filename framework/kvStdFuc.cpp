@@ -3,9 +3,11 @@
 #include <QDate>
 #include <QSqlQuery>
 
-#include "Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "FormFuc.h"
 #include "SysMems.h"
+#include "SysSettings.h"
+#include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -15,14 +17,16 @@ DbConnection& conn(DbConnection* c) {
   return *c;
 }
 
-bool privileged() { return SysMem && (SysMem->Supervisor || SysMem->ServiceUser); }
-QString userCode() { return SysMem ? SysMem->UserCode : QString(); }
+// The windows' checks are made for the login of the settings object; a data module passes its
+// own session (MayEditClass, RequireClassRights).
+TSessionInfo login() { return SysMem ? SysMem->Session() : TSessionInfo{}; }
+bool privileged() { return login().Privileged(); }
+QString userCode() { return login().UserCode; }
 
-// SysConfig.SecuChk of the one configuration row (0 when there is none).
-int secuChk(DbConnection& c) {
-  QSqlQuery q = c.Execute(QStringLiteral("SELECT SecuChk FROM SysConfig"));
-  return q.next() ? q.value(0).toInt() : 0;
-}
+// SysConfig.SecuChk of the one configuration row (0 when there is none), read now.
+int secuChk(DbConnection& c) { return TSysSettings::Read(c).SecuChk; }
+
+const QString kNoClassRight = QStringLiteral("You have no right to add/edit/delete.");
 }  // namespace
 
 bool CheckTeacherNotQuit(DbConnection* connection) {
@@ -43,9 +47,22 @@ bool CheckTeacherNotQuit(DbConnection* connection) {
 
 bool CanEditClass(const QString& classCode, const QString& kind, DbConnection* connection) {
   if (privileged()) return true;
-  DbConnection& c = conn(connection);
+  const bool ok = MayEditClass(conn(connection), login(), classCode, kind);
+  if (!ok) MessageDlg(TMsgKind::Information, kNoClassRight);
+  return ok;
+}
+
+void RequireClassRights(DbConnection& connection, const TSessionInfo& session, const QString& classCode,
+                        const QString& kind) {
+  if (!MayEditClass(connection, session, classCode, kind)) throw ERightsError(kNoClassRight);
+}
+
+bool MayEditClass(DbConnection& connection, const TSessionInfo& session, const QString& classCode,
+                  const QString& kind) {
+  if (session.Privileged()) return true;
+  DbConnection& c = conn(&connection);
   if (secuChk(c) != 1) return true;
-  const QString user = userCode();
+  const QString user = session.UserCode;
   bool ok = false;
   QSqlQuery q = c.Execute(QStringLiteral("SELECT FormTch, HealTch, NlamTch FROM Class WHERE Code = ?"), {classCode});
   if (q.next()) {
@@ -64,7 +81,6 @@ bool CanEditClass(const QString& classCode, const QString& kind, DbConnection* c
       ok = d.next() && !user.isEmpty() && d.value(0).toString() == user;
     }
   }
-  if (!ok) MessageDlg(TMsgKind::Information, QStringLiteral("You have no right to add/edit/delete."));
   return ok;
 }
 

@@ -2,10 +2,14 @@
 // The school's own permission checks beside the per-form rights: whether the logged-in teacher
 // has left the school, whether the user may change the records of a class (the class-level
 // security switch SysConfig.SecuChk), and whether a test may still take marks. Each shows its
-// own message when it says no and returns what the caller acts on. They read the open school's
-// database (the main connection unless one is given) with bound parameters; a database error
-// reaches the caller, and no connection at all is an error too (never a silent yes).
+// own message when it says no and returns what the caller acts on; they are the windows' checks
+// and work for the login of the settings object. A data module checks the class rights of the
+// session it was given with MayEditClass / RequireClassRights, which show nothing. All read the
+// open school's database (the main connection unless one is given) with bound parameters; a
+// database error reaches the caller, and no connection at all is an error too (never a silent yes).
 #include <QString>
+
+#include "framework/Session.h"
 
 class DbConnection;
 
@@ -17,6 +21,12 @@ bool CheckTeacherNotQuit(DbConnection* connection = nullptr);
 // class, the health and reading teachers their kinds, a subject teacher his subjects; anyone
 // else gets "You have no right to add/edit/delete." and false. Teacher codes compare exactly.
 bool CanEditClass(const QString& classCode, const QString& kind, DbConnection* connection = nullptr);
+// The same rule for the given login, without a message (the class-level switch is read now).
+bool MayEditClass(DbConnection& connection, const TSessionInfo& session, const QString& classCode, const QString& kind);
+// The same rule for a data module: a refusal throws ERightsError "You have no right to
+// add/edit/delete." (the window's guard shows it as the information box CanEditClass shows).
+void RequireClassRights(DbConnection& connection, const TSessionInfo& session, const QString& classCode,
+                        const QString& kind);
 // True, after "Test# already closed !", when the test of the standard is missing or closed.
 bool IsTestClosed(const QString& standard, int testNo, DbConnection* connection = nullptr);
 // Supervisor, service user or SecuChk not 1: false. Otherwise true, after "Test# not valid !",

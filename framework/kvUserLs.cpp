@@ -8,11 +8,11 @@
 #include <QSqlQuery>
 
 #include "CodeRange.h"
-#include "Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "platform/widgets/DataLink.h"
 #include "SqlFuc.h"
 #include "platform/data/SqlDataset.h"
-#include "platform/report/DatasetPipeline.h"
+#include "platform/data/DatasetPipeline.h"
 
 TrepUserLs::TrepUserLs(QWidget* owner) : TrepRbRep(owner), data_(nullptr) {
   setObjectName(QStringLiteral("repUserLs"));

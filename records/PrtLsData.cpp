@@ -5,7 +5,7 @@
 #include <QHash>
 #include <QSqlQuery>
 
-#include "framework/CodeRange.h"
+#include "framework/General.h"
 #include "framework/kvCalendar.h"
 #include "platform/data/Errors.h"
 #include "platform/data/SqlDataset.h"
@@ -76,7 +76,7 @@ QString TPrtLsData::DetailSQL(const TPrtLsCriteria& c) {
 void TPrtLsData::OpenMaster(const TPrtLsCriteria& c) {
   if (c.Multi) {
     if (c.Picked.isEmpty()) throw EQuorvelError(QStringLiteral("No Record to print !!!"));
-  } else if (const QString e = TCodeRange::RangeError(c.FromCode, c.ToCode, QStringLiteral("Parent ID")); !e.isEmpty()) {
+  } else if (const QString e = CodeRangeError(c.FromCode, c.ToCode, QStringLiteral("Parent ID")); !e.isEmpty()) {
     throw EQuorvelError(e);
   }
   criteria_ = c;

@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
-#include "framework/CodeRange.h"
+#include "framework/General.h"
 #include "framework/kvCalendar.h"
 #include "framework/kvMainDm.h"
 #include "platform/data/Errors.h"
@@ -124,7 +124,7 @@ TStuByClassData::TStuByClassData(TdmMain& main)
 TStuByClassData::~TStuByClassData() = default;
 
 void TStuByClassData::Build(const TStuByClassCriteria& c) {
-  if (const QString e = TCodeRange::RangeError(c.FromCode, c.ToCode, QStringLiteral("Student ID")); !e.isEmpty())
+  if (const QString e = CodeRangeError(c.FromCode, c.ToCode, QStringLiteral("Student ID")); !e.isEmpty())
     throw EQuorvelError(e);
   QString cond;
   if (c.CheckDate) cond += QStringLiteral(" AND RegDate >=:StaDate AND RegDate <=:EndDate");

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "framework/CodeRange.h"
+#include "framework/General.h"
 #include "framework/kvMainDm.h"
 #include "platform/data/Errors.h"
 #include "platform/data/SqlDataset.h"
@@ -93,7 +93,7 @@ QString TTchLsData::MasterSQL(const TTchLsCriteria& c, QVariantMap* params) {
 void TTchLsData::Build(const TTchLsCriteria& c) {
   if (c.Multi) {
     if (c.Codes.isEmpty()) throw EQuorvelError(QStringLiteral("No Record to print !!!"));
-  } else if (const QString e = TCodeRange::RangeError(c.FromCode, c.ToCode, QStringLiteral("Teacher ID")); !e.isEmpty()) {
+  } else if (const QString e = CodeRangeError(c.FromCode, c.ToCode, QStringLiteral("Teacher ID")); !e.isEmpty()) {
     throw EQuorvelError(e);
   }
   main_.OpenOrRefresh({main_.tblRace, main_.tblReligion, main_.tblState, main_.tblTchPos, main_.tblTscJob,

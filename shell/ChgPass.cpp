@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "framework/Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
 #include "platform/widgets/DialogLayout.h"

@@ -24,7 +24,8 @@
 
 #include "Login.h"
 #include "framework/SysSettings.h"
-#include "framework/Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/DataLink.h"
 #include "framework/FormFuc.h"
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
@@ -686,15 +687,11 @@ class TfrmSchPro : public QDialog {
       cols << QLatin1String(kProfile[i].Column);
       values << edits_[i]->text();
     }
-    try {
+    return qv::widgets::Guarded([&] {
       UpsertSingleRow(db_, QStringLiteral("Company"), cols, values);
       exists_ = true;
       modified_ = false;
-      return true;
-    } catch (const EQuorvelError& e) {
-      ShowError(e.Message());
-      return false;
-    }
+    });
   }
 
   DbConnection& db_;

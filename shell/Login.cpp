@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "ChgPass.h"
-#include "framework/Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
 #include "framework/kvOpenDb.h"

@@ -8,7 +8,7 @@
 #include "ChgPass.h"
 #include "Login.h"
 #include "MenuRights.h"
-#include "framework/Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "framework/SysMems.h"
 #include "framework/kvCalendar.h"
 #include "platform/db/Connection.h"

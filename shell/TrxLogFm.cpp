@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "framework/TrxLog.h"
-#include "framework/Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "framework/General.h"
 #include "framework/SysMems.h"
 #include "framework/Translat.h"

@@ -11,10 +11,10 @@
 #include <QSqlQuery>
 
 #include "platform/data/Dataset.h"
-#include "framework/Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "framework/General.h"
 #include "platform/data/SqlDataset.h"
-#include "platform/report/DatasetPipeline.h"
+#include "platform/data/DatasetPipeline.h"
 #include "platform/widgets/DataLink.h"
 
 TrepPrnLog::TrepPrnLog(QWidget* owner) : TrepRbRep(owner) {

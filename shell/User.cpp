@@ -13,7 +13,8 @@
 #include <QVBoxLayout>
 
 #include "UsrRight.h"
-#include "framework/Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/DataLink.h"
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
 #include "platform/db/Connection.h"
@@ -272,7 +273,7 @@ void TfrmUser::ApplyGroup() {
 
 bool TfrmUser::Post() {
   if (!editing_) return true;
-  try {
+  return qv::widgets::Guarded([&] {
     if (UsersPage()) {
       TUserRow row;
       row.Code = edtCode->text().trimmed().toUpper();
@@ -283,10 +284,7 @@ bool TfrmUser::Post() {
       std::optional<QString> password;
       const QString typed = edtPasswd->text().trimmed();
       if (!typed.isEmpty()) {
-        if (typed != edtConfirm->text().trimmed()) {
-          ShowError(QStringLiteral("Cannot Confirm Password !"));
-          return false;
-        }
+        if (typed != edtConfirm->text().trimmed()) throw EQuorvelError(QStringLiteral("Cannot Confirm Password !"));
         password = typed;
       }
       if (row.Supervisor || row.Service) Rights->ClearGranted();
@@ -299,11 +297,7 @@ bool TfrmUser::Post() {
       editing_ = inserting_ = false;
       reload({}, row.Code);
     }
-    return true;
-  } catch (const EQuorvelError& e) {
-    ShowError(e.Message());
-    return false;
-  }
+  });
 }
 
 void TfrmUser::Cancel() {

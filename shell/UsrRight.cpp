@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "framework/Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "framework/DualLst.h"
 #include "framework/General.h"
 #include "framework/SysMems.h"

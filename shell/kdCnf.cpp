@@ -17,10 +17,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "framework/Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "framework/Translat.h"
-#include "platform/data/Errors.h"
+#include "platform/core/Errors.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/widgets/DataLink.h"
 #include "platform/widgets/DialogLayout.h"
 
 namespace {
@@ -125,9 +126,8 @@ TfrmCnf::TfrmCnf(DbConnection& db, QWidget* parent) : QDialog(parent), dm_(std::
               return;
             }
           }
-          const QString err = dm_->SetValue(field, d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)));
-          if (!err.isEmpty()) {
-            ShowError(err);
+          if (!qv::widgets::Guarded(
+                  [&] { dm_->SetValue(field, d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate))); })) {
             const QDate old = dm_->Value(field).toDate();
             loading_ = true;
             e->setText(old.isValid() ? old.toString(QStringLiteral("dd/MM/yyyy")) : QString());
@@ -251,16 +251,7 @@ bool TfrmCnf::closeQuery(bool withOk) {
   // A changed row, or a new one (it exists only until it is saved).
   if (dm_->Modified() || !dm_->Exists()) {
     if (!withOk && !AskYesNo(QStringLiteral("Save Changes ?"))) return true;  // dropped; registry untouched
-    QString err;
-    try {
-      err = dm_->Post();
-    } catch (const EQuorvelError& e) {
-      err = e.Message();
-    }
-    if (!err.isEmpty()) {
-      ShowError(err);
-      return false;
-    }
+    if (!qv::widgets::Guarded([&] { dm_->Post(); })) return false;
   }
   writeRegistry();
   return true;

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "framework/SysSettings.h"
+#include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -51,17 +52,14 @@ QString TdmCnf::CheckDate(const QString& field, const QDate& value, const QMap<Q
   return {};
 }
 
-QString TdmCnf::SetValue(const QString& field, const QVariant& value) {
+void TdmCnf::SetValue(const QString& field, const QVariant& value) {
   const QString f = field.toUpper();
-  if (value.metaType().id() == QMetaType::QDate) {
-    const QString err = CheckDate(f, value.toDate(), values_);
-    if (!err.isEmpty()) return err;
-  }
+  if (value.metaType().id() == QMetaType::QDate)
+    if (const QString err = CheckDate(f, value.toDate(), values_); !err.isEmpty()) throw EQuorvelError(err);
   if (values_.value(f) != value) {
     values_.insert(f, value);
     modified_ = true;
   }
-  return {};
 }
 
 QString TdmCnf::Validate() const {
@@ -72,9 +70,8 @@ QString TdmCnf::Validate() const {
   return {};
 }
 
-QString TdmCnf::Post() {
-  const QString err = Validate();
-  if (!err.isEmpty()) return err;
+void TdmCnf::Post() {
+  if (const QString err = Validate(); !err.isEmpty()) throw EQuorvelError(err);
   QStringList cols;
   QVariantList params;
   for (const QString& c : kColumns) {
@@ -85,7 +82,6 @@ QString TdmCnf::Post() {
   UpsertSingleRow(db_, QStringLiteral("SysConfig"), cols, params);
   exists_ = true;
   modified_ = false;
-  return {};
 }
 
 void TdmCnf::Cancel() { load(); }

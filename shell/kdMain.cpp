@@ -29,7 +29,7 @@
 #include "kdCnf.h"
 #include "kdMenuDef.h"
 #include "kvAbout.h"
-#include "framework/Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "framework/FormFuc.h"
 #include "framework/General.h"
 #include "framework/SysMems.h"
@@ -38,6 +38,7 @@
 #include "framework/RbRepIO.h"
 #include "framework/ReIndex.h"
 #include "framework/kvCalendar.h"
+#include "framework/kvDBFrm.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvUserLs.h"
 #include "framework/kvOpenDb.h"
@@ -145,6 +146,12 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   // The main data module holds the one connection of the open school.
   dm_ = new TdmMain(this);
   db_ = dm_->db;
+  // The framework reaches the open school through these two while the window lives: the
+  // connection the windows and rights read, and the shared tables a navigator Refresh re-reads.
+  SetMainConnectionProvider([db = QPointer<DbConnection>(db_)]() -> DbConnection* { return db; });
+  SetRefreshDataSetsHandler([dm = QPointer<TdmMain>(dm_)] {
+    if (dm) dm->RefreshDataSets();
+  });
   SetShowSetUserRightsHandler([](DbConnection* c, const QString& form) { ShowSetUserRightsDlg(c, form); });
 
   QFont f(QStringLiteral("Arial"));
@@ -225,6 +232,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 DbConnection& TfrmMain::db() const { return *db_; }
 
 TfrmMain::~TfrmMain() {
+  SetMainConnectionProvider({});
+  SetRefreshDataSetsHandler({});
   SetShowSetUserRightsHandler({});
   if (MainForm() == this) SetMainForm(nullptr);
 }

@@ -4,7 +4,7 @@
 
 #include <QHash>
 
-#include "platform/data/Errors.h"
+#include "platform/core/Errors.h"
 
 struct XlsxWriter::Impl {
   lxw_workbook* book = nullptr;

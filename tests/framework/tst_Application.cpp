@@ -5,7 +5,7 @@
 
 #include "framework/Application.h"
 #include "framework/FormFuc.h"
-#include "platform/data/Errors.h"
+#include "platform/core/Errors.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
 

@@ -83,6 +83,7 @@ class tst_BatchDoc : public QObject {
   void concurrentSaves();
   void keyChecks_data() { qvtest::AddDbModes(); }
   void keyChecks();
+  void classRightsOfTheSession();
 };
 
 void tst_BatchDoc::lifecycle() {
@@ -318,6 +319,50 @@ void tst_BatchDoc::keyChecks() {
   dm.tblM->Append();
   QVERIFY(Refusal([&] { dm.tblM->FieldByName(QStringLiteral("Class")).SetValue(QString()); })
               .endsWith(QStringLiteral(" Cannot Be Blank !")));
+  QVERIFY(msgs.texts.isEmpty());
+}
+
+// With the class check on, editing or deleting a document is for the module's session: the form
+// teacher of the class or a supervisor; anyone else is refused with the rights error (the window's
+// guard shows it), whatever the settings object's login, and nothing is written.
+void tst_BatchDoc::classRightsOfTheSession() {
+  auto tdb = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded, QStringLiteral("batchrights.fdb"));
+  QVERIFY2(tdb, qPrintable(qvtest::FbTestDb::SkipReason()));
+  auto db = tdb->Connect();
+  qvtest::CreateReferenceTables(*db);
+  for (const char* t : {"SysConfig", "Class"})
+    CreateTableFromStructure(*MakeTableDef(*FindSchemaTable(QLatin1String(t))), *db);
+  db->ExecuteNonQuery(QStringLiteral("INSERT INTO SysConfig (SecuChk) VALUES (1)"));
+  db->ExecuteNonQuery(QStringLiteral("INSERT INTO Class (Code, FormTch) VALUES ('4A', 'T1')"));
+  Messages msgs;
+  TBatchDocDef def = qvtest::ReferenceDef();
+  def.CheckClassRights = true;
+  TdmBatchDoc dm(def, db.get());
+  dm.Session.UserCode = QStringLiteral("T1");
+  NewDocument(dm, 1);
+  dm.tblM->Post();
+  const QStringList stored = StoredRows(*db);
+  QCOMPARE(stored.size(), 3);
+  dm.sqlLookup->Refresh();
+  dm.sqlLookup->First();
+  dm.RetrieveDocument();
+
+  dm.Session.UserCode = QStringLiteral("T2");
+  QVERIFY_THROWS_EXCEPTION(ERightsError, dm.tblM->Edit());
+  QCOMPARE(Refusal([&] { dm.tblM->Edit(); }), QStringLiteral("You have no right to add/edit/delete."));
+  QCOMPARE(Refusal([&] { dm.tblM->Delete(); }), QStringLiteral("You have no right to add/edit/delete."));
+  QCOMPARE(dm.tblM->State(), DataSetState::Browse);
+  QCOMPARE(StoredRows(*db), stored);
+  dm.Session = {};  // no login: refused too
+  QCOMPARE(Refusal([&] { dm.tblM->Edit(); }), QStringLiteral("You have no right to add/edit/delete."));
+
+  dm.Session.UserCode = QStringLiteral("T1");
+  QCOMPARE(Refusal([&] { dm.tblM->Edit(); }), QString());
+  dm.tblM->Cancel();
+  dm.Session.UserCode = QStringLiteral("T2");
+  dm.Session.Supervisor = true;
+  QCOMPARE(Refusal([&] { dm.tblM->Delete(); }), QString());
+  QVERIFY(StoredRows(*db).isEmpty());
   QVERIFY(msgs.texts.isEmpty());
 }
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "framework/CodeRange.h"
-#include "platform/data/Errors.h"
+#include "platform/core/Errors.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
 

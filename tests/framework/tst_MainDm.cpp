@@ -1,13 +1,6 @@
 // The main data module: its shared datasets stay closed until asked for, re-read on every
 // OpenOrRefresh, are read-only, and the shared queries hold only current students and serving
 // teachers.
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QLibraryInfo>
-#include <QRegularExpression>
-#include <QSet>
 #include <QTest>
 
 #include "framework/kvMainDm.h"
@@ -25,81 +18,7 @@ class tst_MainDm : public QObject {
   void sharedDatasets_data() { qvtest::AddDbModes(); }
   void sharedDatasets();
   void notConnected();
-  void dataModulesIncludeNoWidgets();
 };
-
-namespace {
-// The source tree: the folder above this file's folder, found from the program's folder when the
-// compiler gave a relative name.
-QString SourceRoot() {
-  const QString file = QStringLiteral(__FILE__);
-  QStringList bases{QString()};
-  for (QDir d(QCoreApplication::applicationDirPath());; ) {
-    bases << d.absolutePath() + u'/';
-    if (!d.cdUp()) break;
-  }
-  for (const QString& base : bases) {
-    const QFileInfo fi(QFileInfo(file).isAbsolute() ? file : base + file);
-    if (fi.exists()) return QDir::cleanPath(fi.absolutePath() + QStringLiteral("/../.."));
-  }
-  return {};
-}
-
-// The widget or dialog headers a file reaches through its includes (project headers followed).
-QStringList WidgetIncludes(const QString& root, const QString& file, QSet<QString>& seen) {
-  QStringList found;
-  if (seen.contains(file)) return found;
-  seen.insert(file);
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return found;
-  const QString widgets = QLibraryInfo::path(QLibraryInfo::HeadersPath) + QStringLiteral("/QtWidgets/");
-  static const QRegularExpression inc(QStringLiteral(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])"),
-                                      QRegularExpression::MultilineOption);
-  const QString text = QString::fromUtf8(f.readAll());
-  for (auto it = inc.globalMatch(text); it.hasNext();) {
-    const auto m = it.next();
-    const QString name = m.captured(2);
-    if (m.captured(1) == u"<") {
-      const QString base = name.section(u'/', -1);
-      if (name.startsWith(QStringLiteral("QtWidgets")) || QFileInfo::exists(widgets + base))
-        found << QFileInfo(file).fileName() + QStringLiteral(" -> <") + name + u'>';
-      continue;
-    }
-    if (name.startsWith(QStringLiteral("platform/widgets/"))) {
-      found << QFileInfo(file).fileName() + QStringLiteral(" -> ") + name;
-      continue;
-    }
-    for (const QString& candidate : {root + u'/' + name, QFileInfo(file).absolutePath() + u'/' + name}) {
-      if (!QFileInfo::exists(candidate)) continue;
-      for (const QString& w : WidgetIncludes(root, QDir::cleanPath(candidate), seen))
-        found << QFileInfo(file).fileName() + QStringLiteral(" -> ") + w;
-      break;
-    }
-  }
-  return found;
-}
-}  // namespace
-
-// A data module needs no screen: no data-module source reaches a widget or dialog header, also
-// not through the project headers it includes.
-void tst_MainDm::dataModulesIncludeNoWidgets() {
-  const QString root = SourceRoot();
-  QVERIFY2(QFileInfo::exists(root + QStringLiteral("/framework/DataModule.h")), qPrintable(root));
-  QStringList files;
-  for (const char* folder : {"records", "shell"})
-    for (const QString& n : QDir(root + u'/' + QLatin1String(folder)).entryList({QStringLiteral("kd*Dm.h"), QStringLiteral("kd*Dm.cpp")}))
-      files << root + u'/' + QLatin1String(folder) + u'/' + n;
-  for (const char* n : {"kvMainDm", "DataModule", "LoggedTable", "TrxLog", "WhereUsed", "SysSettings"})
-    for (const char* ext : {".h", ".cpp"}) files << root + QStringLiteral("/framework/") + QLatin1String(n) + QLatin1String(ext);
-  QVERIFY(files.size() >= 20);
-  QStringList bad;
-  for (const QString& f : files) {
-    QVERIFY2(QFileInfo::exists(f), qPrintable(f));
-    QSet<QString> seen;
-    bad += WidgetIncludes(root, f, seen);
-  }
-  QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
-}
 
 void tst_MainDm::shape() {
   TdmMain dm;

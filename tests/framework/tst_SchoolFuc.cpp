@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "framework/DBStructureEngine.h"
-#include "framework/Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "framework/SysMems.h"
 #include "framework/kvCalendar.h"
 #include "framework/kvMarkFuc.h"

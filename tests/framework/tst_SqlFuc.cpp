@@ -3,7 +3,7 @@
 #include "framework/SqlFuc.h"
 #include "framework/SysMems.h"
 #include "platform/data/SqlDataset.h"
-#include "framework/Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/framework/FrmTestSupport.h"

@@ -158,6 +158,46 @@ class tst_StdFuc : public QObject {
     QVERIFY(shown_.isEmpty());
   }
 
+  // A data module's check works for the session it is given, not for the settings object's
+  // login, shows nothing and refuses with the rights error the window's guard shows.
+  void classRightsOfASession_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("supervisor");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("secu");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("form teacher") << "T1" << false << "" << 1 << true;
+    QTest::newRow("subject teacher, own subject") << "T4" << false << "BM" << 1 << true;
+    QTest::newRow("subject teacher, class records") << "T4" << false << "" << 1 << false;
+    QTest::newRow("no login") << "" << false << "" << 1 << false;
+    QTest::newRow("supervisor") << "SUP" << true << "" << 1 << true;
+    QTest::newRow("switch off") << "T9" << false << "" << 0 << true;
+  }
+  void classRightsOfASession() {
+    QFETCH(QString, code);
+    QFETCH(bool, supervisor);
+    QFETCH(QString, kind);
+    QFETCH(int, secu);
+    QFETCH(bool, ok);
+    secuChk(secu);
+    user(ok ? QStringLiteral("T9") : QStringLiteral("SUP"), !ok);  // the settings object says the opposite
+    TSessionInfo session;
+    session.UserCode = code;
+    session.Supervisor = supervisor;
+    QCOMPARE(MayEditClass(*c_, session, QStringLiteral("5A"), kind), ok);
+    if (ok) {
+      RequireClassRights(*c_, session, QStringLiteral("5A"), kind);
+    } else {
+      try {
+        RequireClassRights(*c_, session, QStringLiteral("5A"), kind);
+        QFAIL("refused rights did not throw");
+      } catch (const ERightsError& e) {
+        QCOMPARE(e.Message(), QStringLiteral("You have no right to add/edit/delete."));
+      }
+    }
+    QVERIFY(shown_.isEmpty());
+  }
+
   // The closed test applies to everyone, the supervisor too; a test the standard lacks is closed.
   void isTestClosed() {
     user(QStringLiteral("SUP"), true);
@@ -188,6 +228,8 @@ class tst_StdFuc : public QObject {
     SetMainConnectionProvider([] { return nullptr; });
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, CanEditClass(QStringLiteral("5A"), {}));
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, IsTestClosed(QStringLiteral("5"), 1));
+    DbConnection closed;
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, MayEditClass(closed, TSessionInfo{}, QStringLiteral("5A"), {}));
     SetMainConnectionProvider([this] { return c_.get(); });
   }
 };

@@ -4,10 +4,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "framework/Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "framework/Directory.h"
 #include "framework/SysFuc.h"
-#include "platform/data/Errors.h"
+#include "platform/core/Errors.h"
 #include "framework/SysMems.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/support/MessageRecorder.h"

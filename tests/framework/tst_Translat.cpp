@@ -16,7 +16,7 @@
 #include "framework/Translat.h"
 #include "platform/data/Dataset.h"
 #include "platform/settings/SettingsStore.h"
-#include "framework/Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "platform/widgets/Tag.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/framework/FrmTestSupport.h"

@@ -10,6 +10,7 @@
 
 #include "framework/DBStructureEngine.h"
 #include "framework/FormFuc.h"
+#include "framework/SqlFuc.h"
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
 #include "framework/kvFrm.h"

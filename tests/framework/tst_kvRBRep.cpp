@@ -26,7 +26,7 @@
 #include "framework/kvRBRep.h"
 #include "framework/UserLsData.h"
 #include "framework/kvUserLs.h"
-#include "platform/data/Errors.h"
+#include "platform/core/Errors.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/report/Expression.h"
 #include "platform/report/Pipeline.h"

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "framework/DBStructureEngine.h"
+#include "framework/FormFuc.h"
 #include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvOpenDb.h"
@@ -18,6 +19,10 @@ struct School {
   std::unique_ptr<qvtest::FbTestDb> db;
   std::unique_ptr<TdmMain> main;
 
+  // The open school the framework reaches as the main window would provide it.
+  ~School() { SetMainConnectionProvider({}); }
+  void ProvideConnection() { SetMainConnectionProvider([this] { return main ? main->db : nullptr; }); }
+
   // Creates the database (embedded) with every table; false when it could not be made.
   bool Create(const QString& fileName) {
     sysMem = std::make_unique<TSysMem>(nullptr, [this](const QString&) { return folder.path(); });
@@ -25,6 +30,7 @@ struct School {
     db = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded, fileName);
     if (!db) return false;
     main = std::make_unique<TdmMain>();
+    ProvideConnection();
     db->Configure(*main->db);
     main->db->Connect();
     DbUi().ShowProgress = false;
@@ -43,6 +49,7 @@ struct School {
     sysMem = std::make_unique<TSysMem>(nullptr, [this](const QString&) { return folder.path(); });
     SysMem = sysMem.get();
     main = std::make_unique<TdmMain>();
+    ProvideConnection();
     main->db->SetDatabaseName(path);
     main->db->Connect();
   }

@@ -1,17 +1,21 @@
 // docs/units.md against the code: every unit listed exists and declares its classes, every header
 // of framework/, shell/ and records/ is listed, every form name listed is registered and opens the
 // class listed from the menu item listed, and every registered window and command is listed. And
-// the units of each of those folders include one another without a cycle.
+// the units of each of those folders include one another without a cycle. And no data module
+// reaches a widget or dialog header.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "framework/FormFuc.h"
 #include "records/RecordsForms.h"
 #include "shell/FormRegistry.h"
 #include "shell/kdMenuDef.h"
@@ -44,11 +48,128 @@ QString menuPath(const QString& item) {
   }
   return {};
 }
+
+// The data modules' rule: a data module needs no screen. A data module is a unit (the header and
+// source file of one name) of a module folder (framework/, shell/, records/ and every later module
+// folder) that defines a class deriving from TDataModule or named Tdm..., or whose name ends in
+// "Dm" or "Data" (kdStuDm, kvMainDm, StuByClassData), and the framework units every data module
+// stands on. Neither of its files may include, directly or through the project headers it
+// includes (followed to the end), a Qt Widgets header (or a print dialog's), a header of
+// platform/widgets/, or a framework or shell window or dialog unit (Dialogs.h, ProgressDlg.h,
+// FormFuc.h, kvFrm.h ..., whose headers all reach one of those).
+class WidgetReach {
+ public:
+  explicit WidgetReach(QString root) : root_(std::move(root)) {}
+  // A file's text as the check reads it: a fixture text stands in for the file of that path.
+  QHash<QString, QString> Fixtures;
+
+  static bool IsDataModule(const QString& unit, const QString& text) {
+    static const QRegularExpression name(QStringLiteral("(Dm|Data)$"));
+    static const QRegularExpression derived(
+        QStringLiteral("^\\s*class\\s+\\w+\\s*(final\\s*)?:\\s*(public\\s+)?TDataModule\\b"),
+        QRegularExpression::MultilineOption);
+    static const QRegularExpression tdm(QStringLiteral("^\\s*class\\s+Tdm\\w+\\s*(final\\s*)?[:{]"),
+                                        QRegularExpression::MultilineOption);
+    return name.match(unit).hasMatch() || derived.match(text).hasMatch() || tdm.match(text).hasMatch();
+  }
+
+  // The module folders: every folder of the tree with its own CMakeLists.txt, but the layers
+  // below the framework, the program, the tests and the benchmarks.
+  QStringList ModuleFolders() const {
+    QStringList out;
+    for (const QString& d : QDir(root_).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      if (QStringList{"platform", "app", "tests", "bench"}.contains(d)) continue;
+      const QDir dir(root_ + u'/' + d);
+      if (dir.exists(QStringLiteral("CMakeLists.txt")) && !dir.exists(QStringLiteral("CMakeCache.txt"))) out << d;
+    }
+    return out;
+  }
+
+  // The files ("folder/name.h", "folder/name.cpp") of every data module.
+  QStringList DataModuleFiles() const {
+    QStringList files;
+    for (const QString& folder : ModuleFolders()) {
+      const QDir dir(root_ + u'/' + folder);
+      QStringList units;
+      for (const QString& f : dir.entryList({QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files))
+        if (!units.contains(QFileInfo(f).completeBaseName())) units << QFileInfo(f).completeBaseName();
+      for (const QString& unit : units) {
+        QStringList own;
+        for (const char* ext : {".h", ".cpp"})
+          if (dir.exists(unit + QLatin1String(ext))) own << folder + u'/' + unit + QLatin1String(ext);
+        QString text;
+        for (const QString& f : own) text += Text(f);
+        if (IsDataModule(unit, text)) files += own;
+      }
+    }
+    for (const char* n : {"DataModule", "LoggedTable", "TrxLog", "WhereUsed", "SysSettings", "Session"})
+      for (const char* ext : {".h", ".cpp"})
+        if (QFileInfo::exists(root_ + QStringLiteral("/framework/") + QLatin1String(n) + QLatin1String(ext)))
+          files << QStringLiteral("framework/") + QLatin1String(n) + QLatin1String(ext);
+    return files;
+  }
+
+  // The widget and dialog headers the file (a path below the root) reaches, each with the chain
+  // of includes that reaches it ("kdStuDm.cpp -> SqlFuc.h -> <QMessageBox>").
+  QStringList Reached(const QString& file) const {
+    QSet<QString> seen;
+    return reached(file, seen);
+  }
+
+ private:
+  QString Text(const QString& file) const {
+    if (Fixtures.contains(file)) return Fixtures.value(file);
+    QFile f(root_ + u'/' + file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+  bool Exists(const QString& file) const { return Fixtures.contains(file) || QFileInfo::exists(root_ + u'/' + file); }
+
+  QStringList reached(const QString& file, QSet<QString>& seen) const {
+    QStringList found;
+    if (seen.contains(file)) return found;
+    seen.insert(file);
+    static const QString widgets = QLibraryInfo::path(QLibraryInfo::HeadersPath) + QStringLiteral("/QtWidgets/");
+    static const QStringList printDialogs{"QPrintDialog", "QPrintPreviewDialog", "QPrintPreviewWidget", "QPageSetupDialog"};
+    static const QRegularExpression inc(QStringLiteral("^\\s*#\\s*include\\s*([<\"])([^>\"]+)[>\"]"),
+                                        QRegularExpression::MultilineOption);
+    const QString name = QFileInfo(file).fileName();
+    for (auto it = inc.globalMatch(Text(file)); it.hasNext();) {
+      const auto m = it.next();
+      const QString used = m.captured(2);
+      if (m.captured(1) == u"<") {
+        const QString base = used.section(u'/', -1);
+        if (used.startsWith(QStringLiteral("QtWidgets/")) || printDialogs.contains(base) ||
+            QFileInfo::exists(widgets + base))
+          found << name + QStringLiteral(" -> <") + used + u'>';
+        continue;
+      }
+      if (used.startsWith(QStringLiteral("platform/widgets/"))) {
+        found << name + QStringLiteral(" -> ") + used;
+        continue;
+      }
+      // A project header: from the root, else beside the including file.
+      const QString folder = QFileInfo(file).path();
+      for (const QString& candidate : {QDir::cleanPath(used), QDir::cleanPath(folder + u'/' + used)}) {
+        if (!Exists(candidate)) continue;
+        for (const QString& w : reached(candidate, seen)) found << name + QStringLiteral(" -> ") + w;
+        break;
+      }
+    }
+    return found;
+  }
+
+  QString root_;
+};
 }  // namespace
 
 class tst_Units : public QObject {
   Q_OBJECT
   QList<UnitRow> rows_;
+
+  static QString readSource(const QString& file) {
+    QFile f(sourceRoot() + u'/' + file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
 
  private Q_SLOTS:
   void initTestCase() {
@@ -101,6 +222,10 @@ class tst_Units : public QObject {
     RegisterRecordsForms();
     QStringList documented;
     TdmMain& main = *school.main;  // the windows are only made and named, on the school's main module
+    // What the main window provides: the open school, for windows that read it before their data
+    // module exists.
+    SetMainConnectionProvider([&school] { return school.main ? school.main->db : nullptr; });
+    const auto noProvider = qScopeGuard([] { SetMainConnectionProvider({}); });
     for (const UnitRow& r : rows_) {
       if (r.form.isEmpty()) continue;
       documented << r.form;
@@ -119,6 +244,78 @@ class tst_Units : public QObject {
     for (const char* command : {"frmRbRepIO", "mniAuditLog"}) QVERIFY(documented.contains(QLatin1String(command)));
     school.main.reset();
     SysMem = nullptr;
+  }
+
+  // Every data module of the tree is clean; the rule knows a data module and sees a widget or
+  // dialog header however it is reached (fixture texts stand in for the files named).
+  void dataModulesIncludeNoWidgets() {
+    WidgetReach check(sourceRoot());
+    const QStringList files = check.DataModuleFiles();
+    for (const char* expected : {"framework/kvMainDm.cpp", "framework/kvBatchDoc.h", "framework/UserLsData.cpp",
+                                 "shell/kdUserDm.cpp", "shell/kdCnfDm.cpp", "records/kdStuDm.cpp",
+                                 "records/kdTchDm.cpp", "records/StuByClassData.cpp", "framework/DataModule.h"})
+      QVERIFY2(files.contains(QLatin1String(expected)), qPrintable(QLatin1String(expected)));
+    QVERIFY(!files.contains(QStringLiteral("records/kdStu.cpp")));  // the window
+    QVERIFY(!files.contains(QStringLiteral("shell/kdMain.cpp")));   // names TdmMain, defines none
+    QStringList bad;
+    for (const QString& f : files) bad += check.Reached(f);
+    QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
+  }
+
+  void widgetReachSeesFixtures_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reached");  // the first chain reported; empty: clean
+    const QString stuDm = readSource(QStringLiteral("records/kdStuDm.cpp"));
+    QTest::newRow("today's kdStuDm") << "records/kdStuDm.cpp" << stuDm << "";
+    QTest::newRow("kdStuDm with a message box")
+        << "records/kdStuDm.cpp" << stuDm + QStringLiteral("\n#include <QMessageBox>\n") << "kdStuDm.cpp -> <QMessageBox>";
+    QTest::newRow("a module header of Qt Widgets")
+        << "records/kdStuDm.cpp" << QStringLiteral("#include <QtWidgets/QDialog>\n") << "kdStuDm.cpp -> <QtWidgets/QDialog>";
+    QTest::newRow("the message boxes")
+        << "records/kdStuDm.cpp" << QStringLiteral("#include \"platform/widgets/MsgDlg.h\"\n")
+        << "kdStuDm.cpp -> platform/widgets/MsgDlg.h";
+    QTest::newRow("a framework window unit")
+        << "records/kdStuDm.cpp" << QStringLiteral("#include \"framework/FormFuc.h\"\n") << "kdStuDm.cpp -> FormFuc.h -> <QWidget>";
+    QTest::newRow("the progress window, beside the file")
+        << "framework/kvMainDm.cpp" << QStringLiteral("#include \"ProgressDlg.h\"\n") << "kvMainDm.cpp -> ProgressDlg.h";
+    QTest::newRow("a window base through its own header")
+        << "records/kdStuDm.cpp" << QStringLiteral("#include \"kdStuDm.h\"\n") << "kdStuDm.cpp -> kdStuDm.h -> kvFrm.h";
+    QTest::newRow("a print dialog") << "shell/kdCnfDm.cpp" << QStringLiteral("#include <QPrintDialog>\n")
+                                    << "kdCnfDm.cpp -> <QPrintDialog>";
+    QTest::newRow("commented out") << "shell/kdCnfDm.cpp" << QStringLiteral("// #include <QDialog> is not wanted\n") << "";
+  }
+  // The check reports what today's code would hide: a message box typed into the student data
+  // module, however it comes in.
+  void widgetReachSeesFixtures() {
+    QFETCH(QString, file);
+    QFETCH(QString, text);
+    QFETCH(QString, reached);
+    WidgetReach check(sourceRoot());
+    check.Fixtures.insert(file, text);
+    if (QTest::currentDataTag() == QByteArray("a window base through its own header"))
+      check.Fixtures.insert(QStringLiteral("records/kdStuDm.h"), QStringLiteral("#pragma once\n#include \"framework/kvFrm.h\"\n"));
+    const QStringList found = check.Reached(file);
+    if (reached.isEmpty()) QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+    else QVERIFY2(!found.isEmpty() && found.first().startsWith(reached), qPrintable(found.join(u'\n')));
+  }
+
+  void dataModulesAreKnown_data() {
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("dataModule");
+    QTest::newRow("kd*Dm") << "kdStuDm" << "" << true;
+    QTest::newRow("data builder") << "StuByClassData" << "" << true;
+    QTest::newRow("TDataModule") << "Marks" << "class TMarks : public TDataModule {" << true;
+    QTest::newRow("Tdm class") << "kvBatchDoc" << "class TdmBatchDoc : public QObject {" << true;
+    QTest::newRow("a window naming one") << "kdStu" << "class TdmStu;\nclass TfrmStu : public TfrmDB {" << false;
+    QTest::newRow("a window") << "kdCnf" << "class TfrmCnf : public QDialog {" << false;
+  }
+  void dataModulesAreKnown() {
+    QFETCH(QString, unit);
+    QFETCH(QString, text);
+    QFETCH(bool, dataModule);
+    QCOMPARE(WidgetReach::IsDataModule(unit, text), dataModule);
   }
 
   // No unit of a folder reaches itself again through the folder's includes (a unit is its header

@@ -20,6 +20,9 @@
 #include "shell/UserLock.h"
 #include "shell/kdMain.h"
 #include "shell/kdUserDm.h"
+#include "framework/FormFuc.h"
+#include "framework/kvDBFrm.h"
+#include "framework/kvMainDm.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/TestRegistry.h"
 
@@ -66,6 +69,34 @@ class tst_FirstRun : public QObject {
   }
 
   void serverSchool();
+
+  // While the main window lives the framework reaches the open school through it: the connection
+  // the windows read and the shared tables a navigator Refresh re-reads; when it goes, neither.
+  void mainWindowProvidesItsSchool() {
+    auto tdb = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded, QStringLiteral("mainwin.fdb"));
+    QVERIFY2(tdb, qPrintable(qvtest::FbTestDb::SkipReason()));
+    auto other = tdb->Connect();  // another workstation
+    shelltest::CreateTables(*other, {QStringLiteral("Class")});
+    QVERIFY(!MainConnection());
+    {
+      shelltest::MessageRecorder msgs;
+      TfrmMain main;
+      QCOMPARE(MainConnection(), &main.db());
+      tdb->Configure(main.db());
+      main.db().Connect();
+      TdmMain& dm = *main.dmMain();
+      dm.OpenOrRefresh({dm.tblClass});
+      QCOMPARE(dm.tblClass->RecordCount(), 0);
+      other->ExecuteNonQuery(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd) VALUES ('1A', 'Satu A', '1')"));
+      RefreshSharedDataSets();
+      QCOMPARE(dm.tblClass->RecordCount(), 1);
+      QVERIFY(!dm.tblSubject->Active());  // closed ones stay closed
+      dm.CloseDataSets();
+      main.db().Disconnect();
+    }
+    QVERIFY(!MainConnection());
+    RefreshSharedDataSets();  // nothing installed: nothing to do
+  }
 
   void firstRun() {
     const QString data = dir_.filePath("skt");

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "ShellTestUtil.h"
+#include "platform/core/Errors.h"
 #include "framework/SysSettings.h"
 #include "shell/kdCnf.h"
 #include "shell/kvAbout.h"
@@ -54,10 +55,35 @@ class tst_kdCnf : public QObject {
     QFETCH(QDate, value);
     QFETCH(QString, error);
     TdmCnf dm(*db_);
-    QVERIFY(dm.SetValue("STDATE1", QDate(2026, 1, 4)).isEmpty());
-    QVERIFY(dm.SetValue("ENDATE1", QDate(2026, 5, 29)).isEmpty());
-    QVERIFY(dm.SetValue("STDATE2", QDate(2026, 6, 14)).isEmpty());
-    QCOMPARE(dm.SetValue(field, value), error);
+    dm.SetValue("STDATE1", QDate(2026, 1, 4));
+    dm.SetValue("ENDATE1", QDate(2026, 5, 29));
+    dm.SetValue("STDATE2", QDate(2026, 6, 14));
+    const QVariant before = dm.Value(field);
+    QString refused;
+    try {
+      dm.SetValue(field, value);
+    } catch (const EQuorvelError& e) {
+      refused = e.Message();
+    }
+    QCOMPARE(refused, error);
+    QCOMPARE(dm.Value(field), error.isEmpty() ? QVariant(value) : before);  // a refused date is not kept
+  }
+
+  // Dates each accepted against the ones set before can still be out of order together: the save
+  // refuses them with the rule's message and stores nothing.
+  void saveRefusesDatesOutOfOrder() {
+    TdmCnf dm(*db_);
+    dm.SetValue("STDATE2", QDate(2026, 6, 1));
+    dm.SetValue("ENDATE1", QDate(2026, 7, 1));
+    QCOMPARE(dm.Validate(), QStringLiteral("Starting date for Smester 2 is before Ending date for Smester 1 ! "));
+    try {
+      dm.Post();
+      QFAIL("dates out of order were stored");
+    } catch (const EQuorvelError& e) {
+      QCOMPARE(e.Message(), QStringLiteral("Starting date for Smester 2 is before Ending date for Smester 1 ! "));
+    }
+    QVERIFY(!dm.Exists());
+    QCOMPARE(db_->Scalar(QStringLiteral("SELECT COUNT(*) FROM SysConfig")).toInt(), 0);
   }
 
   // A school without the row: defaults, nothing stored until saved; "No" to "Save Changes ?"
@@ -107,17 +133,17 @@ class tst_kdCnf : public QObject {
     TdmCnf cnf(*db_);
     QVERIFY(!cnf.Exists());
     db_->ExecuteNonQuery(QStringLiteral("INSERT INTO SysConfig (SecuChk, TESSSTU, TESSTCH) VALUES (0, 1, 0)"));
-    QVERIFY(cnf.SetValue(QStringLiteral("SECUCHK"), 1).isEmpty());
-    QVERIFY(cnf.SetValue(QStringLiteral("TESSTCH"), 1).isEmpty());
-    QVERIFY(cnf.SetValue(QStringLiteral("TESSSTU"), 1).isEmpty());
-    QCOMPARE(cnf.Post(), QString());
+    cnf.SetValue(QStringLiteral("SECUCHK"), 1);
+    cnf.SetValue(QStringLiteral("TESSTCH"), 1);
+    cnf.SetValue(QStringLiteral("TESSSTU"), 1);
+    cnf.Post();
     QCOMPARE(db_->Scalar(QStringLiteral("SELECT COUNT(*) FROM SysConfig")).toInt(), 1);
     const TSysSettings s = TSysSettings::Read(*db_);
     QCOMPARE(s.SecuChk, 1);
     QVERIFY(s.PortalStudents && s.PortalTeachers);
     // Written again, still one row.
-    QVERIFY(cnf.SetValue(QStringLiteral("SECUCHK"), 0).isEmpty());
-    QCOMPARE(cnf.Post(), QString());
+    cnf.SetValue(QStringLiteral("SECUCHK"), 0);
+    cnf.Post();
     QCOMPARE(db_->Scalar(QStringLiteral("SELECT COUNT(*) FROM SysConfig")).toInt(), 1);
     QCOMPARE(TSysSettings::Read(*db_).SecuChk, 0);
   }
