@@ -7,16 +7,12 @@
 #include <functional>
 
 #include "framework/Dialogs.h"
+#include "tests/support/MessageRecorder.h"
 
 namespace qvtest {
 
-class MessageHookGuard {
- public:
-  explicit MessageHookGuard(TMessageHook hook) { SetMessageHook(std::move(hook)); }
-  ~MessageHookGuard() { SetMessageHook({}); }
-  MessageHookGuard(const MessageHookGuard&) = delete;
-  MessageHookGuard& operator=(const MessageHookGuard&) = delete;
-};
+// A message hook for the life of a scope: the one recorder, answering through the given hook.
+using MessageHookGuard = MessageRecorder;
 
 // Runs act on the next modal widget once it is up (polled from the event loop).
 inline void OnNextModal(std::function<void(QWidget*)> act, int tries = 200) {

@@ -7,6 +7,7 @@
 #include "framework/kvOpenDb.h"
 #include "framework/kvSchema.h"
 #include "tests/support/FbTestDb.h"
+#include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 #include "tst_SchemaSupport.h"
 
@@ -46,16 +47,10 @@ void tst_MainDm::shape() {
 }
 
 void tst_MainDm::sharedDatasets() {
-  QV_TEST_DB(testDb);
-  qvtest::TestSysMem sysmem;
+  QV_TEST_SCHOOL(school);
   qvtest::DbUiRecorder ui;
-  TdmMain dm;
-  testDb->Configure(*dm.db);
-  dm.db->Connect();
-  TDBTableList list;
-  dm.DefineTables(list);
-  UpdateDatabaseStructure(*dm.db, list, true);
-  auto other = testDb->Connect();  // another workstation
+  TdmMain& dm = *school.main;
+  auto other = school.db->Connect();  // another workstation
   other->ExecuteNonQuery(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd) VALUES ('1A', 'Satu A', '1')"));
   other->ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Class) VALUES ('S2', 'Current', '1A')"));
   other->ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Class, GYear) VALUES ('S1', 'Left', '1A', 2023)"));

@@ -193,13 +193,10 @@ class tst_SqlFuc : public QObject {
 
   void validators() {
     QStringList shown;
-    SetMessageHook([&](TMsgKind, const QString& msg, QMessageBox::StandardButtons) {
+    qvtest::MessageRecorder hook([&](TMsgKind, const QString& msg, QMessageBox::StandardButtons) {
       shown << msg;
       return QMessageBox::Ok;
     });
-    struct Unhook {
-      ~Unhook() { SetMessageHook({}); }
-    } unhook;
     MemDataset m;
     m.AddField("NAME", FieldType::String, 10).SetDisplayLabel("Name");
     m.AddField("QTY", FieldType::Integer).SetDisplayLabel("Qty");

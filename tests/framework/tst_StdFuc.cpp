@@ -1,5 +1,6 @@
 // The rights, test and class checks and GetUserRights against a real school database.
 #include <QTest>
+#include <optional>
 #include <memory>
 
 #include "framework/DBStructureEngine.h"
@@ -9,10 +10,12 @@
 #include "framework/kvStdFuc.h"
 #include "tests/framework/FrmTestSupport.h"
 #include "tests/support/FbTestDb.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
 
 class tst_StdFuc : public QObject {
   Q_OBJECT
+  std::optional<qvtest::MessageRecorder> hook_;
   std::unique_ptr<TSysMem> sysMem_;
   std::unique_ptr<qvtest::FbTestDb> db_;
   std::unique_ptr<DbConnection> c_;
@@ -49,13 +52,13 @@ class tst_StdFuc : public QObject {
     c.ExecuteNonQuery(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('U1', 'FRMSTU', 5)"));
     c.ExecuteNonQuery(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('U2', 'FRMSTU', NULL)"));
     SetMainConnectionProvider([this] { return c_.get(); });
-    SetMessageHook([this](TMsgKind, const QString& text, QMessageBox::StandardButtons) {
+    hook_.emplace([this](TMsgKind, const QString& text, QMessageBox::StandardButtons) {
       shown_ << text;
       return QMessageBox::Ok;
     });
   }
   void cleanupTestCase() {
-    SetMessageHook({});
+    hook_.reset();
     SetMainConnectionProvider({});
     c_.reset();
     db_.reset();

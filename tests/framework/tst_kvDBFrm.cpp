@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTest>
+#include <optional>
 #include <memory>
 
 #include "framework/DBStructureEngine.h"
@@ -19,6 +20,7 @@
 #include "platform/widgets/Tag.h"
 #include "tests/framework/FrmTestSupport.h"
 #include "tests/support/FbTestDb.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
 
 using namespace qv::widgets;
@@ -70,6 +72,7 @@ class TfrmTch : public TfrmDB {
 
 class tst_kvDBFrm : public QObject {
   Q_OBJECT
+  std::optional<qvtest::MessageRecorder> hook_;
   std::unique_ptr<TSysMem> sysMem_;
   std::unique_ptr<qvtest::FbTestDb> db_;
   std::unique_ptr<DbConnection> conn_;
@@ -107,13 +110,13 @@ class tst_kvDBFrm : public QObject {
     conn_->ExecuteNonQuery(
         QStringLiteral("CREATE TABLE TchT (Code VARCHAR(10) NOT NULL PRIMARY KEY, Name VARCHAR(40))"));
     SetMainConnectionProvider([this] { return conn_.get(); });
-    SetMessageHook([this](TMsgKind, const QString& text, QMessageBox::StandardButtons) {
+    hook_.emplace([this](TMsgKind, const QString& text, QMessageBox::StandardButtons) {
       shown_ << text;
       return answer_;
     });
   }
   void cleanupTestCase() {
-    SetMessageHook({});
+    hook_.reset();
     SetMainConnectionProvider({});
     conn_.reset();
     db_.reset();

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -24,6 +25,7 @@
 #include "platform/widgets/Tag.h"
 #include "tests/framework/FrmTestSupport.h"
 #include "tests/support/FbTestDb.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
 
 using namespace qv::widgets;
@@ -101,6 +103,7 @@ void key(QWidget* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::k
 
 class tst_kvFrm : public QObject {
   Q_OBJECT
+  std::optional<qvtest::MessageRecorder> hook_;
   std::unique_ptr<TSysMem> sysMem_;
   std::unique_ptr<qvtest::FbTestDb> db_;
   std::unique_ptr<DbConnection> conn_;
@@ -131,13 +134,13 @@ class tst_kvFrm : public QObject {
     conn_ = db_->Connect();
     CreateTableFromStructure(*MakeTableDef(*FindSchemaTable(QStringLiteral("UserRights"))), *conn_);
     SetMainConnectionProvider([this] { return conn_.get(); });
-    SetMessageHook([this](TMsgKind, const QString& text, QMessageBox::StandardButtons) {
+    hook_.emplace([this](TMsgKind, const QString& text, QMessageBox::StandardButtons) {
       shown_ << text;
       return answer_;
     });
   }
   void cleanupTestCase() {
-    SetMessageHook({});
+    hook_.reset();
     SetMainConnectionProvider({});
     conn_.reset();
     db_.reset();

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the shell tests: a fresh ini file, the settings object, message and login answers,
-// and school tables in a test database.
+// Helpers of the shell tests: a fresh ini file, the settings object, message and login answers.
+// A test that needs a school database takes qvtest::School (tests/support/School.h).
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,7 +78,8 @@ struct NewPasswordAnswers {
   ~NewPasswordAnswers() { SetChangePasswordHook({}); }
 };
 
-// Creates the named schema tables in the database.
+// Creates the named schema tables in a database that holds only what a test puts there (a test
+// of a whole school takes qvtest::School instead).
 inline void CreateTables(DbConnection& db, const QStringList& tables) {
   for (const QString& t : tables) db.ExecuteNonQuery(MakeTableDef(*FindSchemaTable(t))->CreateTableSQL());
 }

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "shell/SecurDlg.h"
 #include "shell/UserLock.h"
 #include "tests/support/FbTestDb.h"
+#include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
 namespace {
@@ -72,9 +74,8 @@ int tryInChild(const QString& file) {
 
 class tst_Login : public QObject {
   Q_OBJECT
-  std::unique_ptr<qvtest::FbTestDb> dbFile_;
+  std::optional<qvtest::School> school_;
   std::unique_ptr<DbConnection> db_;
-  std::unique_ptr<TSysMem> mem_;
   QTemporaryDir lockDir_;
 
   void addUser(const QString& code, const QString& stored, int supervisor) {
@@ -85,12 +86,10 @@ class tst_Login : public QObject {
  private Q_SLOTS:
   void init() {
     shelltest::ResetSettings();
-    mem_ = shelltest::MakeSysMem();
+    school_.emplace();
+    QVERIFY2(school_->Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
     SysMem->LockFolder = lockDir_.path();
-    dbFile_ = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded);
-    QVERIFY2(dbFile_, qPrintable(qvtest::FbTestDb::SkipReason()));
-    db_ = dbFile_->Connect();
-    shelltest::CreateTables(*db_, {"Users", "UserRights", "Teacher"});
+    db_ = school_->db->Connect();
     // Hashed once for the whole run: a hash of today's count takes a while.
     static const QString manager = PasswordHash::Hash("QUILTED"), guru = PasswordHash::Hash("rahsia");
     addUser("MANAGER", manager, 1);
@@ -100,9 +99,7 @@ class tst_Login : public QObject {
   }
   void cleanup() {
     db_.reset();
-    dbFile_.reset();
-    SysMem = nullptr;
-    mem_.reset();
+    school_.reset();
   }
 
   void attempts_data() {

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QTextEdit>
 #include <QTest>
+#include <optional>
 
 #include "ShellTestUtil.h"
 #include "platform/data/Dataset.h"
@@ -20,6 +21,7 @@
 #include "shell/TrxLogFm.h"
 #include "shell/TrxLogPr.h"
 #include "tests/support/FbTestDb.h"
+#include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
 namespace {
@@ -52,28 +54,23 @@ void MakeStudentSet(MemDataset& ds) {
 
 class tst_TrxLog : public QObject {
   Q_OBJECT
-  std::unique_ptr<qvtest::FbTestDb> dbFile_;
+  std::optional<qvtest::School> school_;
   std::unique_ptr<DbConnection> db_;
-  std::unique_ptr<TSysMem> mem_;
   std::optional<qvtest::MessageRecorder> msgs_;
 
  private Q_SLOTS:
   void init() {
     shelltest::ResetSettings();
-    mem_ = shelltest::MakeSysMem();
+    school_.emplace();
+    QVERIFY2(school_->Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
     SysMem->UserCode = QStringLiteral("ALI");
     msgs_.emplace();
-    dbFile_ = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded);
-    QVERIFY2(dbFile_, qPrintable(qvtest::FbTestDb::SkipReason()));
-    db_ = dbFile_->Connect();
-    shelltest::CreateTables(*db_, {"TrxLog"});
+    db_ = school_->db->Connect();
   }
   void cleanup() {
     msgs_.reset();
     db_.reset();
-    dbFile_.reset();
-    SysMem = nullptr;
-    mem_.reset();
+    school_.reset();
   }
 
   // An edit: the header line, the Old and New rows, 45 characters each with a trailing blank;
@@ -371,8 +368,6 @@ class tst_TrxLog : public QObject {
   // from 00:00:00 to 23:59:59, user and document filters, and the factory layout printing the
   // History only with "Print Detail".
   void printListing() {
-    shelltest::CreateTables(*db_, {"Users", "RB_User"});
-    for (const char* t : {"RB_Folder", "RB_Item"}) CreateTableFromStructure(*MakeTableDef(*FindSchemaTable(t)), *db_);
     CreateReportExplorerTriggers(*db_);
     SetMainConnectionProvider([this] { return db_.get(); });
     SeedReportLayouts(*db_, QString());

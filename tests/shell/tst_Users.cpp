@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <optional>
 
 #include "ShellTestUtil.h"
 #include "framework/PasswordHash.h"
@@ -13,6 +14,7 @@
 #include "shell/UsrRight.h"
 #include "shell/kdUserDm.h"
 #include "tests/support/FbTestDb.h"
+#include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
 namespace {
@@ -29,19 +31,16 @@ const QList<TFormRights> kGrantable = {{"FRMSTU", "Student Maintenance", 0},
 
 class tst_Users : public QObject {
   Q_OBJECT
-  std::unique_ptr<qvtest::FbTestDb> dbFile_;
+  std::optional<qvtest::School> school_;
   std::unique_ptr<DbConnection> db_;
-  std::unique_ptr<TSysMem> mem_;
 
  private Q_SLOTS:
   void init() {
     shelltest::ResetSettings();
-    mem_ = shelltest::MakeSysMem();
+    school_.emplace();
+    QVERIFY2(school_->Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
     SysMem->Supervisor = true;
-    dbFile_ = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded);
-    QVERIFY2(dbFile_, qPrintable(qvtest::FbTestDb::SkipReason()));
-    db_ = dbFile_->Connect();
-    shelltest::CreateTables(*db_, {"Users", "UserRights", "UsrGrp", "UsrGrpRights"});
+    db_ = school_->db->Connect();
     db_->ExecuteNonQuery("INSERT INTO UsrGrp (Code, Description) VALUES ('KERANI', 'Clerks')");
     db_->ExecuteNonQuery("INSERT INTO UsrGrpRights (Code, FormName, Rights) VALUES ('KERANI', 'FRMSTU', 3)");
     db_->ExecuteNonQuery("INSERT INTO UsrGrpRights (Code, FormName, Rights) VALUES ('KERANI', 'REPSTUCARD', 8)");
@@ -51,9 +50,7 @@ class tst_Users : public QObject {
   }
   void cleanup() {
     db_.reset();
-    dbFile_.reset();
-    SysMem = nullptr;
-    mem_.reset();
+    school_.reset();
   }
 
   // Choosing a group in the dialog and cancelling leaves every stored row as it was; posting

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTemporaryFile>
 #include <QTest>
+#include <optional>
 
 #include "ShellTestUtil.h"
 #include "platform/core/Errors.h"
@@ -13,28 +14,24 @@
 #include "shell/kdCnf.h"
 #include "shell/kvAbout.h"
 #include "tests/support/FbTestDb.h"
+#include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
 class tst_kdCnf : public QObject {
   Q_OBJECT
-  std::unique_ptr<qvtest::FbTestDb> dbFile_;
+  std::optional<qvtest::School> school_;
   std::unique_ptr<DbConnection> db_;
-  std::unique_ptr<TSysMem> mem_;
 
  private Q_SLOTS:
   void init() {
     shelltest::ResetSettings();
-    mem_ = shelltest::MakeSysMem();
-    dbFile_ = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded);
-    QVERIFY2(dbFile_, qPrintable(qvtest::FbTestDb::SkipReason()));
-    db_ = dbFile_->Connect();
-    shelltest::CreateTables(*db_, {"SysConfig"});
+    school_.emplace();
+    QVERIFY2(school_->Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    db_ = school_->db->Connect();
   }
   void cleanup() {
     db_.reset();
-    dbFile_.reset();
-    SysMem = nullptr;
-    mem_.reset();
+    school_.reset();
   }
 
   void dateRules_data() {

@@ -28,7 +28,7 @@ std::unique_ptr<FbTestDb> FbTestDb::Create(const QString& mode, const QString& f
   return Create(mode == u"server" ? Mode::Server : Mode::Embedded, fileName);
 }
 
-std::unique_ptr<FbTestDb> FbTestDb::Create(Mode mode, const QString& fileName) {
+std::unique_ptr<FbTestDb> FbTestDb::Prepare(Mode mode, const QString& fileName) {
   lastFailed() = false;
   if (mode == Mode::Server && !ServerConfigured()) {
     lastReason() = QStringLiteral(
@@ -49,12 +49,40 @@ std::unique_ptr<FbTestDb> FbTestDb::Create(Mode mode, const QString& fileName) {
   } else {
     db->connectionString_ = db->path_;
   }
+  return db;
+}
+
+std::unique_ptr<FbTestDb> FbTestDb::Create(Mode mode, const QString& fileName) {
+  auto db = Prepare(mode, fileName);
+  if (!db) return nullptr;
   try {
     FbClient::CreateDatabase(db->connectionString_, db->User(), db->password_);
   } catch (const EDatabaseError& e) {
     // A configured server that fails is a fault of the run, not a reason to skip.
     lastReason() = QStringLiteral("Cannot create test database %1: %2").arg(db->connectionString_, e.Message());
     lastFailed() = true;
+    return nullptr;
+  }
+  return db;
+}
+
+std::unique_ptr<FbTestDb> FbTestDb::CreateCopy(Mode mode, const QString& sourceFile, const QString& fileName) {
+  if (mode == Mode::Server && ServerConfigured()) {
+    // Only a server on this machine sees the file where this process put it.
+    const QString host = qEnvironmentVariable("QUORVEL_TEST_SERVER").section(u'/', 0, 0);
+    if (host != u"127.0.0.1" && host != u"localhost" && host != u"::1") {
+      lastFailed() = false;
+      lastReason() = QStringLiteral("The test server is not on this machine");
+      return nullptr;
+    }
+  }
+  auto db = Prepare(mode, fileName);
+  if (!db) return nullptr;
+  if (!QFile::copy(sourceFile, db->path_) ||
+      !QFile::setPermissions(db->path_, QFile::ReadOwner | QFile::WriteOwner)) {
+    lastReason() = QStringLiteral("Cannot copy %1 to %2").arg(sourceFile, db->path_);
+    lastFailed() = true;
+    db->mode_ = Mode::Embedded;  // nothing on the server to drop
     return nullptr;
   }
   return db;

@@ -22,6 +22,11 @@ class FbTestDb {
   static std::unique_ptr<FbTestDb> Create(Mode mode, const QString& fileName = QStringLiteral("test.fdb"));
   // "embedded" or "server".
   static std::unique_ptr<FbTestDb> Create(const QString& mode, const QString& fileName = QStringLiteral("test.fdb"));
+  // A file copy of a closed database (sourceFile, a local path) as a new test database; nullptr
+  // when the mode is not available or the copy cannot be made or reached (see SkipReason). In
+  // server mode the copy is only offered to a loopback server; the caller checks it can connect.
+  static std::unique_ptr<FbTestDb> CreateCopy(Mode mode, const QString& sourceFile,
+                                              const QString& fileName = QStringLiteral("test.fdb"));
   static QString SkipReason();
   // Whether the last Create failed on an available mode (a fault, not a reason to skip).
   static bool LastFailed();
@@ -43,6 +48,7 @@ class FbTestDb {
 
  private:
   FbTestDb() = default;
+  static std::unique_ptr<FbTestDb> Prepare(Mode mode, const QString& fileName);
   Mode mode_ = Mode::Embedded;
   QTemporaryDir dir_;
   QString path_;

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -13,12 +14,14 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/MsgDlg.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
 
 using namespace qv::widgets;
 
 class tst_DBWidgets : public QObject {
   Q_OBJECT
+  std::optional<qvtest::MessageRecorder> hook_;
   QStringList shown_;
   QMessageBox::StandardButton answer_ = QMessageBox::Ok;
   std::unique_ptr<QWidget> win_;
@@ -53,12 +56,12 @@ class tst_DBWidgets : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    SetMessageHook([this](TMsgKind, const QString& text, QMessageBox::StandardButtons) {
+    hook_.emplace([this](TMsgKind, const QString& text, QMessageBox::StandardButtons) {
       shown_ << text;
       return answer_;
     });
   }
-  void cleanupTestCase() { SetMessageHook({}); }
+  void cleanupTestCase() { hook_.reset(); }
   void init() {
     shown_.clear();
     answer_ = QMessageBox::Ok;

@@ -1,0 +1,142 @@
+#include "School.h"
+
+#include "framework/DBStructureUi.h"
+#include "framework/FormFuc.h"
+#include "framework/kvOpenDb.h"
+#include "framework/kvSchema.h"
+#include "platform/db/FbClient.h"
+
+namespace qvtest {
+namespace {
+
+// Builds the whole schema in a new, still connected database. The structure engine asks and
+// tells nothing meanwhile; the test's own engine answers come back afterwards.
+void BuildSchema(DbConnection& connection) {
+  const TDbUi saved = DbUi();
+  DbUi().ShowProgress = false;
+  DbUi().Confirm = [](const QString&, const QString&) { return true; };
+  DbUi().Information = [](const QString&) {};
+  try {
+    TDBTableList list;
+    DefineProgramTables(list);
+    UpdateDatabaseStructure(connection, list, true);
+  } catch (...) {
+    DbUi() = saved;
+    throw;
+  }
+  DbUi() = saved;
+}
+
+// The program's template school: an embedded database file with the whole schema, closed.
+struct Template {
+  QTemporaryDir dir;
+  QString path;
+  QString error;
+  bool made = false;
+
+  const QString& File() {
+    if (made) return path;
+    made = true;
+    if (!dir.isValid()) {
+      error = QStringLiteral("Cannot create a temporary folder");
+      return path;
+    }
+    const QString file = dir.filePath(QStringLiteral("template.fdb"));
+    try {
+      FbClient::CreateDatabase(file, QStringLiteral("SYSDBA"), QString());
+      DbConnection c;
+      c.SetDatabaseName(file);
+      c.SetUserName(QStringLiteral("SYSDBA"));
+      c.Connect();
+      BuildSchema(c);
+      c.Disconnect();
+      path = file;
+    } catch (const EQuorvelError& e) {
+      error = QStringLiteral("Cannot make the template school %1: %2").arg(file, e.Message());
+    }
+    return path;
+  }
+};
+
+Template& TheTemplate() {
+  static Template t;
+  return t;
+}
+
+}  // namespace
+
+QString School::TemplateFile() { return TheTemplate().File(); }
+
+School::School(Messages messages) {
+  if (messages == RecordMessages) msgs.emplace();
+}
+
+School::~School() {
+  SetMainConnectionProvider({});
+  main.reset();
+  db.reset();
+  if (SysMem == sysMem.get()) SysMem = nullptr;
+  sysMem.reset();
+}
+
+void School::MakeSettings() {
+  sysMem = std::make_unique<TSysMem>(nullptr, [this](const QString&) { return folder.path(); });
+  SysMem = sysMem.get();
+}
+
+void School::ConnectMain() {
+  main = std::make_unique<TdmMain>();
+  main->Session = sysMem->Session();
+  // The open school as the main window provides it to the framework.
+  SetMainConnectionProvider([this] { return main ? main->db : nullptr; });
+}
+
+bool School::Create(const QString& mode, const QString& fileName) {
+  return Create(mode == u"server" ? FbTestDb::Mode::Server : FbTestDb::Mode::Embedded, fileName);
+}
+
+bool School::Create(const QString& fileName) { return Create(FbTestDb::Mode::Embedded, fileName); }
+
+bool School::Create(FbTestDb::Mode mode, const QString& fileName) {
+  main.reset();
+  db.reset();
+  MakeSettings();
+  const QString templateFile = TemplateFile();
+  if (!templateFile.isEmpty()) {
+    db = FbTestDb::CreateCopy(mode, templateFile, fileName);
+    if (db) {
+      ConnectMain();
+      db->Configure(*main->db);
+      try {
+        main->db->Connect();
+        return true;
+      } catch (const EQuorvelError&) {
+        if (mode == FbTestDb::Mode::Embedded) throw;
+        // A server that cannot open the copy (it runs as another user): created through it below.
+      }
+      main.reset();
+      db.reset();
+    } else if (mode == FbTestDb::Mode::Embedded || FbTestDb::LastFailed() || !FbTestDb::ServerConfigured()) {
+      return false;
+    }
+  }
+  // No template, or a server elsewhere: the whole schema built in a new database.
+  db = FbTestDb::Create(mode, fileName);
+  if (!db) return false;
+  ConnectMain();
+  db->Configure(*main->db);
+  main->db->Connect();
+  BuildSchema(*main->db);
+  return true;
+}
+
+void School::Open(const QString& path) {
+  main.reset();
+  db.reset();
+  MakeSettings();
+  ConnectMain();
+  main->db->SetDatabaseName(path);
+  main->db->Connect();
+}
+
+}  // namespace qvtest
