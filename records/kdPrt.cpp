@@ -25,7 +25,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/Tag.h"
-#include "records/kdParDm.h"
+#include "records/kdPrtDm.h"
 #include "records/kdPrtLs.h"
 #include "platform/widgets/DataLink.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "framework/LookDlg.h"
-#include "records/kdParDm.h"
+#include "records/kdPrtDm.h"
 #include "records/kdStuDm.h"
 #include "records/kdTchDm.h"
 #include "tests/records/RecordsTestSupport.h"

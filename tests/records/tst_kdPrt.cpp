@@ -25,7 +25,7 @@
 #include "records/RecordsForms.h"
 #include "framework/PhotoBox.h"
 #include "records/kdPrt.h"
-#include "records/kdParDm.h"
+#include "records/kdPrtDm.h"
 #include "platform/data/Errors.h"
 #include "records/PrtLsData.h"
 #include "records/kdPrtLs.h"

@@ -1,4 +1,4 @@
-#include "kdParDm.h"
+#include "kdPrtDm.h"
 
 #include "framework/SqlFuc.h"
 #include "framework/WhereUsed.h"

@@ -9,7 +9,7 @@
 #include "framework/kvMainDm.h"
 #include "framework/kvSchema.h"
 #include "platform/settings/SettingsStore.h"
-#include "records/kdParDm.h"
+#include "records/kdPrtDm.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
@@ -25,7 +25,7 @@ QStringList Refs(DbConnection& db, const QString& code) {
 }
 }  // namespace
 
-class tst_ParDm : public QObject {
+class tst_PrtDm : public QObject {
   Q_OBJECT
   std::unique_ptr<qvtest::FbTestDb> dbFile_;
   std::unique_ptr<TSysMem> mem_;
@@ -268,5 +268,5 @@ class tst_ParDm : public QObject {
   }
 };
 
-QV_REGISTER_TEST(tst_ParDm)
-#include "tst_ParDm.moc"
+QV_REGISTER_TEST(tst_PrtDm)
+#include "tst_PrtDm.moc"
