@@ -3,6 +3,10 @@
 // identity-card number ICNO). Holds the parent table with its field rules, the parent's children,
 // the search list, the where-used check before a delete, and the change (or merge) of a parent's
 // IC number everywhere.
+//
+// The module works on the main module's connection and lookup tables and lives as long as its
+// window. A refused value or delete throws EQuorvelError with the message the window shows; a
+// save or delete is one transaction (the where-used check runs inside the delete's).
 #include <QObject>
 #include <QString>
 
@@ -12,17 +16,16 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/SqlDataset.h"
 
-class DbConnection;
+class TdmMain;
 
 class TdmPrt : public TDataModule {
   Q_OBJECT
  public:
-  // Works on the connection; with the main data module on the same connection, its shared code
-  // tables and parent query are opened (or re-read) too.
-  explicit TdmPrt(DbConnection& db, QObject* owner = nullptr);
+  // Opens the shared code tables and parent query it needs and the parent table (the main module
+  // must be connected).
+  explicit TdmPrt(TdmMain& main, QObject* owner = nullptr);
   ~TdmPrt() override;
 
-  DbConnection& db;
   TLoggedTable* tblParent;  // PARENT by ICNO (Tag 1: opened with the module); not audited
   DataSource* dsParent;
   SqlQuery* sqlStu;      // the current parent's children, as father, mother or guardian
@@ -52,4 +55,7 @@ class TdmPrt : public TDataModule {
   void tblPrtBeforeDelete(const Dataset::Record& row);
   void dsParentStateChange();
   void ValidIcText(const QString& ic, const QString& label) const;
+  void RefreshMainParents();
+
+  TdmMain& main_;
 };

@@ -86,7 +86,7 @@ class tst_LookupSearch : public QObject {
       lookup = m->sqlLookup;
       dm = std::move(m);
     } else {
-      auto m = std::make_unique<TdmPrt>(db());
+      auto m = std::make_unique<TdmPrt>(*school_.main);
       lookup = m->sqlLookup;
       dm = std::move(m);
     }
