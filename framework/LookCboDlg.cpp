@@ -183,7 +183,7 @@ bool TLookupComboDlg::ValidateText() {
     if (error.isEmpty()) {
       ClearRecord();
       FetchRecord();
-      if (!HasRecord()) error = label + u' ' + text + QStringLiteral(" Not Found !");
+      if (!HasRecord()) error = (NotFoundLabel.isEmpty() ? label : NotFoundLabel) + u' ' + text + QStringLiteral(" Not Found !");
     }
   } else if (required) {
     error = label + QStringLiteral(" Must Have Value !");

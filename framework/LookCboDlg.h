@@ -37,6 +37,7 @@ class TLookupComboDlg : public QWidget, public qv::widgets::DataAware, public TL
   QString UnboundDisplayLabel;
   FieldType UnboundFieldType = FieldType::String;
   bool Validation = true;
+  QString NotFoundLabel;  // the label of the "Not Found" message when not the field's ("Code")
   std::function<void()> OnDropDown;
   std::function<void(TLookupComboDlg&, Dataset* fillTable, bool modified)> OnCloseUp;
 

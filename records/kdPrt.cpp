@@ -1,33 +1,27 @@
 #include "kdPrt.h"
 
 #include <QEvent>
-#include <QFileDialog>
-#include <QFile>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
-#include "framework/Dialogs.h"
-#include "framework/FormFuc.h"
-#include "framework/SysMems.h"
-#include "framework/kvCalendar.h"
 #include "framework/FieldBinding.h"
+#include "framework/FormFuc.h"
+#include "framework/LookCboDlg.h"
 #include "framework/PhotoBox.h"
+#include "framework/ProgressDlg.h"
 #include "framework/kvMainDm.h"
 #include "platform/data/Errors.h"
 #include "platform/widgets/DBEdits.h"
 #include "platform/widgets/DBGrid.h"
-#include "platform/widgets/DBNavigator.h"
+#include "platform/widgets/MsgDlg.h"
 #include "platform/widgets/Tag.h"
-#include "records/kdParDm.h"
+#include "records/kdPrtDm.h"
 #include "records/kdPrtLs.h"
-#include "platform/widgets/DataLink.h"
 
 using namespace qv::widgets;
 
@@ -36,20 +30,17 @@ std::function<std::optional<QString>(const QString&)> TfrmPrt::InputHook;
 namespace {
 constexpr int kApprovalRight = 1 << 5;  // the second extra right
 
-// "Description<TAB>Code" items of a code table, the code stored.
-void FillCodeCombo(DBComboBox* cbo, DbConnection* db, const QString& table) {
+// "Description<TAB>Code" items of a shared code table, the code stored; the table keeps its row.
+void FillCodeCombo(DBComboBox* cbo, Dataset& table) {
   QStringList texts;
   QVariantList values;
-  if (db && db->Connected()) {
-    try {
-      QSqlQuery q = db->Execute(QStringLiteral("SELECT Code, Description FROM %1 ORDER BY Code").arg(table));
-      while (q.next()) {
-        texts << q.value(1).toString() + QLatin1Char('\t') + q.value(0).toString();
-        values << q.value(0).toString();
-      }
-    } catch (const std::exception&) {
-    }
+  const Dataset::Bookmark here = table.GetBookmark();
+  for (table.First(); !table.Eof(); table.Next()) {
+    const QString code = table.FieldByName(QStringLiteral("CODE")).AsString();
+    texts << table.FieldByName(QStringLiteral("DESCRIPTION")).AsString() + QLatin1Char('\t') + code;
+    values << code;
   }
+  if (here && table.BookmarkValid(here)) table.GotoBookmark(here);
   cbo->SetItems(texts, values);
 }
 }  // namespace
@@ -105,8 +96,13 @@ TfrmPrt::TfrmPrt(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   put(QStringLiteral("Nationality Cert#"), edtNaCert);
   put(QStringLiteral("I/C No. (Old)"), Bound(edit("edtOldIC"), "OLDIC"), 2);
   ++row;
-  edtOccup = Bound(edit("edtOccup"), "OCCUP");
-  put(QStringLiteral("Occupation"), edtOccup);
+  auto lookup = [](QWidget* page, const char* name, const char* field) {
+    auto* c = Bound(new TLookupComboDlg(page), field);
+    c->setObjectName(QLatin1String(name));
+    return c;
+  };
+  cboOccup = lookup(Panel2, "cboOccup", "OCCUP");
+  put(QStringLiteral("Occupation"), cboOccup);
   put(QStringLiteral("Occupation LDesc."), Bound(edit("edtOccupLD"), "OCCUPLD"), 2);
   ++row;
   cboStatus = Bound(combo("cboStatus"), "PSTATUS");
@@ -149,13 +145,13 @@ TfrmPrt::TfrmPrt(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   putc(gc, tsContact, QStringLiteral("Poscode"), edtPosCod);
   putc(gc, tsContact, QStringLiteral("Town"), Bound(inner(tsContact, "edtDistrict"), "DISTRICT"), 2);
   ++r;
-  edtState = Bound(inner(tsContact, "edtState"), "STATE");
-  putc(gc, tsContact, QStringLiteral("State"), edtState);
+  cboState = lookup(tsContact, "cboState", "STATE");
+  putc(gc, tsContact, QStringLiteral("State"), cboState);
   putc(gc, tsContact, QStringLiteral("H/P No."), Bound(inner(tsContact, "edtHPhone"), "HPHONE"), 2);
   ++r;
   putc(gc, tsContact, QStringLiteral("Tel No. (Home)"), Bound(inner(tsContact, "edtHTel"), "HTEL"));
-  edtCountry = Bound(inner(tsContact, "edtCountry"), "COUNTRY");
-  putc(gc, tsContact, QStringLiteral("Country"), edtCountry, 2);
+  cboCountry = lookup(tsContact, "cboCountry", "COUNTRY");
+  putc(gc, tsContact, QStringLiteral("Country"), cboCountry, 2);
   auto* ge = new QGridLayout(tsEmployer);
   r = 0;
   putc(ge, tsEmployer, QStringLiteral("Name"), Bound(inner(tsEmployer, "edtEpName"), "EPNAME"));
@@ -167,8 +163,8 @@ TfrmPrt::TfrmPrt(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   putc(ge, tsEmployer, QStringLiteral("Poscode"), Bound(inner(tsEmployer, "edtEpPosCod"), "EPPOSCOD"));
   putc(ge, tsEmployer, QStringLiteral("Town"), Bound(inner(tsEmployer, "edtEpDistrict"), "EPDISTRICT"), 2);
   ++r;
-  edtEpState = Bound(inner(tsEmployer, "edtEpState"), "EPSTATE");
-  putc(ge, tsEmployer, QStringLiteral("State"), edtEpState);
+  cboEpState = lookup(tsEmployer, "cboEpState", "EPSTATE");
+  putc(ge, tsEmployer, QStringLiteral("State"), cboEpState);
   putc(ge, tsEmployer, QStringLiteral("Tel No. (Office)"), Bound(inner(tsEmployer, "edtOTel"), "OTEL"), 2);
   ++r;
   putc(ge, tsEmployer, QStringLiteral("Income Tax No."), Bound(inner(tsEmployer, "edtIncTaxNo"), "INCTAXNO"));
@@ -181,12 +177,6 @@ TfrmPrt::TfrmPrt(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   pcDetail->addTab(tsStudent, QStringLiteral("Student Info."));
   tsDetail->layout()->addWidget(pcDetail);
 
-  // The code edits: a code the lookup table does not hold is refused when the edit is left.
-  for (auto [e, table] : {std::pair{edtState, "STATE"}, std::pair{edtCountry, "COUNTRY"}, std::pair{edtEpState, "STATE"},
-                          std::pair{edtOccup, "OCCUP"}}) {
-    e->installEventFilter(this);
-    e->setProperty("LookupTable", QLatin1String(table));
-  }
   cboNation->installEventFilter(this);
 
   FormCreate();
@@ -197,22 +187,37 @@ TfrmPrt::TfrmPrt(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
 TfrmPrt::~TfrmPrt() = default;
 
 void TfrmPrt::CreateDataModule() {
-  DbConnection* db = Connection();
-  if (!db) throw EQuorvelError(QStringLiteral("No school database is open."));
-  dm = new TdmPrt(*db, this);
+  if (!main_.db || !main_.db->Connected()) return;  // no school open: the window without data
+  dm = new TdmPrt(main_, this);
+  // A delete first scans where the parent is still named; the scan reports through the data
+  // module's OnProgress, shown in the progress window while it runs.
+  dm->tblParent->BeforeWriteDelete = [this, scan = dm->tblParent->BeforeWriteDelete](const Dataset::Record& row) {
+    TShowProgress shown(dm->OnProgress, QStringLiteral("Delete Parent ID"));
+    if (scan) scan(row);
+  };
   BindFields(this, dm->dsParent);
+  // The code edits: a code its table does not hold is refused when the edit is left.
+  for (auto [c, table, caption] : {std::tuple{cboState, main_.tblState, "State"}, std::tuple{cboCountry, main_.tblCtry, "Country"},
+                                   std::tuple{cboEpState, main_.tblState, "State"},
+                                   std::tuple{cboOccup, main_.tblOccup, "Occupation"}}) {
+    c->SetLookupTable(table);
+    c->LookupField = QStringLiteral("CODE");
+    c->NotFoundLabel = QStringLiteral("Code");
+    c->Caption = QLatin1String(caption);
+    c->Selected = {{QStringLiteral("CODE"), 10, QStringLiteral("Code")},
+                   {QStringLiteral("DESCRIPTION"), 35, QStringLiteral("Description")}};
+  }
   // Lists from the code tables.
   QStringList nations;
-  try {
-    QSqlQuery q = db->Execute(QStringLiteral("SELECT Nation FROM Nation ORDER BY Nation"));
-    while (q.next()) nations << q.value(0).toString();
-  } catch (const std::exception&) {
-  }
+  const Dataset::Bookmark here = main_.tblNation->GetBookmark();
+  for (main_.tblNation->First(); !main_.tblNation->Eof(); main_.tblNation->Next())
+    nations << main_.tblNation->FieldByName(QStringLiteral("NATION")).AsString();
+  if (here && main_.tblNation->BookmarkValid(here)) main_.tblNation->GotoBookmark(here);
   cboNation->SetItems(nations);
-  FillCodeCombo(cboRelation, db, QStringLiteral("RELATION"));
-  FillCodeCombo(cboStatus, db, QStringLiteral("PSTATUS"));
-  FillCodeCombo(cboRace, db, QStringLiteral("RACE"));
-  FillCodeCombo(cboReligion, db, QStringLiteral("RELIGION"));
+  FillCodeCombo(cboRelation, *main_.tblRelation);
+  FillCodeCombo(cboStatus, *main_.tblPStatus);
+  FillCodeCombo(cboRace, *main_.tblRace);
+  FillCodeCombo(cboReligion, *main_.tblReligion);
 
   auto* dsStu = new DataSource(this);
   dsStu->SetDataSet(dm->sqlStu);
@@ -232,16 +237,11 @@ void TfrmPrt::CreateDataModule() {
 }
 
 bool TfrmPrt::CanChangeIC() const {
-  return SysMem && (SysMem->Supervisor || SysMem->ServiceUser || (Rights & kApprovalRight));
+  return main_.Session.Privileged() || (Rights & kApprovalRight);
 }
 
 void TfrmPrt::SetEditMode(bool editing, DataSetState state) {
-  if (dm) {
-    try {
-      edtTotal->setText(QString::number(dm->ParentCount()));
-    } catch (const std::exception&) {
-    }
-  }
+  if (dm) Guarded([this] { edtTotal->setText(QString::number(dm->ParentCount())); });
   TfrmDB::SetEditMode(editing, state);
   if (PageControl1->currentWidget() == tsDetail) {
     for (int i = 0; i < pcDetail->count(); ++i)
@@ -256,26 +256,15 @@ void TfrmPrt::showEvent(QShowEvent* e) {
   if (dm && dm->tblParent->State() == DataSetState::Browse) dm->tblParent->Refresh();
 }
 
-bool TfrmPrt::CheckLookupCode(DBEdit* edit, const QString& table) {
-  const QString text = edit->text().trimmed();
-  if (text.isEmpty() || !Connection()) return true;
-  if (Connection()->Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Code = ?").arg(table), {text}).toInt() > 0)
-    return true;
-  ShowError(QStringLiteral("Code ") + text + QStringLiteral(" Not Found !"));
-  edit->setFocus();
-  return false;
-}
-
 bool TfrmPrt::eventFilter(QObject* o, QEvent* e) {
-  if (e->type() == QEvent::FocusOut) {
-    if (auto* edit = qobject_cast<DBEdit*>(o); edit && edit->property("LookupTable").isValid() && dm &&
-                                               dm->tblParent->IsEditing()) {
-      CheckLookupCode(edit, edit->property("LookupTable").toString());
-    } else if (o == cboNation && dm && dm->tblParent->IsEditing() && Connection()) {
-      const QVariant smm = Connection()->Scalar(QStringLiteral("SELECT SMM FROM Nation WHERE Nation = ?"),
-                                                {cboNation->currentText()});
+  // Leaving the nationality while editing: unless its NATION row's SMM is "2", on to the
+  // nationality certificate.
+  if (e->type() == QEvent::FocusOut && o == cboNation && dm && dm->tblParent->IsEditing()) {
+    Guarded([this] {
+      const QVariant smm = dm->Db().Scalar(QStringLiteral("SELECT SMM FROM Nation WHERE Nation = ?"),
+                                           {cboNation->currentText()});
       if (smm.toString().trimmed() != u"2") edtNaCert->setFocus();
-    }
+    });
   }
   return TfrmDB::eventFilter(o, e);
 }
@@ -297,7 +286,7 @@ void TfrmPrt::btnChangeICClick() {
                  QStringLiteral("Change Parent I/C No. from ") + oldIc + QStringLiteral(" to ") + *answer + QStringLiteral(" ?"),
                  QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
     return;
-  qv::widgets::Guarded([&] { dm->ChangeParentIC(*answer); });
+  Guarded([&] { dm->ChangeParentIC(*answer); });
 }
 
 void TfrmPrt::sBtnPrintClick() {

@@ -1,18 +1,20 @@
 #pragma once
 // TfrmPrt, the window "Parent Maintenance" (form name "frmPrt"): one parent at a time on the
-// parent data module, with the parent's children, the photo, the lookup checks of the code
-// fields, and the change of a parent's IC number.
-#include <QPointer>
+// parent data module, with the parent's children, the photo, the shared lookup edits of the code
+// fields, and the change of a parent's IC number. Its controls are its own; tests find them by
+// object name.
+#include <QString>
 #include <functional>
 #include <optional>
 
 #include "framework/kvDBFrm.h"
 
 class TdmMain;
-class QLabel;
-class QPushButton;
 class QLineEdit;
+class QPushButton;
+class QTabWidget;
 class TdmPrt;
+class TLookupComboDlg;
 class TPhotoBox;
 namespace qv::widgets {
 class DBComboBox;
@@ -27,16 +29,9 @@ class TfrmPrt : public TfrmDB {
   ~TfrmPrt() override;
 
   TdmPrt* dm = nullptr;
-  QPushButton* btnChangeIC;
-  QLineEdit* edtTotal;
-  TPhotoBox* imgPhoto;  // the parent's photo
-  QWidget *tsContact, *tsEmployer, *tsStudent;
-  QTabWidget* pcDetail;
-  qv::widgets::DBGrid* grdStudent;
-  qv::widgets::DBEdit *edtIcNo, *edtName, *edtState, *edtCountry, *edtEpState, *edtOccup, *edtNaCert;
-  qv::widgets::DBComboBox *cboRelation, *cboNation, *cboStatus, *cboRace, *cboReligion;
 
   // Answers the "Change Parent I/C" input box instead of a person (tests); nullopt = Cancel.
+  // (The message boxes have one shared hook; input boxes have none yet.)
   static std::function<std::optional<QString>(const QString& prompt)> InputHook;
 
   // Whether the user may change an IC (supervisor, service user, or the second extra right).
@@ -54,6 +49,14 @@ class TfrmPrt : public TfrmDB {
 
  private:
   TdmMain& main_;
-  bool CheckLookupCode(qv::widgets::DBEdit* edit, const QString& table);
+  QPushButton* btnChangeIC;
+  QLineEdit* edtTotal;
+  TPhotoBox* imgPhoto;  // the parent's photo
+  QWidget *tsContact, *tsEmployer, *tsStudent;
+  QTabWidget* pcDetail;
+  qv::widgets::DBGrid* grdStudent;
+  qv::widgets::DBEdit *edtIcNo, *edtName, *edtNaCert;
+  // The code edits, checked against their tables ("Code <code> Not Found !").
+  TLookupComboDlg *cboState, *cboCountry, *cboEpState, *cboOccup;
+  qv::widgets::DBComboBox *cboRelation, *cboNation, *cboStatus, *cboRace, *cboReligion;
 };
-

@@ -11,14 +11,13 @@
 #include <QSqlQuery>
 
 #include "framework/CodeRange.h"
-#include "framework/Dialogs.h"
-#include "platform/widgets/DataLink.h"
 #include "framework/LookDlg.h"
 #include "framework/SqlFuc.h"
 #include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/report/DatasetPipeline.h"
+#include "platform/widgets/DataLink.h"
 
 namespace {
 // The children pipeline: SEX prints "L" for "M" and "P" otherwise.
@@ -96,13 +95,7 @@ TrepPrtLs::TrepPrtLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(ma
   AddReportVariable(QStringLiteral("Company_State"), FieldType::String, 35);
   AddReportVariable(QStringLiteral("Print_Date"), FieldType::Date);
 
-  if (dmMain && dmMain->db == Connection() && Connection() && Connection()->Connected()) {
-    try {
-      dmMain->OpenOrRefresh({dmMain->tblState, dmMain->sqlParent});
-    } catch (const std::exception&) {
-      // the report reads what it needs itself; the shared tables only speed it up
-    }
-  }
+  if (main_.db && main_.db->Connected()) qv::widgets::Guarded([this] { main_.OpenOrRefresh({main_.tblState, main_.sqlParent}); });
   FormCreate();
   cboRepTypeChange();
 
@@ -179,7 +172,7 @@ TPrtLsCriteria TrepPrtLs::Criteria() const {
   c.Picked = MultiSelection;
   c.Type = cboRepType->currentData().toString();
   c.OrderByName = cboOrderBy->currentIndex() == 1;
-  if (SysMem) c.DataPath = SysMem->DataPath;
+  c.DataPath = main_.Session.DataPath;
   return c;
 }
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "framework/LookDlg.h"
-#include "records/kdParDm.h"
+#include "records/kdPrtDm.h"
 #include "records/kdStuDm.h"
 #include "records/kdTchDm.h"
 #include "tests/records/RecordsTestSupport.h"
@@ -87,7 +87,7 @@ class tst_LookupSearch : public QObject {
       lookup = m->sqlLookup;
       dm = std::move(m);
     } else {
-      auto m = std::make_unique<TdmPrt>(db());
+      auto m = std::make_unique<TdmPrt>(*school_.main);
       lookup = m->sqlLookup;
       dm = std::move(m);
     }

@@ -13,10 +13,13 @@
 #include <optional>
 
 #include "framework/FormFuc.h"
+#include "framework/LookCboDlg.h"
+#include "framework/ProgressDlg.h"
 #include "framework/RbRepIO.h"
 #include "framework/kvOpenDb.h"
 #include "platform/report/RenderedReport.h"
 #include "platform/widgets/DBEdits.h"
+#include "platform/widgets/DBNavigator.h"
 #include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvSchema.h"
@@ -25,7 +28,7 @@
 #include "records/RecordsForms.h"
 #include "framework/PhotoBox.h"
 #include "records/kdPrt.h"
-#include "records/kdParDm.h"
+#include "records/kdPrtDm.h"
 #include "platform/data/Errors.h"
 #include "records/PrtLsData.h"
 #include "records/kdPrtLs.h"
@@ -34,6 +37,35 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/support/TestSupport.h"
+
+namespace {
+// Keeps the titles of the progress windows shown while it is installed.
+class ShowWatcher : public QObject {
+ public:
+  explicit ShowWatcher(QStringList& titles) : titles_(titles) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show)
+      if (auto* w = qobject_cast<TfrmProgress*>(o)) titles_ << w->windowTitle();
+    return false;
+  }
+
+ private:
+  QStringList& titles_;
+};
+
+// Runs an action; false (with the message kept as an error box) when it is refused.
+bool Passes(const std::function<void()>& action) {
+  try {
+    action();
+    return true;
+  } catch (const EAbort&) {
+    return false;
+  } catch (const EQuorvelError& e) {
+    qWarning("%s", qPrintable(e.Message()));
+    return false;
+  }
+}
+}  // namespace
 
 class tst_kdPrt : public QObject {
   Q_OBJECT
@@ -63,6 +95,7 @@ class tst_kdPrt : public QObject {
     main_ = std::make_unique<TdmMain>();
     dbFile_->Configure(*main_->db);
     main_->db->Connect();
+    main_->Session = SysMem->Session();
     SetMainConnectionProvider([this] { return main_ ? main_->db : nullptr; });
     for (const char* t : {"Parent", "Student", "SysConfig", "Race", "Religion", "Nation", "Relation", "PStatus",
                              "Class", "Occup", "State", "Country", "Users", "UserRights", "RB_User", "RB_Folder",
@@ -102,8 +135,10 @@ class tst_kdPrt : public QObject {
     form.setAttribute(Qt::WA_DeleteOnClose, false);
     form.show();
     QVERIFY(form.dm);
-    QCOMPARE(form.edtTotal->text(), QStringLiteral("4"));
-    QVERIFY(form.btnChangeIC->isEnabled());
+    auto* btnChangeIC = form.findChild<QPushButton*>("btnChangeIC");
+    QVERIFY(btnChangeIC);
+    QCOMPARE(form.findChild<QLineEdit*>("edtTotal")->text(), QStringLiteral("4"));
+    QVERIFY(btnChangeIC->isEnabled());
     QVERIFY(form.dm->tblParent->Locate("ICNO", "P2"));
     QStringList prompts;
     TfrmPrt::InputHook = [&](const QString& prompt) -> std::optional<QString> {
@@ -111,38 +146,39 @@ class tst_kdPrt : public QObject {
       return QStringLiteral("P2NEW");
     };
     msgs_->SetAnswer(QMessageBox::Cancel);
-    form.btnChangeIC->click();
+    btnChangeIC->click();
     QCOMPARE(msgs_->Texts, QStringList{"Change Parent I/C No. from P2 to P2NEW ?"});
     QCOMPARE(db().Scalar("SELECT COUNT(*) FROM Parent WHERE IcNo = 'P2'").toInt(), 1);
     msgs_->SetAnswer(QMessageBox::Ok);
-    form.btnChangeIC->click();
+    btnChangeIC->click();
     QCOMPARE(prompts, QStringList({"Parent I/C No.", "Parent I/C No."}));
     QCOMPARE(db().Scalar("SELECT COUNT(*) FROM Student WHERE MIcNo = 'P2NEW'").toInt(), 2);
     QCOMPARE(form.dm->tblParent->FieldByName("ICNO").AsString(), QStringLiteral("P2NEW"));
     // While editing, or without the approval right, the button is off.
     form.dm->tblParent->Edit();
-    QVERIFY(!form.btnChangeIC->isEnabled());
+    QVERIFY(!btnChangeIC->isEnabled());
     form.dm->tblParent->Cancel();
-    QVERIFY(form.btnChangeIC->isEnabled());
+    QVERIFY(btnChangeIC->isEnabled());
     form.close();
   }
 
   void changeIcNeedsRight() {
     SysMem->Supervisor = false;
     SysMem->UserCode = QStringLiteral("ALI");
+    main_->Session = SysMem->Session();
     db().ExecuteNonQuery("INSERT INTO Users (Code, Name, Supervisor) VALUES ('ALI', 'Ali', 0)");
     db().ExecuteNonQuery("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('ALI', 'FRMPRT', 15)");
     {
       TfrmPrt form(*main_);
       form.setAttribute(Qt::WA_DeleteOnClose, false);
       QVERIFY(!form.CanChangeIC());
-      QVERIFY(!form.btnChangeIC->isEnabled());
+      QVERIFY(!form.findChild<QPushButton*>("btnChangeIC")->isEnabled());
     }
     db().ExecuteNonQuery("UPDATE UserRights SET Rights = 47 WHERE Code = 'ALI'");
     TfrmPrt form(*main_);
     form.setAttribute(Qt::WA_DeleteOnClose, false);
     QVERIFY(form.CanChangeIC());
-    QVERIFY(form.btnChangeIC->isEnabled());
+    QVERIFY(form.findChild<QPushButton*>("btnChangeIC")->isEnabled());
   }
 
   // The report types: Card only with a reference number; Family Info each parent once, also
@@ -216,26 +252,70 @@ class tst_kdPrt : public QObject {
     QCOMPARE(rep.findChild<QComboBox*>("cboToCode")->currentText(), QStringLiteral("P4"));
   }
 
-  // Leaving a code edit with a code its table lacks is refused while editing; the photo of the
-  // current parent is the data path's Image file named after the IC with "/" turned into "-".
+  // Leaving a code edit with a code its table lacks is refused while editing ("Code <code> Not
+  // Found !", the focus kept), for every code edit; the photo of the current parent is the data
+  // path's Image file named after the IC with "/" turned into "-".
+  void lookupCheckAndPhoto_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("good");
+    QTest::newRow("state") << "cboState" << "01";
+    QTest::newRow("country") << "cboCountry" << "MY";
+    QTest::newRow("employer state") << "cboEpState" << "01";
+    QTest::newRow("occupation") << "cboOccup" << "GURU";
+  }
   void lookupCheckAndPhoto() {
+    QFETCH(QString, edit);
+    QFETCH(QString, good);
+    db().ExecuteNonQuery("INSERT INTO Country (Code, Description) VALUES ('MY', 'Malaysia')");
+    db().ExecuteNonQuery("INSERT INTO Occup (Code, Description) VALUES ('GURU', 'Guru')");
     db().ExecuteNonQuery("INSERT INTO Parent (IcNo, Name) VALUES ('A/1', 'Slash')");
     QTemporaryDir data;
     SysMem->DataPath = data.path();
+    main_->Session.DataPath = data.path();
     TfrmPrt form(*main_);
     form.setAttribute(Qt::WA_DeleteOnClose, false);
     form.show();
     QVERIFY(form.dm->tblParent->Locate("ICNO", "A/1"));
     QCOMPARE(form.findChild<TPhotoBox*>("imgPhoto")->CurrentFile(), QDir(data.path()).filePath("Image/A-1.jpg"));
+    auto* combo = form.findChild<TLookupComboDlg*>(edit);
+    QVERIFY(combo);
     form.dm->tblParent->Edit();
-    form.edtState->setText("99");
+    QTest::keyClicks(combo->Edit(), "99");
     QFocusEvent out(QEvent::FocusOut);
-    QApplication::sendEvent(form.edtState, &out);
+    QApplication::sendEvent(combo->Edit(), &out);
     QCOMPARE(msgs_->errors, QStringList{"Code 99 Not Found !"});
-    form.edtState->setText("01");
-    QApplication::sendEvent(form.edtState, &out);
+    combo->Edit()->selectAll();
+    QTest::keyClick(combo->Edit(), Qt::Key_Backspace);
+    QTest::keyClicks(combo->Edit(), good);
+    QApplication::sendEvent(combo->Edit(), &out);
     QCOMPARE(msgs_->errors.size(), 1);
-    form.dm->tblParent->Cancel();
+    QVERIFY(Passes([&] { form.dm->tblParent->Post(); }));
+    QCOMPARE(form.dm->tblParent->FieldByName(combo->Link().GetField()->FieldName()).AsString(), good);
+    form.close();
+  }
+
+  // A delete scans where the parent is named under the progress window "Delete Parent ID",
+  // which is gone when the refusal is shown.
+  void deleteShowsProgress() {
+    TfrmPrt form(*main_);
+    form.setAttribute(Qt::WA_DeleteOnClose, false);
+    form.show();
+    QStringList shown;
+    ShowWatcher watcher(shown);
+    qApp->installEventFilter(&watcher);
+    bool progressUpAtRefusal = true;
+    msgs_->Answer = [&](const QString& text) {
+      if (text.startsWith("Cannot Delete")) progressUpAtRefusal = TProgressDlg::Current() != nullptr;
+      return QMessageBox::Ok;
+    };
+    QVERIFY(form.dm->tblParent->Locate("ICNO", "P1"));
+    form.findChild<qv::widgets::DBNavigator*>("DBNavigator1")->BtnClick(qv::widgets::NavBtn::nbDelete);
+    qApp->removeEventFilter(&watcher);
+    QVERIFY(shown.contains("Delete Parent ID"));
+    QVERIFY(msgs_->errors.contains("Cannot Delete P1\nFound In Guardian\nFound In Father"));
+    QVERIFY(!progressUpAtRefusal);
+    QVERIFY(!form.dm->OnProgress);
+    QCOMPARE(db().Scalar("SELECT COUNT(*) FROM Parent WHERE IcNo = 'P1'").toInt(), 1);
     form.close();
   }
 

@@ -1,36 +1,17 @@
-#include "kdParDm.h"
+#include "kdPrtDm.h"
 
 #include "framework/SqlFuc.h"
 #include "framework/WhereUsed.h"
-#include "framework/kvCalendar.h"
 #include "framework/kvMainDm.h"
-#include "framework/kvSchema.h"
+#include "platform/data/Errors.h"
 #include "platform/db/Connection.h"
 
-namespace {
-FieldType FieldTypeOf(FieldType t) {
-  switch (t) {
-    case FieldType::Currency: return FieldType::Float;
-    case FieldType::AutoInc: return FieldType::Integer;
-    default: return t;
-  }
-}
-
-bool MainModuleOn(const DbConnection& db) { return dmMain && dmMain->db == &db; }
-}  // namespace
-
-TdmPrt::TdmPrt(DbConnection& connection, QObject* owner)
-    : TDataModule(&connection, owner), db(connection), tblParent(new TLoggedTable(this)), dsParent(new DataSource(this)),
-      sqlStu(new SqlQuery(this)), sqlLookup(new SqlQuery(this)) {
+TdmPrt::TdmPrt(TdmMain& main, QObject* owner) : TDataModule(main.db, owner), main_(main) {
   setObjectName(QStringLiteral("dmPrt"));
-  tblParent->setObjectName(QStringLiteral("tblParent"));
+  // Every column of the table (money as a floating-point amount), then the display-only lookups.
+  tblParent = MakeTable<TLoggedTable>(QStringLiteral("tblParent"), QStringLiteral("PARENT"), QStringLiteral("ICNO"),
+                                      {.sharedTypes = true});
   tblParent->Tag = 1;
-  tblParent->SetConnection(&db);
-  tblParent->SetTableName(QStringLiteral("PARENT"));
-  tblParent->SetIndexFieldNames(QStringLiteral("ICNO"));
-  if (const TSchemaTable* t = FindSchemaTable(QStringLiteral("Parent")))
-    for (const TSchemaField& f : t->Fields)
-      tblParent->AddField(QString::fromLatin1(f.Name).toUpper(), FieldTypeOf(f.Type), f.Size, false);
   Field& ic = tblParent->FieldByName(QStringLiteral("ICNO"));
   ic.Tag = 1;
   ic.Required = true;
@@ -43,40 +24,35 @@ TdmPrt::TdmPrt(DbConnection& connection, QObject* owner)
     return display ? RelationText(f.AsString()) : f.AsString();
   };
   tblParent->FieldByName(QStringLiteral("INCOME")).DisplayFormat = QStringLiteral("#,##0.00");
-  if (MainModuleOn(db)) {
-    tblParent->AddLookupField(QStringLiteral("OccupDesc"), FieldType::String, 40, QStringLiteral("OCCUP"),
-                              dmMain->tblOccup, QStringLiteral("CODE"), QStringLiteral("DESCRIPTION"));
-    tblParent->AddLookupField(QStringLiteral("StateDesc"), FieldType::String, 40, QStringLiteral("STATE"),
-                              dmMain->tblState, QStringLiteral("CODE"), QStringLiteral("DESCRIPTION"));
-    tblParent->AddLookupField(QStringLiteral("CountryDesc"), FieldType::String, 40, QStringLiteral("COUNTRY"),
-                              dmMain->tblCtry, QStringLiteral("CODE"), QStringLiteral("DESCRIPTION"));
-    tblParent->AddLookupField(QStringLiteral("EPStateDesc"), FieldType::String, 40, QStringLiteral("EPSTATE"),
-                              dmMain->tblState, QStringLiteral("CODE"), QStringLiteral("DESCRIPTION"));
-  }
+  tblParent->AddLookupField(QStringLiteral("OccupDesc"), FieldType::String, 40, QStringLiteral("OCCUP"),
+                            main_.tblOccup, QStringLiteral("CODE"), QStringLiteral("DESCRIPTION"));
+  tblParent->AddLookupField(QStringLiteral("StateDesc"), FieldType::String, 40, QStringLiteral("STATE"),
+                            main_.tblState, QStringLiteral("CODE"), QStringLiteral("DESCRIPTION"));
+  tblParent->AddLookupField(QStringLiteral("CountryDesc"), FieldType::String, 40, QStringLiteral("COUNTRY"),
+                            main_.tblCtry, QStringLiteral("CODE"), QStringLiteral("DESCRIPTION"));
+  tblParent->AddLookupField(QStringLiteral("EPStateDesc"), FieldType::String, 40, QStringLiteral("EPSTATE"),
+                            main_.tblState, QStringLiteral("CODE"), QStringLiteral("DESCRIPTION"));
   tblParent->BeforePost = [this](Dataset& ds) { tblParentBeforePost(ds); };
   tblParent->AfterPost = [this](Dataset& ds) { tblParentAfterPost(ds); };
   tblParent->AfterDelete = [this](Dataset& ds) { tblParentAfterPost(ds); };
   tblParent->BeforeWriteDelete = [this](const Dataset::Record& row) { tblPrtBeforeDelete(row); };
+  dsParent = new DataSource(this);
   dsParent->setObjectName(QStringLiteral("dsParent"));
   dsParent->SetDataSet(tblParent);
   connect(dsParent, &DataSource::StateChanged, this, [this] { dsParentStateChange(); });
 
-  sqlStu->setObjectName(QStringLiteral("sqlStu"));
+  sqlStu = MakeQuery(QStringLiteral("sqlStu"), {},
+                     QStringLiteral("SELECT Code, Name, CName, Sex, Class, SeqNo, QDate FROM Student "
+                                    "WHERE ((FIcNo=:IcNo) or (MIcNo=:IcNo) or (GIcNo=:IcNo)) ORDER BY Class, SeqNo"));
   sqlStu->Tag = 1;
-  sqlStu->SetConnection(&db);
-  sqlStu->SetSQL(QStringLiteral("SELECT Code, Name, CName, Sex, Class, SeqNo, QDate FROM Student "
-                                "WHERE ((FIcNo=:IcNo) or (MIcNo=:IcNo) or (GIcNo=:IcNo)) ORDER BY Class, SeqNo"));
   sqlStu->SetMasterSource(tblParent, QStringLiteral("ICNO"), QStringLiteral("ICNO"));
-
-  sqlLookup->setObjectName(QStringLiteral("sqlLookup"));
-  sqlLookup->SetConnection(&db);
-  sqlLookup->SetSQL(QStringLiteral("SELECT ICNo Code, Name, CName FROM Parent ORDER BY ICNo"));
+  sqlLookup = MakeQuery(QStringLiteral("sqlLookup"), {},
+                        QStringLiteral("SELECT ICNo Code, Name, CName FROM Parent ORDER BY ICNo"));
 
   // DataModuleCreate.
-  if (MainModuleOn(db))
-    dmMain->OpenOrRefresh({dmMain->tblSysCnf, dmMain->tblRace, dmMain->tblReligion, dmMain->tblNation,
-                           dmMain->tblRelation, dmMain->tblPStatus, dmMain->tblClass, dmMain->tblOccup,
-                           dmMain->tblState, dmMain->tblCtry, dmMain->sqlParent});
+  main_.OpenOrRefresh({main_.tblSysCnf, main_.tblRace, main_.tblReligion, main_.tblNation, main_.tblRelation,
+                       main_.tblPStatus, main_.tblClass, main_.tblOccup, main_.tblState, main_.tblCtry,
+                       main_.sqlParent});
   OpenTaggedDataSets(this);
 }
 
@@ -106,19 +82,19 @@ void TdmPrt::tblPrtCODEValidate(Field& f) {
   if (!f.AsString().isEmpty() && f.AsString().contains(QLatin1Char(' '))) {
     throw EQuorvelError(QStringLiteral("Invalid string ! Make sure there is no Blank Space within."));
   }
-  if (IsDuplicateKey(f)) Abort();
+  RequireUniqueKey(f);
 }
 
-void TdmPrt::CheckForBlank(Field& f) {
-  if (IsBlankField(f)) Abort();
-}
+void TdmPrt::CheckForBlank(Field& f) { RequireValue(f); }
 
 void TdmPrt::tblParentBeforePost(Dataset& ds) {
   ValidateRow(ds);
 }
 
-void TdmPrt::tblParentAfterPost(Dataset&) {
-  if (MainModuleOn(db) && dmMain->sqlParent->Active()) dmMain->sqlParent->Refresh();
+void TdmPrt::tblParentAfterPost(Dataset&) { RefreshMainParents(); }
+
+void TdmPrt::RefreshMainParents() {
+  if (main_.sqlParent->Active()) main_.sqlParent->Refresh();
 }
 
 void TdmPrt::tblPrtBeforeDelete(const Dataset::Record& row) {
@@ -126,7 +102,7 @@ void TdmPrt::tblPrtBeforeDelete(const Dataset::Record& row) {
   static const QList<TWhereUsed> places{{QStringLiteral("Student"), QStringLiteral("GIcNo"), QStringLiteral("Guardian")},
                                         {QStringLiteral("Student"), QStringLiteral("FIcNo"), QStringLiteral("Father")},
                                         {QStringLiteral("Student"), QStringLiteral("MIcNo"), QStringLiteral("Mother")}};
-  CheckNotUsed(db, row.values.at(tblParent->FieldByName(QStringLiteral("ICNO")).Index()).toString(), places, OnProgress);
+  CheckNotUsed(Db(), row.values.at(tblParent->FieldByName(QStringLiteral("ICNO")).Index()).toString(), places, OnProgress);
 }
 
 void TdmPrt::dsParentStateChange() {
@@ -134,7 +110,7 @@ void TdmPrt::dsParentStateChange() {
 }
 
 int TdmPrt::ParentCount() const {
-  return db.Scalar(QStringLiteral("SELECT Count(*) TotStu FROM Parent")).toInt();
+  return Db().Scalar(QStringLiteral("SELECT Count(*) TotStu FROM Parent")).toInt();
 }
 
 TdmPrt::TIcChange TdmPrt::ChangeParentIC(const QString& newIc) {
@@ -149,6 +125,7 @@ TdmPrt::TIcChange TdmPrt::ChangeParentIC(const QString& newIc) {
                         QStringLiteral(" is longer than %1 characters !").arg(width));
   }
   const int oldIcWidth = tblParent->FieldByName(QStringLiteral("OLDIC")).Size();
+  DbConnection& db = Db();
   TIcChange result;
   {
     TransactionGuard tx(db);
@@ -169,6 +146,6 @@ TdmPrt::TIcChange TdmPrt::ChangeParentIC(const QString& newIc) {
   }
   tblParent->Refresh();
   tblParent->Locate(QStringLiteral("ICNO"), newIc);
-  if (MainModuleOn(db) && dmMain->sqlParent->Active()) dmMain->sqlParent->Refresh();
+  RefreshMainParents();
   return result;
 }

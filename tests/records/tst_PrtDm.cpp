@@ -1,77 +1,77 @@
 // The parent data module on a real database: the IC rules of an insert, the name check, the
 // where-used check before a delete, and the IC change and merge (one transaction, the new number
-// checked like an insert).
+// checked like an insert). Refusals are thrown to the caller; no message box is shown.
 #include <QSqlQuery>
 #include <QTest>
+#include <functional>
 #include <optional>
 
-#include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvSchema.h"
-#include "platform/settings/SettingsStore.h"
-#include "records/kdParDm.h"
+#include "records/kdPrtDm.h"
+#include "tests/records/RecordsTestSupport.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
 
 namespace {
-void CreateTables(DbConnection& db, const QStringList& tables) {
-  for (const QString& t : tables) db.ExecuteNonQuery(MakeTableDef(*FindSchemaTable(t))->CreateTableSQL());
-}
 QStringList Refs(DbConnection& db, const QString& code) {
   QSqlQuery q = db.Execute("SELECT FIcNo, MIcNo, GIcNo FROM Student WHERE Code = ?", {code});
   if (!q.next()) return {};
   return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
 }
+
+// The parents and students of the cases.
+void Seed(DbConnection& db) {
+  db.ExecuteNonQuery("DELETE FROM Student");
+  db.ExecuteNonQuery("DELETE FROM Parent");
+  db.ExecuteNonQuery("INSERT INTO Parent (IcNo, Name, Relation) VALUES ('700101015555', 'Abu bin Bakar', 'F')");
+  db.ExecuteNonQuery("INSERT INTO Parent (IcNo, Name, Relation) VALUES ('A1234567', 'Siti binti Ali', 'M')");
+  db.ExecuteNonQuery("INSERT INTO Parent (IcNo, Name, Relation) VALUES ('800202025555', 'Siti Aminah', 'M')");
+  db.ExecuteNonQuery("INSERT INTO Parent (IcNo, Name, Relation) VALUES ('LONE1', 'Nobody', 'O')");
+  db.ExecuteNonQuery("INSERT INTO Student (Code, Name, Class, SeqNo, GYear, FIcNo, MIcNo, GIcNo) "
+                     "VALUES ('S1', 'Ahmad', '1A', 1, 0, '700101015555', 'A1234567', '700101015555')");
+  db.ExecuteNonQuery("INSERT INTO Student (Code, Name, Class, SeqNo, GYear, FIcNo, MIcNo, GIcNo) "
+                     "VALUES ('S2', 'Aisyah', '2A', 1, 2025, '', 'A1234567', 'A1234567')");
+  db.ExecuteNonQuery("INSERT INTO Student (Code, Name, Class, SeqNo, GYear, FIcNo, MIcNo, GIcNo) "
+                     "VALUES ('S3', 'Amin', '3A', 1, 2024, '', '800202025555', '')");
+}
+
+// The message an action throws; empty when it went through.
+QString Refusal(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const EQuorvelError& e) {
+    return e.Message();
+  }
+  return {};
+}
 }  // namespace
 
-class tst_ParDm : public QObject {
+class tst_PrtDm : public QObject {
   Q_OBJECT
-  std::unique_ptr<qvtest::FbTestDb> dbFile_;
-  std::unique_ptr<TSysMem> mem_;
-  std::unique_ptr<TdmMain> main_;
+  recordstest::School school_;
   std::optional<qvtest::MessageRecorder> msgs_;
 
-  DbConnection& db() { return *main_->db; }
-
-  // The main data module on the database, with the tables and rows of the cases.
-  void Open(qvtest::FbTestDb& file) {
-    main_.reset();
-    main_ = std::make_unique<TdmMain>();
-    file.Configure(*main_->db);
-    main_->db->Connect();
-    CreateTables(db(), {"Parent", "Student", "SysConfig", "Race", "Religion", "Nation", "Relation", "PStatus",
-                        "Class", "Occup", "State", "Country"});
-    db().ExecuteNonQuery("INSERT INTO Parent (IcNo, Name, Relation) VALUES ('700101015555', 'Abu bin Bakar', 'F')");
-    db().ExecuteNonQuery("INSERT INTO Parent (IcNo, Name, Relation) VALUES ('A1234567', 'Siti binti Ali', 'M')");
-    db().ExecuteNonQuery("INSERT INTO Parent (IcNo, Name, Relation) VALUES ('800202025555', 'Siti Aminah', 'M')");
-    db().ExecuteNonQuery("INSERT INTO Parent (IcNo, Name, Relation) VALUES ('LONE1', 'Nobody', 'O')");
-    db().ExecuteNonQuery("INSERT INTO Student (Code, Name, Class, SeqNo, GYear, FIcNo, MIcNo, GIcNo) "
-                         "VALUES ('S1', 'Ahmad', '1A', 1, 0, '700101015555', 'A1234567', '700101015555')");
-    db().ExecuteNonQuery("INSERT INTO Student (Code, Name, Class, SeqNo, GYear, FIcNo, MIcNo, GIcNo) "
-                         "VALUES ('S2', 'Aisyah', '2A', 1, 2025, '', 'A1234567', 'A1234567')");
-    db().ExecuteNonQuery("INSERT INTO Student (Code, Name, Class, SeqNo, GYear, FIcNo, MIcNo, GIcNo) "
-                         "VALUES ('S3', 'Amin', '3A', 1, 2024, '', '800202025555', '')");
-  }
+  TdmMain& main() { return *school_.main; }
+  DbConnection& db() { return *school_.main->db; }
 
  private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY2(school_.Create(QStringLiteral("prt.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    main().Session.UserCode = QStringLiteral("ADMIN");
+    main().Session.Supervisor = true;
+  }
+
   void init() {
-    QFile::remove(qv::settings::IniFilePath());
-    mem_ = std::make_unique<TSysMem>(nullptr, [](const QString&) { return QDir::tempPath(); });
-    SysMem = mem_.get();
-    SysMem->Supervisor = true;
     msgs_.emplace();
-    dbFile_ = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded);
-    QVERIFY2(dbFile_, qPrintable(qvtest::FbTestDb::SkipReason()));
-    Open(*dbFile_);
+    Seed(db());
   }
 
   void cleanup() {
+    // No rule of the module talks to the user: every refusal is thrown.
+    QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join('|')));
     msgs_.reset();
-    main_.reset();
-    dbFile_.reset();
-    SysMem = nullptr;
-    mem_.reset();
   }
 
   // Insert: an IC with a blank, a blank IC and a stored IC are refused, a blank name too; a
@@ -90,51 +90,32 @@ class tst_ParDm : public QObject {
     QFETCH(QString, ic);
     QFETCH(QString, name);
     QFETCH(QString, message);
-    TdmPrt dm(db());
+    TdmPrt dm(main());
     QCOMPARE(dm.tblParent->RecordCount(), 4);
     dm.tblParent->Append();
-    // A refusal thrown is what the window's guard shows: kept with the error boxes.
-    try {
-      dm.tblParent->FieldByName("ICNO").SetValue(ic);
-    } catch (const EAbort&) {
-    } catch (const EQuorvelError& e) {
-      msgs_->errors << e.Message();
-    }
-    try {
-      dm.tblParent->FieldByName("NAME").SetValue(name);
-    } catch (const EAbort&) {
-    } catch (const EQuorvelError& e) {
-      msgs_->errors << e.Message();
-    }
-    bool posted = true;
-    try {
-      dm.tblParent->Post();
-    } catch (const EAbort&) {
-      posted = false;
-    } catch (const EQuorvelError& e) {
-      msgs_->errors << e.Message();
-      posted = false;
-    }
+    // A refused value is refused when it is typed, and the row is not posted.
+    QStringList refusals;
+    refusals << Refusal([&] { dm.tblParent->FieldByName("ICNO").SetValue(ic); });
+    refusals << Refusal([&] { dm.tblParent->FieldByName("NAME").SetValue(name); });
+    refusals << Refusal([&] { dm.tblParent->Post(); });
+    refusals.removeAll(QString());
     if (message.isEmpty()) {
-      QVERIFY(posted);
-      QVERIFY(msgs_->errors.isEmpty());
+      QVERIFY2(refusals.isEmpty(), qPrintable(refusals.join('|')));
       QCOMPARE(dm.ParentCount(), 5);
     } else {
-      QVERIFY(!posted);
-      QVERIFY2(msgs_->errors.join('|').contains(message), qPrintable(msgs_->errors.join('|')));
+      QVERIFY2(refusals.contains(message), qPrintable(refusals.join('|')));
       QCOMPARE(dm.tblParent->State(), DataSetState::Insert);
       QCOMPARE(dm.ParentCount(), 4);
     }
   }
 
   void editKeepsKeyReadOnly() {
-    TdmPrt dm(db());
+    TdmPrt dm(main());
     QVERIFY(dm.tblParent->Locate("ICNO", "LONE1"));
     dm.tblParent->Edit();
     QVERIFY(dm.tblParent->FieldByName("ICNO").ReadOnly);
     dm.tblParent->FieldByName("NAME").SetValue("Somebody");
     dm.tblParent->Post();
-    QVERIFY(msgs_->errors.isEmpty());
     QVERIFY(!dm.tblParent->FieldByName("ICNO").ReadOnly);
     QCOMPARE(dm.tblParent->FieldByName("RELATION").DisplayText(), QStringLiteral("Lain-lain"));
     QVERIFY(dm.tblParent->Locate("ICNO", "700101015555"));
@@ -142,7 +123,27 @@ class tst_ParDm : public QObject {
     QCOMPARE(dm.sqlStu->RecordCount(), 1);  // S1 as father and guardian: once
   }
 
-  // A parent named by a student (current or former) is not deleted; the findings are listed.
+  // The module's shared lookups come from the main data module it is given.
+  void lookupsFromMainModule() {
+    db().ExecuteNonQuery("INSERT INTO State (Code, Description) VALUES ('01', 'Johor')");
+    db().ExecuteNonQuery("UPDATE Parent SET State = '01', EpState = '01' WHERE IcNo = 'LONE1'");
+    TdmPrt dm(main());
+    QVERIFY(main().tblState->Active());
+    QVERIFY(main().sqlParent->Active());
+    QVERIFY(dm.tblParent->Locate("ICNO", "LONE1"));
+    QCOMPARE(dm.tblParent->FieldByName("StateDesc").AsString(), QStringLiteral("Johor"));
+    QCOMPARE(dm.tblParent->FieldByName("EPStateDesc").AsString(), QStringLiteral("Johor"));
+    // A save refreshes the main module's parent list.
+    dm.tblParent->Append();
+    dm.tblParent->FieldByName("ICNO").SetValue("NEW2");
+    dm.tblParent->FieldByName("NAME").SetValue("Another");
+    dm.tblParent->Post();
+    QVERIFY(main().sqlParent->Locate("ICNO", "NEW2"));
+    db().ExecuteNonQuery("DELETE FROM State");
+  }
+
+  // A parent named by a student (current or former) is not deleted; the findings are listed and
+  // the scan reports its progress.
   void deleteWhereUsed_data() {
     QTest::addColumn<QString>("ic");
     QTest::addColumn<QString>("message");
@@ -154,20 +155,13 @@ class tst_ParDm : public QObject {
   void deleteWhereUsed() {
     QFETCH(QString, ic);
     QFETCH(QString, message);
-    TdmPrt dm(db());
+    TdmPrt dm(main());
+    int reports = 0;
+    dm.OnProgress = [&](int, const QString&) { ++reports; };
     QVERIFY(dm.tblParent->Locate("ICNO", ic));
-    bool deleted = true;
-    QString refusal;
-    try {
-      dm.tblParent->Delete();
-    } catch (const EQuorvelError& e) {
-      deleted = false;
-      refusal = e.Message();
-    }
-    QCOMPARE(deleted, message.isEmpty());
-    QCOMPARE(refusal, message);
-    QVERIFY(msgs_->errors.isEmpty());
-    QCOMPARE(db().Scalar("SELECT COUNT(*) FROM Parent WHERE IcNo = ?", {ic}).toInt(), deleted ? 0 : 1);
+    QCOMPARE(Refusal([&] { dm.tblParent->Delete(); }), message);
+    QVERIFY(reports > 0);
+    QCOMPARE(db().Scalar("SELECT COUNT(*) FROM Parent WHERE IcNo = ?", {ic}).toInt(), message.isEmpty() ? 0 : 1);
   }
 
   // Renaming: a 12-character IC leaves OLDIC alone, an 8-character one is kept in OLDIC; every
@@ -183,7 +177,7 @@ class tst_ParDm : public QObject {
     QFETCH(QString, oldIc);
     QFETCH(QString, newIc);
     QFETCH(QString, oldIcColumn);
-    TdmPrt dm(db());
+    TdmPrt dm(main());
     QVERIFY(dm.tblParent->Locate("ICNO", oldIc));
     QCOMPARE(dm.ChangeParentIC(newIc), TdmPrt::TIcChange::Renamed);
     QCOMPARE(db().Scalar("SELECT COUNT(*) FROM Parent WHERE IcNo = ?", {oldIc}).toInt(), 0);
@@ -201,7 +195,7 @@ class tst_ParDm : public QObject {
 
   // Merging into a stored IC: the old row goes, the stored one stays, the children follow.
   void mergeIc() {
-    TdmPrt dm(db());
+    TdmPrt dm(main());
     QVERIFY(dm.tblParent->Locate("ICNO", "A1234567"));
     QCOMPARE(dm.ChangeParentIC("800202025555"), TdmPrt::TIcChange::Merged);
     QCOMPARE(db().Scalar("SELECT COUNT(*) FROM Parent").toInt(), 3);
@@ -215,16 +209,21 @@ class tst_ParDm : public QObject {
   void mergeIcBothModes_data() { qvtest::AddDbModes(); }
   void mergeIcBothModes() {
     QV_TEST_DB(other);
-    Open(*other);
+    TdmMain main;
+    other->Configure(*main.db);
+    main.db->Connect();
+    for (const char* t : {"Parent", "Student", "SysConfig", "Race", "Religion", "Nation", "Relation", "PStatus",
+                          "Class", "Occup", "State", "Country"})
+      main.db->ExecuteNonQuery(MakeTableDef(*FindSchemaTable(t))->CreateTableSQL());
+    Seed(*main.db);
     {
-      TdmPrt dm(db());
+      TdmPrt dm(main);
       QVERIFY(dm.tblParent->Locate("ICNO", "A1234567"));
       QCOMPARE(dm.ChangeParentIC("800202025555"), TdmPrt::TIcChange::Merged);
-      QVERIFY(!db().InTransaction());
+      QVERIFY(!main.db->InTransaction());
     }
-    QCOMPARE(Refs(db(), "S2"), QStringList({"", "800202025555", "800202025555"}));
-    QCOMPARE(db().Scalar("SELECT COUNT(*) FROM Parent").toInt(), 3);
-    main_.reset();
+    QCOMPARE(Refs(*main.db, "S2"), QStringList({"", "800202025555", "800202025555"}));
+    QCOMPARE(main.db->Scalar("SELECT COUNT(*) FROM Parent").toInt(), 3);
   }
 
   // Refused new numbers change nothing: empty or equal silently, a blank inside or a number
@@ -241,16 +240,11 @@ class tst_ParDm : public QObject {
   void changeIcRefused() {
     QFETCH(QString, newIc);
     QFETCH(QString, message);
-    TdmPrt dm(db());
+    TdmPrt dm(main());
     QVERIFY(dm.tblParent->Locate("ICNO", "LONE1"));
-    QString refusal;
-    try {
-      QCOMPARE(dm.ChangeParentIC(newIc), TdmPrt::TIcChange::Unchanged);
-    } catch (const EQuorvelError& e) {
-      refusal = e.Message();
-    }
-    QCOMPARE(refusal, message);
-    QVERIFY(msgs_->errors.isEmpty());
+    std::optional<TdmPrt::TIcChange> result;
+    QCOMPARE(Refusal([&] { result = dm.ChangeParentIC(newIc); }), message);
+    if (message.isEmpty()) QCOMPARE(result, TdmPrt::TIcChange::Unchanged);
     QCOMPARE(db().Scalar("SELECT COUNT(*) FROM Parent WHERE IcNo = 'LONE1'").toInt(), 1);
   }
 
@@ -258,15 +252,22 @@ class tst_ParDm : public QObject {
   // reference cannot move.
   void changeIcAllOrNothing() {
     db().ExecuteNonQuery("ALTER TABLE Student ADD CONSTRAINT ChkMother CHECK (MIcNo <> 'BROKEN')");
-    TdmPrt dm(db());
-    QVERIFY(dm.tblParent->Locate("ICNO", "A1234567"));
-    QVERIFY_THROWS_EXCEPTION(EQuorvelError, dm.ChangeParentIC("BROKEN"));
-    QCOMPARE(db().Scalar("SELECT COUNT(*) FROM Parent WHERE IcNo = 'A1234567'").toInt(), 1);
-    QCOMPARE(db().Scalar("SELECT COUNT(*) FROM Parent WHERE IcNo = 'BROKEN'").toInt(), 0);
-    QCOMPARE(Refs(db(), "S2"), QStringList({"", "A1234567", "A1234567"}));
-    QVERIFY(!db().InTransaction());
+    {
+      TdmPrt dm(main());
+      QVERIFY(dm.tblParent->Locate("ICNO", "A1234567"));
+      QVERIFY_THROWS_EXCEPTION(EQuorvelError, dm.ChangeParentIC("BROKEN"));
+    }
+    const int parents = db().Scalar("SELECT COUNT(*) FROM Parent WHERE IcNo = 'A1234567'").toInt();
+    const int broken = db().Scalar("SELECT COUNT(*) FROM Parent WHERE IcNo = 'BROKEN'").toInt();
+    const QStringList refs = Refs(db(), "S2");
+    const bool inTransaction = db().InTransaction();
+    db().ExecuteNonQuery("ALTER TABLE Student DROP CONSTRAINT ChkMother");
+    QCOMPARE(parents, 1);
+    QCOMPARE(broken, 0);
+    QCOMPARE(refs, QStringList({"", "A1234567", "A1234567"}));
+    QVERIFY(!inTransaction);
   }
 };
 
-QV_REGISTER_TEST(tst_ParDm)
-#include "tst_ParDm.moc"
+QV_REGISTER_TEST(tst_PrtDm)
+#include "tst_PrtDm.moc"
