@@ -532,14 +532,6 @@ void RequireRange(const QVariant& fromValue, const QVariant& toValue, const QStr
   if (CompareValues(fromValue, toValue) > 0) throw EQuorvelError(QStringLiteral("Invalid Range For ") + caption);
 }
 
-bool IsBlankField(const Field& f) { return Boxed([&] { RequireValue(f); }); }
-
-bool IsDuplicateValue(const Field& f, const QString& table, const QString& where, const QVariantList& params) {
-  return Boxed([&] { RequireUniqueValue(f, table, where, params); });
-}
-
-bool IsDuplicateKey(const Field& f) { return Boxed([&] { RequireUniqueKey(f); }); }
-
 bool CheckRange(const QVariant& fromValue, const QVariant& toValue, const QString& caption) {
   return !Boxed([&] { RequireRange(fromValue, toValue, caption); });
 }

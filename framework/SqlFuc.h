@@ -95,10 +95,5 @@ void RequireUniqueKey(const Field& f);
 // ("Invalid Range For <Caption>").
 void RequireRange(const QVariant& fromValue, const QVariant& toValue, const QString& caption);
 
-// The same checks in their older form, for callers that have not moved to the throwing ones:
-// true when the value fails (after an error box).
-bool IsBlankField(const Field& f);
-bool IsDuplicateValue(const Field& f, const QString& table, const QString& where, const QVariantList& params = {});
-bool IsDuplicateKey(const Field& f);
-// True when the range is valid.
+// For windows: true when the range is valid, else its message in an error box.
 bool CheckRange(const QVariant& fromValue, const QVariant& toValue, const QString& caption);

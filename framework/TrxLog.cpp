@@ -98,11 +98,6 @@ const QString& TTrxLog::SecretChangedText() {
   return text;
 }
 
-std::function<void(const QString&)>& TTrxLog::FaultHook() {
-  static std::function<void(const QString&)> hook;
-  return hook;
-}
-
 TTrxLog::Snapshot TTrxLog::Save() const {
   Snapshot s;
   for (const Entry& e : entries_) s.entries.emplace_back(e.table, e.history);
@@ -185,7 +180,6 @@ void TTrxLog::AddHistory(const QString& tableName, const QString& status, const 
 void TTrxLog::WriteLog() {
   if (entries_.empty()) return;
   if (!IB_Connection) throw EDatasetError(QStringLiteral("The transaction log has no connection."));
-  if (FaultHook()) FaultHook()(entries_.front().table);
   const QDateTime now = QDateTime::currentDateTime();
   const QString& user = UserCode;
   for (const Entry& e : entries_) {

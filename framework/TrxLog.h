@@ -94,10 +94,6 @@ class TTrxLog : public QObject {
   // The text of a changed secret in the "New" line.
   static const QString& SecretChangedText();
 
-  // Test seam: called at the start of WriteLog with the first table to be written (a test makes
-  // the audit write fail here, or ends the process). Empty in the program.
-  static std::function<void(const QString& table)>& FaultHook();
-
   static QString RowPrefix(const QString& tableName, const QString& status);
   static const QString& HeaderPrefix();
 

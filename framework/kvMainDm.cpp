@@ -2,8 +2,6 @@
 
 #include "kvSchema.h"
 
-TdmMain* dmMain = nullptr;
-
 TdmMain::TdmMain(QObject* owner) : TDataModule(nullptr, owner) {
   setObjectName(QStringLiteral("dmMain"));
   db = new DbConnection(this);
@@ -80,12 +78,10 @@ TdmMain::TdmMain(QObject* owner) : TDataModule(nullptr, owner) {
   sqlParent = MakeQuery("sqlParent", "Parent", QStringLiteral("SELECT * FROM Parent\nORDER BY IcNo"));
   sqlBook = MakeQuery("sqlBook", "Book", QStringLiteral("SELECT Code FROM Book\nWHERE TrxQty=1\nORDER BY Code"), {},
                       {"CODE"});
-  if (!dmMain) dmMain = this;
 }
 
 TdmMain::~TdmMain() {
   for (Dataset* ds : DataSets()) ds->Close();
-  if (dmMain == this) dmMain = nullptr;
 }
 
 SqlTable* TdmMain::MakeTable(const char* component, const char* table, const char* order, const QStringList& hidden) {

@@ -118,7 +118,3 @@ class TdmMain : public TDataModule {
                       const QStringList& only = {});
 };
 
-
-// Being removed: the windows and data modules take the main data module as a constructor
-// argument. Set by the constructor, cleared by the destructor.
-extern TdmMain* dmMain;

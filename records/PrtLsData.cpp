@@ -7,7 +7,7 @@
 
 #include "framework/General.h"
 #include "framework/kvCalendar.h"
-#include "platform/data/Errors.h"
+#include "platform/core/Errors.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 

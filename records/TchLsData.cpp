@@ -4,7 +4,7 @@
 
 #include "framework/General.h"
 #include "framework/kvMainDm.h"
-#include "platform/data/Errors.h"
+#include "platform/core/Errors.h"
 #include "platform/data/SqlDataset.h"
 #include "records/kdTchDm.h"
 

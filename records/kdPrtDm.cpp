@@ -3,7 +3,7 @@
 #include "framework/SqlFuc.h"
 #include "framework/WhereUsed.h"
 #include "framework/kvMainDm.h"
-#include "platform/data/Errors.h"
+#include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 
 TdmPrt::TdmPrt(TdmMain& main, QObject* owner) : TDataModule(main.db, owner), main_(main) {

@@ -15,7 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include "framework/Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "framework/FormFuc.h"
 #include "framework/LookCboDlg.h"
 #include "framework/ProgressDlg.h"
@@ -24,7 +24,7 @@
 #include "framework/FieldBinding.h"
 #include "framework/PhotoBox.h"
 #include "framework/kvMainDm.h"
-#include "platform/data/Errors.h"
+#include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/BusyCursor.h"
 #include "platform/widgets/DBEdits.h"

@@ -6,7 +6,7 @@
 #include "framework/WhereUsed.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvSchema.h"
-#include "platform/data/Errors.h"
+#include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "records/PortalExport.h"
 

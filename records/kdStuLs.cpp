@@ -7,7 +7,7 @@
 #include <QSqlQuery>
 
 #include "framework/CodeRange.h"
-#include "framework/Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/widgets/DataLink.h"
 #include "framework/SqlFuc.h"
@@ -15,7 +15,7 @@
 #include "framework/kvCalendar.h"
 #include "framework/kvMainDm.h"
 #include "platform/db/Connection.h"
-#include "platform/report/DatasetPipeline.h"
+#include "platform/data/DatasetPipeline.h"
 
 TrepStuByClass::TrepStuByClass(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main), data_(main) {
   setObjectName(QStringLiteral("repStuByClass"));

@@ -22,7 +22,7 @@
 #include "framework/PhotoBox.h"
 #include "framework/ProgressDlg.h"
 #include "framework/kvMainDm.h"
-#include "platform/data/Errors.h"
+#include "platform/core/Errors.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/widgets/DBEdits.h"
 #include "platform/widgets/DBGrid.h"

@@ -15,7 +15,7 @@
 #include "framework/SqlFuc.h"
 #include "framework/kvMainDm.h"
 #include "platform/data/SqlDataset.h"
-#include "platform/report/DatasetPipeline.h"
+#include "platform/data/DatasetPipeline.h"
 #include "platform/widgets/DataLink.h"
 
 namespace {

@@ -49,7 +49,7 @@ class TfrmMain : public QMainWindow {
   bool Startup();
 
   DbConnection& db() const;
-  TdmMain* dmMain() const { return dm_; }
+  TdmMain* MainModule() const { return dm_; }
   TCompDlg* CompanyDlg() const { return companyDlg_; }
   TSecurityDlg* SecurityDlg() const { return securityDlg_; }
   QAction* MenuItem(const QString& name) const;

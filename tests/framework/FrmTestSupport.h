@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "framework/Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "tests/support/MessageRecorder.h"
 
 namespace qvtest {

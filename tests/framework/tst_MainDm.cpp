@@ -23,7 +23,6 @@ class tst_MainDm : public QObject {
 
 void tst_MainDm::shape() {
   TdmMain dm;
-  QCOMPARE(dmMain, &dm);
   TDBTableList list;
   dm.DefineTables(list);
   QCOMPARE(list.Count(), 152);

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "framework/DBStructureEngine.h"
-#include "framework/Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "framework/FormFuc.h"
 #include "framework/kvOpenDb.h"
 #include "framework/kvSchema.h"

@@ -203,13 +203,18 @@ class tst_SqlFuc : public QObject {
     m.AddField("D", FieldType::Date).SetDisplayLabel("Birth Date");
     m.CreateDataSet();
     m.Append();
-    QVERIFY(IsBlankField(m.FieldByName("NAME")));
-    QVERIFY(IsBlankField(m.FieldByName("QTY")));
-    QVERIFY(IsBlankField(m.FieldByName("D")));
+    QStringList refused;
+    for (const char* name : {"NAME", "QTY", "D"}) {
+      try {
+        RequireValue(m.FieldByName(name));
+      } catch (const EQuorvelError& e) {
+        refused << e.Message();
+      }
+    }
     m.FieldByName("NAME").SetValue("x");
-    QVERIFY(!IsBlankField(m.FieldByName("NAME")));
-    QCOMPARE(shown, QStringList({"Name Cannot Be Blank !", "Qty Must Have A Value !", "Invalid Birth Date !"}));
-    shown.clear();
+    RequireValue(m.FieldByName("NAME"));
+    QCOMPARE(refused, QStringList({"Name Cannot Be Blank !", "Qty Must Have A Value !", "Invalid Birth Date !"}));
+    QVERIFY(shown.isEmpty());  // the validators show nothing themselves
     QVERIFY(!CheckRange("B", "A", "Class"));
     QVERIFY(CheckRange("A", "A", "Class"));
     QVERIFY(!CheckRange("", "A", "Class"));

@@ -29,7 +29,7 @@
 #include "framework/PhotoBox.h"
 #include "records/kdPrt.h"
 #include "records/kdPrtDm.h"
-#include "platform/data/Errors.h"
+#include "platform/core/Errors.h"
 #include "records/PrtLsData.h"
 #include "records/kdPrtLs.h"
 #include "shell/FormRegistry.h"

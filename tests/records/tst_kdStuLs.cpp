@@ -20,7 +20,7 @@
 #include "framework/kvOpenDb.h"
 #include "platform/report/RenderedReport.h"
 #include "records/RecordsForms.h"
-#include "platform/data/Errors.h"
+#include "platform/core/Errors.h"
 #include "platform/data/SqlDataset.h"
 #include "records/StuByClassData.h"
 #include "records/kdStuLs.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "framework/Dialogs.h"
+#include "platform/widgets/MsgDlg.h"
 #include "framework/SysMems.h"
 #include "framework/kvSchema.h"
 #include "platform/db/Connection.h"

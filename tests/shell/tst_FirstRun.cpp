@@ -84,7 +84,7 @@ class tst_FirstRun : public QObject {
       QCOMPARE(MainConnection(), &main.db());
       tdb->Configure(main.db());
       main.db().Connect();
-      TdmMain& dm = *main.dmMain();
+      TdmMain& dm = *main.MainModule();
       dm.OpenOrRefresh({dm.tblClass});
       QCOMPARE(dm.tblClass->RecordCount(), 0);
       other->ExecuteNonQuery(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd) VALUES ('1A', 'Satu A', '1')"));

@@ -12,7 +12,7 @@ QString ConfigDir();
 
 }  // namespace qvtest
 
-#include "platform/data/Errors.h"
+#include "platform/core/Errors.h"
 
 // Runs a test body and turns an error of the program into a test failure with its message
 // (QtTest would only say "Caught unhandled exception").

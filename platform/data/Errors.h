@@ -1,2 +1,0 @@
-#pragma once
-#include "platform/core/Errors.h"  // moved; kept until every include names the new place

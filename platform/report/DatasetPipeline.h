@@ -1,2 +1,0 @@
-#pragma once
-#include "platform/data/DatasetPipeline.h"  // moved beside the dataset layer
