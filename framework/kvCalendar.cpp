@@ -160,17 +160,10 @@ int CountStudentsInStandard(DbConnection& db, const QString& table, const QStrin
   return ScalarInt(db, QStringLiteral("SELECT COUNT(*) TotStu FROM %1 WHERE Standard = ?").arg(CheckIdentifier(table)), {standard});
 }
 
-bool ValidateEntryDate(const QDate& d) {
-  if (!d.isValid()) {
-    ShowError(QStringLiteral("Invalid Date !"));
-    Abort();
-  }
-  const QDate work = SysMem ? SysMem->WorkDate : QDate::currentDate();
-  if (d > work) {
-    ShowError(QStringLiteral("Forward Date Not Allowed !"));
-    Abort();
-  }
-  return true;
+void RequireEntryDate(const QDate& d, const QDate& workDate) {
+  if (!d.isValid()) throw EQuorvelError(QStringLiteral("Invalid Date !"));
+  const QDate work = workDate.isValid() ? workDate : QDate::currentDate();
+  if (d > work) throw EQuorvelError(QStringLiteral("Forward Date Not Allowed !"));
 }
 
 QString CodeToFileName(const QString& code) {

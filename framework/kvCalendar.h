@@ -40,9 +40,9 @@ int CountCcAbsentDays(DbConnection& db, const QString& group, const QString& stu
 int CountStudentsInClass(DbConnection& db, const QString& table, const QString& cls);
 int CountStudentsInStandard(DbConnection& db, const QString& table, const QString& standard);
 
-// A birth, entry or quit date: "Invalid Date !" for no date, "Forward Date Not Allowed !" for a
-// date after the work date; both show the message and abort silently. True otherwise.
-bool ValidateEntryDate(const QDate& d);
+// A birth, entry or quit date: throws EQuorvelError "Invalid Date !" for no date, "Forward Date
+// Not Allowed !" for a date after the work date (today when none is given).
+void RequireEntryDate(const QDate& d, const QDate& workDate);
 // Every "/" and "\" replaced by "-", so a code can name a photo file.
 QString CodeToFileName(const QString& code);
 // The next code of a numbered series: the digits of Code read as a number plus Step, written

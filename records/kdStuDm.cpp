@@ -4,8 +4,10 @@
 
 #include "framework/SqlFuc.h"
 #include "framework/WhereUsed.h"
+#include "framework/kvCalendar.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvSchema.h"
+#include "framework/kvStdFuc.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "records/PortalExport.h"
@@ -274,17 +276,10 @@ void TdmStu::CheckClassRights() {
     throw EQuorvelError(QStringLiteral("Please select a Class first before Add, Edit or Delete !"));
   }
   // Under the class check a teacher changes only the students of the classes he is form teacher of.
-  if (main_.Session.Privileged() || settings_.SecuChk != 1) return;
-  const QString user = main_.Session.UserCode;
-  if (user.isEmpty() || !RecordExists(Db(), QStringLiteral("Class"), QStringLiteral("Code = ? AND FormTch = ?"), {class_, user}))
-    throw EQuorvelError(QStringLiteral("You have no right to add/edit/delete."));
+  RequireClassRights(Db(), main_.Session, class_, {});
 }
 
-void TdmStu::CheckEntryDate(const QDate& d) const {
-  if (!d.isValid()) throw EQuorvelError(QStringLiteral("Invalid Date !"));
-  const QDate work = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
-  if (d > work) throw EQuorvelError(QStringLiteral("Forward Date Not Allowed !"));
-}
+void TdmStu::CheckEntryDate(const QDate& d) const { RequireEntryDate(d, main_.Session.WorkDate); }
 
 void TdmStu::tblStuBeforeEdit(Dataset& ds) {
   CheckClassRights();

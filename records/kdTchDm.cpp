@@ -249,13 +249,13 @@ void TdmTch::tblTchAfterDelete() {
 void TdmTch::tblTchCODEValidate(Field& f) { RequireUniqueKey(f); }
 
 void TdmTch::tblTchBDATEValidate(Field& f) {
-  if (!f.IsNull()) ValidateEntryDate(f.AsDate());
+  if (!f.IsNull()) RequireEntryDate(f.AsDate(), main_.Session.WorkDate);
 }
 
 void TdmTch::tblTchQDATEValidate(Field& f) {
   if (f.IsNull()) return;
   const QDate q = f.AsDate();
-  ValidateEntryDate(q);
+  RequireEntryDate(q, main_.Session.WorkDate);
   const Field& reg = tblTch->FieldByName(QStringLiteral("REGDATE"));
   if (!reg.IsNull() && q < reg.AsDate()) {
     throw EQuorvelError(QStringLiteral("Invalid Date ! ") + DateToStr(q) + QStringLiteral(" Below Starting Date."));

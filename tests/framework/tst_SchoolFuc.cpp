@@ -172,14 +172,18 @@ class TestSchoolFuc : public QObject {
   }
 
   void entryDate() {
-    TSysMem mem(nullptr, [](const QString&) { return QDir::tempPath(); });
-    mem.WorkDate = QDate(2017, 3, 15);
-    SysMem = &mem;
-    QVERIFY(ValidateEntryDate(QDate(2017, 3, 15)));
-    QVERIFY_THROWS_EXCEPTION(EAbort, ValidateEntryDate(QDate(2017, 3, 16)));
-    QVERIFY_THROWS_EXCEPTION(EAbort, ValidateEntryDate(QDate()));
-    QCOMPARE(msgs->Texts, (QStringList{"Forward Date Not Allowed !", "Invalid Date !"}));
-    SysMem = nullptr;
+    const QDate work(2017, 3, 15);
+    RequireEntryDate(work, work);
+    QStringList refused;
+    for (const QDate& d : {QDate(2017, 3, 16), QDate()}) {
+      try {
+        RequireEntryDate(d, work);
+      } catch (const EQuorvelError& e) {
+        refused << e.Message();
+      }
+    }
+    QCOMPARE(refused, (QStringList{"Forward Date Not Allowed !", "Invalid Date !"}));
+    QVERIFY(msgs->Texts.isEmpty());  // it shows nothing itself
   }
 
   // Only lock files held by a running program count: a crashed program's leftover does not.
