@@ -54,8 +54,17 @@ void Tfrm::showEvent(QShowEvent* e) {
     placed_ = true;
     const TPosition pos = Position();
     if (pos == TPosition::poScreenCenter || pos == TPosition::poDesktopCenter) {
-      if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(s->geometry().center() - rect().center());
+      if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        // Centred in the free part of the screen, and never taller or wider than it: on a small
+        // screen the window's own bar (navigator, Close) stays within reach at the top.
+        const QRect avail = s->availableGeometry();
+        const QSize fitted = size().boundedTo(avail.size()).expandedTo(minimumSize());
+        if (fitted != size()) resize(fitted);
+        QPoint topLeft = avail.center() - QPoint(width() / 2, height() / 2);
+        topLeft.setX(qBound(avail.left(), topLeft.x(), qMax(avail.left(), avail.right() - width() + 1)));
+        topLeft.setY(qBound(avail.top(), topLeft.y(), qMax(avail.top(), avail.bottom() - height() + 1)));
+        move(topLeft);
+      }
     }
   }
   QWidget::showEvent(e);

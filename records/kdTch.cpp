@@ -26,6 +26,7 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/widgets/DBEdits.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DialogLayout.h"
 #include "platform/widgets/Tag.h"
 #include "records/kdTchDm.h"
 #include "shell/FormRegistry.h"
@@ -56,6 +57,8 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
     return control;
   };
   edtCode = named(Bound(new DBEdit(Panel2), "CODE"), "edtCode");
+  // Teacher IDs are upper case, as every teacher lookup and the listing's code range type them.
+  edtCode->setValidator(new qv::widgets::UpperCaseValidator(edtCode));
   SetTag(edtCode, -1);
   form->addRow(QStringLiteral("Teacher ID"), edtCode);
   edtName = named(Bound(new DBEdit(Panel2), "NAME"), "edtName");

@@ -441,6 +441,23 @@ class tst_kvFrm : public QObject {
     QVERIFY(!f);
   }
 
+  // A centred window larger than the screen is shown within it, its top edge on the screen, so its
+  // own bar stays within reach.
+  void tallWindowKeepsItsTopOnScreen() {
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QSize& want : {QSize(400, avail.height() + 300), QSize(avail.width() + 200, 300), QSize(200, 100)}) {
+      QPointer<TfrmTest> f = new TfrmTest;
+      f->resize(want);
+      f->show();
+      QVERIFY(f->y() >= avail.top());
+      QVERIFY(f->x() >= avail.left());
+      QVERIFY(f->height() <= avail.height());
+      QVERIFY(f->width() <= avail.width());
+      f->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+
   // The grid's layout (order, widths) is kept per window and grid and survives a reopen; a stored
   // column the design lacks is dropped and the cleaned layout written back.
   void gridLayoutSurvivesReopen() {

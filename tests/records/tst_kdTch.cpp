@@ -162,6 +162,8 @@ class tst_kdTch : public QObject {
     QVERIFY(navigator(*f)->BtnClick(NavBtn::nbInsert));
     auto* edtCode = Child<DBEdit>(f.get(), "edtCode");
     QVERIFY(edtCode && edtCode->isEnabled());
+    QTest::keyClicks(edtCode, QStringLiteral("t09"));
+    QCOMPARE(edtCode->text(), QStringLiteral("T09"));  // typed in any case, kept upper case
     QVERIFY(tsContact->isEnabled());
     Dataset* t = f->dm->tblTch;
     t->FieldByName(QStringLiteral("CODE")).SetValue(QStringLiteral("T09"));
