@@ -43,20 +43,6 @@ QString MarkSheetQuery(DbConnection& db, const QString& field, const QString& st
 
 bool IsMarkKind(const QString& kind) { return kind == u"M" || kind == u"T"; }
 
-QString GradeOfBands(DbConnection& db, const QString& sql, const QVariantList& params, int value) {
-  QSqlQuery q = db.Execute(sql, params);
-  while (q.next())
-    if (q.value(0).toDouble() <= value && value <= q.value(1).toDouble()) return q.value(2).toString();
-  return {};
-}
-
-int PositionOf(DbConnection& db, const QString& sql, const QVariantList& params, const QString& grade) {
-  QSqlQuery q = db.Execute(sql, params);
-  for (int pos = 1; q.next(); ++pos)
-    if (q.value(0).toString() == grade) return pos;
-  return 0;
-}
-
 int LevelOfBands(DbConnection& db, const QString& sql, const QVariantList& params, int value) {
   QSqlQuery q = db.Execute(sql, params);
   for (int pos = 1; q.next(); ++pos)
@@ -237,24 +223,41 @@ double CalcPeriodAverage(const TResultDef& def, const QString& stuId, const QStr
   return first + second;
 }
 
+QList<TGradeBand> LoadGradeBands(DbConnection& db, const QString& table, const QString& standard) {
+  const QString t = CheckTable(table, {"GradeTbl", "TPGradeTbl", "GrdTblCc"});
+  QList<TGradeBand> bands;
+  QSqlQuery q = db.Execute(QStringLiteral("SELECT Grade, MarkFrom, MarkTo FROM %1 WHERE Standard=? ORDER BY Grade").arg(t), {standard});
+  while (q.next()) bands.append({q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble()});
+  return bands;
+}
+
+QString GradeFromTable(const QList<TGradeBand>& bands, double mark) {
+  const int value = int(std::trunc(mark));
+  for (const TGradeBand& b : bands)
+    if (b.MarkFrom <= value && value <= b.MarkTo) return b.Grade;
+  return {};
+}
+
+int GradeOrdinal(const QList<TGradeBand>& bands, const QString& grade) {
+  for (qsizetype i = 0; i < bands.size(); ++i)
+    if (bands.at(i).Grade == grade) return int(i) + 1;
+  return 0;
+}
+
 QString GradeFromTable(DbConnection& db, const QString& table, const QString& standard, double mark) {
-  const QString t = CheckTable(table, {"GradeTbl", "TPGradeTbl"});
-  return GradeOfBands(db, QStringLiteral("SELECT MarkFrom, MarkTo, Grade FROM %1 WHERE Standard=? ORDER BY Grade").arg(t), {standard},
-                      int(std::trunc(mark)));
+  return GradeFromTable(LoadGradeBands(db, CheckTable(table, {"GradeTbl", "TPGradeTbl"}), standard), mark);
 }
 
 int GradeOrdinal(DbConnection& db, const QString& table, const QString& grade, const QString& standard) {
-  const QString t = CheckTable(table, {"GradeTbl", "TPGradeTbl"});
-  return PositionOf(db, QStringLiteral("SELECT Grade FROM %1 WHERE Standard=? ORDER BY Grade").arg(t), {standard}, grade);
+  return GradeOrdinal(LoadGradeBands(db, CheckTable(table, {"GradeTbl", "TPGradeTbl"}), standard), grade);
 }
 
 QString CcGradeFromTable(DbConnection& db, const QString& standard, double mark) {
-  return GradeOfBands(db, QStringLiteral("SELECT MarkFrom, MarkTo, Grade FROM GrdTblCc WHERE Standard=? ORDER BY Grade"), {standard},
-                      int(std::trunc(mark)));
+  return GradeFromTable(LoadGradeBands(db, QStringLiteral("GrdTblCc"), standard), mark);
 }
 
 int CcGradeOrdinal(DbConnection& db, const QString& grade, const QString& standard) {
-  return PositionOf(db, QStringLiteral("SELECT Grade FROM GrdTblCc WHERE Standard=? ORDER BY Grade"), {standard}, grade);
+  return GradeOrdinal(LoadGradeBands(db, QStringLiteral("GrdTblCc"), standard), grade);
 }
 
 QString SegakGradeFromTable(DbConnection& db, int score, const QString& testType, const QString& standard, const QString& sex) {

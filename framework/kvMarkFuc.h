@@ -3,6 +3,7 @@
 // period average with or without test weights, the grade a mark earns, a grade's position in its
 // table, stored marks and grades, ranks and marks from the ranking tables, and the reading
 // programme's reward level. Every module computes a mark through these.
+#include <QList>
 #include <QString>
 #include <array>
 
@@ -67,11 +68,23 @@ double CalcPeriodAverage(const TResultDef& def, const QString& stuId, const QStr
 
 // ---- Grades from marks
 
+// A band of a grade table (GradeTbl, TPGradeTbl, GrdTblCc): the grade and its mark range.
+struct TGradeBand {
+  QString Grade;
+  double MarkFrom = 0;
+  double MarkTo = 0;
+  bool operator==(const TGradeBand&) const = default;
+};
+// A standard's bands in grade order. Table: "GradeTbl", "TPGradeTbl" or "GrdTblCc".
+QList<TGradeBand> LoadGradeBands(DbConnection& db, const QString& table, const QString& standard);
+
 // The grade of the first band (in grade order) with MarkFrom <= Int(mark) <= MarkTo; "" when none.
 // Table: "GradeTbl" or "TPGradeTbl".
 QString GradeFromTable(DbConnection& db, const QString& table, const QString& standard, double mark);
+QString GradeFromTable(const QList<TGradeBand>& bands, double mark);
 // The 1-based position of a grade in its table (grade order); 0 when absent.
 int GradeOrdinal(DbConnection& db, const QString& table, const QString& grade, const QString& standard);
+int GradeOrdinal(const QList<TGradeBand>& bands, const QString& grade);
 QString CcGradeFromTable(DbConnection& db, const QString& standard, double mark);
 int CcGradeOrdinal(DbConnection& db, const QString& grade, const QString& standard);
 // SEGAK: the boys' band (MFrom..MTo) for sex "L", the girls' (FFrom..FTo) otherwise.

@@ -1,7 +1,6 @@
 #include "kdStuDm.h"
 
-#include <QSqlQuery>
-
+#include "framework/SeatNumbers.h"
 #include "framework/SqlFuc.h"
 #include "framework/WhereUsed.h"
 #include "framework/kvCalendar.h"
@@ -466,23 +465,10 @@ void TdmStu::CheckFormRight(int bit, const char* message) const {
 
 void TdmStu::RenumberSeats(const QString& cls, int sortTag) {
   CheckFormRight(1, "You have no rights to edit record !");
-  static const char* const orders[] = {" ORDER BY Name",           " ORDER BY Code",
-                                       " ORDER BY Sex DESC, Name", " ORDER BY Sex, Name",
-                                       " ORDER BY Sex DESC, Code", " ORDER BY Sex, Code"};
+  // The sort items as (gender order, main order).
+  static constexpr int orders[][2] = {{0, 0}, {0, 1}, {1, 0}, {2, 0}, {1, 1}, {2, 1}};
   if (sortTag < 0 || sortTag > 5) throw EQuorvelError(QStringLiteral("Unknown sort order"));
-  const QString order = QString::fromLatin1(orders[sortTag]);
-  DbConnection& db = Db();
-  TransactionGuard guard(db);
-  int seq = 0;
-  for (const char* quit : {"is null", "is not null"}) {
-    QStringList codes;
-    QSqlQuery q = db.Execute(QStringLiteral("SELECT Code FROM Student WHERE QDate %1 and GYear=0 AND Class = ?").arg(QLatin1String(quit)) + order,
-                             {cls});
-    while (q.next()) codes << q.value(0).toString();
-    for (const QString& code : codes)
-      db.ExecuteNonQuery(QStringLiteral("UPDATE Student SET SeqNo = ? WHERE Code = ?"), {++seq, code});
-  }
-  guard.Commit();
+  NumberClassSeats(Db(), cls, orders[sortTag][0], orders[sortTag][1], true);
 }
 
 bool TdmStu::SetPrintSelection(const QString& answer, const QString& cls, bool selected) {
