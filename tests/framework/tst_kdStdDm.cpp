@@ -133,6 +133,42 @@ class tst_kdStdDm : public QObject {
     for (const QString& t : kSettingsTables) QCOMPARE(num(QStringLiteral("SELECT COUNT(*) FROM ") + t), 0);
   }
 
+  // The same on both engines: the seeding, a failing copy rolled back whole, a re-sort.
+  void bothEngines_data() { qvtest::AddDbModes(); }
+  void bothEngines() {
+    school_.reset();  // one school at a time
+    QV_TEST_SCHOOL(other);
+    other.main->Session.Supervisor = true;
+    DbConnection& odb = *other.main->db;
+    TdmStdSub dm(*other.main);
+    QCOMPARE(odb.Scalar("SELECT COUNT(*) FROM GradeTbl").toInt(), 36);
+    odb.ExecuteNonQuery("UPDATE GradeTbl SET MarkTo=5 WHERE Standard='2'");
+    odb.ExecuteNonQuery("CREATE EXCEPTION E_GEN2 'no'");
+    odb.ExecuteNonQuery("CREATE TRIGGER T_GEN2 FOR GradeTbl BEFORE UPDATE AS BEGIN IF (NEW.Standard = '6') THEN EXCEPTION E_GEN2; END");
+    dm.SetStandard("2");
+    QStringList progress;
+    dm.OnProgress = [&](int percent, const QString& text) { progress << QString::number(percent) + u' ' + text; };
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, dm.GenerateAllGrades());
+    QVERIFY(!odb.InTransaction());
+    QCOMPARE(odb.Scalar("SELECT COUNT(*) FROM GradeTbl WHERE MarkTo=5").toInt(), 6);
+    QCOMPARE(progress.first(), QStringLiteral("0 Standard 3"));
+    odb.ExecuteNonQuery("DROP TRIGGER T_GEN2");
+    progress.clear();
+    QV_GUARD(dm.GenerateAllGrades());
+    QCOMPARE(odb.Scalar("SELECT COUNT(*) FROM GradeTbl WHERE MarkTo=5").toInt(), 30);
+    QCOMPARE(progress.size(), 5);  // standards 3 to 6, then done
+    QCOMPARE(progress.last(), QStringLiteral("100 "));
+
+    odb.ExecuteNonQuery("INSERT INTO Class (Code, CDesc, ClassStd, ClassPos, Closed) VALUES ('2A', '2A', '2', 1, 0)");
+    for (const char* code : {"K3", "K1", "K2"})
+      odb.ExecuteNonQuery("INSERT INTO Student (Code, Name, Class, SeqNo, GYear) VALUES (?, ?, '2A', 0, 0)", {code, code});
+    QV_GUARD(dm.tblResult->Edit());
+    dm.tblResult->FieldByName("MAINORDER").SetValue(1);
+    QV_GUARD(dm.ResortStudents());
+    QCOMPARE(odb.Scalar("SELECT LIST(Code, ' ') FROM (SELECT Code FROM Student ORDER BY SeqNo)").toString(),
+             QStringLiteral("K1 K2 K3"));
+  }
+
   // ---- The DefTest bits change only while the result row is edited.
   void defTestBits() {
     open();
