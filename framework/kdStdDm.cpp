@@ -320,11 +320,15 @@ void TdmStdSub::Refilter(SqlTable* table) {
 }
 
 void TdmStdSub::SetStandard(const QString& standard) {
+  // A row still being edited is saved first; when its checks refuse it, nothing changes.
+  for (SqlTable* t : tables_)
+    if (t->Active()) t->CheckBrowseMode();
   standard_ = standard;
   for (SqlTable* t : tables_) Refilter(t);
 }
 
 void TdmStdSub::SetSegakTest(const QString& sgTyp) {
+  if (tblSegkG->Active()) tblSegkG->CheckBrowseMode();
   segakTest_ = sgTyp;
   Refilter(tblSegkG);
 }

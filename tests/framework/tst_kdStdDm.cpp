@@ -231,6 +231,20 @@ class tst_kdStdDm : public QObject {
     for (SqlTable* t : dm_->SettingsTables())
       for (t->First(); !t->Eof(); t->Next()) QCOMPARE(t->FieldByName("STANDARD").AsString(), QStringLiteral("5"));
     QCOMPARE(dm_->tblTest->RecordCount(), 6);
+    // A row its checks refuse keeps the standard shown.
+    QV_GUARD(dm_->tblResult->Edit());
+    {
+      Field& f = dm_->tblResult->FieldByName("PASSLEVTP");
+      auto check = std::move(f.OnValidate);
+      f.OnValidate = nullptr;
+      f.SetValue(9);
+      f.OnValidate = std::move(check);
+    }
+    QVERIFY_THROWS_EXCEPTION(EQuorvelError, dm_->SetStandard("2"));
+    QCOMPARE(dm_->Standard(), QStringLiteral("5"));
+    QVERIFY(dm_->tblResult->Filtered() && dm_->tblResult->IsEditing());
+    dm_->tblResult->Cancel();
+    QCOMPARE(dm_->tblResult->FieldByName("STANDARD").AsString(), QStringLiteral("5"));
   }
 
   // ---- Every check refuses with its message, on a grid edit and on a post; the row stays in
