@@ -1,5 +1,6 @@
 #include "RecordsForms.h"
 
+#include "records/kdClas.h"
 #include "records/kdPrt.h"
 #include "records/kdPrtLs.h"
 #include "records/kdStu.h"
@@ -14,5 +15,6 @@ void RegisterRecordsForms() {
   RegisterFormClass<TfrmPrt>(QStringLiteral("frmPrt"));
   RegisterFormClass<TrepPrtLs>(QStringLiteral("repPrtLs"));
   RegisterFormClass<TfrmTch>(QStringLiteral("frmTch"));
+  RegisterFormClass<TfrmClass>(QStringLiteral("frmClass"));
   RegisterFormClass<TrepTchLs>(QStringLiteral("repTchLs"));
 }

@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <utility>
 
+#include "framework/DataModule.h"
 #include "framework/SqlFuc.h"
 #include "framework/SysSettings.h"
 #include "framework/kvMainDm.h"
@@ -119,7 +120,7 @@ TBatchDocDef TdmClass::Definition() {
 
 TdmClass::TdmClass(TdmMain& main, QObject* owner) : TdmBatchDoc(Definition(), main.db, owner), main_(main) {
   Session = main.Session;
-  main_.OpenOrRefresh({main_.tblClass, main_.tblClassD});
+  main_.OpenOrRefresh({main_.tblClass, main_.tblClassD, main_.tblSubject, main_.sqlTch, main_.sqlStu});
   tblD->SetIndexFieldNames(QStringLiteral("Code;Subject"));
   sqlStu->SetSQL(QStringLiteral("SELECT * FROM Student WHERE Class=:sClass AND GYear=0 ORDER BY Code"));
 
@@ -159,6 +160,27 @@ TdmClass::TdmClass(TdmMain& main, QObject* owner) : TdmBatchDoc(Definition(), ma
       if (!Loading()) refreshMain();
     };
   }
+  // The fast-edit table of every class.
+  tblClass = new SqlTable(this);
+  tblClass->setObjectName(QStringLiteral("tblClass"));
+  tblClass->Name = QStringLiteral("tblClass");
+  tblClass->SetConnection(main.db);
+  tblClass->SetTableName(QStringLiteral("CLASS"));
+  TDataModule::AddSchemaFields(*tblClass, QStringLiteral("CLASS"));
+  tblClass->FieldByName(QStringLiteral("CODE")).ReadOnly = true;
+  tblClass->AddLookupField(QStringLiteral("TchName"), FieldType::String, 70, QStringLiteral("FORMTCH"), main_.sqlTch,
+                           QStringLiteral("CODE"), QStringLiteral("NAME"));
+  tblClass->AddLookupField(QStringLiteral("StuName"), FieldType::String, 70, QStringLiteral("MONITOR"), main_.sqlStu,
+                           QStringLiteral("CODE"), QStringLiteral("NAME"));
+  tblClass->AddLookupField(QStringLiteral("StuName2"), FieldType::String, 70, QStringLiteral("MONITOR2"),
+                           main_.sqlStu, QStringLiteral("CODE"), QStringLiteral("NAME"));
+  tblClass->SetIndexFieldNames(QStringLiteral("CLASSSTD;CLASSPOS;CODE"));
+  tblClass->AfterScroll = [this](Dataset& ds) {
+    if (!ds.IsEmpty()) OpenClassStudents(ds.FieldByName(QStringLiteral("CODE")).AsString());
+  };
+  tblClass->AfterPost = [this](Dataset&) { refreshMain(); };
+  dsClass = new DataSource(tblClass, this);
+
   // A form teacher under the class check sees only his own classes.
   const TSysSettings settings = TSysSettings::Read(*main.db);
   if (!Session.Privileged() && settings.SecuChk == 1) {

@@ -7,6 +7,7 @@
 // first character of the code on every post; a new code takes the next position of its standard.
 #include "framework/kvBatchDoc.h"
 
+class SqlTable;
 class TdmMain;
 
 class TdmClass : public TdmBatchDoc {
@@ -26,6 +27,14 @@ class TdmClass : public TdmBatchDoc {
   bool ClassInUse(const QString& code) const;
   // The class's students not yet left school (the monitor choices), opened for this code.
   void OpenClassStudents(const QString& code);
+
+  // Every class, for the fast-edit grid of teachers and monitors: rows are written straight to
+  // CLASS (none of the document's rules), with the form teacher's and the monitors' names
+  // (TchName, StuName, StuName2) looked up in the main module's serving teachers and current
+  // students. Each scroll opens the scrolled class's students in sqlStu. Closed until the
+  // fast-edit window opens it.
+  SqlTable* tblClass = nullptr;
+  DataSource* dsClass = nullptr;
 
  private:
   void refreshMain();
