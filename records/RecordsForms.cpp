@@ -1,6 +1,7 @@
 #include "RecordsForms.h"
 
 #include "records/kdClas.h"
+#include "records/kdClasLs.h"
 #include "records/kdPrt.h"
 #include "records/kdPrtLs.h"
 #include "records/kdStu.h"
@@ -16,5 +17,6 @@ void RegisterRecordsForms() {
   RegisterFormClass<TrepPrtLs>(QStringLiteral("repPrtLs"));
   RegisterFormClass<TfrmTch>(QStringLiteral("frmTch"));
   RegisterFormClass<TfrmClass>(QStringLiteral("frmClass"));
+  RegisterFormClass<TrepClassLs>(QStringLiteral("repClassLs"));
   RegisterFormClass<TrepTchLs>(QStringLiteral("repTchLs"));
 }
