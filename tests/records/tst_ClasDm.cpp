@@ -202,6 +202,21 @@ class tst_ClasDm : public QObject {
     QCOMPARE(Row(db(), "4A"), QStringLiteral("Four A/4/1"));
     QCOMPARE(Subjects(db(), "4A"), QStringList({"BI", "BM"}));
     dm.tblM->Cancel();
+
+    // A new class whose post fails is not stored at all.
+    dm.tblM->Append();
+    dm.tblM->FieldByName("Code").SetValue("4B");
+    dm.tblD->Append();
+    dm.tblD->FieldByName("Subject").SetValue("BM");
+    dm.tblD->Post();
+    dm.tblD->Append();
+    dm.tblD->FieldByName("Subject").SetValue("BAD");
+    dm.tblD->Post();
+    QVERIFY(!Refusal([&] { dm.tblM->Post(); }).isEmpty());
+    QCOMPARE(dm.tblM->State(), DataSetState::Insert);
+    QVERIFY(Row(db(), "4B").isEmpty());
+    QVERIFY(Subjects(db(), "4B").isEmpty());
+    dm.tblM->Cancel();
   }
 
   // A class a student names (a former student too) is not deleted; an unused one goes with its

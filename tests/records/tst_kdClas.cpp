@@ -113,6 +113,14 @@ class tst_kdClas : public QObject {
     QCOMPARE(f->windowTitle(), QStringLiteral("Class Maintenance"));
     QCOMPARE(f->dm->tblM->FieldByName(QStringLiteral("CODE")).AsString(), QStringLiteral("4A"));
     QCOMPARE(Child<QLineEdit>(f.get(), "edtDesc")->text(), QStringLiteral("Four A"));
+    for (const DBGrid::Column& c : Child<DBGrid>(f.get(), "grdDetail")->Columns())
+      if (c.field.toUpper() == u"PERCENT") QVERIFY(!c.readOnly);
+    // Print opens the class listing.
+    Child<QToolButton>(f.get(), "sBtnPrint")->click();
+    QWidget* listing = FindFormByName(QStringLiteral("repClassLs"));
+    QVERIFY(listing);
+    QCOMPARE(listing->windowTitle(), QStringLiteral("Class Listing"));
+    delete listing;
   }
 
   // A new class typed through the window, stored, and read back the same by a new window.
@@ -168,10 +176,15 @@ class tst_kdClas : public QObject {
   // Fast Edit: only a supervisor or the service user sees it, only while browsing; the class is
   // shown again as the fast-edit grid stored it.
   void fastEdit() {
+    // A supervisor's window stores its grid layout (with Percent editable) when it goes.
+    openForm().reset();
     login(QStringLiteral("T1"), false);
     {
       auto f = openForm();
       QVERIFY(Child<QToolButton>(f.get(), "btnFastEdit")->isHidden());
+      // Only a supervisor or the service user changes a subject's percentage.
+      for (const DBGrid::Column& c : Child<DBGrid>(f.get(), "grdDetail")->Columns())
+        QCOMPARE(c.readOnly, QStringList({"PERCENT", "SUBJDESC", "TCHNAME"}).contains(c.field.toUpper()));
     }
     login(QStringLiteral("SUP"), true);
     auto f = openForm();
