@@ -14,6 +14,7 @@
 
 #include "framework/FormFuc.h"
 #include "framework/LookCboDlg.h"
+#include "framework/ProgressDlg.h"
 #include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
 #include "platform/data/SqlDataset.h"
@@ -39,6 +40,21 @@ W* Child(const QObject* window, const char* name) {
   if (!w) qWarning("no control %s", name);
   return w;
 }
+
+// Keeps the titles of the progress windows shown while it lives.
+class ProgressWatch : public QObject {
+ public:
+  ProgressWatch() { qApp->installEventFilter(this); }
+  ~ProgressWatch() override { qApp->removeEventFilter(this); }
+  QStringList shown;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show)
+      if (auto* f = qobject_cast<TfrmProgress*>(o)) shown << f->windowTitle();
+    return false;
+  }
+};
 
 void Leave(QWidget* w) {
   QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
@@ -152,7 +168,10 @@ class tst_kdClas : public QObject {
       QCOMPARE(f->dm->tblD->RecordCount(), 2);
       QVERIFY(!edtCode->isEnabled());
       f->grdDetailExit();
+      ProgressWatch progress;
       QVERIFY(navigator(*f)->BtnClick(NavBtn::nbPost));
+      QCOMPARE(progress.shown, QStringList{QStringLiteral("Post Entry")});
+      QVERIFY(!TProgressDlg::Current());
       QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u'|')));
       QCOMPARE(f->dm->sqlLookup->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("4B"));
     }

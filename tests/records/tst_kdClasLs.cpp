@@ -3,6 +3,7 @@
 // row left out), a quote in a class code bound; the window's defaults and its refusals; the
 // factory layout printing classes and subjects to PDF.
 #include <QComboBox>
+#include <QPushButton>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -136,6 +137,13 @@ class tst_kdClasLs : public QObject {
     session->setCurrentIndex(2);
     QVERIFY(r->Criteria().Session.isEmpty());
     QVERIFY(r->PrepareData());
+    // The report's title and range.
+    r->findChild<QComboBox*>(QStringLiteral("cboFromClass"))->setEditText(QStringLiteral("4A"));
+    r->ppReport.PreviewHook = [](const qv::report::RenderedReport&) {};
+    r->btnPrintClick(r->btnPreview);
+    QCOMPARE(r->ReportVariable(QStringLiteral("Rep_Title")).toString(), QStringLiteral("Class Listing"));
+    QCOMPARE(r->ReportVariable(QStringLiteral("Rep_Range")).toString(), QStringLiteral("Class: From 4A To 5A"));
+    msgs_->Texts.clear();
   }
 
   // The factory layout prints every class with its subjects, and goes to PDF.
