@@ -73,6 +73,7 @@ TfrmClass::TfrmClass(TdmMain& main, QWidget* owner)
   edtCode = named(Bound(new DBEdit(Panel2), "CODE"), "edtCode");
   edtCode->SetPicture(QStringLiteral("#!"));
   edtCode->setMaxLength(2);
+  edtCode->setMaximumWidth(80);
   SetTag(edtCode, -1);
   key->addRow(QStringLiteral("Class Code"), edtCode);
   edtCode->installEventFilter(this);
@@ -91,7 +92,12 @@ TfrmClass::TfrmClass(TdmMain& main, QWidget* owner)
   };
   auto* edtDesc = named(Bound(new DBEdit(Panel3), "CDESC"), "edtDesc");
   SetTag(edtDesc, -2);
-  row(QStringLiteral("Desc."), edtDesc);
+  {
+    auto* label = new QLabel(QStringLiteral("Desc."), Panel3);
+    label->setBuddy(edtDesc);
+    g->addWidget(label, r, 0);
+    g->addWidget(edtDesc, r++, 1, 1, 2);
+  }
   row(QStringLiteral("Class Order"), named(Bound(new DBNumberEdit(Panel3), "CLASSPOS"), "edtClassPos"));
   row(QStringLiteral("Total Student"), named(Bound(new DBNumberEdit(Panel3), "TOTSTU"), "edtTotStu"));
   auto* cboStatus = named(Bound(new DBComboBox(Panel3), "STATUS"), "cboStatus");
@@ -120,6 +126,7 @@ TfrmClass::TfrmClass(TdmMain& main, QWidget* owner)
 
   // ---- Remarks, beside the subjects.
   tsRemark = named(new QWidget, "tsRemark");
+  SetTag(tsRemark, 99);  // readable while browsing; the memo is read-only then
   memRemark = named(Bound(new DBMemo(tsRemark), "REMARK"), "memRemark");
   (new QVBoxLayout(tsRemark))->addWidget(memRemark);
   PageControl1->addTab(tsRemark, QStringLiteral("Remarks"));

@@ -30,7 +30,7 @@ TfrmClsFE::TfrmClsFE(TdmClass& dm, QWidget* owner) : Tfrm(owner), dm_(dm), alive
   setObjectName(QStringLiteral("frmClsFE"));
   setWindowTitle(QStringLiteral("Class Fast Edit"));
   SetPosition(TPosition::poScreenCenter);
-  resize(900, 480);
+  resize(1100, 500);
 
   DBNavigator1 = new DBNavigator(this);
   DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
