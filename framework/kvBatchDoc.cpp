@@ -538,6 +538,7 @@ void TdmBatchDoc::PostDocument() {
 // ---------------------------------------------------------------- generation
 
 void TdmBatchDoc::GenerateDetail() {
+  if (def_.GenerateDetail) return def_.GenerateDetail(*this);
   if (def_.ClassField.isEmpty() || def_.StudentField.isEmpty()) return;
   const QString cls = tblM->FieldByName(def_.ClassField).AsString();
   Progress progress(OnProgress, QStringLiteral("Generate Process"),

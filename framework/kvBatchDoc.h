@@ -107,6 +107,9 @@ struct TBatchDocDef {
   // Extra checks before the post (false refuses, after the kind's own message).
   std::function<bool(TdmBatchDoc&)> BeforePostDocument;
   std::function<bool(TdmBatchDoc&)> PrepareEdit;  // default: true
+  // The kind's own detail generation (a kind whose rows are not students), run by GenerateDetail
+  // in place of the generation from the class list.
+  std::function<void(TdmBatchDoc&)> GenerateDetail;
 };
 
 class TdmBatchDoc : public QObject {

@@ -1,5 +1,7 @@
 #include "RecordsForms.h"
 
+#include "records/kdClas.h"
+#include "records/kdClasLs.h"
 #include "records/kdPrt.h"
 #include "records/kdPrtLs.h"
 #include "records/kdStu.h"
@@ -14,5 +16,7 @@ void RegisterRecordsForms() {
   RegisterFormClass<TfrmPrt>(QStringLiteral("frmPrt"));
   RegisterFormClass<TrepPrtLs>(QStringLiteral("repPrtLs"));
   RegisterFormClass<TfrmTch>(QStringLiteral("frmTch"));
+  RegisterFormClass<TfrmClass>(QStringLiteral("frmClass"));
+  RegisterFormClass<TrepClassLs>(QStringLiteral("repClassLs"));
   RegisterFormClass<TrepTchLs>(QStringLiteral("repTchLs"));
 }

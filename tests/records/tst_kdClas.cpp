@@ -1,0 +1,251 @@
+// The class window and its fast-edit window, offscreen, on a real embedded school: reached under
+// the menu item's name; a new class typed through the controls (a quote in its description, a
+// form teacher with a Chinese name) gets its standard's subjects on entering the grid, is stored
+// and reads back the same in a new window; an empty class code is refused on leaving it; Fast
+// Edit is offered only to a supervisor or the service user and only while browsing, and the
+// class is shown again as the fast-edit window stored it.
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+#include <optional>
+
+#include "framework/FormFuc.h"
+#include "framework/LookCboDlg.h"
+#include "framework/ProgressDlg.h"
+#include "framework/SysMems.h"
+#include "framework/kvMainDm.h"
+#include "platform/data/SqlDataset.h"
+#include "platform/widgets/DBEdits.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBNavigator.h"
+#include "records/RecordsForms.h"
+#include "records/kdClas.h"
+#include "records/kdClasDm.h"
+#include "records/kdClasFE.h"
+#include "shell/FormRegistry.h"
+#include "shell/kdMenuDef.h"
+#include "tests/records/RecordsTestSupport.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestRegistry.h"
+
+using namespace qv::widgets;
+
+namespace {
+template <class W>
+W* Child(const QObject* window, const char* name) {
+  W* w = window->findChild<W*>(QLatin1String(name));
+  if (!w) qWarning("no control %s", name);
+  return w;
+}
+
+// Keeps the titles of the progress windows shown while it lives.
+class ProgressWatch : public QObject {
+ public:
+  ProgressWatch() { qApp->installEventFilter(this); }
+  ~ProgressWatch() override { qApp->removeEventFilter(this); }
+  QStringList shown;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show)
+      if (auto* f = qobject_cast<TfrmProgress*>(o)) shown << f->windowTitle();
+    return false;
+  }
+};
+
+void Leave(QWidget* w) {
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(w, &out);
+}
+}  // namespace
+
+class tst_kdClas : public QObject {
+  Q_OBJECT
+  recordstest::School school_;
+  std::optional<qvtest::MessageRecorder> msgs_;
+
+  TdmMain& main() { return *school_.main; }
+  DbConnection& db() { return *school_.main->db; }
+  void exec(const QString& sql, const QVariantList& params = {}) { db().ExecuteNonQuery(sql, params); }
+  void login(const QString& user, bool supervisor) {
+    SysMem->UserCode = user;
+    SysMem->Supervisor = supervisor;
+    SysMem->ServiceUser = false;
+    main().Session.UserCode = user;
+    main().Session.Supervisor = supervisor;
+    main().Session.ServiceUser = false;
+  }
+  std::unique_ptr<TfrmClass> openForm() {
+    FormFactory make = FindFormClass(QStringLiteral("frmClass"), main());
+    if (!make) return {};
+    std::unique_ptr<TfrmClass> f(qobject_cast<TfrmClass*>(make(nullptr)));
+    if (!f) return {};
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    f->show();
+    return f;
+  }
+  static DBNavigator* navigator(const TfrmClass& f) { return Child<DBNavigator>(&f, "DBNavigator1"); }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY2(school_.Create(QStringLiteral("clsform.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    SetMainConnectionProvider([this] { return main().db; });
+    RegisterRecordsForms();
+  }
+  void cleanupTestCase() { SetMainConnectionProvider({}); }
+  void init() {
+    msgs_.emplace();
+    login(QStringLiteral("SUP"), true);
+    for (const char* t : {"ClassD", "Class", "StdSubj", "Student", "Teacher", "Subject", "SysConfig"})
+      exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+    exec(QStringLiteral("INSERT INTO SysConfig (SecuChk) VALUES (0)"));
+    exec(QStringLiteral("INSERT INTO Teacher (Code, Name, CName) VALUES ('T1', 'Tan Mei Ling', ?)"),
+         {QStringLiteral("陈美玲")});
+    exec(QStringLiteral("INSERT INTO Teacher (Code, Name) VALUES ('T2', 'Siti binti O''Neil')"));
+    exec(QStringLiteral("INSERT INTO Class (Code, CDesc, FormTch, Session, ClassStd, ClassPos) "
+                        "VALUES ('4A', 'Four A', 'T2', 'M', '4', 1)"));
+    exec(QStringLiteral("INSERT INTO Class (Code, CDesc, Session, ClassStd, ClassPos) VALUES ('4C', 'Four C', 'A', '4', 2)"));
+    for (const char* s : {"MT", "BM"}) {
+      exec(QStringLiteral("INSERT INTO StdSubj (Standard, Subject) VALUES ('4', ?)"), {QString::fromLatin1(s)});
+      exec(QStringLiteral("INSERT INTO Subject (Code, Description) VALUES (?, ?)"),
+           {QString::fromLatin1(s), QStringLiteral("Subject ") + QString::fromLatin1(s)});
+    }
+    exec(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, GYear) VALUES ('S1', 'Ahmad', '4A', 1, 0)"));
+    main().OpenOrRefresh({main().sqlTch, main().sqlStu, main().tblSubject, main().tblClass});
+  }
+  void cleanup() { msgs_.reset(); }
+
+  // The menu item and the tool button open the class window.
+  void reachedFromMenuAndToolBar() {
+    bool button = false;
+    for (const TToolDef& d : ToolButtonDefs())
+      if (QString::fromLatin1(d.Name) == u"tBtnClass") button = QString::fromLatin1(d.Item) == u"frmClass";
+    QVERIFY(button);
+    auto f = openForm();
+    QVERIFY2(f, "frmClass is not registered");
+    QCOMPARE(f->windowTitle(), QStringLiteral("Class Maintenance"));
+    QCOMPARE(f->dm->tblM->FieldByName(QStringLiteral("CODE")).AsString(), QStringLiteral("4A"));
+    QCOMPARE(Child<QLineEdit>(f.get(), "edtDesc")->text(), QStringLiteral("Four A"));
+    for (const DBGrid::Column& c : Child<DBGrid>(f.get(), "grdDetail")->Columns())
+      if (c.field.toUpper() == u"PERCENT") QVERIFY(!c.readOnly);
+    // Print opens the class listing.
+    Child<QToolButton>(f.get(), "sBtnPrint")->click();
+    QWidget* listing = FindFormByName(QStringLiteral("repClassLs"));
+    QVERIFY(listing);
+    QCOMPARE(listing->windowTitle(), QStringLiteral("Class Listing"));
+    delete listing;
+  }
+
+  // A new class typed through the window, stored, and read back the same by a new window.
+  void newClassTypedSavedReopened() {
+    {
+      auto f = openForm();
+      QVERIFY(f);
+      QVERIFY(navigator(*f)->BtnClick(NavBtn::nbInsert));
+      auto* edtCode = Child<DBEdit>(f.get(), "edtCode");
+      QVERIFY(edtCode->isEnabled());
+      // Leaving the code empty is refused.
+      Leave(edtCode);
+      QCOMPARE(msgs_->errors, QStringList{QStringLiteral("Class code must have value ! ")});
+      msgs_->errors.clear();
+      msgs_->Texts.clear();
+      QTest::keyClicks(edtCode, QStringLiteral("4b"));
+      QCOMPARE(edtCode->text(), QStringLiteral("4B"));
+      Leave(edtCode);
+      QCOMPARE(f->dm->tblM->FieldByName(QStringLiteral("CLASSPOS")).AsInteger(), 3);
+      auto* edtDesc = Child<DBEdit>(f.get(), "edtDesc");
+      QTest::keyClicks(edtDesc, QStringLiteral("Four B 'Bestari'"));
+      Leave(edtDesc);
+      auto* cboFormTch = Child<TLookupComboDlg>(f.get(), "cboFormTch");
+      QTest::keyClicks(cboFormTch->Edit(), QStringLiteral("T1"));
+      Leave(cboFormTch->Edit());
+      QCOMPARE(f->dm->tblM->FieldByName(QStringLiteral("TchCName")).AsString(), QStringLiteral("陈美玲"));
+      // Entering the grid adds the standard's subjects and locks the code.
+      f->grdDetailEnter();
+      QCOMPARE(f->dm->tblD->RecordCount(), 2);
+      QVERIFY(!edtCode->isEnabled());
+      f->grdDetailExit();
+      ProgressWatch progress;
+      QVERIFY(navigator(*f)->BtnClick(NavBtn::nbPost));
+      QCOMPARE(progress.shown, QStringList{QStringLiteral("Post Entry")});
+      QVERIFY(!TProgressDlg::Current());
+      QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u'|')));
+      QCOMPARE(f->dm->sqlLookup->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("4B"));
+    }
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT CDesc FROM Class WHERE Code = ?"), {QStringLiteral("4B")}).toString(),
+             QStringLiteral("Four B 'Bestari'"));
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT ClassStd FROM Class WHERE Code = '4B'")).toString(), QStringLiteral("4"));
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT COUNT(*) FROM ClassD WHERE Code = '4B'")).toInt(), 2);
+
+    auto f = openForm();
+    QVERIFY(f->dm->sqlLookup->Locate(QStringLiteral("CODE"), QStringLiteral("4B")));
+    f->ReloadDocument();
+    QCOMPARE(Child<QLineEdit>(f.get(), "edtDesc")->text(), QStringLiteral("Four B 'Bestari'"));
+    QCOMPARE(Child<TLookupComboDlg>(f.get(), "cboFormTch")->Text(), QStringLiteral("T1"));
+    bool chinese = false;
+    for (auto* e : f->findChildren<DBEdit*>())
+      if (e->text() == QStringLiteral("陈美玲")) chinese = true;
+    QVERIFY(chinese);
+    QCOMPARE(f->dm->tblD->RecordCount(), 2);
+  }
+
+  // Fast Edit: only a supervisor or the service user sees it, only while browsing; the class is
+  // shown again as the fast-edit grid stored it.
+  void fastEdit() {
+    // A supervisor's window stores its grid layout (with Percent editable) when it goes.
+    openForm().reset();
+    login(QStringLiteral("T1"), false);
+    {
+      auto f = openForm();
+      QVERIFY(Child<QToolButton>(f.get(), "btnFastEdit")->isHidden());
+      // Only a supervisor or the service user changes a subject's percentage.
+      for (const DBGrid::Column& c : Child<DBGrid>(f.get(), "grdDetail")->Columns())
+        QCOMPARE(c.readOnly, QStringList({"PERCENT", "SUBJDESC", "TCHNAME"}).contains(c.field.toUpper()));
+    }
+    login(QStringLiteral("SUP"), true);
+    auto f = openForm();
+    auto* btn = Child<QToolButton>(f.get(), "btnFastEdit");
+    QVERIFY(!btn->isHidden() && btn->isEnabled());
+    QVERIFY(navigator(*f)->BtnClick(NavBtn::nbEdit));
+    QVERIFY(!btn->isEnabled());
+    QVERIFY(navigator(*f)->BtnClick(NavBtn::nbCancel));
+    QVERIFY(btn->isEnabled());
+
+    btn->click();
+    auto* fe = qobject_cast<TfrmClsFE*>(FindFormByName(QStringLiteral("frmClsFE")));
+    QVERIFY(fe);
+    QCOMPARE(fe->windowTitle(), QStringLiteral("Class Fast Edit"));
+    SqlTable* t = f->dm->tblClass;
+    QVERIFY(t->Active());
+    QCOMPARE(t->RecordCount(), 2);
+    QCOMPARE(t->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("4A"));
+    QCOMPARE(t->FieldValue(QStringLiteral("TchName")).toString(), QStringLiteral("Siti binti O'Neil"));
+    // The monitor choices are the scrolled class's students.
+    QCOMPARE(f->dm->sqlStu->RecordCount(), 1);
+    auto* nav = Child<DBNavigator>(fe, "DBNavigator1");
+    QVERIFY(!nav->IsButtonVisible(NavBtn::nbInsert) && !nav->IsButtonVisible(NavBtn::nbDelete));
+    QVERIFY(nav->BtnClick(NavBtn::nbEdit));
+    t->FieldByName(QStringLiteral("FORMTCH")).SetValue(QStringLiteral("T1"));
+    t->FieldByName(QStringLiteral("MONITOR")).SetValue(QStringLiteral("S1"));
+    QCOMPARE(t->FieldValue(QStringLiteral("StuName")).toString(), QStringLiteral("Ahmad"));
+    QVERIFY(nav->BtnClick(NavBtn::nbPost));
+    t->Next();
+    QCOMPARE(f->dm->sqlStu->RecordCount(), 0);
+    QVERIFY(fe->close());
+    QTest::qWait(0);
+    QVERIFY(!FindFormByName(QStringLiteral("frmClsFE")));
+    QVERIFY(!t->Active());
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT FormTch FROM Class WHERE Code = '4A'")).toString(), QStringLiteral("T1"));
+    // The class on screen is the stored one.
+    QCOMPARE(f->dm->tblM->FieldByName(QStringLiteral("CODE")).AsString(), QStringLiteral("4A"));
+    QCOMPARE(f->dm->tblM->FieldByName(QStringLiteral("TchCName")).AsString(), QStringLiteral("陈美玲"));
+    QCOMPARE(f->dm->tblM->FieldByName(QStringLiteral("StuName")).AsString(), QStringLiteral("Ahmad"));
+    QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u'|')));
+  }
+};
+
+QV_REGISTER_TEST(tst_kdClas)
+#include "tst_kdClas.moc"
