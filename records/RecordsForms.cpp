@@ -1,5 +1,7 @@
 #include "RecordsForms.h"
 
+#include "records/kdFee.h"
+#include "records/kdFeeLs.h"
 #include "records/kdPrt.h"
 #include "records/kdPrtLs.h"
 #include "records/kdStu.h"
@@ -15,4 +17,6 @@ void RegisterRecordsForms() {
   RegisterFormClass<TrepPrtLs>(QStringLiteral("repPrtLs"));
   RegisterFormClass<TfrmTch>(QStringLiteral("frmTch"));
   RegisterFormClass<TrepTchLs>(QStringLiteral("repTchLs"));
+  RegisterFormClass<TfrmFees>(QStringLiteral("frmFees"));
+  RegisterFormClass<TrepFeeLs>(QStringLiteral("repFeeLs"));
 }
