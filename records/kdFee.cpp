@@ -6,6 +6,7 @@
 #include "framework/FieldBinding.h"
 #include "framework/FormFuc.h"
 #include "framework/LookCboDlg.h"
+#include "framework/ProgressDlg.h"
 #include "framework/kvMainDm.h"
 #include "platform/core/Errors.h"
 #include "platform/widgets/DBEdits.h"
@@ -16,6 +17,11 @@
 #include "records/kdFeeLs.h"
 
 using namespace qv::widgets;
+
+namespace {
+// Up to three digits and two decimals.
+const QString kAmountPicture = QStringLiteral("{{{#[#][#][.[#][#]]}}}");
+}  // namespace
 
 TfrmFees::TfrmFees(TdmMain& main, QWidget* owner) : TfrmMasterDetail(owner), main_(main) {
   setObjectName(QStringLiteral("frmFees"));
@@ -49,7 +55,7 @@ TfrmFees::TfrmFees(TdmMain& main, QWidget* owner) : TfrmMasterDetail(owner), mai
   edtRecNo = edit("edtRecNo", "RecNo", 1);
   edtRecNo->SetPicture(QStringLiteral("*!"));
   edtAmount = edit("edtAmount", "Amount", 1);
-  edtAmount->SetPicture(QStringLiteral("#[#][#][.[#][#]]"));
+  edtAmount->SetPicture(kAmountPicture);
   edtClassDesc = readOnly("edtClassDesc", "ClassDesc");
 
   g->addWidget(label(QStringLiteral("Class")), 0, 0);
@@ -72,13 +78,28 @@ TfrmFees::TfrmFees(TdmMain& main, QWidget* owner) : TfrmMasterDetail(owner), mai
   SetupDetailGrid();
 }
 
-TfrmFees::~TfrmFees() = default;
+TfrmFees::~TfrmFees() {
+  if (dm) dm->OnProgress = nullptr;  // the progress window goes before the data module
+}
 
 void TfrmFees::CreateDataModule() {
   if (!main_.db || !main_.db->Connected()) return;  // no school open: the window without data
   main_.OpenOrRefresh({main_.tblSysCnf, main_.sqlStu, main_.tblClass, main_.tblFees});
   dm = new TdmFees(main_.db, this);
   dm->Session = main_.Session;
+  // Generation, post and unpost report their steps: shown in the progress window while they run.
+  dm->OnProgress = [this](const TBatchProgress& p) {
+    if (p.Finished) {
+      progress_.Close();
+      return;
+    }
+    if (!progress_.IsShowing()) {
+      progress_.SetCaption(p.Caption);
+      progress_.SetLabel1(p.Line);
+      progress_.Show();
+    }
+    if (!p.Status.isEmpty()) progress_.SetStatus(p.Status, p.Percent);
+  };
   dm->ApplySessionList();
   BindFields(this, dm->dsM);
   SetDocumentSources(dm->dsM, dm->dsD, dm->dsLookup);
@@ -103,6 +124,8 @@ void TfrmFees::SetupDetailGrid() {
                          {QStringLiteral("StuCName"), 10, QStringLiteral("Name"), true},
                          {QStringLiteral("RecNo"), 10, QStringLiteral("Receipt#"), false},
                          {QStringLiteral("Amount"), 10, QStringLiteral("Amount (RM)"), false}});
+  grdDetail->SetPictureMask(QStringLiteral("RecNo"), QStringLiteral("*!"));
+  grdDetail->SetPictureMask(QStringLiteral("Amount"), kAmountPicture);
   grdDetail->SetFixedCols(DetailFixedCols);
   if (dm) dm->tblD->First();
 }

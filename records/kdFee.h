@@ -3,6 +3,7 @@
 // class, a fee code and a year on the fee data module. Entering the detail grid of a new or edited
 // collection adds a row with the next receipt for every active student of the class without one;
 // receipts and amounts can then be corrected in the grid. Print opens the Student Fees Listing.
+#include "framework/ProgressDlg.h"
 #include "framework/kvMDFrm.h"
 
 class TdmMain;
@@ -37,4 +38,5 @@ class TfrmFees : public TfrmMasterDetail {
   qv::widgets::DBComboBox* cboClass;
   qv::widgets::DBEdit *edtYear, *edtRecNo, *edtAmount, *edtFeeName, *edtFeeCName, *edtClassDesc;
   TLookupComboDlg* cboFees;
+  TProgressDlg progress_;  // what the data module reports while it generates, posts or unposts
 };

@@ -1,6 +1,8 @@
 #include "kdFeeDm.h"
 
 #include <QDate>
+#include <QSet>
+#include <algorithm>
 #include <QSqlQuery>
 
 #include "framework/SqlFuc.h"
@@ -47,12 +49,18 @@ void FillFee(TdmBatchDoc& dm, Dataset& h) {
 }
 }  // namespace
 
-QString NextReceipt(const QString& receipt) {
+void CheckReceipt(const QString& receipt) {
   const QString text = receipt.trimmed();
   if (text.size() > TdmFees::RecNoSize)
     throw EQuorvelError(QStringLiteral("Rec No. %1 is longer than %2 characters !").arg(text).arg(TdmFees::RecNoSize));
+  if (TrailingDigits(text).isEmpty())
+    throw EQuorvelError(QStringLiteral("Rec No. %1 does not end with a number !").arg(text));
+}
+
+QString NextReceipt(const QString& receipt) {
+  CheckReceipt(receipt);
+  const QString text = receipt.trimmed();
   const QString digits = TrailingDigits(text);
-  if (digits.isEmpty()) throw EQuorvelError(QStringLiteral("Rec No. %1 does not end with a number !").arg(text));
   const QString prefix = text.left(text.size() - digits.size());
   // Ten digits at most: the number fits an unsigned 64-bit integer.
   const QString next = prefix + QString::number(digits.toULongLong() + 1).rightJustified(digits.size(), u'0');
@@ -117,6 +125,10 @@ TBatchDocDef TdmFees::Definition() {
   // The receipt series lives in the fee module the definition is made for.
   def.BeforeGenerate = [](TdmBatchDoc& dm) { static_cast<TdmFees&>(dm).startReceipts(); };
   def.NewDetail = [](TdmBatchDoc& dm, Dataset& d, const TBatchStudent&) { static_cast<TdmFees&>(dm).nextReceipt(d); };
+  def.BeforePostDocument = [](TdmBatchDoc& dm) {
+    static_cast<TdmFees&>(dm).uniqueItemNumbers();
+    return true;
+  };
   def.AfterLoadHeader = [](TdmBatchDoc& dm, Dataset& h) {
     FillClass(dm, h);
     FillFee(dm, h);
@@ -152,25 +164,66 @@ QStringList TdmFees::ClassChoices() const {
 }
 
 void TdmFees::startReceipts() {
-  QStringList stored;
+  const QVariantList key{tblM->FieldValue(QStringLiteral("TestYear")), tblM->FieldValue(QStringLiteral("Fees")),
+                         tblM->FieldValue(QStringLiteral("Class"))};
+  // The collection's receipts and students: its stored rows and the rows in the document.
+  QStringList receipts;
+  QSet<QString> present;
   QSqlQuery q = Connection()->Execute(
-      QStringLiteral("SELECT RecNo FROM StuFeeD WHERE TestYear=? AND Fees=? AND Class=? AND RecNo IS NOT NULL"),
-      {tblM->FieldValue(QStringLiteral("TestYear")), tblM->FieldValue(QStringLiteral("Fees")),
-       tblM->FieldValue(QStringLiteral("Class"))});
-  while (q.next()) stored << q.value(0).toString();
-  receiptUsed_ = false;
-  if (stored.isEmpty()) {
-    receipt_ = tblM->FieldByName(QStringLiteral("RecNo")).AsString().trimmed();
-    return;
+      QStringLiteral("SELECT StuID, RecNo FROM StuFeeD WHERE TestYear=? AND Fees=? AND Class=?"), key);
+  while (q.next()) {
+    present.insert(q.value(0).toString());
+    if (!q.value(1).toString().trimmed().isEmpty()) receipts << q.value(1).toString();
   }
-  const QString highest = HighestReceipt(stored);
-  // Stored receipts none of which is numbered cannot be continued.
-  receipt_ = NextReceipt(highest.isEmpty() ? stored.first().trimmed() : highest);
+  for (tblD->First(); !tblD->Eof(); tblD->Next()) {
+    present.insert(tblD->FieldByName(QStringLiteral("StuID")).AsString());
+    const QString r = tblD->FieldByName(QStringLiteral("RecNo")).AsString().trimmed();
+    if (!r.isEmpty()) receipts << r;
+  }
+  int count = 0;
+  for (sqlStu->First(); !sqlStu->Eof(); sqlStu->Next())
+    if (!present.contains(sqlStu->FieldValue(QStringLiteral("Code")).toString())) ++count;
+
+  // The whole series is worked out before the first row is added: a refused receipt adds none.
+  receipts_.clear();
+  if (count == 0) return;
+  QString receipt;
+  if (receipts.isEmpty()) {
+    receipt = tblM->FieldByName(QStringLiteral("RecNo")).AsString().trimmed();
+    CheckReceipt(receipt);
+  } else {
+    const QString highest = HighestReceipt(receipts);
+    // Receipts none of which is numbered cannot be continued: NextReceipt refuses the first.
+    receipt = NextReceipt(highest.isEmpty() ? receipts.first().trimmed() : highest);
+  }
+  receipts_ << receipt;
+  while (receipts_.size() < count) receipts_ << NextReceipt(receipts_.last());
 }
 
 void TdmFees::nextReceipt(Dataset& detail) {
-  if (receiptUsed_) receipt_ = NextReceipt(receipt_);
-  receiptUsed_ = true;
-  detail.FieldByName(QStringLiteral("RecNo")).SetValue(receipt_);
+  if (!receipts_.isEmpty()) detail.FieldByName(QStringLiteral("RecNo")).SetValue(receipts_.takeFirst());
   detail.FieldByName(QStringLiteral("Amount")).SetValue(tblM->FieldValue(QStringLiteral("Amount")));
+}
+
+void TdmFees::uniqueItemNumbers() {
+  // A row's number is its student's seat; rows of students no longer in the class all have 0
+  // (and a seat can be given twice). The number is part of the stored row's key: a number
+  // another row has already is replaced by one after the highest.
+  QSet<int> seen;
+  QList<Dataset::Bookmark> again;
+  int highest = 0;
+  for (tblD->First(); !tblD->Eof(); tblD->Next()) {
+    const int n = tblD->FieldByName(QStringLiteral("ItemNo")).AsInteger();
+    highest = std::max(highest, n);
+    if (seen.contains(n))
+      again << tblD->GetBookmark();
+    else
+      seen.insert(n);
+  }
+  for (Dataset::Bookmark b : again) {
+    tblD->GotoBookmark(b);
+    tblD->Edit();
+    tblD->FieldByName(QStringLiteral("ItemNo")).SetValue(++highest);
+    tblD->Post();
+  }
 }

@@ -13,6 +13,9 @@
 // width kept (R0009 -> R0010), an unpadded number widened (R9 -> R10). A receipt without trailing
 // digits, or a result longer than the receipt column, is refused (EQuorvelError naming it).
 QString NextReceipt(const QString& receipt);
+// Refuses (EQuorvelError naming it) a receipt the series cannot continue from: one without
+// trailing digits or longer than the receipt column.
+void CheckReceipt(const QString& receipt);
 // Of the stored receipts, the one with the largest trailing number (R10 over R9); receipts without
 // trailing digits are not numbered and are passed over. Empty: none numbered.
 QString HighestReceipt(const QStringList& receipts);
@@ -38,7 +41,7 @@ class TdmFees : public TdmBatchDoc {
   static TBatchDocDef Definition();
   void startReceipts();
   void nextReceipt(Dataset& detail);
+  void uniqueItemNumbers();
 
-  QString receipt_;
-  bool receiptUsed_ = false;
+  QStringList receipts_;  // the receipts of the rows generation adds, in order
 };

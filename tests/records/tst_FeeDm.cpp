@@ -169,13 +169,41 @@ class tst_FeeDm : public QObject {
     QCOMPARE(Rows(*dm->tblD).last(), QStringLiteral("S06:R11:10"));
   }
 
-  void generationRefusesUnnumberedReceipt() {
+  // A series that cannot be continued is refused naming the receipt, before any row is added.
+  void generationRefusesReceipt_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no digits") << "CASH" << "Rec No. CASH does not end with a number !";
+    QTest::newRow("third receipt too long") << "R999999998" << "Rec No. R1000000000 is longer than 10 characters !";
+  }
+  void generationRefusesReceipt() {
+    QFETCH(QString, first);
+    QFETCH(QString, message);
     auto dm = module();
-    QCOMPARE(Refusal([&] { newCollection(*dm, QStringLiteral("CASH"), 10); }),
-             QStringLiteral("Rec No. CASH does not end with a number !"));
-    // Nothing of the refused series is stored.
+    QCOMPARE(Refusal([&] { newCollection(*dm, first, 10); }), message);
+    QCOMPARE(dm->tblD->RecordCount(), 0);
     dm->tblM->Cancel();
     QVERIFY(stored().isEmpty());
+  }
+
+  // Students who left the class keep their rows; the class list numbers them all 0, and the
+  // number is part of a stored row's key: the collection is still saved, every row kept.
+  void studentsWhoLeftKeepTheirRows() {
+    auto dm = module();
+    newCollection(*dm, QStringLiteral("R0001"), 25);
+    dm->tblM->Post();
+    exec(QStringLiteral("UPDATE Student SET QDate='2026-02-01' WHERE Code IN ('S01', 'S02')"));
+    addStudent(QStringLiteral("S06"), 6);
+    dm->tblM->Edit();
+    dm->GenerateDetail();
+    QCOMPARE(Refusal([&] { dm->tblM->Post(); }), QString());
+    QStringList rows = stored();
+    rows.sort();
+    QCOMPARE(rows, (QStringList{"S01:R0001:25", "S02:R0002:25", "S03:R0003:25", "S06:R0004:25"}));
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT COUNT(DISTINCT ItemNo) FROM StuFeeD")).toInt(), 4);
+    // The collection opens again with the same rows.
+    dm->ApplySessionList();
+    QCOMPARE(dm->tblD->RecordCount(), 4);
   }
 
   void duplicateCollection() {

@@ -1,21 +1,22 @@
 // The fee window, offscreen, on a real embedded school: reached under its menu name, a new
-// collection entered through the navigator and generated on entering the grid, stored and listed,
-// the header's display fields, and the report window it opens under its own name.
+// collection typed through the navigator and its edits and generated on entering the grid,
+// stored and listed, the header's display fields, the report window it opens under its own name
+// (previewed and written to PDF from its factory layout), and the collection opened again.
 #include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 #include "framework/FormFuc.h"
-#include "framework/RbFuncReg.h"
 #include "framework/RbRepIO.h"
+#include "framework/RbStore.h"
 #include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
-#include "platform/data/DatasetPipeline.h"
 #include "platform/data/SqlDataset.h"
-#include "platform/report/Expression.h"
-#include "platform/report/ReportLayout.h"
-#include "platform/report/ReportRenderer.h"
+#include "platform/report/RenderedReport.h"
 #include "platform/widgets/DBEdits.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
 #include "records/RecordsForms.h"
 #include "records/kdFee.h"
@@ -59,6 +60,8 @@ class tst_kdFee : public QObject {
     QVERIFY(f);
     f->setAttribute(Qt::WA_DeleteOnClose, false);
     f->show();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
     QCOMPARE(f->windowTitle(), QStringLiteral("Fees Processing"));
     QVERIFY(f->dm);
     auto* nav = f->findChild<DBNavigator*>(QStringLiteral("DBNavigator1"));
@@ -70,21 +73,45 @@ class tst_kdFee : public QObject {
     f->grdDetailEnter();
     QVERIFY(msgs.Texts.contains(QStringLiteral("Class, Year, Fees, Rec No. must have value ! ")));
     QCOMPARE(f->dm->tblD->RecordCount(), 0);
+    msgs.errors.clear();
 
     f->dm->tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("4B"));
     f->dm->tblM->FieldByName(QStringLiteral("Fees")).SetValue(QStringLiteral("BOOK"));
-    f->dm->tblM->FieldByName(QStringLiteral("RecNo")).SetValue(QStringLiteral("R0001"));
-    f->dm->tblM->FieldByName(QStringLiteral("Amount")).SetValue(25.0);
+    // The first receipt is typed in any case and kept upper case; the amount takes at most three
+    // digits and two decimals.
+    auto* edtRecNo = f->findChild<DBEdit*>(QStringLiteral("edtRecNo"));
+    auto* edtAmount = f->findChild<DBEdit*>(QStringLiteral("edtAmount"));
+    QVERIFY(edtRecNo && edtAmount);
+    edtRecNo->setFocus();
+    QTest::keyClicks(edtRecNo, QStringLiteral("r0001"));
+    QCOMPARE(edtRecNo->text(), QStringLiteral("R0001"));
+    edtAmount->setFocus();
+    QCOMPARE(f->dm->tblM->FieldByName(QStringLiteral("RecNo")).AsString(), QStringLiteral("R0001"));
+    edtAmount->selectAll();
+    QTest::keyClicks(edtAmount, QStringLiteral("1234"));
+    QCOMPARE(edtAmount->text(), QStringLiteral("123"));
+    edtAmount->selectAll();
+    QTest::keyClicks(edtAmount, QStringLiteral("25.50"));
+    QCOMPARE(edtAmount->text(), QStringLiteral("25.50"));
+    edtRecNo->setFocus();
+    QCOMPARE(f->dm->tblM->FieldByName(QStringLiteral("Amount")).AsFloat(), 25.5);
     QCOMPARE(f->findChild<DBEdit*>(QStringLiteral("edtFeeName"))->text(), QStringLiteral("Book fee"));
     QCOMPARE(f->findChild<DBEdit*>(QStringLiteral("edtClassDesc"))->text(), QStringLiteral("Four B"));
     f->grdDetailEnter();
     QCOMPARE(f->dm->tblD->RecordCount(), 3);
+    auto* grid = f->grdDetail;
+    QVERIFY(grid);
+    QCOMPARE(grid->PictureMaskOf(QStringLiteral("RecNo")), QStringLiteral("*!"));
+    QCOMPARE(grid->PictureMaskOf(QStringLiteral("Amount")), QStringLiteral("{{{#[#][#][.[#][#]]}}}"));
     f->grdDetailExit();
     QVERIFY(nav->BtnClick(NavBtn::nbPost));
     QCOMPARE(main().db->Scalar(QStringLiteral("SELECT LIST(RecNo, ',') FROM (SELECT RecNo FROM StuFeeD ORDER BY ItemNo)")).toString(),
              QStringLiteral("R0001,R0002,R0003"));
     QCOMPARE(f->dm->sqlLookup->RecordCount(), 1);
 
+    // The school's report store holds the listing's factory layout ("Load Default").
+    const QString folder = QStringLiteral("Student Fees Listing");
+    QCOMPARE(RbLoadDefaultLayouts(*main().db, RbFolderFor(*main().db, folder), folder).size(), 1);
     // Print opens the fee listing, owned by the window.
     f->sBtnPrintClick();
     auto* rep = f->findChild<TrepFeeLs*>();
@@ -93,32 +120,42 @@ class tst_kdFee : public QObject {
     QCOMPARE(rep->Criteria().Year, 2026);
     QCOMPARE(rep->Criteria().FromClass, QStringLiteral("4B"));
 
-    // The factory layout renders the listing; the receipts come out of FeeStr through GetValue.
-    rep->Data().Build(rep->Criteria());
-    QFile file(QStringLiteral(":/reports/StudentFeesListing.json"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QString error;
-    const auto entries = ParseLayoutFile(file.readAll(), &error);
-    QVERIFY2(entries, qPrintable(error));
-    QCOMPARE(entries->size(), 1);
-    QCOMPARE(entries->first().Folder, QStringLiteral("Student Fees Listing"));
-    auto layout = qv::report::ReportLayout::fromJsonBytes(entries->first().Template, &error);
-    QVERIFY2(layout, qPrintable(error));
-    qv::report::FunctionRegistry functions;
-    RegisterReportFunctions(&functions);
-    qv::report::DatasetPipeline master(QStringLiteral("plMaster"), rep->Data().Master());
-    qv::report::DatasetPipeline detail(QStringLiteral("plDetail"), rep->Data().Detail());
-    qv::report::DatasetPipeline vars(QStringLiteral("plRepVar"), rep->tblRepVar);
-    qv::report::ReportRenderer renderer(*layout);
-    renderer.setFunctions(&functions);
-    renderer.addPipeline(&master);
-    renderer.addPipeline(&detail);
-    renderer.addPipeline(&vars);
-    qv::report::RenderedReport doc;
-    QVERIFY2(renderer.render(doc), qPrintable(renderer.error()));
-    QCOMPARE(doc.pageCount(), 1);
-    const QString text = doc.pageLines(0).join(u'\n');
-    QVERIFY2(text.contains(QStringLiteral("R0003")) && text.contains(QStringLiteral("Pupil 2")), qPrintable(text));
+    // The listing from its factory layout: previewed (the receipts come out of FeeStr through
+    // GetValue) and written to a PDF file.
+    QStringList lines;
+    rep->ppReport.PreviewHook = [&](const qv::report::RenderedReport& doc) {
+      for (int p = 0; p < doc.pageCount(); ++p) lines << doc.pageLines(p);
+    };
+    rep->btnPrintClick(rep->btnPreview);
+    const QString text = lines.join(u'\n');
+    QVERIFY2(text.contains(QStringLiteral("R0003")) && text.contains(QStringLiteral("Pupil 2")) &&
+                 text.contains(QStringLiteral("25.5")) && text.contains(QStringLiteral("Class: From 4B To 4B")),
+             qPrintable(text + u'|' + msgs.errors.join(u'|') + u'|' + msgs.others.join(u'|')));
+    QTemporaryDir out;
+    rep->chkPrnToFile->setChecked(true);
+    rep->SaveDialogHook = [&](QString& file, int& type) {
+      file = out.filePath(QStringLiteral("fees.pdf"));
+      type = 5;  // PDF
+      return true;
+    };
+    rep->btnPrintClick(rep->btnPrint);
+    QFile pdf(out.filePath(QStringLiteral("fees.pdf")));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.readAll().startsWith("%PDF"));
+    QVERIFY2(msgs.errors.isEmpty(), qPrintable(msgs.errors.join(u'|')));
+
+    // Opened again, the window shows the stored collection.
+    f.reset();
+    std::unique_ptr<TfrmFees> again(qobject_cast<TfrmFees*>(make(nullptr)));
+    QVERIFY(again && again->dm);
+    again->setAttribute(Qt::WA_DeleteOnClose, false);
+    again->show();
+    QCOMPARE(again->dm->tblM->FieldByName(QStringLiteral("RecNo")).AsString(), QStringLiteral("R0001"));
+    QCOMPARE(again->dm->tblM->FieldByName(QStringLiteral("FeeName")).AsString(), QStringLiteral("Book fee"));
+    QCOMPARE(again->dm->tblD->RecordCount(), 3);
+    again->dm->tblD->Last();
+    QCOMPARE(again->dm->tblD->FieldByName(QStringLiteral("StuName")).AsString(), QStringLiteral("Pupil 3"));
+    QCOMPARE(again->dm->tblD->FieldByName(QStringLiteral("Amount")).AsFloat(), 25.5);
   }
 };
 
