@@ -12,6 +12,7 @@
 #include "platform/widgets/DBEdits.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/PictureMask.h"
 #include "platform/widgets/Tag.h"
 #include "records/kdFeeDm.h"
 #include "records/kdFeeLs.h"
@@ -50,6 +51,8 @@ TfrmFees::TfrmFees(TdmMain& main, QWidget* owner) : TfrmMasterDetail(owner), mai
   cboFees = Bound(new TLookupComboDlg(Panel2), "Fees");
   cboFees->setObjectName(QStringLiteral("cboFees"));
   SetTag(cboFees, 1);
+  cboFees->Edit()->setMaxLength(6);
+  cboFees->Edit()->setValidator(new PictureValidator(QStringLiteral("*!"), cboFees->Edit()));  // upper case
   edtFeeName = readOnly("edtFeeName", "FeeName");
   edtFeeCName = readOnly("edtFeeCName", "FeeCName");
   edtRecNo = edit("edtRecNo", "RecNo", 1);
@@ -128,6 +131,11 @@ void TfrmFees::SetupDetailGrid() {
   grdDetail->SetPictureMask(QStringLiteral("Amount"), kAmountPicture);
   grdDetail->SetFixedCols(DetailFixedCols);
   if (dm) dm->tblD->First();
+}
+
+void TfrmFees::SetEditMode(bool editing, DataSetState state) {
+  TfrmMasterDetail::SetEditMode(editing, state);
+  grdDetail->SetPopupMenu(nullptr);  // rows are deleted with the grid's keys; no popup menu
 }
 
 void TfrmFees::LoadDocument() {

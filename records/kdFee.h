@@ -32,6 +32,7 @@ class TfrmFees : public TfrmMasterDetail {
  protected:
   void CreateDataModule() override;
   void LoadDocument() override;
+  void SetEditMode(bool editing, DataSetState state) override;
 
  private:
   TdmMain& main_;

@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "framework/FormFuc.h"
+#include "framework/LookCboDlg.h"
+#include "framework/ProgressDlg.h"
 #include "framework/RbRepIO.h"
 #include "framework/RbStore.h"
 #include "framework/SysMems.h"
@@ -75,6 +77,15 @@ class tst_kdFee : public QObject {
     QCOMPARE(f->dm->tblD->RecordCount(), 0);
     msgs.errors.clear();
 
+    QVERIFY(!f->grdDetail->PopupMenu());  // the grid has no popup menu
+    // A fee code FEES does not hold is refused when its box is left.
+    auto* cboFees = f->findChild<TLookupComboDlg*>(QStringLiteral("cboFees"));
+    QVERIFY(cboFees);
+    QTest::keyClicks(cboFees->Edit(), QStringLiteral("xx"));
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(cboFees->Edit(), &leave);
+    QCOMPARE(msgs.errors, QStringList{QStringLiteral("Code XX Not Found !")});
+    msgs.errors.clear();
     f->dm->tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("4B"));
     f->dm->tblM->FieldByName(QStringLiteral("Fees")).SetValue(QStringLiteral("BOOK"));
     // The first receipt is typed in any case and kept upper case; the amount takes at most three
@@ -99,6 +110,8 @@ class tst_kdFee : public QObject {
     QCOMPARE(f->findChild<DBEdit*>(QStringLiteral("edtClassDesc"))->text(), QStringLiteral("Four B"));
     f->grdDetailEnter();
     QCOMPARE(f->dm->tblD->RecordCount(), 3);
+    QVERIFY(f->dm->OnProgress);                 // generation was shown in the progress window,
+    QVERIFY(!TProgressDlg::Current());          // closed when it ended
     auto* grid = f->grdDetail;
     QVERIFY(grid);
     QCOMPARE(grid->PictureMaskOf(QStringLiteral("RecNo")), QStringLiteral("*!"));
