@@ -2,8 +2,11 @@
 // TdmFees, the fee collection document: for one class, one fee code and one year (STUFEE) every
 // active student of the class gets a receipt number and an amount (STUFEED). The batch-entry
 // document configured for fees; what is its own is the receipt series of generation:
-// the first new row takes the header's first receipt, or, when the collection has stored rows,
-// the receipt after the stored one with the largest trailing number; each further row the next.
+// the first new row takes the header's first receipt, or, when the collection has rows, the
+// receipt after the one with the largest trailing number; each further row the next. The whole
+// series is worked out before a row is added, so a receipt that cannot be continued adds none.
+// Before a post, rows whose item number another row has (students who left the class are all
+// numbered 0) get numbers after the highest: the number is part of the stored row's key.
 #include <QString>
 #include <QStringList>
 

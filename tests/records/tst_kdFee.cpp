@@ -4,6 +4,7 @@
 // (previewed and written to PDF from its factory layout), and the collection opened again.
 #include <QFile>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -144,6 +145,15 @@ class tst_kdFee : public QObject {
     QVERIFY2(text.contains(QStringLiteral("R0003")) && text.contains(QStringLiteral("Pupil 2")) &&
                  text.contains(QStringLiteral("25.5")) && text.contains(QStringLiteral("Class: From 4B To 4B")),
              qPrintable(text + u'|' + msgs.errors.join(u'|') + u'|' + msgs.others.join(u'|')));
+    // A year without collections prints nothing and says so.
+    auto* speYear = rep->findChild<QSpinBox*>(QStringLiteral("speYear"));
+    QVERIFY(speYear);
+    speYear->setValue(2025);
+    lines.clear();
+    rep->btnPrintClick(rep->btnPreview);
+    QVERIFY(lines.isEmpty());
+    QVERIFY(msgs.others.contains(QStringLiteral("No record to print !")));
+    speYear->setValue(2026);
     QTemporaryDir out;
     rep->chkPrnToFile->setChecked(true);
     rep->SaveDialogHook = [&](QString& file, int& type) {
