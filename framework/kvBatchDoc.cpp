@@ -285,7 +285,7 @@ QString TdmBatchDoc::KeyText() const {
 }
 
 bool TdmBatchDoc::KeyIncomplete() const {
-  for (const QString& k : def_.KeyFields) {
+  for (const QString& k : def_.KeyFields + def_.RequiredFields) {
     const Field& f = tblM->FieldByName(k);
     if (IsBlankValue(f.Value()) || (IsIntegerType(f.DataType()) && f.AsInteger() == 0)) return true;
   }
@@ -590,6 +590,7 @@ void TdmBatchDoc::GenerateDetail() {
                                    KeyValues());
       while (q.next()) stored.insert(q.value(0).toString());
     }
+    if (def_.BeforeGenerate) def_.BeforeGenerate(*this);
     const int n = sqlStu->RecordCount();
     int i = 0;
     for (sqlStu->First(); !sqlStu->Eof(); sqlStu->Next()) {

@@ -83,6 +83,7 @@ struct TBatchDocDef {
   QStringList KeyFields;  // the document key: header fields, also columns of the detail table
   QStringList KeyTitles;  // titles of the key in progress lines (default: the field names)
   QString KeyCaption;     // the fields named in the KeyIncomplete message
+  QStringList RequiredFields;  // header fields outside the key that KeyIncomplete also requires
   QString ListSQL;        // the document list: at least the key columns, ordered by the key
   QString LinkKeyFields = QStringLiteral("ItemNo");  // TrxList.KeyFields
   QString LinkItemNoField;                           // TrxList.ItemNoFieldName
@@ -102,6 +103,8 @@ struct TBatchDocDef {
   std::function<void(TdmBatchDoc&)> DefineFields;  // extra (display) fields, Tag 99
   std::function<void(TdmBatchDoc&, Dataset& header)> NewHeader;
   std::function<void(TdmBatchDoc&, Dataset& detail, const TBatchStudent& student)> NewDetail;
+  // Once per generation, inside its transaction before the first new row (may throw to refuse).
+  std::function<void(TdmBatchDoc&)> BeforeGenerate;
   std::function<void(TdmBatchDoc&, Dataset& header)> AfterLoadHeader;  // display fields
   std::function<void(TdmBatchDoc&, Dataset& detail)> AfterLoadDetail;  // per row, before its post
   // Extra checks before the post (false refuses, after the kind's own message).

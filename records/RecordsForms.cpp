@@ -2,6 +2,8 @@
 
 #include "records/kdClas.h"
 #include "records/kdClasLs.h"
+#include "records/kdFee.h"
+#include "records/kdFeeLs.h"
 #include "records/kdPrt.h"
 #include "records/kdPrtLs.h"
 #include "records/kdStu.h"
@@ -19,4 +21,6 @@ void RegisterRecordsForms() {
   RegisterFormClass<TfrmClass>(QStringLiteral("frmClass"));
   RegisterFormClass<TrepClassLs>(QStringLiteral("repClassLs"));
   RegisterFormClass<TrepTchLs>(QStringLiteral("repTchLs"));
+  RegisterFormClass<TfrmFees>(QStringLiteral("frmFees"));
+  RegisterFormClass<TrepFeeLs>(QStringLiteral("repFeeLs"));
 }
