@@ -1,7 +1,10 @@
 #include "RecordsForms.h"
 
+#include "records/kdCom.h"
+#include "records/kdComLs.h"
 #include "records/kdPrt.h"
 #include "records/kdPrtLs.h"
+#include "records/kdSComLs.h"
 #include "records/kdStu.h"
 #include "records/kdStuLs.h"
 #include "records/kdTch.h"
@@ -15,4 +18,7 @@ void RegisterRecordsForms() {
   RegisterFormClass<TrepPrtLs>(QStringLiteral("repPrtLs"));
   RegisterFormClass<TfrmTch>(QStringLiteral("frmTch"));
   RegisterFormClass<TrepTchLs>(QStringLiteral("repTchLs"));
+  RegisterFormClass<TfrmComen>(QStringLiteral("frmComen"));
+  RegisterFormClass<TrepComenLs>(QStringLiteral("repComenLs"));
+  RegisterFormClass<TrepSComLs>(QStringLiteral("repSComLs"));
 }
