@@ -41,7 +41,7 @@ QList<TCodeTableDef> MakeDefs() {
              "Race", {Code(), Desc(), Smm()});
   d << Plain("tblSubject", "dsSubject", "SUBJECT", {{"StdSubj", {QStringLiteral("Subject")}}}, "Subject",
              &TdmMain::tblSubject, "frmTblSubj", "Subject Maintenance", "Subject",
-             {Code(), Desc(), CDesc("Desc.(Chinese)", 12), {"ORDSEQ", 8, "Ordering", E::Text, {}, 2},
+             {Code(), Desc(), CDesc("Desc.(Chinese)", 12), {"ORDSEQ", 8, "Ordering", E::Text, {}, 2, "#[#]"},
               {"UPSRSUB", 4, "HC", E::Check}});
   {
     TCodeTableDef n{M::Tbl, "tblNation", "dsNation", "NATION", "Nation", {QStringLiteral("NATION")}, "NATION", {}};
@@ -50,7 +50,7 @@ QList<TCodeTableDef> MakeDefs() {
     n.copy = &TdmMain::tblNation;
     n.form = "frmTblNat";
     n.caption = "Nationality Maintenance";
-    n.columns = {{"NATION", 17, "Nationality"}, Smm()};
+    n.columns = {{"NATION", 17, "Nationality", E::Text, {}, 0, "*!"}, Smm()};
     d << n;
   }
   {
@@ -96,7 +96,7 @@ QList<TCodeTableDef> MakeDefs() {
     r.validateOnPost = false;
     r.form = "frmTblRank";
     r.caption = "Exclude Ranking Maintenance";
-    r.columns = {{"SMESYEAR", 6, "Year", E::Text, {}, 4},
+    r.columns = {{"SMESYEAR", 6, "Year", E::Text, {}, 4, "####"},
                  {"STUID", 12, "Student ID", E::LookupStudent, {}, 10},
                  {"SMESNO1", 9, "Semester 1", E::Check},
                  {"SMESNO2", 9, "Semester 2", E::Check},
@@ -127,7 +127,8 @@ QList<TCodeTableDef> MakeDefs() {
   d << Plain("tblJobTyp", "dsJobTyp", "JOBTYPE", stu("JobType"), "Job", &TdmMain::tblJobTyp, "frmTblJobT",
              "Career Maintenance", "JobType", {Code(), Desc()});
   d << Plain("tblBlood", "dsBlood", "BLOODTYPE", stu("BloodType"), "Blood Type", &TdmMain::tblBloodT, "frmTblBlood",
-             "Blood Type Maintenance", "BloodType", {Code(), Desc(20)});
+             "Blood Type Maintenance", "BloodType",
+             {{"CODE", 8, "Code", E::Text, {}, 0, "*{&,#,/,-,_,\\,.,+}"}, Desc(20)});
   d << Plain("tblCtry", "dsCtry", "COUNTRY", stu("Country"), "Country", &TdmMain::tblCtry, "frmTblCntry",
              "Country Maintenance", "Country", {Code(), Desc()});
   d << Plain("tblRelation", "dsRelation", "RELATION", {{"Parent", {QStringLiteral("Relation")}}}, "Relation",
@@ -155,7 +156,7 @@ QList<TCodeTableDef> MakeDefs() {
     c.validateOnPost = false;  // its own step sets CLASSSTD first
     c.form = "frmTblNC";
     c.caption = "New Class Maintenance";
-    c.columns = {{"CODE", 6, "Code", E::Text, {}, 2},
+    c.columns = {{"CODE", 6, "Code", E::Text, {}, 2, "#!"},
                  {"CLASSPOS", 9, "Class Ord"},
                  {"TOTSTU", 9, "Total Stu"},
                  {"STATUS", 12, "Status", E::Items, {QStringLiteral("Normal=N"), QStringLiteral("Prominent=P")}}};

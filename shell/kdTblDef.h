@@ -42,6 +42,8 @@ struct TCodeColumn {
   TColEditor editor = TColEditor::Text;
   QStringList items{};  // TColEditor::Items: "Text=Value"
   int maxLength = 0;    // typed characters (0: the field's size)
+  const char* mask = nullptr;  // picture mask of what may be typed (nullptr: a code column takes
+                               // upper-case letters, digits and / - _ \ . ; others anything)
 };
 
 struct TCodeTableDef {
