@@ -10,6 +10,7 @@
 #include "framework/FieldBinding.h"
 #include "framework/FormFuc.h"
 #include "framework/LookCbo.h"
+#include "framework/ProgressDlg.h"
 #include "framework/SysSettings.h"
 #include "framework/kvMainDm.h"
 #include "platform/widgets/DBEdits.h"
@@ -82,6 +83,18 @@ TfrmComen::TfrmComen(TdmMain& main, QWidget* owner) : TfrmMasterDetail(owner), m
     g3->addWidget(c, 0, 2 * i + 1);
   }
 
+  // The student of a row.
+  cboStuID = Bound(new TLookupCombo(Panel3), "StuID", "detail");
+  cboStuID->setObjectName(QStringLiteral("cboStuID"));
+  cboStuID->LookupField = QStringLiteral("Code");
+  cboStuID->Selected = {{QStringLiteral("Code"), 10, QStringLiteral("Student ID")},
+                        {QStringLiteral("Name"), 30, QStringLiteral("Name")},
+                        {QStringLiteral("CName"), 12, QStringLiteral("CName")}};
+  cboStuID->Caption = QStringLiteral("Lookup Student");
+  cboStuID->Edit()->setMaxLength(10);
+  g3->addWidget(new QLabel(QStringLiteral("Student ID"), Panel3), 1, 0);
+  g3->addWidget(cboStuID, 1, 1);
+
   PageControl1->setTabText(0, QStringLiteral("Detail (Press F4 to begin Edit...)"));
   // F4 edits the current row (the grid has no popup menu).
   mniEdit->setShortcut(Qt::Key_F4);
@@ -105,13 +118,32 @@ TfrmComen::TfrmComen(TdmMain& main, QWidget* owner) : TfrmMasterDetail(owner), m
   SetupDetailGrid();
 }
 
-TfrmComen::~TfrmComen() = default;
+TfrmComen::~TfrmComen() {
+  // The module goes with the window's children, after the progress window.
+  if (dm) dm->OnProgress = nullptr;
+}
 
 void TfrmComen::CreateDataModule() {
+  progress_ = std::make_unique<TProgressDlg>();
   dm = new TdmComen(main_, this);
+  dm->OnProgress = [this](const TBatchProgress& p) { showProgress(p); };
   SetDocumentSources(dm->dsM, dm->dsD, dm->dsLookup);
   BindFields(this, dm->dsM, {{QStringLiteral("detail"), dm->dsD}});
   for (TLookupCombo* c : cboComen) c->SetLookupTable(main_.tblComen);
+  cboStuID->SetLookupTable(main_.sqlStu);
+}
+
+void TfrmComen::showProgress(const TBatchProgress& p) {
+  if (p.Finished) {
+    progress_->Close();
+    return;
+  }
+  if (!progress_->IsShowing()) {
+    progress_->SetCaption(p.Caption);
+    progress_->SetLabel1(p.Line);
+    progress_->Show();
+  }
+  progress_->SetStatus(p.Status, p.Percent);
 }
 
 QStringList TfrmComen::ClassCodes() const {

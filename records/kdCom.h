@@ -3,14 +3,19 @@
 // TdmComen. The header (class, year, semester, the class description) above the grid of the
 // class's students: entering the grid of a new document lists the class's active students in
 // seat order; comment 1 is typed in the grid, comments 1 to 3 also through the comment lookups
-// below it, whose "+ New" button adds a comment code on the spot. Print opens the Student
-// Comment Listing.
+// below it, whose "+ New" button adds a comment code on the spot, and a row's student through
+// the student lookup. Posting, unposting and generating show their progress in the progress
+// window. Print opens the Student Comment Listing.
+#include <memory>
+
 #include "framework/kvMDFrm.h"
 
 class TdmMain;
 class TdmComen;
 class TLookupCombo;
 class TfrmLookupDlg;
+class TProgressDlg;
+struct TBatchProgress;
 namespace qv::widgets {
 class DBComboBox;
 class DBEdit;
@@ -43,6 +48,8 @@ class TfrmComen : public TfrmMasterDetail {
 
  private:
   void sBtnPrintClick();
+  // Shows what the data module reports of a post, unpost or generation.
+  void showProgress(const TBatchProgress& p);
 
   TdmMain& main_;
   // The controls (tests find them by these object names).
@@ -51,4 +58,6 @@ class TfrmComen : public TfrmMasterDetail {
   qv::widgets::DBComboBox* cboSmes = nullptr;
   qv::widgets::DBEdit* edtClassDesc = nullptr;
   TLookupCombo* cboComen[3] = {};  // cboComen1..3
+  TLookupCombo* cboStuID = nullptr;
+  std::unique_ptr<TProgressDlg> progress_;
 };

@@ -10,6 +10,7 @@
 #include "framework/FormFuc.h"
 #include "framework/LookCbo.h"
 #include "framework/LookDlg.h"
+#include "framework/ProgressDlg.h"
 #include "framework/kvMainDm.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/widgets/DBEdits.h"
@@ -100,7 +101,18 @@ class tst_kdCom : public QObject {
     f->dm->tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("4B"));
     f->dm->tblM->FieldByName(QStringLiteral("SmesNo")).SetValue(2);
     QCOMPARE(f->findChild<QLineEdit*>(QStringLiteral("edtClassDesc"))->text(), QStringLiteral("Empat Bestari"));
+    // Generating and posting show their progress in the progress window, closed at the end.
+    QStringList shown;
+    const TBatchProgressFn show = f->dm->OnProgress;
+    QVERIFY(show);
+    f->dm->OnProgress = [&shown, show](const TBatchProgress& p) {
+      show(p);
+      TfrmProgress* w = TProgressDlg::Current();
+      if (!p.Finished && w) shown << w->windowTitle() + u'|' + w->Label1->text();
+      if (p.Finished && w) shown << QStringLiteral("still open");
+    };
     f->grdDetailEnter();
+    QVERIFY(shown.contains(QStringLiteral("Generate Process|Generating record, Class: 4B")));
     QVERIFY(!f->Panel2->isEnabled());
     QCOMPARE(Column(*f->dm->tblD, QStringLiteral("StuID")), QStringList({"S01", "S02"}));
     f->dm->tblD->First();
@@ -109,6 +121,9 @@ class tst_kdCom : public QObject {
     f->grdDetailExit();
     QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbPost));
     QCOMPARE(main().db->Scalar(QStringLiteral("SELECT COUNT(*) FROM StuComeD WHERE Class='4B' AND SmesNo=2")).toInt(), 2);
+    QVERIFY(shown.contains(QStringLiteral("Post Entry|Posting record, Class: 4B SmesYear: 2024 Smes#: 2")));
+    QVERIFY(!shown.contains(QStringLiteral("still open")));
+    QVERIFY(!TProgressDlg::Current());
     QCOMPARE(f->dm->sqlLookup->FieldValue(QStringLiteral("CLASS")).toString(), QStringLiteral("4B"));
     main().Session.WorkDate = QDate(2024, 7, 1);
   }
