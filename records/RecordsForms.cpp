@@ -10,6 +10,7 @@
 #include "records/kdTch.h"
 #include "records/kdTchLs.h"
 #include "shell/FormRegistry.h"
+#include "shell/kdTblComm.h"
 
 void RegisterRecordsForms() {
   RegisterFormClass<TfrmStu>(QStringLiteral("frmStu"));
@@ -21,4 +22,5 @@ void RegisterRecordsForms() {
   RegisterFormClass<TfrmComen>(QStringLiteral("frmComen"));
   RegisterFormClass<TrepComenLs>(QStringLiteral("repComenLs"));
   RegisterFormClass<TrepSComLs>(QStringLiteral("repSComLs"));
+  RegisterFormClass<TfrmTblComm>(QStringLiteral("frmTblComm"));
 }

@@ -13,6 +13,7 @@
 #include "framework/ProgressDlg.h"
 #include "framework/SysSettings.h"
 #include "framework/kvMainDm.h"
+#include "platform/core/Errors.h"
 #include "platform/widgets/DBEdits.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataLink.h"
@@ -59,25 +60,7 @@ TfrmComen::TfrmComen(TdmMain& main, QWidget* owner) : TfrmMasterDetail(owner), m
   for (int i = 0; i < 3; ++i) {
     auto* c = Bound(new TLookupCombo(Panel3), fields[i], "detail");
     c->setObjectName(QStringLiteral("cboComen%1").arg(i + 1));
-    c->LookupField = QStringLiteral("Code");
-    c->Selected = {{QStringLiteral("Code"), 8, QStringLiteral("Code")},
-                   {QStringLiteral("CDesc"), 30, QStringLiteral("Description_(B.Cina)")},
-                   {QStringLiteral("MDesc"), 30, QStringLiteral("Description_(B.Mal)")}};
-    c->Caption = QStringLiteral("Lookup Comment");
-    c->Edit()->setMaxLength(6);
-    c->UserButton1Caption = QStringLiteral("+ New");
-    c->OnUserButton1Click = [this](TfrmLookupDlg& dlg) { AddNewComment(dlg); };
-    connect(c->Edit(), &QLineEdit::textEdited, c->Edit(), [e = c->Edit()](const QString& t) {
-      if (t != t.toUpper()) {
-        const int pos = e->cursorPosition();
-        e->setText(t.toUpper());
-        e->setCursorPosition(pos);
-      }
-    });
-    c->OnBeforeDropDown = [this] {
-      if (dm && dm->tblM->IsEditing() && dm->tblD->State() == DataSetState::Browse && !dm->tblD->IsEmpty())
-        dm->tblD->Edit();
-    };
+    SetupCommentLookup(*c);
     cboComen[i] = c;
     g3->addWidget(new QLabel(QStringLiteral("Comment %1").arg(i + 1), Panel3), 0, 2 * i);
     g3->addWidget(c, 0, 2 * i + 1);
@@ -160,6 +143,28 @@ QStringList TfrmComen::ClassCodes() const {
   return out;
 }
 
+void TfrmComen::SetupCommentLookup(TLookupCombo& c) {
+  c.LookupField = QStringLiteral("Code");
+  c.Selected = {{QStringLiteral("Code"), 8, QStringLiteral("Code")},
+                {QStringLiteral("CDesc"), 30, QStringLiteral("Description_(B.Cina)")},
+                {QStringLiteral("MDesc"), 30, QStringLiteral("Description_(B.Mal)")}};
+  c.Caption = QStringLiteral("Lookup Comment");
+  c.Edit()->setMaxLength(6);
+  c.UserButton1Caption = QStringLiteral("+ New");
+  c.OnUserButton1Click = [this](TfrmLookupDlg& dlg) { AddNewComment(dlg); };
+  connect(c.Edit(), &QLineEdit::textEdited, c.Edit(), [e = c.Edit()](const QString& t) {
+    if (t != t.toUpper()) {
+      const int pos = e->cursorPosition();
+      e->setText(t.toUpper());
+      e->setCursorPosition(pos);
+    }
+  });
+  c.OnBeforeDropDown = [this] {
+    if (dm && dm->tblM->IsEditing() && dm->tblD->State() == DataSetState::Browse && !dm->tblD->IsEmpty())
+      dm->tblD->Edit();
+  };
+}
+
 void TfrmComen::SetupDetailGrid() {
   grdDetail->SetColumns({{QStringLiteral("ItemNo"), 6, QStringLiteral("No."), true},
                          {QStringLiteral("StuID"), 12, QStringLiteral("Student ID"), true},
@@ -170,6 +175,27 @@ void TfrmComen::SetupDetailGrid() {
                          {QStringLiteral("Comen1BM"), 20, QStringLiteral("Comment 1 BM"), true},
                          {QStringLiteral("Comen4"), 20, QStringLiteral("Comment 4"), false}});
   grdDetail->SetFixedCols(DetailFixedCols);
+  // Comment 1 is typed in its cell through the comment lookup.
+  DBGrid::CellEditor ed;
+  ed.create = [this](QWidget* parent) -> QWidget* {
+    auto* c = new TLookupCombo(parent);
+    c->setObjectName(QStringLiteral("cboGridComen1"));
+    SetupCommentLookup(*c);
+    c->SetLookupTable(main_.tblComen);
+    c->setFocusProxy(c->Edit());
+    return c;
+  };
+  ed.setText = [](QWidget* editor, const QString& text) {
+    if (auto* c = qobject_cast<TLookupCombo*>(editor)) c->Edit()->setText(text);
+  };
+  ed.text = [](QWidget* editor) -> QString {
+    auto* c = qobject_cast<TLookupCombo*>(editor);
+    if (!c) return {};
+    const QString text = c->Text().trimmed().toUpper();
+    if (!text.isEmpty() && !c->ValidateText()) Abort();  // the control has said why
+    return text;
+  };
+  grdDetail->SetCellEditor(QStringLiteral("Comen1"), std::move(ed));
 }
 
 void TfrmComen::LoadDocument() { dm->RetrieveDocument(); }

@@ -32,7 +32,7 @@ class TfrmComen : public TfrmMasterDetail {
   // The classes the header offers: open classes in standard and position order; under the
   // class-level switch a user who is neither supervisor nor service user gets his own classes.
   QStringList ClassCodes() const;
-  // Lays out the detail grid's columns.
+  // Lays out the detail grid's columns; comment 1 is edited in its cell through a comment lookup.
   void SetupDetailGrid();
   // The comment lookups' "+ New": adds a code (through AddCode) and puts the code it returns
   // into the dialog's search box, the comment codes read again.
@@ -48,6 +48,8 @@ class TfrmComen : public TfrmMasterDetail {
 
  private:
   void sBtnPrintClick();
+  // A comment-code lookup: the codes of COMEN, "+ New", upper case, at most 6 characters.
+  void SetupCommentLookup(TLookupCombo& c);
   // Shows what the data module reports of a post, unpost or generation.
   void showProgress(const TBatchProgress& p);
 

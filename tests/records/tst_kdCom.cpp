@@ -3,7 +3,10 @@
 // into the grid lists the class's active students in seat order (and refuses an incomplete key
 // with its message), posted; the comment lookups' "+ New" handing the code it gets to the
 // lookup dialog's search box; Print opening the Student Comment Listing.
+#include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QTest>
 #include <memory>
 
@@ -143,6 +146,48 @@ class tst_kdCom : public QObject {
     QCOMPARE(dlg.edtSearchChr->text(), QStringLiteral("NEW1"));
     // The shared code table was read again: the new code is there for the lookups.
     QVERIFY(main().tblComen->Locate(QStringLiteral("Code"), QStringLiteral("NEW1")));
+  }
+
+  // Comment 1 is typed in its cell through the comment lookup; a code added through its "+ New"
+  // (the comment-code window's add-code panel) can be picked there at once.
+  void gridEditorPicksANewCode() {
+    auto f = openForm();
+    QVERIFY(f);
+    QCOMPARE(f->dm->tblM->FieldValue(QStringLiteral("Class")).toString(), QStringLiteral("4B"));
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbEdit));
+    f->grdDetailEnter();
+    f->dm->tblD->First();
+    const QString student = f->dm->tblD->FieldByName(QStringLiteral("StuID")).AsString();
+    f->grdDetail->SetSelectedField(QStringLiteral("Comen1"));
+    f->grdDetail->edit(f->grdDetail->currentIndex());
+    auto* cell = f->grdDetail->findChild<TLookupCombo*>(QStringLiteral("cboGridComen1"));
+    QVERIFY(cell);
+    QCOMPARE(cell->Caption, QStringLiteral("Lookup Comment"));
+    QCOMPARE(cell->UserButton1Caption, QStringLiteral("+ New"));
+
+    // "+ New" in the cell's lookup dialog: the add-code panel stores NEW2.
+    QTimer::singleShot(0, [] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* add = qobject_cast<TfrmTblComm*>(w); add && add->isVisible() && add->AddPanelShown()) {
+          QTest::keyClicks(add->findChild<QLineEdit*>(QStringLiteral("edtCode")), QStringLiteral("new2"));
+          QTest::keyClicks(add->findChild<QLineEdit*>(QStringLiteral("edtCDesc")), QStringLiteral("Xin2"));
+          QTest::keyClicks(add->findChild<QLineEdit*>(QStringLiteral("edtMDesc")), QStringLiteral("Baru2"));
+          add->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+        }
+    });
+    TfrmLookupDlg dlg(main().tblComen, cell->Selected);
+    cell->OnUserButton1Click(dlg);
+    QCOMPARE(dlg.edtSearchChr->text(), QStringLiteral("NEW2"));
+
+    cell->Edit()->setText(QStringLiteral("NEW2"));
+    f->grdDetail->CommitEditor();
+    QCOMPARE(f->dm->tblD->FieldByName(QStringLiteral("Comen1")).AsString(), QStringLiteral("NEW2"));
+    QCOMPARE(f->dm->tblD->FieldByName(QStringLiteral("Comen1Desc")).AsString(), QStringLiteral("Xin2"));
+    f->grdDetailExit();
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbPost));
+    QCOMPARE(main().db->Scalar(QStringLiteral("SELECT Comen1 FROM StuComeD WHERE Class='4B' AND SmesNo=2 AND StuID=?"),
+                               {student}).toString(),
+             QStringLiteral("NEW2"));
   }
 
   void printOpensTheListing() {
