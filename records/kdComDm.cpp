@@ -67,6 +67,12 @@ TBatchDocDef TdmComen::Definition(TdmMain& main) {
         if (!RecordExists(*dm->Connection(), QStringLiteral("Comen"), QStringLiteral("Code=?"), {f.AsString()}))
           throw EQuorvelError(QStringLiteral("Comment %1 %2 Not Found !").arg(i + 1).arg(f.AsString()));
       };
+    // While the document is edited every row the user moves to is put into edit, so that it can
+    // be typed into at once (not while the module itself goes through the rows).
+    d.AfterScroll = [dm](Dataset& ds) {
+      if (dm->Loading() || ds.ControlsDisabled() || !dm->tblM->IsEditing()) return;
+      if (ds.State() == DataSetState::Browse && !ds.IsEmpty()) ds.Edit();
+    };
     // A student typed into a row shows his names.
     d.FieldByName(QStringLiteral("StuID")).OnChange = [dm](Field& f) {
       if (dm->Loading()) return;

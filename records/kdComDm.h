@@ -11,6 +11,7 @@
 //   - the class-level check (RequireClassRights, the class's own records) guards edit and delete;
 //   - under the class-level switch (SYSCONFIG.SECUCHK = 1) a user who is neither supervisor nor
 //     service user lists only the documents of the classes he is form teacher of;
+//   - while the document is edited, a row moved to is put into edit at once;
 //   - the header shows the class description (ClassDesc), the rows the student's names and sex
 //     and the texts of comment 1 (Comen1Desc, Comen1BM); a typed comment code must be in COMEN.
 #include <QDate>

@@ -136,6 +136,11 @@ void tst_ComDm::generationInSeatOrder() {
   // Entering again in the same edit adds nothing.
   dm.GenerateDetail();
   QCOMPARE(dm.tblD->RecordCount(), 3);
+  // While the document is edited, the row moved to is in edit at once.
+  dm.tblD->First();
+  dm.tblD->Next();
+  QCOMPARE(dm.tblD->State(), DataSetState::Edit);
+  QCOMPARE(dm.tblD->FieldValue(QStringLiteral("StuID")).toString(), QStringLiteral("S02"));
 
   dm.tblD->First();
   dm.tblD->Edit();
@@ -148,8 +153,11 @@ void tst_ComDm::generationInSeatOrder() {
   QCOMPARE(main.db->Scalar(QStringLiteral("SELECT Comen4 FROM StuComeD WHERE StuID='S01'")).toString(),
            QStringLiteral("Pandai melukis"));
 
-  // Loaded again: the rows in seat order with their names and the comment's texts.
+  // Loaded again: the rows in seat order with their names and the comment's texts; browsing a
+  // stored document leaves its rows alone.
   dm.OpenDocumentList();
+  dm.tblD->Last();
+  QCOMPARE(dm.tblD->State(), DataSetState::Browse);
   QCOMPARE(dm.tblM->FieldValue(QStringLiteral("ClassDesc")).toString(), QStringLiteral("Empat Bestari"));
   QCOMPARE(Column(*dm.tblD, QStringLiteral("StuID")), QStringList({"S01", "S02", "S03"}));
   dm.tblD->First();
