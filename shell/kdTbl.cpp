@@ -42,7 +42,7 @@ TfrmTbl::TfrmTbl(TdmMain& main, const TCodeTableDef& def, QWidget* owner) : Tfrm
   grd_ = MakeGrid(def, this, QStringLiteral("grd"));
   layout()->addWidget(grd_);
   SetMaster(def, grd_);
-  finishCreate();
+  FormCreate();
 }
 
 TfrmTbl::TfrmTbl(TdmMain& main, TCodeModule module, const QString& formName, const QString& caption, QWidget* owner)
@@ -88,7 +88,7 @@ void TfrmTbl::buildBar(const QString& formName, const QString& caption, TCodeMod
   });
 }
 
-void TfrmTbl::finishCreate() {
+void TfrmTbl::FormCreate() {
   LoadGridLayout(this, true);
   AttachFormDataSources(this);
   NavHotKey()->LoadUserRights(Connection());
@@ -154,6 +154,9 @@ void TfrmTbl::SetLookupEditor(DBGrid* grid, const QString& field, Dataset* table
                               const QString& caption, const QList<TLookupColumn>& columns, int maxLength,
                               bool dropDown) {
   QPointer<Dataset> lookup(table);
+  QString label = field;  // the column's title names the code in "<title> <code> Not Found !"
+  for (const DBGrid::Column& c : grid->Columns())
+    if (c.field.compare(field, Qt::CaseInsensitive) == 0) label = c.title;
   DBGrid::CellEditor ed;
   ed.create = [=](QWidget* parent) -> QWidget* {
     TLookupComboDlg* c = dropDown ? new TLookupCombo(parent) : new TLookupComboDlg(parent);
@@ -162,7 +165,7 @@ void TfrmTbl::SetLookupEditor(DBGrid* grid, const QString& field, Dataset* table
     c->LookupField = lookupField;
     c->Caption = caption;
     c->Selected = columns;
-    c->UnboundDisplayLabel = caption.section(u' ', 1);
+    c->UnboundDisplayLabel = label;
     c->Edit()->setValidator(new qv::widgets::PictureValidator(
         maxLength > 0 ? QStringLiteral("[!]").repeated(maxLength) : QStringLiteral("*!"), c->Edit()));
     if (maxLength > 0) c->Edit()->setMaxLength(maxLength);
@@ -176,7 +179,10 @@ void TfrmTbl::SetLookupEditor(DBGrid* grid, const QString& field, Dataset* table
     auto* c = qobject_cast<TLookupComboDlg*>(editor);
     if (!c) return {};
     const QString text = c->Text().trimmed().toUpper();
-    if (!text.isEmpty() && !c->ValidateText()) Abort();  // the control has said why
+    if (!text.isEmpty() && !c->ValidateText()) {
+      c->Edit()->clear();  // said once: the editor closes without asking again
+      Abort();
+    }
     return text;
   };
   grid->SetCellEditor(field, ed);
