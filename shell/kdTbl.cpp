@@ -50,7 +50,12 @@ TfrmTbl::TfrmTbl(TdmMain& main, TCodeModule module, const QString& formName, con
   buildBar(formName, caption, module);
 }
 
-TfrmTbl::~TfrmTbl() = default;
+TfrmTbl::~TfrmTbl() {
+  // The grids write their layouts while the tables they show still exist (the data module was
+  // made before them and would go first).
+  grd_ = nullptr;
+  qDeleteAll(findChildren<DBGrid*>());
+}
 
 void TfrmTbl::buildBar(const QString& formName, const QString& caption, TCodeModule module) {
   setObjectName(formName);
@@ -115,7 +120,7 @@ DBGrid* TfrmTbl::MakeGrid(const TCodeTableDef& def, QWidget* parent, const QStri
         g->SetCheckBoxField(field, 1, 0);
         break;
       case TColEditor::Time:
-        g->SetTimeFormat(field, QStringLiteral("hh:mm AP"));
+        g->SetTimeFormat(field, QStringLiteral("hh:mm ap"));
         break;
       case TColEditor::Items: {
         QList<QPair<QString, QString>> map;

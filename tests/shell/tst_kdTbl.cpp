@@ -4,6 +4,9 @@
 // refused through the window with its message; the new-class rebuild answered Yes and No; a user
 // without the right cannot insert from the grid's keys.
 #include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -16,6 +19,7 @@
 #include "framework/kvMainDm.h"
 #include "platform/data/Dataset.h"
 #include "platform/db/Connection.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
 #include "shell/FormRegistry.h"
@@ -243,6 +247,81 @@ class tst_kdTbl : public QObject {
     QCOMPARE(ds->FieldByName(QStringLiteral("STUID")).AsString(), QStringLiteral("S1"));
     ds->Post();
     QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM OmitRnk WHERE StuID='S1'")), 1);
+  }
+
+  // The editors the definitions ask for: a check box storing 1 / 0, a time of day shown
+  // "hh:mm am/pm", a list that stores its value and shows its text.
+  void columnEditors() {
+    Db().ExecuteNonQuery(QStringLiteral("INSERT INTO TchSess (Code, Description, Passwd, TimeI_Mon) VALUES ('S1', 'Pagi', 1, ?)"),
+                         {QDateTime(QDate(1899, 12, 30), QTime(13, 30))});
+    {
+      auto w = Open(Main(), QStringLiteral("frmTblTch"));
+      auto* tch = qobject_cast<TfrmTblTch*>(w.get());
+      tch->Pages()->setCurrentIndex(1);
+      DBGrid* grid = tch->Grid();
+      const QModelIndex passwd = grid->Model()->index(0, 2), monIn = grid->Model()->index(0, 3);
+      QCOMPARE(passwd.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+      QCOMPARE(passwd.data().toString(), QString());
+      QCOMPARE(monIn.data().toString(), QStringLiteral("01:30 pm"));
+      grid->setCurrentIndex(passwd);
+      grid->edit(passwd);
+      auto* box = grid->viewport()->findChild<QCheckBox*>();
+      QVERIFY(box);
+      QVERIFY(box->isChecked());
+      box->setChecked(false);
+      grid->CommitEditor();
+      tch->MasterDataSet()->Post();
+      QCOMPARE(Count(Db(), QStringLiteral("SELECT Passwd FROM TchSess WHERE Code='S1'")), 0);
+    }
+    auto w = Open(Main(), QStringLiteral("frmTblNC"));
+    auto* tbl = qobject_cast<TfrmTbl*>(w.get());
+    DBGrid* grid = tbl->Grid();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    grid->SetCol(0);
+    TypeCell(grid, QStringLiteral("4b"));
+    const QModelIndex status = grid->Model()->index(0, 3);
+    grid->setCurrentIndex(status);
+    grid->edit(status);
+    auto* list = grid->viewport()->findChild<QComboBox*>();
+    QVERIFY(list);
+    QCOMPARE(list->count(), 2);
+    list->setCurrentIndex(list->findText(QStringLiteral("Prominent")));
+    grid->CommitEditor();
+    QCOMPARE(status.data().toString(), QStringLiteral("Prominent"));
+    tbl->MasterDataSet()->Post();
+    QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM NewClass WHERE Code='4B' AND Status='P' AND ClassStd='4'")), 1);
+  }
+
+  // The grid's column layout is kept for the user: a column moved is where it was left when the
+  // window opens again.
+  void gridLayoutKept() {
+    {
+      auto w = Open(Main(), QStringLiteral("frmTblRace"));
+      auto* grid = qobject_cast<TfrmTbl*>(w.get())->Grid();
+      QCOMPARE(grid->Columns().value(0).field, QStringLiteral("CODE"));
+      grid->horizontalHeader()->moveSection(1, 0);
+    }
+    {
+      auto w = Open(Main(), QStringLiteral("frmTblRace"));
+      auto* grid = qobject_cast<TfrmTbl*>(w.get())->Grid();
+      QCOMPARE(grid->Columns().value(0).field, QStringLiteral("DESCRIPTION"));
+    }
+    qv::settings::RegistryKey reg;
+    reg.EraseSection(QStringLiteral("frmTblRace\\grd"));
+  }
+
+  // Print and Set User Rights: the print button needs the print right; the window offers its
+  // "Set User Rights" command as an action.
+  void printRightAndRightsCommand() {
+    SetSupervisor(false);
+    SysMem->UserCode = QStringLiteral("CLERK");
+    Db().ExecuteNonQuery(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('CLERK', 'FRMTBLRACE', 7)"));
+    auto w = Open(Main(), QStringLiteral("frmTblRace"));
+    QVERIFY(SystemMenuItem(w.get(), SC_SETUSERRIGHTS));
+    QCOMPARE(SystemMenuItem(w.get(), SC_SETUSERRIGHTS)->text(), QStringLiteral("Set User Rights"));
+    w->findChild<QToolButton*>(QStringLiteral("sBtnPrint"))->click();
+    QCOMPARE(Msgs().Texts, QStringList{"You have no rights to print record !"});
   }
 
   // Rights: a user without the add right cannot insert from the grid's Insert key nor the
