@@ -42,7 +42,7 @@ TfrmTbl::TfrmTbl(TdmMain& main, const TCodeTableDef& def, QWidget* owner) : Tfrm
   grd_ = MakeGrid(def, this, QStringLiteral("grd"));
   layout()->addWidget(grd_);
   SetMaster(def, grd_);
-  finishCreate();
+  FormCreate();
 }
 
 TfrmTbl::TfrmTbl(TdmMain& main, TCodeModule module, const QString& formName, const QString& caption, QWidget* owner)
@@ -50,7 +50,12 @@ TfrmTbl::TfrmTbl(TdmMain& main, TCodeModule module, const QString& formName, con
   buildBar(formName, caption, module);
 }
 
-TfrmTbl::~TfrmTbl() = default;
+TfrmTbl::~TfrmTbl() {
+  // The grids write their layouts while the tables they show still exist (the data module was
+  // made before them and would go first).
+  grd_ = nullptr;
+  qDeleteAll(findChildren<DBGrid*>());
+}
 
 void TfrmTbl::buildBar(const QString& formName, const QString& caption, TCodeModule module) {
   setObjectName(formName);
@@ -88,7 +93,7 @@ void TfrmTbl::buildBar(const QString& formName, const QString& caption, TCodeMod
   });
 }
 
-void TfrmTbl::finishCreate() {
+void TfrmTbl::FormCreate() {
   LoadGridLayout(this, true);
   AttachFormDataSources(this);
   NavHotKey()->LoadUserRights(Connection());
@@ -115,7 +120,7 @@ DBGrid* TfrmTbl::MakeGrid(const TCodeTableDef& def, QWidget* parent, const QStri
         g->SetCheckBoxField(field, 1, 0);
         break;
       case TColEditor::Time:
-        g->SetTimeFormat(field, QStringLiteral("hh:mm AP"));
+        g->SetTimeFormat(field, QStringLiteral("hh:mm ap"));
         break;
       case TColEditor::Items: {
         QList<QPair<QString, QString>> map;
@@ -154,6 +159,9 @@ void TfrmTbl::SetLookupEditor(DBGrid* grid, const QString& field, Dataset* table
                               const QString& caption, const QList<TLookupColumn>& columns, int maxLength,
                               bool dropDown) {
   QPointer<Dataset> lookup(table);
+  QString label = field;  // the column's title names the code in "<title> <code> Not Found !"
+  for (const DBGrid::Column& c : grid->Columns())
+    if (c.field.compare(field, Qt::CaseInsensitive) == 0) label = c.title;
   DBGrid::CellEditor ed;
   ed.create = [=](QWidget* parent) -> QWidget* {
     TLookupComboDlg* c = dropDown ? new TLookupCombo(parent) : new TLookupComboDlg(parent);
@@ -162,7 +170,7 @@ void TfrmTbl::SetLookupEditor(DBGrid* grid, const QString& field, Dataset* table
     c->LookupField = lookupField;
     c->Caption = caption;
     c->Selected = columns;
-    c->UnboundDisplayLabel = caption.section(u' ', 1);
+    c->UnboundDisplayLabel = label;
     c->Edit()->setValidator(new qv::widgets::PictureValidator(
         maxLength > 0 ? QStringLiteral("[!]").repeated(maxLength) : QStringLiteral("*!"), c->Edit()));
     if (maxLength > 0) c->Edit()->setMaxLength(maxLength);
@@ -176,7 +184,10 @@ void TfrmTbl::SetLookupEditor(DBGrid* grid, const QString& field, Dataset* table
     auto* c = qobject_cast<TLookupComboDlg*>(editor);
     if (!c) return {};
     const QString text = c->Text().trimmed().toUpper();
-    if (!text.isEmpty() && !c->ValidateText()) Abort();  // the control has said why
+    if (!text.isEmpty() && !c->ValidateText()) {
+      c->Edit()->clear();  // said once: the editor closes without asking again
+      Abort();
+    }
     return text;
   };
   grid->SetCellEditor(field, ed);

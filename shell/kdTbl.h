@@ -56,6 +56,9 @@ class TfrmTbl : public TfrmRecord {
   // A window over several tables of one module (the teacher tables): the bar and the data module,
   // no grid; the descendant makes its grids (MakeGrid) and chooses the master (SetMaster).
   TfrmTbl(TdmMain& main, TCodeModule module, const QString& formName, const QString& caption, QWidget* owner);
+  // The end of a descendant's construction after the multi-table constructor: the stored grid
+  // layout, the form data sources linked, the rights read. (The one-table constructor runs it.)
+  void FormCreate();
   // A grid over the definition's table with its columns and editors.
   qv::widgets::DBGrid* MakeGrid(const TCodeTableDef& def, QWidget* parent, const QString& name);
   // Puts the navigator, the rights and fdsMaster on the grid's table and opens or re-reads it.
@@ -73,7 +76,6 @@ class TfrmTbl : public TfrmRecord {
 
  private:
   void buildBar(const QString& formName, const QString& caption, TCodeModule module);
-  void finishCreate();
   void grdExit(qv::widgets::DBGrid* grid);
   TdmMain& main_;
   const TCodeTableDef* def_ = nullptr;
