@@ -4,13 +4,17 @@
 #include "records/kdClasLs.h"
 #include "records/kdFee.h"
 #include "records/kdFeeLs.h"
+#include "records/kdCom.h"
+#include "records/kdComLs.h"
 #include "records/kdPrt.h"
 #include "records/kdPrtLs.h"
+#include "records/kdSComLs.h"
 #include "records/kdStu.h"
 #include "records/kdStuLs.h"
 #include "records/kdTch.h"
 #include "records/kdTchLs.h"
 #include "shell/FormRegistry.h"
+#include "shell/kdTblComm.h"
 
 void RegisterRecordsForms() {
   RegisterFormClass<TfrmStu>(QStringLiteral("frmStu"));
@@ -23,4 +27,8 @@ void RegisterRecordsForms() {
   RegisterFormClass<TrepTchLs>(QStringLiteral("repTchLs"));
   RegisterFormClass<TfrmFees>(QStringLiteral("frmFees"));
   RegisterFormClass<TrepFeeLs>(QStringLiteral("repFeeLs"));
+  RegisterFormClass<TfrmComen>(QStringLiteral("frmComen"));
+  RegisterFormClass<TrepComenLs>(QStringLiteral("repComenLs"));
+  RegisterFormClass<TrepSComLs>(QStringLiteral("repSComLs"));
+  RegisterFormClass<TfrmTblComm>(QStringLiteral("frmTblComm"));
 }

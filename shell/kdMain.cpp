@@ -49,6 +49,7 @@
 #include "platform/widgets/Tag.h"
 #include "framework/TrxLog.h"
 #include "shell/TrxLogFm.h"
+#include "shell/kdTblForms.h"
 #include "platform/widgets/DataLink.h"
 
 QPointer<TfrmMain> frmMain;
@@ -580,4 +581,5 @@ void RegisterShellForms() {
   });
   RegisterMenuCommand(QStringLiteral("frmRbRepIO"), [](TdmMain& main) { ShowReportFormatIO(main.db); });
   RegisterMenuCommand(QStringLiteral("mniAuditLog"), [](TdmMain& main) { ShowTransactionLog(main.db); });
+  RegisterCodeTableForms();
 }

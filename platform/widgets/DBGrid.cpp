@@ -45,6 +45,30 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 QVariant GridModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::BackgroundRole && index.column() < grid_->fixedCols_)
     return grid_->palette().brush(QPalette::Button);
+  if ((role == Qt::DisplayRole || role == Qt::CheckStateRole) && index.isValid() && index.row() < rowCount()) {
+    if (Field* f = ColumnField(index.column())) {
+      const QString name = f->FieldName().toUpper();
+      if (const auto check = grid_->checks_.constFind(name); check != grid_->checks_.cend()) {
+        const QVariant v = DataSet()->RowValue(index.row(), f->Index());
+        if (role == Qt::DisplayRole) return QString();
+        return !v.isNull() && v.toString() == check->first.toString() ? Qt::Checked : Qt::Unchecked;
+      }
+      if (role == Qt::DisplayRole) {
+        if (const auto map = grid_->comboMaps_.constFind(name); map != grid_->comboMaps_.cend()) {
+          const QString stored = DatasetModel::data(index, role).toString();
+          for (const auto& [text, value] : *map)
+            if (value == stored) return text;
+          return stored;
+        }
+        if (const auto fmt = grid_->timeFormats_.constFind(name); fmt != grid_->timeFormats_.cend()) {
+          const QVariant v = DataSet()->RowValue(index.row(), f->Index());
+          if (v.isNull()) return QString();
+          const QTime t = v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
+          return t.toString(*fmt);
+        }
+      }
+    }
+  }
   return DatasetModel::data(index, role);
 }
 
@@ -61,6 +85,14 @@ class GridDelegate : public QStyledItemDelegate {
     Field* f = grid_->ColumnField(index.column());
     if (!f) return QStyledItemDelegate::createEditor(parent, option, index);
     const QString name = f->FieldName();
+    if (const DBGrid::CellEditor* own = grid_->CellEditorOf(name)) return own->create(parent);
+    if (grid_->IsCheckBoxField(name)) return new QCheckBox(parent);
+    if (const auto map = grid_->ComboMapOf(name); !map.isEmpty()) {
+      auto* cb = new QComboBox(parent);
+      cb->setEditable(false);
+      for (const auto& [text, value] : map) cb->addItem(text, value);
+      return cb;
+    }
     if (const QStringList items = grid_->ComboItemsOf(name); !items.isEmpty()) {
       auto* cb = new QComboBox(parent);
       cb->setEditable(false);
@@ -79,7 +111,8 @@ class GridDelegate : public QStyledItemDelegate {
       }
       case FieldType::Time: {
         auto* te = new QTimeEdit(parent);
-        te->setDisplayFormat(QStringLiteral("HH:mm"));
+        const QString fmt = grid_->TimeFormatOf(name);
+        te->setDisplayFormat(fmt.isEmpty() ? QStringLiteral("HH:mm") : fmt);
         return te;
       }
       case FieldType::Boolean:
@@ -99,6 +132,18 @@ class GridDelegate : public QStyledItemDelegate {
     Field* f = grid_->ColumnField(index.column());
     Dataset* ds = grid_->DataSet();
     const bool rowOk = f && ds && ds->CurrentRow() == index.row();
+    if (const DBGrid::CellEditor* own = f ? grid_->CellEditorOf(f->FieldName()) : nullptr) {
+      if (own->setText) own->setText(editor, rowOk ? f->Text() : index.data(Qt::EditRole).toString());
+      return;
+    }
+    if (auto* cb = qobject_cast<QCheckBox*>(editor); cb && f && grid_->IsCheckBoxField(f->FieldName())) {
+      cb->setChecked(rowOk && !f->IsNull() && f->Value().toString() == grid_->CheckBoxValuesOf(f->FieldName()).first.toString());
+      return;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(editor); combo && f && !grid_->ComboMapOf(f->FieldName()).isEmpty()) {
+      combo->setCurrentIndex(rowOk ? combo->findData(f->Text()) : -1);
+      return;
+    }
     if (auto* de = qobject_cast<QDateEdit*>(editor)) {
       const QDate d = rowOk ? f->AsDate() : QDate();
       de->setDate(d.isValid() ? d : kNullDate);
@@ -119,7 +164,19 @@ class GridDelegate : public QStyledItemDelegate {
   // keeps the field's value.
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
     QVariant value;
-    if (auto* de = qobject_cast<QDateEdit*>(editor))
+    Field* column = grid_->ColumnField(index.column());
+    const QString name = column ? column->FieldName() : QString();
+    if (const DBGrid::CellEditor* own = column ? grid_->CellEditorOf(name) : nullptr) {
+      // The editor's own read may refuse the text (shown; the cell keeps the field's value).
+      QString text;
+      if (!Guarded([&] { text = own->text(editor); })) return;
+      value = text;
+    } else if (auto* cb = qobject_cast<QCheckBox*>(editor); cb && column && grid_->IsCheckBoxField(name)) {
+      const auto values = grid_->CheckBoxValuesOf(name);
+      value = cb->isChecked() ? values.first : values.second;
+    } else if (auto* combo = qobject_cast<QComboBox*>(editor); combo && column && !grid_->ComboMapOf(name).isEmpty()) {
+      value = combo->currentIndex() < 0 ? QString() : combo->currentData().toString();
+    } else if (auto* de = qobject_cast<QDateEdit*>(editor))
       value = de->date() == kNullDate ? QVariant() : QVariant(de->date());
     else if (auto* te = qobject_cast<QTimeEdit*>(editor))
       value = te->time();
@@ -130,7 +187,7 @@ class GridDelegate : public QStyledItemDelegate {
     else if (auto* le = qobject_cast<QLineEdit*>(editor))
       value = le->text();
     // Nothing changed: no edit is started (so browsing through cells needs no edit right).
-    Field* f = grid_->ColumnField(index.column());
+    Field* f = column;
     Dataset* ds = grid_->DataSet();
     if (f && ds && !ds->IsEditing() && ds->CurrentRow() == index.row()) {
       const bool same = value.metaType().id() == QMetaType::QString ? value.toString() == f->Text()
@@ -146,6 +203,15 @@ class GridDelegate : public QStyledItemDelegate {
         model->setData(index, value, Qt::EditRole);
       }
     });
+  }
+
+  // An editor that opens a dialog (a lookup) stays open while the dialog runs.
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::FocusOut && QApplication::activeModalWidget()) {
+      auto* w = qobject_cast<QWidget*>(watched);
+      if (w && QApplication::activeModalWidget() != w->window()) return false;
+    }
+    return QStyledItemDelegate::eventFilter(watched, e);
   }
 
  private:
@@ -376,6 +442,23 @@ void DBGrid::SetEditing(bool on) {
 
 void DBGrid::SetPictureMask(const QString& field, const QString& mask) { masks_[field.toUpper()] = mask; }
 void DBGrid::SetComboItems(const QString& field, const QStringList& items) { combos_[field.toUpper()] = items; }
+
+void DBGrid::SetComboMap(const QString& field, const QList<QPair<QString, QString>>& textValues) {
+  if (textValues.isEmpty()) comboMaps_.remove(field.toUpper());
+  else comboMaps_[field.toUpper()] = textValues;
+}
+void DBGrid::SetCheckBoxField(const QString& field, const QVariant& checked, const QVariant& unchecked) {
+  checks_[field.toUpper()] = {checked, unchecked};
+}
+void DBGrid::SetTimeFormat(const QString& field, const QString& format) { timeFormats_[field.toUpper()] = format; }
+void DBGrid::SetCellEditor(const QString& field, CellEditor editor) {
+  if (editor.create) cellEditors_[field.toUpper()] = std::move(editor);
+  else cellEditors_.remove(field.toUpper());
+}
+const DBGrid::CellEditor* DBGrid::CellEditorOf(const QString& field) const {
+  const auto it = cellEditors_.constFind(field.toUpper());
+  return it == cellEditors_.cend() ? nullptr : &*it;
+}
 
 void DBGrid::SetPopupMenu(QMenu* menu) { popup_ = menu; }
 

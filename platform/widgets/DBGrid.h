@@ -7,7 +7,10 @@
 //    place while the other columns scroll sideways);
 //  - editors in cells chosen by the field's type (a date picker "dd/MM/yyyy", a time edit, a
 //    check box for Booleans), by a picture mask (SetPictureMask) or by a control type
-//    (SetComboItems);
+//    (SetComboItems), by a drop-down list of texts that store their own values (SetComboMap:
+//    "Normal" stores N and the cell shows "Normal"), by a check box storing two values in a column
+//    that is no Boolean (SetCheckBoxField: 1 / 0), by a time format (SetTimeFormat), or by an
+//    editor of the caller's own (SetCellEditor: a lookup control);
 //  - a cell-cursor API (Col, SetCol, SelectedField, SetSelectedField, Row);
 //  - keys: Insert adds a row, Ctrl+Delete deletes one (after "Delete Record ?"), Esc cancels a
 //    row being edited, Enter moves to the next cell when EnterMovesCells; every change goes
@@ -17,7 +20,9 @@
 //    written by SaveLayout and read by LoadLayout (a layout never adds a column the grid does not
 //    design; see LoadGridLayout in the framework).
 #include <QHash>
+#include <QPair>
 #include <QPointer>
+#include <functional>
 #include <QStringList>
 #include <QTableView>
 
@@ -45,6 +50,7 @@ class GridModel : public DatasetModel {
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
  private:
+  friend class DBGrid;
   DBGrid* grid_;
 };
 
@@ -102,6 +108,27 @@ class DBGrid : public QTableView, public Translatable {
   void SetComboItems(const QString& field, const QStringList& items);
   QStringList ComboItemsOf(const QString& field) const { return combos_.value(field.toUpper()); }
 
+  // A drop-down list of texts, each storing its value; the cell shows the text of the stored value.
+  void SetComboMap(const QString& field, const QList<QPair<QString, QString>>& textValues);
+  QList<QPair<QString, QString>> ComboMapOf(const QString& field) const { return comboMaps_.value(field.toUpper()); }
+  // A check box that stores `checked` / `unchecked` (a small integer column holding 1 / 0).
+  void SetCheckBoxField(const QString& field, const QVariant& checked = 1, const QVariant& unchecked = 0);
+  bool IsCheckBoxField(const QString& field) const { return checks_.contains(field.toUpper()); }
+  QPair<QVariant, QVariant> CheckBoxValuesOf(const QString& field) const { return checks_.value(field.toUpper()); }
+  // The format of a time column's cell and editor ("hh:mm AP").
+  void SetTimeFormat(const QString& field, const QString& format);
+  QString TimeFormatOf(const QString& field) const { return timeFormats_.value(field.toUpper()); }
+  // An editor of the caller's own: made by create, given the field's text by setText, read by
+  // text when the cell is committed (text may throw to refuse the value: the cell keeps the
+  // field's value and the message is shown).
+  struct CellEditor {
+    std::function<QWidget*(QWidget* parent)> create;
+    std::function<void(QWidget* editor, const QString& text)> setText;
+    std::function<QString(QWidget* editor)> text;
+  };
+  void SetCellEditor(const QString& field, CellEditor editor);
+  const CellEditor* CellEditorOf(const QString& field) const;
+
   void SetPopupMenu(QMenu* menu);
   QMenu* PopupMenu() const { return popup_; }
 
@@ -148,6 +175,10 @@ class DBGrid : public QTableView, public Translatable {
   bool syncing_ = false;
   QHash<QString, QString> masks_;
   QHash<QString, QStringList> combos_;
+  QHash<QString, QList<QPair<QString, QString>>> comboMaps_;
+  QHash<QString, QPair<QVariant, QVariant>> checks_;
+  QHash<QString, QString> timeFormats_;
+  QHash<QString, CellEditor> cellEditors_;
   QPointer<QMenu> popup_;
   bool storageSet_ = false;
   bool storageRegistry_ = true;

@@ -1,0 +1,359 @@
+// The code-table windows on real school databases, offscreen: every menu item of the code tables
+// opens its window through the form registry; a row typed into a window's grid is posted and
+// seen again by a new window; a stored row's key cannot be changed; a delete of a code in use is
+// refused through the window with its message; the new-class rebuild answered Yes and No; a user
+// without the right cannot insert from the grid's keys.
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+#include "framework/kvMainDm.h"
+#include "platform/data/Dataset.h"
+#include "platform/db/Connection.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBNavigator.h"
+#include "shell/FormRegistry.h"
+#include "shell/kdMenuDef.h"
+#include "shell/kdTbl.h"
+#include "shell/kdTblDm.h"
+#include "shell/kdTblTch.h"
+#include "tests/support/School.h"
+#include "tests/support/TestRegistry.h"
+
+using qv::widgets::DBGrid;
+using qv::widgets::NavBtn;
+
+namespace {
+int Count(DbConnection& db, const QString& sql, const QVariantList& params = {}) {
+  QSqlQuery q = db.Execute(sql, params);
+  return q.next() ? q.value(0).toInt() : -1;
+}
+
+// Types text into the grid's current cell and commits it with Enter (which moves to the next cell).
+void TypeCell(DBGrid* grid, const QString& text) {
+  QTest::keyClick(grid, text.at(0).toLatin1());  // opens the cell's editor with the first key
+  QWidget* editor = nullptr;
+  for (auto* e : grid->viewport()->findChildren<QLineEdit*>())
+    if (e->isVisible()) editor = e;
+  if (!editor) return;
+  QTest::keyClicks(editor, text.mid(1));
+  QTest::keyClick(editor, Qt::Key_Return);
+}
+
+// Opens the window of a menu item through the form registry, as the main window does.
+std::unique_ptr<QWidget> Open(TdmMain& main, const QString& form) {
+  const FormFactory make = FindFormClass(form, main);
+  if (!make) return nullptr;
+  std::unique_ptr<QWidget> w(make(nullptr));
+  w->show();
+  QApplication::setActiveWindow(w.get());
+  return w;
+}
+}  // namespace
+
+class tst_kdTbl : public QObject {
+  Q_OBJECT
+  std::optional<qvtest::School> school_;
+
+  TdmMain& Main() { return *school_->main; }
+  DbConnection& Db() { return *school_->main->db; }
+  qvtest::MessageRecorder& Msgs() { return *school_->msgs; }
+
+  void SetSupervisor(bool on) {
+    SysMem->Supervisor = on;
+    Main().Session.Supervisor = on;
+  }
+
+ private Q_SLOTS:
+  void initTestCase() { RegisterShellForms(); }
+  void cleanupTestCase() {
+    // The other tests of the program start from an empty registry.
+    for (const QString& name : RegisteredFormClasses()) UnregisterFormClass(name);
+    RegisterMenuCommand(QStringLiteral("frmRbRepIO"), {});
+    RegisterMenuCommand(QStringLiteral("mniAuditLog"), {});
+  }
+  void init() {
+    school_.emplace(qvtest::School::RecordMessages);
+    QVERIFY2(school_->Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    SetMainConnectionProvider([this] { return school_ && school_->main ? school_->main->db : nullptr; });
+    SetSupervisor(true);
+  }
+  void cleanup() {
+    SetMainConnectionProvider({});
+    school_.reset();
+  }
+
+  // A row typed into the race window's grid is posted and a new window shows it; its code cannot
+  // be changed afterwards.
+  void typeRowPostReopen() {
+    {
+      auto w = Open(Main(), QStringLiteral("frmTblRace"));
+      QVERIFY(w);
+      auto* grid = w->findChild<DBGrid*>(QStringLiteral("grd"));
+      QVERIFY(grid);
+      grid->setFocus();
+      QTest::keyClick(grid, Qt::Key_Insert);
+      Dataset* ds = grid->DataSet();
+      QCOMPARE(ds->State(), DataSetState::Insert);
+      grid->SetCol(0);
+      TypeCell(grid, QStringLiteral("m"));  // a code is typed in capitals
+      TypeCell(grid, QStringLiteral("Malay"));
+      TypeCell(grid, QStringLiteral("MLY"));
+      auto* nav = w->findChild<qv::widgets::DBNavigator*>(QStringLiteral("DBNavigator1"));
+      QVERIFY(nav->BtnClick(NavBtn::nbPost));
+      QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM Race WHERE Code='M' AND Description='Malay'")), 1);
+      QVERIFY2(Msgs().Texts.isEmpty(), qPrintable(Msgs().Texts.join(u'\n')));
+    }
+    auto w = Open(Main(), QStringLiteral("frmTblRace"));
+    auto* grid = w->findChild<DBGrid*>(QStringLiteral("grd"));
+    Dataset* ds = grid->DataSet();
+    QCOMPARE(ds->RecordCount(), 1);
+    QCOMPARE(grid->Model()->index(0, 0).data().toString(), QStringLiteral("M"));
+    QCOMPARE(grid->Model()->index(0, 1).data().toString(), QStringLiteral("Malay"));
+    // The stored row's code column is not editable; the description is.
+    ds->Edit();
+    QVERIFY(!(grid->Model()->flags(grid->Model()->index(0, 0)) & Qt::ItemIsEditable));
+    QVERIFY(grid->Model()->flags(grid->Model()->index(0, 1)) & Qt::ItemIsEditable);
+    ds->Cancel();
+  }
+
+  // Every code-table item of the menu (but the comment codes', which the comment module brings)
+  // opens its window through the registry: named as the item, with the definition's caption, its
+  // table open in the grid, Print only where there is a listing.
+  void everyMenuItemOpens() {
+    QStringList items;
+    bool inTables = false;
+    for (const TMenuDef& d : MainMenuDefs()) {
+      const QString name = QLatin1String(d.Name);
+      if (name == QLatin1String("mnuTable")) inTables = true;
+      else if (d.Level <= 1) inTables = false;
+      if ((inTables && name.startsWith(QLatin1String("frmTbl"))) || name == QLatin1String("frmTblRank")) items << name;
+    }
+    items.removeAll(QStringLiteral("frmTblComm"));
+    items.removeAll(QStringLiteral("frmTblNlm"));  // the reading programme's
+    QCOMPARE(items.size(), 31);
+    for (const QString& item : items) {
+      auto w = Open(Main(), item);
+      QVERIFY2(w, qPrintable(item));
+      QCOMPARE(w->objectName(), item);
+      auto* tbl = qobject_cast<TfrmTbl*>(w.get());
+      QVERIFY2(tbl, qPrintable(item));
+      QVERIFY2(tbl->MasterDataSet() && tbl->MasterDataSet()->Active(), qPrintable(item));
+      if (const TCodeTableDef* def = FindCodeTableDef(item)) {
+        QCOMPARE(w->windowTitle(), QLatin1String(def->caption));
+        QCOMPARE(tbl->Grid()->ColumnCount(), int(def->columns.size()));
+        auto* print = w->findChild<QToolButton*>(QStringLiteral("sBtnPrint"));
+        QCOMPARE(print->isVisibleTo(w.get()), def->listing != nullptr || item == QLatin1String("frmTblNC"));
+      }
+      QVERIFY2(Msgs().Texts.isEmpty(), qPrintable(item + u' ' + Msgs().Texts.join(u'\n')));
+    }
+  }
+
+  // The teacher tables' window: each page puts the navigator on its own table.
+  void teacherPages() {
+    auto w = Open(Main(), QStringLiteral("frmTblTch"));
+    auto* tch = qobject_cast<TfrmTblTch*>(w.get());
+    QVERIFY(tch);
+    QCOMPARE(tch->Pages()->count(), 6);
+    QStringList tables;
+    for (int i = 0; i < 6; ++i) {
+      tch->Pages()->setCurrentIndex(i);
+      QVERIFY(tch->MasterDataSet()->Active());
+      tables << tch->Def().table;
+      QCOMPARE(tch->Grid()->DataSet(), tch->MasterDataSet());
+    }
+    QCOMPARE(tables, (QStringList{"TCHPOS", "TCHSESS", "TSCJOB", "TCCJOB", "HEMJOB", "TCHABR"}));
+    // A new absent reason starts on full pay, shown by its text.
+    QTest::keyClick(tch->Grid(), Qt::Key_Insert);
+    QCOMPARE(tch->MasterDataSet()->FieldByName(QStringLiteral("RSTYPE")).AsString(), QStringLiteral("--"));
+    QCOMPARE(tch->Grid()->Model()->index(0, 2).data().toString(), QStringLiteral("Gaji Penuh"));
+    tch->MasterDataSet()->Cancel();
+  }
+
+  // Deleting a code in use from the grid is refused with its message and the row stays; a code
+  // used nowhere is deleted.
+  void deleteInUseRefused() {
+    Db().ExecuteNonQuery(QStringLiteral("INSERT INTO ExClass (Code, Description) VALUES ('PKBM', 'Pengakap')"));
+    Db().ExecuteNonQuery(QStringLiteral("INSERT INTO ExClass (Code, Description) VALUES ('BOLA', 'Bola Sepak')"));
+    Db().ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, ExC4) VALUES ('S1', 'PKBM')"));
+    auto w = Open(Main(), QStringLiteral("frmTblCoCu"));
+    auto* tbl = qobject_cast<TfrmTbl*>(w.get());
+    Dataset* ds = tbl->MasterDataSet();
+    QVERIFY(ds->Locate(QStringLiteral("CODE"), QStringLiteral("PKBM")));
+    tbl->Grid()->setFocus();
+    QTest::keyClick(tbl->Grid(), Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(Msgs().Texts.value(0), QStringLiteral("Delete Record ?"));
+    QCOMPARE(Msgs().Texts.value(1), QStringLiteral("Cannot Delete ! Co-Curriculum Class code PKBM already in used."));
+    QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM ExClass WHERE Code='PKBM'")), 1);
+    QCOMPARE(ds->RecordCount(), 2);
+    QVERIFY(ds->Locate(QStringLiteral("CODE"), QStringLiteral("BOLA")));
+    QTest::keyClick(tbl->Grid(), Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM ExClass WHERE Code='BOLA'")), 0);
+    QCOMPARE(ds->RecordCount(), 1);
+  }
+
+  // The new-class rebuild: No changes nothing; Yes leaves NEWCLASS holding exactly CLASS.
+  void newClassRebuild() {
+    for (const char* sql : {"INSERT INTO Class (Code, TotStu, Status, ClassStd, ClassPos) VALUES ('4A', 30, 'N', '4', 1)",
+                            "INSERT INTO Class (Code, TotStu, Status, ClassStd, ClassPos) VALUES ('4B', 28, 'P', '4', 2)",
+                            "INSERT INTO NewClass (Code, TotStu, Status, ClassStd, ClassPos) VALUES ('9Z', 1, 'N', '9', 5)"})
+      Db().ExecuteNonQuery(QLatin1String(sql));
+    auto w = Open(Main(), QStringLiteral("frmTblNC"));
+    auto* tbl = qobject_cast<TfrmTbl*>(w.get());
+    auto* button = w->findChild<QToolButton*>(QStringLiteral("sBtnPrint"));
+    QCOMPARE(button->text(), QStringLiteral("A"));
+    Msgs().SetAnswer(QMessageBox::No);
+    button->click();
+    QCOMPARE(Msgs().Texts, QStringList{"This will erase all New Class and append from Class table. <Y/N>?"});
+    QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM NewClass")), 1);
+    Msgs().SetAnswer(QMessageBox::Yes);
+    button->click();
+    QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM NewClass")), 2);
+    QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM Class c JOIN NewClass n ON n.Code = c.Code AND "
+                                        "n.TotStu = c.TotStu AND n.Status = c.Status AND n.ClassStd = c.ClassStd "
+                                        "AND n.ClassPos = c.ClassPos")),
+             2);
+    QCOMPARE(tbl->MasterDataSet()->RecordCount(), 2);
+    QCOMPARE(tbl->Grid()->Model()->index(1, 3).data().toString(), QStringLiteral("Prominent"));
+  }
+
+  // The student of a ranking exclusion is typed in its cell and checked against the current
+  // students: an unknown one is refused with its message, a known one is taken in capitals.
+  void rankStudentLookup() {
+    Db().ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, GYear) VALUES ('S1', 'Ali', 0)"));
+    auto w = Open(Main(), QStringLiteral("frmTblRank"));
+    auto* tbl = qobject_cast<TfrmTbl*>(w.get());
+    QVERIFY(!w->findChild<QToolButton*>(QStringLiteral("sBtnPrint"))->isVisibleTo(w.get()));
+    tbl->Grid()->setFocus();
+    QTest::keyClick(tbl->Grid(), Qt::Key_Insert);
+    Dataset* ds = tbl->MasterDataSet();
+    QCOMPARE(ds->State(), DataSetState::Insert);
+    tbl->Grid()->SetSelectedField(QStringLiteral("STUID"));
+    TypeCell(tbl->Grid(), QStringLiteral("x9"));
+    QCOMPARE(Msgs().Texts, QStringList{"Student ID X9 Not Found !"});
+    QVERIFY(ds->FieldByName(QStringLiteral("STUID")).IsNull());
+    tbl->Grid()->SetSelectedField(QStringLiteral("STUID"));
+    TypeCell(tbl->Grid(), QStringLiteral("s1"));
+    QCOMPARE(ds->FieldByName(QStringLiteral("STUID")).AsString(), QStringLiteral("S1"));
+    ds->Post();
+    QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM OmitRnk WHERE StuID='S1'")), 1);
+  }
+
+  // The editors the definitions ask for: a check box storing 1 / 0, a time of day shown
+  // "hh:mm am/pm", a list that stores its value and shows its text.
+  void columnEditors() {
+    Db().ExecuteNonQuery(QStringLiteral("INSERT INTO TchSess (Code, Description, Passwd, TimeI_Mon) VALUES ('S1', 'Pagi', 1, ?)"),
+                         {QDateTime(QDate(1899, 12, 30), QTime(13, 30))});
+    {
+      auto w = Open(Main(), QStringLiteral("frmTblTch"));
+      auto* tch = qobject_cast<TfrmTblTch*>(w.get());
+      tch->Pages()->setCurrentIndex(1);
+      DBGrid* grid = tch->Grid();
+      const QModelIndex passwd = grid->Model()->index(0, 2), monIn = grid->Model()->index(0, 3);
+      QCOMPARE(passwd.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+      QCOMPARE(passwd.data().toString(), QString());
+      QCOMPARE(monIn.data().toString(), QStringLiteral("01:30 pm"));
+      grid->setCurrentIndex(passwd);
+      grid->edit(passwd);
+      auto* box = grid->viewport()->findChild<QCheckBox*>();
+      QVERIFY(box);
+      QVERIFY(box->isChecked());
+      box->setChecked(false);
+      grid->CommitEditor();
+      tch->MasterDataSet()->Post();
+      QCOMPARE(Count(Db(), QStringLiteral("SELECT Passwd FROM TchSess WHERE Code='S1'")), 0);
+    }
+    auto w = Open(Main(), QStringLiteral("frmTblNC"));
+    auto* tbl = qobject_cast<TfrmTbl*>(w.get());
+    DBGrid* grid = tbl->Grid();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    grid->SetCol(0);
+    TypeCell(grid, QStringLiteral("4b"));
+    const QModelIndex status = grid->Model()->index(0, 3);
+    grid->setCurrentIndex(status);
+    grid->edit(status);
+    auto* list = grid->viewport()->findChild<QComboBox*>();
+    QVERIFY(list);
+    QCOMPARE(list->count(), 2);
+    list->setCurrentIndex(list->findText(QStringLiteral("Prominent")));
+    grid->CommitEditor();
+    QCOMPARE(status.data().toString(), QStringLiteral("Prominent"));
+    tbl->MasterDataSet()->Post();
+    QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM NewClass WHERE Code='4B' AND Status='P' AND ClassStd='4'")), 1);
+  }
+
+  // The grid's column layout is kept for the user: a column moved is where it was left when the
+  // window opens again.
+  void gridLayoutKept() {
+    {
+      auto w = Open(Main(), QStringLiteral("frmTblRace"));
+      auto* grid = qobject_cast<TfrmTbl*>(w.get())->Grid();
+      QCOMPARE(grid->Columns().value(0).field, QStringLiteral("CODE"));
+      grid->horizontalHeader()->moveSection(1, 0);
+    }
+    {
+      auto w = Open(Main(), QStringLiteral("frmTblRace"));
+      auto* grid = qobject_cast<TfrmTbl*>(w.get())->Grid();
+      QCOMPARE(grid->Columns().value(0).field, QStringLiteral("DESCRIPTION"));
+    }
+    qv::settings::RegistryKey reg;
+    reg.EraseSection(QStringLiteral("frmTblRace\\grd"));
+  }
+
+  // Print and Set User Rights: the print button needs the print right; the window offers its
+  // "Set User Rights" command as an action.
+  void printRightAndRightsCommand() {
+    SetSupervisor(false);
+    SysMem->UserCode = QStringLiteral("CLERK");
+    Db().ExecuteNonQuery(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('CLERK', 'FRMTBLRACE', 7)"));
+    auto w = Open(Main(), QStringLiteral("frmTblRace"));
+    QVERIFY(SystemMenuItem(w.get(), SC_SETUSERRIGHTS));
+    QCOMPARE(SystemMenuItem(w.get(), SC_SETUSERRIGHTS)->text(), QStringLiteral("Set User Rights"));
+    w->findChild<QToolButton*>(QStringLiteral("sBtnPrint"))->click();
+    QCOMPARE(Msgs().Texts, QStringList{"You have no rights to print record !"});
+  }
+
+  // Rights: a user without the add right cannot insert from the grid's Insert key nor the
+  // navigator's hot key; with the right granted the same key inserts.
+  void rightsGuardGridKeys_data() {
+    QTest::addColumn<int>("rights");
+    QTest::addColumn<bool>("inserts");
+    QTest::newRow("no rights row") << -1 << false;
+    QTest::newRow("edit and delete only") << 6 << false;
+    QTest::newRow("add") << 1 << true;
+  }
+  void rightsGuardGridKeys() {
+    QFETCH(int, rights);
+    QFETCH(bool, inserts);
+    SetSupervisor(false);
+    SysMem->UserCode = QStringLiteral("CLERK");
+    Main().Session.UserCode = QStringLiteral("CLERK");
+    if (rights >= 0)
+      Db().ExecuteNonQuery(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES (?, ?, ?)"),
+                           {QStringLiteral("CLERK"), QStringLiteral("FRMTBLRACE"), rights});
+    auto w = Open(Main(), QStringLiteral("frmTblRace"));
+    auto* tbl = qobject_cast<TfrmTbl*>(w.get());
+    tbl->Grid()->setFocus();
+    QTest::keyClick(tbl->Grid(), Qt::Key_Insert);
+    QCOMPARE(tbl->MasterDataSet()->State() == DataSetState::Insert, inserts);
+    if (!inserts) {
+      QCOMPARE(Msgs().Texts, QStringList{"You have no rights to add record !"});
+      QTest::keyClick(w.get(), Qt::Key_F2);  // the navigator's Insert
+      QCOMPARE(tbl->MasterDataSet()->State(), DataSetState::Browse);
+    }
+  }
+};
+
+QV_REGISTER_TEST(tst_kdTbl)
+#include "tst_kdTbl.moc"
