@@ -89,7 +89,8 @@ void TfrmTbl::buildBar(const QString& formName, const QString& caption, TCodeMod
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
     if (!old || !now || now->window() != this || QApplication::activeModalWidget()) return;
     for (DBGrid* g : findChildren<DBGrid*>())
-      if ((old == g || g->isAncestorOf(old)) && now != g && !g->isAncestorOf(now)) grdExit(g);
+      // (A grid hidden with its page is left through the page change, which posts on its own.)
+      if ((old == g || g->isAncestorOf(old)) && now != g && !g->isAncestorOf(now) && g->isVisible()) grdExit(g);
   });
 }
 

@@ -18,6 +18,8 @@ void TdmCodeTbl::makeTable(const TCodeTableDef& def) {
   auto* t = MakeTable<TLoggedTable>(QLatin1String(def.dataset), QLatin1String(def.table), QLatin1String(def.order));
   t->SetUpdateTable(QLatin1String(def.table));
   for (const QString& key : def.keys) t->FieldByName(key).Tag = 1;
+  if (Field* nation = t->FindField(QStringLiteral("NATION")); nation && def.keys.contains(QStringLiteral("NATION")))
+    nation->SetDisplayLabel(QStringLiteral("Nationality"));
   if (Field* code = t->FindField(QStringLiteral("CODE"))) code->Required = true;
   if (def.keys.size() == 1) {
     Field& key = t->FieldByName(def.keys.first());

@@ -473,13 +473,16 @@ void DBGrid::contextMenuEvent(QContextMenuEvent* e) {
 
 void DBGrid::CommitEditor() {
   if (state() != EditingState) return;
-  if (QWidget* ed = QApplication::focusWidget(); ed && isAncestorOf(ed)) {
-    commitData(ed);
-    closeEditor(ed, QAbstractItemDelegate::NoHint);
-  } else if (QWidget* w = indexWidget(currentIndex())) {
-    commitData(w);
-    closeEditor(w, QAbstractItemDelegate::NoHint);
+  // The cell's editor itself, not the control inside it that has the focus (an editor made of
+  // several controls, such as a lookup edit with its button).
+  QWidget* ed = indexWidget(currentIndex());
+  if (!ed) {
+    ed = QApplication::focusWidget();
+    if (!ed || !isAncestorOf(ed)) return;
+    while (ed->parentWidget() && ed->parentWidget() != viewport()) ed = ed->parentWidget();
   }
+  commitData(ed);
+  closeEditor(ed, QAbstractItemDelegate::NoHint);
 }
 
 void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

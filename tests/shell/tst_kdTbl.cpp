@@ -227,26 +227,80 @@ class tst_kdTbl : public QObject {
     QCOMPARE(tbl->Grid()->Model()->index(1, 3).data().toString(), QStringLiteral("Prominent"));
   }
 
-  // The student of a ranking exclusion is typed in its cell and checked against the current
-  // students: an unknown one is refused with its message, a known one is taken in capitals.
-  void rankStudentLookup() {
+  // A looked-up code is typed in its cell and checked against its table: an unknown one is
+  // refused once with its message and the cell stays empty, a known one is taken in capitals.
+  void lookupCells_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("seed");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("student") << "frmTblRank" << "STUID" << "INSERT INTO Student (Code, Name, GYear) VALUES ('S1', 'Ali', 0)"
+                             << "S1" << "Student ID X9 Not Found !";
+    QTest::newRow("teacher") << "frmTblCoCu" << "TCHID" << "INSERT INTO Teacher (Code, Name) VALUES ('T1', 'Siti')"
+                             << "T1" << "Teacher ID X9 Not Found !";
+    QTest::newRow("stage") << "frmTblAchiv" << "STGCODE" << "INSERT INTO ExStage (Code, Description) VALUES ('D', 'Daerah')"
+                           << "D" << "StgCode X9 Not Found !";
+    QTest::newRow("competition") << "frmTblAcara" << "CTCODE"
+                                 << "INSERT INTO ExContest (Code, Description) VALUES ('C1', 'Bola')" << "C1"
+                                 << "Competition X9 Not Found !";
+  }
+  void lookupCells() {
+    QFETCH(QString, form);
+    QFETCH(QString, field);
+    QFETCH(QString, seed);
+    QFETCH(QString, code);
+    QFETCH(QString, refusal);
+    Db().ExecuteNonQuery(seed);
+    auto w = Open(Main(), form);
+    auto* tbl = qobject_cast<TfrmTbl*>(w.get());
+    tbl->Grid()->setFocus();
+    QTest::keyClick(tbl->Grid(), Qt::Key_Insert);
+    Dataset* ds = tbl->MasterDataSet();
+    QCOMPARE(ds->State(), DataSetState::Insert);
+    tbl->Grid()->SetSelectedField(field);
+    TypeCell(tbl->Grid(), QStringLiteral("x9"));
+    QCOMPARE(Msgs().Texts, QStringList{refusal});
+    QVERIFY(ds->FieldByName(field).IsNull());
+    tbl->Grid()->SetSelectedField(field);
+    TypeCell(tbl->Grid(), code.toLower());
+    QCOMPARE(ds->FieldByName(field).AsString(), code);
+    QCOMPARE(Msgs().Texts.size(), 1);
+    ds->Cancel();
+  }
+
+  // The ranking exclusion window has no listing; a row for a current student is stored.
+  void rankRowStored() {
     Db().ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, GYear) VALUES ('S1', 'Ali', 0)"));
     auto w = Open(Main(), QStringLiteral("frmTblRank"));
     auto* tbl = qobject_cast<TfrmTbl*>(w.get());
     QVERIFY(!w->findChild<QToolButton*>(QStringLiteral("sBtnPrint"))->isVisibleTo(w.get()));
     tbl->Grid()->setFocus();
     QTest::keyClick(tbl->Grid(), Qt::Key_Insert);
-    Dataset* ds = tbl->MasterDataSet();
-    QCOMPARE(ds->State(), DataSetState::Insert);
-    tbl->Grid()->SetSelectedField(QStringLiteral("STUID"));
-    TypeCell(tbl->Grid(), QStringLiteral("x9"));
-    QCOMPARE(Msgs().Texts, QStringList{"Student ID X9 Not Found !"});
-    QVERIFY(ds->FieldByName(QStringLiteral("STUID")).IsNull());
     tbl->Grid()->SetSelectedField(QStringLiteral("STUID"));
     TypeCell(tbl->Grid(), QStringLiteral("s1"));
-    QCOMPARE(ds->FieldByName(QStringLiteral("STUID")).AsString(), QStringLiteral("S1"));
-    ds->Post();
+    tbl->MasterDataSet()->Post();
     QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM OmitRnk WHERE StuID='S1'")), 1);
+  }
+
+  // A teacher-table row that cannot be posted keeps its page; a good one is posted on leaving.
+  void teacherPageKeepsRefusedRow() {
+    auto w = Open(Main(), QStringLiteral("frmTblTch"));
+    auto* tch = qobject_cast<TfrmTblTch*>(w.get());
+    tch->Grid()->setFocus();
+    QTest::keyClick(tch->Grid(), Qt::Key_Insert);
+    tch->Grid()->SetCol(0);
+    TypeCell(tch->Grid(), QStringLiteral("GB"));  // no description
+    tch->Pages()->setCurrentIndex(2);
+    QCOMPARE(tch->Pages()->currentIndex(), 0);
+    QCOMPARE(Msgs().Texts.size(), 1);
+    QCOMPARE(tch->MasterDataSet()->State(), DataSetState::Insert);
+    tch->Grid()->SetCol(1);
+    TypeCell(tch->Grid(), QStringLiteral("Guru Besar"));
+    tch->Pages()->setCurrentIndex(2);
+    QCOMPARE(tch->Pages()->currentIndex(), 2);
+    QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM TchPos WHERE Code='GB'")), 1);
+    QCOMPARE(tch->Def().table, "TSCJOB");
   }
 
   // The editors the definitions ask for: a check box storing 1 / 0, a time of day shown

@@ -134,6 +134,17 @@ class tst_kdTblDm : public QObject {
     QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM Race")), refused ? 1 : 2);
   }
 
+  // A blank nationality is named by its label.
+  void blankNationality() {
+    TdmTbl dm(Main());
+    SqlTable* t = dm.Table(QStringLiteral("tblNation"));
+    t->Open();
+    t->Append();
+    t->FieldByName(QStringLiteral("SMM")).SetValue(QStringLiteral("1"));
+    QCOMPARE(Thrown([&] { t->Post(); }), QStringLiteral("Nationality Cannot Be Blank !"));
+    t->Cancel();
+  }
+
   // A code still used is refused with the kind word and stays; an unused one goes.
   void inUse_data() {
     QTest::addColumn<QString>("dataset");
