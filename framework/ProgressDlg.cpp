@@ -2,6 +2,7 @@
 
 #include "FormFuc.h"
 #include "LoggedTable.h"
+#include "kvBatchDoc.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -144,4 +145,17 @@ void ShowProgressOnDelete(TLoggedTable& table, TShowProgress::Callback& slot, co
     TShowProgress shown(slot, caption);
     if (scan) scan(row);
   };
+}
+
+void ShowBatchProgress(TProgressDlg& dlg, const TBatchProgress& p) {
+  if (p.Finished) {
+    dlg.Close();
+    return;
+  }
+  if (!dlg.IsShowing()) {
+    dlg.SetCaption(p.Caption);
+    dlg.SetLabel1(p.Line);
+    dlg.Show();
+  }
+  if (!p.Status.isEmpty()) dlg.SetStatus(p.Status, p.Percent);
 }

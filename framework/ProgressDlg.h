@@ -9,6 +9,7 @@
 #include <functional>
 
 class TLoggedTable;
+struct TBatchProgress;
 
 class QLabel;
 class QProgressBar;
@@ -77,3 +78,8 @@ class TShowProgress {
 // A delete of the logged table shows, while it is written, the progress its data module reports
 // through the slot (e.g. the where-used scan it runs before the delete).
 void ShowProgressOnDelete(TLoggedTable& table, TShowProgress::Callback& slot, const QString& caption);
+
+// Shows in `dlg` what a batch document reports through its OnProgress: the window opens with the
+// report's caption and first line at the first step, follows the status lines and closes when
+// the work has finished.
+void ShowBatchProgress(TProgressDlg& dlg, const TBatchProgress& p);

@@ -162,18 +162,7 @@ TfrmClass::~TfrmClass() {
 
 void TfrmClass::CreateDataModule() {
   dm = new TdmClass(main_, this);
-  dm->OnProgress = [this](const TBatchProgress& p) {
-    if (p.Finished) {
-      progress_->Close();
-      return;
-    }
-    if (!progress_->IsShowing()) {
-      progress_->SetCaption(p.Caption);
-      progress_->SetLabel1(p.Line);
-      progress_->Show();
-    }
-    progress_->SetStatus(p.Status, p.Percent);
-  };
+  dm->OnProgress = [this](const TBatchProgress& p) { ShowBatchProgress(*progress_, p); };
   SetDocumentSources(dm->dsM, dm->dsD, dm->dsLookup);
   BindFields(this, dm->dsM);
 

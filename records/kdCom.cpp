@@ -109,24 +109,11 @@ TfrmComen::~TfrmComen() {
 void TfrmComen::CreateDataModule() {
   progress_ = std::make_unique<TProgressDlg>();
   dm = new TdmComen(main_, this);
-  dm->OnProgress = [this](const TBatchProgress& p) { showProgress(p); };
+  dm->OnProgress = [this](const TBatchProgress& p) { ShowBatchProgress(*progress_, p); };
   SetDocumentSources(dm->dsM, dm->dsD, dm->dsLookup);
   BindFields(this, dm->dsM, {{QStringLiteral("detail"), dm->dsD}});
   for (TLookupCombo* c : cboComen) c->SetLookupTable(main_.tblComen);
   cboStuID->SetLookupTable(main_.sqlStu);
-}
-
-void TfrmComen::showProgress(const TBatchProgress& p) {
-  if (p.Finished) {
-    progress_->Close();
-    return;
-  }
-  if (!progress_->IsShowing()) {
-    progress_->SetCaption(p.Caption);
-    progress_->SetLabel1(p.Line);
-    progress_->Show();
-  }
-  progress_->SetStatus(p.Status, p.Percent);
 }
 
 QStringList TfrmComen::ClassCodes() const {

@@ -15,7 +15,6 @@ class TdmComen;
 class TLookupCombo;
 class TfrmLookupDlg;
 class TProgressDlg;
-struct TBatchProgress;
 namespace qv::widgets {
 class DBComboBox;
 class DBEdit;
@@ -51,7 +50,6 @@ class TfrmComen : public TfrmMasterDetail {
   // A comment-code lookup: the codes of COMEN, "+ New", upper case, at most 6 characters.
   void SetupCommentLookup(TLookupCombo& c);
   // Shows what the data module reports of a post, unpost or generation.
-  void showProgress(const TBatchProgress& p);
 
   TdmMain& main_;
   // The controls (tests find them by these object names).

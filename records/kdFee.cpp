@@ -91,18 +91,7 @@ void TfrmFees::CreateDataModule() {
   dm = new TdmFees(main_.db, this);
   dm->Session = main_.Session;
   // Generation, post and unpost report their steps: shown in the progress window while they run.
-  dm->OnProgress = [this](const TBatchProgress& p) {
-    if (p.Finished) {
-      progress_.Close();
-      return;
-    }
-    if (!progress_.IsShowing()) {
-      progress_.SetCaption(p.Caption);
-      progress_.SetLabel1(p.Line);
-      progress_.Show();
-    }
-    if (!p.Status.isEmpty()) progress_.SetStatus(p.Status, p.Percent);
-  };
+  dm->OnProgress = [this](const TBatchProgress& p) { ShowBatchProgress(progress_, p); };
   dm->ApplySessionList();
   BindFields(this, dm->dsM);
   SetDocumentSources(dm->dsM, dm->dsD, dm->dsLookup);
