@@ -27,6 +27,9 @@
 #include "User.h"
 #include "UsrRight.h"
 #include "kdCnf.h"
+#include "kdHDay.h"
+#include "kdHDayLs.h"
+#include "kdTblLs.h"
 #include "kdMenuDef.h"
 #include "kvAbout.h"
 #include "platform/widgets/MsgDlg.h"
@@ -578,6 +581,9 @@ void RegisterShellForms() {
     w->SetConnection(main.db);
     return w;
   });
+  RegisterFormClass<TfrmHDay>(QStringLiteral("frmHDay"));
+  RegisterFormClass<TrepTblLs>(QStringLiteral("repTblLs"));
+  RegisterFormClass<TrepHDayLs>(QStringLiteral("repHDayLs"));
   RegisterMenuCommand(QStringLiteral("frmRbRepIO"), [](TdmMain& main) { ShowReportFormatIO(main.db); });
   RegisterMenuCommand(QStringLiteral("mniAuditLog"), [](TdmMain& main) { ShowTransactionLog(main.db); });
 }

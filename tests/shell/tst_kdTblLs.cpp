@@ -1,0 +1,131 @@
+// The Table Listing window on a real school database: opened through the form registry with its
+// defaults (the first table, its lowest and highest code, the report key and the one factory
+// layout), a change of table, nothing printed for a refused range or an empty result, the
+// factory layout rendered to PDF, and ShowTableListing preset to a table.
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "framework/CodeRange.h"
+#include "framework/FormFuc.h"
+#include "framework/RbRepIO.h"
+#include "framework/kvMainDm.h"
+#include "platform/data/SqlDataset.h"
+#include "platform/db/Connection.h"
+#include "platform/report/ReportOutputs.h"
+#include "platform/report/RenderedReport.h"
+#include "shell/FormRegistry.h"
+#include "shell/kdTblLs.h"
+#include "tests/support/FbTestDb.h"
+#include "tests/support/School.h"
+#include "tests/support/TestRegistry.h"
+
+class tst_kdTblLs : public QObject {
+  Q_OBJECT
+  qvtest::School school_{qvtest::School::RecordMessages};
+  DbConnection& db() { return *school_.main->db; }
+  qvtest::MessageRecorder& msgs() { return *school_.msgs; }
+
+  std::unique_ptr<TrepTblLs> open() {
+    const FormFactory make = FindFormClass(QStringLiteral("repTblLs"), *school_.main);
+    if (!make) return nullptr;
+    std::unique_ptr<TrepTblLs> r(qobject_cast<TrepTblLs*>(make(nullptr)));
+    if (r) r->setAttribute(Qt::WA_DeleteOnClose, false);
+    return r;
+  }
+  QString code(const char* name, TrepTblLs& r) { return r.findChild<QComboBox*>(QLatin1String(name))->currentText(); }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY2(school_.Create(QStringLiteral("tblls.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    SeedReportLayouts(db(), QString());  // the factory layouts, as a new school gets them
+    RegisterShellForms();
+    db().ExecuteNonQuery(QStringLiteral("DELETE FROM Race"));
+    db().ExecuteNonQuery(QStringLiteral("DELETE FROM TchSess"));
+    for (const auto& [c, d] : {std::pair{"M", "MELAYU"}, {"C", "CINA"}, {"I", "INDIA"}})
+      db().ExecuteNonQuery(QStringLiteral("INSERT INTO Race (Code, Description) VALUES (?, ?)"),
+                           {QString::fromLatin1(c), QString::fromLatin1(d)});
+    db().ExecuteNonQuery(QStringLiteral("INSERT INTO TchSess (Code, Description) VALUES ('P', 'PAGI')"));
+    db().ExecuteNonQuery(QStringLiteral("INSERT INTO TchSess (Code, Description) VALUES ('T', 'PETANG')"));
+  }
+  void init() {
+    msgs().Texts.clear();
+    msgs().errors.clear();
+    msgs().others.clear();
+  }
+
+  void defaultsAndTypeChange() {
+    auto r = open();
+    QVERIFY(r);
+    QCOMPARE(r->objectName(), QStringLiteral("repTblLs"));
+    QCOMPARE(r->windowTitle(), QStringLiteral("Table Listing"));
+    auto* type = r->findChild<QComboBox*>(QStringLiteral("cboRepType"));
+    QCOMPARE(type->count(), 39);
+    QCOMPARE(type->currentText(), QStringLiteral("Race"));
+    QCOMPARE(code("cboFromCode", *r), QStringLiteral("C"));
+    QCOMPARE(code("cboToCode", *r), QStringLiteral("M"));
+    QCOMPARE(code("cboOrder", *r), QStringLiteral("Code"));
+    QCOMPARE(r->ReportKey, QStringLiteral("Race Listing"));
+    QCOMPARE(r->ppReport.TemplateName, QStringLiteral("*Table Listing"));
+    type->setCurrentIndex(type->findText(QStringLiteral("Teacher Session")));
+    QCOMPARE(r->Criteria().Table, QStringLiteral("TchSess"));
+    QCOMPARE(code("cboFromCode", *r), QStringLiteral("P"));
+    QCOMPARE(code("cboToCode", *r), QStringLiteral("T"));
+    QCOMPARE(r->ReportKey, QStringLiteral("Teacher Session Listing"));
+    QCOMPARE(r->ppReport.TemplateName, QStringLiteral("*Table Listing"));
+    QVERIFY2(msgs().Texts.isEmpty(), qPrintable(msgs().Texts.join(u'|')));
+  }
+
+  void nothingPrintedOnFailure() {
+    auto r = open();
+    bool previewed = false;
+    r->ppReport.PreviewHook = [&](const qv::report::RenderedReport&) { previewed = true; };
+    r->findChild<QComboBox*>(QStringLiteral("cboFromCode"))->setEditText(QStringLiteral("M"));
+    r->findChild<QComboBox*>(QStringLiteral("cboToCode"))->setEditText(QStringLiteral("C"));
+    r->btnPreview->click();
+    QCOMPARE(msgs().errors, QStringList{QStringLiteral("Invalid Range For Code")});
+    r->findChild<QComboBox*>(QStringLiteral("cboFromCode"))->setEditText(QStringLiteral("N"));
+    r->findChild<QComboBox*>(QStringLiteral("cboToCode"))->setEditText(QStringLiteral("Z"));
+    r->btnPreview->click();
+    QCOMPARE(msgs().others, QStringList{QStringLiteral("No record to print !")});
+    QVERIFY(!previewed);
+  }
+
+  void factoryLayoutRendersToPdf() {
+    auto r = open();
+    r->findChild<QComboBox*>(QStringLiteral("cboOrder"))->setCurrentIndex(1);
+    QVERIFY(r->PrepareData());
+    QCOMPARE(r->ReportVariable(QStringLiteral("Rep_Order")).toString(), QStringLiteral("Description"));
+    QCOMPARE(r->ReportVariable(QStringLiteral("Rep_Range")).toString(), QStringLiteral("Code: From C To M"));
+    qv::report::RenderedReport out;
+    QString error;
+    QVERIFY2(r->ppReport.Render(out, &error), qPrintable(error));
+    QString text;
+    for (int p = 0; p < out.pageCount(); ++p) text += out.pageLines(p).join(u'\n');
+    QVERIFY2(text.contains(QStringLiteral("Race Listing")) && text.indexOf(QStringLiteral("CINA")) >= 0 &&
+                 text.indexOf(QStringLiteral("INDIA")) < text.indexOf(QStringLiteral("MELAYU")),
+             qPrintable(text));
+    const QString pdf = school_.folder.filePath(QStringLiteral("race.pdf"));
+    QVERIFY2(qv::report::ExportPdf(out, pdf, &error), qPrintable(error));
+    QFile f(pdf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.read(4) == "%PDF");
+  }
+
+  void showTableListing() {
+    ShowTableListing(*school_.main, QStringLiteral("TCHSESS"));
+    auto* r = qobject_cast<TrepTblLs*>(FindFormByName(QStringLiteral("repTblLs")));
+    QVERIFY(r);
+    QVERIFY(r->isModal());
+    QCOMPARE(r->Criteria().Table, QStringLiteral("TchSess"));
+    QCOMPARE(code("cboFromCode", *r), QStringLiteral("P"));
+    QCOMPARE(code("cboToCode", *r), QStringLiteral("T"));
+    delete r;
+    QVERIFY_THROWS_EXCEPTION(EQuorvelError, ShowTableListing(*school_.main, QStringLiteral("Users")));
+  }
+};
+
+QV_REGISTER_TEST(tst_kdTblLs)
+#include "tst_kdTblLs.moc"
