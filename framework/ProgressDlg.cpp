@@ -1,6 +1,7 @@
 #include "ProgressDlg.h"
 
 #include "FormFuc.h"
+#include "LoggedTable.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -136,4 +137,11 @@ TShowProgress::TShowProgress(Callback& slot, const QString& caption) : slot_(slo
 TShowProgress::~TShowProgress() {
   slot_ = nullptr;
   dlg_.Close();
+}
+
+void ShowProgressOnDelete(TLoggedTable& table, TShowProgress::Callback& slot, const QString& caption) {
+  table.BeforeWriteDelete = [&slot, caption, scan = table.BeforeWriteDelete](const Dataset::Record& row) {
+    TShowProgress shown(slot, caption);
+    if (scan) scan(row);
+  };
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <functional>
 
+class TLoggedTable;
+
 class QLabel;
 class QProgressBar;
 
@@ -71,3 +73,7 @@ class TShowProgress {
   Callback& slot_;
   TProgressDlg dlg_;
 };
+
+// A delete of the logged table shows, while it is written, the progress its data module reports
+// through the slot (e.g. the where-used scan it runs before the delete).
+void ShowProgressOnDelete(TLoggedTable& table, TShowProgress::Callback& slot, const QString& caption);

@@ -191,10 +191,7 @@ void TfrmPrt::CreateDataModule() {
   dm = new TdmPrt(main_, this);
   // A delete first scans where the parent is still named; the scan reports through the data
   // module's OnProgress, shown in the progress window while it runs.
-  dm->tblParent->BeforeWriteDelete = [this, scan = dm->tblParent->BeforeWriteDelete](const Dataset::Record& row) {
-    TShowProgress shown(dm->OnProgress, QStringLiteral("Delete Parent ID"));
-    if (scan) scan(row);
-  };
+  ShowProgressOnDelete(*dm->tblParent, dm->OnProgress, QStringLiteral("Delete Parent ID"));
   BindFields(this, dm->dsParent);
   // The code edits: a code its table does not hold is refused when the edit is left.
   for (auto [c, table, caption] : {std::tuple{cboState, main_.tblState, "State"}, std::tuple{cboCountry, main_.tblCtry, "Country"},

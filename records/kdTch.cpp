@@ -208,10 +208,7 @@ void TfrmTch::CreateDataModule() {
   dm = new TdmTch(main_, this);
   // A delete (through the navigator) first scans where the teacher is still used; the scan
   // reports through the data module's OnProgress, shown in the progress window while it runs.
-  dm->tblTch->BeforeWriteDelete = [this, scan = dm->tblTch->BeforeWriteDelete](const Dataset::Record& row) {
-    TShowProgress shown(dm->OnProgress, QStringLiteral("Delete Teacher ID"));
-    if (scan) scan(row);
-  };
+  ShowProgressOnDelete(*dm->tblTch, dm->OnProgress, QStringLiteral("Delete Teacher ID"));
   imgTch->SetDataSource(dm->dsTch, QStringLiteral("CODE"));
   BindFields(this, dm->dsTch);
   auto setupLookup = [](TLookupComboDlg* c, Dataset* table, const QString& keyField, const QString& caption) {
