@@ -12,9 +12,11 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
+#include "shell/FormRegistry.h"
 #include "shell/kdGenHol.h"
 #include "shell/kdHDayDm.h"
 #include "shell/kdHDayLs.h"
+#include "shell/kdTblLs.h"
 
 using qv::widgets::DBGrid;
 
@@ -107,4 +109,14 @@ void TfrmHDay::sBtnPrintClick() {
 void TfrmHDay::closeEvent(QCloseEvent* e) {
   TfrmRecord::closeEvent(e);
   if (e->isAccepted()) DetachFormDataSources(this);
+}
+
+void RegisterHolidayForms() {
+  RegisterFormClass<TfrmHDay>(QStringLiteral("frmHDay"));
+  RegisterFormClass<TrepHDayLs>(QStringLiteral("repHDayLs"));
+  RegisterFormClass<TrepTblLs>(QStringLiteral("repTblLs"));
+}
+
+void UnregisterHolidayForms() {
+  for (const char* name : {"frmHDay", "repHDayLs", "repTblLs"}) UnregisterFormClass(QLatin1String(name));
 }

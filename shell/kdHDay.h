@@ -44,3 +44,8 @@ class TfrmHDay : public TfrmRecord {
   bool mayGenerate_ = false;
   bool shown_ = false;
 };
+
+// Registers the holiday window ("frmHDay"), the Holiday Listing ("repHDayLs") and the Table
+// Listing ("repTblLs") under their menu items' names.
+void RegisterHolidayForms();
+void UnregisterHolidayForms();

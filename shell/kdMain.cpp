@@ -28,8 +28,6 @@
 #include "UsrRight.h"
 #include "kdCnf.h"
 #include "kdHDay.h"
-#include "kdHDayLs.h"
-#include "kdTblLs.h"
 #include "kdMenuDef.h"
 #include "kvAbout.h"
 #include "platform/widgets/MsgDlg.h"
@@ -581,9 +579,7 @@ void RegisterShellForms() {
     w->SetConnection(main.db);
     return w;
   });
-  RegisterFormClass<TfrmHDay>(QStringLiteral("frmHDay"));
-  RegisterFormClass<TrepTblLs>(QStringLiteral("repTblLs"));
-  RegisterFormClass<TrepHDayLs>(QStringLiteral("repHDayLs"));
+  RegisterHolidayForms();
   RegisterMenuCommand(QStringLiteral("frmRbRepIO"), [](TdmMain& main) { ShowReportFormatIO(main.db); });
   RegisterMenuCommand(QStringLiteral("mniAuditLog"), [](TdmMain& main) { ShowTransactionLog(main.db); });
 }

@@ -100,8 +100,17 @@ void TrepTblLs::btnPrintClick(QAbstractButton* sender) {
 void ShowTableListing(TdmMain& main, const QString& tableName) {
   if (FindTableListType(tableName) < 0)
     throw EQuorvelError(QStringLiteral("Table ") + tableName + QStringLiteral(" cannot be listed !"));
-  // Modal and preset to the table; the window frees itself when it is closed.
-  auto* r = qobject_cast<TrepTblLs*>(ShowFormModal(
-      nullptr, [&](QWidget* owner) -> QWidget* { return new TrepTblLs(main, owner); }, QStringLiteral("repTblLs")));
-  if (r) r->SelectTable(tableName);
+  // Made without an owner and preset to the table before it is shown modally; a listing already
+  // open is switched to the table. The window frees itself when it is closed.
+  TrepTblLs* made = nullptr;
+  QWidget* shown = ShowFormModal(
+      nullptr,
+      [&](QWidget* owner) -> QWidget* {
+        made = new TrepTblLs(main, owner);
+        made->SelectTable(tableName);
+        return made;
+      },
+      QStringLiteral("repTblLs"));
+  if (shown && shown != made)
+    if (auto* listing = qobject_cast<TrepTblLs*>(shown)) listing->SelectTable(tableName);
 }

@@ -1,18 +1,28 @@
-// The holiday window on a real school database: opened through the form registry, one standard's
-// rows at a time, a new row taking the chosen standard, and "Generate Week End" by the generate
-// rule (disabled without the second extra right and while a row is edited).
+// The holiday window on a real school database: its menu items (the window and both listings)
+// opened through the form registry, one standard's rows at a time, a new row taking the chosen
+// standard, the date picker of the grid, the grid's layout kept for the next opening, and
+// "Generate Week End" by the generate rule (disabled without the second extra right and while a
+// row is edited).
 #include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
 
 #include "framework/FormFuc.h"
+#include "framework/RbRepIO.h"
+#include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
+#include "framework/kvOpenDb.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/DBGrid.h"
 #include "shell/FormRegistry.h"
 #include "shell/kdHDay.h"
 #include "shell/kdHDayDm.h"
+#include "shell/kdMenuDef.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
@@ -31,16 +41,52 @@ class tst_kdHDay : public QObject {
   }
 
  private Q_SLOTS:
-  void initTestCase() { RegisterShellForms(); }
+  void initTestCase() { RegisterHolidayForms(); }
+  void cleanupTestCase() { UnregisterHolidayForms(); }
   void init() {
     school_ = std::make_unique<qvtest::School>(qvtest::School::RecordMessages);
     QVERIFY2(school_->Create(QStringLiteral("hday.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    CreateReportExplorerTriggers(db());  // the layout store keys its rows, as in a real school
+    SeedReportLayouts(db(), QString());  // the factory layouts, as a new school gets them
+    school_->sysMem->Supervisor = true;  // the window's rights
     school_->main->Session.Supervisor = true;
     for (const auto& [standard, day] : {std::pair{"1", 7}, {"1", 14}, {"2", 7}})
       db().ExecuteNonQuery(QStringLiteral("INSERT INTO Holiday (Standard, HDate, DateDesc) VALUES (?, ?, 'AHAD')"),
                            {QString::fromLatin1(standard), QDate(2024, 1, day)});
   }
   void cleanup() { school_.reset(); }
+
+  // Each menu item opens its window through the registry under the item's name; a second
+  // click brings the same window forward; closing frees it.
+  void menuItems_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Holiday Maintenance") << "frmHDay" << "&Holiday Maintenance" << "Holiday Maintenance";
+    QTest::newRow("Table Listing") << "repTblLs" << "Ta&ble Listing" << "Table Listing";
+    QTest::newRow("Holiday Listing") << "repHDayLs" << "&Holiday Listing" << "Holiday Listing";
+  }
+  void menuItems() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, title);
+    const TMenuDef* def = FindMenuDef(name);
+    QVERIFY(def);
+    QCOMPARE(QString::fromLatin1(def->Caption), caption);
+    QVERIFY(def->Cmd == TMenuCmd::Form);
+    const FormFactory make = FindFormClass(MenuFormName(name, false), *school_->main);
+    QVERIFY(make);
+    QPointer<QWidget> w = ShowForm(nullptr, make, name);
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->objectName(), name);
+    QCOMPARE(w->windowTitle(), title);
+    QCOMPARE(ShowForm(nullptr, make, name), w.data());
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!w);
+    QVERIFY2(school_->msgs->Texts.isEmpty(), qPrintable(school_->msgs->Texts.join(u'|')));
+  }
 
   void oneStandardAtATime() {
     auto w = open();
@@ -67,6 +113,41 @@ class tst_kdHDay : public QObject {
     QVERIFY2(school_->msgs->Texts.isEmpty(), qPrintable(school_->msgs->Texts.join(u'|')));
   }
 
+  // The date column edits through a date picker; the new row is stored for the chosen standard.
+  void datePickerInTheGrid() {
+    auto w = open();
+    w->show();
+    w->dm->tblHoliday->Append();
+    const QModelIndex idx = w->grdHDay->Model()->index(w->grdHDay->Row(), 0);
+    w->grdHDay->setCurrentIndex(idx);
+    w->grdHDay->edit(idx);
+    auto* de = w->grdHDay->findChild<QDateEdit*>();
+    QVERIFY(de);
+    QCOMPARE(de->displayFormat(), QStringLiteral("dd/MM/yyyy"));
+    de->setDate(QDate(2024, 2, 10));
+    w->grdHDay->CommitEditor();
+    w->dm->tblHoliday->FieldByName(QStringLiteral("DATEDESC")).SetValue(QStringLiteral("TAHUN BARU CINA"));
+    w->dm->tblHoliday->Post();
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT DateDesc FROM Holiday WHERE Standard = '1' AND HDate = ?"),
+                         {QDate(2024, 2, 10)})
+                 .toString(),
+             QStringLiteral("TAHUN BARU CINA"));
+  }
+
+  // A column the user widened is as wide when the window opens again.
+  void gridLayoutKept() {
+    int before = 0;
+    {
+      auto w = open();
+      w->show();
+      before = w->grdHDay->columnWidth(1);
+      w->grdHDay->horizontalHeader()->resizeSection(1, 2 * before + 100);
+    }
+    auto w = open();
+    w->show();
+    QVERIFY2(w->grdHDay->columnWidth(1) > before * 3 / 2, qPrintable(QString::number(w->grdHDay->columnWidth(1))));
+  }
+
   void generateRule_data() {
     QTest::addColumn<bool>("supervisor");
     QTest::addColumn<int>("rights");
@@ -79,8 +160,8 @@ class tst_kdHDay : public QObject {
     QFETCH(bool, supervisor);
     QFETCH(int, rights);
     QFETCH(bool, enabled);
-    school_->main->Session.UserCode = QStringLiteral("T01");
-    school_->main->Session.Supervisor = supervisor;
+    school_->main->Session.UserCode = school_->sysMem->UserCode = QStringLiteral("T01");
+    school_->main->Session.Supervisor = school_->sysMem->Supervisor = supervisor;
     db().ExecuteNonQuery(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('T01', 'FRMHDAY', ?)"),
                          {rights});
     auto w = open();

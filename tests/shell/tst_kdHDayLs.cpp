@@ -11,10 +11,12 @@
 #include "framework/FormFuc.h"
 #include "framework/RbRepIO.h"
 #include "framework/kvMainDm.h"
+#include "framework/kvOpenDb.h"
 #include "platform/db/Connection.h"
 #include "platform/report/RenderedReport.h"
 #include "platform/report/ReportOutputs.h"
 #include "shell/FormRegistry.h"
+#include "shell/kdHDay.h"
 #include "shell/kdHDayLs.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/School.h"
@@ -37,8 +39,9 @@ class tst_kdHDayLs : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY2(school_.Create(QStringLiteral("hdayls.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    CreateReportExplorerTriggers(db());  // the layout store keys its rows, as in a real school
     SeedReportLayouts(db(), QString());
-    RegisterShellForms();
+    RegisterHolidayForms();
     const int year = QDate::currentDate().year();
     for (const auto& [standard, d, desc] : {std::tuple{"1", QDate(year, 8, 31), "MERDEKA"},
                                        {"1", QDate(year, 1, 1), "TAHUN BARU"},
@@ -46,6 +49,7 @@ class tst_kdHDayLs : public QObject {
       db().ExecuteNonQuery(QStringLiteral("INSERT INTO Holiday (Standard, HDate, DateDesc) VALUES (?, ?, ?)"),
                            {QString::fromLatin1(standard), d, QString::fromLatin1(desc)});
   }
+  void cleanupTestCase() { UnregisterHolidayForms(); }
   void init() {
     msgs().Texts.clear();
     msgs().errors.clear();

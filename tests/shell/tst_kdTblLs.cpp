@@ -12,11 +12,13 @@
 #include "framework/FormFuc.h"
 #include "framework/RbRepIO.h"
 #include "framework/kvMainDm.h"
+#include "framework/kvOpenDb.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 #include "platform/report/ReportOutputs.h"
 #include "platform/report/RenderedReport.h"
 #include "shell/FormRegistry.h"
+#include "shell/kdHDay.h"
 #include "shell/kdTblLs.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/School.h"
@@ -40,8 +42,9 @@ class tst_kdTblLs : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY2(school_.Create(QStringLiteral("tblls.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    CreateReportExplorerTriggers(db());  // the layout store keys its rows, as in a real school
     SeedReportLayouts(db(), QString());  // the factory layouts, as a new school gets them
-    RegisterShellForms();
+    RegisterHolidayForms();
     db().ExecuteNonQuery(QStringLiteral("DELETE FROM Race"));
     db().ExecuteNonQuery(QStringLiteral("DELETE FROM TchSess"));
     for (const auto& [c, d] : {std::pair{"M", "MELAYU"}, {"C", "CINA"}, {"I", "INDIA"}})
@@ -50,6 +53,7 @@ class tst_kdTblLs : public QObject {
     db().ExecuteNonQuery(QStringLiteral("INSERT INTO TchSess (Code, Description) VALUES ('P', 'PAGI')"));
     db().ExecuteNonQuery(QStringLiteral("INSERT INTO TchSess (Code, Description) VALUES ('T', 'PETANG')"));
   }
+  void cleanupTestCase() { UnregisterHolidayForms(); }
   void init() {
     msgs().Texts.clear();
     msgs().errors.clear();
@@ -112,6 +116,16 @@ class tst_kdTblLs : public QObject {
     QFile f(pdf);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.read(4) == "%PDF");
+    // Another table's key finds the same factory layout.
+    QVERIFY(r->SelectTable(QStringLiteral("TchSess")));
+    QCOMPARE(r->ppReport.TemplateName, QStringLiteral("*Table Listing"));
+    QVERIFY(r->PrepareData());
+    QVERIFY2(r->ppReport.Render(out, &error), qPrintable(error));
+    text.clear();
+    for (int p = 0; p < out.pageCount(); ++p) text += out.pageLines(p).join(u'\n');
+    QVERIFY2(text.contains(QStringLiteral("Teacher Session Listing")) && text.contains(QStringLiteral("PETANG")) &&
+                 !text.contains(QStringLiteral("MELAYU")),
+             qPrintable(text));
   }
 
   void showTableListing() {
