@@ -1,5 +1,6 @@
 #include "kdHDay.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -65,6 +66,7 @@ TfrmHDay::TfrmHDay(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_(mai
   mayGenerate_ = dm->MayGenerate();
   sBtnGen->setEnabled(mayGenerate_);
   connect(sBtnGen, &QToolButton::clicked, this, &TfrmHDay::sBtnGenClick);
+  connect(qApp, &QApplication::focusChanged, this, &TfrmHDay::grdExit);
   connect(cboStd, &QComboBox::currentIndexChanged, this, [this] { qv::widgets::Guarded([this] { cboStdChange(); }); });
   cboStdChange();
 }
@@ -95,6 +97,17 @@ void TfrmHDay::fdsMasterStateChange() {
   if (editing) grdHDay->setFocus();
   sBtnGen->setEnabled(!editing && mayGenerate_);
   cboStd->setEnabled(!editing);
+}
+
+void TfrmHDay::grdExit(QWidget* old, QWidget* now) {
+  const auto inGrid = [this](const QWidget* w) { return w && (w == grdHDay || grdHDay->isAncestorOf(w)); };
+  // Only a move to another control of this window leaves the grid.
+  if (!inGrid(old) || !now || inGrid(now) || now->window() != this) return;
+  const DataSetState s = dm->tblHoliday->State();
+  if (s != DataSetState::Edit && s != DataSetState::Insert) return;
+  grdHDay->CommitEditor();
+  // A refused row is shown once; the focus goes back to it.
+  if (!qv::widgets::Guarded([this] { dm->tblHoliday->Post(); })) grdHDay->setFocus();
 }
 
 void TfrmHDay::sBtnGenClick() {

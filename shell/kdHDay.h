@@ -32,6 +32,8 @@ class TfrmHDay : public TfrmRecord {
   void cboStdChange();
   void sBtnGenClick();
   void sBtnPrintClick();
+  // Leaving the grid for another control of the window posts the row being edited.
+  void grdExit(QWidget* old, QWidget* now);
 
  protected:
   virtual void CreateDataModule();

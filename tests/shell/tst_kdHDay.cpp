@@ -3,6 +3,7 @@
 // standard, the date picker of the grid, the grid's layout kept for the next opening, and
 // "Generate Week End" by the generate rule (disabled without the second extra right and while a
 // row is edited).
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -132,6 +133,29 @@ class tst_kdHDay : public QObject {
                          {QDate(2024, 2, 10)})
                  .toString(),
              QStringLiteral("TAHUN BARU CINA"));
+  }
+
+  // Leaving the grid posts the row being edited; a refused row keeps the focus in the grid.
+  void leavingTheGridPosts() {
+    auto w = open();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    w->grdHDay->setFocus();
+    SqlTable& t = *w->dm->tblHoliday;
+    t.Append();
+    t.FieldByName(QStringLiteral("HDATE")).SetValue(QDate(2024, 3, 11));
+    QVERIFY(w->grdHDay->hasFocus() || w->grdHDay->isAncestorOf(QApplication::focusWidget()));
+    w->sBtnPrint->setFocus();
+    QCOMPARE(school_->msgs->errors.size(), 1);  // no description
+    QVERIFY(t.State() == DataSetState::Insert);
+    QVERIFY(w->grdHDay->hasFocus() || w->grdHDay->isAncestorOf(QApplication::focusWidget()));
+    t.FieldByName(QStringLiteral("DATEDESC")).SetValue(QStringLiteral("NUZUL AL-QURAN"));
+    w->sBtnPrint->setFocus();
+    QVERIFY(t.State() == DataSetState::Browse);
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT DateDesc FROM Holiday WHERE Standard = '1' AND HDate = ?"),
+                         {QDate(2024, 3, 11)})
+                 .toString(),
+             QStringLiteral("NUZUL AL-QURAN"));
   }
 
   // A column the user widened is as wide when the window opens again.
