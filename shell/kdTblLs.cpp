@@ -8,6 +8,7 @@
 
 #include "framework/CodeRange.h"
 #include "framework/FormFuc.h"
+#include "framework/LookDlg.h"
 #include "framework/kvMainDm.h"
 #include "platform/core/Errors.h"
 #include "platform/data/DatasetPipeline.h"
@@ -27,10 +28,19 @@ TrepTblLs::TrepTblLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(ma
   cboOrder = new QComboBox(gbCriteria);
   cboOrder->setObjectName(QStringLiteral("cboOrder"));
   cboOrder->addItems({QStringLiteral("Code"), QStringLiteral("Description")});
+  auto pick = [this](const char* name, TCodeCombo* box) {
+    auto* b = new QPushButton(QStringLiteral("..."), gbCriteria);
+    b->setObjectName(QLatin1String(name));
+    b->setMaximumWidth(30);
+    connect(b, &QPushButton::clicked, this, [this, box] { qv::widgets::Guarded([&] { pickCode(box); }); });
+    return b;
+  };
+  rngCode->InsertAfterFrom(pick("btnPickFrom", rngCode->FromCombo()));
   g->addWidget(new QLabel(QStringLiteral("Type"), gbCriteria), 0, 0);
   g->addWidget(cboRepType, 0, 1, 1, 3);
   g->addWidget(new QLabel(QStringLiteral("Code"), gbCriteria), 1, 0);
   g->addWidget(rngCode, 1, 1, 1, 3);
+  g->addWidget(pick("btnPickTo", rngCode->ToCombo()), 1, 4);
   g->addWidget(new QLabel(QStringLiteral("Order"), gbCriteria), 2, 0);
   g->addWidget(cboOrder, 2, 1);
 
@@ -76,6 +86,19 @@ void TrepTblLs::cboRepTypeChange() {
     const QStringList range = data_.CodeRange(table);
     rngCode->SetRange(range.value(0), range.value(1));
   });
+}
+
+void TrepTblLs::pickCode(TCodeCombo* box) {
+  SqlQuery* codes = data_.Codes();
+  if (!codes->Active()) return;
+  TLookupDialogOptions opts;
+  opts.Caption = QStringLiteral("Lookup");
+  opts.Selected = {{QStringLiteral("CODE"), 10, QStringLiteral("Code")},
+                   {QStringLiteral("DESCRIPTION"), 40, QStringLiteral("Description")}};
+  codes->Locate(QStringLiteral("CODE"), box->Code());
+  QVariantList values;
+  QStringList names;
+  if (ShowLookupDialog(codes, opts, values, names)) box->SetCode(values.value(0).toString());
 }
 
 TTblLsCriteria TrepTblLs::Criteria() const {

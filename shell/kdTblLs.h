@@ -11,6 +11,7 @@
 #include "shell/TblLsData.h"
 
 class QComboBox;
+class TCodeCombo;
 class TCodeRange;
 class TdmMain;
 namespace qv::report {
@@ -35,6 +36,8 @@ class TrepTblLs : public TrepRbRep {
 
  private:
   void cboRepTypeChange();
+  // The lookup of the table's codes (Code, Description) for one box of the range.
+  void pickCode(TCodeCombo* box);
   TdmMain& main_;
   QComboBox *cboRepType = nullptr, *cboOrder = nullptr;
   TCodeRange* rngCode = nullptr;  // cboFromCode, cboToCode

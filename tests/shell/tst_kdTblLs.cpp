@@ -10,6 +10,7 @@
 
 #include "framework/CodeRange.h"
 #include "framework/FormFuc.h"
+#include "framework/LookDlg.h"
 #include "framework/RbRepIO.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvOpenDb.h"
@@ -20,6 +21,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/kdHDay.h"
 #include "shell/kdTblLs.h"
+#include "tests/framework/FrmTestSupport.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
@@ -80,6 +82,34 @@ class tst_kdTblLs : public QObject {
     QCOMPARE(r->ReportKey, QStringLiteral("Teacher Session Listing"));
     QCOMPARE(r->ppReport.TemplateName, QStringLiteral("*Table Listing"));
     QVERIFY2(msgs().Texts.isEmpty(), qPrintable(msgs().Texts.join(u'|')));
+  }
+
+  // Each box of the range picks from the table's codes, shown as Code and Description.
+  void pickFromTheLookup() {
+    auto r = open();
+    r->show();
+    QStringList seen;
+    qvtest::OnNextModal([&](QWidget* w) {
+      auto* dlg = qobject_cast<TfrmLookupDlg*>(w);
+      if (!dlg) return;
+      seen << dlg->windowTitle();
+      dlg->DataSet()->Locate(QStringLiteral("Code"), QStringLiteral("I"));
+      dlg->Ok();
+    });
+    r->findChild<QPushButton*>(QStringLiteral("btnPickTo"))->click();
+    QCOMPARE(seen, QStringList{QStringLiteral("Lookup")});
+    QCOMPARE(code("cboFromCode", *r), QStringLiteral("C"));
+    QCOMPARE(code("cboToCode", *r), QStringLiteral("I"));
+    qvtest::OnNextModal([&](QWidget* w) {
+      auto* dlg = qobject_cast<TfrmLookupDlg*>(w);
+      if (!dlg) return;
+      dlg->DataSet()->Locate(QStringLiteral("Code"), QStringLiteral("I"));
+      dlg->Ok();
+    });
+    r->findChild<QPushButton*>(QStringLiteral("btnPickFrom"))->click();
+    QCOMPARE(code("cboFromCode", *r), QStringLiteral("I"));
+    QVERIFY(r->PrepareData());
+    QCOMPARE(r->Data().Master()->RecordCount(), 1);
   }
 
   void nothingPrintedOnFailure() {
