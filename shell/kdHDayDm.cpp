@@ -17,6 +17,7 @@ namespace {
 // The holiday window's form name: its rights rows.
 const QString kFormName = QStringLiteral("FRMHDAY");
 constexpr int kGenerateRight = 1 << 5;  // the second extra right
+constexpr qsizetype kDescriptionLength = 50;  // Holiday.DateDesc
 
 const QString kInsert = QStringLiteral("INSERT INTO Holiday (Standard, HDate, DateDesc) VALUES (?, ?, ?)");
 const QString kDelete = QStringLiteral("Delete From Holiday where HDate = ? and Standard = ?");
@@ -52,6 +53,10 @@ QList<THolidayDate> SelectHolidayDates(const THolidaySelection& s) {
       throw EQuorvelError(QStringLiteral("The Period cannot exceed 90 days !"));
     if (!s.From.isValid() || !s.To.isValid()) return out;
     const QString remark = s.Remark.trimmed();
+    if (const qsizetype n = s.Remark.toUcs4().size(); n > kDescriptionLength)
+      throw EQuorvelError(QStringLiteral("Description is too long: %1 characters where at most %2 fit")
+                              .arg(n)
+                              .arg(kDescriptionLength));
     for (QDate d = s.From; d <= s.To; d = d.addDays(1))
       out.append({d, remark.isEmpty() ? MalayDayName(d) : s.Remark});
     return out;
@@ -160,7 +165,7 @@ int TdmHDay::Generate(const QStringList& standards, const THolidaySelection& s) 
       while (q.next()) stored.insert(q.value(0).toDate());
       for (const THolidayDate& d : dates) {
         if (stored.contains(d.Date)) continue;
-        Db().ExecuteNonQuery(kInsert, {code, d.Date, d.Description.left(50)});
+        Db().ExecuteNonQuery(kInsert, {code, d.Date, d.Description});
         stored.insert(d.Date);
         ++added;
       }

@@ -51,7 +51,8 @@ inline int WeekOfMonth(const QDate& d) { return (d.day() - 1) / 7 + 1; }
 inline constexpr int MaxHolidayPeriod = 90;
 // The dates of a selection in date order (a date selected twice appears once, with the first
 // description). A period longer than MaxHolidayPeriod throws EQuorvelError "The Period cannot
-// exceed 90 days !"; a period that ends before it starts selects nothing.
+// exceed 90 days !", a period description longer than the column's 50 characters is refused (never
+// cut); a period that ends before it starts selects nothing.
 QList<THolidayDate> SelectHolidayDates(const THolidaySelection& s);
 
 class TdmHDay : public TDataModule {

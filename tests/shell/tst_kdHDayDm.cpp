@@ -119,6 +119,15 @@ class tst_kdHDayDm : public QObject {
       QCOMPARE(e.Message(), QStringLiteral("The Period cannot exceed 90 days !"));
     }
     QVERIFY(SelectHolidayDates(Period(QDate(2024, 3, 2), QDate(2024, 3, 1))).isEmpty());
+    // A description fills the column's 50 characters at most; a longer one is refused, not cut.
+    QCOMPARE(SelectHolidayDates(Period(QDate(2024, 3, 1), QDate(2024, 3, 1), QString(50, u'\u00C9'))).first().Description,
+             QString(50, u'\u00C9'));
+    try {
+      SelectHolidayDates(Period(QDate(2024, 3, 1), QDate(2024, 3, 1), QString(51, u'X')));
+      QFAIL("a 51-character description was accepted");
+    } catch (const EQuorvelError& e) {
+      QCOMPARE(e.Message(), QStringLiteral("Description is too long: 51 characters where at most 50 fit"));
+    }
   }
 
   // ---- generator runs ----------------------------------------------------------------------
@@ -154,6 +163,13 @@ class tst_kdHDayDm : public QObject {
       QCOMPARE(e.Message(), QStringLiteral("The Period cannot exceed 90 days !"));
     }
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Holiday")), 0);
+  }
+
+  void longDescriptionStoredWhole() {
+    const QString remark = QStringLiteral("CUTI PERAYAAN ") + QString(36, u'\u00C9');  // 50 characters
+    QCOMPARE(dm_->Generate({QStringLiteral("1")}, Period(QDate(2024, 3, 1), QDate(2024, 3, 2), remark)), 2);
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT DateDesc FROM Holiday WHERE HDate = ?"), {QDate(2024, 3, 2)}).toString(),
+             remark);
   }
 
   void failedRunWritesNothing() {
