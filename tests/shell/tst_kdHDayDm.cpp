@@ -141,6 +141,21 @@ class tst_kdHDayDm : public QObject {
     QCOMPARE(main().tblHoliday->RecordCount(), 52);
   }
 
+  // The same run on the embedded engine and through a server.
+  void generateBothModes_data() { qvtest::AddDbModes(); }
+  void generateBothModes() {
+    QV_TEST_SCHOOL(s);
+    s.main->Session.Supervisor = true;
+    TdmHDay dm(*s.main);
+    QCOMPARE(dm.Generate({QStringLiteral("1")}, Sundays(2024)), 52);
+    QCOMPARE(dm.Generate({QStringLiteral("1")}, Sundays(2024)), 0);
+    QVERIFY_THROWS_EXCEPTION(EQuorvelError,
+                             dm.Generate({QStringLiteral("2")}, Period(QDate(2024, 3, 1), QDate(2024, 5, 31))));
+    QCOMPARE(s.main->db->Scalar(QStringLiteral("SELECT COUNT(*) FROM Holiday WHERE DateDesc = 'AHAD' AND Standard = '1'")).toInt(),
+             52);
+    QCOMPARE(s.main->db->Scalar(QStringLiteral("SELECT COUNT(*) FROM Holiday")).toInt(), 52);
+  }
+
   void storedRowsNeverChange() {
     db().ExecuteNonQuery(QStringLiteral("INSERT INTO Holiday (Standard, HDate, DateDesc) VALUES ('1', ?, 'HARI RAYA')"),
                          {QDate(2024, 4, 14)});  // a Sunday
