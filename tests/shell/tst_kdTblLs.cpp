@@ -12,6 +12,8 @@
 #include "framework/FormFuc.h"
 #include "framework/LookDlg.h"
 #include "framework/RbRepIO.h"
+#include "framework/RbStore.h"
+#include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvOpenDb.h"
 #include "platform/data/SqlDataset.h"
@@ -156,6 +158,25 @@ class tst_kdTblLs : public QObject {
     QVERIFY2(text.contains(QStringLiteral("Teacher Session Listing")) && text.contains(QStringLiteral("PETANG")) &&
                  !text.contains(QStringLiteral("MELAYU")),
              qPrintable(text));
+  }
+
+  // A layout the user chose for one table's key serves that table; the others keep the factory one.
+  void ownLayoutPerKey() {
+    const int folder = RbFindFolder(db(), QStringLiteral("Table Listing"));
+    const QByteArray factory = RbItemTemplate(db(), RbFindItem(db(), folder, QStringLiteral("*Table Listing")));
+    QVERIFY(!factory.isEmpty());
+    QVERIFY(RbStoreLayout(db(), folder, QStringLiteral("Sessions Own"), factory, 0) >= 0);
+    db().ExecuteNonQuery(
+        QStringLiteral("INSERT INTO RB_User (Form_Name, Report_ID, User_ID, Report_Name) VALUES (?, ?, ?, ?)"),
+        {QStringLiteral("repTblLs"), QStringLiteral("Teacher Session Listing"), school_.sysMem->UserCode,
+         QStringLiteral("Sessions Own")});
+    auto r = open();
+    QCOMPARE(r->ppReport.TemplateName, QStringLiteral("*Table Listing"));
+    QVERIFY(r->SelectTable(QStringLiteral("TchSess")));
+    QCOMPARE(r->ppReport.TemplateName, QStringLiteral("Sessions Own"));
+    QVERIFY(r->SelectTable(QStringLiteral("Race")));
+    QCOMPARE(r->ppReport.TemplateName, QStringLiteral("*Table Listing"));
+    db().ExecuteNonQuery(QStringLiteral("DELETE FROM RB_User"));
   }
 
   void showTableListing() {
