@@ -123,17 +123,15 @@ void TrepTblLs::btnPrintClick(QAbstractButton* sender) {
 void ShowTableListing(TdmMain& main, const QString& tableName) {
   if (FindTableListType(tableName) < 0)
     throw EQuorvelError(QStringLiteral("Table ") + tableName + QStringLiteral(" cannot be listed !"));
-  // Made without an owner and preset to the table before it is shown modally; a listing already
-  // open is switched to the table. The window frees itself when it is closed.
-  TrepTblLs* made = nullptr;
-  QWidget* shown = ShowFormModal(
+  // A listing already open is switched to the table; otherwise one is made without an owner and
+  // preset to it. Either is shown modally until it is closed; it frees itself then.
+  if (auto* listing = qobject_cast<TrepTblLs*>(FindFormByName(QStringLiteral("repTblLs")))) listing->SelectTable(tableName);
+  ShowFormModal(
       nullptr,
       [&](QWidget* owner) -> QWidget* {
-        made = new TrepTblLs(main, owner);
+        auto* made = new TrepTblLs(main, owner);
         made->SelectTable(tableName);
         return made;
       },
       QStringLiteral("repTblLs"));
-  if (shown && shown != made)
-    if (auto* listing = qobject_cast<TrepTblLs*>(shown)) listing->SelectTable(tableName);
 }

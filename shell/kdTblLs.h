@@ -46,5 +46,6 @@ class TrepTblLs : public TrepRbRep {
 };
 
 // Opens the listing for the table (one of the listing's fixed list of code tables), its code
-// range set to the table's lowest and highest code, modally; the window frees itself when closed.
+// range set to the table's lowest and highest code, modally (it returns when the window is
+// closed); the window frees itself when closed.
 void ShowTableListing(TdmMain& main, const QString& tableName);

@@ -4,6 +4,7 @@
 // factory layout rendered to PDF, and ShowTableListing preset to a table.
 #include <QComboBox>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -180,14 +181,24 @@ class tst_kdTblLs : public QObject {
   }
 
   void showTableListing() {
+    // Modal: the listing is up, preset to the table, until it is closed; then it is freed.
+    QPointer<TrepTblLs> seen;
+    QString table, from, to;
+    qvtest::OnNextModal([&](QWidget* w) {
+      seen = qobject_cast<TrepTblLs*>(w);
+      if (!seen) return;
+      table = seen->Criteria().Table;
+      from = code("cboFromCode", *seen);
+      to = code("cboToCode", *seen);
+      seen->close();
+    });
     ShowTableListing(*school_.main, QStringLiteral("TCHSESS"));
-    auto* r = qobject_cast<TrepTblLs*>(FindFormByName(QStringLiteral("repTblLs")));
-    QVERIFY(r);
-    QVERIFY(r->isModal());
-    QCOMPARE(r->Criteria().Table, QStringLiteral("TchSess"));
-    QCOMPARE(code("cboFromCode", *r), QStringLiteral("P"));
-    QCOMPARE(code("cboToCode", *r), QStringLiteral("T"));
-    delete r;
+    QCOMPARE(table, QStringLiteral("TchSess"));
+    QCOMPARE(from, QStringLiteral("P"));
+    QCOMPARE(to, QStringLiteral("T"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!seen);
+    QVERIFY(!FindFormByName(QStringLiteral("repTblLs")));
     QVERIFY_THROWS_EXCEPTION(EQuorvelError, ShowTableListing(*school_.main, QStringLiteral("Users")));
   }
 };
