@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QRegularExpression>
@@ -164,6 +166,26 @@ QWidget* ShowForm(QObject* owner, const FormFactory& create, const QString& name
   return form;
 }
 
+namespace {
+// Ends a modal wait when its window is hidden (closing hides it) or destroyed.
+class ModalWaiter : public QObject {
+ public:
+  ModalWaiter(QWidget* form, QEventLoop& loop) : loop_(loop) {
+    form->installEventFilter(this);
+    connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Hide && !static_cast<QWidget*>(watched)->isVisible()) loop_.quit();
+    return false;
+  }
+
+ private:
+  QEventLoop& loop_;
+};
+}  // namespace
+
 QWidget* ShowFormModal(QObject* owner, const FormFactory& create, const QString& name) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   struct Restore {
@@ -179,13 +201,22 @@ QWidget* ShowFormModal(QObject* owner, const FormFactory& create, const QString&
   PlaceBelowMainForm(form);
   QApplication::restoreOverrideCursor();
   QApplication::setOverrideCursor(Qt::ArrowCursor);
+  // A window freed when it closes (every Tfrm) is gone afterwards: the caller gets none.
+  const QPointer<QWidget> alive(form);
   if (auto* dlg = qobject_cast<QDialog*>(form)) {
     dlg->exec();
   } else {
+    // Any other window is shown application-modal and waited for, as a dialog is, until it is
+    // hidden, closed or freed.
+    QEventLoop loop;
+    ModalWaiter waiter(form, loop);
     form->setWindowModality(Qt::ApplicationModal);
     form->show();
+    if (alive && alive->isVisible()) loop.exec(QEventLoop::DialogExec);
+    // A window that closed itself for good is freed now, not after the caller has it back.
+    if (alive) QCoreApplication::sendPostedEvents(alive, QEvent::DeferredDelete);
   }
-  return form;
+  return alive.data();
 }
 
 void PlaceBelowMainForm(QWidget* form) {

@@ -66,7 +66,9 @@ TForm* ShowForm(QObject* owner, const QString& name) {
 }
 
 // Shows a form modally with the busy cursor while it is made (reusing an open form of that
-// name). No window limit. The caller owns the form afterwards.
+// name) and returns when it is closed: a dialog through exec, any other window shown
+// application-modal and waited for until it is hidden or freed. No window limit. Answers the
+// form when it still exists (the caller owns it then), none when it freed itself on closing.
 QWidget* ShowFormModal(QObject* owner, const FormFactory& create, const QString& name);
 
 // Centres the form horizontally and puts it just below the main window, kept above the bottom

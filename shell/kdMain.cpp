@@ -27,6 +27,7 @@
 #include "User.h"
 #include "UsrRight.h"
 #include "kdCnf.h"
+#include "kdHDay.h"
 #include "kdMenuDef.h"
 #include "kvAbout.h"
 #include "platform/widgets/MsgDlg.h"
@@ -579,6 +580,7 @@ void RegisterShellForms() {
     w->SetConnection(main.db);
     return w;
   });
+  RegisterHolidayForms();
   RegisterMenuCommand(QStringLiteral("frmRbRepIO"), [](TdmMain& main) { ShowReportFormatIO(main.db); });
   RegisterMenuCommand(QStringLiteral("mniAuditLog"), [](TdmMain& main) { ShowTransactionLog(main.db); });
   RegisterCodeTableForms();

@@ -154,6 +154,34 @@ class tst_FormFuc : public QObject {
     QCOMPARE(created, 1);
   }
 
+  // Any other window is shown modally and waited for until it is closed; one that frees itself
+  // on closing is gone then, one that stays is the caller's.
+  void showFormModalWindow() {
+    bool upWhileWaiting = false;
+    qvtest::OnNextModal([&](QWidget* w) {
+      upWhileWaiting = w->objectName() == QLatin1String("frmModal") && w->isVisible() &&
+                       w->windowModality() == Qt::ApplicationModal;
+      w->close();
+    });
+    QWidget* freed = ShowFormModal(
+        nullptr,
+        [](QWidget* owner) -> QWidget* {
+          auto* w = new QWidget(owner, Qt::Window);
+          w->setAttribute(Qt::WA_DeleteOnClose);
+          return w;
+        },
+        QStringLiteral("frmModal"));
+    QVERIFY(upWhileWaiting);
+    QVERIFY(!freed);
+    QVERIFY(!FindFormByName(QStringLiteral("frmModal")));
+    qvtest::OnNextModal([](QWidget* w) { w->close(); });
+    std::unique_ptr<QWidget> kept(ShowFormModal(
+        nullptr, [](QWidget* owner) -> QWidget* { return new QWidget(owner, Qt::Window); }, QStringLiteral("frmKept")));
+    QVERIFY(kept);
+    QVERIFY(!kept->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+  }
+
   void placeBelowMainForm() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect geo = screen->geometry();

@@ -189,7 +189,7 @@ void tst_RbRepIO::seedNewSchool() {
   // RbReport.dat in the school's data folder: a layout of its own and a changed factory one.
   const QString dataFolder = s.db->Folder();
   QVERIFY(WriteLayoutFile(QDir(dataFolder).filePath("RbReport.dat"),
-                          {{"Holiday Listing", "*Holiday Listing", {}, qvtest::SimpleLayout("*Holiday Listing", "holidays")},
+                          {{"School Own Listing", "*School Own Listing", {}, qvtest::SimpleLayout("*School Own Listing", "the school's own")},
                            {"User Listing", "*User Listing", {}, qvtest::SimpleLayout("*User Listing", "school's own")}}));
   ImportReportTemplates(db, dataFolder);
   const QList<Stored> seeded = StoreContents(db);
@@ -197,7 +197,7 @@ void tst_RbRepIO::seedNewSchool() {
   const int users = RbFindFolder(db, "User Listing");
   QCOMPARE(LayoutText(RbItemTemplate(db, RbFindItem(db, users, "*User Listing"))), QByteArray("school's own"));
   QVERIFY(RbFindItem(db, users, "*User Listing By Group") >= 0);
-  QVERIFY(RbFindItem(db, RbFindFolder(db, "Holiday Listing"), "*Holiday Listing") >= 0);
+  QVERIFY(RbFindItem(db, RbFindFolder(db, "School Own Listing"), "*School Own Listing") >= 0);
   // The factory set of Load Default takes the file's version of a factory layout.
   const QVector<TRbLayoutEntry> factory = FactoryLayouts(dataFolder);
   QCOMPARE(factory.size(), builtIn.size() + 1);
