@@ -227,14 +227,11 @@ bool TfrmClass::eventFilter(QObject* watched, QEvent* e) {
 
 void TfrmClass::btnFastEditClick() {
   QPointer<TfrmClass> self(this);
-  auto reload = [self] {
-    if (self && self->dm && !self->dm->tblM->IsEditing()) Guarded([self] { self->ReloadDocument(); });
-  };
-  QPointer<QWidget> fe = ShowFormModal(
+  // The fast-edit window is modal; one still there after it has been closed is ours to free.
+  delete ShowFormModal(
       this, [this](QWidget* owner) -> QWidget* { return new TfrmClsFE(*dm, owner); }, QStringLiteral("frmClsFE"));
-  // A window still open is modal until it closes; the class is loaded again when it has gone.
-  if (fe && fe->isVisible()) connect(fe, &QObject::destroyed, this, reload);
-  else reload();
+  // The class on screen is loaded again as the fast edit stored it.
+  if (self && dm && !dm->tblM->IsEditing()) ReloadDocument();
 }
 
 void TfrmClass::sBtnPrintClick() {

@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 #include <optional>
@@ -88,6 +89,33 @@ class tst_kdClas : public QObject {
     return f;
   }
   static DBNavigator* navigator(const TfrmClass& f) { return Child<DBNavigator>(&f, "DBNavigator1"); }
+
+ private:
+  // Inside the modal fast-edit window: the grid shows the classes, the monitor choices follow the
+  // scrolled class, and a post stores the teacher and monitor.
+  void workFastEdit(TfrmClass& form, bool& worked) {
+    auto* fe = qobject_cast<TfrmClsFE*>(FindFormByName(QStringLiteral("frmClsFE")));
+    QVERIFY(fe);
+    QVERIFY(fe->isModal());
+    QCOMPARE(fe->windowTitle(), QStringLiteral("Class Fast Edit"));
+    SqlTable* t = form.dm->tblClass;
+    QVERIFY(t->Active());
+    QCOMPARE(t->RecordCount(), 2);
+    QCOMPARE(t->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("4A"));
+    QCOMPARE(t->FieldValue(QStringLiteral("TchName")).toString(), QStringLiteral("Siti binti O'Neil"));
+    // The monitor choices are the scrolled class's students.
+    QCOMPARE(form.dm->sqlStu->RecordCount(), 1);
+    auto* nav = Child<DBNavigator>(fe, "DBNavigator1");
+    QVERIFY(!nav->IsButtonVisible(NavBtn::nbInsert) && !nav->IsButtonVisible(NavBtn::nbDelete));
+    QVERIFY(nav->BtnClick(NavBtn::nbEdit));
+    t->FieldByName(QStringLiteral("FORMTCH")).SetValue(QStringLiteral("T1"));
+    t->FieldByName(QStringLiteral("MONITOR")).SetValue(QStringLiteral("S1"));
+    QCOMPARE(t->FieldValue(QStringLiteral("StuName")).toString(), QStringLiteral("Ahmad"));
+    QVERIFY(nav->BtnClick(NavBtn::nbPost));
+    t->Next();
+    QCOMPARE(form.dm->sqlStu->RecordCount(), 0);
+    worked = true;
+  }
 
  private Q_SLOTS:
   void initTestCase() {
@@ -214,30 +242,17 @@ class tst_kdClas : public QObject {
     QVERIFY(navigator(*f)->BtnClick(NavBtn::nbCancel));
     QVERIFY(btn->isEnabled());
 
+    // The fast-edit window is modal: it is worked while the click waits for it, then closed.
+    bool worked = false;
+    QTimer::singleShot(0, this, [&] {
+      workFastEdit(*f, worked);
+      if (QWidget* fe = FindFormByName(QStringLiteral("frmClsFE"))) fe->close();
+    });
     btn->click();
-    auto* fe = qobject_cast<TfrmClsFE*>(FindFormByName(QStringLiteral("frmClsFE")));
-    QVERIFY(fe);
-    QCOMPARE(fe->windowTitle(), QStringLiteral("Class Fast Edit"));
-    SqlTable* t = f->dm->tblClass;
-    QVERIFY(t->Active());
-    QCOMPARE(t->RecordCount(), 2);
-    QCOMPARE(t->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("4A"));
-    QCOMPARE(t->FieldValue(QStringLiteral("TchName")).toString(), QStringLiteral("Siti binti O'Neil"));
-    // The monitor choices are the scrolled class's students.
-    QCOMPARE(f->dm->sqlStu->RecordCount(), 1);
-    auto* nav = Child<DBNavigator>(fe, "DBNavigator1");
-    QVERIFY(!nav->IsButtonVisible(NavBtn::nbInsert) && !nav->IsButtonVisible(NavBtn::nbDelete));
-    QVERIFY(nav->BtnClick(NavBtn::nbEdit));
-    t->FieldByName(QStringLiteral("FORMTCH")).SetValue(QStringLiteral("T1"));
-    t->FieldByName(QStringLiteral("MONITOR")).SetValue(QStringLiteral("S1"));
-    QCOMPARE(t->FieldValue(QStringLiteral("StuName")).toString(), QStringLiteral("Ahmad"));
-    QVERIFY(nav->BtnClick(NavBtn::nbPost));
-    t->Next();
-    QCOMPARE(f->dm->sqlStu->RecordCount(), 0);
-    QVERIFY(fe->close());
+    QVERIFY(worked);
     QTest::qWait(0);
     QVERIFY(!FindFormByName(QStringLiteral("frmClsFE")));
-    QVERIFY(!t->Active());
+    QVERIFY(!f->dm->tblClass->Active());  // the fast-edit table goes with its window
     QCOMPARE(db().Scalar(QStringLiteral("SELECT FormTch FROM Class WHERE Code = '4A'")).toString(), QStringLiteral("T1"));
     // The class on screen is the stored one.
     QCOMPARE(f->dm->tblM->FieldByName(QStringLiteral("CODE")).AsString(), QStringLiteral("4A"));

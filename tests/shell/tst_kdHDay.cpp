@@ -47,7 +47,6 @@ class tst_kdHDay : public QObject {
   void init() {
     school_ = std::make_unique<qvtest::School>(qvtest::School::RecordMessages);
     QVERIFY2(school_->Create(QStringLiteral("hday.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
-    CreateReportExplorerTriggers(db());  // the layout store keys its rows, as in a real school
     SeedReportLayouts(db(), QString());  // the factory layouts, as a new school gets them
     school_->sysMem->Supervisor = true;  // the window's rights
     school_->main->Session.Supervisor = true;

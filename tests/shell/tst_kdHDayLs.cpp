@@ -39,7 +39,6 @@ class tst_kdHDayLs : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY2(school_.Create(QStringLiteral("hdayls.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
-    CreateReportExplorerTriggers(db());  // the layout store keys its rows, as in a real school
     SeedReportLayouts(db(), QString());
     RegisterHolidayForms();
     const int year = QDate::currentDate().year();

@@ -47,7 +47,6 @@ class tst_kdTblLs : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY2(school_.Create(QStringLiteral("tblls.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
-    CreateReportExplorerTriggers(db());  // the layout store keys its rows, as in a real school
     SeedReportLayouts(db(), QString());  // the factory layouts, as a new school gets them
     RegisterHolidayForms();
     db().ExecuteNonQuery(QStringLiteral("DELETE FROM Race"));

@@ -20,6 +20,7 @@ void BuildSchema(DbConnection& connection) {
     TDBTableList list;
     DefineProgramTables(list);
     UpdateDatabaseStructure(connection, list, true);
+    CreateReportExplorerTriggers(connection);  // the layout store keys its rows, as in a real school
   } catch (...) {
     DbUi() = saved;
     throw;
