@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QVBoxLayout>
 
 #include "platform/widgets/MsgDlg.h"
@@ -38,6 +39,9 @@ TfrmMasterDetail::TfrmMasterDetail(QWidget* owner) : TfrmRecord(owner) {
   grdDetail->setObjectName(QStringLiteral("grdDetail"));
   grdDetail->SetFixedCols(1);
   grdDetail->EnterMovesCells = true;
+  // The detail rows are the document: the grid shows several of them, never just one.
+  grdDetail->setMinimumHeight(grdDetail->horizontalHeader()->sizeHint().height() +
+                              6 * grdDetail->verticalHeader()->defaultSectionSize() + 2 * grdDetail->frameWidth());
   (new QVBoxLayout(tsDetail))->addWidget(grdDetail);
   PageControl1->addTab(tsDetail, QStringLiteral("Detail"));
 
