@@ -144,15 +144,6 @@ TfrmClass::TfrmClass(TdmMain& main, QWidget* owner)
 
   grdDetail->SetFixedCols(2);
   FormCreate();
-  // A stored column layout keeps its order and widths, never the editing rights: the names are
-  // shown only, and the percentage is changed only by a supervisor or the service user.
-  QList<DBGrid::Column> columns = grdDetail->Columns();
-  for (DBGrid::Column& c : columns) {
-    const QString field = c.field.toUpper();
-    if (field == u"SUBJDESC" || field == u"TCHNAME") c.readOnly = true;
-    else if (field == u"PERCENT") c.readOnly = !main_.Session.Privileged();
-  }
-  grdDetail->SetColumns(columns);
 }
 
 TfrmClass::~TfrmClass() {

@@ -565,9 +565,19 @@ void DBGrid::SaveLayout(qv::settings::SettingsStore& store, const QString& secti
 bool DBGrid::LoadLayout(const qv::settings::SettingsStore& store, const QString& section) {
   if (!store.ValueExists(section, QStringLiteral("Columns"))) return false;
   const int n = store.ReadInteger(section, QStringLiteral("Columns"), 0);
-  QStringList lines;
-  for (int i = 1; i <= n; ++i) lines << store.ReadString(section, QStringLiteral("Column%1").arg(i));
-  SetSelected(lines);
+  // Order, widths and titles come from the store; whether a column of the window's own design may
+  // be edited stays as the window set it: that follows the rights of this login, not of the one
+  // that saved the layout.
+  QHash<QString, bool> readOnly;
+  if (explicitColumns_)
+    for (const Column& c : columns_) readOnly.insert(c.field.toUpper(), c.readOnly);
+  QList<Column> columns;
+  for (int i = 1; i <= n; ++i) {
+    Column c = ColumnFromLine(store.ReadString(section, QStringLiteral("Column%1").arg(i)));
+    if (const auto it = readOnly.constFind(c.field.toUpper()); it != readOnly.cend()) c.readOnly = *it;
+    columns << c;
+  }
+  SetColumns(columns);
   return true;
 }
 

@@ -235,6 +235,15 @@ class tst_DBWidgets : public QObject {
     QVERIFY(again.LoadLayout(store, QStringLiteral("frmX\\grd")));
     QCOMPARE(again.ColumnField(0)->FieldName(), QStringLiteral("Name"));
     QCOMPARE(again.ColumnTitle(2), QStringLiteral("Tarikh"));
+    // A window that designs its columns keeps its own read-only flags: a layout saved where Name
+    // was editable does not make it editable here.
+    DBGrid locked;
+    locked.SetDataSource(src_);
+    locked.SetSelected({QStringLiteral("Code\t5\tCode\tF"), QStringLiteral("Name\t20\tName\tT")});
+    QVERIFY(locked.LoadLayout(store, QStringLiteral("frmX\\grd")));
+    QCOMPARE(locked.ColumnField(0)->FieldName(), QStringLiteral("Name"));  // the stored order
+    QVERIFY(!(locked.Model()->flags(locked.Model()->index(0, 0)) & Qt::ItemIsEditable));
+    QVERIFY(locked.Model()->flags(locked.Model()->index(0, 1)) & Qt::ItemIsEditable);
     // Insert key adds a row; Esc cancels it; Enter moves between cells.
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Insert);
