@@ -39,6 +39,7 @@ class SettingsStore;
 namespace qv::widgets {
 
 class DBGrid;
+class GridDelegate;
 
 // The grid's model: the dataset model with the grid's titles, fixed columns and read-only flags.
 class GridModel : public DatasetModel {
@@ -144,7 +145,7 @@ class DBGrid : public QTableView, public Translatable {
   QString TranslatableText(int i) const override { return columns_.value(i).title; }
   void SetTranslatedText(int i, const QString& text) override;
 
-  // Commits an open cell editor (before a post from elsewhere).
+  // Commits an open cell editor (the grid does it on its own before its dataset posts).
   void CommitEditor();
 
  Q_SIGNALS:
@@ -160,6 +161,10 @@ class DBGrid : public QTableView, public Translatable {
 
  private:
   friend class GridModel;
+  friend class GridDelegate;
+  QWidget* openEditor() const;
+  // Closes an open cell editor without writing its text.
+  void discardEditor();
   void applyColumns();
   void syncFromHeader();
   void moveToCell(int row, int col);
@@ -167,6 +172,9 @@ class DBGrid : public QTableView, public Translatable {
   void placeFrozen();
   QTableView* frozen_ = nullptr;  // the fixed columns, over the left edge
   QPointer<DataSource> source_;
+  QList<QMetaObject::Connection> sourceConns_;
+  bool rowEditing_ = false;    // the dataset was editing a row at its last state change
+  bool raiseRefusal_ = false;  // committing for a post: a refused text throws to the post
   GridModel* model_ = nullptr;
   QList<Column> columns_;
   bool explicitColumns_ = false;

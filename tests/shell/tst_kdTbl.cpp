@@ -50,6 +50,26 @@ void TypeCell(DBGrid* grid, const QString& text) {
   QTest::keyClick(editor, Qt::Key_Return);
 }
 
+// The control of the grid's open cell editor that has the focus (none when no editor is open).
+QWidget* FocusedEditor(DBGrid* grid) {
+  QWidget* f = QApplication::focusWidget();
+  return f && grid->viewport()->isAncestorOf(f) ? f : nullptr;
+}
+
+// Types text into a cell as a user does: the first key opens the cell's editor, the rest goes to
+// the editor, which stays open.
+void TypeOpen(DBGrid* grid, const QString& text) {
+  QWidget* editor = FocusedEditor(grid);
+  if (!editor) {
+    QTest::keyClick(grid, text.at(0).toLatin1());
+    editor = FocusedEditor(grid);
+    if (!editor) return;
+    QTest::keyClicks(editor, text.mid(1));
+  } else {
+    QTest::keyClicks(editor, text);
+  }
+}
+
 // Opens the window of a menu item through the form registry, as the main window does.
 std::unique_ptr<QWidget> Open(TdmMain& main, const QString& form) {
   const FormFactory make = FindFormClass(form, main);
@@ -267,6 +287,110 @@ class tst_kdTbl : public QObject {
     QCOMPARE(ds->FieldByName(field).AsString(), code);
     QCOMPARE(Msgs().Texts.size(), 1);
     ds->Cancel();
+  }
+
+  // One mouse click on the navigator's Post or Cancel while a cell's editor is still open with
+  // typed text (the focus in the editor): Post stores the row with the text, Cancel drops it;
+  // either way the window browses again and no other row takes the text.
+  void navigatorClickWithOpenEditor_data() {
+    QTest::addColumn<bool>("newRow");
+    QTest::addColumn<bool>("post");
+    QTest::newRow("new row, post") << true << true;
+    QTest::newRow("new row, cancel") << true << false;
+    QTest::newRow("stored row, post") << false << true;
+    QTest::newRow("stored row, cancel") << false << false;
+  }
+  void navigatorClickWithOpenEditor() {
+    QFETCH(bool, newRow);
+    QFETCH(bool, post);
+    Db().ExecuteNonQuery(QStringLiteral("INSERT INTO Subject (Code, Description) VALUES ('BI', 'Bahasa Inggeris')"));
+    Db().ExecuteNonQuery(QStringLiteral("INSERT INTO Subject (Code, Description) VALUES ('SC', 'Sains')"));
+    auto w = Open(Main(), QStringLiteral("frmTblSubj"));
+    auto* tbl = qobject_cast<TfrmTbl*>(w.get());
+    QVERIFY(tbl);
+    DBGrid* grid = tbl->Grid();
+    Dataset* ds = tbl->MasterDataSet();
+    auto* nav = w->findChild<qv::widgets::DBNavigator*>(QStringLiteral("DBNavigator1"));
+    grid->setFocus();
+    if (newRow) {
+      QTest::mouseClick(nav->Button(NavBtn::nbInsert), Qt::LeftButton);
+      QCOMPARE(ds->State(), DataSetState::Insert);
+      grid->SetCol(0);
+      TypeOpen(grid, QStringLiteral("bm"));
+      QTest::keyClick(FocusedEditor(grid), Qt::Key_Tab);
+      TypeOpen(grid, QStringLiteral("Bahasa Melayu"));
+      QTest::keyClick(FocusedEditor(grid), Qt::Key_Tab);
+    } else {
+      QVERIFY(ds->Locate(QStringLiteral("CODE"), QStringLiteral("BI")));
+      grid->SetSelectedField(QStringLiteral("DESCRIPTION"));
+      TypeOpen(grid, QStringLiteral("English"));
+      QTest::keyClick(FocusedEditor(grid), Qt::Key_Tab);
+      QCOMPARE(ds->State(), DataSetState::Edit);
+    }
+    TypeOpen(grid, QStringLiteral("Hua Yu"));
+    QVERIFY(FocusedEditor(grid));
+    QVERIFY(grid->indexWidget(grid->currentIndex()));
+    QTest::mouseClick(nav->Button(post ? NavBtn::nbPost : NavBtn::nbCancel), Qt::LeftButton);
+    QVERIFY2(Msgs().Texts.isEmpty(), qPrintable(Msgs().Texts.join(u'\n')));
+    QCOMPARE(ds->State(), DataSetState::Browse);
+    QVERIFY(!nav->Button(NavBtn::nbPost)->isEnabled());
+    QVERIFY(nav->Button(NavBtn::nbInsert)->isEnabled());
+    QVERIFY(!grid->indexWidget(grid->currentIndex()));
+    // Nothing is written later either, when the focus leaves the grid.
+    w->findChild<QToolButton*>(QStringLiteral("sBtnClose"))->setFocus();
+    QCOMPARE(ds->State(), DataSetState::Browse);
+    const QString stored = newRow ? QStringLiteral("BM") : QStringLiteral("BI");
+    QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM Subject WHERE CDesc='Hua Yu'")), post ? 1 : 0);
+    QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM Subject WHERE CDesc='Hua Yu' AND Code=?"), {stored}),
+             post ? 1 : 0);
+    QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM Subject WHERE Description='English'")),
+             !newRow && post ? 1 : 0);
+    QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM Subject")), newRow && post ? 3 : 2);
+  }
+
+  // A row the click on Post cannot store is refused once, with the open editor's text taken; the
+  // row stays for correction and the next click stores it.
+  void navigatorPostRefusedOnce() {
+    auto w = Open(Main(), QStringLiteral("frmTblSubj"));
+    auto* tbl = qobject_cast<TfrmTbl*>(w.get());
+    DBGrid* grid = tbl->Grid();
+    Dataset* ds = tbl->MasterDataSet();
+    auto* nav = w->findChild<qv::widgets::DBNavigator*>(QStringLiteral("DBNavigator1"));
+    grid->setFocus();
+    QTest::mouseClick(nav->Button(NavBtn::nbInsert), Qt::LeftButton);
+    grid->SetCol(0);
+    TypeCell(grid, QStringLiteral("bm"));
+    grid->SetSelectedField(QStringLiteral("CDESC"));  // no description
+    TypeOpen(grid, QStringLiteral("Hua Yu"));
+    QTest::mouseClick(nav->Button(NavBtn::nbPost), Qt::LeftButton);
+    QCOMPARE(Msgs().Texts, QStringList{"DESCRIPTION Cannot Be Blank !"});
+    QCOMPARE(ds->State(), DataSetState::Insert);
+    QCOMPARE(ds->FieldByName(QStringLiteral("CDESC")).AsString(), QStringLiteral("Hua Yu"));
+    QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM Subject")), 0);
+    grid->SetSelectedField(QStringLiteral("DESCRIPTION"));
+    TypeOpen(grid, QStringLiteral("Bahasa Melayu"));
+    QTest::mouseClick(nav->Button(NavBtn::nbPost), Qt::LeftButton);
+    QCOMPARE(Msgs().Texts.size(), 1);
+    QCOMPARE(ds->State(), DataSetState::Browse);
+    QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM Subject WHERE Code='BM' AND CDesc='Hua Yu'")), 1);
+  }
+
+  // A looked-up code still in its editor when Post is clicked is checked first: an unknown one is
+  // refused once and the row stays.
+  void navigatorPostChecksOpenLookup() {
+    auto w = Open(Main(), QStringLiteral("frmTblRank"));
+    auto* tbl = qobject_cast<TfrmTbl*>(w.get());
+    auto* nav = w->findChild<qv::widgets::DBNavigator*>(QStringLiteral("DBNavigator1"));
+    tbl->Grid()->setFocus();
+    QTest::keyClick(tbl->Grid(), Qt::Key_Insert);
+    tbl->Grid()->SetSelectedField(QStringLiteral("STUID"));
+    QTest::keyClick(tbl->Grid(), Qt::Key_X);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9"));
+    QVERIFY(tbl->Grid()->indexWidget(tbl->Grid()->currentIndex()));
+    QTest::mouseClick(nav->Button(NavBtn::nbPost), Qt::LeftButton);
+    QCOMPARE(Msgs().Texts, QStringList{"Student ID X9 Not Found !"});
+    QCOMPARE(tbl->MasterDataSet()->State(), DataSetState::Insert);
+    QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM OmitRnk")), 0);
   }
 
   // The ranking exclusion window has no listing; a row for a current student is stored.
