@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -25,6 +26,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/kdMenuDef.h"
 #include "shell/kdTbl.h"
+#include "shell/kdTblDef.h"
 #include "shell/kdTblDm.h"
 #include "shell/kdTblTch.h"
 #include "tests/support/School.h"
@@ -487,6 +489,50 @@ class tst_kdTbl : public QObject {
     }
     qv::settings::RegistryKey reg;
     reg.EraseSection(QStringLiteral("frmTblRace\\grd"));
+  }
+
+  // A code-table window opens wide enough to show all its grid's columns (as the user's stored
+  // layout left them), and never wider than the screen.
+  void opensWideEnoughForItsColumns() {
+    const auto fits = [](TfrmTbl* tbl) {
+      DBGrid* grid = tbl->Grid();
+      return grid->viewport()->width() >= grid->horizontalHeader()->length();
+    };
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    int widest = 0;
+    QStringList forms{QStringLiteral("frmTblTch")};  // the teacher tables' pages
+    for (const TCodeTableDef& def : CodeTableDefs())
+      if (def.form && FindFormClass(QLatin1String(def.form), Main())) forms << QLatin1String(def.form);
+    for (const QString& form : forms) {
+      auto w = Open(Main(), form);
+      auto* tbl = qobject_cast<TfrmTbl*>(w.get());
+      QVERIFY2(tbl, qPrintable(form));
+      QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+      QVERIFY2(w->width() <= screenWidth, qPrintable(form));
+      for (const DBGrid* g : w->findChildren<DBGrid*>()) widest = std::max(widest, GridColumnsWidth(g));
+      if (GridColumnsWidth(tbl->Grid()) <= tbl->Grid()->width()) QVERIFY2(fits(tbl), qPrintable(form));
+      if (form == QLatin1String("frmTblSubj")) {
+        QCOMPARE(tbl->Grid()->ColumnCount(), 5);
+        QVERIFY(fits(tbl));
+      }
+    }
+    QVERIFY2(widest > screenWidth, qPrintable(QStringLiteral("widest %1, screen %2").arg(widest).arg(screenWidth)));
+    // A column the user widened is shown whole too.
+    {
+      qv::settings::RegistryKey reg;
+      const QString section = QStringLiteral("frmTblSubj\\grd");
+      reg.WriteInteger(section, QStringLiteral("Columns"), 5);
+      const QStringList lines{"CODE\t8\tCode\tF", "DESCRIPTION\t70\tDescription\tF", "CDESC\t12\tDesc.(Chinese)\tF",
+                              "ORDSEQ\t8\tOrdering\tF", "UPSRSUB\t4\tHC\tF"};
+      for (int i = 0; i < lines.size(); ++i) reg.WriteString(section, QStringLiteral("Column%1").arg(i + 1), lines[i]);
+    }
+    auto w = Open(Main(), QStringLiteral("frmTblSubj"));
+    auto* tbl = qobject_cast<TfrmTbl*>(w.get());
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QCOMPARE(tbl->Grid()->Columns().value(1).width, 70);
+    QVERIFY(fits(tbl));
+    w.reset();
+    qv::settings::RegistryKey().EraseSection(QStringLiteral("frmTblSubj\\grd"));
   }
 
   // Print and Set User Rights: the print button needs the print right; the window offers its
