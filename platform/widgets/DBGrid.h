@@ -15,6 +15,9 @@
 //  - keys: Insert adds a row, Ctrl+Delete deletes one (after "Delete Record ?"), Esc cancels a
 //    row being edited, Enter moves to the next cell when EnterMovesCells; every change goes
 //    through the dataset, so the per-form rights and events apply and a refusal is shown;
+//  - an open cell editor is committed before its dataset posts (from anywhere: the navigator,
+//    code), a refused text stopping the post; when the row is posted or cancelled elsewhere the
+//    editor closes without writing to it afterwards;
 //  - a popup menu (SetPopupMenu);
 //  - a stored column layout (order, widths, titles, hidden columns) in a settings store section,
 //    written by SaveLayout and read by LoadLayout (a layout never adds a column the grid does not
