@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "framework/LookCbo.h"
@@ -36,6 +39,15 @@ bool IsCodeColumn(const TCodeTableDef& def, const TCodeColumn& c) {
   return name.compare(QLatin1String("CODE"), Qt::CaseInsensitive) == 0 || def.keys.contains(name, Qt::CaseInsensitive);
 }
 }  // namespace
+
+int GridColumnsWidth(const DBGrid* grid) {
+  int w = 2 * grid->frameWidth() + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+  if (!grid->verticalHeader()->isHidden()) w += grid->verticalHeader()->sizeHint().width();
+  const QHeaderView* h = grid->horizontalHeader();
+  for (int i = 0; i < h->count(); ++i)
+    if (!h->isSectionHidden(i)) w += h->sectionSize(i);
+  return w;
+}
 
 TfrmTbl::TfrmTbl(TdmMain& main, const TCodeTableDef& def, QWidget* owner) : TfrmRecord(owner), main_(main) {
   buildBar(QLatin1String(def.form), QLatin1String(def.caption), def.module);
@@ -98,6 +110,22 @@ void TfrmTbl::FormCreate() {
   LoadGridLayout(this, true);
   AttachFormDataSources(this);
   NavHotKey()->LoadUserRights(Connection());
+  fitToGrids();
+}
+
+void TfrmTbl::fitToGrids() {
+  if (!grd_ || !layout()) return;
+  // The size the window would open with, then wide enough for the widest grid's columns (as the
+  // stored layout left them) with what lies around the grid, within the screen.
+  const QSize base = testAttribute(Qt::WA_Resized) ? size() : sizeHint().expandedTo(minimumSizeHint());
+  resize(base);
+  layout()->activate();
+  int wanted = 0;
+  for (const DBGrid* g : findChildren<DBGrid*>()) wanted = std::max(wanted, GridColumnsWidth(g));
+  wanted += std::max(0, width() - grd_->width());
+  if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+    wanted = std::min(wanted, s->availableGeometry().width());
+  if (wanted > width()) resize(wanted, height());
 }
 
 DBGrid* TfrmTbl::MakeGrid(const TCodeTableDef& def, QWidget* parent, const QString& name) {

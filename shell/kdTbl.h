@@ -14,7 +14,8 @@
 //     hidden. "Set User Rights" (button, F7 and the context menu) opens the rights of the window.
 //   - The table is read when the window opens and re-read whenever it becomes active while
 //     browsing; leaving the grid posts a pending row (a refusal keeps the focus in the grid).
-//   - The grid's column layout is kept per user in the registry store.
+//   - The grid's column layout is kept per user in the registry store; the window opens wide
+//     enough to show every column of its grids (as the layout left them), within the screen.
 // Windows with behaviour of their own derive from it (kdTblNC, kdTblRank, kdTblCoCu, kdTblAchiv,
 // kdTblAcara, kdTblTch); kdTblForms registers every window of the definitions.
 #include <QList>
@@ -32,6 +33,10 @@ class TdmMain;
 namespace qv::widgets {
 class DBGrid;
 }
+
+// The width a grid needs to show all its columns: their widths, the row indicator, the vertical
+// scroll bar and the frame.
+int GridColumnsWidth(const qv::widgets::DBGrid* grid);
 
 class TfrmTbl : public TfrmRecord {
   Q_OBJECT
@@ -76,6 +81,8 @@ class TfrmTbl : public TfrmRecord {
 
  private:
   void buildBar(const QString& formName, const QString& caption, TCodeModule module);
+  // Opens wide enough for every column of the grids (never wider than the screen).
+  void fitToGrids();
   void grdExit(qv::widgets::DBGrid* grid);
   TdmMain& main_;
   const TCodeTableDef* def_ = nullptr;

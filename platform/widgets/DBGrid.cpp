@@ -76,6 +76,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 
 namespace {
 const QDate kNullDate(100, 1, 1);
+}  // namespace
 
 class GridDelegate : public QStyledItemDelegate {
  public:
@@ -169,7 +170,8 @@ class GridDelegate : public QStyledItemDelegate {
     if (const DBGrid::CellEditor* own = column ? grid_->CellEditorOf(name) : nullptr) {
       // The editor's own read may refuse the text (shown; the cell keeps the field's value).
       QString text;
-      if (!Guarded([&] { text = own->text(editor); })) return;
+      if (grid_->raiseRefusal_) text = own->text(editor);
+      else if (!Guarded([&] { text = own->text(editor); })) return;
       value = text;
     } else if (auto* cb = qobject_cast<QCheckBox*>(editor); cb && column && grid_->IsCheckBoxField(name)) {
       const auto values = grid_->CheckBoxValuesOf(name);
@@ -194,7 +196,7 @@ class GridDelegate : public QStyledItemDelegate {
                                                                     : value == f->Value();
       if (same || (value.isNull() && f->IsNull())) return;
     }
-    Guarded([&] {
+    const auto write = [&] {
       if (value.isNull() && f) {
         if (ds->CurrentRow() != index.row()) grid_->Model()->SetCurrentRow(index.row());
         if (!ds->IsEditing()) ds->Edit();
@@ -202,7 +204,10 @@ class GridDelegate : public QStyledItemDelegate {
       } else {
         model->setData(index, value, Qt::EditRole);
       }
-    });
+    };
+    // Before a post the refusal goes to the post, which shows it once and keeps the row.
+    if (grid_->raiseRefusal_) write();
+    else Guarded(write);
   }
 
   // An editor that opens a dialog (a lookup) stays open while the dialog runs.
@@ -217,7 +222,6 @@ class GridDelegate : public QStyledItemDelegate {
  private:
   DBGrid* grid_;
 };
-}  // namespace
 
 // ----- DBGrid -----------------------------------------------------------------------------------
 
@@ -236,7 +240,33 @@ DBGrid::~DBGrid() {
 }
 
 void DBGrid::SetDataSource(DataSource* source) {
+  for (const auto& c : sourceConns_) disconnect(c);
+  sourceConns_.clear();
   source_ = source;
+  if (source_) {
+    // Before a post (the navigator's, a key's, code's) the open cell's text reaches its field; a
+    // refused text stops the post with its message.
+    sourceConns_ << connect(source_, &DataSource::UpdateData, this, [this] {
+      if (state() != EditingState || raiseRefusal_) return;
+      raiseRefusal_ = true;
+      try {
+        CommitEditor();
+      } catch (...) {
+        raiseRefusal_ = false;
+        throw;
+      }
+      raiseRefusal_ = false;
+    });
+    // A row posted or cancelled from outside the grid keeps no editor open: the post has taken
+    // its text, the cancel drops it (it must not start an edit of the row afterwards).
+    sourceConns_ << connect(source_, &DataSource::StateChanged, this, [this] {
+      Dataset* ds = DataSet();
+      const bool editing = ds && ds->IsEditing();
+      if (rowEditing_ && !editing) discardEditor();
+      rowEditing_ = editing;
+    });
+  }
+  rowEditing_ = DataSet() && DataSet()->IsEditing();
   Dataset* ds = DataSet();
   GridModel* old = model_;
   model_ = ds ? new GridModel(ds, this) : nullptr;
@@ -434,7 +464,11 @@ void DBGrid::SetSelectedField(const QString& fieldName) {
 
 void DBGrid::SetEditing(bool on) {
   editing_ = on;
-  if (!on && state() == EditingState) CommitEditor();
+  if (!on && state() == EditingState) {
+    // A row no longer being edited (posted or cancelled) takes no text afterwards.
+    if (DataSet() && DataSet()->IsEditing()) CommitEditor();
+    else discardEditor();
+  }
   setEditTriggers(on ? (QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                         QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked)
                      : QAbstractItemView::NoEditTriggers);
@@ -471,18 +505,28 @@ void DBGrid::contextMenuEvent(QContextMenuEvent* e) {
   QTableView::contextMenuEvent(e);
 }
 
-void DBGrid::CommitEditor() {
-  if (state() != EditingState) return;
+QWidget* DBGrid::openEditor() const {
+  if (state() != EditingState) return nullptr;
   // The cell's editor itself, not the control inside it that has the focus (an editor made of
   // several controls, such as a lookup edit with its button).
   QWidget* ed = indexWidget(currentIndex());
   if (!ed) {
     ed = QApplication::focusWidget();
-    if (!ed || !isAncestorOf(ed)) return;
+    if (!ed || !isAncestorOf(ed)) return nullptr;
     while (ed->parentWidget() && ed->parentWidget() != viewport()) ed = ed->parentWidget();
   }
+  return ed;
+}
+
+void DBGrid::CommitEditor() {
+  QWidget* ed = openEditor();
+  if (!ed) return;
   commitData(ed);
   closeEditor(ed, QAbstractItemDelegate::NoHint);
+}
+
+void DBGrid::discardEditor() {
+  if (QWidget* ed = openEditor()) closeEditor(ed, QAbstractItemDelegate::RevertModelCache);
 }
 
 void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

@@ -15,6 +15,9 @@
 //  - keys: Insert adds a row, Ctrl+Delete deletes one (after "Delete Record ?"), Esc cancels a
 //    row being edited, Enter moves to the next cell when EnterMovesCells; every change goes
 //    through the dataset, so the per-form rights and events apply and a refusal is shown;
+//  - an open cell editor is committed before its dataset posts (from anywhere: the navigator,
+//    code), a refused text stopping the post; when the row is posted or cancelled elsewhere the
+//    editor closes without writing to it afterwards;
 //  - a popup menu (SetPopupMenu);
 //  - a stored column layout (order, widths, titles, hidden columns) in a settings store section,
 //    written by SaveLayout and read by LoadLayout (a layout never adds a column the grid does not
@@ -39,6 +42,7 @@ class SettingsStore;
 namespace qv::widgets {
 
 class DBGrid;
+class GridDelegate;
 
 // The grid's model: the dataset model with the grid's titles, fixed columns and read-only flags.
 class GridModel : public DatasetModel {
@@ -144,7 +148,7 @@ class DBGrid : public QTableView, public Translatable {
   QString TranslatableText(int i) const override { return columns_.value(i).title; }
   void SetTranslatedText(int i, const QString& text) override;
 
-  // Commits an open cell editor (before a post from elsewhere).
+  // Commits an open cell editor (the grid does it on its own before its dataset posts).
   void CommitEditor();
 
  Q_SIGNALS:
@@ -160,6 +164,10 @@ class DBGrid : public QTableView, public Translatable {
 
  private:
   friend class GridModel;
+  friend class GridDelegate;
+  QWidget* openEditor() const;
+  // Closes an open cell editor without writing its text.
+  void discardEditor();
   void applyColumns();
   void syncFromHeader();
   void moveToCell(int row, int col);
@@ -167,6 +175,9 @@ class DBGrid : public QTableView, public Translatable {
   void placeFrozen();
   QTableView* frozen_ = nullptr;  // the fixed columns, over the left edge
   QPointer<DataSource> source_;
+  QList<QMetaObject::Connection> sourceConns_;
+  bool rowEditing_ = false;    // the dataset was editing a row at its last state change
+  bool raiseRefusal_ = false;  // committing for a post: a refused text throws to the post
   GridModel* model_ = nullptr;
   QList<Column> columns_;
   bool explicitColumns_ = false;

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -25,6 +26,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/kdMenuDef.h"
 #include "shell/kdTbl.h"
+#include "shell/kdTblDef.h"
 #include "shell/kdTblDm.h"
 #include "shell/kdTblTch.h"
 #include "tests/support/School.h"
@@ -48,6 +50,26 @@ void TypeCell(DBGrid* grid, const QString& text) {
   if (!editor) return;
   QTest::keyClicks(editor, text.mid(1));
   QTest::keyClick(editor, Qt::Key_Return);
+}
+
+// The control of the grid's open cell editor that has the focus (none when no editor is open).
+QWidget* FocusedEditor(DBGrid* grid) {
+  QWidget* f = QApplication::focusWidget();
+  return f && grid->viewport()->isAncestorOf(f) ? f : nullptr;
+}
+
+// Types text into a cell as a user does: the first key opens the cell's editor, the rest goes to
+// the editor, which stays open.
+void TypeOpen(DBGrid* grid, const QString& text) {
+  QWidget* editor = FocusedEditor(grid);
+  if (!editor) {
+    QTest::keyClick(grid, text.at(0).toLatin1());
+    editor = FocusedEditor(grid);
+    if (!editor) return;
+    QTest::keyClicks(editor, text.mid(1));
+  } else {
+    QTest::keyClicks(editor, text);
+  }
 }
 
 // Opens the window of a menu item through the form registry, as the main window does.
@@ -269,6 +291,110 @@ class tst_kdTbl : public QObject {
     ds->Cancel();
   }
 
+  // One mouse click on the navigator's Post or Cancel while a cell's editor is still open with
+  // typed text (the focus in the editor): Post stores the row with the text, Cancel drops it;
+  // either way the window browses again and no other row takes the text.
+  void navigatorClickWithOpenEditor_data() {
+    QTest::addColumn<bool>("newRow");
+    QTest::addColumn<bool>("post");
+    QTest::newRow("new row, post") << true << true;
+    QTest::newRow("new row, cancel") << true << false;
+    QTest::newRow("stored row, post") << false << true;
+    QTest::newRow("stored row, cancel") << false << false;
+  }
+  void navigatorClickWithOpenEditor() {
+    QFETCH(bool, newRow);
+    QFETCH(bool, post);
+    Db().ExecuteNonQuery(QStringLiteral("INSERT INTO Subject (Code, Description) VALUES ('BI', 'Bahasa Inggeris')"));
+    Db().ExecuteNonQuery(QStringLiteral("INSERT INTO Subject (Code, Description) VALUES ('SC', 'Sains')"));
+    auto w = Open(Main(), QStringLiteral("frmTblSubj"));
+    auto* tbl = qobject_cast<TfrmTbl*>(w.get());
+    QVERIFY(tbl);
+    DBGrid* grid = tbl->Grid();
+    Dataset* ds = tbl->MasterDataSet();
+    auto* nav = w->findChild<qv::widgets::DBNavigator*>(QStringLiteral("DBNavigator1"));
+    grid->setFocus();
+    if (newRow) {
+      QTest::mouseClick(nav->Button(NavBtn::nbInsert), Qt::LeftButton);
+      QCOMPARE(ds->State(), DataSetState::Insert);
+      grid->SetCol(0);
+      TypeOpen(grid, QStringLiteral("bm"));
+      QTest::keyClick(FocusedEditor(grid), Qt::Key_Tab);
+      TypeOpen(grid, QStringLiteral("Bahasa Melayu"));
+      QTest::keyClick(FocusedEditor(grid), Qt::Key_Tab);
+    } else {
+      QVERIFY(ds->Locate(QStringLiteral("CODE"), QStringLiteral("BI")));
+      grid->SetSelectedField(QStringLiteral("DESCRIPTION"));
+      TypeOpen(grid, QStringLiteral("English"));
+      QTest::keyClick(FocusedEditor(grid), Qt::Key_Tab);
+      QCOMPARE(ds->State(), DataSetState::Edit);
+    }
+    TypeOpen(grid, QStringLiteral("Hua Yu"));
+    QVERIFY(FocusedEditor(grid));
+    QVERIFY(grid->indexWidget(grid->currentIndex()));
+    QTest::mouseClick(nav->Button(post ? NavBtn::nbPost : NavBtn::nbCancel), Qt::LeftButton);
+    QVERIFY2(Msgs().Texts.isEmpty(), qPrintable(Msgs().Texts.join(u'\n')));
+    QCOMPARE(ds->State(), DataSetState::Browse);
+    QVERIFY(!nav->Button(NavBtn::nbPost)->isEnabled());
+    QVERIFY(nav->Button(NavBtn::nbInsert)->isEnabled());
+    QVERIFY(!grid->indexWidget(grid->currentIndex()));
+    // Nothing is written later either, when the focus leaves the grid.
+    w->findChild<QToolButton*>(QStringLiteral("sBtnClose"))->setFocus();
+    QCOMPARE(ds->State(), DataSetState::Browse);
+    const QString stored = newRow ? QStringLiteral("BM") : QStringLiteral("BI");
+    QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM Subject WHERE CDesc='Hua Yu'")), post ? 1 : 0);
+    QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM Subject WHERE CDesc='Hua Yu' AND Code=?"), {stored}),
+             post ? 1 : 0);
+    QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM Subject WHERE Description='English'")),
+             !newRow && post ? 1 : 0);
+    QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM Subject")), newRow && post ? 3 : 2);
+  }
+
+  // A row the click on Post cannot store is refused once, with the open editor's text taken; the
+  // row stays for correction and the next click stores it.
+  void navigatorPostRefusedOnce() {
+    auto w = Open(Main(), QStringLiteral("frmTblSubj"));
+    auto* tbl = qobject_cast<TfrmTbl*>(w.get());
+    DBGrid* grid = tbl->Grid();
+    Dataset* ds = tbl->MasterDataSet();
+    auto* nav = w->findChild<qv::widgets::DBNavigator*>(QStringLiteral("DBNavigator1"));
+    grid->setFocus();
+    QTest::mouseClick(nav->Button(NavBtn::nbInsert), Qt::LeftButton);
+    grid->SetCol(0);
+    TypeCell(grid, QStringLiteral("bm"));
+    grid->SetSelectedField(QStringLiteral("CDESC"));  // no description
+    TypeOpen(grid, QStringLiteral("Hua Yu"));
+    QTest::mouseClick(nav->Button(NavBtn::nbPost), Qt::LeftButton);
+    QCOMPARE(Msgs().Texts, QStringList{"DESCRIPTION Cannot Be Blank !"});
+    QCOMPARE(ds->State(), DataSetState::Insert);
+    QCOMPARE(ds->FieldByName(QStringLiteral("CDESC")).AsString(), QStringLiteral("Hua Yu"));
+    QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM Subject")), 0);
+    grid->SetSelectedField(QStringLiteral("DESCRIPTION"));
+    TypeOpen(grid, QStringLiteral("Bahasa Melayu"));
+    QTest::mouseClick(nav->Button(NavBtn::nbPost), Qt::LeftButton);
+    QCOMPARE(Msgs().Texts.size(), 1);
+    QCOMPARE(ds->State(), DataSetState::Browse);
+    QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM Subject WHERE Code='BM' AND CDesc='Hua Yu'")), 1);
+  }
+
+  // A looked-up code still in its editor when Post is clicked is checked first: an unknown one is
+  // refused once and the row stays.
+  void navigatorPostChecksOpenLookup() {
+    auto w = Open(Main(), QStringLiteral("frmTblRank"));
+    auto* tbl = qobject_cast<TfrmTbl*>(w.get());
+    auto* nav = w->findChild<qv::widgets::DBNavigator*>(QStringLiteral("DBNavigator1"));
+    tbl->Grid()->setFocus();
+    QTest::keyClick(tbl->Grid(), Qt::Key_Insert);
+    tbl->Grid()->SetSelectedField(QStringLiteral("STUID"));
+    QTest::keyClick(tbl->Grid(), Qt::Key_X);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9"));
+    QVERIFY(tbl->Grid()->indexWidget(tbl->Grid()->currentIndex()));
+    QTest::mouseClick(nav->Button(NavBtn::nbPost), Qt::LeftButton);
+    QCOMPARE(Msgs().Texts, QStringList{"Student ID X9 Not Found !"});
+    QCOMPARE(tbl->MasterDataSet()->State(), DataSetState::Insert);
+    QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM OmitRnk")), 0);
+  }
+
   // The ranking exclusion window has no listing; a row for a current student is stored.
   void rankRowStored() {
     Db().ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, GYear) VALUES ('S1', 'Ali', 0)"));
@@ -363,6 +489,50 @@ class tst_kdTbl : public QObject {
     }
     qv::settings::RegistryKey reg;
     reg.EraseSection(QStringLiteral("frmTblRace\\grd"));
+  }
+
+  // A code-table window opens wide enough to show all its grid's columns (as the user's stored
+  // layout left them), and never wider than the screen.
+  void opensWideEnoughForItsColumns() {
+    const auto fits = [](TfrmTbl* tbl) {
+      DBGrid* grid = tbl->Grid();
+      return grid->viewport()->width() >= grid->horizontalHeader()->length();
+    };
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    int widest = 0;
+    QStringList forms{QStringLiteral("frmTblTch")};  // the teacher tables' pages
+    for (const TCodeTableDef& def : CodeTableDefs())
+      if (def.form && FindFormClass(QLatin1String(def.form), Main())) forms << QLatin1String(def.form);
+    for (const QString& form : forms) {
+      auto w = Open(Main(), form);
+      auto* tbl = qobject_cast<TfrmTbl*>(w.get());
+      QVERIFY2(tbl, qPrintable(form));
+      QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+      QVERIFY2(w->width() <= screenWidth, qPrintable(form));
+      for (const DBGrid* g : w->findChildren<DBGrid*>()) widest = std::max(widest, GridColumnsWidth(g));
+      if (GridColumnsWidth(tbl->Grid()) <= tbl->Grid()->width()) QVERIFY2(fits(tbl), qPrintable(form));
+      if (form == QLatin1String("frmTblSubj")) {
+        QCOMPARE(tbl->Grid()->ColumnCount(), 5);
+        QVERIFY(fits(tbl));
+      }
+    }
+    QVERIFY2(widest > screenWidth, qPrintable(QStringLiteral("widest %1, screen %2").arg(widest).arg(screenWidth)));
+    // A column the user widened is shown whole too.
+    {
+      qv::settings::RegistryKey reg;
+      const QString section = QStringLiteral("frmTblSubj\\grd");
+      reg.WriteInteger(section, QStringLiteral("Columns"), 5);
+      const QStringList lines{"CODE\t8\tCode\tF", "DESCRIPTION\t70\tDescription\tF", "CDESC\t12\tDesc.(Chinese)\tF",
+                              "ORDSEQ\t8\tOrdering\tF", "UPSRSUB\t4\tHC\tF"};
+      for (int i = 0; i < lines.size(); ++i) reg.WriteString(section, QStringLiteral("Column%1").arg(i + 1), lines[i]);
+    }
+    auto w = Open(Main(), QStringLiteral("frmTblSubj"));
+    auto* tbl = qobject_cast<TfrmTbl*>(w.get());
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QCOMPARE(tbl->Grid()->Columns().value(1).width, 70);
+    QVERIFY(fits(tbl));
+    w.reset();
+    qv::settings::RegistryKey().EraseSection(QStringLiteral("frmTblSubj\\grd"));
   }
 
   // Print and Set User Rights: the print button needs the print right; the window offers its

@@ -214,6 +214,55 @@ class tst_DBWidgets : public QObject {
     QCOMPARE(shown_, QStringList{QStringLiteral("You have no rights to edit record !")});
   }
 
+  // A cell editor still open with typed text when the row is posted or cancelled from elsewhere
+  // (the navigator, clicked with the mouse): the post takes the text, the cancel drops it, and
+  // neither leaves the editor to write into the row afterwards. A text the field refuses stops
+  // the post with its message, once.
+  void openEditorAtPostAndCancel() {
+    auto* nav = add(new DBNavigator);
+    nav->SetDataSource(src_);
+    auto* grid = add(new DBGrid);
+    grid->SetDataSource(src_);
+    grid->SetSelected({QStringLiteral("Code\t5\tCode\tF"), QStringLiteral("Name\t20\tName\tF")});
+    showWin();
+    const auto typeName = [&](const QString& text) {
+      grid->setFocus();
+      grid->SetCol(1);
+      QTest::keyClick(grid, Qt::Key_F2);  // the edit key opens the editor
+      QWidget* editor = QApplication::focusWidget();
+      QVERIFY(editor && grid->viewport()->isAncestorOf(editor));
+      QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(editor, text);
+    };
+    ds_->Edit();
+    typeName(QStringLiteral("Abu"));
+    QTest::mouseClick(nav->Button(NavBtn::nbPost), Qt::LeftButton);
+    QCOMPARE(ds_->State(), DataSetState::Browse);
+    QCOMPARE(ds_->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Abu"));
+    QVERIFY(!grid->indexWidget(grid->currentIndex()));
+    ds_->Edit();
+    typeName(QStringLiteral("Ahmad"));
+    QTest::mouseClick(nav->Button(NavBtn::nbCancel), Qt::LeftButton);
+    QCOMPARE(ds_->State(), DataSetState::Browse);
+    QVERIFY(!grid->indexWidget(grid->currentIndex()));
+    nav->setFocus();
+    grid->SetEditing(false);
+    QCOMPARE(ds_->State(), DataSetState::Browse);
+    QCOMPARE(ds_->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Abu"));
+    QVERIFY(shown_.isEmpty());
+    grid->SetEditing(true);
+    ds_->FieldByName(QStringLiteral("Name")).OnValidate = [](Field& f) {
+      if (f.AsString() == QLatin1String("X")) throw EQuorvelError(QStringLiteral("No X"));
+    };
+    ds_->Edit();
+    typeName(QStringLiteral("X"));
+    QTest::mouseClick(nav->Button(NavBtn::nbPost), Qt::LeftButton);
+    QCOMPARE(shown_, QStringList{QStringLiteral("No X")});
+    QCOMPARE(ds_->State(), DataSetState::Edit);
+    QCOMPARE(ds_->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Abu"));
+    ds_->Cancel();
+  }
+
   void gridLayoutAndKeys() {
     auto* grid = add(new DBGrid);
     grid->SetDataSource(src_);
