@@ -1,0 +1,8 @@
+#include "MarksForms.h"
+
+#include "marks/kdStdLs.h"
+#include "shell/FormRegistry.h"
+
+void RegisterMarksForms() {
+  RegisterFormClass<TrepStdSubLs>(QStringLiteral("repStdSubLs"));
+}
