@@ -17,6 +17,7 @@
 
 #include "framework/FieldBinding.h"
 #include "framework/FormFuc.h"
+#include "framework/LookCboDlg.h"
 #include "framework/ProgressDlg.h"
 #include "framework/kdStdDm.h"
 #include "framework/kvDBFrm.h"
@@ -28,6 +29,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/PictureMask.h"
 #include "shell/FormRegistry.h"
 #include "shell/SecurDlg.h"
 
@@ -155,7 +157,31 @@ TfrmStdSub::TfrmStdSub(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_
                                                     {QStringLiteral("PRIOORD"), 50, QStringLiteral("Priority"), false},
                                                     {QStringLiteral("NOANLYS"), 40, QStringLiteral("Omit"), false},
                                                     {QStringLiteral("UPSRSUB"), 40, QStringLiteral("UPSR"), false}});
-  grdStd->SetPictureMask(QStringLiteral("SUBJECT"), QStringLiteral("*!"));
+  // The code (typed only in a new row): upper case, with the subject lookup on its button.
+  DBGrid::CellEditor subject;
+  subject.create = [this](QWidget* parent) -> QWidget* {
+    auto* c = new TLookupComboDlg(parent);
+    c->setObjectName(QStringLiteral("cboSubject"));
+    c->SetLookupTable(main_.tblSubject);
+    c->LookupField = QStringLiteral("CODE");
+    c->Caption = QStringLiteral("Lookup Subject");
+    c->Selected = {{QStringLiteral("CODE"), 8, QStringLiteral("Code")},
+                   {QStringLiteral("DESCRIPTION"), 35, QStringLiteral("Description")},
+                   {QStringLiteral("CDESC"), 12, QStringLiteral("Desc. (B.Cina)")}};
+    c->UnboundDisplayLabel = QStringLiteral("Code");
+    c->Edit()->setValidator(new qv::widgets::PictureValidator(QStringLiteral("*!"), c->Edit()));
+    c->setFocusProxy(c->Edit());
+    return c;
+  };
+  subject.setText = [](QWidget* editor, const QString& text) {
+    if (auto* c = qobject_cast<TLookupComboDlg*>(editor)) c->Edit()->setText(text);
+  };
+  // The data module says when the code is unknown or already in the standard.
+  subject.text = [](QWidget* editor) -> QString {
+    auto* c = qobject_cast<TLookupComboDlg*>(editor);
+    return c ? c->Text().trimmed().toUpper() : QString();
+  };
+  grdStd->SetCellEditor(QStringLiteral("SUBJECT"), subject);
   grdStd->SetComboMap(QStringLiteral("SUBTYPE"), types);
   for (const char* f : {"CALC", "TOPSUBJ", "NOANLYS", "UPSRSUB"}) grdStd->SetCheckBoxField(QLatin1String(f), 1, 0);
   DBGrid::CellEditor spin;

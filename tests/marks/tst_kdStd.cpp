@@ -4,6 +4,7 @@
 // sorting page refuses a user who is not a supervisor and asks its question with the order text;
 // a double click on a test closes it and a second one opens it again.
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
 #include "shell/FormRegistry.h"
+#include "shell/UserLock.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
@@ -143,6 +145,45 @@ class tst_kdStd : public QObject {
              QStringLiteral("Sorting Student Seq No. for Standard 4 ?\n(Order By L -> P; Student Name)"));
     QCOMPARE(msgs().others.value(1), QStringLiteral("Sorting process completed."));
     QCOMPARE(stored(QStringLiteral("SELECT ByGender FROM ResultDef WHERE Standard = ?"), {QStringLiteral("4")}), 1);
+  }
+
+  // While another user is logged in, "Sort" does nothing and says nothing.
+  void sortWaitsForOtherUsers() {
+    QDir().mkpath(SysMem->LockFolder);
+    TUserLockFile me, other;
+    QVERIFY(me.Acquire(UserLockFileName(SysMem->LockFolder, QStringLiteral("ME"))));
+    QVERIFY(other.Acquire(UserLockFileName(SysMem->LockFolder, QStringLiteral("OTHER"))));
+    db().ExecuteNonQuery(QStringLiteral("UPDATE ResultDef SET ByGender = 0 WHERE Standard = '5'"));
+    auto w = open();
+    w->findChild<QComboBox*>(QStringLiteral("cboStd"))->setCurrentText(QStringLiteral("5"));
+    pages(*w)->setCurrentIndex(6);
+    click(*w, NavBtn::nbEdit);
+    w->findChild<QRadioButton*>(QStringLiteral("rgGender2"))->click();
+    w->findChild<QPushButton*>(QStringLiteral("bBtnSort"))->click();
+    QVERIFY2(msgs().Texts.isEmpty(), qPrintable(msgs().Texts.join(u'|')));
+    QCOMPARE(stored(QStringLiteral("SELECT ByGender FROM ResultDef WHERE Standard = ?"), {QStringLiteral("5")}), 0);
+    other.Release();
+    w->findChild<QPushButton*>(QStringLiteral("bBtnSort"))->click();
+    QCOMPARE(msgs().others.value(1), QStringLiteral("Sorting process completed."));
+    QCOMPARE(stored(QStringLiteral("SELECT ByGender FROM ResultDef WHERE Standard = ?"), {QStringLiteral("5")}), 2);
+  }
+
+  // "Generate ALL" on "Result Grade" copies the bands of the standard shown to the standards
+  // above it; a Cancel copies nothing.
+  void generateAllGrades() {
+    db().ExecuteNonQuery(QStringLiteral("UPDATE GradeTbl SET MarkFrom = 80, MarkTo = 100 WHERE Standard = '3' AND Grade = 'A'"));
+    auto w = open();
+    w->findChild<QComboBox*>(QStringLiteral("cboStd"))->setCurrentText(QStringLiteral("3"));
+    pages(*w)->setCurrentIndex(3);
+    const QString sql = QStringLiteral("SELECT MarkFrom FROM GradeTbl WHERE Standard = ? AND Grade = 'A'");
+    msgs().SetAnswer(QMessageBox::Cancel);
+    w->findChild<QToolButton*>(QStringLiteral("sBtnGen"))->click();
+    msgs().SetAnswer(QMessageBox::Yes);
+    QCOMPARE(msgs().others, QStringList{QStringLiteral("Generate ALL base on current record setting ?")});
+    QCOMPARE(stored(sql, {QStringLiteral("4")}), 0);
+    w->findChild<QToolButton*>(QStringLiteral("sBtnGen"))->click();
+    for (const char* s : {"4", "5", "6"}) QCOMPARE(stored(sql, {QLatin1String(s)}), 80);
+    for (const char* s : {"1", "2"}) QCOMPARE(stored(sql, {QLatin1String(s)}), 0);
   }
 
   void sortOrderText_data() {
