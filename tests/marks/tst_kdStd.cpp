@@ -3,6 +3,7 @@
 // while browsing and, after Edit, "Test 4" under "Semester 2" sets bit 9 which Post stores; the
 // sorting page refuses a user who is not a supervisor and asks its question with the order text;
 // a double click on a test closes it and a second one opens it again.
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QComboBox>
@@ -86,6 +87,27 @@ class tst_kdStd : public QObject {
     QVERIFY(!gen->isHidden());
     QCOMPARE(w->DataModule()->tblTest->RecordCount(), 6);
     QVERIFY2(msgs().Texts.isEmpty(), qPrintable(msgs().Texts.join(u'|')));
+  }
+
+  // The "Subject" page: the type list stores M, G, T; the first three columns are fixed except
+  // while a row is inserted (the code is typed); Print opens the Standard Subject Listing.
+  void subjectPage() {
+    auto w = open();
+    auto* grid = w->findChild<qv::widgets::DBGrid*>(QStringLiteral("grdStd"));
+    QCOMPARE(grid->FixedCols(), 3);
+    click(*w, NavBtn::nbInsert);
+    QCOMPARE(grid->FixedCols(), 0);
+    click(*w, NavBtn::nbCancel);
+    QCOMPARE(grid->FixedCols(), 3);
+    QCOMPARE(grid->ColumnTitle(3), QStringLiteral("Type"));
+    QVERIFY(grid->IsCheckBoxField(QStringLiteral("CALC")));
+    QVERIFY(grid->IsCheckBoxField(QStringLiteral("UPSRSUB")));
+    w->sBtnPrintClick();
+    QWidget* listing = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->objectName() == QLatin1String("repStdSubLs")) listing = top;
+    QVERIFY(listing);
+    delete listing;
   }
 
   // A box changes nothing while browsing; after Edit, "Test 4" of "Semester 2" sets bit 9 and
@@ -210,6 +232,9 @@ class tst_kdStd : public QObject {
     QCOMPARE(stored(sql, {testNo}), 0);
     w->grdTestDblClick();
     QCOMPARE(stored(sql, {testNo}), 1);
+    auto* grid = w->findChild<qv::widgets::DBGrid*>(QStringLiteral("grdTest"));
+    QCOMPARE(grid->ColumnTitle(3), QStringLiteral("Closed"));
+    QCOMPARE(grid->model()->index(0, 3).data().toString(), QStringLiteral("Yes"));
     w->grdTestDblClick();
     QCOMPARE(stored(sql, {testNo}), 0);
   }
