@@ -387,8 +387,13 @@ DataSource* TfrmStdSub::PageSource(int page) const {
 DBGrid* TfrmStdSub::PageGrid(int page) const { return qobject_cast<DBGrid*>(pages_.value(page)); }
 
 void TfrmStdSub::cboStdChange() {
+  // A pending row of the standard shown is posted first; when it is refused, that standard stays.
+  if (Dataset* ds = fdsMaster->DataSet(); ds && ds->IsEditing() && !Guarded([ds] { ds->Post(); })) {
+    const QSignalBlocker block(cboStd);
+    cboStd->setCurrentText(dm_->Standard());
+    return;
+  }
   Guarded([this] {
-    if (Dataset* ds = fdsMaster->DataSet(); ds && ds->IsEditing()) ds->Post();
     dm_->SetStandard(cboStd->currentText());
     if (Dataset* ds = fdsMaster->DataSet()) ds->Active() ? ds->Refresh() : ds->Open();
     LoadDefTestBoxes();

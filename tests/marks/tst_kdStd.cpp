@@ -100,6 +100,15 @@ class tst_kdStd : public QObject {
     click(*w, NavBtn::nbCancel);
     QCOMPARE(grid->FixedCols(), 3);
     QCOMPARE(grid->ColumnTitle(3), QStringLiteral("Type"));
+    // A refused new row keeps its standard shown, still inserting.
+    click(*w, NavBtn::nbInsert);
+    auto* std = w->findChild<QComboBox*>(QStringLiteral("cboStd"));
+    std->setCurrentText(QStringLiteral("5"));
+    QCOMPARE(msgs().errors.size(), 1);
+    QCOMPARE(std->currentText(), QStringLiteral("1"));
+    QCOMPARE(w->DataModule()->Standard(), QStringLiteral("1"));
+    QVERIFY(w->DataModule()->tblStd->State() == DataSetState::Insert);
+    click(*w, NavBtn::nbCancel);
     QVERIFY(grid->IsCheckBoxField(QStringLiteral("CALC")));
     QVERIFY(grid->IsCheckBoxField(QStringLiteral("UPSRSUB")));
     w->sBtnPrintClick();
@@ -141,6 +150,7 @@ class tst_kdStd : public QObject {
     QVERIFY(!test4->isChecked());
     QVERIFY(!sem1test1->isChecked());
     QVERIFY2(msgs().errors.isEmpty(), qPrintable(msgs().errors.join(u'|')));
+    click(*w, NavBtn::nbCancel);
   }
 
   // The sorting page: refused to a user who is neither supervisor nor the service user; for a
