@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -231,6 +232,31 @@ class tst_kdStd : public QObject {
     QFETCH(int, byGender);
     QFETCH(QString, text);
     QCOMPARE(TfrmStdSub::SortOrderText(mainOrder, byGender), text);
+  }
+
+  // A test's description typed in the grid is posted when the grid is left.
+  void gridPostsOnLeaving() {
+    auto w = open();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    pages(*w)->setCurrentIndex(2);
+    auto* grid = w->findChild<qv::widgets::DBGrid*>(QStringLiteral("grdTest"));
+    grid->setFocus();
+    click(*w, NavBtn::nbEdit);
+    grid->SetCol(1);
+    QTest::keyClick(grid, 'U');
+    QLineEdit* editor = nullptr;
+    for (auto* e : grid->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) editor = e;
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("jian 1"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    w->findChild<QComboBox*>(QStringLiteral("cboStd"))->setFocus();
+    QVERIFY2(!w->DataModule()->tblTest->IsEditing(), qPrintable(msgs().Texts.join(u'|')));
+    QCOMPARE(w->DataModule()->tblTest->FieldByName(QStringLiteral("TDESC")).AsString(), QStringLiteral("Ujian 1"));
+    QSqlQuery q = db().Execute(QStringLiteral("SELECT COUNT(*) FROM TestFile WHERE Standard = '1' AND TDesc = 'Ujian 1'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
   }
 
   // A double click on a test closes it, a second one opens it again.
