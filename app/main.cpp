@@ -9,6 +9,7 @@
 #include "framework/RbFuncReg.h"
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
+#include "marks/MarksForms.h"
 #include "records/RecordsForms.h"
 #include "shell/FormRegistry.h"
 #include "shell/kdMain.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   // The windows of the modules.
   RegisterShellForms();
   RegisterRecordsForms();
+  RegisterMarksForms();
 
   int rc = 0;
   {

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "framework/FormFuc.h"
+#include "marks/MarksForms.h"
 #include "records/RecordsForms.h"
 #include "shell/FormRegistry.h"
 #include "shell/kdMenuDef.h"
@@ -203,7 +204,7 @@ class tst_Units : public QObject {
                                                   QRegularExpression::MultilineOption)),
                  qPrintable(r.unit + u' ' + c));
     }
-    for (const char* folder : {"framework", "shell", "records"}) {
+    for (const char* folder : {"framework", "shell", "records", "marks"}) {
       const QDir dir(sourceRoot() + u'/' + QLatin1String(folder));
       for (const QString& h : dir.entryList({QStringLiteral("*.h")}, QDir::Files)) {
         const QString unit = QLatin1String(folder) + u'/' + QFileInfo(h).completeBaseName();
@@ -220,6 +221,7 @@ class tst_Units : public QObject {
     qvtest::MessageRecorder msgs;
     RegisterShellForms();
     RegisterRecordsForms();
+    RegisterMarksForms();
     QStringList documented;
     TdmMain& main = *school.main;  // the windows are only made and named, on the school's main module
     // What the main window provides: the open school, for windows that read it before their data
@@ -323,7 +325,7 @@ class tst_Units : public QObject {
   void noIncludeCycles() {
     const QRegularExpression include(QStringLiteral("^#include \"([a-z]+/)?([A-Za-z0-9_]+)\\.h\""),
                                      QRegularExpression::MultilineOption);
-    for (const char* folder : {"framework", "shell", "records"}) {
+    for (const char* folder : {"framework", "shell", "records", "marks"}) {
       const QDir dir(sourceRoot() + u'/' + QLatin1String(folder));
       QHash<QString, QSet<QString>> uses;
       for (const QString& file : dir.entryList({QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files)) {

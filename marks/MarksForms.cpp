@@ -1,0 +1,10 @@
+#include "MarksForms.h"
+
+#include "marks/kdStd.h"
+#include "marks/kdStdLs.h"
+#include "shell/FormRegistry.h"
+
+void RegisterMarksForms() {
+  RegisterFormClass<TfrmStdSub>(QStringLiteral("frmStdSub"));
+  RegisterFormClass<TrepStdSubLs>(QStringLiteral("repStdSubLs"));
+}
