@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 #include <QTimer>
 
+#include "platform/core/Errors.h"
 #include "platform/widgets/MsgDlg.h"
 #include "General.h"
 #include "SqlFuc.h"
@@ -282,4 +283,28 @@ bool TLookupComboDlg::eventFilter(QObject* watched, QEvent* e) {
     if (link_->GetField() && link_->Modified) link_->Commit();
   }
   return QWidget::eventFilter(watched, e);
+}
+
+qv::widgets::DBGrid::CellEditor LookupCellEditor(std::function<TLookupComboDlg*(QWidget* parent)> make,
+                                                 bool checkKnown) {
+  qv::widgets::DBGrid::CellEditor ed;
+  ed.create = [make = std::move(make)](QWidget* parent) -> QWidget* {
+    TLookupComboDlg* c = make(parent);
+    c->setFocusProxy(c->Edit());
+    return c;
+  };
+  ed.setText = [](QWidget* editor, const QString& text) {
+    if (auto* c = qobject_cast<TLookupComboDlg*>(editor)) c->Edit()->setText(text);
+  };
+  ed.text = [checkKnown](QWidget* editor) -> QString {
+    auto* c = qobject_cast<TLookupComboDlg*>(editor);
+    if (!c) return {};
+    const QString text = c->Text().trimmed().toUpper();
+    if (checkKnown && !text.isEmpty() && !c->ValidateText()) {
+      c->Edit()->clear();  // said once: the editor closes without asking again
+      Abort();
+    }
+    return text;
+  };
+  return ed;
 }

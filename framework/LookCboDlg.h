@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "LookDlg.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataLink.h"
 
 class TLookupComboDlg : public QWidget, public qv::widgets::DataAware, public TLookupSettings {
@@ -83,3 +84,9 @@ class TLookupComboDlg : public QWidget, public qv::widgets::DataAware, public TL
   FieldType valueType() const;
   bool acceptsChar(QChar c) const;
 };
+
+// A grid cell typed through a lookup control: `make` builds and sets up the control (table, field,
+// caption, columns) for the cell; the cell's text is the control's, upper case. With checkKnown a
+// code the table lacks is refused (the control says why, once) and the cell keeps its value.
+qv::widgets::DBGrid::CellEditor LookupCellEditor(std::function<TLookupComboDlg*(QWidget* parent)> make,
+                                                 bool checkKnown);

@@ -158,8 +158,7 @@ TfrmStdSub::TfrmStdSub(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_
                                                     {QStringLiteral("NOANLYS"), 40, QStringLiteral("Omit"), false},
                                                     {QStringLiteral("UPSRSUB"), 40, QStringLiteral("UPSR"), false}});
   // The code (typed only in a new row): upper case, with the subject lookup on its button.
-  DBGrid::CellEditor subject;
-  subject.create = [this](QWidget* parent) -> QWidget* {
+  auto subject = [this](QWidget* parent) {
     auto* c = new TLookupComboDlg(parent);
     c->setObjectName(QStringLiteral("cboSubject"));
     c->SetLookupTable(main_.tblSubject);
@@ -170,18 +169,10 @@ TfrmStdSub::TfrmStdSub(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_
                    {QStringLiteral("CDESC"), 12, QStringLiteral("Desc. (B.Cina)")}};
     c->UnboundDisplayLabel = QStringLiteral("Code");
     c->Edit()->setValidator(new qv::widgets::PictureValidator(QStringLiteral("*!"), c->Edit()));
-    c->setFocusProxy(c->Edit());
     return c;
   };
-  subject.setText = [](QWidget* editor, const QString& text) {
-    if (auto* c = qobject_cast<TLookupComboDlg*>(editor)) c->Edit()->setText(text);
-  };
   // The data module says when the code is unknown or already in the standard.
-  subject.text = [](QWidget* editor) -> QString {
-    auto* c = qobject_cast<TLookupComboDlg*>(editor);
-    return c ? c->Text().trimmed().toUpper() : QString();
-  };
-  grdStd->SetCellEditor(QStringLiteral("SUBJECT"), subject);
+  grdStd->SetCellEditor(QStringLiteral("SUBJECT"), LookupCellEditor(subject, false));
   grdStd->SetComboMap(QStringLiteral("SUBTYPE"), types);
   for (const char* f : {"CALC", "TOPSUBJ", "NOANLYS", "UPSRSUB"}) grdStd->SetCheckBoxField(QLatin1String(f), 1, 0);
   DBGrid::CellEditor spin;

@@ -163,26 +163,14 @@ void TfrmComen::SetupDetailGrid() {
                          {QStringLiteral("Comen4"), 20, QStringLiteral("Comment 4"), false}});
   grdDetail->SetFixedCols(DetailFixedCols);
   // Comment 1 is typed in its cell through the comment lookup.
-  DBGrid::CellEditor ed;
-  ed.create = [this](QWidget* parent) -> QWidget* {
+  auto comment = [this](QWidget* parent) {
     auto* c = new TLookupCombo(parent);
     c->setObjectName(QStringLiteral("cboGridComen1"));
     SetupCommentLookup(*c);
     c->SetLookupTable(main_.tblComen);
-    c->setFocusProxy(c->Edit());
     return c;
   };
-  ed.setText = [](QWidget* editor, const QString& text) {
-    if (auto* c = qobject_cast<TLookupCombo*>(editor)) c->Edit()->setText(text);
-  };
-  ed.text = [](QWidget* editor) -> QString {
-    auto* c = qobject_cast<TLookupCombo*>(editor);
-    if (!c) return {};
-    const QString text = c->Text().trimmed().toUpper();
-    if (!text.isEmpty() && !c->ValidateText()) Abort();  // the control has said why
-    return text;
-  };
-  grdDetail->SetCellEditor(QStringLiteral("Comen1"), std::move(ed));
+  grdDetail->SetCellEditor(QStringLiteral("Comen1"), LookupCellEditor(comment, true));
 }
 
 void TfrmComen::LoadDocument() { dm->RetrieveDocument(); }

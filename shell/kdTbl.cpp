@@ -191,8 +191,7 @@ void TfrmTbl::SetLookupEditor(DBGrid* grid, const QString& field, Dataset* table
   QString label = field;  // the column's title names the code in "<title> <code> Not Found !"
   for (const DBGrid::Column& c : grid->Columns())
     if (c.field.compare(field, Qt::CaseInsensitive) == 0) label = c.title;
-  DBGrid::CellEditor ed;
-  ed.create = [=](QWidget* parent) -> QWidget* {
+  auto make = [=](QWidget* parent) {
     TLookupComboDlg* c = dropDown ? new TLookupCombo(parent) : new TLookupComboDlg(parent);
     c->setObjectName(QStringLiteral("cbo") + field);
     c->SetLookupTable(lookup);
@@ -203,23 +202,9 @@ void TfrmTbl::SetLookupEditor(DBGrid* grid, const QString& field, Dataset* table
     c->Edit()->setValidator(new qv::widgets::PictureValidator(
         maxLength > 0 ? QStringLiteral("[!]").repeated(maxLength) : QStringLiteral("*!"), c->Edit()));
     if (maxLength > 0) c->Edit()->setMaxLength(maxLength);
-    c->setFocusProxy(c->Edit());
     return c;
   };
-  ed.setText = [](QWidget* editor, const QString& text) {
-    if (auto* c = qobject_cast<TLookupComboDlg*>(editor)) c->Edit()->setText(text);
-  };
-  ed.text = [](QWidget* editor) -> QString {
-    auto* c = qobject_cast<TLookupComboDlg*>(editor);
-    if (!c) return {};
-    const QString text = c->Text().trimmed().toUpper();
-    if (!text.isEmpty() && !c->ValidateText()) {
-      c->Edit()->clear();  // said once: the editor closes without asking again
-      Abort();
-    }
-    return text;
-  };
-  grid->SetCellEditor(field, ed);
+  grid->SetCellEditor(field, LookupCellEditor(make, true));
 }
 
 void TfrmTbl::fdsMasterStateChange() {
