@@ -1,5 +1,7 @@
 #include "FormFuc.h"
 
+#include <QScopeGuard>
+
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
@@ -7,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QScreen>
 #include <QSqlQuery>
@@ -400,6 +403,18 @@ void LoadGridLayout(QWidget* form, bool useRegistry) {
     RemoveGridFields(grid, extra.join(u','));
     grid->SaveLayout(*store, section);
   }
+}
+
+bool PostLeavingGrid(qv::widgets::DBGrid* grid, Dataset* ds, bool& busy) {
+  if (busy || !grid || !ds || !ds->IsEditing()) return true;
+  busy = true;
+  const auto done = qScopeGuard([&busy] { busy = false; });
+  grid->CommitEditor();
+  const bool ok = qv::widgets::Guarded([ds] {
+    if (ds->IsEditing()) ds->Post();
+  });
+  if (!ok) grid->setFocus();
+  return ok;
 }
 
 void EnableTabSheets(QTabWidget* pages, bool enabled) {

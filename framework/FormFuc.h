@@ -125,6 +125,10 @@ void SetGridEditing(qv::widgets::DBGrid* grid, int state);  // a DataSetState
 // design lacks is removed and the cleaned layout written back. The grid writes its layout when
 // it is destroyed (the window closes).
 void LoadGridLayout(QWidget* form, bool useRegistry);
+// Leaving a grid posts the row of `ds` being edited there. A refusal has shown its message once
+// and the focus goes back to the grid for correction. `busy` is on while the post runs, so the
+// focus moves the post itself makes start no second one. False when the row was refused.
+bool PostLeavingGrid(qv::widgets::DBGrid* grid, Dataset* ds, bool& busy);
 // Removes the columns of the listed fields ("," or ";" separated, any case) and their cell
 // editors (masks, combo lists).
 void RemoveGridFields(qv::widgets::DBGrid* grid, const QString& fields);

@@ -469,17 +469,7 @@ void TfrmStdSub::LoadDefTestBoxes() {
 }
 
 void TfrmStdSub::grdExit(DBGrid* grid) {
-  if (posting_ || grid != PageGrid(PageControl1->currentIndex())) return;
-  Dataset* ds = fdsMaster->DataSet();
-  if (!ds || !ds->IsEditing()) return;
-  posting_ = true;
-  grid->CommitEditor();
-  // A refusal has shown its message; the row stays for correction.
-  const bool ok = Guarded([ds] {
-    if (ds->IsEditing()) ds->Post();
-  });
-  posting_ = false;
-  if (!ok) grid->setFocus();
+  if (grid == PageGrid(PageControl1->currentIndex())) PostLeavingGrid(grid, fdsMaster->DataSet(), posting_);
 }
 
 void TfrmStdSub::grdTestDblClick() {

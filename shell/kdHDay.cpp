@@ -103,11 +103,7 @@ void TfrmHDay::grdExit(QWidget* old, QWidget* now) {
   const auto inGrid = [this](const QWidget* w) { return w && (w == grdHDay || grdHDay->isAncestorOf(w)); };
   // Only a move to another control of this window leaves the grid.
   if (!inGrid(old) || !now || inGrid(now) || now->window() != this) return;
-  const DataSetState s = dm->tblHoliday->State();
-  if (s != DataSetState::Edit && s != DataSetState::Insert) return;
-  grdHDay->CommitEditor();
-  // A refused row is shown once; the focus goes back to it.
-  if (!qv::widgets::Guarded([this] { dm->tblHoliday->Post(); })) grdHDay->setFocus();
+  PostLeavingGrid(grdHDay, dm->tblHoliday, posting_);
 }
 
 void TfrmHDay::sBtnGenClick() {

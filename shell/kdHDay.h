@@ -44,6 +44,7 @@ class TfrmHDay : public TfrmRecord {
   void fdsMasterStateChange();
   TdmMain& main_;
   bool mayGenerate_ = false;
+  bool posting_ = false;  // a row is being posted on leaving the grid
   bool shown_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "framework/FormFuc.h"
 #include "framework/LookCbo.h"
 #include "framework/kvDBFrm.h"
 #include "framework/kvMainDm.h"
@@ -218,17 +219,7 @@ void TfrmTbl::fdsMasterStateChange() {
 }
 
 void TfrmTbl::grdExit(DBGrid* grid) {
-  if (posting_ || grid != grd_) return;
-  Dataset* ds = MasterDataSet();
-  if (!ds || !ds->IsEditing()) return;
-  posting_ = true;
-  grid->CommitEditor();
-  // A refusal is shown; the row stays for correction.
-  const bool ok = Guarded([ds] {
-    if (ds->IsEditing()) ds->Post();
-  });
-  posting_ = false;
-  if (!ok) grid->setFocus();
+  if (grid == grd_) PostLeavingGrid(grid, MasterDataSet(), posting_);
 }
 
 void TfrmTbl::sBtnPrintClick() {
