@@ -147,16 +147,16 @@ TfrmStdSub::TfrmStdSub(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_
   const QList<QPair<QString, QString>> types{{QStringLiteral("Mark"), QStringLiteral("M")},
                                              {QStringLiteral("Grade"), QStringLiteral("G")},
                                              {QStringLiteral("TP"), QStringLiteral("T")}};
-  const QList<DBGrid::Column> subjectCols{{QStringLiteral("SUBJECT"), 60, QStringLiteral("Code"), false},
-                                          {QStringLiteral("SUBJDESC"), 200, QStringLiteral("Desc. (B.Mal)"), true},
-                                          {QStringLiteral("SUBJCDESC"), 90, QStringLiteral("Desc. (B.Cina)"), true}};
+  const QList<DBGrid::Column> subjectCols{{QStringLiteral("SUBJECT"), 9, QStringLiteral("Code"), false},
+                                          {QStringLiteral("SUBJDESC"), 29, QStringLiteral("Desc. (B.Mal)"), true},
+                                          {QStringLiteral("SUBJCDESC"), 13, QStringLiteral("Desc. (B.Cina)"), true}};
   grdStd = grid("grdStd", dm_->dsStd,
-                subjectCols + QList<DBGrid::Column>{{QStringLiteral("SUBTYPE"), 60, QStringLiteral("Type"), false},
-                                                    {QStringLiteral("CALC"), 40, QStringLiteral("Calc"), false},
-                                                    {QStringLiteral("TOPSUBJ"), 40, QStringLiteral("Tops"), false},
-                                                    {QStringLiteral("PRIOORD"), 50, QStringLiteral("Priority"), false},
-                                                    {QStringLiteral("NOANLYS"), 40, QStringLiteral("Omit"), false},
-                                                    {QStringLiteral("UPSRSUB"), 40, QStringLiteral("UPSR"), false}});
+                subjectCols + QList<DBGrid::Column>{{QStringLiteral("SUBTYPE"), 9, QStringLiteral("Type"), false},
+                                                    {QStringLiteral("CALC"), 6, QStringLiteral("Calc"), false},
+                                                    {QStringLiteral("TOPSUBJ"), 6, QStringLiteral("Tops"), false},
+                                                    {QStringLiteral("PRIOORD"), 7, QStringLiteral("Priority"), false},
+                                                    {QStringLiteral("NOANLYS"), 6, QStringLiteral("Omit"), false},
+                                                    {QStringLiteral("UPSRSUB"), 6, QStringLiteral("UPSR"), false}});
   // The code (typed only in a new row): upper case, with the subject lookup on its button.
   auto subject = [this](QWidget* parent) {
     auto* c = new TLookupComboDlg(parent);
@@ -192,25 +192,25 @@ TfrmStdSub::TfrmStdSub(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_
   grdStd->SetCellEditor(QStringLiteral("PRIOORD"), spin);
 
   QList<DBGrid::Column> testCols = subjectCols;
-  testCols << DBGrid::Column{QStringLiteral("SUBTYPE"), 60, QStringLiteral("Type"), true};
+  testCols << DBGrid::Column{QStringLiteral("SUBTYPE"), 9, QStringLiteral("Type"), true};
   for (int t = 1; t <= 6; ++t)
-    testCols << DBGrid::Column{QStringLiteral("TESTNO%1").arg(t), 45, QStringLiteral("Test %1").arg(t), false};
+    testCols << DBGrid::Column{QStringLiteral("TESTNO%1").arg(t), 6, QStringLiteral("Test %1").arg(t), false};
   grdSubj = grid("grdSubj", dm_->dsStd, testCols);
   grdSubj->SetComboMap(QStringLiteral("SUBTYPE"), types);
   for (int t = 1; t <= 6; ++t) grdSubj->SetCheckBoxField(QStringLiteral("TESTNO%1").arg(t), 1, 0);
   grdSubj->AllowInsert = grdSubj->AllowDelete = false;
 
   grdTest = grid("grdTest", dm_->dsTest,
-                 {{QStringLiteral("TESTNO"), 50, QStringLiteral("Test #"), true},
-                  {QStringLiteral("TDESC"), 250, QStringLiteral("Description"), false},
-                  {QStringLiteral("PERCENT"), 60, QStringLiteral("Percent"), false},
-                  {QStringLiteral("CLOSED"), 50, QStringLiteral("Closed"), true}});
+                 {{QStringLiteral("TESTNO"), 7, QStringLiteral("Test #"), true},
+                  {QStringLiteral("TDESC"), 36, QStringLiteral("Description"), false},
+                  {QStringLiteral("PERCENT"), 9, QStringLiteral("Percent"), false},
+                  {QStringLiteral("CLOSED"), 7, QStringLiteral("Closed"), true}});
   connect(grdTest, &QAbstractItemView::doubleClicked, this, &TfrmStdSub::grdTestDblClick);
   auto bands = [&](const char* name, DataSource* src) {
     DBGrid* g = grid(name, src,
-                     {{QStringLiteral("GRADE"), 50, QStringLiteral("Grade"), true},
-                      {QStringLiteral("MARKFROM"), 70, QStringLiteral("From"), false},
-                      {QStringLiteral("MARKTO"), 70, QStringLiteral("To"), false}});
+                     {{QStringLiteral("GRADE"), 7, QStringLiteral("Grade"), true},
+                      {QStringLiteral("MARKFROM"), 10, QStringLiteral("From"), false},
+                      {QStringLiteral("MARKTO"), 10, QStringLiteral("To"), false}});
     g->SetPictureMask(QStringLiteral("GRADE"), QStringLiteral("*!"));
     return g;
   };
