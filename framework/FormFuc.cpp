@@ -1,19 +1,20 @@
 #include "FormFuc.h"
 
-#include <QScopeGuard>
-
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 #include <QScreen>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QTabWidget>
+#include <QLayout>
 #include <algorithm>
 #include <memory>
 
@@ -415,6 +416,31 @@ bool PostLeavingGrid(qv::widgets::DBGrid* grid, Dataset* ds, bool& busy) {
   });
   if (!ok) grid->setFocus();
   return ok;
+}
+
+int GridColumnsWidth(const qv::widgets::DBGrid* grid) {
+  int w = 2 * grid->frameWidth() + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+  if (!grid->verticalHeader()->isHidden()) w += grid->verticalHeader()->sizeHint().width();
+  const QHeaderView* h = grid->horizontalHeader();
+  for (int i = 0; i < h->count(); ++i)
+    if (!h->isSectionHidden(i)) w += h->sectionSize(i);
+  return w;
+}
+
+void WidenForGrids(QWidget* form, const qv::widgets::DBGrid* reference) {
+  if (!form || !reference || !form->layout()) return;
+  // The size the window would open with, then wide enough for the widest grid's columns (as the
+  // stored layout left them) with what lies around the reference grid, within the screen.
+  const QSize base =
+      form->testAttribute(Qt::WA_Resized) ? form->size() : form->sizeHint().expandedTo(form->minimumSizeHint());
+  form->resize(base);
+  form->layout()->activate();
+  int wanted = 0;
+  for (const auto* g : form->findChildren<qv::widgets::DBGrid*>()) wanted = std::max(wanted, GridColumnsWidth(g));
+  wanted += std::max(0, form->width() - reference->width());
+  if (const QScreen* s = form->screen() ? form->screen() : QGuiApplication::primaryScreen())
+    wanted = std::min(wanted, s->availableGeometry().width());
+  if (wanted > form->width()) form->resize(wanted, form->height());
 }
 
 void EnableTabSheets(QTabWidget* pages, bool enabled) {

@@ -129,6 +129,12 @@ void LoadGridLayout(QWidget* form, bool useRegistry);
 // and the focus goes back to the grid for correction. `busy` is on while the post runs, so the
 // focus moves the post itself makes start no second one. False when the row was refused.
 bool PostLeavingGrid(qv::widgets::DBGrid* grid, Dataset* ds, bool& busy);
+// The width a grid needs to show all its columns as they are now: the columns, the row
+// indicator, a vertical scroll bar and the frame.
+int GridColumnsWidth(const qv::widgets::DBGrid* grid);
+// Widens a window not yet shown so the widest of its grids shows all its columns, keeping what
+// lies around `reference` (one of them), and never wider than the free part of the screen.
+void WidenForGrids(QWidget* form, const qv::widgets::DBGrid* reference);
 // Removes the columns of the listed fields ("," or ";" separated, any case) and their cell
 // editors (masks, combo lists).
 void RemoveGridFields(qv::widgets::DBGrid* grid, const QString& fields);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QScopeGuard>
+#include <QShowEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -108,6 +109,16 @@ Dataset* TfrmMasterDetail::DocumentList() const { return listSource_ ? listSourc
 
 DbConnection* TfrmMasterDetail::Connection() const {
   return DatasetConnection(Header());
+}
+
+void TfrmMasterDetail::showEvent(QShowEvent* e) {
+  // At its first showing the window is wide enough for the detail grid's columns, within the
+  // screen; the base then places it.
+  if (!widened_ && !e->spontaneous()) {
+    widened_ = true;
+    WidenForGrids(this, grdDetail);
+  }
+  TfrmRecord::showEvent(e);
 }
 
 void TfrmMasterDetail::FormCreate() {

@@ -76,6 +76,7 @@ class TfrmMasterDetail : public TfrmRecord {
   void mniMoveRecClick(int direction);
 
  protected:
+  void showEvent(QShowEvent* e) override;
   virtual void CreateDataModule() {}
   virtual void SetEditMode(bool editing, DataSetState state);
   virtual void LoadDocument() {}
@@ -90,4 +91,5 @@ class TfrmMasterDetail : public TfrmRecord {
   void refreshList();
   QPointer<DataSource> listSource_;
   bool created_ = false;
+  bool widened_ = false;  // opened wide enough for the detail grid's columns
 };

@@ -41,15 +41,6 @@ bool IsCodeColumn(const TCodeTableDef& def, const TCodeColumn& c) {
 }
 }  // namespace
 
-int GridColumnsWidth(const DBGrid* grid) {
-  int w = 2 * grid->frameWidth() + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
-  if (!grid->verticalHeader()->isHidden()) w += grid->verticalHeader()->sizeHint().width();
-  const QHeaderView* h = grid->horizontalHeader();
-  for (int i = 0; i < h->count(); ++i)
-    if (!h->isSectionHidden(i)) w += h->sectionSize(i);
-  return w;
-}
-
 TfrmTbl::TfrmTbl(TdmMain& main, const TCodeTableDef& def, QWidget* owner) : TfrmRecord(owner), main_(main) {
   buildBar(QLatin1String(def.form), QLatin1String(def.caption), def.module);
   grd_ = MakeGrid(def, this, QStringLiteral("grd"));
@@ -115,18 +106,7 @@ void TfrmTbl::FormCreate() {
 }
 
 void TfrmTbl::fitToGrids() {
-  if (!grd_ || !layout()) return;
-  // The size the window would open with, then wide enough for the widest grid's columns (as the
-  // stored layout left them) with what lies around the grid, within the screen.
-  const QSize base = testAttribute(Qt::WA_Resized) ? size() : sizeHint().expandedTo(minimumSizeHint());
-  resize(base);
-  layout()->activate();
-  int wanted = 0;
-  for (const DBGrid* g : findChildren<DBGrid*>()) wanted = std::max(wanted, GridColumnsWidth(g));
-  wanted += std::max(0, width() - grd_->width());
-  if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
-    wanted = std::min(wanted, s->availableGeometry().width());
-  if (wanted > width()) resize(wanted, height());
+  if (grd_) WidenForGrids(this, grd_);
 }
 
 DBGrid* TfrmTbl::MakeGrid(const TCodeTableDef& def, QWidget* parent, const QString& name) {

@@ -34,10 +34,6 @@ namespace qv::widgets {
 class DBGrid;
 }
 
-// The width a grid needs to show all its columns: their widths, the row indicator, the vertical
-// scroll bar and the frame.
-int GridColumnsWidth(const qv::widgets::DBGrid* grid);
-
 class TfrmTbl : public TfrmRecord {
   Q_OBJECT
  public:
