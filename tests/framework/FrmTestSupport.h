@@ -1,11 +1,14 @@
 #pragma once
-// Helpers of the window tests: a message hook for the life of a scope, and the answer to the
-// next modal dialog.
+// Helpers of the window tests: a message hook for the life of a scope, the answer to the next
+// modal dialog, a window's control by name, and the progress windows shown.
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 
+#include "framework/ProgressDlg.h"
 #include "platform/widgets/MsgDlg.h"
 #include "tests/support/MessageRecorder.h"
 
@@ -24,5 +27,28 @@ inline void OnNextModal(std::function<void(QWidget*)> act, int tries = 200) {
     }
   });
 }
+
+// The control of a window by its object name (a failed lookup fails the test at its use).
+template <class W>
+W* Child(const QObject* window, const char* name) {
+  W* w = window->findChild<W*>(QLatin1String(name));
+  if (!w) qWarning("no control %s", name);
+  return w;
+}
+
+// Keeps the titles of the progress windows shown while it lives.
+class ProgressWatch : public QObject {
+ public:
+  ProgressWatch() { qApp->installEventFilter(this); }
+  ~ProgressWatch() override { qApp->removeEventFilter(this); }
+  QStringList shown;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show)
+      if (auto* f = qobject_cast<TfrmProgress*>(o)) shown << f->windowTitle();
+    return false;
+  }
+};
 
 }  // namespace qvtest

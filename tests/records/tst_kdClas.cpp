@@ -29,34 +29,15 @@
 #include "shell/FormRegistry.h"
 #include "shell/kdMenuDef.h"
 #include "tests/records/RecordsTestSupport.h"
+#include "tests/framework/FrmTestSupport.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
 
 using namespace qv::widgets;
+using qvtest::Child;
+using qvtest::ProgressWatch;
 
 namespace {
-template <class W>
-W* Child(const QObject* window, const char* name) {
-  W* w = window->findChild<W*>(QLatin1String(name));
-  if (!w) qWarning("no control %s", name);
-  return w;
-}
-
-// Keeps the titles of the progress windows shown while it lives.
-class ProgressWatch : public QObject {
- public:
-  ProgressWatch() { qApp->installEventFilter(this); }
-  ~ProgressWatch() override { qApp->removeEventFilter(this); }
-  QStringList shown;
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Show)
-      if (auto* f = qobject_cast<TfrmProgress*>(o)) shown << f->windowTitle();
-    return false;
-  }
-};
-
 void Leave(QWidget* w) {
   QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
   QCoreApplication::sendEvent(w, &out);

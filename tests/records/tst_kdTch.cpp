@@ -40,37 +40,15 @@
 #include "records/kdTchLs.h"
 #include "shell/FormRegistry.h"
 #include "tests/records/RecordsTestSupport.h"
+#include "tests/framework/FrmTestSupport.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/support/TestSupport.h"
 
 using namespace qv::widgets;
-
-namespace {
-// The control of a window by its object name (a failed lookup fails the test at its use).
-template <class W>
-W* Child(const QObject* window, const char* name) {
-  W* w = window->findChild<W*>(QLatin1String(name));
-  if (!w) qWarning("no control %s", name);
-  return w;
-}
-
-// Keeps the titles of the progress windows shown while it lives.
-class ProgressWatch : public QObject {
- public:
-  ProgressWatch() { qApp->installEventFilter(this); }
-  ~ProgressWatch() override { qApp->removeEventFilter(this); }
-  QStringList shown;
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Show)
-      if (auto* f = qobject_cast<TfrmProgress*>(o)) shown << f->windowTitle();
-    return false;
-  }
-};
-}  // namespace
+using qvtest::Child;
+using qvtest::ProgressWatch;
 
 class tst_kdTch : public QObject {
   Q_OBJECT
