@@ -1,11 +1,16 @@
 #include "DBEdits.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDoubleValidator>
 #include <QFile>
 #include <QFocusEvent>
 #include <QIntValidator>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScreen>
 
 #include "platform/widgets/PictureMask.h"
 
@@ -15,7 +20,142 @@ namespace {
 bool isBlobType(FieldType t) {
   return t == FieldType::Blob || t == FieldType::Graphic || t == FieldType::Bytes || t == FieldType::VarBytes;
 }
+
+QString keptDigits(const QString& text) {
+  QString d;
+  for (QChar c : text)
+    if (c.isDigit()) d += c;
+  return d;
+}
+
+// A small calendar page for the date edits' button, drawn in the palette's colours.
+QIcon calendarIcon(const QPalette& pal) {
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setPen(pal.color(QPalette::Text));
+  p.setBrush(pal.color(QPalette::Base));
+  p.drawRect(1, 2, 13, 12);
+  p.fillRect(2, 3, 12, 3, pal.color(QPalette::Highlight));
+  for (int y = 8; y <= 12; y += 3)
+    for (int x = 3; x <= 12; x += 3) p.drawPoint(x, y);
+  return QIcon(pm);
+}
 }  // namespace
+
+// ----- DateInput ----------------------------------------------------------------------------------
+
+DateInput::DateInput(QLineEdit* edit) : QObject(edit), edit_(edit) {
+  edit_->setInputMask(QStringLiteral("00/00/0000;_"));
+  button_ = edit_->addAction(calendarIcon(edit_->palette()), QLineEdit::TrailingPosition);
+  button_->setObjectName(QStringLiteral("actCalendar"));
+  button_->setToolTip(QStringLiteral("Calendar"));
+  connect(button_, &QAction::triggered, this, &DateInput::ShowCalendar);
+  edit_->installEventFilter(this);
+}
+
+QString DateInput::Format(const QDate& date) {
+  return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+bool DateInput::Parse(const QString& text, QDate& date) {
+  date = QDate();
+  const QString digits = keptDigits(text);
+  if (digits.isEmpty()) return true;
+  // "15/03/1980" (a short day or month as typed before a slash: "1/3/1980"), or "15031980".
+  static const QRegularExpression slashed(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
+  QString t = text;
+  t.remove(u'_').remove(u' ');
+  int d = 0, m = 0, y = 0;
+  if (const auto match = slashed.match(t); match.hasMatch()) {
+    d = match.captured(1).toInt();
+    m = match.captured(2).toInt();
+    y = match.captured(3).toInt();
+  } else if (digits.size() == 8 && t == digits) {
+    d = digits.left(2).toInt();
+    m = digits.mid(2, 2).toInt();
+    y = digits.mid(4).toInt();
+  } else {
+    return false;
+  }
+  if (y < 1) return false;
+  date = QDate(y, m, d);
+  return date.isValid();
+}
+
+void DateInput::ShowCalendar() {
+  if (edit_->isReadOnly() || !edit_->isEnabled()) return;
+  if (!calendar_) {
+    calendar_ = new QCalendarWidget(edit_);
+    calendar_->setObjectName(QStringLiteral("calendar"));
+    calendar_->setWindowFlags(Qt::Popup);
+    calendar_->setGridVisible(true);
+    connect(calendar_, &QCalendarWidget::clicked, this, [this](QDate d) {
+      calendar_->hide();
+      edit_->setFocus(Qt::PopupFocusReason);
+      Q_EMIT Picked(d);
+    });
+    connect(calendar_, &QCalendarWidget::activated, this, [this](QDate d) {
+      if (!calendar_->isVisible()) return;
+      calendar_->hide();
+      edit_->setFocus(Qt::PopupFocusReason);
+      Q_EMIT Picked(d);
+    });
+  }
+  QDate start;
+  if (!Parse(edit_->text(), start) || !start.isValid()) start = QDate::currentDate();
+  calendar_->setSelectedDate(start);
+  calendar_->setCurrentPage(start.year(), start.month());
+  calendar_->adjustSize();
+  // Below the edit, or above it when the screen ends first.
+  QPoint at = edit_->mapToGlobal(QPoint(0, edit_->height()));
+  if (const QScreen* screen = edit_->screen()) {
+    const QRect avail = screen->availableGeometry();
+    if (at.y() + calendar_->height() > avail.bottom()) at.setY(edit_->mapToGlobal(QPoint(0, 0)).y() - calendar_->height());
+    at.setX(std::clamp(at.x(), avail.left(), std::max(avail.left(), avail.right() - calendar_->width())));
+  }
+  calendar_->move(at);
+  calendar_->show();
+  calendar_->setFocus(Qt::PopupFocusReason);
+}
+
+bool DateInput::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == edit_) {
+    if (e->type() == QEvent::KeyPress) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      if (k->key() == Qt::Key_F4 || (k->key() == Qt::Key_Down && k->modifiers().testFlag(Qt::AltModifier))) {
+        ShowCalendar();
+        return true;
+      }
+    } else if (e->type() == QEvent::MouseButtonPress) {
+      // A click into an empty date starts typing at the day, wherever it lands.
+      if (keptDigits(edit_->text()).isEmpty()) {
+        QMetaObject::invokeMethod(
+            edit_, [e = edit_] { if (keptDigits(e->text()).isEmpty()) e->setCursorPosition(0); }, Qt::QueuedConnection);
+      }
+    }
+  }
+  return QObject::eventFilter(watched, e);
+}
+
+// ----- DateEdit -----------------------------------------------------------------------------------
+
+DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent), input_(new DateInput(this)) {
+  connect(input_, &DateInput::Picked, this, [this](const QDate& d) {
+    setDate(d);
+    Q_EMIT editingFinished();
+  });
+}
+
+QDate DateEdit::date() const {
+  QDate d;
+  return DateInput::Parse(text(), d) ? d : QDate();
+}
+
+bool DateEdit::IsValid() const {
+  QDate d;
+  return DateInput::Parse(text(), d);
+}
 
 // ----- DBEdit -----------------------------------------------------------------------------------
 
@@ -31,24 +171,28 @@ void DBEdit::init() {
     loading_ = true;
     Field* f = link_->GetField();
     ApplyField(f);
-    setText(f && link_->Active() && !link_->DataSet()->IsEmpty() ? f->Text() : QString());
+    setText(f && link_->Active() && !link_->DataSet()->IsEmpty() ? FieldText(f) : QString());
     if (f && link_->Editing() && link_->DataSet()->State() == DataSetState::Insert && f->IsNull()) setText({});
     loading_ = false;
   };
   link_->OnStateChange = [this] { setReadOnly(!link_->CanModify()); };
   link_->OnUpdateData = [this] {
-    if (Field* f = link_->GetField()) f->SetText(text());
+    if (Field* f = link_->GetField()) StoreText(f);
   };
   connect(this, &QLineEdit::textEdited, this, [this] {
     if (loading_ || !link_->GetField()) return;
     if (!link_->Editing()) {
+      // The edit (or the new row of an empty dataset) begins with what was typed, where it was
+      // typed: the text and the cursor stay.
       const QString typed = text();
+      const int cursor = cursorPosition();
       if (!link_->Edit()) {
         link_->OnDataChange();
         return;
       }
       loading_ = true;
-      setText(typed);
+      if (text() != typed) setText(typed);
+      setCursorPosition(cursor);
       loading_ = false;
     }
     link_->Modified = true;
@@ -60,6 +204,10 @@ void DBEdit::ApplyField(Field* f) {
   if (!f) return;
   if (IsTextType(f->DataType()) && f->Size() > 0) setMaxLength(f->Size());
 }
+
+QString DBEdit::FieldText(Field* f) const { return f->Text(); }
+
+void DBEdit::StoreText(Field* f) { f->SetText(text()); }
 
 void DBEdit::SetPicture(const QString& mask) {
   picture_ = mask;
@@ -104,68 +252,71 @@ void DBNumberEdit::ApplyField(Field* f) {
 
 // ----- DBDateEdit -------------------------------------------------------------------------------
 
-DBDateEdit::DBDateEdit(QWidget* parent) : QDateEdit(parent), link_(new FieldLink(this)) {
-  setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-  setCalendarPopup(true);
-  setMinimumDate(NullDate());
-  setSpecialValueText(QStringLiteral(" "));
-  setDate(NullDate());
-  link_->OnDataChange = [this] {
-    loading_ = true;
-    Field* f = link_->GetField();
-    const QDate d = f && link_->Active() ? f->AsDate() : QDate();
-    setDate(d.isValid() ? d : NullDate());
-    loading_ = false;
-  };
-  link_->OnStateChange = [this] { setReadOnly(!link_->CanModify()); };
-  link_->OnUpdateData = [this] {
-    if (Field* f = link_->GetField()) f->SetValue(Value().isValid() ? QVariant(Value()) : QVariant());
-  };
-  connect(this, &QDateEdit::dateChanged, this, [this] {
-    if (loading_ || !link_->GetField()) return;
-    if (!link_->BeginChange()) return;
+DBDateEdit::DBDateEdit(QWidget* parent) : DBEdit(parent), input_(new DateInput(this)) {
+  // A day picked in the calendar is written at once.
+  connect(input_, &DateInput::Picked, this, [this](const QDate& d) {
+    const bool bound = link_->GetField();
+    if (bound && !link_->BeginChange()) return;
+    setText(DateInput::Format(d));
+    if (!bound) return;
     link_->Modified = true;
-    // A date chosen in the picker is written at once.
-    if (calendarWidget() && calendarWidget()->isVisible()) link_->Commit();
+    link_->Commit();
   });
-  setReadOnly(true);
 }
 
-QDate DBDateEdit::Value() const { return date() == NullDate() ? QDate() : date(); }
+QString DBDateEdit::FieldText(Field* f) const { return DateInput::Format(f->AsDate()); }
 
-void DBDateEdit::SetValue(const QDate& d) { setDate(d.isValid() ? d : NullDate()); }
+void DBDateEdit::StoreText(Field* f) {
+  QDate d;
+  if (!DateInput::Parse(text(), d)) throw EQuorvelError(QStringLiteral("Invalid Date !"));
+  f->SetValue(d.isValid() ? QVariant(d) : QVariant());
+}
 
-void DBDateEdit::focusOutEvent(QFocusEvent* e) {
-  QDateEdit::focusOutEvent(e);
-  link_->CommitOnFocusOut(this, e->reason());
+QDate DBDateEdit::Value() const {
+  QDate d;
+  return DateInput::Parse(text(), d) ? d : QDate();
+}
+
+void DBDateEdit::SetValue(const QDate& d) {
+  if (link_->GetField() && !link_->BeginChange()) return;
+  setText(DateInput::Format(d));
+  if (link_->GetField()) link_->Modified = true;
 }
 
 // ----- DBTimeEdit -------------------------------------------------------------------------------
 
-DBTimeEdit::DBTimeEdit(QWidget* parent) : QTimeEdit(parent), link_(new FieldLink(this)) {
-  setDisplayFormat(QStringLiteral("HH:mm"));
-  link_->OnDataChange = [this] {
-    loading_ = true;
-    Field* f = link_->GetField();
-    const QTime t = f && link_->Active() ? f->AsTime() : QTime();
-    setTime(t.isValid() ? t : QTime(0, 0));
-    loading_ = false;
-  };
-  link_->OnStateChange = [this] { setReadOnly(!link_->CanModify()); };
-  link_->OnUpdateData = [this] {
-    if (Field* f = link_->GetField()) f->SetValue(time());
-  };
-  connect(this, &QTimeEdit::timeChanged, this, [this] {
-    if (loading_ || !link_->GetField()) return;
-    if (!link_->BeginChange()) return;
-    link_->Modified = true;
-  });
-  setReadOnly(true);
+DBTimeEdit::DBTimeEdit(QWidget* parent) : DBEdit(parent) { setInputMask(QStringLiteral("00:00;_")); }
+
+namespace {
+// The time of a typed "HH:mm": true with a null time for an empty text.
+bool parseTime(const QString& text, QTime& t) {
+  t = QTime();
+  const QString digits = keptDigits(text);
+  if (digits.isEmpty()) return true;
+  static const QRegularExpression hm(QStringLiteral("^(\\d{1,2}):(\\d{2})$"));
+  QString s = text;
+  s.remove(u'_').remove(u' ');
+  const auto m = hm.match(s);
+  if (!m.hasMatch()) return false;
+  t = QTime(m.captured(1).toInt(), m.captured(2).toInt());
+  return t.isValid();
+}
+}  // namespace
+
+QString DBTimeEdit::FieldText(Field* f) const {
+  const QTime t = f->AsTime();
+  return t.isValid() && !f->IsNull() ? t.toString(QStringLiteral("HH:mm")) : QString();
 }
 
-void DBTimeEdit::focusOutEvent(QFocusEvent* e) {
-  QTimeEdit::focusOutEvent(e);
-  link_->CommitOnFocusOut(this, e->reason());
+void DBTimeEdit::StoreText(Field* f) {
+  QTime t;
+  if (!parseTime(text(), t)) throw EQuorvelError(QStringLiteral("Invalid Time !"));
+  f->SetValue(t.isValid() ? QVariant(t) : QVariant());
+}
+
+QTime DBTimeEdit::Value() const {
+  QTime t;
+  return parseTime(text(), t) ? t : QTime();
 }
 
 // ----- DBComboBox -------------------------------------------------------------------------------

@@ -7,23 +7,76 @@
 //   DBEdit         text (a picture mask may restrict it: SetPicture, see PictureMask.h)
 //   DBMaskEdit     a DBEdit created with its picture mask
 //   DBNumberEdit   a number (integer or decimal by the field's type), right-aligned
-//   DBDateEdit     a date with a calendar picker, shown "dd/MM/yyyy"; an empty date is NULL
-//   DBTimeEdit     a time of day "HH:mm"
+//   DBDateEdit     a date typed "dd/mm/yyyy" (the slashes may be left out) or picked from a
+//                  calendar; an empty date is NULL, a text that is no date gets "Invalid Date !"
+//   DBTimeEdit     a time of day typed "HH:mm"; empty is NULL, no time gets "Invalid Time !"
 //   DBComboBox     a choice of texts (optionally each with its stored value)
 //   DBCheckBox     a Boolean, or two chosen values (ValueChecked / ValueUnchecked)
 //   DBMemo         multi-line text
 //   DBImage        a picture from a blob field (or from the file a text field names)
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTime>
 #include <QTimeEdit>
+
+class QAction;
+class QCalendarWidget;
 
 #include "platform/widgets/DataLink.h"
 
 namespace qv::widgets {
+
+// The typed date of every date edit (the data-aware one, a grid's date cells, plain ones): the
+// mask "__/__/____" takes the digits with or without the slashes; a button at the right (and
+// Alt+Down or F4) opens a calendar at the date shown, or at today for none, and a day picked
+// there is reported by Picked.
+class DateInput : public QObject {
+  Q_OBJECT
+ public:
+  explicit DateInput(QLineEdit* edit);
+  // "dd/MM/yyyy"; empty for no date.
+  static QString Format(const QDate& date);
+  // The date of a typed text: true with a null date for an empty text (no digit), false for a
+  // text that is no date.
+  static bool Parse(const QString& text, QDate& date);
+  void ShowCalendar();
+  // The calendar (made when first shown) and its button.
+  QCalendarWidget* Calendar() const { return calendar_; }
+  QAction* Button() const { return button_; }
+
+ Q_SIGNALS:
+  void Picked(const QDate& date);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  QLineEdit* edit_;
+  QAction* button_;
+  QCalendarWidget* calendar_ = nullptr;
+};
+
+// A typed date that is not data-aware (a grid's date cells, a criteria date).
+class DateEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit DateEdit(QWidget* parent = nullptr);
+  QString displayFormat() const { return QStringLiteral("dd/MM/yyyy"); }
+  // The date typed; null for none and for a text that is no date (see IsValid).
+  QDate date() const;
+  void setDate(const QDate& d) { setText(DateInput::Format(d)); }
+  // Empty or a real date.
+  bool IsValid() const;
+  DateInput* Input() const { return input_; }
+
+ private:
+  DateInput* input_;
+};
 
 class DBEdit : public QLineEdit, public DataAware {
   Q_OBJECT
@@ -39,6 +92,9 @@ class DBEdit : public QLineEdit, public DataAware {
   void focusOutEvent(QFocusEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   virtual void ApplyField(Field* f);
+  // The text shown for the field, and the field's value from the text (may throw to refuse it).
+  virtual QString FieldText(Field* f) const;
+  virtual void StoreText(Field* f);
   FieldLink* link_;
 
  private:
@@ -62,36 +118,35 @@ class DBNumberEdit : public DBEdit {
   void ApplyField(Field* f) override;
 };
 
-class DBDateEdit : public QDateEdit, public DataAware {
+class DBDateEdit : public DBEdit {
   Q_OBJECT
  public:
   explicit DBDateEdit(QWidget* parent = nullptr);
-  FieldLink& Link() override { return *link_; }
-  // The date shown, or a null date when the field is empty.
+  // The date shown; null when the field is empty (or the text is no date).
   QDate Value() const;
-  void SetValue(const QDate& d);  // as if typed
-  static QDate NullDate() { return QDate(100, 1, 1); }
+  // As if typed: the dataset goes into edit and the date is written when the edit is left or
+  // the row posted.
+  void SetValue(const QDate& d);
+  DateInput* Input() const { return input_; }
 
  protected:
-  void focusOutEvent(QFocusEvent* e) override;
+  QString FieldText(Field* f) const override;
+  void StoreText(Field* f) override;
 
  private:
-  FieldLink* link_;
-  bool loading_ = false;
+  DateInput* input_;
 };
 
-class DBTimeEdit : public QTimeEdit, public DataAware {
+class DBTimeEdit : public DBEdit {
   Q_OBJECT
  public:
   explicit DBTimeEdit(QWidget* parent = nullptr);
-  FieldLink& Link() override { return *link_; }
+  // The time shown; null when empty (or the text is no time).
+  QTime Value() const;
 
  protected:
-  void focusOutEvent(QFocusEvent* e) override;
-
- private:
-  FieldLink* link_;
-  bool loading_ = false;
+  QString FieldText(Field* f) const override;
+  void StoreText(Field* f) override;
 };
 
 class DBComboBox : public QComboBox, public DataAware {

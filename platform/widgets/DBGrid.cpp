@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -17,6 +16,7 @@
 
 #include "platform/data/Dataset.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/widgets/DBEdits.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
 #include "platform/widgets/PictureMask.h"
@@ -74,10 +74,6 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 
 // ----- the cell editors ---------------------------------------------------------------------------
 
-namespace {
-const QDate kNullDate(100, 1, 1);
-}  // namespace
-
 class GridDelegate : public QStyledItemDelegate {
  public:
   explicit GridDelegate(DBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -103,11 +99,8 @@ class GridDelegate : public QStyledItemDelegate {
     switch (f->DataType()) {
       case FieldType::Date:
       case FieldType::DateTime: {
-        auto* de = new QDateEdit(parent);
-        de->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        de->setCalendarPopup(true);
-        de->setMinimumDate(kNullDate);
-        de->setSpecialValueText(QStringLiteral(" "));
+        auto* de = new DateEdit(parent);
+        de->setFrame(false);
         return de;
       }
       case FieldType::Time: {
@@ -145,9 +138,8 @@ class GridDelegate : public QStyledItemDelegate {
       combo->setCurrentIndex(rowOk ? combo->findData(f->Text()) : -1);
       return;
     }
-    if (auto* de = qobject_cast<QDateEdit*>(editor)) {
-      const QDate d = rowOk ? f->AsDate() : QDate();
-      de->setDate(d.isValid() ? d : kNullDate);
+    if (auto* de = qobject_cast<DateEdit*>(editor)) {
+      de->setDate(rowOk ? f->AsDate() : index.data(Qt::EditRole).toDate());
     } else if (auto* te = qobject_cast<QTimeEdit*>(editor)) {
       te->setTime(rowOk && f->AsTime().isValid() ? f->AsTime() : QTime(0, 0));
     } else if (auto* cb = qobject_cast<QCheckBox*>(editor)) {
@@ -178,9 +170,15 @@ class GridDelegate : public QStyledItemDelegate {
       value = cb->isChecked() ? values.first : values.second;
     } else if (auto* combo = qobject_cast<QComboBox*>(editor); combo && column && !grid_->ComboMapOf(name).isEmpty()) {
       value = combo->currentIndex() < 0 ? QString() : combo->currentData().toString();
-    } else if (auto* de = qobject_cast<QDateEdit*>(editor))
-      value = de->date() == kNullDate ? QVariant() : QVariant(de->date());
-    else if (auto* te = qobject_cast<QTimeEdit*>(editor))
+    } else if (auto* de = qobject_cast<DateEdit*>(editor)) {
+      // A typed text that is no date is refused like a field's own check (the cell keeps its value).
+      const auto check = [de] {
+        if (!de->IsValid()) throw EQuorvelError(QStringLiteral("Invalid Date !"));
+      };
+      if (grid_->raiseRefusal_) check();
+      else if (!Guarded(check)) return;
+      value = de->date().isValid() ? QVariant(de->date()) : QVariant();
+    } else if (auto* te = qobject_cast<QTimeEdit*>(editor))
       value = te->time();
     else if (auto* cb = qobject_cast<QCheckBox*>(editor))
       value = cb->isChecked();

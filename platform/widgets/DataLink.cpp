@@ -1,5 +1,6 @@
 #include "DataLink.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include "platform/widgets/MsgDlg.h"
@@ -67,10 +68,16 @@ bool FieldLink::Edit() {
   Dataset* ds = DataSet();
   if (!ds || !ds->Active()) return false;
   if (ds->IsEditing()) return true;
-  // The control keeps what the user just typed or chose while the dataset goes into edit.
+  // The control keeps what the user just typed or chose while the dataset goes into edit, and
+  // the focus: a window that sends it elsewhere when a row begins (its key field, say) would
+  // have the next keystrokes land in another field.
+  QPointer<QWidget> typing = QApplication::focusWidget();
+  if (typing && typing != control_ && !control_->isAncestorOf(typing)) typing = nullptr;
   writing_ = true;
   const bool ok = Guarded([&] { ds->Edit(); });
   writing_ = false;
+  if (ok && typing && QApplication::focusWidget() != typing && typing->isEnabled() && typing->isVisible())
+    typing->setFocus(Qt::OtherFocusReason);
   return ok && ds->IsEditing();
 }
 

@@ -2,8 +2,9 @@
 // The link between a data-aware control and one field of a data source's dataset: it reloads
 // the control when the row or the field changes, writes the control's pending text back when
 // the dataset asks (before a post) or when the control is left, puts the dataset into edit when
-// the user starts typing (through Dataset::Edit, so the per-form rights and events apply) and
-// takes the focus when the dataset asks for the field's control.
+// the user starts typing (through Dataset::Edit, so the per-form rights and events apply; on an
+// empty dataset the first keystroke begins the new row and the focus stays in the control typed
+// into) and takes the focus when the dataset asks for the field's control.
 #include <QObject>
 #include <QPointer>
 #include <QString>

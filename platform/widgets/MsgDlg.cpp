@@ -1,6 +1,9 @@
 #include "MsgDlg.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QScreen>
+#include <QSpacerItem>
 
 namespace {
 TMessageHook& hook() {
@@ -22,6 +25,19 @@ void SetMessageTitle(std::function<QString()> t) { title() = std::move(t); }
 void SetMessageDetails(const QString& text) { details() = text; }
 QString MessageDetails() { return details(); }
 
+int MessageBoxMinimumWidth(const QString& title) {
+  // The window manager writes the title in its own (often bold, larger) font beside the window's
+  // icon and its buttons: room for both, within the screen.
+  QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  font.setBold(true);
+  if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * 1.2);
+  else if (font.pixelSize() > 0) font.setPixelSize(font.pixelSize() * 6 / 5);
+  const QFontMetrics fm(font);
+  int wanted = fm.horizontalAdvance(title) + 8 * fm.height();
+  if (const QScreen* s = QGuiApplication::primaryScreen()) wanted = std::min(wanted, s->availableGeometry().width() - 40);
+  return wanted;
+}
+
 QMessageBox::StandardButton MessageDlg(TMsgKind kind, const QString& text, QMessageBox::StandardButtons buttons,
                                        QMessageBox::StandardButton defaultButton) {
   if (hook()) return hook()(kind, text, buttons);
@@ -40,5 +56,9 @@ QMessageBox::StandardButton MessageDlg(TMsgKind kind, const QString& text, QMess
   QMessageBox box(icon, caption, text, buttons, QApplication::activeWindow());
   if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
   if (!details().isEmpty()) box.setDetailedText(details());
+  // The box sizes itself to its text; a spacer keeps the title whole.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(MessageBoxMinimumWidth(caption), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
   return QMessageBox::StandardButton(box.exec());
 }

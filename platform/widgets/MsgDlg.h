@@ -23,6 +23,9 @@ QString MessageDetails();
 QMessageBox::StandardButton MessageDlg(TMsgKind kind, const QString& text,
                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+// The least width of a box whose title is this, so that the title bar shows it whole.
+int MessageBoxMinimumWidth(const QString& title);
+
 inline void ShowError(const QString& text) { MessageDlg(TMsgKind::Error, text); }
 inline void ShowWarning(const QString& text) { MessageDlg(TMsgKind::Warning, text); }
 inline void ShowInfo(const QString& text) { MessageDlg(TMsgKind::Information, text); }

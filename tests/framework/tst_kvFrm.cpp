@@ -511,7 +511,7 @@ class tst_kvFrm : public QObject {
     const QModelIndex idx = f->grid->Model()->index(0, 2);
     f->grid->setCurrentIndex(idx);
     f->grid->edit(idx);
-    auto* de = f->grid->findChild<QDateEdit*>();
+    auto* de = f->grid->findChild<DateEdit*>();
     QVERIFY(de);
     QCOMPARE(de->displayFormat(), QStringLiteral("dd/MM/yyyy"));
     de->setDate(QDate(2012, 2, 29));

@@ -19,6 +19,7 @@
 #include "framework/kvOpenDb.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/DBEdits.h"
 #include "platform/widgets/DBGrid.h"
 #include "shell/FormRegistry.h"
 #include "shell/kdHDay.h"
@@ -121,7 +122,7 @@ class tst_kdHDay : public QObject {
     const QModelIndex idx = w->grdHDay->Model()->index(w->grdHDay->Row(), 0);
     w->grdHDay->setCurrentIndex(idx);
     w->grdHDay->edit(idx);
-    auto* de = w->grdHDay->findChild<QDateEdit*>();
+    auto* de = w->grdHDay->findChild<qv::widgets::DateEdit*>();
     QVERIFY(de);
     QCOMPARE(de->displayFormat(), QStringLiteral("dd/MM/yyyy"));
     de->setDate(QDate(2024, 2, 10));

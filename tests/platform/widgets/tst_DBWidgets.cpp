@@ -1,6 +1,9 @@
 // The data-aware edits, the navigator and the grid over an in-memory dataset.
+#include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QHeaderView>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
@@ -37,9 +40,12 @@ class tst_DBWidgets : public QObject {
     ds_->AddField(QStringLiteral("HDate"), FieldType::Date);
     ds_->AddField(QStringLiteral("Flag"), FieldType::String, 1);
     ds_->AddField(QStringLiteral("Sex"), FieldType::String, 1);
+    ds_->AddField(QStringLiteral("HTime"), FieldType::Time);
     ds_->CreateDataSet();
-    ds_->AppendRecord({QStringLiteral("A"), QStringLiteral("Ali"), QDate(2020, 1, 2), QStringLiteral("Y"), QStringLiteral("M")});
-    ds_->AppendRecord({QStringLiteral("B"), QStringLiteral("Bala"), QVariant(), QStringLiteral("N"), QStringLiteral("F")});
+    ds_->AppendRecord({QStringLiteral("A"), QStringLiteral("Ali"), QDate(2020, 1, 2), QStringLiteral("Y"), QStringLiteral("M"),
+                       QTime(7, 30)});
+    ds_->AppendRecord({QStringLiteral("B"), QStringLiteral("Bala"), QVariant(), QStringLiteral("N"), QStringLiteral("F"),
+                       QVariant()});
     ds_->First();
     src_ = new DataSource(ds_, win_.get());
   }
@@ -48,6 +54,14 @@ class tst_DBWidgets : public QObject {
     win_->layout()->addWidget(w);
     return w;
   }
+  // Clears an edit as a user would (select all, delete) and types into it.
+  static void retype(QWidget* w, const QString& keys) {
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_Backspace);
+    QTest::keyClicks(w, keys);
+  }
+  QWidget* focused() const { return QApplication::focusWidget(); }
   void showWin() {
     win_->show();
     QApplication::setActiveWindow(win_.get());
@@ -140,11 +154,11 @@ class tst_DBWidgets : public QObject {
     de->SetDataSource(src_);
     de->SetDataField(QStringLiteral("HDate"));
     showWin();
-    QCOMPARE(de->displayFormat(), QStringLiteral("dd/MM/yyyy"));
-    QVERIFY(de->calendarPopup());
     QCOMPARE(de->text(), QStringLiteral("02/01/2020"));
+    QCOMPARE(de->Value(), QDate(2020, 1, 2));
     ds_->Next();
     QVERIFY(!de->Value().isValid());
+    QVERIFY(de->displayText().count(u'/') == 2 && !de->displayText().contains(QStringLiteral("100")));
     de->SetValue(QDate(2021, 12, 31));
     QCOMPARE(ds_->State(), DataSetState::Edit);
     ds_->Post();
@@ -152,6 +166,236 @@ class tst_DBWidgets : public QObject {
     de->SetValue(QDate());
     ds_->Post();
     QVERIFY(ds_->FieldByName(QStringLiteral("HDate")).IsNull());
+  }
+
+  // What a clerk types into a date edit, then Tab: a date with or without its slashes is
+  // written and the focus moves on; an empty field is no date; a text that is no date is
+  // refused with "Invalid Date !", keeps the focus and leaves the field as it was.
+  void dateTyped_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QVariant>("stored");  // none: an empty field
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no slashes") << "15031980" << QVariant(QDate(1980, 3, 15)) << "";
+    QTest::newRow("slashes") << "15/03/1980" << QVariant(QDate(1980, 3, 15)) << "";
+    QTest::newRow("leap day") << "29022020" << QVariant(QDate(2020, 2, 29)) << "";
+    QTest::newRow("short day and month") << "1/3/1980" << QVariant(QDate(1980, 3, 1)) << "";
+    QTest::newRow("empty") << "" << QVariant() << "";
+    QTest::newRow("no such day") << "31/02/2020" << QVariant(QDate(2020, 1, 2)) << "Invalid Date !";
+    QTest::newRow("no such month") << "01131999" << QVariant(QDate(2020, 1, 2)) << "Invalid Date !";
+    QTest::newRow("short year") << "150380" << QVariant(QDate(2020, 1, 2)) << "Invalid Date !";
+  }
+  void dateTyped() {
+    QFETCH(QString, keys);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, message);
+    auto* de = add(new DBDateEdit);
+    de->SetDataSource(src_);
+    de->SetDataField(QStringLiteral("HDate"));
+    auto* next = add(new DBEdit(src_, QStringLiteral("Name")));
+    showWin();
+    retype(de, keys);
+    QCOMPARE(ds_->State(), DataSetState::Edit);
+    if (keys.size() == 8 && !keys.contains(u'/')) QCOMPARE(de->text(), keys.mid(0, 2) + u'/' + keys.mid(2, 2) + u'/' + keys.mid(4));
+    QTest::keyClick(de, Qt::Key_Tab);
+    Field& f = ds_->FieldByName(QStringLiteral("HDate"));
+    if (message.isEmpty()) {
+      QVERIFY(shown_.isEmpty());
+      QCOMPARE(focused(), static_cast<QWidget*>(next));
+      QCOMPARE(f.IsNull(), !stored.isValid());
+      QCOMPARE(f.AsDate(), stored.toDate());
+      QCOMPARE(de->Value(), stored.toDate());
+      if (stored.isValid()) QCOMPARE(de->text(), QStringLiteral("%1").arg(stored.toDate().toString(QStringLiteral("dd/MM/yyyy"))));
+      ds_->Post();
+      QCOMPARE(f.AsDate(), stored.toDate());
+    } else {
+      QCOMPARE(shown_, QStringList{message});
+      QCOMPARE(focused(), static_cast<QWidget*>(de));
+      QCOMPARE(f.AsDate(), stored.toDate());
+      // Nor does the row post with it: the same message, once more, and the row stays in edit.
+      shown_.clear();
+      QVERIFY_THROWS_EXCEPTION(EQuorvelError, ds_->Post());
+      QCOMPARE(ds_->State(), DataSetState::Edit);
+      ds_->Cancel();
+      QCOMPARE(de->text(), QStringLiteral("02/01/2020"));
+    }
+  }
+
+  // The calendar opens at the field's date, or at today for none; a day picked there is written
+  // at once. F4 opens it too.
+  void dateCalendar() {
+    auto* de = add(new DBDateEdit);
+    de->SetDataSource(src_);
+    de->SetDataField(QStringLiteral("HDate"));
+    showWin();
+    de->setFocus();
+    de->Input()->Button()->trigger();
+    QCalendarWidget* cal = de->Input()->Calendar();
+    QVERIFY(cal && cal->isVisible());
+    QCOMPARE(cal->selectedDate(), QDate(2020, 1, 2));
+    QCOMPARE(cal->monthShown(), 1);
+    QCOMPARE(cal->yearShown(), 2020);
+    cal->hide();
+    ds_->Next();
+    de->setFocus();
+    QTest::keyClick(de, Qt::Key_F4);
+    QVERIFY(cal->isVisible());
+    QCOMPARE(cal->selectedDate(), QDate::currentDate());
+    QCOMPARE(cal->yearShown(), QDate::currentDate().year());
+    Q_EMIT cal->clicked(QDate(2019, 6, 10));
+    QVERIFY(!cal->isVisible());
+    QCOMPARE(ds_->State(), DataSetState::Edit);
+    QCOMPARE(ds_->FieldByName(QStringLiteral("HDate")).AsDate(), QDate(2019, 6, 10));
+    QCOMPARE(de->text(), QStringLiteral("10/06/2019"));
+    QCOMPARE(focused(), static_cast<QWidget*>(de));
+  }
+
+  // Times are typed "HH:mm"; only real times are taken.
+  void timeTyped_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QVariant>("stored");  // none: an empty field
+    QTest::addColumn<QString>("message");
+    QTest::newRow("digits") << "0945" << QVariant(QTime(9, 45)) << "";
+    QTest::newRow("colon") << "13:05" << QVariant(QTime(13, 5)) << "";
+    QTest::newRow("empty") << "" << QVariant() << "";
+    QTest::newRow("hour 25") << "2500" << QVariant(QTime(7, 30)) << "Invalid Time !";
+    QTest::newRow("minute 60") << "10:60" << QVariant(QTime(7, 30)) << "Invalid Time !";
+    QTest::newRow("half") << "9" << QVariant(QTime(7, 30)) << "Invalid Time !";
+  }
+  void timeTyped() {
+    QFETCH(QString, keys);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, message);
+    auto* te = add(new DBTimeEdit);
+    te->SetDataSource(src_);
+    te->SetDataField(QStringLiteral("HTime"));
+    auto* next = add(new DBEdit(src_, QStringLiteral("Name")));
+    showWin();
+    QCOMPARE(te->text(), QStringLiteral("07:30"));
+    retype(te, keys);
+    QTest::keyClick(te, Qt::Key_Tab);
+    Field& f = ds_->FieldByName(QStringLiteral("HTime"));
+    if (message.isEmpty()) {
+      QVERIFY(shown_.isEmpty());
+      QCOMPARE(focused(), static_cast<QWidget*>(next));
+      QCOMPARE(f.IsNull(), !stored.isValid());
+      QCOMPARE(f.AsTime(), stored.toTime());
+    } else {
+      QCOMPARE(shown_, QStringList{message});
+      QCOMPARE(focused(), static_cast<QWidget*>(te));
+      QCOMPARE(f.AsTime(), stored.toTime());
+      ds_->Cancel();
+    }
+  }
+
+  // A grid's date cell takes a typed date the same way, and refuses one that is no date.
+  void gridDateCell_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no slashes") << "15031980" << QVariant(QDate(1980, 3, 15)) << "";
+    QTest::newRow("slashes") << "15/03/1980" << QVariant(QDate(1980, 3, 15)) << "";
+    QTest::newRow("empty") << "" << QVariant() << "";
+    QTest::newRow("no such day") << "31/02/2020" << QVariant(QDate(2020, 1, 2)) << "Invalid Date !";
+    QTest::newRow("short year") << "150380" << QVariant(QDate(2020, 1, 2)) << "Invalid Date !";
+  }
+  void gridDateCell() {
+    QFETCH(QString, keys);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, message);
+    auto* grid = add(new DBGrid);
+    grid->SetDataSource(src_);
+    grid->SetSelected({QStringLiteral("Code\t5\tCode\tF"), QStringLiteral("HDate\t10\tDate\tF"),
+                       QStringLiteral("Name\t20\tName\tF")});
+    showWin();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->Model()->index(0, 1));
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = qobject_cast<DateEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("02/01/2020"));
+    retype(editor, keys);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCOMPARE(shown_, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(ds_->RecNo(), 1);
+    QCOMPARE(grid->Col(), 2);
+    Field& f = ds_->FieldByName(QStringLiteral("HDate"));
+    QCOMPARE(f.IsNull(), !stored.isValid());
+    QCOMPARE(f.AsDate(), stored.toDate());
+    if (ds_->IsEditing()) ds_->Cancel();
+  }
+
+  // The first keystroke into a bound control of an empty dataset begins the new row and stays
+  // where it was typed, even when the window sends the focus to its key field as a row begins:
+  // the control keeps the focus and the character, and the next keystrokes follow it.
+  void firstKeystrokeIntoEmptyDataset_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("text") << "Name" << "Ab" << "Ab";
+    QTest::newRow("date") << "HDate" << "15031980" << "15/03/1980";
+  }
+  void firstKeystrokeIntoEmptyDataset() {
+    QFETCH(QString, field);
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    ds_->EmptyDataSet();
+    auto* key = add(new DBEdit(src_, QStringLiteral("Code")));
+    QLineEdit* typed = nullptr;
+    if (field == QLatin1String("HDate")) {
+      auto* de = new DBDateEdit;
+      de->SetDataSource(src_);
+      de->SetDataField(field);
+      typed = add(de);
+    } else {
+      typed = add(new DBEdit(src_, field));
+    }
+    // As a window does: a new row puts the focus on the key field.
+    connect(src_, &DataSource::StateChanged, win_.get(), [&] {
+      if (ds_->State() == DataSetState::Insert) key->setFocus();
+    });
+    showWin();
+    typed->setFocus();
+    typed->setCursorPosition(0);
+    QTest::keyClicks(typed, keys);
+    QCOMPARE(ds_->State(), DataSetState::Insert);
+    QCOMPARE(focused(), static_cast<QWidget*>(typed));
+    QCOMPARE(typed->text(), shown);
+    QCOMPARE(key->text(), QString());
+    QVERIFY(shown_.isEmpty());
+    key->setFocus();
+    QCOMPARE(ds_->FieldByName(field).Text().isEmpty(), false);
+  }
+
+  // A box is wide enough for its title, whatever its text: the title bar shows it whole beside
+  // the window's icon and buttons.
+  void messageBoxFitsTitle_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("program") << "Quorvel" << "Invalid Date !";
+    QTest::newRow("school") << "Quorvel - Sekolah Kebangsaan Taman Melawati Dua" << "Delete Record ?";
+  }
+  void messageBoxFitsTitle() {
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    hook_.reset();
+    SetMessageTitle([title] { return title; });
+    int width = 0;
+    QString shownTitle;
+    QTimer::singleShot(0, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        width = box->width();
+        shownTitle = box->windowTitle();
+        box->done(QMessageBox::Ok);
+      }
+    });
+    MessageDlg(TMsgKind::Information, text);
+    SetMessageTitle({});
+    initTestCase();
+    QCOMPARE(shownTitle, title);
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    QVERIFY2(width >= fm.horizontalAdvance(title) + 100, qPrintable(QString::number(width)));
   }
 
   void checkAndCombo() {
