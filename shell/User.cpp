@@ -9,10 +9,14 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "UsrRight.h"
+#include "framework/LookDlg.h"
+#include "platform/data/SqlDataset.h"
 #include "platform/widgets/MsgDlg.h"
 #include "platform/widgets/DataLink.h"
 #include "framework/SysMems.h"
@@ -32,6 +36,7 @@ QLineEdit* upperEdit(QWidget* parent, const char* name, int maxLen) {
 
 TfrmUser::TfrmUser(DbConnection& db, const QList<TFormRights>& grantable, QWidget* parent)
     : QDialog(parent), dm_(db), grantable_(grantable) {
+  if (SysMem) dm_.Session = SysMem->Session();
   setObjectName(QStringLiteral("frmUser"));
   setWindowTitle(QStringLiteral("Setup User"));
   pgc = new QTabWidget(this);
@@ -99,10 +104,20 @@ TfrmUser::TfrmUser(DbConnection& db, const QList<TFormRights>& grantable, QWidge
   btnDelete = button("btnDelete", QStringLiteral("Delete"));
   btnPost = button("btnPost", QStringLiteral("Post"));
   btnCancelEdit = button("btnCancelEdit", QStringLiteral("Cancel"));
+  btnRefresh = button("btnRefresh", QStringLiteral("Refresh"));
+  btnFirst = button("btnFirst", QStringLiteral("First"));
+  btnPrior = button("btnPrior", QStringLiteral("Prior"));
+  btnNext = button("btnNext", QStringLiteral("Next"));
+  btnLast = button("btnLast", QStringLiteral("Last"));
+  sBtnSearch = button("sBtnSearch", QStringLiteral("Search"));
+  sBtnSearch->setToolTip(QStringLiteral("Find record (F5)"));
   sBtnClose = button("sBtnClose", QStringLiteral("Close"));
   auto* nav = new QHBoxLayout;
-  for (QPushButton* b : {btnInsert, btnEdit, btnDelete, btnPost, btnCancelEdit}) nav->addWidget(b);
+  for (QPushButton* b : {btnInsert, btnDelete, btnEdit, btnPost, btnCancelEdit, btnRefresh}) nav->addWidget(b);
+  nav->addSpacing(12);
+  for (QPushButton* b : {btnFirst, btnPrior, btnNext, btnLast}) nav->addWidget(b);
   nav->addStretch();
+  nav->addWidget(sBtnSearch);
   nav->addWidget(sBtnClose);
 
   Rights = new TRightsPanel(QStringLiteral("Available Rights"), QStringLiteral("Granted Rights"), this);
@@ -119,6 +134,16 @@ TfrmUser::TfrmUser(DbConnection& db, const QList<TFormRights>& grantable, QWidge
   connect(btnPost, &QPushButton::clicked, this, [this] { Post(); });
   connect(btnCancelEdit, &QPushButton::clicked, this, &TfrmUser::Cancel);
   connect(sBtnClose, &QPushButton::clicked, this, &QDialog::close);
+  connect(btnRefresh, &QPushButton::clicked, this, &TfrmUser::Refresh);
+  connect(btnFirst, &QPushButton::clicked, this, &TfrmUser::First);
+  connect(btnPrior, &QPushButton::clicked, this, &TfrmUser::Prior);
+  connect(btnNext, &QPushButton::clicked, this, &TfrmUser::Next);
+  connect(btnLast, &QPushButton::clicked, this, &TfrmUser::Last);
+  connect(sBtnSearch, &QPushButton::clicked, this, &TfrmUser::Search);
+  auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+  connect(f5, &QShortcut::activated, this, [this] {
+    if (sBtnSearch->isEnabled()) Search();
+  });
   connect(btnGrpDefault, &QPushButton::clicked, this, &TfrmUser::ApplyGroup);
   connect(cboGroup, &QComboBox::currentTextChanged, this, [this](const QString& g) {
     if (editing_ && !loading_ && !g.trimmed().isEmpty()) ApplyGroup();
@@ -145,6 +170,70 @@ TfrmUser::TfrmUser(DbConnection& db, const QList<TFormRights>& grantable, QWidge
 }
 
 bool TfrmUser::UsersPage() const { return pgc->currentIndex() == 0; }
+
+QListWidget* TfrmUser::pageList() const { return UsersPage() ? lstUsers : lstGroups; }
+
+QString TfrmUser::CurrentCode() const {
+  const QListWidgetItem* item = pageList()->currentItem();
+  return item ? item->text() : QString();
+}
+
+void TfrmUser::moveTo(int row) {
+  QListWidget* l = pageList();
+  if (editing_ || l->count() == 0) return;
+  l->setCurrentRow(std::clamp(row, 0, l->count() - 1));
+}
+
+void TfrmUser::First() { moveTo(0); }
+void TfrmUser::Prior() { moveTo(pageList()->currentRow() - 1); }
+void TfrmUser::Next() { moveTo(pageList()->currentRow() + 1); }
+void TfrmUser::Last() { moveTo(pageList()->count() - 1); }
+
+void TfrmUser::Refresh() {
+  if (editing_) return;
+  qv::widgets::Guarded([&] {
+    if (UsersPage())
+      reload(CurrentCode(), {});
+    else
+      reload({}, CurrentCode());
+  });
+}
+
+void TfrmUser::Search() {
+  if (editing_) return;
+  qv::widgets::Guarded([&] {
+    SqlQuery q;
+    q.SetConnection(&dm_.Connection());
+    TLookupDialogOptions opts;
+    if (UsersPage()) {
+      q.SetSQL(QStringLiteral("SELECT Code, Name, Supervisor, User_Group FROM Users ORDER BY Code"));
+      opts.Selected = {{QStringLiteral("CODE"), 10, QStringLiteral("User")},
+                       {QStringLiteral("NAME"), 30, QStringLiteral("Name")},
+                       {QStringLiteral("SUPERVISOR"), 10, QStringLiteral("Supervisor")},
+                       {QStringLiteral("USER_GROUP"), 10, QStringLiteral("Group")}};
+      opts.Caption = QStringLiteral("Users");
+    } else {
+      q.SetSQL(QStringLiteral("SELECT Code, Description FROM UsrGrp ORDER BY Code"));
+      opts.Selected = {{QStringLiteral("CODE"), 10, QStringLiteral("Group")},
+                       {QStringLiteral("DESCRIPTION"), 30, QStringLiteral("Description")}};
+      opts.Caption = QStringLiteral("Groups");
+    }
+    q.Open();
+    QVariantList values;
+    QStringList names;
+    if (!ShowLookupDialog(&q, opts, values, names)) return;
+    const QString code = values.value(names.indexOf(QStringLiteral("CODE"))).toString().trimmed();
+    // A row added by another workstation since the list was read is listed first.
+    if (pageList()->findItems(code, Qt::MatchExactly).isEmpty()) {
+      if (UsersPage())
+        reload(code, {});
+      else
+        reload({}, code);
+    }
+    const auto found = pageList()->findItems(code, Qt::MatchExactly);
+    if (!found.isEmpty()) pageList()->setCurrentItem(found.first());
+  });
+}
 
 QSet<QString> TfrmUser::grantableNames() const {
   QSet<QString> s;
@@ -223,6 +312,13 @@ void TfrmUser::setEditMode() {
   btnDelete->setEnabled(!editing_);
   btnPost->setEnabled(editing_);
   btnCancelEdit->setEnabled(editing_);
+  btnRefresh->setEnabled(!editing_);
+  sBtnSearch->setEnabled(!editing_);
+  const int row = pageList()->currentRow(), count = pageList()->count();
+  btnFirst->setEnabled(!editing_ && row > 0);
+  btnPrior->setEnabled(!editing_ && row > 0);
+  btnNext->setEnabled(!editing_ && row >= 0 && row < count - 1);
+  btnLast->setEnabled(!editing_ && row >= 0 && row < count - 1);
   if (editing_) {
     QLineEdit* first = UsersPage() ? (inserting_ ? edtCode : edtName) : (inserting_ ? edtGrpCode : edtDescription);
     first->setFocus();
@@ -306,23 +402,27 @@ void TfrmUser::Cancel() {
 }
 
 void TfrmUser::Delete() {
-  if (editing_) return;
-  try {
-    if (UsersPage()) {
-      if (!lstUsers->currentItem() || !AskYesNo(QStringLiteral("Delete Record ?"))) return;
-      dm_.DeleteUser(lstUsers->currentItem()->text());
-    } else {
-      if (!lstGroups->currentItem()) return;
-      const QString code = lstGroups->currentItem()->text();
-      dm_.DeleteGroup(code);  // refused while a user belongs to it
-    }
-    reload();
-  } catch (const EQuorvelError& e) {
-    if (e.Message().endsWith(QStringLiteral("Already In Used.")))
+  const QString code = CurrentCode();
+  if (editing_ || code.isEmpty()) return;
+  // A delete that would be refused is refused before the question.
+  if (UsersPage()) {
+    if (!qv::widgets::Guarded([&] { dm_.CheckDeleteUser(code); })) return;
+  } else {
+    try {
+      dm_.CheckDeleteGroup(code);  // a user belongs to it: an information, not an error
+    } catch (const EQuorvelError& e) {
       ShowInfo(e.Message());
-    else
-      ShowError(e.Message());
+      return;
+    }
   }
+  if (!AskYesNo(QStringLiteral("Delete Record ?"))) return;
+  qv::widgets::Guarded([&] {
+    if (UsersPage())
+      dm_.DeleteUser(code);
+    else
+      dm_.DeleteGroup(code);
+  });
+  reload();
 }
 
 void TfrmUser::closeEvent(QCloseEvent* e) {

@@ -42,6 +42,12 @@ class TfrmUser : public QDialog {
   QPushButton* btnDelete = nullptr;
   QPushButton* btnPost = nullptr;
   QPushButton* btnCancelEdit = nullptr;
+  QPushButton* btnRefresh = nullptr;
+  QPushButton* btnFirst = nullptr;
+  QPushButton* btnPrior = nullptr;
+  QPushButton* btnNext = nullptr;
+  QPushButton* btnLast = nullptr;
+  QPushButton* sBtnSearch = nullptr;  // "Find record (F5)"
   QPushButton* sBtnClose = nullptr;
   TRightsPanel* Rights = nullptr;
 
@@ -53,6 +59,17 @@ class TfrmUser : public QDialog {
   void Cancel();
   void Delete();
   void ApplyGroup();  // "Group Default" and choosing a group
+  // The record moves of the open page (while browsing), Refresh (the stored rows again, the
+  // current one kept) and Search (a lookup over the page's rows; the chosen one becomes current).
+  void First();
+  void Prior();
+  void Next();
+  void Last();
+  void Refresh();
+  void Search();
+  // The current user or group code of the open page ("" when none).
+  QString CurrentCode() const;
+  void SetSession(const TSessionInfo& session) { dm_.Session = session; }
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -63,6 +80,8 @@ class TfrmUser : public QDialog {
   void showCurrent();
   void setEditMode();
   QSet<QString> grantableNames() const;
+  QListWidget* pageList() const;
+  void moveTo(int row);
 
   TdmUser dm_;
   QList<TFormRights> grantable_;

@@ -14,6 +14,7 @@
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/DataLink.h"
 #include "platform/widgets/DialogLayout.h"
 
 namespace {
@@ -136,12 +137,8 @@ TfrmUsrRights::TfrmUsrRights(DbConnection& db, const QString& formName, QWidget*
 }
 
 bool TfrmUsrRights::Save() {
-  try {
-    dm_.SaveFormRights(formName_, Panel->Granted());
-    return true;
-  } catch (const EQuorvelError&) {
-    return false;  // rolled back; the dialog stays
-  }
+  // A failure is rolled back by the data module and shown; the dialog stays open.
+  return qv::widgets::Guarded([&] { dm_.SaveFormRights(formName_, Panel->Granted()); });
 }
 
 void ShowSetUserRightsDlg(DbConnection* connection, const QString& formName) {

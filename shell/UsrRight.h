@@ -51,7 +51,8 @@ class TfrmUsrRights : public QDialog {
   TRightsPanel* Panel = nullptr;
   QPushButton* btnSave = nullptr;
   QPushButton* btnCancel = nullptr;
-  // Writes the granted users in one transaction; false (nothing written) on a failure.
+  // Writes the granted users in one transaction; on a failure nothing is written, the message
+  // "User Rights Not Saved !" is shown (the database's text in its details) and the answer is false.
   bool Save();
 
  private:

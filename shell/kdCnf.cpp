@@ -13,10 +13,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "UsrRight.h"
+#include "framework/FormFuc.h"
+#include "framework/SysMems.h"
 #include "platform/widgets/MsgDlg.h"
 #include "framework/Translat.h"
 #include "platform/core/Errors.h"
@@ -31,12 +35,13 @@ struct CnfField {
   const char* Caption;
   const char* Field;
   Kind K;
+  const char* Group = nullptr;  // the box the field sits in on its page, if any
 };
 constexpr CnfField kFields[] = {
-    {"Default", "Semester 1 Starting Date", "STDATE1", Kind::Date},
-    {"Default", "Semester 1 Ending Date", "ENDATE1", Kind::Date},
-    {"Default", "Semester 2 Starting Date", "STDATE2", Kind::Date},
-    {"Default", "Semester 2 Ending Date", "ENDATE2", Kind::Date},
+    {"Default", "Starting Date", "STDATE1", Kind::Date, "Semester 1"},
+    {"Default", "Ending Date", "ENDATE1", Kind::Date, "Semester 1"},
+    {"Default", "Starting Date", "STDATE2", Kind::Date, "Semester 2"},
+    {"Default", "Ending Date", "ENDATE2", Kind::Date, "Semester 2"},
     {"Default", "Enable Security Check", "SECUCHK", Kind::Check},
     {"Default", "Next Year Starting Date", "STDATENY", Kind::Date},
     {"Default", "COM Port", "COMPORT", Kind::Port},
@@ -55,11 +60,11 @@ constexpr CnfField kFields[] = {
     {"Ranking", "Closing Test 5", "CLOSETS5", Kind::Check},
     {"Ranking", "Closing Test 6", "CLOSETS6", Kind::Check},
     {"Bio-Clock", "BioClock IP (Tch)", "BCIPADDR", Kind::Text},
-    {"Bio-Clock", "BioClock IP (Stu) 1", "BCIPADDRS", Kind::Text},
-    {"Bio-Clock", "2", "BCIPADDRS2", Kind::Text},
-    {"Bio-Clock", "3", "BCIPADDRS3", Kind::Text},
-    {"Bio-Clock", "4", "BCIPADDRS4", Kind::Text},
-    {"Bio-Clock", "5", "BCIPADDRS5", Kind::Text},
+    {"Bio-Clock", "1", "BCIPADDRS", Kind::Text, "BioClock IP (Stu)"},
+    {"Bio-Clock", "2", "BCIPADDRS2", Kind::Text, "BioClock IP (Stu)"},
+    {"Bio-Clock", "3", "BCIPADDRS3", Kind::Text, "BioClock IP (Stu)"},
+    {"Bio-Clock", "4", "BCIPADDRS4", Kind::Text, "BioClock IP (Stu)"},
+    {"Bio-Clock", "5", "BCIPADDRS5", Kind::Text, "BioClock IP (Stu)"},
     {"Bio-Clock", "Teacher (TFT)", "BCIPADDRT", Kind::Text},
     {"Bio-Clock", "ZKTeco Face ID unit", "BCFACEID", Kind::Check},
     {"Tessarine", "Student Absent", "TESSARS", Kind::Check},
@@ -88,6 +93,19 @@ TfrmCnf::TfrmCnf(DbConnection& db, QWidget* parent) : QDialog(parent), dm_(std::
     forms.insert(QLatin1String(page), f);
     pgc->addTab(w, QLatin1String(page));
   }
+  // The form a field goes into: its page's, or that of its box on the page.
+  QHash<QString, QFormLayout*> boxes;
+  auto formOf = [&](const CnfField& def) {
+    QFormLayout* page = forms[QLatin1String(def.Page)];
+    if (!def.Group) return page;
+    const QString group = QLatin1String(def.Group);
+    if (!boxes.contains(group)) {
+      auto* box = new QGroupBox(group);
+      boxes.insert(group, new QFormLayout(box));
+      page->addRow(box);
+    }
+    return boxes[group];
+  };
   for (const CnfField& def : kFields) {
     const QString field = QLatin1String(def.Field), caption = QString::fromUtf8(def.Caption);
     QWidget* control = nullptr;
@@ -97,7 +115,7 @@ TfrmCnf::TfrmCnf(DbConnection& db, QWidget* parent) : QDialog(parent), dm_(std::
         connect(c, &QCheckBox::toggled, this, [this, field](bool on) {
           if (!loading_) dm_->SetValue(field, on ? 1 : 0);
         });
-        forms[QLatin1String(def.Page)]->addRow(QString(), c);
+        formOf(def)->addRow(QString(), c);
         control = c;
         break;
       }
@@ -138,9 +156,30 @@ TfrmCnf::TfrmCnf(DbConnection& db, QWidget* parent) : QDialog(parent), dm_(std::
         control = e;
         break;
       }
+      case Kind::Time: {
+        // Taken when the field is left: a time of day or blank; anything else is refused with
+        // "Invalid Time !", the stored value comes back and the focus stays.
+        auto* e = new QLineEdit;
+        e->setInputMask(QStringLiteral("99:99 >AA;_"));
+        e->setMaximumWidth(110);
+        connect(e, &QLineEdit::editingFinished, this, [this, e, field] {
+          if (loading_) return;
+          if (!qv::widgets::Guarded([&] { dm_->SetValue(field, e->text()); })) {
+            loading_ = true;
+            e->setText(dm_->Value(field).toString().trimmed());
+            loading_ = false;
+            e->setFocus();
+            return;
+          }
+          loading_ = true;
+          e->setText(dm_->Value(field).toString());
+          loading_ = false;
+        });
+        control = e;
+        break;
+      }
       default: {
         auto* e = new QLineEdit;
-        if (def.K == Kind::Time) e->setInputMask(QStringLiteral("99:99 >AA;_"));
         if (def.K == Kind::Upper) {
           e->setMaxLength(10);
           connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
@@ -166,7 +205,7 @@ TfrmCnf::TfrmCnf(DbConnection& db, QWidget* parent) : QDialog(parent), dm_(std::
       }
     }
     control->setObjectName(QStringLiteral("ctl") + field);
-    if (def.K != Kind::Check) forms[QLatin1String(def.Page)]->addRow(caption, control);
+    if (def.K != Kind::Check) formOf(def)->addRow(caption, control);
     controls_.insert(field, control);
   }
 
@@ -199,6 +238,17 @@ TfrmCnf::TfrmCnf(DbConnection& db, QWidget* parent) : QDialog(parent), dm_(std::
     if (auto* b = rgStyle->button(style)) b->setChecked(true);
   }
 
+  // "Set User Rights" as on every window: the button (F7, supervisors and the service user only)
+  // and the window command.
+  sBtnSetRights = new QPushButton(QStringLiteral("Set User Rights"), this);
+  sBtnSetRights->setObjectName(QStringLiteral("sBtnSetRights"));
+  sBtnSetRights->setAutoDefault(false);
+  sBtnSetRights->setVisible(SysMem && (SysMem->Supervisor || SysMem->ServiceUser));
+  connect(sBtnSetRights, &QPushButton::clicked, this, [this] { SystemCommand(SC_SETUSERRIGHTS); });
+  auto* f7 = new QShortcut(QKeySequence(Qt::Key_F7), this);
+  connect(f7, &QShortcut::activated, this, [this] { SystemCommand(SC_SETUSERRIGHTS); });
+  AddSystemMenuItem(this, SC_SETUSERRIGHTS, QStringLiteral("Set User Rights"));
+
   btnSave = new QPushButton(QStringLiteral("&Save"), this);
   btnSave->setObjectName(QStringLiteral("btnSave"));
   btnSave->setDefault(true);
@@ -207,7 +257,7 @@ TfrmCnf::TfrmCnf(DbConnection& db, QWidget* parent) : QDialog(parent), dm_(std::
   btnCancel->setAutoDefault(false);
   connect(btnSave, &QPushButton::clicked, this, &TfrmCnf::btnSaveClick);
   connect(btnCancel, &QPushButton::clicked, this, &TfrmCnf::btnCancelClick);
-  auto* buttons = qv::widgets::ButtonRow({btnSave, btnCancel});
+  auto* buttons = qv::widgets::ButtonRow({btnSave, btnCancel}, {sBtnSetRights});
   auto* lay = new QVBoxLayout(this);
   lay->addWidget(pgc);
   lay->addLayout(buttons);
@@ -216,6 +266,10 @@ TfrmCnf::TfrmCnf(DbConnection& db, QWidget* parent) : QDialog(parent), dm_(std::
 }
 
 TfrmCnf::~TfrmCnf() = default;
+
+void TfrmCnf::SystemCommand(int id) {
+  if (id == SC_SETUSERRIGHTS) ShowSetUserRightsDlg(&dm_->Connection(), objectName());
+}
 
 void TfrmCnf::showValues() {
   loading_ = true;

@@ -24,11 +24,16 @@ class TfrmCnf : public QDialog {
   QButtonGroup* rgStyle = nullptr;
   QPushButton* btnSave = nullptr;
   QPushButton* btnCancel = nullptr;
+  QPushButton* sBtnSetRights = nullptr;
   QWidget* Control(const QString& field) const { return controls_.value(field.toUpper()); }
 
   void btnSaveClick();
   void btnCancelClick();
   void cboBgImgCustomDlg();
+
+ public Q_SLOTS:
+  // A window command (1025: "Set User Rights" for this window).
+  void SystemCommand(int id);
 
  protected:
   void done(int r) override;

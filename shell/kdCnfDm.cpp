@@ -1,5 +1,6 @@
 #include "kdCnfDm.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -52,17 +53,43 @@ QString TdmCnf::CheckDate(const QString& field, const QDate& value, const QMap<Q
   return {};
 }
 
+bool TdmCnf::IsTimeField(const QString& field) {
+  const QString f = field.toUpper();
+  return f == QLatin1String("TIMEI_MOR") || f == QLatin1String("TIMEI_AFN");
+}
+
+std::optional<QString> TdmCnf::NormalizeTime(const QString& text) {
+  QString t = text.simplified();
+  if (t.remove(u':').remove(u' ').isEmpty()) return QString();  // blank, or the mask's separators only
+  static const QRegularExpression re(QStringLiteral("^(\\d{1,2}):(\\d{2}) ?([AP]M)$"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = re.match(text.simplified());
+  if (!m.hasMatch()) return std::nullopt;
+  const int h = m.captured(1).toInt(), min = m.captured(2).toInt();
+  if (h < 1 || h > 12 || min > 59) return std::nullopt;
+  return QStringLiteral("%1:%2 %3").arg(h, 2, 10, QLatin1Char('0')).arg(min, 2, 10, QLatin1Char('0')).arg(m.captured(3).toUpper());
+}
+
 void TdmCnf::SetValue(const QString& field, const QVariant& value) {
   const QString f = field.toUpper();
+  QVariant v = value;
   if (value.metaType().id() == QMetaType::QDate)
     if (const QString err = CheckDate(f, value.toDate(), values_); !err.isEmpty()) throw EQuorvelError(err);
-  if (values_.value(f) != value) {
-    values_.insert(f, value);
+  if (IsTimeField(f)) {
+    const auto t = NormalizeTime(value.toString());
+    if (!t) throw EQuorvelError(QStringLiteral("Invalid Time !"));
+    v = *t;
+  }
+  if (values_.value(f) != v) {
+    values_.insert(f, v);
     modified_ = true;
   }
 }
 
 QString TdmCnf::Validate() const {
+  for (const char* f : {"TIMEI_MOR", "TIMEI_AFN"})
+    if (!values_.value(QLatin1String(f)).isNull() && !NormalizeTime(values_.value(QLatin1String(f)).toString()))
+      return QStringLiteral("Invalid Time !");
   for (const char* f : {"ENDATE1", "STDATE2", "ENDATE2"}) {
     const QString err = CheckDate(QLatin1String(f), dateOf(values_, f), values_);
     if (!err.isEmpty()) return err;

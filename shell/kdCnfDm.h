@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 class DbConnection;
 
@@ -14,13 +15,16 @@ class TdmCnf {
  public:
   explicit TdmCnf(DbConnection& db);
 
+  DbConnection& Connection() const { return db_; }
   bool Exists() const { return exists_; }   // the row is stored
   bool Modified() const { return modified_; }
   QVariant Value(const QString& field) const { return values_.value(field.toUpper()); }
-  // Sets a value; a date that breaks the semester order is refused (EQuorvelError with the
-  // rule's message) and the field keeps its value.
+  // Sets a value; a date that breaks the semester order, or a class time that is no time of day
+  // ("Invalid Time !"), is refused (EQuorvelError with the rule's message) and the field keeps its
+  // value. A class time is stored as "hh:mm AM" / "hh:mm PM"; a blank one as "".
   void SetValue(const QString& field, const QVariant& value);
-  // Checks all dates again; "" when the row may be stored, else the first rule's message.
+  // Checks all dates and class times again; "" when the row may be stored, else the first rule's
+  // message.
   QString Validate() const;
   // Stores the row (insert or update) in one statement of its own transaction; dates out of
   // order are refused with Validate's message (EQuorvelError) and nothing is stored.
@@ -29,6 +33,10 @@ class TdmCnf {
 
   // The date rule for one field given the row's other values: "" when accepted.
   static QString CheckDate(const QString& field, const QDate& value, const QMap<QString, QVariant>& row);
+  // A class time as typed ("8:05 am", "08:05 PM", a blank mask): the stored text, or none when it
+  // is no time of day (hours 1 to 12, minutes 0 to 59, AM or PM).
+  static std::optional<QString> NormalizeTime(const QString& text);
+  static bool IsTimeField(const QString& field);
 
  private:
   void load();

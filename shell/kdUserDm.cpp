@@ -60,6 +60,8 @@ void TdmUser::SaveUser(const TUserRow& row, bool isNew, const std::optional<QStr
   if (!group.isEmpty() && db_.Scalar(QStringLiteral("SELECT COUNT(*) FROM UsrGrp WHERE Code = ?"), {group}).toInt() == 0)
     throw EQuorvelError(QStringLiteral("Group ") + group + QStringLiteral(" Not Found !"));
 
+  if (!isNew) CheckKeepsSupervisor(code, supervisor);
+
   TransactionGuard tx(db_);
   if (isNew) {
     db_.ExecuteNonQuery(
@@ -89,7 +91,30 @@ void TdmUser::SaveUser(const TUserRow& row, bool isNew, const std::optional<QStr
   tx.Commit();
 }
 
+int TdmUser::otherSupervisors(const QString& code) const {
+  return db_.Scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Supervisor <> 0 AND Code <> ? "
+                                   "AND Passwd IS NOT NULL AND Passwd <> ''"),
+                    {up(code)})
+      .toInt();
+}
+
+void TdmUser::CheckKeepsSupervisor(const QString& code, bool staysSupervisor) const {
+  if (staysSupervisor) return;
+  const QVariant was = db_.Scalar(QStringLiteral("SELECT Supervisor FROM Users WHERE Code = ?"), {up(code)});
+  if (was.isValid() && was.toInt() != 0 && otherSupervisors(code) == 0)
+    throw EQuorvelError(QStringLiteral("User ") + up(code) +
+                        QStringLiteral(" Is The Last Supervisor ! Another Supervisor Is Needed First."));
+}
+
+void TdmUser::CheckDeleteUser(const QString& code) const {
+  const QString c = up(code);
+  if (!Session.UserCode.isEmpty() && c == up(Session.UserCode))
+    throw EQuorvelError(QStringLiteral("User ") + c + QStringLiteral(" Is Logged In ! You Cannot Delete Yourself."));
+  CheckKeepsSupervisor(c, false);
+}
+
 void TdmUser::DeleteUser(const QString& code) {
+  CheckDeleteUser(code);
   TransactionGuard tx(db_);
   db_.ExecuteNonQuery(QStringLiteral("DELETE FROM UserRights WHERE Code = ?"), {up(code)});
   db_.ExecuteNonQuery(QStringLiteral("DELETE FROM Users WHERE Code = ?"), {up(code)});
@@ -129,9 +154,13 @@ void TdmUser::SaveGroup(const TGroupRow& row, bool isNew, const TRightsMap& gran
   tx.Commit();
 }
 
-void TdmUser::DeleteGroup(const QString& code) {
+void TdmUser::CheckDeleteGroup(const QString& code) const {
   if (db_.Scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE User_Group = ?"), {up(code)}).toInt() > 0)
     throw EQuorvelError(QStringLiteral("Group ") + up(code) + QStringLiteral(" Already In Used."));
+}
+
+void TdmUser::DeleteGroup(const QString& code) {
+  CheckDeleteGroup(code);
   TransactionGuard tx(db_);
   db_.ExecuteNonQuery(QStringLiteral("DELETE FROM UsrGrpRights WHERE Code = ?"), {up(code)});
   db_.ExecuteNonQuery(QStringLiteral("DELETE FROM UsrGrp WHERE Code = ?"), {up(code)});
@@ -143,12 +172,18 @@ TRightsMap TdmUser::FormRights(const QString& formName) const {
 }
 
 void TdmUser::SaveFormRights(const QString& formName, const TRightsMap& grantedUsers) {
-  TransactionGuard tx(db_);
-  db_.ExecuteNonQuery(QStringLiteral("DELETE FROM UserRights WHERE FormName = ?"), {up(formName)});
-  for (auto it = grantedUsers.begin(); it != grantedUsers.end(); ++it)
-    db_.ExecuteNonQuery(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES (?, ?, ?)"),
-                        {it.key(), up(formName), it.value()});
-  tx.Commit();
+  try {
+    TransactionGuard tx(db_);
+    db_.ExecuteNonQuery(QStringLiteral("DELETE FROM UserRights WHERE FormName = ?"), {up(formName)});
+    for (auto it = grantedUsers.begin(); it != grantedUsers.end(); ++it)
+      db_.ExecuteNonQuery(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES (?, ?, ?)"),
+                          {it.key(), up(formName), it.value()});
+    tx.Commit();
+  } catch (const EQuorvelError& e) {
+    // Rolled back: the window's rows are as they were.
+    throw EQuorvelError(QStringLiteral("User Rights Not Saved !"),
+                        e.Details().isEmpty() ? e.Message() : e.Message() + u'\n' + e.Details());
+  }
 }
 
 bool TdmUser::CheckPassword(const QString& code, const QString& typed) const {

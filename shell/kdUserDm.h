@@ -10,6 +10,8 @@
 #include <QString>
 #include <optional>
 
+#include "framework/Session.h"
+
 class DbConnection;
 
 struct TUserRow {
@@ -27,6 +29,10 @@ class TdmUser {
  public:
   explicit TdmUser(DbConnection& db) : db_(db) {}
 
+  DbConnection& Connection() const { return db_; }
+  // Who works: the logged-in user may not delete his own account.
+  TSessionInfo Session;
+
   QList<TUserRow> Users() const;
   QList<TGroupRow> Groups() const;
   std::optional<TUserRow> FindUser(const QString& code) const;
@@ -38,15 +44,27 @@ class TdmUser {
   // the dialog offers; granted: the ones granted, with their masks. groupApplied: the group's
   // rights were loaded into the granted list, so every stored row of the user is replaced.
   // A supervisor gets no group and no rights rows written; nor does the service row, which is
-  // no supervisor either.
+  // no supervisor either. Taking the supervisor flag from the last supervisor who can log in is
+  // refused (see CheckKeepsSupervisor).
   void SaveUser(const TUserRow& row, bool isNew, const std::optional<QString>& password,
                 const QSet<QString>& grantable, const TRightsMap& granted, bool groupApplied);
+  // Deletes a user with his rights rows. Refused (EQuorvelError) for the logged-in user and for
+  // the last supervisor who can log in; CheckDeleteUser says so before the question is asked.
+  void CheckDeleteUser(const QString& code) const;
   void DeleteUser(const QString& code);
+  // Refused when the user is the last supervisor with a password and would be one no longer:
+  // nobody could administer the school afterwards.
+  void CheckKeepsSupervisor(const QString& code, bool staysSupervisor) const;
   // Saves a group and rewrites its members' rights for the group's windows.
   void SaveGroup(const TGroupRow& row, bool isNew, const TRightsMap& granted);
+  // Refused while a user belongs to it ("Group <code> Already In Used."); CheckDeleteGroup says
+  // so before the question is asked.
+  void CheckDeleteGroup(const QString& code) const;
   void DeleteGroup(const QString& code);
 
-  // Replaces every UserRights row of one form by the granted users (Set User Rights).
+  // Replaces every UserRights row of one form by the granted users (Set User Rights), in one
+  // transaction; a failure writes nothing and throws "User Rights Not Saved !" (the database's
+  // text in the details).
   void SaveFormRights(const QString& formName, const TRightsMap& grantedUsers);
   TRightsMap FormRights(const QString& formName) const;  // user code -> mask
 
@@ -55,6 +73,8 @@ class TdmUser {
   void SetPassword(const QString& code, const QString& password);
 
  private:
+  // Supervisors other than code who can log in (a row without a password never does).
+  int otherSupervisors(const QString& code) const;
   DbConnection& db_;
 };
 

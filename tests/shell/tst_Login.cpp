@@ -2,6 +2,7 @@
 // marked as service, nothing outside the database), the new password required after a login with
 // the initial one, and the per-user lock file against a second program (a child process holding
 // or asking for it).
+#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -18,8 +19,11 @@
 #include "platform/settings/SettingsStore.h"
 #include "shell/kdUserDm.h"
 #include "framework/kvCalendar.h"
+#include "shell/CompDlg.h"
 #include "shell/SecurDlg.h"
 #include "shell/UserLock.h"
+#include "shell/kdMain.h"
+#include "tests/framework/FrmTestSupport.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
@@ -270,6 +274,10 @@ class tst_Login : public QObject {
   }
 
   void askDatabaseLogin();
+  void loginWindow_data();
+  void loginWindow();
+  void accountLogin_data();
+  void accountLogin();
   void connectedUsers_data();
   void connectedUsers();
 
@@ -363,6 +371,85 @@ void tst_Login::askDatabaseLogin() {
   QCOMPARE(db_->Scalar("SELECT COUNT(*) FROM Users WHERE Code = 'SYSDBA'").toInt(), 0);
 }
 
+// The login window as a person meets it, in both of its uses: "Login" for the user of the school
+// and "Login*" for the database account. A blank name or password keeps it open with the focus
+// on the blank one; the name is typed in capitals, the password is masked and compared without
+// the blanks around it, and the chosen date becomes the working date.
+void tst_Login::loginWindow_data() {
+  QTest::addColumn<bool>("account");
+  QTest::newRow("Login") << false;
+  QTest::newRow("Login*") << true;
+}
+void tst_Login::loginWindow() {
+  QFETCH(bool, account);
+  struct {
+    QString caption, name;
+    bool blankName = false, blankPassword = false, masked = false;
+  } seen;
+  qvtest::OnNextModal([&](QWidget* w) {
+    auto* dlg = qobject_cast<TfrmLogin*>(w);
+    if (!dlg) {
+      w->close();
+      return;
+    }
+    seen.caption = dlg->windowTitle();
+    dlg->btnOk->click();
+    seen.blankName = dlg->isVisible() && dlg->focusWidget() == dlg->edtName;
+    QTest::keyClicks(dlg->edtName, "guru");
+    seen.name = dlg->edtName->text();
+    dlg->btnOk->click();
+    seen.blankPassword = dlg->isVisible() && dlg->focusWidget() == dlg->edtPasswd;
+    seen.masked = dlg->edtPasswd->echoMode() == QLineEdit::Password;
+    dlg->edtPasswd->setText(" rahsia ");
+    dlg->dtpDate->setDate(QDate(2026, 3, 16));
+    dlg->btnOk->click();
+  });
+  SysMem->UserCode = "BEFORE";
+  if (account) {
+    QString user, password;
+    QVERIFY(AskDatabaseLogin("SYSDBA", "stored", user, password));
+    QCOMPARE(user, QString("GURU"));
+    QCOMPARE(password, QString("rahsia"));
+    QCOMPARE(SysMem->UserCode, QString("BEFORE"));  // no user of the school yet
+  } else {
+    QVERIFY(LoginUser(*db_));
+    QCOMPARE(SysMem->UserCode, QString("GURU"));
+    QVERIFY(!SysMem->Supervisor);
+  }
+  QCOMPARE(seen.caption, account ? QString("Login*") : QString("Login"));
+  QVERIFY(seen.blankName);
+  QCOMPARE(seen.name, QString("GURU"));
+  QVERIFY(seen.blankPassword);
+  QVERIFY(seen.masked);
+  QCOMPARE(SysMem->WorkDate, QDate(2026, 3, 16));
+}
+
+// The database-account mode (login mode 1) on a server: no window; the account the server
+// accepted is the user, a supervisor when its Users row says so, and nothing is written into
+// Users. The embedded engine has no accounts: the window is shown all the same.
+void tst_Login::accountLogin_data() { qvtest::AddDbModes(); }
+void tst_Login::accountLogin() {
+  QV_TEST_DB(server);
+  auto conn = server->Connect();
+  shelltest::CreateTables(*conn, {QStringLiteral("Users")});
+  conn->ExecuteNonQuery("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group) VALUES ('SYSDBA', 'SYSDBA', '', 1, '')");
+  conn->ExecuteNonQuery("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group) VALUES ('GURU', 'Guru', ?, 0, '')",
+                        {db_->Scalar("SELECT Passwd FROM Users WHERE Code = 'GURU'")});
+  SysMem->LoginMode = 1;
+  shelltest::LoginAnswers answers("GURU", "rahsia");
+  QVERIFY(LoginUser(*conn));
+  if (server->IsServer()) {
+    QCOMPARE(answers.Asked, 0);
+    QCOMPARE(SysMem->UserCode, QString("SYSDBA"));
+    QVERIFY(SysMem->Supervisor);
+  } else {
+    QCOMPARE(answers.Asked, 1);
+    QCOMPARE(SysMem->UserCode, QString("GURU"));
+    QVERIFY(!SysMem->Supervisor);
+  }
+  QCOMPARE(conn->Scalar("SELECT COUNT(*) FROM Users").toInt(), 2);
+}
+
 // Connected users: the held lock files, and on a server also the attachments of programs that
 // hold none.
 void tst_Login::connectedUsers_data() { qvtest::AddDbModes(); }
@@ -376,6 +463,76 @@ void tst_Login::connectedUsers() {
   auto second = server->Connect();
   QCOMPARE(ConnectedUsers(first.get()), server->IsServer() ? 2 : 1);
 }
+
+// A teacher who has quit is shut out: the login itself succeeds, then "Teacher <code> Already
+// Quit !  Application Terminated." and the program ends, at the start as after File > Login.
+class tst_QuitTeacher : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TSysMem> mem_;
+  QTemporaryDir dir_;
+
+ private Q_SLOTS:
+  void init() {
+    shelltest::ResetSettings();
+    mem_ = shelltest::MakeSysMem(dir_.path());
+  }
+  void cleanup() {
+    SysMem = nullptr;
+    mem_.reset();
+  }
+
+  void shutOut() {
+    const QString data = dir_.filePath("quit");
+    QVERIFY(QDir().mkpath(data));
+    const QString quitMessage = "Teacher GURU Already Quit !  Application Terminated.";
+    {
+      TfrmMain main;
+      main.CompanyDlg()->NewDialog = [&] {
+        return SaveCompanyEntry("Quit School", data, data + "/quit.fdb", true, true).Error.isEmpty();
+      };
+      shelltest::LoginAnswers login("MANAGER", "QUILTED");
+      shelltest::NewPasswordAnswers newPassword("Baru-123");
+      shelltest::MessageRecorder msgs;
+      QVERIFY2(main.Startup(), qPrintable(msgs.Texts.join('|')));
+      // A teacher with a login who left yesterday, and one who leaves tomorrow.
+      main.db().ExecuteNonQuery("INSERT INTO Teacher (Code, Name, Sex, QDate) VALUES ('GURU', 'Guru', 'M', ?)",
+                                {QDate::currentDate().addDays(-1)});
+      main.db().ExecuteNonQuery("INSERT INTO Teacher (Code, Name, Sex, QDate) VALUES ('ESOK', 'Esok', 'F', ?)",
+                                {QDate::currentDate().addDays(1)});
+      TdmUser users(main.db());
+      users.SaveUser({"GURU", "Guru", "", false, false}, true, QString("rahsia"), {}, {}, false);
+      users.SaveUser({"ESOK", "Esok", "", false, false}, true, QString("rahsia"), {}, {}, false);
+      {
+        shelltest::LoginAnswers again("ESOK", "rahsia");
+        main.RunMenuItem("mniLogin");
+      }
+      QVERIFY(!main.Terminating());
+      QCOMPARE(SysMem->UserCode, QString("ESOK"));
+      msgs.Texts.clear();
+      {
+        shelltest::LoginAnswers again("GURU", "rahsia");
+        main.RunMenuItem("mniLogin");
+      }
+      QVERIFY(msgs.Texts.contains(quitMessage));
+      QCOMPARE(msgs.Texts.last(), quitMessage);
+      QVERIFY(main.Terminating());
+      QCoreApplication::processEvents();  // the program's end, posted for its event loop
+    }
+    // The next start: the teacher's login is accepted, then the program ends.
+    TfrmMain main;
+    main.CompanyDlg()->NewDialog = [] { return false; };
+    main.CompanyDlg()->OpenDialog = [](bool) { return false; };
+    shelltest::LoginAnswers login("GURU", "rahsia");
+    shelltest::MessageRecorder msgs;
+    QVERIFY(!main.Startup());
+    QCOMPARE(login.Asked, 1);
+    QCOMPARE(msgs.Texts, QStringList({quitMessage}));
+    QVERIFY(main.Terminating());
+    QCoreApplication::processEvents();
+  }
+};
+
+QV_REGISTER_TEST(tst_QuitTeacher)
 
 QV_REGISTER_TEST(tst_Login)
 #include "tst_Login.moc"

@@ -1,10 +1,15 @@
 // Users, groups and rights: saving a user writes his rights rows in one transaction, choosing a
 // group changes nothing until the post (a cancelled edit changes nothing), saving a group
-// rewrites its members' rights, and "Set User Rights" replaces one window's rows.
+// rewrites its members' rights, and "Set User Rights" replaces one window's rows. Nobody deletes
+// himself or the last supervisor; the window moves, refreshes and searches its rows and asks
+// before a delete.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
 #include <QTest>
 #include <optional>
 
@@ -13,6 +18,8 @@
 #include "shell/User.h"
 #include "shell/UsrRight.h"
 #include "shell/kdUserDm.h"
+#include "framework/LookDlg.h"
+#include "tests/framework/FrmTestSupport.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
@@ -23,6 +30,10 @@ TRightsMap rows(DbConnection& db, const QString& table, const QString& code) {
   QSqlQuery q = db.Execute("SELECT FormName, Rights FROM " + table + " WHERE Code = ?", {code});
   while (q.next()) m.insert(q.value(0).toString().trimmed(), q.value(1).toInt());
   return m;
+}
+void select(QListWidget* list, const QString& code) {
+  const auto found = list->findItems(code, Qt::MatchExactly);
+  if (!found.isEmpty()) list->setCurrentItem(found.first());
 }
 const QList<TFormRights> kGrantable = {{"FRMSTU", "Student Maintenance", 0},
                                        {"FRMTCH", "Teacher Maintenance", 0},
@@ -51,6 +62,13 @@ class tst_Users : public QObject {
   void cleanup() {
     db_.reset();
     school_.reset();
+  }
+
+  // A supervisor; without a password he never logs in.
+  void addSupervisor(const QString& code, bool withPassword = true) {
+    static const QString hash = PasswordHash::Hash("rahsia");
+    db_->ExecuteNonQuery("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group) VALUES (?, ?, ?, 1, '')",
+                         {code, code, withPassword ? hash : QString()});
   }
 
   // Choosing a group in the dialog and cancelling leaves every stored row as it was; posting
@@ -177,6 +195,180 @@ class tst_Users : public QObject {
     ShowUserSetup(*db_, nullptr);
     QCOMPARE(msgs.Texts, QStringList({"Access Denied ! You Must Be A Supervisor To Set User Rights.",
                                       "Access Denied ! You Must Be A Supervisor To Setup User Account."}));
+  }
+
+  // Nobody can take the administration of the school away: the logged-in user cannot delete
+  // himself, and the last supervisor who can log in can be neither deleted nor made an ordinary
+  // user. A supervisor without a password does not count: he never logs in.
+  void lastSupervisor_data() {
+    QTest::addColumn<QStringList>("supervisors");  // "CODE", or "CODE-" without a password
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("action");  // delete, demote
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("error");
+    const QString self = "User BOSS Is Logged In ! You Cannot Delete Yourself.";
+    const QString last = "User BOSS Is The Last Supervisor ! Another Supervisor Is Needed First.";
+    QTest::newRow("delete himself") << QStringList{"BOSS", "KETUA"} << "BOSS" << "delete" << "BOSS" << self;
+    QTest::newRow("delete the last supervisor") << QStringList{"BOSS"} << "Velmor" << "delete" << "BOSS" << last;
+    QTest::newRow("demote the last supervisor") << QStringList{"BOSS"} << "BOSS" << "demote" << "BOSS" << last;
+    QTest::newRow("the other one has no password") << QStringList{"BOSS", "KETUA-"} << "KETUA" << "delete" << "BOSS"
+                                                   << last;
+    QTest::newRow("delete one of two") << QStringList{"BOSS", "KETUA"} << "KETUA" << "delete" << "BOSS" << "";
+    QTest::newRow("demote one of two") << QStringList{"BOSS", "KETUA"} << "BOSS" << "demote" << "BOSS" << "";
+    QTest::newRow("delete an ordinary user") << QStringList{"BOSS"} << "BOSS" << "delete" << "ALI" << "";
+  }
+  void lastSupervisor() {
+    QFETCH(QStringList, supervisors);
+    QFETCH(QString, login);
+    QFETCH(QString, action);
+    QFETCH(QString, target);
+    QFETCH(QString, error);
+    for (QString code : supervisors) addSupervisor(code.remove('-'), !code.endsWith('-'));
+    db_->ExecuteNonQuery("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('BOSS', 'FRMSTU', 1)");
+    TdmUser dm(*db_);
+    dm.Session.UserCode = login;
+    QString refused;
+    try {
+      if (action == "delete")
+        dm.DeleteUser(target);
+      else
+        dm.SaveUser({target, target, "", false, false}, false, std::nullopt, {}, {}, false);
+    } catch (const EQuorvelError& e) {
+      refused = e.Message();
+    }
+    QCOMPARE(refused, error);
+    const QVariant supervisor = db_->Scalar("SELECT Supervisor FROM Users WHERE Code = ?", {target});
+    if (!error.isEmpty()) {
+      QCOMPARE(supervisor.toInt(), 1);  // as it was, with its rights rows
+      QCOMPARE(rows(*db_, "UserRights", target), TRightsMap({{"FRMSTU", 1}}));
+    } else if (action == "delete") {
+      QVERIFY(!supervisor.isValid());
+      QVERIFY(rows(*db_, "UserRights", target).isEmpty());
+    } else {
+      QCOMPARE(supervisor.toInt(), 0);
+    }
+  }
+
+  // The window refuses the same before it asks anything, and says why when "Supervisor" is
+  // taken from the last one. A group is deleted only after "Delete Record ?"; a group in use
+  // is an information without a question.
+  void deleteFromWindow() {
+    addSupervisor("BOSS");
+    db_->ExecuteNonQuery("INSERT INTO UsrGrp (Code, Description) VALUES ('GURU', 'Teachers')");
+    SysMem->UserCode = "BOSS";
+    shelltest::MessageRecorder msgs;
+    msgs.Answer = [](const QString&) { return QMessageBox::No; };
+    TfrmUser dlg(*db_, kGrantable);
+    select(dlg.lstUsers, "BOSS");
+    dlg.btnDelete->click();
+    QCOMPARE(msgs.Texts, QStringList({"User BOSS Is Logged In ! You Cannot Delete Yourself."}));
+    dlg.Edit();
+    dlg.chkSupervisor->setChecked(false);
+    msgs.Texts.clear();
+    QVERIFY(!dlg.Post());
+    QCOMPARE(msgs.Texts, QStringList({"User BOSS Is The Last Supervisor ! Another Supervisor Is Needed First."}));
+    QVERIFY(dlg.Editing());
+    dlg.Cancel();
+    QCOMPARE(db_->Scalar("SELECT Supervisor FROM Users WHERE Code = 'BOSS'").toInt(), 1);
+
+    dlg.pgc->setCurrentIndex(1);
+    select(dlg.lstGroups, "GURU");
+    msgs.Texts.clear();
+    dlg.btnDelete->click();  // answered No
+    QCOMPARE(msgs.Texts, QStringList({"Delete Record ?"}));
+    QCOMPARE(db_->Scalar("SELECT COUNT(*) FROM UsrGrp WHERE Code = 'GURU'").toInt(), 1);
+    msgs.Answer = [](const QString&) { return QMessageBox::Yes; };
+    dlg.btnDelete->click();
+    QCOMPARE(db_->Scalar("SELECT COUNT(*) FROM UsrGrp WHERE Code = 'GURU'").toInt(), 0);
+    QVERIFY(dlg.lstGroups->findItems("GURU", Qt::MatchExactly).isEmpty());
+
+    db_->ExecuteNonQuery("UPDATE Users SET User_Group = 'KERANI' WHERE Code = 'ALI'");
+    select(dlg.lstGroups, "KERANI");
+    msgs.Texts.clear();
+    dlg.btnDelete->click();
+    QCOMPARE(msgs.Texts, QStringList({"Group KERANI Already In Used."}));
+    QCOMPARE(db_->Scalar("SELECT COUNT(*) FROM UsrGrpRights WHERE Code = 'KERANI'").toInt(), 2);
+  }
+
+  // First, Prior, Next and Last move through the open page's rows (and are off where they would
+  // not move, and while editing); Refresh lists rows stored elsewhere and keeps the current one;
+  // Search (F5) makes the chosen row current.
+  void navigateAndSearch() {
+    db_->ExecuteNonQuery("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group) VALUES ('BOB', 'Bob', '', 0, '')");
+    db_->ExecuteNonQuery("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group) VALUES ('CHE', 'Che', '', 0, '')");
+    TfrmUser dlg(*db_, kGrantable);
+    QCOMPARE(dlg.CurrentCode(), QString("ALI"));
+    QVERIFY(!dlg.btnFirst->isEnabled() && !dlg.btnPrior->isEnabled());
+    QVERIFY(dlg.btnNext->isEnabled() && dlg.btnLast->isEnabled());
+    dlg.btnNext->click();
+    QCOMPARE(dlg.CurrentCode(), QString("BOB"));
+    QCOMPARE(dlg.edtName->text(), QString("Bob"));
+    dlg.btnLast->click();
+    QCOMPARE(dlg.CurrentCode(), QString("CHE"));
+    QVERIFY(!dlg.btnNext->isEnabled() && !dlg.btnLast->isEnabled());
+    dlg.btnPrior->click();
+    QCOMPARE(dlg.CurrentCode(), QString("BOB"));
+    dlg.btnFirst->click();
+    QCOMPARE(dlg.CurrentCode(), QString("ALI"));
+    QCOMPARE(dlg.Rights->Granted(), TRightsMap({{"FRMTCH", 15}}));
+
+    dlg.btnNext->click();
+    db_->ExecuteNonQuery("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group) VALUES ('ABU', 'Abu', '', 0, '')");
+    QCOMPARE(dlg.lstUsers->count(), 3);
+    dlg.btnRefresh->click();
+    QCOMPARE(dlg.lstUsers->count(), 4);
+    QCOMPARE(dlg.CurrentCode(), QString("BOB"));
+
+    QShortcut* f5 = dlg.findChild<QShortcut*>();
+    QVERIFY(f5);
+    QCOMPARE(f5->key(), QKeySequence(Qt::Key_F5));
+    QString caption;
+    qvtest::OnNextModal([&](QWidget* w) {
+      caption = w->windowTitle();
+      auto* lookup = qobject_cast<TfrmLookupDlg*>(w);
+      if (!lookup) {
+        w->close();
+        return;
+      }
+      lookup->SetSearchText("CH");
+      lookup->Ok();
+    });
+    emit f5->activated();
+    QCOMPARE(caption, QString("Users"));
+    QCOMPARE(dlg.CurrentCode(), QString("CHE"));
+    QCOMPARE(dlg.edtName->text(), QString("Che"));
+
+    dlg.pgc->setCurrentIndex(1);
+    QCOMPARE(dlg.CurrentCode(), QString("KERANI"));
+    QVERIFY(!dlg.btnNext->isEnabled() && !dlg.btnFirst->isEnabled());  // one group
+    qvtest::OnNextModal([&](QWidget* w) {
+      caption = w->windowTitle();
+      if (auto* lookup = qobject_cast<TfrmLookupDlg*>(w)) lookup->Ok();
+      else w->close();
+    });
+    dlg.sBtnSearch->click();
+    QCOMPARE(caption, QString("Groups"));
+    QCOMPARE(dlg.CurrentCode(), QString("KERANI"));
+
+    dlg.pgc->setCurrentIndex(0);
+    dlg.Edit();
+    for (QPushButton* b : {dlg.btnFirst, dlg.btnPrior, dlg.btnNext, dlg.btnLast, dlg.btnRefresh, dlg.sBtnSearch})
+      QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+    dlg.Cancel();
+    QVERIFY(dlg.btnFirst->isEnabled());
+  }
+
+  // A Set User Rights save that fails writes nothing, says so, and the dialog stays open.
+  void setUserRightsFailure() {
+    TfrmUsrRights dlg(*db_, "frmTch");
+    // A user code the column cannot hold fails in the middle of the save.
+    dlg.Panel->Load({{"ALI", "ALI"}}, {{"ALI", 1}, {QString(40, u'X'), 1}}, true);
+    shelltest::MessageRecorder msgs;
+    QVERIFY(!dlg.Save());
+    QCOMPARE(msgs.Texts, QStringList({"User Rights Not Saved !"}));
+    QCOMPARE(TdmUser(*db_).FormRights("FRMTCH"), TRightsMap({{"ALI", 15}}));
+    dlg.btnSave->click();
+    QVERIFY(dlg.result() != QDialog::Accepted);
   }
 };
 

@@ -4,6 +4,8 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryFile>
 #include <QTest>
 #include <optional>
@@ -11,7 +13,11 @@
 #include "ShellTestUtil.h"
 #include "platform/core/Errors.h"
 #include "framework/SysSettings.h"
+#include "framework/FormFuc.h"
+#include "shell/UsrRight.h"
 #include "shell/kdCnf.h"
+#include "shell/kdUserDm.h"
+#include "tests/framework/FrmTestSupport.h"
 #include "shell/kvAbout.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/School.h"
@@ -143,6 +149,97 @@ class tst_kdCnf : public QObject {
     cnf.Post();
     QCOMPARE(db_->Scalar(QStringLiteral("SELECT COUNT(*) FROM SysConfig")).toInt(), 1);
     QCOMPARE(TSysSettings::Read(*db_).SecuChk, 0);
+  }
+
+  // The class times take a time of day (hours 1 to 12, AM or PM) or nothing; anything else is
+  // refused with "Invalid Time !" and the field keeps its value.
+  void classTimes_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");  // "!" refused
+    QTest::newRow("morning") << "07:30 AM" << "07:30 AM";
+    QTest::newRow("small letters, one-digit hour") << "1:05 pm" << "01:05 PM";
+    QTest::newRow("noon") << "12:45 PM" << "12:45 PM";
+    QTest::newRow("blank mask") << ": " << "";
+    QTest::newRow("hour 13") << "13:00 PM" << "!";
+    QTest::newRow("hour 0") << "00:30 AM" << "!";
+    QTest::newRow("minute 60") << "07:60 AM" << "!";
+    QTest::newRow("neither AM nor PM") << "07:30 XX" << "!";
+    QTest::newRow("unfinished") << "07:3 AM" << "!";
+  }
+  void classTimes() {
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    TdmCnf dm(*db_);
+    dm.SetValue("TIMEI_AFN", "02:00 PM");
+    QString refused;
+    try {
+      dm.SetValue("TIMEI_AFN", typed);
+    } catch (const EQuorvelError& e) {
+      refused = e.Message();
+    }
+    QCOMPARE(refused, stored == "!" ? QString("Invalid Time !") : QString());
+    QCOMPARE(dm.Value("TIMEI_AFN").toString(), stored == "!" ? QString("02:00 PM") : stored);
+  }
+
+  // In the window a time that is none is refused where it is typed: the message, the stored value
+  // back in the field. A row that holds one already is refused at the save.
+  void timeField() {
+    shelltest::MessageRecorder msgs;
+    {
+      TfrmCnf dlg(*db_);
+      auto* e = qobject_cast<QLineEdit*>(dlg.Control("TIMEI_MOR"));
+      QVERIFY(e);
+      e->setText("07:30 am");
+      emit e->editingFinished();
+      QVERIFY(msgs.Texts.isEmpty());
+      QCOMPARE(e->text(), QString("07:30 AM"));
+      e->setText("25:00 PM");
+      emit e->editingFinished();
+      QCOMPARE(msgs.Texts, QStringList({"Invalid Time !"}));
+      QCOMPARE(e->text(), QString("07:30 AM"));
+      QCOMPARE(dlg.dmCnf()->Value("TIMEI_MOR").toString(), QString("07:30 AM"));
+      dlg.btnSaveClick();
+      QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(db_->Scalar("SELECT TimeI_Mor FROM SysConfig").toString().trimmed(), QString("07:30 AM"));
+    db_->ExecuteNonQuery("UPDATE SysConfig SET TimeI_Afn = '99:99 XX'");
+    TdmCnf dm(*db_);
+    dm.SetValue("REPLINE", 50);
+    QCOMPARE(dm.Validate(), QString("Invalid Time !"));
+    QVERIFY_THROWS_EXCEPTION(EQuorvelError, dm.Post());
+    QCOMPARE(db_->Scalar("SELECT RepLine FROM SysConfig").toInt(), 55);
+  }
+
+  // "Set User Rights" as on every window: for a supervisor the button (and the window command)
+  // opens the rights of "frmCnf"; for anyone else the button is hidden and the command says why.
+  void setUserRights() {
+    db_->ExecuteNonQuery("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group) VALUES ('GURU', 'Guru', '', 0, '')");
+    SysMem->Supervisor = true;
+    {
+      TfrmCnf dlg(*db_);
+      QVERIFY(!dlg.sBtnSetRights->isHidden());
+      QVERIFY(SystemMenuItem(&dlg, SC_SETUSERRIGHTS));
+      QString caption;
+      qvtest::OnNextModal([&](QWidget* w) {
+        caption = w->windowTitle();
+        auto* rights = qobject_cast<TfrmUsrRights*>(w);
+        if (!rights) {
+          w->close();
+          return;
+        }
+        rights->Panel->Load({{"GURU", "GURU"}}, {{"GURU", 2}});
+        rights->btnSave->click();
+      });
+      dlg.sBtnSetRights->click();
+      QCOMPARE(caption, QString("Set User Rights"));
+      QCOMPARE(TdmUser(*db_).FormRights("frmCnf"), TRightsMap({{"GURU", 2}}));
+    }
+    SysMem->Supervisor = false;
+    TfrmCnf dlg(*db_);
+    QVERIFY(dlg.sBtnSetRights->isHidden());
+    shelltest::MessageRecorder msgs;
+    SystemMenuItem(&dlg, SC_SETUSERRIGHTS)->trigger();
+    QCOMPARE(msgs.Texts, QStringList({"Access Denied ! You Must Be A Supervisor To Set User Rights."}));
   }
 
   void memory() {
