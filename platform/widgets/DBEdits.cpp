@@ -253,6 +253,8 @@ void DBNumberEdit::ApplyField(Field* f) {
 // ----- DBDateEdit -------------------------------------------------------------------------------
 
 DBDateEdit::DBDateEdit(QWidget* parent) : DBEdit(parent), input_(new DateInput(this)) {
+  // As wide as a date and the calendar button, not the whole row of a form.
+  setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 24 + 24);
   // A day picked in the calendar is written at once.
   connect(input_, &DateInput::Picked, this, [this](const QDate& d) {
     const bool bound = link_->GetField();
@@ -285,7 +287,10 @@ void DBDateEdit::SetValue(const QDate& d) {
 
 // ----- DBTimeEdit -------------------------------------------------------------------------------
 
-DBTimeEdit::DBTimeEdit(QWidget* parent) : DBEdit(parent) { setInputMask(QStringLiteral("00:00;_")); }
+DBTimeEdit::DBTimeEdit(QWidget* parent) : DBEdit(parent) {
+  setInputMask(QStringLiteral("00:00;_"));
+  setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 24);
+}
 
 namespace {
 // The time of a typed "HH:mm": true with a null time for an empty text.
