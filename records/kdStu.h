@@ -115,7 +115,8 @@ class TfrmStu : public TfrmDB {
 
   void BuildDetail();
   void BuildFastEdit();
-  void BuildParentPanel();
+  void BuildParentPanel();  // kdStuPrt.cpp, with the panel's handlers
+  void SetupParentPanel();  // binds the panel once the data module exists
   void FillCodeLists();
   void FillClassList();
   void UpdateCounts();
