@@ -1,6 +1,10 @@
 // The parent panel of the student window: a father, mother or guardian shown, added or
-// corrected without leaving the student.
-#include <QFormLayout>
+// corrected without leaving the student. Its fields are the parent fields every parent window
+// shows (TParentFields); while the student is browsed it only shows the stored parent.
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "framework/FieldBinding.h"
@@ -12,19 +16,32 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/MsgDlg.h"
-#include "platform/widgets/Tag.h"
+#include "records/PrtFields.h"
 #include "records/kdStu.h"
 
 using namespace qv::widgets;
 
 namespace {
-DBEdit* Edit(QFormLayout* form, const QString& caption, const char* field, const QString& picture = {}) {
-  auto* e = Bound(new DBEdit, field, "parent");
-  e->setObjectName(QStringLiteral("edt") + QString::fromLatin1(field));
-  if (!picture.isEmpty()) e->SetPicture(picture);
-  form->addRow(caption, e);
-  return e;
-}
+// Keeps a panel laid over a widget of the same window as that widget moves or is resized.
+class TOverlay : public QObject {
+ public:
+  TOverlay(QWidget* panel, QWidget* under) : QObject(panel), panel_(panel), under_(under) { under->installEventFilter(this); }
+  void Place() {
+    const QPoint at = under_->mapTo(panel_->parentWidget(), QPoint(0, 0));
+    panel_->setGeometry(QRect(at, under_->size()).adjusted(-5, 0, 0, 0).intersected(panel_->parentWidget()->rect()));
+    panel_->raise();
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == under_ && (e->type() == QEvent::Resize || e->type() == QEvent::Move) && panel_->isVisible()) Place();
+    return false;
+  }
+
+ private:
+  QWidget* panel_;
+  QWidget* under_;
+};
 }  // namespace
 
 void TfrmStu::BuildParentPanel() {
@@ -32,35 +49,35 @@ void TfrmStu::BuildParentPanel() {
   gbParent->setObjectName(QStringLiteral("gbParent"));
   gbParent->setAutoFillBackground(true);
   auto* v = new QVBoxLayout(gbParent);
-  auto* f = new QFormLayout;
-  v->addLayout(f);
-  edtParentIC = Edit(f, QStringLiteral("Parent I/C"), "ICNO", QStringLiteral("*[&,#,;#,;&]"));
-  SetTag(edtParentIC, 0);
-  edtParentIC->setObjectName(QStringLiteral("edtParentIC"));
-  edtParentName = Edit(f, QStringLiteral("Name (B.Mal)"), "NAME", QStringLiteral("*!"));
-  edtParentName->setObjectName(QStringLiteral("edtParentName"));
-  Edit(f, QStringLiteral("Ref No."), "REFNO", {});
-  Edit(f, QStringLiteral("Name (Chinese)"), "CNAME", {});
-  auto* rel = Bound(new DBComboBox, "RELATION", "parent");
-  f->addRow(QStringLiteral("Relation"), rel);
-  rel->setObjectName(QStringLiteral("cboRelation"));
-  lists_ << rel;
-  Edit(f, QStringLiteral("Occupation LDesc"), "OCCUPLD", {});
-  f->addRow(QStringLiteral("Income"), Bound(new DBNumberEdit, "INCOME", "parent"));
-  Edit(f, QStringLiteral("H/P No."), "HPHONE", {});
-  Edit(f, QStringLiteral("Tel No. (Home)"), "HTEL", {});
-  for (const char* a : {"ADDR1", "ADDR2", "ADDR3"}) Edit(f, QStringLiteral("Address"), a, QStringLiteral("*!"));
-  Edit(f, QStringLiteral("Tel No. (Office)"), "OTEL", {});
-  imgPrt = new TPhotoBox(QStringLiteral("imgPrt"), {110, 130}, gbParent);
-  imgPrt->DialogTitle = QStringLiteral("Editing Student Image");
-  v->addWidget(imgPrt);
-  grdStu = new DBGrid(gbParent);
-  grdStu->setObjectName(QStringLiteral("grdStu"));
-  grdStu->SetEditing(false);
-  v->addWidget(grdStu, 1);
+  // The fields scroll when the window is small.
+  auto* scroll = new QScrollArea(gbParent);
+  scroll->setObjectName(QStringLiteral("sbParent"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* content = new QWidget;
+  auto* cv = new QVBoxLayout(content);
+  cv->setContentsMargins(0, 0, 0, 0);
+  auto* top = new QWidget(content);
+  top->setObjectName(QStringLiteral("pnlParent"));
+  pcParent = new QTabWidget(content);
+  pcParent->setObjectName(QStringLiteral("pcParent"));
+  cv->addWidget(top);
+  cv->addWidget(pcParent, 1);
+  scroll->setWidget(content);
+  v->addWidget(scroll, 1);
+  parent_ = std::make_unique<TParentFields>(top, pcParent,
+                                            TParentFields::Names{"parent", QStringLiteral("imgPrt"), QStringLiteral("grdStu")});
+  pcParent->setMinimumHeight(200);
+  imgPrt = parent_->imgPhoto;
+  grdStu = parent_->grdStudent;
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
   bBtnClose = new QPushButton(QStringLiteral("Close"), gbParent);
   bBtnClose->setObjectName(QStringLiteral("bBtnClose"));
-  v->addWidget(bBtnClose);
+  buttons->addWidget(bBtnClose);
+  v->addLayout(buttons);
+  auto* overlay = new TOverlay(gbParent, PageControl1);
+  placeParentPanel_ = [overlay] { overlay->Place(); };
   connect(bBtnClose, &QPushButton::clicked, this, [this] { Guarded([this] { bBtnCloseClick(); }); });
   connect(grdStu, &QAbstractItemView::doubleClicked, this, [this] { Guarded([this] { grdStuDblClick(); }); });
 }
@@ -71,6 +88,8 @@ void TfrmStu::SetupParentPanel() {
                        {"CNAME", 10, "Name"}, {"SEX", 10, "Sex"}, {"CLASS", 6, "Class"},
                        {"QDATE", 10, "Quit Date"}});
   imgPrt->SetDataSource(dm_->dsParent, QStringLiteral("ICNO"));
+  // The parent's lists and lookups from the shared code tables.
+  parent_->Setup(main_);
   fdsParent = new TFormDataSource(this);
   fdsParent->setObjectName(QStringLiteral("fdsParent"));
   fdsParent->SetDataSource(dm_->dsParent);
@@ -78,6 +97,7 @@ void TfrmStu::SetupParentPanel() {
     const DataSetState st = s.DataSet()->State();
     SetParentPanelState(st == DataSetState::Edit || st == DataSetState::Insert, st);
   };
+  SetParentPanelState(false, DataSetState::Browse);
 }
 
 void TfrmStu::OpenParent(TLookupComboDlg* edit, int which) {
@@ -101,10 +121,7 @@ void TfrmStu::bBtnMotherClick() { OpenParent(cboMother, 1); }
 void TfrmStu::bBtnGuardianClick() { OpenParent(cboGuardian, 2); }
 
 void TfrmStu::ShowParentPanel(bool show) {
-  if (show) {
-    gbParent->setGeometry(PageControl1->geometry().adjusted(-5, 0, 0, 0));
-    gbParent->raise();
-  }
+  if (show) placeParentPanel_();
   gbParent->setVisible(show);
   for (QWidget* w : {static_cast<QWidget*>(PageControl1), static_cast<QWidget*>(cboKelas), static_cast<QWidget*>(DBNavigator1),
                      static_cast<QWidget*>(DBNavigator2), static_cast<QWidget*>(sBtnPrint), static_cast<QWidget*>(sBtnSearch),
@@ -118,17 +135,16 @@ void TfrmStu::ShowParentPanel(bool show) {
   if (!show && studentEditing) {
     if (QWidget* name = findChild<QWidget*>(QStringLiteral("edtNAME"))) name->setFocus();
   }
-  if (show) SetParentPanelState(dm_->tblParent->IsEditing(), dm_->tblParent->State());
+  if (show) {
+    pcParent->setCurrentIndex(0);
+    SetParentPanelState(dm_->tblParent->IsEditing(), dm_->tblParent->State());
+  }
 }
 
 void TfrmStu::SetParentPanelState(bool editing, DataSetState state) {
-  for (QWidget* w : gbParent->findChildren<QWidget*>()) {
-    if (w == bBtnClose || w == grdStu || grdStu->isAncestorOf(w) || w == imgPrt) continue;
-    if (dynamic_cast<DataAware*>(w)) w->setEnabled(editing);
-  }
-  grdStu->setEnabled(!editing);
-  edtParentIC->setEnabled(editing && state == DataSetState::Insert);
-  if (editing && gbParent->isVisible()) (state == DataSetState::Insert ? edtParentIC : edtParentName)->setFocus();
+  parent_->SetEditing(editing, state == DataSetState::Insert);
+  if (editing && gbParent->isVisible())
+    (state == DataSetState::Insert ? parent_->edtIcNo : parent_->edtName)->setFocus();
 }
 
 void TfrmStu::bBtnCloseClick() {
