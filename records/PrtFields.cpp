@@ -242,7 +242,7 @@ void TParentFields::Setup(TdmMain& main) {
 
 void TParentFields::SetEditing(bool editing, bool inserting) {
   for (QWidget* w : top->findChildren<QWidget*>()) {
-    if (w == imgPhoto || GetTag(w) == 99 || !dynamic_cast<DataAware*>(w)) continue;
+    if (w == imgPhoto || !dynamic_cast<DataAware*>(w)) continue;
     w->setEnabled(editing);
   }
   edtIcNo->setEnabled(editing && inserting);
