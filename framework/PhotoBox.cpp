@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <utility>
 
 #include "platform/widgets/MsgDlg.h"
 #include "SysMems.h"
@@ -25,14 +26,15 @@ void TPhotoBox::SetDataSource(DataSource* source, const QString& keyField) {
   if (source_) disconnect(source_, nullptr, this, nullptr);
   source_ = source;
   keyField_ = keyField;
+  pending_.clear();
   if (source_) {
     // A new row, or a row saved or cancelled: its photo.
     connect(source_, &DataSource::DataChanged, this, [this](Field* f) {
+      if (!pending_.isEmpty())
+        if (Dataset* ds = dataSet(); ds && ds->IsEditing()) pendingKey_ = currentKey();
       if (!f) Refresh();
     });
-    connect(source_, &DataSource::StateChanged, this, [this] {
-      if (Dataset* ds = dataSet(); ds && !ds->IsEditing()) Refresh();
-    });
+    connect(source_, &DataSource::StateChanged, this, [this] { stateChanged(); });
   }
   Refresh();
 }
@@ -45,29 +47,41 @@ QString TPhotoBox::PhotoFile(const QString& key) {
   return QDir(dataPath).filePath(QStringLiteral("Image/") + CodeToFileName(key.trimmed()) + QStringLiteral(".jpg"));
 }
 
-QString TPhotoBox::CurrentFile() const {
+QString TPhotoBox::currentKey() const {
   Dataset* ds = dataSet();
   if (!ds || !ds->Active() || (ds->IsEmpty() && !ds->IsEditing())) return {};
-  return PhotoFile(ds->FieldValue(keyField_).toString());
+  const Field* key = ds->FindField(keyField_);
+  return key ? key->AsString().trimmed() : QString();
 }
 
+QString TPhotoBox::CurrentFile() const { return PhotoFile(currentKey()); }
+
 void TPhotoBox::Refresh() {
+  Dataset* ds = dataSet();
+  if (!pending_.isEmpty() && ds && ds->IsEditing()) {
+    setPixmap(QPixmap(pending_));  // the picture waiting for the key
+    return;
+  }
   const QString file = CurrentFile();
   if (!file.isEmpty() && QFile::exists(file)) setPixmap(QPixmap(file));
   else clear();
 }
 
-bool TPhotoBox::ChangePhoto() {
+void TPhotoBox::stateChanged() {
   Dataset* ds = dataSet();
-  if (!ds || !ds->IsEditing()) return false;
-  const QString target = CurrentFile();
-  if (target.isEmpty()) return false;  // no key to keep the picture under yet
-  const QString chosen =
-      ChoosePicture ? ChoosePicture()
-                    : QFileDialog::getOpenFileName(this, DialogTitle, QString(),
-                                                   QStringLiteral("All (*.jpg *.jpeg);;JPEG Image File (*.jpg);;"
-                                                                  "JPEG Image File (*.jpeg)"));
-  if (chosen.isEmpty()) return false;
+  if (!ds || ds->IsEditing()) return;
+  // Saved: the row now current is the new row with the key it was given; cancelled: another row
+  // (or none) is current, and the picture is dropped.
+  if (!pending_.isEmpty()) {
+    const QString chosen = std::exchange(pending_, QString());
+    const QString key = currentKey();
+    if (!key.isEmpty() && key == pendingKey_) store(chosen, PhotoFile(key));
+    pendingKey_.clear();
+  }
+  Refresh();
+}
+
+bool TPhotoBox::store(const QString& chosen, const QString& target) {
   QDir().mkpath(QFileInfo(target).absolutePath());
   if (QFileInfo(chosen).absoluteFilePath() != QFileInfo(target).absoluteFilePath()) {
     if (QFile::exists(target)) QFile::remove(target);
@@ -76,6 +90,28 @@ bool TPhotoBox::ChangePhoto() {
       return false;
     }
   }
+  return true;
+}
+
+bool TPhotoBox::ChangePhoto() {
+  Dataset* ds = dataSet();
+  if (!ds || !ds->IsEditing()) return false;
+  const QString chosen =
+      ChoosePicture ? ChoosePicture()
+                    : QFileDialog::getOpenFileName(this, DialogTitle, QString(),
+                                                   QStringLiteral("All (*.jpg *.jpeg);;JPEG Image File (*.jpg);;"
+                                                                  "JPEG Image File (*.jpeg)"));
+  if (chosen.isEmpty()) return false;
+  const QString target = CurrentFile();
+  if (target.isEmpty()) {
+    // No key to name the file after yet: kept until the record is saved with one.
+    pending_ = chosen;
+    pendingKey_.clear();
+    setPixmap(QPixmap(chosen));
+    return true;
+  }
+  pending_.clear();
+  if (!store(chosen, target)) return false;
   setPixmap(QPixmap(target));
   return true;
 }

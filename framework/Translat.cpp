@@ -22,6 +22,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QTabWidget>
@@ -132,6 +133,16 @@ TTranslator::TTranslator(QObject* owner, const QString& fileName)
   }
   if (QFileInfo::exists(source)) {
     const QString err = LoadFile(source, rows_);
+    if (err.isEmpty()) {
+      // Rows of data an older run collected (never translated) are no interface texts.
+      const auto junk = std::remove_if(rows_.begin(), rows_.end(), [](const TDictionaryRow& r) {
+        return r.Col[0] == r.Col[1] && r.Col[0] == r.Col[2] && !IsInterfaceText(r.Col[0]);
+      });
+      if (junk != rows_.end()) {
+        rows_.erase(junk, rows_.end());
+        modified_ = true;
+      }
+    }
     if (!err.isEmpty()) {
       rows_.clear();
       loadFailed_ = true;
@@ -246,13 +257,29 @@ QString TTranslator::TranslateText(const QString& textIn, int fromColumn, int to
     return out;
   }
   if (row < 0 && columnOf(language_) == English && fromColumn == English && toColumn == English &&
-      !text.isEmpty() && text.size() <= MaxTextLength) {
+      !text.isEmpty() && text.size() <= MaxTextLength && IsInterfaceText(text)) {
     rows_.push_back(TDictionaryRow{{text, text, text}});
     if (indexValid_)
       for (int c = 0; c < 3; ++c) index_[c].insert(keyOf(text), int(rows_.size()) - 1);
     modified_ = true;
   }
   return result;
+}
+
+bool TTranslator::IsInterfaceText(const QString& textIn) {
+  const QString text = textIn.trimmed();
+  int letters = 0, digits = 0;
+  for (QChar c : text) {
+    if (c.isLetter()) ++letters;
+    else if (c.isDigit()) ++digits;
+  }
+  if (letters == 0 || digits >= letters) return false;
+  // A path ("/home/...", "~/...", "C:\\...", "\\\\server\\..."), an address ("https://..."), or a
+  // relative path of several folders written without blanks.
+  static const QRegularExpression pathLike(QStringLiteral(R"(^(?:[/\\~]|[A-Za-z]:[/\\]|[A-Za-z][A-Za-z0-9+.-]*://))"));
+  if (pathLike.match(text).hasMatch()) return false;
+  if (!text.contains(u' ') && (text.count(u'/') + text.count(u'\\') >= 2 || text.contains(u'@'))) return false;
+  return true;
 }
 
 QString TTranslator::translateProperty(const QString& text, int from, int to) {
@@ -279,6 +306,8 @@ void TTranslator::translateObject(QObject* o, int from, int to) {
   if (w && w->isWindow() && !qobject_cast<QMenu*>(w)) return;
 
   if (w && !w->toolTip().isEmpty()) w->setToolTip(translateProperty(w->toolTip(), from, to));
+  // The hint the status bar shows for a control.
+  if (w && !w->statusTip().isEmpty()) w->setStatusTip(translateProperty(w->statusTip(), from, to));
 
   if (auto* label = qobject_cast<QLabel*>(o)) {
     // A label with a negative Tag shows data.
@@ -307,6 +336,7 @@ void TTranslator::translateObject(QObject* o, int from, int to) {
   } else if (auto* act = qobject_cast<QAction*>(o)) {
     if (!act->isSeparator() && !act->text().isEmpty())
       act->setText(translateProperty(act->text(), from, to));
+    if (!act->statusTip().isEmpty()) act->setStatusTip(translateProperty(act->statusTip(), from, to));
   }
   if (auto* t = dynamic_cast<qv::widgets::Translatable*>(o)) {
     for (int i = 0; i < t->TranslatableCount(); ++i) {

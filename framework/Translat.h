@@ -95,6 +95,12 @@ class TTranslator : public QObject {
 
   static QString ColumnName(int language);
 
+  // True for a text that can be an interface text (a caption, label, menu item or message);
+  // false for data a control happens to show: a text without letters (numbers, dates, times), a
+  // file or folder path or an address, an e-mail address, or a text with as many digits as
+  // letters ("1A", "2,097,152 KB"). Only interface texts are collected into the dictionary.
+  static bool IsInterfaceText(const QString& text);
+
   // Translates the texts of objects the walk does not know (the dataset layer's field labels):
   // called for every object with the from and to columns.
   using ObjectTranslator = std::function<void(TTranslator*, QObject*, int from, int to)>;

@@ -486,6 +486,18 @@ void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, 
 // ---------------------------------------------------------------------------------------------
 // Opening
 
+namespace {
+// isc_already_opened: the file is held by another engine instance (another program attached to
+// it through its own embedded engine).
+constexpr long long kAlreadyOpened = 335545107;
+}  // namespace
+
+bool IsDatabaseInUseError(const EDatabaseError& e) { return e.HasCode(kAlreadyOpened); }
+
+QString DatabaseInUseMessage(const QString& school) {
+  return QStringLiteral("School ") + school + QStringLiteral(" is in use by another program");
+}
+
 bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, const QString& databasePath,
                          TDBTableList& tableList, const TOpenDbOptions& options) {
   const TDataPathParts parts = SplitDataPath(dataPath);
@@ -611,6 +623,8 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
     if (e.HasCode(FbCodes::LoginFailed))
       DbInformation(QStringLiteral("Access denied !\nYour user name and password are not defined.\n"
                                    "Ask your database administrator to set up a login account."));
+    else if (IsDatabaseInUseError(e))
+      DbError(DatabaseInUseMessage(SysMem && !SysMem->CompanyName.isEmpty() ? SysMem->CompanyName : databasePath));
     else
       DbError(e.Message());
   } catch (const std::exception& e) {

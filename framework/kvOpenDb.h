@@ -50,6 +50,12 @@ struct TOpenDbOptions {
 bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, const QString& databasePath,
                          TDBTableList& tableList, const TOpenDbOptions& options = {});
 
+// The embedded engine refused the file because another program holds it open
+// (isc_already_opened).
+bool IsDatabaseInUseError(const EDatabaseError& e);
+// What the open says then: "School <name> is in use by another program".
+QString DatabaseInUseMessage(const QString& school);
+
 // The server part and the folder part of a data path ("srv/3051:/mnt/d" -> "srv/3051", "/mnt/d").
 struct TDataPathParts {
   QString Server;

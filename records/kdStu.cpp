@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QScrollArea>
 #include <QTimer>
 #include <QSqlQuery>
 #include <QStyledItemDelegate>
@@ -17,6 +18,7 @@
 
 #include "platform/widgets/MsgDlg.h"
 #include "framework/FormFuc.h"
+#include "framework/LookCbo.h"
 #include "framework/LookCboDlg.h"
 #include "framework/ProgressDlg.h"
 #include "framework/SqlFuc.h"
@@ -32,6 +34,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/Tag.h"
+#include "records/PrtFields.h"
 #include "shell/FormRegistry.h"
 
 using namespace qv::widgets;
@@ -110,25 +113,6 @@ QStringList Codes(Dataset* table, const char* field = "Code") {
   if (!table || !table->Active()) return out;
   for (int i = 0; i < table->RecordCount(); ++i) out << table->RowValue(i, table->FieldByName(QString::fromLatin1(field)).Index()).toString();
   return out;
-}
-
-// A list of "Description<TAB>Code" items storing the code.
-// With `type`, only the rows whose ExType is that type (the co-curricular groups of one kind).
-void FillList(DBComboBox* cbo, Dataset* table, const char* codeField = "Code", const char* descField = "Description",
-              const QString& type = {}) {
-  if (!cbo || !table || !table->Active()) return;
-  QStringList texts;
-  QVariantList values;
-  const int c = table->FieldByName(QString::fromLatin1(codeField)).Index();
-  const Field* d = table->FindField(QString::fromLatin1(descField));
-  const Field* t = type.isEmpty() ? nullptr : table->FindField(QStringLiteral("ExType"));
-  for (int i = 0; i < table->RecordCount(); ++i) {
-    if (t && table->RowValue(i, t->Index()).toString() != type) continue;
-    const QString code = table->RowValue(i, c).toString();
-    texts << (d ? table->RowValue(i, d->Index()).toString() + u'\t' + code : code);
-    values << code;
-  }
-  cbo->SetItems(texts, values);
 }
 
 }  // namespace
@@ -243,6 +227,7 @@ void TfrmStu::CreateDataModule() {
   edtCDesc->Link().SetDataField(QStringLiteral("ClassDesc"));
   // Every data-aware control built so far: the student's field, or the parent's.
   BindFields(this, dm_->dsStu, {{QStringLiteral("parent"), dm_->dsParent}});
+  SetupLookups();
   for (TLookupComboDlg* c : {cboFather, cboMother, cboGuardian}) {
     c->SetDataSource(dm_->dsStu);
     c->SetLookupTable(main_.sqlParent);
@@ -270,23 +255,12 @@ void TfrmStu::CreateDataModule() {
                            {"DATEOUT", 10, "Borrow"}, {"EXPDATE", 10, "Expire"},
                            {"DATERET", 10, "Return"}, {"PENALTY", 8, "Fine"},
                            {"PAYMENT", 8, "Payment"}});
-  grdStu->SetDataSource(dm_->dsStuList);
-  grdStu->SetColumns({{"CODE", 12, "Student ID"}, {"NAME", 40, "Student Name"},
-                       {"CNAME", 10, "Name"}, {"SEX", 10, "Sex"}, {"CLASS", 6, "Class"},
-                       {"QDATE", 10, "Quit Date"}});
   imgStu->SetDataSource(dm_->dsStu, QStringLiteral("CODE"));
-  imgPrt->SetDataSource(dm_->dsParent, QStringLiteral("ICNO"));
   dlgLookup->SetLookupTable(dm_->sqlLookup);
   dlgLookup->Selected = {{QStringLiteral("Code"), 12, QStringLiteral("Code")}, {QStringLiteral("Name"), 35, QStringLiteral("Name-(B.Mal)")},
                          {QStringLiteral("CName"), 14, QStringLiteral("Name-(B.Cina)")}, {QStringLiteral("Class"), 6, QStringLiteral("Class")}};
 
-  fdsParent = new TFormDataSource(this);
-  fdsParent->setObjectName(QStringLiteral("fdsParent"));
-  fdsParent->SetDataSource(dm_->dsParent);
-  fdsParent->OnStateChange = [this](DataSource& s) {
-    const DataSetState st = s.DataSet()->State();
-    SetParentPanelState(st == DataSetState::Edit || st == DataSetState::Insert, st);
-  };
+  SetupParentPanel();
   fdsMaster->OnDataChange = [this](DataSource&, Field* f) {
     if (!f) fdsMasterDataChange();
   };
@@ -309,13 +283,39 @@ DBEdit* Edit(QFormLayout* form, const QString& caption, const char* field, const
   if (!picture.isEmpty()) e->SetPicture(picture);
   return Put(form, caption, field, e, source);
 }
+// An inner page whose fields scroll when the window is too low for them.
 QWidget* Page(QTabWidget* pages, const QString& caption, QFormLayout** form, int tag = 0) {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("ts") + QString(caption).remove(u' ').remove(u'.').remove(u'/'));
   if (tag) SetTag(page, tag);
-  *form = new QFormLayout(page);
+  auto* scroll = new QScrollArea(page);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* inner = new QWidget;
+  *form = new QFormLayout(inner);
+  scroll->setWidget(inner);
+  auto* v = new QVBoxLayout(page);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->addWidget(scroll);
   pages->addTab(page, caption);
   return page;
+}
+// A code field's lookup control with its description (read-only) beside it.
+QHBoxLayout* LookupRow(TLookupComboDlg* c, const char* name, const char* field, const char* descField) {
+  Bound(c, field);
+  c->setObjectName(QString::fromLatin1(name));
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(c);
+  if (descField) {
+    auto* desc = Bound(new DBEdit, descField);
+    desc->setObjectName(QStringLiteral("edt") + QString::fromLatin1(descField));
+    desc->setReadOnly(true);
+    desc->setFocusPolicy(Qt::NoFocus);
+    SetTag(desc, 99);
+    row->addWidget(desc, 1);
+  }
+  return row;
 }
 }  // namespace
 
@@ -331,14 +331,23 @@ void TfrmStu::BuildDetail() {
   SetTag(Edit(left, QStringLiteral("Name (B.Mal)"), "NAME", QStringLiteral("*!")), -2);
   Edit(left, QStringLiteral("Name (Chinese)"), "CNAME");
   auto* sex = Put(left, QStringLiteral("Sex"), "SEX", new DBComboBox);
+  sex->setObjectName(QStringLiteral("cboSex"));
   sex->SetItems({QStringLiteral("Lelaki"), QStringLiteral("Perempuan")}, {QStringLiteral("M"), QStringLiteral("F")});
   Edit(left, QStringLiteral("I/C No."), "ICNO", QStringLiteral("*[&,#,;#,;&]"));
   Edit(left, QStringLiteral("Birth Certificate No."), "BCERT", QStringLiteral("*[&,#,;/]"));
-  Put(left, QStringLiteral("Date of Birth"), "BDATE", new DBDateEdit);
+  Put(left, QStringLiteral("Date of Birth"), "BDATE", new DBDateEdit)->setObjectName(QStringLiteral("edtBDATE"));
   auto addList = [this](QFormLayout* f, const QString& caption, const char* field, const char* name) {
     auto* c = Put(f, caption, field, new DBComboBox);
     c->setObjectName(QString::fromLatin1(name));
     lists_ << c;
+    return c;
+  };
+  // The code fields: the shared lookup control over the code table (set up in SetupLookups).
+  auto lookup = [this](QFormLayout* f, const QString& caption, const char* name, const char* field, const char* descField,
+                       TLookupComboDlg* c = nullptr) {
+    if (!c) c = new TLookupCombo;
+    f->addRow(caption, LookupRow(c, name, field, descField));
+    lookups_ << c;
     return c;
   };
   addList(right, QStringLiteral("Race"), "RACE", "cboRace");
@@ -347,12 +356,14 @@ void TfrmStu::BuildDetail() {
   Edit(right, QStringLiteral("Place of Birth"), "BAREA", QStringLiteral("*!"));
   auto* seq = Edit(right, QStringLiteral("Seq No."), "SEQNO");
   seq->setReadOnly(true);
-  Put(right, QStringLiteral("Bioclock No."), "BCENRLNO", new DBNumberEdit);
+  Put(right, QStringLiteral("Bioclock No."), "BCENRLNO", new DBNumberEdit)->setObjectName(QStringLiteral("edtBCENRLNO"));
   Edit(right, QStringLiteral("Registration No."), "REGNO", QStringLiteral("*!"));
-  addList(right, QStringLiteral("Country"), "COUNTRY", "cboCountry");
+  lookup(right, QStringLiteral("Country"), "cboCountry", "COUNTRY", "CountryDesc");
   imgStu = new TPhotoBox(QStringLiteral("imgStu"), {110, 130}, Panel2);
   imgStu->DialogTitle = QStringLiteral("Editing Student Image");
   top->addWidget(imgStu, 0, 2);
+  top->setColumnStretch(0, 1);
+  top->setColumnStretch(1, 1);
 
   PageControl2 = new QTabWidget(tsDetail);
   PageControl2->setObjectName(QStringLiteral("PageControl2"));
@@ -364,21 +375,22 @@ void TfrmStu::BuildDetail() {
   Edit(f, QStringLiteral("Tel No."), "HTEL", QStringLiteral("*[&,#,;#,;&]"));
   Edit(f, QStringLiteral("Poscode"), "POSCOD", QStringLiteral("#####"));
   Edit(f, QStringLiteral("Town"), "DISTRICT");
-  addList(f, QStringLiteral("State"), "STATE", "cboState");
+  lookup(f, QStringLiteral("State"), "cboState", "STATE", "StateDesc");
   Edit(f, QStringLiteral("User Name"), "USERNAME");
   edtPassword = Edit(f, QStringLiteral("Password"), "USERPSWD");
   edtPassword->setObjectName(QStringLiteral("edtPassword"));
   edtPassword->setEchoMode(QLineEdit::Password);  // typed, never shown
 
   Page(PageControl2, QStringLiteral("Personal Info."), &f);
-  addList(f, QStringLiteral("Health Information"), "HEALTHREM", "cboHealth");
-  Put(f, QStringLiteral("Distance house from school (KM)"), "DISTCEKM", new DBNumberEdit);
+  lookup(f, QStringLiteral("Health Information"), "cboHealth", "HEALTHREM", "SickDesc");
+  Put(f, QStringLiteral("Distance house from school (KM)"), "DISTCEKM", new DBNumberEdit)->setObjectName(QStringLiteral("edtDISTCEKM"));
   addList(f, QStringLiteral("Transport to school"), "TRANSPORT", "cboTransport");
   addList(f, QStringLiteral("Hostel Type"), "HOS_TYPE", "cboHosType");
   Edit(f, QStringLiteral("Hostel Name"), "HOS_NAME");
   Edit(f, QStringLiteral("Hostel Address"), "HOS_ADDR");
   auto check = [](QFormLayout* form, const QString& caption, const char* field) {
     auto* c = Put(form, caption, field, new DBCheckBox);
+    c->setObjectName(QStringLiteral("chk") + QString::fromLatin1(field));
     c->ValueChecked = 1;
     c->ValueUnchecked = 0;
     return c;
@@ -388,62 +400,84 @@ void TfrmStu::BuildDetail() {
   addList(f, QStringLiteral("OKU Category"), "OKUCAT", "cboOKUCat");
   addList(f, QStringLiteral("Blood Type"), "BLOODTYPE", "cboBloodType");
   auto* beh = Put(f, QStringLiteral("Behaviour"), "BEHAVIOUR", new DBComboBox);
+  beh->setObjectName(QStringLiteral("cboBehaviour"));
   beh->SetItems({QStringLiteral("Amat Baik"), QStringLiteral("Baik"), QStringLiteral("Sederhana"), QStringLiteral("Memuaskan"),
                  QStringLiteral("Buruk")},
                 {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E")});
-  addList(f, QStringLiteral("Career"), "JOBTYPE", "cboCareer");
-  Put(f, QStringLiteral("Position in house"), "CHILDNO", new DBNumberEdit);
+  lookup(f, QStringLiteral("Career"), "cboCareer", "JOBTYPE", "CareerDesc");
+  Put(f, QStringLiteral("Position in house"), "CHILDNO", new DBNumberEdit)->setObjectName(QStringLiteral("edtCHILDNO"));
   check(f, QStringLiteral("Orphan"), "YATIM");
 
   Page(PageControl2, QStringLiteral("Family Info."), &f, 99);
-  auto parentRow = [&](const QString& caption, TLookupComboDlg*& edit, QPushButton*& button, const char* nameField) {
+  // Each parent: the IC (looked up in the parent register), the names in Malay and Chinese, and
+  // "Details" for the parent panel.
+  auto parentRow = [&](const QString& caption, TLookupComboDlg*& edit, QPushButton*& button, const char* nameField,
+                       const char* cnameField) {
     auto* row = new QWidget;
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     edit = new TLookupComboDlg(row);
     h->addWidget(edit);
-    auto* name = new DBEdit(row);
-    name->setReadOnly(true);
-    Bound(name, nameField);
-    h->addWidget(name, 1);
+    for (const char* n : {nameField, cnameField}) {
+      auto* name = new DBEdit(row);
+      name->setObjectName(QStringLiteral("edt") + QString::fromLatin1(n));
+      name->setReadOnly(true);
+      name->setFocusPolicy(Qt::NoFocus);
+      SetTag(name, 99);
+      Bound(name, n);
+      h->addWidget(name, n == nameField ? 3 : 1);
+    }
     button = new QPushButton(QStringLiteral("Details"), row);
     h->addWidget(button);
     f->addRow(caption, row);
   };
-  parentRow(QStringLiteral("Father I/C No."), cboFather, bBtnFather, "FName");
-  parentRow(QStringLiteral("Mother I/C No."), cboMother, bBtnMother, "MName");
-  parentRow(QStringLiteral("Guardian I/C No."), cboGuardian, bBtnGuardian, "GName");
+  parentRow(QStringLiteral("Father I/C No."), cboFather, bBtnFather, "FName", "FCName");
+  parentRow(QStringLiteral("Mother I/C No."), cboMother, bBtnMother, "MName", "MCName");
+  parentRow(QStringLiteral("Guardian I/C No."), cboGuardian, bBtnGuardian, "GName", "GCName");
   cboFather->setObjectName(QStringLiteral("cboFather"));
   cboMother->setObjectName(QStringLiteral("cboMother"));
   cboGuardian->setObjectName(QStringLiteral("cboGuardian"));
   bBtnFather->setObjectName(QStringLiteral("bBtnFather"));
   bBtnMother->setObjectName(QStringLiteral("bBtnMother"));
   bBtnGuardian->setObjectName(QStringLiteral("bBtnGuardian"));
-  addList(f, QStringLiteral("Guardian Type"), "GUARDTYPE", "cboGuardType");
-  auto* income = Put(f, QStringLiteral("Parent Income"), "INCOME", new DBNumberEdit);
-  income->setObjectName(QStringLiteral("edtIncome"));
+  cboGuardType = addList(f, QStringLiteral("Guardian Type"), "GUARDTYPE", "cboGuardType");
+  edtIncome = Put(f, QStringLiteral("Parent Income"), "INCOME", new DBNumberEdit);
+  edtIncome->setObjectName(QStringLiteral("edtIncome"));
   connect(bBtnFather, &QPushButton::clicked, this, [this] { Guarded([this] { bBtnFatherClick(); }); });
   connect(bBtnMother, &QPushButton::clicked, this, [this] { Guarded([this] { bBtnMotherClick(); }); });
   connect(bBtnGuardian, &QPushButton::clicked, this, [this] { Guarded([this] { bBtnGuardianClick(); }); });
 
   Page(PageControl2, QStringLiteral("School Info."), &f);
-  Put(f, QStringLiteral("Starting Date"), "REGDATE", new DBDateEdit);
+  Put(f, QStringLiteral("Starting Date"), "REGDATE", new DBDateEdit)->setObjectName(QStringLiteral("edtREGDATE"));
   Edit(f, QStringLiteral("Starting Std."), "REGSTD");
-  addList(f, QStringLiteral("Next Year Class"), "NEWCLASS", "cboNewClass");
+  auto* newClass = lookup(f, QStringLiteral("Next Year Class"), "cboNewClass", "NEWCLASS", nullptr);
+  {
+    // The class's description, from the row the lookup holds.
+    auto* desc = new QLineEdit;
+    desc->setObjectName(QStringLiteral("edtNewClassDesc"));
+    desc->setReadOnly(true);
+    desc->setFocusPolicy(Qt::NoFocus);
+    qobject_cast<QHBoxLayout*>(f->itemAt(f->rowCount() - 1, QFormLayout::FieldRole)->layout())->addWidget(desc, 1);
+    connect(newClass, &TLookupComboDlg::Changed, desc,
+            [newClass, desc] { desc->setText(newClass->LookupFieldValue(QStringLiteral("CDESC")).toString()); });
+  }
   addList(f, QStringLiteral("Sport Group"), "SGROUP", "cboSGroup");
   Edit(f, QStringLiteral("Transfer From"), "TFFROM");
-  for (const char* d : {"DUTY1", "DUTY2", "DUTY3"}) addList(f, QStringLiteral("Current Duty:"), d, d);
-  Put(f, QStringLiteral("Quit Date"), "QDATE", new DBDateEdit);
+  for (int i = 1; i <= 3; ++i) {
+    const QByteArray field = "DUTY" + QByteArray::number(i), desc = "DutyD" + QByteArray::number(i);
+    lookup(f, i == 1 ? QStringLiteral("Current Duty:") : QString(), field.constData(), field.constData(), desc.constData());
+  }
+  Put(f, QStringLiteral("Quit Date"), "QDATE", new DBDateEdit)->setObjectName(QStringLiteral("edtQDATE"));
   Edit(f, QStringLiteral("Transfer To"), "QUITTO");
   Edit(f, QStringLiteral("Reason"), "QREM");
   Edit(f, QStringLiteral("Old Code"), "OLDCODE")->setReadOnly(true);
-  edtTDate = Edit(f, QStringLiteral("Transfer Class Date"), "TDATE");
+  edtTDate = Put(f, QStringLiteral("Transfer Class Date"), "TDATE", new DBDateEdit);
   edtTDate->setObjectName(QStringLiteral("edtTDate"));
   edtGYear = Edit(f, QStringLiteral("Quit Year"), "GYEAR", QStringLiteral("#[###]"));
   edtGYear->setObjectName(QStringLiteral("edtGYear"));
   lblGYear = qobject_cast<QLabel*>(f->labelForField(edtGYear));
   lblGYear->setObjectName(QStringLiteral("lblGYear"));
-  addList(f, QStringLiteral("Secondary School"), "SECDRSCH", "cboSecSch");
+  lookup(f, QStringLiteral("Secondary School"), "cboSecSch", "SECDRSCH", "SecSchDesc", new TLookupComboDlg);
   Edit(f, QStringLiteral("Result Group"), "RESULTGRP");
   check(f, QStringLiteral("Librarian"), "LIB");
 
@@ -451,6 +485,7 @@ void TfrmStu::BuildDetail() {
   Edit(f, QStringLiteral("Year"), "UPSRYEAR", QStringLiteral("#[###]"));
   Edit(f, QStringLiteral("Candidate's No."), "UPSRNO");
   auto* kod = Put(f, QStringLiteral("Code"), "UPSRKOD", new DBComboBox);
+  kod->setObjectName(QStringLiteral("cboUPSRKOD"));
   kod->SetItems({QStringLiteral("011 & 012"), QStringLiteral("021 & 022")}, {QStringLiteral("1"), QStringLiteral("2")});
   const QList<std::pair<const char*, const char*>> grades{
       {"Bahasa Malaysia Comprehension", "UPSRB2"}, {"Bahasa Malaysia Composition", "UPSRB1"}, {"Bahasa Cina Comprehension", "UPSRC2"},
@@ -461,26 +496,73 @@ void TfrmStu::BuildDetail() {
   for (const auto& [caption, field] : grades)
     Edit(f, QString::fromLatin1(caption), field, QString::fromLatin1(field) == QLatin1String("UPSRSP") ? QStringLiteral("*!") : QStringLiteral("&"));
 
+  // Co-curriculum: one row per group (the group with its description; for uniform, club and
+  // sport also talent, grade of interest, position, participation and achievement), then the two
+  // duties. The page shows while browsing; its panel takes input only while editing.
   Page(PageControl2, QStringLiteral("Co-Curriculum"), &f, 99);
-  for (int i = 1; i <= 5; ++i) addList(f, QStringLiteral("Co-Curriculum %1").arg(i), qPrintable(QStringLiteral("EXC%1").arg(i)),
-                                       qPrintable(QStringLiteral("cboExC%1").arg(i)));
-  for (const char* t : {"UNIFTAL", "SOCITAL", "SPORTAL"}) check(f, QStringLiteral("Talented (BKT)"), t);
-  for (const char* g : {"UNIFINT", "SOCIINT", "SPORINT"}) Edit(f, QStringLiteral("Grade of Interest"), g, QStringLiteral("&"));
-  for (const char* p : {"EXC1P", "EXC2P", "EXC3P"}) addList(f, QStringLiteral("Position Title"), p, p);
-  for (const char* p : {"EXC1C", "EXC2C", "EXC3C"}) addList(f, QStringLiteral("Participation"), p, p);
-  for (const char* p : {"EXC1A", "EXC2A", "EXC3A"}) addList(f, QStringLiteral("Achievement"), p, p);
-  for (const char* d : {"DUTYC1", "DUTYC2"}) addList(f, QStringLiteral("Duty"), d, d);
+  pnlCoCurr = new QWidget;
+  pnlCoCurr->setObjectName(QStringLiteral("pnlCoCurr"));
+  f->addRow(pnlCoCurr);
+  auto* cg = new QGridLayout(pnlCoCurr);
+  cg->setContentsMargins(0, 0, 0, 0);
+  const QStringList heads{QString(), QString(), QStringLiteral("Talented"), QStringLiteral("Grade of Interest"),
+                          QStringLiteral("Position Title"), QStringLiteral("Participation"), QStringLiteral("Achievement")};
+  for (int c = 0; c < heads.size(); ++c)
+    if (!heads[c].isEmpty()) cg->addWidget(new QLabel(heads[c], pnlCoCurr), 0, c);
+  const char* const groups[] = {"Uniform", "Club / Society", "Sport / Games", "Others", "Others"};
+  const char* const talents[] = {"UNIFTAL", "SOCITAL", "SPORTAL"};
+  const char* const interests[] = {"UNIFINT", "SOCIINT", "SPORINT"};
+  for (int i = 1; i <= 5; ++i) {
+    const QByteArray n = QByteArray::number(i);
+    const QByteArray field = "EXC" + n, desc = "ExC" + n + "Desc", name = "cboExC" + n;
+    auto* c = new TLookupCombo(pnlCoCurr);
+    lookups_ << c;
+    cg->addWidget(new QLabel(QString::fromLatin1(groups[i - 1]), pnlCoCurr), i, 0);
+    cg->addLayout(LookupRow(c, name.constData(), field.constData(), desc.constData()), i, 1);
+    if (i > 3) continue;
+    auto* tal = Bound(new DBCheckBox(QStringLiteral("(BKT)"), pnlCoCurr), talents[i - 1]);
+    tal->setObjectName(QStringLiteral("chk") + QString::fromLatin1(talents[i - 1]));
+    tal->ValueChecked = 1;
+    tal->ValueUnchecked = 0;
+    cg->addWidget(tal, i, 2);
+    auto* grade = Bound(new DBEdit(pnlCoCurr), interests[i - 1]);
+    grade->setObjectName(QStringLiteral("edt") + QString::fromLatin1(interests[i - 1]));
+    grade->SetPicture(QStringLiteral("&"));
+    grade->setMaximumWidth(40);
+    cg->addWidget(grade, i, 3);
+    int col = 4;
+    for (const char* suffix : {"P", "C", "A"}) {
+      const QByteArray lf = field + suffix;
+      auto* l = Bound(new DBComboBox(pnlCoCurr), lf.constData());
+      l->setObjectName(QString::fromLatin1(lf));
+      lists_ << l;
+      cg->addWidget(l, i, col++);
+    }
+  }
+  for (int i = 1; i <= 2; ++i) {
+    const QByteArray n = QByteArray::number(i);
+    const QByteArray field = "DUTYC" + n, desc = "DutyCD" + n;
+    auto* c = new TLookupCombo(pnlCoCurr);
+    lookups_ << c;
+    cg->addWidget(new QLabel(i == 1 ? QStringLiteral("Duty") : QString(), pnlCoCurr), 5 + i, 0);
+    cg->addLayout(LookupRow(c, field.constData(), field.constData(), desc.constData()), 5 + i, 1);
+  }
+  cg->setColumnStretch(1, 1);
 
   Page(PageControl2, QStringLiteral("Honour Report Card"), &f);
   Put(f, QStringLiteral("Honour (Semester 1)"), "EXREM1UD", new DBMemo)->setObjectName(QStringLiteral("memExRem1Ud"));
-  Put(f, QString(), "EXREM1", new DBMemo)->setReadOnly(true);
+  auto* exRem1 = Put(f, QString(), "EXREM1", new DBMemo);
+  exRem1->setObjectName(QStringLiteral("memExRem1"));
+  exRem1->setReadOnly(true);  // shown here, typed above
   Put(f, QStringLiteral("Honour (Semester 2)"), "EXREMUD", new DBMemo)->setObjectName(QStringLiteral("memExRemUd"));
-  Put(f, QString(), "EXREM", new DBMemo)->setReadOnly(true);
+  auto* exRem = Put(f, QString(), "EXREM", new DBMemo);
+  exRem->setObjectName(QStringLiteral("memExRem"));
+  exRem->setReadOnly(true);
 
   Page(PageControl2, QStringLiteral("Honour/Remarks"), &f, 99);
-  Put(f, QStringLiteral("Remarks"), "REMARK", new DBMemo);
-  Put(f, QStringLiteral("Honour (Certificate)"), "EXREMM", new DBMemo);
-  Put(f, QStringLiteral("Honour (Co-Curriculum)"), "CCREM", new DBMemo);
+  Put(f, QStringLiteral("Remarks"), "REMARK", new DBMemo)->setObjectName(QStringLiteral("memRemark"));
+  Put(f, QStringLiteral("Honour (Certificate)"), "EXREMM", new DBMemo)->setObjectName(QStringLiteral("memExRemM"));
+  Put(f, QStringLiteral("Honour (Co-Curriculum)"), "CCREM", new DBMemo)->setObjectName(QStringLiteral("memCCRem"));
 
   auto gridPage = [this](const QString& caption, const char* name, int tag) {
     auto* page = new QWidget;
@@ -555,70 +637,72 @@ void TfrmStu::BuildFastEdit() {
   grdFastEdit->installEventFilter(this);
 }
 
-void TfrmStu::BuildParentPanel() {
-  gbParent = new QGroupBox(QStringLiteral("Parent Detail"), this);
-  gbParent->setObjectName(QStringLiteral("gbParent"));
-  gbParent->setAutoFillBackground(true);
-  auto* v = new QVBoxLayout(gbParent);
-  auto* f = new QFormLayout;
-  v->addLayout(f);
-  edtParentIC = Edit(f, QStringLiteral("Parent I/C"), "ICNO", QStringLiteral("*[&,#,;#,;&]"), "parent");
-  SetTag(edtParentIC, 0);
-  edtParentIC->setObjectName(QStringLiteral("edtParentIC"));
-  edtParentName = Edit(f, QStringLiteral("Name (B.Mal)"), "NAME", QStringLiteral("*!"), "parent");
-  edtParentName->setObjectName(QStringLiteral("edtParentName"));
-  Edit(f, QStringLiteral("Ref No."), "REFNO", {}, "parent");
-  Edit(f, QStringLiteral("Name (Chinese)"), "CNAME", {}, "parent");
-  auto* rel = Put(f, QStringLiteral("Relation"), "RELATION", new DBComboBox, "parent");
-  rel->setObjectName(QStringLiteral("cboRelation"));
-  lists_ << rel;
-  Edit(f, QStringLiteral("Occupation LDesc"), "OCCUPLD", {}, "parent");
-  Put(f, QStringLiteral("Income"), "INCOME", new DBNumberEdit, "parent");
-  Edit(f, QStringLiteral("H/P No."), "HPHONE", {}, "parent");
-  Edit(f, QStringLiteral("Tel No. (Home)"), "HTEL", {}, "parent");
-  for (const char* a : {"ADDR1", "ADDR2", "ADDR3"}) Edit(f, QStringLiteral("Address"), a, QStringLiteral("*!"), "parent");
-  Edit(f, QStringLiteral("Tel No. (Office)"), "OTEL", {}, "parent");
-  imgPrt = new TPhotoBox(QStringLiteral("imgPrt"), {110, 130}, gbParent);
-  imgPrt->DialogTitle = QStringLiteral("Editing Student Image");
-  v->addWidget(imgPrt);
-  grdStu = new DBGrid(gbParent);
-  grdStu->setObjectName(QStringLiteral("grdStu"));
-  grdStu->SetEditing(false);
-  v->addWidget(grdStu, 1);
-  bBtnClose = new QPushButton(QStringLiteral("Close"), gbParent);
-  bBtnClose->setObjectName(QStringLiteral("bBtnClose"));
-  v->addWidget(bBtnClose);
-  connect(bBtnClose, &QPushButton::clicked, this, [this] { Guarded([this] { bBtnCloseClick(); }); });
-  connect(grdStu, &QAbstractItemView::doubleClicked, this, [this] { Guarded([this] { grdStuDblClick(); }); });
+void TfrmStu::SetupLookups() {
+  struct TDef {
+    const char* name;
+    Dataset* table;
+    const char* caption;
+    const char* desc;  // the description column of the dialog
+    int codeWidth, descWidth;
+  };
+  const QList<TDef> defs{
+      {"cboCountry", main_.tblCtry, "Country", "Description", 8, 35},
+      {"cboState", main_.tblState, "State", "Description", 8, 35},
+      {"cboHealth", main_.tblSick, "Health Information", "Description", 8, 35},
+      {"cboCareer", main_.tblJobTyp, "Career", "Description", 8, 35},
+      {"cboNewClass", main_.tblClass, "Next Year Class", "CDesc", 8, 35},
+      {"DUTY1", main_.tblDuty, "Duty", "CDesc", 8, 35},
+      {"DUTY2", main_.tblDuty, "Duty", "CDesc", 8, 35},
+      {"DUTY3", main_.tblDuty, "Duty", "CDesc", 8, 35},
+      {"cboSecSch", main_.tblSecSch, "Secondary School", "Description", 10, 30},
+      {"cboExC1", dm_->tblExClass, "Uniform", "Description", 8, 35},
+      {"cboExC2", dm_->tblExClass, "Club / Society", "Description", 8, 35},
+      {"cboExC3", dm_->tblExClass, "Sport / Games", "Description", 8, 35},
+      {"cboExC4", dm_->tblExClass, "Others", "Description", 8, 35},
+      {"cboExC5", dm_->tblExClass, "Others", "Description", 8, 35},
+      {"DUTYC1", main_.tblDuty, "Duty", "Description", 8, 35},
+      {"DUTYC2", main_.tblDuty, "Duty", "Description", 8, 35},
+  };
+  for (TLookupComboDlg* c : lookups_) {
+    const auto def = std::find_if(defs.begin(), defs.end(), [c](const TDef& d) { return c->objectName() == QLatin1String(d.name); });
+    if (def == defs.end()) continue;
+    c->SetLookupTable(def->table);
+    c->LookupField = QStringLiteral("CODE");
+    c->NotFoundLabel = QStringLiteral("Code");  // "Code <text> Not Found !"
+    c->Caption = QString::fromLatin1(def->caption);
+    c->Selected = {{QStringLiteral("CODE"), def->codeWidth, QStringLiteral("Code")},
+                   {QString::fromLatin1(def->desc).toUpper(), def->descWidth, QStringLiteral("Description")}};
+  }
+  // The uniform, club and sport rows offer only groups of their own kind.
+  const QList<std::pair<const char*, const char*>> kinds{{"cboExC1", "U"}, {"cboExC2", "C"}, {"cboExC3", "S"}, {"cboExC4", ""}, {"cboExC5", ""}};
+  for (const auto& [name, type] : kinds) {
+    auto* c = findChild<TLookupCombo*>(QString::fromLatin1(name));
+    if (!c) continue;
+    c->OnBeforeDropDown = [this, type = QString::fromLatin1(type)] {
+      dm_->tblExClass->SetFiltered(false);
+      if (type.isEmpty()) return;
+      dm_->tblExClass->SetFilter(QStringLiteral("ExType=") + QuotedSQL(type));
+      dm_->tblExClass->SetFiltered(true);
+    };
+    c->RefreshLookupTable = false;  // the module's own copy of the groups, filtered by kind
+  }
 }
 
 void TfrmStu::FillCodeLists() {
   for (DBComboBox* c : lists_) {
     const QString field = BoundField(c).toUpper();
-    if (field == QLatin1String("RACE")) FillList(c, main_.tblRace);
-    else if (field == QLatin1String("RELIGION")) FillList(c, main_.tblReligion);
-    else if (field == QLatin1String("NATION")) FillList(c, main_.tblNation, "Nation", "");
-    else if (field == QLatin1String("COUNTRY")) FillList(c, main_.tblCtry);
-    else if (field == QLatin1String("STATE")) FillList(c, main_.tblState);
-    else if (field == QLatin1String("HEALTHREM")) FillList(c, main_.tblSick);
-    else if (field == QLatin1String("TRANSPORT")) FillList(c, main_.tblTrans);
-    else if (field == QLatin1String("HOS_TYPE")) FillList(c, main_.tblHosTyp);
-    else if (field == QLatin1String("OKUCAT")) FillList(c, main_.tblOKUCat);
-    else if (field == QLatin1String("BLOODTYPE")) FillList(c, main_.tblBloodT);
-    else if (field == QLatin1String("JOBTYPE")) FillList(c, main_.tblJobTyp);
-    else if (field == QLatin1String("GUARDTYPE")) FillList(c, main_.tblGuard);
-    else if (field == QLatin1String("NEWCLASS")) FillList(c, main_.tblClass, "Code", "CDesc");
-    else if (field == QLatin1String("SGROUP")) FillList(c, main_.tblSportGrp);
-    else if (field.startsWith(QLatin1String("DUTY"))) FillList(c, main_.tblDuty);
-    else if (field == QLatin1String("SECDRSCH")) FillList(c, main_.tblSecSch);
-    else if (field == QLatin1String("RELATION")) FillList(c, main_.tblRelation);
-    else if (field == QLatin1String("EXC1")) FillList(c, dm_->tblExClass, "Code", "Description", QStringLiteral("U"));
-    else if (field == QLatin1String("EXC2")) FillList(c, dm_->tblExClass, "Code", "Description", QStringLiteral("C"));
-    else if (field == QLatin1String("EXC3")) FillList(c, dm_->tblExClass, "Code", "Description", QStringLiteral("S"));
-    else if (field.startsWith(QLatin1String("EXC")) && field.size() == 4) FillList(c, dm_->tblExClass);
-    else if (field.endsWith(u'P')) FillList(c, main_.tblExClassP);
-    else if (field.startsWith(QLatin1String("EXC")) && field.endsWith(u'C')) FillList(c, main_.tblExC);
-    else if (field.startsWith(QLatin1String("EXC")) && field.endsWith(u'A')) FillList(c, main_.tblExA);
+    if (field == QLatin1String("RACE")) FillCodeList(c, main_.tblRace);
+    else if (field == QLatin1String("RELIGION")) FillCodeList(c, main_.tblReligion);
+    else if (field == QLatin1String("NATION")) FillCodeList(c, main_.tblNation, "Nation", "");
+    else if (field == QLatin1String("TRANSPORT")) FillCodeList(c, main_.tblTrans);
+    else if (field == QLatin1String("HOS_TYPE")) FillCodeList(c, main_.tblHosTyp);
+    else if (field == QLatin1String("OKUCAT")) FillCodeList(c, main_.tblOKUCat);
+    else if (field == QLatin1String("BLOODTYPE")) FillCodeList(c, main_.tblBloodT);
+    else if (field == QLatin1String("GUARDTYPE")) FillCodeList(c, main_.tblGuard);
+    else if (field == QLatin1String("SGROUP")) FillCodeList(c, main_.tblSportGrp);
+    else if (field.endsWith(u'P')) FillCodeList(c, main_.tblExClassP);
+    else if (field.startsWith(QLatin1String("EXC")) && field.endsWith(u'C')) FillCodeList(c, main_.tblExC);
+    else if (field.startsWith(QLatin1String("EXC")) && field.endsWith(u'A')) FillCodeList(c, main_.tblExA);
   }
   // The fast-edit grid's lists hold the codes.
   grdFastEdit->SetComboItems(QStringLiteral("STATE"), Codes(main_.tblState));
@@ -705,7 +789,8 @@ void TfrmStu::SetEditMode(bool editing, DataSetState state) {
   }
   if (PageControl1->currentWidget() == tsDetail) {
     EnableTabSheets(PageControl2, editing);
-    for (QWidget* w : {static_cast<QWidget*>(cboFather), static_cast<QWidget*>(cboMother), static_cast<QWidget*>(cboGuardian)})
+    for (QWidget* w : {static_cast<QWidget*>(cboFather), static_cast<QWidget*>(cboMother), static_cast<QWidget*>(cboGuardian),
+                       pnlCoCurr, cboGuardType, edtIncome})
       w->setEnabled(editing);
     for (auto* m : PageControl2->findChildren<DBMemo*>()) {
       const QString fld = BoundField(m);
@@ -893,108 +978,4 @@ void TfrmStu::FormActivate() {
   if (!dm_ || dm_->tblStu->IsEditing() || dm_->tblParent->IsEditing()) return;
   dm_->tblStu->Refresh();
   dm_->tblParent->Refresh();
-}
-
-// ---------------------------------------------------------------- parent panel
-
-void TfrmStu::OpenParent(TLookupComboDlg* edit, int which) {
-  const bool browsing = !dm_->tblStu->IsEditing();
-  const QString ic = edit->Text().trimmed();
-  if (browsing && ic.isEmpty()) return;
-  parentFlag_ = which;
-  storedParent_ = true;
-  if (!ic.isEmpty()) {
-    dm_->tblParent->Refresh();
-    storedParent_ = dm_->tblParent->Locate(QStringLiteral("ICNO"), ic);
-  } else {
-    storedParent_ = false;
-  }
-  if (browsing && !storedParent_) return;
-  ShowParentPanel(true);
-}
-
-void TfrmStu::bBtnFatherClick() { OpenParent(cboFather, 0); }
-void TfrmStu::bBtnMotherClick() { OpenParent(cboMother, 1); }
-void TfrmStu::bBtnGuardianClick() { OpenParent(cboGuardian, 2); }
-
-void TfrmStu::ShowParentPanel(bool show) {
-  if (show) {
-    gbParent->setGeometry(PageControl1->geometry().adjusted(-5, 0, 0, 0));
-    gbParent->raise();
-  }
-  gbParent->setVisible(show);
-  for (QWidget* w : {static_cast<QWidget*>(PageControl1), static_cast<QWidget*>(cboKelas), static_cast<QWidget*>(DBNavigator1),
-                     static_cast<QWidget*>(DBNavigator2), static_cast<QWidget*>(sBtnPrint), static_cast<QWidget*>(sBtnSearch),
-                     static_cast<QWidget*>(sBtnClose), static_cast<QWidget*>(sBtnSetRights), static_cast<QWidget*>(Panel7)})
-    w->setEnabled(!show);
-  const bool studentEditing = dm_->tblStu->IsEditing();
-  if (show && studentEditing) {
-    if (storedParent_) dm_->tblParent->Edit();
-    else dm_->tblParent->Append();
-  }
-  if (!show && studentEditing) {
-    if (QWidget* name = findChild<QWidget*>(QStringLiteral("edtNAME"))) name->setFocus();
-  }
-  if (show) SetParentPanelState(dm_->tblParent->IsEditing(), dm_->tblParent->State());
-}
-
-void TfrmStu::SetParentPanelState(bool editing, DataSetState state) {
-  for (QWidget* w : gbParent->findChildren<QWidget*>()) {
-    if (w == bBtnClose || w == grdStu || grdStu->isAncestorOf(w) || w == imgPrt) continue;
-    if (dynamic_cast<DataAware*>(w)) w->setEnabled(editing);
-  }
-  grdStu->setEnabled(!editing);
-  edtParentIC->setEnabled(editing && state == DataSetState::Insert);
-  if (editing && gbParent->isVisible()) (state == DataSetState::Insert ? edtParentIC : edtParentName)->setFocus();
-}
-
-void TfrmStu::bBtnCloseClick() {
-  if (dm_->tblParent->IsEditing()) dm_->tblParent->UpdateRecord();
-  const QString ic = dm_->tblParent->FieldValue(QStringLiteral("ICNO")).toString();
-  if (dm_->tblStu->IsEditing() && dm_->tblParent->IsEditing()) {
-    if (MessageDlg(TMsgKind::Confirmation, QStringLiteral("Save Changes ?"), QMessageBox::Yes | QMessageBox::No) ==
-        QMessageBox::Yes) {
-      dm_->tblParent->Post();  // a refused check leaves the panel open
-    } else {
-      dm_->tblParent->Cancel();
-    }
-  } else if (dm_->tblParent->IsEditing()) {
-    dm_->tblParent->Cancel();
-  }
-  ShowParentPanel(false);
-  if (PageControl1->currentWidget() == tsDetail && dm_->tblStu->IsEditing() && !ic.isEmpty()) {
-    const QList<TLookupComboDlg*> edits{cboFather, cboMother, cboGuardian};
-    if (parentFlag_ >= 0 && edits[parentFlag_]->Text().isEmpty()) {
-      edits[parentFlag_]->setFocus();
-      edits[parentFlag_]->AssignText(ic);
-      static const char* const fields[] = {"FICNO", "MICNO", "GICNO"};
-      dm_->tblStu->FieldByName(QString::fromLatin1(fields[parentFlag_])).SetValue(ic);
-    }
-  }
-  parentFlag_ = -1;
-}
-
-void TfrmStu::grdStuDblClick() {
-  if (dm_->sqlStu->IsEmpty()) return;
-  const QString cls = dm_->sqlStu->FieldValue(QStringLiteral("CLASS")).toString();
-  const QVariant seq = dm_->sqlStu->FieldValue(QStringLiteral("SEQNO"));
-  const QString code = dm_->sqlStu->FieldValue(QStringLiteral("CODE")).toString();
-  ShowParentPanel(false);
-  if (dm_->tblStu->IsEditing()) return;
-  BusyCursor busy;
-  if (privileged() && cls != cboKelas->currentText()) dm_->SetClassFilter(QString());
-  if (!dm_->tblStu->Locate(QStringLiteral("CLASS;SEQNO"), QVariantList{cls, seq}) &&
-      !dm_->tblStu->Locate(QStringLiteral("CODE"), code)) {
-    ShowError(QStringLiteral("Record Not Found !"));
-    return;
-  }
-  if (cls != cboKelas->currentText()) {
-    const int idx = cboKelas->findText(cls);
-    {
-      const QSignalBlocker block(cboKelas);
-      if (idx >= 0) cboKelas->setCurrentIndex(idx);
-    }
-    cboKelasChange();
-    dm_->tblStu->Locate(QStringLiteral("CODE"), code);
-  }
 }

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "framework/ProgressDlg.h"
@@ -20,6 +21,7 @@
 
 class TdmMain;
 class TLookupComboDlg;
+class TParentFields;
 class TPhotoBox;
 namespace qv::widgets {
 class DBEdit;
@@ -97,7 +99,7 @@ class TfrmStu : public TfrmDB {
   TPhotoBox* imgStu = nullptr;  // the student's photo
   QLabel* lblGYear = nullptr;
   qv::widgets::DBEdit* edtGYear = nullptr;
-  qv::widgets::DBEdit* edtTDate = nullptr;
+  QWidget* edtTDate = nullptr;  // enabled for the supervisor and the service user
   qv::widgets::DBEdit* edtPassword = nullptr;
   TLookupComboDlg* cboFather = nullptr;
   TLookupComboDlg* cboMother = nullptr;
@@ -105,17 +107,26 @@ class TfrmStu : public TfrmDB {
   QPushButton* bBtnFather = nullptr;
   QPushButton* bBtnMother = nullptr;
   QPushButton* bBtnGuardian = nullptr;
-  // Parent panel.
+  // Parent panel (kdStuPrt.cpp): the parent fields every parent window shows.
   QGroupBox* gbParent = nullptr;
-  qv::widgets::DBEdit* edtParentIC = nullptr;
-  qv::widgets::DBEdit* edtParentName = nullptr;
-  qv::widgets::DBGrid* grdStu = nullptr;
+  QTabWidget* pcParent = nullptr;
+  std::unique_ptr<TParentFields> parent_;
+  qv::widgets::DBGrid* grdStu = nullptr;  // the parent's students
   TPhotoBox* imgPrt = nullptr;  // the parent's photo
   QPushButton* bBtnClose = nullptr;
+  std::function<void()> placeParentPanel_;  // lays the panel over the page control
+  // Detail page: the lookups of the code fields, the co-curriculum panel, the guardian type and
+  // the parent income (enabled only while editing).
+  QList<TLookupComboDlg*> lookups_;
+  QWidget* pnlCoCurr = nullptr;
+  QWidget* cboGuardType = nullptr;
+  QWidget* edtIncome = nullptr;
+  void SetupLookups();
 
   void BuildDetail();
   void BuildFastEdit();
-  void BuildParentPanel();
+  void BuildParentPanel();  // kdStuPrt.cpp, with the panel's handlers
+  void SetupParentPanel();  // binds the panel once the data module exists
   void FillCodeLists();
   void FillClassList();
   void UpdateCounts();

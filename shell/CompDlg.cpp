@@ -39,6 +39,8 @@ const QString kDefault = QStringLiteral("Default");
 const QString kList = QStringLiteral("Company List");
 const QString kCompanyName = QStringLiteral("CompanyName");
 const QString kShowStartup = QStringLiteral("ShowStartup");
+// The schools whose database the program still has to create (see IsPendingNewCompany).
+const QString kPendingNew = QStringLiteral("New Company List");
 
 QString dropFinalSeparator(QString s) {
   while (s.size() > 1 && (s.endsWith(u'\\') || s.endsWith(u'/'))) s.chop(1);
@@ -157,6 +159,9 @@ bool TCompDlg::DoOpen(bool createNew) {
   if (!name.isEmpty()) {
     qv::settings::IniFile ini;
     entry = TCompanyEntry::Parse(ini.ReadString(kList, name));
+    // A school saved by the New dialog whose database has not been made yet (its creation was
+    // left for later, e.g. from the list's Create New) is created now.
+    if (ini.ValueExists(kPendingNew, name)) createNew = true;
   }
   bool ok = false;
   if (OpenDatabase) {
@@ -172,6 +177,10 @@ bool TCompDlg::DoOpen(bool createNew) {
     ok = OpenCompanyDatabase(*IB_Connection, entry.DataPath, entry.DatabasePath, TableList, opt);
   }
   if (ok) {
+    if (!name.isEmpty()) {
+      qv::settings::IniFile ini;
+      ini.DeleteKey(kPendingNew, name);
+    }
     if (OnAfterOpen) OnAfterOpen();
   } else if (SysMem) {
     SysMem->CompanyName.clear();
@@ -197,6 +206,58 @@ void TCompDlg::DoClose(bool closeForms) {
 // ---------------------------------------------------------------------------------------------
 // New / Edit
 
+bool IsPendingNewCompany(const QString& name) {
+  qv::settings::IniFile ini;
+  return ini.ValueExists(kPendingNew, name);
+}
+
+namespace {
+// The same database: the same server (none for the embedded engine) and the same file.
+bool sameDatabase(const QString& dataPathA, const QString& dbA, const QString& dataPathB, const QString& dbB) {
+  auto norm = [](const QString& p) { return QDir::cleanPath(QString(p).trimmed().replace(u'\\', u'/')); };
+  return SplitDataPath(dataPathA).Server.compare(SplitDataPath(dataPathB).Server, Qt::CaseInsensitive) == 0 &&
+         norm(dbA) == norm(dbB);
+}
+}  // namespace
+
+QString CompanyUsingDatabase(const QString& dataPath, const QString& databasePath, const QString& except) {
+  qv::settings::IniFile ini;
+  for (const QString& key : ini.ReadSection(kList)) {
+    if (key.compare(except, Qt::CaseInsensitive) == 0 && !except.isEmpty()) continue;
+    const TCompanyEntry e = TCompanyEntry::Parse(ini.ReadString(kList, key));
+    if (!e.DatabasePath.isEmpty() && sameDatabase(e.DataPath, e.DatabasePath, dataPath, databasePath)) return key;
+  }
+  return {};
+}
+
+QString ProposeDatabaseFile(const QString& folder, const QString& schoolName) {
+  QString base;
+  for (QChar c : schoolName.trimmed().section(u' ', 0, 0))
+    if (c.isLetterOrNumber() || c == u'_' || c == u'-') base += c;
+  if (base.isEmpty()) base = QStringLiteral("school");
+  const QDir dir(folder.trimmed());
+  for (int n = 1;; ++n) {
+    const QString file = dir.filePath(base + (n > 1 ? QString::number(n) : QString()) + QStringLiteral(".fdb"));
+    if (!QFileInfo::exists(file) && CompanyUsingDatabase(folder, file).isEmpty()) return file;
+  }
+}
+
+QString StoredSchoolName(const QString& databasePath) {
+  QString name;
+  try {
+    DbConnection probe;
+    probe.SetDatabaseName(databasePath);
+    probe.SetUserName(QStringLiteral("SYSDBA"));
+    probe.Connect();
+    QSqlQuery q = probe.Execute(QStringLiteral("SELECT Name FROM Company"));
+    if (q.next()) name = q.value(0).toString().trimmed();
+    probe.Disconnect();
+  } catch (const std::exception&) {
+    // not a school database, or one this computer cannot open: no name
+  }
+  return name;
+}
+
 TNewCompanyResult SaveCompanyEntry(const QString& name, const QString& dataPath, const QString& databasePath,
                                    bool isNew, bool setDefault) {
   const QString n = name.trimmed(), path = dataPath.trimmed(), db = databasePath.trimmed();
@@ -208,11 +269,29 @@ TNewCompanyResult SaveCompanyEntry(const QString& name, const QString& dataPath,
     return {QStringLiteral("Please Don't Use This Path !"), 2};
   if (db.isEmpty()) return {QStringLiteral("Database Name Cannot Be Blank !"), 3};
   if (db.contains(u'<') || db.contains(u'>')) return {QStringLiteral("Invalid Database Name !"), 3};
+  if (isNew) {
+    qv::settings::IniFile ini;
+    if (ini.ValueExists(kList, n)) return {QStringLiteral("This Company Already Exist !"), 1};
+  }
+  // A database belongs to one school: never point a school at another listed school's file.
+  const QString owner = CompanyUsingDatabase(path, db, isNew ? QString() : n);
+  if (!owner.isEmpty()) return {QStringLiteral("This Database Belongs To ") + owner + QStringLiteral(" !"), 3};
+  // An existing file of this computer that no listed school names (a school removed from the
+  // list, or another installation's) is taken only when the user says so.
+  if (isNew && SplitDataPath(path).Server.isEmpty() && QFileInfo::exists(db)) {
+    const QString stored = StoredSchoolName(db);
+    const QString question =
+        stored.isEmpty()
+            ? QStringLiteral("Database ") + db + QStringLiteral(" Already Exists !, Use It ?")
+            : QStringLiteral("Database ") + db + QStringLiteral(" Already Holds The School ") + stored +
+                  QStringLiteral(" !, Use It ?");
+    if (!AskYesNo(question)) return {QString(), 3, true};
+  }
   qv::settings::IniFile ini;
   const QString value = dropFinalSeparator(path) + u';' + db;
   if (isNew) {
-    if (ini.ValueExists(kList, n)) return {QStringLiteral("This Company Already Exist !"), 1};
     ini.WriteString(kList, n, value);
+    ini.WriteBool(kPendingNew, n, true);
     if (setDefault) {
       ini.WriteString(kDefault, kCompanyName, n);
       if (SysMem) SysMem->CompanyName = n;
@@ -310,11 +389,10 @@ void TfrmComNew::btnDataPathClick() {
     edtDataPath->setText(dlg.Folder());
     btnSave->setFocus();
   }
-  // A school on this computer gets its database file in its data folder; on a server the file's
-  // path as the server sees it has to be typed over the hint.
+  // A school on this computer gets a database file of its own in its data folder; on a server
+  // the file's path as the server sees it has to be typed over the hint.
   if (edtServer->text().trimmed().isEmpty() && !edtDataPath->text().trimmed().isEmpty()) {
-    const QString file = (name.isEmpty() ? QStringLiteral("school") : name.section(u' ', 0, 0)) + QStringLiteral(".fdb");
-    edtDatabase->setText(QDir(edtDataPath->text().trimmed()).filePath(file));
+    edtDatabase->setText(ProposeDatabaseFile(edtDataPath->text(), name));
   } else {
     edtDatabase->setText(QStringLiteral("<SERVER LOCAL PATH>/<File Name>"));
   }
@@ -334,6 +412,10 @@ void TfrmComNew::btnSaveClick() {
   edtDatabaseExit();
   const bool isNew = edtCompany->isEnabled();
   const TNewCompanyResult r = SaveCompanyEntry(edtCompany->text(), DataPath(), edtDatabase->text(), isNew, SetDefault);
+  if (r.Declined) {
+    edtDatabase->setFocus();
+    return;
+  }
   if (!r.Error.isEmpty()) {
     ShowError(r.Error);
     (r.Field == 1 ? edtCompany : r.Field == 2 ? static_cast<QLineEdit*>(edtDataPath) : edtDatabase)->setFocus();
@@ -460,8 +542,10 @@ void TfrmComOpen::ChangePath() {
 void TfrmComOpen::Remove() {
   const int row = lstCompany->currentRow();
   if (row < 0 || !AskYesNo(QStringLiteral("Remove This Company ?"))) return;
+  const QString removed = lstCompany->item(row)->text();
   delete lstCompany->takeItem(row);
   qv::settings::IniFile ini;
+  ini.DeleteKey(kPendingNew, removed);
   ini.EraseSection(kList);
   for (int i = 0; i < lstCompany->count(); ++i)
     ini.WriteString(kList, lstCompany->item(i)->text(), lstCompany->item(i)->data(Qt::UserRole).toString());
@@ -575,6 +659,7 @@ void TfrmSetPath::NewPath() {
     ask.setLabelText(QStringLiteral("Enter New Path"));
     ask.setTextValue(answer);
     ask.resize(480, ask.sizeHint().height());
+    TranslateForm(&ask);
     if (ask.exec() != QDialog::Accepted) return;
     answer = ask.textValue();
     // The new folder's own name may not hold a "." (the folders above it may).
@@ -643,8 +728,10 @@ class TfrmSchPro : public QDialog {
       connect(e, &QLineEdit::textEdited, this, [this] { modified_ = true; });
     }
     auto* save = new QPushButton(QStringLiteral("&Save"), this);
+    save->setObjectName(QStringLiteral("btnSave"));
     save->setDefault(true);
     auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("btnClose"));
     close->setAutoDefault(false);
     connect(save, &QPushButton::clicked, this, [this] {
       if (post()) accept();

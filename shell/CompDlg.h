@@ -74,12 +74,31 @@ class TCompDlg : public QObject {
 
 // ---------------------------------------------------------------------------------------------
 
+// A school the program still has to create: its entry was saved by the New dialog (from File >
+// New or from the list's Create New) and its database has not been opened yet. Opening such a
+// school creates its database when the file is missing; the first open that succeeds ends it.
+bool IsPendingNewCompany(const QString& name);
+
+// The listed school (other than `except`) whose entry names the same database (same server,
+// same file), or "".
+QString CompanyUsingDatabase(const QString& dataPath, const QString& databasePath, const QString& except = {});
+// The database file proposed for a new school in a folder of this computer: the school name's
+// first word (letters, digits, "_" and "-" only; "school" when none) + ".fdb", numbered "2", "3"
+// ... past every file that exists and every file a listed school names.
+QString ProposeDatabaseFile(const QString& folder, const QString& schoolName);
+// The school name stored in an existing database file of this computer (its Company row), or ""
+// when it has none or cannot be read.
+QString StoredSchoolName(const QString& databasePath);
+
 // The checks and the write of the New / Edit dialog, without the window: an empty answer when
 // saved, else the message (shown by the dialog) and the field it belongs to (1 name, 2 data
-// path, 3 database name).
+// path, 3 database name). Declined: the user answered No to using an existing database file
+// (nothing written, nothing more to say).
 struct TNewCompanyResult {
   QString Error;
   int Field = 0;
+  bool Declined = false;
+  bool Saved() const { return Error.isEmpty() && !Declined; }
 };
 TNewCompanyResult SaveCompanyEntry(const QString& name, const QString& dataPath, const QString& databasePath,
                                    bool isNew, bool setDefault);

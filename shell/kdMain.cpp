@@ -286,6 +286,9 @@ void TfrmMain::buildStatusBar() {
   auto* date = new QLabel(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), statusBar());
   date->setObjectName(QStringLiteral("statDate"));
   date->setFixedWidth(75);
+  // The panels show data (the hint of the moment, the user, the date): the translator leaves
+  // them alone.
+  for (QLabel* data : {hint, user, date}) qv::widgets::SetTag(data, -1);
   statusBar()->addWidget(hint, 1);
   statusBar()->addPermanentWidget(user);
   statusBar()->addPermanentWidget(date);
@@ -294,22 +297,29 @@ void TfrmMain::buildStatusBar() {
 
 void TfrmMain::ReloadBackground(bool checkExists) {
   const TBackground b = TBackground::Read();
+  // No picture of the user's (none named, or the default name with no such file): the program's
+  // own picture, filling the window.
+  auto ownPicture = [this] {
+    bg_->LoadPicture(QStringLiteral(":/shell/background.jpg"));
+    bg_->SetStyle(2);
+  };
   if (checkExists) {
-    bg_->SetStyle(b.Style);
-    if (!b.Image.isEmpty() && QFileInfo::exists(b.Image)) {
-      bg_->LoadPicture(b.Image);
-    } else if (b.Image == QLatin1String("background.jpg")) {
-      // The default name, and no such file in the current folder: the program's own picture.
-      bg_->LoadPicture(QStringLiteral(":/shell/background.jpg"));
-      bg_->SetStyle(2);
+    if (!b.Image.isEmpty() && QFileInfo::exists(b.Image) && bg_->LoadPicture(b.Image)) {
+      bg_->SetStyle(b.Style);
     } else {
-      bg_->ClearPicture();
+      ownPicture();
     }
     return;
   }
-  if (b.Image.isEmpty()) return;
+  if (b.Image.isEmpty()) {
+    ownPicture();
+    return;
+  }
+  if (!bg_->LoadPicture(b.Image)) {
+    ShowError(QStringLiteral("Cannot open file \"") + b.Image + QStringLiteral("\"."));
+    return;
+  }
   bg_->SetStyle(b.Style);
-  if (!bg_->LoadPicture(b.Image)) ShowError(QStringLiteral("Cannot open file \"") + b.Image + QStringLiteral("\"."));
 }
 
 bool TfrmMain::MenuItemAvailable(const QAction* item) const {
@@ -450,7 +460,7 @@ void TfrmMain::openForm(const QString& itemName) {
     const bool wholeDatabase = itemName == QLatin1String("frmBackup") || itemName == QLatin1String("kbRestore");
     if (wholeDatabase) dm_->CloseDataSets();
     try {
-      std::unique_ptr<QWidget> form(ShowFormModal(qApp, factory, formName));
+      std::unique_ptr<QWidget> form(ShowFormModal(this, factory, formName));
     } catch (...) {
       if (wholeDatabase) dm_->OpenDataSets();
       throw;
@@ -458,7 +468,8 @@ void TfrmMain::openForm(const QString& itemName) {
     if (wholeDatabase) dm_->OpenDataSets();
     return;
   }
-  ShowForm(qApp, factory, formName);
+  // The window belongs to the main window: it stays above it when the main window is clicked.
+  ShowForm(this, factory, formName);
 }
 
 bool TfrmMain::singleUser() { return ConnectedUsers(db_) <= 1; }
@@ -527,7 +538,8 @@ bool TfrmMain::runCommand(const QString& name) {
   } else if (is("frmQryDB")) {
     // Each click opens another query window.
     if (FormFactory f = FindFormClass(name, *dm_)) {
-      QWidget* w = f(nullptr);
+      QWidget* w = f(this);
+      w->setWindowFlag(Qt::Window, true);
       w->setAttribute(Qt::WA_DeleteOnClose);
       w->show();
     }

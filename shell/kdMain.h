@@ -18,7 +18,8 @@ class TSecurityDlg;
 class TdmMain;
 
 // The background picture: drawn in one of five styles (0 normal, 1 centred, 2 stretched,
-// 3 tiled, 4 proportional) on black.
+// 3 tiled, 4 proportional) on black. Without a picture of the user's the main window shows the
+// program's own.
 class TBackgroundView : public QWidget {
   Q_OBJECT
  public:

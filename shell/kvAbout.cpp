@@ -17,6 +17,7 @@
 #include "framework/General.h"
 #include "framework/SysMems.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/widgets/Tag.h"
 
 TMemoryStatus TMemoryStatus::Read(const QString& meminfoPath) {
   TMemoryStatus st;
@@ -75,7 +76,11 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
   lblBuild->setObjectName(QStringLiteral("lblBuild"));
   lblUserID = new QLabel(QStringLiteral(": ") + (SysMem ? SysMem->UserCode : QString()), this);
   lblUserID->setObjectName(QStringLiteral("lblUserID"));
-  lblDefDrive = new QLabel(QStringLiteral(": ") + (SysMem ? SysMem->CompanyInfo.Name : QString()), this);
+  // The school's name from its profile; a school whose profile has no name yet is shown by the
+  // name the school list gives it.
+  QString school;
+  if (SysMem) school = SysMem->CompanyInfo.Name.trimmed().isEmpty() ? SysMem->CompanyName : SysMem->CompanyInfo.Name;
+  lblDefDrive = new QLabel(QStringLiteral(": ") + school, this);
   lblDefDrive->setObjectName(QStringLiteral("lblDefDrive"));
   lblDataPath = new QLabel(QStringLiteral(": ") + (SysMem ? SysMem->DataPath : QString()), this);
   lblDataPath->setObjectName(QStringLiteral("lblDataPath"));
@@ -107,8 +112,11 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
   add(QStringLiteral("Current User"), lblUserID);
   add(QStringLiteral("School Name"), lblDefDrive);
   add(QStringLiteral("Data Path"), lblDataPath);
-  add(QStringLiteral("Physical Memory Available to Windows :"), lblPhysMem);
+  add(QStringLiteral("Physical Memory :"), lblPhysMem);
   add(QStringLiteral("Memory in Use :"), lblFreeRes);
+  // These labels show data, not interface texts: the translator leaves them alone.
+  for (QLabel* data : {lblApplTitle, lblVersion, lblBuild, lblUserID, lblDefDrive, lblDataPath, lblPhysMem, lblFreeRes})
+    qv::widgets::SetTag(data, -1);
   auto* lay = new QVBoxLayout(this);
   lay->addLayout(head);
   lay->addLayout(grid);

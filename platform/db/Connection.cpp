@@ -93,7 +93,7 @@ void DbConnection::Connect() {
     const QSqlError err = db.lastError();
     FbStatus st = FbClient::ProbeAttach(target_.ToString(), user_, password_);
     if (st.failed())
-      throw EDatabaseError(st.message, st.gdsCode, err.nativeErrorCode().toInt());
+      throw EDatabaseError(st.message, st.gdsCode, err.nativeErrorCode().toInt(), {}, st.codes);
     RaiseError(err);
   }
   RegisterHandle();

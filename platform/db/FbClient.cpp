@@ -52,6 +52,12 @@ FbStatus StatusOf(const ISC_STATUS* status) {
   FbStatus st;
   if (status[0] == 1 && status[1] != 0) {
     st.gdsCode = status[1];
+    for (const ISC_STATUS* c = status; *c != isc_arg_end;) {
+      const ISC_STATUS kind = *c++;
+      if (kind == isc_arg_gds) st.codes << static_cast<long long>(*c++);
+      else if (kind == isc_arg_cstring) c += 2;
+      else ++c;
+    }
     const ISC_STATUS* p = status;
     char buf[1024];
     QStringList lines;

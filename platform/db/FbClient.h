@@ -2,6 +2,7 @@
 // What QtSql's QIBASE driver lacks, straight through the Firebird client library: creating a
 // database, the status code of a failed attach, the services API (server version, backup and
 // restore) and the list of users attached to a database.
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,7 @@ class DbConnection;
 // success) and the text Firebird gives for the whole vector.
 struct FbStatus {
   long long gdsCode = 0;
+  QList<long long> codes;  // every status code of the vector, gdsCode first
   QString message;
   bool failed() const { return gdsCode != 0; }
 };

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -124,6 +126,8 @@ class tst_OpenDb : public QObject {
   void docNoLocksEmptiedOnlyWhenNobodyIsIn();
   void reportTemplatesHook();
   void dataFolderMissing();
+  void inUseErrorMapping();
+  void schoolInUseByAnotherProgram();
 };
 
 void tst_OpenDb::paths_data() {
@@ -437,6 +441,60 @@ void tst_OpenDb::dataFolderMissing() {
   TDBTableList list;
   QVERIFY(!OpenCompanyDatabase(c, QStringLiteral("/no/such/folder"), QStringLiteral("/no/such/folder/x.fdb"), list));
   QCOMPARE(ui.errors, QStringList({"Directory /no/such/folder Not Found !"}));
+}
+
+// The engine's refusal of a file another program holds is told apart from other errors by its
+// code, not its text.
+void tst_OpenDb::inUseErrorMapping() {
+  const long long alreadyOpened = 335545107;
+  QVERIFY(IsDatabaseInUseError(EDatabaseError("I/O error during \"lock\" operation", FbCodes::IoError, 0, {},
+                                              {FbCodes::IoError, alreadyOpened})));
+  QVERIFY(!IsDatabaseInUseError(EDatabaseError("I/O error during \"open\" operation", FbCodes::IoError)));
+  QVERIFY(!IsDatabaseInUseError(EDatabaseError("login", FbCodes::LoginFailed)));
+  QCOMPARE(DatabaseInUseMessage("SK Taman"), QString("School SK Taman is in use by another program"));
+}
+
+// A second program on the same school of this computer: another process (the engine's own
+// command-line tool) holds the database through its embedded engine; opening the school here
+// says so in the school's name instead of showing the engine's lock error.
+void tst_OpenDb::schoolInUseByAnotherProgram() {
+  const QString isql = [] {
+    for (const char* name : {"isql-fb", "isql"}) {
+      const QString found = QStandardPaths::findExecutable(QLatin1String(name));
+      if (!found.isEmpty()) return found;
+    }
+    return QString();
+  }();
+  if (isql.isEmpty()) QSKIP("No Firebird command-line tool to hold the database from another process");
+  QTemporaryDir root;
+  const QString folder = root.filePath("SK");
+  QVERIFY(QDir().mkpath(folder));
+  const QString file = folder + "/sk.fdb";
+  qvtest::TestSysMem sysmem;
+  SysMem->CompanyName = "SK Taman";
+
+  QProcess holder;
+  holder.setProgram(isql);
+  holder.setArguments({"-q", "-user", "SYSDBA"});
+  holder.setProcessChannelMode(QProcess::MergedChannels);
+  holder.start();
+  QVERIFY(holder.waitForStarted());
+  holder.write(QString("CREATE DATABASE '%1';\nSELECT 'HELD' FROM RDB$DATABASE;\n").arg(file).toUtf8());
+  QByteArray out;
+  while (!out.contains("HELD\n") && !out.contains("HELD\r") && holder.waitForReadyRead(30000)) out += holder.readAll();
+  if (!out.contains("HELD")) QSKIP(qPrintable("The other process could not hold a database: " + QString::fromLocal8Bit(out)));
+
+  qvtest::DbUiRecorder ui;
+  DbConnection c;
+  TDBTableList list;
+  DefineProgramTables(list);
+  QVERIFY(!OpenCompanyDatabase(c, folder, file, list));
+  QVERIFY(!c.Connected());
+  QCOMPARE(ui.errors, QStringList({"School SK Taman is in use by another program"}));
+
+  holder.write("QUIT;\n");
+  holder.closeWriteChannel();
+  QVERIFY(holder.waitForFinished(30000));
 }
 
 QV_REGISTER_TEST(tst_OpenDb)

@@ -126,6 +126,60 @@ class tst_Translat : public QObject {
     QVERIFY(zh.Rows().empty());
   }
 
+  // Only interface texts are collected: what a control shows as data (numbers, dates, times,
+  // paths, addresses, codes) never enters the dictionary.
+  void interfaceText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("collected");
+    QTest::newRow("caption") << "Student Maintenance" << true;
+    QTest::newRow("label with a number") << "Semester 1" << true;
+    QTest::newRow("question") << "Save Changes ?" << true;
+    QTest::newRow("choice") << "Yes/No" << true;
+    QTest::newRow("short word") << "No" << true;
+    QTest::newRow("date") << "14/12/2026" << false;
+    QTest::newRow("date and time") << "14/12/2026 08:15" << false;
+    QTest::newRow("number") << "1,234.50" << false;
+    QTest::newRow("per cent") << "35 %" << false;
+    QTest::newRow("amount with unit") << "2,097,152 KB" << false;
+    QTest::newRow("class code") << "1A" << false;
+    QTest::newRow("absolute path") << "/home/office/schools/sk.fdb" << false;
+    QTest::newRow("home path") << "~/schools" << false;
+    QTest::newRow("drive path") << "C:\\Quorvel\\Data" << false;
+    QTest::newRow("share") << "\\\\server\\data" << false;
+    QTest::newRow("relative path") << "schools/sk/sk.fdb" << false;
+    QTest::newRow("address") << "https://portal.example/upload" << false;
+    QTest::newRow("e-mail") << "office@school.example" << false;
+  }
+  void interfaceText() {
+    QFETCH(QString, text);
+    QFETCH(bool, collected);
+    QCOMPARE(TTranslator::IsInterfaceText(text), collected);
+    // A window showing the text in a label: shown in English, the dictionary takes it or not.
+    TTranslator tr(nullptr, dic(QStringLiteral("data.dic")));
+    QWidget form;
+    auto* lbl = new QLabel(text, &form);
+    tr.TranslateComponent(&form, TTranslator::English);
+    QCOMPARE(lbl->text(), text);
+    QCOMPARE(tr.FindRow(0, text) >= 0, collected);
+  }
+
+  // A dictionary that an older run filled with data keeps its interface texts and translations
+  // and drops the untranslated data rows when it is loaded.
+  void dataRowsDropped() {
+    const QString path = dic(QStringLiteral("junk.dic"));
+    QVERIFY(TTranslator::SaveFile(path, {TDictionaryRow{{"Name", "zh", "Nama"}},
+                                         TDictionaryRow{{"/home/office/sk", "/home/office/sk", "/home/office/sk"}},
+                                         TDictionaryRow{{"14/12/2026", "14/12/2026", "14/12/2026"}},
+                                         TDictionaryRow{{"Close", "Close", "Close"}},
+                                         TDictionaryRow{{"2026", "", "Tahun 2026"}}}));
+    TTranslator tr(nullptr, path);
+    QStringList english;
+    for (const auto& r : tr.Rows()) english << r.Col[0];
+    english.sort();
+    QCOMPARE(english, QStringList({"2026", "Close", "Name"}));
+    QVERIFY(tr.Modified());
+  }
+
   // Field labels: underscores become blanks, proper case, then the translation; a dataset with a
   // negative Tag and calculated fields are left alone.
   void fieldLabels() {

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "framework/DBStructureEngine.h"
+#include "framework/LookCbo.h"
 #include "framework/LookCboDlg.h"
 #include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
@@ -107,10 +108,17 @@ class tst_kdStu : public QObject {
     exec(QStringLiteral("INSERT INTO ExClass (Code, Description, ExType) VALUES ('BOLA', 'BOLA SEPAK', 'S')"));
     auto f = openForm();
     // The uniform, club and sport rows offer only their own kind of group; the others every group.
-    QCOMPARE(f->findChild<QComboBox*>(QStringLiteral("cboExC1"))->count(), 1);
-    QCOMPARE(f->findChild<QComboBox*>(QStringLiteral("cboExC2"))->count(), 0);
-    QCOMPARE(f->findChild<QComboBox*>(QStringLiteral("cboExC3"))->itemText(0), QStringLiteral("BOLA SEPAK\tBOLA"));
-    QCOMPARE(f->findChild<QComboBox*>(QStringLiteral("cboExC4"))->count(), 2);
+    auto offered = [&](const char* name) {
+      Child<TLookupCombo>(*f, name)->OnBeforeDropDown();
+      QStringList codes;
+      for (int i = 0; i < f->Data().tblExClass->RecordCount(); ++i)
+        codes << f->Data().tblExClass->RowValue(i, f->Data().tblExClass->FieldByName(QStringLiteral("CODE")).Index()).toString();
+      return codes;
+    };
+    QCOMPARE(offered("cboExC1"), QStringList{"PK"});
+    QCOMPARE(offered("cboExC2"), QStringList{});
+    QCOMPARE(offered("cboExC3"), QStringList{"BOLA"});
+    QCOMPARE(offered("cboExC4"), (QStringList{"BOLA", "PK"}));
     QCOMPARE(f->windowTitle(), QStringLiteral("Student Maintenance"));
     QCOMPARE(Items(Kelas(*f)), (QStringList{"3A", "3B", "4B"}));
     QCOMPARE(f->Data().tblStu->RecordCount(), 3);
@@ -191,7 +199,7 @@ class tst_kdStu : public QObject {
     f->bBtnFatherClick();
     QVERIFY(Child(*f, "gbParent")->isVisible());
     QCOMPARE(f->Data().tblParent->State(), DataSetState::Insert);
-    QVERIFY(Child(*f, "edtParentIC")->isEnabled());
+    QVERIFY(Child(*f, "gbParent")->findChild<QWidget*>(QStringLiteral("edtIcNo"))->isEnabled());
     QVERIFY(!f->PageControl1->isEnabled());
     f->Data().tblParent->FieldByName(QStringLiteral("ICNO")).SetValue(QStringLiteral("800101-01-5555"));
     f->Data().tblParent->FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("BAPA"));

@@ -2,6 +2,11 @@
 // list dialog's start-up box, and the default school kept across File > Open.
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -9,6 +14,10 @@
 
 #include "ShellTestUtil.h"
 #include "shell/CompDlg.h"
+#include "shell/kdMain.h"
+#include "framework/SqlFuc.h"
+#include "tests/framework/FrmTestSupport.h"
+#include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
 namespace {
@@ -41,6 +50,20 @@ struct Recorder {
     };
   }
 };
+}  // namespace
+
+namespace {
+void touch(const QString& file) {
+  QFile f(file);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+// Answers the next input box (Set Path's "Enter New Path") with act.
+void answerInput(std::function<void(QInputDialog*)> act) {
+  qvtest::OnNextModal([act = std::move(act)](QWidget* w) {
+    if (auto* d = qobject_cast<QInputDialog*>(w)) act(d);
+  });
+}
 }  // namespace
 
 class tst_CompDlg : public QObject {
@@ -221,6 +244,290 @@ class tst_CompDlg : public QObject {
     QCOMPARE(ini.ReadSection(kList), QStringList({"Zeta"}));
     dlg.btnOkClick(false);
     QCOMPARE(SysMem->CompanyName, QString("Zeta"));
+  }
+
+  // A new school gets a database file of its own: the first name from the school name's first
+  // word that is neither a file of the folder nor the file of a listed school.
+  void proposeDatabaseFile() {
+    QTemporaryDir dir;
+    const QString f = dir.path();
+    QCOMPARE(ProposeDatabaseFile(f, "SK Taman"), f + "/SK.fdb");
+    touch(f + "/SK.fdb");
+    QCOMPARE(ProposeDatabaseFile(f, "SK Bukit"), f + "/SK2.fdb");
+    {
+      qv::settings::IniFile ini;
+      ini.WriteString(kList, "SK Jaya", f + ";" + f + "/SK2.fdb");
+    }
+    QCOMPARE(ProposeDatabaseFile(f, "SK Bukit"), f + "/SK3.fdb");
+    QCOMPARE(ProposeDatabaseFile(f, "S.K. (Bukit)"), f + "/SK3.fdb");
+    QCOMPARE(ProposeDatabaseFile(f, "  "), f + "/school.fdb");
+
+    // The New dialog proposes it once the data folder is chosen in Set Path.
+    TfrmComNew dlg;
+    dlg.edtCompany->setText("SK Bukit");
+    dlg.edtDataPath->setText(f);
+    QString shown;
+    qvtest::OnNextModal([&](QWidget* w) {
+      if (auto* set = qobject_cast<TfrmSetPath*>(w)) {
+        shown = set->Folder();
+        set->accept();
+      }
+    });
+    dlg.btnDataPathClick();
+    QCOMPARE(shown, f);
+    QCOMPARE(dlg.edtDataPath->text(), f);
+    QCOMPARE(dlg.edtDatabase->text(), f + "/SK3.fdb");
+  }
+
+  // A database file belongs to one school: a new school, or a changed path, naming the file of
+  // a listed school is refused and nothing is written.
+  void databaseOfAnotherSchoolRefused_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("dataPath");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<bool>("isNew");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("new, same file") << "SK Bukit" << "/d" << "/d/SK.fdb" << true << "This Database Belongs To SK Taman !";
+    QTest::newRow("new, same file written otherwise") << "SK Bukit" << "/d/" << "/d/./x/../SK.fdb" << true
+                                                      << "This Database Belongs To SK Taman !";
+    QTest::newRow("new, own file") << "SK Bukit" << "/d" << "/d/SKB.fdb" << true << "";
+    QTest::newRow("new, same path on a server") << "SK Bukit" << "db1:/d" << "/d/SK.fdb" << true << "";
+    QTest::newRow("edit, the school's own file") << "SK Taman" << "/d" << "/d/SK.fdb" << false << "";
+    QTest::newRow("edit, another school's file") << "SK Jaya" << "/d" << "/d/SK.fdb" << false
+                                                 << "This Database Belongs To SK Taman !";
+  }
+  void databaseOfAnotherSchoolRefused() {
+    QFETCH(QString, name);
+    QFETCH(QString, dataPath);
+    QFETCH(QString, database);
+    QFETCH(bool, isNew);
+    QFETCH(QString, error);
+    {
+      qv::settings::IniFile ini;
+      ini.WriteString(kList, "SK Taman", "/d;/d/SK.fdb");
+      ini.WriteString(kList, "SK Jaya", "/j;/j/SKJ.fdb");
+    }
+    shelltest::MessageRecorder msgs;
+    const TNewCompanyResult r = SaveCompanyEntry(name, dataPath, database, isNew, true);
+    QCOMPARE(r.Error, error);
+    QVERIFY(msgs.Texts.isEmpty());
+    qv::settings::IniFile ini;
+    if (error.isEmpty()) {
+      QCOMPARE(ini.ReadString(kList, name), dataPath.chopped(dataPath.endsWith('/') ? 1 : 0) + ";" + database);
+    } else {
+      QCOMPARE(r.Field, 3);
+      QCOMPARE(ini.ReadString(kList, "SK Jaya"), QString("/j;/j/SKJ.fdb"));
+      QVERIFY(!ini.ValueExists(kList, "SK Bukit"));
+      QVERIFY(ini.ReadString("Default", "CompanyName").isEmpty());
+    }
+  }
+
+  // An existing database file that no listed school names (a school removed from the list) is
+  // taken for a new school only when the user says so; the question names the school it holds.
+  void existingDatabaseAsked() {
+    qvtest::School school;
+    QVERIFY2(school.Create("held.fdb"), qPrintable(qvtest::FbTestDb::SkipReason()));
+    school.main->db->ExecuteNonQuery("INSERT INTO Company (Name) VALUES ('SK Taman')");
+    const QString file = school.db->Path();
+    const QString folder = QFileInfo(file).path();
+    const QString question = "Database " + file + " Already Holds The School SK Taman !, Use It ?";
+    {
+      shelltest::MessageRecorder msgs;
+      msgs.Answer = [](const QString&) { return QMessageBox::No; };
+      const TNewCompanyResult r = SaveCompanyEntry("SK Bukit", folder, file, true, false);
+      QVERIFY(r.Declined);
+      QVERIFY(!r.Saved());
+      QCOMPARE(msgs.Texts, QStringList({question}));
+      qv::settings::IniFile ini;
+      QVERIFY(!ini.ValueExists(kList, "SK Bukit"));
+    }
+    shelltest::MessageRecorder msgs;
+    QVERIFY(SaveCompanyEntry("SK Taman", folder, file, true, false).Saved());
+    QCOMPARE(msgs.Texts, QStringList({question}));
+    qv::settings::IniFile ini;
+    QCOMPARE(ini.ReadString(kList, "SK Taman"), folder + ";" + file);
+  }
+
+  // Open School > Create New: the school saved in the list is created when it is opened, like
+  // one made through File > New; afterwards it is an ordinary school.
+  void createNewFromListThenOpen() {
+    QTemporaryDir dir;
+    const QString data = dir.filePath("skb");
+    QVERIFY(QDir().mkpath(data));
+    {
+      qv::settings::IniFile ini;
+      ini.WriteString(kList, "Alpha", "/nowhere;/nowhere/a.fdb");
+    }
+    TfrmMain main;
+    QString listed;
+    main.CompanyDlg()->OpenDialog = [&](bool) {
+      TfrmComOpen dlg;
+      dlg.OnInitNew = [&](TfrmComNew* n) {
+        main.CompanyDlg()->OnInitNewCompanyDlg(n);
+        QTimer::singleShot(0, n, [n, data] {
+          n->edtCompany->setText("SK Bukit");
+          n->edtDataPath->setText(data);
+          n->edtDatabase->setText(ProposeDatabaseFile(data, "SK Bukit"));
+          n->btnSaveClick();
+        });
+      };
+      dlg.CreateNew();
+      listed = dlg.lstCompany->currentItem()->text();
+      dlg.btnOkClick(false);
+      return true;
+    };
+    shelltest::LoginAnswers login("manager", "QUILTED");
+    shelltest::NewPasswordAnswers newPassword("Baru-123");
+    shelltest::MessageRecorder msgs;
+    QVERIFY(IsPendingNewCompany("SK Bukit") == false);
+    QVERIFY2(main.CompanyDlg()->OpenCompany(), qPrintable(msgs.Texts.join('|')));
+    QCOMPARE(listed, QString("SK Bukit"));
+    QVERIFY(QFileInfo::exists(data + "/SK.fdb"));
+    QCOMPARE(main.windowTitle(), QString("Quorvel - SK Bukit"));
+    QVERIFY(!IsPendingNewCompany("SK Bukit"));
+    main.CompanyDlg()->DoClose(true);
+
+    // Opened again it opens as it is; its name stays taken in New School.
+    main.CompanyDlg()->OpenDialog = [&](bool) {
+      SysMem->CompanyName = "SK Bukit";
+      return true;
+    };
+    shelltest::LoginAnswers again("manager", "Baru-123");
+    QVERIFY2(main.CompanyDlg()->OpenCompany(), qPrintable(msgs.Texts.join('|')));
+    QCOMPARE(main.db().Scalar("SELECT COUNT(*) FROM Users").toInt(), 1);
+    main.CompanyDlg()->DoClose(true);
+    QCOMPARE(SaveCompanyEntry("SK Bukit", data, data + "/other.fdb", true, false).Error,
+             QString("This Company Already Exist !"));
+  }
+
+  // Change Path shows the school's entry for editing and writes the new one; a path naming
+  // another school's database is refused and the entry stays.
+  void changePath() {
+    {
+      qv::settings::IniFile ini;
+      ini.WriteString(kList, "Alpha", "/old;/old/a.fdb");
+      ini.WriteString(kList, "Beta", "/b;/b/b.fdb");
+    }
+    TfrmComOpen dlg;
+    QCOMPARE(dlg.lstCompany->currentItem()->text(), QString("Alpha"));
+    shelltest::MessageRecorder msgs;
+    QStringList shown;
+    QString databaseTyped = "/new/a";
+    dlg.OnInitNew = [&](TfrmComNew* n) {
+      QTimer::singleShot(0, n, [&, n] {
+        shown << n->windowTitle() << QString::number(n->edtCompany->isEnabled()) << n->edtCompany->text()
+              << n->edtDataPath->text() << n->edtDatabase->text();
+        n->edtDataPath->setText("/new");
+        n->edtDatabase->setText(databaseTyped);
+        n->btnSaveClick();
+        if (n->isVisible()) n->reject();  // refused: the user gives up
+      });
+    };
+    dlg.ChangePath();
+    QCOMPARE(shown, QStringList({"Edit Company", "0", "Alpha", "/old", "/old/a.fdb"}));
+    QCOMPARE(dlg.edtPath->text(), QString("/new;/new/a.fdb"));
+    {
+      qv::settings::IniFile ini;
+      QCOMPARE(ini.ReadString(kList, "Alpha"), QString("/new;/new/a.fdb"));
+    }
+    QVERIFY(msgs.Texts.isEmpty());
+    databaseTyped = "/b/b.fdb";
+    dlg.ChangePath();
+    QCOMPARE(msgs.Texts, QStringList({"This Database Belongs To Beta !"}));
+    QCOMPARE(dlg.edtPath->text(), QString("/new;/new/a.fdb"));
+    qv::settings::IniFile ini;
+    QCOMPARE(ini.ReadString(kList, "Alpha"), QString("/new;/new/a.fdb"));
+  }
+
+  // Set Path: New proposes the folder + the proposed name, refuses a name with "." and makes the
+  // folder (with its parents); Remove removes an empty folder only.
+  void setPath() {
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    TfrmSetPath dlg(root, "SK", nullptr);
+    QCOMPARE(dlg.Folder(), root);
+    shelltest::MessageRecorder msgs;
+    QStringList asked;
+    answerInput([&](QInputDialog* d) {
+      asked << d->windowTitle() << d->labelText() << d->textValue();
+      d->setTextValue(root + "/bad.name");
+      d->accept();
+      answerInput([&](QInputDialog* d2) {
+        asked << d2->textValue();
+        d2->setTextValue(root + "/Data/SK");
+        d2->accept();
+      });
+    });
+    dlg.NewPath();
+    QCOMPARE(asked, QStringList({"New Path", "Enter New Path", root + "/SK", root + "/bad.name"}));
+    QCOMPARE(msgs.Texts, QStringList({"Invalid path, path cannot contain \".\" !"}));
+    QVERIFY(QFileInfo(root + "/Data/SK").isDir());
+    QVERIFY(!QFileInfo::exists(root + "/bad.name"));
+    QCOMPARE(dlg.Folder(), root + "/Data/SK");
+    QCOMPARE(dlg.lblPath->text(), root + "/Data/SK");
+
+    // Cancelled: nothing made.
+    answerInput([](QInputDialog* d) { d->reject(); });
+    dlg.NewPath();
+    QCOMPARE(dlg.Folder(), root + "/Data/SK");
+
+    msgs.Texts.clear();
+    touch(root + "/Data/SK/sk.fdb");
+    dlg.RemovePath();
+    QCOMPARE(msgs.Texts, QStringList({"Remove Directory " + root + "/Data/SK ?",
+                                      "Unable To Remove Directory " + root +
+                                          "/Data/SK ! It is not empty or is currently open."}));
+    QVERIFY(QFile::remove(root + "/Data/SK/sk.fdb"));
+    msgs.Texts.clear();
+    dlg.RemovePath();
+    QCOMPARE(msgs.Texts, QStringList({"Remove Directory " + root + "/Data/SK ?"}));
+    QVERIFY(!QFileInfo::exists(root + "/Data/SK"));
+  }
+
+  // School Profile: a school without a profile starts with its name; Save stores the fields and
+  // the settings object reads them again; a blank name is refused and keeps the window; closing
+  // over a change asks, and No drops it.
+  void schoolProfile() {
+    qvtest::School school;
+    QVERIFY2(school.Create("profile.fdb"), qPrintable(qvtest::FbTestDb::SkipReason()));
+    DbConnection& db = *school.main->db;
+    SysMem->CompanyName = "SK Taman";
+    shelltest::MessageRecorder msgs;
+    QString startName;
+    qvtest::OnNextModal([&](QWidget* w) {
+      QCOMPARE(w->objectName(), QString("frmSchPro"));
+      startName = qvtest::Child<QLineEdit>(w, "edtNAME")->text();
+      QTest::keyClicks(qvtest::Child<QLineEdit>(w, "edtADDRESS1"), "Jalan Satu");
+      QTest::keyClicks(qvtest::Child<QLineEdit>(w, "edtROC_NO"), "abc1234");
+      qvtest::Child<QPushButton>(w, "btnSave")->click();
+    });
+    ShowSchoolProfile(db);
+    QCOMPARE(startName, QString("SK Taman"));
+    QCOMPARE(db.Scalar("SELECT COUNT(*) FROM Company").toInt(), 1);
+    QCOMPARE(db.Scalar("SELECT Name FROM Company").toString().trimmed(), QString("SK Taman"));
+    QCOMPARE(db.Scalar("SELECT Address1 FROM Company").toString().trimmed(), QString("Jalan Satu"));
+    QCOMPARE(db.Scalar("SELECT ROC_No FROM Company").toString().trimmed(), QString("ABC1234"));
+    QCOMPARE(SysMem->CompanyInfo.Name, QString("SK Taman"));
+    QCOMPARE(SysMem->CompanyInfo.ROC_No, QString("ABC1234"));
+    QVERIFY(msgs.Texts.isEmpty());
+
+    bool stayed = false;
+    qvtest::OnNextModal([&](QWidget* w) {
+      auto* name = qvtest::Child<QLineEdit>(w, "edtNAME");
+      name->selectAll();
+      QTest::keyClick(name, Qt::Key_Backspace);
+      qvtest::Child<QPushButton>(w, "btnSave")->click();
+      stayed = w->isVisible();
+      QTest::keyClicks(qvtest::Child<QLineEdit>(w, "edtADDRESS2"), "Taman Jaya");
+      msgs.Answer = [](const QString&) { return QMessageBox::No; };
+      qvtest::Child<QPushButton>(w, "btnClose")->click();
+    });
+    ShowSchoolProfile(db);
+    QVERIFY(stayed);
+    QCOMPARE(msgs.Texts, QStringList({"Name Cannot Be Blank !", "Save Changes ?"}));
+    QCOMPARE(db.Scalar("SELECT Name FROM Company").toString().trimmed(), QString("SK Taman"));
+    QVERIFY(db.Scalar("SELECT Address2 FROM Company").toString().trimmed().isEmpty());
+    QCOMPARE(SysMem->CompanyInfo.Name, QString("SK Taman"));
   }
 };
 

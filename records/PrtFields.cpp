@@ -1,0 +1,252 @@
+#include "PrtFields.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "framework/FieldBinding.h"
+#include "framework/LookCbo.h"
+#include "framework/PhotoBox.h"
+#include "framework/kvMainDm.h"
+#include "platform/data/Dataset.h"
+#include "platform/widgets/DBEdits.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/Tag.h"
+
+using namespace qv::widgets;
+
+void FillCodeList(DBComboBox* list, Dataset* table, const char* codeField, const char* descField, const QString& type) {
+  if (!list || !table || !table->Active()) return;
+  QStringList texts;
+  QVariantList values;
+  const int c = table->FieldByName(QString::fromLatin1(codeField)).Index();
+  const Field* d = descField && *descField ? table->FindField(QString::fromLatin1(descField)) : nullptr;
+  const Field* t = type.isEmpty() ? nullptr : table->FindField(QStringLiteral("ExType"));
+  for (int i = 0; i < table->RecordCount(); ++i) {
+    if (t && table->RowValue(i, t->Index()).toString() != type) continue;
+    const QString code = table->RowValue(i, c).toString();
+    texts << (d ? table->RowValue(i, d->Index()).toString() + u'\t' + code : code);
+    values << code;
+  }
+  list->SetItems(texts, values);
+}
+
+namespace {
+
+// The columns in the order the controls are built.
+const char* const kColumns[] = {
+    "ICNO", "REFNO", "NAME", "CNAME", "RELATION", "NATION", "NACERT", "OLDIC", "OCCUP", "OccupDesc", "OCCUPLD", "INCOME",
+    "PSTATUS", "TANGGN", "RACE", "RELIGION",
+    // Contact Info.
+    "ADDR1", "ADDR2", "ADDR3", "POSCOD", "DISTRICT", "STATE", "StateDesc", "HPHONE", "HTEL", "COUNTRY", "CountryDesc",
+    // Employer Info.
+    "EPNAME", "EPADDR1", "EPADDR2", "EPADDR3", "EPPOSCOD", "EPDISTRICT", "EPSTATE", "EPStateDesc", "OTEL", "INCTAXNO"};
+
+// Places label/control pairs on a grid, two pairs a row.
+class TGridRows {
+ public:
+  TGridRows(QWidget* page, QGridLayout* grid) : page_(page), grid_(grid) {}
+  // The pair at the left (col 0) or right (col 1) of the current row.
+  void Put(const QString& caption, QWidget* w, int col = 0) {
+    grid_->addWidget(new QLabel(caption, page_), row_, col * 2);
+    grid_->addWidget(w, row_, col * 2 + 1);
+  }
+  void Put(const QString& caption, QLayout* l, int col = 0) {
+    grid_->addWidget(new QLabel(caption, page_), row_, col * 2);
+    grid_->addLayout(l, row_, col * 2 + 1);
+  }
+  void Next() { ++row_; }
+  int Row() const { return row_; }
+
+ private:
+  QWidget* page_;
+  QGridLayout* grid_;
+  int row_ = 0;
+};
+
+}  // namespace
+
+QStringList TParentFields::BoundColumns() {
+  QStringList out;
+  for (const char* c : kColumns) out << QString::fromLatin1(c);
+  return out;
+}
+
+TParentFields::TParentFields(QWidget* topWidget, QTabWidget* pageControl, const Names& names)
+    : top(topWidget), pages(pageControl) {
+  const char* src = names.source;
+  auto edit = [src](QWidget* parent, const char* name, const char* field, const QString& picture = {}) {
+    auto* e = Bound(new DBEdit(parent), field, src);
+    e->setObjectName(QLatin1String(name));
+    if (!picture.isEmpty()) e->SetPicture(picture);
+    return e;
+  };
+  auto number = [src](QWidget* parent, const char* name, const char* field) {
+    auto* e = Bound(new DBNumberEdit(parent), field, src);
+    e->setObjectName(QLatin1String(name));
+    return e;
+  };
+  auto list = [src](QWidget* parent, const char* name, const char* field) {
+    auto* c = Bound(new DBComboBox(parent), field, src);
+    c->setObjectName(QLatin1String(name));
+    return c;
+  };
+  // A lookup control with its description beside it (read-only, shown in every state).
+  auto lookup = [src](QWidget* parent, TLookupComboDlg* c, const char* name, const char* field, const char* descName,
+                      const char* descField) {
+    Bound(c, field, src);
+    c->setObjectName(QLatin1String(name));
+    auto* desc = Bound(new DBEdit(parent), descField, src);
+    desc->setObjectName(QLatin1String(descName));
+    desc->setReadOnly(true);
+    desc->setFocusPolicy(Qt::NoFocus);
+    SetTag(desc, 99);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(c);
+    row->addWidget(desc, 1);
+    return row;
+  };
+  const QString icPicture = QStringLiteral("*[&,#,;#,;&]");
+  const QString posPicture = QStringLiteral("#####");
+
+  // ---- The particulars, beside the photo.
+  auto* g = new QGridLayout(top);
+  TGridRows r(top, g);
+  edtIcNo = edit(top, "edtIcNo", "ICNO", icPicture);
+  r.Put(QStringLiteral("Parent I/C"), edtIcNo);
+  r.Put(QStringLiteral("Ref No."), edit(top, "edtRefNo", "REFNO"), 1);
+  r.Next();
+  edtName = edit(top, "edtName", "NAME");
+  r.Put(QStringLiteral("Name (B.Mal)"), edtName);
+  r.Put(QStringLiteral("Name (Chinese)"), edit(top, "edtCName", "CNAME"), 1);
+  r.Next();
+  cboRelation = list(top, "cboRelation", "RELATION");
+  cboNation = list(top, "cboNation", "NATION");
+  r.Put(QStringLiteral("Relation"), cboRelation);
+  r.Put(QStringLiteral("Nationality"), cboNation, 1);
+  r.Next();
+  edtNaCert = edit(top, "edtNaCert", "NACERT", QStringLiteral("*[&,#,;/]"));
+  r.Put(QStringLiteral("Nationality Cert#"), edtNaCert);
+  r.Put(QStringLiteral("I/C No. (Old)"), edit(top, "edtOldIC", "OLDIC"), 1);
+  r.Next();
+  cboOccup = new TLookupComboDlg(top);
+  r.Put(QStringLiteral("Occupation"), lookup(top, cboOccup, "cboOccup", "OCCUP", "edtOccupDesc", "OccupDesc"));
+  r.Put(QStringLiteral("Occupation LDesc."), edit(top, "edtOccupLD", "OCCUPLD"), 1);
+  r.Next();
+  cboStatus = list(top, "cboStatus", "PSTATUS");
+  r.Put(QStringLiteral("Income"), number(top, "edtIncome", "INCOME"));
+  r.Put(QStringLiteral("Status"), cboStatus, 1);
+  r.Next();
+  cboRace = list(top, "cboRace", "RACE");
+  cboReligion = list(top, "cboReligion", "RELIGION");
+  r.Put(QStringLiteral("Family support#"), number(top, "edtTanggn", "TANGGN"));
+  r.Put(QStringLiteral("Race"), cboRace, 1);
+  r.Next();
+  r.Put(QStringLiteral("Religion"), cboReligion);
+  imgPhoto = new TPhotoBox(names.photo, {110, 140}, top);
+  imgPhoto->DialogTitle = QStringLiteral("Editing Parent Image");
+  g->addWidget(imgPhoto, 0, 4, r.Row() + 1, 1, Qt::AlignTop);
+  g->setColumnStretch(1, 1);
+  g->setColumnStretch(3, 1);
+
+  // ---- Contact Info.
+  tsContact = new QWidget;
+  tsContact->setObjectName(QStringLiteral("tsContact"));
+  auto* gc = new QGridLayout(tsContact);
+  TGridRows c(tsContact, gc);
+  c.Put(QStringLiteral("Address"), edit(tsContact, "edtAddr1", "ADDR1"));
+  c.Next();
+  c.Put(QString(), edit(tsContact, "edtAddr2", "ADDR2"));
+  c.Next();
+  c.Put(QString(), edit(tsContact, "edtAddr3", "ADDR3"));
+  c.Next();
+  c.Put(QStringLiteral("Poscode"), edit(tsContact, "edtPosCod", "POSCOD", posPicture));
+  c.Put(QStringLiteral("Town"), edit(tsContact, "edtDistrict", "DISTRICT"), 1);
+  c.Next();
+  cboState = new TLookupCombo(tsContact);
+  c.Put(QStringLiteral("State"), lookup(tsContact, cboState, "cboState", "STATE", "edtStateDesc", "StateDesc"));
+  c.Put(QStringLiteral("H/P No."), edit(tsContact, "edtHPhone", "HPHONE"), 1);
+  c.Next();
+  c.Put(QStringLiteral("Tel No. (Home)"), edit(tsContact, "edtHTel", "HTEL"));
+  cboCountry = new TLookupCombo(tsContact);
+  c.Put(QStringLiteral("Country"), lookup(tsContact, cboCountry, "cboCountry", "COUNTRY", "edtCountryDesc", "CountryDesc"), 1);
+  gc->setColumnStretch(1, 1);
+  gc->setColumnStretch(3, 1);
+  gc->setRowStretch(c.Row() + 1, 1);
+
+  // ---- Employer Info.
+  tsEmployer = new QWidget;
+  tsEmployer->setObjectName(QStringLiteral("tsEmployer"));
+  auto* ge = new QGridLayout(tsEmployer);
+  TGridRows e(tsEmployer, ge);
+  e.Put(QStringLiteral("Name"), edit(tsEmployer, "edtEpName", "EPNAME"));
+  e.Next();
+  e.Put(QStringLiteral("Address"), edit(tsEmployer, "edtEpAddr1", "EPADDR1"));
+  e.Next();
+  e.Put(QString(), edit(tsEmployer, "edtEpAddr2", "EPADDR2"));
+  e.Next();
+  e.Put(QString(), edit(tsEmployer, "edtEpAddr3", "EPADDR3"));
+  e.Next();
+  e.Put(QStringLiteral("Poscode"), edit(tsEmployer, "edtEpPosCod", "EPPOSCOD", posPicture));
+  e.Put(QStringLiteral("Town"), edit(tsEmployer, "edtEpDistrict", "EPDISTRICT"), 1);
+  e.Next();
+  cboEpState = new TLookupCombo(tsEmployer);
+  e.Put(QStringLiteral("State"), lookup(tsEmployer, cboEpState, "cboEpState", "EPSTATE", "edtEpStateDesc", "EPStateDesc"));
+  e.Put(QStringLiteral("Tel No. (Office)"), edit(tsEmployer, "edtOTel", "OTEL"), 1);
+  e.Next();
+  e.Put(QStringLiteral("Income Tax No."), edit(tsEmployer, "edtIncTaxNo", "INCTAXNO"));
+  ge->setColumnStretch(1, 1);
+  ge->setColumnStretch(3, 1);
+  ge->setRowStretch(e.Row() + 1, 1);
+
+  // ---- Student Info.: the parent's students.
+  tsStudent = new QWidget;
+  tsStudent->setObjectName(QStringLiteral("tsStudent"));
+  grdStudent = new DBGrid(tsStudent);
+  grdStudent->setObjectName(names.studentGrid);
+  grdStudent->SetEditing(false);
+  SetTag(grdStudent, 99);
+  (new QVBoxLayout(tsStudent))->addWidget(grdStudent);
+
+  pages->addTab(tsContact, QStringLiteral("Contact Info."));
+  pages->addTab(tsEmployer, QStringLiteral("Employer Info."));
+  pages->addTab(tsStudent, QStringLiteral("Student Info."));
+}
+
+void TParentFields::Setup(TdmMain& main) {
+  // The lists, from the shared code tables.
+  FillCodeList(cboNation, main.tblNation, "Nation", "");
+  FillCodeList(cboRelation, main.tblRelation);
+  FillCodeList(cboStatus, main.tblPStatus);
+  FillCodeList(cboRace, main.tblRace);
+  FillCodeList(cboReligion, main.tblReligion);
+  // The lookups: a code their table does not hold is refused when the control is left.
+  struct TLookupDef {
+    TLookupComboDlg* control;
+    Dataset* table;
+    const char* caption;
+  };
+  for (const TLookupDef& d : {TLookupDef{cboOccup, main.tblOccup, "Occupation"}, TLookupDef{cboState, main.tblState, "State"},
+                              TLookupDef{cboCountry, main.tblCtry, "Country"}, TLookupDef{cboEpState, main.tblState, "State"}}) {
+    d.control->SetLookupTable(d.table);
+    d.control->LookupField = QStringLiteral("CODE");
+    d.control->NotFoundLabel = QStringLiteral("Code");
+    d.control->Caption = QLatin1String(d.caption);
+    d.control->Selected = {{QStringLiteral("CODE"), 8, QStringLiteral("Code")},
+                           {QStringLiteral("DESCRIPTION"), 35, QStringLiteral("Description")}};
+  }
+}
+
+void TParentFields::SetEditing(bool editing, bool inserting) {
+  for (QWidget* w : top->findChildren<QWidget*>()) {
+    if (w == imgPhoto || !dynamic_cast<DataAware*>(w)) continue;
+    w->setEnabled(editing);
+  }
+  edtIcNo->setEnabled(editing && inserting);
+  tsContact->setEnabled(editing);
+  tsEmployer->setEnabled(editing);
+  tsStudent->setEnabled(!editing);
+}

@@ -1,0 +1,217 @@
+// The main window as the office meets it: the windows it opens are its own (they stay above it),
+// its background picture when the user names none, its status panels, and its texts taken from
+// the dictionary like every other window's.
+#include <QAction>
+#include <QComboBox>
+#include <QImage>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "ShellTestUtil.h"
+#include "framework/FormFuc.h"
+#include "framework/Translat.h"
+#include "shell/CompDlg.h"
+#include "shell/FormRegistry.h"
+#include "shell/SecurDlg.h"
+#include "shell/kdCnf.h"
+#include "shell/kdMain.h"
+#include "shell/kvAbout.h"
+#include "tests/framework/FrmTestSupport.h"
+#include "tests/support/School.h"
+#include "tests/support/TestRegistry.h"
+
+namespace {
+// The main window on a school, a supervisor logged in (as after the login at start-up).
+struct MainOnSchool {
+  qvtest::School school{qvtest::School::RecordMessages};
+  std::unique_ptr<TfrmMain> main;
+  bool Make() {
+    if (!school.Create("main.fdb")) return false;
+    main = std::make_unique<TfrmMain>();
+    school.db->Configure(main->db());
+    main->db().Connect();
+    SysMem->CompanyName = QStringLiteral("SK Taman");
+    SysMem->UserCode = QStringLiteral("MANAGER");
+    SysMem->Supervisor = true;
+    main->MainModule()->Session = SysMem->Session();
+    main->SecurityDlg()->ApplyMenuRights(false);
+    return true;
+  }
+  ~MainOnSchool() {
+    if (main) {
+      CloseAllForms(false);
+      main->db().Disconnect();
+    }
+    main.reset();
+  }
+};
+}  // namespace
+
+class tst_kdMain : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() { RegisterShellForms(); }
+  void init() { shelltest::ResetSettings(); }
+  void cleanup() { SysMem = nullptr; }
+
+  // A window opened from the menu belongs to the main window, so clicking the main window leaves
+  // it above; the modal windows too.
+  void windowsBelongToTheMainWindow() {
+    MainOnSchool s;
+    QVERIFY2(s.Make(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    s.main->RunMenuItem("frmHDay");
+    QWidget* w = FindFormByName("frmHDay");
+    QVERIFY(w);
+    QVERIFY(w->isWindow());
+    QCOMPARE(w->parentWidget(), s.main.get());
+    QVERIFY(w->isVisible());
+    // The same item again brings the same window forward.
+    s.main->RunMenuItem("frmHDay");
+    QCOMPARE(FindFormByName("frmHDay"), w);
+
+    QWidget* aboutParent = nullptr;
+    qvtest::OnNextModal([&](QWidget* m) {
+      aboutParent = m->parentWidget();
+      m->close();
+    });
+    s.main->RunMenuItem("mniAbout");
+    QCOMPARE(aboutParent, s.main.get());
+  }
+
+  // No picture named (System Configuration saved with an empty "Background Image"): the main
+  // window keeps the program's own picture instead of turning black, at start and when the
+  // configuration closes; a picture of the user's is shown in its style.
+  void backgroundWithoutPicture() {
+    MainOnSchool s;
+    QVERIFY2(s.Make(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    QVERIFY(s.main->Background()->HasPicture());  // the default name, no such file: our own
+    qvtest::OnNextModal([](QWidget* w) {
+      auto* cnf = qobject_cast<TfrmCnf*>(w);
+      QVERIFY(cnf);
+      QVERIFY(cnf->cboBgImg->currentText().isEmpty());
+      cnf->btnSaveClick();
+    });
+    s.main->RunMenuItem("frmCnf");
+    QCOMPARE(TBackground::Read().Image, QString());
+    QVERIFY(s.main->Background()->HasPicture());
+    QCOMPARE(s.main->Background()->Style(), 2);
+    {
+      TfrmMain next;  // the next start
+      QVERIFY(next.Background()->HasPicture());
+    }
+
+    QTemporaryDir dir;
+    const QString picture = dir.filePath("bg.png");
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    QVERIFY(img.save(picture));
+    {
+      qv::settings::RegistryKey reg;
+      reg.WriteString("Default", "BackGroundImage", picture);
+      reg.WriteInteger("Default", "BackGroundImageStyle", 3);
+    }
+    s.main->ReloadBackground(false);
+    QVERIFY(s.main->Background()->HasPicture());
+    QCOMPARE(s.main->Background()->Style(), 3);
+    // A named file that is gone: the error, and the picture stays.
+    {
+      qv::settings::RegistryKey reg;
+      reg.WriteString("Default", "BackGroundImage", dir.filePath("gone.png"));
+    }
+    s.school.msgs->Texts.clear();
+    s.main->ReloadBackground(false);
+    QCOMPARE(s.school.msgs->Texts, QStringList({"Cannot open file \"" + dir.filePath("gone.png") + "\"."}));
+    QVERIFY(s.main->Background()->HasPicture());
+    QCOMPARE(s.main->Background()->Style(), 3);
+  }
+
+  // The shell's windows take their texts from the dictionary: the main window's menus, tool
+  // buttons and their hints, the school dialogs, the Set Path question and About; the data they
+  // show (the user, the date, paths) is neither translated nor collected.
+  void shellTextsFromDictionary() {
+    auto mem = shelltest::MakeSysMem();
+    QTemporaryDir dir;
+    const QString dic = dir.filePath("shell.dic");
+    QVERIFY(TTranslator::SaveFile(dic, {
+        TDictionaryRow{{"File", "zh", "Fail"}},
+        TDictionaryRow{{"Open School", "zh", "Buka Sekolah"}},
+        TDictionaryRow{{"Student", "zh", "Murid"}},
+        TDictionaryRow{{"Student Maintenance", "zh", "Penyelenggaraan Murid"}},
+        TDictionaryRow{{"New School", "zh", "Sekolah Baru"}},
+        TDictionaryRow{{"School Name", "zh", "Nama Sekolah"}},
+        TDictionaryRow{{"Data Path", "zh", "Laluan Data"}},
+        TDictionaryRow{{"Enter New Path", "zh", "Masukkan Laluan Baru"}},
+        TDictionaryRow{{"Current User", "zh", "Pengguna Semasa"}},
+    }));
+    TTranslator tr(nullptr, dic);
+    tr.SetLanguageID(TTranslator::Malay);
+    {
+      TfrmMain main;
+      main.show();
+      QCOMPARE(main.MenuItem("mnuFile")->text(), QString("(&F) Fail"));
+      QCOMPARE(main.MenuItem("mniOpen")->text(), QString("(&O) Buka Sekolah..."));
+      QToolButton* stu = main.ToolButton("tBtnStu");
+      QCOMPARE(stu->text(), QString("Murid"));
+      QCOMPARE(stu->toolTip(), QString("Penyelenggaraan Murid"));
+      QCOMPARE(stu->statusTip(), QString("Penyelenggaraan Murid"));
+
+      TfrmComNew dlg;
+      main.CompanyDlg()->OnInitNewCompanyDlg(&dlg);
+      TranslateForm(&dlg);
+      QCOMPARE(dlg.windowTitle(), QString("Sekolah Baru"));
+      QCOMPARE(dlg.Label1->text(), QString("Nama Sekolah"));
+
+      SysMem->UserCode = "MANAGER";
+      SysMem->DataPath = dir.path();
+      TfrmAbout about(&main);
+      TranslateForm(&about);
+      QStringList labels;
+      for (QLabel* l : about.findChildren<QLabel*>()) labels << l->text();
+      QVERIFY(labels.contains("Pengguna Semasa"));
+      QVERIFY(labels.contains("Laluan Data"));
+      QCOMPARE(about.lblUserID->text(), QString(": MANAGER"));
+      QCOMPARE(about.lblDataPath->text(), ": " + dir.path());
+
+      TfrmSetPath set(dir.path(), "SK");
+      TranslateForm(&set);
+      QString asked;
+      qvtest::OnNextModal([&](QWidget* w) {
+        if (auto* d = qobject_cast<QInputDialog*>(w)) asked = d->labelText();
+        w->close();
+      });
+      set.NewPath();
+      QCOMPARE(asked, QString("Masukkan Laluan Baru"));
+      main.close();
+    }
+
+    // Shown in English the same windows add their interface texts to the dictionary, never the
+    // data their panels and labels show.
+    TTranslator en(nullptr, dir.filePath("english.dic"));
+    en.SetLanguageID(TTranslator::English);
+    Translator = &en;
+    TfrmMain main;
+    main.show();
+    SysMem->UserCode = "MANAGER";
+    SysMem->DataPath = dir.path();
+    TfrmAbout about(&main);
+    TranslateForm(&about);
+    QVERIFY(en.FindRow(0, "Open School") >= 0);
+    QVERIFY(en.FindRow(0, "Current User") >= 0);
+    QCOMPARE(en.FindRow(0, main.StatusPanel("statDate")->text()), -1);
+    QCOMPARE(en.FindRow(0, ": " + dir.path()), -1);
+    QCOMPARE(en.FindRow(0, ": MANAGER"), -1);
+    QCOMPARE(en.FindRow(0, about.lblPhysMem->text()), -1);
+    QCOMPARE(en.FindRow(0, about.lblVersion->text()), -1);
+    main.close();
+    Translator = &tr;
+  }
+};
+
+QV_REGISTER_TEST(tst_kdMain)
+#include "tst_kdMain.moc"
