@@ -175,6 +175,7 @@ bool TfrmRbRepSel::SaveFromDesigner(const ReportLayout& layout, QString* error) 
   report_.Template = saved;
   report_.TemplateName = name;
   report_.Loaded = true;
+  report_.ShowPrintDialog = saved.printDialog;
   return true;
 }
 

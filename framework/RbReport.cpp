@@ -56,6 +56,7 @@ bool TRbReport::LoadTemplate(const QByteArray& json, const QString& name, QStrin
   Template = std::move(*layout);
   TemplateName = name;
   Loaded = true;
+  ShowPrintDialog = Template.printDialog;
   return true;
 }
 
@@ -99,11 +100,19 @@ bool TRbReport::Print(QWidget* parent, QString* error) {
     QPrinter printer(QPrinter::HighResolution);
     if (!PrinterName.isEmpty()) printer.setPrinterName(PrinterName);
     printer.setDocName(DocumentName);
+    if (PrinterHook) PrinterHook(printer);
     if (!printer.isValid()) {
       if (error) *error = QStringLiteral("Printer %1 is not available !").arg(PrinterName);
       return false;
     }
-    if (!PrintReport(last_, printer)) {
+    bool printed;
+    if (ShowPrintDialog) {
+      if (!AskPrintDialog(last_, printer, parent, PrintDialogHook)) return true;
+      printed = PrintChosenPages(last_, printer);
+    } else {
+      printed = PrintReport(last_, printer);
+    }
+    if (!printed) {
       if (error) *error = QStringLiteral("Printing to %1 failed !").arg(printer.printerName());
       return false;
     }

@@ -13,6 +13,7 @@
 #include "platform/report/RenderedReport.h"
 #include "platform/report/ReportLayout.h"
 
+class QPrinter;
 class QWidget;
 
 // A caption made fit to be part of a file name: every "/", "\" and character a file system or
@@ -41,8 +42,16 @@ class TRbReport {
   QString TextFileName;  // the file of a file device
   QString PrinterName;   // "" = the default printer
   QString DocumentName;  // the print job's title
-  // Preview: whether the preview's print button asks with the print dialog.
+  // Whether printing asks with the print dialog first: printing to the printer, and the
+  // preview's print button. Loading a layout takes the layout's own choice; a report window that
+  // prints to the printer and paper chosen on it switches it off (TrepRbRep::SetPrintDialog).
   bool ShowPrintDialog = false;
+  // Stands in for the print dialog (tests, scripted runs): answers whether to print, and may
+  // change the printer as the dialog would.
+  std::function<bool(QPrinter&)> PrintDialogHook;
+  // Sets up the printer of a print to the printer before anything is asked or printed (tests send
+  // the job to a PDF file).
+  std::function<void(QPrinter&)> PrinterHook;
 
   void AddPipeline(qv::report::ReportPipeline* pipeline);
   void RemovePipeline(qv::report::ReportPipeline* pipeline);
@@ -58,8 +67,9 @@ class TRbReport {
   bool Render(qv::report::RenderedReport& out, QString* error = nullptr) const;
 
   // Renders and sends the pages to DeviceType: the preview window (modal), the printer named by
-  // PrinterName (no dialog), or the file TextFileName. False with *error on failure; a preview
-  // closed or an empty report is no failure. The preview hook replaces the preview window
+  // PrinterName (through the print dialog only with ShowPrintDialog), or the file TextFileName.
+  // False with *error on failure; a preview closed, a print dialog cancelled or an empty report
+  // is no failure. The preview hook replaces the preview window
   // (tests, scripted runs).
   bool Print(QWidget* parent, QString* error = nullptr);
   std::function<void(const qv::report::RenderedReport&)> PreviewHook;

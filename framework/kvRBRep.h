@@ -27,6 +27,7 @@
 //     void btnPrintClick(QAbstractButton* sender) override {
 //       ... check the criteria, open the queries, fill work tables ...
 //       SetReportVariable("Rep_Range", ...);
+//       SetPrintDialog(false);                      // print to the printer chosen here
 //       TrepRbRep::btnPrintClick(sender);           // preview or print, by the button
 //     }
 //   };
@@ -106,6 +107,12 @@ class TrepRbRep : public Tfrm {
   int SelectReportFormat(const QString& layoutName, bool showDialog);
   void LoadSettings();
   void SaveSettings();
+  // The report engine's own print dialog. Loading a layout takes the layout's choice; a report
+  // window that prints to the printer and paper chosen on it switches the dialog off
+  // (SetPrintDialog(false)) before the base print. The preview offers it from its print button
+  // whatever the switch says, and leaves it off when closed.
+  void SetPrintDialog(bool ask) { ppReport.ShowPrintDialog = ask; }
+  bool PrintDialog() const { return ppReport.ShowPrintDialog; }
   // Preview (sender btnPreview) or print: to a file, raw text to the printer, or the printer.
   void PrintReport(QAbstractButton* sender);
   // The handler of both Preview and Print. A report window prepares its data, then calls this.

@@ -85,5 +85,6 @@ void TrepUserLs::btnPrintClick(QAbstractButton* sender) {
   SetReportVariable(QStringLiteral("Rep_Title"), windowTitle());
   SetReportVariable(QStringLiteral("Rep_Range"), TUserLsData::RangeText(c));
   SetReportVariable(QStringLiteral("Rep_Order"), QString());
+  SetPrintDialog(false);
   TrepRbRep::btnPrintClick(sender);
 }

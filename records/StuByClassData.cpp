@@ -107,7 +107,6 @@ TStuByClassData::TStuByClassData(TdmMain& main)
   students_->Name = QStringLiteral("sqlMaster");
   classes_->SetReadOnly(true);
   detail_->Name = QStringLiteral("sqlDetail");
-  detail_->SetSQL(QStringLiteral("SELECT * FROM SuppTrx\nWHERE StuID=:Code\nORDER BY StuID"));
   for (SqlQuery* q : {students_.get(), classes_.get(), detail_.get()}) q->SetConnection(main_.db);
   work_->Name = QStringLiteral("tblMaster");
   for (const WorkField& f : kCopied) work_->AddField(QString::fromLatin1(f.name), f.type, f.size);
@@ -118,7 +117,6 @@ TStuByClassData::TStuByClassData(TdmMain& main)
       if (!(QLatin1String(p) != QLatin1String("PG") && QLatin1String(f.name) == QLatin1String("Relation")))
         work_->AddField(QString::fromLatin1(p) + QString::fromLatin1(f.name), f.type, f.size);
   work_->CreateDataSet();
-  detail_->SetMasterSource(work_.get(), QStringLiteral("CODE"));
 }
 
 TStuByClassData::~TStuByClassData() = default;
@@ -140,6 +138,7 @@ void TStuByClassData::Build(const TStuByClassCriteria& c) {
     }
   };
   work_->EmptyDataSet();
+  detail_->Close();
   main_.OpenOrRefresh({main_.tblSysCnf, main_.tblRace, main_.tblReligion, main_.tblClass, main_.tblExClass,
                        main_.tblSportGrp, main_.tblOccup, main_.tblState, main_.tblTrans, main_.tblSick,
                        main_.tblHosTyp, main_.tblSecSch, main_.tblRelation, main_.tblCtry, main_.tblDuty,
@@ -159,6 +158,18 @@ void TStuByClassData::Build(const TStuByClassCriteria& c) {
   students_->SetParam(QStringLiteral("sToCode"), c.ToCode);
   bind(*students_);
   students_->Open();
+  // The aid rows of every student listed, with the aid's description; the layouts print them
+  // under their student through the link CODE = STUID.
+  detail_->Close();
+  detail_->ClearParams();
+  detail_->SetSQL(QStringLiteral("SELECT t.StuID, t.SuppID, s.Description, t.SRP, t.SR1, t.SR2, t.SR3, t.SR4, t.SR5, "
+                                 "t.SR6 FROM SuppTrx t LEFT JOIN SuppTbl s ON s.Code = t.SuppID\n"
+                                 "WHERE t.StuID IN (SELECT Code FROM Student WHERE Code BETWEEN :sFromCode AND :sToCode") +
+                  cond + QStringLiteral(")\nORDER BY t.StuID, t.SuppID"));
+  detail_->SetParam(QStringLiteral("sFromCode"), c.FromCode);
+  detail_->SetParam(QStringLiteral("sToCode"), c.ToCode);
+  bind(*detail_);
+  detail_->Open();
   try {
     fill(c);
   } catch (const EQuorvelError& e) {

@@ -4,8 +4,9 @@
 // of them by starting date, copied into the work table the layouts print (pipeline "plMaster")
 // with their code descriptions, guardian, father and mother, a brother or sister in the school,
 // the form teacher, height and weight, age, photo and the class's head count; each class padded
-// with empty lines to the total line count. The aid rows of the current student are pipeline
-// "plDetail". It needs no window.
+// with empty lines to the total line count. The aid rows (SUPPTRX, with the aid's description) of
+// the students listed are pipeline "plDetail", which the layouts print under each student by
+// STUID = CODE. It needs no window.
 #include <QDate>
 #include <QString>
 #include <memory>
@@ -39,6 +40,7 @@ class TStuByClassData {
   // Message :" and the cause when the table could not be completed.
   void Build(const TStuByClassCriteria& c);
   MemDataset* Master() const { return work_.get(); }
+  // The aid rows of the students read, ordered by student and aid code.
   SqlQuery* Detail() const { return detail_.get(); }
   // The students read (before padding).
   SqlQuery* Students() const { return students_.get(); }

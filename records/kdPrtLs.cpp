@@ -189,5 +189,6 @@ void TrepPrtLs::btnPrintClick(QAbstractButton* sender) {
   if (SysMem) state = SysMem->CompanyInfo.State;
   SetReportVariable(QStringLiteral("Company_State"), state);
   SetReportVariable(QStringLiteral("Print_Date"), dtpPrintDate->date());
+  SetPrintDialog(false);
   TrepRbRep::btnPrintClick(sender);
 }

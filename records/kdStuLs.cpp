@@ -152,5 +152,6 @@ void TrepStuByClass::btnPrintClick(QAbstractButton* sender) {
                                                      QStringLiteral(" To ") + cboToCode->currentText().trimmed());
   SetReportVariable(QStringLiteral("Company_State"), SysMem ? QVariant(SysMem->CompanyInfo.State) : QVariant());
   SetReportVariable(QStringLiteral("Print_Date"), dtpPrintDate->date());
+  SetPrintDialog(false);
   TrepRbRep::btnPrintClick(sender);
 }

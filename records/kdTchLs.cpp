@@ -191,5 +191,6 @@ void TrepTchLs::btnPrintClick(QAbstractButton* sender) {
   SetReportVariable(QStringLiteral("Rep_Title"), windowTitle());
   SetReportVariable(QStringLiteral("Rep_Order"), cboOrderBy->currentText());
   SetReportVariable(QStringLiteral("Rep_Range"), QStringLiteral("Teacher: From ") + c.FromCode + QStringLiteral(" To ") + c.ToCode);
+  SetPrintDialog(false);
   TrepRbRep::btnPrintClick(sender);
 }

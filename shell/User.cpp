@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "UsrRight.h"
 #include "framework/LookDlg.h"
@@ -140,10 +141,27 @@ TfrmUser::TfrmUser(DbConnection& db, const QList<TFormRights>& grantable, QWidge
   connect(btnNext, &QPushButton::clicked, this, &TfrmUser::Next);
   connect(btnLast, &QPushButton::clicked, this, &TfrmUser::Last);
   connect(sBtnSearch, &QPushButton::clicked, this, &TfrmUser::Search);
-  auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-  connect(f5, &QShortcut::activated, this, [this] {
-    if (sBtnSearch->isEnabled()) Search();
-  });
+  // The keys every window's navigator has: F2 Insert, F3 Delete, F4 Edit, Ctrl+Enter Post,
+  // Ctrl+U Cancel, Ctrl+R Refresh, Ctrl+PgUp/PgDn First/Last, F5 Search. Each works only where
+  // its button does.
+  const std::pair<QKeySequence, QPushButton*> keys[] = {
+      {QKeySequence(Qt::Key_F2), btnInsert},
+      {QKeySequence(Qt::Key_F3), btnDelete},
+      {QKeySequence(Qt::Key_F4), btnEdit},
+      {QKeySequence(Qt::CTRL | Qt::Key_Return), btnPost},
+      {QKeySequence(Qt::CTRL | Qt::Key_Enter), btnPost},
+      {QKeySequence(Qt::CTRL | Qt::Key_U), btnCancelEdit},
+      {QKeySequence(Qt::CTRL | Qt::Key_R), btnRefresh},
+      {QKeySequence(Qt::CTRL | Qt::Key_PageUp), btnFirst},
+      {QKeySequence(Qt::CTRL | Qt::Key_PageDown), btnLast},
+      {QKeySequence(Qt::Key_F5), sBtnSearch},
+  };
+  for (const auto& [key, button] : keys) {
+    auto* shortcut = new QShortcut(key, this);
+    connect(shortcut, &QShortcut::activated, button, [b = button] {
+      if (b->isEnabled()) b->click();
+    });
+  }
   connect(btnGrpDefault, &QPushButton::clicked, this, &TfrmUser::ApplyGroup);
   connect(cboGroup, &QComboBox::currentTextChanged, this, [this](const QString& g) {
     if (editing_ && !loading_ && !g.trimmed().isEmpty()) ApplyGroup();

@@ -547,17 +547,32 @@ void ReportDesigner::schedulePreview() {
 }
 
 void ReportDesigner::refreshPreview() {
-  ReportRenderer r(layout_);
-  for (auto* p : pipelines_) r.addPipeline(p);
-  if (rendererSetup_) rendererSetup_(r);
+  // A layout is previewed with the data the report holds now; before the report has read any
+  // (the window's queries are closed, its work tables empty) it shows the pages the layout prints
+  // without rows (title, headers, summary, footers), never an empty preview.
+  auto render = [this](const ReportLayout& layout, RenderedReport& doc, QString& error) {
+    ReportRenderer r(layout);
+    for (auto* p : pipelines_) r.addPipeline(p);
+    if (rendererSetup_) rendererSetup_(r);
+    const bool ok = r.render(doc);
+    if (!ok) error = r.error();
+    return ok;
+  };
   RenderedReport doc;
-  if (r.render(doc)) {
+  QString error;
+  bool ok = render(layout_, doc, error);
+  if (ok && doc.pageCount() == 0 && !layout_.printWhenEmpty) {
+    ReportLayout empty = layout_;
+    empty.printWhenEmpty = true;
+    ok = render(empty, doc, error);
+  }
+  if (ok) {
     previewError_.clear();
     previewMessage_->clear();
     previewMessage_->hide();
     preview_->setDocument(std::move(doc));
   } else {
-    previewError_ = r.error();
+    previewError_ = error;
     previewMessage_->setText(previewError_);
     previewMessage_->show();
   }
@@ -684,6 +699,7 @@ bool ReportDesigner::setProperty(const QString& name, const QVariant& v) {
     else if (name == "pipeline") layout_.pipeline = v.toString();
     else if (name == "rowLimit") layout_.rowLimit = std::max(0, v.toInt());
     else if (name == "printWhenEmpty") layout_.printWhenEmpty = v.toBool();
+    else if (name == "printDialog") layout_.printDialog = v.toBool();
     else if (name == "paper") { p.paper = v.toString(); geometry = true; }
     else if (name == "orientation") { p.orientation = v.toInt() ? Orientation::Landscape : Orientation::Portrait; geometry = true; }
     else if (name == "customWidth") { p.customWidth = std::max(100, v.toInt()); geometry = true; }
@@ -793,6 +809,7 @@ void ReportDesigner::rebuildProperties() {
     line(tr("Main pipeline"), "pipeline", layout_.pipeline);
     number(tr("First rows only (0: all)"), "rowLimit", layout_.rowLimit, 0, 1000000);
     check(tr("Print when empty"), "printWhenEmpty", layout_.printWhenEmpty);
+    check(tr("Ask with the print dialog"), "printDialog", layout_.printDialog);
     const QStringList papers = PaperNames();
     int pi = int(papers.indexOf(layout_.page.paper));
     choice(tr("Paper"), "paper", papers, pi < 0 ? int(papers.size()) - 1 : pi);

@@ -178,7 +178,7 @@ std::optional<BandKind> BandKindFromName(const QString& s) { return enumFromName
 ReportLayout ReportLayout::NewLayout(const QString& name) {
   ReportLayout l;
   l.name = name;
-  l.page.paper = QStringLiteral("Letter");
+  l.page.paper = QStringLiteral("A4");
   l.page.marginLeft = l.page.marginTop = l.page.marginRight = l.page.marginBottom = 64;
   for (BandKind k : {BandKind::PageHeader, BandKind::Detail, BandKind::PageFooter}) {
     Band b;
@@ -252,6 +252,7 @@ QJsonObject ReportLayout::toJson() const {
   if (!pipeline.isEmpty()) o["pipeline"] = pipeline;
   if (rowLimit > 0) o["rowLimit"] = rowLimit;
   if (printWhenEmpty) o["printWhenEmpty"] = true;
+  if (printDialog) o["printDialog"] = true;
   if (!variables.isEmpty()) {
     QJsonArray a;
     for (const auto& v : variables) a.append(QJsonObject{{"name", v.name}, {"expression", v.expression}});
@@ -366,6 +367,7 @@ std::optional<ReportLayout> ReportLayout::fromJson(const QJsonObject& o, QString
   l.pipeline = o.value("pipeline").toString();
   l.rowLimit = std::max(0, o.value("rowLimit").toInt(0));
   l.printWhenEmpty = o.value("printWhenEmpty").toBool(false);
+  l.printDialog = o.value("printDialog").toBool(false);
   for (const auto& v : o.value("variables").toArray()) {
     const QJsonObject vo = v.toObject();
     l.variables.append({vo.value("name").toString(), vo.value("expression").toString()});

@@ -131,6 +131,9 @@ class ReportLayout {
   QString pipeline;        // the main pipeline
   int rowLimit = 0;        // print the first N rows of the main pipeline (0: all)
   bool printWhenEmpty = false;
+  // Printing to a printer asks with the print dialog first, unless the program switches it off
+  // for the print (the report windows print to the printer and paper chosen on the window).
+  bool printDialog = false;
   QVector<GroupDef> groups;   // outermost first
   QVector<SubReportDef> subReports;
   QVector<VariableDef> variables;
@@ -138,8 +141,9 @@ class ReportLayout {
 
   bool operator==(const ReportLayout&) const = default;
 
-  // A new, empty layout with the design defaults of the report windows: Letter paper, margins of
-  // 6.35 mm (held as 6.4 mm, the nearest tenth), a page header, a detail and a page footer band.
+  // A new, empty layout with the design defaults of the report windows: A4 paper, margins of
+  // 6.35 mm (held as 6.4 mm, the nearest tenth), no print dialog, a page header, a detail and a
+  // page footer band.
   static ReportLayout NewLayout(const QString& name = {});
 
   // The band of a kind (and group / sub-report name), or nullptr.

@@ -74,6 +74,7 @@ ReportPreviewWidget::ReportPreviewWidget(QWidget* parent) : QWidget(parent), pri
   pageBox_->setMinimum(1);
   toolBar_->addWidget(pageBox_);
   pageOf_ = new QLabel(this);
+  pageOf_->setObjectName("pageOf");
   toolBar_->addWidget(pageOf_);
   next_ = toolBar_->addAction(tr("Next"), this, &ReportPreviewWidget::nextPage);
   last_ = toolBar_->addAction(tr("Last"), this, &ReportPreviewWidget::lastPage);
@@ -166,8 +167,11 @@ void ReportPreviewWidget::updateScale() {
 void ReportPreviewWidget::updateControls() {
   const int n = pageCount();
   QSignalBlocker b(pageBox_);
-  pageBox_->setMaximum(std::max(1, n));
-  pageBox_->setValue(page_ + 1);
+  // An empty report shows "0 of 0", never a page it does not have.
+  pageBox_->setMinimum(n > 0 ? 1 : 0);
+  pageBox_->setMaximum(n);
+  pageBox_->setValue(n > 0 ? page_ + 1 : 0);
+  pageBox_->setEnabled(n > 1);
   pageOf_->setText(tr(" of %1 ").arg(n));
   first_->setEnabled(page_ > 0);
   prev_->setEnabled(page_ > 0);
@@ -217,18 +221,28 @@ ReportPreview::ReportPreview(RenderedReport doc, QWidget* parent) : QDialog(pare
   setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-bool PrintReportWithDialog(const RenderedReport& doc, QPrinter& printer, QWidget* parent) {
+bool AskPrintDialog(const RenderedReport& doc, QPrinter& printer, QWidget* parent,
+                    const std::function<bool(QPrinter&)>& dialog) {
   ApplyPageSetup(doc, printer);
+  printer.setPrintRange(QPrinter::AllPages);
   printer.setFromTo(1, std::max(1, doc.pageCount()));
+  if (dialog) return dialog(printer);
   QPrintDialog dlg(&printer, parent);
   dlg.setMinMax(1, std::max(1, doc.pageCount()));
-  if (dlg.exec() != QDialog::Accepted) return false;
+  return dlg.exec() == QDialog::Accepted;
+}
+
+bool PrintChosenPages(const RenderedReport& doc, QPrinter& printer) {
   int from = 0, to = 0;
   if (printer.printRange() == QPrinter::PageRange) {
     from = printer.fromPage();
     to = printer.toPage();
   }
   return PrintReport(doc, printer, from, to, true);
+}
+
+bool PrintReportWithDialog(const RenderedReport& doc, QPrinter& printer, QWidget* parent) {
+  return AskPrintDialog(doc, printer, parent) && PrintChosenPages(doc, printer);
 }
 
 }  // namespace qv::report

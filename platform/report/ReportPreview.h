@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QPrinter>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "platform/report/RenderedReport.h"
@@ -19,6 +20,12 @@ namespace qv::report {
 
 // Shows the print dialog first, then prints through PrintReport; false when it is cancelled.
 bool PrintReportWithDialog(const RenderedReport& doc, QPrinter& printer, QWidget* parent);
+// The two steps of it: the print dialog for the report (the printer set to the report's paper and
+// to all its pages first; `dialog`, when given, stands in for the dialog window), true when the
+// user chose to print; then the pages chosen in it.
+bool AskPrintDialog(const RenderedReport& doc, QPrinter& printer, QWidget* parent,
+                    const std::function<bool(QPrinter&)>& dialog = {});
+bool PrintChosenPages(const RenderedReport& doc, QPrinter& printer);
 
 class PagePainter;
 

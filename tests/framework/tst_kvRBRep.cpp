@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include "framework/RbFuncs.h"
 #include "framework/RbRepIO.h"
 #include "framework/RbRepSel.h"
+#include "framework/RbStore.h"
 #include "framework/kvRBRep.h"
 #include "framework/UserLsData.h"
 #include "framework/kvUserLs.h"
@@ -109,6 +111,10 @@ class tst_kvRBRep : public QObject {
   void gatherFailsOrCancels();
   void reportFunctions();
   void replicateIsBounded();
+  void printDialogSwitch();
+  void printsWithoutTheDialog_data() { qvtest::AddDbModes(); }
+  void printsWithoutTheDialog();
+  void factoryLayoutsAreA4();
 };
 
 void tst_kvRBRep::forceExtension_data() {
@@ -531,6 +537,144 @@ void tst_kvRBRep::replicateIsBounded() {
   QVERIFY(!r.render(doc));
   QVERIFY2(r.error().contains("Replicate"), qPrintable(r.error()));
   QCOMPARE(doc.pageCount(), 0);
+}
+
+namespace {
+// Sends a print to the printer into a PDF file instead (no printer is installed here).
+void PrintToPdf(TRbReport& report, const QString& file) {
+  report.PrinterHook = [file](QPrinter& p) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(file);
+  };
+}
+
+bool IsPdf(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) && f.read(5) == "%PDF-";
+}
+}  // namespace
+
+// The report engine's print dialog: a layout that asks for it gets it when printed to the
+// printer (Cancel prints nothing and is no failure, OK prints); switched off, the report prints
+// straight to the printer; a layout that does not ask prints straight away.
+void tst_kvRBRep::printDialogSwitch() {
+  qv::report::ReportLayout l = qv::report::ReportLayout::NewLayout(QStringLiteral("Asks"));
+  qv::report::ReportItem it;
+  it.text = QStringLiteral("Hello");
+  l.findBand(qv::report::BandKind::PageHeader)->items.append(it);
+  l.printDialog = true;
+  QTemporaryDir out;
+  const QString pdf = out.filePath(QStringLiteral("job.pdf"));
+  TRbReport report;
+  QString error;
+  QVERIFY2(report.LoadTemplate(l.toJsonBytes(), l.name, &error), qPrintable(error));
+  QVERIFY(report.ShowPrintDialog);  // the layout's own choice
+  report.DeviceType = QStringLiteral("Printer");
+  PrintToPdf(report, pdf);
+  int asked = 0;
+  bool answer = false;
+  QString askedFor;
+  report.PrintDialogHook = [&](QPrinter& p) {
+    ++asked;
+    askedFor = p.outputFileName();
+    return answer;
+  };
+  QVERIFY2(report.Print(nullptr, &error), qPrintable(error));
+  QCOMPARE(asked, 1);
+  QCOMPARE(askedFor, pdf);  // the dialog is asked about the printer the report prints to
+  QVERIFY(!QFile::exists(pdf));
+  answer = true;
+  QVERIFY2(report.Print(nullptr, &error), qPrintable(error));
+  QCOMPARE(asked, 2);
+  QVERIFY(IsPdf(pdf));
+  QFile::remove(pdf);
+  report.ShowPrintDialog = false;
+  QVERIFY2(report.Print(nullptr, &error), qPrintable(error));
+  QCOMPARE(asked, 2);
+  QVERIFY(IsPdf(pdf));
+  QFile::remove(pdf);
+  l.printDialog = false;
+  QVERIFY(report.LoadTemplate(l.toJsonBytes(), l.name, &error));
+  QVERIFY(!report.ShowPrintDialog);
+  QVERIFY2(report.Print(nullptr, &error), qPrintable(error));
+  QCOMPARE(asked, 2);
+  QVERIFY(IsPdf(pdf));
+}
+
+// The user listing prints to the printer chosen on its window without the print dialog, even
+// when its layout asks for one; its preview still offers the dialog from its print button and
+// leaves the switch off when it closes.
+void tst_kvRBRep::printsWithoutTheDialog() {
+  QV_REPORT_SCHOOL(s);
+  FillUsers(*s.conn);
+  const int folder = RbFindFolder(*s.conn, QStringLiteral("User Listing"));
+  const int item = RbFindItem(*s.conn, folder, QStringLiteral("*User Listing"));
+  QVERIFY(item > 0);
+  auto layout = qv::report::ReportLayout::fromJsonBytes(RbItemTemplate(*s.conn, item));
+  QVERIFY(layout);
+  layout->printDialog = true;
+  RbReplaceTemplate(*s.conn, item, layout->toJsonBytes());
+
+  QTemporaryDir out;
+  const QString pdf = out.filePath(QStringLiteral("users.pdf"));
+  auto* w = new TrepUserLs;
+  QCOMPARE(w->lblRepFmtName->text(), QStringLiteral("*User Listing"));
+  QVERIFY(w->PrintDialog());
+  w->findChild<QComboBox*>("cboType")->setCurrentIndex(2);  // ALL
+  PrintToPdf(w->ppReport, pdf);
+  int asked = 0;
+  w->ppReport.PrintDialogHook = [&](QPrinter&) {
+    ++asked;
+    return true;
+  };
+  {
+    qvtest::MessageRecorder msgs;
+    w->btnPrint->click();
+    QVERIFY2(msgs.Texts.isEmpty(), qPrintable(msgs.Texts.join("; ")));
+  }
+  QCOMPARE(asked, 0);
+  QVERIFY(IsPdf(pdf));
+  QVERIFY(AllLines(w->ppReport.LastOutput()).join("\n").contains(QStringLiteral("Office Clerk")));
+  QVERIFY(!w->PrintDialog());
+
+  bool offered = false;
+  w->ppReport.PreviewHook = [&](const qv::report::RenderedReport&) { offered = w->ppReport.ShowPrintDialog; };
+  w->btnPreview->click();
+  QVERIFY(offered);
+  QVERIFY(!w->PrintDialog());
+  delete w;
+}
+
+// Every factory layout is on A4 and keeps its items inside the printable width of its page.
+// A window that has no layout yet offers A4 too.
+void tst_kvRBRep::factoryLayoutsAreA4() {
+  // Every file reports/reports.qrc compiles into the program.
+  const QStringList files = QDir(QStringLiteral(":/reports")).entryList(QDir::Files);
+  QVERIFY(files.size() >= 10);
+  int layouts = 0;
+  for (const QString& name : files) {
+    QString error;
+    const auto entries = ReadLayoutFile(QStringLiteral(":/reports/") + name, &error);
+    QVERIFY2(entries, qPrintable(name + ": " + error));
+    for (const TRbLayoutEntry& e : *entries) {
+      const QString where = name + " " + e.Name;
+      const auto l = qv::report::ReportLayout::fromJsonBytes(e.Template, &error);
+      QVERIFY2(l, qPrintable(where + ": " + error));
+      QVERIFY2(l->page.paper == QLatin1String("A4"), qPrintable(where + ": " + l->page.paper));
+      QVERIFY2(!l->printDialog, qPrintable(where));
+      const int printable = l->page.pageWidth() - l->page.marginLeft - l->page.marginRight;
+      for (const auto& b : l->bands)
+        for (const auto& it : b.items)
+          QVERIFY2(it.x >= 0 && it.x + it.width <= printable,
+                   qPrintable(QStringLiteral("%1: %2 ends at %3 of %4").arg(where, it.name).arg(it.x + it.width).arg(printable)));
+      ++layouts;
+    }
+  }
+  QVERIFY(layouts >= 15);
+  TRbReport fresh;
+  QCOMPARE(fresh.Template.page.paper, QStringLiteral("A4"));
+  TrepTyped w;
+  QCOMPARE(w.cboPaper->currentText(), QStringLiteral("A4"));
 }
 
 #include "tst_kvRBRep.moc"

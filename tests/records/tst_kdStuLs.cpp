@@ -1,9 +1,12 @@
 // The student listing by class on a real school database. Its data builder without a window: the
 // work table class by class padded to the total line count, one padded group by starting date,
 // the computed columns (start date, age, sex, head count, form teacher, relative, height), the
-// status filter, the range check and a failed build. The window: its defaults, the message for no
-// rows, nothing printed when the build fails, the factory layout rendered, the menu registration.
+// status filter, the range check, a failed build and the aid rows of the students listed. The
+// window: its defaults, the message for no rows, nothing printed when the build fails, the factory
+// layout rendered with each student's aid rows under him, Print without the print dialog, the
+// menu registration.
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QSpinBox>
 #include <QDateEdit>
 #include <QCheckBox>
@@ -19,6 +22,7 @@
 #include "framework/kvMainDm.h"
 #include "framework/kvOpenDb.h"
 #include "platform/report/RenderedReport.h"
+#include "platform/report/ReportLayout.h"
 #include "records/RecordsForms.h"
 #include "platform/core/Errors.h"
 #include "platform/data/SqlDataset.h"
@@ -27,6 +31,7 @@
 #include "shell/FormRegistry.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/records/ListingPrintSupport.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/support/TestSupport.h"
@@ -83,6 +88,13 @@ class tst_kdStuLs : public QObject {
     exec(QStringLiteral("UPDATE Student SET GIcNo='G1' WHERE Code='B2'"));
     exec(QStringLiteral("INSERT INTO StuGrowD (Class, SmesYear, SmesNo, ItemNo, StuID, Height, Weight) VALUES ('3A', 2017, 1, 1, 'A1', 120, 25)"));
     exec(QStringLiteral("INSERT INTO StuGrowD (Class, SmesYear, SmesNo, ItemNo, StuID, Height, Weight) VALUES ('3A', 2017, 2, 1, 'A1', 124, 27)"));
+    // Aid rows: two for A1, one for B2, one for A3 who has quit.
+    exec(QStringLiteral("INSERT INTO SuppTbl (Code, Description) VALUES ('BPR', 'Bantuan Pakaian')"));
+    exec(QStringLiteral("INSERT INTO SuppTbl (Code, Description) VALUES ('RMT', 'Rancangan Makanan')"));
+    exec(QStringLiteral("INSERT INTO SuppTrx (StuID, SuppID, SRP, SR1, SR2) VALUES ('A1', 'RMT', 0, 0, 1)"));
+    exec(QStringLiteral("INSERT INTO SuppTrx (StuID, SuppID, SRP, SR1, SR2) VALUES ('A1', 'BPR', 1, 1, 0)"));
+    exec(QStringLiteral("INSERT INTO SuppTrx (StuID, SuppID, SRP, SR1, SR2) VALUES ('B2', 'RMT', 0, 1, 1)"));
+    exec(QStringLiteral("INSERT INTO SuppTrx (StuID, SuppID, SRP, SR1, SR2) VALUES ('A3', 'BPR', 0, 1, 0)"));
   }
   void cleanupTestCase() {
     school_.main.reset();
@@ -237,6 +249,65 @@ class tst_kdStuLs : public QObject {
     for (const QString& m : msgs_->errors)
       QVERIFY2(m.startsWith(QStringLiteral("Generate table Terminated")), qPrintable(m));
     QVERIFY(r->Data().Master()->IsEmpty());
+  }
+
+  // The aid rows of the students listed, with the aid's description; a student outside the
+  // listing (A3 has quit) brings none.
+  void aidRowsOfTheListedStudents() {
+    TStuByClassData data(*school_.main);
+    QV_GUARD(data.Build(criteria()));
+    Dataset& d = *data.Detail();
+    QStringList rows;
+    for (int i = 0; i < d.RecordCount(); ++i)
+      rows << d.RowValue(i, d.FieldByName("STUID").Index()).toString() + u' ' + d.RowValue(i, d.FieldByName("SUPPID").Index()).toString() +
+                  u' ' + d.RowValue(i, d.FieldByName("DESCRIPTION").Index()).toString();
+    QCOMPARE(rows, (QStringList{"A1 BPR Bantuan Pakaian", "A1 RMT Rancangan Makanan", "B2 RMT Rancangan Makanan"}));
+  }
+
+  // The factory layout prints each student's aid rows under the student's own line, with the
+  // years received.
+  void aidRowsPrintedUnderTheirStudent() {
+    QByteArray layout;
+    for (const TRbLayoutEntry& e : BuiltInFactoryLayouts())
+      if (e.Folder == QLatin1String("Student Listing By Class")) layout = e.Template;
+    auto r = openReport();
+    QString error;
+    QVERIFY2(r->ppReport.LoadTemplate(layout, QStringLiteral("*Student Listing By Class"), &error), qPrintable(error));
+    QVERIFY(r->PrepareData());
+    qv::report::RenderedReport out;
+    QVERIFY2(r->ppReport.Render(out, &error), qPrintable(error));
+    QStringList lines;
+    for (int p = 0; p < out.pageCount(); ++p) lines += out.pageLines(p);
+    auto at = [&](const QString& text, int from = 0) {
+      for (int i = from; i < lines.size(); ++i)
+        if (lines[i].contains(text)) return i;
+      return -1;
+    };
+    const int a1 = at("NAME A1"), a2 = at("NAME A2"), b2 = at("NAME B2"), b3 = at("NAME B3");
+    QVERIFY2(a1 >= 0 && a2 > a1 && b2 > a2 && b3 > b2, qPrintable(lines.join(u'\n')));
+    QCOMPARE(at("Aid:"), a1 + 1);
+    QVERIFY2(lines[a1 + 1].contains("Aid: BPR Bantuan Pakaian") && lines[a1 + 1].contains("Pra: Ya  1: Ya  2: -"),
+             qPrintable(lines[a1 + 1]));
+    QVERIFY2(lines[a1 + 2].contains("Aid: RMT Rancangan Makanan") && lines[a1 + 2].contains("Pra: -  1: -  2: Ya"),
+             qPrintable(lines[a1 + 2]));
+    QCOMPARE(a2, a1 + 3);
+    QCOMPARE(at("Aid:", a2), b2 + 1);
+    QVERIFY(lines[b2 + 1].contains("Aid: RMT Rancangan Makanan"));
+    QCOMPARE(at("Aid:", b2 + 2), -1);
+  }
+
+  // Print goes to the printer chosen on the window without the print dialog, whatever the
+  // layout asks.
+  void printsWithoutTheDialog() {
+    auto r = openReport();
+    msgs_->Texts.clear();  // this school's layout store is empty: the window said so
+    QTemporaryDir out;
+    const auto job = recordstest::PrintWithAskingLayout(*r, QStringLiteral("Student Listing By Class"),
+                                                        QStringLiteral("*Student Listing By Class"), out.filePath("students.pdf"));
+    QVERIFY(job.loaded);
+    QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join("; ")));
+    QCOMPARE(job.dialogs, 0);
+    QVERIFY(job.printed);
   }
 
   void factoryLayoutRenders() {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <optional>
 
@@ -366,7 +367,7 @@ class tst_TrxLog : public QObject {
 
   // The print dialog: the viewer's range proposed and its row kept, one whole day selected
   // from 00:00:00 to 23:59:59, user and document filters, and the factory layout printing the
-  // History only with "Print Detail".
+  // History only with "Print Detail", and the time of printing in its header.
   void printListing() {
     CreateReportExplorerTriggers(*db_);
     SetMainConnectionProvider([this] { return db_.get(); });
@@ -432,6 +433,9 @@ class tst_TrxLog : public QObject {
       QVERIFY(text.contains("Transaction Log"));
       QVERIFY(text.contains("Document#"));
       QCOMPARE(text.contains("MIDNIGHT"), detail);
+      // The header prints the date and the time of printing.
+      QVERIFY2(QRegularExpression("Date : \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d").match(text).hasMatch(), qPrintable(text));
+      QVERIFY(!text.contains("HH:mm"));
     }
     SetMainConnectionProvider({});
   }

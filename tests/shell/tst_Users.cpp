@@ -319,9 +319,13 @@ class tst_Users : public QObject {
     QCOMPARE(dlg.lstUsers->count(), 4);
     QCOMPARE(dlg.CurrentCode(), QString("BOB"));
 
-    QShortcut* f5 = dlg.findChild<QShortcut*>();
+    auto key = [&](const QKeySequence& k) -> QShortcut* {
+      for (QShortcut* s : dlg.findChildren<QShortcut*>())
+        if (s->key() == k) return s;
+      return nullptr;
+    };
+    QShortcut* f5 = key(QKeySequence(Qt::Key_F5));
     QVERIFY(f5);
-    QCOMPARE(f5->key(), QKeySequence(Qt::Key_F5));
     QString caption;
     qvtest::OnNextModal([&](QWidget* w) {
       caption = w->windowTitle();
@@ -351,11 +355,20 @@ class tst_Users : public QObject {
     QCOMPARE(dlg.CurrentCode(), QString("KERANI"));
 
     dlg.pgc->setCurrentIndex(0);
+    // The navigator's keys: Ctrl+PgDn Last, Ctrl+PgUp First, F4 Edit, Ctrl+U Cancel.
+    emit key(QKeySequence(Qt::CTRL | Qt::Key_PageDown))->activated();
+    QCOMPARE(dlg.CurrentCode(), QString("CHE"));
+    emit key(QKeySequence(Qt::CTRL | Qt::Key_PageUp))->activated();
+    QCOMPARE(dlg.CurrentCode(), QString("ABU"));
+    emit key(QKeySequence(Qt::Key_F4))->activated();
+    QVERIFY(dlg.Editing());
+    emit key(QKeySequence(Qt::CTRL | Qt::Key_U))->activated();
+    QVERIFY(!dlg.Editing());
     dlg.Edit();
     for (QPushButton* b : {dlg.btnFirst, dlg.btnPrior, dlg.btnNext, dlg.btnLast, dlg.btnRefresh, dlg.sBtnSearch})
       QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
     dlg.Cancel();
-    QVERIFY(dlg.btnFirst->isEnabled());
+    QVERIFY(dlg.btnNext->isEnabled() && dlg.btnLast->isEnabled());  // on the first row again
   }
 
   // A Set User Rights save that fails writes nothing, says so, and the dialog stays open.

@@ -1,4 +1,5 @@
-// The date the report is printed, in the item's date format.
+// The date and time the report is printed, in the item's format ("dd/MM/yyyy HH:mm" prints
+// both; without a format the date only).
 #include "platform/report/Expression.h"
 #include "platform/report/ItemKinds.h"
 
@@ -16,7 +17,7 @@ const ItemKindUnit& PrintDateItemUnit() {
         p.font = quint16(c.font());
         p.color = it.color;
         p.align = it.align;
-        p.text = FormatValue(c.printDate().date(), it.format.isEmpty() ? QStringLiteral("dd/MM/yyyy") : it.format);
+        p.text = FormatValue(c.printDate(), it.format.isEmpty() ? QStringLiteral("dd/MM/yyyy") : it.format);
         out.items.append(std::move(p));
       }};
   return unit;

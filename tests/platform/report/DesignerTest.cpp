@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -238,6 +239,54 @@ class DesignerTest : public QObject {
     d.selectBand(1);
     QVERIFY(d.deleteSelection());
     QCOMPARE(d.reportLayout().bands.size(), 2);
+  }
+
+  // The designer's Preview shows the pages of the layout with their real count: before the
+  // report has read any data (its window's work table is still empty) the pages the layout
+  // prints without rows, never "1 of 0" and a blank page; with data, every page.
+  void previewPagesOfTheLayout() {
+    ReportDesigner d;
+    ReportLayout l = BaseLayout();
+    l.bands << MakeBand(BandKind::Title, 50, {Text("Student Listing")}) << MakeBand(BandKind::Detail, 50, {Field("NAME")});
+    auto empty = Students({});
+    d.setPipelines({empty.get()});
+    d.setReportLayout(l);
+    d.resize(1000, 700);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto* preview = d.findChild<QAction*>("previewAction");
+    QVERIFY(preview);
+    preview->trigger();
+    ReportPreviewWidget* pv = d.previewWidget();
+    QVERIFY2(d.previewError().isEmpty(), qPrintable(d.previewError()));
+    QCOMPARE(pv->pageCount(), 1);
+    QCOMPARE(pv->findChild<QLabel*>("pageOf")->text().trimmed(), QStringLiteral("of 1"));
+    QCOMPARE(pv->findChild<QSpinBox*>("pageBox")->value(), 1);
+    QCOMPARE(pv->document().pageLines(0), (QStringList{"Header", "Student Listing", "Page 1 of 1"}));
+    QVERIFY(!d.reportLayout().printWhenEmpty);  // the layout itself is left as it was
+
+    auto data = Students({{"1A", 120}});
+    d.setPipelines({data.get()});
+    preview->trigger();
+    QCOMPARE(pv->pageCount(), 3);
+    QCOMPARE(pv->findChild<QLabel*>("pageOf")->text().trimmed(), QStringLiteral("of 3"));
+    QVERIFY(pv->document().pageLines(0).contains("Student 1"));
+
+    // A preview of an empty report says so: no page 1 of 0.
+    ReportPreviewWidget bare;
+    bare.setDocument(RenderedReport{});
+    QCOMPARE(bare.findChild<QSpinBox*>("pageBox")->value(), 0);
+    QCOMPARE(bare.findChild<QLabel*>("pageOf")->text().trimmed(), QStringLiteral("of 0"));
+  }
+
+  // The layout's own print-dialog choice is edited with the report's properties.
+  void printDialogProperty() {
+    ReportDesigner d;
+    d.setReportLayout(ReportLayout::NewLayout(QStringLiteral("New Report")));
+    QCOMPARE(d.reportLayout().page.paper, QStringLiteral("A4"));
+    QVERIFY(!d.reportLayout().printDialog);
+    QVERIFY(d.setProperty("printDialog", true));
+    QVERIFY(d.reportLayout().printDialog);
   }
 
   // The JSON source page edits what has no form: a group added there gets its bands.

@@ -28,6 +28,7 @@ ReportLayout FullLayout() {
   l.font.size = 10;
   l.rowLimit = 10;
   l.printWhenEmpty = true;
+  l.printDialog = true;
   l.variables << VariableDef{"Grade", "If(MARK > 1, 'A', 'B')"};
   l.groups << GroupDef{"Class", "CLASS", true, true, true} << GroupDef{"Sex", "Upper(NAME)", false, false, false};
   l.subReports << SubReportDef{"Honours", "plDetail", {"CODE"}, {"STUID"}, false, true, 3};
@@ -257,13 +258,18 @@ class LayoutJsonTest : public QObject {
     QVERIFY2(err.startsWith(message), qPrintable(err));
   }
 
+  // A new layout has the report windows' design defaults: A4, margins of 6.4 mm, no print dialog
+  // (a layout file that does not ask for it gets none).
   void newLayoutDefaults() {
     const ReportLayout l = ReportLayout::NewLayout("Mine");
-    QCOMPARE(l.page.pageWidth(), 2159);
-    QCOMPARE(l.page.pageHeight(), 2794);
+    QCOMPARE(l.page.paper, QStringLiteral("A4"));
+    QCOMPARE(l.page.pageWidth(), 2100);
+    QCOMPARE(l.page.pageHeight(), 2970);
     QCOMPARE(l.page.marginLeft, 64);
     QCOMPARE(l.bands.size(), 3);
     QVERIFY(l.findBand(BandKind::Detail));
+    QVERIFY(!l.printDialog);
+    QVERIFY(!l.toJson().contains(QStringLiteral("printDialog")));
     auto back = ReportLayout::fromJsonBytes(l.toJsonBytes());
     QVERIFY(back && *back == l);
   }

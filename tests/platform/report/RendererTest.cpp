@@ -307,6 +307,30 @@ class RendererTest : public QObject {
     QCOMPARE(doc.pageLines(0), (QStringList{"Header", "Title", "Count 0", "Page 1 of 1"}));
   }
 
+  // The print-date item prints what its format asks: the date, the time of day, or both.
+  void printDateFormats_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("no format") << QString() << "13/12/2026";
+    QTest::newRow("date and time") << "dd/MM/yyyy HH:mm" << "13/12/2026 09:05";
+    QTest::newRow("time") << "hh:mm:ss" << "09:05:07";
+  }
+  void printDateFormats() {
+    QFETCH(QString, format);
+    QFETCH(QString, printed);
+    ReportLayout l;
+    ReportItem date;
+    date.kind = ItemKind::PrintDate;
+    date.format = format;
+    l.bands << MakeBand(BandKind::PageHeader, 60, {date});
+    ReportRenderer r(l);
+    r.setPrintDate(QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7)));
+    RenderedReport doc;
+    QVERIFY2(r.render(doc), qPrintable(r.error()));
+    QCOMPARE(doc.pageCount(), 1);
+    QCOMPARE(doc.pageLines(0), QStringList{printed});
+  }
+
   // Sub-reports linked by key fields print each master's rows after its detail band, with their
   // own header, footer and totals; a master without rows gets none unless print-when-empty.
   void subReportByKey() {
