@@ -114,7 +114,6 @@ class TfrmStu : public TfrmDB {
   QPushButton* bBtnClose = nullptr;
 
   void BuildDetail();
-  void BuildFastEdit();
   void BuildParentPanel();
   void FillCodeLists();
   void FillClassList();
@@ -139,4 +138,13 @@ class TfrmStu : public TfrmDB {
   QAction* mniSeqNo_ = nullptr;
   std::optional<TShowProgress> deleteProgress_;  // a delete's where-used scan
   bool closeArmed_ = false;
+
+  // ---- The Fast Edit page and the Support and Dependent grids (kdStuFE.cpp).
+  void BuildFastEdit();
+  // The cell editors of the fast-edit columns (the code tables are open by then).
+  void FillFastEditLists();
+  // The Support and Dependent pages of the Detail page (BuildDetail), then their data and
+  // columns once the module exists (CreateDataModule).
+  void BuildSupportGrids();
+  void LinkSupportGrids();
 };
