@@ -370,7 +370,7 @@ void TfrmStu::BuildDetail() {
   Edit(f, QStringLiteral("Transfer To"), "QUITTO");
   Edit(f, QStringLiteral("Reason"), "QREM");
   Edit(f, QStringLiteral("Old Code"), "OLDCODE")->setReadOnly(true);
-  edtTDate = Edit(f, QStringLiteral("Transfer Class Date"), "TDATE");
+  edtTDate = Put(f, QStringLiteral("Transfer Class Date"), "TDATE", new DBDateEdit);
   edtTDate->setObjectName(QStringLiteral("edtTDate"));
   edtGYear = Edit(f, QStringLiteral("Quit Year"), "GYEAR", QStringLiteral("#[###]"));
   edtGYear->setObjectName(QStringLiteral("edtGYear"));
@@ -637,13 +637,6 @@ void TfrmStu::fdsMasterDataChange() {
   } catch (const EDatabaseError&) {
     // The library tables may be missing in an old school: the page stays empty, unannounced.
   }
-}
-
-bool TfrmStu::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == grdFastEdit && event->type() == QEvent::FocusOut && dm_ && dm_->tblStu->State() == DataSetState::Edit &&
-      !grdFastEdit->isAncestorOf(QApplication::focusWidget()))
-    Guarded([this] { dm_->tblStu->Post(); });
-  return TfrmDB::eventFilter(watched, event);
 }
 
 void TfrmStu::DBNavigator1BeforeAction(NavBtn b) {

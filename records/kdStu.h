@@ -23,6 +23,7 @@ class TLookupComboDlg;
 class TPhotoBox;
 namespace qv::widgets {
 class DBEdit;
+class DBDateEdit;
 class DBComboBox;
 class DBGrid;
 }  // namespace qv::widgets
@@ -65,7 +66,6 @@ class TfrmStu : public TfrmDB {
   void CreateDataModule() override;
   void SetEditMode(bool editing, DataSetState state) override;
   void PageControl1Change() override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* e) override;
   // A delete shows the where-used scan's progress.
   void DBNavigator1BeforeAction(qv::widgets::NavBtn b) override;
@@ -97,7 +97,7 @@ class TfrmStu : public TfrmDB {
   TPhotoBox* imgStu = nullptr;  // the student's photo
   QLabel* lblGYear = nullptr;
   qv::widgets::DBEdit* edtGYear = nullptr;
-  qv::widgets::DBEdit* edtTDate = nullptr;
+  qv::widgets::DBDateEdit* edtTDate = nullptr;
   qv::widgets::DBEdit* edtPassword = nullptr;
   TLookupComboDlg* cboFather = nullptr;
   TLookupComboDlg* cboMother = nullptr;
@@ -147,4 +147,11 @@ class TfrmStu : public TfrmDB {
   // columns once the module exists (CreateDataModule).
   void BuildSupportGrids();
   void LinkSupportGrids();
+  // Leaving the fast-edit, support or dependant grid posts its row; leaving a control of the
+  // Detail page or the parent panel may move the focus on (FocusJump).
+  void ConnectGridExits();
+  void FocusJump(QWidget* left);
+  // The focusable control bound to a field of a data source, or none.
+  QWidget* FieldControl(DataSource* source, const QString& field) const;
+  bool posting_ = false;  // a grid's row is being posted
 };

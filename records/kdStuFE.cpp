@@ -3,16 +3,23 @@
 #include "kdStu.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QInputDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QVBoxLayout>
 
+#include "framework/FormFuc.h"
+#include "framework/LookCbo.h"
+#include "framework/LookCboDlg.h"
+#include "framework/Translat.h"
 #include "framework/kvMainDm.h"
 #include "platform/core/Errors.h"
 #include "platform/widgets/BusyCursor.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/PictureMask.h"
 #include "platform/widgets/Tag.h"
 
 using namespace qv::widgets;
@@ -69,11 +76,36 @@ const TColumnSet* FindSet(int tag) {
   return nullptr;
 }
 
-QStringList Codes(Dataset* table, const char* field = "Code") {
-  QStringList out;
-  if (!table || !table->Active()) return out;
-  for (int i = 0; i < table->RecordCount(); ++i) out << table->RowValue(i, table->FieldByName(QString::fromLatin1(field)).Index()).toString();
-  return out;
+// A code cell typed through the lookup control over its code table (a drop-down combo, or with
+// `dialog` the lookup edit with its search dialog): upper case, at most `size` characters, and a
+// code the table lacks refused with "Code <code> Not Found !" (the cell keeps its value).
+DBGrid::CellEditor CodeCellEditor(const QString& field, Dataset* table, const QString& descField, const QString& caption,
+                                  bool dialog, int size) {
+  QPointer<Dataset> lookup(table);
+  auto make = [=](QWidget* parent) {
+    TLookupComboDlg* c = dialog ? new TLookupComboDlg(parent) : new TLookupCombo(parent);
+    c->setObjectName(QStringLiteral("cbo") + field + QStringLiteral("FE"));
+    c->SetLookupTable(lookup);
+    c->LookupField = QStringLiteral("Code");
+    c->Caption = caption;
+    c->Selected = {{QStringLiteral("Code"), 10, QStringLiteral("Code")}, {descField, 30, QStringLiteral("Description")}};
+    c->NotFoundLabel = QStringLiteral("Code");
+    c->UnboundDisplayLabel = QStringLiteral("Code");
+    c->Edit()->setValidator(new PictureValidator(QStringLiteral("*!"), c->Edit()));
+    if (size > 0) c->Edit()->setMaxLength(size);
+    return c;
+  };
+  return LookupCellEditor(make, true);
+}
+
+// A title of the interface in the current language (English without a translator).
+QString Translated(const QString& text) { return Translator ? Translator->Tr(text) : text; }
+
+// The data-aware control that a focused widget is, or belongs to (the edit inside a lookup edit).
+DataAware* OwningControl(QWidget* w, const QWidget* window) {
+  for (; w && w != window; w = w->parentWidget())
+    if (auto* d = dynamic_cast<DataAware*>(w)) return d;
+  return nullptr;
 }
 
 }  // namespace
@@ -133,29 +165,56 @@ void TfrmStu::BuildFastEdit() {
           [this] { mnuStuFE->popup(btnColumnSets->mapToGlobal(QPoint(0, btnColumnSets->height()))); });
   connect(btnSelect, &QPushButton::clicked, this, [this] { Guarded([this] { btnSelectClick(); }); });
   connect(btnDeSel, &QPushButton::clicked, this, [this] { Guarded([this] { btnDeSelClick(); }); });
-  grdFastEdit->installEventFilter(this);
+  ConnectGridExits();
 }
 
 void TfrmStu::FillFastEditLists() {
-  grdFastEdit->SetComboItems(QStringLiteral("STATE"), Codes(main_.tblState));
-  grdFastEdit->SetComboItems(QStringLiteral("HEALTHREM"), Codes(main_.tblSick));
-  grdFastEdit->SetComboItems(QStringLiteral("TRANSPORT"), Codes(main_.tblTrans));
-  grdFastEdit->SetComboItems(QStringLiteral("BLOODTYPE"), Codes(main_.tblBloodT));
-  grdFastEdit->SetComboItems(QStringLiteral("BEHAVIOUR"), {QString(), "A", "B", "C", "D", "E"});
-  grdFastEdit->SetComboItems(QStringLiteral("JOBTYPE"), Codes(main_.tblJobTyp));
-  grdFastEdit->SetComboItems(QStringLiteral("HOS_TYPE"), Codes(main_.tblHosTyp));
-  grdFastEdit->SetComboItems(QStringLiteral("OKUCAT"), Codes(main_.tblOKUCat));
-  grdFastEdit->SetComboItems(QStringLiteral("UPSRKOD"), {QString(), "1", "2"});
-  for (const char* e : {"EXC1", "EXC2", "EXC3", "EXC4", "EXC5"}) grdFastEdit->SetComboItems(QString::fromLatin1(e), Codes(main_.tblExClass));
-  for (const char* e : {"EXC1P", "EXC2P", "EXC3P"}) grdFastEdit->SetComboItems(QString::fromLatin1(e), Codes(main_.tblExClassP));
-  for (const char* e : {"EXC1C", "EXC2C", "EXC3C"}) grdFastEdit->SetComboItems(QString::fromLatin1(e), Codes(main_.tblExC));
-  for (const char* e : {"EXC1A", "EXC2A", "EXC3A"}) grdFastEdit->SetComboItems(QString::fromLatin1(e), Codes(main_.tblExA));
-  grdFastEdit->SetComboItems(QStringLiteral("SGROUP"), Codes(main_.tblSportGrp));
-  grdFastEdit->SetComboItems(QStringLiteral("NEWCLASS"), Codes(main_.tblClass));
-  grdFastEdit->SetComboItems(QStringLiteral("CLASS"), Codes(main_.tblClass));
+  // Every code column is typed through the lookup control over its code table.
+  struct TCodeColumn {
+    const char* field;
+    Dataset* table;
+    const char* descField;
+    bool dialog;
+  };
+  const TCodeColumn codes[] = {
+      {"STATE", main_.tblState, "Description", false},     {"HEALTHREM", main_.tblSick, "Description", false},
+      {"TRANSPORT", main_.tblTrans, "Description", false}, {"BLOODTYPE", main_.tblBloodT, "Description", false},
+      {"JOBTYPE", main_.tblJobTyp, "Description", false},  {"HOS_TYPE", main_.tblHosTyp, "Description", false},
+      {"OKUCAT", main_.tblOKUCat, "Description", false},   {"DUTY1", main_.tblDuty, "Description", false},
+      {"DUTY2", main_.tblDuty, "Description", false},      {"DUTY3", main_.tblDuty, "Description", false},
+      {"SECDRSCH", main_.tblSecSch, "Description", true},  {"SGROUP", main_.tblSportGrp, "Description", false},
+      {"EXC1", main_.tblExClass, "Description", false},    {"EXC2", main_.tblExClass, "Description", false},
+      {"EXC3", main_.tblExClass, "Description", false},    {"EXC4", main_.tblExClass, "Description", false},
+      {"EXC5", main_.tblExClass, "Description", false},    {"EXC1P", main_.tblExClassP, "Description", false},
+      {"EXC2P", main_.tblExClassP, "Description", false},  {"EXC3P", main_.tblExClassP, "Description", false},
+      {"EXC1C", main_.tblExC, "Description", false},       {"EXC2C", main_.tblExC, "Description", false},
+      {"EXC3C", main_.tblExC, "Description", false},       {"EXC1A", main_.tblExA, "Description", false},
+      {"EXC2A", main_.tblExA, "Description", false},       {"EXC3A", main_.tblExA, "Description", false},
+      {"NEWCLASS", main_.tblClass, "CDesc", false},        {"CLASS", main_.tblClass, "CDesc", false},
+  };
+  for (const TCodeColumn& c : codes) {
+    const QString field = QString::fromLatin1(c.field);
+    QString title = field;
+    for (const TColumnSet& set : ColumnSets())
+      for (const DBGrid::Column& col : set.columns)
+        if (col.field == field) title = col.title;
+    const Field* f = dm_->tblStu->FindField(field);
+    grdFastEdit->SetCellEditor(field, CodeCellEditor(field, c.table, QString::fromLatin1(c.descField),
+                                                     QStringLiteral("Lookup ") + title, c.dialog, f ? f->Size() : 0));
+  }
+  // The fixed lists store their letter or digit.
+  grdFastEdit->SetComboMap(QStringLiteral("BEHAVIOUR"), {{QString(), QString()},
+                                                         {QStringLiteral("Amat Baik"), QStringLiteral("A")},
+                                                         {QStringLiteral("Baik"), QStringLiteral("B")},
+                                                         {QStringLiteral("Sederhana"), QStringLiteral("C")},
+                                                         {QStringLiteral("Memuaskan"), QStringLiteral("D")},
+                                                         {QStringLiteral("Buruk"), QStringLiteral("E")}});
+  grdFastEdit->SetComboMap(QStringLiteral("UPSRKOD"), {{QString(), QString()},
+                                                       {QStringLiteral("011 & 012"), QStringLiteral("1")},
+                                                       {QStringLiteral("021 & 022"), QStringLiteral("2")}});
   for (const char* b : {"YATIM", "OKU", "UNIFTAL", "SOCITAL", "SPORTAL", "PRINTSEL", "LIB"})
-    grdFastEdit->SetComboItems(QString::fromLatin1(b), {QStringLiteral("0"), QStringLiteral("1")});
-  for (const char* m : {"HADDR1", "HADDR2", "HADDR3", "DISTRICT", "STATE", "HTEL", "UPSRNO", "UPSRP", "UPSRSP"})
+    grdFastEdit->SetCheckBoxField(QString::fromLatin1(b), 1, 0);
+  for (const char* m : {"HADDR1", "HADDR2", "HADDR3", "DISTRICT", "HTEL", "UPSRNO", "UPSRP", "UPSRSP"})
     grdFastEdit->SetPictureMask(QString::fromLatin1(m), QStringLiteral("*!"));
   grdFastEdit->SetPictureMask(QStringLiteral("POSCOD"), QStringLiteral("#####"));
   grdFastEdit->SetPictureMask(QStringLiteral("SEQNO"), QStringLiteral("#[#]"));
@@ -173,6 +232,8 @@ void TfrmStu::mniPersonalClick(int tag) {
   columnSet_ = tag;
   QList<DBGrid::Column> cols{{"CODE", 10, "Student ID", true}, {"NAME", 22, "Student Name", true}, {"SEX", 10, "Sex", true}};
   cols += set->columns;
+  // The titles in the language of the interface, as every caption.
+  for (DBGrid::Column& c : cols) c.title = Translated(c.title);
   grdFastEdit->SetColumns(cols);
   grdFastEdit->SetCol(3);
   for (QAction* a : setActions_) a->setChecked(a->data().toInt() == tag);
@@ -263,5 +324,62 @@ void TfrmStu::LinkSupportGrids() {
                           {"AMOUNT", 10, "Amt"}});
   for (const char* f : {"DEPDIC", "DEPDNAME", "DEPDSTD"}) grdDepend->SetPictureMask(QString::fromLatin1(f), QStringLiteral("*!"));
   grdDepend->SetPictureMask(QStringLiteral("DEPDAGE"), QStringLiteral("#[#]"));
-  grdSupport->SetComboItems(QStringLiteral("SUPPID"), Codes(main_.tblSupport));
+  // The aid code through the lookup control over the aid table; the flags are check boxes.
+  grdSupport->SetCellEditor(QStringLiteral("SUPPID"), CodeCellEditor(QStringLiteral("SUPPID"), main_.tblSupport,
+                                                                     QStringLiteral("Description"), QStringLiteral("Lookup Support"),
+                                                                     false, dm_->tblSuppTrx->FieldByName(QStringLiteral("SUPPID")).Size()));
+  for (const char* f : {"SRP", "SR1", "SR2", "SR3", "SR4", "SR5", "SR6"}) grdSupport->SetCheckBoxField(QString::fromLatin1(f), 1, 0);
+  grdDepend->EnterMovesCells = true;
+}
+
+// ---------------------------------------------------------------- leaving a grid, focus jumps
+
+void TfrmStu::ConnectGridExits() {
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    if (!dm_ || !old || !now || now->window() != this || QApplication::activeModalWidget()) return;
+    // Leaving a grid posts the row being edited there; a refused row keeps the focus in the grid.
+    const std::pair<DBGrid*, Dataset*> grids[] = {
+        {grdFastEdit, dm_->tblStu}, {grdSupport, dm_->tblSuppTrx}, {grdDepend, dm_->tblDepdTrx}};
+    for (const auto& [grid, ds] : grids) {
+      const auto inGrid = [grid](const QWidget* w) { return w == grid || grid->isAncestorOf(w); };
+      if (inGrid(old) && !inGrid(now)) {
+        PostLeavingGrid(grid, ds, posting_);
+        return;
+      }
+    }
+    FocusJump(old);
+  });
+}
+
+QWidget* TfrmStu::FieldControl(DataSource* source, const QString& field) const {
+  for (QWidget* w : findChildren<QWidget*>()) {
+    auto* d = dynamic_cast<DataAware*>(w);
+    if (d && d->Link().GetDataSource() == source && d->Link().DataField().compare(field, Qt::CaseInsensitive) == 0 &&
+        w->focusPolicy() != Qt::NoFocus)
+      return w;
+  }
+  return nullptr;
+}
+
+void TfrmStu::FocusJump(QWidget* old) {
+  DataAware* left = OwningControl(old, this);
+  if (!left || posting_) return;
+  DataSource* source = left->Link().GetDataSource();
+  const QString field = left->Link().DataField().toUpper();
+  Dataset* ds = source ? source->DataSet() : nullptr;
+  Field* f = ds && ds->IsEditing() ? ds->FindField(field) : nullptr;
+  if (!f) return;
+  const QString value = f->AsString();
+  QString target;
+  if (field == QLatin1String("NATION") && dm_->ForeignNation(value))
+    target = source == dm_->dsParent ? QStringLiteral("NACERT") : QStringLiteral("BAREA");
+  else if (source == dm_->dsStu && field == QLatin1String("HOS_TYPE") && dm_->HostelAsksOku(value))
+    target = QStringLiteral("OKU");
+  else if (source == dm_->dsStu && field == QLatin1String("OKU") && f->AsInteger() != 1)
+    target = QStringLiteral("JOBTYPE");
+  if (target.isEmpty()) return;
+  if (QWidget* w = FieldControl(source, target)) {
+    if (auto* lookup = qobject_cast<TLookupComboDlg*>(w)) lookup->Edit()->setFocus();
+    else w->setFocus();
+  }
 }
