@@ -25,6 +25,7 @@ class TParentFields;
 class TPhotoBox;
 namespace qv::widgets {
 class DBEdit;
+class DBDateEdit;
 class DBComboBox;
 class DBGrid;
 }  // namespace qv::widgets
@@ -67,7 +68,6 @@ class TfrmStu : public TfrmDB {
   void CreateDataModule() override;
   void SetEditMode(bool editing, DataSetState state) override;
   void PageControl1Change() override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* e) override;
   // A delete shows the where-used scan's progress.
   void DBNavigator1BeforeAction(qv::widgets::NavBtn b) override;
@@ -99,7 +99,7 @@ class TfrmStu : public TfrmDB {
   TPhotoBox* imgStu = nullptr;  // the student's photo
   QLabel* lblGYear = nullptr;
   qv::widgets::DBEdit* edtGYear = nullptr;
-  QWidget* edtTDate = nullptr;  // enabled for the supervisor and the service user
+  qv::widgets::DBDateEdit* edtTDate = nullptr;
   qv::widgets::DBEdit* edtPassword = nullptr;
   TLookupComboDlg* cboFather = nullptr;
   TLookupComboDlg* cboMother = nullptr;
@@ -124,7 +124,6 @@ class TfrmStu : public TfrmDB {
   void SetupLookups();
 
   void BuildDetail();
-  void BuildFastEdit();
   void BuildParentPanel();  // kdStuPrt.cpp, with the panel's handlers
   void SetupParentPanel();  // binds the panel once the data module exists
   void FillCodeLists();
@@ -150,4 +149,20 @@ class TfrmStu : public TfrmDB {
   QAction* mniSeqNo_ = nullptr;
   std::optional<TShowProgress> deleteProgress_;  // a delete's where-used scan
   bool closeArmed_ = false;
+
+  // ---- The Fast Edit page and the Support and Dependent grids (kdStuFE.cpp).
+  void BuildFastEdit();
+  // The cell editors of the fast-edit columns (the code tables are open by then).
+  void FillFastEditLists();
+  // The Support and Dependent pages of the Detail page (BuildDetail), then their data and
+  // columns once the module exists (CreateDataModule).
+  void BuildSupportGrids();
+  void LinkSupportGrids();
+  // Leaving the fast-edit, support or dependant grid posts its row; leaving a control of the
+  // Detail page or the parent panel may move the focus on (FocusJump).
+  void ConnectGridExits();
+  void FocusJump(QWidget* left);
+  // The focusable control bound to a field of a data source, or none.
+  QWidget* FieldControl(DataSource* source, const QString& field) const;
+  bool posting_ = false;  // a grid's row is being posted
 };

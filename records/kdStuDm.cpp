@@ -208,6 +208,7 @@ TdmStu::TdmStu(TdmMain& main, const TSysSettings& settings, QObject* owner)
   tblParent->AfterDelete = [this](Dataset& d) { tblParentAfterPost(d); };
   tblSuppTrx->OnNewRecord = [this](Dataset& d) { tblSuppTrxNewRecord(d); };
   tblDepdTrx->OnNewRecord = [this](Dataset& d) { tblDepdTrxNewRecord(d); };
+  SetUpDetailRows();
 
   DataModuleCreate();
 }
@@ -524,4 +525,39 @@ void TdmStu::tblSuppTrxSUPPIDValidate(Field& f) {
 void TdmStu::tblDepdTrxNewRecord(Dataset& ds) {
   ds.FieldByName(QStringLiteral("STUID")).SetValue(tblStu->FieldValue(QStringLiteral("CODE")));
   ds.FieldByName(QStringLiteral("DEPDREL")).SetValue(QStringLiteral("01"));
+}
+
+// ---------------------------------------------------------------- aid and dependant keys
+
+void TdmStu::SetUpDetailRows() {
+  for (Dataset* d : {static_cast<Dataset*>(tblSuppTrx), static_cast<Dataset*>(tblDepdTrx)}) {
+    Field& key = d->FieldByName(d == tblSuppTrx ? QStringLiteral("SUPPID") : QStringLiteral("DEPDIC"));
+    key.Tag = 1;
+    key.ReadOnly = true;  // until a row is inserted
+  }
+  for (DataSource* s : {dsSuppTrx, dsDepdTrx}) s->OnStateChange = [this](DataSource& src) { dsDetailStateChange(src); };
+  tblDepdTrx->FieldByName(QStringLiteral("DEPDIC")).OnValidate = [this](Field& f) { tblDepdTrxDEPDICValidate(f); };
+}
+
+void TdmStu::dsDetailStateChange(DataSource& source) {
+  if (Dataset* ds = source.DataSet()) SetKeyFieldsReadOnly(*ds, ds->State() != DataSetState::Insert);
+}
+
+void TdmStu::tblDepdTrxDEPDICValidate(Field& f) {
+  if (tblDepdTrx->State() != DataSetState::Insert) return;
+  RequireValue(f);
+  if (RecordExists(Db(), QStringLiteral("DepdTrx"), QStringLiteral("StuID=? AND DepdIC=?"),
+                   {tblDepdTrx->FieldValue(QStringLiteral("STUID")), f.Value()}))
+    throw EQuorvelError(QStringLiteral("Record Already Exist !"));
+}
+
+bool TdmStu::ForeignNation(const QString& nation) const {
+  if (nation.isEmpty()) return false;
+  return Db().Scalar(QStringLiteral("SELECT SMM FROM Nation WHERE Nation=?"), {nation}).toString() == QLatin1String("2");
+}
+
+bool TdmStu::HostelAsksOku(const QString& hostelType) const {
+  if (hostelType.isEmpty()) return false;
+  const QVariant smm = Db().Scalar(QStringLiteral("SELECT SMM FROM HosType WHERE Code=?"), {hostelType});
+  return !smm.isNull() && smm.toString().trimmed().compare(QLatin1String("A4")) >= 0;
 }

@@ -110,7 +110,20 @@ class TdmStu : public TDataModule {
   void tblSuppTrxSUPPIDValidate(Field& f);
   void tblDepdTrxNewRecord(Dataset& ds);
 
+  // ---- Aid and dependant rows (the Support and Dependent grids).
+  // The key of an aid row (SUPPID) or a dependant row (DEPDIC) is typed only in a new row: on
+  // stored rows it is read-only, whatever the state. Each key is once per student: a second one
+  // is refused with "Record Already Exist !" when it is typed and again when the row is posted.
+  void dsDetailStateChange(DataSource& source);
+  void tblDepdTrxDEPDICValidate(Field& f);
+  // Where the window moves the focus next: a nation whose SMM is "2" asks for the place of birth
+  // (a parent's: the nationality certificate); a hostel type whose SMM is "A4" or above asks
+  // whether the student is OKU.
+  bool ForeignNation(const QString& nation) const;
+  bool HostelAsksOku(const QString& hostelType) const;
+
  private:
+  void SetUpDetailRows();
   void CheckClassRights();
   // A birth or quit date: a date, and not after the work date of the login.
   void CheckEntryDate(const QDate& d) const;

@@ -825,6 +825,81 @@ class tst_StuDm : public QObject {
     QCOMPARE(fld("SEX").DisplayText(), QStringLiteral("Lelaki"));
     QCOMPARE(fld("ClassDesc").AsString(), QStringLiteral("Tiga A"));
   }
+
+  // The key of an aid or dependant row is typed only in a new row (read-only on stored rows,
+  // browsing or edited), and a student has each key once: every new row is checked when the key
+  // is typed and again when it is posted, with the module's message rather than the database's.
+  void detailRowKeys_data() {
+    QTest::addColumn<bool>("support");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("aid") << true << "SUPPID";
+    QTest::newRow("dependant") << false << "DEPDIC";
+  }
+  void detailRowKeys() {
+    QFETCH(bool, support);
+    QFETCH(QString, key);
+    exec(QStringLiteral("INSERT INTO SuppTrx (StuID, SuppID) VALUES ('S001', 'RMT')"));
+    exec(QStringLiteral("INSERT INTO DepdTrx (StuID, DepdIC, DepdName) VALUES ('S001', 'RMT', 'ADIK')"));
+    exec(QStringLiteral("INSERT INTO SuppTrx (StuID, SuppID) VALUES ('S002', 'BUKU')"));
+    exec(QStringLiteral("INSERT INTO DepdTrx (StuID, DepdIC, DepdName) VALUES ('S002', 'BUKU', 'ADIK')"));
+    openModule(QStringLiteral("3A"), QStringLiteral("S001"));
+    SqlTable* t = support ? dm_->tblSuppTrx : dm_->tblDepdTrx;
+    Field& k = t->FieldByName(key);
+    QCOMPARE(t->RecordCount(), 1);
+    QVERIFY(k.ReadOnly);
+    QV_GUARD(t->Edit());
+    QVERIFY(k.ReadOnly);
+    QVERIFY(!Passes([&] { k.SetValue(QStringLiteral("OTHER")); }));
+    t->Cancel();
+    QVERIFY(k.ReadOnly);
+
+    QV_GUARD(t->Insert());
+    QVERIFY(!k.ReadOnly);
+    QVERIFY(!Passes([&] { k.SetValue(QStringLiteral("RMT")); }));
+    QV_GUARD(k.SetValue(QStringLiteral("BUKU")));  // another student's key is no matter
+    QV_GUARD(t->Post());
+    QVERIFY(k.ReadOnly);
+    QV_GUARD(t->Insert());
+    QVERIFY(!Passes([&] { k.SetValue(QStringLiteral("RMT")); }));
+    QVERIFY(!Passes([&] { k.SetValue(QStringLiteral("BUKU")); }));
+    // Stored meanwhile by another workstation: refused by the post.
+    QV_GUARD(k.SetValue(QStringLiteral("NEW")));
+    exec(support ? QStringLiteral("INSERT INTO SuppTrx (StuID, SuppID) VALUES ('S001', 'NEW')")
+                 : QStringLiteral("INSERT INTO DepdTrx (StuID, DepdIC) VALUES ('S001', 'NEW')"));
+    QVERIFY(!Passes([&] { t->Post(); }));
+    QCOMPARE(t->State(), DataSetState::Insert);
+    t->Cancel();
+    QVERIFY(!Passes([&] { t->Insert(); t->Post(); }));  // no key
+    t->Cancel();
+    QCOMPARE(refused_, (QStringList{QStringLiteral("Field '") + key + QStringLiteral("' cannot be modified"), "Record Already Exist !",
+                                    "Record Already Exist !", "Record Already Exist !", "Record Already Exist !",
+                                    key + QStringLiteral(" Cannot Be Blank !")}));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ") + (support ? QStringLiteral("SuppTrx") : QStringLiteral("DepdTrx")) +
+                   QStringLiteral(" WHERE StuID='S001'")),
+             3);
+  }
+
+  // Where the window moves the focus next: a nation whose SMM is "2", a hostel type whose SMM is
+  // "A4" or above.
+  void focusRules() {
+    exec(QStringLiteral("DELETE FROM Nation"));
+    exec(QStringLiteral("DELETE FROM HosType"));
+    exec(QStringLiteral("INSERT INTO Nation (Nation, SMM) VALUES ('WARGANEGARA', '1')"));
+    exec(QStringLiteral("INSERT INTO Nation (Nation, SMM) VALUES ('BUKAN', '2')"));
+    exec(QStringLiteral("INSERT INTO Nation (Nation) VALUES ('TIADA')"));
+    for (const auto& [code, smm] : {std::pair{"A", "A5"}, {"B", "A4"}, {"C", "A1"}, {"D", "B"}})
+      exec(QStringLiteral("INSERT INTO HosType (Code, Description, SMM) VALUES (?, 'X', ?)"), {QString::fromLatin1(code), QString::fromLatin1(smm)});
+    exec(QStringLiteral("INSERT INTO HosType (Code, Description) VALUES ('E', 'X')"));
+    openModule(QStringLiteral("3A"));
+    QCOMPARE((QList<bool>{dm_->ForeignNation(QStringLiteral("BUKAN")), dm_->ForeignNation(QStringLiteral("WARGANEGARA")),
+                          dm_->ForeignNation(QStringLiteral("TIADA")), dm_->ForeignNation(QStringLiteral("LAIN")),
+                          dm_->ForeignNation(QString())}),
+             (QList<bool>{true, false, false, false, false}));
+    QCOMPARE((QList<bool>{dm_->HostelAsksOku(QStringLiteral("A")), dm_->HostelAsksOku(QStringLiteral("B")),
+                          dm_->HostelAsksOku(QStringLiteral("C")), dm_->HostelAsksOku(QStringLiteral("D")),
+                          dm_->HostelAsksOku(QStringLiteral("E")), dm_->HostelAsksOku(QStringLiteral("Z"))}),
+             (QList<bool>{true, true, false, true, false, false}));
+  }
 };
 
 QV_REGISTER_TEST(tst_StuDm)
