@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QRadioButton>
@@ -93,6 +94,7 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   // The pages of fields scroll when the window is made smaller than they are.
   PageControl2 = new QTabWidget(tsDetail);
   PageControl2->setObjectName(QStringLiteral("PageControl2"));
+  PageControl2->setUsesScrollButtons(false);  // every page's tab in sight
   tsDetail->layout()->addWidget(PageControl2);
   auto page = [this](const QString& title, bool keep) {
     auto* w = new QWidget;
@@ -234,6 +236,13 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   connect(sBtnPrint, &QToolButton::clicked, this, [this] { Guarded([this] { sBtnPrintClick(); }); });
 
   FormCreate();
+  // The layouts keep the sizes the controls had before they were styled and filled: measured
+  // anew, so the window opens (and is placed on the screen) at its full size and does not grow
+  // past the screen's bottom once shown.
+  ensurePolished();
+  for (QWidget* w : findChildren<QWidget*>()) w->ensurePolished();
+  for (QWidget* w : findChildren<QWidget*>()) w->updateGeometry();
+  for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
 }
 
 TfrmTch::~TfrmTch() = default;

@@ -369,10 +369,15 @@ class tst_kdPrt : public QObject {
     form.close();
   }
 
-  // The window fits a 1366x768 screen with room for its title bar.
+  // The window fits a 1366x768 screen with room for its title bar, at the size it opens with.
   void fitsSmallScreen() {
     TfrmPrt form(*main_);
     form.setAttribute(Qt::WA_DeleteOnClose, false);
+    // The size it opens with is its full size: it does not grow once shown (a window placed at
+    // a smaller size would grow past the screen's bottom).
+    const QSize opening = form.sizeHint();
+    form.show();
+    QCOMPARE(form.sizeHint(), opening);
     const QSize least = form.minimumSizeHint().expandedTo(form.minimumSize());
     const QSize wanted = form.sizeHint();
     QVERIFY2(least.height() <= 700 && wanted.height() <= 700, qPrintable(QString("%1 / %2").arg(least.height()).arg(wanted.height())));

@@ -234,7 +234,15 @@ class tst_kdTch : public QObject {
   // The window fits a 1366x768 screen with room for its title bar: neither the least size its
   // layout allows nor the size it opens with is taller (nor wider) than that, on any inner page.
   void fitsSmallScreen() {
-    auto f = openForm();
+    // The size it opens with is its full size: it does not grow once shown (a window placed at
+    // a smaller size would grow past the screen's bottom).
+    FormFactory make = FindFormClass(QStringLiteral("frmTch"), main());
+    QVERIFY(make);
+    std::unique_ptr<TfrmTch> f(qobject_cast<TfrmTch*>(make(nullptr)));
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    const QSize opening = f->sizeHint();
+    f->show();
+    QCOMPARE(f->sizeHint(), opening);
     QVERIFY(f);
     auto* inner = Child<QTabWidget>(f.get(), "PageControl2");
     QVERIFY(inner);
