@@ -2,11 +2,12 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "framework/FieldBinding.h"
@@ -101,8 +102,22 @@ TfrmPrt::TfrmPrt(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
     c->setObjectName(QLatin1String(name));
     return c;
   };
+  // A code edit with its description beside it (read-only, from the code table).
+  auto withDesc = [](QWidget* page, TLookupComboDlg* code, const char* name, const char* descField) {
+    auto* box = new QWidget(page);
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    code->setMaximumWidth(110);
+    h->addWidget(code);
+    auto* desc = Bound(new DBEdit(box), descField);
+    desc->setObjectName(QLatin1String(name));
+    desc->setReadOnly(true);
+    desc->setFocusPolicy(Qt::NoFocus);
+    h->addWidget(desc, 1);
+    return box;
+  };
   cboOccup = lookup(Panel2, "cboOccup", "OCCUP");
-  put(QStringLiteral("Occupation"), cboOccup);
+  put(QStringLiteral("Occupation"), withDesc(Panel2, cboOccup, "edtOccupDesc", "OccupDesc"));
   put(QStringLiteral("Occupation LDesc."), Bound(edit("edtOccupLD"), "OCCUPLD"), 2);
   ++row;
   cboStatus = Bound(combo("cboStatus"), "PSTATUS");
@@ -146,12 +161,12 @@ TfrmPrt::TfrmPrt(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   putc(gc, tsContact, QStringLiteral("Town"), Bound(inner(tsContact, "edtDistrict"), "DISTRICT"), 2);
   ++r;
   cboState = lookup(tsContact, "cboState", "STATE");
-  putc(gc, tsContact, QStringLiteral("State"), cboState);
+  putc(gc, tsContact, QStringLiteral("State"), withDesc(tsContact, cboState, "edtStateDesc", "StateDesc"));
   putc(gc, tsContact, QStringLiteral("H/P No."), Bound(inner(tsContact, "edtHPhone"), "HPHONE"), 2);
   ++r;
   putc(gc, tsContact, QStringLiteral("Tel No. (Home)"), Bound(inner(tsContact, "edtHTel"), "HTEL"));
   cboCountry = lookup(tsContact, "cboCountry", "COUNTRY");
-  putc(gc, tsContact, QStringLiteral("Country"), cboCountry, 2);
+  putc(gc, tsContact, QStringLiteral("Country"), withDesc(tsContact, cboCountry, "edtCountryDesc", "CountryDesc"), 2);
   auto* ge = new QGridLayout(tsEmployer);
   r = 0;
   putc(ge, tsEmployer, QStringLiteral("Name"), Bound(inner(tsEmployer, "edtEpName"), "EPNAME"));
@@ -164,7 +179,7 @@ TfrmPrt::TfrmPrt(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   putc(ge, tsEmployer, QStringLiteral("Town"), Bound(inner(tsEmployer, "edtEpDistrict"), "EPDISTRICT"), 2);
   ++r;
   cboEpState = lookup(tsEmployer, "cboEpState", "EPSTATE");
-  putc(ge, tsEmployer, QStringLiteral("State"), cboEpState);
+  putc(ge, tsEmployer, QStringLiteral("State"), withDesc(tsEmployer, cboEpState, "edtEpStateDesc", "EPStateDesc"));
   putc(ge, tsEmployer, QStringLiteral("Tel No. (Office)"), Bound(inner(tsEmployer, "edtOTel"), "OTEL"), 2);
   ++r;
   putc(ge, tsEmployer, QStringLiteral("Income Tax No."), Bound(inner(tsEmployer, "edtIncTaxNo"), "INCTAXNO"));
@@ -182,6 +197,13 @@ TfrmPrt::TfrmPrt(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   FormCreate();
   // The rights are read at the end of FormCreate.
   btnChangeIC->setEnabled(dm && !dm->tblParent->IsEditing() && CanChangeIC());
+  // The layouts keep the sizes the controls had before they were styled and filled: measured
+  // anew, so the window opens (and is placed on the screen) at its full size and does not grow
+  // past the screen's bottom once shown.
+  ensurePolished();
+  for (QWidget* w : findChildren<QWidget*>()) w->ensurePolished();
+  for (QWidget* w : findChildren<QWidget*>()) w->updateGeometry();
+  for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
 }
 
 TfrmPrt::~TfrmPrt() = default;
@@ -193,6 +215,8 @@ void TfrmPrt::CreateDataModule() {
   // module's OnProgress, shown in the progress window while it runs.
   ShowProgressOnDelete(*dm->tblParent, dm->OnProgress, QStringLiteral("Delete Parent ID"));
   BindFields(this, dm->dsParent);
+  // The total follows every post, delete and IC merge (a delete leaves the table browsing).
+  connect(dm, &TdmPrt::RowsChanged, this, &TfrmPrt::RecountTotal);
   // The code edits: a code its table does not hold is refused when the edit is left.
   for (auto [c, table, caption] : {std::tuple{cboState, main_.tblState, "State"}, std::tuple{cboCountry, main_.tblCtry, "Country"},
                                    std::tuple{cboEpState, main_.tblState, "State"},
@@ -237,8 +261,12 @@ bool TfrmPrt::CanChangeIC() const {
   return main_.Session.Privileged() || (Rights & kApprovalRight);
 }
 
-void TfrmPrt::SetEditMode(bool editing, DataSetState state) {
+void TfrmPrt::RecountTotal() {
   if (dm) Guarded([this] { edtTotal->setText(QString::number(dm->ParentCount())); });
+}
+
+void TfrmPrt::SetEditMode(bool editing, DataSetState state) {
+  RecountTotal();
   TfrmDB::SetEditMode(editing, state);
   if (PageControl1->currentWidget() == tsDetail) {
     for (int i = 0; i < pcDetail->count(); ++i)
@@ -247,10 +275,12 @@ void TfrmPrt::SetEditMode(bool editing, DataSetState state) {
   btnChangeIC->setEnabled(!editing && CanChangeIC());
 }
 
-void TfrmPrt::showEvent(QShowEvent* e) {
-  TfrmDB::showEvent(e);
+void TfrmPrt::changeEvent(QEvent* e) {
+  TfrmDB::changeEvent(e);
   // FormActivate: what other workstations wrote since.
-  if (dm && dm->tblParent->State() == DataSetState::Browse) dm->tblParent->Refresh();
+  if (e->type() == QEvent::ActivationChange && isActiveWindow() && dm &&
+      dm->tblParent->State() == DataSetState::Browse)
+    Guarded([this] { dm->tblParent->Refresh(); });
 }
 
 bool TfrmPrt::eventFilter(QObject* o, QEvent* e) {

@@ -45,9 +45,11 @@ class TfrmPrt : public TfrmDB {
   void CreateDataModule() override;
   void SetEditMode(bool editing, DataSetState state) override;
   bool eventFilter(QObject* o, QEvent* e) override;
-  void showEvent(QShowEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
+  void RecountTotal();
+
   TdmMain& main_;
   QPushButton* btnChangeIC;
   QLineEdit* edtTotal;

@@ -91,7 +91,10 @@ void TdmPrt::tblParentBeforePost(Dataset& ds) {
   ValidateRow(ds);
 }
 
-void TdmPrt::tblParentAfterPost(Dataset&) { RefreshMainParents(); }
+void TdmPrt::tblParentAfterPost(Dataset&) {
+  Q_EMIT RowsChanged();
+  RefreshMainParents();
+}
 
 void TdmPrt::RefreshMainParents() {
   if (main_.sqlParent->Active()) main_.sqlParent->Refresh();
@@ -146,6 +149,7 @@ TdmPrt::TIcChange TdmPrt::ChangeParentIC(const QString& newIc) {
   }
   tblParent->Refresh();
   tblParent->Locate(QStringLiteral("ICNO"), newIc);
+  Q_EMIT RowsChanged();
   RefreshMainParents();
   return result;
 }

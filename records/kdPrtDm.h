@@ -47,6 +47,10 @@ class TdmPrt : public TDataModule {
   // The number of parent rows.
   int ParentCount() const;
 
+ Q_SIGNALS:
+  // A parent row was stored, deleted or renumbered: counts shown of the register are stale.
+  void RowsChanged();
+
  private:
   void tblPrtCODEValidate(Field& f);
   void CheckForBlank(Field& f);

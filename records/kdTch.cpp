@@ -10,9 +10,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -47,10 +49,15 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   setObjectName(QStringLiteral("frmTch"));
   setWindowTitle(QStringLiteral("Teacher Maintenance"));
 
-  // ---- Detail: the personal data and the photo.
+  // ---- Detail: the personal data in two columns beside the photo, the inner pages below, so
+  // the whole window fits a 1366x768 screen.
   auto* grid = new QGridLayout(Panel2);
   auto* form = new QFormLayout;
+  auto* form2 = new QFormLayout;
   grid->addLayout(form, 0, 0);
+  grid->addLayout(form2, 0, 1);
+  grid->setColumnStretch(0, 3);
+  grid->setColumnStretch(1, 2);
   // The controls the window works with carry object names (tests find them by these).
   auto named = [](auto* control, const char* name) {
     control->setObjectName(QLatin1String(name));
@@ -64,28 +71,30 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   edtName = named(Bound(new DBEdit(Panel2), "NAME"), "edtName");
   SetTag(edtName, -2);
   form->addRow(QStringLiteral("Name (B.Mal)"), edtName);
-  form->addRow(QStringLiteral("Name (Chinese)"), Bound(new DBEdit(Panel2), "CNAME"));
-  auto* ic = Bound(new DBEdit(Panel2), "ICNO");
+  form->addRow(QStringLiteral("Name (Chinese)"), named(Bound(new DBEdit(Panel2), "CNAME"), "edtCName"));
+  auto* ic = named(Bound(new DBEdit(Panel2), "ICNO"), "edtIcNo");
   ic->SetPicture(QStringLiteral("*[&,#,;#,;&]"));
   form->addRow(QStringLiteral("I/C No."), ic);
-  auto* sex = Bound(new DBComboBox(Panel2), "SEX");
+  auto* sex = named(Bound(new DBComboBox(Panel2), "SEX"), "cboSex");
   sex->SetItems({QStringLiteral("Lelaki"), QStringLiteral("Perempuan")}, {QStringLiteral("M"), QStringLiteral("F")});
   form->addRow(QStringLiteral("Sex"), sex);
   cboRace = named(Bound(new DBComboBox(Panel2), "RACE"), "cboRace");
-  form->addRow(QStringLiteral("Race"), cboRace);
+  form2->addRow(QStringLiteral("Race"), cboRace);
   cboReligion = named(Bound(new DBComboBox(Panel2), "RELIGION"), "cboReligion");
-  form->addRow(QStringLiteral("Religion"), cboReligion);
+  form2->addRow(QStringLiteral("Religion"), cboReligion);
   cboNation = named(Bound(new TLookupCombo(Panel2), "NATION"), "cboNation");
-  form->addRow(QStringLiteral("Nationality"), cboNation);
-  form->addRow(QStringLiteral("Date of Birth"), Bound(new DBDateEdit(Panel2), "BDATE"));
-  form->addRow(QStringLiteral("Second ID"), Bound(new DBEdit(Panel2), "SECONDID"));
+  form2->addRow(QStringLiteral("Nationality"), cboNation);
+  form2->addRow(QStringLiteral("Date of Birth"), named(Bound(new DBDateEdit(Panel2), "BDATE"), "edtBDate"));
+  form2->addRow(QStringLiteral("Second ID"), named(Bound(new DBEdit(Panel2), "SECONDID"), "edtSecondID"));
   imgTch = new TPhotoBox(QStringLiteral("imgTch"), {120, 150}, Panel2);
   imgTch->DialogTitle = QStringLiteral("Editing Teacher Image");
-  grid->addWidget(imgTch, 0, 1, Qt::AlignTop);
+  grid->addWidget(imgTch, 0, 2, Qt::AlignTop);
 
   // ---- The inner pages, beside Panel2 so the information pages stay usable while browsing.
+  // The pages of fields scroll when the window is made smaller than they are.
   PageControl2 = new QTabWidget(tsDetail);
   PageControl2->setObjectName(QStringLiteral("PageControl2"));
+  PageControl2->setUsesScrollButtons(false);  // every page's tab in sight
   tsDetail->layout()->addWidget(PageControl2);
   auto page = [this](const QString& title, bool keep) {
     auto* w = new QWidget;
@@ -93,50 +102,75 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
     PageControl2->addTab(w, title);
     return w;
   };
+  // A page of fields: the tab page scrolls its content; returns the content.
+  auto fieldPage = [this, &named](const QString& title, const char* name) {
+    auto* area = named(new QScrollArea, name);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    area->setWidget(content);
+    PageControl2->addTab(area, title);
+    return content;
+  };
   auto lookupRow = [](QFormLayout* f, const QString& caption, TLookupComboDlg*& combo, const char* field,
                       const char* descField, QWidget* parent, const QString& name) {
     combo = Bound(new TLookupCombo(parent), field);
     combo->setObjectName(name);
+    combo->setMaximumWidth(110);
     auto* row = new QHBoxLayout;
     row->addWidget(combo);
     auto* desc = Bound(new DBEdit(parent), descField);
+    desc->setObjectName(QStringLiteral("edt") + QString::fromLatin1(descField));
     desc->setReadOnly(true);
+    desc->setFocusPolicy(Qt::NoFocus);
     SetTag(desc, 99);
     row->addWidget(desc, 1);
     f->addRow(caption, row);
   };
+  // Two columns of fields on a page.
+  auto twoColumns = [](QWidget* content) {
+    auto* h = new QHBoxLayout(content);
+    auto* left = new QFormLayout;
+    auto* right = new QFormLayout;
+    h->addLayout(left, 1);
+    h->addSpacing(12);
+    h->addLayout(right, 1);
+    return std::pair{left, right};
+  };
 
-  tsContact = named(page(QStringLiteral("Contact Info."), false), "tsContact");
-  auto* fc = new QFormLayout(tsContact);
-  fc->addRow(QStringLiteral("Address"), Bound(new DBEdit(tsContact), "ADDR1"));
-  fc->addRow(QString(), Bound(new DBEdit(tsContact), "ADDR2"));
-  fc->addRow(QString(), Bound(new DBEdit(tsContact), "ADDR3"));
-  auto* tel = Bound(new DBEdit(tsContact), "TEL");
+  QWidget* contact = fieldPage(QStringLiteral("Contact Info."), "tsContact");
+  tsContact = PageControl2->widget(PageControl2->count() - 1);
+  auto [fc, fc2] = twoColumns(contact);
+  fc->addRow(QStringLiteral("Address"), Bound(new DBEdit(contact), "ADDR1"));
+  fc->addRow(QString(), Bound(new DBEdit(contact), "ADDR2"));
+  fc->addRow(QString(), Bound(new DBEdit(contact), "ADDR3"));
+  auto* tel = Bound(new DBEdit(contact), "TEL");
   tel->SetPicture(QStringLiteral("*[&,#,;#,;&]"));
   fc->addRow(QStringLiteral("Tel No."), tel);
-  cboType = named(Bound(new DBComboBox(tsContact), "TCHTYPE"), "cboType");
+  cboType = named(Bound(new DBComboBox(contact), "TCHTYPE"), "cboType");
   cboType->SetItems({QStringLiteral("Guru Besar"), QStringLiteral("Guru"), QStringLiteral("Pekerja"),
                      QStringLiteral("JuruTeknik"), QStringLiteral("Guard")},
                     {QStringLiteral("G"), QStringLiteral("T"), QStringLiteral("S"), QStringLiteral("J"), QStringLiteral("D")});
   fc->addRow(QStringLiteral("Type"), cboType);
-  cboSession = named(Bound(new DBComboBox(tsContact), "SESSION"), "cboSession");
-  fc->addRow(QStringLiteral("Session"), cboSession);
-  auto* pos = Bound(new DBEdit(tsContact), "POSCOD");
+  cboSession = named(Bound(new DBComboBox(contact), "SESSION"), "cboSession");
+  fc2->addRow(QStringLiteral("Session"), cboSession);
+  auto* pos = Bound(new DBEdit(contact), "POSCOD");
   pos->SetPicture(QStringLiteral("#####"));
-  fc->addRow(QStringLiteral("Poscode"), pos);
-  fc->addRow(QStringLiteral("Town"), Bound(new DBEdit(tsContact), "DISTRICT"));
-  lookupRow(fc, QStringLiteral("State"), cboState, "STATE", "StateDesc", tsContact, QStringLiteral("cboState"));
-  fc->addRow(QStringLiteral("Bioclock No."), Bound(new DBNumberEdit(tsContact), "BCENRLNO"));
+  fc2->addRow(QStringLiteral("Poscode"), pos);
+  fc2->addRow(QStringLiteral("Town"), Bound(new DBEdit(contact), "DISTRICT"));
+  lookupRow(fc2, QStringLiteral("State"), cboState, "STATE", "StateDesc", contact, QStringLiteral("cboState"));
+  fc2->addRow(QStringLiteral("Bioclock No."), Bound(new DBNumberEdit(contact), "BCENRLNO"));
 
-  tsSchool = named(page(QStringLiteral("School Info."), false), "tsSchool");
-  auto* fs = new QFormLayout(tsSchool);
-  fs->addRow(QStringLiteral("Duty"), Bound(new DBEdit(tsSchool), "JOB"));
-  fs->addRow(QStringLiteral("Quit Date"), Bound(new DBDateEdit(tsSchool), "QDATE"));
-  fs->addRow(QStringLiteral("Reason"), Bound(new DBEdit(tsSchool), "QREM"));
-  fs->addRow(QStringLiteral("Qualification"), Bound(new DBEdit(tsSchool), "EDUCATION"));
-  fs->addRow(QStringLiteral("Government ID"), Bound(new DBEdit(tsSchool), "GID"));
-  fs->addRow(QStringLiteral("Starting Date"), Bound(new DBDateEdit(tsSchool), "REGDATE"));
-  lookupRow(fs, QStringLiteral("Position"), cboPosition, "POSTITLE", "Pos_Desc", tsSchool,
+  QWidget* school = fieldPage(QStringLiteral("School Info."), "tsSchool");
+  tsSchool = PageControl2->widget(PageControl2->count() - 1);
+  auto [fs, fs2] = twoColumns(school);
+  fs->addRow(QStringLiteral("Duty"), Bound(new DBEdit(school), "JOB"));
+  fs->addRow(QStringLiteral("Quit Date"), named(Bound(new DBDateEdit(school), "QDATE"), "edtQDate"));
+  fs->addRow(QStringLiteral("Reason"), Bound(new DBEdit(school), "QREM"));
+  fs->addRow(QStringLiteral("Qualification"), Bound(new DBEdit(school), "EDUCATION"));
+  fs2->addRow(QStringLiteral("Government ID"), Bound(new DBEdit(school), "GID"));
+  fs2->addRow(QStringLiteral("Starting Date"), named(Bound(new DBDateEdit(school), "REGDATE"), "edtRegDate"));
+  lookupRow(fs2, QStringLiteral("Position"), cboPosition, "POSTITLE", "Pos_Desc", school,
             QStringLiteral("cboPosition"));
 
   tsRemark = named(page(QStringLiteral("Remarks"), true), "tsRemark");
@@ -151,17 +185,19 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   SetTag(grdLibrary, 99);
   (new QVBoxLayout(tsLibrary))->addWidget(grdLibrary);
 
+  // The jobs: "#1" to "#6" of each kind, three beside three.
   const char* jobPages[3] = {"School Job", "Co-Curriculum Job", "Hem Job"};
+  const char* jobNames[3] = {"tsSchoolJob", "tsCoCJob", "tsHemJob"};
   const char* jobKeys[3] = {"TSCJOB%1", "TCCJOB%1", "HEMJOB%1"};
   const char* jobDescs[3] = {"SJ%1Desc", "CJ%1Desc", "HJ%1Desc"};
   for (int p = 0; p < 3; ++p) {
-    QWidget* w = page(QString::fromLatin1(jobPages[p]), false);
-    auto* fj = new QFormLayout(w);
+    QWidget* w = fieldPage(QString::fromLatin1(jobPages[p]), jobNames[p]);
+    auto [fj, fj2] = twoColumns(w);
     for (int i = 1; i <= 6; ++i) {
       TLookupComboDlg* c = nullptr;
       const QByteArray key = QString::fromLatin1(jobKeys[p]).arg(i).toLatin1();
       const QByteArray desc = QString::fromLatin1(jobDescs[p]).arg(i).toLatin1();
-      lookupRow(fj, QStringLiteral("#%1").arg(i), c, key.constData(), desc.constData(), w,
+      lookupRow(i <= 3 ? fj : fj2, QStringLiteral("#%1").arg(i), c, key.constData(), desc.constData(), w,
                 QStringLiteral("cbo") + QString::fromLatin1(key));
       cboJobs << c;
     }
@@ -200,6 +236,13 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   connect(sBtnPrint, &QToolButton::clicked, this, [this] { Guarded([this] { sBtnPrintClick(); }); });
 
   FormCreate();
+  // The layouts keep the sizes the controls had before they were styled and filled: measured
+  // anew, so the window opens (and is placed on the screen) at its full size and does not grow
+  // past the screen's bottom once shown.
+  ensurePolished();
+  for (QWidget* w : findChildren<QWidget*>()) w->ensurePolished();
+  for (QWidget* w : findChildren<QWidget*>()) w->updateGeometry();
+  for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
 }
 
 TfrmTch::~TfrmTch() = default;
@@ -215,7 +258,8 @@ void TfrmTch::CreateDataModule() {
     c->SetLookupTable(table);
     c->LookupField = keyField;
     c->Caption = caption;
-    c->Validation = false;  // checked on leaving, with this window's message
+    // The shared check when the edit is left: "Code <text> Not Found !", the focus kept.
+    c->NotFoundLabel = QStringLiteral("Code");
     c->Selected = {{keyField, 10, QStringLiteral("Code")}, {QStringLiteral("Description"), 35, QStringLiteral("Description")}};
   };
   setupLookup(cboNation, main_.tblNation, QStringLiteral("Nation"), QStringLiteral("Nationality"));
@@ -226,7 +270,6 @@ void TfrmTch::CreateDataModule() {
     Dataset* t = i < 6 ? main_.tblTscJob : i < 12 ? main_.tblTccJob : main_.tblHemJob;
     setupLookup(cboJobs[i], t, QStringLiteral("Code"), QStringLiteral("Job"));
   }
-  for (TLookupComboDlg* c : LookupCombos()) c->Edit()->installEventFilter(this);
 
   auto* dsClass = new DataSource(dm->sqlClass, dm);
   grdClass->SetDataSource(dsClass);
@@ -250,6 +293,8 @@ void TfrmTch::CreateDataModule() {
   grdSide->SetColumns({{"CNAME", 12, "CName"}, {"NAME", 25, "Name"},
                         {"CODE", 10, "ID"}});
   fdsMaster->OnDataChange = [this](DataSource&, Field*) { Guarded([this] { DataChanged(); }); };
+  // The total follows every post and delete (a delete leaves the table browsing).
+  connect(dm, &TdmTch::RowsChanged, this, [this] { Guarded([this] { RecountTotal(); }); });
 }
 
 QStringList TfrmTch::CodeItems(Dataset& table) {
@@ -325,31 +370,6 @@ void TfrmTch::DataChanged() {
     q->SetParam(QStringLiteral("sCode"), code);
     q->Open();
   }
-}
-
-QList<TLookupComboDlg*> TfrmTch::LookupCombos() const {
-  return QList<TLookupComboDlg*>{cboNation, cboState, cboPosition} + cboJobs;
-}
-
-void TfrmTch::cboNationExit(TLookupComboDlg* combo) {
-  Dataset* table = combo->LookupTable();
-  const QString text = combo->Text();
-  if (!table || text.isEmpty()) return;
-  if (!table->Active()) table->Open();
-  if (table->Locate(combo->LookupField, text)) return;
-  combo->Edit()->setFocus();
-  throw EQuorvelError(QStringLiteral("Code ") + text + QStringLiteral(" Not Found !"));
-}
-
-bool TfrmTch::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusOut && dm && dm->tblTch->IsEditing()) {
-    for (TLookupComboDlg* c : LookupCombos())
-      if (watched == c->Edit()) {
-        Guarded([this, c] { cboNationExit(c); });
-        break;
-      }
-  }
-  return TfrmDB::eventFilter(watched, event);
 }
 
 void TfrmTch::changeEvent(QEvent* e) {

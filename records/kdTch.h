@@ -37,7 +37,6 @@ class TfrmTch : public TfrmDB {
  protected:
   void CreateDataModule() override;
   void SetEditMode(bool editing, DataSetState state) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* e) override;
 
  private:
@@ -46,10 +45,6 @@ class TfrmTch : public TfrmDB {
   void RecountTotal();
   void DataChanged();
   void sBtnPrintClick();
-  // The code typed in a lookup combo must be in its table: "Code <text> Not Found !" (thrown,
-  // with the focus back in the combo).
-  void cboNationExit(TLookupComboDlg* combo);
-  QList<TLookupComboDlg*> LookupCombos() const;
 
   TdmMain& main_;
   // The controls (tests find them by these object names).

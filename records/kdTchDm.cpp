@@ -215,6 +215,7 @@ void TdmTch::tblTchAfterPost() {
   const QString name = tblTch->FieldByName(QStringLiteral("NAME")).AsString();
   if (posting_insert_ && main_.tblUsers->Active()) main_.tblUsers->Refresh();
   posting_insert_ = false;
+  Q_EMIT RowsChanged();
   main_.OpenOrRefresh({main_.sqlTch});
   // The row, its audit row and a new teacher's account are committed: now the portal is told.
   if (PortalEnabled()) {
@@ -241,6 +242,7 @@ void TdmTch::tblTchBeforeDelete() {
 void TdmTch::tblTchAfterDelete() {
   // The teacher, his account with its rights rows and the audit row are gone together; only now
   // is the portal told.
+  Q_EMIT RowsChanged();
   if (main_.tblUsers->Active()) main_.tblUsers->Refresh();
   main_.OpenOrRefresh({main_.sqlTch});
   if (PortalEnabled()) SendToPortal(deletedCode_, true);

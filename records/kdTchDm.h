@@ -72,6 +72,10 @@ class TdmTch : public TDataModule {
   QString OldTel() const { return oldTel_; }
   QString OldType() const { return oldType_; }
 
+ Q_SIGNALS:
+  // A teacher row was stored or deleted: counts shown of the register are stale.
+  void RowsChanged();
+
  private:
   void DataModuleCreate();
   void DataModuleDestroy();

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTest>
 #include <optional>
 
@@ -37,6 +38,8 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/support/TestSupport.h"
+
+using qv::widgets::DBEdit;
 
 namespace {
 // Keeps the titles of the progress windows shown while it is installed.
@@ -258,14 +261,18 @@ class tst_kdPrt : public QObject {
   void lookupCheckAndPhoto_data() {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("good");
-    QTest::newRow("state") << "cboState" << "01";
-    QTest::newRow("country") << "cboCountry" << "MY";
-    QTest::newRow("employer state") << "cboEpState" << "01";
-    QTest::newRow("occupation") << "cboOccup" << "GURU";
+    QTest::addColumn<QString>("desc");  // the description edit beside it
+    QTest::addColumn<QString>("text");  // what it shows for the good code
+    QTest::newRow("state") << "cboState" << "01" << "edtStateDesc" << "Johor";
+    QTest::newRow("country") << "cboCountry" << "MY" << "edtCountryDesc" << "Malaysia";
+    QTest::newRow("employer state") << "cboEpState" << "01" << "edtEpStateDesc" << "Johor";
+    QTest::newRow("occupation") << "cboOccup" << "GURU" << "edtOccupDesc" << "Guru";
   }
   void lookupCheckAndPhoto() {
     QFETCH(QString, edit);
     QFETCH(QString, good);
+    QFETCH(QString, desc);
+    QFETCH(QString, text);
     db().ExecuteNonQuery("INSERT INTO Country (Code, Description) VALUES ('MY', 'Malaysia')");
     db().ExecuteNonQuery("INSERT INTO Occup (Code, Description) VALUES ('GURU', 'Guru')");
     db().ExecuteNonQuery("INSERT INTO Parent (IcNo, Name) VALUES ('A/1', 'Slash')");
@@ -291,6 +298,10 @@ class tst_kdPrt : public QObject {
     QCOMPARE(msgs_->errors.size(), 1);
     QVERIFY(Passes([&] { form.dm->tblParent->Post(); }));
     QCOMPARE(form.dm->tblParent->FieldByName(combo->Link().GetField()->FieldName()).AsString(), good);
+    auto* description = form.findChild<DBEdit*>(desc);
+    QVERIFY(description);
+    QCOMPARE(description->text(), text);
+    QVERIFY(description->isReadOnly());
     form.close();
   }
 
@@ -316,7 +327,61 @@ class tst_kdPrt : public QObject {
     QVERIFY(!progressUpAtRefusal);
     QVERIFY(!form.dm->OnProgress);
     QCOMPARE(db().Scalar("SELECT COUNT(*) FROM Parent WHERE IcNo = 'P1'").toInt(), 1);
+    // A parent no student names goes, and the total follows.
+    auto* total = form.findChild<QLineEdit*>("edtTotal");
+    QCOMPARE(total->text(), QStringLiteral("4"));
+    QVERIFY(form.dm->tblParent->Locate("ICNO", "P4"));
+    form.findChild<qv::widgets::DBNavigator*>("DBNavigator1")->BtnClick(qv::widgets::NavBtn::nbDelete);
+    QCOMPARE(db().Scalar("SELECT COUNT(*) FROM Parent WHERE IcNo = 'P4'").toInt(), 0);
+    QCOMPARE(total->text(), QStringLiteral("3"));
     form.close();
+  }
+
+  // Browsing never starts an edit: going through the parents (stored codes the lists lack, empty
+  // ones), over every page, and typing into whatever can be typed into while browsing leaves
+  // every row as it was.
+  void browsingNeverEdits() {
+    db().ExecuteNonQuery("UPDATE Parent SET Nation = 'Atlantis', PStatus = 'ZZ', Race = 'Q', Religion = 'Q', "
+                         "Occup = 'NONE', Country = 'ZZ' WHERE IcNo = 'P3'");
+    TfrmPrt form(*main_);
+    form.setAttribute(Qt::WA_DeleteOnClose, false);
+    form.show();
+    auto* top = form.findChild<QTabWidget*>("PageControl1");
+    auto* pages = form.findChild<QTabWidget*>("pcDetail");
+    Dataset& t = *form.dm->tblParent;
+    int seen = 0;
+    for (t.First(); !t.Eof(); t.Next(), ++seen) {
+      for (int p = 0; p < top->count(); ++p) {
+        top->setCurrentIndex(p);
+        for (int i = 0; i < pages->count(); ++i) {
+          pages->setCurrentIndex(i);
+          for (QLineEdit* w : form.findChildren<QLineEdit*>())
+            if (w->isVisible() && w->isEnabled()) QTest::keyClicks(w, "7");
+          QCOMPARE(t.State(), DataSetState::Browse);
+        }
+      }
+      top->setCurrentIndex(0);
+    }
+    QCOMPARE(seen, 4);
+    QCOMPARE(db().Scalar("SELECT COUNT(*) FROM Parent WHERE Name = 'Chong' AND Nation = 'Atlantis' AND PStatus = 'ZZ' "
+                         "AND Race = 'Q' AND Religion = 'Q' AND Occup = 'NONE' AND Country = 'ZZ'").toInt(), 1);
+    QCOMPARE(db().Scalar("SELECT COUNT(*) FROM Parent WHERE Name = 'Abu' AND State = '01' AND Relation = 'F'").toInt(), 1);
+    form.close();
+  }
+
+  // The window fits a 1366x768 screen with room for its title bar, at the size it opens with.
+  void fitsSmallScreen() {
+    TfrmPrt form(*main_);
+    form.setAttribute(Qt::WA_DeleteOnClose, false);
+    // The size it opens with is its full size: it does not grow once shown (a window placed at
+    // a smaller size would grow past the screen's bottom).
+    const QSize opening = form.sizeHint();
+    form.show();
+    QCOMPARE(form.sizeHint(), opening);
+    const QSize least = form.minimumSizeHint().expandedTo(form.minimumSize());
+    const QSize wanted = form.sizeHint();
+    QVERIFY2(least.height() <= 700 && wanted.height() <= 700, qPrintable(QString("%1 / %2").arg(least.height()).arg(wanted.height())));
+    QVERIFY2(least.width() <= 1366 && wanted.width() <= 1366, qPrintable(QString("%1 / %2").arg(least.width()).arg(wanted.width())));
   }
 
   // Every report type has a factory layout that prints the parents and their children.

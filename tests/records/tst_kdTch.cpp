@@ -148,31 +148,114 @@ class tst_kdTch : public QObject {
     t->FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("Siti"));
     t->FieldByName(QStringLiteral("SEX")).SetValue(QStringLiteral("F"));
     t->FieldByName(QStringLiteral("ICNO")).SetValue(QStringLiteral("9"));
-    // A code its lookup table does not hold is refused on leaving the combo.
-    auto* cboState = Child<TLookupComboDlg>(f.get(), "cboState");
-    QVERIFY(cboState);
-    auto leave = [](TLookupComboDlg* combo) {
-      QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-      QCoreApplication::sendEvent(combo->Edit(), &out);
-    };
-    cboState->SetText(QStringLiteral("99"));
-    leave(cboState);
-    QCOMPARE(msgs_->errors, QStringList{QStringLiteral("Code 99 Not Found !")});
-    cboState->SetText(QStringLiteral("01"));
-    leave(cboState);
-    QCOMPARE(msgs_->errors.size(), 1);
-    // Every job combo is checked the same way.
-    auto* job = Child<TLookupComboDlg>(f.get(), "cboHEMJOB6");
-    QVERIFY(job);
-    job->SetText(QStringLiteral("ZZ"));
-    leave(job);
-    QCOMPARE(msgs_->errors.last(), QStringLiteral("Code ZZ Not Found !"));
-    job->SetText(QString());
     QVERIFY(navigator(*f)->BtnClick(NavBtn::nbPost));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = 'T09'")), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Code = 'T09'")), 1);
     QCOMPARE(edtTotal->text(), QStringLiteral("3"));
     QVERIFY(!edtCode->isEnabled());
+  }
+
+  // Every code field checks its code through the shared lookup control when it is left: a code
+  // its table lacks gives "Code <code> Not Found !" and keeps the focus; a known one is stored
+  // and its description shown beside it.
+  void lookupCheck_data() {
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("desc");  // the description beside it; empty: none
+    QTest::newRow("nationality") << "cboNation" << "Nation" << "";
+    QTest::newRow("state") << "cboState" << "State" << "edtStateDesc";
+    QTest::newRow("position") << "cboPosition" << "TchPos" << "edtPos_Desc";
+    QTest::newRow("school job 1") << "cboTSCJOB1" << "TscJob" << "edtSJ1Desc";
+    QTest::newRow("co-curriculum job 4") << "cboTCCJOB4" << "TccJob" << "edtCJ4Desc";
+    QTest::newRow("hem job 6") << "cboHEMJOB6" << "HemJob" << "edtHJ6Desc";
+  }
+  void lookupCheck() {
+    QFETCH(QString, combo);
+    QFETCH(QString, table);
+    QFETCH(QString, desc);
+    if (table == u"Nation") {
+      exec(QStringLiteral("DELETE FROM Nation WHERE Nation = 'QQ'"));
+      exec(QStringLiteral("INSERT INTO Nation (Nation, SMM) VALUES ('QQ', '1')"));
+    } else {
+      exec(QStringLiteral("DELETE FROM %1 WHERE Code = 'QQ'").arg(table));
+      exec(QStringLiteral("INSERT INTO %1 (Code, Description) VALUES ('QQ', 'Quux')").arg(table));
+    }
+    auto f = openForm();
+    QVERIFY(f);
+    QVERIFY(f->dm->tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")));
+    auto* c = f->findChild<TLookupComboDlg*>(combo);
+    QVERIFY(c);
+    const QString field = c->Link().GetField()->FieldName();
+    f->dm->tblTch->Edit();
+    auto leave = [c] {
+      QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+      QCoreApplication::sendEvent(c->Edit(), &out);
+    };
+    QTest::keyClicks(c->Edit(), QStringLiteral("ZZ"));
+    leave();
+    QCOMPARE(msgs_->errors, QStringList{QStringLiteral("Code ZZ Not Found !")});
+    c->Edit()->selectAll();
+    QTest::keyClick(c->Edit(), Qt::Key_Backspace);
+    QTest::keyClicks(c->Edit(), QStringLiteral("QQ"));
+    leave();
+    QCOMPARE(msgs_->errors.size(), 1);
+    QVERIFY(navigator(*f)->BtnClick(NavBtn::nbPost));
+    QCOMPARE(main().db->Scalar(QStringLiteral("SELECT %1 FROM Teacher WHERE Code = 'T01'").arg(field)).toString(),
+             QStringLiteral("QQ"));
+    if (!desc.isEmpty()) QCOMPARE(f->findChild<DBEdit*>(desc)->text(), QStringLiteral("Quux"));
+  }
+
+  // The total follows every post and delete: of two current teachers one is deleted, one left;
+  // the other quits, none left; a new one, one again.
+  void totalFollowsPostAndDelete() {
+    auto f = openForm();
+    QVERIFY(f);
+    auto* edtTotal = Child<QLineEdit>(f.get(), "edtTotal");
+    QCOMPARE(edtTotal->text(), QStringLiteral("2"));
+    QVERIFY(f->dm->tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")));
+    QVERIFY(navigator(*f)->BtnClick(NavBtn::nbDelete));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = 'T01'")), 0);
+    QCOMPARE(edtTotal->text(), QStringLiteral("1"));
+    QVERIFY(f->dm->tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T02")));
+    f->dm->tblTch->Edit();
+    f->dm->tblTch->FieldByName(QStringLiteral("QDATE")).SetValue(QDate::currentDate());
+    QVERIFY(navigator(*f)->BtnClick(NavBtn::nbPost));
+    QCOMPARE(edtTotal->text(), QStringLiteral("0"));
+    QVERIFY(navigator(*f)->BtnClick(NavBtn::nbInsert));
+    Dataset* t = f->dm->tblTch;
+    t->FieldByName(QStringLiteral("CODE")).SetValue(QStringLiteral("T05"));
+    t->FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("Devi"));
+    t->FieldByName(QStringLiteral("SEX")).SetValue(QStringLiteral("F"));
+    t->FieldByName(QStringLiteral("ICNO")).SetValue(QStringLiteral("5"));
+    QVERIFY(navigator(*f)->BtnClick(NavBtn::nbPost));
+    QCOMPARE(edtTotal->text(), QStringLiteral("1"));
+  }
+
+  // The window fits a 1366x768 screen with room for its title bar: neither the least size its
+  // layout allows nor the size it opens with is taller (nor wider) than that, on any inner page.
+  void fitsSmallScreen() {
+    // The size it opens with is its full size: it does not grow once shown (a window placed at
+    // a smaller size would grow past the screen's bottom).
+    FormFactory make = FindFormClass(QStringLiteral("frmTch"), main());
+    QVERIFY(make);
+    std::unique_ptr<TfrmTch> f(qobject_cast<TfrmTch*>(make(nullptr)));
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    const QSize opening = f->sizeHint();
+    f->show();
+    QCOMPARE(f->sizeHint(), opening);
+    QVERIFY(f);
+    auto* inner = Child<QTabWidget>(f.get(), "PageControl2");
+    QVERIFY(inner);
+    for (int i = 0; i < inner->count(); ++i) {
+      inner->setCurrentIndex(i);
+      const QSize least = f->minimumSizeHint().expandedTo(f->minimumSize());
+      const QSize wanted = f->sizeHint();
+      const QString page = inner->tabText(i);
+      QVERIFY2(least.height() <= 700 && wanted.height() <= 700,
+               qPrintable(QStringLiteral("%1: %2 / %3").arg(page).arg(least.height()).arg(wanted.height())));
+      QVERIFY2(least.width() <= 1366 && wanted.width() <= 1366,
+               qPrintable(QStringLiteral("%1: %2 / %3").arg(page).arg(least.width()).arg(wanted.width())));
+    }
   }
 
   void photoSavedAtOnce() {
