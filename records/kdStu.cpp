@@ -58,8 +58,6 @@ class TRedRowDelegate : public QStyledItemDelegate {
   std::function<bool(int)> red_;
 };
 
-}
-
 }  // namespace
 
 TfrmStu::TfrmStu(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {

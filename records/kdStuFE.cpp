@@ -355,7 +355,7 @@ QWidget* TfrmStu::FieldControl(DataSource* source, const QString& field) const {
   for (QWidget* w : findChildren<QWidget*>()) {
     auto* d = dynamic_cast<DataAware*>(w);
     if (d && d->Link().GetDataSource() == source && d->Link().DataField().compare(field, Qt::CaseInsensitive) == 0 &&
-        w->focusPolicy() != Qt::NoFocus)
+        (w->focusPolicy() != Qt::NoFocus || qobject_cast<TLookupComboDlg*>(w)))
       return w;
   }
   return nullptr;

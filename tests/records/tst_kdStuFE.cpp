@@ -84,7 +84,7 @@ class tst_kdStuFE : public QObject {
     for (QWidget* w : f.findChildren<QWidget*>()) {
       auto* d = dynamic_cast<DataAware*>(w);
       if (d && d->Link().GetDataSource() == source && d->Link().DataField().compare(field, Qt::CaseInsensitive) == 0 &&
-          w->focusPolicy() != Qt::NoFocus)
+          (w->focusPolicy() != Qt::NoFocus || qobject_cast<TLookupComboDlg*>(w)))
         return w;
     }
     return nullptr;
