@@ -497,19 +497,7 @@ void TfrmStu::BuildDetail() {
   Put(f, QStringLiteral("Honour (Certificate)"), "EXREMM", new DBMemo)->setObjectName(QStringLiteral("memExRemM"));
   Put(f, QStringLiteral("Honour (Co-Curriculum)"), "CCREM", new DBMemo)->setObjectName(QStringLiteral("memCCRem"));
 
-  auto gridPage = [this](const QString& caption, const char* name, int tag) {
-    auto* page = new QWidget;
-    if (tag) SetTag(page, tag);
-    auto* g = new DBGrid(page);
-    g->setObjectName(QString::fromLatin1(name));
-    SetTag(g, 99);
-    (new QVBoxLayout(page))->addWidget(g);
-    PageControl2->addTab(page, caption);
-    return g;
-  };
   BuildSupportGrids();
-  grdLibrary = gridPage(QStringLiteral("Library Info."), "grdLibrary", 99);
-  grdLibrary->SetEditing(false);
 }
 
 void TfrmStu::SetupLookups() {

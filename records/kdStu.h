@@ -154,8 +154,8 @@ class TfrmStu : public TfrmDB {
   void BuildFastEdit();
   // The cell editors of the fast-edit columns (the code tables are open by then).
   void FillFastEditLists();
-  // The Support and Dependent pages of the Detail page (BuildDetail), then their data and
-  // columns once the module exists (CreateDataModule).
+  // The Support, Dependent and Library Info. pages of the Detail page (BuildDetail), then the
+  // data and columns of the first two once the module exists (CreateDataModule).
   void BuildSupportGrids();
   void LinkSupportGrids();
   // Leaving the fast-edit, support or dependant grid posts its row; leaving a control of the

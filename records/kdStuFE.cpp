@@ -298,8 +298,9 @@ void TfrmStu::btnDeSelClick() { SelectPrint(false); }
 // ---------------------------------------------------------------- support and dependant grids
 
 void TfrmStu::BuildSupportGrids() {
-  auto gridPage = [this](const QString& caption, const char* name) {
+  auto gridPage = [this](const QString& caption, const char* name, int tag = 0) {
     auto* page = new QWidget;
+    if (tag) SetTag(page, tag);
     auto* g = new DBGrid(page);
     g->setObjectName(QString::fromLatin1(name));
     SetTag(g, 99);
@@ -310,6 +311,8 @@ void TfrmStu::BuildSupportGrids() {
   grdSupport = gridPage(QStringLiteral("Support"), "grdSupport");
   grdSupport->EnterMovesCells = true;
   grdDepend = gridPage(QStringLiteral("Dependent"), "grdDepend");
+  grdLibrary = gridPage(QStringLiteral("Library Info."), "grdLibrary", 99);
+  grdLibrary->SetEditing(false);
 }
 
 void TfrmStu::LinkSupportGrids() {

@@ -153,10 +153,7 @@ class tst_StuDm : public QObject {
   void cleanupTestCase() {
     PortalExport() = {};
     dm_.reset();
-    school_.main.reset();
-    school_.db.reset();
-    SysMem = nullptr;
-    school_.sysMem.reset();
+    recordstest::CloseSchool(school_);
   }
   void init() {
     msgs_.emplace();

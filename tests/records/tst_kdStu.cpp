@@ -69,26 +69,13 @@ class tst_kdStu : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY2(school_.Create(QStringLiteral("stufrm.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
-    exec(QStringLiteral("INSERT INTO SysConfig (SecuChk, TESSSTU) VALUES (0, 0)"));
-    exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, ClassPos, FormTch, Closed) VALUES ('3A', 'Tiga A', '3', 1, 'T1', 0)"));
-    exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, ClassPos, FormTch, Closed) VALUES ('3B', 'Tiga B', '3', 2, 'T2', 0)"));
+    recordstest::AddStudentClasses(school_);
     exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, ClassPos, FormTch, Closed) VALUES ('4B', 'Empat B', '4', 1, 'T2', 0)"));
   }
-  void cleanupTestCase() {
-    school_.main.reset();
-    school_.db.reset();
-    SysMem = nullptr;
-    school_.sysMem.reset();
-  }
+  void cleanupTestCase() { recordstest::CloseSchool(school_); }
   void init() {
     msgs_.emplace();
-    SysMem->WorkDate = QDate::currentDate();
-    SysMem->Supervisor = true;
-    SysMem->ServiceUser = false;
-    SysMem->UserCode = QStringLiteral("SUP");
-    SysMem->DataPath = school_.folder.filePath(QStringLiteral("Data"));
-    exec(QStringLiteral("UPDATE SysConfig SET SecuChk=0"));
-    for (const char* t : {"Student", "Parent", "TrxLog"}) exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+    recordstest::BeginStudentCase(school_);
     const QList<QStringList> rows{{"A1", "ZUL", "M", "3A"}, {"A2", "ALI", "M", "3A"}, {"A3", "BEE", "F", "3A"}, {"B1", "CHAN", "F", "3B"}};
     int seq = 1;
     for (const auto& r : rows)

@@ -96,12 +96,7 @@ class tst_kdStuLs : public QObject {
     exec(QStringLiteral("INSERT INTO SuppTrx (StuID, SuppID, SRP, SR1, SR2) VALUES ('B2', 'RMT', 0, 1, 1)"));
     exec(QStringLiteral("INSERT INTO SuppTrx (StuID, SuppID, SRP, SR1, SR2) VALUES ('A3', 'BPR', 0, 1, 0)"));
   }
-  void cleanupTestCase() {
-    school_.main.reset();
-    school_.db.reset();
-    SysMem = nullptr;
-    school_.sysMem.reset();
-  }
+  void cleanupTestCase() { recordstest::CloseSchool(school_); }
   void init() {
     msgs_.emplace();
     SysMem->WorkDate = QDate(2017, 6, 1);

@@ -136,21 +136,14 @@ class tst_kdStuPages : public QObject {
   }
   void cleanupTestCase() {
     bindForm_.reset();
-    school_.main.reset();
-    school_.db.reset();
-    SysMem = nullptr;
-    school_.sysMem.reset();
+    recordstest::CloseSchool(school_);
   }
   void init() {
     if (QLatin1String(QTest::currentTestFunction()) != QLatin1String("pagesBindTheirColumns")) bindForm_.reset();
     msgs_.emplace();
-    SysMem->WorkDate = QDate::currentDate();
-    SysMem->Supervisor = true;
-    SysMem->ServiceUser = false;
-    SysMem->UserCode = QStringLiteral("SUP");
-    SysMem->DataPath = school_.folder.filePath(QStringLiteral("Data"));
+    recordstest::LogInSupervisor(school_);
     QDir(SysMem->DataPath).removeRecursively();
-    for (const char* t : {"Student", "Parent", "TrxLog"}) exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+    recordstest::ClearStudents(school_);
     exec(QStringLiteral("INSERT INTO Parent (IcNo, Name, CName, State, Country, Occup, EpState) "
                         "VALUES ('P1', 'AH KOW', 'KOW', '01', 'MYS', 'GURU', '14')"));
     exec(QStringLiteral("INSERT INTO Student (Code, Name, CName, Sex, Class, SeqNo, GYear, PrintSel, FIcNo, State, Country, Race, "

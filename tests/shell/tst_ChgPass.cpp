@@ -5,6 +5,7 @@
 #include <QTest>
 #include <optional>
 
+#include "ShellFixtures.h"
 #include "ShellTestUtil.h"
 #include "framework/PasswordHash.h"
 #include "shell/ChgPass.h"
@@ -16,30 +17,23 @@
 
 class tst_ChgPass : public QObject {
   Q_OBJECT
-  std::optional<qvtest::School> school_;
-  std::unique_ptr<DbConnection> db_;
+  shelltest::CaseSchool school_;
 
   QString stored(const QString& code) {
-    return db_->Scalar("SELECT Passwd FROM Users WHERE Code = ?", {code}).toString();
+    return school_.db->Scalar("SELECT Passwd FROM Users WHERE Code = ?", {code}).toString();
   }
 
  private Q_SLOTS:
   void init() {
-    shelltest::ResetSettings();
-    school_.emplace();
-    QVERIFY2(school_->Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
-    db_ = school_->db->Connect();
+    QVERIFY2(school_.Begin(), qPrintable(qvtest::FbTestDb::SkipReason()));
     static const QString hash = PasswordHash::Hash("rahsia");
-    db_->ExecuteNonQuery("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group) VALUES ('GURU', 'Guru', ?, 0, '')",
+    school_.db->ExecuteNonQuery("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group) VALUES ('GURU', 'Guru', ?, 0, '')",
                          {hash});
     SysMem->UserCode = "GURU";
     SysMem->Supervisor = false;
     SysMem->ServiceUser = false;
   }
-  void cleanup() {
-    db_.reset();
-    school_.reset();
-  }
+  void cleanup() { school_.End(); }
 
   // Leaving "Old Password" and pressing "&Save": a wrong old password says "Invalid Password !"
   // each time and keeps the focus on it; a new one that is not confirmed says "Cannot Confirm
@@ -67,7 +61,7 @@ class tst_ChgPass : public QObject {
     QFETCH(bool, saved);
     const QString before = stored("GURU");
     shelltest::MessageRecorder msgs;
-    TfrmChgPass dlg(*db_);
+    TfrmChgPass dlg(*school_.db);
     QVERIFY(!dlg.edtNewPassword->isEnabled() && !dlg.edtConfirmPassword->isEnabled());
     dlg.edtOldPassword->setText(oldPassword);
     dlg.edtOldPasswordExit();
@@ -93,15 +87,15 @@ class tst_ChgPass : public QObject {
     QVERIFY(!now.contains("Baru-123"));
     // The next login takes the new password and no longer the old one.
     shelltest::LoginAnswers login({{"GURU", "rahsia"}, {"GURU", "Baru-123"}});
-    QVERIFY(LoginUser(*db_));
+    QVERIFY(LoginUser(*school_.db));
     QCOMPARE(msgs.Texts, QStringList({"Login Failed !"}));
   }
 
   // The stored value is salted: the same password set for two users is stored differently, and
   // each verifies.
   void storedHashIsSalted() {
-    db_->ExecuteNonQuery("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group) VALUES ('LAIN', 'Lain', '', 0, '')");
-    TdmUser dm(*db_);
+    school_.db->ExecuteNonQuery("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group) VALUES ('LAIN', 'Lain', '', 0, '')");
+    TdmUser dm(*school_.db);
     dm.SetPassword("GURU", "Sama-456");
     dm.SetPassword("LAIN", "Sama-456");
     QVERIFY(stored("GURU") != stored("LAIN"));
@@ -125,11 +119,11 @@ class tst_ChgPass : public QObject {
     SysMem->ServiceUser = true;
     shelltest::MessageRecorder msgs;
     const QString before = stored("GURU");
-    ShowChangePassword(*db_);
+    ShowChangePassword(*school_.db);
     QCOMPARE(stored("GURU"), before);
     SysMem->UserCode = "GURU";
     SysMem->ServiceUser = false;
-    ShowChangePassword(*db_);
+    ShowChangePassword(*school_.db);
     SetChangePasswordHook({});
     QCOMPARE(shown, 2);
     QVERIFY(msgs.Texts.isEmpty());

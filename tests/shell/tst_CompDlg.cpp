@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "ShellFixtures.h"
 #include "ShellTestUtil.h"
 #include "shell/CompDlg.h"
 #include "shell/kdMain.h"
@@ -53,6 +54,12 @@ struct Recorder {
 }  // namespace
 
 namespace {
+// Writes schools into the school list of the ini file: name, "data path;database".
+void writeList(std::initializer_list<std::pair<const char*, const char*>> schools) {
+  qv::settings::IniFile ini;
+  for (const auto& [name, entry] : schools) ini.WriteString(kList, name, entry);
+}
+
 void touch(const QString& file) {
   QFile f(file);
   QVERIFY(f.open(QIODevice::WriteOnly));
@@ -68,17 +75,11 @@ void answerInput(std::function<void(QInputDialog*)> act) {
 
 class tst_CompDlg : public QObject {
   Q_OBJECT
-  std::unique_ptr<TSysMem> mem_;
+  shelltest::CaseSettings settings_;
 
  private Q_SLOTS:
-  void init() {
-    shelltest::ResetSettings();
-    mem_ = shelltest::MakeSysMem();
-  }
-  void cleanup() {
-    SysMem = nullptr;
-    mem_.reset();
-  }
+  void init() { settings_.Begin(); }
+  void cleanup() { settings_.End(); }
 
   // schools: how many list entries (A, B, C); def: the default name ("" none, "X" one not in the
   // list); startup: the ShowStartup value ("" absent); single: SingleCompany.
@@ -134,11 +135,7 @@ class tst_CompDlg : public QObject {
 
   // Cancelling the list at start-up opens nothing and answers false.
   void cancelList() {
-    {
-      qv::settings::IniFile ini;
-      ini.WriteString(kList, "A", "/a;/a.fdb");
-      ini.WriteString(kList, "B", "/b;/b.fdb");
-    }
+    writeList({{"A", "/a;/a.fdb"}, {"B", "/b;/b.fdb"}});
     Recorder r;
     r.openDialogOk = false;
     QVERIFY(!r.dlg.Execute());
@@ -202,10 +199,7 @@ class tst_CompDlg : public QObject {
     QFETCH(QString, dataPath);
     QFETCH(QString, database);
     QFETCH(QString, error);
-    {
-      qv::settings::IniFile ini;
-      ini.WriteString(kList, "Old", "/old;/old.fdb");
-    }
+    writeList({{"Old", "/old;/old.fdb"}});
     const TNewCompanyResult r = SaveCompanyEntry(name, dataPath, database, true, true);
     QCOMPARE(r.Error, error);
     qv::settings::IniFile ini;
@@ -226,12 +220,7 @@ class tst_CompDlg : public QObject {
   // With ShowStartup absent the list dialog's box is ticked; the entries are listed sorted and
   // the first is selected; removing one keeps the others.
   void openDialogList() {
-    {
-      qv::settings::IniFile ini;
-      ini.WriteString(kList, "Zeta", "/z;/z.fdb");
-      ini.WriteString(kList, "Alpha", "/a;/a.fdb");
-      ini.WriteString(kList, "Empty", "");
-    }
+    writeList({{"Zeta", "/z;/z.fdb"}, {"Alpha", "/a;/a.fdb"}, {"Empty", ""}});
     TfrmComOpen dlg;
     QVERIFY(dlg.chkTogalStartup->isChecked());
     QCOMPARE(dlg.lstCompany->count(), 2);
@@ -302,11 +291,7 @@ class tst_CompDlg : public QObject {
     QFETCH(QString, database);
     QFETCH(bool, isNew);
     QFETCH(QString, error);
-    {
-      qv::settings::IniFile ini;
-      ini.WriteString(kList, "SK Taman", "/d;/d/SK.fdb");
-      ini.WriteString(kList, "SK Jaya", "/j;/j/SKJ.fdb");
-    }
+    writeList({{"SK Taman", "/d;/d/SK.fdb"}, {"SK Jaya", "/j;/j/SKJ.fdb"}});
     shelltest::MessageRecorder msgs;
     const TNewCompanyResult r = SaveCompanyEntry(name, dataPath, database, isNew, true);
     QCOMPARE(r.Error, error);
@@ -354,10 +339,7 @@ class tst_CompDlg : public QObject {
     QTemporaryDir dir;
     const QString data = dir.filePath("skb");
     QVERIFY(QDir().mkpath(data));
-    {
-      qv::settings::IniFile ini;
-      ini.WriteString(kList, "Alpha", "/nowhere;/nowhere/a.fdb");
-    }
+    writeList({{"Alpha", "/nowhere;/nowhere/a.fdb"}});
     TfrmMain main;
     QString listed;
     main.CompanyDlg()->OpenDialog = [&](bool) {
@@ -403,11 +385,7 @@ class tst_CompDlg : public QObject {
   // Change Path shows the school's entry for editing and writes the new one; a path naming
   // another school's database is refused and the entry stays.
   void changePath() {
-    {
-      qv::settings::IniFile ini;
-      ini.WriteString(kList, "Alpha", "/old;/old/a.fdb");
-      ini.WriteString(kList, "Beta", "/b;/b/b.fdb");
-    }
+    writeList({{"Alpha", "/old;/old/a.fdb"}, {"Beta", "/b;/b/b.fdb"}});
     TfrmComOpen dlg;
     QCOMPARE(dlg.lstCompany->currentItem()->text(), QString("Alpha"));
     shelltest::MessageRecorder msgs;

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QToolBar>
 
+#include "ShellFixtures.h"
 #include "ShellTestUtil.h"
 #include "shell/CompDlg.h"
 #include "shell/SecurDlg.h"
@@ -40,18 +41,12 @@ QStringList visibleTree(const QList<QAction*>& items, const QString& prefix = {}
 
 class tst_FirstRun : public QObject {
   Q_OBJECT
-  std::unique_ptr<TSysMem> mem_;
   QTemporaryDir dir_;
+  shelltest::CaseSettings settings_;
 
  private Q_SLOTS:
-  void init() {
-    shelltest::ResetSettings();
-    mem_ = shelltest::MakeSysMem(dir_.path());
-  }
-  void cleanup() {
-    SysMem = nullptr;
-    mem_.reset();
-  }
+  void init() { settings_.Begin(dir_.path()); }
+  void cleanup() { settings_.End(); }
 
   // Cancelling the New School dialog at the very first start ends the program without a message.
   void cancelFirstStart() {

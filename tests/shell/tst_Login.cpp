@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "ShellFixtures.h"
 #include "ShellTestUtil.h"
 #include "framework/Credentials.h"
 #include "framework/PasswordHash.h"
@@ -468,18 +469,12 @@ void tst_Login::connectedUsers() {
 // Quit !  Application Terminated." and the program ends, at the start as after File > Login.
 class tst_QuitTeacher : public QObject {
   Q_OBJECT
-  std::unique_ptr<TSysMem> mem_;
   QTemporaryDir dir_;
+  shelltest::CaseSettings settings_;
 
  private Q_SLOTS:
-  void init() {
-    shelltest::ResetSettings();
-    mem_ = shelltest::MakeSysMem(dir_.path());
-  }
-  void cleanup() {
-    SysMem = nullptr;
-    mem_.reset();
-  }
+  void init() { settings_.Begin(dir_.path()); }
+  void cleanup() { settings_.End(); }
 
   void shutOut() {
     const QString data = dir_.filePath("quit");

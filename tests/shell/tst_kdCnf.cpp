@@ -10,6 +10,7 @@
 #include <QTest>
 #include <optional>
 
+#include "ShellFixtures.h"
 #include "ShellTestUtil.h"
 #include "platform/core/Errors.h"
 #include "framework/SysSettings.h"
@@ -25,20 +26,13 @@
 
 class tst_kdCnf : public QObject {
   Q_OBJECT
-  std::optional<qvtest::School> school_;
-  std::unique_ptr<DbConnection> db_;
+  shelltest::CaseSchool school_;
 
  private Q_SLOTS:
   void init() {
-    shelltest::ResetSettings();
-    school_.emplace();
-    QVERIFY2(school_->Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
-    db_ = school_->db->Connect();
+    QVERIFY2(school_.Begin(), qPrintable(qvtest::FbTestDb::SkipReason()));
   }
-  void cleanup() {
-    db_.reset();
-    school_.reset();
-  }
+  void cleanup() { school_.End(); }
 
   void dateRules_data() {
     QTest::addColumn<QString>("field");
@@ -57,7 +51,7 @@ class tst_kdCnf : public QObject {
     QFETCH(QString, field);
     QFETCH(QDate, value);
     QFETCH(QString, error);
-    TdmCnf dm(*db_);
+    TdmCnf dm(*school_.db);
     dm.SetValue("STDATE1", QDate(2026, 1, 4));
     dm.SetValue("ENDATE1", QDate(2026, 5, 29));
     dm.SetValue("STDATE2", QDate(2026, 6, 14));
@@ -75,7 +69,7 @@ class tst_kdCnf : public QObject {
   // Dates each accepted against the ones set before can still be out of order together: the save
   // refuses them with the rule's message and stores nothing.
   void saveRefusesDatesOutOfOrder() {
-    TdmCnf dm(*db_);
+    TdmCnf dm(*school_.db);
     dm.SetValue("STDATE2", QDate(2026, 6, 1));
     dm.SetValue("ENDATE1", QDate(2026, 7, 1));
     QCOMPARE(dm.Validate(), QStringLiteral("Starting date for Smester 2 is before Ending date for Smester 1 ! "));
@@ -86,14 +80,14 @@ class tst_kdCnf : public QObject {
       QCOMPARE(e.Message(), QStringLiteral("Starting date for Smester 2 is before Ending date for Smester 1 ! "));
     }
     QVERIFY(!dm.Exists());
-    QCOMPARE(db_->Scalar(QStringLiteral("SELECT COUNT(*) FROM SysConfig")).toInt(), 0);
+    QCOMPARE(school_.db->Scalar(QStringLiteral("SELECT COUNT(*) FROM SysConfig")).toInt(), 0);
   }
 
   // A school without the row: defaults, nothing stored until saved; "No" to "Save Changes ?"
   // leaves the table empty and the registry untouched; Cancel still stores the background style.
   void newRowAndClosing() {
     {
-      TdmCnf dm(*db_);
+      TdmCnf dm(*school_.db);
       QVERIFY(!dm.Exists());
       QCOMPARE(dm.Value("REPLINE").toInt(), 55);
       QCOMPARE(dm.Value("SECUCHK").toInt(), 0);
@@ -102,28 +96,28 @@ class tst_kdCnf : public QObject {
     {
       shelltest::MessageRecorder msgs;
       msgs.Answer = [](const QString&) { return QMessageBox::No; };
-      TfrmCnf dlg(*db_);
+      TfrmCnf dlg(*school_.db);
       dlg.reject();
       QCOMPARE(msgs.Texts, QStringList({"Save Changes ?"}));
-      QCOMPARE(db_->Scalar("SELECT COUNT(*) FROM SysConfig").toInt(), 0);
+      QCOMPARE(school_.db->Scalar("SELECT COUNT(*) FROM SysConfig").toInt(), 0);
       qv::settings::RegistryKey reg;
       QVERIFY(!reg.ValueExists("Default", "BackGroundImageStyle"));
     }
     {
-      TfrmCnf dlg(*db_);
+      TfrmCnf dlg(*school_.db);
       QVERIFY(dlg.cboBgImg->currentText().isEmpty());
       dlg.dmCnf()->SetValue("REPLINE", 60);
       dlg.btnSaveClick();
-      QCOMPARE(db_->Scalar("SELECT RepLine FROM SysConfig").toInt(), 60);
+      QCOMPARE(school_.db->Scalar("SELECT RepLine FROM SysConfig").toInt(), 60);
       QCOMPARE(TBackground::Read().Image, QString());  // stored empty: no picture from now on
     }
     {
-      TfrmCnf dlg(*db_);
+      TfrmCnf dlg(*school_.db);
       dlg.dmCnf()->SetValue("REPLINE", 70);
       dlg.rgStyle->button(2)->setChecked(true);
       dlg.btnCancelClick();
-      QCOMPARE(db_->Scalar("SELECT RepLine FROM SysConfig").toInt(), 60);
-      QCOMPARE(db_->Scalar("SELECT COUNT(*) FROM SysConfig").toInt(), 1);
+      QCOMPARE(school_.db->Scalar("SELECT RepLine FROM SysConfig").toInt(), 60);
+      QCOMPARE(school_.db->Scalar("SELECT COUNT(*) FROM SysConfig").toInt(), 1);
       QCOMPARE(TBackground::Read().Style, 2);
     }
   }
@@ -131,24 +125,24 @@ class tst_kdCnf : public QObject {
   // The one settings row stays one row: a row another workstation stored after this one read the
   // table is updated, not doubled; the settings snapshot reads what was stored.
   void singleRow() {
-    QCOMPARE(TSysSettings::Read(*db_).SecuChk, 0);
-    QVERIFY(!TSysSettings::Read(*db_).PortalStudents);
-    TdmCnf cnf(*db_);
+    QCOMPARE(TSysSettings::Read(*school_.db).SecuChk, 0);
+    QVERIFY(!TSysSettings::Read(*school_.db).PortalStudents);
+    TdmCnf cnf(*school_.db);
     QVERIFY(!cnf.Exists());
-    db_->ExecuteNonQuery(QStringLiteral("INSERT INTO SysConfig (SecuChk, TESSSTU, TESSTCH) VALUES (0, 1, 0)"));
+    school_.db->ExecuteNonQuery(QStringLiteral("INSERT INTO SysConfig (SecuChk, TESSSTU, TESSTCH) VALUES (0, 1, 0)"));
     cnf.SetValue(QStringLiteral("SECUCHK"), 1);
     cnf.SetValue(QStringLiteral("TESSTCH"), 1);
     cnf.SetValue(QStringLiteral("TESSSTU"), 1);
     cnf.Post();
-    QCOMPARE(db_->Scalar(QStringLiteral("SELECT COUNT(*) FROM SysConfig")).toInt(), 1);
-    const TSysSettings s = TSysSettings::Read(*db_);
+    QCOMPARE(school_.db->Scalar(QStringLiteral("SELECT COUNT(*) FROM SysConfig")).toInt(), 1);
+    const TSysSettings s = TSysSettings::Read(*school_.db);
     QCOMPARE(s.SecuChk, 1);
     QVERIFY(s.PortalStudents && s.PortalTeachers);
     // Written again, still one row.
     cnf.SetValue(QStringLiteral("SECUCHK"), 0);
     cnf.Post();
-    QCOMPARE(db_->Scalar(QStringLiteral("SELECT COUNT(*) FROM SysConfig")).toInt(), 1);
-    QCOMPARE(TSysSettings::Read(*db_).SecuChk, 0);
+    QCOMPARE(school_.db->Scalar(QStringLiteral("SELECT COUNT(*) FROM SysConfig")).toInt(), 1);
+    QCOMPARE(TSysSettings::Read(*school_.db).SecuChk, 0);
   }
 
   // The class times take a time of day (hours 1 to 12, AM or PM) or nothing; anything else is
@@ -169,7 +163,7 @@ class tst_kdCnf : public QObject {
   void classTimes() {
     QFETCH(QString, typed);
     QFETCH(QString, stored);
-    TdmCnf dm(*db_);
+    TdmCnf dm(*school_.db);
     dm.SetValue("TIMEI_AFN", "02:00 PM");
     QString refused;
     try {
@@ -186,7 +180,7 @@ class tst_kdCnf : public QObject {
   void timeField() {
     shelltest::MessageRecorder msgs;
     {
-      TfrmCnf dlg(*db_);
+      TfrmCnf dlg(*school_.db);
       auto* e = qobject_cast<QLineEdit*>(dlg.Control("TIMEI_MOR"));
       QVERIFY(e);
       e->setText("07:30 am");
@@ -201,22 +195,22 @@ class tst_kdCnf : public QObject {
       dlg.btnSaveClick();
       QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
-    QCOMPARE(db_->Scalar("SELECT TimeI_Mor FROM SysConfig").toString().trimmed(), QString("07:30 AM"));
-    db_->ExecuteNonQuery("UPDATE SysConfig SET TimeI_Afn = '99:99 XX'");
-    TdmCnf dm(*db_);
+    QCOMPARE(school_.db->Scalar("SELECT TimeI_Mor FROM SysConfig").toString().trimmed(), QString("07:30 AM"));
+    school_.db->ExecuteNonQuery("UPDATE SysConfig SET TimeI_Afn = '99:99 XX'");
+    TdmCnf dm(*school_.db);
     dm.SetValue("REPLINE", 50);
     QCOMPARE(dm.Validate(), QString("Invalid Time !"));
     QVERIFY_THROWS_EXCEPTION(EQuorvelError, dm.Post());
-    QCOMPARE(db_->Scalar("SELECT RepLine FROM SysConfig").toInt(), 55);
+    QCOMPARE(school_.db->Scalar("SELECT RepLine FROM SysConfig").toInt(), 55);
   }
 
   // "Set User Rights" as on every window: for a supervisor the button (and the window command)
   // opens the rights of "frmCnf"; for anyone else the button is hidden and the command says why.
   void setUserRights() {
-    db_->ExecuteNonQuery("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group) VALUES ('GURU', 'Guru', '', 0, '')");
+    school_.db->ExecuteNonQuery("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group) VALUES ('GURU', 'Guru', '', 0, '')");
     SysMem->Supervisor = true;
     {
-      TfrmCnf dlg(*db_);
+      TfrmCnf dlg(*school_.db);
       QVERIFY(!dlg.sBtnSetRights->isHidden());
       QVERIFY(SystemMenuItem(&dlg, SC_SETUSERRIGHTS));
       QString caption;
@@ -232,10 +226,10 @@ class tst_kdCnf : public QObject {
       });
       dlg.sBtnSetRights->click();
       QCOMPARE(caption, QString("Set User Rights"));
-      QCOMPARE(TdmUser(*db_).FormRights("frmCnf"), TRightsMap({{"GURU", 2}}));
+      QCOMPARE(TdmUser(*school_.db).FormRights("frmCnf"), TRightsMap({{"GURU", 2}}));
     }
     SysMem->Supervisor = false;
-    TfrmCnf dlg(*db_);
+    TfrmCnf dlg(*school_.db);
     QVERIFY(dlg.sBtnSetRights->isHidden());
     shelltest::MessageRecorder msgs;
     SystemMenuItem(&dlg, SC_SETUSERRIGHTS)->trigger();

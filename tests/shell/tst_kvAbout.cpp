@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "ShellFixtures.h"
 #include "ShellTestUtil.h"
 #include "framework/General.h"
 #include "shell/kvAbout.h"
@@ -10,7 +11,7 @@
 
 class tst_kvAbout : public QObject {
   Q_OBJECT
-  std::unique_ptr<TSysMem> mem_;
+  shelltest::CaseSettings settings_;
 
   static QStringList texts(const TfrmAbout& about) {
     QStringList out;
@@ -19,14 +20,8 @@ class tst_kvAbout : public QObject {
   }
 
  private Q_SLOTS:
-  void init() {
-    shelltest::ResetSettings();
-    mem_ = shelltest::MakeSysMem();
-  }
-  void cleanup() {
-    SysMem = nullptr;
-    mem_.reset();
-  }
+  void init() { settings_.Begin(); }
+  void cleanup() { settings_.End(); }
 
   // School Name: the name of the school's profile; a school whose profile has none yet (a new
   // school) shows the name it has in the school list.
