@@ -10,7 +10,9 @@
 #include <QTimer>
 
 #include "platform/core/Errors.h"
+#include "platform/widgets/DBEdits.h"
 #include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/Tag.h"
 #include "General.h"
 #include "SqlFuc.h"
 #include "platform/data/SqlDataset.h"
@@ -307,4 +309,18 @@ qv::widgets::DBGrid::CellEditor LookupCellEditor(std::function<TLookupComboDlg*(
     return text;
   };
   return ed;
+}
+
+QHBoxLayout* DescribedLookup(TLookupComboDlg* code, qv::widgets::DBEdit* desc) {
+  const QFontMetrics fm(code->font());
+  code->setMaximumWidth(fm.horizontalAdvance(QLatin1Char('W')) * 8 + code->Button()->sizeHint().width() + 12);
+  desc->setReadOnly(true);
+  desc->setFocusPolicy(Qt::NoFocus);
+  qv::widgets::SetTag(desc, 99);
+  desc->setMinimumWidth(fm.averageCharWidth() * 16);
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(code);
+  row->addWidget(desc, 1);
+  return row;
 }

@@ -88,5 +88,14 @@ class TLookupComboDlg : public QWidget, public qv::widgets::DataAware, public TL
 // A grid cell typed through a lookup control: `make` builds and sets up the control (table, field,
 // caption, columns) for the cell; the cell's text is the control's, upper case. With checkKnown a
 // code the table lacks is refused (the control says why, once) and the cell keeps its value.
+namespace qv::widgets {
+class DBEdit;
+}
+class QHBoxLayout;
+// A lookup code edit with the description of its code beside it, as every window shows a code:
+// the code edit about ten characters wide, the description (read-only, never focused, shown in
+// every state) taking the rest of the row and never narrower than a short description.
+QHBoxLayout* DescribedLookup(TLookupComboDlg* code, qv::widgets::DBEdit* desc);
+
 qv::widgets::DBGrid::CellEditor LookupCellEditor(std::function<TLookupComboDlg*(QWidget* parent)> make,
                                                  bool checkKnown);

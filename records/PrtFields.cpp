@@ -77,8 +77,8 @@ QStringList TParentFields::BoundColumns() {
 TParentFields::TParentFields(QWidget* topWidget, QTabWidget* pageControl, const Names& names)
     : top(topWidget), pages(pageControl) {
   const char* src = names.source;
-  auto edit = [src](QWidget* parent, const char* name, const char* field, const QString& picture = {}) {
-    auto* e = Bound(new DBEdit(parent), field, src);
+  auto edit = [src](QWidget* parent, const QByteArray& name, const QByteArray& field, const QString& picture = {}) {
+    auto* e = Bound(new DBEdit(parent), field.constData(), src);
     e->setObjectName(QLatin1String(name));
     if (!picture.isEmpty()) e->SetPicture(picture);
     return e;
@@ -94,11 +94,11 @@ TParentFields::TParentFields(QWidget* topWidget, QTabWidget* pageControl, const 
     return c;
   };
   // A lookup control with its description beside it (read-only, shown in every state).
-  auto lookup = [src](QWidget* parent, TLookupComboDlg* c, const char* name, const char* field, const char* descName,
-                      const char* descField) {
-    Bound(c, field, src);
+  auto lookup = [src](QWidget* parent, TLookupComboDlg* c, const QByteArray& name, const QByteArray& field,
+                      const QByteArray& descName, const QByteArray& descField) {
+    Bound(c, field.constData(), src);
     c->setObjectName(QLatin1String(name));
-    auto* desc = Bound(new DBEdit(parent), descField, src);
+    auto* desc = Bound(new DBEdit(parent), descField.constData(), src);
     desc->setObjectName(QLatin1String(descName));
     desc->setReadOnly(true);
     desc->setFocusPolicy(Qt::NoFocus);
@@ -152,55 +152,57 @@ TParentFields::TParentFields(QWidget* topWidget, QTabWidget* pageControl, const 
   g->setColumnStretch(1, 1);
   g->setColumnStretch(3, 1);
 
+  // An inner page of label/control pairs, kept at the top; `fill` puts the pairs.
+  auto fieldPage = [](const char* name, const auto& fill) {
+    auto* page = new QWidget;
+    page->setObjectName(QLatin1String(name));
+    auto* grid = new QGridLayout(page);
+    TGridRows r(page, grid);
+    fill(page, r);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(r.Row() + 1, 1);
+    return page;
+  };
+  // The address rows of the home and of the employer: three lines, the postcode and town, then
+  // the state with the control `beside` makes at its right. The employer's controls and columns
+  // carry the prefixes ("edtEpAddr1" on EPADDR1, "cboEpState" on EPSTATE with "EPStateDesc").
+  auto address = [&](QWidget* page, TGridRows& r, const QByteArray& namePrefix, const QByteArray& fieldPrefix,
+                     const QString& besideCaption, const auto& beside) {
+    auto name = [&](const char* kind, const QByteArray& what) { return kind + namePrefix + what; };
+    auto field = [&](const QByteArray& column) { return fieldPrefix + column; };
+    for (int i = 1; i <= 3; ++i) {
+      const QByteArray n = QByteArray::number(i);
+      r.Put(i == 1 ? QStringLiteral("Address") : QString(), edit(page, name("edt", "Addr" + n), field("ADDR" + n)));
+      r.Next();
+    }
+    r.Put(QStringLiteral("Poscode"), edit(page, name("edt", "PosCod"), field("POSCOD"), posPicture));
+    r.Put(QStringLiteral("Town"), edit(page, name("edt", "District"), field("DISTRICT")), 1);
+    r.Next();
+    auto* state = new TLookupCombo(page);
+    r.Put(QStringLiteral("State"), lookup(page, state, name("cbo", "State"), field("STATE"), name("edt", "StateDesc"),
+                                          field("StateDesc")));
+    r.Put(besideCaption, beside(), 1);
+    r.Next();
+    return state;
+  };
+
   // ---- Contact Info.
-  tsContact = new QWidget;
-  tsContact->setObjectName(QStringLiteral("tsContact"));
-  auto* gc = new QGridLayout(tsContact);
-  TGridRows c(tsContact, gc);
-  c.Put(QStringLiteral("Address"), edit(tsContact, "edtAddr1", "ADDR1"));
-  c.Next();
-  c.Put(QString(), edit(tsContact, "edtAddr2", "ADDR2"));
-  c.Next();
-  c.Put(QString(), edit(tsContact, "edtAddr3", "ADDR3"));
-  c.Next();
-  c.Put(QStringLiteral("Poscode"), edit(tsContact, "edtPosCod", "POSCOD", posPicture));
-  c.Put(QStringLiteral("Town"), edit(tsContact, "edtDistrict", "DISTRICT"), 1);
-  c.Next();
-  cboState = new TLookupCombo(tsContact);
-  c.Put(QStringLiteral("State"), lookup(tsContact, cboState, "cboState", "STATE", "edtStateDesc", "StateDesc"));
-  c.Put(QStringLiteral("H/P No."), edit(tsContact, "edtHPhone", "HPHONE"), 1);
-  c.Next();
-  c.Put(QStringLiteral("Tel No. (Home)"), edit(tsContact, "edtHTel", "HTEL"));
-  cboCountry = new TLookupCombo(tsContact);
-  c.Put(QStringLiteral("Country"), lookup(tsContact, cboCountry, "cboCountry", "COUNTRY", "edtCountryDesc", "CountryDesc"), 1);
-  gc->setColumnStretch(1, 1);
-  gc->setColumnStretch(3, 1);
-  gc->setRowStretch(c.Row() + 1, 1);
+  tsContact = fieldPage("tsContact", [&](QWidget* page, TGridRows& r) {
+    cboState = address(page, r, {}, {}, QStringLiteral("H/P No."), [&] { return edit(page, "edtHPhone", "HPHONE"); });
+    r.Put(QStringLiteral("Tel No. (Home)"), edit(page, "edtHTel", "HTEL"));
+    cboCountry = new TLookupCombo(page);
+    r.Put(QStringLiteral("Country"), lookup(page, cboCountry, "cboCountry", "COUNTRY", "edtCountryDesc", "CountryDesc"), 1);
+  });
 
   // ---- Employer Info.
-  tsEmployer = new QWidget;
-  tsEmployer->setObjectName(QStringLiteral("tsEmployer"));
-  auto* ge = new QGridLayout(tsEmployer);
-  TGridRows e(tsEmployer, ge);
-  e.Put(QStringLiteral("Name"), edit(tsEmployer, "edtEpName", "EPNAME"));
-  e.Next();
-  e.Put(QStringLiteral("Address"), edit(tsEmployer, "edtEpAddr1", "EPADDR1"));
-  e.Next();
-  e.Put(QString(), edit(tsEmployer, "edtEpAddr2", "EPADDR2"));
-  e.Next();
-  e.Put(QString(), edit(tsEmployer, "edtEpAddr3", "EPADDR3"));
-  e.Next();
-  e.Put(QStringLiteral("Poscode"), edit(tsEmployer, "edtEpPosCod", "EPPOSCOD", posPicture));
-  e.Put(QStringLiteral("Town"), edit(tsEmployer, "edtEpDistrict", "EPDISTRICT"), 1);
-  e.Next();
-  cboEpState = new TLookupCombo(tsEmployer);
-  e.Put(QStringLiteral("State"), lookup(tsEmployer, cboEpState, "cboEpState", "EPSTATE", "edtEpStateDesc", "EPStateDesc"));
-  e.Put(QStringLiteral("Tel No. (Office)"), edit(tsEmployer, "edtOTel", "OTEL"), 1);
-  e.Next();
-  e.Put(QStringLiteral("Income Tax No."), edit(tsEmployer, "edtIncTaxNo", "INCTAXNO"));
-  ge->setColumnStretch(1, 1);
-  ge->setColumnStretch(3, 1);
-  ge->setRowStretch(e.Row() + 1, 1);
+  tsEmployer = fieldPage("tsEmployer", [&](QWidget* page, TGridRows& r) {
+    r.Put(QStringLiteral("Name"), edit(page, "edtEpName", "EPNAME"));
+    r.Next();
+    cboEpState = address(page, r, "Ep", "EP", QStringLiteral("Tel No. (Office)"),
+                         [&] { return edit(page, "edtOTel", "OTEL"); });
+    r.Put(QStringLiteral("Income Tax No."), edit(page, "edtIncTaxNo", "INCTAXNO"));
+  });
 
   // ---- Student Info.: the parent's students.
   tsStudent = new QWidget;

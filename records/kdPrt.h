@@ -1,10 +1,11 @@
 #pragma once
 // TfrmPrt, the window "Parent Maintenance" (form name "frmPrt"): one parent at a time on the
 // parent data module, with the parent's children, the photo, the shared lookup edits of the code
-// fields, and the change of a parent's IC number. Its controls are its own; tests find them by
-// object name.
+// fields, and the change of a parent's IC number. The parent's fields are the shared parent
+// controls (TParentFields); tests find them by object name.
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "framework/kvDBFrm.h"
@@ -14,13 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class TdmPrt;
-class TLookupComboDlg;
-class TPhotoBox;
-namespace qv::widgets {
-class DBComboBox;
-class DBEdit;
-class DBGrid;
-}  // namespace qv::widgets
+class TParentFields;
 
 class TfrmPrt : public TfrmDB {
   Q_OBJECT
@@ -53,12 +48,7 @@ class TfrmPrt : public TfrmDB {
   TdmMain& main_;
   QPushButton* btnChangeIC;
   QLineEdit* edtTotal;
-  TPhotoBox* imgPhoto;  // the parent's photo
-  QWidget *tsContact, *tsEmployer, *tsStudent;
   QTabWidget* pcDetail;
-  qv::widgets::DBGrid* grdStudent;
-  qv::widgets::DBEdit *edtIcNo, *edtName, *edtNaCert;
-  // The code edits, checked against their tables ("Code <code> Not Found !").
-  TLookupComboDlg *cboState, *cboCountry, *cboEpState, *cboOccup;
-  qv::widgets::DBComboBox *cboRelation, *cboNation, *cboStatus, *cboRace, *cboReligion;
+  // The particulars on the detail page, the contact, employer and children pages in pcDetail.
+  std::unique_ptr<TParentFields> parent_;
 };

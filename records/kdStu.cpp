@@ -237,17 +237,14 @@ QWidget* Page(QTabWidget* pages, const QString& caption, QFormLayout** form, int
 QHBoxLayout* LookupRow(TLookupComboDlg* c, const char* name, const char* field, const char* descField) {
   Bound(c, field);
   c->setObjectName(QString::fromLatin1(name));
-  auto* row = new QHBoxLayout;
-  row->setContentsMargins(0, 0, 0, 0);
-  row->addWidget(c);
   if (descField) {
     auto* desc = Bound(new DBEdit, descField);
     desc->setObjectName(QStringLiteral("edt") + QString::fromLatin1(descField));
-    desc->setReadOnly(true);
-    desc->setFocusPolicy(Qt::NoFocus);
-    SetTag(desc, 99);
-    row->addWidget(desc, 1);
+    return DescribedLookup(c, desc);
   }
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(c);
   return row;
 }
 }  // namespace

@@ -116,16 +116,9 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
                       const char* descField, QWidget* parent, const QString& name) {
     combo = Bound(new TLookupCombo(parent), field);
     combo->setObjectName(name);
-    combo->setMaximumWidth(110);
-    auto* row = new QHBoxLayout;
-    row->addWidget(combo);
     auto* desc = Bound(new DBEdit(parent), descField);
     desc->setObjectName(QStringLiteral("edt") + QString::fromLatin1(descField));
-    desc->setReadOnly(true);
-    desc->setFocusPolicy(Qt::NoFocus);
-    SetTag(desc, 99);
-    row->addWidget(desc, 1);
-    f->addRow(caption, row);
+    f->addRow(caption, DescribedLookup(combo, desc));
   };
   // Two columns of fields on a page.
   auto twoColumns = [](QWidget* content) {

@@ -6,10 +6,15 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QString>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include "framework/RbRepIO.h"
 #include "framework/kvRBRep.h"
 #include "platform/report/ReportLayout.h"
+#include "tests/support/MessageRecorder.h"
+
+class TdmMain;
 
 namespace recordstest {
 
@@ -44,6 +49,23 @@ inline TListingPrint PrintWithAskingLayout(TrepRbRep& rep, const QString& folder
   QFile f(pdf);
   result.printed = f.open(QIODevice::ReadOnly) && f.read(5) == "%PDF-";
   return result;
+}
+
+// The listing window `Rep` made on `main` prints its factory layout `layoutName` (of `folder`,
+// made to ask for the print dialog) to the chosen printer without the dialog and without a
+// message, and its first page shows `shows`. Fails the running test function otherwise.
+template <class Rep>
+void CheckPrintsWithoutTheDialog(TdmMain& main, const QString& folder, const QString& layoutName, const QString& shows) {
+  qvtest::MessageRecorder msgs;
+  Rep rep(main);
+  rep.setAttribute(Qt::WA_DeleteOnClose, false);
+  QTemporaryDir out;
+  const TListingPrint job = PrintWithAskingLayout(rep, folder, layoutName, out.filePath(QStringLiteral("listing.pdf")));
+  QVERIFY(job.loaded);
+  QVERIFY2(msgs.Texts.isEmpty(), qPrintable(msgs.Texts.join(QStringLiteral("; "))));
+  QCOMPARE(job.dialogs, 0);
+  QVERIFY(job.printed);
+  QVERIFY(rep.ppReport.LastOutput().pageLines(0).join(u'\n').contains(shows));
 }
 
 }  // namespace recordstest

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <optional>
 
+#include "framework/FieldBinding.h"
 #include "framework/FormFuc.h"
 #include "framework/LookCboDlg.h"
 #include "framework/ProgressDlg.h"
@@ -31,6 +32,7 @@
 #include "records/kdPrt.h"
 #include "records/kdPrtDm.h"
 #include "platform/core/Errors.h"
+#include "records/PrtFields.h"
 #include "records/PrtLsData.h"
 #include "records/kdPrtLs.h"
 #include "shell/FormRegistry.h"
@@ -334,6 +336,30 @@ class tst_kdPrt : public QObject {
     form.findChild<qv::widgets::DBNavigator*>("DBNavigator1")->BtnClick(qv::widgets::NavBtn::nbDelete);
     QCOMPARE(db().Scalar("SELECT COUNT(*) FROM Parent WHERE IcNo = 'P4'").toInt(), 0);
     QCOMPARE(total->text(), QStringLiteral("3"));
+    form.close();
+  }
+
+  // The window's fields are the shared parent fields, every column of the row bound; an insert
+  // starts in the IC, an edit of a stored parent in the name (its IC takes no input then).
+  void fieldsAndWhereAnEditStarts() {
+    TfrmPrt form(*main_);
+    form.setAttribute(Qt::WA_DeleteOnClose, false);
+    form.show();
+    QStringList bound;
+    for (QWidget* w : form.findChildren<QWidget*>()) bound << BoundField(w).toUpper();
+    for (const QString& c : TParentFields::BoundColumns()) QVERIFY2(bound.contains(c.toUpper()), qPrintable(c));
+    auto* ic = form.findChild<DBEdit*>("edtIcNo");
+    auto* name = form.findChild<DBEdit*>("edtName");
+    QVERIFY(ic && name);
+    QVERIFY(form.dm->tblParent->Locate("ICNO", "P2"));
+    form.dm->tblParent->Edit();
+    QVERIFY(!ic->isEnabled());
+    QCOMPARE(form.focusWidget(), name);
+    form.dm->tblParent->Cancel();
+    form.dm->tblParent->Append();
+    QVERIFY(ic->isEnabled());
+    QCOMPARE(form.focusWidget(), ic);
+    form.dm->tblParent->Cancel();
     form.close();
   }
 

@@ -1,6 +1,5 @@
 // The parent report prints to the printer chosen on its window without the print dialog,
 // whatever its layout asks.
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "framework/SysMems.h"
@@ -8,7 +7,6 @@
 #include "records/kdPrtLs.h"
 #include "tests/records/ListingPrintSupport.h"
 #include "tests/records/RecordsTestSupport.h"
-#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
 
 class tst_kdPrtLs : public QObject {
@@ -28,17 +26,8 @@ class tst_kdPrtLs : public QObject {
   }
 
   void printsWithoutTheDialog() {
-    qvtest::MessageRecorder msgs;
-    TrepPrtLs rep(*school_.main);
-    rep.setAttribute(Qt::WA_DeleteOnClose, false);
-    QTemporaryDir out;
-    const auto job = recordstest::PrintWithAskingLayout(rep, QStringLiteral("Parent Report"), QStringLiteral("*Parent Listing"),
-                                                        out.filePath(QStringLiteral("parents.pdf")));
-    QVERIFY(job.loaded);
-    QVERIFY2(msgs.Texts.isEmpty(), qPrintable(msgs.Texts.join("; ")));
-    QCOMPARE(job.dialogs, 0);
-    QVERIFY(job.printed);
-    QVERIFY(rep.ppReport.LastOutput().pageLines(0).join(u'\n').contains(QStringLiteral("PAK MAT")));
+    recordstest::CheckPrintsWithoutTheDialog<TrepPrtLs>(*school_.main, QStringLiteral("Parent Report"),
+                                                        QStringLiteral("*Parent Listing"), QStringLiteral("PAK MAT"));
   }
 };
 
