@@ -92,9 +92,11 @@ bool isForm(const QWidget* w) {
       return false;
   }
 }
+// The main window's own windows. A module window opened by ShowForm has the main window as its
+// parent only to stay above it: it is closed and hidden with the others.
 bool ownedByMain(const QWidget* w) {
   QWidget* main = mainForm();
-  return main && w->parentWidget() == main;
+  return main && w->parentWidget() == main && !w->property("qvModuleForm").toBool();
 }
 }  // namespace
 
@@ -157,9 +159,14 @@ QWidget* ShowForm(QObject* owner, const FormFactory& create, const QString& name
     wait->SelectAnimation(TfrmWaitDlg::Animation::FindFile);
     wait->show();
     wait->repaint();
-    form = create(qobject_cast<QWidget*>(owner));
+    // Without a window for owner (the application, none) the window belongs to the main window,
+    // so it stays above it when the main window is clicked.
+    QWidget* parent = qobject_cast<QWidget*>(owner);
+    if (!parent) parent = MainForm();
+    form = create(parent);
   }  // the wait window goes, also when creating failed
   if (!form) return nullptr;
+  form->setProperty("qvModuleForm", true);
   if (!name.isEmpty()) form->setObjectName(name);
   if (!form->isWindow()) form->setWindowFlag(Qt::Window, true);
   serialOf(form);

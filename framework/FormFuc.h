@@ -56,8 +56,10 @@ using FormFactory = std::function<QWidget*(QWidget* owner)>;
 
 // Opens a module window: more than ten forms open -> "Too many forms opened !" and none; a form
 // of that name open -> brought to the front and returned; otherwise the "Please Wait..." window
-// shows while the factory creates it (as a window of owner, or without owner), the form takes
-// the name, is placed below the main window and shown modeless.
+// shows while the factory creates it as a window of owner (an owner that is no window, such as
+// the application, or none: of the main window, so it stays above the main window), the form
+// takes the name, is placed below the main window and shown modeless. Such a module window is
+// closed and hidden by CloseAllForms and HideAllForms whatever its owner.
 QWidget* ShowForm(QObject* owner, const FormFactory& create, const QString& name);
 template <class TForm>
 TForm* ShowForm(QObject* owner, const QString& name) {

@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTableView>
@@ -50,25 +51,54 @@ void Tfrm::SystemCommand(int id) {
 }
 
 void Tfrm::showEvent(QShowEvent* e) {
+  bool translated = false;
   if (!placed_ && !e->spontaneous()) {
     placed_ = true;
-    const TPosition pos = Position();
-    if (pos == TPosition::poScreenCenter || pos == TPosition::poDesktopCenter) {
-      if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        // Centred in the free part of the screen, and never taller or wider than it: on a small
-        // screen the window's own bar (navigator, Close) stays within reach at the top.
-        const QRect avail = s->availableGeometry();
-        const QSize fitted = size().boundedTo(avail.size()).expandedTo(minimumSize());
-        if (fitted != size()) resize(fitted);
-        QPoint topLeft = avail.center() - QPoint(width() / 2, height() / 2);
-        topLeft.setX(qBound(avail.left(), topLeft.x(), qMax(avail.left(), avail.right() - width() + 1)));
-        topLeft.setY(qBound(avail.top(), topLeft.y(), qMax(avail.top(), avail.bottom() - height() + 1)));
-        move(topLeft);
-      }
-    }
+    // Measured in the language it shows.
+    TranslateForm(this);
+    translated = true;
+    FitToScreen();
   }
   QWidget::showEvent(e);
-  TranslateForm(this);
+  if (!translated) TranslateForm(this);
+}
+
+void Tfrm::FitToScreen() {
+  // The layouts keep the sizes the controls had before they were styled and filled (fonts, items,
+  // texts set after the layout first measured them): measured anew now, so the window opens at
+  // its real size and does not grow past the screen's bottom once shown.
+  ensurePolished();
+  const QList<QWidget*> children = findChildren<QWidget*>();
+  for (QWidget* w : children) w->ensurePolished();
+  for (QWidget* w : children) w->updateGeometry();
+  for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
+  if (layout()) layout()->activate();
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!s) return;
+  const QRect avail = s->availableGeometry();
+  // A size a descendant set itself is kept unless its controls need more; otherwise the one they
+  // ask for. Never taller or wider than the free part of the screen: on a small screen the
+  // window's own bar (navigator, Close) stays within reach at the top.
+  const QSize hint = sizeHint().isValid() ? sizeHint() : size();
+  const QSize wanted = testAttribute(Qt::WA_Resized) ? size().expandedTo(minimumSizeHint()) : hint;
+  // The window's frame (title bar, borders) counts too, where the window system already tells it.
+  const QSize frame = (frameGeometry().size() - size()).expandedTo(QSize(0, 0));
+  const QSize room = (avail.size() - frame).expandedTo(QSize(1, 1));
+  const QSize fitted = wanted.expandedTo(minimumSize()).boundedTo(maximumSize()).boundedTo(room);
+  if (fitted != size()) resize(fitted);
+  const TPosition pos = Position();
+  QPoint topLeft = pos == TPosition::poScreenCenter || pos == TPosition::poDesktopCenter
+                       ? avail.center() - QPoint(width() / 2, height() / 2)
+                       : this->pos();
+  if (pos == TPosition::poDesigned && MainForm() && MainForm() != this) {
+    PlaceBelowMainForm(this);
+    topLeft = this->pos();
+  }
+  // Wherever it was put, the whole window lies inside the free part of the screen.
+  const int w = width() + frame.width(), h = height() + frame.height();
+  topLeft.setX(qBound(avail.left(), topLeft.x(), qMax(avail.left(), avail.right() - w + 1)));
+  topLeft.setY(qBound(avail.top(), topLeft.y(), qMax(avail.top(), avail.bottom() - h + 1)));
+  if (topLeft != this->pos()) move(topLeft);
 }
 
 void Tfrm::closeEvent(QCloseEvent* e) { QWidget::closeEvent(e); }

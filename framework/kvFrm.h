@@ -68,7 +68,12 @@ class Tfrm : public QWidget {
   virtual void SystemCommand(int id);
 
  protected:
+  // At the first show the window is measured anew and fitted into the screen (FitToScreen).
   void showEvent(QShowEvent* e) override;
+  // Sizes the window from its controls as they now are (styled and filled), never larger than the
+  // screen's free area, and places it there: centred for the centred positions, below the main
+  // window for the designed one, always wholly inside.
+  void FitToScreen();
   void closeEvent(QCloseEvent* e) override;
 
  private:

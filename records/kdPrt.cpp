@@ -56,13 +56,6 @@ TfrmPrt::TfrmPrt(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   FormCreate();
   // The rights are read at the end of FormCreate.
   btnChangeIC->setEnabled(dm && !dm->tblParent->IsEditing() && CanChangeIC());
-  // The layouts keep the sizes the controls had before they were styled and filled: measured
-  // anew, so the window opens (and is placed on the screen) at its full size and does not grow
-  // past the screen's bottom once shown.
-  ensurePolished();
-  for (QWidget* w : findChildren<QWidget*>()) w->ensurePolished();
-  for (QWidget* w : findChildren<QWidget*>()) w->updateGeometry();
-  for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
 }
 
 TfrmPrt::~TfrmPrt() = default;

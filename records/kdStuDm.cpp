@@ -208,6 +208,8 @@ TdmStu::TdmStu(TdmMain& main, const TSysSettings& settings, QObject* owner)
   tblParent->AfterDelete = [this](Dataset& d) { tblParentAfterPost(d); };
   tblSuppTrx->OnNewRecord = [this](Dataset& d) { tblSuppTrxNewRecord(d); };
   tblDepdTrx->OnNewRecord = [this](Dataset& d) { tblDepdTrxNewRecord(d); };
+  for (Dataset* d : {static_cast<Dataset*>(tblSuppTrx), static_cast<Dataset*>(tblDepdTrx)})
+    d->BeforeInsert = [this](Dataset&) { CheckStudentSaved(); };
   SetUpDetailRows();
 
   DataModuleCreate();
@@ -510,6 +512,11 @@ void TdmStu::tblParentBeforePost(Dataset& ds) {
 
 void TdmStu::tblParentAfterPost(Dataset&) {
   if (main_.sqlParent->Active()) main_.sqlParent->Refresh();
+}
+
+void TdmStu::CheckStudentSaved() const {
+  if (!tblStu->Active() || tblStu->IsEmpty() || tblStu->State() == DataSetState::Insert)
+    throw EQuorvelError(QStringLiteral("Save The Student First !"));
 }
 
 void TdmStu::tblSuppTrxNewRecord(Dataset& ds) { ds.FieldByName(QStringLiteral("STUID")).SetValue(tblStu->FieldValue(QStringLiteral("CODE"))); }

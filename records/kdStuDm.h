@@ -115,6 +115,10 @@ class TdmStu : public TDataModule {
   // stored rows it is read-only, whatever the state. Each key is once per student: a second one
   // is refused with "Record Already Exist !" when it is typed and again when the row is posted.
   void dsDetailStateChange(DataSource& source);
+  // Aid and dependant rows are stored at once: they are refused ("Save The Student First !")
+  // while the student is new and unsaved (a cancelled student would leave them behind) or there
+  // is no student.
+  void CheckStudentSaved() const;
   void tblDepdTrxDEPDICValidate(Field& f);
   // Where the window moves the focus next: a nation whose SMM is "2" asks for the place of birth
   // (a parent's: the nationality certificate); a hostel type whose SMM is "A4" or above asks

@@ -229,13 +229,6 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   connect(sBtnPrint, &QToolButton::clicked, this, [this] { Guarded([this] { sBtnPrintClick(); }); });
 
   FormCreate();
-  // The layouts keep the sizes the controls had before they were styled and filled: measured
-  // anew, so the window opens (and is placed on the screen) at its full size and does not grow
-  // past the screen's bottom once shown.
-  ensurePolished();
-  for (QWidget* w : findChildren<QWidget*>()) w->ensurePolished();
-  for (QWidget* w : findChildren<QWidget*>()) w->updateGeometry();
-  for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
 }
 
 TfrmTch::~TfrmTch() = default;

@@ -381,8 +381,10 @@ DBCheckBox::DBCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, p
                                                             : v.toString() == ValueChecked.toString();
     }
     setChecked(on);
+    loaded_ = on;
     loading_ = false;
   };
+  link_->Unchanged = [this] { return isChecked() == loaded_; };
   link_->OnStateChange = [this] { setEnabled(link_->CanModify() || !link_->GetField()); };
   link_->OnUpdateData = [this] {
     if (Field* f = link_->GetField()) f->SetValue(isChecked() ? ValueChecked : ValueUnchecked);

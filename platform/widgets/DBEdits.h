@@ -174,6 +174,7 @@ class DBCheckBox : public QCheckBox, public DataAware {
  private:
   FieldLink* link_;
   bool loading_ = false;
+  bool loaded_ = false;  // ticked as last loaded from the field
 };
 
 class DBMemo : public QPlainTextEdit, public DataAware {

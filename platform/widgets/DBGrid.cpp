@@ -132,6 +132,7 @@ class GridDelegate : public QStyledItemDelegate {
     }
     if (auto* cb = qobject_cast<QCheckBox*>(editor); cb && f && grid_->IsCheckBoxField(f->FieldName())) {
       cb->setChecked(rowOk && !f->IsNull() && f->Value().toString() == grid_->CheckBoxValuesOf(f->FieldName()).first.toString());
+      cb->setProperty("qvLoaded", cb->isChecked());
       return;
     }
     if (auto* combo = qobject_cast<QComboBox*>(editor); combo && f && !grid_->ComboMapOf(f->FieldName()).isEmpty()) {
@@ -144,6 +145,7 @@ class GridDelegate : public QStyledItemDelegate {
       te->setTime(rowOk && f->AsTime().isValid() ? f->AsTime() : QTime(0, 0));
     } else if (auto* cb = qobject_cast<QCheckBox*>(editor)) {
       cb->setChecked(rowOk && f->AsBoolean());
+      cb->setProperty("qvLoaded", cb->isChecked());
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
       combo->setCurrentIndex(rowOk ? combo->findText(f->Text(), Qt::MatchFixedString) : -1);
     } else if (auto* le = qobject_cast<QLineEdit*>(editor)) {
@@ -166,6 +168,8 @@ class GridDelegate : public QStyledItemDelegate {
       else if (!Guarded([&] { text = own->text(editor); })) return;
       value = text;
     } else if (auto* cb = qobject_cast<QCheckBox*>(editor); cb && column && grid_->IsCheckBoxField(name)) {
+      // A box left as it was shown writes nothing (an empty flag stays empty, no edit begins).
+      if (cb->property("qvLoaded").isValid() && cb->isChecked() == cb->property("qvLoaded").toBool()) return;
       const auto values = grid_->CheckBoxValuesOf(name);
       value = cb->isChecked() ? values.first : values.second;
     } else if (auto* combo = qobject_cast<QComboBox*>(editor); combo && column && !grid_->ComboMapOf(name).isEmpty()) {
@@ -180,8 +184,10 @@ class GridDelegate : public QStyledItemDelegate {
       value = de->date().isValid() ? QVariant(de->date()) : QVariant();
     } else if (auto* te = qobject_cast<QTimeEdit*>(editor))
       value = te->time();
-    else if (auto* cb = qobject_cast<QCheckBox*>(editor))
+    else if (auto* cb = qobject_cast<QCheckBox*>(editor)) {
+      if (cb->property("qvLoaded").isValid() && cb->isChecked() == cb->property("qvLoaded").toBool()) return;
       value = cb->isChecked();
+    }
     else if (auto* combo = qobject_cast<QComboBox*>(editor))
       value = combo->currentIndex() < 0 ? QString() : combo->currentText();
     else if (auto* le = qobject_cast<QLineEdit*>(editor))

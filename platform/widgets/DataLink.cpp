@@ -83,6 +83,10 @@ bool FieldLink::Edit() {
 
 bool FieldLink::Commit() {
   if (!Modified || !OnUpdateData || !GetField()) return true;
+  if (Unchanged && Unchanged()) {
+    Modified = false;
+    return true;
+  }
   writing_ = true;
   const bool ok = Guarded([&] {
     if (!Editing()) DataSet()->Edit();
@@ -116,6 +120,7 @@ void FieldLink::bind() {
     });
     conns_ << connect(source_, &DataSource::UpdateData, this, [this] {
       // Before a post: the pending text reaches the field (a refusal throws to the post).
+      if (Modified && Unchanged && Unchanged()) Modified = false;
       if (Modified && OnUpdateData && GetField()) {
         writing_ = true;
         try {

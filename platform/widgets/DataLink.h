@@ -63,6 +63,9 @@ class FieldLink : public QObject {
   std::function<void()> OnDataChange;
   // Write the control's value into the field; may throw to refuse it.
   std::function<void()> OnUpdateData;
+  // Whether the control still shows what it loaded from the field: then a commit writes nothing
+  // and starts no edit (an unticked box over an empty flag leaves it empty). Unset: never.
+  std::function<bool()> Unchanged;
   // The dataset's state changed (read-only look, etc.).
   std::function<void()> OnStateChange;
 

@@ -245,6 +245,44 @@ class tst_FormFuc : public QObject {
     QVERIFY(shown.isEmpty());
   }
 
+  // A window opened through ShowForm with the application (or nothing) for owner belongs to the
+  // main window, so it stays above it; it is still a module window that CloseAllForms closes and
+  // HideAllForms hides. A window given its own owner keeps it.
+  void showFormOwnedByMainWindow() {
+    auto* main = makeForm();
+    made_.push_back(main);
+    SetMainForm(main);
+    main->show();
+    auto factory = [](QWidget* owner) -> QWidget* { return makeForm(owner); };
+    QPointer<QWidget> fromApp = ShowForm(qApp, factory, QStringLiteral("frmFromApp"));
+    QPointer<QWidget> fromNone = ShowForm(nullptr, factory, QStringLiteral("frmFromNone"));
+    QVERIFY(fromApp && fromNone);
+    for (QWidget* w : {fromApp.data(), fromNone.data()}) {
+      QCOMPARE(w->parentWidget(), main);
+      QVERIFY(w->isWindow());
+      QVERIFY(w->isVisible());
+    }
+    auto* other = makeForm();
+    made_.push_back(other);
+    QPointer<QWidget> fromOther = ShowForm(other, factory, QStringLiteral("frmFromOther"));
+    QCOMPARE(fromOther->parentWidget(), other);
+    HideAllForms();
+    QVERIFY(!fromApp->isVisible() && !fromNone->isVisible());
+    QVERIFY(main->isVisible());
+    ShowAllForms();
+    QVERIFY(fromApp->isVisible());
+    QStringList shown;
+    qvtest::MessageHookGuard guard([&](TMsgKind, const QString& msg, QMessageBox::StandardButtons) {
+      shown << msg;
+      return QMessageBox::Ok;
+    });
+    QVERIFY(CloseAllForms(true));
+    QCOMPARE(shown, QStringList{QStringLiteral("All Windows Will Be Closed !")});
+    flushDeletes();
+    QVERIFY(!fromApp && !fromNone && !fromOther);
+    QVERIFY(main->isVisible());
+  }
+
   void hideAndShowAll() {
     auto* main = makeForm();
     made_.push_back(main);

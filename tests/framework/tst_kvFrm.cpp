@@ -4,6 +4,9 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QTest>
 #include <optional>
 #include <QVBoxLayout>
@@ -456,6 +459,59 @@ class tst_kvFrm : public QObject {
       f->close();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+  }
+
+  // A window opens at the size its controls ask for once they are styled and filled, not at the
+  // size its layout measured before, and lies wholly inside the screen's free area, whatever its
+  // position; it does not grow after it is shown.
+  void opensAtItsRealSize_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("grown");
+    const int tall = QGuiApplication::primaryScreen()->availableGeometry().height() + 200;
+    QTest::newRow("centred") << int(TPosition::poScreenCenter) << 420;
+    QTest::newRow("designed") << int(TPosition::poDesigned) << 420;
+    QTest::newRow("centred, taller than the screen") << int(TPosition::poScreenCenter) << tall;
+    QTest::newRow("designed, taller than the screen") << int(TPosition::poDesigned) << tall;
+  }
+  void opensAtItsRealSize() {
+    QFETCH(int, position);
+    QFETCH(int, grown);
+    // A control that learns its size when it is styled (as a filled list or a styled page does),
+    // without telling the layout that measured it before.
+    class Growing : public QWidget {
+     public:
+      int height = 40, grown = 0;
+      QSize sizeHint() const override { return {200, height}; }
+      QSize minimumSizeHint() const override { return {100, qMin(height, 300)}; }
+     protected:
+      bool event(QEvent* e) override {
+        if (e->type() == QEvent::Polish) height = grown;
+        return QWidget::event(e);
+      }
+    };
+    auto* main = new QWidget(nullptr, Qt::Window);
+    std::unique_ptr<QWidget> mainOwner(main);
+    main->setGeometry(100, 60, 300, 40);
+    SetMainForm(main);
+    auto cleanupMain = qScopeGuard([] { SetMainForm(nullptr); });
+    QPointer<Tfrm> f = new Tfrm;
+    f->SetPosition(TPosition(position));
+    auto* lay = new QVBoxLayout(f);
+    auto* g = new Growing;
+    g->grown = grown;
+    lay->addWidget(g);
+    (void)f->sizeHint();  // measured now, before the control is styled
+    f->show();
+    const QRect avail = f->screen()->availableGeometry();
+    const QSize frame = f->frameGeometry().size() - f->size();
+    QCOMPARE(f->size(), f->sizeHint().boundedTo(avail.size() - frame));
+    QVERIFY2(f->height() >= qMin(grown, avail.height()) - 10, qPrintable(QString::number(f->height())));
+    QVERIFY2(avail.contains(f->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5,%6 %7x%8").arg(f->x()).arg(f->y()).arg(f->frameGeometry().width()).arg(f->frameGeometry().height()).arg(avail.x()).arg(avail.y()).arg(avail.width()).arg(avail.height())));
+    const QSize opened = f->size();
+    QApplication::processEvents();
+    QCOMPARE(f->size(), opened);
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
   // The grid's layout (order, widths) is kept per window and grid and survives a reopen; a stored

@@ -876,6 +876,33 @@ class tst_StuDm : public QObject {
              3);
   }
 
+  // Aid and dependant rows are stored at once, so none is added to a student not yet saved (a
+  // cancelled student would leave them without a student); once the student is saved they are.
+  void detailRowsNeedSavedStudent_data() { detailRowKeys_data(); }
+  void detailRowsNeedSavedStudent() {
+    QFETCH(bool, support);
+    QFETCH(QString, key);
+    openModule(QStringLiteral("3A"));
+    SqlTable* t = support ? dm_->tblSuppTrx : dm_->tblDepdTrx;
+    const QString table = support ? QStringLiteral("SuppTrx") : QStringLiteral("DepdTrx");
+    QV_GUARD(dm_->tblStu->Insert());
+    fillNew(QStringLiteral("S040"));
+    QVERIFY(!Passes([&] { t->Insert(); }));
+    QCOMPARE(refused_, QStringList{QStringLiteral("Save The Student First !")});
+    QCOMPARE(t->State(), DataSetState::Browse);
+    QCOMPARE(dm_->tblStu->State(), DataSetState::Insert);  // the new student is kept as typed
+    dm_->tblStu->Cancel();
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE StuID='S040'")), 0);
+
+    QV_GUARD(dm_->tblStu->Insert());
+    fillNew(QStringLiteral("S040"));
+    QV_GUARD(dm_->tblStu->Post());
+    QV_GUARD(t->Insert());
+    QV_GUARD(t->FieldByName(key).SetValue(QStringLiteral("RMT")));
+    QV_GUARD(t->Post());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE StuID='S040'")), 1);
+  }
+
   // Where the window moves the focus next: a nation whose SMM is "2", a hostel type whose SMM is
   // "A4" or above.
   void focusRules() {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QScreen>
 #include <QTest>
 #include <optional>
 
@@ -401,9 +402,12 @@ class tst_kdPrt : public QObject {
     form.setAttribute(Qt::WA_DeleteOnClose, false);
     // The size it opens with is its full size: it does not grow once shown (a window placed at
     // a smaller size would grow past the screen's bottom).
-    const QSize opening = form.sizeHint();
     form.show();
-    QCOMPARE(form.sizeHint(), opening);
+    const QSize opening = form.size();
+    QVERIFY(form.screen()->availableGeometry().contains(form.frameGeometry()));
+    QVERIFY(form.height() >= qMin(form.sizeHint().height(), form.screen()->availableGeometry().height()));
+    QApplication::processEvents();
+    QCOMPARE(form.size(), opening);
     const QSize least = form.minimumSizeHint().expandedTo(form.minimumSize());
     const QSize wanted = form.sizeHint();
     QVERIFY2(least.height() <= 700 && wanted.height() <= 700, qPrintable(QString("%1 / %2").arg(least.height()).arg(wanted.height())));

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QScreen>
 #include <QTest>
 #include <memory>
 #include <optional>
@@ -240,9 +241,12 @@ class tst_kdTch : public QObject {
     QVERIFY(make);
     std::unique_ptr<TfrmTch> f(qobject_cast<TfrmTch*>(make(nullptr)));
     f->setAttribute(Qt::WA_DeleteOnClose, false);
-    const QSize opening = f->sizeHint();
     f->show();
-    QCOMPARE(f->sizeHint(), opening);
+    const QSize opening = f->size();
+    QVERIFY(f->screen()->availableGeometry().contains(f->frameGeometry()));
+    QVERIFY(f->height() >= qMin(f->sizeHint().height(), f->screen()->availableGeometry().height()));
+    QCoreApplication::processEvents();
+    QCOMPARE(f->size(), opening);
     QVERIFY(f);
     auto* inner = Child<QTabWidget>(f.get(), "PageControl2");
     QVERIFY(inner);

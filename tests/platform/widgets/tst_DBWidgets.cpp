@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -420,6 +421,114 @@ class tst_DBWidgets : public QObject {
     ds_->Next();
     QVERIFY(!chk->isChecked());
     QCOMPARE(cbo->currentText(), QStringLiteral("Perempuan"));
+  }
+
+  // An empty number shows empty, not "0", and stays empty (NULL) unless a number is typed: leaving
+  // the edit untouched, or typing and clearing it again, writes no 0.
+  void numberEditEmpty_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("integer, untouched") << int(FieldType::Integer) << "";
+    QTest::newRow("integer, typed and cleared") << int(FieldType::Integer) << "5\b";
+    QTest::newRow("small integer, typed and cleared") << int(FieldType::Smallint) << "7\b";
+    QTest::newRow("currency, untouched") << int(FieldType::Currency) << "";
+    QTest::newRow("currency, typed and cleared") << int(FieldType::Currency) << "12.5\b\b\b\b";
+    QTest::newRow("float, typed and cleared") << int(FieldType::Float) << "3\b";
+  }
+  void numberEditEmpty() {
+    QFETCH(int, type);
+    QFETCH(QString, keys);
+    auto* nums = new MemDataset(win_.get());
+    nums->AddField(QStringLiteral("Code"), FieldType::String, 5);
+    nums->AddField(QStringLiteral("Num"), FieldType(type));
+    nums->CreateDataSet();
+    nums->AppendRecord({QStringLiteral("A"), QVariant()});
+    nums->AppendRecord({QStringLiteral("B"), 42});
+    nums->First();
+    auto* src = new DataSource(nums, win_.get());
+    auto* edt = add(new DBNumberEdit);
+    edt->SetDataSource(src);
+    edt->SetDataField(QStringLiteral("Num"));
+    auto* other = add(new DBEdit(src, QStringLiteral("Code")));
+    showWin();
+    QCOMPARE(edt->text(), QString());
+    edt->setFocus();
+    for (const QChar c : keys) QTest::keyClick(edt, c == u'\b' ? Qt::Key_Backspace : Qt::Key(c.toLatin1()));
+    other->setFocus();
+    QCOMPARE(edt->text(), QString());
+    Field& f = nums->FieldByName(QStringLiteral("Num"));
+    QVERIFY2(f.IsNull(), qPrintable(f.AsString()));
+    if (nums->IsEditing()) nums->Post();
+    QVERIFY(f.IsNull());
+    QCOMPARE(edt->text(), QString());
+    nums->Next();
+    QCOMPARE(edt->text(), QStringLiteral("42"));
+    nums->Prior();
+    QCOMPARE(edt->text(), QString());
+    // A new row's empty number too.
+    nums->Insert();
+    QCOMPARE(edt->text(), QString());
+    nums->Cancel();
+    QVERIFY(shown_.isEmpty());
+  }
+
+  // A 1/0 flag left empty (NULL): a check box or a grid's check-box cell that is left as it was
+  // shown (unticked) writes nothing and starts no edit; ticked, it writes 1, and ticked back, 0.
+  void checkBoxOverEmptyFlag() {
+    auto* flags = new MemDataset(win_.get());
+    flags->AddField(QStringLiteral("Code"), FieldType::String, 5);
+    flags->AddField(QStringLiteral("SRP"), FieldType::Smallint);
+    flags->CreateDataSet();
+    flags->AppendRecord({QStringLiteral("A"), QVariant()});
+    flags->AppendRecord({QStringLiteral("B"), QVariant()});
+    flags->First();
+    auto* src = new DataSource(flags, win_.get());
+    auto* chk = add(new DBCheckBox(QStringLiteral("SRP")));
+    chk->ValueChecked = 1;
+    chk->ValueUnchecked = 0;
+    chk->SetDataSource(src);
+    chk->SetDataField(QStringLiteral("SRP"));
+    auto* grid = add(new DBGrid);
+    grid->SetDataSource(src);
+    grid->SetSelected({QStringLiteral("Code\t5\tCode\tF"), QStringLiteral("SRP\t5\tSRP\tF")});
+    grid->SetCheckBoxField(QStringLiteral("SRP"));
+    showWin();
+    Field& f = flags->FieldByName(QStringLiteral("SRP"));
+    // The box: a commit of what it shows changes nothing.
+    QVERIFY(!chk->isChecked());
+    chk->Link().Modified = true;
+    QVERIFY(chk->Link().Commit());
+    QCOMPARE(flags->State(), DataSetState::Browse);
+    QVERIFY(f.IsNull());
+    // The grid's cell: opened and left without a change.
+    const QModelIndex ix = grid->Model()->index(0, 1);
+    const auto leaveCell = [&] {
+      grid->setFocus();
+      grid->setCurrentIndex(ix);
+      grid->edit(ix);
+      auto* cell = qobject_cast<QCheckBox*>(grid->indexWidget(ix));
+      QVERIFY(cell);
+      QVERIFY(!cell->isChecked());
+      grid->itemDelegate()->setModelData(cell, grid->Model(), ix);
+    };
+    leaveCell();
+    QCOMPARE(flags->State(), DataSetState::Browse);
+    QVERIFY(f.IsNull());
+    // In an edit begun elsewhere, too: the flag stays empty when the row is posted.
+    flags->Edit();
+    flags->FieldByName(QStringLiteral("Code")).SetValue(QStringLiteral("A1"));
+    chk->Link().Modified = true;
+    QVERIFY(chk->Link().Commit());
+    leaveCell();
+    flags->Post();
+    QVERIFY(f.IsNull());
+    // A real change is written.
+    chk->click();
+    QCOMPARE(f.Value(), QVariant(1));
+    chk->click();
+    QCOMPARE(f.Value(), QVariant(0));
+    flags->Post();
+    QVERIFY(shown_.isEmpty());
   }
 
   void navigator() {
