@@ -52,18 +52,30 @@ class TGridRows {
   void Put(const QString& caption, QWidget* w, int col = 0) {
     grid_->addWidget(new QLabel(caption, page_), row_, col * 2);
     grid_->addWidget(w, row_, col * 2 + 1);
+    columns_[col != 0] << w;
   }
   void Put(const QString& caption, QLayout* l, int col = 0) {
     grid_->addWidget(new QLabel(caption, page_), row_, col * 2);
     grid_->addLayout(l, row_, col * 2 + 1);
+    if (l->count() > 0 && l->itemAt(0)->widget()) columns_[col != 0] << l->itemAt(0)->widget();
   }
   void Next() { ++row_; }
   int Row() const { return row_; }
+  // Tab goes down the left column, then down the right one, as the eye reads the page.
+  void ChainColumns() const {
+    QWidget* prev = nullptr;
+    for (const QList<QWidget*>& column : columns_)
+      for (QWidget* w : column) {
+        if (prev) QWidget::setTabOrder(prev, w);
+        prev = w;
+      }
+  }
 
  private:
   QWidget* page_;
   QGridLayout* grid_;
   int row_ = 0;
+  QList<QWidget*> columns_[2];
 };
 
 }  // namespace
@@ -100,14 +112,7 @@ TParentFields::TParentFields(QWidget* topWidget, QTabWidget* pageControl, const 
     c->setObjectName(QLatin1String(name));
     auto* desc = Bound(new DBEdit(parent), descField.constData(), src);
     desc->setObjectName(QLatin1String(descName));
-    desc->setReadOnly(true);
-    desc->setFocusPolicy(Qt::NoFocus);
-    SetTag(desc, 99);
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(c);
-    row->addWidget(desc, 1);
-    return row;
+    return DescribedLookup(c, desc);
   };
   const QString icPicture = QStringLiteral("*[&,#,;#,;&]");
   const QString posPicture = QStringLiteral("#####");
@@ -146,6 +151,7 @@ TParentFields::TParentFields(QWidget* topWidget, QTabWidget* pageControl, const 
   r.Put(QStringLiteral("Race"), cboRace, 1);
   r.Next();
   r.Put(QStringLiteral("Religion"), cboReligion);
+  r.ChainColumns();
   imgPhoto = new TPhotoBox(names.photo, {110, 140}, top);
   imgPhoto->DialogTitle = QStringLiteral("Editing Parent Image");
   g->addWidget(imgPhoto, 0, 4, r.Row() + 1, 1, Qt::AlignTop);
@@ -159,6 +165,7 @@ TParentFields::TParentFields(QWidget* topWidget, QTabWidget* pageControl, const 
     auto* grid = new QGridLayout(page);
     TGridRows r(page, grid);
     fill(page, r);
+    r.ChainColumns();
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(r.Row() + 1, 1);

@@ -360,6 +360,16 @@ class tst_kdPrt : public QObject {
     form.dm->tblParent->Append();
     QVERIFY(ic->isEnabled());
     QCOMPARE(form.focusWidget(), ic);
+    // Tab goes down the left column of the particulars: from the IC to the name, not to the
+    // Ref No. beside it; the right column follows the left one.
+    QTest::keyClick(ic, Qt::Key_Tab);
+    QCOMPARE(form.focusWidget(), name);
+    auto* religion = form.findChild<QWidget*>("cboReligion");
+    auto* ref = form.findChild<DBEdit*>("edtRefNo");
+    QVERIFY(religion && ref);
+    religion->setFocus();
+    QTest::keyClick(religion, Qt::Key_Tab);
+    QCOMPARE(form.focusWidget(), ref);
     form.dm->tblParent->Cancel();
     form.close();
   }
