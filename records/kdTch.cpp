@@ -30,6 +30,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DialogLayout.h"
 #include "platform/widgets/Tag.h"
+#include "records/PrtFields.h"
 #include "records/kdTchDm.h"
 #include "shell/FormRegistry.h"
 
@@ -283,26 +284,11 @@ void TfrmTch::CreateDataModule() {
   connect(dm, &TdmTch::RowsChanged, this, [this] { Guarded([this] { RecountTotal(); }); });
 }
 
-QStringList TfrmTch::CodeItems(Dataset& table) {
-  QStringList items;
-  if (!table.Active()) return items;
-  for (table.First(); !table.Eof(); table.Next())
-    items << table.FieldValue(QStringLiteral("Description")).toString() + u'\t' +
-                 table.FieldValue(QStringLiteral("Code")).toString();
-  return items;
-}
-
 void TfrmTch::FormCreate() {
   TfrmDB::FormCreate();
-  auto fill = [](DBComboBox* combo, Dataset& table) {
-    const QStringList items = CodeItems(table);
-    QVariantList values;
-    for (const QString& s : items) values << s.section(u'\t', -1);
-    combo->SetItems(items, values);
-  };
-  fill(cboRace, *main_.tblRace);
-  fill(cboReligion, *main_.tblReligion);
-  fill(cboSession, *main_.tblTchSess);
+  FillCodeList(cboRace, main_.tblRace);
+  FillCodeList(cboReligion, main_.tblReligion);
+  FillCodeList(cboSession, main_.tblTchSess);
 
   if (!main_.Session.Privileged() && dm->Settings().SecuChk == 1) {
     // A teacher sees and edits his own record only.

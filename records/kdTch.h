@@ -31,8 +31,6 @@ class TfrmTch : public TfrmDB {
 
   // "Current" (true) or "Quit": search list, count query and table filter.
   void SetStatus(bool current);
-  // The Race, Religion and Session lists: "<Description>\t<Code>" per row, in table order.
-  static QStringList CodeItems(Dataset& table);
 
  protected:
   void CreateDataModule() override;
