@@ -84,27 +84,44 @@ bool MayEditClass(DbConnection& connection, const TSessionInfo& session, const Q
   return ok;
 }
 
-bool IsTestClosed(const QString& standard, int testNo, DbConnection* connection) {
-  DbConnection& c = conn(connection);
+bool TestIsClosed(DbConnection& connection, const QString& standard, int testNo) {
+  DbConnection& c = conn(&connection);
   QSqlQuery q = c.Execute(QStringLiteral("SELECT Closed FROM TestFile WHERE Standard = ? AND TestNo = ?"),
                           {standard, testNo});
-  const bool closed = !q.next() || q.value(0).toInt() == 1;
+  return !q.next() || q.value(0).toInt() == 1;
+}
+
+bool MayEnterTest(DbConnection& connection, const TSessionInfo& session, const QString& standard,
+                  const QString& subject, int testNo) {
+  if (session.Privileged()) return true;
+  DbConnection& c = conn(&connection);
+  if (secuChk(c) != 1) return true;
+  if (testNo < 1 || testNo > 6) return false;
+  // The column comes from the fixed list TestNo1 .. TestNo6.
+  const QString column = QStringLiteral("TestNo%1").arg(testNo);
+  QSqlQuery q = c.Execute(QStringLiteral("SELECT %1 FROM StdSubj WHERE Standard = ? AND Subject = ?").arg(column),
+                          {standard, subject});
+  return q.next() && q.value(0).toInt() != 0;
+}
+
+void RequireTestOpen(DbConnection& connection, const QString& standard, int testNo) {
+  if (TestIsClosed(connection, standard, testNo)) throw EQuorvelError(QStringLiteral("Test# already closed !"));
+}
+
+void RequireTestValid(DbConnection& connection, const TSessionInfo& session, const QString& standard,
+                      const QString& subject, int testNo) {
+  if (!MayEnterTest(connection, session, standard, subject, testNo))
+    throw EQuorvelError(QStringLiteral("Test# not valid !"));
+}
+
+bool IsTestClosed(const QString& standard, int testNo, DbConnection* connection) {
+  const bool closed = TestIsClosed(conn(connection), standard, testNo);
   if (closed) MessageDlg(TMsgKind::Information, QStringLiteral("Test# already closed !"));
   return closed;
 }
 
 bool IsTestNotValid(const QString& standard, const QString& subject, int testNo, DbConnection* connection) {
-  if (privileged()) return false;
-  DbConnection& c = conn(connection);
-  if (secuChk(c) != 1) return false;
-  bool valid = false;
-  if (testNo >= 1 && testNo <= 6) {
-    // The column comes from the fixed list TestNo1 .. TestNo6.
-    const QString column = QStringLiteral("TestNo%1").arg(testNo);
-    QSqlQuery q = c.Execute(QStringLiteral("SELECT %1 FROM StdSubj WHERE Standard = ? AND Subject = ?").arg(column),
-                            {standard, subject});
-    valid = q.next() && q.value(0).toInt() != 0;
-  }
+  const bool valid = MayEnterTest(conn(connection), login(), standard, subject, testNo);
   if (!valid) MessageDlg(TMsgKind::Warning, QStringLiteral("Test# not valid !"));
   return !valid;
 }

@@ -27,6 +27,17 @@ bool MayEditClass(DbConnection& connection, const TSessionInfo& session, const Q
 // add/edit/delete." (the window's guard shows it as the information box CanEditClass shows).
 void RequireClassRights(DbConnection& connection, const TSessionInfo& session, const QString& classCode,
                         const QString& kind);
+// Whether the test of the standard is missing or closed (read now); no message.
+bool TestIsClosed(DbConnection& connection, const QString& standard, int testNo);
+// Whether the login may enter marks of the test for the standard's subject: supervisor, service
+// user or SecuChk not 1 may; anyone else only a test marked for the subject (StdSubj.TestNo1..6).
+bool MayEnterTest(DbConnection& connection, const TSessionInfo& session, const QString& standard,
+                  const QString& subject, int testNo);
+// The same two rules for a data module: EQuorvelError "Test# already closed !" and
+// "Test# not valid !".
+void RequireTestOpen(DbConnection& connection, const QString& standard, int testNo);
+void RequireTestValid(DbConnection& connection, const TSessionInfo& session, const QString& standard,
+                      const QString& subject, int testNo);
 // True, after "Test# already closed !", when the test of the standard is missing or closed.
 bool IsTestClosed(const QString& standard, int testNo, DbConnection* connection = nullptr);
 // Supervisor, service user or SecuChk not 1: false. Otherwise true, after "Test# not valid !",
