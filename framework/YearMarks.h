@@ -1,0 +1,19 @@
+#pragma once
+// The marks of one school year, read once: every mark-sheet line (MarkShD) of the year, or of the
+// classes of one standard, in an in-memory table with the fields StuID, Subject, TestNo, Mark and
+// Grade, ordered and searched by StuID;Subject;TestNo. The period functions of kvMarkFuc
+// (GetPeriodTestMark, SumPeriodMarks, CalcPeriodAverage ...) read it; the ranking, the result
+// calculation and the result reports each load it once per run instead of querying per student.
+#include <QString>
+#include <memory>
+
+class DbConnection;
+class MemDataset;
+class QObject;
+
+// Defines the fields when the table has none, empties it and fills it with the year's lines (one
+// bound query; standard "" or "0": every class from 1A to 6Z, else the classes starting with it).
+void LoadYearMarks(MemDataset& marks, DbConnection& db, int year, const QString& standard = {});
+// A new table holding the year's lines.
+std::unique_ptr<MemDataset> YearMarks(DbConnection& db, int year, const QString& standard = {},
+                                      QObject* owner = nullptr);
