@@ -1,5 +1,6 @@
 #include "MarksForms.h"
 
+#include "marks/kdMarkIm.h"
 #include "marks/kdStd.h"
 #include "marks/kdStdLs.h"
 #include "shell/FormRegistry.h"
@@ -7,4 +8,5 @@
 void RegisterMarksForms() {
   RegisterFormClass<TfrmStdSub>(QStringLiteral("frmStdSub"));
   RegisterFormClass<TrepStdSubLs>(QStringLiteral("repStdSubLs"));
+  RegisterFormClass<TfrmMarkImp>(QStringLiteral("frmMarkImp"));
 }
