@@ -1,6 +1,7 @@
 // The workbook reader: a workbook written by XlsxWriter reads back cell for cell (shared strings,
 // Chinese text, quotes, numbers, gaps, only the first sheet); a hand-made package with inline and
-// rich-text strings and cells without references; CSV in the dataset export's form; and damaged,
+// rich-text strings and cells without references; a hand-made Excel 97-2003 workbook; CSV in the
+// dataset export's form; and damaged,
 // truncated, oversized or foreign files refused with a message naming the file.
 #include <zip.h>
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <map>
 
 #include "platform/core/Errors.h"
@@ -61,6 +63,178 @@ QByteArray Sheet(const QByteArray& rows) {
 std::map<QString, QByteArray> Package(const QByteArray& rows) {
   return {{"xl/workbook.xml", kWorkbook}, {"xl/_rels/workbook.xml.rels", kRels}, {"xl/strings.xml", kStrings},
           {"xl/worksheets/data.xml", Sheet(rows)}};
+}
+
+// ---- a small Excel 97-2003 workbook, made here (no writer of the format is at hand) ----------
+
+void Put16(QByteArray& b, int v) {
+  b.append(char(v & 0xFF));
+  b.append(char((v >> 8) & 0xFF));
+}
+void Put32(QByteArray& b, quint32 v) {
+  Put16(b, int(v & 0xFFFF));
+  Put16(b, int(v >> 16));
+}
+void Record(QByteArray& stream, int type, const QByteArray& data) {
+  Put16(stream, type);
+  Put16(stream, int(data.size()));
+  stream += data;
+}
+QByteArray Bof(int kind) {
+  QByteArray d;
+  Put16(d, 0x0600);  // BIFF8
+  Put16(d, kind);    // 5 workbook globals, 0x10 worksheet
+  Put16(d, 0x0DBB);
+  Put16(d, 0x07CC);
+  Put32(d, 0);
+  Put32(d, 6);
+  return d;
+}
+// One sheet's records: its cells are (row, column, text or number); texts index the SST.
+struct XlsCell {
+  int row, col;
+  QVariant value;
+};
+QByteArray SheetRecords(const QList<XlsCell>& cells, QStringList& sst) {
+  QByteArray s;
+  Record(s, 0x0809, Bof(0x10));
+  int rows = 0, cols = 0;
+  for (const XlsCell& c : cells) {
+    rows = std::max(rows, c.row + 1);
+    cols = std::max(cols, c.col + 1);
+  }
+  QByteArray dim;
+  Put32(dim, 0);
+  Put32(dim, quint32(rows));
+  Put16(dim, 0);
+  Put16(dim, cols);
+  Put16(dim, 0);
+  Record(s, 0x0200, dim);
+  for (const XlsCell& c : cells) {
+    QByteArray d;
+    Put16(d, c.row);
+    Put16(d, c.col);
+    Put16(d, 0);  // XF
+    if (c.value.typeId() == QMetaType::QString) {
+      sst << c.value.toString();
+      Put32(d, quint32(sst.size() - 1));
+      Record(s, 0x00FD, d);  // LABELSST
+    } else {
+      const double v = c.value.toDouble();
+      d.append(reinterpret_cast<const char*>(&v), 8);
+      Record(s, 0x0203, d);  // NUMBER
+    }
+  }
+  Record(s, 0x000A, {});
+  return s;
+}
+// The Workbook stream of the sheets, in a compound file of one stream.
+QByteArray XlsFile(const QList<QList<XlsCell>>& sheets) {
+  QStringList sst;
+  QList<QByteArray> sheetStreams;
+  for (const auto& cells : sheets) sheetStreams << SheetRecords(cells, sst);
+  auto globals = [&](const QList<quint32>& offsets) {
+    QByteArray g;
+    Record(g, 0x0809, Bof(5));
+    QByteArray cp;
+    Put16(cp, 1200);
+    Record(g, 0x0042, cp);
+    for (int i = 0; i < 16; ++i) Record(g, 0x00E0, QByteArray(20, '\0'));
+    for (int i = 0; i < sheets.size(); ++i) {
+      QByteArray b;
+      Put32(b, offsets.value(i));
+      b.append('\0');
+      b.append('\0');
+      const QByteArray name = QStringLiteral("Sheet%1").arg(i + 1).toLatin1();
+      b.append(char(name.size()));
+      b.append('\0');
+      b += name;
+      Record(g, 0x0085, b);
+    }
+    QByteArray t;
+    Put32(t, quint32(sst.size()));
+    Put32(t, quint32(sst.size()));
+    for (const QString& str : sst) {
+      Put16(t, int(str.size()));
+      t.append(char(1));  // UTF-16
+      for (QChar ch : str) Put16(t, ch.unicode());
+    }
+    Record(g, 0x00FC, t);
+    Record(g, 0x000A, {});
+    return g;
+  };
+  const int globalSize = int(globals(QList<quint32>(sheets.size(), 0)).size());
+  QList<quint32> offsets;
+  quint32 at = quint32(globalSize);
+  for (const QByteArray& s : sheetStreams) {
+    offsets << at;
+    at += quint32(s.size());
+  }
+  QByteArray stream = globals(offsets);
+  for (const QByteArray& s : sheetStreams) stream += s;
+  // At least the mini-stream cutoff, so the stream lives in ordinary sectors.
+  if (stream.size() < 4096) stream.append(QByteArray(4096 - stream.size(), '\0'));
+  stream.append(QByteArray((512 - stream.size() % 512) % 512, '\0'));
+  const int streamSectors = int(stream.size() / 512);
+
+  const quint32 endOfChain = 0xFFFFFFFE, freeSect = 0xFFFFFFFF, fatSect = 0xFFFFFFFD;
+  QByteArray header;
+  header += QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  header += QByteArray(16, '\0');
+  Put16(header, 0x003E);
+  Put16(header, 0x0003);
+  Put16(header, 0xFFFE);
+  Put16(header, 9);
+  Put16(header, 6);
+  header += QByteArray(6, '\0');
+  Put32(header, 0);  // directory sectors (version 3)
+  Put32(header, 1);  // FAT sectors
+  Put32(header, 1);  // first directory sector
+  Put32(header, 0);
+  Put32(header, 4096);
+  Put32(header, endOfChain);
+  Put32(header, 0);
+  Put32(header, endOfChain);
+  Put32(header, 0);
+  Put32(header, 0);  // DIFAT[0]: the FAT is sector 0
+  for (int i = 1; i < 109; ++i) Put32(header, freeSect);
+
+  QByteArray fat;
+  Put32(fat, fatSect);
+  Put32(fat, endOfChain);
+  for (int i = 0; i < streamSectors; ++i) Put32(fat, i + 1 < streamSectors ? quint32(2 + i + 1) : endOfChain);
+  while (fat.size() < 512) Put32(fat, freeSect);
+
+  auto entry = [](const QString& name, int type, quint32 child, quint32 start, quint32 size) {
+    QByteArray e;
+    for (QChar ch : name) Put16(e, ch.unicode());
+    e.append(QByteArray(64 - e.size(), '\0'));
+    Put16(e, name.isEmpty() ? 0 : int((name.size() + 1) * 2));
+    e.append(char(type));
+    e.append(char(1));
+    Put32(e, 0xFFFFFFFF);
+    Put32(e, 0xFFFFFFFF);
+    Put32(e, child);
+    e.append(QByteArray(16 + 4 + 16, '\0'));
+    Put32(e, start);
+    Put32(e, size);
+    Put32(e, 0);
+    return e;
+  };
+  QByteArray dir = entry(QStringLiteral("Root Entry"), 5, 1, endOfChain, 0);
+  dir += entry(QStringLiteral("Workbook"), 2, 0xFFFFFFFF, 2, quint32(stream.size()));
+  dir += entry(QString(), 0, 0xFFFFFFFF, 0, 0);
+  dir += entry(QString(), 0, 0xFFFFFFFF, 0, 0);
+  return header + fat + dir + stream;
+}
+
+// Two sheets: the mark sheet's columns with a gap at C1, then one the reader leaves alone.
+QByteArray ExampleXls() {
+  const QList<XlsCell> first{{0, 0, QStringLiteral("Code")}, {0, 1, QStringLiteral("SeqNo")}, {0, 3, QStringLiteral("Mark")},
+                             {1, 0, QStringLiteral("A001")}, {1, 1, 1.0}, {1, 2, QString::fromUtf8("陈大文")},
+                             {1, 3, 55.5}, {2, 0, QStringLiteral("A002")}, {2, 1, 2.0}};
+  const QList<XlsCell> second{{0, 0, QStringLiteral("not read")}};
+  return XlsFile({first, second});
 }
 
 QString ErrorOf(const QString& path) {
@@ -157,6 +331,17 @@ class TestXlsxReader : public QObject {
     QCOMPARE(t.Rows[1], (QStringList{"FALSE", "3", "#N/A"}));
   }
 
+  // An Excel 97-2003 workbook: its first sheet only, texts (Chinese too) and numbers, gaps empty.
+  void excel97Workbook() {
+    const QString path = file(QStringLiteral("sheet.xls"));
+    QVERIFY(writeFile(path, ExampleXls()));
+    const SheetTable t = XlsxReader::ReadFile(path);
+    QCOMPARE(t.Columns, (QStringList{"Code", "SeqNo", "", "Mark"}));
+    QCOMPARE(t.RowCount(), 2);
+    QCOMPARE(t.Rows[0], (QStringList{"A001", "1", QString::fromUtf8("陈大文"), "55.5"}));
+    QCOMPARE(t.Rows[1], (QStringList{"A002", "2", "", ""}));
+  }
+
   // The export's CSV: an unquoted header, text in quotes with commas, doubled quotes and line
   // breaks inside, numbers bare, CR LF line ends and three empty columns at every line's end.
   void csvOfTheExport() {
@@ -178,7 +363,9 @@ class TestXlsxReader : public QObject {
   // Files that cannot be read: each refused with a message that names the file.
   void damagedFilesAreRefused_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("bytes");  // "truncate" / "corrupt": the writer's workbook cut or spoilt
+    // "truncate" / "corrupt": the writer's workbook cut or spoilt; "zip:..." a package lacking a
+    // part or with a spoilt one; "xls:truncate" the Excel 97-2003 example cut short.
+    QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("says");
     QTest::newRow("truncated workbook") << "cut.xlsx" << QByteArray("truncate") << "not a readable workbook";
     QTest::newRow("spoilt compressed data") << "bad.xlsx" << QByteArray("corrupt") << "not a readable workbook";
@@ -191,6 +378,7 @@ class TestXlsxReader : public QObject {
     QTest::newRow("bad cell reference") << "ref.xlsx" << QByteArray("zip:ref") << "bad cell reference";
     QTest::newRow("garbage .xls") << "junk.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 junk", 13)
                                   << "Excel 97-2003";
+    QTest::newRow("truncated .xls") << "cut.xls" << QByteArray("xls:truncate") << "Excel 97-2003";
     QTest::newRow("unterminated quote") << "open.csv" << QByteArray("Code\r\n\"A001\r\n") << "does not end";
     QTest::newRow("not utf-8") << "latin.csv" << QByteArray("Code,Name\r\nA001,Ren\xE9\r\n") << "not UTF-8";
     QTest::newRow("binary csv") << "bin.csv" << QByteArray("Code\0\1\2", 7) << "not a text file";
@@ -226,6 +414,9 @@ class TestXlsxReader : public QObject {
       if (bytes == "zip:xml") parts["xl/worksheets/data.xml"] = Sheet("<row><c><v>1</v></row>");
       if (bytes == "zip:ref") parts["xl/worksheets/data.xml"] = Sheet("<row><c r=\"ZZZZ1\"><v>1</v></c></row>");
       QVERIFY(WriteZip(path, parts));
+    } else if (bytes == "xls:truncate") {
+      const QByteArray whole = ExampleXls();
+      QVERIFY(writeFile(path, whole.left(512 * 2 + 300)));  // the stream cut inside its first sector
     } else if (bytes != "none") {
       QVERIFY(writeFile(path, bytes));
     }
