@@ -20,7 +20,7 @@ class TfrmMarkImp : public Tfrm {
   explicit TfrmMarkImp(TdmMain& main, QWidget* owner = nullptr);
   ~TfrmMarkImp() override;
 
-  TMarkImport& Import() { return *imp_; }
+  TMarkImport& Data() { return *imp_; }
   QStringList ErrorLines() const;
 
   void btnConnectClick();

@@ -21,6 +21,7 @@
 #include "marks/kvChkRp.h"
 #include "platform/db/Connection.h"
 #include "shell/FormRegistry.h"
+#include "tests/framework/FrmTestSupport.h"
 #include "tests/marks/MarkSheetFile.h"
 #include "tests/records/ListingPrintSupport.h"
 #include "tests/support/School.h"
@@ -118,8 +119,8 @@ class tst_kdMarkIm : public QObject {
     QVERIFY(child<QPushButton>(*f, "btnImport")->isHidden());
   }
 
-  // Connect names the sheet and offers Import; Import stores the good rows, ends with the
-  // message for a list with lines, lists them, enables printing and hides Import until the
+  // Connect names the sheet and offers Import; Import shows its progress, stores the good rows,
+  // ends with the message for a list with lines, lists them, enables printing and hides Import until the
   // next Connect; a change of the file name also hides it.
   void connectAndImport() {
     auto f = open();
@@ -132,7 +133,11 @@ class tst_kdMarkIm : public QObject {
     QCOMPARE(child<QLineEdit>(*f, "cboRemark")->text(),
              QStringLiteral("Class/Subject/Test#: 1ACH01-20051; Student ID from A001 to B001"));
     QVERIFY(!import->isHidden());
-    import->click();
+    {
+      qvtest::ProgressWatch progress;
+      import->click();
+      QVERIFY(progress.shown.contains(QStringLiteral("Import Entry")));
+    }
     QCOMPARE(msgs().Texts, QStringList{"Import Completed. List Shows Error Detected."});
     QCOMPARE(f->ErrorLines(), kErrorLog);
     QCOMPARE(child<QPlainTextEdit>(*f, "memoErrLog")->toPlainText(), kErrorLog.join(u'\n'));
