@@ -2,6 +2,7 @@
 
 #include "marks/kdMarkEx.h"
 #include "marks/kdMarkLs.h"
+#include "marks/kdMarkIm.h"
 #include "marks/kdStd.h"
 #include "marks/kdStdLs.h"
 #include "shell/FormRegistry.h"
@@ -11,4 +12,5 @@ void RegisterMarksForms() {
   RegisterFormClass<TrepStdSubLs>(QStringLiteral("repStdSubLs"));
   RegisterFormClass<TrepMarkLs>(QStringLiteral("repMarkLs"));
   RegisterFormClass<TfrmMarkEx>(QStringLiteral("frmMarkEx"));
+  RegisterFormClass<TfrmMarkImp>(QStringLiteral("frmMarkImp"));
 }

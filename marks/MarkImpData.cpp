@@ -1,0 +1,248 @@
+#include "MarkImpData.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "framework/StdSettings.h"
+#include "framework/TrxLog.h"
+#include "framework/kvStdFuc.h"
+#include "platform/core/Errors.h"
+#include "platform/data/SqlDataset.h"
+#include "platform/db/Connection.h"
+#include "platform/xlsx/XlsxReader.h"
+
+namespace {
+
+const QString kNoGrade = QStringLiteral("; The subject should not have Grade !");
+const QString kMarkRange = QStringLiteral("; Marks should be in the range from -1 to 100 only !");
+const QString kTpRange = QStringLiteral("; TP Marks should be in the range from -1 or 1 to 6 only !");
+const QString kNoMark = QStringLiteral("; The subject should not have Mark !");
+const QString kGradeLetters = QStringLiteral("; Grade should be A, B, C, D, E or F only !");
+
+// The mark of a cell: empty and "TH" (absent) are -1; anything else must read as a number.
+std::optional<double> ReadMark(const QString& cell) {
+  const QString s = cell.trimmed();
+  if (s.isEmpty() || s.compare(QLatin1StringView("TH"), Qt::CaseInsensitive) == 0) return -1.0;
+  bool ok = false;
+  const double v = s.toDouble(&ok);
+  if (!ok || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<int> ReadInt(const QString& cell) {
+  bool ok = false;
+  const double v = cell.trimmed().toDouble(&ok);
+  if (!ok || v != std::floor(v) || std::abs(v) > 1e9) return std::nullopt;
+  return int(v);
+}
+
+}  // namespace
+
+TMarkSheetTitle TMarkSheetTitle::Parse(const QString& title) {
+  static const QRegularExpression shape(QStringLiteral("^(.{2})([^-]{1,6})-(\\d{4})(\\d)$"));
+  const QRegularExpressionMatch m = shape.match(title.trimmed().toUpper());
+  if (!m.hasMatch())
+    throw EQuorvelError(QStringLiteral("Invalid sheet title \"%1\" ! The title should be Class + Subject + \"-\" + "
+                                       "Year + Test#, as in 1ACH01-20051.")
+                            .arg(title));
+  TMarkSheetTitle t;
+  t.Class = m.captured(1);
+  t.Subject = m.captured(2);
+  t.Year = m.captured(3).toInt();
+  t.TestNo = m.captured(4).toInt();
+  return t;
+}
+
+TMarkImport::TMarkImport(DbConnection& db, TSessionInfo session) : db_(db), session_(std::move(session)) {}
+
+void TMarkImport::Disconnect() {
+  connected_ = false;
+  title_.clear();
+  firstID_.clear();
+  lastID_.clear();
+  rows_.clear();
+}
+
+void TMarkImport::Connect(const QString& fileName) {
+  Disconnect();
+  const SheetTable sheet = XlsxReader::ReadFile(fileName);
+  if (!sheet.Columns.isEmpty())
+    for (const char* name : {"Title", "Code", "SeqNo", "Mark"})
+      if (!sheet.HasColumn(QLatin1String(name)))
+        throw EQuorvelError(QStringLiteral("The sheet of %1 has no column %2.").arg(fileName, QLatin1String(name)));
+  QList<TMarkImportRow> rows;
+  QList<std::pair<std::optional<int>, int>> order;  // seat, position
+  for (int r = 0; r < sheet.RowCount(); ++r) {
+    rows << TMarkImportRow{sheet.Value(r, QStringLiteral("Code")).trimmed(), sheet.Value(r, QStringLiteral("SeqNo")).trimmed(),
+                           sheet.Value(r, QStringLiteral("Mark")), sheet.Value(r, QStringLiteral("Grade"))};
+    order << std::pair{ReadInt(rows.last().SeqNo), r};
+  }
+  // Seat order; rows without a readable seat number go last, in file order.
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+    if (a.first.has_value() != b.first.has_value()) return a.first.has_value();
+    return a.first.has_value() && *a.first < *b.first;
+  });
+  for (const auto& [seat, r] : order) rows_ << rows[r];
+  if (!rows_.isEmpty()) {
+    const int first = order.first().second;
+    title_ = sheet.Value(first, QStringLiteral("Title")).trimmed();
+    firstID_ = rows_.first().Code;
+    lastID_ = rows_.last().Code;
+  }
+  connected_ = true;
+}
+
+QString TMarkImport::Description() const {
+  return QStringLiteral("Class/Subject/Test#: ") + title_ + QStringLiteral("; Student ID from ") + firstID_ +
+         QStringLiteral(" to ") + lastID_;
+}
+
+QString TMarkImport::CompletionMessage() const {
+  return errors_.isEmpty() ? QStringLiteral("Import Completed. No Error Found.")
+                           : QStringLiteral("Import Completed. List Shows Error Detected.");
+}
+
+QList<TMarkImport::Accepted> TMarkImport::checkRows(const TMarkSheetTitle& t) {
+  const TStandardSettings settings = TStandardSettings::Load(db_, t.Standard());
+  const TStdSubject* subject = settings.FindSubject(t.Subject);
+  const QString type = subject ? subject->SubType.trimmed().toUpper() : QString();
+  const bool hadir = t.Subject == QLatin1StringView("HADIR");
+  QList<Accepted> accepted;
+  QSet<QString> seen;
+  QSet<int> seats;
+  int highest = 0;
+  const int total = int(rows_.size());
+  int count = 0;
+  for (const TMarkImportRow& row : rows_) {
+    const QString& id = row.Code;
+    bool refused = false;
+    auto refuse = [&](const QString& text) {
+      errors_ << QStringLiteral("Student ID ") + id + text;
+      refused = true;
+    };
+    QSqlQuery q = db_.Execute(QStringLiteral("SELECT SeqNo, QDate, Class FROM Student WHERE Code = ?"), {id});
+    const std::optional<int> seat = ReadInt(row.SeqNo);
+    if (id.isEmpty() || !q.next()) {
+      refuse(QStringLiteral(" Not Found !"));
+    } else {
+      if (!seat || *seat != q.value(0).toInt()) refuse(QStringLiteral(" Seq# not same !"));
+      if (!q.value(1).isNull()) refuse(QStringLiteral(" already Quit !"));
+      if (q.value(2).toString().trimmed() != t.Class) refuse(QStringLiteral(" is not in Class ") + t.Class + QStringLiteral(" !"));
+      if (seen.contains(id)) refuse(QStringLiteral(" is on the sheet more than once !"));
+      seen.insert(id);
+    }
+
+    const std::optional<double> mark = ReadMark(row.Mark);
+    const QString grade = row.Grade.trimmed().toUpper();
+    if (!mark) refuse(QStringLiteral("; Mark \"") + row.Mark.trimmed() + QStringLiteral("\" is not a number !"));
+    if (subject && type == QLatin1StringView("M")) {
+      if (!grade.isEmpty()) refuse(kNoGrade);
+      if (mark && !hadir && (*mark > 100 || *mark < -1)) refuse(kMarkRange);
+    } else if (subject && type == QLatin1StringView("T")) {
+      if (!grade.isEmpty()) refuse(kNoGrade);
+      if (mark && *mark != -1 && (*mark != std::floor(*mark) || *mark < 1 || *mark > 6)) refuse(kTpRange);
+    } else if (subject) {
+      // A grade subject takes its grade; the mark is 0, or absent.
+      if (mark && *mark != 0 && *mark != -1) refuse(kNoMark);
+      if (!grade.isEmpty() && (grade.size() != 1 || !QStringLiteral("ABCDEF").contains(grade))) refuse(kGradeLetters);
+    } else if (grade.size() > 1) {
+      refuse(kGradeLetters);
+    }
+
+    ++count;
+    if (refused) continue;
+    // The seat number orders the sheet; a seat another student of the sheet holds already gives
+    // the next free number after the highest.
+    int itemNo = *seat;
+    if (seats.contains(itemNo)) itemNo = highest + 1;
+    seats.insert(itemNo);
+    highest = std::max(highest, itemNo);
+    accepted << Accepted{id, grade, itemNo, *mark};
+    if (OnProgress) OnProgress(int(qint64(count) * 100 / total), QStringLiteral("Post Student ID ") + id);
+  }
+  return accepted;
+}
+
+bool TMarkImport::sheetStored(const TMarkSheetTitle& t) const {
+  return db_.Scalar(QStringLiteral("SELECT COUNT(*) FROM MarkSh WHERE Class = ? AND Subject = ? AND TestYear = ? AND TestNo = ?"),
+                    {t.Class, t.Subject, t.Year, t.TestNo})
+             .toInt() > 0;
+}
+
+void TMarkImport::removeSheet(const TMarkSheetTitle& t) {
+  SqlQuery header;
+  header.SetConnection(&db_);
+  header.SetSQL(QStringLiteral(
+      "SELECT * FROM MarkSh WHERE Class = :Class AND Subject = :Subject AND TestYear = :TestYear AND TestNo = :TestNo"));
+  header.SetParam(QStringLiteral("Class"), t.Class);
+  header.SetParam(QStringLiteral("Subject"), t.Subject);
+  header.SetParam(QStringLiteral("TestYear"), t.Year);
+  header.SetParam(QStringLiteral("TestNo"), t.TestNo);
+  header.Open();
+  TTrxLog log;
+  log.IB_Connection = &db_;
+  log.UserCode = session_.UserCode;
+  log.BeginLog(QStringLiteral("D"), QStringLiteral("Mark Sheet Entry"), QStringLiteral("SA"),
+               QString::number(t.Year) + u'/' + QString::number(t.TestNo), QStringLiteral("SAM"), t.Class + u'/' + t.Subject);
+  log.AddHistory(QStringLiteral("MARKSH"), QStringLiteral("Old"), &header);
+  header.Close();
+  const QVariantList key{t.Class, t.Subject, t.Year, t.TestNo};
+  db_.ExecuteNonQuery(QStringLiteral("DELETE FROM MarkShD WHERE Class = ? AND Subject = ? AND TestYear = ? AND TestNo = ?"), key);
+  db_.ExecuteNonQuery(QStringLiteral("DELETE FROM MarkSh WHERE Class = ? AND Subject = ? AND TestYear = ? AND TestNo = ?"), key);
+  log.WriteLog();
+}
+
+void TMarkImport::writeMarkLog() {
+  const QString description = Description().left(70);
+  const QVariantList range{firstID_.left(10), lastID_.left(10), description};
+  if (db_.ExecuteNonQuery(QStringLiteral("UPDATE MarkLog SET sStuID = ?, eStuID = ? WHERE Description = ?"), range) == 0)
+    db_.ExecuteNonQuery(QStringLiteral("INSERT INTO MarkLog (sStuID, eStuID, Description) VALUES (?, ?, ?)"), range);
+}
+
+void TMarkImport::Import() {
+  if (!HasRecords()) throw EQuorvelError(QStringLiteral("No record found !"));
+  errors_.clear();
+  imported_ = 0;
+  const TMarkSheetTitle t = TMarkSheetTitle::Parse(title_);
+  RequireClassRights(db_, session_, t.Class, t.Subject);
+  RequireTestOpen(db_, t.Standard(), t.TestNo);
+
+  // The rows are checked first (reads only); their lines join the list once the sheet is taken.
+  const QList<Accepted> accepted = checkRows(t);
+  QStringList rowErrors;
+  rowErrors.swap(errors_);
+
+  const QString sheetName = QStringLiteral("Class ") + t.Class + QStringLiteral("; Subject ") + t.Subject +
+                            QStringLiteral("; Test# ") + QString::number(t.TestNo);
+  // A file none of whose rows passes writes no sheet, so a stored one is not given up for it.
+  bool replace = false;
+  if (!accepted.isEmpty() && sheetStored(t)) {
+    replace = OnConfirmOverwrite && OnConfirmOverwrite(sheetName + QStringLiteral(" Already Exists ! Overwrite?"));
+    if (!replace) {
+      errors_ << sheetName + QStringLiteral(" Already Exists !");
+      TransactionGuard tx(db_);
+      writeMarkLog();
+      tx.Commit();
+      return;
+    }
+  }
+  errors_ = rowErrors;
+
+  TransactionGuard tx(db_);
+  if (!accepted.isEmpty()) {
+    if (replace) removeSheet(t);
+    const QVariantList key{t.Class, t.Subject, t.Year, t.TestNo};
+    db_.ExecuteNonQuery(QStringLiteral("INSERT INTO MarkSh (Class, Subject, TestYear, TestNo) VALUES (?, ?, ?, ?)"), key);
+    for (const Accepted& a : accepted)
+      db_.ExecuteNonQuery(QStringLiteral("INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID, Mark, Grade) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                          key + QVariantList{a.ItemNo, a.Code, a.Mark, a.Grade});
+  }
+  writeMarkLog();
+  tx.Commit();
+  imported_ = int(accepted.size());
+}

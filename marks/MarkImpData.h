@@ -1,0 +1,91 @@
+#pragma once
+// TMarkImport: reading back a mark sheet written by the mark sheet export (a .xlsx or .xls
+// workbook, or its CSV file), typically filled in elsewhere. Connect reads the file and names the
+// sheet and its student range; Import checks every row against the student records and the
+// subject's type, lists each problem as one line, and stores the accepted rows as the sheet
+// (MarkSh and one MarkShD row per student), replacing a stored sheet of the same class, subject,
+// year and test when the caller agrees. No window: questions and progress go through callbacks.
+//
+// The file's columns are found by name, whatever their case: Title (the file stem, e.g.
+// "1ACH01-20051" for class 1A, subject CH01, year 2005, test 1), Code (student ID), SeqNo (seat
+// number; rows are taken in its order), Mark and Grade. An empty Mark cell, and the "TH" the
+// export writes for an absent student, are the absent mark -1.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "framework/Session.h"
+
+class DbConnection;
+
+// The sheet a title names.
+struct TMarkSheetTitle {
+  QString Class, Subject;
+  int Year = 0, TestNo = 0;
+  QString Standard() const { return Class.left(1); }
+  // "1ACH01-20051": class = the first 2 characters, subject = from the 3rd up to the first "-",
+  // year = the 4 digits after it, test = the last digit. EQuorvelError for any other shape.
+  static TMarkSheetTitle Parse(const QString& title);
+};
+
+// One row of the file, in seat order.
+struct TMarkImportRow {
+  QString Code, SeqNo, Mark, Grade;
+};
+
+class TMarkImport {
+ public:
+  TMarkImport(DbConnection& db, TSessionInfo session);
+
+  // Reads the file (EQuorvelError when it cannot be read or lacks the sheet's columns) and keeps
+  // its rows in SeqNo order; the first row's Title, and the first and last rows' Code.
+  void Connect(const QString& fileName);
+  void Disconnect();
+  bool Connected() const { return connected_; }
+  // Whether the sheet has a first student ID ("No record found !" otherwise).
+  bool HasRecords() const { return connected_ && !firstID_.isEmpty(); }
+  QString Title() const { return title_; }
+  QString FirstID() const { return firstID_; }
+  QString LastID() const { return lastID_; }
+  const QList<TMarkImportRow>& Rows() const { return rows_; }
+  // "Class/Subject/Test#: " + title + "; Student ID from " + first + " to " + last: the sheet's
+  // MarkLog description.
+  QString Description() const;
+
+  // Asked when the sheet is stored already: true replaces it, false imports nothing.
+  std::function<bool(const QString& question)> OnConfirmOverwrite;
+  // Told each accepted row while the import runs.
+  std::function<void(int percent, const QString& text)> OnProgress;
+
+  // Checks and stores the connected sheet. A refusal of the whole sheet (a malformed title, no
+  // rights for the class and subject, a closed test, a database error) throws and writes nothing;
+  // refused rows only add lines to ErrorLines. The accepted rows, the removal of a replaced sheet
+  // and its audit entry are one transaction; MarkLog gets the sheet's range also when the user
+  // declined to replace it.
+  void Import();
+  const QStringList& ErrorLines() const { return errors_; }
+  // "Import Completed. List Shows Error Detected." or "Import Completed. No Error Found."
+  QString CompletionMessage() const;
+  // Rows stored by the last import.
+  int Imported() const { return imported_; }
+
+ private:
+  struct Accepted {
+    QString Code, Grade;
+    int ItemNo = 0;
+    double Mark = -1;
+  };
+  QList<Accepted> checkRows(const TMarkSheetTitle& t);
+  bool sheetStored(const TMarkSheetTitle& t) const;
+  void removeSheet(const TMarkSheetTitle& t);
+  void writeMarkLog();
+
+  DbConnection& db_;
+  TSessionInfo session_;
+  bool connected_ = false;
+  QString title_, firstID_, lastID_;
+  QList<TMarkImportRow> rows_;
+  QStringList errors_;
+  int imported_ = 0;
+};

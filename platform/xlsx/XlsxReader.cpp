@@ -1,0 +1,399 @@
+#include "XlsxReader.h"
+
+#include <freexl.h>
+#include <zip.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+#include <memory>
+
+#include "platform/core/Errors.h"
+
+namespace {
+
+constexpr int MaxColumns = 16384;  // XFD, the last column a workbook can have
+
+[[noreturn]] void Damaged(const QString& path, const QString& reason) {
+  throw EQuorvelError(QStringLiteral("%1 is not a readable workbook: %2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+QString NumberText(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
+
+// ---- .xlsx --------------------------------------------------------------------------------------
+
+struct ZipCloser {
+  void operator()(zip_t* z) const { zip_discard(z); }
+};
+struct ZipFileCloser {
+  void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+
+class Package {
+ public:
+  explicit Package(const QString& path) : path_(path) {
+    int err = 0;
+    zip_.reset(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err));
+    if (!zip_) {
+      if (err == ZIP_ER_OPEN || err == ZIP_ER_READ)
+        throw EQuorvelError(QStringLiteral("Cannot open %1 !").arg(QDir::toNativeSeparators(path)));
+      zip_error_t ze;
+      zip_error_init_with_code(&ze, err);
+      const QString why = QString::fromUtf8(zip_error_strerror(&ze));
+      zip_error_fini(&ze);
+      Damaged(path, why);
+    }
+  }
+
+  bool Has(const QString& name) const { return Locate(name) >= 0; }
+
+  // The uncompressed entry, at most MaxPartSize bytes; a missing entry when required is damage.
+  QByteArray Read(const QString& name) const {
+    const zip_int64_t index = Locate(name);
+    if (index < 0) Damaged(path_, QStringLiteral("the part %1 is missing").arg(name));
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip_.get(), zip_uint64_t(index), 0, &st) != 0) Damaged(path_, ZipError());
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(XlsxReader::MaxPartSize))
+      Damaged(path_, QStringLiteral("the part %1 is too large").arg(name));
+    std::unique_ptr<zip_file_t, ZipFileCloser> f(zip_fopen_index(zip_.get(), zip_uint64_t(index), 0));
+    if (!f) Damaged(path_, ZipError());
+    QByteArray out;
+    char buf[65536];
+    for (;;) {
+      const zip_int64_t n = zip_fread(f.get(), buf, sizeof buf);
+      if (n < 0) {
+        zip_error_t* ze = zip_file_get_error(f.get());
+        Damaged(path_, QStringLiteral("%1: %2").arg(name, QString::fromUtf8(zip_error_strerror(ze))));
+      }
+      if (n == 0) break;
+      if (out.size() + n > XlsxReader::MaxPartSize) Damaged(path_, QStringLiteral("the part %1 is too large").arg(name));
+      out.append(buf, qsizetype(n));
+    }
+    return out;
+  }
+
+ private:
+  zip_int64_t Locate(const QString& name) const {
+    const QByteArray n = name.toUtf8();
+    zip_int64_t i = zip_name_locate(zip_.get(), n.constData(), 0);
+    if (i < 0) i = zip_name_locate(zip_.get(), n.constData(), ZIP_FL_NOCASE);
+    return i;
+  }
+  QString ZipError() const { return QString::fromUtf8(zip_strerror(zip_.get())); }
+
+  QString path_;
+  std::unique_ptr<zip_t, ZipCloser> zip_;
+};
+
+void CheckXml(const QXmlStreamReader& x, const QString& path, const QString& part) {
+  if (x.hasError()) Damaged(path, QStringLiteral("%1: %2").arg(part, x.errorString()));
+}
+
+// An attribute by its local name, whatever its namespace prefix.
+QString Attr(const QXmlStreamReader& x, QLatin1StringView name) {
+  for (const QXmlStreamAttribute& a : x.attributes())
+    if (a.name() == name) return a.value().toString();
+  return {};
+}
+
+// The text of the runs of a string item (<si> or <is>), phonetic runs left out. The reader stands
+// on the item's start and ends on its end.
+QString ItemText(QXmlStreamReader& x) {
+  QString text;
+  const QString item = x.name().toString();
+  int phonetic = 0;
+  while (!x.atEnd()) {
+    x.readNext();
+    if (x.isStartElement()) {
+      if (x.name() == QLatin1StringView("rPh")) ++phonetic;
+      else if (x.name() == QLatin1StringView("t") && phonetic == 0) text += x.readElementText();
+    } else if (x.isEndElement()) {
+      if (x.name() == QLatin1StringView("rPh")) --phonetic;
+      else if (x.name() == item) break;
+    }
+  }
+  return text;
+}
+
+// The relations of a part: Id -> (Type, Target).
+struct Relation {
+  QString Type, Target;
+};
+QHash<QString, Relation> ReadRelations(const QByteArray& xml, const QString& path, const QString& part) {
+  QHash<QString, Relation> rels;
+  QXmlStreamReader x(xml);
+  while (!x.atEnd()) {
+    x.readNext();
+    if (x.isStartElement() && x.name() == QLatin1StringView("Relationship"))
+      rels.insert(Attr(x, QLatin1StringView("Id")), {Attr(x, QLatin1StringView("Type")), Attr(x, QLatin1StringView("Target"))});
+  }
+  CheckXml(x, path, part);
+  return rels;
+}
+
+// A relation's target as a part name of the package, relative to the folder of its source part.
+QString PartName(const QString& folder, const QString& target) {
+  if (target.startsWith(u'/')) return QDir::cleanPath(target.mid(1));
+  return QDir::cleanPath(folder + u'/' + target);
+}
+
+// The column of a cell reference ("B7" -> 1), -1 when it has none or a bad one.
+int ColumnOf(const QString& ref) {
+  int col = 0, letters = 0;
+  for (QChar c : ref) {
+    const char16_t u = c.toUpper().unicode();
+    if (u < u'A' || u > u'Z') break;
+    col = col * 26 + (u - u'A' + 1);
+    if (++letters > 3) return -1;
+  }
+  if (letters == 0) return -1;
+  return col - 1;
+}
+
+}  // namespace
+
+int SheetTable::Column(const QString& name) const {
+  for (int i = 0; i < Columns.size(); ++i)
+    if (Columns[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+QString SheetTable::Value(int row, const QString& name) const {
+  const int c = Column(name);
+  if (c < 0 || row < 0 || row >= Rows.size()) return {};
+  return Rows[row].value(c);
+}
+
+SheetTable XlsxReader::FromRows(const QList<QStringList>& rows) {
+  SheetTable t;
+  auto empty = [](const QStringList& r) {
+    for (const QString& s : r)
+      if (!s.trimmed().isEmpty()) return false;
+    return true;
+  };
+  int i = 0;
+  while (i < rows.size() && empty(rows[i])) ++i;
+  if (i == rows.size()) return t;
+  for (const QString& s : rows[i]) t.Columns << s.trimmed();
+  while (!t.Columns.isEmpty() && t.Columns.last().isEmpty()) t.Columns.removeLast();
+  const int width = int(t.Columns.size());
+  for (++i; i < rows.size(); ++i) {
+    if (empty(rows[i])) continue;
+    QStringList r = rows[i].mid(0, width);
+    while (r.size() < width) r << QString();
+    if (!empty(r)) t.Rows << r;
+  }
+  return t;
+}
+
+SheetTable XlsxReader::ReadXlsx(const QString& path) {
+  const Package pkg(path);
+  const QString workbookPart = QStringLiteral("xl/workbook.xml");
+  if (!pkg.Has(workbookPart)) Damaged(path, QStringLiteral("it holds no workbook"));
+
+  // The first sheet of the workbook, by its relation.
+  QString sheetId;
+  {
+    QXmlStreamReader x(pkg.Read(workbookPart));
+    while (!x.atEnd() && sheetId.isEmpty()) {
+      x.readNext();
+      if (x.isStartElement() && x.name() == QLatin1StringView("sheet")) sheetId = Attr(x, QLatin1StringView("id"));
+    }
+    CheckXml(x, path, workbookPart);
+  }
+  if (sheetId.isEmpty()) Damaged(path, QStringLiteral("the workbook has no sheet"));
+  const QString relsPart = QStringLiteral("xl/_rels/workbook.xml.rels");
+  const QHash<QString, Relation> rels = ReadRelations(pkg.Read(relsPart), path, relsPart);
+  const auto sheetRel = rels.constFind(sheetId);
+  if (sheetRel == rels.cend() || sheetRel->Target.isEmpty()) Damaged(path, QStringLiteral("the first sheet is missing"));
+  const QString sheetPart = PartName(QStringLiteral("xl"), sheetRel->Target);
+
+  QStringList shared;
+  for (const Relation& r : rels) {
+    if (!r.Type.endsWith(QLatin1StringView("/sharedStrings"))) continue;
+    const QString part = PartName(QStringLiteral("xl"), r.Target);
+    QXmlStreamReader x(pkg.Read(part));
+    while (!x.atEnd()) {
+      x.readNext();
+      if (x.isStartElement() && x.name() == QLatin1StringView("si")) shared << ItemText(x);
+    }
+    CheckXml(x, path, part);
+    break;
+  }
+
+  QList<QStringList> rows;
+  QXmlStreamReader x(pkg.Read(sheetPart));
+  QStringList* row = nullptr;
+  int col = -1;
+  while (!x.atEnd()) {
+    x.readNext();
+    if (!x.isStartElement()) continue;
+    if (x.name() == QLatin1StringView("row")) {
+      rows << QStringList();
+      row = &rows.last();
+      col = -1;
+      continue;
+    }
+    if (x.name() != QLatin1StringView("c") || !row) continue;
+    const QString ref = Attr(x, QLatin1StringView("r"));
+    col = ref.isEmpty() ? col + 1 : ColumnOf(ref);
+    if (col < 0 || col >= MaxColumns) Damaged(path, QStringLiteral("%1: bad cell reference \"%2\"").arg(sheetPart, ref));
+    const QString type = Attr(x, QLatin1StringView("t"));
+    QString raw;
+    bool hasValue = false;
+    while (!x.atEnd()) {
+      x.readNext();
+      if (x.isEndElement() && x.name() == QLatin1StringView("c")) break;
+      if (!x.isStartElement()) continue;
+      if (x.name() == QLatin1StringView("v")) {
+        raw = x.readElementText();
+        hasValue = true;
+      } else if (x.name() == QLatin1StringView("is")) {
+        raw = ItemText(x);
+        hasValue = true;
+      } else {
+        x.skipCurrentElement();  // a formula, an extension
+      }
+    }
+    if (!hasValue) continue;
+    QString value;
+    if (type == QLatin1StringView("s")) {
+      bool ok = false;
+      const int i = raw.trimmed().toInt(&ok);
+      if (!ok || i < 0 || i >= shared.size()) Damaged(path, QStringLiteral("%1: shared string %2 is missing").arg(sheetPart, raw));
+      value = shared[i];
+    } else if (type == QLatin1StringView("b")) {
+      value = raw.trimmed() == QLatin1StringView("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    } else if (type == QLatin1StringView("inlineStr") || type == QLatin1StringView("str") || type == QLatin1StringView("e")) {
+      value = raw;
+    } else {
+      bool ok = false;
+      const double d = raw.trimmed().toDouble(&ok);
+      value = ok ? NumberText(d) : raw;
+    }
+    while (row->size() <= col) *row << QString();
+    (*row)[col] = value;
+  }
+  CheckXml(x, path, sheetPart);
+  return FromRows(rows);
+}
+
+SheetTable XlsxReader::ReadXls(const QString& path) {
+  const void* h = nullptr;
+  const int rc = freexl_open(QFile::encodeName(path).constData(), &h);
+  struct Closer {
+    const void*& h;
+    ~Closer() {
+      if (h) freexl_close(h);
+    }
+  } closer{h};
+  if (rc != FREEXL_OK) {
+    if (rc == FREEXL_FILE_NOT_FOUND) throw EQuorvelError(QStringLiteral("Cannot open %1 !").arg(QDir::toNativeSeparators(path)));
+    Damaged(path, QStringLiteral("the Excel 97-2003 file cannot be read (error %1)").arg(rc));
+  }
+  unsigned int sheets = 0;
+  if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
+    Damaged(path, QStringLiteral("the workbook has no sheet"));
+  unsigned int lastRow = 0;
+  unsigned short lastCol = 0;
+  if (freexl_select_active_worksheet(h, 0) != FREEXL_OK || freexl_worksheet_dimensions(h, &lastRow, &lastCol) != FREEXL_OK)
+    Damaged(path, QStringLiteral("the first sheet cannot be read"));
+  QList<QStringList> rows;
+  for (unsigned int r = 0; r < lastRow; ++r) {
+    QStringList row;
+    for (unsigned short c = 0; c < lastCol; ++c) {
+      FreeXL_CellValue v;
+      if (freexl_get_cell_value(h, r, c, &v) != FREEXL_OK) Damaged(path, QStringLiteral("a cell cannot be read"));
+      switch (v.type) {
+        case FREEXL_CELL_INT: row << QString::number(v.value.int_value); break;
+        case FREEXL_CELL_DOUBLE: row << NumberText(v.value.double_value); break;
+        case FREEXL_CELL_TEXT: case FREEXL_CELL_SST_TEXT: case FREEXL_CELL_DATE: case FREEXL_CELL_DATETIME:
+        case FREEXL_CELL_TIME:
+          row << QString::fromUtf8(v.value.text_value);
+          break;
+        default: row << QString(); break;
+      }
+    }
+    rows << row;
+  }
+  return FromRows(rows);
+}
+
+QList<QStringList> XlsxReader::ParseCsv(const QByteArray& bytes) {
+  if (bytes.contains('\0')) throw EQuorvelError(QStringLiteral("it is not a text file"));
+  QStringDecoder decode(QStringDecoder::Utf8);
+  QString s = decode(bytes);
+  if (decode.hasError()) throw EQuorvelError(QStringLiteral("it is not UTF-8 text"));
+  if (s.startsWith(QChar(0xFEFF))) s.remove(0, 1);
+  QList<QStringList> rows;
+  QStringList row;
+  QString field;
+  bool inQuotes = false, quoted = false;
+  auto endField = [&] {
+    row << field;
+    field.clear();
+    quoted = false;
+  };
+  auto endRow = [&] {
+    endField();
+    rows << row;
+    row.clear();
+  };
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const QChar c = s[i];
+    if (inQuotes) {
+      if (c == u'"') {
+        if (i + 1 < s.size() && s[i + 1] == u'"') {
+          field += u'"';
+          ++i;
+        } else {
+          inQuotes = false;
+        }
+      } else {
+        field += c;
+      }
+    } else if (c == u'"' && field.isEmpty() && !quoted) {
+      inQuotes = quoted = true;
+    } else if (c == u',') {
+      endField();
+    } else if (c == u'\r' || c == u'\n') {
+      if (c == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n') ++i;
+      endRow();
+    } else {
+      field += c;
+    }
+  }
+  if (inQuotes) throw EQuorvelError(QStringLiteral("a quoted value does not end"));
+  if (!field.isEmpty() || !row.isEmpty() || quoted) endRow();
+  return rows;
+}
+
+SheetTable XlsxReader::ReadCsv(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) throw EQuorvelError(QStringLiteral("Cannot open %1 !").arg(QDir::toNativeSeparators(path)));
+  if (f.size() > MaxPartSize) Damaged(path, QStringLiteral("the file is too large"));
+  const QByteArray bytes = f.read(MaxPartSize + 1);
+  if (bytes.size() > MaxPartSize) Damaged(path, QStringLiteral("the file is too large"));
+  try {
+    return FromRows(ParseCsv(bytes));
+  } catch (const EQuorvelError& e) {
+    throw EQuorvelError(QStringLiteral("%1 is not a readable CSV file: %2").arg(QDir::toNativeSeparators(path), e.Message()));
+  }
+}
+
+SheetTable XlsxReader::ReadFile(const QString& path) {
+  QFile f(path);
+  if (!f.exists() || !f.open(QIODevice::ReadOnly))
+    throw EQuorvelError(QStringLiteral("Cannot open %1 !").arg(QDir::toNativeSeparators(path)));
+  const QByteArray head = f.read(8);
+  f.close();
+  if (head.startsWith("PK\x03\x04")) return ReadXlsx(path);
+  if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) return ReadXls(path);
+  if (QFileInfo(path).suffix().compare(QLatin1StringView("csv"), Qt::CaseInsensitive) == 0) return ReadCsv(path);
+  Damaged(path, head.isEmpty() ? QStringLiteral("the file is empty") : QStringLiteral("it is not an Excel workbook"));
+}

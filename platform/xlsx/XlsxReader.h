@@ -1,0 +1,50 @@
+#pragma once
+// Reads the first worksheet of a workbook as text: .xlsx (through libzip and QXmlStreamReader),
+// .xls (through libfreexl) or a comma-separated file in the dataset export's own form (UTF-8,
+// text in double quotes with inner quotes doubled, lines ending in CR LF). The first row gives
+// the column names; every later row is one record. The one workbook reader of the program, beside
+// XlsxWriter.
+//
+// Cell values come back as text: strings as they are, numbers in their shortest exact form ("1",
+// "55.5"), Booleans as "TRUE"/"FALSE", dates as the reader gives them. A cell missing from a row
+// (a gap in the cell references, a short CSV line) is empty. Cells to the right of the last
+// column name are dropped (the export ends each CSV line with three empty columns of its own), and
+// rows whose every cell is empty are left out.
+//
+// Only the parts of a workbook the first sheet needs are read (the workbook, its relations, the
+// shared strings and that sheet), each bounded in size. A file that is missing, damaged, truncated,
+// too large or not a workbook raises EQuorvelError with a message naming the file.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The rows of a sheet under their column names.
+struct SheetTable {
+  QStringList Columns;      // the first row, trimmed
+  QList<QStringList> Rows;  // each exactly as wide as Columns
+
+  int RowCount() const { return int(Rows.size()); }
+  // The position of a column, its name matched without regard to case; -1 when there is none.
+  int Column(const QString& name) const;
+  bool HasColumn(const QString& name) const { return Column(name) >= 0; }
+  // The cell of a row under a column name; empty when the column is missing.
+  QString Value(int row, const QString& name) const;
+};
+
+class XlsxReader {
+ public:
+  // Largest part of a workbook read (uncompressed), and largest text file.
+  static constexpr qint64 MaxPartSize = 64LL * 1024 * 1024;
+
+  // Reads a .xlsx or .xls workbook (told apart by their contents, so a workbook whose name has
+  // the other extension reads all the same) or, for a name ending in ".csv", a CSV file.
+  static SheetTable ReadFile(const QString& path);
+  static SheetTable ReadXlsx(const QString& path);
+  static SheetTable ReadXls(const QString& path);
+  static SheetTable ReadCsv(const QString& path);
+  // The records of CSV text (UTF-8), split as the export writes them. EQuorvelError for an
+  // unterminated quoted value.
+  static QList<QStringList> ParseCsv(const QByteArray& text);
+  // A table from the rows of a sheet: the first non-empty row gives the column names.
+  static SheetTable FromRows(const QList<QStringList>& rows);
+};

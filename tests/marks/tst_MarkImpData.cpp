@@ -1,0 +1,342 @@
+// Reading a mark sheet back into the school database, on a real school: sheets written by the
+// program's own exporter (workbook and CSV) store one MarkSh and one MarkShD row per accepted
+// student under his seat number; every row check lists its line and leaves only that row out;
+// the subject's type decides what a mark and a grade may be; a stored sheet is kept when the user
+// declines and replaced, with its audit entry, when he agrees; a sheet refused as a whole, or a
+// write that fails half way, leaves the database as it was.
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "framework/kvMainDm.h"
+#include "marks/MarkImpData.h"
+#include "platform/core/Errors.h"
+#include "platform/db/Connection.h"
+#include "tests/marks/MarkSheetFile.h"
+#include "tests/support/School.h"
+#include "tests/support/TestRegistry.h"
+
+namespace {
+
+using markstest::SheetRow;
+
+const QString kNoGrade = QStringLiteral("; The subject should not have Grade !");
+const QString kMarkRange = QStringLiteral("; Marks should be in the range from -1 to 100 only !");
+const QString kTpRange = QStringLiteral("; TP Marks should be in the range from -1 or 1 to 6 only !");
+const QString kNoMark = QStringLiteral("; The subject should not have Mark !");
+const QString kGradeLetters = QStringLiteral("; Grade should be A, B, C, D, E or F only !");
+
+}  // namespace
+
+class tst_MarkImpData : public QObject {
+  Q_OBJECT
+  qvtest::School school_{qvtest::School::RecordMessages};
+  QTemporaryDir dir_;
+  int files_ = 0;
+
+  DbConnection& db() { return *school_.main->db; }
+  int count(const QString& sql, const QVariantList& params = {}) { return db().Scalar(sql, params).toInt(); }
+
+  // A sheet in the export's columns, written by the program's exporter: format 2 CSV, 3 workbook.
+  QString writeSheet(const QString& title, const QList<SheetRow>& rows, int format = 2) {
+    const QString path = dir_.filePath(QStringLiteral("sheet%1.%2").arg(++files_).arg(QLatin1String(format == 3 ? "xlsx" : "csv")));
+    markstest::WriteMarkSheet(path, title, rows, format);
+    return path;
+  }
+
+  // Connects and imports; the overwrite question is answered `overwrite` and kept in `asked`.
+  TMarkImport run(const QString& file, bool overwrite = true, QStringList* asked = nullptr) {
+    TMarkImport imp(db(), school_.main->Session);
+    imp.OnConfirmOverwrite = [=](const QString& q) {
+      if (asked) *asked << q;
+      return overwrite;
+    };
+    imp.Connect(file);
+    imp.Import();
+    return imp;
+  }
+
+  // The stored lines of sheet 1A/subject/2005/1: "StuID:ItemNo:Mark:Grade" in item order.
+  QStringList lines(const QString& subject = QStringLiteral("CH01"), int test = 1) {
+    QStringList out;
+    QSqlQuery q = db().Execute(QStringLiteral("SELECT StuID, ItemNo, Mark, Grade FROM MarkShD WHERE Class = '1A' AND "
+                                              "Subject = ? AND TestYear = 2005 AND TestNo = ? ORDER BY ItemNo"),
+                               {subject, test});
+    while (q.next())
+      out << QStringLiteral("%1:%2:%3:%4").arg(q.value(0).toString(), q.value(1).toString(),
+                                               QString::number(q.value(2).toDouble()), q.value(3).toString().trimmed());
+    return out;
+  }
+  int written() {
+    return count(QStringLiteral("SELECT COUNT(*) FROM MarkSh")) + count(QStringLiteral("SELECT COUNT(*) FROM MarkShD")) +
+           count(QStringLiteral("SELECT COUNT(*) FROM MarkLog")) + count(QStringLiteral("SELECT COUNT(*) FROM TrxLog"));
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    QVERIFY2(school_.Create(QStringLiteral("markimp.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    school_.main->Session.UserCode = QStringLiteral("CLERK");
+    school_.main->Session.Supervisor = false;
+    school_.main->Session.ServiceUser = false;
+    db().ExecuteNonQuery(QStringLiteral("INSERT INTO SysConfig (SecuChk) VALUES (0)"));
+    const QString stu = QStringLiteral("INSERT INTO Student (Code, Name, Class, Sex, SeqNo, GYear, QDate) VALUES (?, ?, ?, 'M', ?, 0, ?)");
+    for (const auto& [code, cls, seq, quit] : {std::tuple{"A001", "1A", 1, false}, {"A002", "1A", 2, false},
+                                               {"A003", "1A", 3, true}, {"A004", "1A", 4, false}, {"A005", "1A", 4, false},
+                                               {"B001", "1B", 5, false}})
+      db().ExecuteNonQuery(stu, {QLatin1String(code), QLatin1String(code), QLatin1String(cls), seq,
+                                 quit ? QVariant(QDate(2005, 3, 1)) : QVariant()});
+    for (const auto& [subject, type] : {std::pair{"CH01", "M"}, {"HADIR", "M"}, {"BM", "T"}, {"PJ", "G"}})
+      db().ExecuteNonQuery(QStringLiteral("INSERT INTO StdSubj (Standard, Subject, SubType, Calc) VALUES ('1', ?, ?, 1)"),
+                           {QLatin1String(subject), QLatin1String(type)});
+    for (const auto& [test, closed] : {std::pair{1, 0}, {2, 0}, {3, 1}})
+      db().ExecuteNonQuery(QStringLiteral("INSERT INTO TestFile (Standard, TestNo, TDesc, Closed) VALUES ('1', ?, 'T', ?)"),
+                           {test, closed});
+  }
+  void init() {
+    for (const char* table : {"MarkShD", "MarkSh", "MarkLog", "TrxLog"})
+      db().ExecuteNonQuery(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+  }
+
+  // Connect names the sheet by its first row's title and its first and last students in seat
+  // order, whatever order the file has; a file of column names only has no record.
+  void connectNamesTheSheet() {
+    TMarkImport imp(db(), school_.main->Session);
+    imp.Connect(writeSheet(QStringLiteral("1ACH01-20051"), {{"A004", 4, "", ""}, {"A001", 1, "", ""}, {"A002", 2, "", ""}}));
+    QVERIFY(imp.HasRecords());
+    QCOMPARE(imp.FirstID(), QStringLiteral("A001"));
+    QCOMPARE(imp.LastID(), QStringLiteral("A004"));
+    QCOMPARE(imp.Description(), QStringLiteral("Class/Subject/Test#: 1ACH01-20051; Student ID from A001 to A004"));
+    imp.Connect(writeSheet(QStringLiteral("1ACH01-20051"), {}));
+    QVERIFY(imp.Connected());
+    QVERIFY(!imp.HasRecords());
+  }
+
+  // Every row passes: the sheet and one line per student under his seat number, an empty or
+  // "TH" mark stored absent, the MarkLog range, progress per row, no error; from the exporter's
+  // workbook and its CSV alike.
+  void sheetWhoseRowsAllPass_data() {
+    QTest::addColumn<int>("format");
+    QTest::newRow("workbook") << 3;
+    QTest::newRow("csv") << 2;
+  }
+  void sheetWhoseRowsAllPass() {
+    QFETCH(int, format);
+    const QString file = writeSheet(QStringLiteral("1ACH01-20051"),
+                                    {{"A001", 1, "55.5", ""}, {"A002", 2, "TH", ""}, {"A004", 4, "", ""}}, format);
+    TMarkImport imp(db(), school_.main->Session);
+    QList<int> percents;
+    QStringList texts;
+    imp.OnProgress = [&](int p, const QString& t) {
+      percents << p;
+      texts << t;
+    };
+    imp.Connect(file);
+    imp.Import();
+    QCOMPARE(imp.ErrorLines(), QStringList());
+    QCOMPARE(imp.CompletionMessage(), QStringLiteral("Import Completed. No Error Found."));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM MarkSh WHERE Class = '1A' AND Subject = 'CH01' AND TestYear = 2005 AND TestNo = 1")), 1);
+    QCOMPARE(lines(), (QStringList{"A001:1:55.5:", "A002:2:-1:", "A004:4:-1:"}));
+    QCOMPARE(percents, (QList<int>{33, 66, 100}));
+    QCOMPARE(texts.last(), QStringLiteral("Post Student ID A004"));
+    QSqlQuery log = db().Execute(QStringLiteral("SELECT Description, sStuID, eStuID FROM MarkLog"));
+    QVERIFY(log.next());
+    QCOMPARE(log.value(0).toString(), QStringLiteral("Class/Subject/Test#: 1ACH01-20051; Student ID from A001 to A004"));
+    QCOMPARE(log.value(1).toString(), QStringLiteral("A001"));
+    QCOMPARE(log.value(2).toString(), QStringLiteral("A004"));
+    QVERIFY(!log.next());
+  }
+
+  // Each refused row adds its lines (every check runs) and only that row stays out: an unknown
+  // student, a wrong seat, a student who has left, one of another class, a mark that is not a
+  // number, a second row of the same student.
+  void refusedRowsAreListed() {
+    const TMarkImport imp = run(writeSheet(QStringLiteral("1ACH01-20051"), {{"A001", 1, "70", ""},
+                                                                            {"Z999", 2, "50", ""},
+                                                                            {"A002", 9, "50", ""},
+                                                                            {"A003", 3, "40", "A"},
+                                                                            {"B001", 5, "60", ""},
+                                                                            {"A004", 4, "abc", ""},
+                                                                            {"A001", 1, "70", ""}}));
+    // In seat order, as the rows are taken.
+    QCOMPARE(imp.ErrorLines(), (QStringList{"Student ID A001 is on the sheet more than once !", "Student ID Z999 Not Found !",
+                                            "Student ID A003 already Quit !", "Student ID A003" + kNoGrade,
+                                            "Student ID A004; Mark \"abc\" is not a number !",
+                                            "Student ID B001 is not in Class 1A !", "Student ID A002 Seq# not same !"}));
+    QCOMPARE(imp.CompletionMessage(), QStringLiteral("Import Completed. List Shows Error Detected."));
+    QCOMPARE(lines(), QStringList{"A001:1:70:"});
+    QCOMPARE(imp.Imported(), 1);
+  }
+
+  // Two students on one seat: the second takes the next number after the highest, so both lines
+  // are stored.
+  void sharedSeatGetsTheNextNumber() {
+    const TMarkImport imp = run(writeSheet(QStringLiteral("1ACH01-20051"), {{"A004", 4, "10", ""}, {"A005", 4, "20", ""},
+                                                                            {"A001", 1, "30", ""}}));
+    QCOMPARE(imp.ErrorLines(), QStringList());
+    QCOMPARE(lines(), (QStringList{"A001:1:30:", "A004:4:10:", "A005:5:20:"}));
+  }
+
+  // What a mark and a grade may be, by the subject's type.
+  void checksBySubjectType_data() {
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<QString>("grade");
+    QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<QString>("stored");  // "mark:grade", empty when refused
+    QTest::newRow("M 100") << "CH01" << "100" << "" << QStringList() << "100:";
+    QTest::newRow("M -1") << "CH01" << "-1" << "" << QStringList() << "-1:";
+    QTest::newRow("M 100.5") << "CH01" << "100.5" << "" << QStringList{kMarkRange} << "";
+    QTest::newRow("M -1.5") << "CH01" << "-1.5" << "" << QStringList{kMarkRange} << "";
+    QTest::newRow("M with grade") << "CH01" << "50" << "A" << QStringList{kNoGrade} << "";
+    QTest::newRow("HADIR 150") << "HADIR" << "150" << "" << QStringList() << "150:";
+    QTest::newRow("HADIR grade") << "HADIR" << "150" << "B" << QStringList{kNoGrade} << "";
+    QTest::newRow("T 6") << "BM" << "6" << "" << QStringList() << "6:";
+    QTest::newRow("T 1") << "BM" << "1" << "" << QStringList() << "1:";
+    QTest::newRow("T absent") << "BM" << "TH" << "" << QStringList() << "-1:";
+    QTest::newRow("T empty") << "BM" << "" << "" << QStringList() << "-1:";
+    QTest::newRow("T 2.5") << "BM" << "2.5" << "" << QStringList{kTpRange} << "";
+    QTest::newRow("T 7") << "BM" << "7" << "" << QStringList{kTpRange} << "";
+    QTest::newRow("T 0") << "BM" << "0" << "" << QStringList{kTpRange} << "";
+    QTest::newRow("T -2") << "BM" << "-2" << "" << QStringList{kTpRange} << "";
+    QTest::newRow("T with grade") << "BM" << "3" << "A" << QStringList{kNoGrade} << "";
+    QTest::newRow("G 0 B") << "PJ" << "0" << "B" << QStringList() << "0:B";
+    QTest::newRow("G empty b") << "PJ" << "" << "b" << QStringList() << "-1:B";
+    QTest::newRow("G 55 B") << "PJ" << "55" << "B" << QStringList{kNoMark} << "";
+    QTest::newRow("G 0 G") << "PJ" << "0" << "G" << QStringList{kGradeLetters} << "";
+    QTest::newRow("G 55 X") << "PJ" << "55" << "X" << QStringList{kNoMark, kGradeLetters} << "";
+  }
+  void checksBySubjectType() {
+    QFETCH(QString, subject);
+    QFETCH(QString, mark);
+    QFETCH(QString, grade);
+    QFETCH(QStringList, errors);
+    QFETCH(QString, stored);
+    const TMarkImport imp = run(writeSheet(QStringLiteral("1A") + subject + QStringLiteral("-20051"), {{"A001", 1, mark, grade}}));
+    QStringList expected;
+    for (const QString& e : errors) expected << QStringLiteral("Student ID A001") + e;
+    QCOMPARE(imp.ErrorLines(), expected);
+    QCOMPARE(lines(subject), stored.isEmpty() ? QStringList() : QStringList{QStringLiteral("A001:1:") + stored});
+  }
+
+  // Declining to replace a stored sheet keeps it as it was, lists the sheet and still records the
+  // file's range in MarkLog.
+  void decliningKeepsTheStoredSheet() {
+    run(writeSheet(QStringLiteral("1ACH01-20051"), {{"A001", 1, "50", ""}, {"A002", 2, "60", ""}}));
+    QStringList asked;
+    const TMarkImport imp = run(writeSheet(QStringLiteral("1ACH01-20051"), {{"A001", 1, "99", ""}}), false, &asked);
+    QCOMPARE(asked, QStringList{"Class 1A; Subject CH01; Test# 1 Already Exists ! Overwrite?"});
+    QCOMPARE(imp.ErrorLines(), QStringList{"Class 1A; Subject CH01; Test# 1 Already Exists !"});
+    QCOMPARE(lines(), (QStringList{"A001:1:50:", "A002:2:60:"}));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM MarkLog WHERE Description = ? AND sStuID = 'A001' AND eStuID = 'A001'"),
+                   {QStringLiteral("Class/Subject/Test#: 1ACH01-20051; Student ID from A001 to A001")}),
+             1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
+  }
+
+  // Replacing twice: each import replaces the one before wholly, and each replaced sheet leaves
+  // its "D" audit entry with the header's before-image, by the session's user.
+  void overwritingReplacesTheSheet() {
+    run(writeSheet(QStringLiteral("1ACH01-20051"), {{"A001", 1, "50", ""}, {"A002", 2, "60", ""}, {"A004", 4, "70", ""}}));
+    run(writeSheet(QStringLiteral("1ACH01-20051"), {{"A002", 2, "61", ""}, {"A004", 4, "71", ""}}));
+    QCOMPARE(lines(), (QStringList{"A002:2:61:", "A004:4:71:"}));
+    const TMarkImport imp = run(writeSheet(QStringLiteral("1ACH01-20051"), {{"A001", 1, "52", ""}}));
+    QCOMPARE(imp.ErrorLines(), QStringList());
+    QCOMPARE(lines(), QStringList{"A001:1:52:"});
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM MarkSh")), 1);
+    QSqlQuery q = db().Execute(QStringLiteral("SELECT LogType, Remark, Source, DocNo, DocType, CardID, UserID, History FROM TrxLog"));
+    int entries = 0;
+    while (q.next()) {
+      ++entries;
+      QCOMPARE(q.value(0).toString(), QStringLiteral("D"));
+      QCOMPARE(q.value(1).toString(), QStringLiteral("Mark Sheet Entry"));
+      QCOMPARE(q.value(2).toString(), QStringLiteral("SA"));
+      QCOMPARE(q.value(3).toString(), QStringLiteral("2005/1"));
+      QCOMPARE(q.value(4).toString(), QStringLiteral("SAM"));
+      QCOMPARE(q.value(5).toString(), QStringLiteral("1A/CH01"));
+      QCOMPARE(q.value(6).toString(), QStringLiteral("CLERK"));
+      const QString history = q.value(7).toString();
+      QVERIFY2(history.contains(QStringLiteral("MARKSH")) && history.contains(QStringLiteral("Old")) &&
+                   history.contains(QStringLiteral("CH01")),
+               qPrintable(history));
+    }
+    QCOMPARE(entries, 2);
+  }
+
+  // A write that fails half way (a line the database refuses) takes back the removal of the
+  // stored sheet, its audit entry, the lines written before it and the MarkLog range.
+  void failedWriteChangesNothing() {
+    run(writeSheet(QStringLiteral("1ACH01-20051"), {{"A001", 1, "50", ""}}));
+    const int before = written();
+    db().ExecuteNonQuery(QStringLiteral("CREATE TRIGGER TST_REFUSE FOR MarkShD BEFORE INSERT AS BEGIN "
+                                        "IF (NEW.StuID = 'A004') THEN NEW.Grade = 'XX'; END"));
+    struct Drop {
+      DbConnection& db;
+      ~Drop() { db.ExecuteNonQuery(QStringLiteral("DROP TRIGGER TST_REFUSE")); }
+    } drop{db()};
+    bool refused = false;
+    try {
+      run(writeSheet(QStringLiteral("1ACH01-20051"), {{"A001", 1, "80", ""}, {"A002", 2, "81", ""}, {"A004", 4, "82", ""}}));
+    } catch (const EDatabaseError& e) {
+      refused = e.HasCode(FbCodes::ArithExcept) || e.HasCode(FbCodes::StringTruncation);
+    }
+    QVERIFY(refused);
+    QCOMPARE(lines(), QStringList{"A001:1:50:"});
+    QCOMPARE(written(), before);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
+  }
+
+  // A sheet refused as a whole writes nothing: a title of another shape, a closed test, a user
+  // without rights to the class and subject, a file that cannot be read.
+  void wholeSheetRefusals_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no dash") << "1ACH0120051" << "Invalid sheet title";
+    QTest::newRow("year not a number") << "1ACH01-20X51" << "Invalid sheet title";
+    QTest::newRow("test not a number") << "1ACH01-2005A" << "Invalid sheet title";
+    QTest::newRow("short year") << "1ACH01-051" << "Invalid sheet title";
+    QTest::newRow("subject too long") << "1ACH01234-20051" << "Invalid sheet title";
+    QTest::newRow("closed test") << "1ACH01-20053" << "Test# already closed !";
+    QTest::newRow("missing test") << "1ACH01-20055" << "Test# already closed !";
+    QTest::newRow("no rights") << "1ACH01-20051" << "You have no right to add/edit/delete.";
+    QTest::newRow("damaged file") << "damaged" << "not a readable workbook";
+  }
+  void wholeSheetRefusals() {
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    const bool noRights = qstrcmp(QTest::currentDataTag(), "no rights") == 0;
+    if (noRights) db().ExecuteNonQuery(QStringLiteral("UPDATE SysConfig SET SecuChk = 1"));
+    struct Restore {
+      DbConnection& db;
+      ~Restore() { db.ExecuteNonQuery(QStringLiteral("UPDATE SysConfig SET SecuChk = 0")); }
+    } restore{db()};
+    QString file = writeSheet(title, {{"A001", 1, "50", ""}}, 3);
+    if (title == QLatin1StringView("damaged")) {
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::ReadWrite));
+      f.resize(f.size() / 2);
+    }
+    QString error;
+    try {
+      run(file);
+    } catch (const EQuorvelError& e) {
+      error = e.Message();
+    }
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QCOMPARE(written(), 0);
+  }
+
+  // The title parts, whatever the case it is typed in.
+  void titleParts() {
+    const TMarkSheetTitle t = TMarkSheetTitle::Parse(QStringLiteral("1ach01-20051"));
+    QCOMPARE(t.Class, QStringLiteral("1A"));
+    QCOMPARE(t.Subject, QStringLiteral("CH01"));
+    QCOMPARE(t.Year, 2005);
+    QCOMPARE(t.TestNo, 1);
+    QCOMPARE(t.Standard(), QStringLiteral("1"));
+  }
+};
+
+QV_REGISTER_TEST(tst_MarkImpData)
+#include "tst_MarkImpData.moc"

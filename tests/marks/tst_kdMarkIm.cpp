@@ -1,0 +1,203 @@
+// The window "Mark Sheet Import" on a real school: it opens from its form name as a dialog with
+// Import hidden and nothing to print; a file that cannot be read or has no rows is refused at
+// Connect; a connected sheet imports with its end message, lists the refused rows, offers the
+// printed list and needs a new Connect; the overwrite question is the window's; and the list
+// prints to PDF through "Data Integrity Check Error Log" without the print dialog.
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "framework/FormFuc.h"
+#include "framework/RbRepIO.h"
+#include "framework/kvMainDm.h"
+#include "marks/MarksForms.h"
+#include "marks/kdMarkIm.h"
+#include "marks/kvChkRp.h"
+#include "platform/db/Connection.h"
+#include "shell/FormRegistry.h"
+#include "tests/framework/FrmTestSupport.h"
+#include "tests/marks/MarkSheetFile.h"
+#include "tests/records/ListingPrintSupport.h"
+#include "tests/support/School.h"
+#include "tests/support/TestRegistry.h"
+
+namespace {
+const QStringList kErrorLog{QStringLiteral("Student ID A003 already Quit !"),
+                            QStringLiteral("Student ID B001 is not in Class 1A !")};
+
+// The error log of two lines, made as the listing support makes a listing window.
+class TrepChkRpOfTwoLines : public TrepChkRp {
+ public:
+  explicit TrepChkRpOfTwoLines(TdmMain&) : TrepChkRp(kErrorLog) {}
+};
+}  // namespace
+
+class tst_kdMarkIm : public QObject {
+  Q_OBJECT
+  qvtest::School school_{qvtest::School::RecordMessages};
+  QTemporaryDir dir_;
+  int files_ = 0;
+
+  DbConnection& db() { return *school_.main->db; }
+  qvtest::MessageRecorder& msgs() { return *school_.msgs; }
+  QString writeSheet(const QList<markstest::SheetRow>& rows) {
+    const QString path = dir_.filePath(QStringLiteral("1ACH01-2005%1.xlsx").arg(++files_));
+    markstest::WriteMarkSheet(path, QStringLiteral("1ACH01-20051"), rows, 3);
+    return path;
+  }
+  std::unique_ptr<TfrmMarkImp> open() {
+    const FormFactory make = FindFormClass(QStringLiteral("frmMarkImp"), *school_.main);
+    if (!make) return nullptr;
+    std::unique_ptr<TfrmMarkImp> f(qobject_cast<TfrmMarkImp*>(make(nullptr)));
+    if (f) f->setAttribute(Qt::WA_DeleteOnClose, false);
+    return f;
+  }
+  template <class W>
+  W* child(QWidget& w, const char* name) {
+    return w.findChild<W*>(QLatin1String(name));
+  }
+  int lines() { return db().Scalar(QStringLiteral("SELECT COUNT(*) FROM MarkShD")).toInt(); }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    QVERIFY2(school_.Create(QStringLiteral("markimw.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    SeedReportLayouts(db(), QString());
+    RegisterMarksForms();
+    db().ExecuteNonQuery(QStringLiteral("INSERT INTO SysConfig (SecuChk) VALUES (0)"));
+    const QString stu = QStringLiteral("INSERT INTO Student (Code, Name, Class, Sex, SeqNo, GYear, QDate) VALUES (?, ?, ?, 'M', ?, 0, ?)");
+    for (const auto& [code, cls, seq, quit] : {std::tuple{"A001", "1A", 1, false}, {"A002", "1A", 2, false},
+                                               {"A003", "1A", 3, true}, {"B001", "1B", 4, false}})
+      db().ExecuteNonQuery(stu, {QLatin1String(code), QLatin1String(code), QLatin1String(cls), seq,
+                                 quit ? QVariant(QDate(2005, 3, 1)) : QVariant()});
+    db().ExecuteNonQuery(QStringLiteral("INSERT INTO StdSubj (Standard, Subject, SubType, Calc) VALUES ('1', 'CH01', 'M', 1)"));
+    db().ExecuteNonQuery(QStringLiteral("INSERT INTO TestFile (Standard, TestNo, TDesc, Closed) VALUES ('1', 1, 'T1', 0)"));
+  }
+  void init() {
+    msgs().Texts.clear();
+    msgs().errors.clear();
+    msgs().others.clear();
+    msgs().Answer = nullptr;
+    db().ExecuteNonQuery(QStringLiteral("DELETE FROM MarkShD"));
+    db().ExecuteNonQuery(QStringLiteral("DELETE FROM MarkSh"));
+  }
+
+  void opensAsADialogFromItsName() {
+    auto f = open();
+    QVERIFY(f);
+    QCOMPARE(f->windowTitle(), QStringLiteral("Mark Sheet Import"));
+    QVERIFY(f->windowFlags().testFlag(Qt::Dialog));
+    QVERIFY(SystemMenuItem(f.get(), SC_SETUSERRIGHTS));
+    QVERIFY(child<QPushButton>(*f, "btnImport")->isHidden());
+    QVERIFY(!child<QPushButton>(*f, "btnPrint")->isEnabled());
+  }
+
+  // A file that cannot be read says so under "Database Name not found !"; a sheet of column
+  // names only has "No record found !"; neither offers Import.
+  void connectRefusals_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << "absent.xlsx" << "Database Name not found !\n\nCannot open";
+    QTest::newRow("no rows") << "empty" << "No record found !";
+  }
+  void connectRefusals() {
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    auto f = open();
+    QVERIFY(f);
+    const QString path = file == QLatin1StringView("empty") ? writeSheet({}) : dir_.filePath(file);
+    child<QLineEdit>(*f, "edtDataBase")->setText(path);
+    child<QPushButton>(*f, "btnConnect")->click();
+    QCOMPARE(msgs().Texts.size(), 1);
+    QVERIFY2(msgs().Texts.first().startsWith(message), qPrintable(msgs().Texts.first()));
+    QVERIFY(child<QPushButton>(*f, "btnImport")->isHidden());
+  }
+
+  // Connect names the sheet and offers Import; Import shows its progress, stores the good rows,
+  // ends with the message for a list with lines, lists them, enables printing and hides Import until the
+  // next Connect; a change of the file name also hides it.
+  void connectAndImport() {
+    auto f = open();
+    QVERIFY(f);
+    auto* import = child<QPushButton>(*f, "btnImport");
+    child<QLineEdit>(*f, "edtDataBase")->setText(writeSheet({{"A001", 1, "50", ""}, {"A003", 3, "60", ""},
+                                                             {"B001", 4, "70", ""}, {"A002", 2, "TH", ""}}));
+    child<QPushButton>(*f, "btnConnect")->click();
+    QCOMPARE(msgs().Texts, QStringList());
+    QCOMPARE(child<QLineEdit>(*f, "cboRemark")->text(),
+             QStringLiteral("Class/Subject/Test#: 1ACH01-20051; Student ID from A001 to B001"));
+    QVERIFY(!import->isHidden());
+    {
+      qvtest::ProgressWatch progress;
+      import->click();
+      QVERIFY(progress.shown.contains(QStringLiteral("Import Entry")));
+    }
+    QCOMPARE(msgs().Texts, QStringList{"Import Completed. List Shows Error Detected."});
+    QCOMPARE(f->ErrorLines(), kErrorLog);
+    QCOMPARE(child<QPlainTextEdit>(*f, "memoErrLog")->toPlainText(), kErrorLog.join(u'\n'));
+    QVERIFY(child<QPushButton>(*f, "btnPrint")->isEnabled());
+    QVERIFY(child<QPushButton>(*f, "btnClose")->isEnabled());
+    QVERIFY(import->isHidden());
+    QCOMPARE(lines(), 2);
+
+    child<QPushButton>(*f, "btnConnect")->click();
+    QVERIFY(!import->isHidden());
+    child<QLineEdit>(*f, "edtDataBase")->setText(dir_.filePath(QStringLiteral("other.xlsx")));
+    QVERIFY(import->isHidden());
+  }
+
+  // The window asks before replacing a stored sheet: No keeps it and lists it; Yes replaces it
+  // and ends without an error.
+  void overwriteIsAsked() {
+    auto f = open();
+    QVERIFY(f);
+    auto importOnce = [&](const QList<markstest::SheetRow>& rows) {
+      child<QLineEdit>(*f, "edtDataBase")->setText(writeSheet(rows));
+      child<QPushButton>(*f, "btnConnect")->click();
+      child<QPushButton>(*f, "btnImport")->click();
+    };
+    importOnce({{"A001", 1, "50", ""}, {"A002", 2, "60", ""}});
+    msgs().Texts.clear();
+    msgs().Answer = [](const QString& text) {
+      return text.endsWith(QLatin1StringView("Overwrite?")) ? QMessageBox::No : QMessageBox::Ok;
+    };
+    importOnce({{"A001", 1, "99", ""}});
+    QCOMPARE(msgs().Texts, (QStringList{"Class 1A; Subject CH01; Test# 1 Already Exists ! Overwrite?",
+                                        "Import Completed. List Shows Error Detected."}));
+    QCOMPARE(f->ErrorLines(), QStringList{"Class 1A; Subject CH01; Test# 1 Already Exists !"});
+    QCOMPARE(lines(), 2);
+    msgs().Texts.clear();
+    msgs().Answer = nullptr;
+    importOnce({{"A001", 1, "99", ""}});
+    QCOMPARE(msgs().Texts.last(), QStringLiteral("Import Completed. No Error Found."));
+    QVERIFY(!child<QPushButton>(*f, "btnPrint")->isEnabled());
+    QCOMPARE(lines(), 1);
+  }
+
+  // The error list prints from its factory layout to the chosen printer, numbered from 1.
+  // The error list has no criteria and no layout setup; it prints from its factory layout to the
+  // chosen printer, its lines numbered from 1. (Last: the print check answers the message boxes
+  // itself and leaves none answered after it.)
+  void errorLogPrintsWithoutTheDialog() {
+    {
+      TrepChkRp rep(kErrorLog);
+      rep.setAttribute(Qt::WA_DeleteOnClose, false);
+      QVERIFY(rep.btnSetup->isHidden());
+      QVERIFY(rep.gbCriteria->isHidden());
+      QCOMPARE(rep.lblRepFmtName->text(), QStringLiteral("*Data Integrity Check Error Log"));
+      QCOMPARE(msgs().Texts, QStringList());
+    }
+    recordstest::CheckPrintsWithoutTheDialog<TrepChkRpOfTwoLines>(*school_.main, QStringLiteral("Data Integrity Check Error Log"),
+                                                                  QStringLiteral("*Data Integrity Check Error Log"),
+                                                                  QStringLiteral("2 Student ID B001 is not in Class 1A !"));
+  }
+};
+
+QV_REGISTER_TEST(tst_kdMarkIm)
+#include "tst_kdMarkIm.moc"

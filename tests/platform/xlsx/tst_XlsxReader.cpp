@@ -1,0 +1,441 @@
+// The workbook reader: a workbook written by XlsxWriter reads back cell for cell (shared strings,
+// Chinese text, quotes, numbers, gaps, only the first sheet); a hand-made package with inline and
+// rich-text strings and cells without references; a hand-made Excel 97-2003 workbook; CSV in the
+// dataset export's form; and damaged,
+// truncated, oversized or foreign files refused with a message naming the file.
+#include <zip.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <map>
+
+#include "platform/core/Errors.h"
+#include "platform/xlsx/XlsxReader.h"
+#include "platform/xlsx/XlsxWriter.h"
+#include "tests/support/TestRegistry.h"
+
+namespace {
+
+// A zip package of the given parts (stored deflated).
+bool WriteZip(const QString& path, const std::map<QString, QByteArray>& parts) {
+  int err = 0;
+  zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  if (!z) return false;
+  for (const auto& [name, data] : parts) {
+    // The source frees a copy of the bytes when the archive is written.
+    void* copy = malloc(size_t(data.size()));
+    memcpy(copy, data.constData(), size_t(data.size()));
+    zip_source_t* src = zip_source_buffer(z, copy, zip_uint64_t(data.size()), 1);
+    if (!src || zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+      zip_source_free(src);
+      zip_discard(z);
+      return false;
+    }
+  }
+  return zip_close(z) == 0;
+}
+
+const QByteArray kRels =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+    "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+    "Target=\"/xl/worksheets/data.xml\"/>"
+    "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+    "Target=\"strings.xml\"/></Relationships>";
+const QByteArray kWorkbook =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
+    "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+    "<sheets><sheet name=\"Marks\" sheetId=\"3\" r:id=\"rId7\"/></sheets></workbook>";
+const QByteArray kStrings =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+    "<si><t>Code</t></si>"
+    "<si><r><t>Na</t></r><r><rPr><b/></rPr><t xml:space=\"preserve\">me </t></r><rPh><t>x</t></rPh></si>"
+    "</sst>";
+QByteArray Sheet(const QByteArray& rows) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
+         "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
+         rows + "</sheetData></worksheet>";
+}
+std::map<QString, QByteArray> Package(const QByteArray& rows) {
+  return {{"xl/workbook.xml", kWorkbook}, {"xl/_rels/workbook.xml.rels", kRels}, {"xl/strings.xml", kStrings},
+          {"xl/worksheets/data.xml", Sheet(rows)}};
+}
+
+// ---- a small Excel 97-2003 workbook, made here (no writer of the format is at hand) ----------
+
+void Put16(QByteArray& b, int v) {
+  b.append(char(v & 0xFF));
+  b.append(char((v >> 8) & 0xFF));
+}
+void Put32(QByteArray& b, quint32 v) {
+  Put16(b, int(v & 0xFFFF));
+  Put16(b, int(v >> 16));
+}
+void Record(QByteArray& stream, int type, const QByteArray& data) {
+  Put16(stream, type);
+  Put16(stream, int(data.size()));
+  stream += data;
+}
+QByteArray Bof(int kind) {
+  QByteArray d;
+  Put16(d, 0x0600);  // BIFF8
+  Put16(d, kind);    // 5 workbook globals, 0x10 worksheet
+  Put16(d, 0x0DBB);
+  Put16(d, 0x07CC);
+  Put32(d, 0);
+  Put32(d, 6);
+  return d;
+}
+// One sheet's records: its cells are (row, column, text or number); texts index the SST.
+struct XlsCell {
+  int row, col;
+  QVariant value;
+};
+QByteArray SheetRecords(const QList<XlsCell>& cells, QStringList& sst) {
+  QByteArray s;
+  Record(s, 0x0809, Bof(0x10));
+  int rows = 0, cols = 0;
+  for (const XlsCell& c : cells) {
+    rows = std::max(rows, c.row + 1);
+    cols = std::max(cols, c.col + 1);
+  }
+  QByteArray dim;
+  Put32(dim, 0);
+  Put32(dim, quint32(rows));
+  Put16(dim, 0);
+  Put16(dim, cols);
+  Put16(dim, 0);
+  Record(s, 0x0200, dim);
+  for (const XlsCell& c : cells) {
+    QByteArray d;
+    Put16(d, c.row);
+    Put16(d, c.col);
+    Put16(d, 0);  // XF
+    if (c.value.typeId() == QMetaType::QString) {
+      sst << c.value.toString();
+      Put32(d, quint32(sst.size() - 1));
+      Record(s, 0x00FD, d);  // LABELSST
+    } else {
+      const double v = c.value.toDouble();
+      d.append(reinterpret_cast<const char*>(&v), 8);
+      Record(s, 0x0203, d);  // NUMBER
+    }
+  }
+  Record(s, 0x000A, {});
+  return s;
+}
+// The Workbook stream of the sheets, in a compound file of one stream.
+QByteArray XlsFile(const QList<QList<XlsCell>>& sheets) {
+  QStringList sst;
+  QList<QByteArray> sheetStreams;
+  for (const auto& cells : sheets) sheetStreams << SheetRecords(cells, sst);
+  auto globals = [&](const QList<quint32>& offsets) {
+    QByteArray g;
+    Record(g, 0x0809, Bof(5));
+    QByteArray cp;
+    Put16(cp, 1200);
+    Record(g, 0x0042, cp);
+    for (int i = 0; i < 16; ++i) Record(g, 0x00E0, QByteArray(20, '\0'));
+    for (int i = 0; i < sheets.size(); ++i) {
+      QByteArray b;
+      Put32(b, offsets.value(i));
+      b.append('\0');
+      b.append('\0');
+      const QByteArray name = QStringLiteral("Sheet%1").arg(i + 1).toLatin1();
+      b.append(char(name.size()));
+      b.append('\0');
+      b += name;
+      Record(g, 0x0085, b);
+    }
+    QByteArray t;
+    Put32(t, quint32(sst.size()));
+    Put32(t, quint32(sst.size()));
+    for (const QString& str : sst) {
+      Put16(t, int(str.size()));
+      t.append(char(1));  // UTF-16
+      for (QChar ch : str) Put16(t, ch.unicode());
+    }
+    Record(g, 0x00FC, t);
+    Record(g, 0x000A, {});
+    return g;
+  };
+  const int globalSize = int(globals(QList<quint32>(sheets.size(), 0)).size());
+  QList<quint32> offsets;
+  quint32 at = quint32(globalSize);
+  for (const QByteArray& s : sheetStreams) {
+    offsets << at;
+    at += quint32(s.size());
+  }
+  QByteArray stream = globals(offsets);
+  for (const QByteArray& s : sheetStreams) stream += s;
+  // At least the mini-stream cutoff, so the stream lives in ordinary sectors.
+  if (stream.size() < 4096) stream.append(QByteArray(4096 - stream.size(), '\0'));
+  stream.append(QByteArray((512 - stream.size() % 512) % 512, '\0'));
+  const int streamSectors = int(stream.size() / 512);
+
+  const quint32 endOfChain = 0xFFFFFFFE, freeSect = 0xFFFFFFFF, fatSect = 0xFFFFFFFD;
+  QByteArray header;
+  header += QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  header += QByteArray(16, '\0');
+  Put16(header, 0x003E);
+  Put16(header, 0x0003);
+  Put16(header, 0xFFFE);
+  Put16(header, 9);
+  Put16(header, 6);
+  header += QByteArray(6, '\0');
+  Put32(header, 0);  // directory sectors (version 3)
+  Put32(header, 1);  // FAT sectors
+  Put32(header, 1);  // first directory sector
+  Put32(header, 0);
+  Put32(header, 4096);
+  Put32(header, endOfChain);
+  Put32(header, 0);
+  Put32(header, endOfChain);
+  Put32(header, 0);
+  Put32(header, 0);  // DIFAT[0]: the FAT is sector 0
+  for (int i = 1; i < 109; ++i) Put32(header, freeSect);
+
+  QByteArray fat;
+  Put32(fat, fatSect);
+  Put32(fat, endOfChain);
+  for (int i = 0; i < streamSectors; ++i) Put32(fat, i + 1 < streamSectors ? quint32(2 + i + 1) : endOfChain);
+  while (fat.size() < 512) Put32(fat, freeSect);
+
+  auto entry = [](const QString& name, int type, quint32 child, quint32 start, quint32 size) {
+    QByteArray e;
+    for (QChar ch : name) Put16(e, ch.unicode());
+    e.append(QByteArray(64 - e.size(), '\0'));
+    Put16(e, name.isEmpty() ? 0 : int((name.size() + 1) * 2));
+    e.append(char(type));
+    e.append(char(1));
+    Put32(e, 0xFFFFFFFF);
+    Put32(e, 0xFFFFFFFF);
+    Put32(e, child);
+    e.append(QByteArray(16 + 4 + 16, '\0'));
+    Put32(e, start);
+    Put32(e, size);
+    Put32(e, 0);
+    return e;
+  };
+  QByteArray dir = entry(QStringLiteral("Root Entry"), 5, 1, endOfChain, 0);
+  dir += entry(QStringLiteral("Workbook"), 2, 0xFFFFFFFF, 2, quint32(stream.size()));
+  dir += entry(QString(), 0, 0xFFFFFFFF, 0, 0);
+  dir += entry(QString(), 0, 0xFFFFFFFF, 0, 0);
+  return header + fat + dir + stream;
+}
+
+// Two sheets: the mark sheet's columns with a gap at C1, then one the reader leaves alone.
+QByteArray ExampleXls() {
+  const QList<XlsCell> first{{0, 0, QStringLiteral("Code")}, {0, 1, QStringLiteral("SeqNo")}, {0, 3, QStringLiteral("Mark")},
+                             {1, 0, QStringLiteral("A001")}, {1, 1, 1.0}, {1, 2, QString::fromUtf8("陈大文")},
+                             {1, 3, 55.5}, {2, 0, QStringLiteral("A002")}, {2, 1, 2.0}};
+  const QList<XlsCell> second{{0, 0, QStringLiteral("not read")}};
+  return XlsFile({first, second});
+}
+
+QString ErrorOf(const QString& path) {
+  try {
+    XlsxReader::ReadFile(path);
+  } catch (const EQuorvelError& e) {
+    return e.Message();
+  }
+  return {};
+}
+
+}  // namespace
+
+class TestXlsxReader : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir_;
+  QString file(const QString& name) const { return dir_.filePath(name); }
+  bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+  }
+
+  // The sheet the mark export writes, through the program's workbook writer.
+  QString writeMarkSheet() {
+    const QString path = file(QStringLiteral("1ACH01-20051.xlsx"));
+    XlsxWriter w;
+    w.Open(path, QStringLiteral("1ACH01-20051"));
+    const QStringList names{"TITLE", "SEQNO", "CODE", "CNAME", "Mark", "GRADE", "MARKS"};
+    for (int c = 0; c < names.size(); ++c) w.WriteString(0, c, names[c]);
+    struct Row {
+      int seq;
+      const char* code;
+      const char* cname;
+      const char* mark;
+      const char* grade;
+      double marks;
+    };
+    const Row rows[] = {{1, "A001", "陈大文", "55.5", "", 55.5}, {2, "A002", "Say \"hi\", o'k", "TH", "B", -1},
+                        {3, "A003", "", "", "", 0}};
+    int r = 1;
+    for (const Row& row : rows) {
+      w.WriteString(r, 0, QStringLiteral("1ACH01-20051"));
+      w.WriteNumber(r, 1, row.seq);
+      w.WriteString(r, 2, QLatin1String(row.code));
+      w.WriteString(r, 3, QString::fromUtf8(row.cname));
+      w.WriteString(r, 4, QLatin1String(row.mark));
+      w.WriteString(r, 5, QLatin1String(row.grade));
+      if (row.seq != 3) w.WriteNumber(r, 6, row.marks);
+      ++r;
+    }
+    w.WriteBoolean(r, 0, true);
+    w.AddSheet(QStringLiteral("Other"));
+    w.WriteString(0, 0, QStringLiteral("not read"));
+    w.Close();
+    return path;
+  }
+
+ private Q_SLOTS:
+  void initTestCase() { QVERIFY(dir_.isValid()); }
+
+  // Every cell of the writer's workbook comes back: shared strings (the title repeats), Chinese
+  // text and quotes, numbers in their shortest form, empty cells, a Boolean; names by any case;
+  // the second sheet is not read.
+  void workbookRoundTrip() {
+    const SheetTable t = XlsxReader::ReadFile(writeMarkSheet());
+    QCOMPARE(t.Columns, (QStringList{"TITLE", "SEQNO", "CODE", "CNAME", "Mark", "GRADE", "MARKS"}));
+    QCOMPARE(t.RowCount(), 4);
+    QCOMPARE(t.Rows[0], (QStringList{"1ACH01-20051", "1", "A001", QString::fromUtf8("陈大文"), "55.5", "", "55.5"}));
+    QCOMPARE(t.Rows[1], (QStringList{"1ACH01-20051", "2", "A002", "Say \"hi\", o'k", "TH", "B", "-1"}));
+    QCOMPARE(t.Rows[2], (QStringList{"1ACH01-20051", "3", "A003", "", "", "", ""}));
+    QCOMPARE(t.Rows[3].first(), QStringLiteral("TRUE"));
+    QCOMPARE(t.Value(1, QStringLiteral("code")), QStringLiteral("A002"));
+    QCOMPARE(t.Value(1, QStringLiteral("SeqNo")), QStringLiteral("2"));
+    QCOMPARE(t.Value(0, QStringLiteral("Nothing")), QString());
+    QCOMPARE(t.Column(QStringLiteral("mark")), 4);
+  }
+
+  // A package of another writer: the sheet found through the workbook's relation (an absolute
+  // target), rich-text shared strings without their phonetic runs, inline strings, cells without
+  // a reference following the one before, gaps, blank rows left out, cells right of the last
+  // name dropped; the export's ".xls" name on a workbook of the new kind reads all the same.
+  void packageOfAnotherWriter() {
+    const QString path = file(QStringLiteral("other.xls"));
+    QVERIFY(WriteZip(path, Package("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+                                   "<c r=\"C1\" t=\"inlineStr\"><is><t>Mark</t></is></c></row>"
+                                   "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><r><t>B</t></r><r><t>7</t></r></is></c>"
+                                   "<c r=\"C2\"><v>4.5E1</v></c><c r=\"E2\" t=\"str\"><f>X</f><v>far</v></c></row>"
+                                   "<row r=\"4\"><c r=\"A4\" t=\"s\"/></row>"
+                                   "<row><c t=\"b\"><v>0</v></c><c><v>3</v></c><c t=\"e\"><v>#N/A</v></c></row>")));
+    const SheetTable t = XlsxReader::ReadFile(path);
+    QCOMPARE(t.Columns, (QStringList{"Code", "Name", "Mark"}));
+    QCOMPARE(t.RowCount(), 2);
+    QCOMPARE(t.Rows[0], (QStringList{"B7", "", "45"}));
+    QCOMPARE(t.Rows[1], (QStringList{"FALSE", "3", "#N/A"}));
+  }
+
+  // An Excel 97-2003 workbook: its first sheet only, texts (Chinese too) and numbers, gaps empty.
+  void excel97Workbook() {
+    const QString path = file(QStringLiteral("sheet.xls"));
+    QVERIFY(writeFile(path, ExampleXls()));
+    const SheetTable t = XlsxReader::ReadFile(path);
+    QCOMPARE(t.Columns, (QStringList{"Code", "SeqNo", "", "Mark"}));
+    QCOMPARE(t.RowCount(), 2);
+    QCOMPARE(t.Rows[0], (QStringList{"A001", "1", QString::fromUtf8("陈大文"), "55.5"}));
+    QCOMPARE(t.Rows[1], (QStringList{"A002", "2", "", ""}));
+  }
+
+  // The export's CSV: an unquoted header, text in quotes with commas, doubled quotes and line
+  // breaks inside, numbers bare, CR LF line ends and three empty columns at every line's end.
+  void csvOfTheExport() {
+    const QString path = file(QStringLiteral("sheet.csv"));
+    QVERIFY(writeFile(path, QString::fromUtf8("\xEF\xBB\xBFTITLE,SEQNO,CODE,NAME,Mark\r\n"
+                                              "\"1ACH01-20051\",1,\"A001\",\"Tan, Ah \"\"Kow\"\"\",\"55\",\"\",\"\",\"\"\r\n"
+                                              "\"1ACH01-20051\",2,\"A002\",\"陈\r\n大文\",\"\",\"\",\"\",\"\"\r\n"
+                                              "\r\n"
+                                              "\"1ACH01-20051\",3,\"A003\"")
+                                .toUtf8()));
+    const SheetTable t = XlsxReader::ReadFile(path);
+    QCOMPARE(t.Columns, (QStringList{"TITLE", "SEQNO", "CODE", "NAME", "Mark"}));
+    QCOMPARE(t.RowCount(), 3);
+    QCOMPARE(t.Rows[0], (QStringList{"1ACH01-20051", "1", "A001", "Tan, Ah \"Kow\"", "55"}));
+    QCOMPARE(t.Rows[1], (QStringList{"1ACH01-20051", "2", "A002", QString::fromUtf8("陈\r\n大文"), ""}));
+    QCOMPARE(t.Rows[2], (QStringList{"1ACH01-20051", "3", "A003", "", ""}));
+  }
+
+  // Files that cannot be read: each refused with a message that names the file.
+  void damagedFilesAreRefused_data() {
+    QTest::addColumn<QString>("name");
+    // "truncate" / "corrupt": the writer's workbook cut or spoilt; "zip:..." a package lacking a
+    // part or with a spoilt one; "xls:truncate" the Excel 97-2003 example cut short.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("truncated workbook") << "cut.xlsx" << QByteArray("truncate") << "not a readable workbook";
+    QTest::newRow("spoilt compressed data") << "bad.xlsx" << QByteArray("corrupt") << "not a readable workbook";
+    QTest::newRow("text named .xlsx") << "text.xlsx" << QByteArray("Code,Name\r\n") << "not an Excel workbook";
+    QTest::newRow("empty .xlsx") << "empty.xlsx" << QByteArray() << "the file is empty";
+    QTest::newRow("zip without workbook") << "nobook.xlsx" << QByteArray("zip:nobook") << "holds no workbook";
+    QTest::newRow("sheet missing") << "nosheet.xlsx" << QByteArray("zip:nosheet") << "the part";
+    QTest::newRow("bad shared string") << "sst.xlsx" << QByteArray("zip:sst") << "shared string 9";
+    QTest::newRow("broken sheet xml") << "xml.xlsx" << QByteArray("zip:xml") << "data.xml";
+    QTest::newRow("bad cell reference") << "ref.xlsx" << QByteArray("zip:ref") << "bad cell reference";
+    QTest::newRow("garbage .xls") << "junk.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 junk", 13)
+                                  << "Excel 97-2003";
+    QTest::newRow("truncated .xls") << "cut.xls" << QByteArray("xls:truncate") << "Excel 97-2003";
+    QTest::newRow("unterminated quote") << "open.csv" << QByteArray("Code\r\n\"A001\r\n") << "does not end";
+    QTest::newRow("not utf-8") << "latin.csv" << QByteArray("Code,Name\r\nA001,Ren\xE9\r\n") << "not UTF-8";
+    QTest::newRow("binary csv") << "bin.csv" << QByteArray("Code\0\1\2", 7) << "not a text file";
+    QTest::newRow("missing file") << "absent.xlsx" << QByteArray("none") << "Cannot open";
+  }
+  void damagedFilesAreRefused() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, says);
+    const QString path = file(name);
+    if (bytes == "truncate" || bytes == "corrupt") {
+      QFile src(writeMarkSheet());
+      QVERIFY(src.open(QIODevice::ReadOnly));
+      QByteArray whole = src.readAll();
+      if (bytes == "truncate") {
+        whole.truncate(whole.size() / 2);
+      } else {
+        // Spoil the deflated bytes of every entry, not the headers: the reader meets them in
+        // the first part it inflates.
+        for (qsizetype i = 0; (i = whole.indexOf("PK\x03\x04", i)) >= 0; i += 4) {
+          const int nameLen = uchar(whole[i + 26]) | uchar(whole[i + 27]) << 8;
+          const int extraLen = uchar(whole[i + 28]) | uchar(whole[i + 29]) << 8;
+          const qsizetype data = i + 30 + nameLen + extraLen;
+          for (int k = 2; k < 12 && data + k < whole.size(); ++k) whole[data + k] = char(whole[data + k] ^ 0x5A);
+        }
+      }
+      QVERIFY(writeFile(path, whole));
+    } else if (bytes.startsWith("zip:")) {
+      auto parts = Package("<row><c t=\"s\"><v>0</v></c></row><row><c t=\"s\"><v>1</v></c></row>");
+      if (bytes == "zip:nobook") parts.erase("xl/workbook.xml");
+      if (bytes == "zip:nosheet") parts.erase("xl/worksheets/data.xml");
+      if (bytes == "zip:sst") parts["xl/worksheets/data.xml"] = Sheet("<row><c t=\"s\"><v>9</v></c></row>");
+      if (bytes == "zip:xml") parts["xl/worksheets/data.xml"] = Sheet("<row><c><v>1</v></row>");
+      if (bytes == "zip:ref") parts["xl/worksheets/data.xml"] = Sheet("<row><c r=\"ZZZZ1\"><v>1</v></c></row>");
+      QVERIFY(WriteZip(path, parts));
+    } else if (bytes == "xls:truncate") {
+      const QByteArray whole = ExampleXls();
+      QVERIFY(writeFile(path, whole.left(512 * 2 + 300)));  // the stream cut inside its first sector
+    } else if (bytes != "none") {
+      QVERIFY(writeFile(path, bytes));
+    }
+    const QString message = ErrorOf(path);
+    QVERIFY2(message.contains(says), qPrintable(message));
+    QVERIFY2(message.contains(name), qPrintable(message));
+  }
+
+  // A part larger than the bound is refused before it is inflated whole, however small it is
+  // packed.
+  void oversizedPartIsRefused() {
+    const QString path = file(QStringLiteral("huge.xlsx"));
+    auto parts = Package(QByteArray(XlsxReader::MaxPartSize + 1, ' '));
+    QVERIFY(WriteZip(path, parts));
+    QVERIFY(QFileInfo(path).size() < 1024 * 1024);
+    const QString message = ErrorOf(path);
+    QVERIFY2(message.contains(QStringLiteral("too large")), qPrintable(message));
+  }
+};
+
+QV_REGISTER_TEST(TestXlsxReader)
+#include "tst_XlsxReader.moc"
