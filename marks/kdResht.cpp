@@ -53,6 +53,7 @@ TfrmResht::TfrmResht(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main) {
     c->Selected = {{QStringLiteral("CODE"), 6, QStringLiteral("Code")}, {QStringLiteral("CDESC"), 30, QStringLiteral("Description")}};
     c->UnboundDisplayLabel = QStringLiteral("Class");
     c->Edit()->setMaxLength(2);
+    c->Edit()->setFixedWidth(c->Edit()->fontMetrics().horizontalAdvance(QStringLiteral("WWWW")) + 12);
     c->Edit()->setValidator(new qv::widgets::UpperCaseValidator(c->Edit()));
     return c;
   };
@@ -69,7 +70,7 @@ TfrmResht::TfrmResht(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main) {
   cboPeriod->setCurrentIndex(0);
   int row = 0;
   grid->addWidget(new QLabel(QStringLiteral("Class"), this), row, 0);
-  grid->addWidget(cboFromClass, row, 1);
+  grid->addWidget(cboFromClass, row, 1, Qt::AlignLeft);
   grid->addWidget(new QLabel(QStringLiteral("To"), this), row, 2);
   grid->addWidget(cboToClass, row++, 3);
   grid->addWidget(new QLabel(QStringLiteral("Test Year"), this), row, 0);

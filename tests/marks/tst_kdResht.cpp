@@ -85,6 +85,8 @@ class tst_kdResht : public QObject {
     QVERIFY(!w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(w->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(msgs().Texts.isEmpty());
+    const QSize size = w->sizeHint();
+    QVERIFY2(size.width() <= 1366 && size.height() <= 700, qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
   }
 
   void withoutSchoolCode() {
