@@ -179,6 +179,16 @@ class tst_kdExpDm : public QObject {
     QVERIFY(!dm.HasLaterResults("4A", "4Z", 2026));
   }
 
+  // A write that fails (a mark too long for its column) rolls the whole run back: the students
+  // before it keep no row of the run.
+  void failedRunWritesNothing() {
+    mark("4A", "OLD2", "BI", 1, 12345678901.0);
+    TdmExp dm(*school_->main);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, dm.CalculateResults("4A", "4Z", 2026, 2));
+    QVERIFY(!db().InTransaction());
+    QCOMPARE(db().Scalar("SELECT COUNT(*) FROM Marksheet").toInt(), 0);
+  }
+
   void emptyRange() {
     TdmExp dm(*school_->main);
     const TResultRun run = dm.CalculateResults("6A", "6Z", 2026, 2);
