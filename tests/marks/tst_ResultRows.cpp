@@ -109,6 +109,7 @@ class tst_ResultRows : public QObject {
     QTest::newRow("unweighted") << 0 << 39.25 << "*39.25" << "D" << "119.25" << "59.625";
     QTest::newRow("half a subject") << 50 << 60.0 << "60" << "B" << "110" << "73.333";
     QTest::newRow("weight above one") << 150 << 60.0 << "60" << "B" << "170" << "85";
+    QTest::newRow("above a weight of 100 the weighted mark shows") << 20000 << 0.4 << "80" << "A" << "160" << "80";
     QTest::newRow("weighted half rounds away from zero") << 33 << 85.5 << "85.5" << "A" << "108.22" << "81.368";
     QTest::newRow("absent") << 0 << -1.0 << "" << "" << "80" << "80";
     QTest::newRow("zero") << 0 << 0.0 << "*0" << "D" << "80" << "40";
