@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 #include "SqlFuc.h"
+#include "TrxLog.h"
 #include "kvStdFuc.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
@@ -180,6 +183,13 @@ void TdmBatchDoc::defineDatasets() {
   TrxList->MasterTotalFieldName = def_.MasterTotalFields;
   TrxList->AutoRenumItemNo = false;
   TrxList->DoNotPostIfNoDetail = def_.DoNotPostIfNoDetail;
+
+  TrxLog = new TTrxLog(this);
+  TrxLog->setObjectName(QStringLiteral("TrxLog"));
+  TrxLog->IB_Connection = conn_;
+  TrxLog->LogMsg = def_.Audit.Remark;
+  TrxLog->TrxSource = def_.Audit.Source;
+  TrxLog->TrxType = def_.Audit.Type;
 }
 
 void TdmBatchDoc::wireHandlers() {
@@ -189,11 +199,10 @@ void TdmBatchDoc::wireHandlers() {
     keyFound_ = false;
     keyExists_ = false;
   };
-  auto classRights = [this] {
-    if (!def_.CheckClassRights || def_.ClassField.isEmpty() || !tblM->FindField(def_.ClassField)) return;
-    RequireClassRights(*conn_, Session, tblM->FieldByName(def_.ClassField).AsString(), def_.ClassRightsKind);
+  tblM->BeforeEdit = [this](Dataset&) {
+    classRights();
+    guard(TBatchDocAction::Edit);
   };
-  tblM->BeforeEdit = [classRights](Dataset&) { classRights(); };
   // A new document starts without rows (a cancel loads the stored one again).
   tblM->BeforeInsert = [this](Dataset&) {
     if (loading_) return;
@@ -208,12 +217,14 @@ void TdmBatchDoc::wireHandlers() {
     edited_ = true;
     if (tblM->Active()) SetTaggedFieldsReadOnly(tblM, true);
   };
-  tblM->BeforeDelete = [this, classRights](Dataset&) {
+  tblM->BeforeDelete = [this](Dataset&) {
     classRights();
+    guard(TBatchDocAction::Delete);
     UnpostDocument();
   };
   tblM->BeforePost = [this](Dataset&) {
     if (loading_) return;
+    guard(TBatchDocAction::Post);
     if (keyFound_) throw EQuorvelError(QStringLiteral("Record already exists ! "));
     if (def_.BeforePostDocument && !def_.BeforePostDocument(*this)) Abort();
     PostDocument();
@@ -221,6 +232,7 @@ void TdmBatchDoc::wireHandlers() {
   };
   tblM->AfterCancel = [this](Dataset&) {
     if (loading_) return;
+    closeAudit();
     RetrieveDocument();
     edited_ = false;
   };
@@ -234,9 +246,15 @@ void TdmBatchDoc::wireHandlers() {
     for (const QString& k : def_.KeyFields)
       if (Field* f = d.FindField(k)) f->SetValue(tblM->FieldValue(k));
   };
-  tblD->AfterPost = [this](Dataset&) {
-    if (!loading_) SetTaggedFieldsReadOnly(tblM, !tblD->IsEmpty());
+  // The audit images of the rows of an edited document.
+  const QString detailLog = def_.DetailTable.toUpper();
+  tblD->AfterEdit = [this, detailLog](Dataset& d) { addImage(detailLog, QStringLiteral("Old"), d); };
+  tblD->AfterPost = [this, detailLog](Dataset& d) {
+    if (loading_) return;
+    addImage(detailLog, QStringLiteral("New"), d);
+    SetTaggedFieldsReadOnly(tblM, !tblD->IsEmpty());
   };
+  tblD->BeforeDelete = [this, detailLog](Dataset& d) { addImage(detailLog, QStringLiteral("Old"), d); };
   tblD->AfterDelete = [this](Dataset&) {
     if (tblM->State() == DataSetState::Insert) SetTaggedFieldsReadOnly(tblM, !tblD->IsEmpty());
   };
@@ -249,6 +267,28 @@ void TdmBatchDoc::wireHandlers() {
   // The link wraps the module's handlers.
   TrxList->SetMasterTable(tblM);
   TrxList->SetDetailTable(tblD);
+}
+
+void TdmBatchDoc::classRights() {
+  if (!def_.CheckClassRights || def_.ClassField.isEmpty() || !tblM->FindField(def_.ClassField)) return;
+  const QString kind = def_.ClassRightsKindField.isEmpty() ? def_.ClassRightsKind
+                                                           : tblM->FieldByName(def_.ClassRightsKindField).AsString();
+  RequireClassRights(*conn_, Session, tblM->FieldByName(def_.ClassField).AsString(), kind);
+}
+
+void TdmBatchDoc::guard(TBatchDocAction action) {
+  if (def_.Guard) def_.Guard(*this, action);
+}
+
+// ---------------------------------------------------------------- audit
+
+void TdmBatchDoc::addImage(const QString& table, const QString& status, const Dataset& ds) {
+  if (auditOpen_ && !loading_) TrxLog->AddHistory(table, status, &ds);
+}
+
+void TdmBatchDoc::closeAudit() {
+  TrxLog->ClearEntries();
+  auditOpen_ = false;
 }
 
 void TdmBatchDoc::keyValidate(Field& f) {
@@ -397,6 +437,8 @@ void TdmBatchDoc::RetrieveDocument() {
   tblD->EmptyDataSet();
   tblM->EmptyDataSet();
   fingerprint_.clear();
+  noDetail_ = false;
+  closeAudit();
   if (!sqlLookup->Active() || sqlLookup->IsEmpty()) return;
 
   QVariantList key;
@@ -438,6 +480,7 @@ void TdmBatchDoc::RetrieveDocument() {
       tblD->Post();
     }
     q.Close();
+    noDetail_ = !IsDetailOnly() && tblD->IsEmpty();
     tblM->Post();
     tblD->First();
     fingerprint_ = StoredFingerprint();
@@ -448,13 +491,23 @@ void TdmBatchDoc::RetrieveDocument() {
     tblD->EmptyDataSet();
     tblM->EmptyDataSet();
     fingerprint_.clear();
+    noDetail_ = false;
     throw EQuorvelError(QStringLiteral("Unable to retrieve record !"));
   }
 }
 
 bool TdmBatchDoc::PrepareEdit() {
   TrxList->Rescan();
-  return def_.PrepareEdit ? def_.PrepareEdit(*this) : true;
+  if (def_.Audit.On()) {
+    TrxLog->UserCode = Session.UserCode;
+    TrxLog->BeginLog(QStringLiteral("E"), def_.Audit.Remark, def_.Audit.Source,
+                     def_.Audit.DocNo ? def_.Audit.DocNo(*this) : QString(), def_.Audit.Type,
+                     def_.Audit.CardID ? def_.Audit.CardID(*this) : QString());
+    auditOpen_ = true;
+  }
+  const bool ok = def_.PrepareEdit ? def_.PrepareEdit(*this) : true;
+  if (!ok) closeAudit();
+  return ok;
 }
 
 // ---------------------------------------------------------------- post and unpost
@@ -482,11 +535,23 @@ void TdmBatchDoc::DeleteDocumentRows(bool ownTransaction, int& total, int& step,
 
 void TdmBatchDoc::UnpostDocument() {
   Progress progress(OnProgress, QStringLiteral("Unpost Entry"), QStringLiteral("Unposting record, ") + KeyText());
+  // An entry left open belongs to no delete; the "D" entry holds the header as stored.
+  closeAudit();
+  auto dropEntry = qScopeGuard([&] { TrxLog->ClearEntries(); });
   try {
     TransactionGuard tg(*conn_);
     checkNotStale();
+    if (def_.Audit.On()) {
+      TrxLog->UserCode = Session.UserCode;
+      TrxLog->BeginLog(QStringLiteral("D"), def_.Audit.Remark, def_.Audit.Source,
+                       def_.Audit.DocNo ? def_.Audit.DocNo(*this) : QString(), def_.Audit.Type,
+                       def_.Audit.CardID ? def_.Audit.CardID(*this) : QString());
+      TrxLog->AddHistory((IsDetailOnly() ? def_.DetailTable : def_.HeaderTable).toUpper(), QStringLiteral("Old"),
+                         tblM);
+    }
     int total = 0, step = 0;
     DeleteDocumentRows(false, total, step, [&](const QString& text, int pct) { progress.Status(text, pct); });
+    if (def_.Audit.On()) TrxLog->WriteLog();
     tg.Commit();
     fingerprint_.clear();
   } catch (const EDatabaseError& e) {
@@ -527,9 +592,15 @@ void TdmBatchDoc::PostDocument() {
       const SqlStatement st = InsertRecordStatement(Ident(def_.DetailTable), *tblD);
       conn_->ExecuteNonQuery(st.sql, st.params);
     }
+    // The audit entry of the edit goes with the rows; a failure leaves it as it is for the next try.
+    if (edited_ && auditOpen_) {
+      TrxLog->UserCode = Session.UserCode;
+      TrxLog->WriteLog();
+    }
     const QByteArray stored = StoredFingerprint();
     tg.Commit();
     fingerprint_ = stored;
+    closeAudit();
   } catch (const EDatabaseError& e) {
     rethrowSaveError(e);
   }
@@ -573,15 +644,6 @@ void TdmBatchDoc::GenerateDetail() {
                    sqlStu->FieldValue(QStringLiteral("SeqNo")).toInt());
     Field* itemNo = def_.ItemNoField.isEmpty() ? nullptr : tblD->FindField(def_.ItemNoField);
     Field& stu = tblD->FieldByName(def_.StudentField);
-    // Existing rows take their student's seat (0 for a student no longer in the class list).
-    if (itemNo)
-      for (tblD->First(); !tblD->Eof(); tblD->Next()) {
-        const int seat = seats.value(stu.AsString(), 0);
-        if (itemNo->AsInteger() == seat) continue;
-        tblD->Edit();
-        itemNo->SetValue(seat);
-        tblD->Post();
-      }
     // Students with a stored row of this document.
     QSet<QString> stored;
     {
@@ -590,25 +652,34 @@ void TdmBatchDoc::GenerateDetail() {
                                    KeyValues());
       while (q.next()) stored.insert(q.value(0).toString());
     }
-    if (def_.BeforeGenerate) def_.BeforeGenerate(*this);
-    const int n = sqlStu->RecordCount();
-    int i = 0;
+    // The students who get a row: those of the class list with neither a stored row nor a row in
+    // this document (an unsaved document entered twice), in seat order.
+    QList<TBatchStudent> newcomers;
+    const QStringList inDocument = TrxList->KeyList();
     for (sqlStu->First(); !sqlStu->Eof(); sqlStu->Next()) {
-      ++i;
       TBatchStudent s{sqlStu->FieldValue(QStringLiteral("Code")).toString(),
                       sqlStu->FieldValue(QStringLiteral("Name")).toString(),
                       sqlStu->FieldValue(QStringLiteral("CName")).toString(),
                       sqlStu->FieldValue(QStringLiteral("Class")).toString(),
                       sqlStu->FieldValue(QStringLiteral("Sex")).toString(),
                       sqlStu->FieldValue(QStringLiteral("SeqNo")).toInt()};
-      progress.Status(QStringLiteral("Student ID ") + s.Code, Percent(i, n));
-      // A student already stored, or already in this document (an unsaved document entered
-      // twice), gets no second row.
-      if (stored.contains(s.Code) || TrxList->KeyList().contains(s.Code)) continue;
+      if (stored.contains(s.Code) || inDocument.contains(s.Code)) continue;
+      newcomers << s;
+    }
+    const QList<int> numbers = itemNo ? assignItemNumbers(seats, newcomers) : QList<int>();
+    if (def_.BeforeGenerate) def_.BeforeGenerate(*this);
+    const int n = sqlStu->RecordCount();
+    int i = 0, next = 0;
+    for (sqlStu->First(); !sqlStu->Eof(); sqlStu->Next()) {
+      ++i;
+      const QString code = sqlStu->FieldValue(QStringLiteral("Code")).toString();
+      progress.Status(QStringLiteral("Student ID ") + code, Percent(i, n));
+      if (next >= newcomers.size() || newcomers[next].Code != code) continue;
+      const TBatchStudent& s = newcomers[next];
       tblD->Append();
       for (const QString& k : def_.KeyFields)
         if (Field* f = tblD->FindField(k)) f->SetValue(tblM->FieldValue(k));
-      if (itemNo) itemNo->SetValue(s.SeqNo);
+      if (itemNo) itemNo->SetValue(numbers.value(next));
       stu.SetValue(s.Code);
       if (tblD->FindField(QStringLiteral("StuName"))) {
         tblD->FieldByName(QStringLiteral("StuName")).SetValue(s.Name);
@@ -617,9 +688,69 @@ void TdmBatchDoc::GenerateDetail() {
       }
       if (def_.NewDetail) def_.NewDetail(*this, *tblD, s);
       tblD->Post();
+      ++next;
     }
     sqlStu->Close();
     tg.Commit();
   } catch (const EAbort&) {  // a kind's hook refused silently: what was added stays
   }
+}
+
+// A row's number is its student's seat when no other row of the document takes it, else the
+// number after the highest of the document. Seats are given in seat order, a row already holding
+// its seat and a stored row before a new one; a row whose student is no longer in the class list
+// keeps its number while it is free; a row without a free number (two students on one seat, a
+// student without a seat) gets the next number after all the others. Ties go by student code.
+QList<int> TdmBatchDoc::assignItemNumbers(const QHash<QString, int>& seats, const QList<TBatchStudent>& newcomers) {
+  Field& itemNo = tblD->FieldByName(def_.ItemNoField);
+  Field& stu = tblD->FieldByName(def_.StudentField);
+  struct Claim {
+    bool row;          // a row of the document (else a newcomer)
+    bool seated;       // the student has a seat in the class list
+    int wanted;        // the seat, or the row's own number when the student has none
+    int current;       // the row's number now
+    QString code;      // the student
+    Dataset::Bookmark at = nullptr;
+    int given = 0;
+  };
+  std::vector<Claim> claims;
+  for (tblD->First(); !tblD->Eof(); tblD->Next()) {
+    const int seat = seats.value(stu.AsString(), 0);
+    const bool seated = seat > 0;
+    claims.push_back({true, seated, seated ? seat : itemNo.AsInteger(), itemNo.AsInteger(),
+                      stu.AsString(), tblD->GetBookmark()});
+  }
+  for (const TBatchStudent& s : newcomers)
+    claims.push_back({false, s.SeqNo > 0, s.SeqNo, 0, s.Code});
+  std::vector<Claim*> byPreference;
+  for (Claim& c : claims) byPreference.push_back(&c);
+  std::stable_sort(byPreference.begin(), byPreference.end(), [](const Claim* a, const Claim* b) {
+    auto rank = [](const Claim* c) {
+      return std::tuple(c->seated ? 0 : 1, c->seated ? c->wanted : 0, c->row && c->current == c->wanted ? 0 : 1,
+                        c->row ? 0 : 1, c->seated ? c->code : QString());
+    };
+    return rank(a) < rank(b);
+  });
+  QSet<int> taken;
+  int highest = 0;
+  for (Claim* c : byPreference)
+    if (c->wanted > 0 && !taken.contains(c->wanted)) {
+      c->given = c->wanted;
+      taken.insert(c->wanted);
+      highest = std::max(highest, c->wanted);
+    }
+  for (Claim* c : byPreference)
+    if (c->given == 0) c->given = ++highest;
+
+  for (const Claim& c : claims) {
+    if (!c.row || c.given == c.current) continue;
+    tblD->GotoBookmark(c.at);
+    tblD->Edit();
+    itemNo.SetValue(c.given);
+    tblD->Post();
+  }
+  QList<int> out;
+  for (const Claim& c : claims)
+    if (!c.row) out << c.given;
+  return out;
 }

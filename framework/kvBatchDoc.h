@@ -24,13 +24,15 @@
 //                      "Unable to retrieve record !" on failure.
 // A refusal throws EQuorvelError with the message to show (the window's guard shows it); the
 // module opens no message box or progress window (long work reports through OnProgress).
-//   PrepareEdit        header AfterEdit: rescans the link (the hook may refuse).
+//   PrepareEdit        header AfterEdit: rescans the link and opens the audit entry "E" (the hook
+//                      may refuse).
 //   PostDocument       header BeforePost: in one transaction, the stored rows of an edited
 //                      document are deleted and the header and every detail row inserted.
 //   UnpostDocument     header BeforeDelete: deletes the stored rows in one transaction.
 //   DeleteDocumentRows the two DELETE statements, in their own transaction or the caller's.
 //   GenerateDetail     adds a row for every active student of the class without a stored row;
-//                      existing rows take their student's seat number (one transaction).
+//                      every row takes its student's seat number when no other row of the
+//                      document holds it, else the number after the highest (one transaction).
 //   KeyIncomplete      whether a header key field is empty; RequireKey refuses it with
 //                      "<KeyCaption> must have value ! ".
 //   SetKeyExists       "Record already exists ! " when set.
@@ -43,7 +45,19 @@
 // conflict, deadlock or lock wait, recognised by its status code) shows DocChangedMessage, never
 // the database's own text. A new document whose key another user stored meanwhile is refused
 // with "Record already exists ! ".
+//
+// Checks of the kind: the class-level check (RequireClassRights for the module's Session, its kind
+// fixed or read from a header field) before an edit or a delete, then the kind's Guard before an
+// edit, a delete and a post; either throws to refuse.
+//
+// Audit (a kind with Audit.Type set): putting a stored document into edit opens an "E" entry of
+// the module's TrxLog; while it is open a row that goes into edit adds its "Old" image, a row
+// posted its "New" image (rows added, changed, or renumbered by the generation) and a row removed
+// its "Old" image; the entry is written inside the post's transaction, with the rows. A delete
+// writes a "D" entry with the header's "Old" image inside the delete's transaction. A cancel drops
+// the entry; a failed post keeps it as it is, so the next try writes each image once.
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -59,6 +73,7 @@
 class DbConnection;
 class EDatabaseError;
 class TdmBatchDoc;
+class TTrxLog;
 
 // What a long operation (post, unpost, generate) reports while it runs: its caption and first
 // line at the start, then a status line and a percentage per step, and Finished at its end. The
@@ -75,6 +90,19 @@ using TBatchStepFn = std::function<void(const QString& status, int percent)>;
 struct TBatchStudent {
   QString Code, Name, CName, Class, Sex;
   int SeqNo = 0;
+};
+
+// What the kind's Guard is asked before.
+enum class TBatchDocAction { Edit, Delete, Post };
+
+// The audit trail of a kind: the TrxLog columns of its entries. Type empty: no audit.
+struct TBatchDocAudit {
+  QString Remark;  // "Mark Sheet Entry"
+  QString Source;  // "SA"
+  QString Type;    // "SAM"
+  // The document number and card of an entry, from the header row ("2016/3", "4A/BM").
+  std::function<QString(const TdmBatchDoc&)> DocNo, CardID;
+  bool On() const { return !Type.isEmpty(); }
 };
 
 struct TBatchDocDef {
@@ -98,6 +126,13 @@ struct TBatchDocDef {
   // for the module's Session); off: no check.
   bool CheckClassRights = true;
   QString ClassRightsKind;
+  // A header field whose value is the kind of the class check (the mark sheet's Subject); when
+  // set it replaces ClassRightsKind.
+  QString ClassRightsKindField;
+  // The kind's own refusals before an edit, a delete (before anything is deleted) and a post
+  // (before anything is written, also for a new document): throws to refuse.
+  std::function<void(TdmBatchDoc&, TBatchDocAction)> Guard;
+  TBatchDocAudit Audit;
 
   // Hooks of the kind (all optional).
   std::function<void(TdmBatchDoc&)> DefineFields;  // extra (display) fields, Tag 99
@@ -136,6 +171,7 @@ class TdmBatchDoc : public QObject {
   SqlQuery* sqlLookup = nullptr;  // the document list
   DataSource* dsLookup = nullptr;
   SqlQuery* sqlStu = nullptr;     // the class list
+  TTrxLog* TrxLog = nullptr;      // the audit trail (Def().Audit); on the module's connection
 
   bool Loading() const { return loading_; }
   bool Edited() const { return edited_; }
@@ -144,6 +180,11 @@ class TdmBatchDoc : public QObject {
   int SortOrder() const { return sortOrder_; }
   // The fingerprint of the stored document taken at load (empty: none stored).
   QByteArray LoadedFingerprint() const { return fingerprint_; }
+  // The last load found a stored header without detail rows (the window says so; the header is
+  // shown, and may be edited, regenerated and saved, or deleted).
+  bool LoadedWithoutDetail() const { return noDetail_; }
+  // An "E" audit entry is open (a stored document in edit, for a kind with audit).
+  bool AuditOpen() const { return auditOpen_; }
 
   void SetKeyExists(bool value);
   void SetSortOrder(int value) { sortOrder_ = value; }
@@ -181,6 +222,12 @@ class TdmBatchDoc : public QObject {
   void fillStudentNames(const QHash<QString, TBatchStudent>& students);
   QHash<QString, TBatchStudent> readDocumentStudents(const QVariantList& key) const;
   void keyValidate(Field& f);
+  void guard(TBatchDocAction action);
+  void classRights();
+  void addImage(const QString& table, const QString& status, const Dataset& ds);
+  void closeAudit();
+  // Renumbers the rows in memory and gives the numbers of the newcomers' rows (in their order).
+  QList<int> assignItemNumbers(const QHash<QString, int>& seats, const QList<TBatchStudent>& newcomers);
 
   TBatchDocDef def_;
   QPointer<DbConnection> conn_;
@@ -191,4 +238,6 @@ class TdmBatchDoc : public QObject {
   bool keyExists_ = false;
   int sortOrder_ = 1;
   QByteArray fingerprint_;
+  bool noDetail_ = false;
+  bool auditOpen_ = false;
 };

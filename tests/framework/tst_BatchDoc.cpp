@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "framework/DBStructureEngine.h"
+#include "framework/TrxLog.h"
 #include "framework/kvBatchDoc.h"
 #include "framework/kvSchema.h"
 #include "tests/framework/FrmTestSupport.h"
@@ -84,6 +85,11 @@ class tst_BatchDoc : public QObject {
   void keyChecks_data() { qvtest::AddDbModes(); }
   void keyChecks();
   void classRightsOfTheSession();
+  void seatNumbersStayUnique_data() { qvtest::AddDbModes(); }
+  void seatNumbersStayUnique();
+  void guardOfTheKind();
+  void auditOfEditAndDelete_data() { qvtest::AddDbModes(); }
+  void auditOfEditAndDelete();
 };
 
 void tst_BatchDoc::lifecycle() {
@@ -363,6 +369,196 @@ void tst_BatchDoc::classRightsOfTheSession() {
   dm.Session.Supervisor = true;
   QCOMPARE(Refusal([&] { dm.tblM->Delete(); }), QString());
   QVERIFY(StoredRows(*db).isEmpty());
+  QVERIFY(msgs.texts.isEmpty());
+}
+
+// Two students on one seat, and students who left a stored document's class: every row still gets
+// a number of its own (its seat when free, else one after the highest), so the document saves.
+void tst_BatchDoc::seatNumbersStayUnique() {
+  QV_TEST_DB(tdb);
+  auto db = tdb->Connect();
+  qvtest::CreateReferenceTables(*db);
+  db->ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Class, Sex, SeqNo, GYear) VALUES ('S08','Hani','4A','F',2,0)"));
+  Messages msgs;
+  TdmBatchDoc dm(qvtest::ReferenceDef(), db.get());
+  NewDocument(dm, 1);
+  QCOMPARE(MemoryRows(*dm.tblD), (QStringList{"1:S01:-1", "2:S02:-1", "3:S03:-1", "4:S08:-1"}));
+  dm.tblM->Post();
+  QCOMPARE(StoredRows(*db), (QStringList{"1:S01:-1", "2:S02:-1", "3:S03:-1", "4:S08:-1"}));
+
+  // S01 and S02 leave, S03 moves to seat 1, S09 joins on seat 3: the seats go to the class list,
+  // the rows of those who left follow after the highest.
+  db->ExecuteNonQuery(QStringLiteral("UPDATE Student SET QDate='2024-05-01' WHERE Code IN ('S01','S02')"));
+  db->ExecuteNonQuery(QStringLiteral("UPDATE Student SET SeqNo=1 WHERE Code='S03'"));
+  db->ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Class, Sex, SeqNo, GYear) VALUES ('S09','Ilham','4A','M',3,0)"));
+  dm.tblM->Edit();
+  SetMark(dm, "S01", 45);
+  dm.GenerateDetail();
+  QCOMPARE(MemoryRows(*dm.tblD), (QStringList{"1:S03:-1", "2:S08:-1", "3:S09:-1", "4:S01:45", "5:S02:-1"}));
+  // Generating again changes nothing; a row of someone who left keeps a free number.
+  dm.GenerateDetail();
+  QCOMPARE(MemoryRows(*dm.tblD), (QStringList{"1:S03:-1", "2:S08:-1", "3:S09:-1", "4:S01:45", "5:S02:-1"}));
+  dm.tblM->Post();
+  QCOMPARE(StoredRows(*db), (QStringList{"1:S03:-1", "2:S08:-1", "3:S09:-1", "4:S01:45", "5:S02:-1"}));
+  QVERIFY2(msgs.texts.isEmpty(), qPrintable(msgs.texts.join('\n')));
+}
+
+// The kind's guard is asked before an edit, a post (also of a new document) and a delete, and
+// its refusal stops each before anything is written.
+void tst_BatchDoc::guardOfTheKind() {
+  auto tdb = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded, QStringLiteral("batchguard.fdb"));
+  QVERIFY2(tdb, qPrintable(qvtest::FbTestDb::SkipReason()));
+  auto db = tdb->Connect();
+  qvtest::CreateReferenceTables(*db);
+  Messages msgs;
+  QStringList asked;
+  QString refuse;  // the action refused
+  TBatchDocDef def = qvtest::ReferenceDef();
+  def.Guard = [&](TdmBatchDoc&, TBatchDocAction a) {
+    const QString name = a == TBatchDocAction::Edit ? "edit" : a == TBatchDocAction::Post ? "post" : "delete";
+    asked << name;
+    if (name == refuse) throw EQuorvelError(QStringLiteral("Refused ") + name);
+  };
+  TdmBatchDoc dm(def, db.get());
+  NewDocument(dm, 1);
+  refuse = QStringLiteral("post");
+  QCOMPARE(Refusal([&] { dm.tblM->Post(); }), QStringLiteral("Refused post"));
+  QCOMPARE(dm.tblM->State(), DataSetState::Insert);
+  QCOMPARE(db->Scalar(QStringLiteral("SELECT COUNT(*) FROM TstDoc")).toInt(), 0);
+  refuse.clear();
+  dm.tblM->Post();
+  QCOMPARE(asked, (QStringList{"post", "post"}));
+
+  asked.clear();
+  refuse = QStringLiteral("edit");
+  QCOMPARE(Refusal([&] { dm.tblM->Edit(); }), QStringLiteral("Refused edit"));
+  QCOMPARE(dm.tblM->State(), DataSetState::Browse);
+  QVERIFY(!dm.Edited());
+  refuse = QStringLiteral("delete");
+  QCOMPARE(Refusal([&] { dm.tblM->Delete(); }), QStringLiteral("Refused delete"));
+  QCOMPARE(StoredRows(*db).size(), 3);
+  QCOMPARE(dm.tblD->RecordCount(), 3);
+  refuse.clear();
+  dm.tblM->Edit();
+  SetMark(dm, "S01", 10);
+  dm.tblM->Post();
+  dm.tblM->Delete();
+  QCOMPARE(asked, (QStringList{"edit", "delete", "edit", "post", "delete"}));
+  QVERIFY(StoredRows(*db).isEmpty());
+  QVERIFY(msgs.texts.isEmpty());
+}
+
+namespace {
+struct LogRow {
+  QString type, remark, source, docNo, docType, cardId, user, history;
+};
+QList<LogRow> LogRows(DbConnection& db) {
+  QList<LogRow> out;
+  QSqlQuery q = db.Execute(QStringLiteral(
+      "SELECT LogType, Remark, Source, DocNo, DocType, CardID, UserID, History FROM TrxLog ORDER BY LogDate"));
+  while (q.next())
+    out << LogRow{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                  q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString()};
+  return out;
+}
+// The history lines of one table and status that name the student ("" for every line of them).
+int Images(const QString& history, const QString& table, const QString& status, const QString& stu = {}) {
+  int n = 0;
+  for (const QString& line : history.split(QStringLiteral("\r\n")))
+    if (line.startsWith(TTrxLog::RowPrefix(table, status)) && (stu.isEmpty() || line.contains(u' ' + stu + u' ')))
+      ++n;
+  return n;
+}
+}  // namespace
+
+// A kind with an audit trail: a saved edit writes one "E" entry with the "Old" and "New" images
+// of the rows changed, added (by the generation too) and removed, in the save's transaction (an
+// audit that cannot be written stores nothing, and the next try writes each image once); a
+// cancel drops the entry; a delete writes "D" with the header's "Old" image; a new document
+// writes nothing.
+void tst_BatchDoc::auditOfEditAndDelete() {
+  QV_TEST_DB(tdb);
+  auto db = tdb->Connect();
+  qvtest::CreateReferenceTables(*db);
+  CreateTableFromStructure(*MakeTableDef(*FindSchemaTable(QStringLiteral("TrxLog"))), *db);
+  db->ExecuteNonQuery(QStringLiteral("ALTER TABLE TrxLog ADD CONSTRAINT CK_TrxLogUser CHECK (UserID <> 'NOBODY')"));
+  Messages msgs;
+  TBatchDocDef def = qvtest::ReferenceDef();
+  def.Audit.Remark = QStringLiteral("Test Entry");
+  def.Audit.Source = QStringLiteral("SA");
+  def.Audit.Type = QStringLiteral("TST");
+  def.Audit.DocNo = [](const TdmBatchDoc& d) { return d.tblM->FieldByName(QStringLiteral("DocYear")).AsString() + u'/' + d.tblM->FieldByName(QStringLiteral("DocNo")).AsString(); };
+  def.Audit.CardID = [](const TdmBatchDoc& d) { return d.tblM->FieldByName(QStringLiteral("Class")).AsString(); };
+  TdmBatchDoc dm(def, db.get());
+  dm.Session.UserCode = QStringLiteral("T9");
+  NewDocument(dm, 1);
+  SetMark(dm, "S01", 50);
+  dm.tblM->Post();
+  QVERIFY(LogRows(*db).isEmpty());
+  dm.sqlLookup->Refresh();
+  dm.sqlLookup->First();
+  dm.RetrieveDocument();
+
+  // Edit: S01 changed, S02 removed, S07 joins through the generation.
+  db->ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Class, Sex, SeqNo, GYear) VALUES ('S07','Gan','4A','F',7,0)"));
+  dm.tblM->Edit();
+  QVERIFY(dm.AuditOpen());
+  SetMark(dm, "S01", 60);
+  QVERIFY(dm.tblD->Locate(QStringLiteral("StuID"), QStringLiteral("S02")));
+  dm.tblD->Delete();
+  dm.GenerateDetail();
+  dm.tblM->Post();
+  QVERIFY(!dm.AuditOpen());
+  QList<LogRow> rows = LogRows(*db);
+  QCOMPARE(rows.size(), 1);
+  const LogRow& e = rows[0];
+  QCOMPARE(e.type, QStringLiteral("E"));
+  QCOMPARE(e.remark, QStringLiteral("Test Entry"));
+  QCOMPARE(e.source, QStringLiteral("SA"));
+  QCOMPARE(e.docType, QStringLiteral("TST"));
+  QCOMPARE(e.docNo, QStringLiteral("2024/1"));
+  QCOMPARE(e.cardId, QStringLiteral("4A"));
+  QCOMPARE(e.user, QStringLiteral("T9"));
+  QCOMPARE(Images(e.history, "TSTDOCD", "Old", "S01"), 1);
+  QCOMPARE(Images(e.history, "TSTDOCD", "New", "S01"), 1);
+  QCOMPARE(Images(e.history, "TSTDOCD", "Old", "S02"), 1);
+  QCOMPARE(Images(e.history, "TSTDOCD", "New", "S07"), 1);
+  QCOMPARE(Images(e.history, "TSTDOCD", "Old"), 2);
+  QCOMPARE(Images(e.history, "TSTDOCD", "New"), 2);
+
+  // A cancelled edit leaves nothing for the next one.
+  dm.tblM->Edit();
+  SetMark(dm, "S03", 70);
+  dm.tblM->Cancel();
+  QVERIFY(!dm.AuditOpen());
+  dm.tblM->Edit();
+  SetMark(dm, "S01", 65);
+  // The audit row is refused: the save, with its deletion of the stored rows, is rolled back.
+  dm.Session.UserCode = QStringLiteral("NOBODY");
+  const QStringList before = StoredRows(*db);
+  QVERIFY(!Refusal([&] { dm.tblM->Post(); }).isEmpty());
+  QCOMPARE(StoredRows(*db), before);
+  QCOMPARE(LogRows(*db).size(), 1);
+  QCOMPARE(dm.tblM->State(), DataSetState::Edit);
+  dm.Session.UserCode = QStringLiteral("T9");
+  dm.tblM->Post();
+  QCOMPARE(StoredRows(*db), (QStringList{"1:S01:65", "3:S03:-1", "7:S07:-1"}));
+  rows = LogRows(*db);
+  QCOMPARE(rows.size(), 2);
+  QCOMPARE(Images(rows[1].history, "TSTDOCD", "Old", "S01"), 1);
+  QCOMPARE(Images(rows[1].history, "TSTDOCD", "New", "S01"), 1);
+  QCOMPARE(Images(rows[1].history, "TSTDOCD", "Old"), 1);
+  QCOMPARE(Images(rows[1].history, "TSTDOCD", "New"), 1);
+
+  // Delete: the header's "Old" image under "D", written with the deletion.
+  dm.tblM->Delete();
+  QVERIFY(StoredRows(*db).isEmpty());
+  rows = LogRows(*db);
+  QCOMPARE(rows.size(), 3);
+  QCOMPARE(rows[2].type, QStringLiteral("D"));
+  QCOMPARE(rows[2].docNo, QStringLiteral("2024/1"));
+  QCOMPARE(Images(rows[2].history, "TSTDOC", "Old"), 1);
+  QCOMPARE(Images(rows[2].history, "TSTDOCD", "Old"), 0);
   QVERIFY(msgs.texts.isEmpty());
 }
 
