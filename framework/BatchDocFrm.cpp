@@ -116,6 +116,11 @@ void TfrmBatchDoc::fdsMasterStateChange() {
   grdDetail->SetFixedCols(DetailFixedCols);
 }
 
+void TfrmBatchDoc::DBNavigator1Click(qv::widgets::NavBtn b) {
+  TfrmMasterDetail::DBNavigator1Click(b);
+  if (b == qv::widgets::NavBtn::nbCancel) SetupDetailGrid();
+}
+
 void TfrmBatchDoc::focusClass() {
   if (cboClass && cboClass->isEnabled()) cboClass->setFocus();
 }

@@ -95,6 +95,8 @@ class TfrmBatchDoc : public TfrmMasterDetail {
   void LoadDocument() override;
   void SetEditMode(bool editing, DataSetState state) override;
   void fdsMasterStateChange() override;
+  // After Cancel (the module loads the stored document again) the grid's columns follow it.
+  void DBNavigator1Click(qv::widgets::NavBtn b) override;
 
  private:
   void focusClass();

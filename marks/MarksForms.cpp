@@ -1,5 +1,6 @@
 #include "MarksForms.h"
 
+#include "marks/kdMark.h"
 #include "marks/kdMarkEx.h"
 #include "marks/kdMarkLs.h"
 #include "marks/kdStd.h"
@@ -11,4 +12,5 @@ void RegisterMarksForms() {
   RegisterFormClass<TrepStdSubLs>(QStringLiteral("repStdSubLs"));
   RegisterFormClass<TrepMarkLs>(QStringLiteral("repMarkLs"));
   RegisterFormClass<TfrmMarkEx>(QStringLiteral("frmMarkEx"));
+  RegisterFormClass<TfrmMark>(QStringLiteral("frmMark"));
 }
