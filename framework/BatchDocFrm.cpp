@@ -91,6 +91,9 @@ void TfrmBatchDoc::SetDetailColumns(const QList<qv::widgets::DBGrid::Column>& co
   grdDetail->SetColumns(columns);
   DetailFixedCols = fixedCols;
   grdDetail->SetFixedCols(fixedCols);
+  // A document whose columns outgrow the window (a sheet with a mark column after one without)
+  // widens it, within the screen.
+  if (isVisible()) WidenForGrids(this, grdDetail);
 }
 
 void TfrmBatchDoc::LoadDocument() {
@@ -142,4 +145,6 @@ void TfrmBatchDoc::grdDetailEnter() {
   Panel2->setEnabled(false);
   SetupDetailGrid();
   TfrmMasterDetail::grdDetailEnter();
+  // Typing goes to the first column that takes it, past the fixed student columns.
+  if (grdDetail->Col() < DetailFixedCols && grdDetail->ColumnCount() > DetailFixedCols) grdDetail->SetCol(DetailFixedCols);
 }
