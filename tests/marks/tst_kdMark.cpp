@@ -161,6 +161,10 @@ class tst_kdMark : public QObject {
     NewSheet(*f, QStringLiteral("4A"), QStringLiteral("BM"), 2);
     QCOMPARE(qvtest::Child<DBEdit>(f.get(), "edtSubjName")->text(), QStringLiteral("Bahasa Melayu"));
     f->grdDetailEnter();
+    // The first student's mark is where typing goes.
+    QCOMPARE(f->dm->tblD->FieldByName(QStringLiteral("StuID")).AsString(), QStringLiteral("A01"));
+    QCOMPARE(f->grdDetail->Row(), 0);
+    QCOMPARE(f->grdDetail->SelectedField()->FieldName().toUpper(), QStringLiteral("MARK"));
     QCOMPARE(Marks(*f), QStringList({"1:A01=-1", "2:A02=-1", "3:A03=-1"}));
     QVERIFY(!f->Panel2->isEnabled());
     QVERIFY(!f->chkReGen->isChecked());
