@@ -13,6 +13,7 @@
 #include "platform/db/Connection.h"
 #include "platform/widgets/DBEdits.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/MsgDlg.h"
 
 namespace {
 constexpr int kEditRight = 1 << 1;
@@ -78,6 +79,12 @@ void TfrmBatchDoc::FormCreate() {
   chkReGen->setEnabled(MayReGenerate());
   if (cboClass) cboClass->SetItems(ClassCodes());
   SetupDetailGrid();
+  tellNoDetail();
+}
+
+void TfrmBatchDoc::tellNoDetail() {
+  if (doc_ && doc_->LoadedWithoutDetail())
+    MessageDlg(TMsgKind::Error, QStringLiteral("No Detail Records !"), QMessageBox::Ok);
 }
 
 bool TfrmBatchDoc::MayReGenerate() const { return (Rights & kEditRight) || main_.Session.Privileged(); }
@@ -100,6 +107,7 @@ void TfrmBatchDoc::LoadDocument() {
   if (!doc_) return;
   doc_->RetrieveDocument();
   SetupDetailGrid();
+  tellNoDetail();
 }
 
 void TfrmBatchDoc::SetEditMode(bool editing, DataSetState state) {

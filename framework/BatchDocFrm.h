@@ -17,7 +17,8 @@
 //    edit right (bit 1), a supervisor or the service user. A kind without the box (HideReGenerate)
 //    generates on every first entry, new or stored;
 //  - the detail grid's columns as typed values with their fixed-column count (SetDetailColumns);
-//  - the progress of posting, unposting and generating in the progress window.
+//  - the progress of posting, unposting and generating in the progress window;
+//  - "No Detail Records !" when a stored document without rows is loaded.
 //
 // A kind builds its controls (with the class control cboClass in Panel2), calls FormCreate at
 // the end of its constructor, and from its CreateDataModule makes its module and hands it to
@@ -100,6 +101,9 @@ class TfrmBatchDoc : public TfrmMasterDetail {
 
  private:
   void focusClass();
+  // "No Detail Records !" when the document loaded is a stored header without rows (it is shown,
+  // and may be regenerated and saved, or deleted).
+  void tellNoDetail();
 
   TdmMain& main_;
   TdmBatchDoc* doc_ = nullptr;

@@ -261,6 +261,24 @@ class tst_kdMark : public QObject {
     f->sBtnPrintClick();
     QCOMPARE(calls.size(), 2);
   }
+
+  // A stored header without lines is shown with "No Detail Records !", when the window opens on it
+  // and when it is moved to.
+  void headerWithoutLines() {
+    exec(QStringLiteral("DELETE FROM MarkShD"));
+    exec(QStringLiteral("DELETE FROM MarkSh"));
+    exec(QStringLiteral("INSERT INTO MarkSh (Class, Subject, TestYear, TestNo) VALUES ('4A', 'BM', 2024, 1)"));
+    exec(QStringLiteral("INSERT INTO MarkSh (Class, Subject, TestYear, TestNo) VALUES ('4A', 'BM', 2024, 2)"));
+    exec(QStringLiteral("INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID, Mark, Grade) "
+                        "VALUES ('4A', 'BM', 2024, 2, 1, 'A01', 50, '')"));
+    auto f = openForm();
+    QCOMPARE(msgs().errors, QStringList{QStringLiteral("No Detail Records !")});
+    QCOMPARE(f->dm->tblM->FieldByName(QStringLiteral("TestNo")).AsInteger(), 1);
+    f->DBNavigator2->BtnClick(NavBtn::nbNext);
+    QCOMPARE(msgs().errors.size(), 1);
+    f->DBNavigator2->BtnClick(NavBtn::nbPrior);
+    QCOMPARE(msgs().errors.size(), 2);
+  }
 };
 
 QV_REGISTER_TEST(tst_kdMark)
