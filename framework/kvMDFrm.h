@@ -83,7 +83,7 @@ class TfrmMasterDetail : public TfrmRecord {
   virtual void DBNavigator1BeforeAction(qv::widgets::NavBtn b);
   virtual void DBNavigator1Click(qv::widgets::NavBtn b);
   virtual void DBNavigator2Click(qv::widgets::NavBtn b);
-  void fdsMasterStateChange();
+  virtual void fdsMasterStateChange();
   void fdsDetailStateChange();
   bool eventFilter(QObject* watched, QEvent* e) override;
 

@@ -1,5 +1,6 @@
 #include "MarksForms.h"
 
+#include "marks/kdMark.h"
 #include "marks/kdMarkEx.h"
 #include "marks/kdMarkLs.h"
 #include "marks/kdMarkIm.h"
@@ -17,4 +18,5 @@ void RegisterMarksForms() {
   RegisterFormClass<TrepMarkLs>(QStringLiteral("repMarkLs"));
   RegisterFormClass<TfrmMarkEx>(QStringLiteral("frmMarkEx"));
   RegisterFormClass<TfrmMarkImp>(QStringLiteral("frmMarkImp"));
+  RegisterFormClass<TfrmMark>(QStringLiteral("frmMark"));
 }

@@ -73,9 +73,11 @@ class TdmMark : public TdmBatchDoc {
       "ON m.Subject=s.Code WHERE EXISTS (SELECT 1 FROM Class c WHERE c.Code=m.Class AND c.FormTch=:P0) "
       "OR EXISTS (SELECT 1 FROM ClassD d WHERE d.Code=m.Class AND d.Subject=m.Subject AND d.SubjTch=:P1) "
       "ORDER BY m.Class,m.Subject,m.TestYear,m.TestNo";
+  // (The class rows stay in a subquery, so the lookup control's "Code=:LookupCode" names the
+  // subject's code alone.)
   static constexpr const char* kSubjSQL =
-      "select s.* from Subject s, ClassD c where c.Subject=s.Code and c.Code=:sClass and c.SubjTch=:sTchID "
-      "order by s.Code";
+      "select s.* from Subject s where s.Code in (select c.Subject from ClassD c where c.Code=:sClass "
+      "and c.SubjTch=:sTchID) order by s.Code";
 
   struct TSettingsCache;
 

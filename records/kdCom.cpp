@@ -4,14 +4,11 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QToolButton>
 
 #include "framework/FieldBinding.h"
 #include "framework/FormFuc.h"
 #include "framework/LookCbo.h"
-#include "framework/ProgressDlg.h"
-#include "framework/SysSettings.h"
 #include "framework/kvMainDm.h"
 #include "platform/core/Errors.h"
 #include "platform/widgets/DBEdits.h"
@@ -26,10 +23,11 @@ using qv::widgets::DBComboBox;
 using qv::widgets::DBEdit;
 using qv::widgets::DBGrid;
 
-TfrmComen::TfrmComen(TdmMain& main, QWidget* owner) : TfrmMasterDetail(owner), main_(main) {
+TfrmComen::TfrmComen(TdmMain& main, QWidget* owner) : TfrmBatchDoc(main, owner), main_(main) {
   AddCode = &AddCommentCode;
   setObjectName(QStringLiteral("frmComen"));
   setWindowTitle(QStringLiteral("Comment Processing"));
+  HideReGenerate();
 
   auto* g = new QGridLayout(Panel2);
   cboClass = Bound(new DBComboBox(Panel2), "Class");
@@ -97,37 +95,16 @@ TfrmComen::TfrmComen(TdmMain& main, QWidget* owner) : TfrmMasterDetail(owner), m
   connect(sBtnPrint, &QToolButton::clicked, this, [this] { qv::widgets::Guarded([this] { sBtnPrintClick(); }); });
 
   FormCreate();
-  cboClass->SetItems(ClassCodes());
-  SetupDetailGrid();
 }
 
-TfrmComen::~TfrmComen() {
-  // The module goes with the window's children, after the progress window.
-  if (dm) dm->OnProgress = nullptr;
-}
+TfrmComen::~TfrmComen() = default;
 
 void TfrmComen::CreateDataModule() {
-  progress_ = std::make_unique<TProgressDlg>();
   dm = new TdmComen(main_, this);
-  dm->OnProgress = [this](const TBatchProgress& p) { ShowBatchProgress(*progress_, p); };
-  SetDocumentSources(dm->dsM, dm->dsD, dm->dsLookup);
+  SetDocument(dm);
   BindFields(this, dm->dsM, {{QStringLiteral("detail"), dm->dsD}});
   for (TLookupCombo* c : cboComen) c->SetLookupTable(main_.tblComen);
   cboStuID->SetLookupTable(main_.sqlStu);
-}
-
-QStringList TfrmComen::ClassCodes() const {
-  QStringList out;
-  DbConnection* db = main_.db;
-  if (!db || !db->Connected()) return out;
-  const TSessionInfo& s = main_.Session;
-  const bool limited = !s.Privileged() && TSysSettings::Read(*db).SecuChk == 1;
-  QSqlQuery q = limited ? db->Execute(QStringLiteral("SELECT Code FROM Class WHERE Closed=0 AND FormTch=? "
-                                                     "ORDER BY ClassStd,ClassPos"),
-                                      {s.UserCode})
-                        : db->Execute(QStringLiteral("SELECT Code FROM Class WHERE Closed=0 ORDER BY ClassStd,ClassPos"));
-  while (q.next()) out << q.value(0).toString();
-  return out;
 }
 
 void TfrmComen::SetupCommentLookup(TLookupCombo& c) {
@@ -153,15 +130,15 @@ void TfrmComen::SetupCommentLookup(TLookupCombo& c) {
 }
 
 void TfrmComen::SetupDetailGrid() {
-  grdDetail->SetColumns({{QStringLiteral("ItemNo"), 6, QStringLiteral("No."), true},
-                         {QStringLiteral("StuID"), 12, QStringLiteral("Student ID"), true},
-                         {QStringLiteral("StuName"), 30, QStringLiteral("Student Name"), true},
-                         {QStringLiteral("StuCName"), 10, QStringLiteral("Name"), true},
-                         {QStringLiteral("Comen1"), 10, QStringLiteral("Comment 1"), false},
-                         {QStringLiteral("Comen1Desc"), 20, QStringLiteral("Comment 1 Desc"), true},
-                         {QStringLiteral("Comen1BM"), 20, QStringLiteral("Comment 1 BM"), true},
-                         {QStringLiteral("Comen4"), 20, QStringLiteral("Comment 4"), false}});
-  grdDetail->SetFixedCols(DetailFixedCols);
+  SetDetailColumns({{QStringLiteral("ItemNo"), 6, QStringLiteral("No."), true},
+                    {QStringLiteral("StuID"), 12, QStringLiteral("Student ID"), true},
+                    {QStringLiteral("StuName"), 30, QStringLiteral("Student Name"), true},
+                    {QStringLiteral("StuCName"), 10, QStringLiteral("Name"), true},
+                    {QStringLiteral("Comen1"), 10, QStringLiteral("Comment 1"), false},
+                    {QStringLiteral("Comen1Desc"), 20, QStringLiteral("Comment 1 Desc"), true},
+                    {QStringLiteral("Comen1BM"), 20, QStringLiteral("Comment 1 BM"), true},
+                    {QStringLiteral("Comen4"), 20, QStringLiteral("Comment 4"), false}},
+                   1);
   // Comment 1 is typed in its cell through the comment lookup.
   auto comment = [this](QWidget* parent) {
     auto* c = new TLookupCombo(parent);
@@ -173,27 +150,9 @@ void TfrmComen::SetupDetailGrid() {
   grdDetail->SetCellEditor(QStringLiteral("Comen1"), LookupCellEditor(comment, true));
 }
 
-void TfrmComen::LoadDocument() { dm->RetrieveDocument(); }
-
 void TfrmComen::SetEditMode(bool editing, DataSetState state) {
-  TfrmMasterDetail::SetEditMode(editing, state);
+  TfrmBatchDoc::SetEditMode(editing, state);
   grdDetail->SetPopupMenu(nullptr);  // the grid has no popup menu; F4 edits the row
-}
-
-void TfrmComen::grdDetailEnter() {
-  // The first entry into the grid of a new document (its key still open) lists the class.
-  if (dm && dm->tblM->IsEditing() && Panel2->isEnabled()) {
-    if (!qv::widgets::Guarded([this] {
-          dm->RequireKey();
-          dm->GenerateDetail();
-        })) {
-      cboClass->setFocus();
-      return;
-    }
-    Panel2->setEnabled(false);
-    SetupDetailGrid();
-  }
-  TfrmMasterDetail::grdDetailEnter();
 }
 
 void TfrmComen::AddNewComment(TfrmLookupDlg& dlg) {

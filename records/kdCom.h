@@ -5,22 +5,20 @@
 // seat order; comment 1 is typed in the grid, comments 1 to 3 also through the comment lookups
 // below it, whose "+ New" button adds a comment code on the spot, and a row's student through
 // the student lookup. Posting, unposting and generating show their progress in the progress
-// window. Print opens the Student Comment Listing.
-#include <memory>
-
-#include "framework/kvMDFrm.h"
+// window. Print opens the Student Comment Listing. The window has no "Re-Generate" box: the first
+// entry into the grid of a document, new or stored, lists the students missing from it.
+#include "framework/BatchDocFrm.h"
 
 class TdmMain;
 class TdmComen;
 class TLookupCombo;
 class TfrmLookupDlg;
-class TProgressDlg;
 namespace qv::widgets {
 class DBComboBox;
 class DBEdit;
 }  // namespace qv::widgets
 
-class TfrmComen : public TfrmMasterDetail {
+class TfrmComen : public TfrmBatchDoc {
   Q_OBJECT
  public:
   explicit TfrmComen(TdmMain& main, QWidget* owner = nullptr);
@@ -28,36 +26,28 @@ class TfrmComen : public TfrmMasterDetail {
 
   TdmComen* dm = nullptr;
 
-  // The classes the header offers: open classes in standard and position order; under the
-  // class-level switch a user who is neither supervisor nor service user gets his own classes.
-  QStringList ClassCodes() const;
   // Lays out the detail grid's columns; comment 1 is edited in its cell through a comment lookup.
-  void SetupDetailGrid();
+  void SetupDetailGrid() override;
   // The comment lookups' "+ New": adds a code (through AddCode) and puts the code it returns
   // into the dialog's search box, the comment codes read again.
   void AddNewComment(TfrmLookupDlg& dlg);
   // How "+ New" adds a code: the comment-code window's add-code panel (AddCommentCode).
   QString (*AddCode)(TdmMain& main, QWidget* owner) = nullptr;
-  void grdDetailEnter() override;
 
  protected:
   void CreateDataModule() override;
-  void LoadDocument() override;
   void SetEditMode(bool editing, DataSetState state) override;
 
  private:
   void sBtnPrintClick();
   // A comment-code lookup: the codes of COMEN, "+ New", upper case, at most 6 characters.
   void SetupCommentLookup(TLookupCombo& c);
-  // Shows what the data module reports of a post, unpost or generation.
 
   TdmMain& main_;
-  // The controls (tests find them by these object names).
-  qv::widgets::DBComboBox* cboClass = nullptr;
+  // The controls (tests find them by these object names; cboClass is the base's).
   qv::widgets::DBEdit* edtYear = nullptr;
   qv::widgets::DBComboBox* cboSmes = nullptr;
   qv::widgets::DBEdit* edtClassDesc = nullptr;
   TLookupCombo* cboComen[3] = {};  // cboComen1..3
   TLookupCombo* cboStuID = nullptr;
-  std::unique_ptr<TProgressDlg> progress_;
 };

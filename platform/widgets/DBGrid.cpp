@@ -309,6 +309,7 @@ void DBGrid::SetColumns(const QList<Column>& columns) {
     c.field = c.field.trimmed();
     if (c.field.isEmpty()) continue;
     if (c.width <= 0) c.width = 10;
+    if (!c.mask.isEmpty()) SetPictureMask(c.field, c.mask);
     columns_.append(c);
   }
   explicitColumns_ = !columns_.isEmpty();

@@ -1,6 +1,7 @@
 #pragma once
 // The data grid: a table view over the dataset model, with
-//  - a column list (SetColumns: field, width in characters, title, read-only); the stored
+//  - a column list (SetColumns: field, width in characters, title, read-only, and optionally the
+//    picture mask its cells are typed through, as SetPictureMask); the stored
 //    layouts and the older text form ("Selected") write a column as one line
 //    "field<TAB>width<TAB>title<TAB>flag", flag "T" for a read-only column (else "F");
 //  - fixed columns (the first FixedCols columns: never edited, shown like titles, and kept in
@@ -62,10 +63,14 @@ class DBGrid : public QTableView, public Translatable {
   Q_OBJECT
  public:
   struct Column {
+    Column() = default;
+    Column(QString f, int w = 10, QString t = {}, bool ro = false, QString m = {})
+        : field(std::move(f)), width(w), title(std::move(t)), readOnly(ro), mask(std::move(m)) {}
     QString field;
     int width = 10;  // characters
     QString title;
     bool readOnly = false;
+    QString mask;  // non-empty: the column's picture mask (SetPictureMask); empty: left as set
   };
 
   explicit DBGrid(QWidget* parent = nullptr);

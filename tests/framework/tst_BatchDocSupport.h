@@ -11,8 +11,8 @@
 #include "platform/db/Connection.h"
 
 namespace qvtest {
-inline void CreateReferenceTables(DbConnection& db) {
-  CreateTableFromStructure(*MakeTableDef(*FindSchemaTable(QStringLiteral("Student"))), db);
+// The two document tables alone (for a school that has its Student table).
+inline void CreateReferenceDocTables(DbConnection& db) {
   db.ExecuteNonQuery(QStringLiteral(
       "CREATE TABLE TstDoc (Class VARCHAR(2) NOT NULL, DocYear SMALLINT NOT NULL, DocNo SMALLINT NOT NULL, "
       "Total DOUBLE PRECISION, CONSTRAINT PK_TstDoc PRIMARY KEY (Class, DocYear, DocNo))"));
@@ -20,6 +20,10 @@ inline void CreateReferenceTables(DbConnection& db) {
       "CREATE TABLE TstDocD (Class VARCHAR(2) NOT NULL, DocYear SMALLINT NOT NULL, DocNo SMALLINT NOT NULL, "
       "ItemNo SMALLINT NOT NULL, StuID VARCHAR(10), Mark DOUBLE PRECISION CHECK (Mark BETWEEN -1 AND 100), "
       "CONSTRAINT PK_TstDocD PRIMARY KEY (Class, DocYear, DocNo, ItemNo))"));
+}
+
+// The students of classes 4A and 4B.
+inline void AddReferenceStudents(DbConnection& db) {
   const QString ins = QStringLiteral(
       "INSERT INTO Student (Code, Name, CName, Class, Sex, SeqNo, GYear, QDate) VALUES (?,?,?,?,?,?,?,?)");
   const QVariant noDate{QMetaType(QMetaType::QDate)};
@@ -29,6 +33,12 @@ inline void CreateReferenceTables(DbConnection& db) {
   db.ExecuteNonQuery(ins, {"S04", "Dollah", "", "4A", "M", 4, 0, QDate(2024, 3, 1)});  // left
   db.ExecuteNonQuery(ins, {"S05", "Ean", "", "4A", "M", 5, 2023, noDate});             // graduated
   db.ExecuteNonQuery(ins, {"S06", "Farid", "", "4B", "M", 1, 0, noDate});              // other class
+}
+
+inline void CreateReferenceTables(DbConnection& db) {
+  CreateTableFromStructure(*MakeTableDef(*FindSchemaTable(QStringLiteral("Student"))), db);
+  CreateReferenceDocTables(db);
+  AddReferenceStudents(db);
 }
 
 inline TBatchDocDef ReferenceDef() {
