@@ -5,11 +5,13 @@
 // declines and replaced, with its audit entry, when he agrees; a sheet refused as a whole, or a
 // write that fails half way, leaves the database as it was.
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "framework/kvMainDm.h"
+#include "marks/MarkExData.h"
 #include "marks/MarkImpData.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
@@ -335,6 +337,48 @@ class tst_MarkImpData : public QObject {
     QCOMPARE(t.Year, 2005);
     QCOMPARE(t.TestNo, 1);
     QCOMPARE(t.Standard(), QStringLiteral("1"));
+  }
+
+  // A sheet exported by the mark sheet export and imported back unchanged: the file is named by
+  // the sheet, its title names the same sheet, and every mark (an absent one too) and every seat
+  // comes back as it was stored.
+  void exportedSheetRoundTrips_data() {
+    QTest::addColumn<int>("type");
+    QTest::newRow("workbook") << int(TMarkExCriteria::FileType::Xls);
+    QTest::newRow("csv") << int(TMarkExCriteria::FileType::Csv);
+  }
+  void exportedSheetRoundTrips() {
+    QFETCH(int, type);
+    const QString ins = QStringLiteral(
+        "INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID, Mark, Grade) VALUES ('1A', 'CH01', 2005, 1, ?, ?, ?, '')");
+    db().ExecuteNonQuery(QStringLiteral("INSERT INTO MarkSh (Class, Subject, TestYear, TestNo) VALUES ('1A', 'CH01', 2005, 1)"));
+    for (const auto& [item, stu, mark] : {std::tuple{1, "A001", 85.5}, {2, "A002", -1.0}, {4, "A004", 0.0}, {5, "A005", 100.0}})
+      db().ExecuteNonQuery(ins, {item, QLatin1String(stu), mark});
+    const QStringList stored = lines();
+
+    TMarkExCriteria c;
+    c.Class = QStringLiteral("1A");
+    c.Subject = QStringLiteral("CH01");
+    c.Year = 2005;
+    c.TestNo = 1;
+    c.ExportMarks = true;
+    c.Type = TMarkExCriteria::FileType(type);
+    const QString file = TMarkExData::FileName(dir_.path(), c);
+    QCOMPARE(QFileInfo(file).fileName(),
+             QLatin1String(type == int(TMarkExCriteria::FileType::Xls) ? "1ACH01-20051.xlsx" : "1ACH01-20051.csv"));
+    TMarkExData ex(&db());
+    QVERIFY(ex.Export(c, file));
+
+    QStringList asked;
+    const TMarkImport imp = run(file, true, &asked);
+    QCOMPARE(asked.size(), 1);  // the stored sheet is the one the file names
+    const TMarkSheetTitle t = TMarkSheetTitle::Parse(imp.Title());
+    QCOMPARE(t.Class, QStringLiteral("1A"));
+    QCOMPARE(t.Subject, QStringLiteral("CH01"));
+    QCOMPARE(t.Year, 2005);
+    QCOMPARE(t.TestNo, 1);
+    QCOMPARE(imp.ErrorLines(), QStringList());
+    QCOMPARE(lines(), stored);
   }
 };
 
