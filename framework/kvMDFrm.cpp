@@ -126,6 +126,11 @@ void TfrmMasterDetail::FormCreate() {
   created_ = true;
   AddSystemMenuItem(this, SC_SETUSERRIGHTS, QStringLiteral("Set User Rights"));
   CreateDataModule();
+  // Tab from the last control of the document's key goes on into the detail grid.
+  QWidget* lastKey = nullptr;
+  for (QWidget* w = Panel2->nextInFocusChain(); w && w != Panel2; w = w->nextInFocusChain())
+    if (Panel2->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) lastKey = w;
+  if (lastKey) QWidget::setTabOrder(lastKey, grdDetail);
   DataModule = Header() ? Header()->parent() : nullptr;
   DetailFixedCols = grdDetail->FixedCols();
   LoadGridLayout(this, true);

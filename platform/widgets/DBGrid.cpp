@@ -369,8 +369,9 @@ void DBGrid::applyColumns() {
   if (fixedCols_ > 0) setupFrozen();
 }
 
-void DBGrid::syncFromHeader() {
-  // The user's moves and resizes become the column list.
+QList<DBGrid::Column> DBGrid::headerColumns() const {
+  // The user's moves and resizes, as a column list in the order shown. The grid's own list stays
+  // in the model's order: it says which model column is read-only.
   QHeaderView* h = horizontalHeader();
   const int cw = std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('0')));
   QList<Column> ordered;
@@ -381,7 +382,7 @@ void DBGrid::syncFromHeader() {
     c.width = std::max(1, (h->sectionSize(logical) - 8 + cw / 2) / cw);
     ordered.append(c);
   }
-  columns_ = ordered;
+  return ordered;
 }
 
 void DBGrid::setupFrozen() {
@@ -420,6 +421,9 @@ void DBGrid::setupFrozen() {
     frozen_->setColumnHidden(c, c >= fixedCols_);
     if (c < fixedCols_) frozen_->setColumnWidth(c, columnWidth(c));
   }
+  // The fixed rows follow the grid's own heights (placeFrozen keeps them in line); their hidden
+  // header must never hold a row taller than the grid's.
+  frozen_->verticalHeader()->setMinimumSectionSize(1);
   frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
   frozen_->show();
   placeFrozen();
@@ -431,6 +435,13 @@ void DBGrid::placeFrozen() {
   for (int c = 0; c < fixedCols_ && c < horizontalHeader()->count(); ++c) width += columnWidth(c);
   frozen_->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), width,
                        viewport()->height() + horizontalHeader()->height());
+  // Every fixed row as high as the grid's row beside it, whatever font either was given since.
+  QHeaderView* rows = frozen_->verticalHeader();
+  if (rows->defaultSectionSize() != verticalHeader()->defaultSectionSize())
+    rows->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+  if (model_)
+    for (int r = 0; r < model_->rowCount(); ++r)
+      if (frozen_->rowHeight(r) != rowHeight(r)) frozen_->setRowHeight(r, rowHeight(r));
   frozen_->verticalScrollBar()->setValue(verticalScrollBar()->value());
 }
 
@@ -589,8 +600,24 @@ void DBGrid::keyPressEvent(QKeyEvent* e) {
     if (state() == EditingState) CommitEditor();
     const QModelIndex cur = currentIndex();
     if (cur.isValid() && model_) {
-      if (cur.column() + 1 < model_->columnCount()) moveToCell(cur.row(), cur.column() + 1);
-      else moveToCell(cur.row() + 1, fixedCols_);
+      // Enter goes to the next cell that can be typed into: on along the row, then to the first
+      // such cell of the next row (a column of marks is typed top to bottom). A grid without an
+      // editable column moves cell by cell.
+      const int cols = model_->columnCount();
+      auto editable = [&](int row, int col) {
+        return col >= fixedCols_ && (model_->flags(model_->index(row, col)) & Qt::ItemIsEditable);
+      };
+      int firstEditable = -1;
+      for (int c = 0; c < cols && firstEditable < 0; ++c)
+        if (editable(cur.row(), c)) firstEditable = c;
+      if (firstEditable < 0) {
+        if (cur.column() + 1 < cols) moveToCell(cur.row(), cur.column() + 1);
+        else moveToCell(cur.row() + 1, fixedCols_);
+        return;
+      }
+      for (int c = cur.column() + 1; c < cols; ++c)
+        if (editable(cur.row(), c)) return moveToCell(cur.row(), c);
+      moveToCell(cur.row() + 1, firstEditable);
     }
     return;
   }
@@ -604,10 +631,11 @@ void DBGrid::SetTranslatedText(int i, const QString& text) {
 }
 
 void DBGrid::SaveLayout(qv::settings::SettingsStore& store, const QString& section) const {
-  const_cast<DBGrid*>(this)->syncFromHeader();
+  const QList<Column> shown = headerColumns();
   store.EraseSection(section);
-  store.WriteInteger(section, QStringLiteral("Columns"), int(columns_.size()));
-  const QStringList lines = Selected();
+  store.WriteInteger(section, QStringLiteral("Columns"), int(shown.size()));
+  QStringList lines;
+  for (const Column& c : shown) lines << ColumnLine(c);
   for (int i = 0; i < lines.size(); ++i) store.WriteString(section, QStringLiteral("Column%1").arg(i + 1), lines[i]);
 }
 

@@ -174,7 +174,7 @@ class DBGrid : public QTableView, public Translatable {
   // Closes an open cell editor without writing its text.
   void discardEditor();
   void applyColumns();
-  void syncFromHeader();
+  QList<Column> headerColumns() const;
   void moveToCell(int row, int col);
   void setupFrozen();
   void placeFrozen();

@@ -160,6 +160,12 @@ class tst_kdMark : public QObject {
     QCOMPARE(Items(qvtest::Child<DBComboBox>(f.get(), "cboClass")), QStringList({"4A", "4B", "5B", "6C"}));
     NewSheet(*f, QStringLiteral("4A"), QStringLiteral("BM"), 2);
     QCOMPARE(qvtest::Child<DBEdit>(f.get(), "edtSubjName")->text(), QStringLiteral("Bahasa Melayu"));
+    // Tab from the test number, the last of the key, goes into the grid.
+    QWidget* spn = qvtest::Child<QWidget>(f.get(), "spnTestNo");
+    QWidget* next = spn->nextInFocusChain();
+    while (next && next != spn && (spn->isAncestorOf(next) || !(next->focusPolicy() & Qt::TabFocus)))
+      next = next->nextInFocusChain();
+    QCOMPARE(next, static_cast<QWidget*>(f->grdDetail));
     f->grdDetailEnter();
     // The first student's mark is where typing goes.
     QCOMPARE(f->dm->tblD->FieldByName(QStringLiteral("StuID")).AsString(), QStringLiteral("A01"));

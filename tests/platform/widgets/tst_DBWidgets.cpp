@@ -632,6 +632,9 @@ class tst_DBWidgets : public QObject {
     qv::settings::SettingsStore store(dir.filePath(QStringLiteral("layout.ini")));
     grid->horizontalHeader()->moveSection(1, 0);
     grid->SaveLayout(store, QStringLiteral("frmX\\grd"));
+    // Saving the layout leaves the grid as it is: its read-only column is still the read-only one.
+    QVERIFY(!(grid->Model()->flags(grid->Model()->index(0, 0)) & Qt::ItemIsEditable));
+    QVERIFY(grid->Model()->flags(grid->Model()->index(0, 1)) & Qt::ItemIsEditable);
     DBGrid again;
     again.SetDataSource(src_);
     QVERIFY(again.LoadLayout(store, QStringLiteral("frmX\\grd")));
@@ -656,6 +659,17 @@ class tst_DBWidgets : public QObject {
     grid->SetCol(0);
     QTest::keyClick(grid, Qt::Key_Return);
     QCOMPARE(grid->Col(), 1);
+    // Enter skips what cannot be typed into: from the last editable cell of a row to the first
+    // editable cell of the next row, never to a read-only column.
+    ds_->First();
+    const int row = grid->currentIndex().row();
+    grid->SetCol(2);
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(grid->currentIndex().row(), row + 1);
+    QCOMPARE(grid->Col(), 1);
+    grid->SetCol(0);
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(grid->Col(), 1);
     // A fixed column stays over the left edge, never edited, sharing the grid's cursor.
     grid->SetFixedCols(1);
     auto* frozen = grid->findChild<QTableView*>(QStringLiteral("frozenColumns"));
@@ -663,6 +677,14 @@ class tst_DBWidgets : public QObject {
     QVERIFY(!frozen->isColumnHidden(0));
     QVERIFY(frozen->isColumnHidden(1));
     QCOMPARE(frozen->selectionModel(), grid->selectionModel());
+    // Its rows stay in line with the grid's, also after the window's font changes.
+    QFont bigger = grid->font();
+    bigger.setPointSize(bigger.pointSize() + 3);
+    grid->setFont(bigger);
+    grid->verticalHeader()->setDefaultSectionSize(grid->verticalHeader()->defaultSectionSize() + 1);
+    QApplication::processEvents();
+    QCOMPARE(frozen->rowHeight(0), grid->rowHeight(0));
+    QCOMPARE(frozen->rowViewportPosition(1), grid->rowViewportPosition(1));
     QVERIFY(!(grid->Model()->flags(grid->Model()->index(0, 0)) & Qt::ItemIsEditable));
     grid->SetFixedCols(0);
     QVERIFY(!frozen->isVisible());
