@@ -1,5 +1,7 @@
 #include "MarksForms.h"
 
+#include "marks/kdRnk.h"
+#include "marks/kdRnkFE.h"
 #include "marks/kdStd.h"
 #include "marks/kdStdLs.h"
 #include "shell/FormRegistry.h"
@@ -7,4 +9,6 @@
 void RegisterMarksForms() {
   RegisterFormClass<TfrmStdSub>(QStringLiteral("frmStdSub"));
   RegisterFormClass<TrepStdSubLs>(QStringLiteral("repStdSubLs"));
+  RegisterFormClass<TfrmRank>(QStringLiteral("frmRank"));
+  RegisterFormClass<TfrmEdtRnk>(QStringLiteral("frmEdtRnk"));
 }
