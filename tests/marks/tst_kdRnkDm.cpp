@@ -117,6 +117,26 @@ class tst_kdRnkDm : public QObject {
     QCOMPARE(TdmRank::CompletionMessage(r), QStringLiteral("Ranking Process Completed."));
   }
 
+  // All standards rank the classes 1A to 6Z only, students who left or graduated not at all;
+  // a student without a counted mark has no row.
+  void allStandardsRankTheSchoolClasses() {
+    RankSchool s;
+    QVERIFY2(s.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    s.Standard(QStringLiteral("1"));
+    s.Subject(QStringLiteral("1"), QStringLiteral("BM"));
+    s.Class(QStringLiteral("1A"), {70, 60, 50});
+    s.Class(QStringLiteral("1Z"), {80});
+    s.Student(QStringLiteral("PRE1"), QStringLiteral("0A"), 1);
+    s.Mark(QStringLiteral("PRE1"), QStringLiteral("BM"), 1, 99);
+    s.Student(QStringLiteral("NOMARK"), QStringLiteral("1A"), 9);
+    s.Mark(QStringLiteral("NOMARK"), QStringLiteral("BM"), 1, -1);
+    s.db().ExecuteNonQuery(QStringLiteral("UPDATE Student SET QDate=CURRENT_DATE WHERE Code='S1A2'"));
+    s.db().ExecuteNonQuery(QStringLiteral("UPDATE Student SET GYear=2025 WHERE Code='S1A3'"));
+    const auto r = s.Run(QStringLiteral("0"));
+    QCOMPARE(r.Students, 3);
+    QCOMPARE(s.Ranks(QStringLiteral("StuRank1")), QStringLiteral("S1A1:1/2 S1Z1:1/1"));
+  }
+
   // 80, 80, 75: 1, 1, 3 with priority ranking off, 1, 2, 3 with a different PrioSubj1 when on.
   // Each standard decides its own ties, also when every standard is ranked at once.
   void prioritySwitch_data() {
