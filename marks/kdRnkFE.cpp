@@ -83,6 +83,9 @@ TfrmEdtRnk::~TfrmEdtRnk() = default;
 int TfrmEdtRnk::CurrentTable() const { return std::max(0, cboFields->currentIndex()); }
 
 void TfrmEdtRnk::cboFieldsChange() {
+  // A correction left in edit on the table shown so far is written before another is shown.
+  if (Dataset* shown = fdsMaster->DataSet(); shown && shown->IsEditing() && !Guarded([shown] { shown->Post(); }))
+    shown->Cancel();
   const int t = CurrentTable();
   DataSource* ds = dm_->dsRank[std::size_t(t)];
   fdsMaster->SetDataSource(ds);

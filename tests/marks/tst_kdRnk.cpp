@@ -191,7 +191,12 @@ class tst_kdRnk : public QObject {
       int editable = 0;
       for (const auto& c : e->grdDetail->Columns()) editable += !c.readOnly;
       QCOMPARE(editable, 2);
+      // A correction in edit is written when another type is chosen.
+      ds->Edit();
+      ds->FieldByName(QStringLiteral("CLSRANK")).SetAsString(QStringLiteral("7"));
       e->cboFields->setCurrentIndex(2);  // "Tahunan"
+      QVERIFY(!ds->IsEditing());
+      QCOMPARE(db().Scalar(QStringLiteral("SELECT ClsRank FROM StuRank1 WHERE StuID='S4B1'")).toInt(), 7);
       QCOMPARE(e->grdDetail->DataSet(), w->DataModule()->tblRank[2]);
       QCOMPARE(e->cboClass->currentData().toString(), QStringLiteral("4B"));
       QCOMPARE(e->grdDetail->DataSet()->RecordCount(), 3);
