@@ -14,6 +14,8 @@ class QObject;
 // Defines the fields when the table has none, empties it and fills it with the year's lines (one
 // bound query; standard "" or "0": every class from 1A to 6Z, else the classes starting with it).
 void LoadYearMarks(MemDataset& marks, DbConnection& db, int year, const QString& standard = {});
+// The same for the mark sheets of the classes fromClass..toClass (inclusive, compared as text).
+void LoadYearMarksOfClasses(MemDataset& marks, DbConnection& db, int year, const QString& fromClass, const QString& toClass);
 // A new table holding the year's lines.
 std::unique_ptr<MemDataset> YearMarks(DbConnection& db, int year, const QString& standard = {},
                                       QObject* owner = nullptr);

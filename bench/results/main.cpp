@@ -6,14 +6,16 @@
 //      run: the year's marks read into memory, the nine tables' rows made and std::sort-ed, and
 //      inserted with a prepared statement in one transaction (the old rows deleted first);
 //      ranking=<run / bare>.
-//  (b) the result calculation against a bare bulk write of the same Marksheet rows: the
-//      calculation is not part of this program yet; its figure goes here when it is.
+//  (b) the result calculation of every class for the year (TdmExp::CalculateResults) against a
+//      bare bulk write of the same Marksheet rows: the rows it stored read back, then deleted and
+//      inserted again with one prepared statement in one transaction; results=<run / bare>.
 // Given a folder, the school is created there and left for inspection.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +28,7 @@
 #include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvOpenDb.h"
+#include "marks/kdExpDm.h"
 #include "marks/kdRnkDm.h"
 #include "platform/db/Connection.h"
 
@@ -153,6 +156,23 @@ void BareRanking(DbConnection& db) {
   }
   trx.Commit();
 }
+
+// The bare work of a result calculation: the given rows written with one prepared statement in
+// one transaction, after the old rows are deleted.
+void BareResultWrite(DbConnection& db, const QStringList& columns, const std::vector<QVariantList>& rows) {
+  QStringList marks;
+  for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+  const QString sql = QStringLiteral("INSERT INTO Marksheet (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u','));
+  TransactionGuard trx(db);
+  db.ExecuteNonQuery(QStringLiteral("DELETE FROM Marksheet"));
+  for (const QVariantList& row : rows) {
+    QSqlQuery& q = db.Prepared(sql);
+    for (int i = 0; i < row.size(); ++i) q.bindValue(i, row[i]);
+    if (!q.exec()) db.Fail(q.lastError(), sql);
+    q.finish();
+  }
+  trx.Commit();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,8 +229,33 @@ int main(int argc, char** argv) {
   std::printf("    ranking run:                 %9.1f ms\n", Median(run));
   std::printf("    bare read, sort and insert:  %9.1f ms\n", Median(bare));
   std::printf("ranking=%.2f\n", Median(run) / Median(bare));
-  // (b) result calculation: to be added with the calculation itself.
-  std::printf("(b) result calculation: not measured (the calculation is not in this build)\n");
+  // (b) result calculation
+  std::vector<double> calc, write;
+  int students = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    calc.push_back(TimeMs([&] {
+      TdmExp exp(dm);
+      students = exp.CalculateResults(QStringLiteral("1A"), QStringLiteral("6Z"), kYear, 2).Students;
+    }));
+    QStringList columns;
+    std::vector<QVariantList> rows;
+    {
+      QSqlQuery q = db.Execute(QStringLiteral("SELECT * FROM Marksheet"));
+      const QSqlRecord r = q.record();
+      for (int c = 0; c < r.count(); ++c) columns << r.fieldName(c);
+      while (q.next()) {
+        QVariantList v;
+        for (int c = 0; c < r.count(); ++c) v << q.value(c);
+        rows.push_back(v);
+      }
+    }
+    write.push_back(TimeMs([&] { BareResultWrite(db, columns, rows); }));
+  }
+  std::printf("(b) result calculation, classes 1A to 6Z, the year (%d students, %d rows; medians of %d)\n", students,
+              db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Marksheet")).toInt(), kRuns);
+  std::printf("    result calculation:          %9.1f ms\n", Median(calc));
+  std::printf("    bare bulk write of its rows: %9.1f ms\n", Median(write));
+  std::printf("results=%.2f\n", Median(calc) / Median(write));
   dm.CloseDataSets();
   db.Disconnect();
   SysMem = nullptr;

@@ -1,0 +1,192 @@
+#include "kdExpDm.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <map>
+
+#include "framework/StdSettings.h"
+#include "framework/YearMarks.h"
+#include "framework/kvCalendar.h"
+#include "framework/kvMainDm.h"
+#include "marks/ResultRows.h"
+#include "platform/data/Dataset.h"
+#include "platform/db/Connection.h"
+
+namespace {
+const QString kTestWrite = QStringLiteral(
+    "UPDATE OR INSERT INTO Marksheet (StuID, Subject, SmesYear, T1M, T2M, T3M, T4M, T5M, T6M, "
+    "T1G, T2G, T3G, T4G, T5G, T6G) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+    "MATCHING (StuID, Subject, SmesYear)");
+const QString kPeriodWrite = QStringLiteral(
+    "UPDATE OR INSERT INTO Marksheet (StuID, Subject, SmesYear, S1M, S2M, S3M, S1G, S2G, S3G) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) MATCHING (StuID, Subject, SmesYear)");
+
+// The current students of the range: key (OldCode else Code), class and registration date.
+struct TStudentRow {
+  QString Key, Class;
+  QDate RegDate;
+};
+
+QList<TStudentRow> LoadStudents(DbConnection& db, const QString& fromClass, const QString& toClass) {
+  QList<TStudentRow> rows;
+  QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, OldCode, Class, RegDate FROM Student "
+                                          "WHERE Class >= ? AND Class <= ? AND QDate IS NULL ORDER BY Class, SeqNo"),
+                           {fromClass, toClass});
+  while (q.next()) {
+    const QString oldCode = q.value(1).toString().trimmed();
+    rows.append({oldCode.isEmpty() ? q.value(0).toString() : oldCode, q.value(2).toString(), q.value(3).toDate()});
+  }
+  return rows;
+}
+
+// One ranking table read once: positions by student and head counts by class and standard.
+struct TRankTable {
+  QHash<QString, TRankPosition> Positions;
+  QHash<QString, int> ClassSizes, StandardSizes;
+  void Load(DbConnection& db, const QString& table) {
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT StuID, Class, Standard, ClsRank, StdRank FROM %1").arg(table));
+    while (q.next()) {
+      Positions.insert(q.value(0).toString(), {q.value(3).toInt(), q.value(4).toInt()});
+      ++ClassSizes[q.value(1).toString()];
+      ++StandardSizes[q.value(2).toString()];
+    }
+  }
+};
+
+struct TGrowth {
+  std::array<double, 2> Height{}, Weight{};
+};
+
+void Bind(QSqlQuery& q, const QString& key, int year, const TResultWrite& w) {
+  int i = 0;
+  q.bindValue(i++, key);
+  q.bindValue(i++, w.Subject);
+  q.bindValue(i++, year);
+  for (const QString& m : w.Marks) q.bindValue(i++, m.isNull() ? QStringLiteral("") : m);
+  for (const QString& g : w.Grades) q.bindValue(i++, g.isNull() ? QStringLiteral("") : g);
+}
+}  // namespace
+
+TdmExp::TdmExp(TdmMain& main, QObject* owner) : TDataModule(main.db, owner), main_(main) {}
+
+QString TdmExp::LaterResultsQuestion(int year) {
+  return QStringLiteral("The stored results of %1 hold Semester 2 or yearly values, which a Semester 1 "
+                        "calculation clears. Continue ?")
+      .arg(year);
+}
+
+bool TdmExp::HasLaterResults(const QString& fromClass, const QString& toClass, int year) {
+  const QVariant found = Db().Scalar(
+      QStringLiteral("SELECT FIRST 1 1 FROM Marksheet m WHERE m.SmesYear = ? "
+                     "AND m.Subject NOT IN ('HADIR', 'HEIGHT', 'WEIGHT') "
+                     "AND (COALESCE(m.T4M, '') <> '' OR COALESCE(m.T5M, '') <> '' OR COALESCE(m.T6M, '') <> '' "
+                     "OR COALESCE(m.T4G, '') <> '' OR COALESCE(m.T5G, '') <> '' OR COALESCE(m.T6G, '') <> '' "
+                     "OR COALESCE(m.S2M, '') <> '' OR COALESCE(m.S3M, '') <> '' "
+                     "OR COALESCE(m.S2G, '') <> '' OR COALESCE(m.S3G, '') <> '') "
+                     "AND EXISTS (SELECT 1 FROM Student s WHERE s.Class >= ? AND s.Class <= ? AND s.QDate IS NULL "
+                     "AND m.StuID = CASE WHEN COALESCE(TRIM(s.OldCode), '') <> '' THEN s.OldCode ELSE s.Code END)"),
+      {year, fromClass, toClass});
+  return !found.isNull();
+}
+
+TResultRun TdmExp::CalculateResults(const QString& fromClass, const QString& toClass, int year, int period) {
+  DbConnection& db = Db();
+  TResultRun run;
+  const QList<TStudentRow> students = LoadStudents(db, fromClass, toClass);
+  if (students.isEmpty()) return run;
+  if (period != 2 && HasLaterResults(fromClass, toClass, year) && !(OnConfirm && OnConfirm(LaterResultsQuestion(year)))) {
+    run.Declined = true;
+    return run;
+  }
+  const auto progress = [this](int percent, const QString& text) {
+    if (OnProgress) OnProgress(percent, text);
+  };
+  progress(0, QStringLiteral("Retreive data...... (Please wait)"));
+
+  // Everything read once, before the writing starts.
+  MemDataset marks;
+  LoadYearMarksOfClasses(marks, db, year, fromClass, toClass);
+  std::array<TRankTable, 6> testRanks;
+  std::array<TRankTable, 3> periodRanks;
+  for (int n = 0; n < 6; ++n) testRanks[std::size_t(n)].Load(db, QStringLiteral("StuTsRnk%1").arg(n + 1));
+  for (int p = 0; p < 3; ++p) periodRanks[std::size_t(p)].Load(db, QStringLiteral("StuRank%1").arg(p + 1));
+  QHash<QString, QHash<QString, int>> classPercents;
+  {
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, Subject, Percent FROM ClassD WHERE Code >= ? AND Code <= ?"),
+                             {fromClass, toClass});
+    while (q.next()) classPercents[q.value(0).toString()].insert(q.value(1).toString(), q.value(2).toInt());
+  }
+  QHash<QString, TGrowth> growth;
+  {
+    QSqlQuery q = db.Execute(
+        QStringLiteral("SELECT StuID, SmesNo, Height, Weight FROM StuGrowD WHERE SmesYear = ? AND SmesNo IN (1, 2)"), {year});
+    QSet<QString> seen;
+    while (q.next()) {
+      const QString id = q.value(0).toString();
+      const int s = q.value(1).toInt();
+      if (s < 1 || s > 2) continue;
+      const QString once = id + u'|' + QString::number(s);  // the first record of a semester counts
+      if (seen.contains(once)) continue;
+      seen.insert(once);
+      TGrowth& g = growth[id];
+      g.Height[std::size_t(s - 1)] = q.value(2).toDouble();
+      g.Weight[std::size_t(s - 1)] = q.value(3).toDouble();
+    }
+  }
+  std::map<QString, TStandardSettings> settings;
+
+  progress(0, QStringLiteral("Updating......"));
+  TransactionGuard guard(db);
+  int handled = 0;
+  for (const TStudentRow& row : students) {
+    const QString standard = row.Class.left(1);
+    auto it = settings.find(standard);
+    if (it == settings.end()) it = settings.emplace(standard, TStandardSettings::Load(db, standard)).first;
+    ++handled;
+    if (!it->second.HasResultDef) {
+      if (!run.SkippedStandards.contains(standard)) run.SkippedStandards.append(standard);
+      continue;
+    }
+    progress(int(handled * 100LL / students.size()), QStringLiteral("Student ID: ") + row.Key);
+
+    TResultStudent s;
+    s.Key = row.Key;
+    s.Class = row.Class;
+    for (std::size_t n = 0; n < 6; ++n) s.TestRanks[n] = testRanks[n].Positions.value(row.Key);
+    for (std::size_t p = 0; p < 3; ++p) {
+      s.PeriodRanks[p] = periodRanks[p].Positions.value(row.Key);
+      s.ClassSizes[p] = periodRanks[p].ClassSizes.value(row.Class);
+      s.StandardSizes[p] = periodRanks[p].StandardSizes.value(standard);
+    }
+    s.ClassPercents = classPercents.value(row.Class);
+    s.PresentDays[0] = CountPresentDaysSem1(db, standard, row.Key, s.SchoolDays[0], row.RegDate);
+    s.PresentDays[1] = CountPresentDaysSem2(db, standard, row.Key, s.SchoolDays[1], row.RegDate);
+    const TGrowth g = growth.value(row.Key);
+    s.Height = g.Height;
+    s.Weight = g.Weight;
+
+    for (const TResultWrite& w : BuildResultWrites(it->second, marks, s, period)) {
+      const QString& sql = w.Set == TResultWrite::TestColumns ? kTestWrite : kPeriodWrite;
+      QSqlQuery& q = db.Prepared(sql);
+      Bind(q, row.Key, year, w);
+      if (!q.exec()) db.Fail(q.lastError(), sql);
+    }
+    ++run.Students;
+  }
+  guard.Commit();
+  run.Calculated = true;
+  return run;
+}
+
+void TdmExp::InstallCalculator() {
+  SetResultCalculator([](TdmMain& main, const QString& fromClass, const QString& toClass, int year, int period,
+                         const TProgressFn& progress) {
+    TdmExp dm(main);
+    dm.OnProgress = progress;
+    return dm.CalculateResults(fromClass, toClass, year, period);
+  });
+}
