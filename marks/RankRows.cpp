@@ -6,6 +6,7 @@
 #include "framework/StdSettings.h"
 #include "framework/kvMarkFuc.h"
 #include "framework/kvStdStat.h"
+#include "platform/data/Dataset.h"
 
 namespace {
 // What a student gathers for one period or test while his subjects are read.
@@ -64,7 +65,32 @@ void TStatFigures::Add(double mark) {
 }
 
 TRankRowBuilder::TRankRowBuilder(Dataset& marks, TRankClosed closed, QHash<QString, int> classSubjectPercents)
-    : marks_(marks), closed_(closed), percents_(std::move(classSubjectPercents)) {}
+    : closed_(closed), percents_(std::move(classSubjectPercents)) {
+  // The first line of a student, subject and test counts, as a search of the marks finds it.
+  const int stu = marks.FieldByName(QStringLiteral("StuID")).Index();
+  const int subj = marks.FieldByName(QStringLiteral("Subject")).Index();
+  const int test = marks.FieldByName(QStringLiteral("TestNo")).Index();
+  const int mark = marks.FieldByName(QStringLiteral("Mark")).Index();
+  marks_.reserve(marks.RecordCount() / 4);
+  marks.DisableControls();
+  for (marks.First(); !marks.Eof(); marks.Next()) {
+    const int n = marks.Fields(test).Value().toInt();
+    if (n < 1 || n > 6) continue;
+    THeldMarks& held = marks_[ClassSubjectKey(marks.Fields(stu).AsString(), marks.Fields(subj).AsString())];
+    if (held.seen[std::size_t(n - 1)]) continue;
+    held.seen[std::size_t(n - 1)] = true;
+    const QVariant v = marks.Fields(mark).Value();
+    if (!v.isNull()) held.marks[std::size_t(n - 1)] = v.toDouble();
+  }
+  marks.First();
+  marks.EnableControls();
+}
+
+const TTestMarks& TRankRowBuilder::MarksOf(const QString& stuId, const QString& subject) const {
+  static const TTestMarks none{};
+  const auto it = marks_.constFind(ClassSubjectKey(stuId, subject));
+  return it == marks_.cend() ? none : it->marks;
+}
 
 QString TRankRowBuilder::ClassSubjectKey(const QString& cls, const QString& subject) { return cls + u'\t' + subject; }
 
@@ -87,11 +113,12 @@ void TRankRowBuilder::AddPeriods(const TRankStudent& student, const TStandardSet
     if (!RankedSubject(subject)) continue;
     const double w = Weight(student.Class, subject.Subject);
     const int classPercent = percents_.value(ClassSubjectKey(student.Class, subject.Subject), 0);
+    const TTestMarks& marks = MarksOf(student.Code, subject.Subject);
     for (int p = perSem1; p <= perYear; ++p) {
       const bool sumMode = (p == perYear ? settings.AllTest : settings.AllTestS) == 1;
       double tests = 0;
-      double f = sumMode ? SumPeriodMarks(def, student.Code, subject.Subject, marks_, p, tests, classPercent)
-                         : CalcPeriodAverage(def, student.Code, subject.Subject, marks_, p, testPercents);
+      double f = sumMode ? SumPeriodMarks(def, marks, p, tests, classPercent)
+                         : CalcPeriodAverage(def, subject.Subject, marks, p, testPercents);
       if (f < 0) continue;
       const double unweighted = f;
       TAccumulator& a = acc[std::size_t(p)];
@@ -131,8 +158,9 @@ void TRankRowBuilder::AddTests(const TRankStudent& student, const TStandardSetti
   for (const TStdSubject& subject : settings.Subjects) {
     if (!RankedSubject(subject)) continue;
     const double w = Weight(student.Class, subject.Subject);
+    const TTestMarks& marks = MarksOf(student.Code, subject.Subject);
     for (int t = 1; t <= 6; ++t) {
-      double m = GetPeriodTestMark(def, t, student.Code, subject.Subject, marks_, t <= 3 ? perSem1 : perSem2);
+      double m = GetPeriodTestMark(def, t, marks, t <= 3 ? perSem1 : perSem2);
       if (m < 0) continue;
       TAccumulator& a = acc[std::size_t(t - 1)];
       if (w > 0) {

@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+#include "framework/kvMarkFuc.h"
+
 class Dataset;
 struct TStandardSettings;
 
@@ -76,6 +78,7 @@ struct TGradeWrite {
 
 class TRankRowBuilder {
  public:
+  // marks: the year's marks (YearMarks), read once here into an index by student and subject.
   // classSubjectPercents: ClassD.Percent by ClassSubjectKey(class, subject), rows with 0 left out.
   TRankRowBuilder(Dataset& marks, TRankClosed closed, QHash<QString, int> classSubjectPercents);
   static QString ClassSubjectKey(const QString& cls, const QString& subject);
@@ -93,8 +96,13 @@ class TRankRowBuilder {
   void AddPeriods(const TRankStudent& student, const TStandardSettings& settings);
   void AddTests(const TRankStudent& student, const TStandardSettings& settings);
   double Weight(const QString& cls, const QString& subject) const;
+  const TTestMarks& MarksOf(const QString& stuId, const QString& subject) const;
 
-  Dataset& marks_;
+  struct THeldMarks {
+    TTestMarks marks;
+    std::array<bool, 6> seen{};
+  };
+  QHash<QString, THeldMarks> marks_;  // by ClassSubjectKey(student, subject)
   TRankClosed closed_;
   QHash<QString, int> percents_;
 };
