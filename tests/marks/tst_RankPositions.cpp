@@ -7,10 +7,10 @@
 #include "tests/support/TestRegistry.h"
 
 namespace {
-std::vector<TRankRow> ParseRows(const QString& spec) {
+std::vector<TRankRow> ParseRows(const QString& text) {
   std::vector<TRankRow> rows;
   int n = 0;
-  for (const QString& r : spec.split(u' ', Qt::SkipEmptyParts)) {
+  for (const QString& r : text.split(u' ', Qt::SkipEmptyParts)) {
     const QStringList p = r.split(u'|');
     TRankRow row;
     row.StuID = QStringLiteral("S%1").arg(++n);
@@ -26,10 +26,10 @@ std::vector<TRankRow> ParseRows(const QString& spec) {
   return rows;
 }
 
-QSet<QString> Omitted(const QString& spec) {
+QSet<QString> Omitted(const QString& text) {
   QSet<QString> out;
   int n = 0;
-  for (const QString& r : spec.split(u' ', Qt::SkipEmptyParts)) {
+  for (const QString& r : text.split(u' ', Qt::SkipEmptyParts)) {
     ++n;
     if (r.endsWith(QStringLiteral("|x"))) out.insert(QStringLiteral("S%1").arg(n));
   }

@@ -13,7 +13,7 @@ namespace {
 // Tests 1 and 2 count in semester 1, tests 4 and 5 in semester 2, all four in the year.
 constexpr int kDefTest = (1 << 0) | (1 << 1) | (1 << 9) | (1 << 10) | (1 << 12) | (1 << 13) | (1 << 15) | (1 << 16);
 
-std::unique_ptr<MemDataset> Marks(const QString& spec, const QString& stuId = QStringLiteral("S1")) {
+std::unique_ptr<MemDataset> Marks(const QString& text, const QString& stuId = QStringLiteral("S1")) {
   auto m = std::make_unique<MemDataset>();
   m->AddField(QStringLiteral("StuID"), FieldType::String, 10);
   m->AddField(QStringLiteral("Subject"), FieldType::String, 6);
@@ -22,7 +22,7 @@ std::unique_ptr<MemDataset> Marks(const QString& spec, const QString& stuId = QS
   m->AddField(QStringLiteral("Grade"), FieldType::String, 1);
   m->CreateDataSet();
   // "BM1=80": subject BM, test 1, mark 80; "S2:BM1=80" for another student.
-  for (const QString& item : spec.split(u' ', Qt::SkipEmptyParts)) {
+  for (const QString& item : text.split(u' ', Qt::SkipEmptyParts)) {
     QString s = item;
     QString stu = stuId;
     if (s.contains(u':')) {
@@ -69,15 +69,15 @@ TStandardSettings Settings(const QString& standard, const QString& subjects, con
   return s;
 }
 
-QMap<QString, QString> Flags(const QString& spec) {
+QMap<QString, QString> Flags(const QString& text) {
   QMap<QString, QString> out;
-  for (const QString& item : spec.split(u' ', Qt::SkipEmptyParts)) out.insert(item.section(u'=', 0, 0), item.section(u'=', 1));
+  for (const QString& item : text.split(u' ', Qt::SkipEmptyParts)) out.insert(item.section(u'=', 0, 0), item.section(u'=', 1));
   return out;
 }
 
-TRankClosed Closed(const QString& spec) {
+TRankClosed Closed(const QString& text) {
   TRankClosed c;
-  for (const QString& item : spec.split(u',', Qt::SkipEmptyParts)) {
+  for (const QString& item : text.split(u',', Qt::SkipEmptyParts)) {
     if (item == u"sm1")
       c.Sm1 = true;
     else if (item.startsWith(QStringLiteral("ts")))
@@ -86,9 +86,9 @@ TRankClosed Closed(const QString& spec) {
   return c;
 }
 
-QHash<QString, int> Weights(const QString& spec, const QString& cls) {
+QHash<QString, int> Weights(const QString& text, const QString& cls) {
   QHash<QString, int> out;
-  for (const QString& item : spec.split(u',', Qt::SkipEmptyParts))
+  for (const QString& item : text.split(u',', Qt::SkipEmptyParts))
     out.insert(TRankRowBuilder::ClassSubjectKey(cls, item.section(u':', 0, 0)), item.section(u':', 1).toInt());
   return out;
 }
