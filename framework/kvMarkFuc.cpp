@@ -125,10 +125,90 @@ double LookupStoredMark(DbConnection& db, const QString& stuId, const QString& s
   return v;
 }
 
-double GetPeriodTestMark(const TResultDef& def, int testNo, const QString& stuId, const QString& subject, Dataset& marks, int period) {
+namespace {
+// The period arithmetic, over a source of test marks: mark(n) is test n's mark or nullopt.
+template <class MarkOf>
+double PeriodTestMark(const TResultDef& def, int testNo, MarkOf mark, int period) {
   if (!TestCounts(def.DefTest, testNo, period)) return -2;
-  const auto m = DetailMark(marks, stuId, subject, testNo);
+  const std::optional<double> m = mark(testNo);
   return m && *m >= 0 ? *m : -1;
+}
+
+template <class MarkOf>
+double PeriodSum(const TResultDef& def, MarkOf mark, int period, double& testCount, double classSubjectPercent) {
+  double sum = 0;
+  const double w = def.AllTestP == 1 && classSubjectPercent != 0 ? classSubjectPercent / 100.0 : 0.0;
+  for (int n = 1; n <= 6; ++n) {
+    if (!TestCounts(def.DefTest, n, period)) continue;
+    double m = mark(n).value_or(-1);
+    if (m < 0) continue;
+    if (w > 0) {
+      testCount += std::min(1.0, w);
+      m = RoundCurrency(Currency::FromDouble(m * w), 2).ToDouble();
+    } else {
+      testCount += 1;
+    }
+    sum += m;
+  }
+  return sum;
+}
+
+template <class MarkOf>
+double PeriodAverage(const TResultDef& def, const QString& subject, MarkOf mark, int period,
+                     const std::array<double, 6>& testPercents) {
+  const bool attendance = subject.compare(QStringLiteral("HADIR"), Qt::CaseInsensitive) == 0;
+  struct Half {
+    double sum = 0, weight = 0, plainSum = 0;
+    int count = 0;
+  } halves[2];
+  bool weighted = false;
+  for (int n = 1; n <= 6; ++n) {
+    if (!TestCounts(def.DefTest, n, period)) continue;
+    const std::optional<double> m = mark(n);
+    if (!m || *m < 0) continue;
+    const double d = attendance ? 0.0 : testPercents[std::size_t(n - 1)];
+    weighted = d > 0;  // the last counted test decides
+    Half& h = halves[n <= 3 ? 0 : 1];
+    h.sum += d == 0 ? *m : d * *m / 100.0;
+    h.plainSum += *m;
+    if (d > 0) h.weight += d;
+    h.count += 1;
+  }
+  if (halves[0].count == 0 && halves[1].count == 0) return -1;
+  double first = halves[0].sum, second = halves[1].sum;
+  if (!(period == perYear && def.SubjTyAvr == 1)) {
+    auto average = [&](const Half& h) {
+      if (weighted) {
+        if (h.count == 0) return h.sum;
+        // A half whose counted tests carry no weight at all is averaged plainly rather than
+        // divided by a zero weight total.
+        return h.weight > 0 ? h.sum * 100.0 / h.weight : h.plainSum / h.count;
+      }
+      return h.count > 1 ? h.sum / h.count : h.sum;
+    };
+    first = average(halves[0]);
+    second = average(halves[1]);
+  }
+  if (period == perYear && def.SubjTyAvr != 0 && !attendance)
+    return (halves[0].sum + halves[1].sum) / (halves[0].count + halves[1].count);
+  if (halves[0].count > 0 && halves[1].count > 0 && !attendance) return (first + second) / 2;
+  return first + second;
+}
+
+auto HeldMarks(const TTestMarks& marks) {
+  return [&marks](int n) { return marks[std::size_t(n - 1)]; };
+}
+auto DatasetMarks(Dataset& marks, const QString& stuId, const QString& subject) {
+  return [&marks, &stuId, &subject](int n) { return DetailMark(marks, stuId, subject, n); };
+}
+}  // namespace
+
+double GetPeriodTestMark(const TResultDef& def, int testNo, const QString& stuId, const QString& subject, Dataset& marks, int period) {
+  return PeriodTestMark(def, testNo, DatasetMarks(marks, stuId, subject), period);
+}
+
+double GetPeriodTestMark(const TResultDef& def, int testNo, const TTestMarks& marks, int period) {
+  return PeriodTestMark(def, testNo, HeldMarks(marks), period);
 }
 
 QString GetPeriodTestGrade(const TResultDef& def, int testNo, const QString& stuId, const QString& subject, Dataset& marks, int period) {
@@ -165,62 +245,21 @@ QString LatestTestGradeByQuery(const TResultDef& def, const QString& stuId, cons
 
 double SumPeriodMarks(const TResultDef& def, const QString& stuId, const QString& subject, Dataset& marks, int period,
                       double& testCount, double classSubjectPercent) {
-  double sum = 0;
-  const double w = def.AllTestP == 1 && classSubjectPercent != 0 ? classSubjectPercent / 100.0 : 0.0;
-  for (int n = 1; n <= 6; ++n) {
-    if (!TestCounts(def.DefTest, n, period)) continue;
-    double m = DetailMark(marks, stuId, subject, n).value_or(-1);
-    if (m < 0) continue;
-    if (w > 0) {
-      testCount += std::min(1.0, w);
-      m = RoundCurrency(Currency::FromDouble(m * w), 2).ToDouble();
-    } else {
-      testCount += 1;
-    }
-    sum += m;
-  }
-  return sum;
+  return PeriodSum(def, DatasetMarks(marks, stuId, subject), period, testCount, classSubjectPercent);
+}
+
+double SumPeriodMarks(const TResultDef& def, const TTestMarks& marks, int period, double& testCount, double classSubjectPercent) {
+  return PeriodSum(def, HeldMarks(marks), period, testCount, classSubjectPercent);
 }
 
 double CalcPeriodAverage(const TResultDef& def, const QString& stuId, const QString& subject, Dataset& marks, int period,
                          const std::array<double, 6>& testPercents) {
-  const bool attendance = subject.compare(QStringLiteral("HADIR"), Qt::CaseInsensitive) == 0;
-  struct Half {
-    double sum = 0, weight = 0, plainSum = 0;
-    int count = 0;
-  } halves[2];
-  bool weighted = false;
-  for (int n = 1; n <= 6; ++n) {
-    if (!TestCounts(def.DefTest, n, period)) continue;
-    const auto m = DetailMark(marks, stuId, subject, n);
-    if (!m || *m < 0) continue;
-    const double d = attendance ? 0.0 : testPercents[std::size_t(n - 1)];
-    weighted = d > 0;  // the last counted test decides
-    Half& h = halves[n <= 3 ? 0 : 1];
-    h.sum += d == 0 ? *m : d * *m / 100.0;
-    h.plainSum += *m;
-    if (d > 0) h.weight += d;
-    h.count += 1;
-  }
-  if (halves[0].count == 0 && halves[1].count == 0) return -1;
-  double first = halves[0].sum, second = halves[1].sum;
-  if (!(period == perYear && def.SubjTyAvr == 1)) {
-    auto average = [&](const Half& h) {
-      if (weighted) {
-        if (h.count == 0) return h.sum;
-        // A half whose counted tests carry no weight at all is averaged plainly rather than
-        // divided by a zero weight total.
-        return h.weight > 0 ? h.sum * 100.0 / h.weight : h.plainSum / h.count;
-      }
-      return h.count > 1 ? h.sum / h.count : h.sum;
-    };
-    first = average(halves[0]);
-    second = average(halves[1]);
-  }
-  if (period == perYear && def.SubjTyAvr != 0 && !attendance)
-    return (halves[0].sum + halves[1].sum) / (halves[0].count + halves[1].count);
-  if (halves[0].count > 0 && halves[1].count > 0 && !attendance) return (first + second) / 2;
-  return first + second;
+  return PeriodAverage(def, subject, DatasetMarks(marks, stuId, subject), period, testPercents);
+}
+
+double CalcPeriodAverage(const TResultDef& def, const QString& subject, const TTestMarks& marks, int period,
+                         const std::array<double, 6>& testPercents) {
+  return PeriodAverage(def, subject, HeldMarks(marks), period, testPercents);
 }
 
 QList<TGradeBand> LoadGradeBands(DbConnection& db, const QString& table, const QString& standard) {

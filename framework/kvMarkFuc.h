@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <optional>
 
 class Dataset;
 class DbConnection;
@@ -64,6 +65,14 @@ double SumPeriodMarks(const TResultDef& def, const QString& stuId, const QString
                       double& testCount, double classSubjectPercent);
 // The period average, -1 when no counted test has a mark. testPercents: LoadTestPercents.
 double CalcPeriodAverage(const TResultDef& def, const QString& stuId, const QString& subject, Dataset& marks, int period,
+                         const std::array<double, 6>& testPercents);
+
+// The same over the marks of one student's subject held by the caller (an index of the year's
+// marks by student and subject): test n's mark at [n - 1], empty when the student has no line.
+using TTestMarks = std::array<std::optional<double>, 6>;
+double GetPeriodTestMark(const TResultDef& def, int testNo, const TTestMarks& marks, int period);
+double SumPeriodMarks(const TResultDef& def, const TTestMarks& marks, int period, double& testCount, double classSubjectPercent);
+double CalcPeriodAverage(const TResultDef& def, const QString& subject, const TTestMarks& marks, int period,
                          const std::array<double, 6>& testPercents);
 
 // ---- Grades from marks

@@ -6,6 +6,8 @@
 #include "marks/kdMarkIm.h"
 #include "marks/kdExpDm.h"
 #include "marks/kdResht.h"
+#include "marks/kdRnk.h"
+#include "marks/kdRnkFE.h"
 #include "marks/kdStd.h"
 #include "marks/kdStdLs.h"
 #include "shell/FormRegistry.h"
@@ -19,4 +21,6 @@ void RegisterMarksForms() {
   RegisterFormClass<TfrmMarkEx>(QStringLiteral("frmMarkEx"));
   RegisterFormClass<TfrmMarkImp>(QStringLiteral("frmMarkImp"));
   RegisterFormClass<TfrmMark>(QStringLiteral("frmMark"));
+  RegisterFormClass<TfrmRank>(QStringLiteral("frmRank"));
+  RegisterFormClass<TfrmEdtRnk>(QStringLiteral("frmEdtRnk"));
 }

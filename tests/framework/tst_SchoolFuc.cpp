@@ -306,6 +306,38 @@ class TestSchoolFuc : public QObject {
     QCOMPARE(count, 4.5);  // increased, not reset
   }
 
+  // The period functions over marks the caller holds give what they give over the dataset.
+  void periodMarksOverHeldMarks() {
+    auto marks = Marks({{"S1", "BM", 1, 60, "C"}, {"S1", "BM", 2, 70.25, "B"}, {"S1", "BM", 3, 99, "A"}, {"S1", "BM", 4, 90, "A"},
+                        {"S1", "BM", 5, -1, ""}, {"S1", "HADIR", 1, 20, ""}, {"S1", "HADIR", 4, 18, ""}});
+    const QList<int> masks{Bits({0, 1, 3, 6 + 3, 6 + 4, 12, 13, 14, 15}), Bits({0, 1, 2, 9, 10, 11, 12, 13, 14, 15, 16, 17}),
+                           Bits({0, 6 + 4, 12 + 4}), 0};
+    const QList<std::array<double, 6>> weights{{}, {40, 60, 0, 0, 0, 0}, {40, 60, 0, 50, 0, 0}, {0, 0, 0, 50, 0, 0}};
+    for (const char* subject : {"BM", "HADIR", "SC"}) {
+      TTestMarks held;
+      for (int n = 1; n <= 6; ++n)
+        if (marks->Locate("StuID;Subject;TestNo", QVariantList{"S1", subject, n}))
+          held[std::size_t(n - 1)] = marks->FieldValue("Mark").toDouble();
+      for (int mask : masks)
+        for (int tyAvr : {0, 1})
+          for (int testP : {0, 1}) {
+            TResultDef def;
+            def.DefTest = mask;
+            def.SubjTyAvr = tyAvr;
+            def.AllTestP = testP;
+            for (int period : {perSem1, perSem2, perYear}) {
+              for (const auto& w : weights)
+                QCOMPARE(CalcPeriodAverage(def, subject, held, period, w), CalcPeriodAverage(def, "S1", subject, *marks, period, w));
+              double a = 0, b = 0;
+              QCOMPARE(SumPeriodMarks(def, held, period, a, 50), SumPeriodMarks(def, "S1", subject, *marks, period, b, 50));
+              QCOMPARE(a, b);
+              for (int n = 1; n <= 6; ++n)
+                QCOMPARE(GetPeriodTestMark(def, n, held, period), GetPeriodTestMark(def, n, "S1", subject, *marks, period));
+            }
+          }
+    }
+  }
+
   void gradesAndRanks_data() { qvtest::AddDbModes(); }
   void gradesAndRanks() {
     QV_TEST_DB(tdb);

@@ -1,0 +1,263 @@
+// bench_results [folder]
+//
+// A generated school: 6 standards of 5 classes of 50 students (1,500), 10 subjects, 6 tests, every
+// mark entered (90,000 mark-sheet lines). Prints:
+//  (a) the ranking of every standard (TdmRank::Run, standard 0) against the bare work of the same
+//      run: the year's marks read into memory, the nine tables' rows made and std::sort-ed, and
+//      inserted with a prepared statement in one transaction (the old rows deleted first);
+//      ranking=<run / bare>.
+//  (b) the result calculation of every class for the year (TdmExp::CalculateResults) against a
+//      bare bulk write of the same Marksheet rows: the rows it stored read back, then deleted and
+//      inserted again with one prepared statement in one transaction; results=<run / bare>.
+// Given a folder, the school is created there and left for inspection.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "framework/DBStructureEngine.h"
+#include "framework/SysMems.h"
+#include "framework/kvMainDm.h"
+#include "framework/kvOpenDb.h"
+#include "marks/kdExpDm.h"
+#include "marks/kdRnkDm.h"
+#include "platform/db/Connection.h"
+
+namespace {
+constexpr int kYear = 2026, kStandards = 6, kClasses = 5, kPerClass = 50, kSubjects = 10, kTests = 6, kRuns = 3;
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double TimeMs(const std::function<void()>& f) {
+  QElapsedTimer t;
+  t.start();
+  f();
+  return double(t.nsecsElapsed()) / 1e6;
+}
+
+QString SubjectCode(int s) {
+  static const char* codes[kSubjects] = {"BM", "BI", "MA01", "MA04", "SC", "SJ", "PM", "PJ", "PSV", "MZ"};
+  return QLatin1String(codes[s]);
+}
+
+void Generate(DbConnection& db) {
+  std::mt19937 rnd(20260101);
+  std::uniform_int_distribution<int> mark(15, 100);
+  TransactionGuard trx(db);
+  for (const char* t : {"ResultDef", "StdSubj", "GradeTbl", "Student", "MarkShD", "Class", "ClassD"})
+    db.ExecuteNonQuery(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+  // Tests 1-3 in semester 1, 4-6 in semester 2, all six in the year.
+  const int defTest = 0x7 | (0x7 << 9) | (0x3F << 12);
+  int item = 0;
+  for (int st = 1; st <= kStandards; ++st) {
+    const QString std = QString::number(st);
+    db.ExecuteNonQuery(QStringLiteral("INSERT INTO ResultDef (Standard, DefTest, AllTest, AllTestS, AllTestP, SubjTYAvr, TopSubj, "
+                                      "PrioSubj, SubjHLM, PassLev) VALUES (?, ?, 0, 0, 0, 0, 1, 1, 1, 40)"),
+                       {std, defTest});
+    for (int s = 0; s < kSubjects; ++s)
+      db.ExecuteNonQuery(QStringLiteral("INSERT INTO StdSubj (Standard, Subject, SubType, Calc, TopSubj, UPSRSub, NoAnlys, "
+                                        "PrioOrd) VALUES (?, ?, 'M', 1, ?, 0, 0, ?)"),
+                         {std, SubjectCode(s), s < 3 ? 1 : 0, s < 5 ? s + 1 : 0});
+    const QList<std::tuple<const char*, int, int>> bands{{"A", 80, 100}, {"B", 65, 79}, {"C", 50, 64}, {"D", 40, 49}, {"E", 0, 39}};
+    for (const auto& [g, from, to] : bands)
+      db.ExecuteNonQuery(QStringLiteral("INSERT INTO GradeTbl (Standard, Grade, MarkFrom, MarkTo) VALUES (?, ?, ?, ?)"),
+                         {std, QLatin1String(g), from, to});
+    for (int c = 0; c < kClasses; ++c) {
+      const QString cls = std + QChar(u'A' + c);
+      db.ExecuteNonQuery(QStringLiteral("INSERT INTO Class (Code, CDesc) VALUES (?, ?)"), {cls, QStringLiteral("Class ") + cls});
+      for (int n = 1; n <= kPerClass; ++n) {
+        const QString code = QStringLiteral("%1%2").arg(cls).arg(n, 3, 10, QChar(u'0'));
+        db.ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, GYear) VALUES (?, ?, ?, ?, 0)"),
+                           {code, QStringLiteral("Student ") + code, cls, n});
+        for (int s = 0; s < kSubjects; ++s)
+          for (int t = 1; t <= kTests; ++t) {
+            QSqlQuery& q = db.Prepared(QStringLiteral("INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID, Mark) "
+                                                      "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+            q.bindValue(0, cls);
+            q.bindValue(1, SubjectCode(s));
+            q.bindValue(2, kYear);
+            q.bindValue(3, t);
+            q.bindValue(4, ++item);
+            q.bindValue(5, code);
+            q.bindValue(6, double(mark(rnd)) + (mark(rnd) % 4) * 0.25);
+            if (!q.exec()) db.Fail(q.lastError());
+            q.finish();
+          }
+      }
+    }
+  }
+  trx.Commit();
+}
+
+// The bare work of a ranking run: the marks read, a row per student and period (the mean of the
+// counted marks), sorted by class and mark, inserted into the nine tables in one transaction.
+void BareRanking(DbConnection& db) {
+  struct Line {
+    QString stu, cls;
+    int test;
+    double mark;
+  };
+  std::vector<Line> lines;
+  lines.reserve(100000);
+  {
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT StuID, Class, TestNo, Mark FROM MarkShD WHERE TestYear=?"), {kYear});
+    while (q.next()) lines.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toDouble()});
+  }
+  struct Row {
+    QString stu, cls;
+    double mark;
+  };
+  std::array<std::vector<Row>, kRankTables> rows;
+  std::map<QString, std::array<std::pair<double, int>, kRankTables>> sums;
+  std::map<QString, QString> classOf;
+  for (const Line& l : lines) {
+    auto& s = sums[l.stu];
+    classOf[l.stu] = l.cls;
+    const int period = l.test <= 3 ? 0 : 1;
+    for (int t : {period, 2, kRankFirstTest + l.test - 1}) {
+      s[std::size_t(t)].first += l.mark;
+      s[std::size_t(t)].second += 1;
+    }
+  }
+  for (const auto& [stu, s] : sums)
+    for (int t = 0; t < kRankTables; ++t)
+      rows[std::size_t(t)].push_back({stu, classOf[stu], s[std::size_t(t)].first / s[std::size_t(t)].second});
+  TransactionGuard trx(db);
+  for (int t = 0; t < kRankTables; ++t) {
+    auto& r = rows[std::size_t(t)];
+    std::sort(r.begin(), r.end(), [](const Row& a, const Row& b) { return a.cls != b.cls ? a.cls < b.cls : a.mark > b.mark; });
+    db.ExecuteNonQuery(QStringLiteral("DELETE FROM %1").arg(RankTableName(t)));
+    const QString sql = QStringLiteral("INSERT INTO %1 (StuID, Standard, Class, SeqNo, %2, Mark, PrioSubj1, PrioSubj2, PrioSubj3, "
+                                       "PrioSubj4, PrioSubj5, ClsRank, StdRank) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                            .arg(RankTableName(t), RankGroupColumn(t));
+    int pos = 0;
+    QString cls;
+    for (const Row& row : r) {
+      pos = row.cls == cls ? pos + 1 : 1;
+      cls = row.cls;
+      QSqlQuery& q = db.Prepared(sql);
+      const QVariantList v{row.stu, row.cls.left(1), row.cls, pos, QStringLiteral("A"), row.mark, 0.0, 0.0, 0.0, 0.0, 0.0, pos, pos};
+      for (int i = 0; i < v.size(); ++i) q.bindValue(i, v[i]);
+      if (!q.exec()) db.Fail(q.lastError(), sql);
+      q.finish();
+    }
+  }
+  trx.Commit();
+}
+
+// The bare work of a result calculation: the given rows written with one prepared statement in
+// one transaction, after the old rows are deleted.
+void BareResultWrite(DbConnection& db, const QStringList& columns, const std::vector<QVariantList>& rows) {
+  QStringList marks;
+  for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+  const QString sql = QStringLiteral("INSERT INTO Marksheet (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u','));
+  TransactionGuard trx(db);
+  db.ExecuteNonQuery(QStringLiteral("DELETE FROM Marksheet"));
+  for (const QVariantList& row : rows) {
+    QSqlQuery& q = db.Prepared(sql);
+    for (int i = 0; i < row.size(); ++i) q.bindValue(i, row[i]);
+    if (!q.exec()) db.Fail(q.lastError(), sql);
+    q.finish();
+  }
+  trx.Commit();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  QTemporaryDir config;
+  if (qEnvironmentVariableIsEmpty("QUORVEL_CONFIG_DIR")) qputenv("QUORVEL_CONFIG_DIR", config.path().toLocal8Bit());
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  DbUi().ShowProgress = false;
+  DbUi().Confirm = [](const QString&, const QString&) { return false; };
+  DbUi().Information = [](const QString& t) { std::fprintf(stderr, "info: %s\n", qPrintable(t)); };
+  DbUi().Error = [](const QString& t) { std::fprintf(stderr, "error: %s\n", qPrintable(t)); };
+
+  QTemporaryDir tmp;
+  const QString root = app.arguments().size() > 1 ? QDir(app.arguments().at(1)).absolutePath() : tmp.path();
+  const QString folder = root + QStringLiteral("/Data/Bench");
+  QDir().mkpath(folder);
+  const QString dbPath = folder + QStringLiteral("/results.fdb");
+  if (QFileInfo::exists(dbPath)) {
+    std::fprintf(stderr, "%s exists already; give an empty folder\n", qPrintable(dbPath));
+    return 2;
+  }
+  TSysMem mem(nullptr, [&](const QString&) { return root; });
+  SysMem = &mem;
+  mem.CompanyName = QStringLiteral("Bench School");
+  TdmMain dm;
+  {
+    TDBTableList list;
+    dm.DefineTables(list);
+    TOpenDbOptions opt;
+    opt.CreateNew = true;
+    if (!OpenCompanyDatabase(*dm.db, folder, dbPath, list, opt)) {
+      std::fprintf(stderr, "open failed\n");
+      return 1;
+    }
+  }
+  DbConnection& db = *dm.db;
+  const double generate = TimeMs([&] { Generate(db); });
+  std::printf("school: %d students, %d subjects, %d tests, %d mark lines (generated in %.0f ms)\n",
+              kStandards * kClasses * kPerClass, kSubjects, kTests, db.Scalar(QStringLiteral("SELECT COUNT(*) FROM MarkShD")).toInt(),
+              generate);
+
+  // (a) ranking
+  std::vector<double> run, bare;
+  int rows = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    bare.push_back(TimeMs([&] { BareRanking(db); }));
+    run.push_back(TimeMs([&] {
+      TdmRank rank(dm);
+      rank.Run(kYear, QStringLiteral("0"));
+    }));
+  }
+  for (int t = 0; t < kRankTables; ++t) rows += db.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(RankTableName(t))).toInt();
+  std::printf("(a) ranking, all standards (%d rows; medians of %d)\n", rows, kRuns);
+  std::printf("    ranking run:                 %9.1f ms\n", Median(run));
+  std::printf("    bare read, sort and insert:  %9.1f ms\n", Median(bare));
+  std::printf("ranking=%.2f\n", Median(run) / Median(bare));
+  // (b) result calculation
+  std::vector<double> calc, write;
+  int students = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    calc.push_back(TimeMs([&] {
+      TdmExp exp(dm);
+      students = exp.CalculateResults(QStringLiteral("1A"), QStringLiteral("6Z"), kYear, 2).Students;
+    }));
+    QStringList columns;
+    std::vector<QVariantList> rows;
+    {
+      QSqlQuery q = db.Execute(QStringLiteral("SELECT * FROM Marksheet"));
+      const QSqlRecord r = q.record();
+      for (int c = 0; c < r.count(); ++c) columns << r.fieldName(c);
+      while (q.next()) {
+        QVariantList v;
+        for (int c = 0; c < r.count(); ++c) v << q.value(c);
+        rows.push_back(v);
+      }
+    }
+    write.push_back(TimeMs([&] { BareResultWrite(db, columns, rows); }));
+  }
+  std::printf("(b) result calculation, classes 1A to 6Z, the year (%d students, %d rows; medians of %d)\n", students,
+              db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Marksheet")).toInt(), kRuns);
+  std::printf("    result calculation:          %9.1f ms\n", Median(calc));
+  std::printf("    bare bulk write of its rows: %9.1f ms\n", Median(write));
+  std::printf("results=%.2f\n", Median(calc) / Median(write));
+  dm.CloseDataSets();
+  db.Disconnect();
+  SysMem = nullptr;
+  return 0;
+}
