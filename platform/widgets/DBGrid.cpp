@@ -559,6 +559,12 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
         syncing_ = true;
         setCurrentIndex(model_->index(ds->CurrentRow(), std::max(0, previous.column())));
         syncing_ = false;
+      } else if (ok && !currentIndex().isValid() && ds->CurrentRow() >= 0 && ds->CurrentRow() < model_->rowCount()) {
+        // Posting the row left behind rebuilt the rows (an ordered table): the cursor goes back
+        // to the cell moved to.
+        syncing_ = true;
+        setCurrentIndex(model_->index(ds->CurrentRow(), current.column()));
+        syncing_ = false;
       }
     }
   }

@@ -182,6 +182,37 @@ class tst_kdMark : public QObject {
     QVERIFY2(msgs().errors.isEmpty(), qPrintable(msgs().errors.join(u'\n')));
   }
 
+  // Marks are typed down the column: Enter after a mark stores it and goes on to the next
+  // student's mark (storing the row rebuilds the grid's rows; the cursor is not lost with them).
+  void enterGoesToTheNextMark() {
+    auto f = openForm();
+    QApplication::setActiveWindow(f.get());
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    NewSheet(*f, QStringLiteral("4A"), QStringLiteral("BM"), 5);
+    f->grdDetail->setFocus();  // entering the grid lists the class (behind a progress window)
+    QApplication::processEvents();
+    QApplication::setActiveWindow(f.get());
+    f->grdDetail->setFocus();
+    QVERIFY(f->grdDetail->SelectedField());
+    QCOMPARE(f->grdDetail->SelectedField()->FieldName().toUpper(), QStringLiteral("MARK"));
+    // What a user types goes to the widget that has the keyboard: the grid, then its cell editor.
+    auto type = [](const QString& keys) {
+      for (const QChar ch : keys) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QApplication::processEvents();
+    };
+    type(QStringLiteral("85.5"));
+    QCOMPARE(f->grdDetail->Row(), 1);
+    QVERIFY(f->grdDetail->SelectedField());
+    QCOMPARE(f->grdDetail->SelectedField()->FieldName().toUpper(), QStringLiteral("MARK"));
+    QVERIFY(QApplication::focusWidget());
+    type(QStringLiteral("70"));
+    QCOMPARE(f->grdDetail->Row(), 2);
+    f->grdDetailExit();
+    QCOMPARE(Marks(*f), QStringList({"1:A01=85.5", "2:A02=70", "3:A03=-1"}));
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbCancel));
+  }
+
   void closedTestRefusesTheEntry() {
     auto f = openForm();
     NewSheet(*f, QStringLiteral("4A"), QStringLiteral("SN"), 3);
