@@ -66,6 +66,9 @@ int ChooseReportFormatInGroup(DbConnection* connection, TRbReport& report, const
   DbConnection& db = *connection;
   const int folderId = RbFolderFor(db, folderName);
   if (folderId < 0) return -1;
+  // A report whose folder holds no layout yet (a school made before the report shipped) takes
+  // its factory layouts, as "Load Default" would.
+  if (RbLayoutNames(db, folderId).isEmpty()) RbLoadDefaultLayouts(db, folderId, folderName);
   if (!showDialog) {
     const QStringList names = RbLayoutNames(db, folderId);
     if (names.isEmpty()) {

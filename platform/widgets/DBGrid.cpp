@@ -404,6 +404,11 @@ void DBGrid::setupFrozen() {
     frozen_->setProperty("NoTranslate", true);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(), &QScrollBar::setValue);
     connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+    // The fixed columns never scroll sideways: following the shared cursor into a column they
+    // hide would scroll their own cells out of sight.
+    connect(frozen_->horizontalScrollBar(), &QScrollBar::valueChanged, frozen_, [f = frozen_](int v) {
+      if (v != 0) f->horizontalScrollBar()->setValue(0);
+    });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
       if (frozen_ && logical < fixedCols_) {
         frozen_->setColumnWidth(logical, size);

@@ -21,6 +21,8 @@ class tst_RbStore : public QObject {
   void defaultLayoutName();
   void chooseWithoutDialog_data() { qvtest::AddDbModes(); }
   void chooseWithoutDialog();
+  void factoryLayoutsWhenNoneStored_data() { qvtest::AddDbModes(); }
+  void factoryLayoutsWhenNoneStored();
   void loadDefaultTwice_data() { qvtest::AddDbModes(); }
   void loadDefaultTwice();
   void factoryNameOnlyForServiceUser_data() { qvtest::AddDbModes(); }
@@ -84,29 +86,29 @@ void tst_RbStore::chooseWithoutDialog() {
   TRbReport report;
   {
     qvtest::MessageRecorder msgs;
-    QCOMPARE(ChooseReportFormat(&db, report, QStringLiteral("Class Listing"), -1, false, QStringLiteral("x")), -1);
+    QCOMPARE(ChooseReportFormat(&db, report, QStringLiteral("Test Listing"), -1, false, QStringLiteral("x")), -1);
     QCOMPARE(msgs.errors, QStringList{QStringLiteral("No report format found !")});
   }
   QVERIFY(!report.Loaded);
   // The folder was created at the top level, hidden.
-  const int folder = RbFindFolder(db, QStringLiteral("Class Listing"));
+  const int folder = RbFindFolder(db, QStringLiteral("Test Listing"));
   QVERIFY(folder >= 0);
   QCOMPARE(db.Scalar("SELECT Parent_ID FROM RB_Folder WHERE Folder_ID = ?", {folder}).toInt(), 0);
   QCOMPARE(db.Scalar("SELECT Hide FROM RB_Folder WHERE Folder_ID = ?", {folder}).toInt(), 1);
   // A second choice finds the folder again.
-  QCOMPARE(RbFolderFor(db, QStringLiteral("Class Listing")), folder);
+  QCOMPARE(RbFolderFor(db, QStringLiteral("Test Listing")), folder);
   QCOMPARE(db.Scalar("SELECT COUNT(*) FROM RB_Folder").toInt(), 1);
 
   const int a = RbStoreLayout(db, folder, QStringLiteral("A"), qvtest::SimpleLayout("A", "first"));
-  const int named = RbStoreLayout(db, folder, QStringLiteral("Class Listing"), qvtest::SimpleLayout("Class Listing", "folder"));
+  const int named = RbStoreLayout(db, folder, QStringLiteral("Test Listing"), qvtest::SimpleLayout("Test Listing", "folder"));
   QVERIFY(a >= 0 && named >= 0 && a != named);
-  QCOMPARE(ChooseReportFormat(&db, report, QStringLiteral("Class Listing"), -1, false, QStringLiteral("Gone")), named);
-  QCOMPARE(report.TemplateName, QStringLiteral("Class Listing"));
-  QCOMPARE(ChooseReportFormat(&db, report, QStringLiteral("Class Listing"), -1, false, QStringLiteral("A")), a);
+  QCOMPARE(ChooseReportFormat(&db, report, QStringLiteral("Test Listing"), -1, false, QStringLiteral("Gone")), named);
+  QCOMPARE(report.TemplateName, QStringLiteral("Test Listing"));
+  QCOMPARE(ChooseReportFormat(&db, report, QStringLiteral("Test Listing"), -1, false, QStringLiteral("A")), a);
   QCOMPARE(report.TemplateName, QStringLiteral("A"));
   QCOMPARE(report.Template.findBand(qv::report::BandKind::PageHeader)->items.first().text, QStringLiteral("first"));
   RbDeleteItem(db, named);
-  QCOMPARE(ChooseReportFormat(&db, report, QStringLiteral("Class Listing"), -1, false, QStringLiteral("Gone")), a);
+  QCOMPARE(ChooseReportFormat(&db, report, QStringLiteral("Test Listing"), -1, false, QStringLiteral("Gone")), a);
 
   // Storing under an existing name replaces that row's template and keeps its identifier.
   QCOMPARE(RbStoreLayout(db, folder, QStringLiteral("A"), qvtest::SimpleLayout("A", "second")), a);
@@ -126,6 +128,20 @@ void tst_RbStore::chooseWithoutDialog() {
   RbStoreLayout(db, longFolder, QStringLiteral("Wide"), qvtest::SimpleLayout("Wide"));
   QVERIFY(ChooseReportFormat(&db, report, longCaption, -1, false, longName) >= 0);
   QCOMPARE(report.TemplateName, QStringLiteral("Wide"));
+}
+
+// A report whose folder holds nothing yet (a school made before the report shipped) takes its
+// factory layouts on its first print, as "Load Default" gives them.
+void tst_RbStore::factoryLayoutsWhenNoneStored() {
+  QV_REPORT_SCHOOL(s);
+  DbConnection& db = *s.conn;
+  TRbReport report;
+  qvtest::MessageRecorder msgs;
+  const int id = ChooseReportFormat(&db, report, QStringLiteral("User Listing"), -1, false, QStringLiteral("x"));
+  QVERIFY(id >= 0);
+  QVERIFY(report.Loaded);
+  QVERIFY(msgs.errors.isEmpty());
+  QVERIFY(RbLayoutNames(db, RbFindFolder(db, QStringLiteral("User Listing"))).contains(QStringLiteral("*User Listing By Group")));
 }
 
 void tst_RbStore::loadDefaultTwice() {
