@@ -151,6 +151,16 @@ void TdmBatchDoc::defineDatasets() {
       if (!display || f.IsNull()) return f.AsString();
       return f.AsString() == QStringLiteral("M") ? QStringLiteral("L") : QStringLiteral("P");
     };
+    // A student typed into a row shows his names (a kind may set its own handler instead).
+    tblD->FieldByName(def_.StudentField).OnChange = [this](Field& f) {
+      if (loading_) return;
+      QSqlQuery q = conn_->Execute(QStringLiteral("SELECT Name, CName, Sex FROM Student WHERE Code=? AND GYear=0"),
+                                   {f.AsString()});
+      const bool found = q.next();
+      tblD->FieldByName(QStringLiteral("StuName")).SetValue(found ? q.value(0) : QVariant());
+      tblD->FieldByName(QStringLiteral("StuCName")).SetValue(found ? q.value(1) : QVariant());
+      tblD->FieldByName(QStringLiteral("Sex")).SetValue(found ? q.value(2) : QVariant());
+    };
   }
   if (def_.DefineFields) def_.DefineFields(*this);
 

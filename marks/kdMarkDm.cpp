@@ -122,16 +122,6 @@ TBatchDocDef TdmMark::Definition(std::shared_ptr<TSettingsCache> cache) {
       if (dm->Loading()) return;
       TdmMark::CheckGrade(dm->tblM->FieldByName(QStringLiteral("SubjType")).AsString(), f.AsString());
     };
-    // A student typed into a line shows his names.
-    d.FieldByName(QStringLiteral("StuID")).OnChange = [dm](Field& f) {
-      if (dm->Loading()) return;
-      QSqlQuery q = dm->Connection()->Execute(
-          QStringLiteral("SELECT Name, CName, Sex FROM Student WHERE Code=? AND GYear=0"), {f.AsString()});
-      const bool found = q.next();
-      dm->tblD->FieldByName(QStringLiteral("StuName")).SetValue(found ? q.value(0) : QVariant());
-      dm->tblD->FieldByName(QStringLiteral("StuCName")).SetValue(found ? q.value(1) : QVariant());
-      dm->tblD->FieldByName(QStringLiteral("Sex")).SetValue(found ? q.value(2) : QVariant());
-    };
   };
   def.AfterLoadHeader = [cache](TdmBatchDoc& dm, Dataset&) { FillHeader(dm, *cache); };
   def.NewHeader = [cache](TdmBatchDoc& dm, Dataset& h) {

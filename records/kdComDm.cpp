@@ -73,16 +73,6 @@ TBatchDocDef TdmComen::Definition(TdmMain& main) {
       if (dm->Loading() || ds.ControlsDisabled() || !dm->tblM->IsEditing()) return;
       if (ds.State() == DataSetState::Browse && !ds.IsEmpty()) ds.Edit();
     };
-    // A student typed into a row shows his names.
-    d.FieldByName(QStringLiteral("StuID")).OnChange = [dm](Field& f) {
-      if (dm->Loading()) return;
-      QSqlQuery q = dm->Connection()->Execute(
-          QStringLiteral("SELECT Name, CName, Sex FROM Student WHERE Code=? AND GYear=0"), {f.AsString()});
-      const bool found = q.next();
-      dm->tblD->FieldByName(QStringLiteral("StuName")).SetValue(found ? q.value(0) : QVariant());
-      dm->tblD->FieldByName(QStringLiteral("StuCName")).SetValue(found ? q.value(1) : QVariant());
-      dm->tblD->FieldByName(QStringLiteral("Sex")).SetValue(found ? q.value(2) : QVariant());
-    };
   };
   def.AfterLoadHeader = [](TdmBatchDoc& dm, Dataset& h) {
     h.FieldByName(QStringLiteral("ClassDesc"))
