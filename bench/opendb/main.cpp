@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "framework/DBStructureEngine.h"
 #include "framework/SysFuc.h"
 #include "framework/SysMems.h"
@@ -24,42 +25,18 @@
 #include "platform/db/Connection.h"
 #include "platform/settings/SettingsStore.h"
 
-namespace {
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-double TimeMs(const std::function<void()>& f) {
-  QElapsedTimer t;
-  t.start();
-  f();
-  return double(t.nsecsElapsed()) / 1e6;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   // Settings of our own, never the user's.
   QTemporaryDir config;
-  if (qEnvironmentVariableIsEmpty("QUORVEL_CONFIG_DIR")) qputenv("QUORVEL_CONFIG_DIR", config.path().toLocal8Bit());
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  bench::UseOwnSettings(config);
   QApplication app(argc, argv);
-  DbUi().ShowProgress = false;
-  DbUi().Confirm = [](const QString&, const QString&) { return false; };
-  DbUi().Information = [](const QString& t) { std::fprintf(stderr, "info: %s\n", qPrintable(t)); };
-  DbUi().Error = [](const QString& t) { std::fprintf(stderr, "error: %s\n", qPrintable(t)); };
+  bench::QuietDatabaseUi();
 
   QTemporaryDir tmp;
   QString root = app.arguments().size() > 1 ? QDir(app.arguments().at(1)).absolutePath() : tmp.path();
-  const QString folder = root + QStringLiteral("/Data/Bench");
-  QDir().mkpath(folder);
-  const QString dbPath = folder + QStringLiteral("/bench.fdb");
-  if (QFileInfo::exists(dbPath)) {
-    std::fprintf(stderr, "%s exists already; give an empty folder\n", qPrintable(dbPath));
-    return 2;
-  }
+  const QString dbPath = bench::NewSchoolFile(root, QStringLiteral("bench.fdb"));
+  if (dbPath.isEmpty()) return 2;
+  const QString folder = QFileInfo(dbPath).absolutePath();
 
   TSysMem mem(nullptr, [&](const QString&) { return root; });
   SysMem = &mem;
@@ -78,19 +55,19 @@ int main(int argc, char** argv) {
     dm.db->Disconnect();
   };
 
-  const double create = TimeMs([&] { open(true); });
+  const double create = bench::TimeMs([&] { open(true); });
   constexpr int kRuns = 7;
   std::vector<double> bare, current, checked;
   for (int i = 0; i < kRuns; ++i) {
-    bare.push_back(TimeMs([&] {
+    bare.push_back(bench::TimeMs([&] {
       DbConnection c;
       c.SetDatabaseName(dbPath);
       c.Connect();
       c.Disconnect();
     }));
-    current.push_back(TimeMs([&] { open(false); }));
+    current.push_back(bench::TimeMs([&] { open(false); }));
     qv::settings::IniFile().DeleteKey(QStringLiteral("Company Version"), mem.CompanyName);
-    checked.push_back(TimeMs([&] { open(false); }));
+    checked.push_back(bench::TimeMs([&] { open(false); }));
   }
   // The parts of the structure check on an open connection: the schema built, the database's
   // structure read, and the compare of every table (fields and indexes).
@@ -101,13 +78,13 @@ int main(int argc, char** argv) {
     c.Connect();
     for (int i = 0; i < kRuns; ++i) {
       TDBTableList schema;
-      define.push_back(TimeMs([&] {
+      define.push_back(bench::TimeMs([&] {
         dm.DefineTables(schema);
         AddSystemTables(schema);
       }));
       TDBTableList existing;
-      load.push_back(TimeMs([&] { existing.LoadFromDatabase(c); }));
-      compare.push_back(TimeMs([&] {
+      load.push_back(bench::TimeMs([&] { existing.LoadFromDatabase(c); }));
+      compare.push_back(bench::TimeMs([&] {
         int differing = 0;
         for (int t = 0; t < schema.Count(); ++t)
           if (const TDBStructure* old = existing.Find(schema.Items(t).TableName))
@@ -121,12 +98,12 @@ int main(int argc, char** argv) {
   AddSystemTables(list);
   std::printf("database: %s (%d tables)\n", qPrintable(dbPath), list.Count());
   std::printf("create school database:           %9.1f ms\n", create);
-  std::printf("bare connect (median of %d):       %9.1f ms\n", kRuns, Median(bare));
-  std::printf("open, up to date (median of %d):   %9.1f ms\n", kRuns, Median(current));
-  std::printf("open with structure check (median): %8.1f ms\n", Median(checked));
-  std::printf("  of which: schema built %.1f ms, structure read %.1f ms, compared %.1f ms (medians)\n", Median(define),
-              Median(load), Median(compare));
-  std::printf("ratio=%.2f\n", Median(checked) / Median(bare));
+  std::printf("bare connect (median of %d):       %9.1f ms\n", kRuns, bench::Median(bare));
+  std::printf("open, up to date (median of %d):   %9.1f ms\n", kRuns, bench::Median(current));
+  std::printf("open with structure check (median): %8.1f ms\n", bench::Median(checked));
+  std::printf("  of which: schema built %.1f ms, structure read %.1f ms, compared %.1f ms (medians)\n", bench::Median(define),
+              bench::Median(load), bench::Median(compare));
+  std::printf("ratio=%.2f\n", bench::Median(checked) / bench::Median(bare));
   SysMem = nullptr;
   return 0;
 }

@@ -24,6 +24,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "framework/DBStructureEngine.h"
 #include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
@@ -34,18 +35,6 @@
 
 namespace {
 constexpr int kYear = 2026, kStandards = 6, kClasses = 5, kPerClass = 50, kSubjects = 10, kTests = 6, kRuns = 3;
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-double TimeMs(const std::function<void()>& f) {
-  QElapsedTimer t;
-  t.start();
-  f();
-  return double(t.nsecsElapsed()) / 1e6;
-}
 
 QString SubjectCode(int s) {
   static const char* codes[kSubjects] = {"BM", "BI", "MA01", "MA04", "SC", "SJ", "PM", "PJ", "PSV", "MZ"};
@@ -177,23 +166,15 @@ void BareResultWrite(DbConnection& db, const QStringList& columns, const std::ve
 
 int main(int argc, char** argv) {
   QTemporaryDir config;
-  if (qEnvironmentVariableIsEmpty("QUORVEL_CONFIG_DIR")) qputenv("QUORVEL_CONFIG_DIR", config.path().toLocal8Bit());
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  bench::UseOwnSettings(config);
   QApplication app(argc, argv);
-  DbUi().ShowProgress = false;
-  DbUi().Confirm = [](const QString&, const QString&) { return false; };
-  DbUi().Information = [](const QString& t) { std::fprintf(stderr, "info: %s\n", qPrintable(t)); };
-  DbUi().Error = [](const QString& t) { std::fprintf(stderr, "error: %s\n", qPrintable(t)); };
+  bench::QuietDatabaseUi();
 
   QTemporaryDir tmp;
   const QString root = app.arguments().size() > 1 ? QDir(app.arguments().at(1)).absolutePath() : tmp.path();
-  const QString folder = root + QStringLiteral("/Data/Bench");
-  QDir().mkpath(folder);
-  const QString dbPath = folder + QStringLiteral("/results.fdb");
-  if (QFileInfo::exists(dbPath)) {
-    std::fprintf(stderr, "%s exists already; give an empty folder\n", qPrintable(dbPath));
-    return 2;
-  }
+  const QString dbPath = bench::NewSchoolFile(root, QStringLiteral("results.fdb"));
+  if (dbPath.isEmpty()) return 2;
+  const QString folder = QFileInfo(dbPath).absolutePath();
   TSysMem mem(nullptr, [&](const QString&) { return root; });
   SysMem = &mem;
   mem.CompanyName = QStringLiteral("Bench School");
@@ -209,7 +190,7 @@ int main(int argc, char** argv) {
     }
   }
   DbConnection& db = *dm.db;
-  const double generate = TimeMs([&] { Generate(db); });
+  const double generate = bench::TimeMs([&] { Generate(db); });
   std::printf("school: %d students, %d subjects, %d tests, %d mark lines (generated in %.0f ms)\n",
               kStandards * kClasses * kPerClass, kSubjects, kTests, db.Scalar(QStringLiteral("SELECT COUNT(*) FROM MarkShD")).toInt(),
               generate);
@@ -218,22 +199,22 @@ int main(int argc, char** argv) {
   std::vector<double> run, bare;
   int rows = 0;
   for (int i = 0; i < kRuns; ++i) {
-    bare.push_back(TimeMs([&] { BareRanking(db); }));
-    run.push_back(TimeMs([&] {
+    bare.push_back(bench::TimeMs([&] { BareRanking(db); }));
+    run.push_back(bench::TimeMs([&] {
       TdmRank rank(dm);
       rank.Run(kYear, QStringLiteral("0"));
     }));
   }
   for (int t = 0; t < kRankTables; ++t) rows += db.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(RankTableName(t))).toInt();
   std::printf("(a) ranking, all standards (%d rows; medians of %d)\n", rows, kRuns);
-  std::printf("    ranking run:                 %9.1f ms\n", Median(run));
-  std::printf("    bare read, sort and insert:  %9.1f ms\n", Median(bare));
-  std::printf("ranking=%.2f\n", Median(run) / Median(bare));
+  std::printf("    ranking run:                 %9.1f ms\n", bench::Median(run));
+  std::printf("    bare read, sort and insert:  %9.1f ms\n", bench::Median(bare));
+  std::printf("ranking=%.2f\n", bench::Median(run) / bench::Median(bare));
   // (b) result calculation
   std::vector<double> calc, write;
   int students = 0;
   for (int i = 0; i < kRuns; ++i) {
-    calc.push_back(TimeMs([&] {
+    calc.push_back(bench::TimeMs([&] {
       TdmExp exp(dm);
       students = exp.CalculateResults(QStringLiteral("1A"), QStringLiteral("6Z"), kYear, 2).Students;
     }));
@@ -249,13 +230,13 @@ int main(int argc, char** argv) {
         rows.push_back(v);
       }
     }
-    write.push_back(TimeMs([&] { BareResultWrite(db, columns, rows); }));
+    write.push_back(bench::TimeMs([&] { BareResultWrite(db, columns, rows); }));
   }
   std::printf("(b) result calculation, classes 1A to 6Z, the year (%d students, %d rows; medians of %d)\n", students,
               db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Marksheet")).toInt(), kRuns);
-  std::printf("    result calculation:          %9.1f ms\n", Median(calc));
-  std::printf("    bare bulk write of its rows: %9.1f ms\n", Median(write));
-  std::printf("results=%.2f\n", Median(calc) / Median(write));
+  std::printf("    result calculation:          %9.1f ms\n", bench::Median(calc));
+  std::printf("    bare bulk write of its rows: %9.1f ms\n", bench::Median(write));
+  std::printf("results=%.2f\n", bench::Median(calc) / bench::Median(write));
   dm.CloseDataSets();
   db.Disconnect();
   SysMem = nullptr;

@@ -1,0 +1,56 @@
+#pragma once
+// What every benchmark program shares: timing, the median of repeated runs, settings of its own
+// (never the user's), the database messages printed instead of shown, and a fresh school file.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "framework/DBStructureUi.h"
+
+namespace bench {
+
+inline double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+inline double TimeMs(const std::function<void()>& f) {
+  QElapsedTimer t;
+  t.start();
+  f();
+  return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Before the application object: settings in the given folder unless one is set, no display.
+inline void UseOwnSettings(const QTemporaryDir& config) {
+  if (qEnvironmentVariableIsEmpty("QUORVEL_CONFIG_DIR")) qputenv("QUORVEL_CONFIG_DIR", config.path().toLocal8Bit());
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+}
+
+// After it: the database's questions answered No, its messages printed.
+inline void QuietDatabaseUi() {
+  DbUi().ShowProgress = false;
+  DbUi().Confirm = [](const QString&, const QString&) { return false; };
+  DbUi().Information = [](const QString& t) { std::fprintf(stderr, "info: %s\n", qPrintable(t)); };
+  DbUi().Error = [](const QString& t) { std::fprintf(stderr, "error: %s\n", qPrintable(t)); };
+}
+
+// The school file <root>/Data/Bench/<fileName>, its folder made; empty (after saying so) when
+// the file exists already, since a benchmark creates its school.
+inline QString NewSchoolFile(const QString& root, const QString& fileName) {
+  const QString folder = root + QStringLiteral("/Data/Bench");
+  QDir().mkpath(folder);
+  const QString path = folder + u'/' + fileName;
+  if (QFileInfo::exists(path)) {
+    std::fprintf(stderr, "%s exists already; give an empty folder\n", qPrintable(path));
+    return {};
+  }
+  return path;
+}
+
+}  // namespace bench
