@@ -10,6 +10,7 @@
 #include "framework/StdSettings.h"
 #include "framework/TrxLog.h"
 #include "framework/kvStdFuc.h"
+#include "marks/kdMarkDm.h"
 #include "platform/core/Errors.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
@@ -110,7 +111,6 @@ QList<TMarkImport::Accepted> TMarkImport::checkRows(const TMarkSheetTitle& t) {
   const TStandardSettings settings = TStandardSettings::Load(db_, t.Standard());
   const TStdSubject* subject = settings.FindSubject(t.Subject);
   const QString type = subject ? subject->SubType.trimmed().toUpper() : QString();
-  const bool hadir = t.Subject == QLatin1StringView("HADIR");
   QList<Accepted> accepted;
   QSet<QString> seen;
   QSet<int> seats;
@@ -141,14 +141,14 @@ QList<TMarkImport::Accepted> TMarkImport::checkRows(const TMarkSheetTitle& t) {
     if (!mark) refuse(QStringLiteral("; Mark \"") + row.Mark.trimmed() + QStringLiteral("\" is not a number !"));
     if (subject && type == QLatin1StringView("M")) {
       if (!grade.isEmpty()) refuse(kNoGrade);
-      if (mark && !hadir && (*mark > 100 || *mark < -1)) refuse(kMarkRange);
+      if (mark && !TdmMark::MarkInRange(t.Subject, *mark)) refuse(kMarkRange);
     } else if (subject && type == QLatin1StringView("T")) {
       if (!grade.isEmpty()) refuse(kNoGrade);
-      if (mark && *mark != -1 && (*mark != std::floor(*mark) || *mark < 1 || *mark > 6)) refuse(kTpRange);
+      if (mark && !TdmMark::TpLevelValid(*mark)) refuse(kTpRange);
     } else if (subject) {
       // A grade subject takes its grade; the mark is 0, or absent.
       if (mark && *mark != 0 && *mark != -1) refuse(kNoMark);
-      if (!grade.isEmpty() && (grade.size() != 1 || !QStringLiteral("ABCDEF").contains(grade))) refuse(kGradeLetters);
+      if (!grade.isEmpty() && !TdmMark::GradeLetterValid(grade)) refuse(kGradeLetters);
     } else if (grade.size() > 1) {
       refuse(kGradeLetters);
     }

@@ -61,19 +61,27 @@ QString HeaderText(const TdmBatchDoc& dm, const QString& a, const QString& b) {
 }
 }  // namespace
 
+bool TdmMark::TpLevelValid(double level) { return level == -1 || (level >= 1 && level <= 6 && level == std::floor(level)); }
+
+bool TdmMark::MarkInRange(const QString& subject, double mark) {
+  return subject.trimmed() == QLatin1String("HADIR") || (mark >= -1 && mark <= 100);
+}
+
+bool TdmMark::GradeLetterValid(const QString& grade) {
+  return grade.size() == 1 && QStringLiteral("ABCDEF").contains(grade);
+}
+
 void TdmMark::CheckMark(const QString& subjType, const QString& subject, const QVariant& mark) {
   if (mark.isNull()) return;
   const double m = mark.toDouble();
-  if (subjType == QLatin1String("T") && !(m == -1 || (m >= 1 && m <= 6 && m == std::floor(m))))
+  if (subjType == QLatin1String("T") && !TpLevelValid(m))
     throw EQuorvelError(QStringLiteral("TP Marks should be in the range from -1 or 1 to 6 only ! "));
-  if (subject.trimmed() != QLatin1String("HADIR") && (m > 100 || m < -1))
-    throw EQuorvelError(QStringLiteral("Marks should be in the range from -1 to 100 only ! "));
+  if (!MarkInRange(subject, m)) throw EQuorvelError(QStringLiteral("Marks should be in the range from -1 to 100 only ! "));
 }
 
 void TdmMark::CheckGrade(const QString& subjType, const QString& grade) {
   if (subjType != QLatin1String("G") || grade.isEmpty()) return;
-  static const QStringList grades{"A", "B", "C", "D", "E", "F"};
-  if (!grades.contains(grade)) throw EQuorvelError(QStringLiteral("Grade should be A, B, C, D, E or F only ! "));
+  if (!GradeLetterValid(grade)) throw EQuorvelError(QStringLiteral("Grade should be A, B, C, D, E or F only ! "));
 }
 
 TBatchDocDef TdmMark::Definition(std::shared_ptr<TSettingsCache> cache) {

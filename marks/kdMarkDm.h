@@ -57,6 +57,12 @@ class TdmMark : public TdmBatchDoc {
   const TStandardSettings& Settings();
 
   // The line checks, with the messages the user sees (EQuorvelError); a null mark passes.
+  // The rules of a line, shared with the mark sheet import: a TP level is -1 (absent) or a whole
+  // 1 to 6; a mark lies from -1 to 100, except the attendance count "HADIR"; a grade is one of
+  // A to F.
+  static bool TpLevelValid(double level);
+  static bool MarkInRange(const QString& subject, double mark);
+  static bool GradeLetterValid(const QString& grade);
   static void CheckMark(const QString& subjType, const QString& subject, const QVariant& mark);
   static void CheckGrade(const QString& subjType, const QString& grade);
 
