@@ -9,6 +9,7 @@
 #include "framework/RbFuncReg.h"
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
+#include "attendance/AttendanceForms.h"
 #include "marks/MarksForms.h"
 #include "records/RecordsForms.h"
 #include "shell/FormRegistry.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   RegisterShellForms();
   RegisterRecordsForms();
   RegisterMarksForms();
+  RegisterAttendanceForms();
 
   int rc = 0;
   {

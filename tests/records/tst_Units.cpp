@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "framework/FormFuc.h"
+#include "attendance/AttendanceForms.h"
 #include "marks/MarksForms.h"
 #include "records/RecordsForms.h"
 #include "shell/FormRegistry.h"
@@ -204,7 +205,7 @@ class tst_Units : public QObject {
                                                   QRegularExpression::MultilineOption)),
                  qPrintable(r.unit + u' ' + c));
     }
-    for (const char* folder : {"framework", "shell", "records", "marks"}) {
+    for (const char* folder : {"framework", "shell", "records", "marks", "attendance"}) {
       const QDir dir(sourceRoot() + u'/' + QLatin1String(folder));
       for (const QString& h : dir.entryList({QStringLiteral("*.h")}, QDir::Files)) {
         const QString unit = QLatin1String(folder) + u'/' + QFileInfo(h).completeBaseName();
@@ -222,6 +223,7 @@ class tst_Units : public QObject {
     RegisterShellForms();
     RegisterRecordsForms();
     RegisterMarksForms();
+    RegisterAttendanceForms();
     QStringList documented;
     TdmMain& main = *school.main;  // the windows are only made and named, on the school's main module
     // What the main window provides: the open school, for windows that read it before their data
@@ -325,7 +327,7 @@ class tst_Units : public QObject {
   void noIncludeCycles() {
     const QRegularExpression include(QStringLiteral("^#include \"([a-z]+/)?([A-Za-z0-9_]+)\\.h\""),
                                      QRegularExpression::MultilineOption);
-    for (const char* folder : {"framework", "shell", "records", "marks"}) {
+    for (const char* folder : {"framework", "shell", "records", "marks", "attendance"}) {
       const QDir dir(sourceRoot() + u'/' + QLatin1String(folder));
       QHash<QString, QSet<QString>> uses;
       for (const QString& file : dir.entryList({QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files)) {

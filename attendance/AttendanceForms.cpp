@@ -1,0 +1,6 @@
+#include "AttendanceForms.h"
+
+#include "shell/FormRegistry.h"
+
+void RegisterAttendanceForms() {
+}
