@@ -1,6 +1,7 @@
 #include "YearMarks.h"
 
 #include <QSqlQuery>
+#include <array>
 
 #include "platform/data/Dataset.h"
 #include "platform/db/Connection.h"
@@ -52,4 +53,40 @@ std::unique_ptr<MemDataset> YearMarks(DbConnection& db, int year, const QString&
   marks->setObjectName(QStringLiteral("tblYearMarks"));
   LoadYearMarks(*marks, db, year, standard);
   return marks;
+}
+
+namespace {
+QString HeldKey(const QString& stuId, const QString& subject) { return stuId + u'\t' + subject; }
+}  // namespace
+
+TYearMarkIndex::TYearMarkIndex(Dataset& marks) {
+  const int stu = marks.FieldByName(QStringLiteral("StuID")).Index();
+  const int subj = marks.FieldByName(QStringLiteral("Subject")).Index();
+  const int test = marks.FieldByName(QStringLiteral("TestNo")).Index();
+  const int mark = marks.FieldByName(QStringLiteral("Mark")).Index();
+  const int grade = marks.FieldByName(QStringLiteral("Grade")).Index();
+  held_.reserve(marks.RecordCount() / 4);
+  QHash<QString, std::array<bool, 6>> seen;
+  marks.DisableControls();
+  for (marks.First(); !marks.Eof(); marks.Next()) {
+    const int n = marks.Fields(test).Value().toInt();
+    if (n < 1 || n > 6) continue;
+    const auto i = std::size_t(n - 1);
+    const QString key = HeldKey(marks.Fields(stu).AsString(), marks.Fields(subj).AsString());
+    bool& once = seen[key][i];
+    if (once) continue;
+    once = true;
+    THeldTestMarks& held = held_[key];
+    const QVariant v = marks.Fields(mark).Value();
+    if (!v.isNull()) held.Marks[i] = v.toDouble();
+    held.Grades[i] = marks.Fields(grade).AsString();
+  }
+  marks.First();
+  marks.EnableControls();
+}
+
+const THeldTestMarks& TYearMarkIndex::Of(const QString& stuId, const QString& subject) const {
+  static const THeldTestMarks none{};
+  const auto it = held_.constFind(HeldKey(stuId, subject));
+  return it == held_.cend() ? none : *it;
 }

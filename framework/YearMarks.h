@@ -4,9 +4,13 @@
 // Grade, ordered and searched by StuID;Subject;TestNo. The period functions of kvMarkFuc
 // (GetPeriodTestMark, SumPeriodMarks, CalcPeriodAverage ...) read it; the ranking, the result
 // calculation and the result reports each load it once per run instead of querying per student.
+#include <QHash>
 #include <QString>
 #include <memory>
 
+#include "framework/kvMarkFuc.h"
+
+class Dataset;
 class DbConnection;
 class MemDataset;
 class QObject;
@@ -19,3 +23,22 @@ void LoadYearMarksOfClasses(MemDataset& marks, DbConnection& db, int year, const
 // A new table holding the year's lines.
 std::unique_ptr<MemDataset> YearMarks(DbConnection& db, int year, const QString& standard = {},
                                       QObject* owner = nullptr);
+
+// The year's marks by student and subject, for the runs that read every student's marks: each
+// test's mark and grade as a search of the table finds them (the first line of a student, subject
+// and test), for the TTestMarks and TTestGrades forms of the period functions.
+struct THeldTestMarks {
+  TTestMarks Marks;
+  TTestGrades Grades;
+};
+
+class TYearMarkIndex {
+ public:
+  // marks: a table with the fields StuID, Subject, TestNo, Mark and Grade (YearMarks).
+  explicit TYearMarkIndex(Dataset& marks);
+  // The marks of a student's subject; all empty when he has no line.
+  const THeldTestMarks& Of(const QString& stuId, const QString& subject) const;
+
+ private:
+  QHash<QString, THeldTestMarks> held_;  // by student TAB subject
+};

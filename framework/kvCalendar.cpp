@@ -133,6 +133,52 @@ int CountPresentDaysSem2(DbConnection& db, const QString& standard, const QStrin
   return schoolDays - CountAbsentDays(db, stuId, std::max(y.StDate2, from), y.EnDate2);
 }
 
+namespace {
+// How many of the sorted days fall within from..to (both ends counted).
+int CountWithin(const QList<QDate>& days, const QDate& from, const QDate& to) {
+  if (!from.isValid() || !to.isValid() || to < from) return 0;  // as a comparison with NULL in SQL
+  const auto lo = std::lower_bound(days.begin(), days.end(), from);
+  return int(std::upper_bound(lo, days.end(), to) - lo);
+}
+}  // namespace
+
+void TAttendanceCounter::load() {
+  if (loaded_) return;
+  year_ = TSchoolYear::Load(db_);
+  {
+    QSqlQuery q = db_.Execute(QStringLiteral("SELECT Standard, HDate FROM Holiday"));
+    while (q.next()) holidays_[q.value(0).toString()].append(ToDate(q.value(1)));
+  }
+  {
+    QSqlQuery q = db_.Execute(
+        QStringLiteral("SELECT StuID, AbsDate FROM AbsentD WHERE AbsType NOT IN ('L','W','K')"));
+    while (q.next()) absences_[q.value(0).toString()].append(ToDate(q.value(1)));
+  }
+  for (auto* table : {&holidays_, &absences_})
+    for (QList<QDate>& days : *table) std::sort(days.begin(), days.end());
+  loaded_ = true;
+}
+
+int TAttendanceCounter::presentDays(const QDate& st, const QDate& en, const QString& standard, const QString& stuId,
+                                    int& schoolDays, const QDate& from) {
+  schoolDays = 0;
+  if (!en.isValid() || from > en) return 0;
+  const QDate first = std::max(st, from);
+  schoolDays = std::max(0, Span(first, en) - CountWithin(holidays_.value(standard), first, en));
+  if (schoolDays == 0) return 0;
+  return schoolDays - CountWithin(absences_.value(stuId), first, en);
+}
+
+int TAttendanceCounter::PresentDaysSem1(const QString& standard, const QString& stuId, int& schoolDays, const QDate& from) {
+  load();
+  return presentDays(year_.StDate1, year_.EnDate1, standard, stuId, schoolDays, from);
+}
+
+int TAttendanceCounter::PresentDaysSem2(const QString& standard, const QString& stuId, int& schoolDays, const QDate& from) {
+  load();
+  return presentDays(year_.StDate2, year_.EnDate2, standard, stuId, schoolDays, from);
+}
+
 QString GetAttendanceMark(DbConnection& db, const QString& cls, const QString& stuId, const QDate& d) {
   const QString reg = db.Scalar(QStringLiteral("SELECT Class FROM Absent WHERE Class=? AND AbsDate=?"), {cls, d}).toString();
   const QString absence = db.Scalar(QStringLiteral("SELECT AbsType FROM AbsentD WHERE StuID=? AND AbsDate=?"), {stuId, d}).toString();

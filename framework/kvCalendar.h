@@ -4,6 +4,8 @@
 // entry-date validator, the next code of a numbered series, the where-used scan, the count of
 // connected users, and two small text splitters. Every value reaches SQL as a bound parameter.
 #include <QDate>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +32,25 @@ int CountSchoolDaysSem2(DbConnection& db, const QString& standard, const QDate& 
 // Present days of semester 1 / 2 from a date on; schoolDays receives the semester's school days.
 int CountPresentDaysSem1(DbConnection& db, const QString& standard, const QString& stuId, int& schoolDays, const QDate& from);
 int CountPresentDaysSem2(DbConnection& db, const QString& standard, const QString& stuId, int& schoolDays, const QDate& from);
+// The present and school days of many students at once, with the answers of
+// CountPresentDaysSem1/2: the school year, each standard's holidays and the counted absences of
+// the school year are read once, the first time they are needed.
+class TAttendanceCounter {
+ public:
+  explicit TAttendanceCounter(DbConnection& db) : db_(db) {}
+  int PresentDaysSem1(const QString& standard, const QString& stuId, int& schoolDays, const QDate& from);
+  int PresentDaysSem2(const QString& standard, const QString& stuId, int& schoolDays, const QDate& from);
+
+ private:
+  void load();
+  int presentDays(const QDate& st, const QDate& en, const QString& standard, const QString& stuId, int& schoolDays,
+                  const QDate& from);
+  DbConnection& db_;
+  bool loaded_ = false;
+  TSchoolYear year_;
+  QHash<QString, QList<QDate>> holidays_;  // sorted, per standard
+  QHash<QString, QList<QDate>> absences_;  // sorted counted absence days, per student
+};
 // The mark a register grid shows for one student and day: the absence code, "1" for present,
 // or empty.
 QString GetAttendanceMark(DbConnection& db, const QString& cls, const QString& stuId, const QDate& d);

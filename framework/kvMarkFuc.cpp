@@ -217,6 +217,20 @@ QString GetPeriodTestGrade(const TResultDef& def, int testNo, const QString& stu
   return marks.FieldByName(QStringLiteral("Grade")).AsString();
 }
 
+QString GetPeriodTestGrade(const TResultDef& def, int testNo, const TTestGrades& grades, int period) {
+  if (testNo < 1 || testNo > 6 || !TestCounts(def.DefTest, testNo, period)) return {};
+  return grades[std::size_t(testNo - 1)];
+}
+
+QString LatestTestGrade(const TResultDef& def, const TTestGrades& grades, int period) {
+  QString latest;
+  for (int n = 1; n <= 6; ++n) {
+    const QString g = GetPeriodTestGrade(def, n, grades, period);
+    if (!g.isEmpty()) latest = g;
+  }
+  return latest;
+}
+
 QString LatestTestGrade(const TResultDef& def, const QString& stuId, const QString& subject, Dataset& marks, int period) {
   QString latest;
   for (int n = 1; n <= 6; ++n) {

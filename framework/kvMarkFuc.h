@@ -74,6 +74,10 @@ double GetPeriodTestMark(const TResultDef& def, int testNo, const TTestMarks& ma
 double SumPeriodMarks(const TResultDef& def, const TTestMarks& marks, int period, double& testCount, double classSubjectPercent);
 double CalcPeriodAverage(const TResultDef& def, const QString& subject, const TTestMarks& marks, int period,
                          const std::array<double, 6>& testPercents);
+// Test n's grade at [n - 1], empty when the student has no line.
+using TTestGrades = std::array<QString, 6>;
+QString GetPeriodTestGrade(const TResultDef& def, int testNo, const TTestGrades& grades, int period);
+QString LatestTestGrade(const TResultDef& def, const TTestGrades& grades, int period);
 
 // ---- Grades from marks
 

@@ -65,31 +65,10 @@ void TStatFigures::Add(double mark) {
 }
 
 TRankRowBuilder::TRankRowBuilder(Dataset& marks, TRankClosed closed, QHash<QString, int> classSubjectPercents)
-    : closed_(closed), percents_(std::move(classSubjectPercents)) {
-  // The first line of a student, subject and test counts, as a search of the marks finds it.
-  const int stu = marks.FieldByName(QStringLiteral("StuID")).Index();
-  const int subj = marks.FieldByName(QStringLiteral("Subject")).Index();
-  const int test = marks.FieldByName(QStringLiteral("TestNo")).Index();
-  const int mark = marks.FieldByName(QStringLiteral("Mark")).Index();
-  marks_.reserve(marks.RecordCount() / 4);
-  marks.DisableControls();
-  for (marks.First(); !marks.Eof(); marks.Next()) {
-    const int n = marks.Fields(test).Value().toInt();
-    if (n < 1 || n > 6) continue;
-    THeldMarks& held = marks_[ClassSubjectKey(marks.Fields(stu).AsString(), marks.Fields(subj).AsString())];
-    if (held.seen[std::size_t(n - 1)]) continue;
-    held.seen[std::size_t(n - 1)] = true;
-    const QVariant v = marks.Fields(mark).Value();
-    if (!v.isNull()) held.marks[std::size_t(n - 1)] = v.toDouble();
-  }
-  marks.First();
-  marks.EnableControls();
-}
+    : marks_(marks), closed_(closed), percents_(std::move(classSubjectPercents)) {}
 
 const TTestMarks& TRankRowBuilder::MarksOf(const QString& stuId, const QString& subject) const {
-  static const TTestMarks none{};
-  const auto it = marks_.constFind(ClassSubjectKey(stuId, subject));
-  return it == marks_.cend() ? none : it->marks;
+  return marks_.Of(stuId, subject).Marks;
 }
 
 QString TRankRowBuilder::ClassSubjectKey(const QString& cls, const QString& subject) { return cls + u'\t' + subject; }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "framework/YearMarks.h"
 #include "framework/kvMarkFuc.h"
 
 class Dataset;
@@ -98,11 +99,7 @@ class TRankRowBuilder {
   double Weight(const QString& cls, const QString& subject) const;
   const TTestMarks& MarksOf(const QString& stuId, const QString& subject) const;
 
-  struct THeldMarks {
-    TTestMarks marks;
-    std::array<bool, 6> seen{};
-  };
-  QHash<QString, THeldMarks> marks_;  // by ClassSubjectKey(student, subject)
+  TYearMarkIndex marks_;
   TRankClosed closed_;
   QHash<QString, int> percents_;
 };

@@ -6,6 +6,7 @@
 #include "framework/General.h"
 #include "framework/ResultCalc.h"
 #include "framework/StdSettings.h"
+#include "framework/YearMarks.h"
 #include "framework/kvMarkFuc.h"
 
 namespace {
@@ -42,8 +43,8 @@ TResultWrite Blank(TResultWrite::Columns set, const QString& subject) {
 QString LastChar(const QString& s) { return s.isEmpty() ? QString() : s.right(1); }
 }  // namespace
 
-QList<TResultWrite> BuildResultWrites(const TStandardSettings& settings, Dataset& marks, const TResultStudent& student,
-                                      int period) {
+QList<TResultWrite> BuildResultWrites(const TStandardSettings& settings, const TYearMarkIndex& marks,
+                                      const TResultStudent& student, int period) {
   const bool wholeYear = period == 2;
   const QString& key = student.Key;
   QList<TResultWrite> writes;
@@ -58,16 +59,17 @@ QList<TResultWrite> BuildResultWrites(const TStandardSettings& settings, Dataset
   for (const TStdSubject& sub : settings.Subjects) {
     if (sub.Subject == kAttendance) continue;
     TResultWrite w = Blank(TResultWrite::TestColumns, sub.Subject);
+    const THeldTestMarks& held = marks.Of(key, sub.Subject);
     const double weight = WeightOf(student, sub.Subject);
     const int lastTest = wholeYear ? 6 : 3;
     for (int n = 1; n <= lastTest; ++n) {
       const int half = n <= 3 ? perSem1 : perSem2;
       const auto i = std::size_t(n - 1);
       if (sub.SubType != u"M") {
-        w.Grades[n - 1] = LastChar(GetPeriodTestGrade(settings, n, key, sub.Subject, marks, half));
+        w.Grades[n - 1] = LastChar(GetPeriodTestGrade(settings, n, held.Grades, half));
         continue;
       }
-      double m = GetPeriodTestMark(settings, n, key, sub.Subject, marks, half);
+      double m = GetPeriodTestMark(settings, n, held.Marks, half);
       if (m < 0) continue;
       const TMarkAndGrade shown = Shown(settings, m, weight);
       w.Marks[n - 1] = shown.MarkText;
@@ -106,18 +108,19 @@ QList<TResultWrite> BuildResultWrites(const TStandardSettings& settings, Dataset
   for (const TStdSubject& sub : settings.Subjects) {
     const bool attendance = sub.Subject == kAttendance;
     TResultWrite w = Blank(TResultWrite::PeriodColumns, sub.Subject);
+    const THeldTestMarks& held = marks.Of(key, sub.Subject);
     const double weight = WeightOf(student, sub.Subject);
     for (int p = perSem1; p <= lastPeriod; ++p) {
       const auto i = std::size_t(p);
       if (sub.SubType != u"M") {
-        w.Grades[p] = LastChar(LatestTestGrade(settings, key, sub.Subject, marks, p));
+        w.Grades[p] = LastChar(LatestTestGrade(settings, held.Grades, p));
         continue;
       }
       const bool sumMode = (p == perYear ? settings.AllTest : settings.AllTestS) == 1;
-      double figure = CalcPeriodAverage(settings, key, sub.Subject, marks, p, testPercents);
+      double figure = CalcPeriodAverage(settings, sub.Subject, held.Marks, p, testPercents);
       double testMarks = 0;
       if (sumMode && !attendance && sub.Calc == 1)
-        testMarks = SumPeriodMarks(settings, key, sub.Subject, marks, p, periodCount[i], student.ClassPercents.value(sub.Subject));
+        testMarks = SumPeriodMarks(settings, held.Marks, p, periodCount[i], student.ClassPercents.value(sub.Subject));
       if (figure < 0) continue;
       if (attendance) {
         present[i] = int(std::trunc(figure));

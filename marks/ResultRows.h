@@ -7,7 +7,7 @@
 // S1G..S3G) of one row, keyed by the student key, subject and year; a later write of the same row
 // and columns replaces an earlier one (the "HADIR" subject of a standard is the attendance row).
 //
-// Marks are read from the year's mark table (framework/YearMarks) through the period functions of
+// Marks are read from the year's marks (framework/YearMarks, TYearMarkIndex) through the period functions of
 // kvMarkFuc with the standard's settings; what the database gives besides (ranks, class-subject
 // weights, register days, growth records) comes in TResultStudent. No database access here.
 #include <QHash>
@@ -16,7 +16,7 @@
 #include <QStringList>
 #include <array>
 
-class Dataset;
+class TYearMarkIndex;
 struct TStandardSettings;
 
 // The reserved subject codes of the result rows.
@@ -55,5 +55,6 @@ struct TResultWrite {
 // The writes of one student of the settings' standard; period 2 the whole year, any other the
 // first semester only (the columns of tests 4-6, semester 2 and the year written empty, except
 // the attendance and growth rows).
-QList<TResultWrite> BuildResultWrites(const TStandardSettings& settings, Dataset& marks, const TResultStudent& student,
-                                      int period);
+// marks: the year's marks by student and subject.
+QList<TResultWrite> BuildResultWrites(const TStandardSettings& settings, const TYearMarkIndex& marks,
+                                      const TResultStudent& student, int period);

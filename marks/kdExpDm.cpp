@@ -24,6 +24,10 @@ const QString kTestWrite = QStringLiteral(
 const QString kPeriodWrite = QStringLiteral(
     "UPDATE OR INSERT INTO Marksheet (StuID, Subject, SmesYear, S1M, S2M, S3M, S1G, S2G, S3G) "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) MATCHING (StuID, Subject, SmesYear)");
+const QString kRowWrite = QStringLiteral(
+    "UPDATE OR INSERT INTO Marksheet (StuID, Subject, SmesYear, T1M, T2M, T3M, T4M, T5M, T6M, "
+    "T1G, T2G, T3G, T4G, T5G, T6G, S1M, S2M, S3M, S1G, S2G, S3G) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) MATCHING (StuID, Subject, SmesYear)");
 
 // The current students of the range: key (OldCode else Code), class and registration date.
 struct TStudentRow {
@@ -61,13 +65,38 @@ struct TGrowth {
   std::array<double, 2> Height{}, Weight{};
 };
 
-void Bind(QSqlQuery& q, const QString& key, int year, const TResultWrite& w) {
-  int i = 0;
-  q.bindValue(i++, key);
-  q.bindValue(i++, w.Subject);
-  q.bindValue(i++, year);
-  for (const QString& m : w.Marks) q.bindValue(i++, m.isNull() ? QStringLiteral("") : m);
-  for (const QString& g : w.Grades) q.bindValue(i++, g.isNull() ? QStringLiteral("") : g);
+void BindTexts(QSqlQuery& q, int& i, const QStringList& texts) {
+  for (const QString& t : texts) q.bindValue(i++, t.isNull() ? QStringLiteral("") : t);
+}
+
+// Writes one student's rows. The two column sets of a row are independent, so a row that gets
+// both is written by one statement; each set's values are the last write of that set.
+void WriteRows(DbConnection& db, const QString& key, int year, const QList<TResultWrite>& writes) {
+  QStringList order;
+  QHash<QString, std::array<const TResultWrite*, 2>> rows;
+  for (const TResultWrite& w : writes) {
+    auto it = rows.find(w.Subject);
+    if (it == rows.end()) {
+      order.append(w.Subject);
+      it = rows.insert(w.Subject, {nullptr, nullptr});
+    }
+    (*it)[w.Set == TResultWrite::TestColumns ? 0 : 1] = &w;
+  }
+  for (const QString& subject : order) {
+    const auto& [test, period] = rows.value(subject);
+    const QString& sql = test && period ? kRowWrite : test ? kTestWrite : kPeriodWrite;
+    QSqlQuery& q = db.Prepared(sql);
+    int i = 0;
+    q.bindValue(i++, key);
+    q.bindValue(i++, subject);
+    q.bindValue(i++, year);
+    for (const TResultWrite* w : {test, period}) {
+      if (!w) continue;
+      BindTexts(q, i, w->Marks);
+      BindTexts(q, i, w->Grades);
+    }
+    if (!q.exec()) db.Fail(q.lastError(), sql);
+  }
 }
 }  // namespace
 
@@ -110,6 +139,7 @@ TResultRun TdmExp::CalculateResults(const QString& fromClass, const QString& toC
   // Everything read once, before the writing starts.
   MemDataset marks;
   LoadYearMarksOfClasses(marks, db, year, fromClass, toClass);
+  const TYearMarkIndex markIndex(marks);
   std::array<TRankTable, 6> testRanks;
   std::array<TRankTable, 3> periodRanks;
   for (int n = 0; n < 6; ++n) testRanks[std::size_t(n)].Load(db, QStringLiteral("StuTsRnk%1").arg(n + 1));
@@ -138,6 +168,7 @@ TResultRun TdmExp::CalculateResults(const QString& fromClass, const QString& toC
     }
   }
   std::map<QString, TStandardSettings> settings;
+  TAttendanceCounter attendance(db);
 
   progress(0, QStringLiteral("Updating......"));
   TransactionGuard guard(db);
@@ -163,18 +194,13 @@ TResultRun TdmExp::CalculateResults(const QString& fromClass, const QString& toC
       s.StandardSizes[p] = periodRanks[p].StandardSizes.value(standard);
     }
     s.ClassPercents = classPercents.value(row.Class);
-    s.PresentDays[0] = CountPresentDaysSem1(db, standard, row.Key, s.SchoolDays[0], row.RegDate);
-    s.PresentDays[1] = CountPresentDaysSem2(db, standard, row.Key, s.SchoolDays[1], row.RegDate);
+    s.PresentDays[0] = attendance.PresentDaysSem1(standard, row.Key, s.SchoolDays[0], row.RegDate);
+    s.PresentDays[1] = attendance.PresentDaysSem2(standard, row.Key, s.SchoolDays[1], row.RegDate);
     const TGrowth g = growth.value(row.Key);
     s.Height = g.Height;
     s.Weight = g.Weight;
 
-    for (const TResultWrite& w : BuildResultWrites(it->second, marks, s, period)) {
-      const QString& sql = w.Set == TResultWrite::TestColumns ? kTestWrite : kPeriodWrite;
-      QSqlQuery& q = db.Prepared(sql);
-      Bind(q, row.Key, year, w);
-      if (!q.exec()) db.Fail(q.lastError(), sql);
-    }
+    WriteRows(db, row.Key, year, BuildResultWrites(it->second, markIndex, s, period));
     ++run.Students;
   }
   guard.Commit();

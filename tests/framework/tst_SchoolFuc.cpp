@@ -95,6 +95,25 @@ class TestSchoolFuc : public QObject {
     QCOMPARE(CountSchoolDaysSem2(*db, "4", QDate(2017, 11, 20)), 0);
     QCOMPARE(CountSchoolDaysSem2(*db, "4", QDate(2017, 11, 17)), 1);
     QCOMPARE(CountPresentDaysSem2(*db, "4", "S1", days, QDate(2017, 12, 1)), 0);
+
+    // The counter that reads the calendar once answers as the functions do, for every student,
+    // standard and starting date: before, inside and after each semester, on a holiday, on an
+    // absence, and with no date.
+    db->ExecuteNonQuery("INSERT INTO AbsentD (Class, StuID, AbsDate, AbsType) VALUES ('4A', 'S2', ?, 'S')", {QDate(2017, 7, 3)});
+    db->ExecuteNonQuery("INSERT INTO AbsentD (Class, StuID, AbsDate, AbsType) VALUES ('4B', 'S2', ?, 'K')", {QDate(2017, 7, 4)});
+    TAttendanceCounter counter(*db);
+    for (const char* standard : {"4", "5"})
+      for (const char* stu : {"S1", "S2", "S9"})
+        for (const QDate& from : {QDate(), QDate(2016, 12, 1), QDate(2017, 1, 2), QDate(2017, 1, 28), QDate(2017, 2, 2),
+                                  QDate(2017, 5, 31), QDate(2017, 6, 1), QDate(2017, 6, 25), QDate(2017, 7, 4),
+                                  QDate(2017, 11, 17), QDate(2017, 12, 1)}) {
+          int want = -1, got = -2;
+          const QByteArray at = QByteArray(standard) + ' ' + stu + ' ' + from.toString(Qt::ISODate).toLatin1();
+          QVERIFY2(counter.PresentDaysSem1(standard, stu, got, from) == CountPresentDaysSem1(*db, standard, stu, want, from), at);
+          QVERIFY2(got == want, at);
+          QVERIFY2(counter.PresentDaysSem2(standard, stu, got, from) == CountPresentDaysSem2(*db, standard, stu, want, from), at);
+          QVERIFY2(got == want, at);
+        }
     });
   }
 

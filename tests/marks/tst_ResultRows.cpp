@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "framework/StdSettings.h"
+#include "framework/YearMarks.h"
 #include "marks/ResultRows.h"
 #include "platform/data/Dataset.h"
 #include "tests/support/TestRegistry.h"
@@ -84,7 +85,7 @@ class tst_ResultRows : public QObject {
   // subject's period write is the attendance row's.
   void writeOrder() {
     auto marks = Marks({{"S1", "BM", 1, 70, ""}, {"S1", "HADIR", 1, 95, ""}});
-    const auto writes = BuildResultWrites(Settings({{"BM", "M", 1}, {"HADIR", "M", 0}, {"PJ", "G", 0}}), *marks, Student(), 2);
+    const auto writes = BuildResultWrites(Settings({{"BM", "M", 1}, {"HADIR", "M", 0}, {"PJ", "G", 0}}), TYearMarkIndex(*marks), Student(), 2);
     QStringList order;
     for (const TResultWrite& w : writes) order << (w.Set == TResultWrite::TestColumns ? "T:" : "S:") + w.Subject;
     QCOMPARE(order, (QStringList{"T:BM", "T:PJ", "T:TOTAL", "T:AVERG", "T:CRANK", "T:SRANK", "S:BM", "S:PJ", "S:TOTAL",
@@ -124,7 +125,7 @@ class tst_ResultRows : public QObject {
     auto marks = Marks({{"S1", "BM", 1, 80, ""}, {"S1", "BI", 1, bi, ""}});
     TResultStudent stu = Student();
     if (percent) stu.ClassPercents.insert("BI", percent);
-    const auto writes = BuildResultWrites(Settings(), *marks, stu, 2);
+    const auto writes = BuildResultWrites(Settings(), TYearMarkIndex(*marks), stu, 2);
     QCOMPARE(T(writes, "BM").Marks[0], QStringLiteral("80"));
     QCOMPARE(T(writes, "BM").Grades[0], QStringLiteral("A"));
     QCOMPARE(T(writes, "BI").Marks[0], biText);
@@ -145,7 +146,7 @@ class tst_ResultRows : public QObject {
   // subjects too; attendance and growth keep their semester 2 and year values.
   void firstSemesterOnly() {
     auto marks = Marks({{"S1", "BM", 1, 70, ""}, {"S1", "BM", 4, 90, ""}, {"S1", "PJ", 1, -1, "A"}, {"S1", "PJ", 4, -1, "B"}});
-    const auto year = BuildResultWrites(Settings(), *marks, Student(), 2);
+    const auto year = BuildResultWrites(Settings(), TYearMarkIndex(*marks), Student(), 2);
     QCOMPARE(T(year, "BM").Marks, (QStringList{"70", "", "", "90", "", ""}));
     QCOMPARE(S(year, "BM").Marks, (QStringList{"70", "90", "80"}));
     QCOMPARE(S(year, "BM").Grades, (QStringList{"B", "A", "A"}));
@@ -154,7 +155,7 @@ class tst_ResultRows : public QObject {
     QCOMPARE(S(year, "PJ").Grades, (QStringList{"A", "B", "B"}));
     QCOMPARE(S(year, "TOTAL").Marks, (QStringList{"70", "90", "80"}));
 
-    const auto first = BuildResultWrites(Settings(), *marks, Student(), 1);
+    const auto first = BuildResultWrites(Settings(), TYearMarkIndex(*marks), Student(), 1);
     QCOMPARE(T(first, "BM").Marks, (QStringList{"70", "", "", "", "", ""}));
     QCOMPARE(S(first, "BM").Marks, (QStringList{"70", "", ""}));
     QCOMPARE(T(first, "PJ").Grades, (QStringList{"A", "", "", "", "", ""}));
@@ -174,7 +175,7 @@ class tst_ResultRows : public QObject {
     auto marks = Marks({{"S1", "BM", 1, -1, ""}, {"S1", "PJ", 1, 75, ""}});
     TResultStudent stu = Student();
     stu.TestRanks[0] = {3, 9};
-    const auto writes = BuildResultWrites(Settings({{"BM", "M", 1}, {"PJ", "M", 0}}), *marks, stu, 2);
+    const auto writes = BuildResultWrites(Settings({{"BM", "M", 1}, {"PJ", "M", 0}}), TYearMarkIndex(*marks), stu, 2);
     QCOMPARE(T(writes, "PJ").Marks[0], QStringLiteral("75"));
     for (const char* r : {"TOTAL", "AVERG", "CRANK", "SRANK"}) {
       QCOMPARE(T(writes, r).Marks, QStringList(6, QString()));
@@ -212,7 +213,7 @@ class tst_ResultRows : public QObject {
     }
     stu.ClassSizes = {30, 29, 28};
     stu.StandardSizes = {120, 118, 119};
-    const auto writes = BuildResultWrites(settings, *marks, stu, 2);
+    const auto writes = BuildResultWrites(settings, TYearMarkIndex(*marks), stu, 2);
     QCOMPARE(S(writes, "CRANK").Marks, crank);
     QCOMPARE(S(writes, "SRANK").Marks, srank);
     const QString c1 = ranked ? "4" : "0", s1 = ranked ? "11" : "0", c4 = ranked ? "1" : "0", s4 = ranked ? "2" : "0";
@@ -226,14 +227,14 @@ class tst_ResultRows : public QObject {
     auto marks = Marks({{"S1", "BM", 1, 80, ""}, {"S1", "BM", 2, 70, ""}, {"S1", "BI", 1, 60, ""}, {"S1", "BI", 2, -1, ""}});
     TStandardSettings settings = Settings();
     settings.AllTestS = 1;
-    const auto writes = BuildResultWrites(settings, *marks, Student(), 1);
+    const auto writes = BuildResultWrites(settings, TYearMarkIndex(*marks), Student(), 1);
     QCOMPARE(S(writes, "BM").Marks[0], QStringLiteral("75"));
     QCOMPARE(S(writes, "BI").Marks[0], QStringLiteral("60"));
     QCOMPARE(S(writes, "TOTAL").Marks[0], QStringLiteral("210"));
     QCOMPARE(S(writes, "AVERG").Marks[0], QStringLiteral("70"));
     // Without it: the subjects' averages, one count each.
     settings.AllTestS = 0;
-    const auto plain = BuildResultWrites(settings, *marks, Student(), 1);
+    const auto plain = BuildResultWrites(settings, TYearMarkIndex(*marks), Student(), 1);
     QCOMPARE(S(plain, "TOTAL").Marks[0], QStringLiteral("135"));
     QCOMPARE(S(plain, "AVERG").Marks[0], QStringLiteral("67.5"));
   }
