@@ -40,7 +40,7 @@ TfrmEdtRnk::TfrmEdtRnk(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_
   for (const char* t : kTypes) cboFields->addItem(QLatin1String(t));
   cboClass = new QComboBox(Panel1);
   cboClass->setObjectName(QStringLiteral("cboClass"));
-  cboClass->setMinimumContentsLength(12);
+  cboClass->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // the code and its whole description
   auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
   bar->insertWidget(0, new QLabel(QStringLiteral("Type"), Panel1));
   bar->insertWidget(1, cboFields);
