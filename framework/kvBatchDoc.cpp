@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "SqlFuc.h"
@@ -246,6 +247,14 @@ void TdmBatchDoc::wireHandlers() {
     RetrieveDocument();
     edited_ = false;
   };
+  // Outside work that failed after the commit is told once the post or delete has completed.
+  for (auto* event : {&tblM->AfterPost, &tblM->AfterDelete}) {
+    auto previous = *event;
+    *event = [this, previous](Dataset& ds) {
+      if (previous) previous(ds);
+      reportOutside();
+    };
+  }
   tblM->OnNewRecord = [this](Dataset& h) {
     if (!loading_ && def_.NewHeader) def_.NewHeader(*this, h);
   };
@@ -306,6 +315,7 @@ void TdmBatchDoc::keyValidate(Field& f) {
   keyFound_ = false;
   if (tblM->State() != DataSetState::Insert) return;
   RequireValue(f);
+  if (def_.ValidateKey) def_.ValidateKey(*this, f);
   for (const QString& k : def_.KeyFields)
     if (IsBlankValue(tblM->FieldValue(k))) return;
   const QString table = IsDetailOnly() ? def_.DetailTable : def_.HeaderTable;
@@ -490,6 +500,12 @@ void TdmBatchDoc::RetrieveDocument() {
       tblD->Post();
     }
     q.Close();
+    if (def_.GenerateOnLoad) {
+      // Part of the load: no progress of its own.
+      const TBatchProgressFn told = std::exchange(OnProgress, TBatchProgressFn());
+      auto back = qScopeGuard([&] { OnProgress = told; });
+      GenerateDetail();
+    }
     noDetail_ = !IsDetailOnly() && tblD->IsEmpty();
     tblM->Post();
     tblD->First();
@@ -548,6 +564,8 @@ void TdmBatchDoc::UnpostDocument() {
   // An entry left open belongs to no delete; the "D" entry holds the header as stored.
   closeAudit();
   auto dropEntry = qScopeGuard([&] { TrxLog->ClearEntries(); });
+  std::unique_ptr<TBatchDocOutside> outside;  // undone when it goes without its Commit
+  outsideFailure_.clear();
   try {
     TransactionGuard tg(*conn_);
     checkNotStale();
@@ -559,6 +577,8 @@ void TdmBatchDoc::UnpostDocument() {
       TrxLog->AddHistory((IsDetailOnly() ? def_.DetailTable : def_.HeaderTable).toUpper(), QStringLiteral("Old"),
                          tblM);
     }
+    // The outside work sees the stored rows before they go.
+    if (def_.Outside) outside = def_.Outside(*this, TBatchDocAction::Delete);
     int total = 0, step = 0;
     DeleteDocumentRows(false, total, step, [&](const QString& text, int pct) { progress.Status(text, pct); });
     if (def_.Audit.On()) TrxLog->WriteLog();
@@ -567,6 +587,7 @@ void TdmBatchDoc::UnpostDocument() {
   } catch (const EDatabaseError& e) {
     rethrowSaveError(e);
   }
+  commitOutside(outside);
 }
 
 void TdmBatchDoc::PostDocument() {
@@ -577,6 +598,8 @@ void TdmBatchDoc::PostDocument() {
     if (mark && tblD->BookmarkValid(mark)) tblD->GotoBookmark(mark);
     tblD->EnableControls();
   });
+  std::unique_ptr<TBatchDocOutside> outside;  // undone when it goes without its Commit
+  outsideFailure_.clear();
   try {
     TransactionGuard tg(*conn_);
     int total = tblD->RecordCount() + 1, step = 0;
@@ -599,6 +622,7 @@ void TdmBatchDoc::PostDocument() {
     for (tblD->First(); !tblD->Eof(); tblD->Next()) {
       ++step;
       if (stu) progress.Status(QStringLiteral("Student ID ") + stu->AsString(), Percent(step, total));
+      if (def_.StoreDetail && !def_.StoreDetail(*this, *tblD)) continue;
       const SqlStatement st = InsertRecordStatement(Ident(def_.DetailTable), *tblD);
       conn_->ExecuteNonQuery(st.sql, st.params);
     }
@@ -607,6 +631,7 @@ void TdmBatchDoc::PostDocument() {
       TrxLog->UserCode = Session.UserCode;
       TrxLog->WriteLog();
     }
+    if (def_.Outside) outside = def_.Outside(*this, TBatchDocAction::Post);
     const QByteArray stored = StoredFingerprint();
     tg.Commit();
     fingerprint_ = stored;
@@ -614,6 +639,25 @@ void TdmBatchDoc::PostDocument() {
   } catch (const EDatabaseError& e) {
     rethrowSaveError(e);
   }
+  commitOutside(outside);
+}
+
+void TdmBatchDoc::commitOutside(std::unique_ptr<TBatchDocOutside>& outside) {
+  if (!outside) return;
+  try {
+    outside->Commit();
+  } catch (const EQuorvelError& e) {
+    outsideFailure_ = e.Message();
+  } catch (const std::exception& e) {
+    outsideFailure_ = QString::fromLocal8Bit(e.what());
+  }
+  outside.reset();
+}
+
+void TdmBatchDoc::reportOutside() {
+  if (outsideFailure_.isEmpty()) return;
+  const QString message = std::exchange(outsideFailure_, QString());
+  throw EQuorvelError(message);
 }
 
 // ---------------------------------------------------------------- generation
@@ -644,14 +688,9 @@ void TdmBatchDoc::GenerateDetail() {
   });
   try {
     TransactionGuard tg(*conn_);
-    sqlStu->Close();
-    sqlStu->SetSQL(studentSQL_ + QStringLiteral(" Order by Class,SeqNo"));
-    sqlStu->SetParam(QStringLiteral("StaID"), cls);
-    sqlStu->Open();
+    const QList<TBatchStudent> roll = classList(cls);
     QHash<QString, int> seats;
-    for (sqlStu->First(); !sqlStu->Eof(); sqlStu->Next())
-      seats.insert(sqlStu->FieldValue(QStringLiteral("Code")).toString(),
-                   sqlStu->FieldValue(QStringLiteral("SeqNo")).toInt());
+    for (const TBatchStudent& s : roll) seats.insert(s.Code, s.SeqNo);
     Field* itemNo = def_.ItemNoField.isEmpty() ? nullptr : tblD->FindField(def_.ItemNoField);
     Field& stu = tblD->FieldByName(def_.StudentField);
     // Students with a stored row of this document.
@@ -666,23 +705,17 @@ void TdmBatchDoc::GenerateDetail() {
     // this document (an unsaved document entered twice), in seat order.
     QList<TBatchStudent> newcomers;
     const QStringList inDocument = TrxList->KeyList();
-    for (sqlStu->First(); !sqlStu->Eof(); sqlStu->Next()) {
-      TBatchStudent s{sqlStu->FieldValue(QStringLiteral("Code")).toString(),
-                      sqlStu->FieldValue(QStringLiteral("Name")).toString(),
-                      sqlStu->FieldValue(QStringLiteral("CName")).toString(),
-                      sqlStu->FieldValue(QStringLiteral("Class")).toString(),
-                      sqlStu->FieldValue(QStringLiteral("Sex")).toString(),
-                      sqlStu->FieldValue(QStringLiteral("SeqNo")).toInt()};
+    for (const TBatchStudent& s : roll) {
       if (stored.contains(s.Code) || inDocument.contains(s.Code)) continue;
       newcomers << s;
     }
     const QList<int> numbers = itemNo ? assignItemNumbers(seats, newcomers) : QList<int>();
     if (def_.BeforeGenerate) def_.BeforeGenerate(*this);
-    const int n = sqlStu->RecordCount();
+    const int n = int(roll.size());
     int i = 0, next = 0;
-    for (sqlStu->First(); !sqlStu->Eof(); sqlStu->Next()) {
+    for (const TBatchStudent& student : roll) {
       ++i;
-      const QString code = sqlStu->FieldValue(QStringLiteral("Code")).toString();
+      const QString& code = student.Code;
       progress.Status(QStringLiteral("Student ID ") + code, Percent(i, n));
       if (next >= newcomers.size() || newcomers[next].Code != code) continue;
       const TBatchStudent& s = newcomers[next];
@@ -700,10 +733,27 @@ void TdmBatchDoc::GenerateDetail() {
       tblD->Post();
       ++next;
     }
-    sqlStu->Close();
     tg.Commit();
   } catch (const EAbort&) {  // a kind's hook refused silently: what was added stays
   }
+}
+
+QList<TBatchStudent> TdmBatchDoc::classList(const QString& cls) {
+  if (def_.ClassList) return def_.ClassList(*this);
+  QList<TBatchStudent> out;
+  sqlStu->Close();
+  sqlStu->SetSQL(studentSQL_ + QStringLiteral(" Order by Class,SeqNo"));
+  sqlStu->SetParam(QStringLiteral("StaID"), cls);
+  sqlStu->Open();
+  for (sqlStu->First(); !sqlStu->Eof(); sqlStu->Next())
+    out << TBatchStudent{sqlStu->FieldValue(QStringLiteral("Code")).toString(),
+                         sqlStu->FieldValue(QStringLiteral("Name")).toString(),
+                         sqlStu->FieldValue(QStringLiteral("CName")).toString(),
+                         sqlStu->FieldValue(QStringLiteral("Class")).toString(),
+                         sqlStu->FieldValue(QStringLiteral("Sex")).toString(),
+                         sqlStu->FieldValue(QStringLiteral("SeqNo")).toInt()};
+  sqlStu->Close();
+  return out;
 }
 
 // A row's number is its student's seat when no other row of the document takes it, else the

@@ -64,6 +64,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 #include "Session.h"
 #include "TrxList.h"
@@ -103,6 +104,19 @@ struct TBatchDocAudit {
   // The document number and card of an entry, from the header row ("2016/3", "4A/BM").
   std::function<QString(const TdmBatchDoc&)> DocNo, CardID;
   bool On() const { return !Type.isEmpty(); }
+};
+
+// Work on a system outside the school database that goes with a save or a delete (a remote
+// database, the portal). The kind's Outside hook makes it inside the save's or the delete's
+// transaction, after a save's rows are written and before a delete's rows go; what it does there
+// may throw to refuse (the school database's transaction is rolled back and the object, if any,
+// destroyed without Commit, which must undo its own work). Right after the school database's
+// commit the base calls Commit: a failure there cannot undo that commit, so the base keeps its
+// message (OutsideFailure) and throws it once the header's post or delete has completed.
+class TBatchDocOutside {
+ public:
+  virtual ~TBatchDocOutside() = default;
+  virtual void Commit() = 0;
 };
 
 struct TBatchDocDef {
@@ -148,6 +162,20 @@ struct TBatchDocDef {
   // The kind's own detail generation (a kind whose rows are not students), run by GenerateDetail
   // in place of the generation from the class list.
   std::function<void(TdmBatchDoc&)> GenerateDetail;
+  // The students the document is generated from, in seat order (default: the class's active
+  // students, the module's class list query sqlStu with :StaID = the header's class).
+  std::function<QList<TBatchStudent>(TdmBatchDoc&)> ClassList;
+  // Whether a detail row is written when the document is saved (default: every row); a row left
+  // out stays in the document in memory.
+  std::function<bool(TdmBatchDoc&, const Dataset& detail)> StoreDetail;
+  // A loaded document is completed from the class list (GenerateDetail) before it is shown (a
+  // stored header without rows is then "without detail" only when the class list is empty too).
+  bool GenerateOnLoad = false;
+  // The kind's own check of a key field of a new document, after the blank check (throws to
+  // refuse).
+  std::function<void(TdmBatchDoc&, Field&)> ValidateKey;
+  // The outside work of a save (TBatchDocAction::Post) or a delete (Delete); none: nullptr.
+  std::function<std::unique_ptr<TBatchDocOutside>(TdmBatchDoc&, TBatchDocAction)> Outside;
 };
 
 class TdmBatchDoc : public QObject {
@@ -185,6 +213,9 @@ class TdmBatchDoc : public QObject {
   bool LoadedWithoutDetail() const { return noDetail_; }
   // An "E" audit entry is open (a stored document in edit, for a kind with audit).
   bool AuditOpen() const { return auditOpen_; }
+  // The message of the last outside work that failed after the school database's commit (empty:
+  // none); the header's post or delete throws it once and clears it.
+  QString OutsideFailure() const { return outsideFailure_; }
 
   void SetKeyExists(bool value);
   void SetSortOrder(int value) { sortOrder_ = value; }
@@ -226,6 +257,9 @@ class TdmBatchDoc : public QObject {
   void classRights();
   void addImage(const QString& table, const QString& status, const Dataset& ds);
   void closeAudit();
+  void commitOutside(std::unique_ptr<TBatchDocOutside>& outside);
+  void reportOutside();
+  QList<TBatchStudent> classList(const QString& cls);
   // Renumbers the rows in memory and gives the numbers of the newcomers' rows (in their order).
   QList<int> assignItemNumbers(const QHash<QString, int>& seats, const QList<TBatchStudent>& newcomers);
 
@@ -240,4 +274,5 @@ class TdmBatchDoc : public QObject {
   QByteArray fingerprint_;
   bool noDetail_ = false;
   bool auditOpen_ = false;
+  QString outsideFailure_;
 };

@@ -15,11 +15,6 @@
 #include "shell/kdUserDm.h"
 
 namespace {
-TeacherPortalExport& portalExport() {
-  static TeacherPortalExport f;
-  return f;
-}
-
 const QString kCurrentLookup =
     QStringLiteral("SELECT Code, Name, CName, ICNo, Sex FROM Teacher WHERE QDate is null ORDER BY Name");
 
@@ -35,11 +30,6 @@ const JobLookup kJobs[] = {
     {"HJ%1Desc", "HEMJOB%1", &TdmMain::tblHemJob},
 };
 }  // namespace
-
-void SetTeacherPortalExport(TeacherPortalExport exporter) { portalExport() = std::move(exporter); }
-void ExportTeacherToPortal(const QString& teacherCode, bool del) {
-  if (portalExport()) portalExport()(teacherCode, del);
-}
 
 TdmTch::TdmTch(TdmMain& main, QObject* owner) : TdmTch(main, TSysSettings::Read(*main.db), owner) {}
 

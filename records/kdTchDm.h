@@ -21,6 +21,7 @@
 
 #include "framework/DataModule.h"
 #include "framework/LoggedTable.h"
+#include "framework/PortalExport.h"
 #include "framework/SysSettings.h"
 #include "framework/WhereUsed.h"
 
@@ -33,11 +34,6 @@ class SqlTable;
 class TTrxLog;
 class TdmMain;
 
-// Sends a teacher to the outside portal (del: removes him there). The data-exchange module
-// installs it; until then nothing is sent.
-using TeacherPortalExport = std::function<void(const QString& teacherCode, bool del)>;
-void SetTeacherPortalExport(TeacherPortalExport exporter);
-void ExportTeacherToPortal(const QString& teacherCode, bool del);
 
 class TdmTch : public TDataModule {
   Q_OBJECT

@@ -1,0 +1,275 @@
+// The attendance windows on a real school, offscreen: the menu item opens "Attendance Processing"
+// or, on a workstation started with "-A", "Quick Attendance"; neither opens while the online
+// absence database is on and the school has no code; a teacher is offered his form classes first;
+// the mark column shows the Malay labels and stores the codes; a new register lists the roll on
+// entering the grid; "Search Date"; "Initial All Attendance" (shown by ABSINIT, enabled by the
+// approval right) tells how many registers it made; quick attendance opens in insert with the
+// work date, refuses a user without the add right and closes once its register is saved.
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+#include "attendance/AttendanceForms.h"
+#include "attendance/kdAbs.h"
+#include "attendance/kdAbsDm.h"
+#include "attendance/kdAbsQ.h"
+#include "framework/FormFuc.h"
+#include "framework/kvCalendar.h"
+#include "framework/kvMainDm.h"
+#include "platform/data/SqlDataset.h"
+#include "platform/db/Connection.h"
+#include "platform/widgets/DBEdits.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBNavigator.h"
+#include "shell/FormRegistry.h"
+#include "shell/kdMenuDef.h"
+#include "tests/attendance/AbsTestSupport.h"
+#include "tests/framework/FrmTestSupport.h"
+#include "tests/support/School.h"
+#include "tests/support/TestRegistry.h"
+
+using namespace qv::widgets;
+using namespace abstest;
+
+class TestAbsentWindows : public QObject {
+  Q_OBJECT
+  qvtest::School school_{qvtest::School::RecordMessages};
+  TdmMain& main() { return *school_.main; }
+  qvtest::MessageRecorder& msgs() { return *school_.msgs; }
+
+  void loginAs(const QString& user, bool supervisor) {
+    main().Session.UserCode = user;
+    main().Session.Supervisor = supervisor;
+    main().Session.WorkDate = QDate(2016, 3, 2);
+    SysMem->UserCode = user;
+    SysMem->Supervisor = supervisor;
+  }
+  // The window the menu item opens (as the main window asks the registry).
+  std::unique_ptr<QWidget> openFromMenu() {
+    FormFactory make = FindFormClass(MenuFormName(QStringLiteral("frmAbsent"), IsQuickAttendanceMode()), main());
+    if (!make) return {};
+    std::unique_ptr<QWidget> f(make(nullptr));
+    if (f) f->setAttribute(Qt::WA_DeleteOnClose, false);
+    return f;
+  }
+  std::unique_ptr<TfrmAbsent> open() {
+    std::unique_ptr<QWidget> w = openFromMenu();
+    auto* f = qobject_cast<TfrmAbsent*>(w.get());
+    if (!f) return {};
+    w.release();
+    f->show();
+    return std::unique_ptr<TfrmAbsent>(f);
+  }
+  static QStringList Items(QComboBox* c) {
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+    return out;
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY2(school_.Create(QStringLiteral("absform.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    AddSchool(main());
+    SysMem->CompanyInfo.ROC_No = SchoolCode;
+    SetMainConnectionProvider([this] { return main().db; });
+    RegisterAttendanceForms();
+  }
+  void cleanupTestCase() {
+    SetMainConnectionProvider({});
+    SetProgramArguments({});
+  }
+  void init() {
+    msgs().errors.clear();
+    msgs().others.clear();
+    msgs().Texts.clear();
+    msgs().Answer = {};
+    SetProgramArguments({});
+    SysMem->CompanyInfo.ROC_No = SchoolCode;
+    for (const char* t : {"Absent", "AbsentD", "UserRights", "ClassD"})
+      main().db->ExecuteNonQuery(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    Exec(main(), "UPDATE SysConfig SET SecuChk = 0, Abs2Web = 0, AbsInit = 1, StDate1 = ?", {QDate(2016, 1, 2)});
+    loginAs(QStringLiteral("SUP"), true);
+  }
+
+  void menuOpensTheWindowOfTheMode_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain") << QStringList() << "TfrmAbsent" << "Attendance Processing";
+    QTest::newRow("-A") << QStringList{"-A"} << "TfrmAbsentQ" << "Quick Attendance";
+    QTest::newRow("-a") << QStringList{"-a"} << "TfrmAbsentQ" << "Quick Attendance";
+  }
+  void menuOpensTheWindowOfTheMode() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, cls);
+    QFETCH(QString, title);
+    SetProgramArguments(args);
+    std::unique_ptr<QWidget> f = openFromMenu();
+    QVERIFY(f);
+    QCOMPARE(QString::fromLatin1(f->metaObject()->className()), cls);
+    QCOMPARE(f->windowTitle(), title);
+  }
+
+  // The online database on and no school code: neither window opens.
+  void schoolCodeMissing_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("attendance") << QStringList();
+    QTest::newRow("quick") << QStringList{"-A"};
+  }
+  void schoolCodeMissing() {
+    QFETCH(QStringList, args);
+    SetProgramArguments(args);
+    Exec(main(), "UPDATE SysConfig SET Abs2Web = 1");
+    SysMem->CompanyInfo.ROC_No.clear();
+    QVERIFY(!openFromMenu());
+    QCOMPARE(msgs().errors, QStringList{SchoolCodeMissingMessage});
+  }
+
+  // Under the class-level switch a teacher is offered his form class, then the classes he
+  // teaches in; the grid refuses a class he only teaches in.
+  void teacherClasses() {
+    Exec(main(), "UPDATE SysConfig SET SecuChk = 1");
+    Exec(main(), "INSERT INTO ClassD (Code, Subject, SubjTch) VALUES ('1A', 'BM', 'T01')");
+    Exec(main(), "INSERT INTO UserRights (Code, FormName, Rights) VALUES ('T01', 'FRMABSENT', 7)");
+    loginAs(QStringLiteral("T01"), false);
+    auto f = open();
+    QVERIFY(f);
+    QCOMPARE(Items(qvtest::Child<QComboBox>(f.get(), "cboClass")), QStringList({"4A", "1A"}));
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbInsert));
+    f->dm->tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("1A"));
+    f->grdDetailEnter();
+    QCOMPARE(msgs().others, QStringList{"You have no right to add/edit/delete."});
+    QVERIFY(f->dm->tblD->IsEmpty());
+  }
+
+  // A new register lists the roll as "Hadir" on entering the grid; the mark column offers the
+  // labels and stores the codes; the save keeps only the marks other than present.
+  void newRegister() {
+    auto f = open();
+    QVERIFY(f);
+    QList<QPair<QString, QString>> want;
+    for (const TAttendanceMark& m : AttendanceMarks()) want.append({m.Label, m.Code});
+    QCOMPARE(f->grdDetail->ComboMapOf(QStringLiteral("AbsType")), want);
+    QCOMPARE(want.first(), qMakePair(QStringLiteral("Hadir"), QStringLiteral("1")));
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbInsert));
+    QCOMPARE(f->dm->tblM->FieldByName(QStringLiteral("AbsDate")).AsDate(), QDate(2016, 3, 2));
+    f->dm->tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("4A"));
+    f->dm->tblM->FieldByName(QStringLiteral("AbsDate")).SetValue(QDate(2016, 2, 29));
+    f->grdDetailEnter();
+    QVERIFY(!f->Panel2->isEnabled());
+    QCOMPARE(Lines(*f->dm), QStringList({"1:A01:1", "2:A02:1", "3:A03:1", "5:A07:1"}));
+    SetMark(*f->dm, "A02", "S");
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbPost));
+    QCOMPARE(Stored(main(), "4A", QDate(2016, 2, 29)), QStringList({"2:A02:S"}));
+    QVERIFY(msgs().errors.isEmpty());
+  }
+
+  // "Search Date": the shown class's register on the picked date, or "Record Not Found !" and
+  // the picker back on the shown register's date.
+  void searchDate() {
+    for (const QDate& d : {QDate(2016, 3, 1), QDate(2016, 3, 2)})
+      Exec(main(), "INSERT INTO Absent (Class, AbsDate) VALUES ('4A', ?)", {d});
+    auto f = open();
+    QVERIFY(f);
+    auto* picker = qvtest::Child<DateEdit>(f.get(), "dtpDate");
+    QCOMPARE(picker->date(), QDate(2016, 3, 2));  // the latest register of the first class
+    picker->setDate(QDate(2016, 3, 1));
+    f->dtpDateCloseUp();
+    QCOMPARE(f->dm->tblM->FieldByName(QStringLiteral("AbsDate")).AsDate(), QDate(2016, 3, 1));
+    picker->setDate(QDate(2016, 3, 9));
+    f->dtpDateCloseUp();
+    QVERIFY2(msgs().errors == QStringList{"Record Not Found !"}, qPrintable(msgs().errors.join(u'|')));
+    QCOMPARE(picker->date(), QDate(2016, 3, 1));
+  }
+
+  // The button shows only while ABSINIT is 1, and is enabled for the approval right (bit 5).
+  void initialAllButton_data() {
+    QTest::addColumn<int>("absInit");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<int>("rights");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("off") << 0 << "SUP" << 0 << false << true;
+    QTest::newRow("supervisor") << 1 << "SUP" << 0 << true << true;
+    QTest::newRow("teacher without approval") << 1 << "T01" << 15 << true << false;
+    QTest::newRow("teacher with approval") << 1 << "T01" << 32 << true << true;
+  }
+  void initialAllButton() {
+    QFETCH(int, absInit);
+    QFETCH(QString, user);
+    QFETCH(int, rights);
+    QFETCH(bool, visible);
+    QFETCH(bool, enabled);
+    Exec(main(), "UPDATE SysConfig SET AbsInit = ?", {absInit});
+    if (user != u"SUP") {
+      Exec(main(), "INSERT INTO UserRights (Code, FormName, Rights) VALUES (?, 'FRMABSENT', ?)", {user, rights});
+      loginAs(user, false);
+    }
+    auto f = open();
+    QVERIFY(f);
+    auto* gen = qvtest::Child<QToolButton>(f.get(), "sBtnGen");
+    QCOMPARE(gen->isVisibleTo(f.get()), visible);
+    QCOMPARE(gen->isEnabled(), enabled);
+  }
+
+  // Until 15/03 from 02/01: the registers are made and counted; a second run makes none and says
+  // so; a text that is no date is refused.
+  void initialAllTellsTheCount() {
+    auto f = open();
+    QVERIFY(f);
+    QString answer = QStringLiteral("15/03/2016");
+    f->InputBox = [&](const QString& caption, const QString& prompt, const QString&) -> std::optional<QString> {
+      if (caption != u"Initial All Attendance" || prompt != u"Until Date") return std::nullopt;
+      return answer;
+    };
+    f->sBtnGenClick();
+    // 74 days; standard 4 loses 07/03, standard 1 loses 08/02.
+    QCOMPARE(msgs().others, QStringList({"Initial all attendance until 15/03/2016 ?",
+                                         "219 attendance registers created."}));
+    QCOMPARE(Count(main(), "SELECT COUNT(*) FROM Absent"), 219);
+    msgs().others.clear();
+    f->sBtnGenClick();
+    QCOMPARE(msgs().others.last(), QStringLiteral("No new attendance register created."));
+    msgs().others.clear();
+    answer = QStringLiteral("31/02/2016");
+    f->sBtnGenClick();
+    QCOMPARE(msgs().others, QStringList{"Invalid Date Input!"});
+  }
+
+  // Quick attendance: a new register with the work date at once; saved, the window closes.
+  void quickTakesOneRegister() {
+    SetProgramArguments({QStringLiteral("-A")});
+    std::unique_ptr<QWidget> w = openFromMenu();
+    auto* f = qobject_cast<TfrmAbsentQ*>(w.get());
+    QVERIFY(f);
+    f->show();
+    QTRY_COMPARE(f->dm->tblM->State(), DataSetState::Insert);
+    QCOMPARE(f->dm->tblM->FieldByName(QStringLiteral("AbsDate")).AsDate(), QDate(2016, 3, 2));
+    QVERIFY(!qvtest::Child<QWidget>(f, "DBNavigator2")->isVisibleTo(f));
+    f->dm->tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("4B"));
+    f->grdDetailEnter();
+    QCOMPARE(Lines(*f->dm), QStringList({"1:B01:1", "2:A07:1"}));
+    SetMark(*f->dm, "B01", "P");
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbPost));
+    QTRY_VERIFY(!f->isVisible());
+    QCOMPARE(Stored(main(), "4B", QDate(2016, 3, 2)), QStringList({"1:B01:P"}));
+  }
+
+  // A user without the add right of the attendance window's row cannot take a register.
+  void quickNeedsTheAddRight() {
+    SetProgramArguments({QStringLiteral("-A")});
+    Exec(main(), "INSERT INTO UserRights (Code, FormName, Rights) VALUES ('T01', 'FRMABSENT', 2)");
+    loginAs(QStringLiteral("T01"), false);
+    std::unique_ptr<QWidget> w = openFromMenu();
+    QVERIFY(w);
+    w->show();
+    QTRY_VERIFY(!w->isVisible());
+    QCOMPARE(msgs().others, QStringList{"You have no rights to add record !"});
+    QCOMPARE(Count(main(), "SELECT COUNT(*) FROM Absent"), 0);
+  }
+};
+
+QV_REGISTER_TEST(TestAbsentWindows)
+#include "tst_kdAbs.moc"
