@@ -1,6 +1,8 @@
 #include "AttSheetData.h"
 
 #include <QSqlQuery>
+#include <QHash>
+#include <QSet>
 #include <QSqlRecord>
 #include <algorithm>
 #include <array>
@@ -63,16 +65,40 @@ std::vector<TAttRollStudent> AttendanceRoll(DbConnection& db, const QString& cls
 }
 
 TAttTally WalkAttendanceDays(DbConnection& db, const QString& cls, const QDate& from, const QDate& to,
-                             const std::vector<TAttRollStudent>& roll, const TAttMarkVisitor& visit) {
+                             const std::vector<TAttRollStudent>& roll, const QDate& workDate, const TAttMarkVisitor& visit) {
   TAttTally t;
+  if (!from.isValid() || !to.isValid() || from > to || roll.empty()) return t;
   const QString standard = cls.left(1);
-  for (QDate d = from; d.isValid() && d <= to; d = d.addDays(1)) {
-    if (IsHoliday(db, standard, d)) continue;
+  // What GetAttendanceMark reads per student and day, read once: the holidays, the class's
+  // registers, the absences of the roll's students and SYSCONFIG.ABSINIT.
+  QSet<QDate> holidays, registers;
+  QSqlQuery h = db.Execute(QStringLiteral("SELECT HDate FROM Holiday WHERE Standard = ? AND HDate >= ? AND HDate <= ?"),
+                           {standard, from, to});
+  while (h.next()) holidays.insert(DateOf(h.value(0)));
+  QSqlQuery r = db.Execute(QStringLiteral("SELECT AbsDate FROM Absent WHERE Class = ? AND AbsDate >= ? AND AbsDate <= ?"),
+                           {cls, from, to});
+  while (r.next()) registers.insert(DateOf(r.value(0)));
+  QSet<QString> ids;
+  for (const TAttRollStudent& s : roll) ids.insert(s.Id());
+  QHash<QString, QHash<QDate, QString>> absences;
+  QSqlQuery a = db.Execute(QStringLiteral("SELECT StuID, AbsDate, AbsType FROM AbsentD WHERE AbsDate >= ? AND AbsDate <= ?"),
+                           {from, to});
+  while (a.next()) {
+    const QString id = a.value(0).toString();
+    if (!ids.contains(id)) continue;
+    QHash<QDate, QString>& days = absences[id];
+    const QDate d = DateOf(a.value(1));
+    if (!days.contains(d)) days.insert(d, a.value(2).toString());
+  }
+  const int absInit = TSchoolYear::Load(db).AbsInit;
+
+  for (QDate d = from; d <= to; d = d.addDays(1)) {
+    if (holidays.contains(d)) continue;
     for (int i = 0; i < int(roll.size()); ++i) {
       const TAttRollStudent& s = roll[size_t(i)];
       if (!s.OnRoll(d)) continue;
       ++t.Expected;
-      const QString mark = GetAttendanceMark(db, cls, s.Id(), d);
+      const QString mark = AttendanceMark(absences.value(s.Id()).value(d), registers.contains(d), absInit, d, workDate);
       if (IsAbsentMark(mark))
         ++t.Absent;
       else
@@ -83,7 +109,8 @@ TAttTally WalkAttendanceDays(DbConnection& db, const QString& cls, const QDate& 
   return t;
 }
 
-TAttTally MonthAttendanceTally(DbConnection& db, const QString& cls, const QDate& start, const QDate& end) {
+TAttTally MonthAttendanceTally(DbConnection& db, const QString& cls, const QDate& start, const QDate& end,
+                               const QDate& workDate) {
   const QString standard = cls.left(1);
   const int schoolDays = std::max(0, CountSchoolDays(db, standard, start, end));
   const int movements =
@@ -109,7 +136,7 @@ TAttTally MonthAttendanceTally(DbConnection& db, const QString& cls, const QDate
   const TSchoolYear year = TSchoolYear::Load(db);
   const QDate from = year.StDate1.isValid() ? std::max(year.StDate1, start) : start;
   const QDate to = year.EnDate2.isValid() ? std::min(year.EnDate2, end) : end;
-  return WalkAttendanceDays(db, cls, from, to, AttendanceRoll(db, cls, start, true, end));
+  return WalkAttendanceDays(db, cls, from, to, AttendanceRoll(db, cls, start, true, end), workDate);
 }
 
 int MonthIndex(int month, int year, const QDate& stDate1) {
@@ -243,6 +270,7 @@ void TAttSheetData::Build(const TAttSheetCriteria& c) {
   const int monthIndex = MonthIndex(c.Month, c.Year, year.StDate1);
   const QString& cls = c.Class;
   const QString standard = cls.left(1);
+  const QDate workDate = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
 
   QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, Name, CName, Class, SeqNo, Sex, RegDate, QDate, OldCode, TDate, "
                                           "IcNo, BCert, RegNo FROM Student WHERE RegDate <= ? AND Class = ? "
@@ -306,14 +334,14 @@ void TAttSheetData::Build(const TAttSheetCriteria& c) {
     const QDate yearFirst(year.StDate1.year(), year.StDate1.month(), 1);
     for (int k = 1; k <= monthIndex - 1; ++k) {
       const QDate from = yearFirst.addMonths(k - 1);
-      prev_ += MonthAttendanceTally(db, cls, from, from.addMonths(1).addDays(-1));
+      prev_ += MonthAttendanceTally(db, cls, from, from.addMonths(1).addDays(-1), workDate);
     }
   }
   const int schDays = std::max(0, CountSchoolDays(db, standard, start, end));
 
   // The printed month day by day: every mark into the student's day column.
   std::array<int, 32> absentByDay{}, presentByDay{}, expectedByDay{};
-  month_ = WalkAttendanceDays(db, cls, start, end, roll, [&](int student, const QDate& day, const QString& mark) {
+  month_ = WalkAttendanceDays(db, cls, start, end, roll, workDate, [&](int student, const QDate& day, const QString& mark) {
     const int d = day.day();
     ++expectedByDay[size_t(d)];
     ++(IsAbsentMark(mark) ? absentByDay : presentByDay)[size_t(d)];

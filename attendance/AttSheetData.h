@@ -62,12 +62,17 @@ std::vector<TAttRollStudent> AttendanceRoll(DbConnection& db, const QString& cls
 
 // Walks the days from..to that are not holidays of the class's standard; for every student on
 // roll that day calls visit(index into roll, day, mark of that day) and counts him into the tally.
+// The marks are those GetAttendanceMark gives on the work date `workDate`, read for the whole
+// walk at once.
 using TAttMarkVisitor = std::function<void(int student, const QDate& day, const QString& mark)>;
 TAttTally WalkAttendanceDays(DbConnection& db, const QString& cls, const QDate& from, const QDate& to,
-                             const std::vector<TAttRollStudent>& roll, const TAttMarkVisitor& visit = {});
+                             const std::vector<TAttRollStudent>& roll, const QDate& workDate,
+                             const TAttMarkVisitor& visit = {});
 
-// The month tally of class `cls` over start..end (days of one month).
-TAttTally MonthAttendanceTally(DbConnection& db, const QString& cls, const QDate& start, const QDate& end);
+// The month tally of class `cls` over start..end (days of one month); a walked month counts only
+// its days within the school year, as the count query's school days do.
+TAttTally MonthAttendanceTally(DbConnection& db, const QString& cls, const QDate& start, const QDate& end,
+                               const QDate& workDate);
 
 int MonthIndex(int month, int year, const QDate& stDate1);
 

@@ -31,6 +31,7 @@ void TAttSheetSumData::Build(const TAttSheetSumCriteria& c) {
   const QDate start(c.Year, c.Month, 1);
   const QDate end = LastDayOfMonth(start);
   const QDate dayBefore = start.addDays(-1);
+  const QDate workDate = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
 
   QStringList classes;
   QSqlQuery q = db.Execute(QStringLiteral("SELECT Class FROM Student WHERE Class >= ? AND Class <= ? GROUP BY Class"),
@@ -42,7 +43,7 @@ void TAttSheetSumData::Build(const TAttSheetSumCriteria& c) {
     const QDate countFrom = c.Month == 1 && year.StDate1.isValid() ? year.StDate1 : start;
     const int schDays = std::max(0, CountSchoolDays(db, standard, countFrom, end));
     const int schDaysB = c.Month > 1 ? CountSchoolDays(db, standard, year.StDate1, dayBefore) : 0;
-    const TAttTally month = WalkAttendanceDays(db, cls, start, end, AttendanceRoll(db, cls, start, false, end));
+    const TAttTally month = WalkAttendanceDays(db, cls, start, end, AttendanceRoll(db, cls, start, false, end), workDate);
     TAttSummary s = TAttSummary::FromTally(month, schDays, schDaysB);
     s.CountStudents(db, cls, start, end);
     AppendAttSummary(*summary_, s, QStringLiteral("Class"), cls);

@@ -10,7 +10,6 @@
 #include "attendance/AttSheetData.h"
 #include "attendance/AttSheetSumData.h"
 #include "framework/General.h"
-#include "framework/SysMems.h"
 #include "framework/SysSettings.h"
 #include "framework/kvMainDm.h"
 #include "platform/core/Errors.h"
@@ -66,7 +65,7 @@ class tst_AttSheetData : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY2(school_.Create(QStringLiteral("attsheet.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
-    SysMem->WorkDate = QDate(2026, 12, 31);
+    main().Session.WorkDate = QDate(2026, 12, 31);
     for (const char* t : {"AbsentD", "Absent", "Student", "Class", "Holiday", "Teacher"})
       exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
     UpsertSingleRow(db(), QStringLiteral("SysConfig"),
@@ -172,18 +171,19 @@ class tst_AttSheetData : public QObject {
   // day he came.
   void monthTally() {
     const QDate start(2026, 3, 1), end(2026, 3, 31);
-    const TAttTally byCount = MonthAttendanceTally(db(), QStringLiteral("4A"), start, end);
+    const QDate work = main().Session.WorkDate;
+    const TAttTally byCount = MonthAttendanceTally(db(), QStringLiteral("4A"), start, end, work);
     QCOMPARE(byCount, (TAttTally{660, 620, 40}));
     const TAttTally walked =
-        WalkAttendanceDays(db(), QStringLiteral("4A"), start, end, AttendanceRoll(db(), QStringLiteral("4A"), start, true, end));
+        WalkAttendanceDays(db(), QStringLiteral("4A"), start, end, AttendanceRoll(db(), QStringLiteral("4A"), start, true, end), work);
     QCOMPARE(walked, byCount);
     // 16 weekdays from the 10th; his leave on the 12th counts.
-    QCOMPARE(MonthAttendanceTally(db(), QStringLiteral("4C"), start, end), (TAttTally{16, 15, 1}));
+    QCOMPARE(MonthAttendanceTally(db(), QStringLiteral("4C"), start, end, work), (TAttTally{16, 15, 1}));
     // In 4B up to the 9th: 6 weekdays, sick on the 5th.
-    QCOMPARE(MonthAttendanceTally(db(), QStringLiteral("4B"), start, end), (TAttTally{6, 5, 1}));
+    QCOMPARE(MonthAttendanceTally(db(), QStringLiteral("4B"), start, end, work), (TAttTally{6, 5, 1}));
     // The school year's first month counts from its first day; a month after the year none.
-    QCOMPARE(MonthAttendanceTally(db(), QStringLiteral("4A"), QDate(2026, 1, 1), QDate(2026, 1, 31)), (TAttTally{900, 900, 0}));
-    QCOMPARE(MonthAttendanceTally(db(), QStringLiteral("4A"), QDate(2026, 12, 1), QDate(2026, 12, 31)), (TAttTally{}));
+    QCOMPARE(MonthAttendanceTally(db(), QStringLiteral("4A"), QDate(2026, 1, 1), QDate(2026, 1, 31), work), (TAttTally{900, 900, 0}));
+    QCOMPARE(MonthAttendanceTally(db(), QStringLiteral("4A"), QDate(2026, 12, 1), QDate(2026, 12, 31), work), (TAttTally{}));
   }
 
   // The sheet of 4A for March: a line per student with his marks, his absences of the month, of
@@ -302,6 +302,28 @@ class tst_AttSheetData : public QObject {
     QCOMPARE(Days(*data.Master(), QStringLiteral("T1")), QStringLiteral("A.....SA.11C1SA11111SA11111SA11"));
     QCOMPARE(data.Summary()->FieldValue(QStringLiteral("TotInStu")).toInt(), 1);
     QCOMPARE(data.MonthTally(), (TAttTally{16, 15, 1}));
+  }
+
+  // A day without a mark stays blank and counts as present: with ABSINIT = 1 every day without
+  // the class's register, else every day after the work date. A stored absence always shows.
+  void daysWithoutAMark_data() {
+    QTest::addColumn<int>("absInit");
+    QTest::addColumn<QDate>("workDate");
+    QTest::addColumn<QString>("days");
+    QTest::newRow("registers required") << 1 << QDate(2026, 12, 31) << "A...S.SA.....SA.....SA.....SA..";
+    QTest::newRow("up to the work date") << 0 << QDate(2026, 3, 4) << "A111S.SA.....SA.....SA.....SA..";
+  }
+  void daysWithoutAMark() {
+    QFETCH(int, absInit);
+    QFETCH(QDate, workDate);
+    exec(QStringLiteral("UPDATE SysConfig SET AbsInit = ?"), {absInit});
+    main().Session.WorkDate = workDate;
+    TAttSheetData data(main());
+    data.Build({QStringLiteral("4B"), 3, 2026, 1});
+    exec(QStringLiteral("UPDATE SysConfig SET AbsInit = 0"));
+    main().Session.WorkDate = QDate(2026, 12, 31);
+    QTEST(Days(*data.Master(), QStringLiteral("T1")), "days");
+    QCOMPARE(data.MonthTally(), (TAttTally{6, 5, 1}));
   }
 
   void classWithNobody() {
