@@ -151,6 +151,16 @@ QDate AddMonthsToDate(const QDate& date, int months, bool accurateEOM) {
   return QDate(y, m, d);
 }
 
+const QStringList& MalayMonthNames() {
+  static const QStringList names{QStringLiteral("Januari"), QStringLiteral("Februari"), QStringLiteral("Mac"),
+                                 QStringLiteral("April"),   QStringLiteral("Mei"),      QStringLiteral("Jun"),
+                                 QStringLiteral("Julai"),   QStringLiteral("Ogos"),     QStringLiteral("September"),
+                                 QStringLiteral("Oktober"), QStringLiteral("November"), QStringLiteral("Disember")};
+  return names;
+}
+
+QString MalayMonthName(int month) { return month >= 1 && month <= 12 ? MalayMonthNames().at(month - 1) : QString(); }
+
 QDateTime AddMonthsToDate(const QDateTime& date, int months, bool accurateEOM) {
   if (months == 0 || !date.isValid()) return date;
   return QDateTime(AddMonthsToDate(date.date(), months, accurateEOM), QTime(0, 0));

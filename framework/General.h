@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <QVariant>
 #include <compare>
@@ -86,6 +87,10 @@ int YearOfDate(const QDate& d);
 QDate LastDayOfMonth(const QDate& d);
 QDateTime AddMonthsToDate(const QDateTime& date, int months, bool accurateEOM);
 QDate AddMonthsToDate(const QDate& date, int months, bool accurateEOM);
+// The Malay month names the attendance and reading reports print ("Januari" to "Disember"), and
+// the name of month 1-12 ("" for any other number).
+const QStringList& MalayMonthNames();
+QString MalayMonthName(int month);
 
 // "dd/mm/yyyy" reading and writing. The readers accept one- or two-digit day and month and a
 // two-digit year (00-49 -> 20xx, 50-99 -> 19xx); they throw EConvertError on bad text.

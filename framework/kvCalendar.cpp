@@ -184,9 +184,13 @@ QString GetAttendanceMark(DbConnection& db, const QString& cls, const QString& s
   const QString absence = db.Scalar(QStringLiteral("SELECT AbsType FROM AbsentD WHERE StuID=? AND AbsDate=?"), {stuId, d}).toString();
   if (!absence.isEmpty()) return absence;
   const TSchoolYear y = TSchoolYear::Load(db);
-  const QDate work = SysMem ? SysMem->WorkDate : QDate::currentDate();
-  if (y.AbsInit != 1) return d <= work ? QStringLiteral("1") : QString();
-  return reg.isEmpty() ? QString() : QStringLiteral("1");
+  return AttendanceMark(absence, !reg.isEmpty(), y.AbsInit, d, SysMem ? SysMem->WorkDate : QDate::currentDate());
+}
+
+QString AttendanceMark(const QString& absence, bool registerTaken, int absInit, const QDate& d, const QDate& workDate) {
+  if (!absence.isEmpty()) return absence;
+  if (absInit != 1) return d <= workDate ? QStringLiteral("1") : QString();
+  return registerTaken ? QStringLiteral("1") : QString();
 }
 
 int CountCcMeetingDays(DbConnection& db, const QString& group) {

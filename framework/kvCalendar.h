@@ -54,6 +54,10 @@ class TAttendanceCounter {
 // The mark a register grid shows for one student and day: the absence code, "1" for present,
 // or empty.
 QString GetAttendanceMark(DbConnection& db, const QString& cls, const QString& stuId, const QDate& d);
+// The same mark from what was read already: the student's stored absence type of the day (empty
+// when none), whether the class's register of the day exists, SYSCONFIG.ABSINIT and the work
+// date.
+QString AttendanceMark(const QString& absence, bool registerTaken, int absInit, const QDate& d, const QDate& workDate);
 int CountCcMeetingDays(DbConnection& db, const QString& group);
 int CountCcAbsentDays(DbConnection& db, const QString& group, const QString& stuId);
 

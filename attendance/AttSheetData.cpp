@@ -1,0 +1,408 @@
+#include "AttSheetData.h"
+
+#include <QSqlQuery>
+#include <QHash>
+#include <QSet>
+#include <QSqlRecord>
+#include <algorithm>
+#include <array>
+
+#include "framework/General.h"
+#include "framework/kvCalendar.h"
+#include "framework/kvMainDm.h"
+#include "platform/data/Dataset.h"
+#include "platform/db/Connection.h"
+
+namespace {
+int ScalarCount(DbConnection& db, const QString& sql, const QVariantList& params) {
+  const QVariant v = db.Scalar(sql, params);
+  return v.isNull() ? 0 : v.toInt();
+}
+
+QDate DateOf(const QVariant& v) {
+  if (v.isNull()) return {};
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+  return v.toDate();
+}
+
+TAttRollStudent RollStudent(const QSqlQuery& q) {
+  TAttRollStudent s;
+  s.Code = q.value(QStringLiteral("Code")).toString();
+  s.OldCode = q.value(QStringLiteral("OldCode")).toString();
+  s.RegDate = DateOf(q.value(QStringLiteral("RegDate")));
+  s.QuitDate = DateOf(q.value(QStringLiteral("QDate")));
+  s.TransferDate = DateOf(q.value(QStringLiteral("TDate")));
+  return s;
+}
+
+QString DayField(int day) { return QStringLiteral("D") + QString::number(day); }
+
+// Counted absences of one student in one class between two dates.
+int CountStudentAbsences(DbConnection& db, const QString& id, const QString& cls, const QDate& from, const QDate& to) {
+  return ScalarCount(db,
+                     QStringLiteral("SELECT COUNT(StuID) FROM AbsentD WHERE StuID = ? AND Class = ? "
+                                    "AND AbsType NOT IN ('L','W','K') AND AbsDate BETWEEN ? AND ?"),
+                     {id, cls, from, to});
+}
+}  // namespace
+
+bool IsAbsentMark(const QString& mark) {
+  static const QStringList notAbsent{QStringLiteral("1"), QStringLiteral("L"), QStringLiteral("W"), QStringLiteral("K")};
+  return !mark.isEmpty() && !notAbsent.contains(mark);
+}
+
+std::vector<TAttRollStudent> AttendanceRoll(DbConnection& db, const QString& cls, const QDate& quitAfter,
+                                            bool quitStrictlyAfter, const QDate& last) {
+  const QString quit = quitStrictlyAfter ? QStringLiteral("QDate > ?") : QStringLiteral("QDate >= ?");
+  QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, Class, RegDate, QDate, OldCode, TDate FROM Student "
+                                          "WHERE Class = ? AND RegDate <= ? AND (QDate IS NULL OR %1) "
+                                          "AND (TDate IS NULL OR TDate <= ?) ORDER BY SeqNo")
+                               .arg(quit),
+                           {cls, last, quitAfter, last});
+  std::vector<TAttRollStudent> roll;
+  while (q.next()) roll.push_back(RollStudent(q));
+  return roll;
+}
+
+TAttTally WalkAttendanceDays(DbConnection& db, const QString& cls, const QDate& from, const QDate& to,
+                             const std::vector<TAttRollStudent>& roll, const QDate& workDate, const TAttMarkVisitor& visit) {
+  TAttTally t;
+  if (!from.isValid() || !to.isValid() || from > to || roll.empty()) return t;
+  const QString standard = cls.left(1);
+  // What GetAttendanceMark reads per student and day, read once: the holidays, the class's
+  // registers, the absences of the roll's students and SYSCONFIG.ABSINIT.
+  QSet<QDate> holidays, registers;
+  QSqlQuery h = db.Execute(QStringLiteral("SELECT HDate FROM Holiday WHERE Standard = ? AND HDate >= ? AND HDate <= ?"),
+                           {standard, from, to});
+  while (h.next()) holidays.insert(DateOf(h.value(0)));
+  QSqlQuery r = db.Execute(QStringLiteral("SELECT AbsDate FROM Absent WHERE Class = ? AND AbsDate >= ? AND AbsDate <= ?"),
+                           {cls, from, to});
+  while (r.next()) registers.insert(DateOf(r.value(0)));
+  QSet<QString> ids;
+  for (const TAttRollStudent& s : roll) ids.insert(s.Id());
+  QHash<QString, QHash<QDate, QString>> absences;
+  QSqlQuery a = db.Execute(QStringLiteral("SELECT StuID, AbsDate, AbsType FROM AbsentD WHERE AbsDate >= ? AND AbsDate <= ?"),
+                           {from, to});
+  while (a.next()) {
+    const QString id = a.value(0).toString();
+    if (!ids.contains(id)) continue;
+    QHash<QDate, QString>& days = absences[id];
+    const QDate d = DateOf(a.value(1));
+    if (!days.contains(d)) days.insert(d, a.value(2).toString());
+  }
+  const int absInit = TSchoolYear::Load(db).AbsInit;
+
+  for (QDate d = from; d <= to; d = d.addDays(1)) {
+    if (holidays.contains(d)) continue;
+    for (int i = 0; i < int(roll.size()); ++i) {
+      const TAttRollStudent& s = roll[size_t(i)];
+      if (!s.OnRoll(d)) continue;
+      ++t.Expected;
+      const QString mark = AttendanceMark(absences.value(s.Id()).value(d), registers.contains(d), absInit, d, workDate);
+      if (IsAbsentMark(mark))
+        ++t.Absent;
+      else
+        ++t.Present;
+      if (visit) visit(i, d, mark);
+    }
+  }
+  return t;
+}
+
+TAttTally MonthAttendanceTally(DbConnection& db, const QString& cls, const QDate& start, const QDate& end,
+                               const QDate& workDate) {
+  const QString standard = cls.left(1);
+  const int schoolDays = std::max(0, CountSchoolDays(db, standard, start, end));
+  const int movements =
+      ScalarCount(db,
+                  QStringLiteral("SELECT COUNT(*) FROM Student WHERE ((RegDate >= ? AND RegDate <= ?) "
+                                 "OR (TDate >= ? AND TDate <= ?) OR (QDate > ? AND QDate <= ?)) AND Class = ?"),
+                  {start, end, start, end, start, end, cls});
+  if (movements < 1) {
+    TAttTally t;
+    const int roll = ScalarCount(db,
+                                 QStringLiteral("SELECT COUNT(*) FROM Student WHERE Class = ? AND RegDate <= ? "
+                                                "AND (QDate IS NULL OR QDate > ?) AND (TDate IS NULL OR TDate <= ?)"),
+                                 {cls, end, start, end});
+    t.Expected = roll * schoolDays;
+    t.Absent = ScalarCount(db,
+                           QStringLiteral("SELECT COUNT(*) FROM AbsentD a, Student s WHERE a.StuID = s.Code AND a.Class = ? "
+                                          "AND a.AbsType NOT IN ('L','W','K') AND a.AbsDate >= ? AND a.AbsDate <= ?"),
+                           {cls, start, end});
+    t.Present = t.Expected - t.Absent;
+    return t;
+  }
+  // Day by day over the days the school year holds, as the count query's school days do.
+  const TSchoolYear year = TSchoolYear::Load(db);
+  const QDate from = year.StDate1.isValid() ? std::max(year.StDate1, start) : start;
+  const QDate to = year.EnDate2.isValid() ? std::min(year.EnDate2, end) : end;
+  return WalkAttendanceDays(db, cls, from, to, AttendanceRoll(db, cls, start, true, end), workDate);
+}
+
+int MonthIndex(int month, int year, const QDate& stDate1) {
+  if (!stDate1.isValid()) return 1;
+  return month + 12 * year - stDate1.month() - 12 * stDate1.year() + 1;
+}
+
+QString AttSheetTitle(int month, int year) {
+  return QStringLiteral("Jadual Kedatangan Murid Bagi Bulan ") + MalayMonthName(month) + QStringLiteral(", Tahun ") +
+         QString::number(year);
+}
+
+// ----- the summary block ----------------------------------------------------------------------
+
+TAttSummary TAttSummary::FromTally(const TAttTally& month, int schDays, int schDaysB) {
+  TAttSummary s;
+  if (schDays > 0) {
+    s.AvrAttd = double(month.Present) / schDays;
+    s.AvrStud = double(month.Expected) / schDays;
+  }
+  if (month.Expected > 0) s.PctAttd = double(month.Present) / month.Expected * 100.0;
+  s.SchDays = schDays;
+  s.SchDaysB = schDaysB;
+  s.TotSchDays = schDays + schDaysB;
+  return s;
+}
+
+void TAttSummary::CountStudents(DbConnection& db, const QString& cls, const QDate& start, const QDate& end) {
+  PrevTotStu = ScalarCount(db,
+                           QStringLiteral("SELECT COUNT(*) Cnt FROM Student WHERE (RegDate < ?) AND (TDate IS NULL OR (TDate < ?)) "
+                                          "AND Class = ? AND (QDate IS NULL OR QDate >= ?)"),
+                           {start, start, cls, start});
+  TotInStu = ScalarCount(db,
+                         QStringLiteral("SELECT COUNT(*) Cnt FROM Student WHERE ((RegDate >= ? AND RegDate <= ?) "
+                                        "OR (TDate >= ? AND TDate <= ?)) AND Class = ? AND (QDate IS NULL OR QDate > ?)"),
+                         {start, end, start, end, cls, end});
+  TotOutStu = ScalarCount(db, QStringLiteral("SELECT COUNT(*) Cnt FROM Student WHERE QDate >= ? AND QDate <= ? AND Class = ?"),
+                          {start, end, cls});
+  const QString current = QStringLiteral(
+      "SELECT COUNT(*) Cnt FROM Student WHERE RegDate <= ? AND Class = ? AND (QDate IS NULL OR QDate > ?) "
+      "AND (TDate IS NULL OR TDate <= ?)");
+  const QString bySex = current + QStringLiteral(" AND Sex = ?");
+  CurrTotStuL = ScalarCount(db, bySex, {end, cls, end, end, QStringLiteral("M")});
+  CurrTotStuP = ScalarCount(db, bySex, {end, cls, end, end, QStringLiteral("F")});
+  CurrTotStu = ScalarCount(db, current, {end, cls, end, end});
+}
+
+void DefineAttSummaryFields(MemDataset& t) {
+  for (const char* n : {"AvrAttd", "PctAttd", "AvrStud", "PrevTotStu"}) t.AddField(QLatin1String(n), FieldType::Float);
+  for (const char* n : {"TotInStu", "TotOutStu", "CurrTotStuL", "CurrTotStuP", "CurrTotStu", "SchDays", "SchDaysB", "TotSchDays"})
+    t.AddField(QLatin1String(n), FieldType::Integer);
+}
+
+void AppendAttSummary(MemDataset& t, const TAttSummary& s, const QString& keyField, const QVariant& key) {
+  t.Append();
+  auto set = [&t](const char* name, const QVariant& v) { t.FieldByName(QLatin1String(name)).SetValue(v); };
+  t.FieldByName(keyField).SetValue(key);
+  set("AvrAttd", s.AvrAttd);
+  set("PctAttd", s.PctAttd);
+  set("AvrStud", s.AvrStud);
+  set("PrevTotStu", s.PrevTotStu);
+  set("TotInStu", s.TotInStu);
+  set("TotOutStu", s.TotOutStu);
+  set("CurrTotStuL", s.CurrTotStuL);
+  set("CurrTotStuP", s.CurrTotStuP);
+  set("CurrTotStu", s.CurrTotStu);
+  set("SchDays", s.SchDays);
+  set("SchDaysB", s.SchDaysB);
+  set("TotSchDays", s.TotSchDays);
+  t.Post();
+}
+
+// ----- the sheet --------------------------------------------------------------------------------
+
+TAttSheetData::TAttSheetData(TdmMain& main)
+    : main_(main),
+      master_(std::make_unique<MemDataset>()),
+      footer_(std::make_unique<MemDataset>()),
+      summary_(std::make_unique<MemDataset>()) {
+  MemDataset& m = *master_;
+  m.Name = QStringLiteral("tblMaster");
+  m.AddField(QStringLiteral("CLASS"), FieldType::String, 2);
+  m.AddField(QStringLiteral("STUID"), FieldType::String, 20);
+  m.AddField(QStringLiteral("NAME"), FieldType::String, 70);
+  m.AddField(QStringLiteral("CNAME"), FieldType::String, 20);
+  m.AddField(QStringLiteral("SEX"), FieldType::String, 1);
+  for (int d = 1; d <= 31; ++d) m.AddField(DayField(d), FieldType::String, 1);
+  for (const char* n : {"CurrMthAbs", "PrevMthAbs", "TotalAbs", "SeqNo"}) m.AddField(QLatin1String(n), FieldType::Integer);
+  m.AddField(QStringLiteral("IcNo"), FieldType::String, 25);
+  m.AddField(QStringLiteral("BCert"), FieldType::String, 25);
+  m.AddField(QStringLiteral("CDesc"), FieldType::String, 50);
+  m.AddField(QStringLiteral("TchName"), FieldType::String, 70);
+  m.AddField(QStringLiteral("TchCName"), FieldType::String, 12);
+  m.AddField(QStringLiteral("RegNo"), FieldType::String, 10);
+  m.CreateDataSet();
+
+  // The footer lines and the summary print after the sheet's last line: SeqNo names that line.
+  MemDataset& f = *footer_;
+  f.Name = QStringLiteral("tblFooter");
+  f.AddField(QStringLiteral("SeqNo"), FieldType::Integer);
+  f.AddField(QStringLiteral("Remark"), FieldType::String, 70);
+  for (int d = 1; d <= 31; ++d) f.AddField(DayField(d), FieldType::Smallint);
+  for (const char* n : {"CurrMth", "PrevMth", "UpToDate"}) f.AddField(QLatin1String(n), FieldType::Integer);
+  f.CreateDataSet();
+
+  MemDataset& s = *summary_;
+  s.Name = QStringLiteral("tblSummary");
+  s.AddField(QStringLiteral("SeqNo"), FieldType::Integer);
+  DefineAttSummaryFields(s);
+  s.CreateDataSet();
+}
+
+TAttSheetData::~TAttSheetData() = default;
+
+void TAttSheetData::Build(const TAttSheetCriteria& c) {
+  MemDataset& m = *master_;
+  for (MemDataset* t : {master_.get(), footer_.get(), summary_.get()}) t->EmptyDataSet();
+  m.SetIndexFieldNames(QStringLiteral("STUID"));
+  month_ = {};
+  prev_ = {};
+  if (!main_.db) return;
+  DbConnection& db = *main_.db;
+
+  const TSchoolYear year = TSchoolYear::Load(db);
+  const QDate first(c.Year, c.Month, 1);
+  const bool firstMonth = year.StDate1.isValid() && year.StDate1.year() == c.Year && year.StDate1.month() == c.Month;
+  const QDate start = firstMonth ? year.StDate1 : first;
+  const QDate end = LastDayOfMonth(start);
+  const QDate yearStart(c.Year, 1, 1);
+  const QDate dayBefore = start.addDays(-1);
+  const int monthIndex = MonthIndex(c.Month, c.Year, year.StDate1);
+  const QString& cls = c.Class;
+  const QString standard = cls.left(1);
+  const QDate workDate = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
+
+  QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, Name, CName, Class, SeqNo, Sex, RegDate, QDate, OldCode, TDate, "
+                                          "IcNo, BCert, RegNo FROM Student WHERE RegDate <= ? AND Class = ? "
+                                          "AND (QDate IS NULL OR QDate >= ?) AND (TDate IS NULL OR TDate <= ?) "
+                                          "ORDER BY Class, SeqNo"),
+                           {end, cls, start, end});
+  std::vector<TAttRollStudent> roll;
+  std::vector<QSqlRecord> rows;
+  while (q.next()) {
+    roll.push_back(RollStudent(q));
+    rows.push_back(q.record());
+  }
+  if (roll.empty()) return;
+
+  QString cdesc, tchName, tchCName;
+  if (QSqlQuery k = db.Execute(QStringLiteral("SELECT CDesc, FormTch FROM Class WHERE Code = ?"), {cls}); k.next()) {
+    cdesc = k.value(0).toString();
+    const QString formTch = k.value(1).toString();
+    if (!formTch.isEmpty()) {
+      QSqlQuery t = db.Execute(QStringLiteral("SELECT Name, CName FROM Teacher WHERE Code = ? AND QDate IS NULL"), {formTch});
+      if (t.next()) {
+        tchName = t.value(0).toString();
+        tchCName = t.value(1).toString();
+      }
+    }
+  }
+  auto set = [&m](const QString& name, const QVariant& v) { m.FieldByName(name).SetValue(v); };
+
+  // One line per student, found by the ID he is listed under.
+  for (size_t i = 0; i < roll.size(); ++i) {
+    const QSqlRecord& r = rows[i];
+    const QString id = roll[i].Id();
+    const int prevAbs = CountStudentAbsences(db, id, cls, yearStart, dayBefore);
+    const int currAbs = CountStudentAbsences(db, id, cls, start, end);
+    if (m.Locate(QStringLiteral("STUID"), id)) {
+      m.Edit();
+    } else {
+      m.Append();
+      set(QStringLiteral("SeqNo"), r.value(QStringLiteral("SeqNo")).toInt());
+      set(QStringLiteral("CLASS"), cls);
+      set(QStringLiteral("CDesc"), cdesc);
+      set(QStringLiteral("TchName"), tchName);
+      set(QStringLiteral("TchCName"), tchCName);
+      set(QStringLiteral("STUID"), id);
+      set(QStringLiteral("IcNo"), r.value(QStringLiteral("IcNo")).toString());
+      set(QStringLiteral("BCert"), r.value(QStringLiteral("BCert")).toString());
+      set(QStringLiteral("RegNo"), r.value(QStringLiteral("RegNo")).toString());
+      set(QStringLiteral("NAME"), r.value(QStringLiteral("Name")).toString());
+      set(QStringLiteral("CNAME"), r.value(QStringLiteral("CName")).toString());
+      set(QStringLiteral("SEX"), r.value(QStringLiteral("Sex")).toString() == QLatin1String("M") ? QStringLiteral("L")
+                                                                                               : QStringLiteral("P"));
+    }
+    set(QStringLiteral("CurrMthAbs"), currAbs);
+    set(QStringLiteral("PrevMthAbs"), prevAbs);
+    set(QStringLiteral("TotalAbs"), currAbs + prevAbs);
+    m.Post();
+  }
+
+  // The earlier months of the school year.
+  if (monthIndex > 1) {
+    const QDate yearFirst(year.StDate1.year(), year.StDate1.month(), 1);
+    for (int k = 1; k <= monthIndex - 1; ++k) {
+      const QDate from = yearFirst.addMonths(k - 1);
+      prev_ += MonthAttendanceTally(db, cls, from, from.addMonths(1).addDays(-1), workDate);
+    }
+  }
+  const int schDays = std::max(0, CountSchoolDays(db, standard, start, end));
+
+  // The printed month day by day: every mark into the student's day column.
+  std::array<int, 32> absentByDay{}, presentByDay{}, expectedByDay{};
+  month_ = WalkAttendanceDays(db, cls, start, end, roll, workDate, [&](int student, const QDate& day, const QString& mark) {
+    const int d = day.day();
+    ++expectedByDay[size_t(d)];
+    ++(IsAbsentMark(mark) ? absentByDay : presentByDay)[size_t(d)];
+    if (m.Locate(QStringLiteral("STUID"), roll[size_t(student)].Id())) {
+      m.Edit();
+      set(DayField(d), mark);
+      m.Post();
+    }
+  });
+
+  // Blank lines numbered on up to the line count.
+  m.SetIndexFieldNames(QStringLiteral("SeqNo"));
+  m.Last();
+  int lastSeq = m.FieldByName(QStringLiteral("SeqNo")).AsInteger();
+  while (m.RecordCount() < c.TotalLines) {
+    m.Append();
+    set(QStringLiteral("SeqNo"), ++lastSeq);
+    set(QStringLiteral("CLASS"), cls);
+    set(QStringLiteral("CDesc"), cdesc);
+    set(QStringLiteral("TchName"), tchName);
+    set(QStringLiteral("TchCName"), tchCName);
+    m.Post();
+  }
+  m.Last();
+  lastSeq = m.FieldByName(QStringLiteral("SeqNo")).AsInteger();
+
+  // Holidays: the description down the day's column, one character a line.
+  QSqlQuery h = db.Execute(QStringLiteral("SELECT HDate, DateDesc FROM Holiday WHERE Standard = ? AND HDate >= ? AND HDate <= ? "
+                                          "ORDER BY HDate"),
+                           {standard, first, end});
+  while (h.next()) {
+    const QString field = DayField(DateOf(h.value(0)).day());
+    const QString desc = h.value(1).toString();
+    m.First();
+    for (int i = 0; i < desc.size() && !m.Eof(); ++i, m.Next()) {
+      m.Edit();
+      set(field, QString(desc.at(i)));
+      m.Post();
+    }
+  }
+  m.First();
+
+  MemDataset& f = *footer_;
+  auto footerLine = [&](const char* remark, const std::array<int, 32>& byDay, int curr, int prev) {
+    f.Append();
+    f.FieldByName(QStringLiteral("SeqNo")).SetValue(lastSeq);
+    f.FieldByName(QStringLiteral("Remark")).SetValue(QLatin1String(remark));
+    for (int d = 1; d <= 31; ++d) f.FieldByName(DayField(d)).SetValue(byDay[size_t(d)]);
+    f.FieldByName(QStringLiteral("CurrMth")).SetValue(curr);
+    f.FieldByName(QStringLiteral("PrevMth")).SetValue(prev);
+    f.FieldByName(QStringLiteral("UpToDate")).SetValue(curr + prev);
+    f.Post();
+  };
+  footerLine("Jumlah yang tidak hadir", absentByDay, month_.Absent, prev_.Absent);
+  footerLine("Jumlah kedatangan", presentByDay, month_.Present, prev_.Present);
+  footerLine("Jumlah kedatangan yang sepatutnya", expectedByDay, month_.Expected, prev_.Expected);
+  f.First();
+
+  const int schDaysB = monthIndex > 1 ? CountSchoolDays(db, standard, year.StDate1, dayBefore) : 0;
+  TAttSummary s = TAttSummary::FromTally(month_, schDays, schDaysB);
+  s.CountStudents(db, cls, start, end);
+  AppendAttSummary(*summary_, s, QStringLiteral("SeqNo"), lastSeq);
+  summary_->First();
+}

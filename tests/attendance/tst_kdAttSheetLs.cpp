@@ -1,0 +1,202 @@
+// The Attendance Sheet and Attendance Sheet Summary windows on a real school database: opened
+// from their menu items, their defaults (work date, lowest class, the settings' line count),
+// "No Record to print !!! " and nothing printed for a class or range without students, and their
+// factory layouts rendering to PDF with the title, the marks, a holiday down its column, the
+// daily totals and the summary.
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+#include "attendance/AttendanceForms.h"
+#include "attendance/kdAttSheetL2.h"
+#include "attendance/kdAttSheetLs.h"
+#include "framework/CodeCombo.h"
+#include "framework/FormFuc.h"
+#include "framework/RbRepIO.h"
+#include "framework/SysMems.h"
+#include "framework/SysSettings.h"
+#include "framework/kvMainDm.h"
+#include "platform/db/Connection.h"
+#include "platform/report/RenderedReport.h"
+#include "platform/report/ReportOutputs.h"
+#include "shell/FormRegistry.h"
+#include "shell/SecurDlg.h"
+#include "shell/kdMain.h"
+#include "tests/support/FbTestDb.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/School.h"
+#include "tests/support/TestRegistry.h"
+
+namespace {
+QString Text(const qv::report::RenderedReport& out) {
+  QString text;
+  for (int p = 0; p < out.pageCount(); ++p) text += out.pageLines(p).join(u'\n') + u'\n';
+  return text;
+}
+
+// Renders the window's report and writes it as a PDF file; the rendered text.
+QString RenderToPdf(TrepRbRep& rep, const QString& pdf) {
+  qv::report::RenderedReport out;
+  QString error;
+  if (!rep.ppReport.Render(out, &error)) return QStringLiteral("<render failed: ") + error + u'>';
+  if (!qv::report::ExportPdf(out, pdf, &error)) return QStringLiteral("<pdf failed: ") + error + u'>';
+  QFile f(pdf);
+  if (!f.open(QIODevice::ReadOnly) || f.read(5) != "%PDF-") return QStringLiteral("<no pdf>");
+  return Text(out);
+}
+}  // namespace
+
+class tst_kdAttSheetLs : public QObject {
+  Q_OBJECT
+  qvtest::School school_;
+  std::optional<qvtest::MessageRecorder> msgs_;
+  TdmMain& main() { return *school_.main; }
+  void exec(const QString& sql, const QVariantList& params = {}) { main().db->ExecuteNonQuery(sql, params); }
+
+  template <class W>
+  std::unique_ptr<W> open(const char* form) {
+    const FormFactory make = FindFormClass(QLatin1String(form), main());
+    if (!make) return nullptr;
+    std::unique_ptr<W> w(qobject_cast<W*>(make(nullptr)));
+    if (w) w->setAttribute(Qt::WA_DeleteOnClose, false);
+    return w;
+  }
+  template <class W>
+  static W* child(QObject* w, const char* name) {
+    return w->findChild<W*>(QLatin1String(name));
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY2(school_.Create(QStringLiteral("attsheetw.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    SeedReportLayouts(*main().db, QString());
+    RegisterAttendanceForms();
+    SysMem->WorkDate = QDate(2026, 12, 31);
+    main().Session.WorkDate = QDate(2026, 3, 20);
+    for (const char* t : {"AbsentD", "Absent", "Student", "Class", "Holiday"}) exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    UpsertSingleRow(*main().db, QStringLiteral("SysConfig"),
+                    {QStringLiteral("StDate1"), QStringLiteral("EnDate2"), QStringLiteral("RepLine"), QStringLiteral("AbsInit")},
+                    {QDate(2026, 1, 2), QDate(2026, 11, 20), 40, 0});
+    for (const char* c : {"2B", "3A", "3C"}) exec(QStringLiteral("INSERT INTO Class (Code, CDesc) VALUES (?, ?)"), {QLatin1String(c), QLatin1String(c)});
+    for (int i = 1; i <= 3; ++i)
+      exec(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, Sex, RegDate, GYear) VALUES (?, ?, '3A', ?, 'M', ?, 0)"),
+           {QStringLiteral("A%1").arg(i), QStringLiteral("Murid Tiga %1").arg(i), i, QDate(2025, 1, 2)});
+    exec(QStringLiteral("INSERT INTO Holiday (Standard, HDate, DateDesc) VALUES ('3', ?, 'Cuti')"), {QDate(2026, 3, 11)});
+    exec(QStringLiteral("INSERT INTO Absent (Class, AbsDate) VALUES ('3A', ?)"), {QDate(2026, 3, 4)});
+    exec(QStringLiteral("INSERT INTO AbsentD (Class, AbsDate, ItemNo, StuID, AbsType) VALUES ('3A', ?, 1, 'A2', 'S')"), {QDate(2026, 3, 4)});
+  }
+  void init() { msgs_.emplace(); }
+  void cleanup() { msgs_.reset(); }
+
+  // Each menu item opens its window on the main window's school.
+  void opensFromItsMenuItem_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("sheet") << "repAttSheetLs" << "Attendance Sheet";
+    QTest::newRow("summary") << "repAttSheetL2" << "Attendance Sheet Summary";
+  }
+  void opensFromItsMenuItem() {
+    QFETCH(QString, form);
+    qvtest::School school;
+    QVERIFY2(school.Create(QStringLiteral("attmenu.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    TfrmMain mainWindow;
+    school.db->Configure(mainWindow.db());
+    mainWindow.db().Connect();
+    SysMem->UserCode = QStringLiteral("MANAGER");
+    SysMem->Supervisor = true;
+    mainWindow.MainModule()->Session = SysMem->Session();
+    mainWindow.SecurityDlg()->ApplyMenuRights(false);
+    QVERIFY(mainWindow.MenuItemAvailable(mainWindow.MenuItem(form)));
+    mainWindow.RunMenuItem(form);
+    QWidget* w = FindFormByName(form);
+    QVERIFY(w);
+    QTEST(w->windowTitle(), "title");
+    CloseAllForms(false);
+    mainWindow.db().Disconnect();
+    SysMem = school_.sysMem.get();
+  }
+
+  // The work date's month and year, the lowest class, the settings' line count; the hidden
+  // order set to "Student Name".
+  void sheetDefaults() {
+    auto r = open<TrepAttSheetLs>("repAttSheetLs");
+    QVERIFY2(r, "repAttSheetLs is not registered");
+    QCOMPARE(r->ppReport.TemplateName, QStringLiteral("*Attendance Sheet"));
+    const TAttSheetCriteria c = r->Criteria();
+    QCOMPARE(c.Month, 3);
+    QCOMPARE(c.Year, 2026);
+    QCOMPARE(c.Class, QStringLiteral("2B"));
+    QCOMPARE(c.TotalLines, 40);
+    auto* order = child<QComboBox>(r.get(), "cboOrderBy");
+    QVERIFY(order && order->isHidden());
+    QCOMPARE(order->currentText(), QStringLiteral("Student Name"));
+    auto r2 = open<TrepAttSheetL2>("repAttSheetL2");
+    QVERIFY2(r2, "repAttSheetL2 is not registered");
+    QCOMPARE(r2->ppReport.TemplateName, QStringLiteral("*Attendance Sheet Summary"));
+    const TAttSheetSumCriteria s = r2->Criteria();
+    QCOMPARE(s.FromClass, QStringLiteral("2B"));
+    QCOMPARE(s.ToClass, QStringLiteral("3C"));
+    QCOMPARE(s.Month, 3);
+  }
+
+  // A class, or a range, without a student in the month: the error and nothing previewed.
+  void nothingToPrint() {
+    auto r = open<TrepAttSheetLs>("repAttSheetLs");
+    bool previewed = false;
+    r->ppReport.PreviewHook = [&](const qv::report::RenderedReport&) { previewed = true; };
+    r->btnPreview->click();
+    QVERIFY(!previewed);
+    QCOMPARE(msgs_->errors, QStringList{QStringLiteral("No Record to print !!! ")});
+    auto r2 = open<TrepAttSheetL2>("repAttSheetL2");
+    child<TCodeCombo>(r2.get(), "cboClass2")->SetCode(QStringLiteral("2B"));
+    r2->ppReport.PreviewHook = [&](const qv::report::RenderedReport&) { previewed = true; };
+    r2->btnPreview->click();
+    QVERIFY(!previewed);
+    QCOMPARE(msgs_->errors.size(), 2);
+  }
+
+  // The sheet of 3A for March from its factory layout: the title, the students, the sick mark, the
+  // holiday's letters down the 11th, the blank lines numbered up to 40, the daily totals, the
+  // summary; previewed through the Preview button.
+  void sheetToPdf() {
+    auto r = open<TrepAttSheetLs>("repAttSheetLs");
+    child<TCodeCombo>(r.get(), "cboClass")->SetCode(QStringLiteral("3A"));
+    bool previewed = false;
+    r->ppReport.PreviewHook = [&](const qv::report::RenderedReport&) { previewed = true; };
+    r->btnPreview->click();
+    QVERIFY2(previewed, qPrintable(msgs_->Texts.join(u';')));
+    QCOMPARE(r->ReportVariable(QStringLiteral("Rep_Title")).toString(),
+             QStringLiteral("Jadual Kedatangan Murid Bagi Bulan Mac, Tahun 2026"));
+    QTemporaryDir dir;
+    const QString text = RenderToPdf(*r, dir.filePath(QStringLiteral("sheet.pdf")));
+    for (const QString& s : {QStringLiteral("Jadual Kedatangan Murid Bagi Bulan Mac, Tahun 2026"), QStringLiteral("Murid Tiga 2"),
+                             QStringLiteral("Jumlah yang tidak hadir"), QStringLiteral("Jumlah kedatangan yang sepatutnya"),
+                             QStringLiteral("Purata kedatangan"), QStringLiteral("40")})
+      QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + text));
+    QCOMPARE(r->Data().Master()->RecordCount(), 40);
+    r->Data().Master()->First();
+    QCOMPARE(r->Data().Master()->FieldValue(QStringLiteral("D11")).toString(), QStringLiteral("C"));
+    // The footer and the summary are printed once, after the last line.
+    QCOMPARE(text.count(QStringLiteral("Jumlah yang tidak hadir")), 1);
+    QCOMPARE(text.count(QStringLiteral("Purata kedatangan")), 1);
+    QVERIFY(text.indexOf(QStringLiteral("Jumlah yang tidak hadir")) > text.lastIndexOf(QStringLiteral("Murid Tiga 3")));
+  }
+
+  void summaryToPdf() {
+    auto r = open<TrepAttSheetL2>("repAttSheetL2");
+    QVERIFY(r->PrepareData());
+    QCOMPARE(r->Data().Summary()->RecordCount(), 1);
+    QTemporaryDir dir;
+    const QString text = RenderToPdf(*r, dir.filePath(QStringLiteral("summary.pdf")));
+    for (const QString& s : {QStringLiteral("Jadual Kedatangan Murid Bagi Bulan Mac, Tahun 2026"), QStringLiteral("3A")})
+      QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + text));
+  }
+};
+
+QV_REGISTER_TEST(tst_kdAttSheetLs)
+#include "tst_kdAttSheetLs.moc"
