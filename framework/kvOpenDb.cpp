@@ -24,6 +24,7 @@
 #include "Directory.h"
 #include "General.h"
 #include "PasswordHash.h"
+#include "QryAccess.h"
 #include "ProgressDlg.h"
 #include "SysFuc.h"
 #include "SysMems.h"
@@ -612,6 +613,11 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
           {QStringLiteral("MANAGER"), QStringLiteral("MANAGER"), PasswordHash::Hash(FirstSupervisorPassword()), 1,
            QString()});
     CreateReportExplorerTriggers(connection);
+    try {
+      GrantQueryRole(connection);
+    } catch (const EDatabaseError&) {
+      // An account that may not grant: the query tool refuses ordinary users' statements.
+    }
     if (CountUserLockFiles(lockFolder) == 0) connection.ExecuteNonQuery(QStringLiteral("DELETE FROM DocNoLck"));
     ImportReportTemplates(connection, folder);
     if (SysMem) SysMem->CompanyInfo = {};

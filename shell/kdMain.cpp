@@ -28,6 +28,7 @@
 #include "UsrRight.h"
 #include "kdCnf.h"
 #include "kdHDay.h"
+#include "kdQryDB.h"
 #include "kdMenuDef.h"
 #include "kvAbout.h"
 #include "platform/widgets/MsgDlg.h"
@@ -536,12 +537,11 @@ bool TfrmMain::runCommand(const QString& name) {
     if (!db_->Connected() || !singleUser()) return true;
     openForm(name);
   } else if (is("frmQryDB")) {
-    // Each click opens another query window.
+    // Each click opens another query window: made under a name of its own, so that an open one
+    // is not brought to the front instead, then given the form name back.
     if (FormFactory f = FindFormClass(name, *dm_)) {
-      QWidget* w = f(this);
-      w->setWindowFlag(Qt::Window, true);
-      w->setAttribute(Qt::WA_DeleteOnClose);
-      w->show();
+      static int serial = 0;
+      if (QWidget* w = ShowForm(this, f, name + u'#' + QString::number(++serial))) w->setObjectName(name);
     }
   } else if (is("mniStatusbar")) {
     statusBar()->setVisible(MenuItem(name)->isChecked());
@@ -593,6 +593,7 @@ void RegisterShellForms() {
     return w;
   });
   RegisterHolidayForms();
+  RegisterFormClass<TfrmQryDB>(QStringLiteral("frmQryDB"));
   RegisterMenuCommand(QStringLiteral("frmRbRepIO"), [](TdmMain& main) { ShowReportFormatIO(main.db); });
   RegisterMenuCommand(QStringLiteral("mniAuditLog"), [](TdmMain& main) { ShowTransactionLog(main.db); });
   RegisterCodeTableForms();

@@ -64,12 +64,22 @@ void DbConnection::SetLockTimeout(int seconds) {
   if (handle_) FbShim::SetLockTimeout(handle_, lockTimeout_);
 }
 
+void DbConnection::SetReadOnly(bool readOnly) {
+  readOnly_ = readOnly;
+  if (handle_) FbShim::SetReadOnly(handle_, readOnly_);
+}
+
 void DbConnection::RegisterHandle() {
   handle_ = 0;
   const QVariant h = Database().driver()->handle();
-  if (h.isValid() && qstrcmp(h.typeName(), "isc_db_handle") == 0 && h.constData())
+  // The driver's handle is an isc_db_handle, which Qt 6 names by the type it stands for.
+  if (h.isValid() && h.constData() &&
+      (qstrcmp(h.typeName(), "isc_db_handle") == 0 || h.metaType() == QMetaType::fromType<unsigned int>()))
     handle_ = *static_cast<const unsigned int*>(h.constData());
-  if (handle_) FbShim::SetLockTimeout(handle_, lockTimeout_);
+  if (handle_) {
+    FbShim::SetLockTimeout(handle_, lockTimeout_);
+    FbShim::SetReadOnly(handle_, readOnly_);
+  }
 }
 
 void DbConnection::Connect() {

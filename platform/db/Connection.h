@@ -46,6 +46,12 @@ class DbConnection : public QObject {
   void SetLockTimeout(int seconds);
   int LockTimeout() const { return lockTimeout_; }
 
+  // A read-only connection: every transaction it starts (explicit ones and the one of each
+  // statement outside a transaction) is read-only, so the server refuses any change of data or
+  // structure made through it. Takes effect for the transactions started after it is set.
+  void SetReadOnly(bool readOnly);
+  bool ReadOnly() const { return readOnly_; }
+
   // Opens the connection; EDatabaseError with the server's message and status code on failure.
   void Connect();
   void Disconnect();
@@ -112,6 +118,7 @@ class DbConnection : public QObject {
   bool doomed_ = false;
   bool lost_ = false;
   int lockTimeout_ = 10;
+  bool readOnly_ = false;
   unsigned int handle_ = 0;
   quint64 epoch_ = 1;
   std::map<QString, QSqlQuery> statements_;  // node-based: a cached statement keeps its address

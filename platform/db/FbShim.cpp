@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QStringList>
 #include <atomic>
 #include <cstdarg>
@@ -26,6 +27,10 @@ QMutex& mutex() {
 QHash<unsigned int, int>& timeouts() {
   static QHash<unsigned int, int> t;
   return t;
+}
+QSet<unsigned int>& readOnlyHandles() {
+  static QSet<unsigned int> h;
+  return h;
 }
 std::atomic<bool> used{false};
 
@@ -73,6 +78,20 @@ void SetLockTimeout(unsigned int dbHandle, int seconds) {
 void ForgetHandle(unsigned int dbHandle) {
   QMutexLocker lock(&mutex());
   timeouts().remove(dbHandle);
+  readOnlyHandles().remove(dbHandle);
+}
+
+void SetReadOnly(unsigned int dbHandle, bool readOnly) {
+  QMutexLocker lock(&mutex());
+  if (readOnly)
+    readOnlyHandles().insert(dbHandle);
+  else
+    readOnlyHandles().remove(dbHandle);
+}
+
+bool ReadOnly(unsigned int dbHandle) {
+  QMutexLocker lock(&mutex());
+  return readOnlyHandles().contains(dbHandle);
 }
 
 int LockTimeout(unsigned int dbHandle) {
@@ -100,7 +119,12 @@ ISC_STATUS isc_start_transaction(ISC_STATUS* status, isc_tr_handle* tra, short c
     teb[i].db_ptr = va_arg(ap, isc_db_handle*);
     teb[i].tpb_len = va_arg(ap, int);
     teb[i].tpb_ptr = va_arg(ap, char*);
-    if (teb[i].tpb_len == 0 && teb[i].db_ptr) {
+    if (teb[i].db_ptr && FbShim::ReadOnly(static_cast<unsigned int>(*teb[i].db_ptr))) {
+      // A read-only attachment gets read-only transactions only, whatever was asked.
+      tpbs[i] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_nowait};
+      teb[i].tpb_len = static_cast<int>(tpbs[i].size());
+      teb[i].tpb_ptr = tpbs[i].data();
+    } else if (teb[i].tpb_len == 0 && teb[i].db_ptr) {
       // The driver's default (snapshot, write, wait), with the lock wait bounded.
       std::vector<char>& tpb = tpbs[i];
       tpb = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency};

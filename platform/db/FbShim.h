@@ -20,6 +20,12 @@ void SetLockTimeout(unsigned int dbHandle, int seconds);
 void ForgetHandle(unsigned int dbHandle);
 int LockTimeout(unsigned int dbHandle);
 
+// Read-only attachments: every transaction started on the handle is read-only (isc_tpb_read), so
+// the server refuses any write, structure change included, whatever the statement. Forgotten
+// with the handle.
+void SetReadOnly(unsigned int dbHandle, bool readOnly);
+bool ReadOnly(unsigned int dbHandle);
+
 // The last failure seen on this thread: every status code in order and Firebird's text.
 struct Failure {
   QList<long long> codes;

@@ -1,0 +1,122 @@
+#include "QryAccess.h"
+
+#include <QRandomGenerator>
+#include <QSet>
+#include <QSqlQuery>
+
+#include "SysMems.h"
+#include "kvSchema.h"
+#include "platform/core/Errors.h"
+#include "platform/db/Connection.h"
+#include "platform/settings/SettingsStore.h"
+
+namespace {
+
+const QString kSection = QStringLiteral("Query Account");
+
+// The server as the ini key names it: "host" or "host/port".
+QString ServerKey(const DbTarget& target) {
+  return target.host + (target.port > 0 ? u'/' + QString::number(target.port) : QString());
+}
+
+// 16 characters (what the ini's scrambled form keeps) of letters and digits: about 95 bits.
+QString RandomPassword() {
+  static const QString chars = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+  QString p;
+  auto* rng = QRandomGenerator::system();
+  for (int i = 0; i < 16; ++i) p += chars[int(rng->bounded(quint32(chars.size())))];
+  return p;
+}
+
+std::unique_ptr<DbConnection> Attach(const DbConnection& main, const QString& password) {
+  auto c = std::make_unique<DbConnection>();
+  c->SetDatabaseName(main.DatabaseName());
+  c->SetUserName(QueryUserName);
+  c->SetPassword(password);
+  c->SetRole(QueryRoleName);
+  c->SetReadOnly(true);
+  c->Connect();
+  return c;
+}
+
+QString Unavailable(const QString& reason) {
+  return QStringLiteral("The read-only database account for queries is not available (") + reason +
+         QStringLiteral("). Ask your database administrator.");
+}
+
+}  // namespace
+
+void GrantQueryRole(DbConnection& connection) {
+  QSet<QString> granted;
+  {
+    QSqlQuery q = connection.Execute(
+        QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? AND "
+                       "RDB$PRIVILEGE = 'S' AND RDB$OBJECT_TYPE = 0"),
+        {QueryRoleName});
+    while (q.next()) granted.insert(q.value(0).toString());
+  }
+  QSet<QString> tables;
+  {
+    QSqlQuery q = connection.Execute(QStringLiteral(
+        "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL"));
+    while (q.next()) tables.insert(q.value(0).toString());
+  }
+  const bool roleExists =
+      connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$ROLES WHERE RDB$ROLE_NAME = ?"), {QueryRoleName}).toInt() > 0;
+  const bool roleGiven =
+      connection
+          .Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = ? AND RDB$RELATION_NAME = ? "
+                                 "AND RDB$PRIVILEGE = 'M'"),
+                  {QueryUserName, QueryRoleName})
+          .toInt() > 0;
+  QStringList statements;
+  if (!roleExists) statements << QStringLiteral("CREATE ROLE ") + QueryRoleName;
+  // Table names from the schema only, and only those the database has.
+  for (const TSchemaTable& t : SchemaTables()) {
+    const QString name = QString::fromLatin1(t.Name).toUpper();
+    if (tables.contains(name) && !granted.contains(name))
+      statements << QStringLiteral("GRANT SELECT ON ") + name + QStringLiteral(" TO ROLE ") + QueryRoleName;
+  }
+  if (!roleGiven) statements << QStringLiteral("GRANT ") + QueryRoleName + QStringLiteral(" TO USER ") + QueryUserName;
+  if (statements.isEmpty()) return;
+  TransactionGuard trx(connection);
+  for (const QString& s : statements) connection.ExecuteNonQuery(s);
+  trx.Commit();
+}
+
+std::unique_ptr<DbConnection> OpenQueryConnection(DbConnection& main) {
+  const DbTarget& target = main.Target();
+  if (!target.IsRemote()) {
+    try {
+      return Attach(main, {});
+    } catch (const EQuorvelError& e) {
+      throw EQuorvelError(Unavailable(e.Message()));
+    }
+  }
+  qv::settings::IniFile ini;
+  const QString key = ServerKey(target);
+  const QString stored = ini.ReadString(kSection, key);
+  if (!stored.isEmpty()) {
+    try {
+      return Attach(main, UnscramblePassword(stored));
+    } catch (const EDatabaseError& e) {
+      // Refused: the password was renewed elsewhere (or the user dropped); a new one follows.
+      if (!e.HasCode(FbCodes::LoginFailed)) throw EQuorvelError(Unavailable(e.Message()));
+    }
+  }
+  // The school's own account creates the user or renews its password. A DDL statement takes no
+  // parameters: the password is made of letters and digits only.
+  const QString password = RandomPassword();
+  try {
+    main.ExecuteNonQuery(QStringLiteral("CREATE OR ALTER USER ") + QueryUserName + QStringLiteral(" PASSWORD '") +
+                           password + u'\'');
+  } catch (const EQuorvelError& e) {
+    throw EQuorvelError(Unavailable(e.Message()));
+  }
+  ini.WriteString(kSection, key, ScramblePassword(password));
+  try {
+    return Attach(main, password);
+  } catch (const EQuorvelError& e) {
+    throw EQuorvelError(Unavailable(e.Message()));
+  }
+}

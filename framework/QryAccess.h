@@ -1,0 +1,31 @@
+#pragma once
+// The read-only account of the query tool. What users other than the service user type into the
+// query tool runs on a second connection of its own (the one exception to one connection per
+// school): the database user QV_QUERY holding the role QV_QUERY_ROLE, which has SELECT on the
+// school's tables and nothing else (no USAGE on generators, no EXECUTE on functions or
+// procedures), in read-only transactions only. So whatever the text, the server itself refuses
+// any change of data or structure.
+//
+// The embedded engine takes the user name as given, without password, and still applies its
+// privileges. On a server the user is created (or its password renewed) by the school's own
+// database account with a random password kept in the owner-only ini file (section "Query
+// Account", one key per server); the password is never shown.
+#include <QString>
+#include <memory>
+
+class DbConnection;
+
+inline const QString QueryUserName = QStringLiteral("QV_QUERY");
+inline const QString QueryRoleName = QStringLiteral("QV_QUERY_ROLE");
+
+// Creates the role when missing and gives it SELECT on every table of the schema the database
+// holds that it lacks, and the role to the query user; one transaction. Run when a school is
+// opened (the structure may have gained tables). Throws EDatabaseError when the connection's
+// account may not do so.
+void GrantQueryRole(DbConnection& connection);
+
+// A new read-only connection to the database of `main` as the query user with its role,
+// connected. On a server a stored password that is missing or refused is replaced by a new one
+// through the main connection (the user is created when missing). Throws EQuorvelError with
+// the reason when the account cannot be reached or set up.
+std::unique_ptr<DbConnection> OpenQueryConnection(DbConnection& main);

@@ -1,0 +1,100 @@
+#pragma once
+// The query tool's work without its window: the statement history (TQryHistory) and the running
+// of a typed statement (TdmQryDB).
+//
+// A statement that does not begin with "SELECT " is refused for everybody but the service user.
+// The service user's statements run on the school's connection, and the result of a SELECT from
+// one table whose key columns are in the result can be edited. Everybody else's run on the
+// read-only connection of framework/QryAccess, where the server refuses any change whatever the
+// text.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class DataSource;
+class DbConnection;
+class SqlQuery;
+class TdmMain;
+
+// The statements run, in the order of their first successful run: at most 100, a statement
+// already there (ignoring case) is not added again, the 101st pushes out the oldest. A position
+// walks through them (Prior / Next).
+class TQryHistory {
+ public:
+  static constexpr int MaxEntries = 100;
+
+  // The history file of a user: "quorvelqry-<user>.ini" in the configuration folder (a user code
+  // that is not plain letters, digits, "_" and "-" is written in hex), owner-only.
+  static QString FileName(const QString& userCode);
+  // Reads keys "0" .. "99" of section "SQL History"; blank values are skipped. The position is
+  // the last entry.
+  void Load(const QString& fileName);
+  // Writes entry i under key "i" (the section is written anew).
+  void Save(const QString& fileName) const;
+
+  // Appends a statement not yet in the history; answers whether it was added. The position
+  // stays.
+  bool Add(const QString& sql);
+  const QStringList& Entries() const { return entries_; }
+  int Position() const { return position_; }
+  // One back, not below 0: the entry there, or none for an empty history.
+  QString Prior(bool* any = nullptr);
+  // One on, not past the end: the entry there, or "" past the last entry (the position is then
+  // the number of entries).
+  QString Next();
+
+ private:
+  QStringList entries_;
+  int position_ = -1;
+};
+
+class TdmQryDB : public QObject {
+  Q_OBJECT
+ public:
+  explicit TdmQryDB(TdmMain& main, QObject* owner = nullptr);
+  ~TdmQryDB() override;
+
+  // What the result grid shows (its dataset is made anew by every SELECT).
+  DataSource* dsResult = nullptr;
+  SqlQuery* Result() const { return result_.get(); }
+  // Whether the shown result may be edited (the service user's single-table SELECT with key).
+  bool ResultEditable() const { return editable_; }
+
+  // The text a run takes: line breaks become blanks, then trimmed.
+  static QString StatementText(const QString& text);
+  // The first seven characters are "SELECT " (case ignored).
+  static bool IsSelect(const QString& statement);
+
+  enum class Outcome { Nothing, Rows, Executed };
+  struct TRun {
+    Outcome outcome = Outcome::Nothing;
+    QString statement;  // the text that ran
+    int rowsAffected = 0;  // for Executed
+  };
+  // Runs a statement (StatementText applied): a SELECT shows its rows in the result, anything
+  // else is executed for the service user (rows affected) and refused for the others
+  // (ERightsError "Your are not allow to execute INSERT and UPDATE command !"). An empty text
+  // does nothing. Errors of the database are thrown.
+  TRun Run(const QString& text);
+
+  // Where a result goes and in which export format: the chosen name with the file type's
+  // extension in place of its own ("xls" becomes "xlsx"); tsv 1, csv 2, xlsx 3, xml 4, else 0
+  // (fixed-width text).
+  struct TResultFile {
+    QString fileName;
+    int format = 0;
+  };
+  static TResultFile ResultFile(const QString& chosenName, const QString& extension);
+
+  // The connection the statements of this session run on (opened at the first use for users
+  // other than the service user).
+  DbConnection& QueryConnection();
+
+ private:
+  void showRows(const QString& statement, DbConnection& connection);
+  TdmMain& main_;
+  std::unique_ptr<DbConnection> readOnly_;
+  std::unique_ptr<SqlQuery> result_;
+  bool editable_ = false;
+};

@@ -1,0 +1,208 @@
+// The query window: opened from its menu item (another window per click, each belonging to the
+// main window), running typed or selected text, the refusal, the history kept across windows
+// and the keys, and saving the result.
+#include <QCheckBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTextCursor>
+#include <memory>
+
+#include "framework/FormFuc.h"
+#include "framework/QryAccess.h"
+#include "framework/SysMems.h"
+#include "framework/kvOpenDb.h"
+#include "platform/data/SqlDataset.h"
+#include "platform/db/Connection.h"
+#include "platform/widgets/DBGrid.h"
+#include "shell/FormRegistry.h"
+#include "shell/SecurDlg.h"
+#include "shell/kdMain.h"
+#include "shell/kdQryDB.h"
+#include "tests/shell/ShellTestUtil.h"
+#include "tests/support/FbTestDb.h"
+#include "tests/support/School.h"
+#include "tests/support/TestRegistry.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+const QString kRefused = QStringLiteral("Your are not allow to execute INSERT and UPDATE command !");
+}
+
+class tst_kdQryDB : public QObject {
+  Q_OBJECT
+  std::unique_ptr<qvtest::School> school_;
+  DbConnection& db() { return *school_->main->db; }
+  qvtest::MessageRecorder& msgs() { return *school_->msgs; }
+
+  std::unique_ptr<TfrmQryDB> open() {
+    const FormFactory make = FindFormClass(QStringLiteral("frmQryDB"), *school_->main);
+    if (!make) return nullptr;
+    std::unique_ptr<TfrmQryDB> w(qobject_cast<TfrmQryDB*>(make(nullptr)));
+    if (w) w->setAttribute(Qt::WA_DeleteOnClose, false);
+    return w;
+  }
+  void run(TfrmQryDB& w, const QString& text) {
+    w.mmSQL->setPlainText(text);
+    w.sBtnRunClick();
+  }
+
+ private Q_SLOTS:
+  void initTestCase() { RegisterShellForms(); }
+  void init() {
+    school_ = std::make_unique<qvtest::School>(qvtest::School::RecordMessages);
+    QVERIFY2(school_->Create(QStringLiteral("qry.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    CreateReportExplorerTriggers(db());
+    GrantQueryRole(db());
+    for (int day : {4, 11})
+      db().ExecuteNonQuery(QStringLiteral("INSERT INTO Holiday (Standard, HDate, DateDesc) VALUES ('1', ?, 'AHAD')"),
+                           {QDate(2026, 1, day)});
+    school_->main->Session.UserCode = QStringLiteral("MANAGER");
+    school_->main->Session.Supervisor = true;
+    QFile::remove(TQryHistory::FileName(QStringLiteral("MANAGER")));
+    QFile::remove(TQryHistory::FileName(QStringLiteral("VELMOR")));
+  }
+  void cleanup() { school_.reset(); }
+
+  // Each click of Tools > Query Database opens another window, each belonging to the main window
+  // and closed with the school's windows.
+  void opensFromItsMenuItem() {
+    TfrmMain main;
+    school_->db->Configure(main.db());
+    main.db().Connect();
+    SysMem->CompanyName = QStringLiteral("SK Taman");
+    SysMem->UserCode = QStringLiteral("MANAGER");
+    SysMem->Supervisor = true;
+    main.MainModule()->Session = SysMem->Session();
+    main.SecurityDlg()->ApplyMenuRights(false);
+    QVERIFY(main.MenuItemAvailable(main.MenuItem(QStringLiteral("frmQryDB"))));
+    main.RunMenuItem(QStringLiteral("frmQryDB"));
+    main.RunMenuItem(QStringLiteral("frmQryDB"));
+    QList<QPointer<TfrmQryDB>> windows;
+    for (QWidget* w : ScreenForms())
+      if (auto* q = qobject_cast<TfrmQryDB*>(w)) windows << q;
+    QCOMPARE(windows.size(), 2);
+    for (TfrmQryDB* w : windows) {
+      QCOMPARE(w->objectName(), QStringLiteral("frmQryDB"));
+      QCOMPARE(w->windowTitle(), QStringLiteral("Query Database"));
+      QCOMPARE(w->parentWidget(), &main);
+      QVERIFY(w->isVisible());
+    }
+    run(*windows.first(), QStringLiteral("SELECT * FROM Holiday"));
+    QCOMPARE(windows.first()->Dm()->Result()->RecordCount(), 2);
+    CloseAllForms(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!windows[0] && !windows[1]);
+    main.db().Disconnect();
+  }
+
+  // A supervisor's SELECT shows its rows read-only and enters the history once; anything else is
+  // refused with the message and leaves the rows and the history alone.
+  void supervisorRuns() {
+    auto w = open();
+    QVERIFY(w);
+    run(*w, QStringLiteral("select\n* from holiday"));
+    QVERIFY2(msgs().Texts.isEmpty(), qPrintable(msgs().Texts.join(u'\n')));
+    QCOMPARE(w->grdResult->DataSet()->RecordCount(), 2);
+    QCOMPARE(w->grdResult->editTriggers(), QAbstractItemView::NoEditTriggers);
+    run(*w, QStringLiteral("SELECT * FROM HOLIDAY"));
+    QCOMPARE(w->History().Entries(), QStringList{QStringLiteral("select * from holiday")});
+    run(*w, QStringLiteral("DELETE FROM Holiday"));
+    QCOMPARE(msgs().Texts, QStringList{kRefused});
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT COUNT(*) FROM Holiday")).toInt(), 2);
+    QCOMPARE(w->History().Entries().size(), 1);
+    // A database error: its message, nothing in the history.
+    msgs().Texts.clear();
+    run(*w, QStringLiteral("SELECT * FROM NoSuchTable"));
+    QCOMPARE(msgs().errors.size(), 1);
+    QCOMPARE(w->History().Entries().size(), 1);
+  }
+
+  // Only the selected text runs when there is a selection.
+  void selectionRuns() {
+    auto w = open();
+    w->mmSQL->setPlainText(QStringLiteral("DELETE FROM Holiday;\nSELECT * FROM Holiday WHERE HDate = DATE '2026-01-04'"));
+    QTextCursor c = w->mmSQL->textCursor();
+    c.movePosition(QTextCursor::Down);
+    c.movePosition(QTextCursor::StartOfLine);
+    c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    w->mmSQL->setTextCursor(c);
+    w->sBtnRunClick();
+    QVERIFY2(msgs().Texts.isEmpty(), qPrintable(msgs().Texts.join(u'\n')));
+    QCOMPARE(w->Dm()->Result()->RecordCount(), 1);
+  }
+
+  // The service user's other statements run and say how many rows they touched; his result of
+  // one table can be edited.
+  void serviceUserRuns() {
+    school_->main->Session = {};
+    school_->main->Session.UserCode = QStringLiteral("VELMOR");
+    school_->main->Session.ServiceUser = true;
+    auto w = open();
+    run(*w, QStringLiteral("DELETE FROM Holiday WHERE HDate = DATE '2026-01-04'"));
+    QCOMPARE(msgs().Texts, QStringList{QStringLiteral("1 records affected.")});
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT COUNT(*) FROM Holiday")).toInt(), 1);
+    run(*w, QStringLiteral("SELECT * FROM Holiday"));
+    QVERIFY(w->grdResult->editTriggers() != QAbstractItemView::NoEditTriggers);
+    QCOMPARE(w->History().Entries().size(), 2);
+  }
+
+  // The history outlives the window: the next window of the same user starts at the newest
+  // entry (Previous shows the second-newest; Next then Previous the newest); another user's
+  // window has his own. Ctrl+E runs, Alt+P and Alt+N walk.
+  void historyAcrossWindows() {
+    {
+      auto w = open();
+      run(*w, QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+      run(*w, QStringLiteral("SELECT 2 FROM RDB$DATABASE"));
+      w->mmSQL->setPlainText(QStringLiteral("SELECT 3 FROM RDB$DATABASE"));
+      QTest::keyClick(w->mmSQL, Qt::Key_E, Qt::ControlModifier);
+      QCOMPARE(w->History().Entries().size(), 3);
+      w->close();
+    }
+    auto w = open();
+    QCOMPARE(w->History().Entries().size(), 3);
+    w->sBtnPriorClick();
+    QCOMPARE(w->mmSQL->toPlainText(), QStringLiteral("SELECT 2 FROM RDB$DATABASE"));
+    QTest::keyClick(w->mmSQL, Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(w->mmSQL->toPlainText(), QStringLiteral("SELECT 3 FROM RDB$DATABASE"));
+    QTest::keyClick(w->mmSQL, Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(w->mmSQL->toPlainText(), QString());
+    QTest::keyClick(w->mmSQL, Qt::Key_P, Qt::AltModifier);
+    QCOMPARE(w->mmSQL->toPlainText(), QStringLiteral("SELECT 3 FROM RDB$DATABASE"));
+    w->close();
+
+    school_->main->Session.UserCode = QStringLiteral("CLERK");
+    auto other = open();
+    QVERIFY(other->History().Entries().isEmpty());
+    other->sBtnNextClick();
+    QCOMPARE(other->mmSQL->toPlainText(), QString());
+    QFile::remove(TQryHistory::FileName(QStringLiteral("CLERK")));
+  }
+
+  // The rows saved under the chosen name with the type's extension, with the header when asked.
+  void savesTheResult() {
+    auto w = open();
+    run(*w, QStringLiteral("SELECT Standard, DateDesc FROM Holiday ORDER BY HDate"));
+    w->chkHeader->setChecked(true);
+    const QString file = w->SaveResult(school_->folder.filePath(QStringLiteral("rows")), QStringLiteral("csv"));
+    QCOMPARE(file, school_->folder.filePath(QStringLiteral("rows.csv")));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[0].contains(QStringLiteral("DATEDESC"), Qt::CaseInsensitive), qPrintable(lines[0]));
+    QVERIFY2(lines[1].contains(QStringLiteral("AHAD")), qPrintable(lines[1]));
+    // A statement file written and read back.
+    const QString sql = school_->folder.filePath(QStringLiteral("q.sql"));
+    w->mmSQL->setPlainText(QStringLiteral("SELECT *\nFROM Holiday"));
+    w->SaveSqlFile(sql);
+    w->mmSQL->clear();
+    w->LoadSqlFile(sql);
+    QCOMPARE(w->mmSQL->toPlainText().trimmed(), QStringLiteral("SELECT *\nFROM Holiday"));
+  }
+};
+
+QV_REGISTER_TEST(tst_kdQryDB)
+#include "tst_kdQryDB.moc"
