@@ -30,6 +30,8 @@
 #include "kdHDay.h"
 #include "kdQryDB.h"
 #include "kdMenuDef.h"
+#include "kdUpdStuID.h"
+#include "kdUpdTchID.h"
 #include "kvAbout.h"
 #include "platform/widgets/MsgDlg.h"
 #include "framework/FormFuc.h"
@@ -597,4 +599,6 @@ void RegisterShellForms() {
   RegisterMenuCommand(QStringLiteral("frmRbRepIO"), [](TdmMain& main) { ShowReportFormatIO(main.db); });
   RegisterMenuCommand(QStringLiteral("mniAuditLog"), [](TdmMain& main) { ShowTransactionLog(main.db); });
   RegisterCodeTableForms();
+  RegisterFormClass<TfrmUpdStuID>(QStringLiteral("frmUpdStuID"));
+  RegisterFormClass<TfrmUpdTchID>(QStringLiteral("frmUpdTchID"));
 }
