@@ -26,6 +26,7 @@
 #include "SecurDlg.h"
 #include "User.h"
 #include "UsrRight.h"
+#include "kbBackup.h"
 #include "kdCnf.h"
 #include "kdHDay.h"
 #include "kdMenuDef.h"
@@ -593,6 +594,7 @@ void RegisterShellForms() {
     return w;
   });
   RegisterHolidayForms();
+  RegisterBackupForms();
   RegisterMenuCommand(QStringLiteral("frmRbRepIO"), [](TdmMain& main) { ShowReportFormatIO(main.db); });
   RegisterMenuCommand(QStringLiteral("mniAuditLog"), [](TdmMain& main) { ShowTransactionLog(main.db); });
   RegisterCodeTableForms();
