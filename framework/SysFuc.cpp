@@ -45,16 +45,23 @@ TRunResult Finish(QProcess& p, int timeoutMs) {
 }  // namespace
 
 TRunResult RunProgram(const QString& program, const QStringList& arguments, bool wait, int timeoutMs,
-                      const QString& workingDir) {
+                      const QString& workingDir, const QProcessEnvironment& environment) {
   TRunResult r;
+  QProcess p;
+  if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
+  if (!environment.isEmpty()) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(environment);
+    p.setProcessEnvironment(env);
+  }
   if (!wait) {
-    r.Started = QProcess::startDetached(program, arguments, workingDir);
+    p.setProgram(program);
+    p.setArguments(arguments);
+    r.Started = p.startDetached();
     if (!r.Started) r.Error = QStringLiteral("Unable to start %1.").arg(program);
     r.ExitCode = r.Started ? 0 : -1;
     return r;
   }
-  QProcess p;
-  if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
   p.setProcessChannelMode(QProcess::ForwardedChannels);
   p.start(program, arguments);
   if (!p.waitForStarted()) {

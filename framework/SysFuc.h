@@ -2,6 +2,7 @@
 // Operating-system services: child processes, the program's version and the per-school
 // "Company Version", file copies, the server part of a database path, the taskbar, and raw
 // printing of text to a printer.
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -17,9 +18,12 @@ struct TRunResult {
 };
 
 // Starts Program with Arguments. With wait, waits up to timeoutMs (-1: no limit) for its end.
-// Without wait the program is started detached and only Started is meaningful.
+// Without wait the program is started detached and only Started is meaningful. The variables of
+// `environment` are added to (or replace) the program's own in the child's environment only:
+// the way to hand a child a secret, which an argument would show to every user of the machine.
 TRunResult RunProgram(const QString& program, const QStringList& arguments, bool wait,
-                      int timeoutMs = -1, const QString& workingDir = {});
+                      int timeoutMs = -1, const QString& workingDir = {},
+                      const QProcessEnvironment& environment = {});
 
 // Starts Program with Arguments in a process group of its own and waits up to timeoutMs for it.
 // A time-out is a failure (the process is ended), as is a non-zero exit status.

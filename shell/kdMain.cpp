@@ -26,6 +26,7 @@
 #include "SecurDlg.h"
 #include "User.h"
 #include "UsrRight.h"
+#include "kbBackup.h"
 #include "kdCnf.h"
 #include "kdHDay.h"
 #include "kdQryDB.h"
@@ -596,6 +597,7 @@ void RegisterShellForms() {
   });
   RegisterHolidayForms();
   RegisterFormClass<TfrmQryDB>(QStringLiteral("frmQryDB"));
+  RegisterBackupForms();
   RegisterMenuCommand(QStringLiteral("frmRbRepIO"), [](TdmMain& main) { ShowReportFormatIO(main.db); });
   RegisterMenuCommand(QStringLiteral("mniAuditLog"), [](TdmMain& main) { ShowTransactionLog(main.db); });
   RegisterCodeTableForms();

@@ -108,6 +108,26 @@ class TestSysFuc : public QObject {
     QCOMPARE(QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts), args);
   }
 
+  // A secret handed through the environment reaches the child alone, on top of the program's
+  // own variables, and leaves the program's environment as it was.
+  void programsGetTheirEnvironment() {
+    QTemporaryDir dir;
+    const QString out = dir.filePath("env.txt");
+    const QString show = Script(dir, "env.sh", "printf '%s\\n%s\\n%s\\n' \"$QV_SECRET\" \"$QV_KEPT\" \"$OUT\" > \"$OUT\"");
+    qputenv("OUT", out.toLocal8Bit());
+    qputenv("QV_KEPT", "mine");
+    QProcessEnvironment env;
+    env.insert("QV_SECRET", "it's \"secret\" $HOME");
+    const TRunResult r = RunProgram(show, {}, true, 10000, {}, env);
+    QVERIFY2(r.Ok(), qPrintable(r.Error));
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts),
+             QStringList({"it's \"secret\" $HOME", "mine", out}));
+    QVERIFY(!qEnvironmentVariableIsSet("QV_SECRET"));
+    qunsetenv("QV_KEPT");
+  }
+
   void failuresAreReported() {
     QTemporaryDir dir;
     const TRunResult missing = RunProgram(dir.filePath("no-such-program"), {}, true, 5000);

@@ -1,0 +1,65 @@
+#pragma once
+// Backing the open school database up into a zip archive, restoring such an archive over it, and
+// copying it into a new database file. No window: the backup and restore windows and the year
+// end call these and show what they throw (EQuorvelError, with the user's message).
+//
+// A backup is made by Firebird's own backup: for the embedded engine through its service manager,
+// for a server by the backup program gbak on this workstation, so the backup file lands here
+// whatever machine holds the database. gbak gets the account in its environment, never on its
+// command line. The backup file is zipped as the archive's only item and then deleted.
+//
+// A restore never touches the live database before the backup has been restored somewhere else:
+// embedded, into a new file beside the database that then takes the database's place; on a
+// server, into a scratch database first, and only then over the live database, after a safety
+// backup that is put back when the restore fails.
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+#include "platform/db/Connection.h"
+
+class TdmMain;
+
+// What a backup or a restore reports while it works (percent, text).
+using TBackupProgress = std::function<void(int percent, const QString& text)>;
+
+struct TBackupNames {
+  QString DatabasePath;  // the database backed up: "path", or "host/port:path" on a server
+  QString BackupFile;    // the backup (.FBK) made before it is zipped
+  QString Archive;       // the archive (.ZIP) that remains
+};
+
+// The folder of the backups: the data folder's parent + "/Backup/".
+QString BackupFolder(const QString& dataFolder);
+// The names of a backup taken at `when`: the stem is the database file name up to its first "."
+// followed by the time as "yyMMddhhmm"; the files are the backup folder + stem + ".FBK" / ".ZIP".
+TBackupNames BackupNames(const QString& dataFolder, const DbTarget& database, const QDateTime& when);
+// The backup file and archive for an archive name typed or chosen: a name with an extension
+// (the usual ".ZIP") keeps all but its last three characters, followed by "FBK" and "ZIP"; a name
+// without one gets ".FBK" and ".ZIP". DatabasePath is left empty.
+TBackupNames NamesOfArchive(const QString& archive);
+
+// The backup program of a server database ("gbak" on the program search path; "" when none).
+QString GbakProgram();
+
+// Backs names.DatabasePath up (with the account of `account`) into names.BackupFile, zips it as
+// names.Archive and deletes the backup file. Refuses ("File Already Exist!") when the backup file
+// or the archive exists already; a failure leaves neither file behind.
+void BackupToArchive(DbConnection& account, const TBackupNames& names, const TBackupProgress& progress = {});
+
+// The backup file an archive holds: the archive must hold exactly one item, a ".FBK" with a plain
+// name (no folder). Extracted into `folder` under a new name, which is answered; the caller
+// deletes it.
+QString ExtractBackup(const QString& archive, const QString& folder, const TBackupProgress& progress = {});
+
+// Restores the archive over the school database open on main.db and opens it again (as the school
+// is opened, so an older structure is brought up to date). Only for a supervisor or the service
+// user, and only while nobody else is logged in. When anything fails the previous database stays
+// (or is put back) and is open again; the error says what happened.
+void RestoreFromArchive(TdmMain& main, const QString& archive, const TBackupProgress& progress = {});
+
+// Copies the database open on `db` into a new database file: wantedPath (a path on the database's
+// machine) when no such database exists, else the first free name of wantedPath's stem followed
+// by "_2", "_3" ... and its extension (school2026.fdb, school2026_2.fdb). Never overwrites.
+// Answers the path made.
+QString CopyOpenDatabase(DbConnection& db, const QString& wantedPath);

@@ -1,0 +1,200 @@
+// The backup and restore windows: opened from their menu items, their names, their refusals and
+// their messages. What the backup and the restore do is tested with DbBackup.
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "ShellTestUtil.h"
+#include "framework/FormFuc.h"
+#include "framework/kvOpenDb.h"
+#include "shell/FormRegistry.h"
+#include "shell/SecurDlg.h"
+#include "shell/UserLock.h"
+#include "shell/kbBackup.h"
+#include "shell/kbRestore.h"
+#include "shell/kdMain.h"
+#include "tests/framework/FrmTestSupport.h"
+#include "tests/support/School.h"
+#include "tests/support/TestRegistry.h"
+
+namespace {
+
+// A school open as the program has it: a data folder of its own, its lock folder, a supervisor
+// holding his lock file.
+void OpenAsTheProgram(qvtest::School& school, TUserLockFile& own) {
+  const QString dataFolder = QDir(school.db->Folder()).filePath(QStringLiteral("School1"));
+  QDir().mkpath(dataFolder);
+  SysMem->CompanyName = QStringLiteral("SK Backup");
+  SysMem->DataPath = dataFolder;
+  SysMem->LockFolder = LockFolderFor(dataFolder, school.db->Path());
+  QDir().mkpath(SysMem->LockFolder);
+  SysMem->UserCode = QStringLiteral("MANAGER");
+  SysMem->Supervisor = true;
+  school.main->Session = SysMem->Session();
+  QVERIFY(own.Acquire(UserLockFileName(SysMem->LockFolder, SysMem->UserCode)));
+}
+
+QStringList UserCodes(DbConnection& db) {
+  QStringList codes;
+  QSqlQuery q = db.Execute(QStringLiteral("SELECT TRIM(Code) FROM Users ORDER BY Code"));
+  while (q.next()) codes << q.value(0).toString();
+  return codes;
+}
+
+}  // namespace
+
+class tst_kbBackup : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() { RegisterShellForms(); }
+  void init() { shelltest::ResetSettings(); }
+  void cleanup() { SysMem = nullptr; }
+
+  // Tools > Backup Data... and Tools > Restore Data... open their windows modally.
+  void windowsOpenFromTheirMenuItems() {
+    qvtest::School school{qvtest::School::RecordMessages};
+    QVERIFY2(school.Create(QStringLiteral("main.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    TfrmMain main;
+    school.db->Configure(main.db());
+    main.db().Connect();
+    const QString dataFolder = QDir(school.db->Folder()).filePath(QStringLiteral("School1"));
+    QDir().mkpath(dataFolder);
+    SysMem->CompanyName = QStringLiteral("SK Backup");
+    SysMem->DataPath = dataFolder;
+    SysMem->UserCode = QStringLiteral("MANAGER");
+    SysMem->Supervisor = true;
+    main.MainModule()->Session = SysMem->Session();
+    main.SecurityDlg()->ApplyMenuRights(false);
+
+    QString opened, archive, database;
+    qvtest::OnNextModal([&](QWidget* w) {
+      opened = QString::fromLatin1(w->metaObject()->className());
+      if (auto* f = qobject_cast<TfrmBackup*>(w)) {
+        archive = f->edtDestDir->text();
+        database = f->edtDataPath->text();
+      }
+      w->close();
+    });
+    main.RunMenuItem(QStringLiteral("frmBackup"));
+    QCOMPARE(opened, QStringLiteral("TfrmBackup"));
+    QCOMPARE(database, school.db->Path());
+    QVERIFY2(archive.startsWith(BackupFolder(dataFolder) + QStringLiteral("main")) && archive.endsWith(QStringLiteral(".ZIP")),
+             qPrintable(archive));
+
+    bool restoreShown = false;
+    opened.clear();
+    qvtest::OnNextModal([&](QWidget* w) {
+      opened = QString::fromLatin1(w->metaObject()->className());
+      if (auto* f = qobject_cast<TfrmRestore*>(w)) restoreShown = !f->btnRestore->isHidden();
+      w->close();
+    });
+    main.RunMenuItem(QStringLiteral("kbRestore"));
+    QCOMPARE(opened, QStringLiteral("TfrmRestore"));
+    QVERIFY(restoreShown);
+    CloseAllForms(false);
+    main.db().Disconnect();
+  }
+
+  // The backup window proposes the dated archive, takes a name chosen without extension as a .ZIP,
+  // says when it is done and never writes over an earlier backup.
+  void backupWindow() {
+    qvtest::School school{qvtest::School::RecordMessages};
+    QVERIFY2(school.Create(QStringLiteral("w.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    TUserLockFile own;
+    OpenAsTheProgram(school, own);
+    QPointer<TfrmBackup> w = new TfrmBackup(*school.main);
+    w->ChooseArchive(QStringLiteral("/x/mine"));
+    QCOMPARE(w->edtDestDir->text(), QStringLiteral("/x/mine.ZIP"));
+    const QString archive = BackupFolder(SysMem->DataPath) + QStringLiteral("W.ZIP");
+    w->edtDestDir->setText(archive);
+    w->show();
+    w->btnBackup->click();
+    QCOMPARE(school.msgs->Texts, QStringList({"Backup process completed ! "}));
+    QVERIFY(QFile::exists(archive));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!w);  // closed and freed
+
+    school.msgs->Texts.clear();
+    w = new TfrmBackup(*school.main);
+    w->edtDestDir->setText(archive);
+    w->show();
+    w->btnBackup->click();
+    QCOMPARE(school.msgs->Texts, QStringList({"File Already Exist!\n" + archive}));
+    QVERIFY(w->isVisible());
+    delete w;
+  }
+
+  // Only a supervisor (or the service user) sees Restore; a missing archive is named; No to the
+  // question does nothing; another user logged in stops it; otherwise the data is back and the
+  // office is told so.
+  void restoreWindow() {
+    qvtest::School school{qvtest::School::RecordMessages};
+    QVERIFY2(school.Create(QStringLiteral("r.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    TUserLockFile own;
+    OpenAsTheProgram(school, own);
+    DbConnection& db = *school.main->db;
+    const QString archive = BackupFolder(SysMem->DataPath) + QStringLiteral("R.ZIP");
+    {
+      TBackupNames names = NamesOfArchive(archive);
+      names.DatabasePath = db.Target().ToString();
+      BackupToArchive(db, names);
+    }
+    const QStringList before = UserCodes(db);
+    db.ExecuteNonQuery(QStringLiteral("INSERT INTO Users (Code, Name, Passwd, Supervisor) VALUES ('LATER', 'L', 'x', 0)"));
+
+    school.main->Session.Supervisor = false;
+    {
+      TfrmRestore clerk(*school.main);
+      QVERIFY(clerk.btnRestore->isHidden());
+      clerk.btnRestoreClick();
+      QCOMPARE(school.msgs->Texts, QStringList());
+    }
+    school.main->Session.Supervisor = true;
+    QPointer<TfrmRestore> w = new TfrmRestore(*school.main);
+    w->show();
+    QVERIFY(!w->btnRestore->isHidden());
+    QVERIFY(!w->edtDataPath->isEnabled());
+    QCOMPARE(w->edtDataPath->text(), school.db->Path());
+    QCOMPARE(w->edtDestDir->text(), QString());
+
+    w->edtDestDir->setText(archive + QStringLiteral(".gone"));
+    w->btnRestore->click();
+    QCOMPARE(school.msgs->Texts, QStringList({"File Does Not Exist!\n" + archive + ".gone"}));
+
+    const QString question = QStringLiteral("Restore will overwrite your data ! \nAll user have to log out. \nPress Yes to continue ?");
+    school.msgs->Texts.clear();
+    w->edtDestDir->setText(archive);
+    school.msgs->SetAnswer(QMessageBox::No);
+    w->btnRestore->click();
+    QCOMPARE(school.msgs->Texts, QStringList({question}));
+    QVERIFY(UserCodes(db).contains(QStringLiteral("LATER")));
+
+    school.msgs->SetAnswer(QMessageBox::Yes);
+    school.msgs->Texts.clear();
+    {
+      TUserLockFile other;
+      QVERIFY(other.Acquire(UserLockFileName(SysMem->LockFolder, QStringLiteral("CLERK"))));
+      w->btnRestore->click();
+    }
+    QCOMPARE(school.msgs->Texts.size(), 2);
+    QVERIFY2(school.msgs->errors.join(u'|').startsWith(QStringLiteral("More than one users is connected")),
+             qPrintable(school.msgs->Texts.join(u'|')));
+    QVERIFY(UserCodes(db).contains(QStringLiteral("LATER")));
+    QVERIFY(w->isVisible());
+
+    school.msgs->Texts.clear();
+    w->btnRestore->click();
+    QCOMPARE(school.msgs->Texts.last(), QStringLiteral("Restore process completed ! "));
+    QVERIFY(db.Connected());
+    QCOMPARE(UserCodes(db), before);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!w);
+  }
+};
+
+QV_REGISTER_TEST(tst_kbBackup)
+#include "tst_kbBackup.moc"
