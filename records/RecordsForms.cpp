@@ -1,5 +1,6 @@
 #include "RecordsForms.h"
 
+#include "records/kdAddr.h"
 #include "records/kdClas.h"
 #include "records/kdClasLs.h"
 #include "records/kdFee.h"
@@ -31,4 +32,5 @@ void RegisterRecordsForms() {
   RegisterFormClass<TrepComenLs>(QStringLiteral("repComenLs"));
   RegisterFormClass<TrepSComLs>(QStringLiteral("repSComLs"));
   RegisterFormClass<TfrmTblComm>(QStringLiteral("frmTblComm"));
+  RegisterFormClass<TfrmUpdAddr>(QStringLiteral("frmUpdAddr"));
 }
