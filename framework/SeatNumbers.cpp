@@ -41,6 +41,10 @@ int NumberClassSeats(DbConnection& db, const QString& cls, int byGender, int mai
   return seq;
 }
 
+int NextClassSeat(DbConnection& db, const QString& cls) {
+  return db.Scalar(QStringLiteral("SELECT MAX(SeqNo) FROM Student WHERE GYear=0 AND Class=?"), {cls}).toInt() + 1;
+}
+
 int RenumberStandardSeats(DbConnection& db, const QString& standard, int byGender, int mainOrder, bool withQuit) {
   if (standard.isEmpty()) throw EQuorvelError(QStringLiteral("Standard must have a value !"));
   TransactionGuard guard(db);

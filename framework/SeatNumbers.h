@@ -18,6 +18,10 @@ QString SeatOrderClause(int byGender, int mainOrder);
 // the caller's transaction when there is one, else in its own.
 int NumberClassSeats(DbConnection& db, const QString& cls, int byGender, int mainOrder, bool withQuit);
 
+// The seat a student joining a class takes: one after the highest seat of the class's current
+// students (those who quit during the year included), 1 for an empty class.
+int NextClassSeat(DbConnection& db, const QString& cls);
+
 // Renumbers a standard in one transaction: every student whose class begins with the standard
 // loses his number, then each open class of the standard (ClassPos order) is numbered as
 // NumberClassSeats does. Answers the number of classes numbered. An error rolls every number back.

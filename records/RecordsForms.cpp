@@ -4,16 +4,22 @@
 #include "records/kdClas.h"
 #include "records/kdClasLs.h"
 #include "records/kdFee.h"
+#include "records/kdGenG.h"
 #include "records/kdFeeLs.h"
 #include "records/kdCom.h"
 #include "records/kdComLs.h"
 #include "records/kdPrt.h"
 #include "records/kdPrtLs.h"
+#include "records/kdProm.h"
 #include "records/kdSComLs.h"
 #include "records/kdStu.h"
+#include "records/kdStuCoCFE.h"
 #include "records/kdStuLs.h"
+#include "records/kdStuNyCFE.h"
+#include "records/kdStuUpsrFE.h"
 #include "records/kdTch.h"
 #include "records/kdTchLs.h"
+#include "records/kdTran.h"
 #include "shell/FormRegistry.h"
 #include "shell/kdTblComm.h"
 
@@ -33,4 +39,10 @@ void RegisterRecordsForms() {
   RegisterFormClass<TrepSComLs>(QStringLiteral("repSComLs"));
   RegisterFormClass<TfrmTblComm>(QStringLiteral("frmTblComm"));
   RegisterFormClass<TfrmUpdAddr>(QStringLiteral("frmUpdAddr"));
+  RegisterFormClass<TfrmNewClass>(QStringLiteral("frmNewClass"));
+  RegisterFormClass<TfrmGenGrp>(QStringLiteral("frmGenGrp"));
+  RegisterFormClass<TfrmTransf>(QStringLiteral("frmTransf"));
+  RegisterFormClass<TfrmEdtNyC>(QStringLiteral("frmEdtNyC"));
+  RegisterFormClass<TfrmEdtCoC>(QStringLiteral("frmEdtCoC"));
+  RegisterFormClass<TfrmEdtUpsr>(QStringLiteral("frmEdtUpsr"));
 }
