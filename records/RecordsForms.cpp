@@ -9,7 +9,10 @@
 #include "records/kdPrt.h"
 #include "records/kdPrtLs.h"
 #include "records/kdSComLs.h"
+#include "records/kdNew.h"
+#include "records/kdNewLs.h"
 #include "records/kdStu.h"
+#include "records/kdStuH.h"
 #include "records/kdStuLs.h"
 #include "records/kdTch.h"
 #include "records/kdTchLs.h"
@@ -31,4 +34,7 @@ void RegisterRecordsForms() {
   RegisterFormClass<TrepComenLs>(QStringLiteral("repComenLs"));
   RegisterFormClass<TrepSComLs>(QStringLiteral("repSComLs"));
   RegisterFormClass<TfrmTblComm>(QStringLiteral("frmTblComm"));
+  RegisterFormClass<TfrmStuH>(QStringLiteral("frmStuH"));
+  RegisterFormClass<TfrmNew>(QStringLiteral("frmNew"));
+  RegisterFormClass<TrepNewStu>(QStringLiteral("repNewStu"));
 }
