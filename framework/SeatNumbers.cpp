@@ -59,3 +59,17 @@ int RenumberStandardSeats(DbConnection& db, const QString& standard, int byGende
   guard.Commit();
   return int(classes.size());
 }
+
+int NumberIntakeSeats(DbConnection& db, const QString& cls, int byGender, int mainOrder) {
+  TransactionGuard guard(db);
+  QStringList codes;
+  {
+    // The order clause is one of SeatOrderClause's fixed texts.
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT Code FROM StuNew WHERE Class = ?") + SeatOrderClause(byGender, mainOrder), {cls});
+    while (q.next()) codes << q.value(0).toString();
+  }
+  int seq = 0;
+  for (const QString& code : codes) db.ExecuteNonQuery(QStringLiteral("UPDATE StuNew SET SeqNo = ? WHERE Code = ?"), {++seq, code});
+  guard.Commit();
+  return seq;
+}

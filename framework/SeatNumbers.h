@@ -26,3 +26,8 @@ int NextClassSeat(DbConnection& db, const QString& cls);
 // loses his number, then each open class of the standard (ClassPos order) is numbered as
 // NumberClassSeats does. Answers the number of classes numbered. An error rolls every number back.
 int RenumberStandardSeats(DbConnection& db, const QString& standard, int byGender, int mainOrder, bool withQuit);
+
+// The intake register (STUNEW, next year's first standard): numbers the new students of one class
+// 1, 2, 3 ... in the order of SeatOrderClause. Answers how many were numbered. Runs in the
+// caller's transaction when there is one, else in its own.
+int NumberIntakeSeats(DbConnection& db, const QString& cls, int byGender, int mainOrder);

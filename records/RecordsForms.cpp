@@ -12,8 +12,11 @@
 #include "records/kdPrtLs.h"
 #include "records/kdProm.h"
 #include "records/kdSComLs.h"
+#include "records/kdNew.h"
+#include "records/kdNewLs.h"
 #include "records/kdStu.h"
 #include "records/kdStuCoCFE.h"
+#include "records/kdStuH.h"
 #include "records/kdStuLs.h"
 #include "records/kdStuNyCFE.h"
 #include "records/kdStuUpsrFE.h"
@@ -45,4 +48,7 @@ void RegisterRecordsForms() {
   RegisterFormClass<TfrmEdtNyC>(QStringLiteral("frmEdtNyC"));
   RegisterFormClass<TfrmEdtCoC>(QStringLiteral("frmEdtCoC"));
   RegisterFormClass<TfrmEdtUpsr>(QStringLiteral("frmEdtUpsr"));
+  RegisterFormClass<TfrmStuH>(QStringLiteral("frmStuH"));
+  RegisterFormClass<TfrmNew>(QStringLiteral("frmNew"));
+  RegisterFormClass<TrepNewStu>(QStringLiteral("repNewStu"));
 }

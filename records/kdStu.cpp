@@ -35,6 +35,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/Tag.h"
 #include "records/PrtFields.h"
+#include "records/StuParentPanel.h"
 #include "shell/FormRegistry.h"
 
 using namespace qv::widgets;
@@ -110,7 +111,8 @@ TfrmStu::TfrmStu(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
 
   BuildDetail();
   BuildFastEdit();
-  BuildParentPanel();
+  parentPanel_ = std::make_unique<TStuParentPanel>(this, PageControl1);
+  connect(parentPanel_->grdStu, &QAbstractItemView::doubleClicked, this, [this] { Guarded([this] { grdStuDblClick(); }); });
 
   connect(cboKelas, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { cboKelasChange(); }); });
   disconnect(sBtnSearch, &QToolButton::clicked, this, &TfrmDB::sBtnSearchClick);
@@ -120,8 +122,6 @@ TfrmStu::TfrmStu(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
 
   FormCreate();
 
-  // The parent panel lies over the page control, hidden.
-  gbParent->hide();
   PageControl1Change();
   mniPersonalClick(0);
   mniClass_->setVisible(privileged());
@@ -136,13 +136,10 @@ TfrmStu::TfrmStu(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
 TfrmStu::~TfrmStu() {
   deleteProgress_.reset();  // it clears the module's callback
   // The module goes first, while the controls that listen to it still exist, and unheard.
-  if (fdsParent) {
-    fdsParent->OnStateChange = {};
-    fdsParent->OnDataChange = {};
-  }
+  parentPanel_->Detach();
   fdsMaster->OnDataChange = {};
   fdsMaster->OnStateChange = {};
-  for (TPhotoBox* box : {imgStu, imgPrt}) box->SetDataSource(nullptr, {});
+  imgStu->SetDataSource(nullptr, {});
   delete dm_;
   dm_ = nullptr;
 }
@@ -660,7 +657,7 @@ void TfrmStu::PageControl1Change() {
     mniSeqNo_->setVisible(cboKelas->currentIndex() == 0 || privileged());
     mniPersonalClick(columnSet_);
   }
-  parentFlag_ = -1;
+  parentPanel_->ClearFlag();
 }
 
 // ---------------------------------------------------------------- search, print

@@ -17,11 +17,13 @@
 
 #include "framework/ProgressDlg.h"
 #include "framework/kvDBFrm.h"
+#include "platform/widgets/DBGrid.h"
 #include "records/kdStuDm.h"
 
 class TdmMain;
 class TLookupComboDlg;
 class TParentFields;
+class TStuParentPanel;
 class TPhotoBox;
 namespace qv::widgets {
 class DBEdit;
@@ -29,6 +31,15 @@ class DBDateEdit;
 class DBComboBox;
 class DBGrid;
 }  // namespace qv::widgets
+
+// A fast-edit column set of a pupil's grid: its menu tag and caption and the columns after the
+// ID, name and sex. The student window offers every set; the intake window those its table has.
+struct TStuColumnSet {
+  int tag;
+  const char* caption;
+  QList<qv::widgets::DBGrid::Column> columns;
+};
+const QList<TStuColumnSet>& StudentColumnSets();
 
 class TfrmStu : public TfrmDB {
   Q_OBJECT
@@ -107,14 +118,8 @@ class TfrmStu : public TfrmDB {
   QPushButton* bBtnFather = nullptr;
   QPushButton* bBtnMother = nullptr;
   QPushButton* bBtnGuardian = nullptr;
-  // Parent panel (kdStuPrt.cpp): the parent fields every parent window shows.
-  QGroupBox* gbParent = nullptr;
-  QTabWidget* pcParent = nullptr;
-  std::unique_ptr<TParentFields> parent_;
-  qv::widgets::DBGrid* grdStu = nullptr;  // the parent's students
-  TPhotoBox* imgPrt = nullptr;  // the parent's photo
-  QPushButton* bBtnClose = nullptr;
-  std::function<void()> placeParentPanel_;  // lays the panel over the page control
+  // Parent panel (records/StuParentPanel, shared with the intake window).
+  std::unique_ptr<TStuParentPanel> parentPanel_;
   // Detail page: the lookups of the code fields, the co-curriculum panel, the guardian type and
   // the parent income (enabled only while editing).
   QList<TLookupComboDlg*> lookups_;
@@ -124,24 +129,17 @@ class TfrmStu : public TfrmDB {
   void SetupLookups();
 
   void BuildDetail();
-  void BuildParentPanel();  // kdStuPrt.cpp, with the panel's handlers
-  void SetupParentPanel();  // binds the panel once the data module exists
+  void SetupParentPanel();  // kdStuPrt.cpp: links the panel once the data module exists
   void FillCodeLists();
   void FillClassList();
   void UpdateCounts();
   void fdsMasterDataChange();
-  void SetParentPanelState(bool editing, DataSetState state);
-  void ShowParentPanel(bool show);
-  void OpenParent(TLookupComboDlg* edit, int which);
   void SelectPrint(bool selected);
   bool privileged() const;
   int secuChk() const;
 
   QString ownClass_;
   int columnSet_ = 0;
-  int parentFlag_ = -1;  // 0 father, 1 mother, 2 guardian, -1 none
-  bool storedParent_ = false;
-  TFormDataSource* fdsParent = nullptr;
   QList<qv::widgets::DBComboBox*> lists_;
   QList<QAction*> setActions_;
   QAction* mniNextYear_ = nullptr;

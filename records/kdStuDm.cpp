@@ -379,6 +379,22 @@ double TdmStu::HouseholdIncome(DbConnection& db, const QString& fIcNo, const QSt
   return income;
 }
 
+void TdmStu::DeriveFamily(DbConnection& db, Dataset& ds) {
+  // The guardian follows the guardian type; an empty parent IC is filled from the guardian's.
+  Field& g = ds.FieldByName(QStringLiteral("GICNO"));
+  Field& fa = ds.FieldByName(QStringLiteral("FICNO"));
+  Field& mo = ds.FieldByName(QStringLiteral("MICNO"));
+  const QString type = ds.FieldByName(QStringLiteral("GUARDTYPE")).AsString();
+  const bool both = type == QLatin1String("B"), father = type == QLatin1String("F"), mother = type == QLatin1String("M");
+  if (g.AsString().isEmpty()) {
+    if (both || father) g.SetValue(fa.Value());
+    else if (mother) g.SetValue(mo.Value());
+  }
+  if (fa.AsString().isEmpty() && (both || father)) fa.SetValue(g.Value());
+  if (mo.AsString().isEmpty() && mother) mo.SetValue(g.Value());
+  ds.FieldByName(QStringLiteral("INCOME")).SetValue(HouseholdIncome(db, fa.AsString(), mo.AsString(), g.AsString()));
+}
+
 void TdmStu::tblStuBeforePost(Dataset& ds) {
   ValidateRow(ds);
   Field& gYear = ds.FieldByName(QStringLiteral("GYEAR"));
@@ -400,21 +416,10 @@ void TdmStu::tblStuBeforePost(Dataset& ds) {
   }
   if (code.trimmed() != code) ds.FieldByName(QStringLiteral("CODE")).SetValue(code.trimmed());
 
-  // The guardian follows the guardian type; an empty parent IC is filled from the guardian's.
-  Field& g = ds.FieldByName(QStringLiteral("GICNO"));
-  Field& fa = ds.FieldByName(QStringLiteral("FICNO"));
-  Field& mo = ds.FieldByName(QStringLiteral("MICNO"));
-  const QString type = Str("GUARDTYPE");
-  const bool both = type == QLatin1String("B"), father = type == QLatin1String("F"), mother = type == QLatin1String("M");
-  if (g.AsString().isEmpty()) {
-    if (both || father) g.SetValue(fa.Value());
-    else if (mother) g.SetValue(mo.Value());
-  }
-  if (fa.AsString().isEmpty() && (both || father)) fa.SetValue(g.Value());
-  if (mo.AsString().isEmpty() && mother) mo.SetValue(g.Value());
-
-  ds.FieldByName(QStringLiteral("INCOME")).SetValue(HouseholdIncome(Db(), fa.AsString(), mo.AsString(), g.AsString()));
-
+  DeriveFamily(Db(), ds);
+  const Field& g = ds.FieldByName(QStringLiteral("GICNO"));
+  const Field& fa = ds.FieldByName(QStringLiteral("FICNO"));
+  const Field& mo = ds.FieldByName(QStringLiteral("MICNO"));
   if (g.AsString() != oldGIcNo_ || fa.AsString() != oldFIcNo_ || mo.AsString() != oldMIcNo_) familyChanged_ = true;
 
   for (const char* memo : {"EXREM1UD", "EXREMUD"}) {

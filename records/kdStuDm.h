@@ -65,6 +65,11 @@ class TdmStu : public TDataModule {
   // The student's household income from the parents' rows: father and mother (one parent counted
   // once when both ICs are the same), plus a guardian who is neither.
   static double HouseholdIncome(DbConnection& db, const QString& fIcNo, const QString& mIcNo, const QString& gIcNo);
+  // Before a save of any register that keeps a pupil's family (current, former and new students):
+  // the guardian follows GUARDTYPE ("B" or "F" the father, "M" the mother: an empty guardian IC is
+  // taken from that parent, an empty parent IC from the guardian's; other types leave the ICs
+  // alone), then INCOME := HouseholdIncome of the three ICs.
+  static void DeriveFamily(DbConnection& db, Dataset& ds);
 
   // The writes below need the student form's edit right (the rights provider of tblStu, which the
   // window's navigator sets; without one every right is granted): ERightsError otherwise. The

@@ -26,16 +26,15 @@ using namespace qv::widgets;
 
 namespace {
 
-struct TColumnSet {
-  int tag;
-  const char* caption;
-  QList<DBGrid::Column> columns;
-};
+using TColumnSet = TStuColumnSet;
+const QList<TColumnSet>& ColumnSets() { return StudentColumnSets(); }
+
+}  // namespace
 
 // The fast-edit column sets in menu order. The student's portal password is not among them: a
 // password is never shown in a grid.
-const QList<TColumnSet>& ColumnSets() {
-  static const QList<TColumnSet> sets{
+const QList<TStuColumnSet>& StudentColumnSets() {
+  static const QList<TStuColumnSet> sets{
       {0, "Contact", {{"HADDR1", 30, "Address 1"}, {"HADDR2", 30, "Address 2"}, {"HADDR3", 30, "Address 3"}, {"POSCOD", 6, "Poscode"},
                       {"DISTRICT", 30, "Town"}, {"STATE", 5, "State"}, {"HTEL", 16, "Tel No."}}},
       {1, "Personal", {{"HEALTHREM", 10, "Health Info."}, {"DISTCEKM", 8, "Distance"}, {"TRANSPORT", 8, "Transport"}, {"BLOODTYPE", 10, "Blood"},
@@ -69,6 +68,8 @@ const QList<TColumnSet>& ColumnSets() {
   };
   return sets;
 }
+
+namespace {
 
 const TColumnSet* FindSet(int tag) {
   for (const TColumnSet& s : ColumnSets())

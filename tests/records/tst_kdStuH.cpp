@@ -1,0 +1,155 @@
+// The Student History window on a real school database: opened by its form name, a navigator
+// that only edits, the former students' count and list, the family controls enabled only while
+// editing, and the return panel (preset class and date, OK returns, Cancel changes nothing, the
+// button's rights).
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+#include <optional>
+
+#include "framework/FormFuc.h"
+#include "framework/LookCboDlg.h"
+#include "framework/SysMems.h"
+#include "framework/kvMainDm.h"
+#include "platform/widgets/DBNavigator.h"
+#include "records/RecordsForms.h"
+#include "records/kdStuH.h"
+#include "shell/FormRegistry.h"
+#include "tests/framework/FrmTestSupport.h"
+#include "tests/records/RecordsTestSupport.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestRegistry.h"
+#include "tests/support/TestSupport.h"
+
+using namespace qv::widgets;
+using qvtest::Child;
+
+class tst_kdStuH : public QObject {
+  Q_OBJECT
+  recordstest::School school_;
+  std::optional<qvtest::MessageRecorder> msgs_;
+
+  DbConnection& db() { return *school_.main->db; }
+  void exec(const QString& sql, const QVariantList& params = {}) { db().ExecuteNonQuery(sql, params); }
+  std::unique_ptr<TfrmStuH> openForm() {
+    FormFactory make = FindFormClass(QStringLiteral("frmStuH"), *school_.main);
+    if (!make) return {};
+    std::unique_ptr<TfrmStuH> f(qobject_cast<TfrmStuH*>(make(nullptr)));
+    if (!f) return f;
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    f->show();
+    return f;
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY2(school_.Create(QStringLiteral("stuhfrm.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    SetMainConnectionProvider([this] { return school_.main->db; });
+    RegisterRecordsForms();
+    exec(QStringLiteral("INSERT INTO SysConfig (SecuChk) VALUES (0)"));
+    exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, ClassPos, Closed) VALUES ('4B', 'Empat B', '4', 1, 0)"));
+    exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, ClassPos, Closed) VALUES ('5A', 'Lima A', '5', 1, 0)"));
+    exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, ClassPos, Closed) VALUES ('5Z', 'Tutup', '5', 2, 1)"));
+  }
+  void cleanupTestCase() {
+    SetMainConnectionProvider({});
+    recordstest::CloseSchool(school_);
+  }
+  void init() {
+    msgs_.emplace();
+    recordstest::LogInSupervisor(school_);
+    school_.main->Session = SysMem->Session();
+    exec(QStringLiteral("DELETE FROM Student"));
+    for (int seat = 1; seat <= 28; ++seat)
+      exec(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, Sex, GYear) VALUES (?, 'MURID', '5A', ?, 'M', 0)"),
+           {QStringLiteral("C%1").arg(seat), seat});
+    exec(QStringLiteral("INSERT INTO Student (Code, Name, CName, Class, SeqNo, Sex, GYear, RegDate, RegStd, QDate, QuitTo, QRem, Remark) "
+                        "VALUES ('EX1', 'LEE AH KOW', ?, '4B', 12, 'M', 2023, ?, '1', ?, 'SJK Lain', 'Pindah', 'Baik')"),
+         {QStringLiteral("李亚九"), QDate(2020, 1, 2), QDate(2023, 3, 3)});
+  }
+  void cleanup() { msgs_.reset(); }
+
+  void opensWithItsList() {
+    auto f = openForm();
+    QVERIFY2(f, "frmStuH is not registered");
+    QCOMPARE(f->objectName(), QStringLiteral("frmStuH"));
+    QCOMPARE(f->windowTitle(), QStringLiteral("Student History"));
+    QCOMPARE(Child<QLineEdit>(f.get(), "edtTotStu")->text(), QStringLiteral("1"));
+    QCOMPARE(f->Data().tblStu->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("EX1"));
+    // The navigator edits only: no insert, no delete.
+    auto* nav = Child<DBNavigator>(f.get(), "DBNavigator1");
+    QVERIFY(!nav->IsButtonVisible(NavBtn::nbInsert));
+    QVERIFY(!nav->IsButtonVisible(NavBtn::nbDelete));
+    QVERIFY(nav->IsButtonVisible(NavBtn::nbEdit));
+    // The return panel offers the open classes only.
+    auto* cls = Child<QComboBox>(f.get(), "cboClass");
+    QStringList items;
+    for (int i = 0; i < cls->count(); ++i) items << cls->itemText(i);
+    QCOMPARE(items, (QStringList{QStringLiteral("4B"), QStringLiteral("5A")}));
+  }
+
+  void familyEnabledOnlyWhileEditing() {
+    auto f = openForm();
+    auto* father = Child<TLookupComboDlg>(f.get(), "cboFICNO");
+    auto* ret = Child<QToolButton>(f.get(), "sBtnRet");
+    QVERIFY(!father->isEnabled());
+    QVERIFY(ret->isEnabled());
+    f->Data().tblStu->Edit();
+    QVERIFY(father->isEnabled());
+    QVERIFY(!ret->isEnabled());  // no return while a row is edited
+    f->Data().tblStu->Cancel();
+    QVERIFY(ret->isEnabled());
+  }
+
+  void returnThroughThePanel() {
+    auto f = openForm();
+    auto* panel = Child<QWidget>(f.get(), "pnlRetTo");
+    QVERIFY(!panel->isVisible());
+    f->sBtnRetClick();
+    QVERIFY(panel->isVisible());
+    QCOMPARE(Child<QComboBox>(f.get(), "cboClass")->currentText(), QStringLiteral("4B"));  // the last class
+    QCOMPARE(Child<QDateEdit>(f.get(), "dtpStaDate")->date(), QDate::currentDate());
+
+    // Cancel in the confirmation changes nothing and hides the panel.
+    msgs_->SetAnswer(QMessageBox::Cancel);
+    Child<QComboBox>(f.get(), "cboClass")->setCurrentText(QStringLiteral("5A"));
+    Child<QDateEdit>(f.get(), "dtpStaDate")->setDate(QDate(2025, 1, 6));
+    Child<QPushButton>(f.get(), "btnOK")->click();
+    QCOMPARE(msgs_->Texts.last(), QStringLiteral("Return Student EX1 to Class 5A ?"));
+    QVERIFY(!panel->isVisible());
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT GYear FROM Student WHERE Code='EX1'")).toInt(), 2023);
+
+    msgs_->SetAnswer(QMessageBox::Ok);
+    f->sBtnRetClick();
+    Child<QComboBox>(f.get(), "cboClass")->setCurrentText(QStringLiteral("5A"));
+    Child<QDateEdit>(f.get(), "dtpStaDate")->setDate(QDate(2025, 1, 6));
+    Child<QPushButton>(f.get(), "btnOK")->click();
+    QVERIFY(!panel->isVisible());
+    QSqlQuery q = db().Execute(QStringLiteral("SELECT Class, SeqNo, RegStd, GYear FROM Student WHERE Code='EX1'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("5A"));
+    QCOMPARE(q.value(1).toInt(), 29);
+    QCOMPARE(q.value(2).toString(), QStringLiteral("5A"));
+    QCOMPARE(q.value(3).toInt(), 0);
+    QCOMPARE(Child<QLineEdit>(f.get(), "edtTotStu")->text(), QStringLiteral("0"));
+  }
+
+  // Without the second extra right (no rights rows: nothing granted) a teacher finds the return
+  // button disabled; the data module refuses him as well.
+  void returnButtonNeedsTheRight() {
+    SysMem->Supervisor = false;
+    SysMem->UserCode = QStringLiteral("T9");
+    school_.main->Session = SysMem->Session();
+    auto f = openForm();
+    QVERIFY(!Child<QToolButton>(f.get(), "sBtnRet")->isEnabled());
+    QVERIFY(!f->Data().MayReturn());
+  }
+};
+
+QV_REGISTER_TEST(tst_kdStuH)
+#include "tst_kdStuH.moc"
