@@ -1,11 +1,13 @@
 #include "kdAbs.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QToolButton>
 
 #include "framework/FieldBinding.h"
@@ -116,6 +118,7 @@ void TfrmAbsent::build(bool quick) {
   dtpAbsDate = Named(Bound(new DBDateEdit(Panel2), "AbsDate"), "dtpAbsDate");
   dtpAbsDate->setMaximumWidth(130);
   SetTag(dtpAbsDate, -1);
+  dtpAbsDate->installEventFilter(this);
   label(QStringLiteral("Class"), classBox, 0, 0);
   g->addWidget(classBox, 0, 1);
   g->addWidget(edtCDesc, 0, 2);
@@ -181,6 +184,21 @@ void TfrmAbsent::SetupDetailGrid() {
 
 bool TfrmAbsent::EntryRefused() {
   return !CanEditClass(dm->tblM->FieldByName(QStringLiteral("Class")).AsString(), QString(), main_.db);
+}
+
+bool TfrmAbsent::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == dtpAbsDate && e->type() == QEvent::FocusIn && dm && dm->tblM->IsEditing()) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+    const bool byUser =
+        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason;
+    if (byUser && dm->tblM->FieldByName(QStringLiteral("Class")).AsString().trimmed().isEmpty())
+      QTimer::singleShot(0, this, [this] {
+        MessageDlg(TMsgKind::Information, QStringLiteral("Please select class first !"));
+        QWidget* classBox = edtClass ? static_cast<QWidget*>(edtClass) : static_cast<QWidget*>(cboClass);
+        if (classBox && classBox->isEnabled()) classBox->setFocus();
+      });
+  }
+  return TfrmBatchDoc::eventFilter(watched, e);
 }
 
 bool TfrmAbsent::MayInitialAll() const {

@@ -65,6 +65,8 @@ class TfrmAbsent : public TfrmBatchDoc {
   void DBNavigator1Click(qv::widgets::NavBtn b) override;
   // Only the class's form teacher (under the class-level switch) takes its register.
   bool EntryRefused() override;
+  // The date is entered after the class: "Please select class first !" when it is still empty.
+  bool eventFilter(QObject* watched, QEvent* e) override;
   bool MayInitialAll() const;
   // The class box of the quick window (a typed class); the drop-down list cboClass otherwise.
   qv::widgets::DBEdit* edtClass = nullptr;

@@ -733,6 +733,7 @@ void TdmBatchDoc::GenerateDetail() {
       tblD->Post();
       ++next;
     }
+    sqlStu->Close();
     tg.Commit();
   } catch (const EAbort&) {  // a kind's hook refused silently: what was added stays
   }
@@ -752,8 +753,7 @@ QList<TBatchStudent> TdmBatchDoc::classList(const QString& cls) {
                          sqlStu->FieldValue(QStringLiteral("Class")).toString(),
                          sqlStu->FieldValue(QStringLiteral("Sex")).toString(),
                          sqlStu->FieldValue(QStringLiteral("SeqNo")).toInt()};
-  sqlStu->Close();
-  return out;
+  return out;  // the class list stays open for the kind's hooks until the generation ends
 }
 
 // A row's number is its student's seat when no other row of the document takes it, else the

@@ -7,6 +7,7 @@
 // work date, refuses a user without the add right and closes once its register is saved.
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -164,6 +165,22 @@ class TestAbsentWindows : public QObject {
     QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbPost));
     QCOMPARE(Stored(main(), "4A", QDate(2016, 2, 29)), QStringList({"2:A02:S"}));
     QVERIFY(msgs().errors.isEmpty());
+  }
+
+  // Tabbing into the date of a new register before its class is chosen sends the user back.
+  void dateBeforeClass() {
+    auto f = open();
+    QVERIFY(f);
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbInsert));
+    auto* date = qvtest::Child<DBDateEdit>(f.get(), "dtpAbsDate");
+    QFocusEvent tab(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(date, &tab);
+    QTRY_COMPARE(msgs().others, QStringList{"Please select class first !"});
+    f->dm->tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("4A"));
+    QApplication::sendEvent(date, &tab);
+    QTest::qWait(20);
+    QCOMPARE(msgs().others.size(), 1);
+    f->dm->tblM->Cancel();
   }
 
   // "Search Date": the shown class's register on the picked date, or "Record Not Found !" and
