@@ -112,6 +112,14 @@ TfrmQryDB::TfrmQryDB(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main) {
 
 TfrmQryDB::~TfrmQryDB() {
   grdResult->SetDataSource(nullptr);
+  // A window freed without closing (its owner went first) keeps its history too.
+  if (!historySaved_) {
+    try {
+      history_.Save(historyFile_);
+    } catch (...) {
+      // Nothing can be said from a destructor; the history file is left as it was.
+    }
+  }
 }
 
 void TfrmQryDB::closeEvent(QCloseEvent* e) {

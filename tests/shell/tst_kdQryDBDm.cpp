@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "framework/QryAccess.h"
+#include "framework/SysMems.h"
 #include "framework/kvSchema.h"
 #include "framework/kvOpenDb.h"
 #include "platform/data/DataSource.h"
@@ -151,6 +152,40 @@ class tst_kdQryDBDm : public QObject {
     c.SetReadOnly(true);
     c.Connect();
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, c.ExecuteNonQuery(insert, {QDate(2026, 2, 8)}));
+  }
+
+  // On a server the account's password is kept scrambled in the owner-only ini file; a stored
+  // password the server refuses (renewed by another workstation) is renewed again here.
+  void serverAccountRenewed() {
+    if (!qvtest::FbTestDb::ServerConfigured()) QSKIP(qPrintable(qvtest::FbTestDb::SkipReason()));
+    qvtest::School s;
+    QVERIFY2(s.Create(qvtest::FbTestDb::Mode::Server, QStringLiteral("acct.fdb")),
+             qPrintable(qvtest::FbTestDb::SkipReason()));
+    GrantQueryRole(*s.main->db);
+    qv::settings::IniFile ini;
+    const DbTarget& t = s.main->db->Target();
+    const QString key = t.host + (t.port > 0 ? u'/' + QString::number(t.port) : QString());
+    std::unique_ptr<DbConnection> first;
+    QV_GUARD(first = OpenQueryConnection(*s.main->db));
+    QVERIFY(first->ReadOnly());
+    const QString stored = ini.ReadString(QStringLiteral("Query Account"), key);
+    QVERIFY(!stored.isEmpty());
+    QVERIFY(!stored.contains(QStringLiteral("QV_QUERY")));
+    QCOMPARE(QFile::permissions(ini.FileName()) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    // The same password serves the next connection.
+    QV_GUARD(OpenQueryConnection(*s.main->db));
+    QCOMPARE(ini.ReadString(QStringLiteral("Query Account"), key), stored);
+    // A stale one is replaced.
+    ini.WriteString(QStringLiteral("Query Account"), key, ScramblePassword(QStringLiteral("stale")));
+    std::unique_ptr<DbConnection> again;
+    QV_GUARD(again = OpenQueryConnection(*s.main->db));
+    QCOMPARE(again->Scalar(QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE")).toString().trimmed(),
+             QStringLiteral("QV_QUERY"));
+    QCOMPARE(again->Scalar(QStringLiteral("SELECT CURRENT_ROLE FROM RDB$DATABASE")).toString().trimmed(),
+             QStringLiteral("QV_QUERY_ROLE"));
+    const QString renewed = UnscramblePassword(ini.ReadString(QStringLiteral("Query Account"), key));
+    QVERIFY(renewed != QStringLiteral("stale"));
+    QCOMPARE(renewed.size(), 16);
   }
 
   // The role reads every table of the school and is granted once: opening again adds nothing.
