@@ -62,6 +62,7 @@ TfrmStuFieldEdit::~TfrmStuFieldEdit() = default;
 void TfrmStuFieldEdit::SetGridColumns(const QList<DBGrid::Column>& columns, int fixed) {
   grdEdit->SetColumns(columns);
   grdEdit->SetFixedCols(fixed);
+  WidenForGrids(this, grdEdit);
 }
 
 void TfrmStuFieldEdit::updateButtons() {

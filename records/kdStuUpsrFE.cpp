@@ -42,7 +42,7 @@ TfrmEdtUpsr::TfrmEdtUpsr(TdmMain& main, QWidget* owner)
   if (main.db && main.db->Connected()) qv::widgets::Guarded([&main] { main.OpenOrRefresh({main.tblClass}); });
   const QString grade = QStringLiteral("[!]");
   SetGridColumns({{QStringLiteral("CODE"), 10, QStringLiteral("Student ID"), true},
-                  {QStringLiteral("NAME"), 28, QStringLiteral("Name"), true},
+                  {QStringLiteral("NAME"), 24, QStringLiteral("Name"), true},
                   {QStringLiteral("CNAME"), 10, QStringLiteral("(Chinese)"), true},
                   {QStringLiteral("CLASS"), 5, QStringLiteral("Class"), true},
                   {QStringLiteral("UPSRYEAR"), 5, QStringLiteral("Year"), true},
