@@ -129,9 +129,21 @@ void TStuParentPanel::Open(int which) {
 }
 
 void TStuParentPanel::Show(bool show) {
+  if (show == gbParent->isVisible()) {
+    if (!show) return;
+  } else if (show) {
+    // The window's controls go back to the state they had (a pupil being edited keeps Search and
+    // Print disabled).
+    enabledBefore_.clear();
+    for (QWidget* w : links_.disabled) {
+      enabledBefore_ << w->isEnabled();
+      w->setEnabled(false);
+    }
+  } else {
+    for (qsizetype i = 0; i < links_.disabled.size(); ++i) links_.disabled[i]->setEnabled(enabledBefore_.value(i, true));
+  }
   if (show) place_();
   gbParent->setVisible(show);
-  for (QWidget* w : links_.disabled) w->setEnabled(!show);
   const bool pupilEditing = links_.student->IsEditing();
   if (show && pupilEditing) {
     if (stored_) links_.parent->Edit();

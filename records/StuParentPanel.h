@@ -78,6 +78,7 @@ class TStuParentPanel : public QObject {
   TLinks links_;
   TFormDataSource* fdsParent_ = nullptr;
   std::function<void()> place_;
+  QList<bool> enabledBefore_;  // the disabled controls' states before the panel showed
   int flag_ = -1;
   bool stored_ = false;
 };

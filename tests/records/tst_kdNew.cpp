@@ -161,6 +161,10 @@ class tst_kdNew : public QObject {
     msgs_->SetAnswer(QMessageBox::Yes);
     f->bBtnCloseClick();
     QVERIFY(!panel->isVisible());
+    // The window is as it was: the class chooser back, Search and Print still off while typing.
+    QVERIFY(Child<QComboBox>(f.get(), "cboKelas")->isEnabled());
+    QVERIFY(!Child<QToolButton>(f.get(), "sBtnSearch")->isEnabled());
+    QVERIFY(!Child<QToolButton>(f.get(), "sBtnPrint")->isEnabled());
     QCOMPARE(dm.tblStu->FieldValue(QStringLiteral("FICNO")).toString(), QStringLiteral("800101-07-1234"));
     for (const auto& [field, value] : {std::pair{"NAME", "CHONG"}, std::pair{"SEX", "M"}, std::pair{"RACE", "C"},
                                        std::pair{"RELIGION", "B"}, std::pair{"NATION", "WARGANEGARA"}, std::pair{"BCERT", "BC1"}})
