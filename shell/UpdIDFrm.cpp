@@ -74,6 +74,7 @@ TfrmUpdID::TfrmUpdID(const QString& name, const QString& person, QWidget* owner)
   setTabOrder(edtFrom, edtTo);
   setTabOrder(edtTo, btnStart);
   setTabOrder(btnStart, btnClose);
+  edtFrom->setFocus();
 
   connect(btnStart, &QPushButton::clicked, this, &TfrmUpdID::btnStartClick);
   connect(btnClose, &QPushButton::clicked, this, &QWidget::close);

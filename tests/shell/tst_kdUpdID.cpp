@@ -49,7 +49,14 @@ class tst_kdUpdID : public QObject {
   }
 
  private Q_SLOTS:
-  void initTestCase() { RegisterShellForms(); }
+  void initTestCase() {
+    RegisterFormClass<TfrmUpdStuID>(QStringLiteral("frmUpdStuID"));
+    RegisterFormClass<TfrmUpdTchID>(QStringLiteral("frmUpdTchID"));
+  }
+  void cleanupTestCase() {
+    UnregisterFormClass(QStringLiteral("frmUpdStuID"));
+    UnregisterFormClass(QStringLiteral("frmUpdTchID"));
+  }
   void init() { shelltest::ResetSettings(); }
   void cleanup() { school_.reset(); }
 
