@@ -11,6 +11,7 @@
 #include "platform/core/Errors.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
+#include "records/NewStuLsData.h"
 
 namespace {
 
@@ -243,7 +244,7 @@ void TStuByClassData::fillRow(const TStuByClassCriteria& c, const QDate& stDate1
   }
   const QDate bdate = sv("BDATE").toDate();
   if (bdate.isValid())
-    set(QStringLiteral("Age1stJan"), QString::number(work.year() - 1 - bdate.year()) + u'-' + QString::number(12 - bdate.month()));
+    set(QStringLiteral("Age1stJan"), TNewStuLsData::Age1stJan(bdate, work));
   {
     const QVariant tch = LookupIn(main_.tblClass, "Code", sv("CLASS"), "FormTch");
     if (!c.OrderByDate && !tch.toString().isEmpty()) {

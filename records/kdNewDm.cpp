@@ -105,21 +105,7 @@ TdmNew::TdmNew(TdmMain& main, QObject* owner) : TDataModule(main.db, owner), mai
   bind(tblParent, {"NAME"}, [this](Field& f) { CheckForBlank(f); });
   bind(tblStu, {"BDATE"}, [this](Field& f) { tblStuBDATEValidate(f); });
 
-  tblStu->FieldByName(QStringLiteral("SEX")).OnGetText = [](const Field& f, bool display) {
-    const QString v = f.AsString();
-    if (!display || v.isEmpty()) return v;
-    return v == QLatin1String("M") ? QStringLiteral("Lelaki") : QStringLiteral("Perempuan");
-  };
-  tblParent->FieldByName(QStringLiteral("RELATION")).OnGetText = [](const Field& f, bool display) {
-    const QString v = f.AsString();
-    if (!display || v.isEmpty()) return v;
-    if (v == QLatin1String("F")) return QStringLiteral("Bapa");
-    if (v == QLatin1String("M")) return QStringLiteral("Ibu");
-    if (v == QLatin1String("D")) return QStringLiteral("Datuk/Nenek");
-    if (v == QLatin1String("A")) return QStringLiteral("Keluarga Angkat");
-    if (v == QLatin1String("Y")) return QStringLiteral("Asrama Anak Yatim");
-    return QStringLiteral("Lain-lain");
-  };
+  TdmStu::ShowMalayTexts(*tblStu, *tblParent);
   DataModuleCreate();
 }
 

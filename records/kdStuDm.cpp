@@ -10,6 +10,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "records/PortalExport.h"
+#include "records/kdPrtDm.h"
 
 namespace {
 
@@ -184,21 +185,7 @@ TdmStu::TdmStu(TdmMain& main, const TSysSettings& settings, QObject* owner)
   bind(tblStu, {"BCENRLNO"}, [this](Field& f) { tblStuBCENRLNOValidate(f); });
   bind(tblSuppTrx, {"SUPPID"}, [this](Field& f) { tblSuppTrxSUPPIDValidate(f); });
 
-  tblStu->FieldByName(QStringLiteral("SEX")).OnGetText = [](const Field& f, bool display) {
-    const QString v = f.AsString();
-    if (!display || v.isEmpty()) return v;
-    return v == QLatin1String("M") ? QStringLiteral("Lelaki") : QStringLiteral("Perempuan");
-  };
-  tblParent->FieldByName(QStringLiteral("RELATION")).OnGetText = [](const Field& f, bool display) {
-    const QString v = f.AsString();
-    if (!display || v.isEmpty()) return v;
-    if (v == QLatin1String("F")) return QStringLiteral("Bapa");
-    if (v == QLatin1String("M")) return QStringLiteral("Ibu");
-    if (v == QLatin1String("D")) return QStringLiteral("Datuk/Nenek");
-    if (v == QLatin1String("A")) return QStringLiteral("Keluarga Angkat");
-    if (v == QLatin1String("Y")) return QStringLiteral("Asrama Anak Yatim");
-    return QStringLiteral("Lain-lain");
-  };
+  TdmStu::ShowMalayTexts(*tblStu, *tblParent);
 
   tblParent->OnNewRecord = [this](Dataset& d) { tblParentNewRecord(d); };
   tblParent->BeforeEdit = [this](Dataset& d) { tblParentBeforeEdit(d); };
@@ -572,4 +559,16 @@ bool TdmStu::HostelAsksOku(const QString& hostelType) const {
   if (hostelType.isEmpty()) return false;
   const QVariant smm = Db().Scalar(QStringLiteral("SELECT SMM FROM HosType WHERE Code=?"), {hostelType});
   return !smm.isNull() && smm.toString().trimmed().compare(QLatin1String("A4")) >= 0;
+}
+
+void TdmStu::ShowMalayTexts(Dataset& students, Dataset& parents) {
+  students.FieldByName(QStringLiteral("SEX")).OnGetText = [](const Field& f, bool display) {
+    const QString v = f.AsString();
+    if (!display || v.isEmpty()) return v;
+    return v == QLatin1String("M") ? QStringLiteral("Lelaki") : QStringLiteral("Perempuan");
+  };
+  parents.FieldByName(QStringLiteral("RELATION")).OnGetText = [](const Field& f, bool display) {
+    const QString v = f.AsString();
+    return !display || v.isEmpty() ? v : TdmPrt::RelationText(v);
+  };
 }

@@ -70,6 +70,9 @@ class TdmStu : public TDataModule {
   // taken from that parent, an empty parent IC from the guardian's; other types leave the ICs
   // alone), then INCOME := HouseholdIncome of the three ICs.
   static void DeriveFamily(DbConnection& db, Dataset& ds);
+  // The student's sex and the parent's relation shown in Malay ("Lelaki"/"Perempuan", "Bapa",
+  // "Ibu" ...); the stored codes are unchanged.
+  static void ShowMalayTexts(Dataset& students, Dataset& parents);
 
   // The writes below need the student form's edit right (the rights provider of tblStu, which the
   // window's navigator sets; without one every right is granted): ERightsError otherwise. The
