@@ -10,8 +10,10 @@
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
 #include "attendance/AttendanceForms.h"
+#include "listings/ListingsForms.h"
 #include "marks/MarksForms.h"
 #include "records/RecordsForms.h"
+#include "results/ResultsForms.h"
 #include "shell/FormRegistry.h"
 #include "shell/kdMain.h"
 #include "shell/kdSplash.h"
@@ -46,6 +48,8 @@ int main(int argc, char** argv) {
   RegisterRecordsForms();
   RegisterMarksForms();
   RegisterAttendanceForms();
+  RegisterResultsForms();
+  RegisterListingsForms();
 
   int rc = 0;
   {

@@ -1,0 +1,6 @@
+#include "ListingsForms.h"
+
+#include "shell/FormRegistry.h"
+
+void RegisterListingsForms() {
+}

@@ -1,0 +1,6 @@
+#include "ResultsForms.h"
+
+#include "shell/FormRegistry.h"
+
+void RegisterResultsForms() {
+}
