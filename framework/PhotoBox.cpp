@@ -11,6 +11,7 @@
 #include "platform/widgets/MsgDlg.h"
 #include "SysMems.h"
 #include "kvCalendar.h"
+#include "framework/PhotoFile.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Dataset.h"
 #include "platform/widgets/DataLink.h"
@@ -42,9 +43,7 @@ void TPhotoBox::SetDataSource(DataSource* source, const QString& keyField) {
 Dataset* TPhotoBox::dataSet() const { return source_ ? source_->DataSet() : nullptr; }
 
 QString TPhotoBox::PhotoFile(const QString& key) {
-  if (key.trimmed().isEmpty()) return {};
-  const QString dataPath = SysMem ? SysMem->DataPath : QString();
-  return QDir(dataPath).filePath(QStringLiteral("Image/") + CodeToFileName(key.trimmed()) + QStringLiteral(".jpg"));
+  return PhotoFilePath(SysMem ? SysMem->DataPath : QString(), key);
 }
 
 QString TPhotoBox::currentKey() const {

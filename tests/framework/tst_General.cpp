@@ -1,6 +1,11 @@
 #include <QTest>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "framework/General.h"
+#include "framework/PhotoFile.h"
 #include "framework/SqlLiteral.h"
 #include "framework/SysMems.h"
 #include "tests/support/TestRegistry.h"
@@ -13,6 +18,25 @@ const QString BeforeStart(QChar(0x03));
 class TestGeneral : public QObject {
   Q_OBJECT
  private Q_SLOTS:
+  // A photo is "<data>/Image/<code>.jpg" ("/" in a code becomes "-"); a ".JPG" file is found too,
+  // and a code without a photo names the ".jpg" file a new photo goes to.
+  void photoFile() {
+    QTemporaryDir data;
+    QVERIFY(QDir(data.path()).mkpath(QStringLiteral("Image")));
+    const QString img = data.path() + QStringLiteral("/Image/");
+    for (const char* f : {"A001.jpg", "B002.JPG", "C003.jpg", "C003.JPG", "12-3.jpg"}) {
+      QFile file(img + QLatin1String(f));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(PhotoFilePath(data.path(), QStringLiteral(" A001 ")), img + QStringLiteral("A001.jpg"));
+    QCOMPARE(PhotoFilePath(data.path(), QStringLiteral("B002")), img + QStringLiteral("B002.JPG"));
+    QCOMPARE(PhotoFilePath(data.path(), QStringLiteral("C003")), img + QStringLiteral("C003.jpg"));
+    QCOMPARE(PhotoFilePath(data.path(), QStringLiteral("12/3")), img + QStringLiteral("12-3.jpg"));
+    QCOMPARE(PhotoFilePath(data.path(), QStringLiteral("D004")), img + QStringLiteral("D004.jpg"));
+    QCOMPARE(ExistingPhotoFile(data.path(), QStringLiteral("D004")), QString());
+    QCOMPARE(ExistingPhotoFile(data.path(), QStringLiteral("B002")), img + QStringLiteral("B002.JPG"));
+    QCOMPARE(PhotoFilePath(data.path(), QStringLiteral("  ")), QString());
+  }
   void token_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("delims");
