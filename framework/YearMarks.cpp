@@ -90,3 +90,62 @@ const THeldTestMarks& TYearMarkIndex::Of(const QString& stuId, const QString& su
   const auto it = held_.constFind(HeldKey(stuId, subject));
   return it == held_.cend() ? none : *it;
 }
+
+QString TStoredResult::Test(const QString& kind, int n) const {
+  if (n < 1 || n > 6) return {};
+  const auto i = std::size_t(n - 1);
+  return kind == u"M" || kind == u"T" ? TestMarks[i] : TestGrades[i];
+}
+
+QString TStoredResult::Period(const QString& kind, int n) const {
+  if (n < 1 || n > 3) return {};
+  const auto i = std::size_t(n - 1);
+  return kind == u"M" || kind == u"T" ? PeriodMarks[i] : PeriodGrades[i];
+}
+
+TStoredResultIndex::TStoredResultIndex(DbConnection& db, int year, const QStringList& students) {
+  const QString columns = QStringLiteral(
+      "SELECT StuID, Subject, T1M, T2M, T3M, T4M, T5M, T6M, T1G, T2G, T3G, T4G, T5G, T6G, "
+      "S1M, S2M, S3M, S1G, S2G, S3G FROM Marksheet WHERE SmesYear = ?");
+  const auto read = [this](QSqlQuery& q) {
+    while (q.next()) {
+      TStoredResult& r = rows_[HeldKey(q.value(0).toString(), q.value(1).toString())];
+      for (int i = 0; i < 6; ++i) {
+        r.TestMarks[std::size_t(i)] = q.value(2 + i).toString();
+        r.TestGrades[std::size_t(i)] = q.value(8 + i).toString();
+      }
+      for (int i = 0; i < 3; ++i) {
+        r.PeriodMarks[std::size_t(i)] = q.value(14 + i).toString();
+        r.PeriodGrades[std::size_t(i)] = q.value(17 + i).toString();
+      }
+    }
+  };
+  if (students.isEmpty()) {
+    QSqlQuery q = db.Execute(columns, {year});
+    read(q);
+    return;
+  }
+  // The picked students in slices, one placeholder each.
+  constexpr qsizetype kSlice = 200;
+  for (qsizetype from = 0; from < students.size(); from += kSlice) {
+    const QStringList part = students.mid(from, kSlice);
+    QVariantList params{year};
+    QStringList marks;
+    for (const QString& s : part) {
+      params.append(s);
+      marks.append(QStringLiteral("?"));
+    }
+    QSqlQuery q = db.Execute(columns + QStringLiteral(" AND StuID IN (") + marks.join(u',') + u')', params);
+    read(q);
+  }
+}
+
+const TStoredResult& TStoredResultIndex::Of(const QString& stuId, const QString& subject) const {
+  static const TStoredResult none{};
+  const auto it = rows_.constFind(HeldKey(stuId, subject));
+  return it == rows_.cend() ? none : *it;
+}
+
+bool TStoredResultIndex::Has(const QString& stuId, const QString& subject) const {
+  return rows_.contains(HeldKey(stuId, subject));
+}

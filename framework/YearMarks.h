@@ -6,6 +6,8 @@
 // calculation and the result reports each load it once per run instead of querying per student.
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <array>
 #include <memory>
 
 #include "framework/kvMarkFuc.h"
@@ -41,4 +43,29 @@ class TYearMarkIndex {
 
  private:
   QHash<QString, THeldTestMarks> held_;  // by student TAB subject
+};
+
+// The stored results of one school year (table Marksheet), read once: each student's and
+// subject's test and period texts as the result calculation wrote them (T1M..T6M, T1G..T6G,
+// S1M..S3M, S1G..S3G), for the reports that print stored results instead of live marks.
+struct TStoredResult {
+  std::array<QString, 6> TestMarks, TestGrades;
+  std::array<QString, 3> PeriodMarks, PeriodGrades;
+  // Kind "M" or "T" the mark text, anything else the grade; n 1..6 (tests) or 1..3 (periods);
+  // "" outside.
+  QString Test(const QString& kind, int n) const;
+  QString Period(const QString& kind, int n) const;
+};
+
+class TStoredResultIndex {
+ public:
+  TStoredResultIndex() = default;
+  // Every row of the year, or only those of the given student keys (when not empty).
+  TStoredResultIndex(DbConnection& db, int year, const QStringList& students = {});
+  // The row of a student's subject; all empty when there is none.
+  const TStoredResult& Of(const QString& stuId, const QString& subject) const;
+  bool Has(const QString& stuId, const QString& subject) const;
+
+ private:
+  QHash<QString, TStoredResult> rows_;  // by student TAB subject
 };

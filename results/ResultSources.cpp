@@ -1,0 +1,223 @@
+#include "ResultSources.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <vector>
+
+#include "framework/General.h"
+#include "platform/core/Errors.h"
+#include "platform/data/Dataset.h"
+#include "platform/db/Connection.h"
+
+namespace {
+bool LineLess(const QString& a, const QString& b) {
+  const int c = a.compare(b, Qt::CaseInsensitive);
+  return c != 0 ? c < 0 : a < b;
+}
+}  // namespace
+
+// ---- TNameValueList
+
+qsizetype TNameValueList::find(const QString& name) const {
+  // The lines of a name sort together, from "name=" on.
+  const QString prefix = name + u'=';
+  const auto it = std::lower_bound(lines_.cbegin(), lines_.cend(), prefix, [](const QString& line, const QString& key) {
+    return line.compare(key, Qt::CaseInsensitive) < 0;
+  });
+  if (it == lines_.cend() || !it->startsWith(prefix, Qt::CaseInsensitive)) return -1;
+  return it - lines_.cbegin();
+}
+
+void TNameValueList::insert(const QString& line) {
+  const auto it = std::lower_bound(lines_.begin(), lines_.end(), line, LineLess);
+  if (it != lines_.end() && *it == line) return;
+  lines_.insert(it, line);
+}
+
+void TNameValueList::Add(const QString& name, const QString& value) { insert(name + u'=' + value); }
+
+void TNameValueList::Replace(const QString& name, const QString& value) {
+  const qsizetype i = find(name);
+  if (i < 0) return;
+  lines_.removeAt(i);
+  insert(name + u'=' + value);
+}
+
+void TNameValueList::Increment(const QString& name) {
+  const qsizetype i = find(name);
+  if (i < 0) return;
+  Replace(name, QString::number(Value(name).toInt() + 1));
+}
+
+bool TNameValueList::Has(const QString& name) const { return find(name) >= 0; }
+
+QString TNameValueList::Value(const QString& name) const {
+  const qsizetype i = find(name);
+  return i < 0 ? QString() : lines_[i].mid(name.size() + 1);
+}
+
+// ---- Ranks
+
+void TRankTable::Load(DbConnection& db, const QString& table) {
+  QSqlQuery q = db.Execute(QStringLiteral("SELECT StuID, Class, Standard, ClsRank, StdRank, Mark FROM %1").arg(table));
+  QHash<QString, int> clsBest, clsWorst, stdBest, stdWorst;
+  while (q.next()) {
+    const QString cls = q.value(1).toString(), standard = q.value(2).toString();
+    const int cr = q.value(3).toInt(), sr = q.value(4).toInt();
+    const double mark = q.value(5).toDouble();
+    Positions.insert(q.value(0).toString(), {cr, sr});
+    ++ClassSizes[cls];
+    ++StandardSizes[standard];
+    const auto keep = [mark](QHash<QString, int>& ranks, QHash<QString, double>& marks, const QString& key, int rank, bool first) {
+      const auto it = ranks.constFind(key);
+      if (it != ranks.cend() && (first ? rank >= *it : rank <= *it)) return;
+      ranks.insert(key, rank);
+      marks.insert(key, mark);
+    };
+    keep(clsBest, ClassFirst, cls, cr, true);
+    keep(clsWorst, ClassLast, cls, cr, false);
+    keep(stdBest, StandardFirst, standard, sr, true);
+    keep(stdWorst, StandardLast, standard, sr, false);
+  }
+}
+
+TResultRanks TResultRanks::Load(DbConnection& db) {
+  TResultRanks r;
+  for (int n = 0; n < 6; ++n) r.Tests[std::size_t(n)].Load(db, QStringLiteral("StuTsRnk%1").arg(n + 1));
+  for (int p = 0; p < 3; ++p) r.Periods[std::size_t(p)].Load(db, QStringLiteral("StuRank%1").arg(p + 1));
+  return r;
+}
+
+// ---- Classes
+
+TClassDirectory TClassDirectory::Load(DbConnection& db) {
+  TClassDirectory d;
+  {
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, CDesc, FormTch, Session FROM Class"));
+    while (q.next()) d.Classes.insert(q.value(0).toString(), {q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+  }
+  {
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, Name, CName FROM Teacher WHERE QDate IS NULL"));
+    while (q.next()) d.Teachers.insert(q.value(0).toString(), {q.value(1).toString(), q.value(2).toString()});
+  }
+  {
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, Subject, Percent, SubjTch FROM ClassD"));
+    while (q.next()) d.Subjects[q.value(0).toString()].insert(q.value(1).toString(), {q.value(2).toInt(), q.value(3).toString()});
+  }
+  return d;
+}
+
+double TClassDirectory::Weight(const QString& cls, const QString& subject) const {
+  const TClassSubject* s = Subject(cls, subject);
+  return s && s->Percent != 0 ? s->Percent / 100.0 : 0.0;
+}
+
+const TClassDirectory::TTeacher* TClassDirectory::Teacher(const QString& code) const {
+  if (code.isEmpty()) return nullptr;
+  const auto it = Teachers.constFind(code);
+  return it == Teachers.cend() ? nullptr : &*it;
+}
+
+const TClassDirectory::TClassSubject* TClassDirectory::Subject(const QString& cls, const QString& subject) const {
+  const auto c = Subjects.constFind(cls);
+  if (c == Subjects.cend()) return nullptr;
+  const auto s = c->constFind(subject);
+  return s == c->cend() ? nullptr : &*s;
+}
+
+double CountShare(double weight) { return weight > 0 ? std::min(weight, 1.0) : 1.0; }
+
+// ---- Students
+
+QString TPrintedStudent::Text(const char* column) const { return Values.value(QString::fromLatin1(column)).toString(); }
+
+QList<TPrintedStudent> LoadResultStudents(DbConnection& db, const QString& columns, const TStudentSelection& sel) {
+  QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM Student WHERE ");
+  QVariantList params;
+  if (!sel.Picked.isEmpty()) {
+    QStringList marks;
+    for (const QString& c : sel.Picked) {
+      marks.append(QStringLiteral("?"));
+      params.append(c);
+    }
+    sql += QStringLiteral("Code IN (") + marks.join(u',') + u')';
+  } else {
+    sql += QStringLiteral("Code BETWEEN ? AND ? AND Class >= ? AND Class <= ?");
+    params << sel.FromCode << sel.ToCode << sel.FromClass << sel.ToClass;
+    if (sel.Status == u"C") sql += QStringLiteral(" AND QDate IS NULL");
+    else if (sel.Status == u"Q") sql += QStringLiteral(" AND QDate IS NOT NULL");
+    if (sel.NotGraduated) sql += QStringLiteral(" AND GYear = 0");
+  }
+  sql += QStringLiteral(" ORDER BY Class, SeqNo");
+  QList<TPrintedStudent> rows;
+  QSqlQuery q = db.Execute(sql, params);
+  while (q.next()) {
+    TPrintedStudent s;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i) s.Values.insert(rec.fieldName(i).toUpper(), q.value(i));
+    rows.append(std::move(s));
+  }
+  return rows;
+}
+
+// ---- Grade write-back
+
+QString GradeWriteBackColumn(const QString& subject, const QString& standard) {
+  if ((subject != u"MA01" && subject != u"MA04") || (standard != u"4" && standard != u"5" && standard != u"6")) return {};
+  return u'M' + subject.right(1) + QStringLiteral("Gred") + standard;
+}
+
+void WriteBackGrades(DbConnection& db, const QList<TGradeWriteBack>& writes) {
+  static const QStringList allowed{"M1Gred4", "M1Gred5", "M1Gred6", "M4Gred4", "M4Gred5", "M4Gred6"};
+  if (writes.isEmpty()) return;
+  TransactionGuard guard(db);
+  for (const TGradeWriteBack& w : writes) {
+    if (!allowed.contains(w.Column)) throw EQuorvelError(QStringLiteral("Unknown grade column ") + w.Column);
+    db.ExecuteNonQuery(QStringLiteral("UPDATE Student SET %1 = ? WHERE Code = ?").arg(w.Column), {w.Grade, w.Code});
+  }
+  guard.Commit();
+}
+
+// ---- Work tables and texts
+
+void FillWorkTable(MemDataset& t, const QList<QVariantHash>& rows) {
+  if (!t.Active()) t.CreateDataSet();
+  t.EmptyDataSet();
+  t.DisableControls();
+  std::vector<std::pair<int, QString>> fields;
+  for (int i = 0; i < t.FieldCount(); ++i) fields.emplace_back(i, t.Fields(i).FieldName());
+  for (const QVariantHash& row : rows) {
+    t.Append();
+    for (const auto& [i, name] : fields) {
+      const auto it = row.constFind(name);
+      if (it != row.cend() && !it->isNull()) t.Fields(i).SetValue(*it);
+    }
+    t.Post();
+  }
+  t.EnableControls();
+  t.First();
+}
+
+std::optional<double> StoredNumber(const QString& text) {
+  QString t = text.trimmed();
+  if (t.startsWith(u'*')) t.remove(0, 1);
+  bool ok = false;
+  const double v = t.toDouble(&ok);
+  if (t.isEmpty() || !ok) return std::nullopt;
+  return v;
+}
+
+std::optional<int> StoredPresentDays(const QString& text) {
+  bool ok = false;
+  const int v = text.section(u'/', 0, 0).trimmed().toInt(&ok);
+  if (!ok) return std::nullopt;
+  return v;
+}
+
+QString FigureText(double v) { return FloatToStrGeneral(RoundFloat(v, 2)); }
+
+QString StarredGrade(const QString& grade, const QString& passGrades) {
+  if (grade.isEmpty()) return grade;
+  return passGrades.contains(grade) ? grade : u'*' + grade;
+}

@@ -1,0 +1,275 @@
+#include "kdRepCrd.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlQuery>
+
+#include "framework/CodeRange.h"
+#include "framework/LookDlg.h"
+#include "framework/RbStore.h"
+#include "framework/SqlFuc.h"
+#include "framework/SysMems.h"
+#include "framework/kvMainDm.h"
+#include "platform/data/DatasetPipeline.h"
+#include "platform/data/SqlDataset.h"
+#include "platform/db/Connection.h"
+#include "platform/widgets/DataLink.h"
+#include "platform/widgets/MsgDlg.h"
+
+namespace {
+QStringList Codes(DbConnection& db, const QString& sql) {
+  QStringList out;
+  QSqlQuery q = db.Execute(sql);
+  while (q.next()) out << q.value(0).toString();
+  return out;
+}
+}  // namespace
+
+TrepRepCrd::TrepRepCrd(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main) {
+  setObjectName(QStringLiteral("repRepCrd"));
+  SetConnection(main.db);
+  setWindowTitle(QStringLiteral("Report Card"));
+
+  QGridLayout* g = CriteriaLayout();
+  rngClass = new TCodeRange(QStringLiteral("Class"), gbCriteria, 2, QStringLiteral("cboFromClass"), QStringLiteral("cboToClass"));
+  rngCode = new TCodeRange(QStringLiteral("Student ID"), gbCriteria, 10);
+  rngClass->SetExistsCheck(QStringLiteral("Code"));
+  rngCode->SetExistsCheck(QStringLiteral("Code"), [this](const QString& code) {
+    DbConnection* db = Connection();
+    return chkMultiSel->isChecked() || !db || !db->Connected() ||
+           db->Scalar(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Code = ?"), {code}).toInt() > 0;
+  });
+  auto* btnPick = new QPushButton(QStringLiteral("..."), gbCriteria);
+  btnPick->setObjectName(QStringLiteral("btnPick"));
+  btnPick->setMaximumWidth(30);
+  rngCode->InsertAfterFrom(btnPick);
+  cboStatus = new QComboBox(gbCriteria);
+  cboStatus->setObjectName(QStringLiteral("cboStatus"));
+  cboStatus->addItem(QStringLiteral("Current"), QStringLiteral("C"));
+  cboStatus->addItem(QStringLiteral("Quit"), QStringLiteral("Q"));
+  cboStatus->addItem(QStringLiteral("ALL"), QStringLiteral("A"));
+  const QDate work = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
+  spnYear = new QSpinBox(gbCriteria);
+  spnYear->setObjectName(QStringLiteral("spnYear"));
+  spnYear->setRange(1900, 2900);
+  spnYear->setValue(work.year());
+  cboPeriod = new QComboBox(gbCriteria);
+  cboPeriod->setObjectName(QStringLiteral("cboPeriod"));
+  cboPeriod->addItems({QStringLiteral("Semester 1"), QStringLiteral("Semester 2")});
+  dtpPrintDate = new QDateEdit(work, gbCriteria);
+  dtpPrintDate->setObjectName(QStringLiteral("dtpPrintDate"));
+  dtpPrintDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+  dtpPrintDate->setCalendarPopup(true);
+  const auto check = [this](const char* name, const QString& caption, bool on) {
+    auto* c = new QCheckBox(caption, gbCriteria);
+    c->setObjectName(QLatin1String(name));
+    c->setChecked(on);
+    return c;
+  };
+  chkMultiSel = check("chkMultiSel", QStringLiteral("Multi Selection"), false);
+  chkCalc = check("chkCalc", QStringLiteral("Re-Calculate"), true);
+  chkGrade = check("chkGrade", QStringLiteral("Print not calculate as grade"), false);
+  g->addWidget(new QLabel(rngClass->Caption(), gbCriteria), 0, 0);
+  g->addWidget(rngClass, 0, 1, 1, 3);
+  g->addWidget(new QLabel(rngCode->Caption(), gbCriteria), 1, 0);
+  g->addWidget(rngCode, 1, 1, 1, 3);
+  g->addWidget(new QLabel(QStringLiteral("Status"), gbCriteria), 2, 0);
+  g->addWidget(cboStatus, 2, 1);
+  g->addWidget(chkMultiSel, 2, 3);
+  g->addWidget(new QLabel(QStringLiteral("Test Year"), gbCriteria), 3, 0);
+  g->addWidget(spnYear, 3, 1);
+  g->addWidget(chkCalc, 3, 3);
+  g->addWidget(new QLabel(QStringLiteral("Period"), gbCriteria), 4, 0);
+  g->addWidget(cboPeriod, 4, 1);
+  g->addWidget(chkGrade, 4, 3);
+  g->addWidget(new QLabel(QStringLiteral("Print Date"), gbCriteria), 5, 0);
+  g->addWidget(dtpPrintDate, 5, 1);
+
+  tblMaster = new MemDataset(this);
+  tblMaster->setObjectName(QStringLiteral("tblMaster"));
+  DefineRepCrdFields(*tblMaster);
+  tblMaster->CreateDataSet();
+  tblSubject = new MemDataset(this);
+  tblSubject->setObjectName(QStringLiteral("tblSubject"));
+  DefineRepCrdSubjectFields(*tblSubject);
+  tblSubject->CreateDataSet();
+  sqlDetail = new SqlQuery(this);
+  sqlDetail->setObjectName(QStringLiteral("sqlDetail"));
+  sqlDetail->SetConnection(main.db);
+  sqlDetail->SetSQL(QStringLiteral("SELECT * FROM HonourD WHERE StuID = :Code AND ExRepCd = 1 ORDER BY ItemNo"));
+  using qv::report::DatasetPipeline;
+  plMaster_ = std::make_unique<DatasetPipeline>(QStringLiteral("plMaster"), tblMaster);
+  plDetail_ = std::make_unique<DatasetPipeline>(QStringLiteral("plDetail"), sqlDetail);
+  plSubject_ = std::make_unique<DatasetPipeline>(QStringLiteral("plSubject"), tblSubject);
+  // The honours of the card being printed (those kept under its printed number).
+  const int codeCol = tblMaster->FieldByName(QStringLiteral("CODE")).Index();
+  plMaster_->onTraversal = [this, codeCol](qv::report::ReportPipeline& p) {
+    sqlDetail->Close();
+    sqlDetail->SetParam(QStringLiteral("Code"), p.value(codeCol).toString());
+    sqlDetail->Open();
+  };
+  AddPipeline(plMaster_.get());
+  AddPipeline(plDetail_.get());
+  AddPipeline(plSubject_.get());
+  AddReportVariable(QStringLiteral("Rep_Order"), FieldType::String, 20);
+  AddReportVariable(QStringLiteral("Company_State"), FieldType::String, 35);
+  AddReportVariable(QStringLiteral("Print_Year"), FieldType::Smallint);
+  AddReportVariable(QStringLiteral("Print_Date"), FieldType::Date);
+
+  FormCreate();
+
+  if (DbConnection* db = Connection(); db && db->Connected()) {
+    qv::widgets::Guarded([&] {
+      sqlDetail->SetParam(QStringLiteral("Code"), QString());
+      sqlDetail->Open();
+      rngClass->SetCodes(Codes(*db, QStringLiteral("SELECT Code FROM Class ORDER BY Code")));
+      const QVariantList first = GetMinMaxKey(*db, QStringLiteral("Class"), QStringLiteral("Code"),
+                                              QStringLiteral("Code >= ? AND Code <= ?"), {QStringLiteral("1A"), QStringLiteral("1Z")});
+      rngClass->SetRange(first.value(0).toString(), first.value(0).toString());
+      rngCode->SetCodes(Codes(*db, QStringLiteral("SELECT Code FROM Student WHERE GYear = 0 ORDER BY Code")));
+      // The semester by today's date.
+      QSqlQuery q = db->Execute(QStringLiteral("SELECT StDate1, StDate2 FROM SysConfig"));
+      if (q.next()) {
+        const QDate today = QDate::currentDate();
+        const QDate st2 = q.value(1).toDate();
+        if (st2.isValid() && today >= st2) cboPeriod->setCurrentIndex(1);
+      }
+    });
+  }
+  connect(cboPeriod, &QComboBox::currentIndexChanged, this, &TrepRepCrd::cboPeriodChange);
+  connect(rngClass->FromCombo()->lineEdit(), &QLineEdit::editingFinished, this, &TrepRepCrd::cboFromClassExit);
+  connect(chkMultiSel, &QCheckBox::clicked, this, &TrepRepCrd::chkMultiSelClick);
+  connect(btnPick, &QPushButton::clicked, this, &TrepRepCrd::pickStudents);
+  cboPeriodChange();
+}
+
+TrepRepCrd::~TrepRepCrd() = default;
+
+QString TrepRepCrd::LayoutKey() const {
+  return QStringLiteral("REPORT CARD S%1 D").arg(cboPeriod->currentIndex() + 1) + rngClass->From().left(1);
+}
+
+void TrepRepCrd::selectLayout() {
+  DbConnection* db = Connection();
+  if (!db || !db->Connected()) return;
+  const QString key = LayoutKey();
+  lblRepFmt->setText(key);
+  QString name = QStringLiteral("*REPORT CARD S%1").arg(cboPeriod->currentIndex() + 1);
+  qv::widgets::Guarded([&] {
+    const int folder = RbFolderFor(*db, FolderName);
+    if (folder >= 0 && RbLayoutNames(*db, folder).contains(key)) name = key;
+  });
+  if (ppReport.TemplateName != name) SelectReportFormat(name, false);
+}
+
+void TrepRepCrd::cboPeriodChange() {
+  SetReportID(windowTitle() + QStringLiteral(" - ") + cboPeriod->currentText());
+  selectLayout();
+}
+
+void TrepRepCrd::cboFromClassExit() {
+  rngClass->SetRange(rngClass->From(), rngClass->From());
+  selectLayout();
+}
+
+void TrepRepCrd::chkMultiSelClick() {
+  const bool multi = chkMultiSel->isChecked();
+  SelectedCodes.clear();
+  rngCode->ToCombo()->setEnabled(!multi);
+  rngClass->setEnabled(!multi);
+  cboStatus->setEnabled(!multi);
+  if (multi) {
+    rngCode->Clear();
+    rngCode->FromCombo()->setFocus();
+  } else if (DbConnection* db = Connection(); db && db->Connected()) {
+    qv::widgets::Guarded([&] {
+      const QVariantList mm = GetMinMaxKey(*db, QStringLiteral("Student"), QStringLiteral("Code"), QString());
+      rngCode->SetRange(mm.value(0).toString(), mm.value(1).toString());
+    });
+  }
+}
+
+void TrepRepCrd::pickStudents() {
+  DbConnection* db = Connection();
+  if (!db || !db->Connected()) return;
+  SqlQuery q;
+  q.SetConnection(db);
+  q.SetSQL(QStringLiteral("SELECT Code, Name, Class FROM Student WHERE GYear = 0 ORDER BY Code"));
+  if (!qv::widgets::Guarded([&] { q.Open(); })) return;
+  TLookupDialogOptions opts;
+  opts.Selected = {{QStringLiteral("CODE"), 12, QStringLiteral("Code")},
+                   {QStringLiteral("NAME"), 40, QStringLiteral("Name")},
+                   {QStringLiteral("CLASS"), 6, QStringLiteral("Class")}};
+  opts.Caption = QStringLiteral("Student ID");
+  opts.MultiSelect = chkMultiSel->isChecked();
+  QVariantList values;
+  QStringList names;
+  QList<QVariantList> picked;
+  const bool chosen = ShowLookupDialog(&q, opts, values, names, &picked);
+  if (!chkMultiSel->isChecked()) {
+    if (chosen) rngCode->FromCombo()->SetCode(values.value(0).toString());
+    return;
+  }
+  SelectedCodes.clear();
+  if (chosen)
+    for (const QVariantList& row : picked) SelectedCodes << row.value(0).toString();
+  rngCode->FromCombo()->SetCode(SelectedCodes.join(u','));
+}
+
+bool TrepRepCrd::PrepareData() {
+  const bool multi = chkMultiSel->isChecked();
+  if (!multi && !qv::widgets::Guarded([&] {
+        rngClass->Validate();
+        rngCode->Validate();
+      }))
+    return false;
+  if (multi && SelectedCodes.isEmpty()) {
+    ShowError(QStringLiteral("No Record to print !!!"));
+    return false;
+  }
+  TStudentSelection sel;
+  if (multi) {
+    sel.Picked = SelectedCodes;
+  } else {
+    sel.FromCode = rngCode->From();
+    sel.ToCode = rngCode->To();
+    sel.FromClass = rngClass->From();
+    sel.ToClass = rngClass->To();
+    sel.Status = cboStatus->currentData().toString();
+  }
+  TRepCrdOptions o;
+  o.Year = spnYear->value();
+  o.Period = cboPeriod->currentIndex() + 1;
+  o.Recalc = chkCalc->isChecked();
+  o.GradeForNotCalc = chkGrade->isChecked();
+  TRepCrdBuild build;
+  const bool ok = GatherReportData(
+      [&] {
+        build = PrepareReportCards(*Connection(), sel, o, main_.Session.DataPath);
+        FillWorkTable(*tblMaster, build.Rows);
+        FillWorkTable(*tblSubject, build.Subjects);
+      },
+      tblMaster);
+  if (!build.MissingStandards.isEmpty())
+    ShowInfo(QStringLiteral("No Result Default for Standard ") + build.MissingStandards.join(QStringLiteral(", ")) +
+             QStringLiteral(" ! Its students are not printed."));
+  if (!ok) return false;
+  SetReportVariable(QStringLiteral("Rep_Title"), windowTitle() + QStringLiteral(" - ") + cboPeriod->currentText());
+  SetReportVariable(QStringLiteral("Company_State"), SysMem ? SysMem->CompanyInfo.State : QString());
+  SetReportVariable(QStringLiteral("Print_Year"), o.Year);
+  SetReportVariable(QStringLiteral("Print_Date"), dtpPrintDate->date());
+  return true;
+}
+
+void TrepRepCrd::btnPrintClick(QAbstractButton* sender) {
+  if (!PrepareData()) return;
+  SetPrintDialog(false);
+  TrepRbRep::btnPrintClick(sender);
+}

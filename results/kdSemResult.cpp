@@ -1,0 +1,17 @@
+#include "kdSemResult.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+
+TrepSemResult::TrepSemResult(TdmMain& main, QWidget* owner) : TrepResultSheet(main, TSheetOptions::PeriodSheet, owner) {
+  setObjectName(QStringLiteral("repSemResult"));
+  setWindowTitle(QStringLiteral("Semester Result Sheet"));
+  cboPeriod = new QComboBox(gbCriteria);
+  cboPeriod->setObjectName(QStringLiteral("cboPeriod"));
+  cboPeriod->addItems({QStringLiteral("Semester 1"), QStringLiteral("Semester 2"), QStringLiteral("Yearly")});
+  chkGrade->setChecked(true);
+  Finish(cboPeriod, QStringLiteral("Period"));
+}
+
+void TrepSemResult::Choose(TSheetOptions& o) const { o.Period = cboPeriod->currentIndex() + 1; }

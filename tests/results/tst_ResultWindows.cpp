@@ -1,0 +1,247 @@
+// The report card and result sheet windows on a real school database: opened from their menu
+// items; the card's layout and report keys following the period and the From class; the range,
+// selection and "no record" messages and the unknown code; the message naming a standard without
+// result settings; each factory layout rendered to PDF, the card with its subjects and honours,
+// each sheet with its summary.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+#include "framework/CodeCombo.h"
+#include "framework/CodeRange.h"
+#include "framework/FormFuc.h"
+#include "framework/RbRepIO.h"
+#include "framework/SysMems.h"
+#include "framework/kvMainDm.h"
+#include "platform/report/RenderedReport.h"
+#include "platform/report/ReportOutputs.h"
+#include "results/ResultsForms.h"
+#include "results/kdMonResult.h"
+#include "results/kdRepCrd.h"
+#include "results/kdSemResult.h"
+#include "shell/FormRegistry.h"
+#include "shell/SecurDlg.h"
+#include "shell/kdMain.h"
+#include "tests/results/ResultSchool.h"
+#include "tests/support/TestRegistry.h"
+
+namespace {
+QString RenderToPdf(TrepRbRep& rep, const QString& pdf) {
+  qv::report::RenderedReport out;
+  QString error;
+  if (!rep.ppReport.Render(out, &error)) return QStringLiteral("<render failed: ") + error + u'>';
+  if (!qv::report::ExportPdf(out, pdf, &error)) return QStringLiteral("<pdf failed: ") + error + u'>';
+  QFile f(pdf);
+  if (!f.open(QIODevice::ReadOnly) || f.read(5) != "%PDF-") return QStringLiteral("<no pdf>");
+  QString text;
+  for (int p = 0; p < out.pageCount(); ++p) text += out.pageLines(p).join(u'\n') + u'\n';
+  return text;
+}
+}  // namespace
+
+class tst_ResultWindows : public QObject {
+  Q_OBJECT
+  qvtest::ResultSchool s_;
+  std::optional<qvtest::MessageRecorder> msgs_;
+  TdmMain& main() { return *s_.school->main; }
+
+  template <class W>
+  std::unique_ptr<W> open(const char* form) {
+    const FormFactory make = FindFormClass(QLatin1String(form), main());
+    if (!make) return nullptr;
+    std::unique_ptr<W> w(qobject_cast<W*>(make(nullptr)));
+    if (w) w->setAttribute(Qt::WA_DeleteOnClose, false);
+    return w;
+  }
+  template <class W>
+  static W* child(QObject* w, const char* name) {
+    return w->findChild<W*>(QLatin1String(name));
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY2(s_.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    SeedReportLayouts(s_.db(), QString());
+    RegisterResultsForms();
+    main().Session.WorkDate = QDate(2026, 6, 20);
+    s_.exec("UPDATE ResultDef SET DefTest = ? WHERE Standard = '4'", {qvtest::kResultDefTest | (1 << 18) | (1 << 24)});
+    s_.Subject("4", "BM", "M", 1, 1);
+    s_.Subject("4", "BI", "M", 1, 1);
+    s_.exec("INSERT INTO Subject (Code, Description) VALUES ('BM', 'Bahasa Melayu')");
+    for (const char* c : {"1A", "4A", "5A"}) s_.exec("INSERT INTO Class (Code, CDesc) VALUES (?, ?)", {QLatin1String(c), QLatin1String(c)});
+    s_.Student("S1", "4A", 1);
+    s_.Student("S2", "4A", 2);
+    s_.exec("UPDATE Student SET Name = 'Ali bin Abu' WHERE Code = 'S1'");
+    s_.Mark("4A", "S1", "BM", 1, 85);
+    s_.Mark("4A", "S1", "BI", 1, 72);
+    s_.Mark("4A", "S2", "BM", 1, 30);
+    s_.Mark("4A", "S1", "BM", 4, 90);
+    s_.exec("INSERT INTO HonourD (StuID, HnrYear, ItemNo, HnrDesc, AwdDesc, ExRepCd) VALUES ('S1', 2026, 1, 'Pertandingan Pidato', 'Johan', 1)");
+    s_.exec("INSERT INTO HonourD (StuID, HnrYear, ItemNo, HnrDesc, AwdDesc, ExRepCd) VALUES ('S1', 2026, 2, 'Tidak Dicetak', 'Naib', 0)");
+  }
+  void init() { msgs_.emplace(); }
+  void cleanup() { msgs_.reset(); }
+
+  void opensFromItsMenuItem_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("card") << "repRepCrd" << "Report Card";
+    QTest::newRow("monthly") << "repMonResult" << "Monthly Result Sheet";
+    QTest::newRow("semester") << "repSemResult" << "Semester Result Sheet";
+  }
+  void opensFromItsMenuItem() {
+    QFETCH(QString, form);
+    qvtest::School school;
+    QVERIFY2(school.Create(QStringLiteral("resmenu.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    TfrmMain mainWindow;
+    school.db->Configure(mainWindow.db());
+    mainWindow.db().Connect();
+    SysMem->UserCode = QStringLiteral("MANAGER");
+    SysMem->Supervisor = true;
+    mainWindow.MainModule()->Session = SysMem->Session();
+    mainWindow.SecurityDlg()->ApplyMenuRights(false);
+    QVERIFY(mainWindow.MenuItemAvailable(mainWindow.MenuItem(form)));
+    mainWindow.RunMenuItem(form);
+    QWidget* w = FindFormByName(form);
+    QVERIFY(w);
+    QTEST(w->windowTitle(), "title");
+    CloseAllForms(false);
+    mainWindow.db().Disconnect();
+    SysMem = s_.school->sysMem.get();
+  }
+
+  // The first class of standard 1 in both class boxes; the layout and report keys follow the
+  // period and the From class; without the school's own layout of that key, the factory one.
+  void cardKeys() {
+    auto r = open<TrepRepCrd>("repRepCrd");
+    QVERIFY2(r, "repRepCrd is not registered");
+    QCOMPARE(child<TCodeCombo>(r.get(), "cboFromClass")->Code(), "1A");
+    QCOMPARE(child<TCodeCombo>(r.get(), "cboToClass")->Code(), "1A");
+    auto* period = child<QComboBox>(r.get(), "cboPeriod");
+    period->setCurrentIndex(0);
+    auto* from = child<TCodeCombo>(r.get(), "cboFromClass");
+    from->SetCode("5A");
+    emit from->lineEdit()->editingFinished();
+    QCOMPARE(child<TCodeCombo>(r.get(), "cboToClass")->Code(), "5A");
+    QCOMPARE(r->LayoutKey(), "REPORT CARD S1 D5");
+    QCOMPARE(r->ReportKey, "Report Card - Semester 1");
+    QCOMPARE(r->ppReport.TemplateName, "*REPORT CARD S1");
+    period->setCurrentIndex(1);
+    QCOMPARE(r->LayoutKey(), "REPORT CARD S2 D5");
+    QCOMPARE(r->ReportKey, "Report Card - Semester 2");
+    QCOMPARE(r->ppReport.TemplateName, "*REPORT CARD S2");
+  }
+
+  void cardMessages() {
+    auto r = open<TrepRepCrd>("repRepCrd");
+    child<TCodeCombo>(r.get(), "cboFromClass")->SetCode("");
+    QVERIFY(!r->PrepareData());
+    QCOMPARE(msgs_->errors, QStringList{"Starting Class Cannot Be Blank !"});
+    child<TCodeCombo>(r.get(), "cboFromClass")->SetCode("4A");
+    child<TCodeCombo>(r.get(), "cboToClass")->SetCode("4A");
+    child<TCodeCombo>(r.get(), "cboToCode")->SetCode("");
+    QVERIFY(!r->PrepareData());
+    QCOMPARE(msgs_->errors.last(), "Ending Student ID Cannot Be Blank !");
+    child<TCodeCombo>(r.get(), "cboToCode")->SetCode("ZZZ");
+    child<TCodeCombo>(r.get(), "cboFromClass")->SetCode("1A");
+    child<TCodeCombo>(r.get(), "cboToClass")->SetCode("1A");
+    QVERIFY(!r->PrepareData());
+    QCOMPARE(msgs_->others.last(), "No record to print !");
+    child<QCheckBox>(r.get(), "chkMultiSel")->click();
+    QVERIFY(!r->PrepareData());
+    QCOMPARE(msgs_->errors.last(), "No Record to print !!!");
+    child<QCheckBox>(r.get(), "chkMultiSel")->click();
+    // An unknown code typed into a student box.
+    auto* code = child<TCodeCombo>(r.get(), "cboFromCode");
+    code->SetCode("NOPE");
+    auto* range = qobject_cast<TCodeRange*>(code->parentWidget());
+    QVERIFY(range);
+    QVERIFY(!range->CheckExists(code));
+    QCOMPARE(msgs_->errors.last(), "Code NOPE Not Found !");
+  }
+
+  // A standard without result settings is named; the cards of the others still print.
+  void missingSettingsMessage() {
+    s_.Student("S5", "5A", 1);
+    auto r = open<TrepRepCrd>("repRepCrd");
+    child<TCodeCombo>(r.get(), "cboFromClass")->SetCode("4A");
+    child<TCodeCombo>(r.get(), "cboToClass")->SetCode("5Z");
+    QVERIFY(r->PrepareData());
+    QCOMPARE(msgs_->others, QStringList{"No Result Default for Standard 5 ! Its students are not printed."});
+    QCOMPARE(r->Master()->RecordCount(), 2);
+    auto m = open<TrepMonResult>("repMonResult");
+    QVERIFY(m->PrepareData());
+    QCOMPARE(msgs_->others.last(), "No Result Default for Standard 5 ! Its students are not printed.");
+    s_.exec("DELETE FROM Student WHERE Code = 'S5'");
+  }
+
+  // The semester 2 card of 4A: the subjects with their marks, the honours marked for the card
+  // (and not the other), one page per card.
+  void cardToPdf() {
+    auto r = open<TrepRepCrd>("repRepCrd");
+    child<TCodeCombo>(r.get(), "cboFromClass")->SetCode("4A");
+    child<TCodeCombo>(r.get(), "cboToClass")->SetCode("4A");
+    child<QComboBox>(r.get(), "cboPeriod")->setCurrentIndex(1);
+    QCOMPARE(r->ppReport.TemplateName, "*REPORT CARD S2");
+    QVERIFY2(r->PrepareData(), qPrintable(msgs_->Texts.join(u';')));
+    QTemporaryDir dir;
+    const QString text = RenderToPdf(*r, dir.filePath("card.pdf"));
+    for (const QString& s : {QStringLiteral("Ali bin Abu"), QStringLiteral("Bahasa Melayu"), QStringLiteral("85"),
+                             QStringLiteral("90"), QStringLiteral("Pertandingan Pidato"), QStringLiteral("Johan"),
+                             QStringLiteral("Class Teacher")})
+      QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + text));
+    QVERIFY(!text.contains("Tidak Dicetak"));
+    QCOMPARE(text.count("Pertandingan Pidato"), 1);  // S2 has no honours
+    QCOMPARE(text.count("Class Teacher"), 2);
+  }
+
+  void sheetsToPdf_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("type");
+    QTest::newRow("monthly listing") << "repMonResult" << 0;
+    QTest::newRow("monthly form") << "repMonResult" << 1;
+    QTest::newRow("semester listing") << "repSemResult" << 0;
+    QTest::newRow("semester form") << "repSemResult" << 1;
+  }
+  // Each sheet with the students' marks and, once after the class, its summary.
+  void sheetsToPdf() {
+    QFETCH(QString, form);
+    QFETCH(int, type);
+    const FormFactory make = FindFormClass(form, main());
+    std::unique_ptr<TrepResultSheet> r(qobject_cast<TrepResultSheet*>(make(nullptr)));
+    QVERIFY(r);
+    r->setAttribute(Qt::WA_DeleteOnClose, false);
+    child<QComboBox>(r.get(), "cboRepType")->setCurrentIndex(type);
+    QCOMPARE(r->ppReport.TemplateName, QStringLiteral("*%1 - %2").arg(r->windowTitle(), type == 0 ? "Listing" : "Form"));
+    QVERIFY2(r->PrepareData(), qPrintable(msgs_->Texts.join(u';')));
+    QTemporaryDir dir;
+    const QString text = RenderToPdf(*r, dir.filePath("sheet.pdf"));
+    for (const QString& s : {QStringLiteral("Ali bin Abu"), QStringLiteral("BM 85(A)"), QStringLiteral("Summary 4A"),
+                             QStringLiteral("passed all 1")})
+      QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + text));
+    QCOMPARE(text.count("Summary 4A"), 1);
+    QVERIFY(text.indexOf("Summary 4A") > text.lastIndexOf("Name S2"));
+  }
+
+  // A typed order that is not a field of the sheet is refused with a message.
+  void sheetTypedOrder() {
+    auto r = open<TrepMonResult>("repMonResult");
+    child<QLineEdit>(r.get(), "edtOrder")->setText("Class;Bogus");
+    QVERIFY(!r->PrepareData());
+    QCOMPARE(msgs_->errors.last(), "Invalid Order Field : Bogus !");
+    child<QLineEdit>(r.get(), "edtOrder")->setText("AVERG");
+    QVERIFY(r->PrepareData());
+    QCOMPARE(r->Master()->IndexFieldNames(), "AVERG");
+    r->Master()->First();
+    QCOMPARE(r->Master()->FieldValue("CODE").toString(), "S2");
+  }
+};
+
+QV_REGISTER_TEST(tst_ResultWindows)
+#include "tst_ResultWindows.moc"
