@@ -404,6 +404,25 @@ TRepCrdBuild TRepCrdBuilder::Build(const QList<TPrintedStudent>& students, const
   return build;
 }
 
+const QList<QPair<QString, QString>>& TRepCrdBuilder::figureLines(const QString& standard, const QString& subject,
+                                                                   bool tests) {
+  const QString key = Key2(standard, subject) + (tests ? QStringLiteral("\tT") : QStringLiteral("\tP"));
+  auto it = figureLines_.find(key);
+  if (it != figureLines_.end()) return *it;
+  QList<QPair<QString, QString>> out;
+  const TSubjectFigures f = figures_.value(Key2(standard, subject));
+  const int n = tests ? 6 : 3, from = tests ? 0 : 6;
+  const QString kind = tests ? QStringLiteral("_T") : QStringLiteral("_S");
+  for (int i = 0; i < n; ++i) {
+    const auto j = std::size_t(from + i);
+    const QString name = subject + kind + QString::number(i + 1);
+    out.append({name + QStringLiteral("HM"), FigureText(f.High[j])});
+    out.append({name + QStringLiteral("LM"), FigureText(f.Low[j])});
+    out.append({name + QStringLiteral("AM"), FigureText(f.Average[j])});
+  }
+  return *figureLines_.insert(key, out);
+}
+
 void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& settings, const TRepCrdOptions& o,
                           QVariantHash& row, TRepCrdBuild& build) {
   const QString key = s.Key();
@@ -505,14 +524,8 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
       lines.Add(S + QStringLiteral("_T%1M").arg(n), shown.MarkText);
       lines.Add(S + QStringLiteral("_T%1G").arg(n), shown.Grade);
     }
-    if (settings.SubjHLM == 1) {
-      const TSubjectFigures f = figures_.value(Key2(standard, S));
-      for (std::size_t i = 0; i < 6; ++i) {
-        lines.Add(S + QStringLiteral("_T%1HM").arg(i + 1), FigureText(f.High[i]));
-        lines.Add(S + QStringLiteral("_T%1LM").arg(i + 1), FigureText(f.Low[i]));
-        lines.Add(S + QStringLiteral("_T%1AM").arg(i + 1), FigureText(f.Average[i]));
-      }
-    }
+    if (settings.SubjHLM == 1)
+      for (const auto& [name, value] : figureLines(standard, S, true)) lines.Add(name, value);
   }
   const auto storedFigure = [&](const QString& reserved, bool test, int n) -> QVariant {
     const TStoredResult& r = stored.Of(key, reserved);
@@ -600,14 +613,8 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
       lines.Add(S + QStringLiteral("_S%1M").arg(p), shown.MarkText);
       lines.Add(S + QStringLiteral("_S%1G").arg(p), shown.Grade);
     }
-    if (settings.SubjHLM == 1) {
-      const TSubjectFigures f = figures_.value(Key2(standard, S));
-      for (std::size_t i = 0; i < 3; ++i) {
-        lines.Add(S + QStringLiteral("_S%1HM").arg(i + 1), FigureText(f.High[6 + i]));
-        lines.Add(S + QStringLiteral("_S%1LM").arg(i + 1), FigureText(f.Low[6 + i]));
-        lines.Add(S + QStringLiteral("_S%1AM").arg(i + 1), FigureText(f.Average[6 + i]));
-      }
-    }
+    if (settings.SubjHLM == 1)
+      for (const auto& [name, value] : figureLines(standard, S, false)) lines.Add(name, value);
   }
   for (int p = 1; p <= 3; ++p) {
     const auto i = std::size_t(p - 1);

@@ -154,6 +154,9 @@ class TRepCrdBuilder {
  private:
   void card(const TPrintedStudent& s, const TStandardSettings& settings, const TRepCrdOptions& o, QVariantHash& row,
             TRepCrdBuild& build);
+  // A subject's highest, lowest and average lines of the tests or the periods, made once.
+  const QList<QPair<QString, QString>>& figureLines(const QString& standard, const QString& subject, bool tests);
+  QHash<QString, QList<QPair<QString, QString>>> figureLines_;
   const QMap<QString, TStandardSettings>& settings_;
   const TClassDirectory& classes_;
   const TResultRanks& ranks_;

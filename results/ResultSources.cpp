@@ -19,7 +19,25 @@ bool LineLess(const QString& a, const QString& b) {
 
 // ---- TNameValueList
 
+void TNameValueList::order() const {
+  if (!dirty_) return;
+  std::sort(lines_.begin(), lines_.end(), LineLess);
+  lines_.erase(std::unique(lines_.begin(), lines_.end()), lines_.end());
+  dirty_ = false;
+}
+
+QString TNameValueList::Text() const {
+  order();
+  return lines_.join(u'\n');
+}
+
+const QStringList& TNameValueList::Lines() const {
+  order();
+  return lines_;
+}
+
 qsizetype TNameValueList::find(const QString& name) const {
+  order();
   // The lines of a name sort together, from "name=" on.
   const QString prefix = name + u'=';
   const auto it = std::lower_bound(lines_.cbegin(), lines_.cend(), prefix, [](const QString& line, const QString& key) {
@@ -29,19 +47,16 @@ qsizetype TNameValueList::find(const QString& name) const {
   return it - lines_.cbegin();
 }
 
-void TNameValueList::insert(const QString& line) {
-  const auto it = std::lower_bound(lines_.begin(), lines_.end(), line, LineLess);
-  if (it != lines_.end() && *it == line) return;
-  lines_.insert(it, line);
+void TNameValueList::Add(const QString& name, const QString& value) {
+  lines_.append(name + u'=' + value);
+  dirty_ = true;
 }
-
-void TNameValueList::Add(const QString& name, const QString& value) { insert(name + u'=' + value); }
 
 void TNameValueList::Replace(const QString& name, const QString& value) {
   const qsizetype i = find(name);
   if (i < 0) return;
-  lines_.removeAt(i);
-  insert(name + u'=' + value);
+  lines_[i] = name + u'=' + value;
+  dirty_ = true;
 }
 
 void TNameValueList::Increment(const QString& name) {

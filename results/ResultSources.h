@@ -26,14 +26,19 @@ class TNameValueList {
   void Increment(const QString& name);
   bool Has(const QString& name) const;
   QString Value(const QString& name) const;  // "" when absent
-  void Clear() { lines_.clear(); }
-  QString Text() const { return lines_.join(u'\n'); }
-  const QStringList& Lines() const { return lines_; }
+  void Clear() {
+    lines_.clear();
+    dirty_ = false;
+  }
+  QString Text() const;
+  const QStringList& Lines() const;
 
  private:
+  // Lines are appended and put in order (duplicates dropped) when next read.
+  void order() const;
   qsizetype find(const QString& name) const;
-  void insert(const QString& line);
-  QStringList lines_;
+  mutable QStringList lines_;
+  mutable bool dirty_ = false;
 };
 
 // One ranking table (StuTsRnk1..6, StuRank1..3).

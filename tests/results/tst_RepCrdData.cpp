@@ -253,6 +253,27 @@ class tst_RepCrdData : public QObject {
     QVERIFY(!c.contains("CLSRNK_S2"));
   }
 
+  // With SubjHLM every marked subject gets the standard's highest, lowest and average marks of
+  // all six tests and three periods, also in semester 1 and from stored results.
+  void highLowAverage_data() {
+    QTest::addColumn<bool>("recalc");
+    QTest::newRow("live") << true;
+    QTest::newRow("stored") << false;
+  }
+  void highLowAverage() {
+    QFETCH(bool, recalc);
+    s_.exec("UPDATE ResultDef SET SubjHLM = 1 WHERE Standard = '4'");
+    s_.exec("UPDATE StdSubj SET Test1HM = 95, Test6LM = 12.5, Smes1AM = 70.456, YearyHM = 99 WHERE Standard = '4' AND Subject = 'BM'");
+    const QString lines = cards(1, recalc).Rows.first().value("SubjStr").toString();
+    QCOMPARE(LineValue(lines, "BM_T1HM"), "95");
+    QCOMPARE(LineValue(lines, "BM_T6LM"), "12.5");
+    QCOMPARE(LineValue(lines, "BM_S1AM"), "70.46");
+    QCOMPARE(LineValue(lines, "BM_S3HM"), "99");
+    QCOMPARE(LineValue(lines, "BI_T2AM"), "0");
+    QCOMPARE(LineValue(lines, "MA01_T1HM"), "<none>");  // a grade subject
+    QCOMPARE(lines.split(u'\n').size(), 3 * 27);  // BM, BI and PJ; no marks
+  }
+
   // Identity, class details and photo; a standard without result settings is named and its
   // students left out.
   void studentDetailsAndMissingSettings() {
