@@ -253,6 +253,37 @@ class tst_RepCrdData : public QObject {
     QVERIFY(!c.contains("CLSRNK_S2"));
   }
 
+  // Picked students whatever their class or status, in class and sequence order; otherwise the
+  // code and class ranges with the status (and, for the sheets, only those not graduated).
+  void studentSelection_data() {
+    QTest::addColumn<QStringList>("picked");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("notGraduated");
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow("picked") << QStringList{"Q1", "S1", "A6"} << "C" << false << QStringList{"S1", "Q1", "A6"};
+    QTest::newRow("current") << QStringList{} << "C" << false << QStringList{"S1", "G1"};
+    QTest::newRow("quit") << QStringList{} << "Q" << false << QStringList{"Q1"};
+    QTest::newRow("all") << QStringList{} << "A" << false << QStringList{"S1", "Q1", "G1"};
+    QTest::newRow("not graduated") << QStringList{} << "A" << true << QStringList{"S1", "Q1"};
+  }
+  void studentSelection() {
+    QFETCH(QStringList, picked);
+    QFETCH(QString, status);
+    QFETCH(bool, notGraduated);
+    s_.Student("Q1", "4B", 1);
+    s_.Student("G1", "4C", 1);
+    s_.Student("A6", "6A", 1);
+    s_.exec("UPDATE Student SET QDate = ? WHERE Code = 'Q1'", {QDate(2026, 3, 1)});
+    s_.exec("UPDATE Student SET GYear = 2025 WHERE Code = 'G1'");
+    TStudentSelection sel = range("4A", "4Z");
+    sel.Picked = picked;
+    sel.Status = status;
+    sel.NotGraduated = notGraduated;
+    QStringList codes;
+    for (const TPrintedStudent& st : LoadResultStudents(s_.db(), "Code, OldCode, Class", sel)) codes << st.Code();
+    QTEST(codes, "codes");
+  }
+
   // With SubjHLM every marked subject gets the standard's highest, lowest and average marks of
   // all six tests and three periods, also in semester 1 and from stored results.
   void highLowAverage_data() {
