@@ -243,9 +243,9 @@ class tst_kdYearEnd : public QObject {
 
   // The whole year end on the fixture school, compared with the golden dump; the must-shows
   // asserted on their own as well.
+  void goldenState_data() { qvtest::AddDbModes(); }
   void goldenState() {
-    recordstest::School school;
-    QVERIFY2(school.Create(QStringLiteral("school.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    QV_TEST_SCHOOL(school);
     Begin(school);
     DbConnection& db = *school.main->db;
     TdmYearEnd dm(*school.main);
@@ -297,6 +297,9 @@ class tst_kdYearEnd : public QObject {
     QTest::newRow("intake ID of a former student")
         << "INSERT INTO StuNew (Code, Name, Class, SeqNo) VALUES ('S900', 'Baru', '1B', 3)"
         << "These new student IDs belong to former students: S900 !\nPlease change them before the Year End Process.";
+    QTest::newRow("student without a class")
+        << "UPDATE Student SET Class='' WHERE Code='S402'"
+        << "These students are not in a class of a standard: S402 !\nPlease correct their class before the Year End Process.";
     QTest::newRow("another user") << "" << "More than one users is connected to the database !\n"
                                            "Please logout those users and try again.";
   }
@@ -391,6 +394,27 @@ class tst_kdYearEnd : public QObject {
     QCOMPARE(QFileInfo(run.Archive).fileName(), QStringLiteral("school2026_2.fdb"));
     QVERIFY(taken.open(QIODevice::ReadOnly));
     QCOMPARE(taken.readAll(), QByteArray("older archive"));
+  }
+
+  // Seats are counted as whole numbers: a class of 120 gets 1 .. 120 (standard 5 by student ID).
+  void renumbersLargeClasses() {
+    recordstest::School school;
+    QVERIFY2(school.Create(QStringLiteral("school.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    Begin(school);
+    DbConnection& db = *school.main->db;
+    for (int i = 120; i >= 1; --i)
+      AddStudent(db, qPrintable(QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0'))),
+                 qPrintable(QStringLiteral("Murid %1").arg(i, 3, 10, QLatin1Char('0'))), "4A", 0, "M", "5A");
+    TdmYearEnd dm(*school.main);
+    dm.ProcessYearEnd(false);
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, SeqNo FROM Student WHERE Code STARTING WITH 'L' AND Class='5A' ORDER BY Name"));
+    int seat = 0;
+    while (q.next()) {
+      ++seat;
+      QCOMPARE(q.value(1).toInt(), seat);
+      QCOMPARE(q.value(0).toString(), QStringLiteral("L%1").arg(seat, 3, 10, QLatin1Char('0')));
+    }
+    QCOMPARE(seat, 120);
   }
 
   void promotedClass_data() {
