@@ -186,7 +186,7 @@ TdmYearEnd::TYearEndRun TdmYearEnd::ProcessYearEnd(bool calculateResults) {
   try {
     TransactionGuard guard(db);
     // The co-curriculum marks of the year's classes, read before anyone is promoted.
-    const QList<TCcHistory> cc = coCurriculumMarks(year);
+    const QList<TCcHistory> cc = CoCurriculumHistory(year);
     QStringList current;
     {
       QSqlQuery q = db.Execute(QStringLiteral("SELECT Code FROM Student WHERE GYear=0"));
@@ -436,7 +436,7 @@ void TdmYearEnd::readingPartners() {
 // the student's group of that kind and the marks of his stage, achievement and placing, to which
 // every sheet row of the kind adds its commitment and contribution; otherwise the student's sheet
 // row of each kind gives all six parts.
-QList<TdmYearEnd::TCcHistory> TdmYearEnd::coCurriculumMarks(int year) {
+QList<TdmYearEnd::TCcHistory> TdmYearEnd::CoCurriculumHistory(int year) {
   DbConnection& db = Db();
   const bool byAttendance = db.Scalar(QStringLiteral("SELECT FIRST 1 CcAsses FROM SysConfig")).toInt() == 1;
   struct TSettings {

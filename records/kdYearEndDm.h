@@ -74,6 +74,15 @@ class TdmYearEnd : public TDataModule {
   // the caller's transaction when there is one.
   bool RenumberStandard(const QString& standard);
 
+  // The co-curriculum history rows of a year's end: each current student's mark (not those who
+  // quit), in his class of the year, under the year (or the CcYear of his marks sheet rows).
+  struct TCcHistory {
+    QString StuID, Class;
+    int Year = 0;
+    double Marks = 0;
+  };
+  QList<TCcHistory> CoCurriculumHistory(int year);
+
   // The class a student of `cls` goes to: `newClass` when it names a higher standard, else the
   // next standard with the same class letter ("3B" -> "4B").
   static QString PromotedClass(const QString& cls, const QString& newClass);
@@ -85,12 +94,6 @@ class TdmYearEnd : public TDataModule {
   void reading(int year);
   void books();
   void readingPartners();
-  struct TCcHistory {
-    QString StuID, Class;
-    int Year = 0;
-    double Marks = 0;
-  };
-  QList<TCcHistory> coCurriculumMarks(int year);
   void coCurriculum(const QList<TCcHistory>& marks);
   void fitness();
   int intake(const QStringList& currentCodes);

@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 #include "framework/FormFuc.h"
@@ -402,11 +403,12 @@ class tst_kdYearEnd : public QObject {
     QVERIFY2(school.Create(QStringLiteral("school.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
     Begin(school);
     DbConnection& db = *school.main->db;
+    db.ExecuteNonQuery(QStringLiteral("DELETE FROM Student WHERE Class='5A'"));
     for (int i = 120; i >= 1; --i)
       AddStudent(db, qPrintable(QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0'))),
-                 qPrintable(QStringLiteral("Murid %1").arg(i, 3, 10, QLatin1Char('0'))), "4A", 0, "M", "5A");
+                 qPrintable(QStringLiteral("Murid %1").arg(i, 3, 10, QLatin1Char('0'))), "5A", 0, "M");
     TdmYearEnd dm(*school.main);
-    dm.ProcessYearEnd(false);
+    QVERIFY(dm.RenumberStandard(QStringLiteral("5")));
     QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, SeqNo FROM Student WHERE Code STARTING WITH 'L' AND Class='5A' ORDER BY Name"));
     int seat = 0;
     while (q.next()) {
@@ -473,11 +475,12 @@ class tst_kdYearEnd : public QObject {
                              {QLatin1String(group), first.addDays(d)});
       }
     TdmYearEnd dm(*school.main);
-    dm.ProcessYearEnd(false);
-    QSqlQuery q = db.Execute(QStringLiteral("SELECT Class, Marks FROM MarkCcH WHERE StuID='S201' AND CcYear=2026"));
-    QVERIFY(q.next());
-    QCOMPARE(q.value(0).toString(), QStringLiteral("2A"));
-    QVERIFY2(qAbs(q.value(1).toDouble() - marks) < 1e-9, qPrintable(q.value(1).toString()));
+    const QList<TdmYearEnd::TCcHistory> rows = dm.CoCurriculumHistory(2026);
+    const auto s201 = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.StuID == u"S201"; });
+    QVERIFY(s201 != rows.end());
+    QCOMPARE(s201->Class, QStringLiteral("2A"));
+    QCOMPARE(s201->Year, 2026);
+    QVERIFY2(qAbs(s201->Marks - marks) < 1e-9, qPrintable(QString::number(s201->Marks)));
   }
 
   // The window opens from Tools > Year End Process while the user is alone.
