@@ -23,6 +23,7 @@
 #include "records/kdTch.h"
 #include "records/kdTchLs.h"
 #include "records/kdTran.h"
+#include "records/kdYearEnd.h"
 #include "shell/FormRegistry.h"
 #include "shell/kdTblComm.h"
 
@@ -45,6 +46,7 @@ void RegisterRecordsForms() {
   RegisterFormClass<TfrmNewClass>(QStringLiteral("frmNewClass"));
   RegisterFormClass<TfrmGenGrp>(QStringLiteral("frmGenGrp"));
   RegisterFormClass<TfrmTransf>(QStringLiteral("frmTransf"));
+  RegisterFormClass<TfrmYearEnd>(QStringLiteral("frmYearEnd"));
   RegisterFormClass<TfrmEdtNyC>(QStringLiteral("frmEdtNyC"));
   RegisterFormClass<TfrmEdtCoC>(QStringLiteral("frmEdtCoC"));
   RegisterFormClass<TfrmEdtUpsr>(QStringLiteral("frmEdtUpsr"));
