@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -73,6 +74,9 @@ void TfrmDayEdit::SetupDay(Dataset* table, const QList<DBGrid::Column>& columns,
   }
   LoadGridLayout(this, true);
   AttachFormDataSources(this);
+  // A day's rows in view, and every column.
+  grid->setMinimumHeight(grid->verticalHeader()->defaultSectionSize() * 16);
+  WidenForGrids(this, grid);
   NavHotKey()->LoadUserRights(Connection());
   connect(qApp, &QApplication::focusChanged, this, &TfrmDayEdit::grdExit);
   {

@@ -44,7 +44,11 @@ TfrmBioClockS::TfrmBioClockS(TdmMain& main, QWidget* owner) : Tfrm(owner), main_
   row->addWidget(btnStart);
   row->addWidget(btnClose);
   v->addLayout(row);
-  loader_->OnMessage = [](const QString& m) { ShowInfo(m); };
+  // Unknown numbers and unreachable clocks are errors; the rest is information.
+  loader_->OnMessage = [](const QString& m) {
+    if (m.startsWith(QStringLiteral("Enrollment No.")) || m.startsWith(QStringLiteral("! ConnectDevice"))) ShowError(m);
+    else ShowInfo(m);
+  };
   loader_->OnProgress = [this](const QString& m) { lblTchID->setText(m); };
   connect(btnStart, &QPushButton::clicked, this, [this] { qv::widgets::Guarded([this] { btnStartClick(); }); });
   connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
