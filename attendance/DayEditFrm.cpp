@@ -1,0 +1,140 @@
+#include "DayEditFrm.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+#include "framework/FormFuc.h"
+#include "framework/kvMainDm.h"
+#include "platform/data/DataSource.h"
+#include "platform/widgets/DataLink.h"
+
+using qv::widgets::DBGrid;
+using qv::widgets::NavBtn;
+
+TfrmDayEdit::TfrmDayEdit(TdmMain& main, const QString& gridName, QWidget* owner) : TfrmRecord(owner), main_(main) {
+  DBNavigator2->hide();
+  sBtnSearch->hide();
+  sBtnPrint->setToolTip(QStringLiteral("Print (Hot-Key: F6)"));
+  auto* lblDate = new QLabel(QStringLiteral("Date"), Panel1);
+  lblDate->setObjectName(QStringLiteral("lblDate"));
+  dtpDate = new QDateEdit(Panel1);
+  dtpDate->setObjectName(QStringLiteral("dtpDate"));
+  dtpDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+  dtpDate->setCalendarPopup(true);
+  lblDate->setBuddy(dtpDate);
+  if (auto* row = qobject_cast<QHBoxLayout*>(Panel1->layout())) {
+    row->insertWidget(0, dtpDate);
+    row->insertWidget(0, lblDate);
+  }
+  grid = new DBGrid(this);
+  grid->setObjectName(gridName);
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->addWidget(Panel1);
+  v->addWidget(grid, 1);
+  AddSystemMenuItem(this, SC_SETUSERRIGHTS, QStringLiteral("Set User Rights"));
+}
+
+TfrmDayEdit::~TfrmDayEdit() = default;
+
+DbConnection* TfrmDayEdit::Connection() const { return main_.db; }
+
+void TfrmDayEdit::AddToPanel(QWidget* w) {
+  w->setParent(Panel1);
+  if (auto* row = qobject_cast<QHBoxLayout*>(Panel1->layout())) row->insertWidget(row->count() - 1, w);
+}
+
+void TfrmDayEdit::SetupDay(Dataset* table, const QList<DBGrid::Column>& columns, int fixedCols,
+                           const QList<NavBtn>& buttons, std::function<void()> print) {
+  table_ = table;
+  fixedCols_ = fixedCols;
+  dsDay = new DataSource(table, this);
+  fdsMaster = new TFormDataSource(this);
+  fdsMaster->SetDataSource(dsDay);
+  fdsMaster->OnStateChange = [this](DataSource&) { fdsMasterStateChange(); };
+  DBNavigator1->SetVisibleButtons(buttons);
+  DBNavigator1->SetDataSource(dsDay);
+  grid->SetDataSource(dsDay);
+  grid->SetColumns(columns);
+  grid->SetFixedCols(fixedCols);
+  NavHotKey()->SetDbNavigator(DBNavigator1);
+  NavHotKey()->SetSecurityButton(sBtnSetRights);
+  canPrint_ = static_cast<bool>(print);
+  if (canPrint_) {
+    NavHotKey()->SetPrintButton(sBtnPrint);
+    NavHotKey()->OnPrint = std::move(print);
+  } else {
+    sBtnPrint->hide();
+  }
+  LoadGridLayout(this, true);
+  AttachFormDataSources(this);
+  // A day's rows in view, and every column.
+  grid->setMinimumHeight(grid->verticalHeader()->defaultSectionSize() * 16);
+  WidenForGrids(this, grid);
+  NavHotKey()->LoadUserRights(Connection());
+  connect(qApp, &QApplication::focusChanged, this, &TfrmDayEdit::grdExit);
+  {
+    const QSignalBlocker block(dtpDate);
+    dtpDate->setDate(main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate());
+  }
+  connect(dtpDate, &QDateEdit::dateChanged, this, [this] { qv::widgets::Guarded([this] { dtpDateChange(); }); });
+  dtpDateChange();
+}
+
+void TfrmDayEdit::dtpDateChange() {
+  const QDate day = dtpDate->date();
+  if (day == shown_ && table_->Active()) return;
+  if (table_->IsEditing() && !qv::widgets::Guarded([this] { table_->Post(); })) {
+    const QSignalBlocker block(dtpDate);
+    if (shown_.isValid()) dtpDate->setDate(shown_);
+    return;
+  }
+  LoadDate(day);
+  shown_ = day;
+}
+
+void TfrmDayEdit::fdsMasterStateChange() {
+  const DataSetState s = table_->State();
+  const bool editing = s == DataSetState::Edit || s == DataSetState::Insert;
+  SetGridEditing(grid, int(s));
+  if (editing) grid->setFocus();
+  if (canPrint_) sBtnPrint->setEnabled(!editing);
+  grid->SetFixedCols(s == DataSetState::Insert ? 0 : fixedCols_);
+  EditModeChanged(editing);
+}
+
+void TfrmDayEdit::grdExit(QWidget* old, QWidget* now) {
+  const auto inGrid = [this](const QWidget* w) { return w && (w == grid || grid->isAncestorOf(w)); };
+  if (!inGrid(old) || !now || inGrid(now) || now->window() != this) return;
+  PostLeavingGrid(grid, table_, posting_);
+}
+
+DBGrid::CellEditor TfrmDayEdit::TimeOfDayEditor(const QString& format) {
+  DBGrid::CellEditor ed;
+  ed.create = [format](QWidget* parent) -> QWidget* {
+    auto* t = new QTimeEdit(parent);
+    t->setDisplayFormat(format);
+    return t;
+  };
+  ed.setText = [](QWidget* editor, const QString& text) {
+    auto* t = qobject_cast<QTimeEdit*>(editor);
+    if (!t) return;
+    QDateTime dt = QDateTime::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    if (!dt.isValid()) dt = QDateTime(QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
+    t->setProperty("qvDay", dt.date());
+    t->setTime(dt.time());
+  };
+  ed.text = [](QWidget* editor) -> QString {
+    auto* t = qobject_cast<QTimeEdit*>(editor);
+    if (!t) return {};
+    const QDate day = t->property("qvDay").toDate();
+    return QDateTime(day, t->time()).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+  };
+  return ed;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// TTchClockLoader: the staff clock's records into the teacher sign-in log (TCHLOG). One pass
+// connects, reads every record of the clock, writes each as a log entry in one transaction and
+// always enables and disconnects the clock again. The read form follows the settings
+// (TStaffClockSettings::Form). A sign-in ("I") is late ("L", remark "Lewat") when it is the first
+// sign-in of that teacher and date met by this loader and lies strictly after the start time of
+// the teacher's session on that weekday (a start of 00:00 or none is never late). Entries already
+// stored (same teacher, same moment) are skipped, so loading a clock again writes nothing new.
+// Integer-form records carry no seconds and are stored at second 0.
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QTime>
+#include <functional>
+#include <optional>
+
+#include "platform/clock/ClockDevice.h"
+
+class DbConnection;
+
+// The staff clock settings of SYSCONFIG.
+struct TStaffClockSettings {
+  QString BCIPAddr;   // the clock read in integer form
+  QString BCIPAddrT;  // the clock with a colour screen, read in text form
+  int BCFaceID = 0;   // 1: that clock is a face unit (face form)
+  static TStaffClockSettings Read(DbConnection& db);
+  // The address the window proposes: BCIPAddr, else BCIPAddrT.
+  QString Address() const;
+  // The read form of these settings; none for a combination that names no form.
+  std::optional<qv::clock::ReadForm> Form() const;
+};
+
+// The entry type of a clock state: "I" in, "O" out, "A" the third state, "" any other.
+QString ClockLogType(int state);
+// The enrolment number as the number the database keys by; none when the text is no whole number.
+std::optional<int> EnrollNumber(const QString& enrollNo);
+
+inline const QString NoClockDriverMessage =
+    QStringLiteral("No clock driver is installed on this workstation: nothing was loaded.");
+inline const QString NoReadFormMessage = QStringLiteral(
+    "The clock settings name no way to read this clock (BioClock IP, Teacher (TFT), Face ID unit): nothing was "
+    "loaded.");
+
+class TTchClockLoader {
+ public:
+  explicit TTchClockLoader(DbConnection& db);
+
+  // Error boxes that do not stop the pass ("Enrollment No. n Not Found !").
+  std::function<void(const QString&)> OnMessage;
+  // The teacher being loaded ("Loading Teacher ID: T01").
+  std::function<void(const QString&)> OnProgress;
+
+  struct Result {
+    bool Read = false;  // the clock delivered a log
+    int Written = 0;    // entries stored
+  };
+  // One pass over the clock at the address. Throws EQuorvelError "! ConnectDevice ErrorNo.=n"
+  // when the clock cannot be reached, NoReadFormMessage when the settings name no read form, and
+  // any database error (the pass is rolled back; the clock is enabled and disconnected first).
+  Result Load(qv::clock::IClockDevice& device, const QString& address, const TStaffClockSettings& settings);
+
+  // One record as a log entry (inside the caller's transaction): answers whether it was stored.
+  bool WriteLogEntry(const QDateTime& moment, const QString& tchId, const QString& session, QString remark,
+                     int state);
+
+ private:
+  QTime StartTime(const QString& session, const QDate& day);
+  DbConnection& db_;
+  QSet<QString> signs_;  // "TchID|yyyyMMdd": a sign-in met on that date
+  QHash<QString, std::optional<QList<QTime>>> sessions_;  // TimeI_Sun..TimeI_Sat by session code
+};

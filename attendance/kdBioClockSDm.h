@@ -1,0 +1,74 @@
+#pragma once
+// TStuClockLoader: the student gate clocks' records into the attendance register (ABSENT and
+// ABSENTD). The clocks are read in order, up to the first empty address; each clock's records go
+// in one transaction. A sign-in strictly after the start time of the class's session (TimeI_Mor
+// for a class whose Session is "M", else TimeI_Afn; empty or 00:00: no start time) marks the
+// student late ("L") unless he has a register line that day, and the class's register of that
+// day is made when missing. After the clocks one absence pass (its own transaction) marks absent
+// ("0") every student on his class's roll on a day any clock recorded anyone, who has no record
+// that day and no register line yet. The rows are written straight into the tables: the
+// register's online copy and the portal are not told. A register line takes the student's seat
+// number when it is free in that register, else the register's highest number + 1.
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <functional>
+#include <optional>
+
+#include "platform/clock/ClockDevice.h"
+
+class DbConnection;
+
+// The student clock settings of SYSCONFIG: the five addresses and the two start times as stored.
+struct TStudentClockSettings {
+  QStringList Addresses;  // BCIPAddrS, BCIPAddrS2 .. BCIPAddrS5
+  QString TimeI_Mor, TimeI_Afn;
+  static TStudentClockSettings Read(DbConnection& db);
+};
+
+// A start time as stored ("07:45", "07:45:00", "7:45 AM", "07:45:00 AM"): an invalid time for an
+// empty text; none for a text that reads as no time.
+std::optional<QTime> ReadStartTime(const QString& text);
+
+class TStuClockLoader {
+ public:
+  explicit TStuClockLoader(DbConnection& db);
+
+  // Message boxes that do not stop the loading: unknown enrolment numbers, a student who has
+  // left, a clock that cannot be reached, a clock read to its end.
+  std::function<void(const QString&)> OnMessage;
+  // "Loading Student ID: A01".
+  std::function<void(const QString&)> OnProgress;
+
+  struct Result {
+    int Late = 0;    // late lines written
+    int Absent = 0;  // absent lines written
+    int Clocks = 0;  // clocks read
+  };
+  // Reads the clocks at the addresses in order (the first empty one ends the list), then runs the
+  // absence pass. The start times are checked before any clock is reached: a text that reads as
+  // no time refuses the loading with a message (EQuorvelError). A database error stops the
+  // loading and is thrown (the clock being read is rolled back, enabled and disconnected).
+  Result Load(qv::clock::IClockDevice& device, const QStringList& addresses, const TStudentClockSettings& settings);
+
+  // The absence pass over every date met so far (its own transaction); answers the lines written.
+  int MarkAbsentStudents();
+
+ private:
+  struct Start {
+    QTime morning, afternoon;
+  };
+  int ReadClock(qv::clock::IClockDevice& device, int index, const QString& address, const Start& start);
+  bool WriteStudentEntry(const QDateTime& moment, const QString& stuId, const QString& cls, int seqNo, int state,
+                         const Start& start);
+  // Writes one register line (and the register when missing); false when the student has a line
+  // that day already.
+  bool WriteLine(const QString& cls, const QDate& day, const QString& stuId, int seqNo, const QString& type);
+  DbConnection& db_;
+  QSet<QString> stuLog_;   // "StuID|yyyyMMdd": a record of the student on that date
+  QList<QDate> logDates_;  // every date met, in order
+};

@@ -1,0 +1,91 @@
+#include "ClockDevice.h"
+
+namespace qv::clock {
+
+IClockDevice::~IClockDevice() = default;
+
+namespace {
+ClockDeviceFactory& Factory() {
+  static ClockDeviceFactory factory;
+  return factory;
+}
+}  // namespace
+
+void SetClockDeviceFactory(ClockDeviceFactory factory) { Factory() = std::move(factory); }
+bool ClockDriverInstalled() { return static_cast<bool>(Factory()); }
+std::unique_ptr<IClockDevice> MakeClockDevice() { return Factory() ? Factory()() : nullptr; }
+
+void ScriptedClock::SetLog(const QString& address, std::vector<Raw> records) {
+  if (Log* l = find(address)) {
+    l->records = std::move(records);
+    return;
+  }
+  logs_.push_back({address, std::move(records), 0});
+}
+
+void ScriptedClock::Refuse(const QString& address, int errorNo) {
+  if (Log* l = find(address)) {
+    l->refuse = errorNo;
+    return;
+  }
+  logs_.push_back({address, {}, errorNo});
+}
+
+ScriptedClock::Log* ScriptedClock::find(const QString& address) {
+  for (Log& l : logs_)
+    if (l.address == address) return &l;
+  return nullptr;
+}
+
+bool ScriptedClock::Connect(const QString& address, int port) {
+  Calls.push_back(QStringLiteral("connect %1:%2").arg(address).arg(port));
+  Log* l = find(address);
+  if (!l || l->refuse != 0) {
+    lastError_ = l ? l->refuse : -1;
+    return false;
+  }
+  current_ = l;
+  connected_ = true;
+  reading_ = false;
+  lastError_ = 0;
+  return true;
+}
+
+bool ScriptedClock::ReadLog(int machine) {
+  Calls.push_back(QStringLiteral("read %1").arg(machine));
+  reading_ = connected_ && current_ && !current_->records.empty();
+  next_ = 0;
+  return reading_;
+}
+
+std::optional<ClockRecord> ScriptedClock::NextRecord(int /*machine*/, ReadForm form) {
+  if (!reading_ || next_ >= current_->records.size()) return std::nullopt;
+  const Raw& raw = current_->records[next_++];
+  ClockRecord r;
+  r.EnrollNo = raw.EnrollNo;
+  r.State = raw.State;
+  r.Moment = raw.Moment;
+  r.HasSeconds = form != ReadForm::Integer;
+  if (form == ReadForm::Integer) {
+    bool ok = false;
+    const int n = raw.EnrollNo.trimmed().toInt(&ok);
+    if (ok) r.EnrollNo = QString::number(n);
+    const QTime t = raw.Moment.time();
+    r.Moment = QDateTime(raw.Moment.date(), QTime(t.hour(), t.minute(), 0));
+  }
+  return r;
+}
+
+void ScriptedClock::AfterReadStep1(int machine) { Calls.push_back(QStringLiteral("after1 %1").arg(machine)); }
+void ScriptedClock::AfterReadStep2(int machine) { Calls.push_back(QStringLiteral("after2 %1").arg(machine)); }
+void ScriptedClock::Enable(int machine, bool on) {
+  Calls.push_back(QStringLiteral("enable %1 %2").arg(machine).arg(on ? 1 : 0));
+}
+void ScriptedClock::Disconnect() {
+  Calls.push_back(QStringLiteral("disconnect"));
+  connected_ = false;
+  reading_ = false;
+  current_ = nullptr;
+}
+
+}  // namespace qv::clock

@@ -1,0 +1,179 @@
+// The staff and visitor windows: each opens from its menu item; the day editors load the work
+// date and a picked day, post a pending row before the day changes (a refused row keeps the
+// day), follow the editing state (fixed columns, Print); the remark of the sign-in log's day is
+// stored by Update; the clock windows say that no clock driver is installed and load nothing.
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "attendance/AttendanceForms.h"
+#include "attendance/kdBioClock.h"
+#include "attendance/kdBioClockDm.h"
+#include "attendance/kdBioClockS.h"
+#include "attendance/kdTAbs.h"
+#include "attendance/kdTAbsDm.h"
+#include "attendance/kdTLog.h"
+#include "attendance/kdTLogDm.h"
+#include "attendance/kdVLog.h"
+#include "framework/FormFuc.h"
+#include "framework/SysMems.h"
+#include "framework/kvMainDm.h"
+#include "platform/clock/ClockDevice.h"
+#include "platform/db/Connection.h"
+#include "shell/FormRegistry.h"
+#include "shell/SecurDlg.h"
+#include "shell/kdMain.h"
+#include "tests/attendance/StaffTestSupport.h"
+#include "tests/support/School.h"
+#include "tests/support/TestRegistry.h"
+
+using namespace stafftest;
+
+namespace {
+template <class W>
+std::unique_ptr<W> Open(TdmMain& main, const char* form) {
+  const FormFactory make = FindFormClass(QLatin1String(form), main);
+  if (!make) return nullptr;
+  std::unique_ptr<W> w(qobject_cast<W*>(make(nullptr)));
+  if (w) w->setAttribute(Qt::WA_DeleteOnClose, false);
+  return w;
+}
+}  // namespace
+
+class TestStaffWindows : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { RegisterAttendanceForms(); }
+
+  // Each menu item opens its window on the main window's school.
+  void opensFromItsMenuItem_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("daily log") << "frmTchLog" << "Teacher Log Processing";
+    QTest::newRow("absent") << "frmTchAbs" << "Teacher Absent Processing";
+    QTest::newRow("announcement") << "frmTchAnn" << "Teacher Annoucement Processing";
+    QTest::newRow("visitor log") << "frmVstLog" << "Visitor Log Processing";
+    QTest::newRow("visitor listing") << "repVstLs" << "Visitor Listing";
+    QTest::newRow("staff clock") << "frmBioClock" << "Load BioClock Data (Teacher)";
+    QTest::newRow("student clock") << "frmBioClockS" << "Load BioClock Data (Student)";
+  }
+  void opensFromItsMenuItem() {
+    QFETCH(QString, form);
+    qvtest::School school;
+    QVERIFY2(school.Create(QStringLiteral("staffmenu.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    TfrmMain mainWindow;
+    school.db->Configure(mainWindow.db());
+    mainWindow.db().Connect();
+    SysMem->UserCode = QStringLiteral("MANAGER");
+    SysMem->Supervisor = true;
+    mainWindow.MainModule()->Session = SysMem->Session();
+    mainWindow.SecurityDlg()->ApplyMenuRights(false);
+    QVERIFY(mainWindow.MenuItemAvailable(mainWindow.MenuItem(form)));
+    mainWindow.RunMenuItem(form);
+    QWidget* w = FindFormByName(form);
+    QVERIFY(w);
+    QTEST(w->windowTitle(), "title");
+    CloseAllForms(false);
+    mainWindow.db().Disconnect();
+  }
+
+  // The sign-in log opens on the work date; another day is loaded when picked; a row being
+  // inserted is posted before the day changes, and a refused row keeps the day; inserting
+  // releases the fixed columns and turns Print off.
+  void dayEditorFollowsTheDate() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    AddStaff(*school.main);
+    Exec(*school.main, "INSERT INTO TchLog (LogDate, TchID, LogType) VALUES (?, 'T01', 'I')", {At(2016, 3, 7, 7, 20)});
+    Exec(*school.main, "INSERT INTO TchLog (LogDate, TchID, LogType) VALUES (?, 'T02', 'I')", {At(2016, 3, 8, 7, 10)});
+    Exec(*school.main, "INSERT INTO TchLog (LogDate, TchID, LogType) VALUES (?, 'T03', 'I')", {At(2016, 3, 8, 7, 15)});
+    school.main->Session.WorkDate = Monday;
+    SysMem->Supervisor = true;
+    school.main->Session.Supervisor = true;
+    auto w = Open<TfrmTchLog>(*school.main, "frmTchLog");
+    QVERIFY(w);
+    QCOMPARE(w->dtpDate->date(), Monday);
+    QCOMPARE(w->dm->tblTchLogT->RecordCount(), 1);
+    QCOMPARE(w->grid->FixedCols(), 4);
+    w->dtpDate->setDate(Tuesday);
+    QCOMPARE(w->dm->tblTchLogT->RecordCount(), 2);
+    // A new row for nobody is refused: the day stays.
+    w->dm->tblTchLogT->Append();
+    QCOMPARE(w->grid->FixedCols(), 0);
+    QVERIFY(!w->sBtnPrint->isEnabled());
+    w->dtpDate->setDate(Monday);
+    QCOMPARE(w->dtpDate->date(), Tuesday);
+    QCOMPARE(w->dm->LogDate(), Tuesday);
+    QVERIFY(!school.msgs->Texts.isEmpty());
+    // Given a teacher it is posted, then Monday shows.
+    w->dm->tblTchLogT->FieldByName(QStringLiteral("TCHID")).SetValue(QStringLiteral("T04"));
+    w->dtpDate->setDate(Monday);
+    QCOMPARE(w->dm->LogDate(), Monday);
+    QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM TchLog WHERE TchID='T04'"), 1);
+    QCOMPARE(w->grid->FixedCols(), 4);
+    // The remark of the day.
+    w->edtLogRem->setText(QStringLiteral("Mesyuarat agung"));
+    w->btnPost->click();
+    QCOMPARE(school.main->db->Scalar(QStringLiteral("SELECT LogRem FROM TchLogH")).toString(),
+             QStringLiteral("Mesyuarat agung"));
+    // Print stays off while the teacher log listing is not installed.
+    QCOMPARE(w->sBtnPrint->isEnabled(), FormClassRegistered(QStringLiteral("repTchLog")));
+  }
+
+  // The absence window's session list and Generate, which asks first.
+  void absenceWindowGenerates() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    AddStaff(*school.main);
+    school.main->Session.WorkDate = Monday;
+    SysMem->Supervisor = true;
+    school.main->Session.Supervisor = true;
+    auto w = Open<TfrmTchAbs>(*school.main, "frmTchAbs");
+    QVERIFY(w);
+    QCOMPARE(w->cboSession->count(), 3);
+    QCOMPARE(w->cboSession->currentData().toString(), QStringLiteral("ALL"));
+    w->cboSession->setCurrentIndex(w->cboSession->findData(QStringLiteral("PTG")));
+    QCOMPARE(w->dm->Session(), QStringLiteral("PTG"));
+    w->sBtnGen->click();
+    QCOMPARE(school.msgs->Texts.value(0), QStringLiteral("Auto-Generate Teacher Absent Processing? (Session: Petang)"));
+    QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM TchAbs"), 2);
+    QCOMPARE(w->dm->tblTchAbs->RecordCount(), 2);
+  }
+
+  // Without a clock driver both clock windows say so and write nothing; with one installed the
+  // staff window loads the clock at the address shown.
+  void clockWindows() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    AddStaff(*school.main);
+    Exec(*school.main, "DELETE FROM SysConfig");
+    Exec(*school.main, "INSERT INTO SysConfig (BCIPAddrT, BCFaceID, BCIPAddrS) VALUES ('10.0.0.9', 0, '10.0.0.20')");
+    qv::clock::SetClockDeviceFactory({});
+    auto staff = Open<TfrmBioClock>(*school.main, "frmBioClock");
+    QVERIFY(staff);
+    QCOMPARE(staff->edtBCIPAddr->text(), QStringLiteral("10.0.0.9"));
+    staff->btnStart->click();
+    auto students = Open<TfrmBioClockS>(*school.main, "frmBioClockS");
+    QCOMPARE(students->edtBCIPAddr.value(0)->text(), QStringLiteral("10.0.0.20"));
+    students->btnStart->click();
+    QCOMPARE(school.msgs->Texts, QStringList({NoClockDriverMessage, NoClockDriverMessage}));
+    QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM TchLog"), 0);
+    qv::clock::SetClockDeviceFactory([] {
+      auto c = std::make_unique<qv::clock::ScriptedClock>();
+      c->SetLog(QStringLiteral("10.0.0.9"), {{QStringLiteral("101"), 0, At(2016, 3, 7, 7, 31, 5)}});
+      return std::unique_ptr<qv::clock::IClockDevice>(std::move(c));
+    });
+    staff->btnStart->click();
+    qv::clock::SetClockDeviceFactory({});
+    QCOMPARE(school.msgs->Texts.last(), QStringLiteral("Load data completed!!!"));
+    QCOMPARE(LogRows(*school.main, "T01"), QStringList({"07/03 07:31:05 L Lewat"}));
+    QCOMPARE(staff->lblTchID->text(), QStringLiteral("Loading Teacher ID: T01"));
+  }
+};
+
+QV_REGISTER_TEST(TestStaffWindows)
+#include "tst_DayEditFrm.moc"
