@@ -20,6 +20,8 @@ PACKAGES=(
   fonts-wqy-microhei fonts-lohit-taml
   # reading back rendered PDFs in the report tests
   poppler-utils
+  # opening report files in the office suite that receives them (the report tests, headless)
+  libreoffice-writer-nogui libreoffice-calc-nogui
   # the portal upload script host
   nodejs
 )

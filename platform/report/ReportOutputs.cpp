@@ -12,6 +12,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/report/PagePainter.h"
 #include "platform/xlsx/XlsxWriter.h"
@@ -212,11 +213,19 @@ bool ExportHtml(const RenderedReport& doc, const QString& file, bool layers, QSt
 }
 
 bool ExportRtf(const RenderedReport& doc, const QString& file, QString* error) {
-  // Every text sits in a frame positioned on the page; boxes and lines are drawing objects.
-  auto tw = [](int tenths) { return qRound(tenths * 5.6692913); };  // twips per tenth of a millimetre
+  // A word processor lays the file out page by page: every page of the report is a section of
+  // its own that starts a new page. A section holds the page's texts and pictures as frames
+  // positioned on the page, then one tiny empty paragraph that anchors them (and the page's lines
+  // and boxes, drawn behind the text) to that page. A frame is at least as wide as its text in
+  // the word processor's font, so no text wraps onto a second line.
+  auto tw = [](double tenths) { return qRound(tenths * 5.6692913); };  // twips per tenth of a millimetre
+  auto emu = [](int tenths) { return qlonglong(tenths) * 3600; };      // English metric units
+  auto rgb = [](const QColor& c) { return c.red() + c.green() * 256 + c.blue() * 65536; };
   QString s;
   s += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
-  for (int i = 0; i < doc.fonts.size(); ++i) s += QStringLiteral("{\\f%1 %2;}").arg(i).arg(rtfText(doc.fonts[i].family));
+  for (int i = 0; i < doc.fonts.size(); ++i)
+    s += QStringLiteral("{\\f%1\\fnil %2;}").arg(i).arg(rtfText(doc.fonts[i].family));
+  if (doc.fonts.isEmpty()) s += "{\\f0\\fnil DejaVu Sans;}";
   s += "}\n{\\colortbl;";
   QVector<QColor> colors;
   auto colorIndex = [&](const QColor& c) {
@@ -227,41 +236,87 @@ bool ExportRtf(const RenderedReport& doc, const QString& file, QString* error) {
     }
     return i + 1;
   };
+  // Text widths at 254 dots per inch are in tenths of a millimetre.
+  QImage measure(1, 1, QImage::Format_RGB32);
+  measure.setDotsPerMeterX(10000);
+  measure.setDotsPerMeterY(10000);
+  QVector<std::shared_ptr<QFontMetricsF>> metrics(doc.fonts.size());
+  auto textWidth = [&](const Primitive& p) -> double {
+    if (p.font >= metrics.size()) return 0;
+    auto& m = metrics[p.font];
+    if (!m) m = std::make_shared<QFontMetricsF>(PagePainter::deviceFont(doc.fonts[p.font], 1.0, 254), &measure);
+    return m->horizontalAdvance(p.text);
+  };
+  const bool landscape = doc.orientation == Orientation::Landscape;
+  const QString section = QStringLiteral("\\sectd\\sbkpage\\pgwsxn%1\\pghsxn%2\\marglsxn0\\margrsxn0\\margtsxn0\\margbsxn0%3\n")
+                              .arg(tw(doc.pageWidth)).arg(tw(doc.pageHeight)).arg(landscape ? "\\lndscpsxn" : "");
   QString body;
-  for (int pg = 0; pg < doc.pageCount(); ++pg) {
-    if (pg > 0) body += "\\page\n";
-    for (const auto& p : doc.pages[pg].items) {
+  int z = 0;
+  for (int pg = 0; pg < std::max(1, doc.pageCount()); ++pg) {
+    if (pg > 0) body += "\\sect";
+    body += section;
+    QString drawings;
+    const auto items = pg < doc.pageCount() ? doc.pages[pg].items : QVector<Primitive>();
+    for (const auto& p : items) {
       switch (p.kind) {
         case Primitive::Text: {
           const FontSpec f = doc.fonts.value(p.font);
           const char* q = p.align == HAlign::Left ? "\\ql" : p.align == HAlign::Right ? "\\qr" : "\\qc";
-          body += QStringLiteral("\\pard\\pvpg\\phpg\\posx%1\\posy%2\\absw%3%4\\f%5\\fs%6\\cf%7%8%9%10 %11\\par\n")
-                      .arg(tw(p.rect.left())).arg(tw(p.rect.top())).arg(tw(std::max(10, p.rect.width())))
+          // Another program's metrics (or a substituted font) run wider than ours: a margin keeps
+          // the text on one line. The frame grows away from the side the text is aligned to.
+          int left = p.rect.left(), width = std::max(10, p.rect.width());
+          const int needed = int(std::ceil(textWidth(p) * 1.2)) + 20;
+          if (needed > width) {
+            if (p.align == HAlign::Right) left -= needed - width;
+            else if (p.align == HAlign::Center) left -= (needed - width) / 2;
+            width = needed;
+            left = std::max(0, left);
+          }
+          body += QStringLiteral("\\pard\\plain\\pvpg\\phpg\\posx%1\\posy%2\\absw%3%4\\f%5\\fs%6\\cf%7%8%9%10 %11\\par\n")
+                      .arg(tw(left)).arg(tw(p.rect.top())).arg(tw(width))
                       .arg(q).arg(p.font).arg(qRound(f.size * 2)).arg(colorIndex(p.color))
                       .arg(f.bold ? "\\b" : "").arg(f.italic ? "\\i" : "").arg(f.underline ? "\\ul" : "")
                       .arg(rtfText(p.text));
           break;
         }
         case Primitive::Line:
-          body += QStringLiteral("{\\*\\do\\dobxpage\\dobypage\\dpline\\dpptx%1\\dppty%2\\dpptx%3\\dppty%4"
-                                 "\\dpx0\\dpy0\\dpxsize%5\\dpysize%6\\dplinew%7\\dplinecor%8\\dplinecog%9\\dplinecob%10}\n")
-                      .arg(tw(p.rect.left())).arg(tw(p.rect.top()))
-                      .arg(tw(p.rect.left() + p.rect.width())).arg(tw(p.rect.top() + p.rect.height()))
-                      .arg(tw(p.rect.width())).arg(tw(p.rect.height())).arg(tw(p.penWidth))
-                      .arg(p.color.red()).arg(p.color.green()).arg(p.color.blue());
+        case Primitive::Rect: {
+          const bool line = p.kind == Primitive::Line;
+          // A line runs from the rectangle's top-left corner by its width and height, either of
+          // which may be negative: the shape is the bounding box, flipped as the line runs.
+          const int x1 = p.rect.left(), y1 = p.rect.top();
+          const int x2 = x1 + p.rect.width(), y2 = y1 + p.rect.height();
+          drawings += QStringLiteral("{\\shp{\\*\\shpinst\\shpleft%1\\shptop%2\\shpright%3\\shpbottom%4"
+                                     "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0"
+                                     "\\shpfblwtxt1\\shpz%5")
+                          .arg(tw(std::min(x1, x2))).arg(tw(std::min(y1, y2)))
+                          .arg(tw(std::max(x1, x2))).arg(tw(std::max(y1, y2))).arg(z++);
+          auto prop = [&](const char* name, qlonglong value) {
+            drawings += QStringLiteral("{\\sp{\\sn %1}{\\sv %2}}").arg(QLatin1String(name)).arg(value);
+          };
+          prop("shapeType", line ? 20 : 1);
+          if (line) {
+            if (x2 < x1) prop("fFlipH", 1);
+            if (y2 < y1) prop("fFlipV", 1);
+          }
+          prop("fFilled", !line && p.fill.isValid() ? 1 : 0);
+          if (!line && p.fill.isValid()) prop("fillColor", rgb(p.fill));
+          const bool outline = line || p.penWidth > 0;
+          prop("fLine", outline ? 1 : 0);
+          if (outline) {
+            prop("lineColor", rgb(p.color));
+            prop("lineWidth", emu(std::max(1, p.penWidth)));
+          }
+          drawings += "}}\n";
           break;
-        case Primitive::Rect:
-          body += QStringLiteral("{\\*\\do\\dobxpage\\dobypage\\dprect\\dpx%1\\dpy%2\\dpxsize%3\\dpysize%4\\dplinew%5%6}\n")
-                      .arg(tw(p.rect.left())).arg(tw(p.rect.top())).arg(tw(p.rect.width())).arg(tw(p.rect.height()))
-                      .arg(tw(p.penWidth)).arg(p.penWidth > 0 ? "" : "\\dplinehollow");
-          break;
+        }
         case Primitive::Image: {
           QByteArray bytes;
           QBuffer buf(&bytes);
           buf.open(QIODevice::WriteOnly);
           doc.images.value(p.image).convertToFormat(QImage::Format_RGB888).save(&buf, "PNG");
           const QImage& img = doc.images.value(p.image);
-          body += QStringLiteral("\\pard\\pvpg\\phpg\\posx%1\\posy%2\\absw%3{\\pict\\pngblip\\picw%4\\pich%5\\picwgoal%6\\pichgoal%7\n")
+          body += QStringLiteral("\\pard\\plain\\pvpg\\phpg\\posx%1\\posy%2\\absw%3{\\pict\\pngblip\\picw%4\\pich%5\\picwgoal%6\\pichgoal%7\n")
                       .arg(tw(p.rect.left())).arg(tw(p.rect.top())).arg(tw(p.rect.width()))
                       .arg(img.width()).arg(img.height()).arg(tw(p.rect.width())).arg(tw(p.rect.height()));
           body += QString::fromLatin1(bytes.toHex());
@@ -270,10 +325,11 @@ bool ExportRtf(const RenderedReport& doc, const QString& file, QString* error) {
         }
       }
     }
+    // The anchor: one point high, at the page's top-left corner.
+    body += "\\pard\\plain\\sl-20\\slmult0\\f0\\fs2 " + drawings + "\\par\n";
   }
   for (const auto& c : colors) s += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(c.red()).arg(c.green()).arg(c.blue());
   s += "}\n";
-  const bool landscape = doc.orientation == Orientation::Landscape;
   s += QStringLiteral("\\paperw%1\\paperh%2\\margl0\\margr0\\margt0\\margb0%3\n")
            .arg(tw(doc.pageWidth)).arg(tw(doc.pageHeight)).arg(landscape ? "\\landscape" : "");
   s += body;

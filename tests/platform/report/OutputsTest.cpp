@@ -257,7 +257,9 @@ class OutputsTest : public QObject {
     const QByteArray rtf = ReadFile(dir.filePath("r.rtf"));
     QVERIFY(rtf.startsWith("{\\rtf1"));
     QVERIFY(rtf.endsWith("}\n"));
-    QCOMPARE(rtf.count("\\page\n"), 2);
+    // One section, starting a new page, for each page of the report.
+    QCOMPARE(rtf.count("\\sect\\sectd\\sbkpage"), 2);
+    QCOMPARE(rtf.count("\\sectd"), 3);
     QVERIFY(rtf.contains(" Student 115\\par"));
     QCOMPARE(rtf.count('{'), rtf.count('}'));
     QStringList files;
