@@ -214,10 +214,11 @@ bool ExportHtml(const RenderedReport& doc, const QString& file, bool layers, QSt
 
 bool ExportRtf(const RenderedReport& doc, const QString& file, QString* error) {
   // A word processor lays the file out page by page: every page of the report is a section of
-  // its own that starts a new page. A section holds the page's texts and pictures as frames
-  // positioned on the page, then one tiny empty paragraph that anchors them (and the page's lines
-  // and boxes, drawn behind the text) to that page. A frame is at least as wide as its text in
-  // the word processor's font, so no text wraps onto a second line.
+  // its own that starts a new page and holds one tiny empty paragraph. That paragraph anchors
+  // the page's content to the page: its texts as transparent text boxes and its lines and boxes
+  // as drawings behind them, all positioned from the page's corner, and its pictures as frames.
+  // A text box is at least as wide as its text in the word processor's font, so that no text
+  // wraps onto a second line.
   auto tw = [](double tenths) { return qRound(tenths * 5.6692913); };  // twips per tenth of a millimetre
   auto emu = [](int tenths) { return qlonglong(tenths) * 3600; };      // English metric units
   auto rgb = [](const QColor& c) { return c.red() + c.green() * 256 + c.blue() * 65536; };
@@ -236,16 +237,16 @@ bool ExportRtf(const RenderedReport& doc, const QString& file, QString* error) {
     }
     return i + 1;
   };
-  // Text widths at 254 dots per inch are in tenths of a millimetre.
+  // Text widths and heights at 254 dots per inch are in tenths of a millimetre.
   QImage measure(1, 1, QImage::Format_RGB32);
   measure.setDotsPerMeterX(10000);
   measure.setDotsPerMeterY(10000);
   QVector<std::shared_ptr<QFontMetricsF>> metrics(doc.fonts.size());
-  auto textWidth = [&](const Primitive& p) -> double {
-    if (p.font >= metrics.size()) return 0;
-    auto& m = metrics[p.font];
-    if (!m) m = std::make_shared<QFontMetricsF>(PagePainter::deviceFont(doc.fonts[p.font], 1.0, 254), &measure);
-    return m->horizontalAdvance(p.text);
+  auto metricsOf = [&](int font) -> const QFontMetricsF* {
+    if (font >= metrics.size()) return nullptr;
+    auto& m = metrics[font];
+    if (!m) m = std::make_shared<QFontMetricsF>(PagePainter::deviceFont(doc.fonts[font], 1.0, 254), &measure);
+    return m.get();
   };
   const bool landscape = doc.orientation == Orientation::Landscape;
   const QString section = QStringLiteral("\\sectd\\sbkpage\\pgwsxn%1\\pghsxn%2\\marglsxn0\\margrsxn0\\margtsxn0\\margbsxn0%3\n")
@@ -255,28 +256,47 @@ bool ExportRtf(const RenderedReport& doc, const QString& file, QString* error) {
   for (int pg = 0; pg < std::max(1, doc.pageCount()); ++pg) {
     if (pg > 0) body += "\\sect";
     body += section;
-    QString drawings;
+    QString shapes;
+    // A shape placed on the page by its corners; behind the text or in front of it.
+    auto shape = [&](int x1, int y1, int x2, int y2, bool behind) {
+      shapes += QStringLiteral("{\\shp{\\*\\shpinst\\shpleft%1\\shptop%2\\shpright%3\\shpbottom%4"
+                               "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0"
+                               "\\shpfblwtxt%5\\shpz%6")
+                    .arg(tw(x1)).arg(tw(y1)).arg(tw(x2)).arg(tw(y2)).arg(behind ? 1 : 0).arg(z++);
+    };
+    auto prop = [&](const char* name, qlonglong value) {
+      shapes += QStringLiteral("{\\sp{\\sn %1}{\\sv %2}}").arg(QLatin1String(name)).arg(value);
+    };
     const auto items = pg < doc.pageCount() ? doc.pages[pg].items : QVector<Primitive>();
     for (const auto& p : items) {
       switch (p.kind) {
         case Primitive::Text: {
           const FontSpec f = doc.fonts.value(p.font);
+          const QFontMetricsF* m = metricsOf(p.font);
           const char* q = p.align == HAlign::Left ? "\\ql" : p.align == HAlign::Right ? "\\qr" : "\\qc";
           // Another program's metrics (or a substituted font) run wider than ours: a margin keeps
-          // the text on one line. The frame grows away from the side the text is aligned to.
+          // the text on one line. The box grows away from the side the text is aligned to.
           int left = p.rect.left(), width = std::max(10, p.rect.width());
-          const int needed = int(std::ceil(textWidth(p) * 1.2)) + 20;
+          const int needed = m ? int(std::ceil(m->horizontalAdvance(p.text) * 1.2)) + 20 : width;
           if (needed > width) {
             if (p.align == HAlign::Right) left -= needed - width;
             else if (p.align == HAlign::Center) left -= (needed - width) / 2;
             width = needed;
             left = std::max(0, left);
           }
-          body += QStringLiteral("\\pard\\plain\\pvpg\\phpg\\posx%1\\posy%2\\absw%3%4\\f%5\\fs%6\\cf%7%8%9%10 %11\\par\n")
-                      .arg(tw(left)).arg(tw(p.rect.top())).arg(tw(width))
-                      .arg(q).arg(p.font).arg(qRound(f.size * 2)).arg(colorIndex(p.color))
-                      .arg(f.bold ? "\\b" : "").arg(f.italic ? "\\i" : "").arg(f.underline ? "\\ul" : "")
-                      .arg(rtfText(p.text));
+          const int height = std::max(p.rect.height(), m ? int(std::ceil(m->height() * 1.3)) : 0);
+          shape(left, p.rect.top(), left + width, p.rect.top() + height, false);
+          prop("shapeType", 202);
+          prop("fFilled", 0);
+          prop("fLine", 0);
+          prop("dxTextLeft", 0);
+          prop("dyTextTop", 0);
+          prop("dxTextRight", 0);
+          prop("dyTextBottom", 0);
+          shapes += QStringLiteral("{\\shptxt\\pard\\plain%1\\f%2\\fs%3\\cf%4%5%6%7 %8\\par}}}\n")
+                        .arg(q).arg(p.font).arg(qRound(f.size * 2)).arg(colorIndex(p.color))
+                        .arg(f.bold ? "\\b" : "").arg(f.italic ? "\\i" : "").arg(f.underline ? "\\ul" : "")
+                        .arg(rtfText(p.text));
           break;
         }
         case Primitive::Line:
@@ -286,14 +306,7 @@ bool ExportRtf(const RenderedReport& doc, const QString& file, QString* error) {
           // which may be negative: the shape is the bounding box, flipped as the line runs.
           const int x1 = p.rect.left(), y1 = p.rect.top();
           const int x2 = x1 + p.rect.width(), y2 = y1 + p.rect.height();
-          drawings += QStringLiteral("{\\shp{\\*\\shpinst\\shpleft%1\\shptop%2\\shpright%3\\shpbottom%4"
-                                     "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0"
-                                     "\\shpfblwtxt1\\shpz%5")
-                          .arg(tw(std::min(x1, x2))).arg(tw(std::min(y1, y2)))
-                          .arg(tw(std::max(x1, x2))).arg(tw(std::max(y1, y2))).arg(z++);
-          auto prop = [&](const char* name, qlonglong value) {
-            drawings += QStringLiteral("{\\sp{\\sn %1}{\\sv %2}}").arg(QLatin1String(name)).arg(value);
-          };
+          shape(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), true);
           prop("shapeType", line ? 20 : 1);
           if (line) {
             if (x2 < x1) prop("fFlipH", 1);
@@ -307,7 +320,7 @@ bool ExportRtf(const RenderedReport& doc, const QString& file, QString* error) {
             prop("lineColor", rgb(p.color));
             prop("lineWidth", emu(std::max(1, p.penWidth)));
           }
-          drawings += "}}\n";
+          shapes += "}}\n";
           break;
         }
         case Primitive::Image: {
@@ -326,7 +339,7 @@ bool ExportRtf(const RenderedReport& doc, const QString& file, QString* error) {
       }
     }
     // The anchor: one point high, at the page's top-left corner.
-    body += "\\pard\\plain\\sl-20\\slmult0\\f0\\fs2 " + drawings + "\\par\n";
+    body += "\\pard\\plain\\sl-20\\slmult0\\f0\\fs2 " + shapes + "\\par\n";
   }
   for (const auto& c : colors) s += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(c.red()).arg(c.green()).arg(c.blue());
   s += "}\n";

@@ -444,6 +444,29 @@ class OfficeReadersTest : public QObject {
       QCOMPARE(page.value(0), Squeezed(kMalay));
       QCOMPARE(page.value(1), Squeezed(kChinese));
     }
+    // The drawings stay on their pages, behind the text: the class heading's shading shows all
+    // along its band, inside the heading's text box too, and the rule under the page header is
+    // drawn on every page.
+    Run("pdftoppm", {"-r", "50", "-gray", "-png", pdf, dir_.filePath("writer/page")}, 60000, &err);
+    QVERIFY2(err.isEmpty(), qPrintable(err));
+    const QStringList images = QDir(dir_.filePath("writer")).entryList({"page-*.png"}, QDir::Files, QDir::Name);
+    QCOMPARE(images.size(), doc_.pageCount());
+    auto grey = [&](const QImage& img, int x, int y) { return qGray(img.pixel(qRound(x * 50 / 254.0), qRound(y * 50 / 254.0))); };
+    for (int i = 0; i < doc_.pageCount(); ++i) {
+      const QImage img(dir_.filePath("writer/" + images[i]));
+      QRect band, rule;
+      for (const auto& p : doc_.pages[i].items) {
+        if (p.kind == Primitive::Rect && p.fill.isValid() && band.isNull()) band = p.rect;
+        if (p.kind == Primitive::Line && rule.isNull()) rule = p.rect;
+      }
+      QVERIFY(!rule.isNull());
+      QVERIFY2(grey(img, rule.left() + 500, rule.top()) < 128, qPrintable(images[i]));
+      if (band.isNull()) continue;
+      for (int x : {band.left() + 10, band.left() + 600, band.left() + 1000, band.right() - 10}) {
+        const int g = grey(img, x, band.center().y() + 5);
+        QVERIFY2(g > 200 && g < 235, qPrintable(QStringLiteral("%1 at %2: %3").arg(images[i]).arg(x).arg(g)));
+      }
+    }
     // The page's size and orientation come along.
     const QString info = QString::fromUtf8(Run("pdfinfo", {pdf}));
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595[.\\d]* x 84[12][.\\d]* pts"))),
