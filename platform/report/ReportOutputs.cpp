@@ -303,15 +303,14 @@ bool ExportRtf(const RenderedReport& doc, const QString& file, QString* error) {
         case Primitive::Rect: {
           const bool line = p.kind == Primitive::Line;
           // A line runs from the rectangle's top-left corner by its width and height, either of
-          // which may be negative: the shape is the bounding box, flipped as the line runs.
+          // which may be negative: the shape is the bounding box, its line running from the top
+          // left to the bottom right unless flipped (one rising to the right is flipped upside
+          // down; one running up to the left is the same line as its reverse).
           const int x1 = p.rect.left(), y1 = p.rect.top();
           const int x2 = x1 + p.rect.width(), y2 = y1 + p.rect.height();
           shape(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), true);
           prop("shapeType", line ? 20 : 1);
-          if (line) {
-            if (x2 < x1) prop("fFlipH", 1);
-            if (y2 < y1) prop("fFlipV", 1);
-          }
+          if (line && (x2 < x1) != (y2 < y1)) prop("fFlipV", 1);
           prop("fFilled", !line && p.fill.isValid() ? 1 : 0);
           if (!line && p.fill.isValid()) prop("fillColor", rgb(p.fill));
           const bool outline = line || p.penWidth > 0;

@@ -214,6 +214,63 @@ RenderedReport Listing() {
   return doc;
 }
 
+// Two landscape pages put together by hand: a heading, a right-aligned number, a picture, a
+// framed box with a text in it and a line drawn from its lower right end up to the left.
+RenderedReport LandscapeSheet() {
+  RenderedReport doc;
+  doc.title = "Sheet";
+  doc.orientation = Orientation::Landscape;
+  doc.pageWidth = 2970;
+  doc.pageHeight = 2100;
+  doc.fonts = {FontSpec{}};
+  for (const QColor c : {QColor(Qt::red), QColor(Qt::blue)}) {
+    QImage img(40, 20, QImage::Format_RGB32);
+    img.fill(c);
+    doc.images << img;
+  }
+  for (int i = 0; i < 2; ++i) {
+    RenderedPage page;
+    auto text = [&](const QString& t, QRect r, HAlign align = HAlign::Left) {
+      Primitive p;
+      p.text = t;
+      p.rect = r;
+      p.align = align;
+      page.items << p;
+    };
+    text(QStringLiteral("Laporan Kehadiran Bulanan, halaman %1").arg(i + 1), QRect(100, 100, 1500, 50));
+    text(QStringLiteral("%1").arg(1234 + i), QRect(2400, 100, 400, 50), HAlign::Right);
+    Primitive picture;
+    picture.kind = Primitive::Image;
+    picture.image = i;
+    picture.rect = QRect(2000 + i * 100, 300, 400, 200);
+    Primitive box;
+    box.kind = Primitive::Rect;
+    box.rect = QRect(100, 1000, 2000, 500);
+    box.penWidth = 10;
+    Primitive line;
+    line.kind = Primitive::Line;
+    line.rect = QRect(2800, 1900, -600, -300);
+    line.penWidth = 5;
+    Primitive rising = line;
+    rising.rect = QRect(2300, 2000, 600, -300);
+    page.items << picture << box << line << rising;
+    text(QStringLiteral("Kotak %1").arg(i + 1), QRect(200, 1100, 600, 50));
+    doc.pages << page;
+  }
+  return doc;
+}
+
+// The darkest grey within a millimetre of a point (tenths of a millimetre) of a page image
+// rasterised at 50 dots per inch.
+int Darkest(const QImage& img, int x, int y) {
+  int g = 255;
+  const int cx = qRound(x * 50 / 254.0), cy = qRound(y * 50 / 254.0);
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx)
+      if (img.valid(cx + dx, cy + dy)) g = std::min(g, qGray(img.pixel(cx + dx, cy + dy)));
+  return g;
+}
+
 // Cuts each rendered page into rows the way the engine's file outputs do.
 QVector<PageRows> EngineRows(const RenderedReport& doc) {
   QVector<PageRows> pages;
@@ -405,8 +462,10 @@ class OfficeReadersTest : public QObject {
   Q_OBJECT
   QTemporaryDir dir_;
   RenderedReport doc_;
+  RenderedReport sheet_;
   QVector<PageRows> pdf_;
   QString soffice_;
+  QString writerError_, calcError_;
 
   // Converts files in one start of the office program; false with the reason when it fails.
   bool Convert(const QStringList& files, const QString& to, const QString& outDir, QString* error) {
@@ -423,18 +482,26 @@ class OfficeReadersTest : public QObject {
     soffice_ = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice_.isEmpty()) QSKIP("LibreOffice (soffice) is not installed: scripts/setup.sh installs it");
     doc_ = Listing();
+    sheet_ = LandscapeSheet();
     QString err;
     QVERIFY2(ExportPdf(doc_, dir_.filePath("engine.pdf"), &err), qPrintable(err));
     pdf_ = PdfRows(dir_.filePath("engine.pdf"));
     QCOMPARE(FirstDifference(EngineRows(doc_), pdf_), QString());
+    // One start of the office program per format, every file of the format in it.
+    QVERIFY2(ExportRtf(doc_, dir_.filePath("listing.rtf"), &err), qPrintable(err));
+    QVERIFY2(ExportRtf(sheet_, dir_.filePath("sheet.rtf"), &err), qPrintable(err));
+    QVERIFY2(ExportXlsx(doc_, dir_.filePath("listing.xlsx"), &err), qPrintable(err));
+    Convert({dir_.filePath("listing.rtf"), dir_.filePath("sheet.rtf")}, "pdf", dir_.filePath("writer"), &writerError_);
+    // Tab-separated, UTF-8, text cells quoted, cells as shown.
+    Convert({dir_.filePath("listing.xlsx")}, "csv:Text - txt - csv (StarCalc):9,34,76,1,,0,true,true,true",
+            dir_.filePath("calc"), &calcError_);
   }
 
   // Writer lays the RTF out on as many pages as the report has, each page holding its own rows
   // in the printed order, the Malay and the Chinese heading included.
   void rtfOpensAsPrinted() {
     QString err;
-    QVERIFY2(ExportRtf(doc_, dir_.filePath("listing.rtf"), &err), qPrintable(err));
-    QVERIFY2(Convert({dir_.filePath("listing.rtf")}, "pdf", dir_.filePath("writer"), &err), qPrintable(err));
+    QVERIFY2(writerError_.isEmpty(), qPrintable(writerError_));
     const QString pdf = dir_.filePath("writer/listing.pdf");
     QVERIFY2(QFile::exists(pdf), "Writer wrote no PDF");
     const QVector<PageRows> pages = PdfRows(pdf);
@@ -473,15 +540,43 @@ class OfficeReadersTest : public QObject {
              qPrintable(info));
   }
 
+  // A landscape page keeps its orientation; a picture, a framed box and a line drawn from its
+  // lower end up to the left keep their places, each on its own page.
+  void rtfLandscapeWithPictures() {
+    QVERIFY2(writerError_.isEmpty(), qPrintable(writerError_));
+    const QString pdf = dir_.filePath("writer/sheet.pdf");
+    QString err;
+    const QString info = QString::fromUtf8(Run("pdfinfo", {pdf}, 60000, &err));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))), qPrintable(info + err));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12][.\\d]* x 595[.\\d]* pts"))),
+             qPrintable(info));
+    QCOMPARE(FirstDifference(EngineRows(sheet_), PdfRows(pdf)), QString());
+    Run("pdftoppm", {"-r", "50", "-png", pdf, dir_.filePath("writer/sheet")}, 60000, &err);
+    QVERIFY2(err.isEmpty(), qPrintable(err));
+    for (int i = 0; i < 2; ++i) {
+      const QImage img(dir_.filePath(QStringLiteral("writer/sheet-%1.png").arg(i + 1)));
+      auto at = [&](int x, int y) { return QColor(img.pixel(qRound(x * 50 / 254.0), qRound(y * 50 / 254.0))); };
+      // The picture, red on page 1 and blue on page 2, where the page puts it.
+      const QColor picture = at(2200 + i * 100, 400);
+      QVERIFY2(i == 0 ? picture.red() > 200 && picture.blue() < 60 : picture.blue() > 200 && picture.red() < 60,
+               qPrintable(picture.name()));
+      // The box's left and top edges, and not its inside.
+      QVERIFY(Darkest(img, 100, 1250) < 128);
+      QVERIFY(Darkest(img, 1500, 1000) < 128);
+      QVERIFY(Darkest(img, 1500, 1250) > 200);
+      // The line from (2800, 1900) up to (2200, 1600) passes (2400, 1700), not (2400, 1800);
+      // the line from (2300, 2000) up to (2900, 1700) passes (2500, 1900), not (2500, 1800).
+      QVERIFY(Darkest(img, 2400, 1700) < 160);
+      QVERIFY(Darkest(img, 2400, 1800) > 200);
+      QVERIFY(Darkest(img, 2500, 1900) < 160);
+      QVERIFY(Darkest(img, 2700, 1900) > 200);
+    }
+  }
+
   // Calc reads every row of the workbook in order; a cell printed from a number is a number
   // (unquoted in CSV that quotes text cells) and shows as printed, and every code is the same text.
   void xlsxOpensAsPrinted() {
-    QString err;
-    QVERIFY2(ExportXlsx(doc_, dir_.filePath("listing.xlsx"), &err), qPrintable(err));
-    // Tab-separated, UTF-8, text cells quoted, cells as shown.
-    QVERIFY2(Convert({dir_.filePath("listing.xlsx")}, "csv:Text - txt - csv (StarCalc):9,34,76,1,,0,true,true,true",
-                     dir_.filePath("calc"), &err),
-             qPrintable(err));
+    QVERIFY2(calcError_.isEmpty(), qPrintable(calcError_));
     const QByteArray bytes = ReadAll(dir_.filePath("calc/listing.csv"));
     QVERIFY2(!bytes.isEmpty(), "Calc wrote no CSV");
     const auto csv = ParseCsv(QString::fromUtf8(bytes), '\t');
