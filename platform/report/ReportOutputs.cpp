@@ -418,8 +418,15 @@ bool ExportXlsx(const RenderedReport& doc, const QString& file, QString* error) 
   }
   int r = 0;
   QVector<int> widths(columns.size(), 4);
+  QVector<int> pageStarts;
+  int tallestPage = 1;
   for (const auto& page : doc.pages) {
-    for (const auto& row : TextRows(page)) {
+    pageStarts.append(r);
+    const auto rows = TextRows(page);
+    // A page without text keeps its place as one empty row, so the printed pages still match.
+    if (rows.isEmpty()) ++r;
+    tallestPage = std::max(tallestPage, int(rows.size()));
+    for (const auto& row : rows) {
       for (const auto* c : row.cells) {
         const int col = columnOf(c->rect.left());
         const QString& t = c->text;
@@ -445,6 +452,27 @@ bool ExportXlsx(const RenderedReport& doc, const QString& file, QString* error) 
     }
   }
   for (int c = 0; c < widths.size(); ++c) book.SetColumnWidth(c, std::min(60, widths[c]));
+  // The workbook prints as the report does: on the report's paper and orientation, a page of the
+  // report on each printed page, scaled down when its rows or columns would not fit. A row is 15
+  // points and a column of w characters 7w + 5 pixels in the workbook's font (Calibri 11, or a
+  // font of its metrics); the margins are 10 mm.
+  constexpr double kMarginInches = 0.4;
+  double sheetWidth = 0;
+  for (int w : widths) sheetWidth += (7 * std::min(60, w) + 5) * 0.75;
+  const double printableWidth = doc.pageWidth / 254.0 * 72 - 2 * kMarginInches * 72;
+  const double printableHeight = doc.pageHeight / 254.0 * 72 - 2 * kMarginInches * 72;
+  const double fit = std::min({1.0, printableWidth / std::max(1.0, sheetWidth), printableHeight / (tallestPage * 15.0)});
+  int paper = 0;
+  switch (pageSizeOf(doc).id()) {
+    case QPageSize::A4: paper = 9; break;
+    case QPageSize::A3: paper = 8; break;
+    case QPageSize::A5: paper = 11; break;
+    case QPageSize::Letter: paper = 1; break;
+    case QPageSize::Legal: paper = 5; break;
+    default: break;
+  }
+  book.SetPrintLayout(paper, doc.orientation == Orientation::Landscape, int(std::floor(fit * 97)), kMarginInches);
+  book.SetPageBreaks(pageStarts);
   try {
     book.Close();
   } catch (const std::exception&) {

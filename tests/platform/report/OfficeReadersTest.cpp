@@ -491,7 +491,10 @@ class OfficeReadersTest : public QObject {
     QVERIFY2(ExportRtf(doc_, dir_.filePath("listing.rtf"), &err), qPrintable(err));
     QVERIFY2(ExportRtf(sheet_, dir_.filePath("sheet.rtf"), &err), qPrintable(err));
     QVERIFY2(ExportXlsx(doc_, dir_.filePath("listing.xlsx"), &err), qPrintable(err));
-    Convert({dir_.filePath("listing.rtf"), dir_.filePath("sheet.rtf")}, "pdf", dir_.filePath("writer"), &writerError_);
+    QVERIFY(QFile::copy(dir_.filePath("listing.xlsx"), dir_.filePath("workbook.xlsx")));
+    // The documents print to PDF through Writer and the workbook through Calc, in one start.
+    Convert({dir_.filePath("listing.rtf"), dir_.filePath("sheet.rtf"), dir_.filePath("workbook.xlsx")}, "pdf",
+            dir_.filePath("writer"), &writerError_);
     // Tab-separated, UTF-8, text cells quoted, cells as shown.
     Convert({dir_.filePath("listing.xlsx")}, "csv:Text - txt - csv (StarCalc):9,34,76,1,,0,true,true,true",
             dir_.filePath("calc"), &calcError_);
@@ -571,6 +574,19 @@ class OfficeReadersTest : public QObject {
       QVERIFY(Darkest(img, 2500, 1900) < 160);
       QVERIFY(Darkest(img, 2700, 1900) > 200);
     }
+  }
+
+  // Printed from Calc, the workbook gives the report's pages: the same number, each with its
+  // page's rows, numbers shown as printed.
+  void xlsxPrintsAsPrinted() {
+    QVERIFY2(writerError_.isEmpty(), qPrintable(writerError_));
+    const QString pdf = dir_.filePath("writer/workbook.pdf");
+    QVERIFY2(QFile::exists(pdf), "Calc wrote no PDF");
+    QCOMPARE(FirstDifference(pdf_, PdfRows(pdf)), QString());
+    QString err;
+    const QString info = QString::fromUtf8(Run("pdfinfo", {pdf}, 60000, &err));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595[.\\d]* x 84[12][.\\d]* pts"))),
+             qPrintable(info + err));
   }
 
   // Calc reads every row of the workbook in order; a cell printed from a number is a number
