@@ -1,7 +1,8 @@
 // Every file output of the engine read back as the receiving office reads it, compared with the
 // engine's own PDF: the same pages, each page's rows of text in the same order, numbers kept as
 // numbers and codes as the same text. The RTF and the workbook go through LibreOffice in headless
-// mode (Writer to PDF, Calc to CSV); HTML, text, CSV and page images are read here.
+// mode (Writer and Calc print to PDF, Calc saves CSV); HTML, text, CSV and page images are read
+// here.
 #include <QDir>
 #include <QFile>
 #include <QImage>
