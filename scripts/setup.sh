@@ -20,6 +20,9 @@ PACKAGES=(
   fonts-wqy-microhei fonts-lohit-taml
   # reading back rendered PDFs in the report tests
   poppler-utils
+  # opening report files in the office suite that receives them (the report tests, headless),
+  # with the font of Calibri's metrics that workbooks are measured in
+  libreoffice-writer-nogui libreoffice-calc-nogui fonts-crosextra-carlito
   # the portal upload script host
   nodejs
 )

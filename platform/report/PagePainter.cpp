@@ -1,6 +1,7 @@
 #include "platform/report/PagePainter.h"
 
 #include <QPaintDevice>
+#include <cmath>
 
 namespace qv::report {
 
@@ -25,7 +26,10 @@ const PagePainter::DeviceFont& PagePainter::font(int index, QPaintDevice* device
   if (fonts_.size() < doc_.fonts.size()) fonts_.resize(doc_.fonts.size());
   DeviceFont& df = fonts_[index];
   if (!df.metrics) {
-    df.font = deviceFont(doc_.fonts.value(index), scale, dpi_);
+    const FontSpec& spec = doc_.fonts.value(index);
+    const double pixels = deviceFont(spec, scale, dpi_).pointSizeF() * dpi_ / 72.0;
+    df.magnify = std::abs(pixels - std::round(pixels)) > 0.01 ? 8 : 1;
+    df.font = deviceFont(spec, scale * df.magnify, dpi_);
     df.metrics = std::make_shared<QFontMetricsF>(df.font, device);
   }
   return df;
@@ -38,7 +42,13 @@ void PagePainter::paint(QPainter& p, int page, double scale, QPointF origin) {
   int currentFont = -1;
   QColor currentColor;
   p.setBrush(Qt::NoBrush);
+  const QTransform base = p.transform();
+  bool magnified = false;
   for (const Primitive& it : pg.items) {
+    if (magnified && it.kind != Primitive::Text) {
+      p.setTransform(base);
+      magnified = false;
+    }
     switch (it.kind) {
       case Primitive::Text: {
         const DeviceFont& df = font(it.font, p.device(), scale);
@@ -53,11 +63,20 @@ void PagePainter::paint(QPainter& p, int page, double scale, QPointF origin) {
         const QPointF tl = map(it.rect.left(), it.rect.top());
         double x = tl.x();
         if (it.align != HAlign::Left) {
-          const double w = df.metrics->horizontalAdvance(it.text);
+          const double w = df.metrics->horizontalAdvance(it.text) / df.magnify;
           const double boxW = it.rect.width() * scale;
           x += it.align == HAlign::Right ? boxW - w : (boxW - w) / 2;
         }
-        p.drawText(QPointF(x, tl.y() + df.metrics->ascent()), it.text);
+        const QPointF baseline(x, tl.y() + df.metrics->ascent() / df.magnify);
+        if (df.magnify == 1) {
+          if (magnified) p.setTransform(base);
+          magnified = false;
+          p.drawText(baseline, it.text);
+        } else {
+          p.setTransform(QTransform(1 / df.magnify, 0, 0, 1 / df.magnify, baseline.x(), baseline.y()) * base);
+          magnified = true;
+          p.drawText(QPointF(), it.text);
+        }
         break;
       }
       case Primitive::Line: {
@@ -89,6 +108,7 @@ void PagePainter::paint(QPainter& p, int page, double scale, QPointF origin) {
       }
     }
   }
+  if (magnified) p.setTransform(base);
 }
 
 }  // namespace qv::report

@@ -22,9 +22,14 @@ class PagePainter {
   static QFont deviceFont(const FontSpec& spec, double scale, int deviceDpiY);
 
  private:
+  // Fonts are drawn at a whole number of pixels: a 9-point font at 100 dots per inch (12.5
+  // pixels) would print at 13, its text 4% wider than on paper. Such a font is made `magnify`
+  // times as large and drawn under a painter scaled down as much, which leaves the size off by
+  // an eighth of a pixel at most.
   struct DeviceFont {
     QFont font;
-    std::shared_ptr<QFontMetricsF> metrics;
+    std::shared_ptr<QFontMetricsF> metrics;  // of font, in its own (magnified) pixels
+    double magnify = 1;
   };
   const DeviceFont& font(int index, QPaintDevice* device, double scale);
 

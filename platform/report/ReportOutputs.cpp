@@ -12,6 +12,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/report/PagePainter.h"
 #include "platform/xlsx/XlsxWriter.h"
@@ -212,11 +213,20 @@ bool ExportHtml(const RenderedReport& doc, const QString& file, bool layers, QSt
 }
 
 bool ExportRtf(const RenderedReport& doc, const QString& file, QString* error) {
-  // Every text sits in a frame positioned on the page; boxes and lines are drawing objects.
-  auto tw = [](int tenths) { return qRound(tenths * 5.6692913); };  // twips per tenth of a millimetre
+  // A word processor lays the file out page by page: every page of the report is a section of
+  // its own that starts a new page and holds one tiny empty paragraph. That paragraph anchors
+  // the page's content to the page: its texts as transparent text boxes and its lines and boxes
+  // as drawings behind them, all positioned from the page's corner, and its pictures as frames.
+  // A text box is at least as wide as its text in the word processor's font, so that no text
+  // wraps onto a second line.
+  auto tw = [](double tenths) { return qRound(tenths * 5.6692913); };  // twips per tenth of a millimetre
+  auto emu = [](int tenths) { return qlonglong(tenths) * 3600; };      // English metric units
+  auto rgb = [](const QColor& c) { return c.red() + c.green() * 256 + c.blue() * 65536; };
   QString s;
   s += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
-  for (int i = 0; i < doc.fonts.size(); ++i) s += QStringLiteral("{\\f%1 %2;}").arg(i).arg(rtfText(doc.fonts[i].family));
+  for (int i = 0; i < doc.fonts.size(); ++i)
+    s += QStringLiteral("{\\f%1\\fnil %2;}").arg(i).arg(rtfText(doc.fonts[i].family));
+  if (doc.fonts.isEmpty()) s += "{\\f0\\fnil DejaVu Sans;}";
   s += "}\n{\\colortbl;";
   QVector<QColor> colors;
   auto colorIndex = [&](const QColor& c) {
@@ -227,41 +237,98 @@ bool ExportRtf(const RenderedReport& doc, const QString& file, QString* error) {
     }
     return i + 1;
   };
+  // Text widths and heights at 254 dots per inch are in tenths of a millimetre.
+  QImage measure(1, 1, QImage::Format_RGB32);
+  measure.setDotsPerMeterX(10000);
+  measure.setDotsPerMeterY(10000);
+  QVector<std::shared_ptr<QFontMetricsF>> metrics(doc.fonts.size());
+  auto metricsOf = [&](int font) -> const QFontMetricsF* {
+    if (font >= metrics.size()) return nullptr;
+    auto& m = metrics[font];
+    if (!m) m = std::make_shared<QFontMetricsF>(PagePainter::deviceFont(doc.fonts[font], 1.0, 254), &measure);
+    return m.get();
+  };
+  const bool landscape = doc.orientation == Orientation::Landscape;
+  const QString section = QStringLiteral("\\sectd\\sbkpage\\pgwsxn%1\\pghsxn%2\\marglsxn0\\margrsxn0\\margtsxn0\\margbsxn0%3\n")
+                              .arg(tw(doc.pageWidth)).arg(tw(doc.pageHeight)).arg(landscape ? "\\lndscpsxn" : "");
   QString body;
-  for (int pg = 0; pg < doc.pageCount(); ++pg) {
-    if (pg > 0) body += "\\page\n";
-    for (const auto& p : doc.pages[pg].items) {
+  int z = 0;
+  for (int pg = 0; pg < std::max(1, doc.pageCount()); ++pg) {
+    if (pg > 0) body += "\\sect";
+    body += section;
+    QString shapes;
+    // A shape placed on the page by its corners; behind the text or in front of it.
+    auto shape = [&](int x1, int y1, int x2, int y2, bool behind) {
+      shapes += QStringLiteral("{\\shp{\\*\\shpinst\\shpleft%1\\shptop%2\\shpright%3\\shpbottom%4"
+                               "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0"
+                               "\\shpfblwtxt%5\\shpz%6")
+                    .arg(tw(x1)).arg(tw(y1)).arg(tw(x2)).arg(tw(y2)).arg(behind ? 1 : 0).arg(z++);
+    };
+    auto prop = [&](const char* name, qlonglong value) {
+      shapes += QStringLiteral("{\\sp{\\sn %1}{\\sv %2}}").arg(QLatin1String(name)).arg(value);
+    };
+    const auto items = pg < doc.pageCount() ? doc.pages[pg].items : QVector<Primitive>();
+    for (const auto& p : items) {
       switch (p.kind) {
         case Primitive::Text: {
           const FontSpec f = doc.fonts.value(p.font);
+          const QFontMetricsF* m = metricsOf(p.font);
           const char* q = p.align == HAlign::Left ? "\\ql" : p.align == HAlign::Right ? "\\qr" : "\\qc";
-          body += QStringLiteral("\\pard\\pvpg\\phpg\\posx%1\\posy%2\\absw%3%4\\f%5\\fs%6\\cf%7%8%9%10 %11\\par\n")
-                      .arg(tw(p.rect.left())).arg(tw(p.rect.top())).arg(tw(std::max(10, p.rect.width())))
-                      .arg(q).arg(p.font).arg(qRound(f.size * 2)).arg(colorIndex(p.color))
-                      .arg(f.bold ? "\\b" : "").arg(f.italic ? "\\i" : "").arg(f.underline ? "\\ul" : "")
-                      .arg(rtfText(p.text));
+          // Another program's metrics (or a substituted font) run wider than ours: a margin keeps
+          // the text on one line. The box grows away from the side the text is aligned to.
+          int left = p.rect.left(), width = std::max(10, p.rect.width());
+          const int needed = m ? int(std::ceil(m->horizontalAdvance(p.text) * 1.2)) + 20 : width;
+          if (needed > width) {
+            if (p.align == HAlign::Right) left -= needed - width;
+            else if (p.align == HAlign::Center) left -= (needed - width) / 2;
+            width = needed;
+            left = std::max(0, left);
+          }
+          const int height = std::max(p.rect.height(), m ? int(std::ceil(m->height() * 1.3)) : 0);
+          shape(left, p.rect.top(), left + width, p.rect.top() + height, false);
+          prop("shapeType", 202);
+          prop("fFilled", 0);
+          prop("fLine", 0);
+          prop("dxTextLeft", 0);
+          prop("dyTextTop", 0);
+          prop("dxTextRight", 0);
+          prop("dyTextBottom", 0);
+          shapes += QStringLiteral("{\\shptxt\\pard\\plain%1\\f%2\\fs%3\\cf%4%5%6%7 %8\\par}}}\n")
+                        .arg(q).arg(p.font).arg(qRound(f.size * 2)).arg(colorIndex(p.color))
+                        .arg(f.bold ? "\\b" : "").arg(f.italic ? "\\i" : "").arg(f.underline ? "\\ul" : "")
+                        .arg(rtfText(p.text));
           break;
         }
         case Primitive::Line:
-          body += QStringLiteral("{\\*\\do\\dobxpage\\dobypage\\dpline\\dpptx%1\\dppty%2\\dpptx%3\\dppty%4"
-                                 "\\dpx0\\dpy0\\dpxsize%5\\dpysize%6\\dplinew%7\\dplinecor%8\\dplinecog%9\\dplinecob%10}\n")
-                      .arg(tw(p.rect.left())).arg(tw(p.rect.top()))
-                      .arg(tw(p.rect.left() + p.rect.width())).arg(tw(p.rect.top() + p.rect.height()))
-                      .arg(tw(p.rect.width())).arg(tw(p.rect.height())).arg(tw(p.penWidth))
-                      .arg(p.color.red()).arg(p.color.green()).arg(p.color.blue());
+        case Primitive::Rect: {
+          const bool line = p.kind == Primitive::Line;
+          // A line runs from the rectangle's top-left corner by its width and height, either of
+          // which may be negative: the shape is the bounding box, its line running from the top
+          // left to the bottom right unless flipped (one rising to the right is flipped upside
+          // down; one running up to the left is the same line as its reverse).
+          const int x1 = p.rect.left(), y1 = p.rect.top();
+          const int x2 = x1 + p.rect.width(), y2 = y1 + p.rect.height();
+          shape(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), true);
+          prop("shapeType", line ? 20 : 1);
+          if (line && (x2 < x1) != (y2 < y1)) prop("fFlipV", 1);
+          prop("fFilled", !line && p.fill.isValid() ? 1 : 0);
+          if (!line && p.fill.isValid()) prop("fillColor", rgb(p.fill));
+          const bool outline = line || p.penWidth > 0;
+          prop("fLine", outline ? 1 : 0);
+          if (outline) {
+            prop("lineColor", rgb(p.color));
+            prop("lineWidth", emu(std::max(1, p.penWidth)));
+          }
+          shapes += "}}\n";
           break;
-        case Primitive::Rect:
-          body += QStringLiteral("{\\*\\do\\dobxpage\\dobypage\\dprect\\dpx%1\\dpy%2\\dpxsize%3\\dpysize%4\\dplinew%5%6}\n")
-                      .arg(tw(p.rect.left())).arg(tw(p.rect.top())).arg(tw(p.rect.width())).arg(tw(p.rect.height()))
-                      .arg(tw(p.penWidth)).arg(p.penWidth > 0 ? "" : "\\dplinehollow");
-          break;
+        }
         case Primitive::Image: {
           QByteArray bytes;
           QBuffer buf(&bytes);
           buf.open(QIODevice::WriteOnly);
           doc.images.value(p.image).convertToFormat(QImage::Format_RGB888).save(&buf, "PNG");
           const QImage& img = doc.images.value(p.image);
-          body += QStringLiteral("\\pard\\pvpg\\phpg\\posx%1\\posy%2\\absw%3{\\pict\\pngblip\\picw%4\\pich%5\\picwgoal%6\\pichgoal%7\n")
+          body += QStringLiteral("\\pard\\plain\\pvpg\\phpg\\posx%1\\posy%2\\absw%3{\\pict\\pngblip\\picw%4\\pich%5\\picwgoal%6\\pichgoal%7\n")
                       .arg(tw(p.rect.left())).arg(tw(p.rect.top())).arg(tw(p.rect.width()))
                       .arg(img.width()).arg(img.height()).arg(tw(p.rect.width())).arg(tw(p.rect.height()));
           body += QString::fromLatin1(bytes.toHex());
@@ -270,10 +337,11 @@ bool ExportRtf(const RenderedReport& doc, const QString& file, QString* error) {
         }
       }
     }
+    // The anchor: one point high, at the page's top-left corner.
+    body += "\\pard\\plain\\sl-20\\slmult0\\f0\\fs2 " + shapes + "\\par\n";
   }
   for (const auto& c : colors) s += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(c.red()).arg(c.green()).arg(c.blue());
   s += "}\n";
-  const bool landscape = doc.orientation == Orientation::Landscape;
   s += QStringLiteral("\\paperw%1\\paperh%2\\margl0\\margr0\\margt0\\margb0%3\n")
            .arg(tw(doc.pageWidth)).arg(tw(doc.pageHeight)).arg(landscape ? "\\landscape" : "");
   s += body;
@@ -350,8 +418,15 @@ bool ExportXlsx(const RenderedReport& doc, const QString& file, QString* error) 
   }
   int r = 0;
   QVector<int> widths(columns.size(), 4);
+  QVector<int> pageStarts;
+  int tallestPage = 1;
   for (const auto& page : doc.pages) {
-    for (const auto& row : TextRows(page)) {
+    pageStarts.append(r);
+    const auto rows = TextRows(page);
+    // A page without text keeps its place as one empty row, so the printed pages still match.
+    if (rows.isEmpty()) ++r;
+    tallestPage = std::max(tallestPage, int(rows.size()));
+    for (const auto& row : rows) {
       for (const auto* c : row.cells) {
         const int col = columnOf(c->rect.left());
         const QString& t = c->text;
@@ -377,6 +452,27 @@ bool ExportXlsx(const RenderedReport& doc, const QString& file, QString* error) 
     }
   }
   for (int c = 0; c < widths.size(); ++c) book.SetColumnWidth(c, std::min(60, widths[c]));
+  // The workbook prints as the report does: on the report's paper and orientation, a page of the
+  // report on each printed page, scaled down when its rows or columns would not fit. A row is 15
+  // points and a column of w characters 7w + 5 pixels in the workbook's font (Calibri 11, or a
+  // font of its metrics); the margins are 10 mm.
+  constexpr double kMarginInches = 0.4;
+  double sheetWidth = 0;
+  for (int w : widths) sheetWidth += (7 * std::min(60, w) + 5) * 0.75;
+  const double printableWidth = doc.pageWidth / 254.0 * 72 - 2 * kMarginInches * 72;
+  const double printableHeight = doc.pageHeight / 254.0 * 72 - 2 * kMarginInches * 72;
+  const double fit = std::min({1.0, printableWidth / std::max(1.0, sheetWidth), printableHeight / (tallestPage * 15.0)});
+  int paper = 0;
+  switch (pageSizeOf(doc).id()) {
+    case QPageSize::A4: paper = 9; break;
+    case QPageSize::A3: paper = 8; break;
+    case QPageSize::A5: paper = 11; break;
+    case QPageSize::Letter: paper = 1; break;
+    case QPageSize::Legal: paper = 5; break;
+    default: break;
+  }
+  book.SetPrintLayout(paper, doc.orientation == Orientation::Landscape, int(std::floor(fit * 97)), kMarginInches);
+  book.SetPageBreaks(pageStarts);
   try {
     book.Close();
   } catch (const std::exception&) {

@@ -3,6 +3,8 @@
 #include <xlsxwriter.h>
 
 #include <QHash>
+#include <algorithm>
+#include <vector>
 
 #include "platform/core/Errors.h"
 
@@ -62,6 +64,26 @@ void XlsxWriter::WriteBoolean(int row, int col, bool value) {
 void XlsxWriter::SetColumnWidth(int col, double width) {
   if (!d->sheet) return;
   worksheet_set_column(d->sheet, static_cast<lxw_col_t>(col), static_cast<lxw_col_t>(col), width, nullptr);
+}
+
+void XlsxWriter::SetPrintLayout(int paper, bool landscape, int scale, double margin) {
+  if (!d->sheet) return;
+  worksheet_set_paper(d->sheet, static_cast<uint8_t>(std::clamp(paper, 0, 255)));
+  if (landscape) worksheet_set_landscape(d->sheet);
+  else worksheet_set_portrait(d->sheet);
+  worksheet_set_print_scale(d->sheet, static_cast<uint16_t>(std::clamp(scale, 10, 400)));
+  worksheet_set_margins(d->sheet, margin, margin, margin, margin);
+}
+
+void XlsxWriter::SetPageBreaks(const QVector<int>& rows) {
+  if (!d->sheet) return;
+  // A list ended by 0, of at most the 1023 breaks a sheet may have.
+  std::vector<lxw_row_t> breaks;
+  for (int r : rows)
+    if (r > 0 && breaks.size() < 1023) breaks.push_back(static_cast<lxw_row_t>(r));
+  if (breaks.empty()) return;
+  breaks.push_back(0);
+  worksheet_set_h_pagebreaks(d->sheet, breaks.data());
 }
 
 void XlsxWriter::Close() {

@@ -3,6 +3,7 @@
 // and column widths. The one workbook writer of the program: the report's spreadsheet output and
 // the dataset export both write through it.
 #include <QString>
+#include <QVector>
 #include <memory>
 
 class XlsxWriter {
@@ -23,6 +24,11 @@ class XlsxWriter {
   void WriteBoolean(int row, int col, bool value);
   // Width of a column of the current sheet, in characters.
   void SetColumnWidth(int col, double width);
+  // How the current sheet prints: paper by its spreadsheet code (9 is A4, 0 the printer's own),
+  // orientation, scale in percent (10 to 400) and the margins in inches.
+  void SetPrintLayout(int paper, bool landscape, int scale, double margin);
+  // Starts a printed page at each of these rows of the current sheet (0-based; row 0 is ignored).
+  void SetPageBreaks(const QVector<int>& rows);
   // Writes the file; EQuorvelError on failure.
   void Close();
 

@@ -148,6 +148,16 @@ class OutputsTest : public QObject {
     QVERIFY2(sheet.contains("<v>1830</v>"), qPrintable(sheet.left(2000)));
     QVERIFY2(sheet.contains(QRegularExpression("<c r=\"C3\"[^>]*><v>1</v></c>")), qPrintable(sheet.left(1500)));
     QVERIFY(sheet.contains(QRegularExpression("<c r=\"A4\" t=\"s\">")));
+    // It prints as the report: A4 portrait, a page break before the first row of pages 2 and 3.
+    QVERIFY2(sheet.contains(QRegularExpression("<pageSetup paperSize=\"9\" scale=\"\\d+\" orientation=\"portrait\"/>")),
+             qPrintable(sheet.right(800)));
+    int firstRowOfPage3 = 0;
+    for (int p = 0; p < 2; ++p) firstRowOfPage3 += int(TextRows(doc.pages[p]).size());
+    const int firstRowOfPage2 = int(TextRows(doc.pages[0]).size());
+    QVERIFY2(sheet.contains(QString("<rowBreaks count=\"2\" manualBreakCount=\"2\"><brk id=\"%1\" max=\"16383\" man=\"1\"/>"
+                                    "<brk id=\"%2\" max=\"16383\" man=\"1\"/></rowBreaks>")
+                                .arg(firstRowOfPage2).arg(firstRowOfPage3)),
+             qPrintable(sheet.right(800)));
     // A number printed with decimals keeps them as its cell format.
     RenderedReport money = doc;
     money.pages = {RenderedPage{{money.pages[0].items.last()}}};
@@ -193,6 +203,32 @@ class OutputsTest : public QObject {
     QVERIFY2(sheet.contains(QRegularExpression("<c r=\"A10\"[^>]*><v>1234.5</v></c>")), qPrintable(sheet));
     QVERIFY(strings.contains("<t>123456789012345678</t>"));
     QVERIFY(sheet.contains(QRegularExpression("<c r=\"A11\" t=\"s\">")));
+  }
+
+  // A page with no text (a picture or a drawing only) keeps its printed page in the workbook as
+  // one empty row, so the pages after it still start where the report's do.
+  void xlsxPageWithoutText() {
+    RenderedReport doc;
+    doc.fonts = {FontSpec{}};
+    for (const QString& t : {QString("first"), QString(), QString("third")}) {
+      RenderedPage page;
+      Primitive p;
+      if (t.isEmpty()) {
+        p.kind = Primitive::Rect;
+        p.penWidth = 3;
+      }
+      p.text = t;
+      p.rect = QRect(100, 100, 500, 50);
+      page.items << p;
+      doc.pages << page;
+    }
+    QTemporaryDir dir;
+    QString err;
+    QVERIFY2(ExportXlsx(doc, dir.filePath("p.xlsx"), &err), qPrintable(err));
+    const QString sheet = QString::fromUtf8(Run("unzip", {"-p", dir.filePath("p.xlsx"), "xl/worksheets/sheet1.xml"}));
+    QVERIFY2(sheet.contains(QRegularExpression("<c r=\"A3\" t=\"s\">")), qPrintable(sheet));
+    QVERIFY2(sheet.contains("<brk id=\"1\" max=\"16383\" man=\"1\"/><brk id=\"2\" max=\"16383\" man=\"1\"/>"),
+             qPrintable(sheet));
   }
 
   // PNG pages are compressed: a page of a listing takes a small fraction of its raw pixels
@@ -257,7 +293,9 @@ class OutputsTest : public QObject {
     const QByteArray rtf = ReadFile(dir.filePath("r.rtf"));
     QVERIFY(rtf.startsWith("{\\rtf1"));
     QVERIFY(rtf.endsWith("}\n"));
-    QCOMPARE(rtf.count("\\page\n"), 2);
+    // One section, starting a new page, for each page of the report.
+    QCOMPARE(rtf.count("\\sect\\sectd\\sbkpage"), 2);
+    QCOMPARE(rtf.count("\\sectd"), 3);
     QVERIFY(rtf.contains(" Student 115\\par"));
     QCOMPARE(rtf.count('{'), rtf.count('}'));
     QStringList files;
