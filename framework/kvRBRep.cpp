@@ -277,11 +277,15 @@ void TrepRbRep::LoadSettings() {
                        .toString();
     });
   }
-  if (layoutName.isEmpty()) {
-    const qsizetype dash = ReportKey.indexOf(u'-');
-    if (dash >= 0) layoutName = ReportKey.mid(dash + 1);
-  }
+  if (layoutName.isEmpty()) layoutName = DefaultLayoutName(ReportKey, objectName());
   if (!btnSetup->isHidden() && !FolderName.isEmpty() && !layoutName.isEmpty()) SelectReportFormat(layoutName, false);
+}
+
+QString TrepRbRep::DefaultLayoutName(const QString& key, const QString& formName) {
+  const QString prefix = formName + u'-';
+  if (!formName.isEmpty() && key.startsWith(prefix, Qt::CaseInsensitive)) return key.mid(prefix.size());
+  if (const qsizetype sep = key.indexOf(QLatin1String(" - ")); sep >= 0) return key.mid(sep + 3).trimmed();
+  return key;
 }
 
 void TrepRbRep::SaveSettings() {

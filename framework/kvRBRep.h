@@ -37,8 +37,8 @@
 // with SetReportID. Per key the window remembers, in the registry store's "Printer Setup"
 // section, "<printer>;<paper>;LandScape|Portrait", and in table Rb_User the user's layout.
 // Layouts are kept in the folder named like the window's caption (FolderName). Without a stored
-// choice the layout named after the part of the key after its first "-" is loaded, else the one
-// named like the folder, else the first.
+// choice the layout DefaultLayoutName gives for the key is loaded, else the one named like the
+// folder, else the first.
 #include <QMap>
 #include <QString>
 #include <functional>
@@ -104,6 +104,10 @@ class TrepRbRep : public Tfrm {
   void AddPipeline(qv::report::ReportPipeline* pipeline) { ppReport.AddPipeline(pipeline); }
 
   void SetReportID(const QString& key);
+  // The layout a key loads when the user has chosen none: the caption or type of a
+  // "<form name>-<caption>" key, the order or type of a "<caption> - <choice>" key, and the whole
+  // key otherwise (a key that is a report type's text alone).
+  static QString DefaultLayoutName(const QString& key, const QString& formName);
   int SelectReportFormat(const QString& layoutName, bool showDialog);
   void LoadSettings();
   void SaveSettings();

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 
 #include "framework/General.h"
+#include "framework/PhotoFile.h"
+#include "framework/StuFormat.h"
 #include "framework/kvCalendar.h"
 #include "framework/kvMainDm.h"
 #include "platform/core/Errors.h"
@@ -78,8 +80,7 @@ TNewStuLsData::TNewStuLsData(TdmMain& main)
 TNewStuLsData::~TNewStuLsData() = default;
 
 QString TNewStuLsData::Age1stJan(const QDate& birth, const QDate& work) {
-  if (!birth.isValid()) return {};
-  return QString::number(work.year() - birth.year() - 1) + u'-' + QString::number(12 - birth.month());
+  return Age1stJanText(birth, work);
 }
 
 void TNewStuLsData::Build(const TNewStuLsCriteria& c) {
@@ -139,11 +140,8 @@ void TNewStuLsData::fillRow(const TNewStuLsCriteria& c) {
   for (const WorkField& f : kCopied)
     if (s.FindField(QString::fromLatin1(f.name))) set(QString::fromLatin1(f.name), sv(f.name));
   for (const DescField& f : kDescs) set(QString::fromLatin1(f.name), LookupIn(main_.*(f.table), "Code", sv(f.column), f.result));
-  if (const QVariant dist = sv("DISTCEKM"); !dist.isNull())
-    set(QStringLiteral("DISTANCE"),
-        QString::number(dist.toDouble(), 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$"))) + QStringLiteral(" KM"));
-  const QString sex = sv("SEX").toString();
-  set(QStringLiteral("SEX"), sex == QLatin1String("F") ? QStringLiteral("P") : sex == QLatin1String("M") ? QStringLiteral("L") : QString());
+  if (const QVariant dist = sv("DISTCEKM"); !dist.isNull()) set(QStringLiteral("DISTANCE"), DistanceText(dist));
+  set(QStringLiteral("SEX"), SexText(sv("SEX").toString()));
   set(QStringLiteral("Age1stJan"), Age1stJan(sv("BDATE").toDate(), c.WorkDate.isValid() ? c.WorkDate : QDate::currentDate()));
   if (const QVariant tch = LookupIn(main_.tblClass, "Code", sv("CLASS"), "FormTch"); !tch.toString().isEmpty()) {
     set(QStringLiteral("ClassTeacher"), LookupIn(main_.sqlTch, "Code", tch, "Name"));
@@ -166,6 +164,6 @@ void TNewStuLsData::fillRow(const TNewStuLsCriteria& c) {
     set(QStringLiteral("PGRelation"), LookupIn(main_.tblRelation, "Code", pv("Relation"), "Description"));
     set(QStringLiteral("PGOccup"), LookupIn(main_.tblOccup, "Code", pv("Occup"), "Description"));
   }
-  const QString photo = QDir(c.DataPath).filePath(QStringLiteral("Image/") + CodeToFileName(sv("CODE").toString()) + QStringLiteral(".jpg"));
-  if (QFile f(photo); !c.DataPath.isEmpty() && f.exists() && f.open(QIODevice::ReadOnly)) set(QStringLiteral("Photo"), f.readAll());
+  if (const QString photo = c.DataPath.isEmpty() ? QString() : ExistingPhotoFile(c.DataPath, sv("CODE").toString()); !photo.isEmpty())
+    if (QFile f(photo); f.open(QIODevice::ReadOnly)) set(QStringLiteral("Photo"), f.readAll());
 }

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 
 #include "framework/General.h"
+#include "framework/PhotoFile.h"
 #include "framework/kvCalendar.h"
 #include "platform/core/Errors.h"
 #include "platform/data/SqlDataset.h"
@@ -117,14 +118,7 @@ void TPrtLsData::Build(const TPrtLsCriteria& c) {
       if (name == u"STATE" || name == u"EPSTATE") v = states.value(v.toString().trimmed());
       row << v;
     }
-    QString photo;
-    if (!c.DataPath.isEmpty()) {
-      photo = QDir(c.DataPath).filePath(QStringLiteral("Image/") +
-                                        CodeToFileName(master_->FieldValue(QStringLiteral("ICNO")).toString()) +
-                                        QStringLiteral(".jpg"));
-      if (!QFile::exists(photo)) photo.clear();
-    }
-    row << photo;
+    row << (c.DataPath.isEmpty() ? QString() : ExistingPhotoFile(c.DataPath, master_->FieldValue(QStringLiteral("ICNO")).toString()));
     work_->AppendRecord(row);
   }
   work_->First();

@@ -6,12 +6,14 @@
 #include <QSqlQuery>
 
 #include "framework/General.h"
+#include "framework/PhotoFile.h"
+#include "framework/StuFormat.h"
+#include "framework/StuStatement.h"
 #include "framework/kvCalendar.h"
 #include "framework/kvMainDm.h"
 #include "platform/core/Errors.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
-#include "records/NewStuLsData.h"
 
 namespace {
 
@@ -128,8 +130,9 @@ void TStuByClassData::Build(const TStuByClassCriteria& c) {
   QString cond;
   if (c.CheckDate) cond += QStringLiteral(" AND RegDate >=:StaDate AND RegDate <=:EndDate");
   cond += QStringLiteral(" AND Class >=:StaClass AND Class <=:EndClass");
-  if (c.State == TStuByClassCriteria::Status::Current) cond += QStringLiteral(" AND QDate is null");
-  else if (c.State == TStuByClassCriteria::Status::Quit) cond += QStringLiteral(" AND QDate is not null");
+  cond += StudentStatementBuilder::StatusClause(c.State == TStuByClassCriteria::Status::Current ? TStuStatementCriteria::Status::Current
+                                                : c.State == TStuByClassCriteria::Status::Quit  ? TStuStatementCriteria::Status::Quit
+                                                                                                : TStuStatementCriteria::Status::All);
   auto bind = [&](SqlQuery& q) {
     q.SetParam(QStringLiteral("StaClass"), c.FromClass);
     q.SetParam(QStringLiteral("EndClass"), c.ToClass);
@@ -220,15 +223,14 @@ void TStuByClassData::fillRow(const TStuByClassCriteria& c, const QDate& stDate1
     if (s.FindField(QString::fromLatin1(f.name))) set(QString::fromLatin1(f.name), sv(f.name));
   for (const DescField& f : kDescs) set(QString::fromLatin1(f.name), LookupIn(main_.*(f.table), "Code", sv(f.column), f.result));
   const QVariant dist = sv("DISTCEKM");
-  if (!dist.isNull()) set(QStringLiteral("DISTANCE"), QString::number(dist.toDouble(), 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$"))) + QStringLiteral(" KM"));
+  if (!dist.isNull()) set(QStringLiteral("DISTANCE"), DistanceText(dist));
   const QDate reg = sv("REGDATE").toDate(), tDate = sv("TDATE").toDate();
   QDate start = reg.isValid() && (!stDate1.isValid() || reg > stDate1) ? reg : stDate1;
   if (tDate.isValid() && stDate1.isValid() && tDate > stDate1) start = tDate;
   set(QStringLiteral("StartDate"), start.isValid() ? QVariant(start) : QVariant());
-  set(QStringLiteral("LIB"), sv("LIB").toInt() == 1 ? QStringLiteral("Ya") : QStringLiteral("-"));
-  set(QStringLiteral("OKU"), sv("OKU").toInt() == 1 ? QStringLiteral("Ya") : QStringLiteral("-"));
-  const QString sex = sv("SEX").toString();
-  set(QStringLiteral("SEX"), sex == QLatin1String("F") ? QStringLiteral("P") : sex == QLatin1String("M") ? QStringLiteral("L") : QString());
+  set(QStringLiteral("LIB"), YesNoText(sv("LIB")));
+  set(QStringLiteral("OKU"), YesNoText(sv("OKU")));
+  set(QStringLiteral("SEX"), SexText(sv("SEX").toString()));
   const QString code = sv("CODE").toString();
   const QDate work = c.WorkDate.isValid() ? c.WorkDate : QDate::currentDate();
   DbConnection* db = main_.db;
@@ -242,9 +244,7 @@ void TStuByClassData::fillRow(const TStuByClassCriteria& c, const QDate& stDate1
       }
     }
   }
-  const QDate bdate = sv("BDATE").toDate();
-  if (bdate.isValid())
-    set(QStringLiteral("Age1stJan"), TNewStuLsData::Age1stJan(bdate, work));
+  set(QStringLiteral("Age1stJan"), Age1stJanText(sv("BDATE").toDate(), work));
   {
     const QVariant tch = LookupIn(main_.tblClass, "Code", sv("CLASS"), "FormTch");
     if (!c.OrderByDate && !tch.toString().isEmpty()) {
@@ -286,7 +286,7 @@ void TStuByClassData::fillRow(const TStuByClassCriteria& c, const QDate& stDate1
     parent("PF", "FICNO");
     parent("PM", "MICNO");
   }
-  const QString photo = QDir(c.DataPath).filePath(QStringLiteral("Image/") + CodeToFileName(code) + QStringLiteral(".jpg"));
-  if (QFile f(photo); f.exists() && f.open(QIODevice::ReadOnly)) set(QStringLiteral("Photo"), f.readAll());
+  if (const QString photo = c.DataPath.isEmpty() ? QString() : ExistingPhotoFile(c.DataPath, code); !photo.isEmpty())
+    if (QFile f(photo); f.open(QIODevice::ReadOnly)) set(QStringLiteral("Photo"), f.readAll());
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "framework/StuStatement.h"
 #include "framework/General.h"
 #include "framework/kvMainDm.h"
 #include "platform/core/Errors.h"
@@ -83,8 +84,9 @@ QString TTchLsData::MasterSQL(const TTchLsCriteria& c, QVariantMap* params) {
       sql += QStringLiteral(" AND Session=:sSession");
       p.insert(QStringLiteral("sSession"), c.Session);
     }
-    if (c.State == TTchLsCriteria::Status::Current) sql += QStringLiteral(" AND QDate is null");
-    else if (c.State == TTchLsCriteria::Status::Quit) sql += QStringLiteral(" AND QDate is not null");
+    sql += StudentStatementBuilder::StatusClause(c.State == TTchLsCriteria::Status::Current ? TStuStatementCriteria::Status::Current
+                                                 : c.State == TTchLsCriteria::Status::Quit  ? TStuStatementCriteria::Status::Quit
+                                                                                            : TStuStatementCriteria::Status::All);
   }
   if (params) *params = p;
   return sql + QStringLiteral(" Order by Code");

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "framework/General.h"
+#include "framework/PhotoFile.h"
 #include "framework/LoggedTable.h"
 #include "framework/SqlFuc.h"
 #include "framework/WhereUsed.h"
@@ -152,8 +153,7 @@ void TdmTch::SetCodeFilter(const QString& code) {
 QString TdmTch::PhotoFileName(const QString& code) const { return PhotoFileName(main_.Session.DataPath, code); }
 
 QString TdmTch::PhotoFileName(const QString& dataPath, const QString& code) {
-  // Slashes in a code must not lead out of the picture folder.
-  return QDir(dataPath).filePath(QStringLiteral("Image/") + CodeToFileName(code) + QStringLiteral(".jpg"));
+  return PhotoFilePath(dataPath, code);
 }
 
 void TdmTch::dsTchStateChange() { SetKeyFieldsReadOnly(*tblTch, tblTch->State() == DataSetState::Edit); }

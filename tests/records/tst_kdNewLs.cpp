@@ -70,7 +70,7 @@ class tst_kdNewLs : public QObject {
                           "'07', 'P1', 1.5)"),
            {QString::number(100 + i), QStringLiteral("MURID %1").arg(i, 2, 10, QChar(u'0')), QStringLiteral("学生%1").arg(i), i,
             i % 2 ? QStringLiteral("M") : QStringLiteral("F")});
-    exec(QStringLiteral("INSERT INTO StuNew (Code, Name, Class, SeqNo, Sex, BDate) VALUES ('150', 'ANAK MAC', '1B', 1, 'F', ?)"),
+    exec(QStringLiteral("INSERT INTO StuNew (Code, Name, Class, SeqNo, Sex, BDate, DistceKM) VALUES ('150', 'ANAK MAC', '1B', 1, 'F', ?, 2.345)"),
          {QDate(2006, 3, 20)});
   }
   void cleanupTestCase() {
@@ -127,6 +127,7 @@ class tst_kdNewLs : public QObject {
     QVERIFY(w.Locate(QStringLiteral("CODE"), QStringLiteral("150")));
     QCOMPARE(v("Age1stJan"), QStringLiteral("6-9"));
     QCOMPARE(v("SEX"), QStringLiteral("P"));
+    QCOMPARE(v("DISTANCE"), QStringLiteral("2.35 KM"));  // halves up on the stored value
   }
 
   void rangesRefused_data() {
