@@ -152,9 +152,10 @@ void TrepMarkGrade::btnPrintClick(QAbstractButton* sender) {
   SetReportVariable(QStringLiteral("Range_Class"), QStringLiteral("Class: From ") + c.FromClass + QStringLiteral(" To ") + c.ToClass);
   QStringList quoted;
   for (const QString& s : c.Subjects) quoted << u'\'' + s + u'\'';
-  SetReportVariable(QStringLiteral("Range_Subject"), c.MultiSel ? QStringLiteral("Subject: ") + quoted.join(u',')
-                                                                : QStringLiteral("Subject: From ") + c.FromSubj +
-                                                                      QStringLiteral(" To ") + c.ToSubj);
+  // A long pick is cut to what the variable holds.
+  const QString subjects = c.MultiSel ? QStringLiteral("Subject: ") + quoted.join(u',')
+                                      : QStringLiteral("Subject: From ") + c.FromSubj + QStringLiteral(" To ") + c.ToSubj;
+  SetReportVariable(QStringLiteral("Range_Subject"), subjects.left(100));
   SetReportVariable(QStringLiteral("Range_Test"), QStringLiteral("Year: %1; Test#: From %2 To %3").arg(c.Year).arg(c.FromTest).arg(c.ToTest));
   SetPrintDialog(false);
   TrepRbRep::btnPrintClick(sender);

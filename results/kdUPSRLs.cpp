@@ -184,8 +184,10 @@ void TrepUPSRAchie::btnPrintClick(QAbstractButton* sender) {
   for (auto it = passes.begin(); it != passes.end(); ++it) SetReportVariable(it.key(), it.value());
   SetReportVariable(QStringLiteral("Rep_Title"), cboRepType->currentText());
   SetReportVariable(QStringLiteral("Rep_Order"), cboOrderBy->currentText());
-  SetReportVariable(QStringLiteral("Rep_Range"), QStringLiteral("Student: From ") + rngCode->FromCombo()->currentText() +
-                                                     QStringLiteral(" To ") + rngCode->ToCombo()->currentText());
+  // A long pick is cut to what the variable holds.
+  SetReportVariable(QStringLiteral("Rep_Range"), (QStringLiteral("Student: From ") + rngCode->FromCombo()->currentText() +
+                                                  QStringLiteral(" To ") + rngCode->ToCombo()->currentText())
+                                                     .left(100));
   SetReportVariable(QStringLiteral("Company_State"), SysMem ? SysMem->CompanyInfo.State : QString());
   SetReportVariable(QStringLiteral("Print_Date"), QDateTime(c.PrintDate, QTime()));
   SetPrintDialog(false);

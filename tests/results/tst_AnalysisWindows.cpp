@@ -221,6 +221,24 @@ class tst_AnalysisWindows : public QObject {
                                       "No Record to print !!!", "Code NOBODY Not Found !"}));
   }
 
+
+  // A pick of many subjects names them all in a text longer than the report variable: the print
+  // goes on with the text cut to its size.
+  void longPickPrints() {
+    for (int i = 1; i <= 25; ++i) school_->StdSubj(QStringLiteral("1"), QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("M"));
+    qvtest::MessageRecorder msgs;
+    auto rep = open<TrepMarkGrade>(QStringLiteral("repMarkGrade"));
+    rep->findChild<QCheckBox*>(QStringLiteral("chkMultiSel"))->click();
+    QCOMPARE(rep->findChild<QListWidget*>(QStringLiteral("clbSubject"))->count(), 26);
+    QTemporaryDir out;
+    const recordstest::TListingPrint job = recordstest::PrintWithAskingLayout(
+        *rep, QStringLiteral("Mark Analyse By Grade"), u'*' + TrepMarkGrade::LayoutName(0), out.filePath(QStringLiteral("pick.pdf")));
+    school_->Exec(QStringLiteral("DELETE FROM StdSubj WHERE Subject LIKE 'P%'"));
+    QVERIFY(job.printed);
+    QVERIFY2(msgs.Texts.isEmpty(), qPrintable(msgs.Texts.join(QStringLiteral("; "))));
+    QCOMPARE(rep->ReportVariable(QStringLiteral("Range_Subject")).toString().size(), 100);
+  }
+
   void charts_data() {
     QTest::addColumn<QString>("form");
     QTest::addColumn<QList<int>>("points");
