@@ -9,4 +9,28 @@ void RegisterResultsForms() {
   RegisterFormClass<TrepMonResult>(QStringLiteral("repMonResult"));
   RegisterFormClass<TrepRepCrd>(QStringLiteral("repRepCrd"));
   RegisterFormClass<TrepSemResult>(QStringLiteral("repSemResult"));
+#include "results/kdMarkChart.h"
+#include "results/kdMarkGrade.h"
+#include "results/kdMarkGredD.h"
+#include "results/kdMarkPie.h"
+#include "results/kdMarkTest.h"
+#include "results/kdStuChart.h"
+#include "results/kdUPSRDistn.h"
+#include "results/kdUPSRGradeChart.h"
+#include "results/kdUPSRGradePie.h"
+#include "results/kdUPSRLs.h"
+#include "results/kdUPSRYearChart.h"
+#include "results/kdUPSRYearPie.h"
+  RegisterFormClass<TbarClassStu>(QStringLiteral("barClassStu"));
+  RegisterFormClass<TrepMarkGrade>(QStringLiteral("repMarkGrade"));
+  RegisterFormClass<TrepMarkGradeD>(QStringLiteral("repMarkGradeD"));
+  RegisterFormClass<TrepMarkTest>(QStringLiteral("repMarkTest"));
+  RegisterFormClass<TbarMarkGrade>(QStringLiteral("barMarkGrade"));
+  RegisterFormClass<TpieMarkGrade>(QStringLiteral("pieMarkGrade"));
+  RegisterFormClass<TrepUPSRAchie>(QStringLiteral("repUPSRAchie"));
+  RegisterFormClass<TrepUPSRDistn>(QStringLiteral("repUPSRDistn"));
+  RegisterFormClass<TbarUPSRGrade>(QStringLiteral("barUPSRGrade"));
+  RegisterFormClass<TpieUPSRGrade>(QStringLiteral("pieUPSRGrade"));
+  RegisterFormClass<TbarUPSRYearly>(QStringLiteral("barUPSRYearly"));
+  RegisterFormClass<TpieUPSRYearly>(QStringLiteral("pieUPSRYearly"));
 }

@@ -1,0 +1,354 @@
+#include "ChartFrm.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QStackedBarSeries>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QValueAxis>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "framework/CodeRange.h"
+#include "framework/General.h"
+#include "framework/SysMems.h"
+#include "framework/UpsrPapers.h"
+#include "platform/db/Connection.h"
+#include "results/AnalysisRep.h"
+#include "framework/kvMainDm.h"
+#include "platform/core/Errors.h"
+#include "platform/widgets/BusyCursor.h"
+#include "platform/widgets/DataLink.h"
+
+TfrmChart::TfrmChart(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  auto* top = new QVBoxLayout(this);
+  gbCriteria_ = new QGroupBox(this);
+  gbCriteria_->setObjectName(QStringLiteral("gbCriteria"));
+  criteria_ = new QGridLayout(gbCriteria_);
+  top->addWidget(gbCriteria_);
+  pages_ = new QTabWidget(this);
+  pages_->setObjectName(QStringLiteral("pgcChart"));
+  pages_->tabBar()->setVisible(false);
+  top->addWidget(pages_, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  auto button = [this, buttons](const char* name, const QString& text) {
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(QLatin1String(name));
+    buttons->addWidget(b);
+    return b;
+  };
+  btnRun = button("btnRun", QStringLiteral("&Run"));
+  btnSave = button("btnSave", QStringLiteral("&Save"));
+  btnPrint = button("btnPrint", QStringLiteral("&Print"));
+  btnClose = button("btnClose", QStringLiteral("&Close"));
+  top->addLayout(buttons);
+  connect(btnRun, &QPushButton::clicked, this, &TfrmChart::btnRunClick);
+  connect(btnSave, &QPushButton::clicked, this, &TfrmChart::btnSaveClick);
+  connect(btnPrint, &QPushButton::clicked, this, &TfrmChart::btnPrintClick);
+  connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+  resize(900, 640);
+}
+
+TfrmChart::~TfrmChart() = default;
+
+QColor TfrmChart::GradeColour(int index, bool upsr) {
+  static const QList<QColor> mark{Qt::red, Qt::yellow, QColor(0, 255, 0), Qt::cyan, Qt::blue, QColor(128, 0, 0)};
+  static const QList<QColor> exam{Qt::red, Qt::yellow, QColor(0, 255, 0), Qt::cyan, Qt::blue, QColor(128, 0, 128),
+                                  QColor(192, 192, 192)};
+  const QList<QColor>& list = upsr ? exam : mark;
+  return list.at(((index % list.size()) + list.size()) % list.size());
+}
+
+void TfrmChart::AddChartPage(const QString& page) {
+  auto* box = new QWidget(pages_);
+  auto* lay = new QVBoxLayout(box);
+  lay->setContentsMargins(0, 0, 0, 0);
+  auto* chart = new QChart;
+  chart->legend()->setAlignment(Qt::AlignRight);
+  auto* view = new QChartView(chart, box);
+  view->setObjectName(QStringLiteral("chart%1").arg(views_.size() + 1));
+  view->setRenderHint(QPainter::Antialiasing);
+  auto* footer = new QLabel(box);
+  footer->setObjectName(QStringLiteral("lblFooter%1").arg(views_.size() + 1));
+  footer->setAlignment(Qt::AlignCenter);
+  footer->setAutoFillBackground(true);
+  lay->addWidget(view, 1);
+  lay->addWidget(footer);
+  views_ << view;
+  footers_ << footer;
+  boxes_ << box;
+  pages_->addTab(box, page);
+  pages_->tabBar()->setVisible(pages_->count() > 1);
+}
+
+int TfrmChart::current() const { return std::max(0, pages_->currentIndex()); }
+QChart* TfrmChart::ChartAt(int page) const { return views_.value(page < 0 ? current() : page) ? views_.value(page < 0 ? current() : page)->chart() : nullptr; }
+QChart* TfrmChart::Chart() const { return ChartAt(-1); }
+QString TfrmChart::Footer() const { return footers_.isEmpty() ? QString() : footers_.at(current())->text(); }
+
+void TfrmChart::SetTitle(const QStringList& lines, int page) {
+  if (QChart* c = ChartAt(page)) c->setTitle(lines.join(QStringLiteral("<br>")));
+}
+void TfrmChart::SetFooter(const QStringList& lines, int page) {
+  footers_.at(page < 0 ? current() : page)->setText(lines.join(u'\n'));
+}
+
+void TfrmChart::ClearChart(int page) {
+  QChart* c = ChartAt(page);
+  if (!c) return;
+  c->removeAllSeries();
+  for (QAbstractAxis* a : c->axes()) {
+    c->removeAxis(a);
+    delete a;
+  }
+}
+
+QString TfrmChart::SchoolName() const { return SysMem ? SysMem->CompanyInfo.Name : QString(); }
+
+void TfrmChart::FillBars(const QStringList& series, const QList<TChartGroup>& groups, bool upsr, int barType, int style,
+                         const QString& bottomAxis, const QString& leftAxis, const QList<QColor>& colours) {
+  QChart* c = Chart();
+  ClearChart();
+  QStringList categories;
+  for (const TChartGroup& g : groups) categories << g.Label;
+  auto* axisX = new QBarCategoryAxis;
+  axisX->append(categories);
+  axisX->setTitleText(bottomAxis);
+  auto* axisY = new QValueAxis;
+  axisY->setTitleText(leftAxis);
+  axisY->setLabelFormat(QStringLiteral("%d"));
+  c->addAxis(axisX, Qt::AlignBottom);
+  c->addAxis(axisY, Qt::AlignLeft);
+  int top = 0;
+  auto makeSet = [&](int s) {
+    auto* set = new QBarSet(series.at(s));
+    set->setColor(colours.isEmpty() ? GradeColour(s, upsr) : colours.at(s % colours.size()));
+    for (const TChartGroup& g : groups) {
+      const int v = g.Counts.value(s);
+      *set << v;
+      top = std::max(top, v);
+    }
+    return set;
+  };
+  auto addSeries = [&](QAbstractBarSeries* bars) {
+    bars->setLabelsVisible(true);
+    bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    c->addSeries(bars);
+    bars->attachAxis(axisX);
+    bars->attachAxis(axisY);
+  };
+  if (barType == btNone) {
+    for (int s = 0; s < series.size(); ++s) {
+      auto* bars = new QBarSeries;
+      bars->setName(series.at(s));
+      bars->append(makeSet(s));
+      addSeries(bars);
+    }
+  } else {
+    QAbstractBarSeries* bars = barType == btStack ? static_cast<QAbstractBarSeries*>(new QStackedBarSeries)
+                                                  : static_cast<QAbstractBarSeries*>(new QBarSeries);
+    for (int s = 0; s < series.size(); ++s) bars->append(makeSet(s));
+    if (barType == btStack) {
+      top = 0;
+      for (const TChartGroup& g : groups) {
+        int sum = 0;
+        for (int v : g.Counts) sum += v;
+        top = std::max(top, sum);
+      }
+    }
+    addSeries(bars);
+  }
+  axisY->setRange(0, std::max(1, top + 1 + top / 10));
+  ApplyBarStyle(style);
+}
+
+void TfrmChart::ApplyBarStyle(int style) {
+  QChart* c = Chart();
+  if (!c) return;
+  for (QAbstractSeries* s : c->series()) {
+    auto* bars = qobject_cast<QAbstractBarSeries*>(s);
+    if (!bars) continue;
+    for (QBarSet* set : bars->barSets()) {
+      const QColor colour = set->color();
+      if (style == 1) {
+        QLinearGradient g(0, 0, 1, 0);
+        g.setCoordinateMode(QGradient::ObjectBoundingMode);
+        g.setColorAt(0, colour.lighter(170));
+        g.setColorAt(1, colour.darker(130));
+        QBrush brush(g);
+        set->setBrush(brush);
+      } else {
+        set->setBrush(QBrush(colour));
+      }
+    }
+  }
+}
+
+void TfrmChart::FillPie(const QList<TChartGroup>& slices, const QList<QColor>& colours, int rotation) {
+  QChart* c = Chart();
+  ClearChart();
+  auto* pie = new QPieSeries;
+  pie->setName(QStringLiteral("Grade"));
+  int total = 0;
+  for (const TChartGroup& s : slices) total += s.Counts.value(0);
+  for (int i = 0; i < slices.size(); ++i) {
+    const int v = slices.at(i).Counts.value(0);
+    auto* slice = pie->append(slices.at(i).Label, v);
+    slice->setColor(colours.at(i % colours.size()));
+    slice->setLabel(QStringLiteral("%1 %2%").arg(slices.at(i).Label).arg(total > 0 ? 100.0 * v / total : 0.0, 0, 'f', 1));
+    slice->setLabelVisible(v > 0);
+  }
+  c->addSeries(pie);
+  SetRotation(rotation);
+}
+
+void TfrmChart::SetRotation(int degrees) {
+  QChart* c = Chart();
+  if (!c) return;
+  for (QAbstractSeries* s : c->series())
+    if (auto* pie = qobject_cast<QPieSeries*>(s)) {
+      pie->setPieStartAngle(degrees);
+      pie->setPieEndAngle(degrees + 360);
+    }
+}
+
+QComboBox* TfrmChart::MakeBarTypeCombo(const QStringList& items, int chosen) {
+  auto* c = new QComboBox(gbCriteria_);
+  c->setObjectName(QStringLiteral("cboBarType"));
+  c->addItems(items);
+  c->setCurrentIndex(chosen);
+  return c;
+}
+
+QComboBox* TfrmChart::MakeBarStyleCombo() {
+  auto* c = new QComboBox(gbCriteria_);
+  c->setObjectName(QStringLiteral("cboBarStyle"));
+  c->addItems(BarStyles());
+  connect(c, &QComboBox::currentIndexChanged, this, [this](int style) { ApplyBarStyle(style); });
+  return c;
+}
+
+void TfrmChart::btnRunClick() {
+  qv::widgets::Guarded([this] {
+    qv::widgets::BusyCursor busy;
+    Run();
+  });
+}
+
+bool TfrmChart::SaveChart(const QString& file) {
+  QWidget* box = boxes_.value(current());
+  if (!box) return false;
+  const QPixmap shot = box->grab();  // the chart with its footer, at its own size
+  return shot.toImage().convertToFormat(QImage::Format_RGB32).save(file, "BMP");
+}
+
+void TfrmChart::PrintChart(QPrinter& printer) {
+  QWidget* box = boxes_.value(current());
+  if (!box) return;
+  printer.setPageOrientation(QPageLayout::Landscape);
+  const QPixmap shot = box->grab();
+  QPainter p(&printer);
+  const QRect page = p.viewport();
+  QSize size = shot.size();
+  size.scale(page.size(), Qt::KeepAspectRatio);
+  p.setViewport(page.x(), page.y(), size.width(), size.height());
+  p.setWindow(shot.rect());
+  p.drawPixmap(0, 0, shot);
+}
+
+void TfrmChart::btnSaveClick() {
+  QString file = QStringLiteral("chart1.bmp");
+  const bool ok = SaveDialogHook ? SaveDialogHook(file)
+                                 : !(file = QFileDialog::getSaveFileName(this, QStringLiteral("Save chart to Bitmap"), file,
+                                                                         QStringLiteral("Bitmap Files (*.bmp)")))
+                                        .isEmpty();
+  if (!ok) return;
+  qv::widgets::Guarded([&] {
+    if (!SaveChart(file)) throw EQuorvelError(QStringLiteral("Cannot write ") + file);
+  });
+}
+
+void TfrmChart::btnPrintClick() {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageOrientation(QPageLayout::Landscape);
+  if (PrinterHook) {
+    PrinterHook(printer);
+  } else {
+    QPrintDialog dlg(&printer, this);
+    if (dlg.exec() != QDialog::Accepted) return;
+  }
+  qv::widgets::Guarded([&] { PrintChart(printer); });
+}
+
+QSpinBox* TfrmChart::MakeSpin(const char* name, int lo, int hi, int value) {
+  auto* s = new QSpinBox(gbCriteria_);
+  s->setObjectName(QLatin1String(name));
+  s->setRange(lo, hi);
+  s->setValue(value);
+  return s;
+}
+
+QComboBox* TfrmChart::MakeMarkSubjectCombo() {
+  auto* c = new QComboBox(gbCriteria_);
+  c->setObjectName(QStringLiteral("cboSubject"));
+  c->setEditable(true);
+  c->setInsertPolicy(QComboBox::NoInsert);
+  if (DbConnection* db = main_.db; db && db->Connected())
+    qv::widgets::Guarded([&] { c->addItems(TableCodes(*db, QStringLiteral("Subject"))); });
+  return c;
+}
+
+QComboBox* TfrmChart::MakeUpsrPaperCombo() {
+  auto* c = new QComboBox(gbCriteria_);
+  c->setObjectName(QStringLiteral("cboSubject"));
+  for (const TUpsrPaper& p : UpsrPapers()) c->addItem(p.Caption, p.Field);
+  return c;
+}
+
+TCodeRange* TfrmChart::MakeClassRange(const QString& condition) {
+  auto* r = new TCodeRange(QStringLiteral("Class"), gbCriteria_, 2, QStringLiteral("cboFromClass"), QStringLiteral("cboToClass"));
+  r->SetExistsCheck(QStringLiteral("Code"));
+  if (DbConnection* db = main_.db; db && db->Connected())
+    qv::widgets::Guarded([&] {
+      const QStringList chosen = TableCodes(*db, QStringLiteral("Class"), condition);
+      r->SetCodes(TableCodes(*db, QStringLiteral("Class")));
+      r->SetRange(chosen.value(0), chosen.isEmpty() ? QString() : chosen.last());
+    });
+  return r;
+}
+
+QString TfrmChart::SubjectDescription(const QString& code) const {
+  DbConnection* db = main_.db;
+  if (!db || !db->Connected()) return {};
+  QSqlQuery q = db->Execute(QStringLiteral("SELECT Description FROM Subject WHERE Code = ?"), {code});
+  return q.next() ? q.value(0).toString().trimmed() : QString();
+}
+
+QString TfrmChart::Today() { return DateToStr(QDate::currentDate()); }
+
+QStringList TfrmChart::GradeSeries(const QStringList& letters) {
+  QStringList out;
+  for (const QString& l : letters) out << QStringLiteral("Grade ") + l;
+  return out;
+}
+
+bool TfrmChart::HasSeries() const { return Chart() && !Chart()->series().isEmpty(); }

@@ -1,0 +1,108 @@
+#pragma once
+// TfrmChart, the base of the result chart windows: a criteria panel, one chart (or a page of
+// charts) with its footer lines under it, and the buttons Run, Save, Print and Close. Run asks
+// the window to fill its chart; Save writes the open chart with its footer as a bitmap (".bmp")
+// at its own size; Print prints it on one landscape page. Bars show their values above them;
+// grade colours run red, yellow, lime, aqua, blue, then maroon (marks) or purple and silver
+// (UPSR), and cycle beyond.
+//
+// Bar types: "None" overlaps one series per grade, "Side By Side" groups them, "Stack" stacks
+// them. Bar styles: "Rectangle" and "Rect. Gradient" (a gradient brush); the other styles of the
+// older program (pyramids, cylinders, ellipses, arrows) are not offered.
+#include <QColor>
+#include <QList>
+#include <QPrinter>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "framework/kvFrm.h"
+#include "results/ChartCounts.h"
+
+class QChart;
+class QChartView;
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class TCodeRange;
+class QTabWidget;
+class TdmMain;
+
+class TfrmChart : public Tfrm {
+  Q_OBJECT
+ public:
+  enum BarType { btNone = 0, btSide = 1, btStack = 2 };
+
+  TfrmChart(TdmMain& main, QWidget* owner);
+  ~TfrmChart() override;
+
+  // The grade colours in order (cycling beyond the list).
+  static QColor GradeColour(int index, bool upsr);
+  static QStringList BarStyles() { return {QStringLiteral("Rectangle"), QStringLiteral("Rect. Gradient")}; }
+
+  // The open chart and its footer.
+  QChart* Chart() const;
+  QString Footer() const;
+  // Run: fills the chart (messages as the window gives them).
+  void btnRunClick();
+  // Writes the open chart as a bitmap; false when it could not be written.
+  bool SaveChart(const QString& file);
+  // Prints the open chart on one landscape page of the printer.
+  void PrintChart(QPrinter& printer);
+  void btnSaveClick();
+  void btnPrintClick();
+
+  // Test hooks: the save dialog (the file; false for Cancel) and the printer (set up instead of
+  // the print dialog).
+  std::function<bool(QString& file)> SaveDialogHook;
+  std::function<void(QPrinter&)> PrinterHook;
+
+  QPushButton *btnRun = nullptr, *btnSave = nullptr, *btnPrint = nullptr, *btnClose = nullptr;
+
+ protected:
+  // Fills the open chart; throws for a database error.
+  virtual void Run() = 0;
+  QGridLayout* CriteriaLayout() const { return criteria_; }
+  QGroupBox* Criteria() const { return gbCriteria_; }
+  // One chart, or named pages of charts (the open page's chart is the one shown, saved, printed).
+  void AddChartPage(const QString& page = {});
+  QChart* ChartAt(int page) const;
+  QTabWidget* Pages() const { return pages_; }
+  void SetTitle(const QStringList& lines, int page = -1);
+  void SetFooter(const QStringList& lines, int page = -1);
+  void ClearChart(int page = -1);
+  // Bars: one set per series, one category per group; values above the bars.
+  void FillBars(const QStringList& series, const QList<TChartGroup>& groups, bool upsr, int barType, int style,
+                const QString& bottomAxis, const QString& leftAxis, const QList<QColor>& colours = {});
+  // A pie: one slice per (label, count), labelled with the name and percent, from `rotation` degrees.
+  void FillPie(const QList<TChartGroup>& slices, const QList<QColor>& colours, int rotation);
+  void SetRotation(int degrees);
+  // Bar type and style combos the bar windows share.
+  QComboBox* MakeBarTypeCombo(const QStringList& items, int chosen);
+  QComboBox* MakeBarStyleCombo();
+  void ApplyBarStyle(int style);
+  QString SchoolName() const;
+  // Criteria controls the chart windows share.
+  QSpinBox* MakeSpin(const char* name, int lo, int hi, int value);
+  QComboBox* MakeMarkSubjectCombo();  // subject codes, the first chosen
+  QComboBox* MakeUpsrPaperCombo();    // the UPSR papers' captions with their Student columns
+  TCodeRange* MakeClassRange(const QString& condition = {});  // lowest and highest class (of the condition)
+  QString SubjectDescription(const QString& code) const;
+  static QString Today();
+  // The series names "Grade A" ... of the letters.
+  static QStringList GradeSeries(const QStringList& letters);
+  bool HasSeries() const;
+  TdmMain& main_;
+
+ private:
+  QGroupBox* gbCriteria_ = nullptr;
+  QGridLayout* criteria_ = nullptr;
+  QTabWidget* pages_ = nullptr;
+  QList<QChartView*> views_;
+  QList<QLabel*> footers_;
+  QList<QWidget*> boxes_;
+  int current() const;
+};

@@ -1,0 +1,320 @@
+// The result-analysis and chart windows on a real school: each opens from its menu item; each
+// factory layout prints (to a PDF file) from its window with the school's data; the windows'
+// refusals ("No record to print !", "No Record to print !!!", the minimum distinctions, a code
+// not on file); and each chart, offscreen: Run draws the expected points, Save writes a readable
+// bitmap, Print a landscape PDF page.
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QListWidget>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "framework/CodeCombo.h"
+#include "framework/CodeRange.h"
+#include "framework/FormFuc.h"
+#include "framework/RbRepIO.h"
+#include "framework/SysMems.h"
+#include "results/ChartFrm.h"
+#include "results/ResultsForms.h"
+#include "results/kdMarkGrade.h"
+#include "results/kdMarkGredD.h"
+#include "results/kdMarkTest.h"
+#include "results/kdUPSRDistn.h"
+#include "results/kdUPSRLs.h"
+#include "shell/FormRegistry.h"
+#include "shell/SecurDlg.h"
+#include "shell/kdMain.h"
+#include "tests/records/ListingPrintSupport.h"
+#include "tests/results/AnalysisFixture.h"
+#include "tests/support/TestRegistry.h"
+
+namespace {
+
+// Every value a chart draws: bar sets in order (value by value), or the pie's slices.
+QList<int> Points(QChart* chart) {
+  QList<int> out;
+  for (QAbstractSeries* s : chart->series()) {
+    if (auto* bars = qobject_cast<QAbstractBarSeries*>(s))
+      for (QBarSet* set : bars->barSets())
+        for (int i = 0; i < set->count(); ++i) out << int(set->at(i));
+    if (auto* pie = qobject_cast<QPieSeries*>(s))
+      for (QPieSlice* slice : pie->slices()) out << int(slice->value());
+  }
+  return out;
+}
+
+QStringList Categories(QChart* chart) {
+  for (QAbstractAxis* a : chart->axes(Qt::Horizontal))
+    if (auto* c = qobject_cast<QBarCategoryAxis*>(a)) return c->categories();
+  return {};
+}
+
+}  // namespace
+
+class tst_AnalysisWindows : public QObject {
+  Q_OBJECT
+  std::unique_ptr<resultstest::AnalysisSchool> school_;
+  TdmMain& main() { return *school_->main; }
+
+  template <class W>
+  std::unique_ptr<W> open(const QString& form) {
+    const FormFactory make = FindFormClass(form, main());
+    if (!make) return nullptr;
+    std::unique_ptr<W> w(qobject_cast<W*>(make(nullptr)));
+    if (w) w->setAttribute(Qt::WA_DeleteOnClose, false);
+    return w;
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    school_ = std::make_unique<resultstest::AnalysisSchool>();
+    QVERIFY2(school_->Create(QStringLiteral("windows.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    SeedReportLayouts(*main().db, QString());
+    RegisterResultsForms();
+    main().Session.WorkDate = QDate(2026, 6, 1);
+    resultstest::AnalysisSchool& s = *school_;
+    s.ResultDef(QStringLiteral("1"), QStringLiteral("ABC"));
+    s.ResultDef(QStringLiteral("6"), QStringLiteral("ABC"));
+    s.Bands(QStringLiteral("GradeTbl"), QStringLiteral("1"), {80, 65, 50, 40, 0});
+    s.Subject(QStringLiteral("BM"), QStringLiteral("Bahasa Melayu"), 1);
+    s.StdSubj(QStringLiteral("1"), QStringLiteral("BM"), QStringLiteral("M"));
+    s.Exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd) VALUES ('1A', 'Satu A', '1')"));
+    s.Exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd) VALUES ('6A', 'Enam A', '6')"));
+    s.Student(QStringLiteral("S1"), QStringLiteral("1A"), QStringLiteral("M"));
+    s.Student(QStringLiteral("S2"), QStringLiteral("1A"), QStringLiteral("F"));
+    s.Sheet(QStringLiteral("1A"), QStringLiteral("BM"), 2026, 1);
+    s.Line(QStringLiteral("1A"), QStringLiteral("BM"), 2026, 1, 1, QStringLiteral("S1"), 85);
+    s.Line(QStringLiteral("1A"), QStringLiteral("BM"), 2026, 1, 2, QStringLiteral("S2"), 72.456);
+    const QStringList allA{"A", "A", "A", "A", "A", "A", "A", "A"};
+    s.UpsrStudent(QStringLiteral("U1"), QStringLiteral("6A"), 2026, QStringLiteral("1"), allA);
+    s.UpsrStudent(QStringLiteral("U2"), QStringLiteral("6A"), 2026, QStringLiteral("1"), {"B", "C", "C", "C", "C", "C", "C", "C"});
+    for (int y : {2001, 2002, 2003, 2004})
+      s.UpsrStudent(QStringLiteral("Y%1").arg(y), QStringLiteral("6A"), y, QStringLiteral("2"), {"A", "", "", "", "", "", "B"});
+  }
+  void cleanupTestCase() {
+    CloseAllForms(false);
+    school_.reset();
+  }
+
+  void opensFromItsMenuItem_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("barClassStu") << "barClassStu" << "Bar Chart - Class vs Student";
+    QTest::newRow("repMarkGrade") << "repMarkGrade" << "Mark Analyse By Grade";
+    QTest::newRow("repMarkGradeD") << "repMarkGradeD" << "Mark Analyse By Grade (Individual)";
+    QTest::newRow("repMarkTest") << "repMarkTest" << "Mark Analyse By Test";
+    QTest::newRow("barMarkGrade") << "barMarkGrade" << "Mark Analyse by Grade (Bar)";
+    QTest::newRow("pieMarkGrade") << "pieMarkGrade" << "Mark Analyse by Grade (Pie)";
+    QTest::newRow("repUPSRAchie") << "repUPSRAchie" << "UPSR Achievement";
+    QTest::newRow("repUPSRDistn") << "repUPSRDistn" << "UPSR Distinction Analysis";
+    QTest::newRow("barUPSRGrade") << "barUPSRGrade" << "UPSR Grade Analysis (Bar)";
+    QTest::newRow("pieUPSRGrade") << "pieUPSRGrade" << "UPSR Grade Analysis (Pie)";
+    QTest::newRow("barUPSRYearly") << "barUPSRYearly" << "UPSR Yearly Analyse (Bar)";
+    QTest::newRow("pieUPSRYearly") << "pieUPSRYearly" << "UPSR Yearly Analyse (Pie)";
+  }
+  void opensFromItsMenuItem() {
+    QFETCH(QString, form);
+    qvtest::School school;
+    QVERIFY2(school.Create(QStringLiteral("menu.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    TfrmMain mainWindow;
+    school.db->Configure(mainWindow.db());
+    mainWindow.db().Connect();
+    SysMem->UserCode = QStringLiteral("MANAGER");
+    SysMem->Supervisor = true;
+    mainWindow.MainModule()->Session = SysMem->Session();
+    mainWindow.SecurityDlg()->ApplyMenuRights(false);
+    QVERIFY(mainWindow.MenuItemAvailable(mainWindow.MenuItem(form)));
+    mainWindow.RunMenuItem(form);
+    QWidget* w = FindFormByName(form);
+    QVERIFY(w);
+    QTEST(w->windowTitle(), "title");
+    CloseAllForms(false);
+    mainWindow.db().Disconnect();
+  }
+
+  void layoutsPrint_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("shows");
+    for (const QString& o : TMarkGradeData::Orders())
+      QTest::newRow(qPrintable(o)) << "repMarkGrade" << "Mark Analyse By Grade" << (u'*' + TrepMarkGrade::LayoutName(TMarkGradeData::Orders().indexOf(o))) << "BM";
+    QTest::newRow("individual") << "repMarkGradeD" << "Mark Analyse By Grade (Individual)" << "*Mark Analyse By Grade (Individual)" << "Name S1";
+    QTest::newRow("by test") << "repMarkTest" << "Mark Analyse By Test" << "*Mark Analyse By Test" << "72.46";
+    for (const QString& t : TrepUPSRAchie::ReportTypes())
+      QTest::newRow(qPrintable(t)) << "repUPSRAchie" << "UPSR Achievement" << (u'*' + t)
+                                   << (t == u"UPSR Passes Analysis" ? QStringLiteral("Matematik") : QStringLiteral("Name U1"));
+    for (const QString& t : TUpsrDistnData::ReportTypes())
+      QTest::newRow(qPrintable(t)) << "repUPSRDistn" << "UPSR Distinction Analysis" << (u'*' + t)
+                                   << (t.contains(QStringLiteral("Subject")) ? QStringLiteral("BM (Penulisan)") : QStringLiteral("8 A, 0 B"));
+  }
+  void layoutsPrint() {
+    QFETCH(QString, form);
+    QFETCH(QString, folder);
+    QFETCH(QString, layout);
+    QFETCH(QString, shows);
+    qvtest::MessageRecorder msgs;
+    std::unique_ptr<TrepRbRep> rep = open<TrepRbRep>(form);
+    QVERIFY(rep);
+    if (auto* year = rep->findChild<QSpinBox*>(QStringLiteral("spnFromYear"))) year->setValue(2026);
+    if (auto* type = rep->findChild<QComboBox*>(QStringLiteral("cboRepType"))) {
+      const int i = type->findText(layout.mid(1));
+      if (i >= 0) type->setCurrentIndex(i);
+    }
+    if (auto* date = rep->findChild<QDateEdit*>(QStringLiteral("dtpPrintDate"))) date->setDate(QDate(2026, 12, 1));
+    QTemporaryDir out;
+    const recordstest::TListingPrint job =
+        recordstest::PrintWithAskingLayout(*rep, folder, layout, out.filePath(QStringLiteral("report.pdf")));
+    QVERIFY(job.loaded);
+    QVERIFY2(msgs.Texts.isEmpty(), qPrintable(msgs.Texts.join(QStringLiteral("; "))));
+    QVERIFY(job.printed);
+    QString text;
+    const auto& rendered = rep->ppReport.LastOutput();
+    for (int p = 0; p < rendered.pageCount(); ++p) text += rendered.pageLines(p).join(u'\n');
+    QVERIFY2(text.contains(shows), qPrintable(text.left(600)));
+  }
+
+  void refusals() {
+    qvtest::MessageRecorder msgs;
+    {
+      auto rep = open<TrepMarkGrade>(QStringLiteral("repMarkGrade"));
+      rep->findChild<QSpinBox*>(QStringLiteral("spnFromYear"))->setValue(1999);
+      rep->btnPrint->click();
+      rep->findChild<QSpinBox*>(QStringLiteral("spnFromYear"))->setValue(2026);
+      rep->findChild<QCheckBox*>(QStringLiteral("chkMultiSel"))->click();
+      rep->findChild<QListWidget*>(QStringLiteral("clbSubject"))->clear();
+      rep->btnPrint->click();
+    }
+    {
+      auto rep = open<TrepUPSRDistn>(QStringLiteral("repUPSRDistn"));
+      rep->findChild<QSpinBox*>(QStringLiteral("spedtA"))->setValue(1);
+      rep->btnPrint->click();
+    }
+    {
+      auto rep = open<TrepUPSRAchie>(QStringLiteral("repUPSRAchie"));
+      rep->findChild<QCheckBox*>(QStringLiteral("chkMultiSel"))->click();
+      rep->btnPrint->click();
+      auto* range = qobject_cast<TCodeRange*>(rep->findChild<TCodeCombo*>(QStringLiteral("cboFromCode"))->parentWidget());
+      QVERIFY(range);
+      range->FromCombo()->setEditText(QStringLiteral("NOBODY"));
+      rep->findChild<QCheckBox*>(QStringLiteral("chkMultiSel"))->click();
+      range->FromCombo()->setEditText(QStringLiteral("NOBODY"));
+      QVERIFY(!range->CheckExists(range->FromCombo()));
+    }
+    QCOMPARE(msgs.Texts, (QStringList{"No record to print !", "No Record to print !!!", "A + B + C + D + E must not greater than 8",
+                                      "No Record to print !!!", "Code NOBODY Not Found !"}));
+  }
+
+
+  // A pick of many subjects names them all in a text longer than the report variable: the print
+  // goes on with the text cut to its size.
+  void longPickPrints() {
+    for (int i = 1; i <= 25; ++i) school_->StdSubj(QStringLiteral("1"), QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("M"));
+    qvtest::MessageRecorder msgs;
+    auto rep = open<TrepMarkGrade>(QStringLiteral("repMarkGrade"));
+    rep->findChild<QCheckBox*>(QStringLiteral("chkMultiSel"))->click();
+    QCOMPARE(rep->findChild<QListWidget*>(QStringLiteral("clbSubject"))->count(), 26);
+    QTemporaryDir out;
+    const recordstest::TListingPrint job = recordstest::PrintWithAskingLayout(
+        *rep, QStringLiteral("Mark Analyse By Grade"), u'*' + TrepMarkGrade::LayoutName(0), out.filePath(QStringLiteral("pick.pdf")));
+    school_->Exec(QStringLiteral("DELETE FROM StdSubj WHERE Subject LIKE 'P%'"));
+    QVERIFY(job.printed);
+    QVERIFY2(msgs.Texts.isEmpty(), qPrintable(msgs.Texts.join(QStringLiteral("; "))));
+    QCOMPARE(rep->ReportVariable(QStringLiteral("Range_Subject")).toString().size(), 100);
+  }
+
+  void charts_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QList<int>>("points");
+    QTest::addColumn<QStringList>("categories");
+    // Mark grades of 1A in test 1: 85 A, 72.456 B.
+    QTest::newRow("barMarkGrade") << "barMarkGrade" << QList<int>{1, 1, 0, 0, 0, 0} << QStringList{"1A"};
+    QTest::newRow("pieMarkGrade") << "pieMarkGrade" << QList<int>{1, 1, 0, 0, 0, 0} << QStringList();
+    // Matematik of 2026: U1 A, U2 C.
+    QTest::newRow("barUPSRGrade") << "barUPSRGrade" << QList<int>{1, 0, 1, 0, 0, 0, 0} << QStringList{"6A"};
+    QTest::newRow("pieUPSRGrade") << "pieUPSRGrade" << QList<int>{1, 0, 1, 0, 0, 0, 0} << QStringList();
+    // Matematik 2001-2004: one B a year: four groups.
+    QTest::newRow("barUPSRYearly") << "barUPSRYearly" << QList<int>{0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}
+                                   << QStringList{"2001", "2002", "2003", "2004"};
+    QTest::newRow("pieUPSRYearly") << "pieUPSRYearly" << QList<int>{1, 1, 1, 1} << QStringList();
+    // Gender: 1A one boy, one girl; 6A: the UPSR candidates are boys.
+    QTest::newRow("barClassStu") << "barClassStu" << QList<int>{1, 6, 1, 0} << QStringList{"1A", "6A"};
+  }
+  void charts() {
+    QFETCH(QString, form);
+    QFETCH(QList<int>, points);
+    QFETCH(QStringList, categories);
+    qvtest::MessageRecorder msgs;
+    std::unique_ptr<TfrmChart> w = open<TfrmChart>(form);
+    QVERIFY(w);
+    w->show();
+    QCoreApplication::processEvents();
+    if (auto* subject = w->findChild<QComboBox*>(QStringLiteral("cboSubject")))
+      if (subject->findText(QStringLiteral("Matematik")) >= 0) subject->setCurrentIndex(subject->findText(QStringLiteral("Matematik")));
+    if (auto* from = w->findChild<QSpinBox*>(QStringLiteral("spnFromYear"))) {
+      auto* to = w->findChild<QSpinBox*>(QStringLiteral("spnToYear"));
+      to->setValue(2004);
+      from->setValue(2001);
+    }
+    w->btnRun->click();
+    QVERIFY2(msgs.Texts.isEmpty(), qPrintable(msgs.Texts.join(QStringLiteral("; "))));
+    QCOMPARE(Points(w->Chart()), points);
+    if (!categories.isEmpty()) QCOMPARE(Categories(w->Chart()), categories);
+
+    QTemporaryDir out;
+    const QString bmp = out.filePath(QStringLiteral("chart1.bmp"));
+    w->SaveDialogHook = [&](QString& file) {
+      file = bmp;
+      return true;
+    };
+    w->btnSave->click();
+    QImageReader reader(bmp);
+    QCOMPARE(reader.format(), QByteArray("bmp"));
+    const QImage image = reader.read();
+    QVERIFY(!image.isNull());
+    QVERIFY(image.width() > 100 && image.height() > 100);
+
+    const QString pdf = out.filePath(QStringLiteral("chart.pdf"));
+    w->PrinterHook = [&](QPrinter& p) {
+      p.setOutputFormat(QPrinter::PdfFormat);
+      p.setOutputFileName(pdf);
+    };
+    w->btnPrint->click();
+    QFile f(pdf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith("%PDF-"));
+    const QRegularExpressionMatch box = QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]")).match(QString::fromLatin1(bytes));
+    QVERIFY(box.hasMatch());
+    QVERIFY2(box.captured(1).toDouble() > box.captured(2).toDouble(), "the page is not landscape");
+    QVERIFY(msgs.Texts.isEmpty());
+  }
+
+  void chartWithoutRowsSaysSo() {
+    qvtest::MessageRecorder msgs;
+    std::unique_ptr<TfrmChart> w = open<TfrmChart>(QStringLiteral("barUPSRGrade"));
+    w->findChild<QSpinBox*>(QStringLiteral("spnYear"))->setValue(1999);
+    w->btnRun->click();
+    QCOMPARE(msgs.Texts, QStringList{QStringLiteral("No record to print !")});
+    QVERIFY(w->Chart()->series().isEmpty());
+  }
+};
+
+QV_REGISTER_TEST(tst_AnalysisWindows)
+#include "tst_AnalysisWindows.moc"
