@@ -1,19 +1,13 @@
 #include "ResultsForms.h"
 
-#include "results/kdMonResult.h"
-#include "results/kdRepCrd.h"
-#include "results/kdSemResult.h"
-#include "shell/FormRegistry.h"
-
-void RegisterResultsForms() {
-  RegisterFormClass<TrepMonResult>(QStringLiteral("repMonResult"));
-  RegisterFormClass<TrepRepCrd>(QStringLiteral("repRepCrd"));
-  RegisterFormClass<TrepSemResult>(QStringLiteral("repSemResult"));
 #include "results/kdMarkChart.h"
 #include "results/kdMarkGrade.h"
 #include "results/kdMarkGredD.h"
 #include "results/kdMarkPie.h"
 #include "results/kdMarkTest.h"
+#include "results/kdMonResult.h"
+#include "results/kdRepCrd.h"
+#include "results/kdSemResult.h"
 #include "results/kdStuChart.h"
 #include "results/kdUPSRDistn.h"
 #include "results/kdUPSRGradeChart.h"
@@ -21,6 +15,12 @@ void RegisterResultsForms() {
 #include "results/kdUPSRLs.h"
 #include "results/kdUPSRYearChart.h"
 #include "results/kdUPSRYearPie.h"
+#include "shell/FormRegistry.h"
+
+void RegisterResultsForms() {
+  RegisterFormClass<TrepMonResult>(QStringLiteral("repMonResult"));
+  RegisterFormClass<TrepRepCrd>(QStringLiteral("repRepCrd"));
+  RegisterFormClass<TrepSemResult>(QStringLiteral("repSemResult"));
   RegisterFormClass<TbarClassStu>(QStringLiteral("barClassStu"));
   RegisterFormClass<TrepMarkGrade>(QStringLiteral("repMarkGrade"));
   RegisterFormClass<TrepMarkGradeD>(QStringLiteral("repMarkGradeD"));
