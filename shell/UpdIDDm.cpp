@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 
-#include "framework/PhotoFile.h"
 #include "framework/SqlFuc.h"
 #include "framework/kvCalendar.h"
 #include "framework/kvMainDm.h"
@@ -36,7 +35,8 @@ void TdmUpdID::RequireServiceUser() const {
 }
 
 QString TdmUpdID::PhotoFile(const QString& id) const {
-  return PhotoFilePath(main_.Session.DataPath, id);
+  return QDir(main_.Session.DataPath).filePath(QStringLiteral("Image/") + CodeToFileName(id.trimmed()) +
+                                               QStringLiteral(".jpg"));
 }
 
 TIdChangeResult TdmUpdID::ChangeID(const QString& oldId, const QString& newId) {
