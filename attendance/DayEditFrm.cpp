@@ -5,14 +5,17 @@
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include "framework/FormFuc.h"
+#include "framework/LookCboDlg.h"
 #include "framework/kvMainDm.h"
 #include "platform/data/DataSource.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/PictureMask.h"
 
 using qv::widgets::DBGrid;
 using qv::widgets::NavBtn;
@@ -113,6 +116,26 @@ void TfrmDayEdit::grdExit(QWidget* old, QWidget* now) {
   const auto inGrid = [this](const QWidget* w) { return w && (w == grid || grid->isAncestorOf(w)); };
   if (!inGrid(old) || !now || inGrid(now) || now->window() != this) return;
   PostLeavingGrid(grid, table_, posting_);
+}
+
+DBGrid::CellEditor TfrmDayEdit::TeacherEditor(Dataset* teachers) {
+  QPointer<Dataset> list(teachers);
+  return LookupCellEditor(
+      [list](QWidget* parent) {
+        auto* c = new TLookupComboDlg(parent);
+        c->setObjectName(QStringLiteral("cboTchID"));
+        c->SetLookupTable(list);
+        c->LookupField = QStringLiteral("CODE");
+        c->Caption = QStringLiteral("Lookup Teacher");
+        c->Selected = {{QStringLiteral("CODE"), 10, QStringLiteral("Teacher ID")},
+                       {QStringLiteral("NAME"), 30, QStringLiteral("Name-(B.Mal)")},
+                       {QStringLiteral("CNAME"), 12, QStringLiteral("Name-(B.Cina)")}};
+        c->Validation = false;
+        c->Edit()->setValidator(new qv::widgets::PictureValidator(QStringLiteral("*!"), c->Edit()));
+        c->Edit()->setMaxLength(10);
+        return c;
+      },
+      false);
 }
 
 DBGrid::CellEditor TfrmDayEdit::TimeOfDayEditor(const QString& format) {

@@ -32,6 +32,8 @@ class TfrmDayEdit : public TfrmRecord {
   void dtpDateChange();
   // The editor of a date-time column whose date is the day's: a time editor in this format.
   static qv::widgets::DBGrid::CellEditor TimeOfDayEditor(const QString& format);
+  // The editor of a teacher column: a lookup over the serving teachers, codes typed in capitals.
+  static qv::widgets::DBGrid::CellEditor TeacherEditor(Dataset* teachers);
 
  protected:
   // Called once by the window when its data module is made: the table of the day, the grid's

@@ -1,16 +1,13 @@
 #include "kdTAbs.h"
 
 #include <QComboBox>
-#include <QPointer>
 #include <QToolButton>
 
 #include "attendance/kdTAbsDm.h"
-#include "framework/LookCboDlg.h"
 #include "framework/kvMainDm.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/BusyCursor.h"
 #include "platform/widgets/MsgDlg.h"
-#include "platform/widgets/PictureMask.h"
 
 using qv::widgets::DBGrid;
 using qv::widgets::NavBtn;
@@ -39,24 +36,7 @@ TfrmTchAbs::TfrmTchAbs(TdmMain& main, QWidget* owner) : TfrmDayEdit(main, QStrin
     reasons << qMakePair(r.FieldByName(QStringLiteral("DESCRIPTION")).AsString(), r.FieldByName(QStringLiteral("CODE")).AsString());
   main.tblTchAbr->First();
   grid->SetComboMap(QStringLiteral("REASON"), reasons);
-  QPointer<Dataset> teachers(main.sqlTch);
-  grid->SetCellEditor(QStringLiteral("TCHID"), LookupCellEditor(
-                                                   [teachers](QWidget* parent) {
-                                                     auto* c = new TLookupComboDlg(parent);
-                                                     c->setObjectName(QStringLiteral("cboTchID"));
-                                                     c->SetLookupTable(teachers);
-                                                     c->LookupField = QStringLiteral("CODE");
-                                                     c->Caption = QStringLiteral("Lookup Teacher");
-                                                     c->Selected = {{QStringLiteral("CODE"), 10, QStringLiteral("Teacher ID")},
-                                                                    {QStringLiteral("NAME"), 30, QStringLiteral("Name-(B.Mal)")},
-                                                                    {QStringLiteral("CNAME"), 12, QStringLiteral("Name-(B.Cina)")}};
-                                                     c->Validation = false;
-                                                     c->Edit()->setValidator(
-                                                         new qv::widgets::PictureValidator(QStringLiteral("*!"), c->Edit()));
-                                                     c->Edit()->setMaxLength(10);
-                                                     return c;
-                                                   },
-                                                   false));
+  grid->SetCellEditor(QStringLiteral("TCHID"), TeacherEditor(main.sqlTch));
   connect(cboSession, &QComboBox::currentIndexChanged, this,
           [this] { qv::widgets::Guarded([this] { cboSessionChange(); }); });
   connect(sBtnGen, &QToolButton::clicked, this, [this] { qv::widgets::Guarded([this] { sBtnGenClick(); }); });

@@ -1,11 +1,8 @@
 #include "kdTAnn.h"
 
-#include <QPointer>
 
 #include "attendance/kdTAnnDm.h"
-#include "framework/LookCboDlg.h"
 #include "framework/kvMainDm.h"
-#include "platform/widgets/PictureMask.h"
 
 using qv::widgets::NavBtn;
 
@@ -18,24 +15,7 @@ TfrmTchAnn::TfrmTchAnn(TdmMain& main, QWidget* owner) : TfrmDayEdit(main, QStrin
     sessions << qMakePair(s.FieldByName(QStringLiteral("DESCRIPTION")).AsString(), s.FieldByName(QStringLiteral("CODE")).AsString());
   main.tblTchSess->First();
   grid->SetComboMap(QStringLiteral("SESSION"), sessions);
-  QPointer<Dataset> teachers(main.sqlTch);
-  grid->SetCellEditor(QStringLiteral("TCHID"), LookupCellEditor(
-                                                   [teachers](QWidget* parent) {
-                                                     auto* c = new TLookupComboDlg(parent);
-                                                     c->setObjectName(QStringLiteral("cboTchID"));
-                                                     c->SetLookupTable(teachers);
-                                                     c->LookupField = QStringLiteral("CODE");
-                                                     c->Caption = QStringLiteral("Lookup Teacher");
-                                                     c->Selected = {{QStringLiteral("CODE"), 10, QStringLiteral("Teacher ID")},
-                                                                    {QStringLiteral("NAME"), 30, QStringLiteral("Name-(B.Mal)")},
-                                                                    {QStringLiteral("CNAME"), 12, QStringLiteral("Name-(B.Cina)")}};
-                                                     c->Validation = false;
-                                                     c->Edit()->setValidator(
-                                                         new qv::widgets::PictureValidator(QStringLiteral("*!"), c->Edit()));
-                                                     c->Edit()->setMaxLength(10);
-                                                     return c;
-                                                   },
-                                                   false));
+  grid->SetCellEditor(QStringLiteral("TCHID"), TeacherEditor(main.sqlTch));
   SetupDay(dm->tblTchAnn,
            {{QStringLiteral("TCHID"), 10, QStringLiteral("Teacher ID")},
             {QStringLiteral("SESSION"), 14, QStringLiteral("Session")},

@@ -1,41 +1,15 @@
 #include "kdTLog.h"
 
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 #include "attendance/kdTLogDm.h"
-#include "framework/LookCboDlg.h"
 #include "framework/kvMainDm.h"
 #include "platform/widgets/DataLink.h"
-#include "platform/widgets/PictureMask.h"
 #include "shell/FormRegistry.h"
 
 using qv::widgets::DBGrid;
 using qv::widgets::NavBtn;
-
-namespace {
-// The teacher column's editor: a lookup over the serving teachers.
-DBGrid::CellEditor TeacherEditor(Dataset* teachers) {
-  QPointer<Dataset> list(teachers);
-  return LookupCellEditor(
-      [list](QWidget* parent) {
-        auto* c = new TLookupComboDlg(parent);
-        c->setObjectName(QStringLiteral("cboTchID"));
-        c->SetLookupTable(list);
-        c->LookupField = QStringLiteral("CODE");
-        c->Caption = QStringLiteral("Lookup Teacher");
-        c->Selected = {{QStringLiteral("CODE"), 10, QStringLiteral("Teacher ID")},
-                       {QStringLiteral("NAME"), 30, QStringLiteral("Name-(B.Mal)")},
-                       {QStringLiteral("CNAME"), 12, QStringLiteral("Name-(B.Cina)")}};
-        c->Validation = false;
-        c->Edit()->setValidator(new qv::widgets::PictureValidator(QStringLiteral("*!"), c->Edit()));
-        c->Edit()->setMaxLength(10);
-        return c;
-      },
-      false);
-}
-}  // namespace
 
 TfrmTchLog::TfrmTchLog(TdmMain& main, QWidget* owner) : TfrmDayEdit(main, QStringLiteral("grdTchLog"), owner) {
   setObjectName(QStringLiteral("frmTchLog"));
