@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "attendance/StaffDay.h"
+#include "framework/RightsAside.h"
 #include "framework/SqlFuc.h"
 #include "framework/kvCalendar.h"
 #include "framework/kvMainDm.h"
@@ -107,21 +108,13 @@ void TdmTchAbs::LoadDay() {
   }
   sql += QStringLiteral(" ORDER BY a.TchID");
   QSqlQuery q = Db().Execute(sql, params);
-  tblTchAbs->DisableControls();
-  const auto rights = tblTchAbs->RightsProvider();
-  tblTchAbs->SetRightsProvider({});
-  auto enable = qScopeGuard([this, rights] {
-    tblTchAbs->SetRightsProvider(rights);
-    tblTchAbs->EnableControls();
-    tblTchAbs->First();
+  RefillTable(*tblTchAbs, [&] {
+    while (q.next())
+      tblTchAbs->AppendRecord({q.value(0).toString().trimmed(), q.value(1).toDate().startOfDay(),
+                               q.value(2).isNull() ? QVariant() : QVariant(q.value(2).toDate().startOfDay()),
+                               q.value(3).toString(), q.value(4).toString(), q.value(5).toString(), q.value(6).toString(),
+                               q.value(7).toString(), q.value(8).toString()});
   });
-  if (tblTchAbs->IsEditing()) tblTchAbs->Cancel();
-  tblTchAbs->EmptyDataSet();
-  while (q.next())
-    tblTchAbs->AppendRecord({q.value(0).toString().trimmed(), q.value(1).toDate().startOfDay(),
-                             q.value(2).isNull() ? QVariant() : QVariant(q.value(2).toDate().startOfDay()),
-                             q.value(3).toString(), q.value(4).toString(), q.value(5).toString(), q.value(6).toString(),
-                             q.value(7).toString(), q.value(8).toString()});
 }
 
 void TdmTchAbs::beforePost() {

@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 
 #include "attendance/StaffDay.h"
+#include "framework/RightsAside.h"
 #include "framework/SqlFuc.h"
 #include "framework/TrxLog.h"
 #include "framework/kvCalendar.h"
@@ -93,22 +94,14 @@ void TdmTchLog::LoadDay() {
                                             "FROM TchLog l, Teacher t WHERE l.TchID = t.Code "
                                             "AND l.LogDate >= ? AND l.LogDate <= ? ORDER BY l.TchID, l.LogDate"),
                              {QDateTime(logDate_, QTime(0, 0)), QDateTime(logDate_, QTime(23, 59, 59))});
-  tblTchLogT->DisableControls();
-  const auto rights = tblTchLogT->RightsProvider();
-  tblTchLogT->SetRightsProvider({});
-  auto enable = qScopeGuard([this, rights] {
-    tblTchLogT->SetRightsProvider(rights);
-    tblTchLogT->EnableControls();
-    tblTchLogT->First();
-  });
-  if (tblTchLogT->IsEditing()) tblTchLogT->Cancel();
-  tblTchLogT->EmptyDataSet();
-  while (q.next())
-    tblTchLogT->AppendRecord({q.value(4).toDateTime(), q.value(0).toString().trimmed(), q.value(5).toString(),
-                              q.value(6).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
   dayRemark_ = Db().Scalar(QStringLiteral("SELECT LogRem FROM TchLogH WHERE LogDate = ?"),
                            {QDateTime(logDate_, QTime(0, 0))})
                    .toString();
+  RefillTable(*tblTchLogT, [&] {
+    while (q.next())
+      tblTchLogT->AppendRecord({q.value(4).toDateTime(), q.value(0).toString().trimmed(), q.value(5).toString(),
+                                q.value(6).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+  });
 }
 
 bool TdmTchLog::SaveDayRemark(const QString& text) {

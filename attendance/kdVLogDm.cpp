@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 
 #include "attendance/StaffDay.h"
+#include "framework/RightsAside.h"
 #include "framework/SqlFuc.h"
 #include "framework/TrxLog.h"
 #include "framework/kvMainDm.h"
@@ -84,23 +85,15 @@ void TdmVstLog::LoadDayVisits() {
                                             "FROM VstLog l, Parent p WHERE l.VIcNo = p.IcNo "
                                             "AND l.LogDate >= ? AND l.LogDate <= ? ORDER BY l.VIcNo, l.LogDate"),
                              {QDateTime(logDate_, QTime(0, 0)), QDateTime(logDate_, QTime(23, 59, 59))});
-  tblVstLogT->DisableControls();
-  const auto rights = tblVstLogT->RightsProvider();
-  tblVstLogT->SetRightsProvider({});
-  auto enable = qScopeGuard([this, rights] {
-    tblVstLogT->SetRightsProvider(rights);
-    tblVstLogT->EnableControls();
-    tblVstLogT->First();
+  RefillTable(*tblVstLogT, [&] {
+    while (q.next()) {
+      const QDateTime out = q.value(6).toDateTime();
+      tblVstLogT->AppendRecord({q.value(0).toDateTime(), q.value(1).toString().trimmed(), q.value(2).toString(),
+                                q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+                                out.isValid() ? QVariant(out) : QVariant(),
+                                out.isValid() ? QVariant(out.toString(kOutFormat)) : QVariant()});
+    }
   });
-  if (tblVstLogT->IsEditing()) tblVstLogT->Cancel();
-  tblVstLogT->EmptyDataSet();
-  while (q.next()) {
-    const QDateTime out = q.value(6).toDateTime();
-    tblVstLogT->AppendRecord({q.value(0).toDateTime(), q.value(1).toString().trimmed(), q.value(2).toString(),
-                              q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
-                              out.isValid() ? QVariant(out) : QVariant(),
-                              out.isValid() ? QVariant(out.toString(kOutFormat)) : QVariant()});
-  }
 }
 
 void TdmVstLog::beforePost() {

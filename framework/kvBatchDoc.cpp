@@ -15,6 +15,7 @@
 #include "SqlFuc.h"
 #include "TrxLog.h"
 #include "kvStdFuc.h"
+#include "framework/RightsAside.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 
@@ -51,14 +52,6 @@ class Progress {
 };
 
 int Percent(int step, int total) { return total > 0 ? int(qint64(step) * 100 / total) : 100; }
-
-// Sets a dataset's rights provider aside while the program fills it itself.
-struct RightsAside {
-  Dataset& ds;
-  std::function<int()> saved;
-  explicit RightsAside(Dataset& d) : ds(d), saved(d.RightsProvider()) { ds.SetRightsProvider({}); }
-  ~RightsAside() { ds.SetRightsProvider(saved); }
-};
 
 QString ValueText(const QVariant& v) {
   if (v.isNull()) return QStringLiteral("\x01");
@@ -437,7 +430,7 @@ void TdmBatchDoc::fillStudentNames(const QHash<QString, TBatchStudent>& students
 
 void TdmBatchDoc::RetrieveDocument() {
   loading_ = true;
-  RightsAside rightsM(*tblM), rightsD(*tblD);
+  TRightsAside rightsM(*tblM), rightsD(*tblD);
   const bool noDetail = TrxList->DoNotPostIfNoDetail;
   TrxList->DoNotPostIfNoDetail = false;
   tblM->ValidateBeforePost = false;

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "framework/RightsAside.h"
 #include "framework/kvMainDm.h"
 #include "platform/db/Connection.h"
 
@@ -16,13 +17,6 @@ bool Same(const QVariant& a, const QVariant& b) {
   return a.toString().trimmed() == b.toString().trimmed();
 }
 
-// The program's own loading of rows is no user's insert: the rights provider is set aside.
-struct TRightsAside {
-  explicit TRightsAside(Dataset& d) : ds(d), saved(d.RightsProvider()) { ds.SetRightsProvider({}); }
-  ~TRightsAside() { ds.SetRightsProvider(saved); }
-  Dataset& ds;
-  std::function<int()> saved;
-};
 }  // namespace
 
 TdmStuFieldEdit::TdmStuFieldEdit(TdmMain& main, const QString& formName, const QString& keyField,
