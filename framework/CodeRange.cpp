@@ -3,15 +3,19 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "platform/widgets/MsgDlg.h"
 #include "General.h"
 #include "platform/core/Errors.h"
 #include "platform/data/FilterExpr.h"
+#include "platform/data/SqlDataset.h"
+#include "platform/db/Connection.h"
+#include "platform/widgets/DataLink.h"
 
 TCodeRange::TCodeRange(const QString& caption, QWidget* parent, int maxLength, const QString& fromName,
                        const QString& toName)
-    : QWidget(parent), caption_(caption) {
+    : QWidget(parent), caption_(caption), maxLength_(maxLength) {
   from_ = new TCodeCombo(this, fromName, maxLength);
   to_ = new TCodeCombo(this, toName, maxLength);
   layout_ = new QHBoxLayout(this);
@@ -66,4 +70,58 @@ bool TCodeRange::CheckExists(TCodeCombo* box) {
   ShowError(notFoundPrefix_ + u' ' + code + QStringLiteral(" Not Found !"));
   box->setFocus();
   return false;
+}
+
+void TCodeRange::SetPicker(std::function<DbConnection*()> connection, const QString& sql,
+                           const QList<TLookupColumn>& columns, const QString& dialogCaption) {
+  pickConnection_ = std::move(connection);
+  pickSql_ = sql;
+  pickColumns_ = columns;
+  pickCaption_ = dialogCaption;
+  if (btnPick_) return;
+  btnPick_ = new QPushButton(QStringLiteral("..."), this);
+  btnPick_->setObjectName(QStringLiteral("btnPick"));
+  btnPick_->setMaximumWidth(30);
+  InsertAfterFrom(btnPick_);
+  connect(btnPick_, &QPushButton::clicked, this, [this] { qv::widgets::Guarded([this] { pick(); }); });
+}
+
+void TCodeRange::SetMultiPick(bool on) {
+  multiPick_ = on;
+  picked_.clear();
+  // The From box shows the whole pick, longer than one code.
+  from_->lineEdit()->setMaxLength(on || maxLength_ <= 0 ? 32767 : maxLength_);
+}
+
+void TCodeRange::pick() {
+  DbConnection* db = pickConnection_ ? pickConnection_() : nullptr;
+  if (!db || !db->Connected()) return;
+  SqlQuery q;
+  q.SetConnection(db);
+  q.SetSQL(pickSql_);
+  q.Open();
+  TLookupDialogOptions opts;
+  opts.Selected = pickColumns_;
+  opts.Caption = pickCaption_;
+  opts.MultiSelect = multiPick_;
+  QVariantList values;
+  QStringList names;
+  QList<QVariantList> rows;
+  if (!ShowLookupDialog(&q, opts, values, names, &rows)) return;
+  if (!multiPick_) {
+    from_->SetCode(values.value(0).toString());
+    return;
+  }
+  QStringList codes;
+  for (const QVariantList& row : rows) codes << row.value(0).toString();
+  ClosePicker(codes);
+}
+
+void TCodeRange::ClosePicker(const QStringList& codes) {
+  if (!multiPick_) {
+    from_->SetCode(codes.value(0));
+    return;
+  }
+  picked_ = codes;
+  from_->SetCode(codes.join(u','));
 }

@@ -20,9 +20,12 @@
 #include <functional>
 
 #include "CodeCombo.h"
+#include "LookDlg.h"
 
+class DbConnection;
 class QHBoxLayout;
 class QLabel;
+class QPushButton;
 
 class TCodeRange : public QWidget {
   Q_OBJECT
@@ -62,6 +65,20 @@ class TCodeRange : public QWidget {
   // The check above for one box; true when the code passes.
   bool CheckExists(TCodeCombo* box);
 
+  // A "..." button (btnPick) after the From box opens the search dialog over `sql` on the
+  // connection given when it is pressed; the code is the first column. One row chosen goes into
+  // the From box. With multi picking on, several rows may be picked: Picked() keeps their codes
+  // in the order they were picked and the From box shows them joined by ",".
+  void SetPicker(std::function<DbConnection*()> connection, const QString& sql, const QList<TLookupColumn>& columns,
+                 const QString& dialogCaption);
+  // Multi picking on or off; either way the picked codes are forgotten.
+  void SetMultiPick(bool on);
+  bool MultiPick() const { return multiPick_; }
+  const QStringList& Picked() const { return picked_; }
+  // What closing the search dialog with these codes picked (in this order) does.
+  void ClosePicker(const QStringList& codes);
+  QPushButton* PickButton() const { return btnPick_; }
+
  private:
   QString caption_;
   TCodeCombo *from_, *to_;
@@ -70,4 +87,12 @@ class TCodeRange : public QWidget {
   QString notFoundPrefix_;
   std::function<bool(const QString&)> exists_;
   bool checkExists_ = false;
+  void pick();
+  QPushButton* btnPick_ = nullptr;
+  std::function<DbConnection*()> pickConnection_;
+  QString pickSql_, pickCaption_;
+  QList<TLookupColumn> pickColumns_;
+  bool multiPick_ = false;
+  QStringList picked_;
+  int maxLength_ = 0;
 };

@@ -320,7 +320,15 @@ void TfrmLookupDlg::TogglePick() {
 
 void TfrmLookupDlg::updatePicked() {
   lblPicked->setVisible(MultiSelect);
-  lblPicked->setText(QStringLiteral("Picked: %1").arg(picked_.size()));
+  // The count, then the first column of the rows picked, in the order they were picked.
+  QStringList firsts;
+  for (const QVariantList& row : picked_) firsts << row.value(0).toString().trimmed();
+  const QString list = firsts.join(QStringLiteral(", "));
+  QString text = QStringLiteral("Picked: %1").arg(picked_.size());
+  if (!list.isEmpty())
+    text += QStringLiteral(" (") + lblPicked->fontMetrics().elidedText(list, Qt::ElideRight, 260) + u')';
+  lblPicked->setText(text);
+  lblPicked->setToolTip(list);
 }
 
 void TfrmLookupDlg::Ok() {

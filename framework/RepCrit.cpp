@@ -278,6 +278,8 @@ void TrepCrit::chkMultiSelClick() {
   const bool multi = chkMultiSel->isChecked();
   cboFromCode->MultiPick = multi;
   cboFromCode->Validation = !multi;
+  // The From box shows the whole pick, longer than one code.
+  cboFromCode->Edit()->setMaxLength(multi ? 32767 : 10);
   cboToCode->setEnabled(!multi);
   for (const auto& [from, to] : RangeEdits) {
     from->setEnabled(!multi);

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "platform/widgets/MsgDlg.h"
+#include "PhotoFile.h"
 #include "RbFuncReg.h"
 #include "RbRepSel.h"
 #include "SqlFuc.h"
@@ -190,10 +191,8 @@ void TrepRbRep::fillRepVar() {
     set("Company_Tel", c.Tel.left(30));
     set("Company_Fax", c.Fax.left(30));
     if (!c.ROC_No.trimmed().isEmpty() && !SysMem->DataPath.isEmpty()) {
-      const QString photo = QDir(SysMem->DataPath).filePath(QStringLiteral("Image/") + CodeToFileName(c.ROC_No.trimmed()) +
-                                                            QStringLiteral(".jpg"));
-      QFile f(photo);
-      if (f.exists() && f.open(QIODevice::ReadOnly)) tblRepVar->FieldByName(QStringLiteral("Company_Photo")).SetValue(f.readAll());
+      QFile f(ExistingPhotoFile(SysMem->DataPath, c.ROC_No));
+      if (!f.fileName().isEmpty() && f.open(QIODevice::ReadOnly)) tblRepVar->FieldByName(QStringLiteral("Company_Photo")).SetValue(f.readAll());
     }
   }
   set("Company_Name", name.left(255));
@@ -403,6 +402,11 @@ void TrepRbRep::PrintReport(QAbstractButton* sender) {
       const QStringList types = SaveFileTypes();
       dlg.setNameFilters(types);
       dlg.setDefaultSuffix(QStringLiteral("txt"));
+      // Where the last report file went this session, else the school's data folder (not the
+      // program's working folder).
+      static QString lastFolder;
+      const QString folder = !lastFolder.isEmpty() ? lastFolder : SysMem && !SysMem->DataPath.isEmpty() ? SysMem->DataPath : QDir::homePath();
+      dlg.setDirectory(folder);
       dlg.selectFile(SafeFileName(windowTitle()));
       // The default extension follows the chosen file type.
       connect(&dlg, &QFileDialog::filterSelected, &dlg,
@@ -411,6 +415,7 @@ void TrepRbRep::PrintReport(QAbstractButton* sender) {
       if (ok) {
         file = dlg.selectedFiles().first();
         type = int(types.indexOf(dlg.selectedNameFilter()));
+        lastFolder = QFileInfo(file).absolutePath();
       }
     }
     if (!ok || file.isEmpty()) return;

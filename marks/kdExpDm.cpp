@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <map>
 
+#include "framework/RankTables.h"
 #include "framework/StdSettings.h"
 #include "framework/YearMarks.h"
 #include "framework/kvCalendar.h"
@@ -46,20 +47,6 @@ QList<TStudentRow> LoadStudents(DbConnection& db, const QString& fromClass, cons
   }
   return rows;
 }
-
-// One ranking table read once: positions by student and head counts by class and standard.
-struct TRankTable {
-  QHash<QString, TRankPosition> Positions;
-  QHash<QString, int> ClassSizes, StandardSizes;
-  void Load(DbConnection& db, const QString& table) {
-    QSqlQuery q = db.Execute(QStringLiteral("SELECT StuID, Class, Standard, ClsRank, StdRank FROM %1").arg(table));
-    while (q.next()) {
-      Positions.insert(q.value(0).toString(), {q.value(3).toInt(), q.value(4).toInt()});
-      ++ClassSizes[q.value(1).toString()];
-      ++StandardSizes[q.value(2).toString()];
-    }
-  }
-};
 
 struct TGrowth {
   std::array<double, 2> Height{}, Weight{};
@@ -187,9 +174,13 @@ TResultRun TdmExp::CalculateResults(const QString& fromClass, const QString& toC
     TResultStudent s;
     s.Key = row.Key;
     s.Class = row.Class;
-    for (std::size_t n = 0; n < 6; ++n) s.TestRanks[n] = testRanks[n].Positions.value(row.Key);
+    const auto position = [&](const TRankTable& t) {
+      const TRankTable::TPosition at = t.Of(row.Key);
+      return TRankPosition{at.Cls, at.Std};
+    };
+    for (std::size_t n = 0; n < 6; ++n) s.TestRanks[n] = position(testRanks[n]);
     for (std::size_t p = 0; p < 3; ++p) {
-      s.PeriodRanks[p] = periodRanks[p].Positions.value(row.Key);
+      s.PeriodRanks[p] = position(periodRanks[p]);
       s.ClassSizes[p] = periodRanks[p].ClassSizes.value(row.Class);
       s.StandardSizes[p] = periodRanks[p].StandardSizes.value(standard);
     }

@@ -68,10 +68,9 @@ TrepPrtLs::TrepPrtLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(ma
   dtpPrintDate = new QDateEdit(QDate::currentDate(), gbCriteria);
   dtpPrintDate->setObjectName(QStringLiteral("dtpPrintDate"));
   dtpPrintDate->setVisible(false);
-  auto* btnPick = new QPushButton(QStringLiteral("..."), gbCriteria);
-  btnPick->setObjectName(QStringLiteral("btnPick"));
-  btnPick->setMaximumWidth(30);
-  rngCode->InsertAfterFrom(btnPick);
+  rngCode->SetPicker([this] { return Connection(); }, QStringLiteral("SELECT IcNo, Name FROM Parent ORDER BY IcNo"),
+                     {{QStringLiteral("ICNO"), 20, QStringLiteral("IC#")}, {QStringLiteral("NAME"), 40, QStringLiteral("Name")}},
+                     QStringLiteral("Parent I/C"));
   g->addWidget(new QLabel(rngCode->Caption(), gbCriteria), 0, 0);
   g->addWidget(rngCode, 0, 1, 1, 4);
   g->addWidget(new QLabel(QStringLiteral("Order By"), gbCriteria), 1, 0);
@@ -79,7 +78,6 @@ TrepPrtLs::TrepPrtLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(ma
   g->addWidget(new QLabel(QStringLiteral("Report Type"), gbCriteria), 1, 3);
   g->addWidget(cboRepType, 1, 4);
   g->addWidget(chkMulti, 2, 1);
-  connect(btnPick, &QPushButton::clicked, this, &TrepPrtLs::cboFromCodeDropDown);
   connect(chkMulti, &QCheckBox::clicked, this, &TrepPrtLs::chkMultiClick);
   connect(cboRepType, &QComboBox::currentIndexChanged, this, &TrepPrtLs::cboRepTypeChange);
 
@@ -125,7 +123,7 @@ void TrepPrtLs::cboRepTypeChange() {
 }
 
 void TrepPrtLs::chkMultiClick() {
-  MultiSelection.clear();
+  rngCode->SetMultiPick(chkMulti->isChecked());
   if (chkMulti->isChecked()) {
     rngCode->Clear();
     cboToCode->setEnabled(false);
@@ -139,37 +137,12 @@ void TrepPrtLs::chkMultiClick() {
   }
 }
 
-void TrepPrtLs::cboFromCodeDropDown() {
-  if (!Connection() || !Connection()->Connected()) return;
-  SqlQuery q;
-  q.SetConnection(Connection());
-  q.SetSQL(QStringLiteral("SELECT IcNo, Name FROM Parent ORDER BY IcNo"));
-  q.Open();
-  TLookupDialogOptions opts;
-  opts.Selected = {{QStringLiteral("ICNO"), 20, QStringLiteral("IC#")}, {QStringLiteral("NAME"), 40, QStringLiteral("Name")}};
-  opts.Caption = QStringLiteral("Parent I/C");
-  opts.MultiSelect = chkMulti->isChecked();
-  QVariantList values;
-  QStringList names;
-  QList<QVariantList> picked;
-  if (!ShowLookupDialog(&q, opts, values, names, &picked)) return;
-  if (chkMulti->isChecked()) {
-    MultiSelection.clear();
-    for (const QVariantList& row : picked) MultiSelection << row.value(0).toString();
-    QStringList quoted;
-    for (const QString& ic : MultiSelection) quoted << QuotedSQL(ic);
-    cboFromCode->setEditText(quoted.join(QLatin1Char(',')));
-  } else {
-    cboFromCode->setEditText(values.value(0).toString());
-  }
-}
-
 TPrtLsCriteria TrepPrtLs::Criteria() const {
   TPrtLsCriteria c;
   c.FromCode = rngCode->From();
   c.ToCode = rngCode->To();
   c.Multi = chkMulti->isChecked();
-  c.Picked = MultiSelection;
+  c.Picked = rngCode->Picked();
   c.Type = cboRepType->currentData().toString();
   c.OrderByName = cboOrderBy->currentIndex() == 1;
   c.DataPath = main_.Session.DataPath;

@@ -25,19 +25,18 @@ class TrepPrtLs : public TrepRbRep {
   explicit TrepPrtLs(TdmMain& main, QWidget* owner = nullptr);
   ~TrepPrtLs() override;
 
-  QStringList MultiSelection;  // the picked IC numbers (multi selection)
-
   // The report's data (work table tblWork, pipelines "plMaster" and "plDetail").
   TPrtLsData& Data() { return data_; }
   // The criteria the controls give.
   TPrtLsCriteria Criteria() const;
+  // The IC numbers picked (multi selection), in pick order.
+  const QStringList& MultiSelection() const { return rngCode->Picked(); }
   void btnPrintClick(QAbstractButton* sender) override;
 
  private:
   TdmMain& main_;
   void cboRepTypeChange();
   void chkMultiClick();
-  void cboFromCodeDropDown();
   // The criteria controls (tests find them by these object names).
   TCodeRange* rngCode = nullptr;  // cboFromCode, cboToCode
   TCodeCombo *cboFromCode = nullptr, *cboToCode = nullptr;

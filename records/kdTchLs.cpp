@@ -62,10 +62,10 @@ TrepTchLs::TrepTchLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(ma
     it->setData(Qt::UserRole, QString::fromLatin1(t[1]));
     it->setCheckState(lstType->count() == 1 ? Qt::Checked : Qt::Unchecked);
   }
-  lstMulti = new QListWidget(gbCriteria);
-  lstMulti->setObjectName(QStringLiteral("lstMulti"));
-  lstMulti->setSelectionMode(QAbstractItemView::MultiSelection);
-  lstMulti->setEnabled(false);
+  // Under Multi Selection the From box's search dialog picks several current teachers.
+  rngCode->SetPicker([this] { return main_.db; }, QStringLiteral("SELECT Code, Name FROM Teacher WHERE QDate is null ORDER BY Code"),
+                     {{QStringLiteral("CODE"), 12, QStringLiteral("Code")}, {QStringLiteral("NAME"), 40, QStringLiteral("Name")}},
+                     QStringLiteral("Teacher ID"));
 
   g->addWidget(new QLabel(rngCode->Caption(), gbCriteria), 0, 0);
   g->addWidget(rngCode, 0, 1, 1, 3);
@@ -81,7 +81,6 @@ TrepTchLs::TrepTchLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(ma
   g->addWidget(cboSession, 3, 3);
   g->addWidget(chkMulti, 4, 0);
   g->addWidget(lstType, 5, 0, 1, 2);
-  g->addWidget(lstMulti, 5, 2, 1, 2);
   connect(chkCheckDate, &QCheckBox::clicked, this, [this] { chkCheckDateClick(); });
   connect(chkMulti, &QCheckBox::clicked, this, [this] { chkMultiClick(); });
 
@@ -97,12 +96,7 @@ TrepTchLs::TrepTchLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(ma
       main_.OpenOrRefresh({main_.tblTchSess});
       QSqlQuery q = db->Execute(QStringLiteral("SELECT Code, Name FROM Teacher WHERE QDate is null ORDER BY Code"));
       QStringList codes;
-      while (q.next()) {
-        const QString code = q.value(0).toString();
-        codes << code;
-        auto* it = new QListWidgetItem(code + QStringLiteral("  ") + q.value(1).toString(), lstMulti);
-        it->setData(Qt::UserRole, code);
-      }
+      while (q.next()) codes << q.value(0).toString();
       if (SqlTable* sessions = main_.tblTchSess; sessions->Active())
         for (sessions->First(); !sessions->Eof(); sessions->Next())
           cboSession->addItem(sessions->FieldValue(QStringLiteral("Description")).toString(),
@@ -140,26 +134,18 @@ void TrepTchLs::chkCheckDateClick() {
 
 void TrepTchLs::chkMultiClick() {
   const bool multi = chkMulti->isChecked();
+  rngCode->SetMultiPick(multi);
   if (multi) {
     rngCode->Clear();
     chkCheckDate->setChecked(false);
     chkCheckDateClick();
   } else {
-    lstMulti->clearSelection();
     ResetRange();
   }
-  rngCode->setEnabled(!multi);
+  cboToCode->setEnabled(!multi);
   lstType->setEnabled(!multi);
   cboStatus->setEnabled(!multi);
   chkCheckDate->setEnabled(!multi);
-  lstMulti->setEnabled(multi);
-}
-
-QStringList TrepTchLs::SelectedCodes() const {
-  QStringList codes;
-  for (int i = 0; i < lstMulti->count(); ++i)
-    if (lstMulti->item(i)->isSelected()) codes << lstMulti->item(i)->data(Qt::UserRole).toString();
-  return codes;
 }
 
 TTchLsCriteria TrepTchLs::Criteria() const {

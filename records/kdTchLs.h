@@ -31,7 +31,8 @@ class TrepTchLs : public TrepRbRep {
 
   // The criteria the controls give.
   TTchLsCriteria Criteria() const;
-  QStringList SelectedCodes() const;
+  // The teachers picked (multi selection), in pick order.
+  const QStringList& SelectedCodes() const { return rngCode->Picked(); }
   void btnPrintClick(QAbstractButton* sender) override;
 
  protected:
@@ -49,7 +50,6 @@ class TrepTchLs : public TrepRbRep {
   QCheckBox *chkCheckDate = nullptr, *chkMulti = nullptr;
   QDateEdit *dtpFrom = nullptr, *dtpTo = nullptr;
   QListWidget* lstType = nullptr;   // Guru Besar, Teacher, Staff, JuruTeknik, Guard
-  QListWidget* lstMulti = nullptr;  // the current teachers to choose from under Multi Selection
   TTchLsData data_;
   std::unique_ptr<qv::report::DatasetPipeline> plMaster_;
 };

@@ -12,6 +12,8 @@
 #include <array>
 #include <optional>
 
+#include "framework/RankTables.h"
+
 class DbConnection;
 class MemDataset;
 
@@ -39,25 +41,6 @@ class TNameValueList {
   qsizetype find(const QString& name) const;
   mutable QStringList lines_;
   mutable bool dirty_ = false;
-};
-
-// One ranking table (StuTsRnk1..6, StuRank1..3).
-struct TRankTable {
-  struct TPosition {
-    int Cls = 0, Std = 0;
-  };
-  QHash<QString, TPosition> Positions;            // by StuID
-  QHash<QString, int> ClassSizes, StandardSizes;  // rows of a class, of a standard
-  // The mark of the first- and last-ranked student of a class and of a standard.
-  QHash<QString, double> ClassFirst, ClassLast, StandardFirst, StandardLast;
-  void Load(DbConnection& db, const QString& table);
-  TPosition Of(const QString& stuId) const { return Positions.value(stuId); }
-};
-
-struct TResultRanks {
-  std::array<TRankTable, 6> Tests;    // StuTsRnk1..6
-  std::array<TRankTable, 3> Periods;  // StuRank1..3
-  static TResultRanks Load(DbConnection& db);
 };
 
 // The classes, the current teachers and the class subjects.

@@ -46,10 +46,11 @@ TrepRepCrd::TrepRepCrd(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(
     return chkMultiSel->isChecked() || !db || !db->Connected() ||
            db->Scalar(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Code = ?"), {code}).toInt() > 0;
   });
-  auto* btnPick = new QPushButton(QStringLiteral("..."), gbCriteria);
-  btnPick->setObjectName(QStringLiteral("btnPick"));
-  btnPick->setMaximumWidth(30);
-  rngCode->InsertAfterFrom(btnPick);
+  rngCode->SetPicker([this] { return Connection(); }, QStringLiteral("SELECT Code, Name, Class FROM Student WHERE GYear = 0 ORDER BY Code"),
+                     {{QStringLiteral("CODE"), 12, QStringLiteral("Code")},
+                      {QStringLiteral("NAME"), 40, QStringLiteral("Name")},
+                      {QStringLiteral("CLASS"), 6, QStringLiteral("Class")}},
+                     QStringLiteral("Student ID"));
   cboStatus = new QComboBox(gbCriteria);
   cboStatus->setObjectName(QStringLiteral("cboStatus"));
   cboStatus->addItem(QStringLiteral("Current"), QStringLiteral("C"));
@@ -130,9 +131,13 @@ TrepRepCrd::TrepRepCrd(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(
       sqlDetail->SetParam(QStringLiteral("Code"), QString());
       sqlDetail->Open();
       rngClass->SetCodes(Codes(*db, QStringLiteral("SELECT Code FROM Class ORDER BY Code")));
-      const QVariantList first = GetMinMaxKey(*db, QStringLiteral("Class"), QStringLiteral("Code"),
-                                              QStringLiteral("Code >= ? AND Code <= ?"), {QStringLiteral("1A"), QStringLiteral("1Z")});
-      rngClass->SetRange(first.value(0).toString(), first.value(0).toString());
+      // The first class of standard 1; a school without one starts at its lowest class.
+      QString first = GetMinMaxKey(*db, QStringLiteral("Class"), QStringLiteral("Code"), QStringLiteral("Code >= ? AND Code <= ?"),
+                                   {QStringLiteral("1A"), QStringLiteral("1Z")})
+                          .value(0)
+                          .toString();
+      if (first.isEmpty()) first = GetMinMaxKey(*db, QStringLiteral("Class"), QStringLiteral("Code"), QString()).value(0).toString();
+      rngClass->SetRange(first, first);
       rngCode->SetCodes(Codes(*db, QStringLiteral("SELECT Code FROM Student WHERE GYear = 0 ORDER BY Code")));
       // The semester by today's date.
       QSqlQuery q = db->Execute(QStringLiteral("SELECT StDate1, StDate2 FROM SysConfig"));
@@ -146,7 +151,6 @@ TrepRepCrd::TrepRepCrd(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(
   connect(cboPeriod, &QComboBox::currentIndexChanged, this, &TrepRepCrd::cboPeriodChange);
   connect(rngClass->FromCombo()->lineEdit(), &QLineEdit::editingFinished, this, &TrepRepCrd::cboFromClassExit);
   connect(chkMultiSel, &QCheckBox::clicked, this, &TrepRepCrd::chkMultiSelClick);
-  connect(btnPick, &QPushButton::clicked, this, &TrepRepCrd::pickStudents);
   cboPeriodChange();
 }
 
@@ -181,7 +185,7 @@ void TrepRepCrd::cboFromClassExit() {
 
 void TrepRepCrd::chkMultiSelClick() {
   const bool multi = chkMultiSel->isChecked();
-  SelectedCodes.clear();
+  rngCode->SetMultiPick(multi);
   rngCode->ToCombo()->setEnabled(!multi);
   rngClass->setEnabled(!multi);
   cboStatus->setEnabled(!multi);
@@ -196,33 +200,6 @@ void TrepRepCrd::chkMultiSelClick() {
   }
 }
 
-void TrepRepCrd::pickStudents() {
-  DbConnection* db = Connection();
-  if (!db || !db->Connected()) return;
-  SqlQuery q;
-  q.SetConnection(db);
-  q.SetSQL(QStringLiteral("SELECT Code, Name, Class FROM Student WHERE GYear = 0 ORDER BY Code"));
-  if (!qv::widgets::Guarded([&] { q.Open(); })) return;
-  TLookupDialogOptions opts;
-  opts.Selected = {{QStringLiteral("CODE"), 12, QStringLiteral("Code")},
-                   {QStringLiteral("NAME"), 40, QStringLiteral("Name")},
-                   {QStringLiteral("CLASS"), 6, QStringLiteral("Class")}};
-  opts.Caption = QStringLiteral("Student ID");
-  opts.MultiSelect = chkMultiSel->isChecked();
-  QVariantList values;
-  QStringList names;
-  QList<QVariantList> picked;
-  const bool chosen = ShowLookupDialog(&q, opts, values, names, &picked);
-  if (!chkMultiSel->isChecked()) {
-    if (chosen) rngCode->FromCombo()->SetCode(values.value(0).toString());
-    return;
-  }
-  SelectedCodes.clear();
-  if (chosen)
-    for (const QVariantList& row : picked) SelectedCodes << row.value(0).toString();
-  rngCode->FromCombo()->SetCode(SelectedCodes.join(u','));
-}
-
 bool TrepRepCrd::PrepareData() {
   const bool multi = chkMultiSel->isChecked();
   if (!multi && !qv::widgets::Guarded([&] {
@@ -230,13 +207,13 @@ bool TrepRepCrd::PrepareData() {
         rngCode->Validate();
       }))
     return false;
-  if (multi && SelectedCodes.isEmpty()) {
+  if (multi && rngCode->Picked().isEmpty()) {
     ShowError(QStringLiteral("No Record to print !!!"));
     return false;
   }
   TStudentSelection sel;
   if (multi) {
-    sel.Picked = SelectedCodes;
+    sel.Picked = rngCode->Picked();
   } else {
     sel.FromCode = rngCode->From();
     sel.ToCode = rngCode->To();

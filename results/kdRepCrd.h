@@ -31,7 +31,6 @@ class TrepRepCrd : public TrepRbRep {
   explicit TrepRepCrd(TdmMain& main, QWidget* owner = nullptr);
   ~TrepRepCrd() override;
 
-  QStringList SelectedCodes;  // the picked students (multi selection)
   MemDataset* Master() const { return tblMaster; }
   MemDataset* Subjects() const { return tblSubject; }
   SqlQuery* Honours() const { return sqlDetail; }
@@ -45,7 +44,6 @@ class TrepRepCrd : public TrepRbRep {
   void cboPeriodChange();
   void cboFromClassExit();
   void chkMultiSelClick();
-  void pickStudents();
   void selectLayout();
   TdmMain& main_;
   TCodeRange *rngClass = nullptr, *rngCode = nullptr;

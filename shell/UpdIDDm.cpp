@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "framework/PhotoFile.h"
 #include "framework/SqlFuc.h"
 #include "framework/kvCalendar.h"
 #include "framework/kvMainDm.h"
@@ -35,8 +36,7 @@ void TdmUpdID::RequireServiceUser() const {
 }
 
 QString TdmUpdID::PhotoFile(const QString& id) const {
-  return QDir(main_.Session.DataPath).filePath(QStringLiteral("Image/") + CodeToFileName(id.trimmed()) +
-                                               QStringLiteral(".jpg"));
+  return PhotoFilePath(main_.Session.DataPath, id);
 }
 
 TIdChangeResult TdmUpdID::ChangeID(const QString& oldId, const QString& newId) {

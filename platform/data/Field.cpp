@@ -50,6 +50,14 @@ QVariant Field::Convert(const QVariant& v) const { return ConvertValue(v, true);
 
 QVariant Field::ConvertValue(const QVariant& v, bool checkLength) const {
   if (v.isNull() || !v.isValid()) return {};
+  // An empty date, time or timestamp is no value, as an empty text is: a builder that has no
+  // date to give (a setting not filled in yet) writes a null, not an error.
+  switch (v.metaType().id()) {
+    case QMetaType::QDate: if (!v.toDate().isValid()) return {}; break;
+    case QMetaType::QDateTime: if (!v.toDateTime().isValid()) return {}; break;
+    case QMetaType::QTime: if (!v.toTime().isValid()) return {}; break;
+    default: break;
+  }
   const bool isText = v.metaType().id() == QMetaType::QString;
   if (isText && v.toString().isEmpty() && !IsTextType(type_) && !IsMemoType(type_)) return {};
   auto bad = [&](const char* what) -> QVariant {

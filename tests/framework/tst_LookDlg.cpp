@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QTest>
 #include <memory>
 
@@ -156,6 +157,12 @@ void tst_LookDlg::pickSeveralInOrder() {
       dlg->DataSet()->Locate(QStringLiteral("Code"), QString::fromLatin1(code));
       dlg->TogglePick();
     }
+    // The user sees what is picked, in pick order.
+    QLabel* picked = nullptr;
+    for (QLabel* l : dlg->findChildren<QLabel*>())
+      if (l->text().startsWith(QStringLiteral("Picked:"))) picked = l;
+    QVERIFY(picked);
+    QCOMPARE(picked->text(), QStringLiteral("Picked: 4 (A2, A1, C1, C2)"));
     dlg->Ok();
   });
   QVERIFY(lookup.Execute());

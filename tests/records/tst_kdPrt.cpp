@@ -251,7 +251,8 @@ class tst_kdPrt : public QObject {
     QVERIFY(!rep.findChild<QComboBox*>("cboToCode")->isEnabled());
     rep.btnPrintClick(rep.btnPreview);
     QVERIFY(msgs_->errors.contains("No Record to print !!!"));
-    rep.MultiSelection = {"P4", "P2"};
+    qobject_cast<TCodeRange*>(rep.findChild<QComboBox*>("cboFromCode")->parentWidget())->ClosePicker({"P4", "P2"});
+    QCOMPARE(rep.MultiSelection(), QStringList({"P4", "P2"}));
     QCOMPARE(rep.Criteria().Picked, QStringList({"P4", "P2"}));
     rep.findChild<QCheckBox*>("chkMulti")->click();
     QCOMPARE(rep.findChild<QComboBox*>("cboFromCode")->currentText(), QStringLiteral("P1"));

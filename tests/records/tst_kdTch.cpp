@@ -374,12 +374,21 @@ class tst_kdTch : public QObject {
     QVERIFY(!r.findChild<QComboBox*>("cboStatus")->isEnabled() && !r.findChild<QListWidget*>("lstType")->isEnabled());
     r.btnPrintClick(r.btnPreview);
     QCOMPARE(msgs_->errors.last(), QStringLiteral("No Record to print !!!"));
-    r.findChild<QListWidget*>("lstMulti")->item(1)->setSelected(true);
+    // Picked in the From box's search dialog: kept in pick order.
+    auto* range = qobject_cast<TCodeRange*>(r.findChild<QComboBox*>("cboFromCode")->parentWidget());
+    QVERIFY(range && range->PickButton());
+    range->ClosePicker({"T02", "T01"});
     c = r.Criteria();
-    QCOMPARE(TTchLsData::MasterSQL(c, &params), QStringLiteral("SELECT * FROM Teacher WHERE Code IN (:sCode0) Order by Code"));
+    QCOMPARE(c.Codes, QStringList({"T02", "T01"}));
+    QCOMPARE(TTchLsData::MasterSQL(c, &params),
+             QStringLiteral("SELECT * FROM Teacher WHERE Code IN (:sCode0,:sCode1) Order by Code"));
     QCOMPARE(params.value(QStringLiteral("sCode0")).toString(), QStringLiteral("T02"));
     QV_GUARD(data.Build(c));
-    QCOMPARE(w.RecordCount(), 1);
+    QCOMPARE(w.RecordCount(), 2);
+    // Off again, the pick is forgotten and the range is back.
+    r.findChild<QCheckBox*>("chkMulti")->click();
+    QVERIFY(r.SelectedCodes().isEmpty());
+    QVERIFY(!r.findChild<QComboBox*>("cboFromCode")->currentText().isEmpty());
     // The factory layouts are there and render the work table.
     QFile layouts(QStringLiteral(":/reports/TeacherListing.json"));
     QVERIFY(layouts.open(QIODevice::ReadOnly));

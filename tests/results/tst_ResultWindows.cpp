@@ -201,6 +201,21 @@ class tst_ResultWindows : public QObject {
     QCOMPARE(text.count("Class Teacher"), 2);
   }
 
+  // A school that has not filled in its semester dates yet still gets its cards: the next
+  // semester's and next year's start dates are left empty.
+  void cardWithoutSemesterDates() {
+    s_.exec("UPDATE SysConfig SET StDate1 = NULL, EnDate1 = NULL, StDate2 = NULL, EnDate2 = NULL, StDateNY = NULL");
+    auto r = open<TrepRepCrd>("repRepCrd");
+    child<TCodeCombo>(r.get(), "cboFromClass")->SetCode("4A");
+    child<TCodeCombo>(r.get(), "cboToClass")->SetCode("4A");
+    const bool ok = r->PrepareData();
+    s_.exec("UPDATE SysConfig SET StDate1 = '2026-01-05', EnDate1 = '2026-05-29', StDate2 = '2026-06-15', "
+            "EnDate2 = '2026-11-20', StDateNY = '2027-01-04'");
+    QVERIFY2(ok, qPrintable(msgs_->Texts.join(u';')));
+    QCOMPARE(r->Master()->RecordCount(), 2);
+    QVERIFY(r->Master()->FieldByName("NxtSemSDate").IsNull());
+  }
+
   void sheetsToPdf_data() {
     QTest::addColumn<QString>("form");
     QTest::addColumn<int>("type");

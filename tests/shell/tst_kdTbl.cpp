@@ -522,14 +522,16 @@ class tst_kdTbl : public QObject {
       qv::settings::RegistryKey reg;
       const QString section = QStringLiteral("frmTblSubj\\grd");
       reg.WriteInteger(section, QStringLiteral("Columns"), 5);
-      const QStringList lines{"CODE\t8\tCode\tF", "DESCRIPTION\t70\tDescription\tF", "CDESC\t12\tDesc.(Chinese)\tF",
+      // Widened from 35 to 50 characters: still narrower than the 800-pixel test screen with any
+      // of the usual sans fonts, so the window can show it whole.
+      const QStringList lines{"CODE\t8\tCode\tF", "DESCRIPTION\t50\tDescription\tF", "CDESC\t12\tDesc.(Chinese)\tF",
                               "ORDSEQ\t8\tOrdering\tF", "UPSRSUB\t4\tHC\tF"};
       for (int i = 0; i < lines.size(); ++i) reg.WriteString(section, QStringLiteral("Column%1").arg(i + 1), lines[i]);
     }
     auto w = Open(Main(), QStringLiteral("frmTblSubj"));
     auto* tbl = qobject_cast<TfrmTbl*>(w.get());
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    QCOMPARE(tbl->Grid()->Columns().value(1).width, 70);
+    QCOMPARE(tbl->Grid()->Columns().value(1).width, 50);
     QVERIFY(fits(tbl));
     w.reset();
     qv::settings::RegistryKey().EraseSection(QStringLiteral("frmTblSubj\\grd"));

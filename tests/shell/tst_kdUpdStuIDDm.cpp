@@ -237,6 +237,7 @@ class tst_kdUpdStuIDDm : public QObject {
     };
     student("A001");
     student("C001");
+    student("E001");
     write("A001", "photo of A001");
     write("C001", "photo of C001");
     write("C002", "an old photo");
@@ -250,6 +251,16 @@ class tst_kdUpdStuIDDm : public QObject {
     QCOMPARE(Count(db(), {"Student", "Code"}, "C002"), 1);
     QCOMPARE(read("C001"), QByteArray("photo of C001"));
     QCOMPARE(read("C002"), QByteArray("an old photo"));
+
+    // A photo a camera saved as ".JPG" follows the code too.
+    {
+      QFile f(data_.filePath("Image/E001.JPG"));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("photo of E001");
+    }
+    QCOMPARE(dm.ChangeStudentID("E001", "E002").PhotoProblem, QString());
+    QCOMPARE(read("E002"), QByteArray("photo of E001"));
+    QVERIFY(!QFile::exists(data_.filePath("Image/E001.JPG")));
   }
 };
 

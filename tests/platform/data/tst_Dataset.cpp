@@ -432,6 +432,21 @@ class tst_Dataset : public QObject {
     QCOMPARE(s2.FieldByName("ClassDesc").AsString(), QString("Five A"));
     s2.AppendRecord({"9Z"});
     QVERIFY(s2.FieldByName("ClassDesc").IsNull());
+    // An empty date or time (a setting not filled in) is written as a null, not refused; a text
+    // that is no date still is.
+    MemDataset d;
+    d.AddField("DAY", FieldType::Date);
+    d.AddField("AT", FieldType::DateTime);
+    d.AddField("HOUR", FieldType::Time);
+    d.CreateDataSet();
+    d.AppendRecord({QDate(), QDateTime(), QTime()});
+    QVERIFY(d.FieldByName("DAY").IsNull());
+    QVERIFY(d.FieldByName("AT").IsNull());
+    QVERIFY(d.FieldByName("HOUR").IsNull());
+    d.Edit();
+    QVERIFY_THROWS_EXCEPTION(EConvertError, d.FieldByName("DAY").SetValue(QStringLiteral("31/02/2026")));
+    d.FieldByName("DAY").SetValue(QDate(2026, 3, 2));
+    QCOMPARE(d.FieldByName("DAY").AsDate(), QDate(2026, 3, 2));
   }
 
   // The client dataset reads its definitions from a table or a SELECT and validates every
