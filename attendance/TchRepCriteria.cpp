@@ -29,7 +29,9 @@ QString InList(const QString& column, const QStringList& values, QVariantList& p
 }  // namespace
 
 QString TchCondition(const TTchRepCriteria& c, const QString& alias, QVariantList& params) {
-  return InList(alias + QStringLiteral("TchType"), c.Types, params) + InList(alias + QStringLiteral("Session"), c.Sessions, params);
+  // In this order: the values are appended as the placeholders come.
+  const QString types = InList(alias + QStringLiteral("TchType"), c.Types, params);
+  return types + InList(alias + QStringLiteral("Session"), c.Sessions, params);
 }
 
 QString TchRangeText(const TTchRepCriteria& c) {

@@ -101,6 +101,13 @@ class tst_TchLogLsData : public QObject {
     QStringList ids = attrep::Column(m, QStringLiteral("TchID"));
     ids.removeDuplicates();
     QCOMPARE(ids, (QStringList{"T03", "T04"}));
+    // Both a type and a session: each value goes to its own placeholder.
+    c.Types = {QStringLiteral("T")};
+    data.Build(c);
+    ids = attrep::Column(m, QStringLiteral("TchID"));
+    ids.removeDuplicates();
+    QCOMPARE(ids, QStringList{"T04"});
+    c.Types.clear();
     c.Sessions = {QStringLiteral("NONE")};
     data.Build(c);
     QVERIFY(data.Master()->IsEmpty());
