@@ -108,7 +108,7 @@ TrepTchCrit::TrepTchCrit(TdmMain& main, TTchCritDef def, QWidget* owner) : TrepR
     clbSession->setObjectName(QStringLiteral("clbSession"));
     g->addWidget(new QLabel(QStringLiteral("Session"), gbCriteria), row, 2, Qt::AlignTop);
     g->addWidget(clbSession, row, 3);
-    connect(clbSession, &QListWidget::itemDoubleClicked, this, [this] { clbSessionDblClick(); });
+    if (def_.SessionDblClick) connect(clbSession, &QListWidget::itemDoubleClicked, this, [this] { clbSessionDblClick(); });
   }
   g->setColumnStretch(4, 1);
 }

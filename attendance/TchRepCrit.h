@@ -34,6 +34,7 @@ struct TTchCritDef {
   enum class Sessions { List, Combo };
   Sessions SessionKind = Sessions::List;
   bool FirstSessionChecked = false;
+  bool SessionDblClick = true;  // a double click on the session list inverts every check
   bool Period = false;  // two dates (the current month) instead of one (today)
   QStringList Orders;   // none: no order choice
   int OrderAtShow = 0;

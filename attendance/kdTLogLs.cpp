@@ -10,6 +10,7 @@ TTchCritDef CritDef() {
   d.Caption = QStringLiteral("Teacher Log Listing");
   d.TypeCount = 4;
   d.FirstSessionChecked = true;
+  d.SessionDblClick = false;
   d.Orders = TTchLogData::Orders().Items;
   d.OrderAtShow = TTchLogData::Orders().AtShow;
   return d;
