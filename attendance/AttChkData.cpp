@@ -1,0 +1,200 @@
+#include "AttChkData.h"
+
+#include <QSqlQuery>
+
+#include "attendance/AttRepFuc.h"
+#include "framework/General.h"
+#include "framework/kvCalendar.h"
+#include "framework/kvMainDm.h"
+#include "platform/core/Errors.h"
+#include "platform/data/Dataset.h"
+#include "platform/db/Connection.h"
+
+namespace {
+struct TOpenClass {
+  QString Code, CDesc, Standard;
+};
+
+std::vector<TOpenClass> OpenClasses(DbConnection& db) {
+  std::vector<TOpenClass> out;
+  QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, CDesc, ClassStd FROM Class WHERE Closed = 0 ORDER BY ClassStd, ClassPos"));
+  while (q.next()) out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+  return out;
+}
+
+void Set(MemDataset& m, const char* field, const QVariant& v) { m.FieldByName(QLatin1String(field)).SetValue(v); }
+}  // namespace
+
+// ----- Attendance Check List ------------------------------------------------------------------
+
+TAttChkData::TAttChkData(TdmMain& main)
+    : main_(main), master_(std::make_unique<MemDataset>()), monthly_(std::make_unique<MemDataset>()) {
+  MemDataset& m = *master_;
+  m.Name = QStringLiteral("tblMaster");
+  m.AddField(QStringLiteral("RepDate"), FieldType::Date);
+  m.AddField(QStringLiteral("Standard"), FieldType::String, 1);
+  m.AddField(QStringLiteral("CLASS"), FieldType::String, 2);
+  for (const char* f : {"Present", "Absent", "Late", "TotStu"}) m.AddField(QLatin1String(f), FieldType::Smallint);
+  m.AddField(QStringLiteral("CDesc"), FieldType::String, 20);
+  m.CreateDataSet();
+  MemDataset& t = *monthly_;
+  t.Name = QStringLiteral("tblMthly");
+  t.AddField(QStringLiteral("CLASS"), FieldType::String, 2);
+  for (int d = 1; d <= 31; ++d) t.AddField(QStringLiteral("D") + QString::number(d), FieldType::String, 7);
+  t.AddField(QStringLiteral("CDesc"), FieldType::String, 20);
+  t.AddField(QStringLiteral("Standard"), FieldType::String, 1);
+  t.AddField(QStringLiteral("RepDate"), FieldType::Date);
+  t.CreateDataSet();
+}
+
+TAttChkData::~TAttChkData() = default;
+
+void TAttChkData::Build(const TAttChkCriteria& c) {
+  master_->EmptyDataSet();
+  monthly_->EmptyDataSet();
+  if (!c.Date.isValid()) throw EQuorvelError(QStringLiteral("Invalid Date !"));
+  DbConnection& db = *main_.db;
+  const QDate start = c.Monthly ? QDate(c.Date.year(), c.Date.month(), 1) : c.Date;
+  const QDate end = AddMonthsToDate(start, 1, false).addDays(-1);
+  auto onRoll = [&](const QString& cls, const QDate& d) {
+    return CountOf(db,
+                   QStringLiteral("SELECT COUNT(*) Cnt FROM Student WHERE RegDate <= ? AND (QDate IS NULL OR QDate > ?) "
+                                  "AND GYear = 0 AND Class = ?"),
+                   {d, d, cls});
+  };
+  auto taken = [&](const QString& cls, const QDate& d) {
+    return CountOf(db, QStringLiteral("SELECT COUNT(*) Cnt FROM Absent WHERE AbsDate = ? AND Class = ?"), {d, cls}) > 0;
+  };
+  auto absent = [&](const QString& cls, const QDate& d) {
+    return CountOf(db,
+                   QStringLiteral("SELECT COUNT(*) Cnt FROM AbsentD WHERE AbsDate = ? AND AbsType NOT IN ('L','W','K') "
+                                  "AND Class = ?"),
+                   {d, cls});
+  };
+  auto late = [&](const QString& cls, const QDate& d) {
+    return CountOf(db, QStringLiteral("SELECT COUNT(*) Cnt FROM AbsentD WHERE AbsDate = ? AND AbsType = ? AND Class = ?"),
+                   {d, QStringLiteral("L"), cls});
+  };
+  for (const TOpenClass& cls : OpenClasses(db)) {
+    if (c.Monthly) {
+      MemDataset& t = *monthly_;
+      t.Append();
+      Set(t, "RepDate", start);
+      Set(t, "Standard", cls.Standard);
+      Set(t, "CDesc", cls.CDesc);
+      Set(t, "CLASS", cls.Code);
+      for (QDate d = start; d <= end; d = d.addDays(1)) {
+        QString text;
+        if (IsHoliday(db, cls.Standard, d))
+          text = QStringLiteral("H");
+        else if (taken(cls.Code, d))
+          text = QString::number(onRoll(cls.Code, d) - absent(cls.Code, d));
+        else
+          text = QStringLiteral("0");
+        t.FieldByName(QStringLiteral("D") + QString::number(d.day())).SetValue(text);
+      }
+      t.Post();
+    } else {
+      MemDataset& m = *master_;
+      const int roll = onRoll(cls.Code, c.Date);
+      m.Append();
+      Set(m, "RepDate", c.Date);
+      Set(m, "Standard", cls.Standard);
+      Set(m, "CDesc", cls.CDesc);
+      Set(m, "CLASS", cls.Code);
+      Set(m, "TotStu", roll);
+      int abs = 0, lat = 0, present = 0;
+      if (taken(cls.Code, c.Date)) {
+        abs = absent(cls.Code, c.Date);
+        lat = late(cls.Code, c.Date);
+        present = roll - abs;
+      }
+      Set(m, "Absent", abs);
+      Set(m, "Late", lat);
+      Set(m, "Present", present);
+      m.Post();
+    }
+  }
+  master_->First();
+  monthly_->First();
+}
+
+// ----- Daily Attendance Analysis --------------------------------------------------------------
+
+namespace {
+const char* const kDailyCounts[] = {"LM",  "PM",   "LC",   "PC",   "LI",  "PI",   "LO",    "PO",    "LWNA",   "PWNA",
+                                    "LReg", "PReg", "LIn", "PIn", "LOut", "POut", "LAbs", "PAbs", "LLate", "PLate",
+                                    "LTotal", "PTotal", "LPTotal"};
+}
+
+TAttDailyData::TAttDailyData(TdmMain& main) : main_(main), master_(std::make_unique<MemDataset>()) {
+  MemDataset& m = *master_;
+  m.Name = QStringLiteral("tblMaster");
+  m.AddField(QStringLiteral("RepDate"), FieldType::Date);
+  m.AddField(QStringLiteral("RepDay"), FieldType::String, 20);
+  m.AddField(QStringLiteral("Standard"), FieldType::String, 1);
+  m.AddField(QStringLiteral("CLASS"), FieldType::String, 2);
+  m.AddField(QStringLiteral("CDesc"), FieldType::String, 20);
+  for (const char* f : kDailyCounts) m.AddField(QLatin1String(f), FieldType::Integer);
+  m.CreateDataSet();
+}
+
+TAttDailyData::~TAttDailyData() = default;
+
+void TAttDailyData::Build(const QDate& d) {
+  MemDataset& m = *master_;
+  m.EmptyDataSet();
+  if (!d.isValid()) throw EQuorvelError(QStringLiteral("Invalid Date !"));
+  DbConnection& db = *main_.db;
+  const QString citizen = QStringLiteral("Nation LIKE 'MALAYSIA%' AND ");
+  const QString races[][2] = {{QStringLiteral("M"), QStringLiteral("Race = 'M'")},
+                              {QStringLiteral("C"), QStringLiteral("Race = 'C'")},
+                              {QStringLiteral("I"), QStringLiteral("Race = 'I'")},
+                              {QStringLiteral("O"), QStringLiteral("Race <> 'M' AND Race <> 'C' AND Race <> 'I'")}};
+  for (const TOpenClass& cls : OpenClasses(db)) {
+    m.Append();
+    Set(m, "RepDate", d);
+    Set(m, "RepDay", EnglishDayName(d));
+    Set(m, "Standard", cls.Standard);
+    Set(m, "CDesc", cls.CDesc);
+    Set(m, "CLASS", cls.Code);
+    int reg[2] = {0, 0}, abs[2] = {0, 0};
+    for (int s = 0; s < 2; ++s) {
+      const QString sex = s == 0 ? QStringLiteral("M") : QStringLiteral("F");
+      const QString p = s == 0 ? QStringLiteral("L") : QStringLiteral("P");
+      auto roll = [&](const QString& cond) {
+        return CountOf(db,
+                       QStringLiteral("SELECT COUNT(Code) Cnt FROM Student WHERE RegDate <= ? AND Class = ? "
+                                      "AND (QDate IS NULL OR QDate > ?) AND (TDate IS NULL OR TDate <= ?) AND Sex = ?") +
+                           cond,
+                       {d, cls.Code, d, d, sex});
+      };
+      for (const auto& r : races) m.FieldByName(p + r[0]).SetValue(roll(QStringLiteral(" AND ") + citizen + r[1]));
+      m.FieldByName(p + QStringLiteral("WNA")).SetValue(roll(QStringLiteral(" AND Nation NOT LIKE 'MALAYSIA%'")));
+      reg[s] = roll(QString());
+      m.FieldByName(p + QStringLiteral("Reg")).SetValue(reg[s]);
+      m.FieldByName(p + QStringLiteral("In"))
+          .SetValue(CountOf(db,
+                            QStringLiteral("SELECT COUNT(Code) Cnt FROM Student WHERE Class = ? AND (QDate IS NULL OR QDate > ?) "
+                                           "AND ((RegDate = ? AND TDate IS NULL) OR TDate = ?) AND Sex = ?"),
+                            {cls.Code, d, d, d, sex}));
+      m.FieldByName(p + QStringLiteral("Out"))
+          .SetValue(CountOf(db, QStringLiteral("SELECT COUNT(Code) Cnt FROM Student WHERE QDate = ? AND Class = ? AND Sex = ?"),
+                            {d, cls.Code, sex}));
+      abs[s] = CountOf(db,
+                       QStringLiteral("SELECT COUNT(DISTINCT StuID) Cnt FROM AbsentD WHERE AbsType NOT IN ('L','W','K') "
+                                      "AND AbsDate = ? AND Class = ? AND StuID IN (SELECT Code FROM Student WHERE Sex = ?)"),
+                       {d, cls.Code, sex});
+      m.FieldByName(p + QStringLiteral("Abs")).SetValue(abs[s]);
+      m.FieldByName(p + QStringLiteral("Late"))
+          .SetValue(CountOf(db,
+                            QStringLiteral("SELECT COUNT(DISTINCT StuID) Cnt FROM AbsentD WHERE AbsType = 'L' "
+                                           "AND AbsDate = ? AND Class = ? AND StuID IN (SELECT Code FROM Student WHERE Sex = ?)"),
+                            {d, cls.Code, sex}));
+      m.FieldByName(p + QStringLiteral("Total")).SetValue(reg[s] - abs[s]);
+    }
+    Set(m, "LPTotal", reg[0] + reg[1] - abs[0] - abs[1]);
+    m.Post();
+  }
+  m.First();
+}
