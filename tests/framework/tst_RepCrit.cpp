@@ -1,8 +1,8 @@
 // The criteria frame of the student reports, on a school database: the report-key policy and the
 // layout a key falls back to (tables of cases); the defaults; "Check Date"; "Multi Selection"
 // with the students picked in the search dialog, in pick order; each range message, a range left
-// unchecked, the report's own check and bound clause, the empty
-// pick, the empty result and the code check on leaving a field.
+// unchecked, the report's own check and bound clause, the empty pick, the empty result and the
+// code check on leaving a field.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
