@@ -317,10 +317,19 @@ bool TrepCrit::CheckCriteria() {
   if (chkMultiSel && chkMultiSel->isChecked()) return true;
   QList<std::tuple<QString, QString, QString>> pairs;
   for (qsizetype i = 0; i < def_.Ranges.size(); ++i)
-    pairs.append({rangeCode(RangeEdits[i].first), rangeCode(RangeEdits[i].second), def_.Ranges[i].Caption});
-  if (def_.StudentRange) pairs.append({rangeCode(cboFromCode), rangeCode(cboToCode), QStringLiteral("Student ID")});
+    if (def_.Ranges[i].Checked)
+      pairs.append({rangeCode(RangeEdits[i].first), rangeCode(RangeEdits[i].second), def_.Ranges[i].Caption});
   for (const auto& [from, to, caption] : pairs)
     if (const QString e = CodeRangeError(from, to, caption); !e.isEmpty()) {
+      ShowError(e);
+      return false;
+    }
+  if (const QString e = OwnRangeError(); !e.isEmpty()) {
+    ShowError(e);
+    return false;
+  }
+  if (def_.StudentRange)
+    if (const QString e = CodeRangeError(rangeCode(cboFromCode), rangeCode(cboToCode), QStringLiteral("Student ID")); !e.isEmpty()) {
       ShowError(e);
       return false;
     }
@@ -359,6 +368,7 @@ TStuStatementCriteria TrepCrit::StatementCriteria() const {
                              : TStuStatementCriteria::Status::All;
   c.OrderClause = cboOrderBy ? def_.OrderClauses.value(cboOrderBy->currentIndex()) : def_.OrderClause;
   c.OrderWhenPicked = def_.OrderWhenPicked;
+  OwnStatementCriteria(c);
   return c;
 }
 

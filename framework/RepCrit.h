@@ -67,6 +67,7 @@ struct TRepCritRange {
   QString FromName, ToName;           // the edits' object names
   QString FromParam, ToParam;         // the statement's placeholders (the class range's are fixed)
   int MaxLength = 0;
+  bool Checked = true;                // false: limits the query but is not range-checked
   static TRepCritRange Class(const QString& defaultWhere = {});
 };
 
@@ -145,6 +146,12 @@ class TrepCrit : public TrepRbRep {
   void CreateCriteria();
   // The report's builder: fills its work tables from the open student query.
   virtual void BuildReportData(SqlQuery& students) = 0;
+  // The report's own part of the statement (clauses and values its other controls give, or a
+  // statement of its own), on top of the frame's criteria.
+  virtual void OwnStatementCriteria(TStuStatementCriteria& c) const { Q_UNUSED(c); }
+  // The report's own range check, after its ranges and before "Student ID": the message of the
+  // first fault, or empty.
+  virtual QString OwnRangeError() const { return {}; }
   // The report's own variables, after the frame's (Rep_Range, Rep_Order, Company_State,
   // Print_Date).
   virtual void SetOwnVariables() {}

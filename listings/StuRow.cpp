@@ -77,18 +77,26 @@ void SetCut(Dataset& work, const QString& field, const QVariant& value) {
   f.SetValue(value);
 }
 
-void FillGuardian(TdmMain& main, const QVariant& icNo, Dataset& work) {
-  SetCut(work, QStringLiteral("PGICNO"), icNo);
+namespace {
+void FillParentBlock(TdmMain& main, const QVariant& icNo, Dataset& work, const QString& prefix, bool relation) {
+  SetCut(work, prefix + QStringLiteral("ICNO"), icNo);
   Dataset* par = main.sqlParent;
   if (!par || !par->Active() || icNo.toString().trimmed().isEmpty() || !par->Locate(QStringLiteral("IcNo"), icNo)) return;
-  const std::pair<const char*, const char*> copied[] = {{"PGName", "NAME"},     {"PGCName", "CNAME"}, {"PGTEL", "HTEL"},
-                                                        {"PGFAX", "OTEL"},      {"PGHP", "HPHONE"},   {"PGNation", "NATION"},
-                                                        {"PGAdd1", "ADDR1"},    {"PGAdd2", "ADDR2"},  {"PGAdd3", "ADDR3"},
-                                                        {"PGIncome", "INCOME"}};
+  const std::pair<const char*, const char*> copied[] = {{"Name", "NAME"},     {"CName", "CNAME"}, {"TEL", "HTEL"},
+                                                        {"FAX", "OTEL"},      {"HP", "HPHONE"},   {"Nation", "NATION"},
+                                                        {"Add1", "ADDR1"},    {"Add2", "ADDR2"},  {"Add3", "ADDR3"},
+                                                        {"Income", "INCOME"}};
   for (const auto& [to, from] : copied)
-    if (work.FindField(QString::fromLatin1(to))) SetCut(work, QString::fromLatin1(to), Column(*par, from));
-  SetCut(work, QStringLiteral("PGRelation"), DescribeCode(main.tblRelation, Column(*par, "RELATION")));
-  SetCut(work, QStringLiteral("PGOccup"), DescribeCode(main.tblOccup, Column(*par, "OCCUP")));
+    if (const QString f = prefix + QString::fromLatin1(to); work.FindField(f)) SetCut(work, f, Column(*par, from));
+  if (relation) SetCut(work, prefix + QStringLiteral("Relation"), DescribeCode(main.tblRelation, Column(*par, "RELATION")));
+  SetCut(work, prefix + QStringLiteral("Occup"), DescribeCode(main.tblOccup, Column(*par, "OCCUP")));
+}
+}  // namespace
+
+void FillGuardian(TdmMain& main, const QVariant& icNo, Dataset& work) { FillParentBlock(main, icNo, work, QStringLiteral("PG"), true); }
+
+void FillParent(TdmMain& main, const QVariant& icNo, Dataset& work, const QString& prefix) {
+  FillParentBlock(main, icNo, work, prefix, false);
 }
 
 void FillClassTeacher(TdmMain& main, const QVariant& classCode, Dataset& work) {
@@ -114,7 +122,8 @@ QList<Dataset*> StuRowTables(TdmMain& main, const TStuRowOptions& o) {
   for (const DescField& d : kDescs) out << main.*(d.table);
   out << main.tblExClass << main.tblClass;
   if (o.CoCurriculum) out << main.tblExClassP;
-  if (o.Guardian) out << main.sqlParent << main.tblRelation << main.tblOccup;
+  if (o.Guardian || o.ParentBlocks) out << main.sqlParent << main.tblRelation << main.tblOccup;
+  if (o.Duties) out << main.tblDuty;
   if (o.ClassTeacher) out << main.sqlTch;
   return out;
 }
@@ -142,6 +151,23 @@ void AddStuRowFields(MemDataset& work, const TStuRowOptions& o) {
     w.AddField(QStringLiteral("ClassTeacher"), S, 70);
     w.AddField(QStringLiteral("ClassTeacherC"), S, 20);
   }
+  if (o.ExcChinese)
+    for (int i = o.CoCurriculum ? 2 : 1; i <= 5; ++i) w.AddField(QStringLiteral("EXC%1C").arg(i), S, 30);
+  if (o.ParentBlocks)
+    for (const QString& prefix : {QStringLiteral("PF"), QStringLiteral("PM")})
+      for (const RowField& f : kGuardian) {
+        const QString name = QString::fromLatin1(f.name).mid(2);
+        if (name != u"Relation") w.AddField(prefix + name, f.type, f.size);
+      }
+  if (o.Duties) {
+    w.AddField(QStringLiteral("DUTY"), S, 25);
+    w.AddField(QStringLiteral("DUTYM"), S, 50);
+    w.AddField(QStringLiteral("DUTYC"), S, 30);
+    for (int i = 1; i <= 3; ++i) {
+      w.AddField(QStringLiteral("DUTY%1M").arg(i), S, 35);
+      w.AddField(QStringLiteral("DUTY%1C").arg(i), S, 30);
+    }
+  }
 }
 
 void FillStuRow(TdmMain& main, Dataset& students, Dataset& work, const TStuRowOptions& o, const QDate& workDate,
@@ -161,6 +187,24 @@ void FillStuRow(TdmMain& main, Dataset& students, Dataset& work, const TStuRowOp
              DescribeCode(main.tblExClass, Column(students, QStringLiteral("EXC%1").arg(i).toLatin1().constData())));
   if (o.ClassDesc) SetCut(work, QStringLiteral("ClassD"), DescribeCode(main.tblClass, Column(students, "CLASS"), QStringLiteral("CDesc")));
   if (o.Guardian) FillGuardian(main, Column(students, "GICNO"), work);
-  if (o.ClassTeacher) FillClassTeacher(main, Column(students, "CLASS"), work);
+  if (o.ClassTeacher) FillClassTeacher(main, Column(students, o.TeacherOfNewClass ? "NEWCLASS" : "CLASS"), work);
+  if (o.ExcChinese)
+    for (int i = o.CoCurriculum ? 2 : 1; i <= 5; ++i)
+      SetCut(work, QStringLiteral("EXC%1C").arg(i),
+             DescribeCode(main.tblExClass, students.FieldValue(QStringLiteral("EXC%1").arg(i)), QStringLiteral("CDesc")));
+  if (o.ParentBlocks) {
+    FillParent(main, Column(students, "FICNO"), work, QStringLiteral("PF"));
+    FillParent(main, Column(students, "MICNO"), work, QStringLiteral("PM"));
+  }
+  if (o.Duties) {
+    SetCut(work, QStringLiteral("DUTY"), o.ChosenDuty);
+    SetCut(work, QStringLiteral("DUTYM"), DescribeCode(main.tblDuty, o.ChosenDuty));
+    SetCut(work, QStringLiteral("DUTYC"), DescribeCode(main.tblDuty, o.ChosenDuty, QStringLiteral("CDesc")));
+    for (int i = 1; i <= 3; ++i) {
+      const QVariant duty = students.FieldValue(QStringLiteral("DUTY%1").arg(i));
+      SetCut(work, QStringLiteral("DUTY%1M").arg(i), DescribeCode(main.tblDuty, duty));
+      SetCut(work, QStringLiteral("DUTY%1C").arg(i), DescribeCode(main.tblDuty, duty, QStringLiteral("CDesc")));
+    }
+  }
   work.FieldByName(QStringLiteral("Photo")).SetValue(PhotoBytes(dataPath, Column(students, "CODE").toString()));
 }

@@ -24,6 +24,11 @@ struct TStuRowOptions {
   bool CoCurriculum = false;   // EXC1C, EXC1T (filled by the listing)
   bool PrintCheck = false;     // SPBT, never filled
   bool Notes = false;          // NOTE1, NOTE2, never filled
+  bool ExcChinese = false;     // EXC1C .. EXC5C, the Chinese descriptions of the five units
+  bool ParentBlocks = false;   // the father's (PF...) and the mother's (PM...) particulars
+  bool TeacherOfNewClass = false;  // the class teacher of the next year's class instead
+  bool Duties = false;         // DUTY, DUTYM, DUTYC (the chosen duty), DUTYnM, DUTYnC (the student's)
+  QString ChosenDuty;          // the duty of DUTY, DUTYM and DUTYC
 };
 
 // The shared datasets the row reads (to open or refresh when the listing's window is made).
@@ -46,6 +51,9 @@ void SetCut(Dataset& work, const QString& field, const QVariant& value);
 // PGFAX (OTel), PGHP (HPhone), PGNation, PGIncome (when the table has it), PGAdd1..3, PGRelation
 // and PGOccup (empty for an unknown occupation).
 void FillGuardian(TdmMain& main, const QVariant& icNo, Dataset& work);
+// The same block of another parent under its prefix ("PF" the father, "PM" the mother), without
+// the relation.
+void FillParent(TdmMain& main, const QVariant& icNo, Dataset& work, const QString& prefix);
 // ClassTeacher and ClassTeacherC: the form teacher of the class when both are found among the
 // serving teachers; else left empty.
 void FillClassTeacher(TdmMain& main, const QVariant& classCode, Dataset& work);

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 
 #include "framework/General.h"
+#include "framework/GroupedListing.h"
 #include "framework/PhotoFile.h"
 #include "framework/StuFormat.h"
 #include "framework/StuStatement.h"
@@ -189,29 +190,19 @@ void TStuByClassData::fill(const TStuByClassCriteria& c) {
   QDate stDate1;
   if (main_.tblSysCnf->Active() && !main_.tblSysCnf->IsEmpty())
     stDate1 = main_.tblSysCnf->FieldByName(QStringLiteral("StDate1")).AsDate();
-  SqlQuery& s = *students_;
-  s.First();
-  while (!s.Eof()) {
-    const QString key = c.OrderByDate ? QStringLiteral("ALL") : s.FieldValue(QStringLiteral("CLASS")).toString();
-    int lines = 0;
-    while (!s.Eof() && (c.OrderByDate || s.FieldValue(QStringLiteral("CLASS")).toString() == key)) {
-      ++lines;
-      work_->Append();
-      fillRow(c, stDate1);
-      if (!c.OrderByDate) {
-        work_->FieldByName(QStringLiteral("MaleCnt")).SetValue(LookupIn(classes_.get(), "CLASS", key, "MALE"));
-        work_->FieldByName(QStringLiteral("FemaleCnt")).SetValue(LookupIn(classes_.get(), "CLASS", key, "FEMALE"));
-      }
-      work_->Post();
-      s.Next();
+  TGroupedListing g;
+  g.TotalLine = c.TotalLine;
+  g.KeyOf = [&](Dataset& s) { return c.OrderByDate ? QStringLiteral("ALL") : s.FieldValue(QStringLiteral("CLASS")).toString(); };
+  g.WriteRow = [&](Dataset& s, Dataset& w) {
+    fillRow(c, stDate1);
+    if (!c.OrderByDate) {
+      const QString key = s.FieldValue(QStringLiteral("CLASS")).toString();
+      w.FieldByName(QStringLiteral("MaleCnt")).SetValue(LookupIn(classes_.get(), "CLASS", key, "MALE"));
+      w.FieldByName(QStringLiteral("FemaleCnt")).SetValue(LookupIn(classes_.get(), "CLASS", key, "FEMALE"));
     }
-    for (; lines < c.TotalLine; ++lines) {
-      work_->Append();
-      work_->FieldByName(QStringLiteral("CLASS")).SetValue(key);
-      work_->Post();
-    }
-  }
-  work_->First();
+  };
+  g.SetFiller = [](Dataset& w, const QString& key) { w.FieldByName(QStringLiteral("CLASS")).SetValue(key); };
+  g.Build(*students_, *work_);
 }
 
 void TStuByClassData::fillRow(const TStuByClassCriteria& c, const QDate& stDate1) {

@@ -1,7 +1,8 @@
 // The criteria frame of the student reports, on a school database: the report-key policy and the
 // layout a key falls back to (tables of cases); the defaults; "Check Date"; "Multi Selection"
-// with the students picked in the search dialog, in pick order; each range message, the empty
-// pick, the empty result and the code check on leaving a field.
+// with the students picked in the search dialog, in pick order; each range message, a range left
+// unchecked, the report's own check and bound clause, the empty pick, the empty result and the
+// code check on leaving a field.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -47,6 +48,22 @@ class TrepCritTest : public TrepCrit {
     ++Builds;
     Built.clear();
     for (students.First(); !students.Eof(); students.Next()) Built << students.FieldValue(QStringLiteral("CODE")).toString();
+  }
+};
+// A report with a range check and a clause of its own (as a report whose standards select its
+// classes, or whose sex filter limits the students).
+class TrepCritOwn : public TrepCritTest {
+ public:
+  using TrepCritTest::TrepCritTest;
+  QString OwnError;
+  QString OnlyClass;
+
+ protected:
+  QString OwnRangeError() const override { return OwnError; }
+  void OwnStatementCriteria(TStuStatementCriteria& c) const override {
+    if (OnlyClass.isEmpty()) return;
+    c.OwnClause += QStringLiteral(" AND Class=:OnlyClass");
+    c.OwnParams.append({QStringLiteral("OnlyClass"), OnlyClass});
   }
 };
 }  // namespace
@@ -242,6 +259,26 @@ class tst_RepCrit : public QObject {
     r.cboOrderBy->setCurrentIndex(1);
     QCOMPARE(r.ReportKey, QStringLiteral("Criteria Test - By Name"));
     QVERIFY(r.Statement().SQL.endsWith(QStringLiteral(" Order by Name")));
+  }
+
+  // A range that limits the query without being checked; the report's own check comes after its
+  // ranges and before "Student ID"; its own clause is bound.
+  void ownChecksAndClauses() {
+    TRepCritDef d = CardLikeDef();
+    d.Ranges[0].Checked = false;
+    TrepCritOwn r(*school_.main, d);
+    school_.msgs->Texts.clear();
+    r.RangeEdits[0].first->SetText(QString());  // a blank class passes
+    QVERIFY(r.PrepareData());
+    QCOMPARE(r.Built, (QStringList{"C", "A", "B"}));
+    r.OnlyClass = QStringLiteral("1A");
+    QVERIFY(r.PrepareData());
+    QCOMPARE(r.Built, (QStringList{"C", "A"}));
+    QVERIFY(r.sqlMaster()->SQL().contains(QStringLiteral(" AND Class=:OnlyClass AND QDate is null")));
+    r.OwnError = QStringLiteral("Invalid Range For Standard");
+    r.cboFromCode->SetText(QString());
+    QVERIFY(!r.PrepareData());
+    QCOMPARE(school_.msgs->Texts, QStringList{QStringLiteral("Invalid Range For Standard")});
   }
 };
 

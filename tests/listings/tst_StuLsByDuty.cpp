@@ -1,0 +1,122 @@
+// The listing by duty on a school database: a duty held in any slot lists the student once,
+// sorted by the student's first duty (then name, or class and seat); every row carries the chosen
+// duty and the descriptions of the student's own three; an empty duty matches empty slots; and
+// the window's bound duty clause and default duty.
+#include <QCheckBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <optional>
+
+#include "framework/StuStatement.h"
+#include "framework/kvMainDm.h"
+#include "listings/StuLsByDutyData.h"
+#include "listings/kdStuLsByDuty.h"
+#include "platform/data/SqlDataset.h"
+#include "platform/db/Connection.h"
+#include "tests/support/FbTestDb.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/School.h"
+#include "tests/support/TestRegistry.h"
+
+namespace {
+QStringList Column(Dataset& ds, const char* field) {
+  QStringList out;
+  for (ds.First(); !ds.Eof(); ds.Next()) out << ds.FieldValue(QString::fromLatin1(field)).toString();
+  ds.First();
+  return out;
+}
+}  // namespace
+
+class tst_StuLsByDuty : public QObject {
+  Q_OBJECT
+  qvtest::School school_;
+  std::optional<qvtest::MessageRecorder> msgs_;
+  QTemporaryDir data_;
+  void exec(const QString& sql, const QVariantList& p = {}) { school_.main->db->ExecuteNonQuery(sql, p); }
+  std::unique_ptr<TStuLsByDutyData> build(const QString& duty, TStuLsByDutyData::Order order) {
+    TStuStatementCriteria c;
+    c.FromCode = QString();
+    c.ToCode = QStringLiteral("ZZZZ");
+    c.ClassRange = false;
+    c.OrderClause = QStringLiteral(" Order by Class,SeqNo");
+    TStuLsByDutyData::AddDutyClause(c, duty);
+    auto d = std::make_unique<TStuLsByDutyData>(*school_.main);
+    d->OpenSharedTables();
+    SqlQuery q;
+    q.SetConnection(school_.main->db);
+    StudentStatementBuilder::Build(c).ApplyTo(q);
+    q.Open();
+    d->Build(q, duty, order, QDate(2024, 6, 1), data_.path());
+    return d;
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY2(school_.Create(QStringLiteral("duty.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd) VALUES ('1A', '一A', '1')"));
+    exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd) VALUES ('2A', '二A', '2')"));
+    for (const QVariantList& d : QList<QVariantList>{{"KEB", "Pengawas Kebersihan", "清洁"}, {"PUS", "Pengawas Pusat Sumber", "图书"},
+                                                      {"ZZZ", "Ketua Kelas", "班长"}})
+      exec(QStringLiteral("INSERT INTO Duty (Code, Description, CDesc) VALUES (?, ?, ?)"), d);
+    // A holds PUS in Duty2 and ZZZ in Duty1; B holds PUS twice; C holds KEB in Duty1 and PUS in
+    // Duty3 with an unknown duty in Duty2; D holds nothing (empty slots); E has null slots.
+    const QList<QVariantList> students{{"A", "ALI", "1A", 2, "ZZZ", "PUS", QVariant()},
+                                       {"B", "BALA", "2A", 1, "PUS", "PUS", QVariant()},
+                                       {"C", "CHIN", "1A", 1, "KEB", "QQQ", "PUS"},
+                                       {"D", "DEVI", "2A", 2, "", "", ""},
+                                       {"E", "ELLA", "2A", 3, QVariant(), QVariant(), QVariant()}};
+    for (const QVariantList& s : students)
+      exec(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, Duty1, Duty2, Duty3, GIcNo, GYear) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, 'G1', 0)"),
+           s);
+  }
+  void init() { msgs_.emplace(); }
+  void cleanup() { msgs_.reset(); }
+
+  void heldInAnySlot() {
+    auto d = build(QStringLiteral("PUS"), TStuLsByDutyData::Order::Name);
+    MemDataset& m = *d->Master();
+    // Once each, by the first duty: KEB (C), PUS (B), ZZZ (A).
+    QCOMPARE(Column(m, "CODE"), (QStringList{"C", "B", "A"}));
+    QCOMPARE(Column(m, "DUTY"), QStringList(3, QStringLiteral("PUS")));
+    QCOMPARE(Column(m, "DUTYM"), QStringList(3, QStringLiteral("Pengawas Pusat Sumber")));
+    QCOMPARE(Column(m, "DUTYC"), QStringList(3, QStringLiteral("图书")));
+    QCOMPARE(Column(m, "DUTY1M"), (QStringList{"Pengawas Kebersihan", "Pengawas Pusat Sumber", "Ketua Kelas"}));
+    QCOMPARE(Column(m, "DUTY2M"), (QStringList{"", "Pengawas Pusat Sumber", "Pengawas Pusat Sumber"}));  // QQQ unknown
+    QCOMPARE(Column(m, "DUTY3C"), (QStringList{"图书", "", ""}));
+    QCOMPARE(Column(m, "ClassD"), (QStringList{"一A", "二A", "一A"}));
+    for (const char* empty : {"EXC1", "EXC1C", "EXC1T", "NOTE1", "NOTE2"})
+      QCOMPARE(Column(m, empty), QStringList(3, QString()));
+    QVERIFY(!m.FindField(QStringLiteral("PGICNO")));
+    QVERIFY(!m.FindField(QStringLiteral("ClassTeacher")));
+    auto byClass = build(QStringLiteral("PUS"), TStuLsByDutyData::Order::ClassSeq);
+    QCOMPARE(Column(*byClass->Master(), "CODE"), (QStringList{"C", "B", "A"}));
+  }
+
+  // An empty duty matches the empty slots, not the null ones.
+  void emptyDuty() {
+    auto d = build(QString(), TStuLsByDutyData::Order::Name);
+    QCOMPARE(Column(*d->Master(), "CODE"), QStringList{"D"});
+  }
+
+  void window() {
+    TrepStuByDuty r(*school_.main);
+    r.setAttribute(Qt::WA_DeleteOnClose, false);
+    QCOMPARE(r.cboDuty->Text(), QStringLiteral("KEB"));
+    QVERIFY(!r.chkMultiSel);
+    QVERIFY(!r.spnTotLin);
+    QCOMPARE(r.chkDate->text(), QStringLiteral("Reg Date Date"));
+    const TStuStatement s = r.Statement();
+    QVERIFY(s.SQL.endsWith(QStringLiteral(" AND (Duty1 =:Duty OR Duty2 =:Duty OR Duty3 =:Duty)  AND QDate is null Order by Class,SeqNo")));
+    QCOMPARE(s.Param(QStringLiteral("Duty")).toString(), QStringLiteral("KEB"));
+    r.cboDuty->SetText(QStringLiteral("PUS"));
+    QVERIFY(r.PrepareData());
+    QCOMPARE(r.Data().Master()->RecordCount(), 3);
+    r.cboToCode->SetText(QString());
+    QVERIFY(!r.PrepareData());
+    QCOMPARE(msgs_->Texts, QStringList{QStringLiteral("Ending Student ID Cannot Be Blank !")});
+  }
+};
+
+QV_REGISTER_TEST(tst_StuLsByDuty)
+#include "tst_StuLsByDuty.moc"
