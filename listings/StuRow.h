@@ -24,6 +24,10 @@ struct TStuRowOptions {
   bool CoCurriculum = false;   // EXC1C, EXC1T (filled by the listing)
   bool PrintCheck = false;     // SPBT, never filled
   bool Notes = false;          // NOTE1, NOTE2, never filled
+  bool GuardianIncome = true;  // PGIncome in the guardian block
+  bool ExcChinese = false;     // ExC1_C .. ExC5_C, the Chinese names of the five units
+  bool Titles = false;         // ExC1T .. ExC3T, ExC1T_C .. ExC3T_C: the positions held in the first three units
+  bool DutyTexts = false;      // DUTY1M .. DUTY3M, DUTY1C .. DUTY3C: the duties' Malay and Chinese texts
 };
 
 // The shared datasets the row reads (to open or refresh when the listing's window is made).
