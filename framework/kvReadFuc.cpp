@@ -18,7 +18,7 @@ QString ReadingYearPrefix(int year) { return QString::number(year).mid(2); }
 
 QString ReadingYearStart(int year) { return ReadingYearPrefix(year) + QStringLiteral("011"); }
 
-int LoanBooks(int loans, int pages, const TNilamSettings& s) {
+int LoanBooks(int loans, int pages, const TReadingSettings& s) {
   return CountsPages(s.CntPage, s.PageTot) ? pages / s.PageTot : loans;
 }
 

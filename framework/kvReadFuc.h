@@ -29,7 +29,7 @@ int ReaderMark(int listener, int numSess, int activityMarks);
 
 // A standard's reading settings (NILAMDEF): all zero for a standard without its row, so such a
 // standard counts no pages and no library loans.
-struct TNilamSettings {
+struct TReadingSettings {
   int CntPage = 0;
   int PageTot = 0;
   int ImpLib = 0;  // 1: library loans count as books read
@@ -43,7 +43,7 @@ QString ReadingYearStart(int year);
 
 // The books one language's library loans count for: their pages in books when the standard
 // counts pages, else the number of loans.
-int LoanBooks(int loans, int pages, const TNilamSettings& s);
+int LoanBooks(int loans, int pages, const TReadingSettings& s);
 
 // The slot of a book language among the four counted ones: 0 Chinese ("C"), 1 Malay ("M"),
 // 2 English ("E"), 3 other ("O", "T"); -1 for any other language.

@@ -78,7 +78,7 @@ QString StandingBand(int stdRank, const TStandingLimits& l) {
   return QStringLiteral("Pangkat V");
 }
 
-TCertReading CertReading(const TCertReadingSums& s, const TNilamSettings& n) {
+TCertReading CertReading(const TCertReadingSums& s, const TReadingSettings& n) {
   TCertReading r;
   r.TotalRG = NilamPoints(s.Records);
   r.TotalRGH = s.HistoryPoints;
@@ -98,7 +98,7 @@ TCertReading CertReading(const TCertReadingSums& s, const TNilamSettings& n) {
   return r;
 }
 
-TCertReadingSums TStuCertData::ReadingSums(DbConnection& db, const QString& stuId, int year, const TNilamSettings& settings,
+TCertReadingSums TStuCertData::ReadingSums(DbConnection& db, const QString& stuId, int year, const TReadingSettings& settings,
                                            const QHash<QString, int>& activityMarks) {
   TCertReadingSums s;
   const QString weeks = ReadingYearPrefix(year) + u'%';
@@ -139,8 +139,8 @@ TCertReadingSums TStuCertData::ReadingSums(DbConnection& db, const QString& stuI
   return s;
 }
 
-TNilamSettings TStuCertData::NilamSettings(DbConnection& db, const QString& standard) {
-  TNilamSettings n;
+TReadingSettings TStuCertData::NilamSettings(DbConnection& db, const QString& standard) {
+  TReadingSettings n;
   QSqlQuery q = db.Execute(QStringLiteral("SELECT CntPage, PageTot, ImpLib FROM NilamDef WHERE Standard = ?"), {standard});
   if (q.next()) {
     n.CntPage = q.value(0).toInt();
@@ -214,7 +214,7 @@ QStringList TStuCertData::Build(Dataset& students, int year, const QDate& workDa
   }
 
   QStringList warnings;
-  QHash<QString, TNilamSettings> nilam;
+  QHash<QString, TReadingSettings> nilam;
   const TStuRowOptions options = CertRow();
   for (students.First(); !students.Eof(); students.Next()) {
     const QString code = Trimmed(students.FieldValue(QStringLiteral("CODE")));
@@ -226,7 +226,7 @@ QStringList TStuCertData::Build(Dataset& students, int year, const QDate& workDa
       continue;
     }
     if (!nilam.contains(std)) nilam.insert(std, NilamSettings(db, std));
-    const TNilamSettings reading = nilam.value(std);
+    const TReadingSettings reading = nilam.value(std);
 
     w.Append();
     FillStuRow(main_, students, w, options, workDate, dataPath);

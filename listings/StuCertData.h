@@ -68,7 +68,7 @@ struct TCertReading {
 };
 // Loans count only where the settings say so; pages become books where the standard counts
 // pages.
-TCertReading CertReading(const TCertReadingSums& sums, const TNilamSettings& settings);
+TCertReading CertReading(const TCertReadingSums& sums, const TReadingSettings& settings);
 
 class TStuCertData {
  public:
@@ -88,10 +88,10 @@ class TStuCertData {
 
   // The reading sums of a student for a year, read with bound queries; activityMarks: the marks
   // of each reading activity by code.
-  static TCertReadingSums ReadingSums(DbConnection& db, const QString& stuId, int year, const TNilamSettings& settings,
+  static TCertReadingSums ReadingSums(DbConnection& db, const QString& stuId, int year, const TReadingSettings& settings,
                                       const QHash<QString, int>& activityMarks);
   // A standard's reading settings (all zero when it has none).
-  static TNilamSettings NilamSettings(DbConnection& db, const QString& standard);
+  static TReadingSettings NilamSettings(DbConnection& db, const QString& standard);
 
  private:
   TdmMain& main_;

@@ -32,10 +32,10 @@ class TrepClassA : public TrepRbRep {
   QComboBox *cboRepType = nullptr, *cboSession = nullptr;
   TCodeCombo *cboFromCode = nullptr, *cboToCode = nullptr;
   std::array<QLineEdit*, 4> edt{};
+  TCodeRange* rngClass = nullptr;  // cboFromCode, cboToCode
 
  private:
   TdmMain& main_;
-  TCodeRange* rngClass = nullptr;
   TClassAData data_;
   std::unique_ptr<qv::report::DatasetPipeline> plMaster_;
 };

@@ -188,7 +188,9 @@ class tst_ClassA : public QObject {
     r.cboFromCode->setEditText(QStringLiteral("3A"));
     r.cboToCode->setEditText(QStringLiteral("3A"));
     QVERIFY(!r.PrepareData());
-    QCOMPARE(msgs_->Texts, (QStringList{"Invalid Range For Class", "No record to print !"}));
+    r.cboFromCode->setEditText(QStringLiteral("9Z"));
+    QVERIFY(!r.rngClass->CheckExists(r.cboFromCode));
+    QCOMPARE(msgs_->Texts, (QStringList{"Invalid Range For Class", "No record to print !", "Code 9Z Not Found !"}));
   }
 };
 

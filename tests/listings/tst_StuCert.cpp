@@ -138,18 +138,18 @@ class tst_StuCert : public QObject {
     s.EarlierBooks = {0, 100, 0, 0};
     s.EarlierLoans = {{"X", 1, 60}};
     s.HistoryBooks = 3;
-    const TNilamSettings pages{1, 50, 1};
+    const TReadingSettings pages{1, 50, 1};
     TCertReading r = CertReading(s, pages);
     QCOMPARE((QList<int>{r.Books[0], r.Books[1], r.Books[2], r.Books[3]}), (QList<int>{2, 0, 2, 2}));
     QCOMPARE(r.TotBK, 6);
     QCOMPARE(r.TotBKLY, 2 + 1 + 3);
     QCOMPARE(r.TotBKA, 12);
     // No settings: the sums as they are, no loans at all.
-    r = CertReading(s, TNilamSettings{});
+    r = CertReading(s, TReadingSettings{});
     QCOMPARE(r.TotBK, 169);
     QCOMPARE(r.TotBKLY, 103);
     // Loans without pages: a loan is a book.
-    r = CertReading(s, TNilamSettings{0, 0, 1});
+    r = CertReading(s, TReadingSettings{0, 0, 1});
     QCOMPARE(r.Books[2], 1);
     QCOMPARE(r.Books[3], 49 + 1);
     QCOMPARE(ReaderMark(3, 4, 5), 12);
@@ -310,9 +310,13 @@ class tst_StuCert : public QObject {
     r.RangeEdits[0].first->SetText(QStringLiteral("1A"));
     r.cboToCode->SetText(QString());
     QVERIFY(!r.PrepareData());
+    r.cboToCode->SetText(QStringLiteral("S01"));
+    r.RangeEdits[0].second->SetText(QStringLiteral("9Z"));
+    QVERIFY(!r.RangeEdits[0].second->ValidateText());
     r.chkMultiSel->click();
     QVERIFY(!r.PrepareData());
-    QCOMPARE(msgs_->Texts, (QStringList{"Starting Class Cannot Be Blank !", "Ending Student ID Cannot Be Blank !", "No Record to print !!!"}));
+    QCOMPARE(msgs_->Texts, (QStringList{"Starting Class Cannot Be Blank !", "Ending Student ID Cannot Be Blank !", "Code 9Z Not Found !",
+                                        "No Record to print !!!"}));
   }
 };
 
