@@ -71,7 +71,7 @@ QString RollTail(const TMonthWindow& m, bool absent, QVariantList& params) {
 struct Row {
   QString Key;                 // class, standard digit or school code
   QString Session;             // by standard
-  QVariantList Values;         // the row's own fields, in kOwnFields order
+  QVariantList Values;         // the row's own fields, in the order Build sets them
 };
 
 void SetTotals(Dataset& w, TEnrolStatKind kind, const Counts& c, const QStringList& cells) {
