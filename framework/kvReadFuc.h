@@ -2,6 +2,7 @@
 // The reading programme's rules, shared by the year end, the report card, the certificate and the
 // reading reports: the points of the weekly reading records, books counted as pages, and the
 // points of a reading-partner record.
+#include <QString>
 #include <array>
 
 // The sums of a student's weekly reading records: R1_10 .. R1_50 and G1 .. G5 (a missing sum
@@ -23,3 +24,31 @@ int PagesToBooks(int count, int cntPage, int pageTot);
 // The points of one reading-partner record: NumSess times the smaller of Listener and the
 // activity's marks (0 for an unknown activity).
 int ReaderMark(int listener, int numSess, int activityMarks);
+
+// ---- The certificate's reading figures
+
+// A standard's reading settings (NILAMDEF): all zero for a standard without its row, so such a
+// standard counts no pages and no library loans.
+struct TReadingSettings {
+  int CntPage = 0;
+  int PageTot = 0;
+  int ImpLib = 0;  // 1: library loans count as books read
+  bool CountsLoans() const { return ImpLib == 1; }
+};
+
+// The year's text from its third character on (2024 gives "24"): the prefix of a week key
+// YyMmW of that year. The weeks of earlier years are those whose key is below prefix + "011".
+QString ReadingYearPrefix(int year);
+QString ReadingYearStart(int year);
+
+// The books one language's library loans count for: their pages in books when the standard
+// counts pages, else the number of loans.
+int LoanBooks(int loans, int pages, const TReadingSettings& s);
+
+// The slot of a book language among the four counted ones: 0 Chinese ("C"), 1 Malay ("M"),
+// 2 English ("E"), 3 other ("O", "T"); -1 for any other language.
+int ReadingLanguageSlot(const QString& language);
+
+// The reward name of a reading level: 1 "GANGSA", 2 "PERAK", 3 "EMAS", 4 "NILAM"; "" for any
+// other level.
+QString NilamRewardName(int level);

@@ -1,13 +1,20 @@
 #include "ListingsForms.h"
 
+#include "listings/kdAgmStaLs.h"
+#include "listings/kdClassA.h"
+#include "listings/kdInOutLs.h"
+#include "listings/kdRaceSecLs.h"
+#include "listings/kdRaceStaLs.h"
+#include "listings/kdRaceStdLs.h"
 #include "listings/kdStuCard.h"
+#include "listings/kdStuCert.h"
 #include "listings/kdStuLsByCC.h"
 #include "listings/kdStuLsByDuty.h"
 #include "listings/kdStuLsByNYC.h"
 #include "listings/kdStuLsByPrn.h"
 #include "listings/kdStuLsByRlg.h"
-#include "listings/kdStuLsBySGrp.h"
 #include "listings/kdStuLsBySecS.h"
+#include "listings/kdStuLsBySGrp.h"
 #include "listings/kdStuLsByStd.h"
 #include "listings/kdStuMast.h"
 #include "shell/FormRegistry.h"
@@ -23,4 +30,11 @@ void RegisterListingsForms() {
   RegisterFormClass<TrepStuBySecS>(QStringLiteral("repStuBySecS"));
   RegisterFormClass<TrepStuByStd>(QStringLiteral("repStuByStd"));
   RegisterFormClass<TrepStuByNYC>(QStringLiteral("repStuByNYC"));
+  RegisterFormClass<TrepStuCert>(QStringLiteral("repStuCert"));
+  RegisterFormClass<TrepClassA>(QStringLiteral("repClassA"));
+  RegisterFormClass<TrepInOutLs>(QStringLiteral("repInOutLs"));
+  RegisterFormClass<TrepRaceStaLs>(QStringLiteral("repRaceStaLs"));
+  RegisterFormClass<TrepRaceStdLs>(QStringLiteral("repRaceStdLs"));
+  RegisterFormClass<TrepAgmStaLs>(QStringLiteral("repAgmStaLs"));
+  RegisterFormClass<TrepRaceSecLs>(QStringLiteral("repRaceSecLs"));
 }

@@ -121,9 +121,9 @@ QList<Dataset*> StuRowTables(TdmMain& main, const TStuRowOptions& o) {
   QList<Dataset*> out;
   for (const DescField& d : kDescs) out << main.*(d.table);
   out << main.tblExClass << main.tblClass;
-  if (o.CoCurriculum) out << main.tblExClassP;
+  if (o.CoCurriculum || o.Titles) out << main.tblExClassP;
   if (o.Guardian || o.ParentBlocks) out << main.sqlParent << main.tblRelation << main.tblOccup;
-  if (o.Duties) out << main.tblDuty;
+  if (o.Duties || o.DutyTexts) out << main.tblDuty;
   if (o.ClassTeacher) out << main.sqlTch;
   return out;
 }
@@ -145,8 +145,21 @@ void AddStuRowFields(MemDataset& work, const TStuRowOptions& o) {
     w.AddField(QStringLiteral("NOTE1"), S, 100);
     w.AddField(QStringLiteral("NOTE2"), S, 100);
   }
+  if (o.ExcChineseNames)
+    for (int i = 1; i <= 5; ++i) w.AddField(QStringLiteral("ExC%1_C").arg(i), S, 30);
+  if (o.Titles)
+    for (int i = 1; i <= 3; ++i) {
+      w.AddField(QStringLiteral("ExC%1T").arg(i), S, 25);
+      w.AddField(QStringLiteral("ExC%1T_C").arg(i), S, 20);
+    }
+  if (o.DutyTexts || o.Duties)
+    for (int i = 1; i <= 3; ++i) {
+      w.AddField(QStringLiteral("DUTY%1C").arg(i), S, 30);
+      w.AddField(QStringLiteral("DUTY%1M").arg(i), S, 35);
+    }
   if (o.Guardian)
-    for (const RowField& f : kGuardian) w.AddField(QString::fromLatin1(f.name), f.type, f.size);
+    for (const RowField& f : kGuardian)
+      if (o.GuardianIncome || qstrcmp(f.name, "PGIncome") != 0) w.AddField(QString::fromLatin1(f.name), f.type, f.size);
   if (o.ClassTeacher) {
     w.AddField(QStringLiteral("ClassTeacher"), S, 70);
     w.AddField(QStringLiteral("ClassTeacherC"), S, 20);
@@ -163,10 +176,6 @@ void AddStuRowFields(MemDataset& work, const TStuRowOptions& o) {
     w.AddField(QStringLiteral("DUTY"), S, 25);
     w.AddField(QStringLiteral("DUTYM"), S, 50);
     w.AddField(QStringLiteral("DUTYC"), S, 30);
-    for (int i = 1; i <= 3; ++i) {
-      w.AddField(QStringLiteral("DUTY%1M").arg(i), S, 35);
-      w.AddField(QStringLiteral("DUTY%1C").arg(i), S, 30);
-    }
   }
 }
 
@@ -186,6 +195,22 @@ void FillStuRow(TdmMain& main, Dataset& students, Dataset& work, const TStuRowOp
       SetCut(work, QStringLiteral("EXC%1").arg(i),
              DescribeCode(main.tblExClass, Column(students, QStringLiteral("EXC%1").arg(i).toLatin1().constData())));
   if (o.ClassDesc) SetCut(work, QStringLiteral("ClassD"), DescribeCode(main.tblClass, Column(students, "CLASS"), QStringLiteral("CDesc")));
+  auto column = [&](const QString& name) { return students.FindField(name) ? students.FieldValue(name) : QVariant(); };
+  if (o.ExcChineseNames)
+    for (int i = 1; i <= 5; ++i)
+      SetCut(work, QStringLiteral("ExC%1_C").arg(i), DescribeCode(main.tblExClass, column(QStringLiteral("EXC%1").arg(i)), QStringLiteral("CDesc")));
+  if (o.Titles)
+    for (int i = 1; i <= 3; ++i) {
+      const QVariant title = column(QStringLiteral("EXC%1P").arg(i));
+      SetCut(work, QStringLiteral("ExC%1T").arg(i), DescribeCode(main.tblExClassP, title));
+      SetCut(work, QStringLiteral("ExC%1T_C").arg(i), DescribeCode(main.tblExClassP, title, QStringLiteral("CDesc")));
+    }
+  if (o.DutyTexts)
+    for (int i = 1; i <= 3; ++i) {
+      const QVariant duty = column(QStringLiteral("DUTY%1").arg(i));
+      SetCut(work, QStringLiteral("DUTY%1M").arg(i), DescribeCode(main.tblDuty, duty));
+      SetCut(work, QStringLiteral("DUTY%1C").arg(i), DescribeCode(main.tblDuty, duty, QStringLiteral("CDesc")));
+    }
   if (o.Guardian) FillGuardian(main, Column(students, "GICNO"), work);
   if (o.ClassTeacher) FillClassTeacher(main, Column(students, o.TeacherOfNewClass ? "NEWCLASS" : "CLASS"), work);
   if (o.ExcChinese)
@@ -200,11 +225,6 @@ void FillStuRow(TdmMain& main, Dataset& students, Dataset& work, const TStuRowOp
     SetCut(work, QStringLiteral("DUTY"), o.ChosenDuty);
     SetCut(work, QStringLiteral("DUTYM"), DescribeCode(main.tblDuty, o.ChosenDuty));
     SetCut(work, QStringLiteral("DUTYC"), DescribeCode(main.tblDuty, o.ChosenDuty, QStringLiteral("CDesc")));
-    for (int i = 1; i <= 3; ++i) {
-      const QVariant duty = students.FieldValue(QStringLiteral("DUTY%1").arg(i));
-      SetCut(work, QStringLiteral("DUTY%1M").arg(i), DescribeCode(main.tblDuty, duty));
-      SetCut(work, QStringLiteral("DUTY%1C").arg(i), DescribeCode(main.tblDuty, duty, QStringLiteral("CDesc")));
-    }
   }
   work.FieldByName(QStringLiteral("Photo")).SetValue(PhotoBytes(dataPath, Column(students, "CODE").toString()));
 }

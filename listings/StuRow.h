@@ -24,10 +24,14 @@ struct TStuRowOptions {
   bool CoCurriculum = false;   // EXC1C, EXC1T (filled by the listing)
   bool PrintCheck = false;     // SPBT, never filled
   bool Notes = false;          // NOTE1, NOTE2, never filled
+  bool GuardianIncome = true;  // PGIncome in the guardian block
   bool ExcChinese = false;     // EXC1C .. EXC5C, the Chinese descriptions of the five units
+  bool ExcChineseNames = false;  // ExC1_C .. ExC5_C, the same under the certificate's names
+  bool Titles = false;         // ExC1T .. ExC3T, ExC1T_C .. ExC3T_C: the positions held in the first three units
   bool ParentBlocks = false;   // the father's (PF...) and the mother's (PM...) particulars
   bool TeacherOfNewClass = false;  // the class teacher of the next year's class instead
-  bool Duties = false;         // DUTY, DUTYM, DUTYC (the chosen duty), DUTYnM, DUTYnC (the student's)
+  bool DutyTexts = false;      // DUTY1M .. DUTY3M, DUTY1C .. DUTY3C: the student's duties' Malay and Chinese texts
+  bool Duties = false;         // DUTY, DUTYM, DUTYC (the chosen duty), and the duty texts above
   QString ChosenDuty;          // the duty of DUTY, DUTYM and DUTYC
 };
 

@@ -4,9 +4,14 @@
 // whose window is not built is not offered.
 #include <QTest>
 
+#include "framework/FormFuc.h"
+#include "framework/SysMems.h"
 #include "listings/ListingsForms.h"
 #include "shell/FormRegistry.h"
+#include "shell/SecurDlg.h"
+#include "shell/kdMain.h"
 #include "shell/kdMenuDef.h"
+#include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
 namespace {
@@ -96,6 +101,39 @@ class tst_ListingsMenu : public QObject {
   void cardRegistered() {
     RegisterListingsForms();
     QVERIFY(FormClassRegistered(QStringLiteral("repStuCard")));
+  }
+
+  // The certificate, the class analysis, the in/out listing and the four statistics open from
+  // their menu items on the main window's school, each under its class and caption.
+  void reportsOpenFromTheirItems() {
+    RegisterListingsForms();
+    qvtest::School school;
+    QVERIFY2(school.Create(QStringLiteral("menu.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    TfrmMain mainWindow;
+    school.db->Configure(mainWindow.db());
+    mainWindow.db().Connect();
+    SysMem->UserCode = QStringLiteral("MANAGER");
+    SysMem->Supervisor = true;
+    mainWindow.MainModule()->Session = SysMem->Session();
+    mainWindow.SecurityDlg()->ApplyMenuRights(false);
+    const char* const forms[][3] = {{"repStuCert", "TrepStuCert", "Student Certificate"},
+                                    {"repClassA", "TrepClassA", "Class Analysis"},
+                                    {"repInOutLs", "TrepInOutLs", "Student In/Out Listing"},
+                                    {"repRaceStaLs", "TrepRaceStaLs", "Student Statistic By Class (Race)"},
+                                    {"repRaceStdLs", "TrepRaceStdLs", "Student Statistic By Standard (Race)"},
+                                    {"repAgmStaLs", "TrepAgmStaLs", "Student Statistic By Class (Religion)"},
+                                    {"repRaceSecLs", "TrepRaceSecLs", "Student Statistic By Secondary School (Race)"}};
+    for (const auto& f : forms) {
+      const QString name = QString::fromLatin1(f[0]);
+      QVERIFY2(mainWindow.MenuItemAvailable(mainWindow.MenuItem(name)), f[0]);
+      mainWindow.RunMenuItem(name);
+      QWidget* w = FindFormByName(name);
+      QVERIFY2(w, f[0]);
+      QCOMPARE(QString::fromLatin1(w->metaObject()->className()), QString::fromLatin1(f[1]));
+      QCOMPARE(w->windowTitle(), QString::fromUtf8(f[2]));
+      CloseAllForms(false);
+    }
+    mainWindow.db().Disconnect();
   }
 };
 

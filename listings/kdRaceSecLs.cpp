@@ -1,0 +1,1 @@
+#include "kdRaceSecLs.h"
