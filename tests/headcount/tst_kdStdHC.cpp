@@ -50,7 +50,12 @@ class tst_kdStdHC : public QObject {
     QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HeadCDef")), 6);  // seeded
 
     dm.SetStandard(QStringLiteral("4"));
+    auto* tov = f->findChild<QWidget*>(QStringLiteral("tsTOV"));
+    auto* etr = f->findChild<QWidget*>(QStringLiteral("tsETR"));
+    QVERIFY(!tov->isEnabled() && !etr->isEnabled());  // browsing: no tab edits
     t.Edit();
+    QVERIFY(tov->isEnabled());  // only the active tab
+    QVERIFY(!etr->isEnabled());
     for (const auto& [g, v] : {std::pair{"A", 3}, {"B", 5}, {"C", 0}, {"D", 1}, {"E", 0}})
       t.FieldByName(QStringLiteral("UPSRM") + QLatin1String(g)).SetValue(v);
     QCOMPARE(t.FieldByName(QStringLiteral("UPSRMT")).AsInteger(), 9);
@@ -65,6 +70,7 @@ class tst_kdStdHC : public QObject {
     t.FieldByName(QStringLiteral("UPSRMS")).SetValue(QStringLiteral("MATH"));
     t.FieldByName(QStringLiteral("USECURY")).SetValue(1);
     t.Post();
+    QVERIFY(!tov->isEnabled());
 
     dm.GenerateAllHeadCountDef();
     QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HeadCDef WHERE UPSRMS = 'MATH' AND UPSRMT = 9 AND UPSRMPR = 90")), 3);
