@@ -1,8 +1,12 @@
 // The Head Count Processing window: opened by its form name on a school, with the class list, the
 // subject lookup and the grid's columns (TOV fixed unless the settings allow editing it).
+#include <QCheckBox>
 #include <QTest>
 
 #include "framework/FormFuc.h"
+#include "framework/SysMems.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBNavigator.h"
 #include "headcount/HeadCountForms.h"
 #include "headcount/kdHCount.h"
 #include "headcount/kdHCountDm.h"
@@ -43,6 +47,36 @@ class tst_kdHCount : public QObject {
     auto* f = qobject_cast<TfrmHCount*>(w.get());
     f->SetupDetailGrid();
     QCOMPARE(f->FixedColumns(), 4);
+  }
+
+  // A new sheet through the navigator: entering the grid lists the class with its figures and
+  // locks the key; Post stores it.
+  void newSheetOnEntry() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(QStringLiteral("hcwin2.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    TdmMain& main = *school.main;
+    AddSchoolYear(main, 3);
+    Login(main, QStringLiteral("SUP"), true);
+    SysMem->UserCode = QStringLiteral("SUP");
+    SysMem->Supervisor = true;
+    SetMainConnectionProvider([&] { return main.db; });
+    const auto noProvider = qScopeGuard([] { SetMainConnectionProvider({}); });
+    RegisterHeadCountForms();
+    std::unique_ptr<QWidget> w(FindFormClass(QStringLiteral("frmHCount"))(main, nullptr));
+    auto* f = qobject_cast<TfrmHCount*>(w.get());
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    f->show();
+    QVERIFY(f->DBNavigator1->BtnClick(qv::widgets::NavBtn::nbInsert));
+    f->dm->tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("4A"));
+    f->dm->tblM->FieldByName(QStringLiteral("Subject")).SetValue(QStringLiteral("MATH"));
+    f->grdDetailEnter();
+    QCOMPARE(f->dm->tblD->RecordCount(), 3);
+    QVERIFY(!f->Panel2->isEnabled());
+    QVERIFY(!f->chkReGen->isChecked());
+    f->grdDetailExit();
+    QVERIFY(f->DBNavigator1->BtnClick(qv::widgets::NavBtn::nbPost));
+    QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HeadCntD WHERE Class='4A' AND Subject='MATH' AND ETR > 0")), 3);
+    QVERIFY2(school.msgs->errors.isEmpty(), qPrintable(school.msgs->errors.join(u'\n')));
   }
 };
 QV_REGISTER_TEST(tst_kdHCount)
