@@ -10,6 +10,7 @@
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
 #include "attendance/AttendanceForms.h"
+#include "headcount/HeadCountForms.h"
 #include "listings/ListingsForms.h"
 #include "marks/MarksForms.h"
 #include "records/RecordsForms.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   RegisterAttendanceForms();
   RegisterResultsForms();
   RegisterListingsForms();
+  RegisterHeadCountForms();
 
   int rc = 0;
   {

@@ -13,6 +13,11 @@ struct TUpsrPaper {
   int Order = 0;    // 1..8
   // The Malay-language papers, whose takers come in two code groups (UPSRKod "1" and "2").
   bool IsBM() const { return Field == QLatin1String("UPSRB1") || Field == QLatin1String("UPSRB2"); }
+  // The paper's columns of the head-count settings (HEADCDEF): "UPSR" + code + suffix (S, T, A..E,
+  // R, AR, BR, CR, PR, SR), "TOV" + code + suffix (AR, BR, CR, PR) and "TotStu" + code.
+  QString SettingColumn(const QString& suffix) const { return QStringLiteral("UPSR") + Code + suffix; }
+  QString TovColumn(const QString& suffix) const { return QStringLiteral("TOV") + Code + suffix; }
+  QString TotStuColumn() const { return QStringLiteral("TotStu") + Code; }
 };
 
 // The eight papers in their order.

@@ -1,0 +1,95 @@
+#include "kdHCRep.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSpinBox>
+
+#include "framework/kvMainDm.h"
+#include "platform/widgets/MsgDlg.h"
+
+namespace {
+TRepCritDef HCDef(const QString& formName, const QString& caption) {
+  TRepCritDef d;
+  d.FormName = formName;
+  d.Caption = caption;
+  TRepCritRange cls = TRepCritRange::Class(QStringLiteral("Code >= ? AND Code <= ?"));
+  cls.DefaultParams = {QStringLiteral("1A"), QStringLiteral("6Z")};
+  cls.Column.clear();
+  TRepCritRange subj;
+  subj.Caption = QStringLiteral("Subject");
+  subj.Table = QStringLiteral("Subject");
+  subj.DefaultWhere = QStringLiteral("UPSRSub = 1");
+  subj.Lookup = [](TdmMain& m) -> Dataset* { return m.tblSubject; };
+  subj.Columns = {{QStringLiteral("Code"), 8, QStringLiteral("Code")},
+                  {QStringLiteral("Description"), 35, QStringLiteral("Description")},
+                  {QStringLiteral("CDesc"), 10, QStringLiteral("CDesc")}};
+  subj.FromName = QStringLiteral("cboFromSubj");
+  subj.ToName = QStringLiteral("cboToSubj");
+  subj.MaxLength = 6;
+  d.Ranges = {cls, subj};
+  d.StudentRange = false;
+  d.MultiSelection = TRepCritDef::Multi::None;
+  d.CheckDate = false;
+  d.StatusBox = TRepCritDef::Status::None;
+  d.Orders = {QStringLiteral("Class"), QStringLiteral("Standard")};
+  d.KeyPolicy = TRepKeyPolicy::ByOrder;
+  return d;
+}
+}  // namespace
+
+TrepHCRep::TrepHCRep(TdmMain& main, const QString& formName, const QString& caption, QWidget* owner)
+    : TrepCrit(main, HCDef(formName, caption), owner) {
+  spnFromYear = new QSpinBox(gbCriteria);
+  spnFromYear->setObjectName(QStringLiteral("spnFromYear"));
+  spnFromYear->setRange(1900, 2900);
+  spnFromYear->setValue((main.Session.WorkDate.isValid() ? main.Session.WorkDate : QDate::currentDate()).year());
+  QGridLayout* g = CriteriaLayout();
+  const int row = g->rowCount();
+  g->addWidget(new QLabel(QStringLiteral("Year"), gbCriteria), row, 0);
+  g->addWidget(spnFromYear, row, 1);
+  cboOrderBy->setCurrentIndex(-1);  // no order until the window shows
+  for (const char* v : {"Range_Class", "Range_Subject", "Range_Test"}) AddReportVariable(QLatin1String(v), FieldType::String, 100);
+}
+
+TrepHCRep::~TrepHCRep() = default;
+
+QString TrepHCRep::MissingMessage(const QStringList& standards) {
+  return QStringLiteral("No Head Count or Result Default setting for Standard ") + standards.join(QStringLiteral(", ")) +
+         QStringLiteral(" ! Its students are not printed.");
+}
+
+THCRepCriteria TrepHCRep::Criteria() const {
+  THCRepCriteria c;
+  c.FromClass = RangeEdits[0].first->Text().trimmed();
+  c.ToClass = RangeEdits[0].second->Text().trimmed();
+  c.FromSubject = RangeEdits[1].first->Text().trimmed();
+  c.ToSubject = RangeEdits[1].second->Text().trimmed();
+  c.Year = spnFromYear->value();
+  c.Order = cboOrderBy->currentText();
+  return c;
+}
+
+bool TrepHCRep::PrepareReport() {
+  if (!CheckCriteria()) return false;
+  const THCRepCriteria c = Criteria();
+  QStringList missing;
+  const bool ok = GatherReportData([&] { missing = BuildHeadCount(c); }, MasterTable());
+  if (!missing.isEmpty()) ShowInfo(MissingMessage(missing));
+  if (!ok) return false;
+  SetReportVariable(QStringLiteral("Rep_Title"), windowTitle());
+  SetReportVariable(QStringLiteral("Rep_Order"), c.Order);
+  SetReportVariable(QStringLiteral("Range_Class"), QStringLiteral("Class: From ") + c.FromClass + QStringLiteral(" To ") + c.ToClass);
+  SetReportVariable(QStringLiteral("Range_Subject"),
+                    QStringLiteral("Subject: From ") + c.FromSubject + QStringLiteral(" To ") + c.ToSubject);
+  SetReportVariable(QStringLiteral("Range_Test"), QStringLiteral("Year: ") + QString::number(c.Year));
+  return true;
+}
+
+void TrepHCRep::btnPrintClick(QAbstractButton* sender) {
+  if (!PrepareReport()) return;
+  SetPrintDialog(false);
+  TrepRbRep::btnPrintClick(sender);
+}

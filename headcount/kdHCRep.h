@@ -1,0 +1,38 @@
+#pragma once
+// TrepHCRep, the criteria of the head-count report windows on the report criteria frame: the
+// class range (preset to the lowest and highest class from 1A to 6Z), the subject range (the UPSR
+// subjects), the test year (the work date's) and the order ("Class", "Standard"; none until the
+// window shows, then "Class"). The report key is the caption, " - By " and the order. Preview and
+// Print check the class range, then the subject range, run the report's builder behind the wait
+// window, name the standards left out for want of settings, and set the report variables Rep_Order,
+// Range_Class, Range_Subject and Range_Test.
+#include "framework/RepCrit.h"
+
+class QSpinBox;
+class MemDataset;
+
+struct THCRepCriteria {
+  QString FromClass, ToClass, FromSubject, ToSubject, Order;
+  int Year = 0;
+};
+
+class TrepHCRep : public TrepCrit {
+  Q_OBJECT
+ public:
+  TrepHCRep(TdmMain& main, const QString& formName, const QString& caption, QWidget* owner = nullptr);
+  ~TrepHCRep() override;
+
+  QSpinBox* spnFromYear = nullptr;
+  THCRepCriteria Criteria() const;
+  // Checks, builds; true when there is something to print (after the messages).
+  bool PrepareReport();
+  void btnPrintClick(QAbstractButton* sender) override;
+  // The message naming the standards a report left out.
+  static QString MissingMessage(const QStringList& standards);
+
+ protected:
+  // The report's builder: fills its work tables; answers the standards left out.
+  virtual QStringList BuildHeadCount(const THCRepCriteria& c) = 0;
+  virtual MemDataset* MasterTable() const = 0;
+  void BuildReportData(SqlQuery&) final {}
+};

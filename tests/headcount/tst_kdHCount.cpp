@@ -1,0 +1,83 @@
+// The Head Count Processing window: opened by its form name on a school, with the class list, the
+// subject lookup and the grid's columns (TOV fixed unless the settings allow editing it).
+#include <QCheckBox>
+#include <QTest>
+
+#include "framework/FormFuc.h"
+#include "framework/SysMems.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBNavigator.h"
+#include "headcount/HeadCountForms.h"
+#include "headcount/kdHCount.h"
+#include "headcount/kdHCountDm.h"
+#include "shell/FormRegistry.h"
+#include "tests/headcount/HCountSchool.h"
+#include "tests/support/School.h"
+#include "tests/support/TestRegistry.h"
+
+using namespace hctest;
+
+class tst_kdHCount : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void opensWithColumns() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(QStringLiteral("hcwin.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    TdmMain& main = *school.main;
+    AddSchoolYear(main, 2);
+    Exec(main, QStringLiteral("INSERT INTO HeadCnt (Class, Subject, TestYear) VALUES ('4A', 'MATH', 2016)"));
+    Exec(main, QStringLiteral("INSERT INTO HeadCntD (Class, Subject, TestYear, ItemNo, StuID, TOV, ETR, Increase) "
+                              "VALUES ('4A', 'MATH', 2016, 1, 'S01', 41, 46, 5)"));
+    Login(main, QStringLiteral("SUP"), true);
+    SetMainConnectionProvider([&] { return main.db; });
+    const auto noProvider = qScopeGuard([] { SetMainConnectionProvider({}); });
+    RegisterHeadCountForms();
+    {
+      std::unique_ptr<QWidget> w(FindFormClass(QStringLiteral("frmHCount"))(main, nullptr));
+      auto* f = qobject_cast<TfrmHCount*>(w.get());
+      QVERIFY(f);
+      QCOMPARE(f->windowTitle(), QStringLiteral("Head Count Processing"));
+      QCOMPARE(f->ClassCodes(), (QStringList{"4A", "4B", "5A"}));
+      QCOMPARE(f->dm->tblM->FieldValue(QStringLiteral("Class")).toString(), QStringLiteral("4A"));
+      f->SetupDetailGrid();
+      QCOMPARE(f->FixedColumns(), 5);
+    }
+    Exec(main, QStringLiteral("UPDATE HeadCDef SET CanEdit = 1"));
+    std::unique_ptr<QWidget> w(FindFormClass(QStringLiteral("frmHCount"))(main, nullptr));
+    auto* f = qobject_cast<TfrmHCount*>(w.get());
+    f->SetupDetailGrid();
+    QCOMPARE(f->FixedColumns(), 4);
+  }
+
+  // A new sheet through the navigator: entering the grid lists the class with its figures and
+  // locks the key; Post stores it.
+  void newSheetOnEntry() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(QStringLiteral("hcwin2.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    TdmMain& main = *school.main;
+    AddSchoolYear(main, 3);
+    Login(main, QStringLiteral("SUP"), true);
+    SysMem->UserCode = QStringLiteral("SUP");
+    SysMem->Supervisor = true;
+    SetMainConnectionProvider([&] { return main.db; });
+    const auto noProvider = qScopeGuard([] { SetMainConnectionProvider({}); });
+    RegisterHeadCountForms();
+    std::unique_ptr<QWidget> w(FindFormClass(QStringLiteral("frmHCount"))(main, nullptr));
+    auto* f = qobject_cast<TfrmHCount*>(w.get());
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    f->show();
+    QVERIFY(f->DBNavigator1->BtnClick(qv::widgets::NavBtn::nbInsert));
+    f->dm->tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("4A"));
+    f->dm->tblM->FieldByName(QStringLiteral("Subject")).SetValue(QStringLiteral("MATH"));
+    f->grdDetailEnter();
+    QCOMPARE(f->dm->tblD->RecordCount(), 3);
+    QVERIFY(!f->Panel2->isEnabled());
+    QVERIFY(!f->chkReGen->isChecked());
+    f->grdDetailExit();
+    QVERIFY(f->DBNavigator1->BtnClick(qv::widgets::NavBtn::nbPost));
+    QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HeadCntD WHERE Class='4A' AND Subject='MATH' AND ETR > 0")), 3);
+    QVERIFY2(school.msgs->errors.isEmpty(), qPrintable(school.msgs->errors.join(u'\n')));
+  }
+};
+QV_REGISTER_TEST(tst_kdHCount)
+#include "tst_kdHCount.moc"

@@ -1,0 +1,82 @@
+// Head Count Maintenance: the window opens on its own settings module, and the settings rules it
+// relies on: the best-year total, the advance rates against the pass rate, "Generate ALL" upwards.
+#include <QTest>
+
+#include "framework/FormFuc.h"
+#include "framework/SysMems.h"
+#include "framework/kdStdDm.h"
+#include "headcount/HeadCountForms.h"
+#include "headcount/kdStdHC.h"
+#include "platform/core/Errors.h"
+#include "platform/data/SqlDataset.h"
+#include "shell/FormRegistry.h"
+#include "tests/headcount/HCountSchool.h"
+#include "tests/support/School.h"
+#include "tests/support/TestRegistry.h"
+
+using namespace hctest;
+
+namespace {
+QString Refusal(const std::function<void()>& action) {
+  try {
+    action();
+    return {};
+  } catch (const EQuorvelError& e) {
+    return e.Message();
+  }
+}
+}  // namespace
+
+class tst_kdStdHC : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void settings() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(QStringLiteral("hcstd.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    TdmMain& main = *school.main;
+    Login(main, QStringLiteral("SUP"), true);
+    SysMem->ServiceUser = true;  // the navigator's rights: all
+    SetMainConnectionProvider([&] { return main.db; });
+    const auto noProvider = qScopeGuard([] { SetMainConnectionProvider({}); });
+    RegisterHeadCountForms();
+    std::unique_ptr<QWidget> w(FindFormClass(QStringLiteral("frmStdHC"))(main, nullptr));
+    auto* f = qobject_cast<TfrmStdHC*>(w.get());
+    QVERIFY(f);
+    QCOMPARE(f->windowTitle(), QStringLiteral("Head Count Maintenance"));
+    QCOMPARE(TfrmStdHC::PaperGroup(QStringLiteral("E")), QStringLiteral("Bahasa English"));
+    QCOMPARE(TfrmStdHC::PaperRow(QStringLiteral("C1")), QStringLiteral("Composition"));
+    TdmStdSub& dm = *f->DataModule();
+    Dataset& t = *dm.tblHeadCDef;
+    QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HeadCDef")), 6);  // seeded
+
+    dm.SetStandard(QStringLiteral("4"));
+    auto* tov = f->findChild<QWidget*>(QStringLiteral("tsTOV"));
+    auto* etr = f->findChild<QWidget*>(QStringLiteral("tsETR"));
+    QVERIFY(!tov->isEnabled() && !etr->isEnabled());  // browsing: no tab edits
+    t.Edit();
+    QVERIFY(tov->isEnabled());  // only the active tab
+    QVERIFY(!etr->isEnabled());
+    for (const auto& [g, v] : {std::pair{"A", 3}, {"B", 5}, {"C", 0}, {"D", 1}, {"E", 0}})
+      t.FieldByName(QStringLiteral("UPSRM") + QLatin1String(g)).SetValue(v);
+    QCOMPARE(t.FieldByName(QStringLiteral("UPSRMT")).AsInteger(), 9);
+    // Pass% still 0: any A% is refused.
+    QVERIFY(!Refusal([&] { t.FieldByName(QStringLiteral("UPSRMAR")).SetValue(40); }).isEmpty());
+    t.FieldByName(QStringLiteral("UPSRMPR")).SetValue(80);
+    t.FieldByName(QStringLiteral("UPSRMAR")).SetValue(40);
+    t.FieldByName(QStringLiteral("UPSRMBR")).SetValue(30);
+    QCOMPARE(Refusal([&] { t.FieldByName(QStringLiteral("UPSRMCR")).SetValue(20); }), QStringLiteral("A+B+C% cannot greater than Pass%! "));
+    t.FieldByName(QStringLiteral("UPSRMPR")).SetValue(90);
+    QCOMPARE(Refusal([&] { t.FieldByName(QStringLiteral("UPSRMCR")).SetValue(20); }), QString());
+    t.FieldByName(QStringLiteral("UPSRMS")).SetValue(QStringLiteral("MATH"));
+    t.FieldByName(QStringLiteral("USECURY")).SetValue(1);
+    t.Post();
+    QVERIFY(!tov->isEnabled());
+
+    dm.GenerateAllHeadCountDef();
+    QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HeadCDef WHERE UPSRMS = 'MATH' AND UPSRMT = 9 AND UPSRMPR = 90")), 3);
+    QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HeadCDef WHERE UPSRMS = 'MATH' AND Standard IN ('4', '5', '6')")), 3);
+    QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HeadCDef WHERE UseCurY = 1")), 1);  // not copied
+  }
+};
+QV_REGISTER_TEST(tst_kdStdHC)
+#include "tst_kdStdHC.moc"
