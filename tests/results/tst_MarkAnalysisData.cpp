@@ -3,7 +3,7 @@
 // sheet graded by its own standard); the class size of current or all students; the grading of
 // marks, TP levels and letters (a mark below every band, a TP level below 1, an unknown sex);
 // a standard without result settings stopping the build with its name; the range messages, the
-// subject range first; no sheet; and the members and their report keys.
+// subject range first; no sheet; the bands read once; and the members and their report keys.
 #include <QTest>
 
 #include "framework/RepCrit.h"
@@ -349,6 +349,27 @@ class tst_MarkAnalysisData : public QObject {
     }
     QCOMPARE(got, message);
     QVERIFY(!found || !message.isEmpty());
+  }
+
+  // The bands are read once, when a window opens: a change to the grade table reaches the
+  // analysis only when they are read again.
+  void bandsReadOncePerOpening() {
+    QV_ANALYSIS_SCHOOL(s, "once.fdb");
+    Standard4(s);
+    s.Student(QStringLiteral("S1"), QStringLiteral("4A"), QStringLiteral("M"));
+    s.Sheet(QStringLiteral("4A"), QStringLiteral("BM"), 2026, 2);
+    s.Line(QStringLiteral("4A"), QStringLiteral("BM"), 2026, 2, 1, QStringLiteral("S1"), 75);
+    TMarkAnalysisDb db(s.main->db);
+    TMarkAnalysisData data(Def("repMarkClass"), db);
+    data.LoadThresholds();
+    s.Exec(QStringLiteral("UPDATE GradeTbl SET MarkFrom = 70 WHERE Standard = '4' AND Grade = 'A'"));
+    QVERIFY(data.Build(Range()));
+    data.Master()->First();
+    QCOMPARE(data.Master()->FieldValue(QStringLiteral("BGrade")).toInt(), 1);
+    data.LoadThresholds();
+    QVERIFY(data.Build(Range()));
+    data.Master()->First();
+    QCOMPARE(data.Master()->FieldValue(QStringLiteral("AGrade")).toInt(), 1);
   }
 
   // Two sheets of 4A and 4B in two subjects: by class, or by subject order.
