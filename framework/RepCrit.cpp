@@ -175,8 +175,12 @@ TrepCrit::TrepCrit(TdmMain& main, TRepCritDef def, QWidget* owner)
   }
   dtpPrintDate = new QDateEdit(QDate::currentDate(), gbCriteria);
   dtpPrintDate->setObjectName(QStringLiteral("dtpPrintDate"));
-  g->addWidget(new QLabel(QStringLiteral("Print Date"), gbCriteria), row, 0);
-  g->addWidget(dtpPrintDate, row++, 1);
+  if (def_.PrintDate) {
+    g->addWidget(new QLabel(QStringLiteral("Print Date"), gbCriteria), row, 0);
+    g->addWidget(dtpPrintDate, row++, 1);
+  } else {
+    dtpPrintDate->hide();  // kept for the variable Print_Date
+  }
   for (QDateEdit* d : {dtpStaDate, dtpEndDate, dtpPrintDate}) {
     if (!d) continue;
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));

@@ -83,6 +83,7 @@ struct TRepCritDef {
   bool DateBeforeClass = false;
   Status StatusBox = Status::Enabled;
   bool Lines = false;                 // "Total Line"
+  bool PrintDate = true;              // "Print Date"
   QStringList Orders;                 // "Order By" items (none: no order choice)
   QStringList OrderClauses;           // the order clause of each item
   QString OrderClause;                // without a choice

@@ -219,7 +219,9 @@ void TrepRbRep::FormCreate() {
   selectPaper(ppReport.Template.page.paper);
 
   ReportRights = GetUserRights(Connection(), objectName());
-  FolderName = windowTitle();
+  // Layout folders are named without surrounding blanks (a caption may end in one; the layout
+  // files keep folder names trimmed), while the report key keeps the caption as it is.
+  FolderName = windowTitle().trimmed();
   if (auto* type = findChild<QComboBox*>(QStringLiteral("cboRepType")))
     ReportKey = type->currentIndex() < 0 ? QString() : objectName() + u'-' + type->currentText();
   else

@@ -14,9 +14,12 @@ TAnalysisLookups::TAnalysisLookups(DbConnection& db) {
     while (q.next()) teachers_.insert(q.value(0).toString().trimmed(), {true, q.value(1), q.value(2)});
   }
   {
-    QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, Subject, SubjTch FROM ClassD"));
-    while (q.next())
-      subjTch_.insert(q.value(0).toString().trimmed() + u'|' + q.value(1).toString().trimmed(), q.value(2));
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, Subject, SubjTch, Percent FROM ClassD"));
+    while (q.next()) {
+      const QString key = q.value(0).toString().trimmed() + u'|' + q.value(1).toString().trimmed();
+      subjTch_.insert(key, q.value(2));
+      subjPercent_.insert(key, q.value(3).toInt());
+    }
   }
   {
     QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, Description, CDesc, OrdSeq FROM Subject"));
@@ -30,4 +33,8 @@ QVariant TAnalysisLookups::SubjectTeacher(const QString& cls, const QString& sub
 
 bool TAnalysisLookups::HasSubjectTeacherRow(const QString& cls, const QString& subject) const {
   return subjTch_.contains(cls.trimmed() + u'|' + subject.trimmed());
+}
+
+int TAnalysisLookups::SubjectPercent(const QString& cls, const QString& subject) const {
+  return subjPercent_.value(cls.trimmed() + u'|' + subject.trimmed());
 }

@@ -31,11 +31,14 @@ class TAnalysisLookups {
   // The subject teacher of a class subject; null when the class has no such row.
   QVariant SubjectTeacher(const QString& cls, const QString& subject) const;
   bool HasSubjectTeacherRow(const QString& cls, const QString& subject) const;
+  // The class subject's weight in percent (ClassD.Percent); 0 when the class has no such row.
+  int SubjectPercent(const QString& cls, const QString& subject) const;
   TSubjectInfo Subject(const QString& code) const { return subjects_.value(code.trimmed()); }
 
  private:
   QHash<QString, TClassInfo> classes_;
   QHash<QString, TTeacherName> teachers_;
   QHash<QString, QVariant> subjTch_;  // "class|subject"
+  QHash<QString, int> subjPercent_;   // "class|subject"
   QHash<QString, TSubjectInfo> subjects_;
 };

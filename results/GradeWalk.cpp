@@ -44,6 +44,12 @@ int TGradeWalk::TPBand(double level) {
   return 7 - static_cast<int>(std::trunc(level));
 }
 
+int TGradeWalk::TPPosition(double level) {
+  if (level <= -1) return 0;
+  const int p = 7 - static_cast<int>(std::trunc(level));
+  return p >= 1 && p <= 7 ? p : 0;
+}
+
 int TGradeWalk::LetterBand(const QString& grade) {
   const QString g = grade.trimmed();
   if (g.size() != 1) return 0;

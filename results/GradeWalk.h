@@ -21,6 +21,10 @@ class TGradeWalk {
 
   int MarkBand(const QString& standard, double mark) const;
   static int TPBand(double level);
+  // The position of a TP level as the test analyses count it: 7 - Trunc(level) for a level above
+  // -1 (a level whose whole part is 0 is position 7: no letter, but counted and failed), 0 for an
+  // absent student (-1 or below) and for a level past the table (7 and above).
+  static int TPPosition(double level);
   static int LetterBand(const QString& grade);
   // "A".."F" for bands 1..6, "" otherwise.
   static QString Letter(int band);

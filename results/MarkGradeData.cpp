@@ -10,36 +10,10 @@
 #include "platform/data/Dataset.h"
 #include "platform/db/Connection.h"
 #include "results/AnalysisLookups.h"
+#include "results/GradeCountRow.h"
 #include "results/GradeWalk.h"
 
 namespace {
-
-struct TGradeField {
-  const char* name;
-  FieldType type;
-  int size;
-};
-
-const TGradeField kGradeFields[] = {
-    {"Standard", FieldType::String, 1},  {"Class", FieldType::String, 10},    {"CDesc", FieldType::String, 12},
-    {"FormTch", FieldType::String, 20},  {"TchName", FieldType::String, 70},  {"TchCName", FieldType::String, 20},
-    {"AGrade", FieldType::Smallint, 0},  {"BGrade", FieldType::Smallint, 0},  {"CGrade", FieldType::Smallint, 0},
-    {"DGrade", FieldType::Smallint, 0},  {"EGrade", FieldType::Smallint, 0},  {"FGrade", FieldType::Smallint, 0},
-    {"Total", FieldType::Smallint, 0},   {"APcnt", FieldType::Float, 0},      {"BPcnt", FieldType::Float, 0},
-    {"CPcnt", FieldType::Float, 0},      {"DPcnt", FieldType::Float, 0},      {"EPcnt", FieldType::Float, 0},
-    {"FPcnt", FieldType::Float, 0},      {"Pass", FieldType::Smallint, 0},    {"Fail", FieldType::Smallint, 0},
-    {"PassPcnt", FieldType::Float, 0},   {"FailPcnt", FieldType::Float, 0},   {"Subject", FieldType::String, 6},
-    {"SubjDesc", FieldType::String, 35}, {"SubjCDesc", FieldType::String, 20}, {"SubjTch", FieldType::String, 20},
-    {"SubjTName", FieldType::String, 70}, {"SubjTCName", FieldType::String, 20}, {"TestNo", FieldType::Smallint, 0},
-    {"TestYear", FieldType::Smallint, 0}, {"TestDesc", FieldType::String, 20}, {"AGradeM", FieldType::Smallint, 0},
-    {"BGradeM", FieldType::Smallint, 0}, {"CGradeM", FieldType::Smallint, 0}, {"DGradeM", FieldType::Smallint, 0},
-    {"EGradeM", FieldType::Smallint, 0}, {"FGradeM", FieldType::Smallint, 0}, {"AGradeF", FieldType::Smallint, 0},
-    {"BGradeF", FieldType::Smallint, 0}, {"CGradeF", FieldType::Smallint, 0}, {"DGradeF", FieldType::Smallint, 0},
-    {"EGradeF", FieldType::Smallint, 0}, {"FGradeF", FieldType::Smallint, 0}, {"PassM", FieldType::Smallint, 0},
-    {"PassF", FieldType::Smallint, 0},   {"FailM", FieldType::Smallint, 0},   {"FailF", FieldType::Smallint, 0},
-    {"TotalM", FieldType::Smallint, 0},  {"TotalF", FieldType::Smallint, 0},  {"SubjOrd", FieldType::Smallint, 0},
-    {"TotStu", FieldType::Smallint, 0},  {"ClassOrd", FieldType::Smallint, 0}, {"TotalMark", FieldType::Float, 0},
-};
 
 void Add(QVariantMap& row, const QString& field, double by = 1) { row[field] = row.value(field).toDouble() + by; }
 
@@ -47,7 +21,8 @@ void Add(QVariantMap& row, const QString& field, double by = 1) { row[field] = r
 
 TMarkGradeData::TMarkGradeData(TdmMain& main) : main_(main), grade_(std::make_unique<MemDataset>()) {
   grade_->Name = QStringLiteral("tblGrade");
-  for (const TGradeField& f : kGradeFields) grade_->AddField(QString::fromLatin1(f.name), f.type, f.size);
+  TGradeCountRow::DefineFields(*grade_);
+  grade_->AddField(QStringLiteral("TotalMark"), FieldType::Float);
   grade_->CreateDataSet();
 }
 
@@ -199,7 +174,7 @@ void TMarkGradeData::fill(const TMarkGradeCriteria& c) {
       row[QStringLiteral("FailPcnt")] = row.value(QStringLiteral("Fail")).toDouble() / total * 100;
     }
     QVariantList values;
-    for (const TGradeField& f : kGradeFields) values << row.value(QString::fromLatin1(f.name));
+    for (const QString& f : grade_->FieldNames()) values << row.value(f);
     grade_->AppendRecord(values);
   }
 }

@@ -1,12 +1,16 @@
 #include "ResultsForms.h"
 
+#include "results/MarkAnalysisData.h"
 #include "results/kdMarkChart.h"
+#include "results/kdMarkChk.h"
+#include "results/kdMarkClass.h"
 #include "results/kdMarkGrade.h"
 #include "results/kdMarkGredD.h"
 #include "results/kdMarkPie.h"
 #include "results/kdMarkTest.h"
 #include "results/kdMonResult.h"
 #include "results/kdRepCrd.h"
+#include "results/kdResultGrade.h"
 #include "results/kdSemResult.h"
 #include "results/kdStuChart.h"
 #include "results/kdUPSRDistn.h"
@@ -33,4 +37,9 @@ void RegisterResultsForms() {
   RegisterFormClass<TpieUPSRGrade>(QStringLiteral("pieUPSRGrade"));
   RegisterFormClass<TbarUPSRYearly>(QStringLiteral("barUPSRYearly"));
   RegisterFormClass<TpieUPSRYearly>(QStringLiteral("pieUPSRYearly"));
+  RegisterFormClass<TrepResultGrade>(QStringLiteral("repResultGrade"));
+  RegisterFormClass<TrepResultGradeD>(QStringLiteral("repResultGradeD"));
+  RegisterFormClass<TrepMarkChk>(QStringLiteral("repMarkChk"));
+  for (const TMarkAnalysisDef& def : MarkAnalysisDefs())
+    RegisterFormClass(def.FormName, [&def](TdmMain& main, QWidget* owner) -> QWidget* { return new TrepMarkClass(main, def, owner); });
 }

@@ -68,6 +68,25 @@ class tst_GradeWalk : public QObject {
     QCOMPARE(TGradeWalk::TPBand(level), band);
   }
 
+  // The test analyses' TP position: a level below 1 (above -1) is position 7, counted without a letter.
+  void tpPositions_data() {
+    QTest::addColumn<double>("level");
+    QTest::addColumn<int>("position");
+    QTest::newRow("6 is A") << 6.0 << 1;
+    QTest::newRow("5.9 is B") << 5.9 << 2;
+    QTest::newRow("1 is F") << 1.0 << 6;
+    QTest::newRow("0.5 is 7") << 0.5 << 7;
+    QTest::newRow("0 is 7") << 0.0 << 7;
+    QTest::newRow("-0.5 is 7") << -0.5 << 7;
+    QTest::newRow("absent") << -1.0 << 0;
+    QTest::newRow("7 is past the table") << 7.0 << 0;
+  }
+  void tpPositions() {
+    QFETCH(double, level);
+    QFETCH(int, position);
+    QCOMPARE(TGradeWalk::TPPosition(level), position);
+  }
+
   void letters() {
     QCOMPARE(TGradeWalk::LetterBand(QStringLiteral("A")), 1);
     QCOMPARE(TGradeWalk::LetterBand(QStringLiteral(" F ")), 6);
