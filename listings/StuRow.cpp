@@ -205,7 +205,7 @@ void FillStuRow(TdmMain& main, Dataset& students, Dataset& work, const TStuRowOp
       SetCut(work, QStringLiteral("ExC%1T").arg(i), DescribeCode(main.tblExClassP, title));
       SetCut(work, QStringLiteral("ExC%1T_C").arg(i), DescribeCode(main.tblExClassP, title, QStringLiteral("CDesc")));
     }
-  if (o.DutyTexts)
+  if (o.DutyTexts || o.Duties)
     for (int i = 1; i <= 3; ++i) {
       const QVariant duty = column(QStringLiteral("DUTY%1").arg(i));
       SetCut(work, QStringLiteral("DUTY%1M").arg(i), DescribeCode(main.tblDuty, duty));

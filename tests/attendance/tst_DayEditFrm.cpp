@@ -28,6 +28,7 @@
 #include "shell/SecurDlg.h"
 #include "shell/kdMain.h"
 #include "tests/attendance/StaffTestSupport.h"
+#include "tests/support/MenuWindow.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
@@ -65,20 +66,11 @@ class TestStaffWindows : public QObject {
     QFETCH(QString, form);
     qvtest::School school;
     QVERIFY2(school.Create(QStringLiteral("staffmenu.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
-    TfrmMain mainWindow;
-    school.db->Configure(mainWindow.db());
-    mainWindow.db().Connect();
-    SysMem->UserCode = QStringLiteral("MANAGER");
-    SysMem->Supervisor = true;
-    mainWindow.MainModule()->Session = SysMem->Session();
-    mainWindow.SecurityDlg()->ApplyMenuRights(false);
-    QVERIFY(mainWindow.MenuItemAvailable(mainWindow.MenuItem(form)));
-    mainWindow.RunMenuItem(form);
-    QWidget* w = FindFormByName(form);
+    qvtest::MenuWindow menu(school);
+    QVERIFY(menu.Available(form));
+    QWidget* w = menu.Open(form);
     QVERIFY(w);
     QTEST(w->windowTitle(), "title");
-    CloseAllForms(false);
-    mainWindow.db().Disconnect();
   }
 
   // The sign-in log opens on the work date; another day is loaded when picked; a row being

@@ -29,6 +29,7 @@
 #include "shell/kdMain.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/MenuWindow.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
@@ -104,20 +105,11 @@ class tst_kdAttSheetLs : public QObject {
     QFETCH(QString, form);
     qvtest::School school;
     QVERIFY2(school.Create(QStringLiteral("attmenu.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
-    TfrmMain mainWindow;
-    school.db->Configure(mainWindow.db());
-    mainWindow.db().Connect();
-    SysMem->UserCode = QStringLiteral("MANAGER");
-    SysMem->Supervisor = true;
-    mainWindow.MainModule()->Session = SysMem->Session();
-    mainWindow.SecurityDlg()->ApplyMenuRights(false);
-    QVERIFY(mainWindow.MenuItemAvailable(mainWindow.MenuItem(form)));
-    mainWindow.RunMenuItem(form);
-    QWidget* w = FindFormByName(form);
+    qvtest::MenuWindow menu(school);
+    QVERIFY(menu.Available(form));
+    QWidget* w = menu.Open(form);
     QVERIFY(w);
     QTEST(w->windowTitle(), "title");
-    CloseAllForms(false);
-    mainWindow.db().Disconnect();
     SysMem = school_.sysMem.get();
   }
 

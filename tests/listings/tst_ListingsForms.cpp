@@ -20,6 +20,7 @@
 #include "shell/kdMain.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/MenuWindow.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
@@ -47,13 +48,7 @@ class TestListingsForms : public QObject {
     exec(QStringLiteral("INSERT INTO Duty (Code, Description, CDesc) VALUES ('PUS', 'Pusat Sumber', '图书')"));
     exec(QStringLiteral("INSERT INTO Student (Code, Name, CName, Class, NewClass, SeqNo, Religion, SGroup, SecdrSch, ExC1, Duty1, "
                         "PrintSel, GYear) VALUES ('A', 'ALI BIN ABU', '陈小明', '1A', '1A', 1, 'B', 'M', 'S1', 'PKR', 'PUS', 1, 0)"));
-    TfrmMain mainWindow;
-    school.db->Configure(mainWindow.db());
-    mainWindow.db().Connect();
-    SysMem->UserCode = QStringLiteral("MANAGER");
-    SysMem->Supervisor = true;
-    mainWindow.MainModule()->Session = SysMem->Session();
-    mainWindow.SecurityDlg()->ApplyMenuRights(false);
+    qvtest::MenuWindow menu(school);
     const std::pair<const char*, const char*> forms[] = {
         {"repStuMast", "TrepStuMast"},         {"repStuByCC", "TrepStuByCC"},     {"repStuByRlg", "TrepStuByRlg"},
         {"repStuBySGrp", "TrepStuBySGrp"},     {"repStuByPrnChk", "TrepStuByPrnChk"}, {"repStuByDuty", "TrepStuByDuty"},
@@ -62,9 +57,8 @@ class TestListingsForms : public QObject {
     for (const auto& [name, cls] : forms) {
       const QString form = QString::fromLatin1(name);
       QVERIFY2(FormClassRegistered(form), name);
-      QVERIFY2(mainWindow.MenuItemAvailable(mainWindow.MenuItem(form)), name);
-      mainWindow.RunMenuItem(form);
-      auto* w = qobject_cast<TrepRbRep*>(FindFormByName(form));
+      QVERIFY2(menu.Available(form), name);
+      auto* w = qobject_cast<TrepRbRep*>(menu.Open(form));
       QVERIFY2(w, name);
       QCOMPARE(QString::fromLatin1(w->metaObject()->className()), QString::fromLatin1(cls));
       QCOMPARE(w->ppReport.TemplateName, u'*' + w->windowTitle());
@@ -88,8 +82,6 @@ class TestListingsForms : public QObject {
       QVERIFY2(cjk, name);
       w->close();
     }
-    CloseAllForms(false);
-    mainWindow.db().Disconnect();
   }
 };
 

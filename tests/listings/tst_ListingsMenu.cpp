@@ -11,6 +11,7 @@
 #include "shell/SecurDlg.h"
 #include "shell/kdMain.h"
 #include "shell/kdMenuDef.h"
+#include "tests/support/MenuWindow.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
@@ -109,13 +110,7 @@ class tst_ListingsMenu : public QObject {
     RegisterListingsForms();
     qvtest::School school;
     QVERIFY2(school.Create(QStringLiteral("menu.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
-    TfrmMain mainWindow;
-    school.db->Configure(mainWindow.db());
-    mainWindow.db().Connect();
-    SysMem->UserCode = QStringLiteral("MANAGER");
-    SysMem->Supervisor = true;
-    mainWindow.MainModule()->Session = SysMem->Session();
-    mainWindow.SecurityDlg()->ApplyMenuRights(false);
+    qvtest::MenuWindow menu(school);
     const char* const forms[][3] = {{"repStuCert", "TrepStuCert", "Student Certificate"},
                                     {"repClassA", "TrepClassA", "Class Analysis"},
                                     {"repInOutLs", "TrepInOutLs", "Student In/Out Listing"},
@@ -125,15 +120,13 @@ class tst_ListingsMenu : public QObject {
                                     {"repRaceSecLs", "TrepRaceSecLs", "Student Statistic By Secondary School (Race)"}};
     for (const auto& f : forms) {
       const QString name = QString::fromLatin1(f[0]);
-      QVERIFY2(mainWindow.MenuItemAvailable(mainWindow.MenuItem(name)), f[0]);
-      mainWindow.RunMenuItem(name);
-      QWidget* w = FindFormByName(name);
+      QVERIFY2(menu.Available(name), f[0]);
+      QWidget* w = menu.Open(name);
       QVERIFY2(w, f[0]);
       QCOMPARE(QString::fromLatin1(w->metaObject()->className()), QString::fromLatin1(f[1]));
       QCOMPARE(w->windowTitle(), QString::fromUtf8(f[2]));
       CloseAllForms(false);
     }
-    mainWindow.db().Disconnect();
   }
 };
 

@@ -27,6 +27,7 @@
 #include "shell/kdMain.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/MenuWindow.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
@@ -218,21 +219,12 @@ class tst_StuCard : public QObject {
     RegisterListingsForms();
     qvtest::School school;
     QVERIFY2(school.Create(QStringLiteral("cardmenu.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
-    TfrmMain mainWindow;
-    school.db->Configure(mainWindow.db());
-    mainWindow.db().Connect();
-    SysMem->UserCode = QStringLiteral("MANAGER");
-    SysMem->Supervisor = true;
-    mainWindow.MainModule()->Session = SysMem->Session();
-    mainWindow.SecurityDlg()->ApplyMenuRights(false);
-    QVERIFY(mainWindow.MenuItemAvailable(mainWindow.MenuItem(QStringLiteral("repStuCard"))));
-    mainWindow.RunMenuItem(QStringLiteral("repStuCard"));
-    QWidget* w = FindFormByName(QStringLiteral("repStuCard"));
+    qvtest::MenuWindow menu(school);
+    QVERIFY(menu.Available(QStringLiteral("repStuCard")));
+    QWidget* w = menu.Open(QStringLiteral("repStuCard"));
     QVERIFY(w);
     QCOMPARE(QString::fromLatin1(w->metaObject()->className()), QStringLiteral("TrepStuCard"));
     QCOMPARE(w->windowTitle(), QStringLiteral("Student Card"));
-    CloseAllForms(false);
-    mainWindow.db().Disconnect();
     SysMem = school_.sysMem.get();
   }
 };

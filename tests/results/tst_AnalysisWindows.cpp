@@ -42,6 +42,7 @@
 #include "shell/kdMain.h"
 #include "tests/records/ListingPrintSupport.h"
 #include "tests/results/AnalysisFixture.h"
+#include "tests/support/MenuWindow.h"
 #include "tests/support/TestRegistry.h"
 
 namespace {
@@ -132,20 +133,11 @@ class tst_AnalysisWindows : public QObject {
     QFETCH(QString, form);
     qvtest::School school;
     QVERIFY2(school.Create(QStringLiteral("menu.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
-    TfrmMain mainWindow;
-    school.db->Configure(mainWindow.db());
-    mainWindow.db().Connect();
-    SysMem->UserCode = QStringLiteral("MANAGER");
-    SysMem->Supervisor = true;
-    mainWindow.MainModule()->Session = SysMem->Session();
-    mainWindow.SecurityDlg()->ApplyMenuRights(false);
-    QVERIFY(mainWindow.MenuItemAvailable(mainWindow.MenuItem(form)));
-    mainWindow.RunMenuItem(form);
-    QWidget* w = FindFormByName(form);
+    qvtest::MenuWindow menu(school);
+    QVERIFY(menu.Available(form));
+    QWidget* w = menu.Open(form);
     QVERIFY(w);
     QTEST(w->windowTitle(), "title");
-    CloseAllForms(false);
-    mainWindow.db().Disconnect();
   }
 
   void layoutsPrint_data() {

@@ -26,6 +26,7 @@
 #include "shell/kdMain.h"
 #include "tests/records/ListingPrintSupport.h"
 #include "tests/results/AnalysisFixture.h"
+#include "tests/support/MenuWindow.h"
 #include "tests/support/TestRegistry.h"
 
 class tst_GradeAnalysisWindows : public QObject {
@@ -96,21 +97,12 @@ class tst_GradeAnalysisWindows : public QObject {
     QFETCH(QString, form);
     qvtest::School school;
     QVERIFY2(school.Create(QStringLiteral("menu.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
-    TfrmMain mainWindow;
-    school.db->Configure(mainWindow.db());
-    mainWindow.db().Connect();
-    SysMem->UserCode = QStringLiteral("MANAGER");
-    SysMem->Supervisor = true;
-    mainWindow.MainModule()->Session = SysMem->Session();
-    mainWindow.SecurityDlg()->ApplyMenuRights(false);
+    qvtest::MenuWindow menu(school);
     const QString item = form == u"repTPSubject" ? QStringLiteral("repTPSubj") : form;  // the item's own name
-    QVERIFY(mainWindow.MenuItemAvailable(mainWindow.MenuItem(item)));
-    mainWindow.RunMenuItem(item);
-    QWidget* w = FindFormByName(form);
+    QVERIFY(menu.Available(item));
+    QWidget* w = menu.Open(item, form);
     QVERIFY(w);
     QTEST(w->windowTitle(), "title");
-    CloseAllForms(false);
-    mainWindow.db().Disconnect();
   }
 
   void layoutsPrint_data() {
