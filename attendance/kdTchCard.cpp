@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QShowEvent>
 
+#include "framework/FormFuc.h"
 #include "attendance/TchRepCriteria.h"
 #include "framework/RepCrit.h"
 #include "framework/SqlFuc.h"
@@ -139,14 +140,7 @@ void TrepTchCard::showEvent(QShowEvent* e) {
 }
 
 void TrepTchCard::chkDateClick() {
-  const bool on = chkDate->isChecked();
-  dtpStaDate->setEnabled(on);
-  dtpEndDate->setEnabled(on);
-  if (on) {
-    const QDate today = QDate::currentDate();
-    dtpStaDate->setDate(QDate(today.year(), today.month(), 1));
-    dtpEndDate->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
-  }
+  CheckDateRange(chkDate->isChecked(), dtpStaDate, dtpEndDate);
 }
 
 void TrepTchCard::chkMultiSelClick() {

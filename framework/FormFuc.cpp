@@ -1,5 +1,7 @@
 #include "FormFuc.h"
 
+#include <QDateEdit>
+
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
@@ -493,4 +495,13 @@ int GetUserRights(DbConnection* connection, const QString& formName) {
   } catch (const std::exception&) {
     return 0;  // an unreadable mask is no rights
   }
+}
+
+void CheckDateRange(bool on, QDateEdit* from, QDateEdit* to) {
+  from->setEnabled(on);
+  to->setEnabled(on);
+  if (!on) return;
+  const QDate today = QDate::currentDate();
+  from->setDate(QDate(today.year(), today.month(), 1));
+  to->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
 }

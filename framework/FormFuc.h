@@ -19,6 +19,8 @@
 #include <QWidget>
 #include <functional>
 
+class QDateEdit;
+
 class DbConnection;
 class QTabWidget;
 class Dataset;
@@ -148,3 +150,7 @@ inline constexpr int AllRights = 2147483647;
 // the UserRights row (Code = user, FormName = the form name in capitals), 0 when there is none.
 // Fails closed: no connection, a closed one or a failed read give 0.
 int GetUserRights(DbConnection* connection, const QString& formName);
+
+// The "Check Date" box of a report's criteria: the two date pickers are enabled with it and, when
+// it is ticked, show the current month (its first to its last day).
+void CheckDateRange(bool on, QDateEdit* from, QDateEdit* to);

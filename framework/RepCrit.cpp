@@ -1,5 +1,7 @@
 #include "RepCrit.h"
 
+#include "FormFuc.h"
+
 #include <algorithm>
 #include <tuple>
 
@@ -267,14 +269,7 @@ void TrepCrit::showEvent(QShowEvent* e) {
 
 void TrepCrit::chkDateClick() {
   if (!chkDate) return;
-  const bool on = chkDate->isChecked();
-  dtpStaDate->setEnabled(on);
-  dtpEndDate->setEnabled(on);
-  if (on) {
-    const QDate today = QDate::currentDate();
-    dtpStaDate->setDate(QDate(today.year(), today.month(), 1));
-    dtpEndDate->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
-  }
+  CheckDateRange(chkDate->isChecked(), dtpStaDate, dtpEndDate);
 }
 
 void TrepCrit::chkMultiSelClick() {

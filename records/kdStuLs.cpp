@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 
+#include "framework/FormFuc.h"
 #include "framework/CodeRange.h"
 #include "platform/widgets/MsgDlg.h"
 #include "platform/data/SqlDataset.h"
@@ -106,16 +107,9 @@ TrepStuByClass::~TrepStuByClass() = default;
 
 void TrepStuByClass::chkDateClick() {
   const bool on = chkDate->isChecked();
-  dtpFromDate->setEnabled(on);
-  dtpToDate->setEnabled(on);
+  CheckDateRange(on, dtpFromDate, dtpToDate);
   chkOrderByDate->setEnabled(on);
-  if (on) {
-    const QDate today = QDate::currentDate();
-    dtpFromDate->setDate(QDate(today.year(), today.month(), 1));
-    dtpToDate->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
-  } else {
-    chkOrderByDate->setChecked(false);
-  }
+  if (!on) chkOrderByDate->setChecked(false);
 }
 
 TStuByClassCriteria TrepStuByClass::Criteria() const {

@@ -11,6 +11,7 @@
 #include <QShowEvent>
 #include <QSqlQuery>
 
+#include "framework/FormFuc.h"
 #include "framework/CodeRange.h"
 #include "framework/SqlFuc.h"
 #include "framework/kvMainDm.h"
@@ -122,14 +123,7 @@ void TrepTchLs::showEvent(QShowEvent* e) {
 }
 
 void TrepTchLs::chkCheckDateClick() {
-  const bool on = chkCheckDate->isChecked();
-  dtpFrom->setEnabled(on);
-  dtpTo->setEnabled(on);
-  if (on) {
-    const QDate today = QDate::currentDate();
-    dtpFrom->setDate(QDate(today.year(), today.month(), 1));
-    dtpTo->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
-  }
+  CheckDateRange(chkCheckDate->isChecked(), dtpFrom, dtpTo);
 }
 
 void TrepTchLs::chkMultiClick() {
