@@ -48,23 +48,13 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/MenuWindow.h"
 #include "tests/support/School.h"
+#include "tests/support/ReportPdf.h"
 #include "tests/support/TestRegistry.h"
 
 namespace {
 const QDate kDay(2026, 3, 4);
 
-// Renders the window's report and writes it as a PDF file; the rendered text.
-QString RenderToPdf(TrepRbRep& rep, const QString& pdf) {
-  qv::report::RenderedReport out;
-  QString error;
-  if (!rep.ppReport.Render(out, &error)) return QStringLiteral("<render failed: ") + error + u'>';
-  if (!qv::report::ExportPdf(out, pdf, &error)) return QStringLiteral("<pdf failed: ") + error + u'>';
-  QFile f(pdf);
-  if (!f.open(QIODevice::ReadOnly) || f.read(5) != "%PDF-") return QStringLiteral("<no pdf>");
-  QString text;
-  for (int p = 0; p < out.pageCount(); ++p) text += out.pageLines(p).join(u'\n') + u'\n';
-  return text;
-}
+using qvtest::RenderToPdf;
 }  // namespace
 
 class tst_AttReportWindows : public QObject {
@@ -75,13 +65,7 @@ class tst_AttReportWindows : public QObject {
   TdmMain& main() { return *school_.main; }
 
   template <class W>
-  std::unique_ptr<W> open(const char* form) {
-    const FormFactory make = FindFormClass(QLatin1String(form), main());
-    if (!make) return nullptr;
-    std::unique_ptr<W> w(qobject_cast<W*>(make(nullptr)));
-    if (w) w->setAttribute(Qt::WA_DeleteOnClose, false);
-    return w;
-  }
+  std::unique_ptr<W> open(const char* form) { return qvtest::OpenForm<W>(main(), QLatin1String(form)); }
   template <class W>
   static W* child(QObject* w, const char* name) {
     return w->findChild<W*>(QLatin1String(name));

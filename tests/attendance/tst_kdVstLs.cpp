@@ -21,6 +21,7 @@
 #include "tests/attendance/AbsTestSupport.h"
 #include "tests/attendance/StaffTestSupport.h"
 #include "tests/support/School.h"
+#include "tests/support/ReportPdf.h"
 #include "tests/support/TestRegistry.h"
 
 using namespace stafftest;
@@ -48,17 +49,7 @@ QStringList Rows(Dataset& m) {
   return out;
 }
 
-QString RenderToPdf(TrepRbRep& rep, const QString& pdf) {
-  qv::report::RenderedReport out;
-  QString error;
-  if (!rep.ppReport.Render(out, &error)) return QStringLiteral("<render failed: ") + error + u'>';
-  if (!qv::report::ExportPdf(out, pdf, &error)) return QStringLiteral("<pdf failed: ") + error + u'>';
-  QFile f(pdf);
-  if (!f.open(QIODevice::ReadOnly) || f.read(5) != "%PDF-") return QStringLiteral("<no pdf>");
-  QString text;
-  for (int p = 0; p < out.pageCount(); ++p) text += out.pageLines(p).join(u'\n') + u'\n';
-  return text;
-}
+using qvtest::RenderToPdf;
 }  // namespace
 
 class TestVstLs : public QObject {

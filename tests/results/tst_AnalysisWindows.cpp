@@ -74,13 +74,7 @@ class tst_AnalysisWindows : public QObject {
   TdmMain& main() { return *school_->main; }
 
   template <class W>
-  std::unique_ptr<W> open(const QString& form) {
-    const FormFactory make = FindFormClass(form, main());
-    if (!make) return nullptr;
-    std::unique_ptr<W> w(qobject_cast<W*>(make(nullptr)));
-    if (w) w->setAttribute(Qt::WA_DeleteOnClose, false);
-    return w;
-  }
+  std::unique_ptr<W> open(const QString& form) { return qvtest::OpenForm<W>(main(), form); }
 
  private Q_SLOTS:
   void initTestCase() {

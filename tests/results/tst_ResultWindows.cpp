@@ -30,20 +30,11 @@
 #include "shell/kdMain.h"
 #include "tests/results/ResultSchool.h"
 #include "tests/support/MenuWindow.h"
+#include "tests/support/ReportPdf.h"
 #include "tests/support/TestRegistry.h"
 
 namespace {
-QString RenderToPdf(TrepRbRep& rep, const QString& pdf) {
-  qv::report::RenderedReport out;
-  QString error;
-  if (!rep.ppReport.Render(out, &error)) return QStringLiteral("<render failed: ") + error + u'>';
-  if (!qv::report::ExportPdf(out, pdf, &error)) return QStringLiteral("<pdf failed: ") + error + u'>';
-  QFile f(pdf);
-  if (!f.open(QIODevice::ReadOnly) || f.read(5) != "%PDF-") return QStringLiteral("<no pdf>");
-  QString text;
-  for (int p = 0; p < out.pageCount(); ++p) text += out.pageLines(p).join(u'\n') + u'\n';
-  return text;
-}
+using qvtest::RenderToPdf;
 }  // namespace
 
 class tst_ResultWindows : public QObject {
@@ -53,13 +44,7 @@ class tst_ResultWindows : public QObject {
   TdmMain& main() { return *s_.school->main; }
 
   template <class W>
-  std::unique_ptr<W> open(const char* form) {
-    const FormFactory make = FindFormClass(QLatin1String(form), main());
-    if (!make) return nullptr;
-    std::unique_ptr<W> w(qobject_cast<W*>(make(nullptr)));
-    if (w) w->setAttribute(Qt::WA_DeleteOnClose, false);
-    return w;
-  }
+  std::unique_ptr<W> open(const char* form) { return qvtest::OpenForm<W>(main(), QLatin1String(form)); }
   template <class W>
   static W* child(QObject* w, const char* name) {
     return w->findChild<W*>(QLatin1String(name));

@@ -9,9 +9,12 @@
 //
 // When it goes it closes every window it opened and disconnects.
 #include <QString>
+#include <QWidget>
 #include <memory>
 
-class QWidget;
+#include "shell/FormRegistry.h"
+
+class TdmMain;
 class TfrmMain;
 
 namespace qvtest {
@@ -36,5 +39,16 @@ class MenuWindow {
  private:
   std::unique_ptr<TfrmMain> main_;
 };
+
+// A window made from the form registry on `main`, without an owner and kept when closed: the test
+// owns it. None when the form is not registered or is no W.
+template <class W>
+std::unique_ptr<W> OpenForm(TdmMain& main, const QString& form) {
+  const FormFactory make = FindFormClass(form, main);
+  if (!make) return nullptr;
+  std::unique_ptr<W> w(qobject_cast<W*>(make(nullptr)));
+  if (w) w->setAttribute(Qt::WA_DeleteOnClose, false);
+  return w;
+}
 
 }  // namespace qvtest

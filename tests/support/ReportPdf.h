@@ -1,0 +1,18 @@
+#pragma once
+// Printing a report window's report in a test: rendered, written as a PDF file, read back.
+#include <QString>
+
+class TrepRbRep;
+namespace qv::report {
+class RenderedReport;
+}
+
+namespace qvtest {
+
+// The text of a rendered report: its pages' lines, one per line.
+QString RenderedText(const qv::report::RenderedReport& out);
+// Renders the window's report and writes it as a PDF file: the rendered text, or "<...>" saying
+// what failed (the render, the PDF, or a file that is no PDF).
+QString RenderToPdf(TrepRbRep& rep, const QString& pdf);
+
+}  // namespace qvtest
