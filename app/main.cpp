@@ -10,8 +10,10 @@
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
 #include "attendance/AttendanceForms.h"
+#include "cocurricular/CocurricularForms.h"
 #include "listings/ListingsForms.h"
 #include "marks/MarksForms.h"
+#include "reading/ReadingForms.h"
 #include "records/RecordsForms.h"
 #include "results/ResultsForms.h"
 #include "shell/FormRegistry.h"
@@ -50,6 +52,8 @@ int main(int argc, char** argv) {
   RegisterAttendanceForms();
   RegisterResultsForms();
   RegisterListingsForms();
+  RegisterReadingForms();
+  RegisterCocurricularForms();
 
   int rc = 0;
   {

@@ -17,8 +17,10 @@
 
 #include "framework/FormFuc.h"
 #include "attendance/AttendanceForms.h"
+#include "cocurricular/CocurricularForms.h"
 #include "listings/ListingsForms.h"
 #include "marks/MarksForms.h"
+#include "reading/ReadingForms.h"
 #include "records/RecordsForms.h"
 #include "results/ResultsForms.h"
 #include "shell/FormRegistry.h"
@@ -207,7 +209,7 @@ class tst_Units : public QObject {
                                                   QRegularExpression::MultilineOption)),
                  qPrintable(r.unit + u' ' + c));
     }
-    for (const char* folder : {"framework", "shell", "records", "marks", "attendance", "results", "listings"}) {
+    for (const char* folder : {"framework", "shell", "records", "marks", "attendance", "results", "listings", "reading", "cocurricular"}) {
       const QDir dir(sourceRoot() + u'/' + QLatin1String(folder));
       for (const QString& h : dir.entryList({QStringLiteral("*.h")}, QDir::Files)) {
         const QString unit = QLatin1String(folder) + u'/' + QFileInfo(h).completeBaseName();
@@ -228,6 +230,8 @@ class tst_Units : public QObject {
     RegisterAttendanceForms();
     RegisterResultsForms();
     RegisterListingsForms();
+    RegisterReadingForms();
+    RegisterCocurricularForms();
     QStringList documented;
     TdmMain& main = *school.main;  // the windows are only made and named, on the school's main module
     // What the main window provides: the open school, for windows that read it before their data
@@ -331,7 +335,7 @@ class tst_Units : public QObject {
   void noIncludeCycles() {
     const QRegularExpression include(QStringLiteral("^#include \"([a-z]+/)?([A-Za-z0-9_]+)\\.h\""),
                                      QRegularExpression::MultilineOption);
-    for (const char* folder : {"framework", "shell", "records", "marks", "attendance", "results", "listings"}) {
+    for (const char* folder : {"framework", "shell", "records", "marks", "attendance", "results", "listings", "reading", "cocurricular"}) {
       const QDir dir(sourceRoot() + u'/' + QLatin1String(folder));
       QHash<QString, QSet<QString>> uses;
       for (const QString& file : dir.entryList({QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files)) {
