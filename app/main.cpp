@@ -10,9 +10,11 @@
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
 #include "attendance/AttendanceForms.h"
+#include "cocurricular/CocurricularForms.h"
 #include "headcount/HeadCountForms.h"
 #include "listings/ListingsForms.h"
 #include "marks/MarksForms.h"
+#include "reading/ReadingForms.h"
 #include "records/RecordsForms.h"
 #include "results/ResultsForms.h"
 #include "shell/FormRegistry.h"
@@ -52,6 +54,8 @@ int main(int argc, char** argv) {
   RegisterResultsForms();
   RegisterListingsForms();
   RegisterHeadCountForms();
+  RegisterReadingForms();
+  RegisterCocurricularForms();
 
   int rc = 0;
   {

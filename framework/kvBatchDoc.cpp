@@ -98,6 +98,8 @@ TdmBatchDoc::TdmBatchDoc(TBatchDocDef def, DbConnection* connection, QObject* ow
 }
 
 TdmBatchDoc::~TdmBatchDoc() {
+  // A document still in insert or edit is dropped without loading anything again.
+  loading_ = true;
   // The link lets go of the datasets before they go.
   if (TrxList) {
     TrxList->SetMasterTable(nullptr);
@@ -430,6 +432,11 @@ void TdmBatchDoc::fillStudentNames(const QHash<QString, TBatchStudent>& students
 
 void TdmBatchDoc::RetrieveDocument() {
   loading_ = true;
+  // A loaded document is not in edit: its key fields (a detail-only kind's are set here) are
+  // writable again when the load starts, also after a cancelled edit (the header's state changes
+  // during the load tell no one).
+  edited_ = false;
+  if (tblM->Active()) SetTaggedFieldsReadOnly(tblM, false);
   TRightsAside rightsM(*tblM), rightsD(*tblD);
   const bool noDetail = TrxList->DoNotPostIfNoDetail;
   TrxList->DoNotPostIfNoDetail = false;

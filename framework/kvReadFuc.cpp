@@ -2,10 +2,47 @@
 
 #include <algorithm>
 
+int NilamTotalR1(const TNilamRecordSums& sums) {
+  long long total = 0;
+  for (std::size_t i = 0; i < 5; ++i) total += 10LL * (long long)(i + 1) * sums.R[i];
+  return int(total);
+}
+
+int NilamTotalG(const TNilamRecordSums& sums) {
+  long long total = 0;
+  for (std::size_t i = 0; i < 5; ++i) total += (long long)(i + 1) * sums.G[i];
+  return int(total);
+}
+
 int NilamPoints(const TNilamRecordSums& sums) {
-  long long points = 0;
-  for (std::size_t i = 0; i < 5; ++i) points += 10LL * (long long)(i + 1) * sums.R[i] + (long long)(i + 1) * sums.G[i];
-  return int(points / 10);
+  return int(((long long)NilamTotalR1(sums) + NilamTotalG(sums)) / 10);
+}
+
+int ReadingWeekOfMonth(const QDate& date) {
+  if (!date.isValid()) return 0;
+  const QDate thursday = date.addDays(4 - date.dayOfWeek());
+  return (thursday.day() - 1) / 7 + 1;
+}
+
+QString ReadingPeriod(int year, int month, int week) {
+  return QStringLiteral("%1%2%3")
+      .arg(((year % 100) + 100) % 100, 2, 10, QLatin1Char('0'))
+      .arg(month, 2, 10, QLatin1Char('0'))
+      .arg(week);
+}
+
+TReadingPeriod SplitPeriod(const QString& yymmw, const QDate& workDate) {
+  TReadingPeriod p;
+  const QString t = yymmw.trimmed();
+  if (t.size() != 5) return p;
+  bool okY = false, okM = false, okW = false;
+  const int yy = t.left(2).toInt(&okY);
+  p.Month = t.mid(2, 2).toInt(&okM);
+  p.Week = t.mid(4, 1).toInt(&okW);
+  const int century = (workDate.isValid() ? workDate.year() : QDate::currentDate().year()) / 100 * 100;
+  p.Year = century + yy;
+  p.Valid = okY && okM && okW && p.Month >= 1 && p.Month <= 12 && p.Week >= 1 && p.Week <= 5;
+  return p;
 }
 
 bool CountsPages(int cntPage, int pageTot) { return cntPage > 0 && pageTot > 0; }

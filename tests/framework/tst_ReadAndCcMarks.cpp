@@ -30,6 +30,67 @@ class tst_ReadAndCcMarks : public QObject {
     QCOMPARE(NilamPoints(sums), points);
   }
 
+  // The example of the weekly record: R1_10 2, R1_30 1, G2 3.
+  void nilamTotals() {
+    TNilamRecordSums sums;
+    sums.R[0] = 2;
+    sums.R[2] = 1;
+    sums.G[1] = 3;
+    QCOMPARE(NilamTotalR1(sums), 50);
+    QCOMPARE(NilamTotalG(sums), 6);
+    QCOMPARE(NilamPoints(sums), 5);
+  }
+
+  // Weeks run Monday to Sunday and belong to the month of their Thursday.
+  void readingWeek_data() {
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<int>("week");
+    QTest::newRow("Mon 31 Mar 2025, week of 3 Apr") << QDate(2025, 3, 31) << 1;
+    QTest::newRow("Sat 1 Mar 2025, last week of Feb") << QDate(2025, 3, 1) << 4;
+    QTest::newRow("Mon 3 Mar 2025") << QDate(2025, 3, 3) << 1;
+    QTest::newRow("Sun 9 Mar 2025") << QDate(2025, 3, 9) << 1;
+    QTest::newRow("Thu 30 Jan 2025, fifth week") << QDate(2025, 1, 30) << 5;
+    QTest::newRow("Wed 1 Jan 2025, first week") << QDate(2025, 1, 1) << 1;
+    QTest::newRow("Thu 14 Mar 2024") << QDate(2024, 3, 14) << 2;
+    QTest::newRow("invalid date") << QDate() << 0;
+  }
+  void readingWeek() {
+    QFETCH(QDate, date);
+    QFETCH(int, week);
+    QCOMPARE(ReadingWeekOfMonth(date), week);
+  }
+
+  void readingPeriod_data() {
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("week");
+    QTest::addColumn<QString>("period");
+    QTest::newRow("2024/3/2") << 2024 << 3 << 2 << "24032";
+    QTest::newRow("2024/12/4") << 2024 << 12 << 4 << "24124";
+    QTest::newRow("2025/1/1") << 2025 << 1 << 1 << "25011";
+    QTest::newRow("2009/10/5") << 2009 << 10 << 5 << "09105";
+  }
+  void readingPeriod() {
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, week);
+    QFETCH(QString, period);
+    QCOMPARE(ReadingPeriod(year, month, week), period);
+    const TReadingPeriod back = SplitPeriod(period, QDate(year, 6, 1));
+    QVERIFY(back.Valid);
+    QCOMPARE(back.Year, year);
+    QCOMPARE(back.Month, month);
+    QCOMPARE(back.Week, week);
+  }
+
+  // The year's century is the work date's; texts that are no period are not valid.
+  void splitPeriod() {
+    QCOMPARE(SplitPeriod(QStringLiteral("99121"), QDate(2025, 3, 31)).Year, 2099);
+    QCOMPARE(SplitPeriod(QStringLiteral("99121"), QDate(1999, 3, 31)).Year, 1999);
+    for (const char* bad : {"", "2403", "24132", "24006", "2403x", "240320"})
+      QVERIFY2(!SplitPeriod(QLatin1String(bad), QDate(2025, 1, 1)).Valid, bad);
+  }
+
   void pagesToBooks_data() {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("cntPage");

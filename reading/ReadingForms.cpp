@@ -1,0 +1,14 @@
+#include "ReadingForms.h"
+
+#include "reading/kdNilam.h"
+#include "reading/kdRead.h"
+#include "reading/kdStdNlm.h"
+#include "reading/kdTblNlm.h"
+#include "shell/FormRegistry.h"
+
+void RegisterReadingForms() {
+  RegisterFormClass<TfrmRead>(QStringLiteral("frmRead"));
+  RegisterFormClass<TfrmNilam>(QStringLiteral("frmNilam"));
+  RegisterFormClass<TfrmStdNlm>(QStringLiteral("frmStdNlm"));
+  RegisterFormClass<TfrmTblNlm>(QStringLiteral("frmTblNlm"));
+}
