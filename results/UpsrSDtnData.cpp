@@ -177,6 +177,7 @@ void TUpsrSDtnData::fill(DbConnection& db, const TUpsrSDtnCriteria& c) {
     row.insert(QStringLiteral("CNAME"), s.cname);
     row.insert(QStringLiteral("CLASS"), s.cls);
     row.insert(QStringLiteral("REGDATE"), s.regDate);
+    row.insert(QStringLiteral("UPSRYEAR"), c.Year);
     if (s.sex == u"F") row.insert(QStringLiteral("SEX"), QStringLiteral("P"));
     else if (s.sex == u"M") row.insert(QStringLiteral("SEX"), QStringLiteral("L"));
     std::array<int, 5> counts{};
@@ -191,7 +192,6 @@ void TUpsrSDtnData::fill(DbConnection& db, const TUpsrSDtnCriteria& c) {
       } else {
         grade = c.ByTest ? GetPeriodTestGrade(settings, c.Test, held.Grades, period) : LatestTestGrade(settings, held.Grades, period);
       }
-      row.insert(QStringLiteral("UPSRYEAR"), c.Year);
       if (const QString field = PaperField(p.Subject); !field.isEmpty()) row.insert(field, grade);
       const int slot = GradeSlot(grade);
       if (slot < 5) ++counts[std::size_t(slot)];
