@@ -449,7 +449,7 @@ TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, c
       put("STDRNK", pos.Std);
       put("STDTOT", table.StandardSizes.value(standard));
     }
-    if (average >= 0) put("PorF", settings.PassLev > average ? "G" : "L");
+    if (average >= 0 || o.PassOrFailAlways) put("PorF", settings.PassLev > average ? "G" : "L");
 
     // Attendance.
     const QDate regDate = s.Values.value("REGDATE").toDate();

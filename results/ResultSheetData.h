@@ -36,6 +36,9 @@ struct TSheetOptions {
   bool Recalc = true;
   bool GradeForNotCalc = false;
   bool SummaryByStandard = false;
+  // Pass or fail also for a student without an average (as failed when the pass level is 0 or
+  // more); otherwise only with an average.
+  bool PassOrFailAlways = false;
 };
 
 struct TSheetBuild {

@@ -9,14 +9,17 @@
 #include "results/kdMarkPie.h"
 #include "results/kdMarkTest.h"
 #include "results/kdMonResult.h"
+#include "results/kdMonTop.h"
 #include "results/kdRepCrd.h"
 #include "results/kdResultGrade.h"
 #include "results/kdSemResult.h"
+#include "results/kdSemTop.h"
 #include "results/kdStuChart.h"
 #include "results/kdUPSRDistn.h"
 #include "results/kdUPSRGradeChart.h"
 #include "results/kdUPSRGradePie.h"
 #include "results/kdUPSRLs.h"
+#include "results/kdUPSRSDtn.h"
 #include "results/kdUPSRYearChart.h"
 #include "results/kdUPSRYearPie.h"
 #include "shell/FormRegistry.h"
@@ -40,6 +43,10 @@ void RegisterResultsForms() {
   RegisterFormClass<TrepResultGrade>(QStringLiteral("repResultGrade"));
   RegisterFormClass<TrepResultGradeD>(QStringLiteral("repResultGradeD"));
   RegisterFormClass<TrepMarkChk>(QStringLiteral("repMarkChk"));
+  RegisterFormClass<TrepMonTop>(QStringLiteral("repMonTop"));
+  RegisterFormClass<TrepSemTop>(QStringLiteral("repSemTop"));
+  RegisterFormClass<TrepUPSRSDtnT>(QStringLiteral("repUPSRSDtnT"));
+  RegisterFormClass<TrepUPSRSDtnS>(QStringLiteral("repUPSRSDtnS"));
   for (const TMarkAnalysisDef& def : MarkAnalysisDefs())
     RegisterFormClass(def.FormName, [&def](TdmMain& main, QWidget* owner) -> QWidget* { return new TrepMarkClass(main, def, owner); });
 }

@@ -23,6 +23,31 @@ struct TPaperTally {
 double Ratio(int part, int whole) { return whole > 0 ? double(part) / whole * 100 : 0.0; }
 }  // namespace
 
+QString DistnCategory(const std::array<int, 5>& n, bool blankZero) {
+  const auto count = [blankZero](int v) { return blankZero && v == 0 ? QString() : QString::number(v); };
+  return QStringLiteral("%1 A, %2 B, %3 C, %4 D, %5 E").arg(count(n[0]), count(n[1]), count(n[2]), count(n[3]), count(n[4]));
+}
+
+void AppendDistinctions(MemDataset& master, QList<TDistnStudent> students, const std::array<int, 5>& minimum, int passes,
+                        int total, bool blankZero) {
+  std::stable_sort(students.begin(), students.end(),
+                   [](const TDistnStudent& a, const TDistnStudent& b) { return a.Counts < b.Counts; });
+  int item = 1000;
+  for (qsizetype i = 0; i < students.size();) {
+    qsizetype j = i;
+    int count = 0;
+    const bool qualifies = TUpsrDistnData::Qualifies(students[i].Counts, minimum);
+    for (; j < students.size() && students[j].Counts == students[i].Counts; ++j)
+      if (qualifies && students[j].PassAll) ++count;
+    if (count > 0) {
+      --item;
+      master.AppendRecord({item, DistnCategory(students[i].Counts, blankZero), count, passes, total, Ratio(count, passes),
+                           Ratio(count, total)});
+    }
+    i = j;
+  }
+}
+
 TUpsrDistnData::TUpsrDistnData(TdmMain& main)
     : main_(main), master_(std::make_unique<MemDataset>()), detail_(std::make_unique<MemDataset>()),
       subj_(std::make_unique<MemDataset>()) {
@@ -150,11 +175,7 @@ void TUpsrDistnData::fill(const TUpsrDistnCriteria& c) {
 
   QMap<int, TPaperTally> tallies;  // by paper order
   int total = 0, passes = 0;
-  struct TPattern {
-    std::array<int, 5> n;
-    bool passAll;
-  };
-  QList<TPattern> patterns;
+  QList<TDistnStudent> patterns;
   for (const QVariantMap& s : students) {
     const QString kod = s.value(QStringLiteral("UPSRKOD")).toString();
     std::array<int, 7> counts{};
@@ -174,7 +195,7 @@ void TUpsrDistnData::fill(const TUpsrDistnCriteria& c) {
       }
     }
     const QString sex = s.value(QStringLiteral("SEX")).toString();
-    const QString category = QStringLiteral("%1 A, %2 B, %3 C, %4 D, %5 E").arg(counts[0]).arg(counts[1]).arg(counts[2]).arg(counts[3]).arg(counts[4]);
+    const QString category = DistnCategory({counts[0], counts[1], counts[2], counts[3], counts[4]});
     QVariantList row{category};
     for (const char* f : {"CODE", "NAME", "CNAME", "CLASS"}) row << s.value(QString::fromLatin1(f));
     row << (sex == u"F" ? QVariant(QStringLiteral("P")) : sex == u"M" ? QVariant(QStringLiteral("L")) : QVariant());
@@ -193,23 +214,7 @@ void TUpsrDistnData::fill(const TUpsrDistnCriteria& c) {
     patterns.append({{counts[0], counts[1], counts[2], counts[3], counts[4]}, passing >= 8});
   }
 
-  // The qualifying patterns, each with the students who passed all papers.
-  std::stable_sort(patterns.begin(), patterns.end(), [](const TPattern& a, const TPattern& b) { return a.n < b.n; });
-  int item = 1000;
-  for (qsizetype i = 0; i < patterns.size();) {
-    qsizetype j = i;
-    int count = 0;
-    const bool qualifies = Qualifies(patterns[i].n, c.Minimum);
-    for (; j < patterns.size() && patterns[j].n == patterns[i].n; ++j)
-      if (qualifies && patterns[j].passAll) ++count;
-    if (count > 0) {
-      const auto& n = patterns[i].n;
-      --item;
-      master_->AppendRecord({item, QStringLiteral("%1 A, %2 B, %3 C, %4 D, %5 E").arg(n[0]).arg(n[1]).arg(n[2]).arg(n[3]).arg(n[4]),
-                             count, passes, total, Ratio(count, passes), Ratio(count, total)});
-    }
-    i = j;
-  }
+  AppendDistinctions(*master_, patterns, c.Minimum, passes, total);
 
   for (const TPaperTally& t : tallies) {
     QVariantList row{t.item, t.caption};

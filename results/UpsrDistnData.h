@@ -8,6 +8,7 @@
 // Subject Analysis (ALL)"; "UPSR Subject Analysis" shows the chosen paper's row only. A, B and C
 // pass, D too when standard 6's PassGrd holds "D". It needs no window.
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <array>
 #include <memory>
@@ -24,6 +25,20 @@ struct TUpsrDistnCriteria {
   QString CodeGroup = QStringLiteral("1");   // "1" ("011 & 012") or "2" ("021 & 022")
   std::array<int, 5> Minimum{0, 0, 8, 0, 0};  // A to E
 };
+
+// A student of a distinction walk: his counts of A to E and whether he passed all eight papers.
+struct TDistnStudent {
+  std::array<int, 5> Counts{};
+  bool PassAll = false;
+};
+// The grade pattern "5 A, 2 B, 1 C, 0 D, 0 E"; with blankZero a count of 0 prints as nothing
+// ("8 A,  B,  C,  D,  E").
+QString DistnCategory(const std::array<int, 5>& counts, bool blankZero = false);
+// Appends to master (ItemNo, Category, TotCnt, Passes, Total, PctOvrPasses, PctOvrTotal) one row
+// per pattern that reaches the minimums and holds students who passed all papers, ItemNo falling
+// from 999 so that the patterns print from the most A down.
+void AppendDistinctions(MemDataset& master, QList<TDistnStudent> students, const std::array<int, 5>& minimum, int passes,
+                        int total, bool blankZero = false);
 
 class TUpsrDistnData {
  public:

@@ -1,0 +1,17 @@
+#include "kdSemTop.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+
+TrepSemTop::TrepSemTop(TdmMain& main, QWidget* owner) : TrepTopRank(main, TSheetOptions::PeriodSheet, owner) {
+  setObjectName(QStringLiteral("repSemTop"));
+  setWindowTitle(QStringLiteral("Top Ranking (Semester)"));
+  cboPeriod = new QComboBox(gbCriteria);
+  cboPeriod->setObjectName(QStringLiteral("cboPeriod"));
+  cboPeriod->addItems({QStringLiteral("Semester 1"), QStringLiteral("Semester 2"), QStringLiteral("Yearly")});
+  chkGrade->setChecked(true);
+  Finish(cboPeriod, QStringLiteral("Period"));
+}
+
+void TrepSemTop::Choose(TSheetOptions& o) const { o.Period = cboPeriod->currentIndex() + 1; }

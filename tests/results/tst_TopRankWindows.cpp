@@ -1,0 +1,167 @@
+// The top-ranking windows on a real school database: opened from their menu items; the report key
+// and factory layout following the type; the range and "no record" messages; each factory layout
+// rendered to PDF with only the listed students.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+#include "framework/CodeCombo.h"
+#include "framework/RbRepIO.h"
+#include "framework/SysMems.h"
+#include "framework/kvMainDm.h"
+#include "platform/report/RenderedReport.h"
+#include "platform/report/ReportOutputs.h"
+#include "results/ResultsForms.h"
+#include "results/kdMonTop.h"
+#include "results/kdSemTop.h"
+#include "shell/FormRegistry.h"
+#include "tests/results/ResultSchool.h"
+#include "tests/support/MenuWindow.h"
+#include "tests/support/TestRegistry.h"
+
+namespace {
+QString RenderText(TrepRbRep& rep, const QString& pdf) {
+  qv::report::RenderedReport out;
+  QString error;
+  if (!rep.ppReport.Render(out, &error)) return QStringLiteral("<render failed: ") + error + u'>';
+  if (!qv::report::ExportPdf(out, pdf, &error)) return QStringLiteral("<pdf failed: ") + error + u'>';
+  QFile f(pdf);
+  if (!f.open(QIODevice::ReadOnly) || f.read(5) != "%PDF-") return QStringLiteral("<no pdf>");
+  QString text;
+  for (int p = 0; p < out.pageCount(); ++p) text += out.pageLines(p).join(u'\n') + u'\n';
+  return text;
+}
+}  // namespace
+
+class tst_TopRankWindows : public QObject {
+  Q_OBJECT
+  qvtest::ResultSchool s_;
+  std::optional<qvtest::MessageRecorder> msgs_;
+  TdmMain& main() { return *s_.school->main; }
+
+  std::unique_ptr<TrepTopRank> open(const QString& form) {
+    const FormFactory make = FindFormClass(form, main());
+    if (!make) return nullptr;
+    std::unique_ptr<TrepTopRank> w(qobject_cast<TrepTopRank*>(make(nullptr)));
+    if (w) w->setAttribute(Qt::WA_DeleteOnClose, false);
+    return w;
+  }
+  template <class W>
+  static W* child(QObject* w, const char* name) {
+    return w->findChild<W*>(QLatin1String(name));
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY2(s_.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    SeedReportLayouts(s_.db(), QString());
+    RegisterResultsForms();
+    main().Session.WorkDate = QDate(2026, 6, 20);
+    s_.exec("UPDATE ResultDef SET DefTest = ? WHERE Standard = '4'",
+            {qvtest::kResultDefTest | (1 << 18) | (1 << 19) | (1 << 24) | (1 << 25)});
+    s_.Subject("4", "BM", "M", 1, 1);
+    for (const char* c : {"1A", "4A"}) s_.exec("INSERT INTO Class (Code, CDesc) VALUES (?, ?)", {QLatin1String(c), QLatin1String(c)});
+    const struct {
+      const char* code;
+      double mark;
+      int rank;
+    } rows[] = {{"S1", 85, 1}, {"S2", 70, 2}, {"S3", 30, 3}};
+    int seq = 0;
+    for (const auto& r : rows) {
+      s_.Student(r.code, "4A", ++seq);
+      s_.exec("UPDATE Student SET Name = ? WHERE Code = ?", {QStringLiteral("Pelajar ") + r.code, QLatin1String(r.code)});
+      s_.Mark("4A", r.code, "BM", 1, r.mark);
+      s_.Rank("StuTsRnk1", r.code, "4A", r.mark, r.rank, r.rank);
+      s_.Rank("StuRank1", r.code, "4A", r.mark, r.rank, r.rank);
+    }
+  }
+  void init() { msgs_.emplace(); }
+  void cleanup() { msgs_.reset(); }
+
+  void opensFromItsMenuItem_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("monthly") << "repMonTop" << "Top Ranking (Monthly)";
+    QTest::newRow("semester") << "repSemTop" << "Top Ranking (Semester)";
+  }
+  void opensFromItsMenuItem() {
+    QFETCH(QString, form);
+    qvtest::School school;
+    QVERIFY2(school.Create(QStringLiteral("topmenu.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    qvtest::MenuWindow menu(school);
+    QVERIFY(menu.Available(form));
+    QWidget* w = menu.Open(form);
+    QVERIFY(w);
+    QTEST(w->windowTitle(), "title");
+    SysMem = s_.school->sysMem.get();
+  }
+
+  // The key and the factory layout follow the type; the criteria defaults.
+  void keysAndDefaults() {
+    auto r = open("repSemTop");
+    QVERIFY2(r, "repSemTop is not registered");
+    QCOMPARE(r->ReportKey, "Top Ranking (Semester) - Listing");
+    QCOMPARE(r->ppReport.TemplateName, "*Top Ranking (Semester) - Listing");
+    child<QComboBox>(r.get(), "cboRepType")->setCurrentIndex(1);
+    QCOMPARE(r->ReportKey, "Top Ranking (Semester) - Form");
+    QCOMPARE(r->ppReport.TemplateName, "*Top Ranking (Semester) - Form");
+    QCOMPARE(child<QSpinBox>(r.get(), "spnTop")->value(), 10);
+    QVERIFY(child<QCheckBox>(r.get(), "chkCalc")->isChecked());
+    QVERIFY(child<QCheckBox>(r.get(), "chkGrade")->isChecked());
+    QCOMPARE(child<QComboBox>(r.get(), "cboOrderBy")->currentText(), "Class Rank");
+    auto m = open("repMonTop");
+    QVERIFY(!child<QCheckBox>(m.get(), "chkGrade")->isChecked());
+    QCOMPARE(m->ReportKey, "Top Ranking (Monthly) - Listing");
+  }
+
+  void messages() {
+    auto r = open("repMonTop");
+    child<TCodeCombo>(r.get(), "cboFromClass")->SetCode("");
+    QVERIFY(!r->PrepareData());
+    QCOMPARE(msgs_->errors.last(), "Starting Class Cannot Be Blank !");
+    child<TCodeCombo>(r.get(), "cboFromClass")->SetCode("4A");
+    child<TCodeCombo>(r.get(), "cboToCode")->SetCode("");
+    QVERIFY(!r->PrepareData());
+    QCOMPARE(msgs_->errors.last(), "Ending Student ID Cannot Be Blank !");
+    child<TCodeCombo>(r.get(), "cboToCode")->SetCode("ZZZ");
+    child<TCodeCombo>(r.get(), "cboFromClass")->SetCode("1A");
+    child<TCodeCombo>(r.get(), "cboToClass")->SetCode("1A");
+    QVERIFY(!r->PrepareData());
+    QCOMPARE(msgs_->others.last(), "No record to print !");
+  }
+
+  // Every type of both windows renders to PDF; Top 2 leaves out the third student.
+  void layoutsToPdf_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("type");
+    QTest::newRow("monthly listing") << "repMonTop" << 0;
+    QTest::newRow("monthly form") << "repMonTop" << 1;
+    QTest::newRow("semester listing") << "repSemTop" << 0;
+    QTest::newRow("semester form") << "repSemTop" << 1;
+  }
+  void layoutsToPdf() {
+    QFETCH(QString, form);
+    QFETCH(int, type);
+    auto r = open(form);
+    child<QComboBox>(r.get(), "cboRepType")->setCurrentIndex(type);
+    child<TCodeCombo>(r.get(), "cboFromClass")->SetCode("4A");
+    child<TCodeCombo>(r.get(), "cboToClass")->SetCode("4A");
+    child<QSpinBox>(r.get(), "spnTop")->setValue(2);
+    QVERIFY(r->ppReport.TemplateName.startsWith(u"*Top Ranking"));
+    QVERIFY2(r->PrepareData(), qPrintable(msgs_->Texts.join(u';')));
+    QCOMPARE(r->Master()->RecordCount(), 2);
+    QTemporaryDir dir;
+    const QString text = RenderText(*r, dir.filePath("top.pdf"));
+    for (const QString& s : {QStringLiteral("Pelajar S1"), QStringLiteral("Pelajar S2"), QStringLiteral("TOP RANKING")})
+      QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + text));
+    QVERIFY(!text.contains("Pelajar S3"));
+  }
+};
+
+QV_REGISTER_TEST(tst_TopRankWindows)
+#include "tst_TopRankWindows.moc"
