@@ -1,5 +1,7 @@
 #include "HeadCountForms.h"
 
+#include "headcount/kdHCAdv.h"
+#include "headcount/kdHCSubjGA.h"
 #include "headcount/kdHCount.h"
 #include "headcount/kdHCountLs.h"
 #include "headcount/kdStdHC.h"
@@ -9,4 +11,6 @@ void RegisterHeadCountForms() {
   RegisterFormClass<TfrmStdHC>(QStringLiteral("frmStdHC"));
   RegisterFormClass<TfrmHCount>(QStringLiteral("frmHCount"));
   RegisterFormClass<TrepHCount>(QStringLiteral("repHCount"));
+  RegisterFormClass<TrepHCSubjG>(QStringLiteral("repHCSubjG"));
+  RegisterFormClass<TfrmHCAdv>(QStringLiteral("frmHCAdv"));
 }
