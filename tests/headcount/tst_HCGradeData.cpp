@@ -1,9 +1,15 @@
-// The arithmetic of Head Count (6): the classification of a student's target grade counts, and
-// the digits, text and points of grade counts.
+// Head Count (6): the classification of a student's target grade counts, the digits, text and
+// points of grade counts; on a database a student's stored and computed subjects on one line, the
+// orders, the summary row and a standard without settings.
 #include <QTest>
 
 #include "headcount/HCGradeData.h"
+#include "platform/data/Dataset.h"
+#include "tests/headcount/HCountSchool.h"
+#include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
+
+using namespace hctest;
 
 Q_DECLARE_METATYPE(THCGradeCounts)
 
@@ -50,6 +56,56 @@ class tst_HCGradeData : public QObject {
     QCOMPARE(HCGradeText({0, 0, 0, 0, 0}), QString());
     QCOMPARE(HCGradeText({0, 0, 0, 1, 2}), QStringLiteral("1D 2E "));
     QCOMPARE(HCGradePoints({2, 1, 3, 0, 1}), 24);
+  }
+
+  // 4A: SAINS from a stored sheet (S01 B, S02 A), MATH computed (test 2: 41.. C, targets C),
+  // AGAMA computed without marks (no TOV, target 0 E); 5A has no head-count settings.
+  void build() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(QStringLiteral("hcgrade.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    TdmMain& main = *school.main;
+    AddSchoolYear(main, 3);
+    AddStudent(main, QStringLiteral("C01"), QStringLiteral("5A"), 1);
+    Exec(main, QStringLiteral("INSERT INTO HeadCnt (Class, Subject, TestYear) VALUES ('4A', 'SAINS', 2016)"));
+    const QString line = QStringLiteral("INSERT INTO HeadCntD (Class, Subject, TestYear, ItemNo, StuID, TOV, ETR, Increase) "
+                                        "VALUES ('4A', 'SAINS', 2016, ?, ?, ?, ?, 0)");
+    Exec(main, line, {1, "S01", 65, 70});
+    Exec(main, line, {2, "S02", 85, 90});
+    THCountCriteria c;
+    c.FromClass = QStringLiteral("4A");
+    c.ToClass = QStringLiteral("5A");
+    c.FromSubject = QStringLiteral("AGAMA");
+    c.ToSubject = QStringLiteral("SAINS");
+    c.Year = 2016;
+    THCGradeData data;
+    data.Build(*main.db, c);
+    QCOMPARE(data.MissingStandards(), QStringList{QStringLiteral("5")});
+    const auto lines = [&] {
+      QStringList out;
+      Dataset& d = *data.Lines();
+      for (d.First(); !d.Eof(); d.Next())
+        out << d.FieldValues(QStringLiteral("StuID;TOVG;TOVGrd;ETRG;Marks")).toStringList().join(u':');
+      return out;
+    };
+    QCOMPARE(lines(), (QStringList{"S01:01100:1B 1C :01101:7", "S02:10100:1A 1C :10101:8", "S03:00100:1C :00101:3"}));
+    Dataset& sum = *data.Summary();
+    QCOMPARE(sum.RecordCount(), 1);
+    QCOMPARE(sum.FieldValue(QStringLiteral("TotStu")).toInt(), 3);
+    QCOMPARE(sum.FieldValue(QStringLiteral("PassFail")).toInt(), 3);
+    QCOMPARE(sum.FieldValue(QStringLiteral("P1Es")).toInt(), 3);
+    QCOMPARE(sum.FieldValue(QStringLiteral("PassAll")).toInt(), 0);
+    QCOMPARE(sum.FieldValue(QStringLiteral("P7EP")).toDouble(), 0.0);
+
+    c.Order = QStringLiteral("Standard");
+    data.Build(*main.db, c);
+    QCOMPARE(lines().join(u',').section(u':', 0, 0), QStringLiteral("S02"));
+
+    // No students: a summary row of zeros without percentages.
+    c.FromClass = c.ToClass = QStringLiteral("4B");
+    data.Build(*main.db, c);
+    QCOMPARE(data.Lines()->RecordCount(), 0);
+    QCOMPARE(data.Summary()->FieldValue(QStringLiteral("TotStu")).toInt(), 0);
+    QVERIFY(data.Summary()->FieldValue(QStringLiteral("PassAllP")).isNull());
   }
 };
 QV_REGISTER_TEST(tst_HCGradeData)
