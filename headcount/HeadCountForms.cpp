@@ -1,6 +1,7 @@
 #include "HeadCountForms.h"
 
 #include "headcount/kdHCAdv.h"
+#include "headcount/kdHCGrade.h"
 #include "headcount/kdHCSubjGA.h"
 #include "headcount/kdHCount.h"
 #include "headcount/kdHCountLs.h"
@@ -12,5 +13,6 @@ void RegisterHeadCountForms() {
   RegisterFormClass<TfrmHCount>(QStringLiteral("frmHCount"));
   RegisterFormClass<TrepHCount>(QStringLiteral("repHCount"));
   RegisterFormClass<TrepHCSubjG>(QStringLiteral("repHCSubjG"));
+  RegisterFormClass<TrepHCGrade>(QStringLiteral("repHCGrade"));
   RegisterFormClass<TfrmHCAdv>(QStringLiteral("frmHCAdv"));
 }
