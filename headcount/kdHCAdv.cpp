@@ -12,7 +12,6 @@
 #include "framework/ProgressDlg.h"
 #include "framework/kvMainDm.h"
 #include "headcount/kdHCAdvDm.h"
-#include "headcount/kdHCRep.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/DialogLayout.h"
 #include "platform/widgets/MsgDlg.h"
@@ -72,7 +71,9 @@ void TfrmHCAdv::btnStartClick() {
     return;
   }
   QString done = QStringLiteral("Head Count Process Completed.");
-  if (!plan.SkippedStandards.isEmpty()) done += u'\n' + TrepHCRep::MissingMessage(plan.SkippedStandards);
+  if (!plan.SkippedStandards.isEmpty())
+    done += QStringLiteral("\nNo Head Count setting for Standard ") + plan.SkippedStandards.join(QStringLiteral(", ")) +
+            QStringLiteral(" ! Its sheets are not rebuilt.");
   ShowInfo(done);
   close();
 }
