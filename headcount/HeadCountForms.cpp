@@ -1,5 +1,8 @@
 #include "HeadCountForms.h"
 
+#include "headcount/kdHCAdv.h"
+#include "headcount/kdHCGrade.h"
+#include "headcount/kdHCSubjGA.h"
 #include "headcount/kdHCount.h"
 #include "headcount/kdHCountLs.h"
 #include "headcount/kdStdHC.h"
@@ -9,4 +12,7 @@ void RegisterHeadCountForms() {
   RegisterFormClass<TfrmStdHC>(QStringLiteral("frmStdHC"));
   RegisterFormClass<TfrmHCount>(QStringLiteral("frmHCount"));
   RegisterFormClass<TrepHCount>(QStringLiteral("repHCount"));
+  RegisterFormClass<TrepHCSubjG>(QStringLiteral("repHCSubjG"));
+  RegisterFormClass<TrepHCGrade>(QStringLiteral("repHCGrade"));
+  RegisterFormClass<TfrmHCAdv>(QStringLiteral("frmHCAdv"));
 }

@@ -11,7 +11,7 @@
 #include "platform/widgets/MsgDlg.h"
 
 namespace {
-TRepCritDef HCDef(const QString& formName, const QString& caption) {
+TRepCritDef HCDef(const QString& formName, const QString& caption, TRepKeyPolicy keys) {
   TRepCritDef d;
   d.FormName = formName;
   d.Caption = caption;
@@ -35,13 +35,13 @@ TRepCritDef HCDef(const QString& formName, const QString& caption) {
   d.CheckDate = false;
   d.StatusBox = TRepCritDef::Status::None;
   d.Orders = {QStringLiteral("Class"), QStringLiteral("Standard")};
-  d.KeyPolicy = TRepKeyPolicy::ByOrder;
+  d.KeyPolicy = keys;
   return d;
 }
 }  // namespace
 
-TrepHCRep::TrepHCRep(TdmMain& main, const QString& formName, const QString& caption, QWidget* owner)
-    : TrepCrit(main, HCDef(formName, caption), owner) {
+TrepHCRep::TrepHCRep(TdmMain& main, const QString& formName, const QString& caption, QWidget* owner, TRepKeyPolicy keys)
+    : TrepCrit(main, HCDef(formName, caption, keys), owner) {
   spnFromYear = new QSpinBox(gbCriteria);
   spnFromYear->setObjectName(QStringLiteral("spnFromYear"));
   spnFromYear->setRange(1900, 2900);

@@ -19,7 +19,9 @@ struct THCRepCriteria {
 class TrepHCRep : public TrepCrit {
   Q_OBJECT
  public:
-  TrepHCRep(TdmMain& main, const QString& formName, const QString& caption, QWidget* owner = nullptr);
+  // keys: ByOrder (the caption, " - By " and the order) or Base (the form name and the caption).
+  TrepHCRep(TdmMain& main, const QString& formName, const QString& caption, QWidget* owner = nullptr,
+            TRepKeyPolicy keys = TRepKeyPolicy::ByOrder);
   ~TrepHCRep() override;
 
   QSpinBox* spnFromYear = nullptr;

@@ -1,0 +1,255 @@
+#include "HCSubjGData.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <cmath>
+#include <tuple>
+
+#include "framework/General.h"
+#include "framework/StdSettings.h"
+#include "framework/YearMarks.h"
+#include "framework/kvMarkFuc.h"
+#include "headcount/HCountCalc.h"
+#include "platform/core/Errors.h"
+#include "platform/data/Dataset.h"
+#include "platform/db/Connection.h"
+
+namespace {
+QString Key(const QString& a, const QString& b) { return a + u'\t' + b; }
+
+const char* const kGrades[] = {"A", "B", "C", "D", "E"};
+
+void DefineRows(MemDataset& t) {
+  const auto s = [&](const char* n, int size) { t.AddField(QLatin1String(n), FieldType::String, size); };
+  const auto i = [&](const QString& n) { t.AddField(n, FieldType::Smallint); };
+  const auto f = [&](const QString& n) { t.AddField(n, FieldType::Float); };
+  s("Standard", 1);
+  s("Class", 2);
+  s("Subject", 10);
+  s("SubjDesc", 35);
+  s("SubjCDesc", 20);
+  i(QStringLiteral("TestYear"));
+  i(QStringLiteral("TotStu"));
+  for (const char* fam : {"TOV", "ETR"})
+    for (const char* g : kGrades) i(QLatin1String(fam) + QStringLiteral("G") + QLatin1String(g));
+  for (const char* fam : {"TOV", "ETR"})
+    for (const char* g : kGrades) f(QLatin1String(fam) + QStringLiteral("G") + QLatin1String(g) + u'p');
+  i(QStringLiteral("TOVPass"));
+  i(QStringLiteral("ETRPass"));
+  f(QStringLiteral("TOVPassp"));
+  f(QStringLiteral("ETRPassp"));
+  f(QStringLiteral("TOVGP"));
+  f(QStringLiteral("ETRGP"));
+  t.CreateDataSet();
+  t.SetIndexFieldNames(QStringLiteral("Standard;Class;Subject"));
+}
+
+void SetText(Dataset& t, const QString& field, const QString& value) {
+  Field& f = t.FieldByName(field);
+  f.SetValue(f.Size() > 0 ? value.left(f.Size()) : value);
+}
+
+void Increment(Dataset& t, const QString& field) {
+  Field& f = t.FieldByName(field);
+  f.SetValue(f.Value().toInt() + 1);
+}
+
+bool IsPass(const QString& grade, const QString& passGrades) {
+  return !grade.isEmpty() && grade != QLatin1String("-") && PosOf(grade, passGrades) > 0;
+}
+}  // namespace
+
+int HCWholeRate(double percent) { return int(std::nearbyint(percent)); }
+
+QString HCPaperCode(int place) { return QStringLiteral("MP%1").arg(place + 1); }
+
+THCSubjGData::THCSubjGData(QObject* owner) {
+  tblTestD = new MemDataset(owner);
+  tblTestD->setObjectName(QStringLiteral("tblTestD"));
+  DefineRows(*tblTestD);
+}
+
+THCSubjGData::~THCSubjGData() {
+  if (!tblTestD->parent()) delete tblTestD;
+}
+
+void THCSubjGData::Build(DbConnection& db, const THCountCriteria& c) {
+  for (const auto& [from, to, caption] : {std::tuple{c.FromClass, c.ToClass, QStringLiteral("Class")},
+                                          std::tuple{c.FromSubject, c.ToSubject, QStringLiteral("Subject")}})
+    if (const QString e = CodeRangeError(from, to, caption); !e.isEmpty()) throw EQuorvelError(e);
+  missing_.clear();
+  tblTestD->EmptyDataSet();
+  try {
+    fill(db, c);
+  } catch (...) {
+    tblTestD->EmptyDataSet();
+    throw;
+  }
+  tblTestD->First();
+}
+
+void THCSubjGData::fill(DbConnection& db, const THCountCriteria& c) {
+  const QMap<QString, THeadCountDef> hcDefs = THeadCountDef::LoadAll(db);
+  const QMap<QString, TStandardSettings> settings = TStandardSettings::LoadAll(db);
+  const bool byStandard = c.Order == QLatin1String("Standard");
+  MemDataset marks;
+  LoadYearMarksOfClasses(marks, db, c.Year, c.FromClass, c.ToClass);
+  const TYearMarkIndex index(marks);
+
+  TransactionGuard tx(db);
+  db.ExecuteNonQuery(QStringLiteral("DELETE FROM StuHeadC WHERE Standard >= ? AND Standard <= ?"),
+                     {c.FromClass.left(1), c.ToClass.left(1)});
+  const QString insertSQL =
+      QStringLiteral("INSERT INTO StuHeadC (StuID, Subject, Standard, Class, TOV, TOVGrd) VALUES (?, ?, ?, ?, ?, ?)");
+  QSet<QString> inserted;  // student TAB subject
+
+  const auto usable = [&](const QString& standard) {
+    const bool ok = hcDefs.value(standard).Found && settings.value(standard).HasResultDef;
+    if (!ok && !missing_.contains(standard)) missing_ << standard;
+    return ok;
+  };
+  // The place of the paper the subject maps to in the advance order; -1 when none.
+  const auto paperPlace = [&](const QString& standard, const QString& subject) {
+    const THeadCountDef& def = hcDefs[standard];
+    const THCPaperDef* p = FirstPaper(def, subject, hcorder::Advance);
+    return p ? int(hcorder::Advance.indexOf(p->Paper)) : -1;
+  };
+  // One line: positions (or appends) its row and counts it; tov below 0 has no starting grade.
+  const auto countLine = [&](const QString& standard, const QString& cls, const QString& subject, int place,
+                             const QString& desc, const QString& cdesc, int year, const QString& stuID, double tov,
+                             double etr) {
+    const TStandardSettings& st = settings[standard];
+    const QString classKey = byStandard ? QStringLiteral("-") : cls;
+    const QString code = HCPaperCode(place);
+    Dataset& d = *tblTestD;
+    if (d.FindKey({standard, classKey, code})) {
+      d.Edit();
+    } else {
+      d.Append();
+      SetText(d, QStringLiteral("Standard"), standard);
+      SetText(d, QStringLiteral("Class"), classKey);
+      SetText(d, QStringLiteral("Subject"), code);
+      SetText(d, QStringLiteral("SubjDesc"), desc);
+      SetText(d, QStringLiteral("SubjCDesc"), cdesc);
+      d.FieldByName(QStringLiteral("TestYear")).SetValue(year);
+      d.FieldByName(QStringLiteral("TotStu")).SetValue(0);
+    }
+    QString tovGrade = QStringLiteral("-");
+    if (tov >= 0) {
+      tovGrade = GradeFromTable(st.Grades, tov);
+      if (!inserted.contains(Key(stuID, subject))) {
+        inserted.insert(Key(stuID, subject));
+        db.ExecuteNonQuery(insertSQL, {stuID, subject, standard, cls, tov, tovGrade.left(1)});
+      }
+    }
+    const QString etrGrade = etr >= 0 ? GradeFromTable(st.Grades, etr) : QStringLiteral("-");
+    Increment(d, QStringLiteral("TotStu"));
+    for (const auto& [fam, grade] : {std::pair{QStringLiteral("TOV"), tovGrade}, std::pair{QStringLiteral("ETR"), etrGrade}}) {
+      for (const char* g : kGrades)
+        if (grade == QLatin1String(g)) Increment(d, fam + QStringLiteral("G") + QLatin1String(g));
+      if (IsPass(grade, st.PassGrd)) Increment(d, fam + QStringLiteral("Pass"));
+    }
+    d.Post();
+  };
+
+  // ---- 1. The stored sheets.
+  QSet<QString> sheets;  // class TAB subject of the year
+  {
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT Class, Subject FROM HeadCnt WHERE TestYear = ?"), {c.Year});
+    while (q.next()) sheets.insert(Key(q.value(0).toString().trimmed(), q.value(1).toString().trimmed()));
+  }
+  struct TSheet {
+    QString Class, Subject, Desc, CDesc;
+  };
+  QList<TSheet> stored;
+  {
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT m.Class, m.Subject, s.Description, s.CDesc FROM HeadCnt m, Subject s "
+                                            "WHERE m.Subject = s.Code AND m.Class >= ? AND m.Class <= ? AND m.Subject >= ? AND "
+                                            "m.Subject <= ? AND m.TestYear = ? ORDER BY m.Class, m.Subject"),
+                             {c.FromClass, c.ToClass, c.FromSubject, c.ToSubject, c.Year});
+    while (q.next())
+      stored.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString(), q.value(3).toString()});
+  }
+  for (const TSheet& sh : stored) {
+    const QString standard = sh.Class.left(1);
+    if (!usable(standard)) continue;
+    const int place = paperPlace(standard, sh.Subject);
+    if (place < 0) continue;
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT StuID, TOV, ETR, TestYear FROM HeadCntD WHERE Class = ? AND Subject = ? AND "
+                                            "TestYear = ? ORDER BY ItemNo"),
+                             {sh.Class, sh.Subject, c.Year});
+    while (q.next()) {
+      const double tov = q.value(1).isNull() ? 0 : q.value(1).toDouble();
+      const double etr = q.value(2).isNull() ? 0 : q.value(2).toDouble();
+      countLine(standard, sh.Class, sh.Subject, place, sh.Desc, sh.CDesc, q.value(3).toInt(), q.value(0).toString().trimmed(), tov,
+                etr);
+    }
+  }
+
+  // ---- 2. The classes without a sheet, computed from the marks.
+  QList<QPair<QString, QString>> students;  // class, student; class and seat order
+  {
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, Class FROM Student WHERE Class >= ? AND Class <= ? AND QDate IS NULL AND "
+                                            "GYear = 0 ORDER BY Class, SeqNo"),
+                             {c.FromClass, c.ToClass});
+    while (q.next()) students.append({q.value(1).toString().trimmed(), q.value(0).toString().trimmed()});
+  }
+  QSqlQuery subj = db.Execute(QStringLiteral("SELECT Code, Description, CDesc FROM Subject WHERE Code >= ? AND Code <= ? AND "
+                                             "UPSRSub = 1 ORDER BY Code"),
+                              {c.FromSubject, c.ToSubject});
+  while (subj.next()) {
+    const QString subject = subj.value(0).toString().trimmed();
+    for (const auto& [cls, stuID] : students) {
+      if (sheets.contains(Key(cls, subject))) continue;
+      const QString standard = cls.left(1);
+      if (!usable(standard)) continue;
+      const int place = paperPlace(standard, subject);
+      if (place < 0) continue;
+      const THeadCountDef& hc = hcDefs[standard];
+      const TStandardSettings& st = settings[standard];
+      THCMarkInput in;
+      in.Def = &st;
+      in.Marks = index.Of(stuID, subject).Marks;
+      in.TestPercents = st.TestPercents();
+      in.Subject = subject;
+      in.Stored = [&db, code = stuID, subject](const QString& column, int year) {
+        return LookupStoredMark(db, code, subject, column, year);
+      };
+      const double tov = HCStartingMark(hc, in).value_or(-1);
+      const int rate = hc.Papers.value(hcorder::Advance[place]).Rate;
+      const double etr = HCTarget(tov, HCIncrease(tov, rate));
+      countLine(standard, cls, subject, place, subj.value(1).toString(), subj.value(2).toString(), c.Year, stuID, tov, etr);
+    }
+  }
+
+  // ---- 3. Percentages and points; by standard, the starting-grade rates into the settings.
+  Dataset& d = *tblTestD;
+  for (d.First(); !d.Eof(); d.Next()) {
+    const int total = d.FieldValue(QStringLiteral("TotStu")).toInt();
+    if (total <= 0) continue;
+    d.Edit();
+    for (const QString& fam : {QStringLiteral("TOV"), QStringLiteral("ETR")}) {
+      double points = 0;
+      for (int g = 0; g < 5; ++g) {
+        const QString name = fam + QStringLiteral("G") + QLatin1String(kGrades[g]);
+        const int n = d.FieldValue(name).toInt();
+        d.FieldByName(name + u'p').SetValue(double(n) / total * 100);
+        points += double(g + 1) * n;
+      }
+      d.FieldByName(fam + QStringLiteral("Passp")).SetValue(d.FieldValue(fam + QStringLiteral("Pass")).toDouble() / total * 100);
+      d.FieldByName(fam + QStringLiteral("GP")).SetValue(points / total);
+    }
+    d.Post();
+    if (!byStandard) continue;
+    const TUpsrPaper* paper = FindUpsrPaper(hcorder::Advance[d.FieldValue(QStringLiteral("Subject")).toString().mid(2).toInt() - 1]);
+    if (!paper) continue;
+    const auto rate = [&](const char* f) { return HCWholeRate(d.FieldValue(QLatin1String(f)).toDouble()); };
+    db.ExecuteNonQuery(QStringLiteral("UPDATE HeadCDef SET %1 = ?, %2 = ?, %3 = ?, %4 = ?, %5 = ? WHERE Standard = ?")
+                           .arg(paper->TovColumn(QStringLiteral("AR")), paper->TovColumn(QStringLiteral("BR")),
+                                paper->TovColumn(QStringLiteral("CR")), paper->TovColumn(QStringLiteral("PR")), paper->TotStuColumn()),
+                       {rate("TOVGAp"), rate("TOVGBp"), rate("TOVGCp"), rate("TOVPassp"), total,
+                        d.FieldValue(QStringLiteral("Standard")).toString()});
+  }
+  tx.Commit();
+}
