@@ -10,6 +10,7 @@
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
 #include "attendance/AttendanceForms.h"
+#include "exchange/ExchangeForms.h"
 #include "headcount/HeadCountForms.h"
 #include "listings/ListingsForms.h"
 #include "marks/MarksForms.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   RegisterResultsForms();
   RegisterListingsForms();
   RegisterHeadCountForms();
+  RegisterExchangeForms();
 
   int rc = 0;
   {

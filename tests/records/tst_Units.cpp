@@ -17,6 +17,8 @@
 
 #include "framework/FormFuc.h"
 #include "attendance/AttendanceForms.h"
+#include "exchange/ExchangeForms.h"
+#include "framework/PortalExport.h"
 #include "headcount/HeadCountForms.h"
 #include "listings/ListingsForms.h"
 #include "marks/MarksForms.h"
@@ -208,7 +210,7 @@ class tst_Units : public QObject {
                                                   QRegularExpression::MultilineOption)),
                  qPrintable(r.unit + u' ' + c));
     }
-    for (const char* folder : {"framework", "shell", "records", "marks", "attendance", "results", "listings", "headcount"}) {
+    for (const char* folder : {"framework", "shell", "records", "marks", "attendance", "results", "listings", "headcount", "exchange"}) {
       const QDir dir(sourceRoot() + u'/' + QLatin1String(folder));
       for (const QString& h : dir.entryList({QStringLiteral("*.h")}, QDir::Files)) {
         const QString unit = QLatin1String(folder) + u'/' + QFileInfo(h).completeBaseName();
@@ -230,6 +232,12 @@ class tst_Units : public QObject {
     RegisterResultsForms();
     RegisterListingsForms();
     RegisterHeadCountForms();
+    RegisterExchangeForms();
+    const auto noPortal = qScopeGuard([] {  // the portal hooks stay off for the other tests
+      PortalExport() = {};
+      SetTeacherPortalExport({});
+      SetAttendancePortalExport({});
+    });
     QStringList documented;
     TdmMain& main = *school.main;  // the windows are only made and named, on the school's main module
     // What the main window provides: the open school, for windows that read it before their data
@@ -333,7 +341,7 @@ class tst_Units : public QObject {
   void noIncludeCycles() {
     const QRegularExpression include(QStringLiteral("^#include \"([a-z]+/)?([A-Za-z0-9_]+)\\.h\""),
                                      QRegularExpression::MultilineOption);
-    for (const char* folder : {"framework", "shell", "records", "marks", "attendance", "results", "listings", "headcount"}) {
+    for (const char* folder : {"framework", "shell", "records", "marks", "attendance", "results", "listings", "headcount", "exchange"}) {
       const QDir dir(sourceRoot() + u'/' + QLatin1String(folder));
       QHash<QString, QSet<QString>> uses;
       for (const QString& file : dir.entryList({QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files)) {
