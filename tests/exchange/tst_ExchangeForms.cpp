@@ -50,6 +50,7 @@ class tst_ExchangeForms : public QObject {
     PortalExport() = {};
     SetTeacherPortalExport({});
     SetAttendancePortalExport({});
+    SetTeacherPortalDeletion({});
     SetMainConnectionProvider({});
     qv::settings::IniFile().EraseSection("Portal");
   }
@@ -86,6 +87,30 @@ class tst_ExchangeForms : public QObject {
                  R"(-- Attendance: [{"schedule_id":"202403051A","school_id":"ABC1234","class_id":"1A","schedule_date":"20240305","absentees":[{"id":"S0002","del":true}]}])"
                  "\r\n"));
     QVERIFY(!ExportAttendanceToPortal("1A", true, day));  // nothing left: nothing to send
+  }
+
+  // A student and a teacher being deleted are read while their rows are there and sent, marked
+  // deleted, once the caller runs the answer; a rollback that never runs it sends nothing.
+  void deletionsAfterCommit() {
+    const TPortalUpload student = PortalExport().StudentDeletion("1A", "S0001");
+    const TPortalUpload teacher = TeacherDeletionToPortal("T001");
+    QVERIFY(student && teacher);
+    QVERIFY(!TeacherDeletionToPortal("T999"));  // no such teacher: nothing to send
+    QCOMPARE(Log(), QString());
+    Exec("DELETE FROM Student WHERE Code = 'S0001'");
+    Exec("DELETE FROM Teacher WHERE Code = 'T001'");
+    auto undo = qScopeGuard([this] {
+      Exec("INSERT INTO Student (Code, Name, Class, SeqNo, GYear, Sex) VALUES ('S0001', 'STUDENT ONE', '1A', 1, 0, 'M')");
+      Exec("INSERT INTO Teacher (Code, Name, Tel, TchType) VALUES ('T001', 'TEACHER ONE', '0100000003', 'B')");
+    });
+    student();
+    teacher();
+    QCOMPARE(Log(),
+             QStringLiteral(
+                 R"(-- Student: [{"class_id":"1A","school_id":"ABC1234","students":[{"id":"S0001","ref":"S0001","display_name":"STUDENT ONE","seat_number":"1","del":true}]}])"
+                 "\r\n"
+                 R"(-- Teacher: [{"id":"T001","school_id":"ABC1234","name":"TEACHER ONE","mobileNumber":"0100000003","role":"guru besar","del":true,"classes":[{}]}])"
+                 "\r\n"));
   }
 
   // A failing upload reaches the caller with the kind and the reason; the record stays.

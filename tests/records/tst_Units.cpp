@@ -237,6 +237,7 @@ class tst_Units : public QObject {
       PortalExport() = {};
       SetTeacherPortalExport({});
       SetAttendancePortalExport({});
+      SetTeacherPortalDeletion({});
     });
     QStringList documented;
     TdmMain& main = *school.main;  // the windows are only made and named, on the school's main module
