@@ -11,6 +11,7 @@
 #include "framework/Translat.h"
 #include "attendance/AttendanceForms.h"
 #include "cocurricular/CocurricularForms.h"
+#include "exchange/ExchangeForms.h"
 #include "headcount/HeadCountForms.h"
 #include "listings/ListingsForms.h"
 #include "marks/MarksForms.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   RegisterHeadCountForms();
   RegisterReadingForms();
   RegisterCocurricularForms();
+  RegisterExchangeForms();
 
   int rc = 0;
   {

@@ -5,6 +5,10 @@ TeacherPortalExport& teacherExport() {
   static TeacherPortalExport f;
   return f;
 }
+TeacherPortalDeletion& teacherDeletion() {
+  static TeacherPortalDeletion f;
+  return f;
+}
 AttendancePortalExport& attendanceExport() {
   static AttendancePortalExport f;
   return f;
@@ -15,6 +19,12 @@ void SetTeacherPortalExport(TeacherPortalExport exporter) { teacherExport() = st
 
 void ExportTeacherToPortal(const QString& teacherCode, bool del) {
   if (teacherExport()) teacherExport()(teacherCode, del);
+}
+
+void SetTeacherPortalDeletion(TeacherPortalDeletion exporter) { teacherDeletion() = std::move(exporter); }
+bool HasTeacherPortalDeletion() { return static_cast<bool>(teacherDeletion()); }
+TPortalUpload TeacherDeletionToPortal(const QString& teacherCode) {
+  return teacherDeletion() ? teacherDeletion()(teacherCode) : TPortalUpload();
 }
 
 void SetAttendancePortalExport(AttendancePortalExport exporter) { attendanceExport() = std::move(exporter); }

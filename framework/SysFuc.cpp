@@ -71,8 +71,9 @@ TRunResult RunProgram(const QString& program, const QStringList& arguments, bool
   return Finish(p, timeoutMs);
 }
 
-TRunResult RunAndWait(const QString& program, const QStringList& arguments, int timeoutMs) {
+TRunResult RunAndWait(const QString& program, const QStringList& arguments, int timeoutMs, const QString& workingDir) {
   QProcess p;
+  if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
   p.setProcessChannelMode(QProcess::ForwardedChannels);
   // A process group of its own, so a console signal to the program does not reach it.
   p.setChildProcessModifier([] { ::setpgid(0, 0); });
@@ -94,14 +95,14 @@ QString NodeProgram() {
   return node;
 }
 
-TRunResult RunNodeScript(const QString& script, const QStringList& args, int timeoutMs) {
+TRunResult RunNodeScript(const QString& script, const QStringList& args, int timeoutMs, const QString& workingDir) {
   const QString node = NodeProgram();
   if (node.isEmpty()) {
     TRunResult r;
     r.Error = QStringLiteral("Node.js was not found. Install it or set its path in the ini file ([Default] NodePath).");
     return r;
   }
-  return RunAndWait(node, QStringList{script, QStringLiteral("--")} + args, timeoutMs);
+  return RunAndWait(node, QStringList{script, QStringLiteral("--")} + args, timeoutMs, workingDir);
 }
 
 QString ProgramFileVersion() { return QStringLiteral(QUORVEL_VERSION); }

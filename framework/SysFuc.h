@@ -27,13 +27,16 @@ TRunResult RunProgram(const QString& program, const QStringList& arguments, bool
 
 // Starts Program with Arguments in a process group of its own and waits up to timeoutMs for it.
 // A time-out is a failure (the process is ended), as is a non-zero exit status.
-TRunResult RunAndWait(const QString& program, const QStringList& arguments, int timeoutMs = -1);
+TRunResult RunAndWait(const QString& program, const QStringList& arguments, int timeoutMs = -1,
+                      const QString& workingDir = {});
 
 // The node script host: ini [Default] NodePath when set, else "node" found on PATH ("" if none).
 QString NodeProgram();
 // Runs "node <script> -- <args...>" and waits (timeoutMs, -1 for no limit). A missing script host
-// is reported as a failure with a message, never ignored.
-TRunResult RunNodeScript(const QString& script, const QStringList& args, int timeoutMs = -1);
+// is reported as a failure with a message, never ignored. workingDir: the script's folder of
+// work (empty: the program's own).
+TRunResult RunNodeScript(const QString& script, const QStringList& args, int timeoutMs = -1,
+                         const QString& workingDir = {});
 
 // The nine texts of a program's version information.
 struct TVersionInfo {

@@ -443,13 +443,23 @@ void TdmStu::tblStuBeforeDelete(Dataset&) {
   tblStu->StartLog(QStringLiteral("D"), Str("CLASS") + u'/' + Str("SEQNO"), Str("CODE"));
   deletedClass_ = Str("CLASS");
   deletedCode_ = Str("CODE");
+  // The portal's record of the removal is read while the row is there; it goes after the commit.
+  deletionUpload_ = {};
+  const TPortalExport& portal = PortalExport();
+  if (settings_.PortalStudents && portal.StudentDeletion) deletionUpload_ = portal.StudentDeletion(deletedClass_, deletedCode_);
 }
 
 void TdmStu::tblStuAfterDelete(Dataset&) {
   // The row, its aid and dependant rows and its audit row are committed: now the portal is told.
   if (main_.sqlStu->Active()) main_.sqlStu->Refresh();
   const TPortalExport& portal = PortalExport();
-  if (settings_.PortalStudents && portal.Available()) portal.ExportStudent(deletedClass_, deletedCode_, true);
+  if (!settings_.PortalStudents) return;
+  if (portal.StudentDeletion) {
+    const TPortalUpload upload = std::exchange(deletionUpload_, {});
+    if (upload) upload();
+  } else if (portal.Available()) {
+    portal.ExportStudent(deletedClass_, deletedCode_, true);
+  }
 }
 
 // ---------------------------------------------------------------- class-wide updates

@@ -150,4 +150,5 @@ class TdmStu : public TDataModule {
   QString oldName_, oldGIcNo_, oldFIcNo_, oldMIcNo_;
   QString oldParentName_, oldParentHPhone_;
   QString deletedClass_, deletedCode_;
+  std::function<void()> deletionUpload_;  // the portal's record of the row being deleted
 };

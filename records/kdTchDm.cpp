@@ -227,6 +227,9 @@ void TdmTch::tblTchBeforeDelete() {
   const QString code = tblTch->FieldByName(QStringLiteral("CODE")).AsString();
   tblTch->StartLog(QStringLiteral("D"), code, code);
   deletedCode_ = code;
+  // The portal's record of the removal is read while the row is there; it goes after the commit.
+  deletionUpload_ = {};
+  if (PortalEnabled() && HasTeacherPortalDeletion()) deletionUpload_ = TeacherDeletionToPortal(code);
 }
 
 void TdmTch::tblTchAfterDelete() {
@@ -235,7 +238,13 @@ void TdmTch::tblTchAfterDelete() {
   Q_EMIT RowsChanged();
   if (main_.tblUsers->Active()) main_.tblUsers->Refresh();
   main_.OpenOrRefresh({main_.sqlTch});
-  if (PortalEnabled()) SendToPortal(deletedCode_, true);
+  if (!PortalEnabled()) return;
+  if (HasTeacherPortalDeletion()) {
+    const std::function<void()> upload = std::exchange(deletionUpload_, {});
+    if (upload) upload();
+  } else {
+    SendToPortal(deletedCode_, true);
+  }
 }
 
 void TdmTch::tblTchCODEValidate(Field& f) { RequireUniqueKey(f); }

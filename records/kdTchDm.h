@@ -96,4 +96,5 @@ class TdmTch : public TDataModule {
   QString codeFilter_;
   bool posting_insert_ = false;
   QString deletedCode_;
+  std::function<void()> deletionUpload_;  // the portal's record of the row being deleted
 };

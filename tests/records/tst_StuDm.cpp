@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <memory>
@@ -464,6 +465,35 @@ class tst_StuDm : public QObject {
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppTrx WHERE StuID='S002'")), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM DepdTrx WHERE StuID='S002'")), 1);
     QVERIFY(portal_.isEmpty());
+  }
+
+  // ---- With a deletion exporter the portal's record is read while the row is there and sent
+  // after the commit; a delete the database refuses reads it but never sends it.
+  void deleteReadBeforeSentAfter() {
+    PortalExport().StudentDeletion = [this](const QString& cls, const QString& code) -> TPortalUpload {
+      const int stored = count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Code=?"), {code});
+      portal_ << QStringLiteral("read %1 %2 stored=%3").arg(cls, code).arg(stored);
+      return [this, code] {
+        const int now = count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Code=?"), {code});
+        portal_ << QStringLiteral("sent %1 stored=%2").arg(code).arg(now);
+      };
+    };
+    const auto reset = qScopeGuard([] { PortalExport().StudentDeletion = {}; });
+    exec(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, GYear) VALUES ('S091', 'GOES', '3B', 91, 0)"));
+    exec(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, GYear) VALUES ('S092', 'STAYS', '3B', 92, 0)"));
+    openModule(QStringLiteral("3B"), QStringLiteral("S091"));
+    QV_GUARD(dm_->tblStu->Delete());
+    QCOMPARE(portal_, QStringList({QStringLiteral("read 3B S091 stored=1"), QStringLiteral("sent S091 stored=0")}));
+    exec(QStringLiteral("CREATE EXCEPTION E_STU_KEEP2 'kept'"));
+    exec(QStringLiteral("CREATE TRIGGER T_STU_KEEP2 FOR Student BEFORE DELETE AS BEGIN "
+                        "IF (OLD.Code = 'S092') THEN EXCEPTION E_STU_KEEP2; END"));
+    portal_.clear();
+    QVERIFY(dm_->tblStu->Locate(QStringLiteral("CODE"), QStringLiteral("S092")));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, dm_->tblStu->Delete());
+    exec(QStringLiteral("DROP TRIGGER T_STU_KEEP2"));
+    exec(QStringLiteral("DROP EXCEPTION E_STU_KEEP2"));
+    QCOMPARE(portal_, QStringList{QStringLiteral("read 3B S092 stored=1")});
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Code='S092'")), 1);
   }
 
   // ---- The audit trail: a saved edit writes one row with both images, a cancel and an insert none.

@@ -6,6 +6,7 @@
 // through the database), and the audit trail of edits and deletes.
 #include <QDir>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QTest>
 #include <memory>
 #include <optional>
@@ -440,6 +441,39 @@ class tst_TchDm : public QObject {
     const QList<QPair<QString, bool>> told = refused ? QList<QPair<QString, bool>>{} : QList<QPair<QString, bool>>{{"T01", true}};
     QCOMPARE(portal_, told);
     QCOMPARE(m.tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")), refused);
+  }
+
+  // With a deletion exporter the teacher's portal record is read while his row is there and sent
+  // after the commit; a refused delete reads it and sends nothing.
+  void deletionReadBeforeSentAfter_data() {
+    QTest::addColumn<QString>("refuse");
+    QTest::newRow("teacher row refused") << FaultTrigger("Teacher", "BEFORE DELETE");
+    QTest::newRow("none") << "";
+  }
+  void deletionReadBeforeSentAfter() {
+    QFETCH(QString, refuse);
+    QStringList seen;
+    SetTeacherPortalDeletion([this, &seen](const QString& code) -> TPortalUpload {
+      seen << QStringLiteral("read %1 stored=%2").arg(code).arg(count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = ?"), {code}));
+      return [this, &seen, code] {
+        seen << QStringLiteral("sent %1 stored=%2").arg(code).arg(count(QStringLiteral("SELECT COUNT(*) FROM Teacher WHERE Code = ?"), {code}));
+      };
+    });
+    const auto reset = qScopeGuard([] { SetTeacherPortalDeletion({}); });
+    exec(QStringLiteral("UPDATE SysConfig SET TESSTCH = 1"));
+    TdmTch m(main());
+    QVERIFY(m.tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")));
+    {
+      std::optional<DbFault> fault;
+      if (!refuse.isEmpty()) fault.emplace(db(), refuse);
+      try {
+        m.tblTch->Delete();
+      } catch (const EDatabaseError&) {
+      }
+    }
+    const QStringList expected = refuse.isEmpty() ? QStringList{"read T01 stored=1", "sent T01 stored=0"} : QStringList{"read T01 stored=1"};
+    QCOMPARE(seen, expected);
+    QVERIFY(portal_.isEmpty());  // the deletion exporter replaces the plain hand-over
   }
 
   // A save whose audit row cannot be written (the database refuses it) leaves the teacher row as

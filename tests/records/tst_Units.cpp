@@ -18,6 +18,8 @@
 #include "framework/FormFuc.h"
 #include "attendance/AttendanceForms.h"
 #include "cocurricular/CocurricularForms.h"
+#include "exchange/ExchangeForms.h"
+#include "framework/PortalExport.h"
 #include "headcount/HeadCountForms.h"
 #include "listings/ListingsForms.h"
 #include "marks/MarksForms.h"
@@ -211,7 +213,7 @@ class tst_Units : public QObject {
                  qPrintable(r.unit + u' ' + c));
     }
     for (const char* folder : {"framework", "shell", "records", "marks", "attendance", "results", "listings", "headcount",
-                               "reading", "cocurricular"}) {
+                               "reading", "cocurricular", "exchange"}) {
       const QDir dir(sourceRoot() + u'/' + QLatin1String(folder));
       for (const QString& h : dir.entryList({QStringLiteral("*.h")}, QDir::Files)) {
         const QString unit = QLatin1String(folder) + u'/' + QFileInfo(h).completeBaseName();
@@ -235,6 +237,13 @@ class tst_Units : public QObject {
     RegisterHeadCountForms();
     RegisterReadingForms();
     RegisterCocurricularForms();
+    RegisterExchangeForms();
+    const auto noPortal = qScopeGuard([] {  // the portal hooks stay off for the other tests
+      PortalExport() = {};
+      SetTeacherPortalExport({});
+      SetAttendancePortalExport({});
+      SetTeacherPortalDeletion({});
+    });
     QStringList documented;
     TdmMain& main = *school.main;  // the windows are only made and named, on the school's main module
     // What the main window provides: the open school, for windows that read it before their data
@@ -339,7 +348,7 @@ class tst_Units : public QObject {
     const QRegularExpression include(QStringLiteral("^#include \"([a-z]+/)?([A-Za-z0-9_]+)\\.h\""),
                                      QRegularExpression::MultilineOption);
     for (const char* folder : {"framework", "shell", "records", "marks", "attendance", "results", "listings", "headcount",
-                               "reading", "cocurricular"}) {
+                               "reading", "cocurricular", "exchange"}) {
       const QDir dir(sourceRoot() + u'/' + QLatin1String(folder));
       QHash<QString, QSet<QString>> uses;
       for (const QString& file : dir.entryList({QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files)) {
