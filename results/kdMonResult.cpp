@@ -19,58 +19,23 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
 
-namespace {
-QStringList Codes(DbConnection& db, const QString& sql) {
-  QStringList out;
-  QSqlQuery q = db.Execute(sql);
-  while (q.next()) out << q.value(0).toString();
-  return out;
-}
-}  // namespace
-
 TrepResultSheet::TrepResultSheet(TdmMain& main, TSheetOptions::Kind kind, QWidget* owner)
     : TrepRbRep(owner), main_(main), kind_(kind) {
   SetConnection(main.db);
-  const auto check = [this](const char* name, const QString& caption, bool on) {
-    auto* c = new QCheckBox(caption, gbCriteria);
-    c->setObjectName(QLatin1String(name));
-    c->setChecked(on);
-    return c;
-  };
-  chkGrade = check("chkGrade", QStringLiteral("Print not calculate as grade"), false);
-  chkSumStd = check("chkSumStd", QStringLiteral("Summary by standard"), false);
-  chkCalc = check("chkCalc", QStringLiteral("Re-Calculate"), true);
+  crit_.MakeChecks(gbCriteria);
+  chkSumStd = new QCheckBox(QStringLiteral("Summary by standard"), gbCriteria);
+  chkSumStd->setObjectName(QStringLiteral("chkSumStd"));
 }
 
 TrepResultSheet::~TrepResultSheet() = default;
 
 void TrepResultSheet::Finish(QWidget* chooser, const QString& caption) {
   QGridLayout* g = CriteriaLayout();
-  rngClass = new TCodeRange(QStringLiteral("Class"), gbCriteria, 2, QStringLiteral("cboFromClass"), QStringLiteral("cboToClass"));
-  rngCode = new TCodeRange(QStringLiteral("Student ID"), gbCriteria, 10);
-  rngClass->SetExistsCheck(QStringLiteral("Code"));
-  rngCode->SetExistsCheck(QStringLiteral("Code"), [this](const QString& code) {
-    DbConnection* db = Connection();
-    return !db || !db->Connected() || db->Scalar(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Code = ?"), {code}).toInt() > 0;
-  });
-  const auto combo = [this](const char* name, const QStringList& items) {
-    auto* c = new QComboBox(gbCriteria);
-    c->setObjectName(QLatin1String(name));
-    c->addItems(items);
-    return c;
-  };
-  cboStatus = combo("cboStatus", {});
-  cboStatus->addItem(QStringLiteral("Current"), QStringLiteral("C"));
-  cboStatus->addItem(QStringLiteral("Quit"), QStringLiteral("Q"));
-  cboStatus->addItem(QStringLiteral("ALL"), QStringLiteral("A"));
-  cboRepType = combo("cboRepType", {QStringLiteral("Listing"), QStringLiteral("Form")});
-  cboOrderBy = combo("cboOrderBy", {QStringLiteral("Seq No."), QStringLiteral("Class Rank"), QStringLiteral("Standard Rank"),
-                                    QStringLiteral("Standard GPI"), QStringLiteral("Result Grade")});
-  const QDate work = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
-  spnYear = new QSpinBox(gbCriteria);
-  spnYear->setObjectName(QStringLiteral("spnYear"));
-  spnYear->setRange(1900, 2900);
-  spnYear->setValue(work.year());
+  crit_.MakeRanges(gbCriteria, main_, [this] { return Connection(); });
+  cboOrderBy = new QComboBox(gbCriteria);
+  cboOrderBy->setObjectName(QStringLiteral("cboOrderBy"));
+  cboOrderBy->addItems({QStringLiteral("Seq No."), QStringLiteral("Class Rank"), QStringLiteral("Standard Rank"),
+                        QStringLiteral("Standard GPI"), QStringLiteral("Result Grade")});
   edtOrder = new QLineEdit(gbCriteria);
   edtOrder->setObjectName(QStringLiteral("edtOrder"));
   edtOrder->setPlaceholderText(QStringLiteral("(Class;SeqNo)"));
@@ -78,21 +43,21 @@ void TrepResultSheet::Finish(QWidget* chooser, const QString& caption) {
   g->addWidget(new QLabel(caption, gbCriteria), r, 0);
   g->addWidget(chooser, r, 1);
   g->addWidget(new QLabel(QStringLiteral("Type"), gbCriteria), r, 2);
-  g->addWidget(cboRepType, r++, 3);
-  g->addWidget(new QLabel(rngClass->Caption(), gbCriteria), r, 0);
-  g->addWidget(rngClass, r++, 1, 1, 3);
-  g->addWidget(new QLabel(rngCode->Caption(), gbCriteria), r, 0);
-  g->addWidget(rngCode, r++, 1, 1, 3);
+  g->addWidget(crit_.RepType, r++, 3);
+  g->addWidget(new QLabel(crit_.Class->Caption(), gbCriteria), r, 0);
+  g->addWidget(crit_.Class, r++, 1, 1, 3);
+  g->addWidget(new QLabel(crit_.Code->Caption(), gbCriteria), r, 0);
+  g->addWidget(crit_.Code, r++, 1, 1, 3);
   g->addWidget(new QLabel(QStringLiteral("Status"), gbCriteria), r, 0);
-  g->addWidget(cboStatus, r, 1);
+  g->addWidget(crit_.Status, r, 1);
   g->addWidget(new QLabel(QStringLiteral("Test Year"), gbCriteria), r, 2);
-  g->addWidget(spnYear, r++, 3);
+  g->addWidget(crit_.Year, r++, 3);
   g->addWidget(new QLabel(QStringLiteral("Order By"), gbCriteria), r, 0);
   g->addWidget(cboOrderBy, r, 1);
   g->addWidget(edtOrder, r++, 2, 1, 2);
-  g->addWidget(chkGrade, r, 1);
+  g->addWidget(crit_.Grade, r, 1);
   g->addWidget(chkSumStd, r, 2);
-  g->addWidget(chkCalc, r, 3);
+  g->addWidget(crit_.Calc, r, 3);
 
   tblMaster = new MemDataset(this);
   tblMaster->setObjectName(QStringLiteral("tblMaster"));
@@ -116,22 +81,16 @@ void TrepResultSheet::Finish(QWidget* chooser, const QString& caption) {
   FormCreate();
 
   if (DbConnection* db = Connection(); db && db->Connected()) {
-    qv::widgets::Guarded([&] {
-      rngClass->SetCodes(Codes(*db, QStringLiteral("SELECT Code FROM Class ORDER BY Code")));
-      const QVariantList cls = GetMinMaxKey(*db, QStringLiteral("Class"), QStringLiteral("Code"),
-                                            QStringLiteral("Code >= ? AND Code <= ?"), {QStringLiteral("1A"), QStringLiteral("6Z")});
-      rngClass->SetRange(cls.value(0).toString(), cls.value(1).toString());
-      rngCode->SetCodes(Codes(*db, QStringLiteral("SELECT Code FROM Student WHERE GYear = 0 ORDER BY Code")));
-    });
+    qv::widgets::Guarded([&] { crit_.LoadCodes(*db); });
   }
-  connect(cboRepType, &QComboBox::currentIndexChanged, this, &TrepResultSheet::cboRepTypeChange);
+  connect(crit_.RepType, &QComboBox::currentIndexChanged, this, &TrepResultSheet::cboRepTypeChange);
   connect(cboOrderBy, &QComboBox::currentIndexChanged, this, &TrepResultSheet::cboOrderByChange);
   cboRepTypeChange();
 }
 
 void TrepResultSheet::cboRepTypeChange() {
-  const QString key = windowTitle() + QStringLiteral(" - ") + cboRepType->currentText();
-  SetReportID(objectName() + u'-' + cboRepType->currentText());
+  const QString key = windowTitle() + QStringLiteral(" - ") + crit_.RepType->currentText();
+  SetReportID(objectName() + u'-' + crit_.RepType->currentText());
   DbConnection* db = Connection();
   if (!db || !db->Connected()) return;
   // The type's factory layout, unless the user chose one of the school's own.
@@ -168,23 +127,14 @@ void TrepResultSheet::applyOrder() {
 
 bool TrepResultSheet::PrepareData() {
   if (!qv::widgets::Guarded([&] {
-        rngClass->Validate();
-        rngCode->Validate();
+        crit_.Validate();
         if (const QString typed = edtOrder->text().trimmed(); !typed.isEmpty()) CheckedSheetOrder(typed, tblMaster->FieldNames());
       }))
     return false;
-  TStudentSelection sel;
-  sel.FromCode = rngCode->From();
-  sel.ToCode = rngCode->To();
-  sel.FromClass = rngClass->From();
-  sel.ToClass = rngClass->To();
-  sel.Status = cboStatus->currentData().toString();
-  sel.NotGraduated = true;
+  const TStudentSelection sel = crit_.Selection();
   TSheetOptions o;
   o.Sheet = kind_;
-  o.Year = spnYear->value();
-  o.Recalc = chkCalc->isChecked();
-  o.GradeForNotCalc = chkGrade->isChecked();
+  crit_.Apply(o);
   o.SummaryByStandard = chkSumStd->isChecked();
   Choose(o);
   TSheetBuild build;
@@ -199,9 +149,7 @@ bool TrepResultSheet::PrepareData() {
         applyOrder();
       },
       tblMaster);
-  if (!build.MissingStandards.isEmpty())
-    ShowInfo(QStringLiteral("No Result Default for Standard ") + build.MissingStandards.join(QStringLiteral(", ")) +
-             QStringLiteral(" ! Its students are not printed."));
+  ShowMissingResultDefaults(build.MissingStandards);
   if (!ok) return false;
   SetReportVariable(QStringLiteral("Rep_Title"), windowTitle());
   SetReportVariable(QStringLiteral("Rep_Order"), cboOrderBy->currentText());

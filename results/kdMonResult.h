@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "framework/kvRBRep.h"
+#include "results/SheetCrit.h"
 #include "results/ResultSheetData.h"
 
 class QCheckBox;
@@ -40,15 +41,14 @@ class TrepResultSheet : public TrepRbRep {
   virtual void Choose(TSheetOptions& o) const = 0;
   TdmMain& main_;
   TSheetOptions::Kind kind_;
-  QCheckBox *chkGrade = nullptr, *chkSumStd = nullptr, *chkCalc = nullptr;
+  TSheetCriteria crit_;  // ranges, status, type, year, chkGrade, chkCalc
+  QCheckBox* chkSumStd = nullptr;
 
  private:
   void cboRepTypeChange();
   void cboOrderByChange();
   void applyOrder();
-  TCodeRange *rngClass = nullptr, *rngCode = nullptr;
-  QComboBox *cboStatus = nullptr, *cboRepType = nullptr, *cboOrderBy = nullptr;
-  QSpinBox* spnYear = nullptr;
+  QComboBox* cboOrderBy = nullptr;
   QLineEdit* edtOrder = nullptr;
   MemDataset *tblMaster = nullptr, *tblSummary = nullptr;
   std::unique_ptr<qv::report::DatasetPipeline> plMaster_, plSummary_, plSumStd_;

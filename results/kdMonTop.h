@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "framework/kvRBRep.h"
+#include "results/SheetCrit.h"
 #include "results/TopRankData.h"
 
 class QCheckBox;
@@ -36,16 +37,15 @@ class TrepTopRank : public TrepRbRep {
   virtual void Choose(TSheetOptions& o) const = 0;
   TdmMain& main_;
   TSheetOptions::Kind kind_;
-  QCheckBox *chkGrade = nullptr, *chkCalc = nullptr;
+  TSheetCriteria crit_;  // ranges, status, type, year, chkGrade, chkCalc
 
  private:
   void cboRepTypeChange();
   // Shows the built rows again by the current "Top" and order.
   void refilter();
   void applyFilter();
-  TCodeRange *rngClass = nullptr, *rngCode = nullptr;
-  QComboBox *cboStatus = nullptr, *cboRepType = nullptr, *cboOrderBy = nullptr;
-  QSpinBox *spnYear = nullptr, *spnTop = nullptr;
+  QComboBox* cboOrderBy = nullptr;
+  QSpinBox* spnTop = nullptr;
   MemDataset* tblMaster = nullptr;
   std::unique_ptr<qv::report::DatasetPipeline> plMaster_;
 };

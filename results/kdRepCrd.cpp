@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 
 #include "framework/CodeRange.h"
+#include "results/AnalysisRep.h"
+#include "results/SheetCrit.h"
 #include "framework/LookDlg.h"
 #include "framework/RbStore.h"
 #include "framework/SqlFuc.h"
@@ -22,15 +24,6 @@
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
-
-namespace {
-QStringList Codes(DbConnection& db, const QString& sql) {
-  QStringList out;
-  QSqlQuery q = db.Execute(sql);
-  while (q.next()) out << q.value(0).toString();
-  return out;
-}
-}  // namespace
 
 TrepRepCrd::TrepRepCrd(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main) {
   setObjectName(QStringLiteral("repRepCrd"));
@@ -130,7 +123,7 @@ TrepRepCrd::TrepRepCrd(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(
     qv::widgets::Guarded([&] {
       sqlDetail->SetParam(QStringLiteral("Code"), QString());
       sqlDetail->Open();
-      rngClass->SetCodes(Codes(*db, QStringLiteral("SELECT Code FROM Class ORDER BY Code")));
+      rngClass->SetCodes(TableCodes(*db, QStringLiteral("Class")));
       // The first class of standard 1; a school without one starts at its lowest class.
       QString first = GetMinMaxKey(*db, QStringLiteral("Class"), QStringLiteral("Code"), QStringLiteral("Code >= ? AND Code <= ?"),
                                    {QStringLiteral("1A"), QStringLiteral("1Z")})
@@ -138,7 +131,7 @@ TrepRepCrd::TrepRepCrd(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(
                           .toString();
       if (first.isEmpty()) first = GetMinMaxKey(*db, QStringLiteral("Class"), QStringLiteral("Code"), QString()).value(0).toString();
       rngClass->SetRange(first, first);
-      rngCode->SetCodes(Codes(*db, QStringLiteral("SELECT Code FROM Student WHERE GYear = 0 ORDER BY Code")));
+      rngCode->SetCodes(TableCodes(*db, QStringLiteral("Student"), QStringLiteral("GYear = 0")));
       // The semester by today's date.
       QSqlQuery q = db->Execute(QStringLiteral("SELECT StDate1, StDate2 FROM SysConfig"));
       if (q.next()) {
@@ -234,9 +227,7 @@ bool TrepRepCrd::PrepareData() {
         FillWorkTable(*tblSubject, build.Subjects);
       },
       tblMaster);
-  if (!build.MissingStandards.isEmpty())
-    ShowInfo(QStringLiteral("No Result Default for Standard ") + build.MissingStandards.join(QStringLiteral(", ")) +
-             QStringLiteral(" ! Its students are not printed."));
+  ShowMissingResultDefaults(build.MissingStandards);
   if (!ok) return false;
   SetReportVariable(QStringLiteral("Rep_Title"), windowTitle() + QStringLiteral(" - ") + cboPeriod->currentText());
   SetReportVariable(QStringLiteral("Company_State"), SysMem ? SysMem->CompanyInfo.State : QString());

@@ -10,7 +10,7 @@ TrepSemResult::TrepSemResult(TdmMain& main, QWidget* owner) : TrepResultSheet(ma
   cboPeriod = new QComboBox(gbCriteria);
   cboPeriod->setObjectName(QStringLiteral("cboPeriod"));
   cboPeriod->addItems({QStringLiteral("Semester 1"), QStringLiteral("Semester 2"), QStringLiteral("Yearly")});
-  chkGrade->setChecked(true);
+  crit_.Grade->setChecked(true);
   Finish(cboPeriod, QStringLiteral("Period"));
 }
 

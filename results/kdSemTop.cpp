@@ -10,7 +10,7 @@ TrepSemTop::TrepSemTop(TdmMain& main, QWidget* owner) : TrepTopRank(main, TSheet
   cboPeriod = new QComboBox(gbCriteria);
   cboPeriod->setObjectName(QStringLiteral("cboPeriod"));
   cboPeriod->addItems({QStringLiteral("Semester 1"), QStringLiteral("Semester 2"), QStringLiteral("Yearly")});
-  chkGrade->setChecked(true);
+  crit_.Grade->setChecked(true);
   Finish(cboPeriod, QStringLiteral("Period"));
 }
 

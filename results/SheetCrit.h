@@ -1,0 +1,42 @@
+#pragma once
+// The criteria the result-sheet windows share (the monthly and semester result sheets and the
+// top-ranking lists): the class and student ranges with their "Code X Not Found !" checks, the
+// status, the report type, the test year, "Print not calculate as grade" and "Re-Calculate", their
+// defaults (the classes of standards 1 to 6, the current students, the work year) and what they
+// give the sheet builder.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "results/ResultSheetData.h"
+
+class DbConnection;
+class QCheckBox;
+class QComboBox;
+class QSpinBox;
+class QWidget;
+class TCodeRange;
+class TdmMain;
+
+struct TSheetCriteria {
+  TCodeRange *Class = nullptr, *Code = nullptr;  // cboFromClass/cboToClass, cboFromCode/cboToCode
+  QComboBox *Status = nullptr, *RepType = nullptr;  // cboStatus, cboRepType ("Listing", "Form")
+  QSpinBox* Year = nullptr;                      // spnYear
+  QCheckBox *Grade = nullptr, *Calc = nullptr;   // chkGrade, chkCalc
+
+  // The two check boxes (made first: the windows place their own boxes between them and the rest).
+  void MakeChecks(QWidget* parent);
+  // The ranges, status, type and year; `connection` answers the window's connection when a student
+  // code is checked.
+  void MakeRanges(QWidget* parent, const TdmMain& main, std::function<DbConnection*()> connection);
+  // Offers the codes on file: the class range preset to the classes of standards 1 to 6.
+  void LoadCodes(DbConnection& db) const;
+  // Throws the first range fault.
+  void Validate() const;
+  TStudentSelection Selection() const;
+  // The year, "Re-Calculate" and "Print not calculate as grade".
+  void Apply(TSheetOptions& o) const;
+};
+
+// "No Result Default for Standard X ! Its students are not printed." when a build left standards out.
+void ShowMissingResultDefaults(const QStringList& standards);
