@@ -17,6 +17,7 @@
 #include <QPieSlice>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QStackedBarSeries>
@@ -305,6 +306,21 @@ QSpinBox* TfrmChart::MakeSpin(const char* name, int lo, int hi, int value) {
   s->setRange(lo, hi);
   s->setValue(value);
   return s;
+}
+
+void TfrmChart::MakeYearRange() {
+  spnFromYear = MakeSpin("spnFromYear", 1900, 2900, WorkYear(main_) - 5);
+  spnToYear = MakeSpin("spnToYear", 1900, 2900, WorkYear(main_));
+  connect(spnFromYear, &QSpinBox::editingFinished, this, [this] { KeepYearRange(true); });
+  connect(spnToYear, &QSpinBox::editingFinished, this, [this] { KeepYearRange(false); });
+}
+
+void TfrmChart::KeepYearRange(bool fromChanged) {
+  int from = spnFromYear->value(), to = spnToYear->value();
+  chartcounts::KeepYearRange(from, to, WorkYear(main_), fromChanged);
+  const QSignalBlocker a(spnFromYear), b(spnToYear);
+  spnFromYear->setValue(from);
+  spnToYear->setValue(to);
 }
 
 QComboBox* TfrmChart::MakeMarkSubjectCombo() {

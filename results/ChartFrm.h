@@ -87,6 +87,11 @@ class TfrmChart : public Tfrm {
   QString SchoolName() const;
   // Criteria controls the chart windows share.
   QSpinBox* MakeSpin(const char* name, int lo, int hi, int value);
+  // The year range of the yearly charts (spnFromYear, spnToYear: the last six years), kept to at
+  // most six years up to the work year when either box is left.
+  void MakeYearRange();
+  void KeepYearRange(bool fromChanged);
+  QSpinBox *spnFromYear = nullptr, *spnToYear = nullptr;
   QComboBox* MakeMarkSubjectCombo();  // subject codes, the first chosen
   QComboBox* MakeUpsrPaperCombo();    // the UPSR papers' captions with their Student columns
   TCodeRange* MakeClassRange(const QString& condition = {});  // lowest and highest class (of the condition)

@@ -1,6 +1,5 @@
 #include "kdUPSRYearChart.h"
 
-#include <QSignalBlocker>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,8 +15,7 @@
 TbarUPSRYearly::TbarUPSRYearly(TdmMain& main, QWidget* owner) : TfrmChart(main, owner) {
   setObjectName(QStringLiteral("barUPSRYearly"));
   setWindowTitle(QStringLiteral("UPSR Yearly Analyse (Bar)"));
-  spnFromYear = MakeSpin("spnFromYear", 1900, 2900, WorkYear(main) - 5);
-  spnToYear = MakeSpin("spnToYear", 1900, 2900, WorkYear(main));
+  MakeYearRange();
   cboSubject = MakeUpsrPaperCombo();
   cboBarType = MakeBarTypeCombo({QStringLiteral("None"), QStringLiteral("Side By Side"), QStringLiteral("Stack")}, 1);
   cboBarStyle = MakeBarStyleCombo();
@@ -33,32 +31,14 @@ TbarUPSRYearly::TbarUPSRYearly(TdmMain& main, QWidget* owner) : TfrmChart(main, 
   g->addWidget(new QLabel(QStringLiteral("Bar Style"), Criteria()), 2, 2);
   g->addWidget(cboBarStyle, 2, 3);
   AddChartPage();
-  connect(spnFromYear, &QSpinBox::editingFinished, this, &TbarUPSRYearly::spnFromYearChange);
-  connect(spnToYear, &QSpinBox::editingFinished, this, &TbarUPSRYearly::spnToYearChange);
   connect(cboBarType, &QComboBox::currentIndexChanged, this, [this] {
     if (HasSeries()) btnRunClick();
   });
 }
 
-void TbarUPSRYearly::spnFromYearChange() {
-  int from = spnFromYear->value(), to = spnToYear->value();
-  chartcounts::KeepYearRange(from, to, WorkYear(main_), true);
-  const QSignalBlocker a(spnFromYear), b(spnToYear);
-  spnFromYear->setValue(from);
-  spnToYear->setValue(to);
-}
-
-void TbarUPSRYearly::spnToYearChange() {
-  int from = spnFromYear->value(), to = spnToYear->value();
-  chartcounts::KeepYearRange(from, to, WorkYear(main_), false);
-  const QSignalBlocker a(spnFromYear), b(spnToYear);
-  spnFromYear->setValue(from);
-  spnToYear->setValue(to);
-}
-
 void TbarUPSRYearly::Run() {
   ClearChart();
-  spnFromYearChange();
+  KeepYearRange(true);
   const QList<TChartGroup> groups = chartcounts::UpsrGradeByYear(*main_.db, spnFromYear->value(), spnToYear->value(),
                                                                  cboSubject->currentData().toString());
   FillBars(GradeSeries(chartcounts::UpsrGradeSeries()), groups, true, cboBarType->currentIndex(), cboBarStyle->currentIndex(),

@@ -15,8 +15,5 @@ class TbarUPSRYearly : public TfrmChart {
   void Run() override;
 
  private:
-  void spnFromYearChange();
-  void spnToYearChange();
-  QSpinBox *spnFromYear = nullptr, *spnToYear = nullptr;
   QComboBox *cboSubject = nullptr, *cboBarType = nullptr, *cboBarStyle = nullptr;
 };

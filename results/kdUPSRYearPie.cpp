@@ -1,6 +1,5 @@
 #include "kdUPSRYearPie.h"
 
-#include <QSignalBlocker>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,8 +15,7 @@
 TpieUPSRYearly::TpieUPSRYearly(TdmMain& main, QWidget* owner) : TfrmChart(main, owner) {
   setObjectName(QStringLiteral("pieUPSRYearly"));
   setWindowTitle(QStringLiteral("UPSR Yearly Analyse (Pie)"));
-  spnFromYear = MakeSpin("spnFromYear", 1900, 2900, WorkYear(main) - 5);
-  spnToYear = MakeSpin("spnToYear", 1900, 2900, WorkYear(main));
+  MakeYearRange();
   cboSubject = MakeUpsrPaperCombo();
   spnRotation = MakeSpin("spnRotation", 0, 359, 0);
   QGridLayout* g = CriteriaLayout();
@@ -30,30 +28,12 @@ TpieUPSRYearly::TpieUPSRYearly(TdmMain& main, QWidget* owner) : TfrmChart(main, 
   g->addWidget(new QLabel(QStringLiteral("Rotation"), Criteria()), 1, 2);
   g->addWidget(spnRotation, 1, 3);
   AddChartPage();
-  connect(spnFromYear, &QSpinBox::editingFinished, this, &TpieUPSRYearly::spnFromYearChange);
-  connect(spnToYear, &QSpinBox::editingFinished, this, &TpieUPSRYearly::spnToYearChange);
   connect(spnRotation, &QSpinBox::valueChanged, this, [this](int d) { SetRotation(d); });
-}
-
-void TpieUPSRYearly::spnFromYearChange() {
-  int from = spnFromYear->value(), to = spnToYear->value();
-  chartcounts::KeepYearRange(from, to, WorkYear(main_), true);
-  const QSignalBlocker a(spnFromYear), b(spnToYear);
-  spnFromYear->setValue(from);
-  spnToYear->setValue(to);
-}
-
-void TpieUPSRYearly::spnToYearChange() {
-  int from = spnFromYear->value(), to = spnToYear->value();
-  chartcounts::KeepYearRange(from, to, WorkYear(main_), false);
-  const QSignalBlocker a(spnFromYear), b(spnToYear);
-  spnFromYear->setValue(from);
-  spnToYear->setValue(to);
 }
 
 void TpieUPSRYearly::Run() {
   ClearChart();
-  spnFromYearChange();
+  KeepYearRange(true);
   const QList<TChartGroup> slices = chartcounts::UpsrPassesByYear(*main_.db, spnFromYear->value(), spnToYear->value(),
                                                                   cboSubject->currentData().toString());
   // Red, yellow, lime, aqua, blue, purple for the years in order.

@@ -15,8 +15,6 @@ class TpieUPSRYearly : public TfrmChart {
   void Run() override;
 
  private:
-  void spnFromYearChange();
-  void spnToYearChange();
-  QSpinBox *spnFromYear = nullptr, *spnToYear = nullptr, *spnRotation = nullptr;
+  QSpinBox* spnRotation = nullptr;
   QComboBox* cboSubject = nullptr;
 };
