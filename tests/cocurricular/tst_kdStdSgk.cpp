@@ -15,6 +15,7 @@
 #include "platform/widgets/DBNavigator.h"
 #include "shell/FormRegistry.h"
 #include "tests/cocurricular/CcTestSupport.h"
+#include "tests/support/MenuWindow.h"
 #include "tests/support/TestRegistry.h"
 
 using qv::widgets::NavBtn;
@@ -22,13 +23,7 @@ using namespace cctest;
 
 class tst_kdStdSgk : public QObject {
   Q_OBJECT
-  std::unique_ptr<TfrmStdSgk> open(TdmMain& main) {
-    const FormFactory make = FindFormClass(QStringLiteral("frmStdSgk"), main);
-    if (!make) return nullptr;
-    std::unique_ptr<TfrmStdSgk> w(qobject_cast<TfrmStdSgk*>(make(nullptr)));
-    if (w) w->setAttribute(Qt::WA_DeleteOnClose, false);
-    return w;
-  }
+  std::unique_ptr<TfrmStdSgk> open(TdmMain& main) { return qvtest::OpenForm<TfrmStdSgk>(main, QStringLiteral("frmStdSgk")); }
   // "Grade:MFrom-MTo:FFrom-FTo" of a test and standard.
   static QStringList bands(TdmMain& main, const QString& test, const QString& standard) {
     QStringList out;

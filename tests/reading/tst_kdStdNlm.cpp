@@ -17,6 +17,7 @@
 #include "reading/kdStdNlm.h"
 #include "shell/FormRegistry.h"
 #include "tests/reading/ReadingTestSupport.h"
+#include "tests/support/MenuWindow.h"
 #include "tests/support/TestRegistry.h"
 
 using qv::widgets::NavBtn;
@@ -27,13 +28,7 @@ class tst_kdStdNlm : public QObject {
   qvtest::School school_{qvtest::School::RecordMessages};
   TdmMain& main() { return *school_.main; }
 
-  std::unique_ptr<TfrmStdNlm> open() {
-    const FormFactory make = FindFormClass(QStringLiteral("frmStdNlm"), main());
-    if (!make) return nullptr;
-    std::unique_ptr<TfrmStdNlm> w(qobject_cast<TfrmStdNlm*>(make(nullptr)));
-    if (w) w->setAttribute(Qt::WA_DeleteOnClose, false);
-    return w;
-  }
+  std::unique_ptr<TfrmStdNlm> open() { return qvtest::OpenForm<TfrmStdNlm>(main(), QStringLiteral("frmStdNlm")); }
   // "Prize:JFrom-JTo:RFrom-RTo" of the standard's award rows.
   QStringList rewards(const QString& standard) {
     QStringList out;

@@ -22,21 +22,8 @@
 #include "shell/FormRegistry.h"
 #include "tests/results/ResultSchool.h"
 #include "tests/support/MenuWindow.h"
+#include "tests/support/ReportPdf.h"
 #include "tests/support/TestRegistry.h"
-
-namespace {
-QString RenderText(TrepRbRep& rep, const QString& pdf) {
-  qv::report::RenderedReport out;
-  QString error;
-  if (!rep.ppReport.Render(out, &error)) return QStringLiteral("<render failed: ") + error + u'>';
-  if (!qv::report::ExportPdf(out, pdf, &error)) return QStringLiteral("<pdf failed: ") + error + u'>';
-  QFile f(pdf);
-  if (!f.open(QIODevice::ReadOnly) || f.read(5) != "%PDF-") return QStringLiteral("<no pdf>");
-  QString text;
-  for (int p = 0; p < out.pageCount(); ++p) text += out.pageLines(p).join(u'\n') + u'\n';
-  return text;
-}
-}  // namespace
 
 class tst_TopRankWindows : public QObject {
   Q_OBJECT
@@ -44,13 +31,7 @@ class tst_TopRankWindows : public QObject {
   std::optional<qvtest::MessageRecorder> msgs_;
   TdmMain& main() { return *s_.school->main; }
 
-  std::unique_ptr<TrepTopRank> open(const QString& form) {
-    const FormFactory make = FindFormClass(form, main());
-    if (!make) return nullptr;
-    std::unique_ptr<TrepTopRank> w(qobject_cast<TrepTopRank*>(make(nullptr)));
-    if (w) w->setAttribute(Qt::WA_DeleteOnClose, false);
-    return w;
-  }
+  std::unique_ptr<TrepTopRank> open(const QString& form) { return qvtest::OpenForm<TrepTopRank>(main(), form); }
   template <class W>
   static W* child(QObject* w, const char* name) {
     return w->findChild<W*>(QLatin1String(name));
@@ -156,7 +137,7 @@ class tst_TopRankWindows : public QObject {
     QVERIFY2(r->PrepareData(), qPrintable(msgs_->Texts.join(u';')));
     QCOMPARE(r->Master()->RecordCount(), 2);
     QTemporaryDir dir;
-    const QString text = RenderText(*r, dir.filePath("top.pdf"));
+    const QString text = qvtest::RenderToPdf(*r, dir.filePath("top.pdf"));
     for (const QString& s : {QStringLiteral("Pelajar S1"), QStringLiteral("Pelajar S2"), QStringLiteral("TOP RANKING")})
       QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + text));
     QVERIFY(!text.contains("Pelajar S3"));

@@ -23,21 +23,8 @@
 #include "shell/FormRegistry.h"
 #include "tests/results/ResultSchool.h"
 #include "tests/support/MenuWindow.h"
+#include "tests/support/ReportPdf.h"
 #include "tests/support/TestRegistry.h"
-
-namespace {
-QString RenderText(TrepRbRep& rep, const QString& pdf) {
-  qv::report::RenderedReport out;
-  QString error;
-  if (!rep.ppReport.Render(out, &error)) return QStringLiteral("<render failed: ") + error + u'>';
-  if (!qv::report::ExportPdf(out, pdf, &error)) return QStringLiteral("<pdf failed: ") + error + u'>';
-  QFile f(pdf);
-  if (!f.open(QIODevice::ReadOnly) || f.read(5) != "%PDF-") return QStringLiteral("<no pdf>");
-  QString text;
-  for (int p = 0; p < out.pageCount(); ++p) text += out.pageLines(p).join(u'\n') + u'\n';
-  return text;
-}
-}  // namespace
 
 class tst_UpsrSDtnWindows : public QObject {
   Q_OBJECT
@@ -45,13 +32,7 @@ class tst_UpsrSDtnWindows : public QObject {
   std::optional<qvtest::MessageRecorder> msgs_;
   TdmMain& main() { return *s_.school->main; }
 
-  std::unique_ptr<TrepUPSRSDtn> open(const QString& form) {
-    const FormFactory make = FindFormClass(form, main());
-    if (!make) return nullptr;
-    std::unique_ptr<TrepUPSRSDtn> w(qobject_cast<TrepUPSRSDtn*>(make(nullptr)));
-    if (w) w->setAttribute(Qt::WA_DeleteOnClose, false);
-    return w;
-  }
+  std::unique_ptr<TrepUPSRSDtn> open(const QString& form) { return qvtest::OpenForm<TrepUPSRSDtn>(main(), form); }
   template <class W>
   static W* child(QObject* w, const char* name) {
     return w->findChild<W*>(QLatin1String(name));
@@ -152,7 +133,7 @@ class tst_UpsrSDtnWindows : public QObject {
     QCOMPARE(r->ppReport.TemplateName, u'*' + TUpsrSDtnData::ReportTypes().at(type));
     QVERIFY2(r->PrepareData(), qPrintable(msgs_->Texts.join(u';')));
     QTemporaryDir dir;
-    const QString text = RenderText(*r, dir.filePath("upsr.pdf"));
+    const QString text = qvtest::RenderToPdf(*r, dir.filePath("upsr.pdf"));
     QVERIFY2(!text.startsWith(u'<'), qPrintable(text));
     const QString expected = type == 0 ? QStringLiteral("Siti Aminah") : type == 1 ? QStringLiteral("8 A,") : QStringLiteral("MATH");
     QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
