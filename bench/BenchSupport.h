@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "framework/DBStructureUi.h"
+#include "framework/kvMainDm.h"
+#include "framework/kvOpenDb.h"
 
 namespace bench {
 
@@ -51,6 +53,18 @@ inline QString NewSchoolFile(const QString& root, const QString& fileName) {
     return {};
   }
   return path;
+}
+
+// Creates the school file with the whole schema and connects `dm` to it; false (after saying so)
+// when it could not be made.
+inline bool OpenNewSchool(TdmMain& dm, const QString& dbPath) {
+  TDBTableList list;
+  dm.DefineTables(list);
+  TOpenDbOptions opt;
+  opt.CreateNew = true;
+  if (OpenCompanyDatabase(*dm.db, QFileInfo(dbPath).absolutePath(), dbPath, list, opt)) return true;
+  std::fprintf(stderr, "open failed\n");
+  return false;
 }
 
 }  // namespace bench

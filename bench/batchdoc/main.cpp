@@ -119,21 +119,11 @@ int main(int argc, char** argv) {
   const QString root = app.arguments().size() > 1 ? QDir(app.arguments().at(1)).absolutePath() : tmp.path();
   const QString dbPath = bench::NewSchoolFile(root, QStringLiteral("batchdoc.fdb"));
   if (dbPath.isEmpty()) return 2;
-  const QString folder = QFileInfo(dbPath).absolutePath();
   TSysMem mem(nullptr, [&](const QString&) { return root; });
   SysMem = &mem;
   mem.CompanyName = QStringLiteral("Bench School");
   TdmMain main;
-  {
-    TDBTableList list;
-    main.DefineTables(list);
-    TOpenDbOptions opt;
-    opt.CreateNew = true;
-    if (!OpenCompanyDatabase(*main.db, folder, dbPath, list, opt)) {
-      std::fprintf(stderr, "open failed\n");
-      return 1;
-    }
-  }
+  if (!bench::OpenNewSchool(main, dbPath)) return 1;
   DbConnection& db = *main.db;
   Generate(db);
   main.Session.Supervisor = true;

@@ -122,16 +122,7 @@ int main(int argc, char** argv) {
   SysMem = &mem;
   mem.CompanyName = QStringLiteral("Bench School");
   TdmMain dm;
-  {
-    TDBTableList list;
-    dm.DefineTables(list);
-    TOpenDbOptions opt;
-    opt.CreateNew = true;
-    if (!OpenCompanyDatabase(*dm.db, folder, dbPath, list, opt)) {
-      std::fprintf(stderr, "open failed\n");
-      return 1;
-    }
-  }
+  if (!bench::OpenNewSchool(dm, dbPath)) return 1;
   DbConnection& db = *dm.db;
   const double generate = bench::TimeMs([&] { Generate(db); });
   std::printf("school: %d students, %d subjects, %d tests, %d mark lines (generated in %.0f ms)\n",
