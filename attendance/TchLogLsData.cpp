@@ -104,13 +104,46 @@ void SetTeacher(MemDataset& m, const TTchDescriptions& d, const TTchEvent& e, bo
 }
 
 bool IsSignIn(const QString& type) { return type == u"I" || type == u"L"; }
+
+// An absence on a row: the empty times become "-" and the remark is the absence's.
+void SetAbsent(MemDataset& m, const TTchEvent& a) {
+  for (const QString& f : {QStringLiteral("SignInTime"), QStringLiteral("SignOutTime")})
+    if (Text(m, f).isEmpty()) Set(m, f, QStringLiteral("-"));
+  Set(m, QStringLiteral("Remark"), a.Remark);
+}
+
+// A later sign-out on a row: its time, and its remark after the sign-in's.
+void SetSignOut(MemDataset& m, const TTchEvent& e, const QString& inText) {
+  m.Edit();
+  Set(m, QStringLiteral("SignOutTime"), LogTimeText(e.At));
+  if (!e.Remark.isEmpty()) Set(m, QStringLiteral("Remark"), inText + QStringLiteral("; OUT: ") + e.Remark);
+  m.Post();
+}
 }  // namespace
+
+TTchLogSheet::TTchLogSheet(TdmMain& main) : main_(main), master_(std::make_unique<MemDataset>()) {
+  master_->Name = QStringLiteral("tblMaster");
+}
+
+TTchLogSheet::~TTchLogSheet() = default;
+
+MemDataset& TTchLogSheet::Start(const TTchRepCriteria& c) {
+  MemDataset& m = *master_;
+  m.SetIndexFieldNames(QString());
+  m.EmptyDataSet();
+  CheckTeacherRange(c);
+  return m;
+}
+
+void TTchLogSheet::Finish(const TTchLogOrder& orders, int order) {
+  master_->SetIndexFieldNames(orders.Indexes.value(order, orders.Indexes.first()));
+  master_->First();
+}
 
 // ----- Teacher Log Listing --------------------------------------------------------------------
 
-TTchLogData::TTchLogData(TdmMain& main) : main_(main), master_(std::make_unique<MemDataset>()) {
+TTchLogData::TTchLogData(TdmMain& main) : TTchLogSheet(main) {
   MemDataset& m = *master_;
-  m.Name = QStringLiteral("tblMaster");
   m.AddField(QStringLiteral("SignDate"), FieldType::DateTime);
   TeacherFields(m);
   m.AddField(QStringLiteral("SignTime"), FieldType::String, 20);
@@ -123,8 +156,6 @@ TTchLogData::TTchLogData(TdmMain& main) : main_(main), master_(std::make_unique<
   m.CreateDataSet();
 }
 
-TTchLogData::~TTchLogData() = default;
-
 TTchLogOrder TTchLogData::Orders() {
   return {{QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Position"), QStringLiteral("Time")},
           {QStringLiteral("TchID"), QStringLiteral("TchName"), QStringLiteral("Position;TchID"), QStringLiteral("SignTime")},
@@ -132,10 +163,7 @@ TTchLogOrder TTchLogData::Orders() {
 }
 
 void TTchLogData::Build(const TTchRepCriteria& c) {
-  MemDataset& m = *master_;
-  m.SetIndexFieldNames(QString());
-  m.EmptyDataSet();
-  CheckTeacherRange(c);
+  MemDataset& m = Start(c);
   DbConnection& db = *main_.db;
   const std::vector<TTchListRow> teachers = TeacherList(db, c, c.Date);
   if (teachers.empty()) return;
@@ -172,16 +200,13 @@ void TTchLogData::Build(const TTchRepCriteria& c) {
     Set(m, QStringLiteral("LogRem"), remark);
     m.Post();
   }
-  const TTchLogOrder o = Orders();
-  m.SetIndexFieldNames(o.Indexes.value(c.Order, o.Indexes.first()));
-  m.First();
+  Finish(Orders(), c.Order);
 }
 
 // ----- Teacher Daily Log Listing --------------------------------------------------------------
 
-TTchDLogData::TTchDLogData(TdmMain& main) : main_(main), master_(std::make_unique<MemDataset>()) {
+TTchDLogData::TTchDLogData(TdmMain& main) : TTchLogSheet(main) {
   MemDataset& m = *master_;
-  m.Name = QStringLiteral("tblMaster");
   m.AddField(QStringLiteral("SignDate"), FieldType::DateTime);
   TeacherFields(m);
   m.AddField(QStringLiteral("SignInTime"), FieldType::String, 20);
@@ -196,8 +221,6 @@ TTchDLogData::TTchDLogData(TdmMain& main) : main_(main), master_(std::make_uniqu
   m.CreateDataSet();
 }
 
-TTchDLogData::~TTchDLogData() = default;
-
 TTchLogOrder TTchDLogData::Orders() {
   return {{QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Position,Name"), QStringLiteral("Time")},
           {QStringLiteral("TchID"), QStringLiteral("TchName"), QStringLiteral("Position;TchName"), QStringLiteral("SignInTime")},
@@ -205,10 +228,7 @@ TTchLogOrder TTchDLogData::Orders() {
 }
 
 void TTchDLogData::Build(const TTchRepCriteria& c) {
-  MemDataset& m = *master_;
-  m.SetIndexFieldNames(QString());
-  m.EmptyDataSet();
-  CheckTeacherRange(c);
+  MemDataset& m = Start(c);
   DbConnection& db = *main_.db;
   const std::vector<TTchListRow> teachers = TeacherList(db, c, c.Date, c.Date);
   if (teachers.empty()) return;
@@ -252,10 +272,7 @@ void TTchDLogData::Build(const TTchRepCriteria& c) {
       }
       m.Post();
     } else if (e.Type == u"O") {
-      m.Edit();
-      Set(m, QStringLiteral("SignOutTime"), LogTimeText(e.At));
-      if (!e.Remark.isEmpty()) Set(m, QStringLiteral("Remark"), inText + QStringLiteral("; OUT: ") + e.Remark);
-      m.Post();
+      SetSignOut(m, e, inText);
     }
   }
   for (const TTchEvent& a : Absences(db, c, c.Date, c.Date)) {
@@ -266,21 +283,16 @@ void TTchDLogData::Build(const TTchRepCriteria& c) {
       SetTeacher(m, desc, a);
       day();
     }
-    for (const QString& f : {QStringLiteral("SignInTime"), QStringLiteral("SignOutTime")})
-      if (Text(m, f).isEmpty()) Set(m, f, QStringLiteral("-"));
-    Set(m, QStringLiteral("Remark"), a.Remark);
+    SetAbsent(m, a);
     m.Post();
   }
-  const TTchLogOrder o = Orders();
-  m.SetIndexFieldNames(o.Indexes.value(c.Order, o.Indexes.first()));
-  m.First();
+  Finish(Orders(), c.Order);
 }
 
 // ----- Teacher Weekly Log Listing -------------------------------------------------------------
 
-TTchWLogData::TTchWLogData(TdmMain& main) : main_(main), master_(std::make_unique<MemDataset>()) {
+TTchWLogData::TTchWLogData(TdmMain& main) : TTchLogSheet(main) {
   MemDataset& m = *master_;
-  m.Name = QStringLiteral("tblMaster");
   TeacherFields(m);
   m.AddField(QStringLiteral("Session"), FieldType::String, 35);
   m.AddField(QStringLiteral("PosTitle"), FieldType::String, 35);
@@ -291,8 +303,6 @@ TTchWLogData::TTchWLogData(TdmMain& main) : main_(main), master_(std::make_uniqu
   for (int n = 1; n <= 7; ++n) m.AddField(QStringLiteral("DOWSignD%1").arg(n), FieldType::String, 10);
   m.CreateDataSet();
 }
-
-TTchWLogData::~TTchWLogData() = default;
 
 TTchLogOrder TTchWLogData::Orders() {
   return {{QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Position,Name")},
@@ -307,10 +317,7 @@ int TTchWLogData::Slot(const QDate& last, const QDate& day) {
 }
 
 void TTchWLogData::Build(const TTchRepCriteria& c) {
-  MemDataset& m = *master_;
-  m.SetIndexFieldNames(QString());
-  m.EmptyDataSet();
-  CheckTeacherRange(c);
+  MemDataset& m = Start(c);
   DbConnection& db = *main_.db;
   const std::vector<TTchListRow> teachers = TeacherList(db, c, c.Date, c.Date);
   if (teachers.empty()) return;
@@ -353,16 +360,13 @@ void TTchWLogData::Build(const TTchRepCriteria& c) {
     Set(m, slotField("SignOutTime", n), a.Reason);
     m.Post();
   }
-  const TTchLogOrder o = Orders();
-  m.SetIndexFieldNames(o.Indexes.value(c.Order, o.Indexes.first()));
-  m.First();
+  Finish(Orders(), c.Order);
 }
 
 // ----- Teacher Monthly Log --------------------------------------------------------------------
 
-TTchMLogData::TTchMLogData(TdmMain& main) : main_(main), master_(std::make_unique<MemDataset>()) {
+TTchMLogData::TTchMLogData(TdmMain& main) : TTchLogSheet(main) {
   MemDataset& m = *master_;
-  m.Name = QStringLiteral("tblMaster");
   TeacherFields(m);
   m.AddField(QStringLiteral("DateRange"), FieldType::String, 25);
   m.AddField(QStringLiteral("SignDate"), FieldType::String, 10);
@@ -378,13 +382,8 @@ TTchMLogData::TTchMLogData(TdmMain& main) : main_(main), master_(std::make_uniqu
   m.CreateDataSet();
 }
 
-TTchMLogData::~TTchMLogData() = default;
-
 void TTchMLogData::Build(const TTchRepCriteria& c) {
-  MemDataset& m = *master_;
-  m.SetIndexFieldNames(QString());
-  m.EmptyDataSet();
-  CheckTeacherRange(c);
+  MemDataset& m = Start(c);
   if (!c.Date.isValid() || !c.EndDate.isValid()) throw EQuorvelError(QStringLiteral("Invalid Date !"));
   DbConnection& db = *main_.db;
   const TTchDescriptions desc(db);
@@ -428,10 +427,7 @@ void TTchMLogData::Build(const TTchRepCriteria& c) {
       if (!e.Remark.isEmpty()) Set(m, QStringLiteral("Remark"), firstText + QStringLiteral("; IN: ") + e.Remark);
       m.Post();
     } else if (out) {
-      m.Edit();
-      Set(m, QStringLiteral("SignOutTime"), LogTimeText(e.At));
-      if (!e.Remark.isEmpty()) Set(m, QStringLiteral("Remark"), firstText + QStringLiteral("; OUT: ") + e.Remark);
-      m.Post();
+      SetSignOut(m, e, firstText);
     }
   }
   for (const TTchEvent& a : Absences(db, c, c.Date, c.EndDate)) {
@@ -439,9 +435,7 @@ void TTchMLogData::Build(const TTchRepCriteria& c) {
       m.Edit();
     else
       newRow(a, a.At);
-    for (const QString& f : {QStringLiteral("SignInTime"), QStringLiteral("SignOutTime")})
-      if (Text(m, f).isEmpty()) Set(m, f, QStringLiteral("-"));
-    Set(m, QStringLiteral("Remark"), a.Remark);
+    SetAbsent(m, a);
     m.Post();
   }
   // Every other day of the period for the teachers listed: a holiday of the teacher's calendar,

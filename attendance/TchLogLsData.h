@@ -32,57 +32,50 @@ struct TTchLogOrder {
   int AtShow = 0;
 };
 
-class TTchLogData {
+// What the four listings share: the work table "tblMaster" and the steps around a build.
+class TTchLogSheet {
+ public:
+  MemDataset* Master() const { return master_.get(); }
+
+ protected:
+  explicit TTchLogSheet(TdmMain& main);
+  ~TTchLogSheet();
+  // Empties the table and checks the teacher range.
+  MemDataset& Start(const TTchRepCriteria& c);
+  // Sorts by the chosen order and goes to the first row.
+  void Finish(const TTchLogOrder& orders, int order);
+
+  TdmMain& main_;
+  std::unique_ptr<MemDataset> master_;
+};
+
+class TTchLogData : public TTchLogSheet {
  public:
   explicit TTchLogData(TdmMain& main);
-  ~TTchLogData();
   // Checks the range; Master() stays empty when no teacher qualifies.
   void Build(const TTchRepCriteria& c);
-  MemDataset* Master() const { return master_.get(); }
   static TTchLogOrder Orders();
-
- private:
-  TdmMain& main_;
-  std::unique_ptr<MemDataset> master_;
 };
 
-class TTchDLogData {
+class TTchDLogData : public TTchLogSheet {
  public:
   explicit TTchDLogData(TdmMain& main);
-  ~TTchDLogData();
   void Build(const TTchRepCriteria& c);
-  MemDataset* Master() const { return master_.get(); }
   static TTchLogOrder Orders();
-
- private:
-  TdmMain& main_;
-  std::unique_ptr<MemDataset> master_;
 };
 
-class TTchWLogData {
+class TTchWLogData : public TTchLogSheet {
  public:
   explicit TTchWLogData(TdmMain& main);
-  ~TTchWLogData();
   void Build(const TTchRepCriteria& c);
-  MemDataset* Master() const { return master_.get(); }
   static TTchLogOrder Orders();
   // The slot (1 to 7) of a day in the week ending on `last`.
   static int Slot(const QDate& last, const QDate& day);
-
- private:
-  TdmMain& main_;
-  std::unique_ptr<MemDataset> master_;
 };
 
-class TTchMLogData {
+class TTchMLogData : public TTchLogSheet {
  public:
   explicit TTchMLogData(TdmMain& main);
-  ~TTchMLogData();
   // Date to EndDate; Sessions holds at most the one session chosen.
   void Build(const TTchRepCriteria& c);
-  MemDataset* Master() const { return master_.get(); }
-
- private:
-  TdmMain& main_;
-  std::unique_ptr<MemDataset> master_;
 };

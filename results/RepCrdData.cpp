@@ -37,11 +37,6 @@ bool Marked(const TStdSubject& s) { return s.SubType == u"M" || s.SubType == u"T
 QString Key2(const QString& a, int b) { return a + u'\t' + QString::number(b); }
 QString Key2(const QString& a, const QString& b) { return a + u'\t' + b; }
 
-QString RewardName(int level) {
-  static const QStringList names{"GANGSA", "PERAK", "EMAS", "NILAM"};
-  return level >= 1 && level <= 4 ? names[level - 1] : QString();
-}
-
 QString YearDigits(int year) { return QString::number(year).mid(2); }
 
 // One field of the card record.
@@ -738,11 +733,11 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
   put("Tot_BK", r.Books);
   put("Tot_BK_LY", r.BooksEarlier);
   put("Tot_BK_A", r.BooksAll);
-  put("Reward", RewardName(r.BookLevel));
+  put("Reward", NilamRewardName(r.BookLevel));
   put("Tot_RK", r.Points);
   put("Tot_RK_LY", r.PointsEarlier);
   put("Tot_RK_A", r.PointsAll);
-  put("RewardR", RewardName(r.PointLevel));
+  put("RewardR", NilamRewardName(r.PointLevel));
 
   // ---- Class, teacher, next year's session, photo
   const auto c = classes_.Classes.constFind(cls);
