@@ -9,7 +9,6 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
-#include <map>
 
 #include <signal.h>
 #include <unistd.h>
@@ -263,21 +262,22 @@ bool TdmPortal::ExportAttendance(const TPortalCriteria& c, const TPortalSink& si
 // ---------------------------------------------------------------- results
 
 namespace {
-// A mark as the portal takes it: rounded half away from zero to two decimals, written without
-// trailing zeros ("66.67", "78.5", "80").
-QString MarkText(double mark) { return RoundCurrency(Currency::FromDouble(mark), 2).ToString(); }
-
-// The subjects with a mark sheet of a class and year (test 0: any test), in code order.
-QStringList SheetSubjects(DbConnection& db, const QString& cls, int year, int testNo) {
-  QSqlQuery q = testNo > 0 ? db.Execute(QStringLiteral("SELECT DISTINCT Subject FROM MarkSh WHERE Class = ? AND TestYear = ? "
-                                                       "AND TestNo = ? ORDER BY Subject"),
-                                        {cls, year, testNo})
-                           : db.Execute(QStringLiteral("SELECT DISTINCT Subject FROM MarkSh WHERE Class = ? AND TestYear = ? "
-                                                       "ORDER BY Subject"),
-                                        {cls, year});
-  QStringList out;
-  while (q.next())
-    if (const QString subject = Text(q, 0); subject != u"HADIR") out << subject;
+// The subjects with a mark sheet, by class and test (index 0: any test), in code order; HADIR
+// is never sent. One query for the year and the class range.
+using TSheetSubjects = QHash<QString, std::array<QStringList, 7>>;
+TSheetSubjects SheetSubjects(DbConnection& db, int year, const QString& fromClass, const QString& toClass) {
+  TSheetSubjects out;
+  QSqlQuery q = db.Execute(QStringLiteral("SELECT Class, Subject, TestNo FROM MarkSh WHERE TestYear = ? AND Class >= ? "
+                                          "AND Class <= ? ORDER BY Class, Subject, TestNo"),
+                           {year, fromClass, toClass});
+  while (q.next()) {
+    const QString subject = Text(q, 1);
+    if (subject == u"HADIR") continue;
+    std::array<QStringList, 7>& tests = out[Text(q, 0)];
+    if (tests[0].isEmpty() || tests[0].last() != subject) tests[0] << subject;
+    const int t = q.value(2).toInt();
+    if (t >= 1 && t <= 6 && (tests[size_t(t)].isEmpty() || tests[size_t(t)].last() != subject)) tests[size_t(t)] << subject;
+  }
   return out;
 }
 }  // namespace
@@ -296,8 +296,8 @@ bool TdmPortal::ExportResult(const TPortalCriteria& c, const TPortalSink& sink) 
   }
   if (students.isEmpty()) return false;  // told even in a silent run
 
-  // Everything the marks come from is read once: the year's mark lines of the range, the subject
-  // names, and each standard's settings when its first class is met.
+  // Everything the records come from is read once: the year's mark lines and mark sheets of the
+  // range, the subject names and every standard's settings.
   MemDataset marks;
   LoadYearMarksOfClasses(marks, db_, c.Year, c.FromClass, c.ToClass);
   const TYearMarkIndex index(marks);
@@ -306,7 +306,8 @@ bool TdmPortal::ExportResult(const TPortalCriteria& c, const TPortalSink& sink) 
     QSqlQuery q = db_.Execute(QStringLiteral("SELECT Code, Description FROM Subject"));
     while (q.next()) subjectNames.insert(Text(q, 0), Text(q, 1));
   }
-  std::map<QString, TStandardSettings> settings;
+  const QMap<QString, TStandardSettings> settings = TStandardSettings::LoadAll(db_);
+  const TSheetSubjects sheets = SheetSubjects(db_, c.Year, c.FromClass, c.ToClass);
   const QString school = SchoolCode();
   const int period = std::clamp(c.Period, 1, 3);
   const int firstTest = period == 1 ? 1 : 4;
@@ -317,29 +318,29 @@ bool TdmPortal::ExportResult(const TPortalCriteria& c, const TPortalSink& sink) 
     qsizetype end = at;
     while (end < students.size() && students[end].Class == cls) ++end;
     const QString standard = cls.left(1);
-    auto it = settings.find(standard);
-    if (it == settings.end()) it = settings.emplace(standard, TStandardSettings::Load(db_, standard)).first;
-    const TStandardSettings& ss = it->second;
-    if (!ss.HasResultDef) {
+    const auto it = settings.constFind(standard);
+    if (it == settings.constEnd() || !it->HasResultDef) {
       // The class is left out; the run goes on and names the standard at its end.
       if (!SkippedStandards.contains(standard)) SkippedStandards << standard;
       at = end;
       continue;
     }
-    std::array<QStringList, 3> testSubjects;
-    for (int t = 0; t < 3; ++t) testSubjects[size_t(t)] = SheetSubjects(db_, cls, c.Year, firstTest + t);
-    const QStringList yearSubjects = SheetSubjects(db_, cls, c.Year, 0);
+    const TStandardSettings& ss = *it;
+    const std::array<QStringList, 7> noSheets;
+    const std::array<QStringList, 7>& classSheets = sheets.contains(cls) ? *sheets.constFind(cls) : noSheets;
+    const QStringList& yearSubjects = classSheets[0];
     const std::array<double, 6> percents = ss.TestPercents();
     auto isMark = [&ss](const QString& subject) {
       const TStdSubject* s = ss.FindSubject(subject);
       return s && s->SubType == u"M";  // a subject the standard does not list sends its grade
     };
+    // A mark goes rounded half away from zero to two decimals, written without trailing zeros
+    // ("66.67", "78.5", "80"), and graded again from the bands; other subjects send their grade.
     auto addResult = [&](const QString& key, const QString& subject, double mark, const QString& grade, bool markType) {
       if (markType) {
-        if (mark < 0) return;
-        const QString text = MarkText(mark);
-        Add(Sturesult, {key, subjectNames.value(subject), text,
-                        GradeFromTable(ss.Grades, RoundCurrency(Currency::FromDouble(mark), 2).ToDouble())});
+        if (mark < 0) return;  // no mark, or a test the period does not count
+        const Currency rounded = RoundCurrency(Currency::FromDouble(mark), 2);
+        Add(Sturesult, {key, subjectNames.value(subject), rounded.ToString(), GradeFromTable(ss.Grades, rounded.ToDouble())});
       } else if (!grade.isEmpty()) {
         Add(Sturesult, {key, subjectNames.value(subject), QString(), grade});
       }
@@ -349,9 +350,9 @@ bool TdmPortal::ExportResult(const TPortalCriteria& c, const TPortalSink& sink) 
     for (qsizetype i = at; i < end; ++i) {
       const QString& code = students[i].Code;
       for (int t = 0; t < 3; ++t) {
-        const QStringList& subjects = testSubjects[size_t(t)];
-        if (subjects.isEmpty()) continue;
         const int testNo = firstTest + t;
+        const QStringList& subjects = classSheets[size_t(testNo)];
+        if (subjects.isEmpty()) continue;
         const int testPeriod = testNo <= 3 ? 0 : 1;
         const QString exam = QStringLiteral("T%1").arg(testNo);
         QString title;
