@@ -53,6 +53,7 @@ TLookupCombo* CodeCombo(const QString& name, Dataset* table, const QString& fiel
   c->Selected = {{field, 14, title}, {QStringLiteral("Name"), 40, QStringLiteral("Name")}};
   c->Caption = QStringLiteral("Lookup ") + title;
   c->SetLookupTable(table);
+  c->Validation = false;  // a range end need not be on file
   return c;
 }
 

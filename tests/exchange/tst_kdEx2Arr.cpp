@@ -81,6 +81,14 @@ class tst_kdEx2Arr : public QObject {
     w->kinds->button(int(TPortalKind::Attendance))->click();
     QVERIFY(!w->spnYear->isEnabled() && w->dtpDate->isEnabled());
     QCOMPARE(w->cboPeriod->itemText(2), QStringLiteral("Yearly"));
+    // A class the table lacks is refused when its box is left.
+    w->cboToClass->Edit()->setText("9Z");
+    QVERIFY(!w->cboToClass->ValidateText());
+    QCOMPARE(school.msgs->errors, QStringList{"Code 9Z Not Found !"});
+    school.msgs->Texts.clear();
+    school.msgs->errors.clear();
+    w->cboToClass->Edit()->setText("2A");
+    QVERIFY(w->cboToClass->ValidateText());
 
     // A run that sends: the script sees the kind only.
     Script("fs.appendFileSync('log.txt', process.argv.slice(2).join(' ') + '\\n');");

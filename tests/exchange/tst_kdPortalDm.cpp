@@ -97,11 +97,12 @@ class tst_kdPortalDm : public QObject {
       t.Exec(subj, {"HADIR", "M"});
       t.Exec(QStringLiteral("INSERT INTO Subject (Code, Description) VALUES ('PM', 'PENDIDIKAN MORAL')"));
       t.Exec(QStringLiteral("INSERT INTO Subject (Code, Description) VALUES ('SN', 'SAINS')"));
+      t.Exec(QStringLiteral("INSERT INTO Subject (Code, Description) VALUES ('ZZ', 'UNLISTED')"));
     }
     ~ResultFixture() {
       for (const char* table : {"ResultDef", "TestFile", "GradeTbl", "StdSubj", "MarkSh", "MarkShD"})
         t.Exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
-      t.Exec(QStringLiteral("DELETE FROM Subject WHERE Code IN ('PM', 'SN')"));
+      t.Exec(QStringLiteral("DELETE FROM Subject WHERE Code IN ('PM', 'SN', 'ZZ')"));
     }
   };
 
@@ -320,11 +321,14 @@ class tst_kdPortalDm : public QObject {
 
   // "Yearly" sends T4, T5, T6 and S3; marks are rounded to two decimals and written without
   // trailing zeros; a test the standard does not count for the period gives no result line; a
-  // mark in no band keeps its mark with an empty grade.
+  // mark in no band keeps its mark with an empty grade; a subject the standard does not list
+  // sends its stored grade.
   void resultYearly() {
     ResultFixture fixture(*this);
     for (int t : {1, 4, 5, 6}) Sheet("1A", "BM", t);
     Sheet("1A", "SN", 4);
+    Sheet("1A", "ZZ", 5);
+    Mark("1A", "S0001", "ZZ", 5, 75, "D");
     Mark("1A", "S0001", "BM", 1, 99, "");
     Mark("1A", "S0001", "BM", 4, 66.666, "");
     Mark("1A", "S0001", "BM", 5, 80, "");
@@ -355,8 +359,8 @@ class tst_kdPortalDm : public QObject {
     QCOMPARE(codes, QStringList({"T4", "T5", "T6", "S3"}));
     QCOMPARE(exams[3].toObject()["exam"].toObject()["title"].toString(), QStringLiteral("AKHIR TAHUN"));
     // The year counts tests 4 and 5 only (bits 15 and 16): (66.666 + 80) / 2 = 73.333.
-    QCOMPARE(details, QStringList({"BAHASA MELAYU=66.67/B;SAINS=30/", "BAHASA MELAYU=80/A", "{}",
-                                   "BAHASA MELAYU=73.33/B;SAINS=30/"}));
+    QCOMPARE(details, QStringList({"BAHASA MELAYU=66.67/B;SAINS=30/", "BAHASA MELAYU=80/A;UNLISTED=/D", "{}",
+                                   "BAHASA MELAYU=73.33/B;SAINS=30/;UNLISTED=/D"}));
   }
 
   // A standard without result settings does not stop the run: its classes are left out and
@@ -465,6 +469,28 @@ class tst_kdPortalDm : public QObject {
     TPortalFile f{"../School", &dm.School, nullptr, nullptr, {}, {}, {}, {}};
     QVERIFY_THROWS_EXCEPTION(EQuorvelError, UploadPortalFile(f, settings));
     QVERIFY(QDir(folder.path()).isEmpty());
+  }
+
+  // A failure other than an upload's is raised again naming the kind; an upload's failure, which
+  // names it already, and a silent abort pass as they are.
+  void failureNamesKind() {
+    auto message = [](const std::function<void()>& f) -> QString {
+      try {
+        RunNamingKind("Result", f);
+      } catch (const EAbort&) {
+        return "<abort>";
+      } catch (const EQuorvelError& e) {
+        return e.Message();
+      }
+      return {};
+    };
+    QCOMPARE(message([] { throw EQuorvelError("Table unknown MARKSH"); }),
+             QStringLiteral("The Result export to Tessarine failed: Table unknown MARKSH"));
+    QCOMPARE(message([] { throw std::runtime_error("disk full"); }), QStringLiteral("The Result export to Tessarine failed: disk full"));
+    QCOMPARE(message([] { throw EPortalUpload("The upload of Result to the portal failed: x"); }),
+             QStringLiteral("The upload of Result to the portal failed: x"));
+    QCOMPARE(message([] { Abort(); }), QStringLiteral("<abort>"));
+    QCOMPARE(message([] {}), QString());
   }
 
   void kindNames() {
