@@ -3,10 +3,14 @@
 #include <memory>
 #include <vector>
 
+#include "exchange/kdDe2Arr.h"
+#include "exchange/kdEx2Arr.h"
+#include "exchange/kdEx2exc.h"
 #include "exchange/kdPortalDm.h"
 #include "framework/FormFuc.h"
 #include "framework/PortalExport.h"
 #include "platform/core/Errors.h"
+#include "shell/FormRegistry.h"
 
 namespace {
 DbConnection& Connection() {
@@ -51,6 +55,9 @@ TPortalCriteria Removal(const QString& cls, const QString& code) {
 }  // namespace
 
 void RegisterExchangeForms() {
+  RegisterFormClass<TfrmEx2Arr>(QStringLiteral("frmEx2Arr"));
+  RegisterFormClass<TfrmDe2Arr>(QStringLiteral("frmDe2Arr"));
+  RegisterFormClass<TfrmEx2exc>(QStringLiteral("frmEx2exc"));
   PortalExport().ExportStudent = [](const QString& cls, const QString& code, bool del) {
     SendNow(TPortalKind::Student, cls, code, del);
   };

@@ -2,11 +2,21 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
 #include <QSqlQuery>
+#include <QHash>
+#include <algorithm>
 #include <array>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include "framework/General.h"
+#include "framework/StdSettings.h"
 #include "framework/SysFuc.h"
+#include "framework/YearMarks.h"
 #include "framework/kvJson.h"
 #include "platform/db/Connection.h"
 #include "platform/settings/SettingsStore.h"
@@ -70,6 +80,8 @@ TdmPortal::TdmPortal(DbConnection& db, QObject* parent) : QObject(parent), db_(d
   Define(Teacher, {{"id", 10}, {"school_id", 10}, {"name", 70}, {"mobileNumber", 16}, {"role", 10}});
   Define(absent, {{"schedule_id", 10}, {"school_id", 10}, {"class_id", 2}, {"schedule_date", 8}});
   Define(absentees, {{"code", 10}, {"id", 10}}, true);
+  Define(Student, {{"id", 12}, {"school_id", 10}, {"class_id", 2}, {"student_id", 10}, {"exam", 3}, {"code", 2}, {"title", 30}});
+  Define(Sturesult, {{"code", 12}, {"subject_name", 35}, {"mark", 6}, {"grade", 1}}, true);
 }
 
 TdmPortal::~TdmPortal() = default;
@@ -101,7 +113,7 @@ bool TdmPortal::Export(TPortalKind kind, const TPortalCriteria& c, const TPortal
     case TPortalKind::Subscriber: return ExportSubscriber(c, sink);
     case TPortalKind::Teacher: ExportTeacher(c, sink); return true;
     case TPortalKind::Attendance: return ExportAttendance(c, sink);
-    case TPortalKind::Result: break;
+    case TPortalKind::Result: return ExportResult(c, sink);
   }
   throw EQuorvelError(QStringLiteral("The %1 export is not available.").arg(PortalKindName(kind)));
 }
@@ -247,6 +259,130 @@ bool TdmPortal::ExportAttendance(const TPortalCriteria& c, const TPortalSink& si
   return true;
 }
 
+// ---------------------------------------------------------------- results
+
+namespace {
+// The subjects with a mark sheet, by class and test (index 0: any test), in code order; HADIR
+// is never sent. One query for the year and the class range.
+using TSheetSubjects = QHash<QString, std::array<QStringList, 7>>;
+TSheetSubjects SheetSubjects(DbConnection& db, int year, const QString& fromClass, const QString& toClass) {
+  TSheetSubjects out;
+  QSqlQuery q = db.Execute(QStringLiteral("SELECT Class, Subject, TestNo FROM MarkSh WHERE TestYear = ? AND Class >= ? "
+                                          "AND Class <= ? ORDER BY Class, Subject, TestNo"),
+                           {year, fromClass, toClass});
+  while (q.next()) {
+    const QString subject = Text(q, 1);
+    if (subject == u"HADIR") continue;
+    std::array<QStringList, 7>& tests = out[Text(q, 0)];
+    if (tests[0].isEmpty() || tests[0].last() != subject) tests[0] << subject;
+    const int t = q.value(2).toInt();
+    if (t >= 1 && t <= 6 && (tests[size_t(t)].isEmpty() || tests[size_t(t)].last() != subject)) tests[size_t(t)] << subject;
+  }
+  return out;
+}
+}  // namespace
+
+bool TdmPortal::ExportResult(const TPortalCriteria& c, const TPortalSink& sink) {
+  SkippedStandards.clear();
+  struct Row {
+    QString Code, Class;
+  };
+  QList<Row> students;
+  {
+    QSqlQuery q = db_.Execute(kStudentSelect + QStringLiteral("WHERE Class >= ? AND Class <= ? AND QDate IS NULL AND GYear = 0 "
+                                                              "ORDER BY Class, SeqNo"),
+                              {c.FromClass, c.ToClass});
+    while (q.next()) students.append({Text(q, 0), Text(q, 1)});
+  }
+  if (students.isEmpty()) return false;  // told even in a silent run
+
+  // Everything the records come from is read once: the year's mark lines and mark sheets of the
+  // range, the subject names and every standard's settings.
+  MemDataset marks;
+  LoadYearMarksOfClasses(marks, db_, c.Year, c.FromClass, c.ToClass);
+  const TYearMarkIndex index(marks);
+  QHash<QString, QString> subjectNames;
+  {
+    QSqlQuery q = db_.Execute(QStringLiteral("SELECT Code, Description FROM Subject"));
+    while (q.next()) subjectNames.insert(Text(q, 0), Text(q, 1));
+  }
+  const QMap<QString, TStandardSettings> settings = TStandardSettings::LoadAll(db_);
+  const TSheetSubjects sheets = SheetSubjects(db_, c.Year, c.FromClass, c.ToClass);
+  const QString school = SchoolCode();
+  const int period = std::clamp(c.Period, 1, 3);
+  const int firstTest = period == 1 ? 1 : 4;
+  const int summary = period - 1;  // the period index of the summary
+
+  for (qsizetype at = 0; at < students.size();) {
+    const QString cls = students[at].Class;
+    qsizetype end = at;
+    while (end < students.size() && students[end].Class == cls) ++end;
+    const QString standard = cls.left(1);
+    const auto it = settings.constFind(standard);
+    if (it == settings.constEnd() || !it->HasResultDef) {
+      // The class is left out; the run goes on and names the standard at its end.
+      if (!SkippedStandards.contains(standard)) SkippedStandards << standard;
+      at = end;
+      continue;
+    }
+    const TStandardSettings& ss = *it;
+    const std::array<QStringList, 7> noSheets;
+    const std::array<QStringList, 7>& classSheets = sheets.contains(cls) ? *sheets.constFind(cls) : noSheets;
+    const QStringList& yearSubjects = classSheets[0];
+    const std::array<double, 6> percents = ss.TestPercents();
+    auto isMark = [&ss](const QString& subject) {
+      const TStdSubject* s = ss.FindSubject(subject);
+      return s && s->SubType == u"M";  // a subject the standard does not list sends its grade
+    };
+    // A mark goes rounded half away from zero to two decimals, written without trailing zeros
+    // ("66.67", "78.5", "80"), and graded again from the bands; other subjects send their grade.
+    auto addResult = [&](const QString& key, const QString& subject, double mark, const QString& grade, bool markType) {
+      if (markType) {
+        if (mark < 0) return;  // no mark, or a test the period does not count
+        const Currency rounded = RoundCurrency(Currency::FromDouble(mark), 2);
+        Add(Sturesult, {key, subjectNames.value(subject), rounded.ToString(), GradeFromTable(ss.Grades, rounded.ToDouble())});
+      } else if (!grade.isEmpty()) {
+        Add(Sturesult, {key, subjectNames.value(subject), QString(), grade});
+      }
+    };
+    Student.EmptyDataSet();
+    Sturesult.EmptyDataSet();
+    for (qsizetype i = at; i < end; ++i) {
+      const QString& code = students[i].Code;
+      for (int t = 0; t < 3; ++t) {
+        const int testNo = firstTest + t;
+        const QStringList& subjects = classSheets[size_t(testNo)];
+        if (subjects.isEmpty()) continue;
+        const int testPeriod = testNo <= 3 ? 0 : 1;
+        const QString exam = QStringLiteral("T%1").arg(testNo);
+        QString title;
+        for (const TTestSetting& ts : ss.Tests)
+          if (ts.TestNo == testNo) title = ts.TDesc;
+        Add(Student, {code + exam, school, cls, code, QStringLiteral("KEY"), exam, title});
+        for (const QString& subject : subjects) {
+          const THeldTestMarks& held = index.Of(code, subject);
+          const bool markType = isMark(subject);
+          addResult(code + exam, subject, markType ? GetPeriodTestMark(ss, testNo, held.Marks, testPeriod) : -1,
+                    markType ? QString() : GetPeriodTestGrade(ss, testNo, held.Grades, testPeriod), markType);
+        }
+      }
+      if (yearSubjects.isEmpty()) continue;
+      const QString exam = QStringLiteral("S%1").arg(period);
+      Add(Student, {code + exam, school, cls, code, QStringLiteral("KEY"), exam, c.Title});
+      for (const QString& subject : yearSubjects) {
+        const THeldTestMarks& held = index.Of(code, subject);
+        const bool markType = isMark(subject);
+        addResult(code + exam, subject, markType ? CalcPeriodAverage(ss, subject, held.Marks, summary, percents) : -1,
+                  markType ? QString() : LatestTestGrade(ss, held.Grades, summary), markType);
+      }
+    }
+    if (!Student.IsEmpty())
+      sink({QStringLiteral("Result"), &Student, &Sturesult, nullptr, QStringLiteral("details"), {}, {}, QStringLiteral("exam")});
+    at = end;
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------- deletions by hand
 
 bool TdmPortal::QuitStudents(const QString& fromClass, const QString& toClass, const QDate& from, const QDate& to,
@@ -309,17 +445,92 @@ TPortalSettings TPortalSettings::Read() {
   return s;
 }
 
-QString TPortalSettings::UploadFolder() const { return QDir(Folder).filePath(QStringLiteral("uploadFolder")); }
+QString TPortalSettings::UploadFolder() const {
+  return Upload.isEmpty() ? QDir(Folder).filePath(QStringLiteral("uploadFolder")) : Upload;
+}
+
+namespace {
+// Runs "node upload_api.js -- <kind>" in the folder and waits for its end in an event loop of its
+// own that handles every event but the user's input: the windows keep being painted and their
+// timers run, while no click can start other work meanwhile. At the time limit the script's
+// process group is killed.
+TRunResult RunUploadScript(const QString& kind, const QString& folder, int timeoutMs) {
+  TRunResult r;
+  const QString node = NodeProgram();
+  if (node.isEmpty()) {
+    r.Error = QStringLiteral("Node.js was not found. Install it or set its path in the ini file ([Default] NodePath).");
+    return r;
+  }
+  QProcess p;
+  p.setWorkingDirectory(folder);
+  p.setProcessChannelMode(QProcess::ForwardedChannels);
+  p.setChildProcessModifier([] { ::setpgid(0, 0); });
+  QEventLoop loop;
+  QTimer limit;
+  limit.setSingleShot(true);
+  bool timedOut = false;
+  QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+  QObject::connect(&p, &QProcess::errorOccurred, &loop, [&loop, &p](QProcess::ProcessError e) {
+    if (e == QProcess::FailedToStart || p.state() == QProcess::NotRunning) loop.quit();
+  });
+  QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+    timedOut = true;
+    loop.quit();
+  });
+  p.start(node, {QStringLiteral("upload_api.js"), QStringLiteral("--"), kind});
+  if (!p.waitForStarted()) {
+    r.Error = QStringLiteral("Unable to start %1: %2").arg(node, p.errorString());
+    return r;
+  }
+  r.Started = true;
+  limit.start(timeoutMs);
+  if (p.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (timedOut && p.state() != QProcess::NotRunning) {
+    r.TimedOut = true;
+    ::kill(-static_cast<pid_t>(p.processId()), SIGKILL);  // the script and whatever it started
+    p.kill();
+    p.waitForFinished(5000);
+    r.Error = QStringLiteral("%1 did not finish in time.").arg(node);
+    return r;
+  }
+  p.waitForFinished(5000);  // it has ended: collect its status
+  r.Crashed = p.exitStatus() == QProcess::CrashExit;
+  r.ExitCode = p.exitCode();
+  if (r.Crashed)
+    r.Error = QStringLiteral("%1 ended abnormally.").arg(node);
+  else if (r.ExitCode != 0)
+    r.Error = QStringLiteral("%1 ended with exit status %2.").arg(node).arg(r.ExitCode);
+  return r;
+}
+}  // namespace
 
 void UploadPortalFile(const TPortalFile& file, const TPortalSettings& settings) {
   TPortalKind kind;
-  if (!PortalKindFromName(file.Kind, kind)) throw EQuorvelError(QStringLiteral("Unknown portal record kind."));
+  if (!PortalKindFromName(file.Kind, kind)) throw EPortalUpload(QStringLiteral("Unknown portal record kind."));
   const QString folder = settings.UploadFolder();
-  if (!QDir().mkpath(folder)) throw EQuorvelError(QStringLiteral("Cannot make the folder %1").arg(folder));
+  if (!QDir().mkpath(folder))
+    throw EPortalUpload(QStringLiteral("The upload of %1 to the portal failed: cannot make the folder %2").arg(file.Kind, folder));
   ExportJsonTree(*file.Master, file.Detail1, file.Detail2, file.Detail1Name, file.Detail2Name,
                  QDir(folder).filePath(file.Kind + QStringLiteral(".txt")), nullptr, file.DelLevel, file.NestedField);
-  const TRunResult r = RunNodeScript(QStringLiteral("upload_api.js"), {file.Kind}, settings.TimeoutMs, settings.Folder);
+  const TRunResult r = RunUploadScript(file.Kind, settings.Folder, settings.TimeoutMs);
   if (!r.Ok())
-    throw EQuorvelError(QStringLiteral("The upload of %1 to the portal failed: %2")
+    throw EPortalUpload(QStringLiteral("The upload of %1 to the portal failed: %2")
                             .arg(file.Kind, r.Error.isEmpty() ? QStringLiteral("unknown reason") : r.Error));
+}
+
+void RunNamingKind(const QString& kind, const std::function<void()>& run) {
+  const auto named = [&kind](const QString& reason, const QString& details = {}) {
+    return EQuorvelError(QStringLiteral("The %1 export to Tessarine failed: %2").arg(kind, reason), details);
+  };
+  try {
+    run();
+  } catch (const EPortalUpload&) {
+    throw;
+  } catch (const EAbort&) {
+    throw;
+  } catch (const EQuorvelError& e) {
+    throw named(e.Message(), e.Details());
+  } catch (const std::exception& e) {
+    throw named(QString::fromUtf8(e.what()));
+  }
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/core/Errors.h"
 #include "platform/data/Dataset.h"
 
 class DbConnection;
@@ -22,11 +23,15 @@ QString PortalKindName(TPortalKind kind);
 bool PortalKindFromName(const QString& name, TPortalKind& kind);
 
 // What a run reads: the class range, one student or teacher code (set by the automatic runs,
-// which are silent), the day of the attendance, and the delete flag.
+// which are silent), the day of the attendance, the year, period and title of the results, and
+// the delete flag.
 struct TPortalCriteria {
   QString FromClass, ToClass;
   QString Code;  // with Silent: the one student or teacher
   QDate Date;    // kind Attendance
+  int Year = 0;  // kind Result: the test year
+  int Period = 1;  // kind Result: 1 semester 1 (tests 1-3), 2 semester 2 (tests 4-6), 3 the year (tests 4-6)
+  QString Title;   // kind Result: the title of the period's summary
   bool Delete = false;
   bool Silent = false;
 };
@@ -56,7 +61,8 @@ class TdmPortal : public QObject {
 
   // Builds the kind and hands each file to sink. False when there was nothing to send and the
   // user is to be told "No record to export !" (a silent run that finds nothing ends quietly
-  // with true and no file). The Result kind is not built here.
+  // with true and no file). The Result kind leaves out the classes of a standard without result
+  // settings and names those standards in SkippedStandards.
   bool Export(TPortalKind kind, const TPortalCriteria& criteria, const TPortalSink& sink);
 
   // The deletions sent by hand, every object of the deleted level marked. False: nothing found.
@@ -68,7 +74,9 @@ class TdmPortal : public QObject {
 
   // The record sets (empty until a run fills them).
   MemDataset School, Tessar, classes, subjects, classesubj, AllClass, Classstu, Subscriber, stuguard, Teacher,
-      absent, absentees;
+      absent, absentees, Student, Sturesult;
+  // The standards a Result run left out for want of result settings, in the order met.
+  QStringList SkippedStandards;
 
  private:
   bool ExportClass(const TPortalCriteria& c, const TPortalSink& sink);
@@ -77,6 +85,7 @@ class TdmPortal : public QObject {
   bool ExportSubscriber(const TPortalCriteria& c, const TPortalSink& sink);
   void ExportTeacher(const TPortalCriteria& c, const TPortalSink& sink);
   bool ExportAttendance(const TPortalCriteria& c, const TPortalSink& sink);
+  bool ExportResult(const TPortalCriteria& c, const TPortalSink& sink);
   QStringList OpenClasses(const QString& from, const QString& to, bool closed) const;
   void AddTeachers(const QString& sql, const QVariantList& params);
 
@@ -87,6 +96,7 @@ class TdmPortal : public QObject {
 // program's folder; the files go to its "uploadFolder") and UploadTimeout in seconds (60).
 struct TPortalSettings {
   QString Folder;
+  QString Upload;  // the record files' folder when chosen by hand (empty: <Folder>/uploadFolder)
   int TimeoutMs = 60000;
   static TPortalSettings Read();
   QString UploadFolder() const;
@@ -94,5 +104,17 @@ struct TPortalSettings {
 
 // Writes the file to <folder>/uploadFolder/<Kind>.txt and runs "upload_api.js -- <Kind>" in the
 // folder. A script that cannot start, fails or outlives the time limit (it is killed) raises an
-// error naming the kind and the reason.
+// error naming the kind and the reason. While the script runs the program's windows keep being
+// painted (events other than the user's input are handled), so a wait window stays alive.
 void UploadPortalFile(const TPortalFile& file, const TPortalSettings& settings);
+
+// The failure of an upload; its text names the kind and the reason.
+class EPortalUpload : public EQuorvelError {
+ public:
+  using EQuorvelError::EQuorvelError;
+};
+
+// Runs one export or deletion run of a kind. A failed upload reaches the caller as it is; any
+// other failure (the database, the record file) is raised again with the kind named:
+// "The <kind> export to Tessarine failed: <reason>".
+void RunNamingKind(const QString& kind, const std::function<void()>& run);

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "exchange/ExchangeForms.h"
 #include "exchange/kdPortalDm.h"
@@ -45,6 +46,9 @@ struct Sink {
 // A name a JSON writer has to escape: a double quote and a backslash.
 constexpr const char* kOddName = "O\"NEIL \\ JR";
 
+// DefTest with every test counted in every period.
+constexpr int kAllTests = 0x3FFFF;
+
 QString ReadAll(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -63,6 +67,45 @@ class tst_kdPortalDm : public QObject {
                         "VALUES (?, ?, ?, ?, 0, 'M', ?, ?, ?)"),
          {code, name, cls, seat, f, m, g});
   }
+  void Sheet(const QString& cls, const QString& subject, int test) {
+    Exec(QStringLiteral("INSERT INTO MarkSh (Class, Subject, TestYear, TestNo) VALUES (?, ?, 2024, ?)"), {cls, subject, test});
+  }
+  void Mark(const QString& cls, const QString& stu, const QString& subject, int test, double mark, const QString& grade) {
+    const int item = db_->Scalar(QStringLiteral("SELECT COUNT(*) FROM MarkShD")).toInt() + 1;
+    Exec(QStringLiteral("INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID, Mark, Grade) "
+                        "VALUES (?, ?, 2024, ?, ?, ?, ?, ?)"),
+         {cls, subject, test, item, stu, mark, grade});
+  }
+  // The result settings of standard 1 (year counting tests 4 and 5 of the second half, test 6
+  // not counted in semester 2), its subjects and bands; all gone again at the end of the test.
+  struct ResultFixture {
+    tst_kdPortalDm& t;
+    explicit ResultFixture(tst_kdPortalDm& test) : t(test) {
+      // Semester 1: tests 1-3 (bits 0-2); semester 2: tests 4 and 5 (bits 9, 10); the year:
+      // tests 4 and 5 (bits 15, 16).
+      t.Exec(QStringLiteral("INSERT INTO ResultDef (Standard, DefTest) VALUES ('1', ?)"),
+             {0x7 | (1 << 9) | (1 << 10) | (1 << 15) | (1 << 16)});
+      t.Exec(QStringLiteral("INSERT INTO TestFile (Standard, TestNo, TDesc) VALUES ('1', 1, 'UJIAN 1')"));
+      const QString band = QStringLiteral("INSERT INTO GradeTbl (Standard, Grade, MarkFrom, MarkTo) VALUES ('1', ?, ?, ?)");
+      t.Exec(band, {"A", 80, 100});
+      t.Exec(band, {"B", 60, 79});
+      t.Exec(band, {"C", 40, 59});
+      const QString subj = QStringLiteral("INSERT INTO StdSubj (Standard, Subject, SubType) VALUES ('1', ?, ?)");
+      t.Exec(subj, {"BM", "M"});
+      t.Exec(subj, {"SN", "M"});
+      t.Exec(subj, {"PM", "G"});
+      t.Exec(subj, {"HADIR", "M"});
+      t.Exec(QStringLiteral("INSERT INTO Subject (Code, Description) VALUES ('PM', 'PENDIDIKAN MORAL')"));
+      t.Exec(QStringLiteral("INSERT INTO Subject (Code, Description) VALUES ('SN', 'SAINS')"));
+      t.Exec(QStringLiteral("INSERT INTO Subject (Code, Description) VALUES ('ZZ', 'UNLISTED')"));
+    }
+    ~ResultFixture() {
+      for (const char* table : {"ResultDef", "TestFile", "GradeTbl", "StdSubj", "MarkSh", "MarkShD"})
+        t.Exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+      t.Exec(QStringLiteral("DELETE FROM Subject WHERE Code IN ('PM', 'SN', 'ZZ')"));
+    }
+  };
+
   TPortalCriteria Range(const QString& from, const QString& to) {
     TPortalCriteria c;
     c.FromClass = from;
@@ -241,7 +284,110 @@ class tst_kdPortalDm : public QObject {
     QVERIFY(sink.files.isEmpty());
     // The non-silent student kind on an empty range is told.
     QVERIFY(!dm.Export(TPortalKind::Student, Range({}, {}), sink.Fn()));
-    QVERIFY_THROWS_EXCEPTION(EQuorvelError, dm.Export(TPortalKind::Result, Range("1A", "1A"), sink.Fn()));
+    // Results: a range without current students is told, even in a silent run.
+    TPortalCriteria results = Range("3A", "3Z");
+    results.Year = 2024;
+    QVERIFY(!dm.Export(TPortalKind::Result, results, sink.Fn()));
+    results.Silent = true;
+    QVERIFY(!dm.Export(TPortalKind::Result, results, sink.Fn()));
+    QVERIFY(sink.files.isEmpty());
+  }
+
+  // The sample result line, byte for byte: each test of the period with a mark sheet gives an
+  // exam object, the period's summary follows; a mark subject is graded again from the bands, a
+  // grade subject sends its stored grade, HADIR is never sent.
+  void resultLine() {
+    ResultFixture fixture(*this);
+    Sheet("1A", "BM", 1);
+    Sheet("1A", "PM", 1);
+    Sheet("1A", "HADIR", 1);
+    Mark("1A", "S0001", "BM", 1, 78.5, "A");
+    Mark("1A", "S0001", "PM", 1, -1, "A");
+    Mark("1A", "S0001", "HADIR", 1, 90, "");
+    TdmPortal dm(*db_);
+    Sink sink;
+    TPortalCriteria c = Range("1A", "1B");
+    c.Year = 2024;
+    c.Period = 1;
+    c.Title = "SEMESTER 1";
+    QVERIFY(dm.Export(TPortalKind::Result, c, sink.Fn()));
+    const QStringList expected{
+        R"(Result|[{"id":"S0001T1","school_id":"ABC1234","class_id":"1A","student_id":"S0001","exam":{"code":"T1","title":"UJIAN 1"},"details":[{"subject_name":"BAHASA MELAYU","mark":"78.5","grade":"B"},{"subject_name":"PENDIDIKAN MORAL","mark":"","grade":"A"}]},)"
+        R"({"id":"S0001S1","school_id":"ABC1234","class_id":"1A","student_id":"S0001","exam":{"code":"S1","title":"SEMESTER 1"},"details":[{"subject_name":"BAHASA MELAYU","mark":"78.5","grade":"B"},{"subject_name":"PENDIDIKAN MORAL","mark":"","grade":"A"}]}])",
+    };
+    QCOMPARE(sink.files, expected);
+    QVERIFY(dm.SkippedStandards.isEmpty());
+  }
+
+  // "Yearly" sends T4, T5, T6 and S3; marks are rounded to two decimals and written without
+  // trailing zeros; a test the standard does not count for the period gives no result line; a
+  // mark in no band keeps its mark with an empty grade; a subject the standard does not list
+  // sends its stored grade.
+  void resultYearly() {
+    ResultFixture fixture(*this);
+    for (int t : {1, 4, 5, 6}) Sheet("1A", "BM", t);
+    Sheet("1A", "SN", 4);
+    Sheet("1A", "ZZ", 5);
+    Mark("1A", "S0001", "ZZ", 5, 75, "D");
+    Mark("1A", "S0001", "BM", 1, 99, "");
+    Mark("1A", "S0001", "BM", 4, 66.666, "");
+    Mark("1A", "S0001", "BM", 5, 80, "");
+    Mark("1A", "S0001", "BM", 6, 70, "");  // test 6 does not count in semester 2
+    Mark("1A", "S0001", "SN", 4, 30, "");  // below every band
+    TdmPortal dm(*db_);
+    Sink sink;
+    TPortalCriteria c = Range("1A", "1A");
+    c.Year = 2024;
+    c.Period = 3;
+    c.Title = "AKHIR TAHUN";
+    QVERIFY(dm.Export(TPortalKind::Result, c, sink.Fn()));
+    QCOMPARE(sink.files.size(), 1);
+    QJsonParseError err;
+    const QJsonArray exams = QJsonDocument::fromJson(sink.files[0].mid(7).toUtf8(), &err).array();
+    QCOMPARE(err.error, QJsonParseError::NoError);
+    QStringList codes, details;
+    for (const QJsonValue& e : exams) {
+      const QJsonObject o = e.toObject();
+      codes << o["exam"].toObject()["code"].toString();
+      QStringList lines;
+      for (const QJsonValue& d : o["details"].toArray()) {
+        const QJsonObject r = d.toObject();
+        lines << (r.isEmpty() ? QStringLiteral("{}") : r["subject_name"].toString() + '=' + r["mark"].toString() + '/' + r["grade"].toString());
+      }
+      details << lines.join(';');
+    }
+    QCOMPARE(codes, QStringList({"T4", "T5", "T6", "S3"}));
+    QCOMPARE(exams[3].toObject()["exam"].toObject()["title"].toString(), QStringLiteral("AKHIR TAHUN"));
+    // The year counts tests 4 and 5 only (bits 15 and 16): (66.666 + 80) / 2 = 73.333.
+    QCOMPARE(details, QStringList({"BAHASA MELAYU=66.67/B;SAINS=30/", "BAHASA MELAYU=80/A;UNLISTED=/D", "{}",
+                                   "BAHASA MELAYU=73.33/B;SAINS=30/;UNLISTED=/D"}));
+  }
+
+  // A standard without result settings does not stop the run: its classes are left out and
+  // named, the classes after them are sent.
+  void resultWithoutSettings() {
+    ResultFixture fixture(*this);
+    Exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, Closed) VALUES ('3A', 'Tiga A', '3', 0)"));
+    Exec(QStringLiteral("INSERT INTO ResultDef (Standard, DefTest) VALUES ('3', ?)"), {kAllTests});
+    AddStudent("S0005", "STUDENT FIVE", "2B", 1);
+    AddStudent("S0006", "STUDENT SIX", "3A", 1);
+    auto undo = qScopeGuard([this] {
+      Exec(QStringLiteral("DELETE FROM Student WHERE Code IN ('S0005', 'S0006')"));
+      Exec(QStringLiteral("DELETE FROM Class WHERE Code = '3A'"));
+      Exec(QStringLiteral("DELETE FROM ResultDef WHERE Standard = '3'"));
+    });
+    for (const char* cls : {"1A", "2B", "3A"}) Sheet(cls, "BM", 1);
+    Mark("2B", "S0005", "BM", 1, 50, "");
+    Mark("3A", "S0006", "BM", 1, 60, "");
+    TdmPortal dm(*db_);
+    Sink sink;
+    TPortalCriteria c = Range("1A", "3A");
+    c.Year = 2024;
+    QVERIFY(dm.Export(TPortalKind::Result, c, sink.Fn()));
+    QCOMPARE(sink.files.size(), 2);
+    QVERIFY(sink.files[0].contains(R"("class_id":"1A")"));
+    QVERIFY(sink.files[1].contains(R"("class_id":"3A")"));
+    QCOMPARE(dm.SkippedStandards, QStringList({"2"}));
   }
 
   void upload_data() {
@@ -291,6 +437,29 @@ class tst_kdPortalDm : public QObject {
     }
   }
 
+  // The wait for the script runs the program's events: a timer due while it runs fires, and the
+  // script, which ends only once the timer has left its file, ends well before its time limit.
+  void uploadKeepsEventsRunning() {
+    QTemporaryDir folder;
+    QFile js(folder.filePath("upload_api.js"));
+    QVERIFY(js.open(QIODevice::WriteOnly));
+    js.write("const fs = require('fs');\n"
+             "const t = setInterval(() => { if (fs.existsSync('go.txt')) { clearInterval(t); } }, 20);\n");
+    js.close();
+    TPortalSettings settings;
+    settings.Folder = folder.path();
+    settings.TimeoutMs = 30000;
+    bool fired = false;
+    QTimer::singleShot(0, [&] {
+      fired = true;
+      QFile go(folder.filePath("go.txt"));
+      QVERIFY(go.open(QIODevice::WriteOnly));
+    });
+    TdmPortal dm(*db_);
+    QVERIFY(dm.Export(TPortalKind::School, {}, [&](const TPortalFile& f) { UploadPortalFile(f, settings); }));
+    QVERIFY(fired);
+  }
+
   // A kind outside the fixed list never reaches a file or the script.
   void uploadOfUnknownKind() {
     QTemporaryDir folder;
@@ -300,6 +469,28 @@ class tst_kdPortalDm : public QObject {
     TPortalFile f{"../School", &dm.School, nullptr, nullptr, {}, {}, {}, {}};
     QVERIFY_THROWS_EXCEPTION(EQuorvelError, UploadPortalFile(f, settings));
     QVERIFY(QDir(folder.path()).isEmpty());
+  }
+
+  // A failure other than an upload's is raised again naming the kind; an upload's failure, which
+  // names it already, and a silent abort pass as they are.
+  void failureNamesKind() {
+    auto message = [](const std::function<void()>& f) -> QString {
+      try {
+        RunNamingKind("Result", f);
+      } catch (const EAbort&) {
+        return "<abort>";
+      } catch (const EQuorvelError& e) {
+        return e.Message();
+      }
+      return {};
+    };
+    QCOMPARE(message([] { throw EQuorvelError("Table unknown MARKSH"); }),
+             QStringLiteral("The Result export to Tessarine failed: Table unknown MARKSH"));
+    QCOMPARE(message([] { throw std::runtime_error("disk full"); }), QStringLiteral("The Result export to Tessarine failed: disk full"));
+    QCOMPARE(message([] { throw EPortalUpload("The upload of Result to the portal failed: x"); }),
+             QStringLiteral("The upload of Result to the portal failed: x"));
+    QCOMPARE(message([] { Abort(); }), QStringLiteral("<abort>"));
+    QCOMPARE(message([] {}), QString());
   }
 
   void kindNames() {

@@ -1,0 +1,50 @@
+#pragma once
+// TEx2excData, the data of "Export to Excel": the ticked fields of students, parents or teachers
+// within the page's ranges (and, for students and teachers, status), written as a workbook
+// (.xlsx) or a CSV file named after the page. Only names of the page's fixed list reach the
+// statement, in the list's order whatever the order of ticking; every value is bound. It needs
+// no window.
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class DbConnection;
+class SqlQuery;
+
+struct TEx2excCriteria {
+  enum class Page { Student, Parents, Teacher };
+  enum class Status { Current, Quit, All };
+  Page Sheet = Page::Student;
+  QStringList Fields;              // the ticked names
+  QString FromClass, ToClass;      // student page only
+  QString FromCode, ToCode;        // student ID, parent IC number or teacher ID
+  Status Standing = Status::Current;  // student and teacher pages
+  bool Csv = false;                // false: a workbook
+};
+
+class TEx2excData {
+ public:
+  explicit TEx2excData(DbConnection* db = nullptr);
+  ~TEx2excData();
+
+  // The page's fields in the order offered (68 student, 30 parent, 22 teacher fields).
+  static const QStringList& FieldNames(TEx2excCriteria::Page page);
+  // "Student", "Parents", "Teacher".
+  static QString Caption(TEx2excCriteria::Page page);
+  // <folder>/<caption>.xlsx or .csv; "" while no folder is chosen.
+  static QString FileName(const QString& folder, const QString& caption, bool csv);
+  // The ticked names of the page's list, in list order (any other name is dropped).
+  static QStringList Columns(const TEx2excCriteria& c);
+  // The statement of the criteria ("" when no field of the list is ticked).
+  static QString SQL(const TEx2excCriteria& c);
+
+  // Reads the rows; false when no field is ticked or no row is in the ranges.
+  bool Open(const TEx2excCriteria& c);
+  // Reads the rows and writes them with a header line: false, writing nothing, when there is
+  // none. Throws EQuorvelError when the file cannot be written.
+  bool Export(const TEx2excCriteria& c, const QString& fileName);
+  SqlQuery* Query() const { return query_.get(); }
+
+ private:
+  std::unique_ptr<SqlQuery> query_;
+};

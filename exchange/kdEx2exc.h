@@ -1,0 +1,64 @@
+#pragma once
+// TfrmEx2exc, "Export to Excel" (form name "frmEx2exc", Tools > Export to Excel): three pages
+// (Student, Parents, Teacher), each a list of the table's fields to tick and its ranges; the rows
+// go to a workbook or a CSV file named after the page in the chosen folder (TEx2excData).
+#include <QString>
+
+#include "exchange/Ex2excData.h"
+#include "framework/kvFrm.h"
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QToolButton;
+class TLookupCombo;
+class TdmMain;
+
+class TfrmEx2exc : public Tfrm {
+  Q_OBJECT
+ public:
+  explicit TfrmEx2exc(TdmMain& main, QWidget* owner = nullptr);
+  ~TfrmEx2exc() override;
+
+  QTabWidget* pgeFile;
+  QListWidget* chkStu;
+  QListWidget* chkPrt;
+  QListWidget* chkTch;
+  TLookupCombo* cboFromClass;
+  TLookupCombo* cboToClass;
+  TLookupCombo* cboFromCode;
+  TLookupCombo* cboToCode;
+  QComboBox* cboStatus;
+  TLookupCombo* cboFromPrt;
+  TLookupCombo* cboToPrt;
+  TLookupCombo* cboFromTch;
+  TLookupCombo* cboToTch;
+  QComboBox* cboTchSta;
+  QRadioButton* rbXls;
+  QRadioButton* rbCsv;
+  QLineEdit* edtDataBase;
+  QToolButton* btnDataBase;
+  QPushButton* btnExport;
+  QPushButton* btnClose;
+
+  TEx2excCriteria Criteria() const;
+  // Ticks (or unticks) a field of the current page's list.
+  void Tick(const QString& field, bool on = true);
+  void SetFolder(const QString& folder);
+  TEx2excData& Data() { return data_; }
+
+ public Q_SLOTS:
+  void edtDataBaseCustomDlg();
+  void btnExportClick();
+
+ private:
+  void rebuildFileName();
+  QListWidget* currentList() const;
+
+  TdmMain& main_;
+  TEx2excData data_;
+  QString folder_;
+};

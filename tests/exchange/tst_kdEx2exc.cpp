@@ -1,0 +1,92 @@
+// The "Export to Excel" window on a real school database: it opens from its menu item with
+// nothing ticked and the ranges preset, its file name follows the page and the file type, and
+// Export writes the ticked fields in list order or tells that there is nothing to export.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "exchange/ExchangeForms.h"
+#include "exchange/kdEx2exc.h"
+#include "framework/LookCbo.h"
+#include "framework/PortalExport.h"
+#include "platform/db/Connection.h"
+#include "tests/support/MenuWindow.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/School.h"
+#include "tests/support/TestRegistry.h"
+
+class tst_kdEx2exc : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void cleanupTestCase() {
+    PortalExport() = {};
+    SetTeacherPortalExport({});
+    SetAttendancePortalExport({});
+    SetTeacherPortalDeletion({});
+  }
+
+  void window() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(QStringLiteral("ex2exc.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    DbConnection& db = *school.main->db;
+    db.ExecuteNonQuery("DELETE FROM Student");
+    db.ExecuteNonQuery("INSERT INTO Student (Code, Name, Class, SeqNo, GYear, Sex) VALUES ('S0001', 'ONE', '1A', 1, 0, 'M')");
+    db.ExecuteNonQuery("INSERT INTO Student (Code, Name, Class, SeqNo, GYear, Sex) VALUES ('S0009', 'NINE', '2A', 1, 0, 'M')");
+    RegisterExchangeForms();
+    qvtest::MenuWindow menu(school);
+    auto* w = qobject_cast<TfrmEx2exc*>(menu.Open(QStringLiteral("frmEx2exc")));
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Export to Excel"));
+    QCOMPARE(w->chkStu->count(), 68);
+    for (QListWidget* list : {w->chkStu, w->chkPrt, w->chkTch})
+      for (int i = 0; i < list->count(); ++i) QCOMPARE(list->item(i)->checkState(), Qt::Unchecked);
+    QCOMPARE(w->cboFromCode->Text(), QStringLiteral("S0001"));
+    QCOMPARE(w->cboToCode->Text(), QStringLiteral("S0009"));
+    QCOMPARE(w->cboStatus->currentText(), QStringLiteral("Current"));
+    QVERIFY(w->rbXls->isChecked());
+
+    // No folder: Export does nothing.
+    w->btnExport->click();
+    QVERIFY(school.msgs->Texts.isEmpty());
+
+    QTemporaryDir dir;
+    w->SetFolder(dir.path());
+    QCOMPARE(w->edtDataBase->text(), QDir::toNativeSeparators(dir.filePath("Student.xlsx")));
+    w->pgeFile->setCurrentIndex(2);
+    QCOMPARE(w->edtDataBase->text(), QDir::toNativeSeparators(dir.filePath("Teacher.xlsx")));
+    w->rbCsv->setChecked(true);
+    QCOMPARE(w->edtDataBase->text(), QDir::toNativeSeparators(dir.filePath("Teacher.csv")));
+    w->pgeFile->setCurrentIndex(0);
+    QCOMPARE(w->edtDataBase->text(), QDir::toNativeSeparators(dir.filePath("Student.csv")));
+
+    // Nothing ticked: nothing to export.
+    w->btnExport->click();
+    QCOMPARE(school.msgs->Texts, QStringList{"No record to export !"});
+
+    // Name ticked before Code: the columns are Code, Name.
+    school.msgs->Texts.clear();
+    w->Tick("Name");
+    w->Tick("Code");
+    QCOMPARE(w->Criteria().Fields, QStringList({"Code", "Name"}));
+    w->cboFromClass->Edit()->setText("1A");
+    w->cboToClass->Edit()->setText("1Z");
+    w->btnExport->click();
+    QVERIFY2(school.msgs->Texts.isEmpty(), qPrintable(school.msgs->Texts.join('|')));
+    QFile csv(dir.filePath("Student.csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(QString(lines[0]).remove('"').toUpper().startsWith("CODE,NAME"), qPrintable(lines[0]));
+    QVERIFY2(lines[1].startsWith(R"("S0001","ONE")"), qPrintable(lines[1]));
+  }
+};
+QV_REGISTER_TEST(tst_kdEx2exc)
+#include "tst_kdEx2exc.moc"
