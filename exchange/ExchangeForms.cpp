@@ -3,10 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "exchange/kdEx2Txt.h"
 #include "exchange/kdPortalDm.h"
 #include "framework/FormFuc.h"
 #include "framework/PortalExport.h"
 #include "platform/core/Errors.h"
+#include "shell/FormRegistry.h"
 
 namespace {
 DbConnection& Connection() {
@@ -51,6 +53,7 @@ TPortalCriteria Removal(const QString& cls, const QString& code) {
 }  // namespace
 
 void RegisterExchangeForms() {
+  RegisterFormClass<TfrmEx2Txt>(QStringLiteral("frmEx2Txt"));
   PortalExport().ExportStudent = [](const QString& cls, const QString& code, bool del) {
     SendNow(TPortalKind::Student, cls, code, del);
   };
