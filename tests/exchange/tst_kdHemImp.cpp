@@ -284,7 +284,8 @@ class tst_kdHemImp : public QObject {
     QCOMPARE(Count(db, "SELECT COUNT(*) FROM SuppTrx"), 0);
   }
 
-  // Two children of a father not yet on file: one Parent row, both children his.
+  // Two children of a father not yet on file: one Parent row, both children his; the order of
+  // the class by sex and name.
   void secondChildOfNewParent() {
     CreateHemTables({"NoKP", "Nama", "KodTingkatan/Tahun", "NamaKelas", "KodJantina", "NoKPBapa", "NamaBapa", "KodPenjaga",
                      "Alamat"});
@@ -298,12 +299,20 @@ class tst_kdHemImp : public QObject {
     QVERIFY2(school.Create(QStringLiteral("school.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
     DbConnection& db = *school.main->db;
     PrepareTarget(db);
+    // Boys first by the standard's settings; a student who left holds the first temporary code.
+    db.ExecuteNonQuery("UPDATE ResultDef SET ByGender = 1 WHERE Standard = '4'");
+    db.ExecuteNonQuery("INSERT INTO Student (Code, Name, Class, SeqNo, GYear, QDate) VALUES ('Z0001', 'GONE', '6A', 1, 0, "
+                       "'2020-01-01')");
     THemImport import(db, OpenHemDataSource(kImport));
-    QCOMPARE(import.Run({"4A", "4Z", "S0100"}), 2);
+    const THemImportCriteria c{"4A", "4Z", "S0100"};
+    QCOMPARE(import.Question(c), QString("Import HEM from Class 4A to 4Z ? ( ORDER BY Sex DESC, Name )"));
+    QCOMPARE(import.Run(c), 2);
     QCOMPARE(Count(db, "SELECT COUNT(*) FROM Parent WHERE IcNo = 'NEWDAD' AND Relation = 'F'"), 1);
     QCOMPARE(Count(db, "SELECT COUNT(*) FROM Student WHERE FIcNo = 'NEWDAD' AND Class = '4M'"), 2);
-    // By name within the class: ALFA first.
-    QCOMPARE(db.Scalar("SELECT Code FROM Student WHERE Name = 'ALFA'").toString(), QString("S0100"));
+    QCOMPARE(db.Scalar("SELECT Name FROM Student WHERE Code = 'Z0001'").toString(), QString("GONE"));
+    // Sex descending, then name: the boy BETA before the girl ALFA.
+    QCOMPARE(db.Scalar("SELECT Code FROM Student WHERE Name = 'BETA'").toString(), QString("S0100"));
+    QCOMPARE(db.Scalar("SELECT Code FROM Student WHERE Name = 'ALFA'").toString(), QString("S0101"));
     QCOMPARE(db.Scalar("SELECT GIcNo FROM Student WHERE Name = 'BETA'").toString(), QString("NEWDAD"));
     QCOMPARE(db.Scalar("SELECT HAddr3 FROM Student WHERE Name = 'BETA'").toString(), QString("IPOH PERAK"));
   }
