@@ -6,6 +6,7 @@
 #include "exchange/kdDe2Arr.h"
 #include "exchange/kdEx2Arr.h"
 #include "exchange/kdEx2exc.h"
+#include "exchange/kdEx2Txt.h"
 #include "exchange/kdPortalDm.h"
 #include "framework/FormFuc.h"
 #include "framework/PortalExport.h"
@@ -58,6 +59,7 @@ void RegisterExchangeForms() {
   RegisterFormClass<TfrmEx2Arr>(QStringLiteral("frmEx2Arr"));
   RegisterFormClass<TfrmDe2Arr>(QStringLiteral("frmDe2Arr"));
   RegisterFormClass<TfrmEx2exc>(QStringLiteral("frmEx2exc"));
+  RegisterFormClass<TfrmEx2Txt>(QStringLiteral("frmEx2Txt"));
   PortalExport().ExportStudent = [](const QString& cls, const QString& code, bool del) {
     SendNow(TPortalKind::Student, cls, code, del);
   };

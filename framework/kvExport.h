@@ -2,6 +2,7 @@
 // The generic exporter: any dataset as fixed-width text (0), tab-separated text (1),
 // comma-separated text (2), an Excel workbook (3) or an XML data packet (4).
 #include <QString>
+#include <QStringConverter>
 
 class Dataset;
 class TProgressDlg;
@@ -9,8 +10,10 @@ class TProgressDlg;
 // Writes every record of the dataset. Formats 0, 1, 2 and 4 replace the file name's extension
 // (".txt", ".tsv", ".csv", ".xml"); format 3 writes the name as given (.xlsx). BeginEndTag adds
 // the BEGIN and END lines (formats 0-2); IncludeHeader the field-name line (formats 0-3).
-// Progress is the caller's progress window, or none (the exporter shows its own).
+// Progress is the caller's progress window, or none (the exporter shows its own). Text formats
+// are written in the encoding given (UTF-8 unless told; Latin-1 for readers of 8-bit files, where
+// a character outside it becomes "?").
 void ExportDataSet(Dataset& ds, const QString& fileName, int format, bool beginEndTag, bool includeHeader,
-                   TProgressDlg* progress = nullptr);
+                   TProgressDlg* progress = nullptr, QStringConverter::Encoding encoding = QStringConverter::Utf8);
 // The text line of the current record for formats 0-2 (without the line break).
 QString ExportLine(const Dataset& ds, int format);

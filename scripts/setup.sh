@@ -25,6 +25,8 @@ PACKAGES=(
   libreoffice-writer-nogui libreoffice-calc-nogui fonts-crosextra-carlito
   # the portal upload script host
   nodejs
+  # the HEM student import: ODBC through unixODBC and Qt's ODBC driver; the tests' SQLite driver
+  unixodbc libqt6sql6-odbc libsqliteodbc
 )
 
 missing=()

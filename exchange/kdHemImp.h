@@ -1,0 +1,62 @@
+#pragma once
+// THemImport, the import of new students from the HEM system: the rows of its table TMurid whose
+// standard ("KodTingkatan/Tahun", D1 .. D6) lies in the class range become Student rows, their
+// fathers and mothers Parent rows (when no row of that IC is on file), and the rows of its table
+// TBantuan SuppTrx rows. The HEM database is reached through the ODBC user data source "Hem".
+//
+// The whole import is one transaction: a row that fails leaves nothing behind. Each student is
+// inserted under a temporary code; at the end only the students this import inserted get their
+// codes, counted from the starting ID through the open classes of the standards in class-position
+// order (then any other class), and their sequence numbers after the class's own, in the order
+// the standard's result settings give (by name, or by sex and name). A new code that some student
+// already has stops the import.
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class DbConnection;
+class QSqlRecord;
+
+// Opens the ODBC user data source "Hem" (another name only where a caller must reach another
+// source) under the connection name given; any failure gives
+// ODBC User data source "Hem" not found !
+QSqlDatabase OpenHemDataSource(const QString& connectionName, const QString& dataSource = QStringLiteral("Hem"));
+
+struct THemImportCriteria {
+  QString FromClass, ToClass;
+  QString StartID;  // the first new student code
+};
+
+class THemImport {
+ public:
+  THemImport(DbConnection& school, QSqlDatabase hem);
+
+  // The class range's fault, or the missing starting ID; empty when the import may run.
+  static QString Check(const THemImportCriteria& c);
+  // The order of the students in their classes, by the RESULTDEF row of the first standard at or
+  // after the start class's: " ORDER BY Name", " ORDER BY Sex DESC, Name", " ORDER BY Sex, Name"
+  // or nothing.
+  QString OrderClause(const QString& fromClass) const;
+  // "Import HEM from Class 1A to 6Z ? ( ORDER BY Name )"
+  QString Question(const THemImportCriteria& c) const;
+  // Runs the import; answers the number of students inserted. Throws on any failure, after
+  // rolling everything back.
+  int Run(const THemImportCriteria& c);
+
+  // The codes the last run gave, in the order given (for the caller's message).
+  const QStringList& NewCodes() const { return newCodes_; }
+
+  // An address split at commas (runs of commas count as one) into three lines; a fourth part
+  // goes after the third line with a blank, further parts are dropped.
+  static QStringList SplitAddress(const QString& address);
+
+ private:
+  QString mapped(const QString& table, const QString& column, const QVariant& smm);
+  QString nextTempCode(QString& counter);
+  void insertParent(const QSqlRecord& r, const QString& icNo, bool father);
+  void renumber(const THemImportCriteria& c, const QStringList& imported);
+  DbConnection& db_;
+  QSqlDatabase hem_;
+  QStringList newCodes_;
+};
