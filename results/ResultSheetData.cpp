@@ -1,10 +1,13 @@
 #include "ResultSheetData.h"
 
 #include <QFile>
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <span>
 
 #include "framework/General.h"
 #include "framework/PhotoFile.h"
@@ -26,6 +29,120 @@ bool GradeOnlyListing(const QString& subject) {
 
 QString Key2(const QString& a, int b) { return a + u'\t' + QString::number(b); }
 
+// A subject's mark as its source gives it.
+struct TSourcedMark {
+  double Mark = -1;
+  QString Text;           // an earlier year's stored text that is no number ("TH")
+  bool AllTests = false;  // a period that counts every test: Tests marks summing to Sum
+  double Tests = 0, Sum = 0;
+};
+
+// Where a student's marks of one year come from: this year's marks (live, with the class
+// weights), or the stored results of an earlier year (unweighted; an every-test period counts
+// nothing there, having no test marks).
+class TSheetMarkSource {
+ public:
+  virtual ~TSheetMarkSource() = default;
+  virtual TSourcedMark Mark(const TStandardSettings& settings, const QString& key, const QString& subject,
+                            const QString& cls) const = 0;
+  virtual QString Grade(const TStandardSettings& settings, const QString& key, const QString& subject) const = 0;
+  virtual double Weight(const QString& cls, const QString& subject) const = 0;
+};
+
+class TLiveMarkSource final : public TSheetMarkSource {
+ public:
+  TLiveMarkSource(const TYearMarkIndex& marks, const TClassDirectory& classes, const TSheetOptions& o)
+      : marks_(marks), classes_(classes), o_(o) {}
+  TSourcedMark Mark(const TStandardSettings& settings, const QString& key, const QString& subject,
+                    const QString& cls) const override {
+    const THeldTestMarks& held = marks_.Of(key, subject);
+    TSourcedMark m;
+    if (monthly()) {
+      m.Mark = GetPeriodTestMark(settings, o_.Test, held.Marks, half());
+      return m;
+    }
+    m.Mark = CalcPeriodAverage(settings, subject, held.Marks, half(), settings.TestPercents());
+    m.AllTests = (o_.Period == 3 ? settings.AllTest : settings.AllTestS) == 1;
+    if (m.AllTests && subject != kAttendance) {
+      const auto* cs = classes_.Subject(cls, subject);
+      m.Sum = SumPeriodMarks(settings, held.Marks, half(), m.Tests, cs ? cs->Percent : 0);
+    }
+    return m;
+  }
+  QString Grade(const TStandardSettings& settings, const QString& key, const QString& subject) const override {
+    const THeldTestMarks& held = marks_.Of(key, subject);
+    return monthly() ? GetPeriodTestGrade(settings, o_.Test, held.Grades, half()) : LatestTestGrade(settings, held.Grades, half());
+  }
+  double Weight(const QString& cls, const QString& subject) const override { return classes_.Weight(cls, subject); }
+
+ private:
+  bool monthly() const { return o_.Sheet == TSheetOptions::Monthly; }
+  int half() const { return monthly() ? (o_.Test <= 3 ? perSem1 : perSem2) : o_.Period - 1; }
+  const TYearMarkIndex& marks_;
+  const TClassDirectory& classes_;
+  const TSheetOptions& o_;
+};
+
+class TStoredYearSource final : public TSheetMarkSource {
+ public:
+  TStoredYearSource(const TStoredResultIndex& year, const TSheetOptions& o) : year_(year), o_(o) {}
+  // The stored text of a student's subject in the chosen test or period.
+  QString Text(const QString& key, const QString& subject, const QString& kind) const {
+    const TStoredResult& r = year_.Of(key, subject);
+    return o_.Sheet == TSheetOptions::Monthly ? r.Test(kind, o_.Test) : r.Period(kind, o_.Period);
+  }
+  TSourcedMark Mark(const TStandardSettings& settings, const QString& key, const QString& subject,
+                    const QString&) const override {
+    TSourcedMark m;
+    if (o_.Sheet == TSheetOptions::PeriodSheet) m.AllTests = (o_.Period == 3 ? settings.AllTest : settings.AllTestS) == 1;
+    if (subject == kAttendance) return m;
+    QString text = Text(key, subject, QStringLiteral("M")).trimmed();
+    if (text.startsWith(u'*')) text.remove(0, 1);
+    const bool number = !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit() || c == u'.'; });
+    bool ok = false;
+    const double v = number ? text.toDouble(&ok) : 0;
+    if (ok) m.Mark = v;
+    else m.Text = text;
+    return m;
+  }
+  QString Grade(const TStandardSettings&, const QString& key, const QString& subject) const override {
+    return Text(key, subject, QStringLiteral("G")).trimmed();
+  }
+  double Weight(const QString&, const QString&) const override { return 0; }
+
+ private:
+  const TStoredResultIndex& year_;
+  const TSheetOptions& o_;
+};
+
+// What a mark of 0 or more (not the attendance) adds: the printed mark and grade (of the
+// unweighted mark, again of the weighted one above 100), and the share in the count and total.
+struct TScoredMark {
+  TMarkAndGrade Shown;
+  double Count = 0;
+  Currency Total;
+};
+TScoredMark ScoreMark(const TStandardSettings& settings, const TStdSubject& sub, const TSourcedMark& m, double weight,
+                      bool gradeForNotCalc) {
+  TScoredMark r;
+  double mark = m.Mark;
+  r.Shown = FormatMarkAndGrade(settings, mark);
+  if (weight > 0) mark *= weight;
+  if (weight > 100) r.Shown = FormatMarkAndGrade(settings, mark);
+  if (sub.Calc == 1) {
+    if (m.AllTests) {
+      r.Count = m.Tests;
+      r.Total = Currency::FromDouble(m.Sum);
+    } else {
+      r.Count = CountShare(weight);
+      r.Total = RoundResultMark(mark);
+    }
+  } else if (gradeForNotCalc) {
+    r.Shown.MarkText = r.Shown.Grade;
+  }
+  return r;
+}
+
 // The counters of a summary group.
 struct TGroup {
   QString Class, Standard;
@@ -35,12 +152,16 @@ struct TGroup {
 };
 
 const char* const kCounts[] = {"_A", "_B", "_C", "_P", "_D", "_E", "_F", "_FAIL"};
+// The sheet by next year's class counts fails under "_F" and no F grades.
+const char* const kNextYearCounts[] = {"_A", "_B", "_C", "_P", "_D", "_E", "_F"};
 
-QVariantHash CloseGroup(TGroup& g, const TStandardSettings& settings, bool byStandard) {
+QVariantHash CloseGroup(TGroup& g, const TStandardSettings& settings, const TSheetOptions& o) {
+  const bool nextYear = o.ByNewClass;
+  const auto counts = nextYear ? std::span<const char* const>(kNextYearCounts) : std::span<const char* const>(kCounts);
   for (const TStdSubject& sub : settings.Subjects) {
     if (sub.Subject == kAttendance) continue;
     const int total = g.Lines.Value(sub.Subject + QStringLiteral("_T")).toInt();
-    for (const char* c : kCounts) {
+    for (const char* c : counts) {
       double pct = 0;
       if (total > 0)
         pct = RoundCurrency(Currency::FromDouble(g.Lines.Value(sub.Subject + QLatin1String(c)).toInt() * 100.0 / total)).ToDouble();
@@ -51,16 +172,21 @@ QVariantHash CloseGroup(TGroup& g, const TStandardSettings& settings, bool bySta
   for (const TStdSubject& sub : settings.Subjects) {
     if (sub.Subject == kAttendance) continue;
     const auto v = [&](const char* e) { return g.Lines.Value(sub.Subject + QLatin1String(e)); };
-    text.append(sub.Subject + QStringLiteral(": %1 graded, A %2 (%3%), B %4 (%5%), C %6 (%7%), D %8 (%9%)")
-                                  .arg(v("_T"), v("_A"), v("_AP"), v("_B"), v("_BP"), v("_C"), v("_CP"), v("_D"), v("_DP")) +
-                QStringLiteral(", E %1 (%2%), F %3 (%4%); passed %5 (%6%), failed %7 (%8%)")
-                    .arg(v("_E"), v("_EP"), v("_F"), v("_FP"), v("_P"), v("_PP"), v("_FAIL"), v("_FAILP")) +
-                (v("_TN").isEmpty() ? QString() : QStringLiteral("; ") + v("_TN")));
+    QString line = sub.Subject + QStringLiteral(": %1 graded, A %2 (%3%), B %4 (%5%), C %6 (%7%), D %8 (%9%)")
+                                     .arg(v("_T"), v("_A"), v("_AP"), v("_B"), v("_BP"), v("_C"), v("_CP"), v("_D"), v("_DP"));
+    if (nextYear)
+      line += QStringLiteral(", E %1 (%2%); passed %3 (%4%), failed %5 (%6%)").arg(v("_E"), v("_EP"), v("_P"), v("_PP"), v("_F"), v("_FP"));
+    else
+      line += QStringLiteral(", E %1 (%2%), F %3 (%4%); passed %5 (%6%), failed %7 (%8%)")
+                  .arg(v("_E"), v("_EP"), v("_F"), v("_FP"), v("_P"), v("_PP"), v("_FAIL"), v("_FAILP")) +
+              (v("_TN").isEmpty() ? QString() : QStringLiteral("; ") + v("_TN"));
+    text.append(line);
   }
   QVariantHash r;
   r.insert("SubjText", text.join(u'\n'));
   r.insert("Std", g.Standard);
-  r.insert("CLASS", byStandard ? u'S' + g.Standard : g.Class);
+  // By next year's class a standard's row carries the class of its last group.
+  r.insert("CLASS", o.SummaryByStandard && !nextYear ? u'S' + g.Standard : g.Class);
   r.insert("SubjStr", g.Lines.Text());
   r.insert("TotStu", g.Students);
   r.insert("PassAll", g.PassAll);
@@ -102,6 +228,16 @@ QString SheetOrderFields(int choice) {
     case 3: return QStringLiteral("Std;GPI;STDRNK");
     case 4: return {};
     default: return QStringLiteral("Class;SeqNo");
+  }
+}
+
+QString NextYearClassOrderFields(int choice) {
+  switch (choice) {
+    case 1: return QStringLiteral("NewClass;Name");
+    case 2: return QStringLiteral("NewClass;SEX;Name");
+    case 3: return QStringLiteral("NewClass;CLSRNK");
+    case 4: return QStringLiteral("Std;STDRNK");
+    default: return QStringLiteral("NewClass;CODE");
   }
 }
 
@@ -223,34 +359,44 @@ TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, c
   const TStoredResultIndex& stored = stored_ ? *stored_ : noStored;
   const int n = o.Test;
   const int p = o.Period;
+  const bool nextYear = o.ByNewClass;
+  std::optional<TLiveMarkSource> liveSource;
+  if (live) liveSource.emplace(*live_, classes_, o);
 
   TGroup group;
   const TStandardSettings* groupSettings = nullptr;
   bool open = false, newGroup = false;
-  QString lastClass;
+  QString lastGroup;
   const auto close = [&] {
-    if (open && groupSettings) build.Summary.append(CloseGroup(group, *groupSettings, o.SummaryByStandard));
+    if (open && groupSettings) build.Summary.append(CloseGroup(group, *groupSettings, o));
     open = false;
   };
 
   for (const TPrintedStudent& s : students) {
     const QString key = s.Key();
     const QString cls = s.Class();
-    const QString standard = s.Standard();
-    if (cls != lastClass) {
+    const QString ownStandard = s.Standard();
+    // The group: the class, or next year's class, whose standard grades the student.
+    const QString groupClass = nextYear ? s.Text("NEWCLASS") : cls;
+    const QString standard = groupClass.left(1);
+    if (nextYear && (standard.isEmpty() || !standard[0].isDigit()))
+      throw EQuorvelError(QStringLiteral("'") + groupClass + QStringLiteral("' is not a valid class"));
+    if (groupClass != lastGroup) {
       const bool sameGroup = open && o.SummaryByStandard && standard == group.Standard;
       if (!sameGroup) {
         close();
         group = TGroup{};
-        group.Class = cls;
+        group.Class = groupClass;
         group.Standard = standard;
         const auto it = settings_.constFind(standard);
         groupSettings = it != settings_.cend() && it->HasResultDef ? &*it : nullptr;
         if (!groupSettings && !build.MissingStandards.contains(standard)) build.MissingStandards.append(standard);
         open = true;
         newGroup = true;
+      } else if (nextYear) {
+        group.Class = groupClass;
       }
-      lastClass = cls;
+      lastGroup = groupClass;
     }
     if (!groupSettings) continue;
     const TStandardSettings& settings = *groupSettings;
@@ -279,7 +425,7 @@ TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, c
     const QString sex = s.Text("SEX");
     if (sex == u"F") put("SEX", "P");
     else if (sex == u"M") put("SEX", "L");
-    const auto c = classes_.Classes.constFind(cls);
+    const auto c = classes_.Classes.constFind(groupClass);
     if (c != classes_.Classes.cend()) {
       put("CDesc", c->CDesc);
       if (const TClassDirectory::TTeacher* t = classes_.Teacher(c->FormTch)) {
@@ -289,52 +435,37 @@ TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, c
     }
 
     TNameValueList lines;
+    if (o.SixYears) {
+      put("SubjText", sixYears(lines, s, settings, o));
+      put("SubjStr", lines.Text());
+      build.Rows.append(std::move(row));
+      continue;
+    }
+
     double weightSum = 0;
     Currency total;
     int present = -1;
     int upsrFails = 0, upsrNonA = 0, upsrGraded = 0;
     bool hasUpsr = false;
     std::array<int, 6> gradeCounts{};
-    const std::array<double, 6> testPercents = settings.TestPercents();
-    const int half = monthly ? (n <= 3 ? perSem1 : perSem2) : p - 1;
 
     for (const TStdSubject& sub : settings.Subjects) {
       const QString& S = sub.Subject;
-      const THeldTestMarks* held = live ? &live_->Of(key, S) : nullptr;
       const TStoredResult& st = stored.Of(key, S);
       QString gradeText;
       if (sub.SubType != u"G") {
-        if (held) {
-          double mark = monthly ? GetPeriodTestMark(settings, n, held->Marks, half)
-                                : CalcPeriodAverage(settings, S, held->Marks, half, testPercents);
-          const bool allTests = !monthly && (p == 3 ? settings.AllTest : settings.AllTestS) == 1;
-          double tests = 0, sum = 0;
-          if (!monthly && S != kAttendance && allTests) {
-            const auto* cs = classes_.Subject(cls, S);
-            sum = SumPeriodMarks(settings, held->Marks, half, tests, cs ? cs->Percent : 0);
-          }
-          const double weight = classes_.Weight(cls, S);
-          if (mark >= 0) {
+        if (liveSource) {
+          const TSourcedMark m = liveSource->Mark(settings, key, S, cls);
+          if (m.Mark >= 0) {
             if (S == kAttendance) {
-              present = int(std::trunc(mark));
+              present = int(std::trunc(m.Mark));
             } else {
-              TMarkAndGrade shown = FormatMarkAndGrade(settings, mark);
-              if (weight > 0) mark *= weight;
-              if (weight > 100) shown = FormatMarkAndGrade(settings, mark);
-              if (sub.Calc == 1) {
-                if (allTests) {
-                  weightSum += tests;
-                  total += Currency::FromDouble(sum);
-                } else {
-                  weightSum += CountShare(weight);
-                  total += RoundResultMark(mark);
-                }
-              } else if (o.GradeForNotCalc) {
-                shown.MarkText = shown.Grade;
-              }
-              lines.Add(S + QStringLiteral("_M"), shown.MarkText);
-              lines.Add(S + QStringLiteral("_G"), shown.Grade);
-              gradeText = shown.Grade;
+              const TScoredMark scored = ScoreMark(settings, sub, m, liveSource->Weight(cls, S), o.GradeForNotCalc);
+              weightSum += scored.Count;
+              total += scored.Total;
+              lines.Add(S + QStringLiteral("_M"), scored.Shown.MarkText);
+              lines.Add(S + QStringLiteral("_G"), scored.Shown.Grade);
+              gradeText = scored.Shown.Grade;
             }
           }
         } else {
@@ -348,9 +479,8 @@ TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, c
           }
         }
       } else {
-        const QString grade = held ? (monthly ? GetPeriodTestGrade(settings, n, held->Grades, half)
-                                              : LatestTestGrade(settings, held->Grades, half))
-                                   : (monthly ? st.Test(QStringLiteral("G"), n) : st.Period(QStringLiteral("G"), p));
+        const QString grade = liveSource ? liveSource->Grade(settings, key, S)
+                                         : (monthly ? st.Test(QStringLiteral("G"), n) : st.Period(QStringLiteral("G"), p));
         if (!grade.isEmpty()) {
           gradeText = StarredGrade(grade, settings.PassGrd);
           if (!GradeOnlyListing(S)) lines.Add(S + QStringLiteral("_M"), gradeText);
@@ -361,13 +491,17 @@ TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, c
       }
 
       if (newGroup) {
-        for (const char* e : {"_A", "_B", "_C", "_P", "_D", "_E", "_F", "_FAIL", "_T"}) group.Lines.Add(S + QLatin1String(e), QStringLiteral("0"));
-        const TClassDirectory::TClassSubject* cs = classes_.Subject(group.Class, S);
-        if (cs) {
-          if (const TClassDirectory::TTeacher* t = classes_.Teacher(cs->SubjTch)) {
-            group.Lines.Add(S + QStringLiteral("_ST"), cs->SubjTch);
-            group.Lines.Add(S + QStringLiteral("_TN"), t->Name);
-            group.Lines.Add(S + QStringLiteral("_TC"), t->CName);
+        if (nextYear) {
+          for (const char* e : {"_A", "_B", "_C", "_P", "_D", "_E", "_F", "_T"}) group.Lines.Add(S + QLatin1String(e), QStringLiteral("0"));
+        } else {
+          for (const char* e : {"_A", "_B", "_C", "_P", "_D", "_E", "_F", "_FAIL", "_T"}) group.Lines.Add(S + QLatin1String(e), QStringLiteral("0"));
+          const TClassDirectory::TClassSubject* cs = classes_.Subject(group.Class, S);
+          if (cs) {
+            if (const TClassDirectory::TTeacher* t = classes_.Teacher(cs->SubjTch)) {
+              group.Lines.Add(S + QStringLiteral("_ST"), cs->SubjTch);
+              group.Lines.Add(S + QStringLiteral("_TN"), t->Name);
+              group.Lines.Add(S + QStringLiteral("_TC"), t->CName);
+            }
           }
         }
       }
@@ -386,7 +520,7 @@ TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, c
         group.Lines.Increment(S + QStringLiteral("_P"));
         if (gradeText != u"A" && upsr) ++upsrNonA;
       } else {
-        group.Lines.Increment(S + QStringLiteral("_FAIL"));
+        group.Lines.Increment(S + (nextYear ? QStringLiteral("_F") : QStringLiteral("_FAIL")));
         if (upsr) ++upsrFails;
       }
       // A flagged "*B" or "*C" is counted in neither.
@@ -395,7 +529,7 @@ TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, c
       else if (gradeText == u"C") group.Lines.Increment(S + QStringLiteral("_C"));
       else if (gradeText == u"D" || gradeText == u"*D") group.Lines.Increment(S + QStringLiteral("_D"));
       else if (gradeText == u"E" || gradeText == u"*E") group.Lines.Increment(S + QStringLiteral("_E"));
-      else if (gradeText == u"F" || gradeText == u"*F") group.Lines.Increment(S + QStringLiteral("_F"));
+      else if (!nextYear && (gradeText == u"F" || gradeText == u"*F")) group.Lines.Increment(S + QStringLiteral("_F"));
     }
     newGroup = false;
 
@@ -437,38 +571,27 @@ TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, c
         put("AVERG", *v);
       }
     }
-    // Positions.
+    // Positions: of this year's class and standard (the sheet by next year's class only with an
+    // average).
     const TRankTable& table = monthly ? ranks_.Tests[std::size_t(n - 1)] : ranks_.Periods[std::size_t(p - 1)];
     const int bit = monthly ? 24 : 18 + 2 * (p - 1);
     const TRankTable::TPosition pos = table.Of(key);
-    if (TestBit(settings.DefTest, bit)) {
-      put("CLSRNK", pos.Cls);
-      put("CLSTOT", table.ClassSizes.value(cls));
-    }
-    if (TestBit(settings.DefTest, bit + 1)) {
-      put("STDRNK", pos.Std);
-      put("STDTOT", table.StandardSizes.value(standard));
+    if (!nextYear || weightSum > 0) {
+      if (TestBit(settings.DefTest, bit)) {
+        put("CLSRNK", pos.Cls);
+        put("CLSTOT", table.ClassSizes.value(cls));
+      }
+      if (TestBit(settings.DefTest, bit + 1)) {
+        put("STDRNK", pos.Std);
+        put("STDTOT", table.StandardSizes.value(ownStandard));
+      }
     }
     if (average >= 0 || o.PassOrFailAlways) put("PorF", settings.PassLev > average ? "G" : "L");
 
-    // Attendance.
+    // Attendance, over the school days of this year's standard.
     const QDate regDate = s.Values.value("REGDATE").toDate();
     if (monthly || live) {
-      int days = 0, d = 0;
-      const bool first = monthly ? n <= 3 : p == 1;
-      const bool both = !monthly && p == 3;
-      int counted = 0;
-      if (both) {
-        counted = attendance_.PresentDaysSem1(standard, key, d, regDate);
-        days = d;
-        counted += attendance_.PresentDaysSem2(standard, key, d, regDate);
-        days += d;
-      } else {
-        counted = first ? attendance_.PresentDaysSem1(standard, key, days, regDate)
-                        : attendance_.PresentDaysSem2(standard, key, days, regDate);
-      }
-      if (present < 0) present = counted;
-      put("HADIR", QStringLiteral("%1/%2").arg(present).arg(days));
+      put("HADIR", attendanceText(ownStandard, key, regDate, monthly ? (n <= 3 ? 1 : 2) : p, present));
     } else {
       const QString text = stored.Of(key, kAttendance).Period(QStringLiteral("M"), p);
       if (!text.isEmpty()) put("HADIR", text);
@@ -508,6 +631,125 @@ TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, c
   return build;
 }
 
+QString TResultSheetBuilder::attendanceText(const QString& standard, const QString& key, const QDate& regDate, int period,
+                                            int present) {
+  int days = 0, d = 0, counted = 0;
+  if (period == 3) {
+    counted = attendance_.PresentDaysSem1(standard, key, d, regDate);
+    days = d;
+    counted += attendance_.PresentDaysSem2(standard, key, d, regDate);
+    days += d;
+  } else {
+    counted = period == 1 ? attendance_.PresentDaysSem1(standard, key, days, regDate)
+                          : attendance_.PresentDaysSem2(standard, key, days, regDate);
+  }
+  if (present < 0) present = counted;
+  return QStringLiteral("%1/%2").arg(present).arg(days);
+}
+
+QString TResultSheetBuilder::sixYears(TNameValueList& lines, const TPrintedStudent& s, const TStandardSettings& settings,
+                                      const TSheetOptions& o) {
+  const bool monthly = o.Sheet == TSheetOptions::Monthly;
+  const QString key = s.Key();
+  const QString cls = s.Class();
+  const QString standard = s.Standard();
+  const int own = standard.toInt();
+  static const TStoredResultIndex noStored;
+  std::optional<TLiveMarkSource> liveSource;
+  if (o.Recalc && live_) liveSource.emplace(*live_, classes_, o);
+  const QString suffix = monthly ? QStringLiteral("_T") : QStringLiteral("_S");
+  QStringList text;  // a readable line per year with something in it
+
+  for (int k = 1; k <= 6; ++k) {
+    const int year = o.Year + k - own;
+    const bool current = year == o.Year;
+    const QString tag = suffix + QString::number(k);
+    const TStoredResultIndex* yearStored = &noStored;
+    if (!current && earlier_) {
+      const auto it = earlier_->constFind(year);
+      if (it != earlier_->cend()) yearStored = &*it;
+    }
+    const TStoredYearSource storedSource(*yearStored, o);
+    const TSheetMarkSource* source = current && liveSource ? static_cast<const TSheetMarkSource*>(&*liveSource) : &storedSource;
+
+    double count = 0;
+    Currency total;
+    int present = -1;
+    for (const TStdSubject& sub : settings.Subjects) {
+      const QString& S = sub.Subject;
+      if (sub.SubType != u"G") {
+        const TSourcedMark m = source->Mark(settings, key, S, cls);
+        QString markText = m.Text, grade;
+        if (m.Mark >= 0) {
+          if (S == kAttendance) {
+            present = int(std::trunc(m.Mark));
+          } else {
+            const TScoredMark scored = ScoreMark(settings, sub, m, source->Weight(cls, S), o.GradeForNotCalc);
+            count += scored.Count;
+            total += scored.Total;
+            markText = scored.Shown.MarkText;
+            grade = scored.Shown.Grade;
+          }
+        }
+        lines.Add(S + QStringLiteral("_M") + tag, markText);
+        lines.Add(S + QStringLiteral("_G") + tag, grade);
+      } else {
+        const QString grade = source->Grade(settings, key, S);
+        if (grade.isEmpty() || (monthly && grade == u"TH")) continue;
+        const QString starred = StarredGrade(grade, settings.PassGrd);
+        if (!GradeOnlyListing(S)) lines.Add(S + QStringLiteral("_M") + tag, starred);
+        lines.Add(S + QStringLiteral("_G") + tag, starred);
+      }
+    }
+
+    if (count > 0) {
+      if (current) {
+        lines.Add(QStringLiteral("TOTAL") + tag, FloatToStrGeneral(total.ToDouble()));
+        lines.Add(QStringLiteral("AVERG") + tag, FloatToStrGeneral(RoundFloat(total.ToDouble() / count, 3)));
+        const TRankTable& table = monthly ? ranks_.Tests[std::size_t(o.Test - 1)] : ranks_.Periods[std::size_t(o.Period - 1)];
+        const int bit = monthly ? 24 : 18 + 2 * (o.Period - 1);
+        const TRankTable::TPosition pos = table.Of(key);
+        QString crank, srank;
+        if (TestBit(settings.DefTest, bit))
+          crank = QString::number(pos.Cls) + (monthly ? QString() : u'/' + QString::number(table.ClassSizes.value(cls)));
+        if (TestBit(settings.DefTest, bit + 1))
+          srank = QString::number(pos.Std) + (monthly ? QString() : u'/' + QString::number(table.StandardSizes.value(standard)));
+        lines.Add(QStringLiteral("CRANK") + tag, crank);
+        lines.Add(QStringLiteral("SRANK") + tag, srank);
+      } else {
+        for (const char* pseudo : {"TOTAL", "AVERG", "CRANK", "SRANK"})
+          lines.Add(QLatin1String(pseudo) + tag, storedSource.Text(key, QLatin1String(pseudo), QStringLiteral("M")));
+      }
+    }
+    // The year's line: its marks in subject order, then total, average and positions.
+    QStringList parts;
+    for (const TStdSubject& sub : settings.Subjects) {
+      const QString mark = lines.Value(sub.Subject + QStringLiteral("_M") + tag);
+      const QString grade = lines.Value(sub.Subject + QStringLiteral("_G") + tag);
+      if (mark.isEmpty() && grade.isEmpty()) continue;
+      parts.append(sub.Subject + u' ' + mark + (grade.isEmpty() || grade == mark ? QString() : u'(' + grade + u')'));
+    }
+    for (const char* pseudo : {"TOTAL", "AVERG", "CRANK", "SRANK"})
+      if (const QString v = lines.Value(QLatin1String(pseudo) + tag); !v.isEmpty()) parts.append(QLatin1String(pseudo) + u' ' + v);
+    if (!parts.isEmpty())
+      text.append(QStringLiteral("Std %1 (%2): ").arg(k).arg(year) + parts.join(QStringLiteral("  ")));
+    if (!monthly) {
+      if (current) {
+        const auto g = growth_.constFind(Key2(key, std::min(o.Period, 2)));
+        if (g != growth_.cend()) {
+          lines.Add(QStringLiteral("HEIGHT") + tag, FloatToStrGeneral(g->Height));
+          lines.Add(QStringLiteral("WEIGHT") + tag, FloatToStrGeneral(g->Weight));
+        }
+        lines.Add(kAttendance + tag, attendanceText(standard, key, s.Values.value("REGDATE").toDate(), o.Period, present));
+      } else {
+        for (const char* pseudo : {"HEIGHT", "WEIGHT", "HADIR"})
+          lines.Add(QLatin1String(pseudo) + tag, storedSource.Text(key, QLatin1String(pseudo), QStringLiteral("M")));
+      }
+    }
+  }
+  return text.join(u'\n');
+}
+
 TSheetBuild BuildResultSheet(DbConnection& db, const TStudentSelection& selection, const TSheetOptions& options,
                              const QString& dataPath) {
   const QList<TPrintedStudent> students = LoadResultStudents(db, SheetStudentColumns(options.Sheet), selection);
@@ -521,8 +763,31 @@ TSheetBuild BuildResultSheet(DbConnection& db, const TStudentSelection& selectio
   MemDataset marks;
   std::unique_ptr<TYearMarkIndex> live;
   std::unique_ptr<TStoredResultIndex> stored;
+  std::unique_ptr<QMap<int, TStoredResultIndex>> earlier;
+  if (options.SixYears) {
+    // The stored results of each earlier year of the printed students, read once.
+    QStringList keys;
+    QSet<int> years;
+    for (const TPrintedStudent& s : students) {
+      keys.append(s.Key());
+      for (int year = options.Year + 1 - s.Standard().toInt(); year < options.Year; ++year) years.insert(year);
+    }
+    keys.removeDuplicates();
+    earlier = std::make_unique<QMap<int, TStoredResultIndex>>();
+    for (const int year : years) earlier->insert(year, TStoredResultIndex(db, year, keys));
+    builder.SetEarlierYears(earlier.get());
+  }
   if (options.Recalc) {
-    LoadYearMarksOfClasses(marks, db, options.Year, selection.FromClass.left(1) + u'1', selection.ToClass.left(1) + u'Z');
+    // The classes of the standards in range; by next year's class those one standard lower.
+    QString from = selection.FromClass.left(1), to = selection.ToClass.left(1);
+    if (options.ByNewClass) {
+      for (QString* bound : {&from, &to}) {
+        if (bound->isEmpty() || !(*bound)[0].isDigit())
+          throw EQuorvelError(QStringLiteral("'") + *bound + QStringLiteral("' is not a valid class"));
+        *bound = QString::number(bound->toInt() - 1);
+      }
+    }
+    LoadYearMarksOfClasses(marks, db, options.Year, from + u'1', to + u'Z');
     live = std::make_unique<TYearMarkIndex>(marks);
     builder.SetLiveMarks(live.get());
     if (options.Sheet == TSheetOptions::PeriodSheet) builder.SetGrowth(TResultSheetBuilder::LoadGrowth(db, options.Year));

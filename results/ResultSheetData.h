@@ -11,6 +11,7 @@
 // collects the grades of MA01 and MA04 of standards 4 to 6 for the student record
 // (WriteBackGrades after a completed build). Students of a standard without result settings are
 // left out and the standard named.
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -39,6 +40,14 @@ struct TSheetOptions {
   // Pass or fail also for a student without an average (as failed when the pass level is 0 or
   // more); otherwise only with an average.
   bool PassOrFailAlways = false;
+  // The six-year sheets: per student the lines of the test or period in each standard n = 1..6,
+  // suffixed "_T<n>" (monthly) or "_S<n>" (period), of the year Year + n - his standard: this year
+  // live and weighted, earlier years stored and unweighted, later years empty.
+  bool SixYears = false;
+  // The period sheet by next year's class: the students grouped by NewClass and graded with the
+  // settings of its standard, from this year's marks one standard lower; summary lines per
+  // subject _T, _A, _B, _C, _D, _E, _P and _F (fails) with their percentages.
+  bool ByNewClass = false;
 };
 
 struct TSheetBuild {
@@ -63,6 +72,10 @@ QString SheetOrderFields(int choice);
 // EQuorvelError "Invalid Order Field : <name> !".
 QString CheckedSheetOrder(const QString& typed, const QStringList& fieldNames);
 
+// The "Order By" choices of the sheet by next year's class ("Code", "Name", "P->L; Student Name",
+// "Class Rank", "Standard Rank") as index field lists.
+QString NextYearClassOrderFields(int choice);
+
 // The students' columns a sheet reads.
 QString SheetStudentColumns(TSheetOptions::Kind kind);
 
@@ -72,6 +85,8 @@ class TResultSheetBuilder {
                       const TResultRanks& ranks, TAttendanceCounter& attendance);
   void SetLiveMarks(const TYearMarkIndex* marks) { live_ = marks; }
   void SetStoredResults(const TStoredResultIndex* stored) { stored_ = stored; }
+  // The stored results of the years before the Test Year (six-year sheets), by year.
+  void SetEarlierYears(const QMap<int, TStoredResultIndex>* years) { earlier_ = years; }
   // Height and weight of the period sheet with live marks: by key TAB semester.
   struct TGrowth {
     double Height = 0, Weight = 0;
@@ -83,17 +98,24 @@ class TResultSheetBuilder {
   TSheetBuild Build(const QList<TPrintedStudent>& students, const TSheetOptions& options);
 
  private:
+  // The six-year lines of one student; returns them as readable text, a line per year.
+  QString sixYears(TNameValueList& lines, const TPrintedStudent& s, const TStandardSettings& settings, const TSheetOptions& o);
+  // "present/school days" of a period (1, 2, 3 the year) in a standard; a present count of 0 or
+  // more (the attendance mark) replaces the register's.
+  QString attendanceText(const QString& standard, const QString& key, const QDate& regDate, int period, int present);
   const QMap<QString, TStandardSettings>& settings_;
   const TClassDirectory& classes_;
   const TResultRanks& ranks_;
   TAttendanceCounter& attendance_;
   const TYearMarkIndex* live_ = nullptr;
   const TStoredResultIndex* stored_ = nullptr;
+  const QMap<int, TStoredResultIndex>* earlier_ = nullptr;
   QHash<QString, TGrowth> growth_;
   QString dataPath_;
 };
 
 // Reads everything a sheet of a selection needs, once, and builds it (marks of the standards in
-// range, or the stored results of the year). The grade write-back is the caller's.
+// range, or the stored results of the year; the six-year sheets also the stored results of the
+// earlier years of the printed students). The grade write-back is the caller's.
 TSheetBuild BuildResultSheet(DbConnection& db, const TStudentSelection& selection, const TSheetOptions& options,
                              const QString& dataPath);

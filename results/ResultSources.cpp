@@ -128,13 +128,14 @@ QList<TPrintedStudent> LoadResultStudents(DbConnection& db, const QString& colum
     }
     sql += QStringLiteral("Code IN (") + marks.join(u',') + u')';
   } else {
-    sql += QStringLiteral("Code BETWEEN ? AND ? AND Class >= ? AND Class <= ?");
+    sql += sel.ByNewClass ? QStringLiteral("Code BETWEEN ? AND ? AND NewClass >= ? AND NewClass <= ?")
+                          : QStringLiteral("Code BETWEEN ? AND ? AND Class >= ? AND Class <= ?");
     params << sel.FromCode << sel.ToCode << sel.FromClass << sel.ToClass;
     if (sel.Status == u"C") sql += QStringLiteral(" AND QDate IS NULL");
     else if (sel.Status == u"Q") sql += QStringLiteral(" AND QDate IS NOT NULL");
     if (sel.NotGraduated) sql += QStringLiteral(" AND GYear = 0");
   }
-  sql += QStringLiteral(" ORDER BY Class, SeqNo");
+  sql += sel.ByNewClass ? QStringLiteral(" ORDER BY NewClass, Code") : QStringLiteral(" ORDER BY Class, SeqNo");
   QList<TPrintedStudent> rows;
   QSqlQuery q = db.Execute(sql, params);
   while (q.next()) {

@@ -87,9 +87,12 @@ struct TStudentSelection {
   QString FromCode, ToCode, FromClass, ToClass;
   QString Status = QStringLiteral("C");  // "C" current, "Q" quit, "A" all
   bool NotGraduated = false;             // only GYear = 0
+  // The class range is one of next year's classes (NewClass), ordered by NewClass and Code.
+  bool ByNewClass = false;
 };
 
-// The students of a selection in class and sequence order; columns: the select list.
+// The students of a selection in class and sequence order (next year's class and code with
+// ByNewClass); columns: the select list.
 QList<TPrintedStudent> LoadResultStudents(DbConnection& db, const QString& columns, const TStudentSelection& sel);
 
 // The yearly grade of a grade subject kept in the student record: Student.M<1|4>Gred<4..6>.

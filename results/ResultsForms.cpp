@@ -8,10 +8,13 @@
 #include "results/kdMarkGredD.h"
 #include "results/kdMarkPie.h"
 #include "results/kdMarkTest.h"
+#include "results/kdMonR6Y.h"
 #include "results/kdMonResult.h"
 #include "results/kdMonTop.h"
 #include "results/kdRepCrd.h"
 #include "results/kdResultGrade.h"
+#include "results/kdSemR6Y.h"
+#include "results/kdSemRByNYC.h"
 #include "results/kdSemResult.h"
 #include "results/kdSemTop.h"
 #include "results/kdStuChart.h"
@@ -47,6 +50,9 @@ void RegisterResultsForms() {
   RegisterFormClass<TrepSemTop>(QStringLiteral("repSemTop"));
   RegisterFormClass<TrepUPSRSDtnT>(QStringLiteral("repUPSRSDtnT"));
   RegisterFormClass<TrepUPSRSDtnS>(QStringLiteral("repUPSRSDtnS"));
+  RegisterFormClass<TrepMonR6Y>(QStringLiteral("repMonR6Y"));
+  RegisterFormClass<TrepSemR6Y>(QStringLiteral("repSemR6Y"));
+  RegisterFormClass<TrepSemRByNYC>(QStringLiteral("repSemRByNYC"));
   for (const TMarkAnalysisDef& def : MarkAnalysisDefs())
     RegisterFormClass(def.FormName, [&def](TdmMain& main, QWidget* owner) -> QWidget* { return new TrepMarkClass(main, def, owner); });
 }

@@ -73,8 +73,19 @@ TStudentSelection TSheetCriteria::Selection() const {
 
 void TSheetCriteria::Apply(TSheetOptions& o) const {
   o.Year = Year->value();
-  o.Recalc = Calc->isChecked();
+  o.Recalc = !Calc || Calc->isChecked();
   o.GradeForNotCalc = Grade->isChecked();
+}
+
+void TSheetCriteria::DropUnused(bool repType, bool calc) {
+  if (repType) {
+    delete RepType;
+    RepType = nullptr;
+  }
+  if (calc) {
+    delete Calc;
+    Calc = nullptr;
+  }
 }
 
 void ShowMissingResultDefaults(const QStringList& standards) {

@@ -34,6 +34,10 @@ struct TSheetCriteria {
   // Throws the first range fault.
   void Validate() const;
   TStudentSelection Selection() const;
+  // Removes the report type or "Re-Calculate" from a window that has none (before the window's
+  // create step: a window with a "cboRepType" is keyed by it). Without "Re-Calculate" the marks
+  // are always live.
+  void DropUnused(bool repType, bool calc);
   // The year, "Re-Calculate" and "Print not calculate as grade".
   void Apply(TSheetOptions& o) const;
 };

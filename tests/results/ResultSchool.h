@@ -55,14 +55,14 @@ class ResultSchool {
   }
   // A stored result row: the test texts T1M..T6M / T1G..T6G and the period texts S1M..S3M / S1G..S3G.
   void Stored(const QString& stu, const QString& subject, const QStringList& tm, const QStringList& sm,
-              const QStringList& tg = {}, const QStringList& sg = {}) {
-    QVariantList v{stu, subject};
+              const QStringList& tg = {}, const QStringList& sg = {}, int year = 2026) {
+    QVariantList v{stu, subject, year};
     for (int i = 0; i < 6; ++i) v.append(i < tm.size() ? tm[i] : QString(""));
     for (int i = 0; i < 3; ++i) v.append(i < sm.size() ? sm[i] : QString(""));
     for (int i = 0; i < 6; ++i) v.append(i < tg.size() ? tg[i] : QString(""));
     for (int i = 0; i < 3; ++i) v.append(i < sg.size() ? sg[i] : QString(""));
     exec("INSERT INTO Marksheet (StuID, Subject, SmesYear, T1M, T2M, T3M, T4M, T5M, T6M, S1M, S2M, S3M, "
-         "T1G, T2G, T3G, T4G, T5G, T6G, S1G, S2G, S3G) VALUES (?, ?, 2026, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+         "T1G, T2G, T3G, T4G, T5G, T6G, S1G, S2G, S3G) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
          v);
   }
   void Rank(const QString& table, const QString& stu, const QString& cls, double mark, int clsRank, int stdRank) {

@@ -1,7 +1,8 @@
 // The monthly and the semester result sheets built on a real school database, without the report
 // engine: the subject lines, totals and averages, pass or fail, the UPSR grade counts (GradeStr,
 // GPI), the group summaries with their counts, percentages, pass categories and subject
-// teachers, all-tests totals of a period, the grade written back, and the typed order.
+// teachers, all-tests totals of a period, the grade written back, and the typed order; the
+// six-year sheets (years, stored and live marks) and the sheet by next year's class.
 #include <QTest>
 
 #include "platform/core/Errors.h"
@@ -221,6 +222,234 @@ class tst_ResultSheetData : public QObject {
     QCOMPARE(LineValue(r.value("SubjStr").toString(), "MA04_M"), "60");
     QCOMPARE(r.value("HADIR").toString(), "80/90");
     QVERIFY(!r.contains("Height"));
+  }
+
+  // ---- Six-year sheets
+
+  // A student of 6A (key OLD6) with Test Year 2026: 2021-2025 from the stored results, 2026 live
+  // with its class weight; a stored "*38" re-graded and starred, "TH" kept and not counted, a
+  // year without results empty; a grade subject only where graded. A student of 4A has nothing in
+  // standards 5 and 6.
+  void sixYearsMonthly() {
+    s_.Standard("6", qvtest::kResultDefTest | (1 << 24));
+    s_.Subject("6", "BM");
+    s_.Subject("6", "SEJ", "G");
+    s_.Subject("6", "HADIR");
+    s_.Subject("4", "BM");
+    s_.exec("INSERT INTO ClassD (Code, Subject, Percent) VALUES ('6A', 'BM', 50)");
+    s_.Student("S6", "6A", 1, "OLD6");
+    s_.Student("S4", "4A", 1);
+    s_.Stored("OLD6", "BM", {"*38"}, {}, {"D"}, {}, 2021);
+    s_.Stored("OLD6", "BM", {"TH"}, {}, {}, {}, 2022);
+    s_.Stored("OLD6", "TOTAL", {"99"}, {}, {}, {}, 2022);
+    s_.Stored("OLD6", "BM", {"75"}, {}, {"B"}, {}, 2023);
+    s_.Stored("OLD6", "SEJ", {}, {}, {"D"}, {}, 2023);
+    for (const auto& [pseudo, value] : {std::pair{"TOTAL", "150"}, {"AVERG", "75"}, {"CRANK", "3"}, {"SRANK", "12"}})
+      s_.Stored("OLD6", pseudo, {value}, {}, {}, {}, 2023);
+    s_.Stored("OLD6", "BM", {"55"}, {}, {}, {}, 2026);  // this year's stored row is not read
+    s_.Mark("6A", "OLD6", "BM", 1, 80);
+    s_.Mark("6A", "OLD6", "SEJ", 1, 0, "A");
+    s_.Mark("6A", "OLD6", "HADIR", 1, 20);
+    s_.Mark("4A", "S4", "BM", 1, 65);
+    s_.Stored("S4", "BM", {"*38"}, {}, {}, {}, 2025);
+
+    TSheetOptions o = monthly();
+    o.SixYears = true;
+    const TSheetBuild b = sheet(o);
+    QCOMPARE(b.Rows.size(), 2);
+    const QString lines = row(b, "OLD6").value("SubjStr").toString();
+    const struct {
+      const char* name;
+      const char* value;
+    } expected[] = {
+        {"BM_M_T1", "*38"}, {"BM_G_T1", "*D"},                                          // 2021: re-graded, starred
+        {"TOTAL_T1", ""},                                                                // counted, no stored total
+        {"BM_M_T2", "TH"},   {"BM_G_T2", ""},    {"TOTAL_T2", "<none>"},                // counts nothing
+        {"BM_M_T3", "75"},   {"BM_G_T3", "B"},   {"TOTAL_T3", "150"}, {"AVERG_T3", "75"},
+        {"CRANK_T3", "3"},   {"SRANK_T3", "12"}, {"SEJ_M_T3", "*D"},  {"SEJ_G_T3", "*D"},
+        {"BM_M_T4", ""},     {"BM_G_T4", ""},    {"SEJ_M_T4", "<none>"}, {"TOTAL_T4", "<none>"},  // 2024: nothing stored
+        {"BM_M_T6", "80"},   {"BM_G_T6", "A"},   {"TOTAL_T6", "40"},  {"AVERG_T6", "80"},      // weight 50: 40 and 0.5
+        {"CRANK_T6", "0"},   {"SRANK_T6", ""},   {"SEJ_M_T6", "A"},   {"HADIR_M_T6", ""},
+        {"HADIR_T6", "<none>"}, {"HEIGHT_T6", "<none>"},
+    };
+    for (const auto& e : expected) QVERIFY2(LineValue(lines, e.name) == QLatin1String(e.value), e.name);
+    QVERIFY(row(b, "OLD6").value("SubjText").toString().contains("Std 1 (2021): BM *38(*D)"));
+
+    const QString four = row(b, "S4").value("SubjStr").toString();
+    QCOMPARE(LineValue(four, "BM_M_T3"), "*38");  // 2025
+    QCOMPARE(LineValue(four, "BM_M_T4"), "65");   // 2026
+    QCOMPARE(LineValue(four, "BM_M_T5"), "");
+    QCOMPARE(LineValue(four, "BM_M_T6"), "");
+    QCOMPARE(LineValue(four, "TOTAL_T5"), "<none>");
+  }
+
+  void sixYearsSemester_data() {
+    QTest::addColumn<int>("allTestS");
+    QTest::addColumn<QString>("storedTotal");
+    QTest::newRow("subject averages") << 0 << "150";
+    QTest::newRow("every test counted") << 1 << "<none>";
+  }
+  // A student of 4A in semester 1: the stored year 2025 with its growth and attendance texts
+  // unchanged, this year live with positions over the class's ranked rows, growth and attendance;
+  // the years to come present and empty. With every test counted only this year has a total.
+  void sixYearsSemester() {
+    QFETCH(int, allTestS);
+    QFETCH(QString, storedTotal);
+    s_.exec("UPDATE ResultDef SET DefTest = ?, AllTestS = ? WHERE Standard = '4'",
+            {qvtest::kResultDefTest | (1 << 18) | (1 << 19), allTestS});
+    s_.Subject("4", "BM");
+    s_.Student("S4", "4A", 1);
+    s_.Student("S5", "4A", 2);
+    s_.Stored("S4", "BM", {}, {"*38", "", ""}, {}, {}, 2025);
+    for (const auto& [pseudo, value] : {std::pair{"TOTAL", "150"}, {"HEIGHT", "130"}, {"HADIR", "90/95"}})
+      s_.Stored("S4", pseudo, {}, {value}, {}, {}, 2025);
+    s_.Mark("4A", "S4", "BM", 1, 80);
+    s_.Mark("4A", "S4", "BM", 2, 60);
+    s_.Rank("StuRank1", "S5", "4A", 70, 1, 1);
+    s_.exec("INSERT INTO StuGrowD (Class, SmesYear, SmesNo, ItemNo, StuID, Height, Weight) VALUES ('4A', 2026, 1, 1, 'S4', 141.5, 35)");
+    TSheetOptions o = period(1);
+    o.SixYears = true;
+    const QString lines = row(sheet(o), "S4").value("SubjStr").toString();
+    QCOMPARE(LineValue(lines, "BM_M_S3"), "*38");
+    QCOMPARE(LineValue(lines, "TOTAL_S3"), storedTotal);
+    QCOMPARE(LineValue(lines, "HEIGHT_S3"), "130");
+    QCOMPARE(LineValue(lines, "WEIGHT_S3"), "");
+    QCOMPARE(LineValue(lines, "HADIR_S3"), "90/95");
+    QCOMPARE(LineValue(lines, "BM_M_S4"), "70");
+    QCOMPARE(LineValue(lines, "TOTAL_S4"), allTestS ? "140" : "70");
+    QCOMPARE(LineValue(lines, "CRANK_S4"), "0/1");
+    QCOMPARE(LineValue(lines, "SRANK_S4"), "0/1");
+    QCOMPARE(LineValue(lines, "HEIGHT_S4"), "141.5");
+    QVERIFY(LineValue(lines, "HADIR_S4").contains(u'/'));
+    for (const char* empty : {"HEIGHT_S5", "WEIGHT_S5", "HADIR_S6", "BM_M_S6"}) QVERIFY2(LineValue(lines, empty).isEmpty(), empty);
+    QCOMPARE(LineValue(lines, "TOTAL_S6"), "<none>");
+  }
+
+  // ---- The sheet by next year's class
+
+  // Standard 6's settings grade this year's standard 5: N1 of 5B goes to 6A, N2 of 5A to 6B. A
+  // mark in a standard-6 class of this year is not read. Grades collected for M1Gred6/M4Gred6 of
+  // the printed student's own row; positions over this year's class and standard.
+  void nextYearClass() {
+    s_.Standard("6", qvtest::kResultDefTest | (1 << 18) | (1 << 19));
+    s_.Subject("6", "BM", "M", 1, 1);
+    s_.Subject("6", "MA01", "G", 1, 1);
+    s_.Subject("6", "MA04", "G", 1, 1);
+    s_.exec("INSERT INTO Class (Code, CDesc) VALUES ('6A', 'Enam Arif')");
+    s_.Student("N1", "5B", 1);
+    s_.Student("N2", "5A", 1);
+    s_.Student("N3", "5A", 2);
+    s_.exec("UPDATE Student SET NewClass = '6A' WHERE Code = 'N1'");
+    s_.exec("UPDATE Student SET NewClass = '6B' WHERE Code = 'N2'");
+    s_.exec("UPDATE Student SET NewClass = '4A' WHERE Code = 'N3'");  // out of range
+    s_.Mark("5B", "N1", "BM", 1, 30);
+    s_.Mark("6A", "N1", "BM", 2, 90);
+    s_.Mark("5B", "N1", "MA01", 1, 0, "B");
+    s_.Mark("5B", "N1", "MA04", 1, 0, "A");
+    s_.Mark("5A", "N2", "BM", 1, 85);
+    s_.Mark("5A", "N2", "MA01", 1, 0, "D");
+    s_.Mark("5A", "N2", "MA04", 2, 0, "C");
+    s_.Rank("StuRank1", "N1", "5B", 30, 1, 2);
+    s_.Rank("StuRank1", "N2", "5A", 85, 1, 1);
+    s_.Rank("StuRank1", "X9", "4A", 85, 1, 1);
+
+    TStudentSelection sel;
+    sel.FromCode = "";
+    sel.ToCode = "ZZZZZZZZZZ";
+    sel.FromClass = "6A";
+    sel.ToClass = "6Z";
+    sel.NotGraduated = true;
+    sel.ByNewClass = true;
+    TSheetOptions o = period(1);
+    o.Year = 2026;
+    o.ByNewClass = true;
+    TSheetBuild b = BuildResultSheet(s_.db(), sel, o, {});
+    QCOMPARE(b.Rows.size(), 2);
+    const QVariantHash n1 = row(b, "N1");
+    QCOMPARE(n1.value("CLASS").toString(), "5B");
+    QCOMPARE(n1.value("Std").toString(), "S6");
+    QCOMPARE(n1.value("CDesc").toString(), "Enam Arif");
+    const QString lines = n1.value("SubjStr").toString();
+    QCOMPARE(LineValue(lines, "BM_M"), "*30");
+    QCOMPARE(LineValue(lines, "BM_G"), "*D");
+    QCOMPARE(LineValue(lines, "MA04_M"), "A");
+    QCOMPARE(n1.value("GradeStr").toString(), "1A1B    1D  ");
+    QCOMPARE(n1.value("CLSRNK").toInt(), 1);
+    QCOMPARE(n1.value("CLSTOT").toInt(), 1);   // the rows of 5B
+    QCOMPARE(n1.value("STDRNK").toInt(), 2);
+    QCOMPARE(n1.value("STDTOT").toInt(), 2);   // the rows of standard 5
+    QCOMPARE(n1.value("PorF").toString(), "G");
+    QCOMPARE(row(b, "N2").value("CLSTOT").toInt(), 1);
+    QCOMPARE(b.GradeWrites, (QList<TGradeWriteBack>{{"N1", "M1Gred6", "B"}, {"N1", "M4Gred6", "A"},
+                                                    {"N2", "M1Gred6", "D"}, {"N2", "M4Gred6", "C"}}));
+    QCOMPARE(s_.StudentText("N1", "M4Gred6"), "");  // the build itself writes nothing
+
+    QCOMPARE(b.Summary.size(), 2);
+    QCOMPARE(b.Summary[0].value("CLASS").toString(), "6A");
+    QCOMPARE(b.Summary[1].value("CLASS").toString(), "6B");
+
+    o.SummaryByStandard = true;
+    b = BuildResultSheet(s_.db(), sel, o, {});
+    QCOMPARE(b.Summary.size(), 1);
+    const QVariantHash sum = b.Summary.first();
+    QCOMPARE(sum.value("CLASS").toString(), "6B");
+    QCOMPARE(sum.value("TotStu").toInt(), 2);
+    QCOMPARE(sum.value("PassFail").toInt(), 2);
+    QCOMPARE(sum.value("P1Ds").toInt(), 2);
+    const QString s = sum.value("SubjStr").toString();
+    const struct {
+      const char* name;
+      const char* value;
+    } expected[] = {{"MA04_T", "2"}, {"MA04_A", "1"}, {"MA04_C", "1"}, {"MA04_P", "2"}, {"MA04_F", "0"}, {"MA04_AP", "50"},
+                    {"MA01_D", "1"}, {"MA01_F", "1"}, {"MA01_FP", "50"},  {"MA01_PP", "50"}, {"BM_D", "1"},   {"BM_F", "1"},
+                    {"BM_AP", "50"}, {"BM_EP", "0"},  {"BM_FAIL", "<none>"}, {"BM_TN", "<none>"}};
+    for (const auto& e : expected) QVERIFY2(LineValue(s, e.name) == QLatin1String(e.value), e.name);
+
+    // Stored in one transaction: a failing write leaves none written.
+    QVERIFY_THROWS_EXCEPTION(EQuorvelError, WriteBackGrades(s_.db(), {{"N1", "M4Gred6", "A"}, {"N2", "Name", "x"}}));
+    QCOMPARE(s_.StudentText("N1", "M4Gred6"), "");
+    WriteBackGrades(s_.db(), b.GradeWrites);
+    QCOMPARE(s_.StudentText("N1", "M4Gred6"), "A");
+    QCOMPARE(s_.StudentText("N2", "M1Gred6"), "D");
+  }
+
+  // A next year's class whose standard has no result settings is named and left out; the other
+  // classes are built.
+  void nextYearClassMissingSettings() {
+    s_.Standard("6");
+    s_.Subject("6", "BM");
+    s_.Student("N1", "4A", 1);
+    s_.Student("N2", "5A", 1);
+    s_.exec("UPDATE Student SET NewClass = '5A' WHERE Code = 'N1'");
+    s_.exec("UPDATE Student SET NewClass = '6A' WHERE Code = 'N2'");
+    TStudentSelection sel;
+    sel.ToCode = "ZZZZZZZZZZ";
+    sel.FromClass = "5A";
+    sel.ToClass = "6Z";
+    sel.ByNewClass = true;
+    TSheetOptions o = period(3);
+    o.Year = 2026;
+    o.ByNewClass = true;
+    const TSheetBuild b = BuildResultSheet(s_.db(), sel, o, {});
+    QCOMPARE(b.MissingStandards, QStringList{"5"});
+    QCOMPARE(b.Rows.size(), 1);
+    QCOMPARE(b.Rows.first().value("CODE").toString(), "N2");
+    QCOMPARE(b.Summary.size(), 1);
+  }
+
+  void gradeStrings_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QList<int>>("counts");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("period slots") << int(TSheetOptions::PeriodSheet) << QList<int>{3, 2, 0, 1, 0, 0} << "3A2B    1D  ";
+    QTest::newRow("ten A cut") << int(TSheetOptions::PeriodSheet) << QList<int>{10, 1, 1, 1, 1, 0} << "10A1B1C  1D1";
+  }
+  void gradeStrings() {
+    QFETCH(int, kind);
+    QFETCH(QList<int>, counts);
+    std::array<int, 6> c{};
+    for (std::size_t i = 0; i < 6; ++i) c[i] = counts[qsizetype(i)];
+    QTEST(SheetGradeString(TSheetOptions::Kind(kind), c), "text");
   }
 
   void typedOrder() {
