@@ -1,14 +1,11 @@
 #include "HCGradeData.h"
 
-#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 #include <tuple>
 
 #include "framework/General.h"
-#include "framework/StdSettings.h"
-#include "framework/YearMarks.h"
-#include "framework/kvMarkFuc.h"
+#include "headcount/HCRepSource.h"
 #include "headcount/HCountCalc.h"
 #include "platform/core/Errors.h"
 #include "platform/data/Dataset.h"
@@ -178,30 +175,14 @@ void THCGradeData::Build(DbConnection& db, const THCountCriteria& c) {
 }
 
 void THCGradeData::fill(DbConnection& db, const THCountCriteria& c) {
-  const QMap<QString, THeadCountDef> hcDefs = THeadCountDef::LoadAll(db);
-  const QMap<QString, TStandardSettings> settings = TStandardSettings::LoadAll(db);
-  MemDataset marks;
-  LoadYearMarksOfClasses(marks, db, c.Year, c.FromClass, c.ToClass);
-  const TYearMarkIndex index(marks);
+  THCRepSource src(db, c.Year, c.FromClass, c.ToClass);
   QMap<QString, TGradeLine> lines;
-
-  const auto usable = [&](const QString& standard) {
-    const bool ok = hcDefs.value(standard).Found && settings.value(standard).HasResultDef;
-    if (!ok && !missing_.contains(standard)) missing_ << standard;
-    return ok;
-  };
   const auto count = [&](TGradeLine& l, double tov, double etr) {
-    const TStandardSettings& st = settings[l.Standard];
-    if (tov >= 0) CountGrade(l.Tov, GradeFromTable(st.Grades, tov));
-    if (etr >= 0) CountGrade(l.Etr, GradeFromTable(st.Grades, etr));
+    if (tov >= 0) CountGrade(l.Tov, src.Grade(l.Standard, tov));
+    if (etr >= 0) CountGrade(l.Etr, src.Grade(l.Standard, etr));
   };
 
   // ---- 1. The stored sheets.
-  QSet<QString> sheets;  // class TAB subject of the year
-  {
-    QSqlQuery q = db.Execute(QStringLiteral("SELECT Class, Subject FROM HeadCnt WHERE TestYear = ?"), {c.Year});
-    while (q.next()) sheets.insert(q.value(0).toString().trimmed() + u'\t' + q.value(1).toString().trimmed());
-  }
   QList<QPair<QString, QString>> stored;
   {
     QSqlQuery q = db.Execute(QStringLiteral("SELECT Class, Subject FROM HeadCnt WHERE Class >= ? AND Class <= ? AND Subject >= ? AND "
@@ -211,7 +192,7 @@ void THCGradeData::fill(DbConnection& db, const THCountCriteria& c) {
   }
   for (const auto& [cls, subject] : stored) {
     const QString standard = cls.left(1);
-    if (!usable(standard)) continue;
+    if (!src.Usable(standard)) continue;
     QSqlQuery q = db.Execute(QStringLiteral("SELECT m.ItemNo, m.StuID, m.TOV, m.ETR, m.TestYear, s.Name, s.CName, s.Sex, s.ResultGrp "
                                             "FROM HeadCntD m LEFT JOIN Student s ON m.StuID = s.Code "
                                             "WHERE m.Class = ? AND m.Subject = ? AND m.TestYear = ? ORDER BY m.ItemNo"),
@@ -228,42 +209,21 @@ void THCGradeData::fill(DbConnection& db, const THCountCriteria& c) {
   }
 
   // ---- 2. The classes without a sheet, computed from the marks.
-  QList<TGradeLine> students;
-  {
-    QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, Name, CName, Class, Sex, SeqNo, ResultGrp FROM Student WHERE Class >= ? AND "
-                                            "Class <= ? AND QDate IS NULL AND GYear = 0 ORDER BY Class, SeqNo"),
-                             {c.FromClass, c.ToClass});
-    while (q.next()) {
-      const QString cls = q.value(3).toString().trimmed();
-      students.append({cls.left(1), cls, q.value(0).toString().trimmed(), q.value(1).toString(), q.value(2).toString(),
-                       q.value(4).toString().trimmed(), q.value(6).toString(), c.Year, q.value(5).toInt(), {}, {}});
-    }
-  }
+  const QList<THCRepStudent> students = src.Students(c.FromClass, c.ToClass);
   QSqlQuery subj = db.Execute(QStringLiteral("SELECT Code FROM Subject WHERE Code >= ? AND Code <= ? AND UPSRSub = 1 ORDER BY Code"),
                               {c.FromSubject, c.ToSubject});
   while (subj.next()) {
     const QString subject = subj.value(0).toString().trimmed();
-    for (const TGradeLine& s : students) {
-      if (sheets.contains(s.Class + u'\t' + subject)) continue;
-      if (!usable(s.Standard)) continue;
-      const THeadCountDef& hc = hcDefs[s.Standard];
-      const TStandardSettings& st = settings[s.Standard];
-      THCMarkInput in;
-      in.Def = &st;
-      in.Marks = index.Of(s.StuID, subject).Marks;
-      in.TestPercents = st.TestPercents();
-      in.Subject = subject;
-      in.Stored = [&db, code = s.StuID, subject](const QString& column, int year) {
-        return LookupStoredMark(db, code, subject, column, year);
-      };
-      const double tov = HCStartingMark(hc, in).value_or(-1);
-      const THCPaperDef* paper = FirstPaper(hc, subject, hcorder::Listing);
-      const double etr = HCTarget(tov, HCIncrease(tov, paper ? paper->Rate : 0));
-      TGradeLine& l = lines[GradeKey(s.Standard, s.Class, s.SeqNo)];
-      if (l.StuID.isEmpty()) l = s;
-      count(l, tov, etr);
+    for (const THCRepStudent& s : students) {
+      if (src.HasSheet(s.Class, subject) || !src.Usable(s.Standard())) continue;
+      const double tov = src.ComputedTov(s.Standard(), s.Code, subject);
+      const THCPaperDef* paper = FirstPaper(src.HeadCount(s.Standard()), subject, hcorder::Listing);
+      TGradeLine& l = lines[GradeKey(s.Standard(), s.Class, s.SeqNo)];
+      if (l.StuID.isEmpty()) l = {s.Standard(), s.Class, s.Code, s.Name, s.CName, s.Sex, s.ResultGrp, c.Year, s.SeqNo, {}, {}};
+      count(l, tov, THCRepSource::ComputedEtr(tov, paper ? paper->Rate : 0));
     }
   }
+  missing_ = src.Missing();
 
   // ---- 3. The lines, their classes into the summary.
   QMap<QString, int> counters;

@@ -1,6 +1,7 @@
 #include "kdHCAdvDm.h"
 
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
@@ -166,15 +167,27 @@ THCAdvPlan TdmHCAdv::Regenerate(int standard, int year) {
       db_.ExecuteNonQuery(QStringLiteral("DELETE FROM %1 WHERE TestYear = ?").arg(QLatin1String(table)), {year});
   }
   progress(0, QStringLiteral("Processing......"));
-  for (const THCAdvSheet& s : plan.Sheets)
-    db_.ExecuteNonQuery(QStringLiteral("INSERT INTO HeadCnt (Class, Subject, TestYear) VALUES (?, ?, ?)"), {s.Class, s.Subject, year});
+  // Each insert is prepared once and run for every row, inside the one transaction.
+  const auto run = [this](QSqlQuery& q, const QString& sql, const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+    if (!q.exec()) {
+      const QSqlError err = q.lastError();
+      q.finish();
+      db_.Fail(err, sql);
+    }
+    q.finish();
+  };
+  const QString sheetSQL = QStringLiteral("INSERT INTO HeadCnt (Class, Subject, TestYear) VALUES (?, ?, ?)");
+  QSqlQuery& insertSheet = db_.Prepared(sheetSQL);
+  for (const THCAdvSheet& s : plan.Sheets) run(insertSheet, sheetSQL, {s.Class, s.Subject, year});
+  const QString lineSQL = QStringLiteral("INSERT INTO HeadCntD (Class, Subject, TestYear, ItemNo, StuID, TOV, ETR, Increase) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+  QSqlQuery& insertLine = db_.Prepared(lineSQL);
   const qsizetype total = plan.Lines.size();
   for (qsizetype i = 0; i < total; ++i) {
     const THCAdvLine& l = plan.Lines[i];
     progress(int((i + 1) * 100 / total), QStringLiteral("Class: ") + l.Class + QStringLiteral(", Student ID: ") + l.StuID);
-    db_.ExecuteNonQuery(QStringLiteral("INSERT INTO HeadCntD (Class, Subject, TestYear, ItemNo, StuID, TOV, ETR, Increase) "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {l.Class, l.Subject, year, l.ItemNo, l.StuID, l.TOV, l.ETR, l.Increase});
+    run(insertLine, lineSQL, {l.Class, l.Subject, year, l.ItemNo, l.StuID, l.TOV, l.ETR, l.Increase});
   }
   tx.Commit();
   return plan;

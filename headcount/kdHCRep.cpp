@@ -5,13 +5,14 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSpinBox>
 
 #include "framework/kvMainDm.h"
 #include "platform/widgets/MsgDlg.h"
 
 namespace {
-TRepCritDef HCDef(const QString& formName, const QString& caption, TRepKeyPolicy keys) {
+TRepCritDef HCDef(const QString& formName, const QString& caption, const THCRepOptions& options) {
   TRepCritDef d;
   d.FormName = formName;
   d.Caption = caption;
@@ -30,18 +31,22 @@ TRepCritDef HCDef(const QString& formName, const QString& caption, TRepKeyPolicy
   subj.ToName = QStringLiteral("cboToSubj");
   subj.MaxLength = 6;
   d.Ranges = {cls, subj};
-  d.StudentRange = false;
+  d.StudentRange = options.StudentRange;
+  d.OrderAtShow = options.OrderAtShow;
   d.MultiSelection = TRepCritDef::Multi::None;
   d.CheckDate = false;
   d.StatusBox = TRepCritDef::Status::None;
   d.Orders = {QStringLiteral("Class"), QStringLiteral("Standard")};
-  d.KeyPolicy = keys;
+  d.KeyPolicy = options.Keys;
   return d;
 }
 }  // namespace
 
 TrepHCRep::TrepHCRep(TdmMain& main, const QString& formName, const QString& caption, QWidget* owner, TRepKeyPolicy keys)
-    : TrepCrit(main, HCDef(formName, caption, keys), owner) {
+    : TrepHCRep(main, formName, caption, owner, THCRepOptions{keys, false, 0}) {}
+
+TrepHCRep::TrepHCRep(TdmMain& main, const QString& formName, const QString& caption, QWidget* owner, const THCRepOptions& options)
+    : TrepCrit(main, HCDef(formName, caption, options), owner) {
   spnFromYear = new QSpinBox(gbCriteria);
   spnFromYear->setObjectName(QStringLiteral("spnFromYear"));
   spnFromYear->setRange(1900, 2900);
@@ -67,9 +72,23 @@ THCRepCriteria TrepHCRep::Criteria() const {
   c.ToClass = RangeEdits[0].second->Text().trimmed();
   c.FromSubject = RangeEdits[1].first->Text().trimmed();
   c.ToSubject = RangeEdits[1].second->Text().trimmed();
+  if (cboFromCode) c.FromCode = cboFromCode->Text().trimmed();
+  if (cboToCode) c.ToCode = cboToCode->Text().trimmed();
   c.Year = spnFromYear->value();
   c.Order = cboOrderBy->currentText();
   return c;
+}
+
+void TrepHCRep::PresetSheet(const QString& cls, const QString& subject, int year) {
+  if (!cls.isEmpty()) {
+    RangeEdits[0].first->Edit()->setText(cls);
+    RangeEdits[0].second->Edit()->setText(cls);
+  }
+  if (!subject.isEmpty()) {
+    RangeEdits[1].first->Edit()->setText(subject);
+    RangeEdits[1].second->Edit()->setText(subject);
+  }
+  if (year > 0) spnFromYear->setValue(year);
 }
 
 bool TrepHCRep::PrepareReport() {
@@ -81,11 +100,30 @@ bool TrepHCRep::PrepareReport() {
   if (!ok) return false;
   SetReportVariable(QStringLiteral("Rep_Title"), windowTitle());
   SetReportVariable(QStringLiteral("Rep_Order"), c.Order);
+  SetRangeVariables(c);
+  return true;
+}
+
+void TrepHCRep::SetRangeVariables(const THCRepCriteria& c) {
   SetReportVariable(QStringLiteral("Range_Class"), QStringLiteral("Class: From ") + c.FromClass + QStringLiteral(" To ") + c.ToClass);
   SetReportVariable(QStringLiteral("Range_Subject"),
                     QStringLiteral("Subject: From ") + c.FromSubject + QStringLiteral(" To ") + c.ToSubject);
   SetReportVariable(QStringLiteral("Range_Test"), QStringLiteral("Year: ") + QString::number(c.Year));
-  return true;
+}
+
+void TrepHCRep::HideCriteriaRow(int row, int fromCol) {
+  QGridLayout* g = CriteriaLayout();
+  for (int col = fromCol; col < g->columnCount(); ++col)
+    if (QLayoutItem* item = g->itemAtPosition(row, col); item && item->widget()) item->widget()->hide();
+}
+
+int TrepHCRep::CriteriaRowOf(QWidget* control) {
+  QGridLayout* g = CriteriaLayout();
+  const int index = g->indexOf(control);
+  if (index < 0) return -1;
+  int row = 0, col = 0, rowSpan = 0, colSpan = 0;
+  g->getItemPosition(index, &row, &col, &rowSpan, &colSpan);
+  return row;
 }
 
 void TrepHCRep::btnPrintClick(QAbstractButton* sender) {

@@ -13,7 +13,16 @@ class MemDataset;
 
 struct THCRepCriteria {
   QString FromClass, ToClass, FromSubject, ToSubject, Order;
+  QString FromCode, ToCode;  // the student code range, where the window has one
   int Year = 0;
+};
+
+// What sets a head-count window's criteria apart: the report key, the "Student ID" range and the
+// order chosen when the window shows.
+struct THCRepOptions {
+  TRepKeyPolicy Keys = TRepKeyPolicy::ByOrder;
+  bool StudentRange = false;
+  int OrderAtShow = 0;  // "Class"
 };
 
 class TrepHCRep : public TrepCrit {
@@ -22,6 +31,7 @@ class TrepHCRep : public TrepCrit {
   // keys: ByOrder (the caption, " - By " and the order) or Base (the form name and the caption).
   TrepHCRep(TdmMain& main, const QString& formName, const QString& caption, QWidget* owner = nullptr,
             TRepKeyPolicy keys = TRepKeyPolicy::ByOrder);
+  TrepHCRep(TdmMain& main, const QString& formName, const QString& caption, QWidget* owner, const THCRepOptions& options);
   ~TrepHCRep() override;
 
   QSpinBox* spnFromYear = nullptr;
@@ -29,6 +39,8 @@ class TrepHCRep : public TrepCrit {
   // Checks, builds; true when there is something to print (after the messages).
   bool PrepareReport();
   void btnPrintClick(QAbstractButton* sender) override;
+  // Narrows the class and subject ranges to one class and subject of a year (a sheet's).
+  void PresetSheet(const QString& cls, const QString& subject, int year);
   // The message naming the standards a report left out.
   static QString MissingMessage(const QStringList& standards);
 
@@ -36,5 +48,11 @@ class TrepHCRep : public TrepCrit {
   // The report's builder: fills its work tables; answers the standards left out.
   virtual QStringList BuildHeadCount(const THCRepCriteria& c) = 0;
   virtual MemDataset* MasterTable() const = 0;
+  // The range variables after a build: Range_Class, Range_Subject and Range_Test.
+  virtual void SetRangeVariables(const THCRepCriteria& c);
+  // Hides the criteria grid's cells of a row from column fromCol on (a control and its label).
+  void HideCriteriaRow(int row, int fromCol = 0);
+  // The criteria grid's row of a control.
+  int CriteriaRowOf(QWidget* control);
   void BuildReportData(SqlQuery&) final {}
 };

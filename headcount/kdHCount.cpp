@@ -11,6 +11,7 @@
 #include "framework/SysSettings.h"
 #include "framework/kvMainDm.h"
 #include "headcount/kdHCountDm.h"
+#include "headcount/kdHCountLs.h"
 #include "platform/widgets/DBEdits.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Tag.h"
@@ -144,5 +145,9 @@ void TfrmHCount::SetupDetailGrid() {
 }
 
 void TfrmHCount::sBtnPrintClick() {
-  ShowForm(this, FindFormClass(QStringLiteral("repHCount"), main_), QStringLiteral("repHCount"));
+  auto* rep = qobject_cast<TrepHCount*>(ShowForm(this, FindFormClass(QStringLiteral("repHCount"), main_), QStringLiteral("repHCount")));
+  if (!rep || !dm || !dm->tblM->Active()) return;
+  // On the sheet shown: its class, subject and year.
+  const auto text = [this](const char* field) { return dm->tblM->FieldByName(QLatin1String(field)).AsString().trimmed(); };
+  rep->PresetSheet(text("Class"), text("Subject"), dm->tblM->FieldByName(QStringLiteral("TestYear")).AsInteger());
 }

@@ -9,7 +9,7 @@
 //
 // Under the class-level switch a teacher is offered his form classes first, then the classes he
 // teaches in, and in a class only the UPSR subjects he teaches there. Print opens Head Count
-// (2,3).
+// (2,3) on the class, subject and year of the sheet shown.
 #include "framework/BatchDocFrm.h"
 
 class TdmMain;

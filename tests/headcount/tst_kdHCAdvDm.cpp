@@ -177,6 +177,40 @@ class tst_kdHCAdvDm : public QObject {
              70.0);
     QCOMPARE(main.db->Scalar(QStringLiteral("SELECT ItemNo FROM HeadCntD WHERE TestYear = 2016 AND StuID = 'S02'")).toInt(), 2);
   }
+
+  // A run that fails after some of its inserts leaves every sheet as it was (one transaction);
+  // the next run writes them all through the same prepared inserts, and a second run again.
+  void failedRunChangesNothing() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(QStringLiteral("hcadvfail.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    TdmMain& main = *school.main;
+    AddSchoolYear(main, 3);
+    Exec(main, QStringLiteral("UPDATE HeadCDef SET UPSRMSR = 10"));
+    Exec(main, QStringLiteral("INSERT INTO HeadCnt (Class, Subject, TestYear) VALUES ('4A', 'MATH', 2016)"));
+    Exec(main, QStringLiteral("INSERT INTO HeadCntD (Class, Subject, TestYear, ItemNo, StuID, TOV, ETR, Increase) "
+                              "VALUES ('4A', 'MATH', 2016, 1, 'OLD', 10, 20, 10)"));
+    const QString grade = QStringLiteral("INSERT INTO StuHeadC (StuID, Subject, Standard, Class, TOV, TOVGrd) VALUES (?, 'MATH', '4', '4A', ?, ?)");
+    Exec(main, grade, {"S01", 85, "A"});
+    Exec(main, grade, {"S02", 65, "B"});
+    Exec(main, grade, {"S03", 45, "C"});
+    TdmHCAdv dm(*main.db);
+    int lines = 0;
+    dm.OnProgress = [&](int, const QString& text) {
+      if (text.startsWith(QStringLiteral("Class:")) && ++lines == 2) throw EQuorvelError(QStringLiteral("stopped"));
+    };
+    QVERIFY_THROWS_EXCEPTION(EQuorvelError, dm.Regenerate(4, 2016));
+    QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HeadCntD WHERE TestYear = 2016")), 1);
+    QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HeadCntD WHERE StuID = 'OLD'")), 1);
+    QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HeadCnt WHERE TestYear = 2016")), 1);
+
+    dm.OnProgress = nullptr;
+    for (int run = 0; run < 2; ++run) {
+      QCOMPARE(dm.Regenerate(4, 2016).Lines.size(), 3);
+      QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HeadCntD WHERE TestYear = 2016")), 3);
+      QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HeadCntD WHERE StuID = 'OLD'")), 0);
+      QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HeadCnt WHERE TestYear = 2016")), 1);
+    }
+  }
 };
 QV_REGISTER_TEST(tst_kdHCAdvDm)
 #include "tst_kdHCAdvDm.moc"

@@ -2,6 +2,9 @@
 // range, Preview, and each factory layout rendered to PDF with the students and the summary.
 #include <QComboBox>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -58,6 +61,28 @@ class tst_kdHCGrade : public QObject {
       const QString text = out.pageLines(0).join(u'\n');
       QVERIFY2(text.contains(QStringLiteral("S02")), qPrintable(text));
       QVERIFY2(text.contains(QStringLiteral("Passed some")), qPrintable(text));
+      for (const char* label : {"6A 1B: 0", "1A 1B 5C: 0", "7B: 0", "1D 6E: 0"})
+        QVERIFY2(text.contains(QLatin1String(label)), qPrintable(layout + u' ' + QLatin1String(label)));
+    }
+  }
+
+  // Each factory layout prints every count of the summary (the combinations too) and every
+  // percentage.
+  void layoutsPrintEveryCount() {
+    QFile f(QStringLiteral(":/reports/HeadCount6.json"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QJsonArray layouts = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("layouts")).toArray();
+    QCOMPARE(layouts.size(), 3);
+    THCGradeData data;
+    QStringList fields;
+    for (int i = 0; i < data.Summary()->FieldCount(); ++i) fields << data.Summary()->Fields(i).FieldName();
+    for (const QJsonValue& l : layouts) {
+      const QString json = QString::fromUtf8(QJsonDocument(l.toObject()).toJson(QJsonDocument::Compact));
+      for (const QString& name : fields) {
+        if (name == QLatin1String("AllAs")) continue;  // always 0
+        QVERIFY2(json.contains(QStringLiteral("plSummary.") + name + u'}') || json.contains(QStringLiteral("plSummary.") + name + u'"'),
+                 qPrintable(l.toObject().value(QStringLiteral("name")).toString() + u' ' + name));
+      }
     }
   }
 };

@@ -1,5 +1,6 @@
 // The Head Count Processing window: opened by its form name on a school, with the class list, the
 // subject lookup and the grid's columns (TOV fixed unless the settings allow editing it).
+#include <QApplication>
 #include <QCheckBox>
 #include <QTest>
 
@@ -9,6 +10,7 @@
 #include "platform/widgets/DBNavigator.h"
 #include "headcount/HeadCountForms.h"
 #include "headcount/kdHCount.h"
+#include "headcount/kdHCountLs.h"
 #include "headcount/kdHCountDm.h"
 #include "shell/FormRegistry.h"
 #include "tests/headcount/HCountSchool.h"
@@ -76,6 +78,41 @@ class tst_kdHCount : public QObject {
     f->grdDetailExit();
     QVERIFY(f->DBNavigator1->BtnClick(qv::widgets::NavBtn::nbPost));
     QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HeadCntD WHERE Class='4A' AND Subject='MATH' AND ETR > 0")), 3);
+    QVERIFY2(school.msgs->errors.isEmpty(), qPrintable(school.msgs->errors.join(u'\n')));
+  }
+
+  // Print opens Head Count (2,3) on the sheet shown: its class, subject and year.
+  void printOpensOnTheSheet() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(QStringLiteral("hcwin3.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    TdmMain& main = *school.main;
+    AddSchoolYear(main, 3);
+    Exec(main, QStringLiteral("INSERT INTO HeadCnt (Class, Subject, TestYear) VALUES ('4B', 'SAINS', 2015)"));
+    Exec(main, QStringLiteral("INSERT INTO HeadCntD (Class, Subject, TestYear, ItemNo, StuID, TOV, ETR, Increase) "
+                              "VALUES ('4B', 'SAINS', 2015, 1, 'S01', 50, 55, 5)"));
+    Login(main, QStringLiteral("SUP"), true);
+    SysMem->UserCode = QStringLiteral("SUP");
+    SysMem->Supervisor = true;
+    SetMainConnectionProvider([&] { return main.db; });
+    const auto noProvider = qScopeGuard([] { SetMainConnectionProvider({}); });
+    RegisterHeadCountForms();
+    std::unique_ptr<QWidget> w(FindFormClass(QStringLiteral("frmHCount"))(main, nullptr));
+    auto* f = qobject_cast<TfrmHCount*>(w.get());
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    f->show();
+    QVERIFY(f->dm->tblM->Locate(QStringLiteral("Class"), QStringLiteral("4B")));
+    f->sBtnPrintClick();
+    TrepHCount* rep = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* r = qobject_cast<TrepHCount*>(top)) rep = r;
+    QVERIFY(rep);
+    const std::unique_ptr<TrepHCount> owned(rep);
+    const THCRepCriteria c = rep->Criteria();
+    QCOMPARE(c.FromClass, QStringLiteral("4B"));
+    QCOMPARE(c.ToClass, QStringLiteral("4B"));
+    QCOMPARE(c.FromSubject, QStringLiteral("SAINS"));
+    QCOMPARE(c.ToSubject, QStringLiteral("SAINS"));
+    QCOMPARE(c.Year, 2015);
     QVERIFY2(school.msgs->errors.isEmpty(), qPrintable(school.msgs->errors.join(u'\n')));
   }
 };
