@@ -1,6 +1,7 @@
 #include "ReadingForms.h"
 
 #include "reading/kdNilam.h"
+#include "reading/kdNilamH.h"
 #include "reading/kdRead.h"
 #include "reading/kdStdNlm.h"
 #include "reading/kdTblNlm.h"
@@ -9,6 +10,7 @@
 void RegisterReadingForms() {
   RegisterFormClass<TfrmRead>(QStringLiteral("frmRead"));
   RegisterFormClass<TfrmNilam>(QStringLiteral("frmNilam"));
+  RegisterFormClass<TfrmNilamH>(QStringLiteral("frmNilamH"));
   RegisterFormClass<TfrmStdNlm>(QStringLiteral("frmStdNlm"));
   RegisterFormClass<TfrmTblNlm>(QStringLiteral("frmTblNlm"));
 }
