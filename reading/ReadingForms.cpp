@@ -1,6 +1,7 @@
 #include "ReadingForms.h"
 
 #include "reading/kdNilam.h"
+#include "reading/kdMentor.h"
 #include "reading/kdNilamH.h"
 #include "reading/kdRead.h"
 #include "reading/kdStdNlm.h"
@@ -11,6 +12,7 @@ void RegisterReadingForms() {
   RegisterFormClass<TfrmRead>(QStringLiteral("frmRead"));
   RegisterFormClass<TfrmNilam>(QStringLiteral("frmNilam"));
   RegisterFormClass<TfrmNilamH>(QStringLiteral("frmNilamH"));
+  RegisterFormClass<TfrmMentor>(QStringLiteral("frmMentor"));
   RegisterFormClass<TfrmStdNlm>(QStringLiteral("frmStdNlm"));
   RegisterFormClass<TfrmTblNlm>(QStringLiteral("frmTblNlm"));
 }
