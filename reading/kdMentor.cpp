@@ -56,6 +56,8 @@ TfrmTeacherDoc::TfrmTeacherDoc(TdmMain& main, QWidget* owner) : TfrmBatchDoc(mai
 
 TfrmTeacherDoc::~TfrmTeacherDoc() = default;
 
+QWidget* TfrmTeacherDoc::KeyControl() const { return cboTeacher; }
+
 void TfrmTeacherDoc::BindTeacher() {
   main_.OpenOrRefresh({main_.sqlTch, main_.sqlStu});
   cboTeacher->SetLookupTable(main_.sqlTch);

@@ -31,6 +31,7 @@ class TfrmTeacherDoc : public TfrmBatchDoc {
 
  protected:
   TdmMain& main_;
+  QWidget* KeyControl() const override;
   QGridLayout* KeyGrid() const { return grid_; }
   // The teacher lookup on the serving teachers and the shared lookups opened (from
   // CreateDataModule, after the module's fields are bound).

@@ -38,6 +38,11 @@ void tst_kdMentor::entry() {
   QCOMPARE(w->windowTitle(), QStringLiteral("Mentor Processing"));
   QVERIFY(w->chkReGen->isHidden());
   QVERIFY(w->DBNavigator1->BtnClick(NavBtn::nbInsert));
+  // Without a teacher the grid stays shut.
+  w->grdDetailEnter();
+  QCOMPARE(school.msgs->Texts, QStringList{"Teacher ID must have value ! "});
+  QVERIFY(w->Panel2->isEnabled());
+  school.msgs->Texts.clear();
   w->cboTeacher->SetText(QStringLiteral("T01"));
   QVERIFY(w->cboTeacher->ValidateText());
   w->dm->tblM->FieldByName(QStringLiteral("TchID")).SetValue(QStringLiteral("T01"));
