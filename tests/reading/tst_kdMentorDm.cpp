@@ -20,6 +20,7 @@ void AddTeachers(TdmMain& main) {
   Exec(main, ins, {"T01", "Rahman", "Lah"});
   Exec(main, ins, {"T03", "Siti", ""});
   Exec(main, ins, {"T09", "Wong", "Huang"});
+  Exec(main, ins, {"T05", "Lim", ""});
   Exec(main, QStringLiteral("INSERT INTO Teacher (Code, Name, QDate) VALUES ('T08', 'Quit', ?)"), {QDate(2024, 1, 1)});
 }
 
@@ -154,10 +155,16 @@ void tst_kdMentorDm::ownClassGeneration() {
   QCOMPARE(dm.tblD->RecordCount(), 5);
   dm.tblM->Cancel();
 
-  // T09 is form teacher of no class: a new list stays empty, without a message.
+  // T09 has a list already; T05 is form teacher of no class: his new list stays empty, without
+  // a message.
   dm.GenerateOwnClass = true;
   NewList(dm, QStringLiteral("T09"));
   QVERIFY(dm.KeyFound());
+  dm.tblM->Cancel();
+  NewList(dm, QStringLiteral("T05"));
+  QVERIFY(!dm.KeyFound());
+  dm.GenerateDetail();
+  QCOMPARE(dm.tblD->RecordCount(), 0);
   dm.tblM->Cancel();
   NewList(dm, QStringLiteral("T03"));  // 3B: Farid read nothing
   dm.GenerateDetail();

@@ -36,6 +36,7 @@ class tst_kdNlmHDm : public QObject {
   void keyChecks();
   void yearStoredUnderAnotherClass();
   void leaversOfStandardSix();
+  void teacherListAndRights();
 };
 
 void tst_kdNlmHDm::oneYear() {
@@ -164,6 +165,33 @@ void tst_kdNlmHDm::leaversOfStandardSix() {
            (QStringList{"1:S61:Hamid:Han:M", "2:S62:Indra::F"}));
   QVERIFY(Open(dm, {"3A", 2024}));
   QCOMPARE(Rows(*dm.tblD, {QStringLiteral("StuName")}), QStringList{"1:S05:"});
+}
+
+// Under the class-level switch a teacher lists the years of his own classes (the user code
+// bound) and may change only those.
+void tst_kdNlmHDm::teacherListAndRights() {
+  READ_SCHOOL(school, "nlmhrights.fdb");
+  Exec(main, QStringLiteral("DELETE FROM ReadNmH"));
+  AddTotal(main, QStringLiteral("S01"), 2024, QStringLiteral("3A"), 4);
+  AddTotal(main, QStringLiteral("S01"), 2023, QStringLiteral("3A"), 2);
+  AddTotal(main, QStringLiteral("S11"), 2024, QStringLiteral("3B"), 6);
+  Exec(main, QStringLiteral("UPDATE SysConfig SET SecuChk = 1"));
+  for (const char* user : {"T01", "T02"}) {
+    Login(main, QLatin1String(user), false);
+    TdmNlmH dm(main);
+    QCOMPARE(dm.sqlLookup->RecordCount(), 2);
+    QCOMPARE(dm.tblM->FieldValue(QStringLiteral("Class")).toString(), QStringLiteral("3A"));
+  }
+  Login(main, QStringLiteral("T01'"), false);
+  QCOMPARE(TdmNlmH(main).sqlLookup->RecordCount(), 0);
+  Login(main, QStringLiteral("T02"), false);
+  TdmNlmH dm(main);
+  dm.SetListSQL(QStringLiteral("SELECT Distinct CLASS,RDYear FROM ReadNmH WHERE Class='3B'"));
+  dm.RetrieveDocument();
+  const QString denied = QStringLiteral("You have no right to add/edit/delete.");
+  QCOMPARE(Refusal([&] { dm.tblM->Edit(); }), denied);
+  QCOMPARE(Refusal([&] { dm.tblM->Delete(); }), denied);
+  QCOMPARE(Totals(main, "3B", 2024), QStringList{"S11:6"});
 }
 
 QV_REGISTER_TEST(tst_kdNlmHDm)
