@@ -132,8 +132,10 @@ void TfrmBatchDoc::DBNavigator1Click(qv::widgets::NavBtn b) {
   if (b == qv::widgets::NavBtn::nbCancel) SetupDetailGrid();
 }
 
+QWidget* TfrmBatchDoc::KeyControl() const { return cboClass; }
+
 void TfrmBatchDoc::focusClass() {
-  if (cboClass && cboClass->isEnabled()) cboClass->setFocus();
+  if (QWidget* key = KeyControl(); key && key->isEnabled()) key->setFocus();
 }
 
 void TfrmBatchDoc::grdDetailEnter() {

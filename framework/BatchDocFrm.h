@@ -82,6 +82,9 @@ class TfrmBatchDoc : public TfrmMasterDetail {
 
   // Binds the module's header, detail and document list to the window and shows its progress.
   void SetDocument(TdmBatchDoc* dm);
+  // The control a refused entry into the grid returns to: the class control, or the kind's own
+  // first key control (a teacher's code).
+  virtual QWidget* KeyControl() const;
   // The kind's own refusal of the entry into the grid, after its message (e.g. a closed test).
   virtual bool EntryRefused() { return false; }
   // The kind has no "Re-Generate" box: every first entry into the grid generates.

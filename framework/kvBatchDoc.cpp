@@ -488,9 +488,16 @@ void TdmBatchDoc::RetrieveDocument() {
 
     const QHash<QString, TBatchStudent> students = readDocumentStudents(KeyValues());
     const bool itemOrder = !def_.ItemNoField.isEmpty() && tblD->FindField(def_.ItemNoField);
+    QString order;
+    if (!def_.LoadOrder.isEmpty()) {
+      QStringList cols;
+      for (const QString& c : def_.LoadOrder.split(u';', Qt::SkipEmptyParts)) cols << Ident(c);
+      order = QStringLiteral(" ORDER BY ") + cols.join(u',');
+    } else if (itemOrder) {
+      order = QStringLiteral(" ORDER BY ") + Ident(def_.ItemNoField);
+    }
     q.SetSQL(QStringLiteral("SELECT * FROM ") + Ident(def_.DetailTable) + QStringLiteral(" WHERE ") +
-             where.join(QStringLiteral(" AND ")) +
-             (itemOrder ? QStringLiteral(" ORDER BY ") + Ident(def_.ItemNoField) : QString()));
+             where.join(QStringLiteral(" AND ")) + order);
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
       tblD->Append();

@@ -130,6 +130,9 @@ struct TBatchDocDef {
   QString LinkKeyFields = QStringLiteral("ItemNo");  // TrxList.KeyFields
   QString LinkItemNoField;                           // TrxList.ItemNoFieldName
   QString ItemNoField = QStringLiteral("ItemNo");    // the detail's order (and seat number)
+  // The columns the stored rows are read in, when the item number is not stored (a screen
+  // counter the kind numbers at load): empty, the item number.
+  QString LoadOrder;
   QString ItemTotalFields, MasterTotalFields;        // TrxList totals (";" lists)
   bool DoNotPostIfNoDetail = true;
   // Generation from the class list: the header field holding the class and the detail field

@@ -1,6 +1,10 @@
 #include "kvReadFuc.h"
 
+#include <QDateTime>
+#include <QSqlQuery>
 #include <algorithm>
+
+#include "platform/db/Connection.h"
 
 int NilamTotalR1(const TNilamRecordSums& sums) {
   long long total = 0;
@@ -71,4 +75,23 @@ int ReadingLanguageSlot(const QString& language) {
 QString NilamRewardName(int level) {
   static const char* const names[] = {"GANGSA", "PERAK", "EMAS", "NILAM"};
   return level >= 1 && level <= 4 ? QString::fromLatin1(names[level - 1]) : QString();
+}
+
+int MentorBooks(DbConnection& db, const QString& stuId, const TReadingSettings& s, int year) {
+  const QString fiction = QStringLiteral(
+      "SUM(COALESCE(Mal_Bk,0)+COALESCE(Ing_Bk,0)+COALESCE(Chi_Bk,0)+COALESCE(Oth_Bk,0))");
+  int books = db.Scalar(QStringLiteral("SELECT ") + fiction +
+                            QStringLiteral(" FROM ReadBk WHERE YyMmW >= ? AND YyMmW <= ? AND StuID=?"),
+                        {QStringLiteral("00011"), ReadingPeriod(year, 12, 5), stuId})
+                  .toInt();
+  books = PagesToBooks(books, s.CntPage, s.PageTot);
+  books += db.Scalar(QStringLiteral("SELECT ") + fiction + QStringLiteral(" FROM ReadBkH WHERE StuID=?"), {stuId}).toInt();
+  if (s.CountsLoans()) {
+    QSqlQuery q = db.Execute(
+        QStringLiteral("SELECT COUNT(*), SUM(b.PageNo) FROM BkTrx t JOIN Book b ON b.Code=t.BookID "
+                       "WHERE t.StuID=? AND t.TrxType='S' AND t.DateOut >= ? AND t.DateOut < ?"),
+        {stuId, QDateTime(QDate(2000, 1, 1), QTime(0, 0)), QDateTime(QDate(year + 1, 1, 1), QTime(0, 0))});
+    if (q.next()) books += LoanBooks(q.value(0).toInt(), q.value(1).toInt(), s);
+  }
+  return books;
 }

@@ -71,3 +71,15 @@ int ReadingLanguageSlot(const QString& language);
 // The reward name of a reading level: 1 "GANGSA", 2 "PERAK", 3 "EMAS", 4 "NILAM"; "" for any
 // other level.
 QString NilamRewardName(int level);
+
+// ---- The mentors' readers
+
+class DbConnection;
+// The books a student counts for a mentor's list in the year: the fiction of his weekly
+// Jauhari and 2020 records (READBK) of every reading week up to the year's last (week 5 of
+// December), in books when the standard counts pages; the fiction of his earlier years (READBKH),
+// never divided; and, when the standard counts library loans, his loans ('S') from 1 January 2000
+// to the end of the year, the whole last day included. A student qualifies for a mentor's list
+// with more books than the standard's QlfyMem (MentorQualifies).
+int MentorBooks(DbConnection& db, const QString& stuId, const TReadingSettings& settings, int year);
+inline bool MentorQualifies(int books, int qlfyMem) { return books > qlfyMem; }
