@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <array>
 
+#include "exchange/Ex2TxtData.h"
 #include "framework/General.h"
 #include "framework/kvExport.h"
 #include "framework/kvReadFuc.h"
@@ -67,11 +68,6 @@ std::unique_ptr<MemDataset> Table(const QString& name) {
   return t;
 }
 
-// Replaces `target` by `source`: false when the old file stays or the new one cannot take its name.
-bool Replace(const QString& source, const QString& target) {
-  if (QFile::exists(target) && !QFile::remove(target)) return false;
-  return QFile::rename(source, target);
-}
 }  // namespace
 
 QString TENilamActivities::FileCode(const QString& activity) const {
@@ -234,25 +230,14 @@ void TENilamFiles::BuildReaderFiles(const QList<TENilamStudent>& students, const
   rk.First();
 }
 
-QStringList TENilamFiles::WriteFiles(const QString& folder) {
+QStringList TENilamFiles::WriteFiles(const QString& folder, QStringConverter::Encoding encoding) {
   const QDir dir(folder);
-  const std::array<std::pair<MemDataset*, const char*>, 3> files{{{jh_.get(), "TPERI"}, {jd_.get(), "TJD"}, {rk_.get(), "TRPEM"}}};
-  // Each table is written under its ".csv" name first; the ".TXT" files are replaced only then.
-  for (const auto& [table, base] : files)
-    ExportDataSet(*table, dir.filePath(QLatin1String(base) + QStringLiteral(".TXT")), 2, false, true);
+  QList<TExchangeFile> files;
+  for (const auto& [table, base] : {std::pair<MemDataset*, const char*>{jh_.get(), "TPERI"}, {jd_.get(), "TJD"}, {rk_.get(), "TRPEM"}})
+    files.append({table, dir.filePath(QLatin1String(base) + QStringLiteral(".TXT"))});
+  WriteExchangeFiles(files, encoding);
   QStringList done;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const QString base = QLatin1String(files[i].second);
-    const QString target = dir.filePath(base + QStringLiteral(".TXT"));
-    if (!Replace(dir.filePath(base + QStringLiteral(".csv")), target)) {
-      QStringList left;
-      for (std::size_t j = i; j < files.size(); ++j) left << QLatin1String(files[j].second) + QStringLiteral(".csv");
-      throw EQuorvelError(QStringLiteral("Unable to replace ") + base + QStringLiteral(".TXT !\nThe export is not completed; ") +
-                          QStringLiteral("the files %1 were left in %2.").arg(left.join(QStringLiteral(", ")),
-                                                                            QDir::toNativeSeparators(dir.absolutePath())));
-    }
-    done << target;
-  }
+  for (const TExchangeFile& f : files) done << f.FinalName;
   return done;
 }
 
@@ -264,6 +249,6 @@ TENilamResult ExportENilamFiles(DbConnection& db, const TENilamRequest& request,
   files.BuildReaderFiles(students, request);
   TENilamResult result;
   result.Students = int(students.size());
-  result.Files = files.WriteFiles(request.Folder);
+  result.Files = files.WriteFiles(request.Folder, ExchangeEncoding());
   return result;
 }

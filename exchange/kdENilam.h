@@ -16,11 +16,12 @@
 // so far); the session file covers every student.
 //
 // The window's E-Nilam tab calls ExportENilamFiles with its selection, folder and activity
-// boxes; the files go through ExportDataSet (comma-separated with a header line) under the names
-// TPERI.csv, TJD.csv and TRPEM.csv, then replace the ".TXT" files in that order. A file that
-// cannot be replaced stops the export with a message naming the files left behind.
+// boxes; the files are written comma-separated with a header line through the exchange writer
+// (WriteExchangeFiles: under TPERI.csv, TJD.csv and TRPEM.csv, then replacing the ".TXT" files in
+// that order, a file that cannot be replaced stopping the export with the files left behind named).
 #include <QDate>
 #include <QString>
+#include <QStringConverter>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -86,7 +87,7 @@ class TENilamFiles {
                        const TENilamProgressFn& progress = {});
   void BuildReaderFiles(const QList<TENilamStudent>& students, const TENilamRequest& r);
   // Writes the three tables and replaces the ".TXT" files; answers their names.
-  QStringList WriteFiles(const QString& folder);
+  QStringList WriteFiles(const QString& folder, QStringConverter::Encoding encoding);
 
  private:
   DbConnection& db_;

@@ -16,11 +16,14 @@
 #include <QVBoxLayout>
 
 #include "exchange/Ex2TxtData.h"
+#include "exchange/kdENilam.h"
 #include "exchange/kdExamFiles.h"
 #include "exchange/kdHemImp.h"
 #include "framework/CodeRange.h"
 #include "framework/FormFuc.h"
+#include "framework/LookCbo.h"
 #include "framework/LookDlg.h"
+#include "framework/ProgressDlg.h"
 #include "framework/WaitDlg.h"
 #include "framework/kvMainDm.h"
 #include "platform/core/Errors.h"
@@ -33,8 +36,8 @@
 
 namespace {
 
-// The tabs in their order; the E-Nilam files join as a fourth tab.
-const QStringList kTabs = {QStringLiteral("HEM"), QStringLiteral("SAP"), QStringLiteral("TOV")};
+// The tabs in their order.
+const QStringList kTabs = {QStringLiteral("HEM"), QStringLiteral("SAP"), QStringLiteral("TOV"), QStringLiteral("E-Nilam")};
 
 void UpperCase(QLineEdit* e) {
   QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
@@ -162,6 +165,35 @@ TfrmEx2Txt::TfrmEx2Txt(TdmMain& main, QWidget* owner)
   chkCDesc->setObjectName(QStringLiteral("chkCDesc"));
   sap->addWidget(chkCDesc, 2, 0, 1, 3);
 
+  // E-Nilam: the activity codes that stand for the file's four activities.
+  gbNlm = new QGroupBox(QStringLiteral("Activity"), this);
+  gbNlm->setObjectName(QStringLiteral("gbNlm"));
+  auto* nlm = new QGridLayout(gbNlm);
+  const std::array<std::pair<const char*, const char*>, 4> activities{
+      {{"cboStory", "Bercerita"}, {"cboDiscuss", "Bicara"}, {"cboRead", "Baca Bersama"}, {"cboBorrow", "Pinjam Buku"}}};
+  for (std::size_t i = 0; i < activities.size(); ++i) {
+    auto* c = new TLookupCombo(gbNlm);
+    c->setObjectName(QLatin1String(activities[i].first));
+    c->Caption = QStringLiteral("Lookup Activity");
+    c->NotFoundLabel = QStringLiteral("Code");
+    c->Edit()->setMaxLength(6);
+    UpperCase(c->Edit());
+    c->setMaximumWidth(160);
+    if (main_.db && main_.db->Connected()) {
+      qv::widgets::Guarded([this] { main_.OpenOrRefresh({main_.tblActivity}); });
+      c->SetLookupTable(main_.tblActivity);
+      c->LookupField = QStringLiteral("Code");
+      c->Selected = {{QStringLiteral("Code"), 10, QStringLiteral("Code")},
+                     {QStringLiteral("Description"), 35, QStringLiteral("Description")}};
+    }
+    auto* label = new QLabel(QLatin1String(activities[i].second), gbNlm);
+    label->setBuddy(c);
+    nlm->addWidget(label, int(i), 0);
+    nlm->addWidget(c, int(i), 1);
+    cboActivity[i] = c;
+  }
+  nlm->setColumnStretch(2, 1);
+
   btnImport = new QPushButton(QStringLiteral("Import"), this);
   btnImport->setObjectName(QStringLiteral("btnImport"));
   btnExport = new QPushButton(QStringLiteral("Export"), this);
@@ -176,6 +208,7 @@ TfrmEx2Txt::TfrmEx2Txt(TdmMain& main, QWidget* owner)
   lay->addWidget(tsFormat);
   lay->addWidget(gbHem);
   lay->addWidget(gbSap);
+  lay->addWidget(gbNlm);
   lay->addLayout(qv::widgets::ButtonRow({btnImport, btnExport, btnClose}));
 
   AddSystemMenuItem(this, SC_SETUSERRIGHTS, QStringLiteral("Set User Rights"));
@@ -240,6 +273,7 @@ void TfrmEx2Txt::tsFormatChange() {
   gbHem->setVisible(tab == TTab::Hem);
   gbSap->setVisible(tab == TTab::Sap || tab == TTab::Tov);
   gbTest->setEnabled(tab == TTab::Sap);
+  gbNlm->setVisible(tab == TTab::Nilam);
   SetFolder(folder_);
 }
 
@@ -316,6 +350,10 @@ void TfrmEx2Txt::btnExportClick() {
     if (sel.MultiSel && sel.Codes.isEmpty()) throw EQuorvelError(QStringLiteral("No Record to print !!!"));
     if (!sel.MultiSel) rngClass->Validate();
     if (FileName().isEmpty() || !main_.db) return;
+    if (ActiveTab() == TTab::Nilam) {
+      exportNilam(sel);
+      return;
+    }
     QList<QSqlRecord> students;
     {
       TfrmWaitDlg wait(this);
@@ -348,10 +386,40 @@ void TfrmEx2Txt::btnExportClick() {
                      .arg(files.SkippedStandards().join(QStringLiteral(", ")));
         break;
       }
-      case TTab::Nilam: return;
+      case TTab::Nilam: return;  // written above
     }
     ShowInfo(QStringLiteral("Export completed !") + note);
   });
+}
+
+TENilamRequest TfrmEx2Txt::NilamRequest(const TEx2TxtSelection& sel) const {
+  TENilamRequest r;
+  r.FromClass = sel.FromClass;
+  r.ToClass = sel.ToClass;
+  r.Picked = sel.MultiSel;
+  r.StudentCodes = sel.Codes;
+  r.Folder = folder_;
+  r.Activities = {cboActivity[0]->Text().trimmed(), cboActivity[1]->Text().trimmed(), cboActivity[2]->Text().trimmed(),
+                  cboActivity[3]->Text().trimmed()};
+  r.Place = TENilamPlace::Read();
+  if (main_.db && main_.db->Connected()) {
+    QSqlQuery q = main_.db->Execute(QStringLiteral("SELECT FIRST 1 Roc_No, Name FROM Company"));
+    if (q.next()) {
+      r.SchoolCode = q.value(0).toString().trimmed();
+      r.SchoolName = q.value(1).toString().trimmed();
+    }
+  }
+  r.WorkYear = (main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate()).year();
+  return r;
+}
+
+void TfrmEx2Txt::exportNilam(const TEx2TxtSelection& sel) {
+  TProgressDlg progress(this);
+  progress.SetCaption(QStringLiteral("E-Nilam"));
+  progress.Show();
+  ExportENilamFiles(*main_.db, NilamRequest(sel), [&](const QString& status, int percent) { progress.SetStatus(status, percent); });
+  progress.Close();
+  ShowInfo(QStringLiteral("Export completed !"));
 }
 
 void TfrmEx2Txt::btnImportClick() {

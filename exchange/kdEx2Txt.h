@@ -3,7 +3,8 @@
 // data with outside school systems through text files. The students are a class range, or with
 // "Multi Selection" the students picked through the search dialog (each pick adds to the list).
 // The tab "HEM" writes the HEM student files and imports new students from HEM over ODBC; the
-// tabs "SAP" and "TOV" write the six files of the examination-analysis system. The files go to
+// tabs "SAP" and "TOV" write the six files of the examination-analysis system; the tab "E-Nilam"
+// writes the three reading-programme files with the activity codes chosen for its four activities. The files go to
 // the folder chosen through "Set Path"; until one is chosen Export does nothing. "Set User Rights"
 // is the window's command (F7).
 #include <QSqlDatabase>
@@ -24,6 +25,8 @@ class TCodeRange;
 class TdmMain;
 struct TEx2TxtSelection;
 struct TExamCriteria;
+struct TENilamRequest;
+class TLookupCombo;
 
 class TfrmEx2Txt : public Tfrm {
   Q_OBJECT
@@ -53,6 +56,8 @@ class TfrmEx2Txt : public Tfrm {
 
   TEx2TxtSelection Selection() const;
   TExamCriteria ExamCriteria() const;
+  // What the E-Nilam tab asks of the E-Nilam files: the selection, folder and activity boxes.
+  TENilamRequest NilamRequest(const TEx2TxtSelection& sel) const;
   void btnExportClick();
   void btnImportClick();
 
@@ -63,6 +68,7 @@ class TfrmEx2Txt : public Tfrm {
   void tsFormatChange();
   void pickStudents();
   void closeHem();
+  void exportNilam(const TEx2TxtSelection& sel);
   TdmMain& main_;
   QString folder_;
   QStringList picked_;
@@ -74,7 +80,8 @@ class TfrmEx2Txt : public Tfrm {
   QLineEdit* edtDataBase = nullptr;
   QToolButton* btnDataBase = nullptr;
   QTabBar* tsFormat = nullptr;
-  QGroupBox *gbHem = nullptr, *gbSap = nullptr, *gbTest = nullptr;
+  QGroupBox *gbHem = nullptr, *gbSap = nullptr, *gbTest = nullptr, *gbNlm = nullptr;
+  std::array<TLookupCombo*, 4> cboActivity{};  // Bercerita, Bicara, Baca Bersama, Pinjam Buku
   QLineEdit* edtNewStuID = nullptr;
   QCheckBox *chkCDesc2 = nullptr, *chkCDesc = nullptr;
   std::array<QComboBox*, 7> cboMon{}, cboKod{}, cboMP{};

@@ -204,8 +204,8 @@ void tst_kdENilam::failedReplaceReported() {
   QTemporaryDir dir;
   QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("TJD.TXT/keep")));
   const QString message = Refusal([&] { ExportENilamFiles(*db_, Request(dir.path())); });
-  QVERIFY2(message.startsWith(QStringLiteral("Unable to replace TJD.TXT !")), qPrintable(message));
-  QVERIFY2(message.contains(QStringLiteral("TJD.csv, TRPEM.csv")), qPrintable(message));
+  QVERIFY2(message.startsWith(QStringLiteral("Cannot replace ")) && message.contains(QStringLiteral("TJD.TXT.")), qPrintable(message));
+  QVERIFY2(message.contains(QStringLiteral("TJD.csv\n")) && message.contains(QStringLiteral("TRPEM.csv")), qPrintable(message));
   QVERIFY(QFile::exists(dir.filePath("TPERI.TXT")));
   QVERIFY(QFile::exists(dir.filePath("TJD.csv")));
   QVERIFY(QFile::exists(dir.filePath("TRPEM.csv")));

@@ -13,6 +13,7 @@
 #include "exchange/Ex2TxtData.h"
 #include "exchange/ExchangeForms.h"
 #include "exchange/kdEx2Txt.h"
+#include "framework/LookCbo.h"
 #include "framework/PortalExport.h"
 #include "tests/support/MenuWindow.h"
 #include "tests/support/School.h"
@@ -47,7 +48,7 @@ class tst_kdEx2Txt : public QObject {
     auto* tabs = w->findChild<QTabBar*>("tsFormat");
     QStringList names;
     for (int i = 0; i < tabs->count(); ++i) names << tabs->tabText(i);
-    QCOMPARE(names, QStringList({"HEM", "SAP", "TOV"}));
+    QCOMPARE(names, QStringList({"HEM", "SAP", "TOV", "E-Nilam"}));
     auto* btnImport = w->findChild<QPushButton*>("btnImport");
     auto* btnExport = w->findChild<QPushButton*>("btnExport");
     auto* gbHem = w->findChild<QGroupBox*>("gbHem");
@@ -101,6 +102,25 @@ class tst_kdEx2Txt : public QObject {
     QVERIFY(QFile::exists(dir.filePath("TMURID.TXT")) && QFile::exists(dir.filePath("TBantu.TXT")));
     btnImport->click();
     QCOMPARE(school.msgs->errors.last(), QString("You have not set the starting Student ID!"));
+
+    // The E-Nilam tab: its activity panel alone, its main file, and the three reading files with
+    // the activity chosen for "Bercerita" written as "01".
+    db.ExecuteNonQuery("INSERT INTO Activity (Code, Description) VALUES ('CERITA', 'Bercerita')");
+    db.ExecuteNonQuery("INSERT INTO ReadRk (TchID, Doc_Date, Activity, ItemNo, StuID, Class, NumSess, Listener) "
+                       "VALUES ('T1', ?, 'CERITA', 1, 'S1', '4A', 2, 5)",
+                       {QDate(school.main->Session.WorkDate.isValid() ? school.main->Session.WorkDate.year() : QDate::currentDate().year(), 3, 4)});
+    tabs->setCurrentIndex(3);
+    auto* gbNlm = w->findChild<QGroupBox*>("gbNlm");
+    QVERIFY(!gbNlm->isHidden() && gbHem->isHidden() && gbSap->isHidden());
+    QVERIFY(!btnImport->isEnabled());
+    QCOMPARE(path->text(), QDir::toNativeSeparators(dir.filePath("TPERI.TXT")));
+    w->findChild<TLookupCombo*>("cboStory")->Edit()->setText("CERITA");
+    btnExport->click();
+    QCOMPARE(school.msgs->others.last(), QString("Export completed !"));
+    QFile rpem(dir.filePath("TRPEM.TXT"));
+    QVERIFY(QFile::exists(dir.filePath("TPERI.TXT")) && QFile::exists(dir.filePath("TJD.TXT")) && rpem.open(QIODevice::ReadOnly));
+    const QString sessions = QString::fromUtf8(rpem.readAll());
+    QVERIFY2(sessions.contains("\"01\""), qPrintable(sessions));
   }
 
  private:
