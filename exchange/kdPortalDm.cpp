@@ -295,6 +295,7 @@ bool TdmPortal::ExportResult(const TPortalCriteria& c, const TPortalSink& sink) 
     while (q.next()) students.append({Text(q, 0), Text(q, 1)});
   }
   if (students.isEmpty()) return false;  // told even in a silent run
+  bool sent = false;
 
   // Everything the records come from is read once: the year's mark lines and mark sheets of the
   // range, the subject names and every standard's settings.
@@ -376,11 +377,13 @@ bool TdmPortal::ExportResult(const TPortalCriteria& c, const TPortalSink& sink) 
                   markType ? QString() : LatestTestGrade(ss, held.Grades, summary), markType);
       }
     }
-    if (!Student.IsEmpty())
+    if (!Student.IsEmpty()) {
       sink({QStringLiteral("Result"), &Student, &Sturesult, nullptr, QStringLiteral("details"), {}, {}, QStringLiteral("exam")});
+      sent = true;
+    }
     at = end;
   }
-  return true;
+  return sent;  // nothing sent is "No record to export !", not a completed export
 }
 
 // ---------------------------------------------------------------- deletions by hand

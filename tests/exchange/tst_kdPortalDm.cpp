@@ -291,6 +291,11 @@ class tst_kdPortalDm : public QObject {
     results.Silent = true;
     QVERIFY(!dm.Export(TPortalKind::Result, results, sink.Fn()));
     QVERIFY(sink.files.isEmpty());
+    // Current students without a mark of the year send nothing, and that is told too.
+    TPortalCriteria unmarked = Range("1A", "6Z");
+    unmarked.Year = 2031;
+    QVERIFY(!dm.Export(TPortalKind::Result, unmarked, sink.Fn()));
+    QVERIFY(sink.files.isEmpty());
   }
 
   // The sample result line, byte for byte: each test of the period with a mark sheet gives an
