@@ -1,11 +1,17 @@
 #include "CocurricularForms.h"
 
+#include "cocurricular/kdCcBonus.h"
+#include "cocurricular/kdCcHnr.h"
+#include "cocurricular/kdCcHnrLs.h"
 #include "cocurricular/kdCcMark.h"
 #include "cocurricular/kdSegk.h"
 #include "cocurricular/kdStdSgk.h"
 #include "shell/FormRegistry.h"
 
 void RegisterCocurricularForms() {
+  RegisterFormClass<TfrmCcBonus>(QStringLiteral("frmCcBonus"));
+  RegisterFormClass<TfrmCcHnr>(QStringLiteral("frmCcHnr"));
+  RegisterFormClass<TrepCcHnrLs>(QStringLiteral("repCcHnrLs"));
   RegisterFormClass<TfrmCcMark>(QStringLiteral("frmCcMark"));
   RegisterFormClass<TfrmSegk>(QStringLiteral("frmSegk"));
   RegisterFormClass<TfrmStdSgk>(QStringLiteral("frmStdSgk"));

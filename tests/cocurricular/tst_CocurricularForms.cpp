@@ -42,6 +42,7 @@ class tst_CocurricularForms : public QObject {
     RegisterCocurricularForms();  // a second call is harmless
     SysMem->ServiceUser = true;
     const QList<std::pair<const char*, const char*>> windows{{"frmCcMark", "Co-Curriculum Mark Processing"},
+                                                             {"frmCcBonus", "Edit Co-Curriculum Bonus"},
                                                              {"frmSegk", "Segak Processing"},
                                                              {"frmStdSgk", "Standard Maintenance (Segak)"}};
     for (const auto& [name, caption] : windows) {
