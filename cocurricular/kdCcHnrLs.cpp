@@ -12,7 +12,9 @@
 #include "platform/data/DatasetPipeline.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
+#include "platform/core/Errors.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/MsgDlg.h"
 
 TRepCritDef TrepCcHnrLs::Definition() {
   TRepCritDef d;
@@ -101,7 +103,14 @@ QString TrepCcHnrLs::OwnRangeError() const {
   return {};
 }
 
-void TrepCcHnrLs::BuildReportData(SqlQuery& students) { data_.Build(students, Criteria(), Main().Session.DataPath); }
+void TrepCcHnrLs::BuildReportData(SqlQuery& students) {
+  data_.Build(students, Criteria(), Main().Session.DataPath);
+  // Students without an honour in the range print nothing.
+  if (data_.Master()->IsEmpty()) {
+    ShowInfo(QStringLiteral("No record to print !"));
+    Abort();
+  }
+}
 
 void TrepCcHnrLs::SetOwnVariables() {
   const QString format = QStringLiteral("dd/MM/yyyy");

@@ -3,10 +3,14 @@
 // SEGAK sheet's entry needs the "HEALTH" right; the print buttons wait for their reports.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QTest>
 #include <memory>
 
 #include "cocurricular/CocurricularForms.h"
+#include "cocurricular/kdCcBonus.h"
+#include "cocurricular/kdCcHnr.h"
+#include "cocurricular/kdCcHnrDm.h"
 #include "cocurricular/kdCcMark.h"
 #include "cocurricular/kdCcMarkDm.h"
 #include "cocurricular/kdSegk.h"
@@ -17,7 +21,9 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
 #include "shell/FormRegistry.h"
+#include "shell/kdMain.h"
 #include "shell/kdMenuDef.h"
+#include "tests/support/MenuWindow.h"
 #include "tests/cocurricular/CcTestSupport.h"
 #include "tests/support/TestRegistry.h"
 
@@ -114,6 +120,76 @@ class tst_CocurricularForms : public QObject {
     QCOMPARE(h.dm->tblD->RecordCount(), 3);
     QCOMPARE(h.grdDetail->ColumnTitle(7), QStringLiteral("JKM"));
     h.DBNavigator1->BtnClick(NavBtn::nbCancel);
+  }
+
+  // The bonus window opens from its menu item, the honours window from the tool button "Honour",
+  // and its Print opens the honour report.
+  void bonusAndHonourWindowsOpen() {
+    CC_SCHOOL(school, "cchnrmenu.fdb");
+    Q_UNUSED(main);
+    RegisterCocurricularForms();
+    qvtest::MenuWindow menu(school);
+    QWidget* bonus = menu.Open(QStringLiteral("frmCcBonus"));
+    QVERIFY(qobject_cast<TfrmCcBonus*>(bonus));
+    QToolButton* tool = menu.Main().ToolButton(QStringLiteral("tBtnHonor"));
+    QVERIFY(tool && tool->isEnabled());
+    tool->click();
+    auto* w = qobject_cast<TfrmCcHnr*>(FindFormByName(QStringLiteral("frmCcHnr")));
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Co-Curriculum Honour Processing"));
+    QVERIFY(w->sBtnPrint->isEnabled());
+    w->sBtnPrintClick();
+    QVERIFY(FindFormByName(QStringLiteral("repCcHnrLs")));
+    QVERIFY2(school.msgs->Texts.isEmpty(), qPrintable(school.msgs->Texts.join(u'|')));
+  }
+
+  // The honours window refuses to add students before the competition, level and achievement are
+  // chosen and a semester is ticked, and refuses Re-Generate to other users.
+  void honourWindowChecks() {
+    CC_SCHOOL(school, "cchnrwin.fdb");
+    SysMem->ServiceUser = true;  // the navigator's rights
+    Exec(main, QStringLiteral("INSERT INTO ExConTest (Code, Description, CCType) VALUES ('BOL', 'Bola Sepak', 'S')"));
+    Exec(main, QStringLiteral("INSERT INTO ExStage (Code, Description) VALUES ('K', 'Kebangsaan')"));
+    Exec(main, QStringLiteral("INSERT INTO ExAchiv (Code, Description, StgCode) VALUES ('J1', 'Johan', 'K')"));
+    TfrmCcHnr w(main);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    QVERIFY(w.dm);
+    QVERIFY(w.DBNavigator1->BtnClick(NavBtn::nbInsert));
+    QCOMPARE(w.edtTrxNo->text(), QStringLiteral("-999"));
+    Choose(w.cboType, QStringLiteral("Sukan"));
+    QCOMPARE(w.cboContest->count(), 1);  // the sport's competitions
+    w.cboClass->setCurrentIndex(w.cboClass->findText(QStringLiteral("3A")));
+    QCOMPARE(w.edtClassDesc->text(), QStringLiteral("Tiga Amanah"));
+    QCOMPARE(w.dm->sqlStu->RecordCount(), 3);
+    w.grdStudent->selectRow(0);
+    Dataset& h = *w.dm->tblHonorM;
+    const QList<std::pair<std::function<void()>, QString>> steps{
+        {[] {}, "Please Enter Competition Field!"},
+        {[&] { h.FieldByName(QStringLiteral("EXCONTEST")).SetValue(QStringLiteral("BOL")); }, "Please Enter Stage Field!"},
+        {[&] { h.FieldByName(QStringLiteral("EXSTAGE")).SetValue(QStringLiteral("K")); }, "Please Enter Achievement Field!"},
+        {[&] {
+           h.FieldByName(QStringLiteral("EXACHIV")).SetValue(QStringLiteral("J1"));
+           h.FieldByName(QStringLiteral("EXREPCRD1")).SetValue(0);
+           h.FieldByName(QStringLiteral("EXREPCRD2")).SetValue(0);
+         },
+         "Please Tick the option Honour Sem1 or  Honour Sem2!"}};
+    for (const auto& [step, message] : steps) {
+      step();
+      school.msgs->Texts.clear();
+      w.btnAddClick();
+      QCOMPARE(school.msgs->Texts, QStringList{message});
+    }
+    QVERIFY(w.dm->tblHonorD->IsEmpty());
+    w.chkRepCrd2->click();
+    QCOMPARE(h.FieldValue(QStringLiteral("EXREPCRD2")).toInt(), 1);
+    w.btnAddClick();
+    QCOMPARE(w.dm->tblHonorD->RecordCount(), 1);
+    w.DBNavigator1->BtnClick(NavBtn::nbCancel);
+    // Re-Generate is the supervisor's.
+    main.Session.Supervisor = false;
+    school.msgs->Texts.clear();
+    w.sBtnGenClick();
+    QCOMPARE(school.msgs->Texts, QStringList{"Only allow with supervisor right!"});
   }
 };
 
