@@ -4,6 +4,7 @@
 #include "cocurricular/kdCcHnr.h"
 #include "cocurricular/kdCcHnrLs.h"
 #include "cocurricular/kdCcMark.h"
+#include "cocurricular/kdCcMkLs.h"
 #include "cocurricular/kdSegk.h"
 #include "cocurricular/kdStdSgk.h"
 #include "shell/FormRegistry.h"
@@ -13,6 +14,7 @@ void RegisterCocurricularForms() {
   RegisterFormClass<TfrmCcHnr>(QStringLiteral("frmCcHnr"));
   RegisterFormClass<TrepCcHnrLs>(QStringLiteral("repCcHnrLs"));
   RegisterFormClass<TfrmCcMark>(QStringLiteral("frmCcMark"));
+  RegisterFormClass<TrepCcMkLs>(QStringLiteral("repCcMkLs"));
   RegisterFormClass<TfrmSegk>(QStringLiteral("frmSegk"));
   RegisterFormClass<TfrmStdSgk>(QStringLiteral("frmStdSgk"));
 }

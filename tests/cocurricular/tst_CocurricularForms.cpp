@@ -1,6 +1,7 @@
 // The co-curriculum windows open from their menu items under their names; the mark sheet's entry
 // into the grid needs the standard's result settings and lists the class's group members; the
-// SEGAK sheet's entry needs the "HEALTH" right; the print buttons wait for their reports.
+// SEGAK sheet's entry needs the "HEALTH" right; the mark sheet prints the mark report, the SEGAK
+// sheet's print waits for its report.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -66,10 +67,11 @@ class tst_CocurricularForms : public QObject {
   void markWindow() {
     CC_SCHOOL(school, "ccwin.fdb");
     SysMem->ServiceUser = true;
+    RegisterCocurricularForms();
     TfrmCcMark w(main);
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     QVERIFY(!w.chkReGen->isHidden());
-    QVERIFY(!w.sBtnPrint->isEnabled());
+    QVERIFY(w.sBtnPrint->isEnabled());  // the mark report
     auto* cls = w.findChild<qv::widgets::DBComboBox*>(QStringLiteral("cboClass"));
     auto* type = w.findChild<qv::widgets::DBComboBox*>(QStringLiteral("cboType"));
     QVERIFY(w.DBNavigator1->BtnClick(NavBtn::nbInsert));
@@ -122,7 +124,8 @@ class tst_CocurricularForms : public QObject {
     h.DBNavigator1->BtnClick(NavBtn::nbCancel);
   }
 
-  // The bonus window opens from its menu item, the honours window from the tool button "Honour",
+  // The bonus window and the mark report open from their menu items, the honours window from the
+  // tool button "Honour",
   // and its Print opens the honour report.
   void bonusAndHonourWindowsOpen() {
     CC_SCHOOL(school, "cchnrmenu.fdb");
@@ -131,6 +134,7 @@ class tst_CocurricularForms : public QObject {
     qvtest::MenuWindow menu(school);
     QWidget* bonus = menu.Open(QStringLiteral("frmCcBonus"));
     QVERIFY(qobject_cast<TfrmCcBonus*>(bonus));
+    QVERIFY(menu.Open(QStringLiteral("repCcMkLs")));
     QToolButton* tool = menu.Main().ToolButton(QStringLiteral("tBtnHonor"));
     QVERIFY(tool && tool->isEnabled());
     tool->click();
