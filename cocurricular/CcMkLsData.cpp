@@ -127,32 +127,7 @@ void TCcMkLsData::Build(Dataset& students, const QString& dataPath) {
         if (!warnings_.contains(w)) warnings_ << w;
         continue;
       }
-      TCcMarkCalc::TStudent s;
-      s.Code = code;
-      for (std::size_t t = 0; t < 3; ++t) {
-        const int n = int(t) + 1;
-        s.Group[t] = students.FieldValue(QStringLiteral("EXC%1").arg(n)).toString();
-        s.Stage[t] = students.FieldValue(QStringLiteral("EXC%1C").arg(n)).toString();
-        s.Achiv[t] = students.FieldValue(QStringLiteral("EXC%1A").arg(n)).toString();
-        s.Position[t] = students.FieldValue(QStringLiteral("EXC%1P").arg(n)).toString();
-      }
-      s.Titles = {value("EXTITLE").toString(), value("EXTITLEA").toString(), value("EXTITLEM").toString(),
-                  value("EXTITLEN").toString()};
-      s.ExBonus = value("EXBONUS").toInt();
-      {
-        QSqlQuery q = db.Execute(QStringLiteral("SELECT CcType, MarkHd, MarkLb, MarkCp, MarkJw, MarkKm, MarkKd, CodeKm1, "
-                                                "CodeKm2, CodeKm3, CodeKm4, CodeKd FROM MarkCcD WHERE StuID = ? "
-                                                "ORDER BY CcYear, Class, ItemNo"),
-                                 {code});
-        while (q.next()) {
-          TCcMarkCalc::TSheetRow row;
-          row.CcType = q.value(0).toString();
-          for (int i = 0; i < 6; ++i) row.Marks[std::size_t(i)] = Currency::FromDouble(q.value(i + 1).toDouble());
-          for (int i = 0; i < 4; ++i) row.CodeKm[std::size_t(i)] = q.value(i + 7).toString();
-          row.CodeKd = q.value(11).toString();
-          s.Rows << row;
-        }
-      }
+      const TCcMarkCalc::TStudent s = calc.ReadStudent([&](const QString& f) { return students.FieldValue(f); });
       const TCcStudentMarks r = calc.Calculate(s, st);
 
       master_->Append();

@@ -1,6 +1,7 @@
 #include "CocurricularForms.h"
 
 #include "cocurricular/kdCcBonus.h"
+#include "cocurricular/kdCcGrade.h"
 #include "cocurricular/kdCcHnr.h"
 #include "cocurricular/kdCcHnrLs.h"
 #include "cocurricular/kdCcMark.h"
@@ -11,6 +12,7 @@
 
 void RegisterCocurricularForms() {
   RegisterFormClass<TfrmCcBonus>(QStringLiteral("frmCcBonus"));
+  RegisterFormClass<TrepCcGrade>(QStringLiteral("repCcGrade"));
   RegisterFormClass<TfrmCcHnr>(QStringLiteral("frmCcHnr"));
   RegisterFormClass<TrepCcHnrLs>(QStringLiteral("repCcHnrLs"));
   RegisterFormClass<TfrmCcMark>(QStringLiteral("frmCcMark"));

@@ -32,6 +32,34 @@ TCcMarkCalc::TCcMarkCalc(DbConnection& db) : db_(db) {
   load(titles_, "ExTitle");
 }
 
+TCcMarkCalc::TStudent TCcMarkCalc::ReadStudent(const std::function<QVariant(const QString&)>& value) const {
+  TStudent s;
+  s.Code = value(QStringLiteral("CODE")).toString();
+  for (std::size_t t = 0; t < 3; ++t) {
+    const int n = int(t) + 1;
+    s.Group[t] = value(QStringLiteral("EXC%1").arg(n)).toString();
+    s.Stage[t] = value(QStringLiteral("EXC%1C").arg(n)).toString();
+    s.Achiv[t] = value(QStringLiteral("EXC%1A").arg(n)).toString();
+    s.Position[t] = value(QStringLiteral("EXC%1P").arg(n)).toString();
+  }
+  s.Titles = {value(QStringLiteral("EXTITLE")).toString(), value(QStringLiteral("EXTITLEA")).toString(),
+              value(QStringLiteral("EXTITLEM")).toString(), value(QStringLiteral("EXTITLEN")).toString()};
+  s.ExBonus = value(QStringLiteral("EXBONUS")).toInt();
+  QSqlQuery q = db_.Execute(QStringLiteral("SELECT CcType, MarkHd, MarkLb, MarkCp, MarkJw, MarkKm, MarkKd, CodeKm1, "
+                                           "CodeKm2, CodeKm3, CodeKm4, CodeKd FROM MarkCcD WHERE StuID = ? "
+                                           "ORDER BY CcYear, Class, ItemNo"),
+                            {s.Code});
+  while (q.next()) {
+    TSheetRow row;
+    row.CcType = q.value(0).toString();
+    for (int i = 0; i < 6; ++i) row.Marks[std::size_t(i)] = Currency::FromDouble(q.value(i + 1).toDouble());
+    for (int i = 0; i < 4; ++i) row.CodeKm[std::size_t(i)] = q.value(i + 7).toString();
+    row.CodeKd = q.value(11).toString();
+    s.Rows << row;
+  }
+  return s;
+}
+
 const QList<TGradeBand>& TCcMarkCalc::bands(const QString& standard) const {
   auto it = bands_.find(standard);
   if (it == bands_.end()) it = bands_.insert(standard, LoadGradeBands(db_, QStringLiteral("GrdTblCc"), standard));

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <functional>
 
 #include "framework/General.h"
 #include "framework/StdSettings.h"
@@ -61,6 +62,8 @@ class TCcMarkCalc {
   };
 
   explicit TCcMarkCalc(DbConnection& db);
+  // A student's input from his record (value(field) of the Student columns) and his sheet rows.
+  TStudent ReadStudent(const std::function<QVariant(const QString&)>& value) const;
   bool ByRecords() const { return byRecords_; }
   void SetByRecords(bool on) { byRecords_ = on; }
 
