@@ -1,5 +1,6 @@
 #include "CocurricularForms.h"
 
+#include "cocurricular/kdCCRaceStdLs.h"
 #include "cocurricular/kdCcBonus.h"
 #include "cocurricular/kdCcGrade.h"
 #include "cocurricular/kdCcHnr.h"
@@ -11,6 +12,7 @@
 #include "shell/FormRegistry.h"
 
 void RegisterCocurricularForms() {
+  RegisterFormClass<TrepCCRaceStdLs>(QStringLiteral("repCCRaceStdLs"));
   RegisterFormClass<TfrmCcBonus>(QStringLiteral("frmCcBonus"));
   RegisterFormClass<TrepCcGrade>(QStringLiteral("repCcGrade"));
   RegisterFormClass<TfrmCcHnr>(QStringLiteral("frmCcHnr"));

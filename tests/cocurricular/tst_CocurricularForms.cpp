@@ -134,7 +134,7 @@ class tst_CocurricularForms : public QObject {
     qvtest::MenuWindow menu(school);
     QWidget* bonus = menu.Open(QStringLiteral("frmCcBonus"));
     QVERIFY(qobject_cast<TfrmCcBonus*>(bonus));
-    for (const char* report : {"repCcMkLs", "repCcGrade"}) QVERIFY2(menu.Open(QLatin1String(report)), report);
+    for (const char* report : {"repCcMkLs", "repCcGrade", "repCCRaceStdLs"}) QVERIFY2(menu.Open(QLatin1String(report)), report);
     QToolButton* tool = menu.Main().ToolButton(QStringLiteral("tBtnHonor"));
     QVERIFY(tool && tool->isEnabled());
     tool->click();
