@@ -171,6 +171,7 @@ void TfrmCcBonus::btnGenClick() {
 }
 
 void TfrmCcBonus::btnPostClick() {
+  grdDetail->CommitEditor();
   tblStuCc->CheckBrowseMode();  // a pending grid edit
   QList<TStudentBonus> rows;
   for (tblStuCc->First(); !tblStuCc->Eof(); tblStuCc->Next())

@@ -253,6 +253,24 @@ void TfrmCcHnr::SetEditMode(bool editing, DataSetState state) {
   if (state == DataSetState::Edit) grdDetail->setFocus();
 }
 
+void TfrmCcHnr::DBNavigator2Click(NavBtn b) {
+  Dataset* l = dm ? dm->sqlLookup : nullptr;
+  if (l && l->Active() && !l->IsEmpty() && (b == NavBtn::nbNext || b == NavBtn::nbPrior)) {
+    const auto trx = [l] { return l->FieldValue(QStringLiteral("TRXNO")).toInt(); };
+    const int shown = dm->tblHonorM->FieldValue(QStringLiteral("TRXNO")).toInt();
+    if (b == NavBtn::nbNext) {
+      while (!l->Eof() && trx() == shown) l->Next();
+    } else {
+      while (!l->Bof() && trx() == shown) l->Prior();
+      // The first row of the honour before.
+      const int before = trx();
+      while (!l->Bof() && trx() == before) l->Prior();
+      if (trx() != before) l->Next();
+    }
+  }
+  TfrmMasterDetail::DBNavigator2Click(b);
+}
+
 void TfrmCcHnr::closeProgress() {
   if (progress_) progress_->Close();
   progress_.reset();

@@ -62,6 +62,8 @@ class TfrmCcHnr : public TfrmMasterDetail {
   void CreateDataModule() override;
   void LoadDocument() override;
   void SetEditMode(bool editing, DataSetState state) override;
+  // Prior and Next move by honour: the list holds a row per honour and student.
+  void DBNavigator2Click(qv::widgets::NavBtn b) override;
 
  private:
   void fillCodes(qv::widgets::DBComboBox* box, const QString& sql, const QVariantList& params = {});

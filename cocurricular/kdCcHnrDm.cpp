@@ -75,7 +75,7 @@ void RebuildHonourRemarks(DbConnection& db, const QStringList& students, const T
   }
 }
 
-void PrepareHonourNumbers(DbConnection& db) {
+bool PrepareHonourNumbers(DbConnection& db) {
   const auto exists = [&] {
     return db.Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?"), {kGenerator})
                .toInt() > 0;
@@ -84,20 +84,34 @@ void PrepareHonourNumbers(DbConnection& db) {
     try {
       db.ExecuteNonQuery(QStringLiteral("CREATE SEQUENCE HONOR_TRXNO_GEN"));
     } catch (const std::exception&) {
-      if (!exists()) throw;  // another user made it meanwhile
+      // Another user made it meanwhile, or this login may not make it.
+      if (!exists()) return false;
+    }
+    try {
+      db.ExecuteNonQuery(QStringLiteral("GRANT USAGE ON SEQUENCE HONOR_TRXNO_GEN TO PUBLIC"));
+    } catch (const std::exception&) {
+      // Only its maker may grant: the others read it through their own rights.
     }
   }
-  const qint64 top = db.Scalar(QStringLiteral("SELECT COALESCE(MAX(TrxNo), 0) FROM Honor")).toLongLong();
-  const qint64 now = db.Scalar(QStringLiteral("SELECT GEN_ID(HONOR_TRXNO_GEN, 0) FROM RDB$DATABASE")).toLongLong();
-  if (now < top)
-    db.Scalar(QStringLiteral("SELECT GEN_ID(HONOR_TRXNO_GEN, CAST(? AS BIGINT)) FROM RDB$DATABASE"), {top - now});
+  try {
+    const qint64 top = db.Scalar(QStringLiteral("SELECT COALESCE(MAX(TrxNo), 0) FROM Honor")).toLongLong();
+    const qint64 now = db.Scalar(QStringLiteral("SELECT GEN_ID(HONOR_TRXNO_GEN, 0) FROM RDB$DATABASE")).toLongLong();
+    if (now < top)
+      db.Scalar(QStringLiteral("SELECT GEN_ID(HONOR_TRXNO_GEN, CAST(? AS BIGINT)) FROM RDB$DATABASE"), {top - now});
+  } catch (const std::exception&) {
+    return false;  // no right to use it
+  }
+  return true;
 }
 
-int NextHonourNumber(DbConnection& db) {
+int NextHonourNumber(DbConnection& db, bool generator) {
+  const qint64 top = db.Scalar(QStringLiteral("SELECT COALESCE(MAX(TrxNo), 0) FROM Honor")).toLongLong();
+  if (!generator) return int(top + 1);  // read inside the save's transaction; the key refuses a twin
   qint64 n = db.Scalar(QStringLiteral("SELECT GEN_ID(HONOR_TRXNO_GEN, 1) FROM RDB$DATABASE")).toLongLong();
   // Rows stored past the generator (copied in from elsewhere) are stepped over.
-  const qint64 top = db.Scalar(QStringLiteral("SELECT COALESCE(MAX(TrxNo), 0) FROM Honor")).toLongLong();
-  if (n <= top) n = db.Scalar(QStringLiteral("SELECT GEN_ID(HONOR_TRXNO_GEN, CAST(? AS BIGINT)) FROM RDB$DATABASE"), {top - n + 1}).toLongLong();
+  if (n <= top)
+    n = db.Scalar(QStringLiteral("SELECT GEN_ID(HONOR_TRXNO_GEN, CAST(? AS BIGINT)) FROM RDB$DATABASE"), {top - n + 1})
+            .toLongLong();
   return int(n);
 }
 
@@ -105,7 +119,7 @@ TdmCcHnr::TdmCcHnr(DbConnection* db, TSessionInfo session, QObject* owner)
     : QObject(owner), db_(db), session_(std::move(session)) {
   setObjectName(QStringLiteral("dmCcHnr"));
   if (!db_ || !db_->Connected()) throw EQuorvelError(QStringLiteral("No school database is open."));
-  PrepareHonourNumbers(*db_);
+  generator_ = PrepareHonourNumbers(*db_);
   defineDatasets();
   OpenTaggedDataSets(this);
   RetrieveHonour();
@@ -346,7 +360,7 @@ void TdmCcHnr::postHonour() {
   Field& number = tblHonorM->FieldByName(QStringLiteral("TRXNO"));
   QStringList students;
   if (tblHonorM->State() == DataSetState::Insert) {
-    if (number.AsInteger() <= 0) number.SetValue(NextHonourNumber(*db_));
+    if (number.AsInteger() <= 0) number.SetValue(NextHonourNumber(*db_, generator_));
   } else {
     students = deleteStoredHonour(number.AsInteger());
   }

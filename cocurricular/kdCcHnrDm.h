@@ -9,7 +9,8 @@
 //
 //   - numbers come from the generator HONOR_TRXNO_GEN, made (and brought up to the highest
 //     stored number) when the module opens and drawn inside the save, so two users never take
-//     one number; a new honour shows -999 until it is saved;
+//     one number (a login that can neither make nor use it takes the highest number + 1 inside
+//     the save); a new honour shows -999 until it is saved;
 //   - a new honour takes the year of the first semester's start (else of the work date), today's
 //     date and the semester rule: a date on or after the second semester's start ticks Sem2,
 //     else on or after the first's ticks Sem1; Sem1 and Sem2 exclude each other on the header;
@@ -49,10 +50,12 @@ THonourRemarks BuildHonourRemarks(const QList<THonourRow>& rows);
 // transaction when one is open). progress(done, total, student) before each student.
 using THonourProgressFn = std::function<void(int, int, const QString&)>;
 void RebuildHonourRemarks(DbConnection& db, const QStringList& students, const THonourProgressFn& progress = {});
-// The honour numbers: the generator made when missing and brought up to the highest stored
-// number; the next number drawn (outside transaction control: never given twice).
-void PrepareHonourNumbers(DbConnection& db);
-int NextHonourNumber(DbConnection& db);
+// The honour numbers: the generator made when missing (its use granted to every user) and brought
+// up to the highest stored number; false when this login can neither make nor use it. The next
+// number is drawn from the generator (outside transaction control: never given twice), or
+// without one the highest stored number + 1, read inside the save's transaction.
+bool PrepareHonourNumbers(DbConnection& db);
+int NextHonourNumber(DbConnection& db, bool generator);
 
 class TdmCcHnr : public QObject {
   Q_OBJECT
@@ -108,5 +111,6 @@ class TdmCcHnr : public QObject {
   QDate stDate1_, stDate2_;
   bool editing_ = false;
   bool loading_ = false;
+  bool generator_ = false;
   QStringList rebuilt_;
 };

@@ -195,6 +195,29 @@ class tst_CocurricularForms : public QObject {
     w.sBtnGenClick();
     QCOMPARE(school.msgs->Texts, QStringList{"Only allow with supervisor right!"});
   }
+
+  // The honours window moves by honour, not by the list's rows of each honour and student.
+  void honourWindowBrowsesByHonour() {
+    CC_SCHOOL(school, "cchnrbrowse.fdb");
+    SysMem->ServiceUser = true;
+    for (int trx : {1, 2, 3}) {
+      Exec(main, QStringLiteral("INSERT INTO Honor (TrxNo, CcType, ExDate) VALUES (?, 'S', ?)"),
+           {trx, QDateTime(QDate(2025, 3, trx), QTime(0, 0))});
+      for (const char* stu : {"S01", "S02"})
+        Exec(main, QStringLiteral("INSERT INTO HonorD (TrxNo, ItemNo, StuID, Class) VALUES (?, 1, ?, '3A')"), {trx, stu});
+    }
+    TfrmCcHnr w(main);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    const auto shown = [&] { return w.dm->tblHonorM->FieldValue(QStringLiteral("TRXNO")).toInt(); };
+    QCOMPARE(shown(), 1);
+    QCOMPARE(w.dm->tblHonorD->RecordCount(), 2);
+    const std::pair<NavBtn, int> moves[] = {{NavBtn::nbNext, 2}, {NavBtn::nbNext, 3}, {NavBtn::nbNext, 3},
+                                            {NavBtn::nbPrior, 2}, {NavBtn::nbPrior, 1}, {NavBtn::nbPrior, 1}};
+    for (const auto& [button, trx] : moves) {
+      w.DBNavigator2->BtnClick(button);
+      QCOMPARE(shown(), trx);
+    }
+  }
 };
 
 QV_REGISTER_TEST(tst_CocurricularForms)
