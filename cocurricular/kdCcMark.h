@@ -6,7 +6,7 @@
 // marks (up to three digits and two decimals) and the four commitment items and the service item
 // with their lookups. A standard without result settings refuses the entry into the grid. Every
 // open class is offered: mark sheets ask no class-level right. Print shows the co-curricular
-// mark report ("repCcMkLs") once that window is registered; disabled until then.
+// mark report ("repCcMkLs").
 #include "framework/BatchDocFrm.h"
 
 class TdmCcMark;

@@ -1,12 +1,17 @@
 // The co-curriculum windows open from their menu items under their names; the mark sheet's entry
 // into the grid needs the standard's result settings and lists the class's group members; the
-// SEGAK sheet's entry needs the "HEALTH" right; the print buttons wait for their reports.
+// SEGAK sheet's entry needs the "HEALTH" right; the mark sheet prints the mark report, the SEGAK
+// sheet's print waits for its report.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QTest>
 #include <memory>
 
 #include "cocurricular/CocurricularForms.h"
+#include "cocurricular/kdCcBonus.h"
+#include "cocurricular/kdCcHnr.h"
+#include "cocurricular/kdCcHnrDm.h"
 #include "cocurricular/kdCcMark.h"
 #include "cocurricular/kdCcMarkDm.h"
 #include "cocurricular/kdSegk.h"
@@ -17,7 +22,9 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
 #include "shell/FormRegistry.h"
+#include "shell/kdMain.h"
 #include "shell/kdMenuDef.h"
+#include "tests/support/MenuWindow.h"
 #include "tests/cocurricular/CcTestSupport.h"
 #include "tests/support/TestRegistry.h"
 
@@ -42,6 +49,7 @@ class tst_CocurricularForms : public QObject {
     RegisterCocurricularForms();  // a second call is harmless
     SysMem->ServiceUser = true;
     const QList<std::pair<const char*, const char*>> windows{{"frmCcMark", "Co-Curriculum Mark Processing"},
+                                                             {"frmCcBonus", "Edit Co-Curriculum Bonus"},
                                                              {"frmSegk", "Segak Processing"},
                                                              {"frmStdSgk", "Standard Maintenance (Segak)"}};
     for (const auto& [name, caption] : windows) {
@@ -59,10 +67,11 @@ class tst_CocurricularForms : public QObject {
   void markWindow() {
     CC_SCHOOL(school, "ccwin.fdb");
     SysMem->ServiceUser = true;
+    RegisterCocurricularForms();
     TfrmCcMark w(main);
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     QVERIFY(!w.chkReGen->isHidden());
-    QVERIFY(!w.sBtnPrint->isEnabled());
+    QVERIFY(w.sBtnPrint->isEnabled());  // the mark report
     auto* cls = w.findChild<qv::widgets::DBComboBox*>(QStringLiteral("cboClass"));
     auto* type = w.findChild<qv::widgets::DBComboBox*>(QStringLiteral("cboType"));
     QVERIFY(w.DBNavigator1->BtnClick(NavBtn::nbInsert));
@@ -113,6 +122,101 @@ class tst_CocurricularForms : public QObject {
     QCOMPARE(h.dm->tblD->RecordCount(), 3);
     QCOMPARE(h.grdDetail->ColumnTitle(7), QStringLiteral("JKM"));
     h.DBNavigator1->BtnClick(NavBtn::nbCancel);
+  }
+
+  // The bonus window and the mark report open from their menu items, the honours window from the
+  // tool button "Honour",
+  // and its Print opens the honour report.
+  void bonusAndHonourWindowsOpen() {
+    CC_SCHOOL(school, "cchnrmenu.fdb");
+    Q_UNUSED(main);
+    RegisterCocurricularForms();
+    qvtest::MenuWindow menu(school);
+    QWidget* bonus = menu.Open(QStringLiteral("frmCcBonus"));
+    QVERIFY(qobject_cast<TfrmCcBonus*>(bonus));
+    for (const char* report : {"repCcMkLs", "repCcGrade", "repCCRaceStdLs"}) QVERIFY2(menu.Open(QLatin1String(report)), report);
+    QToolButton* tool = menu.Main().ToolButton(QStringLiteral("tBtnHonor"));
+    QVERIFY(tool && tool->isEnabled());
+    tool->click();
+    auto* w = qobject_cast<TfrmCcHnr*>(FindFormByName(QStringLiteral("frmCcHnr")));
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Co-Curriculum Honour Processing"));
+    QVERIFY(w->sBtnPrint->isEnabled());
+    w->sBtnPrintClick();
+    QVERIFY(FindFormByName(QStringLiteral("repCcHnrLs")));
+    QVERIFY2(school.msgs->Texts.isEmpty(), qPrintable(school.msgs->Texts.join(u'|')));
+  }
+
+  // The honours window refuses to add students before the competition, level and achievement are
+  // chosen and a semester is ticked, and refuses Re-Generate to other users.
+  void honourWindowChecks() {
+    CC_SCHOOL(school, "cchnrwin.fdb");
+    SysMem->ServiceUser = true;  // the navigator's rights
+    Exec(main, QStringLiteral("INSERT INTO ExConTest (Code, Description, CCType) VALUES ('BOL', 'Bola Sepak', 'S')"));
+    Exec(main, QStringLiteral("INSERT INTO ExStage (Code, Description) VALUES ('K', 'Kebangsaan')"));
+    Exec(main, QStringLiteral("INSERT INTO ExAchiv (Code, Description, StgCode) VALUES ('J1', 'Johan', 'K')"));
+    TfrmCcHnr w(main);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    QVERIFY(w.dm);
+    QVERIFY(w.DBNavigator1->BtnClick(NavBtn::nbInsert));
+    QCOMPARE(w.edtTrxNo->text(), QStringLiteral("-999"));
+    Choose(w.cboType, QStringLiteral("Sukan"));
+    QCOMPARE(w.cboContest->count(), 1);  // the sport's competitions
+    w.cboClass->setCurrentIndex(w.cboClass->findText(QStringLiteral("3A")));
+    QCOMPARE(w.edtClassDesc->text(), QStringLiteral("Tiga Amanah"));
+    QCOMPARE(w.dm->sqlStu->RecordCount(), 3);
+    w.grdStudent->selectRow(0);
+    Dataset& h = *w.dm->tblHonorM;
+    const QList<std::pair<std::function<void()>, QString>> steps{
+        {[] {}, "Please Enter Competition Field!"},
+        {[&] { h.FieldByName(QStringLiteral("EXCONTEST")).SetValue(QStringLiteral("BOL")); }, "Please Enter Stage Field!"},
+        {[&] { h.FieldByName(QStringLiteral("EXSTAGE")).SetValue(QStringLiteral("K")); }, "Please Enter Achievement Field!"},
+        {[&] {
+           h.FieldByName(QStringLiteral("EXACHIV")).SetValue(QStringLiteral("J1"));
+           h.FieldByName(QStringLiteral("EXREPCRD1")).SetValue(0);
+           h.FieldByName(QStringLiteral("EXREPCRD2")).SetValue(0);
+         },
+         "Please Tick the option Honour Sem1 or  Honour Sem2!"}};
+    for (const auto& [step, message] : steps) {
+      step();
+      school.msgs->Texts.clear();
+      w.btnAddClick();
+      QCOMPARE(school.msgs->Texts, QStringList{message});
+    }
+    QVERIFY(w.dm->tblHonorD->IsEmpty());
+    w.chkRepCrd2->click();
+    QCOMPARE(h.FieldValue(QStringLiteral("EXREPCRD2")).toInt(), 1);
+    w.btnAddClick();
+    QCOMPARE(w.dm->tblHonorD->RecordCount(), 1);
+    w.DBNavigator1->BtnClick(NavBtn::nbCancel);
+    // Re-Generate is the supervisor's.
+    main.Session.Supervisor = false;
+    school.msgs->Texts.clear();
+    w.sBtnGenClick();
+    QCOMPARE(school.msgs->Texts, QStringList{"Only allow with supervisor right!"});
+  }
+
+  // The honours window moves by honour, not by the list's rows of each honour and student.
+  void honourWindowBrowsesByHonour() {
+    CC_SCHOOL(school, "cchnrbrowse.fdb");
+    SysMem->ServiceUser = true;
+    for (int trx : {1, 2, 3}) {
+      Exec(main, QStringLiteral("INSERT INTO Honor (TrxNo, CcType, ExDate) VALUES (?, 'S', ?)"),
+           {trx, QDateTime(QDate(2025, 3, trx), QTime(0, 0))});
+      for (const char* stu : {"S01", "S02"})
+        Exec(main, QStringLiteral("INSERT INTO HonorD (TrxNo, ItemNo, StuID, Class) VALUES (?, 1, ?, '3A')"), {trx, stu});
+    }
+    TfrmCcHnr w(main);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    const auto shown = [&] { return w.dm->tblHonorM->FieldValue(QStringLiteral("TRXNO")).toInt(); };
+    QCOMPARE(shown(), 1);
+    QCOMPARE(w.dm->tblHonorD->RecordCount(), 2);
+    const std::pair<NavBtn, int> moves[] = {{NavBtn::nbNext, 2}, {NavBtn::nbNext, 3}, {NavBtn::nbNext, 3},
+                                            {NavBtn::nbPrior, 2}, {NavBtn::nbPrior, 1}, {NavBtn::nbPrior, 1}};
+    for (const auto& [button, trx] : moves) {
+      w.DBNavigator2->BtnClick(button);
+      QCOMPARE(shown(), trx);
+    }
   }
 };
 
