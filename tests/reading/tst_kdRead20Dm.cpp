@@ -62,6 +62,11 @@ class tst_kdRead20Dm : public QObject {
     QVERIFY(Open(dm, {"3A", "25031"}));
     QCOMPARE(dm.tblM->FieldValue(QStringLiteral("TOTFICT")).toInt(), 0);
     QCOMPARE(Rows(*dm.tblD, {"TOTFICT", "TOTBOOK1", "TOTBOOK2"}).first(), QStringLiteral("1:S01:2:3:3"));
+
+    // The Jauhari sheet lists and loads the same document.
+    TdmRead jauhari(main);
+    QVERIFY(Open(jauhari, {"3A", "25031"}));
+    QCOMPARE(Rows(*jauhari.tblD, {"MAL_BK", "MAL_NBK"}).first(), QStringLiteral("1:S01:2:1"));
   }
 };
 QV_REGISTER_TEST(tst_kdRead20Dm)
