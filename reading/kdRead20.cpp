@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QStyledItemDelegate>
 #include <QToolButton>
 
 #include "framework/FieldBinding.h"
@@ -17,28 +16,6 @@
 
 using qv::widgets::DBEdit;
 using qv::widgets::DBGrid;
-
-namespace {
-// Draws the cells of the book totals in the colour the window gives.
-class TTotalsDelegate : public QStyledItemDelegate {
- public:
-  TTotalsDelegate(TfrmRead20* form, QString field) : QStyledItemDelegate(form), form_(form), field_(std::move(field)) {}
-
- protected:
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
-    const QColor c = form_->CellColor(index.row(), field_);
-    if (!c.isValid()) return;
-    option->palette.setColor(QPalette::Text, c);
-    option->palette.setColor(QPalette::Base, Qt::white);
-    option->backgroundBrush = QBrush(Qt::white);
-  }
-
- private:
-  TfrmRead20* form_;
-  QString field_;
-};
-}  // namespace
 
 TfrmRead20::TfrmRead20(TdmMain& main, QWidget* owner) : TfrmReadingSheet(main, owner) {
   setObjectName(QStringLiteral("frmRead20"));
@@ -139,7 +116,7 @@ void TfrmRead20::SetupDetailGrid() {
     const QString f = cols[i].field.toUpper();
     if (f != u"TOTBOOK1" && f != u"TOTBOOK2") continue;
     cols[i].readOnly = true;
-    grdDetail->setItemDelegateForColumn(i, new TTotalsDelegate(this, f));
   }
   grdDetail->SetColumns(cols);
+  grdDetail->CellTextColor = [this](int row, Field& field) { return CellColor(row, field.FieldName()); };
 }

@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "framework/FormFuc.h"
+#include "platform/widgets/DBGrid.h"
 #include "reading/kdRead20.h"
 #include "reading/kdRead20Dm.h"
 #include "reading/kdRead20Ls.h"
@@ -28,6 +29,18 @@ class tst_kdRead20 : public QObject {
     QCOMPARE(w->CellColor(differ, QStringLiteral("TOTBOOK2")), QColor(Qt::red));
     QCOMPARE(w->CellColor(equal, QStringLiteral("TOTBOOK2")), QColor(Qt::black));
     QVERIFY(!w->CellColor(differ, QStringLiteral("MAL_BK")).isValid());
+    // The grid draws them so.
+    const QList<qv::widgets::DBGrid::Column> cols = w->grdDetail->Columns();
+    int book1 = -1, malay = -1;
+    for (int i = 0; i < cols.size(); ++i) {
+      if (cols[i].field.compare(QLatin1String("TOTBOOK1"), Qt::CaseInsensitive) == 0) book1 = i;
+      if (cols[i].field.compare(QLatin1String("MAL_BK"), Qt::CaseInsensitive) == 0) malay = i;
+    }
+    QVERIFY(book1 >= 0 && malay >= 0);
+    QAbstractItemModel* model = w->grdDetail->model();
+    QCOMPARE(model->data(model->index(differ, book1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    QCOMPARE(model->data(model->index(equal, book1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+    QVERIFY(!model->data(model->index(differ, malay), Qt::ForegroundRole).isValid());
     QVERIFY(!w->sBtnPrint->isHidden());
     w->sBtnPrint->click();
     QVERIFY(qobject_cast<TrepRead20Ls*>(FindFormByName(QStringLiteral("repRead20Ls"))));
