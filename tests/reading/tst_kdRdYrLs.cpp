@@ -1,4 +1,5 @@
-// The six-year reports: each opened from its menu item and previewed with its factory layout.
+// The six-year reports: each opened from its menu item and previewed with its factory layout;
+// without the standard's settings the report prints without rows.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSpinBox>
@@ -22,6 +23,11 @@ class tst_kdRdYrLs : public QObject {
       QVERIFY2(text.contains(QStringLiteral("2023")) && text.contains(QStringLiteral("2028")) && text.contains(QStringLiteral("Aminah")),
                qPrintable(text));
     }
+    // A standard without reading settings: the report prints without rows.
+    readrep::Fixture{main}.exec(QStringLiteral("DELETE FROM NilamDef"));
+    auto* r = qobject_cast<TrepRdYrLs*>(menu.Open(QStringLiteral("repRdYrStuLs")));
+    const QString text = readrep::Preview(*r, *school.msgs, pdfs.filePath("empty.pdf"));
+    QVERIFY2(text.contains(QStringLiteral("Year: 2025")) && !text.contains(QStringLiteral("Aminah")), qPrintable(text));
   }
 };
 QV_REGISTER_TEST(tst_kdRdYrLs)
