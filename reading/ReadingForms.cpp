@@ -4,6 +4,14 @@
 #include "reading/kdMentor.h"
 #include "reading/kdNilamH.h"
 #include "reading/kdRdMem.h"
+#include "reading/kdPNRdLs.h"
+#include "reading/kdRdBlwLs.h"
+#include "reading/kdRdRwLs.h"
+#include "reading/kdRdYrLs.h"
+#include "reading/kdRead20.h"
+#include "reading/kdRead20Ls.h"
+#include "reading/kdReadStdLs.h"
+#include "reading/kdReadStuLs.h"
 #include "reading/kdRead.h"
 #include "reading/kdStdNlm.h"
 #include "reading/kdTblNlm.h"
@@ -17,4 +25,19 @@ void RegisterReadingForms() {
   RegisterFormClass<TfrmRdMem>(QStringLiteral("frmRdMem"));
   RegisterFormClass<TfrmStdNlm>(QStringLiteral("frmStdNlm"));
   RegisterFormClass<TfrmTblNlm>(QStringLiteral("frmTblNlm"));
+  RegisterFormClass<TfrmRead20>(QStringLiteral("frmRead20"));
+  RegisterFormClass<TrepRead20Ls>(QStringLiteral("repRead20Ls"));
+  RegisterFormClass<TrepReadStdLs>(QStringLiteral("repReadStdLs"));
+  RegisterFormClass<TrepReadStuLs>(QStringLiteral("repReadStuLs"));
+  RegisterFormClass<TrepPNClRdLs>(QStringLiteral("repPNClRdLs"));
+  RegisterFormClass<TrepPNStRdLs>(QStringLiteral("repPNStRdLs"));
+  RegisterFormClass<TrepPNScRdLs>(QStringLiteral("repPNScRdLs"));
+  RegisterFormClass<TrepRdRwStdLs>(QStringLiteral("repRdRwStdLs"));
+  RegisterFormClass<TrepRdRwStuLs>(QStringLiteral("repRdRwStuLs"));
+  RegisterFormClass<TrepPNRdRwStdLs>(QStringLiteral("repPNRdRwStdLs"));
+  RegisterFormClass<TrepPNRdRwStuLs>(QStringLiteral("repPNRdRwStuLs"));
+  RegisterFormClass<TrepRdBlwStuLs>(QStringLiteral("repRdBlwStuLs"));
+  RegisterFormClass<TrepPNRdBlwStuLs>(QStringLiteral("repPNRdBlwStuLs"));
+  RegisterFormClass<TrepRdYrStuLs>(QStringLiteral("repRdYrStuLs"));
+  RegisterFormClass<TrepPNRd6YrLs>(QStringLiteral("repPNRd6YrLs"));
 }

@@ -45,6 +45,10 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 QVariant GridModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::BackgroundRole && index.column() < grid_->fixedCols_)
     return grid_->palette().brush(QPalette::Button);
+  if (role == Qt::ForegroundRole && grid_->CellTextColor && index.isValid() && DataSet() &&
+      index.row() < DataSet()->RecordCount())
+    if (Field* f = ColumnField(index.column()))
+      if (const QColor c = grid_->CellTextColor(index.row(), *f); c.isValid()) return c;
   if ((role == Qt::DisplayRole || role == Qt::CheckStateRole) && index.isValid() && index.row() < rowCount()) {
     if (Field* f = ColumnField(index.column())) {
       const QString name = f->FieldName().toUpper();

@@ -23,6 +23,7 @@
 //  - a stored column layout (order, widths, titles, hidden columns) in a settings store section,
 //    written by SaveLayout and read by LoadLayout (a layout never adds a column the grid does not
 //    design; see LoadGridLayout in the framework).
+#include <QColor>
 #include <QHash>
 #include <QPair>
 #include <QPointer>
@@ -111,6 +112,10 @@ class DBGrid : public QTableView, public Translatable {
   bool AllowInsert = true;
   bool AllowDelete = true;
   bool ConfirmDelete = true;
+
+  // The text colour of a cell, asked with the visible row and the column's field; an invalid
+  // colour keeps the default.
+  std::function<QColor(int row, Field& field)> CellTextColor;
 
   void SetPictureMask(const QString& field, const QString& mask);
   QString PictureMaskOf(const QString& field) const { return masks_.value(field.toUpper()); }
