@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "exchange/kdPortalDm.h"
+#include "exchange/kdWebMark.h"
 #include "framework/FormFuc.h"
 #include "framework/PortalExport.h"
 #include "platform/core/Errors.h"
+#include "shell/FormRegistry.h"
 
 namespace {
 DbConnection& Connection() {
@@ -51,6 +53,7 @@ TPortalCriteria Removal(const QString& cls, const QString& code) {
 }  // namespace
 
 void RegisterExchangeForms() {
+  RegisterFormClass<TfrmWebMark>(QStringLiteral("frmWebMark"));
   PortalExport().ExportStudent = [](const QString& cls, const QString& code, bool del) {
     SendNow(TPortalKind::Student, cls, code, del);
   };
