@@ -5,6 +5,7 @@
 
 #include "exchange/kdPortalDm.h"
 #include "exchange/kdWebMark.h"
+#include "exchange/kdWebMarkExp.h"
 #include "framework/FormFuc.h"
 #include "framework/PortalExport.h"
 #include "platform/core/Errors.h"
@@ -54,6 +55,7 @@ TPortalCriteria Removal(const QString& cls, const QString& code) {
 
 void RegisterExchangeForms() {
   RegisterFormClass<TfrmWebMark>(QStringLiteral("frmWebMark"));
+  RegisterFormClass<TfrmWebMarkExp>(QStringLiteral("frmWebMarkExp"));
   PortalExport().ExportStudent = [](const QString& cls, const QString& code, bool del) {
     SendNow(TPortalKind::Student, cls, code, del);
   };
