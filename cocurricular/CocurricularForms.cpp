@@ -7,7 +7,10 @@
 #include "cocurricular/kdCcHnrLs.h"
 #include "cocurricular/kdCcMark.h"
 #include "cocurricular/kdCcMkLs.h"
+#include "cocurricular/kdGrow.h"
+#include "cocurricular/kdSHWLs.h"
 #include "cocurricular/kdSegk.h"
+#include "cocurricular/kdSegkSLs.h"
 #include "cocurricular/kdStdSgk.h"
 #include "shell/FormRegistry.h"
 
@@ -19,6 +22,9 @@ void RegisterCocurricularForms() {
   RegisterFormClass<TrepCcHnrLs>(QStringLiteral("repCcHnrLs"));
   RegisterFormClass<TfrmCcMark>(QStringLiteral("frmCcMark"));
   RegisterFormClass<TrepCcMkLs>(QStringLiteral("repCcMkLs"));
+  RegisterFormClass<TfrmGrow>(QStringLiteral("frmGrow"));
   RegisterFormClass<TfrmSegk>(QStringLiteral("frmSegk"));
+  RegisterFormClass<TrepSegkSLs>(QStringLiteral("repSegkSLs"));
+  RegisterFormClass<TrepSHWLs>(QStringLiteral("repSHWLs"));
   RegisterFormClass<TfrmStdSgk>(QStringLiteral("frmStdSgk"));
 }

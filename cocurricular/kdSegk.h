@@ -4,7 +4,7 @@
 // TdmSegk. Under the class-level switch the teacher is offered his form classes first, then
 // those where he is health or subject teacher; entering the scores needs the "HEALTH" right of
 // the class. Entering the grid lists the class's current students not yet on the sheet. Print
-// shows the SEGAK score report ("repSegkSLs") once that window is registered; disabled until then.
+// shows the SEGAK score report ("repSegkSLs"); disabled while that window is not registered.
 #include "framework/BatchDocFrm.h"
 
 class TdmMain;

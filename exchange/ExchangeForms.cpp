@@ -8,6 +8,8 @@
 #include "exchange/kdEx2exc.h"
 #include "exchange/kdEx2Txt.h"
 #include "exchange/kdPortalDm.h"
+#include "exchange/kdWebMark.h"
+#include "exchange/kdWebMarkExp.h"
 #include "framework/FormFuc.h"
 #include "framework/PortalExport.h"
 #include "platform/core/Errors.h"
@@ -60,6 +62,8 @@ void RegisterExchangeForms() {
   RegisterFormClass<TfrmDe2Arr>(QStringLiteral("frmDe2Arr"));
   RegisterFormClass<TfrmEx2exc>(QStringLiteral("frmEx2exc"));
   RegisterFormClass<TfrmEx2Txt>(QStringLiteral("frmEx2Txt"));
+  RegisterFormClass<TfrmWebMark>(QStringLiteral("frmWebMark"));
+  RegisterFormClass<TfrmWebMarkExp>(QStringLiteral("frmWebMarkExp"));
   PortalExport().ExportStudent = [](const QString& cls, const QString& code, bool del) {
     SendNow(TPortalKind::Student, cls, code, del);
   };

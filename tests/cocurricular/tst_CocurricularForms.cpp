@@ -1,7 +1,7 @@
 // The co-curriculum windows open from their menu items under their names; the mark sheet's entry
 // into the grid needs the standard's result settings and lists the class's group members; the
-// SEGAK sheet's entry needs the "HEALTH" right; the mark sheet prints the mark report, the SEGAK
-// sheet's print waits for its report.
+// SEGAK sheet's entry needs the "HEALTH" right; the mark sheet prints the mark report and the SEGAK
+// sheet the score report.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -51,6 +51,7 @@ class tst_CocurricularForms : public QObject {
     const QList<std::pair<const char*, const char*>> windows{{"frmCcMark", "Co-Curriculum Mark Processing"},
                                                              {"frmCcBonus", "Edit Co-Curriculum Bonus"},
                                                              {"frmSegk", "Segak Processing"},
+                                                             {"frmGrow", "Height and Weight Processing"},
                                                              {"frmStdSgk", "Standard Maintenance (Segak)"}};
     for (const auto& [name, caption] : windows) {
       const TMenuDef* item = FindMenuDef(QLatin1String(name));
@@ -94,6 +95,7 @@ class tst_CocurricularForms : public QObject {
 
   void segakWindow() {
     CC_SCHOOL(school, "segkwin.fdb");
+    RegisterCocurricularForms();
     SysMem->ServiceUser = true;  // the navigator's rights: all (the class right reads the session)
     Exec(main, QStringLiteral("UPDATE SysConfig SET SecuChk = 1"));
     Exec(main, QStringLiteral("INSERT INTO ClassD (Code, Subject, SubjTch) VALUES ('3A', 'PJ', 'T07')"));
@@ -102,7 +104,7 @@ class tst_CocurricularForms : public QObject {
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     auto* cls = w.findChild<qv::widgets::DBComboBox*>(QStringLiteral("cboClass"));
     QCOMPARE(cls->count(), 1);  // the subject teacher's class
-    QVERIFY(!w.sBtnPrint->isEnabled());
+    QVERIFY(w.sBtnPrint->isEnabled());  // the score report is registered
     QVERIFY(w.DBNavigator1->BtnClick(NavBtn::nbInsert));
     Choose(cls, QStringLiteral("3A"));
     w.grdDetailEnter();

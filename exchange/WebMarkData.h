@@ -1,0 +1,51 @@
+#pragma once
+// TWebMarkImport: fetches the class sheets kept in the remote results database into the school's
+// database, replacing the local sheets of the same class and period: mark sheets of a test
+// (MarkSh/MarkShD), height and weight sheets of a semester (StuGrow/StuGrowD) and comment sheets
+// of a semester (StuCome/StuComeD). One bound remote query per import, walked once in class
+// order; each class is written in one local transaction (its removal, its rows and its ImportLog
+// row), so a failure leaves that class as it was and stops the import with the database's
+// message; the classes before it stay imported.
+//
+// Marks: a class whose standard has the test closed is skipped and named; a class with a waiting
+// ImportLog row (no Import_By) is not written, the row is stamped "MARK" with the user and the
+// time instead. A remote grade "T" arrives empty, an empty mark as 0. Heights and weights and
+// comments add one ImportLog row ("H/W", "CMT") per class imported.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class DbConnection;
+
+struct TWebImportCriteria {
+  QString FromClass, ToClass;
+  int Year = 0;
+  int TestNo = 1;  // the test (marks) or the semester (heights and weights, comments)
+};
+
+struct TWebImportResult {
+  QStringList Imported;  // the classes replaced
+  QStringList Stamped;   // the classes left for a waiting ImportLog row
+  QStringList Closed;    // the classes skipped for a closed test
+};
+
+enum class TWebSheetKind { Growth, Comment };
+
+class TWebMarkImport {
+ public:
+  TWebMarkImport(DbConnection& local, DbConnection& remote, QString user);
+
+  TWebImportResult ImportMarks(const TWebImportCriteria& c);
+  TWebImportResult ImportSheets(TWebSheetKind kind, const TWebImportCriteria& c);
+
+  // Told "Class ID: <class>" and the percentage done as each class begins.
+  std::function<void(const QString& status, int percent)> OnProgress;
+  // The time stamped into ImportLog (default: now).
+  std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+
+ private:
+  DbConnection& local_;
+  DbConnection& remote_;
+  QString user_;
+};

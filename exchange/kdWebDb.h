@@ -1,0 +1,51 @@
+#pragma once
+// The remote results database: one Firebird database per school, named by the school code
+// (<folder>/<code>.fdb), on a server reached over TCP (or, with no server set, a file the embedded
+// engine opens). The web mark import and export open it through TRemoteResultsDb, a connection of
+// its own beside the school's.
+//
+// Where it is comes from the installation settings, section [Remote Results] of quorvel.ini
+// (a file only its owner reads): Server, Port, Folder, User and Password. Nothing has a default;
+// the password is never shown, logged or put in a message.
+#include <QString>
+#include <memory>
+
+class DbConnection;
+
+struct TRemoteResultsSettings {
+  QString Server;  // empty: the embedded engine (a local folder)
+  int Port = -1;   // -1: the server's default port
+  QString Folder;
+  QString User;
+  QString Password;
+
+  static TRemoteResultsSettings Read();
+  // The connection string of a school's database: "[server[/port]:]folder/<code>.fdb".
+  QString DatabaseName(const QString& schoolCode) const;
+};
+
+// Refuses a school code the remote database cannot be named by: "School code not define ! " when
+// it is empty (after the blanks around it are removed), a message naming it when it holds other
+// than letters, digits, "-" and "_". Answers the trimmed code.
+QString CheckSchoolCode(const QString& schoolCode);
+
+class TRemoteResultsDb {
+ public:
+  TRemoteResultsDb(const TRemoteResultsSettings& settings, const QString& schoolCode);
+  ~TRemoteResultsDb();
+  TRemoteResultsDb(const TRemoteResultsDb&) = delete;
+  TRemoteResultsDb& operator=(const TRemoteResultsDb&) = delete;
+
+  // Opens the connection (EDatabaseError with the server's message, EQuorvelError when the
+  // settings name no folder).
+  void Connect();
+  void Disconnect();
+  bool Connected() const;
+  DbConnection& Db() { return *db_; }
+  QString DatabaseName() const;
+
+ private:
+  TRemoteResultsSettings settings_;
+  QString code_;
+  std::unique_ptr<DbConnection> db_;
+};
