@@ -194,10 +194,10 @@ void tst_OpenDb::newSchool() {
   // The report store keys its rows from the generators, whatever the insert says (the store may
   // already hold the factory layouts when the report engine was started in this program).
   const int folders = c.Scalar(QStringLiteral("SELECT Count(DISTINCT Folder_ID) FROM RB_Folder")).toInt();
-  c.ExecuteNonQuery(QStringLiteral("INSERT INTO RB_Folder (Folder_ID, Name, Parent_ID) VALUES (99, 'A', 0)"));
-  c.ExecuteNonQuery(QStringLiteral("INSERT INTO RB_Folder (Folder_ID, Name, Parent_ID) VALUES (99, 'B', 0)"));
+  c.ExecuteNonQuery(QStringLiteral("INSERT INTO RB_Folder (Folder_ID, Name, Parent_ID) VALUES (999999, 'A', 0)"));
+  c.ExecuteNonQuery(QStringLiteral("INSERT INTO RB_Folder (Folder_ID, Name, Parent_ID) VALUES (999999, 'B', 0)"));
   QCOMPARE(c.Scalar(QStringLiteral("SELECT Count(DISTINCT Folder_ID) FROM RB_Folder")).toInt(), folders + 2);
-  QVERIFY(c.Scalar(QStringLiteral("SELECT Max(Folder_ID) FROM RB_Folder")).toInt() < 99);
+  QVERIFY(c.Scalar(QStringLiteral("SELECT Max(Folder_ID) FROM RB_Folder")).toInt() < 999999);
   // The long-text function of memo literals.
   QCOMPARE(c.Scalar(QStringLiteral("SELECT F_STRBLOB('long text') FROM RDB$DATABASE")).toString(), QStringLiteral("long text"));
 
