@@ -4,6 +4,7 @@
 #include "reading/kdMentor.h"
 #include "reading/kdNilamH.h"
 #include "reading/kdRdMem.h"
+#include "reading/kdRdNmStuLs.h"
 #include "reading/kdPNRdLs.h"
 #include "reading/kdRdBlwLs.h"
 #include "reading/kdRdRwLs.h"
@@ -40,4 +41,5 @@ void RegisterReadingForms() {
   RegisterFormClass<TrepPNRdBlwStuLs>(QStringLiteral("repPNRdBlwStuLs"));
   RegisterFormClass<TrepRdYrStuLs>(QStringLiteral("repRdYrStuLs"));
   RegisterFormClass<TrepPNRd6YrLs>(QStringLiteral("repPNRd6YrLs"));
+  RegisterFormClass<TrepRdNmStuLs>(QStringLiteral("repRdNmStuLs"));
 }
