@@ -12,6 +12,7 @@
 #include "reading/kdRead20Ls.h"
 #include "reading/kdReadStdLs.h"
 #include "reading/kdReadStuLs.h"
+#include "reading/kdRderLs.h"
 #include "reading/kdRead.h"
 #include "reading/kdStdNlm.h"
 #include "reading/kdTblNlm.h"
@@ -40,4 +41,9 @@ void RegisterReadingForms() {
   RegisterFormClass<TrepPNRdBlwStuLs>(QStringLiteral("repPNRdBlwStuLs"));
   RegisterFormClass<TrepRdYrStuLs>(QStringLiteral("repRdYrStuLs"));
   RegisterFormClass<TrepPNRd6YrLs>(QStringLiteral("repPNRd6YrLs"));
+  RegisterFormClass<TrepRderStuLs>(QStringLiteral("repRderStuLs"));
+  RegisterFormClass<TrepRkYrStuLs>(QStringLiteral("repRkYrStuLs"));
+  RegisterFormClass<TrepRderStdLs>(QStringLiteral("repRderStdLs"));
+  RegisterFormClass<TrepRkRwStuLs>(QStringLiteral("repRkRwStuLs"));
+  RegisterFormClass<TrepRkRwStdLs>(QStringLiteral("repRkRwStdLs"));
 }
