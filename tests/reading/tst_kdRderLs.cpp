@@ -45,6 +45,19 @@ class tst_kdRderLs : public QObject {
     QVERIFY(y->RangeEdits[0].second->isHidden());
     QVERIFY(!y->spnYear->isEnabled());
 
+    // The reward criteria reach the builder: the order, the qualify box and the until-month.
+    auto* rs = qobject_cast<TrepRkRwLs*>(menu.Open(QStringLiteral("repRkRwStuLs")));
+    QVERIFY(rs->cboOrderBy && rs->spnSMon->isHidden());
+    QCOMPARE(rs->cboOrderBy->count(), 3);
+    rs->cboOrderBy->setCurrentIndex(2);
+    rs->chkQualify->setChecked(true);
+    rs->spnEMon->setValue(3);
+    const TRkRwCriteria c = rs->Criteria();
+    QCOMPARE(c.Order, 2);
+    QVERIFY(c.QualifyOnly);
+    QCOMPARE(RkRwYearText(c), QStringLiteral("3/2025"));
+    QCOMPARE(c.FromClass + c.ToClass, QStringLiteral("3A3B"));
+
     // A range without an open class: the message, nothing previewed.
     auto* rw = qobject_cast<TrepRkRwLs*>(menu.Open(QStringLiteral("repRkRwStdLs")));
     rw->RangeEdits[0].first->AssignText(QStringLiteral("3B"));
