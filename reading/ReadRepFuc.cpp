@@ -185,8 +185,9 @@ QString TRewardBands::Table(TRewardScheme scheme) {
   return scheme == TRewardScheme::Jauhari ? QStringLiteral("NilamRew") : QStringLiteral("Nilam2020Rew");
 }
 
-TRewardBands::TRewardBands(DbConnection& db, TRewardScheme scheme) : scheme_(scheme) {
-  QSqlQuery q = db.Execute(QStringLiteral("SELECT Standard, JFrom, JTo FROM ") + Table(scheme) +
+TRewardBands::TRewardBands(DbConnection& db, TRewardScheme scheme, TRewardBasis basis) : scheme_(scheme) {
+  const QString cols = basis == TRewardBasis::Marks ? QStringLiteral("RFrom, RTo") : QStringLiteral("JFrom, JTo");
+  QSqlQuery q = db.Execute(QStringLiteral("SELECT Standard, ") + cols + QStringLiteral(" FROM ") + Table(scheme) +
                            QStringLiteral(" ORDER BY Standard, Prize"));
   while (q.next()) bands_[q.value(0).toString().trimmed()].append({q.value(1).toInt(), q.value(2).toInt()});
 }

@@ -137,9 +137,11 @@ QList<TLoanCount> LoanCounts(DbConnection& db, TLoanScope scope, const QString& 
 
 // ---- Awards
 enum class TRewardScheme { Jauhari, Nilam2020 };
+// What a scheme's bands measure: books (JFrom..JTo) or reading-partner marks (RFrom..RTo).
+enum class TRewardBasis { Books, Marks };
 class TRewardBands {
  public:
-  TRewardBands(DbConnection& db, TRewardScheme scheme);
+  TRewardBands(DbConnection& db, TRewardScheme scheme, TRewardBasis basis = TRewardBasis::Books);
   TRewardScheme Scheme() const { return scheme_; }
   // The 1-based place, in Prize order, of the first band of the standard holding the total
   // (both ends in); 0 when none does.

@@ -13,6 +13,7 @@
 #include "reading/kdRead20Ls.h"
 #include "reading/kdReadStdLs.h"
 #include "reading/kdReadStuLs.h"
+#include "reading/kdRderLs.h"
 #include "reading/kdRead.h"
 #include "reading/kdStdNlm.h"
 #include "reading/kdTblNlm.h"
@@ -42,4 +43,9 @@ void RegisterReadingForms() {
   RegisterFormClass<TrepRdYrStuLs>(QStringLiteral("repRdYrStuLs"));
   RegisterFormClass<TrepPNRd6YrLs>(QStringLiteral("repPNRd6YrLs"));
   RegisterFormClass<TrepRdNmStuLs>(QStringLiteral("repRdNmStuLs"));
+  RegisterFormClass<TrepRderStuLs>(QStringLiteral("repRderStuLs"));
+  RegisterFormClass<TrepRkYrStuLs>(QStringLiteral("repRkYrStuLs"));
+  RegisterFormClass<TrepRderStdLs>(QStringLiteral("repRderStdLs"));
+  RegisterFormClass<TrepRkRwStuLs>(QStringLiteral("repRkRwStuLs"));
+  RegisterFormClass<TrepRkRwStdLs>(QStringLiteral("repRkRwStdLs"));
 }
