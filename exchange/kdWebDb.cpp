@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "framework/SysMems.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/settings/SettingsStore.h"
@@ -17,7 +18,7 @@ TRemoteResultsSettings TRemoteResultsSettings::Read() {
   s.Port = ini.ReadInteger(kSection, QStringLiteral("Port"), -1);
   s.Folder = ini.ReadString(kSection, QStringLiteral("Folder")).trimmed();
   s.User = ini.ReadString(kSection, QStringLiteral("User")).trimmed();
-  s.Password = ini.ReadString(kSection, QStringLiteral("Password"));
+  s.Password = UnscramblePassword(ini.ReadString(kSection, QStringLiteral("Password")));
   return s;
 }
 

@@ -5,8 +5,10 @@
 // its own beside the school's.
 //
 // Where it is comes from the installation settings, section [Remote Results] of quorvel.ini
-// (a file only its owner reads): Server, Port, Folder, User and Password. Nothing has a default;
-// the password is never shown, logged or put in a message.
+// (a file only its owner reads): Server, Port, Folder, User and Password. Nothing has a default.
+// Password holds the scrambled text ScramblePassword makes, as [Default] SYSDBA does (so at most 16
+// characters, blanks around it dropped); Read hands back the clear password, which is never shown,
+// logged or put in a message.
 #include <QString>
 #include <memory>
 
@@ -17,8 +19,9 @@ struct TRemoteResultsSettings {
   int Port = -1;   // -1: the server's default port
   QString Folder;
   QString User;
-  QString Password;
+  QString Password;  // in clear once read
 
+  // Reads [Remote Results], unscrambling the password.
   static TRemoteResultsSettings Read();
   // The connection string of a school's database: "[server[/port]:]folder/<code>.fdb".
   QString DatabaseName(const QString& schoolCode) const;

@@ -1,5 +1,6 @@
 // The SEGAK score report window: opened from its menu item and from the SEGAK sheet's Print
-// button, its defaults and criteria, and its factory layout previewed and written as a PDF.
+// button, its defaults and criteria, and its factory layout previewed and written as a PDF, for
+// one year and for three.
 #include <QCheckBox>
 #include <QPushButton>
 #include <QToolButton>
@@ -76,6 +77,21 @@ class tst_kdSegkSLs : public QObject {
     for (const char* s : {"Segak Skor Report", "Year: 2025; Smester#: Penggal 1", "Tiga Amanah", "Bala", "20.0",
                           "150.0"})
       QVERIFY2(text.contains(QLatin1String(s)), qPrintable(QLatin1String(s) + u'\n' + text));
+    QVERIFY2(!text.contains(QLatin1String("2024")), qPrintable(text));  // one year: no earlier lines
+
+    // Over three years the two years before follow the student, newest first: 2024's SEGAK history
+    // row and 2023's stored height.
+    Exec(main, QStringLiteral("INSERT INTO StuSegkH (StuID, SmesYear, SmesNo, Class, NTB, TKT, RTS, JKM) "
+                              "VALUES ('S02', 2024, 1, '2A', 37, 0, 0, 0)"));
+    Exec(main, QStringLiteral("INSERT INTO Marksheet (StuID, Subject, SmesYear, S1M) VALUES ('S02', 'HEIGHT', 2023, '131.5')"));
+    rep->findChild<QCheckBox*>(QStringLiteral("chk3Yr"))->setChecked(true);
+    previewed = false;
+    rep->btnPreview->click();
+    QVERIFY2(previewed, qPrintable(school.msgs->Texts.join(u';')));
+    const QString three = qvtest::RenderToPdf(*rep, dir.filePath(QStringLiteral("segk3.pdf")));
+    const qsizetype y2025 = three.indexOf(QStringLiteral("Bala L 2025 12 A")),
+                    y2024 = three.indexOf(QStringLiteral("\n2024 37 ")), y2023 = three.indexOf(QStringLiteral("\n2023 131.5 "));
+    QVERIFY2(y2025 >= 0 && y2024 > y2025 && y2023 > y2024, qPrintable(three));
     CloseAllForms(false);
   }
 };

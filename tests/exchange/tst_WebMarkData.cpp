@@ -1,19 +1,22 @@
 // The import from the remote results database, with a second database in a temporary folder as
-// the remote one: the school code check and the database name, a failed connection that shows no
-// password, the mark import (grade "T", empty marks, a waiting ImportLog row, a closed test of a
-// later class, a failing class left as it was), and the height and weight and comment imports
-// with their ImportLog rows.
+// the remote one: the school code check and the database name, the settings with their scrambled
+// password, a failed connection that shows no password, the mark import (grade "T", empty marks,
+// a waiting ImportLog row, a closed test of a later class, a failing class left as it was), and
+// the height and weight and comment imports with their ImportLog rows.
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
 
 #include "exchange/WebMarkData.h"
 #include "exchange/kdWebDb.h"
+#include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "platform/settings/SettingsStore.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
@@ -119,6 +122,33 @@ class tst_WebMarkData : public QObject {
       QVERIFY(!e.Message().contains(none.Password));
       QVERIFY(!e.Details().contains(none.Password));
     }
+  }
+
+  // The installation settings keep the password scrambled as [Default] SYSDBA does; Read hands it
+  // back in clear, and the clear text is nowhere in quorvel.ini.
+  void settingsKeepThePasswordScrambled() {
+    const QString section = QStringLiteral("Remote Results");
+    const QString clear = QStringLiteral("s3cret-pw");
+    {
+      qv::settings::IniFile ini;
+      ini.WriteString(section, QStringLiteral("Server"), QStringLiteral(" results.example "));
+      ini.WriteInteger(section, QStringLiteral("Port"), 3051);
+      ini.WriteString(section, QStringLiteral("Folder"), QStringLiteral("/srv/fb"));
+      ini.WriteString(section, QStringLiteral("User"), QStringLiteral("R100"));
+      ini.WriteString(section, QStringLiteral("Password"), ScramblePassword(clear));
+    }
+    const TRemoteResultsSettings s = TRemoteResultsSettings::Read();
+    QFile file(qv::settings::IniFilePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    file.close();
+    qv::settings::IniFile().EraseSection(section);
+    QCOMPARE(s.Password, clear);
+    QCOMPARE(s.Server + u'|' + QString::number(s.Port) + u'|' + s.Folder + u'|' + s.User,
+             QStringLiteral("results.example|3051|/srv/fb|R100"));
+    QVERIFY2(!text.contains(clear.toUtf8()), text.constData());
+    QCOMPARE(QFile::permissions(qv::settings::IniFilePath()) & (QFile::ReadGroup | QFile::ReadOther),
+             QFileDevice::Permissions());
   }
 
   void marks() {

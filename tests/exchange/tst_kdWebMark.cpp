@@ -62,7 +62,7 @@ class tst_kdWebMark : public QObject {
     qv::settings::IniFile ini;
     ini.WriteString(QStringLiteral("Remote Results"), QStringLiteral("Folder"), remote->Folder());
     ini.WriteString(QStringLiteral("Remote Results"), QStringLiteral("User"), remote->User());
-    ini.WriteString(QStringLiteral("Remote Results"), QStringLiteral("Password"), remote->Password());
+    ini.WriteString(QStringLiteral("Remote Results"), QStringLiteral("Password"), ScramblePassword(remote->Password()));
     main.db->ExecuteNonQuery(QStringLiteral("DELETE FROM Class"));
     main.db->ExecuteNonQuery(QStringLiteral("INSERT INTO Class (Code, CDesc) VALUES ('3A', 'Tiga')"));
     main.Session.WorkDate = QDate(2025, 3, 1);

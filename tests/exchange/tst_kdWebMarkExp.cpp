@@ -53,7 +53,7 @@ class tst_kdWebMarkExp : public QObject {
     qv::settings::IniFile ini;
     ini.WriteString(QStringLiteral("Remote Results"), QStringLiteral("Folder"), remote->Folder());
     ini.WriteString(QStringLiteral("Remote Results"), QStringLiteral("User"), remote->User());
-    ini.WriteString(QStringLiteral("Remote Results"), QStringLiteral("Password"), remote->Password());
+    ini.WriteString(QStringLiteral("Remote Results"), QStringLiteral("Password"), ScramblePassword(remote->Password()));
     main.db->ExecuteNonQuery(QStringLiteral("DELETE FROM SysConfig"));
     main.db->ExecuteNonQuery(QStringLiteral("INSERT INTO SysConfig (StDate1) VALUES (?)"), {QDate(2025, 1, 6)});
     SysMem->CompanyInfo.ROC_No = QStringLiteral("R400");
