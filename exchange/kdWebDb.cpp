@@ -1,5 +1,7 @@
 #include "kdWebDb.h"
 
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 #include "framework/SysMems.h"
@@ -19,6 +21,14 @@ TRemoteResultsSettings TRemoteResultsSettings::Read() {
   s.Folder = ini.ReadString(kSection, QStringLiteral("Folder")).trimmed();
   s.User = ini.ReadString(kSection, QStringLiteral("User")).trimmed();
   s.Password = UnscramblePassword(ini.ReadString(kSection, QStringLiteral("Password")));
+  return s;
+}
+
+TRemoteResultsSettings TRemoteResultsSettings::ReadAsking(QWidget* parent) {
+  TRemoteResultsSettings s = Read();
+  if (s.Server.isEmpty() || s.User.isEmpty() || !s.Password.isEmpty()) return s;
+  s.Password = QInputDialog::getText(parent, QStringLiteral("Remote Results Database"),
+                                     QStringLiteral("Password of %1 on %2:").arg(s.User, s.Server), QLineEdit::Password);
   return s;
 }
 

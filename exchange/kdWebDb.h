@@ -8,11 +8,13 @@
 // (a file only its owner reads): Server, Port, Folder, User and Password. Nothing has a default.
 // Password holds the scrambled text ScramblePassword makes, as [Default] SYSDBA does (so at most 16
 // characters, blanks around it dropped); Read hands back the clear password, which is never shown,
-// logged or put in a message.
+// logged or put in a message. Left out of the settings, the password of a server account is asked
+// for each time the import or export window opens.
 #include <QString>
 #include <memory>
 
 class DbConnection;
+class QWidget;
 
 struct TRemoteResultsSettings {
   QString Server;  // empty: the embedded engine (a local folder)
@@ -23,6 +25,9 @@ struct TRemoteResultsSettings {
 
   // Reads [Remote Results], unscrambling the password.
   static TRemoteResultsSettings Read();
+  // Read, and for a server account whose password is not kept in the settings, the password
+  // asked of the user (masked, never stored); an empty or cancelled answer leaves it empty.
+  static TRemoteResultsSettings ReadAsking(QWidget* parent);
   // The connection string of a school's database: "[server[/port]:]folder/<code>.fdb".
   QString DatabaseName(const QString& schoolCode) const;
 };

@@ -76,7 +76,7 @@ void TfrmWebMark::openRemote() {
     return;
   }
   qv::widgets::Guarded([&] {
-    remote_ = std::make_unique<TRemoteResultsDb>(TRemoteResultsSettings::Read(), code);
+    remote_ = std::make_unique<TRemoteResultsDb>(TRemoteResultsSettings::ReadAsking(this), code);
     if (DbConnection* db = main_.db; db && db->Connected()) {
       main_.OpenOrRefresh({main_.tblClass});
       QStringList codes;
