@@ -1,25 +1,21 @@
 #include "PortalFrm.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QToolButton>
 
+#include "exchange/kdPortalDm.h"
 #include "framework/LookCbo.h"
+#include "framework/WaitDlg.h"
 #include "framework/kvMainDm.h"
 #include "shell/CompDlg.h"
 
 namespace portalfrm {
-
-void FileRow(QLineEdit* edit, QToolButton* button) {
-  edit->setObjectName(QStringLiteral("edtDataBase"));
-  edit->setReadOnly(true);
-  edit->setMinimumWidth(360);
-  button->setObjectName(QStringLiteral("btnDataBase"));
-  button->setText(QStringLiteral("..."));
-}
 
 TLookupCombo* ClassCombo(TdmMain& main, const QString& name, QWidget* parent) {
   auto* c = new TLookupCombo(parent);
@@ -60,6 +56,15 @@ QString PickFolder(const QString& start, QWidget* parent) {
   TfrmSetPath dlg(start.isEmpty() ? QDir::homePath() : start, QString(), parent);
   if (dlg.exec() != QDialog::Accepted) return {};
   return dlg.Folder();
+}
+
+void RunWaiting(QWidget* parent, const QString& kind, const std::function<void()>& run) {
+  TfrmWaitDlg wait(parent);
+  wait.SelectAnimation(TfrmWaitDlg::Animation::FindFile);
+  wait.show();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+  RunNamingKind(kind, run);
 }
 
 }  // namespace portalfrm

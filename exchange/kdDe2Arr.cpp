@@ -1,6 +1,5 @@
 #include "kdDe2Arr.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QDateEdit>
 #include <QDir>
@@ -10,14 +9,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "exchange/PortalFrm.h"
+#include "framework/FileBox.h"
 #include "framework/FormFuc.h"
 #include "framework/LookCbo.h"
-#include "framework/WaitDlg.h"
 #include "framework/kvMainDm.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
@@ -38,9 +36,7 @@ TfrmDe2Arr::TfrmDe2Arr(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main)
 
   auto* gb = new QGroupBox(this);
   auto* g = new QGridLayout(gb);
-  edtDataBase = new QLineEdit(gb);
-  btnDataBase = new QToolButton(gb);
-  portalfrm::FileRow(edtDataBase, btnDataBase);
+  QHBoxLayout* fileRow = MakeFileBox(edtDataBase, btnDataBase, gb);
   cboFromClass = portalfrm::ClassCombo(main_, QStringLiteral("cboFromClass"), gb);
   cboToClass = portalfrm::ClassCombo(main_, QStringLiteral("cboToClass"), gb);
   auto date = [&](const QString& name) {
@@ -89,7 +85,7 @@ TfrmDe2Arr::TfrmDe2Arr(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main)
   };
   int r = 0;
   g->addWidget(new QLabel(QStringLiteral("Upload File"), gb), r, 0);
-  g->addLayout(portalfrm::Row({edtDataBase, btnDataBase}), r++, 1);
+  g->addLayout(fileRow, r++, 1);
   g->addWidget(new QLabel(QStringLiteral("Class"), gb), r, 0);
   g->addLayout(portalfrm::Row({cboFromClass, new QLabel(QStringLiteral("To"), gb), cboToClass}), r++, 1);
   g->addWidget(label(QStringLiteral("Quit Date"), dtpFromDate), r, 0);
@@ -159,22 +155,15 @@ void TfrmDe2Arr::btnExportClick() {
   qv::widgets::Guarded([&] {
     TdmPortal dm(*main_.db);
     bool found = true;
-    {
-      TfrmWaitDlg wait(this);
-      wait.SelectAnimation(TfrmWaitDlg::Animation::FindFile);
-      wait.show();
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-      const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-      const TPortalSink upload = [this](const TPortalFile& f) { UploadPortalFile(f, settings_); };
-      RunNamingKind(KindName(choice), [&] {
-        switch (choice) {
-          case Choice::QuitStudent: found = dm.QuitStudents(from, to, fromDate, toDate, upload); break;
-          case Choice::QuitTeacher: found = dm.QuitTeachers(fromDate, toDate, upload); break;
-          case Choice::ClosedClass: found = dm.ClosedClasses(from, to, upload); break;
-          case Choice::Subscriber: dm.SubscriberDeletion(code, name, upload); break;
-        }
-      });
-    }
+    const TPortalSink upload = [this](const TPortalFile& f) { UploadPortalFile(f, settings_); };
+    portalfrm::RunWaiting(this, KindName(choice), [&] {
+      switch (choice) {
+        case Choice::QuitStudent: found = dm.QuitStudents(from, to, fromDate, toDate, upload); break;
+        case Choice::QuitTeacher: found = dm.QuitTeachers(fromDate, toDate, upload); break;
+        case Choice::ClosedClass: found = dm.ClosedClasses(from, to, upload); break;
+        case Choice::Subscriber: dm.SubscriberDeletion(code, name, upload); break;
+      }
+    });
     ShowInfo(found ? QStringLiteral("Deletion Process Completed.") : QStringLiteral("No record to export !"));
   });
 }

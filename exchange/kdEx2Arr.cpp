@@ -1,6 +1,5 @@
 #include "kdEx2Arr.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
@@ -12,15 +11,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "exchange/PortalFrm.h"
+#include "framework/FileBox.h"
 #include "framework/FormFuc.h"
 #include "framework/LookCbo.h"
-#include "framework/WaitDlg.h"
 #include "framework/kvMainDm.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
@@ -43,9 +41,7 @@ TfrmEx2Arr::TfrmEx2Arr(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main)
 
   auto* gb = new QGroupBox(this);
   auto* g = new QGridLayout(gb);
-  edtDataBase = new QLineEdit(gb);
-  btnDataBase = new QToolButton(gb);
-  portalfrm::FileRow(edtDataBase, btnDataBase);
+  QHBoxLayout* fileRow = MakeFileBox(edtDataBase, btnDataBase, gb);
   cboFromClass = portalfrm::ClassCombo(main_, QStringLiteral("cboFromClass"), gb);
   cboToClass = portalfrm::ClassCombo(main_, QStringLiteral("cboToClass"), gb);
   rgrpSelect = new QGroupBox(gb);
@@ -78,7 +74,7 @@ TfrmEx2Arr::TfrmEx2Arr(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main)
 
   int r = 0;
   g->addWidget(new QLabel(QStringLiteral("Upload File"), gb), r, 0);
-  g->addLayout(portalfrm::Row({edtDataBase, btnDataBase}), r++, 1, 1, 3);
+  g->addLayout(fileRow, r++, 1, 1, 3);
   g->addWidget(new QLabel(QStringLiteral("Class"), gb), r, 0);
   g->addLayout(portalfrm::Row({cboFromClass, new QLabel(QStringLiteral("To"), gb), cboToClass}), r++, 1, 1, 3);
   g->addWidget(rgrpSelect, r++, 0, 1, 4);
@@ -160,16 +156,9 @@ void TfrmEx2Arr::btnExportClick() {
   qv::widgets::Guarded([&] {
     TdmPortal dm(*main_.db);
     bool found = false;
-    {
-      TfrmWaitDlg wait(this);
-      wait.SelectAnimation(TfrmWaitDlg::Animation::FindFile);
-      wait.show();
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-      const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-      RunNamingKind(PortalKindName(kind), [&] {
-        found = dm.Export(kind, c, [this](const TPortalFile& f) { UploadPortalFile(f, settings_); });
-      });
-    }
+    portalfrm::RunWaiting(this, PortalKindName(kind), [&] {
+      found = dm.Export(kind, c, [this](const TPortalFile& f) { UploadPortalFile(f, settings_); });
+    });
     if (!found) {
       ShowInfo(QStringLiteral("No record to export !"));
       return;

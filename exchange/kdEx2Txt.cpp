@@ -20,6 +20,7 @@
 #include "exchange/kdExamFiles.h"
 #include "exchange/kdHemImp.h"
 #include "framework/CodeRange.h"
+#include "framework/FileBox.h"
 #include "framework/FormFuc.h"
 #include "framework/LookCbo.h"
 #include "framework/LookDlg.h"
@@ -81,17 +82,7 @@ TfrmEx2Txt::TfrmEx2Txt(TdmMain& main, QWidget* owner)
   pickRow->setContentsMargins(0, 0, 0, 0);
   pickRow->addWidget(cboFromCode, 1);
   pickRow->addWidget(btnPick);
-  edtDataBase = new QLineEdit(gb);
-  edtDataBase->setObjectName(QStringLiteral("edtDataBase"));
-  edtDataBase->setReadOnly(true);
-  edtDataBase->setMinimumWidth(360);
-  btnDataBase = new QToolButton(gb);
-  btnDataBase->setObjectName(QStringLiteral("btnDataBase"));
-  btnDataBase->setText(QStringLiteral("..."));
-  auto* pathRow = new QHBoxLayout;
-  pathRow->setContentsMargins(0, 0, 0, 0);
-  pathRow->addWidget(edtDataBase, 1);
-  pathRow->addWidget(btnDataBase);
+  QHBoxLayout* pathRow = MakeFileBox(edtDataBase, btnDataBase, gb);
   g->addWidget(new QLabel(rngClass->Caption(), gb), 0, 0);
   g->addWidget(rngClass, 0, 1);
   g->addWidget(chkMultiSel, 0, 2);

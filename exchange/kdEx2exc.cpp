@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "exchange/PortalFrm.h"
+#include "framework/FileBox.h"
 #include "framework/FormFuc.h"
 #include "framework/LookCbo.h"
 #include "framework/SqlFuc.h"
@@ -123,23 +124,10 @@ TfrmEx2exc::TfrmEx2exc(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main)
   add(gt, 0, QStringLiteral("Teacher ID"), portalfrm::Row({cboFromTch, new QLabel(QStringLiteral("To")), cboToTch}));
   add(gt, 1, QStringLiteral("Status"), portalfrm::Row({cboTchSta}));
 
-  auto* rgrpFile = new QGroupBox(QStringLiteral("File Type"), this);
-  rgrpFile->setObjectName(QStringLiteral("rgrpFile"));
-  rbXls = new QRadioButton(QStringLiteral("XLS"), rgrpFile);
-  rbXls->setObjectName(QStringLiteral("rbXls"));
-  rbCsv = new QRadioButton(QStringLiteral("CSV"), rgrpFile);
-  rbCsv->setObjectName(QStringLiteral("rbCsv"));
-  rbXls->setChecked(true);
-  auto* types = new QButtonGroup(rgrpFile);
-  types->addButton(rbXls);
-  types->addButton(rbCsv);
-  auto* typeRow = new QHBoxLayout(rgrpFile);
-  typeRow->addWidget(rbXls);
-  typeRow->addWidget(rbCsv);
-  typeRow->addStretch();
+  QGroupBox* rgrpFile = MakeFileTypeBox(rbXls, rbCsv, this);
   edtDataBase = new QLineEdit(this);
   btnDataBase = new QToolButton(this);
-  portalfrm::FileRow(edtDataBase, btnDataBase);
+  NameFileBox(edtDataBase, btnDataBase);
   btnExport = new QPushButton(QStringLiteral("Export"), this);
   btnExport->setObjectName(QStringLiteral("btnExport"));
   btnExport->setDefault(true);

@@ -2,7 +2,6 @@
 
 #include <QSqlQuery>
 #include <algorithm>
-#include <tuple>
 
 #include "framework/General.h"
 #include "headcount/HCRepSource.h"
@@ -156,20 +155,10 @@ THCGradeData::~THCGradeData() {
 }
 
 void THCGradeData::Build(DbConnection& db, const THCountCriteria& c) {
-  for (const auto& [from, to, caption] : {std::tuple{c.FromClass, c.ToClass, QStringLiteral("Class")},
-                                          std::tuple{c.FromSubject, c.ToSubject, QStringLiteral("Subject")}})
-    if (const QString e = CodeRangeError(from, to, caption); !e.isEmpty()) throw EQuorvelError(e);
+  CheckHCRanges(c.FromClass, c.ToClass, c.FromSubject, c.ToSubject, QStringLiteral("Subject"));
   missing_.clear();
   tblTestD->SetIndexName(QStringLiteral("ByClass"));
-  tblTestD->EmptyDataSet();
-  tblSummary->EmptyDataSet();
-  try {
-    fill(db, c);
-  } catch (...) {
-    tblTestD->EmptyDataSet();
-    tblSummary->EmptyDataSet();
-    throw;
-  }
+  FillOrEmpty({tblTestD, tblSummary}, [&] { fill(db, c); });
   tblTestD->SetIndexName(c.Order == QLatin1String("Standard") ? QStringLiteral("ByStd") : QStringLiteral("ByClass"));
   tblTestD->First();
 }

@@ -97,10 +97,7 @@ void HCGrdLsKeys(THCKeyList& keys, const THCTally& upsr, const THCTally& tov, co
   int dif = s.Count[0] + s.Count[1] + s.Count[2] - (etr.Count[0] + etr.Count[1] + etr.Count[2]);
   if (dPasses) dif += s.Count[3] - etr.Count[3];
   keys.Set(QStringLiteral("DifTotP"), QString::number(dif));
-  for (const bool second : {false, true}) {
-    const THCTally o = IntermediateDistribution(s, etr, second);
-    WriteTallyKeys(keys, second ? QStringLiteral("OTI2") : QStringLiteral("OTI1"), o, ScaledPasses(o, dPasses));
-  }
+  WriteIntermediateKeys(keys, s, etr, dPasses);
 }
 
 // ---- THCGrdLsData
@@ -116,13 +113,7 @@ void THCGrdLsData::Build(DbConnection& db, const THCGrdLsCriteria& c) {
   if (!standardOk) throw EQuorvelError(QStringLiteral("Invalid Standard ") + c.Standard + QStringLiteral(" !"));
   if (const QString e = CodeRangeError(c.Subject, c.Subject, QStringLiteral("Subject")); !e.isEmpty()) throw EQuorvelError(e);
   missing_.clear();
-  rows_.Clear();
-  try {
-    fill(db, c);
-  } catch (...) {
-    rows_.Clear();
-    throw;
-  }
+  FillOrEmpty({Rows()}, [&] { fill(db, c); });
   Rows()->First();
 }
 

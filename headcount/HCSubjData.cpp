@@ -4,7 +4,6 @@
 #include <QSqlQuery>
 #include <array>
 #include <optional>
-#include <tuple>
 
 #include "framework/General.h"
 #include "headcount/HCGradeData.h"
@@ -102,19 +101,9 @@ THCSubjData::~THCSubjData() {
 }
 
 void THCSubjData::Build(DbConnection& db, const THCSubjCriteria& c) {
-  for (const auto& [from, to, caption] : {std::tuple{c.FromClass, c.ToClass, QStringLiteral("Class")},
-                                          std::tuple{c.FromCode, c.ToCode, QStringLiteral("Student ID")}})
-    if (const QString e = CodeRangeError(from, to, caption); !e.isEmpty()) throw EQuorvelError(e);
+  CheckHCRanges(c.FromClass, c.ToClass, c.FromCode, c.ToCode, QStringLiteral("Student ID"));
   missing_.clear();
-  tblTest->EmptyDataSet();
-  tblTestD->EmptyDataSet();
-  try {
-    fill(db, c);
-  } catch (...) {
-    tblTest->EmptyDataSet();
-    tblTestD->EmptyDataSet();
-    throw;
-  }
+  FillOrEmpty({tblTest, tblTestD}, [&] { fill(db, c); });
   tblTest->First();
   tblTestD->First();
 }

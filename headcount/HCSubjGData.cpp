@@ -4,7 +4,6 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <cmath>
-#include <tuple>
 
 #include "framework/General.h"
 #include "framework/StdSettings.h"
@@ -75,17 +74,9 @@ THCSubjGData::~THCSubjGData() {
 }
 
 void THCSubjGData::Build(DbConnection& db, const THCountCriteria& c) {
-  for (const auto& [from, to, caption] : {std::tuple{c.FromClass, c.ToClass, QStringLiteral("Class")},
-                                          std::tuple{c.FromSubject, c.ToSubject, QStringLiteral("Subject")}})
-    if (const QString e = CodeRangeError(from, to, caption); !e.isEmpty()) throw EQuorvelError(e);
+  CheckHCRanges(c.FromClass, c.ToClass, c.FromSubject, c.ToSubject, QStringLiteral("Subject"));
   missing_.clear();
-  tblTestD->EmptyDataSet();
-  try {
-    fill(db, c);
-  } catch (...) {
-    tblTestD->EmptyDataSet();
-    throw;
-  }
+  FillOrEmpty({tblTestD}, [&] { fill(db, c); });
   tblTestD->First();
 }
 

@@ -1,7 +1,6 @@
 #include "HCSumData.h"
 
 #include <QSqlQuery>
-#include <tuple>
 
 #include "framework/General.h"
 #include "headcount/HCRepSource.h"
@@ -15,10 +14,7 @@ void HCSumKeys(THCKeyList& keys, const THCTally& upsr, const THCTally& tov, cons
   WriteTallyKeys(keys, QStringLiteral("TOV"), tov, tov.Passes(dPasses));
   WriteTallyKeys(keys, QStringLiteral("ETR"), etr, etr.Passes(dPasses));
   for (int k = 0; k < 4; ++k) WriteTallyKeys(keys, QStringLiteral("AT%1").arg(k + 1), ati[k], ati[k].Passes(dPasses));
-  for (const bool second : {false, true}) {
-    const THCTally o = IntermediateDistribution(tov, etr, second);
-    WriteTallyKeys(keys, second ? QStringLiteral("OTI2") : QStringLiteral("OTI1"), o, ScaledPasses(o, dPasses));
-  }
+  WriteIntermediateKeys(keys, tov, etr, dPasses);
 }
 
 THCSumData::THCSumData(QObject* owner) : rows_(QStringLiteral("tblSummary"), owner) {}
@@ -28,17 +24,9 @@ THCSumData::~THCSumData() = default;
 MemDataset* THCSumData::Rows() const { return rows_.Table(); }
 
 void THCSumData::Build(DbConnection& db, const THCountCriteria& c) {
-  for (const auto& [from, to, caption] : {std::tuple{c.FromClass, c.ToClass, QStringLiteral("Class")},
-                                          std::tuple{c.FromSubject, c.ToSubject, QStringLiteral("Subject")}})
-    if (const QString e = CodeRangeError(from, to, caption); !e.isEmpty()) throw EQuorvelError(e);
+  CheckHCRanges(c.FromClass, c.ToClass, c.FromSubject, c.ToSubject, QStringLiteral("Subject"));
   missing_.clear();
-  rows_.Clear();
-  try {
-    fill(db, c);
-  } catch (...) {
-    rows_.Clear();
-    throw;
-  }
+  FillOrEmpty({Rows()}, [&] { fill(db, c); });
   Rows()->First();
 }
 

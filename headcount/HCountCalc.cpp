@@ -4,9 +4,11 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "framework/General.h"
 #include "framework/kvCalendar.h"
+#include "platform/core/Errors.h"
 #include "platform/data/Dataset.h"
 #include "platform/db/Connection.h"
 
@@ -216,4 +218,27 @@ void WriteTallyKeys(THCKeyList& list, const QString& family, const THCTally& t, 
   list.Set(key(QStringLiteral("TotPp")), FloatToStrGeneral(passes / total * 100));
   const double points = t.Count[0] + 2.0 * t.Count[1] + 3.0 * t.Count[2] + 4.0 * t.Count[3] + 5.0 * t.Count[4];
   list.Set(key(QStringLiteral("TotGP")), FloatToStrGeneral(points / total));
+}
+
+void CheckHCRanges(const QString& fromClass, const QString& toClass, const QString& from, const QString& to,
+                   const QString& caption) {
+  for (const auto& [f, t, c] : {std::tuple{fromClass, toClass, QStringLiteral("Class")}, std::tuple{from, to, caption}})
+    if (const QString e = CodeRangeError(f, t, c); !e.isEmpty()) throw EQuorvelError(e);
+}
+
+void FillOrEmpty(std::initializer_list<MemDataset*> tables, const std::function<void()>& fill) {
+  for (MemDataset* t : tables) t->EmptyDataSet();
+  try {
+    fill();
+  } catch (...) {
+    for (MemDataset* t : tables) t->EmptyDataSet();
+    throw;
+  }
+}
+
+void WriteIntermediateKeys(THCKeyList& list, const THCTally& start, const THCTally& target, bool dPasses) {
+  for (const bool second : {false, true}) {
+    const THCTally o = IntermediateDistribution(start, target, second);
+    WriteTallyKeys(list, second ? QStringLiteral("OTI2") : QStringLiteral("OTI1"), o, ScaledPasses(o, dPasses));
+  }
 }

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 #include "framework/UpsrPapers.h"
@@ -108,6 +109,14 @@ int ScaledPasses(const THCTally& t, bool dPasses);
 // starting counts to the target counts, over the target's total; D takes the rest.
 THCTally IntermediateDistribution(const THCTally& start, const THCTally& target, bool second);
 
+class MemDataset;
+
+// Throws the fault of the class range ("Class"), else of the second range (its caption).
+void CheckHCRanges(const QString& fromClass, const QString& toClass, const QString& from, const QString& to,
+                   const QString& caption);
+// Empties the work tables and fills them; a fill that throws leaves them empty.
+void FillOrEmpty(std::initializer_list<MemDataset*> tables, const std::function<void()>& fill);
+
 // A sorted list of key=value lines (case-insensitive order), its text lines ended by CR LF.
 class THCKeyList {
  public:
@@ -126,3 +135,5 @@ class THCKeyList {
 // F+"GrdAp".."GrdEp", F+"TotPp", F+"TotGP", each followed by the suffix ("_C").
 void WriteTallyKeys(THCKeyList& list, const QString& family, const THCTally& t, int passes,
                     const QString& suffix = {});
+// The OTI1 and OTI2 families: the intermediate distributions from the start to the target.
+void WriteIntermediateKeys(THCKeyList& list, const THCTally& start, const THCTally& target, bool dPasses);

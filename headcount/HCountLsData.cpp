@@ -1,7 +1,6 @@
 #include "HCountLsData.h"
 
 #include <QSqlQuery>
-#include <tuple>
 
 #include "framework/General.h"
 #include "headcount/HCRepSource.h"
@@ -78,19 +77,9 @@ THCountLsData::~THCountLsData() {
 }
 
 void THCountLsData::Build(DbConnection& db, const THCountCriteria& c) {
-  for (const auto& [from, to, caption] : {std::tuple{c.FromClass, c.ToClass, QStringLiteral("Class")},
-                                          std::tuple{c.FromSubject, c.ToSubject, QStringLiteral("Subject")}})
-    if (const QString e = CodeRangeError(from, to, caption); !e.isEmpty()) throw EQuorvelError(e);
+  CheckHCRanges(c.FromClass, c.ToClass, c.FromSubject, c.ToSubject, QStringLiteral("Subject"));
   missing_.clear();
-  tblTest->EmptyDataSet();
-  tblTestD->EmptyDataSet();
-  try {
-    fill(db, c);
-  } catch (...) {
-    tblTest->EmptyDataSet();
-    tblTestD->EmptyDataSet();
-    throw;
-  }
+  FillOrEmpty({tblTest, tblTestD}, [&] { fill(db, c); });
   ApplyOrder(c.Order);
 }
 

@@ -1,7 +1,5 @@
 #include "kdHCGrade.h"
 
-#include <QGridLayout>
-
 #include "framework/kvMainDm.h"
 #include "platform/data/DatasetPipeline.h"
 
@@ -14,21 +12,12 @@ TrepHCGrade::TrepHCGrade(TdmMain& main, QWidget* owner)
   AddPipeline(plSummary_.get());
   CreateCriteria();
   // The subject range keeps its defaults, every UPSR subject: its row is hidden.
-  QGridLayout* g = CriteriaLayout();
-  for (int col = 0; col < g->columnCount(); ++col)
-    if (QLayoutItem* item = g->itemAtPosition(1, col); item && item->widget()) item->widget()->hide();
+  HideCriteriaRow(1);
 }
 
 TrepHCGrade::~TrepHCGrade() = default;
 
 QStringList TrepHCGrade::BuildHeadCount(const THCRepCriteria& c) {
-  THCountCriteria hc;
-  hc.FromClass = c.FromClass;
-  hc.ToClass = c.ToClass;
-  hc.FromSubject = c.FromSubject;
-  hc.ToSubject = c.ToSubject;
-  hc.Year = c.Year;
-  hc.Order = c.Order;
-  data_.Build(*Main().db, hc);
+  data_.Build(*Main().db, CountCriteria(c));
   return data_.MissingStandards();
 }

@@ -9,6 +9,7 @@
 #include <QSpinBox>
 
 #include "framework/kvMainDm.h"
+#include "headcount/HCountLsData.h"
 #include "platform/widgets/MsgDlg.h"
 
 namespace {
@@ -130,4 +131,15 @@ void TrepHCRep::btnPrintClick(QAbstractButton* sender) {
   if (!PrepareReport()) return;
   SetPrintDialog(false);
   TrepRbRep::btnPrintClick(sender);
+}
+
+THCountCriteria CountCriteria(const THCRepCriteria& c) {
+  THCountCriteria hc;
+  hc.FromClass = c.FromClass;
+  hc.ToClass = c.ToClass;
+  hc.FromSubject = c.FromSubject;
+  hc.ToSubject = c.ToSubject;
+  hc.Year = c.Year;
+  hc.Order = c.Order;
+  return hc;
 }

@@ -17,6 +17,10 @@ struct THCRepCriteria {
   int Year = 0;
 };
 
+struct THCountCriteria;
+// The class and subject ranges, year and order of the criteria, as the head-count builders take them.
+THCountCriteria CountCriteria(const THCRepCriteria& c);
+
 // What sets a head-count window's criteria apart: the report key, the "Student ID" range and the
 // order chosen when the window shows.
 struct THCRepOptions {

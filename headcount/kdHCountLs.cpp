@@ -16,13 +16,6 @@ TrepHCount::TrepHCount(TdmMain& main, QWidget* owner)
 TrepHCount::~TrepHCount() = default;
 
 QStringList TrepHCount::BuildHeadCount(const THCRepCriteria& c) {
-  THCountCriteria hc;
-  hc.FromClass = c.FromClass;
-  hc.ToClass = c.ToClass;
-  hc.FromSubject = c.FromSubject;
-  hc.ToSubject = c.ToSubject;
-  hc.Year = c.Year;
-  hc.Order = c.Order;
-  data_.Build(*Main().db, hc);
+  data_.Build(*Main().db, CountCriteria(c));
   return data_.MissingStandards();
 }

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "framework/FileBox.h"
 #include "framework/FormFuc.h"
 #include "framework/LookCbo.h"
 #include "framework/WaitDlg.h"
@@ -75,31 +76,8 @@ TfrmMarkEx::TfrmMarkEx(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main)
   spnFromYear->setRange(1900, 2900);
   const QDate work = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
   spnFromYear->setValue(work.year());
-  edtDataBase = new QLineEdit(gb);
-  edtDataBase->setObjectName(QStringLiteral("edtDataBase"));
-  edtDataBase->setReadOnly(true);
-  edtDataBase->setMinimumWidth(360);
-  btnDataBase = new QToolButton(gb);
-  btnDataBase->setObjectName(QStringLiteral("btnDataBase"));
-  btnDataBase->setText(QStringLiteral("..."));
-  auto* fileRow = new QHBoxLayout;
-  fileRow->setContentsMargins(0, 0, 0, 0);
-  fileRow->addWidget(edtDataBase, 1);
-  fileRow->addWidget(btnDataBase);
-  auto* rgrpFile = new QGroupBox(QStringLiteral("File Type"), gb);
-  rgrpFile->setObjectName(QStringLiteral("rgrpFile"));
-  rbXls = new QRadioButton(QStringLiteral("XLS"), rgrpFile);
-  rbXls->setObjectName(QStringLiteral("rbXls"));
-  rbCsv = new QRadioButton(QStringLiteral("CSV"), rgrpFile);
-  rbCsv->setObjectName(QStringLiteral("rbCsv"));
-  rbXls->setChecked(true);
-  auto* types = new QButtonGroup(rgrpFile);
-  types->addButton(rbXls);
-  types->addButton(rbCsv);
-  auto* typeRow = new QHBoxLayout(rgrpFile);
-  typeRow->addWidget(rbXls);
-  typeRow->addWidget(rbCsv);
-  typeRow->addStretch();
+  QHBoxLayout* fileRow = MakeFileBox(edtDataBase, btnDataBase, gb);
+  QGroupBox* rgrpFile = MakeFileTypeBox(rbXls, rbCsv, gb);
   chkExMark = new QCheckBox(QStringLiteral("Export Marks"), gb);
   chkExMark->setObjectName(QStringLiteral("chkExMark"));
 

@@ -2,12 +2,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QSpinBox>
 
 #include "framework/CodeRange.h"
 #include "framework/SqlFuc.h"
+#include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
 #include "results/AnalysisRep.h"
 
@@ -92,4 +95,63 @@ void ShowMissingResultDefaults(const QStringList& standards) {
   if (standards.isEmpty()) return;
   ShowInfo(QStringLiteral("No Result Default for Standard ") + standards.join(QStringLiteral(", ")) +
            QStringLiteral(" ! Its students are not printed."));
+}
+
+TrepSheetRep::TrepSheetRep(TdmMain& main, TSheetOptions::Kind kind, QWidget* owner)
+    : TrepRbRep(owner), main_(main), kind_(kind) {
+  SetConnection(main.db);
+  crit_.MakeChecks(gbCriteria);
+}
+
+QComboBox* TrepSheetRep::MakeTestBox() {
+  auto* c = new QComboBox(gbCriteria);
+  c->setObjectName(QStringLiteral("cboTestNo"));
+  for (int n = 1; n <= 6; ++n) c->addItem(QString::number(n));
+  return c;
+}
+
+QComboBox* TrepSheetRep::MakePeriodBox() {
+  auto* c = new QComboBox(gbCriteria);
+  c->setObjectName(QStringLiteral("cboPeriod"));
+  c->addItems({QStringLiteral("Semester 1"), QStringLiteral("Semester 2"), QStringLiteral("Yearly")});
+  return c;
+}
+
+void TrepSheetRep::AddSheetVariables(const QComboBox* order) {
+  order_ = order;
+  if (order_) AddReportVariable(QStringLiteral("Rep_Order"), FieldType::String, 20);
+  AddReportVariable(QStringLiteral("Company_State"), FieldType::String, 35);
+  AddReportVariable(QStringLiteral("Print_Year"), FieldType::Smallint);
+}
+
+void TrepSheetRep::LoadCodes() {
+  if (DbConnection* db = Connection(); db && db->Connected()) {
+    qv::widgets::Guarded([&] { crit_.LoadCodes(*db); });
+  }
+}
+
+void TrepSheetRep::SelectTypeLayout(const QString& id) {
+  const QString key = windowTitle() + QStringLiteral(" - ") + crit_.RepType->currentText();
+  SetReportID(id);
+  DbConnection* db = Connection();
+  if (!db || !db->Connected()) return;
+  const QString factory = u'*' + key;
+  if (ppReport.TemplateName != factory && (ppReport.TemplateName.isEmpty() || ppReport.TemplateName.startsWith(u'*')))
+    SelectReportFormat(factory, false);
+}
+
+bool TrepSheetRep::SheetBuilt(bool ok, const TSheetBuild& build, int year) {
+  ShowMissingResultDefaults(build.MissingStandards);
+  if (!ok) return false;
+  SetReportVariable(QStringLiteral("Rep_Title"), windowTitle());
+  if (order_) SetReportVariable(QStringLiteral("Rep_Order"), order_->currentText());
+  SetReportVariable(QStringLiteral("Company_State"), SysMem ? SysMem->CompanyInfo.State : QString());
+  SetReportVariable(QStringLiteral("Print_Year"), year);
+  return true;
+}
+
+void TrepSheetRep::btnPrintClick(QAbstractButton* sender) {
+  if (!PrepareData()) return;
+  SetPrintDialog(false);
+  TrepRbRep::btnPrintClick(sender);
 }

@@ -3,14 +3,16 @@
 // top-ranking lists): the class and student ranges with their "Code X Not Found !" checks, the
 // status, the report type, the test year, "Print not calculate as grade" and "Re-Calculate", their
 // defaults (the classes of standards 1 to 6, the current students, the work year) and what they
-// give the sheet builder.
+// give the sheet builder; and TrepSheetRep, the window base they stand on.
 #include <QString>
 #include <QStringList>
 #include <functional>
 
+#include "framework/kvRBRep.h"
 #include "results/ResultSheetData.h"
 
 class DbConnection;
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QSpinBox;
@@ -44,3 +46,36 @@ struct TSheetCriteria {
 
 // "No Result Default for Standard X ! Its students are not printed." when a build left standards out.
 void ShowMissingResultDefaults(const QStringList& standards);
+
+// The result-sheet window base: the criteria, the report variables the sheets print by and the
+// print step. Each window checks its criteria and builds its rows in PrepareData.
+class TrepSheetRep : public TrepRbRep {
+  Q_OBJECT
+ public:
+  // Checks the criteria and builds the rows; true when there is something to print.
+  virtual bool PrepareData() = 0;
+  void btnPrintClick(QAbstractButton* sender) override;
+
+ protected:
+  TrepSheetRep(TdmMain& main, TSheetOptions::Kind kind, QWidget* owner);
+  // The test box cboTestNo (1 to 6) and the period box cboPeriod (Semester 1, Semester 2, Yearly).
+  QComboBox* MakeTestBox();
+  QComboBox* MakePeriodBox();
+  // Company_State and Print_Year, after Rep_Order when the window orders its rows by `order`.
+  void AddSheetVariables(const QComboBox* order);
+  // Offers the codes on file once the window is made.
+  void LoadCodes();
+  // Keys the window by `id` and picks the type's factory layout, unless the user chose one of the
+  // school's own.
+  void SelectTypeLayout(const QString& id);
+  // The end of a build: the missing settings message, then, when `ok`, the title, order and year
+  // for the layout. Answers `ok`.
+  bool SheetBuilt(bool ok, const TSheetBuild& build, int year);
+
+  TdmMain& main_;
+  TSheetOptions::Kind kind_;
+  TSheetCriteria crit_;
+
+ private:
+  const QComboBox* order_ = nullptr;
+};

@@ -8,17 +8,13 @@
 #include <QSpinBox>
 
 #include "framework/CodeRange.h"
-#include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
 #include "platform/data/DatasetPipeline.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
 
 TrepResult6Y::TrepResult6Y(TdmMain& main, TSheetOptions::Kind kind, QWidget* owner)
-    : TrepRbRep(owner), main_(main), kind_(kind) {
-  SetConnection(main.db);
-  crit_.MakeChecks(gbCriteria);
-}
+    : TrepSheetRep(main, kind, owner) {}
 
 TrepResult6Y::~TrepResult6Y() = default;
 
@@ -45,14 +41,11 @@ void TrepResult6Y::Finish(QWidget* chooser, const QString& caption) {
   tblMaster->CreateDataSet();
   plMaster_ = std::make_unique<qv::report::DatasetPipeline>(QStringLiteral("plMaster"), tblMaster);
   AddPipeline(plMaster_.get());
-  AddReportVariable(QStringLiteral("Company_State"), FieldType::String, 35);
-  AddReportVariable(QStringLiteral("Print_Year"), FieldType::Smallint);
+  AddSheetVariables(nullptr);
 
   FormCreate();
 
-  if (DbConnection* db = Connection(); db && db->Connected()) {
-    qv::widgets::Guarded([&] { crit_.LoadCodes(*db); });
-  }
+  LoadCodes();
 }
 
 bool TrepResult6Y::PrepareData() {
@@ -70,26 +63,13 @@ bool TrepResult6Y::PrepareData() {
         FillWorkTable(*tblMaster, build.Rows);
       },
       tblMaster);
-  ShowMissingResultDefaults(build.MissingStandards);
-  if (!ok) return false;
-  SetReportVariable(QStringLiteral("Rep_Title"), windowTitle());
-  SetReportVariable(QStringLiteral("Company_State"), SysMem ? SysMem->CompanyInfo.State : QString());
-  SetReportVariable(QStringLiteral("Print_Year"), o.Year);
-  return true;
-}
-
-void TrepResult6Y::btnPrintClick(QAbstractButton* sender) {
-  if (!PrepareData()) return;
-  SetPrintDialog(false);
-  TrepRbRep::btnPrintClick(sender);
+  return SheetBuilt(ok, build, o.Year);
 }
 
 TrepMonR6Y::TrepMonR6Y(TdmMain& main, QWidget* owner) : TrepResult6Y(main, TSheetOptions::Monthly, owner) {
   setObjectName(QStringLiteral("repMonR6Y"));
   setWindowTitle(QStringLiteral("Monthly Result Sheet (6 Years)"));
-  cboTestNo = new QComboBox(gbCriteria);
-  cboTestNo->setObjectName(QStringLiteral("cboTestNo"));
-  for (int n = 1; n <= 6; ++n) cboTestNo->addItem(QString::number(n));
+  cboTestNo = MakeTestBox();
   Finish(cboTestNo, QStringLiteral("Test"));
 }
 

@@ -7,8 +7,6 @@
 // name). Nothing is written.
 #include <memory>
 
-#include "framework/kvRBRep.h"
-#include "results/ResultSheetData.h"
 #include "results/SheetCrit.h"
 
 class QComboBox;
@@ -17,7 +15,7 @@ namespace qv::report {
 class DatasetPipeline;
 }
 
-class TrepResult6Y : public TrepRbRep {
+class TrepResult6Y : public TrepSheetRep {
   Q_OBJECT
  public:
   TrepResult6Y(TdmMain& main, TSheetOptions::Kind kind, QWidget* owner);
@@ -25,16 +23,12 @@ class TrepResult6Y : public TrepRbRep {
 
   MemDataset* Master() const { return tblMaster; }
   // Checks the criteria and builds the rows; true when there is something to print.
-  bool PrepareData();
-  void btnPrintClick(QAbstractButton* sender) override;
+  bool PrepareData() override;
 
  protected:
   // The test (monthly) or period box, made by the window before Finish().
   void Finish(QWidget* chooser, const QString& caption);
   virtual void Choose(TSheetOptions& o) const = 0;
-  TdmMain& main_;
-  TSheetOptions::Kind kind_;
-  TSheetCriteria crit_;  // ranges, status, year, chkGrade
 
  private:
   MemDataset* tblMaster = nullptr;

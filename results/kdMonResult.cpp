@@ -12,7 +12,6 @@
 
 #include "framework/CodeRange.h"
 #include "framework/SqlFuc.h"
-#include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
 #include "platform/data/DatasetPipeline.h"
 #include "platform/db/Connection.h"
@@ -20,9 +19,7 @@
 #include "platform/widgets/MsgDlg.h"
 
 TrepResultSheet::TrepResultSheet(TdmMain& main, TSheetOptions::Kind kind, QWidget* owner)
-    : TrepRbRep(owner), main_(main), kind_(kind) {
-  SetConnection(main.db);
-  crit_.MakeChecks(gbCriteria);
+    : TrepSheetRep(main, kind, owner) {
   chkSumStd = new QCheckBox(QStringLiteral("Summary by standard"), gbCriteria);
   chkSumStd->setObjectName(QStringLiteral("chkSumStd"));
 }
@@ -74,30 +71,17 @@ void TrepResultSheet::Finish(QWidget* chooser, const QString& caption) {
   AddPipeline(plMaster_.get());
   AddPipeline(plSummary_.get());
   AddPipeline(plSumStd_.get());
-  AddReportVariable(QStringLiteral("Rep_Order"), FieldType::String, 20);
-  AddReportVariable(QStringLiteral("Company_State"), FieldType::String, 35);
-  AddReportVariable(QStringLiteral("Print_Year"), FieldType::Smallint);
+  AddSheetVariables(cboOrderBy);
 
   FormCreate();
 
-  if (DbConnection* db = Connection(); db && db->Connected()) {
-    qv::widgets::Guarded([&] { crit_.LoadCodes(*db); });
-  }
+  LoadCodes();
   connect(crit_.RepType, &QComboBox::currentIndexChanged, this, &TrepResultSheet::cboRepTypeChange);
   connect(cboOrderBy, &QComboBox::currentIndexChanged, this, &TrepResultSheet::cboOrderByChange);
   cboRepTypeChange();
 }
 
-void TrepResultSheet::cboRepTypeChange() {
-  const QString key = windowTitle() + QStringLiteral(" - ") + crit_.RepType->currentText();
-  SetReportID(objectName() + u'-' + crit_.RepType->currentText());
-  DbConnection* db = Connection();
-  if (!db || !db->Connected()) return;
-  // The type's factory layout, unless the user chose one of the school's own.
-  const QString factory = u'*' + key;
-  if (ppReport.TemplateName != factory && (ppReport.TemplateName.isEmpty() || ppReport.TemplateName.startsWith(u'*')))
-    SelectReportFormat(factory, false);
-}
+void TrepResultSheet::cboRepTypeChange() { SelectTypeLayout(objectName() + u'-' + crit_.RepType->currentText()); }
 
 void TrepResultSheet::cboOrderByChange() { chkSumStd->setChecked(cboOrderBy->currentIndex() >= 2); }
 
@@ -149,27 +133,13 @@ bool TrepResultSheet::PrepareData() {
         applyOrder();
       },
       tblMaster);
-  ShowMissingResultDefaults(build.MissingStandards);
-  if (!ok) return false;
-  SetReportVariable(QStringLiteral("Rep_Title"), windowTitle());
-  SetReportVariable(QStringLiteral("Rep_Order"), cboOrderBy->currentText());
-  SetReportVariable(QStringLiteral("Company_State"), SysMem ? SysMem->CompanyInfo.State : QString());
-  SetReportVariable(QStringLiteral("Print_Year"), o.Year);
-  return true;
-}
-
-void TrepResultSheet::btnPrintClick(QAbstractButton* sender) {
-  if (!PrepareData()) return;
-  SetPrintDialog(false);
-  TrepRbRep::btnPrintClick(sender);
+  return SheetBuilt(ok, build, o.Year);
 }
 
 TrepMonResult::TrepMonResult(TdmMain& main, QWidget* owner) : TrepResultSheet(main, TSheetOptions::Monthly, owner) {
   setObjectName(QStringLiteral("repMonResult"));
   setWindowTitle(QStringLiteral("Monthly Result Sheet"));
-  cboTestNo = new QComboBox(gbCriteria);
-  cboTestNo->setObjectName(QStringLiteral("cboTestNo"));
-  for (int n = 1; n <= 6; ++n) cboTestNo->addItem(QString::number(n));
+  cboTestNo = MakeTestBox();
   Finish(cboTestNo, QStringLiteral("Test"));
 }
 

@@ -8,9 +8,7 @@
 // printed order, where the layouts print the summaries.
 #include <memory>
 
-#include "framework/kvRBRep.h"
 #include "results/SheetCrit.h"
-#include "results/ResultSheetData.h"
 
 class QCheckBox;
 class QComboBox;
@@ -22,7 +20,7 @@ namespace qv::report {
 class DatasetPipeline;
 }
 
-class TrepResultSheet : public TrepRbRep {
+class TrepResultSheet : public TrepSheetRep {
   Q_OBJECT
  public:
   TrepResultSheet(TdmMain& main, TSheetOptions::Kind kind, QWidget* owner);
@@ -32,16 +30,12 @@ class TrepResultSheet : public TrepRbRep {
   MemDataset* Summary() const { return tblSummary; }
   // Checks the criteria, builds the sheet, writes the period sheet's grades and orders the rows;
   // true when there is something to print.
-  bool PrepareData();
-  void btnPrintClick(QAbstractButton* sender) override;
+  bool PrepareData() override;
 
  protected:
   // The test (monthly) or period box, made by the window before Finish().
   void Finish(QWidget* chooser, const QString& caption);
   virtual void Choose(TSheetOptions& o) const = 0;
-  TdmMain& main_;
-  TSheetOptions::Kind kind_;
-  TSheetCriteria crit_;  // ranges, status, type, year, chkGrade, chkCalc
   QCheckBox* chkSumStd = nullptr;
 
  private:

@@ -11,7 +11,6 @@
 
 #include "framework/CodeRange.h"
 #include "framework/SqlFuc.h"
-#include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
 #include "platform/data/DatasetPipeline.h"
 #include "platform/db/Connection.h"
@@ -19,10 +18,7 @@
 #include "platform/widgets/MsgDlg.h"
 
 TrepTopRank::TrepTopRank(TdmMain& main, TSheetOptions::Kind kind, QWidget* owner)
-    : TrepRbRep(owner), main_(main), kind_(kind) {
-  SetConnection(main.db);
-  crit_.MakeChecks(gbCriteria);
-}
+    : TrepSheetRep(main, kind, owner) {}
 
 TrepTopRank::~TrepTopRank() = default;
 
@@ -62,15 +58,11 @@ void TrepTopRank::Finish(QWidget* chooser, const QString& caption) {
   tblMaster->CreateDataSet();
   plMaster_ = std::make_unique<qv::report::DatasetPipeline>(QStringLiteral("plMaster"), tblMaster);
   AddPipeline(plMaster_.get());
-  AddReportVariable(QStringLiteral("Rep_Order"), FieldType::String, 20);
-  AddReportVariable(QStringLiteral("Company_State"), FieldType::String, 35);
-  AddReportVariable(QStringLiteral("Print_Year"), FieldType::Smallint);
+  AddSheetVariables(cboOrderBy);
 
   FormCreate();
 
-  if (DbConnection* db = Connection(); db && db->Connected()) {
-    qv::widgets::Guarded([&] { crit_.LoadCodes(*db); });
-  }
+  LoadCodes();
   connect(crit_.RepType, &QComboBox::currentIndexChanged, this, &TrepTopRank::cboRepTypeChange);
   connect(cboOrderBy, &QComboBox::currentIndexChanged, this, &TrepTopRank::refilter);
   connect(spnTop, &QSpinBox::valueChanged, this, &TrepTopRank::refilter);
@@ -87,16 +79,7 @@ void TrepTopRank::refilter() {
   if (tblMaster->Filtered()) qv::widgets::Guarded([this] { applyFilter(); });
 }
 
-void TrepTopRank::cboRepTypeChange() {
-  const QString key = windowTitle() + QStringLiteral(" - ") + crit_.RepType->currentText();
-  SetReportID(key);
-  DbConnection* db = Connection();
-  if (!db || !db->Connected()) return;
-  // The type's factory layout, unless the user chose one of the school's own.
-  const QString factory = u'*' + key;
-  if (ppReport.TemplateName != factory && (ppReport.TemplateName.isEmpty() || ppReport.TemplateName.startsWith(u'*')))
-    SelectReportFormat(factory, false);
-}
+void TrepTopRank::cboRepTypeChange() { SelectTypeLayout(windowTitle() + QStringLiteral(" - ") + crit_.RepType->currentText()); }
 
 bool TrepTopRank::PrepareData() {
   if (!qv::widgets::Guarded([&] {
@@ -118,27 +101,13 @@ bool TrepTopRank::PrepareData() {
         applyFilter();
       },
       tblMaster);
-  ShowMissingResultDefaults(build.MissingStandards);
-  if (!ok) return false;
-  SetReportVariable(QStringLiteral("Rep_Title"), windowTitle());
-  SetReportVariable(QStringLiteral("Rep_Order"), cboOrderBy->currentText());
-  SetReportVariable(QStringLiteral("Company_State"), SysMem ? SysMem->CompanyInfo.State : QString());
-  SetReportVariable(QStringLiteral("Print_Year"), o.Year);
-  return true;
-}
-
-void TrepTopRank::btnPrintClick(QAbstractButton* sender) {
-  if (!PrepareData()) return;
-  SetPrintDialog(false);
-  TrepRbRep::btnPrintClick(sender);
+  return SheetBuilt(ok, build, o.Year);
 }
 
 TrepMonTop::TrepMonTop(TdmMain& main, QWidget* owner) : TrepTopRank(main, TSheetOptions::Monthly, owner) {
   setObjectName(QStringLiteral("repMonTop"));
   setWindowTitle(QStringLiteral("Top Ranking (Monthly)"));
-  cboTestNo = new QComboBox(gbCriteria);
-  cboTestNo->setObjectName(QStringLiteral("cboTestNo"));
-  for (int n = 1; n <= 6; ++n) cboTestNo->addItem(QString::number(n));
+  cboTestNo = MakeTestBox();
   Finish(cboTestNo, QStringLiteral("Test"));
 }
 

@@ -6,7 +6,6 @@
 // report key is the caption, " - " and the type ("Listing" or "Form").
 #include <memory>
 
-#include "framework/kvRBRep.h"
 #include "results/SheetCrit.h"
 #include "results/TopRankData.h"
 
@@ -19,7 +18,7 @@ namespace qv::report {
 class DatasetPipeline;
 }
 
-class TrepTopRank : public TrepRbRep {
+class TrepTopRank : public TrepSheetRep {
   Q_OBJECT
  public:
   TrepTopRank(TdmMain& main, TSheetOptions::Kind kind, QWidget* owner);
@@ -28,16 +27,12 @@ class TrepTopRank : public TrepRbRep {
   MemDataset* Master() const { return tblMaster; }
   // Checks the criteria, builds the rows and switches the top filter on; true when there is
   // something to print.
-  bool PrepareData();
-  void btnPrintClick(QAbstractButton* sender) override;
+  bool PrepareData() override;
 
  protected:
   // The test (monthly) or period box, made by the window before Finish().
   void Finish(QWidget* chooser, const QString& caption);
   virtual void Choose(TSheetOptions& o) const = 0;
-  TdmMain& main_;
-  TSheetOptions::Kind kind_;
-  TSheetCriteria crit_;  // ranges, status, type, year, chkGrade, chkCalc
 
  private:
   void cboRepTypeChange();

@@ -7,9 +7,7 @@
 TrepSemR6Y::TrepSemR6Y(TdmMain& main, QWidget* owner) : TrepResult6Y(main, TSheetOptions::PeriodSheet, owner) {
   setObjectName(QStringLiteral("repSemR6Y"));
   setWindowTitle(QStringLiteral("Semester Result Sheet (6 Years)"));
-  cboPeriod = new QComboBox(gbCriteria);
-  cboPeriod->setObjectName(QStringLiteral("cboPeriod"));
-  cboPeriod->addItems({QStringLiteral("Semester 1"), QStringLiteral("Semester 2"), QStringLiteral("Yearly")});
+  cboPeriod = MakePeriodBox();
   crit_.Grade->setChecked(true);
   Finish(cboPeriod, QStringLiteral("Period"));
 }

@@ -9,23 +9,18 @@
 #include <QSpinBox>
 
 #include "framework/CodeRange.h"
-#include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
 #include "platform/data/DatasetPipeline.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
 
-TrepSemRByNYC::TrepSemRByNYC(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main) {
+TrepSemRByNYC::TrepSemRByNYC(TdmMain& main, QWidget* owner) : TrepSheetRep(main, TSheetOptions::PeriodSheet, owner) {
   setObjectName(QStringLiteral("repSemRByNYC"));
   setWindowTitle(QStringLiteral("Semester Result Sheet (Next Year Class)"));
-  SetConnection(main.db);
-  crit_.MakeChecks(gbCriteria);
   crit_.Grade->setChecked(true);
   chkSumStd = new QCheckBox(QStringLiteral("Summary by standard"), gbCriteria);
   chkSumStd->setObjectName(QStringLiteral("chkSumStd"));
-  cboPeriod = new QComboBox(gbCriteria);
-  cboPeriod->setObjectName(QStringLiteral("cboPeriod"));
-  cboPeriod->addItems({QStringLiteral("Semester 1"), QStringLiteral("Semester 2"), QStringLiteral("Yearly")});
+  cboPeriod = MakePeriodBox();
   crit_.MakeRanges(gbCriteria, main_, [this] { return Connection(); });
   crit_.DropUnused(false, true);
   cboOrderBy = new QComboBox(gbCriteria);
@@ -65,31 +60,18 @@ TrepSemRByNYC::TrepSemRByNYC(TdmMain& main, QWidget* owner) : TrepRbRep(owner), 
   plSummary_ = std::make_unique<DatasetPipeline>(QStringLiteral("plSummary"), tblSummary);
   AddPipeline(plMaster_.get());
   AddPipeline(plSummary_.get());
-  AddReportVariable(QStringLiteral("Rep_Order"), FieldType::String, 20);
-  AddReportVariable(QStringLiteral("Company_State"), FieldType::String, 35);
-  AddReportVariable(QStringLiteral("Print_Year"), FieldType::Smallint);
+  AddSheetVariables(cboOrderBy);
 
   FormCreate();
 
-  if (DbConnection* db = Connection(); db && db->Connected()) {
-    qv::widgets::Guarded([&] { crit_.LoadCodes(*db); });
-  }
+  LoadCodes();
   connect(crit_.RepType, &QComboBox::currentIndexChanged, this, &TrepSemRByNYC::cboRepTypeChange);
   cboRepTypeChange();
 }
 
 TrepSemRByNYC::~TrepSemRByNYC() = default;
 
-void TrepSemRByNYC::cboRepTypeChange() {
-  const QString key = windowTitle() + QStringLiteral(" - ") + crit_.RepType->currentText();
-  SetReportID(key);
-  DbConnection* db = Connection();
-  if (!db || !db->Connected()) return;
-  // The type's factory layout, unless the user chose one of the school's own.
-  const QString factory = u'*' + key;
-  if (ppReport.TemplateName != factory && (ppReport.TemplateName.isEmpty() || ppReport.TemplateName.startsWith(u'*')))
-    SelectReportFormat(factory, false);
-}
+void TrepSemRByNYC::cboRepTypeChange() { SelectTypeLayout(windowTitle() + QStringLiteral(" - ") + crit_.RepType->currentText()); }
 
 void TrepSemRByNYC::applyOrder() {
   tblMaster->SetIndexFieldNames(NextYearClassOrderFields(cboOrderBy->currentIndex()));
@@ -111,7 +93,7 @@ bool TrepSemRByNYC::PrepareData() {
   TStudentSelection sel = crit_.Selection();
   sel.ByNewClass = true;
   TSheetOptions o;
-  o.Sheet = TSheetOptions::PeriodSheet;
+  o.Sheet = kind_;
   o.ByNewClass = true;
   crit_.Apply(o);
   o.Period = cboPeriod->currentIndex() + 1;
@@ -128,17 +110,5 @@ bool TrepSemRByNYC::PrepareData() {
         applyOrder();
       },
       tblMaster);
-  ShowMissingResultDefaults(build.MissingStandards);
-  if (!ok) return false;
-  SetReportVariable(QStringLiteral("Rep_Title"), windowTitle());
-  SetReportVariable(QStringLiteral("Rep_Order"), cboOrderBy->currentText());
-  SetReportVariable(QStringLiteral("Company_State"), SysMem ? SysMem->CompanyInfo.State : QString());
-  SetReportVariable(QStringLiteral("Print_Year"), o.Year);
-  return true;
-}
-
-void TrepSemRByNYC::btnPrintClick(QAbstractButton* sender) {
-  if (!PrepareData()) return;
-  SetPrintDialog(false);
-  TrepRbRep::btnPrintClick(sender);
+  return SheetBuilt(ok, build, o.Year);
 }

@@ -9,8 +9,6 @@
 // " - " and the type ("Listing" or "Form").
 #include <memory>
 
-#include "framework/kvRBRep.h"
-#include "results/ResultSheetData.h"
 #include "results/SheetCrit.h"
 
 class QCheckBox;
@@ -20,7 +18,7 @@ namespace qv::report {
 class DatasetPipeline;
 }
 
-class TrepSemRByNYC : public TrepRbRep {
+class TrepSemRByNYC : public TrepSheetRep {
   Q_OBJECT
  public:
   explicit TrepSemRByNYC(TdmMain& main, QWidget* owner = nullptr);
@@ -30,14 +28,11 @@ class TrepSemRByNYC : public TrepRbRep {
   MemDataset* Summary() const { return tblSummary; }
   // Checks the criteria, builds the sheet, writes the grades and orders the rows; true when there
   // is something to print.
-  bool PrepareData();
-  void btnPrintClick(QAbstractButton* sender) override;
+  bool PrepareData() override;
 
  private:
   void cboRepTypeChange();
   void applyOrder();
-  TdmMain& main_;
-  TSheetCriteria crit_;  // ranges (next year's classes), status, type, year, chkGrade
   QComboBox *cboPeriod = nullptr, *cboOrderBy = nullptr;
   QCheckBox* chkSumStd = nullptr;
   MemDataset *tblMaster = nullptr, *tblSummary = nullptr;

@@ -7,9 +7,7 @@
 TrepSemResult::TrepSemResult(TdmMain& main, QWidget* owner) : TrepResultSheet(main, TSheetOptions::PeriodSheet, owner) {
   setObjectName(QStringLiteral("repSemResult"));
   setWindowTitle(QStringLiteral("Semester Result Sheet"));
-  cboPeriod = new QComboBox(gbCriteria);
-  cboPeriod->setObjectName(QStringLiteral("cboPeriod"));
-  cboPeriod->addItems({QStringLiteral("Semester 1"), QStringLiteral("Semester 2"), QStringLiteral("Yearly")});
+  cboPeriod = MakePeriodBox();
   crit_.Grade->setChecked(true);
   Finish(cboPeriod, QStringLiteral("Period"));
 }

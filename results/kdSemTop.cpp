@@ -7,9 +7,7 @@
 TrepSemTop::TrepSemTop(TdmMain& main, QWidget* owner) : TrepTopRank(main, TSheetOptions::PeriodSheet, owner) {
   setObjectName(QStringLiteral("repSemTop"));
   setWindowTitle(QStringLiteral("Top Ranking (Semester)"));
-  cboPeriod = new QComboBox(gbCriteria);
-  cboPeriod->setObjectName(QStringLiteral("cboPeriod"));
-  cboPeriod->addItems({QStringLiteral("Semester 1"), QStringLiteral("Semester 2"), QStringLiteral("Yearly")});
+  cboPeriod = MakePeriodBox();
   crit_.Grade->setChecked(true);
   Finish(cboPeriod, QStringLiteral("Period"));
 }

@@ -11,25 +11,16 @@
 #include "framework/PortalExport.h"
 #include "platform/core/Errors.h"
 #include "platform/settings/SettingsStore.h"
+#include "tests/exchange/PortalFolder.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
 class tst_ExchangeForms : public QObject {
   Q_OBJECT
   qvtest::School school_;
-  QTemporaryDir folder_;
+  exchangetest::PortalFolder folder_;
 
   void Exec(const QString& sql, const QVariantList& params = {}) { school_.main->db->ExecuteNonQuery(sql, params); }
-  void Script(const QString& body) {
-    QFile js(folder_.filePath("upload_api.js"));
-    QVERIFY(js.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    js.write(("const fs = require('fs');\n" + body + "\n").toUtf8());
-  }
-  // What the script was given, one "kind: file" line per run.
-  QString Log() {
-    QFile f(folder_.filePath("log.txt"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-  }
 
  private Q_SLOTS:
   void initTestCase() {
@@ -41,22 +32,18 @@ class tst_ExchangeForms : public QObject {
     Exec("INSERT INTO Student (Code, Name, Class, SeqNo, GYear, Sex) VALUES ('S0001', 'STUDENT ONE', '1A', 1, 0, 'M')");
     Exec("INSERT INTO Student (Code, Name, Class, SeqNo, GYear, Sex) VALUES ('S0002', 'STUDENT TWO', '1A', 2, 0, 'F')");
     Exec("INSERT INTO Teacher (Code, Name, Tel, TchType) VALUES ('T001', 'TEACHER ONE', '0100000003', 'B')");
-    qv::settings::IniFile().WriteString("Portal", "Folder", folder_.path());
-    qv::settings::IniFile().WriteInteger("Portal", "UploadTimeout", 30);
+    folder_.Use();
     SetMainConnectionProvider([this] { return school_.main->db; });
     RegisterExchangeForms();
   }
   void cleanupTestCase() {
-    PortalExport() = {};
-    SetTeacherPortalExport({});
-    SetAttendancePortalExport({});
-    SetTeacherPortalDeletion({});
+    exchangetest::ResetPortalHooks();
     SetMainConnectionProvider({});
     qv::settings::IniFile().EraseSection("Portal");
   }
   void init() {
     QFile::remove(folder_.filePath("log.txt"));
-    Script("fs.appendFileSync('log.txt', process.argv.slice(2).join(' ') + ': ' + "
+    folder_.Script("fs.appendFileSync('log.txt', process.argv.slice(2).join(' ') + ': ' + "
            "fs.readFileSync('uploadFolder/' + process.argv[3] + '.txt', 'utf8'));");
   }
 
@@ -65,7 +52,7 @@ class tst_ExchangeForms : public QObject {
     QVERIFY(PortalExport().Available());
     PortalExport().ExportStudent("1A", "S0002", false);
     ExportTeacherToPortal("T001", true);
-    QCOMPARE(Log(),
+    QCOMPARE(folder_.Log(),
              QStringLiteral(
                  R"(-- Student: [{"class_id":"1A","school_id":"ABC1234","students":[{"id":"S0002","ref":"S0002","display_name":"STUDENT TWO","seat_number":"2"}]}])"
                  "\r\n"
@@ -79,10 +66,10 @@ class tst_ExchangeForms : public QObject {
     Exec("INSERT INTO AbsentD (Class, AbsDate, ItemNo, StuID, AbsType) VALUES ('1A', ?, 1, 'S0002', 'S')", {day});
     const TPortalUpload upload = ExportAttendanceToPortal("1A", true, day);
     QVERIFY(upload);
-    QCOMPARE(Log(), QString());  // nothing sent before the caller's commit
+    QCOMPARE(folder_.Log(), QString());  // nothing sent before the caller's commit
     Exec("DELETE FROM AbsentD");
     upload();
-    QCOMPARE(Log(),
+    QCOMPARE(folder_.Log(),
              QStringLiteral(
                  R"(-- Attendance: [{"schedule_id":"202403051A","school_id":"ABC1234","class_id":"1A","schedule_date":"20240305","absentees":[{"id":"S0002","del":true}]}])"
                  "\r\n"));
@@ -96,7 +83,7 @@ class tst_ExchangeForms : public QObject {
     const TPortalUpload teacher = TeacherDeletionToPortal("T001");
     QVERIFY(student && teacher);
     QVERIFY(!TeacherDeletionToPortal("T999"));  // no such teacher: nothing to send
-    QCOMPARE(Log(), QString());
+    QCOMPARE(folder_.Log(), QString());
     Exec("DELETE FROM Student WHERE Code = 'S0001'");
     Exec("DELETE FROM Teacher WHERE Code = 'T001'");
     auto undo = qScopeGuard([this] {
@@ -105,7 +92,7 @@ class tst_ExchangeForms : public QObject {
     });
     student();
     teacher();
-    QCOMPARE(Log(),
+    QCOMPARE(folder_.Log(),
              QStringLiteral(
                  R"(-- Student: [{"class_id":"1A","school_id":"ABC1234","students":[{"id":"S0001","ref":"S0001","display_name":"STUDENT ONE","seat_number":"1","del":true}]}])"
                  "\r\n"
@@ -115,7 +102,7 @@ class tst_ExchangeForms : public QObject {
 
   // A failing upload reaches the caller with the kind and the reason; the record stays.
   void failedUpload() {
-    Script("process.exit(3);");
+    folder_.Script("process.exit(3);");
     try {
       PortalExport().ExportStudent("1A", "S0001", false);
       QFAIL("no error");

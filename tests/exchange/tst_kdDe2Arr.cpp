@@ -16,7 +16,7 @@
 #include "framework/LookCbo.h"
 #include "framework/PortalExport.h"
 #include "platform/db/Connection.h"
-#include "platform/settings/SettingsStore.h"
+#include "tests/exchange/PortalFolder.h"
 #include "tests/support/MenuWindow.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/School.h"
@@ -24,30 +24,11 @@
 
 class tst_kdDe2Arr : public QObject {
   Q_OBJECT
-  QTemporaryDir folder_;
-
-  void Script(const QString& body) {
-    QFile js(folder_.filePath("upload_api.js"));
-    QVERIFY(js.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    js.write(("const fs = require('fs');\n" + body + "\n").toUtf8());
-  }
-  QString Log() {
-    QFile f(folder_.filePath("log.txt"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-  }
+  exchangetest::PortalFolder folder_;
 
  private Q_SLOTS:
-  void initTestCase() {
-    qv::settings::IniFile().WriteString("Portal", "Folder", folder_.path());
-    qv::settings::IniFile().WriteInteger("Portal", "UploadTimeout", 30);
-  }
-  void cleanupTestCase() {
-    qv::settings::IniFile().EraseSection("Portal");
-    PortalExport() = {};
-    SetTeacherPortalExport({});
-    SetAttendancePortalExport({});
-    SetTeacherPortalDeletion({});
-  }
+  void initTestCase() { folder_.Use(); }
+  void cleanupTestCase() { exchangetest::ResetPortal(); }
 
   void window() {
     qvtest::School school(qvtest::School::RecordMessages);
@@ -71,11 +52,11 @@ class tst_kdDe2Arr : public QObject {
     QCOMPARE(w->edtDataBase->text(), QDir::toNativeSeparators(QDir(upload).filePath("Subscribers.TXT")));
 
     // A subscriber with empty values is still sent.
-    Script("fs.appendFileSync('log.txt', process.argv.slice(2).join(' ') + ': ' + "
+    folder_.Script("fs.appendFileSync('log.txt', process.argv.slice(2).join(' ') + ': ' + "
            "fs.readFileSync('uploadFolder/' + process.argv[3] + '.txt', 'utf8'));");
     w->btnExport->click();
     QCOMPARE(school.msgs->Texts, QStringList{"Deletion Process Completed."});
-    QCOMPARE(Log(), QStringLiteral(R"(-- Subscribers: [{"student_id":"","school_id":"ABC1234","subscribers":[{"id":"","mobile":"","email":"","del":true}]}])"
+    QCOMPARE(folder_.Log(), QStringLiteral(R"(-- Subscribers: [{"student_id":"","school_id":"ABC1234","subscribers":[{"id":"","mobile":"","email":"","del":true}]}])"
                                    "\r\n"));
 
     // An empty class range finds no quit student.
@@ -86,7 +67,7 @@ class tst_kdDe2Arr : public QObject {
 
     // A failing upload names the kind; no completion.
     school.msgs->Texts.clear();
-    Script("process.exit(4);");
+    folder_.Script("process.exit(4);");
     w->Select(TfrmDe2Arr::Choice::Subscriber);
     w->btnExport->click();
     QCOMPARE(school.msgs->Texts.size(), 1);

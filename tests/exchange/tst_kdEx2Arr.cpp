@@ -20,7 +20,7 @@
 #include "framework/LookCbo.h"
 #include "framework/PortalExport.h"
 #include "platform/db/Connection.h"
-#include "platform/settings/SettingsStore.h"
+#include "tests/exchange/PortalFolder.h"
 #include "shell/kdMain.h"
 #include "tests/support/MenuWindow.h"
 #include "tests/support/MessageRecorder.h"
@@ -29,30 +29,11 @@
 
 class tst_kdEx2Arr : public QObject {
   Q_OBJECT
-  QTemporaryDir folder_;
-
-  void Script(const QString& body) {
-    QFile js(folder_.filePath("upload_api.js"));
-    QVERIFY(js.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    js.write(("const fs = require('fs');\n" + body + "\n").toUtf8());
-  }
-  QString Log() {
-    QFile f(folder_.filePath("log.txt"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-  }
+  exchangetest::PortalFolder folder_;
 
  private Q_SLOTS:
-  void initTestCase() {
-    qv::settings::IniFile().WriteString("Portal", "Folder", folder_.path());
-    qv::settings::IniFile().WriteInteger("Portal", "UploadTimeout", 30);
-  }
-  void cleanupTestCase() {
-    qv::settings::IniFile().EraseSection("Portal");
-    PortalExport() = {};
-    SetTeacherPortalExport({});
-    SetAttendancePortalExport({});
-    SetTeacherPortalDeletion({});
-  }
+  void initTestCase() { folder_.Use(); }
+  void cleanupTestCase() { exchangetest::ResetPortal(); }
 
   void window() {
     qvtest::School school(qvtest::School::RecordMessages);
@@ -91,16 +72,16 @@ class tst_kdEx2Arr : public QObject {
     QVERIFY(w->cboToClass->ValidateText());
 
     // A run that sends: the script sees the kind only.
-    Script("fs.appendFileSync('log.txt', process.argv.slice(2).join(' ') + '\\n');");
+    folder_.Script("fs.appendFileSync('log.txt', process.argv.slice(2).join(' ') + '\\n');");
     w->SetKind(TPortalKind::School);
     w->btnExport->click();
     QCOMPARE(school.msgs->Texts, QStringList{"Export Process Completed."});
-    QCOMPARE(Log(), QStringLiteral("-- School\n"));
+    QCOMPARE(folder_.Log(), QStringLiteral("-- School\n"));
     QVERIFY(QFile::exists(QDir(upload).filePath("School.txt")));
 
     // A failing script: the kind and the reason, and no completion.
     school.msgs->Texts.clear();
-    Script("process.exit(2);");
+    folder_.Script("process.exit(2);");
     w->btnExport->click();
     QCOMPARE(school.msgs->Texts.size(), 1);
     QVERIFY2(school.msgs->errors.value(0).contains("School") && school.msgs->errors.value(0).contains("exit status 2"),
@@ -108,7 +89,7 @@ class tst_kdEx2Arr : public QObject {
 
     // Nothing in the range: told, nothing sent.
     school.msgs->Texts.clear();
-    Script("fs.appendFileSync('log.txt', process.argv.slice(2).join(' ') + '\\n');");
+    folder_.Script("fs.appendFileSync('log.txt', process.argv.slice(2).join(' ') + '\\n');");
     w->SetKind(TPortalKind::Class);
     w->cboFromClass->Edit()->setText("5A");
     w->cboToClass->Edit()->setText("5Z");
@@ -123,7 +104,7 @@ class tst_kdEx2Arr : public QObject {
     w->cboToClass->Edit()->setText("2A");
     w->spnYear->setValue(2024);
     w->btnExport->click();
-    QCOMPARE(Log(), QStringLiteral("-- Result\n"));
+    QCOMPARE(folder_.Log(), QStringLiteral("-- Result\n"));
     QCOMPARE(school.msgs->Texts,
              QStringList{"Export Process Completed.\nNo result settings for Standard 2 ! Its classes are not sent."});
 

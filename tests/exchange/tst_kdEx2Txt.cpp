@@ -16,6 +16,7 @@
 #include "framework/LookCbo.h"
 #include "framework/PortalExport.h"
 #include "tests/support/MenuWindow.h"
+#include "tests/exchange/PortalFolder.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
@@ -23,10 +24,7 @@ class tst_kdEx2Txt : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void cleanupTestCase() {
-    PortalExport() = {};
-    SetTeacherPortalExport({});
-    SetAttendancePortalExport({});
-    SetTeacherPortalDeletion({});
+    exchangetest::ResetPortalHooks();
   }
 
   void window() {

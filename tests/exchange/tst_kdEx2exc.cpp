@@ -19,6 +19,7 @@
 #include "platform/db/Connection.h"
 #include "tests/support/MenuWindow.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/exchange/PortalFolder.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
@@ -27,10 +28,7 @@ class tst_kdEx2exc : public QObject {
 
  private Q_SLOTS:
   void cleanupTestCase() {
-    PortalExport() = {};
-    SetTeacherPortalExport({});
-    SetAttendancePortalExport({});
-    SetTeacherPortalDeletion({});
+    exchangetest::ResetPortalHooks();
   }
 
   void window() {

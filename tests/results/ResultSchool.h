@@ -7,7 +7,9 @@
 #include <QTest>
 #include <memory>
 
+#include "framework/SysMems.h"
 #include "platform/db/Connection.h"
+#include "tests/support/MenuWindow.h"
 #include "tests/support/School.h"
 
 namespace qvtest {
@@ -20,6 +22,19 @@ class ResultSchool {
   std::unique_ptr<School> school;
   DbConnection& db() { return *school->main->db; }
   void exec(const QString& sql, const QVariantList& params = {}) { db().ExecuteNonQuery(sql, params); }
+
+  // Opens the form from its menu item on a school of its own (database `file`): the item is there
+  // and gives the window titled `title`. This school's system settings are current again after.
+  void OpensFromMenu(const QString& form, const QString& file, const QString& title) {
+    School other;
+    QVERIFY2(other.Create(file), qPrintable(FbTestDb::SkipReason()));
+    MenuWindow menu(other);
+    QVERIFY(menu.Available(form));
+    QWidget* w = menu.Open(form);
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), title);
+    SysMem = school->sysMem.get();
+  }
 
   bool Create(School::Messages messages = School::LeaveMessages) {
     school = std::make_unique<School>(messages);

@@ -61,14 +61,8 @@ class tst_Result6YWindows : public QObject {
   }
   void opensFromItsMenuItem() {
     QFETCH(QString, form);
-    qvtest::School school;
-    QVERIFY2(school.Create(QStringLiteral("r6ymenu.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
-    qvtest::MenuWindow menu(school);
-    QVERIFY(menu.Available(form));
-    QWidget* w = menu.Open(form);
-    QVERIFY(w);
-    QTEST(w->windowTitle(), "title");
-    SysMem = s_.school->sysMem.get();
+    QFETCH(QString, title);
+    s_.OpensFromMenu(form, QStringLiteral("r6ymenu.fdb"), title);
   }
 
   // The base key, no type, order or "Re-Calculate"; the semester window ticks "Print not

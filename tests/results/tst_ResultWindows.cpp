@@ -83,14 +83,8 @@ class tst_ResultWindows : public QObject {
   }
   void opensFromItsMenuItem() {
     QFETCH(QString, form);
-    qvtest::School school;
-    QVERIFY2(school.Create(QStringLiteral("resmenu.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
-    qvtest::MenuWindow menu(school);
-    QVERIFY(menu.Available(form));
-    QWidget* w = menu.Open(form);
-    QVERIFY(w);
-    QTEST(w->windowTitle(), "title");
-    SysMem = s_.school->sysMem.get();
+    QFETCH(QString, title);
+    s_.OpensFromMenu(form, QStringLiteral("resmenu.fdb"), title);
   }
 
   // The first class of standard 1 in both class boxes; the layout and report keys follow the

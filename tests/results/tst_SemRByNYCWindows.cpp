@@ -66,14 +66,8 @@ class tst_SemRByNYCWindows : public QObject {
   void cleanup() { msgs_.reset(); }
 
   void opensFromItsMenuItem() {
-    qvtest::School school;
-    QVERIFY2(school.Create(QStringLiteral("nycmenu.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
-    qvtest::MenuWindow menu(school);
-    QVERIFY(menu.Available("repSemRByNYC"));
-    QWidget* w = menu.Open("repSemRByNYC");
-    QVERIFY(w);
-    QCOMPARE(w->windowTitle(), "Semester Result Sheet (Next Year Class)");
-    SysMem = s_.school->sysMem.get();
+    s_.OpensFromMenu(QStringLiteral("repSemRByNYC"), QStringLiteral("nycmenu.fdb"),
+                     QStringLiteral("Semester Result Sheet (Next Year Class)"));
   }
 
   void keysAndCriteria() {

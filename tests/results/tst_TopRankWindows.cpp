@@ -72,14 +72,8 @@ class tst_TopRankWindows : public QObject {
   }
   void opensFromItsMenuItem() {
     QFETCH(QString, form);
-    qvtest::School school;
-    QVERIFY2(school.Create(QStringLiteral("topmenu.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
-    qvtest::MenuWindow menu(school);
-    QVERIFY(menu.Available(form));
-    QWidget* w = menu.Open(form);
-    QVERIFY(w);
-    QTEST(w->windowTitle(), "title");
-    SysMem = s_.school->sysMem.get();
+    QFETCH(QString, title);
+    s_.OpensFromMenu(form, QStringLiteral("topmenu.fdb"), title);
   }
 
   // The key and the factory layout follow the type; the criteria defaults.

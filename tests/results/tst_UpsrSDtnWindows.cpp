@@ -63,14 +63,8 @@ class tst_UpsrSDtnWindows : public QObject {
   }
   void opensFromItsMenuItem() {
     QFETCH(QString, form);
-    qvtest::School school;
-    QVERIFY2(school.Create(QStringLiteral("upsrsmenu.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
-    qvtest::MenuWindow menu(school);
-    QVERIFY(menu.Available(form));
-    QWidget* w = menu.Open(form);
-    QVERIFY(w);
-    QTEST(w->windowTitle(), "title");
-    SysMem = s_.school->sysMem.get();
+    QFETCH(QString, title);
+    s_.OpensFromMenu(form, QStringLiteral("upsrsmenu.fdb"), title);
   }
 
   // The key is the type's text; the minimums only for the distinction types, the paper only for
