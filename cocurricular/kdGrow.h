@@ -5,12 +5,12 @@
 // his form classes first, then those where he is health teacher; entering the figures needs the
 // "HEALTH" right of the class. Entering the grid lists the class's current students not yet on
 // the sheet. Print opens the "Height and Weight Listing" ("repSHWLs").
-#include "framework/BatchDocFrm.h"
+#include "cocurricular/HealthSheet.h"
 
 class TdmMain;
 class TdmGrow;
 
-class TfrmGrow : public TfrmBatchDoc {
+class TfrmGrow : public TfrmHealthSheet {
   Q_OBJECT
  public:
   explicit TfrmGrow(TdmMain& main, QWidget* owner = nullptr);
@@ -19,12 +19,7 @@ class TfrmGrow : public TfrmBatchDoc {
   TdmGrow* dm = nullptr;
 
   void SetupDetailGrid() override;
-  void sBtnPrintClick();
 
  protected:
   void CreateDataModule() override;
-  bool EntryRefused() override;
-
- private:
-  TdmMain& main_;
 };

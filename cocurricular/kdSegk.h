@@ -5,12 +5,12 @@
 // those where he is health or subject teacher; entering the scores needs the "HEALTH" right of
 // the class. Entering the grid lists the class's current students not yet on the sheet. Print
 // shows the SEGAK score report ("repSegkSLs"); disabled while that window is not registered.
-#include "framework/BatchDocFrm.h"
+#include "cocurricular/HealthSheet.h"
 
 class TdmMain;
 class TdmSegk;
 
-class TfrmSegk : public TfrmBatchDoc {
+class TfrmSegk : public TfrmHealthSheet {
   Q_OBJECT
  public:
   explicit TfrmSegk(TdmMain& main, QWidget* owner = nullptr);
@@ -19,13 +19,7 @@ class TfrmSegk : public TfrmBatchDoc {
   TdmSegk* dm = nullptr;
 
   void SetupDetailGrid() override;
-  void sBtnPrintClick();
 
  protected:
   void CreateDataModule() override;
-  bool EntryRefused() override;
-  void SetEditMode(bool editing, DataSetState state) override;
-
- private:
-  TdmMain& main_;
 };
