@@ -6,9 +6,7 @@
 #include <cmath>
 
 #include "framework/General.h"
-#include "framework/StdSettings.h"
-#include "framework/YearMarks.h"
-#include "framework/kvMarkFuc.h"
+#include "headcount/HCRepSource.h"
 #include "headcount/HCountCalc.h"
 #include "platform/core/Errors.h"
 #include "platform/data/Dataset.h"
@@ -81,12 +79,8 @@ void THCSubjGData::Build(DbConnection& db, const THCountCriteria& c) {
 }
 
 void THCSubjGData::fill(DbConnection& db, const THCountCriteria& c) {
-  const QMap<QString, THeadCountDef> hcDefs = THeadCountDef::LoadAll(db);
-  const QMap<QString, TStandardSettings> settings = TStandardSettings::LoadAll(db);
+  THCRepSource src(db, c.Year, c.FromClass, c.ToClass);
   const bool byStandard = c.Order == QLatin1String("Standard");
-  MemDataset marks;
-  LoadYearMarksOfClasses(marks, db, c.Year, c.FromClass, c.ToClass);
-  const TYearMarkIndex index(marks);
 
   TransactionGuard tx(db);
   db.ExecuteNonQuery(QStringLiteral("DELETE FROM StuHeadC WHERE Standard >= ? AND Standard <= ?"),
@@ -95,22 +89,18 @@ void THCSubjGData::fill(DbConnection& db, const THCountCriteria& c) {
       QStringLiteral("INSERT INTO StuHeadC (StuID, Subject, Standard, Class, TOV, TOVGrd) VALUES (?, ?, ?, ?, ?, ?)");
   QSet<QString> inserted;  // student TAB subject
 
-  const auto usable = [&](const QString& standard) {
-    const bool ok = hcDefs.value(standard).Found && settings.value(standard).HasResultDef;
-    if (!ok && !missing_.contains(standard)) missing_ << standard;
-    return ok;
-  };
   // The place of the paper the subject maps to in the advance order; -1 when none.
   const auto paperPlace = [&](const QString& standard, const QString& subject) {
-    const THeadCountDef& def = hcDefs[standard];
-    const THCPaperDef* p = FirstPaper(def, subject, hcorder::Advance);
+    const THCPaperDef* p = FirstPaper(src.HeadCount(standard), subject, hcorder::Advance);
     return p ? int(hcorder::Advance.indexOf(p->Paper)) : -1;
+  };
+  const auto grade = [&](const QString& standard, double value) {
+    return value >= 0 ? src.Grade(standard, value) : QStringLiteral("-");
   };
   // One line: positions (or appends) its row and counts it; tov below 0 has no starting grade.
   const auto countLine = [&](const QString& standard, const QString& cls, const QString& subject, int place,
                              const QString& desc, const QString& cdesc, int year, const QString& stuID, double tov,
                              double etr) {
-    const TStandardSettings& st = settings[standard];
     const QString classKey = byStandard ? QStringLiteral("-") : cls;
     const QString code = HCPaperCode(place);
     Dataset& d = *tblTestD;
@@ -126,30 +116,23 @@ void THCSubjGData::fill(DbConnection& db, const THCountCriteria& c) {
       d.FieldByName(QStringLiteral("TestYear")).SetValue(year);
       d.FieldByName(QStringLiteral("TotStu")).SetValue(0);
     }
-    QString tovGrade = QStringLiteral("-");
-    if (tov >= 0) {
-      tovGrade = GradeFromTable(st.Grades, tov);
-      if (!inserted.contains(Key(stuID, subject))) {
-        inserted.insert(Key(stuID, subject));
-        db.ExecuteNonQuery(insertSQL, {stuID, subject, standard, cls, tov, tovGrade.left(1)});
-      }
+    const QString tovGrade = grade(standard, tov);
+    if (tov >= 0 && !inserted.contains(Key(stuID, subject))) {
+      inserted.insert(Key(stuID, subject));
+      db.ExecuteNonQuery(insertSQL, {stuID, subject, standard, cls, tov, tovGrade.left(1)});
     }
-    const QString etrGrade = etr >= 0 ? GradeFromTable(st.Grades, etr) : QStringLiteral("-");
+    const QString etrGrade = grade(standard, etr);
+    const QString& passGrades = src.Settings(standard).PassGrd;
     Increment(d, QStringLiteral("TotStu"));
-    for (const auto& [fam, grade] : {std::pair{QStringLiteral("TOV"), tovGrade}, std::pair{QStringLiteral("ETR"), etrGrade}}) {
+    for (const auto& [fam, g1] : {std::pair{QStringLiteral("TOV"), tovGrade}, std::pair{QStringLiteral("ETR"), etrGrade}}) {
       for (const char* g : kGrades)
-        if (grade == QLatin1String(g)) Increment(d, fam + QStringLiteral("G") + QLatin1String(g));
-      if (IsPass(grade, st.PassGrd)) Increment(d, fam + QStringLiteral("Pass"));
+        if (g1 == QLatin1String(g)) Increment(d, fam + QStringLiteral("G") + QLatin1String(g));
+      if (IsPass(g1, passGrades)) Increment(d, fam + QStringLiteral("Pass"));
     }
     d.Post();
   };
 
   // ---- 1. The stored sheets.
-  QSet<QString> sheets;  // class TAB subject of the year
-  {
-    QSqlQuery q = db.Execute(QStringLiteral("SELECT Class, Subject FROM HeadCnt WHERE TestYear = ?"), {c.Year});
-    while (q.next()) sheets.insert(Key(q.value(0).toString().trimmed(), q.value(1).toString().trimmed()));
-  }
   struct TSheet {
     QString Class, Subject, Desc, CDesc;
   };
@@ -164,7 +147,7 @@ void THCSubjGData::fill(DbConnection& db, const THCountCriteria& c) {
   }
   for (const TSheet& sh : stored) {
     const QString standard = sh.Class.left(1);
-    if (!usable(standard)) continue;
+    if (!src.Usable(standard)) continue;
     const int place = paperPlace(standard, sh.Subject);
     if (place < 0) continue;
     QSqlQuery q = db.Execute(QStringLiteral("SELECT StuID, TOV, ETR, TestYear FROM HeadCntD WHERE Class = ? AND Subject = ? AND "
@@ -179,40 +162,24 @@ void THCSubjGData::fill(DbConnection& db, const THCountCriteria& c) {
   }
 
   // ---- 2. The classes without a sheet, computed from the marks.
-  QList<QPair<QString, QString>> students;  // class, student; class and seat order
-  {
-    QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, Class FROM Student WHERE Class >= ? AND Class <= ? AND QDate IS NULL AND "
-                                            "GYear = 0 ORDER BY Class, SeqNo"),
-                             {c.FromClass, c.ToClass});
-    while (q.next()) students.append({q.value(1).toString().trimmed(), q.value(0).toString().trimmed()});
-  }
+  const QList<THCRepStudent> students = src.Students(c.FromClass, c.ToClass);
   QSqlQuery subj = db.Execute(QStringLiteral("SELECT Code, Description, CDesc FROM Subject WHERE Code >= ? AND Code <= ? AND "
                                              "UPSRSub = 1 ORDER BY Code"),
                               {c.FromSubject, c.ToSubject});
   while (subj.next()) {
     const QString subject = subj.value(0).toString().trimmed();
-    for (const auto& [cls, stuID] : students) {
-      if (sheets.contains(Key(cls, subject))) continue;
-      const QString standard = cls.left(1);
-      if (!usable(standard)) continue;
+    for (const THCRepStudent& s : students) {
+      if (src.HasSheet(s.Class, subject)) continue;
+      const QString standard = s.Standard();
+      if (!src.Usable(standard)) continue;
       const int place = paperPlace(standard, subject);
       if (place < 0) continue;
-      const THeadCountDef& hc = hcDefs[standard];
-      const TStandardSettings& st = settings[standard];
-      THCMarkInput in;
-      in.Def = &st;
-      in.Marks = index.Of(stuID, subject).Marks;
-      in.TestPercents = st.TestPercents();
-      in.Subject = subject;
-      in.Stored = [&db, code = stuID, subject](const QString& column, int year) {
-        return LookupStoredMark(db, code, subject, column, year);
-      };
-      const double tov = HCStartingMark(hc, in).value_or(-1);
-      const int rate = hc.Papers.value(hcorder::Advance[place]).Rate;
-      const double etr = HCTarget(tov, HCIncrease(tov, rate));
-      countLine(standard, cls, subject, place, subj.value(1).toString(), subj.value(2).toString(), c.Year, stuID, tov, etr);
+      const double tov = src.ComputedTov(standard, s.Code, subject);
+      const double etr = THCRepSource::ComputedEtr(tov, src.HeadCount(standard).Papers.value(hcorder::Advance[place]).Rate);
+      countLine(standard, s.Class, subject, place, subj.value(1).toString(), subj.value(2).toString(), c.Year, s.Code, tov, etr);
     }
   }
+  missing_ = src.Missing();
 
   // ---- 3. Percentages and points; by standard, the starting-grade rates into the settings.
   Dataset& d = *tblTestD;
