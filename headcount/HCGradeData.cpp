@@ -198,20 +198,13 @@ void THCGradeData::fill(DbConnection& db, const THCountCriteria& c) {
   }
 
   // ---- 2. The classes without a sheet, computed from the marks.
-  const QList<THCRepStudent> students = src.Students(c.FromClass, c.ToClass);
-  QSqlQuery subj = db.Execute(QStringLiteral("SELECT Code FROM Subject WHERE Code >= ? AND Code <= ? AND UPSRSub = 1 ORDER BY Code"),
-                              {c.FromSubject, c.ToSubject});
-  while (subj.next()) {
-    const QString subject = subj.value(0).toString().trimmed();
-    for (const THCRepStudent& s : students) {
-      if (src.HasSheet(s.Class, subject) || !src.Usable(s.Standard())) continue;
-      const double tov = src.ComputedTov(s.Standard(), s.Code, subject);
-      const THCPaperDef* paper = FirstPaper(src.HeadCount(s.Standard()), subject, hcorder::Listing);
-      TGradeLine& l = lines[GradeKey(s.Standard(), s.Class, s.SeqNo)];
-      if (l.StuID.isEmpty()) l = {s.Standard(), s.Class, s.Code, s.Name, s.CName, s.Sex, s.ResultGrp, c.Year, s.SeqNo, {}, {}};
-      count(l, tov, THCRepSource::ComputedEtr(tov, paper ? paper->Rate : 0));
-    }
-  }
+  src.ForEachUnsheeted(c.FromClass, c.ToClass, c.FromSubject, c.ToSubject, [&](const THCRepStudent& s, const THCRepSubject& subj) {
+    const double tov = src.ComputedTov(s.Standard(), s.Code, subj.Code);
+    const THCPaperDef* paper = FirstPaper(src.HeadCount(s.Standard()), subj.Code, hcorder::Listing);
+    TGradeLine& l = lines[GradeKey(s.Standard(), s.Class, s.SeqNo)];
+    if (l.StuID.isEmpty()) l = {s.Standard(), s.Class, s.Code, s.Name, s.CName, s.Sex, s.ResultGrp, c.Year, s.SeqNo, {}, {}};
+    count(l, tov, THCRepSource::ComputedEtr(tov, paper ? paper->Rate : 0));
+  });
   missing_ = src.Missing();
 
   // ---- 3. The lines, their classes into the summary.

@@ -130,6 +130,33 @@ QList<THCRepStudent> THCRepSource::Students(const QString& fromClass, const QStr
   return out;
 }
 
+QList<THCRepSheet> THCRepSource::Sheets(const QString& fromClass, const QString& toClass, const QString& fromSubject,
+                                        const QString& toSubject) const {
+  QList<THCRepSheet> out;
+  QSqlQuery q = db_.Execute(QStringLiteral("SELECT m.Class, m.Subject, m.TestYear, s.Description, s.CDesc FROM HeadCnt m, Subject s "
+                                           "WHERE m.Subject = s.Code AND m.Class >= ? AND m.Class <= ? AND m.Subject >= ? AND "
+                                           "m.Subject <= ? AND m.TestYear = ? ORDER BY m.Class, m.Subject, m.TestYear"),
+                            {fromClass, toClass, fromSubject, toSubject, year_});
+  while (q.next())
+    out.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(3).toString(), q.value(4).toString(),
+                q.value(2).toInt()});
+  return out;
+}
+
+void THCRepSource::ForEachUnsheeted(const QString& fromClass, const QString& toClass, const QString& fromSubject,
+                                    const QString& toSubject,
+                                    const std::function<void(const THCRepStudent&, const THCRepSubject&)>& line) {
+  const QList<THCRepStudent> students = Students(fromClass, toClass);
+  QSqlQuery q = db_.Execute(QStringLiteral("SELECT Code, Description, CDesc FROM Subject WHERE Code >= ? AND Code <= ? AND "
+                                           "UPSRSub = 1 ORDER BY Code"),
+                            {fromSubject, toSubject});
+  while (q.next()) {
+    const THCRepSubject subject{q.value(0).toString().trimmed(), q.value(1).toString(), q.value(2).toString()};
+    for (const THCRepStudent& s : students)
+      if (!HasSheet(s.Class, subject.Code) && Usable(s.Standard())) line(s, subject);
+  }
+}
+
 QString THCRepSource::SubjectTeacher(const QString& cls, const QString& subject) const {
   return subjectTeachers_.value(Key(cls, subject));
 }

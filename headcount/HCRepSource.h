@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "framework/StdSettings.h"
@@ -29,6 +30,15 @@ struct THCRepStudent {
   QString Standard() const { return Class.left(1); }
   // "L" for "M", else "P".
   QString SexText() const;
+};
+
+struct THCRepSubject {
+  QString Code, Desc, CDesc;
+};
+
+struct THCRepSheet {
+  QString Class, Subject, Desc, CDesc;  // the subject's descriptions
+  int Year = 0;
 };
 
 struct THCRepNames {
@@ -65,6 +75,14 @@ class THCRepSource {
   // The current students of the class range (and of the code range when given), class and seat.
   QList<THCRepStudent> Students(const QString& fromClass, const QString& toClass, const QString& fromCode = {},
                                 const QString& toCode = {}) const;
+  // The sheets of the year for the class and subject ranges, in class and subject order.
+  QList<THCRepSheet> Sheets(const QString& fromClass, const QString& toClass, const QString& fromSubject,
+                            const QString& toSubject) const;
+  // Each current student of the class range with each UPSR subject of the subject range (code
+  // order, then class and seat order) his class has no sheet for, skipping the standards that are
+  // not usable.
+  void ForEachUnsheeted(const QString& fromClass, const QString& toClass, const QString& fromSubject, const QString& toSubject,
+                        const std::function<void(const THCRepStudent&, const THCRepSubject&)>& line);
   // A student as the query of a sheet's line reads him (columns Name, CName, Sex, ResultGrp and
   // the UPSR papers' columns).
   static THCRepStudent StudentOf(const QSqlQuery& q);

@@ -1,6 +1,5 @@
 #include "HCSubjGData.h"
 
-#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <cmath>
@@ -133,19 +132,7 @@ void THCSubjGData::fill(DbConnection& db, const THCountCriteria& c) {
   };
 
   // ---- 1. The stored sheets.
-  struct TSheet {
-    QString Class, Subject, Desc, CDesc;
-  };
-  QList<TSheet> stored;
-  {
-    QSqlQuery q = db.Execute(QStringLiteral("SELECT m.Class, m.Subject, s.Description, s.CDesc FROM HeadCnt m, Subject s "
-                                            "WHERE m.Subject = s.Code AND m.Class >= ? AND m.Class <= ? AND m.Subject >= ? AND "
-                                            "m.Subject <= ? AND m.TestYear = ? ORDER BY m.Class, m.Subject"),
-                             {c.FromClass, c.ToClass, c.FromSubject, c.ToSubject, c.Year});
-    while (q.next())
-      stored.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString(), q.value(3).toString()});
-  }
-  for (const TSheet& sh : stored) {
+  for (const THCRepSheet& sh : src.Sheets(c.FromClass, c.ToClass, c.FromSubject, c.ToSubject)) {
     const QString standard = sh.Class.left(1);
     if (!src.Usable(standard)) continue;
     const int place = paperPlace(standard, sh.Subject);
@@ -162,23 +149,14 @@ void THCSubjGData::fill(DbConnection& db, const THCountCriteria& c) {
   }
 
   // ---- 2. The classes without a sheet, computed from the marks.
-  const QList<THCRepStudent> students = src.Students(c.FromClass, c.ToClass);
-  QSqlQuery subj = db.Execute(QStringLiteral("SELECT Code, Description, CDesc FROM Subject WHERE Code >= ? AND Code <= ? AND "
-                                             "UPSRSub = 1 ORDER BY Code"),
-                              {c.FromSubject, c.ToSubject});
-  while (subj.next()) {
-    const QString subject = subj.value(0).toString().trimmed();
-    for (const THCRepStudent& s : students) {
-      if (src.HasSheet(s.Class, subject)) continue;
-      const QString standard = s.Standard();
-      if (!src.Usable(standard)) continue;
-      const int place = paperPlace(standard, subject);
-      if (place < 0) continue;
-      const double tov = src.ComputedTov(standard, s.Code, subject);
-      const double etr = THCRepSource::ComputedEtr(tov, src.HeadCount(standard).Papers.value(hcorder::Advance[place]).Rate);
-      countLine(standard, s.Class, subject, place, subj.value(1).toString(), subj.value(2).toString(), c.Year, s.Code, tov, etr);
-    }
-  }
+  src.ForEachUnsheeted(c.FromClass, c.ToClass, c.FromSubject, c.ToSubject, [&](const THCRepStudent& s, const THCRepSubject& subj) {
+    const QString standard = s.Standard();
+    const int place = paperPlace(standard, subj.Code);
+    if (place < 0) return;
+    const double tov = src.ComputedTov(standard, s.Code, subj.Code);
+    const double etr = THCRepSource::ComputedEtr(tov, src.HeadCount(standard).Papers.value(hcorder::Advance[place]).Rate);
+    countLine(standard, s.Class, subj.Code, place, subj.Desc, subj.CDesc, c.Year, s.Code, tov, etr);
+  });
   missing_ = src.Missing();
 
   // ---- 3. Percentages and points; by standard, the starting-grade rates into the settings.

@@ -150,25 +150,11 @@ void THCountLsData::fill(DbConnection& db, const THCountCriteria& c) {
   };
 
   // ---- 1. The stored sheets.
-  struct TSheet {
-    QString Class, Subject, Desc, CDesc;
-    int Year = 0;
-  };
-  QList<TSheet> stored;
-  {
-    QSqlQuery q = db.Execute(QStringLiteral("SELECT m.Class, m.Subject, m.TestYear, s.Description, s.CDesc FROM HeadCnt m, Subject s "
-                                            "WHERE m.Subject = s.Code AND m.Class >= ? AND m.Class <= ? AND m.Subject >= ? AND "
-                                            "m.Subject <= ? AND m.TestYear = ? ORDER BY m.Class, m.Subject, m.TestYear"),
-                             {c.FromClass, c.ToClass, c.FromSubject, c.ToSubject, c.Year});
-    while (q.next())
-      stored.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(3).toString(), q.value(4).toString(),
-                     q.value(2).toInt()});
-  }
   const QString detailSQL = QStringLiteral("SELECT m.ItemNo, m.StuID, m.TOV, m.ETR, m.Increase, s.Name, s.CName, s.Sex, s.ResultGrp, ") +
                             THCRepSource::UpsrColumns() +
                             QStringLiteral(" FROM HeadCntD m LEFT JOIN Student s ON m.StuID = s.Code "
                                            "WHERE m.Class = ? AND m.Subject = ? AND m.TestYear = ? ORDER BY m.ItemNo");
-  for (const TSheet& sh : stored) {
+  for (const THCRepSheet& sh : src.Sheets(c.FromClass, c.ToClass, c.FromSubject, c.ToSubject)) {
     const QString standard = sh.Class.left(1);
     if (!src.Usable(standard)) continue;
     masterRow(standard, sh.Subject, sh.Desc, sh.CDesc, sh.Year);
@@ -183,22 +169,13 @@ void THCountLsData::fill(DbConnection& db, const THCountCriteria& c) {
   }
 
   // ---- 2. The classes without a sheet, computed from the marks.
-  const QList<THCRepStudent> students = src.Students(c.FromClass, c.ToClass);
-  QSqlQuery subj = db.Execute(QStringLiteral("SELECT Code, Description, CDesc FROM Subject WHERE Code >= ? AND Code <= ? AND "
-                                             "UPSRSub = 1 ORDER BY Code"),
-                              {c.FromSubject, c.ToSubject});
-  while (subj.next()) {
-    const QString subject = subj.value(0).toString().trimmed();
-    for (const THCRepStudent& s : students) {
-      if (src.HasSheet(s.Class, subject)) continue;
-      const QString standard = s.Standard();
-      if (!src.Usable(standard)) continue;
-      masterRow(standard, subject, subj.value(1).toString(), subj.value(2).toString(), c.Year);
-      const double tov = src.ComputedTov(standard, s.Code, subject);
-      const THCPaperDef* paper = FirstPaper(src.HeadCount(standard), subject, hcorder::Sheet);
-      const int increase = paper ? HCIncrease(tov, paper->Rate) : 0;
-      addLine(standard, s.Class, subject, s, tov, HCTarget(tov, increase), increase);
-    }
-  }
+  src.ForEachUnsheeted(c.FromClass, c.ToClass, c.FromSubject, c.ToSubject, [&](const THCRepStudent& s, const THCRepSubject& subj) {
+    const QString standard = s.Standard();
+    masterRow(standard, subj.Code, subj.Desc, subj.CDesc, c.Year);
+    const double tov = src.ComputedTov(standard, s.Code, subj.Code);
+    const THCPaperDef* paper = FirstPaper(src.HeadCount(standard), subj.Code, hcorder::Sheet);
+    const int increase = paper ? HCIncrease(tov, paper->Rate) : 0;
+    addLine(standard, s.Class, subj.Code, s, tov, HCTarget(tov, increase), increase);
+  });
   missing_ = src.Missing();
 }
