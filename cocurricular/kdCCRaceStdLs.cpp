@@ -31,13 +31,7 @@ TrepCCRaceStdLs::TrepCCRaceStdLs(TdmMain& main, QWidget* owner) : TrepRbRep(owne
   rngGroup = new TCodeRange(QStringLiteral("Co-Curriculum"), gbCriteria, 6, QStringLiteral("cboFromClass"),
                             QStringLiteral("cboToClass"));
   if (main.db && main.db->Connected())
-    qv::widgets::Guarded([&] {
-      QStringList codes;
-      QSqlQuery q = main.db->Execute(QStringLiteral("SELECT Code FROM ExClass ORDER BY Code"));
-      while (q.next()) codes << q.value(0).toString();
-      rngGroup->SetCodes(codes);
-      rngGroup->Reset();
-    });
+    qv::widgets::Guarded([&] { rngGroup->LoadCodes(*main.db, QStringLiteral("SELECT Code FROM ExClass ORDER BY Code")); });
   cboType = new QComboBox(gbCriteria);
   cboType->setObjectName(QStringLiteral("cboType"));
   const std::pair<const char*, const char*> types[] = {{"Uniform", "U"}, {"Club", "C"}, {"Sport", "S"}};

@@ -23,11 +23,7 @@ TrepCcGrade::TrepCcGrade(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main
   rngClass = new TCodeRange(QStringLiteral("Class"), gbCriteria, 2, QStringLiteral("cboFromClass"), QStringLiteral("cboToClass"));
   if (main.db && main.db->Connected())
     qv::widgets::Guarded([&] {
-      QStringList codes;
-      QSqlQuery q = main.db->Execute(QStringLiteral("SELECT Code FROM Class WHERE Code >= '1A' AND Code <= '6Z' ORDER BY Code"));
-      while (q.next()) codes << q.value(0).toString();
-      rngClass->SetCodes(codes);
-      rngClass->Reset();
+      rngClass->LoadCodes(*main.db, QStringLiteral("SELECT Code FROM Class WHERE Code >= '1A' AND Code <= '6Z' ORDER BY Code"));
     });
   rngClass->SetExistsCheck(QStringLiteral("Code"), [this](const QString& code) {
     return main_.db && main_.db->Scalar(QStringLiteral("SELECT COUNT(*) FROM Class WHERE Code = ?"), {code}).toInt() > 0;

@@ -59,12 +59,7 @@ TrepSHWLs::TrepSHWLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(ma
   if (DbConnection* db = main_.db; db && db->Connected()) {
     qv::widgets::Guarded([&] {
       main_.OpenOrRefresh({main_.tblSysCnf, main_.tblClass});
-      QStringList codes;
-      QSqlQuery q = db->Execute(QStringLiteral("SELECT Code FROM Class ORDER BY Code"));
-      while (q.next()) codes << q.value(0).toString();
-      rngClass->SetCodes(codes);
-      const QVariantList mm = GetMinMaxKey(*db, QStringLiteral("Class"), QStringLiteral("Code"), QString());
-      rngClass->SetRange(mm.value(0).toString(), mm.value(1).toString());
+      rngClass->LoadCodes(*db, QStringLiteral("SELECT Code FROM Class ORDER BY Code"));
     });
   }
 }

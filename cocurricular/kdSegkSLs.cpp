@@ -62,18 +62,8 @@ TrepSegkSLs::TrepSegkSLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main
   if (DbConnection* db = main_.db; db && db->Connected()) {
     qv::widgets::Guarded([&] {
       main_.OpenOrRefresh({main_.tblSysCnf, main_.tblClass});
-      auto codes = [db](const QString& sql) {
-        QStringList out;
-        QSqlQuery q = db->Execute(sql);
-        while (q.next()) out << q.value(0).toString();
-        return out;
-      };
-      rngClass->SetCodes(codes(QStringLiteral("SELECT Code FROM Class ORDER BY Code")));
-      const QVariantList cls = GetMinMaxKey(*db, QStringLiteral("Class"), QStringLiteral("Code"), QString());
-      rngClass->SetRange(cls.value(0).toString(), cls.value(1).toString());
-      rngCode->SetCodes(codes(QStringLiteral("SELECT Code FROM Student WHERE GYear=0 ORDER BY Code")));
-      const QVariantList stu = GetMinMaxKey(*db, QStringLiteral("Student"), QStringLiteral("Code"), QStringLiteral("GYear=0"));
-      rngCode->SetRange(stu.value(0).toString(), stu.value(1).toString());
+      rngClass->LoadCodes(*db, QStringLiteral("SELECT Code FROM Class ORDER BY Code"));
+      rngCode->LoadCodes(*db, QStringLiteral("SELECT Code FROM Student WHERE GYear=0 ORDER BY Code"));
     });
   }
 }

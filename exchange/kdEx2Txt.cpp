@@ -62,12 +62,7 @@ TfrmEx2Txt::TfrmEx2Txt(TdmMain& main, QWidget* owner)
   rngClass = new TCodeRange(QStringLiteral("Class"), gb, 2, QStringLiteral("cboFromClass"), QStringLiteral("cboToClass"));
   rngClass->SetExistsCheck(QStringLiteral("Code"));
   if (main_.db && main_.db->Connected())
-    qv::widgets::Guarded([this] {
-      QStringList codes;
-      QSqlQuery q = main_.db->Execute(QStringLiteral("SELECT Code FROM Class ORDER BY Code"));
-      while (q.next()) codes << q.value(0).toString();
-      rngClass->SetCodes(codes);
-    });
+    qv::widgets::Guarded([this] { rngClass->LoadCodes(*main_.db, QStringLiteral("SELECT Code FROM Class ORDER BY Code")); });
   chkMultiSel = new QCheckBox(QStringLiteral("Multi Selection"), gb);
   chkMultiSel->setObjectName(QStringLiteral("chkMultiSel"));
   cboFromCode = new QLineEdit(gb);

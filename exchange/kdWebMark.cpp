@@ -79,12 +79,7 @@ void TfrmWebMark::openRemote() {
     remote_ = std::make_unique<TRemoteResultsDb>(TRemoteResultsSettings::ReadAsking(this), code);
     if (DbConnection* db = main_.db; db && db->Connected()) {
       main_.OpenOrRefresh({main_.tblClass});
-      QStringList codes;
-      QSqlQuery q = db->Execute(QStringLiteral("SELECT Code FROM Class ORDER BY Code"));
-      while (q.next()) codes << q.value(0).toString();
-      rngClass->SetCodes(codes);
-      const QVariantList mm = GetMinMaxKey(*db, QStringLiteral("Class"), QStringLiteral("Code"), QString());
-      rngClass->SetRange(mm.value(0).toString(), mm.value(1).toString());
+      rngClass->LoadCodes(*db, QStringLiteral("SELECT Code FROM Class ORDER BY Code"));
     }
     const QDate work = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
     spnYear->setValue(work.year());

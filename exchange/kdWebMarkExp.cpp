@@ -102,12 +102,7 @@ void TfrmWebMarkExp::openRemote() {
     remote_ = std::make_unique<TRemoteResultsDb>(TRemoteResultsSettings::ReadAsking(this), code);
     if (DbConnection* db = main_.db; db && db->Connected()) {
       main_.OpenOrRefresh({main_.tblClass});
-      QStringList codes;
-      QSqlQuery q = db->Execute(QStringLiteral("SELECT Code FROM Class ORDER BY Code"));
-      while (q.next()) codes << q.value(0).toString();
-      rngClass->SetCodes(codes);
-      const QVariantList mm = GetMinMaxKey(*db, QStringLiteral("Class"), QStringLiteral("Code"), QString());
-      rngClass->SetRange(mm.value(0).toString(), mm.value(1).toString());
+      rngClass->LoadCodes(*db, QStringLiteral("SELECT Code FROM Class ORDER BY Code"));
     }
     remote_->Connect();
     for (QPushButton* b : {btnExport, btnErase}) b->setEnabled(true);

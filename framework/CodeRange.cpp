@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 
 #include "platform/widgets/MsgDlg.h"
 #include "General.h"
@@ -27,6 +28,13 @@ TCodeRange::TCodeRange(const QString& caption, QWidget* parent, int maxLength, c
     connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, box] {
       if (checkExists_) CheckExists(box);
     });
+}
+
+void TCodeRange::LoadCodes(DbConnection& db, const QString& sql, const QVariantList& params) {
+  QStringList codes;
+  QSqlQuery q = db.Execute(sql, params);
+  while (q.next()) codes << q.value(0).toString();
+  SetCodes(codes);
 }
 
 void TCodeRange::SetCodes(const QStringList& codes) {

@@ -42,6 +42,8 @@ class TCodeRange : public QWidget {
   QString To() const { return to_->Code(); }
   // The codes offered in both boxes; the range becomes the first to the last of them.
   void SetCodes(const QStringList& codes);
+  // SetCodes with the first column of a query ("SELECT Code FROM Class ORDER BY Code").
+  void LoadCodes(DbConnection& db, const QString& sql, const QVariantList& params = {});
   QStringList Codes() const { return codes_; }
   void SetRange(const QString& from, const QString& to);
   // Both boxes emptied (multi selection) or restored to the whole list.
