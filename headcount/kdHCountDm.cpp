@@ -4,8 +4,8 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 
+#include "framework/ClassSheet.h"
 #include "framework/StdSettings.h"
-#include "framework/SysSettings.h"
 #include "framework/YearMarks.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvMarkFuc.h"
@@ -142,34 +142,18 @@ TdmHCount::TdmHCount(TdmMain& main, std::shared_ptr<TGenState> state, QObject* o
     : TdmBatchDoc(Definition(state), main.db, owner), state_(std::move(state)) {
   setObjectName(QStringLiteral("dmHCount"));
   Session = main.Session;
-  sqlSubj = new SqlQuery(this);
-  sqlSubj->setObjectName(QStringLiteral("sqlSubj"));
-  sqlSubj->SetConnection(main.db);
-  sqlSubj->SetSQL(QString::fromLatin1(kSubjSQL));
+  sqlSubj = SheetQuery(*this, "sqlSubj", kSubjSQL);
   dsSubj = new DataSource(sqlSubj, this);
-  sqlSubject = new SqlQuery(this);
-  sqlSubject->setObjectName(QStringLiteral("sqlSubject"));
-  sqlSubject->SetConnection(main.db);
-  sqlSubject->SetSQL(QString::fromLatin1(kSubjectSQL));
+  sqlSubject = SheetQuery(*this, "sqlSubject", kSubjectSQL);
   dsSubject = new DataSource(sqlSubject, this);
   OpenDocumentList();
 }
 
 TdmHCount::~TdmHCount() = default;
 
-void TdmHCount::OpenDocumentList() {
-  const bool limited = !Session.Privileged() && TSysSettings::Read(*Connection()).SecuChk == 1;
-  if (limited) SetListSQL(QString::fromLatin1(kTeacherListSQL), {Session.UserCode, Session.UserCode});
-  else SetListSQL(QString::fromLatin1(kListSQL));
-  RetrieveDocument();
-}
+void TdmHCount::OpenDocumentList() { OpenSheetList(*this, kListSQL, kTeacherListSQL); }
 
-void TdmHCount::OpenTeacherSubjects(const QString& classCode) {
-  sqlSubj->Close();
-  sqlSubj->SetParam(QStringLiteral("sClass"), classCode);
-  sqlSubj->SetParam(QStringLiteral("sTchID"), Session.UserCode);
-  sqlSubj->Open();
-}
+void TdmHCount::OpenTeacherSubjects(const QString& classCode) { ::OpenTeacherSubjects(*this, *sqlSubj, classCode); }
 
 QString TdmHCount::Standard() const { return StandardOf(tblM->FieldByName(kClass).AsString()); }
 

@@ -1,9 +1,10 @@
 #include "kdMark.h"
 
-#include <QGridLayout>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
 
+#include "framework/ClassSheet.h"
 #include "framework/FieldBinding.h"
 #include "framework/LookCboDlg.h"
 #include "framework/StdSettings.h"
@@ -17,10 +18,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/Tag.h"
 
-using qv::widgets::DBComboBox;
-using qv::widgets::DBEdit;
 using qv::widgets::DBGrid;
-using qv::widgets::FieldLink;
 using qv::widgets::NavBtn;
 using qv::widgets::SetTag;
 
@@ -30,49 +28,6 @@ namespace {
 const QString kMarkMask = QStringLiteral("{{{[-]#[#][#][.[#][#]]}}}");
 const QString kTPMask = QStringLiteral("{{{[-]#}}}");
 const QString kGradeMask = QStringLiteral("&");
-
-// The test number of the header: a spin box 1 to 6 bound to its field.
-class TTestNoSpin : public QSpinBox, public qv::widgets::DataAware {
- public:
-  explicit TTestNoSpin(QWidget* parent) : QSpinBox(parent), link_(new FieldLink(this)) {
-    setRange(1, 6);
-    setSingleStep(1);
-    link_->OnDataChange = [this] {
-      loading_ = true;
-      Field* f = link_->GetField();
-      setValue(f && link_->Active() && !f->IsNull() ? f->AsInteger() : minimum());
-      loading_ = false;
-    };
-    link_->OnUpdateData = [this] {
-      if (Field* f = link_->GetField()) f->SetValue(value());
-    };
-    link_->OnStateChange = [this] { setReadOnly(!link_->CanModify()); };
-    connect(this, &QSpinBox::valueChanged, this, [this] {
-      if (loading_ || !link_->GetField() || !link_->BeginChange()) return;
-      link_->Modified = true;
-      if (!link_->Commit()) link_->OnDataChange();
-    });
-  }
-  FieldLink& Link() override { return *link_; }
-
- private:
-  FieldLink* link_;
-  bool loading_ = false;
-};
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
-DBEdit* ShownOnly(QWidget* parent, const char* field, const char* name) {
-  auto* e = Named(Bound(new DBEdit(parent), field), name);
-  e->setReadOnly(true);
-  e->setFocusPolicy(Qt::NoFocus);
-  SetTag(e, 99);
-  return e;
-}
 }  // namespace
 
 TfrmMark::TfrmMark(TdmMain& main, QWidget* owner) : TfrmBatchDoc(main, owner), main_(main) {
@@ -84,61 +39,23 @@ TfrmMark::TfrmMark(TdmMain& main, QWidget* owner) : TfrmBatchDoc(main, owner), m
     limited_ = !main_.Session.Privileged() && TSysSettings::Read(*main_.db).SecuChk == 1;
 
   // ---- The sheet's key: class, subject, year and test.
-  auto* g = new QGridLayout(Panel2);
-  auto label = [&](const QString& caption, QWidget* buddy, int row, int col) {
-    auto* l = new QLabel(caption, Panel2);
-    l->setBuddy(buddy);
-    g->addWidget(l, row, col);
-  };
-  cboClass = Named(Bound(new DBComboBox(Panel2), "Class"), "cboClass");
-  SetTag(cboClass, -1);
-  edtCDesc = ShownOnly(Panel2, "ClassDesc", "edtCDesc");
-  label(QStringLiteral("Class"), cboClass, 0, 0);
-  g->addWidget(cboClass, 0, 1);
-  g->addWidget(edtCDesc, 0, 2, 1, 2);
-
-  cboSubject = Named(Bound(new TLookupComboDlg(Panel2), "Subject"), "cboSubject");
-  cboSubject->LookupField = QStringLiteral("Code");
-  cboSubject->NotFoundLabel = QStringLiteral("Code");
-  cboSubject->Caption = QStringLiteral("Lookup Subject");
-  cboSubject->Selected = {{QStringLiteral("Code"), 8, QStringLiteral("Code")},
-                          {QStringLiteral("Description"), 35, QStringLiteral("Description")},
-                          {QStringLiteral("CDesc"), 20, QStringLiteral("CDesc")}};
-  cboSubject->Edit()->setMaxLength(6);
-  connect(cboSubject->Edit(), &QLineEdit::textEdited, cboSubject->Edit(), [e = cboSubject->Edit()](const QString& t) {
-    if (t != t.toUpper()) {
-      const int pos = e->cursorPosition();
-      e->setText(t.toUpper());
-      e->setCursorPosition(pos);
-    }
-  });
-  SetTag(cboSubject, 1);
-  edtSubjName = ShownOnly(Panel2, "SubjName", "edtSubjName");
-  edtSubjCName = ShownOnly(Panel2, "SubjCName", "edtSubjCName");
-  label(QStringLiteral("Subject"), cboSubject, 1, 0);
-  g->addWidget(cboSubject, 1, 1);
-  g->addWidget(edtSubjName, 1, 2);
-  g->addWidget(edtSubjCName, 1, 3);
-
-  edtTestYear = Named(Bound(new DBEdit(Panel2), "TestYear"), "edtTestYear");
-  edtTestYear->SetPicture(QStringLiteral("####"));
-  edtTestYear->setMaxLength(4);
-  SetTag(edtTestYear, 1);
-  spnTestNo = Named(Bound(new TTestNoSpin(Panel2), "TestNo"), "spnTestNo");
+  TSubjectSheetHeader header(Panel2, 8, 20);
+  cboClass = header.Class;
+  edtCDesc = header.ClassDesc;
+  cboSubject = header.Subject;
+  edtSubjName = header.SubjName;
+  edtSubjCName = header.SubjCName;
+  edtTestYear = header.TestYear;
+  spnTestNo = Named(Bound(new TBoundSpin(1, 6, Panel2), "TestNo"), "spnTestNo");
   SetTag(spnTestNo, 1);
-  label(QStringLiteral("Year"), edtTestYear, 2, 0);
-  g->addWidget(edtTestYear, 2, 1);
   auto* test = new QHBoxLayout;
   auto* testLabel = new QLabel(QStringLiteral("Test#"), Panel2);
   testLabel->setBuddy(spnTestNo);
   test->addWidget(testLabel);
   test->addWidget(spnTestNo);
   test->addStretch();
-  g->addLayout(test, 2, 2);
-  for (QWidget* w : std::initializer_list<QWidget*>{cboClass, cboSubject, edtTestYear, spnTestNo})
-    w->setMaximumWidth(140);
-  g->setColumnStretch(2, 2);
-  g->setColumnStretch(3, 1);
+  header.Grid->addLayout(test, 2, 2);
+  spnTestNo->setMaximumWidth(140);
   Panel3->hide();
 
   // The subjects offered follow the class chosen.

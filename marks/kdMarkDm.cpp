@@ -4,8 +4,8 @@
 #include <QSqlQuery>
 #include <cmath>
 
+#include "framework/ClassSheet.h"
 #include "framework/SqlFuc.h"
-#include "framework/SysSettings.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvStdFuc.h"
 #include "platform/core/Errors.h"
@@ -153,29 +153,16 @@ TdmMark::TdmMark(TdmMain& main, std::shared_ptr<TSettingsCache> cache, QObject* 
     : TdmBatchDoc(Definition(cache), main.db, owner), cache_(std::move(cache)) {
   setObjectName(QStringLiteral("dmMark"));
   Session = main.Session;
-  sqlSubj = new SqlQuery(this);
-  sqlSubj->setObjectName(QStringLiteral("sqlSubj"));
-  sqlSubj->SetConnection(main.db);
-  sqlSubj->SetSQL(QString::fromLatin1(kSubjSQL));
+  sqlSubj = SheetQuery(*this, "sqlSubj", kSubjSQL);
   dsSubj = new DataSource(sqlSubj, this);
   OpenDocumentList();
 }
 
 TdmMark::~TdmMark() = default;
 
-void TdmMark::OpenDocumentList() {
-  const bool limited = !Session.Privileged() && TSysSettings::Read(*Connection()).SecuChk == 1;
-  if (limited) SetListSQL(QString::fromLatin1(kTeacherListSQL), {Session.UserCode, Session.UserCode});
-  else SetListSQL(QString::fromLatin1(kListSQL));
-  RetrieveDocument();
-}
+void TdmMark::OpenDocumentList() { OpenSheetList(*this, kListSQL, kTeacherListSQL); }
 
-void TdmMark::OpenTeacherSubjects(const QString& classCode) {
-  sqlSubj->Close();
-  sqlSubj->SetParam(QStringLiteral("sClass"), classCode);
-  sqlSubj->SetParam(QStringLiteral("sTchID"), Session.UserCode);
-  sqlSubj->Open();
-}
+void TdmMark::OpenTeacherSubjects(const QString& classCode) { ::OpenTeacherSubjects(*this, *sqlSubj, classCode); }
 
 QString TdmMark::SubjType() const { return tblM->FieldByName(QStringLiteral("SubjType")).AsString(); }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QSpinBox>
 
+#include "framework/ClassSheet.h"
 #include "framework/FieldBinding.h"
 #include "framework/kvMainDm.h"
 #include "platform/db/Connection.h"
@@ -17,46 +18,11 @@
 using qv::widgets::DBComboBox;
 using qv::widgets::DBEdit;
 using qv::widgets::DBGrid;
-using qv::widgets::FieldLink;
 using qv::widgets::SetTag;
 
 namespace {
 // A count of one to four digits.
 const QString kCountMask = QStringLiteral("{{{#[#][#][#]}}}");
-
-// A whole number of a range, bound to its field.
-class TBoundSpin : public QSpinBox, public qv::widgets::DataAware {
- public:
-  TBoundSpin(int low, int high, QWidget* parent) : QSpinBox(parent), link_(new FieldLink(this)) {
-    setRange(low, high);
-    link_->OnDataChange = [this] {
-      loading_ = true;
-      Field* f = link_->GetField();
-      setValue(f && link_->Active() && !f->IsNull() ? f->AsInteger() : minimum());
-      loading_ = false;
-    };
-    link_->OnUpdateData = [this] {
-      if (Field* f = link_->GetField()) f->SetValue(value());
-    };
-    link_->OnStateChange = [this] { setReadOnly(!link_->CanModify()); };
-    connect(this, &QSpinBox::valueChanged, this, [this] {
-      if (loading_ || !link_->GetField() || !link_->BeginChange()) return;
-      link_->Modified = true;
-      if (!link_->Commit()) link_->OnDataChange();
-    });
-  }
-  FieldLink& Link() override { return *link_; }
-
- private:
-  FieldLink* link_;
-  bool loading_ = false;
-};
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 }  // namespace
 
 TfrmReadingSheet::TfrmReadingSheet(TdmMain& main, QWidget* owner) : TfrmBatchDoc(main, owner), main_(main) {
