@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "cocurricular/HealthSheetDm.h"
+#include "framework/ClassSheet.h"
 #include "framework/FieldBinding.h"
 #include "framework/FormFuc.h"
 #include "framework/kvMainDm.h"
@@ -16,14 +17,6 @@
 using qv::widgets::DBComboBox;
 using qv::widgets::DBEdit;
 using qv::widgets::SetTag;
-
-namespace {
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-}  // namespace
 
 TfrmHealthSheet::TfrmHealthSheet(TdmMain& main, const QString& report, QWidget* owner)
     : TfrmBatchDoc(main, owner), main_(main), report_(report) {}

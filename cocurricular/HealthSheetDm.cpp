@@ -1,6 +1,5 @@
 #include "HealthSheetDm.h"
 
-#include "framework/SysSettings.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvStdFuc.h"
 #include "platform/db/Connection.h"
@@ -45,11 +44,4 @@ TBatchDocDef HealthSheetDef(const QString& header, const QString& detail, const 
   };
   def.AfterLoadHeader = [](TdmBatchDoc& dm, Dataset&) { FillHealthClassDesc(dm); };
   return def;
-}
-
-void OpenHealthSheetList(TdmBatchDoc& dm, const char* listSQL, const char* teacherListSQL) {
-  const bool limited = !dm.Session.Privileged() && TSysSettings::Read(*dm.Connection()).SecuChk == 1;
-  if (limited) dm.SetListSQL(QString::fromLatin1(teacherListSQL), {dm.Session.UserCode, dm.Session.UserCode});
-  else dm.SetListSQL(QString::fromLatin1(listSQL));
-  dm.RetrieveDocument();
 }

@@ -2,7 +2,8 @@
 // The data side of the class sheets of a semester kept under the "HEALTH" right (the SEGAK sheet
 // and the height-and-weight sheet): the document kind keyed Class, SmesYear, SmesNo with the
 // class's description beside it, the right asked when the figures are entered, before a delete
-// and before a save (not when an edit starts), and the login's document list.
+// and before a save (not when an edit starts). The document list is the class sheets' one
+// (OpenSheetList, framework/ClassSheetDm).
 #include <QString>
 #include <functional>
 
@@ -17,7 +18,3 @@ void FillHealthClassDesc(TdmBatchDoc& dm);
 // "You have no right to add/edit/delete." (ERightsError) when the session may not change the
 // health records of the header's class.
 void RequireHealthSheetRights(TdmBatchDoc& dm);
-// Under the class-level switch a user who is neither supervisor nor service user lists only the
-// sheets of the classes he is form or health teacher of (`teacherListSQL` with :P0 and :P1);
-// then the sheet at the top of the list.
-void OpenHealthSheetList(TdmBatchDoc& dm, const char* listSQL, const char* teacherListSQL);

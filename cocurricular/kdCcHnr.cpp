@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "cocurricular/kdCcHnrDm.h"
+#include "framework/ClassSheet.h"
 #include "framework/FieldBinding.h"
 #include "framework/FormFuc.h"
 #include "framework/ProgressDlg.h"
@@ -30,11 +31,6 @@ using namespace qv::widgets;
 namespace {
 const QString kReport = QStringLiteral("repCcHnrLs");
 
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 }  // namespace
 
 TfrmCcHnr::TfrmCcHnr(TdmMain& main, QWidget* owner) : TfrmMasterDetail(owner), main_(main) {

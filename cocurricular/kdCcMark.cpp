@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 
 #include "cocurricular/kdCcMarkDm.h"
+#include "framework/ClassSheet.h"
 #include "framework/FieldBinding.h"
 #include "framework/FormFuc.h"
 #include "framework/LookCboDlg.h"
@@ -25,11 +26,6 @@ namespace {
 const QString kMarkMask = QStringLiteral("{{{[-]#[#][#][.[#][#]]}}}");
 const QString kReport = QStringLiteral("repCcMkLs");
 
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 }  // namespace
 
 TfrmCcMark::TfrmCcMark(TdmMain& main, QWidget* owner) : TfrmBatchDoc(main, owner), main_(main) {

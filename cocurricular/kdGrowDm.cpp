@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "cocurricular/HealthSheetDm.h"
+#include "framework/ClassSheetDm.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvStdFuc.h"
 #include "platform/db/Connection.h"
@@ -62,6 +63,6 @@ TdmGrow::TdmGrow(TdmMain& main, QObject* owner) : TdmBatchDoc(Definition(), main
 
 TdmGrow::~TdmGrow() = default;
 
-void TdmGrow::OpenDocumentList() { OpenHealthSheetList(*this, kListSQL, kTeacherListSQL); }
+void TdmGrow::OpenDocumentList() { OpenSheetList(*this, kListSQL, kTeacherListSQL); }
 
 void TdmGrow::RequireHealthRights() { RequireHealthSheetRights(*this); }

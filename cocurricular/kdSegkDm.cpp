@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "cocurricular/HealthSheetDm.h"
+#include "framework/ClassSheetDm.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvStdFuc.h"
 #include "platform/db/Connection.h"
@@ -32,6 +33,6 @@ TdmSegk::TdmSegk(TdmMain& main, QObject* owner) : TdmBatchDoc(Definition(), main
 
 TdmSegk::~TdmSegk() = default;
 
-void TdmSegk::OpenDocumentList() { OpenHealthSheetList(*this, kListSQL, kTeacherListSQL); }
+void TdmSegk::OpenDocumentList() { OpenSheetList(*this, kListSQL, kTeacherListSQL); }
 
 void TdmSegk::RequireHealthRights() { RequireHealthSheetRights(*this); }

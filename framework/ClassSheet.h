@@ -1,16 +1,13 @@
 #pragma once
 // The pieces the class sheets (marks, head count, reading) share. Windows: a spin box bound to a
 // whole-number field, the read-only names shown beside a code, and the class / subject / year rows
-// of a sheet kept per class and subject. Data modules: their named queries, the document list of
-// the login and the subjects a teacher teaches in a class.
+// of a sheet kept per class and subject. Their data modules share framework/ClassSheetDm.
 #include <QSpinBox>
 #include <QString>
 
 #include "platform/widgets/DataLink.h"
 
 class QGridLayout;
-class SqlQuery;
-class TdmBatchDoc;
 class QWidget;
 class TLookupComboDlg;
 namespace qv::widgets {
@@ -54,11 +51,3 @@ struct TSubjectSheetHeader {
   TLookupComboDlg* Subject;
   qv::widgets::DBEdit *SubjName, *SubjCName, *TestYear;
 };
-
-// A query of the data module on its connection, named, with its SQL.
-SqlQuery* SheetQuery(TdmBatchDoc& dm, const char* name, const char* sql);
-// Lists the module's sheets and loads the current one: under the class-level switch, for a user
-// who is neither supervisor nor service user, the teacher's list (his code bound twice), else all.
-void OpenSheetList(TdmBatchDoc& dm, const char* listSQL, const char* teacherListSQL);
-// Reopens the subjects the module's user teaches in a class (parameters sClass, sTchID).
-void OpenTeacherSubjects(TdmBatchDoc& dm, SqlQuery& subjects, const QString& classCode);

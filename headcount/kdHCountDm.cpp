@@ -4,7 +4,7 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 
-#include "framework/ClassSheet.h"
+#include "framework/ClassSheetDm.h"
 #include "framework/StdSettings.h"
 #include "framework/YearMarks.h"
 #include "framework/kvMainDm.h"

@@ -4,7 +4,7 @@
 #include <QSqlQuery>
 #include <cmath>
 
-#include "framework/ClassSheet.h"
+#include "framework/ClassSheetDm.h"
 #include "framework/SqlFuc.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvStdFuc.h"
