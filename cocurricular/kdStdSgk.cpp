@@ -105,15 +105,7 @@ DbConnection* TfrmStdSgk::Connection() const { return DatasetConnection(fdsMaste
 int TfrmStdSgk::PageTag(int page) { return page >= 0 && page < kPageCount ? kPageTags[page] : 0; }
 
 void TfrmStdSgk::cboStdChange() {
-  if (Dataset* ds = fdsMaster->DataSet(); ds && ds->IsEditing() && !Guarded([ds] { ds->Post(); })) {
-    const QSignalBlocker block(cboStd);
-    cboStd->setCurrentText(dm_->Standard());
-    return;
-  }
-  Guarded([this] {
-    dm_->SetStandard(cboStd->currentText());
-    if (Dataset* ds = fdsMaster->DataSet()) ds->Active() ? ds->Refresh() : ds->Open();
-  });
+  ChangeStdBarStandard(this, cboStd, dm_);
 }
 
 void TfrmStdSgk::PageControl1Change(int page) {

@@ -10,8 +10,10 @@
 
 #include "FormFuc.h"
 #include "RecordFrm.h"
+#include "kdStdDm.h"
 #include "kvDBFrm.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/Dataset.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
@@ -71,6 +73,20 @@ void WatchStdGridExit(TfrmRecord* form, std::function<void(DBGrid*)> exit, std::
                        if ((old == g || g->isAncestorOf(old)) && now != g && !g->isAncestorOf(now) && g->isVisible())
                          exit(g);
                    });
+}
+
+void ChangeStdBarStandard(TfrmRecord* form, QComboBox* cboStd, TdmStdSub* dm, std::function<void()> then) {
+  using qv::widgets::Guarded;
+  if (Dataset* ds = form->fdsMaster->DataSet(); ds && ds->IsEditing() && !Guarded([ds] { ds->Post(); })) {
+    const QSignalBlocker block(cboStd);
+    cboStd->setCurrentText(dm->Standard());
+    return;
+  }
+  Guarded([form, cboStd, dm, &then] {
+    dm->SetStandard(cboStd->currentText());
+    if (Dataset* ds = form->fdsMaster->DataSet()) ds->Active() ? ds->Refresh() : ds->Open();
+    if (then) then();
+  });
 }
 
 bool ConfirmGenerateAll() {

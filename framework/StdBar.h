@@ -12,6 +12,7 @@ class QTabWidget;
 class QToolButton;
 class DataSource;
 class TfrmRecord;
+class TdmStdSub;
 namespace qv::widgets {
 class DBGrid;
 }
@@ -36,5 +37,9 @@ void ShowStdBarSource(TfrmRecord* form, DataSource* src);
 // grids are `grids()` when given, else all the window's grids.
 void WatchStdGridExit(TfrmRecord* form, std::function<void(qv::widgets::DBGrid*)> exit,
                       std::function<QList<qv::widgets::DBGrid*>()> grids = {});
+// The standard chosen in cboStd: a pending row of the standard shown is posted first (when it is
+// refused, that standard stays in the combo); then `dm` takes the standard, fdsMaster's data set
+// is refreshed or opened and `then` runs, under one guard.
+void ChangeStdBarStandard(TfrmRecord* form, QComboBox* cboStd, TdmStdSub* dm, std::function<void()> then = {});
 // The question before "Generate ALL": true when the user goes on.
 bool ConfirmGenerateAll();

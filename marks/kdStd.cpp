@@ -355,16 +355,7 @@ DBGrid* TfrmStdSub::PageGrid(int page) const { return qobject_cast<DBGrid*>(page
 
 void TfrmStdSub::cboStdChange() {
   // A pending row of the standard shown is posted first; when it is refused, that standard stays.
-  if (Dataset* ds = fdsMaster->DataSet(); ds && ds->IsEditing() && !Guarded([ds] { ds->Post(); })) {
-    const QSignalBlocker block(cboStd);
-    cboStd->setCurrentText(dm_->Standard());
-    return;
-  }
-  Guarded([this] {
-    dm_->SetStandard(cboStd->currentText());
-    if (Dataset* ds = fdsMaster->DataSet()) ds->Active() ? ds->Refresh() : ds->Open();
-    LoadDefTestBoxes();
-  });
+  ChangeStdBarStandard(this, cboStd, dm_, [this] { LoadDefTestBoxes(); });
 }
 
 void TfrmStdSub::PageControl1Change(int page) {

@@ -173,15 +173,7 @@ DataSource* TfrmStdNlm::PageSource(int page) const {
 
 void TfrmStdNlm::cboStdChange() {
   // A pending row of the standard shown is posted first; when it is refused, that standard stays.
-  if (Dataset* ds = fdsMaster->DataSet(); ds && ds->IsEditing() && !Guarded([ds] { ds->Post(); })) {
-    const QSignalBlocker block(cboStd);
-    cboStd->setCurrentText(dm_->Standard());
-    return;
-  }
-  Guarded([this] {
-    dm_->SetStandard(cboStd->currentText());
-    if (Dataset* ds = fdsMaster->DataSet()) ds->Active() ? ds->Refresh() : ds->Open();
-  });
+  ChangeStdBarStandard(this, cboStd, dm_);
 }
 
 void TfrmStdNlm::PageControl1Change(int page) {
