@@ -10,6 +10,7 @@
 
 #include "framework/FormFuc.h"
 #include "framework/ProgressDlg.h"
+#include "framework/StdBar.h"
 #include "framework/kdStdDm.h"
 #include "framework/kvDBFrm.h"
 #include "framework/kvMainDm.h"
@@ -45,32 +46,10 @@ TfrmStdSgk::TfrmStdSgk(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_
   sBtnSearch->hide();
   sBtnPrint->hide();
 
-  auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
-  cboStd = Named(new QComboBox(Panel1), QStringLiteral("cboStd"));
-  for (int s = 1; s <= 6; ++s) cboStd->addItem(QString::number(s));
-  bar->insertWidget(0, new QLabel(QStringLiteral("Standard"), Panel1));
-  bar->insertWidget(1, cboStd);
-  sBtnGen = Named(new QToolButton(Panel1), QStringLiteral("sBtnGen"));
-  sBtnGen->setText(QStringLiteral("Generate ALL"));
-  sBtnGen->setToolTip(QStringLiteral("Generate ALL"));
-  bar->insertWidget(bar->indexOf(DBNavigator1) + 1, sBtnGen);
-
-  auto* lay = new QVBoxLayout(this);
-  lay->setContentsMargins(0, 0, 0, 0);
-  lay->addWidget(Panel1);
-  PageControl1 = Named(new QTabWidget(this), QStringLiteral("PageControl1"));
-  lay->addWidget(PageControl1);
-
-  fdsMaster = new TFormDataSource(this);
-  fdsMaster->setObjectName(QStringLiteral("fdsMaster"));
-  fdsMaster->OnStateChange = [this](DataSource&) { fdsMasterStateChange(); };
-  NavHotKey()->SetDbNavigator(DBNavigator1);
-  NavHotKey()->SetPrintButton(sBtnPrint);
-  NavHotKey()->SetSecurityButton(sBtnSetRights);
-  DBNavigator1->BeforeAction = [](NavBtn b) {
-    if (b == NavBtn::nbRefresh) RefreshSharedDataSets();
-  };
-  AddSystemMenuItem(this, SC_SETUSERRIGHTS, QStringLiteral("Set User Rights"));
+  const TStdBar stdBar = BuildStdBar(this, [this] { fdsMasterStateChange(); });
+  cboStd = stdBar.cboStd;
+  sBtnGen = stdBar.sBtnGen;
+  PageControl1 = stdBar.PageControl1;
 
   dm_ = new TdmStdSub(main_, this);
 
@@ -104,11 +83,7 @@ TfrmStdSgk::TfrmStdSgk(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_
   connect(cboStd, &QComboBox::currentIndexChanged, this, [this] { cboStdChange(); });
   connect(sBtnGen, &QToolButton::clicked, this, &TfrmStdSgk::sBtnGenClick);
   connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmStdSgk::PageControl1Change);
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-    if (!old || !now || now->window() != this || QApplication::activeModalWidget()) return;
-    for (DBGrid* g : std::as_const(grids_))
-      if ((old == g || g->isAncestorOf(old)) && now != g && !g->isAncestorOf(now) && g->isVisible()) grdExit(g);
-  });
+  WatchStdGridExit(this, [this](DBGrid* g) { grdExit(g); }, [this] { return grids_; });
 
   Guarded([this] {
     dm_->SetStandard(cboStd->currentText());
@@ -130,15 +105,7 @@ DbConnection* TfrmStdSgk::Connection() const { return DatasetConnection(fdsMaste
 int TfrmStdSgk::PageTag(int page) { return page >= 0 && page < kPageCount ? kPageTags[page] : 0; }
 
 void TfrmStdSgk::cboStdChange() {
-  if (Dataset* ds = fdsMaster->DataSet(); ds && ds->IsEditing() && !Guarded([ds] { ds->Post(); })) {
-    const QSignalBlocker block(cboStd);
-    cboStd->setCurrentText(dm_->Standard());
-    return;
-  }
-  Guarded([this] {
-    dm_->SetStandard(cboStd->currentText());
-    if (Dataset* ds = fdsMaster->DataSet()) ds->Active() ? ds->Refresh() : ds->Open();
-  });
+  ChangeStdBarStandard(this, cboStd, dm_);
 }
 
 void TfrmStdSgk::PageControl1Change(int page) {
@@ -151,11 +118,7 @@ void TfrmStdSgk::PageControl1Change(int page) {
   lastPage_ = page;
   if (!Guarded([this, page] { dm_->SetSegakTest(QLatin1String(kTests[std::clamp(page, 0, kPageCount - 1)])); })) return;
   DataSource* src = dm_->dsSegkG;
-  const bool linked = fdsMaster->Linked();
-  if (linked) fdsMaster->SetLinked(false);
-  fdsMaster->SetDataSource(src);
-  if (linked) fdsMaster->SetLinked(true);
-  DBNavigator1->SetDataSource(src);
+  ShowStdBarSource(this, src);
   if (main_.Session.Privileged())
     DBNavigator1->SetVisibleButtons(
         {NavBtn::nbInsert, NavBtn::nbDelete, NavBtn::nbEdit, NavBtn::nbPost, NavBtn::nbCancel, NavBtn::nbRefresh});
@@ -191,8 +154,6 @@ void TfrmStdSgk::GenerateAll() {
 }
 
 void TfrmStdSgk::sBtnGenClick() {
-  if (MessageDlg(TMsgKind::Information, QStringLiteral("Generate ALL base on current record setting ?"),
-                 QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
-    return;
+  if (!ConfirmGenerateAll()) return;
   Guarded([this] { GenerateAll(); });
 }

@@ -12,6 +12,7 @@
 #include "framework/FieldBinding.h"
 #include "framework/FormFuc.h"
 #include "framework/LookCboDlg.h"
+#include "framework/StdBar.h"
 #include "framework/UpsrPapers.h"
 #include "framework/kdStdDm.h"
 #include "framework/kvDBFrm.h"
@@ -91,30 +92,10 @@ TfrmStdHC::TfrmStdHC(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_(m
   sBtnSearch->hide();
   sBtnPrint->hide();
 
-  auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
-  cboStd = Named(new QComboBox(Panel1), QStringLiteral("cboStd"));
-  for (int s = 1; s <= 6; ++s) cboStd->addItem(QString::number(s));
-  bar->insertWidget(0, new QLabel(QStringLiteral("Standard"), Panel1));
-  bar->insertWidget(1, cboStd);
-  sBtnGen = Named(new QToolButton(Panel1), QStringLiteral("sBtnGen"));
-  sBtnGen->setText(QStringLiteral("Generate ALL"));
-  bar->insertWidget(bar->indexOf(DBNavigator1) + 1, sBtnGen);
-
-  auto* lay = new QVBoxLayout(this);
-  lay->setContentsMargins(0, 0, 0, 0);
-  lay->addWidget(Panel1);
-  PageControl1 = Named(new QTabWidget(this), QStringLiteral("PageControl1"));
-  lay->addWidget(PageControl1);
-
-  fdsMaster = new TFormDataSource(this);
-  fdsMaster->setObjectName(QStringLiteral("fdsMaster"));
-  fdsMaster->OnStateChange = [this](DataSource&) { fdsMasterStateChange(); };
-  NavHotKey()->SetDbNavigator(DBNavigator1);
-  NavHotKey()->SetSecurityButton(sBtnSetRights);
-  DBNavigator1->BeforeAction = [](NavBtn b) {
-    if (b == NavBtn::nbRefresh) RefreshSharedDataSets();
-  };
-  AddSystemMenuItem(this, SC_SETUSERRIGHTS, QStringLiteral("Set User Rights"));
+  const TStdBar stdBar = BuildStdBar(this, [this] { fdsMasterStateChange(); }, {.genToolTip = false, .printKey = false});
+  cboStd = stdBar.cboStd;
+  sBtnGen = stdBar.sBtnGen;
+  PageControl1 = stdBar.PageControl1;
 
   dm_ = new TdmStdSub(main_, this);
 
@@ -275,11 +256,7 @@ void TfrmStdHC::cboStdChange() {
 
 void TfrmStdHC::PageControl1Change(int) {
   DataSource* src = dm_->dsHeadCDef;
-  const bool linked = fdsMaster->Linked();
-  if (linked) fdsMaster->SetLinked(false);
-  fdsMaster->SetDataSource(src);
-  if (linked) fdsMaster->SetLinked(true);
-  DBNavigator1->SetDataSource(src);
+  ShowStdBarSource(this, src);
   DBNavigator1->SetVisibleButtons({NavBtn::nbEdit, NavBtn::nbPost, NavBtn::nbCancel, NavBtn::nbRefresh});
   sBtnGen->setVisible(true);
   Guarded([src] {
@@ -305,9 +282,7 @@ void TfrmStdHC::SetPageEditMode(bool editing) {
 }
 
 void TfrmStdHC::sBtnGenClick() {
-  if (MessageDlg(TMsgKind::Information, QStringLiteral("Generate ALL base on current record setting ?"),
-                 QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
-    return;
+  if (!ConfirmGenerateAll()) return;
   Guarded([this] {
     if (Dataset* ds = fdsMaster->DataSet(); ds && ds->IsEditing()) ds->Post();
     dm_->GenerateAllHeadCountDef();

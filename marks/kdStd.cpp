@@ -19,6 +19,7 @@
 #include "framework/FormFuc.h"
 #include "framework/LookCboDlg.h"
 #include "framework/ProgressDlg.h"
+#include "framework/StdBar.h"
 #include "framework/kdStdDm.h"
 #include "framework/kvDBFrm.h"
 #include "framework/General.h"
@@ -103,35 +104,14 @@ TfrmStdSub::TfrmStdSub(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_
   sBtnPrint->setToolTip(QStringLiteral("Print (Hot-Key: F6)"));
 
   // The top bar: the standard first, "Generate ALL" after the navigator.
-  auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
-  cboStd = Named(new QComboBox(Panel1), "cboStd");
-  for (int s = 1; s <= 6; ++s) cboStd->addItem(QString::number(s));
-  bar->insertWidget(0, new QLabel(QStringLiteral("Standard"), Panel1));
-  bar->insertWidget(1, cboStd);
-  sBtnGen = Named(new QToolButton(Panel1), "sBtnGen");
-  sBtnGen->setText(QStringLiteral("Generate ALL"));
-  bar->insertWidget(bar->indexOf(DBNavigator1) + 1, sBtnGen);
-
-  auto* lay = new QVBoxLayout(this);
-  lay->setContentsMargins(0, 0, 0, 0);
-  lay->addWidget(Panel1);
-  PageControl1 = Named(new QTabWidget(this), "PageControl1");
-  lay->addWidget(PageControl1);
-
-  fdsMaster = new TFormDataSource(this);
-  fdsMaster->setObjectName(QStringLiteral("fdsMaster"));
-  fdsMaster->OnStateChange = [this](DataSource&) { fdsMasterStateChange(); };
+  const TStdBar stdBar = BuildStdBar(this, [this] { fdsMasterStateChange(); }, {.genToolTip = false, .printKey = true});
+  cboStd = stdBar.cboStd;
+  sBtnGen = stdBar.sBtnGen;
+  PageControl1 = stdBar.PageControl1;
   fdsMaster->OnDataChange = [this](DataSource&, Field* f) {
     if (!f && PageTag(PageControl1->currentIndex()) >= 3 && PageTag(PageControl1->currentIndex()) <= 4) LoadDefTestBoxes();
   };
-  NavHotKey()->SetDbNavigator(DBNavigator1);
-  NavHotKey()->SetPrintButton(sBtnPrint);
-  NavHotKey()->SetSecurityButton(sBtnSetRights);
   NavHotKey()->OnPrint = [this] { sBtnPrintClick(); };
-  DBNavigator1->BeforeAction = [](NavBtn b) {
-    if (b == NavBtn::nbRefresh) RefreshSharedDataSets();
-  };
-  AddSystemMenuItem(this, SC_SETUSERRIGHTS, QStringLiteral("Set User Rights"));
 
   CreateDataModule();
 
@@ -329,11 +309,7 @@ TfrmStdSub::TfrmStdSub(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_
   connect(sBtnGen, &QToolButton::clicked, this, &TfrmStdSub::sBtnGenClick);
   connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmStdSub::PageControl1Change);
   // Leaving a grid posts its pending row.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-    if (!old || !now || now->window() != this || QApplication::activeModalWidget()) return;
-    for (DBGrid* g : findChildren<DBGrid*>())
-      if ((old == g || g->isAncestorOf(old)) && now != g && !g->isAncestorOf(now) && g->isVisible()) grdExit(g);
-  });
+  WatchStdGridExit(this, [this](DBGrid* g) { grdExit(g); });
 
   Guarded([this] {
     dm_->SetStandard(cboStd->currentText());
@@ -379,16 +355,7 @@ DBGrid* TfrmStdSub::PageGrid(int page) const { return qobject_cast<DBGrid*>(page
 
 void TfrmStdSub::cboStdChange() {
   // A pending row of the standard shown is posted first; when it is refused, that standard stays.
-  if (Dataset* ds = fdsMaster->DataSet(); ds && ds->IsEditing() && !Guarded([ds] { ds->Post(); })) {
-    const QSignalBlocker block(cboStd);
-    cboStd->setCurrentText(dm_->Standard());
-    return;
-  }
-  Guarded([this] {
-    dm_->SetStandard(cboStd->currentText());
-    if (Dataset* ds = fdsMaster->DataSet()) ds->Active() ? ds->Refresh() : ds->Open();
-    LoadDefTestBoxes();
-  });
+  ChangeStdBarStandard(this, cboStd, dm_, [this] { LoadDefTestBoxes(); });
 }
 
 void TfrmStdSub::PageControl1Change(int page) {
@@ -407,11 +374,7 @@ void TfrmStdSub::PageControl1Change(int page) {
   }
   lastPage_ = page;
   DataSource* src = PageSource(page);
-  const bool linked = fdsMaster->Linked();
-  if (linked) fdsMaster->SetLinked(false);
-  fdsMaster->SetDataSource(src);
-  if (linked) fdsMaster->SetLinked(true);
-  DBNavigator1->SetDataSource(src);
+  ShowStdBarSource(this, src);
   const int tag = PageTag(page);
   if (tag == 0)
     DBNavigator1->SetVisibleButtons(
@@ -492,9 +455,7 @@ void TfrmStdSub::bBtnSortClick() {
 }
 
 void TfrmStdSub::sBtnGenClick() {
-  if (MessageDlg(TMsgKind::Information, QStringLiteral("Generate ALL base on current record setting ?"),
-                 QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
-    return;
+  if (!ConfirmGenerateAll()) return;
   Guarded([this] {
     if (Dataset* ds = fdsMaster->DataSet(); ds && ds->IsEditing()) ds->Post();
     TShowProgress shown(dm_->OnProgress, QStringLiteral("Generate ALL"));

@@ -12,6 +12,7 @@
 #include "framework/FieldBinding.h"
 #include "framework/FormFuc.h"
 #include "framework/ProgressDlg.h"
+#include "framework/StdBar.h"
 #include "framework/kdStdDm.h"
 #include "framework/kvDBFrm.h"
 #include "framework/kvMainDm.h"
@@ -50,32 +51,10 @@ TfrmStdNlm::TfrmStdNlm(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_
   sBtnPrint->hide();
   sBtnPrint->setToolTip(QStringLiteral("Print (Hot-Key: F6)"));
 
-  auto* bar = static_cast<QHBoxLayout*>(Panel1->layout());
-  cboStd = Named(new QComboBox(Panel1), "cboStd");
-  for (int s = 1; s <= 6; ++s) cboStd->addItem(QString::number(s));
-  bar->insertWidget(0, new QLabel(QStringLiteral("Standard"), Panel1));
-  bar->insertWidget(1, cboStd);
-  sBtnGen = Named(new QToolButton(Panel1), "sBtnGen");
-  sBtnGen->setText(QStringLiteral("Generate ALL"));
-  sBtnGen->setToolTip(QStringLiteral("Generate ALL"));
-  bar->insertWidget(bar->indexOf(DBNavigator1) + 1, sBtnGen);
-
-  auto* lay = new QVBoxLayout(this);
-  lay->setContentsMargins(0, 0, 0, 0);
-  lay->addWidget(Panel1);
-  PageControl1 = Named(new QTabWidget(this), "PageControl1");
-  lay->addWidget(PageControl1);
-
-  fdsMaster = new TFormDataSource(this);
-  fdsMaster->setObjectName(QStringLiteral("fdsMaster"));
-  fdsMaster->OnStateChange = [this](DataSource&) { fdsMasterStateChange(); };
-  NavHotKey()->SetDbNavigator(DBNavigator1);
-  NavHotKey()->SetPrintButton(sBtnPrint);
-  NavHotKey()->SetSecurityButton(sBtnSetRights);
-  DBNavigator1->BeforeAction = [](NavBtn b) {
-    if (b == NavBtn::nbRefresh) RefreshSharedDataSets();
-  };
-  AddSystemMenuItem(this, SC_SETUSERRIGHTS, QStringLiteral("Set User Rights"));
+  const TStdBar stdBar = BuildStdBar(this, [this] { fdsMasterStateChange(); });
+  cboStd = stdBar.cboStd;
+  sBtnGen = stdBar.sBtnGen;
+  PageControl1 = stdBar.PageControl1;
 
   dm_ = new TdmStdSub(main_, this);
 
@@ -160,11 +139,7 @@ TfrmStdNlm::TfrmStdNlm(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_
   connect(cboStd, &QComboBox::currentIndexChanged, this, [this] { cboStdChange(); });
   connect(sBtnGen, &QToolButton::clicked, this, &TfrmStdNlm::sBtnGenClick);
   connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmStdNlm::PageControl1Change);
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-    if (!old || !now || now->window() != this || QApplication::activeModalWidget()) return;
-    for (DBGrid* g : findChildren<DBGrid*>())
-      if ((old == g || g->isAncestorOf(old)) && now != g && !g->isAncestorOf(now) && g->isVisible()) grdExit(g);
-  });
+  WatchStdGridExit(this, [this](DBGrid* g) { grdExit(g); });
 
   // The page shown first is "2020 Format", on standard 1.
   Guarded([this] {
@@ -198,15 +173,7 @@ DataSource* TfrmStdNlm::PageSource(int page) const {
 
 void TfrmStdNlm::cboStdChange() {
   // A pending row of the standard shown is posted first; when it is refused, that standard stays.
-  if (Dataset* ds = fdsMaster->DataSet(); ds && ds->IsEditing() && !Guarded([ds] { ds->Post(); })) {
-    const QSignalBlocker block(cboStd);
-    cboStd->setCurrentText(dm_->Standard());
-    return;
-  }
-  Guarded([this] {
-    dm_->SetStandard(cboStd->currentText());
-    if (Dataset* ds = fdsMaster->DataSet()) ds->Active() ? ds->Refresh() : ds->Open();
-  });
+  ChangeStdBarStandard(this, cboStd, dm_);
 }
 
 void TfrmStdNlm::PageControl1Change(int page) {
@@ -220,11 +187,7 @@ void TfrmStdNlm::PageControl1Change(int page) {
   }
   lastPage_ = page;
   DataSource* src = PageSource(page);
-  const bool linked = fdsMaster->Linked();
-  if (linked) fdsMaster->SetLinked(false);
-  fdsMaster->SetDataSource(src);
-  if (linked) fdsMaster->SetLinked(true);
-  DBNavigator1->SetDataSource(src);
+  ShowStdBarSource(this, src);
   // The settings rows are seeded: they are edited, never added or deleted here.
   DBNavigator1->SetVisibleButtons({NavBtn::nbEdit, NavBtn::nbPost, NavBtn::nbCancel, NavBtn::nbRefresh});
   sBtnGen->setVisible(PageTag(page) > 0);
@@ -275,8 +238,6 @@ void TfrmStdNlm::GenerateAll() {
 }
 
 void TfrmStdNlm::sBtnGenClick() {
-  if (MessageDlg(TMsgKind::Information, QStringLiteral("Generate ALL base on current record setting ?"),
-                 QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
-    return;
+  if (!ConfirmGenerateAll()) return;
   Guarded([this] { GenerateAll(); });
 }
