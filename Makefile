@@ -4,7 +4,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: run test setup configure build clean
+.PHONY: run test setup configure build clean package package-check
 
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
@@ -25,6 +25,14 @@ configure: setup
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The Debian package (build/quorvel_<version>_<arch>.deb), and its check: lintian, install,
+# a start of the installed program on a new school, removal.
+package: build
+	cmake --build $(BUILD) --target package
+
+package-check: build
+	bash scripts/package-check.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -128,8 +128,8 @@ TTranslator::TTranslator(QObject* owner, const QString& fileName)
   QString source = fileName_;
   if (!QFileInfo::exists(source) && fileName.isEmpty()) {
     // The dictionary that comes with the installation, until the user has his own.
-    const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/quorvel.dic");
-    if (QFileInfo::exists(installed)) source = installed;
+    const QString installed = qv::settings::ProgramDataFile(QStringLiteral("quorvel.dic"));
+    if (!installed.isEmpty()) source = installed;
   }
   if (QFileInfo::exists(source)) {
     const QString err = LoadFile(source, rows_);

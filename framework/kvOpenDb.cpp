@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "platform/widgets/MsgDlg.h"
+#include "Credentials.h"
 #include "Directory.h"
 #include "General.h"
 #include "PasswordHash.h"
@@ -517,6 +518,7 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
 
   // The account: none for the embedded engine; the stored one or the login dialog for a server.
   QString user = QStringLiteral("SYSDBA"), password;
+  bool keepAccount = false;  // the typed server account is kept once the server accepts it
   if (!server.isEmpty()) {
     QString storedUser, storedPassword;
     StoredAccount(storedUser, storedPassword);
@@ -531,6 +533,7 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
       }
       user = u;
       password = p;
+      keepAccount = storedPassword.isEmpty() && !password.isEmpty();
     } else {
       user = storedUser;
       password = storedPassword;
@@ -583,6 +586,9 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
       }
     }
     if (!connection.Connected()) connection.Connect();
+    // The workstation keeps the administrator password of its first successful open (scrambled,
+    // in its owner-only ini file), so later opens ask only for the program's own login.
+    if (keepAccount) SaveDefaultDBPassword(user, password);
     if (SysMem) {
       SysMem->Server = server;
       SysMem->DataPath = folder;

@@ -2,6 +2,7 @@
 # Starts a private Firebird 3 server on loopback for the server-mode tests and prints the lines
 #   export QUORVEL_TEST_SERVER=127.0.0.1/<port>
 #   export QUORVEL_TEST_SERVER_PASSWORD=<password>
+#   export QUORVEL_TEST_SERVER_STARTED=<1 when this call started it, 0 when it was running>
 # for eval. The server runs from its own root folder (configuration, security database with its
 # own random SYSDBA password, lock and temporary files), so it neither needs a service manager
 # nor collides with the package's server or with the embedded engine of the tests.
@@ -36,6 +37,9 @@ server_running() {
 print_exports() {
   printf 'export QUORVEL_TEST_SERVER=%s\n' "127.0.0.1/$PORT"
   printf 'export QUORVEL_TEST_SERVER_PASSWORD=%s\n' "$(cat "$ROOT/sysdba.password")"
+  # 1 when this call started the server, 0 when it found one running: a caller stops only the
+  # server it started.
+  printf 'export QUORVEL_TEST_SERVER_STARTED=%s\n' "${1:-0}"
 }
 
 fb_env() {
@@ -112,7 +116,7 @@ start() {
   )
   for _ in $(seq 1 100); do
     if port_open; then
-      print_exports
+      print_exports 1
       return 0
     fi
     server_running || break

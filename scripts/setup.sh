@@ -27,6 +27,9 @@ PACKAGES=(
   nodejs
   # the HEM student import: ODBC through unixODBC and Qt's ODBC driver; the tests' SQLite driver
   unixodbc libqt6sql6-odbc libsqliteodbc
+  # the Debian package: its dependencies (dpkg-shlibdeps), its check, and the installed
+  # program's start on a new school under a virtual display
+  dpkg-dev lintian xdotool qt6-qpa-plugins xdg-utils
 )
 
 missing=()

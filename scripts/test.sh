@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
 # Runs every test program through CTest, headless. A Firebird server on loopback is started for
-# the server-mode tests when this machine has one and none is configured already.
+# the server-mode tests when this machine has one and none is configured already; the server this
+# run started (and only that one) is stopped when the run ends, passed, failed or interrupted.
 set -euo pipefail
 BUILD=${1:-build}
 JOBS=${2:-$(nproc)}
+ROOT_DIR=$(pwd)
 export QT_QPA_PLATFORM=offscreen
+started_server=0
+cleanup() {
+  if [ "$started_server" = 1 ]; then
+    bash "$ROOT_DIR/scripts/fbserver.sh" stop || true
+  fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
 if [ -x scripts/fbserver.sh ] && [ -z "${QUORVEL_TEST_SERVER:-}" ]; then
   # Sets QUORVEL_TEST_SERVER (host/port) and QUORVEL_TEST_SERVER_PASSWORD when it could start one.
   eval "$(bash scripts/fbserver.sh start)" || true
+  started_server=${QUORVEL_TEST_SERVER_STARTED:-0}
 fi
 cd "$BUILD"
 ctest --output-on-failure -j "$JOBS" --timeout 900

@@ -80,7 +80,7 @@ QString SqlDataset::CheckIdentifier(const QString& name) {
 
 DbConnection& SqlDataset::Conn() const {
   if (!connection_) throw EDatasetError(QStringLiteral("%1: No database connection").arg(Name.isEmpty() ? objectName() : Name));
-  if (!connection_->Connected()) connection_->Connect();
+  connection_->EnsureConnected();
   return *connection_;
 }
 

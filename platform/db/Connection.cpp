@@ -113,6 +113,7 @@ void DbConnection::Connect() {
 }
 
 void DbConnection::Disconnect() {
+  lostTransaction_ = false;
   if (!Database().isOpen()) return;
   if (!lost_) Q_EMIT BeforeDisconnect();
   DropStatements();
@@ -126,6 +127,32 @@ void DbConnection::Disconnect() {
 }
 
 bool DbConnection::Connected() const { return !lost_ && Database().isOpen(); }
+
+namespace {
+const QString kLostMessage = QStringLiteral("The connection to the database was lost.");
+}
+
+void DbConnection::EnsureConnected() {
+  if (Connected()) return;
+  if (lostTransaction_)
+    throw EDatabaseError(kLostMessage + QStringLiteral(" The changes being saved were not saved."), FbCodes::ConnLost);
+  const bool wasLost = lost_;
+  try {
+    Connect();
+  } catch (const EDatabaseError& e) {
+    if (!wasLost) throw;
+    lost_ = true;  // still lost: the next statement tries again
+    throw EDatabaseError(kLostMessage + QStringLiteral(" The database server cannot be reached yet: try again in a moment."),
+                         e.GdsCode(), e.SqlCode(), e.Details(), e.Codes());
+  }
+}
+
+// Statements run on an open connection; after a loss the next one opens it again.
+void DbConnection::Require() {
+  if (Connected()) return;
+  if (!lost_) throw EDatabaseError(QStringLiteral("Database not connected"));
+  EnsureConnected();
+}
 
 QSqlDatabase DbConnection::Database() const { return QSqlDatabase::database(connName_, false); }
 
@@ -187,7 +214,7 @@ QString Sentence(const QString& text) {
   EDatabaseError probe(QString(), gds, sqlCode, QString(), codes);
   if (probe.IsConnectionLost()) {
     if (lost) *lost = true;
-    throw EDatabaseError(QStringLiteral("The connection to the database was lost."), gds, sqlCode, details, codes);
+    throw EDatabaseError(kLostMessage, gds, sqlCode, details, codes);
   }
   if (IsLockConflict(codes))
     throw EUpdateConflictError(EUpdateConflictError::Reason::Locked,
@@ -207,7 +234,12 @@ void DbConnection::Fail(const QSqlError& error, const QString& sql) {
   } catch (...) {
     if (lost && !lost_) {
       lost_ = true;
+      lostTransaction_ = inTransaction_;
       DropStatements();
+      // The driver keeps the handle of its open transaction across a close and would run the
+      // next connection's statements in it: its rollback (which fails on the dead connection)
+      // lets the handle go.
+      if (inTransaction_) Database().rollback();
       inTransaction_ = false;
       doomed_ = false;
       Database().close();
@@ -233,7 +265,7 @@ bool IsDdl(const QString& sql) {
 }  // namespace
 
 QSqlQuery DbConnection::Execute(const QString& sql, const QVariantList& params) {
-  if (!Connected()) throw EDatabaseError(QStringLiteral("Database not connected"));
+  Require();
   // A kept statement holds its tables in use: a structure change must not meet one.
   if (IsDdl(sql)) DropStatements();
   QSqlQuery q(Database());
@@ -249,7 +281,7 @@ QSqlQuery DbConnection::Execute(const QString& sql, const QVariantList& params) 
 // whenever a transaction starts or ends; a data statement outside a transaction commits its own
 // transaction as it runs and may be kept, a SELECT may be kept only inside a transaction.
 QSqlQuery& DbConnection::Prepared(const QString& sql) {
-  if (!Connected()) throw EDatabaseError(QStringLiteral("Database not connected"));
+  Require();
   auto it = statements_.find(sql);
   if (it == statements_.end()) {
     if (statements_.size() >= 256) DropStatements();
@@ -306,7 +338,7 @@ QVariant DbConnection::Scalar(const QString& sql, const QVariantList& params) {
 
 void DbConnection::StartTransaction() {
   if (inTransaction_) throw EDatabaseError(QStringLiteral("A transaction is already active"));
-  if (!Connected()) throw EDatabaseError(QStringLiteral("Database not connected"));
+  Require();
   QSqlDatabase db = Database();
   // A statement prepared outside the transaction would run in its own: none is carried over.
   DropStatements();
@@ -324,6 +356,10 @@ void DbConnection::EndTransaction(bool committed) {
 }
 
 void DbConnection::Commit() {
+  if (lostTransaction_) {
+    lostTransaction_ = false;
+    throw EDatabaseError(kLostMessage + QStringLiteral(" The changes were not saved."), FbCodes::ConnLost);
+  }
   if (!inTransaction_) return;
   if (doomed_) {
     Rollback();
@@ -341,6 +377,7 @@ void DbConnection::Commit() {
 }
 
 void DbConnection::Rollback() {
+  lostTransaction_ = false;  // the server already undid a transaction the loss broke
   if (!inTransaction_) return;
   QSqlDatabase db = Database();
   const bool ok = db.rollback();

@@ -56,8 +56,15 @@ class DbConnection : public QObject {
   void Connect();
   void Disconnect();
   // False once the server or the network dropped the connection (seen by the statement that
-  // failed); Connect opens it again.
+  // failed); Connect opens it again, and so does the next statement (a server that restarted
+  // is met again by the clerk's next action). A transaction the loss broke is never continued
+  // on the new connection: until its owner ends it, statements are refused and its Commit
+  // throws.
   bool Connected() const;
+  // Opens the connection again after a loss (or for the first time); EDatabaseError, saying
+  // that the connection was lost, when the server cannot be reached or a broken transaction is
+  // still open.
+  void EnsureConnected();
   // Changes whenever the prepared statements become invalid (connect, disconnect, a lost
   // connection, the statement cache emptied): statement handles kept from an older value are
   // dead.
@@ -108,6 +115,7 @@ class DbConnection : public QObject {
  private:
   void DropStatements();
   void RegisterHandle();
+  void Require();
   void EndTransaction(bool committed);
   QString connName_;
   DbTarget target_;
@@ -117,6 +125,7 @@ class DbConnection : public QObject {
   bool inTransaction_ = false;
   bool doomed_ = false;
   bool lost_ = false;
+  bool lostTransaction_ = false;  // the loss broke a transaction its owner has not ended yet
   int lockTimeout_ = 10;
   bool readOnly_ = false;
   unsigned int handle_ = 0;

@@ -1,7 +1,9 @@
 #include "SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace qv::settings {
@@ -19,6 +21,13 @@ QString ConfigDir() {
 
 QString IniFilePath() { return ConfigDir() + "/quorvel.ini"; }
 QString RegistryFilePath() { return ConfigDir() + "/registry.ini"; }
+
+QString ProgramDataFile(const QString& name) {
+  const QString dir = QCoreApplication::applicationDirPath();
+  for (const QString& candidate : {dir + u'/' + name, dir + QStringLiteral("/../share/quorvel/") + name})
+    if (QFileInfo::exists(candidate)) return QDir::cleanPath(candidate);
+  return {};
+}
 
 QString EscapeName(const QString& name) {
   QString out;

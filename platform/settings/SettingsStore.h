@@ -16,6 +16,9 @@ namespace qv::settings {
 QString ConfigDir();
 QString IniFilePath();       // ConfigDir()/quorvel.ini
 QString RegistryFilePath();  // ConfigDir()/registry.ini
+// A file that comes with the program (the dictionary): beside the program in the build tree, or
+// in ../share/quorvel from the program in an installed tree. Empty when neither holds it.
+QString ProgramDataFile(const QString& name);
 
 // Escaping of one section or key name so QSettings stores it as one name.
 QString EscapeName(const QString& name);

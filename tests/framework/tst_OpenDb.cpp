@@ -114,6 +114,7 @@ class tst_OpenDb : public QObject {
   void newSchool();
   void missingDatabaseIsNotCreatedUnasked_data() { qvtest::AddDbModes(); }
   void missingDatabaseIsNotCreatedUnasked();
+  void serverAccountKeptAfterFirstOpen();
   void openingAnUpToDateSchoolChangesNothing_data() { qvtest::AddDbModes(); }
   void openingAnUpToDateSchoolChangesNothing();
   void upgradeOnNewVersion_data() { qvtest::AddDbModes(); }
@@ -206,6 +207,48 @@ void tst_OpenDb::newSchool() {
   QVERIFY2(school.Open(c, true), qPrintable(ui.All()));
   QCOMPARE(c.Scalar(QStringLiteral("SELECT Count(*) FROM Users")).toInt(), 1);
   QCOMPARE(c.Scalar(QStringLiteral("SELECT Count(*) FROM RB_Folder")).toInt(), folders + 2);
+}
+
+// A workstation asks for the server's administrator account once: the first open that the server
+// accepts keeps it (scrambled) and later opens use it without asking. A refused password is not kept.
+void tst_OpenDb::serverAccountKeptAfterFirstOpen() {
+  School school(QStringLiteral("server"));
+  if (!school.Usable()) QSKIP("No Firebird test server: set QUORVEL_TEST_SERVER");
+  qvtest::TestSysMem sysmem;
+  qvtest::DbUiRecorder ui;
+  TDBTableList list;
+  DefineProgramTables(list);
+  int asked = 0;
+  QString typed = QStringLiteral("wrong password");
+  TOpenDbOptions opt;
+  opt.CreateNew = true;
+  opt.AskLogin = [&](QString& user, QString& password) {
+    ++asked;
+    user = QStringLiteral("SYSDBA");
+    password = typed;
+    return true;
+  };
+  {
+    DbConnection c;
+    QVERIFY(!OpenCompanyDatabase(c, school.dataPath, school.databasePath, list, opt));
+    QCOMPARE(asked, 1);
+    QVERIFY(!qv::settings::IniFile().ValueExists(QStringLiteral("Default"), QStringLiteral("SYSDBA")));
+  }
+  typed = qEnvironmentVariable("QUORVEL_TEST_SERVER_PASSWORD");
+  {
+    DbConnection c;
+    QVERIFY2(OpenCompanyDatabase(c, school.dataPath, school.databasePath, list, opt), qPrintable(ui.All()));
+    QCOMPARE(asked, 2);
+  }
+  QVERIFY(qv::settings::IniFile().ValueExists(QStringLiteral("Default"), QStringLiteral("SYSDBA")));
+  QVERIFY(!qv::settings::IniFile().ReadString(QStringLiteral("Default"), QStringLiteral("SYSDBA")).contains(typed));
+  {
+    DbConnection c;
+    opt.CreateNew = false;
+    QVERIFY2(OpenCompanyDatabase(c, school.dataPath, school.databasePath, list, opt), qPrintable(ui.All()));
+    QCOMPARE(asked, 2);
+  }
+  qv::settings::IniFile().DeleteKey(QStringLiteral("Default"), QStringLiteral("SYSDBA"));
 }
 
 void tst_OpenDb::missingDatabaseIsNotCreatedUnasked() {

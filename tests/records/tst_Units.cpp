@@ -31,6 +31,7 @@
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 struct UnitRow {
@@ -40,7 +41,7 @@ struct UnitRow {
   QString menu;
 };
 
-QString sourceRoot() { return QStringLiteral(QUORVEL_SOURCE_DIR); }
+QString sourceRoot() { return qvtest::SourceDir(); }
 
 QString unquote(QString s) {
   s = s.trimmed();

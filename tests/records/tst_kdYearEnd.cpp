@@ -29,6 +29,7 @@
 #include "shell/kdMain.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestRegistry.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ QString Dump(DbConnection& db) {
   return out;
 }
 
-QString GoldenFile() { return QStringLiteral(QUORVEL_SOURCE_DIR "/tests/records/data/yearend.golden"); }
+QString GoldenFile() { return qvtest::SourceDir() + QStringLiteral("/tests/records/data/yearend.golden"); }
 
 // Compares the dump with the golden file; on a difference writes the dump beside the test
 // program (yearend.actual) for a look.

@@ -10,6 +10,10 @@ void IsolateConfig();
 // The temporary configuration folder of this run.
 QString ConfigDir();
 
+// The project's source folder, for tests that read its files (the build writes it beside each
+// test program; QUORVEL_SOURCE_DIR overrides it).
+QString SourceDir();
+
 }  // namespace qvtest
 
 #include "platform/core/Errors.h"

@@ -215,8 +215,9 @@ class tst_Connection : public QObject {
     }
   }
 
-  // A connection the server dropped is seen as such: a clear error, Connected() false, and
-  // Connect opens it again.
+  // A connection the server dropped is seen as such: a clear error and Connected() false; the
+  // next statement (or Connect) opens it again, as when a clerk saves again after the server
+  // restarted.
   void droppedConnection_data() { qvtest::AddDbModes(); }
   void droppedConnection() {
     QV_TEST_DB(db);
@@ -233,9 +234,39 @@ class tst_Connection : public QObject {
       QVERIFY(e.Message().contains("connection"));
     }
     QVERIFY(!victim->Connected());
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError, victim->Scalar("SELECT COUNT(*) FROM T"));
-    victim->Connect();
     QCOMPARE(victim->Scalar("SELECT COUNT(*) FROM T").toInt(), 0);
+    QVERIFY(victim->Connected());
+  }
+
+  // A transaction the loss broke is never finished on the new connection: the statements after
+  // the loss are refused (none of them commits on its own), its Commit says nothing was saved,
+  // and once its owner ended it the next statement reconnects.
+  void droppedConnectionInTransaction_data() { qvtest::AddDbModes(); }
+  void droppedConnectionInTransaction() {
+    QV_TEST_DB(db);
+    auto victim = db->Connect();
+    auto admin = db->Connect();
+    victim->ExecuteNonQuery("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY)");
+    const qlonglong id = victim->Scalar("SELECT CURRENT_CONNECTION FROM RDB$DATABASE").toLongLong();
+    {
+      TransactionGuard trx(*victim);
+      victim->ExecuteNonQuery("INSERT INTO T (ID) VALUES (1)");
+      admin->ExecuteNonQuery("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?", {id});
+      QVERIFY_THROWS_EXCEPTION(EDatabaseError, victim->ExecuteNonQuery("INSERT INTO T (ID) VALUES (2)"));
+      // A step that carries on after the failure must not write on a fresh connection.
+      QVERIFY_THROWS_EXCEPTION(EDatabaseError, victim->ExecuteNonQuery("INSERT INTO T (ID) VALUES (3)"));
+      try {
+        trx.Commit();
+        QFAIL("a broken transaction was committed");
+      } catch (const EDatabaseError& e) {
+        QVERIFY2(e.Message().contains("not saved"), qPrintable(e.Message()));
+      }
+    }
+    // The next statement reconnects, in a transaction of its own.
+    QCOMPARE(victim->Scalar("SELECT COUNT(*) FROM T").toInt(), 0);
+    QCOMPARE(admin->Scalar("SELECT COUNT(*) FROM T").toInt(), 0);
+    victim->ExecuteNonQuery("INSERT INTO T (ID) VALUES (4)");
+    QCOMPARE(admin->Scalar("SELECT COUNT(*) FROM T").toInt(), 1);
   }
 
   void attachments_data() { qvtest::AddDbModes(); }

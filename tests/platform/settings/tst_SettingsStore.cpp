@@ -1,3 +1,5 @@
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -64,6 +66,28 @@ class TestSettingsStore : public QObject {
     QVERIFY(perms.testFlag(QFile::ReadOwner));
     QVERIFY(!perms.testFlag(QFile::ReadGroup));
     QVERIFY(!perms.testFlag(QFile::ReadOther));
+  }
+
+  // The program's own files are found beside it (the build tree) or in ../share/quorvel
+  // (an installed tree, the program in bin/), the first one first.
+  void programDataFiles() {
+    const QString app = QCoreApplication::applicationDirPath();
+    const QString name = QStringLiteral("quorvel-test-%1.dic").arg(QCoreApplication::applicationPid());
+    const QString shared = QDir::cleanPath(app + QStringLiteral("/../share/quorvel"));
+    const bool sharedExisted = QDir(shared).exists();
+    QVERIFY(QDir().mkpath(shared));
+    auto touch = [](const QString& path) {
+      QFile f(path);
+      return f.open(QIODevice::WriteOnly);
+    };
+    QVERIFY(ProgramDataFile(name).isEmpty());
+    QVERIFY(touch(shared + u'/' + name));
+    QCOMPARE(ProgramDataFile(name), shared + u'/' + name);
+    QVERIFY(touch(app + u'/' + name));
+    QCOMPARE(ProgramDataFile(name), app + u'/' + name);
+    QFile::remove(app + u'/' + name);
+    QFile::remove(shared + u'/' + name);
+    if (!sharedExisted) QDir(QDir::cleanPath(shared + QStringLiteral("/.."))).removeRecursively();
   }
 };
 
