@@ -1,7 +1,10 @@
 // The network clock driver reading 50,000 punches (40-byte records, about 2 MB) from the
 // simulated clock on loopback, against a bare loop on a TCP socket of its own that sends the same
 // requests and receives the same bytes, framing them only by their length (no checksum, no
-// decoding, no records). Prints the median of several runs of each and their ratio.
+// decoding, no records). Prints the median of several runs of each, the driver's time by step,
+// and the ratios: reading the clock, and reading it with every record handed out as a
+// ClockRecord (text and moment objects the bare loop never makes). The processor time of the
+// reading thread is printed too, as the elapsed times follow the load of the machine.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
@@ -9,6 +12,7 @@
 #include <cstdio>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <ctime>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -22,6 +26,17 @@ using namespace qv::clock;
 namespace {
 constexpr int kRecords = 50000;
 constexpr int kRuns = 7;
+// The driver's time by step: connect, read, records handed out, enable and disconnect.
+std::vector<double> phases[4];
+
+// The processor time of the calling thread, in ms: what the reading costs this side, whatever
+// else the machine is doing.
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+std::vector<double> driverCpu, bareCpu;
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -32,15 +47,27 @@ double Median(std::vector<double> v) {
 double DriverRun(int port, size_t& records) {
   ZkOptions o;
   o.Port = port;
+  const double cpu = ThreadCpuMs();
   QElapsedTimer t;
   t.start();
   ZkClock clock(o);
   records = 0;
-  if (clock.Connect(QStringLiteral("127.0.0.1"), kClockPort) && clock.ReadLog(1))
+  const bool connected = clock.Connect(QStringLiteral("127.0.0.1"), kClockPort);
+  const qint64 t1 = t.nsecsElapsed();
+  const bool read = connected && clock.ReadLog(1);
+  const qint64 t2 = t.nsecsElapsed();
+  if (read)
     while (clock.NextRecord(1, ReadForm::Text)) ++records;
+  const qint64 t3 = t.nsecsElapsed();
   clock.Enable(1, true);
   clock.Disconnect();
-  return double(t.nsecsElapsed()) / 1e6;
+  const qint64 t4 = t.nsecsElapsed();
+  phases[0].push_back(double(t1) / 1e6);
+  phases[1].push_back(double(t2 - t1) / 1e6);
+  phases[2].push_back(double(t3 - t2) / 1e6);
+  phases[3].push_back(double(t4 - t3) / 1e6);
+  driverCpu.push_back(ThreadCpuMs() - cpu);
+  return double(t4) / 1e6;
 }
 
 bool ReadExact(int fd, char* p, size_t n) {
@@ -68,6 +95,7 @@ bool SendPacket(int fd, const QByteArray& packet) {
 
 // The same requests on a bare socket; answers are received by length and counted.
 double BareRun(int port, qint64& bytes) {
+  const double cpu = ThreadCpuMs();
   QElapsedTimer t;
   t.start();
   bytes = 0;
@@ -111,6 +139,7 @@ double BareRun(int port, qint64& bytes) {
   ask(zk::CMD_ENABLEDEVICE, {}, 1);
   ask(zk::CMD_EXIT, {}, 1);
   ::close(fd);
+  bareCpu.push_back(ThreadCpuMs() - cpu);
   return double(t.nsecsElapsed()) / 1e6;
 }
 }  // namespace
@@ -133,6 +162,9 @@ int main(int argc, char** argv) {
   qint64 bytes = 0;
   DriverRun(sim.Port(), records);  // warm-up of both
   BareRun(sim.Port(), bytes);
+  driverCpu.clear();
+  bareCpu.clear();
+  for (auto& p : phases) p.clear();
   for (int i = 0; i < kRuns; ++i) {
     driver.push_back(DriverRun(sim.Port(), records));
     bare.push_back(BareRun(sim.Port(), bytes));
@@ -141,6 +173,15 @@ int main(int argc, char** argv) {
   std::printf("clock read of %d punches (%lld bytes on the wire), median of %d runs\n", kRecords, bytes, kRuns);
   std::printf("  driver (connect, read, %zu records handed out, enable, disconnect): %8.2f ms\n", records, d);
   std::printf("  bare loop (same requests, bytes received by length only):            %8.2f ms\n", b);
-  std::printf("  ratio driver / bare: %.2f\n", b > 0 ? d / b : 0.0);
+  std::printf("    of which connect %.2f, read %.2f, records handed out %.2f, enable and disconnect %.2f ms\n",
+              Median(phases[0]), Median(phases[1]), Median(phases[2]), Median(phases[3]));
+  std::vector<double> wire;  // the driver without handing the records out
+  for (size_t i = 0; i < phases[0].size(); ++i) wire.push_back(phases[0][i] + phases[1][i] + phases[3][i]);
+  const double w = Median(wire);
+  std::printf("  ratio driver / bare, reading the clock (all but handing out):  %.2f\n", b > 0 ? w / b : 0.0);
+  std::printf("  ratio driver / bare, with the 50,000 records handed out:        %.2f\n", b > 0 ? d / b : 0.0);
+  const double dc = Median(driverCpu), bc = Median(bareCpu);
+  std::printf("  processor time of the reading thread: driver %.2f ms, bare %.2f ms, ratio %.2f\n", dc, bc,
+              bc > 0 ? dc / bc : 0.0);
   return records == size_t(kRecords) ? 0 : 1;
 }

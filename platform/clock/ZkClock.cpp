@@ -10,6 +10,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <string_view>
+#include <unordered_map>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -117,11 +119,18 @@ class ZkClock::Link {
             packet = buf_.mid(pos_ + kTcpPrefixSize, len);
             pos_ += kTcpPrefixSize + len;
             if (pos_ == buf_.size()) {
-              buf_.clear();
+              buf_.resize(0);
               pos_ = 0;
             }
             return Got::Packet;
           }
+          // A large packet: the rest of it is read straight into its place.
+          packet.resize(qsizetype(len));
+          memcpy(packet.data(), p + kTcpPrefixSize, size_t(have - kTcpPrefixSize));
+          const qsizetype filled = have - kTcpPrefixSize;
+          buf_.resize(0);
+          pos_ = 0;
+          return ReceiveRest(packet, filled, deadline);
         }
       }
       if (abort_) return Got::Aborted;
@@ -158,6 +167,27 @@ class ZkClock::Link {
   }
 
  private:
+  Got ReceiveRest(QByteArray& packet, qsizetype filled, Clock::time_point deadline) {
+    while (filled < packet.size()) {
+      if (abort_) return Got::Aborted;
+      pollfd p{fd_, POLLIN, 0};
+      const int n = ::poll(&p, 1, std::min(kSliceMs, MsLeft(deadline)));
+      if (n < 0 && errno != EINTR) return Got::Closed;
+      if (n <= 0) {
+        if (MsLeft(deadline) == 0) return Got::Timeout;
+        continue;
+      }
+      const ssize_t r = ::recv(fd_, packet.data() + filled, size_t(packet.size() - filled), 0);
+      if (r == 0) return Got::Garbled;  // closed in the middle of the packet: cut short
+      if (r < 0) {
+        if (errno == EAGAIN || errno == EINTR) continue;
+        return Got::Closed;
+      }
+      filled += r;
+    }
+    return Got::Packet;
+  }
+
   bool udp_;
   const std::atomic<bool>& abort_;
   int fd_ = -1;
@@ -198,7 +228,7 @@ std::optional<Reply> ZkClock::await(uint16_t replyNo, int timeoutMs) {
         closeLink();
         return std::nullopt;
     }
-    std::optional<Reply> r = ParsePacket(bytes);
+    std::optional<Reply> r = ParsePacket(std::move(bytes));
     if (!r) {
       failure_ = ClockError::Garbled;
       return std::nullopt;
@@ -306,8 +336,7 @@ bool ZkClock::openSession() {
 bool ZkClock::Connect(const QString& address, int port) {
   Disconnect();
   abort_ = false;
-  records_.clear();
-  next_ = 0;
+  clearRecords();
   recordSize_ = 0;
   skipped_ = 0;
   progress_ = -1;
@@ -413,7 +442,7 @@ ZkClock::DatasetResult ZkClock::readDataset(uint8_t type, uint32_t param, int co
     if (!r) return DatasetResult::Failed;
     switch (r->Code) {
       case CMD_DATA:  // a small dataset comes at once
-        dataset = r->Data;
+        dataset = r->Data.toByteArray();
         return DatasetResult::Read;
       case CMD_PREPARE_DATA:  // some clocks stream it straight away
         if (r->Data.size() < 4) break;
@@ -460,7 +489,7 @@ ZkClock::DatasetResult ZkClock::readDataset(uint8_t type, uint32_t param, int co
         std::optional<Reply> old = request(CMD_ATTLOG_RRQ, {}, options_.TransferTimeoutMs);
         if (!old) return DatasetResult::Failed;
         if (old->Code == CMD_DATA) {
-          dataset = old->Data;
+          dataset = old->Data.toByteArray();
           return DatasetResult::Read;
         }
         if (old->Code == CMD_PREPARE_DATA && old->Data.size() >= 4) {
@@ -480,7 +509,7 @@ ZkClock::DatasetResult ZkClock::readDataset(uint8_t type, uint32_t param, int co
   return DatasetResult::Failed;
 }
 
-bool ZkClock::decodeLog(const QByteArray& dataset, int count) {
+bool ZkClock::decodeLog(QByteArray& dataset, int count) {
   if (dataset.size() < 4) {
     fail(ClockError::Garbled, QStringLiteral("the log came without its size"));
     return false;
@@ -500,8 +529,7 @@ bool ZkClock::decodeLog(const QByteArray& dataset, int count) {
     const qsizetype n = bytes / uint32_t(size);
     qsizetype good = 0;
     for (qsizetype i = 0; i < n; ++i) {
-      const RawRecord r = DecodeRecord(Layout(size), base + i * size);
-      if (r.Time != 0 && DecodeTime(r.Time).Valid()) ++good;
+      if (PossibleTime(RecordTime(Layout(size), base + i * size))) ++good;
       else if (all) return false;
     }
     // A layout that is right holds mostly possible moments: a few impossible ones are skipped.
@@ -527,16 +555,11 @@ bool ZkClock::decodeLog(const QByteArray& dataset, int count) {
     return false;
   }
   recordSize_ = size;
-  const qsizetype n = bytes / uint32_t(size);
-  records_.reserve(size_t(n));
-  for (qsizetype i = 0; i < n; ++i) {
-    RawRecord r = DecodeRecord(Layout(size), base + i * size);
-    if (r.Time == 0 || !DecodeTime(r.Time).Valid()) {
-      ++skipped_;
-      continue;
-    }
-    records_.push_back({std::move(r.EnrollNo), r.Time, r.State, r.UserNo});
-  }
+  total_ = bytes / uint32_t(size);
+  for (qsizetype i = 0; i < total_; ++i)
+    if (!PossibleTime(RecordTime(Layout(size), base + i * size))) ++skipped_;
+  kept_ = total_ - skipped_;
+  dataset_ = std::move(dataset);  // the records start after its 4-byte size
   if (skipped_ > 0)
     qCWarning(lcClock).noquote() << QStringLiteral("clock %1: %2 records with an impossible moment left out")
                                         .arg(address_)
@@ -556,19 +579,23 @@ void ZkClock::readUsers(int users) {
   if (bytes % uint32_t(users) != 0) return;
   const int size = int(bytes / uint32_t(users));
   if (size != 28 && size != 72) return;
-  QHash<uint16_t, QString> enrolment;
   for (qsizetype i = 0; i < users; ++i) {
     uint16_t no = 0;
     QString enroll;
-    if (DecodeUser(size, table.constData() + 4 + i * size, no, enroll) && !enroll.isEmpty()) enrolment.insert(no, enroll);
+    if (DecodeUser(size, table.constData() + 4 + i * size, no, enroll) && !enroll.isEmpty()) users_.insert(no, enroll);
   }
-  for (Stored& s : records_)
-    if (const auto it = enrolment.constFind(s.UserNo); it != enrolment.constEnd()) s.EnrollNo = *it;
+}
+
+void ZkClock::clearRecords() {
+  people_.clear();  // its keys look into the dataset
+  offsets_.clear();
+  users_.clear();
+  dataset_.clear();
+  total_ = kept_ = next_ = 0;
 }
 
 bool ZkClock::ReadLog(int /*machine*/) {
-  records_.clear();
-  next_ = 0;
+  clearRecords();
   recordSize_ = 0;
   skipped_ = 0;
   progress_ = 0;
@@ -582,7 +609,7 @@ bool ZkClock::ReadLog(int /*machine*/) {
     const int error = failure_ != 0 ? failure_ : ClockError::NoAnswer;
     // A clock that stopped answering would not answer this either.
     if (error != ClockError::Cancelled && error != ClockError::NoAnswer && link_) freeData();
-    records_.clear();
+    clearRecords();
     fail(error, why);
     return false;
   };
@@ -616,37 +643,55 @@ bool ZkClock::ReadLog(int /*machine*/) {
   freeData();
   failure_ = 0;
   if (!decodeLog(dataset, count)) {
-    records_.clear();
+    clearRecords();
     return false;
   }
   if (recordSize_ == 8) readUsers(users);
   if (abort_) {
-    records_.clear();
+    clearRecords();
     fail(ClockError::Cancelled, QStringLiteral("cancelled"));
     return false;
   }
   qCInfo(lcClock).noquote() << QStringLiteral("clock %1: %2 records of %3 bytes read")
                                    .arg(address_)
-                                   .arg(records_.size())
+                                   .arg(kept_)
                                    .arg(recordSize_);
-  return !records_.empty();
+  return kept_ > 0;
 }
 
 std::optional<ClockRecord> ZkClock::NextRecord(int /*machine*/, ReadForm form) {
-  if (next_ >= records_.size()) return std::nullopt;
-  const Stored& s = records_[next_++];
-  const ClockTime t = DecodeTime(s.Time);
-  ClockRecord r;
-  r.State = s.State;
-  r.HasSeconds = form != ReadForm::Integer;
-  r.EnrollNo = s.EnrollNo;
-  if (form == ReadForm::Integer) {
-    bool ok = false;
-    const qlonglong n = s.EnrollNo.toLongLong(&ok);
-    if (ok) r.EnrollNo = QString::number(n);
+  const Layout layout = Layout(recordSize_);
+  while (next_ < total_) {
+    const char* p = dataset_.constData() + 4 + next_ * recordSize_;
+    ++next_;
+    const uint32_t time = RecordTime(layout, p);
+    if (!PossibleTime(time)) continue;  // left out, counted by the read
+    const std::string_view key = recordSize_ == 40 ? std::string_view(p + 2, 24)
+                                                   : std::string_view(p, recordSize_ == 16 ? 4 : 2);
+    auto it = people_.find(key);
+    if (it == people_.end()) {
+      Person person;
+      person.Text = recordSize_ == 8 ? users_.value(U16(p), QString::number(U16(p))) : DecodeRecord(layout, p).EnrollNo;
+      bool ok = false;
+      const qlonglong n = person.Text.toLongLong(&ok);
+      person.Integer = ok ? QString::number(n) : person.Text;
+      it = people_.emplace(key, std::move(person)).first;
+    }
+    const ClockTime t = DecodeTime(time);
+    ClockRecord r;
+    r.State = recordSize_ == 8 ? uint8_t(p[2]) & 0x07 : uint8_t(p[recordSize_ == 40 ? 31 : 8]);
+    r.HasSeconds = form != ReadForm::Integer;
+    r.EnrollNo = r.HasSeconds ? it->second.Text : it->second.Integer;
+    // The clock's wall-clock time at this workstation's offset from UTC for that hour: the same
+    // moment as a local time, without asking the time zone rules for every record.
+    const QDate day(t.Year, t.Month, t.Day);
+    const int hour = int(time / 3600);
+    auto offset = offsets_.find(hour);
+    if (offset == offsets_.end()) offset = offsets_.emplace(hour, QDateTime(day, QTime(t.Hour, 0)).offsetFromUtc()).first;
+    r.Moment = QDateTime(day, QTime(t.Hour, t.Minute, r.HasSeconds ? t.Second : 0), Qt::OffsetFromUTC, offset->second);
+    return r;
   }
-  r.Moment = QDateTime(QDate(t.Year, t.Month, t.Day), QTime(t.Hour, t.Minute, r.HasSeconds ? t.Second : 0));
-  return r;
+  return std::nullopt;
 }
 
 void ZkClock::AfterReadStep1(int /*machine*/) {}  // the read already gave the clock's buffer back

@@ -7,12 +7,14 @@
 // Enable and Disconnect give the clock back. Every wait is bounded; Abort (from another thread)
 // ends a wait at once. Failures leave their number in LastError (ClockError, or the clock's own
 // reply code) and a line in the log category "quorvel.clock".
+#include <QHash>
 #include <QString>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
+#include <string_view>
+#include <unordered_map>
 
 #include "ClockDevice.h"
 #include "ZkProtocol.h"
@@ -69,7 +71,8 @@ class ZkClock : public IClockDevice {
   bool readChunk(uint32_t offset, uint32_t length, QByteArray& out);
   enum class DatasetResult { Read, Empty, Failed };
   DatasetResult readDataset(uint8_t type, uint32_t param, int count, QByteArray& dataset);
-  bool decodeLog(const QByteArray& dataset, int count);
+  // Takes the dataset over when its records are of a known layout.
+  bool decodeLog(QByteArray& dataset, int count);
   void readUsers(int users);
   void freeData();
   void fail(int errorNo, const QString& why);
@@ -90,14 +93,17 @@ class ZkClock : public IClockDevice {
   std::atomic<int> progress_{-1};
   qint64 progressTotal_ = 0, progressDone_ = 0;
 
-  struct Stored {
-    QString EnrollNo;
-    uint32_t Time = 0;
-    uint8_t State = 0;
-    uint16_t UserNo = 0;
+  // The log as read: the records stay in the bytes the clock sent and are decoded as they are
+  // handed out; each enrolment number is made into text once.
+  void clearRecords();
+  struct Person {
+    QString Text, Integer;  // the text and integer read forms of the enrolment number
   };
-  std::vector<Stored> records_;
-  size_t next_ = 0;
+  QByteArray dataset_;  // the records, after the dataset's size
+  qsizetype total_ = 0, kept_ = 0, next_ = 0;
+  std::unordered_map<std::string_view, Person> people_;  // by the record's enrolment bytes
+  std::unordered_map<int, int> offsets_;  // the local offset from UTC by hour of the clock's time
+  QHash<uint16_t, QString> users_;  // 8-byte records: the enrolment number of each internal number
   int recordSize_ = 0;
   int skipped_ = 0;
 };

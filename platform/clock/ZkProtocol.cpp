@@ -12,12 +12,9 @@ void PutU32(QByteArray& b, uint32_t v) {
 }
 
 uint16_t Checksum(const char* packet, qsizetype size) {
-  uint32_t acc = 0;
-  for (qsizetype i = 0; i + 1 < size; i += 2) {
-    if (i == 2) continue;  // the checksum field itself
-    acc += U16(packet + i);
-    if (acc > 0xFFFF) acc = (acc & 0xFFFF) + (acc >> 16);
-  }
+  // A 64-bit sum cannot overflow on a packet of this size; the carries are folded at the end.
+  uint64_t acc = size >= 2 ? U16(packet) : 0;  // the checksum field (bytes 2 and 3) is left out
+  for (qsizetype i = 4; i + 1 < size; i += 2) acc += U16(packet + i);
   if (size & 1) acc += uint8_t(packet[size - 1]);
   while (acc > 0xFFFF) acc = (acc & 0xFFFF) + (acc >> 16);
   return uint16_t(~acc);
@@ -43,7 +40,7 @@ QByteArray TcpPrefix(qsizetype packetSize) {
   return b;
 }
 
-std::optional<Reply> ParsePacket(const QByteArray& packet) {
+std::optional<Reply> ParsePacket(QByteArray packet) {
   if (packet.size() < kHeaderSize) return std::nullopt;
   const char* p = packet.constData();
   if (U16(p + 2) != Checksum(p, packet.size())) return std::nullopt;
@@ -51,7 +48,8 @@ std::optional<Reply> ParsePacket(const QByteArray& packet) {
   r.Code = U16(p);
   r.Session = U16(p + 4);
   r.ReplyNo = U16(p + 6);
-  r.Data = packet.mid(kHeaderSize);
+  r.Bytes = std::move(packet);
+  r.Data = QByteArrayView(r.Bytes).sliced(kHeaderSize);
   return r;
 }
 
@@ -126,6 +124,15 @@ RawRecord DecodeRecord(Layout layout, const char* p) {
       break;
   }
   return r;
+}
+
+uint32_t RecordTime(Layout layout, const char* p) {
+  switch (layout) {
+    case Layout::Text40: return U32(p + 27);
+    case Layout::Extended16: return U32(p + 4);
+    case Layout::Short8: return U32(p + 4);
+  }
+  return 0;
 }
 
 bool DecodeUser(int size, const char* p, uint16_t& userNo, QString& enrollNo) {

@@ -61,15 +61,17 @@ QByteArray Packet(uint16_t command, uint16_t session, uint16_t reply, const QByt
 // The TCP prefix for a packet of that size.
 QByteArray TcpPrefix(qsizetype packetSize);
 
-// A received packet, its checksum verified.
+// A received packet, its checksum verified. Data looks into the packet's bytes (shared by every
+// copy of the reply), so a large data packet is not copied before it is used.
 struct Reply {
   uint16_t Code = 0;
   uint16_t Session = 0;
   uint16_t ReplyNo = 0;
-  QByteArray Data;
+  QByteArray Bytes;
+  QByteArrayView Data;
 };
 // None when the packet is shorter than a header or its checksum is wrong.
-std::optional<Reply> ParsePacket(const QByteArray& packet);
+std::optional<Reply> ParsePacket(QByteArray packet);
 
 // The four data bytes of CMD_AUTH for the comm key and the session of the connect reply.
 QByteArray CommKeyAnswer(uint32_t key, uint16_t session, uint8_t ticks = 50);
@@ -93,6 +95,10 @@ struct RawRecord {
 };
 // One record of the layout at p (exactly size(layout) bytes are read).
 RawRecord DecodeRecord(Layout layout, const char* p);
+// Only the encoded moment of that record.
+uint32_t RecordTime(Layout layout, const char* p);
+// Whether an encoded moment is a real one (not none, not "31 February").
+inline bool PossibleTime(uint32_t t) { return t != 0 && DecodeTime(t).Valid(); }
 
 // The user table of clocks with 8-byte records: the internal number and the enrolment number of
 // each user, users of 28 or 72 bytes. False for another size.

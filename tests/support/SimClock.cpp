@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <map>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -253,6 +254,8 @@ void SimClock::run() {
     if (Tcp && (fds[0].revents & POLLIN)) {
       const int fd = ::accept4(tcpFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
       if (fd >= 0) {
+        const int one = 1;  // each answer goes out as it is written, as a clock sends it
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         Peer p;
         p.Fd = fd;
         clients.push_back(p);
