@@ -2,7 +2,8 @@
 // The biometric time clock as the loaders see it: connect to an address, read the attendance log
 // the clock holds, fetch its records one by one in one of three read forms, enable the clock and
 // disconnect. A driver for a real device implements IClockDevice and is installed through
-// SetClockDeviceFactory; without one MakeClockDevice answers none and the loaders write nothing.
+// SetClockDeviceFactory (the program installs the network driver, ZkClock.h, at start-up);
+// without one MakeClockDevice answers none and the loaders write nothing.
 //
 // A record is normalised whatever the form: the enrolment number as text, the in/out state, the
 // moment, and whether the moment carries seconds (the integer form has none: its seconds are 0).

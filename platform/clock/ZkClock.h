@@ -2,8 +2,9 @@
 // ZkClock: the network driver of the school's biometric time clocks (port 4370, TCP, and UDP when
 // a clock answers no TCP). Connect opens a session, answering the clock's comm key challenge with
 // the workstation's key; ReadLog disables the clock, reads the whole attendance log with the
-// buffered read in chunks, frees the clock's buffer and decodes every record (8-, 16- or 40-byte
-// layout) into memory, so the read is all or nothing and NextRecord never waits on the network.
+// buffered read in chunks, frees the clock's buffer, finds the record layout (8, 16 or 40 bytes)
+// and checks every record's moment, keeping the log in memory: the read is all or nothing and
+// NextRecord, which decodes the records one by one, never waits on the network.
 // Enable and Disconnect give the clock back. Every wait is bounded; Abort (from another thread)
 // ends a wait at once. Failures leave their number in LastError (ClockError, or the clock's own
 // reply code) and a line in the log category "quorvel.clock".

@@ -30,14 +30,6 @@ using namespace stafftest;
 using qvtest::SimClock;
 
 namespace {
-template <class W>
-std::unique_ptr<W> Open(TdmMain& main, const char* form) {
-  const FormFactory make = FindFormClass(QLatin1String(form), main);
-  if (!make) return nullptr;
-  std::unique_ptr<W> w(qobject_cast<W*>(make(nullptr)));
-  if (w) w->setAttribute(Qt::WA_DeleteOnClose, false);
-  return w;
-}
 
 // The program's driver, with the workstation's settings, at the simulated clocks' port and with
 // short waits.
