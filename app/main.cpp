@@ -1,6 +1,6 @@
 // Start-up and shut-down of the program: the settings object, the translator, the splash window,
-// the title, the windows the modules plug in, the main window with its choice of school and its
-// login, then the message loop.
+// the title, the time clock driver, the windows the modules plug in, the main window with its
+// choice of school and its login, then the message loop.
 #include <QApplication>
 #include <memory>
 
@@ -15,6 +15,7 @@
 #include "headcount/HeadCountForms.h"
 #include "listings/ListingsForms.h"
 #include "marks/MarksForms.h"
+#include "platform/clock/ZkClock.h"
 #include "reading/ReadingForms.h"
 #include "records/RecordsForms.h"
 #include "results/ResultsForms.h"
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
 
   // The report engine's own functions, and the factory layouts a new school is seeded with.
   InitReportEngine();
+
+  // The network driver of the school's time clocks (the clock loading windows reach the clocks
+  // through it; the comm key is read from the ini file each time a clock is connected).
+  qv::clock::InstallZkClock();
 
   // The windows of the modules.
   RegisterShellForms();

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "attendance/BioClockRun.h"
 #include "attendance/kdBioClockDm.h"
 #include "framework/kvMainDm.h"
 #include "platform/clock/ClockDevice.h"
@@ -50,9 +51,12 @@ void TfrmBioClock::btnStartClick() {
     ShowInfo(NoClockDriverMessage);
     return;
   }
-  const TTchClockLoader::Result r = [&] {
+  TTchClockLoader::Result r;
+  {
     qv::widgets::BusyCursor busy;
-    return loader_->Load(*device, edtBCIPAddr->text().trimmed(), TStaffClockSettings::Read(*main_.db));
-  }();
+    RunClockPass(this, windowTitle(), *device, [&](qv::clock::IClockDevice& clock) {
+      r = loader_->Load(clock, edtBCIPAddr->text().trimmed(), TStaffClockSettings::Read(*main_.db));
+    });
+  }
   if (r.Read) ShowInfo(QStringLiteral("Load data completed!!!"));
 }

@@ -46,6 +46,11 @@ std::optional<int> EnrollNumber(const QString& enrollNo) {
   return n;
 }
 
+QString ClockMessage(const QString& message, int errorNo) {
+  const QString meaning = qv::clock::ClockErrorText(errorNo);
+  return meaning.isEmpty() ? message : message + u'\n' + meaning;
+}
+
 TTchClockLoader::TTchClockLoader(DbConnection& db) : db_(db) {}
 
 TTchClockLoader::Result TTchClockLoader::Load(qv::clock::IClockDevice& device, const QString& address,
@@ -54,13 +59,20 @@ TTchClockLoader::Result TTchClockLoader::Load(qv::clock::IClockDevice& device, c
   if (!form) throw EQuorvelError(NoReadFormMessage);
   constexpr int machine = 1;
   if (!device.Connect(address, qv::clock::kClockPort))
-    throw EQuorvelError(QStringLiteral("! ConnectDevice ErrorNo.=%1").arg(device.LastError()));
+    throw EQuorvelError(
+        ClockMessage(QStringLiteral("! ConnectDevice ErrorNo.=%1").arg(device.LastError()), device.LastError()));
   auto release = qScopeGuard([&] {
     device.Enable(machine, true);
     device.Disconnect();
   });
   Result result;
-  if (!device.ReadLog(machine)) return result;
+  if (!device.ReadLog(machine)) {
+    // Nothing to read is no error; a read that failed is said, not passed off as an empty clock.
+    if (const int error = device.LastError(); error != 0)
+      throw EQuorvelError(ClockMessage(QStringLiteral("! ReadLog ErrorNo.=%1").arg(error), error) +
+                          QStringLiteral("\nNothing was loaded."));
+    return result;
+  }
   result.Read = true;
   {
     TransactionGuard trx(db_);

@@ -37,6 +37,10 @@ QString ClockLogType(int state);
 // The enrolment number as the number the database keys by; none when the text is no whole number.
 std::optional<int> EnrollNumber(const QString& enrollNo);
 
+// A clock message ("! ConnectDevice ErrorNo.=n") with what the number means on a line of its own,
+// when the number has a meaning.
+QString ClockMessage(const QString& message, int errorNo);
+
 inline const QString NoClockDriverMessage =
     QStringLiteral("No clock driver is installed on this workstation: nothing was loaded.");
 inline const QString NoReadFormMessage = QStringLiteral(
@@ -57,8 +61,10 @@ class TTchClockLoader {
     int Written = 0;    // entries stored
   };
   // One pass over the clock at the address. Throws EQuorvelError "! ConnectDevice ErrorNo.=n"
-  // when the clock cannot be reached, NoReadFormMessage when the settings name no read form, and
-  // any database error (the pass is rolled back; the clock is enabled and disconnected first).
+  // when the clock cannot be reached, "! ReadLog ErrorNo.=n" when its log could not be read (it
+  // stopped answering, sent a damaged reply, the pass was cancelled; nothing is written),
+  // NoReadFormMessage when the settings name no read form, and any database error (the pass is
+  // rolled back; the clock is enabled and disconnected first). An empty clock is no error.
   Result Load(qv::clock::IClockDevice& device, const QString& address, const TStaffClockSettings& settings);
 
   // One record as a log entry (inside the caller's transaction): answers whether it was stored.

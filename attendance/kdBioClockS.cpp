@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "attendance/BioClockRun.h"
 #include "attendance/kdBioClockDm.h"
 #include "attendance/kdBioClockSDm.h"
 #include "framework/kvMainDm.h"
@@ -46,7 +47,9 @@ TfrmBioClockS::TfrmBioClockS(TdmMain& main, QWidget* owner) : Tfrm(owner), main_
   v->addLayout(row);
   // Unknown numbers and unreachable clocks are errors; the rest is information.
   loader_->OnMessage = [](const QString& m) {
-    if (m.startsWith(QStringLiteral("Enrollment No.")) || m.startsWith(QStringLiteral("! ConnectDevice"))) ShowError(m);
+    if (m.startsWith(QStringLiteral("Enrollment No.")) || m.startsWith(QStringLiteral("! ConnectDevice")) ||
+        m.startsWith(QStringLiteral("! ReadLog")))
+      ShowError(m);
     else ShowInfo(m);
   };
   loader_->OnProgress = [this](const QString& m) { lblTchID->setText(m); };
@@ -65,5 +68,7 @@ void TfrmBioClockS::btnStartClick() {
   QStringList addresses;
   for (QLineEdit* e : edtBCIPAddr) addresses << e->text().trimmed();
   qv::widgets::BusyCursor busy;
-  loader_->Load(*device, addresses, TStudentClockSettings::Read(*main_.db));
+  RunClockPass(this, windowTitle(), *device, [&](qv::clock::IClockDevice& clock) {
+    loader_->Load(clock, addresses, TStudentClockSettings::Read(*main_.db));
+  });
 }

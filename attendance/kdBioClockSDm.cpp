@@ -13,6 +13,11 @@ using qv::clock::ReadForm;
 
 namespace {
 QString DayKey(const QString& stuId, const QDate& d) { return stuId + u'|' + d.toString(QStringLiteral("yyyyMMdd")); }
+QString CancelledMessage(int index) {
+  return QStringLiteral("The loading was cancelled at clock %1: the clocks before it are loaded, nothing of it or of "
+                        "the clocks after it; no absences were marked.")
+      .arg(index);
+}
 }  // namespace
 
 TStudentClockSettings TStudentClockSettings::Read(DbConnection& db) {
@@ -69,7 +74,9 @@ TStuClockLoader::Result TStuClockLoader::Load(qv::clock::IClockDevice& device, c
 int TStuClockLoader::ReadClock(qv::clock::IClockDevice& device, int index, const QString& address, const Start& start) {
   constexpr int machine = 1;
   if (!device.Connect(address, qv::clock::kClockPort)) {
-    if (OnMessage) OnMessage(QStringLiteral("! ConnectDevice[%1] ErrorNo.=%2").arg(index).arg(device.LastError()));
+    const int error = device.LastError();
+    if (error == qv::clock::ClockError::Cancelled) throw EQuorvelError(CancelledMessage(index));
+    if (OnMessage) OnMessage(ClockMessage(QStringLiteral("! ConnectDevice[%1] ErrorNo.=%2").arg(index).arg(error), error));
     return -1;
   }
   auto release = qScopeGuard([&] {
@@ -113,6 +120,13 @@ int TStuClockLoader::ReadClock(qv::clock::IClockDevice& device, int index, const
     }
     trx.Commit();
     if (OnMessage) OnMessage(QStringLiteral("ConnectDevice[%1]; Load data completed.").arg(index));
+  } else if (const int error = device.LastError(); error != 0) {
+    // Nothing to read is no error; a read that failed is said, not passed off as an empty clock.
+    if (error == qv::clock::ClockError::Cancelled) throw EQuorvelError(CancelledMessage(index));
+    if (OnMessage)
+      OnMessage(ClockMessage(QStringLiteral("! ReadLog[%1] ErrorNo.=%2").arg(index).arg(error), error) +
+                QStringLiteral("\nNothing was loaded from this clock."));
+    late = -1;
   }
   device.AfterReadStep1(machine);
   device.AfterReadStep2(machine);

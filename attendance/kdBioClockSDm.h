@@ -50,7 +50,10 @@ class TStuClockLoader {
     int Clocks = 0;  // clocks read
   };
   // Reads the clocks at the addresses in order (the first empty one ends the list), then runs the
-  // absence pass. The start times are checked before any clock is reached: a text that reads as
+  // absence pass. A clock that cannot be reached, or whose log could not be read, is reported
+  // ("! ConnectDevice[i] ErrorNo.=n", "! ReadLog[i] ErrorNo.=n"; nothing of it is written) and
+  // the next one read. A cancelled pass stops at that clock with EQuorvelError: the clocks before
+  // it stay loaded, the absence pass does not run. The start times are checked before any clock is reached: a text that reads as
   // no time refuses the loading with a message (EQuorvelError). A database error stops the
   // loading and is thrown (the clock being read is rolled back, enabled and disconnected).
   Result Load(qv::clock::IClockDevice& device, const QStringList& addresses, const TStudentClockSettings& settings);

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -31,10 +32,14 @@ TfrmProgress::TfrmProgress(QWidget* parent) : QDialog(parent) {
   ProgressBar = new QProgressBar(this);
   ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
   ProgressBar->setRange(0, 100);
+  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnCancel->hide();
   auto* lay = new QVBoxLayout(this);
   lay->addWidget(Label1);
   lay->addWidget(Label2);
   lay->addWidget(ProgressBar);
+  lay->addWidget(btnCancel, 0, Qt::AlignRight);
   resize(340, 90);
 }
 
@@ -82,12 +87,20 @@ void TProgressDlg::Show(bool hideBar) {
   if (!form_) {
     form_ = new TfrmProgress(QApplication::activeWindow());
     form_->setAttribute(Qt::WA_DeleteOnClose, false);
+    connect(form_->btnCancel, &QPushButton::clicked, this, [this] {
+      cancelled_ = true;
+      if (form_) form_->btnCancel->setEnabled(false);
+    });
   }
   currentProgress() = form_;
   form_->setWindowTitle(caption_);
   form_->Label1->setText(label1_);
   form_->Label2->setText(label2_);
   form_->ProgressBar->setVisible(!hideBar);
+  cancelled_ = false;
+  form_->btnCancel->setVisible(Cancellable);
+  form_->btnCancel->setEnabled(true);
+  if (Cancellable) form_->setWindowModality(Qt::ApplicationModal);
   form_->adjustSize();
   if (Center) {
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -13,6 +13,7 @@ struct TBatchProgress;
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 class TfrmProgress : public QDialog {
   Q_OBJECT
@@ -21,6 +22,7 @@ class TfrmProgress : public QDialog {
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;
   QProgressBar* ProgressBar = nullptr;
+  QPushButton* btnCancel = nullptr;  // shown for work that can be cancelled
 };
 
 class TProgressDlg : public QObject {
@@ -38,6 +40,10 @@ class TProgressDlg : public QObject {
   int TopPos = 0;
   int LeftPos = 0;
   bool Center = false;
+  // The window offers "Cancel" and, while up, holds the input of the program's other windows.
+  bool Cancellable = false;
+  // "Cancel" was pressed since the window was shown.
+  bool CancelRequested() const { return cancelled_; }
 
   void Show(bool hideBar = false);
   void Close();
@@ -55,6 +61,7 @@ class TProgressDlg : public QObject {
   void repaint();
   QString caption_, label1_, label2_;
   QPointer<TfrmProgress> form_;
+  bool cancelled_ = false;
 };
 
 // Shows the progress a data module reports (its OnProgress callback) in the progress window

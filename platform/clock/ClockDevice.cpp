@@ -1,6 +1,31 @@
 #include "ClockDevice.h"
 
+#include "platform/settings/SettingsStore.h"
+
 namespace qv::clock {
+
+QString ClockErrorText(int errorNo) {
+  // The one table of the error numbers a clock device reports.
+  switch (errorNo) {
+    case ClockError::NotReachable:
+      return QStringLiteral("The clock does not answer at this address (checked on TCP and UDP). Check the address, "
+                            "the network cable and that the clock is switched on.");
+    case ClockError::NoAnswer:
+      return QStringLiteral("The clock stopped answering or the connection was lost while its log was read.");
+    case ClockError::UnknownLayout:
+      return QStringLiteral("The clock keeps its records in a form this program cannot read.");
+    case ClockError::Garbled:
+      return QStringLiteral("The clock sent a damaged reply (bad checksum, or cut short).");
+    case ClockError::Cancelled: return QStringLiteral("The loading was cancelled.");
+    case ClockError::Refused: return QStringLiteral("The clock refused to hand over its log.");
+    case ClockError::KeyRefused:
+      return QStringLiteral("The clock asks for a comm key and refused this workstation's key. Enter the clock's comm "
+                            "key as %1 in the [%2] section of %3 (0 or none: no key).")
+          .arg(kCommKeyIniKey, kClockIniSection, qv::settings::IniFilePath());
+    case ClockError::UnknownCommand: return QStringLiteral("The clock does not know a command this program sent.");
+    default: return {};
+  }
+}
 
 IClockDevice::~IClockDevice() = default;
 

@@ -2,7 +2,8 @@
 // The biometric time clock as the loaders see it: connect to an address, read the attendance log
 // the clock holds, fetch its records one by one in one of three read forms, enable the clock and
 // disconnect. A driver for a real device implements IClockDevice and is installed through
-// SetClockDeviceFactory; without one MakeClockDevice answers none and the loaders write nothing.
+// SetClockDeviceFactory (the program installs the network driver, ZkClock.h, at start-up);
+// without one MakeClockDevice answers none and the loaders write nothing.
 //
 // A record is normalised whatever the form: the enrolment number as text, the in/out state, the
 // moment, and whether the moment carries seconds (the integer form has none: its seconds are 0).
@@ -17,6 +18,28 @@ namespace qv::clock {
 
 // The port the clocks listen on.
 inline constexpr int kClockPort = 4370;
+
+// The workstation's clock settings in quorvel.ini: the comm key of the clocks (0 or none: no key).
+inline const QString kClockIniSection = QStringLiteral("BioClock");
+inline const QString kCommKeyIniKey = QStringLiteral("CommKey");
+
+// The error numbers a device reports through LastError, beside the clock's own reply codes
+// (2001 refused, 2005 comm key, 65535 unknown command). ClockErrorText says what each means.
+namespace ClockError {
+inline constexpr int None = 0;
+inline constexpr int NotReachable = -1;   // no answer on TCP or UDP
+inline constexpr int NoAnswer = -2;       // stopped answering, or the connection was lost
+inline constexpr int UnknownLayout = -3;  // records of a size this program cannot read
+inline constexpr int Garbled = -4;        // a reply with a bad checksum, cut short or out of step
+inline constexpr int Cancelled = -5;      // the clerk cancelled the loading
+inline constexpr int Refused = 2001;      // the clock answered "error" to a request
+inline constexpr int KeyRefused = 2005;   // the clock wants a comm key and refused this one
+inline constexpr int UnknownCommand = 65535;
+}  // namespace ClockError
+
+// A sentence for the clerk on an error number, empty for a number without one. The comm key
+// sentence names the workstation setting that holds the key.
+QString ClockErrorText(int errorNo);
 
 enum class ReadForm {
   Integer,  // integer enrolment number, no seconds
@@ -47,6 +70,11 @@ class IClockDevice {
   virtual void AfterReadStep2(int machine) = 0;
   virtual void Enable(int machine, bool on) = 0;
   virtual void Disconnect() = 0;
+  // From another thread while Connect or ReadLog waits on the clock: give up waiting at once
+  // (that call then fails with ClockError::Cancelled). Devices that never wait ignore it.
+  virtual void Abort() {}
+  // Percent of the log read so far during ReadLog (any thread); -1 when not known.
+  virtual int Progress() const { return -1; }
 };
 
 using ClockDeviceFactory = std::function<std::unique_ptr<IClockDevice>()>;

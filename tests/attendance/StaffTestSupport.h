@@ -14,11 +14,23 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTime>
+#include <memory>
 
 #include "framework/kvMainDm.h"
 #include "platform/db/Connection.h"
+#include "shell/FormRegistry.h"
 
 namespace stafftest {
+
+// A window made as its menu item makes it, owned by the test.
+template <class W>
+std::unique_ptr<W> Open(TdmMain& main, const char* form) {
+  const FormFactory make = FindFormClass(QLatin1String(form), main);
+  if (!make) return nullptr;
+  std::unique_ptr<W> w(qobject_cast<W*>(make(nullptr)));
+  if (w) w->setAttribute(Qt::WA_DeleteOnClose, false);
+  return w;
+}
 
 inline void Exec(TdmMain& main, const char* sql, const QVariantList& params = {}) {
   main.db->ExecuteNonQuery(QString::fromLatin1(sql), params);

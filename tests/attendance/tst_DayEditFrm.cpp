@@ -34,17 +34,6 @@
 
 using namespace stafftest;
 
-namespace {
-template <class W>
-std::unique_ptr<W> Open(TdmMain& main, const char* form) {
-  const FormFactory make = FindFormClass(QLatin1String(form), main);
-  if (!make) return nullptr;
-  std::unique_ptr<W> w(qobject_cast<W*>(make(nullptr)));
-  if (w) w->setAttribute(Qt::WA_DeleteOnClose, false);
-  return w;
-}
-}  // namespace
-
 class TestStaffWindows : public QObject {
   Q_OBJECT
  private slots:

@@ -12,29 +12,20 @@
 #include "platform/clock/ClockDevice.h"
 #include "platform/core/Errors.h"
 #include "tests/attendance/AbsTestSupport.h"
+#include "tests/attendance/ClockTestSupport.h"
 #include "tests/attendance/StaffTestSupport.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
 using qv::clock::ScriptedClock;
 using stafftest::At;
+using namespace clocktest;
 
 Q_DECLARE_METATYPE(std::optional<QTime>)
 
 namespace {
 const QDate kWed(2016, 3, 2);
 const QDate kThu(2016, 3, 10);
-
-// The attendance school with clock numbers, 4A a morning class and 4B an afternoon class.
-void AddClockSchool(TdmMain& main) {
-  abstest::AddSchool(main);
-  abstest::Exec(main, "UPDATE Class SET Session = 'M' WHERE Code = '4A'");
-  abstest::Exec(main, "UPDATE Class SET Session = 'P' WHERE Code IN ('4B', '1A')");
-  const char* enrol = "UPDATE Student SET BCEnrlNo = ? WHERE Code = ?";
-  for (const auto& [n, code] : std::initializer_list<std::pair<int, const char*>>{
-           {1, "A01"}, {2, "A02"}, {3, "A03"}, {4, "A04"}, {6, "A06"}, {7, "A07"}, {11, "B01"}, {21, "C01"}})
-    abstest::Exec(main, enrol, {n, code});
-}
 
 TStudentClockSettings Settings(const QString& mor = QStringLiteral("07:45"), const QString& afn = QStringLiteral("13:00")) {
   TStudentClockSettings s;
@@ -45,24 +36,6 @@ TStudentClockSettings Settings(const QString& mor = QStringLiteral("07:45"), con
 
 ScriptedClock::Raw Rec(int enroll, int state, const QDateTime& at) { return {QString::number(enroll), state, at}; }
 
-// Every stored line "dd/MM Class ItemNo:StuID:AbsType", by date, class and item.
-QStringList Lines(TdmMain& main) {
-  QStringList out;
-  QSqlQuery q = main.db->Execute(
-      QStringLiteral("SELECT AbsDate, Class, ItemNo, StuID, AbsType FROM AbsentD ORDER BY AbsDate, Class, ItemNo"));
-  while (q.next())
-    out << QStringLiteral("%1 %2 %3:%4:%5")
-               .arg(q.value(0).toDate().toString(QStringLiteral("dd/MM")), q.value(1).toString().trimmed())
-               .arg(q.value(2).toInt())
-               .arg(q.value(3).toString().trimmed(), q.value(4).toString());
-  return out;
-}
-QStringList Registers(TdmMain& main) {
-  QStringList out;
-  QSqlQuery q = main.db->Execute(QStringLiteral("SELECT AbsDate, Class FROM Absent ORDER BY AbsDate, Class"));
-  while (q.next()) out << q.value(0).toDate().toString(QStringLiteral("dd/MM ")) + q.value(1).toString().trimmed();
-  return out;
-}
 }  // namespace
 
 class TestStuClockLoader : public QObject {
@@ -157,7 +130,8 @@ class TestStuClockLoader : public QObject {
     loader.OnMessage = [&](const QString& m) { messages << m; };
     const auto r = loader.Load(clock, {"g1", "g2", "g3", "", "g5"}, Settings());
     QCOMPARE(r.Clocks, 2);
-    QCOMPARE(messages, QStringList({"ConnectDevice[1]; Load data completed.", "! ConnectDevice[2] ErrorNo.=-2",
+    QCOMPARE(messages, QStringList({"ConnectDevice[1]; Load data completed.",
+                                    "! ConnectDevice[2] ErrorNo.=-2\n" + qv::clock::ClockErrorText(-2),
                                     "ConnectDevice[3]; Load data completed."}));
     QStringList connects;
     for (const QString& c : clock.Calls)

@@ -1,0 +1,69 @@
+#include "BackgroundClock.h"
+
+#include <chrono>
+#include <future>
+
+namespace qv::clock {
+
+BackgroundClock::BackgroundClock(IClockDevice& device, Pump pump) : device_(device), pump_(std::move(pump)) {}
+
+bool BackgroundClock::run(const QString& step, bool cancellable, const std::function<bool()>& work) {
+  std::future<bool> done = std::async(std::launch::async, work);
+  bool asked = false;
+  while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+    const bool goOn = !pump_ || pump_(step, device_.Progress());
+    if (!goOn && cancellable && !asked) {
+      asked = true;
+      cancelled_ = true;
+      device_.Abort();
+    }
+  }
+  return done.get();
+}
+
+bool BackgroundClock::Connect(const QString& address, int port) {
+  cancelled_ = false;
+  address_ = address;
+  const bool connected = run(QStringLiteral("Connecting to the clock at %1...").arg(address), true,
+                             [&] { return device_.Connect(address, port); });
+  if (connected && cancelled_) {
+    run(QStringLiteral("Closing the connection..."), false, [&] {
+      device_.Disconnect();
+      return true;
+    });
+    return false;
+  }
+  return connected;
+}
+
+int BackgroundClock::LastError() const { return cancelled_ ? ClockError::Cancelled : device_.LastError(); }
+
+bool BackgroundClock::ReadLog(int machine) {
+  const bool read = run(QStringLiteral("Reading the log of the clock at %1...").arg(address_), true,
+                        [&] { return device_.ReadLog(machine); });
+  return read && !cancelled_;
+}
+
+std::optional<ClockRecord> BackgroundClock::NextRecord(int machine, ReadForm form) {
+  if (cancelled_) return std::nullopt;
+  return device_.NextRecord(machine, form);
+}
+
+void BackgroundClock::AfterReadStep1(int machine) { device_.AfterReadStep1(machine); }
+void BackgroundClock::AfterReadStep2(int machine) { device_.AfterReadStep2(machine); }
+
+void BackgroundClock::Enable(int machine, bool on) {
+  run(QStringLiteral("Enabling the clock at %1...").arg(address_), false, [&] {
+    device_.Enable(machine, on);
+    return true;
+  });
+}
+
+void BackgroundClock::Disconnect() {
+  run(QStringLiteral("Disconnecting from the clock at %1...").arg(address_), false, [&] {
+    device_.Disconnect();
+    return true;
+  });
+}
+
+}  // namespace qv::clock
