@@ -47,7 +47,7 @@ void TAttMthAnData::Build(const TAttMthAnCriteria& c) {
   const QDate work = WorkDateOf(main_);
   for (int month = 1; month <= 12; ++month) {
     const TMonthSpan span = MonthSpan(month, c.Year);
-    const int schday = std::max(0, CountSchoolDays(db, standard, span.Start, span.End));
+    const int schday = std::max(0, CountSchoolDays(db, standard, span.Start, span.End, work));
     const TAttTally t = MonthAttendanceTally(db, c.Class, span.Start, span.End, work);
     m.Append();
     m.FieldByName(QStringLiteral("MonthTitle")).SetValue(MalayMonthName(month));
@@ -115,7 +115,7 @@ void TAttMthCData::Build(const TAttMthCCriteria& c) {
     m.FieldByName(QStringLiteral("Year")).SetValue(c.Year);
     for (int month = 1; month <= 12; ++month) {
       const TMonthSpan span = MonthSpan(month, c.Year);
-      const int schday = CountSchoolDays(db, standard, span.Start, span.End);
+      const int schday = CountSchoolDays(db, standard, span.Start, span.End, work);
       TAttTally t = MonthAttendanceTally(db, cls, span.Start, span.End, work);
       if (schday <= 0) t.Expected = 0;
       Currency pct;

@@ -92,18 +92,23 @@ TAttTally WalkAttendanceDays(DbConnection& db, const QString& cls, const QDate& 
   }
   const int absInit = TSchoolYear::Load(db).AbsInit;
 
-  for (QDate d = from; d <= to; d = d.addDays(1)) {
+  // Days after the work date have not happened yet: they are neither walked nor shown.
+  const QDate last = workDate.isValid() ? std::min(to, workDate) : to;
+  for (QDate d = from; d <= last; d = d.addDays(1)) {
     if (holidays.contains(d)) continue;
     for (int i = 0; i < int(roll.size()); ++i) {
       const TAttRollStudent& s = roll[size_t(i)];
       if (!s.OnRoll(d)) continue;
-      ++t.Expected;
       const QString mark = AttendanceMark(absences.value(s.Id()).value(d), registers.contains(d), absInit, d, workDate);
+      if (visit) visit(i, d, mark);
+      // A day without a mark (without the register it needs) has not been attended: it counts
+      // nowhere.
+      if (mark.isEmpty()) continue;
+      ++t.Expected;
       if (IsAbsentMark(mark))
         ++t.Absent;
       else
         ++t.Present;
-      if (visit) visit(i, d, mark);
     }
   }
   return t;
@@ -112,13 +117,15 @@ TAttTally WalkAttendanceDays(DbConnection& db, const QString& cls, const QDate& 
 TAttTally MonthAttendanceTally(DbConnection& db, const QString& cls, const QDate& start, const QDate& end,
                                const QDate& workDate) {
   const QString standard = cls.left(1);
-  const int schoolDays = std::max(0, CountSchoolDays(db, standard, start, end));
+  const int schoolDays = std::max(0, CountSchoolDays(db, standard, start, end, workDate));
   const int movements =
       ScalarCount(db,
                   QStringLiteral("SELECT COUNT(*) FROM Student WHERE ((RegDate >= ? AND RegDate <= ?) "
                                  "OR (TDate >= ? AND TDate <= ?) OR (QDate > ? AND QDate <= ?)) AND Class = ?"),
                   {start, end, start, end, start, end, cls});
-  if (movements < 1) {
+  // The count holds for a month wholly attended: not reaching past the work date, and with every
+  // school day a register day unless registers are needed; otherwise the days are walked.
+  if (movements < 1 && end <= workDate && TSchoolYear::Load(db).AbsInit != 1) {
     TAttTally t;
     const int roll = ScalarCount(db,
                                  QStringLiteral("SELECT COUNT(*) FROM Student WHERE Class = ? AND RegDate <= ? "
@@ -337,14 +344,16 @@ void TAttSheetData::Build(const TAttSheetCriteria& c) {
       prev_ += MonthAttendanceTally(db, cls, from, from.addMonths(1).addDays(-1), workDate);
     }
   }
-  const int schDays = std::max(0, CountSchoolDays(db, standard, start, end));
+  const int schDays = std::max(0, CountSchoolDays(db, standard, start, end, workDate));
 
   // The printed month day by day: every mark into the student's day column.
   std::array<int, 32> absentByDay{}, presentByDay{}, expectedByDay{};
   month_ = WalkAttendanceDays(db, cls, start, end, roll, workDate, [&](int student, const QDate& day, const QString& mark) {
     const int d = day.day();
-    ++expectedByDay[size_t(d)];
-    ++(IsAbsentMark(mark) ? absentByDay : presentByDay)[size_t(d)];
+    if (!mark.isEmpty()) {
+      ++expectedByDay[size_t(d)];
+      ++(IsAbsentMark(mark) ? absentByDay : presentByDay)[size_t(d)];
+    }
     if (m.Locate(QStringLiteral("STUID"), roll[size_t(student)].Id())) {
       m.Edit();
       set(DayField(d), mark);
@@ -389,7 +398,9 @@ void TAttSheetData::Build(const TAttSheetCriteria& c) {
     f.Append();
     f.FieldByName(QStringLiteral("SeqNo")).SetValue(lastSeq);
     f.FieldByName(QStringLiteral("Remark")).SetValue(QLatin1String(remark));
-    for (int d = 1; d <= 31; ++d) f.FieldByName(DayField(d)).SetValue(byDay[size_t(d)]);
+    // A day nobody attended (a holiday, a day after the work date) shows no figure.
+    for (int d = 1; d <= 31; ++d)
+      if (expectedByDay[size_t(d)] > 0) f.FieldByName(DayField(d)).SetValue(byDay[size_t(d)]);
     f.FieldByName(QStringLiteral("CurrMth")).SetValue(curr);
     f.FieldByName(QStringLiteral("PrevMth")).SetValue(prev);
     f.FieldByName(QStringLiteral("UpToDate")).SetValue(curr + prev);
@@ -400,7 +411,7 @@ void TAttSheetData::Build(const TAttSheetCriteria& c) {
   footerLine("Jumlah kedatangan yang sepatutnya", expectedByDay, month_.Expected, prev_.Expected);
   f.First();
 
-  const int schDaysB = monthIndex > 1 ? CountSchoolDays(db, standard, year.StDate1, dayBefore) : 0;
+  const int schDaysB = monthIndex > 1 ? CountSchoolDays(db, standard, year.StDate1, dayBefore, workDate) : 0;
   TAttSummary s = TAttSummary::FromTally(month_, schDays, schDaysB);
   s.CountStudents(db, cls, start, end);
   AppendAttSummary(*summary_, s, QStringLiteral("SeqNo"), lastSeq);

@@ -60,10 +60,11 @@ struct TAttRollStudent {
 std::vector<TAttRollStudent> AttendanceRoll(DbConnection& db, const QString& cls, const QDate& quitAfter,
                                             bool quitStrictlyAfter, const QDate& last);
 
-// Walks the days from..to that are not holidays of the class's standard; for every student on
-// roll that day calls visit(index into roll, day, mark of that day) and counts him into the tally.
-// The marks are those GetAttendanceMark gives on the work date `workDate`, read for the whole
-// walk at once.
+// Walks the days from..to, up to the work date `workDate`, that are not holidays of the class's
+// standard; for every student on roll that day calls visit(index into roll, day, mark of that
+// day) and counts him into the tally, unless the mark is empty (a day without the register it
+// needs is no attended day). The marks are those GetAttendanceMark gives on `workDate`, read for
+// the whole walk at once.
 using TAttMarkVisitor = std::function<void(int student, const QDate& day, const QString& mark)>;
 TAttTally WalkAttendanceDays(DbConnection& db, const QString& cls, const QDate& from, const QDate& to,
                              const std::vector<TAttRollStudent>& roll, const QDate& workDate,

@@ -41,8 +41,8 @@ void TAttSheetSumData::Build(const TAttSheetSumCriteria& c) {
   for (const QString& cls : classes) {
     const QString standard = cls.left(1);
     const QDate countFrom = c.Month == 1 && year.StDate1.isValid() ? year.StDate1 : start;
-    const int schDays = std::max(0, CountSchoolDays(db, standard, countFrom, end));
-    const int schDaysB = c.Month > 1 ? CountSchoolDays(db, standard, year.StDate1, dayBefore) : 0;
+    const int schDays = std::max(0, CountSchoolDays(db, standard, countFrom, end, workDate));
+    const int schDaysB = c.Month > 1 ? CountSchoolDays(db, standard, year.StDate1, dayBefore, workDate) : 0;
     const TAttTally month = WalkAttendanceDays(db, cls, start, end, AttendanceRoll(db, cls, start, false, end), workDate);
     TAttSummary s = TAttSummary::FromTally(month, schDays, schDaysB);
     s.CountStudents(db, cls, start, end);

@@ -12,6 +12,7 @@ void TRankTable::Load(DbConnection& db, const QString& table) {
     const int cr = q.value(3).toInt(), sr = q.value(4).toInt();
     const double mark = q.value(5).toDouble();
     Positions.insert(q.value(0).toString(), {cr, sr});
+    RankedClasses[standard].insert(cls);
     ++ClassSizes[cls];
     ++StandardSizes[standard];
     const auto keep = [mark](QHash<QString, int>& ranks, QHash<QString, double>& marks, const QString& key, int rank, bool first) {
@@ -27,9 +28,24 @@ void TRankTable::Load(DbConnection& db, const QString& table) {
   }
 }
 
+bool TRankTable::StandardComplete(const QString& standard) const {
+  const QSet<QString> ranked = RankedClasses.value(standard);
+  for (const QString& cls : StudentClasses.value(standard))
+    if (!ranked.contains(cls)) return false;
+  return true;
+}
+
 TResultRanks TResultRanks::Load(DbConnection& db) {
   TResultRanks r;
   for (int n = 0; n < 6; ++n) r.Tests[std::size_t(n)].Load(db, QStringLiteral("StuTsRnk%1").arg(n + 1));
   for (int p = 0; p < 3; ++p) r.Periods[std::size_t(p)].Load(db, QStringLiteral("StuRank%1").arg(p + 1));
+  QHash<QString, QSet<QString>> classes;
+  QSqlQuery q = db.Execute(QStringLiteral("SELECT DISTINCT Class FROM Student WHERE QDate IS NULL AND GYear = 0"));
+  while (q.next()) {
+    const QString cls = q.value(0).toString();
+    if (!cls.isEmpty()) classes[cls.left(1)].insert(cls);
+  }
+  for (TRankTable& t : r.Tests) t.StudentClasses = classes;
+  for (TRankTable& t : r.Periods) t.StudentClasses = classes;
   return r;
 }

@@ -3,6 +3,7 @@
 // student's class and standard positions, the rows of each class and standard, and the marks of
 // the first- and last-ranked student of each class and standard.
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <array>
 
@@ -15,8 +16,14 @@ struct TRankTable {
   QHash<QString, TPosition> Positions;            // by StuID
   QHash<QString, int> ClassSizes, StandardSizes;  // rows of a class, of a standard
   QHash<QString, double> ClassFirst, ClassLast, StandardFirst, StandardLast;
+  QHash<QString, QSet<QString>> RankedClasses;  // by standard: the classes with rows
+  // By standard: the classes with current students (TResultRanks::Load fills it).
+  QHash<QString, QSet<QString>> StudentClasses;
   void Load(DbConnection& db, const QString& table);
   TPosition Of(const QString& stuId) const { return Positions.value(stuId); }
+  // Whether every class of the standard that has current students is ranked: a standard
+  // position among the ranked classes alone is no position in the standard.
+  bool StandardComplete(const QString& standard) const;
 };
 
 struct TResultRanks {

@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 #include "platform/db/Connection.h"
 
@@ -92,6 +93,19 @@ bool TStandardSettings::TestClosed(int testNo) const {
   for (const TTestSetting& t : Tests)
     if (t.TestNo == testNo) return t.Closed;
   return false;
+}
+
+bool TStandardSettings::Passes(const QString& subType, double mark, const QString& letter) const {
+  if (subType == u"G") return !letter.isEmpty() && PassGrd.contains(letter);
+  if (mark < 0) return false;
+  if (subType == u"T") return mark >= PassLevTP;
+  return mark >= PassLev;
+}
+
+bool TStandardSettings::CoreSubject(const TStdSubject& subject) const {
+  if (subject.Subject == u"HADIR") return false;
+  const bool examined = std::any_of(Subjects.cbegin(), Subjects.cend(), [](const TStdSubject& s) { return s.UPSRSub == 1; });
+  return examined ? subject.UPSRSub == 1 : subject.Calc == 1;
 }
 
 bool TStandardSettings::operator==(const TStandardSettings& o) const {

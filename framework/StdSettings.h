@@ -67,6 +67,15 @@ struct TStandardSettings : TResultDef {
   std::array<double, 6> TestPercents() const;
   bool TestClosed(int testNo) const;
 
+  // Whether a subject's result passes: a mark ("M") from PassLev, a TP level ("T") from
+  // PassLevTP, a grade letter ("G") when PassGrd holds it. `mark` is the mark or level as given
+  // (below 0: absent, no pass); `letter` the grade of a grade subject.
+  bool Passes(const QString& subType, double mark, const QString& letter) const;
+  // The subjects whose grades make a student's grade counts, grade point index and pass
+  // categories on the result sheets: the national-examination subjects; in a standard that marks
+  // none of its subjects so, every subject that counts in the totals (the attendance excepted).
+  bool CoreSubject(const TStdSubject& subject) const;
+
   bool operator==(const TStandardSettings& o) const;
 
   static TStandardSettings Load(DbConnection& db, const QString& standard);

@@ -94,10 +94,25 @@ int CountAbsentDays(DbConnection& db, const QString& stuId, const QDate& from, c
                    {stuId, from, to});
 }
 
-int CountSchoolDays(DbConnection& db, const QString& standard, const QDate& fromDate, const QDate& toDate) {
+QDate AttendanceWorkDate() {
+  return SysMem && SysMem->WorkDate.isValid() ? SysMem->WorkDate : QDate::currentDate();
+}
+
+bool TSchoolYear::SemesterDated(int semester) const {
+  return semester == 1 ? EnDate1.isValid() : StDate2.isValid() && EnDate2.isValid();
+}
+
+int CountSchoolDays(DbConnection& db, const QString& standard, const QDate& fromDate, const QDate& toDate,
+                    const QDate& workDate) {
   const TSchoolYear y = TSchoolYear::Load(db);
   const QDate from = std::max(y.StDate1, fromDate);
-  const QDate to = y.EnDate2.isValid() ? std::min(y.EnDate2, toDate) : toDate;
+  QDate to = y.EnDate2.isValid() ? std::min(y.EnDate2, toDate) : toDate;
+  // Days after the work date have not been attended yet.
+  const QDate work = workDate.isValid() ? workDate : AttendanceWorkDate();
+  if (to > work) {
+    to = work;
+    if (to < from) return 0;
+  }
   return Span(from, to) - CountHolidays(db, standard, from, to);
 }
 
@@ -105,7 +120,16 @@ namespace {
 int SemesterDays(DbConnection& db, const QString& standard, const QDate& st, const QDate& en, const QDate& fromDate) {
   if (!en.isValid() || fromDate > en) return 0;
   const QDate from = std::max(st, fromDate);
-  return std::max(0, Span(from, en) - CountHolidays(db, standard, from, en));
+  const QDate to = std::min(en, AttendanceWorkDate());
+  if (to < from) return 0;
+  return std::max(0, Span(from, to) - CountHolidays(db, standard, from, to));
+}
+
+int PresentDays(DbConnection& db, const QString& standard, const QString& stuId, int& schoolDays, const QDate& from,
+                const QDate& st, const QDate& en) {
+  schoolDays = SemesterDays(db, standard, st, en, from);
+  if (schoolDays == 0) return 0;
+  return schoolDays - CountAbsentDays(db, stuId, std::max(st, from), std::min(en, AttendanceWorkDate()));
 }
 }  // namespace
 
@@ -121,16 +145,12 @@ int CountSchoolDaysSem2(DbConnection& db, const QString& standard, const QDate& 
 
 int CountPresentDaysSem1(DbConnection& db, const QString& standard, const QString& stuId, int& schoolDays, const QDate& from) {
   const TSchoolYear y = TSchoolYear::Load(db);
-  schoolDays = SemesterDays(db, standard, y.StDate1, y.EnDate1, from);
-  if (schoolDays == 0) return 0;
-  return schoolDays - CountAbsentDays(db, stuId, std::max(y.StDate1, from), y.EnDate1);
+  return PresentDays(db, standard, stuId, schoolDays, from, y.StDate1, y.EnDate1);
 }
 
 int CountPresentDaysSem2(DbConnection& db, const QString& standard, const QString& stuId, int& schoolDays, const QDate& from) {
   const TSchoolYear y = TSchoolYear::Load(db);
-  schoolDays = SemesterDays(db, standard, y.StDate2, y.EnDate2, from);
-  if (schoolDays == 0) return 0;
-  return schoolDays - CountAbsentDays(db, stuId, std::max(y.StDate2, from), y.EnDate2);
+  return PresentDays(db, standard, stuId, schoolDays, from, y.StDate2, y.EnDate2);
 }
 
 namespace {
@@ -141,6 +161,9 @@ int CountWithin(const QList<QDate>& days, const QDate& from, const QDate& to) {
   return int(std::upper_bound(lo, days.end(), to) - lo);
 }
 }  // namespace
+
+TAttendanceCounter::TAttendanceCounter(DbConnection& db, const QDate& workDate)
+    : db_(db), workDate_(workDate.isValid() ? workDate : AttendanceWorkDate()) {}
 
 void TAttendanceCounter::load() {
   if (loaded_) return;
@@ -154,29 +177,51 @@ void TAttendanceCounter::load() {
         QStringLiteral("SELECT StuID, AbsDate FROM AbsentD WHERE AbsType NOT IN ('L','W','K')"));
     while (q.next()) absences_[q.value(0).toString()].append(ToDate(q.value(1)));
   }
-  for (auto* table : {&holidays_, &absences_})
-    for (QList<QDate>& days : *table) std::sort(days.begin(), days.end());
+  if (year_.AbsInit == 1) {
+    QSqlQuery q = db_.Execute(QStringLiteral("SELECT Class, AbsDate FROM Absent"));
+    while (q.next()) registers_[q.value(0).toString()].append(ToDate(q.value(1)));
+  }
+  for (auto* table : {&holidays_, &absences_, &registers_})
+    for (QList<QDate>& days : *table) {
+      std::sort(days.begin(), days.end());
+      days.erase(std::unique(days.begin(), days.end()), days.end());
+    }
   loaded_ = true;
 }
 
 int TAttendanceCounter::presentDays(const QDate& st, const QDate& en, const QString& standard, const QString& stuId,
-                                    int& schoolDays, const QDate& from) {
+                                    int& schoolDays, const QDate& from, const QString& cls) {
   schoolDays = 0;
   if (!en.isValid() || from > en) return 0;
   const QDate first = std::max(st, from);
-  schoolDays = std::max(0, Span(first, en) - CountWithin(holidays_.value(standard), first, en));
+  // Days after the work date have not been attended yet.
+  const QDate last = std::min(en, workDate_);
+  if (last < first) return 0;
+  if (year_.AbsInit == 1 && !cls.isEmpty()) {
+    // Only the days the class's register was taken are school days; a register on a holiday counts.
+    schoolDays = CountWithin(registers_.value(cls), first, last);
+  } else {
+    schoolDays = std::max(0, Span(first, last) - CountWithin(holidays_.value(standard), first, last));
+  }
   if (schoolDays == 0) return 0;
-  return schoolDays - CountWithin(absences_.value(stuId), first, en);
+  return schoolDays - CountWithin(absences_.value(stuId), first, last);
 }
 
-int TAttendanceCounter::PresentDaysSem1(const QString& standard, const QString& stuId, int& schoolDays, const QDate& from) {
+int TAttendanceCounter::PresentDaysSem1(const QString& standard, const QString& stuId, int& schoolDays, const QDate& from,
+                                        const QString& cls) {
   load();
-  return presentDays(year_.StDate1, year_.EnDate1, standard, stuId, schoolDays, from);
+  return presentDays(year_.StDate1, year_.EnDate1, standard, stuId, schoolDays, from, cls);
 }
 
-int TAttendanceCounter::PresentDaysSem2(const QString& standard, const QString& stuId, int& schoolDays, const QDate& from) {
+int TAttendanceCounter::PresentDaysSem2(const QString& standard, const QString& stuId, int& schoolDays, const QDate& from,
+                                        const QString& cls) {
   load();
-  return presentDays(year_.StDate2, year_.EnDate2, standard, stuId, schoolDays, from);
+  return presentDays(year_.StDate2, year_.EnDate2, standard, stuId, schoolDays, from, cls);
+}
+
+bool TAttendanceCounter::SemesterDated(int semester) {
+  load();
+  return year_.SemesterDated(semester);
 }
 
 QString GetAttendanceMark(DbConnection& db, const QString& cls, const QString& stuId, const QDate& d) {
@@ -184,7 +229,7 @@ QString GetAttendanceMark(DbConnection& db, const QString& cls, const QString& s
   const QString absence = db.Scalar(QStringLiteral("SELECT AbsType FROM AbsentD WHERE StuID=? AND AbsDate=?"), {stuId, d}).toString();
   if (!absence.isEmpty()) return absence;
   const TSchoolYear y = TSchoolYear::Load(db);
-  return AttendanceMark(absence, !reg.isEmpty(), y.AbsInit, d, SysMem ? SysMem->WorkDate : QDate::currentDate());
+  return AttendanceMark(absence, !reg.isEmpty(), y.AbsInit, d, AttendanceWorkDate());
 }
 
 QString AttendanceMark(const QString& absence, bool registerTaken, int absInit, const QDate& d, const QDate& workDate) {

@@ -18,15 +18,25 @@ struct TSchoolYear {
   QDate StDate1, EnDate1, StDate2, EnDate2;
   int AbsInit = 0;  // 1: a day counts as attended only when the class register exists
   static TSchoolYear Load(DbConnection& db);
+  // Whether the settings give the dates of semester 1 (its end; its start may stay empty) or of
+  // semester 2 (start and end); without them no school day of the semester can be counted.
+  bool SemesterDated(int semester) const;
 };
+
+// The last day attendance can have been taken: the session's work date, today without one.
+QDate AttendanceWorkDate();
 
 bool IsHoliday(DbConnection& db, const QString& standard, const QDate& d);
 int CountHolidays(DbConnection& db, const QString& standard, const QDate& from, const QDate& to);
 // Absent days of a student, not counting the types "L", "W" and "K".
 int CountAbsentDays(DbConnection& db, const QString& stuId, const QDate& from, const QDate& to);
-// School days (both ends counted, holidays of the standard not) within the school year.
-int CountSchoolDays(DbConnection& db, const QString& standard, const QDate& from, const QDate& to);
-// School days of semester 1 / 2 from a date on; never negative (0 from a date past the semester).
+// School days (both ends counted, holidays of the standard not) within the school year and not
+// after the work date (0 for a span wholly after it).
+// workDate: the session's (AttendanceWorkDate) when none is given.
+int CountSchoolDays(DbConnection& db, const QString& standard, const QDate& from, const QDate& to,
+                    const QDate& workDate = {});
+// School days of semester 1 / 2 from a date on, up to the semester's end or the work date if
+// earlier; never negative (0 from a date past the semester).
 int CountSchoolDaysSem1(DbConnection& db, const QString& standard, const QDate& from);
 int CountSchoolDaysSem2(DbConnection& db, const QString& standard, const QDate& from);
 // Present days of semester 1 / 2 from a date on; schoolDays receives the semester's school days.
@@ -35,21 +45,29 @@ int CountPresentDaysSem2(DbConnection& db, const QString& standard, const QStrin
 // The present and school days of many students at once, with the answers of
 // CountPresentDaysSem1/2: the school year, each standard's holidays and the counted absences of
 // the school year are read once, the first time they are needed.
+// Days after `workDate` (the work date when none is given) are not counted. With the student's
+// class given and SYSCONFIG.ABSINIT 1, a school day is a day the class's register was taken.
 class TAttendanceCounter {
  public:
-  explicit TAttendanceCounter(DbConnection& db) : db_(db) {}
-  int PresentDaysSem1(const QString& standard, const QString& stuId, int& schoolDays, const QDate& from);
-  int PresentDaysSem2(const QString& standard, const QString& stuId, int& schoolDays, const QDate& from);
+  explicit TAttendanceCounter(DbConnection& db, const QDate& workDate = {});
+  int PresentDaysSem1(const QString& standard, const QString& stuId, int& schoolDays, const QDate& from,
+                      const QString& cls = {});
+  int PresentDaysSem2(const QString& standard, const QString& stuId, int& schoolDays, const QDate& from,
+                      const QString& cls = {});
+  // TSchoolYear::SemesterDated of the settings read.
+  bool SemesterDated(int semester);
 
  private:
   void load();
   int presentDays(const QDate& st, const QDate& en, const QString& standard, const QString& stuId, int& schoolDays,
-                  const QDate& from);
+                  const QDate& from, const QString& cls);
   DbConnection& db_;
+  QDate workDate_;
   bool loaded_ = false;
   TSchoolYear year_;
-  QHash<QString, QList<QDate>> holidays_;  // sorted, per standard
-  QHash<QString, QList<QDate>> absences_;  // sorted counted absence days, per student
+  QHash<QString, QList<QDate>> holidays_;   // sorted, per standard
+  QHash<QString, QList<QDate>> absences_;   // sorted counted absence days, per student
+  QHash<QString, QList<QDate>> registers_;  // sorted register days, per class (ABSINIT 1 only)
 };
 // The mark a register grid shows for one student and day: the absence code, "1" for present,
 // or empty.

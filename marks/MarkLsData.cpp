@@ -48,7 +48,7 @@ TGradeAndPass GradeAndPass(const TStandardSettings& settings, const QString& sub
     }
     r.Marked = true;
     r.Grade = v;
-    r.Pass = settings.PassGrd.contains(v);
+    r.Pass = settings.Passes(subType, 0, v);
     return r;
   }
   bool ok = false;
@@ -60,12 +60,12 @@ TGradeAndPass GradeAndPass(const TStandardSettings& settings, const QString& sub
     r.Marked = true;
     r.BandIndex = 7 - level;
     r.Grade = Letter(r.BandIndex);
-    r.Pass = level >= settings.PassLevTP;
+    r.Pass = settings.Passes(subType, level, {});
     return r;
   }
   if (subType == QLatin1String("M")) {
     r.Marked = true;
-    r.Pass = x >= settings.PassLev;
+    r.Pass = settings.Passes(subType, x, {});
     // The bands by position: the first six rows in grade order.
     const int bands = std::min<int>(6, int(settings.Grades.size()));
     for (int i = 1; i <= bands && r.BandIndex == 0; ++i) {

@@ -174,8 +174,10 @@ QList<TResultWrite> BuildResultWrites(const TStandardSettings& settings, const T
   if (present[2] < 0) present[2] = present[0] + present[1];
   days[2] = days[0] + days[1];
   TResultWrite hadir = Blank(TResultWrite::PeriodColumns, kAttendance);
+  // A period with a semester that has no dates keeps no figure.
+  const std::array<bool, 3> dated{student.Dated[0], student.Dated[1], student.Dated[0] && student.Dated[1]};
   for (std::size_t i = 0; i < 3; ++i)
-    hadir.Marks[qsizetype(i)] = QString::number(present[i]) + u'/' + QString::number(days[i]);
+    if (dated[i]) hadir.Marks[qsizetype(i)] = QString::number(present[i]) + u'/' + QString::number(days[i]);
   add(std::move(hadir));
 
   // Growth: semester 1, semester 2, and semester 2 again for the year.

@@ -39,6 +39,7 @@ struct TResultStudent {
   QHash<QString, int> ClassPercents;           // ClassD.Percent of the class by subject (none: 0)
   std::array<int, 2> PresentDays{};            // from the register since RegDate, semester 1 and 2
   std::array<int, 2> SchoolDays{};
+  std::array<bool, 2> Dated{true, true};      // the semester has its dates: its days can be counted
   std::array<double, 2> Height{};              // growth records of semester 1 and 2 (none: 0)
   std::array<double, 2> Weight{};
 };

@@ -185,8 +185,9 @@ TResultRun TdmExp::CalculateResults(const QString& fromClass, const QString& toC
       s.StandardSizes[p] = periodRanks[p].StandardSizes.value(standard);
     }
     s.ClassPercents = classPercents.value(row.Class);
-    s.PresentDays[0] = attendance.PresentDaysSem1(standard, row.Key, s.SchoolDays[0], row.RegDate);
-    s.PresentDays[1] = attendance.PresentDaysSem2(standard, row.Key, s.SchoolDays[1], row.RegDate);
+    s.PresentDays[0] = attendance.PresentDaysSem1(standard, row.Key, s.SchoolDays[0], row.RegDate, row.Class);
+    s.PresentDays[1] = attendance.PresentDaysSem2(standard, row.Key, s.SchoolDays[1], row.RegDate, row.Class);
+    s.Dated = {attendance.SemesterDated(1), attendance.SemesterDated(2)};
     const TGrowth g = growth.value(row.Key);
     s.Height = g.Height;
     s.Weight = g.Weight;

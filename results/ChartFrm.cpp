@@ -125,6 +125,27 @@ void TfrmChart::ClearChart(int page) {
 
 QString TfrmChart::SchoolName() const { return SysMem ? SysMem->CompanyInfo.Name : QString(); }
 
+int CountAxisStep(int top) {
+  // 1, 2, 5, 10, 20, 50 ... so that the axis has at most ten steps.
+  for (int magnitude = 1;; magnitude *= 10)
+    for (const int f : {1, 2, 5})
+      if (top <= 10 * f * magnitude) return f * magnitude;
+}
+
+void SetCountAxis(QValueAxis& axis, int top) {
+  // Counts are whole numbers: the gridlines and labels fall on whole numbers only, with room
+  // above the highest bar for its label.
+  const int wanted = std::max(1, top + 1 + top / 10);
+  const int step = CountAxisStep(wanted);
+  const int max = (wanted + step - 1) / step * step;
+  axis.setLabelFormat(QStringLiteral("%d"));
+  axis.setTickType(QValueAxis::TicksDynamic);
+  axis.setTickAnchor(0);
+  axis.setTickInterval(step);
+  axis.setMinorTickCount(0);
+  axis.setRange(0, max);
+}
+
 void TfrmChart::FillBars(const QStringList& series, const QList<TChartGroup>& groups, bool upsr, int barType, int style,
                          const QString& bottomAxis, const QString& leftAxis, const QList<QColor>& colours) {
   QChart* c = Chart();
@@ -178,7 +199,7 @@ void TfrmChart::FillBars(const QStringList& series, const QList<TChartGroup>& gr
     }
     addSeries(bars);
   }
-  axisY->setRange(0, std::max(1, top + 1 + top / 10));
+  SetCountAxis(*axisY, top);
   ApplyBarStyle(style);
 }
 

@@ -31,6 +31,15 @@ class TCodeRange;
 class QTabWidget;
 class TdmMain;
 
+class QValueAxis;
+
+// The step between the gridlines of a count axis up to `top`: 1, 2, 5, 10, 20, 50 ..., at most
+// ten steps.
+int CountAxisStep(int top);
+// A count axis from 0 with room above `top` (the highest count), gridlines and labels on whole
+// numbers only.
+void SetCountAxis(QValueAxis& axis, int top);
+
 class TfrmChart : public Tfrm {
   Q_OBJECT
  public:

@@ -203,7 +203,8 @@ bool TMarkAnalysisData::Build(const TMarkAnalysisCriteria& c) {
         const int position = Position(standard, ss->SubType, line);
         if (position == 0) continue;
         const QString letter = TGradeWalk::Letter(position);
-        row.Count(position, PosOf(letter, settings.PassGrd) > 0, line.Sex);
+        const double mark = line.Mark.isNull() ? 0 : line.Mark.toDouble();
+        row.Count(position, settings.Passes(ss->SubType, mark, letter), line.Sex);
       }
       row.Percentages();
     }

@@ -156,7 +156,7 @@ void TMarkGradeData::fill(const TMarkGradeCriteria& c) {
       const QString letter = TGradeWalk::Letter(band);
       const QString sex = d.value(2).toString().trimmed();
       const bool bySex = sex == u"M" || sex == u"F";
-      const QString result = PosOf(letter, settings.PassGrd) > 0 ? QStringLiteral("Pass") : QStringLiteral("Fail");
+      const QString result = settings.Passes(ss->SubType, mark, letter) ? QStringLiteral("Pass") : QStringLiteral("Fail");
       Add(row, letter + QStringLiteral("Grade"));
       Add(row, result);
       Add(row, QStringLiteral("Total"));

@@ -68,8 +68,8 @@ QHash<QString, TSubjectFigures> TSubjectFigures::Load(DbConnection& db) {
 
 // ---- Card sources
 
-TCardSources::TCardSources(DbConnection& db, int year, const QString& dataPath)
-    : db_(db), year_(year), dataPath_(dataPath), attendance_(std::make_unique<TAttendanceCounter>(db)) {
+TCardSources::TCardSources(DbConnection& db, int year, const QString& dataPath, const QDate& workDate)
+    : db_(db), year_(year), dataPath_(dataPath), attendance_(std::make_unique<TAttendanceCounter>(db, workDate)) {
   {
     QSqlQuery q = db.Execute(QStringLiteral("SELECT CcAsses, StDate2, StDateNY FROM SysConfig"));
     if (q.next()) {
@@ -214,6 +214,7 @@ int TCardSources::meetingDays(const QString& group) {
 
 TCardSources::TCoCurriculum TCardSources::CoCurriculum(const TPrintedStudent& s) {
   TCcMark m;
+  std::array<bool, 3> has{};
   const QString key = s.Key();
   if (ccAsses_ == 1) {
     m.Bonus = Code("ExTitle", s.Text("EXTITLE")).Mark;
@@ -222,6 +223,7 @@ TCardSources::TCoCurriculum TCardSources::CoCurriculum(const TPrintedStudent& s)
                                              {"EXC3", "EXC3C", "EXC3A", "EXC3P"}};
     for (std::size_t g = 0; g < 3; ++g) {
       const QString group = s.Text(groups[g][0]);
+      has[g] = !group.isEmpty();
       const int meetings = meetingDays(group);
       const int absent = meetings > 0 ? CountCcAbsentDays(db_, group, key) : 0;
       TCcParts& p = m.Types[g];
@@ -232,8 +234,10 @@ TCardSources::TCoCurriculum TCardSources::CoCurriculum(const TPrintedStudent& s)
     }
   } else {
     m.Bonus = s.Values.value(QStringLiteral("EXBONUS")).toDouble();
+    for (std::size_t g = 0; g < 3; ++g) has[g] = !s.Text(QStringLiteral("EXC%1").arg(g + 1).toLatin1().constData()).isEmpty();
     for (const auto& r : ccRows_.value(key)) {
       TCcParts& p = m.Types[std::size_t(r[0])];
+      has[std::size_t(r[0])] = true;
       p = {};
       p.Hd = r[1];
       p.Lb = r[2];
@@ -242,6 +246,7 @@ TCardSources::TCoCurriculum TCardSources::CoCurriculum(const TPrintedStudent& s)
     }
   }
   TCoCurriculum c;
+  c.Has = has;
   c.MarkB = m.Bonus;
   for (int t = 0; t < 3; ++t) c.Marks[std::size_t(t)] = m.TypeMark(t);
   c.Average = m.Average();
@@ -354,7 +359,7 @@ QList<TCardField> CardFields() {
       {"StdRnkL_S2", Currency, 0}, {"ClsRnkL_S3", Currency, 0}, {"StdRnkL_S3", Currency, 0}, {"IcNo", String, 25},
       {"TotalRG", Integer, 0}, {"TotalRGH", Integer, 0}, {"Comen4", String, 200}, {"Duty1C", String, 35},
       {"Duty1M", String, 35}, {"Duty2C", String, 35}, {"Duty2M", String, 35}, {"Duty3C", String, 35},
-      {"Duty3M", String, 35}, {"Religion", String, 1}};
+      {"Duty3M", String, 35}, {"Religion", String, 1}, {"CcText", String, 200}, {"CcTotal", String, 80}};
   return f;
 }
 }  // namespace
@@ -453,16 +458,31 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
   }
   for (int g = 1; g <= 3; ++g)
     put(QStringLiteral("ExC%1P").arg(g), sources_.Code("ExClassP", s.Text(QStringLiteral("EXC%1P").arg(g).toLatin1().constData())).Description);
+  // Co-curriculum: the marks and grades of the types the student takes part in; a student with
+  // no co-curricular record has no marks and no grade (CcText and CcTotal print a dash).
   const TCardSources::TCoCurriculum cc = sources_.CoCurriculum(s);
-  put("Mark_B", int(cc.MarkB));
   static const char* const ccTypes[] = {"U", "C", "S"};
+  QStringList ccParts;
   for (std::size_t t = 0; t < 3; ++t) {
+    if (!cc.Has[t]) continue;
+    const QString grade = GradeFromTable(settings.Grades, cc.Marks[t]);
     put(QStringLiteral("Mark_") + QLatin1String(ccTypes[t]), cc.Marks[t]);
-    put(QStringLiteral("Grade_") + QLatin1String(ccTypes[t]), GradeFromTable(settings.Grades, cc.Marks[t]));
+    put(QStringLiteral("Grade_") + QLatin1String(ccTypes[t]), grade);
+    const QString group = sources_.Code("ExClass", s.Text(QStringLiteral("EXC%1").arg(t + 1).toLatin1().constData())).Description;
+    ccParts.append((group.isEmpty() ? QString() : group + u' ') + FigureText(cc.Marks[t]) + QStringLiteral(" (") + grade + u')');
   }
-  put("Mark_A", cc.Average);
-  put("Mark_T", cc.Total);
-  put("Grade", GradeFromTable(settings.Grades, cc.Total));
+  put("CcText", ccParts.isEmpty() ? QStringLiteral("-") : ccParts.join(QStringLiteral("   ")));
+  if (cc.Any()) {
+    const QString grade = GradeFromTable(settings.Grades, cc.Total);
+    put("Mark_B", int(cc.MarkB));
+    put("Mark_A", cc.Average);
+    put("Mark_T", cc.Total);
+    put("Grade", grade);
+    put("CcTotal", FigureText(cc.Average) + QStringLiteral(" + bonus ") + FigureText(cc.MarkB) + QStringLiteral(" = ") +
+                       FigureText(cc.Total) + QStringLiteral("   Grade : ") + grade);
+  } else {
+    put("CcTotal", QStringLiteral("-"));
+  }
   for (const auto& [group, field, talent] : std::initializer_list<std::tuple<const char*, const char*, const char*>>{
            {"EXC1", "UNIFTAL", "UNIFTAL"}, {"EXC2", "SOCITAL", "SOCITAL"}, {"EXC3", "SPORTAL", "SPORTAL"}})
     if (!s.Text(group).isEmpty()) put(QString::fromLatin1(field), s.Values.value(talent).toInt() != 0 ? "BKT" : "BMB");
@@ -473,7 +493,10 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
   // ---- Test names
   if (std::any_of(settings.Tests.cbegin(), settings.Tests.cend(), [](const TTestSetting& t) { return t.TestNo == 1; }))
     for (const TTestSetting& t : settings.Tests)
-      if (t.TestNo >= 1 && t.TestNo <= 6) put(QStringLiteral("TestDesc%1").arg(t.TestNo), t.TDesc);
+      // A test without a name is headed by its number; a test the standard does not hold has no
+      // heading, so its column stays empty.
+      if (t.TestNo >= 1 && t.TestNo <= 6)
+        put(QStringLiteral("TestDesc%1").arg(t.TestNo), t.TDesc.trimmed().isEmpty() ? QStringLiteral("Test %1").arg(t.TestNo) : t.TDesc);
 
   // ---- Tests
   std::array<double, 6> testCount{};
@@ -540,9 +563,10 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
     }
     const TRankTable& table = ranks_.Tests[i];
     const TRankTable::TPosition pos = table.Of(key);
-    if (TestBit(settings.DefTest, 24))
+    // A position only for a ranked student; the standard's only once all its classes are ranked.
+    if (TestBit(settings.DefTest, 24) && pos.Cls > 0)
       put(QStringLiteral("CLSRNK_T%1").arg(n), QStringLiteral("%1/%2").arg(pos.Cls).arg(table.ClassSizes.value(cls)));
-    if (TestBit(settings.DefTest, 25))
+    if (TestBit(settings.DefTest, 25) && pos.Std > 0 && table.StandardComplete(standard))
       put(QStringLiteral("STDRNK_T%1").arg(n), QStringLiteral("%1/%2").arg(pos.Std).arg(table.StandardSizes.value(standard)));
   }
 
@@ -625,12 +649,12 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
     const TRankTable& table = ranks_.Periods[i];
     const TRankTable::TPosition pos = table.Of(key);
     const int bit = 18 + 2 * int(i);
-    if (TestBit(settings.DefTest, bit)) {
+    if (TestBit(settings.DefTest, bit) && pos.Cls > 0) {
       put(QStringLiteral("CLSRNK_S%1").arg(p), QStringLiteral("%1/%2").arg(pos.Cls).arg(table.ClassSizes.value(cls)));
       put(QStringLiteral("ClsRnkF_S%1").arg(p), table.ClassFirst.value(cls));
       put(QStringLiteral("ClsRnkL_S%1").arg(p), table.ClassLast.value(cls));
     }
-    if (TestBit(settings.DefTest, bit + 1)) {
+    if (TestBit(settings.DefTest, bit + 1) && pos.Std > 0 && table.StandardComplete(standard)) {
       put(QStringLiteral("STDRNK_S%1").arg(p), QStringLiteral("%1/%2").arg(pos.Std).arg(table.StandardSizes.value(standard)));
       put(QStringLiteral("StdRnkF_S%1").arg(p), table.StandardFirst.value(standard));
       put(QStringLiteral("StdRnkL_S%1").arg(p), table.StandardLast.value(standard));
@@ -642,22 +666,35 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
   std::array<int, 3> days{};
   std::array<std::optional<int>, 3> presentDays;
   TAttendanceCounter& counter = sources_.Attendance();
+  // A semester without its dates has no school days to count: its figures (and the year's) are
+  // left out, and the build says so.
+  const std::array<bool, 2> dated{counter.SemesterDated(1), counter.SemesterDated(2)};
+  for (int sem = 1; sem <= 2; ++sem)
+    if (!dated[std::size_t(sem - 1)] && (sem == 1 || sem2) && !build.UndatedSemesters.contains(sem))
+      build.UndatedSemesters.append(sem);
+  const std::array<bool, 3> countable{dated[0], dated[1], dated[0] && dated[1]};
   if (live) {
     int d = 0;
-    const int p1 = counter.PresentDaysSem1(standard, key, d, regDate);
+    const int p1 = counter.PresentDaysSem1(standard, key, d, regDate, cls);
     days[0] = d;
-    const int p2 = counter.PresentDaysSem2(standard, key, d, regDate);
+    const int p2 = counter.PresentDaysSem2(standard, key, d, regDate, cls);
     days[1] = d;
     presentDays[0] = present[0] >= 0 ? present[0] : p1;
     presentDays[1] = present[1] >= 0 ? present[1] : p2;
     presentDays[2] = present[2] >= 0 ? present[2] : *presentDays[0] + *presentDays[1];
     days[2] = days[0] + days[1];
-    for (std::size_t i = 0; i < 3; ++i) put(QStringLiteral("HADIR_S%1").arg(i + 1), QStringLiteral("%1/%2").arg(*presentDays[i]).arg(days[i]));
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (!countable[i]) {
+        presentDays[i].reset();
+        continue;
+      }
+      put(QStringLiteral("HADIR_S%1").arg(i + 1), QStringLiteral("%1/%2").arg(*presentDays[i]).arg(days[i]));
+    }
   } else {
     int d = 0;
-    counter.PresentDaysSem1(standard, key, d, regDate);
+    counter.PresentDaysSem1(standard, key, d, regDate, cls);
     days[0] = d;
-    counter.PresentDaysSem2(standard, key, d, regDate);
+    counter.PresentDaysSem2(standard, key, d, regDate, cls);
     days[1] = d;
     days[2] = days[0] + days[1];
     const TStoredResult& h = stored.Of(key, kAttendance);
@@ -668,7 +705,7 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
     }
   }
   for (std::size_t i = 0; i < 3; ++i)
-    if (presentDays[i]) put(QStringLiteral("TDKHADIR_S%1").arg(i + 1), days[i] - *presentDays[i]);
+    if (presentDays[i] && countable[i]) put(QStringLiteral("TDKHADIR_S%1").arg(i + 1), days[i] - *presentDays[i]);
 
   // ---- Dates, growth, comments
   put("SubjStr", lines.Text());
@@ -762,7 +799,7 @@ TRepCrdBuild BuildReportCards(DbConnection& db, const TStudentSelection& selecti
   const TClassDirectory classes = TClassDirectory::Load(db);
   const TResultRanks ranks = TResultRanks::Load(db);
   const QHash<QString, TSubjectFigures> figures = TSubjectFigures::Load(db);
-  TCardSources sources(db, options.Year, dataPath);
+  TCardSources sources(db, options.Year, dataPath, options.WorkDate);
   TRepCrdBuilder builder(settings, classes, ranks, figures, sources);
   builder.OnProgress = progress;
   MemDataset marks;

@@ -42,7 +42,7 @@ struct TSubjectFigures {
 // year's growth and comment records, co-curricular marks, reading records and loans).
 class TCardSources {
  public:
-  TCardSources(DbConnection& db, int year, const QString& dataPath);
+  TCardSources(DbConnection& db, int year, const QString& dataPath, const QDate& workDate = {});
   ~TCardSources();
 
   struct TCode {
@@ -66,7 +66,9 @@ class TCardSources {
   struct TCoCurriculum {
     double MarkB = 0;
     std::array<double, 3> Marks{};  // U, C, S
+    std::array<bool, 3> Has{};      // the student has a group of the type, or marks in it
     double Average = 0, Total = 0;
+    bool Any() const { return Has[0] || Has[1] || Has[2] || MarkB != 0; }
   };
 
   TCode Code(const QString& table, const QString& code) const;  // Duty, ExClass, ExClassP, ExTitle, ExStage, ExAchiv, Comen
@@ -123,6 +125,7 @@ struct TRepCrdOptions {
   int Period = 1;             // 1 semester 1, 2 semester 2
   bool Recalc = true;         // live marks; false: stored results
   bool GradeForNotCalc = false;  // a subject outside the totals prints its grade as its mark
+  QDate WorkDate;  // the last day attendance counts (the session's work date when none given)
 };
 
 struct TRepCrdBuild {
@@ -132,6 +135,7 @@ struct TRepCrdBuild {
   QList<QVariantHash> Subjects;
   QList<TGradeWriteBack> GradeWrites;  // to write once the build completed
   QStringList MissingStandards;        // standards without result settings, students left out
+  QList<int> UndatedSemesters;         // semesters without their dates: no attendance printed
 };
 
 // The card record's fields, in order, with their types and sizes (for the work table).

@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 #include "framework/General.h"
+#include "framework/ResultCalc.h"
 #include "framework/StdSettings.h"
 #include "framework/YearMarks.h"
 #include "framework/kvMarkFuc.h"
@@ -103,18 +104,21 @@ TPeriodGrade PeriodGrade(const TStandardSettings& settings, const TYearMarkIndex
                          const QString& subject, const QString& subType, int classSubjectPercent, int period) {
   QString grade = QStringLiteral("z");  // no grade table holds it: not counted
   const THeldTestMarks& held = marks.Of(stuId, subject);
+  bool pass = false;
   if (subType == u"M") {
     double avg = CalcPeriodAverage(settings, subject, held.Marks, period, settings.TestPercents());
     const double w = classSubjectPercent != 0 ? classSubjectPercent / 100.0 : 0;
     if (avg >= 0 && subject != u"HADIR") {
       grade = GradeFromTable(settings.Grades, avg);
+      pass = settings.Passes(subType, RoundResultMark(avg).ToDouble(), grade);
       if (w > 0) avg *= w;
       if (w > 100) grade = GradeFromTable(settings.Grades, avg);
     }
   } else {
     grade = LatestTestGrade(settings, held.Grades, period);
+    pass = settings.Passes(QStringLiteral("G"), 0, grade);
   }
-  return {grade, GradeOrdinal(settings.Grades, grade)};
+  return {grade, GradeOrdinal(settings.Grades, grade), pass};
 }
 
 // ---- per class and subject
@@ -212,7 +216,7 @@ void TResultGradeData::fill(const TResultGradeCriteria& c, DbConnection& db) {
         const TPeriodGrade g = PeriodGrade(settings, index, stu.Code, subj.Subject, subj.SubType, percent, c.Period);
         if (g.Ordinal <= 0) continue;
         if (g.Ordinal <= 6) ++counts[g.Ordinal - 1];
-        if (PosOf(g.Grade, settings.PassGrd) >= 1) ++pass;
+        if (g.Pass) ++pass;
         else ++fail;
         ++total;
       }

@@ -37,6 +37,7 @@ struct TResultGradeCriteria {
 struct TPeriodGrade {
   QString Grade;
   int Ordinal = 0;
+  bool Pass = false;  // a mark subject by its average and the pass level, another by its grade
 };
 TPeriodGrade PeriodGrade(const TStandardSettings& settings, const TYearMarkIndex& marks, const QString& stuId,
                          const QString& subject, const QString& subType, int classSubjectPercent, int period);

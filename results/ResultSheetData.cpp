@@ -353,6 +353,7 @@ TResultSheetBuilder::TResultSheetBuilder(const QMap<QString, TStandardSettings>&
 
 TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, const TSheetOptions& o) {
   TSheetBuild build;
+  undatedSemesters_.clear();
   const bool monthly = o.Sheet == TSheetOptions::Monthly;
   const bool live = o.Recalc && live_;
   static const TStoredResultIndex noStored;
@@ -445,14 +446,15 @@ TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, c
     double weightSum = 0;
     Currency total;
     int present = -1;
-    int upsrFails = 0, upsrNonA = 0, upsrGraded = 0;
-    bool hasUpsr = false;
+    int coreFails = 0, coreNonA = 0, coreGraded = 0;
+    bool hasCore = false;
     std::array<int, 6> gradeCounts{};
 
     for (const TStdSubject& sub : settings.Subjects) {
       const QString& S = sub.Subject;
       const TStoredResult& st = stored.Of(key, S);
       QString gradeText;
+      double passMark = -1;  // the mark or level a mark or TP subject passes or fails by
       if (sub.SubType != u"G") {
         if (liveSource) {
           const TSourcedMark m = liveSource->Mark(settings, key, S, cls);
@@ -466,6 +468,7 @@ TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, c
               lines.Add(S + QStringLiteral("_M"), scored.Shown.MarkText);
               lines.Add(S + QStringLiteral("_G"), scored.Shown.Grade);
               gradeText = scored.Shown.Grade;
+              passMark = RoundResultMark(m.Mark).ToDouble();
             }
           }
         } else {
@@ -474,6 +477,7 @@ TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, c
           if (!markText.isEmpty()) {
             lines.Add(S + QStringLiteral("_M"), markText);
             lines.Add(S + QStringLiteral("_G"), gradeText);
+            passMark = StoredNumber(markText).value_or(-1);
           } else {
             gradeText.clear();
           }
@@ -507,21 +511,21 @@ TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, c
       }
 
       if (gradeText.isEmpty()) continue;
-      const bool upsr = sub.UPSRSub == 1;
-      if (upsr) {
-        hasUpsr = true;
-        ++upsrGraded;
+      const bool core = settings.CoreSubject(sub);
+      if (core) {
+        hasCore = true;
+        ++coreGraded;
       }
       const QString letter = gradeText.right(1);
       const int ordinal = GradeOrdinal(settings.Grades, letter);
-      if (upsr && ordinal >= 1 && ordinal <= 6) ++gradeCounts[std::size_t(ordinal - 1)];
+      if (core && ordinal >= 1 && ordinal <= 6) ++gradeCounts[std::size_t(ordinal - 1)];
       group.Lines.Increment(S + QStringLiteral("_T"));
-      if (settings.PassGrd.contains(letter)) {
+      if (settings.Passes(sub.SubType, passMark, letter)) {
         group.Lines.Increment(S + QStringLiteral("_P"));
-        if (gradeText != u"A" && upsr) ++upsrNonA;
+        if (gradeText != u"A" && core) ++coreNonA;
       } else {
         group.Lines.Increment(S + (nextYear ? QStringLiteral("_F") : QStringLiteral("_FAIL")));
-        if (upsr) ++upsrFails;
+        if (core) ++coreFails;
       }
       // A flagged "*B" or "*C" is counted in neither.
       if (gradeText == u"A") group.Lines.Increment(S + QStringLiteral("_A"));
@@ -534,19 +538,19 @@ TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, c
     newGroup = false;
 
     static const char* const gradeFields[] = {"AGrade", "BGrade", "CGrade", "DGrade", "EGrade", "FGrade"};
-    if (hasUpsr) {
+    if (hasCore) {
       for (std::size_t i = 0; i < 6; ++i) put(gradeFields[i], gradeCounts[i]);
-      if (upsrFails == 0) {
+      if (coreFails == 0) {
         put("PassAll", 1);
         ++group.PassAll;
         const int as = std::min(gradeCounts[0], 8);
         if (as > 0) ++group.PassA[std::size_t(as - 1)];
-        if (upsrNonA == 0) ++group.AllAs;
+        if (coreNonA == 0) ++group.AllAs;
       } else {
         put("PassAll", 0);
-        if (upsrFails < upsrGraded) ++group.PassFail;
+        if (coreFails < coreGraded) ++group.PassFail;
         else ++group.FailAll;
-        if (upsrFails == 1) {
+        if (coreFails == 1) {
           if (gradeCounts[3] == 1) ++group.P1Ds;
           else if (gradeCounts[4] == 1) ++group.P1Es;
         }
@@ -576,12 +580,13 @@ TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, c
     const TRankTable& table = monthly ? ranks_.Tests[std::size_t(n - 1)] : ranks_.Periods[std::size_t(p - 1)];
     const int bit = monthly ? 24 : 18 + 2 * (p - 1);
     const TRankTable::TPosition pos = table.Of(key);
+    // A position only for a ranked student; the standard's only once all its classes are ranked.
     if (!nextYear || weightSum > 0) {
-      if (TestBit(settings.DefTest, bit)) {
+      if (TestBit(settings.DefTest, bit) && pos.Cls > 0) {
         put("CLSRNK", pos.Cls);
         put("CLSTOT", table.ClassSizes.value(cls));
       }
-      if (TestBit(settings.DefTest, bit + 1)) {
+      if (TestBit(settings.DefTest, bit + 1) && pos.Std > 0 && table.StandardComplete(ownStandard)) {
         put("STDRNK", pos.Std);
         put("STDTOT", table.StandardSizes.value(ownStandard));
       }
@@ -591,7 +596,8 @@ TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, c
     // Attendance, over the school days of this year's standard.
     const QDate regDate = s.Values.value("REGDATE").toDate();
     if (monthly || live) {
-      put("HADIR", attendanceText(ownStandard, key, regDate, monthly ? (n <= 3 ? 1 : 2) : p, present));
+      if (const QString h = attendanceText(ownStandard, cls, key, regDate, monthly ? (n <= 3 ? 1 : 2) : p, present); !h.isEmpty())
+        put("HADIR", h);
     } else {
       const QString text = stored.Of(key, kAttendance).Period(QStringLiteral("M"), p);
       if (!text.isEmpty()) put("HADIR", text);
@@ -628,20 +634,30 @@ TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, c
     build.Rows.append(std::move(row));
   }
   close();
+  build.UndatedSemesters = undatedSemesters_;
   return build;
 }
 
-QString TResultSheetBuilder::attendanceText(const QString& standard, const QString& key, const QDate& regDate, int period,
-                                            int present) {
+QString TResultSheetBuilder::attendanceText(const QString& standard, const QString& cls, const QString& key, const QDate& regDate,
+                                            int period, int present) {
+  // Without the semester's dates no day can be counted: nothing is printed, and the build says so.
+  bool dated = true;
+  for (int sem = 1; sem <= 2; ++sem) {
+    if ((period == sem || period == 3) && !attendance_.SemesterDated(sem)) {
+      dated = false;
+      if (!undatedSemesters_.contains(sem)) undatedSemesters_.append(sem);
+    }
+  }
+  if (!dated) return {};
   int days = 0, d = 0, counted = 0;
   if (period == 3) {
-    counted = attendance_.PresentDaysSem1(standard, key, d, regDate);
+    counted = attendance_.PresentDaysSem1(standard, key, d, regDate, cls);
     days = d;
-    counted += attendance_.PresentDaysSem2(standard, key, d, regDate);
+    counted += attendance_.PresentDaysSem2(standard, key, d, regDate, cls);
     days += d;
   } else {
-    counted = period == 1 ? attendance_.PresentDaysSem1(standard, key, days, regDate)
-                          : attendance_.PresentDaysSem2(standard, key, days, regDate);
+    counted = period == 1 ? attendance_.PresentDaysSem1(standard, key, days, regDate, cls)
+                          : attendance_.PresentDaysSem2(standard, key, days, regDate, cls);
   }
   if (present < 0) present = counted;
   return QStringLiteral("%1/%2").arg(present).arg(days);
@@ -710,9 +726,9 @@ QString TResultSheetBuilder::sixYears(TNameValueList& lines, const TPrintedStude
         const int bit = monthly ? 24 : 18 + 2 * (o.Period - 1);
         const TRankTable::TPosition pos = table.Of(key);
         QString crank, srank;
-        if (TestBit(settings.DefTest, bit))
+        if (TestBit(settings.DefTest, bit) && pos.Cls > 0)
           crank = QString::number(pos.Cls) + (monthly ? QString() : u'/' + QString::number(table.ClassSizes.value(cls)));
-        if (TestBit(settings.DefTest, bit + 1))
+        if (TestBit(settings.DefTest, bit + 1) && pos.Std > 0 && table.StandardComplete(standard))
           srank = QString::number(pos.Std) + (monthly ? QString() : u'/' + QString::number(table.StandardSizes.value(standard)));
         lines.Add(QStringLiteral("CRANK") + tag, crank);
         lines.Add(QStringLiteral("SRANK") + tag, srank);
@@ -740,7 +756,7 @@ QString TResultSheetBuilder::sixYears(TNameValueList& lines, const TPrintedStude
           lines.Add(QStringLiteral("HEIGHT") + tag, FloatToStrGeneral(g->Height));
           lines.Add(QStringLiteral("WEIGHT") + tag, FloatToStrGeneral(g->Weight));
         }
-        lines.Add(kAttendance + tag, attendanceText(standard, key, s.Values.value("REGDATE").toDate(), o.Period, present));
+        lines.Add(kAttendance + tag, attendanceText(standard, cls, key, s.Values.value("REGDATE").toDate(), o.Period, present));
       } else {
         for (const char* pseudo : {"HEIGHT", "WEIGHT", "HADIR"})
           lines.Add(QLatin1String(pseudo) + tag, storedSource.Text(key, QLatin1String(pseudo), QStringLiteral("M")));
@@ -757,7 +773,7 @@ TSheetBuild BuildResultSheet(DbConnection& db, const TStudentSelection& selectio
   const QMap<QString, TStandardSettings> settings = TStandardSettings::LoadAll(db);
   const TClassDirectory classes = TClassDirectory::Load(db);
   const TResultRanks ranks = TResultRanks::Load(db);
-  TAttendanceCounter attendance(db);
+  TAttendanceCounter attendance(db, options.WorkDate);
   TResultSheetBuilder builder(settings, classes, ranks, attendance);
   builder.SetDataPath(dataPath);
   MemDataset marks;

@@ -37,6 +37,7 @@ struct TSheetOptions {
   bool Recalc = true;
   bool GradeForNotCalc = false;
   bool SummaryByStandard = false;
+  QDate WorkDate;  // the last day attendance counts (the session's work date when none given)
   // Pass or fail also for a student without an average (as failed when the pass level is 0 or
   // more); otherwise only with an average.
   bool PassOrFailAlways = false;
@@ -55,6 +56,7 @@ struct TSheetBuild {
   QList<QVariantHash> Summary;  // one per group
   QList<TGradeWriteBack> GradeWrites;
   QStringList MissingStandards;
+  QList<int> UndatedSemesters;  // semesters without their dates: no attendance printed for them
 };
 
 // The work tables' fields (with the named index "ResultGrade" on the student table).
@@ -102,7 +104,10 @@ class TResultSheetBuilder {
   QString sixYears(TNameValueList& lines, const TPrintedStudent& s, const TStandardSettings& settings, const TSheetOptions& o);
   // "present/school days" of a period (1, 2, 3 the year) in a standard; a present count of 0 or
   // more (the attendance mark) replaces the register's.
-  QString attendanceText(const QString& standard, const QString& key, const QDate& regDate, int period, int present);
+  // Empty when a semester of the period has no dates (kept in undatedSemesters_).
+  QString attendanceText(const QString& standard, const QString& cls, const QString& key, const QDate& regDate, int period,
+                         int present);
+  QList<int> undatedSemesters_;
   const QMap<QString, TStandardSettings>& settings_;
   const TClassDirectory& classes_;
   const TResultRanks& ranks_;

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QSpinBox>
+#include <algorithm>
 
 #include "framework/CodeRange.h"
 #include "framework/SqlFuc.h"
@@ -97,6 +98,18 @@ void ShowMissingResultDefaults(const QStringList& standards) {
            QStringLiteral(" ! Its students are not printed."));
 }
 
+void ShowUndatedSemesters(const QList<int>& semesters) {
+  if (semesters.isEmpty()) return;
+  QList<int> sorted = semesters;
+  std::sort(sorted.begin(), sorted.end());
+  QStringList names;
+  for (const int s : sorted) names.append(QString::number(s));
+  const bool both = names.size() > 1;
+  ShowInfo(QStringLiteral("Semester ") + names.join(QStringLiteral(" and ")) + (both ? QStringLiteral(" have") : QStringLiteral(" has")) +
+           QStringLiteral(" no dates in the System Settings ! ") + (both ? QStringLiteral("Their") : QStringLiteral("Its")) +
+           QStringLiteral(" attendance is not printed."));
+}
+
 TrepSheetRep::TrepSheetRep(TdmMain& main, TSheetOptions::Kind kind, QWidget* owner)
     : TrepRbRep(owner), main_(main), kind_(kind) {
   SetConnection(main.db);
@@ -142,6 +155,7 @@ void TrepSheetRep::SelectTypeLayout(const QString& id) {
 
 bool TrepSheetRep::SheetBuilt(bool ok, const TSheetBuild& build, int year) {
   ShowMissingResultDefaults(build.MissingStandards);
+  if (ok) ShowUndatedSemesters(build.UndatedSemesters);
   if (!ok) return false;
   SetReportVariable(QStringLiteral("Rep_Title"), windowTitle());
   if (order_) SetReportVariable(QStringLiteral("Rep_Order"), order_->currentText());

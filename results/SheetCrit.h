@@ -46,6 +46,9 @@ struct TSheetCriteria {
 
 // "No Result Default for Standard X ! Its students are not printed." when a build left standards out.
 void ShowMissingResultDefaults(const QStringList& standards);
+// "Semester 1 has no dates in the System Settings ! Its attendance is not printed." (both
+// semesters named when both lack them) when a build met semesters without their dates.
+void ShowUndatedSemesters(const QList<int>& semesters);
 
 // The result-sheet window base: the criteria, the report variables the sheets print by and the
 // print step. Each window checks its criteria and builds its rows in PrepareData.

@@ -55,6 +55,7 @@ bool TrepResult6Y::PrepareData() {
   o.Sheet = kind_;
   o.SixYears = true;
   crit_.Apply(o);
+  o.WorkDate = main_.Session.WorkDate;
   Choose(o);
   TSheetBuild build;
   const bool ok = GatherReportData(

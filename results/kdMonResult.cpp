@@ -119,6 +119,7 @@ bool TrepResultSheet::PrepareData() {
   TSheetOptions o;
   o.Sheet = kind_;
   crit_.Apply(o);
+  o.WorkDate = main_.Session.WorkDate;
   o.SummaryByStandard = chkSumStd->isChecked();
   Choose(o);
   TSheetBuild build;

@@ -90,6 +90,7 @@ bool TrepTopRank::PrepareData() {
   TSheetOptions o;
   o.Sheet = kind_;
   crit_.Apply(o);
+  o.WorkDate = main_.Session.WorkDate;
   Choose(o);
   TSheetBuild build;
   const bool ok = GatherReportData(

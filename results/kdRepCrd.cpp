@@ -216,6 +216,7 @@ bool TrepRepCrd::PrepareData() {
   }
   TRepCrdOptions o;
   o.Year = spnYear->value();
+  o.WorkDate = main_.Session.WorkDate;
   o.Period = cboPeriod->currentIndex() + 1;
   o.Recalc = chkCalc->isChecked();
   o.GradeForNotCalc = chkGrade->isChecked();
@@ -229,6 +230,7 @@ bool TrepRepCrd::PrepareData() {
       tblMaster);
   ShowMissingResultDefaults(build.MissingStandards);
   if (!ok) return false;
+  ShowUndatedSemesters(build.UndatedSemesters);
   SetReportVariable(QStringLiteral("Rep_Title"), windowTitle() + QStringLiteral(" - ") + cboPeriod->currentText());
   SetReportVariable(QStringLiteral("Company_State"), SysMem ? SysMem->CompanyInfo.State : QString());
   SetReportVariable(QStringLiteral("Print_Year"), o.Year);

@@ -96,6 +96,7 @@ bool TrepSemRByNYC::PrepareData() {
   o.Sheet = kind_;
   o.ByNewClass = true;
   crit_.Apply(o);
+  o.WorkDate = main_.Session.WorkDate;
   o.Period = cboPeriod->currentIndex() + 1;
   o.SummaryByStandard = chkSumStd->isChecked();
   TSheetBuild build;

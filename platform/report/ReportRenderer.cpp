@@ -881,6 +881,9 @@ bool RenderPass::run(bool first, RenderedReport& out) {
     have = readRow(*main, next);
   }
   if (!have && main && !L_.printWhenEmpty) return true;
+  // The first page's header and the title read the first row, as every later page's header reads
+  // the row printed last.
+  if (have) main->current = next;
 
   startPage();
   if (hasTitle_ && (!title_.visible.isValid() || IsTrue(title_.visible.evaluate(*this)))) printBand(&title_);

@@ -46,7 +46,7 @@ class tst_AttMthData : public QObject {
   }
 
   // March: 200 student-days, 191 attended over 20 days; December lies after the school year; June
-  // has not begun and every student-day on roll counts as attended.
+  // lies after the work date: no school day of it has been attended yet.
   void classTwelveMonths() {
     TAttMthAnData data(main());
     data.Build({QStringLiteral("4A"), 2026});
@@ -64,9 +64,8 @@ class tst_AttMthData : public QObject {
     QCOMPARE(m.FieldValue(QStringLiteral("Schday")).toInt(), 0);
     QCOMPARE(Val(m, "AvTotalStu") + Val(m, "AvAttendance") + Val(m, "AttPcnt"), 0.0);
     QVERIFY(Seek(m, QStringLiteral("MonthTitle"), QStringLiteral("Jun")));
-    QVERIFY(m.FieldValue(QStringLiteral("Schday")).toInt() > 0);
-    QCOMPARE(m.FieldValue(QStringLiteral("Attendance")), m.FieldValue(QStringLiteral("TotalStu")));
-    QVERIFY(Near(Val(m, "AttPcnt"), 100.0));
+    QCOMPARE(m.FieldValue(QStringLiteral("Schday")).toInt(), 0);
+    QCOMPARE(Val(m, "TotalStu") + Val(m, "Attendance") + Val(m, "AttPcnt"), 0.0);
     // A class nobody is in before April: 0 per cent in March.
     data.Build({QStringLiteral("4C"), 2026});
     QVERIFY(Seek(m, QStringLiteral("MonthTitle"), QStringLiteral("Mac")));

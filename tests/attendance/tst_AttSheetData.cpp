@@ -304,14 +304,18 @@ class tst_AttSheetData : public QObject {
     QCOMPARE(data.MonthTally(), (TAttTally{16, 15, 1}));
   }
 
-  // A day without a mark stays blank and counts as present: with ABSINIT = 1 every day without
-  // the class's register, else every day after the work date. A stored absence always shows.
+  // A day without a mark stays blank and counts nowhere, not being an attended day: with
+  // ABSINIT = 1 every day without the class's register. A day after the work date is neither
+  // shown nor counted, whatever was stored for it.
   void daysWithoutAMark_data() {
     QTest::addColumn<int>("absInit");
     QTest::addColumn<QDate>("workDate");
     QTest::addColumn<QString>("days");
-    QTest::newRow("registers required") << 1 << QDate(2026, 12, 31) << "A...S.SA.....SA.....SA.....SA..";
-    QTest::newRow("up to the work date") << 0 << QDate(2026, 3, 4) << "A111S.SA.....SA.....SA.....SA..";
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<int>("present");
+    QTest::addColumn<int>("absent");
+    QTest::newRow("registers required") << 1 << QDate(2026, 12, 31) << "A...S.SA.....SA.....SA.....SA.." << 1 << 0 << 1;
+    QTest::newRow("up to the work date") << 0 << QDate(2026, 3, 4) << "A111..SA.....SA.....SA.....SA.." << 3 << 3 << 0;
   }
   void daysWithoutAMark() {
     QFETCH(int, absInit);
@@ -323,7 +327,10 @@ class tst_AttSheetData : public QObject {
     exec(QStringLiteral("UPDATE SysConfig SET AbsInit = 0"));
     main().Session.WorkDate = QDate(2026, 12, 31);
     QTEST(Days(*data.Master(), QStringLiteral("T1")), "days");
-    QCOMPARE(data.MonthTally(), (TAttTally{6, 5, 1}));
+    QFETCH(int, expected);
+    QFETCH(int, present);
+    QFETCH(int, absent);
+    QCOMPARE(data.MonthTally(), (TAttTally{expected, present, absent}));
   }
 
   void classWithNobody() {

@@ -149,9 +149,9 @@ class tst_MarkAnalysisData : public QObject {
     s.Student(QStringLiteral("Q5"), QStringLiteral("5A"), QStringLiteral("F"));
     s.Sheet(QStringLiteral("4A"), QStringLiteral("BM"), 2026, 2);
     s.Sheet(QStringLiteral("5A"), QStringLiteral("BM"), 2026, 2);
-    s.Line(QStringLiteral("4A"), QStringLiteral("BM"), 2026, 2, 1, QStringLiteral("P4"), 82);  // B in standard 4, passes
+    s.Line(QStringLiteral("4A"), QStringLiteral("BM"), 2026, 2, 1, QStringLiteral("P4"), 82);  // B in standard 4
     s.Line(QStringLiteral("5A"), QStringLiteral("BM"), 2026, 2, 1, QStringLiteral("P5"), 82);  // A in standard 5
-    s.Line(QStringLiteral("5A"), QStringLiteral("BM"), 2026, 2, 2, QStringLiteral("Q5"), 75);  // B, fails in standard 5
+    s.Line(QStringLiteral("5A"), QStringLiteral("BM"), 2026, 2, 2, QStringLiteral("Q5"), 39);  // C, below the pass level 40
     TMarkAnalysisDb db(s.main->db);
     TMarkAnalysisData perStd(Def("repMarkClassStd"), db);
     perStd.LoadThresholds();
@@ -166,7 +166,8 @@ class tst_MarkAnalysisData : public QObject {
     const QMap<QString, QString> row = RowOf(t);
     QCOMPARE(row.value("Standard"), QStringLiteral("4"));
     QCOMPARE(row.value("AGrade"), QStringLiteral("1"));
-    QCOMPARE(row.value("BGrade"), QStringLiteral("2"));
+    QCOMPARE(row.value("BGrade"), QStringLiteral("1"));
+    QCOMPARE(row.value("CGrade"), QStringLiteral("1"));
     QCOMPARE(row.value("Pass"), QStringLiteral("2"));
     QCOMPARE(row.value("Fail"), QStringLiteral("1"));
     QCOMPARE(row.value("TotalF"), QStringLiteral("2"));

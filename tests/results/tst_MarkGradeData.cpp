@@ -99,12 +99,13 @@ class tst_MarkGradeData : public QObject {
     QCOMPARE(N(g, "TotalF"), 1);
     QCOMPARE(N(g, "AGradeM"), 1);
     QCOMPARE(N(g, "BGradeF"), 1);
-    QCOMPARE(N(g, "Pass"), 2);
-    QCOMPARE(N(g, "Fail"), 2);
-    QCOMPARE(N(g, "FailM") + N(g, "FailF"), 0);  // the failures had no M/F sex
+    // Marks pass from the pass level 40, whatever the pass grades: 40 (a D) passes, 0 fails.
+    QCOMPARE(N(g, "Pass"), 3);
+    QCOMPARE(N(g, "Fail"), 1);
+    QCOMPARE(N(g, "FailM") + N(g, "FailF"), 0);  // the failure had no M/F sex
     QCOMPARE(F(g, "APcnt"), 25.0);
-    QCOMPARE(F(g, "PassPcnt"), 50.0);
-    QCOMPARE(F(g, "FailPcnt"), 50.0);
+    QCOMPARE(F(g, "PassPcnt"), 75.0);
+    QCOMPARE(F(g, "FailPcnt"), 25.0);
     QCOMPARE(F(g, "TotalMark"), 199.5);
     QCOMPARE(N(g, "TotStu"), 4);
     QCOMPARE(N(g, "SubjOrd"), 2);
@@ -114,9 +115,9 @@ class tst_MarkGradeData : public QObject {
 
     QVERIFY(Find(g, QStringLiteral("1A"), QStringLiteral("PJ")));
     QCOMPARE(N(g, "AGrade"), 1);  // level 6
-    QCOMPARE(N(g, "DGrade"), 1);  // level 3 fails with ABC
+    QCOMPARE(N(g, "DGrade"), 1);  // level 3
     QCOMPARE(N(g, "Total"), 2);   // level 9 counts nowhere
-    QCOMPARE(N(g, "Fail"), 1);
+    QCOMPARE(N(g, "Fail"), 0);    // levels pass from the pass level 3, whatever the pass grades
     QCOMPARE(N(g, "SubjOrd"), 99);
 
     QVERIFY(Find(g, QStringLiteral("1A"), QStringLiteral("PS")));

@@ -201,7 +201,8 @@ class tst_RepCrdData : public QObject {
     s_.exec("UPDATE Student SET ExC1C = 'N' WHERE Code = 'S1'");
     c = cards(1).Rows.first();
     QCOMPARE(c.value("Mark_U").toDouble(), 70.0);  // 50 for attendance (never met) + 20 stage
-    QCOMPARE(c.value("Mark_C").toDouble(), 50.0);
+    QVERIFY(!c.contains("Mark_C"));                // no club: no mark, no grade
+    QVERIFY(!c.contains("Grade_C"));
     QCOMPARE(c.value("Mark_B").toInt(), 0);
   }
 
@@ -232,7 +233,7 @@ class tst_RepCrdData : public QObject {
   }
 
   // Positions with the group's size under the ranking switches, the marks at both ends of the
-  // class; a student absent from a table is 0 of its size.
+  // class; a student absent from a table has no position there.
   void positions() {
     s_.exec("UPDATE ResultDef SET DefTest = ? WHERE Standard = '4'",
             {qvtest::kResultDefTest | (1 << 18) | (1 << 19) | (1 << 24)});
@@ -248,7 +249,7 @@ class tst_RepCrdData : public QObject {
     QCOMPARE(c.value("ClsRnkF_S1").toDouble(), 80.5);
     QCOMPARE(c.value("ClsRnkL_S1").toDouble(), 60.0);
     QCOMPARE(c.value("StdRnkL_S1").toDouble(), 60.0);
-    QCOMPARE(c.value("CLSRNK_T1").toString(), "0/1");
+    QVERIFY(!c.contains("CLSRNK_T1"));
     QVERIFY(!c.contains("STDRNK_T1"));
     QVERIFY(!c.contains("CLSRNK_S2"));
   }

@@ -127,7 +127,8 @@ class tst_ResultGradeData : public QObject {
     }
   }
 
-  // A "C" passes with the pass grades ABC and fails with AB; a seventh grade counts in the total
+  // A mark of 50 (a "C") passes from the pass level 40 and fails below a pass level of 60, whatever
+  // the pass grades; a grade subject passes by the pass grades; a seventh grade counts in the total
   // and in passes or failures, in no grade column; a student without marks is not counted; the
   // closed class and the standard without settings give no rows; a class without students
   // still has its rows, with zero counts and no percentages.
@@ -174,6 +175,10 @@ class tst_ResultGradeData : public QObject {
     QVERIFY(!empty.contains("APcnt") && !empty.contains("PassPcnt"));
 
     s.Exec(QStringLiteral("UPDATE ResultDef SET PassGrd = 'AB'"));
+    QVERIFY(data.Build(Range()));
+    bm = RowOf(*data.Master(), QStringLiteral("4A"), QStringLiteral("BM"));
+    QCOMPARE(bm.value("Pass"), QStringLiteral("2"));
+    s.Exec(QStringLiteral("UPDATE ResultDef SET PassLev = 60"));
     QVERIFY(data.Build(Range()));
     bm = RowOf(*data.Master(), QStringLiteral("4A"), QStringLiteral("BM"));
     QCOMPARE(bm.value("Pass"), QStringLiteral("1"));

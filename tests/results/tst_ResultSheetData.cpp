@@ -269,7 +269,7 @@ class tst_ResultSheetData : public QObject {
         {"CRANK_T3", "3"},   {"SRANK_T3", "12"}, {"SEJ_M_T3", "*D"},  {"SEJ_G_T3", "*D"},
         {"BM_M_T4", ""},     {"BM_G_T4", ""},    {"SEJ_M_T4", "<none>"}, {"TOTAL_T4", "<none>"},  // 2024: nothing stored
         {"BM_M_T6", "80"},   {"BM_G_T6", "A"},   {"TOTAL_T6", "40"},  {"AVERG_T6", "80"},      // weight 50: 40 and 0.5
-        {"CRANK_T6", "0"},   {"SRANK_T6", ""},   {"SEJ_M_T6", "A"},   {"HADIR_M_T6", ""},
+        {"CRANK_T6", ""},    {"SRANK_T6", ""},  // not ranked: no position   {"SEJ_M_T6", "A"},   {"HADIR_M_T6", ""},
         {"HADIR_T6", "<none>"}, {"HEIGHT_T6", "<none>"},
     };
     for (const auto& e : expected) QVERIFY2(LineValue(lines, e.name) == QLatin1String(e.value), e.name);
@@ -290,7 +290,7 @@ class tst_ResultSheetData : public QObject {
     QTest::newRow("every test counted") << 1 << "<none>";
   }
   // A student of 4A in semester 1: the stored year 2025 with its growth and attendance texts
-  // unchanged, this year live with positions over the class's ranked rows, growth and attendance;
+  // unchanged, this year live (no position for a student left out of the ranking), growth and attendance;
   // the years to come present and empty. With every test counted only this year has a total.
   void sixYearsSemester() {
     QFETCH(int, allTestS);
@@ -317,8 +317,8 @@ class tst_ResultSheetData : public QObject {
     QCOMPARE(LineValue(lines, "HADIR_S3"), "90/95");
     QCOMPARE(LineValue(lines, "BM_M_S4"), "70");
     QCOMPARE(LineValue(lines, "TOTAL_S4"), allTestS ? "140" : "70");
-    QCOMPARE(LineValue(lines, "CRANK_S4"), "0/1");
-    QCOMPARE(LineValue(lines, "SRANK_S4"), "0/1");
+    QCOMPARE(LineValue(lines, "CRANK_S4"), "");  // S4 is not ranked: no position
+    QCOMPARE(LineValue(lines, "SRANK_S4"), "");
     QCOMPARE(LineValue(lines, "HEIGHT_S4"), "141.5");
     QVERIFY(LineValue(lines, "HADIR_S4").contains(u'/'));
     for (const char* empty : {"HEIGHT_S5", "WEIGHT_S5", "HADIR_S6", "BM_M_S6"}) QVERIFY2(LineValue(lines, empty).isEmpty(), empty);

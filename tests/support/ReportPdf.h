@@ -14,5 +14,8 @@ QString RenderedText(const qv::report::RenderedReport& out);
 // Renders the window's report and writes it as a PDF file: the rendered text, or "<...>" saying
 // what failed (the render, the PDF, or a file that is no PDF).
 QString RenderToPdf(TrepRbRep& rep, const QString& pdf);
+// Renders the window's report: the texts printed over one another, one "page n: 'a' over 'b'"
+// line per pair, or "<render failed: ...>".
+QStringList OverlappingTexts(TrepRbRep& rep);
 
 }  // namespace qvtest
