@@ -302,10 +302,9 @@ qv::widgets::DBGrid::CellEditor LookupCellEditor(std::function<TLookupComboDlg*(
     auto* c = qobject_cast<TLookupComboDlg*>(editor);
     if (!c) return {};
     const QString text = c->Text().trimmed().toUpper();
-    if (checkKnown && !text.isEmpty() && !c->ValidateText()) {
-      c->Edit()->clear();  // said once: the editor closes without asking again
-      Abort();
-    }
+    // Said once: the code stays in its cell to be mended, and is not asked about again while it
+    // is the same (the grid keeps to that).
+    if (checkKnown && !text.isEmpty() && !c->ValidateText()) Abort();
     return text;
   };
   return ed;

@@ -185,7 +185,13 @@ TfrmStdSub::TfrmStdSub(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_
                   {QStringLiteral("TDESC"), 36, QStringLiteral("Description"), false},
                   {QStringLiteral("PERCENT"), 9, QStringLiteral("Percent"), false},
                   {QStringLiteral("CLOSED"), 7, QStringLiteral("Closed"), true}});
-  connect(grdTest, &QAbstractItemView::doubleClicked, this, &TfrmStdSub::grdTestDblClick);
+  // "Yes" for a closed test; a double click on that cell opens or closes the test (a double click
+  // elsewhere edits the cell, as in every grid).
+  grdTest->SetComboMap(QStringLiteral("CLOSED"), {{QStringLiteral("Yes"), QStringLiteral("1")}, {QString(), QStringLiteral("0")}});
+  connect(grdTest, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    const Field* f = grdTest->ColumnField(index.column());
+    if (f && f->FieldName().compare(QLatin1String("CLOSED"), Qt::CaseInsensitive) == 0) grdTestDblClick();
+  });
   auto bands = [&](const char* name, DataSource* src) {
     DBGrid* g = grid(name, src,
                      {{QStringLiteral("GRADE"), 7, QStringLiteral("Grade"), true},
@@ -436,6 +442,8 @@ void TfrmStdSub::grdExit(DBGrid* grid) {
 }
 
 void TfrmStdSub::grdTestDblClick() {
+  // What was typed in the row goes with it (a refused text stays to be mended).
+  if (!grdTest->CommitEditor()) return;
   Guarded([this] { dm_->ToggleTestClosed(); });
 }
 

@@ -76,18 +76,21 @@ TfrmStu::TfrmStu(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   edtTotStu->setObjectName(QStringLiteral("edtTotStu"));
   edtTotStu->setReadOnly(true);
   edtTotStu->setMaximumWidth(50);
+  edtTotStu->setToolTip(QStringLiteral("Current students of the school"));
   edtTotal = new QLineEdit(Panel1);
   edtTotal->setObjectName(QStringLiteral("edtTotal"));
   edtTotal->setReadOnly(true);
   edtTotal->setMaximumWidth(50);
+  edtTotal->setToolTip(QStringLiteral("Current students of the class chosen"));
   if (bar) {
     int at = bar->count() - 1;  // before the stretch
     bar->insertWidget(at++, new QLabel(QStringLiteral("Class"), Panel1));
     bar->insertWidget(at++, cboKelas);
     bar->insertWidget(at++, edtCDesc);
-    bar->insertWidget(at++, edtTotStu);
-    bar->insertWidget(at++, new QLabel(QStringLiteral("/"), Panel1));
+    // The class's count, then the school's: "4 / 10" reads as four of ten.
     bar->insertWidget(at++, edtTotal);
+    bar->insertWidget(at++, new QLabel(QStringLiteral("/"), Panel1));
+    bar->insertWidget(at++, edtTotStu);
   }
 
   // The side list, left of the page control.
@@ -160,6 +163,13 @@ void TfrmStu::CreateDataModule() {
   SetMasterSource(dm_->dsStu);
   grdStuList->SetDataSource(dm_->dsStu);
   grdStuList->SetColumns({{"SEQNO", 5, "No."}, {"CNAME", 12, "Name"}});
+  // A pupil without a Chinese name is listed by his Malay name.
+  grdStuList->CellText = [this](int row, Field& f, const QString& shown) -> QString {
+    if (!shown.trimmed().isEmpty() || f.FieldName().compare(QLatin1String("CNAME"), Qt::CaseInsensitive) != 0) return {};
+    Dataset* ds = dm_ ? dm_->tblStu : nullptr;
+    Field* name = ds ? ds->FindField(QStringLiteral("NAME")) : nullptr;
+    return name && row >= 0 && row < ds->RecordCount() ? ds->RowDisplayText(row, name->Index()) : QString();
+  };
   grdList->SetColumns({{"CODE", 12, "Student ID"}, {"NAME", 55, "Student Name"},
                         {"SEX", 10, "Sex"}, {"CNAME", 12, "CName"}});
   grdFastEdit->SetDataSource(dm_->dsStu);

@@ -42,6 +42,14 @@ void DatasetModel::Rebuild() {
 }
 
 void DatasetModel::SetColumns(const QStringList& fieldNames) {
+  // The same columns again (a window setting up its grid each time it is entered) change nothing:
+  // an editor open in a cell stays.
+  if (fieldNames == wanted_ && dataset_) {
+    QList<int> same;
+    for (const QString& n : wanted_)
+      if (Field* f = dataset_->FindField(n)) same << f->Index();
+    if (!wanted_.isEmpty() && same == columns_) return;
+  }
   beginResetModel();
   wanted_ = fieldNames;
   Rebuild();

@@ -8,8 +8,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaProperty>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimeEdit>
@@ -39,7 +42,19 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
   const int c = index.column();
   if (c < grid_->fixedCols_ || (c < grid_->columns_.size() && grid_->columns_[c].readOnly))
     f &= ~Qt::ItemIsEditable;
+  // A check-box cell is ticked in place (a click or Space), never through an editor of its own.
+  if ((f & Qt::ItemIsEditable) && grid_->editing_)
+    if (Field* field = ColumnField(c); field && grid_->IsCheckBoxField(field->FieldName())) f |= Qt::ItemIsUserCheckable;
   return f;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::CheckStateRole) return DatasetModel::setData(index, value, role);
+  Field* f = ColumnField(index.column());
+  if (!f || !grid_->IsCheckBoxField(f->FieldName()) || !(flags(index) & Qt::ItemIsUserCheckable)) return false;
+  const auto values = grid_->CheckBoxValuesOf(f->FieldName());
+  const bool on = value.toInt() == Qt::Checked;
+  return DatasetModel::setData(index, on ? values.first : values.second, Qt::EditRole);
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
@@ -57,23 +72,31 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::DisplayRole) return QString();
         return !v.isNull() && v.toString() == check->first.toString() ? Qt::Checked : Qt::Unchecked;
       }
-      if (role == Qt::DisplayRole) {
-        if (const auto map = grid_->comboMaps_.constFind(name); map != grid_->comboMaps_.cend()) {
-          const QString stored = DatasetModel::data(index, role).toString();
-          for (const auto& [text, value] : *map)
-            if (value == stored) return text;
-          return stored;
-        }
-        if (const auto fmt = grid_->timeFormats_.constFind(name); fmt != grid_->timeFormats_.cend()) {
-          const QVariant v = DataSet()->RowValue(index.row(), f->Index());
-          if (v.isNull()) return QString();
-          const QTime t = v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
-          return t.toString(*fmt);
-        }
+      if (role == Qt::DisplayRole && grid_->CellText) {
+        const QString own = grid_->CellText(index.row(), *f, displayText(index, *f));
+        if (!own.isEmpty()) return own;
       }
+      if (role == Qt::DisplayRole) return displayText(index, *f);
     }
   }
   return DatasetModel::data(index, role);
+}
+
+QString GridModel::displayText(const QModelIndex& index, Field& f) const {
+  const QString name = f.FieldName().toUpper();
+  if (const auto map = grid_->comboMaps_.constFind(name); map != grid_->comboMaps_.cend()) {
+    const QString stored = DatasetModel::data(index, Qt::DisplayRole).toString();
+    for (const auto& [text, value] : *map)
+      if (value == stored) return text;
+    return stored;
+  }
+  if (const auto fmt = grid_->timeFormats_.constFind(name); fmt != grid_->timeFormats_.cend()) {
+    const QVariant v = DataSet()->RowValue(index.row(), f.Index());
+    if (v.isNull()) return QString();
+    const QTime t = v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
+    return t.toString(*fmt);
+  }
+  return DatasetModel::data(index, Qt::DisplayRole).toString();
 }
 
 // ----- the cell editors ---------------------------------------------------------------------------
@@ -83,11 +106,50 @@ class GridDelegate : public QStyledItemDelegate {
   explicit GridDelegate(DBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* editor = makeEditor(parent, option, index);
+    // The grid keeps to the editor it made last: only that one ever writes to its cell.
+    grid_->editor_ = editor;
+    grid_->editorAt_ = editor ? QPersistentModelIndex(index) : QPersistentModelIndex();
+    grid_->refused_ = false;
+    return editor;
+  }
+
+  // A check-box cell toggles where it is: a click anywhere in the cell or Space (a double click
+  // is two clicks); the grid must be editing and the cell editable.
+  bool editorEvent(QEvent* e, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+    Field* f = grid_->ColumnField(index.column());
+    if (!f || !grid_->IsCheckBoxField(f->FieldName())) return QStyledItemDelegate::editorEvent(e, model, option, index);
+    if (!(model->flags(index) & Qt::ItemIsUserCheckable)) return false;
+    bool toggle = false;
+    switch (e->type()) {
+      case QEvent::MouseButtonRelease: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        toggle = m->button() == Qt::LeftButton && option.rect.contains(m->position().toPoint());
+        break;
+      }
+      case QEvent::MouseButtonDblClick:
+        return true;
+      case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        toggle = key == Qt::Key_Space || key == Qt::Key_Select;
+        break;
+      }
+      default:
+        return false;
+    }
+    if (!toggle) return false;
+    const bool on = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    Guarded([&] { model->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole); });
+    return true;
+  }
+
+  QWidget* makeEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     Field* f = grid_->ColumnField(index.column());
     if (!f) return QStyledItemDelegate::createEditor(parent, option, index);
     const QString name = f->FieldName();
     if (const DBGrid::CellEditor* own = grid_->CellEditorOf(name)) return own->create(parent);
-    if (grid_->IsCheckBoxField(name)) return new QCheckBox(parent);
+    if (grid_->IsCheckBoxField(name)) return nullptr;
     if (const auto map = grid_->ComboMapOf(name); !map.isEmpty()) {
       auto* cb = new QComboBox(parent);
       cb->setEditable(false);
@@ -169,7 +231,7 @@ class GridDelegate : public QStyledItemDelegate {
       // The editor's own read may refuse the text (shown; the cell keeps the field's value).
       QString text;
       if (grid_->raiseRefusal_) text = own->text(editor);
-      else if (!Guarded([&] { text = own->text(editor); })) return;
+      else if (!Guarded([&] { text = own->text(editor); })) return void(grid_->refused_ = true);
       value = text;
     } else if (auto* cb = qobject_cast<QCheckBox*>(editor); cb && column && grid_->IsCheckBoxField(name)) {
       // A box left as it was shown writes nothing (an empty flag stays empty, no edit begins).
@@ -184,7 +246,7 @@ class GridDelegate : public QStyledItemDelegate {
         if (!de->IsValid()) throw EQuorvelError(QStringLiteral("Invalid Date !"));
       };
       if (grid_->raiseRefusal_) check();
-      else if (!Guarded(check)) return;
+      else if (!Guarded(check)) return void(grid_->refused_ = true);
       value = de->date().isValid() ? QVariant(de->date()) : QVariant();
     } else if (auto* te = qobject_cast<QTimeEdit*>(editor))
       value = te->time();
@@ -215,7 +277,7 @@ class GridDelegate : public QStyledItemDelegate {
     };
     // Before a post the refusal goes to the post, which shows it once and keeps the row.
     if (grid_->raiseRefusal_) write();
-    else Guarded(write);
+    else if (!Guarded(write)) grid_->refused_ = true;
   }
 
   // An editor that opens a dialog (a lookup) stays open while the dialog runs.
@@ -284,7 +346,8 @@ void DBGrid::SetDataSource(DataSource* source) {
     connect(model_, &DatasetModel::CurrentRowChanged, this, [this](int row) {
       if (syncing_ || row < 0) return;
       syncing_ = true;
-      const int col = std::max(0, Col());
+      // The column stays where it was (also when the rows were rebuilt meanwhile).
+      const int col = Col() >= 0 ? Col() : lastCol_;
       if (model_->rowCount() > row) setCurrentIndex(model_->index(row, std::min(col, std::max(0, model_->columnCount() - 1))));
       syncing_ = false;
     });
@@ -339,7 +402,7 @@ QString DBGrid::ColumnTitle(int col) const {
 Field* DBGrid::ColumnField(int col) const { return model_ ? model_->ColumnField(col) : nullptr; }
 
 void DBGrid::applyColumns() {
-  if (!model_) return;
+  if (!model_ || applying_) return;
   Dataset* ds = DataSet();
   if (!explicitColumns_ && ds) {
     // Every visible field with its label.
@@ -360,7 +423,11 @@ void DBGrid::applyColumns() {
   QStringList names;
   for (const Column& c : columns_) names << c.field;
   if (explicitColumns_) {
-    const QSignalBlocker block(model_);
+    // The view hears of new columns (its editors and header follow); the model's reset does not
+    // come back here.
+    const bool was = applying_;
+    applying_ = true;
+    const auto done = qScopeGuard([&] { applying_ = was; });
     model_->SetColumns(names);
   }
   // Reset the visual order to the list's order, then the widths.
@@ -531,31 +598,156 @@ void DBGrid::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 QWidget* DBGrid::openEditor() const {
-  if (state() != EditingState) return nullptr;
-  // The cell's editor itself, not the control inside it that has the focus (an editor made of
-  // several controls, such as a lookup edit with its button).
-  QWidget* ed = indexWidget(currentIndex());
-  if (!ed) {
-    ed = QApplication::focusWidget();
-    if (!ed || !isAncestorOf(ed)) return nullptr;
-    while (ed->parentWidget() && ed->parentWidget() != viewport()) ed = ed->parentWidget();
-  }
-  return ed;
+  // The editor this grid made last, while the view still holds it at its cell (a rebuilt model or
+  // a closed editor leaves none: there is nothing to write then).
+  if (!editor_ || !editorAt_.isValid() || state() != EditingState) return nullptr;
+  return indexWidget(editorAt_) == editor_ ? editor_.data() : nullptr;
 }
 
-void DBGrid::CommitEditor() {
+namespace {
+// What an editor holds now (its user property: a line edit's text, a box's choice); invalid for
+// an editor without one.
+QVariant EditorValue(const QWidget* editor) {
+  // An editor made of several controls is typed into through its focus proxy.
+  while (editor->focusProxy()) editor = editor->focusProxy();
+  const QMetaProperty p = editor->metaObject()->userProperty();
+  return p.isValid() ? p.read(editor) : QVariant();
+}
+}  // namespace
+
+bool DBGrid::refusedAgain() const {
+  QWidget* ed = openEditor();
+  if (!ed || ed != refusedEditor_) return false;
+  const QVariant now = EditorValue(ed);
+  return now.isValid() && now == refusedValue_;
+}
+
+bool DBGrid::writeEditor() {
+  QPointer<QWidget> ed = openEditor();
+  if (!ed || committing_) return true;
+  QAbstractItemDelegate* delegate = itemDelegateForIndex(editorAt_);
+  if (!delegate) return true;
+  // A text refused already (its message shown) is neither written nor told again.
+  if (refusedAgain()) {
+    if (raiseRefusal_) Abort();
+    refused_ = true;
+    return false;
+  }
+  const QPersistentModelIndex at = editorAt_;
+  committing_ = true;
+  refused_ = false;
+  closePending_ = false;
+  // A message shown while the text is written takes the focus: the editor must not commit and
+  // close itself on losing it.
+  ed->removeEventFilter(delegate);
+  const auto restore = qScopeGuard([&] {
+    committing_ = false;
+    if (ed) ed->installEventFilter(delegate);
+  });
+  try {
+    delegate->setModelData(ed, model_, at);
+  } catch (...) {
+    // Before a post: the post tells why, once.
+    if (ed) {
+      refusedEditor_ = ed;
+      refusedValue_ = EditorValue(ed);
+    }
+    throw;
+  }
+  if (refused_ && ed) {
+    refusedEditor_ = ed;
+    refusedValue_ = EditorValue(ed);
+  }
+  // A close asked for while the text was written (the editor's own Enter, during a message's
+  // event loop) is done now, unless the text was refused.
+  if (closePending_) {
+    closePending_ = false;
+    if (!refused_ && ed && ed == openEditor()) QTableView::closeEditor(ed, pendingHint_);
+  }
+  return !refused_;
+}
+
+void DBGrid::refocusEditor() {
   QWidget* ed = openEditor();
   if (!ed) return;
-  commitData(ed);
-  closeEditor(ed, QAbstractItemDelegate::NoHint);
+  if (currentIndex() != QModelIndex(editorAt_)) {
+    const bool was = syncing_;
+    syncing_ = true;
+    selectionModel()->setCurrentIndex(editorAt_, QItemSelectionModel::ClearAndSelect);
+    syncing_ = was;
+  }
+  QWidget* typing = ed->focusProxy() ? ed->focusProxy() : ed;
+  typing->setFocus(Qt::OtherFocusReason);
+  if (auto* le = qobject_cast<QLineEdit*>(typing)) le->selectAll();
+}
+
+bool DBGrid::CommitEditor() {
+  QPointer<QWidget> ed = openEditor();
+  if (!ed) return true;
+  if (!writeEditor()) {
+    refocusEditor();
+    return false;
+  }
+  if (ed && ed == openEditor()) QTableView::closeEditor(ed, QAbstractItemDelegate::NoHint);
+  return true;
 }
 
 void DBGrid::discardEditor() {
-  if (QWidget* ed = openEditor()) closeEditor(ed, QAbstractItemDelegate::RevertModelCache);
+  if (QWidget* ed = openEditor()) {
+    refused_ = false;
+    QTableView::closeEditor(ed, QAbstractItemDelegate::RevertModelCache);
+  }
+}
+
+void DBGrid::commitData(QWidget* editor) {
+  // Only the editor open at its cell writes (a late request from one already closed, or from one
+  // released when the rows were rebuilt, has nothing to write).
+  if (!editor || editor != openEditor()) return;
+  writeEditor();
+}
+
+void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  if (!editor || editor != openEditor()) return;
+  if (committing_) {
+    // Its text is being written: the editor closes (or stays, refused) when that is done.
+    closePending_ = true;
+    pendingHint_ = hint;
+    return;
+  }
+  if (refused_ && hint != QAbstractItemDelegate::RevertModelCache) {
+    // The refused text stays in its editor to be mended; Esc drops it.
+    refused_ = false;
+    QMetaObject::invokeMethod(this, [this] { refocusEditor(); }, Qt::QueuedConnection);
+    return;
+  }
+  refused_ = false;
+  QTableView::closeEditor(editor, hint);
+}
+
+void DBGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+  // A change of the row being typed in (the row going into edit, another field of it set) never
+  // reloads the open editor from its field: what is being typed stays as typed.
+  if (QWidget* ed = openEditor(); ed && topLeft.isValid() && bottomRight.isValid()) {
+    const QModelIndex at(editorAt_);
+    if (at.row() >= topLeft.row() && at.row() <= bottomRight.row() && at.column() >= topLeft.column() &&
+        at.column() <= bottomRight.column()) {
+      viewport()->update();
+      return;
+    }
+  }
+  QTableView::dataChanged(topLeft, bottomRight, roles);
 }
 
 void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  if (!syncing_ && previous.isValid() && current != previous) {
+    // Leaving a cell writes its editor first; a refused text keeps the cursor in its cell.
+    if (QWidget* ed = openEditor(); ed && QModelIndex(editorAt_) == previous && !writeEditor()) {
+      QMetaObject::invokeMethod(this, [this] { refocusEditor(); }, Qt::QueuedConnection);
+      return;
+    }
+  }
   QTableView::currentChanged(current, previous);
+  if (current.isValid()) lastCol_ = current.column();
   if (previous.column() != current.column()) Q_EMIT ColExit();
   if (!syncing_ && model_ && current.isValid()) {
     Dataset* ds = DataSet();
@@ -612,7 +804,8 @@ void DBGrid::keyPressEvent(QKeyEvent* e) {
     }
   }
   if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && EnterMovesCells && mods == Qt::NoModifier) {
-    if (state() == EditingState) CommitEditor();
+    // A refused text stays in its cell.
+    if (state() == EditingState && !CommitEditor()) return;
     const QModelIndex cur = currentIndex();
     if (cur.isValid() && model_) {
       // Enter goes to the next cell that can be typed into: on along the row, then to the first
@@ -635,6 +828,20 @@ void DBGrid::keyPressEvent(QKeyEvent* e) {
       moveToCell(cur.row() + 1, firstEditable);
     }
     return;
+  }
+  // A character typed into a cell opens its editor with it, also while the editor of a click on
+  // the cell is still to come (the view would drop the key then).
+  if (editing_ && state() != EditingState && model_ && !e->text().isEmpty() && e->text().at(0).isPrint() &&
+      !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    const QModelIndex cur = currentIndex();
+    const Qt::ItemFlags f = cur.isValid() ? model_->flags(cur) : Qt::ItemFlags();
+    if ((f & Qt::ItemIsEditable) && !(f & Qt::ItemIsUserCheckable) && edit(cur, DoubleClicked, nullptr)) {
+      if (QWidget* ed = openEditor()) {
+        while (ed->focusProxy()) ed = ed->focusProxy();
+        QCoreApplication::sendEvent(ed, e);
+        return;
+      }
+    }
   }
   QTableView::keyPressEvent(e);
 }

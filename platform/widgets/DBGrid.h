@@ -54,9 +54,11 @@ class GridModel : public DatasetModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
  private:
   friend class DBGrid;
+  QString displayText(const QModelIndex& index, Field& field) const;
   DBGrid* grid_;
 };
 
@@ -158,8 +160,15 @@ class DBGrid : public QTableView, public Translatable {
   QString TranslatableText(int i) const override { return columns_.value(i).title; }
   void SetTranslatedText(int i, const QString& text) override;
 
-  // Commits an open cell editor (the grid does it on its own before its dataset posts).
-  void CommitEditor();
+  // Commits an open cell editor (the grid does it on its own before its dataset posts); false
+  // when its text was refused (the message has been shown and the editor stays open with it).
+  bool CommitEditor();
+  // The cell editor open now, or none.
+  QWidget* OpenEditor() const { return openEditor(); }
+
+  // The text a cell shows, asked with the visible row, the column's field and the text the field
+  // gives; unset, or an empty answer, keeps that text.
+  std::function<QString(int row, Field& field, const QString& shown)> CellText;
 
  Q_SIGNALS:
   void ColEnter();
@@ -172,12 +181,25 @@ class DBGrid : public QTableView, public Translatable {
   void contextMenuEvent(QContextMenuEvent* e) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
+ protected Q_SLOTS:
+  // The editor's text goes through the grid's own commit: an editor the view no longer holds
+  // writes nothing, and a refused text keeps its editor open where it was typed.
+  void commitData(QWidget* editor) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles = {}) override;
+
  private:
   friend class GridModel;
   friend class GridDelegate;
   QWidget* openEditor() const;
   // Closes an open cell editor without writing its text.
   void discardEditor();
+  // Writes the open editor's text to its cell; false when it was refused.
+  bool writeEditor();
+  // The open editor still holds the text refused last.
+  bool refusedAgain() const;
+  // Puts the keyboard back into the editor of a refused text.
+  void refocusEditor();
   void applyColumns();
   QList<Column> headerColumns() const;
   void moveToCell(int row, int col);
@@ -188,6 +210,16 @@ class DBGrid : public QTableView, public Translatable {
   QList<QMetaObject::Connection> sourceConns_;
   bool rowEditing_ = false;    // the dataset was editing a row at its last state change
   bool raiseRefusal_ = false;  // committing for a post: a refused text throws to the post
+  QPointer<QWidget> editor_;      // the cell editor made last, and its cell
+  QPersistentModelIndex editorAt_;
+  bool committing_ = false;       // an editor's text is being written
+  bool closePending_ = false;     // the editor was asked to close while its text was written
+  QAbstractItemDelegate::EndEditHint pendingHint_ = QAbstractItemDelegate::NoHint;
+  bool applying_ = false;
+  int lastCol_ = 0;               // the cursor's column when last placed         // the column list is being given to the model
+  bool refused_ = false;          // the last text written was refused
+  QPointer<QWidget> refusedEditor_;  // an editor whose text was refused (and shown so), and
+  QVariant refusedValue_;            // that text: it is not written, nor told, again
   GridModel* model_ = nullptr;
   QList<Column> columns_;
   bool explicitColumns_ = false;

@@ -318,7 +318,15 @@ class tst_DBWidgets : public QObject {
     QTest::keyClick(editor, Qt::Key_Tab);
     QCOMPARE(shown_, message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(ds_->RecNo(), 1);
-    QCOMPARE(grid->Col(), 2);
+    // A refused date stays in its cell to be mended (Esc drops it); a good one moves on.
+    QCOMPARE(grid->Col(), message.isEmpty() ? 2 : 1);
+    if (!message.isEmpty()) {
+      QApplication::processEvents();
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(editor));
+      QCOMPARE(editor->text().remove(u'/'), QString(keys).remove(u'/'));
+      QTest::keyClick(editor, Qt::Key_Escape);
+      QVERIFY(!grid->OpenEditor());
+    }
     Field& f = ds_->FieldByName(QStringLiteral("HDate"));
     QCOMPARE(f.IsNull(), !stored.isValid());
     QCOMPARE(f.AsDate(), stored.toDate());
@@ -500,16 +508,16 @@ class tst_DBWidgets : public QObject {
     QVERIFY(chk->Link().Commit());
     QCOMPARE(flags->State(), DataSetState::Browse);
     QVERIFY(f.IsNull());
-    // The grid's cell: opened and left without a change.
+    // The grid's cell: entered and left without a change (it is ticked in place, no editor of
+    // its own opens over it).
     const QModelIndex ix = grid->Model()->index(0, 1);
     const auto leaveCell = [&] {
       grid->setFocus();
       grid->setCurrentIndex(ix);
       grid->edit(ix);
-      auto* cell = qobject_cast<QCheckBox*>(grid->indexWidget(ix));
-      QVERIFY(cell);
-      QVERIFY(!cell->isChecked());
-      grid->itemDelegate()->setModelData(cell, grid->Model(), ix);
+      QVERIFY(!grid->OpenEditor());
+      QCOMPARE(ix.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+      grid->setCurrentIndex(grid->Model()->index(0, 0));
     };
     leaveCell();
     QCOMPARE(flags->State(), DataSetState::Browse);
