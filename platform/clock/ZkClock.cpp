@@ -524,26 +524,46 @@ bool ZkClock::decodeLog(QByteArray& dataset, int count) {
   if (bytes == 0) return true;
   const char* base = dataset.constData() + 4;
   // The record size: the bytes over the count the clock gave; without a count the first layout
-  // whose every record holds a possible moment.
-  auto valid = [&](int size, bool all) {
+  // whose every record holds a possible moment. The moment of an 8-byte record is at offset 4
+  // (reported from three kinds of clock), or at offset 3 (as one widely used client reads it).
+  auto valid = [&](int size, int at, bool all) {
     const qsizetype n = bytes / uint32_t(size);
     qsizetype good = 0;
     for (qsizetype i = 0; i < n; ++i) {
-      if (PossibleTime(RecordTime(Layout(size), base + i * size))) ++good;
+      if (PossibleTime(U32(base + i * size + at))) ++good;
       else if (all) return false;
     }
     // A layout that is right holds mostly possible moments: a few impossible ones are skipped.
     return all ? true : good * 2 >= n;
   };
+  // Read at the wrong offset an 8-byte record's moment still looks possible (a day of 2000, or a
+  // date to come), so the offset whose moments lie after 2000 and before next year wins.
+  auto plausible = [&](int size, int at) {
+    const uint32_t from = EncodeTime(QDate(2001, 1, 1), 0, 0, 0);
+    const int lastYear = QDate::currentDate().year() + 1;
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < bytes / uint32_t(size); ++i) {
+      const uint32_t t = U32(base + i * size + at);
+      if (t >= from && PossibleTime(t) && DecodeTime(t).Year <= lastYear) ++n;
+    }
+    return n;
+  };
+  auto choose = [&](int size, bool all) {
+    int at = size == 40 ? 27 : 4;
+    if (size == 8 && plausible(8, 3) > plausible(8, 4)) at = 3;
+    if (!valid(size, at, all)) return false;
+    timeAt_ = at;
+    return true;
+  };
   int size = 0;
   if (count > 0) {
     if (bytes % uint32_t(count) == 0) {
       const int s = int(bytes / uint32_t(count));
-      if ((s == 8 || s == 16 || s == 40) && valid(s, false)) size = s;
+      if ((s == 8 || s == 16 || s == 40) && choose(s, false)) size = s;
     }
   } else {
     for (int s : {40, 16, 8})
-      if (bytes % uint32_t(s) == 0 && valid(s, true)) {
+      if (bytes % uint32_t(s) == 0 && choose(s, true)) {
         size = s;
         break;
       }
@@ -557,7 +577,7 @@ bool ZkClock::decodeLog(QByteArray& dataset, int count) {
   recordSize_ = size;
   total_ = bytes / uint32_t(size);
   for (qsizetype i = 0; i < total_; ++i)
-    if (!PossibleTime(RecordTime(Layout(size), base + i * size))) ++skipped_;
+    if (!PossibleTime(U32(base + i * size + timeAt_))) ++skipped_;
   kept_ = total_ - skipped_;
   dataset_ = std::move(dataset);  // the records start after its 4-byte size
   if (skipped_ > 0)
@@ -664,7 +684,7 @@ std::optional<ClockRecord> ZkClock::NextRecord(int /*machine*/, ReadForm form) {
   while (next_ < total_) {
     const char* p = dataset_.constData() + 4 + next_ * recordSize_;
     ++next_;
-    const uint32_t time = RecordTime(layout, p);
+    const uint32_t time = U32(p + timeAt_);
     if (!PossibleTime(time)) continue;  // left out, counted by the read
     const std::string_view key = recordSize_ == 40 ? std::string_view(p + 2, 24)
                                                    : std::string_view(p, recordSize_ == 16 ? 4 : 2);

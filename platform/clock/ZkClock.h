@@ -106,6 +106,7 @@ class ZkClock : public IClockDevice {
   std::unordered_map<int, int> offsets_;  // the local offset from UTC by hour of the clock's time
   QHash<uint16_t, QString> users_;  // 8-byte records: the enrolment number of each internal number
   int recordSize_ = 0;
+  int timeAt_ = 0;  // where a record holds its moment
   int skipped_ = 0;
 };
 

@@ -130,8 +130,13 @@ QByteArray SimClock::Record(const Punch& p) const {
   if (RecordSize == 8) {
     Add16(r, user);
     r.append(char((p.State & 7) | (p.Verify & 3) << 3));
-    r.append('\0');
-    Add32(r, t);
+    if (Short8TimeAt3) {
+      Add32(r, t);
+      r.append('\0');
+    } else {
+      r.append('\0');
+      Add32(r, t);
+    }
     return r;
   }
   Add16(r, user);

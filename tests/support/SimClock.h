@@ -40,6 +40,7 @@ class SimClock {
   int RecordSize = 40;                // 8, 16, 40; any other size writes 40-byte fields padded
   std::vector<Punch> Log;
   std::vector<QByteArray> RawRecords;  // records added as they are (impossible moments)
+  bool Short8TimeAt3 = false;         // 8-byte records with the moment at offset 3
   int UserSize = 72;                  // the user table of 8-byte clocks: 28 or 72 bytes; 0: none
   uint32_t CommKey = 0;               // 0: no key asked for
   bool Tcp = true;                    // false: the TCP port refuses connections

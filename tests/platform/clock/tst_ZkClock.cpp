@@ -92,33 +92,37 @@ class TestZkClock : public QObject {
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("userSize");
     QTest::addColumn<bool>("udp");
+    QTest::addColumn<bool>("timeAt3");
     QTest::addColumn<QStringList>("integer");  // enrolment, state, moment of each record
     QTest::addColumn<QStringList>("text");
     const QStringList int40{"1024 0 2024-03-18 07:31:00", "A7 1 2024-03-19 16:05:00", "17 4 2024-03-19 16:06:00"};
     const QStringList text40{"1024 0 2024-03-18 07:31:05", "A7 1 2024-03-19 16:05:59", "0017 4 2024-03-19 16:06:01"};
     const QStringList int16{"1024 0 2024-03-18 07:31:00", "0 1 2024-03-19 16:05:00", "17 4 2024-03-19 16:06:00"};
     const QStringList text16{"1024 0 2024-03-18 07:31:05", "0 1 2024-03-19 16:05:59", "17 4 2024-03-19 16:06:01"};
-    QTest::newRow("40 bytes") << 40 << 0 << false << int40 << text40;
-    QTest::newRow("40 bytes over UDP") << 40 << 0 << true << int40 << text40;
-    QTest::newRow("16 bytes") << 16 << 0 << false << int16 << text16;
-    QTest::newRow("16 bytes over UDP") << 16 << 0 << true << int16 << text16;
-    QTest::newRow("8 bytes, 72-byte users") << 8 << 72 << false << int40 << text40;
-    QTest::newRow("8 bytes, 28-byte users") << 8 << 28 << false << int16 << text16;
+    QTest::newRow("40 bytes") << 40 << 0 << false << false << int40 << text40;
+    QTest::newRow("40 bytes over UDP") << 40 << 0 << true << false << int40 << text40;
+    QTest::newRow("16 bytes") << 16 << 0 << false << false << int16 << text16;
+    QTest::newRow("16 bytes over UDP") << 16 << 0 << true << false << int16 << text16;
+    QTest::newRow("8 bytes, 72-byte users") << 8 << 72 << false << false << int40 << text40;
+    QTest::newRow("8 bytes, 28-byte users") << 8 << 28 << false << false << int16 << text16;
+    QTest::newRow("8 bytes, moment at offset 3") << 8 << 72 << false << true << int40 << text40;
     // Without a user table the clock's internal numbers are what there is.
     QTest::newRow("8 bytes, no users")
-        << 8 << 0 << false << QStringList{"7 0 2024-03-18 07:31:00", "9 1 2024-03-19 16:05:00", "11 4 2024-03-19 16:06:00"}
+        << 8 << 0 << false << false << QStringList{"7 0 2024-03-18 07:31:00", "9 1 2024-03-19 16:05:00", "11 4 2024-03-19 16:06:00"}
         << QStringList{"7 0 2024-03-18 07:31:05", "9 1 2024-03-19 16:05:59", "11 4 2024-03-19 16:06:01"};
   }
   void layouts() {
     QFETCH(int, size);
     QFETCH(int, userSize);
     QFETCH(bool, udp);
+    QFETCH(bool, timeAt3);
     QFETCH(QStringList, integer);
     QFETCH(QStringList, text);
     SimClock sim;
     sim.RecordSize = size;
     sim.UserSize = userSize;
     sim.Tcp = !udp;
+    sim.Short8TimeAt3 = timeAt3;
     sim.Log = {{QStringLiteral("1024"), 0, At(2024, 3, 18, 7, 31, 5), 7, 1},
                {QStringLiteral("A7"), 1, At(2024, 3, 19, 16, 5, 59), 9, 15},
                {QStringLiteral("0017"), 4, At(2024, 3, 19, 16, 6, 1), 11, 1}};
