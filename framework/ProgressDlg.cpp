@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -31,10 +32,18 @@ TfrmProgress::TfrmProgress(QWidget* parent) : QDialog(parent) {
   ProgressBar = new QProgressBar(this);
   ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
   ProgressBar->setRange(0, 100);
+  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnCancel->setVisible(false);
+  connect(btnCancel, &QPushButton::clicked, this, [this] {
+    Cancelled = true;
+    btnCancel->setEnabled(false);
+  });
   auto* lay = new QVBoxLayout(this);
   lay->addWidget(Label1);
   lay->addWidget(Label2);
   lay->addWidget(ProgressBar);
+  lay->addWidget(btnCancel, 0, Qt::AlignRight);
   resize(340, 90);
 }
 
@@ -88,6 +97,8 @@ void TProgressDlg::Show(bool hideBar) {
   form_->Label1->setText(label1_);
   form_->Label2->setText(label2_);
   form_->ProgressBar->setVisible(!hideBar);
+  form_->btnCancel->setVisible(Cancellable);
+  if (Cancellable) form_->setWindowModality(Qt::ApplicationModal);
   form_->adjustSize();
   if (Center) {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -124,6 +135,12 @@ void TProgressDlg::SetStatus(const QString& text, int percent) {
   form_->ProgressBar->repaint();
 }
 
+bool TProgressDlg::CancelRequested() {
+  if (!form_) return false;
+  QCoreApplication::processEvents();
+  return form_ && form_->Cancelled;
+}
+
 int TProgressDlg::Position() const { return form_ ? form_->ProgressBar->value() : 0; }
 
 void TProgressDlg::repaint() {
@@ -133,6 +150,11 @@ void TProgressDlg::repaint() {
 TShowProgress::TShowProgress(Callback& slot, const QString& caption) : slot_(slot) {
   dlg_.SetCaption(caption);
   slot_ = [this](int percent, const QString& text) { dlg_.SetStatus(text, percent); };
+}
+
+std::function<bool()> TShowProgress::CancelCheck() {
+  dlg_.Cancellable = true;
+  return [this] { return dlg_.CancelRequested(); };
 }
 
 TShowProgress::~TShowProgress() {

@@ -13,6 +13,7 @@ struct TBatchProgress;
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 class TfrmProgress : public QDialog {
   Q_OBJECT
@@ -21,6 +22,8 @@ class TfrmProgress : public QDialog {
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;
   QProgressBar* ProgressBar = nullptr;
+  QPushButton* btnCancel = nullptr;  // shown for work that may be cancelled
+  bool Cancelled = false;            // the user pressed Cancel
 };
 
 class TProgressDlg : public QObject {
@@ -38,6 +41,8 @@ class TProgressDlg : public QObject {
   int TopPos = 0;
   int LeftPos = 0;
   bool Center = false;
+  // The window offers a Cancel button (and keeps the other windows still while it is up).
+  bool Cancellable = false;
 
   void Show(bool hideBar = false);
   void Close();
@@ -45,6 +50,8 @@ class TProgressDlg : public QObject {
   void SetStatus(const QString& text, int percent);
 
   bool IsShowing() const { return !form_.isNull(); }
+  // Lets the window take the clicks waiting for it, then answers whether Cancel was pressed.
+  bool CancelRequested();
   int Position() const;
   TfrmProgress* Form() const { return form_; }
 
@@ -69,6 +76,8 @@ class TShowProgress {
   ~TShowProgress();
   TShowProgress(const TShowProgress&) = delete;
   TShowProgress& operator=(const TShowProgress&) = delete;
+  // The window offers Cancel; the answer tells the work whether it was pressed.
+  std::function<bool()> CancelCheck();
 
  private:
   Callback& slot_;
