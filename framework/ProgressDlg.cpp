@@ -137,6 +137,12 @@ void TProgressDlg::SetStatus(const QString& text, int percent) {
   form_->ProgressBar->repaint();
 }
 
+bool TProgressDlg::CancelRequested() {
+  if (!form_) return cancelled_;
+  QCoreApplication::processEvents();
+  return cancelled_;
+}
+
 int TProgressDlg::Position() const { return form_ ? form_->ProgressBar->value() : 0; }
 
 void TProgressDlg::repaint() {
@@ -146,6 +152,11 @@ void TProgressDlg::repaint() {
 TShowProgress::TShowProgress(Callback& slot, const QString& caption) : slot_(slot) {
   dlg_.SetCaption(caption);
   slot_ = [this](int percent, const QString& text) { dlg_.SetStatus(text, percent); };
+}
+
+std::function<bool()> TShowProgress::CancelCheck() {
+  dlg_.Cancellable = true;
+  return [this] { return dlg_.CancelRequested(); };
 }
 
 TShowProgress::~TShowProgress() {

@@ -42,8 +42,6 @@ class TProgressDlg : public QObject {
   bool Center = false;
   // The window offers "Cancel" and, while up, holds the input of the program's other windows.
   bool Cancellable = false;
-  // "Cancel" was pressed since the window was shown.
-  bool CancelRequested() const { return cancelled_; }
 
   void Show(bool hideBar = false);
   void Close();
@@ -51,6 +49,8 @@ class TProgressDlg : public QObject {
   void SetStatus(const QString& text, int percent);
 
   bool IsShowing() const { return !form_.isNull(); }
+  // Lets the window take the clicks waiting for it, then answers whether Cancel was pressed.
+  bool CancelRequested();
   int Position() const;
   TfrmProgress* Form() const { return form_; }
 
@@ -76,6 +76,8 @@ class TShowProgress {
   ~TShowProgress();
   TShowProgress(const TShowProgress&) = delete;
   TShowProgress& operator=(const TShowProgress&) = delete;
+  // The window offers Cancel; the answer tells the work whether it was pressed.
+  std::function<bool()> CancelCheck();
 
  private:
   Callback& slot_;

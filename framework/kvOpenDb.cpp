@@ -500,6 +500,13 @@ QString DatabaseInUseMessage(const QString& school) {
   return QStringLiteral("School ") + school + QStringLiteral(" is in use by another program");
 }
 
+QString ExistingDatabaseMessage(const QString& databasePath, const QString& heldSchool) {
+  return QStringLiteral("Database ") + databasePath +
+         (heldSchool.isEmpty() ? QStringLiteral(" Already Exists !")
+                               : QStringLiteral(" Already Exists ! It holds the school ") + heldSchool + QStringLiteral(".")) +
+         QStringLiteral("\nA new school needs a new database file: choose another database name.");
+}
+
 bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, const QString& databasePath,
                          TDBTableList& tableList, const TOpenDbOptions& options) {
   const TDataPathParts parts = SplitDataPath(dataPath);
@@ -560,6 +567,18 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
   }
   if (isNew && !options.CreateNew) {
     DbError(QStringLiteral("Database ") + databasePath + QStringLiteral(" Not Found !"));
+    return false;
+  }
+  if (!isNew && options.CreateNew) {
+    QString held;
+    try {
+      if (!connection.Connected()) connection.Connect();
+      held = connection.Scalar(QStringLiteral("SELECT FIRST 1 Name FROM Company")).toString().trimmed();
+    } catch (const std::exception&) {
+      // not a school database, or none this account opens: refused all the same
+    }
+    connection.Disconnect();
+    DbError(ExistingDatabaseMessage(databasePath, held));
     return false;
   }
 

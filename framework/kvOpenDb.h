@@ -34,8 +34,9 @@ class EUpgradeRefused : public EQuorvelError {
 };
 
 struct TOpenDbOptions {
-  // The user asked for a new school: create the database when its file does not exist. Without
-  // it a missing file is reported and nothing is created.
+  // The user asked for a new school: create the database when its file does not exist; a
+  // database that exists already is refused (ExistingDatabaseMessage), never opened as the new
+  // school. Without it a missing file is reported and nothing is created.
   bool CreateNew = false;
   // How long to wait for another program's upgrade lock.
   std::chrono::milliseconds LockWait{30000};
@@ -49,6 +50,10 @@ struct TOpenDbOptions {
 // at the end; false after the message has been shown, with the connection closed.
 bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, const QString& databasePath,
                          TDBTableList& tableList, const TOpenDbOptions& options = {});
+
+// Why a new school is not made on an existing database: "Database <path> Already Exists ! ..."
+// naming the school it holds when that is known.
+QString ExistingDatabaseMessage(const QString& databasePath, const QString& heldSchool = {});
 
 // The embedded engine refused the file because another program holds it open
 // (isc_already_opened).

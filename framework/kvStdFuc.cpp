@@ -57,6 +57,23 @@ void RequireClassRights(DbConnection& connection, const TSessionInfo& session, c
   if (!MayEditClass(connection, session, classCode, kind)) throw ERightsError(kNoClassRight);
 }
 
+bool MayRunProcess(DbConnection& connection, const TSessionInfo& session, const QString& item) {
+  if (session.Privileged()) return true;
+  if (session.UserCode.isEmpty() || !connection.Connected()) return false;
+  try {
+    return connection
+               .Scalar(QStringLiteral("SELECT COUNT(*) FROM UserRights WHERE Code = ? AND FormName = ?"),
+                       {session.UserCode, item.toUpper()})
+               .toInt() > 0;
+  } catch (const std::exception&) {
+    return false;  // an unreadable right is none
+  }
+}
+
+void RequireProcessRight(DbConnection& connection, const TSessionInfo& session, const QString& item) {
+  if (!MayRunProcess(connection, session, item)) throw ERightsError(QStringLiteral("Access Denied !"));
+}
+
 bool MayEditClass(DbConnection& connection, const TSessionInfo& session, const QString& classCode,
                   const QString& kind) {
   if (session.Privileged()) return true;

@@ -27,6 +27,12 @@ bool MayEditClass(DbConnection& connection, const TSessionInfo& session, const Q
 // add/edit/delete." (the window's guard shows it as the information box CanEditClass shows).
 void RequireClassRights(DbConnection& connection, const TSessionInfo& session, const QString& classCode,
                         const QString& kind);
+// Whether the login may run the process of a menu item, or of a window that has none (its form
+// name): a supervisor or the service user may; anyone else when a UserRights row of his grants
+// the item (the rule that shows the menu item), read now. Fails closed: a failed read is no.
+bool MayRunProcess(DbConnection& connection, const TSessionInfo& session, const QString& item);
+// The same for a data module, at the start of the work: ERightsError "Access Denied !".
+void RequireProcessRight(DbConnection& connection, const TSessionInfo& session, const QString& item);
 // Whether the test of the standard is missing or closed (read now); no message.
 bool TestIsClosed(DbConnection& connection, const QString& standard, int testNo);
 // Whether the login may enter marks of the test for the standard's subject: supervisor, service

@@ -22,7 +22,10 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "DbBackup.h"
 #include "Login.h"
+#include "framework/Credentials.h"
+#include "framework/ProcessRun.h"
 #include "framework/SysSettings.h"
 #include "platform/widgets/MsgDlg.h"
 #include "platform/widgets/DataLink.h"
@@ -163,6 +166,18 @@ bool TCompDlg::DoOpen(bool createNew) {
     // left for later, e.g. from the list's Create New) is created now.
     if (ini.ValueExists(kPendingNew, name)) createNew = true;
   }
+  if (!entry.DatabasePath.isEmpty()) {
+    // A process or a restore of this school that the program did not live to finish is reported
+    // (a restore is finished off first).
+    const TDataPathParts parts = SplitDataPath(entry.DataPath);
+    QString user = QStringLiteral("SYSDBA"), password;
+    if (!parts.Server.isEmpty()) ReadDefaultDBAccount(user, password);
+    const QString lockFolder = LockFolderFor(parts.Folder, entry.DatabasePath);
+    QStringList interrupted = InterruptedProcesses(lockFolder);
+    if (const QString restore = RecoverInterruptedRestore(lockFolder, user, password); !restore.isEmpty())
+      interrupted << restore;
+    if (!interrupted.isEmpty()) MessageDlg(TMsgKind::Warning, interrupted.join(QStringLiteral("\n\n")), QMessageBox::Ok);
+  }
   bool ok = false;
   if (OpenDatabase) {
     ok = OpenDatabase(entry.DataPath, entry.DatabasePath);
@@ -276,17 +291,9 @@ TNewCompanyResult SaveCompanyEntry(const QString& name, const QString& dataPath,
   // A database belongs to one school: never point a school at another listed school's file.
   const QString owner = CompanyUsingDatabase(path, db, isNew ? QString() : n);
   if (!owner.isEmpty()) return {QStringLiteral("This Database Belongs To ") + owner + QStringLiteral(" !"), 3};
-  // An existing file of this computer that no listed school names (a school removed from the
-  // list, or another installation's) is taken only when the user says so.
-  if (isNew && SplitDataPath(path).Server.isEmpty() && QFileInfo::exists(db)) {
-    const QString stored = StoredSchoolName(db);
-    const QString question =
-        stored.isEmpty()
-            ? QStringLiteral("Database ") + db + QStringLiteral(" Already Exists !, Use It ?")
-            : QStringLiteral("Database ") + db + QStringLiteral(" Already Holds The School ") + stored +
-                  QStringLiteral(" !, Use It ?");
-    if (!AskYesNo(question)) return {QString(), 3, true};
-  }
+  // An existing file is never taken for a new school (it would open another school's data as
+  // its own): a new school gets a new database file.
+  if (isNew && SplitDataPath(path).Server.isEmpty() && QFileInfo::exists(db)) return {ExistingDatabaseMessage(db, StoredSchoolName(db)), 3};
   qv::settings::IniFile ini;
   const QString value = dropFinalSeparator(path) + u';' + db;
   if (isNew) {

@@ -3,6 +3,11 @@
 #include <zip.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSqlQuery>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -11,22 +16,32 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "framework/SysFuc.h"
 #include "framework/SysMems.h"
 #include "framework/kvCalendar.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvOpenDb.h"
+#include "framework/kvStdFuc.h"
 #include "platform/db/FbClient.h"
 #include "platform/settings/SettingsStore.h"
 #include "shell/UserLock.h"
 
 namespace {
 
-// A backup or restore of a school database takes minutes at most; one that runs for an hour has
-// hung.
-constexpr int kGbakWaitMs = 60 * 60 * 1000;
+// The backup program reports every table and every 10,000 rows: one that has said nothing for
+// this long has hung (waiting for an answer nobody gives, a server that went away).
+constexpr int kGbakStallMs = 10 * 60 * 1000;
+// How often a running backup program is looked at (its output, a cancel).
+constexpr int kGbakSliceMs = 200;
 constexpr int kPageSize = 8192;
 
 const QString kOtherUsers = QStringLiteral(
@@ -55,6 +70,13 @@ QString PathFolder(const QString& path) {
 }
 QString PathFileName(const QString& path) { return path.mid(PathFolder(path).size()); }
 
+// The service manager of a database's machine: "" for the embedded engine, else "host[/port]".
+QString ServiceHost(const DbTarget& t) {
+  if (!t.IsRemote()) return {};
+  return t.port > 0 ? t.host + u'/' + QString::number(t.port) : t.host;
+}
+
+
 // "name.ext" -> "name" + tag + "ext" with a number added until no file of that name exists.
 QString FreeLocalName(const QString& folder, const QString& stem, const QString& suffix) {
   const QDir dir(folder);
@@ -65,7 +87,78 @@ QString FreeLocalName(const QString& folder, const QString& stem, const QString&
 
 QString Stamp() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")); }
 
-void RunGbak(const TAccount& account, QStringList args) {
+// Files made while the process lives are for its owner alone (the backups hold the whole school,
+// password hashes included).
+struct TOwnerOnlyFiles {
+  mode_t saved = ::umask(077);
+  ~TOwnerOnlyFiles() { ::umask(saved); }
+  TOwnerOnlyFiles() = default;
+  TOwnerOnlyFiles(const TOwnerOnlyFiles&) = delete;
+  TOwnerOnlyFiles& operator=(const TOwnerOnlyFiles&) = delete;
+};
+
+// Standard input at an end of file while the object lives (and given back after).
+class TNoInput {
+ public:
+  TNoInput() {
+    const int none = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (none < 0) return;
+    saved_ = ::dup(STDIN_FILENO);
+    if (saved_ >= 0 && ::dup2(none, STDIN_FILENO) < 0) {
+      ::close(saved_);
+      saved_ = -1;
+    }
+    ::close(none);
+  }
+  ~TNoInput() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDIN_FILENO);
+    ::close(saved_);
+    std::clearerr(stdin);
+  }
+  TNoInput(const TNoInput&) = delete;
+  TNoInput& operator=(const TNoInput&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+void OwnerOnly(const QString& file) { QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner); }
+
+// A line of the backup program's output without its "gbak:" tag.
+QString RestoreLogText(const QString& line) {
+  QString l = line.trimmed();
+  if (l.startsWith(QStringLiteral("gbak:"), Qt::CaseInsensitive)) l = l.mid(5).trimmed();
+  return l;
+}
+
+// What a restore reports while the backup program works: the tables it made (they all come
+// before their data), so the share of tables whose rows are in gives the percentage.
+class TRestoreWatch {
+ public:
+  explicit TRestoreWatch(const TBackupProgress& progress) : progress_(progress) {}
+  void Line(const QString& line) {
+    lines_ << line;
+    const QString l = RestoreLogText(line);
+    if (l.startsWith(QStringLiteral("restoring table "))) ++tables_;
+    if (l.startsWith(QStringLiteral("restoring data for table "))) ++filled_;
+    if (progress_) progress_(tables_ > 0 ? std::min(99, filled_ * 100 / tables_) : 0, l);
+  }
+  const QStringList& Lines() const { return lines_; }
+
+ private:
+  const TBackupProgress& progress_;
+  QStringList lines_;
+  int tables_ = 0, filled_ = 0;
+};
+
+// Runs gbak with the account in its environment and its messages written to a file of its own.
+// Its input is closed (a backup that ends early makes gbak ask for "the next volume": it fails at
+// once instead of waiting for an answer). The wait is bounded by its progress: gbak that has
+// written nothing for kGbakStallMs is stopped, as it is when `cancelled` says so. gbak ends with
+// this process. Answers its output lines; throws with its error lines when it fails.
+QStringList RunGbak(const TAccount& account, QStringList args, TRestoreWatch* watch = nullptr,
+                    const TBackupCancel& cancelled = {}) {
   const QString gbak = GbakProgram();
   if (gbak.isEmpty())
     throw EQuorvelError(QStringLiteral("The Firebird backup program gbak was not found on this workstation."));
@@ -74,15 +167,62 @@ void RunGbak(const TAccount& account, QStringList args) {
   if (!logDir.isValid()) throw EQuorvelError(QStringLiteral("No temporary folder for the backup program."));
   const QString log = logDir.filePath(QStringLiteral("gbak.log"));
   args = QStringList{QStringLiteral("-y"), log} + args;
-  QProcessEnvironment env;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("ISC_USER"), account.User);
   env.insert(QStringLiteral("ISC_PASSWORD"), account.Password);
-  const TRunResult r = RunProgram(gbak, args, true, kGbakWaitMs, {}, env);
-  if (r.Ok()) return;
-  QString text;
-  QFile f(log);
-  if (f.open(QIODevice::ReadOnly)) text = QString::fromLocal8Bit(f.readAll()).trimmed();
-  throw EQuorvelError(text.isEmpty() ? r.Error : text);
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.setStandardInputFile(QProcess::nullDevice());
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+  p.start(gbak, args);
+  if (!p.waitForStarted())
+    throw EQuorvelError(QStringLiteral("The backup program %1 could not be started: %2").arg(gbak, p.errorString()));
+
+  QStringList lines;
+  QFile out(log);
+  QByteArray pending;
+  auto readLog = [&] {
+    if (!out.isOpen() && !out.open(QIODevice::ReadOnly)) return false;
+    const QByteArray more = out.readAll();
+    if (more.isEmpty()) return false;
+    pending += more;
+    for (qsizetype nl; (nl = pending.indexOf('\n')) >= 0; pending.remove(0, nl + 1)) {
+      lines << QString::fromLocal8Bit(pending.left(nl)).trimmed();
+      if (watch) watch->Line(lines.last());
+    }
+    return true;
+  };
+  auto stop = [&](const QString& why) {
+    p.kill();
+    p.waitForFinished(-1);
+    throw EQuorvelError(why);
+  };
+  QElapsedTimer quiet;
+  quiet.start();
+  QByteArray console;  // what gbak writes outside its log (its questions, an error)
+  while (!p.waitForFinished(kGbakSliceMs)) {
+    console += p.readAll();
+    if (readLog()) quiet.restart();
+    if (cancelled && cancelled()) stop(QStringLiteral("The work was cancelled; the backup program was stopped."));
+    if (quiet.hasExpired(kGbakStallMs))
+      stop(QStringLiteral("The backup program has reported nothing for %1 minutes and was stopped.").arg(kGbakStallMs / 60000));
+  }
+  readLog();
+  if (!pending.trimmed().isEmpty()) {
+    lines << QString::fromLocal8Bit(pending).trimmed();
+    if (watch) watch->Line(lines.last());
+  }
+  const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  console += p.readAll();
+  QStringList errors;
+  for (const QString& l : lines + QString::fromLocal8Bit(console).split(u'\n'))
+    if (FbClient::IsErrorLine(l)) errors << l.trimmed();
+  if (ok && errors.isEmpty()) return lines;
+  if (errors.isEmpty()) errors = lines.mid(std::max<qsizetype>(0, lines.size() - 3));
+  if (errors.isEmpty())
+    errors << QStringLiteral("The backup program %1 failed (exit status %2).").arg(gbak).arg(p.exitCode());
+  throw EQuorvelError(errors.join(u'\n'));
 }
 
 // Backs the database up into a local file; the file is there and not empty, or this throws.
@@ -108,21 +248,132 @@ void BackupTo(const TAccount& account, const DbTarget& database, const QString& 
     throw EQuorvelError(QStringLiteral("The backup file %1 was not written.").arg(backupFile));
 }
 
+// What the backup program says it restored: the tables it made, the rows it put into each table
+// that had any, and whether it reached its end.
+struct TRestoredContent {
+  QStringList Tables;
+  QMap<QString, qint64> Rows;
+  bool Finished = false;
+};
+
+TRestoredContent ReadRestoreOutput(const QStringList& lines) {
+  static const QRegularExpression kRows(QStringLiteral("^(\\d+) records restored$"));
+  TRestoredContent c;
+  QString current;
+  for (const QString& line : lines) {
+    const QString l = RestoreLogText(line);
+    if (l.startsWith(QStringLiteral("restoring table "))) {
+      c.Tables << l.mid(16).trimmed();
+    } else if (l.startsWith(QStringLiteral("restoring data for table "))) {
+      current = l.mid(25).trimmed();
+      c.Rows[current] = 0;
+    } else if (const QRegularExpressionMatch m = kRows.match(l); m.hasMatch() && !current.isEmpty()) {
+      c.Rows[current] = m.captured(1).toLongLong();
+    } else if (l.startsWith(QStringLiteral("finishing, closing, and going home"))) {
+      c.Finished = true;
+    }
+  }
+  return c;
+}
+
+QString IncompleteText(const TRestoredContent& content) {
+  return QStringLiteral("The backup file is incomplete: it ends before the backup program's end (%1 tables made, %2 of "
+                        "them with their rows).")
+      .arg(content.Tables.size())
+      .arg(content.Rows.size());
+}
+
 // Restores a local backup file into a database: a new one (refused when it exists), or over an
-// existing one (replace).
-void RestoreTo(const TAccount& account, const QString& backupFile, const DbTarget& database, bool replace) {
+// existing one (replace). Answers the backup program's verbose output.
+QStringList RestoreTo(const TAccount& account, const QString& backupFile, const DbTarget& database, bool replace,
+                      const TBackupProgress& progress = {}, const TBackupCancel& cancelled = {}) {
+  TRestoreWatch watch(progress);
   if (database.IsRemote()) {
-    RunGbak(account, {replace ? QStringLiteral("-rep") : QStringLiteral("-c"), QStringLiteral("-page_size"),
-                      QString::number(kPageSize), backupFile, database.ToString()});
-    return;
+    try {
+      RunGbak(account,
+              {replace ? QStringLiteral("-rep") : QStringLiteral("-c"), QStringLiteral("-v"), QStringLiteral("-page_size"),
+               QString::number(kPageSize), backupFile, database.ToString()},
+              &watch, cancelled);
+    } catch (const EQuorvelError& e) {
+      // A backup file that ends early makes gbak stop before its end, often with no error line.
+      const TRestoredContent content = ReadRestoreOutput(watch.Lines());
+      if (!content.Finished && !content.Tables.isEmpty())
+        throw EQuorvelError(IncompleteText(content) + QStringLiteral("\n\n") + e.Message());
+      throw;
+    }
+    return watch.Lines();
   }
   try {
-    FbClient::Restore({}, account.User, account.Password, backupFile, database.path, replace, kPageSize);
+    // The embedded engine's restore runs in this process and asks for "the next volume" of a
+    // backup that ends early on this process's standard input: it reads an end of file instead.
+    const TNoInput noInput;
+    FbClient::Restore({}, account.User, account.Password, backupFile, database.path, replace, kPageSize,
+                      [&watch](const QString& l) { watch.Line(l); });
   } catch (const EDatabaseError& e) {
-    throw EQuorvelError(e.Message());
+    QStringList errors;
+    for (const QString& l : e.Message().split(u'\n'))
+      if (FbClient::IsErrorLine(l)) errors << l;
+    throw EQuorvelError(errors.isEmpty() ? e.Message() : errors.join(u'\n'));
   }
   if (!QFileInfo(database.path).isFile())
     throw EQuorvelError(QStringLiteral("The database %1 was not written.").arg(database.path));
+  return watch.Lines();
+}
+
+// A table name as an SQL identifier.
+QString QuotedName(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+
+// Judges a restored database by itself before it may take the school's place: the backup program
+// reached its end, every table it made is there with the rows it restored (read back), and the
+// database passes a validation of its pages, records and indexes. Throws saying what is wrong.
+void ProveRestored(const TAccount& account, const DbTarget& database, const QStringList& output,
+                   const TBackupProgress& progress) {
+  const TRestoredContent content = ReadRestoreOutput(output);
+  if (!content.Finished || content.Tables.isEmpty()) throw EQuorvelError(IncompleteText(content));
+  if (progress) progress(0, QStringLiteral("Checking the restored database"));
+  {
+    DbConnection c;
+    c.SetDatabaseName(database.ToString());
+    c.SetUserName(account.User);
+    c.SetPassword(account.Password);
+    try {
+      c.Connect();
+      QStringList present;
+      QSqlQuery q = c.Execute(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                                             "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL"));
+      while (q.next()) present << q.value(0).toString();
+      int done = 0;
+      for (const QString& table : content.Tables) {
+        if (!present.contains(table))
+          throw EQuorvelError(QStringLiteral("The table %1 of the backup is missing from the restored database.").arg(table));
+        const qint64 expected = content.Rows.value(table, 0);
+        const qint64 found = c.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QuotedName(table)).toLongLong();
+        if (found != expected)
+          throw EQuorvelError(QStringLiteral("The table %1 holds %2 rows in the restored database, but the backup "
+                                             "restored %3.")
+                                  .arg(table)
+                                  .arg(found)
+                                  .arg(expected));
+        if (progress) progress(int(++done * 100 / content.Tables.size()), QStringLiteral("Checking ") + table);
+      }
+    } catch (const EDatabaseError& e) {
+      throw EQuorvelError(QStringLiteral("The restored database cannot be read: ") + e.Message());
+    }
+  }
+  if (progress) progress(100, QStringLiteral("Validating the restored database"));
+  QStringList report;
+  try {
+    report = FbClient::Validate(ServiceHost(database),
+                                account.User, account.Password, database.path);
+  } catch (const EDatabaseError& e) {
+    throw EQuorvelError(QStringLiteral("The restored database could not be validated: ") + e.Message());
+  }
+  static const QRegularExpression kErrors(QStringLiteral("\\b([1-9]\\d*) errors? found"), QRegularExpression::CaseInsensitiveOption);
+  QStringList damaged;
+  for (const QString& l : report)
+    if (kErrors.match(l).hasMatch() || FbClient::IsErrorLine(l)) damaged << l.trimmed();
+  if (!damaged.isEmpty())
+    throw EQuorvelError(QStringLiteral("The restored database is damaged:\n") + damaged.join(u'\n'));
 }
 
 // Whether a database of that name exists (a file that is no database counts too).
@@ -170,43 +421,87 @@ bool Reopen(TdmMain& main, const DbTarget& target, const TAccount& account) {
                       why);
 }
 
-void RestoreEmbedded(TdmMain& main, const DbTarget& target, const QString& backupFile, const TAccount& account) {
+// The restore's journal: what a restore has made so far, written before each step, so that the
+// next open of the school can finish off a restore this program did not live to finish (killed,
+// the power gone) and say what happened. Removed when the restore ends either way.
+class TRestoreJournal {
+ public:
+  TRestoreJournal(const QString& file, const DbTarget& target, const QString& archive) : file_(file) {
+    QFile::remove(file_);
+    Set(QStringLiteral("Database"), target.ToString());
+    Set(QStringLiteral("Archive"), archive);
+    Set(QStringLiteral("Started"), QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+  }
+  ~TRestoreJournal() { QFile::remove(file_); }
+  TRestoreJournal(const TRestoreJournal&) = delete;
+  TRestoreJournal& operator=(const TRestoreJournal&) = delete;
+  void Set(const QString& key, const QString& value) {
+    {
+      QSettings ini(file_, QSettings::IniFormat);
+      ini.setValue(key, value);
+      ini.sync();
+    }
+    OwnerOnly(file_);
+  }
+
+ private:
+  QString file_;
+};
+
+// The file names of a restore beside the live database (embedded).
+struct TLocalNames {
+  QString Restored, Previous;
+  explicit TLocalNames(const DbTarget& target) {
+    const QFileInfo live(target.path);
+    const QString stem = live.completeBaseName(), suffix = u'.' + live.suffix(), stamp = Stamp();
+    Restored = FreeLocalName(live.absolutePath(), stem + QStringLiteral(".restoring-") + stamp, suffix);
+    Previous = FreeLocalName(live.absolutePath(), stem + QStringLiteral(".before-restore-") + stamp, suffix);
+  }
+};
+
+void RestoreEmbedded(TdmMain& main, const DbTarget& target, const QString& backupFile, const TAccount& account,
+                     TRestoreJournal& journal, const TBackupProgress& progress) {
   DbConnection& db = *main.db;
-  const QFileInfo live(target.path);
-  const QString stem = live.completeBaseName(), suffix = u'.' + live.suffix(), stamp = Stamp();
+  const TLocalNames names(target);
   DbTarget restored;
-  restored.path = FreeLocalName(live.absolutePath(), stem + QStringLiteral(".restoring-") + stamp, suffix);
+  restored.path = names.Restored;
+  journal.Set(QStringLiteral("Scratch"), restored.path);
+  journal.Set(QStringLiteral("Stage"), QStringLiteral("restoring"));
   try {
-    RestoreTo(account, backupFile, restored, false);
-    const FbStatus st = FbClient::ProbeAttach(restored.path, account.User, account.Password);
-    if (st.failed()) throw EQuorvelError(st.message);
+    const QStringList output = RestoreTo(account, backupFile, restored, false, progress);
+    journal.Set(QStringLiteral("Stage"), QStringLiteral("checking"));
+    ProveRestored(account, restored, output, progress);
   } catch (const EQuorvelError& e) {
     QFile::remove(restored.path);
     Unchanged(e.Message());
   }
-  // The restored file takes the live one's place; the live one stays until the school is open again.
-  const QString previous = FreeLocalName(live.absolutePath(), stem + QStringLiteral(".before-restore-") + stamp, suffix);
+  // The restored file takes the live one's place in one step (a rename over it); the previous
+  // database stays, as a second name of the same file, until the school is open again.
+  if (progress) progress(100, QStringLiteral("Replacing the school database"));
   main.CloseDataSets();
   db.Disconnect();
-  if (!QFile::rename(target.path, previous)) {
+  journal.Set(QStringLiteral("Previous"), names.Previous);
+  journal.Set(QStringLiteral("Stage"), QStringLiteral("replacing"));
+  if (::link(QFile::encodeName(target.path).constData(), QFile::encodeName(names.Previous).constData()) != 0) {
     QFile::remove(restored.path);
     Reopen(main, target, account);
-    Unchanged(QStringLiteral("The file %1 could not be renamed.").arg(target.path));
+    Unchanged(QStringLiteral("The file %1 could not be kept aside: %2").arg(target.path, QString::fromLocal8Bit(strerror(errno))));
   }
-  if (!QFile::rename(restored.path, target.path)) {
-    QFile::rename(previous, target.path);
+  if (::rename(QFile::encodeName(restored.path).constData(), QFile::encodeName(target.path).constData()) != 0) {
+    QFile::remove(names.Previous);
     QFile::remove(restored.path);
     Reopen(main, target, account);
     Unchanged(QStringLiteral("The file %1 could not be renamed.").arg(restored.path));
   }
+  journal.Set(QStringLiteral("Stage"), QStringLiteral("reopening"));
+  if (progress) progress(100, QStringLiteral("Opening the restored database"));
   if (Reopen(main, target, account)) {
-    QFile::remove(previous);
+    QFile::remove(names.Previous);
     return;
   }
   // The restored database does not open (a newer program's, say): the previous one comes back.
   db.Disconnect();
-  QFile::remove(target.path);
-  QFile::rename(previous, target.path);
+  ::rename(QFile::encodeName(names.Previous).constData(), QFile::encodeName(target.path).constData());
   if (!Reopen(main, target, account))
     throw EQuorvelError(QStringLiteral("The restored database could not be opened. The previous database was put back "
                                        "as %1, but it could not be opened either.")
@@ -215,16 +510,22 @@ void RestoreEmbedded(TdmMain& main, const DbTarget& target, const QString& backu
 }
 
 void RestoreOnServer(TdmMain& main, const DbTarget& target, const QString& backupFile, const TAccount& account,
-                     const QString& localFolder) {
+                     const QString& localFolder, TRestoreJournal& journal, const TBackupProgress& progress,
+                     const TBackupCancel& cancelled) {
   DbConnection& db = *main.db;
   QString stem = PathFileName(target.path);
   stem = stem.left(stem.lastIndexOf(u'.') > 0 ? stem.lastIndexOf(u'.') : stem.size());
   const QString stamp = Stamp();
-  // First into a scratch database beside the live one: a backup that does not restore stops here.
+  // First into a scratch database beside the live one: a backup that does not restore, or whose
+  // restored database does not prove whole, stops here.
   DbTarget scratch = target;
   scratch.path = PathFolder(target.path) + stem + QStringLiteral(".restoring-") + stamp + QStringLiteral(".fdb");
+  journal.Set(QStringLiteral("Scratch"), scratch.ToString());
+  journal.Set(QStringLiteral("Stage"), QStringLiteral("restoring"));
   try {
-    RestoreTo(account, backupFile, scratch, false);
+    const QStringList output = RestoreTo(account, backupFile, scratch, false, progress, cancelled);
+    journal.Set(QStringLiteral("Stage"), QStringLiteral("checking"));
+    ProveRestored(account, scratch, output, progress);
   } catch (const EQuorvelError& e) {
     if (!e.Message().contains(QStringLiteral("already exists"), Qt::CaseInsensitive)) DropQuietly(account, scratch);
     Unchanged(e.Message());
@@ -234,6 +535,9 @@ void RestoreOnServer(TdmMain& main, const DbTarget& target, const QString& backu
   main.CloseDataSets();
   db.Disconnect();
   const QString safety = FreeLocalName(localFolder, stem + QStringLiteral(".before-restore-") + stamp, QStringLiteral(".FBK"));
+  journal.Set(QStringLiteral("Safety"), safety);
+  journal.Set(QStringLiteral("Stage"), QStringLiteral("safety backup"));
+  if (progress) progress(0, QStringLiteral("Backing up the school database before the restore"));
   try {
     BackupTo(account, target, safety);
   } catch (const EQuorvelError& e) {
@@ -243,7 +547,7 @@ void RestoreOnServer(TdmMain& main, const DbTarget& target, const QString& backu
   }
   auto putBack = [&](const QString& why) {
     try {
-      RestoreTo(account, safety, target, true);
+      ProveRestored(account, target, RestoreTo(account, safety, target, true, progress), progress);
     } catch (const EQuorvelError& e) {
       throw EQuorvelError(QStringLiteral("%1\n\nThe previous database could not be put back either (%2). Its backup is "
                                          "kept in %3.")
@@ -254,11 +558,14 @@ void RestoreOnServer(TdmMain& main, const DbTarget& target, const QString& backu
       throw EQuorvelError(why + QStringLiteral("\n\nThe previous database was put back, but it could not be opened."));
     Unchanged(why);
   };
+  journal.Set(QStringLiteral("Stage"), QStringLiteral("replacing"));
   try {
-    RestoreTo(account, backupFile, target, true);
+    // Past the scratch restore nothing cancels: the live database is being replaced.
+    ProveRestored(account, target, RestoreTo(account, backupFile, target, true, progress), progress);
   } catch (const EQuorvelError& e) {
     putBack(e.Message());
   }
+  journal.Set(QStringLiteral("Stage"), QStringLiteral("reopening"));
   if (Reopen(main, target, account)) {
     QFile::remove(safety);
     return;
@@ -310,6 +617,7 @@ void ZipSingleFile(const QString& file, const QString& archive, const TBackupPro
     throw EQuorvelError(QStringLiteral("The archive %1 could not be made: %2").arg(archive, why));
   }
   (void)zip.release();  // closed
+  OwnerOnly(archive);
 }
 
 }  // namespace
@@ -337,19 +645,24 @@ TBackupNames NamesOfArchive(const QString& archive) {
 
 QString GbakProgram() { return QStandardPaths::findExecutable(QStringLiteral("gbak")); }
 
-void BackupToArchive(DbConnection& account, const TBackupNames& names, const TBackupProgress& progress) {
+void BackupToArchive(DbConnection& account, const TSessionInfo& session, const TBackupNames& names,
+                     const TBackupProgress& progress) {
+  RequireProcessRight(account, session, QStringLiteral("frmBackup"));
   for (const QString& f : {names.BackupFile, names.Archive})
     if (QFileInfo::exists(f)) throw EQuorvelError(QStringLiteral("File Already Exist!\n") + f);
   for (const QString& f : {names.BackupFile, names.Archive})
     if (!QDir().mkpath(QFileInfo(f).absolutePath()))
       throw EQuorvelError(QStringLiteral("The folder %1 could not be made.").arg(QFileInfo(f).absolutePath()));
+  const TOwnerOnlyFiles ownerOnly;
   const auto removeBackupFile = qScopeGuard([&] { QFile::remove(names.BackupFile); });
   if (progress) progress(0, QStringLiteral("Backing up ") + names.DatabasePath);
   BackupTo(TAccount::Of(account), DbTarget::Parse(names.DatabasePath), names.BackupFile);
+  OwnerOnly(names.BackupFile);
   ZipSingleFile(names.BackupFile, names.Archive, progress);
 }
 
-QString ExtractBackup(const QString& archive, const QString& folder, const TBackupProgress& progress) {
+QString ExtractBackup(const QString& archive, const QString& folder, const TBackupProgress& progress,
+                      const std::function<void(const QString&)>& made) {
   if (!QFileInfo(archive).isFile()) throw EQuorvelError(QStringLiteral("File Does Not Exist!\n") + archive);
   int err = 0;
   ZipPtr zip(zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err));
@@ -372,6 +685,7 @@ QString ExtractBackup(const QString& archive, const QString& folder, const TBack
   out.setAutoRemove(false);
   if (!out.open()) throw EQuorvelError(QStringLiteral("No file can be written in %1: %2").arg(folder, out.errorString()));
   const QString extracted = out.fileName();
+  if (made) made(extracted);
   auto fail = [&](const QString& why) {
     out.close();
     QFile::remove(extracted);
@@ -395,7 +709,10 @@ QString ExtractBackup(const QString& archive, const QString& folder, const TBack
   return extracted;
 }
 
-void RestoreFromArchive(TdmMain& main, const QString& archive, const TBackupProgress& progress) {
+QString RestoreJournalFile(const QString& lockFolder) { return QDir(lockFolder).filePath(QStringLiteral("Restore.journal")); }
+
+void RestoreFromArchive(TdmMain& main, const QString& archive, const TBackupProgress& progress,
+                        const TBackupCancel& cancelled) {
   if (!main.Session.Privileged()) throw ERightsError(QStringLiteral("Access Denied !"));
   DbConnection& db = *main.db;
   if (!db.Connected()) throw EQuorvelError(QStringLiteral("No school database is open."));
@@ -403,13 +720,69 @@ void RestoreFromArchive(TdmMain& main, const QString& archive, const TBackupProg
   if (!QFileInfo(archive).isFile()) throw EQuorvelError(QStringLiteral("File Does Not Exist!\n") + archive);
   const DbTarget target = db.Target();
   const TAccount account = TAccount::Of(db);
-  const QString backupFile = ExtractBackup(archive, QFileInfo(archive).absolutePath(), progress);
+  const TOwnerOnlyFiles ownerOnly;
+  const QString lockFolder = SysMem && !SysMem->LockFolder.isEmpty() ? SysMem->LockFolder : QFileInfo(archive).absolutePath();
+  TRestoreJournal journal(RestoreJournalFile(lockFolder), target, archive);
+  journal.Set(QStringLiteral("Stage"), QStringLiteral("extracting"));
+  const QString backupFile = ExtractBackup(archive, QFileInfo(archive).absolutePath(), progress,
+                                           [&journal](const QString& f) { journal.Set(QStringLiteral("Extracted"), f); });
   const auto removeBackupFile = qScopeGuard([&] { QFile::remove(backupFile); });
+  if (cancelled && cancelled()) throw EQuorvelError(QStringLiteral("The restore was cancelled; the school database was left as it was."));
   if (progress) progress(0, QStringLiteral("Restoring ") + target.ToString());
   if (target.IsRemote())
-    RestoreOnServer(main, target, backupFile, account, QFileInfo(archive).absolutePath());
+    RestoreOnServer(main, target, backupFile, account, QFileInfo(archive).absolutePath(), journal, progress, cancelled);
   else
-    RestoreEmbedded(main, target, backupFile, account);
+    RestoreEmbedded(main, target, backupFile, account, journal, progress);
+}
+
+QString RecoverInterruptedRestore(const QString& lockFolder, const QString& user, const QString& password) {
+  const QString file = RestoreJournalFile(lockFolder);
+  if (!QFileInfo::exists(file)) return {};
+  QSettings ini(file, QSettings::IniFormat);
+  const auto value = [&ini](const char* key) { return ini.value(QLatin1String(key)).toString(); };
+  const DbTarget target = DbTarget::Parse(value("Database"));
+  const TAccount account{user, password};
+  const QString stage = value("Stage"), extracted = value("Extracted"), scratch = value("Scratch"),
+                previous = value("Previous"), safety = value("Safety");
+  QString outcome;
+  if (!target.IsRemote()) {
+    if (!scratch.isEmpty()) QFile::remove(scratch);
+    struct stat a {}, b {};
+    const bool havePrevious = !previous.isEmpty() && ::stat(QFile::encodeName(previous).constData(), &b) == 0;
+    const bool haveLive = ::stat(QFile::encodeName(target.path).constData(), &a) == 0;
+    if (havePrevious && !haveLive) {
+      ::rename(QFile::encodeName(previous).constData(), QFile::encodeName(target.path).constData());
+      outcome = QStringLiteral("The school database is as it was before the restore.");
+    } else if (havePrevious && a.st_ino != b.st_ino) {
+      QFile::remove(previous);
+      outcome = QStringLiteral("The restored database had been checked and had taken the school database's place: "
+                               "the school is as restored.");
+    } else {
+      if (havePrevious) QFile::remove(previous);
+      outcome = QStringLiteral("The school database is as it was before the restore.");
+    }
+  } else {
+    if (!scratch.isEmpty()) DropQuietly(account, DbTarget::Parse(scratch));
+    if ((stage == u"replacing" || stage == u"reopening") && QFileInfo::exists(safety)) {
+      try {
+        ProveRestored(account, target, RestoreTo(account, safety, target, true), {});
+        QFile::remove(safety);
+        outcome = QStringLiteral("The school database was put back as it was before the restore.");
+      } catch (const EQuorvelError& e) {
+        outcome = QStringLiteral("The school database could not be put back as it was before the restore (%1). "
+                                 "Its backup is kept in %2.")
+                      .arg(e.Message(), safety);
+      }
+    } else {
+      if (!safety.isEmpty()) QFile::remove(safety);
+      outcome = QStringLiteral("The school database is as it was before the restore.");
+    }
+  }
+  if (!extracted.isEmpty() && QFileInfo(extracted).isFile()) QFile::remove(extracted);
+  const QString started = value("Started"), archive = value("Archive");
+  QFile::remove(file);
+  return QStringLiteral("The restore of %1 begun %2 did not finish (the program was ended while it worked). %3")
+      .arg(archive, started, outcome);
 }
 
 QString CopyOpenDatabase(DbConnection& db, const QString& wantedPath) {
@@ -425,7 +798,19 @@ QString CopyOpenDatabase(DbConnection& db, const QString& wantedPath) {
   for (int n = 1; n < 1000; ++n) {
     copy.path = n == 1 ? wantedPath : folder + stem + u'_' + QString::number(n) + suffix;
     if (DatabaseExists(account, copy)) continue;
-    RestoreTo(account, backupFile, copy, false);
+    if (copy.IsRemote()) {
+      RestoreTo(account, backupFile, copy, false);
+      return copy.path;
+    }
+    // Made under a name of its own and renamed once whole: a copy cut short (the program ended
+    // while it worked) never looks like a finished one.
+    DbTarget making = copy;
+    making.path = copy.path + QStringLiteral(".copying");
+    QFile::remove(making.path);
+    const auto removeMaking = qScopeGuard([&] { QFile::remove(making.path); });
+    ProveRestored(account, making, RestoreTo(account, backupFile, making, false), {});
+    if (::rename(QFile::encodeName(making.path).constData(), QFile::encodeName(copy.path).constData()) != 0)
+      throw EQuorvelError(QStringLiteral("The copy %1 could not be renamed.").arg(making.path));
     return copy.path;
   }
   throw EQuorvelError(QStringLiteral("No free name for a copy of the database as %1.").arg(wantedPath));

@@ -16,12 +16,15 @@
 #include <QString>
 #include <functional>
 
+#include "framework/Session.h"
 #include "platform/db/Connection.h"
 
 class TdmMain;
 
 // What a backup or a restore reports while it works (percent, text).
 using TBackupProgress = std::function<void(int percent, const QString& text)>;
+// Asked while a restore works: true stops it (as long as the school database is still untouched).
+using TBackupCancel = std::function<bool()>;
 
 struct TBackupNames {
   QString DatabasePath;  // the database backed up: "path", or "host/port:path" on a server
@@ -44,19 +47,38 @@ QString GbakProgram();
 
 // Backs names.DatabasePath up (with the account of `account`) into names.BackupFile, zips it as
 // names.Archive and deletes the backup file. Refuses ("File Already Exist!") when the backup file
-// or the archive exists already; a failure leaves neither file behind.
-void BackupToArchive(DbConnection& account, const TBackupNames& names, const TBackupProgress& progress = {});
+// or the archive exists already; a failure leaves neither file behind. The login needs the right
+// of the backup window ("Access Denied !"). Both files are owner-only.
+void BackupToArchive(DbConnection& account, const TSessionInfo& session, const TBackupNames& names,
+                     const TBackupProgress& progress = {});
 
 // The backup file an archive holds: the archive must hold exactly one item, a ".FBK" with a plain
-// name (no folder). Extracted into `folder` under a new name, which is answered; the caller
-// deletes it.
-QString ExtractBackup(const QString& archive, const QString& folder, const TBackupProgress& progress = {});
+// name (no folder). Extracted into `folder` under a new name (owner-only), which is answered and,
+// as soon as the file is made, handed to `made`; the caller deletes it.
+QString ExtractBackup(const QString& archive, const QString& folder, const TBackupProgress& progress = {},
+                      const std::function<void(const QString&)>& made = {});
 
 // Restores the archive over the school database open on main.db and opens it again (as the school
 // is opened, so an older structure is brought up to date). Only for a supervisor or the service
-// user, and only while nobody else is logged in. When anything fails the previous database stays
-// (or is put back) and is open again; the error says what happened.
-void RestoreFromArchive(TdmMain& main, const QString& archive, const TBackupProgress& progress = {});
+// user, and only while nobody else is logged in. The backup is restored into a new database first
+// and judged by that database itself (the backup program's end reached, every table with the
+// rows the backup held, read back, and a validation of its pages); only a database proven whole
+// takes the live one's place, embedded in one rename, the previous one kept until the restored
+// one is open. When anything fails the previous database stays (or is put back) and is open
+// again; the error says what happened. The restore's files are owner-only and removed however
+// it ends; a journal in the school's lock folder lets RecoverInterruptedRestore finish off a
+// restore this program did not live to end.
+void RestoreFromArchive(TdmMain& main, const QString& archive, const TBackupProgress& progress = {},
+                        const TBackupCancel& cancelled = {});
+
+// The journal of the restores of the school whose lock folder that is.
+QString RestoreJournalFile(const QString& lockFolder);
+// Called when a school is opened, before its database is: when a restore of it was interrupted,
+// puts the school back as it was before the restore (or leaves it as restored, when the restored
+// database had already taken its place whole), removes the restore's files and answers what
+// happened, for the user; "" when no restore was interrupted. The account is the database's.
+QString RecoverInterruptedRestore(const QString& lockFolder, const QString& user = QStringLiteral("SYSDBA"),
+                                  const QString& password = {});
 
 // Copies the database open on `db` into a new database file: wantedPath (a path on the database's
 // machine) when no such database exists, else the first free name of wantedPath's stem followed

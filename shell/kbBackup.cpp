@@ -84,7 +84,7 @@ void TfrmBackup::btnBackupClick() {
   }
   const bool done = qv::widgets::Guarded([&] {
     TShowProgress shown(progress_, QStringLiteral("Compressing Data File"));
-    BackupToArchive(*main_.db, names, progress_);
+    BackupToArchive(*main_.db, main_.Session, names, progress_);
   });
   if (!done) return;
   ShowInfo(QStringLiteral("Backup process completed ! "));

@@ -75,7 +75,7 @@ void TfrmRestore::btnRestoreClick() {
     return;
   const bool done = qv::widgets::Guarded([&] {
     TShowProgress shown(progress_, QStringLiteral("DeCompressing Data File"));
-    RestoreFromArchive(main_, archive, progress_);
+    RestoreFromArchive(main_, archive, progress_, shown.CancelCheck());
   });
   if (!done) return;
   ShowInfo(QStringLiteral("Restore process completed ! "));

@@ -45,6 +45,7 @@
 #include "framework/kvCalendar.h"
 #include "framework/kvDBFrm.h"
 #include "framework/kvMainDm.h"
+#include "framework/kvStdFuc.h"
 #include "framework/kvUserLs.h"
 #include "framework/kvOpenDb.h"
 #include "framework/kvSchema.h"
@@ -225,10 +226,12 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   connect(securityDlg_, &TSecurityDlg::AfterLogin, this, [this] {
     if (SysMem) dm_->Session = SysMem->Session();
     StatusPanel(QStringLiteral("statUser"))->setText(dm_->Session.UserCode);
+    updateToolRights();
   });
   connect(securityDlg_, &TSecurityDlg::AfterLogout, this, [this] {
     dm_->Session = {};
     StatusPanel(QStringLiteral("statUser"))->clear();
+    updateToolRights();
   });
   securityDlg_->ApplyMenuRights(true);
 
@@ -277,8 +280,18 @@ void TfrmMain::buildToolBar() {
     }
     if (kRefinedButtons.contains(name)) b->setEnabled(false);
   }
-  // The honour window has no menu item: the button follows its registration.
-  if (auto* honour = ToolButton(QStringLiteral("tBtnHonor"))) honour->setEnabled(FormClassRegistered(QStringLiteral("frmCcHnr")));
+  updateToolRights();
+}
+
+void TfrmMain::updateToolRights() {
+  // The honour window has no menu item: its button follows its registration and the login's
+  // right of the window (as a menu item follows its rights row).
+  QToolButton* honour = ToolButton(QStringLiteral("tBtnHonor"));
+  if (!honour) return;
+  bool may = false;
+  if (FormClassRegistered(QStringLiteral("frmCcHnr")) && db_ && dm_)
+    may = MayRunProcess(*db_, dm_->Session, QStringLiteral("frmCcHnr"));
+  honour->setEnabled(may);
 }
 
 void TfrmMain::buildStatusBar() {
@@ -402,7 +415,7 @@ void TfrmMain::endProgram() {
 
 void TfrmMain::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
-  if (auto* honour = ToolButton(QStringLiteral("tBtnHonor"))) honour->setEnabled(FormClassRegistered(QStringLiteral("frmCcHnr")));
+  updateToolRights();
   const int lang = Translator ? Translator->LanguageID() : 0;
   static const char* items[] = {"mniEnglish", "mniChinese", "mniMalay"};
   if (QAction* a = MenuItem(QLatin1String(items[std::clamp(lang, 0, 2)]))) a->setChecked(true);

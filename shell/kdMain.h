@@ -80,6 +80,8 @@ class TfrmMain : public QMainWindow {
   void afterOpen();
   void afterClose();
   void setupMenu(QAction* item, bool& shown);
+  // Enables the tool buttons that follow no menu item by the login's rights.
+  void updateToolRights();
   void updateCaption();
   bool singleUser();
   void endProgram();

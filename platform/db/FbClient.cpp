@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <vector>
 
 #include "Connection.h"
@@ -104,8 +105,8 @@ class Service {
     isc_service_start(status, &handle_, nullptr, request.size(), const_cast<char*>(request.data()));
     ThrowIfFailed(status);
   }
-  // Reads the service's output line by line until it ends.
-  QStringList ReadLines() {
+  // Reads the service's output line by line until it ends; each line is also handed to onLine.
+  QStringList ReadLines(const std::function<void(const QString&)>& onLine = {}) {
     QStringList lines;
     char request = isc_info_svc_line;
     std::vector<char> buf(16384);
@@ -118,6 +119,7 @@ class Service {
       const int len = isc_vax_integer(buf.data() + 1, 2);
       if (len == 0) break;
       lines << QString::fromUtf8(buf.data() + 3, len);
+      if (onLine) onLine(lines.last());
     }
     return lines;
   }
@@ -196,8 +198,15 @@ QStringList Backup(const QString& host, const QString& user, const QString& pass
   return svc.ReadLines();
 }
 
+bool IsErrorLine(const QString& line) {
+  QString l = line.trimmed();
+  if (l.startsWith(QStringLiteral("gbak:"), Qt::CaseInsensitive)) l = l.mid(5).trimmed();
+  return l.startsWith(QStringLiteral("ERROR"), Qt::CaseInsensitive);
+}
+
 QStringList Restore(const QString& host, const QString& user, const QString& password,
-                    const QString& backupFile, const QString& databasePath, bool replace, int pageSize) {
+                    const QString& backupFile, const QString& databasePath, bool replace, int pageSize,
+                    const std::function<void(const QString&)>& onLine) {
   Service svc(host, user, password);
   ParamBlock req(isc_action_svc_restore);
   req.SvcString(isc_spb_bkp_file, backupFile.toUtf8());
@@ -206,11 +215,19 @@ QStringList Restore(const QString& host, const QString& user, const QString& pas
   req.SvcInt(isc_spb_res_page_size, pageSize);
   req.Byte(isc_spb_verbose);
   svc.Start(req);
-  const QStringList lines = svc.ReadLines();
-  // A failed restore reports itself in the output; the service call itself succeeds.
-  for (const QString& l : lines)
-    if (l.contains(QStringLiteral("gbak: ERROR"), Qt::CaseInsensitive)) throw EDatabaseError(lines.join(u'\n'));
+  const QStringList lines = svc.ReadLines(onLine);
+  // A failed restore reports itself in the output ("gbak: ERROR:..." or, for a backup that ends
+  // early, "ERROR: Backup incomplete"); the service call itself succeeds.
+  if (std::any_of(lines.begin(), lines.end(), IsErrorLine)) throw EDatabaseError(lines.join(u'\n'));
   return lines;
+}
+
+QStringList Validate(const QString& host, const QString& user, const QString& password, const QString& databasePath) {
+  Service svc(host, user, password);
+  ParamBlock req(isc_action_svc_validate);
+  req.SvcString(isc_spb_dbname, databasePath.toUtf8());
+  svc.Start(req);
+  return svc.ReadLines();
 }
 
 QList<FbAttachment> Attachments(DbConnection& connection) {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "platform/core/Errors.h"
 
@@ -50,10 +51,18 @@ QString ServerVersion(const QString& host, const QString& user, const QString& p
 // answers the service's output lines.
 QStringList Backup(const QString& host, const QString& user, const QString& password,
                    const QString& databasePath, const QString& backupFile);
-// Restores a backup file into a database file (replace = overwrite an existing database).
+// Restores a backup file into a database file (replace = overwrite an existing database) and
+// answers the service's verbose output; onLine sees each line as it comes. Throws
+// EDatabaseError when a line reports an error (IsErrorLine).
 QStringList Restore(const QString& host, const QString& user, const QString& password,
                     const QString& backupFile, const QString& databasePath, bool replace,
-                    int pageSize = 8192);
+                    int pageSize = 8192, const std::function<void(const QString&)>& onLine = {});
+// Whether a line of the backup program's output reports an error ("gbak: ERROR:...", or
+// "ERROR: Backup incomplete" for a backup file that ends early).
+bool IsErrorLine(const QString& line);
+// Validates a database (its pages, records and indexes, as "gfix -v" does, online) and answers
+// the service's output: "... N errors found" lines name what is damaged.
+QStringList Validate(const QString& host, const QString& user, const QString& password, const QString& databasePath);
 
 // The attachments to the connection's database (monitoring tables), the connection included.
 QList<FbAttachment> Attachments(DbConnection& connection);

@@ -17,6 +17,7 @@
 #include "shell/CompDlg.h"
 #include "shell/kdMain.h"
 #include "framework/SqlFuc.h"
+#include "framework/kvOpenDb.h"
 #include "tests/framework/FrmTestSupport.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
@@ -307,30 +308,62 @@ class tst_CompDlg : public QObject {
     }
   }
 
-  // An existing database file that no listed school names (a school removed from the list) is
-  // taken for a new school only when the user says so; the question names the school it holds.
-  void existingDatabaseAsked() {
+  // An existing database file that no listed school names (a school removed from the list,
+  // another installation's) is never taken for a new school: it would open that school's data as
+  // the new one. The refusal names the school the file holds; nothing is saved.
+  void existingDatabaseRefused_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("another school's name") << "SK Bukit";
+    QTest::newRow("the name of the school it holds") << "SK Taman";
+  }
+  void existingDatabaseRefused() {
+    QFETCH(QString, name);
     qvtest::School school;
     QVERIFY2(school.Create("held.fdb"), qPrintable(qvtest::FbTestDb::SkipReason()));
     school.main->db->ExecuteNonQuery("INSERT INTO Company (Name) VALUES ('SK Taman')");
     const QString file = school.db->Path();
     const QString folder = QFileInfo(file).path();
-    const QString question = "Database " + file + " Already Holds The School SK Taman !, Use It ?";
-    {
-      shelltest::MessageRecorder msgs;
-      msgs.Answer = [](const QString&) { return QMessageBox::No; };
-      const TNewCompanyResult r = SaveCompanyEntry("SK Bukit", folder, file, true, false);
-      QVERIFY(r.Declined);
-      QVERIFY(!r.Saved());
-      QCOMPARE(msgs.Texts, QStringList({question}));
+    shelltest::MessageRecorder msgs;
+    const TNewCompanyResult r = SaveCompanyEntry(name, folder, file, true, false);
+    QCOMPARE(r.Error, "Database " + file + " Already Exists ! It holds the school SK Taman.\n"
+                      "A new school needs a new database file: choose another database name.");
+    QCOMPARE(r.Field, 3);
+    QVERIFY(msgs.Texts.isEmpty());
+    qv::settings::IniFile ini;
+    QVERIFY(!ini.ValueExists(kList, name));
+  }
+
+  // Opening a school as new (File > New, a school saved for creation) on a database that exists
+  // meanwhile, embedded or on a server, opens nothing: the message says why.
+  void newSchoolOnExistingDatabaseOpensNothing_data() { qvtest::AddDbModes(); }
+  void newSchoolOnExistingDatabaseOpensNothing() {
+    QFETCH(QString, mode);
+    qvtest::School school;
+    if (!school.Create(mode, "held.fdb")) {
+      if (qvtest::FbTestDb::LastFailed()) QFAIL(qPrintable(qvtest::FbTestDb::SkipReason()));
+      QSKIP(qPrintable(qvtest::FbTestDb::SkipReason()));
+    }
+    school.main->db->ExecuteNonQuery("INSERT INTO Company (Name) VALUES ('SK Taman')");
+    school.main->db->Disconnect();
+    const DbTarget target = DbTarget::Parse(school.db->ConnectionString());
+    QTemporaryDir data;
+    QString dataPath = data.path();
+    if (target.IsRemote()) dataPath = (target.port > 0 ? target.host + "/" + QString::number(target.port) : target.host) + ":" + dataPath;
+    if (target.IsRemote()) {
       qv::settings::IniFile ini;
-      QVERIFY(!ini.ValueExists(kList, "SK Bukit"));
+      ini.WriteString("Default", "SYSDBA", ScramblePassword(school.db->Password()));
     }
     shelltest::MessageRecorder msgs;
-    QVERIFY(SaveCompanyEntry("SK Taman", folder, file, true, false).Saved());
-    QCOMPARE(msgs.Texts, QStringList({question}));
-    qv::settings::IniFile ini;
-    QCOMPARE(ini.ReadString(kList, "SK Taman"), folder + ";" + file);
+    DbConnection connection;
+    TDBTableList tables;
+    TOpenDbOptions opt;
+    opt.CreateNew = true;
+    QVERIFY(!OpenCompanyDatabase(connection, dataPath, target.path, tables, opt));
+    QVERIFY(!connection.Connected());
+    QCOMPARE(msgs.Texts.size(), 1);
+    QVERIFY2(msgs.Texts[0].startsWith("Database " + target.path + " Already Exists !") &&
+                 msgs.Texts[0].endsWith("A new school needs a new database file: choose another database name."),
+             qPrintable(msgs.Texts[0]));
   }
 
   // Open School > Create New: the school saved in the list is created when it is opened, like

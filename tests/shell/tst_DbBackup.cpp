@@ -5,8 +5,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "framework/SysFuc.h"
 #include "framework/kvOpenDb.h"
@@ -15,6 +22,7 @@
 #include "shell/UserLock.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -50,6 +58,48 @@ QStringList UserCodes(DbConnection& db) {
   return codes;
 }
 
+// Every row of the tables a school's records live in, as text, in key order: what must survive a
+// restore that fails whole.
+QStringList SchoolRows(DbConnection& db) {
+  QStringList rows;
+  for (const char* sql : {"SELECT * FROM Users ORDER BY Code", "SELECT * FROM Class ORDER BY Code",
+                          "SELECT * FROM Student ORDER BY Code", "SELECT * FROM Teacher ORDER BY Code"}) {
+    QSqlQuery q = db.Execute(QString::fromLatin1(sql));
+    const int columns = q.record().count();
+    while (q.next()) {
+      QStringList values;
+      for (int i = 0; i < columns; ++i) values << q.value(i).toString();
+      rows << values.join(u'|');
+    }
+  }
+  return rows;
+}
+
+// A school holding real rows: classes, 1,200 students and 60 teachers, written in one block.
+void FillSchool(DbConnection& db) {
+  db.ExecuteNonQuery(QStringLiteral(
+      "EXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE c VARCHAR(4); BEGIN "
+      "WHILE (i < 24) DO BEGIN c = (1 + i / 4) || ASCII_CHAR(65 + MOD(i, 4)); "
+      "INSERT INTO Class (Code, CDesc, ClassStd) VALUES (:c, 'Kelas ' || :c, 1 + :i / 4); i = i + 1; END "
+      "i = 0; WHILE (i < 1200) DO BEGIN "
+      "INSERT INTO Student (Code, Name, Class, SeqNo, GYear, HAddr1) VALUES ('S' || LPAD(:i, 5, '0'), "
+      "'MURID NOMBOR ' || :i, (1 + MOD(:i, 24) / 4) || ASCII_CHAR(65 + MOD(MOD(:i, 24), 4)), 1 + :i / 24, 0, "
+      "'JALAN ' || :i || ', TAMAN BUKIT'); i = i + 1; END "
+      "i = 0; WHILE (i < 60) DO BEGIN "
+      "INSERT INTO Teacher (Code, Name) VALUES ('T' || LPAD(:i, 3, '0'), 'GURU ' || :i); i = i + 1; END END"));
+}
+
+// The backup file of an archive, cut to `percent` of its length, zipped alone as `archive`.
+void TruncatedArchive(const QString& from, const QString& archive, int percent) {
+  QTemporaryDir work;
+  const QString fbk = ExtractBackup(from, work.path());
+  QFile f(fbk);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QByteArray whole = f.readAll();
+  QVERIFY(whole.size() > 100000);
+  MakeArchive(archive, {{QStringLiteral("PART.FBK"), whole.left(whole.size() * percent / 100)}});
+}
+
 void AddUser(DbConnection& db, const QString& code) {
   db.ExecuteNonQuery(QStringLiteral("INSERT INTO Users (Code, Name, Passwd, Supervisor) VALUES (?, ?, ?, 0)"),
                      {code, code, QStringLiteral("x")});
@@ -79,16 +129,42 @@ struct OpenSchool {
   void Backup(const QString& name) {
     TBackupNames names = NamesOfArchive(Archive(name));
     names.DatabasePath = db().Target().ToString();
-    BackupToArchive(db(), names);
+    BackupToArchive(db(), school.main->Session, names);
   }
-  // Files left beside the database or in the backup folder by a restore.
+  // Files left beside the database or in the backup folder by a restore, and its journal.
   QStringList Leftovers() const {
     QStringList found = QDir(QFileInfo(school.db->Path()).absolutePath())
                             .entryList({QStringLiteral("*restor*")}, QDir::Files);
     found += QDir(BackupFolder(dataFolder)).entryList({QStringLiteral("*.FBK")}, QDir::Files);
+    if (QFileInfo::exists(RestoreJournalFile(SysMem->LockFolder))) found << RestoreJournalFile(SysMem->LockFolder);
     return found;
   }
 };
+
+// The kill test's child: restores the archive over the school of its parent and kills itself
+// (SIGKILL, no clean-up of any kind) when the restore reports the step named. Its exit code says
+// where a run went wrong: 3 the step never came, 4 the restore failed.
+const char* const kKillChildEnv = "QUORVEL_RESTORE_KILL_CHILD";
+[[noreturn]] void RunKillChild(const QStringList& args) {  // path, data folder, archive, step
+  int status = 3;
+  try {
+    qvtest::School school;
+    school.Open(args[0]);
+    SysMem->CompanyName = QStringLiteral("SK Backup");
+    SysMem->DataPath = args[1];
+    SysMem->LockFolder = LockFolderFor(args[1], args[0]);
+    SysMem->UserCode = QStringLiteral("MANAGER");
+    SysMem->Supervisor = true;
+    school.main->Session = SysMem->Session();
+    const QString step = args[3];
+    RestoreFromArchive(*school.main, args[2], [&step](int, const QString& text) {
+      if (text.startsWith(step)) std::raise(SIGKILL);
+    });
+  } catch (...) {
+    status = 4;
+  }
+  ::_exit(status);
+}
 
 }  // namespace
 
@@ -96,7 +172,136 @@ class tst_DbBackup : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  void initTestCase() {
+    if (qEnvironmentVariableIsSet(kKillChildEnv)) RunKillChild(qEnvironmentVariable(kKillChildEnv).split(u'\n'));
+  }
   void cleanup() { SysMem = nullptr; }
+
+  // A backup file cut short (a copy that did not finish, a damaged medium) restores part of the
+  // school: gbak says "ERROR: Backup incomplete" (and, on a server, asks for the next volume).
+  // The restored database is judged by itself and refused; every row of the school survives,
+  // the school stays open, nothing is left behind, and the message says what failed.
+  void truncatedBackupRefused_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("percent");
+    for (const char* mode : {"embedded", "server"})
+      for (int percent : {20, 60}) QTest::addRow("%s, %d%%", mode, percent) << mode << percent;
+  }
+  void truncatedBackupRefused() {
+    QFETCH(int, percent);
+    QV_TEST_SCHOOL(school);
+    qvtest::MessageRecorder msgs;
+    OpenSchool s(school);
+    QV_GUARD(FillSchool(s.db()));
+    s.Backup(QStringLiteral("WHOLE.ZIP"));
+    const QString archive = s.Archive(QStringLiteral("PART.ZIP"));
+    TruncatedArchive(s.Archive(QStringLiteral("WHOLE.ZIP")), archive, percent);
+    if (QTest::currentTestFailed()) return;
+    AddUser(s.db(), QStringLiteral("AFTER"));  // a change since the backup, which must stay
+    const QStringList before = SchoolRows(s.db());
+    QVERIFY(before.size() > 1200);
+    try {
+      RestoreFromArchive(*school.main, archive);
+      QFAIL("a part of a backup was restored");
+    } catch (const EQuorvelError& e) {
+      QVERIFY2(e.Message().startsWith(QStringLiteral("The backup could not be restored, so the school database was "
+                                                     "left as it was.")),
+               qPrintable(e.Message()));
+      QVERIFY2(e.Message().contains(QStringLiteral("incomplete"), Qt::CaseInsensitive), qPrintable(e.Message()));
+    }
+    QVERIFY(s.db().Connected());
+    QCOMPARE(SchoolRows(s.db()), before);
+    QCOMPARE(s.Leftovers(), QStringList());
+  }
+
+  // The whole backup of the same school restores, every row read back.
+  void wholeBackupWithRowsRestores_data() { qvtest::AddDbModes(); }
+  void wholeBackupWithRowsRestores() {
+    QV_TEST_SCHOOL(school);
+    qvtest::MessageRecorder msgs;
+    OpenSchool s(school);
+    QV_GUARD(FillSchool(s.db()));
+    const QStringList backedUp = SchoolRows(s.db());
+    s.Backup(QStringLiteral("WHOLE.ZIP"));
+    s.db().ExecuteNonQuery(QStringLiteral("DELETE FROM Student WHERE Class STARTING WITH '3'"));
+    QStringList steps;
+    QV_GUARD(RestoreFromArchive(*school.main, s.Archive(QStringLiteral("WHOLE.ZIP")),
+                                [&steps](int, const QString& text) { steps << text; }));
+    QVERIFY(s.db().Connected());
+    QCOMPARE(SchoolRows(s.db()), backedUp);
+    QCOMPARE(s.Leftovers(), QStringList());
+    // The restore says how far it has got, table by table, and checks what it restored.
+    QVERIFY(steps.contains(QStringLiteral("restoring data for table STUDENT")));
+    QVERIFY(steps.contains(QStringLiteral("Checking STUDENT")));
+  }
+
+  // The archive and the files of a restore hold the whole school, password hashes included: they
+  // are for their owner alone.
+  void backupFilesOwnerOnly_data() { qvtest::AddDbModes(); }
+  void backupFilesOwnerOnly() {
+    QV_TEST_SCHOOL(school);
+    OpenSchool s(school);
+    const mode_t saved = ::umask(022);  // the usual: files readable by everyone
+    s.Backup(QStringLiteral("SCHOOL.ZIP"));
+    QTemporaryDir work;
+    const QString extracted = ExtractBackup(s.Archive(QStringLiteral("SCHOOL.ZIP")), work.path());
+    ::umask(saved);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFileInfo(s.Archive(QStringLiteral("SCHOOL.ZIP"))).permissions() & others, QFileDevice::Permissions());
+    QCOMPARE(QFileInfo(extracted).permissions() & others, QFileDevice::Permissions());
+  }
+
+  // A restore killed at each of its steps: afterwards the school is as it was before the restore
+  // (or, once the restored database had been proven and had taken its place, as restored), never
+  // between; the next open says what happened and removes every file the restore made.
+  void killedRestore_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("mayBeRestored");
+    QTest::newRow("restoring the rows") << "restoring data for table" << false;
+    QTest::newRow("validating") << "Validating" << false;
+    QTest::newRow("replacing") << "Replacing the school database" << false;
+    QTest::newRow("opening the restored database") << "Opening the restored database" << true;
+  }
+  void killedRestore() {
+    QFETCH(QString, step);
+    QFETCH(bool, mayBeRestored);
+    qvtest::School school;
+    if (!school.Create(QStringLiteral("school.fdb"))) QSKIP(qPrintable(qvtest::FbTestDb::SkipReason()));
+    OpenSchool s(school);
+    QV_GUARD(FillSchool(s.db()));
+    AddUser(s.db(), QStringLiteral("BACKEDUP"));
+    const QStringList restored = SchoolRows(s.db());
+    s.Backup(QStringLiteral("SCHOOL.ZIP"));
+    AddUser(s.db(), QStringLiteral("LATER"));
+    const QStringList before = SchoolRows(s.db());
+    s.db().Disconnect();  // the embedded engine opens the file for one process at a time
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kKillChildEnv), QStringList{school.db->Path(), s.dataFolder,
+                                                               s.Archive(QStringLiteral("SCHOOL.ZIP")), step}
+                                                       .join(u'\n'));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("-only"), QStringLiteral("tst_DbBackup"), QStringLiteral("killedRestore")});
+    QVERIFY(child.waitForFinished(600000));
+    QVERIFY2(child.exitStatus() == QProcess::CrashExit,
+             qPrintable(QStringLiteral("child exit %1: %2").arg(child.exitCode()).arg(QString::fromLocal8Bit(child.readAll()))));
+
+    // The next start: the interrupted restore is finished off and reported.
+    const QString told = RecoverInterruptedRestore(SysMem->LockFolder);
+    QVERIFY2(told.contains(QStringLiteral("did not finish")), qPrintable(told));
+    s.db().Connect();
+    const QStringList now = SchoolRows(s.db());
+    if (now != before) {
+      QVERIFY2(mayBeRestored, qPrintable(told));
+      QCOMPARE(now, restored);
+    }
+    QCOMPARE(s.Leftovers(), QStringList());
+    QCOMPARE(RecoverInterruptedRestore(SysMem->LockFolder), QString());
+  }
 
   void backupNames_data() {
     QTest::addColumn<QString>("dataFolder");

@@ -17,6 +17,7 @@
 #include "shell/kbRestore.h"
 #include "shell/kdMain.h"
 #include "tests/framework/FrmTestSupport.h"
+#include "tests/support/SupervisorLogin.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
@@ -141,7 +142,7 @@ class tst_kbBackup : public QObject {
     {
       TBackupNames names = NamesOfArchive(archive);
       names.DatabasePath = db.Target().ToString();
-      BackupToArchive(db, names);
+      BackupToArchive(db, qvtest::SupervisorSession(), names);
     }
     const QStringList before = UserCodes(db);
     db.ExecuteNonQuery(QStringLiteral("INSERT INTO Users (Code, Name, Passwd, Supervisor) VALUES ('LATER', 'L', 'x', 0)"));

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -56,6 +57,31 @@ class tst_kdMain : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  // The Honour button (no menu item) follows the login's right of the honour window, as a menu
+  // item follows its rights row: a clerk without the right finds it disabled, one granted it and
+  // a supervisor enabled; logged out, nobody.
+  void honourButtonFollowsRights() {
+    MainOnSchool m;
+    QVERIFY2(m.Make(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    RegisterFormClass(QStringLiteral("frmCcHnr"), [](TdmMain&, QWidget* owner) -> QWidget* { return new QWidget(owner); });
+    const auto unregister = qScopeGuard([] { UnregisterFormClass(QStringLiteral("frmCcHnr")); });
+    TSecurityDlg* security = m.main->SecurityDlg();
+    QToolButton* honour = m.main->ToolButton(QStringLiteral("tBtnHonor"));
+    auto login = [&](const QString& user, bool supervisor) {
+      SysMem->UserCode = user;
+      SysMem->Supervisor = supervisor;
+      Q_EMIT security->AfterLogin();
+      return honour->isEnabled();
+    };
+    QVERIFY(login(QStringLiteral("MANAGER"), true));
+    QVERIFY(!login(QStringLiteral("CLERK"), false));
+    m.main->db().ExecuteNonQuery(
+        QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('CLERK', 'FRMCCHNR', 0)"));
+    QVERIFY(login(QStringLiteral("CLERK"), false));
+    Q_EMIT security->AfterLogout();
+    QVERIFY(!honour->isEnabled());
+  }
+
   void initTestCase() { RegisterShellForms(); }
   void init() { shelltest::ResetSettings(); }
   void cleanup() { SysMem = nullptr; }

@@ -1,0 +1,69 @@
+#pragma once
+// Kill tests: the test program runs itself again as a child that works on the parent's school
+// and kills itself (SIGKILL: no clean-up, no rollback, as when the power goes) at a chosen point.
+// The child is told what to do by an environment variable; it branches off in its test class's
+// initTestCase (run before the test function named, which it never reaches).
+//
+//   parent:  QVERIFY(qvtest::RunKilledChild("QUORVEL_X_KILL", {path, "3"}, "tst_X", "killed", &output));
+//   child:   if (qEnvironmentVariableIsSet("QUORVEL_X_KILL")) RunChild(qvtest::KillChildArgs("QUORVEL_X_KILL"));
+//            ... progress = qvtest::KillAtCall(n);
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <csignal>
+#include <functional>
+
+namespace qvtest {
+
+// The arguments the parent gave the child.
+inline QStringList KillChildArgs(const char* env) { return qEnvironmentVariable(env).split(u'\n'); }
+
+// A progress callback that kills the process at its n-th call (1 = the first).
+inline std::function<void(int, const QString&)> KillAtCall(int n) {
+  return [n, calls = 0](int, const QString&) mutable {
+    if (++calls == n) std::raise(SIGKILL);
+  };
+}
+
+// Runs the child and waits for its end: true when it was killed (by its own SIGKILL); output
+// gets what it printed, and its exit code when it ended by itself.
+inline bool RunKilledChild(const char* env, const QStringList& args, const QString& testClass,
+                           const QString& testFunction, QString* output) {
+  QProcess child;
+  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  e.insert(QString::fromLatin1(env), args.join(u'\n'));
+  child.setProcessEnvironment(e);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-only"), testClass, testFunction});
+  const bool ended = child.waitForFinished(600000);
+  if (!ended) child.kill();
+  child.waitForFinished(-1);
+  if (output)
+    *output = QStringLiteral("exit %1: %2").arg(child.exitCode()).arg(QString::fromLocal8Bit(child.readAll()));
+  return ended && child.exitStatus() == QProcess::CrashExit;
+}
+
+// Every row of every table of the database, as text, sorted: the whole state of a school, to
+// compare before and after.
+template <class Db>
+QStringList AllRows(Db& db) {
+  QStringList tables, rows;
+  QSqlQuery t = db.Execute(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                                          "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL"));
+  while (t.next()) tables << t.value(0).toString();
+  for (const QString& table : tables) {
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT * FROM \"%1\"").arg(table));
+    const int columns = q.record().count();
+    while (q.next()) {
+      QStringList v;
+      for (int i = 0; i < columns; ++i) v << q.value(i).toString();
+      rows << table + u':' + v.join(u'|');
+    }
+  }
+  rows.sort();
+  return rows;
+}
+
+}  // namespace qvtest
