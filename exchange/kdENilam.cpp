@@ -159,7 +159,7 @@ void TENilamFiles::BuildNilamFiles(const QList<TENilamStudent>& students, const 
     {
       QSqlQuery q = db_.Execute(QStringLiteral("SELECT CntPage, PageTot, ImpLib FROM NilamDef WHERE Standard=?"),
                                 {s.Class.left(1)});
-      if (!q.next()) break;  // a standard without settings ends the reading build
+      if (!q.next()) continue;  // a standard without reading settings sends no reading; the other students do
       rs = {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
     }
     jh.Append();

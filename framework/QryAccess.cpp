@@ -39,6 +39,38 @@ std::unique_ptr<DbConnection> Attach(const DbConnection& main, const QString& pa
   return c;
 }
 
+// The columns the query role never reads: the login password hashes, the students' portal
+// passwords and the remote accounts' passwords.
+struct TWithheld {
+  const char* Table;
+  const char* Column;
+};
+constexpr TWithheld kWithheld[] = {
+    {"USERS", "PASSWD"}, {"STUDENT", "USERPSWD"}, {"COMPANY", "PASSWD"}, {"SYSCONFIG", "PASSWD"}};
+
+bool Withheld(const QString& table) {
+  for (const TWithheld& w : kWithheld)
+    if (table == QLatin1String(w.Table)) return true;
+  return false;
+}
+
+// The columns of a table or view, in their order (upper case).
+QStringList ColumnsOf(DbConnection& connection, const QString& relation) {
+  QStringList out;
+  QSqlQuery q = connection.Execute(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE "
+                                                  "RDB$RELATION_NAME = ? ORDER BY RDB$FIELD_POSITION"),
+                                   {relation});
+  while (q.next()) out << q.value(0).toString();
+  return out;
+}
+
+// The columns a withheld table's view shows: every column of the table but the secret one.
+QStringList ShownColumns(DbConnection& connection, const TWithheld& w) {
+  QStringList out = ColumnsOf(connection, QLatin1String(w.Table));
+  out.removeAll(QLatin1String(w.Column));
+  return out;
+}
+
 QString Unavailable(const QString& reason) {
   return QStringLiteral("The read-only database account for queries is not available (") + reason +
          QStringLiteral("). Ask your database administrator.");
@@ -46,7 +78,43 @@ QString Unavailable(const QString& reason) {
 
 }  // namespace
 
+QString QueryViewName(const QString& table) { return QStringLiteral("QV_") + table.toUpper(); }
+
+QStringList QueryWithheldTables() {
+  QStringList out;
+  for (const TWithheld& w : kWithheld) out << QString::fromLatin1(w.Table);
+  return out;
+}
+
+void DropQueryViews(DbConnection& connection) {
+  for (const TWithheld& w : kWithheld) {
+    const QString view = QueryViewName(QLatin1String(w.Table));
+    if (connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"), {view}).toInt() > 0)
+      connection.ExecuteNonQuery(QStringLiteral("DROP VIEW ") + view);
+  }
+}
+
 void GrantQueryRole(DbConnection& connection) {
+  // The views of the withheld tables, made (or made again for a table whose columns changed)
+  // and committed before anything is granted on them. Names come from the catalog only.
+  {
+    QStringList views;
+    for (const TWithheld& w : kWithheld) {
+      const QStringList shown = ShownColumns(connection, w);
+      if (shown.isEmpty()) continue;  // no such table in this database
+      const QString view = QueryViewName(QLatin1String(w.Table));
+      if (ColumnsOf(connection, view) == shown) continue;
+      QStringList quoted;
+      for (const QString& c : shown) quoted << u'"' + c + u'"';
+      views << QStringLiteral("CREATE OR ALTER VIEW %1 (%2) AS SELECT %2 FROM %3")
+                   .arg(view, quoted.join(u','), QLatin1String(w.Table));
+    }
+    if (!views.isEmpty()) {
+      TransactionGuard trx(connection);
+      for (const QString& v : views) connection.ExecuteNonQuery(v);
+      trx.Commit();
+    }
+  }
   QSet<QString> granted;
   {
     QSqlQuery q = connection.Execute(
@@ -71,11 +139,20 @@ void GrantQueryRole(DbConnection& connection) {
           .toInt() > 0;
   QStringList statements;
   if (!roleExists) statements << QStringLiteral("CREATE ROLE ") + QueryRoleName;
-  // Table names from the schema only, and only those the database has.
+  // Table names from the schema only, and only those the database has; a withheld table only
+  // through its view, and its own grant taken back.
   for (const TSchemaTable& t : SchemaTables()) {
     const QString name = QString::fromLatin1(t.Name).toUpper();
-    if (tables.contains(name) && !granted.contains(name))
+    if (!tables.contains(name)) continue;
+    if (Withheld(name)) {
+      if (granted.contains(name))
+        statements << QStringLiteral("REVOKE SELECT ON ") + name + QStringLiteral(" FROM ROLE ") + QueryRoleName;
+      const QString view = QueryViewName(name);
+      if (!granted.contains(view))
+        statements << QStringLiteral("GRANT SELECT ON ") + view + QStringLiteral(" TO ROLE ") + QueryRoleName;
+    } else if (!granted.contains(name)) {
       statements << QStringLiteral("GRANT SELECT ON ") + name + QStringLiteral(" TO ROLE ") + QueryRoleName;
+    }
   }
   if (!roleGiven) statements << QStringLiteral("GRANT ") + QueryRoleName + QStringLiteral(" TO USER ") + QueryUserName;
   if (statements.isEmpty()) return;

@@ -11,6 +11,7 @@
 // database account with a random password kept in the owner-only ini file (section "Query
 // Account", one key per server); the password is never shown.
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class DbConnection;
@@ -18,10 +19,20 @@ class DbConnection;
 inline const QString QueryUserName = QStringLiteral("QV_QUERY");
 inline const QString QueryRoleName = QStringLiteral("QV_QUERY_ROLE");
 
-// Creates the role when missing and gives it SELECT on every table of the schema the database
-// holds that it lacks, and the role to the query user; one transaction. Run when a school is
-// opened (the structure may have gained tables). Throws EDatabaseError when the connection's
-// account may not do so.
+// The secret columns (the login password hashes, the students' portal passwords, the remote
+// accounts' passwords) are withheld: the role has no SELECT on the tables holding them (Users,
+// Student, Company, SysConfig) but on a view of each that shows every other column, named
+// QV_<TABLE> (QV_STUDENT). The views depend on their tables, so the structure upgrade drops them
+// before it changes a table (DropQueryViews) and they are made again at the next opening.
+QString QueryViewName(const QString& table);
+QStringList QueryWithheldTables();  // upper case
+void DropQueryViews(DbConnection& connection);
+
+// Makes the views of the withheld tables when missing (again when their table's columns
+// changed), creates the role when missing and gives it SELECT on every other table of the schema
+// the database holds and on the views, takes SELECT on a withheld table back, and gives the role
+// to the query user. Run when a school is opened (the structure may have gained tables). Throws
+// EDatabaseError when the connection's account may not do so.
 void GrantQueryRole(DbConnection& connection);
 
 // A new read-only connection to the database of `main` as the query user with its role,

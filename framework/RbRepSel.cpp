@@ -23,7 +23,8 @@ using qv::report::ReportLayout;
 
 TRbChooserRights RbChooserRights(int rights, bool supervisor, bool serviceUser) {
   TRbChooserRights r;
-  if (rights < 0 || supervisor || serviceUser) return r;
+  if (supervisor || serviceUser) return r;
+  if (rights < 0) return {false, false, false, false};  // no mask read: no rights
   r.New = (rights & 1) != 0;
   r.Edit = (rights & 2) != 0;
   r.Delete = (rights & 4) != 0;

@@ -21,7 +21,7 @@ class ReportDesigner;
 
 // ----- choosing ---------------------------------------------------------------------------------
 // The rights the chooser gives: New with bit 0, Edit with bit 1, Delete with bit 2, Load Default
-// when New or Edit is given. A supervisor, the service user, or Rights < 0 get every button.
+// when New or Edit is given. A supervisor or the service user gets every button; Rights < 0 none.
 struct TRbChooserRights {
   bool New = true, Edit = true, Delete = true, Default = true;
 };

@@ -7,6 +7,7 @@
 #include "DataModule.h"
 #include "General.h"
 #include "SysMems.h"
+#include "platform/core/Errors.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/FilterExpr.h"
 #include "platform/data/SqlDataset.h"
@@ -81,8 +82,14 @@ QString FieldToSQL(const Field& f) {
 
 bool RecordExists(DbConnection& db, const QString& table, const QString& where, const QVariantList& params) {
   RequireWhere(where, "RecordExists");
-  const QVariant n = db.Scalar(QStringLiteral("SELECT COUNT(*) AS CNT FROM ") + table + QStringLiteral(" WHERE ") + where, params);
-  return n.toLongLong() > 0;
+  try {
+    const QVariant n = db.Scalar(QStringLiteral("SELECT COUNT(*) AS CNT FROM ") + table + QStringLiteral(" WHERE ") + where, params);
+    return n.toLongLong() > 0;
+  } catch (const EDatabaseError& e) {
+    // A bound text longer than the column ("string right truncation") is in no row.
+    if (e.HasCode(FbCodes::StringTruncation) || e.HasCode(FbCodes::ArithExcept)) return false;
+    throw;
+  }
 }
 
 QVariant LookupFieldValues(DbConnection& db, const QString& table, const QString& where, const QString& fields,

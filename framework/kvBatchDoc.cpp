@@ -281,6 +281,15 @@ void TdmBatchDoc::wireHandlers() {
   // The link wraps the module's handlers.
   TrxList->SetMasterTable(tblM);
   TrxList->SetDetailTable(tblD);
+  // A new document whose key is stored is refused as such before the link refuses an empty list.
+  tblM->BeforePost = [this, linked = tblM->BeforePost](Dataset& ds) {
+    if (!loading_ && tblM->State() == DataSetState::Insert && !KeyIncomplete()) {
+      const QString table = IsDetailOnly() ? def_.DetailTable : def_.HeaderTable;
+      if (keyFound_ || RecordExists(*conn_, Ident(table), keyWhere(), KeyValues()))
+        throw EQuorvelError(QStringLiteral("Record already exists ! "));
+    }
+    if (linked) linked(ds);
+  };
 }
 
 void TdmBatchDoc::classRights() {
@@ -626,11 +635,28 @@ void TdmBatchDoc::PostDocument() {
       conn_->ExecuteNonQuery(st.sql, st.params);
     }
     Field* stu = def_.StudentField.isEmpty() ? nullptr : tblD->FindField(def_.StudentField);
+    // Rows sharing a number (former students' lines at 0) are stored after the highest number.
+    Field* number = def_.GenerateOnLoad && !def_.ItemNoField.isEmpty() ? tblD->FindField(def_.ItemNoField)
+                                                                                  : nullptr;
+    QSet<int> written;
+    int highest = 0;
+    if (number)
+      for (tblD->First(); !tblD->Eof(); tblD->Next()) highest = std::max(highest, number->AsInteger());
     for (tblD->First(); !tblD->Eof(); tblD->Next()) {
       ++step;
       if (stu) progress.Status(QStringLiteral("Student ID ") + stu->AsString(), Percent(step, total));
       if (def_.StoreDetail && !def_.StoreDetail(*this, *tblD)) continue;
-      const SqlStatement st = InsertRecordStatement(Ident(def_.DetailTable), *tblD);
+      SqlStatement st = InsertRecordStatement(Ident(def_.DetailTable), *tblD);
+      if (number) {
+        int n = number->AsInteger();
+        if (written.contains(n)) {
+          n = ++highest;
+          const qsizetype open = st.sql.indexOf(u'(');
+          const QStringList columns = st.sql.mid(open + 1, st.sql.indexOf(u')') - open - 1).split(u',');
+          st.params[columns.indexOf(Ident(number->FieldName()))] = n;
+        }
+        written.insert(n);
+      }
       conn_->ExecuteNonQuery(st.sql, st.params);
     }
     // The audit entry of the edit goes with the rows; a failure leaves it as it is for the next try.
@@ -781,7 +807,17 @@ QList<int> TdmBatchDoc::assignItemNumbers(const QHash<QString, int>& seats, cons
     int given = 0;
   };
   std::vector<Claim> claims;
+  QHash<QString, TBatchStudent> current;
+  if (def_.GenerateOnLoad) current = readDocumentStudents(KeyValues());
   for (tblD->First(); !tblD->Eof(); tblD->Next()) {
+    if (def_.GenerateOnLoad && !current.contains(stu.AsString())) {
+      if (itemNo.AsInteger() != 0) {
+        tblD->Edit();
+        itemNo.SetValue(0);
+        tblD->Post();
+      }
+      continue;
+    }
     const int seat = seats.value(stu.AsString(), 0);
     const bool seated = seat > 0;
     claims.push_back({true, seated, seated ? seat : itemNo.AsInteger(), itemNo.AsInteger(),

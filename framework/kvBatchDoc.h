@@ -171,8 +171,8 @@ struct TBatchDocDef {
   // Whether a detail row is written when the document is saved (default: every row); a row left
   // out stays in the document in memory.
   std::function<bool(TdmBatchDoc&, const Dataset& detail)> StoreDetail;
-  // A loaded document is completed from the class list (GenerateDetail) before it is shown (a
-  // stored header without rows is then "without detail" only when the class list is empty too).
+  // A loaded document is completed from the class list (GenerateDetail) before it is shown, a row
+  // of a former student numbered 0 (a header without rows: "without detail" only for no roll).
   bool GenerateOnLoad = false;
   // The kind's own check of a key field of a new document, after the blank check (throws to
   // refuse).

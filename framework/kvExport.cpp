@@ -9,6 +9,7 @@
 
 #include "General.h"
 #include "ProgressDlg.h"
+#include "platform/core/SpreadsheetText.h"
 #include "platform/widgets/MsgDlg.h"
 #include "platform/data/Dataset.h"
 #include "platform/xlsx/XlsxWriter.h"
@@ -31,10 +32,10 @@ QString FieldText(const Field& f, int format) {
   if (IsTextType(t) || IsMemoType(t)) {
     const QString s = f.AsString();
     if (format == 0) return Fixed(s, f.Size() > 0 ? f.Size() : static_cast<int>(s.size()));
-    if (format == 1) return s;
-    QString q = s;
-    q.replace(u'"', QStringLiteral("\"\""));  // an inner quote is doubled, so the column stays whole
-    return u'"' + q + u'"';
+    // Tab- and comma-separated text: a value a spreadsheet would run as a formula is made inert;
+    // a tab, quote or line break keeps its value one column of one line.
+    if (format == 1) return qv::spreadsheet::SeparatedValue(s, u'\t');
+    return qv::spreadsheet::SeparatedValue(s, u',', true);
   }
   if (t == FieldType::Smallint || t == FieldType::Integer || t == FieldType::Word || t == FieldType::AutoInc) {
     const QString s = isNull ? QStringLiteral("0") : QString::number(f.AsInteger());

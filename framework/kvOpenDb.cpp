@@ -435,6 +435,9 @@ void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, 
   // it refuses to open the database until the upgrade has finished.
   const bool marked = !isNew && (restructure || missing);
   if (marked) StampDatabaseUpgrading(connection, ProgramFileVersion(), stamp.Upgrading ? stamp.From : stamp.Version);
+  // The query tool's views stand on the tables a restructure drops: they go first, and are made
+  // again when the structure is done.
+  if (restructure) DropQueryViews(connection);
   if (restructure && pending) {
     RecoverPendingRestructures(connection, tableList, &report);
     existing.LoadFromDatabase(connection);
@@ -476,6 +479,13 @@ void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, 
   if (batch) batch->Commit();
   if (marked || stamp.Upgrading || stamp.Version != ProgramFileVersion())
     StampDatabaseStructure(connection, ProgramFileVersion());
+  if (restructure) {
+    try {
+      GrantQueryRole(connection);
+    } catch (const EDatabaseError&) {
+      // An account that may not grant: the query tool refuses ordinary users' statements.
+    }
+  }
   if (report.Count > 0)
     DbInformation(QStringLiteral("Restructure Of Table Completed.\n\n%1 values could not be carried over into the new "
                                  "structure. They are kept in the bk_ tables, and table RestructureLog lists each one:\n")

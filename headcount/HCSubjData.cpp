@@ -2,10 +2,13 @@
 
 #include <QMap>
 #include <QSqlQuery>
+#include <algorithm>
 #include <array>
 #include <optional>
 
 #include "framework/General.h"
+#include "framework/UpsrPapers.h"
+#include "framework/kvSchema.h"
 #include "headcount/HCGradeData.h"
 #include "headcount/HCRepSource.h"
 #include "platform/core/Errors.h"
@@ -19,6 +22,16 @@ const QStringList kFamilies = {"TOV", "ETR", "ATI1", "ATI2", "ATI3", "ATI4"};
 void SetText(Dataset& t, const QString& field, const QString& value) {
   Field& f = t.FieldByName(field);
   f.SetValue(f.Size() > 0 ? value.left(f.Size()) : value);
+}
+
+// The widest UPSR grade the student record holds ("B+"), so no grade is cut in print.
+int UpsrGradeWidth() {
+  int width = 1;
+  if (const TSchemaTable* t = FindSchemaTable(QStringLiteral("Student")))
+    for (const TUpsrPaper& p : UpsrPapers())
+      for (const TSchemaField& f : t->Fields)
+        if (p.Field.compare(QLatin1String(f.Name), Qt::CaseInsensitive) == 0) width = std::max(width, f.Size);
+  return width;
 }
 
 struct TPaperColumn {
@@ -76,7 +89,7 @@ THCSubjData::THCSubjData(QObject* owner) {
   s(QStringLiteral("StuCName"), 20);
   s(QStringLiteral("Sex"), 1);
   s(QStringLiteral("RESULTGRP"), 20);
-  for (int n = 1; n <= 8; ++n) s(QStringLiteral("UPSR%1").arg(n), 1);
+  for (int n = 1; n <= 8; ++n) s(QStringLiteral("UPSR%1").arg(n), UpsrGradeWidth());
   for (int n = 1; n <= 8; ++n) {
     const QString mp = QStringLiteral("MP%1").arg(n);
     f(mp + QStringLiteral("TOV"));

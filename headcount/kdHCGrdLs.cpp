@@ -24,7 +24,7 @@ TrepHCGrdLs::TrepHCGrdLs(TdmMain& main, QWidget* owner)
   g->addWidget(cboStaID, row, 1);
   CreateCriteria();
   HideCriteriaRow(0);     // the class range follows the standard
-  HideCriteriaRow(1, 2);  // one subject
+  OneSubject();
 }
 
 TrepHCGrdLs::~TrepHCGrdLs() = default;

@@ -118,6 +118,14 @@ void TrepHCRep::HideCriteriaRow(int row, int fromCol) {
     if (QLayoutItem* item = g->itemAtPosition(row, col); item && item->widget()) item->widget()->hide();
 }
 
+void TrepHCRep::OneSubject() {
+  HideCriteriaRow(1, 2);
+  QLineEdit* from = RangeEdits[1].first->Edit();
+  QLineEdit* to = RangeEdits[1].second->Edit();
+  to->setText(from->text());
+  connect(from, &QLineEdit::textChanged, to, &QLineEdit::setText);
+}
+
 int TrepHCRep::CriteriaRowOf(QWidget* control) {
   QGridLayout* g = CriteriaLayout();
   const int index = g->indexOf(control);

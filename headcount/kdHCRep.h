@@ -56,6 +56,9 @@ class TrepHCRep : public TrepCrit {
   virtual void SetRangeVariables(const THCRepCriteria& c);
   // Hides the criteria grid's cells of a row from column fromCol on (a control and its label).
   void HideCriteriaRow(int row, int fromCol = 0);
+  // A window of one subject: hides the end of the subject range, which then follows its start,
+  // so any subject chosen is a valid range of one.
+  void OneSubject();
   // The criteria grid's row of a control.
   int CriteriaRowOf(QWidget* control);
   void BuildReportData(SqlQuery&) final {}

@@ -9,7 +9,7 @@ TrepHCSum::TrepHCSum(TdmMain& main, QWidget* owner)
   plMaster_ = std::make_unique<qv::report::DatasetPipeline>(QStringLiteral("plMaster"), data_.Rows());
   AddPipeline(plMaster_.get());
   CreateCriteria();
-  HideCriteriaRow(1, 2);  // one subject
+  OneSubject();
 }
 
 TrepHCSum::~TrepHCSum() = default;

@@ -55,7 +55,7 @@ bool TRdRwStdData::Build(DbConnection& db, const TRdRwCriteria& c) {
     const QString cls = classes.value(0).toString().trimmed();
     const QString std = classes.value(2).toString().trimmed();
     const std::optional<TStdReading> s = defs.Find(std);
-    if (!s) break;
+    if (!s) continue;  // a standard without reading settings takes no part; the classes after it do
     t.Append();
     t.FieldByName(QStringLiteral("Standard")).SetValue(std);
     t.FieldByName(QStringLiteral("Class")).SetValue(cls);

@@ -63,7 +63,7 @@ bool TRdRwStuData::Build(DbConnection& db, const TRdRwCriteria& c) {
     const QString cls = classes.value(0).toString().trimmed();
     const QString std = classes.value(2).toString().trimmed();
     const std::optional<TStdReading> s = defs.Find(std);
-    if (!s) break;
+    if (!s) continue;  // a standard without reading settings takes no part; the classes after it do
     QMap<QString, TStuTotals> totals;
     const auto reads = SumReadingsByStudent(db, QStringLiteral("ReadBk"),
                                             CurrentStudentsOfClass() + QStringLiteral(" AND YyMmW >= ? AND YyMmW <= ?"),

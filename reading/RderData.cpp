@@ -69,7 +69,7 @@ std::optional<QList<TRkClass>> RewardClasses(DbConnection& db, const TRkRwCriter
   QList<TRkClass> out;
   do {
     TRkClass k{q.value(0).toString().trimmed(), q.value(1).toString(), q.value(2).toString().trimmed(), {}};
-    if (!defs.Has(k.Standard)) break;
+    if (!defs.Has(k.Standard)) continue;  // a standard without reading settings takes no part; the classes after it do
     k.Marks = marks.ByStudent(CurrentStudentsOfClass() + QStringLiteral(" AND Doc_Date >= ? AND Doc_Date < ?"),
                               {k.Code, first, after});
     QSqlQuery h = db.Execute(QStringLiteral("SELECT StuID, sum(Marks) FROM ReadBkH WHERE ") + CurrentStudentsOfClass() +

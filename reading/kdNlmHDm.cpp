@@ -58,8 +58,10 @@ void AfterLoadDetail(TNlmHLoad& st, Dataset& d) {
   d.FieldByName(QStringLiteral("Sex")).SetValue(it->Sex);
 }
 
-// Only a new document is filled: the class's current students without a total of the year in
-// this class, numbered on from 1 (rows already listed keep their numbers).
+// Only a new document is filled: the class's current students without a total of the year,
+// numbered on from 1 (rows already listed keep their numbers). A student whose total of the year
+// is stored under another class (he moved) is not offered: a student has one total a year, and
+// the sheet could not be saved with him on it.
 void Generate(TdmBatchDoc& dm) {
   if (dm.tblM->State() != DataSetState::Insert) return;
   DbConnection& db = *dm.Connection();
@@ -67,7 +69,7 @@ void Generate(TdmBatchDoc& dm) {
   const QVariant year = dm.tblM->FieldValue(kYear);
   QSet<QString> stored;
   {
-    QSqlQuery q = db.Execute(QStringLiteral("SELECT StuID FROM ReadNmH WHERE RdYear=? AND Class=?"), {year, cls});
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT StuID FROM ReadNmH WHERE RdYear=?"), {year});
     while (q.next()) stored.insert(q.value(0).toString());
   }
   const QList<TBatchStudent> students = TReadingRows::Students(

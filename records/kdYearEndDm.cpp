@@ -289,25 +289,38 @@ void TdmYearEnd::history(int year, TYearEndRun& run) {
 }
 
 // Step 8: the year's reading points of each student (READNMH), written once per student and year.
+// A student who read in two classes during the year gets the points of both: his sums are added up
+// over the classes, and the row names the class he read in last. A row of the year stored before
+// the year end (typed in the reading history) is left as it is.
 void TdmYearEnd::reading(int year) {
   DbConnection& db = Db();
   const QString title = QStringLiteral("Project Nilam......");
   struct TRow {
-    QString Class, StuID;
+    QString Class, StuID, LastPeriod;
     TNilamRecordSums Sums;
   };
-  QList<TRow> rows;
+  QList<TRow> rows;  // one per student, in the order of his first class
   {
+    QHash<QString, qsizetype> at;
     QSqlQuery q = db.Execute(QStringLiteral(
-        "SELECT Class, StuID, SUM(R1_10), SUM(R1_20), SUM(R1_30), SUM(R1_40), SUM(R1_50), SUM(G1), SUM(G2), SUM(G3), "
-        "SUM(G4), SUM(G5) FROM ReadNm GROUP BY Class, StuID"));
+        "SELECT Class, StuID, MAX(YyMmW), SUM(R1_10), SUM(R1_20), SUM(R1_30), SUM(R1_40), SUM(R1_50), SUM(G1), "
+        "SUM(G2), SUM(G3), SUM(G4), SUM(G5) FROM ReadNm GROUP BY Class, StuID ORDER BY Class, StuID"));
     while (q.next()) {
-      TRow r{Trimmed(q.value(0)), Trimmed(q.value(1)), {}};
-      for (int i = 0; i < 5; ++i) {
-        r.Sums.R[std::size_t(i)] = q.value(2 + i).toInt();
-        r.Sums.G[std::size_t(i)] = q.value(7 + i).toInt();
+      const QString cls = Trimmed(q.value(0)), stu = Trimmed(q.value(1)), last = Trimmed(q.value(2));
+      auto it = at.constFind(stu);
+      if (it == at.cend()) {
+        it = at.insert(stu, rows.size());
+        rows.append({cls, stu, last, {}});
       }
-      rows.append(r);
+      TRow& r = rows[*it];
+      if (last > r.LastPeriod) {
+        r.Class = cls;
+        r.LastPeriod = last;
+      }
+      for (std::size_t i = 0; i < 5; ++i) {
+        r.Sums.R[i] += q.value(3 + int(i)).toInt();
+        r.Sums.G[i] += q.value(8 + int(i)).toInt();
+      }
     }
   }
   int done = 0;
@@ -638,8 +651,8 @@ void TdmYearEnd::renumber() {
   }
 }
 
-// Step 16: the transfer copies among the former students, the yearly tables, the mentors of
-// standard 6, the reading history older than six years, the monitors, the year's remarks and
+// Step 16: the transfer copies among the former students, the yearly tables, the mentor rows of
+// the students who left (the promoted keep theirs, in their new class), the reading history older than six years, the monitors, the year's remarks and
 // next-year classes, the school calendar and the closing flags.
 void TdmYearEnd::purge(int year) {
   DbConnection& db = Db();
@@ -650,7 +663,8 @@ void TdmYearEnd::purge(int year) {
                                     "AND EXISTS (SELECT 1 FROM Student o WHERE o.Code=d.OldCode)"),
                      {year});
   for (const char* t : kPurgedTables) db.ExecuteNonQuery(QStringLiteral("DELETE FROM ") + QLatin1String(t));
-  db.ExecuteNonQuery(QStringLiteral("DELETE FROM Mentor WHERE Class LIKE '6%'"));
+  db.ExecuteNonQuery(QStringLiteral(
+      "DELETE FROM Mentor m WHERE NOT EXISTS (SELECT 1 FROM Student s WHERE s.Code=m.StuID AND s.GYear=0)"));
   db.ExecuteNonQuery(QStringLiteral("DELETE FROM ReadRk"));
   db.ExecuteNonQuery(QStringLiteral("DELETE FROM ReadBkH WHERE RdYear<=?"), {year - 6});
   for (const char* t : kPurgedTables2) db.ExecuteNonQuery(QStringLiteral("DELETE FROM ") + QLatin1String(t));

@@ -629,7 +629,7 @@ QString BackupFolder(const QString& dataFolder) {
 
 TBackupNames BackupNames(const QString& dataFolder, const DbTarget& database, const QDateTime& when) {
   QString stem = PathFileName(database.path);
-  stem = stem.left(stem.indexOf(u'.') >= 0 ? stem.indexOf(u'.') : stem.size());
+  stem = stem.left(std::max<qsizetype>(stem.indexOf(u'.'), 0));  // a name without a dot gives no stem of its own
   stem += when.toString(QStringLiteral("yyMMddHHmm"));
   const QString folder = BackupFolder(dataFolder);
   return {database.ToString(), folder + stem + QStringLiteral(".FBK"), folder + stem + QStringLiteral(".ZIP")};

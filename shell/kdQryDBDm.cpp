@@ -15,6 +15,7 @@
 namespace {
 
 const QString kSection = QStringLiteral("SQL History");
+constexpr long long kNoPrivilege = 335544352;  // isc_no_priv: no permission for an access to an object
 
 // The table of "SELECT <columns> FROM <table> [alias] [WHERE ...] [ORDER BY ...]" when nothing
 // else is read; "" otherwise.
@@ -147,12 +148,40 @@ void TdmQryDB::showRows(const QString& statement, DbConnection& connection) {
   result_ = std::move(q);
 }
 
+void TdmQryDB::RequireQueryRight() const {
+  const TSessionInfo& session = main_.Session;
+  if (session.Privileged()) return;
+  bool granted = false;
+  if (main_.db && main_.db->Connected() && !session.UserCode.isEmpty()) {
+    try {
+      granted = main_.db->Scalar(QStringLiteral("SELECT COUNT(*) FROM UserRights WHERE Code = ? AND UPPER(FormName) = ?"),
+                                 {session.UserCode, QStringLiteral("FRMQRYDB")})
+                    .toInt() > 0;
+    } catch (const EDatabaseError&) {
+      granted = false;  // an unreadable rights table grants nothing
+    }
+  }
+  if (!granted) throw ERightsError(QStringLiteral("Access Denied !"));
+}
+
 TdmQryDB::TRun TdmQryDB::Run(const QString& text) {
   TRun run;
   run.statement = StatementText(text);
   if (run.statement.isEmpty()) return run;
+  RequireQueryRight();
   if (IsSelect(run.statement)) {
-    showRows(run.statement, QueryConnection());
+    try {
+      showRows(run.statement, QueryConnection());
+    } catch (const EDatabaseError& e) {
+      if (main_.Session.ServiceUser || !e.HasCode(kNoPrivilege)) throw;
+      // A table whose password column is withheld: say where its other columns are.
+      QStringList views;
+      for (const QString& t : QueryWithheldTables()) views << t + QStringLiteral(" as ") + QueryViewName(t);
+      throw EDatabaseError(QStringLiteral("This statement reads a table or column the query tool does not show. The "
+                                          "tables holding passwords are read through views without them: ") +
+                               views.join(QStringLiteral(", ")) + u'.',
+                           e.GdsCode(), e.SqlCode(), e.Details(), e.Codes());
+    }
     run.outcome = Outcome::Rows;
     return run;
   }

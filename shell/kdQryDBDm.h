@@ -6,7 +6,11 @@
 // The service user's statements run on the school's connection, and the result of a SELECT from
 // one table whose key columns are in the result can be edited. Everybody else's run on the
 // read-only connection of framework/QryAccess, where the server refuses any change whatever the
-// text.
+// text and withholds the password columns (a query of their tables is told to use the views).
+//
+// The tool is for the service user, supervisors and users granted its menu item ("FRMQRYDB"):
+// anyone else's statement is refused with "Access Denied !" (ERightsError) here, whatever window
+// or code asks.
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -77,6 +81,8 @@ class TdmQryDB : public QObject {
   // (ERightsError "Your are not allow to execute INSERT and UPDATE command !"). An empty text
   // does nothing. Errors of the database are thrown.
   TRun Run(const QString& text);
+  // Refuses (ERightsError "Access Denied !") a user who may not use the tool.
+  void RequireQueryRight() const;
 
   // Where a result goes and in which export format: the chosen name with the file type's
   // extension in place of its own ("xls" becomes "xlsx"); tsv 1, csv 2, xlsx 3, xml 4, else 0

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/core/SpreadsheetText.h"
 #include "platform/report/PagePainter.h"
 #include "platform/xlsx/XlsxWriter.h"
 
@@ -68,14 +69,6 @@ bool writeFile(const QString& path, const QByteArray& data, QString* error) {
   return true;
 }
 
-QString csvField(const QString& s) {
-  if (s.contains(',') || s.contains('"') || s.contains('\n') || s.contains('\r')) {
-    QString q = s;
-    q.replace('"', "\"\"");
-    return '"' + q + '"';
-  }
-  return s;
-}
 
 QString rtfText(const QString& s) {
   QString out;
@@ -387,7 +380,7 @@ bool ExportText(const RenderedReport& doc, const QString& file, TextFileType typ
     for (const auto& page : doc.pages)
       for (const auto& row : TextRows(page)) {
         QStringList cells;
-        for (const auto* c : row.cells) cells << csvField(c->text);
+        for (const auto* c : row.cells) cells << qv::spreadsheet::SeparatedValue(c->text, u',');
         out += cells.join(',') + "\r\n";
       }
   }

@@ -7,16 +7,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QList>
 #include <QLocale>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "platform/core/Errors.h"
 
 namespace {
 
-constexpr int MaxColumns = 16384;  // XFD, the last column a workbook can have
+constexpr int SheetColumns = 16384;  // XFD, the last column a workbook can have
 
 [[noreturn]] void Damaged(const QString& path, const QString& reason) {
   throw EQuorvelError(QStringLiteral("%1 is not a readable workbook: %2").arg(QDir::toNativeSeparators(path), reason));
@@ -155,6 +158,143 @@ int ColumnOf(const QString& ref) {
   return col - 1;
 }
 
+// One cell of a row: its column (0 for A) and its text.
+using Cell = std::pair<int, QString>;
+using Refuse = std::function<void(const QString& why)>;  // throws
+
+// Builds the table as the rows of a sheet come in: the first row with a value gives the column
+// names, every later row with a value under them a record. Cells right of the last name are
+// dropped as they come, so a row is never wider than the names; a sheet beyond the reader's
+// limits is refused through Refuse at the first cell that passes them.
+class TableBuilder {
+ public:
+  explicit TableBuilder(Refuse refuse) : refuse_(std::move(refuse)) {}
+
+  void CheckCell(const QString& value) const {
+    if (value.size() > XlsxReader::MaxCellLength)
+      fail(QStringLiteral("a cell holds more than %1 characters").arg(XlsxReader::MaxCellLength));
+  }
+
+  void AddCells(const QList<Cell>& cells) {
+    if (!named_) {
+      int width = 0;
+      for (const auto& [col, value] : cells)
+        if (!value.trimmed().isEmpty()) width = std::max(width, col + 1);
+      if (width == 0) return;
+      if (width > XlsxReader::MaxColumns)
+        fail(QStringLiteral("its first row names more than %1 columns, more than a mark sheet holds")
+                    .arg(XlsxReader::MaxColumns));
+      table_.Columns = QStringList(width);
+      for (const auto& [col, value] : cells)
+        if (col < width) table_.Columns[col] = value.trimmed();
+      named_ = true;
+      return;
+    }
+    const int width = int(table_.Columns.size());
+    bool any = false;
+    for (const auto& [col, value] : cells)
+      if (col < width && !value.trimmed().isEmpty()) any = true;
+    if (!any) return;
+    if (qint64(table_.Rows.size() + 1) * width > XlsxReader::MaxCells)
+      fail(QStringLiteral("it holds more than %1 cells, more than a mark sheet holds").arg(XlsxReader::MaxCells));
+    QStringList row(width);
+    for (const auto& [col, value] : cells)
+      if (col < width) row[col] = value;
+    table_.Rows << row;
+  }
+
+  void AddRow(const QStringList& values) {
+    QList<Cell> cells;
+    cells.reserve(values.size());
+    for (int i = 0; i < values.size(); ++i) cells.append({i, values[i]});
+    AddCells(cells);
+  }
+
+  SheetTable Take() { return std::move(table_); }
+
+ private:
+  [[noreturn]] void fail(const QString& why) const {
+    refuse_(why);
+    throw EQuorvelError(why);  // Refuse throws; this is never reached
+  }
+
+  Refuse refuse_;
+  SheetTable table_;
+  bool named_ = false;
+};
+
+// Splits CSV text in the export's form as it comes in pieces, handing each record to Row.
+class CsvSplitter {
+ public:
+  CsvSplitter(std::function<void(const QStringList&)> row, std::function<void(const QString&)> checkField)
+      : row_(std::move(row)), check_(std::move(checkField)) {}
+
+  void Feed(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar c = text[i];
+      if (pendingCr_) {
+        pendingCr_ = false;
+        if (c == u'\n') continue;  // CR LF ends one record
+      }
+      if (pendingQuote_) {
+        pendingQuote_ = false;
+        if (c == u'"') {  // a doubled quote inside a quoted value
+          add(c);
+          continue;
+        }
+        inQuotes_ = false;
+      }
+      if (inQuotes_) {
+        if (c == u'"') pendingQuote_ = true;
+        else add(c);
+      } else if (c == u'"' && field_.isEmpty() && !quoted_) {
+        inQuotes_ = quoted_ = true;
+      } else if (c == u',') {
+        endField();
+      } else if (c == u'\r' || c == u'\n') {
+        pendingCr_ = c == u'\r';
+        endRow();
+      } else {
+        add(c);
+      }
+    }
+  }
+
+  // Ends the text: the last record; false when a quoted value does not end.
+  bool Finish() {
+    if (pendingQuote_) {
+      pendingQuote_ = false;
+      inQuotes_ = false;
+    }
+    if (inQuotes_) return false;
+    if (!field_.isEmpty() || !record_.isEmpty() || quoted_) endRow();
+    return true;
+  }
+
+ private:
+  void add(QChar c) {
+    field_ += c;
+    if (field_.size() % 4096 == 0) check_(field_);
+  }
+  void endField() {
+    check_(field_);
+    record_ << field_;
+    field_.clear();
+    quoted_ = false;
+  }
+  void endRow() {
+    endField();
+    row_(record_);
+    record_.clear();
+  }
+
+  std::function<void(const QStringList&)> row_;
+  std::function<void(const QString&)> check_;
+  QStringList record_;
+  QString field_;
+  bool inQuotes_ = false, quoted_ = false, pendingQuote_ = false, pendingCr_ = false;
+};
+
 }  // namespace
 
 int SheetTable::Column(const QString& name) const {
@@ -170,25 +310,12 @@ QString SheetTable::Value(int row, const QString& name) const {
 }
 
 SheetTable XlsxReader::FromRows(const QList<QStringList>& rows) {
-  SheetTable t;
-  auto empty = [](const QStringList& r) {
-    for (const QString& s : r)
-      if (!s.trimmed().isEmpty()) return false;
-    return true;
-  };
-  int i = 0;
-  while (i < rows.size() && empty(rows[i])) ++i;
-  if (i == rows.size()) return t;
-  for (const QString& s : rows[i]) t.Columns << s.trimmed();
-  while (!t.Columns.isEmpty() && t.Columns.last().isEmpty()) t.Columns.removeLast();
-  const int width = int(t.Columns.size());
-  for (++i; i < rows.size(); ++i) {
-    if (empty(rows[i])) continue;
-    QStringList r = rows[i].mid(0, width);
-    while (r.size() < width) r << QString();
-    if (!empty(r)) t.Rows << r;
+  TableBuilder table([](const QString& why) { throw EQuorvelError(QStringLiteral("The sheet is refused: ") + why); });
+  for (const QStringList& r : rows) {
+    for (const QString& v : r) table.CheckCell(v);
+    table.AddRow(r);
   }
-  return t;
+  return table.Take();
 }
 
 SheetTable XlsxReader::ReadXlsx(const QString& path) {
@@ -220,29 +347,38 @@ SheetTable XlsxReader::ReadXlsx(const QString& path) {
     QXmlStreamReader x(pkg.Read(part));
     while (!x.atEnd()) {
       x.readNext();
-      if (x.isStartElement() && x.name() == QLatin1StringView("si")) shared << ItemText(x);
+      if (!x.isStartElement() || x.name() != QLatin1StringView("si")) continue;
+      if (shared.size() >= MaxCells)
+        Damaged(path, QStringLiteral("it holds more than %1 texts, more than a mark sheet holds").arg(MaxCells));
+      shared << ItemText(x);
     }
     CheckXml(x, path, part);
     break;
   }
 
-  QList<QStringList> rows;
+  TableBuilder table([&](const QString& why) { Damaged(path, why); });
   QXmlStreamReader x(pkg.Read(sheetPart));
-  QStringList* row = nullptr;
+  QList<Cell> row;  // the cells of the row being read, as they stand in the sheet
+  bool inRow = false;
   int col = -1;
   while (!x.atEnd()) {
     x.readNext();
+    if (x.isEndElement() && x.name() == QLatin1StringView("sheetData") && inRow) {
+      table.AddCells(row);
+      inRow = false;
+    }
     if (!x.isStartElement()) continue;
     if (x.name() == QLatin1StringView("row")) {
-      rows << QStringList();
-      row = &rows.last();
+      if (inRow) table.AddCells(row);
+      row.clear();
+      inRow = true;
       col = -1;
       continue;
     }
-    if (x.name() != QLatin1StringView("c") || !row) continue;
+    if (x.name() != QLatin1StringView("c") || !inRow) continue;
     const QString ref = Attr(x, QLatin1StringView("r"));
     col = ref.isEmpty() ? col + 1 : ColumnOf(ref);
-    if (col < 0 || col >= MaxColumns) Damaged(path, QStringLiteral("%1: bad cell reference \"%2\"").arg(sheetPart, ref));
+    if (col < 0 || col >= SheetColumns) Damaged(path, QStringLiteral("%1: bad cell reference \"%2\"").arg(sheetPart, ref));
     const QString type = Attr(x, QLatin1StringView("t"));
     QString raw;
     bool hasValue = false;
@@ -276,11 +412,12 @@ SheetTable XlsxReader::ReadXlsx(const QString& path) {
       const double d = raw.trimmed().toDouble(&ok);
       value = ok ? NumberText(d) : raw;
     }
-    while (row->size() <= col) *row << QString();
-    (*row)[col] = value;
+    table.CheckCell(value);
+    row.append({col, value});
   }
   CheckXml(x, path, sheetPart);
-  return FromRows(rows);
+  if (inRow) table.AddCells(row);
+  return table.Take();
 }
 
 SheetTable XlsxReader::ReadXls(const QString& path) {
@@ -303,7 +440,7 @@ SheetTable XlsxReader::ReadXls(const QString& path) {
   unsigned short lastCol = 0;
   if (freexl_select_active_worksheet(h, 0) != FREEXL_OK || freexl_worksheet_dimensions(h, &lastRow, &lastCol) != FREEXL_OK)
     Damaged(path, QStringLiteral("the first sheet cannot be read"));
-  QList<QStringList> rows;
+  TableBuilder table([&](const QString& why) { Damaged(path, why); });
   for (unsigned int r = 0; r < lastRow; ++r) {
     QStringList row;
     for (unsigned short c = 0; c < lastCol; ++c) {
@@ -318,10 +455,11 @@ SheetTable XlsxReader::ReadXls(const QString& path) {
           break;
         default: row << QString(); break;
       }
+      table.CheckCell(row.last());
     }
-    rows << row;
+    table.AddRow(row);
   }
-  return FromRows(rows);
+  return table.Take();
 }
 
 QList<QStringList> XlsxReader::ParseCsv(const QByteArray& bytes) {
@@ -331,45 +469,9 @@ QList<QStringList> XlsxReader::ParseCsv(const QByteArray& bytes) {
   if (decode.hasError()) throw EQuorvelError(QStringLiteral("it is not UTF-8 text"));
   if (s.startsWith(QChar(0xFEFF))) s.remove(0, 1);
   QList<QStringList> rows;
-  QStringList row;
-  QString field;
-  bool inQuotes = false, quoted = false;
-  auto endField = [&] {
-    row << field;
-    field.clear();
-    quoted = false;
-  };
-  auto endRow = [&] {
-    endField();
-    rows << row;
-    row.clear();
-  };
-  for (qsizetype i = 0; i < s.size(); ++i) {
-    const QChar c = s[i];
-    if (inQuotes) {
-      if (c == u'"') {
-        if (i + 1 < s.size() && s[i + 1] == u'"') {
-          field += u'"';
-          ++i;
-        } else {
-          inQuotes = false;
-        }
-      } else {
-        field += c;
-      }
-    } else if (c == u'"' && field.isEmpty() && !quoted) {
-      inQuotes = quoted = true;
-    } else if (c == u',') {
-      endField();
-    } else if (c == u'\r' || c == u'\n') {
-      if (c == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n') ++i;
-      endRow();
-    } else {
-      field += c;
-    }
-  }
-  if (inQuotes) throw EQuorvelError(QStringLiteral("a quoted value does not end"));
-  if (!field.isEmpty() || !row.isEmpty() || quoted) endRow();
+  CsvSplitter split([&](const QStringList& r) { rows << r; }, [](const QString&) {});
+  split.Feed(s);
+  if (!split.Finish()) throw EQuorvelError(QStringLiteral("a quoted value does not end"));
   return rows;
 }
 
@@ -377,13 +479,30 @@ SheetTable XlsxReader::ReadCsv(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) throw EQuorvelError(QStringLiteral("Cannot open %1 !").arg(QDir::toNativeSeparators(path)));
   if (f.size() > MaxPartSize) Damaged(path, QStringLiteral("the file is too large"));
-  const QByteArray bytes = f.read(MaxPartSize + 1);
-  if (bytes.size() > MaxPartSize) Damaged(path, QStringLiteral("the file is too large"));
-  try {
-    return FromRows(ParseCsv(bytes));
-  } catch (const EQuorvelError& e) {
-    throw EQuorvelError(QStringLiteral("%1 is not a readable CSV file: %2").arg(QDir::toNativeSeparators(path), e.Message()));
+  const auto refuse = [&](const QString& why) {
+    throw EQuorvelError(QStringLiteral("%1 is not a readable CSV file: %2").arg(QDir::toNativeSeparators(path), why));
+  };
+  TableBuilder table(refuse);
+  CsvSplitter split([&](const QStringList& r) { table.AddRow(r); }, [&](const QString& v) { table.CheckCell(v); });
+  QStringDecoder decode(QStringDecoder::Utf8);
+  qint64 read = 0;
+  bool first = true;
+  // Read and split a piece at a time: the file is never held whole, neither as bytes nor as text.
+  for (;;) {
+    const QByteArray bytes = f.read(1 << 20);
+    if (bytes.isEmpty()) break;
+    read += bytes.size();
+    if (read > MaxPartSize) Damaged(path, QStringLiteral("the file is too large"));
+    if (bytes.contains('\0')) refuse(QStringLiteral("it is not a text file"));
+    QString text = decode(bytes);
+    if (decode.hasError()) refuse(QStringLiteral("it is not UTF-8 text"));
+    if (first && text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    first = false;
+    split.Feed(text);
   }
+  if (f.error() != QFileDevice::NoError) refuse(f.errorString());
+  if (!split.Finish()) refuse(QStringLiteral("a quoted value does not end"));
+  return table.Take();
 }
 
 SheetTable XlsxReader::ReadFile(const QString& path) {

@@ -12,8 +12,12 @@
 // rows whose every cell is empty are left out.
 //
 // Only the parts of a workbook the first sheet needs are read (the workbook, its relations, the
-// shared strings and that sheet), each bounded in size. A file that is missing, damaged, truncated,
-// too large or not a workbook raises EQuorvelError with a message naming the file.
+// shared strings and that sheet), each bounded in size. Rows are kept as the cells they hold, never
+// padded to the sheet's last column, and a CSV file is read in pieces as it is split. A sheet
+// beyond what a mark sheet can hold (more than MaxColumns named columns, more than MaxCells cells
+// under them, a cell longer than MaxCellLength characters) is refused as it is read. A file that
+// is missing, damaged, truncated, too large or not a workbook raises EQuorvelError with a message
+// naming the file.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -35,6 +39,11 @@ class XlsxReader {
  public:
   // Largest part of a workbook read (uncompressed), and largest text file.
   static constexpr qint64 MaxPartSize = 64LL * 1024 * 1024;
+  // What a sheet may hold: columns named by its first row, cells of its records under those
+  // names (records x columns), characters in one cell (a workbook's own limit).
+  static constexpr int MaxColumns = 256;
+  static constexpr qint64 MaxCells = 1'000'000;
+  static constexpr int MaxCellLength = 32'767;
 
   // Reads a .xlsx or .xls workbook (told apart by their contents, so a workbook whose name has
   // the other extension reads all the same) or, for a name ending in ".csv", a CSV file.
@@ -45,6 +54,7 @@ class XlsxReader {
   // The records of CSV text (UTF-8), split as the export writes them. EQuorvelError for an
   // unterminated quoted value.
   static QList<QStringList> ParseCsv(const QByteArray& text);
-  // A table from the rows of a sheet: the first non-empty row gives the column names.
+  // A table from the rows of a sheet: the first non-empty row gives the column names (EQuorvelError
+  // for a sheet beyond the limits above).
   static SheetTable FromRows(const QList<QStringList>& rows);
 };

@@ -132,6 +132,38 @@ class TestAbsentDm : public QObject {
     QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM AbsentD"), 0);
   }
 
+  // A stored line of a pupil who is no longer a current student loads with number 0 and no name;
+  // two such lines still save (the second one after the highest number).
+  void formerStudentsLineNumberedZero() {
+    qvtest::School school;
+    QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    AddSchool(*school.main);
+    const QDate day(2016, 3, 2);
+    {
+      auto dm = Make(*school.main);
+      NewRegister(*dm, "4A", day);
+      SetMark(*dm, "A02", "S");
+      SetMark(*dm, "A03", "L");
+      dm->tblM->Post();
+    }
+    Exec(*school.main, "UPDATE Student SET GYear=2016 WHERE Code IN ('A02', 'A03')");
+    auto dm = Make(*school.main);
+    QVERIFY(dm->LoadRegister("4A", day));
+    QStringList lines = Lines(*dm);
+    lines.sort();
+    QCOMPARE(lines, QStringList({"0:A02:S", "0:A03:L", "1:A01:1"}));
+    QVERIFY(dm->tblD->Locate(QStringLiteral("StuID"), QStringLiteral("A03")));
+    QCOMPARE(dm->tblD->FieldByName(QStringLiteral("StuName")).AsString(), QString());
+    dm->tblM->Edit();
+    SetMark(*dm, "A01", "L");
+    dm->tblM->Post();
+    const QStringList stored = Stored(*school.main, "4A", day);
+    QCOMPARE(stored.size(), 3);
+    QVERIFY(stored.contains(QStringLiteral("1:A01:L")));
+    QVERIFY(stored.contains(QStringLiteral("0:A02:S")) || stored.contains(QStringLiteral("0:A03:L")));
+    QVERIFY(stored.contains(QStringLiteral("2:A02:S")) || stored.contains(QStringLiteral("2:A03:L")));
+  }
+
   // A new register's date that is a holiday of the class's standard is refused, as typed and at
   // the save; another standard's holiday is a school day.
   void holidayRefused_data() {

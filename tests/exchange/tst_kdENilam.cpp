@@ -1,7 +1,7 @@
 // The E-Nilam files on a real school database: the three files of a seeded school byte for byte
 // (header, 52 columns, the three empty values closing every data line, CR LF), the months' books
 // under the page rule with library loans up to the last afternoon of a month, the earlier years,
-// the build that stops at a standard without settings; the activity boxes; the selection's
+// a standard without settings passed over by the reading build; the activity boxes; the selection's
 // refusals; a file that cannot be replaced is reported with the files left behind.
 #include <QDir>
 #include <QFile>
@@ -55,7 +55,7 @@ class tst_kdENilam : public QObject {
 
   TENilamRequest Request(const QString& folder) const {
     TENilamRequest r;
-    r.FromClass = QStringLiteral("3A");
+    r.FromClass = QStringLiteral("2A");
     r.ToClass = QStringLiteral("4B");
     r.Folder = folder;
     r.Activities = {QStringLiteral("BC"), QStringLiteral("BB"), QStringLiteral("BC"), QStringLiteral("PB")};
@@ -75,7 +75,7 @@ class tst_kdENilam : public QObject {
   void failedReplaceReported();
 };
 
-// Standard 3 counts pages (100 a book) and loans; standard 4 has no settings.
+// Standard 3 counts pages (100 a book) and loans; standards 2 and 4 have no settings.
 void tst_kdENilam::initTestCase() {
   QVERIFY2(school_.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
   db_ = school_.main->db;
@@ -85,6 +85,7 @@ void tst_kdENilam::initTestCase() {
   Exec(stu, {"S01", "Aminah", "3A", "F", 1, "", "BC001"});
   Exec(stu, {"S02", "Bala", "3A", "M", 2, "050202120002", "BC002"});
   Exec(stu, {"S11", "Farid", "4B", "M", 1, "IC11", ""});
+  Exec(stu, {"S21", "Hamid", "2A", "M", 1, "IC21", ""});  // standard 2 has no settings either, and comes first
   Exec(stu, {"S12", "Gani", "4B", "M", 2, "IC12", ""});
   Exec(QStringLiteral("UPDATE Student SET QDate=? WHERE Code='S12'"), {QDate(2025, 2, 1)});  // left
   const QString read = QStringLiteral(
@@ -124,7 +125,7 @@ void tst_kdENilam::seededSchool() {
     f.write("old\r\n");
   }
   const TENilamResult r = ExportENilamFiles(*db_, Request(dir.path()));
-  QCOMPARE(r.Students, 3);
+  QCOMPARE(r.Students, 4);  // selected, Hamid too
   QCOMPARE(r.Files, (QStringList{dir.filePath("TPERI.TXT"), dir.filePath("TJD.TXT"), dir.filePath("TRPEM.TXT")}));
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"TJD.TXT", "TPERI.TXT", "TRPEM.TXT"}));
 
@@ -143,7 +144,7 @@ void tst_kdENilam::seededSchool() {
   // Bala: two English loans in April, 110 pages (the last one on the 30th at 15:00).
   peri += PeriLine(QStringList{"D3", "A"} + fixed + QStringList{"Bala", "L", "", "", "050202120002", ""},
                    Months({{4, {0, 1, 0}}}, {0, 0, 0}));
-  // Farid's standard has no settings: the reading build ends there.
+  // Hamid's and Farid's standards have no settings: they send no reading, the others do.
   QCOMPARE(ReadAll(dir.filePath("TPERI.TXT")), peri);
 
   QCOMPARE(ReadAll(dir.filePath("TJD.TXT")), QByteArray("SekID,SBKP,BM,BI,BC\r\n"

@@ -39,6 +39,40 @@ class tst_Export : public QObject {
     QCOMPARE(ExportLine(t, format), expected);
   }
 
+  // A text a spreadsheet would run as a formula is made inert by a leading apostrophe (a plain
+  // number and a lone sign stay as they are); a tab, quote or line break in a tab-separated value
+  // keeps it one column of one line.
+  void spreadsheetSafeText_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QString>("tsv");
+    QTest::newRow("equals") << "=1+2" << "\"'=1+2\"" << "'=1+2";
+    QTest::newRow("hyperlink") << "=HYPERLINK(\"x\")" << "\"'=HYPERLINK(\"\"x\"\")\"" << "\"'=HYPERLINK(\"\"x\"\")\"";
+    QTest::newRow("plus") << "+cmd" << "\"'+cmd\"" << "'+cmd";
+    QTest::newRow("minus sum") << "-2+3" << "\"'-2+3\"" << "'-2+3";
+    QTest::newRow("at") << "@SUM(A1)" << "\"'@SUM(A1)\"" << "'@SUM(A1)";
+    QTest::newRow("leading tab") << "\t=1" << "\"'\t=1\"" << "\"'\t=1\"";
+    QTest::newRow("leading CR") << "\r=1" << "\"'\r=1\"" << "\"'\r=1\"";
+    QTest::newRow("negative number") << "-12.5" << "\"-12.5\"" << "-12.5";
+    QTest::newRow("lone minus") << "-" << "\"-\"" << "-";
+    QTest::newRow("tab inside") << "Ali\tBaba" << "\"Ali\tBaba\"" << "\"Ali\tBaba\"";
+    QTest::newRow("line break inside") << "Ali\nBaba" << "\"Ali\nBaba\"" << "\"Ali\nBaba\"";
+    QTest::newRow("plain") << "O'Neil" << "\"O'Neil\"" << "O'Neil";
+  }
+  void spreadsheetSafeText() {
+    QFETCH(QString, value);
+    QFETCH(QString, csv);
+    QFETCH(QString, tsv);
+    MemDataset t;
+    t.AddField("Name", FieldType::String, 20);
+    t.AddField("Qty", FieldType::Integer);
+    t.CreateDataSet();
+    t.AppendRecord({value, -3});
+    const QString tail = QStringLiteral(",\"\",\"\",\"\"");
+    QCOMPARE(ExportLine(t, 2), csv + QStringLiteral(",-3") + tail);
+    QCOMPARE(ExportLine(t, 1), tsv + QStringLiteral("\t-3") + tail);
+  }
+
   void fixedWidthAndQuotes() {
     MemDataset t;
     t.AddField("Name", FieldType::String, 5);

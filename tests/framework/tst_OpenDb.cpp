@@ -10,6 +10,7 @@
 
 #include <sys/file.h>
 
+#include "framework/QryAccess.h"
 #include "framework/PasswordHash.h"
 #include "framework/SysFuc.h"
 #include "framework/kvOpenDb.h"
@@ -298,6 +299,7 @@ void tst_OpenDb::upgradeOnNewVersion() {
   c.ExecuteNonQuery(QStringLiteral("CREATE TABLE OldUsers (CODE VARCHAR(10) NOT NULL, NAME VARCHAR(70), PASSWD VARCHAR(16), "
                                    "SUPERVISOR INTEGER DEFAULT 0, USER_GROUP VARCHAR(8))"));
   c.ExecuteNonQuery(QStringLiteral("INSERT INTO OldUsers SELECT Code, Name, Substring(Passwd FROM 1 FOR 16), Supervisor, User_Group FROM Users"));
+  DropQueryViews(c);  // an older program made none
   c.ExecuteNonQuery(QStringLiteral("DROP TABLE Users"));
   c.ExecuteNonQuery(QStringLiteral("CREATE TABLE Users (CODE VARCHAR(10) NOT NULL, NAME VARCHAR(70), PASSWD VARCHAR(16), "
                                    "SUPERVISOR INTEGER DEFAULT 0, USER_GROUP VARCHAR(8), CONSTRAINT PK_Users PRIMARY KEY (Code))"));
@@ -332,6 +334,9 @@ void tst_OpenDb::upgradeOnNewVersion() {
   QCOMPARE(l.Find(QStringLiteral("Users"))->FieldDefs[2].Size, 128);
   QCOMPARE(c.Scalar(QStringLiteral("SELECT Passwd FROM Users WHERE Code = 'JOE'")).toString(), QStringLiteral("secret"));
   QCOMPARE(DatabaseStructureVersion(c), ProgramFileVersion());
+  // The query tool's view of the restructured table is there again, without the password.
+  QCOMPARE(c.Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'QV_USERS'")).toInt(), 5);
+  QCOMPARE(c.Scalar(QStringLiteral("SELECT COUNT(*) FROM QV_USERS WHERE Code = 'JOE'")).toInt(), 1);
   QVERIFY(!IsCompanyVersionChanged());
 }
 

@@ -38,7 +38,8 @@ void tst_RbStore::chooserRights_data() {
   QTest::addColumn<QString>("enabled");  // N E D L
   QTest::newRow("supervisor without rights") << 0 << true << false << "NEDL";
   QTest::newRow("service user") << 0 << false << true << "NEDL";
-  QTest::newRow("no rights given") << -1 << false << false << "NEDL";
+  QTest::newRow("no rights given: none") << -1 << false << false << "";
+  QTest::newRow("no rights given, supervisor") << -1 << true << false << "NEDL";
   QTest::newRow("edit only") << 2 << false << false << "EL";
   QTest::newRow("add only") << 1 << false << false << "NL";
   QTest::newRow("delete only") << 4 << false << false << "D";

@@ -106,6 +106,8 @@ class tst_SqlFuc : public QObject {
     // Lookups.
     QVERIFY(RecordExists(*c, "ITEM", "CODE=?", {"P1"}));
     QVERIFY(!RecordExists(*c, "ITEM", "CODE=?", {"' OR 1=1--"}));
+    QVERIFY(!RecordExists(*c, "ITEM", "CODE=?", {QString(300, u'P')}));  // longer than the column
+    QVERIFY(!RecordExists(*c, "ITEM", "CODE=? AND NAME=?", {"P1", QString(21, u'O')}));
     QVERIFY_THROWS_EXCEPTION(EQuorvelError, RecordExists(*c, "ITEM", ""));
     QCOMPARE(LookupFieldValues(*c, "ITEM", "CODE=?", "CODE;QTY", {"P1"}).toList(), QVariantList({"P1", 12}));
     QVERIFY(LookupFieldValues(*c, "ITEM", "CODE=?", "CODE", {"none"}).isNull());

@@ -55,7 +55,7 @@ class tst_HCSubjData : public QObject {
     const auto v = [&](const char* field) { return lines.FieldByName(QLatin1String(field)).Value(); };
     QVERIFY(lines.Locate(QStringLiteral("StuID"), QStringLiteral("S01")));
     QCOMPARE(v("Sex").toString(), QStringLiteral("L"));
-    QCOMPARE(v("UPSR5").toString(), QStringLiteral("B"));  // "B+" in one letter
+    QCOMPARE(v("UPSR5").toString(), QStringLiteral("B+"));  // the whole grade
     QCOMPARE(v("MP5TOV").toDouble(), 41.0);
     QCOMPARE(v("MP5TOVG").toString(), QStringLiteral("C"));
     QCOMPARE(v("MP5ETR").toDouble(), 46.0);

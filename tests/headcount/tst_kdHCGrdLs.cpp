@@ -50,6 +50,15 @@ class tst_kdHCGrdLs : public QObject {
     const QString text = qvtest::RenderToPdf(*r, dir.filePath(QStringLiteral("hc1.pdf")));
     for (const char* want : {"Standard: 4", "Subject: MATH", "Year: 2016", "Class -", "Students: 3", "TOV on ETR total"})
       QVERIFY2(text.contains(QLatin1String(want)), qPrintable(want + QStringLiteral(" in ") + text));
+
+    // A subject above the highest UPSR subject is never refused: the hidden end of the range
+    // follows the subject chosen.
+    Exec(main, QStringLiteral("INSERT INTO Subject (Code, Description, CDesc, UPSRSub) VALUES ('TMK', 'Teknologi', 'Ji shu', 0)"));
+    school.msgs->Texts.clear();
+    r->RangeEdits[1].first->Edit()->setText(QStringLiteral("TMK"));
+    r->PrepareReport();
+    QVERIFY2(!school.msgs->Texts.contains(QStringLiteral("Invalid Range For Subject")), qPrintable(school.msgs->Texts.join(u'|')));
+    QCOMPARE(r->Criteria().ToSubject, QStringLiteral("TMK"));
   }
 };
 QV_REGISTER_TEST(tst_kdHCGrdLs)

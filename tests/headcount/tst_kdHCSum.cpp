@@ -1,5 +1,5 @@
 // The Head Count (3-Summary) window: opened from its menu item; the end of the subject range
-// hidden, "Class" chosen on show, the base report key, the subject range text, and the factory
+// hidden and following its start (no subject refused), "Class" chosen on show, the base report key, the subject range text, and the factory
 // layout rendered to PDF with one row per class.
 #include <QComboBox>
 #include <QSpinBox>
@@ -45,11 +45,14 @@ class tst_kdHCSum : public QObject {
     for (const char* want : {"Class: From 4A To 5A", "Subject: MATH", "Class 4A", "Students: 3", "AT4", "OTI2"})
       QVERIFY2(text.contains(QLatin1String(want)), qPrintable(want + QStringLiteral(" in ") + text));
 
-    // The hidden end of the subject range still takes part in the check.
+    // A subject above the highest UPSR subject is never refused: the hidden end of the range
+    // follows the subject chosen.
+    Exec(main, QStringLiteral("INSERT INTO Subject (Code, Description, CDesc, UPSRSub) VALUES ('TMK', 'Teknologi', 'Ji shu', 0)"));
     school.msgs->Texts.clear();
-    r->RangeEdits[1].second->Edit()->setText(QStringLiteral("AGAMA"));
-    QVERIFY(!r->PrepareReport());
-    QCOMPARE(school.msgs->Texts, QStringList{QStringLiteral("Invalid Range For Subject")});
+    r->RangeEdits[1].first->Edit()->setText(QStringLiteral("TMK"));
+    r->PrepareReport();
+    QVERIFY2(!school.msgs->Texts.contains(QStringLiteral("Invalid Range For Subject")), qPrintable(school.msgs->Texts.join(u'|')));
+    QCOMPARE(r->Criteria().ToSubject, QStringLiteral("TMK"));
   }
 };
 QV_REGISTER_TEST(tst_kdHCSum)

@@ -216,6 +216,9 @@ void tst_kdMarkDm::newSheetListsTheClass() {
   NewSheet(dm, QStringLiteral("4A"), QStringLiteral("BM"), 2);
   QVERIFY(dm.KeyFound());
   QVERIFY(dm.tblD->IsEmpty());  // the stored lines' students are not generated again
+  // Saved with no line yet: the stored key is what is wrong, not the empty list.
+  QCOMPARE(Refusal([&] { dm.tblM->Post(); }), QStringLiteral("Record already exists ! "));
+  QVERIFY(dm.tblM->State() == DataSetState::Insert);
   dm.tblD->Append();
   dm.tblD->FieldByName(QStringLiteral("ItemNo")).SetValue(1);
   dm.tblD->FieldByName(QStringLiteral("StuID")).SetValue(QStringLiteral("A01"));

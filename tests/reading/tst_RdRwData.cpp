@@ -1,7 +1,7 @@
 // The award periods and the award counts per class: the whole schooling or the current year,
 // week 5 of the until-month counted, pages in books per language, earlier years undivided, a
-// loan during the last day counted, a reader by loans only, the walk's stop at a standard
-// without settings, the school's counters.
+// loan during the last day counted, a reader by loans only, a standard without settings passed
+// over, the school's counters.
 #include <QTest>
 
 #include "platform/data/Dataset.h"
@@ -67,9 +67,10 @@ class tst_RdRwData : public QObject {
     c.Year = 2024;
     c.EndMonth = 3;
     QVERIFY(data.Build(*main.db, c));
-    // S01 2 + 0 books and 3 of 2023, S02 one loan of 150 pages, S03 4; 4A ends the walk.
+    // S01 2 + 0 books and 3 of 2023, S02 one loan of 150 pages, S03 4; 4A, without settings, is
+    // passed over and 5A after it still counts.
     QCOMPARE(Rows(*data.Master(), {"Class", "TotalStu", "TotalNlm", "TotalG", "TotalP", "TotalE", "TotalBk"}),
-             (QStringList{"3A:3:3:1:2::10", "3B:1:0::::0"}));
+             (QStringList{"3A:3:3:1:2::10", "3B:1:0::::0", "5A:0:0::::0"}));
     QCOMPARE(data.TotalStu, 4);
     QCOMPARE(data.TotalNlm, 3);
     QCOMPARE(data.EndDate, QDate(2024, 3, 31));

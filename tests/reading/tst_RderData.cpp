@@ -143,7 +143,7 @@ class tst_RderData : public QObject {
     f.exec(QStringLiteral("DELETE FROM ReadBkH"));
     f.exec(QStringLiteral("DELETE FROM NilamRew"));
     f.def(QStringLiteral("3"));
-    f.cls(QStringLiteral("4A"), QStringLiteral("4"), 1);  // no settings: the walk stops here
+    f.cls(QStringLiteral("4A"), QStringLiteral("4"), 1);  // no settings: passed over
     f.cls(QStringLiteral("5A"), QStringLiteral("3"), 9, 1);  // closed
     f.stu(QStringLiteral("S41"), QStringLiteral("4A"), 1);
     r.band(QStringLiteral("3"), QStringLiteral("1"), 1, 10);

@@ -125,8 +125,9 @@ void tst_kdNlmHDm::keyChecks() {
   QCOMPARE(Rows(*dm.tblD, {QStringLiteral("TotalRG")}), (QStringList{"1:S02:9"}));
 }
 
-// The total of the year stored under another class: the student is listed again, and the save is
-// refused by the table's key with nothing of the document stored.
+// The total of the year stored under another class (the student moved): he is not offered
+// again, since a student has one total a year, and the sheet of the others saves; his own total
+// stays as it was.
 void tst_kdNlmHDm::yearStoredUnderAnotherClass() {
   READ_SCHOOL(school, "nlmhcls.fdb");
   Exec(main, QStringLiteral("DELETE FROM ReadNmH"));
@@ -136,16 +137,10 @@ void tst_kdNlmHDm::yearStoredUnderAnotherClass() {
   dm.tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("3A"));
   QVERIFY(!dm.KeyFound());
   dm.GenerateDetail();
-  QCOMPARE(Rows(*dm.tblD), (QStringList{"1:S01", "2:S02", "3:S03"}));
-  QVERIFY(!Refusal([&] { dm.tblM->Post(); }).isEmpty());
-  QCOMPARE(dm.tblM->State(), DataSetState::Insert);
-  QCOMPARE(Totals(main, "3A", 2025), QStringList());
-  QCOMPARE(Totals(main, "3B", 2025), QStringList{"S02:5"});
-  // Without that row the same document saves.
-  QVERIFY(dm.tblD->Locate(QStringLiteral("StuID"), QStringLiteral("S02")));
-  dm.tblD->Delete();
-  dm.tblM->Post();
+  QCOMPARE(Rows(*dm.tblD), (QStringList{"1:S01", "2:S03"}));
+  QCOMPARE(Refusal([&] { dm.tblM->Post(); }), QString());
   QCOMPARE(Totals(main, "3A", 2025), (QStringList{"S01:0", "S03:0"}));
+  QCOMPARE(Totals(main, "3B", 2025), QStringList{"S02:5"});
 }
 
 // A class of standard 6 of a past year: its students have left; their names are shown.

@@ -119,6 +119,9 @@ void BuildYearEndSchool(DbConnection& db) {
   Exec(db, QStringLiteral("INSERT INTO ReadNm (Class, YyMmW, ItemNo, StuID, R1_10, R1_20, G1, G5) VALUES ('3A', '26012', 1, 'S301', 0, 0, 0, 1)"));
   Exec(db, QStringLiteral("INSERT INTO ReadNm (Class, YyMmW, ItemNo, StuID, R1_50) VALUES ('4A', '26011', 1, 'S401', 3)"));
   Exec(db, QStringLiteral("INSERT INTO ReadNmH (StuID, RdYear, Class, TotalRG) VALUES ('S401', 2026, '4A', 99)"));
+  // 20020022 read in 3A before his move (45) and in 3B after it (46): 9 points for the year.
+  Exec(db, QStringLiteral("INSERT INTO ReadNm (Class, YyMmW, ItemNo, StuID, R1_10, G1) VALUES ('3A', '26031', 2, '20020022', 4, 5)"));
+  Exec(db, QStringLiteral("INSERT INTO ReadNm (Class, YyMmW, ItemNo, StuID, R1_20, G2) VALUES ('3B', '26071', 4, '20020022', 2, 3)"));
   Exec(db, QStringLiteral("INSERT INTO ReadBk (Class, YyMmW, ItemNo, StuID, Mal_Bk, Chi_Bk) VALUES ('4A', '26011', 1, 'S401', 6, 2)"));
   Exec(db, QStringLiteral("INSERT INTO ReadBk (Class, YyMmW, ItemNo, StuID, Mal_Bk, Chi_Bk) VALUES ('4A', '26021', 1, 'S401', 4, 0)"));
   Exec(db, QStringLiteral("INSERT INTO ReadBk (Class, YyMmW, ItemNo, StuID, Mal_Bk) VALUES ('4A', '26031', 1, 'S402', 3)"));
@@ -155,10 +158,14 @@ void BuildYearEndSchool(DbConnection& db) {
   Exec(db, QStringLiteral("INSERT INTO StuSegkH (StuID, SmesYear, SmesNo, Class, NTB, TKT, RTS, JKM) VALUES ('S401', 2026, 1, '3A', 1, 1, 1, 1)"));
 
   // Mentors, the calendar and the logs.
-  const char* mentors[][3] = {{"1", "3A", "S301"}, {"2", "5A", "S501"}, {"3", "6A", "S601"}};
+  // Mentors of pupils in standards 3 to 6: promoted ones, the pupil who moved from 3A to 3B (his
+  // row still names 3A), a pupil who quit in May and the two who leave standard 6.
+  const char* mentors[][4] = {{"T1", "1", "3A", "S301"},     {"T1", "2", "5A", "S501"}, {"T1", "3", "6A", "S601"},
+                              {"T1", "4", "3A", "20020022"}, {"T1", "5", "4A", "S403"}, {"T7", "1", "5A", "S50T"},
+                              {"T7", "2", "6A", "S60T"}};
   for (const auto& m : mentors)
-    Exec(db, QStringLiteral("INSERT INTO Mentor (TchID, ItemNo, Class, StuID) VALUES ('T1', ?, ?, ?)"),
-         {QString::fromLatin1(m[0]).toInt(), QLatin1String(m[1]), QLatin1String(m[2])});
+    Exec(db, QStringLiteral("INSERT INTO Mentor (TchID, ItemNo, Class, StuID) VALUES (?, ?, ?, ?)"),
+         {QLatin1String(m[0]), QString::fromLatin1(m[1]).toInt(), QLatin1String(m[2]), QLatin1String(m[3])});
   Exec(db, QStringLiteral("INSERT INTO Holiday (Standard, HDate, DateDesc) VALUES ('1', '2026-08-31', 'Merdeka')"));
   Exec(db, QStringLiteral("INSERT INTO TrxLog (LogDate, LogType, Remark, UserID) VALUES ('2026-11-01 10:00:00', 'E', 'Student', 'SUP')"));
   Exec(db, QStringLiteral("INSERT INTO MarkLog (Description, sStuID, eStuID) VALUES ('BM', 'S101', 'S601')"));
@@ -208,6 +215,18 @@ QString Dump(DbConnection& db) {
   for (const char* t : {"StuNew", "StuRank1", "StuRank3", "StuTsRnk1", "ReadNm", "ReadBk", "ReadRk", "MarkCcD", "StuSegkD",
                         "Holiday", "TrxLog", "MarkLog"})
     out += QLatin1String(t) + u'=' + db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t)).toString() + u'\n';
+  return out;
+}
+
+// The rows of a table as "a|b|c" lines, in the order of the query.
+QStringList Rows(DbConnection& db, const QString& sql) {
+  QStringList out;
+  QSqlQuery q = db.Execute(sql);
+  while (q.next()) {
+    QStringList row;
+    for (int i = 0; i < q.record().count(); ++i) row << DumpValue(q.value(i));
+    out << row.join(u'|');
+  }
   return out;
 }
 
@@ -281,6 +300,31 @@ class tst_kdYearEnd : public QObject {
     QCOMPARE(value("SELECT COUNT(*) FROM Student WHERE Code IN ('S50T', 'S60T', 'S80T')"), QStringLiteral("3"));
 
     QVERIFY(MatchesGolden(Dump(db)));
+  }
+
+  // Every mentor row and every reading total before and after the year end: the promoted pupils
+  // keep their mentors in their new classes (standard 5 into 6 included) and only the leavers'
+  // rows go; the pupil who moved from 3A to 3B gets the points of both classes.
+  void mentorsAndReadingAcrossClasses_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("embedded") << QStringLiteral("embedded");
+  }
+  void mentorsAndReadingAcrossClasses() {
+    QV_TEST_SCHOOL(school);
+    Begin(school);
+    DbConnection& db = *school.main->db;
+    const QString mentors = QStringLiteral("SELECT TchID, ItemNo, Class, StuID FROM Mentor ORDER BY TchID, ItemNo");
+    const QString reading = QStringLiteral("SELECT StuID, RdYear, Class, TotalRG FROM ReadNmH ORDER BY StuID, RdYear");
+    QCOMPARE(Rows(db, mentors), (QStringList{"T1|1|3A|S301", "T1|2|5A|S501", "T1|3|6A|S601", "T1|4|3A|20020022",
+                                             "T1|5|4A|S403", "T7|1|5A|S50T", "T7|2|6A|S60T"}));
+    QCOMPARE(Rows(db, reading), (QStringList{"S401|2026|4A|99"}));
+    TdmYearEnd dm(*school.main);
+    dm.ProcessYearEnd(false);
+    QCOMPARE(Rows(db, mentors),
+             (QStringList{"T1|1|4A|S301", "T1|2|6A|S501", "T1|4|4B|20020022", "T7|1|6A|S50T"}));
+    // 3A's 45 and 3B's 46 make 9 points, under the class he read in last; S401's row of the
+    // year, stored before, stays as it was.
+    QCOMPARE(Rows(db, reading), (QStringList{"20020022|2026|3B|9", "S301|2026|3A|5", "S401|2026|4A|99"}));
   }
 
   // Checks that fail change nothing and make no archive copy; each names what is wrong.

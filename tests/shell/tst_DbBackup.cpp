@@ -323,9 +323,9 @@ class tst_DbBackup : public QObject {
     QTest::newRow("stem ends at the first dot") << "/data/School1" << "/data/School1/sk.taman.fdb" << dec12
                                                 << "/data/School1/sk.taman.fdb" << "/data/Backup/sk2612121530.FBK"
                                                 << "/data/Backup/sk2612121530.ZIP";
-    QTest::newRow("no dot: the whole name") << "/data/School1" << "/data/School1/school" << dec12
-                                            << "/data/School1/school" << "/data/Backup/school2612121530.FBK"
-                                            << "/data/Backup/school2612121530.ZIP";
+    QTest::newRow("no dot: the time alone") << "/data/School1" << "/data/School1/school" << dec12
+                                            << "/data/School1/school" << "/data/Backup/2612121530.FBK"
+                                            << "/data/Backup/2612121530.ZIP";
     QTest::newRow("server and port") << "/mnt/d/School1" << "srv1/3051:/srv/fb/SCHOOL.FDB" << dec12
                                      << "srv1/3051:/srv/fb/SCHOOL.FDB" << "/mnt/d/Backup/SCHOOL2612121530.FBK"
                                      << "/mnt/d/Backup/SCHOOL2612121530.ZIP";

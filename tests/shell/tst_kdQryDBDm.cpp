@@ -1,6 +1,6 @@
 // The query tool without its window: what a supervisor's statements may do (the server itself
-// refuses every change on the read-only connection, embedded and through a server), what the
-// service user's do, which results can be edited, and the history with its file.
+// refuses every change on the read-only connection, embedded and through a server, and withholds
+// the password columns), who may use the tool at all, what the service user's do, which results can be edited, and the history with its file.
 #include <QFile>
 #include <QSqlQuery>
 #include <QTest>
@@ -210,8 +210,84 @@ class tst_kdQryDBDm : public QObject {
     QCOMPARE(db.Scalar(count).toInt(), granted);
     s.main->Session.Supervisor = true;
     TdmQryDB dm(*s.main);
-    for (const char* t : {"Holiday", "Users", "Company", "TrxLog", "DocNoLck"})
+    for (const char* t : {"Holiday", "QV_USERS", "QV_COMPANY", "TrxLog", "DocNoLck"})
       QV_GUARD(dm.Run(QStringLiteral("SELECT * FROM ") + QLatin1String(t)));
+  }
+
+  // The password hashes, the portal passwords and the remote passwords are never shown to a
+  // supervisor, however the statement reaches them; every other column of their tables is read
+  // through a view. The service user still reads them.
+  void secretColumnsWithheld_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("sql");
+    for (const char* mode : {"embedded", "server"}) {
+      auto row = [&](const char* name, const char* sql) {
+        QTest::addRow("%s %s", mode, name) << QString::fromLatin1(mode) << QString::fromLatin1(sql);
+      };
+      row("password hashes", "SELECT Code, Passwd FROM Users");
+      row("portal passwords", "SELECT Code, UserName, UserPswd FROM Student");
+      row("every column", "SELECT * FROM Student");
+      row("in a sub-select", "SELECT (SELECT FIRST 1 Passwd FROM Users) FROM RDB$DATABASE");
+      row("through a join", "SELECT h.DateDesc, u.Passwd FROM Holiday h CROSS JOIN Users u");
+      row("remote password", "SELECT Passwd FROM Company");
+      row("configuration", "SELECT Passwd FROM SysConfig");
+    }
+  }
+  void secretColumnsWithheld() {
+    QFETCH(QString, sql);
+    QV_TEST_SCHOOL(s);
+    DbConnection& db = *s.main->db;
+    PrepareSchool(db);
+    db.ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Class, UserName, UserPswd, GYear) "
+                                      "VALUES ('S1', 'Ali', '4A', 'ali', 'portal-secret', 0)"));
+    s.main->Session.UserCode = QStringLiteral("MANAGER");
+    s.main->Session.Supervisor = true;
+    TdmQryDB dm(*s.main);
+    try {
+      dm.Run(sql);
+      QFAIL("the statement read a withheld column");
+    } catch (const EDatabaseError& e) {
+      QVERIFY2(e.Message().contains(QStringLiteral("STUDENT as QV_STUDENT")), qPrintable(e.Message()));
+    }
+    // The views show everything else.
+    dm.Run(QStringLiteral("SELECT * FROM QV_STUDENT"));
+    QCOMPARE(dm.Result()->RecordCount(), 1);
+    QVERIFY(dm.Result()->FindField(QStringLiteral("UserName")));
+    QVERIFY(!dm.Result()->FindField(QStringLiteral("UserPswd")));
+    dm.Run(QStringLiteral("SELECT * FROM QV_USERS"));
+    QVERIFY(dm.Result()->RecordCount() >= 1);
+    QVERIFY(dm.Result()->FindField(QStringLiteral("Code")));
+    QVERIFY(!dm.Result()->FindField(QStringLiteral("Passwd")));
+    // The service user reads the table itself.
+    s.main->Session.Supervisor = false;
+    s.main->Session.ServiceUser = true;
+    TdmQryDB service(*s.main);
+    service.Run(QStringLiteral("SELECT UserPswd FROM Student"));
+    QCOMPARE(service.Result()->FieldByName(QStringLiteral("UserPswd")).AsString(), QStringLiteral("portal-secret"));
+  }
+
+  // The tool's own right is checked where the statement runs, not only by the menu: a user who
+  // is neither a supervisor, the service user nor granted the tool is refused; a granted one runs.
+  void queryRightCheckedByTheModule_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("embedded") << QStringLiteral("embedded");
+  }
+  void queryRightCheckedByTheModule() {
+    QV_TEST_SCHOOL(s);
+    DbConnection& db = *s.main->db;
+    PrepareSchool(db);
+    s.main->Session.UserCode = QStringLiteral("CLERK");
+    s.main->Session.Supervisor = false;
+    s.main->Session.ServiceUser = false;
+    TdmQryDB dm(*s.main);
+    try {
+      dm.Run(QStringLiteral("SELECT * FROM Holiday"));
+      QFAIL("the statement ran");
+    } catch (const ERightsError& e) {
+      QCOMPARE(e.Message(), QStringLiteral("Access Denied !"));
+    }
+    db.ExecuteNonQuery(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('CLERK', 'FRMQRYDB', 0)"));
+    QCOMPARE(dm.Run(QStringLiteral("SELECT * FROM Holiday")).outcome, TdmQryDB::Outcome::Rows);
   }
 
   // Text taken as a statement: line breaks become blanks, the whole is trimmed, and only a text

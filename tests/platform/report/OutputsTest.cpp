@@ -279,6 +279,14 @@ class OutputsTest : public QObject {
     QCOMPARE(csv[0], QString("\"He said \"\"hi\"\", then\""));
     QVERIFY(csv.contains("S0002,Student 2,2"));
     QVERIFY(csv.contains("\"Total, 1A\",1830"));
+    // A text a spreadsheet would run as a formula is written inert; a negative figure stays a figure.
+    doc.pages[0].items[0].text = "=HYPERLINK(\"http://x\",\"y\")";
+    QVERIFY(ExportText(doc, dir.filePath("f.csv"), TextFileType::CommaSeparated));
+    QCOMPARE(QString::fromUtf8(ReadFile(dir.filePath("f.csv"))).split("\r\n")[0],
+             QString("\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""));
+    doc.pages[0].items[0].text = "-12.50";
+    QVERIFY(ExportText(doc, dir.filePath("n.csv"), TextFileType::CommaSeparated));
+    QCOMPARE(QString::fromUtf8(ReadFile(dir.filePath("n.csv"))).split("\r\n")[0], QString("-12.50"));
     // Latin-1 on request, for readers that want it.
     doc.pages[0].items[0].text = QString::fromUtf8("Caf\xc3\xa9");
     QVERIFY(ExportText(doc, dir.filePath("l1.csv"), TextFileType::CommaSeparated, nullptr, QStringConverter::Latin1));

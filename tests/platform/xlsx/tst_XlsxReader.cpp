@@ -425,6 +425,70 @@ class TestXlsxReader : public QObject {
     QVERIFY2(message.contains(name), qPrintable(message));
   }
 
+  // Rows are kept as the cells they hold: cells far right of the last column name (column XFD,
+  // the last a workbook has) are dropped as they are read, never padded to.
+  void sparseRowsKeepTheirCells() {
+    const QString path = file(QStringLiteral("sparse.xlsx"));
+    QByteArray rows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Code</t></is></c>"
+                      "<c r=\"C1\" t=\"inlineStr\"><is><t>Mark</t></is></c></row>";
+    for (int r = 2; r <= 201; ++r)
+      rows += QStringLiteral("<row r=\"%1\"><c r=\"A%1\"><v>%1</v></c><c r=\"XFD%1\"><v>9</v></c></row>").arg(r).toUtf8();
+    QVERIFY(WriteZip(path, Package(rows)));
+    QVERIFY(QFileInfo(path).size() < 8 * 1024);
+    const SheetTable t = XlsxReader::ReadFile(path);
+    QCOMPARE(t.Columns, (QStringList{"Code", "", "Mark"}));
+    QCOMPARE(t.RowCount(), 200);
+    QCOMPARE(t.Rows[0], (QStringList{"2", "", ""}));
+    QCOMPARE(t.Rows[199], (QStringList{"201", "", ""}));
+  }
+
+  // Sheets beyond what a mark sheet can hold are refused as they are read, with a message naming
+  // the file and what is too much: a first row naming a column past the limit, more cells under
+  // the names than the limit, a cell longer than a workbook cell; workbook and CSV alike.
+  void sheetsBeyondAMarkSheetRefused_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");  // "zip:..." a crafted package, else the file's bytes
+    QTest::addColumn<QString>("says");
+    QTest::newRow("a name in column XFD") << "wide.xlsx" << QByteArray("zip:wide") << "more than 256 columns";
+    QTest::newRow("too many cells") << "cells.xlsx" << QByteArray("zip:cells") << "more than 1000000 cells";
+    QTest::newRow("too long a cell") << "long.xlsx" << QByteArray("zip:long") << "more than 32767 characters";
+    QByteArray wideCsv = "Code";
+    for (int i = 0; i < 300; ++i) wideCsv += ",C" + QByteArray::number(i);
+    QTest::newRow("CSV: 301 names") << "wide.csv" << wideCsv + "\r\nA1\r\n" << "more than 256 columns";
+    QTest::newRow("CSV: too long a cell") << "long.csv" << "Code,Name\r\nA1,\"" + QByteArray(40000, 'x') + "\"\r\n"
+                                          << "more than 32767 characters";
+    QByteArray manyCsv = "C0";
+    for (int i = 1; i < 256; ++i) manyCsv += ",C" + QByteArray::number(i);
+    manyCsv += "\r\n";
+    for (int r = 0; r < 4000; ++r) manyCsv += "1\r\n";
+    QTest::newRow("CSV: too many cells") << "cells.csv" << manyCsv << "more than 1000000 cells";
+  }
+  void sheetsBeyondAMarkSheetRefused() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, says);
+    const QString path = file(name);
+    if (bytes == "zip:wide") {
+      QVERIFY(WriteZip(path, Package("<row><c r=\"A1\" t=\"inlineStr\"><is><t>Code</t></is></c>"
+                                     "<c r=\"XFD1\" t=\"inlineStr\"><is><t>Far</t></is></c></row>"
+                                     "<row><c r=\"A2\"><v>1</v></c></row>")));
+    } else if (bytes == "zip:cells") {
+      QByteArray rows = "<row><c r=\"A1\" t=\"inlineStr\"><is><t>Code</t></is></c>"
+                        "<c r=\"IV1\" t=\"inlineStr\"><is><t>Last</t></is></c></row>";
+      for (int r = 2; r <= 4000; ++r) rows += "<row><c><v>1</v></c></row>";
+      QVERIFY(WriteZip(path, Package(rows)));
+    } else if (bytes == "zip:long") {
+      QVERIFY(WriteZip(path, Package("<row><c t=\"inlineStr\"><is><t>Code</t></is></c></row><row><c t=\"inlineStr\"><is><t>" +
+                                     QByteArray(40000, 'x') + "</t></is></c></row>")));
+    } else {
+      QVERIFY(writeFile(path, bytes));
+    }
+    QVERIFY(QFileInfo(path).size() < 2 * 1024 * 1024);
+    const QString message = ErrorOf(path);
+    QVERIFY2(message.contains(says), qPrintable(message));
+    QVERIFY2(message.contains(name), qPrintable(message));
+  }
+
   // A part larger than the bound is refused before it is inflated whole, however small it is
   // packed.
   void oversizedPartIsRefused() {
