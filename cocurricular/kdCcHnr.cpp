@@ -98,6 +98,7 @@ TfrmCcHnr::TfrmCcHnr(TdmMain& main, QWidget* owner) : TfrmMasterDetail(owner), m
 
   // The detail page: the honour's students above, the class's students to pick from below.
   lblCount = Named(new QLabel(QStringLiteral("Record Enter:"), tsDetail), "lblCount");
+  qv::widgets::SetTag(lblCount, -1);  // shows the count of records
   grdStudent = Named(new DBGrid(tsDetail), "grdStudent");
   grdStudent->setSelectionBehavior(QAbstractItemView::SelectRows);
   grdStudent->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "exchange/kdWebDb.h"
+#include "framework/Translat.h"
 #include "framework/CodeRange.h"
 #include "framework/ProgressDlg.h"
 #include "framework/SqlFuc.h"
@@ -90,6 +91,7 @@ void TfrmWebMark::openRemote() {
 
 void TfrmWebMark::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  TranslateForm(this);
   if (refused_) QTimer::singleShot(0, this, &QDialog::close);
 }
 

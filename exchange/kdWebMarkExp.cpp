@@ -14,6 +14,7 @@
 
 #include "exchange/WebMarkExpData.h"
 #include "exchange/kdWebDb.h"
+#include "framework/Translat.h"
 #include "framework/CodeRange.h"
 #include "framework/ProgressDlg.h"
 #include "framework/SqlFuc.h"
@@ -111,6 +112,7 @@ void TfrmWebMarkExp::openRemote() {
 
 void TfrmWebMarkExp::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  TranslateForm(this);
   if (refused_) QTimer::singleShot(0, this, &QDialog::close);
 }
 

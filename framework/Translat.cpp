@@ -123,14 +123,15 @@ QString TTranslator::ColumnName(int language) {
   }
 }
 
-TTranslator::TTranslator(QObject* owner, const QString& fileName)
+TTranslator::TTranslator(QObject* owner, const QString& fileName, const QString& installedFile)
     : QObject(owner), fileName_(fileName.isEmpty() ? DictionaryFileName() : fileName) {
+  // The dictionary that comes with the installation: read until the user has his own, and its
+  // translations brought into his own copy where that still holds only the English.
+  const QString installed = !installedFile.isEmpty() ? installedFile
+                            : fileName.isEmpty()     ? InstalledDictionaryFileName()
+                                                     : QString();
   QString source = fileName_;
-  if (!QFileInfo::exists(source) && fileName.isEmpty()) {
-    // The dictionary that comes with the installation, until the user has his own.
-    const QString installed = qv::settings::ProgramDataFile(QStringLiteral("quorvel.dic"));
-    if (!installed.isEmpty()) source = installed;
-  }
+  if (!QFileInfo::exists(source) && !installed.isEmpty() && QFileInfo::exists(installed)) source = installed;
   if (QFileInfo::exists(source)) {
     const QString err = LoadFile(source, rows_);
     if (err.isEmpty()) {
@@ -142,6 +143,7 @@ TTranslator::TTranslator(QObject* owner, const QString& fileName)
         rows_.erase(junk, rows_.end());
         modified_ = true;
       }
+      if (source != installed && !installed.isEmpty() && QFileInfo::exists(installed)) mergeInstalled(installed);
     }
     if (!err.isEmpty()) {
       rows_.clear();
@@ -159,6 +161,36 @@ TTranslator::TTranslator(QObject* owner, const QString& fileName)
   const int stored = reg.ReadInteger(QStringLiteral("Default"), QStringLiteral("LanguageID"), 0);
   if (!loadFailed_) SetLanguageID(stored);
   languageChanged_ = false;
+}
+
+QString TTranslator::InstalledDictionaryFileName() {
+  // Beside the program in the build tree, in ../share/quorvel from it where it is installed.
+  const QString found = qv::settings::ProgramDataFile(QStringLiteral("quorvel.dic"));
+  return found.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/quorvel.dic") : found;
+}
+
+// A user's dictionary grown by running in English holds the English text in all three columns;
+// the installed dictionary's translation fills such a column, and its rows the user's copy lacks
+// are added. A translation the user made himself stays.
+void TTranslator::mergeInstalled(const QString& installed) {
+  std::vector<TDictionaryRow> shipped;
+  if (!LoadFile(installed, shipped).isEmpty()) return;
+  for (TDictionaryRow& s : shipped) {
+    const int row = FindRow(English, s.Col[0]);
+    if (row < 0) {
+      rows_.push_back(std::move(s));
+      indexValid_ = false;
+      modified_ = true;
+      continue;
+    }
+    TDictionaryRow& mine = rows_[size_t(row)];
+    for (int c : {int(Chinese), int(Malay)})
+      if ((mine.Col[c].isEmpty() || mine.Col[c] == mine.Col[0]) && s.Col[c] != mine.Col[c] && !s.Col[c].isEmpty()) {
+        mine.Col[c] = s.Col[c];
+        indexValid_ = false;
+        modified_ = true;
+      }
+  }
 }
 
 void TTranslator::SaveOnExit() {
@@ -282,66 +314,109 @@ bool TTranslator::IsInterfaceText(const QString& textIn) {
   return true;
 }
 
-QString TTranslator::translateProperty(const QString& text, int from, int to) {
-  if (text.trimmed().isEmpty()) return text;
-  return TranslateText(text, from, to);
-}
-
 void TTranslator::TranslateComponent(QObject* component, int fromLanguage) {
   if (!component) return;
   const int from = columnOf(fromLanguage);
   const int to = columnOf(language_);
+  walkTexts(component, [this, from, to](QObject* o, const QString& slot, const QString& text) {
+    return translateSlot(o, slot, text, from, to);
+  });
+}
+
+// A text a window shows is translated from the English it was designed in, which the control
+// keeps (property "qvEnglish", by slot): two English texts may share a translation ("Process"
+// and "Processing" are both "Proses"), and the text shown alone could not tell which one to go
+// back to. A text the program has set since (it is no rendering of the kept English) is taken as
+// it is, in the language it is claimed to be in.
+QString TTranslator::translateSlot(QObject* o, const QString& slot, const QString& text, int from, int to) {
+  static const char* const kEnglish = "qvEnglish";
+  QVariantMap kept = o->property(kEnglish).toMap();
+  const QString english = kept.value(slot).toString();
+  const QString shown = text.trimmed();
+  // (Without regard to case, as the dictionary: a field label is shown in proper case.)
+  const auto renders = [&](int column) {
+    return TranslateText(english, English, column).compare(shown, Qt::CaseInsensitive) == 0;
+  };
+  if (!english.isEmpty()) {
+    if (renders(from)) return TranslateText(english, English, to);
+    if (from != to && renders(to)) return shown;  // already so
+  }
+  const QString design = from == English ? shown : TranslateText(shown, from, English);
+  kept.insert(slot, design);
+  o->setProperty(kEnglish, kept);
+  return TranslateText(shown, from, to);
+}
+
+QStringList TTranslator::InterfaceTexts(QObject* component) {
+  QStringList texts;
+  walkTexts(component, [&texts](QObject*, const QString& slot, const QString& text) {
+    // A field nobody gave a label shows its name, a code ("Stuid"), in every language.
+    static const QString field = QStringLiteral("field:");
+    if (slot.startsWith(field) && !text.contains(u' ') &&
+        text.compare(ProperCase(slot.mid(field.size())), Qt::CaseInsensitive) == 0)
+      return text;
+    texts << text.trimmed();
+    return text;
+  });
+  return texts;
+}
+
+void TTranslator::walkTexts(QObject* component, const TextMap& map) {
+  if (!component) return;
   if (auto* w = qobject_cast<QWidget*>(component); w && w->isWindow()) {
     if (w->objectName().compare(QStringLiteral("frmMain"), Qt::CaseInsensitive) != 0 &&
         !w->windowTitle().isEmpty())
-      w->setWindowTitle(TranslateText(w->windowTitle(), from, to));
+      w->setWindowTitle(map(w, QStringLiteral("title"), w->windowTitle()));
   }
-  for (QObject* child : component->children()) translateObject(child, from, to);
+  for (QObject* child : component->children()) walkObject(child, map);
 }
 
-void TTranslator::translateObject(QObject* o, int from, int to) {
-  if (o->property("NoTranslate").toBool()) return;
+// Every interface text of o and of the objects it holds goes through map.
+void TTranslator::walkObject(QObject* o, const TextMap& map) {
   auto* w = qobject_cast<QWidget*>(o);
   // Another window translates itself when it is shown; menus belong to this one.
   if (w && w->isWindow() && !qobject_cast<QMenu*>(w)) return;
+  const auto mapped = [&map, o](const QString& slot, const QString& text) {
+    return text.trimmed().isEmpty() ? text : map(o, slot, text);
+  };
 
-  if (w && !w->toolTip().isEmpty()) w->setToolTip(translateProperty(w->toolTip(), from, to));
+  // The hints, also of a control whose text is no caption (a navigator's glyphs).
+  if (w && !w->toolTip().isEmpty()) w->setToolTip(mapped(QStringLiteral("tip"), w->toolTip()));
   // The hint the status bar shows for a control.
-  if (w && !w->statusTip().isEmpty()) w->setStatusTip(translateProperty(w->statusTip(), from, to));
+  if (w && !w->statusTip().isEmpty()) w->setStatusTip(mapped(QStringLiteral("status"), w->statusTip()));
+  if (o->property("NoTranslate").toBool()) return;
 
   if (auto* label = qobject_cast<QLabel*>(o)) {
     // A label with a negative Tag shows data.
     if (qv::widgets::GetTag(label) >= 0 && !label->text().isEmpty()) {
-      label->setText(translateProperty(label->text(), from, to));
+      label->setText(mapped(QStringLiteral("text"), label->text()));
       growToFit(label);
     }
   } else if (auto* btn = qobject_cast<QAbstractButton*>(o)) {
     if (!btn->text().isEmpty()) {
-      btn->setText(translateProperty(btn->text(), from, to));
+      btn->setText(mapped(QStringLiteral("text"), btn->text()));
       growToFit(btn);
     }
   } else if (auto* box = qobject_cast<QGroupBox*>(o)) {
     if (!box->title().isEmpty()) {
-      box->setTitle(translateProperty(box->title(), from, to));
+      box->setTitle(mapped(QStringLiteral("title"), box->title()));
       growToFit(box);
     }
   } else if (auto* tabs = qobject_cast<QTabWidget*>(o)) {
     for (int i = 0; i < tabs->count(); ++i) {
-      if (!tabs->tabText(i).isEmpty()) tabs->setTabText(i, translateProperty(tabs->tabText(i), from, to));
-      if (!tabs->tabToolTip(i).isEmpty())
-        tabs->setTabToolTip(i, translateProperty(tabs->tabToolTip(i), from, to));
+      if (!tabs->tabText(i).isEmpty()) tabs->setTabText(i, mapped(QStringLiteral("tab%1").arg(i), tabs->tabText(i)));
+      if (!tabs->tabToolTip(i).isEmpty()) tabs->setTabToolTip(i, mapped(QStringLiteral("tabtip%1").arg(i), tabs->tabToolTip(i)));
     }
   } else if (auto* menu = qobject_cast<QMenu*>(o)) {
-    if (!menu->title().isEmpty()) menu->setTitle(translateProperty(menu->title(), from, to));
+    if (!menu->title().isEmpty()) menu->setTitle(mapped(QStringLiteral("title"), menu->title()));
   } else if (auto* act = qobject_cast<QAction*>(o)) {
-    if (!act->isSeparator() && !act->text().isEmpty())
-      act->setText(translateProperty(act->text(), from, to));
-    if (!act->statusTip().isEmpty()) act->setStatusTip(translateProperty(act->statusTip(), from, to));
+    if (!act->isSeparator() && !act->text().isEmpty()) act->setText(mapped(QStringLiteral("text"), act->text()));
+    if (!act->statusTip().isEmpty()) act->setStatusTip(mapped(QStringLiteral("status"), act->statusTip()));
   }
   if (auto* t = dynamic_cast<qv::widgets::Translatable*>(o)) {
     for (int i = 0; i < t->TranslatableCount(); ++i) {
       const QString s = t->TranslatableText(i);
-      if (!s.trimmed().isEmpty()) t->SetTranslatedText(i, TranslateText(s, from, to));
+      if (!s.trimmed().isEmpty()) t->SetTranslatedText(i, map(o, QStringLiteral("item%1").arg(i), s));
     }
   }
   // A dataset's field labels (a dataset with a negative Tag is left alone): "_" become blanks and
@@ -351,16 +426,14 @@ void TTranslator::translateObject(QObject* o, int from, int to) {
       Field& f = ds->Fields(i);
       if (!f.IsDataField()) continue;
       const QString label = ProperCase(QString(f.DisplayLabel()).replace(u'_', u' '));
-      if (!label.trimmed().isEmpty()) f.SetDisplayLabel(TranslateText(label, from, to));
+      if (!label.trimmed().isEmpty()) f.SetDisplayLabel(map(o, QStringLiteral("field:") + f.FieldName(), label));
     }
   }
-  if (extra_) extra_(this, o, from, to);
 
   if (isOpaque(o)) return;
-  for (QObject* child : o->children()) translateObject(child, from, to);
+  for (QObject* child : o->children()) walkObject(child, map);
 }
 
-void TTranslator::SetObjectTranslator(ObjectTranslator f) { extra_ = std::move(f); }
 
 QString TTranslator::LoadFile(const QString& fileName, std::vector<TDictionaryRow>& rows) {
   rows.clear();

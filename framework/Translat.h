@@ -7,8 +7,8 @@
 // English every interface text not yet in the dictionary is added to it, so the dictionary grows
 // to cover the whole interface and translators fill in the other two columns in the editor.
 //
-// Dictionary file: "quorvel.dic" in the configuration folder (an installed copy beside the
-// program is read when the user has none yet). It is UTF-8 text of our own:
+// Dictionary file: "quorvel.dic" in the configuration folder. The copy installed beside the
+// program is read when the user has none yet, and fills in the translations his own lacks. It is UTF-8 text of our own:
 //
 //   QUORVEL DICTIONARY 1
 //   # a comment line
@@ -52,12 +52,16 @@ class TTranslator : public QObject {
   static constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;  // a larger dictionary file is refused
 
   // Loads the dictionary (fileName empty: DictionaryFileName()) and applies the stored language.
-  explicit TTranslator(QObject* owner = nullptr, const QString& fileName = {});
+  // The installed dictionary (installedFile empty: InstalledDictionaryFileName(), when fileName is
+  // empty too) is read when there is no such file, and otherwise fills the user's rows that hold
+  // no translation yet and adds the rows they lack.
+  explicit TTranslator(QObject* owner = nullptr, const QString& fileName = {}, const QString& installedFile = {});
   // Saves a changed dictionary when the user is a supervisor or the service user, and writes the
   // language back.
   ~TTranslator() override;
 
   static QString DictionaryFileName();  // <config folder>/quorvel.dic
+  static QString InstalledDictionaryFileName();  // <program folder>/quorvel.dic
   QString FileName() const { return fileName_; }
   bool LoadFailed() const { return loadFailed_; }
 
@@ -72,6 +76,10 @@ class TTranslator : public QObject {
   QString TranslateText(const QString& text, int fromColumn, int toColumn);
   // Translates a text from English into the current language.
   QString Tr(const QString& text) { return TranslateText(text, English, language_); }
+  // The interface texts the translator would translate in a window, as they show now, in the
+  // order of its walk (the window stays as it is). The label of a field that shows the field's
+  // own name (a code, one word) is left out.
+  QStringList InterfaceTexts(QObject* component);
 
   // Opens the dictionary editor; true when it was closed with OK.
   bool EditDictionary();
@@ -101,15 +109,17 @@ class TTranslator : public QObject {
   // letters ("1A", "2,097,152 KB"). Only interface texts are collected into the dictionary.
   static bool IsInterfaceText(const QString& text);
 
-  // Translates the texts of objects the walk does not know (the dataset layer's field labels):
-  // called for every object with the from and to columns.
-  using ObjectTranslator = std::function<void(TTranslator*, QObject*, int from, int to)>;
-  void SetObjectTranslator(ObjectTranslator f);
 
  private:
   void rebuildIndex() const;
-  void translateObject(QObject* o, int from, int to);
-  QString translateProperty(const QString& text, int from, int to);
+  void mergeInstalled(const QString& installed);
+  // A text of an object, by its slot there ("text", "tip", "tab2", "field:NAME"), to the text to show.
+  using TextMap = std::function<QString(QObject* o, const QString& slot, const QString& text)>;
+  QString translateSlot(QObject* o, const QString& slot, const QString& text, int from, int to);
+  // Every interface text of a window (its caption unless it is the main window, then each
+  // control, action, grid and dual list it holds) goes through map, which answers the text to show.
+  void walkTexts(QObject* component, const TextMap& map);
+  void walkObject(QObject* o, const TextMap& map);
 
   QString fileName_;
   std::vector<TDictionaryRow> rows_;
@@ -119,7 +129,6 @@ class TTranslator : public QObject {
   bool loadFailed_ = false;
   int language_ = English;
   bool languageChanged_ = false;
-  ObjectTranslator extra_;
 };
 
 // The translator of the run, or none (tests, tools).

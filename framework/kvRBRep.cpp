@@ -33,6 +33,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/BusyCursor.h"
+#include "platform/widgets/Tag.h"
 
 using qv::report::Orientation;
 
@@ -70,6 +71,7 @@ TrepRbRep::TrepRbRep(QWidget* owner) : Tfrm(owner) {
   lblRepFmt = new QLabel(QStringLiteral("Report Format :"), gbPrnSetup);
   lblRepFmtName = new QLabel(gbPrnSetup);
   lblRepFmtName->setObjectName(QStringLiteral("lblRepFmtName"));
+  qv::widgets::SetTag(lblRepFmtName, -1);  // the name of the chosen layout: data
   cboPrinter = new QComboBox(gbPrnSetup);
   cboPrinter->setObjectName(QStringLiteral("cboPrinter"));
   cboPaper = new QComboBox(gbPrnSetup);

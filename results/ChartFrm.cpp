@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/widgets/Tag.h"
 #include "framework/CodeRange.h"
 #include "framework/General.h"
 #include "framework/SysMems.h"
@@ -92,6 +93,7 @@ void TfrmChart::AddChartPage(const QString& page) {
   footer->setObjectName(QStringLiteral("lblFooter%1").arg(views_.size() + 1));
   footer->setAlignment(Qt::AlignCenter);
   footer->setAutoFillBackground(true);
+  qv::widgets::SetTag(footer, -1);  // the chart's own lines (date, counts), like its title
   lay->addWidget(view, 1);
   lay->addWidget(footer);
   views_ << view;

@@ -16,6 +16,7 @@
 #include "framework/Translat.h"
 #include "platform/data/Dataset.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/MsgDlg.h"
 #include "platform/widgets/Tag.h"
 #include "tests/support/TestRegistry.h"
@@ -241,6 +242,83 @@ class tst_Translat : public QObject {
     tr.TranslateComponent(&form, 0);
     QCOMPARE(dual->SourceCaption(), QStringLiteral("Hak Tersedia"));
     QCOMPARE(dual->TargetCaption(), QStringLiteral("Hak Diberi"));
+  }
+
+  // The installed dictionary fills the user's rows that hold only English and adds the rows his
+  // copy lacks; his own translations stay. Read alone while he has no copy.
+  void installedMerged() {
+    const QString mine = dic(QStringLiteral("mine.dic")), shipped = dic(QStringLiteral("shipped.dic"));
+    writeFile(shipped, "QUORVEL DICTIONARY 1\nSave\t保存\tSimpan\nPrint\t打印\tCetak\nClose\t关闭\tTutup\n");
+    {
+      TTranslator tr(nullptr, mine, shipped);
+      QCOMPARE(tr.Rows().size(), size_t(3));
+      QVERIFY(!tr.Modified());
+    }
+    writeFile(mine, "QUORVEL DICTIONARY 1\nSave\tSave\tSave\nPrint\t印\tCetakkan\nStudent\tStudent\tStudent\n");
+    TTranslator tr(nullptr, mine, shipped);
+    QVERIFY(tr.Modified());
+    tr.SetLanguageID(TTranslator::Malay);
+    QCOMPARE(tr.Tr(QStringLiteral("Save")), QStringLiteral("Simpan"));
+    QCOMPARE(tr.Tr(QStringLiteral("Print")), QStringLiteral("Cetakkan"));
+    QCOMPARE(tr.Tr(QStringLiteral("Close")), QStringLiteral("Tutup"));
+    QCOMPARE(tr.Tr(QStringLiteral("Student")), QStringLiteral("Student"));
+    tr.SetLanguageID(TTranslator::Chinese);
+    QCOMPARE(tr.Tr(QStringLiteral("Save")), QStringLiteral("保存"));
+    QCOMPARE(tr.Tr(QStringLiteral("Print")), QStringLiteral("印"));
+    tr.SetLanguageID(TTranslator::English);
+  }
+
+  // Two English texts may share a translation: each control goes back to its own English, also
+  // through the other language, and a text the program sets meanwhile is taken as it is.
+  void sharedTranslation() {
+    TTranslator tr(nullptr, dic(QStringLiteral("shared.dic")));
+    tr.MutableRows() = {TDictionaryRow{{"Process", "处理", "Proses"}},
+                        TDictionaryRow{{"Processing", "处理", "Proses"}},
+                        TDictionaryRow{{"Ready", "就绪", "Sedia"}}};
+    QWidget form;
+    auto* a = new QPushButton(QStringLiteral("&Processing"), &form);
+    auto* b = new QPushButton(QStringLiteral("Process..."), &form);
+    auto* c = new QLabel(QStringLiteral("Process"), &form);
+    tr.TranslateComponent(&form, TTranslator::English);
+    tr.SetLanguageID(TTranslator::Malay);
+    tr.TranslateComponent(&form, TTranslator::English);
+    QCOMPARE(a->text(), QStringLiteral("(&P) Proses"));
+    QCOMPARE(b->text(), QStringLiteral("Proses..."));
+    tr.TranslateComponent(&form, TTranslator::English);  // shown again
+    QCOMPARE(a->text(), QStringLiteral("(&P) Proses"));
+    c->setText(QStringLiteral("Sedia"));  // set by the program in the language shown
+    tr.SetLanguageID(TTranslator::Chinese);
+    tr.TranslateComponent(&form, TTranslator::Malay);
+    QCOMPARE(a->text(), QStringLiteral("(&P) 处理"));
+    QCOMPARE(c->text(), QStringLiteral("就绪"));
+    tr.SetLanguageID(TTranslator::English);
+    tr.TranslateComponent(&form, TTranslator::Chinese);
+    QCOMPARE(a->text(), QStringLiteral("&Processing"));
+    QCOMPARE(b->text(), QStringLiteral("Process..."));
+    QCOMPARE(c->text(), QStringLiteral("Ready"));
+  }
+
+  // A navigator's buttons show glyphs, left alone; their hints are translated and come back.
+  void navigatorHints() {
+    TTranslator tr(nullptr, dic(QStringLiteral("nav.dic")));
+    tr.MutableRows() = {TDictionaryRow{{"Next record", "下一条记录", "Rekod seterusnya"}}};
+    QWidget form;
+    auto* nav = new qv::widgets::DBNavigator(&form);
+    auto* next = nav->findChild<QToolButton*>(QStringLiteral("nbNext"));
+    QVERIFY(next);
+    const QString glyph = next->text();
+    tr.SetLanguageID(TTranslator::Malay);
+    tr.TranslateComponent(&form, TTranslator::English);
+    QCOMPARE(next->toolTip(), QStringLiteral("Rekod seterusnya"));
+    QCOMPARE(next->text(), glyph);
+    tr.TranslateComponent(&form, TTranslator::English);  // shown again: stays
+    QCOMPARE(next->toolTip(), QStringLiteral("Rekod seterusnya"));
+    tr.SetLanguageID(TTranslator::English);
+    tr.TranslateComponent(&form, TTranslator::Malay);
+    QCOMPARE(next->toolTip(), QStringLiteral("Next record"));
+    QCOMPARE(tr.InterfaceTexts(&form), QStringList({"First record", "Prior record", "Next record", "Last record",
+                                                    "Insert record", "Delete record", "Edit record", "Post edit",
+                                                    "Cancel edit", "Refresh data"}));
   }
 
   void fileRoundTrip() {
