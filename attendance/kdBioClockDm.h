@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "platform/clock/ClockDevice.h"
+#include "framework/Session.h"
 
 class DbConnection;
 
@@ -45,7 +46,8 @@ inline const QString NoReadFormMessage = QStringLiteral(
 
 class TTchClockLoader {
  public:
-  explicit TTchClockLoader(DbConnection& db);
+  // The session is the login's: a load needs the right of the clock loader.
+  TTchClockLoader(DbConnection& db, TSessionInfo session);
 
   // Error boxes that do not stop the pass ("Enrollment No. n Not Found !").
   std::function<void(const QString&)> OnMessage;
@@ -68,6 +70,7 @@ class TTchClockLoader {
  private:
   QTime StartTime(const QString& session, const QDate& day);
   DbConnection& db_;
+  TSessionInfo session_;
   QSet<QString> signs_;  // "TchID|yyyyMMdd": a sign-in met on that date
   QHash<QString, std::optional<QList<QTime>>> sessions_;  // TimeI_Sun..TimeI_Sat by session code
 };
