@@ -17,7 +17,7 @@
 TfrmBioClock::TfrmBioClock(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main) {
   setObjectName(QStringLiteral("frmBioClock"));
   setWindowTitle(QStringLiteral("Load BioClock Data (Teacher)"));
-  loader_ = std::make_unique<TTchClockLoader>(*main.db);
+  loader_ = std::make_unique<TTchClockLoader>(*main.db, main.Session);
   auto* v = new QVBoxLayout(this);
   v->addWidget(new QLabel(QStringLiteral("This process will load BioClock transactions to the Teacher Log File."), this));
   v->addWidget(new QLabel(QStringLiteral("Please verify the IP address."), this));

@@ -6,6 +6,7 @@
 #include "framework/SqlFuc.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "framework/kvStdFuc.h"
 
 using qv::clock::ReadForm;
 
@@ -51,10 +52,11 @@ QString ClockMessage(const QString& message, int errorNo) {
   return meaning.isEmpty() ? message : message + u'\n' + meaning;
 }
 
-TTchClockLoader::TTchClockLoader(DbConnection& db) : db_(db) {}
+TTchClockLoader::TTchClockLoader(DbConnection& db, TSessionInfo session) : db_(db), session_(std::move(session)) {}
 
 TTchClockLoader::Result TTchClockLoader::Load(qv::clock::IClockDevice& device, const QString& address,
                                               const TStaffClockSettings& settings) {
+  RequireProcessRight(db_, session_, QStringLiteral("frmBioClock"));
   const std::optional<ReadForm> form = settings.Form();
   if (!form) throw EQuorvelError(NoReadFormMessage);
   constexpr int machine = 1;

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "platform/clock/ClockDevice.h"
+#include "framework/Session.h"
 
 class DbConnection;
 
@@ -49,7 +50,8 @@ inline const QString NoReadFormMessage = QStringLiteral(
 
 class TTchClockLoader {
  public:
-  explicit TTchClockLoader(DbConnection& db);
+  // The session is the login's: a load needs the right of the clock loader.
+  TTchClockLoader(DbConnection& db, TSessionInfo session);
 
   // Error boxes that do not stop the pass ("Enrollment No. n Not Found !").
   std::function<void(const QString&)> OnMessage;
@@ -74,6 +76,7 @@ class TTchClockLoader {
  private:
   QTime StartTime(const QString& session, const QDate& day);
   DbConnection& db_;
+  TSessionInfo session_;
   QSet<QString> signs_;  // "TchID|yyyyMMdd": a sign-in met on that date
   QHash<QString, std::optional<QList<QTime>>> sessions_;  // TimeI_Sun..TimeI_Sat by session code
 };

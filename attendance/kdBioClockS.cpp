@@ -19,7 +19,7 @@
 TfrmBioClockS::TfrmBioClockS(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main) {
   setObjectName(QStringLiteral("frmBioClockS"));
   setWindowTitle(QStringLiteral("Load BioClock Data (Student)"));
-  loader_ = std::make_unique<TStuClockLoader>(*main.db);
+  loader_ = std::make_unique<TStuClockLoader>(*main.db, main.Session);
   auto* v = new QVBoxLayout(this);
   v->addWidget(new QLabel(QStringLiteral("This process will load BioClock transactions as Student Attendance."), this));
   v->addWidget(new QLabel(QStringLiteral("Please verify the IP address."), this));

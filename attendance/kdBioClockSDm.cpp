@@ -8,6 +8,7 @@
 #include "framework/SqlFuc.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "framework/kvStdFuc.h"
 
 using qv::clock::ReadForm;
 
@@ -44,10 +45,11 @@ std::optional<QTime> ReadStartTime(const QString& text) {
   return std::nullopt;
 }
 
-TStuClockLoader::TStuClockLoader(DbConnection& db) : db_(db) {}
+TStuClockLoader::TStuClockLoader(DbConnection& db, TSessionInfo session) : db_(db), session_(std::move(session)) {}
 
 TStuClockLoader::Result TStuClockLoader::Load(qv::clock::IClockDevice& device, const QStringList& addresses,
                                               const TStudentClockSettings& settings) {
+  RequireProcessRight(db_, session_, QStringLiteral("frmBioClockS"));
   Start start;
   const std::optional<QTime> mor = ReadStartTime(settings.TimeI_Mor);
   const std::optional<QTime> afn = ReadStartTime(settings.TimeI_Afn);

@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "platform/clock/ClockDevice.h"
+#include "framework/Session.h"
 
 class DbConnection;
 
@@ -36,7 +37,8 @@ std::optional<QTime> ReadStartTime(const QString& text);
 
 class TStuClockLoader {
  public:
-  explicit TStuClockLoader(DbConnection& db);
+  // The session is the login's: a load needs the right of the clock loader.
+  TStuClockLoader(DbConnection& db, TSessionInfo session);
 
   // Message boxes that do not stop the loading: unknown enrolment numbers, a student who has
   // left, a clock that cannot be reached, a clock read to its end.
@@ -72,6 +74,7 @@ class TStuClockLoader {
   // that day already.
   bool WriteLine(const QString& cls, const QDate& day, const QString& stuId, int seqNo, const QString& type);
   DbConnection& db_;
+  TSessionInfo session_;
   QSet<QString> stuLog_;   // "StuID|yyyyMMdd": a record of the student on that date
   QList<QDate> logDates_;  // every date met, in order
 };

@@ -20,6 +20,7 @@
 #include "platform/widgets/MsgDlg.h"
 #include "platform/widgets/PictureMask.h"
 #include "platform/widgets/Tag.h"
+#include "framework/kvStdFuc.h"
 
 using namespace qv::widgets;
 
@@ -36,8 +37,9 @@ QList<TfrmCcBonus::TStudentBonus> TfrmCcBonus::Students(DbConnection& db, const 
   return out;
 }
 
-void TfrmCcBonus::PostBonuses(DbConnection& db, const QList<TStudentBonus>& rows,
+void TfrmCcBonus::PostBonuses(DbConnection& db, const TSessionInfo& session, const QList<TStudentBonus>& rows,
                               const std::function<void(int, const TStudentBonus&)>& progress) {
+  RequireProcessRight(db, session, QStringLiteral("frmCcBonus"));
   if (rows.isEmpty()) return;
   TransactionGuard tx(db);
   int done = 0;
@@ -185,7 +187,7 @@ void TfrmCcBonus::btnPostClick() {
     progress.SetCaption(QStringLiteral("Post Co-Curriculum Bonus"));
     progress.SetLabel1(QStringLiteral("Updating......"));
     progress.Show();
-    PostBonuses(*main_.db, rows, [&](int done, const TStudentBonus& r) {
+    PostBonuses(*main_.db, main_.Session, rows, [&](int done, const TStudentBonus& r) {
       progress.SetLabel2(QStringLiteral("Class: ") + r.Class + QStringLiteral(", Student ID: ") + r.Code);
       progress.SetProgress(done * 100 / int(rows.size()));
     });

@@ -11,6 +11,7 @@
 
 #include "framework/kvFrm.h"
 
+struct TSessionInfo;
 class DataSource;
 class DbConnection;
 class MemDataset;
@@ -36,8 +37,8 @@ class TfrmCcBonus : public Tfrm {
   // The current students of the class whose three groups are set, by seat.
   static QList<TStudentBonus> Students(DbConnection& db, const QString& cls);
   // Writes the bonuses in one transaction: a failure writes none and passes on. progress(done,
-  // row) is told before each row.
-  static void PostBonuses(DbConnection& db, const QList<TStudentBonus>& rows,
+  // row) is told before each row. The login needs the window's right ("Access Denied !").
+  static void PostBonuses(DbConnection& db, const TSessionInfo& session, const QList<TStudentBonus>& rows,
                           const std::function<void(int, const TStudentBonus&)>& progress = {});
 
   TLookupCombo* cboClass = nullptr;

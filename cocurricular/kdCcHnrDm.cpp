@@ -403,6 +403,7 @@ void TdmCcHnr::beforeDelete() {
 }
 
 void TdmCcHnr::RegenerateAllStudents() {
+  if (!session_.Privileged()) throw ERightsError(QStringLiteral("Only allow with supervisor right!"));
   TransactionGuard tx(*db_);
   QStringList students;
   {

@@ -4,12 +4,14 @@
 
 #include "framework/kvExport.h"
 #include "platform/data/SqlDataset.h"
+#include "framework/kvStdFuc.h"
 
 namespace {
 QStringList Split(const char* names) { return QString::fromLatin1(names).split(u',', Qt::SkipEmptyParts); }
 }  // namespace
 
-TEx2excData::TEx2excData(DbConnection* db) : query_(std::make_unique<SqlQuery>()) {
+TEx2excData::TEx2excData(DbConnection* db, TSessionInfo session)
+    : query_(std::make_unique<SqlQuery>()), db_(db), session_(std::move(session)) {
   query_->Name = QStringLiteral("sqlMaster");
   query_->SetReadOnly(true);
   query_->SetConnection(db);
@@ -96,6 +98,7 @@ bool TEx2excData::Open(const TEx2excCriteria& c) {
 }
 
 bool TEx2excData::Export(const TEx2excCriteria& c, const QString& fileName) {
+  if (!db_ || !MayRunProcess(*db_, session_, QStringLiteral("frmEx2exc"))) throw ERightsError(QStringLiteral("Access Denied !"));
   if (!Open(c)) return false;
   ExportDataSet(*query_, fileName, c.Csv ? 2 : 3, false, true);
   return true;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include "framework/Session.h"
 
 class DbConnection;
 class SqlQuery;
@@ -24,7 +25,8 @@ struct TEx2excCriteria {
 
 class TEx2excData {
  public:
-  explicit TEx2excData(DbConnection* db = nullptr);
+  // The session is the login's: an export needs the right of Export to Excel.
+  TEx2excData(DbConnection* db, TSessionInfo session);
   ~TEx2excData();
 
   // The page's fields in the order offered (68 student, 30 parent, 22 teacher fields).
@@ -47,4 +49,6 @@ class TEx2excData {
 
  private:
   std::unique_ptr<SqlQuery> query_;
+  DbConnection* db_ = nullptr;
+  TSessionInfo session_;
 };

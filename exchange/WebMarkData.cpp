@@ -8,6 +8,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "framework/kvStdFuc.h"
 
 namespace {
 void Run(DbConnection& db, const QString& sql, const QVariantList& values) {
@@ -47,10 +48,11 @@ QList<TClassRows> FetchByClass(DbConnection& remote, const QString& sql, const Q
 }
 }  // namespace
 
-TWebMarkImport::TWebMarkImport(DbConnection& local, DbConnection& remote, QString user)
-    : local_(local), remote_(remote), user_(std::move(user)) {}
+TWebMarkImport::TWebMarkImport(DbConnection& local, DbConnection& remote, TSessionInfo session)
+    : local_(local), remote_(remote), session_(std::move(session)), user_(session_.UserCode) {}
 
 TWebImportResult TWebMarkImport::ImportMarks(const TWebImportCriteria& c) {
+  RequireProcessRight(local_, session_, QStringLiteral("frmWebMark"));
   TWebImportResult result;
   // Columns: 0 Class, 1 Subject, 2 ItemNo, 3 StuID, 4 Mark, 5 Grade.
   const QList<TClassRows> classes = FetchByClass(
@@ -104,6 +106,7 @@ TWebImportResult TWebMarkImport::ImportMarks(const TWebImportCriteria& c) {
 }
 
 TWebImportResult TWebMarkImport::ImportSheets(TWebSheetKind kind, const TWebImportCriteria& c) {
+  RequireProcessRight(local_, session_, QStringLiteral("frmWebMark"));
   const bool growth = kind == TWebSheetKind::Growth;
   const QString head = growth ? QStringLiteral("StuGrow") : QStringLiteral("StuCome");
   const QString data = growth ? QStringLiteral("Height, Weight") : QStringLiteral("Comen1, Comen2, Comen3, Comen4");

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include "framework/Session.h"
 
 class DbConnection;
 
@@ -34,7 +35,9 @@ enum class TWebSheetKind { Growth, Comment };
 
 class TWebMarkImport {
  public:
-  TWebMarkImport(DbConnection& local, DbConnection& remote, QString user);
+  // The session is the login's: an import needs the right of Import Web Mark and is logged under
+  // the login's code.
+  TWebMarkImport(DbConnection& local, DbConnection& remote, TSessionInfo session);
 
   TWebImportResult ImportMarks(const TWebImportCriteria& c);
   TWebImportResult ImportSheets(TWebSheetKind kind, const TWebImportCriteria& c);
@@ -47,5 +50,6 @@ class TWebMarkImport {
  private:
   DbConnection& local_;
   DbConnection& remote_;
+  TSessionInfo session_;
   QString user_;
 };

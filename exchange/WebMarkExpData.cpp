@@ -9,6 +9,7 @@
 #include "framework/PasswordHash.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "framework/kvStdFuc.h"
 
 namespace {
 void Run(DbConnection& db, const QString& sql, const QVariantList& values = {}) {
@@ -42,7 +43,8 @@ const QStringList kMasterTables{QStringLiteral("Company"), QStringLiteral("Stude
                                 QStringLiteral("TestFile"), QStringLiteral("Comen"),  QStringLiteral("Users")};
 }  // namespace
 
-TWebMarkExport::TWebMarkExport(DbConnection& local, DbConnection& remote) : local_(local), remote_(remote) {}
+TWebMarkExport::TWebMarkExport(DbConnection& local, DbConnection& remote, TSessionInfo session)
+    : local_(local), remote_(remote), session_(std::move(session)) {}
 
 QStringList TWebMarkExport::DuplicateSeats() const {
   QStringList out;
@@ -53,6 +55,7 @@ QStringList TWebMarkExport::DuplicateSeats() const {
 }
 
 int TWebMarkExport::Export(TWebExport kind, const QString& fromClass, const QString& toClass) {
+  RequireProcessRight(local_, session_, QStringLiteral("frmWebMarkExp"));
   if (kind == TWebExport::Students)
     if (const QStringList dup = DuplicateSeats(); !dup.isEmpty()) throw EQuorvelError(dup.join(u'\n'));
   TransactionGuard trx(remote_);
@@ -62,6 +65,7 @@ int TWebMarkExport::Export(TWebExport kind, const QString& fromClass, const QStr
 }
 
 void TWebMarkExport::ExportAll() {
+  RequireProcessRight(local_, session_, QStringLiteral("frmWebMarkExp"));
   if (const QStringList dup = DuplicateSeats(); !dup.isEmpty()) throw EQuorvelError(dup.join(u'\n'));
   TransactionGuard trx(remote_);
   for (const QString& t : kMasterTables) Run(remote_, QStringLiteral("DELETE FROM ") + t);
@@ -73,6 +77,7 @@ void TWebMarkExport::ExportAll() {
 }
 
 int TWebMarkExport::DeleteLastYear() {
+  RequireProcessRight(local_, session_, QStringLiteral("frmWebMarkExp"));
   const QDate start = local_.Scalar(QStringLiteral("SELECT StDate1 FROM SysConfig")).toDate();
   if (!start.isValid()) throw EQuorvelError(QStringLiteral("The first semester's start date is not set."));
   const int year = start.year() - 1;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include "framework/Session.h"
 
 class DbConnection;
 
@@ -16,7 +17,8 @@ enum class TWebExport { School, Students, Classes, Subjects, TestSettings, Comme
 
 class TWebMarkExport {
  public:
-  TWebMarkExport(DbConnection& local, DbConnection& remote);
+  // The session is the login's: every export needs the right of Export Web Mark.
+  TWebMarkExport(DbConnection& local, DbConnection& remote, TSessionInfo session);
 
   // "Duplicate Student Serno in Class:<class> Seqno:<n>" for each class and seat number that two
   // current students share (every class); the student export and "All" refuse while any exist.
@@ -36,4 +38,5 @@ class TWebMarkExport {
   int send(TWebExport kind, const QString& fromClass, const QString& toClass, bool remove);
   DbConnection& local_;
   DbConnection& remote_;
+  TSessionInfo session_;
 };

@@ -153,7 +153,7 @@ void TfrmDe2Arr::btnExportClick() {
   const QDate fromDate = dtpFromDate->date(), toDate = dtpToDate->date();
   const QString code = cboFromCode->Text(), name = edtName->text();
   qv::widgets::Guarded([&] {
-    TdmPortal dm(*main_.db);
+    TdmPortal dm(*main_.db, main_.Session, QStringLiteral("frmDe2Arr"));
     bool found = true;
     const TPortalSink upload = [this](const TPortalFile& f) { UploadPortalFile(f, settings_); };
     portalfrm::RunWaiting(this, KindName(choice), [&] {

@@ -154,7 +154,7 @@ void TfrmEx2Arr::btnExportClick() {
   const TPortalKind kind = Kind();
   const TPortalCriteria c = Criteria();
   qv::widgets::Guarded([&] {
-    TdmPortal dm(*main_.db);
+    TdmPortal dm(*main_.db, main_.Session, QStringLiteral("frmEx2Arr"));
     bool found = false;
     portalfrm::RunWaiting(this, PortalKindName(kind), [&] {
       found = dm.Export(kind, c, [this](const TPortalFile& f) { UploadPortalFile(f, settings_); });

@@ -416,7 +416,7 @@ void TfrmEx2Txt::btnImportClick() {
     c.ToClass = rngClass->To();
     c.StartID = edtNewStuID->text().trimmed();
     if (const QString fault = THemImport::Check(c); !fault.isEmpty()) throw EQuorvelError(fault);
-    THemImport import(*main_.db, OpenHemDataSource(hemName_));
+    THemImport import(*main_.db, OpenHemDataSource(hemName_), main_.Session);
     if (MessageDlg(TMsgKind::Information, import.Question(c), QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
       return;
     {

@@ -76,7 +76,7 @@ void Preset(DbConnection* db, const QString& table, const QString& key, const QS
 }
 }  // namespace
 
-TfrmEx2exc::TfrmEx2exc(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main), data_(main.db) {
+TfrmEx2exc::TfrmEx2exc(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main), data_(main.db, main.Session) {
   setObjectName(QStringLiteral("frmEx2exc"));
   setWindowTitle(QStringLiteral("Export to Excel"));
   if (main_.db && main_.db->Connected())

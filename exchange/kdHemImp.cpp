@@ -11,6 +11,7 @@
 #include "framework/kvCalendar.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "framework/kvStdFuc.h"
 
 namespace {
 
@@ -82,7 +83,8 @@ QSqlDatabase OpenHemDataSource(const QString& connectionName, const QString& dat
   return db;
 }
 
-THemImport::THemImport(DbConnection& school, QSqlDatabase hem) : db_(school), hem_(std::move(hem)) {}
+THemImport::THemImport(DbConnection& school, QSqlDatabase hem, TSessionInfo session)
+    : db_(school), hem_(std::move(hem)), session_(std::move(session)) {}
 
 QString THemImport::Check(const THemImportCriteria& c) {
   if (const QString fault = CodeRangeError(c.FromClass, c.ToClass, QStringLiteral("Class")); !fault.isEmpty()) return fault;
@@ -147,6 +149,7 @@ void THemImport::insertParent(const QSqlRecord& r, const QString& icNo, bool fat
 }
 
 int THemImport::Run(const THemImportCriteria& c) {
+  RequireProcessRight(db_, session_, QStringLiteral("frmEx2Txt"));
   if (const QString fault = Check(c); !fault.isEmpty()) throw EQuorvelError(fault);
   if (!hem_.isOpen()) throw EQuorvelError(kNotFound);
   newCodes_.clear();

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include "framework/Session.h"
 
 class DbConnection;
 class QSqlRecord;
@@ -30,7 +31,8 @@ struct THemImportCriteria {
 
 class THemImport {
  public:
-  THemImport(DbConnection& school, QSqlDatabase hem);
+  // The session is the login's: a run needs the right of the text-file import and export window.
+  THemImport(DbConnection& school, QSqlDatabase hem, TSessionInfo session);
 
   // The class range's fault, or the missing starting ID; empty when the import may run.
   static QString Check(const THemImportCriteria& c);
@@ -58,5 +60,6 @@ class THemImport {
   void renumber(const THemImportCriteria& c, const QStringList& imported);
   DbConnection& db_;
   QSqlDatabase hem_;
+  TSessionInfo session_;
   QStringList newCodes_;
 };

@@ -20,6 +20,7 @@
 #include "framework/kvJson.h"
 #include "platform/db/Connection.h"
 #include "platform/settings/SettingsStore.h"
+#include "framework/kvStdFuc.h"
 
 namespace {
 constexpr std::array<const char*, 8> kKindNames{"School",  "Class",   "Subject", "Student",
@@ -98,7 +99,17 @@ QStringList TdmPortal::OpenClasses(const QString& from, const QString& to, bool 
   return out;
 }
 
+TdmPortal::TdmPortal(DbConnection& db, TSessionInfo session, QString right, QObject* parent) : TdmPortal(db, parent) {
+  session_ = std::move(session);
+  right_ = std::move(right);
+}
+
+void TdmPortal::requireRight() {
+  if (session_) RequireProcessRight(db_, *session_, right_);
+}
+
 bool TdmPortal::Export(TPortalKind kind, const TPortalCriteria& c, const TPortalSink& sink) {
+  requireRight();
   switch (kind) {
     case TPortalKind::School: {
       School.EmptyDataSet();
@@ -390,6 +401,7 @@ bool TdmPortal::ExportResult(const TPortalCriteria& c, const TPortalSink& sink) 
 
 bool TdmPortal::QuitStudents(const QString& fromClass, const QString& toClass, const QDate& from, const QDate& to,
                              const TPortalSink& sink) {
+  requireRight();
   const QString school = SchoolCode();
   bool any = false;
   for (const QString& cls : OpenClasses(fromClass, toClass, false)) {
@@ -407,6 +419,7 @@ bool TdmPortal::QuitStudents(const QString& fromClass, const QString& toClass, c
 }
 
 bool TdmPortal::QuitTeachers(const QDate& from, const QDate& to, const TPortalSink& sink) {
+  requireRight();
   AddTeachers(QStringLiteral("SELECT Code, Name, Tel, TchType FROM Teacher WHERE QDate >= ? AND QDate <= ? ORDER BY Code"),
               {from, to});
   if (Teacher.IsEmpty()) return false;
@@ -416,6 +429,7 @@ bool TdmPortal::QuitTeachers(const QDate& from, const QDate& to, const TPortalSi
 }
 
 bool TdmPortal::ClosedClasses(const QString& fromClass, const QString& toClass, const TPortalSink& sink) {
+  requireRight();
   const QStringList closed = OpenClasses(fromClass, toClass, true);
   if (closed.isEmpty()) return false;
   const QString school = SchoolCode();
@@ -428,6 +442,7 @@ bool TdmPortal::ClosedClasses(const QString& fromClass, const QString& toClass, 
 }
 
 void TdmPortal::SubscriberDeletion(const QString& studentCode, const QString& name, const TPortalSink& sink) {
+  requireRight();
   Subscriber.EmptyDataSet();
   stuguard.EmptyDataSet();
   Add(Subscriber, {studentCode.trimmed(), SchoolCode()});

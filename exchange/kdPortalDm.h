@@ -8,8 +8,10 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/core/Errors.h"
+#include "framework/Session.h"
 #include "platform/data/Dataset.h"
 
 class DbConnection;
@@ -53,7 +55,10 @@ using TPortalSink = std::function<void(const TPortalFile&)>;
 class TdmPortal : public QObject {
   Q_OBJECT
  public:
+  // The sends that follow a change the user has just saved (a student, a teacher, a register).
   explicit TdmPortal(DbConnection& db, QObject* parent = nullptr);
+  // A run by hand from a portal window: every run needs the login's right of that window.
+  TdmPortal(DbConnection& db, TSessionInfo session, QString right, QObject* parent = nullptr);
   ~TdmPortal() override;
 
   // The school code: Company.Roc_No, trimmed.
@@ -89,7 +94,10 @@ class TdmPortal : public QObject {
   QStringList OpenClasses(const QString& from, const QString& to, bool closed) const;
   void AddTeachers(const QString& sql, const QVariantList& params);
 
+  void requireRight();
   DbConnection& db_;
+  std::optional<TSessionInfo> session_;
+  QString right_;
 };
 
 // Where the record files go and how long an upload may take: ini [Portal] Folder (default the

@@ -118,7 +118,7 @@ void TfrmWebMark::btnImpMarkClick() {
   TProgressDlg progress(this);
   progress.SetCaption(QStringLiteral("Process Import Marks for Year ") + QString::number(c.Year));
   progress.SetLabel1(QStringLiteral("Importing Test No. ") + QString::number(c.TestNo));
-  TWebMarkImport imp(*main_.db, remote_->Db(), main_.Session.UserCode);
+  TWebMarkImport imp(*main_.db, remote_->Db(), main_.Session);
   imp.OnProgress = [&](const QString& status, int percent) { progress.SetStatus(status, percent); };
   TWebImportResult r;
   try {
@@ -147,7 +147,7 @@ void TfrmWebMark::importSheets(TWebSheetKind kind) {
   progress.SetCaption((growth ? QStringLiteral("Process Import Height/Weight for Year ") : QStringLiteral("Process Import Comment for Year ")) +
                       QString::number(c.Year));
   progress.SetLabel1(QStringLiteral("Importing for Semester : ") + QString::number(c.TestNo));
-  TWebMarkImport imp(*main_.db, remote_->Db(), main_.Session.UserCode);
+  TWebMarkImport imp(*main_.db, remote_->Db(), main_.Session);
   imp.OnProgress = [&](const QString& status, int percent) { progress.SetStatus(status, percent); };
   try {
     progress.Show();

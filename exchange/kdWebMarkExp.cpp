@@ -124,7 +124,7 @@ void TfrmWebMarkExp::closeEvent(QCloseEvent* e) {
 void TfrmWebMarkExp::btnExportClick() {
   if (!remote_ || !remote_->Connected()) return;
   const int item = Selected();
-  TWebMarkExport exp(*main_.db, remote_->Db());
+  TWebMarkExport exp(*main_.db, remote_->Db(), main_.Session);
   TProgressDlg progress(this);
   progress.SetLabel1(QStringLiteral("Exporting......"));
   exp.OnProgress = [&](const QString& status, int percent) { progress.SetStatus(status, percent); };
@@ -177,7 +177,7 @@ void TfrmWebMarkExp::btnEraseClick() {
   if (!AskYesNo(QStringLiteral("This will delete the Mark, Height/Weight and Comment records of last year and before from the web. "
                                "\rDo you wish to continue ?")))
     return;
-  TWebMarkExport exp(*main_.db, remote_->Db());
+  TWebMarkExport exp(*main_.db, remote_->Db(), main_.Session);
   const int year = exp.DeleteLastYear();
   ShowInfo(QStringLiteral("Delete All Completed for Year : ") + QString::number(year));
 }

@@ -16,7 +16,7 @@
 #include "platform/widgets/DialogLayout.h"
 #include "platform/widgets/MsgDlg.h"
 
-TfrmHCAdv::TfrmHCAdv(TdmMain& main, QWidget* owner) : Tfrm(owner), dm_(std::make_unique<TdmHCAdv>(*main.db)) {
+TfrmHCAdv::TfrmHCAdv(TdmMain& main, QWidget* owner) : Tfrm(owner), dm_(std::make_unique<TdmHCAdv>(*main.db, main.Session)) {
   setObjectName(QStringLiteral("frmHCAdv"));
   setWindowTitle(QStringLiteral("Head Count Advance Process"));
   setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);

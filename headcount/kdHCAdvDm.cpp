@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/ProcessRun.h"
 #include "framework/General.h"
 #include "framework/StdSettings.h"
 #include "framework/kvCalendar.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "framework/kvStdFuc.h"
 
 namespace {
 int RoundedUp(double x) { return int(std::trunc(RoundUpDecimals(x, 0))); }
@@ -122,6 +124,8 @@ QString TdmHCAdv::CheckRun(int standard, int year) const {
 }
 
 THCAdvPlan TdmHCAdv::Regenerate(int standard, int year) {
+  RequireProcessRight(db_, session_, QStringLiteral("frmHCAdv"));
+  const TProcessRun running(db_, session_, QStringLiteral("The Head Count Process"));
   if (const QString e = CheckRun(standard, year); !e.isEmpty()) throw EQuorvelError(e);
   const auto progress = [&](int percent, const QString& text) {
     if (OnProgress) OnProgress(percent, text);

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "headcount/HCountCalc.h"
+#include "framework/Session.h"
 
 class DbConnection;
 
@@ -72,7 +73,8 @@ THCAdvPlan PlanHeadCountAdvance(const QList<THCAdvRow>& rows, const QMap<QString
 
 class TdmHCAdv {
  public:
-  explicit TdmHCAdv(DbConnection& db) : db_(db) {}
+  // The session is the login's: the run needs the right of the head-count process.
+  TdmHCAdv(DbConnection& db, TSessionInfo session) : db_(db), session_(std::move(session)) {}
   std::function<void(int percent, const QString& text)> OnProgress;
 
   // Refusals before anything is written (the message to show); empty when the run may go on.
@@ -83,4 +85,5 @@ class TdmHCAdv {
 
  private:
   DbConnection& db_;
+  TSessionInfo session_;
 };

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <map>
 
+#include "framework/ProcessRun.h"
+#include "framework/kvStdFuc.h"
 #include "framework/RankTables.h"
 #include "framework/StdSettings.h"
 #include "framework/YearMarks.h"
@@ -111,6 +113,10 @@ bool TdmExp::HasLaterResults(const QString& fromClass, const QString& toClass, i
 
 TResultRun TdmExp::CalculateResults(const QString& fromClass, const QString& toClass, int year, int period) {
   DbConnection& db = Db();
+  // The result sheet's own right, or the year end's, which calculates the year's results.
+  if (!MayRunProcess(db, main_.Session, QStringLiteral("frmYearEnd")))
+    RequireProcessRight(db, main_.Session, QStringLiteral("frmResht"));
+  const TProcessRun running(db, main_.Session, QStringLiteral("The result calculation"));
   TResultRun run;
   const QList<TStudentRow> students = LoadStudents(db, fromClass, toClass);
   if (students.isEmpty()) return run;

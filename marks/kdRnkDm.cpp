@@ -7,6 +7,8 @@
 #include <cmath>
 #include <memory>
 
+#include "framework/ProcessRun.h"
+#include "framework/kvStdFuc.h"
 #include "framework/StdSettings.h"
 #include "framework/YearMarks.h"
 #include "framework/kvMainDm.h"
@@ -106,6 +108,8 @@ QString TdmRank::CompletionMessage(const TRunResult& result) {
 }
 
 TdmRank::TRunResult TdmRank::Run(int year, const QString& standardText) {
+  RequireProcessRight(Db(), main_.Session, QStringLiteral("frmRank"));
+  const TProcessRun running(Db(), main_.Session, QStringLiteral("The Ranking Process"));
   const QString standard = standardText.trimmed();
   if (standard.size() != 1 || standard[0] < u'0' || standard[0] > u'6')
     throw EQuorvelError(QStringLiteral("Invalid Standard !"));

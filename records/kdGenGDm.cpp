@@ -3,15 +3,17 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include "framework/kvStdFuc.h"
 #include "framework/kvMainDm.h"
 #include "platform/db/Connection.h"
 
-TdmGenGrp::TdmGenGrp(TdmMain& main, QObject* owner) : TDataModule(main.db, owner) {}
+TdmGenGrp::TdmGenGrp(TdmMain& main, QObject* owner) : TDataModule(main.db, owner), main_(main) {}
 
 TdmGenGrp::~TdmGenGrp() = default;
 
 int TdmGenGrp::GenerateSportGroups() {
   DbConnection& db = Db();
+  RequireProcessRight(db, main_.Session, QStringLiteral("frmGenGrp"));
   auto progress = [this](int percent, const QString& text) {
     if (OnProgress) OnProgress(percent, text);
   };

@@ -21,4 +21,7 @@ class TdmGenGrp : public TDataModule {
 
   // Answers how many students got a sport group.
   int GenerateSportGroups();
+
+ private:
+  TdmMain& main_;
 };

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSqlQuery>
 
+#include "framework/kvStdFuc.h"
 #include "framework/kvMainDm.h"
 #include "platform/db/Connection.h"
 #include "records/ClassPlacement.h"
@@ -56,6 +57,7 @@ void TdmNewClass::Progress(int percent, const QString& text) const {
 }
 
 int TdmNewClass::GenerateNewClass(const QString& promotionType, const QString& standardText) {
+  RequireProcessRight(Db(), main_.Session, QStringLiteral("frmNewClass"));
   const std::optional<TPromotionType> type = PromotionTypeOfCode(promotionType.trimmed().toUpper());
   if (!type) throw EQuorvelError(QStringLiteral("Invalid Promotion Type !"));
   const QString standard = standardText.trimmed();

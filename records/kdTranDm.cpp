@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include "framework/kvStdFuc.h"
 #include "framework/SeatNumbers.h"
 #include "framework/kvMainDm.h"
 #include "platform/db/Connection.h"
@@ -63,6 +64,7 @@ QString TdmTransf::CopyCodeOf(const QString& studentCode) {
 
 TdmTransf::TTransfer TdmTransf::TransferStudent(const QString& studentCode, const QString& newClassText,
                                                 const QDate& transferDate) {
+  RequireProcessRight(Db(), main_.Session, QStringLiteral("frmTransf"));
   const QString id = studentCode.trimmed();
   const QString newClass = newClassText.trimmed().toUpper();
   if (!transferDate.isValid()) throw EQuorvelError(QStringLiteral("Invalid Date !"));

@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <array>
 
+#include "framework/ProcessRun.h"
+#include "framework/kvStdFuc.h"
 #include "framework/CcMarks.h"
 #include "framework/ResultCalc.h"
 #include "framework/SeatNumbers.h"
@@ -162,6 +164,8 @@ void TdmYearEnd::CheckReady() {
 
 TdmYearEnd::TYearEndRun TdmYearEnd::ProcessYearEnd(bool calculateResults) {
   DbConnection& db = Db();
+  RequireProcessRight(db, main_.Session, QStringLiteral("frmYearEnd"));
+  const TProcessRun running(db, main_.Session, QStringLiteral("The Year End Process"), calculateResults ? 2 : 1);
   CheckReady();
   const int year = yearEndDate_.year();
 

@@ -87,7 +87,12 @@ int main(int argc, char** argv) {
   Generate(*remote.db);
   std::vector<double> imp, bare;
   try {
-    TWebMarkImport importer(*local.db, *remote.db, QStringLiteral("SUP"));
+    TWebMarkImport importer(*local.db, *remote.db, [] {
+      TSessionInfo s;
+      s.UserCode = QStringLiteral("SUP");
+      s.Supervisor = true;
+      return s;
+    }());
     for (int i = 0; i < kRounds; ++i) {
       imp.push_back(bench::TimeMs([&] { importer.ImportMarks({QStringLiteral("1A"), QStringLiteral("6Z"), kYear, kTest}); }));
       bare.push_back(bench::TimeMs([&] { Bare(*local.db, *remote.db); }));

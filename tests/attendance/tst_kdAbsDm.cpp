@@ -272,6 +272,33 @@ class TestAbsentDm : public QObject {
     QCOMPARE(Stored(*school.main, "4A", day), QStringList({"1:A01:S"}));
   }
 
+  // Two workstations (two connections; on the server, as in a school) mark the same register at
+  // once: the first save is kept whole, the second is refused with the message that tells the
+  // clerk what to do, and nothing of it is written: no update is lost unseen.
+  void twoWorkstationsSaveTheSameRegister_data() { qvtest::AddDbModes(); }
+  void twoWorkstationsSaveTheSameRegister() {
+    QV_TEST_SCHOOL(school);
+    AddSchool(*school.main);
+    const QDate day(2016, 3, 2);
+    Exec(*school.main, "INSERT INTO Absent (Class, AbsDate) VALUES ('4A', ?)", {day});
+    TdmMain other;  // the second workstation, with a connection of its own
+    school.db->Configure(*other.db);
+    other.db->Connect();
+    other.Session = school.main->Session;
+    auto first = Make(*school.main);
+    auto second = Make(other);
+    QVERIFY(first->LoadRegister("4A", day));
+    QVERIFY(second->LoadRegister("4A", day));
+    first->tblM->Edit();
+    second->tblM->Edit();
+    SetMark(*first, "A01", "S");
+    SetMark(*second, "A01", "C");
+    SetMark(*second, "A02", "C");
+    first->tblM->Post();
+    QCOMPARE(Refusal([&] { second->tblM->Post(); }), TdmBatchDoc::DocChangedMessage());
+    QCOMPARE(Stored(*school.main, "4A", day), QStringList({"1:A01:S"}));
+  }
+
   // Quick attendance: a new register needs the add right of the attendance window's rights row
   // and the class's own check; a class CLASS lacks is refused as typed.
   void quickModeChecks_data() {

@@ -13,6 +13,7 @@
 #include "platform/core/Errors.h"
 #include "tests/attendance/AbsTestSupport.h"
 #include "tests/attendance/StaffTestSupport.h"
+#include "tests/support/SupervisorLogin.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
@@ -79,7 +80,7 @@ class TestTchClockLoader : public QObject {
                             Rec("555", 0, At(2016, 3, 7, 7, 0, 0)),
                             Rec("A7", 0, At(2016, 3, 7, 7, 0, 0)),
                         });
-    TTchClockLoader loader(*school.main->db);
+    TTchClockLoader loader(*school.main->db, qvtest::SupervisorSession());
     QStringList messages, progress;
     loader.OnMessage = [&](const QString& m) { messages << m; };
     loader.OnProgress = [&](const QString& m) { progress << m; };
@@ -97,7 +98,7 @@ class TestTchClockLoader : public QObject {
                                                  "enable 1 1", "disconnect"}));
     // The same clock again, in the same window or a new one, writes nothing new.
     QCOMPARE(loader.Load(clock, kAddr, TextClock()).Written, 0);
-    TTchClockLoader fresh(*school.main->db);
+    TTchClockLoader fresh(*school.main->db, qvtest::SupervisorSession());
     QCOMPARE(fresh.Load(clock, kAddr, TextClock()).Written, 0);
     QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM TchLog"), 9);
   }
@@ -110,10 +111,10 @@ class TestTchClockLoader : public QObject {
     AddStaff(*school.main);
     ScriptedClock clock;
     clock.SetLog(kAddr, {Rec("0102", 0, At(2016, 3, 7, 7, 31, 45)), Rec("102", 1, At(2016, 3, 7, 14, 2, 9))});
-    TTchClockLoader loader(*school.main->db);
+    TTchClockLoader loader(*school.main->db, qvtest::SupervisorSession());
     QCOMPARE(loader.Load(clock, kAddr, IntegerClock()).Written, 2);
     QCOMPARE(LogRows(*school.main, "T02"), QStringList({"07/03 07:31:00 L Lewat", "07/03 14:02:00 O"}));
-    TTchClockLoader again(*school.main->db);
+    TTchClockLoader again(*school.main->db, qvtest::SupervisorSession());
     QCOMPARE(again.Load(clock, kAddr, IntegerClock()).Written, 0);
     QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM TchLog"), 2);
   }
@@ -125,7 +126,7 @@ class TestTchClockLoader : public QObject {
     qvtest::School school;
     QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
     AddStaff(*school.main);
-    TTchClockLoader loader(*school.main->db);
+    TTchClockLoader loader(*school.main->db, qvtest::SupervisorSession());
     ScriptedClock refusing;
     refusing.Refuse(kAddr, -7);
     QCOMPARE(abstest::Refusal([&] { loader.Load(refusing, kAddr, TextClock()); }),
@@ -150,7 +151,7 @@ class TestTchClockLoader : public QObject {
     Exec(*school.main, "ALTER TABLE TchLog ADD CONSTRAINT ChkNoA CHECK (LogType <> 'A')");
     ScriptedClock clock;
     clock.SetLog(kAddr, {Rec("101", 0, At(2016, 3, 7, 7, 0, 1)), Rec("101", 2, At(2016, 3, 7, 9, 0, 1))});
-    TTchClockLoader loader(*school.main->db);
+    TTchClockLoader loader(*school.main->db, qvtest::SupervisorSession());
     QVERIFY_THROWS_EXCEPTION(std::exception, loader.Load(clock, kAddr, TextClock()));
     QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM TchLog"), 0);
     QCOMPARE(clock.Calls.back(), QStringLiteral("disconnect"));

@@ -14,6 +14,7 @@
 #include "tests/attendance/AbsTestSupport.h"
 #include "tests/attendance/ClockTestSupport.h"
 #include "tests/attendance/StaffTestSupport.h"
+#include "tests/support/SupervisorLogin.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
@@ -74,7 +75,7 @@ class TestStuClockLoader : public QObject {
                                            Rec(11, 1, At(2016, 3, 2, 12, 30)), Rec(7, 0, At(2016, 3, 2, 13, 5, 40)),
                                            Rec(4, 0, At(2016, 3, 2, 7, 50)), Rec(99, 0, At(2016, 3, 2, 7, 0)),
                                            Rec(1, 0, At(2016, 3, 10, 7, 0))});
-    TStuClockLoader loader(*school.main->db);
+    TStuClockLoader loader(*school.main->db, qvtest::SupervisorSession());
     QStringList messages;
     loader.OnMessage = [&](const QString& m) { messages << m; };
     const TStuClockLoader::Result r = loader.Load(clock, {QStringLiteral("gate1")}, Settings());
@@ -90,7 +91,7 @@ class TestStuClockLoader : public QObject {
                                     "Enrollment No. 99 Not Found !", "ConnectDevice[1]; Load data completed."}));
     // Loading the clock again, in the same window or a new one, writes nothing new.
     loader.Load(clock, {QStringLiteral("gate1")}, Settings());
-    TStuClockLoader fresh(*school.main->db);
+    TStuClockLoader fresh(*school.main->db, qvtest::SupervisorSession());
     fresh.Load(clock, {QStringLiteral("gate1")}, Settings());
     QCOMPARE(Lines(*school.main), expected);
   }
@@ -109,7 +110,7 @@ class TestStuClockLoader : public QObject {
                                            Rec(2, 0, At(2016, 3, 2, 8, 2)), Rec(3, 0, At(2016, 3, 2, 7, 0)),
                                            Rec(11, 0, At(2016, 3, 2, 12, 0)), Rec(7, 0, At(2016, 3, 2, 12, 0)),
                                            Rec(21, 0, At(2016, 3, 2, 12, 0))});
-    TStuClockLoader loader(*school.main->db);
+    TStuClockLoader loader(*school.main->db, qvtest::SupervisorSession());
     loader.Load(clock, {QStringLiteral("gate1")}, Settings());
     QCOMPARE(Lines(*school.main), QStringList({"02/03 4A 1:A01:L", "02/03 4A 2:A08:L", "02/03 4A 3:A02:L"}));
   }
@@ -125,7 +126,7 @@ class TestStuClockLoader : public QObject {
     clock.Refuse(QStringLiteral("g2"), -2);
     clock.SetLog(QStringLiteral("g3"), {Rec(2, 0, At(2016, 3, 2, 7, 50))});
     clock.SetLog(QStringLiteral("g5"), {Rec(3, 0, At(2016, 3, 2, 7, 50))});
-    TStuClockLoader loader(*school.main->db);
+    TStuClockLoader loader(*school.main->db, qvtest::SupervisorSession());
     QStringList messages;
     loader.OnMessage = [&](const QString& m) { messages << m; };
     const auto r = loader.Load(clock, {"g1", "g2", "g3", "", "g5"}, Settings());
@@ -150,7 +151,7 @@ class TestStuClockLoader : public QObject {
     AddClockSchool(*school.main);
     ScriptedClock clock;
     clock.SetLog(QStringLiteral("g1"), {Rec(1, 0, At(2016, 3, 2, 9, 0)), Rec(11, 0, At(2016, 3, 2, 15, 0))});
-    TStuClockLoader loader(*school.main->db);
+    TStuClockLoader loader(*school.main->db, qvtest::SupervisorSession());
     QCOMPARE(abstest::Refusal([&] { loader.Load(clock, {"g1"}, Settings(QStringLiteral("7.45"))); }),
              QStringLiteral("The start time of the morning session (7.45) is not a time of day: nothing was loaded."));
     QVERIFY(clock.Calls.empty());

@@ -9,6 +9,7 @@
 #include "platform/data/Dataset.h"
 #include "platform/widgets/DBGrid.h"
 #include "tests/cocurricular/CcTestSupport.h"
+#include "tests/support/SupervisorLogin.h"
 #include "tests/support/TestRegistry.h"
 
 using namespace cctest;
@@ -59,14 +60,14 @@ class tst_kdCcBonus : public QObject {
                               "IF (NEW.Code = 'S11') THEN EXCEPTION E_NO_S11; END"));
     const QStringList before = Bonuses(main);
     // The second update fails: the first is not kept.
-    QVERIFY_THROWS_EXCEPTION(std::exception, TfrmCcBonus::PostBonuses(*main.db, {{"S01", {}, {}, {}, "3A", 1, 5},
+    QVERIFY_THROWS_EXCEPTION(std::exception, TfrmCcBonus::PostBonuses(*main.db, qvtest::SupervisorSession(), {{"S01", {}, {}, {}, "3A", 1, 5},
                                                                                   {"S11", {}, {}, {}, "3B", 1, 7}}));
     QCOMPARE(Bonuses(main), before);
     QVERIFY(!main.db->InTransaction());
-    TfrmCcBonus::PostBonuses(*main.db, {});  // nothing to write
+    TfrmCcBonus::PostBonuses(*main.db, qvtest::SupervisorSession(), {});  // nothing to write
     QCOMPARE(Bonuses(main), before);
     int told = 0;
-    TfrmCcBonus::PostBonuses(*main.db, {{"S01", {}, {}, {}, "3A", 1, 5}, {"S02", {}, {}, {}, "3A", 2, -3}},
+    TfrmCcBonus::PostBonuses(*main.db, qvtest::SupervisorSession(), {{"S01", {}, {}, {}, "3A", 1, 5}, {"S02", {}, {}, {}, "3A", 2, -3}},
                              [&](int done, const TfrmCcBonus::TStudentBonus&) { QCOMPARE(done, told++); });
     QCOMPARE(told, 2);
     QVERIFY(Bonuses(main).contains(QStringLiteral("S01:5")));

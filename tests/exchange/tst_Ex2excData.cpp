@@ -10,6 +10,7 @@
 #include "exchange/Ex2excData.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
+#include "tests/support/SupervisorLogin.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
@@ -73,7 +74,7 @@ class tst_Ex2excData : public QObject {
     QCOMPARE(TEx2excData::Columns(c), QStringList({"Name", "QDate", "Yatim"}));
     c.Fields = QStringList{"Tel"};  // a teacher field on the student page
     QCOMPARE(TEx2excData::SQL(c), QString());
-    TEx2excData data(db_);
+    TEx2excData data(db_, qvtest::SupervisorSession());
     QVERIFY(!data.Open(c));
     QCOMPARE(TEx2excData::FieldNames(Page::Student).size(), 68);
     QCOMPARE(TEx2excData::FieldNames(Page::Parents).size(), 30);
@@ -82,7 +83,7 @@ class tst_Ex2excData : public QObject {
 
   // Every offered field is a column of its table: ticking them all runs.
   void everyField() {
-    TEx2excData data(db_);
+    TEx2excData data(db_, qvtest::SupervisorSession());
     for (Page page : {Page::Student, Page::Parents, Page::Teacher}) {
       TEx2excCriteria c = Students(TEx2excData::FieldNames(page));
       c.Sheet = page;
@@ -126,7 +127,7 @@ class tst_Ex2excData : public QObject {
     c.ToClass = toClass;
     c.FromCode = fromCode;
     c.ToCode = toCode;
-    TEx2excData data(db_);
+    TEx2excData data(db_, qvtest::SupervisorSession());
     QCOMPARE(Rows(data, c), rows);
   }
 
@@ -137,7 +138,7 @@ class tst_Ex2excData : public QObject {
     QCOMPARE(TEx2excData::FileName(dir.path(), "Student", false), QDir(dir.path()).filePath("Student.xlsx"));
     QCOMPARE(TEx2excData::FileName(dir.path(), "Teacher", true), QDir(dir.path()).filePath("Teacher.csv"));
     QCOMPARE(TEx2excData::FileName({}, "Student", true), QString());
-    TEx2excData data(db_);
+    TEx2excData data(db_, qvtest::SupervisorSession());
     TEx2excCriteria c = Students({"Name", "Code"}, Status::Current);
     QVERIFY(data.Export(c, TEx2excData::FileName(dir.path(), "Student", false)));
     QFile xlsx(dir.filePath("Student.xlsx"));

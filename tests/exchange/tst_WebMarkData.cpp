@@ -18,6 +18,7 @@
 #include "platform/db/Connection.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/support/FbTestDb.h"
+#include "tests/support/SupervisorLogin.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
@@ -172,7 +173,7 @@ class tst_WebMarkData : public QObject {
     local.ExecuteNonQuery(QStringLiteral("INSERT INTO TestFile (Standard, TestNo, Closed) VALUES ('4', 1, 1)"));
     local.ExecuteNonQuery(QStringLiteral("INSERT INTO TestFile (Standard, TestNo, Closed) VALUES ('3', 1, 0)"));
 
-    TWebMarkImport imp(local, remote.db->Db(), QStringLiteral("SUP"));
+    TWebMarkImport imp(local, remote.db->Db(), qvtest::SupervisorSession(QStringLiteral("SUP")));
     imp.Now = [] { return kNow; };
     QStringList statuses;
     imp.OnProgress = [&](const QString& s, int) { statuses << s; };
@@ -220,7 +221,7 @@ class tst_WebMarkData : public QObject {
                                          "VALUES ('3A', 2025, 1, 7, 'S07', 1, 1)"));
     local.ExecuteNonQuery(QStringLiteral("INSERT INTO StuGrow (Class, SmesYear, SmesNo) VALUES ('3B', 2025, 1)"));
 
-    TWebMarkImport imp(local, r, QStringLiteral("T01"));
+    TWebMarkImport imp(local, r, qvtest::SupervisorSession(QStringLiteral("T01")));
     imp.Now = [] { return kNow; };
     QCOMPARE(imp.ImportSheets(TWebSheetKind::Growth, Range("3A", "3B")).Imported, QStringList{"3A"});
     QCOMPARE(Rows(local, QStringLiteral("SELECT Class, SmesNo, ItemNo, StuID, Height, Weight FROM StuGrowD ORDER BY Class, ItemNo")),

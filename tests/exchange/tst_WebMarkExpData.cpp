@@ -14,6 +14,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "tests/support/FbTestDb.h"
+#include "tests/support/SupervisorLogin.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
@@ -94,7 +95,7 @@ class tst_WebMarkExpData : public QObject {
     QVERIFY2(f.Make(QStringLiteral("webexp1.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
     f.R().ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Class) VALUES ('OLD', '3A')"));
     f.R().ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Class) VALUES ('KEEP', '4A')"));
-    TWebMarkExport exp(*f.local, f.R());
+    TWebMarkExport exp(*f.local, f.R(), qvtest::SupervisorSession());
     QCOMPARE(exp.Export(TWebExport::Students, QStringLiteral("3A"), QStringLiteral("3Z")), 2);
     QCOMPARE(Rows(f.R(), QStringLiteral("SELECT Code, Class, SeqNo, BDate FROM Student ORDER BY Code")),
              (QStringList{"KEEP:4A:<null>:<null>", "S01:3A:1:2017-05-04T00:00:00.000", "S02:3A:2:<null>"}));
@@ -119,7 +120,7 @@ class tst_WebMarkExpData : public QObject {
     const QString subj = QStringLiteral("INSERT INTO Subject (Code, Description) VALUES (?, ?)");
     f.local->ExecuteNonQuery(subj, {"BM", "Melayu"});
     f.local->ExecuteNonQuery(subj, {"BI", "Bahasa Inggeris"});  // longer than the remote column
-    TWebMarkExport exp(*f.local, f.R());
+    TWebMarkExport exp(*f.local, f.R(), qvtest::SupervisorSession());
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, exp.Export(TWebExport::Subjects));
     QCOMPARE(Rows(f.R(), QStringLiteral("SELECT Code FROM Subject")), QStringList{"OLD"});
     f.local->ExecuteNonQuery(QStringLiteral("UPDATE Subject SET Description = 'Inggeris' WHERE Code = 'BI'"));
@@ -143,7 +144,7 @@ class tst_WebMarkExpData : public QObject {
   void deleteLastYear() {
     Fixture f;
     QVERIFY2(f.Make(QStringLiteral("webexp3.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
-    TWebMarkExport exp(*f.local, f.R());
+    TWebMarkExport exp(*f.local, f.R(), qvtest::SupervisorSession());
     QVERIFY_THROWS_EXCEPTION(EQuorvelError, exp.DeleteLastYear());  // no start date
     f.local->ExecuteNonQuery(QStringLiteral("INSERT INTO SysConfig (StDate1) VALUES (?)"), {QDate(2025, 1, 6)});
     for (int year : {2023, 2024, 2025}) {

@@ -15,6 +15,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "tests/exchange/ExchangeFiles.h"
+#include "tests/support/SupervisorLogin.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
@@ -195,7 +196,7 @@ class tst_kdHemImp : public QObject {
     PrepareTarget(db);
     // A student already in 4B keeps his code and seat.
     db.ExecuteNonQuery("INSERT INTO Student (Code, Name, Class, SeqNo, GYear, Sex) VALUES ('S0001', 'OLD', '4B', 1, 0, 'M')");
-    THemImport import(db, OpenHemDataSource(kImport));
+    THemImport import(db, OpenHemDataSource(kImport), qvtest::SupervisorSession());
     const THemImportCriteria c{"4A", "4Z", "S0100"};
     QCOMPARE(import.Question(c), QString("Import HEM from Class 4A to 4Z ? ( ORDER BY Name )"));
     QCOMPARE(import.Run(c), 2);
@@ -272,7 +273,7 @@ class tst_kdHemImp : public QObject {
       db.ExecuteNonQuery("INSERT INTO Student (Code, Name, Class, SeqNo, GYear, QDate) VALUES (?, 'LEFT', '6A', 1, 0, "
                          "'2020-01-01')",
                          {existing});
-    THemImport import(db, OpenHemDataSource(kImport));
+    THemImport import(db, OpenHemDataSource(kImport), qvtest::SupervisorSession());
     try {
       import.Run({"4A", "4Z", "S0100"});
       QFAIL("the import went through");
@@ -303,7 +304,7 @@ class tst_kdHemImp : public QObject {
     db.ExecuteNonQuery("UPDATE ResultDef SET ByGender = 1 WHERE Standard = '4'");
     db.ExecuteNonQuery("INSERT INTO Student (Code, Name, Class, SeqNo, GYear, QDate) VALUES ('Z0001', 'GONE', '6A', 1, 0, "
                        "'2020-01-01')");
-    THemImport import(db, OpenHemDataSource(kImport));
+    THemImport import(db, OpenHemDataSource(kImport), qvtest::SupervisorSession());
     const THemImportCriteria c{"4A", "4Z", "S0100"};
     QCOMPARE(import.Question(c), QString("Import HEM from Class 4A to 4Z ? ( ORDER BY Sex DESC, Name )"));
     QCOMPARE(import.Run(c), 2);

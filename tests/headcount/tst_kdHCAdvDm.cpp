@@ -6,6 +6,10 @@
 #include "headcount/kdHCAdvDm.h"
 #include "platform/core/Errors.h"
 #include "tests/headcount/HCountSchool.h"
+#include "framework/ProcessRun.h"
+#include "framework/kvOpenDb.h"
+#include "tests/support/SupervisorLogin.h"
+#include "tests/support/KillChild.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
@@ -55,6 +59,36 @@ QList<THCAdvRow> WorkedRows(const QString& cls) {
   return rows;
 }
 
+// Standard 4 of 2016 with three students' starting grades and last run's sheet (one line, OLD).
+void AddSheetToAdvance(TdmMain& main) {
+  AddSchoolYear(main, 3);
+  Exec(main, QStringLiteral("UPDATE HeadCDef SET UPSRMSR = 10"));
+  Exec(main, QStringLiteral("INSERT INTO HeadCnt (Class, Subject, TestYear) VALUES ('4A', 'MATH', 2016)"));
+  Exec(main, QStringLiteral("INSERT INTO HeadCntD (Class, Subject, TestYear, ItemNo, StuID, TOV, ETR, Increase) "
+                            "VALUES ('4A', 'MATH', 2016, 1, 'OLD', 10, 20, 10)"));
+  const QString grade = QStringLiteral("INSERT INTO StuHeadC (StuID, Subject, Standard, Class, TOV, TOVGrd) VALUES (?, 'MATH', '4', '4A', ?, ?)");
+  Exec(main, grade, {"S01", 85, "A"});
+  Exec(main, grade, {"S02", 65, "B"});
+  Exec(main, grade, {"S03", 45, "C"});
+}
+
+// The kill test's child: advances standard 4 of 2016 in the parent's school (path, data folder)
+// and kills itself at the given progress call.
+const char* const kKillEnv = "QUORVEL_HCADV_KILL_CHILD";
+[[noreturn]] void RunKillChild(const QStringList& args) {
+  int status = 3;  // the run ended before the call
+  try {
+    qvtest::School school;
+    qvtest::OpenParentSchool(school, args[0], args[1]);
+    TdmHCAdv dm(*school.main->db, school.main->Session);
+    dm.OnProgress = qvtest::KillAtCall(args[2].toInt());
+    dm.Regenerate(4, 2016);
+  } catch (...) {
+    status = 4;
+  }
+  ::_exit(status);
+}
+
 double TargetOf(const THCAdvPlan& plan, const QString& stuID) {
   for (const THCAdvLine& l : plan.Lines)
     if (l.StuID == stuID) return l.ETR;
@@ -65,6 +99,37 @@ double TargetOf(const THCAdvPlan& plan, const QString& stuID) {
 class tst_kdHCAdvDm : public QObject {
   Q_OBJECT
  private Q_SLOTS:
+  void initTestCase() {
+    if (qEnvironmentVariableIsSet(kKillEnv)) RunKillChild(qvtest::KillChildArgs(kKillEnv));
+  }
+
+  // The program killed at several points of a run: every sheet is as before it (one
+  // transaction), and the next open of the school says what happened.
+  void killedRun_data() {
+    QTest::addColumn<int>("call");
+    for (int call : {1, 2, 3}) QTest::addRow("at progress call %d", call) << call;
+  }
+  void killedRun() {
+    QFETCH(int, call);
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(QStringLiteral("hcadvkill.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    TdmMain& main = *school.main;
+    AddSheetToAdvance(main);
+    const QString path = school.db->Path(), data = school.folder.filePath(QStringLiteral("Data"));
+    QDir().mkpath(data);
+    const QStringList before = qvtest::AllRows(*main.db);
+    main.db->Disconnect();  // the embedded engine opens the file for one process at a time
+    QString output;
+    QVERIFY2(qvtest::RunKilledChild(kKillEnv, {path, data, QString::number(call)}, QStringLiteral("tst_kdHCAdvDm"), QStringLiteral("killedRun"), &output),
+             qPrintable(output));
+    main.db->Connect();
+    QCOMPARE(qvtest::AllRows(*main.db), before);
+    const QStringList told = InterruptedProcesses(LockFolderFor(data, path));
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].startsWith("The Head Count Process, begun ") && told[0].contains("the school is as it was before it"),
+             qPrintable(told[0]));
+  }
+
   void workedStandard() {
     const QList<THCAdvRow> rows = WorkedRows(QStringLiteral("5A"));
     const THCAdvFigures f = HCAdvFiguresOf(MathDef(QStringLiteral("5")), THCAdvBands{}, QStringLiteral("MATH"), rows);
@@ -149,7 +214,7 @@ class tst_kdHCAdvDm : public QObject {
     Exec(main, grade, {"S01", 85, "A"});
     Exec(main, grade, {"S02", 30, "D"});
     Exec(main, grade, {"GONE", 50, "C"});  // not a student: a candidate, no line
-    TdmHCAdv dm(*main.db);
+    TdmHCAdv dm(*main.db, qvtest::SupervisorSession());
     int calls = 0;
     dm.OnProgress = [&](int, const QString&) { ++calls; };
 
@@ -184,16 +249,8 @@ class tst_kdHCAdvDm : public QObject {
     qvtest::School school(qvtest::School::RecordMessages);
     QVERIFY2(school.Create(QStringLiteral("hcadvfail.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
     TdmMain& main = *school.main;
-    AddSchoolYear(main, 3);
-    Exec(main, QStringLiteral("UPDATE HeadCDef SET UPSRMSR = 10"));
-    Exec(main, QStringLiteral("INSERT INTO HeadCnt (Class, Subject, TestYear) VALUES ('4A', 'MATH', 2016)"));
-    Exec(main, QStringLiteral("INSERT INTO HeadCntD (Class, Subject, TestYear, ItemNo, StuID, TOV, ETR, Increase) "
-                              "VALUES ('4A', 'MATH', 2016, 1, 'OLD', 10, 20, 10)"));
-    const QString grade = QStringLiteral("INSERT INTO StuHeadC (StuID, Subject, Standard, Class, TOV, TOVGrd) VALUES (?, 'MATH', '4', '4A', ?, ?)");
-    Exec(main, grade, {"S01", 85, "A"});
-    Exec(main, grade, {"S02", 65, "B"});
-    Exec(main, grade, {"S03", 45, "C"});
-    TdmHCAdv dm(*main.db);
+    AddSheetToAdvance(main);
+    TdmHCAdv dm(*main.db, qvtest::SupervisorSession());
     int lines = 0;
     dm.OnProgress = [&](int, const QString& text) {
       if (text.startsWith(QStringLiteral("Class:")) && ++lines == 2) throw EQuorvelError(QStringLiteral("stopped"));

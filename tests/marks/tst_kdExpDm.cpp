@@ -12,6 +12,10 @@
 #include "marks/MarksForms.h"
 #include "marks/kdExpDm.h"
 #include "platform/db/Connection.h"
+#include "framework/ProcessRun.h"
+#include "framework/kvOpenDb.h"
+#include "tests/support/SupervisorLogin.h"
+#include "tests/support/KillChild.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
@@ -19,6 +23,24 @@ namespace {
 // Tests 1-3 in semester 1, 4-6 in semester 2, all in the year; class and standard ranking of
 // semester 1.
 constexpr int kDefTest = 0x7 | (0x38 << 6) | (0x3F << 12) | (1 << 18) | (1 << 19);
+
+// The kill test's child: calculates the parent's school (path, data folder) and kills itself at
+// the given progress call.
+const char* const kKillEnv = "QUORVEL_EXPDM_KILL_CHILD";
+[[noreturn]] void RunKillChild(const QStringList& args) {
+  int status = 3;  // the calculation ended before the call
+  try {
+    qvtest::School school;
+    qvtest::OpenParentSchool(school, args[0], args[1]);
+    TdmExp dm(*school.main);
+    dm.OnConfirm = [](const QString&) { return true; };
+    dm.OnProgress = qvtest::KillAtCall(args[2].toInt());
+    dm.CalculateResults("4A", "5Z", 2026, 1);
+  } catch (...) {
+    status = 4;
+  }
+  ::_exit(status);
+}
 }  // namespace
 
 class tst_kdExpDm : public QObject {
@@ -44,9 +66,13 @@ class tst_kdExpDm : public QObject {
   }
 
  private Q_SLOTS:
+  void initTestCase() {
+    if (qEnvironmentVariableIsSet(kKillEnv)) RunKillChild(qvtest::KillChildArgs(kKillEnv));
+  }
   void init() {
     school_ = std::make_unique<qvtest::School>();
     QVERIFY2(school_->Create(QStringLiteral("exp.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    school_->main->Session = qvtest::SupervisorSession();  // the calculation needs its right
     exec("INSERT INTO SysConfig (StDate1, EnDate1, StDate2, EnDate2, SecuChk) VALUES (?, ?, ?, ?, 0)",
          {QDate(2026, 1, 5), QDate(2026, 5, 29), QDate(2026, 6, 15), QDate(2026, 11, 20)});
     exec("INSERT INTO ResultDef (Standard, DefTest, PassLev) VALUES ('4', ?, 40)", {kDefTest});
@@ -78,6 +104,31 @@ class tst_kdExpDm : public QObject {
     exec("INSERT INTO StuRank1 (StuID, Standard, Class, SeqNo, Mark, ClsRank, StdRank) VALUES ('OLD2', '4', '4A', 2, 70, 2, 2)");
   }
   void cleanup() { school_.reset(); }
+
+  // The program killed at several points of a calculation: the school is as before it (its rows
+  // are written in one transaction), and the next open of the school says what happened.
+  void killedCalculation_data() {
+    QTest::addColumn<int>("call");
+    for (int call : {1, 2, 3, 5}) QTest::addRow("at progress call %d", call) << call;
+  }
+  void killedCalculation() {
+    QFETCH(int, call);
+    const QString path = school_->db->Path(), data = school_->folder.filePath("Data");
+    QDir().mkpath(data);
+    const QStringList before = qvtest::AllRows(db());
+    db().Disconnect();  // the embedded engine opens the file for one process at a time
+    QString output;
+    QVERIFY2(qvtest::RunKilledChild(kKillEnv, {path, data, QString::number(call)}, "tst_kdExpDm", "killedCalculation", &output),
+             qPrintable(output));
+    db().Connect();
+    QCOMPARE(qvtest::AllRows(db()), before);
+    const QStringList told = InterruptedProcesses(LockFolderFor(data, path));
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].startsWith("The result calculation, begun ") && told[0].contains("by SUP, did not finish") &&
+                 told[0].contains("the school is as it was before it"),
+             qPrintable(told[0]));
+    QCOMPARE(InterruptedProcesses(LockFolderFor(data, path)), QStringList());
+  }
 
   void storesResults() {
     TdmExp dm(*school_->main);

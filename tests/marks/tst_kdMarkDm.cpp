@@ -171,6 +171,8 @@ class tst_kdMarkDm : public QObject {
   void auditOfEditAndDelete_data() { qvtest::AddDbModes(); }
   void auditOfEditAndDelete();
   void saveOverAChangedSheetRefused();
+  void twoWorkstationsSaveTheSameSheet_data() { qvtest::AddDbModes(); }
+  void twoWorkstationsSaveTheSameSheet();
   void twoStudentsOnOneSeat();
   void studentJoinsLater();
   void headerWithoutLines();
@@ -426,6 +428,44 @@ void tst_kdMarkDm::auditOfEditAndDelete() {
   QCOMPARE(q.value(1).toString(), QStringLiteral("4A/BM"));
   QCOMPARE(q.value(2).toString(), QStringLiteral("T01"));
   QCOMPARE(Images(q.value(3).toString(), "MARKSH", "Old"), 1);
+}
+
+// Two workstations (two connections; on the server, as in a school) open the same sheet, each
+// types a mark and saves: the first save is kept whole, the second is refused with the message
+// that tells the clerk what to do, and nothing of it is written: no update is lost unseen.
+void tst_kdMarkDm::twoWorkstationsSaveTheSameSheet() {
+  QFETCH(QString, mode);
+  qvtest::School school(qvtest::School::RecordMessages);
+  if (!school.Create(mode, QStringLiteral("markdm2.fdb"))) {
+    if (qvtest::FbTestDb::LastFailed()) QFAIL(qPrintable(qvtest::FbTestDb::SkipReason()));
+    QSKIP(qPrintable(qvtest::FbTestDb::SkipReason()));
+  }
+  TdmMain& main = *school.main;
+  AddSchoolYear(main);
+  Login(main, QStringLiteral("SUP"), true);
+  {
+    TdmMark first(main);
+    NewSheet(first, QStringLiteral("4A"), QStringLiteral("BM"), 1);
+    first.tblM->Post();
+  }
+  TdmMain other;  // the second workstation, with a connection of its own
+  school.db->Configure(*other.db);
+  other.db->Connect();
+  other.Session = main.Session;
+  other.Session.UserCode = QStringLiteral("T03");
+  TdmMark a(main), b(other);
+  QVERIFY(Open(a, "4A", "BM", 1));
+  QVERIFY(Open(b, "4A", "BM", 1));
+  a.tblM->Edit();
+  b.tblM->Edit();
+  SetLine(a, "A01", "Mark", 40);
+  SetLine(b, "A01", "Mark", 75);
+  SetLine(b, "A02", "Mark", 60);
+  a.tblM->Post();
+  QCOMPARE(Refusal([&] { b.tblM->Post(); }), TdmBatchDoc::DocChangedMessage());
+  QCOMPARE(StoredLines(main, "4A", "BM", 1), (QStringList{"1:A01:40", "2:A02:-1", "3:A03:-1"}));
+  b.tblM->Cancel();
+  QCOMPARE(Lines(*b.tblD), (QStringList{"1:A01:40", "2:A02:-1", "3:A03:-1"}));
 }
 
 // Another user changed the stored sheet after it was loaded: the save is refused and nothing is

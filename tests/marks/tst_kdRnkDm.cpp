@@ -15,6 +15,10 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 #include "tests/support/FbTestDb.h"
+#include "framework/ProcessRun.h"
+#include "framework/kvOpenDb.h"
+#include "tests/support/SupervisorLogin.h"
+#include "tests/support/KillChild.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
@@ -28,12 +32,15 @@ class RankSchool {
  public:
   bool Create() {
     if (!school_.Create(QStringLiteral("rank.fdb"))) return false;
+    school_.main->Session = qvtest::SupervisorSession();  // the ranking needs its right
     for (const char* t : {"ResultDef", "StdSubj", "Student", "MarkShD", "OmitRnk", "ClassD", "GradeTbl"})
       db().ExecuteNonQuery(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
     return true;
   }
   DbConnection& db() { return *school_.main->db; }
   TdmMain& main() { return *school_.main; }
+  QString Path() const { return school_.db->Path(); }
+  QString DataFolder() const { return school_.folder.filePath(QStringLiteral("Data")); }
 
   void Standard(const QString& std, int prio = 0, int hlm = 1) {
     db().ExecuteNonQuery(QStringLiteral("INSERT INTO ResultDef (Standard, DefTest, AllTest, AllTestS, AllTestP, SubjTYAvr, "
@@ -93,11 +100,65 @@ class RankSchool {
   qvtest::School school_;
   int item_ = 0;
 };
+
+// The kill test's child: ranks every standard of the parent's school (path, data folder) and
+// kills itself at the given progress call.
+const char* const kKillEnv = "QUORVEL_RNKDM_KILL_CHILD";
+[[noreturn]] void RunKillChild(const QStringList& args) {
+  int status = 3;  // the ranking ended before the call
+  try {
+    qvtest::School school;
+    qvtest::OpenParentSchool(school, args[0], args[1]);
+    TdmRank dm(*school.main);
+    dm.OnProgress = qvtest::KillAtCall(args[2].toInt());
+    dm.Run(kYear, QStringLiteral("0"));
+  } catch (...) {
+    status = 4;
+  }
+  ::_exit(status);
+}
 }  // namespace
 
 class tst_kdRnkDm : public QObject {
   Q_OBJECT
  private Q_SLOTS:
+  void initTestCase() {
+    if (qEnvironmentVariableIsSet(kKillEnv)) RunKillChild(qvtest::KillChildArgs(kKillEnv));
+  }
+
+  // The program killed at several points of a ranking over a ranked school: the school keeps its
+  // previous ranking whole (one transaction), and the next open says what happened.
+  void killedRanking_data() {
+    QTest::addColumn<int>("call");
+    for (int call : {1, 2, 4, 8}) QTest::addRow("at progress call %d", call) << call;
+  }
+  void killedRanking() {
+    QFETCH(int, call);
+    RankSchool s;
+    QVERIFY2(s.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    for (const char* std : {"1", "2"}) {
+      s.Standard(QLatin1String(std));
+      s.Subject(QLatin1String(std), QStringLiteral("BM"));
+    }
+    s.Class(QStringLiteral("1A"), {90, 85, 85, 80});
+    s.Class(QStringLiteral("1B"), {70, 95});
+    s.Class(QStringLiteral("2A"), {60, 65, 75});
+    s.Run(QStringLiteral("0"));  // the previous ranking
+    s.db().ExecuteNonQuery(QStringLiteral("UPDATE MarkShD SET Mark = 100 - Mark"));
+    QDir().mkpath(s.DataFolder());
+    const QStringList before = qvtest::AllRows(s.db());
+    s.db().Disconnect();  // the embedded engine opens the file for one process at a time
+    QString output;
+    QVERIFY2(qvtest::RunKilledChild(kKillEnv, {s.Path(), s.DataFolder(), QString::number(call)}, "tst_kdRnkDm", "killedRanking", &output),
+             qPrintable(output));
+    s.db().Connect();
+    QCOMPARE(qvtest::AllRows(s.db()), before);
+    const QStringList told = InterruptedProcesses(LockFolderFor(s.DataFolder(), s.Path()));
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].startsWith("The Ranking Process, begun ") && told[0].contains("the school is as it was before it"),
+             qPrintable(told[0]));
+  }
+
   // 90, 85, 85, 80 in one class: 1, 2, 2, 4 in class and standard, in the period and test tables.
   void competitionNumbering() {
     RankSchool s;

@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "records/kdGenGDm.h"
 #include "tests/records/RecordsTestSupport.h"
+#include "tests/support/SupervisorLogin.h"
 #include "tests/support/TestRegistry.h"
 
 namespace {
@@ -37,7 +38,10 @@ class tst_GenGDm : public QObject {
   DbConnection& db() { return *school_.main->db; }
 
  private Q_SLOTS:
-  void initTestCase() { QVERIFY2(school_.Create(QStringLiteral("gengdm.fdb")), qPrintable(qvtest::FbTestDb::SkipReason())); }
+  void initTestCase() {
+    QVERIFY2(school_.Create(QStringLiteral("gengdm.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    school_.main->Session = qvtest::SupervisorSession();  // the process needs its right
+  }
   void cleanupTestCase() { recordstest::CloseSchool(school_); }
 
   // Codes in order: E1, R2, S0 .. S9.

@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "records/kdPromDm.h"
 #include "tests/records/RecordsTestSupport.h"
+#include "tests/support/SupervisorLogin.h"
 #include "tests/support/TestRegistry.h"
 
 namespace {
@@ -53,7 +54,10 @@ class tst_PromDm : public QObject {
   DbConnection& db() { return *school_.main->db; }
 
  private Q_SLOTS:
-  void initTestCase() { QVERIFY2(school_.Create(QStringLiteral("promdm.fdb")), qPrintable(qvtest::FbTestDb::SkipReason())); }
+  void initTestCase() {
+    QVERIFY2(school_.Create(QStringLiteral("promdm.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    school_.main->Session = qvtest::SupervisorSession();  // the process needs its right
+  }
   void init() { Seed(db()); }
   void cleanupTestCase() { recordstest::CloseSchool(school_); }
 

@@ -10,6 +10,7 @@
 #include "platform/db/Connection.h"
 #include "records/kdTranDm.h"
 #include "tests/records/RecordsTestSupport.h"
+#include "tests/support/SupervisorLogin.h"
 #include "tests/support/TestRegistry.h"
 
 namespace {
@@ -60,7 +61,10 @@ class tst_TranDm : public QObject {
   DbConnection& db() { return *school_.main->db; }
 
  private Q_SLOTS:
-  void initTestCase() { QVERIFY2(school_.Create(QStringLiteral("trandm.fdb")), qPrintable(qvtest::FbTestDb::SkipReason())); }
+  void initTestCase() {
+    QVERIFY2(school_.Create(QStringLiteral("trandm.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    school_.main->Session = qvtest::SupervisorSession();  // the process needs its right
+  }
   void init() { Seed(db()); }
   void cleanupTestCase() { recordstest::CloseSchool(school_); }
 

@@ -27,7 +27,10 @@
 #include "shell/SecurDlg.h"
 #include "shell/UserLock.h"
 #include "shell/kdMain.h"
+#include "framework/ProcessRun.h"
 #include "tests/records/RecordsTestSupport.h"
+#include "tests/support/SupervisorLogin.h"
+#include "tests/support/KillChild.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/support/TestSupport.h"
 
@@ -244,6 +247,23 @@ bool MatchesGolden(const QString& dump) {
   return false;
 }
 
+// The kill test's child: runs the year end on the parent's school (path, data folder) and kills
+// itself at the given progress call.
+const char* const kKillEnv = "QUORVEL_YEAREND_KILL_CHILD";
+[[noreturn]] void RunKillChild(const QStringList& args) {
+  int status = 3;  // the year end ended before the call
+  try {
+    recordstest::School school;
+    qvtest::OpenParentSchool(school, args[0], args[1]);
+    TdmYearEnd dm(*school.main);
+    dm.OnProgress = qvtest::KillAtCall(args[2].toInt());
+    dm.ProcessYearEnd(false);
+  } catch (...) {
+    status = 4;
+  }
+  ::_exit(status);
+}
+
 QString ArchiveOf(const recordstest::School& school) {
   return QFileInfo(school.main->db->Target().path).absolutePath() + QStringLiteral("/school2026.fdb");
 }
@@ -260,7 +280,10 @@ class tst_kdYearEnd : public QObject {
   }
 
  private Q_SLOTS:
-  void initTestCase() { RegisterRecordsForms(); }
+  void initTestCase() {
+    if (qEnvironmentVariableIsSet(kKillEnv)) RunKillChild(qvtest::KillChildArgs(kKillEnv));
+    RegisterRecordsForms();
+  }
 
   // The whole year end on the fixture school, compared with the golden dump; the must-shows
   // asserted on their own as well.
@@ -403,6 +426,34 @@ class tst_kdYearEnd : public QObject {
     QVERIFY(!db.InTransaction());
     QCOMPARE(Dump(db), before);
     QVERIFY(QFileInfo::exists(ArchiveOf(school)));
+  }
+
+  // The program killed at several points of the year end (the archive copy, the history, the
+  // intake, the purge): the school is as before it (one transaction), and the next open of the
+  // school says what happened.
+  void killedYearEnd_data() {
+    QTest::addColumn<int>("call");
+    for (int call : {2, 4, 9, 14}) QTest::addRow("at progress call %d", call) << call;
+  }
+  void killedYearEnd() {
+    QFETCH(int, call);
+    recordstest::School school;
+    QVERIFY2(school.Create(QStringLiteral("school.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    Begin(school);
+    DbConnection& db = *school.main->db;
+    const QString path = school.db->Path(), data = SysMem->DataPath;
+    QDir().mkpath(data);
+    const QStringList before = qvtest::AllRows(db);
+    db.Disconnect();  // the embedded engine opens the file for one process at a time
+    QString output;
+    QVERIFY2(qvtest::RunKilledChild(kKillEnv, {path, data, QString::number(call)}, QStringLiteral("tst_kdYearEnd"), QStringLiteral("killedYearEnd"), &output),
+             qPrintable(output));
+    db.Connect();
+    QCOMPARE(qvtest::AllRows(db), before);
+    const QStringList told = InterruptedProcesses(LockFolderFor(data, path));
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].startsWith("The Year End Process, begun ") && told[0].contains("the school is as it was before it"),
+             qPrintable(told[0]));
   }
 
   // An archive copy that cannot be made stops the year end before it changes anything.

@@ -269,7 +269,6 @@ class tst_DbBackup : public QObject {
     qvtest::School school;
     if (!school.Create(QStringLiteral("school.fdb"))) QSKIP(qPrintable(qvtest::FbTestDb::SkipReason()));
     OpenSchool s(school);
-    QV_GUARD(FillSchool(s.db()));
     AddUser(s.db(), QStringLiteral("BACKEDUP"));
     const QStringList restored = SchoolRows(s.db());
     s.Backup(QStringLiteral("SCHOOL.ZIP"));

@@ -15,7 +15,21 @@
 #include <csignal>
 #include <functional>
 
+#include "tests/support/School.h"
+
 namespace qvtest {
+
+// The child's school: the parent's database (path) opened, a supervisor logged in with the data
+// folder given (where the processes mark that they run).
+inline void OpenParentSchool(School& school, const QString& path, const QString& dataFolder) {
+  school.Open(path);
+  TSessionInfo& login = school.main->Session;
+  login = TSessionInfo{};
+  login.UserCode = QStringLiteral("SUP");
+  login.Supervisor = true;
+  login.WorkDate = QDate::currentDate();
+  login.DataPath = dataFolder;
+}
 
 // The arguments the parent gave the child.
 inline QStringList KillChildArgs(const char* env) { return qEnvironmentVariable(env).split(u'\n'); }
