@@ -752,6 +752,19 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
   if (!syncing_ && model_ && current.isValid()) {
     Dataset* ds = DataSet();
     if (ds && ds->Active() && ds->CurrentRow() != current.row()) {
+      // A new row left before anything was typed into it goes: leaving it asks for nothing.
+      if (ds->State() == DataSetState::Insert && !ds->Modified()) {
+        const int target = current.row() > ds->CurrentRow() ? current.row() - 1 : current.row();
+        const int col = current.column();
+        syncing_ = true;
+        const bool cancelled = Guarded([&] { ds->Cancel(); });
+        syncing_ = false;
+        if (cancelled) {
+          if (target >= 0 && target < model_->rowCount()) moveToCell(target, col);
+          if (previous.column() != current.column()) Q_EMIT ColEnter();
+          return;
+        }
+      }
       syncing_ = true;
       const bool ok = Guarded([&] { model_->SetCurrentRow(current.row()); });
       syncing_ = false;
@@ -781,9 +794,10 @@ void DBGrid::keyPressEvent(QKeyEvent* e) {
   Dataset* ds = DataSet();
   const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
   if (ds && ds->Active() && state() != EditingState) {
+    // Insert adds a row at the end, where it is typed (it takes its place in the order when it
+    // is posted).
     if (e->key() == Qt::Key_Insert && mods == Qt::NoModifier && AllowInsert && editing_) {
-      Guarded([&] { ds->Insert(); });
-      SetCol(fixedCols_);
+      if (Guarded([&] { ds->Append(); })) SetCol(fixedCols_);
       return;
     }
     if (e->key() == Qt::Key_Delete && mods == Qt::ControlModifier && AllowDelete && editing_) {

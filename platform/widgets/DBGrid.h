@@ -13,7 +13,7 @@
 //    that is no Boolean (SetCheckBoxField: 1 / 0), by a time format (SetTimeFormat), or by an
 //    editor of the caller's own (SetCellEditor: a lookup control);
 //  - a cell-cursor API (Col, SetCol, SelectedField, SetSelectedField, Row);
-//  - keys: Insert adds a row, Ctrl+Delete deletes one (after "Delete Record ?"), Esc cancels a
+//  - keys: Insert adds a row at the end (a new row left untouched goes again), Ctrl+Delete deletes one (after "Delete Record ?"), Esc cancels a
 //    row being edited, Enter moves to the next cell when EnterMovesCells; every change goes
 //    through the dataset, so the per-form rights and events apply and a refusal is shown;
 //  - an open cell editor is committed before its dataset posts (from anywhere: the navigator,
