@@ -15,6 +15,18 @@
 namespace attrep {
 
 inline QVariant NoDate() { return QVariant(QMetaType(QMetaType::QDate)); }
+
+// A student's line of an attendance sheet as its day marks "D1".."D31" joined, "." for an empty
+// day; "<none>" without his line.
+inline QString Days(Dataset& ds, const QString& stuId) {
+  if (!ds.Locate(QStringLiteral("STUID"), stuId)) return QStringLiteral("<none>");
+  QString s;
+  for (int d = 1; d <= 31; ++d) {
+    const QString m = ds.FieldValue(QStringLiteral("D") + QString::number(d)).toString();
+    s += m.isEmpty() ? QStringLiteral(".") : m;
+  }
+  return s;
+}
 inline QVariant DateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : NoDate(); }
 
 struct Fixture {

@@ -15,6 +15,7 @@
 #include "platform/core/Errors.h"
 #include "platform/data/Dataset.h"
 #include "platform/db/Connection.h"
+#include "tests/attendance/AttRepTestSupport.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
@@ -27,16 +28,7 @@ QStringList Column(Dataset& ds, const QString& field) {
   return out;
 }
 
-// A student's line of the sheet as its day marks "D1".."D31" joined, "." for an empty day.
-QString Days(Dataset& ds, const QString& stuId) {
-  if (!ds.Locate(QStringLiteral("STUID"), stuId)) return QStringLiteral("<none>");
-  QString s;
-  for (int d = 1; d <= 31; ++d) {
-    const QString m = ds.FieldValue(QStringLiteral("D") + QString::number(d)).toString();
-    s += m.isEmpty() ? QStringLiteral(".") : m;
-  }
-  return s;
-}
+using attrep::Days;
 
 bool Near(double a, double b) { return std::abs(a - b) < 0.005; }
 }  // namespace

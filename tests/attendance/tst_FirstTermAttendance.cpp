@@ -8,21 +8,13 @@
 #include "attendance/AttSheetData.h"
 #include "attendance/AttSheetSumData.h"
 #include "platform/data/Dataset.h"
+#include "tests/attendance/AttRepTestSupport.h"
 #include "tests/support/FirstTermSchool.h"
 #include "tests/support/TestRegistry.h"
 
-namespace {
-// A pupil's day marks D1..D31, "." for an empty day.
-QString Days(Dataset& ds, const QString& stuId) {
-  if (!ds.Locate(QStringLiteral("STUID"), stuId)) return QStringLiteral("<none>");
-  QString s;
-  for (int d = 1; d <= 31; ++d) {
-    const QString m = ds.FieldValue(QStringLiteral("D") + QString::number(d)).toString();
-    s += m.isEmpty() ? QStringLiteral(".") : m;
-  }
-  return s;
-}
-}  // namespace
+// A pupil's day marks ("." for an empty day; the weekends' holiday names run down their columns
+// from the first line: "Sabtu", "Ahad").
+using attrep::Days;
 
 class tst_FirstTermAttendance : public QObject {
   Q_OBJECT
