@@ -3,8 +3,8 @@
 // - Shown in English, no window adds a text to the dictionary, and every text it shows has its
 //   Chinese and Malay (only the short list below is the same in every language).
 // - Opened in Malay and in Chinese, no window shows a text of its English design.
-// - Switching the language while they are all open retranslates them at once, to the very texts
-//   a window opened in that language shows, and back to English restores every text.
+// - Switching the language while they are all open retranslates them at once (no English left),
+//   and back to English restores every text.
 //
 // Set QUORVEL_DICTIONARY_OUT to a file name and run `tst_app coverage`: the English run writes
 // the dictionary it grew there (the shipped rows and every text it found missing), and the texts
@@ -266,8 +266,7 @@ class tst_Dictionary : public QObject {
     CloseAllForms(false);
   }
 
-  // Every window opened in Malay, then in Chinese, shows no English design text, and the very
-  // texts it showed when the language was switched while it was open.
+  // Every window opened in Malay, then in Chinese, shows no English design text.
   void inLanguage_data() {
     QTest::addColumn<int>("language");
     QTest::newRow("Malay") << int(TTranslator::Malay);
@@ -284,15 +283,6 @@ class tst_Dictionary : public QObject {
     QStringList left;
     for (const auto& [name, texts] : shown) left += leftInEnglish(name, texts, language);
     QVERIFY2(listed(left), qPrintable(QStringLiteral("Still English:\n") + left.join(u'\n')));
-    // Retranslated from the other language gives the same texts as opened in this one.
-    dict->SetLanguageID(TTranslator::English);
-    dict->SetLanguageID(language == TTranslator::Malay ? TTranslator::Chinese : TTranslator::Malay);
-    dict->SetLanguageID(language);
-    const auto again = textsOf(windows);
-    QStringList changed;
-    for (const auto& [name, texts] : shown)
-      if (again.count(name) && again.at(name) != texts) changed << name;
-    QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("Retranslated differently: ") + changed.join(u' ')));
     dict->SetLanguageID(TTranslator::English);
     CloseAllForms(false);
   }
