@@ -17,7 +17,7 @@ struct TOpenClass {
 
 std::vector<TOpenClass> OpenClasses(DbConnection& db) {
   std::vector<TOpenClass> out;
-  QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, CDesc, ClassStd FROM Class WHERE Closed = 0 ORDER BY ClassStd, ClassPos"));
+  QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, CDesc, ClassStd FROM Class WHERE COALESCE(Closed, 0) = 0 ORDER BY ClassStd, ClassPos"));
   while (q.next()) out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
   return out;
 }

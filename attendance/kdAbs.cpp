@@ -1,4 +1,5 @@
 #include "kdAbs.h"
+#include "framework/SchoolCode.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -49,7 +50,7 @@ TAbsentConfig TfrmAbsent::SchoolConfig(TdmMain& main) {
 QWidget* TfrmAbsent::Open(TdmMain& main, QWidget* owner) {
   const TAbsentConfig config = SchoolConfig(main);
   if (config.SchoolCodeMissing()) {
-    MessageDlg(TMsgKind::Error, SchoolCodeMissingMessage);
+    MessageDlg(TMsgKind::Error, NoSchoolCodeMessage);
     return nullptr;
   }
   std::unique_ptr<TAbsentRemote> remote;

@@ -6,6 +6,7 @@
 
 #include "framework/PortalExport.h"
 #include "framework/SqlFuc.h"
+#include "framework/SysMems.h"
 #include "framework/kvCalendar.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvStdFuc.h"
@@ -157,7 +158,12 @@ TBatchDocDef TdmAbsent::Definition(TdmMain& main) {
   };
   def.NewDetail = [](TdmBatchDoc&, Dataset& d, const TBatchStudent&) { d.FieldByName(kAbsType).SetValue(kPresent); };
   def.ClassList = [](TdmBatchDoc& dm) {
-    return ClassRoll(*dm.Connection(), dm.tblM->FieldByName(kClass).AsString(), dm.tblM->FieldByName(kAbsDate).AsDate());
+    const QString cls = dm.tblM->FieldByName(kClass).AsString();
+    const QDate day = dm.tblM->FieldByName(kAbsDate).AsDate();
+    QList<TBatchStudent> roll = ClassRoll(*dm.Connection(), cls, day);
+    // A register with nobody to mark is refused with the reason, not shown as an empty line.
+    if (roll.isEmpty() && dm.tblD->IsEmpty()) throw EQuorvelError(EmptyRollMessage(*dm.Connection(), cls, day));
+    return roll;
   };
   def.StoreDetail = [](TdmBatchDoc&, const Dataset& d) { return d.FieldByName(kAbsType).AsString() != kPresent; };
   def.ValidateKey = [](TdmBatchDoc& dm, Field& f) { static_cast<TdmAbsent&>(dm).validateKey(f); };
@@ -211,6 +217,19 @@ QList<TBatchStudent> TdmAbsent::ClassRoll(DbConnection& db, const QString& cls, 
                          q.value(3).toString(), q.value(4).toString(), q.value(5).toInt()};
   }
   return out;
+}
+
+QString TdmAbsent::EmptyRollMessage(DbConnection& db, const QString& cls, const QDate& day) {
+  const QString shown = day.toString(ShortDateFormat);
+  const QVariant first = db.Scalar(QStringLiteral("SELECT MIN(RegDate) FROM Student WHERE Class = ? AND RegDate > ? "
+                                                  "AND (QDate IS NULL OR QDate > ?) AND GYear = 0"),
+                                   {cls, day, day});
+  if (!first.isNull() && first.toDate().isValid())
+    return QStringLiteral("No pupil of class %1 was registered by %2 (the first registered on %3) ! Choose a later "
+                          "date, or correct the pupils' Registration Date in Student Maintenance.")
+        .arg(cls, shown, first.toDate().toString(ShortDateFormat));
+  return QStringLiteral("Class %1 has no pupils on %2 ! Enter the class's pupils in Student Maintenance first.")
+      .arg(cls, shown);
 }
 
 int TdmAbsent::FormRights(DbConnection& db, const TSessionInfo& session) {

@@ -59,7 +59,6 @@ struct TAbsentConfig {
   // The online database is on but the school has no code: neither attendance window opens.
   bool SchoolCodeMissing() const { return Abs2Web == 1 && SchoolId.trimmed().isEmpty(); }
 };
-inline const QString SchoolCodeMissingMessage = QStringLiteral("School code not define ! ");
 
 class TdmAbsent : public TdmBatchDoc {
   Q_OBJECT
@@ -77,6 +76,9 @@ class TdmAbsent : public TdmBatchDoc {
   // of no quit year. A student who leaves after the day and carries an OldCode (the copy a
   // transfer leaves in the old class) is listed under his OldCode.
   static QList<TBatchStudent> ClassRoll(DbConnection& db, const QString& cls, const QDate& day);
+  // Why a register of the class for the day has nobody to mark: pupils registered only later, or
+  // none at all; with what to do.
+  static QString EmptyRollMessage(DbConnection& db, const QString& cls, const QDate& day);
   // The login's rights mask of the attendance window's row ("frmAbsent"): every right for a
   // supervisor or the service user; 0 when the row is missing or unreadable.
   static int FormRights(DbConnection& db, const TSessionInfo& session);

@@ -1,4 +1,5 @@
 #include "kdAbsQ.h"
+#include "framework/SchoolCode.h"
 
 #include <QShowEvent>
 #include <QTimer>
@@ -15,7 +16,7 @@ using qv::widgets::NavBtn;
 QWidget* TfrmAbsentQ::Open(TdmMain& main, QWidget* owner) {
   const TAbsentConfig config = SchoolConfig(main);
   if (config.SchoolCodeMissing()) {
-    MessageDlg(TMsgKind::Error, SchoolCodeMissingMessage);
+    MessageDlg(TMsgKind::Error, NoSchoolCodeMessage);
     return nullptr;
   }
   std::unique_ptr<TAbsentRemote> remote;

@@ -57,7 +57,7 @@ void TCcGradeData::Build(const TCcGradeCriteria& c) {
     QStringList classes;
     {
       QSqlQuery q = calc.ByRecords()
-                        ? db.Execute(QStringLiteral("SELECT Code FROM Class WHERE Code >= ? AND Code <= ? AND Closed = 0 "
+                        ? db.Execute(QStringLiteral("SELECT Code FROM Class WHERE Code >= ? AND Code <= ? AND COALESCE(Closed, 0) = 0 "
                                                     "ORDER BY Code"),
                                      {c.FromClass, c.ToClass})
                         : db.Execute(QStringLiteral("SELECT DISTINCT Class FROM MarkCc WHERE Class >= ? AND Class <= ? "

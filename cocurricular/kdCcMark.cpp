@@ -97,7 +97,7 @@ TfrmCcMark::TfrmCcMark(TdmMain& main, QWidget* owner) : TfrmBatchDoc(main, owner
   if (main_.db && main_.db->Connected())
     qv::widgets::Guarded([this] {
       QStringList codes;
-      QSqlQuery q = main_.db->Execute(QStringLiteral("SELECT Code FROM Class WHERE Closed=0 ORDER BY ClassStd,ClassPos"));
+      QSqlQuery q = main_.db->Execute(QStringLiteral("SELECT Code FROM Class WHERE COALESCE(Closed, 0) = 0 ORDER BY ClassStd,ClassPos"));
       while (q.next()) codes << q.value(0).toString();
       cboClass->SetItems(codes);
     });

@@ -29,7 +29,7 @@ std::optional<int> GrowNewSemester(QDate today, QDate stDate1, QDate stDate2) {
 
 std::optional<int> GrowSemesterPreset(DbConnection& db, const QString& standard) {
   QSqlQuery q = db.Execute(
-      QStringLiteral("SELECT TestNo FROM TestFile WHERE Closed = 0 AND TestNo >= 7 AND Standard = ? ORDER BY TestNo"),
+      QStringLiteral("SELECT TestNo FROM TestFile WHERE COALESCE(Closed, 0) = 0 AND TestNo >= 7 AND Standard = ? ORDER BY TestNo"),
       {standard});
   if (!q.next()) return std::nullopt;
   return q.value(0).toInt() - 6;

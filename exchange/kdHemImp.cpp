@@ -235,7 +235,7 @@ void THemImport::renumber(const THemImportCriteria& c, const QStringList& import
   // The open classes of the standards in the range, in class-position order, then any other
   // class an imported student was put in.
   QStringList classes;
-  QSqlQuery q = db_.Execute(QStringLiteral("SELECT Code FROM Class WHERE ClassStd >= ? AND ClassStd <= ? AND Closed = 0 "
+  QSqlQuery q = db_.Execute(QStringLiteral("SELECT Code FROM Class WHERE ClassStd >= ? AND ClassStd <= ? AND COALESCE(Closed, 0) = 0 "
                                            "ORDER BY ClassStd, ClassPos, Code"),
                             {c.FromClass.left(1), c.ToClass.left(1)});
   while (q.next()) classes << q.value(0).toString();

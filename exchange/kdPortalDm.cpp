@@ -149,7 +149,7 @@ void TdmPortal::ExportSubject(const TPortalSink& sink) {
   Add(Tessar, {school});
   QSqlQuery q = db_.Execute(QStringLiteral("SELECT d.Subject, d.Code, s.Description FROM ClassD d "
                                            "JOIN Class m ON d.Code = m.Code LEFT JOIN Subject s ON s.Code = d.Subject "
-                                           "WHERE m.Closed = 0 ORDER BY d.Subject, d.Code"));
+                                           "WHERE COALESCE(m.Closed, 0) = 0 ORDER BY d.Subject, d.Code"));
   QString last;
   bool any = false;
   while (q.next()) {
@@ -241,7 +241,7 @@ void TdmPortal::ExportTeacher(const TPortalCriteria& c, const TPortalSink& sink)
   if (c.Silent && Teacher.IsEmpty()) return;  // the one teacher is not there: nothing to send
   classesubj.EmptyDataSet();
   QSqlQuery q = db_.Execute(QStringLiteral("SELECT d.SubjTch, d.Code FROM ClassD d JOIN Class m ON d.Code = m.Code "
-                                           "WHERE d.SubjTch <> '' AND m.Closed = 0 GROUP BY d.SubjTch, d.Code"));
+                                           "WHERE d.SubjTch <> '' AND COALESCE(m.Closed, 0) = 0 GROUP BY d.SubjTch, d.Code"));
   while (q.next()) Add(classesubj, {Text(q, 0), Text(q, 1)});
   sink({QStringLiteral("Teacher"), &Teacher, &classesubj, nullptr, QStringLiteral("classes"), {},
         c.Delete ? QStringLiteral("1") : QString(), {}});

@@ -1,4 +1,5 @@
 #include "kdWebDb.h"
+#include "framework/SchoolCode.h"
 
 #include <QInputDialog>
 #include <QLineEdit>
@@ -44,7 +45,7 @@ QString TRemoteResultsSettings::DatabaseName(const QString& schoolCode) const {
 
 QString CheckSchoolCode(const QString& schoolCode) {
   const QString code = schoolCode.trimmed();
-  if (code.isEmpty()) throw EQuorvelError(QStringLiteral("School code not define ! "));
+  if (code.isEmpty()) throw EQuorvelError(NoSchoolCodeMessage);
   static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
   if (!plain.match(code).hasMatch())
     throw EQuorvelError(QStringLiteral("School code \"%1\" cannot name the remote database: only letters, digits, "

@@ -1,4 +1,5 @@
 #include "kdWebMark.h"
+#include "framework/SchoolCode.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -72,7 +73,7 @@ void TfrmWebMark::openRemote() {
   for (QPushButton* b : {btnImpMark, btnImpGrow, btnComment}) b->setEnabled(false);
   const QString code = SysMem ? SysMem->CompanyInfo.ROC_No : QString();
   if (code.trimmed().isEmpty()) {
-    ShowError(QStringLiteral("School code not define ! "));
+    ShowError(NoSchoolCodeMessage);
     refused_ = true;
     return;
   }

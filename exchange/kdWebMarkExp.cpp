@@ -1,4 +1,5 @@
 #include "kdWebMarkExp.h"
+#include "framework/SchoolCode.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -95,7 +96,7 @@ void TfrmWebMarkExp::openRemote() {
   for (QPushButton* b : {btnExport, btnErase}) b->setEnabled(false);
   const QString code = SysMem ? SysMem->CompanyInfo.ROC_No : QString();
   if (code.trimmed().isEmpty()) {
-    ShowError(QStringLiteral("School code not define ! "));
+    ShowError(NoSchoolCodeMessage);
     refused_ = true;
     return;
   }

@@ -23,7 +23,7 @@ QStringList DocumentClassCodes(DbConnection& db, const TSessionInfo& session, TC
   QStringList out;
   const bool limited = !session.Privileged() && TSysSettings::Read(db).SecuChk == 1;
   if (!limited) {
-    QSqlQuery q = db.Execute(QStringLiteral("SELECT Code FROM Class WHERE Closed=0 ORDER BY ClassStd,ClassPos"));
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT Code FROM Class WHERE COALESCE(Closed, 0) = 0 ORDER BY ClassStd,ClassPos"));
     while (q.next()) out << q.value(0).toString();
     return out;
   }
@@ -31,7 +31,7 @@ QStringList DocumentClassCodes(DbConnection& db, const TSessionInfo& session, TC
   QSqlQuery q = db.Execute(
       QStringLiteral("SELECT c.Code, IIF(c.FormTch=?,1,0), IIF(c.HealTch=?,1,0), IIF(c.NlamTch=?,1,0), "
                      "IIF(EXISTS(SELECT 1 FROM ClassD d WHERE d.Code=c.Code AND d.SubjTch=?),1,0) "
-                     "FROM Class c WHERE c.Closed=0 ORDER BY c.ClassStd,c.ClassPos"),
+                     "FROM Class c WHERE COALESCE(c.Closed, 0) = 0 ORDER BY c.ClassStd,c.ClassPos"),
       {user, user, user, user});
   while (q.next()) {
     const QString code = q.value(0).toString();

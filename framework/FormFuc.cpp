@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QLayout>
+#include <QMainWindow>
 #include <algorithm>
 #include <memory>
 
@@ -240,12 +241,22 @@ void PlaceBelowMainForm(QWidget* form) {
   const QRect geo = screen->geometry();
   const QRect avail = screen->availableGeometry();
   const QRect frame = main->frameGeometry();
+  // The desktop's panels at the bottom take the place of the task bar of old.
+  const int bottom = avail.y() + avail.height() - 3;
+  int top = frame.y() + frame.height() + 1;
+  // A main window that spans the screen has its work area (the central widget) below its menu
+  // and tool bars, which stay in sight: the window goes below them, made lower when it is taller
+  // than the room there (never less than half the screen).
+  const auto* bars = qobject_cast<const QMainWindow*>(main);
+  if (bars && bars->centralWidget() && main->isVisible()) {
+    top = std::min(bars->centralWidget()->mapToGlobal(QPoint(0, 0)).y(), avail.top() + avail.height() / 2) + 1;
+    const int extra = std::max(0, form->frameGeometry().height() - form->height());
+    if (top + form->frameGeometry().height() > bottom)
+      form->resize(form->width(), std::max(form->minimumHeight(), bottom - top - extra));
+  }
   const int width = form->frameGeometry().width();
   const int height = form->frameGeometry().height();
   const int left = geo.x() + (geo.width() - width) / 2;
-  int top = frame.y() + frame.height() + 1;
-  // The desktop's panels at the bottom take the place of the task bar of old.
-  const int bottom = avail.y() + avail.height() - 3;
   if (top + height > bottom) top = bottom - height;
   form->move(left, top);
 }

@@ -17,6 +17,11 @@
 #include "SqlFuc.h"
 #include "platform/data/SqlDataset.h"
 
+namespace {
+// A lookup's check is running while the focus leaves it.
+bool leavingFocus = false;
+}  // namespace
+
 TLookupComboDlg::TLookupComboDlg(QWidget* parent) : QWidget(parent) {
   edit_ = new QLineEdit(this);
   edit_->setObjectName(QStringLiteral("edit"));
@@ -194,7 +199,10 @@ bool TLookupComboDlg::ValidateText() {
   if (!error.isEmpty()) {
     ShowError(error);
     edit_->selectAll();
-    edit_->setFocus();
+    // While the focus is leaving, it is taken back once the change is over (the event filter);
+    // taking it back in the middle of the change started a tug of war with the control that was
+    // getting it (a grid that refused its own row), without end.
+    if (!leavingFocus) edit_->setFocus();
     edit_->setModified(true);
     unchecked_ = true;
     return false;
@@ -278,7 +286,10 @@ bool TLookupComboDlg::eventFilter(QObject* watched, QEvent* e) {
     if (table_ && table_->Active() && edit_->maxLength() == 32767 && !LookupField.isEmpty())
       if (Field* f = table_->FindField(LookupField); f && f->Size() > 0) edit_->setMaxLength(f->Size());
   } else if (e->type() == QEvent::FocusOut && !dialogOpen_) {
-    if (unchecked_ && !ValidateText()) {
+    leavingFocus = true;
+    const bool valid = !unchecked_ || ValidateText();
+    leavingFocus = false;
+    if (!valid) {
       QTimer::singleShot(0, edit_, [this] { edit_->setFocus(); });
       return false;
     }

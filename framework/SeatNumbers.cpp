@@ -52,7 +52,7 @@ int RenumberStandardSeats(DbConnection& db, const QString& standard, int byGende
   db.ExecuteNonQuery(QStringLiteral("UPDATE Student SET SeqNo = 0 WHERE Class STARTING WITH ?"), {standard});
   QStringList classes;
   {
-    QSqlQuery q = db.Execute(QStringLiteral("SELECT Code FROM Class WHERE ClassStd = ? AND Closed=0 ORDER BY ClassPos"), {standard});
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT Code FROM Class WHERE ClassStd = ? AND COALESCE(Closed, 0) = 0 ORDER BY ClassPos"), {standard});
     while (q.next()) classes << q.value(0).toString();
   }
   for (const QString& cls : classes) NumberClassSeats(db, cls, byGender, mainOrder, withQuit);

@@ -425,7 +425,9 @@ void TTranslator::walkObject(QObject* o, const TextMap& map) {
     for (int i = 0; i < ds->FieldCount(); ++i) {
       Field& f = ds->Fields(i);
       if (!f.IsDataField()) continue;
-      const QString label = ProperCase(QString(f.DisplayLabel()).replace(u'_', u' '));
+      // A label of its own (a screen caption) is translated as written.
+      const bool own = f.DisplayLabel().compare(f.FieldName(), Qt::CaseInsensitive) != 0;
+      const QString label = own ? f.DisplayLabel() : ProperCase(QString(f.DisplayLabel()).replace(u'_', u' '));
       if (!label.trimmed().isEmpty()) f.SetDisplayLabel(map(o, QStringLiteral("field:") + f.FieldName(), label));
     }
   }

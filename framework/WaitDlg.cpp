@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -36,9 +38,13 @@ TfrmWaitDlg::TfrmWaitDlg(QWidget* owner) : QDialog(owner) {
   setWindowTitle(QStringLiteral("Please Wait..."));
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
   setResult(0);  // modal result none
+  imgAnimate = new QLabel(this);
+  imgAnimate->setObjectName(QStringLiteral("imgAnimate"));
+  imgAnimate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   Animate1 = new QLabel(this);
   Animate1->setObjectName(QStringLiteral("Animate1"));
-  Animate1->setAlignment(Qt::AlignCenter);
+  Animate1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  Animate1->setMinimumWidth(Animate1->fontMetrics().horizontalAdvance(QStringLiteral("....")));
   Animate1->setProperty("NoTranslate", true);
   paBtns = new QFrame(this);
   paBtns->setObjectName(QStringLiteral("paBtns"));
@@ -49,7 +55,12 @@ TfrmWaitDlg::TfrmWaitDlg(QWidget* owner) : QDialog(owner) {
   connect(btnCancel, &QPushButton::clicked, this, &TfrmWaitDlg::btnCancelClick);
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(4, 4, 4, 4);
-  lay->addWidget(Animate1, 1);
+  auto* picture = new QHBoxLayout;
+  picture->addStretch();
+  picture->addWidget(imgAnimate);
+  picture->addWidget(Animate1);
+  picture->addStretch();
+  lay->addLayout(picture, 1);
   lay->addWidget(paBtns);
   setFixedSize(150, 80);
   if (const QScreen* s = QGuiApplication::primaryScreen())
@@ -76,10 +87,12 @@ void TfrmWaitDlg::SelectAnimation(Animation a) {
 }
 
 void TfrmWaitDlg::tick() {
-  static const char16_t* const glyphs[] = {u"\U0001F4C1", u"\U0001F4C4", u"\U0001F5A5", u"\U0001F4C1",
-                                           u"\U0001F4C4", u"\U0001F5D1"};
-  const QString dots = QString(frame_ % 4, u'.');
-  Animate1->setText(QString::fromUtf16(glyphs[int(animation_)]) + QStringLiteral(" \U0001F50D") + dots);
+  static const QStyle::StandardPixmap icons[] = {QStyle::SP_DirOpenIcon, QStyle::SP_FileIcon,
+                                                 QStyle::SP_ComputerIcon, QStyle::SP_DirIcon,
+                                                 QStyle::SP_FileIcon, QStyle::SP_TrashIcon};
+  if (frame_ == 0 || imgAnimate->pixmap().isNull())
+    imgAnimate->setPixmap(style()->standardIcon(icons[int(animation_)], nullptr, this).pixmap(32, 32));
+  Animate1->setText(QString(frame_ % 4, u'.'));
   frame_ = (frame_ + 1) % kFrames;
 }
 

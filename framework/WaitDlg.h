@@ -27,6 +27,9 @@ class TfrmWaitDlg : public QDialog {
   // The windows it disabled (for tests and the window list).
   QList<QPointer<QWidget>> DisabledWindows() const { return disabled_; }
 
+  // The picture of the animation (the style's own icons, which every platform draws) and the
+  // moving dots beside it (plain text: no character a font may lack).
+  QLabel* imgAnimate = nullptr;
   QLabel* Animate1 = nullptr;
   QFrame* paBtns = nullptr;
   QPushButton* btnCancel = nullptr;

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+#include "LookCboDlg.h"
 #include "platform/widgets/MsgDlg.h"
 #include "FormFuc.h"
 #include "platform/data/SqlDataset.h"
@@ -279,7 +280,11 @@ void TfrmMasterDetail::grdDetailExit() {
           grdDetail->CommitEditor();
           d->Post();
         })) {
-      grdDetail->setFocus();
+      // A lookup that refused its own code takes the focus back first; the row stays for mending.
+      QWidget* to = QApplication::focusWidget();
+      bool lookup = false;
+      for (QWidget* w = to; w && !lookup; w = w->parentWidget()) lookup = qobject_cast<TLookupComboDlg*>(w) != nullptr;
+      if (!lookup || grdDetail->isAncestorOf(to)) grdDetail->setFocus();
       return;
     }
   }

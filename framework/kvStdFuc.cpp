@@ -101,11 +101,26 @@ bool MayEditClass(DbConnection& connection, const TSessionInfo& session, const Q
   return ok;
 }
 
-bool TestIsClosed(DbConnection& connection, const QString& standard, int testNo) {
+namespace {
+// Why a test of a standard takes no marks: "Test# already closed !" for a closed one, a message
+// naming where tests are set up for one the standard does not have; empty when it is open.
+QString TestClosedMessage(DbConnection& connection, const QString& standard, int testNo) {
   DbConnection& c = conn(&connection);
   QSqlQuery q = c.Execute(QStringLiteral("SELECT Closed FROM TestFile WHERE Standard = ? AND TestNo = ?"),
                           {standard, testNo});
-  return !q.next() || q.value(0).toInt() == 1;
+  // A test the standard does not have is as closed as a closed one; the clerk is told where tests
+  // are set up (a new school has none yet).
+  if (!q.next())
+    return QStringLiteral("Test# %1 is not set up for Standard %2 ! Add it on the Test page of Setup > Standard "
+                          "Maintenance.")
+        .arg(testNo)
+        .arg(standard);
+  return q.value(0).toInt() == 1 ? QStringLiteral("Test# already closed !") : QString();
+}
+}  // namespace
+
+bool TestIsClosed(DbConnection& connection, const QString& standard, int testNo) {
+  return !TestClosedMessage(connection, standard, testNo).isEmpty();
 }
 
 bool MayEnterTest(DbConnection& connection, const TSessionInfo& session, const QString& standard,
@@ -122,7 +137,8 @@ bool MayEnterTest(DbConnection& connection, const TSessionInfo& session, const Q
 }
 
 void RequireTestOpen(DbConnection& connection, const QString& standard, int testNo) {
-  if (TestIsClosed(connection, standard, testNo)) throw EQuorvelError(QStringLiteral("Test# already closed !"));
+  const QString closed = TestClosedMessage(connection, standard, testNo);
+  if (!closed.isEmpty()) throw EQuorvelError(closed);
 }
 
 void RequireTestValid(DbConnection& connection, const TSessionInfo& session, const QString& standard,
@@ -132,9 +148,9 @@ void RequireTestValid(DbConnection& connection, const TSessionInfo& session, con
 }
 
 bool IsTestClosed(const QString& standard, int testNo, DbConnection* connection) {
-  const bool closed = TestIsClosed(conn(connection), standard, testNo);
-  if (closed) MessageDlg(TMsgKind::Information, QStringLiteral("Test# already closed !"));
-  return closed;
+  const QString closed = TestClosedMessage(conn(connection), standard, testNo);
+  if (!closed.isEmpty()) MessageDlg(TMsgKind::Information, closed);
+  return !closed.isEmpty();
 }
 
 bool IsTestNotValid(const QString& standard, const QString& subject, int testNo, DbConnection* connection) {

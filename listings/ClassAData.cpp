@@ -89,7 +89,7 @@ void TClassAData::Build(const TClassACriteria& c) {
   work_->SetIndexFieldNames(QString());
   work_->EmptyDataSet();
   QString sql = QStringLiteral("SELECT c.Code, c.CDesc, c.FormTch, c.ClassStd, c.ClassPos, c.Session, t.Name TchName, t.CName TchCName "
-                               "FROM Class c LEFT JOIN Teacher t ON (c.FormTch=t.Code) WHERE c.Code BETWEEN ? AND ? AND c.Closed=0");
+                               "FROM Class c LEFT JOIN Teacher t ON (c.FormTch=t.Code) WHERE c.Code BETWEEN ? AND ? AND COALESCE(c.Closed, 0) = 0");
   QVariantList params{c.FromClass, c.ToClass};
   if (!c.Session.isEmpty()) {
     sql += QStringLiteral(" AND c.Session=?");

@@ -190,14 +190,14 @@ void TEnrolStatData::Build(const TEnrolStatCriteria& c, TEnrolCount how) {
     for (int s = 1; s <= 6; ++s)
       for (const char* session : {"M", "A"}) {
         const QString std = QString::number(s), ses = QString::fromLatin1(session);
-        const int classes = db.Scalar(QStringLiteral("SELECT Count(*) FROM Class WHERE Closed=0 AND ClassStd=? AND Session=?"), {std, ses}).toInt();
+        const int classes = db.Scalar(QStringLiteral("SELECT Count(*) FROM Class WHERE COALESCE(Closed, 0) = 0 AND ClassStd=? AND Session=?"), {std, ses}).toInt();
         rows.append({std, ses, {std, ses == u"M" ? QStringLiteral("Pagi") : QStringLiteral("Petang"), classes}});
       }
   } else if (kind_ == TEnrolStatKind::RaceBySecSchool) {
     QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, Description FROM SecdrSch ORDER BY Code"));
     while (q.next()) rows.append({q.value(0).toString(), {}, {q.value(0), q.value(1)}});
   } else {
-    QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, CDesc, ClassStd FROM Class WHERE Closed=0 ORDER BY ClassStd, ClassPos"));
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, CDesc, ClassStd FROM Class WHERE COALESCE(Closed, 0) = 0 ORDER BY ClassStd, ClassPos"));
     while (q.next()) {
       Row r{q.value(0).toString(), {}, {q.value(2), q.value(0), q.value(1)}};
       if (kind_ == TEnrolStatKind::RaceByClass) r.Values << CountSchoolDays(db, q.value(2).toString(), m.First, m.Last);

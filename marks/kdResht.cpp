@@ -1,4 +1,5 @@
 #include "kdResht.h"
+#include "framework/SchoolCode.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -93,7 +94,7 @@ TfrmResht::TfrmResht(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main) {
   connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
 
   if (!SysMem || SysMem->CompanyInfo.ROC_No.trimmed().isEmpty()) {
-    ShowError(QStringLiteral("School code not define ! "));
+    ShowError(NoSchoolCodeMessage);
     QTimer::singleShot(0, this, &QWidget::close);
     return;
   }

@@ -33,7 +33,7 @@ void ZeroSums(Dataset& t) {
   for (const QString& f : SumFields()) t.FieldByName(f).SetValue(0);
 }
 QSqlQuery OpenClasses(DbConnection& db, const TPNRdCriteria& c) {
-  return db.Execute(QStringLiteral("SELECT Code, CDesc, ClassStd FROM Class WHERE Code BETWEEN ? AND ? AND Closed=0 "
+  return db.Execute(QStringLiteral("SELECT Code, CDesc, ClassStd FROM Class WHERE Code BETWEEN ? AND ? AND COALESCE(Closed, 0) = 0 "
                                    "ORDER BY ClassStd, ClassPos"),
                     {c.FromClass, c.ToClass});
 }

@@ -36,7 +36,7 @@ bool TRdBlwData::Build(DbConnection& db, const TRdBlwCriteria& c) {
   t.SetIndexFieldNames(QString());
   t.EmptyDataSet();
   QSqlQuery classes = db.Execute(QStringLiteral("SELECT Code, CDesc, ClassStd FROM Class WHERE Code >= ? AND Code <= ? "
-                                                "AND Closed=0 ORDER BY ClassStd, ClassPos"),
+                                                "AND COALESCE(Closed, 0) = 0 ORDER BY ClassStd, ClassPos"),
                                  {c.FromClass, c.ToClass});
   if (!classes.next()) return false;
   const TNilamDefs defs(db);

@@ -54,7 +54,7 @@ bool TRdNmStuData::Build(DbConnection& db, const TRdNmStuCriteria& c) {
   t.SetIndexFieldNames(QString());
   t.EmptyDataSet();
   QSqlQuery classes = db.Execute(QStringLiteral("SELECT Code, CDesc, ClassStd, FormTch FROM Class WHERE Code >= ? AND Code <= ? "
-                                                "AND Closed=0 ORDER BY ClassStd, ClassPos"),
+                                                "AND COALESCE(Closed, 0) = 0 ORDER BY ClassStd, ClassPos"),
                                  {c.FromClass, c.ToClass});
   if (!classes.next()) return false;
   const TPeriodBounds run = MonthRun(c.Year, c.FromMonth, c.Year, c.ToMonth);

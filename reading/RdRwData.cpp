@@ -44,7 +44,7 @@ bool TRdRwStdData::Build(DbConnection& db, const TRdRwCriteria& c) {
   TotalStu = TotalNlm = 0;
   EndDate = MonthDates(c.Year, c.EndMonth).After.addDays(-1);
   QSqlQuery classes = db.Execute(QStringLiteral("SELECT Code, CDesc, ClassStd FROM Class WHERE Code >= ? AND Code <= ? "
-                                                "AND Closed=0 ORDER BY ClassStd, ClassPos"),
+                                                "AND COALESCE(Closed, 0) = 0 ORDER BY ClassStd, ClassPos"),
                                  {c.FromClass, c.ToClass});
   if (!classes.next()) return false;
   const TNilamDefs defs(db);

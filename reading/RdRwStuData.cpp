@@ -52,7 +52,7 @@ bool TRdRwStuData::Build(DbConnection& db, const TRdRwCriteria& c) {
   t.EmptyDataSet();
   PrintCount = 0;
   QSqlQuery classes = db.Execute(QStringLiteral("SELECT Code, CDesc, ClassStd FROM Class WHERE Code >= ? AND Code <= ? "
-                                                "AND Closed=0 ORDER BY ClassStd, ClassPos"),
+                                                "AND COALESCE(Closed, 0) = 0 ORDER BY ClassStd, ClassPos"),
                                  {c.FromClass, c.ToClass});
   if (!classes.next()) return false;
   const TNilamDefs defs(db);

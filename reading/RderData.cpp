@@ -59,7 +59,7 @@ struct TRkClass {
 };
 std::optional<QList<TRkClass>> RewardClasses(DbConnection& db, const TRkRwCriteria& c) {
   QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, CDesc, ClassStd FROM Class WHERE Code >= ? AND Code <= ? "
-                                          "AND Closed=0 ORDER BY ClassStd, ClassPos"),
+                                          "AND COALESCE(Closed, 0) = 0 ORDER BY ClassStd, ClassPos"),
                            {c.FromClass, c.ToClass});
   if (!q.next()) return std::nullopt;
   const TNilamDefs defs(db);

@@ -18,19 +18,32 @@
 using namespace qv::widgets;
 
 void FillCodeList(DBComboBox* list, Dataset* table, const char* codeField, const char* descField, const QString& type) {
-  if (!list || !table || !table->Active()) return;
-  QStringList texts;
-  QVariantList values;
-  const int c = table->FieldByName(QString::fromLatin1(codeField)).Index();
-  const Field* d = descField && *descField ? table->FindField(QString::fromLatin1(descField)) : nullptr;
-  const Field* t = type.isEmpty() ? nullptr : table->FindField(QStringLiteral("ExType"));
-  for (int i = 0; i < table->RecordCount(); ++i) {
-    if (t && table->RowValue(i, t->Index()).toString() != type) continue;
-    const QString code = table->RowValue(i, c).toString();
-    texts << (d ? table->RowValue(i, d->Index()).toString() + u'\t' + code : code);
-    values << code;
-  }
-  list->SetItems(texts, values);
+  if (!list || !table) return;
+  const QString code = QString::fromLatin1(codeField);
+  const QString desc = descField ? QString::fromLatin1(descField) : QString();
+  const auto fill = [list, table, code, desc, type] {
+    if (!table->Active()) return;
+    QStringList texts;
+    QVariantList values;
+    const int c = table->FieldByName(code).Index();
+    const Field* d = desc.isEmpty() ? nullptr : table->FindField(desc);
+    const Field* t = type.isEmpty() ? nullptr : table->FindField(QStringLiteral("ExType"));
+    for (int i = 0; i < table->RecordCount(); ++i) {
+      if (t && table->RowValue(i, t->Index()).toString() != type) continue;
+      const QString value = table->RowValue(i, c).toString();
+      texts << (d ? table->RowValue(i, d->Index()).toString() + u'\t' + value : value);
+      values << value;
+    }
+    list->SetItems(texts, values);
+  };
+  fill();
+  // The list follows its code table: a code added or changed in the code table's window while
+  // this one is open is offered at once (the shared table is read again after each change).
+  constexpr const char* kFollowed = "qvCodeListTable";
+  auto* followed = list->property(kFollowed).value<QObject*>();
+  if (followed) QObject::disconnect(followed, nullptr, list, nullptr);
+  QObject::connect(table, &Dataset::DataSetChanged, list, fill);
+  list->setProperty(kFollowed, QVariant::fromValue<QObject*>(table));
 }
 
 namespace {

@@ -149,7 +149,7 @@ void TdmFees::ApplySessionList() {
 
 QStringList TdmFees::ClassChoices() const {
   QStringList open;
-  QSqlQuery q = Connection()->Execute(QStringLiteral("SELECT Code FROM Class WHERE Closed=0 ORDER BY ClassStd, ClassPos"));
+  QSqlQuery q = Connection()->Execute(QStringLiteral("SELECT Code FROM Class WHERE COALESCE(Closed, 0) = 0 ORDER BY ClassStd, ClassPos"));
   while (q.next()) open << q.value(0).toString().trimmed();
   if (Session.Privileged() || TSysSettings::Read(*Connection()).SecuChk != 1) return open;
   QStringList form, subject;

@@ -135,7 +135,7 @@ QString TdmNew::IntakeStandard() const {
 }
 
 QStringList TdmNew::IntakeClasses() const {
-  return Column(Db(), QStringLiteral("SELECT Code FROM Class WHERE ClassStd = ? AND Closed=0 ORDER BY ClassPos"), {IntakeStandard()});
+  return Column(Db(), QStringLiteral("SELECT Code FROM Class WHERE ClassStd = ? AND COALESCE(Closed, 0) = 0 ORDER BY ClassPos"), {IntakeStandard()});
 }
 
 int TdmNew::CountAll() const { return Db().Scalar(QStringLiteral("SELECT Count(*) TotStu FROM StuNew")).toInt(); }

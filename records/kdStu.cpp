@@ -581,7 +581,7 @@ void TfrmStu::FillClassList() {
   DbConnection* db = Connection();
   QStringList classes;
   if (db) {
-    QSqlQuery q = db->Execute(QStringLiteral("SELECT Code FROM Class WHERE Closed=0 ORDER BY ClassStd,ClassPos"));
+    QSqlQuery q = db->Execute(QStringLiteral("SELECT Code FROM Class WHERE COALESCE(Closed, 0) = 0 ORDER BY ClassStd,ClassPos"));
     while (q.next()) classes << q.value(0).toString();
   }
   if (!privileged() && secuChk() == 1) {

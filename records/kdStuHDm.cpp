@@ -100,7 +100,7 @@ int TdmStuH::CountExStudents() const {
 
 QStringList TdmStuH::OpenClasses() const {
   QStringList classes;
-  QSqlQuery q = Db().Execute(QStringLiteral("SELECT Code FROM Class WHERE Closed=0 ORDER BY ClassStd,ClassPos"));
+  QSqlQuery q = Db().Execute(QStringLiteral("SELECT Code FROM Class WHERE COALESCE(Closed, 0) = 0 ORDER BY ClassStd,ClassPos"));
   while (q.next()) classes << q.value(0).toString();
   return classes;
 }

@@ -360,6 +360,16 @@ TfrmComNew::TfrmComNew(QWidget* parent) : QDialog(parent) {
   lay->addLayout(grid);
   lay->addLayout(buttons);
 
+  // A new school's data folder starts as the default drive chosen at the first start (the folder
+  // dialog opens there too), and its database file is proposed from the school's name.
+  if (SysMem && !SysMem->DefaultDrive.isEmpty() && QDir(SysMem->DefaultDrive).exists())
+    edtDataPath->setText(SysMem->DefaultDrive);
+  connect(edtCompany, &QLineEdit::editingFinished, this, [this] {
+    const QString name = edtCompany->text().trimmed();
+    if (!edtCompany->isEnabled() || name.isEmpty() || !edtServer->text().trimmed().isEmpty()) return;
+    if (edtDataPath->text().trimmed().isEmpty() || !edtDatabase->text().trimmed().isEmpty()) return;
+    edtDatabase->setText(ProposeDatabaseFile(edtDataPath->text(), name));
+  });
   connect(btnDataPath, &QPushButton::clicked, this, &TfrmComNew::btnDataPathClick);
   connect(edtDatabase, &QLineEdit::editingFinished, this, &TfrmComNew::edtDatabaseExit);
   connect(btnSave, &QPushButton::clicked, this, &TfrmComNew::btnSaveClick);

@@ -2,6 +2,8 @@
 
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QLabel>
+#include <QSqlQuery>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,6 +38,7 @@ class Prompter {
     }
     dlg_->edtName->clear();
     dlg_->edtPasswd->clear();
+    dlg_->SetFirstLoginHint(entry.Hint);
     if (dlg_->exec() != QDialog::Accepted) return false;
     entry.Name = dlg_->edtName->text().toUpper();
     entry.Password = dlg_->edtPasswd->text();
@@ -74,14 +77,25 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent) {
   connect(btnOk, &QPushButton::clicked, this, &TfrmLogin::btnOkClick);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
+  lblFirstLogin = new QLabel(this);
+  lblFirstLogin->setObjectName(QStringLiteral("lblFirstLogin"));
+  lblFirstLogin->setWordWrap(true);
+  lblFirstLogin->hide();
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("User ID"), edtName);
   form->addRow(QStringLiteral("Password"), edtPasswd);
   form->addRow(QStringLiteral("Today Date"), dtpDate);
   auto* buttons = qv::widgets::ButtonRow({btnOk, btnCancel});
   auto* lay = new QVBoxLayout(this);
+  lay->addWidget(lblFirstLogin);
   lay->addLayout(form);
   lay->addLayout(buttons);
+}
+
+void TfrmLogin::SetFirstLoginHint(const QString& hint) {
+  lblFirstLogin->setText(hint);
+  lblFirstLogin->setVisible(!hint.isEmpty());
+  adjustSize();
 }
 
 void TfrmLogin::showEvent(QShowEvent* e) {
@@ -119,9 +133,11 @@ bool LoginUser(DbConnection& connection) {
   }
 
   Prompter prompt(QStringLiteral("Login"));
+  const QString hint = FirstLoginHint(connection);
   int failures = 0;
   for (;;) {
     TLoginEntry entry;
+    entry.Hint = hint;
     if (!prompt.Ask(entry)) return false;
     const TLoginResult login = CheckLogin(connection, entry.Name, entry.Password.trimmed());
     const QString accepted = login.UserCode;
@@ -146,6 +162,22 @@ bool LoginUser(DbConnection& connection) {
       SysMem->Supervisor = supervisor;
     }
     return true;
+  }
+}
+
+QString FirstLoginHint(DbConnection& connection) {
+  try {
+    QSqlQuery q = connection.Execute(QStringLiteral("SELECT Code, Passwd FROM Users WHERE Service IS NULL OR Service = 0"));
+    if (!q.next()) return {};
+    const QString code = q.value(0).toString().trimmed(), stored = q.value(1).toString();
+    if (q.next() || code.compare(QStringLiteral("MANAGER"), Qt::CaseInsensitive) != 0) return {};
+    const QString initial = FirstSupervisorPassword();
+    if (!LoginPasswordMatches(initial, stored)) return {};
+    return QStringLiteral("A new school: log in as MANAGER with the password %1, then choose a password of "
+                          "your own.")
+        .arg(initial);
+  } catch (const std::exception&) {
+    return {};  // a database that cannot say: no hint
   }
 }
 

@@ -14,6 +14,7 @@
 #include "framework/Credentials.h"
 
 class DbConnection;
+class QLabel;
 class QLineEdit;
 class QDateEdit;
 class QPushButton;
@@ -28,6 +29,9 @@ class TfrmLogin : public QDialog {
   QDateEdit* dtpDate = nullptr;
   QPushButton* btnOk = nullptr;
   QPushButton* btnCancel = nullptr;
+  // The first login of a new school: who logs in first, shown above the edits (hidden otherwise).
+  QLabel* lblFirstLogin = nullptr;
+  void SetFirstLoginHint(const QString& hint);
 
   void btnOkClick();
 
@@ -40,6 +44,9 @@ struct TLoginEntry {
   QString Name;
   QString Password;
   QDate Date = QDate::currentDate();
+  // Shown to the user, given before asking: how to log in to a school no one has logged in to yet
+  // (its first supervisor still has the initial password); empty otherwise.
+  QString Hint;
 };
 // Shows the login window (caption given) and fills the entry; false for Cancel. Tests install
 // one that answers instead of a person (attempt counts from 1 within one login).
@@ -52,6 +59,9 @@ void SetLoginPromptHook(TLoginPrompt hook);  // empty: the real window again
 // password (FirstSupervisorPassword) must set a new one in the Change Password dialog first;
 // cancelling it ends the login. SysMem is untouched unless it answers true.
 bool LoginUser(DbConnection& connection);
+// The login a new school is opened with ("MANAGER" and the initial password), while its only
+// user is that first supervisor with that password; empty once anything else is so.
+QString FirstLoginHint(DbConnection& connection);
 
 // The database account prompt of the opening code ("Login*"): true on OK with the trimmed name
 // and password; ServiceUser is cleared (the service login is a row of the school database, which

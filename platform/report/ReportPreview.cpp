@@ -2,10 +2,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPrintDialog>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -217,7 +219,16 @@ ReportPreview::ReportPreview(RenderedReport doc, QWidget* parent) : QDialog(pare
   QAction* close = preview_->toolBar()->addAction(tr("Close"), this, &QDialog::accept);
   close->setObjectName("closeAction");
   lay->addWidget(preview_);
-  resize(900, 1000);
+  // A page wide and as tall as the screen lets it be, inside the free part of the screen (where
+  // no window manager maximises it, it still fits).
+  QSize size(900, 1000);
+  if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+    const QRect avail = s->availableGeometry();
+    size = size.boundedTo(avail.size());
+    setGeometry(QRect(QPoint(avail.x() + (avail.width() - size.width()) / 2, avail.y()), size));
+  } else {
+    resize(size);
+  }
   setWindowState(windowState() | Qt::WindowMaximized);
 }
 

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "framework/SchoolCode.h"
 #include "attendance/AttendanceForms.h"
 #include "attendance/kdAbs.h"
 #include "attendance/kdAbsDm.h"
@@ -125,7 +126,7 @@ class TestAbsentWindows : public QObject {
     Exec(main(), "UPDATE SysConfig SET Abs2Web = 1");
     SysMem->CompanyInfo.ROC_No.clear();
     QVERIFY(!openFromMenu());
-    QCOMPARE(msgs().errors, QStringList{SchoolCodeMissingMessage});
+    QCOMPARE(msgs().errors, QStringList{NoSchoolCodeMessage});
   }
 
   // Under the class-level switch a teacher is offered his form class, then the classes he
@@ -165,6 +166,30 @@ class TestAbsentWindows : public QObject {
     QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbPost));
     QCOMPARE(Stored(main(), "4A", QDate(2016, 2, 29)), QStringList({"2:A02:S"}));
     QVERIFY(msgs().errors.isEmpty());
+  }
+
+  // A register for a day before any pupil of the class was registered lists nobody: it says so and
+  // what to do, instead of showing one empty line.
+  void registerBeforeRegistration() {
+    auto f = open();
+    QVERIFY(f);
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbInsert));
+    f->dm->tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("4A"));
+    f->dm->tblM->FieldByName(QStringLiteral("AbsDate")).SetValue(QDate(2015, 12, 31));
+    f->grdDetailEnter();
+    QCOMPARE(msgs().errors,
+             QStringList{"No pupil of class 4A was registered by 31/12/2015 (the first registered on 01/01/2016) ! Choose "
+                         "a later date, or correct the pupils' Registration Date in Student Maintenance."});
+    QVERIFY(f->dm->tblD->IsEmpty());
+    QCOMPARE(f->grdDetail->model()->rowCount(), 0);
+    QVERIFY(f->Panel2->isEnabled());
+    // A later day lists the roll.
+    msgs().errors.clear();
+    f->dm->tblM->FieldByName(QStringLiteral("AbsDate")).SetValue(QDate(2016, 2, 29));
+    f->grdDetailEnter();
+    QVERIFY(msgs().errors.isEmpty());
+    QCOMPARE(f->dm->tblD->RecordCount(), 4);
+    f->DBNavigator1->BtnClick(NavBtn::nbCancel);
   }
 
   // Tabbing into the date of a new register before its class is chosen sends the user back.

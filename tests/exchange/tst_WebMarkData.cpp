@@ -89,8 +89,8 @@ class tst_WebMarkData : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void schoolCodeAndName() {
-    const QList<std::pair<QString, QString>> codes{{"", "School code not define ! "},
-                                                   {"   ", "School code not define ! "},
+    const QList<std::pair<QString, QString>> codes{{"", "School code not define ! Enter it as the Code in Setup > School Profile."},
+                                                   {"   ", "School code not define ! Enter it as the Code in Setup > School Profile."},
                                                    {" R100 ", ""},
                                                    {"ab-12_C", ""},
                                                    {"../x", "refused"},

@@ -38,7 +38,7 @@ class tst_kdWebMark : public QObject {
     {
       std::unique_ptr<QWidget> w(make(nullptr));
       QCOMPARE(w->windowTitle(), QStringLiteral("Import Web Mark"));
-      QVERIFY(school.msgs->Texts.contains(QStringLiteral("School code not define ! ")));
+      QVERIFY(school.msgs->Texts.contains(QStringLiteral("School code not define ! Enter it as the Code in Setup > School Profile.")));
       QVERIFY(!static_cast<TfrmWebMark*>(w.get())->btnImpMark->isEnabled());
     }
     // A code, but the remote database is not set up: its message, the buttons off.

@@ -3,7 +3,11 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QVBoxLayout>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -18,6 +22,7 @@
 #include "framework/SysMems.h"
 #include "framework/WaitDlg.h"
 #include "framework/WinList.h"
+#include "framework/kvFrm.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/widgets/Tag.h"
 #include "tests/framework/FrmTestSupport.h"
@@ -212,6 +217,24 @@ class tst_FormFuc : public QObject {
     const QPoint mainPos = main->pos();
     PlaceBelowMainForm(main);
     QCOMPARE(main->pos(), mainPos);
+  }
+
+  // The wait window draws with what every font has: its picture is the style's icon, its text
+  // plain dots; no character is missing from its font (no empty squares).
+  void waitWindowGlyphs() {
+    TfrmWaitDlg wait;
+    wait.show();
+    using A = TfrmWaitDlg::Animation;
+    for (A a : {A::FindFolder, A::FindFile, A::FindComputer, A::CopyFiles, A::CopyFile, A::RecycleFile}) {
+      wait.SelectAnimation(a);
+      for (int frame = 0; frame < 4; ++frame) {
+        const QString text = wait.Animate1->text();
+        const QFontMetrics fm(wait.Animate1->font());
+        for (char32_t c : text.toUcs4()) QVERIFY2(fm.inFontUcs4(c), qPrintable(QString::number(c, 16)));
+        QVERIFY(!wait.imgAnimate->pixmap().isNull());
+        QTest::qWait(70);
+      }
+    }
   }
 
   void closeAllForms() {

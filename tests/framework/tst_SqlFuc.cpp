@@ -70,14 +70,14 @@ class tst_SqlFuc : public QObject {
     QCOMPARE(QuotedSQL("O'Brien"), QString("'O''Brien'"));
   }
 
-  // Record statements: calculated and Tag-99 fields left out, NULL written as NULL, values
+  // Record statements: calculated and Tag-99 fields left out, NULL left to the column's default, values
   // bound when executed, an empty WHERE refused.
   void recordStatements_data() { qvtest::AddDbModes(); }
   void recordStatements() {
     QV_TEST_DB(db);
     auto c = db->Connect();
     c->ExecuteNonQuery("CREATE TABLE ITEM (CODE VARCHAR(10) NOT NULL PRIMARY KEY, NAME VARCHAR(20), QTY INTEGER, "
-                       "PRICE DOUBLE PRECISION, D DATE)");
+                       "PRICE DOUBLE PRECISION, D DATE, CLOSED SMALLINT DEFAULT 0)");
     MemDataset m;
     m.AddCalcField("CALC", FieldType::Integer);
     m.AddField("CODE", FieldType::String, 10);
@@ -85,6 +85,7 @@ class tst_SqlFuc : public QObject {
     m.AddField("QTY", FieldType::Integer);
     m.AddField("PRICE", FieldType::Float);
     m.AddField("D", FieldType::Date);
+    m.AddField("CLOSED", FieldType::Smallint);
     m.AddField("SKIP", FieldType::String, 5).Tag = 99;
     m.CreateDataSet();
     m.Append();
@@ -93,10 +94,12 @@ class tst_SqlFuc : public QObject {
     m.FieldByName("PRICE").SetValue(1.5);
     m.FieldByName("D").SetValue(QDate(2017, 3, 5));
     QCOMPARE(InsertRecordSQL(nullptr, "ITEM", m),
-             QString("INSERT INTO ITEM (CODE,NAME,QTY,PRICE,D) VALUES ('P1','O''Neil''s pen',NULL,1.5,'03/05/2017')"));
+             QString("INSERT INTO ITEM (CODE,NAME,QTY,PRICE,D,CLOSED) VALUES ('P1','O''Neil''s pen',NULL,1.5,'03/05/2017',NULL)"));
     InsertRecordSQL(c.get(), "ITEM", m);
     QCOMPARE(c->Scalar("SELECT NAME FROM ITEM").toString(), QString("O'Neil's pen"));
     QCOMPARE(c->Scalar("SELECT COUNT(*) FROM ITEM WHERE QTY IS NULL").toInt(), 1);
+    // A flag left untouched takes its column's default, not NULL.
+    QCOMPARE(c->Scalar("SELECT COUNT(*) FROM ITEM WHERE CLOSED = 0").toInt(), 1);
     QVERIFY_THROWS_EXCEPTION(EQuorvelError, UpdateRecordSQL(c.get(), "ITEM", m, ""));
     m.FieldByName("QTY").SetValue(12);
     m.FieldByName("NAME").Clear();

@@ -201,13 +201,17 @@ class tst_StdFuc : public QObject {
     QVERIFY(shown_.isEmpty());
   }
 
-  // The closed test applies to everyone, the supervisor too; a test the standard lacks is closed.
+  // The closed test applies to everyone, the supervisor too; a test the standard lacks is closed,
+  // and the message says where tests are set up (a new school has none).
   void isTestClosed() {
     user(QStringLiteral("SUP"), true);
     QVERIFY(!IsTestClosed(QStringLiteral("5"), 1));
     QVERIFY(IsTestClosed(QStringLiteral("5"), 2));
     QVERIFY(IsTestClosed(QStringLiteral("5"), 3));
-    QCOMPARE(shown_, (QStringList{QStringLiteral("Test# already closed !"), QStringLiteral("Test# already closed !")}));
+    QCOMPARE(shown_, (QStringList{QStringLiteral("Test# already closed !"),
+                                  QStringLiteral("Test# 3 is not set up for Standard 5 ! Add it on the Test page of "
+                                                 "Setup > Standard Maintenance.")}));
+    QVERIFY_THROWS_EXCEPTION(EQuorvelError, RequireTestOpen(*c_, QStringLiteral("6"), 1));
   }
 
   void isTestNotValid() {

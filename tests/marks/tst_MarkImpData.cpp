@@ -300,7 +300,7 @@ class tst_MarkImpData : public QObject {
     QTest::newRow("short year") << "1ACH01-051" << "Invalid sheet title";
     QTest::newRow("subject too long") << "1ACH01234-20051" << "Invalid sheet title";
     QTest::newRow("closed test") << "1ACH01-20053" << "Test# already closed !";
-    QTest::newRow("missing test") << "1ACH01-20055" << "Test# already closed !";
+    QTest::newRow("missing test") << "1ACH01-20055" << "Test# 5 is not set up for Standard 1 !";
     QTest::newRow("no rights") << "1ACH01-20051" << "You have no right to add/edit/delete.";
     QTest::newRow("damaged file") << "damaged" << "not a readable workbook";
   }

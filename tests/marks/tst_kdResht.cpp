@@ -93,7 +93,7 @@ class tst_kdResht : public QObject {
     SysMem->CompanyInfo.ROC_No.clear();
     const FormFactory make = FindFormClass(QStringLiteral("frmResht"), *school_->main);
     QPointer<QWidget> w = make(nullptr);
-    QCOMPARE(msgs().errors, QStringList{"School code not define ! "});
+    QCOMPARE(msgs().errors, QStringList{"School code not define ! Enter it as the Code in Setup > School Profile."});
     w->show();
     QTRY_VERIFY(w.isNull());  // closed and freed
   }

@@ -188,6 +188,9 @@ class tst_kdClas : public QObject {
              QStringLiteral("Four B 'Bestari'"));
     QCOMPARE(db().Scalar(QStringLiteral("SELECT ClassStd FROM Class WHERE Code = '4B'")).toString(), QStringLiteral("4"));
     QCOMPARE(db().Scalar(QStringLiteral("SELECT COUNT(*) FROM ClassD WHERE Code = '4B'")).toInt(), 2);
+    // "Closed" was left unticked: the class is stored open (0), so the windows that list the open
+    // classes offer it.
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT Closed FROM Class WHERE Code = '4B'")), QVariant(0));
 
     auto f = openForm();
     QVERIFY(f->dm->sqlLookup->Locate(QStringLiteral("CODE"), QStringLiteral("4B")));

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,6 +15,8 @@
 #include <optional>
 
 #include "framework/DBStructureEngine.h"
+#include "framework/SqlFuc.h"
+#include "platform/core/Errors.h"
 #include "framework/LookCbo.h"
 #include "framework/LookCboDlg.h"
 #include "framework/SysMems.h"
@@ -121,6 +124,37 @@ class tst_kdStu : public QObject {
     f->Data().tblStu->Refresh();
     QCOMPARE(QList<bool>({f->grdStuListCalcCellColors(0), f->grdStuListCalcCellColors(1), f->grdStuListCalcCellColors(2)}),
              QList<bool>({false, true, false}));
+  }
+
+  // What a new school's office meets first: a class stored with Closed empty (an older database's
+  // row) is an open class; a blank field is named by its caption on the screen; a nationality
+  // added in its code table while the window is open is offered at once.
+  void firstWeekOfANewSchool() {
+    exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, ClassPos, Closed) VALUES ('5A', 'Lima A', '5', 1, NULL)"));
+    exec(QStringLiteral("DELETE FROM Nation"));
+    exec(QStringLiteral("INSERT INTO Nation (Nation) VALUES ('MALAYSIA')"));
+    school_.main->tblNation->Refresh();
+    auto f = openForm();
+    QVERIFY(Items(Kelas(*f)).contains(QStringLiteral("5A")));
+    for (const auto& [field, caption] : {std::pair{"BCERT", "Birth Certificate No."}, std::pair{"NATION", "Nationality"}}) {
+      Field& fld = f->Data().tblStu->FieldByName(QString::fromLatin1(field));
+      QCOMPARE(fld.DisplayLabel(), QString::fromLatin1(caption));
+    }
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbInsert));
+    try {
+      RequireValue(f->Data().tblStu->FieldByName(QStringLiteral("BCERT")));
+      QFAIL("a blank birth certificate was taken");
+    } catch (const EQuorvelError& e) {
+      QCOMPARE(e.Message(), QStringLiteral("Birth Certificate No. Cannot Be Blank !"));
+    }
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbCancel));
+    auto* nation = Child<QComboBox>(*f, "cboNatnalty");
+    QCOMPARE(Items(nation), QStringList{"MALAYSIA"});
+    // Nationality Maintenance stores a code and reads the shared table again.
+    exec(QStringLiteral("INSERT INTO Nation (Nation) VALUES ('INDONESIA')"));
+    school_.main->tblNation->Refresh();
+    QVERIFY(Items(nation).contains(QStringLiteral("INDONESIA")));
+    exec(QStringLiteral("DELETE FROM Class WHERE Code = '5A'"));
   }
 
   // Under the class check a teacher sees only his own classes, or "-" when he has none.

@@ -269,6 +269,16 @@ class tst_CompDlg : public QObject {
     QCOMPARE(dlg.edtDatabase->text(), f + "/SK3.fdb");
   }
 
+  // The default drive chosen at the first start is where New School begins: its data path.
+  void newSchoolStartsOnTheDefaultDrive() {
+    QTemporaryDir dir;
+    const QString saved = SysMem->DefaultDrive;
+    SysMem->DefaultDrive = dir.path();
+    TfrmComNew dlg;
+    SysMem->DefaultDrive = saved;
+    QCOMPARE(dlg.edtDataPath->text(), dir.path());
+  }
+
   // A database file belongs to one school: a new school, or a changed path, naming the file of
   // a listed school is refused and nothing is written.
   void databaseOfAnotherSchoolRefused_data() {

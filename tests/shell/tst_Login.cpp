@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QTest>
 #include <optional>
 #include <csignal>
@@ -272,6 +273,34 @@ class tst_Login : public QObject {
     QVERIFY(LoginUser(*db_));
     QCOMPARE(change.Asked, 1);
     QVERIFY(PasswordHash::Verify("Baru-123", db_->Scalar("SELECT Passwd FROM Users WHERE Code = 'GURU'").toString()));
+  }
+
+  // A new school's first login is told on the login window (MANAGER and the initial password)
+  // until the school has another user or the first password is changed.
+  void firstLoginIsShown() {
+    static const QString manager = PasswordHash::Hash("QUILTED");
+    db_->ExecuteNonQuery("DELETE FROM Users");
+    addUser("MANAGER", manager, 1);
+    const QString hint = FirstLoginHint(*db_);
+    QVERIFY2(hint.contains("MANAGER") && hint.contains("QUILTED"), qPrintable(hint));
+    QString shown;
+    SetLoginPromptHook([&](const QString&, int, TLoginEntry& e) {
+      shown = e.Hint;
+      return false;
+    });
+    QVERIFY(!LoginUser(*db_));
+    SetLoginPromptHook({});
+    QCOMPARE(shown, hint);
+    TfrmLogin dlg;
+    dlg.SetFirstLoginHint(hint);
+    QVERIFY(dlg.lblFirstLogin->isVisibleTo(&dlg));
+    QCOMPARE(dlg.lblFirstLogin->text(), hint);
+    // Another user, or a changed password: nothing is said.
+    addUser("GURU", manager, 0);
+    QCOMPARE(FirstLoginHint(*db_), QString());
+    db_->ExecuteNonQuery("DELETE FROM Users WHERE Code = 'GURU'");
+    db_->ExecuteNonQuery("UPDATE Users SET Passwd = ?", {PasswordHash::Hash("Baru-123")});
+    QCOMPARE(FirstLoginHint(*db_), QString());
   }
 
   void askDatabaseLogin();

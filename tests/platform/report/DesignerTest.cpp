@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QTest>
 
 #include "ReportFixtures.h"
@@ -69,6 +70,16 @@ RenderedReport RenderWith(const ReportLayout& l, ReportPipeline* data) {
 class DesignerTest : public QObject {
   Q_OBJECT
  private Q_SLOTS:
+  // The preview opens inside the screen's free area, also where no window manager maximises it
+  // (a 768-line screen showed a window 1,000 lines tall, its bottom out of reach).
+  void previewFitsTheScreen() {
+    ReportLayout l = BaseLayout();
+    l.bands << MakeBand(BandKind::Detail, 50, {Field("NAME")});
+    auto data = Students({{"1A", 10}});
+    ReportPreview dlg(RenderWith(l, data.get()));
+    const QRect avail = dlg.screen()->availableGeometry();
+    QVERIFY2(avail.contains(dlg.geometry()), qPrintable(QString("%1x%2").arg(dlg.width()).arg(dlg.height())));
+  }
   void previewNavigatesZoomsAndPrints() {
     ReportLayout l = BaseLayout();
     l.bands << MakeBand(BandKind::Detail, 50, {Field("NAME")});

@@ -1,0 +1,299 @@
+// Every window of the main menu, opened offscreen on a school, on a screen of 1366 x 768, as a
+// careless clerk would use it: each editable control gets typed into (a good value, a value of
+// the wrong type, text longer than any field, quotes, Chinese text, nothing), the record is
+// posted, an edit is started and cancelled, and the window is closed. The sweep fails on a crash
+// (the program dies), an error that escaped to the event loop, an unexpected-error box, a raw
+// database error shown for typed text, or a window that does not fit the screen.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <memory>
+
+#include "attendance/AttendanceForms.h"
+#include "cocurricular/CocurricularForms.h"
+#include "exchange/ExchangeForms.h"
+#include "framework/FormFuc.h"
+#include "framework/RbFuncReg.h"
+#include "framework/SysMems.h"
+#include "headcount/HeadCountForms.h"
+#include "listings/ListingsForms.h"
+#include "marks/MarksForms.h"
+#include "platform/core/Errors.h"
+#include "platform/widgets/DBNavigator.h"
+#include "reading/ReadingForms.h"
+#include "records/RecordsForms.h"
+#include "results/ResultsForms.h"
+#include "shell/FormRegistry.h"
+#include "shell/kdMain.h"
+#include "shell/kdMenuDef.h"
+#include "tests/support/Clerk.h"
+#include "tests/support/MenuWindow.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/School.h"
+#include "tests/support/TestSupport.h"
+
+using qv::widgets::DBNavigator;
+using qv::widgets::NavBtn;
+namespace clerk = qvtest::clerk;
+
+namespace {
+
+// The errors that escaped to the event loop (the program's own application object shows them as
+// an error box; here they are counted).
+QStringList& Escaped() {
+  static QStringList list;
+  return list;
+}
+
+class SweepApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    const auto where = [&] {
+      return QStringLiteral("%1 %2 (event %3)")
+          .arg(QString::fromLatin1(receiver->metaObject()->className()), receiver->objectName())
+          .arg(int(event->type()));
+    };
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const EAbort&) {
+      return false;  // the silent abort: the message was shown already
+    } catch (const EQuorvelError& e) {
+      Escaped() << where() + QStringLiteral(": ") + e.Message();
+    } catch (const std::exception& e) {
+      Escaped() << where() + QStringLiteral(": ") + QString::fromUtf8(e.what());
+    } catch (...) {
+      Escaped() << where() + QStringLiteral(": unknown exception");
+    }
+    return false;
+  }
+};
+
+constexpr int kMaxControls = 40;
+
+// What a clerk types: a good value, the wrong type, too long, quotes, Chinese, nothing.
+const QStringList& Values() {
+  static const QStringList v{QStringLiteral("1"), QStringLiteral("abc"), QString(260, u'W'),
+                             QStringLiteral("O'Neil \"Q\""), QStringLiteral("陈美玲 Tan"), QString()};
+  return v;
+}
+
+// Texts that mean the database, not the program, answered the clerk.
+bool RawDatabaseError(const QString& text) {
+  static const char* const marks[] = {"Dynamic SQL Error", "SQL error code", "string right truncation",
+                                      "arithmetic exception", "conversion error from string", "unexpected error",
+                                      "violation of PRIMARY", "violation of FOREIGN", "Unable to execute query",
+                                      "unsuccessful metadata update", "Token unknown", "Column unknown"};
+  for (const char* m : marks)
+    if (text.contains(QLatin1String(m), Qt::CaseInsensitive)) return true;
+  return false;
+}
+
+bool Editable(QWidget* w) {
+  if (!w->isVisible() || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus) return false;
+  if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    // The edit of a spin box or date box is typed through the box itself.
+    if (qobject_cast<QAbstractSpinBox*>(w->parentWidget())) return false;
+    return !e->isReadOnly();
+  }
+  if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return !p->isReadOnly();
+  if (auto* t = qobject_cast<QTextEdit*>(w)) return !t->isReadOnly();
+  if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) return !s->isReadOnly();
+  if (auto* c = qobject_cast<QComboBox*>(w)) return !c->isEditable();  // an editable one is its line edit
+  if (qobject_cast<QCheckBox*>(w)) return true;
+  return false;
+}
+
+}  // namespace
+
+class tst_sweep : public QObject {
+  Q_OBJECT
+  std::unique_ptr<qvtest::School> school_;
+  std::unique_ptr<qvtest::MenuWindow> menu_;
+  std::unique_ptr<qvtest::MessageRecorder> msgs_;
+  QStringList problems_;
+  QStringList dialogs_;  // dialogs that came up on their own while a window was being worked
+  bool sweeping_ = false;
+  QList<QPointer<QWidget>> worked_;  // the windows being worked on
+
+  void problem(const QString& text) { problems_ << text; }
+
+  // The window fits the office's screen.
+  void checkSize(QWidget* w) {
+    const QRect frame = w->frameGeometry();
+    if (frame.width() > clerk::ScreenWidth || frame.height() > clerk::ScreenHeight)
+      problem(QStringLiteral("%1 is %2 x %3, larger than the screen")
+                  .arg(w->objectName())
+                  .arg(frame.width())
+                  .arg(frame.height()));
+  }
+
+  // Types into every editable control of the window; `pass` turns which value each one gets.
+  void typeAll(QPointer<QWidget> w, int pass) {
+    if (!w) return;
+    const QList<QWidget*> controls = w->findChildren<QWidget*>();
+    int n = pass, typed = 0;
+    for (const QPointer<QWidget> c : controls) {
+      if (!w || !w->isVisible()) return;
+      if (!c || !Editable(c)) continue;
+      if (c->window() != w) continue;  // a popup or another window
+      // The first controls of a large window are enough: the run stays within minutes.
+      if (++typed > kMaxControls) return;
+      const QString value = Values().at(n++ % Values().size());
+      if (auto* check = qobject_cast<QCheckBox*>(c.data())) {
+        clerk::Focus(check);
+        QTest::keyClick(check, Qt::Key_Space);
+      } else if (auto* combo = qobject_cast<QComboBox*>(c.data())) {
+        clerk::Focus(combo);
+        QTest::keyClick(combo, n % 2 ? Qt::Key_Down : Qt::Key_Up);
+      } else {
+        clerk::Retype(c, value);
+      }
+      if (c) clerk::Tab(c);
+    }
+  }
+
+  static DBNavigator* navigatorOf(QWidget* w) {
+    for (DBNavigator* n : w->findChildren<DBNavigator*>())
+      if (n->isVisible() && n->window() == w) return n;
+    return nullptr;
+  }
+  static bool editing(DBNavigator* nav) { return nav && nav->DataSet() && nav->DataSet()->IsEditing(); }
+
+  // The whole work on one window, then closed.
+  void work(QPointer<QWidget> w) {
+    worked_ << w;
+    const bool outer = sweeping_;
+    sweeping_ = true;
+    checkSize(w);
+    if (DBNavigator* nav = navigatorOf(w)) {
+      QPointer<DBNavigator> n = nav;
+      if (clerk::Click(n->Button(NavBtn::nbInsert))) {
+        typeAll(w, 0);
+        if (n) clerk::Click(n->Button(NavBtn::nbPost));
+        if (n && editing(n)) clerk::Click(n->Button(NavBtn::nbCancel));
+      }
+      if (n && n->DataSet() && !n->DataSet()->IsEmpty() && clerk::Click(n->Button(NavBtn::nbEdit))) {
+        typeAll(w, 1);
+        if (n && editing(n)) clerk::Click(n->Button(NavBtn::nbCancel));
+      }
+    } else {
+      typeAll(w, 0);
+    }
+    if (w) checkSize(w);
+    sweeping_ = outer;
+    if (w) w->close();
+    if (w && w->isVisible()) {
+      if (DBNavigator* nav = navigatorOf(w); editing(nav)) clerk::Click(nav->Button(NavBtn::nbCancel));
+      if (w) w->close();
+    }
+    if (w && w->isVisible()) problem(w->objectName() + QStringLiteral(" could not be closed"));
+    worked_.removeAll(w);
+    worked_.removeAll(nullptr);
+  }
+
+  // Modal windows: the one the menu opened is worked on; any other that comes up while a window is
+  // worked on (a file or print dialog) is dismissed.
+  void watchModals() {
+    QTimer::singleShot(20, this, [this] {
+      if (watching_) watchModals();  // first: the work below may run event loops of its own
+      QWidget* m = QApplication::activeModalWidget();
+      if (!m || worked_.contains(m)) return;
+      if (sweeping_) {
+        dialogs_ << m->windowTitle();
+        if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
+        else m->close();
+        return;
+      }
+      work(m);
+    });
+  }
+  bool watching_ = false;
+
+ private Q_SLOTS:
+  void initTestCase() {
+    InitReportEngine();
+    RegisterShellForms();
+    RegisterRecordsForms();
+    RegisterMarksForms();
+    RegisterAttendanceForms();
+    RegisterResultsForms();
+    RegisterListingsForms();
+    RegisterHeadCountForms();
+    RegisterReadingForms();
+    RegisterCocurricularForms();
+    RegisterExchangeForms();
+    school_ = std::make_unique<qvtest::School>();
+    QVERIFY2(school_->Create(QStringLiteral("sweep.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    // Questions are answered No: nothing is deleted, regenerated or saved on closing.
+    msgs_ = std::make_unique<qvtest::MessageRecorder>(QMessageBox::No);
+    menu_ = std::make_unique<qvtest::MenuWindow>(*school_);
+    menu_->Main().show();
+    const QScreen* s = QGuiApplication::primaryScreen();
+    QVERIFY2(s->size() == QSize(clerk::ScreenWidth, clerk::ScreenHeight) || qgetenv("QT_QPA_PLATFORM") != "offscreen",
+             "the offscreen screen is not 1366 x 768");
+    watching_ = true;
+    watchModals();
+  }
+  void cleanupTestCase() {
+    watching_ = false;
+    menu_.reset();
+    msgs_.reset();
+    school_.reset();
+  }
+
+  void window_data() {
+    QTest::addColumn<QString>("item");
+    for (const TMenuDef& d : MainMenuDefs()) {
+      if (d.Cmd != TMenuCmd::Form && d.Cmd != TMenuCmd::Modal) continue;
+      QTest::newRow(d.Name) << QString::fromLatin1(d.Name);
+    }
+  }
+  void window() {
+    QFETCH(QString, item);
+    problems_.clear();
+    dialogs_.clear();
+    Escaped().clear();
+    msgs_->Texts.clear();
+    if (!menu_->Available(item)) QSKIP("not available to the supervisor");
+    const TMenuDef* def = FindMenuDef(item);
+    QVERIFY(def);
+    const QString form = MenuFormName(item, false);
+    if (def->Cmd == TMenuCmd::Modal) {
+      menu_->Main().RunMenuItem(item);  // worked on and closed by the modal watch
+    } else {
+      QPointer<QWidget> w = menu_->Open(item, form);
+      if (w) work(w);
+    }
+    CloseAllForms(false);
+    QApplication::processEvents();
+    for (const QString& t : msgs_->Texts)
+      if (RawDatabaseError(t)) problem(QStringLiteral("message: ") + t.left(300));
+    for (const QString& e : Escaped()) problem(QStringLiteral("escaped: ") + e);
+    if (!dialogs_.isEmpty()) qInfo("%s: dialogs dismissed: %s", qPrintable(item), qPrintable(dialogs_.join(u'|')));
+    QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join(QStringLiteral("\n"))));
+  }
+};
+
+int main(int argc, char** argv) {
+  clerk::UseOfficeScreen();
+  SweepApplication app(argc, argv);
+  qvtest::IsolateConfig();
+  tst_sweep t;
+  return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_sweep.moc"
