@@ -579,7 +579,9 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
     DbError(QStringLiteral("Database ") + databasePath + QStringLiteral(" Not Found !"));
     return false;
   }
-  if (!isNew && options.CreateNew) {
+  // An existing database is refused for a new school; on a server only one that this account
+  // opened counts as existing (a refused login is reported by the open below).
+  if (!isNew && options.CreateNew && (server.isEmpty() || connection.Connected())) {
     QString held;
     try {
       if (!connection.Connected()) connection.Connect();

@@ -51,7 +51,9 @@ void Increment(Dataset& t, const QString& field) {
   f.SetValue(f.Value().toInt() + 1);
 }
 
-bool IsGraded(const QString& grade) { return !grade.isEmpty() && grade != QLatin1String("-"); }
+bool IsPass(const QString& grade, const QString& passGrades) {
+  return !grade.isEmpty() && grade != QLatin1String("-") && PosOf(grade, passGrades) > 0;
+}
 }  // namespace
 
 int HCWholeRate(double percent) { return int(std::nearbyint(percent)); }
@@ -119,13 +121,13 @@ void THCSubjGData::fill(DbConnection& db, const THCountCriteria& c) {
       db.ExecuteNonQuery(insertSQL, {stuID, subject, standard, cls, tov, tovGrade.left(1)});
     }
     const QString etrGrade = grade(standard, etr);
-    const TStandardSettings& settings = src.Settings(standard);
+    // The head count's pass rates count the grades in the standard's pass grades.
+    const QString& passGrades = src.Settings(standard).PassGrd;
     Increment(d, QStringLiteral("TotStu"));
-    // Starting and target figures are marks: they pass from the standard's pass level.
-    for (const auto& [fam, g1, mark] : {std::tuple{QStringLiteral("TOV"), tovGrade, tov}, std::tuple{QStringLiteral("ETR"), etrGrade, etr}}) {
+    for (const auto& [fam, g1] : {std::pair{QStringLiteral("TOV"), tovGrade}, std::pair{QStringLiteral("ETR"), etrGrade}}) {
       for (const char* g : kGrades)
         if (g1 == QLatin1String(g)) Increment(d, fam + QStringLiteral("G") + QLatin1String(g));
-      if (IsGraded(g1) && settings.Passes(QStringLiteral("M"), mark, g1)) Increment(d, fam + QStringLiteral("Pass"));
+      if (IsPass(g1, passGrades)) Increment(d, fam + QStringLiteral("Pass"));
     }
     d.Post();
   };

@@ -60,6 +60,8 @@ class TfrmMain : public QMainWindow {
   QLabel* StatusPanel(const QString& name) const;
   bool Terminating() const { return terminate_; }
 
+  // Enables the tool buttons that follow no menu item by the login's rights (after a login).
+  void updateToolRights();
   // Runs a menu item's command as a click would.
   void RunMenuItem(const QString& name);
   bool MenuItemAvailable(const QAction* item) const;
@@ -80,8 +82,6 @@ class TfrmMain : public QMainWindow {
   void afterOpen();
   void afterClose();
   void setupMenu(QAction* item, bool& shown);
-  // Enables the tool buttons that follow no menu item by the login's rights.
-  void updateToolRights();
   void updateCaption();
   bool singleUser();
   void endProgram();

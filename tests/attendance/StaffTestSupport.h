@@ -18,13 +18,16 @@
 
 #include "framework/kvMainDm.h"
 #include "platform/db/Connection.h"
+#include "framework/SysMems.h"
 #include "shell/FormRegistry.h"
 
 namespace stafftest {
 
-// A window made as its menu item makes it, owned by the test.
+// A window made as its menu item makes it for the supervisor, owned by the test.
 template <class W>
 std::unique_ptr<W> Open(TdmMain& main, const char* form) {
+  main.Session.Supervisor = true;
+  if (SysMem) SysMem->Supervisor = true;
   const FormFactory make = FindFormClass(QLatin1String(form), main);
   if (!make) return nullptr;
   std::unique_ptr<W> w(qobject_cast<W*>(make(nullptr)));

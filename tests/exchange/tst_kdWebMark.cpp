@@ -67,6 +67,7 @@ class tst_kdWebMark : public QObject {
     main.db->ExecuteNonQuery(QStringLiteral("INSERT INTO Class (Code, CDesc) VALUES ('3A', 'Tiga')"));
     main.Session.WorkDate = QDate(2025, 3, 1);
     main.Session.UserCode = QStringLiteral("SUP");
+    main.Session.Supervisor = true;  // the imports are a supervisor's process
     school.msgs->Texts.clear();
     TfrmWebMark w(main);
     QVERIFY2(w.btnImpGrow->isEnabled(), qPrintable(school.msgs->Texts.join(u';')));

@@ -57,6 +57,7 @@ class tst_kdWebMarkExp : public QObject {
     main.db->ExecuteNonQuery(QStringLiteral("DELETE FROM SysConfig"));
     main.db->ExecuteNonQuery(QStringLiteral("INSERT INTO SysConfig (StDate1) VALUES (?)"), {QDate(2025, 1, 6)});
     SysMem->CompanyInfo.ROC_No = QStringLiteral("R400");
+    main.Session.Supervisor = true;  // the exports are a supervisor's process
     school.msgs->Texts.clear();
     TfrmWebMarkExp w(main);
     QVERIFY2(w.btnErase->isEnabled(), qPrintable(school.msgs->Texts.join(u';')));

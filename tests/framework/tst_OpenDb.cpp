@@ -28,6 +28,8 @@ namespace {
 // that does not exist yet. Server mode reaches the file through the loopback server.
 struct School {
   explicit School(const QString& mode) {
+    // No stored server password (another test may have kept one): the login dialog is asked.
+    qv::settings::IniFile().DeleteKey(QStringLiteral("Default"), QStringLiteral("SYSDBA"));
     server = mode == u"server";
     if (server && !qvtest::FbTestDb::ServerConfigured()) return;
     root = std::make_unique<QTemporaryDir>();

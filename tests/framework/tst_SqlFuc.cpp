@@ -141,7 +141,8 @@ class tst_SqlFuc : public QObject {
       QVERIFY(shown.isEmpty());
       t.Cancel();
     }
-    QCOMPARE(BuildInsertParamSQL(*c, "ITEM"), QString("INSERT INTO ITEM (CODE,NAME,QTY,PRICE,D) VALUES (:CODE,:NAME,:QTY,:PRICE,:D)"));
+    QCOMPARE(BuildInsertParamSQL(*c, "ITEM"),
+             QString("INSERT INTO ITEM (CODE,NAME,QTY,PRICE,D,CLOSED) VALUES (:CODE,:NAME,:QTY,:PRICE,:D,:CLOSED)"));
   }
 
   void companyInfo() {

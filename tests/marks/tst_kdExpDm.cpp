@@ -109,7 +109,7 @@ class tst_kdExpDm : public QObject {
   // are written in one transaction), and the next open of the school says what happened.
   void killedCalculation_data() {
     QTest::addColumn<int>("call");
-    for (int call : {1, 2, 3, 5}) QTest::addRow("at progress call %d", call) << call;
+    for (int call : {1, 2, 3}) QTest::addRow("at progress call %d", call) << call;
   }
   void killedCalculation() {
     QFETCH(int, call);

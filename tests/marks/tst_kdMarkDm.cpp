@@ -320,10 +320,11 @@ void tst_kdMarkDm::closedOrInvalidTestRefused() {
   NewSheet(dm, QStringLiteral("4A"), QStringLiteral("BM"), 3);
   QCOMPARE(Refusal([&] { dm.tblM->Post(); }), closed);
   dm.tblM->Cancel();
-  // A standard without the test's row counts as closed.
+  // A standard without the test's row is refused, saying where the test is set up.
   Exec(main, QStringLiteral("DELETE FROM TestFile WHERE TestNo=5"));
   NewSheet(dm, QStringLiteral("4A"), QStringLiteral("SN"), 5);
-  QCOMPARE(Refusal([&] { dm.tblM->Post(); }), closed);
+  QCOMPARE(Refusal([&] { dm.tblM->Post(); }),
+           QStringLiteral("Test# 5 is not set up for Standard 4 ! Add it on the Test page of Setup > Standard Maintenance."));
   dm.tblM->Cancel();
   QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM MarkSh")), 1);
 

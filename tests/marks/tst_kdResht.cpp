@@ -57,6 +57,7 @@ class tst_kdResht : public QObject {
     QVERIFY2(school_->Create(QStringLiteral("resht.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
     SysMem->CompanyInfo.ROC_No = QStringLiteral("ABC1234");
     school_->main->Session.WorkDate = QDate(2026, 7, 1);
+    school_->main->Session.Supervisor = true;  // the calculation is a supervisor's process
     for (const char* c : {"3B", "4A", "5A"}) exec("INSERT INTO Class (Code, CDesc) VALUES (?, ?)", {c, QString("Class ") + c});
     exec("INSERT INTO ResultDef (Standard, DefTest, PassLev) VALUES ('4', ?, 40)", {0x7 | (0x38 << 6) | (0x3F << 12)});
     exec("INSERT INTO StdSubj (Standard, Subject, SubType, Calc) VALUES ('4', 'BM', 'M', 1)");
