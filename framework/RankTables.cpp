@@ -11,7 +11,7 @@ void TRankTable::Load(DbConnection& db, const QString& table) {
     const QString cls = q.value(1).toString(), standard = q.value(2).toString();
     const int cr = q.value(3).toInt(), sr = q.value(4).toInt();
     const double mark = q.value(5).toDouble();
-    Positions.insert(q.value(0).toString(), {cr, sr});
+    Positions.insert(q.value(0).toString(), {cr, sr, mark});
     ++ClassSizes[cls];
     ++StandardSizes[standard];
     const auto keep = [mark](QHash<QString, int>& ranks, QHash<QString, double>& marks, const QString& key, int rank, bool first) {

@@ -18,6 +18,7 @@
 #include "SysMems.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
+#include "platform/db/KeptQuery.h"
 
 namespace {
 int ScalarInt(DbConnection& db, const QString& sql, const QVariantList& params) {
@@ -67,7 +68,7 @@ void FilterTableByValue(Dataset& table, const QString& fieldName, const QString&
 
 TSchoolYear TSchoolYear::Load(DbConnection& db) {
   TSchoolYear y;
-  QSqlQuery q = db.Execute(QStringLiteral("SELECT STDATE1, ENDATE1, STDATE2, ENDATE2, ABSINIT FROM SYSCONFIG"));
+  DbQuery q = Query(db, QStringLiteral("SELECT STDATE1, ENDATE1, STDATE2, ENDATE2, ABSINIT FROM SYSCONFIG"));
   if (q.next()) {
     y.StDate1 = ToDate(q.value(0));
     y.EnDate1 = ToDate(q.value(1));
@@ -94,10 +95,15 @@ int CountAbsentDays(DbConnection& db, const QString& stuId, const QDate& from, c
                    {stuId, from, to});
 }
 
+namespace {
+// The range CountSchoolDays counts: from..to within the school year.
+std::pair<QDate, QDate> WithinYear(const TSchoolYear& y, const QDate& fromDate, const QDate& toDate) {
+  return {std::max(y.StDate1, fromDate), y.EnDate2.isValid() ? std::min(y.EnDate2, toDate) : toDate};
+}
+}  // namespace
+
 int CountSchoolDays(DbConnection& db, const QString& standard, const QDate& fromDate, const QDate& toDate) {
-  const TSchoolYear y = TSchoolYear::Load(db);
-  const QDate from = std::max(y.StDate1, fromDate);
-  const QDate to = y.EnDate2.isValid() ? std::min(y.EnDate2, toDate) : toDate;
+  const auto [from, to] = WithinYear(TSchoolYear::Load(db), fromDate, toDate);
   return Span(from, to) - CountHolidays(db, standard, from, to);
 }
 
@@ -142,20 +148,38 @@ int CountWithin(const QList<QDate>& days, const QDate& from, const QDate& to) {
 }
 }  // namespace
 
+TSchoolCalendar TSchoolCalendar::Load(DbConnection& db) {
+  TSchoolCalendar c;
+  c.year_ = TSchoolYear::Load(db);
+  DbQuery q = Query(db, QStringLiteral("SELECT Standard, HDate FROM Holiday"));
+  while (q.next()) c.holidays_[q.value(0).toString().trimmed()].append(ToDate(q.value(1)));
+  for (QList<QDate>& days : c.holidays_) std::sort(days.begin(), days.end());
+  return c;
+}
+
+bool TSchoolCalendar::IsHoliday(const QString& standard, const QDate& d) const {
+  const auto it = holidays_.constFind(standard.trimmed());
+  return it != holidays_.cend() && std::binary_search(it->begin(), it->end(), d);
+}
+
+int TSchoolCalendar::CountHolidays(const QString& standard, const QDate& from, const QDate& to) const {
+  return CountWithin(holidays_.value(standard.trimmed()), from, to);
+}
+
+int TSchoolCalendar::CountSchoolDays(const QString& standard, const QDate& fromDate, const QDate& toDate) const {
+  const auto [from, to] = WithinYear(year_, fromDate, toDate);
+  return Span(from, to) - CountHolidays(standard, from, to);
+}
+
 void TAttendanceCounter::load() {
   if (loaded_) return;
-  year_ = TSchoolYear::Load(db_);
-  {
-    QSqlQuery q = db_.Execute(QStringLiteral("SELECT Standard, HDate FROM Holiday"));
-    while (q.next()) holidays_[q.value(0).toString()].append(ToDate(q.value(1)));
-  }
+  calendar_ = TSchoolCalendar::Load(db_);
   {
     QSqlQuery q = db_.Execute(
         QStringLiteral("SELECT StuID, AbsDate FROM AbsentD WHERE AbsType NOT IN ('L','W','K')"));
     while (q.next()) absences_[q.value(0).toString()].append(ToDate(q.value(1)));
   }
-  for (auto* table : {&holidays_, &absences_})
-    for (QList<QDate>& days : *table) std::sort(days.begin(), days.end());
+  for (QList<QDate>& days : absences_) std::sort(days.begin(), days.end());
   loaded_ = true;
 }
 
@@ -164,19 +188,19 @@ int TAttendanceCounter::presentDays(const QDate& st, const QDate& en, const QStr
   schoolDays = 0;
   if (!en.isValid() || from > en) return 0;
   const QDate first = std::max(st, from);
-  schoolDays = std::max(0, Span(first, en) - CountWithin(holidays_.value(standard), first, en));
+  schoolDays = std::max(0, Span(first, en) - calendar_.CountHolidays(standard, first, en));
   if (schoolDays == 0) return 0;
   return schoolDays - CountWithin(absences_.value(stuId), first, en);
 }
 
 int TAttendanceCounter::PresentDaysSem1(const QString& standard, const QString& stuId, int& schoolDays, const QDate& from) {
   load();
-  return presentDays(year_.StDate1, year_.EnDate1, standard, stuId, schoolDays, from);
+  return presentDays(calendar_.Year().StDate1, calendar_.Year().EnDate1, standard, stuId, schoolDays, from);
 }
 
 int TAttendanceCounter::PresentDaysSem2(const QString& standard, const QString& stuId, int& schoolDays, const QDate& from) {
   load();
-  return presentDays(year_.StDate2, year_.EnDate2, standard, stuId, schoolDays, from);
+  return presentDays(calendar_.Year().StDate2, calendar_.Year().EnDate2, standard, stuId, schoolDays, from);
 }
 
 QString GetAttendanceMark(DbConnection& db, const QString& cls, const QString& stuId, const QDate& d) {

@@ -20,6 +20,22 @@ struct TSchoolYear {
   static TSchoolYear Load(DbConnection& db);
 };
 
+// The school year and the holidays of every standard, read once (two statements): school days
+// and holidays of any standard and range are then counted without a statement, with the answers
+// of CountSchoolDays and CountHolidays.
+class TSchoolCalendar {
+ public:
+  static TSchoolCalendar Load(DbConnection& db);
+  const TSchoolYear& Year() const { return year_; }
+  bool IsHoliday(const QString& standard, const QDate& d) const;
+  int CountHolidays(const QString& standard, const QDate& from, const QDate& to) const;
+  int CountSchoolDays(const QString& standard, const QDate& from, const QDate& to) const;
+
+ private:
+  TSchoolYear year_;
+  QHash<QString, QList<QDate>> holidays_;  // sorted, per standard
+};
+
 bool IsHoliday(DbConnection& db, const QString& standard, const QDate& d);
 int CountHolidays(DbConnection& db, const QString& standard, const QDate& from, const QDate& to);
 // Absent days of a student, not counting the types "L", "W" and "K".
@@ -47,8 +63,7 @@ class TAttendanceCounter {
                   const QDate& from);
   DbConnection& db_;
   bool loaded_ = false;
-  TSchoolYear year_;
-  QHash<QString, QList<QDate>> holidays_;  // sorted, per standard
+  TSchoolCalendar calendar_;
   QHash<QString, QList<QDate>> absences_;  // sorted counted absence days, per student
 };
 // The mark a register grid shows for one student and day: the absence code, "1" for present,
