@@ -205,9 +205,12 @@ void tst_OpenDb::newSchool() {
   // The long-text function of memo literals.
   QCOMPARE(c.Scalar(QStringLiteral("SELECT F_STRBLOB('long text') FROM RDB$DATABASE")).toString(), QStringLiteral("long text"));
 
-  // Asking for a new school whose database exists opens it and creates nothing.
+  // Asking for a new school whose database exists is refused and changes nothing; the school
+  // opens as it was.
   c.Disconnect();
-  QVERIFY2(school.Open(c, true), qPrintable(ui.All()));
+  QVERIFY(!school.Open(c, true));
+  QVERIFY2(ui.All().contains(QStringLiteral("Already Exists !")), qPrintable(ui.All()));
+  QVERIFY2(school.Open(c), qPrintable(ui.All()));
   QCOMPARE(c.Scalar(QStringLiteral("SELECT Count(*) FROM Users")).toInt(), 1);
   QCOMPARE(c.Scalar(QStringLiteral("SELECT Count(*) FROM RB_Folder")).toInt(), folders + 2);
 }
