@@ -550,7 +550,8 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
       }
       user = u;
       password = p;
-      keepAccount = storedPassword.isEmpty() && !password.isEmpty();
+      // The ini keeps at most 16 characters: a longer password is asked for at every open.
+      keepAccount = storedPassword.isEmpty() && !password.isEmpty() && password.size() <= 16;
     } else {
       user = storedUser;
       password = storedPassword;

@@ -77,7 +77,8 @@ CONF
 # A fresh security database holding SYSDBA with a random password, made with the embedded engine.
 init_security() {
   local pw
-  pw=$(head -c 24 /dev/urandom | od -An -tx1 | tr -d ' \n' | head -c 20)
+  # 16 characters: the most a workstation keeps of a server password.
+  pw=$(head -c 24 /dev/urandom | od -An -tx1 | tr -d ' \n' | head -c 16)
   rm -f "$ROOT/security3.fdb"
   (
     fb_env
