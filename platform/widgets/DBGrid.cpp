@@ -793,6 +793,11 @@ void DBGrid::moveToCell(int row, int col) {
 void DBGrid::keyPressEvent(QKeyEvent* e) {
   Dataset* ds = DataSet();
   const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+  // Ctrl+Delete on the grid itself deletes the row: an editor left open on it is dropped first.
+  if (ds && ds->Active() && state() == EditingState && e->key() == Qt::Key_Delete && mods == Qt::ControlModifier &&
+      AllowDelete && editing_) {
+    if (QWidget* open = openEditor()) closeEditor(open, QAbstractItemDelegate::RevertModelCache);
+  }
   if (ds && ds->Active() && state() != EditingState) {
     // Insert adds a row at the end, where it is typed (it takes its place in the order when it
     // is posted).

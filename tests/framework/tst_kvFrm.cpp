@@ -341,14 +341,16 @@ class tst_kvFrm : public QObject {
         [&] { f->grid->setFocus(); key(f->grid, Qt::Key_Delete, Qt::ControlModifier); },
         [&] { Guarded([&] { ds->Delete(); }); },
     };
+    int pathNo = 0;
     for (const auto& path : deletes) {
+      ++pathNo;
       reset();
       ds->First();
       const int before = ds->RecordCount();
       f->edtName->setFocus();
       path();
       QCOMPARE(ds->RecordCount() == before - 1, canDelete);
-      if (!canDelete) QCOMPARE(shown_, QStringList{QStringLiteral("You have no rights to delete record !")});
+      if (!canDelete) QVERIFY2(shown_ == QStringList{QStringLiteral("You have no rights to delete record !")}, qPrintable(QString::number(pathNo) + u' ' + shown_.join(u';')));
       if (canDelete) {
         // The next path needs a row again; the test adds it past the user's rights.
         const auto rights = ds->RightsProvider();
