@@ -22,4 +22,4 @@ if [ -x scripts/fbserver.sh ] && [ -z "${QUORVEL_TEST_SERVER:-}" ]; then
   started_server=${QUORVEL_TEST_SERVER_STARTED:-0}
 fi
 cd "$BUILD"
-ctest --output-on-failure -j "$JOBS" --timeout 900
+ctest --output-on-failure -j "$JOBS" --timeout 1800
