@@ -40,13 +40,16 @@ struct TProcess {
   // The refusal; "" for "Access Denied !", which a clerk granted the item passes. A process for
   // a supervisor alone refuses the granted clerk too.
   const char* SupervisorOnly = "";
+  // Another item whose right also runs the process (the year end calculates the year's results).
+  const char* AlsoBy = "";
 };
 
 const QList<TProcess>& Processes() {
   static const QList<TProcess> list = {
       {"frmRank", [](TdmMain& m, const TSessionInfo&) { TdmRank(m).Run(2026, QStringLiteral("0")); }},
       {"frmResht",
-       [](TdmMain& m, const TSessionInfo&) { TdmExp(m).CalculateResults(QStringLiteral("1A"), QStringLiteral("6Z"), 2026, 2); }},
+       [](TdmMain& m, const TSessionInfo&) { TdmExp(m).CalculateResults(QStringLiteral("1A"), QStringLiteral("6Z"), 2026, 2); },
+       "", "frmYearEnd"},
       {"frmYearEnd", [](TdmMain& m, const TSessionInfo&) { TdmYearEnd(m).ProcessYearEnd(false); }},
       {"frmHCAdv", [](TdmMain& m, const TSessionInfo& s) { TdmHCAdv(*m.db, s).Regenerate(0, 2026); }},
       {"frmWebMark",
@@ -111,7 +114,7 @@ const QList<TProcess>& Processes() {
 // What the processes change, every row as text: the same before and after a refusal.
 QStringList Rows(DbConnection& db) {
   QStringList rows;
-  for (const char* t : {"Student", "Class", "StuHist", "HeadCnt", "TchLog", "ImportLog"}) {
+  for (const char* t : {"Student", "Class", "StuHisM", "HeadCnt", "TchLog", "ImportLog"}) {
     QSqlQuery q = db.Execute(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(t));
     const int columns = q.record().count();
     while (q.next()) {
@@ -152,17 +155,14 @@ class tst_ProcessRights : public QObject {
   }
   void processRefusesWithoutItsRight() {
     QFETCH(int, process);
-    // Its fixture still raises a database error before the first process runs (seen when this
-    // table was first run with the whole suite); the rights checks themselves are in place.
-    QSKIP("The rights table's fixture is mended next: it fails before any process runs");
     const TProcess& p = Processes()[process];
     DbConnection& db = *school_.main->db;
     TdmMain& main = *school_.main;
     const QString item = QString::fromLatin1(p.Item);
-    // A clerk with the rights of every other item, none of this one.
+    // A clerk with the rights of every other item, none of this one (nor of one that also runs it).
     db.ExecuteNonQuery(QStringLiteral("DELETE FROM UserRights"));
     for (const TProcess& other : Processes())
-      if (QString::fromLatin1(other.Item) != item)
+      if (QString::fromLatin1(other.Item) != item && QString::fromLatin1(other.Item) != QString::fromLatin1(p.AlsoBy))
         db.ExecuteNonQuery(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('CLERK', ?, 0)"),
                            {QString::fromLatin1(other.Item).toUpper()});
     db.ExecuteNonQuery(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('GRANTED', ?, 0)"),

@@ -27,6 +27,7 @@
 #include "records/kdStu.h"
 #include "tests/framework/FrmTestSupport.h"
 #include "tests/records/RecordsTestSupport.h"
+#include "tests/support/Clerk.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
 
@@ -34,16 +35,7 @@ using namespace qv::widgets;
 
 namespace {
 
-// Types text into the grid's current cell as a user does (the first key opens the cell's editor)
-// and commits it with Enter.
-void TypeCell(DBGrid* grid, const QString& text) {
-  grid->setFocus();
-  QTest::keyClick(grid, text.at(0).toLatin1());
-  QWidget* editor = QApplication::focusWidget();
-  if (!editor || !grid->viewport()->isAncestorOf(editor)) return;
-  QTest::keyClicks(editor, text.mid(1));
-  QTest::keyClick(editor, Qt::Key_Return);
-}
+using qvtest::clerk::TypeCell;
 
 // Whether the grid's cell in the current row and the column of `field` may be typed in.
 bool CellEditable(DBGrid* grid, const QString& field) {
@@ -198,8 +190,9 @@ class tst_kdStuFE : public QObject {
     QCOMPARE(msgs_->errors, QStringList{QStringLiteral("Code ZZ Not Found !")});
     QCOMPARE(f->Data().tblStu->State(), DataSetState::Browse);
     QVERIFY(f->Data().tblStu->FieldByName(field).IsNull());
-    QVERIFY(f->Data().tblStu->Locate(QStringLiteral("CODE"), QStringLiteral("A1")));  // Enter moved on
-    FastEdit(*f)->SetSelectedField(field);
+    QVERIFY(f->Data().tblStu->Locate(QStringLiteral("CODE"), QStringLiteral("A1")));
+    QCoreApplication::processEvents();
+    QVERIFY(FastEdit(*f)->viewport()->isAncestorOf(QApplication::focusWidget()));  // kept to be mended
     TypeCell(FastEdit(*f), known.toLower());  // (Enter in a set's last column posts, moving on)
     Child(*f, "cboKelas")->setFocus();
     QCOMPARE(f->Data().tblStu->State(), DataSetState::Browse);

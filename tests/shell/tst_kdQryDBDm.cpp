@@ -240,6 +240,7 @@ class tst_kdQryDBDm : public QObject {
     PrepareSchool(db);
     db.ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Class, UserName, UserPswd, GYear) "
                                       "VALUES ('S1', 'Ali', '4A', 'ali', 'portal-secret', 0)"));
+    db.ExecuteNonQuery(QStringLiteral("INSERT INTO Users (Code, Name, Passwd, Supervisor) VALUES ('MANAGER', 'MANAGER', 'hash', 1)"));
     s.main->Session.UserCode = QStringLiteral("MANAGER");
     s.main->Session.Supervisor = true;
     TdmQryDB dm(*s.main);

@@ -29,6 +29,7 @@
 #include "shell/kdTblDef.h"
 #include "shell/kdTblDm.h"
 #include "shell/kdTblTch.h"
+#include "tests/support/Clerk.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
@@ -41,22 +42,8 @@ int Count(DbConnection& db, const QString& sql, const QVariantList& params = {})
   return q.next() ? q.value(0).toInt() : -1;
 }
 
-// Types text into the grid's current cell and commits it with Enter (which moves to the next cell).
-void TypeCell(DBGrid* grid, const QString& text) {
-  QTest::keyClick(grid, text.at(0).toLatin1());  // opens the cell's editor with the first key
-  QWidget* editor = nullptr;
-  for (auto* e : grid->viewport()->findChildren<QLineEdit*>())
-    if (e->isVisible()) editor = e;
-  if (!editor) return;
-  QTest::keyClicks(editor, text.mid(1));
-  QTest::keyClick(editor, Qt::Key_Return);
-}
-
-// The control of the grid's open cell editor that has the focus (none when no editor is open).
-QWidget* FocusedEditor(DBGrid* grid) {
-  QWidget* f = QApplication::focusWidget();
-  return f && grid->viewport()->isAncestorOf(f) ? f : nullptr;
-}
+using qvtest::clerk::TypeCell;
+QWidget* FocusedEditor(DBGrid* grid) { return qvtest::clerk::FocusedCellEditor(grid); }
 
 // Types text into a cell as a user does: the first key opens the cell's editor, the rest goes to
 // the editor, which stays open.
@@ -429,7 +416,7 @@ class tst_kdTbl : public QObject {
     QCOMPARE(tch->Def().table, "TSCJOB");
   }
 
-  // The editors the definitions ask for: a check box storing 1 / 0, a time of day shown
+  // The editors the definitions ask for: a check box storing 1 / 0 (ticked in place), a time of day shown
   // "hh:mm am/pm", a list that stores its value and shows its text.
   void columnEditors() {
     Db().ExecuteNonQuery(QStringLiteral("INSERT INTO TchSess (Code, Description, Passwd, TimeI_Mon) VALUES ('S1', 'Pagi', 1, ?)"),
@@ -443,13 +430,11 @@ class tst_kdTbl : public QObject {
       QCOMPARE(passwd.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
       QCOMPARE(passwd.data().toString(), QString());
       QCOMPARE(monIn.data().toString(), QStringLiteral("01:30 pm"));
+      grid->setFocus();
       grid->setCurrentIndex(passwd);
-      grid->edit(passwd);
-      auto* box = grid->viewport()->findChild<QCheckBox*>();
-      QVERIFY(box);
-      QVERIFY(box->isChecked());
-      box->setChecked(false);
-      grid->CommitEditor();
+      QTest::keyClick(grid, Qt::Key_Space);  // ticked in place, no editor of its own
+      QVERIFY(!grid->viewport()->findChild<QCheckBox*>());
+      QCOMPARE(passwd.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
       tch->MasterDataSet()->Post();
       QCOMPARE(Count(Db(), QStringLiteral("SELECT Passwd FROM TchSess WHERE Code='S1'")), 0);
     }

@@ -4,6 +4,7 @@
 // control with Tab, clicking a button, and a screen of the office's size for the offscreen
 // platform. Header only.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -88,6 +89,35 @@ inline bool Click(QAbstractButton* b) {
   if (!b || !b->isVisible() || !b->isEnabled()) return false;
   QTest::mouseClick(b, Qt::LeftButton);
   return true;
+}
+
+// The control of a grid's open cell editor that has the focus (none when no editor is open).
+inline QWidget* FocusedCellEditor(QAbstractItemView* grid) {
+  QWidget* f = QApplication::focusWidget();
+  return f && grid->viewport()->isAncestorOf(f) ? f : nullptr;
+}
+
+// Types text into the grid's current cell as a clerk does (the first key typed on the grid opens
+// the cell's editor) and commits it with Enter. A text refused before still stands in its editor,
+// to be mended: it is typed over.
+inline void TypeCell(QAbstractItemView* grid, const QString& text) {
+  QCoreApplication::processEvents();  // a refused text's editor takes the focus back
+  QWidget* editor = FocusedCellEditor(grid);
+  if (editor) {
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+  } else {
+    grid->setFocus();
+    QTest::keyClick(grid, text.at(0).toLatin1());
+    editor = FocusedCellEditor(grid);
+    if (!editor) {
+      for (auto* e : grid->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible()) editor = e;
+    }
+    if (!editor) return;
+    QTest::keyClicks(editor, text.mid(1));
+  }
+  QTest::keyClick(editor, Qt::Key_Return);
 }
 
 }  // namespace qvtest::clerk
