@@ -5,6 +5,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRect>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -50,6 +54,7 @@ class tst_RbRepIO : public QObject {
   void badFilesChangeNothing();
   void seedNewSchool_data() { qvtest::AddDbModes(); }
   void seedNewSchool();
+  void factoryTextsDoNotOverlap();
   void windowImportExport_data() { qvtest::AddDbModes(); }
   void windowImportExport();
 };
@@ -206,6 +211,29 @@ void tst_RbRepIO::seedNewSchool() {
   RbDeleteItem(db, RbFindItem(db, users, "*User Listing By Group"));
   ImportReportTemplates(db, dataFolder);
   QCOMPARE(StoreContents(db).size(), seeded.size() - 1);
+}
+
+// No two items that print text share a spot of their band in a factory layout: a heading printed
+// over another, or a total over its caption, cannot be read.
+void tst_RbRepIO::factoryTextsDoNotOverlap() {
+  const QStringList texts{"field", "text", "memo", "printDate", "pageNumber"};
+  QStringList overlaps;
+  for (const TRbLayoutEntry& e : BuiltInFactoryLayouts()) {
+    const QJsonObject layout = QJsonDocument::fromJson(e.Template).object();
+    for (const QJsonValue band : layout.value("bands").toArray()) {
+      QList<QPair<QString, QRect>> printed;
+      for (const QJsonValue v : band.toObject().value("items").toArray()) {
+        const QJsonObject item = v.toObject();
+        if (!texts.contains(item.value("kind").toString()) || !item.value("visible").toBool(true)) continue;
+        const QRect r(item.value("x").toInt(), item.value("y").toInt(), item.value("width").toInt(), item.value("height").toInt());
+        for (const auto& [name, other] : printed)
+          if (r.intersects(other))
+            overlaps << e.Name + QStringLiteral(": ") + name + QStringLiteral(" / ") + item.value("name").toString();
+        printed.append({item.value("name").toString(), r});
+      }
+    }
+  }
+  QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QStringLiteral("; "))));
 }
 
 void tst_RbRepIO::windowImportExport() {
