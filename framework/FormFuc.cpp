@@ -247,9 +247,8 @@ void PlaceBelowMainForm(QWidget* form) {
   // A main window that spans the screen has its work area (the central widget) below its menu
   // and tool bars, which stay in sight: the window goes below them, made lower when it is taller
   // than the room there (never less than half the screen).
-  const auto* bars = qobject_cast<const QMainWindow*>(main);
-  if (bars && bars->centralWidget() && main->isVisible()) {
-    top = std::min(bars->centralWidget()->mapToGlobal(QPoint(0, 0)).y(), avail.top() + avail.height() / 2) + 1;
+  if (const std::optional<int> work = MainWorkAreaTop(form)) {
+    top = std::min(*work, avail.top() + avail.height() / 2) + 1;
     const int extra = std::max(0, form->frameGeometry().height() - form->height());
     if (top + form->frameGeometry().height() > bottom)
       form->resize(form->width(), std::max(form->minimumHeight(), bottom - top - extra));
@@ -259,6 +258,12 @@ void PlaceBelowMainForm(QWidget* form) {
   const int left = geo.x() + (geo.width() - width) / 2;
   if (top + height > bottom) top = bottom - height;
   form->move(left, top);
+}
+
+std::optional<int> MainWorkAreaTop(const QWidget* form) {
+  const auto* bars = qobject_cast<const QMainWindow*>(MainForm());
+  if (!bars || bars == form || !bars->centralWidget() || !bars->isVisible()) return std::nullopt;
+  return bars->centralWidget()->mapToGlobal(QPoint(0, 0)).y();
 }
 
 void BringFormToFront(QWidget* form) {

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QDateEdit;
 
@@ -79,6 +80,9 @@ QWidget* ShowFormModal(QObject* owner, const FormFactory& create, const QString&
 // of the screen's available area (the panels of the desktop) less 3 pixels. Only for a
 // form whose position is the designed one, when there is a main window and it is not the form.
 void PlaceBelowMainForm(QWidget* form);
+// The top of the main window's work area on the screen, below its menu and tool bars, when the
+// main window is shown and is not `form`; nullopt otherwise.
+std::optional<int> MainWorkAreaTop(const QWidget* form);
 // Shows the form, restores it when minimised, raises and activates it.
 void BringFormToFront(QWidget* form);
 

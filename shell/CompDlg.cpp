@@ -1,5 +1,7 @@
 #include "CompDlg.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -738,6 +740,8 @@ class TfrmSchPro : public QDialog {
       auto* e = new QLineEdit(this);
       e->setObjectName(QStringLiteral("edt") + QLatin1String(f.Column));
       e->setMaxLength(f.Size);
+      // As wide as what it holds (up to 40 characters), so a whole address line shows.
+      e->setMinimumWidth(e->fontMetrics().averageCharWidth() * std::min(f.Size, 40) + 16);
       if (f.Upper) e->setValidator(new qv::widgets::UpperCaseValidator(e));
       if (f.Masked) e->setEchoMode(QLineEdit::Password);
       form->addRow(QLatin1String(f.Label), e);

@@ -437,6 +437,14 @@ void DBGrid::applyColumns() {
   const int cw = fontMetrics().horizontalAdvance(QLatin1Char('0'));
   for (int i = 0; i < columns_.size() && i < h->count(); ++i) setColumnWidth(i, columns_[i].width * cw + 8);
   model_->headerDataChanged(Qt::Horizontal, 0, std::max(0, int(columns_.size()) - 1));
+  // A field without a label of its own is named in messages by its column's title, as the clerk
+  // reads it ("Description Cannot Be Blank !", not "DESCRIPTION").
+  for (int i = 0; i < model_->columnCount(); ++i) {
+    Field* f = model_->ColumnField(i);
+    const QString title = model_->headerData(i, Qt::Horizontal).toString().trimmed();
+    if (f && !title.isEmpty() && f->DisplayLabel().compare(f->FieldName(), Qt::CaseInsensitive) == 0)
+      f->SetDisplayLabel(title);
+  }
   if (fixedCols_ > 0) setupFrozen();
 }
 

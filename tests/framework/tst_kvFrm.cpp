@@ -7,6 +7,9 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QTest>
 #include <optional>
 #include <QVBoxLayout>
@@ -458,6 +461,35 @@ class tst_kvFrm : public QObject {
       QVERIFY(f->x() >= avail.left());
       QVERIFY(f->height() <= avail.height());
       QVERIFY(f->width() <= avail.width());
+      f->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+
+  // A centred window that fits below the main window's menu and tool bars opens there, so the
+  // bars stay in reach; one taller than that room still lies on the screen.
+  void centredWindowBelowMainBars() {
+    QMainWindow main;
+    main.menuBar()->addMenu(QStringLiteral("&File"));
+    main.addToolBar(QStringLiteral("Tools"))->addAction(QStringLiteral("Student"));
+    main.setCentralWidget(new QWidget);
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    main.setGeometry(avail);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    SetMainForm(&main);
+    auto cleanupMain = qScopeGuard([] { SetMainForm(nullptr); });
+    const int work = main.centralWidget()->mapToGlobal(QPoint(0, 0)).y();
+    QVERIFY(work > avail.top());
+    for (const int height : {300, avail.bottom() - work - 20, avail.height() + 100}) {
+      QPointer<Tfrm> f = new Tfrm;
+      f->SetPosition(TPosition::poScreenCenter);
+      f->resize(400, height);
+      f->show();
+      if (f->frameGeometry().height() <= avail.bottom() - work) {
+        QVERIFY2(f->frameGeometry().top() > work, qPrintable(QString::number(f->frameGeometry().top())));
+      }
+      QVERIFY(avail.contains(f->frameGeometry()));
       f->close();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

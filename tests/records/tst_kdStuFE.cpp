@@ -376,7 +376,7 @@ class tst_kdStuFE : public QObject {
     QTest::keyClick(g, Qt::Key_Insert);
     g->DataSet()->FieldByName(QStringLiteral("SRP")).SetValue(1);
     Child(*f, "cboKelas")->setFocus();
-    QCOMPARE(msgs_->errors, QStringList{QStringLiteral("SUPPID Cannot Be Blank !")});
+    QCOMPARE(msgs_->errors, QStringList{QStringLiteral("Code Cannot Be Blank !")});
     QCOMPARE(g->DataSet()->State(), DataSetState::Insert);
     QVERIFY(HasFocus(g));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppTrx")), 0);

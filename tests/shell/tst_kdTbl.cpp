@@ -352,7 +352,7 @@ class tst_kdTbl : public QObject {
     grid->SetSelectedField(QStringLiteral("CDESC"));  // no description
     TypeOpen(grid, QStringLiteral("Hua Yu"));
     QTest::mouseClick(nav->Button(NavBtn::nbPost), Qt::LeftButton);
-    QCOMPARE(Msgs().Texts, QStringList{"DESCRIPTION Cannot Be Blank !"});
+    QCOMPARE(Msgs().Texts, QStringList{"Description Cannot Be Blank !"});  // the column's title
     QCOMPARE(ds->State(), DataSetState::Insert);
     QCOMPARE(ds->FieldByName(QStringLiteral("CDESC")).AsString(), QStringLiteral("Hua Yu"));
     QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM Subject")), 0);
