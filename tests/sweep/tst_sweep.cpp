@@ -22,20 +22,12 @@
 #include <QTimer>
 #include <memory>
 
-#include "attendance/AttendanceForms.h"
-#include "cocurricular/CocurricularForms.h"
-#include "exchange/ExchangeForms.h"
+#include "app/ModuleForms.h"
 #include "framework/FormFuc.h"
 #include "framework/RbFuncReg.h"
 #include "framework/SysMems.h"
-#include "headcount/HeadCountForms.h"
-#include "listings/ListingsForms.h"
-#include "marks/MarksForms.h"
 #include "platform/core/Errors.h"
 #include "platform/widgets/DBNavigator.h"
-#include "reading/ReadingForms.h"
-#include "records/RecordsForms.h"
-#include "results/ResultsForms.h"
 #include "shell/FormRegistry.h"
 #include "shell/kdMain.h"
 #include "shell/kdMenuDef.h"
@@ -226,16 +218,7 @@ class tst_sweep : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     InitReportEngine();
-    RegisterShellForms();
-    RegisterRecordsForms();
-    RegisterMarksForms();
-    RegisterAttendanceForms();
-    RegisterResultsForms();
-    RegisterListingsForms();
-    RegisterHeadCountForms();
-    RegisterReadingForms();
-    RegisterCocurricularForms();
-    RegisterExchangeForms();
+    RegisterModuleForms();
     school_ = std::make_unique<qvtest::School>();
     QVERIFY2(school_->Create(QStringLiteral("sweep.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
     // Questions are answered No: nothing is deleted, regenerated or saved on closing.
