@@ -126,6 +126,28 @@ class tst_DBWidgets : public QObject {
     QCOMPARE(ds_->FieldByName(QStringLiteral("Code")).AsString(), QStringLiteral("A"));
   }
 
+  // Two edits each holding a text its field refuses: the one that takes the focus back keeps it,
+  // the other does not take it back in turn (they did so without end and the program died).
+  void twoRefusedEditsKeepFocus() {
+    for (const char* name : {"Code", "Name"})
+      ds_->FieldByName(QLatin1String(name)).OnValidate = [](Field& f) {
+        if (f.AsString() == QStringLiteral("BAD")) throw EQuorvelError(f.FieldName() + QStringLiteral(" Not Valid !"));
+      };
+    auto* edt = add(new DBEdit(src_, QStringLiteral("Code")));
+    auto* other = add(new DBEdit(src_, QStringLiteral("Name")));
+    showWin();
+    edt->setFocus();
+    edt->selectAll();
+    QTest::keyClicks(edt, QStringLiteral("BAD"));
+    other->selectAll();
+    QTest::keyClicks(other, QStringLiteral("BAD"));  // typed in while the first holds the focus
+    other->setFocus();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edt));
+    QCOMPARE(shown_, QStringList{QStringLiteral("Code Not Valid !")});
+    QCOMPARE(ds_->FieldByName(QStringLiteral("Code")).AsString(), QStringLiteral("A"));
+    QCOMPARE(ds_->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Ali"));
+  }
+
   // Rights: a dataset that refuses edits leaves the edit's text as it was.
   void refusedEditRevertsText() {
     ds_->SetRightsProvider([] { return 1; });  // add only
