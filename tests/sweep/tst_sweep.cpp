@@ -138,6 +138,20 @@ class tst_sweep : public QObject {
                   .arg(frame.height()));
   }
 
+  // Puts the focus on a control as a clerk does; false when another control keeps it.
+  static bool reach(QPointer<QWidget> c) {
+    const auto there = [&c] {
+      clerk::Focus(c);
+      const QWidget* f = QApplication::focusWidget();
+      return c && f && (f == c || c->isAncestorOf(f));
+    };
+    if (there()) return true;
+    QWidget* holder = QApplication::focusWidget();
+    if (!c || !holder || holder->window() != c->window() || qobject_cast<QDialog*>(holder->window())) return false;
+    QTest::keyClick(holder, Qt::Key_Escape);
+    return there();
+  }
+
   // Types into every editable control of the window; `pass` turns which value each one gets.
   void typeAll(QPointer<QWidget> w, int pass) {
     if (!w) return;
@@ -152,10 +166,9 @@ class tst_sweep : public QObject {
       if (!w || !w->isVisible()) return;
       if (!c || !Editable(c)) continue;
       if (c->window() != w) continue;  // a popup or another window
-      // A clerk types only where the focus is: a control holding a text it refused keeps it.
-      clerk::Focus(c);
-      const QWidget* f = QApplication::focusWidget();
-      if (!c || !f || (f != c && !c->isAncestorOf(f))) continue;
+      // A clerk types only where the focus is: a control holding a text it refused keeps it, until
+      // the clerk takes the text back with Esc.
+      if (!reach(c)) continue;
       const QString value = Values().at(n++ % Values().size());
       if (qobject_cast<QCheckBox*>(c.data())) QTest::keyClick(c, Qt::Key_Space);
       else if (qobject_cast<QComboBox*>(c.data())) QTest::keyClick(c, n % 2 ? Qt::Key_Down : Qt::Key_Up);
