@@ -1,9 +1,11 @@
-// Every window of the main menu, and every other registered window, opened offscreen on a school,
+// Every window of the main menu, every other registered window and the main window's own windows
+// (school profile, users, configuration ...), opened offscreen on a school,
 // on a screen of 1366 x 768, as a careless clerk would use it: each editable control and each
 // cell of a grid's row gets typed into (a good value, a value of the wrong type, text longer than
 // any field, quotes, Chinese text, nothing), the record is posted, an edit is started and
 // cancelled, a report window is previewed on what was typed, and the window is closed. Keys go
-// where the focus is, as a clerk's do: a control that refused its text keeps the focus. The sweep
+// where the focus is, as a clerk's do: a control that refused its text keeps the focus until Esc
+// takes the text back. The sweep
 // fails on a crash (the program dies), an error that escaped to the event loop, an
 // unexpected-error box, a raw database error shown for typed text, or a window that does not fit
 // the screen.
@@ -344,6 +346,25 @@ class tst_sweep : public QObject {
     QPointer<QWidget> w = ShowForm(&menu_->Main(), FindFormClass(form, *menu_->Main().MainModule()), form);
     if (w) work(w);
     endWindow(form);
+  }
+
+  // The main window's own commands that open a window (the school's profile, the users, the
+  // configuration, ...); those that open or close a school, log in or out, or rebuild the database
+  // are left out.
+  void command_data() {
+    QTest::addColumn<QString>("item");
+    for (const char* item : {"mniComPro", "mniUser", "frmCnf", "mniChgPass", "frmRbRepIO", "mniAuditLog", "frmPurge",
+                             "mniEditDictionary", "mniWindowList", "mniAbout"})
+      QTest::newRow(item) << QString::fromLatin1(item);
+  }
+  void command() {
+    QFETCH(QString, item);
+    startWindow();
+    if (!menu_->Available(item)) QSKIP("not available to the supervisor");
+    menu_->Main().RunMenuItem(item);  // a modal window is worked on and closed by the modal watch
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w != &menu_->Main() && !worked_.contains(w)) work(w);
+    endWindow(item);
   }
 
   void window() {
