@@ -4,22 +4,13 @@
 #include <QApplication>
 #include <memory>
 
+#include "app/ModuleForms.h"
 #include "framework/Application.h"
 #include "framework/General.h"
 #include "framework/RbFuncReg.h"
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
-#include "attendance/AttendanceForms.h"
-#include "cocurricular/CocurricularForms.h"
-#include "exchange/ExchangeForms.h"
-#include "headcount/HeadCountForms.h"
-#include "listings/ListingsForms.h"
-#include "marks/MarksForms.h"
 #include "platform/clock/ZkClock.h"
-#include "reading/ReadingForms.h"
-#include "records/RecordsForms.h"
-#include "results/ResultsForms.h"
-#include "shell/FormRegistry.h"
 #include "shell/kdMain.h"
 #include "shell/kdSplash.h"
 
@@ -53,16 +44,7 @@ int main(int argc, char** argv) {
   qv::clock::InstallZkClock();
 
   // The windows of the modules.
-  RegisterShellForms();
-  RegisterRecordsForms();
-  RegisterMarksForms();
-  RegisterAttendanceForms();
-  RegisterResultsForms();
-  RegisterListingsForms();
-  RegisterHeadCountForms();
-  RegisterReadingForms();
-  RegisterCocurricularForms();
-  RegisterExchangeForms();
+  RegisterModuleForms();
 
   int rc = 0;
   {

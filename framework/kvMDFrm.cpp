@@ -354,12 +354,18 @@ void TfrmMasterDetail::mniMoveRecClick(int direction) {
 
 bool TfrmMasterDetail::eventFilter(QObject* watched, QEvent* e) {
   if (watched == grdDetail) {
-    if (e->type() == QEvent::FocusIn) grdDetailEnter();
-    else if (e->type() == QEvent::FocusOut) {
+    if (e->type() == QEvent::FocusIn && !enteringDetail_) {
+      enteringDetail_ = true;
+      const auto entered = qScopeGuard([this] { enteringDetail_ = false; });
+      grdDetailEnter();
+    } else if (e->type() == QEvent::FocusOut) {
       auto* fe = static_cast<QFocusEvent*>(e);
-      // A cell editor or the popup menu is still the grid.
+      // A cell editor or the popup menu is still the grid. An entry the window refused (the key
+      // is not complete) sends the focus back to the key: the grid does not take it back then
+      // (a row left open in it would, and the two sent the focus to and fro without end).
       QWidget* to = QApplication::focusWidget();
-      if (fe->reason() != Qt::PopupFocusReason && !(to && grdDetail->isAncestorOf(to))) grdDetailExit();
+      if (fe->reason() != Qt::PopupFocusReason && !(to && grdDetail->isAncestorOf(to)) && !enteringDetail_)
+        grdDetailExit();
     }
   } else if ((watched == Panel2 || watched == Panel3) && e->type() == QEvent::MouseButtonPress) {
     grdDetailExit();

@@ -92,4 +92,5 @@ class TfrmMasterDetail : public TfrmRecord {
   QPointer<DataSource> listSource_;
   bool created_ = false;
   bool widened_ = false;  // opened wide enough for the detail grid's columns
+  bool enteringDetail_ = false;  // the grid's entry handler runs (it may send the focus away)
 };

@@ -216,9 +216,16 @@ void DBEdit::SetPicture(const QString& mask) {
 
 void DBEdit::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
+  // The edit that takes the focus back from a refused text keeps it: another edit holding a text
+  // of its own loses the focus to it without checking its text then (each taking the focus back
+  // from the other ran without end, until the program died).
+  static bool takingBack = false;
+  if (takingBack) return;
   if (link_->Modified && e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason) {
     if (!link_->Commit()) {
+      takingBack = true;
       setFocus();
+      takingBack = false;
       selectAll();
     }
   }

@@ -1,6 +1,9 @@
 #include "PictureMask.h"
 
 #include <functional>
+#include <map>
+#include <set>
+#include <tuple>
 
 namespace qv::widgets {
 
@@ -103,7 +106,12 @@ class Parser {
   qsizetype i_ = 0;
 };
 
-// Backtracking matcher: continuation style, so groups, options and repeats try every way.
+// Backtracking matcher: continuation style, so groups, options and repeats try every way. A way
+// that failed is not tried again: a continuation carries an id that stands for what it does (the
+// same rest of the mask after the same enclosing parts gets the same id), and a part of the mask
+// that failed at a text position with a continuation of that id fails there again. Without it a
+// mask of n optional characters ("[@]" n times, a code table's text column) tries 2^n ways on a
+// text longer than n, and the window hangs.
 class Matcher {
  public:
   explicit Matcher(const QString& text) : t_(text) {}
@@ -111,7 +119,11 @@ class Matcher {
   QString out;
   QString partialOut;    // the text as normalised on the first way that ran out
 
-  using K = std::function<bool(qsizetype)>;
+  struct K {
+    std::function<bool(qsizetype)> f;
+    int id = 0;  // 0: the end of the whole mask
+    bool operator()(qsizetype p) const { return f(p); }
+  };
 
   bool alts(const Alts& a, qsizetype pos, const K& k) {
     for (const Seq& s : a)
@@ -121,27 +133,46 @@ class Matcher {
 
   bool seq(const Seq& s, size_t i, qsizetype pos, const K& k) {
     if (i == s.size()) return k(pos);
+    const Tried tried{&s, i, pos, k.id};
+    if (failed_.count(tried)) return false;
     const Node& n = s[i];
-    auto rest = [&](qsizetype p) { return seq(s, i + 1, p, k); };
+    const K rest{[&](qsizetype p) { return seq(s, i + 1, p, k); }, id(k.id, &s, qsizetype(i + 1), -1)};
+    bool ok = false;
     switch (n.kind) {
       case Node::Group:
-        return alts(n.alts, pos, rest);
+        ok = alts(n.alts, pos, rest);
+        break;
       case Node::Optional:
-        return alts(n.alts, pos, rest) || rest(pos);
+        ok = alts(n.alts, pos, rest) || rest(pos);
+        break;
       case Node::Repeat:
-        return repeat(n, n.count, pos, rest);
+        ok = repeat(n, n.count, pos, rest);
+        break;
       default:
-        return one(n, pos, rest);
+        ok = one(n, pos, rest);
     }
+    if (!ok) failed_.insert(tried);
+    return ok;
   }
 
  private:
+  using Tried = std::tuple<const void*, size_t, qsizetype, int>;
+  using Cont = std::tuple<int, const void*, qsizetype, qsizetype>;
+
+  // The id of "do `what` (a part of the mask, with its count or start), then `parent`".
+  int id(int parent, const void* what, qsizetype a, qsizetype b) {
+    const auto [it, added] = ids_.try_emplace(Cont{parent, what, a, b}, int(ids_.size()) + 1);
+    Q_UNUSED(added);
+    return it->second;
+  }
+
   bool repeat(const Node& n, int left, qsizetype pos, const K& k) {
     if (left == 0) return k(pos);
     if (left > 0)
-      return seq(n.alts[0], 0, pos, [&](qsizetype p) { return repeat(n, left - 1, p, k); });
+      return seq(n.alts[0], 0, pos,
+                 K{[&](qsizetype p) { return repeat(n, left - 1, p, k); }, id(k.id, &n, left - 1, -1)});
     // Any number: one more (only when it consumes something), else stop here.
-    if (seq(n.alts[0], 0, pos, [&](qsizetype p) { return p > pos && repeat(n, -1, p, k); }))
+    if (seq(n.alts[0], 0, pos, K{[&](qsizetype p) { return p > pos && repeat(n, -1, p, k); }, id(k.id, &n, -1, pos)}))
       return true;
     return k(pos);
   }
@@ -175,6 +206,8 @@ class Matcher {
     return false;
   }
 
+  std::set<Tried> failed_;
+  std::map<Cont, int> ids_;
   const QString& t_;
 };
 }  // namespace
@@ -196,7 +229,7 @@ PictureMask::Result PictureMask::Check(const QString& text, QString* normalized)
     return Result::Complete;
   }
   Matcher m(text);
-  const bool full = m.alts(*alts_, 0, [&](qsizetype p) { return p == text.size(); });
+  const bool full = m.alts(*alts_, 0, Matcher::K{[&](qsizetype p) { return p == text.size(); }});
   if (full) {
     if (normalized) *normalized = m.out;
     return Result::Complete;

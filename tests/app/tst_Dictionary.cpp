@@ -19,19 +19,11 @@
 #include <map>
 #include <memory>
 
-#include "attendance/AttendanceForms.h"
-#include "cocurricular/CocurricularForms.h"
-#include "exchange/ExchangeForms.h"
+#include "app/ModuleForms.h"
 #include "framework/FormFuc.h"
 #include "framework/Translat.h"
 #include "framework/WaitDlg.h"
 #include "framework/WinList.h"
-#include "headcount/HeadCountForms.h"
-#include "listings/ListingsForms.h"
-#include "marks/MarksForms.h"
-#include "reading/ReadingForms.h"
-#include "records/RecordsForms.h"
-#include "results/ResultsForms.h"
 #include "shell/ChgPass.h"
 #include "shell/CompDlg.h"
 #include "shell/FormRegistry.h"
@@ -184,16 +176,7 @@ class tst_Dictionary : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    RegisterShellForms();
-    RegisterRecordsForms();
-    RegisterMarksForms();
-    RegisterAttendanceForms();
-    RegisterResultsForms();
-    RegisterListingsForms();
-    RegisterHeadCountForms();
-    RegisterReadingForms();
-    RegisterCocurricularForms();
-    RegisterExchangeForms();
+    RegisterModuleForms();
     school = std::make_unique<qvtest::School>(qvtest::School::RecordMessages);
     QVERIFY2(school->Create(QStringLiteral("dictionary.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
     menu = std::make_unique<qvtest::MenuWindow>(*school);

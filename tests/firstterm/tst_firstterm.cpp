@@ -18,21 +18,13 @@
 #include <functional>
 #include <memory>
 
-#include "attendance/AttendanceForms.h"
-#include "cocurricular/CocurricularForms.h"
-#include "exchange/ExchangeForms.h"
+#include "app/ModuleForms.h"
 #include "framework/FormFuc.h"
 #include "framework/RbFuncReg.h"
 #include "framework/SysMems.h"
-#include "headcount/HeadCountForms.h"
-#include "listings/ListingsForms.h"
-#include "marks/MarksForms.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DBEdits.h"
 #include "platform/widgets/DBNavigator.h"
-#include "reading/ReadingForms.h"
-#include "records/RecordsForms.h"
-#include "results/ResultsForms.h"
 #include "shell/CompDlg.h"
 #include "shell/FormRegistry.h"
 #include "shell/kdMain.h"
@@ -171,16 +163,7 @@ class tst_firstterm : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     InitReportEngine();
-    RegisterShellForms();
-    RegisterRecordsForms();
-    RegisterMarksForms();
-    RegisterAttendanceForms();
-    RegisterResultsForms();
-    RegisterListingsForms();
-    RegisterHeadCountForms();
-    RegisterReadingForms();
-    RegisterCocurricularForms();
-    RegisterExchangeForms();
+    RegisterModuleForms();
     // The drive the office chose in the first start's drive dialog.
     sysMem_ = std::make_unique<TSysMem>(nullptr, [this](const QString&) { return drive_.path(); });
     SysMem = sysMem_.get();

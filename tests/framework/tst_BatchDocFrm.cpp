@@ -3,6 +3,7 @@
 // grid listing the class and locking the key; an incomplete key, a refusal of the kind and a key
 // already stored sending the focus back to the class; "Re-Generate" on a stored document adding
 // the student who joined, only when ticked, and who may tick it.
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QTest>
@@ -237,6 +238,25 @@ class tst_BatchDocFrm : public QObject {
     // The message comes again at the next try: the key stays refused until it is changed.
     f->grdDetailEnter();
     QCOMPARE(school_.msgs->errors.size(), 2);
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbCancel));
+    school_.msgs->errors.clear();
+  }
+
+  // A row left open in the grid while the key is not complete: entering the grid sends the focus
+  // to the class, and the grid does not take it back to mend its row (the two sent the focus to
+  // and fro without end, until the program died).
+  void refusedEntryWithRowOpen() {
+    auto f = openForm();
+    QApplication::setActiveWindow(f.get());
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbInsert));
+    f->setKey(QString(), 2);
+    f->edtDocNo->setFocus();
+    f->dm->tblD->Append();  // a row the grid's Insert key added
+    school_.msgs->errors.clear();
+    f->grdDetail->setFocus();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->findChild<DBComboBox*>(QStringLiteral("cboClass"))));
+    QCOMPARE(school_.msgs->errors.value(0), QStringLiteral("Class, Year, Doc# must have value ! "));
     QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbCancel));
     school_.msgs->errors.clear();
   }

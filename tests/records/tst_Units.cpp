@@ -15,17 +15,9 @@
 #include <memory>
 #include <optional>
 
+#include "app/ModuleForms.h"
 #include "framework/FormFuc.h"
-#include "attendance/AttendanceForms.h"
-#include "cocurricular/CocurricularForms.h"
-#include "exchange/ExchangeForms.h"
 #include "framework/PortalExport.h"
-#include "headcount/HeadCountForms.h"
-#include "listings/ListingsForms.h"
-#include "marks/MarksForms.h"
-#include "reading/ReadingForms.h"
-#include "records/RecordsForms.h"
-#include "results/ResultsForms.h"
 #include "shell/FormRegistry.h"
 #include "shell/kdMenuDef.h"
 #include "tests/records/RecordsTestSupport.h"
@@ -229,16 +221,7 @@ class tst_Units : public QObject {
     recordstest::School school;
     QVERIFY2(school.Create(QStringLiteral("units.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
     qvtest::MessageRecorder msgs;
-    RegisterShellForms();
-    RegisterRecordsForms();
-    RegisterMarksForms();
-    RegisterAttendanceForms();
-    RegisterResultsForms();
-    RegisterListingsForms();
-    RegisterHeadCountForms();
-    RegisterReadingForms();
-    RegisterCocurricularForms();
-    RegisterExchangeForms();
+    RegisterModuleForms();
     const auto noPortal = qScopeGuard([] {  // the portal hooks stay off for the other tests
       PortalExport() = {};
       SetTeacherPortalExport({});

@@ -1,9 +1,14 @@
-// Every window of the main menu, opened offscreen on a school, on a screen of 1366 x 768, as a
-// careless clerk would use it: each editable control gets typed into (a good value, a value of
-// the wrong type, text longer than any field, quotes, Chinese text, nothing), the record is
-// posted, an edit is started and cancelled, and the window is closed. The sweep fails on a crash
-// (the program dies), an error that escaped to the event loop, an unexpected-error box, a raw
-// database error shown for typed text, or a window that does not fit the screen.
+// Every window of the main menu, every other registered window and the main window's own windows
+// (school profile, users, configuration ...), opened offscreen on a school,
+// on a screen of 1366 x 768, as a careless clerk would use it: each editable control and each
+// cell of a grid's row gets typed into (a good value, a value of the wrong type, text longer than
+// any field, quotes, Chinese text, nothing), the record is posted, an edit is started and
+// cancelled, a report window is previewed on what was typed, and the window is closed. Keys go
+// where the focus is, as a clerk's do: a control that refused its text keeps the focus until Esc
+// takes the text back. The sweep
+// fails on a crash (the program dies), an error that escaped to the event loop, an
+// unexpected-error box, a raw database error shown for typed text, or a window that does not fit
+// the screen.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -15,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTest>
@@ -22,20 +28,14 @@
 #include <QTimer>
 #include <memory>
 
-#include "attendance/AttendanceForms.h"
-#include "cocurricular/CocurricularForms.h"
-#include "exchange/ExchangeForms.h"
+#include "app/ModuleForms.h"
 #include "framework/FormFuc.h"
 #include "framework/RbFuncReg.h"
+#include "framework/kvRBRep.h"
 #include "framework/SysMems.h"
-#include "headcount/HeadCountForms.h"
-#include "listings/ListingsForms.h"
-#include "marks/MarksForms.h"
 #include "platform/core/Errors.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
-#include "reading/ReadingForms.h"
-#include "records/RecordsForms.h"
-#include "results/ResultsForms.h"
 #include "shell/FormRegistry.h"
 #include "shell/kdMain.h"
 #include "shell/kdMenuDef.h"
@@ -45,6 +45,7 @@
 #include "tests/support/School.h"
 #include "tests/support/TestSupport.h"
 
+using qv::widgets::DBGrid;
 using qv::widgets::DBNavigator;
 using qv::widgets::NavBtn;
 namespace clerk = qvtest::clerk;
@@ -81,8 +82,6 @@ class SweepApplication : public QApplication {
     return false;
   }
 };
-
-constexpr int kMaxControls = 40;
 
 // What a clerk types: a good value, the wrong type, too long, quotes, Chinese, nothing.
 const QStringList& Values() {
@@ -141,28 +140,87 @@ class tst_sweep : public QObject {
                   .arg(frame.height()));
   }
 
+  // Puts the focus on a control as a clerk does; false when another control keeps it.
+  static bool reach(QPointer<QWidget> c) {
+    const auto there = [&c] {
+      clerk::Focus(c);
+      const QWidget* f = QApplication::focusWidget();
+      return c && f && (f == c || c->isAncestorOf(f));
+    };
+    if (there()) return true;
+    QWidget* holder = QApplication::focusWidget();
+    if (!c || !holder || holder->window() != c->window() || qobject_cast<QDialog*>(holder->window())) return false;
+    QTest::keyClick(holder, Qt::Key_Escape);
+    return there();
+  }
+
   // Types into every editable control of the window; `pass` turns which value each one gets.
   void typeAll(QPointer<QWidget> w, int pass) {
     if (!w) return;
     const QList<QWidget*> controls = w->findChildren<QWidget*>();
-    int n = pass, typed = 0;
+    int n = pass;
+    // The grids first: a row added to a detail grid is typed before its master is posted.
+    for (const QPointer<DBGrid> g : w->findChildren<DBGrid*>()) {
+      if (!w || !w->isVisible()) return;
+      if (g && g->isVisible() && g->isEnabled() && g->window() == w) typeGrid(g, pass);
+    }
     for (const QPointer<QWidget> c : controls) {
       if (!w || !w->isVisible()) return;
       if (!c || !Editable(c)) continue;
       if (c->window() != w) continue;  // a popup or another window
-      // The first controls of a large window are enough: the run stays within minutes.
-      if (++typed > kMaxControls) return;
+      // A clerk types only where the focus is: a control holding a text it refused keeps it, until
+      // the clerk takes the text back with Esc.
+      if (!reach(c)) continue;
       const QString value = Values().at(n++ % Values().size());
-      if (auto* check = qobject_cast<QCheckBox*>(c.data())) {
-        clerk::Focus(check);
-        QTest::keyClick(check, Qt::Key_Space);
-      } else if (auto* combo = qobject_cast<QComboBox*>(c.data())) {
-        clerk::Focus(combo);
-        QTest::keyClick(combo, n % 2 ? Qt::Key_Down : Qt::Key_Up);
-      } else {
-        clerk::Retype(c, value);
-      }
+      if (qobject_cast<QCheckBox*>(c.data())) QTest::keyClick(c, Qt::Key_Space);
+      else if (qobject_cast<QComboBox*>(c.data())) QTest::keyClick(c, n % 2 ? Qt::Key_Down : Qt::Key_Up);
+      else clerk::Retype(c, value);
       if (c) clerk::Tab(c);
+    }
+  }
+
+  // Types into every cell of a grid's row that can be typed into, a value each, as a clerk does:
+  // the first key typed on the cell opens its editor, Enter commits it, a refused text is dropped
+  // with Esc. On the first pass a row is added with Insert (where the grid lets rows be added).
+  void typeGrid(QPointer<DBGrid> g, int pass) {
+    Dataset* ds = g->DataSet();
+    if (!g->Editing() || !ds || !ds->Active() || !g->model()) return;
+    // A clerk types only where the focus is: a window that refuses its grid (no key typed yet)
+    // sends the focus elsewhere.
+    const auto reached = [&g] {
+      clerk::Focus(g);
+      const QWidget* f = QApplication::focusWidget();
+      return g && f && (f == g || g->isAncestorOf(f));
+    };
+    if (!reached()) return;
+    if (pass == 0 && g->AllowInsert && !ds->IsEditing()) QTest::keyClick(g, Qt::Key_Insert);
+    if (!g || !g->model() || g->model()->rowCount() == 0) return;
+    int n = pass;
+    for (int col = g->FixedCols(); g && col < g->model()->columnCount(); ++col) {
+      if (!g->isVisible()) return;
+      const int row = std::max(0, g->currentIndex().row());
+      const QModelIndex cell = g->model()->index(row, col);
+      const Qt::ItemFlags flags = g->model()->flags(cell);
+      if (!(flags & Qt::ItemIsEditable) && !(flags & Qt::ItemIsUserCheckable)) continue;
+      if (g->isColumnHidden(col)) continue;
+      if (!reached()) return;
+      g->setCurrentIndex(cell);
+      if (flags & Qt::ItemIsUserCheckable) {
+        QTest::keyClick(g, Qt::Key_Space);
+        continue;
+      }
+      const QString value = Values().at(n++ % Values().size());
+      QTest::keyClick(g, Qt::Key_X);  // opens the cell's editor
+      QWidget* editor = g ? clerk::FocusedCellEditor(g) : nullptr;
+      if (!editor) continue;
+      QPointer<QWidget> e = editor;
+      QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+      if (value.isEmpty()) QTest::keyClick(e, Qt::Key_Delete);
+      else clerk::Type(e, value);
+      if (e) QTest::keyClick(e, Qt::Key_Return);
+      QCoreApplication::processEvents();
+      // A text the cell refused stays in its editor to be mended: the clerk drops it.
+      if (g && (editor = clerk::FocusedCellEditor(g))) QTest::keyClick(editor, Qt::Key_Escape);
     }
   }
 
@@ -193,6 +251,8 @@ class tst_sweep : public QObject {
     } else {
       typeAll(w, 0);
     }
+    // A report window is run on what was typed: its preview (a dialog) is dismissed.
+    if (auto* rep = qobject_cast<TrepRbRep*>(w.data()); rep && rep->isVisible()) clerk::Click(rep->btnPreview);
     if (w) checkSize(w);
     sweeping_ = outer;
     if (w) w->close();
@@ -223,19 +283,27 @@ class tst_sweep : public QObject {
   }
   bool watching_ = false;
 
+  void startWindow() {
+    problems_.clear();
+    dialogs_.clear();
+    Escaped().clear();
+    msgs_->Texts.clear();
+  }
+  // Closes what is left and fails on what the window let through.
+  void endWindow(const QString& item) {
+    CloseAllForms(false);
+    QApplication::processEvents();
+    for (const QString& t : msgs_->Texts)
+      if (RawDatabaseError(t)) problem(QStringLiteral("message: ") + t.left(300));
+    for (const QString& e : Escaped()) problem(QStringLiteral("escaped: ") + e);
+    if (!dialogs_.isEmpty()) qInfo("%s: dialogs dismissed: %s", qPrintable(item), qPrintable(dialogs_.join(u'|')));
+    QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join(QStringLiteral("\n"))));
+  }
+
  private Q_SLOTS:
   void initTestCase() {
     InitReportEngine();
-    RegisterShellForms();
-    RegisterRecordsForms();
-    RegisterMarksForms();
-    RegisterAttendanceForms();
-    RegisterResultsForms();
-    RegisterListingsForms();
-    RegisterHeadCountForms();
-    RegisterReadingForms();
-    RegisterCocurricularForms();
-    RegisterExchangeForms();
+    RegisterModuleForms();
     school_ = std::make_unique<qvtest::School>();
     QVERIFY2(school_->Create(QStringLiteral("sweep.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
     // Questions are answered No: nothing is deleted, regenerated or saved on closing.
@@ -262,12 +330,46 @@ class tst_sweep : public QObject {
       QTest::newRow(d.Name) << QString::fromLatin1(d.Name);
     }
   }
+  // The registered windows no menu item opens (those opened from another window), by their name.
+  void registered_data() {
+    QTest::addColumn<QString>("form");
+    QStringList fromMenu;
+    for (const TMenuDef& d : MainMenuDefs())
+      if (d.Cmd == TMenuCmd::Form || d.Cmd == TMenuCmd::Modal)
+        fromMenu << MenuFormName(QString::fromLatin1(d.Name), false).toLower();
+    for (const QString& form : RegisteredFormClasses())
+      if (!fromMenu.contains(form.toLower())) QTest::newRow(qPrintable(form)) << form;
+  }
+  void registered() {
+    QFETCH(QString, form);
+    startWindow();
+    QPointer<QWidget> w = ShowForm(&menu_->Main(), FindFormClass(form, *menu_->Main().MainModule()), form);
+    if (w) work(w);
+    endWindow(form);
+  }
+
+  // The main window's own commands that open a window (the school's profile, the users, the
+  // configuration, ...); those that open or close a school, log in or out, or rebuild the database
+  // are left out.
+  void command_data() {
+    QTest::addColumn<QString>("item");
+    for (const char* item : {"mniComPro", "mniUser", "frmCnf", "mniChgPass", "frmRbRepIO", "mniAuditLog", "frmPurge",
+                             "mniEditDictionary", "mniWindowList", "mniAbout"})
+      QTest::newRow(item) << QString::fromLatin1(item);
+  }
+  void command() {
+    QFETCH(QString, item);
+    startWindow();
+    if (!menu_->Available(item)) QSKIP("not available to the supervisor");
+    menu_->Main().RunMenuItem(item);  // a modal window is worked on and closed by the modal watch
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w != &menu_->Main() && !worked_.contains(w)) work(w);
+    endWindow(item);
+  }
+
   void window() {
     QFETCH(QString, item);
-    problems_.clear();
-    dialogs_.clear();
-    Escaped().clear();
-    msgs_->Texts.clear();
+    startWindow();
     if (!menu_->Available(item)) QSKIP("not available to the supervisor");
     const TMenuDef* def = FindMenuDef(item);
     QVERIFY(def);
@@ -278,14 +380,9 @@ class tst_sweep : public QObject {
       QPointer<QWidget> w = menu_->Open(item, form);
       if (w) work(w);
     }
-    CloseAllForms(false);
-    QApplication::processEvents();
-    for (const QString& t : msgs_->Texts)
-      if (RawDatabaseError(t)) problem(QStringLiteral("message: ") + t.left(300));
-    for (const QString& e : Escaped()) problem(QStringLiteral("escaped: ") + e);
-    if (!dialogs_.isEmpty()) qInfo("%s: dialogs dismissed: %s", qPrintable(item), qPrintable(dialogs_.join(u'|')));
-    QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join(QStringLiteral("\n"))));
+    endWindow(item);
   }
+
 };
 
 int main(int argc, char** argv) {

@@ -109,21 +109,35 @@ class tst_DBWidgets : public QObject {
     QVERIFY(ds_->FieldByName(QStringLiteral("Name")).AsString().endsWith(u'x'));
   }
 
-  // A refused value shows the field's message and keeps the focus; the field keeps its value.
+  // A refused value shows the field's message and keeps the focus; the field keeps its value. A
+  // second edit holding a refused text of its own (typed in while the first held the focus) does
+  // not take the focus back in turn (the two did so without end, until the program died).
+  void validationKeepsFocus_data() {
+    QTest::addColumn<bool>("otherRefused");
+    QTest::newRow("one refused text") << false;
+    QTest::newRow("two refused texts") << true;
+  }
   void validationKeepsFocus() {
-    ds_->FieldByName(QStringLiteral("Code")).OnValidate = [](Field& f) {
-      if (f.AsString() == QStringLiteral("BAD")) throw EQuorvelError(QStringLiteral("Code Not Valid !"));
-    };
+    QFETCH(bool, otherRefused);
+    for (const char* name : {"Code", "Name"})
+      ds_->FieldByName(QLatin1String(name)).OnValidate = [](Field& f) {
+        if (f.AsString() == QStringLiteral("BAD")) throw EQuorvelError(f.FieldName() + QStringLiteral(" Not Valid !"));
+      };
     auto* edt = add(new DBEdit(src_, QStringLiteral("Code")));
     auto* other = add(new DBEdit(src_, QStringLiteral("Name")));
     showWin();
     edt->setFocus();
     edt->selectAll();
     QTest::keyClicks(edt, QStringLiteral("BAD"));
+    if (otherRefused) {
+      other->selectAll();
+      QTest::keyClicks(other, QStringLiteral("BAD"));
+    }
     other->setFocus();
     QCOMPARE(shown_, QStringList{QStringLiteral("Code Not Valid !")});
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edt));
     QCOMPARE(ds_->FieldByName(QStringLiteral("Code")).AsString(), QStringLiteral("A"));
+    QCOMPARE(ds_->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Ali"));
   }
 
   // Rights: a dataset that refuses edits leaves the edit's text as it was.

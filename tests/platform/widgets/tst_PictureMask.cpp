@@ -38,6 +38,21 @@ class tst_PictureMask : public QObject {
     QTest::newRow("optional left out") << "#[.##]" << "5" << int(R::Complete) << "5";
     QTest::newRow("group repeat") << "*{#,&}" << "a1b" << int(R::Complete) << "A1B";
     QTest::newRow("empty mask") << "" << "anything" << int(R::Complete) << "anything";
+    // A code table's text column of 60 characters: 60 optional characters. A text longer than the
+    // column is refused at once (every way of leaving characters out was tried before, 2^60).
+    const QString text60 = QStringLiteral("[@]").repeated(60);
+    QTest::newRow("60 optional: 60") << text60 << QString(60, u'w') << int(R::Complete) << QString(60, u'w');
+    QTest::newRow("60 optional: 61") << text60 << QString(61, u'w') << int(R::Invalid) << "";
+    QTest::newRow("60 optional: 260") << text60 << QString(260, u'W') << int(R::Invalid) << "";
+    QTest::newRow("60 optional in a group: 61") << "{" + text60 + "}" << QString(61, u'w') << int(R::Invalid) << "";
+    QTest::newRow("60 optional repeated twice: 121") << "*2{" + text60 + "}" << QString(121, u'w') << int(R::Invalid)
+                                                      << "";
+    QTest::newRow("60 optional repeated twice: 120") << "*2{" + text60 + "}" << QString(120, u'w')
+                                                      << int(R::Complete) << QString(120, u'w');
+    const QString code = QStringLiteral("[&,#,/,-,_,\\,.]").repeated(40);
+    QTest::newRow("40 code characters: 41") << code << QString(41, u'a') << int(R::Invalid) << "";
+    QTest::newRow("40 code characters: quote") << code << QStringLiteral("ab'") << int(R::Invalid) << "";
+    QTest::newRow("40 code characters: 3") << code << QStringLiteral("a1/") << int(R::Complete) << "A1/";
   }
   void check() {
     QFETCH(QString, mask);
