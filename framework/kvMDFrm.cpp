@@ -7,6 +7,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "LookCboDlg.h"
@@ -44,7 +46,18 @@ TfrmMasterDetail::TfrmMasterDetail(QWidget* owner) : TfrmRecord(owner) {
   // The detail rows are the document: the grid shows several of them, never just one.
   grdDetail->setMinimumHeight(grdDetail->horizontalHeader()->sizeHint().height() +
                               6 * grdDetail->verticalHeader()->defaultSectionSize() + 2 * grdDetail->frameWidth());
-  (new QVBoxLayout(tsDetail))->addWidget(grdDetail);
+  // Rows are added with Insert on the grid, or with this button beneath it.
+  btnAddRow = new QPushButton(QStringLiteral("Add Row"), tsDetail);
+  btnAddRow->setObjectName(QStringLiteral("btnAddRow"));
+  btnAddRow->setToolTip(QStringLiteral("Add Row (Hot-Key: Insert)"));
+  btnAddRow->setFocusPolicy(Qt::NoFocus);  // the row being typed stays the grid's to post
+  qv::widgets::SetTag(btnAddRow, 99);
+  connect(btnAddRow, &QPushButton::clicked, this, &TfrmMasterDetail::mniAddClick);
+  {
+    auto* detail = new QVBoxLayout(tsDetail);
+    detail->addWidget(grdDetail);
+    detail->addWidget(btnAddRow, 0, Qt::AlignLeft);
+  }
   PageControl1->addTab(tsDetail, QStringLiteral("Detail"));
 
   auto* lay = new QVBoxLayout(this);
@@ -87,6 +100,10 @@ TfrmMasterDetail::TfrmMasterDetail(QWidget* owner) : TfrmRecord(owner) {
 
   connect(sBtnSearch, &QToolButton::clicked, this, &TfrmMasterDetail::sBtnSearchClick);
   connect(grdDetail, &DBGrid::ColExit, grdDetail->viewport(), qOverload<>(&QWidget::update));
+  // The focus gone from the grid's cell editor to another control has left the grid.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now && now != grdDetail && !grdDetail->isAncestorOf(now)) inGrid_ = false;
+  });
   grdDetail->installEventFilter(this);
   Panel2->installEventFilter(this);
   Panel3->installEventFilter(this);
@@ -127,11 +144,23 @@ void TfrmMasterDetail::FormCreate() {
   created_ = true;
   AddSystemMenuItem(this, SC_SETUSERRIGHTS, QStringLiteral("Set User Rights"));
   CreateDataModule();
-  // Tab from the last control of the document's key goes on into the detail grid.
-  QWidget* lastKey = nullptr;
-  for (QWidget* w = Panel2->nextInFocusChain(); w && w != Panel2; w = w->nextInFocusChain())
-    if (Panel2->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) lastKey = w;
-  if (lastKey) QWidget::setTabOrder(lastKey, grdDetail);
+  // Tab goes through the document's key, then the header's further controls (when shown), then
+  // on into the detail grid.
+  QList<QWidget*> chain;
+  for (QFrame* panel : {Panel2, Panel3}) {
+    if (panel->isHidden()) continue;
+    for (QWidget* w = panel->nextInFocusChain(); w && w != panel; w = w->nextInFocusChain()) {
+      if (!panel->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || chain.contains(w)) continue;
+      // A control inside one already in the chain goes with it.
+      bool inner = false;
+      for (QWidget* p = w->parentWidget(); p && p != panel && !inner; p = p->parentWidget()) inner = chain.contains(p);
+      if (!inner) chain << w;
+    }
+  }
+  if (!chain.isEmpty()) {
+    chain << grdDetail;
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i) QWidget::setTabOrder(chain[i], chain[i + 1]);
+  }
   DataModule = Header() ? Header()->parent() : nullptr;
   DetailFixedCols = grdDetail->FixedCols();
   LoadGridLayout(this, true);
@@ -152,6 +181,8 @@ void TfrmMasterDetail::SetEditMode(bool editing, DataSetState state) {
   EnableTabSheets(PageControl1, editing);
   if (Panel2->isEnabled() && Panel2->isVisible()) Panel2->setFocus();
   SetGridEditing(grdDetail, int(state));
+  btnAddRow->setVisible(grdDetail->AllowInsert);
+  btnAddRow->setEnabled(editing);
   QWidget* focus = EnableControlsByTag(this, state == DataSetState::Insert);
   if (editing && focus) focus->setFocus();
 }
@@ -274,6 +305,9 @@ void TfrmMasterDetail::grdDetailExit() {
   Dataset* h = Header();
   Dataset* d = Detail();
   if (!h || !d || !h->IsEditing()) return;
+  // A new row left before anything was typed into it goes, asking for nothing.
+  if (d->State() == DataSetState::Insert && grdDetail->CommitEditor() && !d->Modified())
+    qv::widgets::Guarded([d] { d->Cancel(); });
   if (d->IsEditing()) {
     // A refused row stays for mending (a silent abort: the field's own handler has told why).
     if (!qv::widgets::Guarded([&] {
@@ -292,7 +326,13 @@ void TfrmMasterDetail::grdDetailExit() {
 }
 
 void TfrmMasterDetail::mniAddClick() {
-  if (Dataset* d = grdDetail->DataSet()) qv::widgets::Guarded([d] { d->Append(); });
+  Dataset* h = Header();
+  if (!h || !h->IsEditing()) return;
+  // As Insert on the grid: what was typed in the cell is taken first.
+  if (!grdDetail->hasFocus()) grdDetail->setFocus();
+  if (!grdDetail->CommitEditor()) return;
+  QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+  QApplication::sendEvent(grdDetail, &insert);
 }
 void TfrmMasterDetail::mniEditClick() {
   if (Dataset* d = grdDetail->DataSet()) qv::widgets::Guarded([d] { d->Edit(); });
@@ -355,17 +395,21 @@ void TfrmMasterDetail::mniMoveRecClick(int direction) {
 bool TfrmMasterDetail::eventFilter(QObject* watched, QEvent* e) {
   if (watched == grdDetail) {
     if (e->type() == QEvent::FocusIn && !enteringDetail_) {
-      enteringDetail_ = true;
-      const auto entered = qScopeGuard([this] { enteringDetail_ = false; });
-      grdDetailEnter();
+      // The focus back from the grid's own cell editor (or its popup menu) is no entry.
+      if (!inGrid_) {
+        enteringDetail_ = true;
+        const auto entered = qScopeGuard([this] { enteringDetail_ = false; });
+        grdDetailEnter();
+      }
+      inGrid_ = false;
     } else if (e->type() == QEvent::FocusOut) {
       auto* fe = static_cast<QFocusEvent*>(e);
       // A cell editor or the popup menu is still the grid. An entry the window refused (the key
       // is not complete) sends the focus back to the key: the grid does not take it back then
       // (a row left open in it would, and the two sent the focus to and fro without end).
       QWidget* to = QApplication::focusWidget();
-      if (fe->reason() != Qt::PopupFocusReason && !(to && grdDetail->isAncestorOf(to)) && !enteringDetail_)
-        grdDetailExit();
+      inGrid_ = fe->reason() == Qt::PopupFocusReason || (to && grdDetail->isAncestorOf(to));
+      if (!inGrid_ && !enteringDetail_) grdDetailExit();
     }
   } else if ((watched == Panel2 || watched == Panel3) && e->type() == QEvent::MouseButtonPress) {
     grdDetailExit();

@@ -1,9 +1,9 @@
 #pragma once
 // TfrmMasterDetail, the base of the document windows: the header (document key) controls in
-// Panel2 and Panel3 above a detail grid, DBNavigator1 over the header (Insert, Delete, Edit,
-// Post, Cancel, Refresh), DBNavigator2 over the list of stored documents (First, Prior, Next,
-// Last), Search, Print, Set User Rights and Close buttons, and the grid's popup menu (Add, Edit,
-// Delete, Cancel, Move Up, Move Down).
+// Panel2 and Panel3 above a detail grid, "Add Row" beneath the grid (as Insert on it),
+// DBNavigator1 over the header (Insert, Delete, Edit, Post, Cancel, Refresh), DBNavigator2 over
+// the list of stored documents (First, Prior, Next, Last), Search, Print, Set User Rights and
+// Close buttons, and the grid's popup menu (Add, Edit, Delete, Cancel, Move Up, Move Down).
 //
 // A descendant builds its controls, then calls FormCreate(), which: adds the "Set User Rights"
 // window command, runs CreateDataModule (which calls SetDocumentSources with the module's
@@ -14,7 +14,8 @@
 // refreshes the shared tables, reloads the current document and never runs the navigator's own
 // refresh; a posted document refreshes the document list and positions it on the document;
 // moving through the list loads each document; entering the detail grid while the header is
-// edited appends a first row or edits the current one, leaving it posts a pending row.
+// edited appends a first row or edits the current one, leaving it posts a pending row (a new row
+// nothing was typed into goes); Tab runs through Panel2, Panel3 (when shown), then the grid.
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
@@ -27,6 +28,7 @@
 #include "RecordFrm.h"
 
 class QFrame;
+class QPushButton;
 namespace qv::widgets {
 class DBGrid;
 class DBNavigator;
@@ -43,6 +45,7 @@ class TfrmMasterDetail : public TfrmRecord {
   QTabWidget* PageControl1;
   QWidget* tsDetail;
   qv::widgets::DBGrid* grdDetail;
+  QPushButton* btnAddRow;  // "Add Row", beneath the grid
   TFormDataSource* fdsDetail;
   TLookupDialog* dlgLookup;
   QMenu* mnuGrid;
@@ -93,4 +96,5 @@ class TfrmMasterDetail : public TfrmRecord {
   bool created_ = false;
   bool widened_ = false;  // opened wide enough for the detail grid's columns
   bool enteringDetail_ = false;  // the grid's entry handler runs (it may send the focus away)
+  bool inGrid_ = false;  // the focus went from the grid to its own cell editor or popup menu
 };

@@ -84,6 +84,8 @@ TBatchDocDef TdmClass::Definition() {
   def.KeyCaption = QStringLiteral("Class code");
   def.ListSQL = QStringLiteral("SELECT Code, CDesc FROM Class ORDER BY ClassStd,ClassPos");
   def.LinkKeyFields = QStringLiteral("Subject");
+  // Read in subject order; rows typed stay where they were typed until the class is read again.
+  def.LoadOrder = QStringLiteral("Subject");
   def.ItemNoField.clear();
   def.DoNotPostIfNoDetail = false;
   def.ClassField.clear();
@@ -121,7 +123,8 @@ TBatchDocDef TdmClass::Definition() {
 TdmClass::TdmClass(TdmMain& main, QObject* owner) : TdmBatchDoc(Definition(), main.db, owner), main_(main) {
   Session = main.Session;
   main_.OpenOrRefresh({main_.tblClass, main_.tblClassD, main_.tblSubject, main_.sqlTch, main_.sqlStu});
-  tblD->SetIndexFieldNames(QStringLiteral("Code;Subject"));
+  // The subject rows keep the places they were typed in (an order would move a posted row).
+  tblD->SetIndexFieldNames(QString());
   sqlStu->SetSQL(QStringLiteral("SELECT * FROM Student WHERE Class=:sClass AND GYear=0 ORDER BY Code"));
 
   // The rules of the class's own fields (none runs while a class is loaded).

@@ -810,7 +810,9 @@ void DBGrid::keyPressEvent(QKeyEvent* e) {
     // Insert adds a row at the end, where it is typed (it takes its place in the order when it
     // is posted).
     if (e->key() == Qt::Key_Insert && mods == Qt::NoModifier && AllowInsert && editing_) {
-      if (Guarded([&] { ds->Append(); })) SetCol(fixedCols_);
+      // A new row nothing was typed into yet stays the row to type.
+      const bool untouched = ds->State() == DataSetState::Insert && !ds->Modified();
+      if (untouched || Guarded([&] { ds->Append(); })) SetCol(fixedCols_);
       return;
     }
     if (e->key() == Qt::Key_Delete && mods == Qt::ControlModifier && AllowDelete && editing_) {

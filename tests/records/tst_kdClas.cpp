@@ -6,7 +6,9 @@
 // class is shown again as the fast-edit window stored it.
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -30,6 +32,7 @@
 #include "shell/kdMenuDef.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/framework/FrmTestSupport.h"
+#include "tests/support/Clerk.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
 
@@ -202,6 +205,81 @@ class tst_kdClas : public QObject {
       if (e->text() == QStringLiteral("陈美玲")) chinese = true;
     QVERIFY(chinese);
     QCOMPARE(f->dm->tblD->RecordCount(), 2);
+  }
+
+  // A new class typed with the keys, sent as fast as they come: the code, Tab on into the
+  // description (kept), Tab on through the header into the grid; a click back into the header
+  // leaves the new empty row without a word; "Add Row" adds the subjects, which stay in the order
+  // typed, so the teachers typed afterwards land in their own subjects' rows; a row without its
+  // subject is told once at Post.
+  void newClassTypedWithTheKeys() {
+    auto f = openForm();
+    QVERIFY(f);
+    QApplication::setActiveWindow(f.get());
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    auto focus = [] { return QApplication::focusWidget(); };
+    QVERIFY(navigator(*f)->BtnClick(NavBtn::nbInsert));
+    auto* code = Child<DBEdit>(f.get(), "edtCode");
+    auto* desc = Child<DBEdit>(f.get(), "edtDesc");
+    auto* grid = Child<DBGrid>(f.get(), "grdDetail");
+    code->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(focus(), QStringLiteral("5d"));
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    QCOMPARE(focus(), desc);
+    QTest::keyClicks(focus(), QStringLiteral("Lima Dahlia"));
+    for (int i = 0; i < 40 && focus() && !grid->isAncestorOf(focus()) && focus() != grid; ++i)
+      QTest::keyClick(focus(), Qt::Key_Tab);
+    QCOMPARE(focus(), grid);
+    QVERIFY(f->dm->tblD->State() == DataSetState::Insert);
+    // Back to the description with the mouse: the empty row goes, asking for nothing.
+    QTest::mouseClick(desc, Qt::LeftButton, {}, QPoint(desc->width() - 4, desc->height() / 2));
+    QCOMPARE(focus(), desc);
+    QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u'|')));
+    QTest::keyClick(desc, Qt::Key_End);
+    QTest::keyClicks(desc, QStringLiteral(" 'Baru'"));
+    QCOMPARE(desc->text(), QStringLiteral("Lima Dahlia 'Baru'"));
+
+    // The subjects, each on a row added by the button beneath the grid.
+    auto* add = Child<QPushButton>(f.get(), "btnAddRow");
+    QVERIFY(add->isVisible() && add->isEnabled());
+    for (const char* subject : {"MT", "BM"}) {
+      QTest::mouseClick(add, Qt::LeftButton);
+      QVERIFY(focus() == grid || grid->isAncestorOf(focus()));
+      QVERIFY(f->dm->tblD->State() == DataSetState::Insert);
+      qvtest::clerk::TypeCell(grid, QLatin1String(subject));
+      QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u'|')));
+    }
+    QTest::mouseClick(add, Qt::LeftButton);  // the BM row is posted: it stays where it was typed
+    QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("MT"));
+    QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral("BM"));
+    // The teachers, typed into each subject's row afterwards (the empty row goes).
+    const int tch = grid->Model()->ColumnOf(QStringLiteral("SUBJTCH"));
+    for (const auto& [row, teacher] : {std::pair{0, "T1"}, std::pair{1, "T2"}}) {
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, tch)).center());
+      qvtest::clerk::TypeCell(grid, QLatin1String(teacher));
+    }
+    QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u'|')));
+    // A row with a teacher but no subject: Post tells it once, and the row stays to be mended.
+    QTest::mouseClick(add, Qt::LeftButton);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Right);
+    qvtest::clerk::TypeCell(grid, QStringLiteral("T1"));
+    QTest::mouseClick(navigator(*f)->Button(NavBtn::nbPost), Qt::LeftButton);
+    QCOMPARE(msgs_->Texts.size(), 1);
+    QVERIFY(f->dm->tblM->State() == DataSetState::Insert);
+    msgs_->Texts.clear();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Escape);
+    QTest::mouseClick(navigator(*f)->Button(NavBtn::nbPost), Qt::LeftButton);
+    QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u'|')));
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT CDesc FROM Class WHERE Code = '5D'")).toString(),
+             QStringLiteral("Lima Dahlia 'Baru'"));
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT COUNT(*) FROM ClassD WHERE Code = '5D'")).toInt(), 2);
+    for (const auto& [subject, teacher] : {std::pair{"MT", "T1"}, std::pair{"BM", "T2"}})
+      QCOMPARE(db().Scalar(QStringLiteral("SELECT SubjTch FROM ClassD WHERE Code = '5D' AND Subject = ?"),
+                           {QLatin1String(subject)})
+                   .toString(),
+               QLatin1String(teacher));
   }
 
   // Fast Edit: only a supervisor or the service user sees it, only while browsing; the class is

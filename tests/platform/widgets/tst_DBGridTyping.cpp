@@ -200,6 +200,22 @@ class tst_DBGridTyping : public QObject {
     click(0, 3);
     QCOMPARE(stored(QStringLiteral("A01"), QStringLiteral("Calc")).toInt(), 1);
   }
+
+  // Insert adds a row at the end; Insert again on that row, nothing typed into it yet, keeps it as
+  // the row to type (asking for nothing) instead of adding another.
+  void insertTwiceKeepsOneNewRow() {
+    ds_->FieldByName(QStringLiteral("Code")).Required = true;
+    click(0, 1);
+    key(Qt::Key_Escape);
+    grid_->setFocus();
+    QTest::keyClick(grid_, Qt::Key_Insert);
+    QCOMPARE(ds_->State(), DataSetState::Insert);
+    QTest::keyClick(grid_, Qt::Key_Insert);
+    QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u'|')));
+    QCOMPARE(ds_->State(), DataSetState::Insert);
+    QCOMPARE(grid_->model()->rowCount(), 4);
+    QCOMPARE(grid_->Row(), 3);
+  }
 };
 
 QV_REGISTER_TEST(tst_DBGridTyping)
