@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QStringDecoder>
 #include <QTabWidget>
 #include <QTableView>
@@ -472,6 +473,11 @@ void TTranslator::walkObject(QObject* o, const TextMap& map) {
     watchFields(ds);
   }
 
+  // A scrolled page is ours: its texts are walked, not the area's own parts.
+  if (auto* area = qobject_cast<QScrollArea*>(o)) {
+    if (area->widget()) walkObject(area->widget(), map);
+    return;
+  }
   if (isOpaque(o)) return;
   for (QObject* child : o->children()) walkObject(child, map);
 }

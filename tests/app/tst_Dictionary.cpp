@@ -153,7 +153,7 @@ class tst_Dictionary : public QObject {
     const QString folder = qEnvironmentVariable("QUORVEL_SCREENSHOTS");
     if (folder.isEmpty()) return;
     for (const Window& w : windows)
-      if (w.widget && QStringList({"frmMain", "frmStu", "frmMark", "repMarkLs", "repStuLs"}).contains(w.name)) {
+      if (w.widget && QStringList({"frmMain", "frmStu", "frmMark", "repMarkLs", "repStuByClass"}).contains(w.name, Qt::CaseInsensitive)) {
         w.widget->raise();
         QApplication::processEvents();
         w.widget->grab().save(QStringLiteral("%1/%2-%3.png").arg(folder, w.name, language));

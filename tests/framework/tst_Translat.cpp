@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QDir>
@@ -262,9 +263,14 @@ class tst_Translat : public QObject {
     QDialog dlg;
     dlg.setWindowTitle(QStringLiteral("Progress"));
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dlg);
+    // A page in a scroll area is walked too.
+    auto* area = new QScrollArea(&dlg);
+    auto* scrolled = new QLabel(QStringLiteral("Progress"));
+    area->setWidget(scrolled);
     dlg.show();
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Kemajuan"));
     QCOMPARE(cancel->text(), QStringLiteral("Batal"));
+    QCOMPARE(scrolled->text(), QStringLiteral("Kemajuan"));
     QMessageBox box(QMessageBox::Information, QStringLiteral("Progress"), QStringLiteral("Cancel"));
     box.show();
     QCOMPARE(box.windowTitle(), QStringLiteral("Progress"));
