@@ -111,18 +111,9 @@ void growToFit(QWidget* w) {
 // message boxes (their texts stay as written), Qt's own dialogs (file, print, input and the like),
 // the report preview and designer of the platform layer (they carry Qt's own texts), and a window
 // marked "NoTranslate".
-bool translatesOnShow(const QWidget* w) {
+bool translatesOnShow(QWidget* w) {
   if (!w->isWindow() || w->property("NoTranslate").toBool() || qobject_cast<const QMessageBox*>(w)) return false;
-  switch (w->windowType()) {
-    case Qt::Window:
-    case Qt::Dialog:
-    case Qt::Tool:
-    case Qt::Sheet:
-    case Qt::Drawer:
-      break;
-    default:
-      return false;
-  }
+  if (!ScreenForms().contains(w)) return false;  // a popup, a tool tip
   const QLatin1StringView cls(w->metaObject()->className());
   if (cls.startsWith(QLatin1StringView("qv::"))) return false;
   return !cls.startsWith(u'Q') || cls == QLatin1StringView("QDialog") || cls == QLatin1StringView("QWidget") ||

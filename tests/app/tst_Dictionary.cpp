@@ -167,6 +167,19 @@ class tst_Dictionary : public QObject {
     return out;
   }
 
+  // Each text of a window that differs between two looks at it: 'window: "before" became "now"'.
+  static QStringList differences(const std::map<QString, QStringList>& before,
+                                 const std::map<QString, QStringList>& after) {
+    QStringList out;
+    for (const auto& [name, texts] : before) {
+      const QStringList now = after.count(name) ? after.at(name) : QStringList();
+      for (qsizetype i = 0; i < std::max(texts.size(), now.size()); ++i)
+        if (texts.value(i) != now.value(i))
+          out << QStringLiteral("%1: \"%2\" became \"%3\"").arg(name, texts.value(i), now.value(i));
+    }
+    return out;
+  }
+
   // A dictionary row that holds a translation (not the English text in all three columns, unless
   // it is one of the texts the same everywhere).
   bool translated(int row) const {
@@ -269,14 +282,7 @@ class tst_Dictionary : public QObject {
                                           left.join(u'\n')));
     }
     dict->SetLanguageID(TTranslator::English);
-    const auto back = textsOf(windows);
-    QStringList changed;
-    for (const auto& [name, texts] : english) {
-      const QStringList now = back.count(name) ? back.at(name) : QStringList();
-      for (qsizetype i = 0; i < std::max(texts.size(), now.size()); ++i)
-        if (texts.value(i) != now.value(i))
-          changed << QStringLiteral("%1: \"%2\" became \"%3\"").arg(name, texts.value(i), now.value(i));
-    }
+    const QStringList changed = differences(english, textsOf(windows));
     QVERIFY2(listed(changed), qPrintable(QStringLiteral("Not restored in English:\n") + changed.join(u'\n')));
     CloseAllForms(false);
   }
@@ -310,14 +316,7 @@ class tst_Dictionary : public QObject {
     dict->SetLanguageID(TTranslator::English);
     dict->SetLanguageID(language == TTranslator::Malay ? TTranslator::Chinese : TTranslator::Malay);
     dict->SetLanguageID(language);
-    const auto again = textsOf(windows);
-    QStringList changed;
-    for (const auto& [name, texts] : shown) {
-      const QStringList now = again.count(name) ? again.at(name) : QStringList();
-      for (qsizetype i = 0; i < std::max(texts.size(), now.size()); ++i)
-        if (texts.value(i) != now.value(i))
-          changed << QStringLiteral("%1: opened \"%2\", switched \"%3\"").arg(name, texts.value(i), now.value(i));
-    }
+    const QStringList changed = differences(shown, textsOf(windows));
     QVERIFY2(listed(changed), qPrintable(QStringLiteral("Switched differently:\n") + changed.join(u'\n')));
     dict->SetLanguageID(TTranslator::English);
     CloseAllForms(false);
