@@ -45,8 +45,16 @@ QString ScreenCaption(QWidget* root, const QList<QLabel*>& labels, QWidget* cont
     }
   auto* text = qobject_cast<QLabel*>(label);
   if (!text) return {};
-  QString caption = text->text().trimmed();
-  caption.remove(u'&');
+  // Without its accelerator mark: a single "&" marks the letter, "&&" shows one "&".
+  const QString shown = text->text().trimmed();
+  QString caption;
+  for (qsizetype i = 0; i < shown.size(); ++i) {
+    if (shown[i] == u'&') {
+      if (i + 1 < shown.size() && shown[i + 1] == u'&') caption += shown[++i];
+      continue;
+    }
+    caption += shown[i];
+  }
   if (caption.endsWith(u':')) caption.chop(1);
   return caption.trimmed();
 }

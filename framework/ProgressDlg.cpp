@@ -3,6 +3,7 @@
 #include "FormFuc.h"
 #include "LoggedTable.h"
 #include "kvBatchDoc.h"
+#include "platform/widgets/Tag.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,6 +32,10 @@ TfrmProgress::TfrmProgress(QWidget* parent) : QDialog(parent) {
   Label2 = new QLabel(this);
   Label2->setObjectName(QStringLiteral("Label2"));
   Label2->setWordWrap(true);
+  // The two lines say what the work is doing (file names, table names, counts): data the
+  // translator leaves as the caller wrote it.
+  qv::widgets::SetTag(Label1, -1);
+  qv::widgets::SetTag(Label2, -1);
   ProgressBar = new QProgressBar(this);
   ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
   ProgressBar->setRange(0, 100);

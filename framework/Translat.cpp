@@ -18,18 +18,22 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QStringDecoder>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QScopeGuard>
 #include <algorithm>
 
 #include "platform/widgets/MsgDlg.h"
@@ -101,6 +105,39 @@ void growToFit(QWidget* w) {
   if (hint.isValid() && hint.width() > w->width()) w->resize(hint.width(), w->height());
 }
 
+// Every window of the program translates itself from English when it is shown: one filter on
+// the application sees each window's show and translates it before the window's own show handler
+// runs (so a window measures itself in the language it shows). Left alone: popups and tool tips,
+// message boxes (their texts stay as written), Qt's own dialogs (file, print, input and the like),
+// the report preview and designer of the platform layer (they carry Qt's own texts), and a window
+// marked "NoTranslate".
+bool translatesOnShow(QWidget* w) {
+  if (!w->isWindow() || w->property("NoTranslate").toBool() || qobject_cast<const QMessageBox*>(w)) return false;
+  if (!ScreenForms().contains(w)) return false;  // a popup, a tool tip
+  const QLatin1StringView cls(w->metaObject()->className());
+  if (cls.startsWith(QLatin1StringView("qv::"))) return false;
+  return !cls.startsWith(u'Q') || cls == QLatin1StringView("QDialog") || cls == QLatin1StringView("QWidget") ||
+         cls == QLatin1StringView("QMainWindow");
+}
+
+class TranslateOnShow : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show && !e->spontaneous() && o->isWidgetType() &&
+        translatesOnShow(static_cast<QWidget*>(o)))
+      TranslateForm(o);
+    return false;
+  }
+};
+
+void installTranslateOnShow() {
+  static QPointer<TranslateOnShow> filter;
+  if (filter || !qApp) return;
+  filter = new TranslateOnShow(qApp);
+  qApp->installEventFilter(filter);
+}
+
 // Composite Qt controls whose inner parts are not interface texts of ours.
 bool isOpaque(const QObject* o) {
   return qobject_cast<const QAbstractSpinBox*>(o) || qobject_cast<const QComboBox*>(o) ||
@@ -153,6 +190,7 @@ TTranslator::TTranslator(QObject* owner, const QString& fileName, const QString&
     }
   }
   if (!Translator) Translator = this;
+  installTranslateOnShow();
   // The run ends while the settings object still knows the user (the application's children may
   // go in any order afterwards).
   if (QCoreApplication::instance())
@@ -349,6 +387,8 @@ QString TTranslator::translateSlot(QObject* o, const QString& slot, const QStrin
 
 QStringList TTranslator::InterfaceTexts(QObject* component) {
   QStringList texts;
+  collecting_ = true;
+  const auto done = qScopeGuard([this] { collecting_ = false; });
   walkTexts(component, [&texts](QObject*, const QString& slot, const QString& text) {
     // A field nobody gave a label shows its name, a code ("Stuid"), in every language.
     static const QString field = QStringLiteral("field:");
@@ -419,21 +459,54 @@ void TTranslator::walkObject(QObject* o, const TextMap& map) {
       if (!s.trimmed().isEmpty()) t->SetTranslatedText(i, map(o, QStringLiteral("item%1").arg(i), s));
     }
   }
-  // A dataset's field labels (a dataset with a negative Tag is left alone): "_" become blanks and
-  // the label is put into proper case, then translated (STU_NAME shows as "Stu Name").
   if (auto* ds = qobject_cast<Dataset*>(o); ds && ds->Tag >= 0) {
-    for (int i = 0; i < ds->FieldCount(); ++i) {
-      Field& f = ds->Fields(i);
-      if (!f.IsDataField()) continue;
-      // A label of its own (a screen caption) is translated as written.
-      const bool own = f.DisplayLabel().compare(f.FieldName(), Qt::CaseInsensitive) != 0;
-      const QString label = own ? f.DisplayLabel() : ProperCase(QString(f.DisplayLabel()).replace(u'_', u' '));
-      if (!label.trimmed().isEmpty()) f.SetDisplayLabel(map(o, QStringLiteral("field:") + f.FieldName(), label));
-    }
+    walkFields(ds, map);
+    watchFields(ds);
   }
 
+  // A scrolled page is ours: its texts are walked, not the area's own parts.
+  if (auto* area = qobject_cast<QScrollArea*>(o)) {
+    if (area->widget()) walkObject(area->widget(), map);
+    return;
+  }
   if (isOpaque(o)) return;
   for (QObject* child : o->children()) walkObject(child, map);
+}
+
+// A dataset's field labels: "_" become blanks and the label is put into proper case, then
+// translated (STU_NAME shows as "Stu Name").
+void TTranslator::walkFields(Dataset* ds, const TextMap& map) {
+  if (!collecting_) ds->setProperty("qvFieldsWalked", ds->FieldsVersion());
+  for (int i = 0; i < ds->FieldCount(); ++i) {
+    Field& f = ds->Fields(i);
+    if (!f.IsDataField()) continue;
+    // A label of its own (a screen caption) is translated as written.
+    const bool own = f.DisplayLabel().compare(f.FieldName(), Qt::CaseInsensitive) != 0;
+    // A label is plain text: an "&" in it ("Class Monitor (1&2)") is no accelerator mark, so it
+    // goes through the dictionary doubled, as a caption writes it.
+    QString label = own ? f.DisplayLabel() : ProperCase(QString(f.DisplayLabel()).replace(u'_', u' '));
+    label.replace(QStringLiteral("&"), QStringLiteral("&&"));
+    if (!label.trimmed().isEmpty())
+      f.SetDisplayLabel(
+          map(ds, QStringLiteral("field:") + f.FieldName(), label).replace(QStringLiteral("&&"), QStringLiteral("&")));
+  }
+}
+
+// A query makes its fields anew at every open, labelled in English, also when it opens after its
+// window was translated (a page filled once the window is up, a detail re-read at every scroll):
+// they are translated into the current language as it opens.
+void TTranslator::watchFields(Dataset* ds) {
+  if (ds->property("qvFieldsWatched").toBool()) return;
+  ds->setProperty("qvFieldsWatched", true);
+  connect(ds, &Dataset::StateChanged, ds, [self = QPointer<TTranslator>(this), ds] {
+    if (!self || self != Translator || !ds->Active() ||
+        ds->property("qvFieldsWalked").toULongLong() == ds->FieldsVersion())
+      return;
+    const int to = columnOf(self->language_);
+    self->walkFields(ds, [&self, to](QObject* o, const QString& slot, const QString& text) {
+      return self->translateSlot(o, slot, text, English, to);
+    });
+  });
 }
 
 
@@ -625,11 +698,6 @@ TfrmEdtDic::TfrmEdtDic(TTranslator* tr, const QString& fileName, QWidget* parent
 }
 
 TfrmEdtDic::~TfrmEdtDic() = default;
-
-void TfrmEdtDic::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  TranslateForm(this);
-}
 
 void TfrmEdtDic::sBtnEditClick() {
   if (sBtnEdit->isChecked() && tr_->LanguageID() != TTranslator::English) {

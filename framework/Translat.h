@@ -36,6 +36,7 @@
 #include <functional>
 #include <vector>
 
+class Dataset;
 class QTableView;
 class QToolButton;
 class QPushButton;
@@ -120,6 +121,8 @@ class TTranslator : public QObject {
   // control, action, grid and dual list it holds) goes through map, which answers the text to show.
   void walkTexts(QObject* component, const TextMap& map);
   void walkObject(QObject* o, const TextMap& map);
+  void walkFields(Dataset* ds, const TextMap& map);
+  void watchFields(Dataset* ds);
 
   QString fileName_;
   std::vector<TDictionaryRow> rows_;
@@ -129,6 +132,7 @@ class TTranslator : public QObject {
   bool loadFailed_ = false;
   int language_ = English;
   bool languageChanged_ = false;
+  bool collecting_ = false;  // InterfaceTexts: the walk reads the texts and changes nothing
 };
 
 // The translator of the run, or none (tests, tools).
@@ -180,7 +184,6 @@ class TfrmEdtDic : public QDialog {
   void btnPreviewClick();
 
  protected:
-  void showEvent(QShowEvent* e) override;
   void done(int r) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 

@@ -98,7 +98,6 @@ void TfrmWaitDlg::tick() {
 
 void TfrmWaitDlg::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  TranslateForm(this);
   tick();
   timer_->start();
 }

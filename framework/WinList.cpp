@@ -44,11 +44,6 @@ QWidget* TfrmWinList::SelectedWindow() const {
   return row >= 0 && row < windows_.size() ? windows_[row].data() : nullptr;
 }
 
-void TfrmWinList::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  TranslateForm(this);
-}
-
 void ShowWindowList() {
   QPointer<QWidget> chosen;
   {

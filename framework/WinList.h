@@ -19,9 +19,6 @@ class TfrmWinList : public QDialog {
   QList<QPointer<QWidget>> Windows() const { return windows_; }
   QWidget* SelectedWindow() const;
 
- protected:
-  void showEvent(QShowEvent* e) override;
-
  private:
   QList<QPointer<QWidget>> windows_;
 };

@@ -51,16 +51,13 @@ void Tfrm::SystemCommand(int id) {
 }
 
 void Tfrm::showEvent(QShowEvent* e) {
-  bool translated = false;
+  // The translator has put the window into the language it shows (Translat.cpp): it is measured
+  // in that language.
   if (!placed_ && !e->spontaneous()) {
     placed_ = true;
-    // Measured in the language it shows.
-    TranslateForm(this);
-    translated = true;
     FitToScreen();
   }
   QWidget::showEvent(e);
-  if (!translated) TranslateForm(this);
 }
 
 void Tfrm::FitToScreen() {

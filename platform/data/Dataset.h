@@ -77,6 +77,8 @@ class Dataset : public QObject {
   void Open();
   void Close();
   bool Active() const { return state_ != DataSetState::Inactive; }
+  // Grows whenever the fields are made anew (a query's fields at every open).
+  quint64 FieldsVersion() const { return fieldsVersion_; }
   void SetActive(bool active) { active ? Open() : Close(); }
   // Reads the rows again, keeping the current row when it still exists.
   void Refresh();

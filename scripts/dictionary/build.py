@@ -9,7 +9,8 @@ test in English with QUORVEL_DICTIONARY_OUT set,
     QUORVEL_DICTIONARY_OUT=/tmp/collected.dic build/tests/app/tst_app coverage
     scripts/dictionary/build.py --collected /tmp/collected.dic
 
-and every text a window showed that no batch translates is listed (and written to --todo) so it
+(scripts/dictionary/regenerate.sh, or `cmake --build build --target dictionary`, does both) and
+every text a window showed that no batch translates is listed (and written to --todo) so it
 can be added to a batch. The script refuses a row translated twice, an accelerator or "..." in a
 translation and an empty one, and reports rows whose translation strays from the glossary below.
 """
@@ -147,6 +148,8 @@ def main():
         with open(args.todo, "w", encoding="utf-8") as f:
             f.write("\n".join(missing) + "\n")
         print(f"{len(missing)} texts without translation, listed in {args.todo}", file=sys.stderr)
+    elif args.collected and os.path.exists(args.todo):
+        os.remove(args.todo)  # the list of an earlier run
     if errors:
         for e in errors:
             print("error:", e, file=sys.stderr)

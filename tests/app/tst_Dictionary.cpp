@@ -3,12 +3,13 @@
 // - Shown in English, no window adds a text to the dictionary, and every text it shows has its
 //   Chinese and Malay (only the short list below is the same in every language).
 // - Opened in Malay and in Chinese, no window shows a text of its English design.
-// - Switching the language while they are all open retranslates them at once (no English left),
-//   and back to English restores every text.
+// - Switching the language while they are all open retranslates them at once, to the very texts
+//   a window opened in that language shows, and back to English restores every text.
 //
 // Set QUORVEL_DICTIONARY_OUT to a file name and run `tst_app coverage`: the English run writes
 // the dictionary it grew there (the shipped rows and every text it found missing), and the texts
-// it saw to the same name with ".seen" added; scripts/dictionary.py builds quorvel.dic from them.
+// it saw to the same name with ".seen" added; scripts/dictionary/build.py builds quorvel.dic from
+// them (scripts/dictionary/regenerate.sh runs both).
 #include <QApplication>
 #include <QFile>
 #include <QMenuBar>
@@ -21,9 +22,13 @@
 
 #include "app/ModuleForms.h"
 #include "framework/FormFuc.h"
+#include "framework/ProgressDlg.h"
+#include "framework/RbRepIO.h"
+#include "framework/ReIndex.h"
 #include "framework/Translat.h"
 #include "framework/WaitDlg.h"
 #include "framework/WinList.h"
+#include "framework/kvSchema.h"
 #include "shell/ChgPass.h"
 #include "shell/CompDlg.h"
 #include "shell/FormRegistry.h"
@@ -32,7 +37,9 @@
 #include "shell/TrxLogFm.h"
 #include "shell/User.h"
 #include "shell/UsrRight.h"
+#include "shell/kdCnf.h"
 #include "shell/kdMain.h"
+#include "shell/kvAbout.h"
 #include "tests/support/MenuWindow.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
@@ -60,7 +67,6 @@ struct Window {
   QString name;
   QPointer<QWidget> widget;
   std::unique_ptr<QWidget> owned;  // the test's own window (the main window is the menu's)
-  bool callerTranslates = false;   // a dialog the function that shows it translates
 };
 
 // Fails with every line of a list (a test message alone is cut short).
@@ -79,14 +85,15 @@ class tst_Dictionary : public QObject {
   std::unique_ptr<TTranslator> dict;
   QTemporaryDir dir;
   std::map<QString, QStringList> english;  // each window's texts as shown in English
+  TDBTableList tables;                      // the tables the index rebuild lists
 
   // The windows of the program, each made (not shown yet), named as the registry or the class.
   std::vector<Window> makeWindows() {
     std::vector<Window> out;
-    auto add = [&out](const QString& name, QWidget* w, bool callerTranslates = false) {
+    auto add = [&out](const QString& name, QWidget* w) {
       if (!w) return;
       w->setAttribute(Qt::WA_DeleteOnClose, false);
-      out.push_back(Window{name, w, std::unique_ptr<QWidget>(w), callerTranslates});
+      out.push_back(Window{name, w, std::unique_ptr<QWidget>(w)});
     };
     out.push_back(Window{QStringLiteral("frmMain"), &menu->Main(), nullptr});
     QStringList names = RegisteredFormClasses();
@@ -94,18 +101,23 @@ class tst_Dictionary : public QObject {
     for (const QString& name : names) add(name, FindFormClass(name, *school->main)(nullptr));
     DbConnection& db = *school->main->db;
     add(QStringLiteral("frmLogin"), new TfrmLogin);
-    add(QStringLiteral("frmChgPass"), new TfrmChgPass(db), true);
-    add(QStringLiteral("frmComNew"), new TfrmComNew, true);
-    add(QStringLiteral("frmComOpen"), new TfrmComOpen, true);
-    add(QStringLiteral("frmSetPath"), new TfrmSetPath(dir.path(), QStringLiteral("school.fdb")), true);
+    add(QStringLiteral("frmChgPass"), new TfrmChgPass(db));
+    add(QStringLiteral("frmComNew"), new TfrmComNew);
+    add(QStringLiteral("frmComOpen"), new TfrmComOpen);
+    add(QStringLiteral("frmSetPath"), new TfrmSetPath(dir.path(), QStringLiteral("school.fdb")));
     QMenuBar bar;
     BuildMainMenu(&bar, {});
-    add(QStringLiteral("frmUser"), new TfrmUser(db, CollectFormRights(&bar)), true);
-    add(QStringLiteral("frmUsrRights"), new TfrmUsrRights(db, QStringLiteral("frmStu")), true);
+    add(QStringLiteral("frmUser"), new TfrmUser(db, CollectFormRights(&bar)));
+    add(QStringLiteral("frmUsrRights"), new TfrmUsrRights(db, QStringLiteral("frmStu")));
     add(QStringLiteral("frmTrxLog"), new TfrmTrxLog(db));
     add(QStringLiteral("frmWaitDlg"), new TfrmWaitDlg);
     add(QStringLiteral("frmWinList"), new TfrmWinList);
     add(QStringLiteral("frmEdtDic"), new TfrmEdtDic(dict.get(), dict->FileName()));
+    add(QStringLiteral("frmCnf"), new TfrmCnf(db));
+    add(QStringLiteral("frmAbout"), new TfrmAbout);
+    add(QStringLiteral("frmRbRepIO"), new TfrmRbRepIO(&db));
+    add(QStringLiteral("frmReIndex"), new TfrmReIndex(db, tables));
+    add(QStringLiteral("frmProgress"), new TfrmProgress);
     return out;
   }
 
@@ -121,7 +133,6 @@ class tst_Dictionary : public QObject {
     std::vector<Window> windows = makeWindows();
     for (Window& w : windows) {
       w.widget->show();
-      if (w.callerTranslates) TranslateForm(w.widget);
       QApplication::processEvents();
       if (w.widget) texts[w.name] = interfaceTexts(w.widget);
     }
@@ -134,7 +145,7 @@ class tst_Dictionary : public QObject {
     const QString folder = qEnvironmentVariable("QUORVEL_SCREENSHOTS");
     if (folder.isEmpty()) return;
     for (const Window& w : windows)
-      if (w.widget && QStringList({"frmMain", "frmStu", "frmMark", "repMarkLs", "repStuLs"}).contains(w.name)) {
+      if (w.widget && QStringList({"frmMain", "frmStu", "frmMark", "repMarkLs", "repStuByClass"}).contains(w.name, Qt::CaseInsensitive)) {
         w.widget->raise();
         QApplication::processEvents();
         w.widget->grab().save(QStringLiteral("%1/%2-%3.png").arg(folder, w.name, language));
@@ -145,6 +156,19 @@ class tst_Dictionary : public QObject {
     std::map<QString, QStringList> out;
     for (const Window& w : windows)
       if (w.widget) out[w.name] = interfaceTexts(w.widget);
+    return out;
+  }
+
+  // Each text of a window that differs between two looks at it: 'window: "before" became "now"'.
+  static QStringList differences(const std::map<QString, QStringList>& before,
+                                 const std::map<QString, QStringList>& after) {
+    QStringList out;
+    for (const auto& [name, texts] : before) {
+      const QStringList now = after.count(name) ? after.at(name) : QStringList();
+      for (qsizetype i = 0; i < std::max(texts.size(), now.size()); ++i)
+        if (texts.value(i) != now.value(i))
+          out << QStringLiteral("%1: \"%2\" became \"%3\"").arg(name, texts.value(i), now.value(i));
+    }
     return out;
   }
 
@@ -186,6 +210,8 @@ class tst_Dictionary : public QObject {
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     dict = std::make_unique<TTranslator>(nullptr, file);
     QVERIFY(!dict->LoadFailed());
+    school->main->DefineTables(tables);
+    AddSystemTables(tables);
     dict->SetLanguageID(TTranslator::English);
   }
 
@@ -201,6 +227,8 @@ class tst_Dictionary : public QObject {
   void coverage() {
     const size_t before = dict->Rows().size();
     std::vector<Window> windows = openAll(english);
+    QApplication::processEvents();
+    for (auto& [name, texts] : textsOf(windows)) english[name] = texts;  // with what they made once up
     QVERIFY(english.size() > 150);
     screenshots(windows, QStringLiteral("English"));
 
@@ -237,19 +265,13 @@ class tst_Dictionary : public QObject {
                                           left.join(u'\n')));
     }
     dict->SetLanguageID(TTranslator::English);
-    const auto back = textsOf(windows);
-    QStringList changed;
-    for (const auto& [name, texts] : english) {
-      const QStringList now = back.count(name) ? back.at(name) : QStringList();
-      for (qsizetype i = 0; i < std::max(texts.size(), now.size()); ++i)
-        if (texts.value(i) != now.value(i))
-          changed << QStringLiteral("%1: \"%2\" became \"%3\"").arg(name, texts.value(i), now.value(i));
-    }
+    const QStringList changed = differences(english, textsOf(windows));
     QVERIFY2(listed(changed), qPrintable(QStringLiteral("Not restored in English:\n") + changed.join(u'\n')));
     CloseAllForms(false);
   }
 
-  // Every window opened in Malay, then in Chinese, shows no English design text.
+  // Every window opened in Malay, then in Chinese, shows no English design text, and the very
+  // texts it shows when the language is switched while it is open.
   void inLanguage_data() {
     QTest::addColumn<int>("language");
     QTest::newRow("Malay") << int(TTranslator::Malay);
@@ -258,14 +280,27 @@ class tst_Dictionary : public QObject {
   void inLanguage() {
     QFETCH(int, language);
     if (english.empty()) QSKIP("needs the English run of coverage");
+    // Chosen as a clerk chooses it: the language item of the main menu.
+    menu->Main().RunMenuItem(language == TTranslator::Malay ? QStringLiteral("mniMalay") : QStringLiteral("mniChinese"));
+    QCOMPARE(dict->LanguageID(), language);
     menu->Main().hide();
-    dict->SetLanguageID(language);
-    std::map<QString, QStringList> shown;
-    std::vector<Window> windows = openAll(shown);
+    std::map<QString, QStringList> opened;
+    std::vector<Window> windows = openAll(opened);
+    // Once all are up (a window fills pages and re-reads its details as it is activated): the
+    // texts they show, also those made after they were shown.
+    QApplication::processEvents();
+    for (auto& [name, texts] : textsOf(windows)) opened[name] = texts;
+    const auto& shown = opened;
     screenshots(windows, TTranslator::ColumnName(language));
     QStringList left;
     for (const auto& [name, texts] : shown) left += leftInEnglish(name, texts, language);
     QVERIFY2(listed(left), qPrintable(QStringLiteral("Still English:\n") + left.join(u'\n')));
+    // Switched to English, to the other language and back while open: the texts it opened with.
+    dict->SetLanguageID(TTranslator::English);
+    dict->SetLanguageID(language == TTranslator::Malay ? TTranslator::Chinese : TTranslator::Malay);
+    dict->SetLanguageID(language);
+    const QStringList changed = differences(shown, textsOf(windows));
+    QVERIFY2(listed(changed), qPrintable(QStringLiteral("Switched differently:\n") + changed.join(u'\n')));
     dict->SetLanguageID(TTranslator::English);
     CloseAllForms(false);
   }

@@ -2,8 +2,11 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QDir>
@@ -28,6 +31,18 @@ void writeFile(const QString& path, const QByteArray& data) {
   QVERIFY(f.open(QIODevice::WriteOnly));
   f.write(data);
 }
+// A dataset that makes its fields when it opens and drops them when it closes, as a query does.
+class FreshFields : public MemDataset {
+ public:
+  using MemDataset::MemDataset;
+
+ protected:
+  void DoOpen() override {
+    AddField(QStringLiteral("STU_NAME"), FieldType::String, 40);
+    SetAutoFields(true);
+  }
+};
+
 void setStoredLanguage(int id) {
   qv::settings::RegistryKey reg;
   reg.WriteInteger(QStringLiteral("Default"), QStringLiteral("LanguageID"), id);
@@ -200,6 +215,68 @@ class tst_Translat : public QObject {
     QCOMPARE(ds->FieldByName(QStringLiteral("CLASS_CODE")).DisplayLabel(), QStringLiteral("Class Code"));
     QCOMPARE(ds->FieldByName(QStringLiteral("TOTAL_MARK")).DisplayLabel(), QStringLiteral("TOTAL_MARK"));
     QCOMPARE(hidden->FieldByName(QStringLiteral("STU_NAME")).DisplayLabel(), QStringLiteral("STU_NAME"));
+  }
+
+  // A label with an "&" (a caption "Class Monitor (1&&2)" given to a field) is no accelerator:
+  // it is found as written and keeps its "&".
+  void fieldLabelWithAmpersand() {
+    TTranslator tr(nullptr, dic(QStringLiteral("amp.dic")));
+    tr.MutableRows() = {TDictionaryRow{{"Class Monitor (1&&2)", "zh", "Ketua Kelas (1&&2)"}}};
+    QWidget form;
+    auto* ds = new MemDataset(&form);
+    ds->AddField(QStringLiteral("MONITOR"), FieldType::String, 40).SetDisplayLabel(QStringLiteral("Class Monitor (1&2)"));
+    tr.SetLanguageID(TTranslator::Malay);
+    tr.TranslateComponent(&form, TTranslator::English);
+    QCOMPARE(ds->FieldByName(QStringLiteral("MONITOR")).DisplayLabel(), QStringLiteral("Ketua Kelas (1&2)"));
+    tr.SetLanguageID(TTranslator::English);
+    tr.TranslateComponent(&form, TTranslator::Malay);
+    QCOMPARE(ds->FieldByName(QStringLiteral("MONITOR")).DisplayLabel(), QStringLiteral("Class Monitor (1&2)"));
+  }
+
+  // A query that opens after its window was translated, or opens again (its fields made anew in
+  // English), shows its labels in the current language.
+  void fieldsMadeAfterShow() {
+    TTranslator tr(nullptr, dic(QStringLiteral("fresh.dic")));
+    tr.MutableRows() = {TDictionaryRow{{"Stu Name", "zh", "Nama Murid"}}};
+    QWidget form;
+    auto* ds = new FreshFields(&form);
+    tr.SetLanguageID(TTranslator::Malay);
+    tr.TranslateComponent(&form, TTranslator::English);
+    ds->Open();
+    QCOMPARE(ds->FieldByName(QStringLiteral("STU_NAME")).DisplayLabel(), QStringLiteral("Nama Murid"));
+    ds->Close();
+    ds->Open();
+    QCOMPARE(ds->FieldByName(QStringLiteral("STU_NAME")).DisplayLabel(), QStringLiteral("Nama Murid"));
+    tr.SetLanguageID(TTranslator::English);
+    ds->Close();
+    ds->Open();
+    QCOMPARE(ds->FieldByName(QStringLiteral("STU_NAME")).DisplayLabel(), QStringLiteral("Stu Name"));
+  }
+
+  // Every window of the program translates itself when shown, a plain dialog too; a message box
+  // keeps its texts.
+  void windowsTranslatedOnShow() {
+    TTranslator tr(nullptr, dic(QStringLiteral("show.dic")));
+    QVERIFY(Translator == &tr);
+    tr.MutableRows() = {TDictionaryRow{{"Progress", "zh", "Kemajuan"}}, TDictionaryRow{{"Cancel", "zh", "Batal"}}};
+    tr.SetLanguageID(TTranslator::Malay);
+    QDialog dlg;
+    dlg.setWindowTitle(QStringLiteral("Progress"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dlg);
+    // A page in a scroll area is walked too.
+    auto* area = new QScrollArea(&dlg);
+    auto* scrolled = new QLabel(QStringLiteral("Progress"));
+    area->setWidget(scrolled);
+    dlg.show();
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Kemajuan"));
+    QCOMPARE(cancel->text(), QStringLiteral("Batal"));
+    QCOMPARE(scrolled->text(), QStringLiteral("Kemajuan"));
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Progress"), QStringLiteral("Cancel"));
+    box.show();
+    QCOMPARE(box.windowTitle(), QStringLiteral("Progress"));
+    QCOMPARE(box.text(), QStringLiteral("Cancel"));
+    dlg.hide();
+    box.hide();
   }
 
   void mainWindowKeepsTitle() {
