@@ -34,6 +34,7 @@ QSet<unsigned int>& readOnlyHandles() {
 }
 std::atomic<bool> used{false};
 std::atomic<quint64> prepares{0}, executes{0}, fetches{0};
+thread_local bool inExecute = false;  // within isc_dsql_execute
 
 thread_local FbShim::Failure lastFailure;
 
@@ -175,7 +176,12 @@ ISC_STATUS isc_dsql_execute(ISC_STATUS* status, isc_tr_handle* tra, isc_stmt_han
   static const auto real = Real<ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*, isc_stmt_handle*, unsigned short,
                                                const XSQLDA*)>("isc_dsql_execute");
   executes.fetch_add(1, std::memory_order_relaxed);
+  // The client library may run the statement through isc_dsql_execute2, which passes through here
+  // too: one statement run is counted once.
+  const bool outer = !inExecute;
+  inExecute = true;
   const ISC_STATUS rc = real(status, tra, stmt, version, da);
+  if (outer) inExecute = false;
   Note(status);
   return rc;
 }
@@ -184,7 +190,7 @@ ISC_STATUS isc_dsql_execute2(ISC_STATUS* status, isc_tr_handle* tra, isc_stmt_ha
                              const XSQLDA* in, const XSQLDA* out) {
   static const auto real = Real<ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*, isc_stmt_handle*, unsigned short,
                                                const XSQLDA*, const XSQLDA*)>("isc_dsql_execute2");
-  executes.fetch_add(1, std::memory_order_relaxed);
+  if (!inExecute) executes.fetch_add(1, std::memory_order_relaxed);
   const ISC_STATUS rc = real(status, tra, stmt, version, in, out);
   Note(status);
   return rc;
