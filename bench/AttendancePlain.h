@@ -66,9 +66,11 @@ struct Calendar {
     QSqlQuery& h = s.Run(QStringLiteral("SELECT Standard, HDate FROM Holiday"), {});
     while (h.next()) holidays[h.value(0).toString()].insert(DateOf(h.value(1)));
   }
-  int SchoolDays(const QString& standard, QDate from, QDate to) const {
+  // Up to the work date: the days after it have not been attended.
+  int SchoolDays(const QString& standard, QDate from, QDate to, const QDate& work) const {
     from = std::max(st1, from);
     if (en2.isValid()) to = std::min(en2, to);
+    to = std::min(to, work);
     int n = 0;
     const QSet<QDate>& off = holidays[standard];
     for (QDate d = from; d <= to; d = d.addDays(1))
@@ -106,21 +108,22 @@ inline Tally Walk(Statements& s, const Calendar& cal, const QString& cls, const 
   QSqlQuery& a = s.Run(QLatin1String(kClassAbsencesSql), {from, to, cls});
   while (a.next()) absences[a.value(0).toString()].insert(DateOf(a.value(1)), a.value(2).toString());
   const QSet<QDate>& off = cal.holidays[cls.left(1)];
-  for (QDate d = from; d <= to; d = d.addDays(1)) {
+  for (QDate d = from; d <= std::min(to, work); d = d.addDays(1)) {
     if (off.contains(d)) continue;
     for (size_t i = 0; i < roll.size(); ++i) {
       if (!roll[i].OnRoll(d)) continue;
-      ++t.expected;
       QString mark = absences.value(roll[i].id).value(d);
       if (mark.isEmpty()) mark = cal.absInit != 1 ? (d <= work ? QStringLiteral("1") : QString())
                                                   : (registers.contains(d) ? QStringLiteral("1") : QString());
+      if (marks && i < marks->size()) (*marks)[i][size_t(d.day())] = mark;
+      if (mark.isEmpty()) continue;
+      ++t.expected;
       if (Absent(mark)) {
         ++t.absent;
         if (absentByDay) ++(*absentByDay)[size_t(d.day())];
       } else {
         ++t.present;
       }
-      if (marks && i < marks->size()) (*marks)[i][size_t(d.day())] = mark;
     }
   }
   return t;
@@ -201,11 +204,11 @@ inline int ClassSheet(DbConnection& db, const QString& cls, int month, int year,
   const QDate first(cal.st1.year(), cal.st1.month(), 1);
   for (QDate from = first; from < start; from = from.addMonths(1)) {
     const QDate to = from.addMonths(1).addDays(-1);
-    const int days = std::max(0, cal.SchoolDays(cls.left(1), from, to));
+    const int days = std::max(0, cal.SchoolDays(cls.left(1), from, to, work));
     const int moves = s.Count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE ((RegDate >= ? AND RegDate <= ?) "
                                              "OR (TDate >= ? AND TDate <= ?) OR (QDate > ? AND QDate <= ?)) AND Class = ?"),
                               {from, to, from, to, from, to, cls});
-    if (moves < 1) {
+    if (moves < 1 && to <= work && cal.absInit != 1) {
       const int n = s.Count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Class = ? AND RegDate <= ? "
                                            "AND (QDate IS NULL OR QDate > ?) AND (TDate IS NULL OR TDate <= ?)"),
                             {cls, to, from, to});
@@ -247,8 +250,8 @@ inline int SchoolSummary(DbConnection& db, int month, int year, const QDate& wor
   while (q.next()) classes << q.value(0).toString();
   int total = 0;
   for (const QString& cls : classes) {
-    const int days = cal.SchoolDays(cls.left(1), start, end);
-    const int before = cal.SchoolDays(cls.left(1), cal.st1, start.addDays(-1));
+    const int days = cal.SchoolDays(cls.left(1), start, end, work);
+    const int before = cal.SchoolDays(cls.left(1), cal.st1, start.addDays(-1), work);
     const Tally t = Walk(s, cal, cls, start, end, Roll(s, cls, start, false, end), work, nullptr, nullptr);
     const HeadCounts counts = Counts(s, cls, start, end);
     total += t.present + days + before + counts.values[5];

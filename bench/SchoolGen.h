@@ -1,7 +1,7 @@
 #pragma once
 // The school the path benchmarks share, and their measuring. A school of N students (the first
-// argument of every program) in 6 standards of 8 classes: 10 subjects, 6 tests with every mark
-// entered, a school year of holidays (the weekends, the semester break, a few public holidays),
+// argument of every program) in 6 standards of 8 classes: 10 subjects, 6 tests (open) with every
+// mark entered, a school year of holidays (the weekends, the semester break, a few public holidays),
 // a class register on every school day with about one student in twenty absent, two honours per
 // student (one marked for the report card), and the nine ranking tables filled by the program's
 // own ranking run (TdmRank). The rows the ranking and the reports start from are written with
@@ -15,8 +15,10 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -176,6 +178,9 @@ inline void GenerateSchool(TdmMain& dm, int students) {
                  {std, QLatin1String(g), from, to});
       for (const auto& [d, desc] : holidays)
         gen::Run(db, QStringLiteral("INSERT INTO Holiday (Standard, HDate, DateDesc) VALUES (?, ?, ?)"), {std, d, desc});
+      for (int t = 1; t <= kTests; ++t)
+        gen::Run(db, QStringLiteral("INSERT INTO TestFile (Standard, TestNo, TDesc, Percent, Closed) VALUES (?, ?, ?, 0, 0)"),
+                 {std, t, QStringLiteral("Ujian %1").arg(t)});
     }
     // The classes with their form teachers and subject teachers; the students spread evenly, seat
     // by seat, with a few registered late and a few who left during the year.
@@ -276,11 +281,21 @@ class TBenchSchool {
   TBenchSchool& operator=(const TBenchSchool&) = delete;
   // Makes the school file `fileName`; false (after saying so) when it could not be made.
   bool Make(const QString& fileName) {
-    if (!MakeSchool(*Main, Root, fileName, Students)) return false;
+    // The supervisor on the work date: the processes of the generation check the login's rights.
     Main->Session.Supervisor = true;
     Main->Session.UserCode = QStringLiteral("SUP");
     Main->Session.WorkDate = kWorkDate;
-    return true;
+    return MakeSchool(*Main, Root, fileName, Students);
+  }
+  // Disconnects the school; Open connects the main module to a school file that exists.
+  void Close() {
+    Main->CloseDataSets();
+    Main->db->Disconnect();
+  }
+  bool Open(const QString& file) {
+    TDBTableList list;
+    Main->DefineTables(list);
+    return OpenCompanyDatabase(*Main->db, QFileInfo(file).absolutePath(), file, list);
   }
   DbConnection& Db() { return *Main->db; }
   TSysMem& Mem() { return *mem_; }
