@@ -15,6 +15,7 @@
 #include "bench/SchoolGen.h"
 #include "marks/kdMarkDm.h"
 #include "platform/data/Dataset.h"
+#include "platform/db/FbShim.h"
 
 namespace {
 
@@ -121,7 +122,13 @@ int main(int argc, char** argv) {
     }
     dm.tblM->Post();
   };
+  // The statements of one round of each, as the driver layer counts them.
+  const quint64 before = FbShim::ExecuteCount();
+  path();
+  const quint64 pathStatements = FbShim::ExecuteCount() - before;
+  PlainSheet(school.Db(), ++plainRound);
+  const quint64 plainStatements = FbShim::ExecuteCount() - before - pathStatements;
   bench::Compare("mark-sheet", school.Students, 9, path, [&] { PlainSheet(school.Db(), ++plainRound); });
-  std::printf("sheet lines: %d\n", lines);
+  std::printf("sheet lines: %d; statements of a round: program %llu, plain %llu\n", lines, pathStatements, plainStatements);
   return 0;
 }
