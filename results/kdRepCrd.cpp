@@ -229,8 +229,8 @@ bool TrepRepCrd::PrepareData() {
   const bool ok = GatherReportData(
       [&] {
         build = PrepareReportCards(*Connection(), sel, o, main_.Session.DataPath);
-        FillWorkTable(*tblMaster, build.Rows);
-        FillWorkTable(*tblSubject, build.Subjects);
+        FillWorkTable(*tblMaster, std::move(build.Rows));
+        FillWorkTable(*tblSubject, std::move(build.Subjects));
         loadHonours();
       },
       tblMaster);

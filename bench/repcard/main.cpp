@@ -160,11 +160,14 @@ int main(int argc, char** argv) {
   window.findChild<QSpinBox*>(QStringLiteral("spnYear"))->setValue(bench::kYear);
   const QString pdf = school.TempPath(QStringLiteral("cards.pdf")), plainPdf = school.TempPath(QStringLiteral("plain.pdf"));
   int pages = 0;
+  double builtMb = 0;
   auto path = [&] {
+    bench::ResetPeak();
     if (!window.PrepareData()) {
       std::fprintf(stderr, "the cards could not be built\n");
       std::exit(1);
     }
+    builtMb = bench::PeakMb();
     window.ppReport.DeviceType = QStringLiteral("PDFFile");
     window.ppReport.TextFileName = pdf;
     QString error;
@@ -175,6 +178,7 @@ int main(int argc, char** argv) {
     pages = window.ppReport.LastOutput().pageCount();
   };
   path();
+  std::printf("first round: peak %.0f MB after building the cards, %.0f MB after printing them\n", builtMb, bench::PeakMb());
   const TPageShape shape = ShapeOf(window.ppReport.LastOutput());
   int cards = 0;
   bench::Compare("report-cards", school.Students, 5, path, [&] { cards = PlainCards(school.Db(), plainPdf, shape); });
