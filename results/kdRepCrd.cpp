@@ -226,6 +226,11 @@ bool TrepRepCrd::PrepareData() {
   o.Recalc = chkCalc->isChecked();
   o.GradeForNotCalc = chkGrade->isChecked();
   TRepCrdBuild build;
+  // The cards of an earlier printing are let go before the new ones are built.
+  for (MemDataset* t : {tblMaster, tblSubject})
+    if (t->Active()) t->EmptyDataSet();
+  honours_.clear();
+  cardHonours_.clear();
   const bool ok = GatherReportData(
       [&] {
         build = PrepareReportCards(*Connection(), sel, o, main_.Session.DataPath);
