@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QHash>
 #include <QSet>
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <algorithm>
 #include <array>
@@ -12,6 +13,7 @@
 #include "framework/kvMainDm.h"
 #include "platform/data/Dataset.h"
 #include "platform/db/Connection.h"
+#include "platform/db/KeptQuery.h"
 
 namespace {
 int ScalarCount(DbConnection& db, const QString& sql, const QVariantList& params) {
@@ -25,7 +27,8 @@ QDate DateOf(const QVariant& v) {
   return v.toDate();
 }
 
-TAttRollStudent RollStudent(const QSqlQuery& q) {
+template <typename Query>
+TAttRollStudent RollStudent(const Query& q) {
   TAttRollStudent s;
   s.Code = q.value(QStringLiteral("Code")).toString();
   s.OldCode = q.value(QStringLiteral("OldCode")).toString();
@@ -37,14 +40,26 @@ TAttRollStudent RollStudent(const QSqlQuery& q) {
 
 QString DayField(int day) { return QStringLiteral("D") + QString::number(day); }
 
-// Counted absences of one student in one class between two dates.
-int CountStudentAbsences(DbConnection& db, const QString& id, const QString& cls, const QDate& from, const QDate& to) {
-  return ScalarCount(db,
-                     QStringLiteral("SELECT COUNT(StuID) FROM AbsentD WHERE StuID = ? AND Class = ? "
-                                    "AND AbsType NOT IN ('L','W','K') AND AbsDate BETWEEN ? AND ?"),
-                     {id, cls, from, to});
+// Counted absences in one class of each student, by his ID: those from `from` to the day before
+// `start`, and those from `start` to `end`.
+QHash<QString, std::pair<int, int>> CountClassAbsences(DbConnection& db, const QString& cls, const QDate& from,
+                                                       const QDate& start, const QDate& end) {
+  QHash<QString, std::pair<int, int>> counts;
+  DbQuery q = Query(db, QStringLiteral("SELECT StuID, SUM(CASE WHEN AbsDate < ? THEN 1 ELSE 0 END), "
+                                          "SUM(CASE WHEN AbsDate >= ? THEN 1 ELSE 0 END) FROM AbsentD WHERE Class = ? "
+                                          "AND AbsType NOT IN ('L','W','K') AND AbsDate BETWEEN ? AND ? GROUP BY StuID"),
+                           {start, start, cls, from, end});
+  while (q.next()) counts.insert(q.value(0).toString(), {q.value(1).toInt(), q.value(2).toInt()});
+  return counts;
 }
 }  // namespace
+
+const char* const kClassAbsencesSql =
+    "WITH RECURSIVE Days (D) AS (SELECT CAST(? AS DATE) FROM RDB$DATABASE UNION ALL "
+    "SELECT D + 1 FROM Days WHERE D < ?) "
+    "SELECT a.StuID, a.AbsDate, a.AbsType FROM Student s CROSS JOIN Days "
+    "JOIN AbsentD a ON a.AbsDate = Days.D AND a.StuID = (CASE WHEN COALESCE(TRIM(s.OldCode), '') = '' "
+    "THEN s.Code ELSE s.OldCode END) WHERE s.Class = ?";
 
 bool IsAbsentMark(const QString& mark) {
   static const QStringList notAbsent{QStringLiteral("1"), QStringLiteral("L"), QStringLiteral("W"), QStringLiteral("K")};
@@ -54,7 +69,7 @@ bool IsAbsentMark(const QString& mark) {
 std::vector<TAttRollStudent> AttendanceRoll(DbConnection& db, const QString& cls, const QDate& quitAfter,
                                             bool quitStrictlyAfter, const QDate& last) {
   const QString quit = quitStrictlyAfter ? QStringLiteral("QDate > ?") : QStringLiteral("QDate >= ?");
-  QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, Class, RegDate, QDate, OldCode, TDate FROM Student "
+  DbQuery q = Query(db, QStringLiteral("SELECT Code, Class, RegDate, QDate, OldCode, TDate FROM Student "
                                           "WHERE Class = ? AND RegDate <= ? AND (QDate IS NULL OR %1) "
                                           "AND (TDate IS NULL OR TDate <= ?) ORDER BY SeqNo")
                                .arg(quit),
@@ -66,23 +81,28 @@ std::vector<TAttRollStudent> AttendanceRoll(DbConnection& db, const QString& cls
 
 TAttTally WalkAttendanceDays(DbConnection& db, const QString& cls, const QDate& from, const QDate& to,
                              const std::vector<TAttRollStudent>& roll, const QDate& workDate, const TAttMarkVisitor& visit) {
+  if (!from.isValid() || !to.isValid() || from > to || roll.empty()) return {};
+  return WalkAttendanceDays(db, TSchoolCalendar::Load(db), cls, from, to, roll, workDate, visit);
+}
+
+TAttTally WalkAttendanceDays(DbConnection& db, const TSchoolCalendar& calendar, const QString& cls, const QDate& from,
+                             const QDate& to, const std::vector<TAttRollStudent>& roll, const QDate& workDate,
+                             const TAttMarkVisitor& visit) {
   TAttTally t;
   if (!from.isValid() || !to.isValid() || from > to || roll.empty()) return t;
   const QString standard = cls.left(1);
-  // What GetAttendanceMark reads per student and day, read once: the holidays, the class's
-  // registers, the absences of the roll's students and SYSCONFIG.ABSINIT.
-  QSet<QDate> holidays, registers;
-  QSqlQuery h = db.Execute(QStringLiteral("SELECT HDate FROM Holiday WHERE Standard = ? AND HDate >= ? AND HDate <= ?"),
-                           {standard, from, to});
-  while (h.next()) holidays.insert(DateOf(h.value(0)));
-  QSqlQuery r = db.Execute(QStringLiteral("SELECT AbsDate FROM Absent WHERE Class = ? AND AbsDate >= ? AND AbsDate <= ?"),
+  // What GetAttendanceMark reads per student and day, read once: the class's registers and the
+  // absences of the class's students (under the ID each is listed by, whatever class recorded
+  // them), found day by day through the absences' date and student index; the holidays and
+  // SYSCONFIG.ABSINIT come with the calendar.
+  QSet<QDate> registers;
+  DbQuery r = Query(db, QStringLiteral("SELECT AbsDate FROM Absent WHERE Class = ? AND AbsDate >= ? AND AbsDate <= ?"),
                            {cls, from, to});
   while (r.next()) registers.insert(DateOf(r.value(0)));
   QSet<QString> ids;
   for (const TAttRollStudent& s : roll) ids.insert(s.Id());
   QHash<QString, QHash<QDate, QString>> absences;
-  QSqlQuery a = db.Execute(QStringLiteral("SELECT StuID, AbsDate, AbsType FROM AbsentD WHERE AbsDate >= ? AND AbsDate <= ?"),
-                           {from, to});
+  DbQuery a = Query(db, QLatin1String(kClassAbsencesSql), {from, to, cls});
   while (a.next()) {
     const QString id = a.value(0).toString();
     if (!ids.contains(id)) continue;
@@ -90,12 +110,12 @@ TAttTally WalkAttendanceDays(DbConnection& db, const QString& cls, const QDate& 
     const QDate d = DateOf(a.value(1));
     if (!days.contains(d)) days.insert(d, a.value(2).toString());
   }
-  const int absInit = TSchoolYear::Load(db).AbsInit;
+  const int absInit = calendar.Year().AbsInit;
 
   // Days after the work date have not happened yet: they are neither walked nor shown.
   const QDate last = workDate.isValid() ? std::min(to, workDate) : to;
   for (QDate d = from; d <= last; d = d.addDays(1)) {
-    if (holidays.contains(d)) continue;
+    if (calendar.IsHoliday(standard, d)) continue;
     for (int i = 0; i < int(roll.size()); ++i) {
       const TAttRollStudent& s = roll[size_t(i)];
       if (!s.OnRoll(d)) continue;
@@ -116,8 +136,13 @@ TAttTally WalkAttendanceDays(DbConnection& db, const QString& cls, const QDate& 
 
 TAttTally MonthAttendanceTally(DbConnection& db, const QString& cls, const QDate& start, const QDate& end,
                                const QDate& workDate) {
+  return MonthAttendanceTally(db, TSchoolCalendar::Load(db), cls, start, end, workDate);
+}
+
+TAttTally MonthAttendanceTally(DbConnection& db, const TSchoolCalendar& calendar, const QString& cls, const QDate& start,
+                               const QDate& end, const QDate& workDate) {
   const QString standard = cls.left(1);
-  const int schoolDays = std::max(0, CountSchoolDays(db, standard, start, end, workDate));
+  const int schoolDays = std::max(0, calendar.CountSchoolDays(standard, start, end, workDate));
   const int movements =
       ScalarCount(db,
                   QStringLiteral("SELECT COUNT(*) FROM Student WHERE ((RegDate >= ? AND RegDate <= ?) "
@@ -125,7 +150,7 @@ TAttTally MonthAttendanceTally(DbConnection& db, const QString& cls, const QDate
                   {start, end, start, end, start, end, cls});
   // The count holds for a month wholly attended: not reaching past the work date, and with every
   // school day a register day unless registers are needed; otherwise the days are walked.
-  if (movements < 1 && end <= workDate && TSchoolYear::Load(db).AbsInit != 1) {
+  if (movements < 1 && end <= workDate && calendar.Year().AbsInit != 1) {
     TAttTally t;
     const int roll = ScalarCount(db,
                                  QStringLiteral("SELECT COUNT(*) FROM Student WHERE Class = ? AND RegDate <= ? "
@@ -140,10 +165,10 @@ TAttTally MonthAttendanceTally(DbConnection& db, const QString& cls, const QDate
     return t;
   }
   // Day by day over the days the school year holds, as the count query's school days do.
-  const TSchoolYear year = TSchoolYear::Load(db);
+  const TSchoolYear& year = calendar.Year();
   const QDate from = year.StDate1.isValid() ? std::max(year.StDate1, start) : start;
   const QDate to = year.EnDate2.isValid() ? std::min(year.EnDate2, end) : end;
-  return WalkAttendanceDays(db, cls, from, to, AttendanceRoll(db, cls, start, true, end), workDate);
+  return WalkAttendanceDays(db, calendar, cls, from, to, AttendanceRoll(db, cls, start, true, end), workDate);
 }
 
 int MonthIndex(int month, int year, const QDate& stDate1) {
@@ -172,23 +197,36 @@ TAttSummary TAttSummary::FromTally(const TAttTally& month, int schDays, int schD
 }
 
 void TAttSummary::CountStudents(DbConnection& db, const QString& cls, const QDate& start, const QDate& end) {
-  PrevTotStu = ScalarCount(db,
-                           QStringLiteral("SELECT COUNT(*) Cnt FROM Student WHERE (RegDate < ?) AND (TDate IS NULL OR (TDate < ?)) "
-                                          "AND Class = ? AND (QDate IS NULL OR QDate >= ?)"),
-                           {start, start, cls, start});
-  TotInStu = ScalarCount(db,
-                         QStringLiteral("SELECT COUNT(*) Cnt FROM Student WHERE ((RegDate >= ? AND RegDate <= ?) "
-                                        "OR (TDate >= ? AND TDate <= ?)) AND Class = ? AND (QDate IS NULL OR QDate > ?)"),
-                         {start, end, start, end, cls, end});
-  TotOutStu = ScalarCount(db, QStringLiteral("SELECT COUNT(*) Cnt FROM Student WHERE QDate >= ? AND QDate <= ? AND Class = ?"),
-                          {start, end, cls});
+  // The six head counts in one pass over the class: each is a CASE over the condition it counts.
   const QString current = QStringLiteral(
-      "SELECT COUNT(*) Cnt FROM Student WHERE RegDate <= ? AND Class = ? AND (QDate IS NULL OR QDate > ?) "
-      "AND (TDate IS NULL OR TDate <= ?)");
-  const QString bySex = current + QStringLiteral(" AND Sex = ?");
-  CurrTotStuL = ScalarCount(db, bySex, {end, cls, end, end, QStringLiteral("M")});
-  CurrTotStuP = ScalarCount(db, bySex, {end, cls, end, end, QStringLiteral("F")});
-  CurrTotStu = ScalarCount(db, current, {end, cls, end, end});
+      "RegDate <= :End AND (QDate IS NULL OR QDate > :End) AND (TDate IS NULL OR TDate <= :End)");
+  QString sql = QStringLiteral(
+      "SELECT SUM(CASE WHEN RegDate < :Start AND (TDate IS NULL OR TDate < :Start) AND (QDate IS NULL OR QDate >= :Start) "
+      "THEN 1 ELSE 0 END), "
+      "SUM(CASE WHEN ((RegDate >= :Start AND RegDate <= :End) OR (TDate >= :Start AND TDate <= :End)) "
+      "AND (QDate IS NULL OR QDate > :End) THEN 1 ELSE 0 END), "
+      "SUM(CASE WHEN QDate >= :Start AND QDate <= :End THEN 1 ELSE 0 END), "
+      "SUM(CASE WHEN %1 AND Sex = 'M' THEN 1 ELSE 0 END), "
+      "SUM(CASE WHEN %1 AND Sex = 'F' THEN 1 ELSE 0 END), "
+      "SUM(CASE WHEN %1 THEN 1 ELSE 0 END) FROM Student WHERE Class = :Class")
+                    .arg(current);
+  // Positional parameters in the order the names appear.
+  QVariantList params;
+  static const QRegularExpression name(QStringLiteral(":(Start|End|Class)\\b"));
+  for (auto it = name.globalMatch(sql); it.hasNext();) {
+    const QString n = it.next().captured(1);
+    params << (n == u"Start" ? QVariant(start) : n == u"End" ? QVariant(end) : QVariant(cls));
+  }
+  sql.replace(name, QStringLiteral("?"));
+  DbQuery q = Query(db, sql, params);
+  if (!q.next()) return;
+  const auto count = [&q](int i) { return q.value(i).isNull() ? 0 : q.value(i).toInt(); };
+  PrevTotStu = count(0);
+  TotInStu = count(1);
+  TotOutStu = count(2);
+  CurrTotStuL = count(3);
+  CurrTotStuP = count(4);
+  CurrTotStu = count(5);
 }
 
 void DefineAttSummaryFields(MemDataset& t) {
@@ -266,8 +304,11 @@ void TAttSheetData::Build(const TAttSheetCriteria& c) {
   prev_ = {};
   if (!main_.db) return;
   DbConnection& db = *main_.db;
+  // One consistent state of the registers, read with kept statements.
+  ReadTransaction reading(db);
 
-  const TSchoolYear year = TSchoolYear::Load(db);
+  const TSchoolCalendar calendar = TSchoolCalendar::Load(db);
+  const TSchoolYear& year = calendar.Year();
   const QDate first(c.Year, c.Month, 1);
   const bool firstMonth = year.StDate1.isValid() && year.StDate1.year() == c.Year && year.StDate1.month() == c.Month;
   const QDate start = firstMonth ? year.StDate1 : first;
@@ -279,7 +320,7 @@ void TAttSheetData::Build(const TAttSheetCriteria& c) {
   const QString standard = cls.left(1);
   const QDate workDate = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
 
-  QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, Name, CName, Class, SeqNo, Sex, RegDate, QDate, OldCode, TDate, "
+  DbQuery q = Query(db, QStringLiteral("SELECT Code, Name, CName, Class, SeqNo, Sex, RegDate, QDate, OldCode, TDate, "
                                           "IcNo, BCert, RegNo FROM Student WHERE RegDate <= ? AND Class = ? "
                                           "AND (QDate IS NULL OR QDate >= ?) AND (TDate IS NULL OR TDate <= ?) "
                                           "ORDER BY Class, SeqNo"),
@@ -293,11 +334,11 @@ void TAttSheetData::Build(const TAttSheetCriteria& c) {
   if (roll.empty()) return;
 
   QString cdesc, tchName, tchCName;
-  if (QSqlQuery k = db.Execute(QStringLiteral("SELECT CDesc, FormTch FROM Class WHERE Code = ?"), {cls}); k.next()) {
+  if (DbQuery k = Query(db, QStringLiteral("SELECT CDesc, FormTch FROM Class WHERE Code = ?"), {cls}); k.next()) {
     cdesc = k.value(0).toString();
     const QString formTch = k.value(1).toString();
     if (!formTch.isEmpty()) {
-      QSqlQuery t = db.Execute(QStringLiteral("SELECT Name, CName FROM Teacher WHERE Code = ? AND QDate IS NULL"), {formTch});
+      DbQuery t = Query(db, QStringLiteral("SELECT Name, CName FROM Teacher WHERE Code = ? AND QDate IS NULL"), {formTch});
       if (t.next()) {
         tchName = t.value(0).toString();
         tchCName = t.value(1).toString();
@@ -307,11 +348,11 @@ void TAttSheetData::Build(const TAttSheetCriteria& c) {
   auto set = [&m](const QString& name, const QVariant& v) { m.FieldByName(name).SetValue(v); };
 
   // One line per student, found by the ID he is listed under.
+  const QHash<QString, std::pair<int, int>> counted = CountClassAbsences(db, cls, yearStart, start, end);
   for (size_t i = 0; i < roll.size(); ++i) {
     const QSqlRecord& r = rows[i];
     const QString id = roll[i].Id();
-    const int prevAbs = CountStudentAbsences(db, id, cls, yearStart, dayBefore);
-    const int currAbs = CountStudentAbsences(db, id, cls, start, end);
+    const auto [prevAbs, currAbs] = counted.value(id);
     if (m.Locate(QStringLiteral("STUID"), id)) {
       m.Edit();
     } else {
@@ -341,14 +382,14 @@ void TAttSheetData::Build(const TAttSheetCriteria& c) {
     const QDate yearFirst(year.StDate1.year(), year.StDate1.month(), 1);
     for (int k = 1; k <= monthIndex - 1; ++k) {
       const QDate from = yearFirst.addMonths(k - 1);
-      prev_ += MonthAttendanceTally(db, cls, from, from.addMonths(1).addDays(-1), workDate);
+      prev_ += MonthAttendanceTally(db, calendar, cls, from, from.addMonths(1).addDays(-1), workDate);
     }
   }
-  const int schDays = std::max(0, CountSchoolDays(db, standard, start, end, workDate));
+  const int schDays = std::max(0, calendar.CountSchoolDays(standard, start, end, workDate));
 
   // The printed month day by day: every mark into the student's day column.
   std::array<int, 32> absentByDay{}, presentByDay{}, expectedByDay{};
-  month_ = WalkAttendanceDays(db, cls, start, end, roll, workDate, [&](int student, const QDate& day, const QString& mark) {
+  month_ = WalkAttendanceDays(db, calendar, cls, start, end, roll, workDate, [&](int student, const QDate& day, const QString& mark) {
     const int d = day.day();
     if (!mark.isEmpty()) {
       ++expectedByDay[size_t(d)];
@@ -378,7 +419,7 @@ void TAttSheetData::Build(const TAttSheetCriteria& c) {
   lastSeq = m.FieldByName(QStringLiteral("SeqNo")).AsInteger();
 
   // Holidays: the description down the day's column, one character a line.
-  QSqlQuery h = db.Execute(QStringLiteral("SELECT HDate, DateDesc FROM Holiday WHERE Standard = ? AND HDate >= ? AND HDate <= ? "
+  DbQuery h = Query(db, QStringLiteral("SELECT HDate, DateDesc FROM Holiday WHERE Standard = ? AND HDate >= ? AND HDate <= ? "
                                           "ORDER BY HDate"),
                            {standard, first, end});
   while (h.next()) {
@@ -411,7 +452,7 @@ void TAttSheetData::Build(const TAttSheetCriteria& c) {
   footerLine("Jumlah kedatangan yang sepatutnya", expectedByDay, month_.Expected, prev_.Expected);
   f.First();
 
-  const int schDaysB = monthIndex > 1 ? CountSchoolDays(db, standard, year.StDate1, dayBefore, workDate) : 0;
+  const int schDaysB = monthIndex > 1 ? calendar.CountSchoolDays(standard, year.StDate1, dayBefore, workDate) : 0;
   TAttSummary s = TAttSummary::FromTally(month_, schDays, schDaysB);
   s.CountStudents(db, cls, start, end);
   AppendAttSummary(*summary_, s, QStringLiteral("SeqNo"), lastSeq);

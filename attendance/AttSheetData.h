@@ -27,6 +27,7 @@
 class DbConnection;
 class MemDataset;
 class TdmMain;
+class TSchoolCalendar;
 
 struct TAttTally {
   int Expected = 0, Present = 0, Absent = 0;
@@ -38,6 +39,11 @@ struct TAttTally {
   }
   bool operator==(const TAttTally&) const = default;
 };
+
+// The stored absences (StuID, AbsDate, AbsType) of the students of a class (bound: first day,
+// last day, class) under the ID each is listed by, whatever class recorded them: found day by
+// day through the absences' date and student index, so the reading grows with the class.
+extern const char* const kClassAbsencesSql;
 
 // True for a mark that counts as an absence on the sheets.
 bool IsAbsentMark(const QString& mark);
@@ -69,11 +75,17 @@ using TAttMarkVisitor = std::function<void(int student, const QDate& day, const 
 TAttTally WalkAttendanceDays(DbConnection& db, const QString& cls, const QDate& from, const QDate& to,
                              const std::vector<TAttRollStudent>& roll, const QDate& workDate,
                              const TAttMarkVisitor& visit = {});
+// The same with the school year and holidays already read. The roll must be of class `cls`.
+TAttTally WalkAttendanceDays(DbConnection& db, const TSchoolCalendar& calendar, const QString& cls, const QDate& from,
+                             const QDate& to, const std::vector<TAttRollStudent>& roll, const QDate& workDate,
+                             const TAttMarkVisitor& visit = {});
 
 // The month tally of class `cls` over start..end (days of one month); a walked month counts only
 // its days within the school year, as the count query's school days do.
 TAttTally MonthAttendanceTally(DbConnection& db, const QString& cls, const QDate& start, const QDate& end,
                                const QDate& workDate);
+TAttTally MonthAttendanceTally(DbConnection& db, const TSchoolCalendar& calendar, const QString& cls, const QDate& start,
+                               const QDate& end, const QDate& workDate);
 
 int MonthIndex(int month, int year, const QDate& stDate1);
 

@@ -11,7 +11,7 @@ void TRankTable::Load(DbConnection& db, const QString& table) {
     const QString cls = q.value(1).toString(), standard = q.value(2).toString();
     const int cr = q.value(3).toInt(), sr = q.value(4).toInt();
     const double mark = q.value(5).toDouble();
-    Positions.insert(q.value(0).toString(), {cr, sr});
+    Positions.insert(q.value(0).toString(), {cr, sr, mark});
     RankedClasses[standard].insert(cls);
     ++ClassSizes[cls];
     ++StandardSizes[standard];

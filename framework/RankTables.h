@@ -1,6 +1,6 @@
 #pragma once
 // The ranking tables (StuTsRnk1..6 for the tests, StuRank1..3 for the periods) read once: each
-// student's class and standard positions, the rows of each class and standard, and the marks of
+// student's mark and class and standard positions, the rows of each class and standard, and the marks of
 // the first- and last-ranked student of each class and standard.
 #include <QHash>
 #include <QSet>
@@ -12,6 +12,7 @@ class DbConnection;
 struct TRankTable {
   struct TPosition {
     int Cls = 0, Std = 0;  // 0: no row or no position
+    double Mark = 0;       // 0: no row or no mark
   };
   QHash<QString, TPosition> Positions;            // by StuID
   QHash<QString, int> ClassSizes, StandardSizes;  // rows of a class, of a standard

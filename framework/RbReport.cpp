@@ -60,12 +60,19 @@ bool TRbReport::LoadTemplate(const QByteArray& json, const QString& name, QStrin
   return true;
 }
 
-bool TRbReport::Render(RenderedReport& out, QString* error) const {
+bool TRbReport::Render(RenderedReport& out, QString* error) const { return render(out, nullptr, 0, error); }
+
+bool TRbReport::Render(RenderedReport& out, PageSink& sink, int keepPages, QString* error) const {
+  return render(out, &sink, keepPages, error);
+}
+
+bool TRbReport::render(RenderedReport& out, PageSink* sink, int keepPages, QString* error) const {
   if (!Loaded) {
     if (error) *error = QStringLiteral("No report format loaded !");
     return false;
   }
   ReportRenderer r(Template);
+  if (sink) r.setPageSink(sink, keepPages);
   for (auto* p : pipelines_) r.addPipeline(p);
   for (auto it = parameters_.cbegin(); it != parameters_.cend(); ++it) r.setParameter(it.key(), it.value());
   r.setTitle(DocumentName);
@@ -77,8 +84,44 @@ bool TRbReport::Render(RenderedReport& out, QString* error) const {
   return true;
 }
 
+bool TRbReport::setUpPrinter(QPrinter& printer, QString* error) const {
+  if (!PrinterName.isEmpty()) printer.setPrinterName(PrinterName);
+  printer.setDocName(DocumentName);
+  if (PrinterHook) PrinterHook(printer);
+  if (printer.isValid()) return true;
+  if (error) *error = QStringLiteral("Printer %1 is not available !").arg(PrinterName);
+  return false;
+}
+
 bool TRbReport::Print(QWidget* parent, QString* error) {
   last_ = RenderedReport();
+  // A PDF file and a printer without the print dialog take the pages as they are made.
+  if (DeviceType.compare(QLatin1String("PDFFile"), Qt::CaseInsensitive) == 0 && !TextFileName.isEmpty()) {
+    PdfPageStream pdf(TextFileName);
+    if (!Render(last_, pdf, kKeptPages, error)) {
+      pdf.discard();
+      return false;
+    }
+    if (pdf.pageCount() == 0) return true;
+    if (!pdf.finish(last_)) {
+      if (error) *error = pdf.error();
+      return false;
+    }
+    return true;
+  }
+  const bool toPrinter = DeviceType.compare(QLatin1String("Printer"), Qt::CaseInsensitive) == 0;
+  if (toPrinter && !ShowPrintDialog) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!setUpPrinter(printer, error)) return false;
+    PrinterPageStream out(printer);
+    if (!Render(last_, out, kKeptPages, error)) return false;
+    if (last_.pageCount() == 0) return true;
+    if (!out.finish()) {
+      if (error) *error = QStringLiteral("Printing to %1 failed !").arg(printer.printerName());
+      return false;
+    }
+    return true;
+  }
   if (!Render(last_, error)) return false;
   if (DeviceType.compare(QLatin1String("Screen"), Qt::CaseInsensitive) == 0) {
     if (PreviewHook) {
@@ -96,15 +139,9 @@ bool TRbReport::Print(QWidget* parent, QString* error) {
     return true;
   }
   if (last_.pageCount() == 0) return true;
-  if (DeviceType.compare(QLatin1String("Printer"), Qt::CaseInsensitive) == 0) {
+  if (toPrinter) {
     QPrinter printer(QPrinter::HighResolution);
-    if (!PrinterName.isEmpty()) printer.setPrinterName(PrinterName);
-    printer.setDocName(DocumentName);
-    if (PrinterHook) PrinterHook(printer);
-    if (!printer.isValid()) {
-      if (error) *error = QStringLiteral("Printer %1 is not available !").arg(PrinterName);
-      return false;
-    }
+    if (!setUpPrinter(printer, error)) return false;
     bool printed;
     if (ShowPrintDialog) {
       if (!AskPrintDialog(last_, printer, parent, PrintDialogHook)) return true;

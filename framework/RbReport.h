@@ -14,6 +14,9 @@
 #include "platform/report/ReportLayout.h"
 
 class QPrinter;
+namespace qv::report {
+class PageSink;
+}
 class QWidget;
 
 // A caption made fit to be part of a file name: every "/", "\" and character a file system or
@@ -65,6 +68,9 @@ class TRbReport {
   // Renders the loaded layout against the pipelines. False with a message when no layout is
   // loaded or it does not fit the data.
   bool Render(qv::report::RenderedReport& out, QString* error = nullptr) const;
+  // The same handing each page of the last pass to `sink` as it is made; out keeps only the
+  // first keepPages pages.
+  bool Render(qv::report::RenderedReport& out, qv::report::PageSink& sink, int keepPages, QString* error = nullptr) const;
 
   // Renders and sends the pages to DeviceType: the preview window (modal), the printer named by
   // PrinterName (through the print dialog only with ShowPrintDialog), or the file TextFileName.
@@ -73,12 +79,17 @@ class TRbReport {
   // (tests, scripted runs).
   bool Print(QWidget* parent, QString* error = nullptr);
   std::function<void(const qv::report::RenderedReport&)> PreviewHook;
-  // The pages of the last Print (for tests and for the caller's checks).
+  // The pages of the last Print (for tests and for the caller's checks). A report that went
+  // straight to a PDF file or the printer (no print dialog) keeps its first kKeptPages only: its
+  // pages were written as they were made.
+  static constexpr int kKeptPages = 32;
   const qv::report::RenderedReport& LastOutput() const { return last_; }
 
  private:
   QVector<qv::report::ReportPipeline*> pipelines_;
   QHash<QString, QVariant> parameters_;
+  bool render(qv::report::RenderedReport& out, qv::report::PageSink* sink, int keepPages, QString* error) const;
+  bool setUpPrinter(QPrinter& printer, QString* error) const;
   QString pictureFolder_;
   qv::report::RenderedReport last_;
 };

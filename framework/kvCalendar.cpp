@@ -18,6 +18,7 @@
 #include "SysMems.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
+#include "platform/db/KeptQuery.h"
 
 namespace {
 int ScalarInt(DbConnection& db, const QString& sql, const QVariantList& params) {
@@ -67,7 +68,7 @@ void FilterTableByValue(Dataset& table, const QString& fieldName, const QString&
 
 TSchoolYear TSchoolYear::Load(DbConnection& db) {
   TSchoolYear y;
-  QSqlQuery q = db.Execute(QStringLiteral("SELECT STDATE1, ENDATE1, STDATE2, ENDATE2, ABSINIT FROM SYSCONFIG"));
+  DbQuery q = Query(db, QStringLiteral("SELECT STDATE1, ENDATE1, STDATE2, ENDATE2, ABSINIT FROM SYSCONFIG"));
   if (q.next()) {
     y.StDate1 = ToDate(q.value(0));
     y.EnDate1 = ToDate(q.value(1));
@@ -102,9 +103,12 @@ bool TSchoolYear::SemesterDated(int semester) const {
   return semester == 1 ? EnDate1.isValid() : StDate2.isValid() && EnDate2.isValid();
 }
 
-int CountSchoolDays(DbConnection& db, const QString& standard, const QDate& fromDate, const QDate& toDate,
-                    const QDate& workDate) {
-  const TSchoolYear y = TSchoolYear::Load(db);
+namespace {
+// The school days from..to within the school year and not after the work date (the session's
+// when none is given): 0 for a range wholly after the work date.
+template <typename Holidays>
+int SchoolDays(const TSchoolYear& y, const QDate& fromDate, const QDate& toDate, const QDate& workDate,
+               const Holidays& countHolidays) {
   const QDate from = std::max(y.StDate1, fromDate);
   QDate to = y.EnDate2.isValid() ? std::min(y.EnDate2, toDate) : toDate;
   // Days after the work date have not been attended yet.
@@ -113,7 +117,14 @@ int CountSchoolDays(DbConnection& db, const QString& standard, const QDate& from
     to = work;
     if (to < from) return 0;
   }
-  return Span(from, to) - CountHolidays(db, standard, from, to);
+  return Span(from, to) - countHolidays(from, to);
+}
+}  // namespace
+
+int CountSchoolDays(DbConnection& db, const QString& standard, const QDate& fromDate, const QDate& toDate,
+                    const QDate& workDate) {
+  return SchoolDays(TSchoolYear::Load(db), fromDate, toDate, workDate,
+                    [&](const QDate& from, const QDate& to) { return CountHolidays(db, standard, from, to); });
 }
 
 namespace {
@@ -162,26 +173,49 @@ int CountWithin(const QList<QDate>& days, const QDate& from, const QDate& to) {
 }
 }  // namespace
 
+TSchoolCalendar TSchoolCalendar::Load(DbConnection& db) {
+  TSchoolCalendar c;
+  c.year_ = TSchoolYear::Load(db);
+  DbQuery q = Query(db, QStringLiteral("SELECT Standard, HDate FROM Holiday"));
+  while (q.next()) c.holidays_[q.value(0).toString().trimmed()].append(ToDate(q.value(1)));
+  for (QList<QDate>& days : c.holidays_) {
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+  }
+  return c;
+}
+
+bool TSchoolCalendar::IsHoliday(const QString& standard, const QDate& d) const {
+  const auto it = holidays_.constFind(standard.trimmed());
+  return it != holidays_.cend() && std::binary_search(it->begin(), it->end(), d);
+}
+
+int TSchoolCalendar::CountHolidays(const QString& standard, const QDate& from, const QDate& to) const {
+  return CountWithin(holidays_.value(standard.trimmed()), from, to);
+}
+
+int TSchoolCalendar::CountSchoolDays(const QString& standard, const QDate& fromDate, const QDate& toDate,
+                                     const QDate& workDate) const {
+  return SchoolDays(year_, fromDate, toDate, workDate,
+                    [&](const QDate& from, const QDate& to) { return CountHolidays(standard, from, to); });
+}
+
 TAttendanceCounter::TAttendanceCounter(DbConnection& db, const QDate& workDate)
     : db_(db), workDate_(workDate.isValid() ? workDate : AttendanceWorkDate()) {}
 
 void TAttendanceCounter::load() {
   if (loaded_) return;
-  year_ = TSchoolYear::Load(db_);
-  {
-    QSqlQuery q = db_.Execute(QStringLiteral("SELECT Standard, HDate FROM Holiday"));
-    while (q.next()) holidays_[q.value(0).toString()].append(ToDate(q.value(1)));
-  }
+  calendar_ = TSchoolCalendar::Load(db_);
   {
     QSqlQuery q = db_.Execute(
         QStringLiteral("SELECT StuID, AbsDate FROM AbsentD WHERE AbsType NOT IN ('L','W','K')"));
     while (q.next()) absences_[q.value(0).toString()].append(ToDate(q.value(1)));
   }
-  if (year_.AbsInit == 1) {
+  if (calendar_.Year().AbsInit == 1) {
     QSqlQuery q = db_.Execute(QStringLiteral("SELECT Class, AbsDate FROM Absent"));
     while (q.next()) registers_[q.value(0).toString()].append(ToDate(q.value(1)));
   }
-  for (auto* table : {&holidays_, &absences_, &registers_})
+  for (auto* table : {&absences_, &registers_})
     for (QList<QDate>& days : *table) {
       std::sort(days.begin(), days.end());
       days.erase(std::unique(days.begin(), days.end()), days.end());
@@ -197,11 +231,11 @@ int TAttendanceCounter::presentDays(const QDate& st, const QDate& en, const QStr
   // Days after the work date have not been attended yet.
   const QDate last = std::min(en, workDate_);
   if (last < first) return 0;
-  if (year_.AbsInit == 1 && !cls.isEmpty()) {
+  if (calendar_.Year().AbsInit == 1 && !cls.isEmpty()) {
     // Only the days the class's register was taken are school days; a register on a holiday counts.
     schoolDays = CountWithin(registers_.value(cls), first, last);
   } else {
-    schoolDays = std::max(0, Span(first, last) - CountWithin(holidays_.value(standard), first, last));
+    schoolDays = std::max(0, Span(first, last) - calendar_.CountHolidays(standard, first, last));
   }
   if (schoolDays == 0) return 0;
   return schoolDays - CountWithin(absences_.value(stuId), first, last);
@@ -210,18 +244,18 @@ int TAttendanceCounter::presentDays(const QDate& st, const QDate& en, const QStr
 int TAttendanceCounter::PresentDaysSem1(const QString& standard, const QString& stuId, int& schoolDays, const QDate& from,
                                         const QString& cls) {
   load();
-  return presentDays(year_.StDate1, year_.EnDate1, standard, stuId, schoolDays, from, cls);
+  return presentDays(calendar_.Year().StDate1, calendar_.Year().EnDate1, standard, stuId, schoolDays, from, cls);
 }
 
 int TAttendanceCounter::PresentDaysSem2(const QString& standard, const QString& stuId, int& schoolDays, const QDate& from,
                                         const QString& cls) {
   load();
-  return presentDays(year_.StDate2, year_.EnDate2, standard, stuId, schoolDays, from, cls);
+  return presentDays(calendar_.Year().StDate2, calendar_.Year().EnDate2, standard, stuId, schoolDays, from, cls);
 }
 
 bool TAttendanceCounter::SemesterDated(int semester) {
   load();
-  return year_.SemesterDated(semester);
+  return calendar_.Year().SemesterDated(semester);
 }
 
 QString GetAttendanceMark(DbConnection& db, const QString& cls, const QString& stuId, const QDate& d) {

@@ -26,6 +26,23 @@ struct TSchoolYear {
 // The last day attendance can have been taken: the session's work date, today without one.
 QDate AttendanceWorkDate();
 
+// The school year and the holidays of every standard, read once (two statements): school days
+// and holidays of any standard and range are then counted without a statement, with the answers
+// of CountSchoolDays and CountHolidays.
+class TSchoolCalendar {
+ public:
+  static TSchoolCalendar Load(DbConnection& db);
+  const TSchoolYear& Year() const { return year_; }
+  bool IsHoliday(const QString& standard, const QDate& d) const;
+  int CountHolidays(const QString& standard, const QDate& from, const QDate& to) const;
+  // As the free CountSchoolDays: not after the work date (the session's when none is given).
+  int CountSchoolDays(const QString& standard, const QDate& from, const QDate& to, const QDate& workDate = {}) const;
+
+ private:
+  TSchoolYear year_;
+  QHash<QString, QList<QDate>> holidays_;  // sorted, per standard
+};
+
 bool IsHoliday(DbConnection& db, const QString& standard, const QDate& d);
 int CountHolidays(DbConnection& db, const QString& standard, const QDate& from, const QDate& to);
 // Absent days of a student, not counting the types "L", "W" and "K".
@@ -64,8 +81,7 @@ class TAttendanceCounter {
   DbConnection& db_;
   QDate workDate_;
   bool loaded_ = false;
-  TSchoolYear year_;
-  QHash<QString, QList<QDate>> holidays_;   // sorted, per standard
+  TSchoolCalendar calendar_;
   QHash<QString, QList<QDate>> absences_;   // sorted counted absence days, per student
   QHash<QString, QList<QDate>> registers_;  // sorted register days, per class (ABSINIT 1 only)
 };

@@ -9,6 +9,7 @@
 #include "framework/ProcessRun.h"
 #include "framework/kvStdFuc.h"
 #include "framework/CcMarks.h"
+#include "framework/RankTables.h"
 #include "framework/ResultCalc.h"
 #include "framework/SeatNumbers.h"
 #include "framework/SqlFuc.h"
@@ -27,12 +28,6 @@ namespace {
 
 const QString kOtherUsers = QStringLiteral(
     "More than one users is connected to the database !\nPlease logout those users and try again.");
-
-// The ranking tables whose marks and positions go into the yearly history: the six tests, then
-// the two semesters and the year.
-const std::array<const char*, 6> kTestRankTables = {"StuTsRnk1", "StuTsRnk2", "StuTsRnk3",
-                                                    "StuTsRnk4", "StuTsRnk5", "StuTsRnk6"};
-const std::array<const char*, 3> kPeriodRankTables = {"StuRank1", "StuRank2", "StuRank3"};
 
 // The yearly tables emptied at the end, in this order (the history tables are never among them).
 const char* const kPurgedTables[] = {
@@ -262,25 +257,38 @@ void TdmYearEnd::history(int year, TYearEndRun& run) {
   const QString insert = QStringLiteral("INSERT INTO StuHisM (%1) VALUES (%2)")
                              .arg(columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','));
 
+  // What each student's lines need, read once: the ranking tables, the histories of the year
+  // already written and the classes on file.
+  const TResultRanks ranking = TResultRanks::Load(db);
+  QSet<QString> written, classes;
+  {
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT StuID FROM StuHisM WHERE SmesYear=?"), {year});
+    while (q.next()) written.insert(Trimmed(q.value(0)));
+  }
+  for (const auto& [code, formTch] : formTeachers.asKeyValueRange()) classes.insert(code);
+
   int done = 0;
   for (const TRow& r : rows) {
     progress(title, QStringLiteral("Class: ") + r.Class + QStringLiteral(", Student ID: ") + r.Code, done++, int(rows.size()));
-    if (!RecordExists(db, QStringLiteral("StuHisM"), QStringLiteral("StuID=? AND SmesYear=?"), {r.Code, year})) {
+    if (!written.contains(r.Code)) {
       QVariantList values{r.Code, year, r.Class, r.SeqNo, formTeachers.value(r.Class)};
-      auto ranks = [&](const char* table) {
-        const QString t = QLatin1String(table);
-        values << GetRankTableMark(db, t, r.Code) << GetStudentRank(db, t, r.Code, QStringLiteral("C"))
-               << GetStudentRank(db, t, r.Code, QStringLiteral("S"));
+      auto ranks = [&](const TRankTable& table) {
+        const TRankTable::TPosition p = table.Of(r.Code);
+        values << p.Mark << p.Cls << p.Std;
       };
-      for (const char* t : kTestRankTables) ranks(t);
-      for (const char* t : kPeriodRankTables) ranks(t);
+      // The marks and positions of the six tests, then of the two semesters and the year.
+      for (const TRankTable& t : ranking.Tests) ranks(t);
+      for (const TRankTable& t : ranking.Periods) ranks(t);
       db.ExecuteNonQuery(insert, values);
+      written.insert(r.Code);
     }
     if (!r.Quit && r.Class.left(1) != u"6") {
       const QString target = PromotedClass(r.Class, r.NewClass);
       db.ExecuteNonQuery(QStringLiteral("UPDATE Student SET Class=? WHERE Code=?"), {target, r.Code});
-      if (!RecordExists(db, QStringLiteral("Class"), QStringLiteral("Code=?"), {target}))
+      if (!classes.contains(target)) {
         db.ExecuteNonQuery(QStringLiteral("INSERT INTO Class (Code, ClassStd) VALUES (?, ?)"), {target, target.left(1)});
+        classes.insert(target);
+      }
       ++run.Promoted;
     } else {
       if (r.Quit)

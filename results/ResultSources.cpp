@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 #include "framework/General.h"
@@ -167,22 +168,34 @@ void WriteBackGrades(DbConnection& db, const QList<TGradeWriteBack>& writes) {
 
 // ---- Work tables and texts
 
-void FillWorkTable(MemDataset& t, const QList<QVariantHash>& rows) {
+namespace {
+template <typename Rows>
+void FillRows(MemDataset& t, Rows& rows, bool release) {
   if (!t.Active()) t.CreateDataSet();
   t.EmptyDataSet();
   t.DisableControls();
   std::vector<std::pair<int, QString>> fields;
   for (int i = 0; i < t.FieldCount(); ++i) fields.emplace_back(i, t.Fields(i).FieldName());
-  for (const QVariantHash& row : rows) {
+  for (auto& row : rows) {
     t.Append();
     for (const auto& [i, name] : fields) {
       const auto it = row.constFind(name);
       if (it != row.cend() && !it->isNull()) t.Fields(i).SetValue(*it);
     }
     t.Post();
+    if constexpr (!std::is_const_v<std::remove_reference_t<decltype(row)>>)
+      if (release) row = QVariantHash();
   }
   t.EnableControls();
   t.First();
+}
+}  // namespace
+
+void FillWorkTable(MemDataset& t, const QList<QVariantHash>& rows) { FillRows(t, rows, false); }
+
+void FillWorkTable(MemDataset& t, QList<QVariantHash>&& rows) {
+  FillRows(t, rows, true);
+  rows = QList<QVariantHash>();
 }
 
 std::optional<double> StoredNumber(const QString& text) {

@@ -109,6 +109,9 @@ void WriteBackGrades(DbConnection& db, const QList<TGradeWriteBack>& writes);
 
 // Copies built rows (field values by name) into a defined work table, emptied first.
 void FillWorkTable(MemDataset& t, const QList<QVariantHash>& rows);
+// The same letting each row go once it is stored, so the rows and the table are not held whole
+// at once (the rows are left empty).
+void FillWorkTable(MemDataset& t, QList<QVariantHash>&& rows);
 
 // A stored result text as a number: "*45" gives 45; an empty text or one that is not a number
 // gives no value.

@@ -97,17 +97,23 @@ TrepRepCrd::TrepRepCrd(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(
   sqlDetail = new SqlQuery(this);
   sqlDetail->setObjectName(QStringLiteral("sqlDetail"));
   sqlDetail->SetConnection(main.db);
-  sqlDetail->SetSQL(QStringLiteral("SELECT * FROM HonourD WHERE StuID = :Code AND ExRepCd = 1 ORDER BY ItemNo"));
+  // Opened without rows for its fields until the cards are built.
+  sqlDetail->SetSQL(QStringLiteral("SELECT * FROM HonourD WHERE ExRepCd = 1 AND 1 = 0"));
   using qv::report::DatasetPipeline;
   plMaster_ = std::make_unique<DatasetPipeline>(QStringLiteral("plMaster"), tblMaster);
-  plDetail_ = std::make_unique<DatasetPipeline>(QStringLiteral("plDetail"), sqlDetail);
   plSubject_ = std::make_unique<DatasetPipeline>(QStringLiteral("plSubject"), tblSubject);
-  // The honours of the card being printed (those kept under its printed number).
+  // The honours of the card being printed (those kept under its printed number), from the
+  // honours read once per printing.
+  plDetail_ = std::make_unique<qv::report::CallbackPipeline>(
+      QStringLiteral("plDetail"),
+      qv::report::CallbackPipeline::Callbacks{
+          [this] { return sqlDetail->FieldNames(); }, [this] { honourRow_ = -1; },
+          [this] { return ++honourRow_ < int(cardHonours_.size()); },
+          [this](int c) { return honourRow_ >= 0 && honourRow_ < int(cardHonours_.size()) ? cardHonours_[honourRow_].value(c) : QVariant(); }});
   const int codeCol = tblMaster->FieldByName(QStringLiteral("CODE")).Index();
   plMaster_->onTraversal = [this, codeCol](qv::report::ReportPipeline& p) {
-    sqlDetail->Close();
-    sqlDetail->SetParam(QStringLiteral("Code"), p.value(codeCol).toString());
-    sqlDetail->Open();
+    cardHonours_ = honours_.value(p.value(codeCol).toString().trimmed());
+    honourRow_ = -1;
   };
   AddPipeline(plMaster_.get());
   AddPipeline(plDetail_.get());
@@ -121,7 +127,6 @@ TrepRepCrd::TrepRepCrd(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(
 
   if (DbConnection* db = Connection(); db && db->Connected()) {
     qv::widgets::Guarded([&] {
-      sqlDetail->SetParam(QStringLiteral("Code"), QString());
       sqlDetail->Open();
       rngClass->SetCodes(TableCodes(*db, QStringLiteral("Class")));
       // The first class of standard 1; a school without one starts at its lowest class.
@@ -221,11 +226,17 @@ bool TrepRepCrd::PrepareData() {
   o.Recalc = chkCalc->isChecked();
   o.GradeForNotCalc = chkGrade->isChecked();
   TRepCrdBuild build;
+  // The cards of an earlier printing are let go before the new ones are built.
+  for (MemDataset* t : {tblMaster, tblSubject})
+    if (t->Active()) t->EmptyDataSet();
+  honours_.clear();
+  cardHonours_.clear();
   const bool ok = GatherReportData(
       [&] {
         build = PrepareReportCards(*Connection(), sel, o, main_.Session.DataPath);
-        FillWorkTable(*tblMaster, build.Rows);
-        FillWorkTable(*tblSubject, build.Subjects);
+        FillWorkTable(*tblMaster, std::move(build.Rows));
+        FillWorkTable(*tblSubject, std::move(build.Subjects));
+        loadHonours();
       },
       tblMaster);
   ShowMissingResultDefaults(build.MissingStandards);
@@ -236,6 +247,21 @@ bool TrepRepCrd::PrepareData() {
   SetReportVariable(QStringLiteral("Print_Year"), o.Year);
   SetReportVariable(QStringLiteral("Print_Date"), dtpPrintDate->date());
   return true;
+}
+
+void TrepRepCrd::loadHonours() {
+  honours_.clear();
+  cardHonours_.clear();
+  sqlDetail->Close();
+  sqlDetail->SetSQL(QStringLiteral("SELECT * FROM HonourD WHERE ExRepCd = 1 ORDER BY StuID, ItemNo"));
+  sqlDetail->Open();
+  const int stuCol = sqlDetail->FieldByName(QStringLiteral("StuID")).Index();
+  const int columns = sqlDetail->FieldCount();
+  for (int row = 0; row < sqlDetail->RecordCount(); ++row) {
+    QVector<QVariant> values(columns);
+    for (int c = 0; c < columns; ++c) values[c] = sqlDetail->RowValue(row, c);
+    honours_[values[stuCol].toString().trimmed()].append(std::move(values));
+  }
 }
 
 void TrepRepCrd::btnPrintClick(QAbstractButton* sender) {

@@ -3,11 +3,14 @@
 // semester for a class and student range or for picked students, one layout per semester and
 // standard ("REPORT CARD S<period> D<standard>", else the factory "*REPORT CARD S<period>"),
 // each card followed by the student's honours marked for the report card. Pipelines: plMaster
-// (the cards), plSubject (each card's subjects, linked by CODE) and plDetail (the honours,
-// re-read for each card). Printing also writes
+// (the cards), plSubject (each card's subjects, linked by CODE) and plDetail (the honours of
+// the card, from the honours marked for the report card read once per printing). Printing also writes
 // the yearly grades of MA01 and MA04 (semester 2, standards 4-6) into the student records, once
 // the cards are built.
+#include <QHash>
 #include <QStringList>
+#include <QVariant>
+#include <QVector>
 #include <memory>
 
 #include "framework/kvRBRep.h"
@@ -22,6 +25,7 @@ class TCodeCombo;
 class TCodeRange;
 class TdmMain;
 namespace qv::report {
+class CallbackPipeline;
 class DatasetPipeline;
 }
 
@@ -33,6 +37,7 @@ class TrepRepCrd : public TrepRbRep {
 
   MemDataset* Master() const { return tblMaster; }
   MemDataset* Subjects() const { return tblSubject; }
+  // Every honour marked for the report card, read by PrepareData.
   SqlQuery* Honours() const { return sqlDetail; }
   // "REPORT CARD S<period> D<first character of the From class>".
   QString LayoutKey() const;
@@ -52,6 +57,11 @@ class TrepRepCrd : public TrepRbRep {
   QDateEdit* dtpPrintDate = nullptr;
   QCheckBox *chkMultiSel = nullptr, *chkCalc = nullptr, *chkGrade = nullptr;
   MemDataset *tblMaster = nullptr, *tblSubject = nullptr;
+  void loadHonours();
   SqlQuery* sqlDetail = nullptr;
-  std::unique_ptr<qv::report::DatasetPipeline> plMaster_, plDetail_, plSubject_;
+  QHash<QString, QVector<QVector<QVariant>>> honours_;  // by student ID, in item order
+  QVector<QVector<QVariant>> cardHonours_;               // those of the card being printed
+  int honourRow_ = -1;
+  std::unique_ptr<qv::report::DatasetPipeline> plMaster_, plSubject_;
+  std::unique_ptr<qv::report::CallbackPipeline> plDetail_;
 };

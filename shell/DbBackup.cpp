@@ -338,12 +338,15 @@ void ProveRestored(const TAccount& account, const DbTarget& database, const QStr
     c.SetPassword(account.Password);
     try {
       c.Connect();
-      QStringList present;
-      QSqlQuery q = c.Execute(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
-                                             "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL"));
-      while (q.next()) present << q.value(0).toString();
+      // The backup program names the views it makes (the query tool's) as tables too: a view is
+      // there when it was made, its rows are those of its tables.
+      QStringList present, views;
+      QSqlQuery q = c.Execute(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), RDB$VIEW_BLR IS NOT NULL FROM RDB$RELATIONS "
+                                             "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+      while (q.next()) (q.value(1).toBool() ? views : present) << q.value(0).toString();
       int done = 0;
       for (const QString& table : content.Tables) {
+        if (views.contains(table)) continue;
         if (!present.contains(table))
           throw EQuorvelError(QStringLiteral("The table %1 of the backup is missing from the restored database.").arg(table));
         const qint64 expected = content.Rows.value(table, 0);

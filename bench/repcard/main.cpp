@@ -1,151 +1,189 @@
-// bench_repcard [folder]
+// bench_repcard <students> [folder]
 //
-// A generated school: 6 standards of 5 classes of 50 students (1,500), 10 subjects, 6 tests, every
-// mark entered (90,000 mark-sheet lines), the nine ranking tables filled. Prints the time of
-// building the semester 2 report cards of every class from the live marks (BuildReportCards), the
-// time of bare QSqlQuery reads of the same rows (students, the year's marks, the ranking tables,
-// the settings, classes and class subjects, each row's every column read), and last
-// ratio=<build / bare>. Given a folder, the school is created there and left for inspection.
-#include <QApplication>
-#include <QDir>
-#include <QSqlError>
+// The semester 2 report cards of every class of a generated school of <students> students
+// (bench/SchoolGen.h) printed to a PDF file, as the report window prints them: TrepRepCrd builds
+// the cards (PrepareData, the yearly grades written back included) and its report goes to the PDF
+// file. The plain code does the same work straight: in one transaction every row of every table
+// the cards read (the students, the year's marks, the ranking tables, the settings, the codes,
+// the attendance and the honours) read with prepared statements, each card's subject lines
+// figured from the marks, the yearly grades written, and each card drawn on its own page of a
+// QPdfWriter with as many texts, lines and boxes as the program's card page holds. Prints the
+// RESULT line of path report-cards; peak_mb is the resident high-water mark of a program round.
+// Given a folder, the school is created there and left.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFont>
+#include <QHash>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
-#include <cstdio>
-#include <random>
-#include <vector>
 
-#include "bench/BenchSupport.h"
-#include "framework/DBStructureEngine.h"
-#include "framework/SysMems.h"
-#include "framework/kvMainDm.h"
-#include "framework/kvOpenDb.h"
-#include "platform/db/Connection.h"
-#include "results/RepCrdData.h"
+#include "bench/SchoolGen.h"
+#include "framework/CodeCombo.h"
+#include "platform/report/RenderedReport.h"
+#include "results/kdRepCrd.h"
 
 namespace {
-constexpr int kYear = 2026, kStandards = 6, kClasses = 5, kPerClass = 50, kSubjects = 10, kTests = 6, kRuns = 3;
 
-QString SubjectCode(int s) {
-  static const char* codes[kSubjects] = {"BM", "BI", "MA01", "MA04", "SC", "SJ", "PM", "PJ", "PSV", "MZ"};
-  return QLatin1String(codes[s]);
-}
+// What one card page of the program holds.
+struct TPageShape {
+  int Texts = 0, Lines = 0, Rects = 0;
+};
 
-void Exec(DbConnection& db, const QString& sql, const QVariantList& v) {
-  QSqlQuery& q = db.Prepared(sql);
-  for (int i = 0; i < v.size(); ++i) q.bindValue(i, v[i]);
-  if (!q.exec()) db.Fail(q.lastError(), sql);
-  q.finish();
-}
-
-void Generate(DbConnection& db) {
-  std::mt19937 rnd(20260101);
-  std::uniform_int_distribution<int> mark(15, 100);
-  TransactionGuard trx(db);
-  db.ExecuteNonQuery(QStringLiteral("INSERT INTO SysConfig (StDate1, EnDate1, StDate2, EnDate2, SecuChk) VALUES (?, ?, ?, ?, 0)"),
-                     {QDate(kYear, 1, 5), QDate(kYear, 5, 29), QDate(kYear, 6, 15), QDate(kYear, 11, 20)});
-  // Tests 1-3 in semester 1, 4-6 in semester 2, all six in the year; every ranking switch on.
-  const int defTest = 0x7 | (0x38 << 6) | (0x3F << 12) | (0x3F << 18);
-  int item = 0;
-  for (int st = 1; st <= kStandards; ++st) {
-    const QString std = QString::number(st);
-    db.ExecuteNonQuery(QStringLiteral("INSERT INTO ResultDef (Standard, DefTest, SubjHLM, PassLev, PassGrd) VALUES (?, ?, 1, 40, 'ABCD')"),
-                       {std, defTest});
-    for (int s = 0; s < kSubjects; ++s)
-      db.ExecuteNonQuery(QStringLiteral("INSERT INTO StdSubj (Standard, Subject, SubType, Calc, UPSRSub) VALUES (?, ?, 'M', 1, 1)"),
-                         {std, SubjectCode(s)});
-    const QList<std::tuple<const char*, int, int>> bands{{"A", 80, 100}, {"B", 65, 79}, {"C", 50, 64}, {"D", 40, 49}, {"E", 0, 39}};
-    for (const auto& [g, from, to] : bands)
-      db.ExecuteNonQuery(QStringLiteral("INSERT INTO GradeTbl (Standard, Grade, MarkFrom, MarkTo) VALUES (?, ?, ?, ?)"),
-                         {std, QLatin1String(g), from, to});
-    for (int c = 0; c < kClasses; ++c) {
-      const QString cls = std + QChar(u'A' + c);
-      db.ExecuteNonQuery(QStringLiteral("INSERT INTO Class (Code, CDesc) VALUES (?, ?)"), {cls, QStringLiteral("Class ") + cls});
-      for (int n = 1; n <= kPerClass; ++n) {
-        const QString code = QStringLiteral("%1%2").arg(cls).arg(n, 3, 10, QChar(u'0'));
-        Exec(db, QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, GYear, Sex, RegDate) VALUES (?, ?, ?, ?, 0, 'M', ?)"),
-             {code, QStringLiteral("Student ") + code, cls, n, QDate(kYear, 1, 5)});
-        for (int s = 0; s < kSubjects; ++s)
-          for (int t = 1; t <= kTests; ++t)
-            Exec(db, QStringLiteral("INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID, Mark) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                 {cls, SubjectCode(s), kYear, t, ++item, code, double(mark(rnd))});
-        for (int t = 1; t <= 9; ++t)
-          Exec(db,
-               QStringLiteral("INSERT INTO %1 (StuID, Standard, Class, SeqNo, Mark, ClsRank, StdRank) VALUES (?, ?, ?, ?, ?, ?, ?)")
-                   .arg(t <= 6 ? QStringLiteral("StuTsRnk%1").arg(t) : QStringLiteral("StuRank%1").arg(t - 6)),
-               {code, std, cls, n, double(mark(rnd)), n, c * kPerClass + n});
-      }
-    }
+TPageShape ShapeOf(const qv::report::RenderedReport& out) {
+  TPageShape s;
+  if (out.pageCount() == 0) return s;
+  for (const qv::report::Primitive& p : out.pages.at(0).items) {
+    if (p.kind == qv::report::Primitive::Text) ++s.Texts;
+    else if (p.kind == qv::report::Primitive::Line) ++s.Lines;
+    else if (p.kind == qv::report::Primitive::Rect) ++s.Rects;
   }
-  trx.Commit();
+  return s;
 }
 
-// Every column of every row of the query read once.
-int ReadAll(DbConnection& db, const QString& sql, const QVariantList& params = {}) {
-  QSqlQuery q = db.Execute(sql, params);
+int ReadAll(DbConnection& db, const QString& sql, const QVariantList& values = {},
+            const std::function<void(const QSqlQuery&)>& row = {}) {
+  QSqlQuery& q = bench::Run(db, sql, values);
   int rows = 0;
+  const int n = q.record().count();
   while (q.next()) {
-    const int n = q.record().count();
     for (int i = 0; i < n; ++i) (void)q.value(i);
+    if (row) row(q);
     ++rows;
   }
+  q.finish();
   return rows;
 }
 
-int BareReads(DbConnection& db) {
-  int rows = ReadAll(db, QString::fromLatin1("SELECT ") + QString::fromLatin1(kRepCrdStudentColumns) +
-                             QStringLiteral(" FROM Student WHERE Class >= '1A' AND Class <= '6Z' AND QDate IS NULL ORDER BY Class, SeqNo"));
-  rows += ReadAll(db, QStringLiteral("SELECT StuID, Subject, TestNo, Mark, Grade FROM MarkShD WHERE TestYear = ? AND Class >= '11' "
-                                     "AND Class <= '6Z'"),
-                  {kYear});
-  for (int t = 1; t <= 6; ++t) rows += ReadAll(db, QStringLiteral("SELECT * FROM StuTsRnk%1").arg(t));
-  for (int p = 1; p <= 3; ++p) rows += ReadAll(db, QStringLiteral("SELECT * FROM StuRank%1").arg(p));
-  for (const char* t : {"ResultDef", "StdSubj", "GradeTbl", "TestFile", "Class", "ClassD", "Teacher", "SysConfig"})
-    rows += ReadAll(db, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
-  return rows;
+struct TCard {
+  QString Code, Name, Class;
+  std::array<std::array<double, 3>, bench::kSubjects> Marks{};  // tests 4-6 of each subject
+  QStringList Honours;
+};
+
+// The cards, written straight.
+int PlainCards(DbConnection& db, const QString& pdf, const TPageShape& shape) {
+  QHash<QString, int> at;
+  std::vector<TCard> cards;
+  QHash<QString, int> subjectIndex;
+  for (int s = 0; s < bench::kSubjects; ++s) subjectIndex.insert(bench::SubjectCode(s), s);
+  {
+    TransactionGuard trx(db);
+    ReadAll(db,
+            QStringLiteral("SELECT ") + QLatin1String(kRepCrdStudentColumns) +
+                QStringLiteral(" FROM Student WHERE Class >= '1A' AND Class <= '6Z' AND QDate IS NULL ORDER BY Class, SeqNo"),
+            {}, [&](const QSqlQuery& q) {
+              at.insert(q.value(QStringLiteral("Code")).toString().trimmed(), int(cards.size()));
+              cards.push_back({q.value(QStringLiteral("Code")).toString().trimmed(), q.value(QStringLiteral("Name")).toString(),
+                               q.value(QStringLiteral("Class")).toString(), {}, {}});
+            });
+    ReadAll(db, QStringLiteral("SELECT StuID, Subject, TestNo, Mark, Grade FROM MarkShD WHERE TestYear = ?"), {bench::kYear},
+            [&](const QSqlQuery& q) {
+              const auto it = at.constFind(q.value(0).toString().trimmed());
+              const int t = q.value(2).toInt();
+              if (it == at.cend() || t < 4) return;
+              cards[size_t(*it)].Marks[size_t(subjectIndex.value(q.value(1).toString().trimmed()))][size_t(t - 4)] =
+                  q.value(3).toDouble();
+            });
+    for (int t = 1; t <= 6; ++t) ReadAll(db, QStringLiteral("SELECT * FROM StuTsRnk%1").arg(t));
+    for (int p = 1; p <= 3; ++p) ReadAll(db, QStringLiteral("SELECT * FROM StuRank%1").arg(p));
+    for (const char* t : {"ResultDef", "StdSubj", "GradeTbl", "TestFile", "Class", "ClassD", "Teacher", "SysConfig", "Subject",
+                          "Duty", "ExClass", "ExClassP", "ExTitle", "ExStage", "ExAchiv", "Comen", "Activity", "StuGrowD",
+                          "StuComeD", "MarkCcD", "NilamDef", "ReadNm", "ReadNmH", "ReadBkH", "ReadRk", "Holiday"})
+      ReadAll(db, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
+    ReadAll(db, QStringLiteral("SELECT StuID, AbsDate FROM AbsentD WHERE AbsType NOT IN ('L','W','K')"));
+    ReadAll(db, QStringLiteral("SELECT * FROM HonourD WHERE ExRepCd = 1 ORDER BY StuID, ItemNo"), {}, [&](const QSqlQuery& q) {
+      const auto it = at.constFind(q.value(QStringLiteral("StuID")).toString().trimmed());
+      if (it != at.cend())
+        cards[size_t(*it)].Honours << q.value(QStringLiteral("HnrDesc")).toString() + u' ' +
+                                          q.value(QStringLiteral("AwdDesc")).toString();
+    });
+    // The yearly grades of MA01 and MA04 of standards 4-6 into the student records.
+    for (const TCard& c : cards) {
+      if (c.Class.left(1).toInt() < 4) continue;
+      for (const int s : {2, 3}) {
+        const double avg = (c.Marks[size_t(s)][0] + c.Marks[size_t(s)][1] + c.Marks[size_t(s)][2]) / 3;
+        const QString column = (s == 2 ? QStringLiteral("M1Gred") : QStringLiteral("M4Gred")) + c.Class.left(1);
+        bench::Run(db, QStringLiteral("UPDATE Student SET %1 = ? WHERE Code = ?").arg(column),
+                   {avg >= 80 ? QStringLiteral("A") : avg >= 65 ? QStringLiteral("B") : avg >= 50 ? QStringLiteral("C") : QStringLiteral("D"), c.Code})
+            .finish();
+      }
+    }
+    trx.Commit();
+  }
+  // One page a card: its own lines first, then the labels, lines and boxes of the page.
+  QPdfWriter w(pdf);
+  w.setPageSize(QPageSize(QPageSize::A4));
+  w.setResolution(254);
+  QPainter p(&w);
+  p.setFont(QFont(QStringLiteral("Helvetica"), 9));
+  bool first = true;
+  for (const TCard& c : cards) {
+    if (!first) w.newPage();
+    first = false;
+    int texts = 0;
+    auto text = [&](int x, int y, const QString& s) {
+      p.drawText(QRect(x, y, 600, 40), Qt::AlignLeft, s);
+      ++texts;
+    };
+    text(100, 100, c.Name);
+    text(100, 150, c.Code);
+    text(800, 150, c.Class);
+    for (int s = 0; s < bench::kSubjects; ++s) {
+      const int y = 400 + s * 60;
+      const auto& m = c.Marks[size_t(s)];
+      text(100, y, bench::SubjectCode(s));
+      for (int t = 0; t < 3; ++t) text(700 + t * 200, y, QString::number(m[size_t(t)], 'f', 0));
+      text(1400, y, QString::number((m[0] + m[1] + m[2]) / 3, 'f', 2));
+    }
+    for (int h = 0; h < c.Honours.size(); ++h) text(100, 1200 + h * 50, c.Honours[h]);
+    while (texts < shape.Texts) text(100 + (texts % 3) * 600, 1400 + (texts % 40) * 35, QStringLiteral("Label %1").arg(texts));
+    for (int l = 0; l < shape.Lines; ++l) p.drawLine(100, 380 + l * 10, 2000, 380 + l * 10);
+    for (int r = 0; r < shape.Rects; ++r) p.drawRect(100 + r * 5, 380 + r * 5, 1900 - r * 10, 700 - r * 10);
+  }
+  p.end();
+  return int(cards.size());
 }
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QTemporaryDir config;
-  bench::UseOwnSettings(config);
-  QApplication app(argc, argv);
-  bench::QuietDatabaseUi();
-
-  QTemporaryDir tmp;
-  const QString root = app.arguments().size() > 1 ? QDir(app.arguments().at(1)).absolutePath() : tmp.path();
-  const QString dbPath = bench::NewSchoolFile(root, QStringLiteral("repcard.fdb"));
-  if (dbPath.isEmpty()) return 2;
-  const QString folder = QFileInfo(dbPath).absolutePath();
-  TSysMem mem(nullptr, [&](const QString&) { return root; });
-  SysMem = &mem;
-  mem.CompanyName = QStringLiteral("Bench School");
-  TdmMain dm;
-  if (!bench::OpenNewSchool(dm, dbPath)) return 1;
-  DbConnection& db = *dm.db;
-  const double generate = bench::TimeMs([&] { Generate(db); });
-  std::printf("school: %d students, %d subjects, %d tests, %d mark lines (generated in %.0f ms)\n",
-              kStandards * kClasses * kPerClass, kSubjects, kTests, db.Scalar(QStringLiteral("SELECT COUNT(*) FROM MarkShD")).toInt(),
-              generate);
-
-  TStudentSelection sel;
-  sel.FromCode = QStringLiteral("");
-  sel.ToCode = QStringLiteral("ZZZZZZZZZZ");
-  sel.FromClass = QStringLiteral("1A");
-  sel.ToClass = QStringLiteral("6Z");
-  TRepCrdOptions o;
-  o.Year = kYear;
-  o.Period = 2;
-  std::vector<double> build, bare;
-  int cards = 0, rows = 0;
-  for (int r = 0; r < kRuns; ++r) {
-    build.push_back(bench::TimeMs([&] { cards = int(BuildReportCards(db, sel, o, folder).Rows.size()); }));
-    bare.push_back(bench::TimeMs([&] { rows = BareReads(db); }));
-  }
-  const double b = bench::Median(build), r = bench::Median(bare);
-  std::printf("cards: %d built in %.0f ms (median of %d)\n", cards, b, kRuns);
-  std::printf("bare reads: %d rows in %.0f ms\n", rows, r);
-  std::printf("ratio=%.2f\n", b / r);
+  bench::TBenchSchool school(argc, argv);
+  if (!school.Make(QStringLiteral("repcard.fdb"))) return 1;
+  school.Main->Session.DataPath = school.Root;
+  TrepRepCrd window(*school.Main);
+  window.findChild<TCodeCombo*>(QStringLiteral("cboFromClass"))->SetCode(QStringLiteral("1A"));
+  window.findChild<TCodeCombo*>(QStringLiteral("cboToClass"))->SetCode(QStringLiteral("6H"));
+  window.findChild<QComboBox*>(QStringLiteral("cboPeriod"))->setCurrentIndex(1);
+  window.findChild<QSpinBox*>(QStringLiteral("spnYear"))->setValue(bench::kYear);
+  const QString pdf = school.TempPath(QStringLiteral("cards.pdf")), plainPdf = school.TempPath(QStringLiteral("plain.pdf"));
+  int pages = 0;
+  double builtMb = 0;
+  auto path = [&] {
+    bench::ResetPeak();
+    if (!window.PrepareData()) {
+      std::fprintf(stderr, "the cards could not be built\n");
+      std::exit(1);
+    }
+    builtMb = bench::PeakMb();
+    window.ppReport.DeviceType = QStringLiteral("PDFFile");
+    window.ppReport.TextFileName = pdf;
+    QString error;
+    if (!window.ppReport.Print(nullptr, &error)) {
+      std::fprintf(stderr, "the cards could not be printed: %s\n", qPrintable(error));
+      std::exit(1);
+    }
+    pages = window.ppReport.LastOutput().pageCount();
+  };
+  path();
+  std::printf("first round: peak %.0f MB after building the cards, %.0f MB after printing them\n", builtMb, bench::PeakMb());
+  const TPageShape shape = ShapeOf(window.ppReport.LastOutput());
+  int cards = 0;
+  bench::Compare("report-cards", school.Students, 5, path, [&] { cards = PlainCards(school.Db(), plainPdf, shape); });
+  std::printf("cards: %d; card page: %d texts, %d lines, %d boxes; pages kept in memory: %d; pdf %lld KB (plain %lld KB)\n",
+              cards, shape.Texts, shape.Lines, shape.Rects, pages, QFileInfo(pdf).size() / 1024,
+              QFileInfo(plainPdf).size() / 1024);
   return 0;
 }

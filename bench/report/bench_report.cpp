@@ -1,14 +1,18 @@
 // Report engine benchmark: a 30,000-row listing grouped by class (300 classes of 100 students)
-// with page header, "Page N of M" footer, group headers and footers with totals, rendered to PDF.
-// Prints pages per second, peak memory and, last, ratio=<engine time / direct drawing time>,
-// where the direct drawing puts the same text lines at the same places on a QPdfWriter.
+// with page header, "Page N of M" footer, group headers and footers with totals, rendered to a PDF
+// file a page at a time. The engine and the direct drawing (the same text lines at the same
+// places on a QPdfWriter) are timed alternately over several rounds. Prints pages per second,
+// peak memory and, last, ratio_min and ratio=<median engine time / median direct time>.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportOutputs.h"
@@ -87,28 +91,35 @@ int main(int argc, char** argv) {
     }
   MemoryPipeline vars("plRepVar", {"Company_Name"}, {{"Sekolah Kebangsaan Taman Bench"}});
 
-  // Engine: render and write the PDF.
-  QElapsedTimer t;
-  t.start();
-  ReportRenderer r(Listing());
-  r.addPipeline(&data);
-  r.addPipeline(&vars);
+  // The positions the direct drawing puts its lines at: one render kept whole, untimed.
   RenderedReport doc;
-  if (!r.render(doc)) {
-    std::fprintf(stderr, "render failed: %s\n", qPrintable(r.error()));
-    return 1;
-  }
-  const qint64 renderMs = t.elapsed();
-  QString err;
-  if (!ExportPdf(doc, dir.filePath("engine.pdf"), &err)) {
-    std::fprintf(stderr, "pdf failed: %s\n", qPrintable(err));
-    return 1;
-  }
-  const qint64 engineMs = t.elapsed();
-
-  // Direct: the same text lines drawn straight onto a QPdfWriter.
-  t.restart();
   {
+    ReportRenderer r(Listing());
+    r.addPipeline(&data);
+    r.addPipeline(&vars);
+    if (!r.render(doc)) {
+      std::fprintf(stderr, "render failed: %s\n", qPrintable(r.error()));
+      return 1;
+    }
+  }
+  // Engine: rendered and written to the PDF file a page at a time, as a report printed to a PDF
+  // file is.
+  int passes = 0;
+  auto engine = [&] {
+    PdfPageStream pdf(dir.filePath("engine.pdf"));
+    ReportRenderer r(Listing());
+    r.addPipeline(&data);
+    r.addPipeline(&vars);
+    r.setPageSink(&pdf, 32);
+    RenderedReport out;
+    if (!r.render(out) || !pdf.finish(out)) {
+      std::fprintf(stderr, "render failed: %s %s\n", qPrintable(r.error()), qPrintable(pdf.error()));
+      std::exit(1);
+    }
+    passes = r.passCount();
+  };
+  // Direct: the same text lines drawn straight onto a QPdfWriter.
+  auto direct = [&] {
     QPdfWriter w(dir.filePath("direct.pdf"));
     w.setResolution(600);
     w.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
@@ -122,18 +133,43 @@ int main(int argc, char** argv) {
       for (const auto& it : doc.pages[i].items)
         if (it.kind == Primitive::Text) p.drawText(QPointF(it.rect.left() * scale, it.rect.top() * scale + ascent), it.text);
     }
+  };
+  // Alternate rounds after one unmeasured round of each: engine first in even rounds, direct first
+  // in odd ones.
+  constexpr int kRounds = 5;
+  std::vector<double> engineMs, directMs;
+  auto time = [](const std::function<void()>& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return std::max(0.001, t.nsecsElapsed() / 1e6);
+  };
+  engine();
+  direct();
+  for (int round = 0; round < kRounds; ++round) {
+    if (round % 2 == 0) {
+      engineMs.push_back(time(engine));
+      directMs.push_back(time(direct));
+    } else {
+      directMs.push_back(time(direct));
+      engineMs.push_back(time(engine));
+    }
   }
-  const qint64 directMs = std::max<qint64>(1, t.elapsed());
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  const double engineMed = median(engineMs), directMed = median(directMs);
 
   int texts = 0;
   for (const auto& pg : doc.pages)
     for (const auto& it : pg.items) texts += it.kind == Primitive::Text;
-  std::printf("rows=%lld pages=%d text_lines=%d passes=%d\n", qlonglong(data.rowCount()), doc.pageCount(), texts,
-              r.passCount());
-  std::printf("render_ms=%lld pdf_ms=%lld engine_ms=%lld direct_ms=%lld\n", renderMs, engineMs - renderMs, engineMs,
-              directMs);
-  std::printf("pages_per_second=%.1f\n", doc.pageCount() * 1000.0 / std::max<qint64>(1, engineMs));
+  std::printf("rows=%lld pages=%d text_lines=%d passes=%d\n", qlonglong(data.rowCount()), doc.pageCount(), texts, passes);
+  std::printf("engine_ms=%.0f direct_ms=%.0f (medians of %d alternate rounds)\n", engineMed, directMed, kRounds);
+  std::printf("pages_per_second=%.1f\n", doc.pageCount() * 1000.0 / engineMed);
   std::printf("peak_memory=%s\n", qPrintable(PeakMemory()));
-  std::printf("ratio=%.2f\n", double(engineMs) / double(directMs));
+  std::printf("ratio_min=%.2f\n", *std::min_element(engineMs.begin(), engineMs.end()) /
+                                        *std::min_element(directMs.begin(), directMs.end()));
+  std::printf("ratio=%.2f\n", engineMed / directMed);
   return 0;
 }

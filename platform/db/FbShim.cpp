@@ -33,6 +33,8 @@ QSet<unsigned int>& readOnlyHandles() {
   return h;
 }
 std::atomic<bool> used{false};
+std::atomic<quint64> prepares{0}, executes{0}, fetches{0};
+thread_local bool inExecute = false;  // within isc_dsql_execute
 
 thread_local FbShim::Failure lastFailure;
 
@@ -102,6 +104,9 @@ int LockTimeout(unsigned int dbHandle) {
 Failure LastFailure() { return lastFailure; }
 void ClearFailure() { lastFailure = Failure(); }
 bool Active() { return used.load(); }
+quint64 PrepareCount() { return prepares.load(); }
+quint64 ExecuteCount() { return executes.load(); }
+quint64 FetchCount() { return fetches.load(); }
 
 }  // namespace FbShim
 
@@ -160,6 +165,7 @@ ISC_STATUS isc_dsql_prepare(ISC_STATUS* status, isc_tr_handle* tra, isc_stmt_han
                             const ISC_SCHAR* sql, unsigned short dialect, XSQLDA* da) {
   static const auto real = Real<ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*, isc_stmt_handle*, unsigned short,
                                                const ISC_SCHAR*, unsigned short, XSQLDA*)>("isc_dsql_prepare");
+  prepares.fetch_add(1, std::memory_order_relaxed);
   const ISC_STATUS rc = real(status, tra, stmt, len, sql, dialect, da);
   Note(status);
   return rc;
@@ -169,7 +175,13 @@ ISC_STATUS isc_dsql_execute(ISC_STATUS* status, isc_tr_handle* tra, isc_stmt_han
                             const XSQLDA* da) {
   static const auto real = Real<ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*, isc_stmt_handle*, unsigned short,
                                                const XSQLDA*)>("isc_dsql_execute");
+  executes.fetch_add(1, std::memory_order_relaxed);
+  // The client library may run the statement through isc_dsql_execute2, which passes through here
+  // too: one statement run is counted once.
+  const bool outer = !inExecute;
+  inExecute = true;
   const ISC_STATUS rc = real(status, tra, stmt, version, da);
+  if (outer) inExecute = false;
   Note(status);
   return rc;
 }
@@ -178,6 +190,7 @@ ISC_STATUS isc_dsql_execute2(ISC_STATUS* status, isc_tr_handle* tra, isc_stmt_ha
                              const XSQLDA* in, const XSQLDA* out) {
   static const auto real = Real<ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*, isc_stmt_handle*, unsigned short,
                                                const XSQLDA*, const XSQLDA*)>("isc_dsql_execute2");
+  if (!inExecute) executes.fetch_add(1, std::memory_order_relaxed);
   const ISC_STATUS rc = real(status, tra, stmt, version, in, out);
   Note(status);
   return rc;
@@ -187,6 +200,7 @@ ISC_STATUS isc_dsql_fetch(ISC_STATUS* status, isc_stmt_handle* stmt, unsigned sh
   static const auto real =
       Real<ISC_STATUS (*)(ISC_STATUS*, isc_stmt_handle*, unsigned short, const XSQLDA*)>("isc_dsql_fetch");
   const ISC_STATUS rc = real(status, stmt, version, da);
+  if (rc == 0) fetches.fetch_add(1, std::memory_order_relaxed);
   if (rc != 100) Note(status);
   return rc;
 }

@@ -36,6 +36,13 @@ struct Failure {
 Failure LastFailure();
 void ClearFailure();
 
+// How many statements were prepared and run (executed) through the layer in this process so far:
+// what a test reads before and after some work to see how many statements it took.
+quint64 PrepareCount();
+quint64 ExecuteCount();
+// And how many rows were fetched.
+quint64 FetchCount();
+
 // Whether the layer is in place (the program's own definitions of the client calls are the
 // ones the driver uses).
 bool Active();

@@ -37,7 +37,10 @@ const PagePainter::DeviceFont& PagePainter::font(int index, QPaintDevice* device
 
 void PagePainter::paint(QPainter& p, int page, double scale, QPointF origin) {
   if (page < 0 || page >= doc_.pages.size()) return;
-  const RenderedPage& pg = doc_.pages[page];
+  paint(p, doc_.pages[page], scale, origin);
+}
+
+void PagePainter::paint(QPainter& p, const RenderedPage& pg, double scale, QPointF origin) {
   auto map = [&](double x, double y) { return QPointF(origin.x() + x * scale, origin.y() + y * scale); };
   int currentFont = -1;
   QColor currentColor;

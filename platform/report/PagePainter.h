@@ -17,6 +17,9 @@ class PagePainter {
   // Paints one page (0-based). scale is device pixels per tenth of a millimetre; origin is where
   // the page's top-left corner falls on the device.
   void paint(QPainter& painter, int page, double scale, QPointF origin = {});
+  // The same for a page that is not (or no longer) among the document's pages: a page handed out
+  // as the report is made, drawn with the document's fonts and pictures.
+  void paint(QPainter& painter, const RenderedPage& page, double scale, QPointF origin = {});
 
   // A QFont for one of the document's fonts on a device of the given resolution and scale.
   static QFont deviceFont(const FontSpec& spec, double scale, int deviceDpiY);

@@ -126,22 +126,11 @@ QVector<TextRow> TextRows(const RenderedPage& page) {
 }
 
 bool ExportPdf(const RenderedReport& doc, const QString& file, QString* error) {
-  QPdfWriter writer(file);
-  writer.setTitle(doc.title);
-  writer.setCreator(QStringLiteral("Quorvel"));
-  writer.setResolution(600);
-  writer.setPageLayout(pageLayoutOf(doc));
-  QPainter p;
-  if (!p.begin(&writer)) return setError(error, QStringLiteral("cannot write %1").arg(file));
-  PagePainter pp(doc);
-  const double scale = writer.resolution() / 254.0;
-  for (int i = 0; i < doc.pageCount(); ++i) {
-    if (i > 0) writer.newPage();
-    pp.paint(p, i, scale);
-  }
-  if (!p.end()) return setError(error, QStringLiteral("cannot write %1").arg(file));
-  if (!QFileInfo::exists(file)) return setError(error, QStringLiteral("cannot write %1").arg(file));
-  return true;
+  PdfPageStream pdf(file);
+  bool ok = true;
+  for (int i = 0; ok && i < doc.pageCount(); ++i) ok = pdf.page(doc, doc.pages[i]);
+  if (ok) ok = pdf.finish(doc);
+  return ok || setError(error, pdf.error());
 }
 
 bool ExportHtml(const RenderedReport& doc, const QString& file, bool layers, QString* error, QStringList* files) {
@@ -528,24 +517,116 @@ void ApplyPageSetup(const RenderedReport& doc, QPrinter& printer) {
 }
 
 bool PrintReport(const RenderedReport& doc, QPrinter& printer, int fromPage, int toPage, bool keepPrinterPage) {
-  if (!keepPrinterPage) ApplyPageSetup(doc, printer);
-  if (printer.docName().isEmpty()) printer.setDocName(doc.title);
   const int first = std::max(1, fromPage > 0 ? fromPage : 1);
   const int last = std::min(doc.pageCount(), toPage > 0 ? toPage : doc.pageCount());
   if (first > last) return false;
-  QPainter p;
-  if (!p.begin(&printer)) return false;
-  PagePainter pp(doc);
-  const double scale = printer.resolution() / 254.0;
-  // With full-page printing the origin is the paper's corner.
-  const QPointF origin = -printer.pageLayout().paintRectPixels(printer.resolution()).topLeft() +
-                         printer.pageLayout().fullRectPixels(printer.resolution()).topLeft();
-  for (int i = first; i <= last; ++i) {
-    if (i > first) printer.newPage();
-    pp.paint(p, i - 1, scale, printer.fullPage() ? QPointF() : origin);
-  }
-  return p.end();
+  PrinterPageStream out(printer, keepPrinterPage);
+  for (int i = first; i <= last; ++i)
+    if (!out.page(doc, doc.pages[i - 1])) return false;
+  return out.finish();
 }
 
+// ---- Page streams
+
+struct PdfPageStream::Writer {
+  explicit Writer(const QString& file) : writer(file) {}
+  QPdfWriter writer;
+  QPainter painter;
+  std::unique_ptr<PagePainter> pages;
+  const RenderedReport* doc = nullptr;
+};
+
+PdfPageStream::PdfPageStream(QString file) : file_(std::move(file)) {}
+
+PdfPageStream::~PdfPageStream() {
+  if (w_ && w_->painter.isActive()) w_->painter.end();
+}
+
+bool PdfPageStream::open(const RenderedReport& doc) {
+  if (w_) return true;
+  w_ = std::make_unique<Writer>(file_);
+  w_->writer.setTitle(doc.title);
+  w_->writer.setCreator(QStringLiteral("Quorvel"));
+  w_->writer.setResolution(600);
+  w_->writer.setPageLayout(pageLayoutOf(doc));
+  if (!w_->painter.begin(&w_->writer)) {
+    w_.reset();
+    return setError(&error_, QStringLiteral("cannot write %1").arg(file_));
+  }
+  return true;
+}
+
+bool PdfPageStream::page(const RenderedReport& doc, const RenderedPage& page) {
+  if (!open(doc)) return false;
+  if (w_->doc != &doc) {
+    // The painter keeps the document's fonts by index: one per document.
+    w_->pages = std::make_unique<PagePainter>(doc);
+    w_->doc = &doc;
+  }
+  if (pages_ > 0) w_->writer.newPage();
+  w_->pages->paint(w_->painter, page, w_->writer.resolution() / 254.0);
+  ++pages_;
+  return true;
+}
+
+bool PdfPageStream::restart() {
+  if (w_ && w_->painter.isActive()) w_->painter.end();
+  w_.reset();
+  pages_ = 0;
+  return true;
+}
+
+void PdfPageStream::discard() {
+  const bool written = w_ != nullptr;
+  restart();
+  if (written) QFile::remove(file_);
+}
+
+bool PdfPageStream::finish(const RenderedReport& doc) {
+  if (!open(doc)) return false;
+  const bool ended = w_->painter.end();
+  w_.reset();
+  if (!ended || !QFileInfo::exists(file_)) return setError(&error_, QStringLiteral("cannot write %1").arg(file_));
+  return true;
+}
+
+struct PrinterPageStream::Painter {
+  QPainter painter;
+  std::unique_ptr<PagePainter> pages;
+  const RenderedReport* doc = nullptr;
+};
+
+PrinterPageStream::PrinterPageStream(QPrinter& printer, bool keepPrinterPage)
+    : printer_(printer), keepPrinterPage_(keepPrinterPage) {}
+
+PrinterPageStream::~PrinterPageStream() {
+  if (p_ && p_->painter.isActive()) p_->painter.end();
+}
+
+bool PrinterPageStream::page(const RenderedReport& doc, const RenderedPage& page) {
+  if (!p_) {
+    if (!keepPrinterPage_) ApplyPageSetup(doc, printer_);
+    if (printer_.docName().isEmpty()) printer_.setDocName(doc.title);
+    p_ = std::make_unique<Painter>();
+    if (!p_->painter.begin(&printer_)) return setError(&error_, QStringLiteral("cannot print"));
+  }
+  if (p_->doc != &doc) {
+    p_->pages = std::make_unique<PagePainter>(doc);
+    p_->doc = &doc;
+  }
+  if (pages_ > 0) printer_.newPage();
+  const double scale = printer_.resolution() / 254.0;
+  // With full-page printing the origin is the paper's corner.
+  const QPointF origin = -printer_.pageLayout().paintRectPixels(printer_.resolution()).topLeft() +
+                         printer_.pageLayout().fullRectPixels(printer_.resolution()).topLeft();
+  p_->pages->paint(p_->painter, page, scale, printer_.fullPage() ? QPointF() : origin);
+  ++pages_;
+  return true;
+}
+
+bool PrinterPageStream::finish() {
+  if (!p_ || !p_->painter.isActive()) return false;
+  return p_->painter.end();
+}
 
 }  // namespace qv::report

@@ -11,7 +11,10 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+
 #include "platform/report/RenderedReport.h"
+#include "platform/report/ReportRenderer.h"
 
 class QPrinter;
 
@@ -57,5 +60,51 @@ bool PrintReport(const RenderedReport& doc, QPrinter& printer, int fromPage = 0,
                  bool keepPrinterPage = false);
 // Gives the printer the report's paper size and orientation.
 void ApplyPageSetup(const RenderedReport& doc, QPrinter& printer);
+
+// A PDF file written a page at a time, as the renderer hands its pages out (ReportRenderer::
+// setPageSink), so the report is never held whole. It can start over (the renderer's last pass
+// moved the page count). No page, no file, unless finish() is reached: then a blank page, as
+// ExportPdf writes for an empty report.
+class PdfPageStream : public PageSink {
+ public:
+  explicit PdfPageStream(QString file);
+  ~PdfPageStream() override;
+  bool page(const RenderedReport& doc, const RenderedPage& page) override;
+  bool canRestart() const override { return true; }
+  bool restart() override;
+  QString error() const override { return error_; }
+  // Ends the file; false with error() when it could not be written.
+  bool finish(const RenderedReport& doc);
+  // Gives the file up (the report failed): what was written of it is removed.
+  void discard();
+  int pageCount() const { return pages_; }
+
+ private:
+  bool open(const RenderedReport& doc);
+  struct Writer;
+  QString file_, error_;
+  std::unique_ptr<Writer> w_;
+  int pages_ = 0;
+};
+
+// Pages printed one at a time as they come; the printer is set up from the report unless
+// keepPrinterPage. It cannot take back a page.
+class PrinterPageStream : public PageSink {
+ public:
+  explicit PrinterPageStream(QPrinter& printer, bool keepPrinterPage = false);
+  ~PrinterPageStream() override;
+  bool page(const RenderedReport& doc, const RenderedPage& page) override;
+  QString error() const override { return error_; }
+  // Ends the print job; false when nothing was printed or the job failed.
+  bool finish();
+
+ private:
+  struct Painter;
+  QPrinter& printer_;
+  bool keepPrinterPage_;
+  QString error_;
+  std::unique_ptr<Painter> p_;
+  int pages_ = 0;
+};
 
 }  // namespace qv::report

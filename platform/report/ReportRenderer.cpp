@@ -1,5 +1,7 @@
 #include "platform/report/ReportRenderer.h"
 
+#include <limits>
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -108,9 +110,13 @@ class RenderPass : public ExpressionScope, public EvalContext {
   explicit RenderPass(ReportRenderer& r) : r_(r), L_(r.layout_) {}
 
   bool prepare();
-  bool run(bool first, RenderedReport& out);
+  // One pass into out. A pass keeps at most `keep` finished pages (a pass that only counts keeps
+  // none) and hands each finished page to `sink` when one is given.
+  bool run(bool first, RenderedReport& out, int keep = std::numeric_limits<int>::max(), PageSink* sink = nullptr);
   bool needsSecondPass() const { return needsPages_ || needsForward_ || needsKeep_; }
   void setTotalPages(int n) { totalPages_ = n; }
+  // The pages the last pass made (kept or not).
+  int pageCount() const { return page_; }
   const QVector<FontSpec>& fonts() const { return fonts_; }
 
   // ExpressionScope
@@ -234,6 +240,9 @@ class RenderPass : public ExpressionScope, public EvalContext {
 
   // run state
   RenderedReport* out_ = nullptr;
+  int keep_ = std::numeric_limits<int>::max();
+  PageSink* sink_ = nullptr;
+  bool sinkFailed_ = false;
   bool firstPass_ = true;
   int pageFooterHeight_ = 0;
   int y_ = 0;
@@ -698,6 +707,15 @@ void RenderPass::finishPage() {
     place(lb);
   }
   closeScope(ScopeKind::Page, 0, page_ - 1);
+  // The page is done: to the sink, and let go unless it is among the pages kept.
+  if (sink_ && !sinkFailed_) {
+    out_->fonts = fonts_;
+    if (!sink_->page(*out_, out_->pages.last())) {
+      sinkFailed_ = true;
+      fail(sink_->error().isEmpty() ? QStringLiteral("The report output failed") : sink_->error());
+    }
+  }
+  if (page_ > keep_) out_->pages.removeLast();
 }
 
 void RenderPass::printBand(const CompiledBand* cb, bool isDetail) {
@@ -831,9 +849,12 @@ void RenderPass::printSubReports() {
   }
 }
 
-bool RenderPass::run(bool first, RenderedReport& out) {
+bool RenderPass::run(bool first, RenderedReport& out, int keep, PageSink* sink) {
   firstPass_ = first;
   out_ = &out;
+  keep_ = keep;
+  sink_ = sink;
+  sinkFailed_ = false;
   out.pages.clear();
   out.images.clear();
   imageIndex_.clear();
@@ -955,7 +976,7 @@ bool RenderPass::run(bool first, RenderedReport& out) {
   if (hasSummary_) printBand(&summary_);
   finishPage();
   if (first) knownGroupHeights_ = groupHeights_;
-  return true;
+  return !sinkFailed_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1000,25 +1021,41 @@ bool ReportRenderer::renderPasses(RenderedReport& out) {
   out.paper = layout_.page.paper;
   RenderPass pass(*this);
   if (!pass.prepare()) return false;
+  const int keep = sink_ ? keepPages_ : std::numeric_limits<int>::max();
   if (pass.needsSecondPass()) {
+    // The first pass only counts: its pages are let go as they are finished.
     RenderedReport scratch;
     scratch.pageWidth = out.pageWidth;
     scratch.pageHeight = out.pageHeight;
-    if (!pass.run(true, scratch)) return false;
+    if (!pass.run(true, scratch, 0)) return false;
     ++passCount_;
     // Later passes keep groups together and know the totals, which can move the page count: they
-    // repeat, with the count the last pass gave, until it stays the same.
+    // repeat, with the count the last pass gave, until it stays the same. A sink that cannot
+    // take its pages again gets them from a pass whose count is settled already.
     constexpr int kMaxPasses = 6;
-    int pages = scratch.pageCount();
+    int pages = pass.pageCount();
+    const bool counting = sink_ && !sink_->canRestart();
     for (;;) {
       pass.setTotalPages(pages);
-      if (!pass.run(false, out)) return false;
+      if (!pass.run(false, out, counting ? 0 : keep, counting ? nullptr : sink_)) return false;
       ++passCount_;
-      if (out.pageCount() == pages || passCount_ >= kMaxPasses) break;
-      pages = out.pageCount();
+      if (pass.pageCount() != pages && passCount_ < kMaxPasses) {
+        pages = pass.pageCount();
+        if (sink_ && !counting && !sink_->restart()) {
+          error_ = sink_->error().isEmpty() ? QStringLiteral("The report output failed") : sink_->error();
+          return false;
+        }
+        continue;
+      }
+      if (counting) {
+        // The count held: one more pass hands its pages out.
+        if (!pass.run(false, out, keep, sink_)) return false;
+        ++passCount_;
+      }
+      break;
     }
   } else {
-    if (!pass.run(true, out)) return false;
+    if (!pass.run(true, out, keep, sink_)) return false;
     ++passCount_;
   }
   out.fonts = pass.fonts();

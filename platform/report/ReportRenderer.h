@@ -25,6 +25,22 @@
 
 namespace qv::report {
 
+// Takes the pages of the last pass one at a time as they are finished, so that an output going
+// straight to a file or a printer never holds the whole report.
+class PageSink {
+ public:
+  virtual ~PageSink() = default;
+  // One finished page. doc holds the report's size, fonts and pictures so far (not its pages).
+  // False stops the report with error().
+  virtual bool page(const RenderedReport& doc, const RenderedPage& page) = 0;
+  // Whether the pages taken so far can be thrown away and taken again (restart): when the last
+  // pass moves the page count, the report is made once more. A sink that cannot (a printer) gets
+  // its pages only once the count is settled, at the price of one more pass.
+  virtual bool canRestart() const { return false; }
+  virtual bool restart() { return false; }
+  virtual QString error() const { return {}; }
+};
+
 class ReportRenderer {
  public:
   explicit ReportRenderer(ReportLayout layout);
@@ -40,6 +56,12 @@ class ReportRenderer {
   void setFunctions(const FunctionRegistry* functions) { functions_ = functions; }
   void setPrintDate(const QDateTime& when) { printDate_ = when; }
   void setTitle(const QString& title) { title_ = title; }
+  // Hands the pages of the last pass to `sink` (not owned) as they are finished; `out` of render()
+  // then keeps only the first `keepPages` of them. Without a sink every page is kept.
+  void setPageSink(PageSink* sink, int keepPages = 0) {
+    sink_ = sink;
+    keepPages_ = keepPages;
+  }
   // Folder against which relative picture file names are resolved.
   void setPictureFolder(const QString& folder) { pictureFolder_ = folder; }
 
@@ -63,6 +85,8 @@ class ReportRenderer {
   QString pictureFolder_;
   QString error_;
   int passCount_ = 0;
+  PageSink* sink_ = nullptr;
+  int keepPages_ = 0;
 };
 
 }  // namespace qv::report

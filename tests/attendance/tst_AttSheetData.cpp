@@ -15,6 +15,7 @@
 #include "platform/core/Errors.h"
 #include "platform/data/Dataset.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FbShim.h"
 #include "tests/attendance/AttRepTestSupport.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
@@ -331,6 +332,41 @@ class tst_AttSheetData : public QObject {
     QVERIFY(data.Master()->IsEmpty());
     QVERIFY(data.Footer()->IsEmpty());
     QVERIFY(data.Summary()->IsEmpty());
+  }
+
+  // A class's sheet takes a fixed number of statements whatever the size of its class, and reads
+  // the rows of its own class: another class's absences add nothing to what it reads. The
+  // summary of a class range takes a few statements per class.
+  void readsWhatItPrints() {
+    if (!FbShim::Active()) QSKIP("the statement counts are taken under the driver");
+    TAttSheetData data(main());
+    const quint64 executes = FbShim::ExecuteCount(), fetches = FbShim::FetchCount();
+    data.Build({QStringLiteral("4A"), 3, 2026, 30});
+    const quint64 statements = FbShim::ExecuteCount() - executes, rows = FbShim::FetchCount() - fetches;
+    QVERIFY2(statements <= 20, qPrintable(QString::number(statements)));
+    QCOMPARE(data.MonthTally(), (TAttTally{660, 620, 40}));
+    // 5A's registers of March, with an absence of each of its 32 students every school day.
+    for (QDate d(2026, 3, 2); d.month() == 3; d = d.addDays(1)) {
+      if (d.dayOfWeek() >= 6) continue;
+      exec(QStringLiteral("INSERT INTO Absent (Class, AbsDate) VALUES ('5A', ?)"), {d});
+      for (int i = 1; i <= 32; ++i)
+        exec(QStringLiteral("INSERT INTO AbsentD (Class, AbsDate, ItemNo, StuID, AbsType) VALUES ('5A', ?, ?, ?, 'S')"),
+             {d, i, QStringLiteral("F%1").arg(i, 2, 10, QChar(u'0'))});
+    }
+    const quint64 fetchesAgain = FbShim::FetchCount();
+    data.Build({QStringLiteral("4A"), 3, 2026, 30});
+    const quint64 rowsAgain = FbShim::FetchCount() - fetchesAgain;
+    exec(QStringLiteral("DELETE FROM AbsentD WHERE Class = '5A'"));
+    exec(QStringLiteral("DELETE FROM Absent WHERE Class = '5A'"));
+    QCOMPARE(rowsAgain, rows);
+    QCOMPARE(data.MonthTally(), (TAttTally{660, 620, 40}));
+
+    TAttSheetSumData sum(main());
+    const quint64 before = FbShim::ExecuteCount();
+    sum.Build({QStringLiteral("4A"), QStringLiteral("4Z"), 3, 2026});
+    const quint64 summary = FbShim::ExecuteCount() - before;
+    QCOMPARE(sum.Summary()->RecordCount(), 3);
+    QVERIFY2(summary <= 4 + 3 * 4, qPrintable(QString::number(summary)));
   }
 
   // One line per class of the range that has students, with the sheet's summary figures.

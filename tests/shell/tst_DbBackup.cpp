@@ -507,6 +507,32 @@ class tst_DbBackup : public QObject {
     QVERIFY(!first.contains(QStringLiteral("SECOND")));
     QCOMPARE(copied, UserCodes(db));
   }
+
+  // A school holds the query tool's views, which the backup program names among its tables: the
+  // copy is made, the view in it (the year end's archive copy of every opened school).
+  void copyWithAView_data() { qvtest::AddDbModes(); }
+  void copyWithAView() {
+    QV_TEST_SCHOOL(school);
+    DbConnection& db = *school.main->db;
+    AddUser(db, QStringLiteral("VIEWED"));
+    db.ExecuteNonQuery(QStringLiteral("CREATE VIEW QV_TESTUSERS (Code) AS SELECT Code FROM Users"));
+    const QString wanted = QDir(QFileInfo(school.db->Path()).absolutePath()).filePath(QStringLiteral("viewed2026.fdb"));
+    QString made;
+    try {
+      made = CopyOpenDatabase(db, wanted);
+    } catch (const EQuorvelError& e) {
+      QFAIL(qPrintable(e.Message()));
+    }
+    QCOMPARE(made, wanted);
+    DbConnection c;
+    DbTarget t = db.Target();
+    t.path = made;
+    c.SetDatabaseName(t.ToString());
+    c.SetUserName(school.db->User());
+    c.SetPassword(school.db->Password());
+    c.Connect();
+    QCOMPARE(c.Scalar(QStringLiteral("SELECT COUNT(*) FROM QV_TESTUSERS WHERE Code = 'VIEWED'")).toInt(), 1);
+  }
 };
 
 QV_REGISTER_TEST(tst_DbBackup)

@@ -4,6 +4,8 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/FbClient.h"
+#include "platform/db/FbShim.h"
+#include "platform/db/KeptQuery.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/TestRegistry.h"
 
@@ -95,6 +97,87 @@ class tst_Connection : public QObject {
     // A second connection sees only committed work.
     auto other = db->IsServer() ? db->Connect() : nullptr;
     if (other) QCOMPARE(other->Scalar("SELECT COUNT(*) FROM T").toInt(), 2);
+  }
+
+  // Inside a transaction a query's statement is prepared once and kept for the next run of the
+  // same text; a second cursor of that text while the first is still read gets its own, and
+  // both read their own rows. Outside a transaction every run reads the committed data.
+  void keptQueries_data() { qvtest::AddDbModes(); }
+  void keptQueries() {
+    QV_TEST_DB(db);
+    auto c = db->Connect();
+    c->ExecuteNonQuery("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY)");
+    for (int i = 1; i <= 4; ++i) c->ExecuteNonQuery("INSERT INTO T (ID) VALUES (?)", {i});
+    const QString sql = QStringLiteral("SELECT ID FROM T WHERE ID >= ? ORDER BY ID");
+    auto ids = [](DbQuery& q) {
+      QList<int> v;
+      while (q.next()) v << q.value(0).toInt();
+      return v;
+    };
+    {
+      DbQuery q = Query(*c, sql, {3});
+      QCOMPARE(ids(q), (QList<int>{3, 4}));
+    }
+    TransactionGuard trx(*c);
+    const quint64 before = FbShim::PrepareCount();
+    for (int from = 1; from <= 3; ++from) {
+      DbQuery q = Query(*c, sql, {from});
+      QCOMPARE(ids(q).size(), 5 - from);
+    }
+    if (FbShim::Active()) QCOMPARE(FbShim::PrepareCount() - before, quint64(1));
+    {
+      DbQuery outer = Query(*c, sql, {1});
+      QVERIFY(outer.next());
+      QCOMPARE(outer.value(0).toInt(), 1);
+      DbQuery inner = Query(*c, sql, {4});
+      QCOMPARE(ids(inner), QList<int>{4});
+      QCOMPARE(ids(outer), (QList<int>{2, 3, 4}));
+    }
+    // The kept statement reads what the transaction wrote.
+    c->ExecuteNonQuery("INSERT INTO T (ID) VALUES (5)");
+    {
+      DbQuery q = Query(*c, sql, {4});
+      QCOMPARE(ids(q), (QList<int>{4, 5}));
+    }
+    trx.Commit();
+    c->ExecuteNonQuery("DELETE FROM T WHERE ID = 5");
+    DbQuery q = Query(*c, sql, {4});
+    QCOMPARE(ids(q), QList<int>{4});
+  }
+
+  // A report build's read transaction: one consistent state, no change accepted, and afterwards
+  // the connection writes as before.
+  void readTransaction_data() { qvtest::AddDbModes(); }
+  void readTransaction() {
+    QV_TEST_DB(db);
+    auto c = db->Connect();
+    c->ExecuteNonQuery("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY)");
+    c->ExecuteNonQuery("INSERT INTO T (ID) VALUES (1)");
+    auto other = db->IsServer() ? db->Connect() : nullptr;
+    {
+      ReadTransaction reading(*c);
+      QVERIFY(c->InTransaction());
+      QCOMPARE(c->Scalar("SELECT COUNT(*) FROM T").toInt(), 1);
+      QVERIFY_THROWS_EXCEPTION(EDatabaseError, c->ExecuteNonQuery("INSERT INTO T (ID) VALUES (2)"));
+      if (other) {
+        other->ExecuteNonQuery("INSERT INTO T (ID) VALUES (3)");
+        QCOMPARE(c->Scalar("SELECT COUNT(*) FROM T").toInt(), 1);
+      }
+      {
+        ReadTransaction joined(*c);  // joins the running one and leaves it running
+      }
+      QVERIFY(c->InTransaction());
+    }
+    QVERIFY(!c->InTransaction());
+    c->ExecuteNonQuery("INSERT INTO T (ID) VALUES (2)");
+    QCOMPARE(c->Scalar("SELECT COUNT(*) FROM T").toInt(), other ? 3 : 2);
+    {
+      TransactionGuard trx(*c);
+      ReadTransaction inside(*c);  // a write transaction stays one
+      c->ExecuteNonQuery("INSERT INTO T (ID) VALUES (4)");
+      trx.Commit();
+    }
+    QCOMPARE(c->Scalar("SELECT COUNT(*) FROM T").toInt(), other ? 4 : 3);
   }
 
   void errors_data() { qvtest::AddDbModes(); }

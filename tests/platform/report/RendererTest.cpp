@@ -202,6 +202,59 @@ class RendererTest : public QObject {
     QCOMPARE(passes, 3);
   }
 
+  // Pages handed to a sink as they are finished: the pages of a whole render, in order, with
+  // the settled page count, while the output keeps only its first page. A sink that can start
+  // over gets the pages again when a pass moves the count; one that cannot (a printer) gets them
+  // only from a pass whose count is settled.
+  void pagesToASink_data() {
+    QTest::addColumn<bool>("restartable");
+    QTest::newRow("file") << true;
+    QTest::newRow("printer") << false;
+  }
+  void pagesToASink() {
+    QFETCH(bool, restartable);
+    ReportLayout l = BaseLayout();
+    l.groups << GroupDef{"Class", "CLASS", false, true, false};
+    l.bands << MakeBand(BandKind::GroupHeader, 50, {Text("Class {CLASS}")}, "Class")
+            << MakeBand(BandKind::Detail, 50, {Field("NAME")})
+            << MakeBand(BandKind::GroupFooter, 50, {Text("End {CLASS}")}, "Class");
+    auto data = Students({{"1A", 30}, {"1B", 25}, {"1C", 25}});
+    const RenderedReport whole = Render(l, {data.get()});
+    QCOMPARE(whole.pageCount(), 3);
+
+    struct Sink : PageSink {
+      bool restartable = true;
+      QList<QStringList> pages;
+      int restarts = 0;
+      bool page(const RenderedReport& doc, const RenderedPage& page) override {
+        RenderedReport one;
+        one.fonts = doc.fonts;
+        one.pages = {page};
+        pages << one.pageLines(0);
+        return true;
+      }
+      bool canRestart() const override { return restartable; }
+      bool restart() override {
+        pages.clear();
+        ++restarts;
+        return true;
+      }
+    } sink;
+    sink.restartable = restartable;
+    ReportRenderer r(l);
+    r.addPipeline(data.get());
+    r.setPrintDate(QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
+    r.setPageSink(&sink, 1);
+    RenderedReport out;
+    QVERIFY2(r.render(out), qPrintable(r.error()));
+    QCOMPARE(out.pageCount(), 1);
+    QCOMPARE(out.pageLines(0), whole.pageLines(0));
+    QCOMPARE(sink.pages.size(), 3);
+    for (int p = 0; p < 3; ++p) QCOMPARE(sink.pages[p], whole.pageLines(p));
+    QCOMPARE(sink.restarts, restartable ? 1 : 0);
+    QCOMPARE(r.passCount(), restartable ? 3 : 4);
+  }
+
   // A memo longer than a page is split across pages: every line once, in order, each inside the
   // body of its page (never below the paper's edge or over the footer), starting on the first
   // page under the title, and the bands after it follow its last line.

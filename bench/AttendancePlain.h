@@ -1,0 +1,262 @@
+#pragma once
+// The plain code of the attendance sheets: what TAttSheetData and TAttSheetSumData read and
+// count, written straight: QSqlQuery statements prepared once in one read-only transaction, the
+// figures into plain arrays.
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <array>
+#include <map>
+#include <vector>
+
+#include "attendance/AttSheetData.h"
+#include "platform/db/Connection.h"
+#include "platform/db/KeptQuery.h"
+
+namespace bench::plain {
+
+// Statements prepared once per transaction.
+class Statements {
+ public:
+  explicit Statements(DbConnection& db) : db_(db) {}
+  QSqlQuery& Run(const QString& sql, const QVariantList& params) {
+    auto it = cache_.find(sql);
+    if (it == cache_.end()) {
+      QSqlQuery q(db_.Database());
+      q.setForwardOnly(true);
+      if (!q.prepare(sql)) db_.Fail(q.lastError(), sql);
+      it = cache_.emplace(sql, std::move(q)).first;
+    }
+    QSqlQuery& q = it->second;
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+    if (!q.exec()) db_.Fail(q.lastError(), sql);
+    return q;
+  }
+  int Count(const QString& sql, const QVariantList& params) {
+    QSqlQuery& q = Run(sql, params);
+    const int n = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    return n;
+  }
+
+ private:
+  DbConnection& db_;
+  std::map<QString, QSqlQuery> cache_;
+};
+
+inline QDate DateOf(const QVariant& v) {
+  return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+}
+
+struct Calendar {
+  QDate st1, en2;
+  int absInit = 0;
+  QHash<QString, QSet<QDate>> holidays;
+  void Load(Statements& s) {
+    QSqlQuery& y = s.Run(QStringLiteral("SELECT StDate1, EnDate2, AbsInit FROM SysConfig"), {});
+    if (y.next()) {
+      st1 = DateOf(y.value(0));
+      en2 = DateOf(y.value(1));
+      absInit = y.value(2).toInt();
+    }
+    y.finish();
+    QSqlQuery& h = s.Run(QStringLiteral("SELECT Standard, HDate FROM Holiday"), {});
+    while (h.next()) holidays[h.value(0).toString()].insert(DateOf(h.value(1)));
+  }
+  // Up to the work date: the days after it have not been attended.
+  int SchoolDays(const QString& standard, QDate from, QDate to, const QDate& work) const {
+    from = std::max(st1, from);
+    if (en2.isValid()) to = std::min(en2, to);
+    to = std::min(to, work);
+    int n = 0;
+    const QSet<QDate>& off = holidays[standard];
+    for (QDate d = from; d <= to; d = d.addDays(1))
+      if (!off.contains(d)) ++n;
+    return n;
+  }
+};
+
+struct Student {
+  QString id;
+  QDate reg, quit, transfer;
+  bool OnRoll(const QDate& d) const {
+    return reg.isValid() && reg <= d && (!quit.isValid() || quit > d) && (!transfer.isValid() || transfer <= d);
+  }
+};
+
+struct Tally {
+  int expected = 0, present = 0, absent = 0;
+};
+
+inline bool Absent(const QString& mark) {
+  return !mark.isEmpty() && mark != u"1" && mark != u"L" && mark != u"W" && mark != u"K";
+}
+
+// The day walk of one class: registers and absences read, every student on roll counted.
+inline Tally Walk(Statements& s, const Calendar& cal, const QString& cls, const QDate& from, const QDate& to,
+                  const std::vector<Student>& roll, const QDate& work, std::array<std::array<QString, 32>, 100>* marks,
+                  std::array<int, 32>* absentByDay) {
+  Tally t;
+  QSet<QDate> registers;
+  QSqlQuery& r = s.Run(QStringLiteral("SELECT AbsDate FROM Absent WHERE Class = ? AND AbsDate >= ? AND AbsDate <= ?"),
+                       {cls, from, to});
+  while (r.next()) registers.insert(DateOf(r.value(0)));
+  QHash<QString, QHash<QDate, QString>> absences;
+  QSqlQuery& a = s.Run(QLatin1String(kClassAbsencesSql), {from, to, cls});
+  while (a.next()) absences[a.value(0).toString()].insert(DateOf(a.value(1)), a.value(2).toString());
+  const QSet<QDate>& off = cal.holidays[cls.left(1)];
+  for (QDate d = from; d <= std::min(to, work); d = d.addDays(1)) {
+    if (off.contains(d)) continue;
+    for (size_t i = 0; i < roll.size(); ++i) {
+      if (!roll[i].OnRoll(d)) continue;
+      QString mark = absences.value(roll[i].id).value(d);
+      if (mark.isEmpty()) mark = cal.absInit != 1 ? (d <= work ? QStringLiteral("1") : QString())
+                                                  : (registers.contains(d) ? QStringLiteral("1") : QString());
+      if (marks && i < marks->size()) (*marks)[i][size_t(d.day())] = mark;
+      if (mark.isEmpty()) continue;
+      ++t.expected;
+      if (Absent(mark)) {
+        ++t.absent;
+        if (absentByDay) ++(*absentByDay)[size_t(d.day())];
+      } else {
+        ++t.present;
+      }
+    }
+  }
+  return t;
+}
+
+inline std::vector<Student> Roll(Statements& s, const QString& cls, const QDate& start, bool strict, const QDate& end) {
+  std::vector<Student> roll;
+  QSqlQuery& q = s.Run(QStringLiteral("SELECT Code, OldCode, RegDate, QDate, TDate FROM Student WHERE Class = ? AND RegDate <= ? "
+                                      "AND (QDate IS NULL OR QDate %1 ?) AND (TDate IS NULL OR TDate <= ?) ORDER BY SeqNo")
+                           .arg(strict ? QStringLiteral(">") : QStringLiteral(">=")),
+                       {cls, end, start, end});
+  while (q.next()) {
+    const QString old = q.value(1).toString();
+    roll.push_back({old.trimmed().isEmpty() ? q.value(0).toString() : old, DateOf(q.value(2)), DateOf(q.value(3)),
+                    DateOf(q.value(4))});
+  }
+  return roll;
+}
+
+struct HeadCounts {
+  int values[6] = {};
+};
+
+inline HeadCounts Counts(Statements& s, const QString& cls, const QDate& start, const QDate& end) {
+  HeadCounts h;
+  QSqlQuery& q = s.Run(
+      QStringLiteral(
+          "SELECT SUM(CASE WHEN RegDate < ? AND (TDate IS NULL OR TDate < ?) AND (QDate IS NULL OR QDate >= ?) THEN 1 ELSE 0 END), "
+          "SUM(CASE WHEN ((RegDate >= ? AND RegDate <= ?) OR (TDate >= ? AND TDate <= ?)) AND (QDate IS NULL OR QDate > ?) "
+          "THEN 1 ELSE 0 END), SUM(CASE WHEN QDate >= ? AND QDate <= ? THEN 1 ELSE 0 END), "
+          "SUM(CASE WHEN RegDate <= ? AND (QDate IS NULL OR QDate > ?) AND (TDate IS NULL OR TDate <= ?) AND Sex = 'M' "
+          "THEN 1 ELSE 0 END), "
+          "SUM(CASE WHEN RegDate <= ? AND (QDate IS NULL OR QDate > ?) AND (TDate IS NULL OR TDate <= ?) AND Sex = 'F' "
+          "THEN 1 ELSE 0 END), "
+          "SUM(CASE WHEN RegDate <= ? AND (QDate IS NULL OR QDate > ?) AND (TDate IS NULL OR TDate <= ?) THEN 1 ELSE 0 END) "
+          "FROM Student WHERE Class = ?"),
+      {start, start, start, start, end, start, end, end, start, end, end, end, end, end, end, end, end, end, end, cls});
+  if (q.next())
+    for (int i = 0; i < 6; ++i) h.values[i] = q.value(i).toInt();
+  q.finish();
+  return h;
+}
+
+// One class's sheet for the month (the path: TAttSheetData::Build).
+inline int ClassSheet(DbConnection& db, const QString& cls, int month, int year, const QDate& work) {
+  ReadTransaction trx(db);
+  Statements s(db);
+  Calendar cal;
+  cal.Load(s);
+  const QDate start(year, month, 1), end = start.addMonths(1).addDays(-1);
+  std::vector<Student> roll;
+  std::vector<QStringList> lines;
+  QSqlQuery& q = s.Run(QStringLiteral("SELECT Code, Name, CName, Class, SeqNo, Sex, RegDate, QDate, OldCode, TDate, IcNo, BCert, "
+                                      "RegNo FROM Student WHERE RegDate <= ? AND Class = ? AND (QDate IS NULL OR QDate >= ?) "
+                                      "AND (TDate IS NULL OR TDate <= ?) ORDER BY Class, SeqNo"),
+                       {end, cls, start, end});
+  while (q.next()) {
+    const QString old = q.value(8).toString();
+    roll.push_back({old.trimmed().isEmpty() ? q.value(0).toString() : old, DateOf(q.value(6)), DateOf(q.value(7)),
+                    DateOf(q.value(9))});
+    lines.push_back({q.value(1).toString(), q.value(2).toString(), q.value(10).toString(), q.value(11).toString(),
+                     q.value(12).toString()});
+  }
+  QSqlQuery& k = s.Run(QStringLiteral("SELECT CDesc, FormTch FROM Class WHERE Code = ?"), {cls});
+  QString tch;
+  if (k.next()) tch = k.value(1).toString();
+  k.finish();
+  QSqlQuery& t = s.Run(QStringLiteral("SELECT Name, CName FROM Teacher WHERE Code = ? AND QDate IS NULL"), {tch});
+  t.finish();
+  QHash<QString, std::pair<int, int>> absences;
+  QSqlQuery& c = s.Run(QStringLiteral("SELECT StuID, SUM(CASE WHEN AbsDate < ? THEN 1 ELSE 0 END), "
+                                      "SUM(CASE WHEN AbsDate >= ? THEN 1 ELSE 0 END) FROM AbsentD WHERE Class = ? "
+                                      "AND AbsType NOT IN ('L','W','K') AND AbsDate BETWEEN ? AND ? GROUP BY StuID"),
+                       {start, start, cls, QDate(year, 1, 1), end});
+  while (c.next()) absences.insert(c.value(0).toString(), {c.value(1).toInt(), c.value(2).toInt()});
+  // The earlier months.
+  Tally prev;
+  const QDate first(cal.st1.year(), cal.st1.month(), 1);
+  for (QDate from = first; from < start; from = from.addMonths(1)) {
+    const QDate to = from.addMonths(1).addDays(-1);
+    const int days = std::max(0, cal.SchoolDays(cls.left(1), from, to, work));
+    const int moves = s.Count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE ((RegDate >= ? AND RegDate <= ?) "
+                                             "OR (TDate >= ? AND TDate <= ?) OR (QDate > ? AND QDate <= ?)) AND Class = ?"),
+                              {from, to, from, to, from, to, cls});
+    if (moves < 1 && to <= work && cal.absInit != 1) {
+      const int n = s.Count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Class = ? AND RegDate <= ? "
+                                           "AND (QDate IS NULL OR QDate > ?) AND (TDate IS NULL OR TDate <= ?)"),
+                            {cls, to, from, to});
+      const int a = s.Count(QStringLiteral("SELECT COUNT(*) FROM AbsentD a, Student s WHERE a.StuID = s.Code AND a.Class = ? "
+                                           "AND a.AbsType NOT IN ('L','W','K') AND a.AbsDate >= ? AND a.AbsDate <= ?"),
+                            {cls, from, to});
+      prev.expected += n * days;
+      prev.absent += a;
+      prev.present += n * days - a;
+    } else {
+      const Tally m = Walk(s, cal, cls, std::max(cal.st1, from), std::min(cal.en2, to), Roll(s, cls, from, true, to), work,
+                           nullptr, nullptr);
+      prev.expected += m.expected;
+      prev.absent += m.absent;
+      prev.present += m.present;
+    }
+  }
+  std::array<std::array<QString, 32>, 100> marks;
+  std::array<int, 32> absentByDay{};
+  const Tally printed = Walk(s, cal, cls, start, end, roll, work, &marks, &absentByDay);
+  QSqlQuery& h = s.Run(QStringLiteral("SELECT HDate, DateDesc FROM Holiday WHERE Standard = ? AND HDate >= ? AND HDate <= ? "
+                                      "ORDER BY HDate"),
+                       {cls.left(1), start, end});
+  while (h.next()) (void)h.value(1).toString();
+  const HeadCounts counts = Counts(s, cls, start, end);
+  return printed.expected + prev.expected + counts.values[5] + int(lines.size()) + int(absences.size());
+}
+
+// The summary line of every class for the month (the path: TAttSheetSumData::Build).
+inline int SchoolSummary(DbConnection& db, int month, int year, const QDate& work) {
+  ReadTransaction trx(db);
+  Statements s(db);
+  Calendar cal;
+  cal.Load(s);
+  const QDate start(year, month, 1), end = start.addMonths(1).addDays(-1);
+  QStringList classes;
+  QSqlQuery& q = s.Run(QStringLiteral("SELECT Class FROM Student WHERE Class >= ? AND Class <= ? GROUP BY Class"),
+                       {QStringLiteral("1A"), QStringLiteral("6Z")});
+  while (q.next()) classes << q.value(0).toString();
+  int total = 0;
+  for (const QString& cls : classes) {
+    const int days = cal.SchoolDays(cls.left(1), start, end, work);
+    const int before = cal.SchoolDays(cls.left(1), cal.st1, start.addDays(-1), work);
+    const Tally t = Walk(s, cal, cls, start, end, Roll(s, cls, start, false, end), work, nullptr, nullptr);
+    const HeadCounts counts = Counts(s, cls, start, end);
+    total += t.present + days + before + counts.values[5];
+  }
+  return total;
+}
+
+}  // namespace bench::plain

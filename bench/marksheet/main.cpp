@@ -1,0 +1,134 @@
+// bench_marksheet <students> [folder]
+//
+// One class's mark sheet on a generated school of <students> students (bench/SchoolGen.h): class
+// 3C, subject BM, test 4, picked in the open document list of the mark sheet module (TdmMark,
+// made once) and loaded (RetrieveDocument), every student's mark changed line by line and the sheet saved (the header's
+// Post: the stored rows checked unchanged, deleted and written again with the audit entry of the
+// edit). The plain code does the same straight: the header, the subject, the class and the lines
+// with the students' names read in one transaction; the marks changed in memory; in one
+// transaction the stored lines read again and compared, the header and lines deleted and
+// inserted with prepared statements and one audit row with the old and new lines. Prints the
+// RESULT line of path mark-sheet. Given a folder, the school is created there and left.
+#include <QDateTime>
+#include <QSqlQuery>
+
+#include "bench/SchoolGen.h"
+#include "marks/kdMarkDm.h"
+#include "platform/data/Dataset.h"
+#include "platform/db/FbShim.h"
+
+namespace {
+
+const QString kClass = QStringLiteral("3C"), kSubject = QStringLiteral("BM");
+constexpr int kTest = 4;
+
+struct TLine {
+  int ItemNo = 0;
+  QString StuID, Name;
+  double Mark = 0;
+  QString Grade;
+};
+
+void PlainSheet(DbConnection& db, int round) {
+  const QVariantList key{kClass, kSubject, bench::kYear, kTest};
+  std::vector<TLine> lines;
+  {
+    TransactionGuard trx(db);
+    QSqlQuery& h = bench::Run(db, QStringLiteral("SELECT * FROM MarkSh WHERE Class=? AND Subject=? AND TestYear=? AND TestNo=?"), key);
+    h.next();
+    h.finish();
+    QSqlQuery& s = bench::Run(db, QStringLiteral("SELECT Description, CDesc FROM Subject WHERE Code=?"), {kSubject});
+    s.next();
+    s.finish();
+    QSqlQuery& c = bench::Run(db, QStringLiteral("SELECT CDesc FROM Class WHERE Code=?"), {kClass});
+    c.next();
+    c.finish();
+    QSqlQuery& t = bench::Run(db, QStringLiteral("SELECT SubType FROM StdSubj WHERE Standard=? AND Subject=?"), {kClass.left(1), kSubject});
+    t.next();
+    t.finish();
+    QSqlQuery& l = bench::Run(db,
+                              QStringLiteral("SELECT d.ItemNo, d.StuID, s.Name, d.Mark, d.Grade FROM MarkShD d LEFT JOIN Student s "
+                                             "ON s.Code=d.StuID WHERE d.Class=? AND d.Subject=? AND d.TestYear=? AND d.TestNo=? "
+                                             "ORDER BY d.ItemNo"),
+                              key);
+    while (l.next()) lines.push_back({l.value(0).toInt(), l.value(1).toString(), l.value(2).toString(), l.value(3).toDouble(),
+                                      l.value(4).toString()});
+    trx.Commit();
+  }
+  QString history;
+  for (TLine& line : lines) {
+    history += QStringLiteral("MarkShD Old %1 %2 %3\r\n").arg(line.ItemNo).arg(line.StuID).arg(line.Mark);
+    line.Mark = 20 + (line.ItemNo * 7 + round) % 80;
+    if (line.Mark < -1 || line.Mark > 100) return;
+    history += QStringLiteral("MarkShD New %1 %2 %3\r\n").arg(line.ItemNo).arg(line.StuID).arg(line.Mark);
+  }
+  TransactionGuard trx(db);
+  QSqlQuery& again = bench::Run(db,
+                                QStringLiteral("SELECT * FROM MarkShD WHERE Class=? AND Subject=? AND TestYear=? AND TestNo=?"),
+                                key);
+  int stored = 0;
+  while (again.next()) ++stored;
+  again.finish();
+  if (stored != int(lines.size())) return;
+  bench::Run(db, QStringLiteral("DELETE FROM MarkShD WHERE Class=? AND Subject=? AND TestYear=? AND TestNo=?"), key).finish();
+  bench::Run(db, QStringLiteral("DELETE FROM MarkSh WHERE Class=? AND Subject=? AND TestYear=? AND TestNo=?"), key).finish();
+  bench::Run(db, QStringLiteral("INSERT INTO MarkSh (Class, Subject, TestYear, TestNo) VALUES (?, ?, ?, ?)"), key).finish();
+  for (const TLine& line : lines)
+    bench::Run(db,
+               QStringLiteral("INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID, Mark, Grade) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+               {kClass, kSubject, bench::kYear, kTest, line.ItemNo, line.StuID, line.Mark, line.Grade})
+        .finish();
+  bench::Run(db,
+             QStringLiteral("INSERT INTO TrxLog (LogDate,LogType,Remark,UserID,Source,DocNo,DocType,CardID,History) "
+                            "VALUES (?,?,?,?,?,?,?,?,?)"),
+             {QDateTime::currentDateTime(), QStringLiteral("E"), QStringLiteral("Mark Sheet Entry"), QStringLiteral("SUP"),
+              QStringLiteral("SA"), QStringLiteral("%1/%2").arg(bench::kYear).arg(kTest), QStringLiteral("SAM"),
+              kClass + u'/' + kSubject, history})
+      .finish();
+  trx.Commit();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bench::TBenchSchool school(argc, argv);
+  if (!school.Make(QStringLiteral("marksheet.fdb"))) return 1;
+  int pathRound = 0, plainRound = 0, lines = 0;
+  // The window's module, made once: its document list is open (the sheet is picked from it).
+  TdmMark dm(*school.Main);
+  auto path = [&] {
+    ++pathRound;
+    bool found = false;
+    for (dm.sqlLookup->First(); !dm.sqlLookup->Eof(); dm.sqlLookup->Next())
+      if (dm.sqlLookup->FieldValue(QStringLiteral("Class")).toString() == kClass &&
+          dm.sqlLookup->FieldValue(QStringLiteral("Subject")).toString() == kSubject &&
+          dm.sqlLookup->FieldValue(QStringLiteral("TestNo")).toInt() == kTest) {
+        dm.RetrieveDocument();
+        found = true;
+        break;
+      }
+    if (!found) {
+      std::fprintf(stderr, "no sheet %s %s %d\n", qPrintable(kClass), qPrintable(kSubject), kTest);
+      std::exit(1);
+    }
+    dm.tblM->Edit();
+    lines = 0;
+    for (dm.tblD->First(); !dm.tblD->Eof(); dm.tblD->Next()) {
+      dm.tblD->Edit();
+      dm.tblD->FieldByName(QStringLiteral("Mark")).SetValue(20 + (dm.tblD->FieldByName(QStringLiteral("ItemNo")).AsInteger() * 7 + pathRound) % 80);
+      dm.tblD->Post();
+      ++lines;
+    }
+    dm.tblM->Post();
+  };
+  // The statements of one round of each, as the driver layer counts them.
+  const quint64 before = FbShim::ExecuteCount();
+  path();
+  const quint64 pathStatements = FbShim::ExecuteCount() - before;
+  PlainSheet(school.Db(), ++plainRound);
+  const quint64 plainStatements = FbShim::ExecuteCount() - before - pathStatements;
+  bench::Compare("mark-sheet", school.Students, 9, path, [&] { PlainSheet(school.Db(), ++plainRound); });
+  std::printf("sheet lines: %d; statements of a round: program %llu, plain %llu\n", lines, pathStatements, plainStatements);
+  return 0;
+}
