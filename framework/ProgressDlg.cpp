@@ -6,14 +6,12 @@
 #include "platform/widgets/Tag.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace {
 QPointer<TfrmProgress>& currentProgress() {
@@ -119,14 +117,6 @@ void TProgressDlg::Show(bool hideBar) {
   // too many windows open it stays hidden and the work goes on without visible progress.
   TfrmProgress* made = form_;
   ShowForm(this, [made](QWidget*) -> QWidget* { return made; }, QStringLiteral("frmProgress"));
-  // The work that follows keeps the event loop busy: the window is drawn once the display has
-  // put it on the screen, or it stays an empty frame until the work is done. Typed keys and
-  // clicks wait for the work.
-  QElapsedTimer waited;
-  waited.start();
-  while (form_ && form_->isVisible() && form_->windowHandle() && !form_->windowHandle()->isExposed() &&
-         waited.elapsed() < 500)
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
   repaint();
 }
 
