@@ -20,6 +20,7 @@
 #include <QMainWindow>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "platform/widgets/MsgDlg.h"
 #include "General.h"
@@ -233,9 +234,23 @@ QWidget* ShowFormModal(QObject* owner, const FormFactory& create, const QString&
   return alive.data();
 }
 
+namespace {
+// The top of the main window's work area on the screen, below its menu and tool bars, when the
+// main window is shown with them and is not `form`.
+std::optional<int> mainWorkAreaTop(const QWidget* form) {
+  const auto* bars = qobject_cast<const QMainWindow*>(MainForm());
+  if (!bars || bars == form || !bars->centralWidget() || !bars->isVisible()) return std::nullopt;
+  return bars->centralWidget()->mapToGlobal(QPoint(0, 0)).y();
+}
+}  // namespace
+
 void PlaceBelowMainForm(QWidget* form) {
+  if (form && FormPosition(form) == TPosition::poDesigned) PlaceInMainWorkArea(form);
+}
+
+void PlaceInMainWorkArea(QWidget* form) {
   QWidget* main = MainForm();
-  if (!main || !form || form == main || FormPosition(form) != TPosition::poDesigned) return;
+  if (!main || !form || form == main) return;
   const QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect geo = screen->geometry();
@@ -247,7 +262,7 @@ void PlaceBelowMainForm(QWidget* form) {
   // A main window that spans the screen has its work area (the central widget) below its menu
   // and tool bars, which stay in sight: the window goes below them, made lower when it is taller
   // than the room there (never less than half the screen).
-  if (const std::optional<int> work = MainWorkAreaTop(form)) {
+  if (const std::optional<int> work = mainWorkAreaTop(form)) {
     top = std::min(*work, avail.top() + avail.height() / 2) + 1;
     const int extra = std::max(0, form->frameGeometry().height() - form->height());
     if (top + form->frameGeometry().height() > bottom)
@@ -258,12 +273,6 @@ void PlaceBelowMainForm(QWidget* form) {
   const int left = geo.x() + (geo.width() - width) / 2;
   if (top + height > bottom) top = bottom - height;
   form->move(left, top);
-}
-
-std::optional<int> MainWorkAreaTop(const QWidget* form) {
-  const auto* bars = qobject_cast<const QMainWindow*>(MainForm());
-  if (!bars || bars == form || !bars->centralWidget() || !bars->isVisible()) return std::nullopt;
-  return bars->centralWidget()->mapToGlobal(QPoint(0, 0)).y();
 }
 
 void BringFormToFront(QWidget* form) {

@@ -18,7 +18,6 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
-#include <optional>
 
 class QDateEdit;
 
@@ -76,13 +75,13 @@ TForm* ShowForm(QObject* owner, const QString& name) {
 // form when it still exists (the caller owns it then), none when it freed itself on closing.
 QWidget* ShowFormModal(QObject* owner, const FormFactory& create, const QString& name);
 
-// Centres the form horizontally and puts it just below the main window, kept above the bottom
-// of the screen's available area (the panels of the desktop) less 3 pixels. Only for a
-// form whose position is the designed one, when there is a main window and it is not the form.
+// Centres the form horizontally and puts it just below the main window (below its menu and tool
+// bars when it spans the screen), kept above the bottom of the screen's available area (the
+// panels of the desktop) less 3 pixels; made lower when it is taller than the room there. When
+// there is a main window and it is not the form.
+void PlaceInMainWorkArea(QWidget* form);
+// The same, only for a form whose position is the designed one.
 void PlaceBelowMainForm(QWidget* form);
-// The top of the main window's work area on the screen, below its menu and tool bars, when the
-// main window is shown and is not `form`; nullopt otherwise.
-std::optional<int> MainWorkAreaTop(const QWidget* form);
 // Shows the form, restores it when minimised, raises and activates it.
 void BringFormToFront(QWidget* form);
 

@@ -87,17 +87,14 @@ void Tfrm::FitToScreen() {
   QPoint topLeft = pos == TPosition::poScreenCenter || pos == TPosition::poDesktopCenter
                        ? avail.center() - QPoint(width() / 2, height() / 2)
                        : this->pos();
-  const int w = width() + frame.width(), h = height() + frame.height();
-  if (pos == TPosition::poDesigned && MainForm() && MainForm() != this) {
-    PlaceBelowMainForm(this);
+  if (pos != TPosition::poMainFormCenter && MainForm() && MainForm() != this) {
+    // Designed and centred windows alike open below the main window's menu and tool bars, which
+    // stay in reach.
+    PlaceInMainWorkArea(this);
     topLeft = this->pos();
-  } else if (const std::optional<int> work = MainWorkAreaTop(this);
-             work && (pos == TPosition::poScreenCenter || pos == TPosition::poDesktopCenter)) {
-    // A centred window that fits below the main window's menu and tool bars is centred there, so
-    // the bars stay in reach.
-    if (h <= avail.bottom() - *work) topLeft.setY(*work + 1 + (avail.bottom() - *work - h) / 2);
   }
   // Wherever it was put, the whole window lies inside the free part of the screen.
+  const int w = width() + frame.width(), h = height() + frame.height();
   topLeft.setX(qBound(avail.left(), topLeft.x(), qMax(avail.left(), avail.right() - w + 1)));
   topLeft.setY(qBound(avail.top(), topLeft.y(), qMax(avail.top(), avail.bottom() - h + 1)));
   if (topLeft != this->pos()) move(topLeft);

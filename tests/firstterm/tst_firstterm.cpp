@@ -381,7 +381,6 @@ class tst_firstterm : public QObject {
     QVERIFY(kelas);
     QCOMPARE(kelas->count(), 6);
     // It opens below the main menu, which stays in sight.
-    QEXPECT_FAIL("", "Student Maintenance is taller than the room below the main menu on a 768-line screen", Continue);
     QVERIFY2(w->frameGeometry().top() >= main_->menuBar()->mapToGlobal(QPoint(0, main_->menuBar()->height())).y(),
              qPrintable(QStringLiteral("window top %1, menu bottom %2")
                             .arg(w->frameGeometry().top())
