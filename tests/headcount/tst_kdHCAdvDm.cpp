@@ -76,17 +76,11 @@ void AddSheetToAdvance(TdmMain& main) {
 // and kills itself at the given progress call.
 const char* const kKillEnv = "QUORVEL_HCADV_KILL_CHILD";
 [[noreturn]] void RunKillChild(const QStringList& args) {
-  int status = 3;  // the run ended before the call
-  try {
-    qvtest::School school;
-    qvtest::OpenParentSchool(school, args[0], args[1]);
+  qvtest::RunProcessKillChild(args, [](qvtest::School& school, auto progress) {
     TdmHCAdv dm(*school.main->db, school.main->Session);
-    dm.OnProgress = qvtest::KillAtCall(args[2].toInt());
+    dm.OnProgress = progress;
     dm.Regenerate(4, 2016);
-  } catch (...) {
-    status = 4;
-  }
-  ::_exit(status);
+  });
 }
 
 double TargetOf(const THCAdvPlan& plan, const QString& stuID) {

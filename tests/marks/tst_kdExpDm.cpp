@@ -28,18 +28,12 @@ constexpr int kDefTest = 0x7 | (0x38 << 6) | (0x3F << 12) | (1 << 18) | (1 << 19
 // the given progress call.
 const char* const kKillEnv = "QUORVEL_EXPDM_KILL_CHILD";
 [[noreturn]] void RunKillChild(const QStringList& args) {
-  int status = 3;  // the calculation ended before the call
-  try {
-    qvtest::School school;
-    qvtest::OpenParentSchool(school, args[0], args[1]);
+  qvtest::RunProcessKillChild(args, [](qvtest::School& school, auto progress) {
     TdmExp dm(*school.main);
     dm.OnConfirm = [](const QString&) { return true; };
-    dm.OnProgress = qvtest::KillAtCall(args[2].toInt());
+    dm.OnProgress = progress;
     dm.CalculateResults("4A", "5Z", 2026, 1);
-  } catch (...) {
-    status = 4;
-  }
-  ::_exit(status);
+  });
 }
 }  // namespace
 

@@ -105,17 +105,11 @@ class RankSchool {
 // kills itself at the given progress call.
 const char* const kKillEnv = "QUORVEL_RNKDM_KILL_CHILD";
 [[noreturn]] void RunKillChild(const QStringList& args) {
-  int status = 3;  // the ranking ended before the call
-  try {
-    qvtest::School school;
-    qvtest::OpenParentSchool(school, args[0], args[1]);
+  qvtest::RunProcessKillChild(args, [](qvtest::School& school, auto progress) {
     TdmRank dm(*school.main);
-    dm.OnProgress = qvtest::KillAtCall(args[2].toInt());
+    dm.OnProgress = progress;
     dm.Run(kYear, QStringLiteral("0"));
-  } catch (...) {
-    status = 4;
-  }
-  ::_exit(status);
+  });
 }
 }  // namespace
 

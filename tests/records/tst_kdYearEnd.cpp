@@ -251,17 +251,11 @@ bool MatchesGolden(const QString& dump) {
 // itself at the given progress call.
 const char* const kKillEnv = "QUORVEL_YEAREND_KILL_CHILD";
 [[noreturn]] void RunKillChild(const QStringList& args) {
-  int status = 3;  // the year end ended before the call
-  try {
-    recordstest::School school;
-    qvtest::OpenParentSchool(school, args[0], args[1]);
+  qvtest::RunProcessKillChild(args, [](qvtest::School& school, auto progress) {
     TdmYearEnd dm(*school.main);
-    dm.OnProgress = qvtest::KillAtCall(args[2].toInt());
+    dm.OnProgress = progress;
     dm.ProcessYearEnd(false);
-  } catch (...) {
-    status = 4;
-  }
-  ::_exit(status);
+  });
 }
 
 QString ArchiveOf(const recordstest::School& school) {

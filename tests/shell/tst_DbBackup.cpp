@@ -100,6 +100,17 @@ void TruncatedArchive(const QString& from, const QString& archive, int percent) 
   MakeArchive(archive, {{QStringLiteral("PART.FBK"), whole.left(whole.size() * percent / 100)}});
 }
 
+// Connects c to another database file of the school's engine (a copy made beside it), with the
+// school's own account.
+void ConnectToFile(DbConnection& c, const qvtest::School& school, const QString& path) {
+  DbTarget t = school.main->db->Target();
+  t.path = path;
+  c.SetDatabaseName(t.ToString());
+  c.SetUserName(school.db->User());
+  c.SetPassword(school.db->Password());
+  c.Connect();
+}
+
 void AddUser(DbConnection& db, const QString& code) {
   db.ExecuteNonQuery(QStringLiteral("INSERT INTO Users (Code, Name, Passwd, Supervisor) VALUES (?, ?, ?, 0)"),
                      {code, code, QStringLiteral("x")});
@@ -494,12 +505,7 @@ class tst_DbBackup : public QObject {
 
     auto codesOf = [&](const QString& path) {
       DbConnection c;
-      DbTarget t = db.Target();
-      t.path = path;
-      c.SetDatabaseName(t.ToString());
-      c.SetUserName(school.db->User());
-      c.SetPassword(school.db->Password());
-      c.Connect();
+      ConnectToFile(c, school, path);
       return UserCodes(c);
     };
     const QStringList first = codesOf(wanted), copied = codesOf(second);
@@ -525,12 +531,7 @@ class tst_DbBackup : public QObject {
     }
     QCOMPARE(made, wanted);
     DbConnection c;
-    DbTarget t = db.Target();
-    t.path = made;
-    c.SetDatabaseName(t.ToString());
-    c.SetUserName(school.db->User());
-    c.SetPassword(school.db->Password());
-    c.Connect();
+    ConnectToFile(c, school, made);
     QCOMPARE(c.Scalar(QStringLiteral("SELECT COUNT(*) FROM QV_TESTUSERS WHERE Code = 'VIEWED'")).toInt(), 1);
   }
 };

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <csignal>
 #include <functional>
+#include <unistd.h>
 
 #include "tests/support/School.h"
 
@@ -39,6 +40,23 @@ inline std::function<void(int, const QString&)> KillAtCall(int n) {
   return [n, calls = 0](int, const QString&) mutable {
     if (++calls == n) std::raise(SIGKILL);
   };
+}
+
+// The child of a process that reports its progress: opens the parent's school (args: path, data
+// folder, call) and runs the process through `run`, giving it a progress callback that kills the
+// child at that call. The child exits with 3 when the process ended before the call, with 4 when
+// it failed.
+[[noreturn]] inline void RunProcessKillChild(
+    const QStringList& args, const std::function<void(School&, std::function<void(int, const QString&)>)>& run) {
+  int status = 3;
+  try {
+    School school;
+    OpenParentSchool(school, args[0], args[1]);
+    run(school, KillAtCall(args[2].toInt()));
+  } catch (...) {
+    status = 4;
+  }
+  ::_exit(status);
 }
 
 // Runs the child and waits for its end: true when it was killed (by its own SIGKILL); output

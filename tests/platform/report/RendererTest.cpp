@@ -50,6 +50,16 @@ class ChunkedModel : public QAbstractTableModel {
   int total_, loaded_ = 0;
 };
 
+// A class list whose classes are kept together on a page, each headed and closed by a line.
+ReportLayout ClassesKeptTogether() {
+  ReportLayout l = BaseLayout();
+  l.groups << GroupDef{"Class", "CLASS", false, true, false};
+  l.bands << MakeBand(BandKind::GroupHeader, 50, {Text("Class {CLASS}")}, "Class")
+          << MakeBand(BandKind::Detail, 50, {Field("NAME")})
+          << MakeBand(BandKind::GroupFooter, 50, {Text("End {CLASS}")}, "Class");
+  return l;
+}
+
 }  // namespace
 
 class RendererTest : public QObject {
@@ -162,11 +172,7 @@ class RendererTest : public QObject {
 
   // A group kept together moves to a new page when it would be split but fits on one.
   void keepTogether() {
-    ReportLayout l = BaseLayout();
-    l.groups << GroupDef{"Class", "CLASS", false, true, false};
-    l.bands << MakeBand(BandKind::GroupHeader, 50, {Text("Class {CLASS}")}, "Class")
-            << MakeBand(BandKind::Detail, 50, {Field("NAME")})
-            << MakeBand(BandKind::GroupFooter, 50, {Text("End {CLASS}")}, "Class");
+    ReportLayout l = ClassesKeptTogether();
     // 1A takes 42 lines of 51; 1B (12 lines) does not fit in the 9 left and moves.
     auto data = Students({{"1A", 40}, {"1B", 10}});
     int passes = 0;
@@ -185,11 +191,7 @@ class RendererTest : public QObject {
   // "Page N of M" counts the pages as printed when keeping a group together adds a page that the
   // first pass did not have: the passes repeat until the count is stable.
   void pageCountWithGroupsKeptTogether() {
-    ReportLayout l = BaseLayout();
-    l.groups << GroupDef{"Class", "CLASS", false, true, false};
-    l.bands << MakeBand(BandKind::GroupHeader, 50, {Text("Class {CLASS}")}, "Class")
-            << MakeBand(BandKind::Detail, 50, {Field("NAME")})
-            << MakeBand(BandKind::GroupFooter, 50, {Text("End {CLASS}")}, "Class");
+    ReportLayout l = ClassesKeptTogether();
     // 32, 27 and 27 lines: two pages of 51 lines run on, three when no class is split.
     auto data = Students({{"1A", 30}, {"1B", 25}, {"1C", 25}});
     int passes = 0;
@@ -213,11 +215,7 @@ class RendererTest : public QObject {
   }
   void pagesToASink() {
     QFETCH(bool, restartable);
-    ReportLayout l = BaseLayout();
-    l.groups << GroupDef{"Class", "CLASS", false, true, false};
-    l.bands << MakeBand(BandKind::GroupHeader, 50, {Text("Class {CLASS}")}, "Class")
-            << MakeBand(BandKind::Detail, 50, {Field("NAME")})
-            << MakeBand(BandKind::GroupFooter, 50, {Text("End {CLASS}")}, "Class");
+    ReportLayout l = ClassesKeptTogether();
     auto data = Students({{"1A", 30}, {"1B", 25}, {"1C", 25}});
     const RenderedReport whole = Render(l, {data.get()});
     QCOMPARE(whole.pageCount(), 3);
