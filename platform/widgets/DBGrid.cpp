@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimeEdit>
+#include <utility>
 
 #include "platform/data/Dataset.h"
 #include "platform/settings/SettingsStore.h"
@@ -351,7 +352,10 @@ void DBGrid::SetDataSource(DataSource* source) {
       if (model_->rowCount() > row) setCurrentIndex(model_->index(row, std::min(col, std::max(0, model_->columnCount() - 1))));
       syncing_ = false;
     });
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { applyColumns(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+      if (pressing_) rebuiltInPress_ = true;
+      applyColumns();
+    });
   }
   applyColumns();
 }
@@ -760,6 +764,12 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
   if (!syncing_ && model_ && current.isValid()) {
     Dataset* ds = DataSet();
     if (ds && ds->Active() && ds->CurrentRow() != current.row()) {
+      // A row left while being edited is posted (or, new and untouched, dropped); the grid stays
+      // open for typing on the row moved to, which goes into edit as soon as a cell changes.
+      const bool keepEditing = editing_ && ds->IsEditing();
+      const auto stayEditing = qScopeGuard([this, ds, keepEditing] {
+        if (keepEditing && !editing_ && ds->Active() && !ds->IsEditing()) SetEditing(true);
+      });
       // A new row left before anything was typed into it goes: leaving it asks for nothing.
       if (ds->State() == DataSetState::Insert && !ds->Modified()) {
         const int target = current.row() > ds->CurrentRow() ? current.row() - 1 : current.row();
@@ -791,6 +801,34 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     }
   }
   if (previous.column() != current.column()) Q_EMIT ColEnter();
+}
+
+void DBGrid::mousePressEvent(QMouseEvent* e) {
+  const QModelIndex at = indexAt(e->position().toPoint());
+  pressRow_ = pressCol_ = -1;
+  rebuiltInPress_ = false;
+  pressing_ = true;
+  const auto pressed = qScopeGuard([this] { pressing_ = false; });
+  QTableView::mousePressEvent(e);
+  if (e->button() == Qt::LeftButton && at.isValid()) {
+    pressRow_ = at.row();
+    pressCol_ = at.column();
+  }
+}
+
+void DBGrid::mouseReleaseEvent(QMouseEvent* e) {
+  const int row = std::exchange(pressRow_, -1), col = std::exchange(pressCol_, -1);
+  const bool rebuilt = std::exchange(rebuiltInPress_, false);
+  QTableView::mouseReleaseEvent(e);
+  // Pressing on another row posted the row left and the rows were made anew: the view forgot the
+  // cell pressed and took the click for none. A check box clicked there is ticked all the same.
+  if (!rebuilt || e->button() != Qt::LeftButton || !model_) return;
+  const QModelIndex at = indexAt(e->position().toPoint());
+  if (!at.isValid() || at.row() != row || at.column() != col || at != currentIndex()) return;
+  Field* f = ColumnField(at.column());
+  if (!f || !IsCheckBoxField(f->FieldName()) || !(model_->flags(at) & Qt::ItemIsUserCheckable)) return;
+  const bool on = at.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+  Guarded([&] { model_->setData(at, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole); });
 }
 
 void DBGrid::moveToCell(int row, int col) {

@@ -16,6 +16,8 @@
 //  - keys: Insert adds a row at the end (a new row left untouched goes again), Ctrl+Delete deletes one (after "Delete Record ?"), Esc cancels a
 //    row being edited, Enter moves to the next cell when EnterMovesCells; every change goes
 //    through the dataset, so the per-form rights and events apply and a refusal is shown;
+//  - moving to another row while a row is edited posts it and keeps the editing option on, so
+//    the next row is typed or ticked at once (it goes into edit with its first change);
 //  - an open cell editor is committed before its dataset posts (from anywhere: the navigator,
 //    code), a refused text stopping the post; when the row is posted or cancelled elsewhere the
 //    editor closes without writing to it afterwards;
@@ -179,6 +181,8 @@ class DBGrid : public QTableView, public Translatable {
   void resizeEvent(QResizeEvent* e) override;
   void updateGeometries() override;
   void contextMenuEvent(QContextMenuEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
  protected Q_SLOTS:
@@ -226,6 +230,10 @@ class DBGrid : public QTableView, public Translatable {
   int fixedCols_ = 0;
   bool editing_ = true;
   bool syncing_ = false;
+  // The cell a left button went down on, and whether the rows were made anew meanwhile (the row
+  // left was posted and the table re-read its order).
+  int pressRow_ = -1, pressCol_ = -1;
+  bool pressing_ = false, rebuiltInPress_ = false;
   QHash<QString, QString> masks_;
   QHash<QString, QStringList> combos_;
   QHash<QString, QList<QPair<QString, QString>>> comboMaps_;

@@ -531,7 +531,7 @@ class tst_firstterm : public QObject {
       if (!step("post grades", save())) return;
       if (!step("result default page", page(QStringLiteral("Result Default")) && Press(w, NavBtn::nbEdit))) return;
       TypeInto(w, "edtPASSLEV", QStringLiteral("40"));
-      for (const char* box : {"chkClsRank1", "chkStdRank1", "chkClsTestR", "chkStdTestR"})
+      for (const char* box : {"chkTest1", "chkTest2", "chkClsRank1", "chkStdRank1", "chkClsTestR", "chkStdTestR"})
         if (auto* b = Find<QCheckBox>(w, box); !step(QLatin1String(box), b->isChecked() || (clerk::Click(b) && b->isChecked())))
           return;
       step("post result default", save());
@@ -544,10 +544,14 @@ class tst_firstterm : public QObject {
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM StdSubj WHERE Standard = '4' AND SubType = 'M' AND Calc = 1")).toInt(), 3);
     QCOMPARE(scalar(QStringLiteral("SELECT TDesc FROM TestFile WHERE Standard = '4' AND TestNo = 1")).toString().trimmed(),
              QStringLiteral("Ujian 1"));
-    QCOMPARE(scalar(QStringLiteral("SELECT MarkFrom FROM GradeTbl WHERE Standard = '4' AND Grade = 'A'")).toInt(), 80);
-    QCOMPARE(scalar(QStringLiteral("SELECT MarkTo FROM GradeTbl WHERE Standard = '4' AND Grade = 'A'")).toInt(), 100);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM StdSubj WHERE Standard = '4' AND TestNo1 = 1 AND TestNo2 = 1")).toInt(), 3);
+    // Every band typed is kept, not only the first.
+    QCOMPARE(scalar(QStringLiteral("SELECT LIST(TRIM(Grade) || ':' || CAST(MarkFrom AS INTEGER) || '-' || CAST(MarkTo AS INTEGER), ' ') FROM "
+                                   "(SELECT Grade, MarkFrom, MarkTo FROM GradeTbl WHERE Standard = '4' AND MarkTo > 0 ORDER BY MarkFrom DESC)"))
+                 .toString(),
+             QStringLiteral("A:80-100 B:60-79 C:40-59 D:0-39"));
     QCOMPARE(scalar(QStringLiteral("SELECT PassLev FROM ResultDef WHERE Standard = '4'")).toInt(), 40);
-    const int rankings = (1 << 18) | (1 << 19) | (1 << 24) | (1 << 25);
+    const int rankings = 1 | (1 << 1) | (1 << 18) | (1 << 19) | (1 << 24) | (1 << 25);
     QCOMPARE(scalar(QStringLiteral("SELECT DefTest FROM ResultDef WHERE Standard = '4'")).toInt() & rankings, rankings);
   }
 

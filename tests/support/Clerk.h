@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTextEdit>
 
@@ -87,6 +90,13 @@ inline void Tab(QWidget* w) {
 // Clicks a button with the mouse when it can be clicked; false when it could not.
 inline bool Click(QAbstractButton* b) {
   if (!b || !b->isVisible() || !b->isEnabled()) return false;
+  // A check box wider than its caption answers only on its box and caption: a clerk clicks the box.
+  if (auto* box = qobject_cast<QCheckBox*>(b)) {
+    QStyleOptionButton opt;
+    opt.initFrom(box);
+    QTest::mouseClick(b, Qt::LeftButton, {}, box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, box).center());
+    return true;
+  }
   QTest::mouseClick(b, Qt::LeftButton);
   return true;
 }

@@ -201,6 +201,34 @@ class tst_DBGridTyping : public QObject {
     QCOMPARE(stored(QStringLiteral("A01"), QStringLiteral("Calc")).toInt(), 1);
   }
 
+  // As the windows do, the grid edits only while its table is edited (the navigator's Edit). A
+  // row left for another posts, and the grid stays open for typing: ticks and text on every row
+  // moved to are kept, not only on the first.
+  void editingGoesOnFromRowToRow() {
+    src_->OnStateChange = [this](DataSource&) { grid_->SetEditing(ds_->IsEditing()); };
+    grid_->SetEditing(false);
+    grid_->setCurrentIndex(grid_->Model()->index(0, 4));
+    QVERIFY(Guarded([this] { ds_->Edit(); }));
+    QVERIFY(grid_->Editing());
+    for (int row = 0; row < 3; ++row) {
+      click(row, 4);
+      QTest::qWait(20);
+      click(row, 2);
+      type(QString::number(10 * (row + 1)));
+      key(Qt::Key_Tab);
+      QTest::qWait(20);
+    }
+    post();
+    for (int row = 0; row < 3; ++row) {
+      const QString code = QStringLiteral("A0%1").arg(row + 1);
+      QVERIFY2(stored(code, QStringLiteral("Omit")).toInt() == 1, qPrintable(code));
+      QVERIFY2(stored(code, QStringLiteral("Percent")).toInt() == 10 * (row + 1), qPrintable(code));
+    }
+    // Posted with the navigator, the grid is closed for typing again.
+    QVERIFY(!grid_->Editing());
+    QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u'\n')));
+  }
+
   // Insert adds a row at the end; Insert again on that row, nothing typed into it yet, keeps it as
   // the row to type (asking for nothing) instead of adding another.
   void insertTwiceKeepsOneNewRow() {
