@@ -958,13 +958,19 @@ void Dataset::Post() {
     WriteUpdate(*editRecord_, editBuf_);
     editRecord_->values = editBuf_.values;
     if (const IndexDef* idx = ActiveIndex()) {
-      // Keep the order: move the row when its key moved.
+      // Keep the order: move the row only when its key moved past a neighbour's (a row among
+      // others of the same key stays where it was).
       const auto it = std::find(view_.begin(), view_.end(), editRecord_);
       if (it != view_.end()) {
-        view_.erase(it);
-        PlaceInView(editRecord_, cur_);
+        const bool fits = (it == view_.begin() || CompareRecords(*(it - 1), editRecord_, *idx) <= 0) &&
+                          (it + 1 == view_.end() || CompareRecords(editRecord_, *(it + 1), *idx) <= 0);
+        if (fits) {
+          cur_ = static_cast<int>(it - view_.begin());
+        } else {
+          view_.erase(it);
+          PlaceInView(editRecord_, cur_);
+        }
       }
-      Q_UNUSED(idx);
     }
   }
   editRecord_ = nullptr;

@@ -449,6 +449,44 @@ class tst_Dataset : public QObject {
     QCOMPARE(d.FieldByName("DAY").AsDate(), QDate(2026, 3, 2));
   }
 
+  // A row edited without touching its key stays where it was among rows of the same key; a row
+  // whose key moved goes to its new place.
+  void editedRowKeepsItsPlace() {
+    MemDataset t;
+    t.AddField("SUBJECT", FieldType::String, 4);
+    t.AddField("PERCENT", FieldType::Integer);
+    t.SetIndexFieldNames("SUBJECT");
+    t.CreateDataSet();
+    for (const char* code : {"BM", "BM", "BM", "MT"}) t.AppendRecord({code, 0});
+    auto percents = [&] {
+      QStringList out;
+      t.DisableControls();
+      const int at = t.RecNo();
+      for (t.First(); !t.Eof(); t.Next()) out << t.FieldByName("SUBJECT").AsString() + t.FieldByName("PERCENT").AsString();
+      t.SetRecNo(at);
+      t.EnableControls();
+      return out.join(u' ');
+    };
+    t.SetRecNo(1);
+    t.Edit();
+    t.FieldByName("PERCENT").SetValue(10);
+    t.Post();
+    QCOMPARE(t.RecNo(), 1);
+    QCOMPARE(percents(), QStringLiteral("BM10 BM0 BM0 MT0"));
+    t.SetRecNo(2);
+    t.Edit();
+    t.FieldByName("PERCENT").SetValue(20);
+    t.Post();
+    QCOMPARE(t.RecNo(), 2);
+    QCOMPARE(percents(), QStringLiteral("BM10 BM20 BM0 MT0"));
+    t.SetRecNo(1);
+    t.Edit();
+    t.FieldByName("SUBJECT").SetValue("PJ");
+    t.Post();
+    QCOMPARE(percents(), QStringLiteral("BM20 BM0 MT0 PJ10"));
+    QCOMPARE(t.RecNo(), 4);
+  }
+
   // The client dataset reads its definitions from a table or a SELECT and validates every
   // field before a post.
   void clientDataSet_data() { qvtest::AddDbModes(); }
