@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 #include "app/ModuleForms.h"
 #include "framework/FormFuc.h"
@@ -684,6 +685,18 @@ class tst_firstterm : public QObject {
                                 QStringLiteral("Kelas: 4A  Empat 'Cemerlang'"), QStringLiteral("S010 CHONG KAR YAN P"),
                                 QStringLiteral("Jumlah yang tidak hadir")})
       QVERIFY2(sheet.contains(want), qPrintable(want + QStringLiteral(" missing in:\n") + sheet));
+    // Worked out by hand: every school day of December up to the work date (the 16th) counts,
+    // nothing after it; S010 was absent on two of them, before December on none.
+    const auto lineOf = [&sheet](const QString& id) {
+      for (const QString& line : sheet.split(u'\n'))
+        if (line.contains(id)) return line.section(id, 1).simplified();  // after the row number
+      return QString();
+    };
+    const auto present = [](const QString& line) { return line.split(u' ').count(QStringLiteral("1")); };
+    for (const auto& [id, days, totals] : {std::tuple{"S006", 12, "0 0 0"}, std::tuple{"S010", 10, "2 0 2"}}) {
+      const QString line = lineOf(QLatin1String(id));
+      QVERIFY2(line.endsWith(QLatin1String(totals)) && present(line) == days, qPrintable(line));
+    }
     const QString card = print(QStringLiteral("repRepCrd"), [](QWidget* w) {
       typeCode(w, "cboFromClass", QStringLiteral("4A"));
       typeCode(w, "cboToClass", QStringLiteral("4A"));
@@ -702,7 +715,13 @@ class tst_firstterm : public QObject {
       typeCode(w, "cboToClass", QStringLiteral("4A"));
     });
     QVERIFY2(!result.startsWith(u'<'), qPrintable(result));
-    for (const QString& want : {QStringLiteral("MONTHLY RESULT SHEET - Ujian 1 2026"), QStringLiteral("Summary 4A : students 5")})
+    // Pass Level Mark 40 and the bands typed in Standard Maintenance: every mark typed passes, S010
+    // took no test; BM 45, 50, 55 are C and 80 is A.
+    for (const QString& want :
+         {QStringLiteral("MONTHLY RESULT SHEET - Ujian 1 2026"),
+          QStringLiteral("Summary 4A : students 5, passed all 4 (80%), passed some 0, failed all 0 (0%)"),
+          QStringLiteral("BM: 4 graded, A 1 (25%), B 0 (0%), C 3 (75%), D 0 (0%)"), QStringLiteral("passed 4 (100%), failed 0 (0%)"),
+          QStringLiteral("MT: 4 graded, A 4 (100%)")})
       QVERIFY2(result.contains(want), qPrintable(want + QStringLiteral(" missing in:\n") + result));
   }
 
