@@ -285,7 +285,7 @@ bool TLookupComboDlg::eventFilter(QObject* watched, QEvent* e) {
   } else if (e->type() == QEvent::FocusIn) {
     if (table_ && table_->Active() && edit_->maxLength() == 32767 && !LookupField.isEmpty())
       if (Field* f = table_->FindField(LookupField); f && f->Size() > 0) edit_->setMaxLength(f->Size());
-  } else if (e->type() == QEvent::FocusOut && !dialogOpen_) {
+  } else if (e->type() == QEvent::FocusOut && !dialogOpen_ && ValidateOnExit) {
     leavingFocus = true;
     const bool valid = !unchecked_ || ValidateText();
     leavingFocus = false;
@@ -303,6 +303,7 @@ qv::widgets::DBGrid::CellEditor LookupCellEditor(std::function<TLookupComboDlg*(
   qv::widgets::DBGrid::CellEditor ed;
   ed.create = [make = std::move(make)](QWidget* parent) -> QWidget* {
     TLookupComboDlg* c = make(parent);
+    c->ValidateOnExit = false;
     c->setFocusProxy(c->Edit());
     return c;
   };

@@ -38,6 +38,9 @@ class TLookupComboDlg : public QWidget, public qv::widgets::DataAware, public TL
   QString UnboundDisplayLabel;
   FieldType UnboundFieldType = FieldType::String;
   bool Validation = true;
+  // The typed code is checked when the focus leaves the control. Off in a grid cell, where the
+  // grid checks it once as the cell is written (a message box taking the focus would tell again).
+  bool ValidateOnExit = true;
   QString NotFoundLabel;  // the label of the "Not Found" message when not the field's ("Code")
   std::function<void()> OnDropDown;
   std::function<void(TLookupComboDlg&, Dataset* fillTable, bool modified)> OnCloseUp;

@@ -7,10 +7,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -118,6 +120,33 @@ class tst_kdStd : public QObject {
       if (top->objectName() == QLatin1String("repStdSubLs")) listing = top;
     QVERIFY(listing);
     delete listing;
+  }
+
+  // An unknown subject code typed on the "Subject" page and left with Tab is told once, although
+  // the message box takes the focus from the code's cell as a real one does.
+  void unknownCodeToldOnce() {
+    auto w = open();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    msgs().Hook = [](TMsgKind, const QString&, QMessageBox::StandardButtons) {
+      QDialog box;
+      box.show();
+      QApplication::setActiveWindow(&box);
+      box.activateWindow();
+      QTest::qWait(30);
+      return QMessageBox::Ok;
+    };
+    const auto unhook = qScopeGuard([this] { msgs().Hook = {}; });
+    click(*w, NavBtn::nbInsert);
+    auto* grid = w->findChild<qv::widgets::DBGrid*>(QStringLiteral("grdStd"));
+    grid->setFocus();
+    QTest::keyClicks(grid, QStringLiteral("Z"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Z"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::qWait(50);
+    QCOMPARE(msgs().errors, QStringList{QStringLiteral("Code ZZ Not Found !")});
+    click(*w, NavBtn::nbCancel);
   }
 
   // A box changes nothing while browsing; after Edit, "Test 4" of "Semester 2" sets bit 9 and
