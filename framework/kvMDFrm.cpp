@@ -402,6 +402,10 @@ bool TfrmMasterDetail::eventFilter(QObject* watched, QEvent* e) {
         grdDetailEnter();
       }
       inGrid_ = false;
+    } else if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason) {
+      // The window gave way to another (a message box, another window): the grid is not left,
+      // and taking the focus back on return is no entry (a refused row would be told again).
+      inGrid_ = true;
     } else if (e->type() == QEvent::FocusOut) {
       auto* fe = static_cast<QFocusEvent*>(e);
       // A cell editor or the popup menu is still the grid. An entry the window refused (the key

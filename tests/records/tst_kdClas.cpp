@@ -5,6 +5,7 @@
 // Edit is offered only to a supervisor or the service user and only while browsing, and the
 // class is shown again as the fast-edit window stored it.
 #include <QCheckBox>
+#include <QDialog>
 #include <QFocusEvent>
 #include <QApplication>
 #include <QLineEdit>
@@ -280,6 +281,38 @@ class tst_kdClas : public QObject {
                            {QLatin1String(subject)})
                    .toString(),
                QLatin1String(teacher));
+  }
+
+  // A subject typed twice is told once on Post, although the message box takes the window's
+  // focus from the grid and gives it back as a real one does; the row stays to be mended.
+  void duplicateSubjectToldOnce() {
+    auto f = openForm();
+    QVERIFY(f);
+    QApplication::setActiveWindow(f.get());
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    msgs_->Hook = [](TMsgKind, const QString&, QMessageBox::StandardButtons) {
+      QDialog box;
+      box.show();
+      QApplication::setActiveWindow(&box);
+      QTest::qWait(30);
+      box.close();
+      QTest::qWait(30);
+      return QMessageBox::Ok;
+    };
+    QVERIFY(navigator(*f)->BtnClick(NavBtn::nbInsert));
+    auto* code = Child<DBEdit>(f.get(), "edtCode");
+    code->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(code, QStringLiteral("4B"));
+    auto* grid = Child<DBGrid>(f.get(), "grdDetail");
+    QTest::mouseClick(Child<QPushButton>(f.get(), "btnAddRow"), Qt::LeftButton);
+    QCOMPARE(f->dm->tblD->RecordCount(), 2);  // the standard's subjects, and the new row
+    qvtest::clerk::TypeCell(grid, QStringLiteral("BM"));
+    QTest::mouseClick(navigator(*f)->Button(NavBtn::nbPost), Qt::LeftButton);
+    QTest::qWait(50);
+    QCOMPARE(msgs_->Texts, QStringList{QStringLiteral("Record Already Entered !")});
+    QVERIFY(f->dm->tblM->State() == DataSetState::Insert);
+    msgs_->Hook = {};
+    QVERIFY(navigator(*f)->BtnClick(NavBtn::nbCancel));
   }
 
   // Fast Edit: only a supervisor or the service user sees it, only while browsing; the class is
