@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 #include <algorithm>
 #include <vector>
@@ -115,13 +116,29 @@ class Service {
       isc_service_query(status, &handle_, nullptr, 0, nullptr, 1, &request,
                         static_cast<unsigned short>(buf.size()), buf.data());
       ThrowIfFailed(status);
-      if (buf[0] != isc_info_svc_line) break;
-      const int len = isc_vax_integer(buf.data() + 1, 2);
-      if (len == 0) break;
+      const int len = buf[0] == isc_info_svc_line ? isc_vax_integer(buf.data() + 1, 2) : 0;
+      // No line ends the output only once the service has finished: on a busy machine the engine
+      // may answer with none while the service still works (its last lines would be lost).
+      if (len == 0) {
+        if (Running()) {
+          QThread::msleep(10);
+          continue;
+        }
+        break;
+      }
       lines << QString::fromUtf8(buf.data() + 3, len);
       if (onLine) onLine(lines.last());
     }
     return lines;
+  }
+  // Whether the service started last still works.
+  bool Running() {
+    char item = isc_info_svc_running;
+    char buf[16]{};
+    ISC_STATUS_ARRAY status{};
+    isc_service_query(status, &handle_, nullptr, 0, nullptr, 1, &item, sizeof buf, buf);
+    if (status[0] == 1 && status[1] != 0) return false;
+    return buf[0] == isc_info_svc_running && isc_vax_integer(buf + 1, 4) != 0;
   }
   QString QueryString(char item) {
     std::vector<char> buf(1024);
