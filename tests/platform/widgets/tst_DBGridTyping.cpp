@@ -39,11 +39,12 @@ class tst_DBGridTyping : public QObject {
     ds_->AddField(QStringLiteral("Percent"), FieldType::Integer);
     ds_->AddField(QStringLiteral("Calc"), FieldType::Smallint);
     ds_->AddField(QStringLiteral("Omit"), FieldType::Smallint);
+    ds_->AddField(QStringLiteral("Born"), FieldType::Date);
     ds_->CreateDataSet();
     ds_->SetIndexFieldNames(QStringLiteral("Code"));
-    ds_->AppendRecord({QStringLiteral("A01"), -1, 0, 1, 0});
-    ds_->AppendRecord({QStringLiteral("A02"), -1, 0, 0, 0});
-    ds_->AppendRecord({QStringLiteral("A03"), -1, 0, 1, 0});
+    ds_->AppendRecord({QStringLiteral("A01"), -1, 0, 1, 0, QVariant()});
+    ds_->AppendRecord({QStringLiteral("A02"), -1, 0, 0, 0, QVariant()});
+    ds_->AppendRecord({QStringLiteral("A03"), -1, 0, 1, 0, QVariant()});
     ds_->First();
     src_ = new DataSource(ds_, win_.get());
     grid_ = new DBGrid(win_.get());
@@ -53,7 +54,8 @@ class tst_DBGridTyping : public QObject {
                        {QStringLiteral("Mark"), 8, QStringLiteral("Mark"), false, QStringLiteral("{{{[-]#[#][#][.[#][#]]}}}")},
                        {QStringLiteral("Percent"), 8, QStringLiteral("Percent")},
                        {QStringLiteral("Calc"), 6, QStringLiteral("Calc")},
-                       {QStringLiteral("Omit"), 6, QStringLiteral("Omit")}});
+                       {QStringLiteral("Omit"), 6, QStringLiteral("Omit")},
+                       {QStringLiteral("Born"), 12, QStringLiteral("Born")}});
     grid_->SetCheckBoxField(QStringLiteral("Calc"), 1, 0);
     grid_->SetCheckBoxField(QStringLiteral("Omit"), 1, 0);
     grid_->EnterMovesCells = true;
@@ -149,6 +151,28 @@ class tst_DBGridTyping : public QObject {
     QCOMPARE(stored(QStringLiteral("A01"), QStringLiteral("Mark")).toDouble(), 70.0);
     QCOMPARE(stored(QStringLiteral("A02"), QStringLiteral("Mark")).toDouble(), 55.0);
     QCOMPARE(stored(QStringLiteral("A03"), QStringLiteral("Mark")).toDouble(), 40.0);
+  }
+
+  // A date typed into a date cell is kept however the cell is left: Enter, Tab or a click on
+  // another row.
+  void typedDateKept_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Enter") << "enter";
+    QTest::newRow("Tab") << "tab";
+    QTest::newRow("click another row") << "click";
+  }
+  void typedDateKept() {
+    QFETCH(QString, how);
+    click(0, 5);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    type(QStringLiteral("13/12/2026"));
+    if (how == u"enter") key(Qt::Key_Return);
+    else if (how == u"tab") key(Qt::Key_Tab);
+    else click(2, 1);
+    QTest::qWait(20);
+    post();
+    QCOMPARE(stored(QStringLiteral("A01"), QStringLiteral("Born")).toDate(), QDate(2026, 12, 13));
+    QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u'\n')));
   }
 
   // A wrong value is told once and stays in its cell to be mended; clicking elsewhere and Enter
