@@ -37,6 +37,7 @@ TfrmDayEdit::TfrmDayEdit(TdmMain& main, const QString& gridName, QWidget* owner)
   }
   grid = new DBGrid(this);
   grid->setObjectName(gridName);
+  grid->EnterMovesCells = true;
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   v->addWidget(Panel1);

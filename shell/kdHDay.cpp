@@ -41,6 +41,7 @@ TfrmHDay::TfrmHDay(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_(mai
   }
   grdHDay = new DBGrid(this);
   grdHDay->setObjectName(QStringLiteral("grdHDay"));
+  grdHDay->EnterMovesCells = true;
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   v->addWidget(Panel1);

@@ -21,6 +21,7 @@
 #include "platform/db/Connection.h"
 #include "platform/widgets/DBEdits.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBNavigator.h"
 #include "shell/FormRegistry.h"
 #include "shell/kdHDay.h"
 #include "shell/kdHDayDm.h"
@@ -133,6 +134,32 @@ class tst_kdHDay : public QObject {
                          {QDate(2024, 2, 10)})
                  .toString(),
              QStringLiteral("TAHUN BARU CINA"));
+  }
+
+  // As a clerk types a holiday: the date, Enter, its name, Enter; the name goes to its own cell
+  // and the row is stored.
+  void dateThenNameWithEnter() {
+    auto w = open();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QTest::mouseClick(w->DBNavigator1->Button(qv::widgets::NavBtn::nbInsert), Qt::LeftButton);
+    // Each key goes where a clerk's key goes: to the widget that has the keyboard then.
+    auto type = [](const QString& keys) {
+      for (const QChar c : keys) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    };
+    auto enter = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
+    type(QStringLiteral("25/12/2026"));
+    enter();
+    type(QStringLiteral("Hari Krismas"));
+    enter();
+    QTest::mouseClick(w->DBNavigator1->Button(qv::widgets::NavBtn::nbPost), Qt::LeftButton);
+    QVERIFY2(school_->msgs->Texts.isEmpty(), qPrintable(school_->msgs->Texts.join(u'|')));
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT DateDesc FROM Holiday WHERE Standard = '1' AND HDate = ?"),
+                         {QDate(2026, 12, 25)})
+                 .toString()
+                 .trimmed(),
+             QStringLiteral("Hari Krismas"));
   }
 
   // Leaving the grid posts the row being edited; a refused row keeps the focus in the grid.
