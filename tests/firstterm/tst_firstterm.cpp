@@ -438,7 +438,7 @@ class tst_firstterm : public QObject {
   }
 
   // The weekends of December before the work date, holidays of standard 4, typed in Holiday
-  // Maintenance: the date, Tab, its name.
+  // Maintenance: the date, Tab, its name, Enter.
   void holidays() {
     QWidget* w = open(QStringLiteral("frmHDay"));
     QVERIFY(w);
@@ -454,8 +454,9 @@ class tst_firstterm : public QObject {
       QTest::keyClick(editor, Qt::Key_Home);
       QTest::keyClicks(editor, QLatin1String(date));
       QTest::keyClick(editor, Qt::Key_Tab);
-      clerk::TypeCell(grid, QLatin1String(name));
-      QVERIFY2(Press(w, NavBtn::nbPost), qPrintable(QLatin1String(date) + u':' + msgs_->Texts.join(u'|')));
+      clerk::TypeCell(grid, QLatin1String(name));  // Enter: on to the next row, which posts this one
+      auto* post = Navigator(w)->Button(NavBtn::nbPost);
+      QVERIFY2(!post->isEnabled() || clerk::Click(post), qPrintable(QLatin1String(date) + u':' + msgs_->Texts.join(u'|')));
       QVERIFY2(errors().isEmpty(), qPrintable(QLatin1String(date) + u':' + msgs_->Texts.join(u'|')));
     }
     w->close();
