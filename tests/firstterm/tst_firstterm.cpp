@@ -2,7 +2,8 @@
 // program (New School, the first login on the work date and its new password), the school's code
 // and the semester dates, the code tables and subjects, three teachers, six classes with their
 // subjects and teachers typed row by row, ten pupils with Malay and Chinese names and typed
-// dates, the weekend holidays, standard 4's subjects, test and grade bands, two days of the
+// dates, their parents and the families' incomes, a fee collection of 4A with its receipts, the
+// weekend holidays, standard 4's subjects, test and grade bands, two days of the
 // register, three mark sheets typed, saved and read again, the ranking and the result
 // calculation, the printed attendance sheet, report card and result sheet; then the program is
 // started again and everything typed is still there. Offscreen, on a 1366 x 768 screen; every
@@ -130,6 +131,18 @@ QPushButton* Button(const QWidget* parent, const QString& caption) {
     if (b->text().remove(u'&') == caption && b->isVisible()) return b;
   qWarning("no button %s", qPrintable(caption));
   return nullptr;
+}
+
+// Shows the page of a page control by clicking its tab.
+bool ShowTab(QTabWidget* tabs, const QString& caption) {
+  if (!tabs) return false;
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->tabText(i) == caption) {
+      QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+      return tabs->currentIndex() == i;
+    }
+  qWarning("no page %s", qPrintable(caption));
+  return false;
 }
 
 DBNavigator* Navigator(QWidget* w) { return w ? w->findChild<DBNavigator*>(QStringLiteral("DBNavigator1")) : nullptr; }
@@ -272,8 +285,8 @@ class tst_firstterm : public QObject {
     QCOMPARE(scalar(QStringLiteral("SELECT EnDate1 FROM SysConfig")).toDate(), QDate(2026, 5, 29));
   }
 
-  // The code tables the pupils' particulars need, typed into their grids: a code, Tab, its
-  // description, then Post.
+  // The code tables the pupils' and parents' particulars and the fees need, typed into their
+  // grids: a code, Tab, its description (Tab, its Chinese description), then Post.
   void codeTables() {
     const struct {
       const char* item;
@@ -281,7 +294,9 @@ class tst_firstterm : public QObject {
     } tables[] = {{"frmTblNat", {"MALAYSIA", "INDONESIA"}},
                   {"frmTblRace", {"M|Melayu", "C|Cina", "I|India"}},
                   {"frmTblReli", {"I|Islam", "B|Buddha", "H|Hindu"}},
-                  {"frmTblSubj", {"BM|Bahasa Melayu", "BI|Bahasa Inggeris", "MT|Matematik"}}};
+                  {"frmTblSubj", {"BM|Bahasa Melayu", "BI|Bahasa Inggeris", "MT|Matematik"}},
+                  {"frmTblRela", {"F|Bapa", "M|Ibu"}},
+                  {"frmTblFee", {"PIBG|Yuran PIBG|家教协会费"}}};
     for (const auto& t : tables) {
       QWidget* w = open(QLatin1String(t.item));
       QVERIFY2(w, t.item);
@@ -303,6 +318,7 @@ class tst_firstterm : public QObject {
     }
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Nation")).toInt(), 2);
     QCOMPARE(scalar(QStringLiteral("SELECT Description FROM Race WHERE Code = 'C'")).toString(), QStringLiteral("Cina"));
+    QCOMPARE(scalar(QStringLiteral("SELECT CDesc FROM Fees WHERE Code = 'PIBG'")).toString(), QStringLiteral("家教协会费"));
   }
 
   // Three teachers in Teacher Maintenance.
@@ -437,6 +453,192 @@ class tst_firstterm : public QObject {
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Student WHERE RegDate = ?"), {QDate(2026, 1, 5)}).toInt(), 10);
   }
 
+  // The pupils' parents, as the office types them from the registration forms: two fathers
+  // first in Parent Maintenance; then each pupil edited in Student Maintenance, chosen in the list
+  // at the side: on "Family Info." a parent already registered is typed by his I/C, a new one in
+  // the parent panel "Details" opens (its I/C goes to the pupil when the panel closes and its
+  // changes are saved), and the family's income.
+  void parents() {
+    struct Parent {
+      const char* ic;
+      QString name, cname;
+      const char* relation;
+      const char* income;
+    };
+    const Parent registered[] = {
+        {"780515105123", QStringLiteral("Ismail bin Ja'afar"), QString(), "Bapa", "3500.50"},
+        {"820303085566", QStringLiteral("Lim Ah Huat"), QStringLiteral("林亚发"), "Bapa", "4200"}};
+    QWidget* w = open(QStringLiteral("frmPrt"));
+    QVERIFY(w);
+    for (const Parent& p : registered) {
+      QVERIFY2(Press(w, NavBtn::nbInsert), p.ic);
+      QCOMPARE(QApplication::focusWidget(), Find<QWidget>(w, "edtIcNo"));
+      TypeInto(w, "edtIcNo", QLatin1String(p.ic));
+      TypeInto(w, "edtName", p.name);
+      if (!p.cname.isEmpty()) TypeInto(w, "edtCName", p.cname);
+      QVERIFY2(Choose(Find<QComboBox>(w, "cboRelation"), QLatin1String(p.relation)), p.ic);
+      QVERIFY2(Choose(Find<QComboBox>(w, "cboNation"), QStringLiteral("MALAYSIA")), p.ic);
+      TypeInto(w, "edtIncome", QLatin1String(p.income));
+      QVERIFY2(Press(w, NavBtn::nbPost), qPrintable(QLatin1String(p.ic) + u':' + msgs_->Texts.join(u'|')));
+      QVERIFY2(errors().isEmpty(), qPrintable(QLatin1String(p.ic) + u':' + msgs_->Texts.join(u'|')));
+    }
+    w->close();
+
+    // Each pupil's father and mother: a registered parent's I/C alone, or a new parent typed in
+    // the panel; then the family's income.
+    const struct {
+      const char* code;
+      const char* cls;
+      int row;  // in the class's list
+      Parent father, mother;
+      const char* income;
+    } families[] = {
+        {"S001", "1A", 0, {"780515105123", {}, {}, nullptr, nullptr}, {}, "3500.50"},
+        {"S002", "1A", 1, {"800202145567", QStringLiteral("Tan Boon Hock"), QStringLiteral("陈文福"), "Bapa", "5200"},
+         {"830404145568", QStringLiteral("Lee Siew Lan"), QStringLiteral("李秀兰"), "Ibu", "2100.75"}, "7300.75"},
+        {"S003", "1A", 2, {"780515105123", {}, {}, nullptr, nullptr}, {}, "3500.50"},
+        {"S004", "1A", 3, {"750606086789", QStringLiteral("Raju a/l Muthusamy"), {}, "Bapa", "1800"}, {}, "1800"},
+        {"S005", "1A", 4, {"820303085566", {}, {}, nullptr, nullptr}, {}, "4200"},
+        {"S006", "4A", 0, {}, {"850707105432", QStringLiteral("Rohani binti Abdullah"), {}, "Ibu", "2750"}, "2750"},
+        {"S007", "4A", 1, {"790808015678", QStringLiteral("Wong Kok Leong"), QStringLiteral("黄国良"), "Bapa", "3900"}, {}, "3900"},
+        {"S008", "4A", 2, {}, {"860909086543", QStringLiteral("Kamala a/p Subramaniam"), {}, "Ibu", "1500"}, "1500"},
+        {"S009", "4A", 3, {"770110105999", QStringLiteral("Mohd Nor bin Hassan"), {}, "Bapa", "2600"},
+         {"800312105888", QStringLiteral("Zainab \"Kak Nab\" binti Ahmad"), {}, "Ibu", "900"}, "3500"},
+        {"S010", "4A", 4, {"810211145777", QStringLiteral("Chong Wai Keat"), QStringLiteral("张伟杰"), "Bapa", "6100"}, {}, "6100"}};
+    w = open(QStringLiteral("frmStu"));
+    QVERIFY(w);
+    auto* kelas = Find<QComboBox>(w, "cboKelas");
+    auto* list = Find<DBGrid>(w, "grdStuList");
+    auto* family = Find<QWidget>(w, "tsFamilyInfo");
+    auto* panel = Find<QWidget>(w, "gbParent");
+    QVERIFY(kelas && list && family && panel);
+    const auto giveParent = [&](const char* which, const Parent& p) {
+      const QString who = QLatin1String(which) + u' ' + QLatin1String(p.ic);
+      auto* ic = Find<TLookupComboDlg>(family, (QByteArray("cbo") + which).constData());
+      if (!p.relation) {  // registered: its I/C typed, its name shown beside
+        clerk::Retype(ic->Edit(), QLatin1String(p.ic));
+        clerk::Tab(ic->Edit());
+        return;
+      }
+      QVERIFY2(clerk::Click(Find<QPushButton>(family, (QByteArray("bBtn") + which).constData())), qPrintable(who));
+      QVERIFY2(panel->isVisible(), qPrintable(who));
+      // The panel lies within the window, its Close button in sight.
+      auto* close = Find<QPushButton>(panel, "bBtnClose");
+      QVERIFY2(w->rect().contains(QRect(close->mapTo(w, QPoint(0, 0)), close->size())), qPrintable(who));
+      QCOMPARE(QApplication::focusWidget(), Find<QWidget>(panel, "edtIcNo"));
+      TypeInto(panel, "edtIcNo", QLatin1String(p.ic));
+      TypeInto(panel, "edtName", p.name);
+      if (!p.cname.isEmpty()) TypeInto(panel, "edtCName", p.cname);
+      QVERIFY2(Choose(Find<QComboBox>(panel, "cboRelation"), QLatin1String(p.relation)), qPrintable(who));
+      QVERIFY2(Choose(Find<QComboBox>(panel, "cboNation"), QStringLiteral("MALAYSIA")), qPrintable(who));
+      TypeInto(panel, "edtIncome", QLatin1String(p.income));
+      msgs_->Texts.clear();
+      QVERIFY2(clerk::Click(close), qPrintable(who));
+      QVERIFY2(msgs_->Texts == QStringList{QStringLiteral("Save Changes ?")}, qPrintable(who + u':' + msgs_->Texts.join(u'|')));
+      QVERIFY2(!panel->isVisible(), qPrintable(who));
+      QVERIFY2(errors().isEmpty(), qPrintable(who + u':' + msgs_->Texts.join(u'|')));
+    };
+    for (const auto& f : families) {
+      QVERIFY(Choose(kelas, QLatin1String(f.cls)));
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(f.row, 0)).center());
+      QCOMPARE(Find<QLineEdit>(w, "edtCODE")->text(), QLatin1String(f.code));
+      QVERIFY2(Press(w, NavBtn::nbEdit), f.code);
+      QVERIFY(ShowTab(Find<QTabWidget>(w, "PageControl2"), QStringLiteral("Family Info.")));
+      if (f.father.ic) giveParent("Father", f.father);
+      if (f.mother.ic) giveParent("Mother", f.mother);
+      QVERIFY2(errors().isEmpty(), qPrintable(QLatin1String(f.code) + u':' + msgs_->Texts.join(u'|')));
+      for (const auto& [which, p] : {std::pair{"Father", f.father}, std::pair{"Mother", f.mother}})
+        if (p.ic) QCOMPARE(Find<TLookupComboDlg>(family, (QByteArray("cbo") + which).constData())->Text(), QLatin1String(p.ic));
+      TypeInto(family, "edtIncome", QLatin1String(f.income));
+      QVERIFY2(Press(w, NavBtn::nbPost), qPrintable(QLatin1String(f.code) + u':' + msgs_->Texts.join(u'|')));
+      QVERIFY2(errors().isEmpty(), qPrintable(QLatin1String(f.code) + u':' + msgs_->Texts.join(u'|')));
+    }
+    w->close();
+    for (const auto& f : families) {
+      QCOMPARE(scalar(QStringLiteral("SELECT COALESCE(FIcNo, '') || '/' || COALESCE(MIcNo, '') FROM Student WHERE Code = ?"),
+                      {QLatin1String(f.code)})
+                   .toString(),
+               QLatin1String(f.father.ic ? f.father.ic : "") + u'/' + QLatin1String(f.mother.ic ? f.mother.ic : ""));
+      QCOMPARE(scalar(QStringLiteral("SELECT Income FROM Student WHERE Code = ?"), {QLatin1String(f.code)}).toDouble(),
+               QString::fromLatin1(f.income).toDouble());
+      for (const Parent& p : {f.father, f.mother})
+        if (p.relation)
+          QCOMPARE(scalar(QStringLiteral("SELECT Name || '|' || COALESCE(CName, '') || '|' || Relation || '|' || Nation || '|' || "
+                                         "CAST(Income AS NUMERIC(12, 2)) FROM Parent WHERE IcNo = ?"),
+                          {QLatin1String(p.ic)})
+                       .toString(),
+                   p.name + u'|' + p.cname + u'|' + (qstrcmp(p.relation, "Bapa") == 0 ? u'F' : u'M') +
+                       QStringLiteral("|MALAYSIA|") + QString::number(QString::fromLatin1(p.income).toDouble(), 'f', 2));
+    }
+    QCOMPARE(scalar(QStringLiteral("SELECT Name FROM Parent WHERE IcNo = '780515105123'")).toString(), QStringLiteral("Ismail bin Ja'afar"));
+    QCOMPARE(scalar(QStringLiteral("SELECT Income FROM Parent WHERE IcNo = '780515105123'")).toDouble(), 3500.50);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Parent")).toInt(), 11);
+  }
+
+  // The PIBG fee of 4A in Student Fees: the class chosen, the year the work date's, the fee code
+  // typed (its descriptions shown), the first receipt and the amount; entering the grid gives
+  // each pupil of 4A, in class order, the next receipt and the amount; one receipt and one amount
+  // corrected in the grid; saved, then opened again as it was saved.
+  void feeReceipts() {
+    QWidget* w = open(QStringLiteral("frmFees"));
+    QVERIFY(w);
+    QVERIFY(Press(w, NavBtn::nbInsert));
+    QVERIFY(Choose(Find<QComboBox>(w, "cboClass"), QStringLiteral("4A")));
+    QCOMPARE(Find<QLineEdit>(w, "edtYear")->text(), QStringLiteral("2026"));
+    auto* fee = Find<TLookupComboDlg>(w, "cboFees");
+    clerk::Retype(fee->Edit(), QStringLiteral("pibg"));
+    clerk::Tab(fee->Edit());
+    QCOMPARE(Find<QLineEdit>(w, "edtFeeName")->text(), QStringLiteral("Yuran PIBG"));
+    QCOMPARE(Find<QLineEdit>(w, "edtFeeCName")->text(), QStringLiteral("家教协会费"));
+    TypeInto(w, "edtRecNo", QStringLiteral("r0001"));
+    TypeInto(w, "edtAmount", QStringLiteral("35.50"));
+    auto* grid = Find<DBGrid>(w, "grdDetail");
+    if (!grid->hasFocus() && !grid->isAncestorOf(QApplication::focusWidget()))
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_COMPARE(grid->model()->rowCount(), 5);
+    QVERIFY2(errors().isEmpty(), qPrintable(msgs_->Texts.join(u'|')));
+    const int stu = grid->Model()->ColumnOf(QStringLiteral("StuID"));
+    const int rec = grid->Model()->ColumnOf(QStringLiteral("RecNo"));
+    const int amount = grid->Model()->ColumnOf(QStringLiteral("Amount"));
+    const auto shown = [&] {
+      QStringList rows;
+      for (int r = 0; r < grid->model()->rowCount(); ++r)
+        rows << QStringList{grid->model()->index(r, stu).data().toString().trimmed(), grid->model()->index(r, rec).data().toString().trimmed(),
+                            QString::number(grid->model()->index(r, amount).data().toDouble(), 'f', 2)}
+                    .join(u':');
+      return rows.join(u' ');
+    };
+    QCOMPARE(shown(), QStringLiteral("S006:R0001:35.50 S007:R0002:35.50 S008:R0003:35.50 S009:R0004:35.50 S010:R0005:35.50"));
+    // S008 pays half; S010's receipt came from the next book.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, amount)).center());
+    clerk::TypeCell(grid, QStringLiteral("17.75"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(4, rec)).center());
+    clerk::TypeCell(grid, QStringLiteral("r0101"));
+    QVERIFY2(Press(w, NavBtn::nbPost), qPrintable(msgs_->Texts.join(u'|')));
+    QVERIFY2(errors().isEmpty(), qPrintable(msgs_->Texts.join(u'|')));
+    w->close();
+    const QString stored = QStringLiteral("S006:R0001:35.50 S007:R0002:35.50 S008:R0003:17.75 S009:R0004:35.50 S010:R0101:35.50");
+    QCOMPARE(scalar(QStringLiteral("SELECT LIST(TRIM(StuID) || ':' || TRIM(RecNo) || ':' || CAST(Amount AS NUMERIC(9, 2)), ' ') FROM "
+                                   "(SELECT StuID, RecNo, Amount FROM StuFeeD WHERE Class = '4A' AND Fees = 'PIBG' AND TestYear = 2026 "
+                                   "ORDER BY ItemNo)"))
+                 .toString(),
+             stored);
+    QCOMPARE(scalar(QStringLiteral("SELECT TRIM(RecNo) || ':' || CAST(Amount AS NUMERIC(9, 2)) FROM StuFee WHERE Class = '4A' AND "
+                                   "Fees = 'PIBG' AND TestYear = 2026"))
+                 .toString(),
+             QStringLiteral("R0001:35.50"));
+    // Opened again: the collection as saved.
+    w = open(QStringLiteral("frmFees"));
+    QVERIFY(w);
+    grid = Find<DBGrid>(w, "grdDetail");
+    QCOMPARE(Find<QComboBox>(w, "cboClass")->currentText(), QStringLiteral("4A"));
+    QCOMPARE(Find<TLookupComboDlg>(w, "cboFees")->Text(), QStringLiteral("PIBG"));
+    QCOMPARE(Find<QLineEdit>(w, "edtFeeName")->text(), QStringLiteral("Yuran PIBG"));
+    QCOMPARE(Find<QLineEdit>(w, "edtRecNo")->text(), QStringLiteral("R0001"));
+    QCOMPARE(shown(), stored);
+    w->close();
+  }
+
   // The weekends of December before the work date, holidays of standard 4, typed in Holiday
   // Maintenance: the date, Tab, its name.
   void holidays() {
@@ -475,15 +677,7 @@ class tst_firstterm : public QObject {
     QStringList steps;
     script.Expect(QStringLiteral("frmStdSub"), [this, &steps](QWidget* w) {
       const auto close = qScopeGuard([w] { w->close(); });
-      auto page = [w](const QString& caption) {
-        auto* tabs = Find<QTabWidget>(w, "PageControl1");
-        for (int i = 0; i < tabs->count(); ++i)
-          if (tabs->tabText(i) == caption) {
-            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
-            return tabs->currentIndex() == i;
-          }
-        return false;
-      };
+      auto page = [w](const QString& caption) { return ShowTab(Find<QTabWidget>(w, "PageControl1"), caption); };
       // Post when a row is still being edited (moving between rows posts them too).
       auto save = [w] {
         auto* post = Navigator(w)->Button(NavBtn::nbPost);
@@ -759,6 +953,18 @@ class tst_firstterm : public QObject {
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Holiday")).toInt(), 4);
     QCOMPARE(scalar(QStringLiteral("SELECT ROC_No FROM Company")).toString().trimmed(), QStringLiteral("ABC1234"));
     QCOMPARE(scalar(QStringLiteral("SELECT StDate1 FROM SysConfig")).toDate(), QDate(2026, 1, 5));
+    QCOMPARE(scalar(QStringLiteral("SELECT Name FROM Parent WHERE IcNo = '800312105888'")).toString(),
+             QStringLiteral("Zainab \"Kak Nab\" binti Ahmad"));
+    QCOMPARE(scalar(QStringLiteral("SELECT Name FROM Parent WHERE IcNo = '780515105123'")).toString(), QStringLiteral("Ismail bin Ja'afar"));
+    QCOMPARE(scalar(QStringLiteral("SELECT CName FROM Parent WHERE IcNo = '810211145777'")).toString(), QStringLiteral("张伟杰"));
+    QCOMPARE(scalar(QStringLiteral("SELECT Income FROM Parent WHERE IcNo = '830404145568'")).toDouble(), 2100.75);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Student WHERE FIcNo = '780515105123'")).toInt(), 2);
+    QCOMPARE(scalar(QStringLiteral("SELECT MIcNo FROM Student WHERE Code = 'S009'")).toString(), QStringLiteral("800312105888"));
+    QCOMPARE(scalar(QStringLiteral("SELECT Income FROM Student WHERE Code = 'S002'")).toDouble(), 7300.75);
+    QCOMPARE(scalar(QStringLiteral("SELECT LIST(TRIM(StuID) || ':' || TRIM(RecNo) || ':' || CAST(Amount AS NUMERIC(9, 2)), ' ') FROM "
+                                   "(SELECT StuID, RecNo, Amount FROM StuFeeD WHERE Class = '4A' AND Fees = 'PIBG' ORDER BY ItemNo)"))
+                 .toString(),
+             QStringLiteral("S006:R0001:35.50 S007:R0002:35.50 S008:R0003:17.75 S009:R0004:35.50 S010:R0101:35.50"));
   }
 };
 
