@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -172,6 +173,14 @@ class tst_firstterm : public QObject {
     QWidget* w = FindFormByName(MenuFormName(item, false));
     if (w) (void)QTest::qWaitForWindowExposed(w);
     return w;
+  }
+  // Whether a window lies on the office's screen, below the main menu, which stays in sight.
+  bool fits(const QWidget* w) const {
+    const int menuBottom = main_->menuBar()->mapToGlobal(QPoint(0, main_->menuBar()->height())).y();
+    const QRect frame = w->frameGeometry();
+    if (frame.top() >= menuBottom && QRect(0, 0, clerk::ScreenWidth, clerk::ScreenHeight).contains(frame)) return true;
+    qWarning("window %d,%d %dx%d, menu bottom %d", frame.x(), frame.y(), frame.width(), frame.height(), menuBottom);
+    return false;
   }
   // Everything the office was told since the last look, and no error among it.
   QString errors() {
@@ -470,6 +479,7 @@ class tst_firstterm : public QObject {
         {"820303085566", QStringLiteral("Lim Ah Huat"), QStringLiteral("林亚发"), "Bapa", "4200"}};
     QWidget* w = open(QStringLiteral("frmPrt"));
     QVERIFY(w);
+    QVERIFY2(fits(w), qPrintable(w->objectName()));
     for (const Parent& p : registered) {
       QVERIFY2(Press(w, NavBtn::nbInsert), p.ic);
       QCOMPARE(QApplication::focusWidget(), Find<QWidget>(w, "edtIcNo"));
@@ -492,11 +502,12 @@ class tst_firstterm : public QObject {
       int row;  // in the class's list
       Parent father, mother;
       const char* income;
+      const char* phone = nullptr;  // the father's mobile number, corrected
     } families[] = {
         {"S001", "1A", 0, {"780515105123", {}, {}, nullptr, nullptr}, {}, "3500.50"},
         {"S002", "1A", 1, {"800202145567", QStringLiteral("Tan Boon Hock"), QStringLiteral("陈文福"), "Bapa", "5200"},
          {"830404145568", QStringLiteral("Lee Siew Lan"), QStringLiteral("李秀兰"), "Ibu", "2100.75"}, "7300.75"},
-        {"S003", "1A", 2, {"780515105123", {}, {}, nullptr, nullptr}, {}, "3500.50"},
+        {"S003", "1A", 2, {"780515105123", {}, {}, nullptr, nullptr}, {}, "3500.50", "012-3456789"},
         {"S004", "1A", 3, {"750606086789", QStringLiteral("Raju a/l Muthusamy"), {}, "Bapa", "1800"}, {}, "1800"},
         {"S005", "1A", 4, {"820303085566", {}, {}, nullptr, nullptr}, {}, "4200"},
         {"S006", "4A", 0, {}, {"850707105432", QStringLiteral("Rohani binti Abdullah"), {}, "Ibu", "2750"}, "2750"},
@@ -515,9 +526,13 @@ class tst_firstterm : public QObject {
     const auto giveParent = [&](const char* which, const Parent& p) {
       const QString who = QLatin1String(which) + u' ' + QLatin1String(p.ic);
       auto* ic = Find<TLookupComboDlg>(family, (QByteArray("cbo") + which).constData());
-      if (!p.relation) {  // registered: its I/C typed, its name shown beside
+      auto* nameBeside = Find<QLineEdit>(family, (QByteArray("edt") + which[0] + "Name").constData());
+      if (!p.relation) {  // registered: its I/C typed, its name shown beside at once
         clerk::Retype(ic->Edit(), QLatin1String(p.ic));
         clerk::Tab(ic->Edit());
+        const auto known = std::find_if(std::begin(registered), std::end(registered),
+                                        [&p](const Parent& r) { return qstrcmp(r.ic, p.ic) == 0; });
+        QVERIFY2(known != std::end(registered) && nameBeside->text() == known->name, qPrintable(who + u':' + nameBeside->text()));
         return;
       }
       QVERIFY2(clerk::Click(Find<QPushButton>(family, (QByteArray("bBtn") + which).constData())), qPrintable(who));
@@ -537,6 +552,7 @@ class tst_firstterm : public QObject {
       QVERIFY2(msgs_->Texts == QStringList{QStringLiteral("Save Changes ?")}, qPrintable(who + u':' + msgs_->Texts.join(u'|')));
       QVERIFY2(!panel->isVisible(), qPrintable(who));
       QVERIFY2(errors().isEmpty(), qPrintable(who + u':' + msgs_->Texts.join(u'|')));
+      QVERIFY2(nameBeside->text() == p.name, qPrintable(who + u':' + nameBeside->text()));
     };
     for (const auto& f : families) {
       QVERIFY(Choose(kelas, QLatin1String(f.cls)));
@@ -546,6 +562,16 @@ class tst_firstterm : public QObject {
       QVERIFY(ShowTab(Find<QTabWidget>(w, "PageControl2"), QStringLiteral("Family Info.")));
       if (f.father.ic) giveParent("Father", f.father);
       if (f.mother.ic) giveParent("Mother", f.mother);
+      if (f.phone) {
+        // The registered father's mobile number, corrected in the panel over the pupil.
+        QVERIFY(clerk::Click(Find<QPushButton>(family, "bBtnFather")));
+        QVERIFY(panel->isVisible());
+        QCOMPARE(Find<QLineEdit>(panel, "edtName")->text(), QStringLiteral("Ismail bin Ja'afar"));
+        QVERIFY(ShowTab(Find<QTabWidget>(panel, "pcParent"), QStringLiteral("Contact Info.")));
+        TypeInto(panel, "edtHPhone", QLatin1String(f.phone));
+        QVERIFY(clerk::Click(Find<QPushButton>(panel, "bBtnClose")));
+        QVERIFY(!panel->isVisible());
+      }
       QVERIFY2(errors().isEmpty(), qPrintable(QLatin1String(f.code) + u':' + msgs_->Texts.join(u'|')));
       for (const auto& [which, p] : {std::pair{"Father", f.father}, std::pair{"Mother", f.mother}})
         if (p.ic) QCOMPARE(Find<TLookupComboDlg>(family, (QByteArray("cbo") + which).constData())->Text(), QLatin1String(p.ic));
@@ -573,6 +599,25 @@ class tst_firstterm : public QObject {
     QCOMPARE(scalar(QStringLiteral("SELECT Name FROM Parent WHERE IcNo = '780515105123'")).toString(), QStringLiteral("Ismail bin Ja'afar"));
     QCOMPARE(scalar(QStringLiteral("SELECT Income FROM Parent WHERE IcNo = '780515105123'")).toDouble(), 3500.50);
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Parent")).toInt(), 11);
+    QCOMPARE(scalar(QStringLiteral("SELECT HPhone FROM Parent WHERE IcNo = '780515105123'")).toString(), QStringLiteral("012-3456789"));
+    // Parent Maintenance lists a father's children on "Student Info.": chosen on the List page.
+    w = open(QStringLiteral("frmPrt"));
+    QVERIFY(w);
+    QVERIFY(ShowTab(Find<QTabWidget>(w, "PageControl1"), QStringLiteral("List")));
+    auto* parentList = Find<DBGrid>(w, "grdList");
+    const int icColumn = parentList->Model()->ColumnOf(QStringLiteral("ICNO"));
+    int parentRow = -1;
+    for (int r = 0; r < parentList->model()->rowCount(); ++r)
+      if (parentList->model()->index(r, icColumn).data().toString().trimmed() == u"780515105123") parentRow = r;
+    QVERIFY(parentRow >= 0);
+    QTest::mouseDClick(parentList->viewport(), Qt::LeftButton, {}, parentList->visualRect(parentList->model()->index(parentRow, icColumn)).center());
+    QCOMPARE(Find<QLineEdit>(w, "edtName")->text(), QStringLiteral("Ismail bin Ja'afar"));
+    QVERIFY(ShowTab(Find<QTabWidget>(w, "pcDetail"), QStringLiteral("Student Info.")));
+    auto* children = Find<DBGrid>(w, "grdStudent");
+    QStringList codes;
+    for (int r = 0; r < children->model()->rowCount(); ++r) codes << children->model()->index(r, 0).data().toString().trimmed();
+    QCOMPARE(codes, (QStringList{"S001", "S003"}));
+    w->close();
   }
 
   // The PIBG fee of 4A in Student Fees: the class chosen, the year the work date's, the fee code
@@ -582,6 +627,7 @@ class tst_firstterm : public QObject {
   void feeReceipts() {
     QWidget* w = open(QStringLiteral("frmFees"));
     QVERIFY(w);
+    QVERIFY2(fits(w), qPrintable(w->objectName()));
     QVERIFY(Press(w, NavBtn::nbInsert));
     QVERIFY(Choose(Find<QComboBox>(w, "cboClass"), QStringLiteral("4A")));
     QCOMPARE(Find<QLineEdit>(w, "edtYear")->text(), QStringLiteral("2026"));
@@ -636,6 +682,18 @@ class tst_firstterm : public QObject {
     QCOMPARE(Find<QLineEdit>(w, "edtFeeName")->text(), QStringLiteral("Yuran PIBG"));
     QCOMPARE(Find<QLineEdit>(w, "edtRecNo")->text(), QStringLiteral("R0001"));
     QCOMPARE(shown(), stored);
+    // Its Print button: the Student Fees Listing of 4A, every pupil with his receipt and amount.
+    QVERIFY(clerk::Click(Find<QAbstractButton>(w, "sBtnPrint")));
+    const QString listing = print(qobject_cast<TrepRbRep*>(FindFormByName(QStringLiteral("repFeeLs"))), QStringLiteral("repFeeLs"),
+                                  [](QWidget* r) {
+                                    typeCode(r, "cboFromCode", QStringLiteral("4A"));
+                                    typeCode(r, "cboToCode", QStringLiteral("4A"));
+                                  });
+    QVERIFY2(!listing.startsWith(u'<'), qPrintable(listing));
+    for (const QString& want : {QStringLiteral("Student Fees Listing"), QStringLiteral("Class: From 4A To 4A"), QStringLiteral("Year: 2026"),
+                                QStringLiteral("Class 4A Empat 'Cemerlang'"), QStringLiteral("3 S008 PRIYA A/P KUMAR P 17.75"),
+                                QStringLiteral("5 S010 CHONG KAR YAN P 35.50")})
+      QVERIFY2(listing.contains(want), qPrintable(want + QStringLiteral(" missing in:\n") + listing));
     w->close();
   }
 
@@ -851,15 +909,20 @@ class tst_firstterm : public QObject {
   // A report window opened through the menu, its criteria set by the caller, previewed with its
   // Preview button and written to a PDF file: the PDF's text ("<...>" when it failed).
   QString print(const QString& item, const std::function<void(QWidget*)>& criteria) {
-    auto* r = qobject_cast<TrepRbRep*>(open(item));
+    return print(qobject_cast<TrepRbRep*>(open(item)), item, criteria);
+  }
+  // The same for a report window already open (one a window's Print button opened); the PDF file
+  // takes the name `file`.
+  QString print(TrepRbRep* r, const QString& file, const std::function<void(QWidget*)>& criteria) {
     if (!r) return QStringLiteral("<no window>");
+    (void)QTest::qWaitForWindowExposed(r);
     criteria(r);
     bool previewed = false;
     r->ppReport.PreviewHook = [&](const qv::report::RenderedReport&) { previewed = true; };
     clerk::Click(r->btnPreview);
     if (!previewed) return QStringLiteral("<not previewed: ") + msgs_->Texts.join(u'|') + u'>';
     const QString keep = qEnvironmentVariable("QV_PDF_DIR");
-    const QString text = qvtest::RenderToPdf(*r, QDir(keep.isEmpty() ? temp_.path() : keep).filePath(item + QStringLiteral(".pdf")));
+    const QString text = qvtest::RenderToPdf(*r, QDir(keep.isEmpty() ? temp_.path() : keep).filePath(file + QStringLiteral(".pdf")));
     r->close();
     return text;
   }
