@@ -567,6 +567,7 @@ class tst_firstterm : public QObject {
         QVERIFY(clerk::Click(Find<QPushButton>(family, "bBtnFather")));
         QVERIFY(panel->isVisible());
         QCOMPARE(Find<QLineEdit>(panel, "edtName")->text(), QStringLiteral("Ismail bin Ja'afar"));
+        QCOMPARE(Find<QLineEdit>(panel, "edtIncome")->text(), QStringLiteral("3,500.50"));  // money, as everywhere
         QVERIFY(ShowTab(Find<QTabWidget>(panel, "pcParent"), QStringLiteral("Contact Info.")));
         TypeInto(panel, "edtHPhone", QLatin1String(f.phone));
         QVERIFY(clerk::Click(Find<QPushButton>(panel, "bBtnClose")));
@@ -612,6 +613,7 @@ class tst_firstterm : public QObject {
     QVERIFY(parentRow >= 0);
     QTest::mouseDClick(parentList->viewport(), Qt::LeftButton, {}, parentList->visualRect(parentList->model()->index(parentRow, icColumn)).center());
     QCOMPARE(Find<QLineEdit>(w, "edtName")->text(), QStringLiteral("Ismail bin Ja'afar"));
+    QCOMPARE(Find<QLineEdit>(w, "edtIncome")->text(), QStringLiteral("3,500.50"));
     QVERIFY(ShowTab(Find<QTabWidget>(w, "pcDetail"), QStringLiteral("Student Info.")));
     auto* children = Find<DBGrid>(w, "grdStudent");
     QStringList codes;
@@ -650,7 +652,7 @@ class tst_firstterm : public QObject {
       QStringList rows;
       for (int r = 0; r < grid->model()->rowCount(); ++r)
         rows << QStringList{grid->model()->index(r, stu).data().toString().trimmed(), grid->model()->index(r, rec).data().toString().trimmed(),
-                            QString::number(grid->model()->index(r, amount).data().toDouble(), 'f', 2)}
+                            grid->model()->index(r, amount).data().toString().trimmed()}
                     .join(u':');
       return rows.join(u' ');
     };
@@ -681,8 +683,9 @@ class tst_firstterm : public QObject {
     QCOMPARE(Find<TLookupComboDlg>(w, "cboFees")->Text(), QStringLiteral("PIBG"));
     QCOMPARE(Find<QLineEdit>(w, "edtFeeName")->text(), QStringLiteral("Yuran PIBG"));
     QCOMPARE(Find<QLineEdit>(w, "edtRecNo")->text(), QStringLiteral("R0001"));
+    QCOMPARE(Find<QLineEdit>(w, "edtAmount")->text(), QStringLiteral("35.50"));
     QCOMPARE(shown(), stored);
-    // Its Print button: the Student Fees Listing of 4A, every pupil with his receipt and amount.
+    // Its Print button: the Student Fees Listing of 4A, every pupil with what he paid.
     QVERIFY(clerk::Click(Find<QAbstractButton>(w, "sBtnPrint")));
     const QString listing = print(qobject_cast<TrepRbRep*>(FindFormByName(QStringLiteral("repFeeLs"))), QStringLiteral("repFeeLs"),
                                   [](QWidget* r) {

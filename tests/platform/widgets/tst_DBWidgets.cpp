@@ -123,6 +123,33 @@ class tst_DBWidgets : public QObject {
     QCOMPARE(remark->text(), QStringLiteral("typed"));
   }
 
+  // An amount of money shows as money ("3,500.50") until the edit is entered; entered, it is
+  // typed over as a number, and left it shows as money again.
+  void moneyShowsAsMoneyUntilEntered() {
+    auto* amounts = new MemDataset(win_.get());
+    amounts->AddField(QStringLiteral("Code"), FieldType::String, 5);
+    amounts->AddField(QStringLiteral("Income"), FieldType::Float).DisplayFormat = QStringLiteral("#,##0.00");
+    amounts->CreateDataSet();
+    amounts->AppendRecord({QStringLiteral("A"), 3500.5});
+    auto* src = new DataSource(amounts, win_.get());
+    auto* code = add(new DBEdit(src, QStringLiteral("Code")));
+    auto* income = add(new DBEdit(src, QStringLiteral("Income")));
+    showWin();
+    QCOMPARE(income->text(), QStringLiteral("3,500.50"));
+    code->setFocus();
+    QTest::keyClick(code, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), income);
+    QCOMPARE(income->text(), QStringLiteral("3500.5"));
+    QCOMPARE(income->selectedText(), QStringLiteral("3500.5"));  // Tab selects it to be typed over
+    QTest::keyClick(income, Qt::Key_Tab);
+    QCOMPARE(income->text(), QStringLiteral("3,500.50"));
+    QCOMPARE(amounts->State(), DataSetState::Browse);
+    retype(income, QStringLiteral("2100.75"));
+    QTest::keyClick(income, Qt::Key_Tab);
+    QCOMPARE(amounts->FieldByName(QStringLiteral("Income")).AsFloat(), 2100.75);
+    QCOMPARE(income->text(), QStringLiteral("2,100.75"));
+  }
+
   // Typing starts the edit; leaving writes back; the row's change reloads the edit.
   void editWritesBack() {
     auto* edt = add(new DBEdit(src_, QStringLiteral("Name")));
