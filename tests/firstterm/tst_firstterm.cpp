@@ -919,6 +919,7 @@ class tst_firstterm : public QObject {
   QString print(TrepRbRep* r, const QString& file, const std::function<void(QWidget*)>& criteria) {
     if (!r) return QStringLiteral("<no window>");
     (void)QTest::qWaitForWindowExposed(r);
+    if (!fits(r)) return QStringLiteral("<off the screen>");
     criteria(r);
     bool previewed = false;
     r->ppReport.PreviewHook = [&](const qv::report::RenderedReport&) { previewed = true; };
