@@ -174,6 +174,13 @@ class tst_firstterm : public QObject {
     if (w) (void)QTest::qWaitForWindowExposed(w);
     return w;
   }
+  // The stored PIBG fees of 4A for 2026 in class order, "<pupil>:<receipt>:<amount>" each.
+  QString storedFees() {
+    return scalar(QStringLiteral("SELECT LIST(TRIM(StuID) || ':' || TRIM(RecNo) || ':' || CAST(Amount AS NUMERIC(9, 2)), ' ') FROM "
+                                 "(SELECT StuID, RecNo, Amount FROM StuFeeD WHERE Class = '4A' AND Fees = 'PIBG' AND TestYear = 2026 "
+                                 "ORDER BY ItemNo)"))
+        .toString();
+  }
   // Whether a window lies on the office's screen, below the main menu, which stays in sight.
   bool fits(const QWidget* w) const {
     const int menuBottom = main_->menuBar()->mapToGlobal(QPoint(0, main_->menuBar()->height())).y();
@@ -611,7 +618,8 @@ class tst_firstterm : public QObject {
     for (int r = 0; r < parentList->model()->rowCount(); ++r)
       if (parentList->model()->index(r, icColumn).data().toString().trimmed() == u"780515105123") parentRow = r;
     QVERIFY(parentRow >= 0);
-    QTest::mouseDClick(parentList->viewport(), Qt::LeftButton, {}, parentList->visualRect(parentList->model()->index(parentRow, icColumn)).center());
+    const QRect parentCell = parentList->visualRect(parentList->model()->index(parentRow, icColumn));
+    QTest::mouseDClick(parentList->viewport(), Qt::LeftButton, {}, parentCell.center());
     QCOMPARE(Find<QLineEdit>(w, "edtName")->text(), QStringLiteral("Ismail bin Ja'afar"));
     QCOMPARE(Find<QLineEdit>(w, "edtIncome")->text(), QStringLiteral("3,500.50"));
     QVERIFY(ShowTab(Find<QTabWidget>(w, "pcDetail"), QStringLiteral("Student Info.")));
@@ -666,11 +674,7 @@ class tst_firstterm : public QObject {
     QVERIFY2(errors().isEmpty(), qPrintable(msgs_->Texts.join(u'|')));
     w->close();
     const QString stored = QStringLiteral("S006:R0001:35.50 S007:R0002:35.50 S008:R0003:17.75 S009:R0004:35.50 S010:R0101:35.50");
-    QCOMPARE(scalar(QStringLiteral("SELECT LIST(TRIM(StuID) || ':' || TRIM(RecNo) || ':' || CAST(Amount AS NUMERIC(9, 2)), ' ') FROM "
-                                   "(SELECT StuID, RecNo, Amount FROM StuFeeD WHERE Class = '4A' AND Fees = 'PIBG' AND TestYear = 2026 "
-                                   "ORDER BY ItemNo)"))
-                 .toString(),
-             stored);
+    QCOMPARE(storedFees(), stored);
     QCOMPARE(scalar(QStringLiteral("SELECT TRIM(RecNo) || ':' || CAST(Amount AS NUMERIC(9, 2)) FROM StuFee WHERE Class = '4A' AND "
                                    "Fees = 'PIBG' AND TestYear = 2026"))
                  .toString(),
@@ -1028,10 +1032,7 @@ class tst_firstterm : public QObject {
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Student WHERE FIcNo = '780515105123'")).toInt(), 2);
     QCOMPARE(scalar(QStringLiteral("SELECT MIcNo FROM Student WHERE Code = 'S009'")).toString(), QStringLiteral("800312105888"));
     QCOMPARE(scalar(QStringLiteral("SELECT Income FROM Student WHERE Code = 'S002'")).toDouble(), 7300.75);
-    QCOMPARE(scalar(QStringLiteral("SELECT LIST(TRIM(StuID) || ':' || TRIM(RecNo) || ':' || CAST(Amount AS NUMERIC(9, 2)), ' ') FROM "
-                                   "(SELECT StuID, RecNo, Amount FROM StuFeeD WHERE Class = '4A' AND Fees = 'PIBG' ORDER BY ItemNo)"))
-                 .toString(),
-             QStringLiteral("S006:R0001:35.50 S007:R0002:35.50 S008:R0003:17.75 S009:R0004:35.50 S010:R0101:35.50"));
+    QCOMPARE(storedFees(), QStringLiteral("S006:R0001:35.50 S007:R0002:35.50 S008:R0003:17.75 S009:R0004:35.50 S010:R0101:35.50"));
   }
 };
 
