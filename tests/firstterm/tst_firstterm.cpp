@@ -473,7 +473,7 @@ class tst_firstterm : public QObject {
   // first in Parent Maintenance; then each pupil edited in Student Maintenance, chosen in the list
   // at the side: on "Family Info." a parent already registered is typed by his I/C, a new one in
   // the parent panel "Details" opens (its I/C goes to the pupil when the panel closes and its
-  // changes are saved), and the family's income.
+  // changes are saved); each parent's income, and the household's as the save adds it up.
   void parents() {
     struct Parent {
       const char* ic;
@@ -502,20 +502,22 @@ class tst_firstterm : public QObject {
     w->close();
 
     // Each pupil's father and mother: a registered parent's I/C alone, or a new parent typed in
-    // the panel; then the family's income.
+    // the panel. The pupil's household income is the parents' incomes added up when he is saved,
+    // whatever was typed into "Parent Income".
     const struct {
       const char* code;
       const char* cls;
       int row;  // in the class's list
       Parent father, mother;
-      const char* income;
+      const char* income;           // the household income the pupil's save works out
       const char* phone = nullptr;  // the father's mobile number, corrected
+      const char* typedIncome = nullptr;  // typed into "Parent Income" all the same
     } families[] = {
         {"S001", "1A", 0, {"780515105123", {}, {}, nullptr, nullptr}, {}, "3500.50"},
         {"S002", "1A", 1, {"800202145567", QStringLiteral("Tan Boon Hock"), QStringLiteral("陈文福"), "Bapa", "5200"},
          {"830404145568", QStringLiteral("Lee Siew Lan"), QStringLiteral("李秀兰"), "Ibu", "2100.75"}, "7300.75"},
         {"S003", "1A", 2, {"780515105123", {}, {}, nullptr, nullptr}, {}, "3500.50", "012-3456789"},
-        {"S004", "1A", 3, {"750606086789", QStringLiteral("Raju a/l Muthusamy"), {}, "Bapa", "1800"}, {}, "1800"},
+        {"S004", "1A", 3, {"750606086789", QStringLiteral("Raju a/l Muthusamy"), {}, "Bapa", "1800"}, {}, "1800", nullptr, "2500"},
         {"S005", "1A", 4, {"820303085566", {}, {}, nullptr, nullptr}, {}, "4200"},
         {"S006", "4A", 0, {}, {"850707105432", QStringLiteral("Rohani binti Abdullah"), {}, "Ibu", "2750"}, "2750"},
         {"S007", "4A", 1, {"790808015678", QStringLiteral("Wong Kok Leong"), QStringLiteral("黄国良"), "Bapa", "3900"}, {}, "3900"},
@@ -583,7 +585,7 @@ class tst_firstterm : public QObject {
       QVERIFY2(errors().isEmpty(), qPrintable(QLatin1String(f.code) + u':' + msgs_->Texts.join(u'|')));
       for (const auto& [which, p] : {std::pair{"Father", f.father}, std::pair{"Mother", f.mother}})
         if (p.ic) QCOMPARE(Find<TLookupComboDlg>(family, (QByteArray("cbo") + which).constData())->Text(), QLatin1String(p.ic));
-      TypeInto(family, "edtIncome", QLatin1String(f.income));
+      if (f.typedIncome) TypeInto(family, "edtIncome", QLatin1String(f.typedIncome));
       QVERIFY2(Press(w, NavBtn::nbPost), qPrintable(QLatin1String(f.code) + u':' + msgs_->Texts.join(u'|')));
       QVERIFY2(errors().isEmpty(), qPrintable(QLatin1String(f.code) + u':' + msgs_->Texts.join(u'|')));
     }
