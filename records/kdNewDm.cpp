@@ -9,6 +9,7 @@
 #include "framework/kvMainDm.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "records/kdPrtDm.h"
 #include "records/kdStuDm.h"
 
 namespace {
@@ -68,10 +69,7 @@ TdmNew::TdmNew(TdmMain& main, QObject* owner) : TDataModule(main.db, owner), mai
 
   tblParent = MakeTable(QStringLiteral("tblParent"), QStringLiteral("Parent"), QStringLiteral("ICNO"));
   tblParent->Tag = 1;
-  AddLookup(*tblParent, "OccupDesc", 35, "OCCUP", main_.tblOccup, "Code", "Description");
-  AddLookup(*tblParent, "StateDesc", 35, "STATE", main_.tblState, "Code", "Description");
-  AddLookup(*tblParent, "EPStateDesc", 35, "EPSTATE", main_.tblState, "Code", "Description");
-  AddLookup(*tblParent, "CountryDesc", 35, "COUNTRY", main_.tblCtry, "Code", "Description");
+  TdmPrt::DefineParentDisplay(*tblParent, main_);
   tblParent->FieldByName(QStringLiteral("ICNO")).Tag = 1;
   tblParent->FieldByName(QStringLiteral("ICNO")).Required = true;
   dsParent = new DataSource(tblParent, this);

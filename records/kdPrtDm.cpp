@@ -23,15 +23,7 @@ TdmPrt::TdmPrt(TdmMain& main, QObject* owner) : TDataModule(main.db, owner), mai
   tblParent->FieldByName(QStringLiteral("RELATION")).OnGetText = [](const Field& f, bool display) {
     return display ? RelationText(f.AsString()) : f.AsString();
   };
-  tblParent->FieldByName(QStringLiteral("INCOME")).DisplayFormat = QStringLiteral("#,##0.00");
-  tblParent->AddLookupField(QStringLiteral("OccupDesc"), FieldType::String, 40, QStringLiteral("OCCUP"),
-                            main_.tblOccup, QStringLiteral("CODE"), QStringLiteral("DESCRIPTION"));
-  tblParent->AddLookupField(QStringLiteral("StateDesc"), FieldType::String, 40, QStringLiteral("STATE"),
-                            main_.tblState, QStringLiteral("CODE"), QStringLiteral("DESCRIPTION"));
-  tblParent->AddLookupField(QStringLiteral("CountryDesc"), FieldType::String, 40, QStringLiteral("COUNTRY"),
-                            main_.tblCtry, QStringLiteral("CODE"), QStringLiteral("DESCRIPTION"));
-  tblParent->AddLookupField(QStringLiteral("EPStateDesc"), FieldType::String, 40, QStringLiteral("EPSTATE"),
-                            main_.tblState, QStringLiteral("CODE"), QStringLiteral("DESCRIPTION"));
+  DefineParentDisplay(*tblParent, main_);
   tblParent->BeforePost = [this](Dataset& ds) { tblParentBeforePost(ds); };
   tblParent->AfterPost = [this](Dataset& ds) { tblParentAfterPost(ds); };
   tblParent->AfterDelete = [this](Dataset& ds) { tblParentAfterPost(ds); };
@@ -57,6 +49,18 @@ TdmPrt::TdmPrt(TdmMain& main, QObject* owner) : TDataModule(main.db, owner), mai
 }
 
 TdmPrt::~TdmPrt() { CloseAllDataSets(this); }
+
+void TdmPrt::DefineParentDisplay(Dataset& parent, TdmMain& main) {
+  const auto describe = [&parent](const char* name, const char* code, Dataset* table) {
+    parent.AddLookupField(QString::fromLatin1(name), FieldType::String, 40, QString::fromLatin1(code), table,
+                          QStringLiteral("CODE"), QStringLiteral("DESCRIPTION"));
+  };
+  describe("OccupDesc", "OCCUP", main.tblOccup);
+  describe("StateDesc", "STATE", main.tblState);
+  describe("EPStateDesc", "EPSTATE", main.tblState);
+  describe("CountryDesc", "COUNTRY", main.tblCtry);
+  parent.FieldByName(QStringLiteral("INCOME")).DisplayFormat = QStringLiteral("#,##0.00");
+}
 
 QString TdmPrt::RelationText(const QString& code) {
   const QString c = code.trimmed().toUpper();

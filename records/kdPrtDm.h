@@ -34,6 +34,11 @@ class TdmPrt : public TDataModule {
 
   // The relation code as the parent form shows it ("F" -> "Bapa", ... anything else "Lain-lain").
   static QString RelationText(const QString& code);
+  // What every window that keeps parents shows of a PARENT table beyond its columns, defined in
+  // one place (before the table opens): the descriptions of the occupation, the home and
+  // employer's states and the country (OccupDesc, StateDesc, EPStateDesc, CountryDesc), and the
+  // income shown as money, "1,234.50".
+  static void DefineParentDisplay(Dataset& parent, TdmMain& main);
 
   enum class TIcChange { Unchanged, Renamed, Merged };
   // Changes the IC number of the current parent to newIc everywhere, in one transaction: when a

@@ -89,12 +89,7 @@ TdmStu::TdmStu(TdmMain& main, const TSysSettings& settings, QObject* owner)
 
   tblParent = MakeTable(QStringLiteral("tblParent"), QStringLiteral("Parent"), QStringLiteral("ICNO"));
   tblParent->Tag = 1;
-  {
-    AddLookup(*tblParent, "OccupDesc", 35, "OCCUP", main_.tblOccup, "Code", "Description");
-    AddLookup(*tblParent, "StateDesc", 35, "STATE", main_.tblState, "Code", "Description");
-    AddLookup(*tblParent, "EPStateDesc", 35, "EPSTATE", main_.tblState, "Code", "Description");
-    AddLookup(*tblParent, "CountryDesc", 35, "COUNTRY", main_.tblCtry, "Code", "Description");
-  }
+  TdmPrt::DefineParentDisplay(*tblParent, main_);
   tblParent->FieldByName(QStringLiteral("ICNO")).Tag = 1;
   tblParent->FieldByName(QStringLiteral("ICNO")).Required = true;
   dsParent = new DataSource(tblParent, this);

@@ -175,8 +175,21 @@ void Dataset::WriteValue(Field& f, const QVariant& v) {
   }
   modified_ = true;
   if (f.OnChange) f.OnChange(f);
-  if (AutoCalcFields && hasCalc_ && f.kind_ == FieldKind::Data) RunCalcFields(editBuf_);
-  if (!ControlsDisabled()) Q_EMIT RecordChanged(&f);
+  const bool recalculated = AutoCalcFields && hasCalc_ && f.kind_ == FieldKind::Data;
+  if (recalculated) RunCalcFields(editBuf_);
+  if (!ControlsDisabled()) {
+    Q_EMIT RecordChanged(&f);
+    // What is worked out of the field follows it on screen at once (a name looked up by the code
+    // typed, the recalculated fields), not only after the post; the other fields' controls,
+    // which may hold text still being typed, are left alone.
+    if (f.kind_ == FieldKind::Data)
+      for (std::size_t i = 0; i < fields_.size(); ++i) {
+        Field* d = fields_[i].get();
+        if ((d->kind_ == FieldKind::Calculated && recalculated) ||
+            (d->kind_ == FieldKind::Lookup && SplitNames(d->KeyFields).contains(f.FieldName(), Qt::CaseInsensitive)))
+          Q_EMIT RecordChanged(d);
+      }
+  }
   // Details linked through this field follow it at once.
   for (const auto& d : std::as_const(details_))
     if (d && d->Active() && SplitNames(d->masterFields_).contains(f.FieldName(), Qt::CaseInsensitive)) {

@@ -205,7 +205,7 @@ void DBEdit::ApplyField(Field* f) {
   if (IsTextType(f->DataType()) && f->Size() > 0) setMaxLength(f->Size());
 }
 
-QString DBEdit::FieldText(Field* f) const { return f->Text(); }
+QString DBEdit::FieldText(Field* f) const { return hasFocus() ? f->Text() : f->DisplayText(); }
 
 void DBEdit::StoreText(Field* f) { f->SetText(text()); }
 
@@ -214,8 +214,19 @@ void DBEdit::SetPicture(const QString& mask) {
   setValidator(mask.isEmpty() ? nullptr : new PictureValidator(mask, this));
 }
 
+void DBEdit::focusInEvent(QFocusEvent* e) {
+  // Entered: the field's edit text to type over, when it differs from the text shown.
+  Field* f = link_->GetField();
+  if (f && !link_->Modified && link_->Active() && !link_->DataSet()->IsEmpty() && text() != FieldText(f)) link_->OnDataChange();
+  QLineEdit::focusInEvent(e);
+}
+
 void DBEdit::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
+  // Left without a text of its own: the field's display text again.
+  if (Field* f = link_->GetField(); f && !link_->Modified && link_->Active() && !link_->DataSet()->IsEmpty() &&
+                                    text() != FieldText(f))
+    link_->OnDataChange();
   // The edit that takes the focus back from a refused text keeps it: another edit holding a text
   // of its own loses the focus to it without checking its text then (each taking the focus back
   // from the other ran without end, until the program died).

@@ -89,10 +89,13 @@ class DBEdit : public QLineEdit, public DataAware {
   QString Picture() const { return picture_; }
 
  protected:
+  void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   virtual void ApplyField(Field* f);
-  // The text shown for the field, and the field's value from the text (may throw to refuse it).
+  // The text shown for the field, and the field's value from the text (may throw to refuse it):
+  // the field's display text ("3,500.50") while the edit is not focused, its edit text ("3500.5")
+  // while it is.
   virtual QString FieldText(Field* f) const;
   virtual void StoreText(Field* f);
   FieldLink* link_;

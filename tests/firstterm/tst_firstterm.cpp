@@ -2,7 +2,8 @@
 // program (New School, the first login on the work date and its new password), the school's code
 // and the semester dates, the code tables and subjects, three teachers, six classes with their
 // subjects and teachers typed row by row, ten pupils with Malay and Chinese names and typed
-// dates, the weekend holidays, standard 4's subjects, test and grade bands, two days of the
+// dates, their parents and the families' incomes, a fee collection of 4A with its receipts, the
+// weekend holidays, standard 4's subjects, test and grade bands, two days of the
 // register, three mark sheets typed, saved and read again, the ranking and the result
 // calculation, the printed attendance sheet, report card and result sheet; then the program is
 // started again and everything typed is still there. Offscreen, on a 1366 x 768 screen; every
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -132,6 +134,18 @@ QPushButton* Button(const QWidget* parent, const QString& caption) {
   return nullptr;
 }
 
+// Shows the page of a page control by clicking its tab.
+bool ShowTab(QTabWidget* tabs, const QString& caption) {
+  if (!tabs) return false;
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->tabText(i) == caption) {
+      QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+      return tabs->currentIndex() == i;
+    }
+  qWarning("no page %s", qPrintable(caption));
+  return false;
+}
+
 DBNavigator* Navigator(QWidget* w) { return w ? w->findChild<DBNavigator*>(QStringLiteral("DBNavigator1")) : nullptr; }
 
 bool Press(QWidget* window, NavBtn b) {
@@ -159,6 +173,21 @@ class tst_firstterm : public QObject {
     QWidget* w = FindFormByName(MenuFormName(item, false));
     if (w) (void)QTest::qWaitForWindowExposed(w);
     return w;
+  }
+  // The stored PIBG fees of 4A for 2026 in class order, "<pupil>:<receipt>:<amount>" each.
+  QString storedFees() {
+    return scalar(QStringLiteral("SELECT LIST(TRIM(StuID) || ':' || TRIM(RecNo) || ':' || CAST(Amount AS NUMERIC(9, 2)), ' ') FROM "
+                                 "(SELECT StuID, RecNo, Amount FROM StuFeeD WHERE Class = '4A' AND Fees = 'PIBG' AND TestYear = 2026 "
+                                 "ORDER BY ItemNo)"))
+        .toString();
+  }
+  // Whether a window lies on the office's screen, below the main menu, which stays in sight.
+  bool fits(const QWidget* w) const {
+    const int menuBottom = main_->menuBar()->mapToGlobal(QPoint(0, main_->menuBar()->height())).y();
+    const QRect frame = w->frameGeometry();
+    if (frame.top() >= menuBottom && QRect(0, 0, clerk::ScreenWidth, clerk::ScreenHeight).contains(frame)) return true;
+    qWarning("window %d,%d %dx%d, menu bottom %d", frame.x(), frame.y(), frame.width(), frame.height(), menuBottom);
+    return false;
   }
   // Everything the office was told since the last look, and no error among it.
   QString errors() {
@@ -272,8 +301,8 @@ class tst_firstterm : public QObject {
     QCOMPARE(scalar(QStringLiteral("SELECT EnDate1 FROM SysConfig")).toDate(), QDate(2026, 5, 29));
   }
 
-  // The code tables the pupils' particulars need, typed into their grids: a code, Tab, its
-  // description, then Post.
+  // The code tables the pupils' and parents' particulars and the fees need, typed into their
+  // grids: a code, Tab, its description (Tab, its Chinese description), then Post.
   void codeTables() {
     const struct {
       const char* item;
@@ -281,7 +310,9 @@ class tst_firstterm : public QObject {
     } tables[] = {{"frmTblNat", {"MALAYSIA", "INDONESIA"}},
                   {"frmTblRace", {"M|Melayu", "C|Cina", "I|India"}},
                   {"frmTblReli", {"I|Islam", "B|Buddha", "H|Hindu"}},
-                  {"frmTblSubj", {"BM|Bahasa Melayu", "BI|Bahasa Inggeris", "MT|Matematik"}}};
+                  {"frmTblSubj", {"BM|Bahasa Melayu", "BI|Bahasa Inggeris", "MT|Matematik"}},
+                  {"frmTblRela", {"F|Bapa", "M|Ibu"}},
+                  {"frmTblFee", {"PIBG|Yuran PIBG|家教协会费"}}};
     for (const auto& t : tables) {
       QWidget* w = open(QLatin1String(t.item));
       QVERIFY2(w, t.item);
@@ -303,6 +334,7 @@ class tst_firstterm : public QObject {
     }
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Nation")).toInt(), 2);
     QCOMPARE(scalar(QStringLiteral("SELECT Description FROM Race WHERE Code = 'C'")).toString(), QStringLiteral("Cina"));
+    QCOMPARE(scalar(QStringLiteral("SELECT CDesc FROM Fees WHERE Code = 'PIBG'")).toString(), QStringLiteral("家教协会费"));
   }
 
   // Three teachers in Teacher Maintenance.
@@ -437,6 +469,243 @@ class tst_firstterm : public QObject {
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Student WHERE RegDate = ?"), {QDate(2026, 1, 5)}).toInt(), 10);
   }
 
+  // The pupils' parents, as the office types them from the registration forms: two fathers
+  // first in Parent Maintenance; then each pupil edited in Student Maintenance, chosen in the list
+  // at the side: on "Family Info." a parent already registered is typed by his I/C, a new one in
+  // the parent panel "Details" opens (its I/C goes to the pupil when the panel closes and its
+  // changes are saved); each parent's income, and the household's as the save adds it up.
+  void parents() {
+    struct Parent {
+      const char* ic;
+      QString name, cname;
+      const char* relation;
+      const char* income;
+    };
+    const Parent registered[] = {
+        {"780515105123", QStringLiteral("Ismail bin Ja'afar"), QString(), "Bapa", "3500.50"},
+        {"820303085566", QStringLiteral("Lim Ah Huat"), QStringLiteral("林亚发"), "Bapa", "4200"}};
+    QWidget* w = open(QStringLiteral("frmPrt"));
+    QVERIFY(w);
+    QVERIFY2(fits(w), qPrintable(w->objectName()));
+    for (const Parent& p : registered) {
+      QVERIFY2(Press(w, NavBtn::nbInsert), p.ic);
+      QCOMPARE(QApplication::focusWidget(), Find<QWidget>(w, "edtIcNo"));
+      TypeInto(w, "edtIcNo", QLatin1String(p.ic));
+      TypeInto(w, "edtName", p.name);
+      if (!p.cname.isEmpty()) TypeInto(w, "edtCName", p.cname);
+      QVERIFY2(Choose(Find<QComboBox>(w, "cboRelation"), QLatin1String(p.relation)), p.ic);
+      QVERIFY2(Choose(Find<QComboBox>(w, "cboNation"), QStringLiteral("MALAYSIA")), p.ic);
+      TypeInto(w, "edtIncome", QLatin1String(p.income));
+      QVERIFY2(Press(w, NavBtn::nbPost), qPrintable(QLatin1String(p.ic) + u':' + msgs_->Texts.join(u'|')));
+      QVERIFY2(errors().isEmpty(), qPrintable(QLatin1String(p.ic) + u':' + msgs_->Texts.join(u'|')));
+    }
+    w->close();
+
+    // Each pupil's father and mother: a registered parent's I/C alone, or a new parent typed in
+    // the panel. The pupil's household income is the parents' incomes added up when he is saved,
+    // whatever was typed into "Parent Income".
+    const struct {
+      const char* code;
+      const char* cls;
+      int row;  // in the class's list
+      Parent father, mother;
+      const char* income;           // the household income the pupil's save works out
+      const char* phone = nullptr;  // the father's mobile number, corrected
+      const char* typedIncome = nullptr;  // typed into "Parent Income" all the same
+    } families[] = {
+        {"S001", "1A", 0, {"780515105123", {}, {}, nullptr, nullptr}, {}, "3500.50"},
+        {"S002", "1A", 1, {"800202145567", QStringLiteral("Tan Boon Hock"), QStringLiteral("陈文福"), "Bapa", "5200"},
+         {"830404145568", QStringLiteral("Lee Siew Lan"), QStringLiteral("李秀兰"), "Ibu", "2100.75"}, "7300.75"},
+        {"S003", "1A", 2, {"780515105123", {}, {}, nullptr, nullptr}, {}, "3500.50", "012-3456789"},
+        {"S004", "1A", 3, {"750606086789", QStringLiteral("Raju a/l Muthusamy"), {}, "Bapa", "1800"}, {}, "1800", nullptr, "2500"},
+        {"S005", "1A", 4, {"820303085566", {}, {}, nullptr, nullptr}, {}, "4200"},
+        {"S006", "4A", 0, {}, {"850707105432", QStringLiteral("Rohani binti Abdullah"), {}, "Ibu", "2750"}, "2750"},
+        {"S007", "4A", 1, {"790808015678", QStringLiteral("Wong Kok Leong"), QStringLiteral("黄国良"), "Bapa", "3900"}, {}, "3900"},
+        {"S008", "4A", 2, {}, {"860909086543", QStringLiteral("Kamala a/p Subramaniam"), {}, "Ibu", "1500"}, "1500"},
+        {"S009", "4A", 3, {"770110105999", QStringLiteral("Mohd Nor bin Hassan"), {}, "Bapa", "2600"},
+         {"800312105888", QStringLiteral("Zainab \"Kak Nab\" binti Ahmad"), {}, "Ibu", "900"}, "3500"},
+        {"S010", "4A", 4, {"810211145777", QStringLiteral("Chong Wai Keat"), QStringLiteral("张伟杰"), "Bapa", "6100"}, {}, "6100"}};
+    w = open(QStringLiteral("frmStu"));
+    QVERIFY(w);
+    auto* kelas = Find<QComboBox>(w, "cboKelas");
+    auto* list = Find<DBGrid>(w, "grdStuList");
+    auto* family = Find<QWidget>(w, "tsFamilyInfo");
+    auto* panel = Find<QWidget>(w, "gbParent");
+    QVERIFY(kelas && list && family && panel);
+    const auto giveParent = [&](const char* which, const Parent& p) {
+      const QString who = QLatin1String(which) + u' ' + QLatin1String(p.ic);
+      auto* ic = Find<TLookupComboDlg>(family, (QByteArray("cbo") + which).constData());
+      auto* nameBeside = Find<QLineEdit>(family, (QByteArray("edt") + which[0] + "Name").constData());
+      if (!p.relation) {  // registered: its I/C typed, its name shown beside at once
+        clerk::Retype(ic->Edit(), QLatin1String(p.ic));
+        clerk::Tab(ic->Edit());
+        const auto known = std::find_if(std::begin(registered), std::end(registered),
+                                        [&p](const Parent& r) { return qstrcmp(r.ic, p.ic) == 0; });
+        QVERIFY2(known != std::end(registered) && nameBeside->text() == known->name, qPrintable(who + u':' + nameBeside->text()));
+        return;
+      }
+      QVERIFY2(clerk::Click(Find<QPushButton>(family, (QByteArray("bBtn") + which).constData())), qPrintable(who));
+      QVERIFY2(panel->isVisible(), qPrintable(who));
+      // The panel lies within the window, its Close button in sight.
+      auto* close = Find<QPushButton>(panel, "bBtnClose");
+      QVERIFY2(w->rect().contains(QRect(close->mapTo(w, QPoint(0, 0)), close->size())), qPrintable(who));
+      QCOMPARE(QApplication::focusWidget(), Find<QWidget>(panel, "edtIcNo"));
+      TypeInto(panel, "edtIcNo", QLatin1String(p.ic));
+      TypeInto(panel, "edtName", p.name);
+      if (!p.cname.isEmpty()) TypeInto(panel, "edtCName", p.cname);
+      QVERIFY2(Choose(Find<QComboBox>(panel, "cboRelation"), QLatin1String(p.relation)), qPrintable(who));
+      QVERIFY2(Choose(Find<QComboBox>(panel, "cboNation"), QStringLiteral("MALAYSIA")), qPrintable(who));
+      TypeInto(panel, "edtIncome", QLatin1String(p.income));
+      msgs_->Texts.clear();
+      QVERIFY2(clerk::Click(close), qPrintable(who));
+      QVERIFY2(msgs_->Texts == QStringList{QStringLiteral("Save Changes ?")}, qPrintable(who + u':' + msgs_->Texts.join(u'|')));
+      QVERIFY2(!panel->isVisible(), qPrintable(who));
+      QVERIFY2(errors().isEmpty(), qPrintable(who + u':' + msgs_->Texts.join(u'|')));
+      QVERIFY2(nameBeside->text() == p.name, qPrintable(who + u':' + nameBeside->text()));
+    };
+    for (const auto& f : families) {
+      QVERIFY(Choose(kelas, QLatin1String(f.cls)));
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(f.row, 0)).center());
+      QCOMPARE(Find<QLineEdit>(w, "edtCODE")->text(), QLatin1String(f.code));
+      QVERIFY2(Press(w, NavBtn::nbEdit), f.code);
+      QVERIFY(ShowTab(Find<QTabWidget>(w, "PageControl2"), QStringLiteral("Family Info.")));
+      if (f.father.ic) giveParent("Father", f.father);
+      if (f.mother.ic) giveParent("Mother", f.mother);
+      if (f.phone) {
+        // The registered father's mobile number, corrected in the panel over the pupil.
+        QVERIFY(clerk::Click(Find<QPushButton>(family, "bBtnFather")));
+        QVERIFY(panel->isVisible());
+        QCOMPARE(Find<QLineEdit>(panel, "edtName")->text(), QStringLiteral("Ismail bin Ja'afar"));
+        QCOMPARE(Find<QLineEdit>(panel, "edtIncome")->text(), QStringLiteral("3,500.50"));  // money, as everywhere
+        QVERIFY(ShowTab(Find<QTabWidget>(panel, "pcParent"), QStringLiteral("Contact Info.")));
+        TypeInto(panel, "edtHPhone", QLatin1String(f.phone));
+        QVERIFY(clerk::Click(Find<QPushButton>(panel, "bBtnClose")));
+        QVERIFY(!panel->isVisible());
+      }
+      QVERIFY2(errors().isEmpty(), qPrintable(QLatin1String(f.code) + u':' + msgs_->Texts.join(u'|')));
+      for (const auto& [which, p] : {std::pair{"Father", f.father}, std::pair{"Mother", f.mother}})
+        if (p.ic) QCOMPARE(Find<TLookupComboDlg>(family, (QByteArray("cbo") + which).constData())->Text(), QLatin1String(p.ic));
+      if (f.typedIncome) TypeInto(family, "edtIncome", QLatin1String(f.typedIncome));
+      QVERIFY2(Press(w, NavBtn::nbPost), qPrintable(QLatin1String(f.code) + u':' + msgs_->Texts.join(u'|')));
+      QVERIFY2(errors().isEmpty(), qPrintable(QLatin1String(f.code) + u':' + msgs_->Texts.join(u'|')));
+    }
+    w->close();
+    for (const auto& f : families) {
+      QCOMPARE(scalar(QStringLiteral("SELECT COALESCE(FIcNo, '') || '/' || COALESCE(MIcNo, '') FROM Student WHERE Code = ?"),
+                      {QLatin1String(f.code)})
+                   .toString(),
+               QLatin1String(f.father.ic ? f.father.ic : "") + u'/' + QLatin1String(f.mother.ic ? f.mother.ic : ""));
+      QCOMPARE(scalar(QStringLiteral("SELECT Income FROM Student WHERE Code = ?"), {QLatin1String(f.code)}).toDouble(),
+               QString::fromLatin1(f.income).toDouble());
+      for (const Parent& p : {f.father, f.mother})
+        if (p.relation)
+          QCOMPARE(scalar(QStringLiteral("SELECT Name || '|' || COALESCE(CName, '') || '|' || Relation || '|' || Nation || '|' || "
+                                         "CAST(Income AS NUMERIC(12, 2)) FROM Parent WHERE IcNo = ?"),
+                          {QLatin1String(p.ic)})
+                       .toString(),
+                   p.name + u'|' + p.cname + u'|' + (qstrcmp(p.relation, "Bapa") == 0 ? u'F' : u'M') +
+                       QStringLiteral("|MALAYSIA|") + QString::number(QString::fromLatin1(p.income).toDouble(), 'f', 2));
+    }
+    QCOMPARE(scalar(QStringLiteral("SELECT Name FROM Parent WHERE IcNo = '780515105123'")).toString(), QStringLiteral("Ismail bin Ja'afar"));
+    QCOMPARE(scalar(QStringLiteral("SELECT Income FROM Parent WHERE IcNo = '780515105123'")).toDouble(), 3500.50);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Parent")).toInt(), 11);
+    QCOMPARE(scalar(QStringLiteral("SELECT HPhone FROM Parent WHERE IcNo = '780515105123'")).toString(), QStringLiteral("012-3456789"));
+    // Parent Maintenance lists a father's children on "Student Info.": chosen on the List page.
+    w = open(QStringLiteral("frmPrt"));
+    QVERIFY(w);
+    QVERIFY(ShowTab(Find<QTabWidget>(w, "PageControl1"), QStringLiteral("List")));
+    auto* parentList = Find<DBGrid>(w, "grdList");
+    const int icColumn = parentList->Model()->ColumnOf(QStringLiteral("ICNO"));
+    int parentRow = -1;
+    for (int r = 0; r < parentList->model()->rowCount(); ++r)
+      if (parentList->model()->index(r, icColumn).data().toString().trimmed() == u"780515105123") parentRow = r;
+    QVERIFY(parentRow >= 0);
+    const QRect parentCell = parentList->visualRect(parentList->model()->index(parentRow, icColumn));
+    QTest::mouseDClick(parentList->viewport(), Qt::LeftButton, {}, parentCell.center());
+    QCOMPARE(Find<QLineEdit>(w, "edtName")->text(), QStringLiteral("Ismail bin Ja'afar"));
+    QCOMPARE(Find<QLineEdit>(w, "edtIncome")->text(), QStringLiteral("3,500.50"));
+    QVERIFY(ShowTab(Find<QTabWidget>(w, "pcDetail"), QStringLiteral("Student Info.")));
+    auto* children = Find<DBGrid>(w, "grdStudent");
+    QStringList codes;
+    for (int r = 0; r < children->model()->rowCount(); ++r) codes << children->model()->index(r, 0).data().toString().trimmed();
+    QCOMPARE(codes, (QStringList{"S001", "S003"}));
+    w->close();
+  }
+
+  // The PIBG fee of 4A in Student Fees: the class chosen, the year the work date's, the fee code
+  // typed (its descriptions shown), the first receipt and the amount; entering the grid gives
+  // each pupil of 4A, in class order, the next receipt and the amount; one receipt and one amount
+  // corrected in the grid; saved, then opened again as it was saved.
+  void feeReceipts() {
+    QWidget* w = open(QStringLiteral("frmFees"));
+    QVERIFY(w);
+    QVERIFY2(fits(w), qPrintable(w->objectName()));
+    QVERIFY(Press(w, NavBtn::nbInsert));
+    QVERIFY(Choose(Find<QComboBox>(w, "cboClass"), QStringLiteral("4A")));
+    QCOMPARE(Find<QLineEdit>(w, "edtYear")->text(), QStringLiteral("2026"));
+    auto* fee = Find<TLookupComboDlg>(w, "cboFees");
+    clerk::Retype(fee->Edit(), QStringLiteral("pibg"));
+    clerk::Tab(fee->Edit());
+    QCOMPARE(Find<QLineEdit>(w, "edtFeeName")->text(), QStringLiteral("Yuran PIBG"));
+    QCOMPARE(Find<QLineEdit>(w, "edtFeeCName")->text(), QStringLiteral("家教协会费"));
+    TypeInto(w, "edtRecNo", QStringLiteral("r0001"));
+    TypeInto(w, "edtAmount", QStringLiteral("35.50"));
+    auto* grid = Find<DBGrid>(w, "grdDetail");
+    if (!grid->hasFocus() && !grid->isAncestorOf(QApplication::focusWidget()))
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_COMPARE(grid->model()->rowCount(), 5);
+    QVERIFY2(errors().isEmpty(), qPrintable(msgs_->Texts.join(u'|')));
+    const int stu = grid->Model()->ColumnOf(QStringLiteral("StuID"));
+    const int rec = grid->Model()->ColumnOf(QStringLiteral("RecNo"));
+    const int amount = grid->Model()->ColumnOf(QStringLiteral("Amount"));
+    const auto shown = [&] {
+      QStringList rows;
+      for (int r = 0; r < grid->model()->rowCount(); ++r)
+        rows << QStringList{grid->model()->index(r, stu).data().toString().trimmed(), grid->model()->index(r, rec).data().toString().trimmed(),
+                            grid->model()->index(r, amount).data().toString().trimmed()}
+                    .join(u':');
+      return rows.join(u' ');
+    };
+    QCOMPARE(shown(), QStringLiteral("S006:R0001:35.50 S007:R0002:35.50 S008:R0003:35.50 S009:R0004:35.50 S010:R0005:35.50"));
+    // S008 pays half; S010's receipt came from the next book.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, amount)).center());
+    clerk::TypeCell(grid, QStringLiteral("17.75"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(4, rec)).center());
+    clerk::TypeCell(grid, QStringLiteral("r0101"));
+    QVERIFY2(Press(w, NavBtn::nbPost), qPrintable(msgs_->Texts.join(u'|')));
+    QVERIFY2(errors().isEmpty(), qPrintable(msgs_->Texts.join(u'|')));
+    w->close();
+    const QString stored = QStringLiteral("S006:R0001:35.50 S007:R0002:35.50 S008:R0003:17.75 S009:R0004:35.50 S010:R0101:35.50");
+    QCOMPARE(storedFees(), stored);
+    QCOMPARE(scalar(QStringLiteral("SELECT TRIM(RecNo) || ':' || CAST(Amount AS NUMERIC(9, 2)) FROM StuFee WHERE Class = '4A' AND "
+                                   "Fees = 'PIBG' AND TestYear = 2026"))
+                 .toString(),
+             QStringLiteral("R0001:35.50"));
+    // Opened again: the collection as saved.
+    w = open(QStringLiteral("frmFees"));
+    QVERIFY(w);
+    grid = Find<DBGrid>(w, "grdDetail");
+    QCOMPARE(Find<QComboBox>(w, "cboClass")->currentText(), QStringLiteral("4A"));
+    QCOMPARE(Find<TLookupComboDlg>(w, "cboFees")->Text(), QStringLiteral("PIBG"));
+    QCOMPARE(Find<QLineEdit>(w, "edtFeeName")->text(), QStringLiteral("Yuran PIBG"));
+    QCOMPARE(Find<QLineEdit>(w, "edtRecNo")->text(), QStringLiteral("R0001"));
+    QCOMPARE(Find<QLineEdit>(w, "edtAmount")->text(), QStringLiteral("35.50"));
+    QCOMPARE(shown(), stored);
+    // Its Print button: the Student Fees Listing of 4A, every pupil with what he paid.
+    QVERIFY(clerk::Click(Find<QAbstractButton>(w, "sBtnPrint")));
+    const QString listing = print(qobject_cast<TrepRbRep*>(FindFormByName(QStringLiteral("repFeeLs"))), QStringLiteral("repFeeLs"),
+                                  [](QWidget* r) {
+                                    typeCode(r, "cboFromCode", QStringLiteral("4A"));
+                                    typeCode(r, "cboToCode", QStringLiteral("4A"));
+                                  });
+    QVERIFY2(!listing.startsWith(u'<'), qPrintable(listing));
+    for (const QString& want : {QStringLiteral("Student Fees Listing"), QStringLiteral("Class: From 4A To 4A"), QStringLiteral("Year: 2026"),
+                                QStringLiteral("Class 4A Empat 'Cemerlang'"), QStringLiteral("3 S008 PRIYA A/P KUMAR P 17.75"),
+                                QStringLiteral("5 S010 CHONG KAR YAN P 35.50")})
+      QVERIFY2(listing.contains(want), qPrintable(want + QStringLiteral(" missing in:\n") + listing));
+    w->close();
+  }
+
   // The weekends of December before the work date, holidays of standard 4, typed in Holiday
   // Maintenance: the date, Tab, its name, Enter.
   void holidays() {
@@ -476,15 +745,7 @@ class tst_firstterm : public QObject {
     QStringList steps;
     script.Expect(QStringLiteral("frmStdSub"), [this, &steps](QWidget* w) {
       const auto close = qScopeGuard([w] { w->close(); });
-      auto page = [w](const QString& caption) {
-        auto* tabs = Find<QTabWidget>(w, "PageControl1");
-        for (int i = 0; i < tabs->count(); ++i)
-          if (tabs->tabText(i) == caption) {
-            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
-            return tabs->currentIndex() == i;
-          }
-        return false;
-      };
+      auto page = [w](const QString& caption) { return ShowTab(Find<QTabWidget>(w, "PageControl1"), caption); };
       // Post when a row is still being edited (moving between rows posts them too).
       auto save = [w] {
         auto* post = Navigator(w)->Button(NavBtn::nbPost);
@@ -658,15 +919,21 @@ class tst_firstterm : public QObject {
   // A report window opened through the menu, its criteria set by the caller, previewed with its
   // Preview button and written to a PDF file: the PDF's text ("<...>" when it failed).
   QString print(const QString& item, const std::function<void(QWidget*)>& criteria) {
-    auto* r = qobject_cast<TrepRbRep*>(open(item));
+    return print(qobject_cast<TrepRbRep*>(open(item)), item, criteria);
+  }
+  // The same for a report window already open (one a window's Print button opened); the PDF file
+  // takes the name `file`.
+  QString print(TrepRbRep* r, const QString& file, const std::function<void(QWidget*)>& criteria) {
     if (!r) return QStringLiteral("<no window>");
+    (void)QTest::qWaitForWindowExposed(r);
+    if (!fits(r)) return QStringLiteral("<off the screen>");
     criteria(r);
     bool previewed = false;
     r->ppReport.PreviewHook = [&](const qv::report::RenderedReport&) { previewed = true; };
     clerk::Click(r->btnPreview);
     if (!previewed) return QStringLiteral("<not previewed: ") + msgs_->Texts.join(u'|') + u'>';
     const QString keep = qEnvironmentVariable("QV_PDF_DIR");
-    const QString text = qvtest::RenderToPdf(*r, QDir(keep.isEmpty() ? temp_.path() : keep).filePath(item + QStringLiteral(".pdf")));
+    const QString text = qvtest::RenderToPdf(*r, QDir(keep.isEmpty() ? temp_.path() : keep).filePath(file + QStringLiteral(".pdf")));
     r->close();
     return text;
   }
@@ -760,6 +1027,15 @@ class tst_firstterm : public QObject {
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Holiday")).toInt(), 4);
     QCOMPARE(scalar(QStringLiteral("SELECT ROC_No FROM Company")).toString().trimmed(), QStringLiteral("ABC1234"));
     QCOMPARE(scalar(QStringLiteral("SELECT StDate1 FROM SysConfig")).toDate(), QDate(2026, 1, 5));
+    QCOMPARE(scalar(QStringLiteral("SELECT Name FROM Parent WHERE IcNo = '800312105888'")).toString(),
+             QStringLiteral("Zainab \"Kak Nab\" binti Ahmad"));
+    QCOMPARE(scalar(QStringLiteral("SELECT Name FROM Parent WHERE IcNo = '780515105123'")).toString(), QStringLiteral("Ismail bin Ja'afar"));
+    QCOMPARE(scalar(QStringLiteral("SELECT CName FROM Parent WHERE IcNo = '810211145777'")).toString(), QStringLiteral("张伟杰"));
+    QCOMPARE(scalar(QStringLiteral("SELECT Income FROM Parent WHERE IcNo = '830404145568'")).toDouble(), 2100.75);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Student WHERE FIcNo = '780515105123'")).toInt(), 2);
+    QCOMPARE(scalar(QStringLiteral("SELECT MIcNo FROM Student WHERE Code = 'S009'")).toString(), QStringLiteral("800312105888"));
+    QCOMPARE(scalar(QStringLiteral("SELECT Income FROM Student WHERE Code = 'S002'")).toDouble(), 7300.75);
+    QCOMPARE(storedFees(), QStringLiteral("S006:R0001:35.50 S007:R0002:35.50 S008:R0003:17.75 S009:R0004:35.50 S010:R0101:35.50"));
   }
 };
 

@@ -84,6 +84,72 @@ class tst_DBWidgets : public QObject {
   }
   void cleanup() { win_.reset(); }
 
+  // A code typed and left: the name looked up by it and a field worked out of it show at once,
+  // before the row is posted, while another edit's text still being typed stays as typed.
+  void lookedUpNameFollowsTheTypedCode() {
+    auto* codes = new MemDataset(win_.get());
+    codes->AddField(QStringLiteral("Code"), FieldType::String, 12);
+    codes->AddField(QStringLiteral("Name"), FieldType::String, 30);
+    codes->CreateDataSet();
+    codes->AppendRecord({QStringLiteral("780515105123"), QStringLiteral("Ismail bin Ja'afar")});
+    codes->AppendRecord({QStringLiteral("820303085566"), QStringLiteral("Lim Ah Huat")});
+    auto* pupils = new MemDataset(win_.get());
+    pupils->AddField(QStringLiteral("FIcNo"), FieldType::String, 12);
+    pupils->AddField(QStringLiteral("Remark"), FieldType::String, 30);
+    pupils->AddLookupField(QStringLiteral("FName"), FieldType::String, 30, QStringLiteral("FIcNo"), codes, QStringLiteral("Code"),
+                           QStringLiteral("Name"));
+    pupils->AddCalcField(QStringLiteral("IcLength"), FieldType::Integer, 0);
+    pupils->OnCalcFields = [](Dataset& d) {
+      d.FieldByName(QStringLiteral("IcLength")).SetValue(d.FieldByName(QStringLiteral("FIcNo")).AsString().size());
+    };
+    pupils->CreateDataSet();
+    pupils->AppendRecord({QStringLiteral("780515105123"), QString()});
+    auto* src = new DataSource(pupils, win_.get());
+    auto* ic = add(new DBEdit(src, QStringLiteral("FIcNo")));
+    auto* name = add(new DBEdit(src, QStringLiteral("FName")));
+    auto* length = add(new DBEdit(src, QStringLiteral("IcLength")));
+    auto* remark = add(new DBEdit(src, QStringLiteral("Remark")));
+    showWin();
+    QCOMPARE(name->text(), QStringLiteral("Ismail bin Ja'afar"));
+    retype(remark, QStringLiteral("typed"));  // not left yet
+    retype(ic, QStringLiteral("820303085566"));
+    QTest::keyClick(ic, Qt::Key_Tab);
+    QCOMPARE(pupils->State(), DataSetState::Edit);
+    QCOMPARE(name->text(), QStringLiteral("Lim Ah Huat"));
+    retype(ic, QStringLiteral("8203"));
+    QTest::keyClick(ic, Qt::Key_Tab);
+    QCOMPARE(name->text(), QString());
+    QCOMPARE(length->text(), QStringLiteral("4"));
+    QCOMPARE(remark->text(), QStringLiteral("typed"));
+  }
+
+  // An amount of money shows as money ("3,500.50") until the edit is entered; entered, it is
+  // typed over as a number, and left it shows as money again.
+  void moneyShowsAsMoneyUntilEntered() {
+    auto* amounts = new MemDataset(win_.get());
+    amounts->AddField(QStringLiteral("Code"), FieldType::String, 5);
+    amounts->AddField(QStringLiteral("Income"), FieldType::Float).DisplayFormat = QStringLiteral("#,##0.00");
+    amounts->CreateDataSet();
+    amounts->AppendRecord({QStringLiteral("A"), 3500.5});
+    auto* src = new DataSource(amounts, win_.get());
+    auto* code = add(new DBEdit(src, QStringLiteral("Code")));
+    auto* income = add(new DBEdit(src, QStringLiteral("Income")));
+    showWin();
+    QCOMPARE(income->text(), QStringLiteral("3,500.50"));
+    code->setFocus();
+    QTest::keyClick(code, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), income);
+    QCOMPARE(income->text(), QStringLiteral("3500.5"));
+    QCOMPARE(income->selectedText(), QStringLiteral("3500.5"));  // Tab selects it to be typed over
+    QTest::keyClick(income, Qt::Key_Tab);
+    QCOMPARE(income->text(), QStringLiteral("3,500.50"));
+    QCOMPARE(amounts->State(), DataSetState::Browse);
+    retype(income, QStringLiteral("2100.75"));
+    QTest::keyClick(income, Qt::Key_Tab);
+    QCOMPARE(amounts->FieldByName(QStringLiteral("Income")).AsFloat(), 2100.75);
+    QCOMPARE(income->text(), QStringLiteral("2,100.75"));
+  }
+
   // Typing starts the edit; leaving writes back; the row's change reloads the edit.
   void editWritesBack() {
     auto* edt = add(new DBEdit(src_, QStringLiteral("Name")));
