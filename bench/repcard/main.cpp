@@ -1,9 +1,9 @@
 // bench_repcard <students> [folder]
 //
 // The semester 2 report cards of every class of a generated school of <students> students
-// (bench/SchoolGen.h) printed to a PDF file, as the report window prints them: TrepRepCrd builds
-// the cards (PrepareData, the yearly grades written back included) and its report goes to the PDF
-// file. The plain code does the same work straight: in one transaction every row of every table
+// (bench/SchoolGen.h) printed to a PDF file, as the report window prints them: "Print to file"
+// with Print, TrepRepCrd building the cards a class at a time as its report walks them into the
+// PDF file, the yearly grades written back once they are printed. The plain code does the same work straight: in one transaction every row of every table
 // the cards read (the students, the year's marks, the ranking tables, the settings, the codes,
 // the attendance and the honours) read with prepared statements, each card's subject lines
 // figured from the marks, the yearly grades written, and each card drawn on its own page of a
@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -160,25 +161,27 @@ int main(int argc, char** argv) {
   window.findChild<QSpinBox*>(QStringLiteral("spnYear"))->setValue(bench::kYear);
   const QString pdf = school.TempPath(QStringLiteral("cards.pdf")), plainPdf = school.TempPath(QStringLiteral("plain.pdf"));
   int pages = 0;
-  double builtMb = 0;
+  // Printed as a clerk prints them: "Print to file" into a PDF file, the cards built a class at a
+  // time while the report walks them.
+  window.chkPrnToFile->setChecked(true);
+  int pdfType = 0;
+  while (TrepRbRep::SaveTypeExtension(pdfType) != u"pdf") ++pdfType;
+  window.SaveDialogHook = [&](QString& file, int& type) {
+    file = pdf;
+    type = pdfType;
+    return true;
+  };
   auto path = [&] {
     bench::ResetPeak();
-    if (!window.PrepareData()) {
-      std::fprintf(stderr, "the cards could not be built\n");
-      std::exit(1);
-    }
-    builtMb = bench::PeakMb();
-    window.ppReport.DeviceType = QStringLiteral("PDFFile");
-    window.ppReport.TextFileName = pdf;
-    QString error;
-    if (!window.ppReport.Print(nullptr, &error)) {
-      std::fprintf(stderr, "the cards could not be printed: %s\n", qPrintable(error));
-      std::exit(1);
-    }
+    window.btnPrintClick(window.btnPrint);
     pages = window.ppReport.LastOutput().pageCount();
+    if (pages == 0 || !QFileInfo::exists(pdf)) {
+      std::fprintf(stderr, "the cards could not be printed\n");
+      std::exit(1);
+    }
   };
   path();
-  std::printf("first round: peak %.0f MB after building the cards, %.0f MB after printing them\n", builtMb, bench::PeakMb());
+  std::printf("first round: peak %.0f MB\n", bench::PeakMb());
   const TPageShape shape = ShapeOf(window.ppReport.LastOutput());
   int cards = 0;
   bench::Compare("report-cards", school.Students, 5, path, [&] { cards = PlainCards(school.Db(), plainPdf, shape); });
