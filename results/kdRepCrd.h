@@ -4,9 +4,11 @@
 // standard ("REPORT CARD S<period> D<standard>", else the factory "*REPORT CARD S<period>"),
 // each card followed by the student's honours marked for the report card. Pipelines: plMaster
 // (the cards), plSubject (each card's subjects, linked by CODE) and plDetail (the honours of
-// the card, from the honours marked for the report card read once per printing). Printing also writes
-// the yearly grades of MA01 and MA04 (semester 2, standards 4-6) into the student records, once
-// the cards are built.
+// the card, from the honours marked for the report card read once per printing). Preview and Print
+// build the cards a class at a time as the report walks them (TRepCrdParts), so that a print to a
+// file or the printer holds one class's cards whatever the selection. Printing also writes the
+// yearly grades of MA01 and MA04 (semester 2, standards 4-6) into the student records, once the
+// cards are built.
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
