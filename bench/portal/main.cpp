@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
@@ -103,17 +102,6 @@ struct TBareCounts {
   int Exams = 0, Results = 0;
 };
 
-int ReadAll(DbConnection& db, const QString& sql, const QVariantList& values = {}) {
-  QSqlQuery q = db.Execute(sql, values);
-  const int n = q.record().count();
-  int rows = 0;
-  while (q.next()) {
-    for (int i = 0; i < n; ++i) (void)q.value(i);
-    ++rows;
-  }
-  return rows;
-}
-
 TBareCounts BareRecords(DbConnection& db) {
   TBareCounts out;
   std::vector<std::pair<QString, QString>> students;  // code, class
@@ -129,8 +117,8 @@ TBareCounts BareRecords(DbConnection& db) {
     QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, Description FROM Subject"));
     while (q.next()) names.insert(q.value(0).toString(), q.value(1).toString());
   }
-  for (const char* t : {"ResultDef", "StdSubj", "GradeTbl", "TestFile"}) ReadAll(db, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
-  ReadAll(db, QStringLiteral("SELECT Class, Subject, TestNo FROM MarkSh WHERE TestYear = ? AND Class >= ? AND Class <= ? "
+  for (const char* t : {"ResultDef", "StdSubj", "GradeTbl", "TestFile"}) bench::ReadAll(db, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
+  bench::ReadAll(db, QStringLiteral("SELECT Class, Subject, TestNo FROM MarkSh WHERE TestYear = ? AND Class >= ? AND Class <= ? "
                              "ORDER BY Class, Subject, TestNo"),
           {kYear, QStringLiteral("1A"), QStringLiteral("6Z")});
   struct Held {

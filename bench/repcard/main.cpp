@@ -44,20 +44,6 @@ TPageShape ShapeOf(const qv::report::RenderedReport& out) {
   return s;
 }
 
-int ReadAll(DbConnection& db, const QString& sql, const QVariantList& values = {},
-            const std::function<void(const QSqlQuery&)>& row = {}) {
-  QSqlQuery& q = bench::Run(db, sql, values);
-  int rows = 0;
-  const int n = q.record().count();
-  while (q.next()) {
-    for (int i = 0; i < n; ++i) (void)q.value(i);
-    if (row) row(q);
-    ++rows;
-  }
-  q.finish();
-  return rows;
-}
-
 struct TCard {
   QString Code, Name, Class;
   std::array<std::array<double, 3>, bench::kSubjects> Marks{};  // tests 4-6 of each subject
@@ -72,7 +58,7 @@ int PlainCards(DbConnection& db, const QString& pdf, const TPageShape& shape) {
   for (int s = 0; s < bench::kSubjects; ++s) subjectIndex.insert(bench::SubjectCode(s), s);
   {
     TransactionGuard trx(db);
-    ReadAll(db,
+    bench::ReadAll(db,
             QStringLiteral("SELECT ") + QLatin1String(kRepCrdStudentColumns) +
                 QStringLiteral(" FROM Student WHERE Class >= '1A' AND Class <= '6Z' AND QDate IS NULL ORDER BY Class, SeqNo"),
             {}, [&](const QSqlQuery& q) {
@@ -80,7 +66,7 @@ int PlainCards(DbConnection& db, const QString& pdf, const TPageShape& shape) {
               cards.push_back({q.value(QStringLiteral("Code")).toString().trimmed(), q.value(QStringLiteral("Name")).toString(),
                                q.value(QStringLiteral("Class")).toString(), {}, {}});
             });
-    ReadAll(db, QStringLiteral("SELECT StuID, Subject, TestNo, Mark, Grade FROM MarkShD WHERE TestYear = ?"), {bench::kYear},
+    bench::ReadAll(db, QStringLiteral("SELECT StuID, Subject, TestNo, Mark, Grade FROM MarkShD WHERE TestYear = ?"), {bench::kYear},
             [&](const QSqlQuery& q) {
               const auto it = at.constFind(q.value(0).toString().trimmed());
               const int t = q.value(2).toInt();
@@ -88,14 +74,14 @@ int PlainCards(DbConnection& db, const QString& pdf, const TPageShape& shape) {
               cards[size_t(*it)].Marks[size_t(subjectIndex.value(q.value(1).toString().trimmed()))][size_t(t - 4)] =
                   q.value(3).toDouble();
             });
-    for (int t = 1; t <= 6; ++t) ReadAll(db, QStringLiteral("SELECT * FROM StuTsRnk%1").arg(t));
-    for (int p = 1; p <= 3; ++p) ReadAll(db, QStringLiteral("SELECT * FROM StuRank%1").arg(p));
+    for (int t = 1; t <= 6; ++t) bench::ReadAll(db, QStringLiteral("SELECT * FROM StuTsRnk%1").arg(t));
+    for (int p = 1; p <= 3; ++p) bench::ReadAll(db, QStringLiteral("SELECT * FROM StuRank%1").arg(p));
     for (const char* t : {"ResultDef", "StdSubj", "GradeTbl", "TestFile", "Class", "ClassD", "Teacher", "SysConfig", "Subject",
                           "Duty", "ExClass", "ExClassP", "ExTitle", "ExStage", "ExAchiv", "Comen", "Activity", "StuGrowD",
                           "StuComeD", "MarkCcD", "NilamDef", "ReadNm", "ReadNmH", "ReadBkH", "ReadRk", "Holiday"})
-      ReadAll(db, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
-    ReadAll(db, QStringLiteral("SELECT StuID, AbsDate FROM AbsentD WHERE AbsType NOT IN ('L','W','K')"));
-    ReadAll(db, QStringLiteral("SELECT * FROM HonourD WHERE ExRepCd = 1 ORDER BY StuID, ItemNo"), {}, [&](const QSqlQuery& q) {
+      bench::ReadAll(db, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
+    bench::ReadAll(db, QStringLiteral("SELECT StuID, AbsDate FROM AbsentD WHERE AbsType NOT IN ('L','W','K')"));
+    bench::ReadAll(db, QStringLiteral("SELECT * FROM HonourD WHERE ExRepCd = 1 ORDER BY StuID, ItemNo"), {}, [&](const QSqlQuery& q) {
       const auto it = at.constFind(q.value(QStringLiteral("StuID")).toString().trimmed());
       if (it != at.cend())
         cards[size_t(*it)].Honours << q.value(QStringLiteral("HnrDesc")).toString() + u' ' +

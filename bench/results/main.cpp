@@ -92,24 +92,12 @@ void Generate(DbConnection& db) {
   trx.Commit();
 }
 
-// Every row and column of a query read (what a run reads to build on).
-int ReadAll(DbConnection& db, const QString& sql, const QVariantList& values = {}) {
-  QSqlQuery q = db.Execute(sql, values);
-  const int n = q.record().count();
-  int rows = 0;
-  while (q.next()) {
-    for (int i = 0; i < n; ++i) (void)q.value(i);
-    ++rows;
-  }
-  return rows;
-}
-
 // What every run reads besides the marks: the students of the range and each standard's settings.
 void ReadStudentsAndSettings(DbConnection& db) {
-  ReadAll(db, QStringLiteral("SELECT Code, OldCode, Class, SeqNo, RegDate FROM Student WHERE Class >= '1A' AND Class <= '6Z' "
+  bench::ReadAll(db, QStringLiteral("SELECT Code, OldCode, Class, SeqNo, RegDate FROM Student WHERE Class >= '1A' AND Class <= '6Z' "
                              "AND QDate IS NULL ORDER BY Class, SeqNo"));
   for (const char* t : {"ResultDef", "StdSubj", "GradeTbl", "TestFile", "SysConfig", "ClassD"})
-    ReadAll(db, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
+    bench::ReadAll(db, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
 }
 
 // The bare work of a ranking run: the students, the settings and the marks read, a row per
@@ -124,7 +112,7 @@ void BareRanking(DbConnection& db) {
     double mark;
   };
   ReadStudentsAndSettings(db);
-  ReadAll(db, QStringLiteral("SELECT * FROM OmitRnk WHERE SmesYear=?"), {kYear});
+  bench::ReadAll(db, QStringLiteral("SELECT * FROM OmitRnk WHERE SmesYear=?"), {kYear});
   std::vector<Line> lines;
   lines.reserve(100000);
   // Subject figures: by standard and subject, per test (0-5) and period (6-8): high, low, sum, count.
@@ -231,13 +219,13 @@ void BareRanking(DbConnection& db) {
 // rows are deleted.
 void BareResultWrite(DbConnection& db, const QStringList& columns, const std::vector<QVariantList>& rows) {
   ReadStudentsAndSettings(db);
-  ReadAll(db, QStringLiteral("SELECT StuID, Subject, TestNo, Mark, Grade FROM MarkShD WHERE TestYear = ? AND Class >= '1A' "
+  bench::ReadAll(db, QStringLiteral("SELECT StuID, Subject, TestNo, Mark, Grade FROM MarkShD WHERE TestYear = ? AND Class >= '1A' "
                              "AND Class <= '6Z'"),
           {kYear});
-  for (int t = 0; t < kRankTables; ++t) ReadAll(db, QStringLiteral("SELECT * FROM %1").arg(RankTableName(t)));
-  ReadAll(db, QStringLiteral("SELECT StuID, SmesNo, Height, Weight FROM StuGrowD WHERE SmesYear = ?"), {kYear});
-  ReadAll(db, QStringLiteral("SELECT * FROM Holiday"));
-  ReadAll(db, QStringLiteral("SELECT StuID, AbsDate, AbsType FROM AbsentD"));
+  for (int t = 0; t < kRankTables; ++t) bench::ReadAll(db, QStringLiteral("SELECT * FROM %1").arg(RankTableName(t)));
+  bench::ReadAll(db, QStringLiteral("SELECT StuID, SmesNo, Height, Weight FROM StuGrowD WHERE SmesYear = ?"), {kYear});
+  bench::ReadAll(db, QStringLiteral("SELECT * FROM Holiday"));
+  bench::ReadAll(db, QStringLiteral("SELECT StuID, AbsDate, AbsType FROM AbsentD"));
   QStringList marks;
   for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
   const QString sql = QStringLiteral("INSERT INTO Marksheet (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u','));
@@ -267,6 +255,9 @@ int main(int argc, char** argv) {
   SysMem = &mem;
   mem.CompanyName = QStringLiteral("Bench School");
   TdmMain dm;
+  // The runs check the user's right to run them: the supervisor's.
+  dm.Session.Supervisor = true;
+  dm.Session.UserCode = QStringLiteral("SUP");
   if (!bench::OpenNewSchool(dm, dbPath)) return 1;
   DbConnection& db = *dm.db;
   const double generate = bench::TimeMs([&] { Generate(db); });
@@ -314,7 +305,7 @@ int main(int argc, char** argv) {
   std::printf("(b) result calculation, classes 1A to 6Z, the year (%d students, %d rows; medians of %d)\n", students,
               db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Marksheet")).toInt(), kRuns);
   std::printf("    result calculation:          %9.1f ms\n", bench::Median(calc));
-  std::printf("    bare bulk write of its rows: %9.1f ms\n", bench::Median(write));
+  std::printf("    bare reads and write of its rows: %9.1f ms\n", bench::Median(write));
   std::printf("results=%.2f\n", bench::Median(calc) / bench::Median(write));
   dm.CloseDataSets();
   db.Disconnect();
