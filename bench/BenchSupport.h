@@ -20,10 +20,9 @@
 
 namespace bench {
 
-// What plain code reads: every row and column of a query (the connection's kept statement),
-// each row handed to `row` when given; the number of rows.
-inline int ReadAll(DbConnection& db, const QString& sql, const QVariantList& values = {},
-                   const std::function<void(const QSqlQuery&)>& row = {}) {
+// A statement of the plain code: the connection's kept statement, bound and run; the caller
+// reads it and finishes it.
+inline QSqlQuery& Run(DbConnection& db, const QString& sql, const QVariantList& values) {
   QSqlQuery& q = db.Prepared(sql);
   for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
   if (!q.exec()) {
@@ -31,6 +30,14 @@ inline int ReadAll(DbConnection& db, const QString& sql, const QVariantList& val
     q.finish();
     db.Fail(e, sql);
   }
+  return q;
+}
+
+// What plain code reads: every row and column of a query (the connection's kept statement),
+// each row handed to `row` when given; the number of rows.
+inline int ReadAll(DbConnection& db, const QString& sql, const QVariantList& values = {},
+                   const std::function<void(const QSqlQuery&)>& row = {}) {
+  QSqlQuery& q = Run(db, sql, values);
   int rows = 0;
   const int n = q.record().count();
   while (q.next()) {
