@@ -223,6 +223,38 @@ class tst_ResultWindows : public QObject {
     s_.exec("DELETE FROM Class WHERE Code = '4B'");
   }
 
+  // Printed in semester 2, the yearly grade of MA01 goes into the student record once the cards
+  // are printed, and also when the file dialog is cancelled and nothing prints.
+  void cardGradeWriteBack_data() {
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("printed") << true;
+    QTest::newRow("dialog cancelled") << false;
+  }
+  void cardGradeWriteBack() {
+    QFETCH(bool, printed);
+    s_.Subject("4", "MA01", "G");
+    s_.Mark("4A", "S1", "MA01", 4, 0, "B");
+    s_.exec("UPDATE Student SET M1Gred4 = NULL");
+    auto r = open<TrepRepCrd>("repRepCrd");
+    child<TCodeCombo>(r.get(), "cboFromClass")->SetCode("4A");
+    child<TCodeCombo>(r.get(), "cboToClass")->SetCode("4A");
+    child<QComboBox>(r.get(), "cboPeriod")->setCurrentIndex(1);
+    QTemporaryDir dir;
+    r->chkPrnToFile->setChecked(true);
+    r->SaveDialogHook = [&](QString& file, int& type) {
+      file = dir.filePath("cards.pdf");
+      for (type = 0; TrepRbRep::SaveTypeExtension(type) != u"pdf";) ++type;
+      return printed;
+    };
+    r->btnPrint->click();
+    const QString grade = s_.StudentText("S1", "M1Gred4");
+    s_.exec("DELETE FROM MarkShD WHERE Subject = 'MA01'");
+    s_.exec("DELETE FROM StdSubj WHERE Subject = 'MA01'");
+    QCOMPARE(msgs_->errors, QStringList());
+    QCOMPARE(QFile::exists(dir.filePath("cards.pdf")), printed);
+    QCOMPARE(grade, "B");
+  }
+
   // A school that has not filled in its semester dates yet still gets its cards: the next
   // semester's and next year's start dates are left empty.
   void cardWithoutSemesterDates() {
