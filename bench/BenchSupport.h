@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -13,8 +16,38 @@
 #include "framework/DBStructureUi.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvOpenDb.h"
+#include "platform/db/Connection.h"
 
 namespace bench {
+
+// A statement of the plain code: the connection's kept statement, bound and run; the caller
+// reads it and finishes it.
+inline QSqlQuery& Run(DbConnection& db, const QString& sql, const QVariantList& values) {
+  QSqlQuery& q = db.Prepared(sql);
+  for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+  if (!q.exec()) {
+    const QSqlError e = q.lastError();
+    q.finish();
+    db.Fail(e, sql);
+  }
+  return q;
+}
+
+// What plain code reads: every row and column of a query (the connection's kept statement),
+// each row handed to `row` when given; the number of rows.
+inline int ReadAll(DbConnection& db, const QString& sql, const QVariantList& values = {},
+                   const std::function<void(const QSqlQuery&)>& row = {}) {
+  QSqlQuery& q = Run(db, sql, values);
+  int rows = 0;
+  const int n = q.record().count();
+  while (q.next()) {
+    for (int i = 0; i < n; ++i) (void)q.value(i);
+    if (row) row(q);
+    ++rows;
+  }
+  q.finish();
+  return rows;
+}
 
 inline double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());

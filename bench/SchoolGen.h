@@ -108,18 +108,6 @@ inline void Compare(const char* name, int students, int rounds, const std::funct
 
 // ---- The school.
 
-// A statement of the plain code: the connection's kept statement, bound and run; the caller
-// reads it and finishes it.
-inline QSqlQuery& Run(DbConnection& db, const QString& sql, const QVariantList& values) {
-  QSqlQuery& q = db.Prepared(sql);
-  for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-  if (!q.exec()) {
-    const QSqlError e = q.lastError();
-    q.finish();
-    db.Fail(e, sql);
-  }
-  return q;
-}
 
 namespace gen {
 inline void Run(DbConnection& db, const QString& sql, const QVariantList& v) { bench::Run(db, sql, v).finish(); }

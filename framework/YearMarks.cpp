@@ -59,6 +59,19 @@ namespace {
 QString HeldKey(const QString& stuId, const QString& subject) { return stuId + u'\t' + subject; }
 }  // namespace
 
+void TYearMarkIndex::add(const QString& stuId, const QString& subject, int testNo, const QVariant& mark, const QString& grade,
+                         QHash<QString, std::array<bool, 6>>& seen) {
+  if (testNo < 1 || testNo > 6) return;
+  const auto i = std::size_t(testNo - 1);
+  const QString key = HeldKey(stuId, subject);
+  bool& once = seen[key][i];
+  if (once) return;
+  once = true;
+  THeldTestMarks& held = held_[key];
+  if (!mark.isNull()) held.Marks[i] = mark.toDouble();
+  held.Grades[i] = grade;
+}
+
 TYearMarkIndex::TYearMarkIndex(Dataset& marks) {
   const int stu = marks.FieldByName(QStringLiteral("StuID")).Index();
   const int subj = marks.FieldByName(QStringLiteral("Subject")).Index();
@@ -68,21 +81,19 @@ TYearMarkIndex::TYearMarkIndex(Dataset& marks) {
   held_.reserve(marks.RecordCount() / 4);
   QHash<QString, std::array<bool, 6>> seen;
   marks.DisableControls();
-  for (marks.First(); !marks.Eof(); marks.Next()) {
-    const int n = marks.Fields(test).Value().toInt();
-    if (n < 1 || n > 6) continue;
-    const auto i = std::size_t(n - 1);
-    const QString key = HeldKey(marks.Fields(stu).AsString(), marks.Fields(subj).AsString());
-    bool& once = seen[key][i];
-    if (once) continue;
-    once = true;
-    THeldTestMarks& held = held_[key];
-    const QVariant v = marks.Fields(mark).Value();
-    if (!v.isNull()) held.Marks[i] = v.toDouble();
-    held.Grades[i] = marks.Fields(grade).AsString();
-  }
+  for (marks.First(); !marks.Eof(); marks.Next())
+    add(marks.Fields(stu).AsString(), marks.Fields(subj).AsString(), marks.Fields(test).Value().toInt(), marks.Fields(mark).Value(),
+        marks.Fields(grade).AsString(), seen);
   marks.First();
   marks.EnableControls();
+}
+
+TYearMarkIndex::TYearMarkIndex(DbConnection& db, int year, const QString& fromClass, const QString& toClass) {
+  QSqlQuery q = db.Execute(QStringLiteral("SELECT StuID, Subject, TestNo, Mark, Grade FROM MarkShD "
+                                          "WHERE TestYear = ? AND Class >= ? AND Class <= ?"),
+                           {year, fromClass, toClass});
+  QHash<QString, std::array<bool, 6>> seen;
+  while (q.next()) add(q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(), q.value(3), q.value(4).toString(), seen);
 }
 
 const THeldTestMarks& TYearMarkIndex::Of(const QString& stuId, const QString& subject) const {

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <array>
 #include <memory>
 
@@ -38,10 +39,15 @@ class TYearMarkIndex {
  public:
   // marks: a table with the fields StuID, Subject, TestNo, Mark and Grade (YearMarks).
   explicit TYearMarkIndex(Dataset& marks);
+  // Read straight from the year's mark sheets of the classes fromClass..toClass (inclusive,
+  // compared as text), in the order the database gives them, without a table in between.
+  TYearMarkIndex(DbConnection& db, int year, const QString& fromClass, const QString& toClass);
   // The marks of a student's subject; all empty when he has no line.
   const THeldTestMarks& Of(const QString& stuId, const QString& subject) const;
 
  private:
+  void add(const QString& stuId, const QString& subject, int testNo, const QVariant& mark, const QString& grade,
+           QHash<QString, std::array<bool, 6>>& seen);
   QHash<QString, THeldTestMarks> held_;  // by student TAB subject
 };
 

@@ -791,35 +791,106 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
   if (!photo.isEmpty()) put("Photo", photo);
 }
 
+TRepCrdParts::TRepCrdParts(DbConnection& db, const TStudentSelection& selection, const TRepCrdOptions& options,
+                           const QString& dataPath, int partSize)
+    : db_(db), selection_(selection), options_(options), partSize_(partSize) {
+  // The whole selection at once, or its codes and classes to part it by.
+  const QList<TPrintedStudent> students = LoadResultStudents(
+      db, partSize > 0 ? QStringLiteral("Code, Class") : QString::fromLatin1(kRepCrdStudentColumns), selection);
+  if (students.isEmpty()) return;
+  settings_ = TStandardSettings::LoadAll(db);
+  QString partClass;
+  for (const TPrintedStudent& s : students) {
+    const QString standard = s.Standard();
+    const auto it = settings_.constFind(standard);
+    if (it == settings_.cend() || !it->HasResultDef) {
+      if (!missing_.contains(standard)) missing_.append(standard);
+      continue;
+    }
+    ++printable_;
+    if (partSize <= 0) continue;
+    if (parts_.isEmpty() || s.Class() != partClass || parts_.last().size() >= partSize) {
+      parts_.append(QStringList());
+      partClass = s.Class();
+    }
+    parts_.last().append(s.Code());
+  }
+  if (partSize <= 0) {
+    whole_ = students;
+    parts_.append(QStringList());  // the one part: whole_
+  }
+  built_.fill(false, parts_.size());
+  writes_.resize(parts_.size());
+  classes_ = std::make_unique<TClassDirectory>(TClassDirectory::Load(db));
+  ranks_ = std::make_unique<TResultRanks>(TResultRanks::Load(db));
+  figures_ = TSubjectFigures::Load(db);
+  sources_ = std::make_unique<TCardSources>(db, options.Year, dataPath, options.WorkDate);
+  builder_ = std::make_unique<TRepCrdBuilder>(settings_, *classes_, *ranks_, figures_, *sources_);
+  // The year's marks of the standards in range (of every class for picked students), read once
+  // into a compact index by student and subject.
+  if (options.Recalc) {
+    const bool picked = !selection.Picked.isEmpty();
+    live_ = std::make_unique<TYearMarkIndex>(db, options.Year, picked ? QStringLiteral("1A") : selection.FromClass.left(1) + u'1',
+                                             picked ? QStringLiteral("6Z") : selection.ToClass.left(1) + u'Z');
+  }
+  if (printable_ > 0)
+    for (int sem = 1; sem <= (options.Period >= 2 ? 2 : 1); ++sem)
+      if (!sources_->Attendance().SemesterDated(sem)) undated_.append(sem);
+}
+
+TRepCrdParts::~TRepCrdParts() = default;
+
+bool TRepCrdParts::Next(TRepCrdBuild& part) {
+  part = {};
+  if (next_ >= parts_.size()) return false;
+  const int index = next_++;
+  QList<TPrintedStudent> students;
+  if (partSize_ <= 0) {
+    students = whole_;
+  } else {
+    // The part's students in the order of the whole selection.
+    TStudentSelection codes;
+    codes.Picked = parts_[index];
+    QHash<QString, TPrintedStudent> byCode;
+    for (TPrintedStudent& s : LoadResultStudents(db_, QString::fromLatin1(kRepCrdStudentColumns), codes)) byCode.insert(s.Code(), std::move(s));
+    for (const QString& code : parts_[index])
+      if (const auto it = byCode.constFind(code); it != byCode.cend()) students.append(*it);
+  }
+  builder_->OnProgress = OnProgress;
+  builder_->SetLiveMarks(live_.get());
+  std::unique_ptr<TStoredResultIndex> stored;
+  if (!options_.Recalc) {
+    // The stored results of the part's students (of the whole year for the whole selection).
+    QStringList keys;
+    if (partSize_ > 0 || !selection_.Picked.isEmpty())
+      for (const TPrintedStudent& s : students) keys.append(s.Key());
+    stored = std::make_unique<TStoredResultIndex>(db_, options_.Year, keys);
+    builder_->SetStoredResults(stored.get());
+  }
+  part = builder_->Build(students, options_);
+  builder_->SetLiveMarks(nullptr);
+  builder_->SetStoredResults(nullptr);
+  writes_[index] = part.GradeWrites;
+  built_[index] = true;
+  return true;
+}
+
+bool TRepCrdParts::Complete() const { return !built_.contains(false); }
+
+QList<TGradeWriteBack> TRepCrdParts::GradeWrites() const {
+  QList<TGradeWriteBack> all;
+  for (const QList<TGradeWriteBack>& w : writes_) all += w;
+  return all;
+}
+
 TRepCrdBuild BuildReportCards(DbConnection& db, const TStudentSelection& selection, const TRepCrdOptions& options,
                               const QString& dataPath, const TProgressFn& progress) {
-  const QList<TPrintedStudent> students = LoadResultStudents(db, QString::fromLatin1(kRepCrdStudentColumns), selection);
-  if (students.isEmpty()) return {};
-  const QMap<QString, TStandardSettings> settings = TStandardSettings::LoadAll(db);
-  const TClassDirectory classes = TClassDirectory::Load(db);
-  const TResultRanks ranks = TResultRanks::Load(db);
-  const QHash<QString, TSubjectFigures> figures = TSubjectFigures::Load(db);
-  TCardSources sources(db, options.Year, dataPath, options.WorkDate);
-  TRepCrdBuilder builder(settings, classes, ranks, figures, sources);
-  builder.OnProgress = progress;
-  MemDataset marks;
-  std::unique_ptr<TYearMarkIndex> live;
-  std::unique_ptr<TStoredResultIndex> stored;
-  if (options.Recalc) {
-    if (selection.Picked.isEmpty())
-      LoadYearMarksOfClasses(marks, db, options.Year, selection.FromClass.left(1) + u'1', selection.ToClass.left(1) + u'Z');
-    else
-      LoadYearMarks(marks, db, options.Year);
-    live = std::make_unique<TYearMarkIndex>(marks);
-    builder.SetLiveMarks(live.get());
-  } else {
-    QStringList keys;
-    if (!selection.Picked.isEmpty())
-      for (const TPrintedStudent& s : students) keys.append(s.Key());
-    stored = std::make_unique<TStoredResultIndex>(db, options.Year, keys);
-    builder.SetStoredResults(stored.get());
-  }
-  return builder.Build(students, options);
+  TRepCrdParts parts(db, selection, options, dataPath, 0);
+  parts.OnProgress = progress;
+  TRepCrdBuild build;
+  parts.Next(build);
+  build.MissingStandards = parts.MissingStandards();
+  return build;
 }
 
 TRepCrdBuild PrepareReportCards(DbConnection& db, const TStudentSelection& selection, const TRepCrdOptions& options,

@@ -21,6 +21,7 @@
 #include <array>
 #include <memory>
 
+#include "framework/StdSettings.h"
 #include "framework/WhereUsed.h"
 #include "results/ResultSources.h"
 
@@ -29,7 +30,6 @@ class MemDataset;
 class TAttendanceCounter;
 class TStoredResultIndex;
 class TYearMarkIndex;
-struct TStandardSettings;
 
 // The highest, lowest and average marks the ranking keeps per subject of a standard (StdSubj):
 // tests 1-6 ([0..5]) and the periods ([6..8]: semester 1, semester 2, year).
@@ -172,6 +172,59 @@ class TRepCrdBuilder {
 
 // The students' columns a card reads.
 extern const char* const kRepCrdStudentColumns;
+
+// The most students of one part of TRepCrdParts.
+constexpr int kRepCrdPartSize = 60;
+
+// The cards of a selection built a part at a time, for a print that walks them once (or once per
+// pass of its layout): a part is the students of one class, at most partSize of them, in the
+// order of the whole selection. What the cards share (settings, ranks, code tables, attendance,
+// reading, the year's marks of the standards in range as a compact index) is read once; each
+// part reads its own students and stored results, so a print holds one part's cards whatever the
+// size of the selection. With partSize 0 the whole selection is one part, read as one.
+// Students of a standard without result settings are in no part; the standard is named.
+class TRepCrdParts {
+ public:
+  TRepCrdParts(DbConnection& db, const TStudentSelection& selection, const TRepCrdOptions& options,
+               const QString& dataPath, int partSize = kRepCrdPartSize);
+  ~TRepCrdParts();
+
+  // The students whose cards print.
+  int Printable() const { return printable_; }
+  const QStringList& MissingStandards() const { return missing_; }
+  // The semesters whose dates are missing (their attendance is left out), when any card prints.
+  const QList<int>& UndatedSemesters() const { return undated_; }
+  // Back to the first part.
+  void Restart() { next_ = 0; }
+  // The cards of the next part (Rows, Subjects, GradeWrites); false when every part was built.
+  bool Next(TRepCrdBuild& part);
+  // Every part was built at least once.
+  bool Complete() const;
+  // The yearly grades of the parts built, each student's once.
+  QList<TGradeWriteBack> GradeWrites() const;
+  // Told before each student of a part.
+  TProgressFn OnProgress;
+
+ private:
+  DbConnection& db_;
+  TStudentSelection selection_;
+  TRepCrdOptions options_;
+  int partSize_;
+  QList<TPrintedStudent> whole_;  // partSize 0: the students
+  QList<QStringList> parts_;      // the codes of each part
+  QList<bool> built_;
+  QList<QList<TGradeWriteBack>> writes_;
+  int next_ = 0, printable_ = 0;
+  QStringList missing_;
+  QList<int> undated_;
+  QMap<QString, TStandardSettings> settings_;
+  std::unique_ptr<TClassDirectory> classes_;
+  std::unique_ptr<TResultRanks> ranks_;
+  QHash<QString, TSubjectFigures> figures_;
+  std::unique_ptr<TCardSources> sources_;
+  std::unique_ptr<TYearMarkIndex> live_;
+  std::unique_ptr<TRepCrdBuilder> builder_;
+};
 
 // Reads everything the cards of a selection need, once, and builds them; the students' marks
 // from the year's mark sheets of the standards in range (the whole year for picked students) or

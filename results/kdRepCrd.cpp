@@ -18,12 +18,56 @@
 #include "framework/RbStore.h"
 #include "framework/SqlFuc.h"
 #include "framework/SysMems.h"
+#include "framework/WaitDlg.h"
 #include "framework/kvMainDm.h"
 #include "platform/data/DatasetPipeline.h"
 #include "platform/data/SqlDataset.h"
+#include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/BusyCursor.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
+
+namespace {
+// plMaster, the cards of tblMaster. While a print walks the cards a part at a time, the next part
+// refills the work tables once the cards before it are printed, and a new walk starts again
+// from the first part; a part that cannot be built ends the report with its message.
+class TCardPipeline : public qv::report::DatasetPipeline {
+ public:
+  TCardPipeline(const QString& name, Dataset* cards, std::function<void()> restart, std::function<bool()> nextPart)
+      : DatasetPipeline(name, cards), restart_(std::move(restart)), nextPart_(std::move(nextPart)) {}
+  void reset() override {
+    failure_.clear();
+    restart_();
+    DatasetPipeline::reset();
+  }
+  bool next() override {
+    while (!DatasetPipeline::next()) {
+      if (!failure_.isEmpty()) return false;
+      try {
+        if (!nextPart_()) return false;
+      } catch (const EAbort&) {
+        failure_ = QStringLiteral("Operation aborted");
+        return false;
+      } catch (const EQuorvelError& e) {
+        failure_ = e.Message();
+        return false;
+      } catch (const std::exception& e) {
+        failure_ = QString::fromLocal8Bit(e.what());
+        return false;
+      }
+      DatasetPipeline::reset();
+    }
+    return true;
+  }
+  QString failure() const override { return failure_; }
+
+ private:
+  std::function<void()> restart_;
+  std::function<bool()> nextPart_;
+  QString failure_;
+};
+}  // namespace
 
 TrepRepCrd::TrepRepCrd(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main) {
   setObjectName(QStringLiteral("repRepCrd"));
@@ -100,7 +144,16 @@ TrepRepCrd::TrepRepCrd(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(
   // Opened without rows for its fields until the cards are built.
   sqlDetail->SetSQL(QStringLiteral("SELECT * FROM HonourD WHERE ExRepCd = 1 AND 1 = 0"));
   using qv::report::DatasetPipeline;
-  plMaster_ = std::make_unique<DatasetPipeline>(QStringLiteral("plMaster"), tblMaster);
+  plMaster_ = std::make_unique<TCardPipeline>(
+      QStringLiteral("plMaster"), tblMaster,
+      [this] {
+        if (!parts_) return;
+        partFailed_ = false;
+        parts_->Restart();
+        for (MemDataset* t : {tblMaster, tblSubject}) t->EmptyDataSet();
+        plSubject_->markRefilled();
+      },
+      [this] { return nextPart(); });
   plSubject_ = std::make_unique<DatasetPipeline>(QStringLiteral("plSubject"), tblSubject);
   // The honours of the card being printed (those kept under its printed number), from the
   // honours read once per printing.
@@ -198,7 +251,7 @@ void TrepRepCrd::chkMultiSelClick() {
   }
 }
 
-bool TrepRepCrd::PrepareData() {
+bool TrepRepCrd::checkCriteria(TStudentSelection& sel, TRepCrdOptions& o) {
   const bool multi = chkMultiSel->isChecked();
   if (!multi && !qv::widgets::Guarded([&] {
         rngClass->Validate();
@@ -209,7 +262,6 @@ bool TrepRepCrd::PrepareData() {
     ShowError(QStringLiteral("No Record to print !!!"));
     return false;
   }
-  TStudentSelection sel;
   if (multi) {
     sel.Picked = rngCode->Picked();
   } else {
@@ -219,18 +271,32 @@ bool TrepRepCrd::PrepareData() {
     sel.ToClass = rngClass->To();
     sel.Status = cboStatus->currentData().toString();
   }
-  TRepCrdOptions o;
   o.Year = spnYear->value();
   o.WorkDate = main_.Session.WorkDate;
   o.Period = cboPeriod->currentIndex() + 1;
   o.Recalc = chkCalc->isChecked();
   o.GradeForNotCalc = chkGrade->isChecked();
-  TRepCrdBuild build;
   // The cards of an earlier printing are let go before the new ones are built.
+  parts_.reset();
   for (MemDataset* t : {tblMaster, tblSubject})
     if (t->Active()) t->EmptyDataSet();
   honours_.clear();
   cardHonours_.clear();
+  return true;
+}
+
+void TrepRepCrd::setReportVariables(const TRepCrdOptions& o) {
+  SetReportVariable(QStringLiteral("Rep_Title"), windowTitle() + QStringLiteral(" - ") + cboPeriod->currentText());
+  SetReportVariable(QStringLiteral("Company_State"), SysMem ? SysMem->CompanyInfo.State : QString());
+  SetReportVariable(QStringLiteral("Print_Year"), o.Year);
+  SetReportVariable(QStringLiteral("Print_Date"), dtpPrintDate->date());
+}
+
+bool TrepRepCrd::PrepareData() {
+  TStudentSelection sel;
+  TRepCrdOptions o;
+  if (!checkCriteria(sel, o)) return false;
+  TRepCrdBuild build;
   const bool ok = GatherReportData(
       [&] {
         build = PrepareReportCards(*Connection(), sel, o, main_.Session.DataPath);
@@ -242,11 +308,71 @@ bool TrepRepCrd::PrepareData() {
   ShowMissingResultDefaults(build.MissingStandards);
   if (!ok) return false;
   ShowUndatedSemesters(build.UndatedSemesters);
-  SetReportVariable(QStringLiteral("Rep_Title"), windowTitle() + QStringLiteral(" - ") + cboPeriod->currentText());
-  SetReportVariable(QStringLiteral("Company_State"), SysMem ? SysMem->CompanyInfo.State : QString());
-  SetReportVariable(QStringLiteral("Print_Year"), o.Year);
-  SetReportVariable(QStringLiteral("Print_Date"), dtpPrintDate->date());
+  setReportVariables(o);
   return true;
+}
+
+bool TrepRepCrd::PrepareParts(int partSize) {
+  TStudentSelection sel;
+  TRepCrdOptions o;
+  if (!checkCriteria(sel, o)) return false;
+  partFailed_ = false;
+  if (!GatherReportData(
+          [&] {
+            parts_ = std::make_unique<TRepCrdParts>(*Connection(), sel, o, main_.Session.DataPath, partSize);
+            loadHonours();
+          },
+          nullptr)) {
+    parts_.reset();
+    return false;
+  }
+  if (parts_->Printable() == 0) ShowInfo(QStringLiteral("No record to print !"));
+  ShowMissingResultDefaults(parts_->MissingStandards());
+  if (parts_->Printable() == 0) {
+    parts_.reset();
+    return false;
+  }
+  ShowUndatedSemesters(parts_->UndatedSemesters());
+  setReportVariables(o);
+  return true;
+}
+
+bool TrepRepCrd::nextPart() {
+  if (!parts_ || partFailed_) return false;
+  if (!partWait_) {
+    partWait_ = std::make_unique<TfrmWaitDlg>(this);
+    partWait_->show();
+  }
+  try {
+    qv::widgets::BusyCursor busy;
+    TRepCrdBuild part;
+    if (!parts_->Next(part)) {
+      partWait_.reset();
+      return false;
+    }
+    FillWorkTable(*tblMaster, std::move(part.Rows));
+    FillWorkTable(*tblSubject, std::move(part.Subjects));
+  } catch (...) {
+    partFailed_ = true;
+    partWait_.reset();
+    throw;
+  }
+  plSubject_->markRefilled();
+  return true;
+}
+
+void TrepRepCrd::FinishParts() {
+  partWait_.reset();
+  if (!parts_ || partFailed_) return;
+  // The yearly grades of cards not walked (a cancelled dialog, a failed output) are written too,
+  // as a completed build writes them; none when a part failed.
+  qv::widgets::Guarded([&] {
+    TRepCrdBuild rest;
+    if (cboPeriod->currentIndex() >= 1)
+      while (!parts_->Complete() && parts_->Next(rest)) {
+      }
+    if (parts_->Complete()) WriteBackGrades(*Connection(), parts_->GradeWrites());
+  });
 }
 
 void TrepRepCrd::loadHonours() {
@@ -265,7 +391,8 @@ void TrepRepCrd::loadHonours() {
 }
 
 void TrepRepCrd::btnPrintClick(QAbstractButton* sender) {
-  if (!PrepareData()) return;
+  if (!PrepareParts()) return;
   SetPrintDialog(false);
   TrepRbRep::btnPrintClick(sender);
+  FinishParts();
 }

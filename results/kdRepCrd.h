@@ -4,9 +4,11 @@
 // standard ("REPORT CARD S<period> D<standard>", else the factory "*REPORT CARD S<period>"),
 // each card followed by the student's honours marked for the report card. Pipelines: plMaster
 // (the cards), plSubject (each card's subjects, linked by CODE) and plDetail (the honours of
-// the card, from the honours marked for the report card read once per printing). Printing also writes
-// the yearly grades of MA01 and MA04 (semester 2, standards 4-6) into the student records, once
-// the cards are built.
+// the card, from the honours marked for the report card read once per printing). Preview and Print
+// build the cards a class at a time as the report walks them (TRepCrdParts), so that a print to a
+// file or the printer holds one class's cards whatever the selection. Printing also writes the
+// yearly grades of MA01 and MA04 (semester 2, standards 4-6) into the student records, once the
+// cards are built.
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
@@ -24,6 +26,7 @@ class SqlQuery;
 class TCodeCombo;
 class TCodeRange;
 class TdmMain;
+class TfrmWaitDlg;
 namespace qv::report {
 class CallbackPipeline;
 class DatasetPipeline;
@@ -43,6 +46,15 @@ class TrepRepCrd : public TrepRbRep {
   QString LayoutKey() const;
   // Checks the criteria and builds the cards; true when there is something to print.
   bool PrepareData();
+  // Checks the criteria and prepares the cards to be built a class at a time (TRepCrdParts) as
+  // the report walks them: tblMaster and tblSubject then hold the part being printed. True when
+  // there is something to print.
+  bool PrepareParts(int partSize = kRepCrdPartSize);
+  // Once the report was printed or previewed: the parts not walked are built for their yearly
+  // grades, which are written unless a part failed. The parts stay until the next print: the
+  // report walked again builds them again.
+  void FinishParts();
+  // Preview and Print: the cards a part at a time, then FinishParts.
   void btnPrintClick(QAbstractButton* sender) override;
 
  private:
@@ -57,7 +69,13 @@ class TrepRepCrd : public TrepRbRep {
   QDateEdit* dtpPrintDate = nullptr;
   QCheckBox *chkMultiSel = nullptr, *chkCalc = nullptr, *chkGrade = nullptr;
   MemDataset *tblMaster = nullptr, *tblSubject = nullptr;
+  bool checkCriteria(TStudentSelection& sel, TRepCrdOptions& o);
+  void setReportVariables(const TRepCrdOptions& o);
+  bool nextPart();
   void loadHonours();
+  std::unique_ptr<TRepCrdParts> parts_;
+  bool partFailed_ = false;
+  std::unique_ptr<TfrmWaitDlg> partWait_;  // the wait window while parts are built
   SqlQuery* sqlDetail = nullptr;
   QHash<QString, QVector<QVector<QVariant>>> honours_;  // by student ID, in item order
   QVector<QVector<QVariant>> cardHonours_;               // those of the card being printed

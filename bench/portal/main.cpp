@@ -4,14 +4,15 @@
 // graded), tests 1 to 3 with a mark sheet for every class, subject and test, every mark entered
 // (45,000 mark-sheet lines). Prints the build of the portal's Result records for semester 1 (the
 // three tests and the summary of every student, record files handed to a sink that keeps
-// nothing) against bare reads of the same mark rows (one query, every row read into memory):
-// ratio=<build / bare reads>.
+// nothing) against the bare work of the same records: what the build reads read once, each
+// class's exam and result rows made in memory and let go: ratio=<build / bare>.
 // Given a folder, the school is created there and left for inspection.
 #include <QApplication>
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -91,21 +92,82 @@ void Generate(DbConnection& db) {
   trx.Commit();
 }
 
-// The bare reads: every mark row of the year and range, read once into memory.
-qsizetype BareReads(DbConnection& db) {
-  struct Line {
-    QString stu, subject, grade;
-    int test;
-    double mark;
+// The bare work of the same records: what the build reads (the students of the range, the school's
+// code, the subject names, every standard's settings, the mark sheets and the year's mark rows of
+// the range) read once into memory, then for each class its records made in memory and let go:
+// per student an exam row for each test with a mark sheet and one for the semester, and a result
+// row per subject of each (a mark rounded to two decimals and graded, or a grade).
+struct TBareCounts {
+  qsizetype Lines = 0;
+  int Exams = 0, Results = 0;
+};
+
+TBareCounts BareRecords(DbConnection& db) {
+  TBareCounts out;
+  std::vector<std::pair<QString, QString>> students;  // code, class
+  {
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, Class, SeqNo, Name, FIcno, MIcno, GIcno FROM Student WHERE Class >= ? "
+                                            "AND Class <= ? AND QDate IS NULL AND GYear = 0 ORDER BY Class, SeqNo"),
+                             {QStringLiteral("1A"), QStringLiteral("6Z")});
+    while (q.next()) students.emplace_back(q.value(0).toString(), q.value(1).toString());
+  }
+  const QString school = db.Scalar(QStringLiteral("SELECT FIRST 1 Roc_No FROM Company")).toString();
+  QHash<QString, QString> names;
+  {
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, Description FROM Subject"));
+    while (q.next()) names.insert(q.value(0).toString(), q.value(1).toString());
+  }
+  for (const char* t : {"ResultDef", "StdSubj", "GradeTbl", "TestFile"}) bench::ReadAll(db, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
+  bench::ReadAll(db, QStringLiteral("SELECT Class, Subject, TestNo FROM MarkSh WHERE TestYear = ? AND Class >= ? AND Class <= ? "
+                             "ORDER BY Class, Subject, TestNo"),
+          {kYear, QStringLiteral("1A"), QStringLiteral("6Z")});
+  struct Held {
+    std::array<double, kTests> Marks{};
+    std::array<QString, kTests> Grades;
   };
-  std::vector<Line> lines;
-  lines.reserve(50000);
-  QSqlQuery q = db.Execute(QStringLiteral("SELECT StuID, Subject, TestNo, Mark, Grade FROM MarkShD WHERE TestYear = ? "
-                                          "AND Class >= ? AND Class <= ? ORDER BY StuID, Subject, TestNo"),
-                           {kYear, QStringLiteral("1A"), QStringLiteral("6Z")});
-  while (q.next())
-    lines.push_back({q.value(0).toString(), q.value(1).toString(), q.value(4).toString(), q.value(2).toInt(), q.value(3).toDouble()});
-  return qsizetype(lines.size());
+  QHash<QString, Held> held;  // student TAB subject
+  {
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT StuID, Subject, TestNo, Mark, Grade FROM MarkShD WHERE TestYear = ? "
+                                            "AND Class >= ? AND Class <= ?"),
+                             {kYear, QStringLiteral("1A"), QStringLiteral("6Z")});
+    while (q.next()) {
+      const int t = q.value(2).toInt();
+      if (t < 1 || t > kTests) continue;
+      Held& h = held[q.value(0).toString() + u'\t' + q.value(1).toString()];
+      h.Marks[std::size_t(t - 1)] = q.value(3).toDouble();
+      h.Grades[std::size_t(t - 1)] = q.value(4).toString();
+      ++out.Lines;
+    }
+  }
+  const auto grade = [](double m) {
+    return m >= 80 ? QStringLiteral("A") : m >= 65 ? QStringLiteral("B") : m >= 50 ? QStringLiteral("C") : m >= 40 ? QStringLiteral("D") : QStringLiteral("E");
+  };
+  std::vector<QStringList> exams, results;
+  for (std::size_t at = 0; at < students.size();) {
+    const QString cls = students[at].second;
+    exams.clear();
+    results.clear();
+    for (; at < students.size() && students[at].second == cls; ++at) {
+      const QString& code = students[at].first;
+      for (int t = 0; t <= kTests; ++t) {  // the tests, then the semester
+        const QString exam = t < kTests ? QStringLiteral("T%1").arg(t + 1) : QStringLiteral("S1");
+        exams.push_back({code + exam, school, cls, code, QStringLiteral("KEY"), exam, QStringLiteral("UJIAN")});
+        for (int s = 0; s < kSubjects; ++s) {
+          const Held h = held.value(code + u'\t' + SubjectCode(s));
+          if (Graded(s)) {
+            results.push_back({code + exam, names.value(SubjectCode(s)), QString(), h.Grades[std::size_t(t < kTests ? t : kTests - 1)]});
+            continue;
+          }
+          const double m = t < kTests ? h.Marks[std::size_t(t)] : (h.Marks[0] + h.Marks[1] + h.Marks[2]) / 3;
+          const double rounded = std::round(m * 100) / 100;
+          results.push_back({code + exam, names.value(SubjectCode(s)), QString::number(rounded, 'f', 2), grade(rounded)});
+        }
+      }
+    }
+    out.Exams += int(exams.size());
+    out.Results += int(results.size());
+  }
+  return out;
 }
 }  // namespace
 
@@ -138,9 +200,9 @@ int main(int argc, char** argv) {
   c.Title = QStringLiteral("SEMESTER 1");
   std::vector<double> build, bare;
   int files = 0, exams = 0, details = 0;
-  qsizetype lines = 0;
+  TBareCounts counts;
   for (int i = 0; i < kRuns; ++i) {
-    bare.push_back(bench::TimeMs([&] { lines = BareReads(db); }));
+    bare.push_back(bench::TimeMs([&] { counts = BareRecords(db); }));
     files = exams = details = 0;
     build.push_back(bench::TimeMs([&] {
       TdmPortal portal(db);
@@ -154,7 +216,8 @@ int main(int argc, char** argv) {
   std::printf("Result records, classes 1A to 6Z, semester 1 (%d files, %d exams, %d results; medians of %d)\n", files, exams,
               details, kRuns);
   std::printf("    build:                       %9.1f ms\n", bench::Median(build));
-  std::printf("    bare reads of %lld mark rows: %9.1f ms\n", static_cast<long long>(lines), bench::Median(bare));
+  std::printf("    bare records (%d exams, %d results from %lld mark rows): %9.1f ms\n", counts.Exams, counts.Results,
+              static_cast<long long>(counts.Lines), bench::Median(bare));
   std::printf("ratio=%.2f\n", bench::Median(build) / bench::Median(bare));
   dm.CloseDataSets();
   db.Disconnect();

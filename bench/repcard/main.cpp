@@ -1,9 +1,9 @@
 // bench_repcard <students> [folder]
 //
 // The semester 2 report cards of every class of a generated school of <students> students
-// (bench/SchoolGen.h) printed to a PDF file, as the report window prints them: TrepRepCrd builds
-// the cards (PrepareData, the yearly grades written back included) and its report goes to the PDF
-// file. The plain code does the same work straight: in one transaction every row of every table
+// (bench/SchoolGen.h) printed to a PDF file, as the report window prints them: "Print to file"
+// with Print, TrepRepCrd building the cards a class at a time as its report walks them into the
+// PDF file, the yearly grades written back once they are printed. The plain code does the same work straight: in one transaction every row of every table
 // the cards read (the students, the year's marks, the ranking tables, the settings, the codes,
 // the attendance and the honours) read with prepared statements, each card's subject lines
 // figured from the marks, the yearly grades written, and each card drawn on its own page of a
@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -43,20 +44,6 @@ TPageShape ShapeOf(const qv::report::RenderedReport& out) {
   return s;
 }
 
-int ReadAll(DbConnection& db, const QString& sql, const QVariantList& values = {},
-            const std::function<void(const QSqlQuery&)>& row = {}) {
-  QSqlQuery& q = bench::Run(db, sql, values);
-  int rows = 0;
-  const int n = q.record().count();
-  while (q.next()) {
-    for (int i = 0; i < n; ++i) (void)q.value(i);
-    if (row) row(q);
-    ++rows;
-  }
-  q.finish();
-  return rows;
-}
-
 struct TCard {
   QString Code, Name, Class;
   std::array<std::array<double, 3>, bench::kSubjects> Marks{};  // tests 4-6 of each subject
@@ -71,7 +58,7 @@ int PlainCards(DbConnection& db, const QString& pdf, const TPageShape& shape) {
   for (int s = 0; s < bench::kSubjects; ++s) subjectIndex.insert(bench::SubjectCode(s), s);
   {
     TransactionGuard trx(db);
-    ReadAll(db,
+    bench::ReadAll(db,
             QStringLiteral("SELECT ") + QLatin1String(kRepCrdStudentColumns) +
                 QStringLiteral(" FROM Student WHERE Class >= '1A' AND Class <= '6Z' AND QDate IS NULL ORDER BY Class, SeqNo"),
             {}, [&](const QSqlQuery& q) {
@@ -79,7 +66,7 @@ int PlainCards(DbConnection& db, const QString& pdf, const TPageShape& shape) {
               cards.push_back({q.value(QStringLiteral("Code")).toString().trimmed(), q.value(QStringLiteral("Name")).toString(),
                                q.value(QStringLiteral("Class")).toString(), {}, {}});
             });
-    ReadAll(db, QStringLiteral("SELECT StuID, Subject, TestNo, Mark, Grade FROM MarkShD WHERE TestYear = ?"), {bench::kYear},
+    bench::ReadAll(db, QStringLiteral("SELECT StuID, Subject, TestNo, Mark, Grade FROM MarkShD WHERE TestYear = ?"), {bench::kYear},
             [&](const QSqlQuery& q) {
               const auto it = at.constFind(q.value(0).toString().trimmed());
               const int t = q.value(2).toInt();
@@ -87,14 +74,14 @@ int PlainCards(DbConnection& db, const QString& pdf, const TPageShape& shape) {
               cards[size_t(*it)].Marks[size_t(subjectIndex.value(q.value(1).toString().trimmed()))][size_t(t - 4)] =
                   q.value(3).toDouble();
             });
-    for (int t = 1; t <= 6; ++t) ReadAll(db, QStringLiteral("SELECT * FROM StuTsRnk%1").arg(t));
-    for (int p = 1; p <= 3; ++p) ReadAll(db, QStringLiteral("SELECT * FROM StuRank%1").arg(p));
+    for (int t = 1; t <= 6; ++t) bench::ReadAll(db, QStringLiteral("SELECT * FROM StuTsRnk%1").arg(t));
+    for (int p = 1; p <= 3; ++p) bench::ReadAll(db, QStringLiteral("SELECT * FROM StuRank%1").arg(p));
     for (const char* t : {"ResultDef", "StdSubj", "GradeTbl", "TestFile", "Class", "ClassD", "Teacher", "SysConfig", "Subject",
                           "Duty", "ExClass", "ExClassP", "ExTitle", "ExStage", "ExAchiv", "Comen", "Activity", "StuGrowD",
                           "StuComeD", "MarkCcD", "NilamDef", "ReadNm", "ReadNmH", "ReadBkH", "ReadRk", "Holiday"})
-      ReadAll(db, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
-    ReadAll(db, QStringLiteral("SELECT StuID, AbsDate FROM AbsentD WHERE AbsType NOT IN ('L','W','K')"));
-    ReadAll(db, QStringLiteral("SELECT * FROM HonourD WHERE ExRepCd = 1 ORDER BY StuID, ItemNo"), {}, [&](const QSqlQuery& q) {
+      bench::ReadAll(db, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
+    bench::ReadAll(db, QStringLiteral("SELECT StuID, AbsDate FROM AbsentD WHERE AbsType NOT IN ('L','W','K')"));
+    bench::ReadAll(db, QStringLiteral("SELECT * FROM HonourD WHERE ExRepCd = 1 ORDER BY StuID, ItemNo"), {}, [&](const QSqlQuery& q) {
       const auto it = at.constFind(q.value(QStringLiteral("StuID")).toString().trimmed());
       if (it != at.cend())
         cards[size_t(*it)].Honours << q.value(QStringLiteral("HnrDesc")).toString() + u' ' +
@@ -160,25 +147,27 @@ int main(int argc, char** argv) {
   window.findChild<QSpinBox*>(QStringLiteral("spnYear"))->setValue(bench::kYear);
   const QString pdf = school.TempPath(QStringLiteral("cards.pdf")), plainPdf = school.TempPath(QStringLiteral("plain.pdf"));
   int pages = 0;
-  double builtMb = 0;
+  // Printed as a clerk prints them: "Print to file" into a PDF file, the cards built a class at a
+  // time while the report walks them.
+  window.chkPrnToFile->setChecked(true);
+  int pdfType = 0;
+  while (TrepRbRep::SaveTypeExtension(pdfType) != u"pdf") ++pdfType;
+  window.SaveDialogHook = [&](QString& file, int& type) {
+    file = pdf;
+    type = pdfType;
+    return true;
+  };
   auto path = [&] {
     bench::ResetPeak();
-    if (!window.PrepareData()) {
-      std::fprintf(stderr, "the cards could not be built\n");
-      std::exit(1);
-    }
-    builtMb = bench::PeakMb();
-    window.ppReport.DeviceType = QStringLiteral("PDFFile");
-    window.ppReport.TextFileName = pdf;
-    QString error;
-    if (!window.ppReport.Print(nullptr, &error)) {
-      std::fprintf(stderr, "the cards could not be printed: %s\n", qPrintable(error));
-      std::exit(1);
-    }
+    window.btnPrintClick(window.btnPrint);
     pages = window.ppReport.LastOutput().pageCount();
+    if (pages == 0 || !QFileInfo::exists(pdf)) {
+      std::fprintf(stderr, "the cards could not be printed\n");
+      std::exit(1);
+    }
   };
   path();
-  std::printf("first round: peak %.0f MB after building the cards, %.0f MB after printing them\n", builtMb, bench::PeakMb());
+  std::printf("first round: peak %.0f MB\n", bench::PeakMb());
   const TPageShape shape = ShapeOf(window.ppReport.LastOutput());
   int cards = 0;
   bench::Compare("report-cards", school.Students, 5, path, [&] { cards = PlainCards(school.Db(), plainPdf, shape); });

@@ -3,12 +3,14 @@
 // A generated school: 6 standards of 5 classes of 50 students (1,500), 10 subjects, 6 tests, every
 // mark entered (90,000 mark-sheet lines). Prints:
 //  (a) the ranking of every standard (TdmRank::Run, standard 0) against the bare work of the same
-//      run: the year's marks read into memory, the nine tables' rows made and std::sort-ed, and
-//      inserted with a prepared statement in one transaction (the old rows deleted first);
-//      ranking=<run / bare>.
-//  (b) the result calculation of every class for the year (TdmExp::CalculateResults) against a
-//      bare bulk write of the same Marksheet rows: the rows it stored read back, then deleted and
-//      inserted again with one prepared statement in one transaction; results=<run / bare>.
+//      run: the students, settings and year's marks read into memory, the nine tables' rows made
+//      and std::sort-ed for both positions, and inserted with a prepared statement in one
+//      transaction (the old rows deleted first) with the subject figures and yearly grades the run
+//      writes; ranking=<run / bare>.
+//  (b) the result calculation of every class for the year (TdmExp::CalculateResults) against the
+//      bare work of the same rows: what the calculation reads read, then the rows it stored
+//      (read back beforehand) deleted and inserted again with one prepared statement in one
+//      transaction; results=<run / bare>.
 // Given a folder, the school is created there and left for inspection.
 #include <QApplication>
 #include <QDir>
@@ -90,19 +92,52 @@ void Generate(DbConnection& db) {
   trx.Commit();
 }
 
-// The bare work of a ranking run: the marks read, a row per student and period (the mean of the
-// counted marks), sorted by class and mark, inserted into the nine tables in one transaction.
+// What every run reads besides the marks: the students of the range and each standard's settings.
+void ReadStudentsAndSettings(DbConnection& db) {
+  bench::ReadAll(db, QStringLiteral("SELECT Code, OldCode, Class, SeqNo, RegDate FROM Student WHERE Class >= '1A' AND Class <= '6Z' "
+                             "AND QDate IS NULL ORDER BY Class, SeqNo"));
+  for (const char* t : {"ResultDef", "StdSubj", "GradeTbl", "TestFile", "SysConfig", "ClassD"})
+    bench::ReadAll(db, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
+}
+
+// The bare work of a ranking run: the students, the settings and the marks read, a row per
+// student and period (the mean of the counted marks), sorted by class and mark and by standard
+// and mark for the two positions, inserted into the nine tables, each standard's subject figures
+// (highest, lowest, average, count of every test and period) and the yearly grades of MA01 and
+// MA04 of standards 4-6 written, in one transaction.
 void BareRanking(DbConnection& db) {
   struct Line {
     QString stu, cls;
     int test;
     double mark;
   };
+  ReadStudentsAndSettings(db);
+  bench::ReadAll(db, QStringLiteral("SELECT * FROM OmitRnk WHERE SmesYear=?"), {kYear});
   std::vector<Line> lines;
   lines.reserve(100000);
+  // Subject figures: by standard and subject, per test (0-5) and period (6-8): high, low, sum, count.
+  std::map<QString, std::array<std::array<double, 4>, 9>> figures;
+  std::map<QString, std::array<double, 2>> yearly;  // student TAB subject (MA01, MA04): sum, count
   {
-    QSqlQuery q = db.Execute(QStringLiteral("SELECT StuID, Class, TestNo, Mark FROM MarkShD WHERE TestYear=?"), {kYear});
-    while (q.next()) lines.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toDouble()});
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT StuID, Class, TestNo, Mark, Subject FROM MarkShD WHERE TestYear=?"), {kYear});
+    while (q.next()) {
+      lines.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toDouble()});
+      const Line& l = lines.back();
+      const QString subject = q.value(4).toString();
+      auto& f = figures[l.cls.left(1) + u'\t' + subject];
+      for (const int i : {l.test - 1, l.test <= 3 ? 6 : 7, 8}) {
+        auto& x = f[std::size_t(i)];
+        if (x[3] == 0 || l.mark > x[0]) x[0] = l.mark;
+        if (x[3] == 0 || l.mark < x[1]) x[1] = l.mark;
+        x[2] += l.mark;
+        x[3] += 1;
+      }
+      if (l.cls.left(1).toInt() >= 4 && (subject == u"MA01" || subject == u"MA04")) {
+        auto& y = yearly[l.stu + u'\t' + subject];
+        y[0] += l.mark;
+        y[1] += 1;
+      }
+    }
   }
   struct Row {
     QString stu, cls;
@@ -124,8 +159,40 @@ void BareRanking(DbConnection& db) {
     for (int t = 0; t < kRankTables; ++t)
       rows[std::size_t(t)].push_back({stu, classOf[stu], s[std::size_t(t)].first / s[std::size_t(t)].second});
   TransactionGuard trx(db);
+  {
+    QStringList sets;
+    for (const char* x : {"Test1", "Test2", "Test3", "Test4", "Test5", "Test6", "Smes1", "Smes2", "Yeary"})
+      for (const char* k : {"HM", "LM", "AM", "TS"}) sets << QLatin1String(x) + QLatin1String(k) + QStringLiteral("=?");
+    const QString sql = QStringLiteral("UPDATE StdSubj SET ") + sets.join(u',') + QStringLiteral(" WHERE Standard=? AND Subject=?");
+    for (const auto& [key, f] : figures) {
+      QSqlQuery& q = db.Prepared(sql);
+      int i = 0;
+      for (const auto& x : f) {
+        q.bindValue(i++, x[0]);
+        q.bindValue(i++, x[1]);
+        q.bindValue(i++, x[3] > 0 ? x[2] / x[3] : 0.0);
+        q.bindValue(i++, int(x[3]));
+      }
+      q.bindValue(i++, key.section(u'\t', 0, 0));
+      q.bindValue(i++, key.section(u'\t', 1));
+      if (!q.exec()) db.Fail(q.lastError(), sql);
+      q.finish();
+    }
+    for (const auto& [key, y] : yearly) {
+      const QString stu = key.section(u'\t', 0, 0), subject = key.section(u'\t', 1);
+      const double mean = y[0] / y[1];
+      const QString sql = QStringLiteral("UPDATE Student SET M%1Gred%2=? WHERE Code=?").arg(subject.right(1), stu.left(1));
+      QSqlQuery& q = db.Prepared(sql);
+      q.bindValue(0, mean >= 80 ? QStringLiteral("A") : mean >= 65 ? QStringLiteral("B") : mean >= 50 ? QStringLiteral("C") : QStringLiteral("D"));
+      q.bindValue(1, stu);
+      if (!q.exec()) db.Fail(q.lastError(), sql);
+      q.finish();
+    }
+  }
   for (int t = 0; t < kRankTables; ++t) {
     auto& r = rows[std::size_t(t)];
+    // The standard positions, then the class positions (the order the rows are written in).
+    std::sort(r.begin(), r.end(), [](const Row& a, const Row& b) { return a.cls[0] != b.cls[0] ? a.cls[0] < b.cls[0] : a.mark > b.mark; });
     std::sort(r.begin(), r.end(), [](const Row& a, const Row& b) { return a.cls != b.cls ? a.cls < b.cls : a.mark > b.mark; });
     db.ExecuteNonQuery(QStringLiteral("DELETE FROM %1").arg(RankTableName(t)));
     const QString sql = QStringLiteral("INSERT INTO %1 (StuID, Standard, Class, SeqNo, %2, Mark, PrioSubj1, PrioSubj2, PrioSubj3, "
@@ -146,9 +213,19 @@ void BareRanking(DbConnection& db) {
   trx.Commit();
 }
 
-// The bare work of a result calculation: the given rows written with one prepared statement in
-// one transaction, after the old rows are deleted.
+// The bare work of a result calculation: what it reads (the students, the settings, the year's
+// marks of the range, the nine ranking tables, the class weights, growth, holidays and absences)
+// read, then the given rows written with one prepared statement in one transaction, after the old
+// rows are deleted.
 void BareResultWrite(DbConnection& db, const QStringList& columns, const std::vector<QVariantList>& rows) {
+  ReadStudentsAndSettings(db);
+  bench::ReadAll(db, QStringLiteral("SELECT StuID, Subject, TestNo, Mark, Grade FROM MarkShD WHERE TestYear = ? AND Class >= '1A' "
+                             "AND Class <= '6Z'"),
+          {kYear});
+  for (int t = 0; t < kRankTables; ++t) bench::ReadAll(db, QStringLiteral("SELECT * FROM %1").arg(RankTableName(t)));
+  bench::ReadAll(db, QStringLiteral("SELECT StuID, SmesNo, Height, Weight FROM StuGrowD WHERE SmesYear = ?"), {kYear});
+  bench::ReadAll(db, QStringLiteral("SELECT * FROM Holiday"));
+  bench::ReadAll(db, QStringLiteral("SELECT StuID, AbsDate, AbsType FROM AbsentD"));
   QStringList marks;
   for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
   const QString sql = QStringLiteral("INSERT INTO Marksheet (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u','));
@@ -178,6 +255,9 @@ int main(int argc, char** argv) {
   SysMem = &mem;
   mem.CompanyName = QStringLiteral("Bench School");
   TdmMain dm;
+  // The runs check the user's right to run them: the supervisor's.
+  dm.Session.Supervisor = true;
+  dm.Session.UserCode = QStringLiteral("SUP");
   if (!bench::OpenNewSchool(dm, dbPath)) return 1;
   DbConnection& db = *dm.db;
   const double generate = bench::TimeMs([&] { Generate(db); });
@@ -225,7 +305,7 @@ int main(int argc, char** argv) {
   std::printf("(b) result calculation, classes 1A to 6Z, the year (%d students, %d rows; medians of %d)\n", students,
               db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Marksheet")).toInt(), kRuns);
   std::printf("    result calculation:          %9.1f ms\n", bench::Median(calc));
-  std::printf("    bare bulk write of its rows: %9.1f ms\n", bench::Median(write));
+  std::printf("    bare reads and write of its rows: %9.1f ms\n", bench::Median(write));
   std::printf("results=%.2f\n", bench::Median(calc) / bench::Median(write));
   dm.CloseDataSets();
   db.Disconnect();

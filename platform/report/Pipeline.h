@@ -35,12 +35,22 @@ class ReportPipeline {
   // Column index of a name, or -1.
   int fieldIndex(const QString& field) const;
 
+  // Why the last next() found no row when it was not the end of the data (a part of the rows
+  // that could not be read): the report stops with this message. Empty at a plain end.
+  virtual QString failure() const { return {}; }
+
+  // A pipeline whose rows are replaced while the report walks its master (a work table filled a
+  // part at a time) counts each refill; a sub-report linked to it by key reads it again then.
+  quint64 refills() const { return refills_; }
+  void markRefilled() { ++refills_; }
+
   // Called by the engine each time it moves this pipeline onto a row (before reading it). A
   // report window uses it to re-open a detail query for the master row.
   std::function<void(ReportPipeline&)> onTraversal;
 
  private:
   QString name_;
+  quint64 refills_ = 0;
 };
 
 // An in-memory table of QVariant rows, read in its current order.

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPixmap>
@@ -228,21 +229,28 @@ class RenderPass : public ExpressionScope, public EvalContext {
     CompiledBand header, detail, footer;
     bool hasHeader = false, hasDetail = false, hasFooter = false;
     QHash<QString, QVector<QVector<QVariant>>> index;  // key-linked rows
+    quint64 indexedRefills = 0;                         // the pipeline's refills when indexed
     int instance = -1;
   };
   QVector<Sub> subs_;
+  void indexSub(Sub& s);
 
   QVector<FontSpec> fonts_;
   QHash<QString, int> fontIndex_;
   QVector<std::shared_ptr<QFontMetricsF>> metrics_;
   QImage metricDevice_;
   QHash<QString, int> imageIndex_;
+  QVector<QString> imageKey_;      // by image index
+  QVector<int> imageFirstPage_;    // the first page that showed it (0: none yet)
+  QSet<QString> releasedImages_, recurringImages_;
+  void releasePageImages(const RenderedPage& page);
 
   // run state
   RenderedReport* out_ = nullptr;
   int keep_ = std::numeric_limits<int>::max();
   PageSink* sink_ = nullptr;
   bool sinkFailed_ = false;
+  bool pipeFailed_ = false;  // a pipeline could not give its rows
   bool firstPass_ = true;
   int pageFooterHeight_ = 0;
   int y_ = 0;
@@ -649,9 +657,31 @@ int RenderPass::imageFor(const QVariant& v, const QString& file) {
   if (!img.isNull()) {
     out_->images.append(img);
     index = int(out_->images.size()) - 1;
+    imageKey_.append(key);
+    imageFirstPage_.append(0);
+    // A picture let go with its page and wanted again (a logo on every page) stays from now on.
+    if (releasedImages_.contains(key)) recurringImages_.insert(key);
   }
   imageIndex_.insert(key, index);
   return index;
+}
+
+void RenderPass::releasePageImages(const RenderedPage& page) {
+  for (const Primitive& p : page.items)
+    if (p.kind == Primitive::Image && p.image >= 0 && p.image < imageFirstPage_.size() && imageFirstPage_[p.image] == 0)
+      imageFirstPage_[p.image] = page_;
+  if (page_ <= keep_) return;
+  // The page was handed out and let go: the pictures only it showed (each card's photo) go too,
+  // so that a report printed straight to a file holds no more pictures than pages.
+  for (const Primitive& p : page.items) {
+    if (p.kind != Primitive::Image || p.image < 0 || p.image >= imageFirstPage_.size()) continue;
+    if (imageFirstPage_[p.image] != page_ || out_->images[p.image].isNull()) continue;
+    const QString& key = imageKey_[p.image];
+    if (recurringImages_.contains(key)) continue;
+    out_->images[p.image] = QImage();
+    imageIndex_.remove(key);
+    releasedImages_.insert(key);
+  }
 }
 
 LaidBand RenderPass::layBand(const CompiledBand& cb) {
@@ -715,6 +745,7 @@ void RenderPass::finishPage() {
       fail(sink_->error().isEmpty() ? QStringLiteral("The report output failed") : sink_->error());
     }
   }
+  releasePageImages(out_->pages.last());
   if (page_ > keep_) out_->pages.removeLast();
 }
 
@@ -805,7 +836,13 @@ void RenderPass::placeSplitting(LaidBand lb, const CompiledBand* cb) {
 }
 
 bool RenderPass::readRow(PipeState& ps, QVector<QVariant>& row) {
-  if (!ps.pipe->next()) return false;
+  if (!ps.pipe->next()) {
+    if (const QString why = ps.pipe->failure(); !why.isEmpty() && !pipeFailed_) {
+      pipeFailed_ = true;
+      fail(why);
+    }
+    return false;
+  }
   if (ps.pipe->onTraversal) ps.pipe->onTraversal(*ps.pipe);
   row.resize(ps.columns);
   for (int c = 0; c < ps.columns; ++c) row[c] = ps.pipe->value(c);
@@ -823,6 +860,7 @@ void RenderPass::printSubReports() {
       QVector<QVariant> row;
       while ((s.def->rowLimit <= 0 || rows.size() < s.def->rowLimit) && readRow(ps, row)) rows.append(row);
     } else {
+      if (ps.pipe->refills() != s.indexedRefills) indexSub(s);
       QString key;
       for (int c : s.masterCols) key += FormatValue(pipes_[mainSlot_].current.value(c)) + QChar(0x1f);
       rows = s.index.value(key);
@@ -855,9 +893,14 @@ bool RenderPass::run(bool first, RenderedReport& out, int keep, PageSink* sink) 
   keep_ = keep;
   sink_ = sink;
   sinkFailed_ = false;
+  pipeFailed_ = false;
   out.pages.clear();
   out.images.clear();
   imageIndex_.clear();
+  imageKey_.clear();
+  imageFirstPage_.clear();
+  releasedImages_.clear();
+  recurringImages_.clear();
   page_ = 0;
   pendingBreak_ = false;
   line_ = groupLine_ = 0;
@@ -870,18 +913,12 @@ bool RenderPass::run(bool first, RenderedReport& out, int keep, PageSink* sink) 
   for (auto& s : subs_) s.instance = -1;
   pageFooterHeight_ = hasPageFooter_ ? pageFooter_.band->height : 0;
 
-  // Key-linked sub-reports read their pipeline once into an index by key.
+  // Key-linked sub-reports read their pipeline once into an index by key (again when it is
+  // refilled).
   for (auto& s : subs_) {
     s.index.clear();
     if (s.def->reopen || s.masterCols.isEmpty()) continue;
-    PipeState& ps = pipes_[s.slot];
-    ps.pipe->reset();
-    QVector<QVariant> row;
-    while (readRow(ps, row)) {
-      QString key;
-      for (int c : s.detailCols) key += FormatValue(row.value(c)) + QChar(0x1f);
-      s.index[key].append(row);
-    }
+    indexSub(s);
   }
   // Single-row pipelines other than the main one (report variables) sit on their first row.
   for (int i = 0; i < pipes_.size(); ++i) {
@@ -976,7 +1013,20 @@ bool RenderPass::run(bool first, RenderedReport& out, int keep, PageSink* sink) 
   if (hasSummary_) printBand(&summary_);
   finishPage();
   if (first) knownGroupHeights_ = groupHeights_;
-  return !sinkFailed_;
+  return !sinkFailed_ && !pipeFailed_;
+}
+
+void RenderPass::indexSub(Sub& s) {
+  PipeState& ps = pipes_[s.slot];
+  s.index.clear();
+  ps.pipe->reset();
+  QVector<QVariant> row;
+  while (readRow(ps, row)) {
+    QString key;
+    for (int c : s.detailCols) key += FormatValue(row.value(c)) + QChar(0x1f);
+    s.index[key].append(row);
+  }
+  s.indexedRefills = ps.pipe->refills();
 }
 
 // ---------------------------------------------------------------------------------------------

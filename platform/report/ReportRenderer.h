@@ -10,8 +10,9 @@
 // pipeline first, then the main one, then the others in the order they were added).
 //
 // The main pipeline is walked row by row; a sub-report's pipeline is read per master row (or once,
-// indexed by its link fields); every other pipeline (the report variables) is read once per pass
-// and stays on its first row.
+// indexed by its link fields, and again each time the pipeline says it was refilled); every other
+// pipeline (the report variables) is read once per pass and stays on its first row. A pipeline
+// that cannot give its rows (ReportPipeline::failure) stops the report with its message.
 #include <QDateTime>
 #include <QHash>
 #include <QString>

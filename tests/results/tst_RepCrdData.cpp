@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <tuple>
 #include <QFile>
+#include <QSet>
 #include <QTest>
 
 #include "framework/kvCalendar.h"
@@ -174,6 +175,73 @@ class tst_RepCrdData : public QObject {
     QCOMPARE(s_.StudentText("S1", "M1Gred4"), "B");
     QCOMPARE(s_.StudentText("S2", "M1Gred4"), "A");
     QCOMPARE(s_.StudentText("OLD2", "M1Gred4"), QString());
+  }
+
+  // The cards built a part at a time (the students of one class, at most partSize of them) are
+  // those of the whole build: the same cards in the same order, the same subject rows, the same
+  // yearly grades; students of a standard without settings are in no part.
+  void partsEqualTheWholeBuild_data() {
+    QTest::addColumn<int>("period");
+    QTest::addColumn<bool>("recalc");
+    QTest::addColumn<bool>("picked");
+    QTest::addColumn<int>("partSize");
+    QTest::addColumn<int>("partCount");
+    QTest::newRow("semester 1, one student a part") << 1 << true << false << 1 << 4;
+    QTest::newRow("semester 2, a class a part") << 2 << true << false << kRepCrdPartSize << 2;
+    QTest::newRow("semester 2 stored, two a part") << 2 << false << false << 2 << 3;
+    QTest::newRow("semester 2 picked, one a part") << 2 << true << true << 1 << 3;
+  }
+  void partsEqualTheWholeBuild() {
+    QFETCH(int, period);
+    QFETCH(bool, recalc);
+    QFETCH(bool, picked);
+    QFETCH(int, partSize);
+    QFETCH(int, partCount);
+    s_.Student("S2", "4A", 3);
+    s_.Student("S3", "4A", 2, "OLD3");
+    s_.Student("S4", "4B", 1);
+    s_.Student("S5", "5A", 1);  // standard 5 has no result settings
+    int m = 40;
+    for (const char* stu : {"S1", "S2", "OLD3", "S4"})
+      for (const char* subject : {"BM", "BI", "PJ"})
+        for (int test = 1; test <= 6; ++test) s_.Mark(QString(stu) == u"S4" ? "4B" : "4A", stu, subject, test, (m += 7) % 100);
+    s_.Mark("4A", "S2", "MA01", 4, 0, "A");
+    s_.Mark("4B", "S4", "MA04", 5, 0, "B");
+    s_.Subject("4", "MA04", "G");
+    for (const char* stu : {"S1", "S2", "S3", "S4"}) s_.Stored(stu, "BM", {"50", "*30"}, {"45", "60", "52"}, {"C", "E"}, {"C", "B", "C"});
+    TStudentSelection sel = range("4A", "5Z");
+    if (picked) sel.Picked = QStringList{"S4", "S2", "S5", "S1"};
+    TRepCrdOptions o;
+    o.Year = 2026;
+    o.Period = period;
+    o.Recalc = recalc;
+    const TRepCrdBuild whole = BuildReportCards(s_.db(), sel, o, s_.school->folder.path());
+    QCOMPARE(whole.Rows.size(), picked ? 3 : 4);
+    TRepCrdParts parts(s_.db(), sel, o, s_.school->folder.path(), partSize);
+    QCOMPARE(parts.Printable(), whole.Rows.size());
+    QCOMPARE(parts.MissingStandards(), QStringList{"5"});
+    QCOMPARE(whole.MissingStandards, QStringList{"5"});
+    // Walked twice, as a report of two passes walks them.
+    for (int walk = 0; walk < 2; ++walk) {
+      parts.Restart();
+      TRepCrdBuild part, all;
+      int count = 0;
+      while (parts.Next(part)) {
+        ++count;
+        QSet<QString> classes;
+        for (const QVariantHash& r : part.Rows) classes.insert(r.value("CLASS").toString());
+        QVERIFY(part.Rows.size() <= partSize && classes.size() <= 1);
+        all.Rows += part.Rows;
+        all.Subjects += part.Subjects;
+      }
+      QCOMPARE(count, partCount);
+      QCOMPARE(all.Rows.size(), whole.Rows.size());
+      for (int i = 0; i < whole.Rows.size(); ++i) QCOMPARE(all.Rows[i], whole.Rows[i]);
+      QCOMPARE(all.Subjects, whole.Subjects);
+      QVERIFY(parts.Complete());
+      QCOMPARE(parts.GradeWrites(), whole.GradeWrites);
+    }
+    QCOMPARE(whole.GradeWrites.isEmpty(), period == 1);
   }
 
   // Stored co-curricular marks: the two best kinds averaged plus the bonus, graded by the

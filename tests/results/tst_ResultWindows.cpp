@@ -172,6 +172,89 @@ class tst_ResultWindows : public QObject {
     QCOMPARE(text.count("Class Teacher"), 2);
   }
 
+  // The cards built a part at a time as the report walks them (one class, or one student, a
+  // part) print the pages of the whole build, page for page; Print to a PDF file prints them so.
+  void cardsPrintedInParts() {
+    s_.exec("INSERT INTO Class (Code, CDesc) VALUES ('4B', '4B')");
+    s_.Student("S6", "4B", 1);
+    s_.Mark("4B", "S6", "BM", 1, 66);
+    s_.Mark("4B", "S6", "BM", 4, 71);
+    auto r = open<TrepRepCrd>("repRepCrd");
+    child<TCodeCombo>(r.get(), "cboFromClass")->SetCode("4A");
+    child<TCodeCombo>(r.get(), "cboToClass")->SetCode("4Z");
+    child<QComboBox>(r.get(), "cboPeriod")->setCurrentIndex(1);
+    QVERIFY(r->PrepareData());
+    qv::report::RenderedReport whole;
+    QString error;
+    QVERIFY2(r->ppReport.Render(whole, &error), qPrintable(error));
+    QCOMPARE(whole.pageCount(), 3);
+    const auto samePages = [&whole](const qv::report::RenderedReport& out) {
+      if (out.pageCount() != whole.pageCount()) return QStringLiteral("%1 pages").arg(out.pageCount());
+      for (int p = 0; p < whole.pageCount(); ++p)
+        if (out.pageLines(p) != whole.pageLines(p)) return QStringLiteral("page %1:\n").arg(p + 1) + out.pageLines(p).join(u'\n');
+      return QString();
+    };
+    for (const int partSize : {1, kRepCrdPartSize}) {
+      QVERIFY(r->PrepareParts(partSize));
+      qv::report::RenderedReport parts;
+      QVERIFY2(r->ppReport.Render(parts, &error), qPrintable(error));
+      r->FinishParts();
+      QCOMPARE(samePages(parts), QString());
+      // The last part is left; walked again the report builds its parts again.
+      QCOMPARE(r->Master()->RecordCount(), 1);
+      QVERIFY2(r->ppReport.Render(parts, &error), qPrintable(error));
+      QCOMPARE(samePages(parts), QString());
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("cards.pdf");
+    r->chkPrnToFile->setChecked(true);
+    r->SaveDialogHook = [&pdf](QString& file, int& type) {
+      file = pdf;
+      for (type = 0; TrepRbRep::SaveTypeExtension(type) != u"pdf";) ++type;
+      return true;
+    };
+    r->btnPrint->click();
+    QCOMPARE(msgs_->errors, QStringList());
+    QCOMPARE(samePages(r->ppReport.LastOutput()), QString());
+    QFile f(pdf);
+    QVERIFY(f.open(QIODevice::ReadOnly) && f.read(5) == "%PDF-");
+    s_.exec("DELETE FROM MarkShD WHERE StuID = 'S6'");
+    s_.exec("DELETE FROM Student WHERE Code = 'S6'");
+    s_.exec("DELETE FROM Class WHERE Code = '4B'");
+  }
+
+  // Printed in semester 2, the yearly grade of MA01 goes into the student record once the cards
+  // are printed, and also when the file dialog is cancelled and nothing prints.
+  void cardGradeWriteBack_data() {
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("printed") << true;
+    QTest::newRow("dialog cancelled") << false;
+  }
+  void cardGradeWriteBack() {
+    QFETCH(bool, printed);
+    s_.Subject("4", "MA01", "G");
+    s_.Mark("4A", "S1", "MA01", 4, 0, "B");
+    s_.exec("UPDATE Student SET M1Gred4 = NULL");
+    auto r = open<TrepRepCrd>("repRepCrd");
+    child<TCodeCombo>(r.get(), "cboFromClass")->SetCode("4A");
+    child<TCodeCombo>(r.get(), "cboToClass")->SetCode("4A");
+    child<QComboBox>(r.get(), "cboPeriod")->setCurrentIndex(1);
+    QTemporaryDir dir;
+    r->chkPrnToFile->setChecked(true);
+    r->SaveDialogHook = [&](QString& file, int& type) {
+      file = dir.filePath("cards.pdf");
+      for (type = 0; TrepRbRep::SaveTypeExtension(type) != u"pdf";) ++type;
+      return printed;
+    };
+    r->btnPrint->click();
+    const QString grade = s_.StudentText("S1", "M1Gred4");
+    s_.exec("DELETE FROM MarkShD WHERE Subject = 'MA01'");
+    s_.exec("DELETE FROM StdSubj WHERE Subject = 'MA01'");
+    QCOMPARE(msgs_->errors, QStringList());
+    QCOMPARE(QFile::exists(dir.filePath("cards.pdf")), printed);
+    QCOMPARE(grade, "B");
+  }
+
   // A school that has not filled in its semester dates yet still gets its cards: the next
   // semester's and next year's start dates are left empty.
   void cardWithoutSemesterDates() {

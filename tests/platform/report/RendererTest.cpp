@@ -253,6 +253,57 @@ class RendererTest : public QObject {
     QCOMPARE(r.passCount(), restartable ? 3 : 4);
   }
 
+  // Pages handed to a sink and let go take with them the pictures only they showed (a photo a
+  // card), while a picture on every page (the logo) and those of the kept pages stay; the sink
+  // sees every picture of its page.
+  void pictureOfAPageLetGoWithIt() {
+    const auto png = [](QColor c) {
+      QImage img(8, 8, QImage::Format_RGB32);
+      img.fill(c);
+      QByteArray blob;
+      QBuffer buf(&blob);
+      buf.open(QIODevice::WriteOnly);
+      img.save(&buf, "PNG");
+      return blob;
+    };
+    ReportLayout l;
+    l.pipeline = "plMaster";
+    ReportItem photo;
+    photo.kind = ItemKind::Picture;
+    photo.expression = "PHOTO";
+    photo.width = 200, photo.height = 100;
+    ReportItem logo = photo;
+    logo.expression = "LOGO";
+    logo.x = 1000;
+    Band card = MakeBand(BandKind::Detail, 120, {photo, logo, Field("CODE", 0, 100)});
+    card.newPageBefore = true;
+    l.bands << card;
+    MemoryPipeline data("plMaster", {"CODE", "PHOTO", "LOGO"});
+    for (int i = 0; i < 5; ++i) data.appendRow({QString("S%1").arg(i), png(QColor(i * 40, 0, 0)), png(Qt::blue)});
+    struct Sink : PageSink {
+      int pages = 0, pictures = 0;
+      bool page(const RenderedReport& doc, const RenderedPage& page) override {
+        ++pages;
+        for (const Primitive& p : page.items)
+          if (p.kind == Primitive::Image && !doc.images.value(p.image).isNull()) ++pictures;
+        return true;
+      }
+    } sink;
+    ReportRenderer r(l);
+    r.addPipeline(&data);
+    r.setPageSink(&sink, 1);
+    RenderedReport out;
+    QVERIFY2(r.render(out), qPrintable(r.error()));
+    QCOMPARE(sink.pages, 5);
+    QCOMPARE(sink.pictures, 10);
+    QCOMPARE(out.pageCount(), 1);
+    int held = 0;
+    for (const QImage& img : out.images) held += img.isNull() ? 0 : 1;
+    QCOMPARE(held, 2);  // the logo and the kept page's photo
+    for (const Primitive& p : out.pages[0].items)
+      if (p.kind == Primitive::Image) QVERIFY(!out.images.value(p.image).isNull());
+  }
+
   // A memo longer than a page is split across pages: every line once, in order, each inside the
   // body of its page (never below the paper's edge or over the footer), starting on the first
   // page under the title, and the bands after it follow its last line.
@@ -406,6 +457,79 @@ class RendererTest : public QObject {
     QCOMPARE(doc.pageLines(0), (QStringList{"Student 1", "Honours of S0001", "- Choir", "1 honours", "Student 2",
                                            "Honours of S0002", "0 honours", "Student 3", "Honours of S0003",
                                            "- Chess", "1 honours", "Students 3"}));
+  }
+
+  // A master walked a part at a time (a work table refilled as the report goes): a sub-report
+  // linked by key to a pipeline refilled with each part reads it again, so the pages equal those of
+  // the whole table; a part that cannot be read stops the report with its message.
+  void subReportByKeyRefilledInParts() {
+    ReportLayout l;
+    l.pipeline = "plMaster";
+    l.subReports << SubReportDef{"Honours", "plDetail", {"CODE"}, {"STUID"}, false, false, 0};
+    l.bands << MakeBand(BandKind::Detail, 50, {Field("NAME")})
+            << MakeBand(BandKind::SubDetail, 40, {Text("- {HNRDESC}")}, "Honours")
+            << MakeBand(BandKind::Summary, 40, {Text("Students {Count()}")});
+    const QVector<QVector<QVector<QVariant>>> masterParts{
+        {{"S1", "Student 1"}, {"S2", "Student 2"}}, {{"S3", "Student 3"}}, {{"S4", "Student 4"}}};
+    const QVector<QVector<QVector<QVariant>>> detailParts{
+        {{"S1", "Choir"}, {"S2", "Chess"}}, {{"S3", "Chess"}, {"S3", "Choir"}}, {}};
+    MemoryPipeline wholeMaster("plMaster", {"CODE", "NAME"}), wholeDetail("plDetail", {"STUID", "HNRDESC"});
+    for (int i = 0; i < masterParts.size(); ++i) {
+      for (const auto& row : masterParts[i]) wholeMaster.appendRow(row);
+      for (const auto& row : detailParts[i]) wholeDetail.appendRow(row);
+    }
+    const RenderedReport whole = Render(l, {&wholeMaster, &wholeDetail});
+    QCOMPARE(whole.pageLines(0), (QStringList{"Student 1", "- Choir", "Student 2", "- Chess", "Student 3", "- Chess",
+                                              "- Choir", "Student 4", "Students 4"}));
+
+    MemoryPipeline partMaster("plMaster", {"CODE", "NAME"}), partDetail("plDetail", {"STUID", "HNRDESC"});
+    int part = -1, failAt = -1;
+    QString failure;
+    CallbackPipeline master("plMaster",
+                            {[] { return QStringList{"CODE", "NAME"}; },
+                             [&] {
+                               part = -1;
+                               failure.clear();
+                               partMaster.clear();
+                             },
+                             [&] {
+                               while (!partMaster.next()) {
+                                 if (++part >= masterParts.size()) return false;
+                                 if (part == failAt) {
+                                   failure = "part 2 could not be read";
+                                   return false;
+                                 }
+                                 partMaster.rows() = masterParts[part];
+                                 partMaster.reset();
+                                 partDetail.rows() = detailParts[part];
+                                 partDetail.markRefilled();
+                               }
+                               return true;
+                             },
+                             [&](int c) { return partMaster.value(c); }});
+    struct FailingMaster : CallbackPipeline {
+      using CallbackPipeline::CallbackPipeline;
+      const QString* why = nullptr;
+      QString failure() const override { return *why; }
+    };
+    for (const bool twoPasses : {false, true}) {
+      if (twoPasses) l.bands << MakeBand(BandKind::PageFooter, 40, {Text("{Page} of {Pages}")});
+      RenderedReport doc = Render(l, {&master, &partDetail});
+      QCOMPARE(doc.pageCount(), 1);
+      QStringList want = whole.pageLines(0);
+      if (twoPasses) want << "1 of 1";
+      QCOMPARE(doc.pageLines(0), want);
+    }
+    FailingMaster failing("plMaster", {[] { return QStringList{"CODE", "NAME"}; }, [&] { master.reset(); },
+                                       [&] { return master.next(); }, [&](int c) { return master.value(c); }});
+    failing.why = &failure;
+    failAt = 1;
+    ReportRenderer r(l);
+    r.addPipeline(&failing);
+    r.addPipeline(&partDetail);
+    RenderedReport doc;
+    QVERIFY(!r.render(doc));
+    QCOMPARE(r.error(), "part 2 could not be read");
   }
 
   // A sub-report re-opened per master row: the master's traversal hook refills the detail.
