@@ -72,6 +72,8 @@ TfrmStu::TfrmStu(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   edtCDesc = new DBEdit(Panel1);
   edtCDesc->setObjectName(QStringLiteral("edtCDesc"));
   edtCDesc->setReadOnly(true);
+  // A class's whole description (20 characters) is in sight.
+  edtCDesc->setMinimumWidth(edtCDesc->fontMetrics().averageCharWidth() * 20 + 12);
   edtTotStu = new QLineEdit(Panel1);
   edtTotStu->setObjectName(QStringLiteral("edtTotStu"));
   edtTotStu->setReadOnly(true);
