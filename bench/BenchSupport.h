@@ -22,16 +22,7 @@ namespace bench {
 
 // A statement of the plain code: the connection's kept statement, bound and run; the caller
 // reads it and finishes it.
-inline QSqlQuery& Run(DbConnection& db, const QString& sql, const QVariantList& values) {
-  QSqlQuery& q = db.Prepared(sql);
-  for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-  if (!q.exec()) {
-    const QSqlError e = q.lastError();
-    q.finish();
-    db.Fail(e, sql);
-  }
-  return q;
-}
+inline QSqlQuery& Run(DbConnection& db, const QString& sql, const QVariantList& values) { return db.RunPrepared(sql, values); }
 
 // What plain code reads: every row and column of a query (the connection's kept statement),
 // each row handed to `row` when given; the number of rows.

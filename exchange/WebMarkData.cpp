@@ -11,17 +11,6 @@
 #include "framework/kvStdFuc.h"
 
 namespace {
-void Run(DbConnection& db, const QString& sql, const QVariantList& values) {
-  QSqlQuery& q = db.Prepared(sql);
-  for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-  if (!q.exec()) {
-    const QSqlError err = q.lastError();
-    q.finish();
-    db.Fail(err, sql);
-  }
-  q.finish();
-}
-
 // One fetched row: its columns by position of the remote query's select list.
 using TRow = QVariantList;
 
@@ -80,7 +69,7 @@ TWebImportResult TWebMarkImport::ImportMarks(const TWebImportCriteria& c) {
     }
     TransactionGuard trx(local_);
     if (local_.Scalar(waiting, {cls.Class, c.Year, c.TestNo}).toInt() > 0) {
-      Run(local_, stamp, {QStringLiteral("MARK"), user_, Now(), cls.Class, c.Year, c.TestNo});
+      local_.ExecutePrepared(stamp, {QStringLiteral("MARK"), user_, Now(), cls.Class, c.Year, c.TestNo});
       trx.Commit();
       result.Stamped << cls.Class;
       continue;
@@ -90,13 +79,13 @@ TWebImportResult TWebMarkImport::ImportMarks(const TWebImportCriteria& c) {
       const QString s = r[1].toString();
       if (s != subject) {
         subject = s;
-        Run(local_, delRows, {cls.Class, c.Year, c.TestNo, subject});
-        Run(local_, delHead, {cls.Class, c.Year, c.TestNo, subject});
-        Run(local_, insHead, {cls.Class, subject, c.Year, c.TestNo});
+        local_.ExecutePrepared(delRows, {cls.Class, c.Year, c.TestNo, subject});
+        local_.ExecutePrepared(delHead, {cls.Class, c.Year, c.TestNo, subject});
+        local_.ExecutePrepared(insHead, {cls.Class, subject, c.Year, c.TestNo});
       }
       const QVariant mark = r[4].isNull() || r[4].toString().trimmed().isEmpty() ? QVariant(0.0) : QVariant(r[4].toDouble());
       const QString grade = r[5].toString() == u"T" ? QString() : r[5].toString();
-      Run(local_, insRow, {cls.Class, subject, c.Year, c.TestNo, r[2], r[3], mark, grade});
+      local_.ExecutePrepared(insRow, {cls.Class, subject, c.Year, c.TestNo, r[2], r[3], mark, grade});
     }
     trx.Commit();
     result.Imported << cls.Class;
@@ -132,15 +121,15 @@ TWebImportResult TWebMarkImport::ImportSheets(TWebSheetKind kind, const TWebImpo
     const TClassRows& cls = classes[k];
     if (OnProgress) OnProgress(QStringLiteral("Class ID: ") + cls.Class, int(k * 100 / classes.size()));
     TransactionGuard trx(local_);
-    Run(local_, delRows, {cls.Class, c.Year, c.TestNo});
-    Run(local_, delHead, {cls.Class, c.Year, c.TestNo});
-    Run(local_, insHead, {cls.Class, c.Year, c.TestNo});
+    local_.ExecutePrepared(delRows, {cls.Class, c.Year, c.TestNo});
+    local_.ExecutePrepared(delHead, {cls.Class, c.Year, c.TestNo});
+    local_.ExecutePrepared(insHead, {cls.Class, c.Year, c.TestNo});
     for (const TRow& r : cls.Rows) {
       QVariantList values{cls.Class, c.Year, c.TestNo, r[1], r[2]};
       for (int i = 0; i < dataCount; ++i) values << r[3 + i];
-      Run(local_, insRow, values);
+      local_.ExecutePrepared(insRow, values);
     }
-    Run(local_, log, {cls.Class, growth ? QStringLiteral("H/W") : QStringLiteral("CMT"), c.Year, c.TestNo, user_, Now()});
+    local_.ExecutePrepared(log, {cls.Class, growth ? QStringLiteral("H/W") : QStringLiteral("CMT"), c.Year, c.TestNo, user_, Now()});
     trx.Commit();
     result.Imported << cls.Class;
   }

@@ -12,17 +12,6 @@
 #include "framework/kvStdFuc.h"
 
 namespace {
-void Run(DbConnection& db, const QString& sql, const QVariantList& values = {}) {
-  QSqlQuery& q = db.Prepared(sql);
-  for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-  if (!q.exec()) {
-    const QSqlError err = q.lastError();
-    q.finish();
-    db.Fail(err, sql);
-  }
-  q.finish();
-}
-
 QList<QVariantList> Read(DbConnection& db, const QString& sql, const QVariantList& params = {}) {
   QList<QVariantList> rows;
   QSqlQuery q = db.Execute(sql, params);
@@ -68,7 +57,7 @@ void TWebMarkExport::ExportAll() {
   RequireProcessRight(local_, session_, QStringLiteral("frmWebMarkExp"));
   if (const QStringList dup = DuplicateSeats(); !dup.isEmpty()) throw EQuorvelError(dup.join(u'\n'));
   TransactionGuard trx(remote_);
-  for (const QString& t : kMasterTables) Run(remote_, QStringLiteral("DELETE FROM ") + t);
+  for (const QString& t : kMasterTables) remote_.ExecutePrepared(QStringLiteral("DELETE FROM ") + t);
   const QString all[2] = {QStringLiteral(" "), QStringLiteral("ZZ")};
   for (TWebExport kind : {TWebExport::School, TWebExport::Students, TWebExport::Classes, TWebExport::Subjects,
                           TWebExport::TestSettings, TWebExport::Comments, TWebExport::Users})
@@ -84,7 +73,7 @@ int TWebMarkExport::DeleteLastYear() {
   TransactionGuard trx(remote_);
   for (const auto& [table, column] : {std::pair{"MarkSh", "TestYear"}, {"MarkShD", "TestYear"}, {"StuGrow", "SmesYear"},
                                       {"StuGrowD", "SmesYear"}, {"StuCome", "SmesYear"}, {"StuComeD", "SmesYear"}})
-    Run(remote_, QStringLiteral("DELETE FROM %1 WHERE %2 <= ?").arg(QLatin1String(table), QLatin1String(column)), {year});
+    remote_.ExecutePrepared(QStringLiteral("DELETE FROM %1 WHERE %2 <= ?").arg(QLatin1String(table), QLatin1String(column)), {year});
   trx.Commit();
   return year;
 }
@@ -99,10 +88,10 @@ int TWebMarkExport::send(TWebExport kind, const QString& fromClass, const QStrin
       const auto rows = Read(local_, QStringLiteral("SELECT Roc_No, Name, CName, Address1, Address2, Address3, Address4, PosCod FROM Company"));
       for (qsizetype i = 0; i < rows.size(); ++i) {
         progress(QStringLiteral("School ID: ") + rows[i][0].toString(), i, rows.size());
-        Run(remote_, QStringLiteral("DELETE FROM Company"));
+        remote_.ExecutePrepared(QStringLiteral("DELETE FROM Company"));
         QVariantList v;
         for (const QVariant& x : rows[i]) v << Text(x);
-        Run(remote_, QStringLiteral("INSERT INTO Company (Roc_No, Name, CName, Address1, Address2, Address3, Address4, PosCod) "
+        remote_.ExecutePrepared(QStringLiteral("INSERT INTO Company (Roc_No, Name, CName, Address1, Address2, Address3, Address4, PosCod) "
                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
             v);
         ++sent;
@@ -110,7 +99,7 @@ int TWebMarkExport::send(TWebExport kind, const QString& fromClass, const QStrin
       break;
     }
     case TWebExport::Students: {
-      if (remove) Run(remote_, QStringLiteral("DELETE FROM Student WHERE Class >= ? AND Class <= ?"), {fromClass, toClass});
+      if (remove) remote_.ExecutePrepared(QStringLiteral("DELETE FROM Student WHERE Class >= ? AND Class <= ?"), {fromClass, toClass});
       const auto rows = Read(local_,
                              QStringLiteral("SELECT s.Code, s.BCert, s.FIcNo, s.MIcNo, s.GIcNo, s.Class, s.Name, s.CName, s.SeqNo, s.BDate "
                                             "FROM Student s, Class c WHERE s.Class = c.Code AND s.Class >= ? AND s.Class <= ? "
@@ -120,7 +109,7 @@ int TWebMarkExport::send(TWebExport kind, const QString& fromClass, const QStrin
         const QVariantList& r = rows[i];
         progress(QStringLiteral("Student ID: ") + QString::number(i + 1) + u' ' + r[0].toString(), i, rows.size());
         const QDate born = r[9].toDate();
-        Run(remote_, QStringLiteral("INSERT INTO Student (Code, BCert, FIcNo, MIcNo, GIcNo, Class, Name, CName, SeqNo, BDate) "
+        remote_.ExecutePrepared(QStringLiteral("INSERT INTO Student (Code, BCert, FIcNo, MIcNo, GIcNo, Class, Name, CName, SeqNo, BDate) "
                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {Text(r[0]), Text(r[1]), Text(r[2]), Text(r[3]), Text(r[4]), Text(r[5]), Text(r[6]), Text(r[7]), Text(r[8]),
              born.isValid() ? QVariant(QDateTime(born, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime))});
@@ -130,8 +119,8 @@ int TWebMarkExport::send(TWebExport kind, const QString& fromClass, const QStrin
     }
     case TWebExport::Classes: {
       if (remove) {
-        Run(remote_, QStringLiteral("DELETE FROM Class WHERE Code >= ? AND Code <= ?"), {fromClass, toClass});
-        Run(remote_, QStringLiteral("DELETE FROM ClassD WHERE Code >= ? AND Code <= ?"), {fromClass, toClass});
+        remote_.ExecutePrepared(QStringLiteral("DELETE FROM Class WHERE Code >= ? AND Code <= ?"), {fromClass, toClass});
+        remote_.ExecutePrepared(QStringLiteral("DELETE FROM ClassD WHERE Code >= ? AND Code <= ?"), {fromClass, toClass});
       }
       const auto rows = Read(local_,
                              QStringLiteral("SELECT m.Code, m.CDesc, m.FormTch, m.TotStu, m.Session, m.ClassStd, d.Subject, d.SubjTch "
@@ -144,18 +133,18 @@ int TWebMarkExport::send(TWebExport kind, const QString& fromClass, const QStrin
         progress(QStringLiteral("Class ID: ") + r[0].toString(), i, rows.size());
         if (r[0].toString() != last) {
           last = r[0].toString();
-          Run(remote_, QStringLiteral("INSERT INTO Class (Code, CDesc, FormTch, TotStu, Session, ClassStd) VALUES (?, ?, ?, ?, ?, ?)"),
+          remote_.ExecutePrepared(QStringLiteral("INSERT INTO Class (Code, CDesc, FormTch, TotStu, Session, ClassStd) VALUES (?, ?, ?, ?, ?, ?)"),
               {Text(r[0]), Text(r[1]), Text(r[2]), Whole(r[3]), Text(r[4]), Text(r[5])});
           ++sent;
         }
-        Run(remote_, QStringLiteral("INSERT INTO ClassD (Code, Subject, SubjTch) VALUES (?, ?, ?)"), {Text(r[0]), Text(r[6]), Text(r[7])});
+        remote_.ExecutePrepared(QStringLiteral("INSERT INTO ClassD (Code, Subject, SubjTch) VALUES (?, ?, ?)"), {Text(r[0]), Text(r[6]), Text(r[7])});
       }
       break;
     }
     case TWebExport::Subjects: {
       if (remove) {
-        Run(remote_, QStringLiteral("DELETE FROM Subject"));
-        Run(remote_, QStringLiteral("DELETE FROM StdSubj"));
+        remote_.ExecutePrepared(QStringLiteral("DELETE FROM Subject"));
+        remote_.ExecutePrepared(QStringLiteral("DELETE FROM StdSubj"));
       }
       const auto subjects = Read(local_, QStringLiteral("SELECT Code, Description, CDesc FROM Subject ORDER BY Code"));
       const auto stdSubj = Read(local_, QStringLiteral("SELECT Standard, Subject, SubType, TestNo1, TestNo2, TestNo3, TestNo4, TestNo5, "
@@ -163,7 +152,7 @@ int TWebMarkExport::send(TWebExport kind, const QString& fromClass, const QStrin
       const qsizetype n = subjects.size() + stdSubj.size();
       for (qsizetype i = 0; i < subjects.size(); ++i) {
         progress(QStringLiteral("Subject ID: ") + subjects[i][0].toString(), i, n);
-        Run(remote_, QStringLiteral("INSERT INTO Subject (Code, Description, CDesc) VALUES (?, ?, ?)"),
+        remote_.ExecutePrepared(QStringLiteral("INSERT INTO Subject (Code, Description, CDesc) VALUES (?, ?, ?)"),
             {Text(subjects[i][0]), Text(subjects[i][1]), Text(subjects[i][2])});
         ++sent;
       }
@@ -172,7 +161,7 @@ int TWebMarkExport::send(TWebExport kind, const QString& fromClass, const QStrin
         progress(QStringLiteral("Subject ID: ") + r[1].toString(), subjects.size() + i, n);
         QVariantList v{Text(r[0]), Text(r[1]), Text(r[2])};
         for (int t = 3; t < 9; ++t) v << Whole(r[t]);
-        Run(remote_, QStringLiteral("INSERT INTO StdSubj (Standard, Subject, SubType, TestNo1, TestNo2, TestNo3, TestNo4, TestNo5, "
+        remote_.ExecutePrepared(QStringLiteral("INSERT INTO StdSubj (Standard, Subject, SubType, TestNo1, TestNo2, TestNo3, TestNo4, TestNo5, "
                                     "TestNo6) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             v);
         ++sent;
@@ -180,12 +169,12 @@ int TWebMarkExport::send(TWebExport kind, const QString& fromClass, const QStrin
       break;
     }
     case TWebExport::TestSettings: {
-      if (remove) Run(remote_, QStringLiteral("DELETE FROM TestFile"));
+      if (remove) remote_.ExecutePrepared(QStringLiteral("DELETE FROM TestFile"));
       const auto rows = Read(local_, QStringLiteral("SELECT Standard, TestNo, TDesc, Percent, Closed FROM TestFile ORDER BY Standard, TestNo"));
       for (qsizetype i = 0; i < rows.size(); ++i) {
         const QVariantList& r = rows[i];
         progress(QStringLiteral("Standard: ") + r[0].toString(), i, rows.size());
-        Run(remote_, QStringLiteral("INSERT INTO TestFile (Standard, TestNo, TDesc, Percent, Closed) VALUES (?, ?, ?, ?, ?)"),
+        remote_.ExecutePrepared(QStringLiteral("INSERT INTO TestFile (Standard, TestNo, TDesc, Percent, Closed) VALUES (?, ?, ?, ?, ?)"),
             {Text(r[0]), Whole(r[1]), Text(r[2]), Whole(r[3]), Whole(r[4])});
         ++sent;
       }
@@ -200,13 +189,13 @@ int TWebMarkExport::send(TWebExport kind, const QString& fromClass, const QStrin
       for (qsizetype i = 0; i < rows.size(); ++i) {
         const QVariantList& r = rows[i];
         progress((users ? QStringLiteral("User ID: ") : QStringLiteral("Comment ID: ")) + r[0].toString(), i, rows.size());
-        if (remove) Run(remote_, QStringLiteral("DELETE FROM %1 WHERE Code = ?").arg(table), {r[0]});
+        if (remove) remote_.ExecutePrepared(QStringLiteral("DELETE FROM %1 WHERE Code = ?").arg(table), {r[0]});
         if (users) {
           const QString stored = r[2].toString();
-          Run(remote_, QStringLiteral("INSERT INTO Users (Code, Name, Passwd, Supervisor) VALUES (?, ?, ?, ?)"),
+          remote_.ExecutePrepared(QStringLiteral("INSERT INTO Users (Code, Name, Passwd, Supervisor) VALUES (?, ?, ?, ?)"),
               {Text(r[0]), Text(r[1]), PasswordHash::IsHash(stored) ? stored : QStringLiteral(""), Whole(r[3])});
         } else {
-          Run(remote_, QStringLiteral("INSERT INTO Comen (Code, MDesc, CDesc) VALUES (?, ?, ?)"), {Text(r[0]), Text(r[1]), Text(r[2])});
+          remote_.ExecutePrepared(QStringLiteral("INSERT INTO Comen (Code, MDesc, CDesc) VALUES (?, ?, ?)"), {Text(r[0]), Text(r[1]), Text(r[2])});
         }
         ++sent;
       }

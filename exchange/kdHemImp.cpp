@@ -44,17 +44,6 @@ int Flag(const QVariant& v) {
 
 QVariant Number(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty() ? QVariant(0) : QVariant(v.toDouble()); }
 
-void Exec(DbConnection& db, const QString& sql, const QVariantList& values) {
-  QSqlQuery& q = db.Prepared(sql);
-  for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-  if (!q.exec()) {
-    const QSqlError e = q.lastError();
-    q.finish();
-    db.Fail(e, sql);
-  }
-  q.finish();
-}
-
 const QString kInsStudent = QStringLiteral(
     "INSERT INTO Student (Code, SeqNo, IcNo, Name, BCert, BDate, RegDate, RegStd, RegNo, HAddr1, HAddr2, HAddr3, "
     "PosCod, District, State, HTel, Class, Sex, Race, Religion, Nation, Country, Income, DistceKM, GuardType, GIcNo, "
@@ -139,7 +128,7 @@ void THemImport::insertParent(const QSqlRecord& r, const QString& icNo, bool fat
   const QString who = father ? QStringLiteral("Bapa") : QStringLiteral("Ibu");
   const auto v = [&](const char* stem) { return r.value(QLatin1String(stem) + who); };
   const QStringList addr = SplitAddress(v("AlamatMajikan").toString());
-  Exec(db_, kInsParent,
+  db_.ExecutePrepared(kInsParent,
       {icNo, v("Nama").toString(), mapped(QStringLiteral("Nation"), QStringLiteral("Nation"), v("KodStatusKewarganegaraan")),
        v("KodNegaraAsal").toString(), father ? QStringLiteral("F") : QStringLiteral("M"), v("KodStatus").toString(),
        v("NamaMajikan").toString(), addr[0], addr[1], addr[2], v("PoskodMajikan").toString(),
@@ -193,7 +182,7 @@ int THemImport::Run(const THemImportCriteria& c) {
     if (guard == u"B" || guard == u"F") guardIc = fatherIc;
     else if (guard == u"M") guardIc = motherIc;
     const bool oku = Text(r, "StatusOKU") == u"Y";
-    Exec(db_, kInsStudent,
+    db_.ExecutePrepared(kInsStudent,
           {temp, 0, Text(r, "NoKP"), Text(r, "Nama"), Text(r, "NoSijilLahir"), DateValue(r.value(QStringLiteral("Tkhlahir"))),
            regDate, cls, Text(r, "NoPendaftaran"), addr[0], addr[1], addr[2], Text(r, "Poskod"),
            QVariant(QMetaType(QMetaType::QString)), Text(r, "KodNegeri"), Text(r, "NoTelRumahMurid"), cls,
@@ -218,7 +207,7 @@ int THemImport::Run(const THemImportCriteria& c) {
       const QSqlRecord a = aid.record();
       QVariantList v{temp, Text(a, "KodJenisBantuanKPM")};
       for (const char* f : {"SRP", "SR1", "SR2", "SR3", "SR4", "SR5", "SR6"}) v << Flag(a.value(QLatin1String(f)));
-      Exec(db_, kInsSupp, v);
+      db_.ExecutePrepared(kInsSupp, v);
     }
     aid.finish();
     imported << temp;
@@ -251,8 +240,8 @@ void THemImport::renumber(const THemImportCriteria& c, const QStringList& import
       throw EQuorvelError(QStringLiteral("Student ID %1 is already in use. Nothing was imported; "
                                          "set a starting Student ID above the codes on file.")
                               .arg(code));
-    Exec(db_, QStringLiteral("UPDATE Student SET SeqNo = ?, Code = ? WHERE Code = ?"), {seq, code, old});
-    Exec(db_, QStringLiteral("UPDATE SuppTrx SET StuID = ? WHERE StuID = ?"), {code, old});
+    db_.ExecutePrepared(QStringLiteral("UPDATE Student SET SeqNo = ?, Code = ? WHERE Code = ?"), {seq, code, old});
+    db_.ExecutePrepared(QStringLiteral("UPDATE SuppTrx SET StuID = ? WHERE StuID = ?"), {code, old});
     newCodes_ << code;
     done.insert(old);
     code = IncrementCode(code, 1);

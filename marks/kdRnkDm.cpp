@@ -20,18 +20,6 @@
 namespace {
 const QString kStudentsWhere = QStringLiteral("QDate IS NULL AND GYear=0 AND Class LIKE ?");
 
-// Runs a statement kept prepared on the connection with positional values.
-void ExecPrepared(DbConnection& db, const QString& sql, const QVariantList& values) {
-  QSqlQuery& q = db.Prepared(sql);
-  for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-  if (!q.exec()) {
-    const QSqlError err = q.lastError();
-    q.finish();
-    db.Fail(err, sql);
-  }
-  q.finish();
-}
-
 QVariant PositionValue(const std::optional<int>& p) { return p ? QVariant(*p) : QVariant(QMetaType(QMetaType::Int)); }
 
 QString PeriodLabel(int table) {
@@ -234,12 +222,12 @@ TdmRank::TRunResult TdmRank::Run(int year, const QString& standardText) {
         QVariantList values;
         for (const TStatFigures& f : stats) values << f.HM << f.LM << f.Average() << f.TS;
         values << s << subject.Subject;
-        ExecPrepared(db, sql, values);
+        db.ExecutePrepared(sql, values);
       }
     }
   }
   for (const TGradeWrite& g : builder.Grades)
-    ExecPrepared(db, QStringLiteral("UPDATE Student SET %1=? WHERE Code=?").arg(g.Column), {g.Grade, g.StuID});
+    db.ExecutePrepared(QStringLiteral("UPDATE Student SET %1=? WHERE Code=?").arg(g.Column), {g.Grade, g.StuID});
 
   for (int t = 0; t < kRankTables; ++t) {
     if (!open[std::size_t(t)]) continue;
@@ -248,7 +236,7 @@ TdmRank::TRunResult TdmRank::Run(int year, const QString& standardText) {
                                        "PrioSubj4, PrioSubj5, ClsRank, StdRank) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)")
                             .arg(RankTableName(t), RankGroupColumn(t));
     for (const TRankRow& r : builder.Rows[std::size_t(t)])
-      ExecPrepared(db, sql,
+      db.ExecutePrepared(sql,
                    {r.StuID, r.Standard, r.Class, r.SeqNo, r.Group, r.Mark, r.Prio[0], r.Prio[1], r.Prio[2], r.Prio[3], r.Prio[4],
                     PositionValue(r.ClsRank), PositionValue(r.StdRank)});
   }

@@ -18,18 +18,6 @@
 namespace {
 const QString kLogFile = QStringLiteral("UpdateError.Log");
 
-// Runs a statement kept prepared on the connection with positional values.
-void ExecPrepared(DbConnection& db, const QString& sql, const QVariantList& values) {
-  QSqlQuery& q = db.Prepared(sql);
-  for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-  if (!q.exec()) {
-    const QSqlError err = q.lastError();
-    q.finish();
-    db.Fail(err, sql);
-  }
-  q.finish();
-}
-
 // The rows of a query, read whole before the first batch commits.
 std::vector<QVariantList> ReadRows(DbConnection& db, const QString& sql) {
   std::vector<QVariantList> rows;
@@ -128,8 +116,8 @@ void TdmUpdAddr::UpdateParentAddress() {
         for (std::size_t c = 0; c < kCardColumns.size(); ++c) {
           const QString card = s[int(8 + c)].toString();
           if (card.isEmpty()) continue;
-          ExecPrepared(db, fillAddress, {s[1], s[2], s[3], card});
-          for (std::size_t f = 0; f < kFills.size(); ++f) ExecPrepared(db, fills[f], {s[int(4 + f)], card});
+          db.ExecutePrepared(fillAddress, {s[1], s[2], s[3], card});
+          for (std::size_t f = 0; f < kFills.size(); ++f) db.ExecutePrepared(fills[f], {s[int(4 + f)], card});
         }
       },
       QStringLiteral("Update Process Error ! Please check your data."));
@@ -150,14 +138,14 @@ void TdmUpdAddr::VerifyParentData() {
         if (OnProgress) OnProgress((i + 1) * 100 / total, QStringLiteral("Parent I/C: ") + card);
         if (const auto clean = CleanIcTel(card); clean && !clean->isEmpty() &&
             db.Scalar(QStringLiteral("SELECT Count(*) Cnt FROM Parent WHERE IcNo = ?"), {*clean}).toInt() == 0) {
-          ExecPrepared(db, QStringLiteral("UPDATE Parent SET IcNo = ? WHERE IcNo = ?"), {*clean, card});
+          db.ExecutePrepared(QStringLiteral("UPDATE Parent SET IcNo = ? WHERE IcNo = ?"), {*clean, card});
           for (const char* column : kStudentCardColumns)
-            ExecPrepared(db, QStringLiteral("UPDATE Student SET %1 = ? WHERE %1 = ?").arg(QLatin1String(column)), {*clean, card});
+            db.ExecutePrepared(QStringLiteral("UPDATE Student SET %1 = ? WHERE %1 = ?").arg(QLatin1String(column)), {*clean, card});
           card = *clean;
         }
         for (std::size_t c = 0; c < kPhoneColumns.size(); ++c)
           if (const auto clean = CleanIcTel(p[int(1 + c)].toString()))
-            ExecPrepared(db, QStringLiteral("UPDATE Parent SET %1 = ? WHERE IcNo = ?").arg(QLatin1String(kPhoneColumns[c])),
+            db.ExecutePrepared(QStringLiteral("UPDATE Parent SET %1 = ? WHERE IcNo = ?").arg(QLatin1String(kPhoneColumns[c])),
                          {*clean, card});
       },
       QStringLiteral("Verify Process Error ! Please check your data."));
@@ -191,7 +179,7 @@ void TdmUpdAddr::ConvertStudentAddress() {
         try {
           // Empty lines are written empty, not NULL (a NULL postcode would select the student again).
           auto text = [](const QString& v) { return v.isNull() ? QStringLiteral("") : v; };
-          ExecPrepared(db, update, {text(a.Line1), text(a.Line2), text(a.Line3), text(a.PosCod), text(a.District), code});
+          db.ExecutePrepared(update, {text(a.Line1), text(a.Line2), text(a.Line3), text(a.PosCod), text(a.District), code});
         } catch (const EDatabaseError&) {
           // Only this student's statement was undone; a lost connection ends the run.
           if (!db.Connected()) throw;

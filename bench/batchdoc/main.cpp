@@ -72,12 +72,7 @@ void BareRound(DbConnection& db, int i) {
   Week(i, year, month, week);
   const QString period = ReadingPeriod(year, month, week);
   const QString cls = QStringLiteral("3B");
-  auto run = [&](const QString& sql, const QVariantList& values) -> QSqlQuery& {
-    QSqlQuery& q = db.Prepared(sql);
-    for (int v = 0; v < values.size(); ++v) q.bindValue(v, values[v]);
-    if (!q.exec()) db.Fail(q.lastError(), sql);
-    return q;
-  };
+  auto run = [&](const QString& sql, const QVariantList& values) -> QSqlQuery& { return db.RunPrepared(sql, values); };
   {
     QSqlQuery& q = run(QStringLiteral("SELECT COUNT(*) FROM ReadBk WHERE Class=? AND YyMmW=?"), {cls, period});
     q.next();

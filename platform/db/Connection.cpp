@@ -293,6 +293,19 @@ QSqlQuery& DbConnection::Prepared(const QString& sql) {
   return it->second;
 }
 
+QSqlQuery& DbConnection::RunPrepared(const QString& sql, const QVariantList& values) {
+  QSqlQuery& q = Prepared(sql);
+  for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+  if (!q.exec()) {
+    const QSqlError e = q.lastError();
+    q.finish();
+    Fail(e, sql);
+  }
+  return q;
+}
+
+void DbConnection::ExecutePrepared(const QString& sql, const QVariantList& values) { RunPrepared(sql, values).finish(); }
+
 
 int DbConnection::ExecuteNonQuery(const QString& sql, const QVariantList& params) {
   // Data statements are kept prepared; structure statements change what the cached ones rest

@@ -84,6 +84,11 @@ class DbConnection : public QObject {
   // emptied when it grows beyond that or the connection ends: see StatementEpoch). The caller
   // binds, runs and finishes it and must not keep it across a call that could run the same text.
   QSqlQuery& Prepared(const QString& sql);
+  // The kept statement of `sql` bound with positional values and run (EDatabaseError when it
+  // fails): the caller reads it and finishes it.
+  QSqlQuery& RunPrepared(const QString& sql, const QVariantList& values = {});
+  // The same for a statement that gives no rows: run and finished.
+  void ExecutePrepared(const QString& sql, const QVariantList& values = {});
 
   // Explicit transactions; outside one every statement commits on its own.
   bool InTransaction() const { return inTransaction_; }

@@ -467,24 +467,19 @@ class tst_Dataset : public QObject {
       t.EnableControls();
       return out.join(u' ');
     };
-    t.SetRecNo(1);
-    t.Edit();
-    t.FieldByName("PERCENT").SetValue(10);
-    t.Post();
-    QCOMPARE(t.RecNo(), 1);
+    auto edit = [&](int recNo, const char* field, const QVariant& value) {
+      t.SetRecNo(recNo);
+      t.Edit();
+      t.FieldByName(field).SetValue(value);
+      t.Post();
+      return t.RecNo();
+    };
+    QCOMPARE(edit(1, "PERCENT", 10), 1);
     QCOMPARE(percents(), QStringLiteral("BM10 BM0 BM0 MT0"));
-    t.SetRecNo(2);
-    t.Edit();
-    t.FieldByName("PERCENT").SetValue(20);
-    t.Post();
-    QCOMPARE(t.RecNo(), 2);
+    QCOMPARE(edit(2, "PERCENT", 20), 2);
     QCOMPARE(percents(), QStringLiteral("BM10 BM20 BM0 MT0"));
-    t.SetRecNo(1);
-    t.Edit();
-    t.FieldByName("SUBJECT").SetValue("PJ");
-    t.Post();
+    QCOMPARE(edit(1, "SUBJECT", "PJ"), 4);
     QCOMPARE(percents(), QStringLiteral("BM20 BM0 MT0 PJ10"));
-    QCOMPARE(t.RecNo(), 4);
   }
 
   // The client dataset reads its definitions from a table or a SELECT and validates every
