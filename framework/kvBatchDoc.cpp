@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QScopeGuard>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
@@ -77,6 +78,29 @@ bool IsLockConflict(const EDatabaseError& e) {
 // A key another workstation stored meanwhile (a new document saved twice at once).
 bool IsKeyViolation(const EDatabaseError& e) {
   return e.GdsCode() == 335544665 || (e.GdsCode() == 0 && e.SqlCode() == -803);
+}
+
+// The fingerprint of a document's stored rows: each row's tag and its columns' names and values,
+// the rows sorted (their order is the database's), hashed. Empty: no row.
+QString FingerprintColumn(const QString& name) { return u'\x1f' + name.toUpper() + u'='; }
+
+QByteArray FingerprintOf(QStringList rows) {
+  if (rows.isEmpty()) return {};
+  rows.sort();
+  return QCryptographicHash::hash(rows.join(u'\x1e').toUtf8(), QCryptographicHash::Sha256);
+}
+
+// The fingerprint's text of the current row of a query opened on "SELECT *" of a table, as the
+// database gave it; false when a column is not kept as read (fixed characters, memos), so the
+// text could differ from the one read straight.
+bool FingerprintRowOf(const Dataset& q, QChar tag, QString& row) {
+  row = QString(tag);
+  for (int i = 0; i < q.FieldCount(); ++i) {
+    const Field& f = q.Fields(i);
+    if (f.DataType() == FieldType::FixedChar || IsMemoType(f.DataType())) return false;
+    row += FingerprintColumn(f.FieldName()) + ValueText(f.Value());
+  }
+  return true;
 }
 
 bool IsBlankValue(const QVariant& v) {
@@ -379,22 +403,37 @@ QByteArray TdmBatchDoc::StoredFingerprint() const {
   const QVariantList key = KeyValues();
   QStringList rows;
   auto add = [&](const QString& table, QChar tag) {
-    QSqlQuery q = conn_->Execute(QStringLiteral("SELECT * FROM ") + Ident(table) + QStringLiteral(" WHERE ") +
-                                     keyWhere(),
-                                 key);
-    while (q.next()) {
-      const QSqlRecord r = q.record();
+    const QString sql = QStringLiteral("SELECT * FROM ") + Ident(table) + QStringLiteral(" WHERE ") + keyWhere();
+    // Inside a transaction the statement is kept: a save reads the rows before and after it
+    // writes them with one statement prepared.
+    std::optional<QSqlQuery> own;
+    QSqlQuery* q = nullptr;
+    if (conn_->InTransaction()) {
+      q = &conn_->Prepared(sql);
+      for (int i = 0; i < key.size(); ++i) q->bindValue(i, key[i]);
+      if (!q->exec()) {
+        const QSqlError err = q->lastError();
+        q->finish();
+        conn_->Fail(err, sql);
+      }
+    } else {
+      own.emplace(conn_->Execute(sql, key));
+      q = &*own;
+    }
+    auto done = qScopeGuard([&] { q->finish(); });
+    // The columns' names once; each row then adds its values.
+    const QSqlRecord r = q->record();
+    QStringList names;
+    for (int i = 0; i < r.count(); ++i) names << FingerprintColumn(r.fieldName(i));
+    while (q->next()) {
       QString s(tag);
-      for (int i = 0; i < r.count(); ++i)
-        s += u'\x1f' + r.fieldName(i).toUpper() + u'=' + ValueText(r.value(i));
+      for (int i = 0; i < names.size(); ++i) s += names[i] + ValueText(q->value(i));
       rows << s;
     }
   };
   if (!IsDetailOnly()) add(def_.HeaderTable, u'H');
   add(def_.DetailTable, u'D');
-  if (rows.isEmpty()) return {};
-  rows.sort();
-  return QCryptographicHash::hash(rows.join(u'\x1e').toUtf8(), QCryptographicHash::Sha256);
+  return FingerprintOf(rows);
 }
 
 void TdmBatchDoc::checkNotStale() {
@@ -414,10 +453,12 @@ void TdmBatchDoc::rethrowSaveError(const EDatabaseError& e) const {
 QHash<QString, TBatchStudent> TdmBatchDoc::readDocumentStudents(const QVariantList& key) const {
   QHash<QString, TBatchStudent> out;
   if (def_.StudentField.isEmpty() || !tblD->FindField(def_.StudentField)) return out;
-  QSqlQuery q = conn_->Execute(QStringLiteral("SELECT s.Code,s.Name,s.CName,s.Class,s.Sex,s.SeqNo FROM Student s "
-                                              "WHERE s.GYear=0 AND s.Code IN (SELECT d.") +
-                                   Ident(def_.StudentField) + QStringLiteral(" FROM ") + Ident(def_.DetailTable) +
-                                   QStringLiteral(" d WHERE ") + keyWhere(QStringLiteral("d.")) + u')',
+  // From the document's rows to their students: a look-up per row, whatever the school's size
+  // (a test of every student against the rows would read the whole school).
+  QSqlQuery q = conn_->Execute(QStringLiteral("SELECT s.Code,s.Name,s.CName,s.Class,s.Sex,s.SeqNo FROM ") +
+                                   Ident(def_.DetailTable) + QStringLiteral(" d JOIN Student s ON s.Code=d.") +
+                                   Ident(def_.StudentField) + QStringLiteral(" WHERE ") + keyWhere(QStringLiteral("d.")) +
+                                   QStringLiteral(" AND s.GYear=0"),
                                key);
   while (q.next()) {
     TBatchStudent s{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
@@ -476,6 +517,15 @@ void TdmBatchDoc::RetrieveDocument() {
     TransactionGuard tg(*conn_);
     SqlQuery q;
     q.SetConnection(conn_);
+    // The fingerprint of the stored rows, from the rows read here (the same snapshot); read again
+    // only when a column is not kept as read.
+    QStringList printed;
+    bool asRead = true;
+    auto print = [&](QChar tag) {
+      QString row;
+      asRead = asRead && FingerprintRowOf(q, tag, row);
+      if (asRead) printed << row;
+    };
     QStringList where;
     for (int i = 0; i < def_.KeyFields.size(); ++i) {
       where << Ident(def_.KeyFields[i]) + QStringLiteral("=:K%1").arg(i);
@@ -489,6 +539,7 @@ void TdmBatchDoc::RetrieveDocument() {
                where.join(QStringLiteral(" AND ")));
       q.Open();
       if (q.IsEmpty()) return;
+      print(u'H');
       tblM->Append();
       CopyFieldValues(q, *tblM);
       q.Close();
@@ -509,6 +560,7 @@ void TdmBatchDoc::RetrieveDocument() {
              where.join(QStringLiteral(" AND ")) + order);
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
+      print(u'D');
       tblD->Append();
       CopyFieldValues(q, *tblD);
       fillStudentNames(students);
@@ -525,7 +577,7 @@ void TdmBatchDoc::RetrieveDocument() {
     noDetail_ = !IsDetailOnly() && tblD->IsEmpty();
     tblM->Post();
     tblD->First();
-    fingerprint_ = StoredFingerprint();
+    fingerprint_ = asRead ? FingerprintOf(printed) : StoredFingerprint();
     tg.Commit();
   } catch (const std::exception&) {
     if (tblD->IsEditing()) tblD->Cancel();

@@ -2,13 +2,14 @@
 //
 // One class's mark sheet on a generated school of <students> students (bench/SchoolGen.h): class
 // 3C, subject BM, test 4, picked in the open document list of the mark sheet module (TdmMark,
-// made once) and loaded (RetrieveDocument), every student's mark changed line by line and the sheet saved (the header's
-// Post: the stored rows checked unchanged, deleted and written again with the audit entry of the
-// edit). The plain code does the same straight: the header, the subject, the class and the lines
-// with the students' names read in one transaction; the marks changed in memory; in one
-// transaction the stored lines read again and compared, the header and lines deleted and
-// inserted with prepared statements and one audit row with the old and new lines. Prints the
-// RESULT line of path mark-sheet. Given a folder, the school is created there and left.
+// made once) and loaded (RetrieveDocument), every student's mark changed line by line and the
+// sheet saved (the header's Post: the stored rows checked unchanged, deleted and written again
+// with the audit entry of the edit). The plain code does the same straight: the header, the
+// subject, the class and the lines with the students' names read in one transaction; the marks
+// changed in memory; in one transaction the test checked open, the stored lines read again and
+// compared, the header and lines deleted and inserted with prepared statements and one audit row
+// with the old and new lines. Prints the RESULT line of path mark-sheet. Given a folder, the
+// school is created there and left.
 #include <QDateTime>
 #include <QSqlQuery>
 
@@ -63,6 +64,12 @@ void PlainSheet(DbConnection& db, int round) {
     history += QStringLiteral("MarkShD New %1 %2 %3\r\n").arg(line.ItemNo).arg(line.StuID).arg(line.Mark);
   }
   TransactionGuard trx(db);
+  // A sheet of a closed test is not saved.
+  QSqlQuery& test = bench::Run(db, QStringLiteral("SELECT Closed FROM TestFile WHERE Standard=? AND TestNo=?"),
+                               {kClass.left(1), kTest});
+  const bool closed = !test.next() || test.value(0).toInt() == 1;
+  test.finish();
+  if (closed) return;
   QSqlQuery& again = bench::Run(db,
                                 QStringLiteral("SELECT * FROM MarkShD WHERE Class=? AND Subject=? AND TestYear=? AND TestNo=?"),
                                 key);

@@ -90,6 +90,8 @@ class tst_BatchDoc : public QObject {
   void guardOfTheKind();
   void auditOfEditAndDelete_data() { qvtest::AddDbModes(); }
   void auditOfEditAndDelete();
+  void loadReadsTheDocumentNotTheSchool_data() { qvtest::AddDbModes(); }
+  void loadReadsTheDocumentNotTheSchool();
 };
 
 void tst_BatchDoc::lifecycle() {
@@ -563,4 +565,48 @@ void tst_BatchDoc::auditOfEditAndDelete() {
 }
 
 QV_REGISTER_TEST(tst_BatchDoc)
+// Loading a document reads its own rows and their students: the school's other students are not
+// read, so a load takes as long in a school of thousands as in a small one. (The engine's record
+// reads of the connection, taken outside any transaction, so that each count is fresh.)
+void tst_BatchDoc::loadReadsTheDocumentNotTheSchool() {
+  QV_TEST_DB(tdb);
+  auto db = tdb->Connect();
+  qvtest::CreateReferenceTables(*db);
+  TdmBatchDoc dm(qvtest::ReferenceDef(), db.get());
+  NewDocument(dm, 1);
+  dm.tblM->Post();
+  auto reads = [&] {
+    return db
+        ->Scalar(QStringLiteral("SELECT r.MON$RECORD_SEQ_READS + r.MON$RECORD_IDX_READS FROM MON$ATTACHMENTS a "
+                                "JOIN MON$RECORD_STATS r ON r.MON$STAT_ID = a.MON$STAT_ID "
+                                "WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+        .toLongLong();
+  };
+  // The records a load reads; the document comes back whole, with its students' names.
+  auto loadReads = [&](qint64& count) {
+    dm.sqlLookup->Refresh();
+    dm.sqlLookup->First();
+    const qint64 before = reads();
+    dm.RetrieveDocument();
+    count = reads() - before;
+    QCOMPARE(MemoryRows(*dm.tblD), (QStringList{"1:S01:-1", "2:S02:-1", "3:S03:-1"}));
+    dm.tblD->Last();
+    QCOMPARE(dm.tblD->FieldByName(QStringLiteral("StuName")).AsString(), QStringLiteral("Chong"));
+  };
+  qint64 small = 0, large = 0;
+  loadReads(small);
+  if (QTest::currentTestFailed()) return;
+  // Two hundred more students in another class.
+  {
+    TransactionGuard tg(*db);
+    for (int i = 0; i < 200; ++i)
+      db->ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Class, Sex, SeqNo, GYear) VALUES (?,?,'5C','F',?,0)"),
+                          {QStringLiteral("X%1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("Other %1").arg(i), i + 1});
+    tg.Commit();
+  }
+  loadReads(large);
+  if (QTest::currentTestFailed()) return;
+  QVERIFY2(large - small < 20, qPrintable(QStringLiteral("%1 records read, %2 before the school grew").arg(large).arg(small)));
+}
+
 #include "tst_BatchDoc.moc"
