@@ -306,7 +306,6 @@ QSqlQuery& DbConnection::RunPrepared(const QString& sql, const QVariantList& val
 
 void DbConnection::ExecutePrepared(const QString& sql, const QVariantList& values) { RunPrepared(sql, values).finish(); }
 
-
 int DbConnection::ExecuteNonQuery(const QString& sql, const QVariantList& params) {
   // Data statements are kept prepared; structure statements change what the cached ones rest
   // on, so they run on their own and empty the cache.
@@ -317,13 +316,7 @@ int DbConnection::ExecuteNonQuery(const QString& sql, const QVariantList& params
     QSqlQuery q = Execute(sql, params);
     return IsDml(sql) ? q.numRowsAffected() : 0;
   }
-  QSqlQuery& q = Prepared(sql);
-  for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
-  if (!q.exec()) {
-    const QSqlError err = q.lastError();
-    q.finish();
-    Fail(err, sql);
-  }
+  QSqlQuery& q = RunPrepared(sql, params);
   const int n = q.numRowsAffected();
   q.finish();
   return n;
@@ -336,13 +329,7 @@ QVariant DbConnection::Scalar(const QString& sql, const QVariantList& params) {
     QSqlQuery q = Execute(sql, params);
     return q.next() ? q.value(0) : QVariant();
   }
-  QSqlQuery& q = Prepared(sql);
-  for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
-  if (!q.exec()) {
-    const QSqlError err = q.lastError();
-    q.finish();
-    Fail(err, sql);
-  }
+  QSqlQuery& q = RunPrepared(sql, params);
   QVariant v;
   if (q.next()) v = q.value(0);
   q.finish();
