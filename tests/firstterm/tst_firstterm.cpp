@@ -271,6 +271,15 @@ class tst_firstterm : public QObject {
     QVERIFY2(errors().isEmpty(), qPrintable(msgs_->Texts.join(u'|')));
   }
 
+  // Opens a modal window through its menu item while the script works it: whether the script
+  // ran to its end with no window it did not expect.
+  bool runModal(ModalScript& script, const QString& item) {
+    script.Start();
+    main_->RunMenuItem(item);
+    script.Stop();
+    return script.Done() && script.Unexpected.isEmpty();
+  }
+
   // The school's code in School Profile, and the semester dates in System Configuration: both
   // dialogs of the Setup menu.
   void profileAndSemesters() {
@@ -279,10 +288,7 @@ class tst_firstterm : public QObject {
       TypeInto(dlg, "edtROC_NO", QStringLiteral("abc1234"));
       clerk::Click(Find<QPushButton>(dlg, "btnSave"));
     });
-    script.Start();
-    main_->RunMenuItem(QStringLiteral("mniComPro"));
-    script.Stop();
-    QVERIFY2(script.Done() && script.Unexpected.isEmpty(), qPrintable(script.Unexpected.join(u'|')));
+    QVERIFY2(runModal(script, QStringLiteral("mniComPro")), qPrintable(script.Unexpected.join(u'|')));
     QCOMPARE(scalar(QStringLiteral("SELECT ROC_No FROM Company")).toString().trimmed(), QStringLiteral("ABC1234"));
     script.Expect(QStringLiteral("frmCnf"), [](QWidget* dlg) {
       // Digits only: the date boxes put in their own strokes.
@@ -292,10 +298,7 @@ class tst_firstterm : public QObject {
       TypeInto(dlg, "ctlENDATE2", QStringLiteral("31122026"));
       clerk::Click(Find<QPushButton>(dlg, "btnSave"));
     });
-    script.Start();
-    main_->RunMenuItem(QStringLiteral("frmCnf"));
-    script.Stop();
-    QVERIFY2(script.Done() && script.Unexpected.isEmpty(), qPrintable(script.Unexpected.join(u'|')));
+    QVERIFY2(runModal(script, QStringLiteral("frmCnf")), qPrintable(script.Unexpected.join(u'|')));
     QVERIFY2(errors().isEmpty(), qPrintable(msgs_->Texts.join(u'|')));
     QCOMPARE(scalar(QStringLiteral("SELECT StDate2 FROM SysConfig")).toDate(), QDate(2026, 6, 15));
     QCOMPARE(scalar(QStringLiteral("SELECT EnDate1 FROM SysConfig")).toDate(), QDate(2026, 5, 29));
@@ -799,10 +802,7 @@ class tst_firstterm : public QObject {
           return;
       step("post result default", save());
     });
-    script.Start();
-    main_->RunMenuItem(QStringLiteral("frmStdSub"));
-    script.Stop();
-    QVERIFY2(script.Done() && script.Unexpected.isEmpty(), qPrintable(script.Unexpected.join(u'|')));
+    QVERIFY2(runModal(script, QStringLiteral("frmStdSub")), qPrintable(script.Unexpected.join(u'|')));
     QVERIFY2(steps.isEmpty(), qPrintable(steps.join(u'\n')));
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM StdSubj WHERE Standard = '4' AND SubType = 'M' AND Calc = 1")).toInt(), 3);
     QCOMPARE(scalar(QStringLiteral("SELECT TDesc FROM TestFile WHERE Standard = '4' AND TestNo = 1")).toString().trimmed(),
