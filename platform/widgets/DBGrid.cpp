@@ -609,6 +609,43 @@ void DBGrid::contextMenuEvent(QContextMenuEvent* e) {
   QTableView::contextMenuEvent(e);
 }
 
+namespace {
+// The last column shown (by the order on screen), and whether a cell is the table's last one.
+int LastShownColumn(const QTableView& v) {
+  const QHeaderView* h = v.horizontalHeader();
+  for (int vis = h->count() - 1; vis >= 0; --vis)
+    if (const int logical = h->logicalIndex(vis); !h->isSectionHidden(logical)) return logical;
+  return -1;
+}
+int FirstShownColumn(const QTableView& v) {
+  const QHeaderView* h = v.horizontalHeader();
+  for (int vis = 0; vis < h->count(); ++vis)
+    if (const int logical = h->logicalIndex(vis); !h->isSectionHidden(logical)) return logical;
+  return -1;
+}
+
+// The cursor on the last row asked to go on past it (Tab from its last cell, Down, Enter from its
+// last cell to type). A grid that adds rows adds one to be typed (a new row nothing was typed into
+// yet stays the row to type), the cursor going to `col` of it, or to its first cell that can be
+// typed into. Otherwise the cursor stays where it is: it never wraps round to the first row, where
+// the next thing typed would overwrite another row.
+void GoOnPastLastRow(DBGrid& g, int col) {
+  Dataset* ds = g.DataSet();
+  GridModel* model = g.Model();
+  if (!ds || !ds->Active() || !model || !g.AllowInsert || !g.Editing()) return;
+  const bool untouched = ds->State() == DataSetState::Insert && !ds->Modified();
+  if (!untouched && !Guarded([&] { ds->Append(); })) return;
+  const int row = ds->CurrentRow();
+  if (row < 0 || row >= model->rowCount()) return;
+  if (col < 0) {
+    for (int c = g.FixedCols(); c < model->columnCount() && col < 0; ++c)
+      if (!g.isColumnHidden(c) && (model->flags(model->index(row, c)) & Qt::ItemIsEditable)) col = c;
+    if (col < 0) col = std::max(g.FixedCols(), 0);
+  }
+  g.setCurrentIndex(model->index(row, std::clamp(col, 0, model->columnCount() - 1)));
+}
+}  // namespace
+
 QWidget* DBGrid::openEditor() const {
   // The editor this grid made last, while the view still holds it at its cell (a rebuilt model or
   // a closed editor leaves none: there is nothing to write then).
@@ -733,6 +770,20 @@ void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hin
     return;
   }
   refused_ = false;
+  const QModelIndex at = editorAt_;
+  if (model_ && at.isValid() && hint == QAbstractItemDelegate::EditNextItem && at.row() == model_->rowCount() - 1 &&
+      at.column() == LastShownColumn(*this)) {
+    // Tab from the last cell: a new row to type, or the cursor stays (the view would wrap round
+    // to the first row).
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    GoOnPastLastRow(*this, -1);
+    return;
+  }
+  if (at.isValid() && hint == QAbstractItemDelegate::EditPreviousItem && at.row() == 0 &&
+      at.column() == FirstShownColumn(*this)) {
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return;
+  }
   QTableView::closeEditor(editor, hint);
 }
 
@@ -892,9 +943,22 @@ void DBGrid::keyPressEvent(QKeyEvent* e) {
       }
       for (int c = cur.column() + 1; c < cols; ++c)
         if (editable(cur.row(), c)) return moveToCell(cur.row(), c);
+      if (cur.row() + 1 >= model_->rowCount()) return GoOnPastLastRow(*this, -1);
       moveToCell(cur.row() + 1, firstEditable);
     }
     return;
+  }
+  if (const QModelIndex cur = currentIndex(); model_ && cur.isValid()) {
+    const bool lastRow = cur.row() == model_->rowCount() - 1;
+    const bool down = e->key() == Qt::Key_Down && mods == Qt::NoModifier && lastRow;
+    const bool tab = e->key() == Qt::Key_Tab && mods == Qt::NoModifier && lastRow && cur.column() == LastShownColumn(*this);
+    if (down || tab) {
+      // What is typed in the open cell is written first; a refused text stays in its cell.
+      if (state() == EditingState && !CommitEditor()) return;
+      GoOnPastLastRow(*this, down ? cur.column() : -1);
+      return;
+    }
+    if (e->key() == Qt::Key_Backtab && cur.row() == 0 && cur.column() == FirstShownColumn(*this)) return;
   }
   // A character typed into a cell opens its editor with it, also while the editor of a click on
   // the cell is still to come (the view would drop the key then).

@@ -268,6 +268,66 @@ class tst_DBGridTyping : public QObject {
     QCOMPARE(grid_->model()->rowCount(), 4);
     QCOMPARE(grid_->Row(), 3);
   }
+
+  // A code table typed row after row as a clerk does: Tab from the last cell of the last row,
+  // Down on it, or Enter from its last cell adds the next row to type. The cursor never wraps round
+  // to the first row, where the next keys would overwrite a row already typed ("M Melayu" became
+  // "C 02"). A grid that adds no rows keeps the cursor on its last cell.
+  void typingPastTheLastRow_data() {
+    QTest::addColumn<QList<int>>("keys");
+    QTest::newRow("tab") << QList<int>{Qt::Key_Tab};
+    QTest::newRow("down, home") << QList<int>{Qt::Key_Down, Qt::Key_Home};
+    QTest::newRow("enter") << QList<int>{Qt::Key_Return};
+  }
+  void typingPastTheLastRow() {
+    QFETCH(QList<int>, keys);
+    QWidget w;
+    auto* lay = new QVBoxLayout(&w);
+    auto* ds = new MemDataset(&w);
+    ds->AddField(QStringLiteral("Code"), FieldType::String, 3);
+    ds->AddField(QStringLiteral("Desc"), FieldType::String, 20);
+    ds->AddField(QStringLiteral("Smm"), FieldType::String, 2);
+    ds->CreateDataSet();
+    ds->SetIndexFieldNames(QStringLiteral("Code"));
+    auto* src = new DataSource(ds, &w);
+    auto* g = new DBGrid(&w);
+    lay->addWidget(g);
+    g->SetDataSource(src);
+    g->EnterMovesCells = true;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Insert);
+    QCOMPARE(ds->State(), DataSetState::Insert);
+    auto typeRow = [&](const QString& code, const QString& desc, const QString& smm) {
+      type(code);
+      key(Qt::Key_Tab);
+      type(desc);
+      key(Qt::Key_Tab);
+      type(smm);
+    };
+    typeRow(QStringLiteral("M"), QStringLiteral("Melayu"), QStringLiteral("01"));
+    for (const int k : keys) key(Qt::Key(k));
+    QTest::qWait(20);
+    typeRow(QStringLiteral("C"), QStringLiteral("Cina"), QStringLiteral("02"));
+    QVERIFY(Guarded([&] { ds->CheckBrowseMode(); }));
+    QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u'|')));
+    QStringList rows;
+    for (int r = 0; r < ds->VisibleRowCount(); ++r)
+      rows << QStringLiteral("%1/%2/%3").arg(ds->RowValue(r, 0).toString(), ds->RowValue(r, 1).toString(),
+                                             ds->RowValue(r, 2).toString());
+    QCOMPARE(rows.join(u' '), QStringLiteral("C/Cina/02 M/Melayu/01"));
+
+    // Without adding rows the cursor stays on the last cell, the first row untouched.
+    g->AllowInsert = false;
+    g->setCurrentIndex(g->Model()->index(1, 2));
+    g->setFocus();
+    for (const int k : keys) QTest::keyClick(g, Qt::Key(k));
+    if (keys.first() != Qt::Key_Down) QCOMPARE(g->currentIndex(), g->Model()->index(1, 2));
+    QCOMPARE(g->Row(), 1);
+    QCOMPARE(ds->VisibleRowCount(), 2);
+  }
 };
 
 QV_REGISTER_TEST(tst_DBGridTyping)
