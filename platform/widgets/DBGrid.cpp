@@ -624,8 +624,7 @@ int FirstShownColumn(const QTableView& v) {
   return -1;
 }
 
-// The cursor on the last row asked to go on past it (Tab from its last cell, Down, Enter from its
-// last cell to type). A grid that adds rows adds one to be typed (a new row nothing was typed into
+// The cursor on the last row asked to go on past it (Tab from its last cell, or Down). A grid that adds rows adds one to be typed (a new row nothing was typed into
 // yet stays the row to type), the cursor going to `col` of it, or to its first cell that can be
 // typed into. Otherwise the cursor stays where it is: it never wraps round to the first row, where
 // the next thing typed would overwrite another row.
@@ -943,7 +942,6 @@ void DBGrid::keyPressEvent(QKeyEvent* e) {
       }
       for (int c = cur.column() + 1; c < cols; ++c)
         if (editable(cur.row(), c)) return moveToCell(cur.row(), c);
-      if (cur.row() + 1 >= model_->rowCount()) return GoOnPastLastRow(*this, -1);
       moveToCell(cur.row() + 1, firstEditable);
     }
     return;

@@ -269,15 +269,14 @@ class tst_DBGridTyping : public QObject {
     QCOMPARE(grid_->Row(), 3);
   }
 
-  // A code table typed row after row as a clerk does: Tab from the last cell of the last row,
-  // Down on it, or Enter from its last cell adds the next row to type. The cursor never wraps round
-  // to the first row, where the next keys would overwrite a row already typed ("M Melayu" became
-  // "C 02"). A grid that adds no rows keeps the cursor on its last cell.
+  // A code table typed row after row as a clerk does: Tab from the last cell of the last row, or
+  // Down on it, adds the next row to type. The cursor never wraps round to the first row, where the
+  // next keys would overwrite a row already typed ("M Melayu" became "C 02"). Enter, which goes down
+  // a column of marks, stays on the last cell, as does every key in a grid that adds no rows.
   void typingPastTheLastRow_data() {
     QTest::addColumn<QList<int>>("keys");
     QTest::newRow("tab") << QList<int>{Qt::Key_Tab};
     QTest::newRow("down, home") << QList<int>{Qt::Key_Down, Qt::Key_Home};
-    QTest::newRow("enter") << QList<int>{Qt::Key_Return};
   }
   void typingPastTheLastRow() {
     QFETCH(QList<int>, keys);
@@ -311,6 +310,9 @@ class tst_DBGridTyping : public QObject {
     for (const int k : keys) key(Qt::Key(k));
     QTest::qWait(20);
     typeRow(QStringLiteral("C"), QStringLiteral("Cina"), QStringLiteral("02"));
+    // Enter on the last cell: no new row.
+    key(Qt::Key_Return);
+    QCOMPARE(g->model()->rowCount(), 2);
     QVERIFY(Guarded([&] { ds->CheckBrowseMode(); }));
     QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u'|')));
     QStringList rows;
@@ -319,13 +321,15 @@ class tst_DBGridTyping : public QObject {
                                              ds->RowValue(r, 2).toString());
     QCOMPARE(rows.join(u' '), QStringLiteral("C/Cina/02 M/Melayu/01"));
 
-    // Without adding rows the cursor stays on the last cell, the first row untouched.
+    // Without adding rows the cursor stays on the last row, the first row untouched.
     g->AllowInsert = false;
-    g->setCurrentIndex(g->Model()->index(1, 2));
-    g->setFocus();
-    for (const int k : keys) QTest::keyClick(g, Qt::Key(k));
-    if (keys.first() != Qt::Key_Down) QCOMPARE(g->currentIndex(), g->Model()->index(1, 2));
-    QCOMPARE(g->Row(), 1);
+    for (const Qt::Key k : {Qt::Key_Tab, Qt::Key_Down, Qt::Key_Return}) {
+      g->setCurrentIndex(g->Model()->index(1, 2));
+      g->setFocus();
+      QTest::keyClick(g, k);
+      QCOMPARE(g->Row(), 1);
+      if (k != Qt::Key_Down) QCOMPARE(g->currentIndex(), g->Model()->index(1, 2));
+    }
     QCOMPARE(ds->VisibleRowCount(), 2);
   }
 };
