@@ -1,5 +1,7 @@
 #include "kvMarkFuc.h"
 
+#include "framework/kvReadFuc.h"
+
 #include <QSqlQuery>
 #include <QStringList>
 #include <cmath>
@@ -45,9 +47,9 @@ bool IsMarkKind(const QString& kind) { return kind == u"M" || kind == u"T"; }
 
 int LevelOfBands(DbConnection& db, const QString& sql, const QVariantList& params, int value) {
   QSqlQuery q = db.Execute(sql, params);
-  for (int pos = 1; q.next(); ++pos)
-    if (q.value(0).toInt() <= value && value <= q.value(1).toInt()) return pos;
-  return 0;
+  QList<QPair<int, int>> bands;
+  while (q.next()) bands.append({q.value(0).toInt(), q.value(1).toInt()});
+  return RewardLevelOf(bands, value);
 }
 }  // namespace
 

@@ -77,6 +77,15 @@ QString NilamRewardName(int level) {
   return level >= 1 && level <= 4 ? QString::fromLatin1(names[level - 1]) : QString();
 }
 
+int RewardLevelOf(const QList<QPair<int, int>>& bands, int value) {
+  for (int i = 0; i < bands.size(); ++i) {
+    const auto [from, to] = bands[i];
+    if (from == 0 && to == 0) continue;
+    if (from <= value && value <= to) return i + 1;
+  }
+  return 0;
+}
+
 int MentorBooks(DbConnection& db, const QString& stuId, const TReadingSettings& s, int year) {
   const QString fiction = QStringLiteral(
       "SUM(COALESCE(Mal_Bk,0)+COALESCE(Ing_Bk,0)+COALESCE(Chi_Bk,0)+COALESCE(Oth_Bk,0))");

@@ -3,6 +3,8 @@
 // reading reports: the points of the weekly reading records, books counted as pages, and the
 // points of a reading-partner record, and the reading week of the weekly records.
 #include <QDate>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <array>
 
@@ -71,6 +73,9 @@ int ReadingLanguageSlot(const QString& language);
 // The reward name of a reading level: 1 "GANGSA", 2 "PERAK", 3 "EMAS", 4 "NILAM"; "" for any
 // other level.
 QString NilamRewardName(int level);
+// The 1-based level of the first band (from, to) holding `value`, 0 when none. A band left at 0 to 0
+// (as a new school has every one) is not set up and holds nothing.
+int RewardLevelOf(const QList<QPair<int, int>>& bands, int value);
 
 // ---- The mentors' readers
 

@@ -193,10 +193,7 @@ TRewardBands::TRewardBands(DbConnection& db, TRewardScheme scheme, TRewardBasis 
 }
 
 int TRewardBands::Level(const QString& standard, int total) const {
-  const QList<QPair<int, int>> bands = bands_.value(standard.trimmed());
-  for (int i = 0; i < bands.size(); ++i)
-    if (bands[i].first <= total && total <= bands[i].second) return i + 1;
-  return 0;
+  return RewardLevelOf(bands_.value(standard.trimmed()), total);
 }
 
 QString TRewardBands::Label(int level, const QString& zeroText) const {

@@ -382,6 +382,12 @@ class TestSchoolFuc : public QObject {
     QCOMPARE(NilamLevelByBooks(*db, "NilamRew", 25, "4"), 2);
     QCOMPARE(NilamLevelByMarks(*db, "NilamRew", 150, "4"), 1);
     QCOMPARE(NilamLevelByBooks(*db, "NilamRew", 5, "4"), 0);
+    // A standard whose levels were never set up (all 0 to 0, as a new school has them): no award
+    // for reading nothing.
+    for (const char* prize : {"1G", "2P", "3E", "4N"})
+      db->ExecuteNonQuery("INSERT INTO NilamRew (Standard, Prize, JFrom, JTo, RFrom, RTo) VALUES ('1',?,0,0,0,0)", {prize});
+    QCOMPARE(NilamLevelByBooks(*db, "NilamRew", 0, "1"), 0);
+    QCOMPARE(NilamLevelByMarks(*db, "NilamRew", 0, "1"), 0);
 
     for (auto [id, mark, rank] : {std::tuple{"S1", 90.0, 1}, {"S2", 80.0, 2}, {"S3", 70.0, 3}})
       db->ExecuteNonQuery("INSERT INTO StuRank1 (StuID, Class, Standard, Mark, ClsRank, StdRank) VALUES (?,'4A','4',?,?,?)",
