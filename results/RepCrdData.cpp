@@ -740,7 +740,9 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
     } else {
       for (const char* what : {"HEIGHT", "WEIGHT"}) {
         const std::optional<double> v = StoredNumber(stored.Of(key, QString::fromLatin1(what)).Period(QStringLiteral("M"), sm));
-        if (v) put(QStringLiteral("%1_S%2").arg(QLatin1String(what)).arg(sm), *v);
+        // The calculation stores 0 for a semester the pupil was not measured in: printed blank, as
+        // when the card reads the measurements themselves.
+        if (v && *v != 0) put(QStringLiteral("%1_S%2").arg(QLatin1String(what)).arg(sm), *v);
       }
     }
   }

@@ -129,6 +129,7 @@ class tst_RepCrdData : public QObject {
     s_.Stored("OLD2", "AVERG", {"70"}, {"75"});
     s_.Stored("OLD2", "HADIR", {}, {"50/100", "", "50/100"});
     s_.Stored("OLD2", "HEIGHT", {}, {"130.5", "131"});
+    s_.Stored("OLD2", "WEIGHT", {}, {"0", "0"});  // not weighed
     s_.Stored("S2", "BM", {"10"}, {"10"});  // under his new code: not his
     const TRepCrdBuild b = cards(1, false);
     QCOMPARE(b.Rows.size(), 2);
@@ -145,6 +146,7 @@ class tst_RepCrdData : public QObject {
     QCOMPARE(c.value("TDKHADIR_S1").toInt(), days - 50);
     QCOMPARE(c.value("HEIGHT_S1").toDouble(), 130.5);
     QCOMPARE(c.value("HEIGHT_S2").toDouble(), 131.0);
+    QVERIFY(!c.contains("WEIGHT_S1"));
     const QVariantHash none = card(b, "S1");
     QVERIFY(!none.isEmpty());
     QVERIFY(!none.contains("HADIR_S1"));
