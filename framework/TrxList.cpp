@@ -50,6 +50,7 @@ void TTrxList::SetDetailTable(Dataset* detail) {
   if (detail == detail_) return;
   unhookDetail();
   detail_ = detail;
+  keyFieldsOf_ = nullptr;
   if (detail_) hookDetail();
 }
 
@@ -120,8 +121,16 @@ void TTrxList::unhookDetail() {
 
 QString TTrxList::CurrentKey() const {
   if (!detail_) return {};
+  if (keyText_ != KeyFields || keyFieldsOf_ != detail_ || keyFieldsVersion_ != detail_->FieldsVersion()) {
+    QList<Field*> fields;
+    for (const QString& f : SplitNames(KeyFields)) fields << &detail_->FieldByName(f);
+    keyFields_ = fields;
+    keyText_ = KeyFields;
+    keyFieldsOf_ = detail_;
+    keyFieldsVersion_ = detail_->FieldsVersion();
+  }
   QString key;
-  for (const QString& f : SplitNames(KeyFields)) key += detail_->FieldByName(f).AsString();
+  for (const Field* f : keyFields_) key += f->AsString();
   return key;
 }
 

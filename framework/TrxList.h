@@ -87,6 +87,11 @@ class TTrxList : public QObject {
   void detailAfterPost();
 
   QPointer<Dataset> master_, detail_;
+  // KeyFields split into its fields, for the text it was split from (asked for at every row).
+  mutable QString keyText_;
+  mutable QList<Field*> keyFields_;
+  mutable const Dataset* keyFieldsOf_ = nullptr;
+  mutable quint64 keyFieldsVersion_ = 0;
   SavedMaster savedMaster_;
   SavedDetail savedDetail_;
   bool masterHooked_ = false, detailHooked_ = false;

@@ -1,7 +1,6 @@
 #include "TrxLog.h"
 
 #include <QDateTime>
-#include <QSet>
 
 #include "framework/kvSchema.h"
 #include "platform/data/Dataset.h"
@@ -84,12 +83,12 @@ void TTrxLog::ClearEntries() {
 }
 
 bool TTrxLog::IsSecretField(const QString& fieldName) {
-  static const QSet<QString> names{QStringLiteral("PASSWD"), QStringLiteral("PASSWORD"), QStringLiteral("PSWD"),
-                                   QStringLiteral("PWD")};
-  const QString n = fieldName.toUpper();
-  if (names.contains(n)) return true;
-  for (const QString& end : names)
-    if (n.endsWith(end)) return true;
+  // A name that is, or ends with, one of these (any case); asked for every field of every row
+  // logged, so without copying the name.
+  static const QLatin1String ends[]{QLatin1String("PASSWD"), QLatin1String("PASSWORD"),
+                                    QLatin1String("PSWD"), QLatin1String("PWD")};
+  for (const QLatin1String end : ends)
+    if (fieldName.endsWith(end, Qt::CaseInsensitive)) return true;
   return false;
 }
 
@@ -139,9 +138,9 @@ QString TTrxLog::FormatLine(const Dataset& dataSet, bool header,
     int width = qMax(f.FieldName().size(), f.DisplayWidth());
     if (secret) width = qMax(width, SecretChangedText().size());
     const QString value = header ? f.FieldName() : secret ? secretText(f) : f.AsString();
-    const QString text = value.left(width);
-    line += align == Align::Left ? text.leftJustified(width, QLatin1Char(' '))
-                                 : text.rightJustified(width, QLatin1Char(' '));
+    // Cut to the width, then padded to it.
+    line += align == Align::Left ? value.leftJustified(width, QLatin1Char(' '), true)
+                                 : value.rightJustified(width, QLatin1Char(' '), true);
     line += QLatin1Char(' ');
   }
   return line;

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -90,17 +91,32 @@ QByteArray FingerprintOf(QStringList rows) {
   return QCryptographicHash::hash(rows.join(u'\x1e').toUtf8(), QCryptographicHash::Sha256);
 }
 
-// The fingerprint's text of the current row of a query opened on "SELECT *" of a table, as the
-// database gave it; false when a column is not kept as read (fixed characters, memos), so the
-// text could differ from the one read straight.
-bool FingerprintRowOf(const Dataset& q, QChar tag, QString& row) {
-  row = QString(tag);
-  for (int i = 0; i < q.FieldCount(); ++i) {
-    const Field& f = q.Fields(i);
-    if (f.DataType() == FieldType::FixedChar || IsMemoType(f.DataType())) return false;
-    row += FingerprintColumn(f.FieldName()) + ValueText(f.Value());
+// Whether a value bound to a column of the type reads back as the same text of the fingerprint:
+// a text (a null one is NULL) of a varying-length column, a whole number of an integer column, a finite
+// number of a floating column (a whole one within the doubles' exact range). Anything else (fixed
+// characters, dates, decimals, memos) is read again.
+bool ReadsBackAsWritten(FieldType type, const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::QString:
+      return type == FieldType::String;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::LongLong:
+      return IsIntegerType(type) || (type == FieldType::Float && qAbs(v.toLongLong()) <= (qint64(1) << 53));
+    case QMetaType::Double:
+      return type == FieldType::Float && std::isfinite(v.toDouble());
+    default:
+      return false;
   }
-  return true;
+}
+
+// The columns a row's INSERT statement names, in its order (upper case); empty for any other text.
+QStringList InsertedColumns(const QString& sql) {
+  const qsizetype open = sql.indexOf(u'('), close = sql.indexOf(u')');
+  if (!sql.startsWith(QStringLiteral("INSERT INTO "), Qt::CaseInsensitive) || open < 0 || close < open) return {};
+  QStringList columns = sql.mid(open + 1, close - open - 1).split(u',');
+  for (QString& c : columns) c = c.trimmed().toUpper();
+  return columns;
 }
 
 bool IsBlankValue(const QVariant& v) {
@@ -254,7 +270,7 @@ void TdmBatchDoc::wireHandlers() {
   };
   tblM->BeforePost = [this](Dataset&) {
     if (loading_) return;
-    guard(TBatchDocAction::Post);
+    // (The kind's guard of the save runs inside the save's transaction: PostDocument.)
     if (keyFound_) throw EQuorvelError(QStringLiteral("Record already exists ! "));
     if (def_.BeforePostDocument && !def_.BeforePostDocument(*this)) Abort();
     PostDocument();
@@ -468,14 +484,45 @@ QHash<QString, TBatchStudent> TdmBatchDoc::readDocumentStudents(const QVariantLi
   return out;
 }
 
-void TdmBatchDoc::fillStudentNames(const QHash<QString, TBatchStudent>& students) {
-  if (def_.StudentField.isEmpty() || !tblD->FindField(QStringLiteral("StuName"))) return;
-  const auto it = students.constFind(tblD->FieldByName(def_.StudentField).AsString());
-  const TBatchStudent none;
-  const TBatchStudent& s = it == students.constEnd() ? none : *it;
-  tblD->FieldByName(QStringLiteral("StuName")).SetValue(s.Name);
-  tblD->FieldByName(QStringLiteral("StuCName")).SetValue(s.CName);
-  tblD->FieldByName(QStringLiteral("Sex")).SetValue(s.Sex);
+void TdmBatchDoc::fillStudentNames(const QString& name, const QString& cname, const QString& sex) {
+  tblD->FieldByName(QStringLiteral("StuName")).SetValue(name);
+  tblD->FieldByName(QStringLiteral("StuCName")).SetValue(cname);
+  tblD->FieldByName(QStringLiteral("Sex")).SetValue(sex);
+}
+
+bool TdmBatchDoc::printWritten(QChar tag, TPrintTable& table, const SqlStatement& st, QStringList& rows) {
+  if (table.Columns.isEmpty()) return false;
+  // The rows of a save share their text: its columns are found once.
+  if (table.Sql != st.sql) {
+    const QStringList named = InsertedColumns(st.sql);
+    table.Sql = st.sql;
+    table.At.clear();
+    qsizetype found = 0;
+    for (const TPrintColumn& c : table.Columns) {
+      table.At.push_back(named.indexOf(c.Name));
+      if (table.At.back() >= 0) ++found;
+    }
+    table.Complete = !named.isEmpty() && found == named.size();
+  }
+  if (!table.Complete || st.params.size() != qsizetype(table.At.size()) - std::count(table.At.begin(), table.At.end(), -1))
+    return false;
+  QString row(tag);
+  for (std::size_t i = 0; i < table.At.size(); ++i) {
+    const TPrintColumn& c = table.Columns[qsizetype(i)];
+    row += c.Prefix;
+    if (table.At[i] < 0) {
+      // Left out (an empty field): NULL, unless the column takes a default.
+      if (c.Defaulted) return false;
+      row += ValueText(QVariant());
+      continue;
+    }
+    const QVariant& v = st.params[table.At[i]];
+    if (!ReadsBackAsWritten(c.Type, v)) return false;
+    // A null text is bound as NULL.
+    row += v.typeId() == QMetaType::QString && v.toString().isNull() ? ValueText(QVariant()) : ValueText(v);
+  }
+  rows << row;
+  return true;
 }
 
 // ---------------------------------------------------------------- load
@@ -521,14 +568,43 @@ void TdmBatchDoc::RetrieveDocument() {
     // only when a column is not kept as read.
     QStringList printed;
     bool asRead = true;
-    auto print = [&](QChar tag) {
-      QString row;
-      asRead = asRead && FingerprintRowOf(q, tag, row);
+    // The text of the current row: each column's name and value as the database gave it, unless a
+    // column is not kept as read (fixed characters, memos: the text could differ from the one read
+    // straight).
+    auto print = [&](const TPrintTable& table, QChar tag) {
+      if (!asRead) return;
+      QString row(tag);
+      asRead = table.Columns.size() <= q.FieldCount();
+      for (qsizetype i = 0; asRead && i < table.Columns.size(); ++i) {
+        const Field& f = q.Fields(int(i));
+        asRead = f.DataType() != FieldType::FixedChar && !IsMemoType(f.DataType());
+        row += table.Columns[i].Prefix;
+        row += ValueText(f.Value());
+      }
       if (asRead) printed << row;
     };
-    QStringList where;
+    // The columns of the table as read (its first `count` ones), once: which take a default, or
+    // are computed, is read from the database's own tables.
+    auto noteColumns = [&](TPrintTable& out, const QString& table, int count) {
+      if (!out.Columns.isEmpty()) return;
+      QSet<QString> defaulted;
+      QSqlQuery& d = conn_->RunPrepared(
+          QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON "
+                         "f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = ? AND "
+                         "(rf.RDB$DEFAULT_SOURCE IS NOT NULL OR f.RDB$DEFAULT_SOURCE IS NOT NULL OR "
+                         "f.RDB$COMPUTED_BLR IS NOT NULL)"),
+          {Ident(table).toUpper()});
+      while (d.next()) defaulted.insert(d.value(0).toString().toUpper());
+      d.finish();
+      for (int i = 0; i < count; ++i) {
+        const QString name = q.Fields(i).FieldName().toUpper();
+        out.Columns.push_back({name, FingerprintColumn(name), q.Fields(i).DataType(), defaulted.contains(name)});
+      }
+    };
+    QStringList where, detailWhere;
     for (int i = 0; i < def_.KeyFields.size(); ++i) {
       where << Ident(def_.KeyFields[i]) + QStringLiteral("=:K%1").arg(i);
+      detailWhere << QStringLiteral("d.") + where.last();
       q.SetParam(QStringLiteral("K%1").arg(i), key[i]);
     }
     if (IsDetailOnly()) {
@@ -539,31 +615,42 @@ void TdmBatchDoc::RetrieveDocument() {
                where.join(QStringLiteral(" AND ")));
       q.Open();
       if (q.IsEmpty()) return;
-      print(u'H');
+      noteColumns(headerPrint_, def_.HeaderTable, q.FieldCount());
+      print(headerPrint_, u'H');
       tblM->Append();
       CopyFieldValues(q, *tblM);
       q.Close();
     }
     if (def_.AfterLoadHeader) def_.AfterLoadHeader(*this, *tblM);
 
-    const QHash<QString, TBatchStudent> students = readDocumentStudents(KeyValues());
     const bool itemOrder = !def_.ItemNoField.isEmpty() && tblD->FindField(def_.ItemNoField);
     QString order;
     if (!def_.LoadOrder.isEmpty()) {
       QStringList cols;
-      for (const QString& c : def_.LoadOrder.split(u';', Qt::SkipEmptyParts)) cols << Ident(c);
+      for (const QString& c : def_.LoadOrder.split(u';', Qt::SkipEmptyParts)) cols << QStringLiteral("d.") + Ident(c);
       order = QStringLiteral(" ORDER BY ") + cols.join(u',');
     } else if (itemOrder) {
-      order = QStringLiteral(" ORDER BY ") + Ident(def_.ItemNoField);
+      order = QStringLiteral(" ORDER BY d.") + Ident(def_.ItemNoField);
     }
-    q.SetSQL(QStringLiteral("SELECT * FROM ") + Ident(def_.DetailTable) + QStringLiteral(" WHERE ") +
-             where.join(QStringLiteral(" AND ")) + order);
+    // The rows with their students' names (a student who has left the school: none), in one
+    // read; the names come after the table's own columns.
+    const bool names = !def_.StudentField.isEmpty() && tblD->FindField(QStringLiteral("StuName"));
+    q.SetSQL(QStringLiteral("SELECT d.*") +
+             (names ? QStringLiteral(", s.Name AS QV$STUNAME, s.CName AS QV$STUCNAME, s.Sex AS QV$STUSEX") : QString()) +
+             QStringLiteral(" FROM ") + Ident(def_.DetailTable) + QStringLiteral(" d") +
+             (names ? QStringLiteral(" LEFT JOIN Student s ON s.Code=d.") + Ident(def_.StudentField) +
+                          QStringLiteral(" AND s.GYear=0")
+                    : QString()) +
+             QStringLiteral(" WHERE ") + detailWhere.join(QStringLiteral(" AND ")) + order);
     q.Open();
+    const int columns = q.FieldCount() - (names ? 3 : 0);
+    noteColumns(detailPrint_, def_.DetailTable, columns);
     for (q.First(); !q.Eof(); q.Next()) {
-      print(u'D');
+      print(detailPrint_, u'D');
       tblD->Append();
       CopyFieldValues(q, *tblD);
-      fillStudentNames(students);
+      if (names)
+        fillStudentNames(q.Fields(columns).AsString(), q.Fields(columns + 1).AsString(), q.Fields(columns + 2).AsString());
       if (def_.AfterLoadDetail) def_.AfterLoadDetail(*this, *tblD);
       tblD->Post();
     }
@@ -659,7 +746,7 @@ void TdmBatchDoc::UnpostDocument() {
 }
 
 void TdmBatchDoc::PostDocument() {
-  Progress progress(OnProgress, QStringLiteral("Post Entry"), QStringLiteral("Posting record, ") + KeyText());
+  std::optional<Progress> shown;  // from the guard's yes on
   tblD->DisableControls();
   const Dataset::Bookmark mark = tblD->GetBookmark();
   auto restore = qScopeGuard([&] {
@@ -670,6 +757,10 @@ void TdmBatchDoc::PostDocument() {
   outsideFailure_.clear();
   try {
     TransactionGuard tg(*conn_);
+    // The kind's refusals read what the save writes against, in the same transaction.
+    guard(TBatchDocAction::Post);
+    Progress& progress =
+        shown.emplace(OnProgress, QStringLiteral("Post Entry"), QStringLiteral("Posting record, ") + KeyText());
     int total = tblD->RecordCount() + 1, step = 0;
     if (edited_) {
       checkNotStale();
@@ -682,9 +773,14 @@ void TdmBatchDoc::PostDocument() {
     }
     ++step;
     progress.Status(QStringLiteral("Post To Master."), Percent(step, total));
+    // The fingerprint of the stored document, from its rows as they are written; read again after
+    // the writes when a row is not known to read back as written.
+    QStringList printed;
+    bool asWritten = true;
     if (!IsDetailOnly()) {
       const SqlStatement st = InsertRecordStatement(Ident(def_.HeaderTable), *tblM);
       conn_->ExecuteNonQuery(st.sql, st.params);
+      asWritten = printWritten(u'H', headerPrint_, st, printed);
     }
     Field* stu = def_.StudentField.isEmpty() ? nullptr : tblD->FindField(def_.StudentField);
     // Rows sharing a number (former students' lines at 0) are stored after the highest number.
@@ -710,6 +806,7 @@ void TdmBatchDoc::PostDocument() {
         written.insert(n);
       }
       conn_->ExecuteNonQuery(st.sql, st.params);
+      asWritten = asWritten && printWritten(u'D', detailPrint_, st, printed);
     }
     // The audit entry of the edit goes with the rows; a failure leaves it as it is for the next try.
     if (edited_ && auditOpen_) {
@@ -717,7 +814,7 @@ void TdmBatchDoc::PostDocument() {
       TrxLog->WriteLog();
     }
     if (def_.Outside) outside = def_.Outside(*this, TBatchDocAction::Post);
-    const QByteArray stored = StoredFingerprint();
+    const QByteArray stored = asWritten ? FingerprintOf(printed) : StoredFingerprint();
     tg.Commit();
     fingerprint_ = stored;
     closeAudit();

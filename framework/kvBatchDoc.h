@@ -48,7 +48,8 @@
 //
 // Checks of the kind: the class-level check (RequireClassRights for the module's Session, its kind
 // fixed or read from a header field) before an edit or a delete, then the kind's Guard before an
-// edit, a delete and a post; either throws to refuse.
+// edit, a delete and a post (a post's inside the save's transaction, before anything is written
+// or reported); either throws to refuse.
 //
 // Audit (a kind with Audit.Type set): putting a stored document into edit opens an "E" entry of
 // the module's TrxLog; while it is open a row that goes into edit adds its "Old" image, a row
@@ -65,6 +66,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Session.h"
 #include "TrxList.h"
@@ -74,6 +76,7 @@
 class DbConnection;
 class EDatabaseError;
 class TdmBatchDoc;
+struct SqlStatement;
 class TTrxLog;
 
 // What a long operation (post, unpost, generate) reports while it runs: its caption and first
@@ -253,7 +256,21 @@ class TdmBatchDoc : public QObject {
   QString keyWhere(const QString& alias = {}) const;
   void checkNotStale();
   [[noreturn]] void rethrowSaveError(const EDatabaseError& e) const;
-  void fillStudentNames(const QHash<QString, TBatchStudent>& students);
+  void fillStudentNames(const QString& name, const QString& cname, const QString& sex);
+  struct TPrintColumn {
+    QString Name;    // upper case
+    QString Prefix;  // its part of a row's text before the value
+    FieldType Type;
+    bool Defaulted;  // a default or a computed value: what a row that leaves it out stores is unknown
+  };
+  // The columns of a table and where the last INSERT text written to it names each (-1: left out).
+  struct TPrintTable {
+    QList<TPrintColumn> Columns;
+    QString Sql;
+    std::vector<qsizetype> At;
+    bool Complete = false;  // every column the text names is one of Columns
+  };
+  bool printWritten(QChar tag, TPrintTable& table, const SqlStatement& st, QStringList& rows);
   QHash<QString, TBatchStudent> readDocumentStudents(const QVariantList& key) const;
   void keyValidate(Field& f);
   void guard(TBatchDocAction action);
@@ -275,6 +292,9 @@ class TdmBatchDoc : public QObject {
   bool keyExists_ = false;
   int sortOrder_ = 1;
   QByteArray fingerprint_;
+  // The columns of the header and detail tables in the order "SELECT *" gives them, noted at a
+  // load: a save's fingerprint is made from its rows as written when each reads back as written.
+  TPrintTable headerPrint_, detailPrint_;
   bool noDetail_ = false;
   bool auditOpen_ = false;
   QString outsideFailure_;

@@ -5,12 +5,14 @@
 // made once) and loaded (RetrieveDocument), every student's mark changed line by line and the
 // sheet saved (the header's Post: the stored rows checked unchanged, deleted and written again
 // with the audit entry of the edit). The plain code does the same straight: the header, the
-// subject, the class and the lines with the students' names read in one transaction; the marks
-// changed in memory; in one transaction the test checked open, the stored lines read again and
-// compared, the header and lines deleted and inserted with prepared statements and one audit row
-// with the old and new lines. Prints the RESULT line of path mark-sheet. Given a folder, the
-// school is created there and left.
+// subject, the class and the lines with the students' names read in one transaction; the test
+// checked open when the edit starts (as the window checks it then); the marks changed in memory;
+// in one transaction the test checked open, the stored header and lines read again and compared
+// with those loaded, the header and lines deleted and inserted with prepared statements and one
+// audit row with the old and new lines. Prints the RESULT line of path mark-sheet. Given a folder,
+// the school is created there and left.
 #include <QDateTime>
+#include <QHash>
 #include <QSqlQuery>
 
 #include "bench/SchoolGen.h"
@@ -29,6 +31,21 @@ struct TLine {
   double Mark = 0;
   QString Grade;
 };
+
+// Whether the sheet's test is closed (or missing): the kept statement inside a transaction, a
+// statement of its own outside one (a kept one would go on reading its first snapshot).
+bool TestClosed(DbConnection& db) {
+  const QString sql = QStringLiteral("SELECT Closed FROM TestFile WHERE Standard=? AND TestNo=?");
+  const QVariantList values{kClass.left(1), kTest};
+  if (!db.InTransaction()) {
+    QSqlQuery test = db.Execute(sql, values);
+    return !test.next() || test.value(0).toInt() == 1;
+  }
+  QSqlQuery& test = bench::Run(db, sql, values);
+  const bool closed = !test.next() || test.value(0).toInt() == 1;
+  test.finish();
+  return closed;
+}
 
 void PlainSheet(DbConnection& db, int round) {
   const QVariantList key{kClass, kSubject, bench::kYear, kTest};
@@ -56,6 +73,9 @@ void PlainSheet(DbConnection& db, int round) {
                                       l.value(4).toString()});
     trx.Commit();
   }
+  // The edit starts on an open test only.
+  if (TestClosed(db)) return;
+  const std::vector<TLine> read = lines;
   QString history;
   for (TLine& line : lines) {
     history += QStringLiteral("MarkShD Old %1 %2 %3\r\n").arg(line.ItemNo).arg(line.StuID).arg(line.Mark);
@@ -65,18 +85,27 @@ void PlainSheet(DbConnection& db, int round) {
   }
   TransactionGuard trx(db);
   // A sheet of a closed test is not saved.
-  QSqlQuery& test = bench::Run(db, QStringLiteral("SELECT Closed FROM TestFile WHERE Standard=? AND TestNo=?"),
-                               {kClass.left(1), kTest});
-  const bool closed = !test.next() || test.value(0).toInt() == 1;
-  test.finish();
-  if (closed) return;
+  if (TestClosed(db)) return;
+  // Nor one another user changed since it was loaded: the header still there, every line as read.
+  QSqlQuery& header = bench::Run(db, QStringLiteral("SELECT * FROM MarkSh WHERE Class=? AND Subject=? AND TestYear=? AND TestNo=?"), key);
+  const bool stillThere = header.next();
+  header.finish();
+  if (!stillThere) return;
+  QHash<int, const TLine*> loaded;
+  for (const TLine& line : read) loaded.insert(line.ItemNo, &line);
   QSqlQuery& again = bench::Run(db,
-                                QStringLiteral("SELECT * FROM MarkShD WHERE Class=? AND Subject=? AND TestYear=? AND TestNo=?"),
+                                QStringLiteral("SELECT ItemNo, StuID, Mark, Grade FROM MarkShD WHERE Class=? AND Subject=? AND "
+                                               "TestYear=? AND TestNo=?"),
                                 key);
-  int stored = 0;
-  while (again.next()) ++stored;
+  int same = 0;
+  while (again.next()) {
+    const TLine* was = loaded.value(again.value(0).toInt());
+    if (was && was->StuID == again.value(1).toString() && was->Mark == again.value(2).toDouble() &&
+        was->Grade == again.value(3).toString())
+      ++same;
+  }
   again.finish();
-  if (stored != int(lines.size())) return;
+  if (same != int(read.size())) return;
   bench::Run(db, QStringLiteral("DELETE FROM MarkShD WHERE Class=? AND Subject=? AND TestYear=? AND TestNo=?"), key).finish();
   bench::Run(db, QStringLiteral("DELETE FROM MarkSh WHERE Class=? AND Subject=? AND TestYear=? AND TestNo=?"), key).finish();
   bench::Run(db, QStringLiteral("INSERT INTO MarkSh (Class, Subject, TestYear, TestNo) VALUES (?, ?, ?, ?)"), key).finish();

@@ -74,8 +74,18 @@ void Dataset::ClearFields() {
 }
 
 Field* Dataset::FindField(const QString& name) const {
-  const auto it = fieldIndex_.constFind(name.trimmed().toUpper());
-  return it == fieldIndex_.constEnd() ? nullptr : fields_[*it].get();
+  if (spelledVersion_ != fieldsVersion_) {
+    spelled_.clear();
+    spelledVersion_ = fieldsVersion_;
+  }
+  auto known = spelled_.constFind(name);
+  if (known == spelled_.constEnd()) {
+    const auto it = fieldIndex_.constFind(name.trimmed().toUpper());
+    // (Bounded: a program that builds names on the fly folds each again past the bound.)
+    if (spelled_.size() >= 1024) spelled_.clear();
+    known = spelled_.insert(name, it == fieldIndex_.constEnd() ? -1 : *it);
+  }
+  return *known < 0 ? nullptr : fields_[*known].get();
 }
 
 Field& Dataset::FieldByName(const QString& name) const {

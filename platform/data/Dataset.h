@@ -294,6 +294,10 @@ class Dataset : public QObject {
 
   std::vector<std::unique_ptr<Field>> fields_;
   QHash<QString, int> fieldIndex_;  // upper-case name -> index
+  // The names as the program spells them ("Mark", " itemno") -> index, or -1 for none: a name is
+  // asked for again and again, so it is folded to upper case once per set of fields.
+  mutable QHash<QString, int> spelled_;
+  mutable quint64 spelledVersion_ = 0;
   std::vector<std::unique_ptr<Record>> store_;
   std::vector<Record*> view_;
   int cur_ = -1;

@@ -73,8 +73,15 @@ QVariant FromDb(const QVariant& v, FieldType t) {
 }  // namespace
 
 QString SqlDataset::CheckIdentifier(const QString& name) {
-  static const QRegularExpression rx(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
-  if (!rx.match(name).hasMatch()) throw EDatasetError(QStringLiteral("Invalid SQL name '%1'").arg(name));
+  // A letter or '_', then letters, digits, '_' and '$' (ASCII only); checked for every name of
+  // every statement built, so by hand.
+  auto letter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; };
+  bool ok = !name.isEmpty() && letter(name.front().unicode());
+  for (qsizetype i = 1; ok && i < name.size(); ++i) {
+    const char16_t c = name[i].unicode();
+    ok = letter(c) || (c >= u'0' && c <= u'9') || c == u'$';
+  }
+  if (!ok) throw EDatasetError(QStringLiteral("Invalid SQL name '%1'").arg(name));
   return name;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/core/Errors.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FbShim.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
@@ -177,6 +178,9 @@ class tst_kdMarkDm : public QObject {
   void studentJoinsLater();
   void headerWithoutLines();
   void teacherLists();
+  void savedSheetSavesAgain_data();
+  void savedSheetSavesAgain();
+  void loadAndSaveStatements();
 };
 
 // New sheet 4A, subject of type "M", test 2: every current student with -1 and his seat as line
@@ -578,6 +582,64 @@ void tst_kdMarkDm::teacherLists() {
   dm.Session.Supervisor = true;
   dm.OpenDocumentList();
   QCOMPARE(listed(dm).size(), 4);
+}
+
+// A saved sheet is saved again without being loaded again: what the save noted of the stored
+// rows is what they read now, whatever the marks and grades written (fractions, an empty grade,
+// a grade never set), so the next save is not taken for another user's change.
+void tst_kdMarkDm::savedSheetSavesAgain_data() {
+  QTest::addColumn<QVariant>("mark");
+  QTest::addColumn<QVariant>("grade");
+  QTest::newRow("fraction") << QVariant(45.5) << QVariant(QStringLiteral("A"));
+  QTest::newRow("thirds") << QVariant(100.0 / 3) << QVariant(QStringLiteral("B"));
+  QTest::newRow("whole, empty grade") << QVariant(71) << QVariant(QString(QLatin1String("")));
+  QTest::newRow("grade not set") << QVariant(-1) << QVariant();
+}
+
+void tst_kdMarkDm::savedSheetSavesAgain() {
+  QFETCH(QVariant, mark);
+  QFETCH(QVariant, grade);
+  MARK_SCHOOL(school);
+  TdmMark dm(main);
+  NewSheet(dm, QStringLiteral("4A"), QStringLiteral("HADIR"), 1);
+  dm.tblM->Post();
+  QVERIFY(Open(dm, "4A", "HADIR", 1));
+  QCOMPARE(dm.LoadedFingerprint(), dm.StoredFingerprint());
+  for (int round = 0; round < 2; ++round) {
+    dm.tblM->Edit();
+    SetLine(dm, "A02", "Mark", round == 0 ? mark : QVariant(12.25));
+    SetLine(dm, "A02", "Grade", grade);
+    QCOMPARE(Refusal([&] { dm.tblM->Post(); }), QString());
+    QCOMPARE(dm.LoadedFingerprint(), dm.StoredFingerprint());
+  }
+  QCOMPARE(StoredLines(main, "4A", "HADIR", 1), (QStringList{"1:A01:-1", "2:A02:12.25", "3:A03:-1"}));
+}
+
+// A stored sheet loads in one read of its header and one of its lines with the students' names,
+// besides the class and subject shown; its saved edit checks the test once, inside the save's
+// transaction, reads the stored sheet once (unchanged since the load?) and writes it, without
+// reading it back.
+void tst_kdMarkDm::loadAndSaveStatements() {
+  if (!FbShim::Active()) QSKIP("the statement counts are taken under the driver");
+  MARK_SCHOOL(school);
+  TdmMark dm(main);
+  NewSheet(dm, QStringLiteral("4A"), QStringLiteral("BM"), 1);
+  dm.tblM->Post();
+  Exec(main, QStringLiteral("UPDATE Student SET GYear=2016 WHERE Code='A03'"));  // left: no name
+  QVERIFY(Open(dm, "4A", "BM", 1));
+  quint64 before = FbShim::ExecuteCount();
+  dm.RetrieveDocument();
+  QCOMPARE(FbShim::ExecuteCount() - before, quint64(4));
+  QCOMPARE(dm.tblD->FieldByName(QStringLiteral("StuName")).AsString(), QStringLiteral("Aminah"));
+  QVERIFY(dm.tblD->Locate(QStringLiteral("StuID"), QStringLiteral("A03")));
+  QVERIFY(dm.tblD->FieldByName(QStringLiteral("StuName")).AsString().isEmpty());
+  dm.tblM->Edit();
+  SetLine(dm, "A01", "Mark", 40);
+  before = FbShim::ExecuteCount();
+  dm.tblM->Post();
+  // The test; the header and lines as stored; two deletes; the header, three lines; the audit.
+  QCOMPARE(FbShim::ExecuteCount() - before, quint64(1 + 2 + 2 + 1 + 3 + 1));
+  QCOMPARE(dm.LoadedFingerprint(), dm.StoredFingerprint());
 }
 
 QV_REGISTER_TEST(tst_kdMarkDm)
