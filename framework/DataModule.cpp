@@ -10,7 +10,6 @@ FieldType SharedFieldType(FieldType t) {
     case FieldType::Date:
     case FieldType::Time:
     case FieldType::DateTime: return FieldType::DateTime;
-    case FieldType::Currency: return FieldType::Float;
     case FieldType::AutoInc: return FieldType::Integer;
     default: return t;
   }

@@ -3,6 +3,23 @@
 #include <QLocale>
 
 #include "platform/data/Dataset.h"
+#include "platform/data/Money.h"
+
+namespace {
+MoneyColumnRule& MoneyRule() {
+  static MoneyColumnRule rule;
+  return rule;
+}
+}  // namespace
+
+QString MoneyFormat() { return QStringLiteral("#,##0.00"); }
+
+void SetMoneyColumnRule(MoneyColumnRule rule) { MoneyRule() = std::move(rule); }
+
+bool IsMoneyColumn(const QString& table, const QString& column) {
+  const MoneyColumnRule& rule = MoneyRule();
+  return rule && rule(table, column);
+}
 
 Field::Field(Dataset* dataset, QString name, FieldType type, int size, FieldKind kind)
     : dataset_(dataset), name_(std::move(name)), type_(type), size_(size), kind_(kind) {
@@ -61,7 +78,8 @@ QVariant Field::ConvertValue(const QVariant& v, bool checkLength) const {
   const bool isText = v.metaType().id() == QMetaType::QString;
   if (isText && v.toString().isEmpty() && !IsTextType(type_) && !IsMemoType(type_)) return {};
   auto bad = [&](const char* what) -> QVariant {
-    throw EConvertError(QStringLiteral("'%1' is not a valid %2 value").arg(v.toString(), QLatin1String(what)));
+    // Named by the label the clerk reads on the screen (a grid column's title, an edit's caption).
+    throw EConvertError(QStringLiteral("'%1' is not a valid %2 value for %3").arg(v.toString(), QLatin1String(what), DisplayLabel()));
   };
   bool ok = true;
   switch (type_) {
@@ -182,20 +200,29 @@ QTime Field::AsTime() const {
   return v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
 }
 
+QString NumberFormat(const Field& f) {
+  if (!IsFloatType(f.DataType()) && !IsIntegerType(f.DataType())) return {};
+  return f.DisplayFormat.isEmpty() && f.DataType() == FieldType::Currency ? MoneyFormat() : f.DisplayFormat;
+}
+
 QString Field::DefaultText(bool display) const {
   const QVariant v = Value();
   if (v.isNull()) return {};
-  if (display && !DisplayFormat.isEmpty()) {
+  // Money is edited with its two decimals and no grouping ("3500.50").
+  if (!display && type_ == FieldType::Currency) return QString::number(v.toDouble(), 'f', 2);
+  const QString number = NumberFormat(*this);
+  const QString& format = number.isEmpty() ? DisplayFormat : number;
+  if (display && !format.isEmpty()) {
     if (IsFloatType(type_) || IsIntegerType(type_)) {
       // "0.00", "#,##0.00": the decimals after the point; grouping when a comma is present.
-      const int dot = DisplayFormat.indexOf(u'.');
-      const int decimals = dot < 0 ? 0 : static_cast<int>(DisplayFormat.size() - dot - 1);
+      const int dot = format.indexOf(u'.');
+      const int decimals = dot < 0 ? 0 : static_cast<int>(format.size() - dot - 1);
       QString s = QString::number(v.toDouble(), 'f', decimals);
-      if (DisplayFormat.contains(u',')) s = QLocale(QLocale::English).toString(v.toDouble(), 'f', decimals);
+      if (format.contains(u',')) s = QLocale(QLocale::English).toString(v.toDouble(), 'f', decimals);
       return s;
     }
     if (type_ == FieldType::Date || type_ == FieldType::DateTime) {
-      QString fmt = DisplayFormat;
+      QString fmt = format;
       fmt.replace(QStringLiteral("mm"), QStringLiteral("MM")).replace(QStringLiteral("nn"), QStringLiteral("mm"));
       return AsDateTime().toString(fmt);
     }

@@ -1,5 +1,7 @@
 #include "SqlDataset.h"
 
+#include "platform/data/Money.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 #include <QSqlError>
@@ -50,6 +52,12 @@ FieldType TypeOf(const QSqlField& f, int* size) {
     case QMetaType::Bool: return FieldType::Boolean;
     default: return FieldType::Blob;
   }
+}
+
+// The field type of a column read: a floating-point column that holds money is a money field.
+FieldType ColumnType(const QSqlField& f, int* size) {
+  const FieldType t = TypeOf(f, size);
+  return t == FieldType::Float && IsMoneyColumn(f.tableName(), f.name()) ? FieldType::Currency : t;
 }
 
 // A stored value in the field's storage form.
@@ -139,7 +147,7 @@ void SqlDataset::FetchRows(QSqlQuery& q) {
     SetAutoFields(true);
     for (int i = 0; i < n; ++i) {
       int size = 0;
-      const FieldType t = TypeOf(rec.field(i), &size);
+      const FieldType t = ColumnType(rec.field(i), &size);
       if (FindField(rec.fieldName(i))) continue;  // a repeated column name keeps the first
       Field& f = CreateField(rec.fieldName(i), t, size, FieldKind::Data);
       if (t == FieldType::BCD) f.Precision = rec.field(i).precision();
@@ -211,9 +219,10 @@ void SqlDataset::LoadUpdateInfo() {
     const auto it = tableCols.constFind(name);
     if (it == tableCols.constEnd() || it->computed) continue;
     // Old values are matched where they compare exactly as read: not blobs, not floating
-    // point, not time stamps or times (the server keeps finer fractions than the driver reads).
+    // point (money is kept as one), not time stamps or times (the server keeps finer fractions
+    // than the driver reads).
     const FieldType t = f.DataType();
-    const bool match = !f.IsBlob() && t != FieldType::Float && t != FieldType::DateTime && t != FieldType::Time &&
+    const bool match = !f.IsBlob() && t != FieldType::Float && t != FieldType::Currency && t != FieldType::DateTime && t != FieldType::Time &&
                        t != FieldType::Bytes && t != FieldType::VarBytes && t != FieldType::Unknown &&
                        !keyNames.contains(name, Qt::CaseInsensitive);
     columns_.push_back({i, CheckIdentifier(name), it->hasDefault, it->notNull, match});
@@ -520,7 +529,7 @@ void TIBClientDataSet::FetchFieldDefs(bool clear) {
   const QSqlRecord rec = q.record();
   for (int i = 0; i < rec.count(); ++i) {
     int size = 0;
-    const FieldType type = TypeOf(rec.field(i), &size);
+    const FieldType type = ColumnType(rec.field(i), &size);
     if (Field* f = FindField(rec.fieldName(i))) {
       Q_UNUSED(f);  // an existing definition keeps its place; its events stay
       continue;
