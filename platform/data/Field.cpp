@@ -4,6 +4,7 @@
 
 #include "platform/data/Dataset.h"
 #include "platform/data/Money.h"
+#include "platform/data/ValueMessage.h"
 
 namespace {
 MoneyColumnRule& MoneyRule() {
@@ -11,6 +12,10 @@ MoneyColumnRule& MoneyRule() {
   return rule;
 }
 }  // namespace
+
+QString InvalidValueMessage(const QString& text, const QString& kind, const QString& label) {
+  return QStringLiteral("'%1' is not a valid %2 value for %3").arg(text, kind, label);
+}
 
 QString MoneyFormat() { return QStringLiteral("#,##0.00"); }
 
@@ -78,8 +83,7 @@ QVariant Field::ConvertValue(const QVariant& v, bool checkLength) const {
   const bool isText = v.metaType().id() == QMetaType::QString;
   if (isText && v.toString().isEmpty() && !IsTextType(type_) && !IsMemoType(type_)) return {};
   auto bad = [&](const char* what) -> QVariant {
-    // Named by the label the clerk reads on the screen (a grid column's title, an edit's caption).
-    throw EConvertError(QStringLiteral("'%1' is not a valid %2 value for %3").arg(v.toString(), QLatin1String(what), DisplayLabel()));
+    throw EConvertError(InvalidValueMessage(v.toString(), QLatin1String(what), DisplayLabel()));
   };
   bool ok = true;
   switch (type_) {
