@@ -18,7 +18,7 @@ class DbConnection;
 struct TSchemaFields {
   QStringList hidden{};      // columns left out
   QStringList only{};        // when not empty: only these columns
-  bool sharedTypes = false;  // dates and times as date-time (the shared lookup sources)
+  bool sharedTypes = false;  // dates and times as date-time, money as float (the shared lookup sources)
   bool persistent = true;    // false: no fields now; they come from the table when it opens
   bool required = false;     // the schema's required columns are required fields
 };

@@ -8,6 +8,7 @@
 #include "framework/General.h"
 #include "framework/kvMainDm.h"
 #include "platform/core/Errors.h"
+#include "platform/data/Money.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 
@@ -55,7 +56,7 @@ TFeeLsData::TFeeLsData(TdmMain& main)
   feeD_->AddField(QStringLiteral("Sex"), FieldType::String, 1);
   feeD_->AddField(QStringLiteral("SeqNo"), FieldType::Smallint);
   feeD_->AddField(QStringLiteral("FeeStr"), FieldType::Memo);
-  feeD_->AddField(QStringLiteral("FeeTot"), FieldType::Currency);
+  feeD_->AddField(QStringLiteral("FeeTot"), FieldType::Float).DisplayFormat = MoneyFormat();
   feeD_->SetIndexFieldNames(QStringLiteral("Class;SeqNo"));
   feeD_->CreateDataSet();
 }

@@ -206,27 +206,23 @@ QTime Field::AsTime() const {
 
 QString NumberFormat(const Field& f) {
   if (!IsFloatType(f.DataType()) && !IsIntegerType(f.DataType())) return {};
-  return f.DisplayFormat.isEmpty() && f.DataType() == FieldType::Currency ? MoneyFormat() : f.DisplayFormat;
+  return f.DisplayFormat;
 }
 
 QString Field::DefaultText(bool display) const {
   const QVariant v = Value();
   if (v.isNull()) return {};
-  // Money is edited with its two decimals and no grouping ("3500.50").
-  if (!display && type_ == FieldType::Currency) return QString::number(v.toDouble(), 'f', 2);
-  const QString number = NumberFormat(*this);
-  const QString& format = number.isEmpty() ? DisplayFormat : number;
-  if (display && !format.isEmpty()) {
+  if (display && !DisplayFormat.isEmpty()) {
     if (IsFloatType(type_) || IsIntegerType(type_)) {
       // "0.00", "#,##0.00": the decimals after the point; grouping when a comma is present.
-      const int dot = format.indexOf(u'.');
-      const int decimals = dot < 0 ? 0 : static_cast<int>(format.size() - dot - 1);
+      const int dot = DisplayFormat.indexOf(u'.');
+      const int decimals = dot < 0 ? 0 : static_cast<int>(DisplayFormat.size() - dot - 1);
       QString s = QString::number(v.toDouble(), 'f', decimals);
-      if (format.contains(u',')) s = QLocale(QLocale::English).toString(v.toDouble(), 'f', decimals);
+      if (DisplayFormat.contains(u',')) s = QLocale(QLocale::English).toString(v.toDouble(), 'f', decimals);
       return s;
     }
     if (type_ == FieldType::Date || type_ == FieldType::DateTime) {
-      QString fmt = format;
+      QString fmt = DisplayFormat;
       fmt.replace(QStringLiteral("mm"), QStringLiteral("MM")).replace(QStringLiteral("nn"), QStringLiteral("mm"));
       return AsDateTime().toString(fmt);
     }

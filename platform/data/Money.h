@@ -1,9 +1,10 @@
 #pragma once
 // Money in the dataset layer. Money shows one way everywhere: thousands grouped, two decimals
-// ("3,500.50"), and is edited with its two decimals alone ("3500.50"). A money field is a field of
-// type FieldType::Currency: the program tells the dataset layer once, from its schema, which
-// stored columns hold money, and a floating-point column that the rule names is read as a money
-// field by every query, so its edits, grid cells and printed reports show it as money.
+// ("3,500.50"), and is edited as a plain number ("3500.5"). A money field is a number
+// field whose DisplayFormat is MoneyFormat(): the program tells the dataset layer once, from its
+// schema, which stored columns hold money, and every field made for such a column (a query's
+// columns, a client dataset's, the schema's own fields) gets that format, so its edits, grid
+// cells and printed reports show it as money. A work table's money field is given it by hand.
 #include <QString>
 #include <functional>
 
@@ -16,6 +17,5 @@ using MoneyColumnRule = std::function<bool(const QString& table, const QString& 
 void SetMoneyColumnRule(MoneyColumnRule rule);
 bool IsMoneyColumn(const QString& table, const QString& column);
 
-// The format a number field shows in: its DisplayFormat, or money's for a money field without
-// one; empty for other fields.
+// The format a number field shows in (its DisplayFormat); empty for other fields.
 QString NumberFormat(const Field& field);

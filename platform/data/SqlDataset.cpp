@@ -54,10 +54,10 @@ FieldType TypeOf(const QSqlField& f, int* size) {
   }
 }
 
-// The field type of a column read: a floating-point column that holds money is a money field.
-FieldType ColumnType(const QSqlField& f, int* size) {
-  const FieldType t = TypeOf(f, size);
-  return t == FieldType::Float && IsMoneyColumn(f.tableName(), f.name()) ? FieldType::Currency : t;
+// A field made for a column read: a number column that holds money shows as money.
+void ShowMoneyAsMoney(Field& field, const QSqlField& column) {
+  if (IsFloatType(field.DataType()) && field.DisplayFormat.isEmpty() && IsMoneyColumn(column.tableName(), column.name()))
+    field.DisplayFormat = MoneyFormat();
 }
 
 // A stored value in the field's storage form.
@@ -147,9 +147,10 @@ void SqlDataset::FetchRows(QSqlQuery& q) {
     SetAutoFields(true);
     for (int i = 0; i < n; ++i) {
       int size = 0;
-      const FieldType t = ColumnType(rec.field(i), &size);
+      const FieldType t = TypeOf(rec.field(i), &size);
       if (FindField(rec.fieldName(i))) continue;  // a repeated column name keeps the first
       Field& f = CreateField(rec.fieldName(i), t, size, FieldKind::Data);
+      ShowMoneyAsMoney(f, rec.field(i));
       if (t == FieldType::BCD) f.Precision = rec.field(i).precision();
     }
   }
@@ -219,10 +220,9 @@ void SqlDataset::LoadUpdateInfo() {
     const auto it = tableCols.constFind(name);
     if (it == tableCols.constEnd() || it->computed) continue;
     // Old values are matched where they compare exactly as read: not blobs, not floating
-    // point (money is kept as one), not time stamps or times (the server keeps finer fractions
-    // than the driver reads).
+    // point, not time stamps or times (the server keeps finer fractions than the driver reads).
     const FieldType t = f.DataType();
-    const bool match = !f.IsBlob() && t != FieldType::Float && t != FieldType::Currency && t != FieldType::DateTime && t != FieldType::Time &&
+    const bool match = !f.IsBlob() && t != FieldType::Float && t != FieldType::DateTime && t != FieldType::Time &&
                        t != FieldType::Bytes && t != FieldType::VarBytes && t != FieldType::Unknown &&
                        !keyNames.contains(name, Qt::CaseInsensitive);
     columns_.push_back({i, CheckIdentifier(name), it->hasDefault, it->notNull, match});
@@ -529,12 +529,12 @@ void TIBClientDataSet::FetchFieldDefs(bool clear) {
   const QSqlRecord rec = q.record();
   for (int i = 0; i < rec.count(); ++i) {
     int size = 0;
-    const FieldType type = ColumnType(rec.field(i), &size);
+    const FieldType type = TypeOf(rec.field(i), &size);
     if (Field* f = FindField(rec.fieldName(i))) {
       Q_UNUSED(f);  // an existing definition keeps its place; its events stay
       continue;
     }
-    AddField(rec.fieldName(i), type, size, false);
+    ShowMoneyAsMoney(AddField(rec.fieldName(i), type, size, false), rec.field(i));
   }
 }
 

@@ -35,7 +35,7 @@ void tst_MainDm::shape() {
   // The columns the shared datasets leave out, and the types they give.
   QVERIFY(!dm.tblSysCnf->FindField(QStringLiteral("Passwd")));
   QVERIFY(dm.tblSysCnf->FindField(QStringLiteral("LatePenalty")));
-  QCOMPARE(dm.tblSysCnf->FieldByName(QStringLiteral("LatePenalty")).DataType(), FieldType::Currency);  // money stays money
+  QCOMPARE(dm.tblSysCnf->FieldByName(QStringLiteral("LatePenalty")).DataType(), FieldType::Float);
   QCOMPARE(dm.tblHoliday->FieldByName(QStringLiteral("HDate")).DataType(), FieldType::DateTime);
   QCOMPARE(dm.tblComen->FieldByName(QStringLiteral("MDesc")).DataType(), FieldType::Memo);
   QVERIFY(!dm.sqlStu->FindField(QStringLiteral("UserPswd")));

@@ -552,9 +552,9 @@ class tst_Dataset : public QObject {
     QVERIFY(!f.IsNull());
   }
 
-  // Money: a floating-point column that the program's rule names is a money field wherever it is
-  // read (a table, a query, a client dataset): it shows "3,500.50", in a grid too, and is edited
-  // as "3500.50"; other floating-point columns show as before. The rule hears the column's table.
+  // Money: a number column that the program's rule names is a money field wherever it is read
+  // (a table, a query, a client dataset): it shows "3,500.50", in a grid too, and is edited as
+  // "3500.5"; other number columns show as before. The rule hears the column's table.
   void moneyColumns() {
     auto db = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded);
     QVERIFY(db);
@@ -568,11 +568,11 @@ class tst_Dataset : public QObject {
     });
     const auto reset = qScopeGuard([] { SetMoneyColumnRule({}); });
     auto check = [](Dataset& d) {
-      QCOMPARE(d.FieldByName("AMOUNT").DataType(), FieldType::Currency);
+      QCOMPARE(d.FieldByName("AMOUNT").DisplayFormat, MoneyFormat());
       QCOMPARE(d.FieldByName("AMOUNT").DisplayText(), QString("3,500.50"));
-      QCOMPARE(d.FieldByName("AMOUNT").Text(), QString("3500.50"));
+      QCOMPARE(d.FieldByName("AMOUNT").Text(), QString("3500.5"));
       QCOMPARE(NumberFormat(d.FieldByName("AMOUNT")), QString("#,##0.00"));
-      QCOMPARE(d.FieldByName("DIST").DataType(), FieldType::Float);
+      QCOMPARE(d.FieldByName("DIST").DisplayFormat, QString());
       QCOMPARE(d.FieldByName("DIST").DisplayText(), QString("3500.5"));
       DatasetModel model(&d);
       QCOMPARE(model.data(model.index(0, d.FieldByName("AMOUNT").Index())).toString(), QString("3,500.50"));
@@ -595,7 +595,7 @@ class tst_Dataset : public QObject {
     cds.CreateDataSet();
     cds.AppendRecord({1, 3500.5, 3500.5});
     check(cds);
-    // A money field's own format wins; a typed amount is taken as typed.
+    // A format the window gives replaces money's; a typed amount is taken as typed.
     t.FieldByName("AMOUNT").DisplayFormat = "0.0";
     QCOMPARE(t.FieldByName("AMOUNT").DisplayText(), QString("3500.5"));
     t.Edit();

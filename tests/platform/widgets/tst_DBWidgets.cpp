@@ -551,7 +551,7 @@ class tst_DBWidgets : public QObject {
     QVERIFY(f.IsNull());
     QCOMPARE(edt->text(), QString());
     nums->Next();
-    QCOMPARE(edt->text(), FieldType(type) == FieldType::Currency ? QStringLiteral("42.00") : QStringLiteral("42"));  // money as money
+    QCOMPARE(edt->text(), QStringLiteral("42"));
     nums->Prior();
     QCOMPARE(edt->text(), QString());
     // A new row's empty number too.
