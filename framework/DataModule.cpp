@@ -1,6 +1,7 @@
 #include "DataModule.h"
 
 #include "framework/kvSchema.h"
+#include "platform/data/Money.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 
@@ -31,7 +32,8 @@ void TDataModule::AddSchemaFields(Dataset& ds, const QString& table, const TSche
     const QString name = QString::fromLatin1(f.Name).toUpper();
     if (fields.hidden.contains(name, Qt::CaseInsensitive)) continue;
     if (!fields.only.isEmpty() && !fields.only.contains(name, Qt::CaseInsensitive)) continue;
-    ds.AddField(name, fields.sharedTypes ? SharedFieldType(f.Type) : f.Type, f.Size, fields.required && f.Required);
+    Field& added = ds.AddField(name, fields.sharedTypes ? SharedFieldType(f.Type) : f.Type, f.Size, fields.required && f.Required);
+    if (f.Type == FieldType::Currency) added.DisplayFormat = MoneyFormat();  // money shows as money
   }
 }
 

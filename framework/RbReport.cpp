@@ -1,8 +1,13 @@
 #include "RbReport.h"
 
 #include <QDate>
+#include <QGuiApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
+#include <QTimer>
+
+#include "framework/FormFuc.h"
 
 #include "platform/report/ReportOutputs.h"
 #include "platform/report/ReportPreview.h"
@@ -129,12 +134,18 @@ bool TRbReport::Print(QWidget* parent, QString* error) {
       return true;
     }
     ReportPreview dlg(last_, parent);
+    dlg.setObjectName(QStringLiteral("frmPreview"));
     dlg.setWindowTitle(DocumentName.isEmpty() ? last_.title : DocumentName);
     if (!PrinterName.isEmpty()) dlg.preview()->printer().setPrinterName(PrinterName);
     dlg.preview()->printer().setDocName(DocumentName);
     dlg.preview()->setPrintDialogEnabled(ShowPrintDialog);
     dlg.preview()->setZoomMode(ReportPreviewWidget::ZoomMode::PageWidth);
-    dlg.setWindowState(dlg.windowState() | Qt::WindowMaximized);
+    // As wide as the screen and below the main window's menu and tool bars, as every window
+    // opens, so the menu stays in sight while the preview is open.
+    dlg.setWindowState(dlg.windowState() & ~Qt::WindowMaximized);
+    if (const QScreen* s = dlg.screen() ? dlg.screen() : QGuiApplication::primaryScreen()) dlg.resize(s->availableGeometry().size());
+    PlaceInMainWorkArea(&dlg);
+    QTimer::singleShot(0, &dlg, [&dlg] { PlaceInMainWorkArea(&dlg); });  // again with its frame known
     dlg.exec();
     return true;
   }

@@ -3,6 +3,7 @@
 #include "kvSchema.h"
 
 TdmMain::TdmMain(QObject* owner) : TDataModule(nullptr, owner) {
+  UseSchemaMoneyColumns();
   setObjectName(QStringLiteral("dmMain"));
   db = new DbConnection(this);
   SetConnection(db);

@@ -33,6 +33,12 @@ inline constexpr int ProgramTableCount = 152;
 std::unique_ptr<TDBStructure> MakeTableDef(const TSchemaTable& table);
 const TSchemaTable* FindSchemaTable(const QString& name);  // any case; nullptr when unknown
 
+// Tells the dataset layer which columns hold money (shown as money): the schema's Currency
+// fields. A column read with its table is money when that table's field is; one read without (an
+// expression, a view) is money when every table that has a floating-point column of that name
+// keeps money in it.
+void UseSchemaMoneyColumns();
+
 // The program's own tables (the first 152) appended to List in order.
 void DefineProgramTables(TDBTableList& list);
 

@@ -8,6 +8,7 @@
 #include "framework/General.h"
 #include "framework/kvMainDm.h"
 #include "platform/core/Errors.h"
+#include "platform/data/Money.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 
@@ -55,7 +56,7 @@ TFeeLsData::TFeeLsData(TdmMain& main)
   feeD_->AddField(QStringLiteral("Sex"), FieldType::String, 1);
   feeD_->AddField(QStringLiteral("SeqNo"), FieldType::Smallint);
   feeD_->AddField(QStringLiteral("FeeStr"), FieldType::Memo);
-  feeD_->AddField(QStringLiteral("FeeTot"), FieldType::Float);
+  feeD_->AddField(QStringLiteral("FeeTot"), FieldType::Float).DisplayFormat = MoneyFormat();
   feeD_->SetIndexFieldNames(QStringLiteral("Class;SeqNo"));
   feeD_->CreateDataSet();
 }
@@ -65,6 +66,7 @@ TFeeLsData::~TFeeLsData() = default;
 void TFeeLsData::Build(const TFeeLsCriteria& c) {
   fee_->EmptyDataSet();
   feeD_->EmptyDataSet();
+  codes_.clear();
   if (const QString e = CodeRangeError(c.FromClass, c.ToClass, QStringLiteral("Class")); !e.isEmpty())
     throw EQuorvelError(e);
   try {
@@ -72,6 +74,7 @@ void TFeeLsData::Build(const TFeeLsCriteria& c) {
   } catch (...) {
     fee_->EmptyDataSet();
     feeD_->EmptyDataSet();
+    codes_.clear();
     throw;
   }
   fee_->First();
@@ -80,7 +83,7 @@ void TFeeLsData::Build(const TFeeLsCriteria& c) {
 
 void TFeeLsData::fill(const TFeeLsCriteria& c) {
   DbConnection& db = *main_.db;
-  QSet<QString> fees;
+  QSet<QString> fees, present;
   {
     QSqlQuery q = db.Execute(QStringLiteral("SELECT Code FROM Fees"));
     while (q.next()) fees.insert(q.value(0).toString().trimmed());
@@ -132,9 +135,12 @@ void TFeeLsData::fill(const TFeeLsCriteria& c) {
         lines << fee + QStringLiteral("_R=") + detail_->FieldValue(QStringLiteral("RecNo")).toString().trimmed()
               << fee + QStringLiteral("_A=") + AmountText(amount);
         total += amount;
+        present.insert(fee);
       }
       lines.sort();
       feeD_->AppendRecord({cls, year, stu, name, cname, sex, seq, lines.join(u'\n'), total});
     }
   }
+  codes_ = present.values();
+  codes_.sort();
 }

@@ -4,8 +4,10 @@
 // and per student of those collections one row (tblFeeD, plDetail, linked on Class and TestYear)
 // whose FeeStr holds the student's fees as sorted "name=value" lines, "<fee>_R=<receipt>" and
 // "<fee>_A=<amount ###0.##>", read by the layout with GetValue; FeeTot is their sum. Rows of fee
-// codes no longer in FEES are left out. It needs no window.
+// codes no longer in FEES are left out. FeeCodes lists the fee codes the listing holds, for the
+// layout's column per fee. It needs no window.
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class MemDataset;
@@ -27,10 +29,13 @@ class TFeeLsData {
   void Build(const TFeeLsCriteria& c);
   MemDataset* Master() const { return fee_.get(); }
   MemDataset* Detail() const { return feeD_.get(); }
+  // The fee codes of the rows built, in code order.
+  QStringList FeeCodes() const { return codes_; }
 
  private:
   void fill(const TFeeLsCriteria& c);
   TdmMain& main_;
   std::unique_ptr<SqlQuery> master_, detail_;
   std::unique_ptr<MemDataset> fee_, feeD_;
+  QStringList codes_;
 };

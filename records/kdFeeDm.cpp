@@ -102,9 +102,6 @@ TBatchDocDef TdmFees::Definition() {
     // The receipt is key-like: fixed once the document is stored.
     dm.tblM->FieldByName(QStringLiteral("RecNo")).Tag = 1;
     dm.tblM->FieldByName(QStringLiteral("Amount")).Tag = 1;
-    // The amounts are money: two decimals ("35.50").
-    for (Dataset* t : {static_cast<Dataset*>(dm.tblM), static_cast<Dataset*>(dm.tblD)})
-      t->FieldByName(QStringLiteral("Amount")).DisplayFormat = QStringLiteral("#,##0.00");
     dm.tblM->FieldByName(QStringLiteral("Class")).OnChange = [&dm](Field&) {
       if (!dm.Loading()) FillClass(dm, *dm.tblM);
     };

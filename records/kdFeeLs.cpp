@@ -67,5 +67,7 @@ void TrepFeeLs::btnPrintClick(QAbstractButton* sender) {
   SetReportVariable(QStringLiteral("Rep_Order"), QStringLiteral("Seq#"));
   SetReportVariable(QStringLiteral("Range_Class"), QStringLiteral("Class: From ") + c.FromClass + QStringLiteral(" To ") + c.ToClass);
   SetReportVariable(QStringLiteral("Range_Test"), QStringLiteral("Year: ") + QString::number(c.Year));
+  // The layout prints a receipt and an amount column for each of these.
+  ppReport.SetParameter(QStringLiteral("FeeCodes"), data_.FeeCodes());
   TrepRbRep::btnPrintClick(sender);
 }

@@ -8,7 +8,7 @@
 
 TdmPrt::TdmPrt(TdmMain& main, QObject* owner) : TDataModule(main.db, owner), main_(main) {
   setObjectName(QStringLiteral("dmPrt"));
-  // Every column of the table (money as a floating-point amount), then the display-only lookups.
+  // Every column of the table, then the display-only lookups.
   tblParent = MakeTable<TLoggedTable>(QStringLiteral("tblParent"), QStringLiteral("PARENT"), QStringLiteral("ICNO"),
                                       {.sharedTypes = true});
   tblParent->Tag = 1;
@@ -59,7 +59,6 @@ void TdmPrt::DefineParentDisplay(Dataset& parent, TdmMain& main) {
   describe("StateDesc", "STATE", main.tblState);
   describe("EPStateDesc", "EPSTATE", main.tblState);
   describe("CountryDesc", "COUNTRY", main.tblCtry);
-  parent.FieldByName(QStringLiteral("INCOME")).DisplayFormat = QStringLiteral("#,##0.00");
 }
 
 QString TdmPrt::RelationText(const QString& code) {

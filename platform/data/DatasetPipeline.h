@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "platform/data/Dataset.h"
+#include "platform/data/Money.h"
 #include "platform/report/Pipeline.h"
 
 namespace qv::report {
@@ -31,6 +32,10 @@ class DatasetPipeline : public ReportPipeline {
     }
     ++row_;
     return true;
+  }
+  QString numberFormat(int column) const override {
+    if (!dataset_ || column < 0 || column >= dataset_->FieldCount()) return {};
+    return NumberFormat(dataset_->Fields(column));
   }
   QVariant value(int column) const override {
     if (!dataset_ || !dataset_->Active() || row_ < 0 || row_ >= dataset_->RecordCount()) return {};

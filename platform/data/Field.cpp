@@ -3,6 +3,28 @@
 #include <QLocale>
 
 #include "platform/data/Dataset.h"
+#include "platform/data/Money.h"
+#include "platform/data/ValueMessage.h"
+
+namespace {
+MoneyColumnRule& MoneyRule() {
+  static MoneyColumnRule rule;
+  return rule;
+}
+}  // namespace
+
+QString InvalidValueMessage(const QString& text, const QString& kind, const QString& label) {
+  return QStringLiteral("'%1' is not a valid %2 value for %3").arg(text, kind, label);
+}
+
+QString MoneyFormat() { return QStringLiteral("#,##0.00"); }
+
+void SetMoneyColumnRule(MoneyColumnRule rule) { MoneyRule() = std::move(rule); }
+
+bool IsMoneyColumn(const QString& table, const QString& column) {
+  const MoneyColumnRule& rule = MoneyRule();
+  return rule && rule(table, column);
+}
 
 Field::Field(Dataset* dataset, QString name, FieldType type, int size, FieldKind kind)
     : dataset_(dataset), name_(std::move(name)), type_(type), size_(size), kind_(kind) {
@@ -61,7 +83,7 @@ QVariant Field::ConvertValue(const QVariant& v, bool checkLength) const {
   const bool isText = v.metaType().id() == QMetaType::QString;
   if (isText && v.toString().isEmpty() && !IsTextType(type_) && !IsMemoType(type_)) return {};
   auto bad = [&](const char* what) -> QVariant {
-    throw EConvertError(QStringLiteral("'%1' is not a valid %2 value").arg(v.toString(), QLatin1String(what)));
+    throw EConvertError(InvalidValueMessage(v.toString(), QLatin1String(what), DisplayLabel()));
   };
   bool ok = true;
   switch (type_) {
@@ -180,6 +202,11 @@ QDateTime Field::AsDateTime() const {
 QTime Field::AsTime() const {
   const QVariant v = Value();
   return v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
+}
+
+QString NumberFormat(const Field& f) {
+  if (!IsFloatType(f.DataType()) && !IsIntegerType(f.DataType())) return {};
+  return f.DisplayFormat;
 }
 
 QString Field::DefaultText(bool display) const {

@@ -1,5 +1,7 @@
 #include "SqlDataset.h"
 
+#include "platform/data/Money.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 #include <QSqlError>
@@ -50,6 +52,12 @@ FieldType TypeOf(const QSqlField& f, int* size) {
     case QMetaType::Bool: return FieldType::Boolean;
     default: return FieldType::Blob;
   }
+}
+
+// A field made for a column read: a number column that holds money shows as money.
+void ShowMoneyAsMoney(Field& field, const QSqlField& column) {
+  if (IsFloatType(field.DataType()) && field.DisplayFormat.isEmpty() && IsMoneyColumn(column.tableName(), column.name()))
+    field.DisplayFormat = MoneyFormat();
 }
 
 // A stored value in the field's storage form.
@@ -149,6 +157,7 @@ void SqlDataset::FetchRows(QSqlQuery& q) {
       const FieldType t = TypeOf(rec.field(i), &size);
       if (FindField(rec.fieldName(i))) continue;  // a repeated column name keeps the first
       Field& f = CreateField(rec.fieldName(i), t, size, FieldKind::Data);
+      ShowMoneyAsMoney(f, rec.field(i));
       if (t == FieldType::BCD) f.Precision = rec.field(i).precision();
     }
   }
@@ -532,7 +541,7 @@ void TIBClientDataSet::FetchFieldDefs(bool clear) {
       Q_UNUSED(f);  // an existing definition keeps its place; its events stay
       continue;
     }
-    AddField(rec.fieldName(i), type, size, false);
+    ShowMoneyAsMoney(AddField(rec.fieldName(i), type, size, false), rec.field(i));
   }
 }
 

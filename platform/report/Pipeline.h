@@ -38,6 +38,12 @@ class ReportPipeline {
   // Why the last next() found no row when it was not the end of the data (a part of the rows
   // that could not be read): the report stops with this message. Empty at a plain end.
   virtual QString failure() const { return {}; }
+  // The format a number column prints in when an item gives none ("#,##0.00" for money); empty:
+  // the general form.
+  virtual QString numberFormat(int column) const {
+    Q_UNUSED(column)
+    return {};
+  }
 
   // A pipeline whose rows are replaced while the report walks its master (a work table filled a
   // part at a time) counts each refill; a sub-report linked to it by key reads it again then.

@@ -684,6 +684,9 @@ bool ReportDesigner::setProperty(const QString& name, const QVariant& v) {
     else if (name == "border") it.border = v.toBool();
     else if (name == "penWidth") it.penWidth = std::max(0, v.toInt());
     else if (name == "scale") it.scale = PictureScale(std::clamp(v.toInt(), 0, 2));
+    else if (name == "repeatOver") it.repeatOver = v.toString().trimmed();
+    else if (name == "repeatStep") it.repeatStep = std::max(0, v.toInt());
+    else if (name == "repeatSpan") it.repeatSpan = std::max(0, v.toInt());
     else if (!setFont(it.font, layout_.font)) return false;
   } else if (selBand_ >= 0 && selBand_ < layout_.bands.size()) {
     Band& b = layout_.bands[selBand_];
@@ -795,6 +798,9 @@ void ReportDesigner::rebuildProperties() {
     if (unit.uses(kPropFillColor))
       line(tr("Fill colour"), "fillColor", it.fillColor.isValid() ? it.fillColor.name() : QString());
     if (unit.uses(kPropPenWidth) || it.border) number(tr("Pen (0.1 mm)"), "penWidth", it.penWidth, 0, 100);
+    line(tr("Repeat over"), "repeatOver", it.repeatOver);
+    number(tr("Repeat step (0.1 mm)"), "repeatStep", it.repeatStep, 0, 20000);
+    number(tr("Repeat span (0.1 mm)"), "repeatSpan", it.repeatSpan, 0, 20000);
   } else if (selBand_ >= 0 && selBand_ < layout_.bands.size()) {
     const Band& b = layout_.bands[selBand_];
     propForm_->addRow(tr("Band"), new QLabel(bandCaption(b)));

@@ -112,6 +112,13 @@ QJsonObject itemToJson(const ReportItem& it) {
   if (drawn && it.penWidth != def.penWidth) o["penWidth"] = it.penWidth;
   if (it.fillColor.isValid()) o["fillColor"] = it.fillColor.name(QColor::HexArgb);
   if (unit.uses(kPropScale) && it.scale != def.scale) o["scale"] = kScales[int(it.scale)];
+  if (!it.repeatOver.isEmpty()) {
+    QJsonObject r;
+    r["over"] = it.repeatOver;
+    r["step"] = it.repeatStep;
+    if (it.repeatSpan > 0) r["span"] = it.repeatSpan;
+    o["repeat"] = r;
+  }
   return o;
 }
 
@@ -144,6 +151,11 @@ std::optional<ReportItem> itemFromJson(const QJsonObject& o, QString* err) {
   if (o.contains("fillColor")) it.fillColor = QColor(o.value("fillColor").toString());
   if (o.contains("scale"))
     it.scale = enumFromName<PictureScale>(kScales, o.value("scale").toString()).value_or(PictureScale::KeepAspect);
+  if (o.contains("repeat")) {
+    const QJsonObject r = o.value("repeat").toObject();
+    it.repeatOver = r.value("over").toString().trimmed();
+    if (!readLength(r, "step", it.repeatStep, err) || !readLength(r, "span", it.repeatSpan, err)) return std::nullopt;
+  }
   return it;
 }
 

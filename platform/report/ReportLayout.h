@@ -71,6 +71,13 @@ struct ReportItem {
   int penWidth = 3;        // Line, Box, border (tenths of a millimetre)
   QColor fillColor;        // Box: invalid means no fill
   PictureScale scale = PictureScale::KeepAspect;
+  // A repeated item (a column per code): one copy per value of the program's parameter
+  // repeatOver (a list, or text lines), each copy repeatStep to the right of the one before. With
+  // repeatSpan set, copies that would reach past it share it: the step and the width shrink. In a
+  // copy's text and expression the name RepeatValue is that copy's value. No value, no copy.
+  QString repeatOver;
+  int repeatStep = 0;
+  int repeatSpan = 0;
   bool operator==(const ReportItem&) const = default;
 };
 

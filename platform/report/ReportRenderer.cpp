@@ -9,8 +9,10 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "platform/report/GroupTracker.h"
 #include "platform/report/ItemKinds.h"
@@ -21,11 +23,11 @@ namespace {
 
 constexpr int kNoPipe = -1;
 
-enum class RefKind { Field, Parameter, Variable, Page, Pages, PrintDate, PrintTime, Line, GroupLine };
+enum class RefKind { Field, Parameter, Variable, Page, Pages, PrintDate, PrintTime, Line, GroupLine, Repeat };
 
 struct Ref {
   RefKind kind;
-  int a = 0;  // pipeline slot, parameter index or variable index
+  int a = 0;  // pipeline slot, parameter index, variable index or repeated copy
   int b = 0;  // column
 };
 
@@ -81,6 +83,7 @@ struct CompiledItem {
   Expression expr;
   Expression visible;
   int font = 0;
+  QString format;  // the item's, or its field's number format when it gives none
   bool constantText = false;
   QString cachedText;
 };
@@ -143,6 +146,11 @@ class RenderPass : public ExpressionScope, public EvalContext {
     return int(refs_.size()) - 1;
   }
   bool compileBand(const Band& b, CompiledBand& out);
+  // The number format of the field an expression is, when it is one field alone; else empty.
+  QString fieldFormat(const QString& expression);
+  // The copies of a repeated item, placed, each with its index in repeatValues_; none when its
+  // parameter gives no value.
+  QVector<QPair<const ReportItem*, int>> repeatedCopies(const ReportItem& it);
   int fontIndex(const FontSpec& f);
   const QFontMetricsF& metrics(int font);
 
@@ -161,9 +169,9 @@ class RenderPass : public ExpressionScope, public EvalContext {
       if (ci_.expr.isValid() || ci_.text.soleExpression()) {
         const QVariant v = (ci_.expr.isValid() ? ci_.expr : *ci_.text.soleExpression()).evaluate(p_);
         if (value) *value = v;
-        return FormatValue(v, it.format, ci_.expr.isValid() && it.blankWhenZero);
+        return FormatValue(v, ci_.format, ci_.expr.isValid() && it.blankWhenZero);
       }
-      return ci_.text.evaluate(p_, it.format);
+      return ci_.text.evaluate(p_, ci_.format);
     }
     QVariant value() override { return ci_.expr.isValid() ? ci_.expr.evaluate(p_) : QVariant(); }
     int image(const QVariant& v, const QString& file) override { return p_.imageFor(v, file); }
@@ -210,6 +218,9 @@ class RenderPass : public ExpressionScope, public EvalContext {
   mutable int variableDepth_ = 0;
   QVector<Aggregate> aggs_;
   QVector<Expression> groupKeys_;
+  std::deque<ReportItem> repeated_;  // the copies of repeated items (stable addresses)
+  QVector<QVariant> repeatValues_;   // each copy's RepeatValue
+  int compilingRepeat_ = -1;         // the copy being compiled
 
   // compile state
   BandKind compilingKind_ = BandKind::Detail;
@@ -271,6 +282,8 @@ class RenderPass : public ExpressionScope, public EvalContext {
 // Compilation
 
 int RenderPass::resolveName(const QString& name) {
+  if (compilingRepeat_ >= 0 && name.compare(QLatin1String("RepeatValue"), Qt::CaseInsensitive) == 0)
+    return addRef({RefKind::Repeat, compilingRepeat_, 0});
   for (int i = 0; i < L_.variables.size(); ++i)
     if (L_.variables[i].name.compare(name, Qt::CaseInsensitive) == 0) return addRef({RefKind::Variable, i, 0});
   for (int i = 0; i < r_.parameters_.size(); ++i)
@@ -393,7 +406,7 @@ bool RenderPass::compileBand(const Band& b, CompiledBand& out) {
     out.visible = Expression::compile(b.visibleIf, *this, fn);
     if (!out.visible.isValid()) return fail(QStringLiteral("band %1, visibility: %2").arg(where, out.visible.error()));
   }
-  for (const auto& it : b.items) {
+  auto compileItem = [&](const ReportItem& it) {
     CompiledItem ci;
     ci.item = &it;
     ci.font = fontIndex(it.font.value_or(L_.font));
@@ -408,9 +421,11 @@ bool RenderPass::compileBand(const Band& b, CompiledBand& out) {
     ci.unit = &unit;
     const ItemSources src = unit.sources ? unit.sources(it) : ItemSources{};
     if (!src.error.isEmpty()) return bad("expression", src.error);
+    ci.format = it.format;
     if (!src.expression.trimmed().isEmpty()) {
       ci.expr = Expression::compile(src.expression, *this, fn);
       if (!ci.expr.isValid()) return bad("expression", ci.expr.error());
+      if (ci.format.isEmpty()) ci.format = fieldFormat(src.expression);
     } else if (src.useText) {
       ci.text = TextTemplate::compile(src.text, *this, fn);
       if (!ci.text.isValid()) return bad("text", ci.text.error());
@@ -420,9 +435,62 @@ bool RenderPass::compileBand(const Band& b, CompiledBand& out) {
       }
     }
     out.items.append(std::move(ci));
+    return true;
+  };
+  for (const auto& it : b.items) {
+    if (it.repeatOver.isEmpty()) {
+      if (!compileItem(it)) return false;
+      continue;
+    }
+    for (const auto& [copy, index] : repeatedCopies(it)) {
+      compilingRepeat_ = index;
+      const bool ok = compileItem(*copy);
+      compilingRepeat_ = -1;
+      if (!ok) return false;
+    }
   }
   out.usesAggregates = compilingUsesAgg_;
   return true;
+}
+
+QString RenderPass::fieldFormat(const QString& expression) {
+  static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_$]*)?$"));
+  const QString e = expression.trimmed();
+  if (!name.match(e).hasMatch()) return {};
+  const int ref = resolveName(e);
+  if (ref < 0 || refs_[ref].kind != RefKind::Field) return {};
+  return pipes_[refs_[ref].a].pipe->numberFormat(refs_[ref].b);
+}
+
+QVector<QPair<const ReportItem*, int>> RenderPass::repeatedCopies(const ReportItem& it) {
+  QVariant source;
+  for (const auto& [name, value] : r_.parameters_)
+    if (name.compare(it.repeatOver, Qt::CaseInsensitive) == 0) source = value;
+  QVariantList values;
+  if (source.typeId() == QMetaType::QStringList || source.typeId() == QMetaType::QVariantList) {
+    values = source.toList();
+  } else {
+    for (const QString& line : source.toString().split(u'\n', Qt::SkipEmptyParts))
+      if (!line.trimmed().isEmpty()) values << line.trimmed();
+  }
+  const int n = int(values.size());
+  int step = it.repeatStep, width = it.width;
+  if (it.repeatSpan > 0 && n > 0 && qint64(step) * n > it.repeatSpan) {
+    const int shared = it.repeatSpan / n;
+    if (step > 0) width = int(qint64(width) * shared / step);
+    step = shared;
+  }
+  QVector<QPair<const ReportItem*, int>> copies;
+  for (int i = 0; i < n; ++i) {
+    ReportItem copy = it;
+    copy.repeatOver.clear();
+    copy.x = it.x + i * step;
+    copy.width = width;
+    repeated_.push_back(std::move(copy));
+    repeatValues_.append(values[i]);
+    copies.append({&repeated_.back(), int(repeatValues_.size()) - 1});
+  }
+  return copies;
 }
 
 bool RenderPass::prepare() {
@@ -536,6 +604,7 @@ QVariant RenderPass::valueOf(int ref) const {
     case RefKind::PrintTime: return r_.printDate_.time();
     case RefKind::Line: return line_;
     case RefKind::GroupLine: return groupLine_;
+    case RefKind::Repeat: return repeatValues_.value(r.a);
   }
   return {};
 }

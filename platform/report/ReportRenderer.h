@@ -7,7 +7,9 @@
 // Names an expression may use: the layout's variables; the parameters the program sets; Page,
 // Pages (also PageCount), PrintDate, PrintTime, Line (the detail row number) and GroupLine (the
 // row number within the innermost group); fields as pipeline.FIELD or FIELD (the band's own
-// pipeline first, then the main one, then the others in the order they were added).
+// pipeline first, then the main one, then the others in the order they were added); RepeatValue
+// in a repeated item (a column per code), the value of its copy. A field item without a format
+// of its own prints its field in the format the pipeline gives (money as "3,500.50").
 //
 // The main pipeline is walked row by row; a sub-report's pipeline is read per master row (or once,
 // indexed by its link fields, and again each time the pipeline says it was refilled); every other

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 
+#include "platform/data/ValueMessage.h"
 #include "platform/widgets/PictureMask.h"
 
 namespace qv::widgets {
@@ -288,7 +289,7 @@ QString DBDateEdit::FieldText(Field* f) const { return DateInput::Format(f->AsDa
 
 void DBDateEdit::StoreText(Field* f) {
   QDate d;
-  if (!DateInput::Parse(text(), d)) throw EQuorvelError(QStringLiteral("Invalid Date !"));
+  if (!DateInput::Parse(text(), d)) throw EQuorvelError(InvalidValueMessage(text(), QStringLiteral("date"), f->DisplayLabel()));
   f->SetValue(d.isValid() ? QVariant(d) : QVariant());
 }
 
@@ -333,7 +334,7 @@ QString DBTimeEdit::FieldText(Field* f) const {
 
 void DBTimeEdit::StoreText(Field* f) {
   QTime t;
-  if (!parseTime(text(), t)) throw EQuorvelError(QStringLiteral("Invalid Time !"));
+  if (!parseTime(text(), t)) throw EQuorvelError(InvalidValueMessage(text(), QStringLiteral("time"), f->DisplayLabel()));
   f->SetValue(t.isValid() ? QVariant(t) : QVariant());
 }
 

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "platform/data/Dataset.h"
+#include "platform/data/ValueMessage.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/widgets/DBEdits.h"
 #include "platform/widgets/DataLink.h"
@@ -243,8 +244,9 @@ class GridDelegate : public QStyledItemDelegate {
       value = combo->currentIndex() < 0 ? QString() : combo->currentData().toString();
     } else if (auto* de = qobject_cast<DateEdit*>(editor)) {
       // A typed text that is no date is refused like a field's own check (the cell keeps its value).
-      const auto check = [de] {
-        if (!de->IsValid()) throw EQuorvelError(QStringLiteral("Invalid Date !"));
+      const auto check = [de, column] {
+        if (!de->IsValid())
+          throw EQuorvelError(InvalidValueMessage(de->text(), QStringLiteral("date"), column ? column->DisplayLabel() : QString()));
       };
       if (grid_->raiseRefusal_) check();
       else if (!Guarded(check)) return void(grid_->refused_ = true);

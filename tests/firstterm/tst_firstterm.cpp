@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QScreen>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -188,6 +190,14 @@ class tst_firstterm : public QObject {
     if (frame.top() >= menuBottom && QRect(0, 0, clerk::ScreenWidth, clerk::ScreenHeight).contains(frame)) return true;
     qWarning("window %d,%d %dx%d, menu bottom %d", frame.x(), frame.y(), frame.width(), frame.height(), menuBottom);
     return false;
+  }
+  // With QV_SHOT_DIR set (a run on a real display), the screen as the clerk sees it, kept as
+  // <name>.png there.
+  static void shot(const QString& name) {
+    const QString dir = qEnvironmentVariable("QV_SHOT_DIR");
+    if (dir.isEmpty() || !QGuiApplication::primaryScreen()) return;
+    QApplication::processEvents();
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral(".png")));
   }
   // Everything the office was told since the last look, and no error among it.
   QString errors() {
@@ -392,6 +402,17 @@ class tst_firstterm : public QObject {
         clerk::TypeCell(grid, subject);  // Enter: on to the teacher
         clerk::TypeCell(grid, teacher);
       }
+      if (code == classes.first().first) {
+        // Letters typed as a subject's percent are refused, the message naming the column.
+        const int percent = grid->Model()->ColumnOf(QStringLiteral("PERCENT"));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, percent)).center());
+        clerk::TypeCell(grid, QStringLiteral("abc"));
+        shot(QStringLiteral("class-percent-refused"));
+        QCOMPARE(errors(), QStringLiteral("'abc' is not a valid integer value for Percent"));
+        QWidget* refused = clerk::FocusedCellEditor(grid);
+        QVERIFY(refused);
+        QTest::keyClick(refused, Qt::Key_Escape);  // dropped: the percent stays as it was
+      }
       // Typed in this order, shown in this order.
       for (int r = 0; r < subjects.size(); ++r)
         QCOMPARE(grid->model()->index(r, 0).data().toString(), subjects[r].first);
@@ -591,6 +612,11 @@ class tst_firstterm : public QObject {
       if (f.typedIncome) TypeInto(family, "edtIncome", QLatin1String(f.typedIncome));
       QVERIFY2(Press(w, NavBtn::nbPost), qPrintable(QLatin1String(f.code) + u':' + msgs_->Texts.join(u'|')));
       QVERIFY2(errors().isEmpty(), qPrintable(QLatin1String(f.code) + u':' + msgs_->Texts.join(u'|')));
+      // The household income the save worked out, shown as money ("7,300.75").
+      if (qstrcmp(f.code, "S002") == 0) shot(QStringLiteral("household-income"));
+      auto* income = Find<QLineEdit>(family, "edtIncome");
+      if (!income->hasFocus())
+        QCOMPARE(income->text(), QLocale(QLocale::English).toString(QString::fromLatin1(f.income).toDouble(), 'f', 2));
     }
     w->close();
     for (const auto& f : families) {
@@ -670,6 +696,7 @@ class tst_firstterm : public QObject {
       return rows.join(u' ');
     };
     QCOMPARE(shown(), QStringLiteral("S006:R0001:35.50 S007:R0002:35.50 S008:R0003:35.50 S009:R0004:35.50 S010:R0005:35.50"));
+    shot(QStringLiteral("fee-receipts"));
     // S008 pays half; S010's receipt came from the next book.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, amount)).center());
     clerk::TypeCell(grid, QStringLiteral("17.75"));
@@ -703,8 +730,9 @@ class tst_firstterm : public QObject {
                                   });
     QVERIFY2(!listing.startsWith(u'<'), qPrintable(listing));
     for (const QString& want : {QStringLiteral("Student Fees Listing"), QStringLiteral("Class: From 4A To 4A"), QStringLiteral("Year: 2026"),
-                                QStringLiteral("Class 4A Empat 'Cemerlang'"), QStringLiteral("3 S008 PRIYA A/P KUMAR P 17.75"),
-                                QStringLiteral("5 S010 CHONG KAR YAN P 35.50")})
+                                QStringLiteral("Class 4A Empat 'Cemerlang'"), QStringLiteral("Sex PIBG Rec# PIBG (RM) Total (RM)"),
+                                QStringLiteral("3 S008 PRIYA A/P KUMAR P R0003 17.75 17.75"),
+                                QStringLiteral("5 S010 CHONG KAR YAN P R0101 35.50 35.50")})
       QVERIFY2(listing.contains(want), qPrintable(want + QStringLiteral(" missing in:\n") + listing));
     w->close();
   }
@@ -991,6 +1019,29 @@ class tst_firstterm : public QObject {
           QStringLiteral("BM: 4 graded, A 1 (25%), B 0 (0%), C 3 (75%), D 0 (0%)"), QStringLiteral("passed 4 (100%), failed 0 (0%)"),
           QStringLiteral("MT: 4 graded, A 4 (100%)")})
       QVERIFY2(result.contains(want), qPrintable(want + QStringLiteral(" missing in:\n") + result));
+  }
+
+  // A report's preview is modal and opens below the main window's menu and tool bars, within the
+  // office's screen, as every window does: the menu stays in sight while it is open.
+  void previewBelowTheMenu() {
+    auto* r = qobject_cast<TrepRbRep*>(open(QStringLiteral("repAttSheetLs")));
+    QVERIFY(r);
+    typeCode(r, "cboClass", QStringLiteral("4A"));
+    ModalScript script;
+    bool modal = false, placed = false;
+    script.Expect(QStringLiteral("frmPreview"), [&](QWidget* m) {
+      modal = m->isModal();
+      placed = fits(m);
+      shot(QStringLiteral("preview"));
+      if (auto* d = qobject_cast<QDialog*>(m)) d->accept();
+    });
+    script.Start();
+    QVERIFY(clerk::Click(r->btnPreview));
+    script.Stop();
+    QVERIFY2(script.Done() && script.Unexpected.isEmpty(), qPrintable(script.Unexpected.join(u'|') + msgs_->Texts.join(u'|')));
+    QVERIFY(modal);
+    QVERIFY(placed);
+    r->close();
   }
 
   // The program is started again: the school opens without asking, the new password logs in and

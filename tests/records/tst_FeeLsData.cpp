@@ -1,13 +1,21 @@
 // The data of the Student Fees Listing on a real school database: one class row per class with
 // collections in the year (its form teacher named only while he is a current teacher), one row
 // per student with his fees as sorted name=value lines and their total, fee codes missing from
-// FEES left out, and a range fault that leaves the work tables empty.
+// FEES left out, and a range fault that leaves the work tables empty; the printed listing has a
+// receipt and an amount column for each fee code it holds, whatever the school's codes are.
+#include <QPushButton>
 #include <QTest>
 #include <optional>
 
+#include "framework/CodeRange.h"
+#include "framework/RbRepIO.h"
+#include "framework/RbStore.h"
 #include "platform/core/Errors.h"
 #include "platform/data/Dataset.h"
+#include "platform/report/RenderedReport.h"
 #include "records/FeeLsData.h"
+#include "records/kdFeeLs.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestRegistry.h"
 
@@ -72,6 +80,39 @@ class tst_FeeLsData : public QObject {
     QCOMPARE(rows, (QStringList{"4B|S02|L|1|BOOK_A=7.25;BOOK_R=R2|7.25",
                                 "4B|S01|P|2|BOOK_A=25;BOOK_R=R1;SPORT_A=10.5;SPORT_R=S7|35.5",
                                 "5C|S10|L|1|BOOK_A=25;BOOK_R=R3|25"}));
+    QCOMPARE(data.FeeCodes(), (QStringList{"BOOK", "SPORT"}));  // GONE is no longer a fee
+    data.Build({QStringLiteral("5C"), QStringLiteral("5C"), 2026});
+    QCOMPARE(data.FeeCodes(), QStringList{"BOOK"});
+  }
+
+  // The printed listing (the factory layout, previewed) of a class whose students paid a SPORT
+  // fee besides the BOOK one: a receipt and an amount column for each, money with two decimals,
+  // the total last; a class of one fee code prints that code's columns only.
+  void printsAColumnPairPerFeeCode() {
+    qvtest::MessageRecorder msgs;
+    DbConnection& db = *school_->main->db;
+    const QString folder = QStringLiteral("Student Fees Listing");
+    QCOMPARE(RbLoadDefaultLayouts(db, RbFolderFor(db, folder), folder).size(), 1);
+    TrepFeeLs rep(*school_->main);
+    rep.setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* classes = rep.findChild<TCodeRange*>();
+    QVERIFY(classes);
+    QStringList lines;
+    rep.ppReport.PreviewHook = [&](const qv::report::RenderedReport& doc) {
+      for (int p = 0; p < doc.pageCount(); ++p) lines << doc.pageLines(p);
+    };
+    classes->SetRange(QStringLiteral("4B"), QStringLiteral("4B"));
+    rep.btnPrintClick(rep.btnPreview);
+    QVERIFY2(msgs.Texts.isEmpty(), qPrintable(msgs.Texts.join(u'|')));
+    QVERIFY2(lines.contains(QStringLiteral("No. Student ID Student Name Sex BOOK Rec# BOOK (RM) SPORT Rec# SPORT (RM) Total (RM)")),
+             qPrintable(lines.join(u'\n')));
+    QVERIFY2(lines.contains(QStringLiteral("1 S02 Bala L R2 7.25 7.25")), qPrintable(lines.join(u'\n')));
+    QVERIFY2(lines.contains(QStringLiteral("2 S01 Aminah P R1 25.00 S7 10.50 35.50")), qPrintable(lines.join(u'\n')));
+    lines.clear();
+    classes->SetRange(QStringLiteral("5C"), QStringLiteral("5C"));
+    rep.btnPrintClick(rep.btnPreview);
+    QVERIFY2(lines.contains(QStringLiteral("No. Student ID Student Name Sex BOOK Rec# BOOK (RM) Total (RM)")), qPrintable(lines.join(u'\n')));
+    QVERIFY2(lines.contains(QStringLiteral("1 S10 Chong L R3 25.00 25.00")), qPrintable(lines.join(u'\n')));
   }
 
   void rangeFaultLeavesNothing() {

@@ -1,8 +1,10 @@
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "platform/data/DataSource.h"
 #include "platform/data/DatasetModel.h"
+#include "platform/data/Money.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 #include "tests/support/FbTestDb.h"
@@ -511,6 +513,95 @@ class tst_Dataset : public QObject {
     cds.Post();
     QCOMPARE(cds.RecordCount(), 1);
     QCOMPARE(c->Scalar("SELECT COUNT(*) FROM STUDENT WHERE CODE = 'X'").toInt(), 0);  // memory only
+  }
+
+  // A text that is no value of its field is refused naming the field by the label the clerk
+  // reads on the screen, and the field keeps its value.
+  void conversionNamesTheField_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("good");
+    QTest::newRow("integer") << int(FieldType::Integer) << "Percent" << "abc" << "'abc' is not a valid integer value for Percent" << "1";
+    QTest::newRow("small integer") << int(FieldType::Smallint) << "Year" << "20x6" << "'20x6' is not a valid integer value for Year" << "1";
+    QTest::newRow("float") << int(FieldType::Float) << "Mark" << "4o.5" << "'4o.5' is not a valid floating point value for Mark" << "1";
+    QTest::newRow("money") << int(FieldType::Currency) << "Amount (RM)" << "RM35" << "'RM35' is not a valid floating point value for Amount (RM)" << "1";
+    QTest::newRow("date") << int(FieldType::Date) << "Birth Date" << "31/02/2020" << "'31/02/2020' is not a valid date value for Birth Date" << "16/12/2026";
+    QTest::newRow("no label: the name") << int(FieldType::Integer) << "" << "abc" << "'abc' is not a valid integer value for VALUE" << "1";
+  }
+  void conversionNamesTheField() {
+    QFETCH(int, type);
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(QString, good);
+    MemDataset t;
+    t.AddField("VALUE", FieldType(type));
+    t.CreateDataSet();
+    t.Append();
+    Field& f = t.FieldByName("VALUE");
+    if (!label.isEmpty()) f.SetDisplayLabel(label);
+    f.SetText(good);
+    try {
+      f.SetText(text);
+      QFAIL("a wrong text was taken");
+    } catch (const EConvertError& e) {
+      QCOMPARE(e.Message(), message);
+    }
+    QVERIFY(!f.IsNull());
+  }
+
+  // Money: a number column that the program's rule names is a money field wherever it is read
+  // (a table, a query, a client dataset): it shows "3,500.50", in a grid too, and is edited as
+  // "3500.5"; other number columns show as before. The rule hears the column's table.
+  void moneyColumns() {
+    auto db = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded);
+    QVERIFY(db);
+    auto c = db->Connect();
+    c->ExecuteNonQuery("CREATE TABLE PAY (ID INTEGER NOT NULL PRIMARY KEY, AMOUNT DOUBLE PRECISION, DIST DOUBLE PRECISION)");
+    c->ExecuteNonQuery("INSERT INTO PAY VALUES (1, 3500.5, 3500.5)");
+    QStringList asked;
+    SetMoneyColumnRule([&asked](const QString& table, const QString& column) {
+      asked << table + "." + column;
+      return column == "AMOUNT" && (table.isEmpty() || table == "PAY");
+    });
+    const auto reset = qScopeGuard([] { SetMoneyColumnRule({}); });
+    auto check = [](Dataset& d) {
+      QCOMPARE(d.FieldByName("AMOUNT").DisplayFormat, MoneyFormat());
+      QCOMPARE(d.FieldByName("AMOUNT").DisplayText(), QString("3,500.50"));
+      QCOMPARE(d.FieldByName("AMOUNT").Text(), QString("3500.5"));
+      QCOMPARE(NumberFormat(d.FieldByName("AMOUNT")), QString("#,##0.00"));
+      QCOMPARE(d.FieldByName("DIST").DisplayFormat, QString());
+      QCOMPARE(d.FieldByName("DIST").DisplayText(), QString("3500.5"));
+      DatasetModel model(&d);
+      QCOMPARE(model.data(model.index(0, d.FieldByName("AMOUNT").Index())).toString(), QString("3,500.50"));
+    };
+    SqlTable t;
+    t.SetConnection(c.get());
+    t.SetTableName("PAY");
+    t.Open();
+    check(t);
+    QVERIFY2(asked.contains("PAY.AMOUNT"), qPrintable(asked.join(' ')));
+    SqlQuery q;
+    q.SetConnection(c.get());
+    q.SetSQL("SELECT p.ID, p.AMOUNT, p.DIST FROM PAY p");
+    q.Open();
+    check(q);
+    TIBClientDataSet cds;
+    cds.IB_Connection = c.get();
+    cds.TableName = "PAY";
+    cds.FetchFieldDefs(true);
+    cds.CreateDataSet();
+    cds.AppendRecord({1, 3500.5, 3500.5});
+    check(cds);
+    // A format the window gives replaces money's; a typed amount is taken as typed.
+    t.FieldByName("AMOUNT").DisplayFormat = "0.0";
+    QCOMPARE(t.FieldByName("AMOUNT").DisplayText(), QString("3500.5"));
+    t.Edit();
+    t.FieldByName("AMOUNT").SetText("1234.5");
+    t.Post();
+    QCOMPARE(c->Scalar("SELECT AMOUNT FROM PAY WHERE ID = 1").toDouble(), 1234.5);
   }
 };
 

@@ -57,6 +57,9 @@ ReportLayout FullLayout() {
   mark.border = true;
   mark.visibleIf = "MARK > 0";
   mark.wordWrap = true;
+  mark.repeatOver = "Codes";
+  mark.repeatStep = 300;
+  mark.repeatSpan = 900;
   Band title = MakeBand(BandKind::Title, 100, {pic, box, line, date});
   title.newPageAfter = true;
   Band detail = MakeBand(BandKind::Detail, 60, {memo, mark});

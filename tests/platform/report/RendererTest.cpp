@@ -718,6 +718,94 @@ class RendererTest : public QObject {
     const RenderedReport doc = Render(l, {data.get(), &vars});
     QCOMPARE(doc.pageLines(0), (QStringList{"SK Taman - Student List", "Student 1"}));
   }
+
+  // A repeated item prints once per value of its parameter, each copy a step to the right and
+  // reading its own value (a column per fee code): a heading and a value per code. Copies that
+  // would pass the span share it; no value, no copy.
+  void repeatedColumns_data() {
+    QTest::addColumn<QVariant>("codes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("step");
+    QTest::newRow("two codes") << QVariant(QStringList{"PIBG", "SUKAN"})
+                               << QStringList{"Name PIBG Rec# SUKAN Rec#", "Student 1 R1 S1", "Student 2 R2 S2"} << 400;
+    QTest::newRow("lines of text") << QVariant(QStringLiteral("PIBG\n\nSUKAN\n"))
+                                   << QStringList{"Name PIBG Rec# SUKAN Rec#", "Student 1 R1 S1", "Student 2 R2 S2"} << 400;
+    QTest::newRow("four codes share the span")
+        << QVariant(QStringList{"A", "B", "C", "D"})
+        << QStringList{"Name A Rec# B Rec# C Rec# D Rec#", "Student 1 A1 B1 C1 D1", "Student 2 A2 B2 C2 D2"} << 300;
+    QTest::newRow("no code") << QVariant(QStringList{}) << QStringList{"Name", "Student 1", "Student 2"} << 0;
+    QTest::newRow("no parameter") << QVariant() << QStringList{"Name", "Student 1", "Student 2"} << 0;
+  }
+  void repeatedColumns() {
+    QFETCH(QVariant, codes);
+    QFETCH(QStringList, lines);
+    QFETCH(int, step);
+    ReportLayout l;
+    l.pipeline = "plMaster";
+    auto heading = Text("{RepeatValue} Rec#", 1000, 0, 380);
+    auto value = Field("GetValue(FEES, RepeatValue + '_R')", 1000, 0, 380);
+    for (ReportItem* it : {&heading, &value}) {
+      it->repeatOver = "FeeCodes";
+      it->repeatStep = 400;
+      it->repeatSpan = 1200;
+    }
+    l.bands << MakeBand(BandKind::Title, 50, {Text("Name", 0, 0, 900), heading})
+            << MakeBand(BandKind::Detail, 50, {Field("NAME", 0, 0, 900), value});
+    FunctionRegistry fn;
+    fn.add({"GetValue", "", "", [](const QVariantList& a) {
+              for (const QString& line : a.value(0).toString().split(u'\n'))
+                if (line.section(u'=', 0, 0) == a.value(1).toString()) return QVariant(line.section(u'=', 1));
+              return QVariant(QString());
+            }});
+    MemoryPipeline data("plMaster", {"NAME", "FEES"},
+                        {{"Student 1", "A_R=A1\nB_R=B1\nC_R=C1\nD_R=D1\nPIBG_R=R1\nSUKAN_R=S1"},
+                         {"Student 2", "A_R=A2\nB_R=B2\nC_R=C2\nD_R=D2\nPIBG_R=R2\nSUKAN_R=S2"}});
+    ReportRenderer r(l);
+    r.addPipeline(&data);
+    r.setFunctions(&fn);
+    if (codes.isValid()) r.setParameter("FeeCodes", codes);
+    RenderedReport doc;
+    QVERIFY2(r.render(doc), qPrintable(r.error()));
+    QCOMPARE(doc.pageLines(0), lines);
+    if (step > 0) {
+      const QStringList values = lines[1].split(u' ').mid(2);
+      const int left = RectOf(doc, 0, values[0]).x();  // the item's x within the margin
+      QCOMPARE(RectOf(doc, 0, values[1]).x(), left + step);
+      QVERIFY(RectOf(doc, 0, values.last()).right() <= left + 1200);
+    }
+  }
+
+  // RepeatValue outside a repeated item is no name the layout may use.
+  void repeatValueOnlyInRepeatedItems() {
+    ReportLayout l;
+    l.pipeline = "plMaster";
+    l.bands << MakeBand(BandKind::Detail, 50, {Field("RepeatValue")});
+    auto data = Students({{"1A", 1}});
+    ReportRenderer r(l);
+    r.addPipeline(data.get());
+    RenderedReport doc;
+    QVERIFY(!r.render(doc));
+    QVERIFY2(r.error().contains("RepeatValue"), qPrintable(r.error()));
+  }
+
+  // A field the pipeline says is money prints as money ("3,500.50") unless the item gives a
+  // format of its own; an expression over it, and other fields, print as before.
+  void moneyFieldsPrintAsMoney() {
+    class MoneyPipeline : public MemoryPipeline {
+     public:
+      using MemoryPipeline::MemoryPipeline;
+      QString numberFormat(int column) const override { return column == 1 ? QStringLiteral("#,##0.00") : QString(); }
+    };
+    MoneyPipeline data("plMaster", {"NAME", "AMOUNT", "DIST"}, {{"Ali", 3500.5, 3500.5}});
+    ReportLayout l;
+    l.pipeline = "plMaster";
+    auto own = Field("AMOUNT", 0, 100);
+    own.format = "0.0";
+    l.bands << MakeBand(BandKind::Detail, 300,
+                        {Field("plMaster.AMOUNT", 0, 0), Field("DIST", 0, 50), own, Field("AMOUNT * 2", 0, 150)});
+    const RenderedReport doc = Render(l, {&data});
+    QCOMPARE(doc.pageLines(0), (QStringList{"3,500.50", "3500.5", "3500.5", "7001"}));
+  }
 };
 
 QV_REGISTER_TEST(RendererTest)

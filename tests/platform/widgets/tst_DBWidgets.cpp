@@ -251,7 +251,7 @@ class tst_DBWidgets : public QObject {
 
   // What a clerk types into a date edit, then Tab: a date with or without its slashes is
   // written and the focus moves on; an empty field is no date; a text that is no date is
-  // refused with "Invalid Date !", keeps the focus and leaves the field as it was.
+  // refused with a message naming the field, keeps the focus and leaves the field as it was.
   void dateTyped_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QVariant>("stored");  // none: an empty field
@@ -261,9 +261,9 @@ class tst_DBWidgets : public QObject {
     QTest::newRow("leap day") << "29022020" << QVariant(QDate(2020, 2, 29)) << "";
     QTest::newRow("short day and month") << "1/3/1980" << QVariant(QDate(1980, 3, 1)) << "";
     QTest::newRow("empty") << "" << QVariant() << "";
-    QTest::newRow("no such day") << "31/02/2020" << QVariant(QDate(2020, 1, 2)) << "Invalid Date !";
-    QTest::newRow("no such month") << "01131999" << QVariant(QDate(2020, 1, 2)) << "Invalid Date !";
-    QTest::newRow("short year") << "150380" << QVariant(QDate(2020, 1, 2)) << "Invalid Date !";
+    QTest::newRow("no such day") << "31/02/2020" << QVariant(QDate(2020, 1, 2)) << "is not a valid date value for %1";
+    QTest::newRow("no such month") << "01131999" << QVariant(QDate(2020, 1, 2)) << "is not a valid date value for %1";
+    QTest::newRow("short year") << "150380" << QVariant(QDate(2020, 1, 2)) << "is not a valid date value for %1";
   }
   void dateTyped() {
     QFETCH(QString, keys);
@@ -272,6 +272,7 @@ class tst_DBWidgets : public QObject {
     auto* de = add(new DBDateEdit);
     de->SetDataSource(src_);
     de->SetDataField(QStringLiteral("HDate"));
+    ds_->FieldByName(QStringLiteral("HDate")).SetDisplayLabel(QStringLiteral("Holiday"));
     auto* next = add(new DBEdit(src_, QStringLiteral("Name")));
     showWin();
     retype(de, keys);
@@ -289,7 +290,7 @@ class tst_DBWidgets : public QObject {
       ds_->Post();
       QCOMPARE(f.AsDate(), stored.toDate());
     } else {
-      QCOMPARE(shown_, QStringList{message});
+      QCOMPARE(shown_, QStringList{u'\'' + de->text() + QStringLiteral("' ") + message.arg(QStringLiteral("Holiday"))});
       QCOMPARE(focused(), static_cast<QWidget*>(de));
       QCOMPARE(f.AsDate(), stored.toDate());
       // Nor does the row post with it: the same message, once more, and the row stays in edit.
@@ -338,9 +339,9 @@ class tst_DBWidgets : public QObject {
     QTest::newRow("digits") << "0945" << QVariant(QTime(9, 45)) << "";
     QTest::newRow("colon") << "13:05" << QVariant(QTime(13, 5)) << "";
     QTest::newRow("empty") << "" << QVariant() << "";
-    QTest::newRow("hour 25") << "2500" << QVariant(QTime(7, 30)) << "Invalid Time !";
-    QTest::newRow("minute 60") << "10:60" << QVariant(QTime(7, 30)) << "Invalid Time !";
-    QTest::newRow("half") << "9" << QVariant(QTime(7, 30)) << "Invalid Time !";
+    QTest::newRow("hour 25") << "2500" << QVariant(QTime(7, 30)) << "is not a valid time value for %1";
+    QTest::newRow("minute 60") << "10:60" << QVariant(QTime(7, 30)) << "is not a valid time value for %1";
+    QTest::newRow("half") << "9" << QVariant(QTime(7, 30)) << "is not a valid time value for %1";
   }
   void timeTyped() {
     QFETCH(QString, keys);
@@ -361,7 +362,7 @@ class tst_DBWidgets : public QObject {
       QCOMPARE(f.IsNull(), !stored.isValid());
       QCOMPARE(f.AsTime(), stored.toTime());
     } else {
-      QCOMPARE(shown_, QStringList{message});
+      QCOMPARE(shown_, QStringList{u'\'' + te->text() + QStringLiteral("' ") + message.arg(QStringLiteral("HTime"))});
       QCOMPARE(focused(), static_cast<QWidget*>(te));
       QCOMPARE(f.AsTime(), stored.toTime());
       ds_->Cancel();
@@ -376,8 +377,8 @@ class tst_DBWidgets : public QObject {
     QTest::newRow("no slashes") << "15031980" << QVariant(QDate(1980, 3, 15)) << "";
     QTest::newRow("slashes") << "15/03/1980" << QVariant(QDate(1980, 3, 15)) << "";
     QTest::newRow("empty") << "" << QVariant() << "";
-    QTest::newRow("no such day") << "31/02/2020" << QVariant(QDate(2020, 1, 2)) << "Invalid Date !";
-    QTest::newRow("short year") << "150380" << QVariant(QDate(2020, 1, 2)) << "Invalid Date !";
+    QTest::newRow("no such day") << "31/02/2020" << QVariant(QDate(2020, 1, 2)) << "is not a valid date value for %1";
+    QTest::newRow("short year") << "150380" << QVariant(QDate(2020, 1, 2)) << "is not a valid date value for %1";
   }
   void gridDateCell() {
     QFETCH(QString, keys);
@@ -396,7 +397,7 @@ class tst_DBWidgets : public QObject {
     QCOMPARE(editor->text(), QStringLiteral("02/01/2020"));
     retype(editor, keys);
     QTest::keyClick(editor, Qt::Key_Tab);
-    QCOMPARE(shown_, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(shown_, message.isEmpty() ? QStringList() : QStringList{u'\'' + editor->text() + QStringLiteral("' ") + message.arg(QStringLiteral("Date"))});
     QCOMPARE(ds_->RecNo(), 1);
     // A refused date stays in its cell to be mended (Esc drops it); a good one moves on.
     QCOMPARE(grid->Col(), message.isEmpty() ? 2 : 1);
