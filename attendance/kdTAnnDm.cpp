@@ -8,9 +8,9 @@
 
 namespace {
 const QString kAnDate = QStringLiteral("ANDATE");
-const QString kTchId = QStringLiteral("TCHID");
+const QString kAnnTchId = QStringLiteral("TCHID");
 const QString kSession = QStringLiteral("SESSION");
-const QString kAll = QStringLiteral("ALL");
+const QString kAnnAll = QStringLiteral("ALL");
 }  // namespace
 
 TdmTchAnn::TdmTchAnn(TdmMain& main, QObject* owner) : TDataModule(main.db, owner), main_(main) {
@@ -22,7 +22,7 @@ TdmTchAnn::TdmTchAnn(TdmMain& main, QObject* owner) : TDataModule(main.db, owner
   Field& anDate = tblTchAnn->FieldByName(kAnDate);
   anDate.Required = true;
   anDate.Tag = 1;
-  Field& tch = tblTchAnn->FieldByName(kTchId);
+  Field& tch = tblTchAnn->FieldByName(kAnnTchId);
   tch.Required = true;
   tch.Tag = 1;
   tch.SetDisplayLabel(QStringLiteral("Teacher ID"));
@@ -32,13 +32,13 @@ TdmTchAnn::TdmTchAnn(TdmMain& main, QObject* owner) : TDataModule(main.db, owner
   session.SetDisplayLabel(QStringLiteral("Session"));
   tblTchAnn->FieldByName(QStringLiteral("REMARK")).SetDisplayLabel(QStringLiteral("Remarks (IN)"));
   tblTchAnn->FieldByName(QStringLiteral("REMOUT")).SetDisplayLabel(QStringLiteral("Remarks (OUT)"));
-  tblTchAnn->AddLookupField(QStringLiteral("TchName"), FieldType::String, 70, kTchId, main.sqlTch,
+  tblTchAnn->AddLookupField(QStringLiteral("TchName"), FieldType::String, 70, kAnnTchId, main.sqlTch,
                             QStringLiteral("CODE"), QStringLiteral("NAME"))
       .SetDisplayLabel(QStringLiteral("Name (B.Mal)"));
-  tblTchAnn->AddLookupField(QStringLiteral("TchCName"), FieldType::String, 12, kTchId, main.sqlTch,
+  tblTchAnn->AddLookupField(QStringLiteral("TchCName"), FieldType::String, 12, kAnnTchId, main.sqlTch,
                             QStringLiteral("CODE"), QStringLiteral("CNAME"))
       .SetDisplayLabel(QStringLiteral("Name (B.Cina)"));
-  Field& sex = tblTchAnn->AddLookupField(QStringLiteral("Sex"), FieldType::String, 1, kTchId, main.sqlTch,
+  Field& sex = tblTchAnn->AddLookupField(QStringLiteral("Sex"), FieldType::String, 1, kAnnTchId, main.sqlTch,
                                          QStringLiteral("CODE"), QStringLiteral("SEX"));
   sex.SetDisplayLabel(QStringLiteral("Sex"));
   sex.OnGetText = [](const Field& f, bool) { return StaffSexText(f.AsString()); };
@@ -46,16 +46,16 @@ TdmTchAnn::TdmTchAnn(TdmMain& main, QObject* owner) : TDataModule(main.db, owner
   tblTchAnn->OnNewRecord = [this](Dataset& ds) {
     SetTaggedFieldsReadOnly(tblTchAnn, false);
     ds.FieldByName(kAnDate).SetValue(annDate_);
-    ds.FieldByName(kSession).SetValue(kAll);
-    ds.FieldByName(kTchId).SetValue(kAll);
+    ds.FieldByName(kSession).SetValue(kAnnAll);
+    ds.FieldByName(kAnnTchId).SetValue(kAnnAll);
   };
   tblTchAnn->BeforeEdit = [this](Dataset&) { SetTaggedFieldsReadOnly(tblTchAnn, true); };
   tblTchAnn->AfterPost = [this](Dataset&) { SetTaggedFieldsReadOnly(tblTchAnn, true); };
   tblTchAnn->AfterCancel = [this](Dataset&) { SetTaggedFieldsReadOnly(tblTchAnn, true); };
   tblTchAnn->BeforePost = [this](Dataset&) { beforePost(); };
   session.OnChange = [this](Field& f) {
-    if (f.AsString() != kAll && tblTchAnn->FieldByName(kTchId).AsString() != kAll)
-      tblTchAnn->FieldByName(kTchId).SetValue(kAll);
+    if (f.AsString() != kAnnAll && tblTchAnn->FieldByName(kAnnTchId).AsString() != kAnnAll)
+      tblTchAnn->FieldByName(kAnnTchId).SetValue(kAnnAll);
   };
   session.OnValidate = [](Field& f) { RequireValue(f); };
 }
@@ -75,9 +75,9 @@ void TdmTchAnn::beforePost() {
     const QDate day = ds.FieldByName(kAnDate).AsDate();
     if (!day.isValid()) throw EQuorvelError(QStringLiteral("Annoucement Date must have a value !"));
     const QString session = ds.FieldByName(kSession).AsString().trimmed();
-    const QString tchId = ds.FieldByName(kTchId).AsString().trimmed();
-    if (session == kAll) RequireValue(ds.FieldByName(kTchId));
-    if (tchId != kAll) RequireServingTeacher(Db(), tchId, day);
+    const QString tchId = ds.FieldByName(kAnnTchId).AsString().trimmed();
+    if (session == kAnnAll) RequireValue(ds.FieldByName(kAnnTchId));
+    if (tchId != kAnnAll) RequireServingTeacher(Db(), tchId, day);
     if (RecordExists(Db(), QStringLiteral("Annouce"), QStringLiteral("AnDate=? AND TchID=? AND Session=?"),
                      {day, tchId, session}))
       throw EQuorvelError(RecordAlreadyExistMessage);

@@ -4,7 +4,7 @@
 #include "platform/data/DatasetPipeline.h"
 
 namespace {
-TTchCritDef CritDef() {
+TTchCritDef TchLogCritDef() {
   TTchCritDef d;
   d.FormName = QStringLiteral("repTchLog");
   d.Caption = QStringLiteral("Teacher Log Listing");
@@ -17,7 +17,7 @@ TTchCritDef CritDef() {
 }
 }  // namespace
 
-TrepTchLog::TrepTchLog(TdmMain& main, QWidget* owner) : TrepTchCrit(main, CritDef(), owner), data_(main) {
+TrepTchLog::TrepTchLog(TdmMain& main, QWidget* owner) : TrepTchCrit(main, TchLogCritDef(), owner), data_(main) {
   plMaster_ = std::make_unique<qv::report::DatasetPipeline>(QStringLiteral("plMaster"), data_.Master());
   AddPipeline(plMaster_.get());
   CreateCriteria();

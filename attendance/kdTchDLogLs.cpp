@@ -4,7 +4,7 @@
 #include "platform/data/DatasetPipeline.h"
 
 namespace {
-TTchCritDef CritDef() {
+TTchCritDef TchDLogCritDef() {
   TTchCritDef d;
   d.FormName = QStringLiteral("repTchDLog");
   d.Caption = QStringLiteral("Teacher Daily Log Listing");
@@ -15,7 +15,7 @@ TTchCritDef CritDef() {
 }
 }  // namespace
 
-TrepTchDLog::TrepTchDLog(TdmMain& main, QWidget* owner) : TrepTchCrit(main, CritDef(), owner), data_(main) {
+TrepTchDLog::TrepTchDLog(TdmMain& main, QWidget* owner) : TrepTchCrit(main, TchDLogCritDef(), owner), data_(main) {
   plMaster_ = std::make_unique<qv::report::DatasetPipeline>(QStringLiteral("plMaster"), data_.Master());
   AddPipeline(plMaster_.get());
   CreateCriteria();

@@ -4,7 +4,7 @@
 #include "platform/data/DatasetPipeline.h"
 
 namespace {
-TTchCritDef CritDef() {
+TTchCritDef TchMLogCritDef() {
   TTchCritDef d;
   d.FormName = QStringLiteral("repTchMLog");
   d.Caption = QStringLiteral("Teacher Monthly Log");
@@ -14,7 +14,7 @@ TTchCritDef CritDef() {
 }
 }  // namespace
 
-TrepTchMLog::TrepTchMLog(TdmMain& main, QWidget* owner) : TrepTchCrit(main, CritDef(), owner), data_(main) {
+TrepTchMLog::TrepTchMLog(TdmMain& main, QWidget* owner) : TrepTchCrit(main, TchMLogCritDef(), owner), data_(main) {
   plMaster_ = std::make_unique<qv::report::DatasetPipeline>(QStringLiteral("plMaster"), data_.Master());
   AddPipeline(plMaster_.get());
   CreateCriteria();

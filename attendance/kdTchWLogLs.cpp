@@ -4,7 +4,7 @@
 #include "platform/data/DatasetPipeline.h"
 
 namespace {
-TTchCritDef CritDef() {
+TTchCritDef TchWLogCritDef() {
   TTchCritDef d;
   d.FormName = QStringLiteral("repTchWLog");
   d.Caption = QStringLiteral("Teacher Weekly Log Listing");
@@ -14,7 +14,7 @@ TTchCritDef CritDef() {
 }
 }  // namespace
 
-TrepTchWLog::TrepTchWLog(TdmMain& main, QWidget* owner) : TrepTchCrit(main, CritDef(), owner), data_(main) {
+TrepTchWLog::TrepTchWLog(TdmMain& main, QWidget* owner) : TrepTchCrit(main, TchWLogCritDef(), owner), data_(main) {
   plMaster_ = std::make_unique<qv::report::DatasetPipeline>(QStringLiteral("plMaster"), data_.Master());
   AddPipeline(plMaster_.get());
   CreateCriteria();

@@ -17,7 +17,7 @@ const char* const kTypes[] = {"U", "C", "S"};
 
 QString Typed(const char* pattern, int t) { return QString::fromLatin1(pattern).arg(QLatin1String(kTypes[t])); }
 
-void SetCut(Dataset& w, const QString& field, const QVariant& v) {
+void SetCcCut(Dataset& w, const QString& field, const QVariant& v) {
   Field& f = w.FieldByName(field);
   if (f.DataType() == FieldType::String && f.Size() > 0 && !v.isNull()) f.SetValue(v.toString().left(f.Size()));
   else f.SetValue(v);
@@ -25,7 +25,7 @@ void SetCut(Dataset& w, const QString& field, const QVariant& v) {
 
 QVariant Money(Currency c) { return c.ToDouble(); }
 
-QHash<QString, QString> CodeTexts(DbConnection& db, const char* table, const char* column = "Description") {
+QHash<QString, QString> CcCodeTexts(DbConnection& db, const char* table, const char* column = "Description") {
   QHash<QString, QString> out;
   QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, %1 FROM %2").arg(QLatin1String(column), QLatin1String(table)));
   while (q.next()) out.insert(q.value(0).toString(), q.value(1).toString());
@@ -106,8 +106,8 @@ void TCcMkLsData::Build(Dataset& students, const QString& dataPath) {
   warnings_.clear();
   try {
     const TCcMarkCalc calc(db);
-    const auto races = CodeTexts(db, "Race"), groups = CodeTexts(db, "ExClass"),
-               groupsC = CodeTexts(db, "ExClass", "CDesc"), classes = CodeTexts(db, "Class", "CDesc");
+    const auto races = CcCodeTexts(db, "Race"), groups = CcCodeTexts(db, "ExClass"),
+               groupsC = CcCodeTexts(db, "ExClass", "CDesc"), classes = CcCodeTexts(db, "Class", "CDesc");
     QHash<QString, std::pair<QString, QString>> teachers;
     {
       QSqlQuery q = db.Execute(QStringLiteral("SELECT c.Code, t.Name, t.CName FROM Class c JOIN Teacher t "
@@ -134,65 +134,65 @@ void TCcMkLsData::Build(Dataset& students, const QString& dataPath) {
       Dataset& w = *master_;
       for (const char* f : {"CODE", "NAME", "CNAME", "CLASS", "BAREA", "BCERT", "ICNO", "NATION", "BDATE", "HEALTHREM",
                             "EXREM", "EXREMM", "CCREM", "SEQNO"})
-        SetCut(w, QString::fromLatin1(f), value(f));
-      SetCut(w, QStringLiteral("SEX"), value("SEX").toString() == u"F" ? QStringLiteral("P") : QStringLiteral("L"));
-      SetCut(w, QStringLiteral("RACE"), races.value(value("RACE").toString()));
-      SetCut(w, QStringLiteral("ClassD"), classes.value(cls));
+        SetCcCut(w, QString::fromLatin1(f), value(f));
+      SetCcCut(w, QStringLiteral("SEX"), value("SEX").toString() == u"F" ? QStringLiteral("P") : QStringLiteral("L"));
+      SetCcCut(w, QStringLiteral("RACE"), races.value(value("RACE").toString()));
+      SetCcCut(w, QStringLiteral("ClassD"), classes.value(cls));
       if (const auto t = teachers.constFind(cls); t != teachers.constEnd()) {
-        SetCut(w, QStringLiteral("ClassTeacher"), t->first);
-        SetCut(w, QStringLiteral("ClassTeacherC"), t->second);
+        SetCcCut(w, QStringLiteral("ClassTeacher"), t->first);
+        SetCcCut(w, QStringLiteral("ClassTeacherC"), t->second);
       }
       if (const QString photo = ExistingPhotoFile(dataPath, code); !photo.isEmpty()) {
         QFile f(photo);
         if (f.open(QIODevice::ReadOnly)) w.FieldByName(QStringLiteral("Photo")).SetValue(f.readAll());
       }
       for (int t = 0; t < 3; ++t) {
-        SetCut(w, QStringLiteral("EXC%1").arg(t + 1), groups.value(s.Group[std::size_t(t)]));
-        SetCut(w, QStringLiteral("EXC%1C").arg(t + 1), groupsC.value(s.Group[std::size_t(t)]));
+        SetCcCut(w, QStringLiteral("EXC%1").arg(t + 1), groups.value(s.Group[std::size_t(t)]));
+        SetCcCut(w, QStringLiteral("EXC%1C").arg(t + 1), groupsC.value(s.Group[std::size_t(t)]));
         const TCcTypeParts& p = r.Types[std::size_t(t)];
         const std::pair<const char*, Currency> parts[] = {{"MarkHd_%1", p.Hd}, {"MarkLb_%1", p.Lb}, {"MarkCp_%1", p.Cp},
                                                           {"MarkJw_%1", p.Jw}, {"MarkKm_%1", p.Km}, {"MarkKd_%1", p.Kd},
                                                           {"Mark_%1", r.Mark[std::size_t(t)]}};
         for (const auto& [f, m] : parts) w.FieldByName(Typed(f, t)).SetValue(Money(m));
-        SetCut(w, Typed("Grade_%1", t), calc.Grade(standard, r.Mark[std::size_t(t)]));
+        SetCcCut(w, Typed("Grade_%1", t), calc.Grade(standard, r.Mark[std::size_t(t)]));
         if (calc.ByRecords()) {
           w.FieldByName(Typed("TDays_%1", t)).SetValue(p.TDays);
           w.FieldByName(Typed("Attent_%1", t)).SetValue(p.Attended);
           w.FieldByName(Typed("Absent_%1", t)).SetValue(p.Absent);
-          SetCut(w, Typed("KmDesc_%1", t), p.KmDesc);
-          SetCut(w, Typed("KdDesc_%1", t), p.KdDesc);
-          SetCut(w, QStringLiteral("ExC%1Pc").arg(t + 1), p.Pc);
-          SetCut(w, QStringLiteral("ExC%1Ac").arg(t + 1), p.Ac);
-          SetCut(w, QStringLiteral("ExC%1Ps").arg(t + 1), p.Ps);
+          SetCcCut(w, Typed("KmDesc_%1", t), p.KmDesc);
+          SetCcCut(w, Typed("KdDesc_%1", t), p.KdDesc);
+          SetCcCut(w, QStringLiteral("ExC%1Pc").arg(t + 1), p.Pc);
+          SetCcCut(w, QStringLiteral("ExC%1Ac").arg(t + 1), p.Ac);
+          SetCcCut(w, QStringLiteral("ExC%1Ps").arg(t + 1), p.Ps);
         }
       }
       if (calc.ByRecords()) {
         const char* titles[] = {"ExTitle", "ExTitleA", "ExTitleM", "ExTitleN"};
         const char* marks[] = {"Mark_KB", "Mark_AB", "Mark_MB", "Mark_NB"};
         for (std::size_t i = 0; i < 4; ++i) {
-          SetCut(w, QString::fromLatin1(titles[i]), r.Title[i]);
+          SetCcCut(w, QString::fromLatin1(titles[i]), r.Title[i]);
           w.FieldByName(QString::fromLatin1(marks[i])).SetValue(r.TitleMark[i]);
         }
       }
       w.FieldByName(QStringLiteral("Mark_A")).SetValue(Money(r.MarkA));
       w.FieldByName(QStringLiteral("Mark_B")).SetValue(r.MarkB);
       w.FieldByName(QStringLiteral("Mark_T")).SetValue(Money(r.MarkT));
-      SetCut(w, QStringLiteral("Grade"), calc.Grade(standard, r.MarkT));
+      SetCcCut(w, QStringLiteral("Grade"), calc.Grade(standard, r.MarkT));
       // The stored mark of the latest earlier year.
       const QVariant stored = db.Scalar(
           QStringLiteral("SELECT FIRST 1 Marks FROM MarkCcH WHERE StuID = ? ORDER BY CcYear DESC"), {code});
       Currency all = r.MarkT;
       if (stored.isNull()) {
         w.FieldByName(QStringLiteral("Mark_Acc")).SetValue(-1);
-        SetCut(w, QStringLiteral("Grade_Acc"), QStringLiteral("-"));
+        SetCcCut(w, QStringLiteral("Grade_Acc"), QStringLiteral("-"));
       } else {
         const Currency acc = Currency::FromDouble(stored.toDouble());
         w.FieldByName(QStringLiteral("Mark_Acc")).SetValue(Money(acc));
-        SetCut(w, QStringLiteral("Grade_Acc"), calc.Grade(standard, acc));
+        SetCcCut(w, QStringLiteral("Grade_Acc"), calc.Grade(standard, acc));
         all = (r.MarkT + acc) / Currency::FromInt(2);
       }
       w.FieldByName(QStringLiteral("Mark_All")).SetValue(Money(all));
-      SetCut(w, QStringLiteral("Grade_All"), calc.Grade(standard, all));
+      SetCcCut(w, QStringLiteral("Grade_All"), calc.Grade(standard, all));
       w.Post();
     }
     master_->SetIndexFieldNames(QStringLiteral("CLASS;SEQNO"));

@@ -24,7 +24,7 @@ using qv::widgets::SetTag;
 
 namespace {
 const QString kMarkMask = QStringLiteral("{{{[-]#[#][#][.[#][#]]}}}");
-const QString kReport = QStringLiteral("repCcMkLs");
+const QString kCcMkReport = QStringLiteral("repCcMkLs");
 
 }  // namespace
 
@@ -131,9 +131,9 @@ void TfrmCcMark::SetupDetailGrid() {
 
 void TfrmCcMark::SetEditMode(bool editing, DataSetState state) {
   TfrmBatchDoc::SetEditMode(editing, state);
-  if (!FindFormClass(kReport)) sBtnPrint->setEnabled(false);
+  if (!FindFormClass(kCcMkReport)) sBtnPrint->setEnabled(false);
 }
 
 void TfrmCcMark::sBtnPrintClick() {
-  if (FormFactory make = FindFormClass(kReport, main_)) ShowForm(this, make, kReport);
+  if (FormFactory make = FindFormClass(kCcMkReport, main_)) ShowForm(this, make, kCcMkReport);
 }

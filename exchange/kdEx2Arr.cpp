@@ -26,7 +26,7 @@
 #include "platform/widgets/MsgDlg.h"
 
 namespace {
-constexpr const char* kItems[] = {"School", "Class", "Subject", "Student", "Subscriber", "Teacher", "Result", "Attendance"};
+constexpr const char* kArrItems[] = {"School", "Class", "Subject", "Student", "Subscriber", "Teacher", "Result", "Attendance"};
 }
 
 TfrmEx2Arr::TfrmEx2Arr(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main), settings_(TPortalSettings::Read()) {
@@ -49,8 +49,8 @@ TfrmEx2Arr::TfrmEx2Arr(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main)
   kinds = new QButtonGroup(rgrpSelect);
   auto* kindGrid = new QGridLayout(rgrpSelect);
   for (int i = 0; i < 8; ++i) {
-    auto* rb = new QRadioButton(QLatin1String(kItems[i]), rgrpSelect);
-    rb->setObjectName(QStringLiteral("rb") + QLatin1String(kItems[i]));
+    auto* rb = new QRadioButton(QLatin1String(kArrItems[i]), rgrpSelect);
+    rb->setObjectName(QStringLiteral("rb") + QLatin1String(kArrItems[i]));
     kinds->addButton(rb, i);
     kindGrid->addWidget(rb, i / 4, i % 4);  // four columns
   }

@@ -29,7 +29,7 @@ const QString kDateMessage = QStringLiteral("Sorry, Date cannot be search.");
 
 bool IsDateType(FieldType t) { return t == FieldType::Date || t == FieldType::Time || t == FieldType::DateTime; }
 
-QString ProperCase(QString s) {
+QString LabelCase(QString s) {
   bool start = true;
   for (QChar& c : s) {
     c = start ? c.toUpper() : c.toLower();
@@ -187,7 +187,7 @@ TfrmLookupDlg::TfrmLookupDlg(Dataset* dataset, const QList<TLookupColumn>& selec
     for (int i = 0; i < dataset->FieldCount(); ++i) {
       const Field& f = dataset->Fields(i);
       if (!f.Visible) continue;
-      cols.append({f.FieldName(), qMin(40, f.DisplayWidth() + 2), ProperCase(f.DisplayLabel().replace(u'_', u' '))});
+      cols.append({f.FieldName(), qMin(40, f.DisplayWidth() + 2), LabelCase(f.DisplayLabel().replace(u'_', u' '))});
     }
   grdLookup->SetColumns(cols);
   for (const TLookupColumn& c : cols) {

@@ -9,7 +9,7 @@
 #include "platform/db/Connection.h"
 
 namespace {
-void SetText(Dataset& t, const QString& field, const QString& value) {
+void SetGrdText(Dataset& t, const QString& field, const QString& value) {
   Field& f = t.FieldByName(field);
   f.SetValue(f.Size() > 0 ? value.left(f.Size()) : value);
 }
@@ -51,18 +51,18 @@ void THCSummaryRows::Append(THCRepSource& src, const QString& standard, const QS
   if (Has(standard, cls, subject)) return;
   Dataset& t = *table_;
   t.Append();
-  SetText(t, QStringLiteral("Standard"), standard);
+  SetGrdText(t, QStringLiteral("Standard"), standard);
   t.FieldByName(QStringLiteral("TestYear")).SetValue(src.Year());
-  SetText(t, QStringLiteral("Class"), cls);
-  SetText(t, QStringLiteral("Subject"), subject);
-  SetText(t, QStringLiteral("SubjDesc"), desc);
-  SetText(t, QStringLiteral("SubjCDesc"), cdesc);
+  SetGrdText(t, QStringLiteral("Class"), cls);
+  SetGrdText(t, QStringLiteral("Subject"), subject);
+  SetGrdText(t, QStringLiteral("SubjDesc"), desc);
+  SetGrdText(t, QStringLiteral("SubjCDesc"), cdesc);
   t.FieldByName(QStringLiteral("GradeStr")).SetValue(keys.Text());
   const QString tch = src.SubjectTeacher(cls, subject);
   if (!tch.isEmpty()) {
-    SetText(t, QStringLiteral("TchCode"), tch);
-    SetText(t, QStringLiteral("TchName"), src.Teacher(tch).Name);
-    SetText(t, QStringLiteral("TchCName"), src.Teacher(tch).CName);
+    SetGrdText(t, QStringLiteral("TchCode"), tch);
+    SetGrdText(t, QStringLiteral("TchName"), src.Teacher(tch).Name);
+    SetGrdText(t, QStringLiteral("TchCName"), src.Teacher(tch).CName);
   }
   const bool whole = cls == QLatin1String("-");
   const int students =

@@ -16,10 +16,10 @@
 #include "platform/db/Connection.h"
 
 namespace {
-const char kLetters[] = "ABCDE";
+const char kSubjLetters[] = "ABCDE";
 const QStringList kFamilies = {"TOV", "ETR", "ATI1", "ATI2", "ATI3", "ATI4"};
 
-void SetText(Dataset& t, const QString& field, const QString& value) {
+void SetSubjText(Dataset& t, const QString& field, const QString& value) {
   Field& f = t.FieldByName(field);
   f.SetValue(f.Size() > 0 ? value.left(f.Size()) : value);
 }
@@ -102,7 +102,7 @@ THCSubjData::THCSubjData(QObject* owner) {
     }
   }
   for (const QString& fam : kFamilies)
-    for (int g = 0; g < 5; ++g) t.AddField(fam + u'G' + QLatin1Char(kLetters[g]), FieldType::Smallint);
+    for (int g = 0; g < 5; ++g) t.AddField(fam + u'G' + QLatin1Char(kSubjLetters[g]), FieldType::Smallint);
   for (const QString& fam : kFamilies) s(fam + u'G', 20);
   t.CreateDataSet();
   t.SetIndexFieldNames(QStringLiteral("Standard;Class;SeqNo"));
@@ -214,45 +214,45 @@ void THCSubjData::fill(DbConnection& db, const THCSubjCriteria& c) {
   for (const TSubjClass& k : std::as_const(classes)) {
     Dataset& t = *tblTest;
     t.Append();
-    SetText(t, QStringLiteral("Standard"), k.Standard);
-    SetText(t, QStringLiteral("Class"), k.Class);
+    SetSubjText(t, QStringLiteral("Standard"), k.Standard);
+    SetSubjText(t, QStringLiteral("Class"), k.Class);
     t.FieldByName(QStringLiteral("TestYear")).SetValue(k.Year);
-    SetText(t, QStringLiteral("CDesc"), src.ClassDesc(k.Class));
+    SetSubjText(t, QStringLiteral("CDesc"), src.ClassDesc(k.Class));
     const QString tch = src.FormTeacher(k.Class);
-    SetText(t, QStringLiteral("FormTch"), tch);
-    SetText(t, QStringLiteral("TchName"), src.Teacher(tch).Name);
-    SetText(t, QStringLiteral("TchCName"), src.Teacher(tch).CName);
+    SetSubjText(t, QStringLiteral("FormTch"), tch);
+    SetSubjText(t, QStringLiteral("TchName"), src.Teacher(tch).Name);
+    SetSubjText(t, QStringLiteral("TchCName"), src.Teacher(tch).CName);
     t.Post();
   }
   for (const TSubjLine& l : std::as_const(lines)) {
     Dataset& d = *tblTestD;
     d.Append();
-    SetText(d, QStringLiteral("Standard"), l.Standard);
-    SetText(d, QStringLiteral("Class"), l.Class);
+    SetSubjText(d, QStringLiteral("Standard"), l.Standard);
+    SetSubjText(d, QStringLiteral("Class"), l.Class);
     d.FieldByName(QStringLiteral("SeqNo")).SetValue(l.SeqNo);
-    SetText(d, QStringLiteral("StuID"), l.Student.Code);
-    SetText(d, QStringLiteral("StuName"), l.Student.Name);
-    SetText(d, QStringLiteral("StuCName"), l.Student.CName);
-    SetText(d, QStringLiteral("Sex"), l.Student.SexText());
-    SetText(d, QStringLiteral("RESULTGRP"), l.Student.ResultGrp);
+    SetSubjText(d, QStringLiteral("StuID"), l.Student.Code);
+    SetSubjText(d, QStringLiteral("StuName"), l.Student.Name);
+    SetSubjText(d, QStringLiteral("StuCName"), l.Student.CName);
+    SetSubjText(d, QStringLiteral("Sex"), l.Student.SexText());
+    SetSubjText(d, QStringLiteral("RESULTGRP"), l.Student.ResultGrp);
     for (int n = 0; n < 8; ++n) {
       if (!l.Papers[n]) continue;
       const TPaperColumn& col = *l.Papers[n];
       const QString mp = QStringLiteral("MP%1").arg(n + 1);
-      SetText(d, QStringLiteral("UPSR%1").arg(n + 1), col.Upsr);
+      SetSubjText(d, QStringLiteral("UPSR%1").arg(n + 1), col.Upsr);
       if (col.Tov) d.FieldByName(mp + QStringLiteral("TOV")).SetValue(*col.Tov);
       d.FieldByName(mp + QStringLiteral("ETR")).SetValue(col.Etr);
-      SetText(d, mp + QStringLiteral("TOVG"), col.Grades[0]);
-      SetText(d, mp + QStringLiteral("ETRG"), col.Grades[1]);
+      SetSubjText(d, mp + QStringLiteral("TOVG"), col.Grades[0]);
+      SetSubjText(d, mp + QStringLiteral("ETRG"), col.Grades[1]);
       for (int k = 0; k < 4; ++k) {
         if (col.Ati[k]) d.FieldByName(mp + QStringLiteral("ATI%1").arg(k + 1)).SetValue(*col.Ati[k]);
-        SetText(d, mp + QStringLiteral("ATI%1G").arg(k + 1), col.Grades[2 + k]);
+        SetSubjText(d, mp + QStringLiteral("ATI%1G").arg(k + 1), col.Grades[2 + k]);
       }
     }
     for (int fam = 0; fam < 6; ++fam) {
       for (int g = 0; g < 5; ++g)
-        if (l.Counts[fam][g] != 0) d.FieldByName(kFamilies[fam] + u'G' + QLatin1Char(kLetters[g])).SetValue(l.Counts[fam][g]);
-      SetText(d, kFamilies[fam] + u'G', HCGradeText(l.Counts[fam]));
+        if (l.Counts[fam][g] != 0) d.FieldByName(kFamilies[fam] + u'G' + QLatin1Char(kSubjLetters[g])).SetValue(l.Counts[fam][g]);
+      SetSubjText(d, kFamilies[fam] + u'G', HCGradeText(l.Counts[fam]));
     }
     d.Post();
   }

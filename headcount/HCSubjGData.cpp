@@ -12,7 +12,7 @@
 #include "platform/db/Connection.h"
 
 namespace {
-QString Key(const QString& a, const QString& b) { return a + u'\t' + b; }
+QString SubjGKey(const QString& a, const QString& b) { return a + u'\t' + b; }
 
 const char* const kGrades[] = {"A", "B", "C", "D", "E"};
 
@@ -41,7 +41,7 @@ void DefineRows(MemDataset& t) {
   t.SetIndexFieldNames(QStringLiteral("Standard;Class;Subject"));
 }
 
-void SetText(Dataset& t, const QString& field, const QString& value) {
+void SetSubjGText(Dataset& t, const QString& field, const QString& value) {
   Field& f = t.FieldByName(field);
   f.SetValue(f.Size() > 0 ? value.left(f.Size()) : value);
 }
@@ -107,17 +107,17 @@ void THCSubjGData::fill(DbConnection& db, const THCountCriteria& c) {
       d.Edit();
     } else {
       d.Append();
-      SetText(d, QStringLiteral("Standard"), standard);
-      SetText(d, QStringLiteral("Class"), classKey);
-      SetText(d, QStringLiteral("Subject"), code);
-      SetText(d, QStringLiteral("SubjDesc"), desc);
-      SetText(d, QStringLiteral("SubjCDesc"), cdesc);
+      SetSubjGText(d, QStringLiteral("Standard"), standard);
+      SetSubjGText(d, QStringLiteral("Class"), classKey);
+      SetSubjGText(d, QStringLiteral("Subject"), code);
+      SetSubjGText(d, QStringLiteral("SubjDesc"), desc);
+      SetSubjGText(d, QStringLiteral("SubjCDesc"), cdesc);
       d.FieldByName(QStringLiteral("TestYear")).SetValue(year);
       d.FieldByName(QStringLiteral("TotStu")).SetValue(0);
     }
     const QString tovGrade = grade(standard, tov);
-    if (tov >= 0 && !inserted.contains(Key(stuID, subject))) {
-      inserted.insert(Key(stuID, subject));
+    if (tov >= 0 && !inserted.contains(SubjGKey(stuID, subject))) {
+      inserted.insert(SubjGKey(stuID, subject));
       db.ExecuteNonQuery(insertSQL, {stuID, subject, standard, cls, tov, tovGrade.left(1)});
     }
     const QString etrGrade = grade(standard, etr);

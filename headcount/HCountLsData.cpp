@@ -55,7 +55,7 @@ void DefineDetail(MemDataset& t) {
   t.AddIndex(QStringLiteral("ByClass"), QStringLiteral("Standard;Subject;Class;SeqNo"));
 }
 
-void SetText(Dataset& t, const QString& field, const QString& value) {
+void SetCountText(Dataset& t, const QString& field, const QString& value) {
   Field& f = t.FieldByName(field);
   f.SetValue(f.Size() > 0 ? value.left(f.Size()) : value);
 }
@@ -95,10 +95,10 @@ void THCountLsData::fill(DbConnection& db, const THCountCriteria& c) {
   const auto masterRow = [&](const QString& standard, const QString& subject, const QString& desc, const QString& cdesc, int year) {
     if (tblTest->FindKey({standard, subject})) return;
     tblTest->Append();
-    SetText(*tblTest, QStringLiteral("Standard"), standard);
-    SetText(*tblTest, QStringLiteral("Subject"), subject);
-    SetText(*tblTest, QStringLiteral("SubjDesc"), desc);
-    SetText(*tblTest, QStringLiteral("SubjCDesc"), cdesc);
+    SetCountText(*tblTest, QStringLiteral("Standard"), standard);
+    SetCountText(*tblTest, QStringLiteral("Subject"), subject);
+    SetCountText(*tblTest, QStringLiteral("SubjDesc"), desc);
+    SetCountText(*tblTest, QStringLiteral("SubjCDesc"), cdesc);
     tblTest->FieldByName(QStringLiteral("TestYear")).SetValue(year);
     tblTest->Post();
   };
@@ -108,44 +108,44 @@ void THCountLsData::fill(DbConnection& db, const THCountCriteria& c) {
     const double etr = etrValue.isNull() ? 0 : etrValue.toDouble();
     Dataset& d = *tblTestD;
     d.Append();
-    SetText(d, QStringLiteral("Standard"), standard);
-    SetText(d, QStringLiteral("Subject"), subject);
-    SetText(d, QStringLiteral("Class"), cls);
+    SetCountText(d, QStringLiteral("Standard"), standard);
+    SetCountText(d, QStringLiteral("Subject"), subject);
+    SetCountText(d, QStringLiteral("Class"), cls);
     const QString formTch = src.FormTeacher(cls);
-    SetText(d, QStringLiteral("CDesc"), src.ClassDesc(cls));
-    SetText(d, QStringLiteral("FormTch"), formTch);
-    SetText(d, QStringLiteral("TchName"), src.Teacher(formTch).Name);
-    SetText(d, QStringLiteral("TchCName"), src.Teacher(formTch).CName);
+    SetCountText(d, QStringLiteral("CDesc"), src.ClassDesc(cls));
+    SetCountText(d, QStringLiteral("FormTch"), formTch);
+    SetCountText(d, QStringLiteral("TchName"), src.Teacher(formTch).Name);
+    SetCountText(d, QStringLiteral("TchCName"), src.Teacher(formTch).CName);
     const QString subjTch = src.SubjectTeacher(cls, subject);
-    SetText(d, QStringLiteral("SubjTch"), subjTch);
-    SetText(d, QStringLiteral("SubjTName"), src.Teacher(subjTch).Name);
-    SetText(d, QStringLiteral("SubjTCName"), src.Teacher(subjTch).CName);
+    SetCountText(d, QStringLiteral("SubjTch"), subjTch);
+    SetCountText(d, QStringLiteral("SubjTName"), src.Teacher(subjTch).Name);
+    SetCountText(d, QStringLiteral("SubjTCName"), src.Teacher(subjTch).CName);
     d.FieldByName(QStringLiteral("SeqNo")).SetValue(s.SeqNo);
-    SetText(d, QStringLiteral("StuID"), s.Code);
-    SetText(d, QStringLiteral("StuName"), s.Name);
-    SetText(d, QStringLiteral("StuCName"), s.CName);
-    SetText(d, QStringLiteral("Sex"), s.SexText());
-    SetText(d, QStringLiteral("RESULTGRP"), s.ResultGrp);
+    SetCountText(d, QStringLiteral("StuID"), s.Code);
+    SetCountText(d, QStringLiteral("StuName"), s.Name);
+    SetCountText(d, QStringLiteral("StuCName"), s.CName);
+    SetCountText(d, QStringLiteral("Sex"), s.SexText());
+    SetCountText(d, QStringLiteral("RESULTGRP"), s.ResultGrp);
     if (tov >= 0) {
       d.FieldByName(QStringLiteral("TOV")).SetValue(tov);
-      SetText(d, QStringLiteral("TOVGrade"), src.Grade(standard, tov));
+      SetCountText(d, QStringLiteral("TOVGrade"), src.Grade(standard, tov));
     }
     d.FieldByName(QStringLiteral("ETR")).SetValue(etr);
-    if (etr >= 0) SetText(d, QStringLiteral("ETRGrade"), src.Grade(standard, etr));
+    if (etr >= 0) SetCountText(d, QStringLiteral("ETRGrade"), src.Grade(standard, etr));
     d.FieldByName(QStringLiteral("Increase")).SetValue(increase);
     for (int k = 1; k <= 4; ++k) {
       const double m = src.TrackedMark(standard, k, s.Code, subject);
       if (m < 0) continue;
       d.FieldByName(QStringLiteral("ATI%1").arg(k)).SetValue(m);
-      SetText(d, QStringLiteral("ATI%1Grade").arg(k), src.Grade(standard, m));
+      SetCountText(d, QStringLiteral("ATI%1Grade").arg(k), src.Grade(standard, m));
     }
     for (int k = 1; k <= 2; ++k) {
       const double oti = HCIntermediate(tov, etr, k == 2);
       d.FieldByName(QStringLiteral("OTI%1").arg(k)).SetValue(oti);
-      if (oti >= 0) SetText(d, QStringLiteral("OTI%1Grade").arg(k), src.Grade(standard, oti));
+      if (oti >= 0) SetCountText(d, QStringLiteral("OTI%1Grade").arg(k), src.Grade(standard, oti));
     }
     if (const THCPaperDef* p = FirstPaper(src.HeadCount(standard), subject, hcorder::Sheet))
-      SetText(d, QStringLiteral("UPSR"), s.Upsr.value(p->Paper).left(1));
+      SetCountText(d, QStringLiteral("UPSR"), s.Upsr.value(p->Paper).left(1));
     d.Post();
   };
 

@@ -9,12 +9,12 @@
 #include "framework/kvCalendar.h"
 #include "framework/kvMainDm.h"
 #include "platform/core/Errors.h"
+#include "listings/ListingFieldTypes.h"
 #include "platform/data/Dataset.h"
 #include "platform/db/Connection.h"
 
 namespace {
-constexpr auto S = FieldType::String;
-constexpr auto I = FieldType::Integer;
+using namespace listingtypes;
 using Counts = std::array<int, 10>;
 
 bool IsRace(TEnrolStatKind k) { return k != TEnrolStatKind::ReligionByClass; }

@@ -3,11 +3,11 @@
 #include "StuRow.h"
 #include "framework/StuFormat.h"
 #include "framework/kvMainDm.h"
+#include "listings/ListingFieldTypes.h"
 #include "platform/data/Dataset.h"
 
 namespace {
-constexpr auto S = FieldType::String;
-constexpr auto D = FieldType::Date;
+using namespace listingtypes;
 
 struct CardField {
   const char* name;

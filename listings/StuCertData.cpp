@@ -8,15 +8,13 @@
 #include "framework/YearMarks.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvMarkFuc.h"
+#include "listings/ListingFieldTypes.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 
 namespace {
-constexpr auto S = FieldType::String;
-constexpr auto SI = FieldType::Smallint;
-constexpr auto I = FieldType::Integer;
-constexpr auto M = FieldType::Memo;
+using namespace listingtypes;
 
 TStuRowOptions CertRow() {
   TStuRowOptions o;

@@ -3,10 +3,11 @@
 #include "framework/GroupedListing.h"
 #include "framework/StuStatement.h"
 #include "framework/kvMainDm.h"
+#include "listings/ListingFieldTypes.h"
 #include "platform/data/Dataset.h"
 
 namespace {
-constexpr auto S = FieldType::String;
+using namespace listingtypes;
 const char* const kGrades[] = {"M1GRED4", "M1GRED5", "M1GRED6", "M4GRED4", "M4GRED5", "M4GRED6"};
 }  // namespace
 

@@ -5,15 +5,12 @@
 #include "framework/PhotoFile.h"
 #include "framework/StuFormat.h"
 #include "framework/kvMainDm.h"
+#include "listings/ListingFieldTypes.h"
 #include "platform/data/Dataset.h"
 
 namespace {
 
-constexpr auto S = FieldType::String;
-constexpr auto D = FieldType::Date;
-constexpr auto I = FieldType::Integer;
-constexpr auto SI = FieldType::Smallint;
-constexpr auto M = FieldType::Memo;
+using namespace listingtypes;
 
 struct RowField {
   const char* name;

@@ -62,7 +62,7 @@ void AfterLoadDetail(TNlmHLoad& st, Dataset& d) {
 // numbered on from 1 (rows already listed keep their numbers). A student whose total of the year
 // is stored under another class (he moved) is not offered: a student has one total a year, and
 // the sheet could not be saved with him on it.
-void Generate(TdmBatchDoc& dm) {
+void GenerateNlmH(TdmBatchDoc& dm) {
   if (dm.tblM->State() != DataSetState::Insert) return;
   DbConnection& db = *dm.Connection();
   const QString cls = dm.tblM->FieldByName(kClass).AsString();
@@ -129,7 +129,7 @@ TBatchDocDef TdmNlmH::Definition() {
   auto load = std::make_shared<TNlmHLoad>();
   def.AfterLoadHeader = [load](TdmBatchDoc& dm, Dataset&) { AfterLoadHeader(*load, dm); };
   def.AfterLoadDetail = [load](TdmBatchDoc&, Dataset& d) { AfterLoadDetail(*load, d); };
-  def.GenerateDetail = &Generate;
+  def.GenerateDetail = &GenerateNlmH;
   return def;
 }
 

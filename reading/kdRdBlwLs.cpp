@@ -7,7 +7,7 @@
 #include "platform/data/DatasetPipeline.h"
 
 namespace {
-TReadRepDef ReportDef(const QString& formName, const QString& caption) {
+TReadRepDef RdBlwReportDef(const QString& formName, const QString& caption) {
   TReadRepDef d;
   d.FormName = formName;
   d.Caption = caption;
@@ -18,7 +18,7 @@ TReadRepDef ReportDef(const QString& formName, const QString& caption) {
 }  // namespace
 
 TrepRdBlwLs::TrepRdBlwLs(TdmMain& main, const QString& formName, const QString& caption, QWidget* owner)
-    : TrepReadRep(main, ReportDef(formName, caption), owner), data_(this) {
+    : TrepReadRep(main, RdBlwReportDef(formName, caption), owner), data_(this) {
   spnYear = AddSpin(QStringLiteral("spnYear"), QStringLiteral("Year"), 1997, 2050, WorkDate().year());
   spnSMon = AddSpin(QStringLiteral("spnSMon"), QStringLiteral("Month"), 1, 12, 1);
   spnSMon->setEnabled(false);

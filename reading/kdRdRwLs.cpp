@@ -15,7 +15,7 @@
 #include "platform/data/DatasetPipeline.h"
 
 namespace {
-TReadRepDef ReportDef(const QString& formName, const QString& caption, bool byStudent) {
+TReadRepDef RdRwReportDef(const QString& formName, const QString& caption, bool byStudent) {
   TReadRepDef d;
   d.FormName = formName;
   d.Caption = caption;
@@ -48,7 +48,7 @@ class TCountedPipeline : public qv::report::DatasetPipeline {
 
 TrepRdRwLs::TrepRdRwLs(TdmMain& main, TRewardScheme scheme, bool byStudent, const QString& formName, const QString& caption,
                        QWidget* owner)
-    : TrepReadRep(main, ReportDef(formName, caption, byStudent), owner), scheme_(scheme) {
+    : TrepReadRep(main, RdRwReportDef(formName, caption, byStudent), owner), scheme_(scheme) {
   const QDate work = WorkDate();
   spnSMon = AddSpin(QStringLiteral("spnSMon"), QString(), 1, 12, 1);
   spnSMon->hide();

@@ -7,7 +7,7 @@
 #include "platform/data/DatasetPipeline.h"
 
 namespace {
-TReadRepDef ReportDef() {
+TReadRepDef ReadStdReportDef() {
   TReadRepDef d;
   d.FormName = QStringLiteral("repReadStdLs");
   d.Caption = QStringLiteral("Reading Habit By Standard (Jauhari)");
@@ -17,7 +17,7 @@ TReadRepDef ReportDef() {
 }
 }  // namespace
 
-TrepReadStdLs::TrepReadStdLs(TdmMain& main, QWidget* owner) : TrepReadRep(main, ReportDef(), owner), data_(this) {
+TrepReadStdLs::TrepReadStdLs(TdmMain& main, QWidget* owner) : TrepReadRep(main, ReadStdReportDef(), owner), data_(this) {
   AddHalfYear();
   spnYear = AddSpin(QStringLiteral("spnYear"), QStringLiteral("Year"), 1900, 2900, QDate::currentDate().year(), true);
   plMaster_ = std::make_unique<qv::report::DatasetPipeline>(QStringLiteral("plMaster"), data_.Master());

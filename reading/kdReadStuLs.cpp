@@ -6,7 +6,7 @@
 #include "platform/data/DatasetPipeline.h"
 
 namespace {
-TReadRepDef ReportDef() {
+TReadRepDef ReadStuReportDef() {
   TReadRepDef d;
   d.FormName = QStringLiteral("repReadStuLs");
   d.Caption = QStringLiteral("Student Reading Info (Jauhari)");
@@ -16,7 +16,7 @@ TReadRepDef ReportDef() {
 }
 }  // namespace
 
-TrepReadStuLs::TrepReadStuLs(TdmMain& main, QWidget* owner) : TrepReadRep(main, ReportDef(), owner), data_(this) {
+TrepReadStuLs::TrepReadStuLs(TdmMain& main, QWidget* owner) : TrepReadRep(main, ReadStuReportDef(), owner), data_(this) {
   spnYear = AddSpin(QStringLiteral("spnYear"), QStringLiteral("Year"), 1997, 2050, WorkDate().year());
   plMaster_ = std::make_unique<qv::report::DatasetPipeline>(QStringLiteral("plMaster"), data_.Master());
   AddPipeline(plMaster_.get());

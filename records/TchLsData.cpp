@@ -11,7 +11,7 @@
 
 namespace {
 // Copied as they stand.
-const char* const kCopied[] = {"CODE",    "NAME",     "CNAME",     "ICNO",   "NATION",  "BDATE", "ADDR1",    "ADDR2",
+const char* const kTchCopied[] = {"CODE",    "NAME",     "CNAME",     "ICNO",   "NATION",  "BDATE", "ADDR1",    "ADDR2",
                                "ADDR3",   "POSCOD",   "DISTRICT",  "TEL",    "REGDATE", "QDATE", "QREM",     "JOB",
                                "EDUCATION", "REMARK", "TCHTYPE",   "GID",    "POSTITLE", "SESSION", "BCENRLNO"};
 const char* const kJobKinds[] = {"TSCJOB", "TCCJOB", "HEMJOB"};
@@ -27,7 +27,7 @@ TTchLsData::TTchLsData(TdmMain& main)
   query_->Name = QStringLiteral("sqlMaster");
   query_->SetConnection(main_.db);
   work_->Name = QStringLiteral("tblMaster");
-  for (const char* f : kCopied) {
+  for (const char* f : kTchCopied) {
     const QString n = QString::fromLatin1(f);
     FieldType t = FieldType::String;
     int size = 70;
@@ -122,7 +122,7 @@ void TTchLsData::fill() {
   SqlQuery& q = *query_;
   for (q.First(); !q.Eof(); q.Next()) {
     QVariantList row;
-    for (const char* f : kCopied) row << q.FieldValue(QString::fromLatin1(f));
+    for (const char* f : kTchCopied) row << q.FieldValue(QString::fromLatin1(f));
     row << Describe(m.tblState, q.FieldValue(QStringLiteral("STATE")), "Description")
         << Describe(m.tblRace, q.FieldValue(QStringLiteral("RACE")), "Description")
         << Describe(m.tblReligion, q.FieldValue(QStringLiteral("RELIGION")), "Description");

@@ -11,7 +11,7 @@ TStuEditColumn Grade(const char* field, const char* column) {
           QStringLiteral("UPSR Grade should be A, B, C, D, E, T or R only ! ")};
 }
 
-QList<TStuEditColumn> Columns() {
+QList<TStuEditColumn> UpsrColumns() {
   return {{QStringLiteral("CODE"), FieldType::String, 10},
           {QStringLiteral("NAME"), FieldType::String, 70},
           {QStringLiteral("CNAME"), FieldType::String, 12},
@@ -38,7 +38,7 @@ QList<TStuEditColumn> Columns() {
 
 TfrmEdtUpsr::TfrmEdtUpsr(TdmMain& main, QWidget* owner)
     : TfrmStuFieldEdit(main, QStringLiteral("frmEdtUpsr"), QStringLiteral("Edit Student UPSR"),
-                       QStringLiteral("Post UPSR Result"), QStringLiteral("CODE"), Columns(), owner) {
+                       QStringLiteral("Post UPSR Result"), QStringLiteral("CODE"), UpsrColumns(), owner) {
   if (main.db && main.db->Connected()) qv::widgets::Guarded([&main] { main.OpenOrRefresh({main.tblClass}); });
   const QString grade = QStringLiteral("[!]");
   SetGridColumns({{QStringLiteral("CODE"), 10, QStringLiteral("Student ID"), true},

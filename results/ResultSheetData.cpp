@@ -21,13 +21,13 @@
 #include "platform/db/Connection.h"
 
 namespace {
-const QString kAttendance = QStringLiteral("HADIR");
+const QString kSheetAttendance = QStringLiteral("HADIR");
 
-bool GradeOnlyListing(const QString& subject) {
+bool SheetGradeOnly(const QString& subject) {
   return subject == u"BERSIH" || subject == u"LAKU" || subject == u"GIGI";
 }
 
-QString Key2(const QString& a, int b) { return a + u'\t' + QString::number(b); }
+QString SheetKey2(const QString& a, int b) { return a + u'\t' + QString::number(b); }
 
 // A subject's mark as its source gives it.
 struct TSourcedMark {
@@ -63,7 +63,7 @@ class TLiveMarkSource final : public TSheetMarkSource {
     }
     m.Mark = CalcPeriodAverage(settings, subject, held.Marks, half(), settings.TestPercents());
     m.AllTests = (o_.Period == 3 ? settings.AllTest : settings.AllTestS) == 1;
-    if (m.AllTests && subject != kAttendance) {
+    if (m.AllTests && subject != kSheetAttendance) {
       const auto* cs = classes_.Subject(cls, subject);
       m.Sum = SumPeriodMarks(settings, held.Marks, half(), m.Tests, cs ? cs->Percent : 0);
     }
@@ -95,7 +95,7 @@ class TStoredYearSource final : public TSheetMarkSource {
                     const QString&) const override {
     TSourcedMark m;
     if (o_.Sheet == TSheetOptions::PeriodSheet) m.AllTests = (o_.Period == 3 ? settings.AllTest : settings.AllTestS) == 1;
-    if (subject == kAttendance) return m;
+    if (subject == kSheetAttendance) return m;
     QString text = Text(key, subject, QStringLiteral("M")).trimmed();
     if (text.startsWith(u'*')) text.remove(0, 1);
     const bool number = !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit() || c == u'.'; });
@@ -159,7 +159,7 @@ QVariantHash CloseGroup(TGroup& g, const TStandardSettings& settings, const TShe
   const bool nextYear = o.ByNewClass;
   const auto counts = nextYear ? std::span<const char* const>(kNextYearCounts) : std::span<const char* const>(kCounts);
   for (const TStdSubject& sub : settings.Subjects) {
-    if (sub.Subject == kAttendance) continue;
+    if (sub.Subject == kSheetAttendance) continue;
     const int total = g.Lines.Value(sub.Subject + QStringLiteral("_T")).toInt();
     for (const char* c : counts) {
       double pct = 0;
@@ -170,7 +170,7 @@ QVariantHash CloseGroup(TGroup& g, const TStandardSettings& settings, const TShe
   }
   QStringList text;
   for (const TStdSubject& sub : settings.Subjects) {
-    if (sub.Subject == kAttendance) continue;
+    if (sub.Subject == kSheetAttendance) continue;
     const auto v = [&](const char* e) { return g.Lines.Value(sub.Subject + QLatin1String(e)); };
     QString line = sub.Subject + QStringLiteral(": %1 graded, A %2 (%3%), B %4 (%5%), C %6 (%7%), D %8 (%9%)")
                                      .arg(v("_T"), v("_A"), v("_AP"), v("_B"), v("_BP"), v("_C"), v("_CP"), v("_D"), v("_DP"));
@@ -341,7 +341,7 @@ QHash<QString, TResultSheetBuilder::TGrowth> TResultSheetBuilder::LoadGrowth(DbC
                                           "ORDER BY Class, SmesNo, ItemNo"),
                            {year});
   while (q.next()) {
-    const QString key = Key2(q.value(0).toString(), q.value(1).toInt());
+    const QString key = SheetKey2(q.value(0).toString(), q.value(1).toInt());
     if (!out.contains(key)) out.insert(key, {q.value(2).toDouble(), q.value(3).toDouble()});
   }
   return out;
@@ -459,7 +459,7 @@ TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, c
         if (liveSource) {
           const TSourcedMark m = liveSource->Mark(settings, key, S, cls);
           if (m.Mark >= 0) {
-            if (S == kAttendance) {
+            if (S == kSheetAttendance) {
               present = int(std::trunc(m.Mark));
             } else {
               const TScoredMark scored = ScoreMark(settings, sub, m, liveSource->Weight(cls, S), o.GradeForNotCalc);
@@ -487,7 +487,7 @@ TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, c
                                          : (monthly ? st.Test(QStringLiteral("G"), n) : st.Period(QStringLiteral("G"), p));
         if (!grade.isEmpty()) {
           gradeText = StarredGrade(grade, settings.PassGrd);
-          if (!GradeOnlyListing(S)) lines.Add(S + QStringLiteral("_M"), gradeText);
+          if (!SheetGradeOnly(S)) lines.Add(S + QStringLiteral("_M"), gradeText);
           lines.Add(S + QStringLiteral("_G"), gradeText);
         }
         const QString column = GradeWriteBackColumn(S, standard);
@@ -599,13 +599,13 @@ TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, c
       if (const QString h = attendanceText(ownStandard, cls, key, regDate, monthly ? (n <= 3 ? 1 : 2) : p, present); !h.isEmpty())
         put("HADIR", h);
     } else {
-      const QString text = stored.Of(key, kAttendance).Period(QStringLiteral("M"), p);
+      const QString text = stored.Of(key, kSheetAttendance).Period(QStringLiteral("M"), p);
       if (!text.isEmpty()) put("HADIR", text);
     }
     // Growth of the period sheet.
     if (!monthly) {
       if (live) {
-        const auto g = growth_.constFind(Key2(key, std::min(p, 2)));
+        const auto g = growth_.constFind(SheetKey2(key, std::min(p, 2)));
         if (g != growth_.cend()) {
           put("Height", g->Height);
           put("Weight", g->Weight);
@@ -697,7 +697,7 @@ QString TResultSheetBuilder::sixYears(TNameValueList& lines, const TPrintedStude
         const TSourcedMark m = source->Mark(settings, key, S, cls);
         QString markText = m.Text, grade;
         if (m.Mark >= 0) {
-          if (S == kAttendance) {
+          if (S == kSheetAttendance) {
             present = int(std::trunc(m.Mark));
           } else {
             const TScoredMark scored = ScoreMark(settings, sub, m, source->Weight(cls, S), o.GradeForNotCalc);
@@ -713,7 +713,7 @@ QString TResultSheetBuilder::sixYears(TNameValueList& lines, const TPrintedStude
         const QString grade = source->Grade(settings, key, S);
         if (grade.isEmpty() || (monthly && grade == u"TH")) continue;
         const QString starred = StarredGrade(grade, settings.PassGrd);
-        if (!GradeOnlyListing(S)) lines.Add(S + QStringLiteral("_M") + tag, starred);
+        if (!SheetGradeOnly(S)) lines.Add(S + QStringLiteral("_M") + tag, starred);
         lines.Add(S + QStringLiteral("_G") + tag, starred);
       }
     }
@@ -751,12 +751,12 @@ QString TResultSheetBuilder::sixYears(TNameValueList& lines, const TPrintedStude
       text.append(QStringLiteral("Std %1 (%2): ").arg(k).arg(year) + parts.join(QStringLiteral("  ")));
     if (!monthly) {
       if (current) {
-        const auto g = growth_.constFind(Key2(key, std::min(o.Period, 2)));
+        const auto g = growth_.constFind(SheetKey2(key, std::min(o.Period, 2)));
         if (g != growth_.cend()) {
           lines.Add(QStringLiteral("HEIGHT") + tag, FloatToStrGeneral(g->Height));
           lines.Add(QStringLiteral("WEIGHT") + tag, FloatToStrGeneral(g->Weight));
         }
-        lines.Add(kAttendance + tag, attendanceText(standard, cls, key, s.Values.value("REGDATE").toDate(), o.Period, present));
+        lines.Add(kSheetAttendance + tag, attendanceText(standard, cls, key, s.Values.value("REGDATE").toDate(), o.Period, present));
       } else {
         for (const char* pseudo : {"HEIGHT", "WEIGHT", "HADIR"})
           lines.Add(QLatin1String(pseudo) + tag, storedSource.Text(key, QLatin1String(pseudo), QStringLiteral("M")));

@@ -13,19 +13,19 @@
 
 namespace {
 // The grades a paper is counted in; anything else is counted in F.
-const char* const kGrades[] = {"A", "B", "C", "D", "E", "T", "R", "F"};
+const char* const kSDtnGrades[] = {"A", "B", "C", "D", "E", "T", "R", "F"};
 constexpr int kOther = 7;
 
 int GradeSlot(const QString& grade) {
   if (grade.isEmpty()) return 5;  // no band holds the mark, or an uncounted test: no usable mark
   for (int i = 0; i < kOther; ++i)
-    if (grade == QLatin1String(kGrades[i])) return i;
+    if (grade == QLatin1String(kSDtnGrades[i])) return i;
   return kOther;
 }
 
-double Ratio(int part, int whole) { return whole > 0 ? double(part) / whole * 100 : 0.0; }
+double SDtnRatio(int part, int whole) { return whole > 0 ? double(part) / whole * 100 : 0.0; }
 
-struct TPaperTally {
+struct TSDtnPaperTally {
   int item = 0;
   QString subject;
   std::array<int, 8> grd{};
@@ -63,10 +63,10 @@ TUpsrSDtnData::TUpsrSDtnData()
   subj_->Name = QStringLiteral("tblSubjAnls");
   subj_->AddField(QStringLiteral("ItemNo"), Smallint);
   subj_->AddField(QStringLiteral("Subject"), String, 20);
-  for (const char* g : kGrades) subj_->AddField(QStringLiteral("Grd") + QLatin1String(g), Smallint);
+  for (const char* g : kSDtnGrades) subj_->AddField(QStringLiteral("Grd") + QLatin1String(g), Smallint);
   subj_->AddField(QStringLiteral("Passes"), Smallint);
   subj_->AddField(QStringLiteral("Total"), Smallint);
-  for (const char* g : kGrades) subj_->AddField(QStringLiteral("Grd") + QLatin1String(g) + QStringLiteral("Pct"), Float);
+  for (const char* g : kSDtnGrades) subj_->AddField(QStringLiteral("Grd") + QLatin1String(g) + QStringLiteral("Pct"), Float);
   subj_->AddField(QStringLiteral("PassPct"), Float);
   subj_->SetIndexFieldNames(QStringLiteral("ItemNo"));
   subj_->OnFilterRecord = [this](Dataset& ds) { return ds.FieldValue(QStringLiteral("Subject")).toString() == filterPaper_; };
@@ -166,7 +166,7 @@ void TUpsrSDtnData::fill(DbConnection& db, const TUpsrSDtnCriteria& c) {
   const std::array<double, 6> testPercents = settings.TestPercents();
   const int period = c.ByTest ? (c.Test <= 3 ? perSem1 : perSem2) : c.Period - 1;
 
-  QMap<int, TPaperTally> tallies;
+  QMap<int, TSDtnPaperTally> tallies;
   QList<TDistnStudent> walk;
   int total = 0, passes = 0;
   for (const TStudent& s : students) {
@@ -195,7 +195,7 @@ void TUpsrSDtnData::fill(DbConnection& db, const TUpsrSDtnCriteria& c) {
       if (const QString field = PaperField(p.Subject); !field.isEmpty()) row.insert(field, grade);
       const int slot = GradeSlot(grade);
       if (slot < 5) ++counts[std::size_t(slot)];
-      TPaperTally& t = tallies[int(i) + 1];
+      TSDtnPaperTally& t = tallies[int(i) + 1];
       t.item = int(i) + 1;
       t.subject = p.Subject;
       ++t.grd[std::size_t(slot)];
@@ -215,11 +215,11 @@ void TUpsrSDtnData::fill(DbConnection& db, const TUpsrSDtnCriteria& c) {
 
   AppendDistinctions(*master_, walk, c.Minimum, passes, total, true);
 
-  for (const TPaperTally& t : tallies) {
+  for (const TSDtnPaperTally& t : tallies) {
     QVariantList row{t.item, t.subject};
     for (int g : t.grd) row << g;
     row << passes << total;
-    for (int g : t.grd) row << Ratio(g, total);
+    for (int g : t.grd) row << SDtnRatio(g, total);
     // A paper graded with another letter was graded and not passed.
     const int graded = t.grd[0] + t.grd[1] + t.grd[2] + t.grd[3] + t.grd[4] + t.grd[kOther];
     const int passed = t.grd[0] + t.grd[1] + t.grd[2] + (dPasses ? t.grd[3] : 0);

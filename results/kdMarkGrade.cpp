@@ -17,7 +17,7 @@
 #include "results/AnalysisRep.h"
 
 namespace {
-QSpinBox* Spin(QWidget* parent, const char* name, int lo, int hi, int value) {
+QSpinBox* GradeSpin(QWidget* parent, const char* name, int lo, int hi, int value) {
   auto* s = new QSpinBox(parent);
   s->setObjectName(QLatin1String(name));
   s->setRange(lo, hi);
@@ -35,9 +35,9 @@ TrepMarkGrade::TrepMarkGrade(TdmMain& main, QWidget* owner) : TrepRbRep(owner), 
   rngClass->SetExistsCheck(QStringLiteral("Code"));
   rngSubj = new TCodeRange(QStringLiteral("Subject"), gbCriteria, 6, QStringLiteral("cboFromSubj"), QStringLiteral("cboToSubj"));
   rngSubj->SetExistsCheck(QStringLiteral("Code"));
-  spnFromTest = Spin(gbCriteria, "spnFromTest", 1, 6, 1);
-  spnToTest = Spin(gbCriteria, "spnToTest", 1, 6, 6);
-  spnFromYear = Spin(gbCriteria, "spnFromYear", 1900, 2900, WorkYear(main));
+  spnFromTest = GradeSpin(gbCriteria, "spnFromTest", 1, 6, 1);
+  spnToTest = GradeSpin(gbCriteria, "spnToTest", 1, 6, 6);
+  spnFromYear = GradeSpin(gbCriteria, "spnFromYear", 1900, 2900, WorkYear(main));
   cboOrder = new QComboBox(gbCriteria);
   cboOrder->setObjectName(QStringLiteral("cboOrder"));
   cboOrder->addItems(TMarkGradeData::Orders());

@@ -6,7 +6,7 @@ namespace {
 
 constexpr const char* kNotStudentLoan = "TrxType<>'S'";
 
-const std::vector<TIdStep>& steps() {
+const std::vector<TIdStep>& TchIdSteps() {
   static const std::vector<TIdStep> list{
       {"Teacher records...",
        {{"Teacher", "Code"}, {"Users", "Code"}, {"UserRights", "Code"}, {"RB_User", "User_ID"}}},
@@ -25,7 +25,7 @@ const std::vector<TIdStep>& steps() {
   return list;
 }
 
-constexpr TIdColumnKept kKept[] = {
+constexpr TIdColumnKept kTchIdKept[] = {
     {"TrxLog", "UserID", "names the login that wrote the entry: who acted stays as it was"},
     {"TrxLog", "CardID",
      "entries of students and teachers share the column and cannot be told apart: the audit trail keeps "
@@ -42,6 +42,6 @@ constexpr TIdColumnKept kKept[] = {
 
 TdmUpdTchID::TdmUpdTchID(TdmMain& main, QObject* owner) : TdmUpdID(main, main.sqlTch, TeacherSteps(), owner) {}
 
-std::span<const TIdStep> TdmUpdTchID::TeacherSteps() { return steps(); }
+std::span<const TIdStep> TdmUpdTchID::TeacherSteps() { return TchIdSteps(); }
 
-std::span<const TIdColumnKept> TdmUpdTchID::KeptColumns() { return kKept; }
+std::span<const TIdColumnKept> TdmUpdTchID::KeptColumns() { return kTchIdKept; }

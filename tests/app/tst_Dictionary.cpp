@@ -43,6 +43,7 @@
 #include "tests/support/MenuWindow.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -206,7 +207,7 @@ class tst_Dictionary : public QObject {
     menu = std::make_unique<qvtest::MenuWindow>(*school);
     // The shipped dictionary, in a copy the run may grow.
     const QString file = dir.filePath(QStringLiteral("quorvel.dic"));
-    QVERIFY(QFile::copy(QStringLiteral(QUORVEL_DICTIONARY), file));
+    QVERIFY(QFile::copy(qvtest::SourceDir() + QStringLiteral("/app/quorvel.dic"), file));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     dict = std::make_unique<TTranslator>(nullptr, file);
     QVERIFY(!dict->LoadFailed());

@@ -19,17 +19,14 @@
 #include "platform/core/Errors.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
+#include "tests/attendance/AttSqlSupport.h"
 
 namespace abstest {
 
 inline const QString SchoolCode = QStringLiteral("SKTD01");
 
-inline void Exec(TdmMain& main, const char* sql, const QVariantList& params = {}) {
-  main.db->ExecuteNonQuery(QString::fromLatin1(sql), params);
-}
-inline int Count(TdmMain& main, const char* sql, const QVariantList& params = {}) {
-  return main.db->Scalar(QString::fromLatin1(sql), params).toInt();
-}
+using atttest::Count;
+using atttest::Exec;
 
 struct SchoolOptions {
   int secuChk = 0;

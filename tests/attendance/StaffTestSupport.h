@@ -18,6 +18,7 @@
 
 #include "framework/kvMainDm.h"
 #include "platform/db/Connection.h"
+#include "tests/attendance/AttSqlSupport.h"
 #include "framework/SysMems.h"
 #include "shell/FormRegistry.h"
 
@@ -35,12 +36,8 @@ std::unique_ptr<W> Open(TdmMain& main, const char* form) {
   return w;
 }
 
-inline void Exec(TdmMain& main, const char* sql, const QVariantList& params = {}) {
-  main.db->ExecuteNonQuery(QString::fromLatin1(sql), params);
-}
-inline int Count(TdmMain& main, const char* sql, const QVariantList& params = {}) {
-  return main.db->Scalar(QString::fromLatin1(sql), params).toInt();
-}
+using atttest::Count;
+using atttest::Exec;
 inline QDateTime At(int y, int m, int d, int h, int mi, int s = 0) { return QDateTime(QDate(y, m, d), QTime(h, mi, s)); }
 
 inline const QDate Friday(2016, 3, 4);

@@ -14,7 +14,7 @@ using attrep::Seek;
 
 namespace {
 const QDate kDay(2026, 3, 4);
-int Int(Dataset& ds, const char* f) { return ds.FieldValue(QLatin1String(f)).toInt(); }
+int ChkInt(Dataset& ds, const char* f) { return ds.FieldValue(QLatin1String(f)).toInt(); }
 }  // namespace
 
 class tst_AttChkData : public QObject {
@@ -60,15 +60,15 @@ class tst_AttChkData : public QObject {
     QVERIFY(data.Monthly()->IsEmpty());
     QCOMPARE(attrep::Column(m, QStringLiteral("CLASS")), (QStringList{"1A", "4A", "4B"}));
     QVERIFY(Seek(m, QStringLiteral("CLASS"), QStringLiteral("4A")));
-    QCOMPARE(Int(m, "TotStu"), 4);  // A01, A06, A02, A03: not the quit year, the later one or the copy
-    QCOMPARE(Int(m, "Absent"), 1);
-    QCOMPARE(Int(m, "Late"), 1);
-    QCOMPARE(Int(m, "Present"), 3);
+    QCOMPARE(ChkInt(m, "TotStu"), 4);  // A01, A06, A02, A03: not the quit year, the later one or the copy
+    QCOMPARE(ChkInt(m, "Absent"), 1);
+    QCOMPARE(ChkInt(m, "Late"), 1);
+    QCOMPARE(ChkInt(m, "Present"), 3);
     QCOMPARE(m.FieldValue(QStringLiteral("RepDate")).toDate(), kDay);
     QCOMPARE(m.FieldValue(QStringLiteral("CDesc")).toString(), QStringLiteral("Kelas 4A"));
     QVERIFY(Seek(m, QStringLiteral("CLASS"), QStringLiteral("4B")));
-    QCOMPARE(Int(m, "TotStu"), 1);
-    QCOMPARE(Int(m, "Present") + Int(m, "Absent") + Int(m, "Late"), 0);
+    QCOMPARE(ChkInt(m, "TotStu"), 1);
+    QCOMPARE(ChkInt(m, "Present") + ChkInt(m, "Absent") + ChkInt(m, "Late"), 0);
   }
 
   void monthlyCheckList() {
@@ -99,15 +99,15 @@ class tst_AttChkData : public QObject {
         {"LM", 1},   {"LC", 1},   {"LI", 0},    {"LO", 0},   {"LWNA", 1}, {"LReg", 3},   {"PM", 2},    {"PC", 0},
         {"PWNA", 0}, {"PReg", 2}, {"LAbs", 0},  {"PAbs", 1}, {"LLate", 0}, {"PLate", 1}, {"LTotal", 3}, {"PTotal", 1},
         {"LPTotal", 4}, {"LIn", 0}, {"PIn", 0}, {"LOut", 0}, {"POut", 1}};
-    for (const auto& [field, n] : expected) QVERIFY2(Int(m, field) == n, qPrintable(QStringLiteral("%1 = %2").arg(QLatin1String(field)).arg(Int(m, field))));
+    for (const auto& [field, n] : expected) QVERIFY2(ChkInt(m, field) == n, qPrintable(QStringLiteral("%1 = %2").arg(QLatin1String(field)).arg(ChkInt(m, field))));
     QVERIFY(Seek(m, QStringLiteral("CLASS"), QStringLiteral("4B")));
-    QCOMPARE(Int(m, "PIn"), 1);
-    QCOMPARE(Int(m, "PI"), 1);
-    QCOMPARE(Int(m, "PReg"), 1);
+    QCOMPARE(ChkInt(m, "PIn"), 1);
+    QCOMPARE(ChkInt(m, "PI"), 1);
+    QCOMPARE(ChkInt(m, "PReg"), 1);
     // Registered that day without a transfer: came that day.
     QVERIFY(Seek(m, QStringLiteral("CLASS"), QStringLiteral("1A")));
-    QCOMPARE(Int(m, "LIn"), 1);
-    QCOMPARE(Int(m, "LReg"), 1);
+    QCOMPARE(ChkInt(m, "LIn"), 1);
+    QCOMPARE(ChkInt(m, "LReg"), 1);
   }
 };
 

@@ -15,7 +15,7 @@ using attrep::Seek;
 
 namespace {
 bool Near(double a, double b) { return std::abs(a - b) < 0.00005; }
-double Val(Dataset& ds, const char* f) { return ds.FieldValue(QLatin1String(f)).toDouble(); }
+double MthVal(Dataset& ds, const char* f) { return ds.FieldValue(QLatin1String(f)).toDouble(); }
 }  // namespace
 
 class tst_AttMthData : public QObject {
@@ -57,19 +57,19 @@ class tst_AttMthData : public QObject {
     QCOMPARE(m.FieldValue(QStringLiteral("Schday")).toInt(), 20);
     QCOMPARE(m.FieldValue(QStringLiteral("TotalStu")).toInt(), 200);
     QCOMPARE(m.FieldValue(QStringLiteral("Attendance")).toInt(), 191);
-    QVERIFY(Near(Val(m, "AvTotalStu"), 10.0));
-    QVERIFY(Near(Val(m, "AvAttendance"), 9.55));
-    QVERIFY(Near(Val(m, "AttPcnt"), 95.5));
+    QVERIFY(Near(MthVal(m, "AvTotalStu"), 10.0));
+    QVERIFY(Near(MthVal(m, "AvAttendance"), 9.55));
+    QVERIFY(Near(MthVal(m, "AttPcnt"), 95.5));
     QVERIFY(Seek(m, QStringLiteral("MonthTitle"), QStringLiteral("Disember")));
     QCOMPARE(m.FieldValue(QStringLiteral("Schday")).toInt(), 0);
-    QCOMPARE(Val(m, "AvTotalStu") + Val(m, "AvAttendance") + Val(m, "AttPcnt"), 0.0);
+    QCOMPARE(MthVal(m, "AvTotalStu") + MthVal(m, "AvAttendance") + MthVal(m, "AttPcnt"), 0.0);
     QVERIFY(Seek(m, QStringLiteral("MonthTitle"), QStringLiteral("Jun")));
     QCOMPARE(m.FieldValue(QStringLiteral("Schday")).toInt(), 0);
-    QCOMPARE(Val(m, "TotalStu") + Val(m, "Attendance") + Val(m, "AttPcnt"), 0.0);
+    QCOMPARE(MthVal(m, "TotalStu") + MthVal(m, "Attendance") + MthVal(m, "AttPcnt"), 0.0);
     // A class nobody is in before April: 0 per cent in March.
     data.Build({QStringLiteral("4C"), 2026});
     QVERIFY(Seek(m, QStringLiteral("MonthTitle"), QStringLiteral("Mac")));
-    QCOMPARE(Val(m, "AttPcnt"), 0.0);
+    QCOMPARE(MthVal(m, "AttPcnt"), 0.0);
   }
 
   // The total line averages each month over every class of the range (a class at 0 included);
@@ -81,20 +81,20 @@ class tst_AttMthData : public QObject {
     MemDataset& m = *data.Master();
     QCOMPARE(attrep::Column(m, QStringLiteral("CLASS")), (QStringList{"4A", "4B", "4C", "Tt"}));
     QVERIFY(Seek(m, QStringLiteral("CLASS"), QStringLiteral("4A")));
-    QVERIFY(Near(Val(m, "AttPcnt3"), 95.5));
-    QVERIFY(Near(Val(m, "AttPcnt5"), 0.0));  // May has not begun on 30/04
+    QVERIFY(Near(MthVal(m, "AttPcnt3"), 95.5));
+    QVERIFY(Near(MthVal(m, "AttPcnt5"), 0.0));  // May has not begun on 30/04
     QVERIFY(Seek(m, QStringLiteral("CLASS"), QStringLiteral("4B")));
-    QVERIFY(Near(Val(m, "AttPcnt3"), 97.25));
+    QVERIFY(Near(MthVal(m, "AttPcnt3"), 97.25));
     QVERIFY(Seek(m, QStringLiteral("CLASS"), QStringLiteral("4C")));
-    QVERIFY(Near(Val(m, "AttPcnt3"), 0.0));
-    QVERIFY(Near(Val(m, "AttPcnt4"), 100.0));
-    QVERIFY(Near(Val(m, "AttPcnt13"), 100.0));  // April alone
+    QVERIFY(Near(MthVal(m, "AttPcnt3"), 0.0));
+    QVERIFY(Near(MthVal(m, "AttPcnt4"), 100.0));
+    QVERIFY(Near(MthVal(m, "AttPcnt13"), 100.0));  // April alone
     QVERIFY(Seek(m, QStringLiteral("CLASS"), QStringLiteral("Tt")));
-    QVERIFY2(Near(Val(m, "AttPcnt3"), 64.25), qPrintable(QString::number(Val(m, "AttPcnt3"))));
+    QVERIFY2(Near(MthVal(m, "AttPcnt3"), 64.25), qPrintable(QString::number(MthVal(m, "AttPcnt3"))));
     double sum = 0;
     for (int i = 1; i <= 12; ++i) sum += m.FieldValue(QStringLiteral("AttPcnt%1").arg(i)).toDouble();
     // January to April counted: four months, whatever 4C (the last class) counted.
-    QVERIFY2(std::abs(Val(m, "AttPcnt13") - sum / 4) < 0.0001, qPrintable(QString::number(Val(m, "AttPcnt13"))));
+    QVERIFY2(std::abs(MthVal(m, "AttPcnt13") - sum / 4) < 0.0001, qPrintable(QString::number(MthVal(m, "AttPcnt13"))));
     QCOMPARE(m.FieldValue(QStringLiteral("Year")).toInt(), 2026);
     QCOMPARE(TAttMthCData::Title(2026), QStringLiteral("Peratus Kehadiran Murid Mengikut Kelas Tahun 2026"));
   }

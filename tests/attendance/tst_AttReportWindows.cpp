@@ -52,7 +52,7 @@
 #include "tests/support/TestRegistry.h"
 
 namespace {
-const QDate kDay(2026, 3, 4);
+const QDate kReportDay(2026, 3, 4);
 
 using qvtest::RenderToPdf;
 }  // namespace
@@ -105,14 +105,14 @@ class tst_AttReportWindows : public QObject {
     f.cls(QStringLiteral("4A"));
     f.student(QStringLiteral("A1"), QStringLiteral("4A"), QStringLiteral("M"), QDate(2025, 1, 2));
     f.student(QStringLiteral("A2"), QStringLiteral("4A"), QStringLiteral("F"), QDate(2025, 1, 2));
-    f.mark(QStringLiteral("4A"), kDay, QStringLiteral("A1"), QStringLiteral("S"));
+    f.mark(QStringLiteral("4A"), kReportDay, QStringLiteral("A1"), QStringLiteral("S"));
     f.exec(QStringLiteral("INSERT INTO TchSess (Code, Description) VALUES ('PAGI', 'Pagi')"));
     f.exec(QStringLiteral("INSERT INTO TchAbr (Code, Description, RsType) VALUES ('CS', 'Cuti Sakit', 'CS')"));
     f.teacher(QStringLiteral("T01"), QStringLiteral("G"), QStringLiteral("PAGI"));
     f.teacher(QStringLiteral("T02"), QStringLiteral("T"), QStringLiteral("PAGI"));
-    f.log(QStringLiteral("T01"), QDateTime(kDay, QTime(7, 20)), QStringLiteral("I"));
-    f.log(QStringLiteral("T01"), QDateTime(kDay, QTime(14, 30)), QStringLiteral("O"));
-    f.absence(QStringLiteral("T02"), kDay, kDay, QStringLiteral("CS"), QStringLiteral("0"), QStringLiteral("Demam"));
+    f.log(QStringLiteral("T01"), QDateTime(kReportDay, QTime(7, 20)), QStringLiteral("I"));
+    f.log(QStringLiteral("T01"), QDateTime(kReportDay, QTime(14, 30)), QStringLiteral("O"));
+    f.absence(QStringLiteral("T02"), kReportDay, kReportDay, QStringLiteral("CS"), QStringLiteral("0"), QStringLiteral("Demam"));
   }
   void init() { msgs_.emplace(); }
   void cleanup() { msgs_.reset(); }
@@ -216,7 +216,7 @@ class tst_AttReportWindows : public QObject {
   // The check list prints the daily list with one layout and the monthly one with another.
   void checkListLayouts() {
     auto r = open<TrepAttChkLs>("repAttChkLs");
-    r->dtpDate->setDate(kDay);
+    r->dtpDate->setDate(kReportDay);
     QString text = preview(*r, QStringLiteral("*Attendance Check List - Daily"));
     QVERIFY2(text.contains(QStringLiteral("Kelas 4A")) && text.contains(QStringLiteral("04/03/2026")), qPrintable(text));
     r->chkMthly->setChecked(true);
@@ -250,7 +250,7 @@ class tst_AttReportWindows : public QObject {
     QVERIFY2(text.contains(QStringLiteral("Monthly Race Analysis")) && text.contains(QStringLiteral("Ogos")), qPrintable(text));
 
     auto daily = open<TrepAttDailyLs>("repAttDailyLs");
-    daily->dtpDate->setDate(kDay);
+    daily->dtpDate->setDate(kReportDay);
     text = preview(*daily, QStringLiteral("*Daily Attendance Analysis"));
     QVERIFY2(text.contains(QStringLiteral("Wednesday")) && text.contains(QStringLiteral("4A")), qPrintable(text));
 
@@ -263,7 +263,7 @@ class tst_AttReportWindows : public QObject {
 
   void teacherReportsToPdf() {
     auto log = open<TrepTchLog>("repTchLog");
-    log->dtpStaDate->setDate(kDay);
+    log->dtpStaDate->setDate(kReportDay);
     QString text = preview(*log, QStringLiteral("*Teacher Log Listing"));
     QVERIFY2(text.contains(QStringLiteral("Senarai Log Guru")) && text.contains(QStringLiteral("07:20:00")) &&
                  text.contains(QStringLiteral("Tidak Hadir")),
@@ -272,12 +272,12 @@ class tst_AttReportWindows : public QObject {
     QCOMPARE(log->ReportVariable(QStringLiteral("Rep_Sess")).toString(), QStringLiteral("Pagi"));
 
     auto daily = open<TrepTchDLog>("repTchDLog");
-    daily->dtpStaDate->setDate(kDay);
+    daily->dtpStaDate->setDate(kReportDay);
     text = preview(*daily, QStringLiteral("*Teacher Daily Log Listing"));
     QVERIFY2(text.contains(QStringLiteral("14:30:00")) && text.contains(QStringLiteral("Demam")), qPrintable(text));
 
     auto weekly = open<TrepTchWLog>("repTchWLog");
-    weekly->dtpStaDate->setDate(kDay.addDays(2));
+    weekly->dtpStaDate->setDate(kReportDay.addDays(2));
     text = preview(*weekly, QStringLiteral("*Teacher Weekly Log Listing"));
     QVERIFY2(text.contains(QStringLiteral("07:20 AM")) && text.contains(QStringLiteral("Tidak Hadir")), qPrintable(text));
 

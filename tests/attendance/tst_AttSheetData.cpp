@@ -31,7 +31,7 @@ QStringList Column(Dataset& ds, const QString& field) {
 
 using attrep::Days;
 
-bool Near(double a, double b) { return std::abs(a - b) < 0.005; }
+bool SheetNear(double a, double b) { return std::abs(a - b) < 0.005; }
 }  // namespace
 
 class tst_AttSheetData : public QObject {
@@ -145,9 +145,9 @@ class tst_AttSheetData : public QObject {
     QFETCH(double, avrAttd);
     QFETCH(double, avrStud);
     QFETCH(double, pctAttd);
-    QVERIFY2(Near(s.AvrAttd, avrAttd), qPrintable(QString::number(s.AvrAttd)));
-    QVERIFY2(Near(s.AvrStud, avrStud), qPrintable(QString::number(s.AvrStud)));
-    QVERIFY2(Near(s.PctAttd, pctAttd), qPrintable(QString::number(s.PctAttd)));
+    QVERIFY2(SheetNear(s.AvrAttd, avrAttd), qPrintable(QString::number(s.AvrAttd)));
+    QVERIFY2(SheetNear(s.AvrStud, avrStud), qPrintable(QString::number(s.AvrStud)));
+    QVERIFY2(SheetNear(s.PctAttd, pctAttd), qPrintable(QString::number(s.PctAttd)));
     QCOMPARE(s.TotSchDays, days + 40);
   }
 
@@ -223,9 +223,9 @@ class tst_AttSheetData : public QObject {
 
     MemDataset& s = *data.Summary();
     QCOMPARE(s.RecordCount(), 1);
-    QVERIFY(Near(s.FieldValue(QStringLiteral("AvrAttd")).toDouble(), 28.18));
-    QVERIFY(Near(s.FieldValue(QStringLiteral("AvrStud")).toDouble(), 30));
-    QVERIFY(Near(s.FieldValue(QStringLiteral("PctAttd")).toDouble(), 93.94));
+    QVERIFY(SheetNear(s.FieldValue(QStringLiteral("AvrAttd")).toDouble(), 28.18));
+    QVERIFY(SheetNear(s.FieldValue(QStringLiteral("AvrStud")).toDouble(), 30));
+    QVERIFY(SheetNear(s.FieldValue(QStringLiteral("PctAttd")).toDouble(), 93.94));
     QCOMPARE(s.FieldValue(QStringLiteral("SchDays")).toInt(), 22);
     QCOMPARE(s.FieldValue(QStringLiteral("SchDaysB")).toInt(), 58);
     QCOMPARE(s.FieldValue(QStringLiteral("TotSchDays")).toInt(), 80);
@@ -376,13 +376,13 @@ class tst_AttSheetData : public QObject {
     MemDataset& s = *data.Summary();
     QCOMPARE(Column(s, QStringLiteral("Class")), (QStringList{"4A", "4B", "4C"}));
     s.First();
-    QVERIFY(Near(s.FieldValue(QStringLiteral("AvrAttd")).toDouble(), 28.18));
-    QVERIFY(Near(s.FieldValue(QStringLiteral("PctAttd")).toDouble(), 93.94));
+    QVERIFY(SheetNear(s.FieldValue(QStringLiteral("AvrAttd")).toDouble(), 28.18));
+    QVERIFY(SheetNear(s.FieldValue(QStringLiteral("PctAttd")).toDouble(), 93.94));
     QCOMPARE(s.FieldValue(QStringLiteral("SchDays")).toInt(), 22);
     QCOMPARE(s.FieldValue(QStringLiteral("SchDaysB")).toInt(), 58);
     s.Last();
     QCOMPARE(s.FieldValue(QStringLiteral("TotInStu")).toInt(), 1);
-    QVERIFY(Near(s.FieldValue(QStringLiteral("AvrStud")).toDouble(), 16.0 / 22));
+    QVERIFY(SheetNear(s.FieldValue(QStringLiteral("AvrStud")).toDouble(), 16.0 / 22));
     try {
       data.Build({QStringLiteral("5A"), QStringLiteral("4A"), 3, 2026});
       QFAIL("a reversed range was accepted");

@@ -15,7 +15,7 @@ using attrep::Seek;
 
 namespace {
 QDate Mar(int d) { return QDate(2026, 3, d); }
-int Int(Dataset& ds, const char* f) { return ds.FieldValue(QLatin1String(f)).toInt(); }
+int TchAbsInt(Dataset& ds, const char* f) { return ds.FieldValue(QLatin1String(f)).toInt(); }
 
 TTchRepCriteria March() {
   TTchRepCriteria c;
@@ -35,9 +35,9 @@ QStringList Runs(Dataset& m) {
                .arg(m.FieldValue(QStringLiteral("FrDate")).toDate().day())
                .arg(m.FieldValue(QStringLiteral("ToDate")).toDate().day())
                .arg(m.FieldValue(QStringLiteral("Reason")).toString())
-               .arg(Int(m, "TpGaji"))
-               .arg(Int(m, "SpGaji"))
-               .arg(Int(m, "GajiPn"));
+               .arg(TchAbsInt(m, "TpGaji"))
+               .arg(TchAbsInt(m, "SpGaji"))
+               .arg(TchAbsInt(m, "GajiPn"));
   return out;
 }
 }  // namespace
@@ -109,15 +109,15 @@ class tst_TchAbsRepData : public QObject {
     MemDataset& m = *data.Master();
     QCOMPARE(attrep::Column(m, QStringLiteral("TchID")), (QStringList{"T01", "T02", "T03", "T04"}));
     QVERIFY(Seek(m, QStringLiteral("TchID"), QStringLiteral("T01")));
-    QCOMPARE(Int(m, "Hadir"), 22 - 12);
-    QCOMPARE(Int(m, "Lewat"), 2);  // the sign-in of the 31st and the "LE" absence, not that of 1 April
-    QCOMPARE(QList<int>({Int(m, "Sakit"), Int(m, "TpGaji"), Int(m, "SpGaji"), Int(m, "Rehat"), Int(m, "BSalin"), Int(m, "Cemas"),
-                         Int(m, "Kursus"), Int(m, "Lain2")}),
+    QCOMPARE(TchAbsInt(m, "Hadir"), 22 - 12);
+    QCOMPARE(TchAbsInt(m, "Lewat"), 2);  // the sign-in of the 31st and the "LE" absence, not that of 1 April
+    QCOMPARE(QList<int>({TchAbsInt(m, "Sakit"), TchAbsInt(m, "TpGaji"), TchAbsInt(m, "SpGaji"), TchAbsInt(m, "Rehat"), TchAbsInt(m, "BSalin"), TchAbsInt(m, "Cemas"),
+                         TchAbsInt(m, "Kursus"), TchAbsInt(m, "Lain2")}),
              QList<int>({1, 4, 1, 1, 1, 0, 1, 1}));
     QCOMPARE(m.FieldValue(QStringLiteral("DateRange")).toString(), QStringLiteral("01/03/2026 - 31/03/2026"));
     // Registered on the 10th: the working days from the 10th.
     QVERIFY(Seek(m, QStringLiteral("TchID"), QStringLiteral("T04")));
-    QCOMPARE(Int(m, "Hadir"), 16);
+    QCOMPARE(TchAbsInt(m, "Hadir"), 16);
     // Only the types chosen.
     TTchRepCriteria c = March();
     c.Types = {QStringLiteral("S")};

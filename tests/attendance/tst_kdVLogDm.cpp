@@ -25,13 +25,13 @@ void AddVisits(TdmMain& main) {
   Exec(main, kVisit, {At(2016, 3, 7, 11, 0), "900303-03-3333", "Kumar", "REM", "B01", "4B", kNoTime});
   Exec(main, kVisit, {At(2016, 3, 8, 8, 0), "800101-01-1111", "Ali", "REM", "A01", "4A", kNoTime});
 }
-std::unique_ptr<TdmVstLog> OpenDay(TdmMain& main, const QDate& day) {
+std::unique_ptr<TdmVstLog> OpenVLogDay(TdmMain& main, const QDate& day) {
   auto dm = std::make_unique<TdmVstLog>(main);
   dm->SetLogDate(day);
   dm->LoadDayVisits();
   return dm;
 }
-QStringList Stored(TdmMain& main) {
+QStringList StoredVLog(TdmMain& main) {
   QStringList out;
   QSqlQuery q = main.db->Execute(QStringLiteral("SELECT LogDate, VIcNo, LogRem, LogOut FROM VstLog ORDER BY LogDate"));
   while (q.next())
@@ -53,7 +53,7 @@ class TestVstLogDm : public QObject {
     QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
     AddVisitors(*school.main);
     AddVisits(*school.main);
-    auto dm = OpenDay(*school.main, Monday);
+    auto dm = OpenVLogDay(*school.main, Monday);
     Dataset& t = *dm->tblVstLogT;
     QCOMPARE(t.RecordCount(), 2);
     QCOMPARE(t.FieldByName(QStringLiteral("VICNO")).AsString(), QStringLiteral("800101-01-1111"));
@@ -73,7 +73,7 @@ class TestVstLogDm : public QObject {
     QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
     AddVisitors(*school.main);
     AddVisits(*school.main);
-    auto dm = OpenDay(*school.main, Monday);
+    auto dm = OpenVLogDay(*school.main, Monday);
     Dataset& t = *dm->tblVstLogT;
     for (const char* ic : {"800101-01-1111", "810202-02-2222"}) {
       QVERIFY(t.Locate(QStringLiteral("VICNO"), QString::fromLatin1(ic)));
@@ -81,7 +81,7 @@ class TestVstLogDm : public QObject {
       t.FieldByName(QStringLiteral("LOGREM")).SetValue(QStringLiteral("MJ"));
       t.Post();
     }
-    QCOMPARE(Stored(*school.main), QStringList({"07/03 08:15 800101-01-1111 MJ 09:00:30", "07/03 10:00 810202-02-2222 MJ -",
+    QCOMPARE(StoredVLog(*school.main), QStringList({"07/03 08:15 800101-01-1111 MJ 09:00:30", "07/03 10:00 810202-02-2222 MJ -",
                                                 "07/03 11:00 900303-03-3333 REM -", "08/03 08:00 800101-01-1111 REM -"}));
     QCOMPARE(Audit(*school.main), QStringList({"E SVL 07/03/2016 800101-01-1111", "E SVL 07/03/2016 810202-02-2222"}));
     QVERIFY(t.Locate(QStringLiteral("VICNO"), QStringLiteral("810202-02-2222")));
@@ -98,7 +98,7 @@ class TestVstLogDm : public QObject {
     QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
     AddVisitors(*school.main);
     AddVisits(*school.main);
-    auto dm = OpenDay(*school.main, Monday);
+    auto dm = OpenVLogDay(*school.main, Monday);
     Dataset& t = *dm->tblVstLogT;
     t.Edit();
     QVERIFY_THROWS_EXCEPTION(EQuorvelError, t.FieldByName(QStringLiteral("LOGREM")).SetValue(QString()));
@@ -127,7 +127,7 @@ class TestVstLogDm : public QObject {
     QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
     AddVisitors(*school.main);
     AddVisits(*school.main);
-    auto dm = OpenDay(*school.main, Monday);
+    auto dm = OpenVLogDay(*school.main, Monday);
     Dataset& t = *dm->tblVstLogT;
     t.Append();
     QCOMPARE(t.FieldByName(QStringLiteral("LOGREM")).AsString(), QStringLiteral("REM"));

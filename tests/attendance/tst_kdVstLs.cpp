@@ -27,15 +27,15 @@
 using namespace stafftest;
 
 namespace {
-const char* kVisit = "INSERT INTO VstLog (LogDate, VIcNo, Name, LogRem, StuID, Class, LogOut) VALUES (?, ?, ?, ?, ?, ?, ?)";
+const char* kVstVisit = "INSERT INTO VstLog (LogDate, VIcNo, Name, LogRem, StuID, Class, LogOut) VALUES (?, ?, ?, ?, ?, ?, ?)";
 
-void AddVisits(TdmMain& main) {
+void AddVstVisits(TdmMain& main) {
   const QVariant none{QMetaType(QMetaType::QDateTime)};
-  Exec(main, kVisit, {At(2016, 3, 7, 8, 15), "810202-02-2222", "Siti", "MJ", "A02", "4A", At(2016, 3, 7, 9, 0)});
-  Exec(main, kVisit, {At(2016, 3, 7, 10, 0), "800101-01-1111", "Ali", "XX", "A01", "4A", none});
-  Exec(main, kVisit, {At(2016, 3, 7, 11, 0), "900303-03-3333", "Kumar", "REM", "B01", "4B", none});
-  Exec(main, kVisit, {At(2016, 3, 8, 8, 0), "800101-01-1111", "Ali", "REM", "A01", "4A", none});
-  Exec(main, kVisit, {At(2016, 4, 1, 8, 0), "800101-01-1111", "Ali", "REM", "A01", "4A", none});
+  Exec(main, kVstVisit, {At(2016, 3, 7, 8, 15), "810202-02-2222", "Siti", "MJ", "A02", "4A", At(2016, 3, 7, 9, 0)});
+  Exec(main, kVstVisit, {At(2016, 3, 7, 10, 0), "800101-01-1111", "Ali", "XX", "A01", "4A", none});
+  Exec(main, kVstVisit, {At(2016, 3, 7, 11, 0), "900303-03-3333", "Kumar", "REM", "B01", "4B", none});
+  Exec(main, kVstVisit, {At(2016, 3, 8, 8, 0), "800101-01-1111", "Ali", "REM", "A01", "4A", none});
+  Exec(main, kVstVisit, {At(2016, 4, 1, 8, 0), "800101-01-1111", "Ali", "REM", "A01", "4A", none});
 }
 
 // "IC Name Remark Relation HPhone" per row of the work table, in its order.
@@ -63,7 +63,7 @@ class TestVstLs : public QObject {
     qvtest::School school;
     QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
     AddVisitors(*school.main);
-    AddVisits(*school.main);
+    AddVstVisits(*school.main);
     TVstLogLsData data(school.main->db);
     data.Build({"800101-01-1111", "900303-03-3333", QDate(2016, 3, 1), QDate(2016, 3, 31), 0});
     QCOMPARE(Rows(*data.Master()), QStringList({"800101-01-1111|Ali||Bapa|012-3456789", "800101-01-1111|Ali|Remark|Bapa|012-3456789",
@@ -107,7 +107,7 @@ class TestVstLs : public QObject {
     QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
     SeedReportLayouts(*school.main->db, QString());
     AddVisitors(*school.main);
-    AddVisits(*school.main);
+    AddVstVisits(*school.main);
     TrepVstLog rep(*school.main);
     rep.setAttribute(Qt::WA_DeleteOnClose, false);
     QCOMPARE(rep.ppReport.TemplateName, QStringLiteral("*Visitor Log Listing"));

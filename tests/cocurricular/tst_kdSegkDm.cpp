@@ -10,7 +10,7 @@
 using namespace cctest;
 
 namespace {
-const QString kWhere = QStringLiteral("Class=? AND SmesYear=? AND SmesNo=?");
+const QString kSegkWhere = QStringLiteral("Class=? AND SmesYear=? AND SmesNo=?");
 const QStringList kScores{QStringLiteral("NTB"), QStringLiteral("TKT"), QStringLiteral("RTS"), QStringLiteral("JKM")};
 
 void NewSheet(TdmSegk& dm, const QString& cls) {
@@ -50,7 +50,7 @@ void tst_kdSegkDm::oneSheet() {
   SetRow(dm, QStringLiteral("S03"), QStringLiteral("JKM"), 30);
   dm.tblM->Post();
   QCOMPARE(lines.last(), QStringLiteral("Posting record, Class: 3A SmesYear: 2025 Smes#: 1"));
-  QCOMPARE(Stored(main, "StuSegkD", kWhere, {"3A", 2025, 1}, kScores),
+  QCOMPARE(Stored(main, "StuSegkD", kSegkWhere, {"3A", 2025, 1}, kScores),
            (QStringList{"1:S01:12:0:0:0", "2:S02:0:0:0:0", "3:S03:0:0:0:30"}));
 
   Exec(main, QStringLiteral("INSERT INTO Student (Code, Name, Class, Sex, SeqNo, GYear) VALUES ('S06', 'Gopal', '3A', 'M', 6, 0)"));
@@ -59,7 +59,7 @@ void tst_kdSegkDm::oneSheet() {
   dm.tblM->Edit();
   dm.GenerateDetail();
   dm.tblM->Post();
-  QCOMPARE(Stored(main, "StuSegkD", kWhere, {"3A", 2025, 1}, {QStringLiteral("NTB")}),
+  QCOMPARE(Stored(main, "StuSegkD", kSegkWhere, {"3A", 2025, 1}, {QStringLiteral("NTB")}),
            (QStringList{"1:S01:12", "2:S02:0", "3:S03:0", "6:S06:0"}));
 
   QVERIFY(Open(dm, {"3A", 2025, 1}));

@@ -19,7 +19,7 @@
 #include "tests/support/TestRegistry.h"
 
 namespace {
-QStringList Rows(DbConnection& db, const QString& sql) {
+QStringList ExpRows(DbConnection& db, const QString& sql) {
   QStringList out;
   QSqlQuery q = db.Execute(sql);
   while (q.next()) {
@@ -97,18 +97,18 @@ class tst_WebMarkExpData : public QObject {
     f.R().ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Class) VALUES ('KEEP', '4A')"));
     TWebMarkExport exp(*f.local, f.R(), qvtest::SupervisorSession());
     QCOMPARE(exp.Export(TWebExport::Students, QStringLiteral("3A"), QStringLiteral("3Z")), 2);
-    QCOMPARE(Rows(f.R(), QStringLiteral("SELECT Code, Class, SeqNo, BDate FROM Student ORDER BY Code")),
+    QCOMPARE(ExpRows(f.R(), QStringLiteral("SELECT Code, Class, SeqNo, BDate FROM Student ORDER BY Code")),
              (QStringList{"KEEP:4A:<null>:<null>", "S01:3A:1:2017-05-04T00:00:00.000", "S02:3A:2:<null>"}));
     QCOMPARE(exp.Export(TWebExport::Classes, QStringLiteral("3A"), QStringLiteral("3A")), 1);
-    QCOMPARE(Rows(f.R(), QStringLiteral("SELECT Code, CDesc, TotStu FROM Class")), QStringList{"3A:Tiga A:2"});
-    QCOMPARE(Rows(f.R(), QStringLiteral("SELECT Code, Subject FROM ClassD ORDER BY Subject")), (QStringList{"3A:BI", "3A:BM"}));
+    QCOMPARE(ExpRows(f.R(), QStringLiteral("SELECT Code, CDesc, TotStu FROM Class")), QStringList{"3A:Tiga A:2"});
+    QCOMPARE(ExpRows(f.R(), QStringLiteral("SELECT Code, Subject FROM ClassD ORDER BY Subject")), (QStringList{"3A:BI", "3A:BM"}));
 
     // Two current students on one seat: refused before anything is removed.
     f.local->ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, GYear) VALUES ('S42', 'Eng', '4A', 1, 0)"));
     QCOMPARE(exp.DuplicateSeats(), QStringList{"Duplicate Student Serno in Class:4A Seqno:1"});
     QVERIFY_THROWS_EXCEPTION(EQuorvelError, exp.Export(TWebExport::Students, QStringLiteral("3A"), QStringLiteral("3Z")));
     QVERIFY_THROWS_EXCEPTION(EQuorvelError, exp.ExportAll());
-    QCOMPARE(Rows(f.R(), QStringLiteral("SELECT COUNT(*) FROM Student")), QStringList{"3"});
+    QCOMPARE(ExpRows(f.R(), QStringLiteral("SELECT COUNT(*) FROM Student")), QStringList{"3"});
   }
 
   // A failing row leaves the remote table as it was; users go with their hash only; "All" sends
@@ -122,7 +122,7 @@ class tst_WebMarkExpData : public QObject {
     f.local->ExecuteNonQuery(subj, {"BI", "Bahasa Inggeris"});  // longer than the remote column
     TWebMarkExport exp(*f.local, f.R(), qvtest::SupervisorSession());
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, exp.Export(TWebExport::Subjects));
-    QCOMPARE(Rows(f.R(), QStringLiteral("SELECT Code FROM Subject")), QStringList{"OLD"});
+    QCOMPARE(ExpRows(f.R(), QStringLiteral("SELECT Code FROM Subject")), QStringList{"OLD"});
     f.local->ExecuteNonQuery(QStringLiteral("UPDATE Subject SET Description = 'Inggeris' WHERE Code = 'BI'"));
 
     const QString hash = PasswordHash::Hash(QStringLiteral("pw"), 1000);
@@ -131,14 +131,14 @@ class tst_WebMarkExpData : public QObject {
     f.local->ExecuteNonQuery(user, {"T01", "Guru", "128", 0});  // kept in clear
     f.R().ExecuteNonQuery(QStringLiteral("INSERT INTO Users (Code) VALUES ('GONE')"));
     QCOMPARE(exp.Export(TWebExport::Users), 2);
-    QCOMPARE(Rows(f.R(), QStringLiteral("SELECT Code, Passwd FROM Users ORDER BY Code")),
+    QCOMPARE(ExpRows(f.R(), QStringLiteral("SELECT Code, Passwd FROM Users ORDER BY Code")),
              (QStringList{"GONE:<null>", QStringLiteral("SUP:") + hash, "T01:"}));
 
     exp.ExportAll();
-    QCOMPARE(Rows(f.R(), QStringLiteral("SELECT Code FROM Users ORDER BY Code")), (QStringList{"SUP", "T01"}));
-    QCOMPARE(Rows(f.R(), QStringLiteral("SELECT Code FROM Class ORDER BY Code")), (QStringList{"3A", "4A"}));
-    QCOMPARE(Rows(f.R(), QStringLiteral("SELECT Code FROM Student ORDER BY Code")), (QStringList{"S01", "S02", "S41"}));
-    QCOMPARE(Rows(f.R(), QStringLiteral("SELECT Code FROM Subject ORDER BY Code")), (QStringList{"BI", "BM"}));
+    QCOMPARE(ExpRows(f.R(), QStringLiteral("SELECT Code FROM Users ORDER BY Code")), (QStringList{"SUP", "T01"}));
+    QCOMPARE(ExpRows(f.R(), QStringLiteral("SELECT Code FROM Class ORDER BY Code")), (QStringList{"3A", "4A"}));
+    QCOMPARE(ExpRows(f.R(), QStringLiteral("SELECT Code FROM Student ORDER BY Code")), (QStringList{"S01", "S02", "S41"}));
+    QCOMPARE(ExpRows(f.R(), QStringLiteral("SELECT Code FROM Subject ORDER BY Code")), (QStringList{"BI", "BM"}));
   }
 
   void deleteLastYear() {
@@ -153,9 +153,9 @@ class tst_WebMarkExpData : public QObject {
       f.R().ExecuteNonQuery(QStringLiteral("INSERT INTO StuComeD (Class, SmesYear) VALUES ('3A', ?)"), {year});
     }
     QCOMPARE(exp.DeleteLastYear(), 2024);
-    QCOMPARE(Rows(f.R(), QStringLiteral("SELECT TestYear FROM MarkShD")), QStringList{"2025"});
-    QCOMPARE(Rows(f.R(), QStringLiteral("SELECT SmesYear FROM StuGrow")), QStringList{"2025"});
-    QCOMPARE(Rows(f.R(), QStringLiteral("SELECT SmesYear FROM StuComeD")), QStringList{"2025"});
+    QCOMPARE(ExpRows(f.R(), QStringLiteral("SELECT TestYear FROM MarkShD")), QStringList{"2025"});
+    QCOMPARE(ExpRows(f.R(), QStringLiteral("SELECT SmesYear FROM StuGrow")), QStringList{"2025"});
+    QCOMPARE(ExpRows(f.R(), QStringLiteral("SELECT SmesYear FROM StuComeD")), QStringList{"2025"});
   }
 };
 

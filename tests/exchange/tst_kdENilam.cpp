@@ -15,7 +15,7 @@
 #include "tests/support/TestRegistry.h"
 
 namespace {
-QByteArray ReadAll(const QString& path) {
+QByteArray ReadFileBytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -145,13 +145,13 @@ void tst_kdENilam::seededSchool() {
   peri += PeriLine(QStringList{"D3", "A"} + fixed + QStringList{"Bala", "L", "", "", "050202120002", ""},
                    Months({{4, {0, 1, 0}}}, {0, 0, 0}));
   // Hamid's and Farid's standards have no settings: they send no reading, the others do.
-  QCOMPARE(ReadAll(dir.filePath("TPERI.TXT")), peri);
+  QCOMPARE(ReadFileBytes(dir.filePath("TPERI.TXT")), peri);
 
-  QCOMPARE(ReadAll(dir.filePath("TJD.TXT")), QByteArray("SekID,SBKP,BM,BI,BC\r\n"
+  QCOMPARE(ReadFileBytes(dir.filePath("TJD.TXT")), QByteArray("SekID,SBKP,BM,BI,BC\r\n"
                                                        "\"XBA1234\",\"BC001\",5,0,0,\"\",\"\",\"\"\r\n"
                                                        "\"XBA1234\",\"050202120002\",0,0,0,\"\",\"\",\"\"\r\n"));
   // Every selected student's sessions of the year; "BC" is in two boxes, the later ("03") wins.
-  QCOMPARE(ReadAll(dir.filePath("TRPEM.TXT")),
+  QCOMPARE(ReadFileBytes(dir.filePath("TRPEM.TXT")),
            QByteArray("SekID,NOSBKP,Tarikh,KODAKTIVITI,sesi,PENDENGAR\r\n"
                       "\"XBA1234\",\"BC001\",05/03/2025,\"03\",2,5,\"\",\"\",\"\"\r\n"
                       "\"XBA1234\",\"BC001\",01/06/2025,\"\",0,0,\"\",\"\",\"\"\r\n"

@@ -1,5 +1,6 @@
 // The structure engine against real databases: comparing definitions, restructuring with the
 // rows kept, failures and interruptions that leave the data intact, index rebuilding, compacting.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -377,7 +378,7 @@ void tst_DBStructure::killedRestructureIsRecovered() {
   }
   QProcess child;
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  child.start(QStringLiteral(QV_RESTRUCTURE_HELPER), {db->ConnectionString(), step, copy});
+  child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/" QV_RESTRUCTURE_HELPER), {db->ConnectionString(), step, copy});
   QVERIFY(child.waitForFinished(300000));
   QCOMPARE(child.exitStatus(), QProcess::CrashExit);  // it died at the step
 

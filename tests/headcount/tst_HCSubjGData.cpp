@@ -63,7 +63,7 @@ QString Setting(TdmMain& main, const char* column) {
 }
 }  // namespace
 
-#define HC_SCHOOL(var)                                                                           \
+#define HCSG_SCHOOL(var)                                                                           \
   qvtest::School var(qvtest::School::RecordMessages);                                            \
   QVERIFY2(var.Create(QStringLiteral("hcsg.fdb")), qPrintable(qvtest::FbTestDb::SkipReason())); \
   AddSheet(*var.main);                                                                           \
@@ -91,7 +91,7 @@ class tst_HCSubjGData : public QObject {
   // By class: 4A from its sheet, 4B computed (75 + 10 % = 83 A; no mark: TOV "-" and ETR 0 E);
   // the settings stay; the starting grades hold the lines with a TOV only.
   void byClass() {
-    HC_SCHOOL(school);
+    HCSG_SCHOOL(school);
     const QString totStu = Setting(main, "TotStuM");
     THCSubjGData data;
     data.Build(*main.db, Criteria(QStringLiteral("Class")));
@@ -113,7 +113,7 @@ class tst_HCSubjGData : public QObject {
   // By standard: one row with class "-", its rates (a half to the even neighbour) into the
   // settings; D counts as a pass when the pass grades hold it.
   void byStandardWritesRates() {
-    HC_SCHOOL(school);
+    HCSG_SCHOOL(school);
     Exec(main, QStringLiteral("UPDATE ResultDef SET PassGrd = 'ABCD'"));
     THCSubjGData data;
     data.Build(*main.db, Criteria(QStringLiteral("Standard")));
@@ -135,7 +135,7 @@ class tst_HCSubjGData : public QObject {
   // The starting grades of other standards stay; a student twice for a subject keeps his first
   // row and the run still commits; a subject no paper maps to is neither counted nor stored.
   void startingGradesRebuilt() {
-    HC_SCHOOL(school);
+    HCSG_SCHOOL(school);
     const QString row = QStringLiteral("INSERT INTO StuHeadC (StuID, Subject, Standard, Class, TOV, TOVGrd) VALUES (?, 'MATH', ?, ?, 50, 'C')");
     Exec(main, row, {"X01", "6", "6A"});
     Exec(main, row, {"OLD", "4", "4C"});
@@ -159,7 +159,7 @@ class tst_HCSubjGData : public QObject {
 
   // B2 comes before B1: two subjects count under MP1 and MP2; one mapped to both under MP1 only.
   void malayPapers() {
-    HC_SCHOOL(school);
+    HCSG_SCHOOL(school);
     Exec(main, QStringLiteral("INSERT INTO Subject (Code, Description, CDesc, UPSRSub) VALUES ('BM1', 'BM Pemahaman', '', 1)"));
     Exec(main, QStringLiteral("INSERT INTO Subject (Code, Description, CDesc, UPSRSub) VALUES ('BM2', 'BM Penulisan', '', 1)"));
     Exec(main, QStringLiteral("UPDATE HeadCDef SET UPSRB1S = 'BM1', UPSRB2S = 'BM2', UPSRMS = ''"));
@@ -178,7 +178,7 @@ class tst_HCSubjGData : public QObject {
 
   // A standard without settings is named and left out; a bad range writes nothing.
   void missingStandardAndRanges() {
-    HC_SCHOOL(school);
+    HCSG_SCHOOL(school);
     AddStudent(main, QStringLiteral("C01"), QStringLiteral("5A"), 1);
     THCSubjGData data;
     data.Build(*main.db, Criteria(QStringLiteral("Class"), QStringLiteral("5A")));

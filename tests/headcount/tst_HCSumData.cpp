@@ -14,7 +14,7 @@
 using namespace hctest;
 
 namespace {
-QString Row(Dataset& rows, const QString& cls, const QString& key) {
+QString SumRow(Dataset& rows, const QString& cls, const QString& key) {
   if (!rows.Locate(QStringLiteral("Class"), cls)) return QStringLiteral("<no row>");
   return RbGetValue(rows.FieldByName(QStringLiteral("GradeStr")).AsString(), key);
 }
@@ -68,28 +68,28 @@ class tst_HCSumData : public QObject {
     data.Build(*main.db, c);
     QCOMPARE(data.MissingStandards(), QStringList{QStringLiteral("5")});
     QCOMPARE(rows.RecordCount(), 2);
-    QCOMPARE(Row(rows, QStringLiteral("4A"), QStringLiteral("UPSRTotS")), QStringLiteral("2"));  // S02 has none
-    QCOMPARE(Row(rows, QStringLiteral("4A"), QStringLiteral("UPSRGrdA")), QStringLiteral("1"));
-    QCOMPARE(Row(rows, QStringLiteral("4A"), QStringLiteral("UPSRGrdB")), QStringLiteral("0"));  // "B+" is no B
-    QCOMPARE(Row(rows, QStringLiteral("4A"), QStringLiteral("TOVTotS")), QStringLiteral("3"));
-    QCOMPARE(Row(rows, QStringLiteral("4A"), QStringLiteral("AT1TotS")), QStringLiteral("0"));  // no test 1
-    QCOMPARE(Row(rows, QStringLiteral("4A"), QStringLiteral("AT2TotS")), QStringLiteral("3"));
-    QCOMPARE(Row(rows, QStringLiteral("4A"), QStringLiteral("AT2GrdC")), QStringLiteral("3"));
-    QCOMPARE(Row(rows, QStringLiteral("4A"), QStringLiteral("OTI1TotS")), QStringLiteral("3"));
-    QCOMPARE(Row(rows, QStringLiteral("4A"), QStringLiteral("TOVTotS_C")), QString());
+    QCOMPARE(SumRow(rows, QStringLiteral("4A"), QStringLiteral("UPSRTotS")), QStringLiteral("2"));  // S02 has none
+    QCOMPARE(SumRow(rows, QStringLiteral("4A"), QStringLiteral("UPSRGrdA")), QStringLiteral("1"));
+    QCOMPARE(SumRow(rows, QStringLiteral("4A"), QStringLiteral("UPSRGrdB")), QStringLiteral("0"));  // "B+" is no B
+    QCOMPARE(SumRow(rows, QStringLiteral("4A"), QStringLiteral("TOVTotS")), QStringLiteral("3"));
+    QCOMPARE(SumRow(rows, QStringLiteral("4A"), QStringLiteral("AT1TotS")), QStringLiteral("0"));  // no test 1
+    QCOMPARE(SumRow(rows, QStringLiteral("4A"), QStringLiteral("AT2TotS")), QStringLiteral("3"));
+    QCOMPARE(SumRow(rows, QStringLiteral("4A"), QStringLiteral("AT2GrdC")), QStringLiteral("3"));
+    QCOMPARE(SumRow(rows, QStringLiteral("4A"), QStringLiteral("OTI1TotS")), QStringLiteral("3"));
+    QCOMPARE(SumRow(rows, QStringLiteral("4A"), QStringLiteral("TOVTotS_C")), QString());
     QCOMPARE(rows.FieldByName(QStringLiteral("TotStu")).AsInteger(), 3);
-    QCOMPARE(Row(rows, QStringLiteral("4B"), QStringLiteral("TOVTotS")), QStringLiteral("2"));  // from the sheet only
-    QCOMPARE(Row(rows, QStringLiteral("4B"), QStringLiteral("UPSRTotS")), QStringLiteral("1"));
-    QCOMPARE(Row(rows, QStringLiteral("4B"), QStringLiteral("UPSRGrdC")), QStringLiteral("1"));
-    QCOMPARE(Row(rows, QStringLiteral("4B"), QStringLiteral("AT2TotS")), QStringLiteral("1"));  // B01's test 2
+    QCOMPARE(SumRow(rows, QStringLiteral("4B"), QStringLiteral("TOVTotS")), QStringLiteral("2"));  // from the sheet only
+    QCOMPARE(SumRow(rows, QStringLiteral("4B"), QStringLiteral("UPSRTotS")), QStringLiteral("1"));
+    QCOMPARE(SumRow(rows, QStringLiteral("4B"), QStringLiteral("UPSRGrdC")), QStringLiteral("1"));
+    QCOMPARE(SumRow(rows, QStringLiteral("4B"), QStringLiteral("AT2TotS")), QStringLiteral("1"));  // B01's test 2
 
     c.Order = QStringLiteral("Standard");
     data.Build(*main.db, c);
     QCOMPARE(rows.RecordCount(), 1);
     QCOMPARE(rows.FieldByName(QStringLiteral("Standard")).AsString(), QStringLiteral("4"));
-    QCOMPARE(Row(rows, QStringLiteral("-"), QStringLiteral("TOVTotS")), QStringLiteral("5"));
-    QCOMPARE(Row(rows, QStringLiteral("-"), QStringLiteral("UPSRTotS")), QStringLiteral("3"));
-    QCOMPARE(Row(rows, QStringLiteral("-"), QStringLiteral("ETRGrdA")), QStringLiteral("1"));
+    QCOMPARE(SumRow(rows, QStringLiteral("-"), QStringLiteral("TOVTotS")), QStringLiteral("5"));
+    QCOMPARE(SumRow(rows, QStringLiteral("-"), QStringLiteral("UPSRTotS")), QStringLiteral("3"));
+    QCOMPARE(SumRow(rows, QStringLiteral("-"), QStringLiteral("ETRGrdA")), QStringLiteral("1"));
     QCOMPARE(rows.FieldByName(QStringLiteral("TotStu")).AsInteger(), 4);
 
     c.FromClass = QStringLiteral("5A");

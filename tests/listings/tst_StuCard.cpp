@@ -32,7 +32,7 @@
 #include "tests/support/TestRegistry.h"
 
 namespace {
-QString Column(Dataset& ds, const char* field) {
+QString CardColumn(Dataset& ds, const char* field) {
   QStringList out;
   for (ds.First(); !ds.Eof(); ds.Next()) out << ds.FieldValue(QString::fromLatin1(field)).toString();
   ds.First();
@@ -110,8 +110,8 @@ class tst_StuCard : public QObject {
     lastCard_ = open();
     QVERIFY(lastCard_->PrepareData());
     MemDataset& m = *lastCard_->Data().Master();
-    QCOMPARE(Column(m, "CODE"), QStringLiteral("C,A,B,O'NEIL,12,112"));
-    QCOMPARE(Column(m, "SeqNo"), QStringLiteral("1,3,1,2,3,4"));
+    QCOMPARE(CardColumn(m, "CODE"), QStringLiteral("C,A,B,O'NEIL,12,112"));
+    QCOMPARE(CardColumn(m, "SeqNo"), QStringLiteral("1,3,1,2,3,4"));
   }
 
   // Picked students come out in pick order, whatever their codes.
@@ -127,7 +127,7 @@ class tst_StuCard : public QObject {
     QFETCH(QStringList, picks);
     lastCard_ = picked(picks);
     QVERIFY2(lastCard_->PrepareData(), qPrintable(msgs_->Texts.join(u';')));
-    QCOMPARE(Column(*lastCard_->Data().Master(), "CODE"), picks.join(u','));
+    QCOMPARE(CardColumn(*lastCard_->Data().Master(), "CODE"), picks.join(u','));
     QVERIFY(!lastCard_->sqlMaster()->SQL().contains(QStringLiteral("Order"), Qt::CaseInsensitive));
     QVERIFY(!lastCard_->sqlMaster()->SQL().contains(u'\''));
   }

@@ -20,7 +20,7 @@
 #include "tests/support/TestRegistry.h"
 
 namespace {
-QStringList Column(Dataset& ds, const char* field) {
+QStringList ByCCColumn(Dataset& ds, const char* field) {
   QStringList out;
   for (ds.First(); !ds.Eof(); ds.Next()) out << ds.FieldValue(QString::fromLatin1(field)).toString();
   ds.First();
@@ -102,24 +102,24 @@ class tst_StuLsByCC : public QObject {
   void allTypes() {
     auto d = build(u'A', TStuLsByCCData::Order::Name);
     MemDataset& m = *d->Master();
-    QCOMPARE(Column(m, "CODE"), (QStringList{"D", "A", "B", "A", "C", "C", "A"}));
-    QCOMPARE(Column(m, "EXC1"), (QStringList{"", "Bola Sepak", "Catur", "Muzik", "Muzik", "Muzik", "Pengakap"}));
-    QCOMPARE(Column(m, "EXC1C"), (QStringList{"", "足球", "象棋", "音乐", "音乐", "音乐", "童军"}));
+    QCOMPARE(ByCCColumn(m, "CODE"), (QStringList{"D", "A", "B", "A", "C", "C", "A"}));
+    QCOMPARE(ByCCColumn(m, "EXC1"), (QStringList{"", "Bola Sepak", "Catur", "Muzik", "Muzik", "Muzik", "Pengakap"}));
+    QCOMPARE(ByCCColumn(m, "EXC1C"), (QStringList{"", "足球", "象棋", "音乐", "音乐", "音乐", "童军"}));
     // Titles: slot 1 "Ketua" for A's troop, B's club title; none for slot 5.
-    QCOMPARE(Column(m, "EXC1T"), (QStringList{"", "", "Ketua", "", "", "", "Ketua"}));
-    QCOMPARE(Column(m, "ClassD"), (QStringList{"二A", "一A", "二A", "一A", "一A", "一A", "一A"}));
-    QCOMPARE(Column(m, "PGName").count(QStringLiteral("PENJAGA")), 3);
+    QCOMPARE(ByCCColumn(m, "EXC1T"), (QStringList{"", "", "Ketua", "", "", "", "Ketua"}));
+    QCOMPARE(ByCCColumn(m, "ClassD"), (QStringList{"二A", "一A", "二A", "一A", "一A", "一A", "一A"}));
+    QCOMPARE(ByCCColumn(m, "PGName").count(QStringLiteral("PENJAGA")), 3);
     QVERIFY(!m.FindField(QStringLiteral("ClassTeacher")));
     QVERIFY(!m.FindField(QStringLiteral("EXC2")));
     auto byClass = build(u'A', TStuLsByCCData::Order::ClassSeq);
-    QCOMPARE(Column(*byClass->Master(), "CODE"), (QStringList{"D", "A", "B", "A", "C", "C", "A"}));
+    QCOMPARE(ByCCColumn(*byClass->Master(), "CODE"), (QStringList{"D", "A", "B", "A", "C", "C", "A"}));
   }
 
   // One type reads only the students whose slot lies in the range, one row each.
   void oneType() {
     auto d = build(u'C', TStuLsByCCData::Order::Name, QStringLiteral("A"), QStringLiteral("M"));
-    QCOMPARE(Column(*d->Master(), "CODE"), QStringList{"B"});
-    QCOMPARE(Column(*d->Master(), "EXC1T"), QStringList{"Ketua"});
+    QCOMPARE(ByCCColumn(*d->Master(), "CODE"), QStringList{"B"});
+    QCOMPARE(ByCCColumn(*d->Master(), "EXC1T"), QStringList{"Ketua"});
     auto none = build(u'U', TStuLsByCCData::Order::Name, QStringLiteral(" "), QStringLiteral(" "));
     QVERIFY(none->Master()->IsEmpty());  // only blank slots: no row, no message
   }

@@ -32,7 +32,7 @@
 using Listing = TStuLsGroupData::Listing;
 
 namespace {
-QStringList Column(Dataset& ds, const char* field) {
+QStringList GroupColumn(Dataset& ds, const char* field) {
   QStringList out;
   for (ds.First(); !ds.Eof(); ds.Next()) out << ds.FieldValue(QString::fromLatin1(field)).toString();
   ds.First();
@@ -148,13 +148,13 @@ class tst_StuLsGroup : public QObject {
     TStuStatementCriteria c = all(QStringLiteral(" Order by Religion,Name"));
     c.State = TStuStatementCriteria::Status::Current;
     auto d = build(Listing::Religion, c, 55);
-    const QStringList rel = Column(*d->Master(), "RELIGION");
+    const QStringList rel = GroupColumn(*d->Master(), "RELIGION");
     QCOMPARE(rel.size(), 55 + 60 + 55);
     QCOMPARE(rel.count(QStringLiteral("Buddha")), 60);
     QCOMPARE(rel.count(QStringLiteral("Islam")), 55);
     QCOMPARE(rel.count(QStringLiteral("Kristian")), 0);
     QCOMPARE(rel.mid(0, 55), QStringList(55, QString()));  // the empty religion sorts first
-    QCOMPARE(Column(*d->Master(), "CODE").mid(115, 4), (QStringList{"I03", "I02", "I01", ""}));
+    QCOMPARE(GroupColumn(*d->Master(), "CODE").mid(115, 4), (QStringList{"I03", "I02", "I01", ""}));
     // A filler row holds the description only.
     MemDataset& m = *d->Master();
     m.Last();  // Islam's last filler
@@ -180,8 +180,8 @@ class tst_StuLsGroup : public QObject {
     QVERIFY(!s.SQL.contains(u'\''));
     QCOMPARE(s.Param(QStringLiteral("Sex")).toString(), QStringLiteral("F"));
     auto d = build(Listing::SportGroup, c, 3);
-    QCOMPARE(Column(*d->Master(), "CODE"), (QStringList{"I03", "", "", "I02", "", ""}));
-    QCOMPARE(Column(*d->Master(), "SGROUP"), (QStringList{"Biru", "Biru", "Biru", "Merah", "Merah", "Merah"}));
+    QCOMPARE(GroupColumn(*d->Master(), "CODE"), (QStringList{"I03", "", "", "I02", "", ""}));
+    QCOMPARE(GroupColumn(*d->Master(), "SGROUP"), (QStringList{"Biru", "Biru", "Biru", "Merah", "Merah", "Merah"}));
     // "ALL" and anything else add no filter.
     TStuStatementCriteria none = all({});
     TStuLsGroupData::AddSexFilter(none, QStringLiteral("A"));
@@ -193,7 +193,7 @@ class tst_StuLsGroup : public QObject {
     auto d = build(Listing::PrintCheck, printCheck(0), 55);
     MemDataset& m = *d->Master();
     QCOMPARE(m.RecordCount(), 55);
-    const QStringList codes = Column(m, "CODE");
+    const QStringList codes = GroupColumn(m, "CODE");
     QCOMPARE(codes.mid(0, 12).count(QString()), 0);  // 12 students
     QCOMPARE(codes.mid(12), QStringList(43, QString()));  // 43 blank rows
     m.Last();
@@ -214,7 +214,7 @@ class tst_StuLsGroup : public QObject {
     QFETCH(int, item);
     QFETCH(QStringList, codes);
     auto d = build(Listing::PrintCheck, printCheck(item), 1);
-    QStringList got = Column(*d->Master(), "CODE");
+    QStringList got = GroupColumn(*d->Master(), "CODE");
     got.sort();
     QCOMPARE(got, codes);
     QVERIFY(!TStuLsGroupData::PrintCheckCondition(3).contains(u'"'));
@@ -230,11 +230,11 @@ class tst_StuLsGroup : public QObject {
     c.ToClass = QStringLiteral("4Z");
     auto d = build(Listing::Standard, c, 2, 0);
     MemDataset& m = *d->Master();
-    QCOMPARE(Column(m, "Std"), (QStringList{"3", "3", "4", "4"}));
-    QCOMPARE(Column(m, "CODE"), (QStringList{"", "I02", "", "I03"}));
-    QCOMPARE(Column(m, "CLASS"), (QStringList{"3z", "3A", "4z", "4B"}));
+    QCOMPARE(GroupColumn(m, "Std"), (QStringList{"3", "3", "4", "4"}));
+    QCOMPARE(GroupColumn(m, "CODE"), (QStringList{"", "I02", "", "I03"}));
+    QCOMPARE(GroupColumn(m, "CLASS"), (QStringList{"3z", "3A", "4z", "4B"}));
     auto byClass = build(Listing::Standard, c, 2, 1);
-    QCOMPARE(Column(*byClass->Master(), "CLASS"), (QStringList{"3A", "3z", "4B", "4z"}));
+    QCOMPARE(GroupColumn(*byClass->Master(), "CLASS"), (QStringList{"3A", "3z", "4B", "4z"}));
   }
 
   // By Secondary School: the school's description in student and filler rows, the stored grades,
@@ -244,8 +244,8 @@ class tst_StuLsGroup : public QObject {
     c.Ranges.append({QStringLiteral("SECDRSCH"), QStringLiteral("StaSec"), QStringLiteral("EndSec"), QStringLiteral("S1"), QStringLiteral("S2")});
     auto d = build(Listing::SecondarySchool, c, 3);
     MemDataset& m = *d->Master();
-    QCOMPARE(Column(m, "CODE"), (QStringList{"I02", "I01", ""}));
-    QCOMPARE(Column(m, "SECDRSCH"), QStringList(3, QStringLiteral("SMK Satu")));
+    QCOMPARE(GroupColumn(m, "CODE"), (QStringList{"I02", "I01", ""}));
+    QCOMPARE(GroupColumn(m, "SECDRSCH"), QStringList(3, QStringLiteral("SMK Satu")));
     QVERIFY(m.Locate(QStringLiteral("CODE"), QStringLiteral("I01")));
     QCOMPARE(m.FieldValue(QStringLiteral("M1GRED4")).toString(), QStringLiteral("A"));
     QCOMPARE(m.FieldValue(QStringLiteral("EXC1C")).toString(), QStringLiteral("童军"));
@@ -258,7 +258,7 @@ class tst_StuLsGroup : public QObject {
     c.Ranges.append({QStringLiteral("NewClass"), QStringLiteral("StaClass"), QStringLiteral("EndClass"), QStringLiteral("1A"), QStringLiteral("6Z")});
     auto d = build(Listing::NextYearClass, c, 4);
     MemDataset& m = *d->Master();
-    QCOMPARE(Column(m, "NEWCLASS"), QStringList(4, QStringLiteral("2A")));
+    QCOMPARE(GroupColumn(m, "NEWCLASS"), QStringList(4, QStringLiteral("2A")));
     QVERIFY(m.Locate(QStringLiteral("CODE"), QStringLiteral("I01")));
     QCOMPARE(m.FieldValue(QStringLiteral("ClassTeacher")).toString(), QStringLiteral("CIKGU DUA"));
     QCOMPARE(m.FieldValue(QStringLiteral("ClassD")).toString(), QStringLiteral("班1A"));

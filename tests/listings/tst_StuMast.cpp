@@ -20,7 +20,7 @@
 #include "tests/support/TestRegistry.h"
 
 namespace {
-QStringList Column(Dataset& ds, const char* field) {
+QStringList MastColumn(Dataset& ds, const char* field) {
   QStringList out;
   for (ds.First(); !ds.Eof(); ds.Next()) out << ds.FieldValue(QString::fromLatin1(field)).toString();
   ds.First();
@@ -76,7 +76,7 @@ class tst_StuMast : public QObject {
   void particulars() {
     auto d = build();
     MemDataset& m = *d->Master();
-    QCOMPARE(Column(m, "CODE"), (QStringList{"B", "A", "C"}));  // the query's order: class, seat
+    QCOMPARE(MastColumn(m, "CODE"), (QStringList{"B", "A", "C"}));  // the query's order: class, seat
     QVERIFY(m.Locate(QStringLiteral("CODE"), QStringLiteral("A")));
     QCOMPARE(m.FieldValue(QStringLiteral("Age1stJan")).toString(), QStringLiteral("8-11"));
     QCOMPARE(m.FieldValue(QStringLiteral("DISTANCE")).toString(), QStringLiteral("3.46 KM"));
@@ -115,7 +115,7 @@ class tst_StuMast : public QObject {
     auto d = build();
     MemDataset& m = *d->Master();
     QVERIFY(m.FindField(QStringLiteral("UserPswd")));
-    QCOMPARE(Column(m, "UserPswd"), QStringList(3, QString()));
+    QCOMPARE(MastColumn(m, "UserPswd"), QStringList(3, QString()));
     for (m.First(); !m.Eof(); m.Next())
       for (int i = 0; i < m.FieldCount(); ++i) {
         const QString v = m.Fields(i).Value().toString();
@@ -131,7 +131,7 @@ class tst_StuMast : public QObject {
     r.cboFromCodeCloseDialog({QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")});
     QVERIFY2(r.PrepareData(), qPrintable(msgs_->Texts.join(u';')));
     QVERIFY(r.sqlMaster()->SQL().endsWith(QStringLiteral(" Order by Class,SeqNo")));
-    QCOMPARE(Column(*r.Data().Master(), "CODE"), (QStringList{"B", "A", "C"}));
+    QCOMPARE(MastColumn(*r.Data().Master(), "CODE"), (QStringList{"B", "A", "C"}));
   }
 
   void rangeChecks() {

@@ -41,13 +41,13 @@ std::unique_ptr<MemDataset> Marks(const QList<MarkLine>& lines) {
 }
 
 // Tests 1-3 in semester 1, 4-6 in semester 2, all six in the year.
-constexpr int kDefTest = 0x7 | (0x38 << 6) | (0x3F << 12);
+constexpr int kRowsDefTest = 0x7 | (0x38 << 6) | (0x3F << 12);
 
 TStandardSettings Settings(QList<TStdSubject> subjects = {{"BM", "M", 1}, {"BI", "M", 1}, {"PJ", "G", 0}}) {
   TStandardSettings s;
   s.Standard = QStringLiteral("4");
   s.HasResultDef = true;
-  s.DefTest = kDefTest;
+  s.DefTest = kRowsDefTest;
   s.PassLev = 40;
   s.Grades = {{"A", 80, 100}, {"B", 60, 79}, {"C", 40, 59}, {"D", 0, 39}};
   s.Subjects = std::move(subjects);

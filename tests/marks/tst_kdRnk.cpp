@@ -27,14 +27,14 @@
 #include "tests/support/TestRegistry.h"
 
 namespace {
-constexpr int kDefTest = (1 << 0) | (1 << 1) | (1 << 12) | (1 << 13);
+constexpr int kRnkDefTest = (1 << 0) | (1 << 1) | (1 << 12) | (1 << 13);
 
 void Seed(DbConnection& db) {
   for (const char* t : {"ResultDef", "StdSubj", "Student", "MarkShD", "Class"})
     db.ExecuteNonQuery(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
   db.ExecuteNonQuery(QStringLiteral("INSERT INTO ResultDef (Standard, DefTest, AllTest, AllTestS, AllTestP, SubjTYAvr, TopSubj, "
                                     "PrioSubj, SubjHLM, PassLev) VALUES ('4', ?, 0, 0, 0, 0, 0, 0, 1, 40)"),
-                {kDefTest});
+                {kRnkDefTest});
   db.ExecuteNonQuery(QStringLiteral("INSERT INTO StdSubj (Standard, Subject, SubType, Calc, TopSubj, UPSRSub, NoAnlys, PrioOrd) "
                                     "VALUES ('4', 'BM', 'M', 1, 0, 0, 0, 0)"));
   int item = 0;

@@ -74,7 +74,7 @@ struct Fixture {
 };
 
 // The values of some fields of every row of a dataset, "a:b:c", in its order.
-inline QStringList Rows(Dataset& d, const QStringList& fields) {
+inline QStringList FieldRows(Dataset& d, const QStringList& fields) {
   QStringList out;
   for (d.First(); !d.Eof(); d.Next()) {
     QStringList v;

@@ -11,7 +11,7 @@
 #include "tests/support/TestRegistry.h"
 
 using readrep::Fixture;
-using readrep::Rows;
+using readrep::FieldRows;
 
 class tst_PNRdLsData : public QObject {
   Q_OBJECT
@@ -35,7 +35,7 @@ class tst_PNRdLsData : public QObject {
     seed(main);
     TPNRdLsData data(TPNRdLevel::Class);
     QVERIFY(data.Build(*main.db, marchToMay()));
-    QCOMPARE(Rows(*data.Master(), {"CLASS", "STUID", "SEX", "MAL_BK", "CHI_BK", "NONBOOK", "DIGITAL", "TOTBOOK"}),
+    QCOMPARE(FieldRows(*data.Master(), {"CLASS", "STUID", "SEX", "MAL_BK", "CHI_BK", "NONBOOK", "DIGITAL", "TOTBOOK"}),
              (QStringList{"3A:S01:P:2:0:5:3:2", "3B:S01:P:0:1:0:0:1", "4A:S21:L:0:0:0:0:0"}));
   }
 
@@ -45,7 +45,7 @@ class tst_PNRdLsData : public QObject {
     TPNRdLsData data(TPNRdLevel::Standard);
     QVERIFY(data.Build(*main.db, marchToMay()));
     // TotStu counts every student without a quit date, the graduated one of 3A too.
-    QCOMPARE(Rows(*data.Master(), {"STANDARD", "CLASS", "TOTBOOK", "TOTFICT", "TOTSTUPN", "TOTSTU"}),
+    QCOMPARE(FieldRows(*data.Master(), {"STANDARD", "CLASS", "TOTBOOK", "TOTFICT", "TOTSTUPN", "TOTSTU"}),
              (QStringList{"3:3A:2:2:1:4", "3:3B:1:0:1:1", "4:4A:0:0:0:1"}));
   }
 
@@ -55,7 +55,7 @@ class tst_PNRdLsData : public QObject {
     TPNRdLsData data(TPNRdLevel::School);
     QVERIFY(data.Build(*main.db, marchToMay()));
     // Standard 1 has a class (outside the range): a zero row; 2, 5 and 6 have none.
-    QCOMPARE(Rows(*data.Master(), {"STANDARD", "TOTBOOK", "TOTSTUPN", "TOTSTU"}),
+    QCOMPARE(FieldRows(*data.Master(), {"STANDARD", "TOTBOOK", "TOTSTUPN", "TOTSTU"}),
              (QStringList{"1:0:0:0", "3:3:1:5", "4:0:0:1"}));
   }
 

@@ -11,7 +11,7 @@
 #include "tests/support/TestRegistry.h"
 
 using readrep::Fixture;
-using readrep::Rows;
+using readrep::FieldRows;
 
 class tst_RdBlwData : public QObject {
   Q_OBJECT
@@ -44,7 +44,7 @@ class tst_RdBlwData : public QObject {
     TRdBlwData data;
     TRdBlwCriteria c{QStringLiteral("3A"), QStringLiteral("5A"), 2024, 1, 3, order};
     QVERIFY(data.Build(*main.db, c));
-    QTEST(Rows(*data.Master(), {"Class", "StuID", "TotalBk"}), "rows");
+    QTEST(FieldRows(*data.Master(), {"Class", "StuID", "TotalBk"}), "rows");
     QCOMPARE(TRdBlwData::YearText(c), QStringLiteral("1-3/2024"));
     data.Master()->First();
     QCOMPARE(data.Master()->FieldByName(QStringLiteral("Reward")).AsString(), QString());

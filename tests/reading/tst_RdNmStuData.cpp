@@ -10,7 +10,7 @@
 #include "tests/reading/ReadingTestSupport.h"
 #include "tests/support/TestRegistry.h"
 
-using readrep::Rows;
+using readrep::FieldRows;
 
 namespace {
 // A weekly NILAM row of a class; the counts by column name, the others 0.
@@ -86,12 +86,12 @@ class tst_RdNmStuData : public QObject {
     const TRdNmStuCriteria c{QStringLiteral("3A"), QStringLiteral("Z"), 2024, 1, 3, order};
     QVERIFY(data.Build(*main.db, c));
     MemDataset& t = *data.Master();
-    QTEST(Rows(t, {"Class", "StuID", "SeqNo", "Sex", "TotalBk", "TotalR1", "TotalBB", "TotalG", "TotAct", "TotalRG", "TotalRGH"}),
+    QTEST(FieldRows(t, {"Class", "StuID", "SeqNo", "Sex", "TotalBk", "TotalR1", "TotalBB", "TotalG", "TotAct", "TotalRG", "TotalRGH"}),
           "rows");
-    QVERIFY(Rows(t, {"StuID", "TotR1_10", "TotR1_50", "TotG5"}).contains(QStringLiteral("S01:4:1:2")));
-    QVERIFY(Rows(t, {"StuID", "TotR1_20"}).contains(QStringLiteral("S11:3")));
+    QVERIFY(FieldRows(t, {"StuID", "TotR1_10", "TotR1_50", "TotG5"}).contains(QStringLiteral("S01:4:1:2")));
+    QVERIFY(FieldRows(t, {"StuID", "TotR1_20"}).contains(QStringLiteral("S11:3")));
     // The class's figures: its teacher while current, its current students.
-    QStringList classes = Rows(t, {"Class", "CDesc", "Standard", "TchID", "TchName", "TchCName", "TotStu", "Reward", "Total"});
+    QStringList classes = FieldRows(t, {"Class", "CDesc", "Standard", "TchID", "TchName", "TchCName", "TotStu", "Reward", "Total"});
     classes.removeDuplicates();
     QCOMPARE(classes, (QStringList{"3A:Tiga Amanah:3:T01:Cikgu Rahim:Lin:4::", "3B:Tiga Bestari:3:T03:::1::",
                                    "O':Kelas O':9::::1::"}));
@@ -121,7 +121,7 @@ class tst_RdNmStuData : public QObject {
     TRdNmStuData data;
     const TRdNmStuCriteria c{QStringLiteral("3A"), QStringLiteral("3B"), 2024, from, to, 0};
     QVERIFY(data.Build(*main.db, c));
-    QTEST(Rows(*data.Master(), {"StuID", "TotR1_10"}), "rows");
+    QTEST(FieldRows(*data.Master(), {"StuID", "TotR1_10"}), "rows");
     QCOMPARE(TRdNmStuData::YearText(c), QString::number(from) + u'-' + QString::number(to) + QStringLiteral("/2024"));
   }
 };

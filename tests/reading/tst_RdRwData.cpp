@@ -11,7 +11,7 @@
 #include "tests/support/TestRegistry.h"
 
 using readrep::Fixture;
-using readrep::Rows;
+using readrep::FieldRows;
 
 class tst_RdRwData : public QObject {
   Q_OBJECT
@@ -69,7 +69,7 @@ class tst_RdRwData : public QObject {
     QVERIFY(data.Build(*main.db, c));
     // S01 2 + 0 books and 3 of 2023, S02 one loan of 150 pages, S03 4; 4A, without settings, is
     // passed over and 5A after it still counts.
-    QCOMPARE(Rows(*data.Master(), {"Class", "TotalStu", "TotalNlm", "TotalG", "TotalP", "TotalE", "TotalBk"}),
+    QCOMPARE(FieldRows(*data.Master(), {"Class", "TotalStu", "TotalNlm", "TotalG", "TotalP", "TotalE", "TotalBk"}),
              (QStringList{"3A:3:3:1:2::10", "3B:1:0::::0", "5A:0:0::::0"}));
     QCOMPARE(data.TotalStu, 4);
     QCOMPARE(data.TotalNlm, 3);

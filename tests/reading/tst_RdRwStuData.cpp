@@ -11,7 +11,7 @@
 #include "tests/support/TestRegistry.h"
 
 using readrep::Fixture;
-using readrep::Rows;
+using readrep::FieldRows;
 
 class tst_RdRwStuData : public QObject {
   Q_OBJECT
@@ -63,7 +63,7 @@ class tst_RdRwStuData : public QObject {
     seed(main);
     TRdRwStuData data(TRewardScheme::Jauhari);
     QVERIFY(data.Build(*main.db, criteria(order, top)));
-    QTEST(Rows(*data.Master(), {"StuID", "Total", "Reward"}), "rows");
+    QTEST(FieldRows(*data.Master(), {"StuID", "Total", "Reward"}), "rows");
     QTEST(data.PrintCount, "printed");
   }
 
@@ -76,7 +76,7 @@ class tst_RdRwStuData : public QObject {
     MemDataset& t = *data.Master();
     QVERIFY(t.Locate(QStringLiteral("StuID"), QStringLiteral("S03")));
     // Chinese non-fiction 9, and a fiction loan of another language in the sums only.
-    QCOMPARE(Rows(t, {"StuID", "TotBkM", "TotBkC", "TotBkI", "TotBkO", "TotalBk", "TotnBkC", "TotnBk", "Total", "Reward", "Sex", "BCert"}),
+    QCOMPARE(FieldRows(t, {"StuID", "TotBkM", "TotBkC", "TotBkI", "TotBkO", "TotalBk", "TotnBkC", "TotnBk", "Total", "Reward", "Sex", "BCert"}),
              (QStringList{"S01:12:0:0:0:12:0:0:12:2 Bintang:P:", "S02:0:0:12:0:12:0:0:12:2 Bintang:L:",
                           "S03:0:0:0:0:1:9:9:10:1 Bintang:L:", "S06:0:0:0:9:9:0:0:9:-:L:BCS06"}));
     // The current year leaves the earlier years out; qualify only drops those below every level.
@@ -86,7 +86,7 @@ class tst_RdRwStuData : public QObject {
     c.ToMonth = 12;
     c.QualifyOnly = true;
     QVERIFY(data.Build(*main.db, c));
-    QCOMPARE(Rows(t, {"StuID", "Total"}), (QStringList{"S01:12", "S03:10"}));
+    QCOMPARE(FieldRows(t, {"StuID", "Total"}), (QStringList{"S01:12", "S03:10"}));
   }
 };
 QV_REGISTER_TEST(tst_RdRwStuData)

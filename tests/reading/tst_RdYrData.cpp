@@ -11,7 +11,7 @@
 #include "tests/support/TestRegistry.h"
 
 using readrep::Fixture;
-using readrep::Rows;
+using readrep::FieldRows;
 
 class tst_RdYrData : public QObject {
   Q_OBJECT
@@ -31,10 +31,10 @@ class tst_RdYrData : public QObject {
     TRdYrData data;
     QVERIFY(data.Build(*main.db, {2024, QStringLiteral("3A")}));
     MemDataset& t = *data.Master();
-    QCOMPARE(Rows(t, {"ItemNo", "Column1", "Column2", "Column3", "Column4", "Column6"}),
+    QCOMPARE(FieldRows(t, {"ItemNo", "Column1", "Column2", "Column3", "Column4", "Column6"}),
              (QStringList{"1:2022:2023:2024:2025:2027", "2:2022:2023:2024:2025:2027", "3:2022:2023:2024:2025:2027"}));
     t.First();
-    QCOMPARE(Rows(t, {"Year1", "Year2", "Year3", "Year4", "Year5", "Year6", "BM1", "BI2", "BM3", "BI3n", "TotBM", "TotBI", "TotnBI",
+    QCOMPARE(FieldRows(t, {"Year1", "Year2", "Year3", "Year4", "Year5", "Year6", "BM1", "BI2", "BM3", "BI3n", "TotBM", "TotBI", "TotnBI",
                       "Total", "Reward"})
                  .first(),
              QStringLiteral("2:7:4:0:0:0:2:7:1:3:3:7:3:13:GANGSA"));

@@ -11,7 +11,7 @@
 #include "tests/support/TestRegistry.h"
 
 using readrep::Fixture;
-using readrep::Rows;
+using readrep::FieldRows;
 
 class tst_RderData : public QObject {
   Q_OBJECT
@@ -59,7 +59,7 @@ class tst_RderData : public QObject {
     TRderStuData data;
     QVERIFY(data.Build(*main.db, {2024, QStringLiteral("3A")}));
     MemDataset& t = *data.Master();
-    QCOMPARE(Rows(t, {"Standard", "Class", "CDesc", "ItemNo", "StuName", "Sex", "Mark1", "Mark2", "Mark3", "Mark12", "Total"}),
+    QCOMPARE(FieldRows(t, {"Standard", "Class", "CDesc", "ItemNo", "StuName", "Sex", "Mark1", "Mark2", "Mark3", "Mark12", "Total"}),
              (QStringList{"3:3A:Tiga Amanah:1:Aminah:P:5:6:0:10:21", "3:3A:Tiga Amanah:2:Bala:L:0:1:0:0:1",
                           "3:3A:Tiga Amanah:3:Chong:L:0:0:0:0:0"}));
     // No current student: nothing to print; a standard without settings: no rows.
@@ -90,7 +90,7 @@ class tst_RderData : public QObject {
     TRkYrData data;
     QVERIFY(data.Build(*main.db, {2025, QStringLiteral("3A")}));
     MemDataset& t = *data.Master();
-    QCOMPARE(Rows(t, {"ItemNo", "Column1", "Column3", "Column6", "Year1", "Year2", "Year3", "Year4", "Year5", "Year6", "Total", "Reward"}),
+    QCOMPARE(FieldRows(t, {"ItemNo", "Column1", "Column3", "Column6", "Year1", "Year2", "Year3", "Year4", "Year5", "Year6", "Total", "Reward"}),
              (QStringList{"1:2023:2025:2028:12:4:10:0:0:0:26:GANGSA", "2:2023:2025:2028:0:0:0:0:0:0:0:",
                           "3:2023:2025:2028:0:0:0:0:0:0:0:"}));
     QVERIFY(!data.Build(*main.db, {2025, QStringLiteral("9Z")}));
@@ -121,13 +121,13 @@ class tst_RderData : public QObject {
     MemDataset& t = *data.Master();
     QCOMPARE(data.MonthNames.first(), QStringLiteral("Julai"));
     QCOMPARE(data.MonthNames.last(), QStringLiteral("Disember"));
-    QCOMPARE(Rows(t, {"Standard", "TotStu", "Mark1", "Mark2", "Mark6", "Total", "Averg"}),
+    QCOMPARE(FieldRows(t, {"Standard", "TotStu", "Mark1", "Mark2", "Mark6", "Total", "Averg"}),
              (QStringList{"1:1:0:0:0:0:0", "2:0:5:0:0:5:", "3:4:10:0:5:15:3.75"}));
     QCOMPARE(data.TotalBk, 2);
     QCOMPARE(data.TotalStu, 5);
     QCOMPARE(data.BkFrac, 0.4);
     data.Build(*main.db, {2024, QStringLiteral("1-6")});
-    QCOMPARE(Rows(t, {"Standard", "Mark6"}), (QStringList{"1:20", "2:0", "3:0"}));
+    QCOMPARE(FieldRows(t, {"Standard", "Mark6"}), (QStringList{"1:20", "2:0", "3:0"}));
     // A school without current students: no books per student.
     f.exec(QStringLiteral("DELETE FROM Student"));
     data.Build(*main.db, {2024, QStringLiteral("1-6")});
@@ -168,16 +168,16 @@ class tst_RderData : public QObject {
     TRkRwStuData stu;
     QVERIFY(stu.Build(*main.db, c));
     MemDataset& s = *stu.Master();
-    QCOMPARE(Rows(s, {"Standard", "Class", "StuID", "StuName", "Sex", "BCert", "TotalMk", "Reward"}),
+    QCOMPARE(FieldRows(s, {"Standard", "Class", "StuID", "StuName", "Sex", "BCert", "TotalMk", "Reward"}),
              (QStringList{"3:3B:S11:Farid:L::35:NILAM", "3:3A:S01:Aminah:P::13:PERAK", "3:3A:S02:Bala:L::10:GANGSA",
                           "3:3A:S03:Chong:L::0:-"}));
     c.Order = 1;
     QVERIFY(stu.Build(*main.db, c));
-    QCOMPARE(Rows(s, {"StuID"}), (QStringList{"S01", "S02", "S03", "S11"}));
+    QCOMPARE(FieldRows(s, {"StuID"}), (QStringList{"S01", "S02", "S03", "S11"}));
     c.Order = 2;
     c.QualifyOnly = true;
     QVERIFY(stu.Build(*main.db, c));
-    QCOMPARE(Rows(s, {"StuID"}), (QStringList{"S01", "S02", "S11"}));
+    QCOMPARE(FieldRows(s, {"StuID"}), (QStringList{"S01", "S02", "S11"}));
     // Nobody reaches a range: an empty report.
     f.exec(QStringLiteral("UPDATE NilamRew SET RFrom = 500, RTo = 600"));
     QVERIFY(stu.Build(*main.db, c));
@@ -190,7 +190,7 @@ class tst_RderData : public QObject {
 
     TRkRwStdData std;
     QVERIFY(std.Build(*main.db, c));
-    QCOMPARE(Rows(*std.Master(), {"Standard", "Class", "CDesc", "TotalG", "TotalP", "TotalE", "TotalN", "TotalStu", "TotalNlm"}),
+    QCOMPARE(FieldRows(*std.Master(), {"Standard", "Class", "CDesc", "TotalG", "TotalP", "TotalE", "TotalN", "TotalStu", "TotalNlm"}),
              (QStringList{"3:3A:Tiga Amanah:1:1:0:0:3:3", "3:3B:Tiga Bestari:0:0:0:1:1:1"}));
     QCOMPARE(std.TotalStu, 4);
     QCOMPARE(std.TotalNlm, 4);

@@ -9,7 +9,7 @@
 #include "tests/support/TestRegistry.h"
 
 using readrep::Fixture;
-using readrep::Rows;
+using readrep::FieldRows;
 
 class tst_Read20LsData : public QObject {
   Q_OBJECT
@@ -24,7 +24,7 @@ class tst_Read20LsData : public QObject {
     TRead20LsData data(main.db);
     TRead20LsCriteria c{2024, 3, 5, QStringLiteral("3A"), QStringLiteral("3B")};
     QVERIFY(data.Build(c));
-    QCOMPARE(Rows(*data.Master(), {"CLASS", "CODE", "DIGITAL", "TOTBOOK"}), (QStringList{"3A:S01:0:1", "3A:S02:4:3", "3B:S11:0:1"}));
+    QCOMPARE(FieldRows(*data.Master(), {"CLASS", "CODE", "DIGITAL", "TOTBOOK"}), (QStringList{"3A:S01:0:1", "3A:S02:4:3", "3B:S11:0:1"}));
     c.Week = 2;
     QVERIFY(!data.Build(c));
     c = {2024, 3, 5, QStringLiteral("3B"), QStringLiteral("3A")};

@@ -10,7 +10,7 @@
 #include "tests/support/TestRegistry.h"
 
 using readrep::Fixture;
-using readrep::Rows;
+using readrep::FieldRows;
 
 class tst_ReadStdData : public QObject {
   Q_OBJECT
@@ -30,7 +30,7 @@ class tst_ReadStdData : public QObject {
     TReadStdData data;
     data.Build(*main.db, {2024, QStringLiteral("1-6")});
     MemDataset& t = *data.Master();
-    QCOMPARE(Rows(t, {"Standard", "TotStu"}), (QStringList{"1:0", "2:0", "3:4"}));
+    QCOMPARE(FieldRows(t, {"Standard", "TotStu"}), (QStringList{"1:0", "2:0", "3:4"}));
     QVERIFY(t.Locate(QStringLiteral("Standard"), QStringLiteral("3")));
     QCOMPARE(t.FieldByName(QStringLiteral("BM1")).AsInteger(), 100);
     QCOMPARE(t.FieldByName(QStringLiteral("BM3")).AsInteger(), 30);

@@ -10,7 +10,7 @@
 #include "tests/support/TestRegistry.h"
 
 using readrep::Fixture;
-using readrep::Rows;
+using readrep::FieldRows;
 
 class tst_ReadStuData : public QObject {
   Q_OBJECT
@@ -27,7 +27,7 @@ class tst_ReadStuData : public QObject {
     TReadStuData data;
     QVERIFY(data.Build(*main.db, {2024, QStringLiteral("3A")}));
     MemDataset& t = *data.Master();
-    QCOMPARE(Rows(t, {"ItemNo", "StuName", "Sex", "CDesc"}),
+    QCOMPARE(FieldRows(t, {"ItemNo", "StuName", "Sex", "CDesc"}),
              (QStringList{"1:Aminah:P:Tiga Amanah", "2:Bala:L:Tiga Amanah", "3:Chong:L:Tiga Amanah"}));
     t.First();
     QCOMPARE(t.FieldByName(QStringLiteral("BM1")).AsInteger(), 25);

@@ -22,7 +22,7 @@ QStringList Refs(DbConnection& db, const QString& code) {
 }
 
 // The parents and students of the cases.
-void Seed(DbConnection& db) {
+void SeedPrt(DbConnection& db) {
   db.ExecuteNonQuery("DELETE FROM Student");
   db.ExecuteNonQuery("DELETE FROM Parent");
   db.ExecuteNonQuery("INSERT INTO Parent (IcNo, Name, Relation) VALUES ('700101015555', 'Abu bin Bakar', 'F')");
@@ -65,7 +65,7 @@ class tst_PrtDm : public QObject {
 
   void init() {
     msgs_.emplace();
-    Seed(db());
+    SeedPrt(db());
   }
 
   void cleanup() {
@@ -215,7 +215,7 @@ class tst_PrtDm : public QObject {
     for (const char* t : {"Parent", "Student", "SysConfig", "Race", "Religion", "Nation", "Relation", "PStatus",
                           "Class", "Occup", "State", "Country"})
       main.db->ExecuteNonQuery(MakeTableDef(*FindSchemaTable(t))->CreateTableSQL());
-    Seed(*main.db);
+    SeedPrt(*main.db);
     {
       TdmPrt dm(main);
       QVERIFY(dm.tblParent->Locate("ICNO", "A1234567"));

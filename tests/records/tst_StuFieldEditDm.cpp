@@ -22,7 +22,7 @@ QList<TStuEditColumn> Columns() {
           {QStringLiteral("UNIFTAL"), FieldType::Smallint, 0, QStringLiteral("UnifTal")}};
 }
 
-void Seed(DbConnection& db) {
+void SeedFieldEdit(DbConnection& db) {
   for (const char* t : {"Student", "UserRights"}) db.ExecuteNonQuery(QStringLiteral("DELETE FROM ") + t);
   for (const char* c : {"S1", "S2", "S3"})
     db.ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Class, NewClass, GYear) VALUES (?, ?, '4A', '5A', 0)"),
@@ -54,7 +54,7 @@ class tst_StuFieldEditDm : public QObject {
     QVERIFY2(school_.Create(QStringLiteral("fieldedit.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
   }
   void init() {
-    Seed(db());
+    SeedFieldEdit(db());
     school_.main->Session.Supervisor = true;
     school_.main->Session.UserCode = QStringLiteral("SUP");
   }

@@ -25,7 +25,7 @@ void AddStudent(DbConnection& db, const QString& code, const QString& cls, int s
 
 // 3A with 20020022 on seat 12; 3B with seats 1-30; 4A empty; two students of 10-character IDs
 // sharing their first 9 characters.
-void Seed(DbConnection& db) {
+void SeedTran(DbConnection& db) {
   for (const char* t : {"Student", "Class"}) db.ExecuteNonQuery(QStringLiteral("DELETE FROM ") + t);
   for (const char* c : {"3A", "3B", "4A"})
     db.ExecuteNonQuery(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd) VALUES (?, ?, ?)"),
@@ -65,7 +65,7 @@ class tst_TranDm : public QObject {
     QVERIFY2(school_.Create(QStringLiteral("trandm.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
     school_.main->Session = qvtest::SupervisorSession();  // the process needs its right
   }
-  void init() { Seed(db()); }
+  void init() { SeedTran(db()); }
   void cleanupTestCase() { recordstest::CloseSchool(school_); }
 
   // 20020022 from 3A seat 12 to 3B on 15 June: the copy in 3A on seat 12 quit towards 3B, the

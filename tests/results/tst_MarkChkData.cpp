@@ -35,7 +35,7 @@ void Setup(AnalysisSchool& s) {
   s.Sheet(QStringLiteral("1B"), QStringLiteral("SN"), 2026, 1);  // another test
 }
 
-TMarkChkCriteria Range(int order = 0) {
+TMarkChkCriteria ChkRange(int order = 0) {
   TMarkChkCriteria c;
   c.FromClass = QStringLiteral("1A");
   c.ToClass = QStringLiteral("1Z");
@@ -82,7 +82,7 @@ class tst_MarkChkData : public QObject {
     QV_ANALYSIS_SCHOOL(s, "missing.fdb");
     Setup(s);
     TMarkChkData data(s.main->db);
-    QVERIFY(data.Build(Range(order)));
+    QVERIFY(data.Build(ChkRange(order)));
     QCOMPARE(Lines(*data.Master()), lines);
     // Every field of one line.
     MemDataset& t = *data.Master();
@@ -103,28 +103,28 @@ class tst_MarkChkData : public QObject {
     QV_ANALYSIS_SCHOOL(s, "checks.fdb");
     Setup(s);
     TMarkChkData data(s.main->db);
-    TMarkChkCriteria c = Range();
+    TMarkChkCriteria c = ChkRange();
     c.ToClass = QStringLiteral("2B");
     c.FromSubj.clear();
     QCOMPARE(Message(data, c), QStringLiteral("View only 1 standard at a time!"));
     c.ToClass = QStringLiteral("1Z");
     QCOMPARE(Message(data, c), QStringLiteral("Starting Subject Cannot Be Blank !"));
-    c = Range();
+    c = ChkRange();
     c.FromClass = QStringLiteral("1Z");
     c.ToClass = QStringLiteral("1A");
     QCOMPARE(Message(data, c), QStringLiteral("Invalid Range For Class"));
-    c = Range();
+    c = ChkRange();
     c.FromTest = 6;
     c.ToTest = 5;
     QCOMPARE(Message(data, c), QStringLiteral("Invalid Range For Test#"));
-    c = Range();
+    c = ChkRange();
     c.FromSubj = QStringLiteral("X");
     c.ToSubj = QStringLiteral("XZ");
     QVERIFY(!data.Build(c));
     s.Sheet(QStringLiteral("1A"), QStringLiteral("SN"), 2026, 2);
     s.Sheet(QStringLiteral("1B"), QStringLiteral("SN"), 2026, 2);
     s.Sheet(QStringLiteral("1B"), QStringLiteral("BM"), 2026, 2);
-    QVERIFY(data.Build(Range()));
+    QVERIFY(data.Build(ChkRange()));
     QCOMPARE(data.Master()->RecordCount(), 0);
   }
 };

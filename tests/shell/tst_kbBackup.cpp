@@ -38,7 +38,7 @@ void OpenAsTheProgram(qvtest::School& school, TUserLockFile& own) {
   QVERIFY(own.Acquire(UserLockFileName(SysMem->LockFolder, SysMem->UserCode)));
 }
 
-QStringList UserCodes(DbConnection& db) {
+QStringList BackupUserCodes(DbConnection& db) {
   QStringList codes;
   QSqlQuery q = db.Execute(QStringLiteral("SELECT TRIM(Code) FROM Users ORDER BY Code"));
   while (q.next()) codes << q.value(0).toString();
@@ -144,7 +144,7 @@ class tst_kbBackup : public QObject {
       names.DatabasePath = db.Target().ToString();
       BackupToArchive(db, qvtest::SupervisorSession(), names);
     }
-    const QStringList before = UserCodes(db);
+    const QStringList before = BackupUserCodes(db);
     db.ExecuteNonQuery(QStringLiteral("INSERT INTO Users (Code, Name, Passwd, Supervisor) VALUES ('LATER', 'L', 'x', 0)"));
 
     school.main->Session.Supervisor = false;
@@ -172,7 +172,7 @@ class tst_kbBackup : public QObject {
     school.msgs->SetAnswer(QMessageBox::No);
     w->btnRestore->click();
     QCOMPARE(school.msgs->Texts, QStringList({question}));
-    QVERIFY(UserCodes(db).contains(QStringLiteral("LATER")));
+    QVERIFY(BackupUserCodes(db).contains(QStringLiteral("LATER")));
 
     school.msgs->SetAnswer(QMessageBox::Yes);
     school.msgs->Texts.clear();
@@ -184,14 +184,14 @@ class tst_kbBackup : public QObject {
     QCOMPARE(school.msgs->Texts.size(), 2);
     QVERIFY2(school.msgs->errors.join(u'|').startsWith(QStringLiteral("More than one users is connected")),
              qPrintable(school.msgs->Texts.join(u'|')));
-    QVERIFY(UserCodes(db).contains(QStringLiteral("LATER")));
+    QVERIFY(BackupUserCodes(db).contains(QStringLiteral("LATER")));
     QVERIFY(w->isVisible());
 
     school.msgs->Texts.clear();
     w->btnRestore->click();
     QCOMPARE(school.msgs->Texts.last(), QStringLiteral("Restore process completed ! "));
     QVERIFY(db.Connected());
-    QCOMPARE(UserCodes(db), before);
+    QCOMPARE(BackupUserCodes(db), before);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!w);
   }

@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kRefused = QStringLiteral("Your are not allow to execute INSERT and UPDATE command !");
+const QString kDmRefused = QStringLiteral("Your are not allow to execute INSERT and UPDATE command !");
 
 // The school of a case made ready as opening it makes it: the report generators and the query
 // role's grants.
@@ -89,7 +89,7 @@ class tst_kdQryDBDm : public QObject {
         dm.Run(sql);
         QFAIL("the statement ran");
       } catch (const ERightsError& e) {
-        QCOMPARE(e.Message(), kRefused);
+        QCOMPARE(e.Message(), kDmRefused);
       }
     } else {
       QVERIFY_THROWS_EXCEPTION(EDatabaseError, dm.Run(sql));

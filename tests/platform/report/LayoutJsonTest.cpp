@@ -11,6 +11,7 @@
 #include "ReportFixtures.h"
 #include "platform/report/ItemKinds.h"
 #include "tests/support/TestRegistry.h"
+#include "tests/support/TestSupport.h"
 
 using namespace qv::report;
 using namespace rptest;
@@ -96,7 +97,7 @@ class LayoutJsonTest : public QObject {
   // JSON they were stored as (layouts stored in a school's database were written the same way),
   // so the item kinds' table changed nothing of the format.
   void factoryLayoutsReadAndWriteBackUnchanged() {
-    const QDir dir(QStringLiteral(QV_SOURCE_DIR "/reports"));
+    const QDir dir(qvtest::SourceDir() + QStringLiteral("/reports"));
     const QStringList files = dir.entryList({"*.json"}, QDir::Files);
     QVERIFY(files.size() >= 5);
     int layouts = 0;

@@ -23,7 +23,7 @@ using namespace rptest;
 namespace {
 
 // Runs a reader; the test fails on a missing tool, a time-out or a failed exit.
-QByteArray Run(const QString& program, const QStringList& args) {
+QByteArray RunTool(const QString& program, const QStringList& args) {
   QProcess p;
   p.start(program, args);
   if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
@@ -39,7 +39,7 @@ QByteArray ReadFile(const QString& path) {
 }
 
 // A grouped listing of 120 rows over three pages with a line and a box on every page.
-RenderedReport Listing() {
+RenderedReport OutputsListing() {
   ReportLayout l = BaseLayout();
   l.groups << GroupDef{"Class", "CLASS", false, false, false};
   ReportItem line;
@@ -81,43 +81,43 @@ class OutputsTest : public QObject {
   }
 
   void pdfReadsBack() {
-    const RenderedReport doc = Listing();
+    const RenderedReport doc = OutputsListing();
     QCOMPARE(doc.pageCount(), 3);
     QTemporaryDir dir;
     const QString file = dir.filePath("listing.pdf");
     QString err;
     QVERIFY2(ExportPdf(doc, file, &err), qPrintable(err));
-    const QString info = QString::fromUtf8(Run("pdfinfo", {file}));
+    const QString info = QString::fromUtf8(RunTool("pdfinfo", {file}));
     QVERIFY2(info.contains(QRegularExpression("Pages:\\s+3\\n")), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression("Title:\\s+Class Listing\\n")), qPrintable(info));
     QVERIFY(info.contains("595 x 842 pts (A4)"));
-    const QString page2 = QString::fromUtf8(Run("pdftotext", {"-layout", "-f", "2", "-l", "2", file, "-"}));
+    const QString page2 = QString::fromUtf8(RunTool("pdftotext", {"-layout", "-f", "2", "-l", "2", file, "-"}));
     QVERIFY2(page2.contains("Page 2 of 3"), qPrintable(page2));
     QVERIFY(page2.contains("Student 52"));
     QVERIFY(!page2.contains("Student 1 "));
-    const QString all = QString::fromUtf8(Run("pdftotext", {"-layout", file, "-"}));
+    const QString all = QString::fromUtf8(RunTool("pdftotext", {"-layout", file, "-"}));
     QVERIFY(all.contains(QRegularExpression("Total, 1A\\s+1830")));  // 1 + ... + 60
     QVERIFY(all.contains(QRegularExpression("S0115\\s+Student 115\\s+115")));
   }
 
   // Printing without a dialog through a printer that writes PDF.
   void printerWritesPages() {
-    const RenderedReport doc = Listing();
+    const RenderedReport doc = OutputsListing();
     QTemporaryDir dir;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("printed.pdf"));
     QVERIFY(PrintReport(doc, printer, 2, 3));
-    const QString info = QString::fromUtf8(Run("pdfinfo", {dir.filePath("printed.pdf")}));
+    const QString info = QString::fromUtf8(RunTool("pdfinfo", {dir.filePath("printed.pdf")}));
     QVERIFY2(info.contains(QRegularExpression("Pages:\\s+2\\n")), qPrintable(info));
-    const QString text = QString::fromUtf8(Run("pdftotext", {dir.filePath("printed.pdf"), "-"}));
+    const QString text = QString::fromUtf8(RunTool("pdftotext", {dir.filePath("printed.pdf"), "-"}));
     QVERIFY(text.contains("Page 3 of 3"));
     QVERIFY(!text.contains("Page 1 of 3"));
   }
 
   // With the print dialog, cancelling it prints nothing.
   void printDialogCancelled() {
-    const RenderedReport doc = Listing();
+    const RenderedReport doc = OutputsListing();
     QTemporaryDir dir;
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -135,15 +135,15 @@ class OutputsTest : public QObject {
   }
 
   void xlsxReadsBack() {
-    const RenderedReport doc = Listing();
+    const RenderedReport doc = OutputsListing();
     QTemporaryDir dir;
     const QString file = dir.filePath("listing.xlsx");
     QString err;
     QVERIFY2(ExportXlsx(doc, file, &err), qPrintable(err));
-    const QString strings = QString::fromUtf8(Run("unzip", {"-p", file, "xl/sharedStrings.xml"}));
+    const QString strings = QString::fromUtf8(RunTool("unzip", {"-p", file, "xl/sharedStrings.xml"}));
     QVERIFY(strings.contains("<t>Student 115</t>"));
     QVERIFY(strings.contains("<t>Total, 1A</t>"));
-    const QString sheet = QString::fromUtf8(Run("unzip", {"-p", file, "xl/worksheets/sheet1.xml"}));
+    const QString sheet = QString::fromUtf8(RunTool("unzip", {"-p", file, "xl/worksheets/sheet1.xml"}));
     // Marks are numbers in their own column; the codes and names are text.
     QVERIFY2(sheet.contains("<v>1830</v>"), qPrintable(sheet.left(2000)));
     QVERIFY2(sheet.contains(QRegularExpression("<c r=\"C3\"[^>]*><v>1</v></c>")), qPrintable(sheet.left(1500)));
@@ -166,9 +166,9 @@ class OutputsTest : public QObject {
     money.pages[0].items[0].numeric = true;
     money.pages[0].items[0].number = 1234.5;
     QVERIFY(ExportXlsx(money, dir.filePath("money.xlsx"), &err));
-    const QString styles = QString::fromUtf8(Run("unzip", {"-p", dir.filePath("money.xlsx"), "xl/styles.xml"}));
+    const QString styles = QString::fromUtf8(RunTool("unzip", {"-p", dir.filePath("money.xlsx"), "xl/styles.xml"}));
     QVERIFY2(styles.contains("formatCode=\"#,##0.00\""), qPrintable(styles.left(800)));
-    const QString moneySheet = QString::fromUtf8(Run("unzip", {"-p", dir.filePath("money.xlsx"), "xl/worksheets/sheet1.xml"}));
+    const QString moneySheet = QString::fromUtf8(RunTool("unzip", {"-p", dir.filePath("money.xlsx"), "xl/worksheets/sheet1.xml"}));
     QVERIFY(moneySheet.contains(QRegularExpression("<c r=\"A1\" s=\"1\"><v>1234.5</v></c>")));
   }
 
@@ -192,8 +192,8 @@ class OutputsTest : public QObject {
     const QString file = dir.filePath("values.xlsx");
     QString err;
     QVERIFY2(ExportXlsx(doc, file, &err), qPrintable(err));
-    const QString strings = QString::fromUtf8(Run("unzip", {"-p", file, "xl/sharedStrings.xml"}));
-    const QString sheet = QString::fromUtf8(Run("unzip", {"-p", file, "xl/worksheets/sheet1.xml"}));
+    const QString strings = QString::fromUtf8(RunTool("unzip", {"-p", file, "xl/sharedStrings.xml"}));
+    const QString sheet = QString::fromUtf8(RunTool("unzip", {"-p", file, "xl/worksheets/sheet1.xml"}));
     for (int i = 0; i < 8; ++i) {
       const QString text = values[i].toString();
       QVERIFY2(strings.contains("<t>" + text + "</t>"), qPrintable(text));
@@ -225,7 +225,7 @@ class OutputsTest : public QObject {
     QTemporaryDir dir;
     QString err;
     QVERIFY2(ExportXlsx(doc, dir.filePath("p.xlsx"), &err), qPrintable(err));
-    const QString sheet = QString::fromUtf8(Run("unzip", {"-p", dir.filePath("p.xlsx"), "xl/worksheets/sheet1.xml"}));
+    const QString sheet = QString::fromUtf8(RunTool("unzip", {"-p", dir.filePath("p.xlsx"), "xl/worksheets/sheet1.xml"}));
     QVERIFY2(sheet.contains(QRegularExpression("<c r=\"A3\" t=\"s\">")), qPrintable(sheet));
     QVERIFY2(sheet.contains("<brk id=\"1\" max=\"16383\" man=\"1\"/><brk id=\"2\" max=\"16383\" man=\"1\"/>"),
              qPrintable(sheet));
@@ -234,7 +234,7 @@ class OutputsTest : public QObject {
   // PNG pages are compressed: a page of a listing takes a small fraction of its raw pixels
   // (1240 x 1754 at 150 dots per inch, 6.5 MB raw).
   void pngPagesCompressed() {
-    const RenderedReport doc = Listing();
+    const RenderedReport doc = OutputsListing();
     QTemporaryDir dir;
     QString err;
     QVERIFY2(ExportToDevice(doc, "GraphicFile", dir.filePath("page.png"), &err), qPrintable(err));
@@ -245,7 +245,7 @@ class OutputsTest : public QObject {
   }
 
   void htmlOneFilePerPage() {
-    const RenderedReport doc = Listing();
+    const RenderedReport doc = OutputsListing();
     QTemporaryDir dir;
     QStringList files;
     QString err;
@@ -264,7 +264,7 @@ class OutputsTest : public QObject {
   }
 
   void textAndCsv() {
-    RenderedReport doc = Listing();
+    RenderedReport doc = OutputsListing();
     QTemporaryDir dir;
     QVERIFY(ExportText(doc, dir.filePath("r.txt"), TextFileType::FixedLength));
     const QString text = QString::fromUtf8(ReadFile(dir.filePath("r.txt")));
@@ -294,7 +294,7 @@ class OutputsTest : public QObject {
   }
 
   void rtfAndImages() {
-    const RenderedReport doc = Listing();
+    const RenderedReport doc = OutputsListing();
     QTemporaryDir dir;
     QString err;
     QVERIFY2(ExportToDevice(doc, "RTFFile", dir.filePath("r.rtf"), &err), qPrintable(err));
@@ -337,11 +337,11 @@ class OutputsTest : public QObject {
   void unavailableDeviceFails() {
     QTemporaryDir dir;
     QString err;
-    QVERIFY(!ExportToDevice(Listing(), "LotusFile", dir.filePath("r.wk1"), &err));
+    QVERIFY(!ExportToDevice(OutputsListing(), "LotusFile", dir.filePath("r.wk1"), &err));
     QCOMPARE(err, QString("The output \"LotusFile\" is not available"));
     QVERIFY(!QFile::exists(dir.filePath("r.wk1")));
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
-    QVERIFY(!ExportPdf(Listing(), "/nonexistent-folder/x.pdf", &err));
+    QVERIFY(!ExportPdf(OutputsListing(), "/nonexistent-folder/x.pdf", &err));
   }
 };
 
