@@ -84,7 +84,8 @@ void TTrxLog::ClearEntries() {
 
 bool TTrxLog::IsSecretField(const QString& fieldName) {
   // A name that is, or ends with, one of these (any case); asked for every field of every row
-  // logged, so without copying the name.
+  // logged, so without copying the name (all of them end with a D).
+  if (!fieldName.endsWith(QLatin1Char('D'), Qt::CaseInsensitive)) return false;
   static const QLatin1String ends[]{QLatin1String("PASSWD"), QLatin1String("PASSWORD"),
                                     QLatin1String("PSWD"), QLatin1String("PWD")};
   for (const QLatin1String end : ends)
@@ -130,6 +131,7 @@ QString TTrxLog::FormatRecord(const Dataset& dataSet, bool header) const {
 QString TTrxLog::FormatLine(const Dataset& dataSet, bool header,
                             const std::function<QString(const Field&)>& secretText) const {
   QString line;
+  line.reserve(256);
   for (int i = 0; i < dataSet.FieldCount(); ++i) {
     const Field& f = dataSet.Fields(i);
     const Align align = AlignmentOf(f.DataType());
