@@ -1,6 +1,5 @@
 #include "kvBatchDoc.h"
 
-#include <QCryptographicHash>
 #include <QScopeGuard>
 #include <QSet>
 #include <QSqlError>
@@ -82,13 +81,23 @@ bool IsKeyViolation(const EDatabaseError& e) {
 }
 
 // The fingerprint of a document's stored rows: each row's tag and its columns' names and values,
-// the rows sorted (their order is the database's), hashed. Empty: no row.
+// hashed twice with keys of their own; the rows' hashes added up (the rows come in the database's
+// order, which the sum ignores) beside their number. Empty: no row. It tells whether another
+// workstation changed the rows meanwhile: a check against accidents, kept in memory only.
 QString FingerprintColumn(const QString& name) { return u'\x1f' + name.toUpper() + u'='; }
 
-QByteArray FingerprintOf(QStringList rows) {
+QByteArray FingerprintOf(const QStringList& rows) {
   if (rows.isEmpty()) return {};
-  rows.sort();
-  return QCryptographicHash::hash(rows.join(u'\x1e').toUtf8(), QCryptographicHash::Sha256);
+  quint64 sums[2] = {0, 0};
+  for (const QString& row : rows) {
+    sums[0] += quint64(qHash(QStringView(row), size_t(0x9e3779b97f4a7c15ULL)));
+    sums[1] += quint64(qHash(QStringView(row), size_t(0xc2b2ae3d27d4eb4fULL)));
+  }
+  const quint64 count = quint64(rows.size());
+  QByteArray out;
+  out.append(reinterpret_cast<const char*>(sums), sizeof sums);
+  out.append(reinterpret_cast<const char*>(&count), sizeof count);
+  return out;
 }
 
 // Whether a value bound to a column of the type reads back as the same text of the fingerprint:
@@ -779,7 +788,7 @@ void TdmBatchDoc::PostDocument() {
     bool asWritten = true;
     if (!IsDetailOnly()) {
       const SqlStatement st = InsertRecordStatement(Ident(def_.HeaderTable), *tblM);
-      conn_->ExecuteNonQuery(st.sql, st.params);
+      conn_->ExecutePrepared(st.sql, st.params);
       asWritten = printWritten(u'H', headerPrint_, st, printed);
     }
     Field* stu = def_.StudentField.isEmpty() ? nullptr : tblD->FindField(def_.StudentField);
@@ -805,7 +814,7 @@ void TdmBatchDoc::PostDocument() {
         }
         written.insert(n);
       }
-      conn_->ExecuteNonQuery(st.sql, st.params);
+      conn_->ExecutePrepared(st.sql, st.params);
       asWritten = asWritten && printWritten(u'D', detailPrint_, st, printed);
     }
     // The audit entry of the edit goes with the rows; a failure leaves it as it is for the next try.

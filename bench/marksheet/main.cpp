@@ -9,8 +9,9 @@
 // checked open when the edit starts (as the window checks it then); the marks changed in memory;
 // in one transaction the test checked open, the stored header and lines read again and compared
 // with those loaded, the header and lines deleted and inserted with prepared statements and one
-// audit row with the old and new lines. Prints the RESULT line of path mark-sheet. Given a folder,
-// the school is created there and left.
+// audit row with the old and new lines in the program's text (checked at the end: the plain code
+// writes what the program writes). Prints the RESULT line of path mark-sheet. Given a folder, the
+// school is created there and left.
 #include <QDateTime>
 #include <QHash>
 #include <QSqlQuery>
@@ -27,10 +28,43 @@ constexpr int kTest = 4;
 
 struct TLine {
   int ItemNo = 0;
-  QString StuID, Name;
+  QString StuID, Name, CName, Sex;
   double Mark = 0;
   QString Grade;
 };
+
+// The audit text the program writes for a sheet's lines: a line of the columns' names, then the old
+// and the new row of each line, every column cut or padded to its width (numbers to the right).
+struct TAuditColumn {
+  QLatin1String Name;
+  int Width;
+  bool Right;
+};
+constexpr TAuditColumn kAuditColumns[] = {
+    {QLatin1String("CLASS"), 5, false},    {QLatin1String("SUBJECT"), 7, false}, {QLatin1String("TESTYEAR"), 8, true},
+    {QLatin1String("TESTNO"), 6, true},    {QLatin1String("ITEMNO"), 6, true},   {QLatin1String("STUID"), 16, false},
+    {QLatin1String("MARK"), 4, true},      {QLatin1String("GRADE"), 5, false},   {QLatin1String("StuName"), 70, false},
+    {QLatin1String("StuCName"), 20, false}, {QLatin1String("Sex"), 3, false}};
+
+void AddAuditCell(QString& text, const TAuditColumn& c, const QString& value) {
+  text += c.Right ? value.rightJustified(c.Width, u' ', true) : value.leftJustified(c.Width, u' ', true);
+  text += u' ';
+}
+
+QString AuditHeader() {
+  QString text = QStringLiteral("TableName       Status ");
+  for (const TAuditColumn& c : kAuditColumns) AddAuditCell(text, c, c.Name);
+  return text + QStringLiteral("\r\n");
+}
+
+void AddAuditRow(QString& text, const QString& status, const TLine& line) {
+  text += QStringLiteral("MARKSHD         ") + status.leftJustified(6, u' ', true) + u' ';
+  const QString values[] = {kClass, kSubject, QString::number(bench::kYear), QString::number(kTest),
+                            QString::number(line.ItemNo), line.StuID, QString::number(line.Mark), line.Grade,
+                            line.Name, line.CName, line.Sex};
+  for (std::size_t i = 0; i < std::size(values); ++i) AddAuditCell(text, kAuditColumns[i], values[i]);
+  text += QStringLiteral("\r\n");
+}
 
 // Whether the sheet's test is closed (or missing): the kept statement inside a transaction, a
 // statement of its own outside one (a kept one would go on reading its first snapshot).
@@ -47,7 +81,8 @@ bool TestClosed(DbConnection& db) {
   return closed;
 }
 
-void PlainSheet(DbConnection& db, int round) {
+// The audit text written (empty: nothing was saved).
+QString PlainSheet(DbConnection& db, int round) {
   const QVariantList key{kClass, kSubject, bench::kYear, kTest};
   std::vector<TLine> lines;
   {
@@ -65,32 +100,33 @@ void PlainSheet(DbConnection& db, int round) {
     t.next();
     t.finish();
     QSqlQuery& l = bench::Run(db,
-                              QStringLiteral("SELECT d.ItemNo, d.StuID, s.Name, d.Mark, d.Grade FROM MarkShD d LEFT JOIN Student s "
-                                             "ON s.Code=d.StuID WHERE d.Class=? AND d.Subject=? AND d.TestYear=? AND d.TestNo=? "
+                              QStringLiteral("SELECT d.ItemNo, d.StuID, s.Name, s.CName, s.Sex, d.Mark, d.Grade FROM MarkShD d "
+                                             "LEFT JOIN Student s ON s.Code=d.StuID AND s.GYear=0 WHERE d.Class=? AND d.Subject=? AND d.TestYear=? AND d.TestNo=? "
                                              "ORDER BY d.ItemNo"),
                               key);
-    while (l.next()) lines.push_back({l.value(0).toInt(), l.value(1).toString(), l.value(2).toString(), l.value(3).toDouble(),
-                                      l.value(4).toString()});
+    while (l.next())
+      lines.push_back({l.value(0).toInt(), l.value(1).toString(), l.value(2).toString(), l.value(3).toString(),
+                       l.value(4).toString(), l.value(5).toDouble(), l.value(6).toString()});
     trx.Commit();
   }
   // The edit starts on an open test only.
-  if (TestClosed(db)) return;
+  if (TestClosed(db)) return {};
   const std::vector<TLine> read = lines;
-  QString history;
+  QString history = AuditHeader();
   for (TLine& line : lines) {
-    history += QStringLiteral("MarkShD Old %1 %2 %3\r\n").arg(line.ItemNo).arg(line.StuID).arg(line.Mark);
+    AddAuditRow(history, QStringLiteral("Old"), line);
     line.Mark = 20 + (line.ItemNo * 7 + round) % 80;
-    if (line.Mark < -1 || line.Mark > 100) return;
-    history += QStringLiteral("MarkShD New %1 %2 %3\r\n").arg(line.ItemNo).arg(line.StuID).arg(line.Mark);
+    if (line.Mark < -1 || line.Mark > 100) return {};
+    AddAuditRow(history, QStringLiteral("New"), line);
   }
   TransactionGuard trx(db);
   // A sheet of a closed test is not saved.
-  if (TestClosed(db)) return;
+  if (TestClosed(db)) return {};
   // Nor one another user changed since it was loaded: the header still there, every line as read.
   QSqlQuery& header = bench::Run(db, QStringLiteral("SELECT * FROM MarkSh WHERE Class=? AND Subject=? AND TestYear=? AND TestNo=?"), key);
   const bool stillThere = header.next();
   header.finish();
-  if (!stillThere) return;
+  if (!stillThere) return {};
   QHash<int, const TLine*> loaded;
   for (const TLine& line : read) loaded.insert(line.ItemNo, &line);
   QSqlQuery& again = bench::Run(db,
@@ -105,7 +141,7 @@ void PlainSheet(DbConnection& db, int round) {
       ++same;
   }
   again.finish();
-  if (same != int(read.size())) return;
+  if (same != int(read.size())) return {};
   bench::Run(db, QStringLiteral("DELETE FROM MarkShD WHERE Class=? AND Subject=? AND TestYear=? AND TestNo=?"), key).finish();
   bench::Run(db, QStringLiteral("DELETE FROM MarkSh WHERE Class=? AND Subject=? AND TestYear=? AND TestNo=?"), key).finish();
   bench::Run(db, QStringLiteral("INSERT INTO MarkSh (Class, Subject, TestYear, TestNo) VALUES (?, ?, ?, ?)"), key).finish();
@@ -123,6 +159,7 @@ void PlainSheet(DbConnection& db, int round) {
               kClass + u'/' + kSubject, history})
       .finish();
   trx.Commit();
+  return history;
 }
 
 }  // namespace
@@ -166,5 +203,21 @@ int main(int argc, char** argv) {
   const quint64 plainStatements = FbShim::ExecuteCount() - before - pathStatements;
   bench::Compare("mark-sheet", school.Students, 9, path, [&] { PlainSheet(school.Db(), ++plainRound); });
   std::printf("sheet lines: %d; statements of a round: program %llu, plain %llu\n", lines, pathStatements, plainStatements);
-  return 0;
+  // The plain code writes the program's audit text: a round of the program, then one of the plain
+  // code giving the same marks, whose new rows are the program's.
+  DbConnection& db = school.Db();
+  db.ExecuteNonQuery(QStringLiteral("DELETE FROM TrxLog"));
+  path();
+  QSqlQuery logged = db.Execute(QStringLiteral("SELECT History FROM TrxLog"));
+  const QString program = logged.next() ? logged.value(0).toString() : QString();
+  logged.finish();
+  auto newRows = [](const QString& text) {
+    QStringList rows = text.split(QStringLiteral("\r\n"));
+    rows.removeIf([](const QString& r) { return r.startsWith(QLatin1String("MARKSHD         Old")); });
+    return rows;
+  };
+  const QString plain = PlainSheet(db, pathRound);
+  const bool same = !program.isEmpty() && newRows(program) == newRows(plain);
+  std::printf("audit text: %s\n", same ? "the program's" : "differs from the program's");
+  return same ? 0 : 1;
 }
