@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
   const quint64 pathStatements = FbShim::ExecuteCount() - before;
   PlainSheet(school.Db(), ++plainRound);
   const quint64 plainStatements = FbShim::ExecuteCount() - before - pathStatements;
-  bench::Compare("mark-sheet", school.Students, 9, path, [&] { PlainSheet(school.Db(), ++plainRound); });
+  bench::Compare("mark-sheet", school.Students, 15, path, [&] { PlainSheet(school.Db(), ++plainRound); });
   std::printf("sheet lines: %d; statements of a round: program %llu, plain %llu\n", lines, pathStatements, plainStatements);
   // The plain code writes the program's audit text: a round of the program, then one of the plain
   // code giving the same marks, whose new rows are the program's.
