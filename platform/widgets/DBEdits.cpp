@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
+#include <utility>
 
 #include "platform/data/ValueMessage.h"
 #include "platform/widgets/PictureMask.h"
@@ -174,6 +175,10 @@ void DBEdit::init() {
     ApplyField(f);
     setText(f && link_->Active() && !link_->DataSet()->IsEmpty() ? FieldText(f) : QString());
     if (f && link_->Editing() && link_->DataSet()->State() == DataSetState::Insert && f->IsNull()) setText({});
+    // A text longer than the box shows its start (a name after its save, the next row's name),
+    // not the end where the cursor of a new text goes; entered, it is typed at the end as before.
+    showsStart_ = !hasFocus();
+    if (showsStart_) setCursorPosition(0);
     loading_ = false;
   };
   link_->OnStateChange = [this] { setReadOnly(!link_->CanModify()); };
@@ -219,6 +224,7 @@ void DBEdit::focusInEvent(QFocusEvent* e) {
   // Entered: the field's edit text to type over, when it differs from the text shown.
   Field* f = link_->GetField();
   if (f && !link_->Modified && link_->Active() && !link_->DataSet()->IsEmpty() && text() != FieldText(f)) link_->OnDataChange();
+  if (std::exchange(showsStart_, false) && e->reason() != Qt::MouseFocusReason) end(false);
   QLineEdit::focusInEvent(e);
 }
 

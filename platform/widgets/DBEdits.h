@@ -104,6 +104,7 @@ class DBEdit : public QLineEdit, public DataAware {
   void init();
   QString picture_;
   bool loading_ = false;
+  bool showsStart_ = false;  // the text's start shown while the cursor is elsewhere
 };
 
 class DBMaskEdit : public DBEdit {

@@ -175,6 +175,29 @@ class tst_DBWidgets : public QObject {
     QVERIFY(ds_->FieldByName(QStringLiteral("Name")).AsString().endsWith(u'x'));
   }
 
+  // A name longer than its box shows its start once stored, and on every row moved to (it showed
+  // its end: "MMAD ADAM BIN ABDULLAH").
+  void longTextShowsItsStart() {
+    auto* edt = add(new DBEdit(src_, QStringLiteral("Name")));
+    auto* other = add(new DBEdit(src_, QStringLiteral("Code")));
+    edt->setFixedWidth(60);
+    showWin();
+    retype(edt, QStringLiteral("Muhammad Adam bin Abdullah"));
+    other->setFocus();
+    ds_->Post();
+    QCOMPARE(ds_->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Muhammad Adam bin Abdullah"));
+    QCOMPARE(edt->cursorPosition(), 0);
+    ds_->Next();
+    ds_->Prior();
+    QCOMPARE(edt->text(), QStringLiteral("Muhammad Adam bin Abdullah"));
+    QCOMPARE(edt->cursorPosition(), 0);
+    // Typing is not disturbed: the cursor stays where the clerk types.
+    edt->setFocus();
+    edt->end(false);
+    QTest::keyClicks(edt, QStringLiteral(" Jr"));
+    QCOMPARE(edt->cursorPosition(), edt->text().size());
+  }
+
   // A refused value shows the field's message and keeps the focus; the field keeps its value. A
   // second edit holding a refused text of its own (typed in while the first held the focus) does
   // not take the focus back in turn (the two did so without end, until the program died).
