@@ -118,20 +118,26 @@ QStringList TDualLst::TargetTexts() const {
 
 bool TDualLst::moveSelected(QListWidget* from, QListWidget* to) {
   if (readOnly_) return false;
-  bool moved = false;
+  QList<QListWidgetItem*> moved;
   for (int i = 0; i < from->count();) {
     QListWidgetItem* item = from->item(i);
     if (item->isSelected()) {
       QListWidgetItem* taken = from->takeItem(i);
       taken->setSelected(false);
       to->addItem(taken);
-      moved = true;
+      moved << taken;
     } else {
       ++i;
     }
   }
-  if (moved) Q_EMIT Changed();
-  return moved;
+  if (moved.isEmpty()) return false;
+  // The items moved are the other list's selection (and its current item), so what is done next
+  // to "the selected items" (the rights ticked for the windows just granted) is done to them.
+  to->setCurrentItem(moved.first(), QItemSelectionModel::NoUpdate);
+  to->clearSelection();
+  for (QListWidgetItem* item : moved) item->setSelected(true);
+  Q_EMIT Changed();
+  return true;
 }
 
 bool TDualLst::moveAll(QListWidget* from, QListWidget* to) {

@@ -28,6 +28,10 @@ class tst_DualLst : public QObject {
     QCOMPARE(d.SourceTexts(), (QStringList{"Item 2", "Item 4"}));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(clicked.count(), 1);
+    // The moved items are the target's selection, the first of them its current item.
+    QCOMPARE(d.TargetList()->selectedItems().size(), 3);
+    QVERIFY(!d.TargetList()->item(0)->isSelected());
+    QCOMPARE(d.TargetList()->currentItem()->text(), QStringLiteral("Item 1"));
     QCOMPARE(clicked[0][0].value<TDualLstBtnKind>(), TDualLstBtnKind::bInclude);
     d.Button(TDualLstBtnKind::bExcludeAll)->click();
     QCOMPARE(d.TargetTexts(), QStringList{});
@@ -68,7 +72,7 @@ class tst_DualLst : public QObject {
     d.SourceList()->item(0)->setSelected(true);
     Q_EMIT d.TargetList()->DroppedFromPartner();  // dropped onto the target list
     QCOMPARE(d.TargetTexts(), (QStringList{"Item 2", "Item 1"}));
-    d.TargetList()->item(0)->setSelected(true);
+    d.TargetList()->setCurrentItem(d.TargetList()->item(0));  // clicked: selected alone
     Q_EMIT d.TargetList()->itemDoubleClicked(d.TargetList()->item(0));
     QCOMPARE(d.TargetTexts(), QStringList{"Item 1"});
   }

@@ -18,6 +18,7 @@
 #include "shell/User.h"
 #include "shell/UsrRight.h"
 #include "shell/kdUserDm.h"
+#include "framework/DualLst.h"
 #include "framework/LookDlg.h"
 #include "tests/framework/FrmTestSupport.h"
 #include "tests/support/FbTestDb.h"
@@ -179,6 +180,27 @@ class tst_Users : public QObject {
     } catch (const EQuorvelError& e) {
       QCOMPARE(e.Message(), QString("Group KERANI Already Exist !"));
     }
+  }
+
+  // The boxes ticked right after an Include give the rights to what was just included: they went
+  // to the granted entry selected before, or, with none selected, nowhere while showing ticked.
+  void ticksGoToTheIncluded() {
+    db_->ExecuteNonQuery("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group) VALUES ('BUDI', 'Budi', '', 0, '')");
+    TfrmUsrRights dlg(*db_, "frmTch");
+    TRightsPanel& p = *dlg.Panel;
+    p.SetEditable(true);
+    QListWidget* available = p.DualLst->SourceList();
+    QVERIFY(available->count() > 0);
+    select(p.DualLst->TargetList(), "ALI");
+    const QString added = available->item(0)->text();
+    available->item(0)->setSelected(true);
+    p.DualLst->Button(TDualLstBtnKind::bInclude)->click();
+    QVERIFY(!p.chkRights[0]->isChecked());
+    p.chkRights[0]->click();
+    p.chkRights[3]->click();
+    const TRightsMap granted = p.Granted();
+    QCOMPARE(granted.value("ALI"), 15);
+    QCOMPARE(granted.value(added.toUpper(), -1), 9);
   }
 
   // Set User Rights lists codes that hold a row but no longer exist, and saving keeps them.
