@@ -310,9 +310,7 @@ bool TdmPortal::ExportResult(const TPortalCriteria& c, const TPortalSink& sink) 
 
   // Everything the records come from is read once: the year's mark lines and mark sheets of the
   // range, the subject names and every standard's settings.
-  MemDataset marks;
-  LoadYearMarksOfClasses(marks, db_, c.Year, c.FromClass, c.ToClass);
-  const TYearMarkIndex index(marks);
+  const TYearMarkIndex index(db_, c.Year, c.FromClass, c.ToClass);
   QHash<QString, QString> subjectNames;
   {
     QSqlQuery q = db_.Execute(QStringLiteral("SELECT Code, Description FROM Subject"));

@@ -59,17 +59,14 @@ namespace {
 QString HeldKey(const QString& stuId, const QString& subject) { return stuId + u'\t' + subject; }
 }  // namespace
 
-void TYearMarkIndex::add(const QString& stuId, const QString& subject, int testNo, const QVariant& mark, const QString& grade,
-                         QHash<QString, std::array<bool, 6>>& seen) {
+void TYearMarkIndex::add(const QString& stuId, const QString& subject, int testNo, const QVariant& mark, const QString& grade) {
   if (testNo < 1 || testNo > 6) return;
   const auto i = std::size_t(testNo - 1);
-  const QString key = HeldKey(stuId, subject);
-  bool& once = seen[key][i];
-  if (once) return;
-  once = true;
-  THeldTestMarks& held = held_[key];
-  if (!mark.isNull()) held.Marks[i] = mark.toDouble();
-  held.Grades[i] = grade;
+  Entry& entry = held_[HeldKey(stuId, subject)];
+  if (entry.Seen[i]) return;
+  entry.Seen[i] = true;
+  if (!mark.isNull()) entry.Held.Marks[i] = mark.toDouble();
+  entry.Held.Grades[i] = grade;
 }
 
 TYearMarkIndex::TYearMarkIndex(Dataset& marks) {
@@ -79,11 +76,10 @@ TYearMarkIndex::TYearMarkIndex(Dataset& marks) {
   const int mark = marks.FieldByName(QStringLiteral("Mark")).Index();
   const int grade = marks.FieldByName(QStringLiteral("Grade")).Index();
   held_.reserve(marks.RecordCount() / 4);
-  QHash<QString, std::array<bool, 6>> seen;
   marks.DisableControls();
   for (marks.First(); !marks.Eof(); marks.Next())
     add(marks.Fields(stu).AsString(), marks.Fields(subj).AsString(), marks.Fields(test).Value().toInt(), marks.Fields(mark).Value(),
-        marks.Fields(grade).AsString(), seen);
+        marks.Fields(grade).AsString());
   marks.First();
   marks.EnableControls();
 }
@@ -92,14 +88,13 @@ TYearMarkIndex::TYearMarkIndex(DbConnection& db, int year, const QString& fromCl
   QSqlQuery q = db.Execute(QStringLiteral("SELECT StuID, Subject, TestNo, Mark, Grade FROM MarkShD "
                                           "WHERE TestYear = ? AND Class >= ? AND Class <= ?"),
                            {year, fromClass, toClass});
-  QHash<QString, std::array<bool, 6>> seen;
-  while (q.next()) add(q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(), q.value(3), q.value(4).toString(), seen);
+  while (q.next()) add(q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(), q.value(3), q.value(4).toString());
 }
 
 const THeldTestMarks& TYearMarkIndex::Of(const QString& stuId, const QString& subject) const {
   static const THeldTestMarks none{};
   const auto it = held_.constFind(HeldKey(stuId, subject));
-  return it == held_.cend() ? none : *it;
+  return it == held_.cend() ? none : it->Held;
 }
 
 QString TStoredResult::Test(const QString& kind, int n) const {

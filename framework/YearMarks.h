@@ -46,9 +46,12 @@ class TYearMarkIndex {
   const THeldTestMarks& Of(const QString& stuId, const QString& subject) const;
 
  private:
-  void add(const QString& stuId, const QString& subject, int testNo, const QVariant& mark, const QString& grade,
-           QHash<QString, std::array<bool, 6>>& seen);
-  QHash<QString, THeldTestMarks> held_;  // by student TAB subject
+  struct Entry {
+    THeldTestMarks Held;
+    std::array<bool, 6> Seen{};  // a line of the test was taken (the first one counts)
+  };
+  void add(const QString& stuId, const QString& subject, int testNo, const QVariant& mark, const QString& grade);
+  QHash<QString, Entry> held_;  // by student TAB subject
 };
 
 // The stored results of one school year (table Marksheet), read once: each student's and
