@@ -420,7 +420,9 @@ bool ShowLookupDialog(Dataset* dataset, const TLookupDialogOptions& options, QVa
     dataset->Open();
   }
   dataset->First();
-  if (dataset->IsEmpty()) {
+  // An empty list has nothing to choose, unless the dialog has a button of its own to add one
+  // ("+ New" of the comment lookups): a new school's first code is added there.
+  if (dataset->IsEmpty() && options.User1Caption.isEmpty() && options.User2Caption.isEmpty()) {
     ShowInfo(QStringLiteral("No Record Found !"));
     return false;
   }
@@ -445,12 +447,13 @@ bool ShowLookupDialog(Dataset* dataset, const TLookupDialogOptions& options, QVa
     if (options.OnUserButton2Click) options.OnUserButton2Click(dlg);
     dlg.TakeBaseSQL();
   });
-  const bool ok = dlg.exec() == QDialog::Accepted;
+  bool ok = dlg.exec() == QDialog::Accepted;
   QList<QVariantList> rows;
   if (ok) {
     rows = dlg.PickedRows();
     fieldNames = dlg.FieldNames();
     values = rows.value(0);
+    ok = !rows.isEmpty();  // OK on a list left empty chooses nothing
   }
   if (picked) *picked = rows;
   // Back on the base SQL, on the chosen row or the one current before.

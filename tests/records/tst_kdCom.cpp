@@ -190,6 +190,40 @@ class tst_kdCom : public QObject {
              QStringLiteral("NEW2"));
   }
 
+  // On a new school the comment table is empty: the lookup still opens, so that its "+ New" adds
+  // the first code, which is then chosen (it said "No Record Found !" and offered no way to add).
+  void firstCodeOfANewSchool() {
+    exec(QStringLiteral("DELETE FROM Comen"));
+    main().tblComen->Refresh();
+    auto f = openForm();
+    QVERIFY(f);
+    f->AddCode = &FakeAddCode;
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbEdit));
+    f->grdDetailEnter();
+    f->dm->tblD->First();
+    f->grdDetail->SetSelectedField(QStringLiteral("Comen1"));
+    f->grdDetail->edit(f->grdDetail->currentIndex());
+    auto* cell = f->grdDetail->findChild<TLookupCombo*>(QStringLiteral("cboGridComen1"));
+    QVERIFY(cell);
+    QString searched;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dlg = qobject_cast<TfrmLookupDlg*>(w); dlg && dlg->isVisible()) {
+          dlg->btnUser1->click();
+          searched = dlg->edtSearchChr->text();
+          dlg->btnOk->click();
+        }
+    });
+    const bool chosen = cell->DropDown();
+    QCOMPARE(searched, QStringLiteral("NEW1"));
+    QVERIFY(chosen);
+    QCOMPARE(cell->Edit()->text(), QStringLiteral("NEW1"));
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbCancel));
+    exec(QStringLiteral("DELETE FROM Comen WHERE Code = 'NEW1'"));
+    exec(QStringLiteral("INSERT INTO Comen (Code, CDesc, MDesc) VALUES ('G1', 'Hao', 'Baik')"));
+    main().tblComen->Refresh();
+  }
+
   void printOpensTheListing() {
     auto f = openForm();
     QVERIFY(f);
