@@ -367,25 +367,48 @@ class tst_FirstTermReports : public QObject {
     QCOMPARE(qvtest::OverlappingTexts(*r), QStringList());
   }
 
-  // Mark Analyse By Grade printed to a file as the clerk prints it: the boys' and the girls'
-  // counts under the headings "L" and "P" (not "L/P" over the boys alone).
-  void markGradeHeadings() {
-    QVERIFY2(school(), qPrintable(qvtest::FbTestDb::SkipReason()));
-    auto r = qvtest::OpenForm<TrepRbRep>(main(), "repMarkGrade");
-    QVERIFY(r);
+  // A report window printed to a PDF file as the clerk prints it: Print with "Print to file".
+  std::unique_ptr<TrepRbRep> printedToFile(const QString& form) {
+    auto r = qvtest::OpenForm<TrepRbRep>(main(), form);
+    if (!r) return r;
     r->show();
     r->chkPrnToFile->setChecked(true);
-    const QString file = pdf(QStringLiteral("markgrade.pdf"));
-    r->SaveDialogHook = [&](QString& name, int& type) {
+    r->SaveDialogHook = [file = pdf(form + QStringLiteral(".pdf"))](QString& name, int& type) {
       name = file;
       type = int(TrepRbRep::SaveFileTypes().indexOf(QStringLiteral("Portable Document Format (*.pdf)")));
       return true;
     };
-    QVERIFY(qvtest::clerk::Click(r->btnPrint));
+    if (!qvtest::clerk::Click(r->btnPrint)) return nullptr;
+    return r;
+  }
+
+  // Mark Analyse By Grade: the boys' and the girls' counts under the headings "L" and "P" (not
+  // "L/P" over the boys alone).
+  void markGradeHeadings() {
+    QVERIFY2(school(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    auto r = printedToFile(QStringLiteral("repMarkGrade"));
+    QVERIFY(r);
     QVERIFY2(s_.school->msgs->Texts.isEmpty(), qPrintable(s_.school->msgs->Texts.join(u';')));
     const QString text = qvtest::RenderToPdf(*r, pdf(QStringLiteral("markgrade-check.pdf")));
     QVERIFY2(text.contains(QStringLiteral("Fail % L P Stu.")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("L/P")), qPrintable(text));
+  }
+
+  // The analyses by class and subject and the semester analysis by grade: the headings "Std",
+  // "Class" and "Subject" each in its own place, not run together as "ClassSubject".
+  void analysisHeadings_data() {
+    QTest::addColumn<QString>("form");
+    for (const char* f : {"repMarkClass", "repMarkClassStd", "repMarkClassSch", "repMarkSubject", "repMarkSubjStd", "repResultGrade"})
+      QTest::newRow(f) << QString::fromLatin1(f);
+  }
+  void analysisHeadings() {
+    QFETCH(QString, form);
+    QVERIFY2(school(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    auto r = printedToFile(form);
+    QVERIFY(r);
+    QVERIFY2(s_.school->msgs->Texts.isEmpty(), qPrintable(s_.school->msgs->Texts.join(u';')));
+    const QStringList over = qvtest::OverflowingTexts(*r) + qvtest::OverlappingTexts(*r);
+    QVERIFY2(over.isEmpty(), qPrintable(over.join(u'\n')));
   }
 };
 
