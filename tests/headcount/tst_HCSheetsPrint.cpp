@@ -27,10 +27,14 @@ class tst_HCSheetsPrint : public QObject {
     QTest::addColumn<QString>("figure");  // a figure the sheet must print as it stands
     QTest::newRow("(1)") << "repHCGrdLs" << "*Head Count (1)" << "33.33";
     QTest::newRow("(2,3)") << "repHCount" << "*By Class" << "S03";
+    QTest::newRow("(2,3) by standard") << "repHCount" << "*By Standard" << "S03";
+    QTest::newRow("(2,3) plain") << "repHCount" << "*Head Count (2,3)" << "S03";
     QTest::newRow("(3-Summary)") << "repHCSum" << "*Head Count (3-Summary)" << "33.33";
     QTest::newRow("(4)") << "repHCSubj" << "*Head Count (4)" << "S03";
     QTest::newRow("(5)") << "repHCSubjG" << "*Head Count (5)" << "100.00";
     QTest::newRow("(6)") << "repHCGrade" << "*By Class" << "S03";
+    QTest::newRow("(6) by standard") << "repHCGrade" << "*By Standard" << "S03";
+    QTest::newRow("(6) plain") << "repHCGrade" << "*Head Count (6)" << "S03";
   }
   void figuresFitTheirPlaces() {
     QFETCH(QString, form);
