@@ -28,6 +28,24 @@ QString Refusal(const std::function<void()>& action) {
     return e.Message();
   }
 }
+
+// The settings window opened by a supervisor with every right, on the school's connection.
+struct SettingsWindow {
+  explicit SettingsWindow(TdmMain& main) {
+    Login(main, QStringLiteral("SUP"), true);
+    SysMem->ServiceUser = true;  // the navigator's rights: all
+    SetMainConnectionProvider([&main] { return main.db; });
+    RegisterHeadCountForms();
+    window.reset(FindFormClass(QStringLiteral("frmStdHC"))(main, nullptr));
+    form = qobject_cast<TfrmStdHC*>(window.get());
+  }
+  ~SettingsWindow() {
+    window.reset();
+    SetMainConnectionProvider({});
+  }
+  std::unique_ptr<QWidget> window;
+  TfrmStdHC* form = nullptr;
+};
 }  // namespace
 
 class tst_kdStdHC : public QObject {
@@ -37,13 +55,8 @@ class tst_kdStdHC : public QObject {
     qvtest::School school(qvtest::School::RecordMessages);
     QVERIFY2(school.Create(QStringLiteral("hcstd.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
     TdmMain& main = *school.main;
-    Login(main, QStringLiteral("SUP"), true);
-    SysMem->ServiceUser = true;  // the navigator's rights: all
-    SetMainConnectionProvider([&] { return main.db; });
-    const auto noProvider = qScopeGuard([] { SetMainConnectionProvider({}); });
-    RegisterHeadCountForms();
-    std::unique_ptr<QWidget> w(FindFormClass(QStringLiteral("frmStdHC"))(main, nullptr));
-    auto* f = qobject_cast<TfrmStdHC*>(w.get());
+    SettingsWindow window(main);
+    auto* f = window.form;
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), QStringLiteral("Head Count Maintenance"));
     QCOMPARE(TfrmStdHC::PaperGroup(QStringLiteral("E")), QStringLiteral("Bahasa English"));
@@ -88,15 +101,10 @@ class tst_kdStdHC : public QObject {
     QVERIFY2(school.Create(QStringLiteral("hcstdcase.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
     TdmMain& main = *school.main;
     AddSchoolYear(main, 1);
-    Login(main, QStringLiteral("SUP"), true);
-    SysMem->ServiceUser = true;
-    SetMainConnectionProvider([&] { return main.db; });
-    const auto noProvider = qScopeGuard([] { SetMainConnectionProvider({}); });
-    RegisterHeadCountForms();
-    std::unique_ptr<QWidget> w(FindFormClass(QStringLiteral("frmStdHC"))(main, nullptr));
-    auto* f = qobject_cast<TfrmStdHC*>(w.get());
+    SettingsWindow window(main);
+    auto* f = window.form;
     QVERIFY(f);
-    w->show();
+    f->show();
     f->DataModule()->SetStandard(QStringLiteral("4"));
     auto* tabs = f->findChild<QTabWidget*>();
     QVERIFY(tabs);
