@@ -44,6 +44,9 @@ int HCAdvIncrease(double min, const QList<double>& marksDesc, int limit) {
     ref = m;
     ++i;
   }
+  // No student picked (none needed, or the rate already met): nobody is lifted, rather than every
+  // student of the grade lifted by the whole lower mark.
+  if (i == 1) return 0;
   return RoundedUp(min - ref);
 }
 

@@ -43,7 +43,7 @@ struct THCAdvFigures {
 
 // The increase a grade's candidates get: walking their starting marks highest first, a mark is
 // taken while fewer than limit are taken, then only while it ties the last one taken; the increase
-// lifts the last taken (0 when none) to min, rounded up.
+// lifts the last taken to min, rounded up; none taken (none needed), no increase.
 int HCAdvIncrease(double min, const QList<double>& marksDesc, int limit);
 // The figures of a subject in a standard: the needs from the first paper (advance order) the
 // settings map the subject to, the increases from the candidates (every starting grade of the

@@ -21,6 +21,7 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/widgets/DBEdits.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/DialogLayout.h"
 #include "platform/widgets/MsgDlg.h"
 
 using qv::widgets::DBCheckBox;
@@ -162,6 +163,8 @@ TfrmStdHC::TfrmStdHC(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_(m
                    {QStringLiteral("DESCRIPTION"), 35, QStringLiteral("Description")},
                    {QStringLiteral("CDESC"), 12, QStringLiteral("CDesc")}};
     c->Edit()->setMaxLength(6);
+    // Subject codes are capitals: "math" typed is "MATH".
+    c->Edit()->setValidator(new qv::widgets::UpperCaseValidator(c->Edit()));
     return c;
   };
 

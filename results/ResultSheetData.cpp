@@ -447,6 +447,7 @@ TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, c
     Currency total;
     int present = -1;
     int coreFails = 0, coreNonA = 0, coreGraded = 0;
+    QString coreFailLetter;  // the grade of the (last) core subject failed
     bool hasCore = false;
     std::array<int, 6> gradeCounts{};
 
@@ -525,7 +526,10 @@ TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, c
         if (gradeText != u"A" && core) ++coreNonA;
       } else {
         group.Lines.Increment(S + (nextYear ? QStringLiteral("_F") : QStringLiteral("_FAIL")));
-        if (core) ++coreFails;
+        if (core) {
+          ++coreFails;
+          coreFailLetter = letter;
+        }
       }
       // A flagged "*B" or "*C" is counted in neither.
       if (gradeText == u"A") group.Lines.Increment(S + QStringLiteral("_A"));
@@ -550,9 +554,11 @@ TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, c
         put("PassAll", 0);
         if (coreFails < coreGraded) ++group.PassFail;
         else ++group.FailAll;
+        // One fail is counted by its own grade: with D a pass grade, a D beside a failed E is
+        // no "fail with D".
         if (coreFails == 1) {
-          if (gradeCounts[3] == 1) ++group.P1Ds;
-          else if (gradeCounts[4] == 1) ++group.P1Es;
+          if (coreFailLetter == u"D") ++group.P1Ds;
+          else if (coreFailLetter == u"E") ++group.P1Es;
         }
       }
     }

@@ -1,5 +1,5 @@
 // The advance process window: opened from its menu item; its defaults, its question, its refusal
-// without starting grades and a run to the end.
+// without starting grades and a run to the end, with no increase where no advance is asked for.
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -44,6 +44,9 @@ class tst_kdHCAdv : public QObject {
     w->btnStart->click();
     QCOMPARE(school.msgs->Texts.last(), QStringLiteral("Head Count Process Completed."));
     QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HeadCntD WHERE StuID = 'S01' AND TestYear = 2016")), 1);
+    // A new school has set no advance rates: no student is meant to rise a grade, so the C
+    // student's target stays at the starting mark (not lifted by the whole 60 of grade B).
+    QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HeadCntD WHERE StuID = 'S01' AND ETR = 50 AND Increase = 0")), 1);
   }
 };
 QV_REGISTER_TEST(tst_kdHCAdv)

@@ -150,10 +150,11 @@ class tst_kdHCAdvDm : public QObject {
     QTest::addColumn<int>("limit");
     QTest::addColumn<int>("increase");
     QTest::newRow("tie with the last") << QList<double>{78, 75, 72, 70, 70, 65} << 4 << 10;
-    QTest::newRow("none needed") << QList<double>{78, 75} << 0 << 80;
-    QTest::newRow("negative need") << QList<double>{78} << -3 << 80;
+    // The rate already met: nobody to lift, no increase (not 80 for every student of the grade).
+    QTest::newRow("none needed") << QList<double>{78, 75} << 0 << 0;
+    QTest::newRow("negative need") << QList<double>{78} << -3 << 0;
     QTest::newRow("more needed than there are") << QList<double>{78, 66.5} << 5 << 14;
-    QTest::newRow("no candidates") << QList<double>{} << 2 << 80;
+    QTest::newRow("no candidates") << QList<double>{} << 2 << 0;
   }
   void candidateWalk() {
     QFETCH(QList<double>, marks);
@@ -230,10 +231,10 @@ class tst_kdHCAdvDm : public QObject {
     QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HeadCnt WHERE Class = '4A' AND TestYear = 2015")), 1);
     QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HeadCntD WHERE Class = '5A'")), 1);
     QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HeadCntD WHERE Class = '4A' AND TestYear = 2016")), 2);
-    // A 85 at the default rate 10: 8.5 rounded up; D 30 with no pass needed gets C's whole lower mark.
+    // A 85 at the default rate 10: 8.5 rounded up; D 30 with no pass needed keeps its starting mark.
     QCOMPARE(main.db->Scalar(QStringLiteral("SELECT ETR FROM HeadCntD WHERE TestYear = 2016 AND StuID = 'S01' AND Class = '4A'")).toDouble(), 94.0);
     QCOMPARE(main.db->Scalar(QStringLiteral("SELECT ETR FROM HeadCntD WHERE TestYear = 2016 AND StuID = 'S02' AND Class = '4A'")).toDouble(),
-             70.0);
+             30.0);
     QCOMPARE(main.db->Scalar(QStringLiteral("SELECT ItemNo FROM HeadCntD WHERE TestYear = 2016 AND StuID = 'S02'")).toInt(), 2);
   }
 

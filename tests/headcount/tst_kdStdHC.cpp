@@ -1,5 +1,7 @@
 // Head Count Maintenance: the window opens on its own settings module, and the settings rules it
 // relies on: the best-year total, the advance rates against the pass rate, "Generate ALL" upwards.
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 
 #include "framework/FormFuc.h"
@@ -11,6 +13,7 @@
 #include "platform/data/SqlDataset.h"
 #include "shell/FormRegistry.h"
 #include "tests/headcount/HCountSchool.h"
+#include "tests/support/Clerk.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
@@ -25,6 +28,24 @@ QString Refusal(const std::function<void()>& action) {
     return e.Message();
   }
 }
+
+// The settings window opened by a supervisor with every right, on the school's connection.
+struct SettingsWindow {
+  explicit SettingsWindow(TdmMain& main) {
+    Login(main, QStringLiteral("SUP"), true);
+    SysMem->ServiceUser = true;  // the navigator's rights: all
+    SetMainConnectionProvider([&main] { return main.db; });
+    RegisterHeadCountForms();
+    window.reset(FindFormClass(QStringLiteral("frmStdHC"))(main, nullptr));
+    form = qobject_cast<TfrmStdHC*>(window.get());
+  }
+  ~SettingsWindow() {
+    window.reset();
+    SetMainConnectionProvider({});
+  }
+  std::unique_ptr<QWidget> window;
+  TfrmStdHC* form = nullptr;
+};
 }  // namespace
 
 class tst_kdStdHC : public QObject {
@@ -34,13 +55,8 @@ class tst_kdStdHC : public QObject {
     qvtest::School school(qvtest::School::RecordMessages);
     QVERIFY2(school.Create(QStringLiteral("hcstd.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
     TdmMain& main = *school.main;
-    Login(main, QStringLiteral("SUP"), true);
-    SysMem->ServiceUser = true;  // the navigator's rights: all
-    SetMainConnectionProvider([&] { return main.db; });
-    const auto noProvider = qScopeGuard([] { SetMainConnectionProvider({}); });
-    RegisterHeadCountForms();
-    std::unique_ptr<QWidget> w(FindFormClass(QStringLiteral("frmStdHC"))(main, nullptr));
-    auto* f = qobject_cast<TfrmStdHC*>(w.get());
+    SettingsWindow window(main);
+    auto* f = window.form;
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), QStringLiteral("Head Count Maintenance"));
     QCOMPARE(TfrmStdHC::PaperGroup(QStringLiteral("E")), QStringLiteral("Bahasa English"));
@@ -76,6 +92,49 @@ class tst_kdStdHC : public QObject {
     QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HeadCDef WHERE UPSRMS = 'MATH' AND UPSRMT = 9 AND UPSRMPR = 90")), 3);
     QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HeadCDef WHERE UPSRMS = 'MATH' AND Standard IN ('4', '5', '6')")), 3);
     QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HeadCDef WHERE UseCurY = 1")), 1);  // not copied
+  }
+
+  // A clerk maps the papers to the school's subjects typing the codes in small letters, as the
+  // mark sheet takes them: each is taken in capitals, found, and stored as the code.
+  void subjectCodesTypedInSmallLetters() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(QStringLiteral("hcstdcase.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    TdmMain& main = *school.main;
+    AddSchoolYear(main, 1);
+    SettingsWindow window(main);
+    auto* f = window.form;
+    QVERIFY(f);
+    f->show();
+    f->DataModule()->SetStandard(QStringLiteral("4"));
+    auto* tabs = f->findChild<QTabWidget*>();
+    QVERIFY(tabs);
+    const struct {
+      const char* tab;
+      const char* combo;
+      const char* typed;
+      const char* column;
+    } cases[] = {{"tsETR", "cboUPSRMS", "sains", "UPSRMS"}, {"tsAdvance", "cboUPSRSS_A", "math", "UPSRSS"}};
+    for (const auto& c : cases) {
+      auto* page = f->findChild<QWidget*>(QLatin1String(c.tab));
+      QVERIFY2(page, c.tab);
+      tabs->setCurrentWidget(page);
+      f->DataModule()->tblHeadCDef->Edit();
+      auto* combo = f->findChild<QWidget*>(QLatin1String(c.combo));
+      QVERIFY2(combo, c.combo);
+      QVERIFY(combo->isEnabled());
+      QLineEdit* edit = combo->findChild<QLineEdit*>();
+      QVERIFY(edit);
+      const QString code = QString::fromLatin1(c.typed).toUpper();
+      school.msgs->Texts.clear();
+      qvtest::clerk::Retype(edit, QLatin1String(c.typed));
+      qvtest::clerk::Tab(edit);
+      QVERIFY2(school.msgs->Texts.isEmpty(), qPrintable(school.msgs->Texts.join(u'|')));
+      QCOMPARE(edit->text(), code);
+      f->DataModule()->tblHeadCDef->Post();
+      QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HeadCDef WHERE Standard = '4' AND ") + QLatin1String(c.column) +
+                               QStringLiteral(" = '") + code + u'\''),
+               1);
+    }
   }
 };
 QV_REGISTER_TEST(tst_kdStdHC)

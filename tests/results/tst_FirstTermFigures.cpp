@@ -6,7 +6,9 @@
 // date, by the register where every day needs one, and said missing without semester dates; the
 // card's co-curricular line, test headings and positions; the sheets' headings, title and the
 // chart's count axis.
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +17,7 @@
 
 #include "framework/CodeCombo.h"
 #include "framework/RbRepIO.h"
+#include "framework/kvRBRep.h"
 #include "results/ChartFrm.h"
 #include "results/ResultsForms.h"
 #include "results/kdMonResult.h"
@@ -26,6 +29,7 @@
 #include "results/ResultSheetData.h"
 #include "platform/data/Dataset.h"
 #include "tests/results/ResultSchool.h"  // LineValue
+#include "tests/support/Clerk.h"
 #include "tests/support/FirstTermSchool.h"
 #include "tests/support/MenuWindow.h"
 #include "tests/support/ReportPdf.h"
@@ -361,6 +365,50 @@ class tst_FirstTermReports : public QObject {
     for (const QString& s : want) QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + text));
     QVERIFY2(!text.contains("0/0"), qPrintable(text));
     QCOMPARE(qvtest::OverlappingTexts(*r), QStringList());
+  }
+
+  // A report window printed to a PDF file as the clerk prints it: Print with "Print to file".
+  std::unique_ptr<TrepRbRep> printedToFile(const QString& form) {
+    auto r = qvtest::OpenForm<TrepRbRep>(main(), form);
+    if (!r) return r;
+    r->show();
+    r->chkPrnToFile->setChecked(true);
+    r->SaveDialogHook = [file = pdf(form + QStringLiteral(".pdf"))](QString& name, int& type) {
+      name = file;
+      type = int(TrepRbRep::SaveFileTypes().indexOf(QStringLiteral("Portable Document Format (*.pdf)")));
+      return true;
+    };
+    if (!qvtest::clerk::Click(r->btnPrint)) return nullptr;
+    return r;
+  }
+
+  // Mark Analyse By Grade: the boys' and the girls' counts under the headings "L" and "P" (not
+  // "L/P" over the boys alone).
+  void markGradeHeadings() {
+    QVERIFY2(school(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    auto r = printedToFile(QStringLiteral("repMarkGrade"));
+    QVERIFY(r);
+    QVERIFY2(s_.school->msgs->Texts.isEmpty(), qPrintable(s_.school->msgs->Texts.join(u';')));
+    const QString text = qvtest::RenderToPdf(*r, pdf(QStringLiteral("markgrade-check.pdf")));
+    QVERIFY2(text.contains(QStringLiteral("Fail % L P Stu.")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("L/P")), qPrintable(text));
+  }
+
+  // The analyses by class and subject and the semester analysis by grade: the headings "Std",
+  // "Class" and "Subject" each in its own place, not run together as "ClassSubject".
+  void analysisHeadings_data() {
+    QTest::addColumn<QString>("form");
+    for (const char* f : {"repMarkClass", "repMarkClassStd", "repMarkClassSch", "repMarkSubject", "repMarkSubjStd", "repResultGrade"})
+      QTest::newRow(f) << QString::fromLatin1(f);
+  }
+  void analysisHeadings() {
+    QFETCH(QString, form);
+    QVERIFY2(school(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    auto r = printedToFile(form);
+    QVERIFY(r);
+    QVERIFY2(s_.school->msgs->Texts.isEmpty(), qPrintable(s_.school->msgs->Texts.join(u';')));
+    const QStringList over = qvtest::OverflowingTexts(*r) + qvtest::OverlappingTexts(*r);
+    QVERIFY2(over.isEmpty(), qPrintable(over.join(u'\n')));
   }
 };
 

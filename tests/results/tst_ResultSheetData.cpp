@@ -123,6 +123,36 @@ class tst_ResultSheetData : public QObject {
     QCOMPARE(row(b, "S1").value("GradeStr").toString(), "9A          ");
   }
 
+  // "One fail with D" and "with E" count the grade of the one subject failed, not whichever D or
+  // E the student has: with the pass mark at 20, C, D (20 to 39) and E (below 20) fail only
+  // the E.
+  void oneFailCountsTheFailedGrade_data() {
+    QTest::addColumn<int>("passLevel");
+    QTest::addColumn<QList<int>>("marks");
+    QTest::addColumn<int>("withD");
+    QTest::addColumn<int>("withE");
+    QTest::newRow("D passes, E fails") << 20 << QList<int>{45, 30, 10} << 0 << 1;
+    QTest::newRow("D fails") << 40 << QList<int>{45, 60, 30} << 1 << 0;
+    QTest::newRow("E fails") << 40 << QList<int>{45, 60, 10} << 0 << 1;
+    QTest::newRow("D and E fail: two fails") << 40 << QList<int>{45, 30, 10} << 0 << 0;
+  }
+  void oneFailCountsTheFailedGrade() {
+    QFETCH(int, passLevel);
+    QFETCH(QList<int>, marks);
+    QFETCH(int, withD);
+    QFETCH(int, withE);
+    s_.exec("UPDATE ResultDef SET PassLev = ? WHERE Standard = '4'", {passLevel});
+    s_.exec("UPDATE GradeTbl SET MarkFrom = 20 WHERE Standard = '4' AND Grade = 'D'");
+    s_.exec("INSERT INTO GradeTbl (Standard, Grade, MarkFrom, MarkTo) VALUES ('4', 'E', 0, 19)");
+    const char* const subjects[] = {"BM", "BI", "SC"};
+    for (const char* subject : subjects) s_.Subject("4", subject, "M", 1, 1);
+    s_.Student("S1", "4A", 1);
+    for (int i = 0; i < 3; ++i) s_.Mark("4A", "S1", QLatin1String(subjects[i]), 1, marks[i]);
+    const QVariantHash sum = sheet(monthly()).Summary.first();
+    QCOMPARE(sum.value("P1Ds").toInt(), withD);
+    QCOMPARE(sum.value("P1Es").toInt(), withE);
+  }
+
   // A flagged "*B" (not a pass grade) is counted in neither B nor C, but as a fail.
   void flaggedGradeNotCounted() {
     s_.exec("UPDATE ResultDef SET PassGrd = 'AC' WHERE Standard = '4'");

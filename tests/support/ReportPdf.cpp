@@ -1,8 +1,12 @@
 #include "ReportPdf.h"
 
 #include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
+#include <memory>
 
 #include "framework/kvRBRep.h"
+#include "platform/report/PagePainter.h"
 #include "platform/report/RenderedReport.h"
 #include "platform/report/ReportOutputs.h"
 
@@ -37,6 +41,49 @@ QStringList OverlappingTexts(TrepRbRep& rep) {
       for (qsizetype j = i + 1; j < texts.size(); ++j)
         if (texts[i]->rect.intersects(texts[j]->rect))
           found.append(QStringLiteral("page %1: '%2' over '%3'").arg(p + 1).arg(texts[i]->text, texts[j]->text));
+  }
+  return found;
+}
+
+QStringList OverflowingTexts(TrepRbRep& rep) {
+  qv::report::RenderedReport out;
+  QString error;
+  if (!rep.ppReport.Render(out, &error)) return {QStringLiteral("<render failed: ") + error + u'>'};
+  // Measured as the outputs measure: at 254 dots per inch a pixel is a tenth of a millimetre.
+  QImage device(1, 1, QImage::Format_RGB32);
+  device.setDotsPerMeterX(10000);
+  device.setDotsPerMeterY(10000);
+  QVector<std::shared_ptr<QFontMetricsF>> metrics(out.fonts.size());
+  QStringList found;
+  for (int p = 0; p < out.pageCount(); ++p) {
+    struct Ink {
+      const qv::report::Primitive* item;
+      double left, right;
+    };
+    QList<Ink> inks;
+    for (const qv::report::Primitive& item : out.pages.at(p).items) {
+      if (item.kind != qv::report::Primitive::Text || item.text.trimmed().isEmpty() || item.font >= metrics.size()) continue;
+      auto& m = metrics[item.font];
+      if (!m) m = std::make_shared<QFontMetricsF>(qv::report::PagePainter::deviceFont(out.fonts[item.font], 1.0, 254), &device);
+      const double width = m->horizontalAdvance(item.text);
+      if (width > item.rect.width() + 1)
+        found.append(QStringLiteral("page %1: '%2' (%3 wide in %4)").arg(p + 1).arg(item.text).arg(qRound(width)).arg(item.rect.width()));
+      const double left = item.align == qv::report::HAlign::Right    ? item.rect.right() + 1 - width
+                          : item.align == qv::report::HAlign::Center ? item.rect.center().x() - width / 2
+                                                                     : item.rect.left();
+      inks.append({&item, left, left + width});
+    }
+    // Two figures of one line closer than a millimetre read as one ("4" and "100.00" as "4100.00").
+    for (qsizetype i = 0; i < inks.size(); ++i)
+      for (qsizetype j = 0; j < inks.size(); ++j) {
+        const Ink& a = inks[i];
+        const Ink& b = inks[j];
+        if (i == j || a.left > b.left || a.item->rect.bottom() < b.item->rect.top() || b.item->rect.bottom() < a.item->rect.top())
+          continue;
+        if (b.left - a.right < 10 && b.left >= a.left && a.right <= b.right && a.item->text.back().isDigit() &&
+            b.item->text.front().isDigit())
+          found.append(QStringLiteral("page %1: '%2' runs into '%3'").arg(p + 1).arg(a.item->text, b.item->text));
+      }
   }
   return found;
 }

@@ -17,5 +17,10 @@ QString RenderToPdf(TrepRbRep& rep, const QString& pdf);
 // Renders the window's report: the texts printed over one another, one "page n: 'a' over 'b'"
 // line per pair, or "<render failed: ...>".
 QStringList OverlappingTexts(TrepRbRep& rep);
+// Renders the window's report: the texts wider than the place the layout gives them, one
+// "page n: 'text' (w wide in r)" line each, and the texts of one line printed less than a
+// millimetre from the next, so that the two read as one ("page n: 'a' runs into 'b'"); or
+// "<render failed: ...>".
+QStringList OverflowingTexts(TrepRbRep& rep);
 
 }  // namespace qvtest
