@@ -17,5 +17,8 @@ QString RenderToPdf(TrepRbRep& rep, const QString& pdf);
 // Renders the window's report: the texts printed over one another, one "page n: 'a' over 'b'"
 // line per pair, or "<render failed: ...>".
 QStringList OverlappingTexts(TrepRbRep& rep);
+// Renders the window's report: the texts wider than their boxes (a right-aligned one runs into its
+// left neighbour, a left-aligned one into its right), one "page n: 'text' needs w of b" line each.
+QStringList OverflowingTexts(TrepRbRep& rep);
 
 }  // namespace qvtest
