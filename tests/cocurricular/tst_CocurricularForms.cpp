@@ -85,7 +85,7 @@ class tst_CocurricularForms : public QObject {
     Exec(main, QStringLiteral("DELETE FROM ResultDef"));
     w.grdDetailEnter();
     QVERIFY(w.dm->tblD->IsEmpty());
-    QVERIFY(school.msgs->Texts.contains(QStringLiteral("Standard 3 has no result settings !")));
+    QVERIFY(school.msgs->Texts.contains(QStringLiteral("Standard 3 has no result settings ! Open Setup / Standard Maintenance to set them up.")));
     Exec(main, QStringLiteral("INSERT INTO ResultDef (Standard, CcM110) VALUES ('3', 1)"));
     w.grdDetailEnter();
     QCOMPARE(Rows(*w.dm->tblD), QStringList{"1:S01"});
