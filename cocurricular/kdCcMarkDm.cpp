@@ -180,5 +180,6 @@ const TStandardSettings& TdmCcMark::Settings() { return cache_->For(*Connection(
 void TdmCcMark::RequireResultDef() {
   cache_->loaded = false;  // the settings as they are now
   if (Standard().isEmpty() || !Settings().HasResultDef)
-    throw EQuorvelError(QStringLiteral("Standard ") + Standard() + QStringLiteral(" has no result settings !"));
+    throw EQuorvelError(QStringLiteral("Standard ") + Standard() +
+                        QStringLiteral(" has no result settings ! Open Setup / Standard Maintenance to set them up."));
 }

@@ -1,6 +1,8 @@
 #include "Field.h"
 
 #include <QLocale>
+#include <climits>
+#include <utility>
 
 #include "platform/data/Dataset.h"
 #include "platform/data/Money.h"
@@ -103,9 +105,21 @@ QVariant Field::ConvertValue(const QVariant& v, bool checkLength) const {
       return v.toString();
     case FieldType::Smallint: case FieldType::Integer: case FieldType::Word: case FieldType::AutoInc: {
       if (v.metaType().id() == QMetaType::Bool) return v.toBool() ? 1 : 0;
-      if (v.metaType().id() == QMetaType::Double) return static_cast<int>(qRound(v.toDouble()));
-      const int i = isText ? v.toString().trimmed().toInt(&ok) : v.toInt(&ok);
-      return ok ? QVariant(i) : bad("integer");
+      qlonglong i = 0;
+      if (v.metaType().id() == QMetaType::Double) i = qRound64(v.toDouble());
+      else i = isText ? v.toString().trimmed().toLongLong(&ok) : v.toLongLong(&ok);
+      if (!ok) return bad("integer");
+      // A number the column cannot hold is refused here: the database would store a smallint's
+      // 99999 as -31073 without a word.
+      const auto [low, high] = type_ == FieldType::Smallint ? std::pair<qlonglong, qlonglong>{-32768, 32767}
+                               : type_ == FieldType::Word   ? std::pair<qlonglong, qlonglong>{0, 65535}
+                                                            : std::pair<qlonglong, qlonglong>{INT_MIN, INT_MAX};
+      if (i < low || i > high)
+        throw EConvertError(QStringLiteral("%1 is out of range for %2: it must lie from %3 to %4")
+                                .arg(v.toString().trimmed(), DisplayLabel())
+                                .arg(low)
+                                .arg(high));
+      return QVariant(int(i));
     }
     case FieldType::Largeint: {
       const qlonglong i = isText ? v.toString().trimmed().toLongLong(&ok) : v.toLongLong(&ok);

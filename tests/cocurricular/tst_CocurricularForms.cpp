@@ -4,6 +4,7 @@
 // sheet the score report.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/kdMain.h"
 #include "shell/kdMenuDef.h"
+#include "tests/support/Clerk.h"
 #include "tests/support/MenuWindow.h"
 #include "tests/cocurricular/CcTestSupport.h"
 #include "tests/support/TestRegistry.h"
@@ -83,7 +85,7 @@ class tst_CocurricularForms : public QObject {
     Exec(main, QStringLiteral("DELETE FROM ResultDef"));
     w.grdDetailEnter();
     QVERIFY(w.dm->tblD->IsEmpty());
-    QVERIFY(school.msgs->Texts.contains(QStringLiteral("Standard 3 has no result settings !")));
+    QVERIFY(school.msgs->Texts.contains(QStringLiteral("Standard 3 has no result settings ! Open Setup / Standard Maintenance to set them up.")));
     Exec(main, QStringLiteral("INSERT INTO ResultDef (Standard, CcM110) VALUES ('3', 1)"));
     w.grdDetailEnter();
     QCOMPARE(Rows(*w.dm->tblD), QStringList{"1:S01"});
@@ -124,6 +126,44 @@ class tst_CocurricularForms : public QObject {
     QCOMPARE(h.dm->tblD->RecordCount(), 3);
     QCOMPARE(h.grdDetail->ColumnTitle(7), QStringLiteral("JKM"));
     h.DBNavigator1->BtnClick(NavBtn::nbCancel);
+  }
+
+  // A fitness score the column cannot hold (a slip of the keyboard: 99999) is refused in its cell
+  // with a message that says the range; it was stored as -31073. Mended, the sheet posts the score.
+  void segakScoreOutOfRange() {
+    CC_SCHOOL(school, "segkrange.fdb");
+    RegisterCocurricularForms();
+    SysMem->ServiceUser = true;
+    TfrmSegk w(main);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(w.DBNavigator1->BtnClick(NavBtn::nbInsert));
+    Choose(w.findChild<qv::widgets::DBComboBox*>(QStringLiteral("cboClass")), QStringLiteral("3A"));
+    w.grdDetailEnter();
+    QCOMPARE(w.dm->tblD->RecordCount(), 3);
+    qv::widgets::DBGrid* grid = w.grdDetail;
+    const int ntb = grid->Model()->ColumnOf(QStringLiteral("NTB"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, ntb)).center());
+    const QString stu = grid->model()->index(0, grid->Model()->ColumnOf(QStringLiteral("StuID"))).data().toString();
+    qvtest::clerk::TypeCell(grid, QStringLiteral("99999"));
+    QVERIFY2(school.msgs->Texts.contains(QStringLiteral("99999 is out of range for NTB: it must lie from -32768 to 32767")),
+             qPrintable(school.msgs->Texts.join(u'|')));
+    school.msgs->Texts.clear();
+    QCoreApplication::processEvents();
+    QLineEdit* open = nullptr;  // the refused text stays in its editor, to be mended
+    for (auto* e : grid->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) open = e;
+    QVERIFY(open);
+    QCOMPARE(open->text(), QStringLiteral("99999"));
+    open->setFocus();
+    QTest::keyClick(open, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(open, QStringLiteral("25"));
+    QTest::keyClick(open, Qt::Key_Return);
+    QVERIFY(w.DBNavigator1->BtnClick(NavBtn::nbPost));
+    QVERIFY2(school.msgs->Texts.isEmpty(), qPrintable(school.msgs->Texts.join(u'|')));
+    QCOMPARE(Count(main, QStringLiteral("SELECT NTB FROM StuSegkD WHERE Class = '3A' AND StuID = ?"), {stu}), 25);
   }
 
   // The bonus window and the mark report open from their menu items, the honours window from the

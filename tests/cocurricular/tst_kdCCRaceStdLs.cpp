@@ -121,6 +121,8 @@ class tst_kdCCRaceStdLs : public QObject {
     QVERIFY(rep.PrepareData());
     QTemporaryDir dir;
     const QString text = qvtest::RenderToPdf(rep, dir.filePath(QStringLiteral("ccroll.pdf")));
+    const QStringList wide = qvtest::OverflowingTexts(rep);
+    QVERIFY2(wide.isEmpty(), qPrintable(wide.join(u'\n')));
     for (const QString& s : {QStringLiteral("Pengakap"), QStringLiteral("Mac, 2025"), QStringLiteral("Statistik Ko-Kurrikulum")})
       QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + text));
   }

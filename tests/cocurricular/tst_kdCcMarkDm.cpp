@@ -216,7 +216,7 @@ void tst_kdCcMarkDm::keyChecksAndNoRights() {
   Exec(main, QStringLiteral("DELETE FROM ResultDef"));
   dm.tblM->Insert();
   dm.tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("3A"));
-  QCOMPARE(Refusal([&] { dm.RequireResultDef(); }), QStringLiteral("Standard 3 has no result settings !"));
+  QCOMPARE(Refusal([&] { dm.RequireResultDef(); }), QStringLiteral("Standard 3 has no result settings ! Open Setup / Standard Maintenance to set them up."));
   dm.tblM->Cancel();
 }
 

@@ -88,6 +88,11 @@ class tst_kdCcMkLs : public QObject {
     for (const QString& s : {QStringLiteral("Aminah"), QStringLiteral("78.00"), QStringLiteral("Johan Catur")})
       QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + text));
     QVERIFY(!text.contains(QStringLiteral("Not for the report")));
+    // A student with no earlier mark shows none: the -1 that says so is no mark to print.
+    QVERIFY2(!text.contains(QStringLiteral("-1.00")), qPrintable(text));
+    // Every heading and figure fits its column: "Partcp." ran into "Achiev.".
+    const QStringList wide = qvtest::OverflowingTexts(rep);
+    QVERIFY2(wide.isEmpty(), qPrintable(wide.join(u'\n')));
   }
 };
 

@@ -74,6 +74,8 @@ class tst_kdSegkSLs : public QObject {
     QCOMPARE(rep->ppReport.TemplateName, QStringLiteral("*Segak Skor Report"));
     QTemporaryDir dir;
     const QString text = qvtest::RenderToPdf(*rep, dir.filePath(QStringLiteral("segk.pdf")));
+    const QStringList wide = qvtest::OverflowingTexts(*rep);
+    QVERIFY2(wide.isEmpty(), qPrintable(wide.join(u'\n')));
     for (const char* s : {"Segak Skor Report", "Year: 2025; Smester#: Penggal 1", "Tiga Amanah", "Bala", "20.0",
                           "150.0"})
       QVERIFY2(text.contains(QLatin1String(s)), qPrintable(QLatin1String(s) + u'\n' + text));

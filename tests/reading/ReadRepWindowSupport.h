@@ -47,6 +47,9 @@ inline QString Preview(TrepRbRep& r, qvtest::MessageRecorder& msgs, const QStrin
   if (!previewed) return QStringLiteral("<not previewed: ") + msgs.Texts.join(u';') + u'>';
   if (r.ppReport.TemplateName != QStringLiteral("*") + r.windowTitle())
     return QStringLiteral("<layout ") + r.ppReport.TemplateName + u'>';
+  // A heading or figure wider than its column runs into the next one: no sheet to hand out.
+  if (const QStringList wide = qvtest::OverflowingTexts(r); !wide.isEmpty())
+    return QStringLiteral("<too wide: ") + wide.join(u';') + u'>';
   return qvtest::RenderToPdf(r, pdf);
 }
 

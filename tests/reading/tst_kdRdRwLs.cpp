@@ -32,6 +32,8 @@ class tst_kdRdRwLs : public QObject {
     QCOMPARE(r->StuData()->Master()->RecordCount(), 4);
     QCOMPARE(r->PrintedRows(), 1);
     const QString text = qvtest::RenderToPdf(*r, pdfs.filePath("top1.pdf"));
+    const QStringList wide = qvtest::OverflowingTexts(*r);
+    QVERIFY2(wide.isEmpty(), qPrintable(wide.join(u'\n')));
     QVERIFY2(text.contains(QStringLiteral("Bala")) && !text.contains(QStringLiteral("Aminah")), qPrintable(text));
     // The Nilam 2020 run shows only for the current year.
     auto* pn = qobject_cast<TrepRdRwLs*>(menu.Open(QStringLiteral("repPNRdRwdstuLs"), QStringLiteral("repPNRdRwStuLs")));

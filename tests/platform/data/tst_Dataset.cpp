@@ -525,6 +525,10 @@ class tst_Dataset : public QObject {
     QTest::addColumn<QString>("good");
     QTest::newRow("integer") << int(FieldType::Integer) << "Percent" << "abc" << "'abc' is not a valid integer value for Percent" << "1";
     QTest::newRow("small integer") << int(FieldType::Smallint) << "Year" << "20x6" << "'20x6' is not a valid integer value for Year" << "1";
+    // A number the column cannot hold: the database would keep 99999 as -31073.
+    QTest::newRow("small integer too big") << int(FieldType::Smallint) << "NTB" << "99999" << "99999 is out of range for NTB: it must lie from -32768 to 32767" << "32767";
+    QTest::newRow("small integer too small") << int(FieldType::Smallint) << "Year" << "-40000" << "-40000 is out of range for Year: it must lie from -32768 to 32767" << "-32768";
+    QTest::newRow("integer too big") << int(FieldType::Integer) << "Books" << "3000000000" << "3000000000 is out of range for Books: it must lie from -2147483648 to 2147483647" << "1";
     QTest::newRow("float") << int(FieldType::Float) << "Mark" << "4o.5" << "'4o.5' is not a valid floating point value for Mark" << "1";
     QTest::newRow("money") << int(FieldType::Currency) << "Amount (RM)" << "RM35" << "'RM35' is not a valid floating point value for Amount (RM)" << "1";
     QTest::newRow("date") << int(FieldType::Date) << "Birth Date" << "31/02/2020" << "'31/02/2020' is not a valid date value for Birth Date" << "16/12/2026";
