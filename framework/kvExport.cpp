@@ -171,6 +171,9 @@ void ExportDataSet(Dataset& ds, const QString& fileName, int format, bool beginE
           if (IsIntegerType(t) && t != FieldType::Largeint) x.WriteNumber(row, c, f.AsInteger());
           else if (IsFloatType(t)) x.WriteNumber(row, c, f.AsFloat());
           else if (t == FieldType::Boolean) x.WriteString(row, c, f.AsBoolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+          // A workbook cell holds its text as it is: a name with a quote, a comma or a tab is no
+          // separated value to quote, and a string cell is never run as a formula.
+          else if (IsTextType(t) || IsMemoType(t)) x.WriteString(row, c, f.AsString());
           else x.WriteString(row, c, FieldText(f, 1));
         }
       }

@@ -209,7 +209,13 @@ void TStuByClassData::fillRow(const TStuByClassCriteria& c, const QDate& stDate1
   Dataset& w = *work_;
   Dataset& s = *students_;
   auto sv = [&](const char* n) { return s.FieldValue(QString::fromLatin1(n)); };
-  auto set = [&](const QString& n, const QVariant& v) { w.FieldByName(n).SetValue(v); };
+  // A description or parent's detail longer than its column of the listing (a class description
+  // of more than ten characters) is cut to the column, never an error that stops the listing.
+  auto set = [&](const QString& n, const QVariant& v) {
+    Field& f = w.FieldByName(n);
+    const bool cut = IsTextType(f.DataType()) && f.Size() > 0 && !v.isNull() && v.toString().size() > f.Size();
+    f.SetValue(cut ? QVariant(v.toString().left(f.Size())) : v);
+  };
   for (const WorkField& f : kCopied)
     if (s.FindField(QString::fromLatin1(f.name))) set(QString::fromLatin1(f.name), sv(f.name));
   for (const DescField& f : kDescs) set(QString::fromLatin1(f.name), LookupIn(main_.*(f.table), "Code", sv(f.column), f.result));

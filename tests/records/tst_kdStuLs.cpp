@@ -246,6 +246,18 @@ class tst_kdStuLs : public QObject {
     QVERIFY(r->Data().Master()->IsEmpty());
   }
 
+  // A class description longer than the listing's column (ten characters) is cut to it: the
+  // listing is still built, not stopped with "too long".
+  void longClassDescriptionIsCut() {
+    exec(QStringLiteral("UPDATE Class SET CDesc='Tiga Amanah Bestari' WHERE Code='3A'"));
+    auto restore = qScopeGuard([this] { exec(QStringLiteral("UPDATE Class SET CDesc='Tiga A' WHERE Code='3A'")); });
+    auto r = openReport();
+    msgs_->errors.clear();
+    QVERIFY(r->PrepareData());
+    QVERIFY2(msgs_->errors.isEmpty(), qPrintable(msgs_->errors.join(u'|')));
+    QCOMPARE(Value(*r->Data().Master(), QStringLiteral("A1"), "ClassD").toString(), QStringLiteral("Tiga Amana"));
+  }
+
   // The aid rows of the students listed, with the aid's description; a student outside the
   // listing (A3 has quit) brings none.
   void aidRowsOfTheListedStudents() {
