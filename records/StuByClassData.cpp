@@ -193,15 +193,26 @@ void TStuByClassData::fill(const TStuByClassCriteria& c) {
   TGroupedListing g;
   g.TotalLine = c.TotalLine;
   g.KeyOf = [&](Dataset& s) { return c.OrderByDate ? QStringLiteral("ALL") : s.FieldValue(QStringLiteral("CLASS")).toString(); };
+  // The class's head count; the empty lines of a class carry its heading too (description, head
+  // count and form teacher), so a class that runs onto another page is headed there as on its first.
+  auto classHeading = [&](Dataset& w, const QString& key, bool filler) {
+    w.FieldByName(QStringLiteral("MaleCnt")).SetValue(LookupIn(classes_.get(), "CLASS", key, "MALE"));
+    w.FieldByName(QStringLiteral("FemaleCnt")).SetValue(LookupIn(classes_.get(), "CLASS", key, "FEMALE"));
+    if (!filler) return;
+    const Field& desc = w.FieldByName(QStringLiteral("ClassD"));
+    w.FieldByName(QStringLiteral("ClassD")).SetValue(LookupIn(main_.tblClass, "Code", key, "CDesc").toString().left(desc.Size()));
+    const QVariant tch = LookupIn(main_.tblClass, "Code", key, "FormTch");
+    w.FieldByName(QStringLiteral("ClassTeacher")).SetValue(LookupIn(main_.sqlTch, "Code", tch, "Name"));
+    w.FieldByName(QStringLiteral("ClassTeacherC")).SetValue(LookupIn(main_.sqlTch, "Code", tch, "CName"));
+  };
   g.WriteRow = [&](Dataset& s, Dataset& w) {
     fillRow(c, stDate1);
-    if (!c.OrderByDate) {
-      const QString key = s.FieldValue(QStringLiteral("CLASS")).toString();
-      w.FieldByName(QStringLiteral("MaleCnt")).SetValue(LookupIn(classes_.get(), "CLASS", key, "MALE"));
-      w.FieldByName(QStringLiteral("FemaleCnt")).SetValue(LookupIn(classes_.get(), "CLASS", key, "FEMALE"));
-    }
+    if (!c.OrderByDate) classHeading(w, s.FieldValue(QStringLiteral("CLASS")).toString(), false);
   };
-  g.SetFiller = [](Dataset& w, const QString& key) { w.FieldByName(QStringLiteral("CLASS")).SetValue(key); };
+  g.SetFiller = [&](Dataset& w, const QString& key) {
+    w.FieldByName(QStringLiteral("CLASS")).SetValue(key);
+    if (!c.OrderByDate) classHeading(w, key, true);
+  };
   g.Build(*students_, *work_);
 }
 

@@ -258,6 +258,30 @@ class tst_kdStuLs : public QObject {
     QCOMPARE(Value(*r->Data().Master(), QStringLiteral("A1"), "ClassD").toString(), QStringLiteral("Tiga Amana"));
   }
 
+  // A class longer than a page is headed on every page with its description, head count and
+  // form teacher: the empty lines that fill it out belong to the class as its students do.
+  void classHeadingOnEveryPage() {
+    QByteArray layout;
+    for (const TRbLayoutEntry& e : BuiltInFactoryLayouts())
+      if (e.Folder == QLatin1String("Student Listing By Class")) layout = e.Template;
+    auto r = openReport();
+    QString error;
+    QVERIFY2(r->ppReport.LoadTemplate(layout, QStringLiteral("*Student Listing By Class"), &error), qPrintable(error));
+    r->findChild<QSpinBox*>("spnTotalLine")->setValue(55);
+    QVERIFY(r->PrepareData());
+    qv::report::RenderedReport out;
+    QVERIFY2(r->ppReport.Render(out, &error), qPrintable(error));
+    QStringList headings;
+    for (int p = 0; p < out.pageCount(); ++p)
+      for (const QString& line : out.pageLines(p))
+        if (line.contains(QStringLiteral("Class: 3A"))) headings << line.simplified();
+    QVERIFY2(headings.size() >= 2, qPrintable(headings.join(u'\n')));
+    for (const QString& h : headings)
+      QVERIFY2(h.contains(QStringLiteral("Tiga A")) && h.contains(QStringLiteral("CIKGU SITI")) && h.contains(QStringLiteral("L: 1")) &&
+                   h.contains(QStringLiteral("P: 1")),
+               qPrintable(headings.join(u'\n')));
+  }
+
   // The aid rows of the students listed, with the aid's description; a student outside the
   // listing (A3 has quit) brings none.
   void aidRowsOfTheListedStudents() {
