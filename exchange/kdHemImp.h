@@ -17,6 +17,7 @@
 #include "framework/Session.h"
 
 class DbConnection;
+class QSqlQuery;
 class QSqlRecord;
 
 // Opens the ODBC user data source "Hem" (another name only where a caller must reach another
@@ -56,6 +57,8 @@ class THemImport {
  private:
   QString mapped(const QString& table, const QString& column, const QVariant& smm);
   QString nextTempCode(QString& counter);
+  // Inserts one HEM student with his parents and aid rows under a new temporary code (returned).
+  QString importRow(const QSqlRecord& r, const QVariant& regDate, QString& counter, QSqlQuery& aid);
   void insertParent(const QSqlRecord& r, const QString& icNo, bool father);
   void renumber(const THemImportCriteria& c, const QStringList& imported);
   DbConnection& db_;
