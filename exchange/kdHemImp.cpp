@@ -1,5 +1,6 @@
 #include "kdHemImp.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
@@ -144,6 +145,7 @@ int THemImport::Run(const THemImportCriteria& c) {
   if (const QString fault = Check(c); !fault.isEmpty()) throw EQuorvelError(fault);
   if (!hem_.isOpen()) throw EQuorvelError(kNotFound);
   newCodes_.clear();
+  newClasses_.clear();
   const QVariant regDate = db_.Scalar(QStringLiteral("SELECT FIRST 1 StDate1 FROM SysConfig"));
 
   QSqlQuery murid(hem_);
@@ -234,6 +236,16 @@ QString THemImport::importRow(const QSqlRecord& r, const QVariant& regDate, QStr
   return temp;
 }
 
+QStringList THemImport::UnknownClassNotes() const {
+  QStringList notes;
+  QMap<QString, QStringList> byClass;
+  for (int i = 0; i < newCodes_.size(); ++i) byClass[newClasses_.value(i)] << newCodes_[i];
+  for (auto it = byClass.cbegin(); it != byClass.cend(); ++it)
+    if (db_.Scalar(QStringLiteral("SELECT COUNT(*) FROM Class WHERE Code = ? AND COALESCE(Closed, 0) = 0"), {it.key()}).toInt() == 0)
+      notes << QStringLiteral("Class %1 is not a class of the school: %2").arg(it.key(), it.value().join(QStringLiteral(", ")));
+  return notes;
+}
+
 void THemImport::renumber(const THemImportCriteria& c, const QStringList& imported) {
   if (imported.isEmpty()) return;
   const QSet<QString> ours(imported.begin(), imported.end());
@@ -260,6 +272,7 @@ void THemImport::renumber(const THemImportCriteria& c, const QStringList& import
     db_.ExecutePrepared(QStringLiteral("UPDATE Student SET SeqNo = ?, Code = ? WHERE Code = ?"), {seq, code, old});
     db_.ExecutePrepared(QStringLiteral("UPDATE SuppTrx SET StuID = ? WHERE StuID = ?"), {code, old});
     newCodes_ << code;
+    newClasses_ << db_.Scalar(QStringLiteral("SELECT Class FROM Student WHERE Code = ?"), {code}).toString();
     done.insert(old);
     code = IncrementCode(code, 1);
   };

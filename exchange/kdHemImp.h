@@ -49,6 +49,10 @@ class THemImport {
 
   // The codes the last run gave, in the order given (for the caller's message).
   const QStringList& NewCodes() const { return newCodes_; }
+  // What the clerk should check after the last run: the classes the import put students in that
+  // the school has no open class of (HEM's class name gave another letter), each with the new
+  // codes of its students ("Class 5M is not a class of the school: S0102"); empty when none.
+  QStringList UnknownClassNotes() const;
 
   // An address split at commas (runs of commas count as one) into three lines; a fourth part
   // goes after the third line with a blank, further parts are dropped.
@@ -65,4 +69,5 @@ class THemImport {
   QSqlDatabase hem_;
   TSessionInfo session_;
   QStringList newCodes_;
+  QStringList newClasses_;  // the class of each new code, in the same order
 };

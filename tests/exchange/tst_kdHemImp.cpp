@@ -328,6 +328,22 @@ class tst_kdHemImp : public QObject {
     QCOMPARE(db.Scalar("SELECT HAddr3 FROM Student WHERE Name = 'BETA'").toString(), QString("IPOH PERAK"));
   }
 
+  // A HEM class name whose letter names no class of the school still imports the student, and
+  // the clerk is told which class and codes to look at; a known class gives no note.
+  void unknownClassIsTold() {
+    CreateHemTables({"NoKP", "Nama", "KodTingkatan/Tahun", "NamaKelas", "KodJantina"});
+    AddMurid({{"NoKP", "K1"}, {"Nama", "ALFA"}, {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "4 Mawar"}, {"KodJantina", "L"}});
+    AddMurid({{"NoKP", "K2"}, {"Nama", "BETA"}, {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "4 Kenanga"}, {"KodJantina", "P"}});
+    qvtest::School school;
+    QVERIFY2(school.Create(QStringLiteral("school.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    DbConnection& db = *school.main->db;
+    PrepareTarget(db);
+    THemImport import(db, OpenHemDataSource(kImport), qvtest::SupervisorSession());
+    QCOMPARE(import.Run({"4A", "4Z", "S0100"}), 2);
+    QCOMPARE(import.UnknownClassNotes(), QStringList{"Class 4K is not a class of the school: S0101"});
+    QCOMPARE(db.Scalar("SELECT Class FROM Student WHERE Code = 'S0101'").toString(), QString("4K"));
+  }
+
   // Without the data source the import stops before anything. (The driver manager keeps the
   // sources it has read for the life of the process, so this asks for one the file lacks.)
   void noDataSource() {
