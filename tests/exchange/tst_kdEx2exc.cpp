@@ -17,6 +17,7 @@
 #include "framework/LookCbo.h"
 #include "framework/PortalExport.h"
 #include "platform/db/Connection.h"
+#include "platform/core/SpreadsheetText.h"
 #include "platform/xlsx/XlsxReader.h"
 #include "tests/support/MenuWindow.h"
 #include "tests/support/MessageRecorder.h"
@@ -81,15 +82,18 @@ class tst_kdEx2exc : public QObject {
     QVERIFY2(school.msgs->Texts.isEmpty(), qPrintable(school.msgs->Texts.join('|')));
     QFile csv(dir.filePath("Student.csv"));
     QVERIFY(csv.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
+    const QByteArray bytes = csv.readAll();
+    QVERIFY2(bytes.startsWith("\xEF\xBB\xBF"), bytes.left(8).toHex().constData());  // UTF-8 marked for the spreadsheet
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
     QVERIFY2(QString(lines[0]).remove('"').toUpper().startsWith("CODE,NAME"), qPrintable(lines[0]));
     QVERIFY2(lines[1].startsWith(R"("S0001","ONE")"), qPrintable(lines[1]));
   }
 
   // The workbook holds each name as it was typed: a quote, a comma, an apostrophe, Chinese
-  // script or a leading sign is no CSV quoting or formula guard in a cell.
-  void workbookKeepsTheTypedText() {
+  // script or a leading sign is no CSV quoting or formula guard in a cell. The CSV file reads
+  // back the same, Chinese script too.
+  void filesKeepTheTypedText() {
     qvtest::School school(qvtest::School::RecordMessages);
     QVERIFY2(school.Create(QStringLiteral("ex2excxl.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
     DbConnection& db = *school.main->db;
@@ -118,6 +122,16 @@ class tst_kdEx2exc : public QObject {
       QCOMPARE(sheet.Value(i, "NAME"), names[i]);
       QCOMPARE(sheet.Value(i, "CNAME"), cnames[i]);
       QCOMPARE(sheet.Value(i, "BDATE"), QStringLiteral("05/03/2015"));
+    }
+    w->rbCsv->setChecked(true);
+    w->btnExport->click();
+    QVERIFY2(school.msgs->Texts.isEmpty(), qPrintable(school.msgs->Texts.join('|')));
+    const SheetTable text = XlsxReader::ReadCsv(dir.filePath("Student.csv"));
+    QCOMPARE(text.Columns.value(0), QStringLiteral("CODE"));
+    QCOMPARE(text.RowCount(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+      QCOMPARE(text.Value(i, "NAME"), qv::spreadsheet::InertText(names[i]));  // a leading sign is guarded here
+      QCOMPARE(text.Value(i, "CNAME"), cnames[i]);
     }
   }
 };
