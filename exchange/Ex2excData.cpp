@@ -100,6 +100,7 @@ bool TEx2excData::Open(const TEx2excCriteria& c) {
 bool TEx2excData::Export(const TEx2excCriteria& c, const QString& fileName) {
   if (!db_ || !MayRunProcess(*db_, session_, QStringLiteral("frmEx2exc"))) throw ERightsError(QStringLiteral("Access Denied !"));
   if (!Open(c)) return false;
-  ExportDataSet(*query_, fileName, c.Csv ? 2 : 3, false, true);
+  // The CSV file is for a spreadsheet: UTF-8 with its mark, so Chinese names open readable.
+  ExportDataSet(*query_, fileName, c.Csv ? 2 : 3, false, true, nullptr, QStringConverter::Utf8, true);
   return true;
 }

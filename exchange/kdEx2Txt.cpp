@@ -424,6 +424,8 @@ void TfrmEx2Txt::btnImportClick() {
       wait.show();
       import.Run(c);
     }
-    ShowInfo(QStringLiteral("Import completed !"));
+    const QStringList notes = import.UnknownClassNotes();
+    ShowInfo(notes.isEmpty() ? QStringLiteral("Import completed !")
+                             : QStringLiteral("Import completed !\n") + notes.join(u'\n'));
   });
 }

@@ -1,5 +1,6 @@
 #include "kdHemImp.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
@@ -25,9 +26,11 @@ QVariant DateValue(const QVariant& v) {
   if (v.metaType().id() == QMetaType::QDate) return v;
   if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date();
   const QString s = v.toString().trimmed();
+  if (s.isEmpty()) return QVariant(QMetaType(QMetaType::QDate));
   for (const char* f : {"yyyy-MM-dd", "dd/MM/yyyy"})
     if (const QDate d = QDate::fromString(s.left(10), QLatin1String(f)); d.isValid()) return d;
-  return QVariant(QMetaType(QMetaType::QDate));
+  // A date that is no date (31/02/2016) is told, not dropped: the birth date would be lost.
+  throw EQuorvelError(QStringLiteral("Tkhlahir %1 is not a valid date").arg(s));
 }
 
 // A yes/no column: a true value, a non-zero number, or "Y", "YES", "TRUE".
@@ -142,6 +145,7 @@ int THemImport::Run(const THemImportCriteria& c) {
   if (const QString fault = Check(c); !fault.isEmpty()) throw EQuorvelError(fault);
   if (!hem_.isOpen()) throw EQuorvelError(kNotFound);
   newCodes_.clear();
+  newClasses_.clear();
   const QVariant regDate = db_.Scalar(QStringLiteral("SELECT FIRST 1 StDate1 FROM SysConfig"));
 
   QSqlQuery murid(hem_);
@@ -164,57 +168,82 @@ int THemImport::Run(const THemImportCriteria& c) {
   QString counter = QStringLiteral("Z0000");
   QStringList imported;
   for (const QSqlRecord& r : rows) {
-    const QString temp = nextTempCode(counter);
-    const QString level = Text(r, "KodTingkatan/Tahun");
-    const QString room = Text(r, "NamaKelas");
-    // "4 Mawar" and "Mawar" both give M: the first letter after the standard's digit.
-    qsizetype at = 0;
-    while (at < room.size() && (IsNumericText(room.mid(at, 1)) || room.at(at).isSpace())) ++at;
-    const QString letter = room.mid(at, 1).toUpper();
-    const QString cls = level.right(1) + letter;
-    const QStringList addr = SplitAddress(Text(r, "Alamat"));
-    const QString fatherIc = Text(r, "NoKPBapa");
-    const QString motherIc = Text(r, "NoKPIbu");
-    if (!fatherIc.isEmpty()) insertParent(r, fatherIc, true);
-    if (!motherIc.isEmpty()) insertParent(r, motherIc, false);
-    const QString guard = mapped(QStringLiteral("GuardSta"), QStringLiteral("Code"), r.value(QStringLiteral("KodPenjaga")));
-    QString guardIc;
-    if (guard == u"B" || guard == u"F") guardIc = fatherIc;
-    else if (guard == u"M") guardIc = motherIc;
-    const bool oku = Text(r, "StatusOKU") == u"Y";
-    db_.ExecutePrepared(kInsStudent,
-          {temp, 0, Text(r, "NoKP"), Text(r, "Nama"), Text(r, "NoSijilLahir"), DateValue(r.value(QStringLiteral("Tkhlahir"))),
-           regDate, cls, Text(r, "NoPendaftaran"), addr[0], addr[1], addr[2], Text(r, "Poskod"),
-           QVariant(QMetaType(QMetaType::QString)), Text(r, "KodNegeri"), Text(r, "NoTelRumahMurid"), cls,
-           Text(r, "KodJantina") == u"L" ? QStringLiteral("M") : QStringLiteral("F"),
-           mapped(QStringLiteral("Race"), QStringLiteral("Code"), r.value(QStringLiteral("KodKaum"))),
-           mapped(QStringLiteral("Religion"), QStringLiteral("Code"), r.value(QStringLiteral("KodAgama"))),
-           mapped(QStringLiteral("Nation"), QStringLiteral("Nation"), r.value(QStringLiteral("KodStatusKewarganegaraan"))),
-           Text(r, "KodNegaraAsal"), Number(r.value(QStringLiteral("AmnSetahun"))),
-           Number(r.value(QStringLiteral("JarakKeSekolah"))), guard, guardIc, fatherIc, motherIc,
-           r.value(QStringLiteral("AnakKeBerapa")).toInt(), Text(r, "StatusYatim") == u"Y" ? 1 : 0, oku ? 1 : 0,
-           oku ? Text(r, "NoOKU") : QString(), oku ? Text(r, "KodJenisOKU") : QString(), Text(r, "KodKelakuan"),
-           Text(r, "KodJenisDarah"), Text(r, "KodBidangCitaCita"), Text(r, "KodPenyakit"),
-           Text(r, "KodKenderaanKeSekolah"),
-           mapped(QStringLiteral("HosType"), QStringLiteral("Code"), r.value(QStringLiteral("KodJenisAsrama"))),
-           Text(r, "NamaAsrama"), Text(r, "AlamatAsrama"), Text(r, "AngkaGiliran"), Text(r, "KodUniform"),
-           Text(r, "KodKelab"), Text(r, "KodSukan"), Text(r, "KodJawatanUniform"), Text(r, "KodJawatanKelab"),
-           Text(r, "KodJawatanSukan"), Text(r, "PeringkatPenglibatanUniform"), Text(r, "PeringkatPenglibatanKelab"),
-           Text(r, "PeringkatPenglibatanSukan"), Text(r, "KodKhidmat1"), Text(r, "KodKhidmat2")});
-    aid.bindValue(0, Text(r, "NoKP"));
-    if (!aid.exec()) throw EQuorvelError(QStringLiteral("Cannot read the HEM aid entries: ") + aid.lastError().text());
-    while (aid.next()) {
-      const QSqlRecord a = aid.record();
-      QVariantList v{temp, Text(a, "KodJenisBantuanKPM")};
-      for (const char* f : {"SRP", "SR1", "SR2", "SR3", "SR4", "SR5", "SR6"}) v << Flag(a.value(QLatin1String(f)));
-      db_.ExecutePrepared(kInsSupp, v);
+    // A row the school database refuses (a name longer than its column, a date that is no date)
+    // stops the import with the HEM student named, so the clerk knows which row to mend there.
+    try {
+      imported << importRow(r, regDate, counter, aid);
+    } catch (const EAbort&) {
+      throw;
+    } catch (const std::exception& e) {
+      const auto* known = dynamic_cast<const EQuorvelError*>(&e);
+      const QString message = known ? known->Message() : QString::fromUtf8(e.what());
+      throw EQuorvelError(QStringLiteral("HEM student %1 %2: %3\nNothing was imported.")
+                              .arg(Text(r, "NoKP"), Text(r, "Nama").left(40), message));
     }
-    aid.finish();
-    imported << temp;
   }
   renumber(c, imported);
   tx.Commit();
   return static_cast<int>(imported.size());
+}
+
+QString THemImport::importRow(const QSqlRecord& r, const QVariant& regDate, QString& counter, QSqlQuery& aid) {
+  const QString temp = nextTempCode(counter);
+  const QString level = Text(r, "KodTingkatan/Tahun");
+  const QString room = Text(r, "NamaKelas");
+  // "4 Mawar" and "Mawar" both give M: the first letter after the standard's digit.
+  qsizetype at = 0;
+  while (at < room.size() && (IsNumericText(room.mid(at, 1)) || room.at(at).isSpace())) ++at;
+  const QString letter = room.mid(at, 1).toUpper();
+  const QString cls = level.right(1) + letter;
+  const QStringList addr = SplitAddress(Text(r, "Alamat"));
+  const QString fatherIc = Text(r, "NoKPBapa");
+  const QString motherIc = Text(r, "NoKPIbu");
+  if (!fatherIc.isEmpty()) insertParent(r, fatherIc, true);
+  if (!motherIc.isEmpty()) insertParent(r, motherIc, false);
+  const QString guard = mapped(QStringLiteral("GuardSta"), QStringLiteral("Code"), r.value(QStringLiteral("KodPenjaga")));
+  QString guardIc;
+  if (guard == u"B" || guard == u"F") guardIc = fatherIc;
+  else if (guard == u"M") guardIc = motherIc;
+  const bool oku = Text(r, "StatusOKU") == u"Y";
+  db_.ExecutePrepared(kInsStudent,
+        {temp, 0, Text(r, "NoKP"), Text(r, "Nama"), Text(r, "NoSijilLahir"), DateValue(r.value(QStringLiteral("Tkhlahir"))),
+         regDate, cls, Text(r, "NoPendaftaran"), addr[0], addr[1], addr[2], Text(r, "Poskod"),
+         QVariant(QMetaType(QMetaType::QString)), Text(r, "KodNegeri"), Text(r, "NoTelRumahMurid"), cls,
+         Text(r, "KodJantina") == u"L" ? QStringLiteral("M") : QStringLiteral("F"),
+         mapped(QStringLiteral("Race"), QStringLiteral("Code"), r.value(QStringLiteral("KodKaum"))),
+         mapped(QStringLiteral("Religion"), QStringLiteral("Code"), r.value(QStringLiteral("KodAgama"))),
+         mapped(QStringLiteral("Nation"), QStringLiteral("Nation"), r.value(QStringLiteral("KodStatusKewarganegaraan"))),
+         Text(r, "KodNegaraAsal"), Number(r.value(QStringLiteral("AmnSetahun"))),
+         Number(r.value(QStringLiteral("JarakKeSekolah"))), guard, guardIc, fatherIc, motherIc,
+         r.value(QStringLiteral("AnakKeBerapa")).toInt(), Text(r, "StatusYatim") == u"Y" ? 1 : 0, oku ? 1 : 0,
+         oku ? Text(r, "NoOKU") : QString(), oku ? Text(r, "KodJenisOKU") : QString(), Text(r, "KodKelakuan"),
+         Text(r, "KodJenisDarah"), Text(r, "KodBidangCitaCita"), Text(r, "KodPenyakit"),
+         Text(r, "KodKenderaanKeSekolah"),
+         mapped(QStringLiteral("HosType"), QStringLiteral("Code"), r.value(QStringLiteral("KodJenisAsrama"))),
+         Text(r, "NamaAsrama"), Text(r, "AlamatAsrama"), Text(r, "AngkaGiliran"), Text(r, "KodUniform"),
+         Text(r, "KodKelab"), Text(r, "KodSukan"), Text(r, "KodJawatanUniform"), Text(r, "KodJawatanKelab"),
+         Text(r, "KodJawatanSukan"), Text(r, "PeringkatPenglibatanUniform"), Text(r, "PeringkatPenglibatanKelab"),
+         Text(r, "PeringkatPenglibatanSukan"), Text(r, "KodKhidmat1"), Text(r, "KodKhidmat2")});
+  aid.bindValue(0, Text(r, "NoKP"));
+  if (!aid.exec()) throw EQuorvelError(QStringLiteral("Cannot read the HEM aid entries: ") + aid.lastError().text());
+  while (aid.next()) {
+    const QSqlRecord a = aid.record();
+    QVariantList v{temp, Text(a, "KodJenisBantuanKPM")};
+    for (const char* f : {"SRP", "SR1", "SR2", "SR3", "SR4", "SR5", "SR6"}) v << Flag(a.value(QLatin1String(f)));
+    db_.ExecutePrepared(kInsSupp, v);
+  }
+  aid.finish();
+  return temp;
+}
+
+QStringList THemImport::UnknownClassNotes() const {
+  QStringList notes;
+  QMap<QString, QStringList> byClass;
+  for (int i = 0; i < newCodes_.size(); ++i) byClass[newClasses_.value(i)] << newCodes_[i];
+  for (auto it = byClass.cbegin(); it != byClass.cend(); ++it)
+    if (db_.Scalar(QStringLiteral("SELECT COUNT(*) FROM Class WHERE Code = ? AND COALESCE(Closed, 0) = 0"), {it.key()}).toInt() == 0)
+      notes << QStringLiteral("Class %1 is not a class of the school: %2").arg(it.key(), it.value().join(QStringLiteral(", ")));
+  return notes;
 }
 
 void THemImport::renumber(const THemImportCriteria& c, const QStringList& imported) {
@@ -243,6 +272,7 @@ void THemImport::renumber(const THemImportCriteria& c, const QStringList& import
     db_.ExecutePrepared(QStringLiteral("UPDATE Student SET SeqNo = ?, Code = ? WHERE Code = ?"), {seq, code, old});
     db_.ExecutePrepared(QStringLiteral("UPDATE SuppTrx SET StuID = ? WHERE StuID = ?"), {code, old});
     newCodes_ << code;
+    newClasses_ << db_.Scalar(QStringLiteral("SELECT Class FROM Student WHERE Code = ?"), {code}).toString();
     done.insert(old);
     code = IncrementCode(code, 1);
   };

@@ -17,6 +17,7 @@
 #include "framework/Session.h"
 
 class DbConnection;
+class QSqlQuery;
 class QSqlRecord;
 
 // Opens the ODBC user data source "Hem" (another name only where a caller must reach another
@@ -48,6 +49,10 @@ class THemImport {
 
   // The codes the last run gave, in the order given (for the caller's message).
   const QStringList& NewCodes() const { return newCodes_; }
+  // What the clerk should check after the last run: the classes the import put students in that
+  // the school has no open class of (HEM's class name gave another letter), each with the new
+  // codes of its students ("Class 5M is not a class of the school: S0102"); empty when none.
+  QStringList UnknownClassNotes() const;
 
   // An address split at commas (runs of commas count as one) into three lines; a fourth part
   // goes after the third line with a blank, further parts are dropped.
@@ -56,10 +61,13 @@ class THemImport {
  private:
   QString mapped(const QString& table, const QString& column, const QVariant& smm);
   QString nextTempCode(QString& counter);
+  // Inserts one HEM student with his parents and aid rows under a new temporary code (returned).
+  QString importRow(const QSqlRecord& r, const QVariant& regDate, QString& counter, QSqlQuery& aid);
   void insertParent(const QSqlRecord& r, const QString& icNo, bool father);
   void renumber(const THemImportCriteria& c, const QStringList& imported);
   DbConnection& db_;
   QSqlDatabase hem_;
   TSessionInfo session_;
   QStringList newCodes_;
+  QStringList newClasses_;  // the class of each new code, in the same order
 };

@@ -97,7 +97,7 @@ QString ExportLine(const Dataset& ds, int format) {
 }
 
 void ExportDataSet(Dataset& ds, const QString& fileName, int format, bool beginEndTag, bool includeHeader,
-                   TProgressDlg* progress, QStringConverter::Encoding encoding) {
+                   TProgressDlg* progress, QStringConverter::Encoding encoding, bool byteOrderMark) {
   if (format < 0 || format > 4) throw EQuorvelError(QStringLiteral("Unknown export format %1").arg(format));
   std::unique_ptr<TProgressDlg> own;
   if (!progress) {
@@ -146,7 +146,7 @@ void ExportDataSet(Dataset& ds, const QString& fileName, int format, bool beginE
     progress->SetStatus(QLatin1String(status[format]), static_cast<int>(counter * 100LL / total));
     QSaveFile f(WithExtension(fileName, QLatin1String(ext[format])));
     if (!f.open(QIODevice::WriteOnly)) throw EQuorvelError(QStringLiteral("Cannot write %1").arg(f.fileName()));
-    QStringEncoder encoder(encoding);
+    QStringEncoder encoder(encoding, byteOrderMark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
     for (const QString& l : lines) f.write(encoder.encode(l + QStringLiteral("\r\n")));
     if (!f.commit()) throw EQuorvelError(QStringLiteral("Cannot write %1").arg(f.fileName()));
     return;
@@ -171,6 +171,9 @@ void ExportDataSet(Dataset& ds, const QString& fileName, int format, bool beginE
           if (IsIntegerType(t) && t != FieldType::Largeint) x.WriteNumber(row, c, f.AsInteger());
           else if (IsFloatType(t)) x.WriteNumber(row, c, f.AsFloat());
           else if (t == FieldType::Boolean) x.WriteString(row, c, f.AsBoolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+          // A workbook cell holds its text as it is: a name with a quote, a comma or a tab is no
+          // separated value to quote, and a string cell is never run as a formula.
+          else if (IsTextType(t) || IsMemoType(t)) x.WriteString(row, c, f.AsString());
           else x.WriteString(row, c, FieldText(f, 1));
         }
       }

@@ -12,8 +12,10 @@ class TProgressDlg;
 // the BEGIN and END lines (formats 0-2); IncludeHeader the field-name line (formats 0-3).
 // Progress is the caller's progress window, or none (the exporter shows its own). Text formats
 // are written in the encoding given (UTF-8 unless told; Latin-1 for readers of 8-bit files, where
-// a character outside it becomes "?").
+// a character outside it becomes "?"). ByteOrderMark starts a UTF-8 text file with its mark, for a
+// file the clerk opens in a spreadsheet, which reads Chinese script right only with it.
 void ExportDataSet(Dataset& ds, const QString& fileName, int format, bool beginEndTag, bool includeHeader,
-                   TProgressDlg* progress = nullptr, QStringConverter::Encoding encoding = QStringConverter::Utf8);
+                   TProgressDlg* progress = nullptr, QStringConverter::Encoding encoding = QStringConverter::Utf8,
+                   bool byteOrderMark = false);
 // The text line of the current record for formats 0-2 (without the line break).
 QString ExportLine(const Dataset& ds, int format);

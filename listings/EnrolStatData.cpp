@@ -32,13 +32,13 @@ QString CellCondition(bool race, int cell, QVariantList& params) {
   if (race) {
     if (cell == 4) {
       params << kCitizen;
-      return QStringLiteral("Nation NOT LIKE ?");
+      return QStringLiteral("COALESCE(Nation, '') NOT LIKE ?");
     }
     params << kCitizen;
-    parts << QStringLiteral("Nation LIKE ?");
+    parts << QStringLiteral("COALESCE(Nation, '') LIKE ?");
     if (cell == 0) {
       for (const char* r : kRaces) {
-        parts << QStringLiteral("Race <> ?");
+        parts << QStringLiteral("COALESCE(Race, '') <> ?");
         params << QString::fromLatin1(r);
       }
     } else {
@@ -47,7 +47,7 @@ QString CellCondition(bool race, int cell, QVariantList& params) {
     }
   } else if (cell == 0) {
     for (const char* r : kReligions) {
-      parts << QStringLiteral("Religion <> ?");
+      parts << QStringLiteral("COALESCE(Religion, '') <> ?");
       params << QString::fromLatin1(r);
     }
   } else {
@@ -117,9 +117,8 @@ QStringList EnrolStatCells(TEnrolStatKind kind) {
 
 int RaceCell(const QVariant& sex, const QVariant& race, const QVariant& nation) {
   const int base = sex.isNull() ? -1 : sex.toString() == u"M" ? 0 : sex.toString() == u"F" ? 5 : -1;
-  if (base < 0 || nation.isNull()) return -1;
+  if (base < 0) return -1;
   if (!nation.toString().startsWith(QLatin1String("MALAYSIA"))) return base + 4;
-  if (race.isNull()) return -1;
   const QString r = race.toString();
   for (int i = 0; i < 3; ++i)
     if (r == QLatin1String(kRaces[i])) return base + 1 + i;
@@ -128,7 +127,7 @@ int RaceCell(const QVariant& sex, const QVariant& race, const QVariant& nation) 
 
 int ReligionCell(const QVariant& sex, const QVariant& religion) {
   const int base = sex.isNull() ? -1 : sex.toString() == u"M" ? 0 : sex.toString() == u"F" ? 5 : -1;
-  if (base < 0 || religion.isNull()) return -1;
+  if (base < 0) return -1;
   const QString r = religion.toString();
   for (int i = 0; i < 4; ++i)
     if (r == QLatin1String(kReligions[i])) return base + 1 + i;

@@ -6,9 +6,11 @@
 //
 // A student is on the roll at the month's end when he registered by its last day, had not quit
 // by then (no quit date, or one after it) and was in his present class by then (no transfer
-// date, or one on or before it). A citizen's Nation begins with "MALAYSIA". Where a condition
-// meets a NULL (Nation, Race, Religion) it does not hold, as in SQL: a student with no Nation, or
-// a citizen with no Race, counts in no cell; so does a sex other than "M" and "F".
+// date, or one on or before it). A citizen's Nation begins with "MALAYSIA". A student on the
+// roll is counted whatever was left blank: no Nation counts as a non-citizen (as an empty one
+// does), a citizen with no Race under the other races, no Religion under the other religions; so
+// the totals of a row are the roll of its class. Only a sex other than "M" and "F" counts in no
+// cell (the sheet has no column for it).
 //
 // The counts come from one grouped query per print, or from one count query per cell; both give
 // the same figures. Every value is bound. It needs no window.

@@ -20,7 +20,11 @@ TStuLsGroupData::TStuLsGroupData(TdmMain& main, Listing listing)
     w.AddField(QStringLiteral("SECDRSCH"), S, 35);
     for (const char* g : kGrades) w.AddField(QString::fromLatin1(g), S, 1);
   }
-  if (listing == Listing::Standard) w.AddField(QStringLiteral("Std"), S, 1);
+  if (listing == Listing::Standard) {
+    w.AddField(QStringLiteral("Std"), S, 1);
+    // 1 on the empty lines of a standard: they sort after its students in either order.
+    w.AddField(QStringLiteral("Filler"), SI, 0);
+  }
   work_->CreateDataSet();
 }
 
@@ -103,7 +107,7 @@ void TStuLsGroupData::setFiller(Dataset& w, const QString& key) const {
     case Listing::SecondarySchool: SetCut(w, QStringLiteral("SECDRSCH"), DescribeCode(main_.tblSecSch, key)); return;
     case Listing::Standard:
       SetCut(w, QStringLiteral("Std"), key);
-      SetCut(w, QStringLiteral("CLASS"), key + u'z');
+      w.FieldByName(QStringLiteral("Filler")).SetValue(1);
       return;
     case Listing::NextYearClass: SetCut(w, QStringLiteral("NEWCLASS"), key); return;
   }
@@ -123,12 +127,17 @@ void TStuLsGroupData::Build(Dataset& students, double totalLine, int orderIndex,
       SetCut(w, QStringLiteral("SECDRSCH"), DescribeCode(main_.tblSecSch, s.FieldValue(QStringLiteral("SECDRSCH"))));
       for (const char* grade : kGrades) SetCut(w, QString::fromLatin1(grade), s.FieldValue(QString::fromLatin1(grade)));
     }
-    if (listing_ == Listing::Standard) SetCut(w, QStringLiteral("Std"), keyOf(s));
+    if (listing_ == Listing::Standard) {
+      SetCut(w, QStringLiteral("Std"), keyOf(s));
+      w.FieldByName(QStringLiteral("Filler")).SetValue(0);
+    }
   };
   g.SetFiller = [this](Dataset& w, const QString& key) { setFiller(w, key); };
   g.Build(students, *work_);
   if (listing_ == Listing::Standard) {
-    work_->SetIndexFieldNames(orderIndex == 1 ? QStringLiteral("Std;CLASS;CODE") : QStringLiteral("Std;NAME"));
+    // The empty lines of a standard come after its students (a name or class of their own would
+    // put them first, or print a sort key in the class column).
+    work_->SetIndexFieldNames(orderIndex == 1 ? QStringLiteral("Std;Filler;CLASS;CODE") : QStringLiteral("Std;Filler;NAME"));
     work_->First();
   }
 }

@@ -193,15 +193,26 @@ void TStuByClassData::fill(const TStuByClassCriteria& c) {
   TGroupedListing g;
   g.TotalLine = c.TotalLine;
   g.KeyOf = [&](Dataset& s) { return c.OrderByDate ? QStringLiteral("ALL") : s.FieldValue(QStringLiteral("CLASS")).toString(); };
+  // The class's head count; the empty lines of a class carry its heading too (description, head
+  // count and form teacher), so a class that runs onto another page is headed there as on its first.
+  auto classHeading = [&](Dataset& w, const QString& key, bool filler) {
+    w.FieldByName(QStringLiteral("MaleCnt")).SetValue(LookupIn(classes_.get(), "CLASS", key, "MALE"));
+    w.FieldByName(QStringLiteral("FemaleCnt")).SetValue(LookupIn(classes_.get(), "CLASS", key, "FEMALE"));
+    if (!filler) return;
+    const Field& desc = w.FieldByName(QStringLiteral("ClassD"));
+    w.FieldByName(QStringLiteral("ClassD")).SetValue(LookupIn(main_.tblClass, "Code", key, "CDesc").toString().left(desc.Size()));
+    const QVariant tch = LookupIn(main_.tblClass, "Code", key, "FormTch");
+    w.FieldByName(QStringLiteral("ClassTeacher")).SetValue(LookupIn(main_.sqlTch, "Code", tch, "Name"));
+    w.FieldByName(QStringLiteral("ClassTeacherC")).SetValue(LookupIn(main_.sqlTch, "Code", tch, "CName"));
+  };
   g.WriteRow = [&](Dataset& s, Dataset& w) {
     fillRow(c, stDate1);
-    if (!c.OrderByDate) {
-      const QString key = s.FieldValue(QStringLiteral("CLASS")).toString();
-      w.FieldByName(QStringLiteral("MaleCnt")).SetValue(LookupIn(classes_.get(), "CLASS", key, "MALE"));
-      w.FieldByName(QStringLiteral("FemaleCnt")).SetValue(LookupIn(classes_.get(), "CLASS", key, "FEMALE"));
-    }
+    if (!c.OrderByDate) classHeading(w, s.FieldValue(QStringLiteral("CLASS")).toString(), false);
   };
-  g.SetFiller = [](Dataset& w, const QString& key) { w.FieldByName(QStringLiteral("CLASS")).SetValue(key); };
+  g.SetFiller = [&](Dataset& w, const QString& key) {
+    w.FieldByName(QStringLiteral("CLASS")).SetValue(key);
+    if (!c.OrderByDate) classHeading(w, key, true);
+  };
   g.Build(*students_, *work_);
 }
 
@@ -209,7 +220,13 @@ void TStuByClassData::fillRow(const TStuByClassCriteria& c, const QDate& stDate1
   Dataset& w = *work_;
   Dataset& s = *students_;
   auto sv = [&](const char* n) { return s.FieldValue(QString::fromLatin1(n)); };
-  auto set = [&](const QString& n, const QVariant& v) { w.FieldByName(n).SetValue(v); };
+  // A description or parent's detail longer than its column of the listing (a class description
+  // of more than ten characters) is cut to the column, never an error that stops the listing.
+  auto set = [&](const QString& n, const QVariant& v) {
+    Field& f = w.FieldByName(n);
+    const bool cut = IsTextType(f.DataType()) && f.Size() > 0 && !v.isNull() && v.toString().size() > f.Size();
+    f.SetValue(cut ? QVariant(v.toString().left(f.Size())) : v);
+  };
   for (const WorkField& f : kCopied)
     if (s.FindField(QString::fromLatin1(f.name))) set(QString::fromLatin1(f.name), sv(f.name));
   for (const DescField& f : kDescs) set(QString::fromLatin1(f.name), LookupIn(main_.*(f.table), "Code", sv(f.column), f.result));

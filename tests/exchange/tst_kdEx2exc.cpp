@@ -17,6 +17,8 @@
 #include "framework/LookCbo.h"
 #include "framework/PortalExport.h"
 #include "platform/db/Connection.h"
+#include "platform/core/SpreadsheetText.h"
+#include "platform/xlsx/XlsxReader.h"
 #include "tests/support/MenuWindow.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/exchange/PortalFolder.h"
@@ -80,10 +82,57 @@ class tst_kdEx2exc : public QObject {
     QVERIFY2(school.msgs->Texts.isEmpty(), qPrintable(school.msgs->Texts.join('|')));
     QFile csv(dir.filePath("Student.csv"));
     QVERIFY(csv.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
+    const QByteArray bytes = csv.readAll();
+    QVERIFY2(bytes.startsWith("\xEF\xBB\xBF"), bytes.left(8).toHex().constData());  // UTF-8 marked for the spreadsheet
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
     QVERIFY2(QString(lines[0]).remove('"').toUpper().startsWith("CODE,NAME"), qPrintable(lines[0]));
     QVERIFY2(lines[1].startsWith(R"("S0001","ONE")"), qPrintable(lines[1]));
+  }
+
+  // The workbook holds each name as it was typed: a quote, a comma, an apostrophe, Chinese
+  // script or a leading sign is no CSV quoting or formula guard in a cell. The CSV file reads
+  // back the same, Chinese script too.
+  void filesKeepTheTypedText() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(QStringLiteral("ex2excxl.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    DbConnection& db = *school.main->db;
+    db.ExecuteNonQuery("DELETE FROM Student");
+    const QStringList names{QStringLiteral("LIM \"AH\" KOW"), QStringLiteral("AHMAD BIN ALI, JR"),
+                            QStringLiteral("SITI NUR'AINI"), QStringLiteral("-TAN-")};
+    const QStringList cnames{QStringLiteral("林亚九"), QString(), QString(), QStringLiteral("陈美玲")};
+    for (int i = 0; i < names.size(); ++i)
+      db.ExecuteNonQuery("INSERT INTO Student (Code, Name, CName, Class, SeqNo, GYear, Sex, BDate) VALUES (?, ?, ?, '4B', ?, 0, 'M', ?)",
+                         {QStringLiteral("S%1").arg(i + 1), names[i], cnames[i], i + 1, QDate(2015, 3, 5)});
+    RegisterExchangeForms();
+    qvtest::MenuWindow menu(school);
+    auto* w = qobject_cast<TfrmEx2exc*>(menu.Open(QStringLiteral("frmEx2exc")));
+    QVERIFY(w);
+    QTemporaryDir dir;
+    w->SetFolder(dir.path());
+    QVERIFY(w->rbXls->isChecked());
+    for (const char* f : {"Code", "Name", "CName", "BDate"}) w->Tick(QLatin1String(f));
+    w->cboFromClass->Edit()->setText("4B");
+    w->cboToClass->Edit()->setText("4B");
+    w->btnExport->click();
+    QVERIFY2(school.msgs->Texts.isEmpty(), qPrintable(school.msgs->Texts.join('|')));
+    const SheetTable sheet = XlsxReader::ReadXlsx(dir.filePath("Student.xlsx"));
+    QCOMPARE(sheet.RowCount(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+      QCOMPARE(sheet.Value(i, "NAME"), names[i]);
+      QCOMPARE(sheet.Value(i, "CNAME"), cnames[i]);
+      QCOMPARE(sheet.Value(i, "BDATE"), QStringLiteral("05/03/2015"));
+    }
+    w->rbCsv->setChecked(true);
+    w->btnExport->click();
+    QVERIFY2(school.msgs->Texts.isEmpty(), qPrintable(school.msgs->Texts.join('|')));
+    const SheetTable text = XlsxReader::ReadCsv(dir.filePath("Student.csv"));
+    QCOMPARE(text.Columns.value(0), QStringLiteral("CODE"));
+    QCOMPARE(text.RowCount(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+      QCOMPARE(text.Value(i, "NAME"), qv::spreadsheet::InertText(names[i]));  // a leading sign is guarded here
+      QCOMPARE(text.Value(i, "CNAME"), cnames[i]);
+    }
   }
 };
 QV_REGISTER_TEST(tst_kdEx2exc)

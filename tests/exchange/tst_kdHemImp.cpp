@@ -250,20 +250,30 @@ class tst_kdHemImp : public QObject {
   void failuresLeaveNothing_data() {
     QTest::addColumn<QString>("existing");
     QTest::addColumn<QString>("badIc");
+    QTest::addColumn<QString>("badName");
+    QTest::addColumn<QString>("badDate");
     QTest::addColumn<QString>("message");
-    QTest::newRow("code in use") << "S0101" << "" << "Student ID S0101 is already in use";
-    QTest::newRow("row refused") << "" << QString(40, u'9') << "";
+    QTest::newRow("code in use") << "S0101" << "" << "" << "" << "Student ID S0101 is already in use";
+    // A row the school refuses names the HEM student it came from.
+    QTest::newRow("row refused") << "" << QString(40, u'9') << "" << ""
+                                 << "HEM student " + QString(40, u'9') + " THREE: ";
+    QTest::newRow("name too long") << "" << "" << QString(300, u'X') << ""
+                                   << "HEM student K3 " + QString(40, u'X') + ": ";
+    QTest::newRow("no such date") << "" << "" << "" << "31/02/2016"
+                                  << "HEM student K3 THREE: Tkhlahir 31/02/2016 is not a valid date\nNothing was imported.";
   }
   void failuresLeaveNothing() {
     QFETCH(QString, existing);
     QFETCH(QString, badIc);
+    QFETCH(QString, badName);
+    QFETCH(QString, badDate);
     QFETCH(QString, message);
-    CreateHemTables({"NoKP", "Nama", "KodTingkatan/Tahun", "NamaKelas", "KodJantina", "NoKPBapa", "NamaBapa"});
+    CreateHemTables({"NoKP", "Nama", "KodTingkatan/Tahun", "NamaKelas", "KodJantina", "NoKPBapa", "NamaBapa", "Tkhlahir"});
     AddMurid({{"NoKP", "K1"}, {"Nama", "ONE"}, {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "Mawar"}, {"KodJantina", "L"},
               {"NoKPBapa", "NEWDAD"}, {"NamaBapa", "DAD"}});
     AddMurid({{"NoKP", "K2"}, {"Nama", "TWO"}, {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "4 Mawar"}, {"KodJantina", "P"}});
-    AddMurid({{"NoKP", badIc.isEmpty() ? "K3" : badIc}, {"Nama", "THREE"}, {"KodTingkatan/Tahun", "D4"},
-              {"NamaKelas", "Mawar"}});
+    AddMurid({{"NoKP", badIc.isEmpty() ? "K3" : badIc}, {"Nama", badName.isEmpty() ? "THREE" : badName},
+              {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "Mawar"}, {"Tkhlahir", badDate}});
     Run("INSERT INTO TBantuan (NoKP, KodJenisBantuanKPM, SRP) VALUES ('K1', 'RMT', 1)");
     qvtest::School school;
     QVERIFY2(school.Create(QStringLiteral("school.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
@@ -316,6 +326,22 @@ class tst_kdHemImp : public QObject {
     QCOMPARE(db.Scalar("SELECT Code FROM Student WHERE Name = 'ALFA'").toString(), QString("S0101"));
     QCOMPARE(db.Scalar("SELECT GIcNo FROM Student WHERE Name = 'BETA'").toString(), QString("NEWDAD"));
     QCOMPARE(db.Scalar("SELECT HAddr3 FROM Student WHERE Name = 'BETA'").toString(), QString("IPOH PERAK"));
+  }
+
+  // A HEM class name whose letter names no class of the school still imports the student, and
+  // the clerk is told which class and codes to look at; a known class gives no note.
+  void unknownClassIsTold() {
+    CreateHemTables({"NoKP", "Nama", "KodTingkatan/Tahun", "NamaKelas", "KodJantina"});
+    AddMurid({{"NoKP", "K1"}, {"Nama", "ALFA"}, {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "4 Mawar"}, {"KodJantina", "L"}});
+    AddMurid({{"NoKP", "K2"}, {"Nama", "BETA"}, {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "4 Kenanga"}, {"KodJantina", "P"}});
+    qvtest::School school;
+    QVERIFY2(school.Create(QStringLiteral("school.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    DbConnection& db = *school.main->db;
+    PrepareTarget(db);
+    THemImport import(db, OpenHemDataSource(kImport), qvtest::SupervisorSession());
+    QCOMPARE(import.Run({"4A", "4Z", "S0100"}), 2);
+    QCOMPARE(import.UnknownClassNotes(), QStringList{"Class 4K is not a class of the school: S0101"});
+    QCOMPARE(db.Scalar("SELECT Class FROM Student WHERE Code = 'S0101'").toString(), QString("4K"));
   }
 
   // Without the data source the import stops before anything. (The driver manager keeps the

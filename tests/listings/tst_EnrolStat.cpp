@@ -1,5 +1,5 @@
-// The monthly enrolment statistics: the month window, the cell rule (NULL nation or race, a sex
-// other than M and F, citizenship by the text's beginning), then on a school database the roll
+// The monthly enrolment statistics: the month window, the cell rule (a nation, race or religion
+// left blank, a sex other than M and F, citizenship by the text's beginning), then on a school database the roll
 // at a month's end (registered on the last day, quit on it or the day after, transferred after
 // it), the four row kinds, the absence check, the grouped counts against one query per cell, and
 // the four windows with their factory layouts rendered to PDF.
@@ -111,14 +111,16 @@ class tst_EnrolStat : public QObject {
     QCOMPARE(RaceCell("M", "", "MALAYSIA"), 0);
     QCOMPARE(RaceCell("F", "C", ""), 9);          // empty nation: a non-citizen
     QCOMPARE(RaceCell("M", null, "INDONESIA"), 4);  // no race asked of a non-citizen
-    QCOMPARE(RaceCell("M", null, "MALAYSIA"), -1);
-    QCOMPARE(RaceCell("M", "C", null), -1);
+    // Left blank, still on the roll: a citizen with no race is of the other races, no nation
+    // is a non-citizen (the row's totals stay the class's roll).
+    QCOMPARE(RaceCell("M", null, "MALAYSIA"), 0);
+    QCOMPARE(RaceCell("M", "C", null), 4);
     QCOMPARE(RaceCell("X", "C", "MALAYSIA"), -1);
     QCOMPARE(RaceCell(null, "C", "MALAYSIA"), -1);
     QCOMPARE(RaceCell("M", "C", "malaysia"), 4);
     QCOMPARE(ReligionCell("M", "K"), 0);
     QCOMPARE(ReligionCell("F", "C"), 9);
-    QCOMPARE(ReligionCell("F", null), -1);
+    QCOMPARE(ReligionCell("F", null), 5);
     QCOMPARE(EnrolStatCells(TEnrolStatKind::ReligionByClass).value(3), QStringLiteral("LH"));
   }
 
@@ -130,18 +132,19 @@ class tst_EnrolStat : public QObject {
     const QString k = QStringLiteral("CLASS"), c = QStringLiteral("1A");
     QCOMPARE(at(d, k, c, "MonthTitle").toString(), QStringLiteral("Mac, 2024"));
     QCOMPARE(at(d, k, c, "LM").toInt(), 3);  // a, j (registered on the last day), m (quits the day after)
-    QCOMPARE(at(d, k, c, "LC").toInt(), 1);  // q; h has no nation, e is not a citizen
+    QCOMPARE(at(d, k, c, "LC").toInt(), 1);  // q; h has no nation and e is not a citizen
     QCOMPARE(at(d, k, c, "PC").toInt(), 1);
     QCOMPARE(at(d, k, c, "LI").toInt(), 1);  // "MALAYSIA SABAH"
-    QCOMPARE(at(d, k, c, "LO").toInt(), 0);  // g has no race
+    QCOMPARE(at(d, k, c, "LO").toInt(), 1);  // g, a citizen with no race
     QCOMPARE(at(d, k, c, "PO").toInt(), 1);
-    QCOMPARE(at(d, k, c, "LWNA").toInt(), 2);  // e and "malaysia"
+    QCOMPARE(at(d, k, c, "LWNA").toInt(), 3);  // e, "malaysia" and h with no nation
     QCOMPARE(at(d, k, c, "PWNA").toInt(), 1);  // an empty nation
-    QCOMPARE(at(d, k, c, "JumL").toInt(), 7);
+    // Every boy and girl on the class's roll is counted (i, of neither sex, is not).
+    QCOMPARE(at(d, k, c, "JumL").toInt(), 9);
     QCOMPARE(at(d, k, c, "JumP").toInt(), 3);
-    QCOMPARE(at(d, k, c, "JumLP").toInt(), 10);
-    QCOMPARE(at(d, k, c, "LWN").toInt(), 5);
-    QCOMPARE(at(d, k, c, "JUMWN").toInt(), 7);
+    QCOMPARE(at(d, k, c, "JumLP").toInt(), 12);
+    QCOMPARE(at(d, k, c, "LWN").toInt(), 6);
+    QCOMPARE(at(d, k, c, "JUMWN").toInt(), 8);
     QCOMPARE(at(d, k, c, "SchDay").toInt(), 30);  // March 2024 less standard 1's holiday
     QCOMPARE(at(d, k, QStringLiteral("3A"), "JumLP").toInt(), 0);
     // With the absence check: a's sick day counts; b's late day and d's permitted day do not, nor
@@ -178,9 +181,9 @@ class tst_EnrolStat : public QObject {
     const QString k = QStringLiteral("CLASS"), c = QStringLiteral("1A");
     QCOMPARE(at(rel, k, c, "LI").toInt(), 5);  // a, g, j, m, "malaysia"
     QCOMPARE(at(rel, k, c, "LB").toInt(), 1);  // h
-    QCOMPARE(at(rel, k, c, "LO").toInt(), 1);  // K
+    QCOMPARE(at(rel, k, c, "LO").toInt(), 2);  // K, and q with no religion
     QCOMPARE(at(rel, k, c, "PO").toInt(), 1);  // O
-    QCOMPARE(at(rel, k, c, "JumLP").toInt(), 11);
+    QCOMPARE(at(rel, k, c, "JumLP").toInt(), 12);
   }
 
   // The grouped counts equal one count query per cell, for every kind, month and the absence

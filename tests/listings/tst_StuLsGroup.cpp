@@ -220,10 +220,9 @@ class tst_StuLsGroup : public QObject {
     QVERIFY(!TStuLsGroupData::PrintCheckCondition(3).contains(u'"'));
   }
 
-  // By Standard: standards 3 to 4 are the classes 3A to 4Z; with "Name" the fillers of a
-  // standard, which have no name, come before its students; with "Class, Code" they sort by
-  // their class, the standard followed by "z".
-  void standardFillersFirst() {
+  // By Standard: standards 3 to 4 are the classes 3A to 4Z; in either order the empty lines of
+  // a standard come after its students and show no class.
+  void standardFillersLast() {
     TStuStatementCriteria c = all(QStringLiteral(" Order by Class,Name"));
     c.ClassRange = true;
     c.FromClass = QStringLiteral("3A");
@@ -231,10 +230,11 @@ class tst_StuLsGroup : public QObject {
     auto d = build(Listing::Standard, c, 2, 0);
     MemDataset& m = *d->Master();
     QCOMPARE(GroupColumn(m, "Std"), (QStringList{"3", "3", "4", "4"}));
-    QCOMPARE(GroupColumn(m, "CODE"), (QStringList{"", "I02", "", "I03"}));
-    QCOMPARE(GroupColumn(m, "CLASS"), (QStringList{"3z", "3A", "4z", "4B"}));
+    QCOMPARE(GroupColumn(m, "CODE"), (QStringList{"I02", "", "I03", ""}));
+    QCOMPARE(GroupColumn(m, "CLASS"), (QStringList{"3A", "", "4B", ""}));
     auto byClass = build(Listing::Standard, c, 2, 1);
-    QCOMPARE(GroupColumn(*byClass->Master(), "CLASS"), (QStringList{"3A", "3z", "4B", "4z"}));
+    QCOMPARE(GroupColumn(*byClass->Master(), "CLASS"), (QStringList{"3A", "", "4B", ""}));
+    QCOMPARE(GroupColumn(*byClass->Master(), "Std"), (QStringList{"3", "3", "4", "4"}));
   }
 
   // By Secondary School: the school's description in student and filler rows, the stored grades,

@@ -51,6 +51,27 @@ class tst_kdStuLs : public QObject {
     r->setAttribute(Qt::WA_DeleteOnClose, false);
     return r;
   }
+  // The window with the factory layout of the listing loaded; null when it would not load.
+  std::unique_ptr<TrepStuByClass> openWithFactoryLayout() {
+    QByteArray layout;
+    for (const TRbLayoutEntry& e : BuiltInFactoryLayouts())
+      if (e.Folder == QLatin1String("Student Listing By Class")) layout = e.Template;
+    auto r = openReport();
+    QString error;
+    if (layout.isEmpty() || !r->ppReport.LoadTemplate(layout, QStringLiteral("*Student Listing By Class"), &error)) {
+      qWarning("%s", qPrintable(error));
+      return nullptr;
+    }
+    return r;
+  }
+  // The lines the window's report prints, page after page (empty with the reason when it fails).
+  static QStringList PrintedLines(TrepStuByClass& r, QString& error) {
+    qv::report::RenderedReport out;
+    if (!r.ppReport.Render(out, &error)) return {};
+    QStringList lines;
+    for (int p = 0; p < out.pageCount(); ++p) lines += out.pageLines(p);
+    return lines;
+  }
   // Criteria of every student and class of the fixture, on the fixture's work date.
   TStuByClassCriteria criteria() const {
     TStuByClassCriteria c;
@@ -246,6 +267,38 @@ class tst_kdStuLs : public QObject {
     QVERIFY(r->Data().Master()->IsEmpty());
   }
 
+  // A class description longer than the listing's column (ten characters) is cut to it: the
+  // listing is still built, not stopped with "too long".
+  void longClassDescriptionIsCut() {
+    exec(QStringLiteral("UPDATE Class SET CDesc='Tiga Amanah Bestari' WHERE Code='3A'"));
+    auto restore = qScopeGuard([this] { exec(QStringLiteral("UPDATE Class SET CDesc='Tiga A' WHERE Code='3A'")); });
+    auto r = openReport();
+    msgs_->errors.clear();
+    QVERIFY(r->PrepareData());
+    QVERIFY2(msgs_->errors.isEmpty(), qPrintable(msgs_->errors.join(u'|')));
+    QCOMPARE(Value(*r->Data().Master(), QStringLiteral("A1"), "ClassD").toString(), QStringLiteral("Tiga Amana"));
+  }
+
+  // A class longer than a page is headed on every page with its description, head count and
+  // form teacher: the empty lines that fill it out belong to the class as its students do.
+  void classHeadingOnEveryPage() {
+    auto r = openWithFactoryLayout();
+    QVERIFY(r);
+    r->findChild<QSpinBox*>("spnTotalLine")->setValue(55);
+    QVERIFY(r->PrepareData());
+    QString error;
+    const QStringList lines = PrintedLines(*r, error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QStringList headings;
+    for (const QString& line : lines)
+      if (line.contains(QStringLiteral("Class: 3A"))) headings << line.simplified();
+    QVERIFY2(headings.size() >= 2, qPrintable(headings.join(u'\n')));
+    for (const QString& h : headings)
+      QVERIFY2(h.contains(QStringLiteral("Tiga A")) && h.contains(QStringLiteral("CIKGU SITI")) && h.contains(QStringLiteral("L: 1")) &&
+                   h.contains(QStringLiteral("P: 1")),
+               qPrintable(headings.join(u'\n')));
+  }
+
   // The aid rows of the students listed, with the aid's description; a student outside the
   // listing (A3 has quit) brings none.
   void aidRowsOfTheListedStudents() {
@@ -262,17 +315,12 @@ class tst_kdStuLs : public QObject {
   // The factory layout prints each student's aid rows under the student's own line, with the
   // years received.
   void aidRowsPrintedUnderTheirStudent() {
-    QByteArray layout;
-    for (const TRbLayoutEntry& e : BuiltInFactoryLayouts())
-      if (e.Folder == QLatin1String("Student Listing By Class")) layout = e.Template;
-    auto r = openReport();
-    QString error;
-    QVERIFY2(r->ppReport.LoadTemplate(layout, QStringLiteral("*Student Listing By Class"), &error), qPrintable(error));
+    auto r = openWithFactoryLayout();
+    QVERIFY(r);
     QVERIFY(r->PrepareData());
-    qv::report::RenderedReport out;
-    QVERIFY2(r->ppReport.Render(out, &error), qPrintable(error));
-    QStringList lines;
-    for (int p = 0; p < out.pageCount(); ++p) lines += out.pageLines(p);
+    QString error;
+    const QStringList lines = PrintedLines(*r, error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     auto at = [&](const QString& text, int from = 0) {
       for (int i = from; i < lines.size(); ++i)
         if (lines[i].contains(text)) return i;
@@ -306,19 +354,13 @@ class tst_kdStuLs : public QObject {
   }
 
   void factoryLayoutRenders() {
-    QByteArray layout;
-    for (const TRbLayoutEntry& e : BuiltInFactoryLayouts())
-      if (e.Folder == QLatin1String("Student Listing By Class")) layout = e.Template;
-    QVERIFY(!layout.isEmpty());
-    auto r = openReport();
-    QString error;
-    QVERIFY2(r->ppReport.LoadTemplate(layout, QStringLiteral("*Student Listing By Class"), &error), qPrintable(error));
+    auto r = openWithFactoryLayout();
+    QVERIFY(r);
     r->findChild<QComboBox*>("cboStatus")->setCurrentIndex(2);
     QVERIFY(r->PrepareData());
-    qv::report::RenderedReport out;
-    QVERIFY2(r->ppReport.Render(out, &error), qPrintable(error));
-    QString text;
-    for (int p = 0; p < out.pageCount(); ++p) text += out.pageLines(p).join(u'\n');
+    QString error;
+    const QString text = PrintedLines(*r, error).join(u'\n');
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY2(text.contains(QStringLiteral("NAME A1")) && text.contains(QStringLiteral("NAME B6")) &&
                  text.contains(QStringLiteral("CIKGU SITI")),
              qPrintable(text));
