@@ -2,6 +2,8 @@
 // the title, the time clock driver, the windows the modules plug in, the main window with its
 // choice of school and its login, then the message loop.
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <memory>
 
 #include "app/ModuleForms.h"
@@ -11,6 +13,7 @@
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
 #include "platform/clock/ZkClock.h"
+#include "platform/db/FbClient.h"
 #include "shell/kdMain.h"
 #include "shell/kdSplash.h"
 
@@ -49,7 +52,20 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     auto main = std::make_unique<TfrmMain>();
-    if (main->Startup()) {
+    // SIGTERM (a workstation shutting down) or SIGINT: the program ends as on Exit, without its
+    // question, while the engine closes the database. An open dialog (the login, a message) is
+    // closed first; the main window closes its windows and the school.
+    static bool ending = false;
+    FbClient::OnTerminationSignal([window = QPointer<TfrmMain>(main.get())] {
+      QMetaObject::invokeMethod(qApp, [window] {
+        ending = true;
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
+        if (window && window->isVisible()) window->CloseWithoutAsking();
+        QCoreApplication::exit(0);
+      }, Qt::QueuedConnection);
+    });
+    if (main->Startup() && !ending) {
       main->show();
       rc = QApplication::exec();
     }

@@ -427,7 +427,9 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
     e->accept();
     return;
   }
-  if (!companyDlg_->CloseCompany()) {
+  if (noQuestion_) {
+    if (companyDlg_->IsOpen()) companyDlg_->DoClose(true);
+  } else if (!companyDlg_->CloseCompany()) {
     e->ignore();
     return;
   }
@@ -438,6 +440,11 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
     ini.WriteBool(kDefault, QStringLiteral("ShowStartup"), MenuItem(QStringLiteral("mniStartup"))->isChecked());
   }
   e->accept();
+}
+
+void TfrmMain::CloseWithoutAsking() {
+  noQuestion_ = true;
+  close();
 }
 
 void TfrmMain::SetLanguage(int id) {

@@ -59,6 +59,9 @@ class TfrmMain : public QMainWindow {
   TBackgroundView* Background() const { return bg_; }
   QLabel* StatusPanel(const QString& name) const;
   bool Terminating() const { return terminate_; }
+  // Closes as Exit does, without asking before the school is disconnected: the program is told
+  // to end (a workstation shutting down) and nobody may be there to answer.
+  void CloseWithoutAsking();
 
   // Enables the tool buttons that follow no menu item by the login's rights (after a login).
   void updateToolRights();
@@ -95,6 +98,7 @@ class TfrmMain : public QMainWindow {
   QString rememberedDefault_;
   bool terminate_ = false;
   bool starting_ = true;
+  bool noQuestion_ = false;
 };
 
 // The one main window of the run.

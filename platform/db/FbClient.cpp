@@ -155,9 +155,29 @@ class Service {
   isc_svc_handle handle_ = 0;
 };
 
+std::function<void()>& TerminationHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+
+// The engine asks before it shuts down: for a signal, the program is told to end. The shutdown
+// goes on (the engine closes its attachments cleanly; held back, it left the program's own
+// detach spinning).
+int ConfirmShutdown(const int reason, const int mask, void*) {
+  if (reason == fb_shutrsn_signal && (mask & fb_shut_confirmation) && TerminationHandler()) TerminationHandler()();
+  return 0;
+}
+
 }  // namespace
 
 namespace FbClient {
+
+bool OnTerminationSignal(std::function<void()> onSignal) {
+  TerminationHandler() = std::move(onSignal);
+  ISC_STATUS_ARRAY status{};
+  fb_shutdown_callback(status, ConfirmShutdown, fb_shut_confirmation, nullptr);
+  return status[1] == 0;
+}
 
 void CreateDatabase(const QString& connectionString, const QString& user, const QString& password,
                     int pageSize) {

@@ -71,4 +71,11 @@ int AttachmentCount(DbConnection& connection);
 // The distinct user names attached, in order of attachment.
 QStringList AttachedUsers(DbConnection& connection);
 
+// The engine catches SIGTERM and SIGINT itself: it shuts its attachments down and the program
+// goes on running without its database (a workstation shutting down waits for it until it is
+// killed). onSignal is called when such a signal comes, before the engine shuts down: on the
+// engine's own thread, so it only asks the program's thread to end. False when the client
+// library refused.
+bool OnTerminationSignal(std::function<void()> onSignal);
+
 }  // namespace FbClient

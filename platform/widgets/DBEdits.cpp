@@ -170,6 +170,8 @@ DBEdit::DBEdit(DataSource* source, const QString& field, QWidget* parent) : DBEd
 
 void DBEdit::init() {
   link_->OnDataChange = [this] {
+    // Loaded anew: a key refused in the text typed before no longer matters.
+    if (auto* v = qobject_cast<PictureValidator*>(const_cast<QValidator*>(validator()))) v->ClearRefused();
     loading_ = true;
     Field* f = link_->GetField();
     ApplyField(f);
@@ -183,7 +185,11 @@ void DBEdit::init() {
   };
   link_->OnStateChange = [this] { setReadOnly(!link_->CanModify()); };
   link_->OnUpdateData = [this] {
-    if (Field* f = link_->GetField()) StoreText(f);
+    Field* f = link_->GetField();
+    if (!f) return;
+    // A typed key the picture refused left a text that is not what was typed: not stored.
+    if (const PictureValidator* v = RefusedPicture(this)) throw EQuorvelError(v->RefusedMessage(f->DisplayLabel(), text()));
+    StoreText(f);
   };
   connect(this, &QLineEdit::textEdited, this, [this] {
     if (loading_ || !link_->GetField()) return;

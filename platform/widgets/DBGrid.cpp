@@ -259,8 +259,16 @@ class GridDelegate : public QStyledItemDelegate {
     }
     else if (auto* combo = qobject_cast<QComboBox*>(editor))
       value = combo->currentIndex() < 0 ? QString() : combo->currentText();
-    else if (auto* le = qobject_cast<QLineEdit*>(editor))
+    else if (auto* le = qobject_cast<QLineEdit*>(editor)) {
+      // A typed key the picture refused left a text that is not what was typed: kept to be mended.
+      const auto check = [le, column] {
+        if (const PictureValidator* v = RefusedPicture(le))
+          throw EQuorvelError(v->RefusedMessage(column ? column->DisplayLabel() : QString(), le->text()));
+      };
+      if (grid_->raiseRefusal_) check();
+      else if (!Guarded(check)) return void(grid_->refused_ = true);
       value = le->text();
+    }
     // Nothing changed: no edit is started (so browsing through cells needs no edit right).
     Field* f = column;
     Dataset* ds = grid_->DataSet();

@@ -1,5 +1,10 @@
 #include "PictureMask.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <set>
@@ -241,8 +246,115 @@ PictureMask::Result PictureMask::Check(const QString& text, QString* normalized)
   return Result::Invalid;
 }
 
+QString PictureMask::Describe() const {
+  if (!alts_) return {};
+  // A number mask: digits, with an optional decimal part. The longest run of nines it takes is
+  // its largest value; when a shorter one is not complete, it wants exactly that many digits.
+  if (Check(QStringLiteral("a")) != Result::Invalid || Check(QStringLiteral("-")) != Result::Invalid) return {};
+  constexpr int kMost = 18;
+  int digits = 0;
+  while (digits < kMost && Check(QString(digits + 1, u'9')) != Result::Invalid) ++digits;
+  if (digits == 0 || digits == kMost) return digits ? QStringLiteral("digits only") : QString();
+  const QString whole(digits, u'9');
+  if (Check(whole) != Result::Complete) return {};
+  int decimals = 0;
+  while (decimals < kMost && Check(whole + u'.' + QString(decimals + 1, u'9')) == Result::Complete) ++decimals;
+  if (decimals == kMost) return {};
+  if (decimals == 0 && digits > 1 && Check(QString(digits - 1, u'9')) != Result::Complete)
+    return QStringLiteral("%1 digits").arg(digits);
+  return QStringLiteral("numbers up to %1").arg(decimals ? whole + u'.' + QString(decimals, u'9') : whole);
+}
+
 PictureValidator::PictureValidator(const QString& mask, QObject* parent)
-    : QValidator(parent), mask_(mask) {}
+    : QValidator(parent), mask_(mask), edit_(qobject_cast<QLineEdit*>(parent)) {
+  if (!edit_) return;
+  edit_->installEventFilter(this);
+  connect(edit_, &QLineEdit::inputRejected, this, [this] {
+    if (edit_->validator() == this) OnRejected();
+  });
+}
+
+QString PictureValidator::Hint() const {
+  if (lengthRefused_) return QStringLiteral("at most %1 characters").arg(edit_ ? edit_->maxLength() : 0);
+  return mask_.Describe();
+}
+
+QString PictureValidator::RefusedMessage(const QString& label, const QString& text) const {
+  const QString takes = Hint();
+  return QStringLiteral("A key typed into %1 was refused%2, so '%3' is not what was typed. Check it and type it again.")
+      .arg(label, takes.isEmpty() ? QString() : QStringLiteral(" (it takes %1)").arg(takes), text);
+}
+
+void PictureValidator::OnRejected() {
+  lengthRefused_ = edit_->maxLength() > 0 && edit_->text().size() >= edit_->maxLength();
+  const bool typed = !key_.isEmpty() && key_.at(0).isPrint();
+  // A paste or a drop the mask refuses is taken back whole: nothing of it is lost.
+  if (!lengthRefused_ && !typed) return;
+  refused_ = true;
+  QApplication::beep();
+  // The hint under the field: what it takes, until the text is mended, the field is left or a
+  // few seconds have passed.
+  // A label of the edit's window, not a window of its own: it takes no focus and no activation.
+  QWidget* window = edit_->window();
+  if (!hint_ || hint_->parentWidget() != window) {
+    delete hint_;
+    hint_ = new QLabel(window);
+    hint_->setObjectName(QStringLiteral("qvPictureHint"));
+    hint_->setFocusPolicy(Qt::NoFocus);
+    hint_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hint_->setForegroundRole(QPalette::ToolTipText);
+    hint_->setBackgroundRole(QPalette::ToolTipBase);
+    hint_->setAutoFillBackground(true);
+    hint_->setFrameShape(QFrame::Box);
+    hint_->setMargin(2);
+    connect(edit_, &QObject::destroyed, hint_.data(), &QObject::deleteLater);
+    auto* timer = new QTimer(hint_);
+    timer->setSingleShot(true);
+    timer->setInterval(4000);
+    connect(timer, &QTimer::timeout, hint_.data(), &QWidget::hide);
+  }
+  const QString takes = Hint();
+  const QString key = !typed || key_.trimmed().isEmpty() || lengthRefused_ ? QString() : QStringLiteral("'%1' refused: ").arg(key_);
+  hint_->setText(takes.isEmpty() ? QStringLiteral("%1this field does not take it here").arg(key.isEmpty() ? QStringLiteral("Refused: ") : key)
+                                 : QStringLiteral("%1this field takes %2").arg(key, takes));
+  hint_->adjustSize();
+  // Under the field, kept inside the window.
+  QPoint at = edit_->mapTo(window, QPoint(0, edit_->height()));
+  at.setX(qBound(0, at.x(), qMax(0, window->width() - hint_->width())));
+  if (at.y() + hint_->height() > window->height()) at.setY(edit_->mapTo(window, QPoint(0, 0)).y() - hint_->height());
+  hint_->move(at);
+  hint_->show();
+  hint_->raise();
+  hint_->findChild<QTimer*>()->start();
+}
+
+void PictureValidator::ClearRefused() {
+  refused_ = false;
+  if (hint_) hint_->hide();
+}
+
+bool PictureValidator::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == edit_) {
+    if (e->type() == QEvent::KeyPress) {
+      const auto* k = static_cast<QKeyEvent*>(e);
+      key_ = k->text();
+      // Mended: a character taken out, or the whole text typed over.
+      const bool overAll = !k->text().isEmpty() && k->text().at(0).isPrint() && edit_->hasSelectedText() &&
+                           edit_->selectedText() == edit_->text();
+      if (refused_ && (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete || overAll)) ClearRefused();
+    } else if (e->type() == QEvent::KeyRelease) {
+      key_.clear();
+    } else if (e->type() == QEvent::FocusOut && hint_) {
+      hint_->hide();
+    }
+  }
+  return QValidator::eventFilter(watched, e);
+}
+
+const PictureValidator* RefusedPicture(const QLineEdit* edit) {
+  const auto* v = edit ? qobject_cast<const PictureValidator*>(edit->validator()) : nullptr;
+  return v && v->Refused() ? v : nullptr;
+}
 
 QValidator::State PictureValidator::validate(QString& input, int& pos) const {
   Q_UNUSED(pos);

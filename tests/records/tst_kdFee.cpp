@@ -3,6 +3,7 @@
 // stored and listed, the header's display fields, the report window it opens under its own name
 // (previewed and written to PDF from its factory layout), and the collection opened again.
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -27,6 +28,7 @@
 #include "records/kdFeeLs.h"
 #include "shell/FormRegistry.h"
 #include "tests/records/RecordsTestSupport.h"
+#include "tests/support/Clerk.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
 
@@ -179,6 +181,82 @@ class tst_kdFee : public QObject {
     again->dm->tblD->Last();
     QCOMPARE(again->dm->tblD->FieldByName(QStringLiteral("StuName")).AsString(), QStringLiteral("Pupil 3"));
     QCOMPARE(again->dm->tblD->FieldByName(QStringLiteral("Amount")).AsFloat(), 25.5);
+  }
+
+  // The amount takes up to 999.99. "1500.5" typed into it loses its fourth digit to the picture:
+  // the clerk hears it and reads under the field what it takes, and "150.5" is not stored as if
+  // typed, neither from the header's edit nor from a receipt's cell. Typed again, it is the
+  // clerk's own figure and is stored.
+  void amountKeyRefusedIsNotStored() {
+    qvtest::MessageRecorder msgs;
+    std::unique_ptr<TfrmFees> f(qobject_cast<TfrmFees*>(FindFormClass(QStringLiteral("frmFees"), main())(nullptr)));
+    QVERIFY(f && f->dm);
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    f->show();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    auto* nav = f->findChild<DBNavigator*>(QStringLiteral("DBNavigator1"));
+    QVERIFY(nav && nav->BtnClick(NavBtn::nbInsert));
+    f->dm->tblM->FieldByName(QStringLiteral("TestYear")).SetValue(2027);
+    f->dm->tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("4B"));
+    f->dm->tblM->FieldByName(QStringLiteral("Fees")).SetValue(QStringLiteral("BOOK"));
+    auto* edtRecNo = f->findChild<DBEdit*>(QStringLiteral("edtRecNo"));
+    auto* edtAmount = f->findChild<DBEdit*>(QStringLiteral("edtAmount"));
+    QVERIFY(edtRecNo && edtAmount);
+    qvtest::clerk::Focus(edtRecNo);
+    QTest::keyClicks(edtRecNo, QStringLiteral("r0001"));
+    qvtest::clerk::Focus(edtAmount);
+    QTest::keyClicks(edtAmount, QStringLiteral("1500.5"));
+    QCOMPARE(edtAmount->text(), QStringLiteral("150.5"));
+    auto* hint = f->findChild<QLabel*>(QStringLiteral("qvPictureHint"));
+    QVERIFY(hint && hint->isVisible());
+    QCOMPARE(hint->text(), QStringLiteral("'0' refused: this field takes numbers up to 999.99"));
+    // The message names the field, what it takes and the text left.
+    const auto refused = [&msgs] {
+      return msgs.errors.size() == 1 && msgs.errors[0].startsWith(QStringLiteral("A key typed into ")) &&
+             msgs.errors[0].contains(QStringLiteral(" was refused (it takes numbers up to 999.99), so '150.5' is not what was "
+                                                    "typed. Check it and type it again."),
+                                     Qt::CaseInsensitive) &&
+             msgs.errors[0].contains(QStringLiteral("Amount"), Qt::CaseInsensitive);
+    };
+    QTest::keyClick(edtAmount, Qt::Key_Tab);
+    QVERIFY2(refused(), qPrintable(msgs.errors.join(u'|')));
+    QCOMPARE(f->dm->tblM->FieldByName(QStringLiteral("Amount")).AsFloat(), 0.0);  // as the new row began
+    QVERIFY(edtAmount->hasFocus());
+    // Typed over, it is the clerk's figure.
+    msgs.errors.clear();
+    QTest::keyClicks(edtAmount, QStringLiteral("150.5"));
+    QTest::keyClick(edtAmount, Qt::Key_Tab);
+    QVERIFY2(msgs.errors.isEmpty(), qPrintable(msgs.errors.join(u'|')));
+    QCOMPARE(f->dm->tblM->FieldByName(QStringLiteral("Amount")).AsFloat(), 150.5);
+
+    // A receipt's amount cell: the refused text stays in its cell to be mended, the row keeps
+    // its amount. (The receipts were made on entering the grid, in a progress window that took
+    // the activation with it.)
+    f->grdDetailEnter();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    QCOMPARE(f->dm->tblD->RecordCount(), 3);
+    auto* grid = f->grdDetail;
+    const int amount = grid->Model()->ColumnOf(QStringLiteral("Amount"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, amount)).center());
+    qvtest::clerk::TypeCell(grid, QStringLiteral("1500.5"));
+    QVERIFY2(refused(), qPrintable(msgs.errors.join(u'|')));
+    QCOMPARE(grid->model()->index(1, amount).data().toString(), QStringLiteral("150.50"));
+    QCoreApplication::processEvents();
+    auto* cell = qobject_cast<QLineEdit*>(qvtest::clerk::FocusedCellEditor(grid));
+    QVERIFY(cell);
+    QCOMPARE(cell->text(), QStringLiteral("150.5"));
+    msgs.errors.clear();
+    qvtest::clerk::TypeCell(grid, QStringLiteral("99.9"));
+    QVERIFY2(msgs.errors.isEmpty(), qPrintable(msgs.errors.join(u'|')));
+    QCOMPARE(grid->model()->index(1, amount).data().toString(), QStringLiteral("99.90"));
+    f->grdDetailExit();
+    QVERIFY(nav->BtnClick(NavBtn::nbPost));
+    QCOMPARE(main().db->Scalar(QStringLiteral("SELECT LIST(CAST(Amount AS NUMERIC(9, 2)), ',') FROM (SELECT Amount FROM StuFeeD WHERE "
+                                              "TestYear = 2027 ORDER BY StuID)"))
+                 .toString(),
+             QStringLiteral("150.50,99.90,150.50"));
   }
 };
 

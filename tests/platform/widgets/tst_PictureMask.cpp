@@ -1,3 +1,5 @@
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 #include "platform/widgets/PictureMask.h"
@@ -85,6 +87,82 @@ class tst_PictureMask : public QObject {
     s = QStringLiteral("a");
     QCOMPARE(up.validate(s, pos), QValidator::Intermediate);
     QCOMPARE(s, QStringLiteral("A"));
+  }
+
+  void describe_data() {
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("takes");
+    QTest::newRow("money") << "{{{#[#][#][.[#][#]]}}}" << "numbers up to 999.99";
+    QTest::newRow("one to four digits") << "{{{#[#][#][#]}}}" << "numbers up to 9999";
+    QTest::newRow("year") << "####" << "4 digits";
+    QTest::newRow("any digits") << "*#" << "digits only";
+    QTest::newRow("date-like") << "##/##" << "";
+    QTest::newRow("letters") << "&&&" << "";
+    QTest::newRow("any text") << "*!" << "";
+  }
+  void describe() {
+    QFETCH(QString, mask);
+    QFETCH(QString, takes);
+    QCOMPARE(PictureMask(mask).Describe(), takes);
+  }
+
+  // A key the mask refuses is still not taken, but the edit beeps, says under the field what it
+  // takes and marks its text as not what was typed, until the clerk mends it.
+  void refusedKeyIsShown_data() {
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("money: fourth digit") << "{{{#[#][#][.[#][#]]}}}" << 32767 << "1500.5" << "150.5"
+                                         << "'0' refused: this field takes numbers up to 999.99";
+    QTest::newRow("year: letter") << "####" << 32767 << "20x" << "20" << "'x' refused: this field takes 4 digits";
+    QTest::newRow("letters: digit") << "&&&" << 32767 << "a1" << "A" << "'1' refused: this field does not take it here";
+    QTest::newRow("any text: too long") << "*!" << 4 << "abcde" << "ABCD" << "this field takes at most 4 characters";
+  }
+  void refusedKeyIsShown() {
+    QFETCH(QString, mask);
+    QFETCH(int, maxLength);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, hint);
+    QLineEdit edit;
+    edit.setMaxLength(maxLength);
+    auto* v = new PictureValidator(mask, &edit);
+    edit.setValidator(v);
+    edit.show();
+    QTest::keyClicks(&edit, typed);
+    QCOMPARE(edit.text(), shown);
+    QVERIFY(v->Refused());
+    auto* label = edit.findChild<QLabel*>(QStringLiteral("qvPictureHint"));
+    QVERIFY(label);
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), hint);
+    // Mended by taking a character out: no longer marked, the hint gone.
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QVERIFY(!v->Refused());
+    QVERIFY(!label->isVisible());
+    // Typed over whole after a refusal: mended too.
+    QTest::keyClicks(&edit, typed);
+    QVERIFY(v->Refused());
+    edit.selectAll();
+    QTest::keyClicks(&edit, shown.left(1));
+    QVERIFY(!v->Refused());
+  }
+
+  // Valid typing and a pasted text that does not fit mark nothing.
+  void validTypingMarksNothing() {
+    QLineEdit edit;
+    auto* v = new PictureValidator(QStringLiteral("{{{#[#][#][.[#][#]]}}}"), &edit);
+    edit.setValidator(v);
+    edit.show();
+    QTest::keyClicks(&edit, QStringLiteral("999.99"));
+    QCOMPARE(edit.text(), QStringLiteral("999.99"));
+    QVERIFY(!v->Refused());
+    QVERIFY(!edit.findChild<QLabel*>(QStringLiteral("qvPictureHint")));
+    edit.clear();
+    edit.insert(QStringLiteral("1500"));  // a paste: taken back whole
+    QVERIFY(!v->Refused());
   }
 };
 
