@@ -273,7 +273,7 @@ void TdmNew::tblStuCODEValidate(Field& f) {
   RequireUniqueKey(f);
 }
 
-void TdmNew::CheckForBlank(Field& f) { RequireValue(f); }
+void TdmNew::CheckForBlank(Field& f) { TdmStu::RequireCodedValue(main_, f); }
 
 void TdmNew::tblStuBDATEValidate(Field& f) {
   if (!f.IsNull()) RequireEntryDate(f.AsDate(), main_.Session.WorkDate);

@@ -297,7 +297,30 @@ void TdmStu::tblStuCODEValidate(Field& f) {
   RequireUniqueKey(f);
 }
 
-void TdmStu::CheckForBlank(Field& f) { RequireValue(f); }
+void TdmStu::CheckForBlank(Field& f) { RequireCodedValue(main_, f); }
+
+void TdmStu::RequireCodedValue(TdmMain& main, const Field& f) {
+  struct TCodeKind {
+    const char* Field;
+    SqlTable* TdmMain::*Table;
+    const char* MenuItem;
+  };
+  static constexpr TCodeKind kinds[] = {{"RACE", &TdmMain::tblRace, "Race"},
+                                        {"RELIGION", &TdmMain::tblReligion, "Religion"},
+                                        {"NATION", &TdmMain::tblNation, "Nationality"}};
+  try {
+    RequireValue(f);
+  } catch (const EQuorvelError& e) {
+    for (const TCodeKind& k : kinds) {
+      const SqlTable* codes = main.*(k.Table);
+      if (f.FieldName().compare(QLatin1String(k.Field), Qt::CaseInsensitive) == 0 && codes && codes->Active() && codes->IsEmpty())
+        throw EQuorvelError(e.Message() + QStringLiteral(" The school has no codes for it yet: add them in Setup > Table "
+                                                         "Maintenance > General > %1.")
+                                              .arg(QLatin1String(k.MenuItem)));
+    }
+    throw;
+  }
+}
 
 void TdmStu::tblStuBDATEValidate(Field& f) {
   if (!f.IsNull()) CheckEntryDate(f.AsDate());

@@ -103,6 +103,9 @@ class TdmStu : public TDataModule {
   void tblStuAfterDelete(Dataset& ds);
   void tblStuCODEValidate(Field& f);
   void CheckForBlank(Field& f);
+  // A required field left blank refused; for a race, religion or nationality of a school that has
+  // no such codes yet (a new school), the message says where they are set up.
+  static void RequireCodedValue(TdmMain& main, const Field& f);
   void tblStuBDATEValidate(Field& f);
   void tblStuQDATEValidate(Field& f);
   void tblStuUPSRC1Validate(Field& f);

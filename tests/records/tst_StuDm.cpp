@@ -189,9 +189,17 @@ class tst_StuDm : public QObject {
     QTest::newRow("code already stored") << "CODE" << QVariant("S001") << "CODE S001 Already Exist !";
     QTest::newRow("code blank") << "CODE" << QVariant("") << "CODE Cannot Be Blank !";
     QTest::newRow("code new") << "CODE" << QVariant("S100") << "";
-    for (const char* f : {"NAME", "CLASS", "SEX", "RACE", "RELIGION", "NATION", "BCERT"})
+    for (const char* f : {"NAME", "CLASS", "SEX", "BCERT"})
       QTest::newRow(qPrintable(QStringLiteral("%1 blank").arg(f)))
           << f << QVariant("") << QStringLiteral("%1 Cannot Be Blank !").arg(f);
+    // This school has no race, religion or nationality codes yet (a new school): the refusal says
+    // where they are set up.
+    for (const auto& [f, item] : {std::pair{"RACE", "Race"}, {"RELIGION", "Religion"}, {"NATION", "Nationality"}})
+      QTest::newRow(qPrintable(QStringLiteral("%1 blank, no codes").arg(f)))
+          << f << QVariant("")
+          << QStringLiteral("%1 Cannot Be Blank ! The school has no codes for it yet: add them in Setup > Table Maintenance > "
+                            "General > %2.")
+                 .arg(QLatin1String(f), QLatin1String(item));
     QTest::newRow("birth date ahead") << "BDATE" << QVariant(today.addDays(3)) << "Forward Date Not Allowed !";
     QTest::newRow("birth date past") << "BDATE" << QVariant(QDate(2015, 3, 1)) << "";
     QTest::newRow("quit date ahead") << "QDATE" << QVariant(today.addDays(3)) << "Forward Date Not Allowed !";
@@ -409,6 +417,19 @@ class tst_StuDm : public QObject {
   // ---- Delete: a mark sheet row another workstation adds for the student between the where-used
   // check and the delete (locking the student as every writer of a reference does) is never left
   // pointing at a deleted student: the check and the delete are one transaction.
+  // With codes set up, a blank race is refused with the plain message.
+  void blankRaceWithCodes() {
+    exec(QStringLiteral("INSERT INTO Race (Code, Description) VALUES ('C', 'Cina')"));
+    school_.main->tblRace->Refresh();
+    openModule(QStringLiteral("3A"));
+    QV_GUARD(dm_->tblStu->Insert());
+    QVERIFY(!Passes([&] { fld("RACE").SetValue(QString()); }));
+    QCOMPARE(refused_, QStringList{QStringLiteral("RACE Cannot Be Blank !")});
+    dm_->tblStu->Cancel();
+    exec(QStringLiteral("DELETE FROM Race"));
+    school_.main->tblRace->Refresh();
+  }
+
   void whereUsedRace() {
     openModule(QStringLiteral("3A"), QStringLiteral("S001"));
     auto other = school_.db->Connect();
