@@ -158,20 +158,20 @@ QString BuildInsertParamSQL(DbConnection& db, const QString& table) {
 // ---------------------------------------------------------------- record statements
 
 SqlStatement InsertRecordStatement(const QString& table, const Dataset& ds) {
-  QStringList names, marks;
+  QStringList marks;
   SqlStatement st;
   for (int i = 0; i < ds.FieldCount(); ++i) {
     const Field& f = ds.Fields(i);
     // A field left empty is left out, so the column's default applies (a flag left untouched is
     // stored as 0, as the schema declares); a column without one is NULL all the same.
     if (!Listed(f) || f.IsNull()) continue;
-    names << Ident(f.FieldName());
+    st.columns << Ident(f.FieldName());
     marks << QStringLiteral("?");
     st.params << BoundValue(f);
   }
-  st.sql = names.isEmpty() ? QStringLiteral("INSERT INTO ") + Ident(table) + QStringLiteral(" DEFAULT VALUES")
-                           : QStringLiteral("INSERT INTO ") + Ident(table) + QStringLiteral(" (") + names.join(u',') +
-                                 QStringLiteral(") VALUES (") + marks.join(u',') + u')';
+  st.sql = st.columns.isEmpty() ? QStringLiteral("INSERT INTO ") + Ident(table) + QStringLiteral(" DEFAULT VALUES")
+                                : QStringLiteral("INSERT INTO ") + Ident(table) + QStringLiteral(" (") + st.columns.join(u',') +
+                                      QStringLiteral(") VALUES (") + marks.join(u',') + u')';
   return st;
 }
 

@@ -36,6 +36,7 @@ QString FieldToSQL(const Field& f);
 struct SqlStatement {
   QString sql;
   QVariantList params;
+  QStringList columns;  // an INSERT's: the columns it names, in the order of params
 };
 
 // ---- Queries on a connection (Where holds '?' markers for params).

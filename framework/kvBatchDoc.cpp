@@ -119,15 +119,6 @@ bool ReadsBackAsWritten(FieldType type, const QVariant& v) {
   }
 }
 
-// The columns a row's INSERT statement names, in its order (upper case); empty for any other text.
-QStringList InsertedColumns(const QString& sql) {
-  const qsizetype open = sql.indexOf(u'('), close = sql.indexOf(u')');
-  if (!sql.startsWith(QStringLiteral("INSERT INTO "), Qt::CaseInsensitive) || open < 0 || close < open) return {};
-  QStringList columns = sql.mid(open + 1, close - open - 1).split(u',');
-  for (QString& c : columns) c = c.trimmed().toUpper();
-  return columns;
-}
-
 bool IsBlankValue(const QVariant& v) {
   return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
 }
@@ -503,7 +494,8 @@ bool TdmBatchDoc::printWritten(QChar tag, TPrintTable& table, const SqlStatement
   if (table.Columns.isEmpty()) return false;
   // The rows of a save share their text: its columns are found once.
   if (table.Sql != st.sql) {
-    const QStringList named = InsertedColumns(st.sql);
+    QStringList named;
+    for (const QString& c : st.columns) named << c.toUpper();
     table.Sql = st.sql;
     table.At.clear();
     qsizetype found = 0;
@@ -808,9 +800,7 @@ void TdmBatchDoc::PostDocument() {
         int n = number->AsInteger();
         if (written.contains(n)) {
           n = ++highest;
-          const qsizetype open = st.sql.indexOf(u'(');
-          const QStringList columns = st.sql.mid(open + 1, st.sql.indexOf(u')') - open - 1).split(u',');
-          st.params[columns.indexOf(Ident(number->FieldName()))] = n;
+          st.params[st.columns.indexOf(Ident(number->FieldName()))] = n;
         }
         written.insert(n);
       }

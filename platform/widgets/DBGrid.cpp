@@ -620,24 +620,22 @@ void DBGrid::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 namespace {
-// The last column shown (by the order on screen), and whether a cell is the table's last one.
-int LastShownColumn(const QTableView& v) {
+// The first or the last column shown, by the order on screen; -1 for none.
+int ShownColumnAtEdge(const QTableView& v, bool last) {
   const QHeaderView* h = v.horizontalHeader();
-  for (int vis = h->count() - 1; vis >= 0; --vis)
-    if (const int logical = h->logicalIndex(vis); !h->isSectionHidden(logical)) return logical;
+  const int n = h->count();
+  for (int i = 0; i < n; ++i)
+    if (const int logical = h->logicalIndex(last ? n - 1 - i : i); !h->isSectionHidden(logical)) return logical;
   return -1;
 }
-int FirstShownColumn(const QTableView& v) {
-  const QHeaderView* h = v.horizontalHeader();
-  for (int vis = 0; vis < h->count(); ++vis)
-    if (const int logical = h->logicalIndex(vis); !h->isSectionHidden(logical)) return logical;
-  return -1;
-}
+int LastShownColumn(const QTableView& v) { return ShownColumnAtEdge(v, true); }
+int FirstShownColumn(const QTableView& v) { return ShownColumnAtEdge(v, false); }
 
-// The cursor on the last row asked to go on past it (Tab from its last cell, or Down). A grid that adds rows adds one to be typed (a new row nothing was typed into
-// yet stays the row to type), the cursor going to `col` of it, or to its first cell that can be
-// typed into. Otherwise the cursor stays where it is: it never wraps round to the first row, where
-// the next thing typed would overwrite another row.
+// The cursor on the last row asked to go on past it (Tab from its last cell, or Down). A grid that
+// adds rows adds one to be typed (a new row nothing was typed into yet stays the row to type), the
+// cursor going to `col` of it, or to its first cell that can be typed into. Otherwise the cursor
+// stays where it is: it never wraps round to the first row, where the next thing typed would
+// overwrite another row.
 void GoOnPastLastRow(DBGrid& g, int col) {
   Dataset* ds = g.DataSet();
   GridModel* model = g.Model();
