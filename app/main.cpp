@@ -2,10 +2,7 @@
 // the title, the time clock driver, the windows the modules plug in, the main window with its
 // choice of school and its login, then the message loop.
 #include <QApplication>
-#include <QDialog>
 #include <QPointer>
-#include <cstdio>
-#include <exception>
 #include <memory>
 
 #include "app/ModuleForms.h"
@@ -16,7 +13,6 @@
 #include "framework/Translat.h"
 #include "platform/clock/ZkClock.h"
 #include "platform/db/FbClient.h"
-#include "platform/widgets/MsgDlg.h"
 #include "shell/kdMain.h"
 #include "shell/kdSplash.h"
 
@@ -56,28 +52,12 @@ int main(int argc, char** argv) {
   {
     auto main = std::make_unique<TfrmMain>();
     // SIGTERM (a workstation shutting down) or SIGINT: the program ends as on Exit, without its
-    // question, while the engine closes the database. Nobody may be there to answer: from now on
-    // every message goes to the error output and is answered No (or OK), so a window that meets
-    // the closed database on its way out cannot hold the program open. An open dialog (the login,
-    // a message) is closed first; the main window closes its windows and the school; the program
-    // ends whatever that closing met.
+    // question, while the engine closes the database (TfrmMain::EndOnSignal).
     static bool ending = false;
     FbClient::OnTerminationSignal([window = QPointer<TfrmMain>(main.get())] {
       QMetaObject::invokeMethod(qApp, [window] {
         ending = true;
-        SetMessageHook([](TMsgKind, const QString& text, QMessageBox::StandardButtons buttons) {
-          std::fprintf(stderr, "%s\n", qPrintable(text));
-          return buttons.testFlag(QMessageBox::No)       ? QMessageBox::No
-                 : buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
-                                                         : QMessageBox::Ok;
-        });
-        for (QWidget* w : QApplication::topLevelWidgets())
-          if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
-        try {
-          if (window && window->isVisible()) window->CloseWithoutAsking();
-        } catch (const std::exception& e) {
-          std::fprintf(stderr, "%s\n", e.what());
-        }
+        if (window) window->EndOnSignal();
         QCoreApplication::exit(0);
       }, Qt::QueuedConnection);
     });

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
@@ -18,6 +19,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <cstdio>
+#include <exception>
 
 #include "ChgPass.h"
 #include "CompDlg.h"
@@ -445,6 +448,22 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
 void TfrmMain::CloseWithoutAsking() {
   noQuestion_ = true;
   close();
+}
+
+void TfrmMain::EndOnSignal() {
+  SetMessageHook([](TMsgKind, const QString& text, QMessageBox::StandardButtons buttons) {
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    return buttons.testFlag(QMessageBox::No)       ? QMessageBox::No
+           : buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
+                                                   : QMessageBox::Ok;
+  });
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
+  try {
+    if (isVisible()) CloseWithoutAsking();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+  }
 }
 
 void TfrmMain::SetLanguage(int id) {

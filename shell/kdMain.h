@@ -62,6 +62,11 @@ class TfrmMain : public QMainWindow {
   // Closes as Exit does, without asking before the school is disconnected: the program is told
   // to end (a workstation shutting down) and nobody may be there to answer.
   void CloseWithoutAsking();
+  // The program was told to end by a signal while the engine closes the database: from now on
+  // every message goes to the error output and is answered No (or OK), so a window that meets the
+  // closed database on its way out cannot hold the program open; open dialogs (the login, a
+  // message) are closed, then this window as CloseWithoutAsking does, whatever the closing meets.
+  void EndOnSignal();
 
   // Enables the tool buttons that follow no menu item by the login's rights (after a login).
   void updateToolRights();

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
 #include <QToolBar>
 
 #include "ShellFixtures.h"
@@ -24,6 +26,7 @@
 #include "framework/FormFuc.h"
 #include "framework/kvDBFrm.h"
 #include "framework/kvMainDm.h"
+#include "platform/widgets/MsgDlg.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/TestRegistry.h"
 
@@ -47,6 +50,35 @@ class tst_FirstRun : public QObject {
  private Q_SLOTS:
   void init() { settings_.Begin(dir_.path()); }
   void cleanup() { settings_.End(); }
+
+  // Told to end by a signal (a workstation shutting down): an open dialog is closed, the window
+  // closes without its question, and a message met on the way out is answered No, as nobody is
+  // there: a box shown then held the program open until it was killed.
+  void endOnSignal() {
+    TfrmMain main;
+    main.show();
+    QDialog open(&main);
+    open.show();
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+    QObject::connect(&open, &QDialog::rejected, [&] {
+      answer = MessageDlg(TMsgKind::Confirmation, "Save Changes ?", QMessageBox::Yes | QMessageBox::No);
+    });
+    bool boxShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (QWidget* m = QApplication::activeModalWidget(); m && m != &open) {
+        boxShown = true;
+        m->close();
+      }
+    });
+    watch.start(200);
+    main.EndOnSignal();
+    SetMessageHook({});
+    QVERIFY(!boxShown);
+    QCOMPARE(answer, QMessageBox::No);
+    QVERIFY(!open.isVisible());
+    QVERIFY(!main.isVisible());
+  }
 
   // Cancelling the New School dialog at the very first start ends the program without a message.
   void cancelFirstStart() {
