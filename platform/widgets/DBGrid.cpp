@@ -669,13 +669,28 @@ QVariant EditorValue(const QWidget* editor) {
   const QMetaProperty p = editor->metaObject()->userProperty();
   return p.isValid() ? p.read(editor) : QVariant();
 }
+
+// Whether an editor's text is left after a key its picture refused.
+bool EditorMarked(const QWidget* editor) {
+  while (editor->focusProxy()) editor = editor->focusProxy();
+  const auto* le = qobject_cast<const QLineEdit*>(editor);
+  return le && RefusedPicture(le);
+}
 }  // namespace
 
 bool DBGrid::refusedAgain() const {
   QWidget* ed = openEditor();
   if (!ed || ed != refusedEditor_) return false;
+  // Refused for a key its picture refused, and typed again since: the same text is now the clerk's.
+  if (refusedMarked_ && !EditorMarked(ed)) return false;
   const QVariant now = EditorValue(ed);
   return now.isValid() && now == refusedValue_;
+}
+
+void DBGrid::noteRefused(QWidget* editor) {
+  refusedEditor_ = editor;
+  refusedValue_ = EditorValue(editor);
+  refusedMarked_ = EditorMarked(editor);
 }
 
 bool DBGrid::writeEditor() {
@@ -704,16 +719,10 @@ bool DBGrid::writeEditor() {
     delegate->setModelData(ed, model_, at);
   } catch (...) {
     // Before a post: the post tells why, once.
-    if (ed) {
-      refusedEditor_ = ed;
-      refusedValue_ = EditorValue(ed);
-    }
+    if (ed) noteRefused(ed);
     throw;
   }
-  if (refused_ && ed) {
-    refusedEditor_ = ed;
-    refusedValue_ = EditorValue(ed);
-  }
+  if (refused_ && ed) noteRefused(ed);
   // A close asked for while the text was written (the editor's own Enter, during a message's
   // event loop) is done now, unless the text was refused.
   if (closePending_) {

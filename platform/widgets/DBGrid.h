@@ -200,6 +200,7 @@ class DBGrid : public QTableView, public Translatable {
   void discardEditor();
   // Writes the open editor's text to its cell; false when it was refused.
   bool writeEditor();
+  void noteRefused(QWidget* editor);  // the editor's text was refused (and told)
   // The open editor still holds the text refused last.
   bool refusedAgain() const;
   // Puts the keyboard back into the editor of a refused text.
@@ -224,6 +225,8 @@ class DBGrid : public QTableView, public Translatable {
   bool refused_ = false;          // the last text written was refused
   QPointer<QWidget> refusedEditor_;  // an editor whose text was refused (and shown so), and
   QVariant refusedValue_;            // that text: it is not written, nor told, again
+  bool refusedMarked_ = false;       // ... unless it was refused for a key its picture refused,
+                                     // and the clerk has typed it again since
   GridModel* model_ = nullptr;
   QList<Column> columns_;
   bool explicitColumns_ = false;

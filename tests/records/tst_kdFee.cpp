@@ -258,6 +258,42 @@ class tst_kdFee : public QObject {
                  .toString(),
              QStringLiteral("150.50,99.90,150.50"));
   }
+
+  // A receipt's cell refused for a key its picture refused ("7x5" leaves "75"), then typed again
+  // with the same digits: the figure is the clerk's and is stored (the grid took the same text
+  // for the refused one and kept it silently from the save, which stored the old amount).
+  void sameDigitsTypedAgainAreStored() {
+    qvtest::MessageRecorder msgs;
+    std::unique_ptr<TfrmFees> f(qobject_cast<TfrmFees*>(FindFormClass(QStringLiteral("frmFees"), main())(nullptr)));
+    QVERIFY(f && f->dm);
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    f->show();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    auto* nav = f->findChild<DBNavigator*>(QStringLiteral("DBNavigator1"));
+    QVERIFY(nav && nav->BtnClick(NavBtn::nbInsert));
+    f->dm->tblM->FieldByName(QStringLiteral("TestYear")).SetValue(2028);
+    f->dm->tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("4B"));
+    f->dm->tblM->FieldByName(QStringLiteral("Fees")).SetValue(QStringLiteral("BOOK"));
+    f->dm->tblM->FieldByName(QStringLiteral("RecNo")).SetValue(QStringLiteral("T0001"));
+    f->dm->tblM->FieldByName(QStringLiteral("Amount")).SetValue(10);
+    f->grdDetailEnter();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    auto* grid = f->grdDetail;
+    const int amount = grid->Model()->ColumnOf(QStringLiteral("Amount"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, amount)).center());
+    qvtest::clerk::TypeCell(grid, QStringLiteral("7x5"));
+    QCOMPARE(msgs.errors.size(), 1);
+    msgs.errors.clear();
+    qvtest::clerk::TypeCell(grid, QStringLiteral("75"));
+    QVERIFY2(msgs.errors.isEmpty(), qPrintable(msgs.errors.join(u'|')));
+    QCOMPARE(grid->model()->index(0, amount).data().toString(), QStringLiteral("75.00"));
+    f->grdDetailExit();
+    QVERIFY(nav->BtnClick(NavBtn::nbPost));
+    QCOMPARE(main().db->Scalar(QStringLiteral("SELECT FIRST 1 Amount FROM StuFeeD WHERE TestYear = 2028 ORDER BY StuID")).toDouble(),
+             75.0);
+  }
 };
 
 QV_REGISTER_TEST(tst_kdFee)
