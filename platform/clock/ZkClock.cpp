@@ -160,7 +160,8 @@ class ZkClock::Link {
       buf_.resize(old + 256 * 1024);
       const ssize_t r = ::recv(fd_, buf_.data() + old, 256 * 1024, 0);
       buf_.resize(old + std::max<ssize_t>(r, 0));
-      if (r == 0) return Got::PeerClosed;  // the clock closed the connection (perhaps in mid-packet)
+      // The clock closed the connection (perhaps in mid-packet), or dropped it.
+      if (r == 0 || (r < 0 && errno == ECONNRESET)) return Got::PeerClosed;
       if (r < 0 && errno != EAGAIN && errno != EINTR) return Got::Closed;
     }
   }
@@ -180,7 +181,7 @@ class ZkClock::Link {
       if (r == 0) return Got::PeerClosed;  // closed in the middle of the packet
       if (r < 0) {
         if (errno == EAGAIN || errno == EINTR) continue;
-        return Got::Closed;
+        return errno == ECONNRESET ? Got::PeerClosed : Got::Closed;
       }
       filled += r;
     }

@@ -226,6 +226,7 @@ class TestClockWindowsOnTheNetwork : public QObject {
     gate2->Log = second;
     QVERIFY(gate2->Start("127.0.0.3", gate1.Port()));
     school.msgs->Texts.clear();
+    school.msgs->errors.clear();
     w->btnStart->click();
     QCOMPARE(clocktest::Lines(*school.main), QStringList({"02/03 1A 1:C01:L", "02/03 4A 1:A01:L", "02/03 4B 2:A07:L"}));
     QCOMPARE(school.msgs->errors, QStringList());
@@ -432,8 +433,9 @@ class TestClockWindowsOnTheNetwork : public QObject {
   }
 
   // The student window over the driver: the gate clock (16-byte records) writes the register
-  // rows the loader writes from the same records; the second clock is down and reported; the
-  // third box is empty, so the fourth clock is never reached.
+  // rows the loader writes from the same records; the second clock is down and reported, so
+  // nobody is marked absent and the message says whom that left unmarked; the third box is empty,
+  // so the fourth clock is never reached.
   void studentWindowLoadsTheClocks() {
     qvtest::School school(qvtest::School::RecordMessages);
     QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
@@ -460,16 +462,16 @@ class TestClockWindowsOnTheNetwork : public QObject {
     QVERIFY(w);
     QCOMPARE(w->edtBCIPAddr.value(1)->text(), QStringLiteral("127.0.0.3"));
     QTest::mouseClick(w->btnStart, Qt::LeftButton);
-    QCOMPARE(clocktest::Lines(*school.main),
-             QStringList({"02/03 1A 1:C01:0", "02/03 4A 1:A01:L", "02/03 4A 3:A03:S", "02/03 4B 2:A07:L",
-                          "10/03 1A 1:C01:0", "10/03 4A 2:A02:0", "10/03 4A 3:A03:0", "10/03 4A 7:A06:0",
-                          "10/03 4B 1:B01:0", "10/03 4B 2:A07:0"}));
-    QCOMPARE(clocktest::Registers(*school.main),
-             QStringList({"02/03 1A", "02/03 4A", "02/03 4B", "10/03 1A", "10/03 4A", "10/03 4B"}));
+    QCOMPARE(clocktest::Lines(*school.main), QStringList({"02/03 4A 1:A01:L", "02/03 4A 3:A03:S", "02/03 4B 2:A07:L"}));
+    QCOMPARE(clocktest::Registers(*school.main), QStringList({"02/03 4A", "02/03 4B"}));
     QCOMPARE(school.msgs->Texts,
              QStringList({"Student A04 has left the school: the record of 02/03/2016 07:50:00 AM is not loaded.",
                           "Enrollment No. 99 Not Found !", "ConnectDevice[1]; Load data completed.",
-                          "! ConnectDevice[2] ErrorNo.=-1\n" + qv::clock::ClockErrorText(-1)}));
+                          "! ConnectDevice[2] ErrorNo.=-1\n" + qv::clock::ClockErrorText(-1),
+                          "No absences were marked, because clock 2 (127.0.0.3) could not be read: a student without "
+                          "a record on the clocks that were read may have signed in on it.\nLeft unmarked on "
+                          "02/03/2016: C01.\nLeft unmarked on 10/03/2016: C01, A02, A03, A06, B01, A07.\nLoad again "
+                          "when every clock answers."}));
     QVERIFY(gate.Enabled());
     QVERIFY(never.Codes().empty());
   }
