@@ -11,8 +11,10 @@ bool BackgroundClock::run(const QString& step, bool cancellable, const std::func
   std::future<bool> done = std::async(std::launch::async, work);
   bool asked = false;
   while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
-    const bool goOn = !pump_ || pump_({step, address_, clockNo_, device_.Progress(), device_.RecordsRead(),
-                                       device_.RecordCount()});
+    // How far the read has come is told while the log is read.
+    const bool reading = step == readStep();
+    const bool goOn = !pump_ || pump_({step, address_, clockNo_, device_.Progress(),
+                                       reading ? device_.RecordsRead() : -1, reading ? device_.RecordCount() : -1});
     if (!goOn && cancellable && !asked) {
       asked = true;
       cancelled_ = true;
@@ -41,7 +43,7 @@ bool BackgroundClock::Connect(const QString& address, int port) {
 int BackgroundClock::LastError() const { return cancelled_ ? ClockError::Cancelled : device_.LastError(); }
 
 bool BackgroundClock::ReadLog(int machine) {
-  const bool read = run(QStringLiteral("Reading its log..."), true,
+  const bool read = run(readStep(), true,
                         [&] { return device_.ReadLog(machine); });
   return read && !cancelled_;
 }

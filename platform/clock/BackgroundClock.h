@@ -43,6 +43,7 @@ class BackgroundClock : public IClockDevice {
 
  private:
   bool run(const QString& step, bool cancellable, const std::function<bool()>& work);
+  static QString readStep() { return QStringLiteral("Reading its log..."); }
   IClockDevice& device_;
   Pump pump_;
   QString address_;
