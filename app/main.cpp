@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/ModuleForms.h"
+#include "attendance/BioClockRun.h"
 #include "framework/Application.h"
 #include "framework/General.h"
 #include "framework/RbFuncReg.h"
@@ -42,8 +43,8 @@ int main(int argc, char** argv) {
   InitReportEngine();
 
   // The network driver of the school's time clocks (the clock loading windows reach the clocks
-  // through it; the comm key is read from the ini file each time a clock is connected).
-  qv::clock::InstallZkClock();
+  // through it; the comm keys are read from the ini file each time a loading starts).
+  qv::clock::InstallZkClock(&ReadClockOptions);
 
   // The windows of the modules.
   RegisterModuleForms();

@@ -148,6 +148,11 @@ TBatchDocDef TdmAbsent::Definition(TdmMain& main) {
       if (dm->Loading()) return;
       dm->tblM->FieldByName(QStringLiteral("ClassDesc")).SetValue(ClassDescription(*dm->Connection(), f.AsString()));
     };
+    // A line the clerk changes is the clerk's from then on: a later clock loading leaves it alone.
+    if (dm->tblD->FindField(QStringLiteral("ByClock")))
+      dm->tblD->FieldByName(kAbsType).OnChange = [dm](Field&) {
+        if (!dm->Loading()) dm->tblD->FieldByName(QStringLiteral("ByClock")).Clear();
+      };
   };
   def.AfterLoadHeader = [](TdmBatchDoc& dm, Dataset& h) {
     h.FieldByName(QStringLiteral("ClassDesc"))

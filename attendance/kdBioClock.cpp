@@ -58,5 +58,11 @@ void TfrmBioClock::btnStartClick() {
       r = loader_->Load(clock, edtBCIPAddr->text().trimmed(), TStaffClockSettings::Read(*main_.db));
     });
   }
-  if (r.Read) ShowInfo(QStringLiteral("Load data completed!!!"));
+  if (r.Cancelled) {
+    ShowInfo(ClockCancelledMessage);
+    return;
+  }
+  if (!r.Read) return;
+  const QString note = SkippedRecordsNote(r.Skipped);
+  ShowInfo(QStringLiteral("Load data completed!!!") + (note.isEmpty() ? QString() : u'\n' + note));
 }

@@ -1,6 +1,7 @@
 #include "kdBioClockDm.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 #include <QSqlQuery>
 
 #include "framework/SqlFuc.h"
@@ -47,9 +48,26 @@ std::optional<int> EnrollNumber(const QString& enrollNo) {
   return n;
 }
 
-QString ClockMessage(const QString& message, int errorNo) {
-  const QString meaning = qv::clock::ClockErrorText(errorNo);
-  return meaning.isEmpty() ? message : message + u'\n' + meaning;
+QString ClockMessage(const QString& message, int errorNo, const QString& detail) {
+  QString out = message;
+  for (const QString& line : {qv::clock::ClockErrorText(errorNo), detail})
+    if (!line.isEmpty() && !out.endsWith(line)) out += u'\n' + line;
+  return out;
+}
+
+QString SkippedRecordsNote(int skipped) {
+  if (skipped <= 0) return {};
+  if (skipped == 1) return QStringLiteral("1 record of the clock was not loaded: its date is impossible (such as 31 "
+                                          "February, or none).");
+  return QStringLiteral("%1 records of the clock were not loaded: their date is impossible (such as 31 February, or "
+                        "none).")
+      .arg(skipped);
+}
+
+QDate LatestClockDate(const TSessionInfo& session) {
+  const QDate today = QDate::currentDate();
+  const QDate work = session.WorkDate.isValid() ? session.WorkDate : today;
+  return std::max(work, today).addDays(1);
 }
 
 TTchClockLoader::TTchClockLoader(DbConnection& db, TSessionInfo session) : db_(db), session_(std::move(session)) {}
@@ -60,22 +78,33 @@ TTchClockLoader::Result TTchClockLoader::Load(qv::clock::IClockDevice& device, c
   const std::optional<ReadForm> form = settings.Form();
   if (!form) throw EQuorvelError(NoReadFormMessage);
   constexpr int machine = 1;
-  if (!device.Connect(address, qv::clock::kClockPort))
-    throw EQuorvelError(
-        ClockMessage(QStringLiteral("! ConnectDevice ErrorNo.=%1").arg(device.LastError()), device.LastError()));
+  Result result;
+  if (!device.Connect(address, qv::clock::kClockPort)) {
+    const int error = device.LastError();
+    if (error == qv::clock::ClockError::Cancelled) {
+      result.Cancelled = true;
+      return result;
+    }
+    throw EQuorvelError(ClockMessage(QStringLiteral("! ConnectDevice ErrorNo.=%1").arg(error), error,
+                                     device.LastErrorDetail()));
+  }
   auto release = qScopeGuard([&] {
     device.Enable(machine, true);
     device.Disconnect();
   });
-  Result result;
+  device.SetLatestDate(LatestClockDate(session_));
   if (!device.ReadLog(machine)) {
     // Nothing to read is no error; a read that failed is said, not passed off as an empty clock.
-    if (const int error = device.LastError(); error != 0)
-      throw EQuorvelError(ClockMessage(QStringLiteral("! ReadLog ErrorNo.=%1").arg(error), error) +
+    const int error = device.LastError();
+    if (error == qv::clock::ClockError::Cancelled) result.Cancelled = true;
+    else if (error != 0)
+      throw EQuorvelError(ClockMessage(QStringLiteral("! ReadLog ErrorNo.=%1").arg(error), error,
+                                       device.LastErrorDetail()) +
                           QStringLiteral("\nNothing was loaded."));
     return result;
   }
   result.Read = true;
+  result.Skipped = device.SkippedRecords();
   {
     TransactionGuard trx(db_);
     QString previous;

@@ -39,11 +39,18 @@ QString ClockLogType(int state);
 std::optional<int> EnrollNumber(const QString& enrollNo);
 
 // A clock message ("! ConnectDevice ErrorNo.=n") with what the number means on a line of its own,
-// when the number has a meaning.
-QString ClockMessage(const QString& message, int errorNo);
+// when the number has a meaning, and what the device could say more on the next.
+QString ClockMessage(const QString& message, int errorNo, const QString& detail = {});
+// The line a completed load adds when the clock's log held records of an impossible date; empty
+// for none.
+QString SkippedRecordsNote(int skipped);
+// The latest day a punch of a clock may carry: the day after the work date (or after today, when
+// the work date lies before it).
+QDate LatestClockDate(const TSessionInfo& session);
 
 inline const QString NoClockDriverMessage =
     QStringLiteral("No clock driver is installed on this workstation: nothing was loaded.");
+inline const QString ClockCancelledMessage = QStringLiteral("The loading was cancelled: nothing of this clock was loaded.");
 inline const QString NoReadFormMessage = QStringLiteral(
     "The clock settings name no way to read this clock (BioClock IP, Teacher (TFT), Face ID unit): nothing was "
     "loaded.");
@@ -59,14 +66,17 @@ class TTchClockLoader {
   std::function<void(const QString&)> OnProgress;
 
   struct Result {
-    bool Read = false;  // the clock delivered a log
-    int Written = 0;    // entries stored
+    bool Read = false;       // the clock delivered a log
+    bool Cancelled = false;  // the clerk cancelled the pass: nothing was written
+    int Written = 0;         // entries stored
+    int Skipped = 0;         // records of an impossible date the clock's log held
   };
   // One pass over the clock at the address. Throws EQuorvelError "! ConnectDevice ErrorNo.=n"
   // when the clock cannot be reached, "! ReadLog ErrorNo.=n" when its log could not be read (it
-  // stopped answering, sent a damaged reply, the pass was cancelled; nothing is written),
-  // NoReadFormMessage when the settings name no read form, and any database error (the pass is
-  // rolled back; the clock is enabled and disconnected first). An empty clock is no error.
+  // stopped answering, closed the connection, sent a damaged reply or records that do not read
+  // as punches; nothing is written), NoReadFormMessage when the settings name no read form, and
+  // any database error (the pass is rolled back; the clock is enabled and disconnected first).
+  // An empty clock is no error, nor is a cancelled pass (Result.Cancelled).
   Result Load(qv::clock::IClockDevice& device, const QString& address, const TStaffClockSettings& settings);
 
   // One record as a log entry (inside the caller's transaction): answers whether it was stored.

@@ -68,7 +68,8 @@ void TfrmBioClockS::btnStartClick() {
   QStringList addresses;
   for (QLineEdit* e : edtBCIPAddr) addresses << e->text().trimmed();
   qv::widgets::BusyCursor busy;
-  RunClockPass(this, windowTitle(), *device, [&](qv::clock::IClockDevice& clock) {
-    loader_->Load(clock, addresses, TStudentClockSettings::Read(*main_.db));
-  });
+  RunClockPass(
+      this, windowTitle(), *device,
+      [&](qv::clock::IClockDevice& clock) { loader_->Load(clock, addresses, TStudentClockSettings::Read(*main_.db)); },
+      true);
 }

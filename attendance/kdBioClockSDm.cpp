@@ -19,6 +19,35 @@ QString CancelledMessage(int index) {
                         "the clocks after it; no absences were marked.")
       .arg(index);
 }
+// Whom the absence pass left unmarked, by day (at most a screenful of codes a day), and why.
+QString UnmarkedMessage(const QStringList& unread, const QList<TStuClockLoader::Absence>& left) {
+  QString text = QStringLiteral("No absences were marked, because %1 could not be read: a student without a record on "
+                                "the clocks that were read may have signed in on %2.")
+                     .arg(unread.join(QStringLiteral(", ")),
+                          unread.size() == 1 ? QStringLiteral("it") : QStringLiteral("one of them"));
+  constexpr int kShown = 30;
+  QDate day;
+  QStringList codes;
+  int more = 0;
+  auto flush = [&] {
+    if (!day.isValid()) return;
+    text += QStringLiteral("\nLeft unmarked on %1: %2").arg(day.toString(QStringLiteral("dd/MM/yyyy")), codes.join(u", "));
+    if (more > 0) text += QStringLiteral(" and %1 more").arg(more);
+    text += u'.';
+  };
+  for (const TStuClockLoader::Absence& a : left) {
+    if (a.Day != day) {
+      flush();
+      day = a.Day;
+      codes.clear();
+      more = 0;
+    }
+    if (codes.size() < kShown) codes << a.StuID;
+    else ++more;
+  }
+  flush();
+  return text + QStringLiteral("\nLoad again when every clock answers.");
+}
 }  // namespace
 
 TStudentClockSettings TStudentClockSettings::Read(DbConnection& db) {
@@ -60,32 +89,51 @@ TStuClockLoader::Result TStuClockLoader::Load(qv::clock::IClockDevice& device, c
   start.morning = *mor;
   start.afternoon = *afn;
   Result result;
+  corrected_ = 0;
+  QStringList unread;  // "clock 2 (10.0.0.5)"
   for (int i = 0; i < addresses.size() && i < 5; ++i) {
     const QString address = addresses.at(i).trimmed();
     if (address.isEmpty()) break;
-    const int late = ReadClock(device, i + 1, address, start);
-    if (late >= 0) {
-      result.Late += late;
-      ++result.Clocks;
+    int late = 0;
+    const Pass pass = ReadClock(device, i + 1, address, start, late);
+    result.Late += late;
+    if (pass == Pass::Cancelled) {
+      result.Cancelled = true;
+      if (OnMessage) OnMessage(CancelledMessage(i + 1));
+      break;
     }
+    if (pass == Pass::Read) ++result.Clocks;
+    else unread << QStringLiteral("clock %1 (%2)").arg(i + 1).arg(address);
   }
-  if (!logDates_.isEmpty()) result.Absent = MarkAbsentStudents();
+  result.Corrected = corrected_;
+  if (result.Cancelled || logDates_.isEmpty()) return result;
+  if (unread.isEmpty()) {
+    result.Absent = MarkAbsentStudents();
+  } else {
+    const QList<Absence> left = AbsentStudents();
+    result.Unmarked = int(left.size());
+    if (!left.isEmpty() && OnMessage) OnMessage(UnmarkedMessage(unread, left));
+  }
   return result;
 }
 
-int TStuClockLoader::ReadClock(qv::clock::IClockDevice& device, int index, const QString& address, const Start& start) {
+TStuClockLoader::Pass TStuClockLoader::ReadClock(qv::clock::IClockDevice& device, int index, const QString& address,
+                                                 const Start& start, int& late) {
   constexpr int machine = 1;
   if (!device.Connect(address, qv::clock::kClockPort)) {
     const int error = device.LastError();
-    if (error == qv::clock::ClockError::Cancelled) throw EQuorvelError(CancelledMessage(index));
-    if (OnMessage) OnMessage(ClockMessage(QStringLiteral("! ConnectDevice[%1] ErrorNo.=%2").arg(index).arg(error), error));
-    return -1;
+    if (error == qv::clock::ClockError::Cancelled) return Pass::Cancelled;
+    if (OnMessage)
+      OnMessage(ClockMessage(QStringLiteral("! ConnectDevice[%1] ErrorNo.=%2").arg(index).arg(error), error,
+                             device.LastErrorDetail()));
+    return Pass::Unread;
   }
   auto release = qScopeGuard([&] {
     device.Enable(machine, true);
     device.Disconnect();
   });
-  int late = 0;
+  Pass pass = Pass::Read;
+  device.SetLatestDate(LatestClockDate(session_));
   if (device.ReadLog(machine)) {
     TransactionGuard trx(db_);
     QString previous;
@@ -121,18 +169,22 @@ int TStuClockLoader::ReadClock(qv::clock::IClockDevice& device, int index, const
       previous = key;
     }
     trx.Commit();
-    if (OnMessage) OnMessage(QStringLiteral("ConnectDevice[%1]; Load data completed.").arg(index));
+    const QString note = SkippedRecordsNote(device.SkippedRecords());
+    if (OnMessage)
+      OnMessage(QStringLiteral("ConnectDevice[%1]; Load data completed.").arg(index) +
+                (note.isEmpty() ? QString() : u'\n' + note));
   } else if (const int error = device.LastError(); error != 0) {
     // Nothing to read is no error; a read that failed is said, not passed off as an empty clock.
-    if (error == qv::clock::ClockError::Cancelled) throw EQuorvelError(CancelledMessage(index));
+    if (error == qv::clock::ClockError::Cancelled) return Pass::Cancelled;
     if (OnMessage)
-      OnMessage(ClockMessage(QStringLiteral("! ReadLog[%1] ErrorNo.=%2").arg(index).arg(error), error) +
+      OnMessage(ClockMessage(QStringLiteral("! ReadLog[%1] ErrorNo.=%2").arg(index).arg(error), error,
+                             device.LastErrorDetail()) +
                 QStringLiteral("\nNothing was loaded from this clock."));
-    late = -1;
+    pass = Pass::Unread;
   }
   device.AfterReadStep1(machine);
   device.AfterReadStep2(machine);
-  return late;
+  return pass;
 }
 
 bool TStuClockLoader::WriteStudentEntry(const QDateTime& moment, const QString& stuId, const QString& cls, int seqNo,
@@ -140,12 +192,29 @@ bool TStuClockLoader::WriteStudentEntry(const QDateTime& moment, const QString& 
   const QDate day = moment.date();
   if (!logDates_.contains(day)) logDates_ << day;
   stuLog_.insert(DayKey(stuId, day));
-  if (ClockLogType(state) != QLatin1String("I")) return false;
-  QSqlQuery c = db_.Execute(QStringLiteral("SELECT Session FROM Class WHERE Code = ?"), {cls});
-  if (!c.next()) return false;
-  const QTime from = c.value(0).toString().trimmed() == u"M" ? start.morning : start.afternoon;
-  if (!from.isValid() || from == QTime(0, 0) || moment.time() <= from) return false;
-  return WriteLine(cls, day, stuId, seqNo, QStringLiteral("L"));
+  const bool late = [&] {
+    if (ClockLogType(state) != QLatin1String("I")) return false;
+    QSqlQuery c = db_.Execute(QStringLiteral("SELECT Session FROM Class WHERE Code = ?"), {cls});
+    if (!c.next()) return false;
+    const QTime from = c.value(0).toString().trimmed() == u"M" ? start.morning : start.afternoon;
+    return from.isValid() && from != QTime(0, 0) && moment.time() > from;
+  }();
+  if (CorrectAbsence(day, stuId, late)) return late;
+  return late && WriteLine(cls, day, stuId, seqNo, QStringLiteral("L"));
+}
+
+bool TStuClockLoader::CorrectAbsence(const QDate& day, const QString& stuId, bool late) {
+  QSqlQuery q = db_.Execute(QStringLiteral("SELECT Class, ItemNo FROM AbsentD WHERE AbsDate=? AND StuID=? AND "
+                                           "AbsType='0' AND ByClock=1"),
+                            {day, stuId});
+  if (!q.next()) return false;
+  const QVariantList key{q.value(0), day, q.value(1)};
+  if (late)
+    db_.ExecuteNonQuery(QStringLiteral("UPDATE AbsentD SET AbsType='L' WHERE Class=? AND AbsDate=? AND ItemNo=?"), key);
+  else
+    db_.ExecuteNonQuery(QStringLiteral("DELETE FROM AbsentD WHERE Class=? AND AbsDate=? AND ItemNo=?"), key);
+  ++corrected_;
+  return true;
 }
 
 bool TStuClockLoader::WriteLine(const QString& cls, const QDate& day, const QString& stuId, int seqNo,
@@ -157,27 +226,35 @@ bool TStuClockLoader::WriteLine(const QString& cls, const QDate& day, const QStr
     item = db_.Scalar(QStringLiteral("SELECT COALESCE(MAX(ItemNo), 0) + 1 FROM AbsentD WHERE Class=? AND AbsDate=?"),
                       {cls, day})
                .toInt();
-  db_.ExecuteNonQuery(QStringLiteral("INSERT INTO AbsentD (Class, AbsDate, ItemNo, StuID, AbsType) VALUES (?, ?, ?, ?, ?)"),
-                      {cls, day, item, stuId, type});
+  db_.ExecuteNonQuery(
+      QStringLiteral("INSERT INTO AbsentD (Class, AbsDate, ItemNo, StuID, AbsType, ByClock) VALUES (?, ?, ?, ?, ?, 1)"),
+      {cls, day, item, stuId, type});
   if (!RecordExists(db_, QStringLiteral("Absent"), QStringLiteral("Class=? AND AbsDate=?"), {cls, day}))
     db_.ExecuteNonQuery(QStringLiteral("INSERT INTO Absent (Class, AbsDate) VALUES (?, ?)"), {cls, day});
   return true;
 }
 
-int TStuClockLoader::MarkAbsentStudents() {
-  int written = 0;
-  TransactionGuard trx(db_);
+QList<TStuClockLoader::Absence> TStuClockLoader::AbsentStudents() {
+  QList<Absence> out;
   QStringList classes;
   QSqlQuery q = db_.Execute(QStringLiteral("SELECT DISTINCT Class FROM Student WHERE GYear = 0 ORDER BY Class"));
   while (q.next()) classes << q.value(0).toString().trimmed();
   for (const QDate& day : logDates_)
     for (const QString& cls : classes) {
       if (cls.isEmpty()) continue;
-      for (const TBatchStudent& s : TdmAbsent::ClassRoll(db_, cls, day)) {
-        if (stuLog_.contains(DayKey(s.Code, day))) continue;
-        if (WriteLine(cls, day, s.Code, s.SeqNo, QStringLiteral("0"))) ++written;
-      }
+      for (const TBatchStudent& s : TdmAbsent::ClassRoll(db_, cls, day))
+        if (!stuLog_.contains(DayKey(s.Code, day)) &&
+            !RecordExists(db_, QStringLiteral("AbsentD"), QStringLiteral("AbsDate=? AND StuID=?"), {day, s.Code}))
+          out.push_back({day, cls, s.Code, s.SeqNo});
     }
+  return out;
+}
+
+int TStuClockLoader::MarkAbsentStudents() {
+  int written = 0;
+  TransactionGuard trx(db_);
+  for (const Absence& a : AbsentStudents())
+    if (WriteLine(a.Class, a.Day, a.StuID, a.SeqNo, QStringLiteral("0"))) ++written;
   trx.Commit();
   return written;
 }

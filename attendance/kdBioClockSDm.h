@@ -6,8 +6,12 @@
 // student late ("L") unless he has a register line that day, and the class's register of that
 // day is made when missing. After the clocks one absence pass (its own transaction) marks absent
 // ("0") every student on his class's roll on a day any clock recorded anyone, who has no record
-// that day and no register line yet. The rows are written straight into the tables: the
-// register's online copy and the portal are not told. A register line takes the student's seat
+// that day and no register line yet; when a listed clock could not be read the pass marks
+// nobody (he may have signed in on that clock) and says whom it left unmarked. The rows are
+// written straight into the tables, marked as the loading's own (AbsentD.ByClock = 1): the
+// register's online copy and the portal are not told. A record of a student whose absence of
+// that day an earlier loading marked corrects the mark: late ("L") for a late sign-in, else the
+// line goes; a line the clerk wrote is never changed. A register line takes the student's seat
 // number when it is free in that register, else the register's highest number + 1.
 #include <QDate>
 #include <QDateTime>
@@ -47,27 +51,42 @@ class TStuClockLoader {
   std::function<void(const QString&)> OnProgress;
 
   struct Result {
-    int Late = 0;    // late lines written
-    int Absent = 0;  // absent lines written
-    int Clocks = 0;  // clocks read
+    int Late = 0;       // late lines written (absences corrected to late included)
+    int Absent = 0;     // absent lines written
+    int Clocks = 0;     // clocks read
+    int Corrected = 0;  // absences of an earlier loading corrected by a record of that day
+    int Unmarked = 0;   // absences left unmarked because a clock could not be read
+    bool Cancelled = false;
   };
   // Reads the clocks at the addresses in order (the first empty one ends the list), then runs the
   // absence pass. A clock that cannot be reached, or whose log could not be read, is reported
   // ("! ConnectDevice[i] ErrorNo.=n", "! ReadLog[i] ErrorNo.=n"; nothing of it is written) and
-  // the next one read. A cancelled pass stops at that clock with EQuorvelError: the clocks before
-  // it stay loaded, the absence pass does not run. The start times are checked before any clock is reached: a text that reads as
-  // no time refuses the loading with a message (EQuorvelError). A database error stops the
-  // loading and is thrown (the clock being read is rolled back, enabled and disconnected).
+  // the next one read; the absence pass then marks nobody and says whom it left unmarked. A
+  // cancelled pass stops at that clock with a message (not an error): the clocks before it stay
+  // loaded, the absence pass does not run. The start times are checked before any clock is
+  // reached: a text that reads as no time refuses the loading with a message (EQuorvelError). A
+  // database error stops the loading and is thrown (the clock being read is rolled back, enabled
+  // and disconnected).
   Result Load(qv::clock::IClockDevice& device, const QStringList& addresses, const TStudentClockSettings& settings);
 
   // The absence pass over every date met so far (its own transaction); answers the lines written.
   int MarkAbsentStudents();
+  // The absences that pass would write.
+  struct Absence {
+    QDate Day;
+    QString Class, StuID;
+    int SeqNo = 0;
+  };
+  QList<Absence> AbsentStudents();
 
  private:
   struct Start {
     QTime morning, afternoon;
   };
-  int ReadClock(qv::clock::IClockDevice& device, int index, const QString& address, const Start& start);
+  enum class Pass { Read, Unread, Cancelled };
+  Pass ReadClock(qv::clock::IClockDevice& device, int index, const QString& address, const Start& start, int& late);
+  // Corrects the absence an earlier loading marked for the student that day: late, or no line.
+  bool CorrectAbsence(const QDate& day, const QString& stuId, bool late);
   bool WriteStudentEntry(const QDateTime& moment, const QString& stuId, const QString& cls, int seqNo, int state,
                          const Start& start);
   // Writes one register line (and the register when missing); false when the student has a line
@@ -77,4 +96,5 @@ class TStuClockLoader {
   TSessionInfo session_;
   QSet<QString> stuLog_;   // "StuID|yyyyMMdd": a record of the student on that date
   QList<QDate> logDates_;  // every date met, in order
+  int corrected_ = 0;
 };

@@ -524,9 +524,10 @@ constexpr TSchemaIndex iImportLog[] = {{"Import_By", "Import_By;Log_Date"}};
 constexpr TSchemaField fAbsent[] = {
     {"Class", S, 2}, {"AbsDate", D},
 };
-// 88 AbsentD: A student's absence on a class register day, with its type.
+// 88 AbsentD: A student's absence on a class register day, with its type; ByClock is 1 on a line
+// the clock loading wrote (which a later loading may correct), empty on the clerk's.
 constexpr TSchemaField fAbsentD[] = {
-    {"Class", S, 2}, {"AbsDate", D}, {"ItemNo", SI}, {"StuID", S, 10}, {"AbsType", S, 1},
+    {"Class", S, 2}, {"AbsDate", D}, {"ItemNo", SI}, {"StuID", S, 10}, {"AbsType", S, 1}, {"ByClock", SI},
 };
 constexpr TSchemaIndex iAbsentD[] = {{"ByStuID", "AbsDate;StuID"}};
 // 89 StuCome: A report-card comment sheet: class, year, semester.

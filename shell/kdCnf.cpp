@@ -10,6 +10,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <algorithm>
+#include <QLabel>
+#include <QRegularExpressionValidator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "UsrRight.h"
+#include "framework/ClockKeys.h"
 #include "framework/FormFuc.h"
 #include "framework/SysMems.h"
 #include "platform/widgets/MsgDlg.h"
@@ -205,7 +209,25 @@ TfrmCnf::TfrmCnf(DbConnection& db, QWidget* parent) : QDialog(parent), dm_(std::
       }
     }
     control->setObjectName(QStringLiteral("ctl") + field);
-    if (def.K != Kind::Check) formOf(def)->addRow(caption, control);
+    QWidget* row = control;
+    // A clock's address has its comm key beside it (kept in the ini file, not in the school).
+    if (def.K == Kind::Text && QLatin1String(def.Page) == QLatin1String("Bio-Clock")) {
+      row = new QWidget;
+      auto* h = new QHBoxLayout(row);
+      h->setContentsMargins(0, 0, 0, 0);
+      h->addWidget(control, 1);
+      auto* key = new QLineEdit;
+      key->setObjectName(QStringLiteral("edtKey") + field);
+      key->setEchoMode(QLineEdit::Password);
+      key->setMaxLength(10);
+      key->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,10}")), key));
+      key->setMaximumWidth(110);
+      key->setToolTip(QStringLiteral("The clock's comm key (0: none; empty: the workstation's key)"));
+      h->addWidget(new QLabel(QStringLiteral("Comm Key")));
+      h->addWidget(key);
+      keys_.insert(field, key);
+    }
+    if (def.K != Kind::Check) formOf(def)->addRow(caption, row);
     controls_.insert(field, control);
   }
 
@@ -285,6 +307,10 @@ void TfrmCnf::showValues() {
       e->setText(def.K == Kind::Date ? (v.toDate().isValid() ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : QString())
                                      : v.isNull() ? QString() : v.toString().trimmed());
   }
+  for (auto it = keys_.cbegin(); it != keys_.cend(); ++it) {
+    it.value()->setText(StoredClockKey(dm_->Value(it.key()).toString()));
+    it.value()->setModified(false);
+  }
   loading_ = false;
 }
 
@@ -302,13 +328,42 @@ void TfrmCnf::writeRegistry() {
 }
 
 bool TfrmCnf::closeQuery(bool withOk) {
-  // A changed row, or a new one (it exists only until it is saved).
-  if (dm_->Modified() || !dm_->Exists()) {
+  // A changed row or comm key, or a new row (it exists only until it is saved).
+  const bool keys = std::any_of(keys_.cbegin(), keys_.cend(), [](const QLineEdit* e) { return e->isModified(); });
+  if (dm_->Modified() || !dm_->Exists() || keys) {
     if (!withOk && !AskYesNo(QStringLiteral("Save Changes ?"))) return true;  // dropped; registry untouched
+    if (!checkKeys()) return false;
     if (!qv::widgets::Guarded([&] { dm_->Post(); })) return false;
+    saveKeys();
   }
   writeRegistry();
   return true;
+}
+
+bool TfrmCnf::checkKeys() {
+  for (auto it = keys_.cbegin(); it != keys_.cend(); ++it) {
+    const QString key = it.value()->text().trimmed();
+    if (!it.value()->isModified() || key.isEmpty()) continue;
+    const QString address = qobject_cast<QLineEdit*>(controls_.value(it.key()))->text().trimmed();
+    QString error;
+    if (!ParseCommKey(key)) error = QStringLiteral("A comm key is a number from 0 to 4294967295.");
+    else if (address.isEmpty()) error = QStringLiteral("A comm key needs the address of its clock.");
+    if (!error.isEmpty()) {
+      if (auto* tab = pgc->findChild<QWidget*>(QStringLiteral("tabBioClock"))) pgc->setCurrentWidget(tab);
+      ShowError(error);
+      it.value()->setFocus();
+      return false;
+    }
+  }
+  return true;
+}
+
+void TfrmCnf::saveKeys() {
+  for (auto it = keys_.cbegin(); it != keys_.cend(); ++it) {
+    if (!it.value()->isModified()) continue;
+    SaveClockKey(qobject_cast<QLineEdit*>(controls_.value(it.key()))->text(), it.value()->text());
+    it.value()->setModified(false);
+  }
 }
 
 void TfrmCnf::btnSaveClick() {

@@ -1,6 +1,7 @@
 #pragma once
-// TfrmCnf "System Configuration": the SYSCONFIG row (TdmCnf) and the main window's background
-// picture (registry values BackGroundImage and BackGroundImageStyle).
+// TfrmCnf "System Configuration": the SYSCONFIG row (TdmCnf), the comm key beside each clock's
+// address (ClockKeys.h; saved with the row) and the main window's background picture (registry
+// values BackGroundImage and BackGroundImageStyle).
 #include <QDialog>
 #include <QHash>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "kdCnfDm.h"
 
 class QComboBox;
+class QLineEdit;
 class QButtonGroup;
 class QTabWidget;
 class QPushButton;
@@ -26,6 +28,8 @@ class TfrmCnf : public QDialog {
   QPushButton* btnCancel = nullptr;
   QPushButton* sBtnSetRights = nullptr;
   QWidget* Control(const QString& field) const { return controls_.value(field.toUpper()); }
+  // The comm key edit beside a clock's address field ("BCIPADDRS2").
+  QLineEdit* KeyEdit(const QString& field) const { return keys_.value(field.toUpper()); }
 
   void btnSaveClick();
   void btnCancelClick();
@@ -40,10 +44,13 @@ class TfrmCnf : public QDialog {
 
  private:
   bool closeQuery(bool withOk);
+  bool checkKeys();
+  void saveKeys();
   void showValues();
   void writeRegistry();
   std::unique_ptr<TdmCnf> dm_;
   QHash<QString, QWidget*> controls_;
+  QHash<QString, QLineEdit*> keys_;
   bool loading_ = false;
 };
 

@@ -11,7 +11,10 @@ bool BackgroundClock::run(const QString& step, bool cancellable, const std::func
   std::future<bool> done = std::async(std::launch::async, work);
   bool asked = false;
   while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
-    const bool goOn = !pump_ || pump_(step, device_.Progress());
+    // How far the read has come is told while the log is read.
+    const bool reading = step == readStep();
+    const bool goOn = !pump_ || pump_({step, address_, clockNo_, device_.Progress(),
+                                       reading ? device_.RecordsRead() : -1, reading ? device_.RecordCount() : -1});
     if (!goOn && cancellable && !asked) {
       asked = true;
       cancelled_ = true;
@@ -24,7 +27,8 @@ bool BackgroundClock::run(const QString& step, bool cancellable, const std::func
 bool BackgroundClock::Connect(const QString& address, int port) {
   cancelled_ = false;
   address_ = address;
-  const bool connected = run(QStringLiteral("Connecting to the clock at %1...").arg(address), true,
+  ++clockNo_;
+  const bool connected = run(QStringLiteral("Connecting..."), true,
                              [&] { return device_.Connect(address, port); });
   if (connected && cancelled_) {
     run(QStringLiteral("Closing the connection..."), false, [&] {
@@ -39,7 +43,7 @@ bool BackgroundClock::Connect(const QString& address, int port) {
 int BackgroundClock::LastError() const { return cancelled_ ? ClockError::Cancelled : device_.LastError(); }
 
 bool BackgroundClock::ReadLog(int machine) {
-  const bool read = run(QStringLiteral("Reading the log of the clock at %1...").arg(address_), true,
+  const bool read = run(readStep(), true,
                         [&] { return device_.ReadLog(machine); });
   return read && !cancelled_;
 }
@@ -53,14 +57,14 @@ void BackgroundClock::AfterReadStep1(int machine) { device_.AfterReadStep1(machi
 void BackgroundClock::AfterReadStep2(int machine) { device_.AfterReadStep2(machine); }
 
 void BackgroundClock::Enable(int machine, bool on) {
-  run(QStringLiteral("Enabling the clock at %1...").arg(address_), false, [&] {
+  run(QStringLiteral("Giving the clock back..."), false, [&] {
     device_.Enable(machine, on);
     return true;
   });
 }
 
 void BackgroundClock::Disconnect() {
-  run(QStringLiteral("Disconnecting from the clock at %1...").arg(address_), false, [&] {
+  run(QStringLiteral("Disconnecting..."), false, [&] {
     device_.Disconnect();
     return true;
   });

@@ -1,8 +1,8 @@
 #pragma once
 // BackgroundClock: a clock device whose waiting calls (Connect, ReadLog, Enable, Disconnect) run
 // on a thread of their own while the calling thread keeps turning: every few milliseconds it
-// calls `pump` with what is being done and the percent read so far (-1 unknown); pump answers
-// false to cancel. A cancelled Connect or ReadLog fails with ClockError::Cancelled (a connection
+// calls `pump` with what is being done, at which clock, and how far the read has come; pump
+// answers false to cancel. A cancelled Connect or ReadLog fails with ClockError::Cancelled (a connection
 // made meanwhile is closed again, records read meanwhile are dropped), so nothing of that clock
 // is handed out; Enable and Disconnect always run to their end, since they give the clock back.
 // NextRecord and the after-read steps do no waiting and run on the calling thread.
@@ -15,7 +15,14 @@ namespace qv::clock {
 
 class BackgroundClock : public IClockDevice {
  public:
-  using Pump = std::function<bool(const QString& step, int percent)>;
+  struct Status {
+    QString Step;      // "Reading the log..."
+    QString Address;   // the clock's
+    int ClockNo = 0;   // 1 for the first clock connected to, 2 for the next ...
+    int Percent = -1;  // of the log read; -1 unknown
+    int Records = -1, Count = -1;  // records arrived and the clock's count; -1 unknown
+  };
+  using Pump = std::function<bool(const Status&)>;
   BackgroundClock(IClockDevice& device, Pump pump);
 
   bool Connect(const QString& address, int port) override;
@@ -26,13 +33,21 @@ class BackgroundClock : public IClockDevice {
   void AfterReadStep2(int machine) override;
   void Enable(int machine, bool on) override;
   void Disconnect() override;
+  int Progress() const override { return device_.Progress(); }
+  int RecordCount() const override { return device_.RecordCount(); }
+  int RecordsRead() const override { return device_.RecordsRead(); }
+  QString LastErrorDetail() const override { return cancelled_ ? QString() : device_.LastErrorDetail(); }
+  void SetLatestDate(const QDate& day) override { device_.SetLatestDate(day); }
+  int SkippedRecords() const override { return device_.SkippedRecords(); }
   bool Cancelled() const { return cancelled_; }
 
  private:
   bool run(const QString& step, bool cancellable, const std::function<bool()>& work);
+  static QString readStep() { return QStringLiteral("Reading its log..."); }
   IClockDevice& device_;
   Pump pump_;
   QString address_;
+  int clockNo_ = 0;
   bool cancelled_ = false;
 };
 

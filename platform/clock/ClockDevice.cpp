@@ -14,13 +14,19 @@ QString ClockErrorText(int errorNo) {
       return QStringLiteral("The clock stopped answering or the connection was lost while its log was read.");
     case ClockError::UnknownLayout:
       return QStringLiteral("The clock keeps its records in a form this program cannot read.");
-    case ClockError::Garbled:
-      return QStringLiteral("The clock sent a damaged reply (bad checksum, or cut short).");
+    case ClockError::Garbled: return QStringLiteral("The clock sent a damaged reply (a bad checksum, or out of step).");
     case ClockError::Cancelled: return QStringLiteral("The loading was cancelled.");
+    case ClockError::Closed: return QStringLiteral("The clock closed the connection while its log was read.");
+    case ClockError::CountMismatch:
+      return QStringLiteral("The number of records the clock announced does not match the records it sent.");
+    case ClockError::NoUserTable:
+      return QStringLiteral("The clock keeps its punches under its own user numbers and its user table could not be "
+                            "read, so no punch can be put to the right person.");
     case ClockError::Refused: return QStringLiteral("The clock refused to hand over its log.");
     case ClockError::KeyRefused:
-      return QStringLiteral("The clock asks for a comm key and refused this workstation's key. Enter the clock's comm "
-                            "key as %1 in the [%2] section of %3 (0 or none: no key).")
+      return QStringLiteral("The clock asks for a comm key and refused the key given. Enter the clock's comm key "
+                            "beside its address on the Bio-Clock tab of System Configuration (the key of every "
+                            "clock without one of its own is %1 in the [%2] section of %3).")
           .arg(kCommKeyIniKey, kClockIniSection, qv::settings::IniFilePath());
     case ClockError::UnknownCommand: return QStringLiteral("The clock does not know a command this program sent.");
     default: return {};

@@ -19,7 +19,9 @@ namespace qv::clock {
 // The port the clocks listen on.
 inline constexpr int kClockPort = 4370;
 
-// The workstation's clock settings in quorvel.ini: the comm key of the clocks (0 or none: no key).
+// The workstation's clock settings in quorvel.ini: the comm key of every clock without a key of
+// its own (0 or none: no key). The keys of single clocks are set on the Bio-Clock tab of System
+// Configuration.
 inline const QString kClockIniSection = QStringLiteral("BioClock");
 inline const QString kCommKeyIniKey = QStringLiteral("CommKey");
 
@@ -30,8 +32,11 @@ inline constexpr int None = 0;
 inline constexpr int NotReachable = -1;   // no answer on TCP or UDP
 inline constexpr int NoAnswer = -2;       // stopped answering, or the connection was lost
 inline constexpr int UnknownLayout = -3;  // records of a size this program cannot read
-inline constexpr int Garbled = -4;        // a reply with a bad checksum, cut short or out of step
+inline constexpr int Garbled = -4;        // a reply with a bad checksum or out of step
 inline constexpr int Cancelled = -5;      // the clerk cancelled the loading
+inline constexpr int Closed = -6;         // the clock closed the connection in the middle of the read
+inline constexpr int CountMismatch = -7;  // the clock's record count does not match the records it sent
+inline constexpr int NoUserTable = -8;    // records under the clock's own user numbers, without its user table
 inline constexpr int Refused = 2001;      // the clock answered "error" to a request
 inline constexpr int KeyRefused = 2005;   // the clock wants a comm key and refused this one
 inline constexpr int UnknownCommand = 65535;
@@ -75,6 +80,18 @@ class IClockDevice {
   virtual void Abort() {}
   // Percent of the log read so far during ReadLog (any thread); -1 when not known.
   virtual int Progress() const { return -1; }
+  // The records the clock holds and how many of them have arrived so far during ReadLog (any
+  // thread); -1 when not known.
+  virtual int RecordCount() const { return -1; }
+  virtual int RecordsRead() const { return -1; }
+  // What went wrong in the last failure, for the clerk, when the device knows more than the
+  // error number says (ClockErrorText); empty otherwise.
+  virtual QString LastErrorDetail() const { return {}; }
+  // Before ReadLog: a record dated after this day is no punch of this clock's (a log holding one
+  // is not read). Devices that do not check ignore it.
+  virtual void SetLatestDate(const QDate& /*day*/) {}
+  // The records of the last read that were left out because their date is impossible.
+  virtual int SkippedRecords() const { return 0; }
 };
 
 using ClockDeviceFactory = std::function<std::unique_ptr<IClockDevice>()>;

@@ -49,7 +49,7 @@ ZkOptions ZkOptions::Read() {
 // per packet.
 class ZkClock::Link {
  public:
-  enum class Got { Packet, Timeout, Closed, Garbled, Aborted };
+  enum class Got { Packet, Timeout, Closed, PeerClosed, Garbled, Aborted };
 
   Link(bool udp, const std::atomic<bool>& abort) : udp_(udp), abort_(abort) {}
   ~Link() {
@@ -160,8 +160,8 @@ class ZkClock::Link {
       buf_.resize(old + 256 * 1024);
       const ssize_t r = ::recv(fd_, buf_.data() + old, 256 * 1024, 0);
       buf_.resize(old + std::max<ssize_t>(r, 0));
-      // Closed in the middle of a packet: the reply was cut short.
-      if (r == 0) return buf_.size() > pos_ ? Got::Garbled : Got::Closed;
+      // The clock closed the connection (perhaps in mid-packet), or dropped it.
+      if (r == 0 || (r < 0 && errno == ECONNRESET)) return Got::PeerClosed;
       if (r < 0 && errno != EAGAIN && errno != EINTR) return Got::Closed;
     }
   }
@@ -178,10 +178,10 @@ class ZkClock::Link {
         continue;
       }
       const ssize_t r = ::recv(fd_, packet.data() + filled, size_t(packet.size() - filled), 0);
-      if (r == 0) return Got::Garbled;  // closed in the middle of the packet: cut short
+      if (r == 0) return Got::PeerClosed;  // closed in the middle of the packet
       if (r < 0) {
         if (errno == EAGAIN || errno == EINTR) continue;
-        return Got::Closed;
+        return errno == ECONNRESET ? Got::PeerClosed : Got::Closed;
       }
       filled += r;
     }
@@ -201,9 +201,15 @@ ZkClock::~ZkClock() { Disconnect(); }
 
 bool ZkClock::UsesUdp() const { return link_ && link_->Udp(); }
 
-void ZkClock::fail(int errorNo, const QString& why) {
+void ZkClock::fail(int errorNo, const QString& why, const QString& detail) {
   lastError_ = errorNo;
+  detail_ = detail;
   qCWarning(lcClock).noquote() << QStringLiteral("clock %1: %2 (error %3)").arg(address_, why).arg(errorNo);
+}
+
+int ZkClock::RecordsRead() const {
+  const int count = count_, percent = progress_;
+  return count >= 0 && percent >= 0 ? int(qint64(count) * percent / 100) : -1;
 }
 
 void ZkClock::closeLink() {
@@ -217,10 +223,20 @@ std::optional<Reply> ZkClock::await(uint16_t replyNo, int timeoutMs) {
     QByteArray bytes;
     switch (link_->Receive(bytes, MsLeft(deadline))) {
       case Link::Got::Packet: break;
-      case Link::Got::Timeout: failure_ = ClockError::NoAnswer; return std::nullopt;
-      case Link::Got::Aborted: failure_ = ClockError::Cancelled; return std::nullopt;
+      case Link::Got::Timeout:
+        failure_ = ClockError::NoAnswer;
+        quiet_ = true;
+        return std::nullopt;
+      case Link::Got::Aborted:
+        failure_ = ClockError::Cancelled;
+        quiet_ = true;
+        return std::nullopt;
       case Link::Got::Closed:
         failure_ = ClockError::NoAnswer;
+        closeLink();
+        return std::nullopt;
+      case Link::Got::PeerClosed:
+        failure_ = ClockError::Closed;
         closeLink();
         return std::nullopt;
       case Link::Got::Garbled:
@@ -230,6 +246,9 @@ std::optional<Reply> ZkClock::await(uint16_t replyNo, int timeoutMs) {
     }
     std::optional<Reply> r = ParsePacket(std::move(bytes));
     if (!r) {
+      // A damaged datagram is passed over as the clock passes over ours: the wait runs on, and a
+      // lost answer is asked for again. On TCP the stream itself is damaged.
+      if (link_->Udp()) continue;
       failure_ = ClockError::Garbled;
       return std::nullopt;
     }
@@ -317,12 +336,12 @@ bool ZkClock::open(int timeoutMs) {
 bool ZkClock::openSession() {
   if (!open(options_.ConnectTimeoutMs)) return false;
   if (replyCode_ == CMD_ACK_UNAUTH) {
-    if (options_.CommKey == 0) {
+    const uint32_t key = options_.CommKeys.value(address_, options_.CommKey);
+    if (key == 0) {
       failure_ = ClockError::KeyRefused;
       return false;
     }
-    const std::optional<Reply> r =
-        request(CMD_AUTH, CommKeyAnswer(options_.CommKey, session_), options_.ConnectTimeoutMs);
+    const std::optional<Reply> r = request(CMD_AUTH, CommKeyAnswer(key, session_), options_.ConnectTimeoutMs);
     if (!r) return false;
     replyCode_ = r->Code;
   }
@@ -340,7 +359,10 @@ bool ZkClock::Connect(const QString& address, int port) {
   recordSize_ = 0;
   skipped_ = 0;
   progress_ = -1;
+  count_ = -1;
   lastError_ = 0;
+  detail_.clear();
+  quiet_ = false;
   address_ = address.trimmed();
   port_ = options_.Port > 0 ? options_.Port : port;
   if (!openSession()) {
@@ -352,13 +374,14 @@ bool ZkClock::Connect(const QString& address, int port) {
   }
   connected_ = true;
   hadSession_ = true;
+  quiet_ = false;  // a connect datagram lost on the way says nothing of the clock now
   qCInfo(lcClock).noquote() << QStringLiteral("clock %1: connected over %2, session %3")
                                    .arg(address_, UsesUdp() ? QStringLiteral("UDP") : QStringLiteral("TCP"))
                                    .arg(session_);
   return true;
 }
 
-bool ZkClock::collect(const Reply& prepare, QByteArray& out, uint32_t expected) {
+bool ZkClock::collect(const Reply& prepare, QByteArray& out, uint32_t expected, int silenceMs) {
   if (prepare.Data.size() < 4) {
     failure_ = ClockError::Garbled;
     return false;
@@ -370,7 +393,7 @@ bool ZkClock::collect(const Reply& prepare, QByteArray& out, uint32_t expected) 
   }
   const qsizetype start = out.size();
   while (uint32_t(out.size() - start) < count) {
-    std::optional<Reply> r = await(replyNo_, options_.TransferTimeoutMs);
+    std::optional<Reply> r = await(replyNo_, silenceMs);
     if (!r) return false;
     if (r->Code == CMD_DATA) {
       if (uint32_t(out.size() - start) + uint32_t(r->Data.size()) > count) {
@@ -387,7 +410,7 @@ bool ZkClock::collect(const Reply& prepare, QByteArray& out, uint32_t expected) 
     return false;
   }
   // The closing CMD_ACK_OK; a lost one costs nothing, the data are whole.
-  await(replyNo_, link_ && link_->Udp() ? options_.ReplyTimeoutMs / 3 : options_.TransferTimeoutMs);
+  if (link_) await(replyNo_, link_->Udp() ? options_.ReplyTimeoutMs / 3 : silenceMs);
   if (failure_ == ClockError::Cancelled) return false;
   failure_ = 0;
   return true;
@@ -397,8 +420,10 @@ bool ZkClock::readChunk(uint32_t offset, uint32_t length, QByteArray& out) {
   QByteArray request;
   PutU32(request, offset);
   PutU32(request, length);
-  // A chunk that came in short on UDP is asked for again under a new number.
+  // A chunk that came in short on UDP is asked for again under a new number; the tries share the
+  // silence one TCP try waits.
   const int tries = link_ && link_->Udp() ? 3 : 1;
+  const int silenceMs = options_.TransferTimeoutMs / tries;
   for (int i = 0; i < tries; ++i) {
     const qsizetype before = out.size();
     if (!link_) return false;
@@ -407,14 +432,14 @@ bool ZkClock::readChunk(uint32_t offset, uint32_t length, QByteArray& out) {
       failure_ = abort_ ? ClockError::Cancelled : ClockError::NoAnswer;
       return false;
     }
-    std::optional<Reply> r = await(replyNo_, options_.TransferTimeoutMs);
+    std::optional<Reply> r = await(replyNo_, silenceMs);
     bool ok = false;
     if (r && r->Code == CMD_DATA) {
       ok = uint32_t(r->Data.size()) == length;
       if (ok) out.append(r->Data);
       else failure_ = ClockError::Garbled;
     } else if (r && r->Code == CMD_PREPARE_DATA) {
-      ok = collect(*r, out, length);
+      ok = collect(*r, out, length, silenceMs);
     } else if (r) {
       failure_ = r->Code;
     }
@@ -448,7 +473,7 @@ ZkClock::DatasetResult ZkClock::readDataset(uint8_t type, uint32_t param, int co
         if (r->Data.size() < 4) break;
         progressTotal_ = U32(r->Data.constData());
         progressDone_ = 0;
-        return collect(*r, dataset, U32(r->Data.constData())) ? DatasetResult::Read : DatasetResult::Failed;
+        return collect(*r, dataset, U32(r->Data.constData()), options_.TransferTimeoutMs) ? DatasetResult::Read : DatasetResult::Failed;
       case CMD_ACK_OK: {
         if (r->Data.size() < 5) {
           failure_ = ClockError::Garbled;
@@ -495,7 +520,8 @@ ZkClock::DatasetResult ZkClock::readDataset(uint8_t type, uint32_t param, int co
         if (old->Code == CMD_PREPARE_DATA && old->Data.size() >= 4) {
           progressTotal_ = U32(old->Data.constData());
           progressDone_ = 0;
-          return collect(*old, dataset, U32(old->Data.constData())) ? DatasetResult::Read : DatasetResult::Failed;
+          return collect(*old, dataset, U32(old->Data.constData()), options_.TransferTimeoutMs) ? DatasetResult::Read
+                                                                               : DatasetResult::Failed;
         }
         if (old->Code == CMD_ACK_ERROR && count <= 0) return DatasetResult::Empty;
         failure_ = old->Code;
@@ -509,7 +535,61 @@ ZkClock::DatasetResult ZkClock::readDataset(uint8_t type, uint32_t param, int co
   return DatasetResult::Failed;
 }
 
-bool ZkClock::decodeLog(QByteArray& dataset, int count) {
+namespace {
+// The fields a record of that size holds: 8, 16, or those of the 40-byte record (49-byte records
+// carry the 40-byte fields first).
+int Fields(int size) { return size >= 40 ? 40 : size; }
+bool KnownSize(int size) { return size == 8 || size == 16 || size == 40 || size == 49; }
+// The enrolment text of a 40-byte record: up to the first NUL, printable characters only.
+std::optional<std::string_view> EnrollText(const char* p) {
+  qsizetype n = 0;
+  while (n < 24 && p[2 + n] != '\0') {
+    const auto c = uint8_t(p[2 + n]);
+    if (c < 0x21 || c > 0x7E) return std::nullopt;
+    ++n;
+  }
+  if (n == 0) return std::nullopt;
+  return std::string_view(p + 2, size_t(n));
+}
+uint8_t StateOf(int fields, const char* p) {
+  return fields == 8 ? uint8_t(p[2]) & 0x07 : uint8_t(p[fields == 40 ? 31 : 8]);
+}
+QString Day(const ClockTime& t) {
+  return QStringLiteral("%1/%2/%3").arg(t.Day, 2, 10, QLatin1Char('0')).arg(t.Month, 2, 10, QLatin1Char('0')).arg(t.Year);
+}
+}  // namespace
+
+QString ZkClock::checkLayout(const char* base, uint32_t bytes, int size, int at, qsizetype& impossible) {
+  const int fields = Fields(size);
+  const qsizetype n = bytes / uint32_t(size);
+  const QDate latest = latest_.isValid() ? latest_ : QDate::currentDate().addDays(1);
+  const uint32_t last = EncodeTime(latest, 23, 59, 59);
+  impossible = 0;
+  qsizetype possible = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    const char* p = base + i * size;
+    const QString which = QStringLiteral("record %1 of %2").arg(i + 1).arg(n);
+    if (fields == 40 && !EnrollText(p)) return which + QStringLiteral(" holds no enrolment number");
+    if (fields == 16 && (U32(p) == 0 || U32(p) > 999999999u))
+      return which + QStringLiteral(" holds the enrolment number %1").arg(U32(p));
+    if (fields == 8 && !users_.contains(U16(p)))
+      return which + QStringLiteral(" is under the user number %1, which the clock's user table does not hold").arg(U16(p));
+    if (const uint8_t state = StateOf(fields, p); state > 5)
+      return which + QStringLiteral(" holds the in/out state %1").arg(state);
+    const uint32_t t = U32(p + at);
+    if (!PossibleTime(t)) {
+      ++impossible;  // left out and counted, like a punch of 31 February
+      continue;
+    }
+    if (t > last)
+      return which + QStringLiteral(" is dated %1, after %2").arg(Day(DecodeTime(t)), latest.toString(QStringLiteral("dd/MM/yyyy")));
+    ++possible;
+  }
+  if (possible == 0) return QStringLiteral("none of its %1 records holds a possible date").arg(n);
+  return {};
+}
+
+bool ZkClock::decodeLog(QByteArray& dataset, int count, int users) {
   if (dataset.size() < 4) {
     fail(ClockError::Garbled, QStringLiteral("the log came without its size"));
     return false;
@@ -523,61 +603,91 @@ bool ZkClock::decodeLog(QByteArray& dataset, int count) {
   }
   if (bytes == 0) return true;
   const char* base = dataset.constData() + 4;
-  // The record size: the bytes over the count the clock gave; without a count the first layout
-  // whose every record holds a possible moment. The moment of an 8-byte record is at offset 4
-  // (reported from three kinds of clock), or at offset 3 (as one widely used client reads it).
-  auto valid = [&](int size, int at, bool all) {
-    const qsizetype n = bytes / uint32_t(size);
-    qsizetype good = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-      if (PossibleTime(U32(base + i * size + at))) ++good;
-      else if (all) return false;
-    }
-    // A layout that is right holds mostly possible moments: a few impossible ones are skipped.
-    return all ? true : good * 2 >= n;
-  };
   // Read at the wrong offset an 8-byte record's moment still looks possible (a day of 2000, or a
-  // date to come), so the offset whose moments lie after 2000 and before next year wins.
-  auto plausible = [&](int size, int at) {
+  // date to come), so the offset whose moments lie after 2000 and before next year wins. The
+  // moment is at offset 4 (reported from three kinds of clock), or at 3 (as one widely used client
+  // reads it).
+  auto plausible = [&](int at) {
     const uint32_t from = EncodeTime(QDate(2001, 1, 1), 0, 0, 0);
     const int lastYear = QDate::currentDate().year() + 1;
     qsizetype n = 0;
-    for (qsizetype i = 0; i < bytes / uint32_t(size); ++i) {
-      const uint32_t t = U32(base + i * size + at);
+    for (qsizetype i = 0; i < bytes / 8u; ++i) {
+      const uint32_t t = U32(base + i * 8 + at);
       if (t >= from && PossibleTime(t) && DecodeTime(t).Year <= lastYear) ++n;
     }
     return n;
   };
-  auto choose = [&](int size, bool all) {
-    int at = size == 40 ? 27 : 4;
-    if (size == 8 && plausible(8, 3) > plausible(8, 4)) at = 3;
-    if (!valid(size, at, all)) return false;
+  auto usersKnown = [&] {
+    if (!usersRead_) {
+      usersRead_ = true;
+      readUsers(users);
+    }
+    return !users_.isEmpty();
+  };
+  // Whether every record reads as a punch of that size; why not in `why`.
+  auto fits = [&](int size, QString& why) {
+    if (bytes % uint32_t(size) != 0) return false;
+    if (size == 8 && !usersKnown()) return false;
+    const int at = size == 8 ? (plausible(3) > plausible(4) ? 3 : 4) : Fields(size) == 40 ? 27 : 4;
+    qsizetype impossible = 0;
+    why = checkLayout(base, bytes, size, at, impossible);
+    if (!why.isEmpty()) return false;
+    recordSize_ = size;
     timeAt_ = at;
+    skipped_ = int(impossible);
     return true;
   };
-  int size = 0;
-  if (count > 0) {
-    if (bytes % uint32_t(count) == 0) {
-      const int s = int(bytes / uint32_t(count));
-      if ((s == 8 || s == 16 || s == 40) && choose(s, false)) size = s;
+  const auto refuse = [&](int error, const QString& detail) {
+    recordSize_ = 0;
+    skipped_ = 0;
+    fail(error, QStringLiteral("%1 bytes of records for %2 records: %3").arg(bytes).arg(count).arg(detail), detail);
+    return false;
+  };
+  QString why;
+  if (count <= 0) {  // no count: the first layout every record fits
+    for (int size : {40, 16, 8})
+      if (fits(size, why)) break;
+    if (recordSize_ == 0) {
+      if (bytes % 8 == 0 && usersRead_ && users_.isEmpty())
+        return refuse(ClockError::NoUserTable, ClockErrorText(ClockError::NoUserTable));
+      return refuse(ClockError::UnknownLayout,
+                    QStringLiteral("Its %1 bytes of records read as punches in none of the record forms this program "
+                                   "knows.")
+                        .arg(bytes));
     }
   } else {
-    for (int s : {40, 16, 8})
-      if (bytes % uint32_t(s) == 0 && choose(s, true)) {
-        size = s;
-        break;
-      }
+    const int size = bytes % uint32_t(count) == 0 ? int(bytes / uint32_t(count)) : 0;
+    if (!KnownSize(size) || !fits(size, why)) {
+      // When the data read whole as records of another size, the count is what is wrong.
+      QString other;
+      for (int k : {40, 16, 8})
+        if (k != size && fits(k, other))
+          return refuse(ClockError::CountMismatch,
+                        QStringLiteral("It announced %1 records, but the %2 bytes it sent are %3 records of %4 bytes.")
+                            .arg(count)
+                            .arg(bytes)
+                            .arg(bytes / uint32_t(k))
+                            .arg(k));
+      if (size == 8 && users_.isEmpty())
+        return refuse(ClockError::NoUserTable, ClockErrorText(ClockError::NoUserTable));
+      if (size == 0)
+        return refuse(ClockError::UnknownLayout,
+                      QStringLiteral("It announced %1 records in %2 bytes, records of no size this program knows.")
+                          .arg(count)
+                          .arg(bytes));
+      if (size == 49)
+        return refuse(ClockError::UnknownLayout,
+                      QStringLiteral("Its records of 49 bytes (a firmware of 2022) do not read as punches (%1): this "
+                                     "firmware is not supported.")
+                          .arg(why));
+      if (!KnownSize(size))
+        return refuse(ClockError::UnknownLayout,
+                      QStringLiteral("Its records are of %1 bytes, a form this program does not know.").arg(size));
+      return refuse(ClockError::UnknownLayout,
+                    QStringLiteral("Its records do not read as punches of %1 bytes: %2.").arg(size).arg(why));
+    }
   }
-  if (size == 0) {
-    fail(ClockError::UnknownLayout, QStringLiteral("%1 bytes of records for %2 records: no known record layout")
-                                        .arg(bytes)
-                                        .arg(count));
-    return false;
-  }
-  recordSize_ = size;
-  total_ = bytes / uint32_t(size);
-  for (qsizetype i = 0; i < total_; ++i)
-    if (!PossibleTime(U32(base + i * size + timeAt_))) ++skipped_;
+  total_ = bytes / uint32_t(recordSize_);
   kept_ = total_ - skipped_;
   dataset_ = std::move(dataset);  // the records start after its 4-byte size
   if (skipped_ > 0)
@@ -587,29 +697,32 @@ bool ZkClock::decodeLog(QByteArray& dataset, int count) {
   return true;
 }
 
-void ZkClock::readUsers(int users) {
+bool ZkClock::readUsers(int users) {
   QByteArray table;
   if (users <= 0 || readDataset(CMD_USERTEMP_RRQ, 5, users, table) != DatasetResult::Read || table.size() < 4) {
-    qCWarning(lcClock).noquote() << QStringLiteral("clock %1: no user table; internal numbers reported").arg(address_);
+    qCWarning(lcClock).noquote() << QStringLiteral("clock %1: no user table").arg(address_);
     failure_ = 0;
-    return;
+    return false;
   }
   freeData();
+  failure_ = 0;
   const uint32_t bytes = std::min<uint32_t>(U32(table.constData()), uint32_t(table.size() - 4));
-  if (bytes % uint32_t(users) != 0) return;
+  if (bytes % uint32_t(users) != 0) return false;
   const int size = int(bytes / uint32_t(users));
-  if (size != 28 && size != 72) return;
+  if (size != 28 && size != 72) return false;
   for (qsizetype i = 0; i < users; ++i) {
     uint16_t no = 0;
     QString enroll;
     if (DecodeUser(size, table.constData() + 4 + i * size, no, enroll) && !enroll.isEmpty()) users_.insert(no, enroll);
   }
+  return !users_.isEmpty();
 }
 
 void ZkClock::clearRecords() {
   people_.clear();  // its keys look into the dataset
   offsets_.clear();
   users_.clear();
+  usersRead_ = false;
   dataset_.clear();
   total_ = kept_ = next_ = 0;
 }
@@ -619,7 +732,9 @@ bool ZkClock::ReadLog(int /*machine*/) {
   recordSize_ = 0;
   skipped_ = 0;
   progress_ = 0;
+  count_ = -1;
   failure_ = 0;
+  detail_.clear();
   if (!connected_ || !link_) {
     fail(ClockError::NoAnswer, QStringLiteral("read without a connection"));
     return false;
@@ -648,6 +763,7 @@ bool ZkClock::ReadLog(int /*machine*/) {
     count = int(U32(r->Data.constData() + 32));
     users = int(U32(r->Data.constData() + 16));
   }
+  count_ = count;
   failure_ = 0;
   if (count == 0) {
     freeData();
@@ -662,11 +778,10 @@ bool ZkClock::ReadLog(int /*machine*/) {
   }
   freeData();
   failure_ = 0;
-  if (!decodeLog(dataset, count)) {
+  if (!decodeLog(dataset, count, users)) {
     clearRecords();
     return false;
   }
-  if (recordSize_ == 8) readUsers(users);
   if (abort_) {
     clearRecords();
     fail(ClockError::Cancelled, QStringLiteral("cancelled"));
@@ -680,18 +795,17 @@ bool ZkClock::ReadLog(int /*machine*/) {
 }
 
 std::optional<ClockRecord> ZkClock::NextRecord(int /*machine*/, ReadForm form) {
-  const Layout layout = Layout(recordSize_);
+  const int fields = Fields(recordSize_);
   while (next_ < total_) {
     const char* p = dataset_.constData() + 4 + next_ * recordSize_;
     ++next_;
     const uint32_t time = U32(p + timeAt_);
     if (!PossibleTime(time)) continue;  // left out, counted by the read
-    const std::string_view key = recordSize_ == 40 ? std::string_view(p + 2, 24)
-                                                   : std::string_view(p, recordSize_ == 16 ? 4 : 2);
+    const std::string_view key = fields == 40 ? *EnrollText(p) : std::string_view(p, fields == 16 ? 4 : 2);
     auto it = people_.find(key);
     if (it == people_.end()) {
       Person person;
-      person.Text = recordSize_ == 8 ? users_.value(U16(p), QString::number(U16(p))) : DecodeRecord(layout, p).EnrollNo;
+      person.Text = fields == 8 ? users_.value(U16(p)) : DecodeRecord(Layout(fields), p).EnrollNo;
       bool ok = false;
       const qlonglong n = person.Text.toLongLong(&ok);
       person.Integer = ok ? QString::number(n) : person.Text;
@@ -699,7 +813,7 @@ std::optional<ClockRecord> ZkClock::NextRecord(int /*machine*/, ReadForm form) {
     }
     const ClockTime t = DecodeTime(time);
     ClockRecord r;
-    r.State = recordSize_ == 8 ? uint8_t(p[2]) & 0x07 : uint8_t(p[recordSize_ == 40 ? 31 : 8]);
+    r.State = StateOf(fields, p);
     r.HasSeconds = form != ReadForm::Integer;
     r.EnrollNo = r.HasSeconds ? it->second.Text : it->second.Integer;
     // The clock's wall-clock time at this workstation's offset from UTC for that hour: the same
@@ -720,8 +834,10 @@ void ZkClock::AfterReadStep2(int /*machine*/) {}
 void ZkClock::Enable(int /*machine*/, bool on) {
   const uint16_t command = on ? CMD_ENABLEDEVICE : CMD_DISABLEDEVICE;
   abort_ = false;
+  // A clock that fell silent, or whose read was cancelled, gets a brief try: it enables itself
+  // after the disable's timeout, or at the goodbye, anyway.
   if (connected_ && link_) {
-    if (request(command, {}, options_.ReplyTimeoutMs) || link_) return;
+    if (request(command, {}, quiet_ ? options_.GiveBackMs : options_.ReplyTimeoutMs) || link_) return;
   }
   if (!hadSession_) return;
   // The connection died on the way: one quick new session to give the clock back.
@@ -736,7 +852,7 @@ void ZkClock::Enable(int /*machine*/, bool on) {
 void ZkClock::Disconnect() {
   if (link_) {
     abort_ = false;
-    if (connected_) request(CMD_EXIT, {}, std::min(options_.ReplyTimeoutMs, 1000));
+    if (connected_) request(CMD_EXIT, {}, std::min(quiet_ ? options_.GiveBackMs : options_.ReplyTimeoutMs, 1000));
   }
   closeLink();
   hadSession_ = false;

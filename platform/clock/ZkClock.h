@@ -2,12 +2,18 @@
 // ZkClock: the network driver of the school's biometric time clocks (port 4370, TCP, and UDP when
 // a clock answers no TCP). Connect opens a session, answering the clock's comm key challenge with
 // the workstation's key; ReadLog disables the clock, reads the whole attendance log with the
-// buffered read in chunks, frees the clock's buffer, finds the record layout (8, 16 or 40 bytes)
-// and checks every record's moment, keeping the log in memory: the read is all or nothing and
-// NextRecord, which decodes the records one by one, never waits on the network.
-// Enable and Disconnect give the clock back. Every wait is bounded; Abort (from another thread)
-// ends a wait at once. Failures leave their number in LastError (ClockError, or the clock's own
-// reply code) and a line in the log category "quorvel.clock".
+// buffered read in chunks, frees the clock's buffer, finds the record layout (8, 16 or 40 bytes,
+// and the 40-byte fields of 49-byte records) and keeps the log in memory: the read is all or
+// nothing and NextRecord, which decodes the records one by one, never waits on the network.
+// A layout is taken only when every record reads as a punch: a person (8-byte records: one of
+// the clock's user table), a date no later than the latest date, an in/out state 0..5; records
+// whose date is impossible (31 February, none) are left out and counted. A log that reads so in
+// no layout is refused whole.
+// Enable and Disconnect give the clock back, briefly when the clock had fallen silent or the
+// read was cancelled. Every wait is bounded (on UDP the retries share the wait of one TCP try);
+// Abort (from another thread) ends a wait at once. Failures leave their number in LastError
+// (ClockError, or the clock's own reply code), a sentence in LastErrorDetail where there is more
+// to say, and a line in the log category "quorvel.clock".
 #include <QHash>
 #include <QString>
 #include <atomic>
@@ -22,15 +28,17 @@
 
 namespace qv::clock {
 
-// The driver's settings. The comm key is a workstation setting: quorvel.ini, section
-// kClockIniSection, key kCommKeyIniKey (0 or missing: the clocks have no key).
+// The driver's settings. The comm key of a clock is CommKeys[its address], else CommKey (ini
+// section kClockIniSection, key kCommKeyIniKey; 0 or missing: no key).
 struct ZkOptions {
   uint32_t CommKey = 0;
+  QHash<QString, uint32_t> CommKeys;
   int Port = 0;                   // 0: the port the caller names
   int ConnectTimeoutMs = 3000;    // the TCP connect, and the connect reply on TCP
   int UdpTryMs = 2000;            // each of the two connect tries on UDP
   int ReplyTimeoutMs = 5000;      // a simple reply (three tries on UDP share it)
-  int TransferTimeoutMs = 10000;  // silence inside a transfer
+  int TransferTimeoutMs = 10000;  // silence inside a transfer (three tries on UDP share it)
+  int GiveBackMs = 400;           // enable and goodbye to a clock that fell silent or was cancelled
   int DisableSeconds = 60;        // the clock enables itself after this long without a word
   int TcpChunk = 65472;           // bytes asked for per chunk read
   int UdpChunk = 16384;
@@ -53,14 +61,16 @@ class ZkClock : public IClockDevice {
   void Disconnect() override;
   void Abort() override { abort_ = true; }
   int Progress() const override { return progress_; }
+  int RecordCount() const override { return count_; }
+  int RecordsRead() const override;
+  QString LastErrorDetail() const override { return detail_; }
+  void SetLatestDate(const QDate& day) override { latest_ = day; }
+  int SkippedRecords() const override { return skipped_; }
 
   // The transport of the open session (for the tests and the log).
   bool UsesUdp() const;
   // The record size of the last read (0 before one).
   int RecordSize() const { return recordSize_; }
-  // Records the last read left out because their moment was impossible.
-  int SkippedRecords() const { return skipped_; }
-
   class Link;
 
  private:
@@ -68,15 +78,18 @@ class ZkClock : public IClockDevice {
   bool openSession();
   std::optional<zk::Reply> request(uint16_t command, const QByteArray& data, int timeoutMs);
   std::optional<zk::Reply> await(uint16_t replyNo, int timeoutMs);
-  bool collect(const zk::Reply& prepare, QByteArray& out, uint32_t expected);
+  bool collect(const zk::Reply& prepare, QByteArray& out, uint32_t expected, int silenceMs);
   bool readChunk(uint32_t offset, uint32_t length, QByteArray& out);
   enum class DatasetResult { Read, Empty, Failed };
   DatasetResult readDataset(uint8_t type, uint32_t param, int count, QByteArray& dataset);
-  // Takes the dataset over when its records are of a known layout.
-  bool decodeLog(QByteArray& dataset, int count);
-  void readUsers(int users);
+  // Takes the dataset over when its records read as punches of one layout.
+  bool decodeLog(QByteArray& dataset, int count, int users);
+  // Why the records at base do not read as punches of that size (the moment at `at`); empty
+  // when they do. Counts the records with an impossible date in `impossible`.
+  QString checkLayout(const char* base, uint32_t bytes, int size, int at, qsizetype& impossible);
+  bool readUsers(int users);
   void freeData();
-  void fail(int errorNo, const QString& why);
+  void fail(int errorNo, const QString& why, const QString& detail = {});
   void closeLink();
 
   ZkOptions options_;
@@ -89,9 +102,13 @@ class ZkClock : public IClockDevice {
   bool connected_ = false;
   bool hadSession_ = false;  // connected since the last Disconnect
   int lastError_ = 0;
+  QString detail_;
   int failure_ = 0;  // the ClockError of the last wait that failed
+  bool quiet_ = false;  // a wait ran out or was cancelled since the connect
+  QDate latest_;
   std::atomic<bool> abort_{false};
   std::atomic<int> progress_{-1};
+  std::atomic<int> count_{-1};
   qint64 progressTotal_ = 0, progressDone_ = 0;
 
   // The log as read: the records stay in the bytes the clock sent and are decoded as they are
@@ -105,6 +122,7 @@ class ZkClock : public IClockDevice {
   std::unordered_map<std::string_view, Person> people_;  // by the record's enrolment bytes
   std::unordered_map<int, int> offsets_;  // the local offset from UTC by hour of the clock's time
   QHash<uint16_t, QString> users_;  // 8-byte records: the enrolment number of each internal number
+  bool usersRead_ = false;
   int recordSize_ = 0;
   int timeAt_ = 0;  // where a record holds its moment
   int skipped_ = 0;

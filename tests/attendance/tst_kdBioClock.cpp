@@ -1,19 +1,29 @@
 // The clock loading windows over the network clock driver, installed as the program installs
 // it, against simulated clocks on loopback: the staff window writes the sign-in log rows and the
 // student window the register rows the loaders write from the same records; a clock asking for a
-// comm key is refused with a message naming the workstation setting until the key is set; a
-// clock that falls silent or sends a damaged reply ends the pass with a message and nothing
-// written; "Cancel" in the progress window stops the pass before anything is written and the
-// clock is given back.
+// comm key is refused with a message naming the setting until the key is set (the workstation's,
+// or the clock's own); a clock that falls silent, closes the connection or sends a damaged reply,
+// or a log whose records do not read as punches (a count that does not match them, an 8-byte
+// clock without its user table) ends the pass with a message and nothing written; records of an
+// impossible date are counted in the completion message; "Cancel" in the progress window stops
+// the pass before anything is written, is told as information and gives the clock back at once,
+// even a dead UDP clock. A gate clock that could not be read keeps the absence pass from marking
+// anyone; a later loading corrects the absences an earlier one marked, never the clerk's.
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 
 #include "attendance/AttendanceForms.h"
+#include "attendance/BioClockRun.h"
 #include "attendance/kdBioClock.h"
+#include "attendance/kdBioClockDm.h"
 #include "attendance/kdBioClockS.h"
+#include "framework/ClockKeys.h"
 #include "framework/FormFuc.h"
 #include "framework/ProgressDlg.h"
 #include "platform/clock/ZkClock.h"
@@ -35,7 +45,7 @@ namespace {
 // short waits.
 void InstallDriver(int port, int transferMs = 500) {
   qv::clock::InstallZkClock([port, transferMs] {
-    qv::clock::ZkOptions o = qv::clock::ZkOptions::Read();
+    qv::clock::ZkOptions o = ReadClockOptions();
     o.Port = port;
     o.ConnectTimeoutMs = 300;
     o.UdpTryMs = 200;
@@ -43,6 +53,32 @@ void InstallDriver(int port, int transferMs = 500) {
     o.TransferTimeoutMs = transferMs;
     return o;
   });
+}
+
+// The program's driver with its own waits, at the simulated clocks' port.
+void InstallRealDriver(int port) {
+  qv::clock::InstallZkClock([port] {
+    qv::clock::ZkOptions o = ReadClockOptions();
+    o.Port = port;
+    return o;
+  });
+}
+
+// n punches of T01 and T02 (clock numbers 101, 102) on Monday 07/03/2016, a minute apart from
+// 07:00, states in, out and break in turn.
+std::vector<SimClock::Punch> NumericLog(int n) {
+  std::vector<SimClock::Punch> out;
+  for (int i = 0; i < n; ++i)
+    out.push_back({i % 2 ? QStringLiteral("102") : QStringLiteral("101"), i % 3, At(2016, 3, 7, 7, i, 0)});
+  return out;
+}
+
+// The student clock school with two gate clocks at 127.0.0.2 and (when `second`) 127.0.0.3.
+void GateSchool(TdmMain& main, bool second) {
+  clocktest::AddClockSchool(main);
+  abstest::Exec(main, second ? "UPDATE SysConfig SET BCIPAddrS = '127.0.0.2', BCIPAddrS2 = '127.0.0.3', "
+                               "TimeI_Mor = '07:45', TimeI_Afn = '13:00'"
+                             : "UPDATE SysConfig SET BCIPAddrS = '127.0.0.2', TimeI_Mor = '07:45', TimeI_Afn = '13:00'");
 }
 
 void SetCommKey(int key) {
@@ -80,6 +116,7 @@ class TestClockWindowsOnTheNetwork : public QObject {
   void cleanup() {
     qv::clock::SetClockDeviceFactory({});
     SetCommKey(0);
+    qv::settings::IniFile().EraseSection(ClockKeysSection);
   }
 
   // The staff window over the driver writes the rows the loader writes from these records.
@@ -135,13 +172,212 @@ class TestClockWindowsOnTheNetwork : public QObject {
     QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM TchLog"), 9);
   }
 
+  // Gate clocks with different keys: each clock's own key (set beside its address) opens it, the
+  // workstation's key serves the clock without one.
+  void commKeyPerClock() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    GateSchool(*school.main, true);
+    SimClock gate1, gate2;
+    gate1.CommKey = 1111;
+    gate1.Log = {P("1", 0, At(2016, 3, 2, 7, 46, 30))};
+    gate2.CommKey = 2222;
+    gate2.Log = {P("11", 0, At(2016, 3, 2, 13, 5))};
+    QVERIFY(gate1.Start("127.0.0.2"));
+    QVERIFY(gate2.Start("127.0.0.3", gate1.Port()));
+    SetCommKey(1111);
+    SaveClockKey(QStringLiteral("127.0.0.3"), QStringLiteral("2222"));
+    InstallDriver(gate1.Port());
+    auto w = Open<TfrmBioClockS>(*school.main, "frmBioClockS");
+    w->btnStart->click();
+    QCOMPARE(school.msgs->errors, QStringList());
+    QCOMPARE(clocktest::Lines(*school.main).filter(QStringLiteral(":L")),
+             QStringList({"02/03 4A 1:A01:L", "02/03 4B 1:B01:L"}));
+  }
+
+  // A gate clock that closes the connection while its log is read: the pupils who may have
+  // signed in on it are not marked absent, and the message names them. Repaired and loaded again,
+  // its punches come in and nobody is absent.
+  void failedGateClockMarksNobodyAbsent() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    GateSchool(*school.main, true);
+    SimClock gate1;
+    gate1.RecordSize = 16;
+    gate1.Log = {P("1", 0, At(2016, 3, 2, 7, 46, 30)), P("2", 0, At(2016, 3, 2, 7, 40)), P("7", 0, At(2016, 3, 2, 13, 5, 40))};
+    QVERIFY(gate1.Start("127.0.0.2"));
+    const std::vector<SimClock::Punch> second{P("3", 0, At(2016, 3, 2, 7, 30)), P("11", 0, At(2016, 3, 2, 12, 30)),
+                                              P("21", 0, At(2016, 3, 2, 13, 10))};
+    auto gate2 = std::make_unique<SimClock>();
+    gate2->CloseOn = 1503;
+    gate2->Log = second;
+    QVERIFY(gate2->Start("127.0.0.3", gate1.Port()));
+    InstallDriver(gate1.Port());
+    auto w = Open<TfrmBioClockS>(*school.main, "frmBioClockS");
+    w->btnStart->click();
+    QCOMPARE(clocktest::Lines(*school.main), QStringList({"02/03 4A 1:A01:L", "02/03 4B 2:A07:L"}));
+    QCOMPARE(school.msgs->Texts,
+             QStringList({"ConnectDevice[1]; Load data completed.",
+                          "! ReadLog[2] ErrorNo.=-6\n" + qv::clock::ClockErrorText(-6) + "\nNothing was loaded from this clock.",
+                          "No absences were marked, because clock 2 (127.0.0.3) could not be read: a student without a "
+                          "record on the clocks that were read may have signed in on it.\nLeft unmarked on 02/03/2016: "
+                          "C01, A03, B01.\nLoad again when every clock answers."}));
+    gate2 = std::make_unique<SimClock>();
+    gate2->Log = second;
+    QVERIFY(gate2->Start("127.0.0.3", gate1.Port()));
+    school.msgs->Texts.clear();
+    school.msgs->errors.clear();
+    w->btnStart->click();
+    QCOMPARE(clocktest::Lines(*school.main), QStringList({"02/03 1A 1:C01:L", "02/03 4A 1:A01:L", "02/03 4B 2:A07:L"}));
+    QCOMPARE(school.msgs->errors, QStringList());
+  }
+
+  // A loading marks absent whom the clocks it read did not see; a later loading (a new window)
+  // that brings their punches of that day corrects the marks it made: late for a late sign-in,
+  // else the line goes. A line the clerk wrote stays as the clerk wrote it.
+  void reloadCorrectsTheLoadingsAbsences() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    GateSchool(*school.main, false);
+    const QDate wed(2016, 3, 2);
+    abstest::Exec(*school.main, "INSERT INTO Absent (Class, AbsDate) VALUES ('1A', ?)", {wed});
+    abstest::Exec(*school.main,
+                  "INSERT INTO AbsentD (Class, AbsDate, ItemNo, StuID, AbsType) VALUES ('1A', ?, 1, 'C01', '0')", {wed});
+    SimClock gate1, gate2;
+    gate1.Log = {P("1", 0, At(2016, 3, 2, 7, 46, 30)), P("2", 0, At(2016, 3, 2, 7, 40))};
+    gate2.Log = {P("3", 0, At(2016, 3, 2, 7, 50)), P("11", 1, At(2016, 3, 2, 17, 30)), P("21", 0, At(2016, 3, 2, 12, 0))};
+    QVERIFY(gate1.Start("127.0.0.2"));
+    QVERIFY(gate2.Start("127.0.0.3", gate1.Port()));
+    InstallDriver(gate1.Port());
+    {
+      auto w = Open<TfrmBioClockS>(*school.main, "frmBioClockS");
+      w->btnStart->click();
+    }
+    QCOMPARE(clocktest::Lines(*school.main), QStringList({"02/03 1A 1:C01:0", "02/03 4A 1:A01:L", "02/03 4A 3:A03:0",
+                                                          "02/03 4B 1:B01:0", "02/03 4B 2:A07:0"}));
+    auto w = Open<TfrmBioClockS>(*school.main, "frmBioClockS");
+    w->edtBCIPAddr.value(1)->setText(QStringLiteral("127.0.0.3"));
+    w->btnStart->click();
+    QCOMPARE(clocktest::Lines(*school.main),
+             QStringList({"02/03 1A 1:C01:0", "02/03 4A 1:A01:L", "02/03 4A 3:A03:L", "02/03 4B 2:A07:0"}));
+    QCOMPARE(school.msgs->errors, QStringList());
+  }
+
+  // Logs whose records do not read as punches are refused whole with what is wrong: records of
+  // 16 bytes announced as twice as many (they would read as 8-byte records, every state "in"),
+  // 25 of them announced as 10 (40-byte records of nobody), an 8-byte clock whose user table
+  // cannot be read (its user numbers would be taken for enrolment numbers).
+  void misreadLogStoresNothing_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("punches");
+    QTest::addColumn<int>("announced");
+    QTest::addColumn<int>("userSize");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("16 bytes, twice the count") << 16 << 4 << 8 << 72 << -7
+                                               << "It announced 8 records, but the 64 bytes it sent are 4 records of 16 bytes.";
+    QTest::newRow("16 bytes, 25 announced as 10")
+        << 16 << 25 << 10 << 72 << -7 << "It announced 10 records, but the 400 bytes it sent are 25 records of 16 bytes.";
+    QTest::newRow("8 bytes without the user table") << 8 << 4 << -1 << 0 << -8 << "";
+  }
+  void misreadLogStoresNothing() {
+    QFETCH(int, size);
+    QFETCH(int, punches);
+    QFETCH(int, announced);
+    QFETCH(int, userSize);
+    QFETCH(int, error);
+    QFETCH(QString, detail);
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(StaffSchool(school), qPrintable(qvtest::FbTestDb::SkipReason()));
+    SimClock sim;
+    sim.RecordSize = size;
+    sim.UserSize = userSize;
+    sim.AnnouncedCount = announced;
+    sim.Log = NumericLog(punches);
+    QVERIFY(sim.Start());
+    InstallDriver(sim.Port());
+    auto w = Open<TfrmBioClock>(*school.main, "frmBioClock");
+    w->btnStart->click();
+    const QString text = qv::clock::ClockErrorText(error);
+    QCOMPARE(school.msgs->errors, QStringList({QStringLiteral("! ReadLog ErrorNo.=%1\n").arg(error) + text +
+                                               (detail.isEmpty() ? QString() : u'\n' + detail) +
+                                               QStringLiteral("\nNothing was loaded.")}));
+    QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM TchLog"), 0);
+    QVERIFY(sim.Enabled());
+  }
+
+  // Records of an impossible date are left out, and the completion message says how many.
+  void skippedRecordsAreCounted() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(StaffSchool(school), qPrintable(qvtest::FbTestDb::SkipReason()));
+    SimClock sim;
+    sim.Log = NumericLog(4);
+    const SimClock::Punch feb{QStringLiteral("101"), 0, At(2016, 2, 28, 7, 0, 0)};
+    QByteArray bad = sim.Record(feb), none = sim.Record(feb);
+    const uint32_t t = SimClock::EncodeTime(feb.Moment) + 3 * 86400;  // "31/02/2016"
+    for (int i = 0; i < 4; ++i) {
+      bad[27 + i] = char(t >> (8 * i));
+      none[27 + i] = 0;
+    }
+    sim.RawRecords = {bad, none};
+    QVERIFY(sim.Start());
+    InstallDriver(sim.Port());
+    auto w = Open<TfrmBioClock>(*school.main, "frmBioClock");
+    w->btnStart->click();
+    QCOMPARE(school.msgs->Texts, QStringList({"Load data completed!!!\n2 records of the clock were not loaded: their date "
+                                              "is impossible (such as 31 February, or none)."}));
+    QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM TchLog"), 4);
+  }
+
+  // "Cancel" while a dead UDP gate clock is read answers at once (the old waits on the dead clock
+  // took several seconds; the bound is generous): nothing of it is loaded, no absences are marked,
+  // the next clock is not reached, and the clerk is told, not warned. The progress window showed
+  // the clock and a bar meanwhile.
+  void cancelOnADeadUdpClock() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    GateSchool(*school.main, true);
+    SimClock dead, next;
+    dead.Tcp = false;
+    dead.SilentFrom = 1503;
+    dead.Log = {P("1", 0, At(2016, 3, 2, 7, 46, 30))};
+    next.Log = dead.Log;
+    QVERIFY(dead.Start("127.0.0.2"));
+    QVERIFY(next.Start("127.0.0.3", dead.Port()));
+    InstallRealDriver(dead.Port());
+    auto w = Open<TfrmBioClockS>(*school.main, "frmBioClockS");
+    QElapsedTimer sinceCancel;
+    QString clock;
+    bool bar = false;
+    QTimer::singleShot(800, [&] {
+      if (TfrmProgress* p = TProgressDlg::Current()) {
+        clock = p->Label1->text();
+        bar = p->ProgressBar->isVisible();
+        sinceCancel.start();
+        QTest::mouseClick(p->btnCancel, Qt::LeftButton);
+      }
+    });
+    w->btnStart->click();
+    QVERIFY(sinceCancel.isValid());
+    QVERIFY2(sinceCancel.elapsed() < 3000, qPrintable(QString::number(sinceCancel.elapsed())));
+    QCOMPARE(clock, QStringLiteral("Clock 1 at 127.0.0.2"));
+    QVERIFY(bar);
+    QCOMPARE(school.msgs->errors, QStringList());
+    QCOMPARE(school.msgs->others.size(), 1);
+    QVERIFY(school.msgs->others.first().startsWith(QStringLiteral("The loading was cancelled at clock 1")));
+    QCOMPARE(clocktest::Lines(*school.main), QStringList());
+    QVERIFY(next.Codes().empty());
+    QVERIFY(w->isEnabled());
+  }
+
   // A clock that stops answering, cuts its answer short or spoils a checksum in the middle of
   // the read: a message, nothing written, the clock enabled again where it still answers.
   void failedReadWritesNothing_data() {
     QTest::addColumn<int>("fault");
     QTest::addColumn<QString>("message");
     QTest::newRow("silent") << 0 << "! ReadLog ErrorNo.=-2\n" + qv::clock::ClockErrorText(-2) + "\nNothing was loaded.";
-    QTest::newRow("cut short") << 1 << "! ReadLog ErrorNo.=-4\n" + qv::clock::ClockErrorText(-4) + "\nNothing was loaded.";
+    QTest::newRow("closed in the middle of a reply")
+        << 1 << "! ReadLog ErrorNo.=-6\n" + qv::clock::ClockErrorText(-6) + "\nNothing was loaded.";
     QTest::newRow("bad checksum") << 2 << "! ReadLog ErrorNo.=-4\n" + qv::clock::ClockErrorText(-4) + "\nNothing was loaded.";
   }
   void failedReadWritesNothing() {
@@ -186,8 +422,9 @@ class TestClockWindowsOnTheNetwork : public QObject {
     });
     w->btnStart->click();
     QVERIFY(sawProgress);
-    QCOMPARE(school.msgs->Texts, QStringList({"! ReadLog ErrorNo.=-5\n" + qv::clock::ClockErrorText(-5) +
-                                              "\nNothing was loaded."}));
+    // Told as what it is, not as an error.
+    QCOMPARE(school.msgs->Texts, QStringList({ClockCancelledMessage}));
+    QVERIFY(school.msgs->errors.isEmpty());
     QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM TchLog"), 0);
     const std::vector<uint16_t> codes = sim.Codes();
     QCOMPARE(codes[codes.size() - 2], uint16_t(1002));
@@ -196,8 +433,9 @@ class TestClockWindowsOnTheNetwork : public QObject {
   }
 
   // The student window over the driver: the gate clock (16-byte records) writes the register
-  // rows the loader writes from the same records; the second clock is down and reported; the
-  // third box is empty, so the fourth clock is never reached.
+  // rows the loader writes from the same records; the second clock is down and reported, so
+  // nobody is marked absent and the message says whom that left unmarked; the third box is empty,
+  // so the fourth clock is never reached.
   void studentWindowLoadsTheClocks() {
     qvtest::School school(qvtest::School::RecordMessages);
     QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
@@ -224,16 +462,16 @@ class TestClockWindowsOnTheNetwork : public QObject {
     QVERIFY(w);
     QCOMPARE(w->edtBCIPAddr.value(1)->text(), QStringLiteral("127.0.0.3"));
     QTest::mouseClick(w->btnStart, Qt::LeftButton);
-    QCOMPARE(clocktest::Lines(*school.main),
-             QStringList({"02/03 1A 1:C01:0", "02/03 4A 1:A01:L", "02/03 4A 3:A03:S", "02/03 4B 2:A07:L",
-                          "10/03 1A 1:C01:0", "10/03 4A 2:A02:0", "10/03 4A 3:A03:0", "10/03 4A 7:A06:0",
-                          "10/03 4B 1:B01:0", "10/03 4B 2:A07:0"}));
-    QCOMPARE(clocktest::Registers(*school.main),
-             QStringList({"02/03 1A", "02/03 4A", "02/03 4B", "10/03 1A", "10/03 4A", "10/03 4B"}));
+    QCOMPARE(clocktest::Lines(*school.main), QStringList({"02/03 4A 1:A01:L", "02/03 4A 3:A03:S", "02/03 4B 2:A07:L"}));
+    QCOMPARE(clocktest::Registers(*school.main), QStringList({"02/03 4A", "02/03 4B"}));
     QCOMPARE(school.msgs->Texts,
              QStringList({"Student A04 has left the school: the record of 02/03/2016 07:50:00 AM is not loaded.",
                           "Enrollment No. 99 Not Found !", "ConnectDevice[1]; Load data completed.",
-                          "! ConnectDevice[2] ErrorNo.=-1\n" + qv::clock::ClockErrorText(-1)}));
+                          "! ConnectDevice[2] ErrorNo.=-1\n" + qv::clock::ClockErrorText(-1),
+                          "No absences were marked, because clock 2 (127.0.0.3) could not be read: a student without "
+                          "a record on the clocks that were read may have signed in on it.\nLeft unmarked on "
+                          "02/03/2016: C01.\nLeft unmarked on 10/03/2016: C01, A02, A03, A06, B01, A07.\nLoad again "
+                          "when every clock answers."}));
     QVERIFY(gate.Enabled());
     QVERIFY(never.Codes().empty());
   }

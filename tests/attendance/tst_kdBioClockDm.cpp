@@ -128,9 +128,9 @@ class TestTchClockLoader : public QObject {
     AddStaff(*school.main);
     TTchClockLoader loader(*school.main->db, qvtest::SupervisorSession());
     ScriptedClock refusing;
-    refusing.Refuse(kAddr, -7);
+    refusing.Refuse(kAddr, -17);
     QCOMPARE(abstest::Refusal([&] { loader.Load(refusing, kAddr, TextClock()); }),
-             QStringLiteral("! ConnectDevice ErrorNo.=-7"));
+             QStringLiteral("! ConnectDevice ErrorNo.=-17"));
     QCOMPARE(refusing.Calls, std::vector<QString>({"connect 192.168.1.201:4370"}));
     ScriptedClock unset;
     unset.SetLog(kAddr, {Rec("101", 0, At(2016, 3, 7, 7, 0))});

@@ -116,7 +116,8 @@ class TestStuClockLoader : public QObject {
   }
 
   // The clocks are read in order up to the first empty address; a clock that cannot be reached is
-  // reported and the next one read; every clock reached is released.
+  // reported and the next one read; every clock reached is released. With a clock unread nobody
+  // is marked absent: the pupils left unmarked are named.
   void clocksInOrder() {
     qvtest::School school;
     QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
@@ -133,14 +134,18 @@ class TestStuClockLoader : public QObject {
     QCOMPARE(r.Clocks, 2);
     QCOMPARE(messages, QStringList({"ConnectDevice[1]; Load data completed.",
                                     "! ConnectDevice[2] ErrorNo.=-2\n" + qv::clock::ClockErrorText(-2),
-                                    "ConnectDevice[3]; Load data completed."}));
+                                    "ConnectDevice[3]; Load data completed.",
+                                    "No absences were marked, because clock 2 (g2) could not be read: a student without "
+                                    "a record on the clocks that were read may have signed in on it.\nLeft unmarked on "
+                                    "02/03/2016: C01, A03, B01, A07.\nLoad again when every clock answers."}));
+    QCOMPARE(r.Unmarked, 4);
+    QCOMPARE(r.Absent, 0);
     QStringList connects;
     for (const QString& c : clock.Calls)
       if (c.startsWith(QStringLiteral("connect"))) connects << c;
     QCOMPARE(connects, QStringList({"connect g1:4370", "connect g2:4370", "connect g3:4370"}));
     QCOMPARE(std::count(clock.Calls.begin(), clock.Calls.end(), QStringLiteral("disconnect")), 2);
-    QVERIFY(Lines(*school.main).contains(QStringLiteral("02/03 4A 2:A02:L")));
-    QVERIFY(Lines(*school.main).contains(QStringLiteral("02/03 4A 3:A03:0")));
+    QCOMPARE(Lines(*school.main), QStringList({"02/03 4A 2:A02:L"}));
   }
 
   // Start times: an unreadable one refuses the loading before any clock is reached; an empty or

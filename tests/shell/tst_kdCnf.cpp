@@ -1,5 +1,5 @@
-// System Configuration (the SYSCONFIG row and the background settings) and the about box's
-// memory figures.
+// System Configuration (the SYSCONFIG row, the clocks' comm keys and the background settings) and
+// the about box's memory figures.
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -14,7 +14,9 @@
 #include "ShellTestUtil.h"
 #include "platform/core/Errors.h"
 #include "framework/SysSettings.h"
+#include "framework/ClockKeys.h"
 #include "framework/FormFuc.h"
+#include "platform/settings/SettingsStore.h"
 #include "shell/UsrRight.h"
 #include "shell/kdCnf.h"
 #include "shell/kdUserDm.h"
@@ -202,6 +204,48 @@ class tst_kdCnf : public QObject {
     QCOMPARE(dm.Validate(), QString("Invalid Time !"));
     QVERIFY_THROWS_EXCEPTION(EQuorvelError, dm.Post());
     QCOMPARE(school_.db->Scalar("SELECT RepLine FROM SysConfig").toInt(), 55);
+  }
+
+  // Each clock's comm key is typed beside its address and saved with the row, kept under the
+  // address in the ini file, scrambled; the window shows it masked. A key that is no number or
+  // has no address is refused and nothing is saved; an emptied key is removed.
+  void clockCommKeys() {
+    qv::settings::IniFile().EraseSection(ClockKeysSection);
+    shelltest::MessageRecorder msgs;
+    {
+      TfrmCnf dlg(*school_.db);
+      auto* address = qobject_cast<QLineEdit*>(dlg.Control("BCIPADDRS2"));
+      QLineEdit* key = dlg.KeyEdit("BCIPADDRS2");
+      QVERIFY(address && key);
+      QCOMPARE(key->echoMode(), QLineEdit::Password);
+      QTest::keyClicks(dlg.KeyEdit("BCIPADDRS3"), "77");  // a key without its clock's address
+      QTest::keyClicks(address, "10.0.0.12");
+      QTest::keyClicks(key, "12a3456");  // the letter is not taken
+      dlg.btnSaveClick();
+      QCOMPARE(msgs.Texts, QStringList({"A comm key needs the address of its clock."}));
+      QCOMPARE(dlg.result(), int(QDialog::Rejected));
+      QCOMPARE(school_.db->Scalar("SELECT COUNT(*) FROM SysConfig").toInt(), 0);
+      dlg.KeyEdit("BCIPADDRS3")->clear();
+      dlg.btnSaveClick();
+      QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(StoredClockKey("10.0.0.12"), QString("123456"));
+    QCOMPARE(StoredClockKeys(), (QHash<QString, uint32_t>{{"10.0.0.12", 123456u}}));
+    QVERIFY(!qv::settings::IniFile().ReadString(ClockKeysSection, "10.0.0.12").contains("123456"));
+    {
+      TfrmCnf dlg(*school_.db);
+      QLineEdit* key = dlg.KeyEdit("BCIPADDRS2");
+      QCOMPARE(key->text(), QString("123456"));
+      key->selectAll();
+      QTest::keyClicks(key, "5000000000");  // above the largest key
+      dlg.btnSaveClick();
+      QCOMPARE(msgs.Texts.last(), QString("A comm key is a number from 0 to 4294967295."));
+      key->selectAll();
+      QTest::keyClick(key, Qt::Key_Delete);
+      dlg.btnSaveClick();
+      QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(StoredClockKey("10.0.0.12"), QString());
   }
 
   // "Set User Rights" as on every window: for a supervisor the button (and the window command)

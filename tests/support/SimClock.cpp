@@ -334,6 +334,11 @@ void SimClock::handle(const QByteArray& request, Peer& peer) {
   }
   if (Silent || (SilentFrom != 0 && code == SilentFrom)) silentNow_ = true;
   if (silentNow_) return;
+  if (CloseOn != 0 && code == CloseOn && !peer.Udp) {
+    ::shutdown(peer.Fd, SHUT_RDWR);
+    peer.Closed = true;
+    return;
+  }
 
   Session* s = nullptr;
   if (code == kConnect) {
@@ -399,7 +404,7 @@ void SimClock::handle(const QByteArray& request, Peer& peer) {
         std::map<uint16_t, int> users;
         for (const Punch& p : Log) users[p.UserNo ? p.UserNo : uint16_t(p.EnrollNo.toUInt())] = 1;
         Set32(f, 16, uint32_t(users.size()));
-        Set32(f, 32, uint32_t(Log.size() + RawRecords.size()));
+        Set32(f, 32, AnnouncedCount >= 0 ? uint32_t(AnnouncedCount) : uint32_t(Log.size() + RawRecords.size()));
         Set32(f, 64, 100000);
         ok(f);
         break;
@@ -484,6 +489,12 @@ void SimClock::handle(const QByteArray& request, Peer& peer) {
   s->HasLast = true;
   s->LastReply = reply;
   s->LastAnswer = answer;
+  if (peer.Udp && StrayBefore != 0 && code == StrayBefore && !strayed_) {
+    strayed_ = true;
+    QByteArray stray = answer.empty() ? packet(kOk, s->Id, reply, {}) : answer.front();
+    stray[2] = char(stray[2] ^ 0x33);  // its checksum spoilt
+    send(peer, stray, false);
+  }
   // Faults: the first data-bearing packet of the answer is the one spoilt.
   size_t target = 0;
   for (size_t i = 0; i < answer.size(); ++i)

@@ -5,7 +5,8 @@
 // user table, answers the connect (with or without a comm key), disable/enable, the record count,
 // the buffered read in chunks, the old whole-log read, free-data and exit, and records every
 // command it received. Switches make it refuse TCP, fall silent (at once or from a command on),
-// cut an answer short, spoil a checksum or drop a UDP datagram. It runs on its own thread and
+// cut an answer short, close the connection, spoil a checksum, send a stray damaged datagram,
+// drop a UDP datagram, or announce a record count that does not match its log. It runs on its own thread and
 // stops by itself after a time limit or a number of packets.
 #include <QByteArray>
 #include <QDateTime>
@@ -54,6 +55,9 @@ class SimClock {
   bool ShortFreeSizes = false;        // the 80-byte record count answer
   bool RefuseFreeSizes = false;
   int DropUdpData = 0;                // the n-th CMD_DATA datagram is lost (once)
+  uint16_t CloseOn = 0;               // TCP: the connection is closed instead of answering this command
+  uint16_t StrayBefore = 0;           // UDP: a damaged datagram goes out before the answer to this command (once)
+  int AnnouncedCount = -1;            // the record count the clock announces; -1: the true one
   int TimeLimitMs = 60000;
   int PacketCap = 200000;
 
@@ -98,6 +102,7 @@ class SimClock {
   QByteArray attendance_, users_;  // the datasets, made once at the start
   bool silentNow_ = false;
   int udpData_ = 0;
+  bool strayed_ = false;
   uint16_t nextSession_ = 0x2C7A;
 };
 

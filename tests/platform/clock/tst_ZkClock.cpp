@@ -2,10 +2,13 @@
 // enrolment numbers, states and moments in the three read forms; logs larger than one chunk over
 // TCP and over UDP when TCP is refused (with a lost datagram); the old whole-log read; the comm
 // key accepted, refused and missing; an empty log; and the failures that must leave nothing to
-// load: a silent clock, a clock falling silent in the middle of the read, an answer cut short, a
-// bad checksum, records of an unknown size, a cancelled read. The clock is always given back:
-// disabled during the read, enabled and told goodbye after it, never sent a command that
-// deletes anything.
+// load: a silent clock, a clock falling silent or closing the connection in the middle of the
+// read, a bad checksum, records of an unknown size, a record count that does not match the
+// records, an 8-byte clock without its user table, a punch dated in the future, a cancelled read.
+// A stray damaged datagram on UDP is passed over; a dead UDP clock is given up within the wait of
+// one TCP try. The clock is always given back: disabled during the read, enabled and told
+// goodbye after it, never sent a command that deletes anything.
+#include <QElapsedTimer>
 #include <QTest>
 #include <algorithm>
 #include <thread>
@@ -66,6 +69,7 @@ bool NothingDestructive(const SimClock& sim) {
 struct Pass {
   bool Connected = false, Read = false;
   int ConnectError = 0, ReadError = 0;
+  QString Detail;
   std::vector<ClockRecord> Records;
 };
 Pass Load(const ZkOptions& options, ReadForm form = ReadForm::Text, const QString& address = kLoopback) {
@@ -76,6 +80,7 @@ Pass Load(const ZkOptions& options, ReadForm form = ReadForm::Text, const QStrin
   if (!p.Connected) return p;
   p.Read = clock.ReadLog(1);
   p.ReadError = clock.LastError();
+  p.Detail = clock.LastErrorDetail();
   if (p.Read) p.Records = ReadAll(clock, form);
   clock.Enable(1, true);
   clock.Disconnect();
@@ -97,8 +102,8 @@ class TestZkClock : public QObject {
     QTest::addColumn<QStringList>("text");
     const QStringList int40{"1024 0 2024-03-18 07:31:00", "A7 1 2024-03-19 16:05:00", "17 4 2024-03-19 16:06:00"};
     const QStringList text40{"1024 0 2024-03-18 07:31:05", "A7 1 2024-03-19 16:05:59", "0017 4 2024-03-19 16:06:01"};
-    const QStringList int16{"1024 0 2024-03-18 07:31:00", "0 1 2024-03-19 16:05:00", "17 4 2024-03-19 16:06:00"};
-    const QStringList text16{"1024 0 2024-03-18 07:31:05", "0 1 2024-03-19 16:05:59", "17 4 2024-03-19 16:06:01"};
+    const QStringList int16{"1024 0 2024-03-18 07:31:00", "70 1 2024-03-19 16:05:00", "17 4 2024-03-19 16:06:00"};
+    const QStringList text16{"1024 0 2024-03-18 07:31:05", "70 1 2024-03-19 16:05:59", "17 4 2024-03-19 16:06:01"};
     QTest::newRow("40 bytes") << 40 << 0 << false << false << int40 << text40;
     QTest::newRow("40 bytes over UDP") << 40 << 0 << true << false << int40 << text40;
     QTest::newRow("16 bytes") << 16 << 0 << false << false << int16 << text16;
@@ -106,10 +111,8 @@ class TestZkClock : public QObject {
     QTest::newRow("8 bytes, 72-byte users") << 8 << 72 << false << false << int40 << text40;
     QTest::newRow("8 bytes, 28-byte users") << 8 << 28 << false << false << int16 << text16;
     QTest::newRow("8 bytes, moment at offset 3") << 8 << 72 << false << true << int40 << text40;
-    // Without a user table the clock's internal numbers are what there is.
-    QTest::newRow("8 bytes, no users")
-        << 8 << 0 << false << false << QStringList{"7 0 2024-03-18 07:31:00", "9 1 2024-03-19 16:05:00", "11 4 2024-03-19 16:06:00"}
-        << QStringList{"7 0 2024-03-18 07:31:05", "9 1 2024-03-19 16:05:59", "11 4 2024-03-19 16:06:01"};
+    // The 40-byte fields at the start of the records of a 2022 firmware.
+    QTest::newRow("49 bytes") << 49 << 0 << false << false << int40 << text40;
   }
   void layouts() {
     QFETCH(int, size);
@@ -123,8 +126,10 @@ class TestZkClock : public QObject {
     sim.UserSize = userSize;
     sim.Tcp = !udp;
     sim.Short8TimeAt3 = timeAt3;
+    // Clocks with a numeric enrolment number hold a number where the colour-screen clock holds "A7".
+    const bool numeric = size == 16 || userSize == 28;
     sim.Log = {{QStringLiteral("1024"), 0, At(2024, 3, 18, 7, 31, 5), 7, 1},
-               {QStringLiteral("A7"), 1, At(2024, 3, 19, 16, 5, 59), 9, 15},
+               {numeric ? QStringLiteral("70") : QStringLiteral("A7"), 1, At(2024, 3, 19, 16, 5, 59), 9, 15},
                {QStringLiteral("0017"), 4, At(2024, 3, 19, 16, 6, 1), 11, 1}};
     QVERIFY(sim.Start());
     auto show = [](const std::vector<ClockRecord>& records, bool seconds) {
@@ -205,20 +210,26 @@ class TestZkClock : public QObject {
 
   // The comm key: the right one opens the clock (on TCP and on UDP); a wrong one or none is
   // refused with 2005, whose text names the workstation setting.
+  // The key of a clock's own (by its address) comes before the workstation's.
   void commKey_data() {
     QTest::addColumn<uint>("clockKey");
     QTest::addColumn<uint>("ourKey");
+    QTest::addColumn<int>("ownKey");  // -1: none of its own
     QTest::addColumn<bool>("tcp");
     QTest::addColumn<int>("error");
-    QTest::newRow("right key") << 123456u << 123456u << true << 0;
-    QTest::newRow("right key over UDP") << 999999u << 999999u << false << 0;
-    QTest::newRow("wrong key") << 123456u << 654321u << true << 2005;
-    QTest::newRow("no key set here") << 123456u << 0u << true << 2005;
-    QTest::newRow("a key the clock does not ask for") << 0u << 42u << true << 0;
+    QTest::newRow("right key") << 123456u << 123456u << -1 << true << 0;
+    QTest::newRow("right key over UDP") << 999999u << 999999u << -1 << false << 0;
+    QTest::newRow("wrong key") << 123456u << 654321u << -1 << true << 2005;
+    QTest::newRow("no key set here") << 123456u << 0u << -1 << true << 2005;
+    QTest::newRow("a key the clock does not ask for") << 0u << 42u << -1 << true << 0;
+    QTest::newRow("its own key beside a wrong default") << 123456u << 654321u << 123456 << true << 0;
+    QTest::newRow("its own wrong key beside the right default") << 123456u << 123456u << 7 << true << 2005;
+    QTest::newRow("its own 0: no key, beside a default") << 0u << 123456u << 0 << false << 0;
   }
   void commKey() {
     QFETCH(uint, clockKey);
     QFETCH(uint, ourKey);
+    QFETCH(int, ownKey);
     QFETCH(bool, tcp);
     QFETCH(int, error);
     SimClock sim;
@@ -226,7 +237,9 @@ class TestZkClock : public QObject {
     sim.Tcp = tcp;
     sim.Log = Punches(3);
     QVERIFY(sim.Start());
-    const Pass p = Load(Fast(sim, ourKey));
+    ZkOptions o = Fast(sim, ourKey);
+    if (ownKey >= 0) o.CommKeys.insert(kLoopback, uint32_t(ownKey));
+    const Pass p = Load(o);
     QCOMPARE(p.ConnectError, error);
     QCOMPARE(p.Connected, error == 0);
     QCOMPARE(p.Records.size(), error == 0 ? size_t(3) : size_t(0));
@@ -267,34 +280,56 @@ class TestZkClock : public QObject {
 
   // The failures: nothing to hand out, the number says why, and the clock is given back where
   // it still answers. Records of another size are refused, never read past their end.
+  // The detail names what the clerk needs to know, where the number says too little.
   void failures_data() {
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("connectError");
     QTest::addColumn<int>("readError");
-    QTest::newRow("silent clock") << 0 << -1 << 0;
-    QTest::newRow("silent from the chunk read") << 1 << 0 << -2;
-    QTest::newRow("chunk cut short") << 2 << 0 << -4;
-    QTest::newRow("bad checksum in a chunk") << 3 << 0 << -4;
-    QTest::newRow("bad checksum over UDP") << 4 << 0 << -4;
-    QTest::newRow("49-byte records") << 5 << 0 << -3;
-    QTest::newRow("size does not divide") << 6 << 0 << -3;
-    QTest::newRow("small log cut short") << 7 << 0 << -4;
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("silent clock") << 0 << -1 << 0 << "";
+    QTest::newRow("silent from the chunk read") << 1 << 0 << -2 << "";
+    QTest::newRow("closed in the middle of a chunk") << 2 << 0 << -6 << "";
+    QTest::newRow("bad checksum in a chunk") << 3 << 0 << -4 << "";
+    QTest::newRow("bad checksum over UDP") << 4 << 0 << -4 << "";
+    QTest::newRow("49-byte records that do not read") << 5 << 0 << -3 << "this firmware is not supported";
+    QTest::newRow("size does not divide") << 6 << 0 << -3 << "records of no size this program knows";
+    QTest::newRow("small log cut short") << 7 << 0 << -6 << "";
+    QTest::newRow("closed before the chunk's answer") << 8 << 0 << -6 << "";
+    // 16-byte records announced as twice as many read as 8-byte records would put every state
+    // "in"; 25 of them announced as 10 would read as 40-byte records of nobody.
+    QTest::newRow("16-byte records, twice the count") << 9 << 0 << -7 << "are 25 records of 16 bytes";
+    QTest::newRow("16-byte records, a smaller count") << 10 << 0 << -7 << "It announced 10 records";
+    QTest::newRow("count off by one") << 11 << 0 << -7 << "It announced 6 records";
+    QTest::newRow("8 bytes without the user table") << 12 << 0 << -8 << "";
+    QTest::newRow("a punch dated after tomorrow") << 13 << 0 << -3 << "record 26 of 26 is dated";
+    QTest::newRow("an in/out state no clock has") << 14 << 0 << -3 << "record 26 of 26 holds the in/out state 9";
   }
   void failures() {
     QFETCH(int, fault);
     QFETCH(int, connectError);
     QFETCH(int, readError);
+    QFETCH(QString, detail);
     SimClock sim;
-    sim.Log = Punches(fault == 7 ? 5 : 3000);
+    sim.Log = Punches(fault == 7 || fault == 11 ? 5 : fault >= 9 ? 25 : 3000);
     switch (fault) {
       case 0: sim.Silent = true; break;
       case 1: sim.SilentFrom = 1504; break;
       case 2: sim.CutShortOn = 1504; break;
       case 3: sim.BadChecksumOn = 1504; break;
       case 4: sim.BadChecksumOn = 1504; sim.Tcp = false; break;
-      case 5: sim.RecordSize = 49; break;
+      case 5:
+        sim.RecordSize = 49;
+        sim.Log.back().State = 9;
+        break;
       case 6: sim.RawRecords = {QByteArray(7, '\x01')}; break;
       case 7: sim.CutShortOn = 1503; break;
+      case 8: sim.CloseOn = 1504; break;
+      case 9: sim.RecordSize = 16; sim.AnnouncedCount = 50; break;
+      case 10: sim.RecordSize = 16; sim.AnnouncedCount = 10; break;
+      case 11: sim.AnnouncedCount = 6; break;
+      case 12: sim.RecordSize = 8; sim.UserSize = 0; break;
+      case 13: sim.Log.push_back({QStringLiteral("1001"), 0, QDateTime(QDate::currentDate().addDays(2), QTime(7, 0)), 2, 1}); break;
+      case 14: sim.Log.push_back({QStringLiteral("1001"), 9, At(2024, 3, 18, 7, 0, 0), 2, 1}); break;
     }
     QVERIFY(sim.Start());
     const Pass p = Load(Fast(sim));
@@ -303,11 +338,52 @@ class TestZkClock : public QObject {
     QVERIFY(p.Records.empty());
     if (p.Connected) QCOMPARE(p.ReadError, readError);
     QVERIFY(!qv::clock::ClockErrorText(connectError ? connectError : readError).isEmpty());
+    QVERIFY2(p.Detail.contains(detail), qPrintable(p.Detail));
     // A clock that still answers is enabled again and told goodbye.
-    if (fault >= 3 && fault <= 6) {
+    if ((fault >= 3 && fault <= 6) || fault >= 9) {
       QVERIFY(sim.Enabled());
       QCOMPARE(sim.Codes().back(), uint16_t(1001));
     }
+  }
+
+  // On UDP a stray damaged datagram before a simple answer is passed over: the read goes on.
+  void strayDatagramPassedOver_data() {
+    QTest::addColumn<int>("before");
+    QTest::newRow("before the disable's answer") << 1003;
+    QTest::newRow("before the record count") << 50;
+    QTest::newRow("before the buffer's announcement") << 1503;
+  }
+  void strayDatagramPassedOver() {
+    QFETCH(int, before);
+    SimClock sim;
+    sim.Tcp = false;
+    sim.StrayBefore = uint16_t(before);
+    sim.Log = Punches(2000);
+    QVERIFY(sim.Start());
+    const Pass p = Load(Fast(sim));
+    QVERIFY(p.Connected);
+    QCOMPARE(p.ReadError, 0);
+    QCOMPARE(p.Records.size(), size_t(2000));
+  }
+
+  // A UDP clock that dies in the middle of the read is given up after about the silence one TCP
+  // try waits (the three tries share it), not three times that; the clock is then given back
+  // briefly. Bounds are generous: the old waits took three times as long.
+  void deadUdpClockGivenUpInTime() {
+    SimClock sim;
+    sim.Tcp = false;
+    sim.SilentFrom = 1504;
+    sim.Log = Punches(3000);
+    QVERIFY(sim.Start());
+    ZkOptions o = Fast(sim);
+    o.TransferTimeoutMs = 3000;
+    o.ReplyTimeoutMs = 3000;
+    QElapsedTimer timer;
+    timer.start();
+    const Pass p = Load(o);
+    QVERIFY(p.Connected);
+    QCOMPARE(p.ReadError, ClockError::NoAnswer);
+    QVERIFY2(timer.elapsed() < 6000, qPrintable(QString::number(timer.elapsed())));
   }
 
   // A record with an impossible moment (31 February, or none) is left out; the rest is read.
