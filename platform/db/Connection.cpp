@@ -97,15 +97,15 @@ void DbConnection::Connect() {
   QString options = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
   if (!role_.isEmpty()) options += QStringLiteral(";ISC_DPB_SQL_ROLE_NAME=") + role_;
   db.setConnectOptions(options);
-  if (!db.open()) {
-    // QIBASE gives the SQLCODE only; the shim repeats the attach to read the status code and
-    // the server's own message.
-    const QSqlError err = db.lastError();
-    FbStatus st = FbClient::ProbeAttach(target_.ToString(), user_, password_);
-    if (st.failed())
-      throw EDatabaseError(st.message, st.gdsCode, err.nativeErrorCode().toInt(), {}, st.codes);
-    RaiseError(err);
-  }
+  // The driver's open waits as long as the engine or the server makes it wait: the database is
+  // attached first within the open's time limit, and the driver's open is made while that
+  // attachment holds the database open. A failed attach gives the status code and the server's
+  // own message, which the driver does not report.
+  bool opened = false;
+  const FbStatus st =
+      FbClient::AttachWithin(target_.ToString(), user_, password_, openTimeout_, [&] { opened = db.open(); });
+  if (st.failed()) throw EDatabaseError(st.message, st.gdsCode, st.sqlCode, {}, st.codes);
+  if (!opened) RaiseError(db.lastError());
   RegisterHandle();
   inTransaction_ = false;
   doomed_ = false;
