@@ -52,11 +52,6 @@ class DbConnection : public QObject {
   void SetReadOnly(bool readOnly);
   bool ReadOnly() const { return readOnly_; }
 
-  // How long Connect waits for the engine or the server (seconds) before it gives up with a
-  // message that says what is wrong.
-  void SetOpenTimeout(int seconds) { openTimeout_ = seconds; }
-  int OpenTimeout() const { return openTimeout_; }
-
   // Opens the connection; EDatabaseError with the server's message and status code on failure.
   void Connect();
   void Disconnect();
@@ -137,7 +132,6 @@ class DbConnection : public QObject {
   bool lost_ = false;
   bool lostTransaction_ = false;  // the loss broke a transaction its owner has not ended yet
   int lockTimeout_ = 10;
-  int openTimeout_ = 30;
   bool readOnly_ = false;
   unsigned int handle_ = 0;
   quint64 epoch_ = 1;

@@ -69,7 +69,6 @@ FbStatus StatusOf(const ISC_STATUS* status) {
     QStringList lines;
     while (fb_interpret(buf, sizeof buf, &p) > 0) lines << QString::fromUtf8(buf);
     st.message = lines.join(u'\n');
-    st.sqlCode = static_cast<int>(isc_sqlcode(status));
   }
   return st;
 }
@@ -199,71 +198,8 @@ void CreateDatabase(const QString& connectionString, const QString& user, const 
   ThrowIfFailed(status);
 }
 
-FbStatus AttachWithin(const QString& connectionString, const QString& user, const QString& password, int seconds,
-                      const std::function<void()>& whileAttached) {
-  // Shared with the attaching thread, which may outlive this call when the engine does not answer.
-  struct Attempt {
-    std::mutex m;
-    ISC_STATUS_ARRAY status{};
-    isc_db_handle db = 0;
-    bool done = false, abandoned = false;
-  };
-  auto attempt = std::make_shared<Attempt>();
-  const ParamBlock dpb = AttachBlock(user, password);
-  const QByteArray name = DbTarget::Parse(connectionString).ToString().toUtf8();
-  FbEngine::RunBounded(
-      [attempt, dpb, name] {
-        ISC_STATUS_ARRAY status{};
-        isc_db_handle db = 0;
-        isc_attach_database(status, 0, name.constData(), &db, dpb.size(), dpb.data());
-        const std::lock_guard lock(attempt->m);
-        if (attempt->abandoned) {
-          if (db) isc_detach_database(status, &db);
-          return;
-        }
-        std::copy(std::begin(status), std::end(status), std::begin(attempt->status));
-        attempt->db = db;
-        attempt->done = true;
-      },
-      seconds * 1000);
-  {
-    const std::lock_guard lock(attempt->m);
-    if (!attempt->done) {
-      attempt->abandoned = true;
-      const bool remote = DbTarget::Parse(connectionString).IsRemote();
-      throw EDatabaseError(OpenTimeoutText(connectionString, seconds), remote ? FbCodes::NetworkError : 0);
-    }
-  }
-  FbStatus st = StatusOf(attempt->status);
-  if (attempt->db) {
-    const auto detach = qScopeGuard([&] {
-      ISC_STATUS_ARRAY s2{};
-      isc_detach_database(s2, &attempt->db);
-    });
-    if (whileAttached) whileAttached();
-  }
-  return st;
-}
-
-QString OpenTimeoutText(const QString& connectionString, int seconds) {
-  const DbTarget target = DbTarget::Parse(connectionString);
-  if (target.IsRemote())
-    return QStringLiteral("The database server %1 did not answer within %2 seconds, so %3 was not opened. Check that "
-                          "the server computer is on, that its Firebird service runs and that this workstation "
-                          "reaches it over the network, then open the school again.")
-        .arg(target.host + (target.port > 0 ? u'/' + QString::number(target.port) : QString()))
-        .arg(seconds)
-        .arg(target.path);
-  return QStringLiteral("The database %1 did not open within %2 seconds: the database engine of this computer is held "
-                        "by another Quorvel program that no longer answers, or by one that was ended while it worked. "
-                        "Close every Quorvel window on this computer, end any Quorvel program that is left (or "
-                        "restart the computer), then open the school again.")
-      .arg(target.path)
-      .arg(seconds);
-}
-
 FbStatus ProbeAttach(const QString& connectionString, const QString& user, const QString& password) {
-  return AttachWithin(connectionString, user, password, kOpenTimeout);
+  return FbEngine::AttachWithin(connectionString, user, password, FbEngine::OpenTimeout());
 }
 
 void DropDatabase(const QString& connectionString, const QString& user, const QString& password) {
@@ -353,3 +289,71 @@ QStringList AttachedUsers(DbConnection& connection) {
 }
 
 }  // namespace FbClient
+
+// The engine's bounded attach lives here, beside the parameter blocks it is made of.
+namespace FbEngine {
+
+FbStatus AttachWithin(const QString& connectionString, const QString& user, const QString& password, int seconds,
+                      const std::function<void()>& whileAttached) {
+  // Shared with the attaching thread, which may outlive this call when the engine does not answer.
+  struct Attempt {
+    std::mutex m;
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    bool done = false, abandoned = false;
+  };
+  auto attempt = std::make_shared<Attempt>();
+  const ParamBlock dpb = AttachBlock(user, password);
+  const QByteArray name = DbTarget::Parse(connectionString).ToString().toUtf8();
+  FbEngine::RunBounded(
+      [attempt, dpb, name] {
+        ISC_STATUS_ARRAY status{};
+        isc_db_handle db = 0;
+        isc_attach_database(status, 0, name.constData(), &db, dpb.size(), dpb.data());
+        const std::lock_guard lock(attempt->m);
+        if (attempt->abandoned) {
+          if (db) isc_detach_database(status, &db);
+          return;
+        }
+        std::copy(std::begin(status), std::end(status), std::begin(attempt->status));
+        attempt->db = db;
+        attempt->done = true;
+      },
+      seconds * 1000);
+  {
+    const std::lock_guard lock(attempt->m);
+    if (!attempt->done) {
+      attempt->abandoned = true;
+      const bool remote = DbTarget::Parse(connectionString).IsRemote();
+      throw EDatabaseError(OpenTimeoutText(connectionString, seconds), remote ? FbCodes::NetworkError : 0);
+    }
+  }
+  FbStatus st = StatusOf(attempt->status);
+  if (attempt->db) {
+    const auto detach = qScopeGuard([&] {
+      ISC_STATUS_ARRAY s2{};
+      isc_detach_database(s2, &attempt->db);
+    });
+    if (whileAttached) whileAttached();
+  }
+  return st;
+}
+
+QString OpenTimeoutText(const QString& connectionString, int seconds) {
+  const DbTarget target = DbTarget::Parse(connectionString);
+  if (target.IsRemote())
+    return QStringLiteral("The database server %1 did not answer within %2 seconds, so %3 was not opened. Check that "
+                          "the server computer is on, that its Firebird service runs and that this workstation "
+                          "reaches it over the network, then open the school again.")
+        .arg(target.host + (target.port > 0 ? u'/' + QString::number(target.port) : QString()))
+        .arg(seconds)
+        .arg(target.path);
+  return QStringLiteral("The database %1 did not open within %2 seconds: the database engine of this computer is held "
+                        "by another Quorvel program that no longer answers, or by one that was ended while it worked. "
+                        "Close every Quorvel window on this computer, end any Quorvel program that is left (or "
+                        "restart the computer), then open the school again.")
+      .arg(target.path)
+      .arg(seconds);
+}
+
+}  // namespace FbEngine

@@ -17,7 +17,6 @@ struct FbStatus {
   long long gdsCode = 0;
   QList<long long> codes;  // every status code of the vector, gdsCode first
   QString message;
-  int sqlCode = 0;
   bool failed() const { return gdsCode != 0; }
 };
 
@@ -38,21 +37,9 @@ namespace FbClient {
 void CreateDatabase(const QString& connectionString, const QString& user, const QString& password,
                     int pageSize = 8192);
 
-// Attaches and detaches at once, within kOpenTimeout: the status of the attempt.
+// Attaches and detaches at once: the status of the attempt (used to read the status code of a
+// failed connection, which QIBASE does not report).
 FbStatus ProbeAttach(const QString& connectionString, const QString& user, const QString& password);
-
-// How long an open may wait for the engine or the server before it is given up (seconds).
-inline constexpr int kOpenTimeout = 30;
-
-// Attaches within `seconds` (the engine's open can wait without limit for a lock another process
-// holds, or for a server that does not answer) and, when the attachment is made, runs
-// whileAttached before detaching (the database stays open in the engine meanwhile). Answers the
-// status of the attempt; throws EDatabaseError saying what is wrong and what to do when no
-// answer came in time (an attach that answers later is detached by itself).
-FbStatus AttachWithin(const QString& connectionString, const QString& user, const QString& password, int seconds,
-                      const std::function<void()>& whileAttached = {});
-// The message of an open that was given up after `seconds`.
-QString OpenTimeoutText(const QString& connectionString, int seconds);
 
 // Drops (deletes) a database. Throws EDatabaseError.
 void DropDatabase(const QString& connectionString, const QString& user, const QString& password);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr auto kDefaultFolder = "/tmp/quorvel-firebird";
+std::atomic<int> openTimeout{FbEngine::kOpenTimeout};
 
 // Whether this user may make and open files in the folder.
 bool Usable(const QString& folder) {
@@ -44,6 +46,9 @@ QString UserName() {
 }  // namespace
 
 namespace FbEngine {
+
+void SetOpenTimeout(int seconds) { openTimeout = seconds > 0 ? seconds : kOpenTimeout; }
+int OpenTimeout() { return openTimeout.load(); }
 
 QString ProgramLockFolder() {
   const QString set = qEnvironmentVariable("QUORVEL_ENGINE_LOCK");

@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "FbClient.h"
+
 namespace FbEngine {
 
 // How long the engine may take to shut down when the program ends before the program ends
@@ -35,6 +37,22 @@ struct TLockFolder {
 // removed first, so what they held holds nobody. A folder of another group this user cannot
 // write is left alone and a folder of the user's own is used.
 TLockFolder UseProgramLockFolder();
+
+// How long an open may wait for the engine or the server before it is given up (seconds): the
+// process's limit, kOpenTimeout unless set.
+inline constexpr int kOpenTimeout = 30;
+void SetOpenTimeout(int seconds);
+int OpenTimeout();
+
+// Attaches within `seconds` (the engine's open can wait without limit for a lock another process
+// holds, or for a server that does not answer) and, when the attachment is made, runs
+// whileAttached before detaching (the database stays open in the engine meanwhile). Answers the
+// status of the attempt; throws EDatabaseError saying what is wrong and what to do when no
+// answer came in time (an attach that answers later is detached by itself).
+FbStatus AttachWithin(const QString& connectionString, const QString& user, const QString& password, int seconds,
+                      const std::function<void()>& whileAttached = {});
+// The message of an open that was given up after `seconds`.
+QString OpenTimeoutText(const QString& connectionString, int seconds);
 
 // Runs `work` on a thread of its own and waits for its end at most `ms` milliseconds: true when
 // it ended in time. Work that does not end goes on running on its thread (a call into the engine

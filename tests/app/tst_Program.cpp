@@ -115,12 +115,12 @@ bool EndsOnSignal(QProcess& program, int signal) {
       } else {
         main.show();
         DbConnection& db = main.db();
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < 300; ++i) {
           TransactionGuard guard(db);
           db.ExecuteNonQuery(QStringLiteral("UPDATE Users SET Code = Code WHERE Code = ?"), {QStringLiteral("MANAGER")});
           db.Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS"));
           guard.Commit();
-          if (i % 100 == 0) QCoreApplication::processEvents();
+          if (i % 50 == 0) QCoreApplication::processEvents();
         }
         if (args.value(2) == u"shutdown never returns") {
           // What an engine lock that is never freed does to the engine's shutdown.

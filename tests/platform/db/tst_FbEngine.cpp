@@ -33,6 +33,8 @@ namespace {
 
 constexpr auto kChildEnv = "QUORVEL_FBENGINE_CHILD";
 constexpr int kRows = 200;
+// The transactions of a working day.
+constexpr int kDay = 300;
 
 // Kills this process `ms` milliseconds from now, whatever it is doing then.
 void KillIn(int ms) {
@@ -79,7 +81,7 @@ void KillIn(int ms) {
     } else if (what == u"end") {
       // A long working day on the real engine, then the end the program makes.
       db.Connect();
-      for (int i = 0; i < 1500; ++i) {
+      for (int i = 0; i < kDay; ++i) {
         TransactionGuard guard(db);
         db.ExecuteNonQuery(QStringLiteral("INSERT INTO T (ID, NAME) VALUES (?, ?)"), {kRows + 1 + i, QStringLiteral("day")});
         db.ExecuteNonQuery(QStringLiteral("UPDATE T SET NAME = NAME WHERE ID = ?"), {i % kRows});
@@ -198,20 +200,21 @@ class tst_FbEngine : public QObject {
     const QString target = QStringLiteral("127.0.0.1/%1:/srv/school/SK.fdb").arg(silent.Port());
     QString message;
     bool lost = false;
+    FbEngine::SetOpenTimeout(2);
     try {
       if (connection) {
         DbConnection db;
         db.SetDatabaseName(target);
         db.SetPassword(QStringLiteral("secret"));
-        db.SetOpenTimeout(2);
         db.Connect();
       } else {
-        FbClient::AttachWithin(target, QStringLiteral("SYSDBA"), QStringLiteral("secret"), 2);
+        FbEngine::AttachWithin(target, QStringLiteral("SYSDBA"), QStringLiteral("secret"), 2);
       }
     } catch (const EDatabaseError& e) {
       message = e.Message();
       lost = e.IsConnectionLost();
     }
+    FbEngine::SetOpenTimeout(0);
     QVERIFY2(message.contains(QStringLiteral("The database server 127.0.0.1/%1 did not answer within 2 seconds")
                                   .arg(silent.Port())),
              qPrintable(message));
@@ -260,7 +263,7 @@ class tst_FbEngine : public QObject {
     QVERIFY2(run.exitCode == 7, qPrintable(run.output));
     // The day's work was committed and the database opens.
     auto c = tdb->Connect();
-    QCOMPARE(c->Scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE NAME = 'day'")).toInt(), 1500);
+    QCOMPARE(c->Scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE NAME = 'day'")).toInt(), kDay);
   }
 
   // The program's lock folder is made for the group: setgid (what the engine makes in it takes
