@@ -14,7 +14,7 @@ namespace FbEngine {
 inline constexpr int kShutdownSeconds = 10;
 // How long a program told to end by a signal may take to close its windows and its database
 // before it ends without them (seconds).
-inline constexpr int kSignalGraceSeconds = 30;
+inline constexpr int kSignalGraceSeconds = 15;
 
 // The lock folder of the embedded engine for every process of this program on this computer:
 // QUORVEL_ENGINE_LOCK when set, else "quorvel-firebird" in /tmp (the same for every user, so two

@@ -14,12 +14,12 @@
 #include <memory>
 #include <unistd.h>
 
+#include "framework/PasswordHash.h"
 #include "framework/SysMems.h"
 #include "platform/db/Connection.h"
 #include "platform/db/FbClient.h"
 #include "platform/db/FbEngine.h"
 #include "platform/widgets/MsgDlg.h"
-#include "shell/ChgPass.h"
 #include "shell/Login.h"
 #include "shell/kdMain.h"
 #include "tests/support/FbTestDb.h"
@@ -85,23 +85,29 @@ bool EndsOnSignal(QProcess& program, int signal) {
 }
 
 // The child: the program's main window on the school (args: data folder, database, what the
-// engine does at the end), a supervisor's first login, a long working day, then Exit, and the end
+// engine does at the end), a supervisor's login, a long working day, then Exit, and the end
 // of the process as the program ends it. Never returns.
 [[noreturn]] void RunExitChild(const QStringList& args) {
   int rc = 0;
   {
     WriteSettings(qEnvironmentVariable("QUORVEL_CONFIG_DIR"), args.value(0), args.value(1));
+    try {
+      // The school's supervisor.
+      DbConnection db;
+      db.SetDatabaseName(args.value(1));
+      db.Connect();
+      db.ExecuteNonQuery(
+          QStringLiteral("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group) VALUES (?, ?, ?, 1, '')"),
+          {QStringLiteral("CLERK"), QStringLiteral("CLERK"), PasswordHash::Hash(QStringLiteral("Kerani-123"))});
+    } catch (const EQuorvelError& e) {
+      std::printf("no supervisor: %s\n", qPrintable(e.Message()));
+    }
     auto* mem = new TSysMem(qApp);
     SysMem = mem;
     SetLoginPromptHook([](const QString&, int, TLoginEntry& e) {
-      e.Name = QStringLiteral("MANAGER");
-      e.Password = QStringLiteral("QUILTED");
+      e.Name = QStringLiteral("CLERK");
+      e.Password = QStringLiteral("Kerani-123");
       return true;
-    });
-    SetChangePasswordHook([](TfrmChgPass& dlg) {
-      dlg.edtNewPassword->setText(QStringLiteral("Baru-123"));
-      dlg.edtConfirmPassword->setText(QStringLiteral("Baru-123"));
-      dlg.btnSave->click();
     });
     SetMessageHook([](TMsgKind, const QString& text, QMessageBox::StandardButtons buttons) {
       std::printf("message: %s\n", qPrintable(text));
@@ -117,7 +123,7 @@ bool EndsOnSignal(QProcess& program, int signal) {
         DbConnection& db = main.db();
         for (int i = 0; i < 300; ++i) {
           TransactionGuard guard(db);
-          db.ExecuteNonQuery(QStringLiteral("UPDATE Users SET Code = Code WHERE Code = ?"), {QStringLiteral("MANAGER")});
+          db.ExecuteNonQuery(QStringLiteral("UPDATE Users SET Name = Name WHERE Code = ?"), {QStringLiteral("CLERK")});
           db.Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS"));
           guard.Commit();
           if (i % 50 == 0) QCoreApplication::processEvents();
