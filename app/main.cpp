@@ -59,8 +59,6 @@ int Run(int argc, char** argv) {
     // question, while the engine closes the database (TfrmMain::EndOnSignal).
     static bool ending = false;
     FbClient::OnTerminationSignal([window = QPointer<TfrmMain>(main.get())] {
-      // The program ends within a bound even when its closing waits on the engine.
-      FbEngine::EndWithin(FbEngine::kSignalGraceSeconds, 0);
       QMetaObject::invokeMethod(qApp, [window] {
         ending = true;
         if (window) window->EndOnSignal();
@@ -79,6 +77,9 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // SIGTERM (a workstation shutting down) and SIGINT come to a thread of the program's own, before
+  // any thread starts: whatever the engine is doing then, the program ends.
+  FbEngine::CatchTerminationSignals();
   // The embedded engine keeps its locks in the program's own folder (not the one every Firebird
   // program of the computer shares); the engine reads it when it loads.
   const FbEngine::TLockFolder locks = FbEngine::UseProgramLockFolder();

@@ -1,6 +1,8 @@
 #include "FbClient.h"
 
 #include <ibase.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <QByteArray>
 #include <QSqlQuery>
@@ -8,6 +10,8 @@
 #include <QVariant>
 #include <QScopeGuard>
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -164,12 +168,44 @@ std::function<void()>& TerminationHandler() {
   return handler;
 }
 
+// Whether a signal asked the program to end, and whether the program's handler was told.
+struct TerminationState {
+  std::mutex m;
+  bool signalled = false, told = false;
+};
+TerminationState& Termination() {
+  static TerminationState state;
+  return state;
+}
+
+// Tells the program once that a signal asks it to end (as soon as it has a handler).
+void NotifyTermination(bool signal) {
+  std::function<void()> handler;
+  {
+    TerminationState& t = Termination();
+    const std::lock_guard lock(t.m);
+    t.signalled = t.signalled || signal;
+    if (!t.signalled || t.told || !TerminationHandler()) return;
+    t.told = true;
+    handler = TerminationHandler();
+  }
+  handler();
+}
+
 // The engine asks before it shuts down: for a signal, the program is told to end. The shutdown
 // goes on (the engine closes its attachments cleanly; held back, it left the program's own
 // detach spinning).
 int ConfirmShutdown(const int reason, const int mask, void*) {
-  if (reason == fb_shutrsn_signal && (mask & fb_shut_confirmation) && TerminationHandler()) TerminationHandler()();
+  if (reason == fb_shutrsn_signal && (mask & fb_shut_confirmation)) NotifyTermination(true);
   return 0;
+}
+
+sigset_t TerminationSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  return set;
 }
 
 }  // namespace
@@ -177,7 +213,12 @@ int ConfirmShutdown(const int reason, const int mask, void*) {
 namespace FbClient {
 
 bool OnTerminationSignal(std::function<void()> onSignal) {
-  TerminationHandler() = std::move(onSignal);
+  {
+    const std::lock_guard lock(Termination().m);
+    TerminationHandler() = std::move(onSignal);
+  }
+  NotifyTermination(false);  // a signal that came before
+
   ISC_STATUS_ARRAY status{};
   fb_shutdown_callback(status, ConfirmShutdown, fb_shut_confirmation, nullptr);
   return status[1] == 0;
@@ -354,6 +395,23 @@ QString OpenTimeoutText(const QString& connectionString, int seconds) {
                         "restart the computer), then open the school again.")
       .arg(target.path)
       .arg(seconds);
+}
+
+void CatchTerminationSignals() {
+  const sigset_t set = TerminationSignals();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  pthread_atfork(nullptr, nullptr, [] {
+    const sigset_t child = TerminationSignals();
+    pthread_sigmask(SIG_UNBLOCK, &child, nullptr);
+  });
+  std::thread([set] {
+    int signal = 0;
+    while (sigwait(&set, &signal) != 0) {
+    }
+    EndWithin(kSignalGraceSeconds, 0);
+    NotifyTermination(true);
+    fb_shutdown(0, fb_shutrsn_signal);
+  }).detach();
 }
 
 }  // namespace FbEngine

@@ -68,6 +68,13 @@ bool Shutdown(int seconds = kShutdownSeconds);
 // for ever on a lock): the program has written what it keeps before it calls this.
 [[noreturn]] void EndProcess(int rc, int seconds = kShutdownSeconds);
 
+// Receives SIGTERM and SIGINT on a thread of its own, whatever the engine does with them: called
+// first in main, before any other thread, it blocks them in every thread (child processes get them
+// unblocked again). When one comes, the process is bound to end within kSignalGraceSeconds (exit
+// code 0), the handler of FbClient::OnTerminationSignal is told (once), and the engine is shut
+// down as its own handling of the signal would, so that work waiting in it returns.
+void CatchTerminationSignals();
+
 // Ends the process with exit code `rc` `seconds` from now unless it has ended by then: the bound
 // of an end that is under way (a signal was received).
 void EndWithin(int seconds, int rc);
