@@ -161,22 +161,37 @@ class tst_Program : public QObject {
     if (qEnvironmentVariableIsSet(kChildEnv)) RunExitChild(qEnvironmentVariable(kChildEnv).split(u'\n'));
   }
 
+  // The signal comes at the login, with the database attached, or while the program starts (its
+  // windows and its engine being made, the school being opened): from the moment the program made
+  // its engine's lock folder, which it does first of all.
   void endsOnSignal_data() {
     QTest::addColumn<int>("signal");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::addColumn<int>("startingMs");  // -1: at the login
+    QTest::newRow("SIGTERM") << int(SIGTERM) << -1;
+    QTest::newRow("SIGINT") << int(SIGINT) << -1;
+    for (int ms : {0, 50, 200, 500}) {
+      QTest::addRow("SIGTERM %d ms into the start", ms) << int(SIGTERM) << ms;
+      QTest::addRow("SIGINT %d ms into the start", ms) << int(SIGINT) << ms;
+    }
   }
   void endsOnSignal() {
     QFETCH(int, signal);
+    QFETCH(int, startingMs);
     QTemporaryDir dir;
     const QString db = PrepareSchool(dir);
     if (db.isEmpty()) QSKIP(qPrintable(qvtest::FbTestDb::SkipReason()));
     // The school the program opens at start: it waits at its login with the database attached.
     QProcess program;
-    StartProgram(program, dir);
+    const QString locks = dir.filePath(QStringLiteral("engine-locks"));
+    StartProgram(program, dir, {{QStringLiteral("QUORVEL_ENGINE_LOCK"), locks}});
     QVERIFY(program.waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(HoldsFile(program.processId(), db) || program.state() == QProcess::NotRunning, 30000);
-    QVERIFY2(program.state() == QProcess::Running, "the program ended before it opened the school");
+    if (startingMs >= 0) {
+      QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(locks) || program.state() == QProcess::NotRunning, 30000);
+      QTest::qWait(startingMs);
+    } else {
+      QTRY_VERIFY_WITH_TIMEOUT(HoldsFile(program.processId(), db) || program.state() == QProcess::NotRunning, 30000);
+    }
+    QVERIFY2(program.state() == QProcess::Running, "the program ended before the signal");
     QVERIFY2(EndsOnSignal(program, signal), "the program did not end by itself with exit code 0 after the signal");
     // The database is sound and opens.
     const QStringList check = FbClient::Validate(QString(), QStringLiteral("SYSDBA"), QString(), db);
