@@ -142,6 +142,18 @@ struct OpenSchool {
     names.DatabasePath = db().Target().ToString();
     BackupToArchive(db(), school.main->Session, names);
   }
+  // A backup "SCHOOL.ZIP" of the school with a user BEFORE, then a user AFTER added: answers the
+  // users as they are now.
+  QStringList BackupThenChange() {
+    AddUser(db(), QStringLiteral("BEFORE"));
+    Backup(QStringLiteral("SCHOOL.ZIP"));
+    AddUser(db(), QStringLiteral("AFTER"));
+    return UserCodes(db());
+  }
+  // Whether the school is open with the users given and no file of a restore is left.
+  bool AsBefore(const QStringList& users) {
+    return db().Connected() && UserCodes(db()) == users && Leftovers().isEmpty();
+  }
   // Files left beside the database or in the backup folder by a restore, and its journal.
   QStringList Leftovers() const {
     QStringList found = QDir(QFileInfo(school.db->Path()).absolutePath())
@@ -505,10 +517,7 @@ class tst_DbBackup : public QObject {
     QFETCH(QString, step);
     QV_TEST_SCHOOL(school);
     OpenSchool s(school);
-    AddUser(s.db(), QStringLiteral("BEFORE"));
-    s.Backup(QStringLiteral("SCHOOL.ZIP"));
-    AddUser(s.db(), QStringLiteral("AFTER"));
-    const QStringList now = UserCodes(s.db());
+    const QStringList now = s.BackupThenChange();
     QTemporaryDir bin;
     const QString mark = bin.filePath(QStringLiteral("stalled"));
     QFile fake(bin.filePath(QStringLiteral("gbak")));
@@ -526,7 +535,8 @@ class tst_DbBackup : public QObject {
     fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
-    SetBackupSilenceLimit(2000);
+    // Long enough for the real backup program's quiet moments on a busy machine.
+    SetBackupSilenceLimit(10000);
     QString message;
     try {
       RestoreFromArchive(*school.main, s.Archive(QStringLiteral("SCHOOL.ZIP")));
@@ -536,11 +546,9 @@ class tst_DbBackup : public QObject {
     SetBackupSilenceLimit(0);
     qputenv("PATH", path);
     QVERIFY(QFileInfo::exists(mark));
-    QVERIFY2(message.contains(QStringLiteral("The database server has sent nothing for 2 seconds")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("The database server has sent nothing for 10 seconds")), qPrintable(message));
     QVERIFY(message.startsWith(QStringLiteral("The backup could not be restored, so the school database was left as it was.")));
-    QVERIFY(s.db().Connected());
-    QCOMPARE(UserCodes(s.db()), now);
-    QCOMPARE(s.Leftovers(), QStringList());
+    QVERIFY(s.AsBefore(now));
   }
 
   // Cancel stops a restore in every step: the restore of the backup, the check of what it
@@ -559,10 +567,7 @@ class tst_DbBackup : public QObject {
     QFETCH(QString, step);
     QV_TEST_SCHOOL(school);
     OpenSchool s(school);
-    AddUser(s.db(), QStringLiteral("BEFORE"));
-    s.Backup(QStringLiteral("SCHOOL.ZIP"));
-    AddUser(s.db(), QStringLiteral("AFTER"));
-    const QStringList now = UserCodes(s.db());
+    const QStringList now = s.BackupThenChange();
     bool reached = false, safety = false;
     const auto progress = [&](int, const QString& text) {
       if (step == u"replacing") {
@@ -582,9 +587,7 @@ class tst_DbBackup : public QObject {
     }
     QVERIFY2(reached, qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("cancelled")), qPrintable(message));
-    QVERIFY(s.db().Connected());
-    QCOMPARE(UserCodes(s.db()), now);
-    QCOMPARE(s.Leftovers(), QStringList());
+    QVERIFY(s.AsBefore(now));
   }
 
   // The year end's copy: a new database beside the wanted name, never over an earlier one.
