@@ -44,7 +44,7 @@ int gbakSilenceMs = kBackupSilenceSeconds * 1000;
 constexpr int kGbakSliceMs = 200;
 constexpr int kPageSize = 8192;
 
-const QString kCancelledText = QStringLiteral("The work was cancelled; the backup program was stopped.");
+const QString kCancelledText = QStringLiteral("The work was cancelled.");
 
 // Stops the work between its steps when the user asked to.
 void StopIfCancelled(const TBackupCancel& cancelled) {
