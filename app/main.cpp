@@ -1,8 +1,10 @@
 // Start-up and shut-down of the program: the settings object, the translator, the splash window,
 // the title, the time clock driver, the windows the modules plug in, the main window with its
-// choice of school and its login, then the message loop.
+// choice of school and its login, then the message loop; at the end the database engine's own
+// shutdown, bounded so that the program ends every time.
 #include <QApplication>
 #include <QPointer>
+#include <cstdio>
 #include <memory>
 
 #include "app/ModuleForms.h"
@@ -14,10 +16,12 @@
 #include "framework/Translat.h"
 #include "platform/clock/ZkClock.h"
 #include "platform/db/FbClient.h"
+#include "platform/db/FbEngine.h"
 #include "shell/kdMain.h"
 #include "shell/kdSplash.h"
 
-int main(int argc, char** argv) {
+namespace {
+int Run(int argc, char** argv) {
   // Its notify() shows an error an event handler let escape, and the program goes on.
   TApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Quorvel"));
@@ -70,4 +74,20 @@ int main(int argc, char** argv) {
   // The application object's children go now: the settings object writes its registry values
   // (the translator stored the language when the program was about to quit).
   return rc;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  // SIGTERM (a workstation shutting down) and SIGINT come to a thread of the program's own, before
+  // any thread starts: whatever the engine is doing then, the program ends.
+  FbEngine::CatchTerminationSignals();
+  // The embedded engine keeps its locks in the program's own folder (not the one every Firebird
+  // program of the computer shares); the engine reads it when it loads.
+  const FbEngine::TLockFolder locks = FbEngine::UseProgramLockFolder();
+  if (!locks.problem.isEmpty())
+    std::fprintf(stderr, "%s The folder %s is used instead.\n", qPrintable(locks.problem), qPrintable(locks.path));
+  const int rc = Run(argc, argv);
+  // Every window and the school's connection are closed: the engine is shut down in order, and the
+  // program ends even when the engine does not finish.
+  FbEngine::EndProcess(rc);
 }

@@ -39,10 +39,17 @@ namespace {
 
 // The backup program reports every table and every 10,000 rows: one that has said nothing for
 // this long has hung (waiting for an answer nobody gives, a server that went away).
-constexpr int kGbakStallMs = 10 * 60 * 1000;
+int gbakSilenceMs = kBackupSilenceSeconds * 1000;
 // How often a running backup program is looked at (its output, a cancel).
 constexpr int kGbakSliceMs = 200;
 constexpr int kPageSize = 8192;
+
+const QString kCancelledText = QStringLiteral("The work was cancelled.");
+
+// Stops the work between its steps when the user asked to.
+void StopIfCancelled(const TBackupCancel& cancelled) {
+  if (cancelled && cancelled()) throw EQuorvelError(kCancelledText);
+}
 
 const QString kOtherUsers = QStringLiteral(
     "More than one users is connected to the database !\nPlease logout those users and try again.");
@@ -155,7 +162,7 @@ class TRestoreWatch {
 // Runs gbak with the account in its environment and its messages written to a file of its own.
 // Its input is closed (a backup that ends early makes gbak ask for "the next volume": it fails at
 // once instead of waiting for an answer). The wait is bounded by its progress: gbak that has
-// written nothing for kGbakStallMs is stopped, as it is when `cancelled` says so. gbak ends with
+// written nothing for gbakSilenceMs is stopped, as it is when `cancelled` says so. gbak ends with
 // this process. Answers its output lines; throws with its error lines when it fails.
 QStringList RunGbak(const TAccount& account, QStringList args, TRestoreWatch* watch = nullptr,
                     const TBackupCancel& cancelled = {}) {
@@ -204,9 +211,12 @@ QStringList RunGbak(const TAccount& account, QStringList args, TRestoreWatch* wa
   while (!p.waitForFinished(kGbakSliceMs)) {
     console += p.readAll();
     if (readLog()) quiet.restart();
-    if (cancelled && cancelled()) stop(QStringLiteral("The work was cancelled; the backup program was stopped."));
-    if (quiet.hasExpired(kGbakStallMs))
-      stop(QStringLiteral("The backup program has reported nothing for %1 minutes and was stopped.").arg(kGbakStallMs / 60000));
+    if (cancelled && cancelled()) stop(kCancelledText);
+    if (quiet.hasExpired(gbakSilenceMs))
+      stop(QStringLiteral("The database server has sent nothing for %1 seconds, so the work was stopped: the server "
+                          "computer may be off, its Firebird service stopped or the network down. Check them and "
+                          "try again.")
+               .arg(gbakSilenceMs / 1000));
   }
   readLog();
   if (!pending.trimmed().isEmpty()) {
@@ -226,9 +236,10 @@ QStringList RunGbak(const TAccount& account, QStringList args, TRestoreWatch* wa
 }
 
 // Backs the database up into a local file; the file is there and not empty, or this throws.
-void BackupTo(const TAccount& account, const DbTarget& database, const QString& backupFile) {
+void BackupTo(const TAccount& account, const DbTarget& database, const QString& backupFile,
+              const TBackupCancel& cancelled = {}) {
   if (database.IsRemote()) {
-    RunGbak(account, {QStringLiteral("-b"), database.ToString(), backupFile});
+    RunGbak(account, {QStringLiteral("-b"), database.ToString(), backupFile}, nullptr, cancelled);
   } else {
     QStringList lines;
     try {
@@ -327,7 +338,7 @@ QString QuotedName(const QString& name) { return u'"' + QString(name).replace(u'
 // reached its end, every table it made is there with the rows it restored (read back), and the
 // database passes a validation of its pages, records and indexes. Throws saying what is wrong.
 void ProveRestored(const TAccount& account, const DbTarget& database, const QStringList& output,
-                   const TBackupProgress& progress) {
+                   const TBackupProgress& progress, const TBackupCancel& cancelled = {}) {
   const TRestoredContent content = ReadRestoreOutput(output);
   if (!content.Finished || content.Tables.isEmpty()) throw EQuorvelError(IncompleteText(content));
   if (progress) progress(0, QStringLiteral("Checking the restored database"));
@@ -346,6 +357,7 @@ void ProveRestored(const TAccount& account, const DbTarget& database, const QStr
       while (q.next()) (q.value(1).toBool() ? views : present) << q.value(0).toString();
       int done = 0;
       for (const QString& table : content.Tables) {
+        StopIfCancelled(cancelled);
         if (views.contains(table)) continue;
         if (!present.contains(table))
           throw EQuorvelError(QStringLiteral("The table %1 of the backup is missing from the restored database.").arg(table));
@@ -363,6 +375,7 @@ void ProveRestored(const TAccount& account, const DbTarget& database, const QStr
       throw EQuorvelError(QStringLiteral("The restored database cannot be read: ") + e.Message());
     }
   }
+  StopIfCancelled(cancelled);
   if (progress) progress(100, QStringLiteral("Validating the restored database"));
   QStringList report;
   try {
@@ -463,7 +476,7 @@ struct TLocalNames {
 };
 
 void RestoreEmbedded(TdmMain& main, const DbTarget& target, const QString& backupFile, const TAccount& account,
-                     TRestoreJournal& journal, const TBackupProgress& progress) {
+                     TRestoreJournal& journal, const TBackupProgress& progress, const TBackupCancel& cancelled) {
   DbConnection& db = *main.db;
   const TLocalNames names(target);
   DbTarget restored;
@@ -473,7 +486,9 @@ void RestoreEmbedded(TdmMain& main, const DbTarget& target, const QString& backu
   try {
     const QStringList output = RestoreTo(account, backupFile, restored, false, progress);
     journal.Set(QStringLiteral("Stage"), QStringLiteral("checking"));
-    ProveRestored(account, restored, output, progress);
+    StopIfCancelled(cancelled);
+    ProveRestored(account, restored, output, progress, cancelled);
+    StopIfCancelled(cancelled);
   } catch (const EQuorvelError& e) {
     QFile::remove(restored.path);
     Unchanged(e.Message());
@@ -528,7 +543,8 @@ void RestoreOnServer(TdmMain& main, const DbTarget& target, const QString& backu
   try {
     const QStringList output = RestoreTo(account, backupFile, scratch, false, progress, cancelled);
     journal.Set(QStringLiteral("Stage"), QStringLiteral("checking"));
-    ProveRestored(account, scratch, output, progress);
+    ProveRestored(account, scratch, output, progress, cancelled);
+    StopIfCancelled(cancelled);
   } catch (const EQuorvelError& e) {
     if (!e.Message().contains(QStringLiteral("already exists"), Qt::CaseInsensitive)) DropQuietly(account, scratch);
     Unchanged(e.Message());
@@ -542,11 +558,14 @@ void RestoreOnServer(TdmMain& main, const DbTarget& target, const QString& backu
   journal.Set(QStringLiteral("Stage"), QStringLiteral("safety backup"));
   if (progress) progress(0, QStringLiteral("Backing up the school database before the restore"));
   try {
-    BackupTo(account, target, safety);
+    BackupTo(account, target, safety, cancelled);
+    StopIfCancelled(cancelled);
   } catch (const EQuorvelError& e) {
     QFile::remove(safety);
     Reopen(main, target, account);
-    Unchanged(QStringLiteral("The school database could not be backed up before the restore.\n\n") + e.Message());
+    Unchanged(e.Message() == kCancelledText
+                  ? e.Message()
+                  : QStringLiteral("The school database could not be backed up before the restore.\n\n") + e.Message());
   }
   auto putBack = [&](const QString& why) {
     try {
@@ -563,8 +582,9 @@ void RestoreOnServer(TdmMain& main, const DbTarget& target, const QString& backu
   };
   journal.Set(QStringLiteral("Stage"), QStringLiteral("replacing"));
   try {
-    // Past the scratch restore nothing cancels: the live database is being replaced.
-    ProveRestored(account, target, RestoreTo(account, backupFile, target, true, progress), progress);
+    // A cancel here puts the previous database back from its safety backup (which nothing cancels).
+    ProveRestored(account, target, RestoreTo(account, backupFile, target, true, progress, cancelled), progress,
+                  cancelled);
   } catch (const EQuorvelError& e) {
     putBack(e.Message());
   }
@@ -647,6 +667,8 @@ TBackupNames NamesOfArchive(const QString& archive) {
 }
 
 QString GbakProgram() { return QStandardPaths::findExecutable(QStringLiteral("gbak")); }
+
+void SetBackupSilenceLimit(int ms) { gbakSilenceMs = ms > 0 ? ms : kBackupSilenceSeconds * 1000; }
 
 void BackupToArchive(DbConnection& account, const TSessionInfo& session, const TBackupNames& names,
                      const TBackupProgress& progress) {
@@ -735,7 +757,7 @@ void RestoreFromArchive(TdmMain& main, const QString& archive, const TBackupProg
   if (target.IsRemote())
     RestoreOnServer(main, target, backupFile, account, QFileInfo(archive).absolutePath(), journal, progress, cancelled);
   else
-    RestoreEmbedded(main, target, backupFile, account, journal, progress);
+    RestoreEmbedded(main, target, backupFile, account, journal, progress, cancelled);
 }
 
 QString RecoverInterruptedRestore(const QString& lockFolder, const QString& user, const QString& password) {

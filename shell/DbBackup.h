@@ -23,7 +23,8 @@ class TdmMain;
 
 // What a backup or a restore reports while it works (percent, text).
 using TBackupProgress = std::function<void(int percent, const QString& text)>;
-// Asked while a restore works: true stops it (as long as the school database is still untouched).
+// Asked while a restore works: true stops it, in any of its steps; the school database stays (or
+// is put back) as it was.
 using TBackupCancel = std::function<bool()>;
 
 struct TBackupNames {
@@ -44,6 +45,12 @@ TBackupNames NamesOfArchive(const QString& archive);
 
 // The backup program of a server database ("gbak" on the program search path; "" when none).
 QString GbakProgram();
+// How long the backup program of a server database may report nothing before the work is
+// stopped as stalled (a server that went away), in seconds.
+inline constexpr int kBackupSilenceSeconds = 60;
+// The same in milliseconds for this process (0 = the default), for a test of the stall that need
+// not wait a minute.
+void SetBackupSilenceLimit(int ms);
 
 // Backs names.DatabasePath up (with the account of `account`) into names.BackupFile, zips it as
 // names.Archive and deletes the backup file. Refuses ("File Already Exist!") when the backup file

@@ -450,7 +450,25 @@ void TfrmMain::CloseWithoutAsking() {
   close();
 }
 
+namespace {
+// Once the program ends on a signal, every dialog that is shown is closed at once: one being made
+// when the signal came (the login, while its school opened) would otherwise wait for a person.
+class TDialogCloser : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Show)
+      if (auto* dialog = qobject_cast<QDialog*>(watched))
+        QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+    return false;
+  }
+};
+}  // namespace
+
 void TfrmMain::EndOnSignal() {
+  qApp->installEventFilter(new TDialogCloser(this));
   SetMessageHook([](TMsgKind, const QString& text, QMessageBox::StandardButtons buttons) {
     std::fprintf(stderr, "%s\n", qPrintable(text));
     return buttons.testFlag(QMessageBox::No)       ? QMessageBox::No

@@ -1,11 +1,15 @@
 #include "Connection.h"
 
+#include <ibase.h>
+
 #include <QAtomicInt>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <vector>
 
 #include "FbClient.h"
+#include "FbEngine.h"
 #include "FbShim.h"
 
 QString DbTarget::ToString() const {
@@ -38,7 +42,15 @@ DbTarget DbTarget::Parse(const QString& connectionString) {
 
 namespace {
 QAtomicInt connectionCounter;
+
+// The SQLCODE of a failure's status codes.
+int SqlCodeOf(const QList<long long>& codes) {
+  std::vector<ISC_STATUS> status;
+  for (long long c : codes) status.insert(status.end(), {isc_arg_gds, static_cast<ISC_STATUS>(c)});
+  status.push_back(isc_arg_end);
+  return static_cast<int>(isc_sqlcode(status.data()));
 }
+}  // namespace
 
 DbConnection::DbConnection(QObject* parent) : QObject(parent) {
   connName_ = QStringLiteral("qv_db_%1").arg(connectionCounter.fetchAndAddRelaxed(1));
@@ -97,15 +109,15 @@ void DbConnection::Connect() {
   QString options = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
   if (!role_.isEmpty()) options += QStringLiteral(";ISC_DPB_SQL_ROLE_NAME=") + role_;
   db.setConnectOptions(options);
-  if (!db.open()) {
-    // QIBASE gives the SQLCODE only; the shim repeats the attach to read the status code and
-    // the server's own message.
-    const QSqlError err = db.lastError();
-    FbStatus st = FbClient::ProbeAttach(target_.ToString(), user_, password_);
-    if (st.failed())
-      throw EDatabaseError(st.message, st.gdsCode, err.nativeErrorCode().toInt(), {}, st.codes);
-    RaiseError(err);
-  }
+  // The driver's open waits as long as the engine or the server makes it wait: the database is
+  // attached first within the open's time limit, and the driver's open is made while that
+  // attachment holds the database open. A failed attach gives the status code and the server's
+  // own message, which the driver does not report.
+  bool opened = false;
+  const FbStatus st = FbEngine::AttachWithin(target_.ToString(), user_, password_, FbEngine::OpenTimeout(),
+                                             [&] { opened = db.open(); });
+  if (st.failed()) throw EDatabaseError(st.message, st.gdsCode, SqlCodeOf(st.codes), {}, st.codes);
+  if (!opened) RaiseError(db.lastError());
   RegisterHandle();
   inTransaction_ = false;
   doomed_ = false;

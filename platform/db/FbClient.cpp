@@ -1,15 +1,23 @@
 #include "FbClient.h"
 
 #include <ibase.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <QByteArray>
 #include <QSqlQuery>
 #include <QThread>
 #include <QVariant>
+#include <QScopeGuard>
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "Connection.h"
+#include "FbEngine.h"
 
 namespace {
 
@@ -160,12 +168,44 @@ std::function<void()>& TerminationHandler() {
   return handler;
 }
 
+// Whether a signal asked the program to end, and whether the program's handler was told.
+struct TerminationState {
+  std::mutex m;
+  bool signalled = false, told = false;
+};
+TerminationState& Termination() {
+  static TerminationState state;
+  return state;
+}
+
+// Tells the program once that a signal asks it to end (as soon as it has a handler).
+void NotifyTermination(bool signal) {
+  std::function<void()> handler;
+  {
+    TerminationState& t = Termination();
+    const std::lock_guard lock(t.m);
+    t.signalled = t.signalled || signal;
+    if (!t.signalled || t.told || !TerminationHandler()) return;
+    t.told = true;
+    handler = TerminationHandler();
+  }
+  handler();
+}
+
 // The engine asks before it shuts down: for a signal, the program is told to end. The shutdown
 // goes on (the engine closes its attachments cleanly; held back, it left the program's own
 // detach spinning).
 int ConfirmShutdown(const int reason, const int mask, void*) {
-  if (reason == fb_shutrsn_signal && (mask & fb_shut_confirmation) && TerminationHandler()) TerminationHandler()();
+  if (reason == fb_shutrsn_signal && (mask & fb_shut_confirmation)) NotifyTermination(true);
   return 0;
+}
+
+sigset_t TerminationSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  return set;
 }
 
 }  // namespace
@@ -173,7 +213,12 @@ int ConfirmShutdown(const int reason, const int mask, void*) {
 namespace FbClient {
 
 bool OnTerminationSignal(std::function<void()> onSignal) {
-  TerminationHandler() = std::move(onSignal);
+  {
+    const std::lock_guard lock(Termination().m);
+    TerminationHandler() = std::move(onSignal);
+  }
+  NotifyTermination(false);  // a signal that came before
+
   ISC_STATUS_ARRAY status{};
   fb_shutdown_callback(status, ConfirmShutdown, fb_shut_confirmation, nullptr);
   return status[1] == 0;
@@ -195,17 +240,7 @@ void CreateDatabase(const QString& connectionString, const QString& user, const 
 }
 
 FbStatus ProbeAttach(const QString& connectionString, const QString& user, const QString& password) {
-  const ParamBlock dpb = AttachBlock(user, password);
-  const QByteArray name = DbTarget::Parse(connectionString).ToString().toUtf8();
-  ISC_STATUS_ARRAY status{};
-  isc_db_handle db = 0;
-  isc_attach_database(status, 0, name.constData(), &db, dpb.size(), dpb.data());
-  FbStatus st = StatusOf(status);
-  if (db) {
-    ISC_STATUS_ARRAY s2{};
-    isc_detach_database(s2, &db);
-  }
-  return st;
+  return FbEngine::AttachWithin(connectionString, user, password, FbEngine::OpenTimeout());
 }
 
 void DropDatabase(const QString& connectionString, const QString& user, const QString& password) {
@@ -295,3 +330,88 @@ QStringList AttachedUsers(DbConnection& connection) {
 }
 
 }  // namespace FbClient
+
+// The engine's bounded attach lives here, beside the parameter blocks it is made of.
+namespace FbEngine {
+
+FbStatus AttachWithin(const QString& connectionString, const QString& user, const QString& password, int seconds,
+                      const std::function<void()>& whileAttached) {
+  // Shared with the attaching thread, which may outlive this call when the engine does not answer.
+  struct Attempt {
+    std::mutex m;
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    bool done = false, abandoned = false;
+  };
+  auto attempt = std::make_shared<Attempt>();
+  const ParamBlock dpb = AttachBlock(user, password);
+  const QByteArray name = DbTarget::Parse(connectionString).ToString().toUtf8();
+  FbEngine::RunBounded(
+      [attempt, dpb, name] {
+        ISC_STATUS_ARRAY status{};
+        isc_db_handle db = 0;
+        isc_attach_database(status, 0, name.constData(), &db, dpb.size(), dpb.data());
+        const std::lock_guard lock(attempt->m);
+        if (attempt->abandoned) {
+          if (db) isc_detach_database(status, &db);
+          return;
+        }
+        std::copy(std::begin(status), std::end(status), std::begin(attempt->status));
+        attempt->db = db;
+        attempt->done = true;
+      },
+      seconds * 1000);
+  {
+    const std::lock_guard lock(attempt->m);
+    if (!attempt->done) {
+      attempt->abandoned = true;
+      const bool remote = DbTarget::Parse(connectionString).IsRemote();
+      throw EDatabaseError(OpenTimeoutText(connectionString, seconds), remote ? FbCodes::NetworkError : 0);
+    }
+  }
+  FbStatus st = StatusOf(attempt->status);
+  if (attempt->db) {
+    const auto detach = qScopeGuard([&] {
+      ISC_STATUS_ARRAY s2{};
+      isc_detach_database(s2, &attempt->db);
+    });
+    if (whileAttached) whileAttached();
+  }
+  return st;
+}
+
+QString OpenTimeoutText(const QString& connectionString, int seconds) {
+  const DbTarget target = DbTarget::Parse(connectionString);
+  if (target.IsRemote())
+    return QStringLiteral("The database server %1 did not answer within %2 seconds, so %3 was not opened. Check that "
+                          "the server computer is on, that its Firebird service runs and that this workstation "
+                          "reaches it over the network, then open the school again.")
+        .arg(target.host + (target.port > 0 ? u'/' + QString::number(target.port) : QString()))
+        .arg(seconds)
+        .arg(target.path);
+  return QStringLiteral("The database %1 did not open within %2 seconds: the database engine of this computer is held "
+                        "by another Quorvel program that no longer answers, or by one that was ended while it worked. "
+                        "Close every Quorvel window on this computer, end any Quorvel program that is left (or "
+                        "restart the computer), then open the school again.")
+      .arg(target.path)
+      .arg(seconds);
+}
+
+void CatchTerminationSignals() {
+  const sigset_t set = TerminationSignals();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  pthread_atfork(nullptr, nullptr, [] {
+    const sigset_t child = TerminationSignals();
+    pthread_sigmask(SIG_UNBLOCK, &child, nullptr);
+  });
+  std::thread([set] {
+    int signal = 0;
+    while (sigwait(&set, &signal) != 0) {
+    }
+    EndWithin(kSignalGraceSeconds, 0);
+    NotifyTermination(true);
+    fb_shutdown(0, fb_shutrsn_signal);
+  }).detach();
+}
+
+}  // namespace FbEngine

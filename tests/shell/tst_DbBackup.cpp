@@ -142,6 +142,18 @@ struct OpenSchool {
     names.DatabasePath = db().Target().ToString();
     BackupToArchive(db(), school.main->Session, names);
   }
+  // A backup "SCHOOL.ZIP" of the school with a user BEFORE, then a user AFTER added: answers the
+  // users as they are now.
+  QStringList BackupThenChange() {
+    AddUser(db(), QStringLiteral("BEFORE"));
+    Backup(QStringLiteral("SCHOOL.ZIP"));
+    AddUser(db(), QStringLiteral("AFTER"));
+    return UserCodes(db());
+  }
+  // Whether the school is open with the users given and no file of a restore is left.
+  bool AsBefore(const QStringList& users) {
+    return db().Connected() && UserCodes(db()) == users && Leftovers().isEmpty();
+  }
   // Files left beside the database or in the backup folder by a restore, and its journal.
   QStringList Leftovers() const {
     QStringList found = QDir(QFileInfo(school.db->Path()).absolutePath())
@@ -488,6 +500,94 @@ class tst_DbBackup : public QObject {
     QCOMPARE(UserCodes(s.db()), now);
     QCOMPARE(ReadStructureStamp(s.db()).Version, version);
     QCOMPARE(s.Leftovers(), QStringList());
+  }
+
+  // A server that stops answering while a restore works (its backup program reports nothing any
+  // more): the restore stops after the silence limit and says so, in whichever step the server
+  // went quiet, and the school is open as it was. The stalling server is a backup program on the
+  // search path that writes one line and then nothing, once, for the call of the step.
+  void stalledServerStopsTheRestore_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("step");  // the backup program's option of that step's call
+    QTest::newRow("restoring") << "server" << "-c";
+    QTest::newRow("safety backup") << "server" << "-b";
+    QTest::newRow("replacing") << "server" << "-rep";
+  }
+  void stalledServerStopsTheRestore() {
+    QFETCH(QString, step);
+    QV_TEST_SCHOOL(school);
+    OpenSchool s(school);
+    const QStringList now = s.BackupThenChange();
+    QTemporaryDir bin;
+    const QString mark = bin.filePath(QStringLiteral("stalled"));
+    QFile fake(bin.filePath(QStringLiteral("gbak")));
+    QVERIFY(fake.open(QIODevice::WriteOnly));
+    fake.write(QStringLiteral("#!/bin/sh\n"
+                              "for a in \"$@\"; do\n"
+                              "  if [ \"$a\" = \"%1\" ] && [ ! -e \"%2\" ]; then\n"
+                              "    : > \"%2\"; echo \"gbak:opened\" > \"$2\"; exec sleep 600\n"
+                              "  fi\n"
+                              "done\n"
+                              "exec \"%3\" \"$@\"\n")
+                   .arg(step, mark, GbakProgram())
+                   .toUtf8());
+    fake.close();
+    fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    // Long enough for the real backup program's quiet moments on a busy machine.
+    SetBackupSilenceLimit(10000);
+    QString message;
+    try {
+      RestoreFromArchive(*school.main, s.Archive(QStringLiteral("SCHOOL.ZIP")));
+    } catch (const EQuorvelError& e) {
+      message = e.Message();
+    }
+    SetBackupSilenceLimit(0);
+    qputenv("PATH", path);
+    QVERIFY(QFileInfo::exists(mark));
+    QVERIFY2(message.contains(QStringLiteral("The database server has sent nothing for 10 seconds")), qPrintable(message));
+    QVERIFY(message.startsWith(QStringLiteral("The backup could not be restored, so the school database was left as it was.")));
+    QVERIFY(s.AsBefore(now));
+  }
+
+  // Cancel stops a restore in every step: the restore of the backup, the check of what it
+  // restored, the safety backup of the school and the restore over the school's database (which
+  // puts the school back from its safety backup). The school is open as it was.
+  void cancelInEveryStep_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("step");  // the progress text that begins the step
+    QTest::newRow("embedded, checking") << "embedded" << "Checking the restored database";
+    QTest::newRow("server, restoring") << "server" << "Restoring ";
+    QTest::newRow("server, checking") << "server" << "Checking the restored database";
+    QTest::newRow("server, safety backup") << "server" << "Backing up the school database before the restore";
+    QTest::newRow("server, replacing") << "server" << "replacing";
+  }
+  void cancelInEveryStep() {
+    QFETCH(QString, step);
+    QV_TEST_SCHOOL(school);
+    OpenSchool s(school);
+    const QStringList now = s.BackupThenChange();
+    bool reached = false, safety = false;
+    const auto progress = [&](int, const QString& text) {
+      if (step == u"replacing") {
+        // The first report after the safety backup's is the restore over the school's database.
+        if (safety && !text.startsWith(QStringLiteral("Backing up"))) reached = true;
+        if (text.startsWith(QStringLiteral("Backing up the school database"))) safety = true;
+      } else if (text.startsWith(step)) {
+        reached = true;
+      }
+    };
+    QString message;
+    try {
+      RestoreFromArchive(*school.main, s.Archive(QStringLiteral("SCHOOL.ZIP")), progress, [&] { return reached; });
+      QFAIL("restored although cancelled");
+    } catch (const EQuorvelError& e) {
+      message = e.Message();
+    }
+    QVERIFY2(reached, qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("cancelled")), qPrintable(message));
+    QVERIFY(s.AsBefore(now));
   }
 
   // The year end's copy: a new database beside the wanted name, never over an earlier one.

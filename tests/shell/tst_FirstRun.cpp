@@ -80,6 +80,17 @@ class tst_FirstRun : public QObject {
     QVERIFY(!main.isVisible());
   }
 
+  // A signal that came while a dialog was being made (the login, as its school opened): the
+  // dialog shown after it closes at once instead of waiting for a person who is not there.
+  void endOnSignalClosesALaterDialog() {
+    TfrmMain main;
+    main.EndOnSignal();
+    SetMessageHook({});
+    QDialog later(&main);
+    QTimer::singleShot(10000, &later, &QDialog::accept);  // a person, much later
+    QCOMPARE(later.exec(), int(QDialog::Rejected));
+  }
+
   // Cancelling the New School dialog at the very first start ends the program without a message.
   void cancelFirstStart() {
     shelltest::MessageRecorder msgs;

@@ -34,10 +34,13 @@ EngineLockFolder& engineLock() {
 
 // Each test program gives the embedded engine a lock folder of its own (the engine's default is
 // one folder for the whole machine, which a killed program can leave held, so that every later
-// embedded open waits). Child processes inherit it, so a parent and its child still share the
-// locks of the databases they both open. Folders left by killed programs are removed.
+// embedded open waits), and the program it starts the same one (the program chooses its engine's
+// folder itself, from QUORVEL_ENGINE_LOCK). Child processes inherit it, so a parent and its child
+// still share the locks of the databases they both open. Folders left by killed programs are
+// removed.
 void IsolateEngineLock() {
-  if (qEnvironmentVariableIsSet("FIREBIRD_LOCK")) return;
+  const bool own = !qEnvironmentVariableIsSet("FIREBIRD_LOCK");
+  if (!own && qEnvironmentVariableIsSet("QUORVEL_ENGINE_LOCK")) return;
   const QDir tmp(QDir::tempPath());
   const QString prefix = QLatin1String(kLockPrefix);
   for (const QString& name : tmp.entryList({prefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -49,7 +52,8 @@ void IsolateEngineLock() {
   if (!QDir().mkpath(path)) return;
   QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   engineLock().path = path;
-  qputenv("FIREBIRD_LOCK", QFile::encodeName(path));
+  if (!qEnvironmentVariableIsSet("QUORVEL_ENGINE_LOCK")) qputenv("QUORVEL_ENGINE_LOCK", QFile::encodeName(path));
+  if (own) qputenv("FIREBIRD_LOCK", QFile::encodeName(path));
 }
 }  // namespace
 

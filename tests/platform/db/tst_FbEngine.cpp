@@ -1,0 +1,290 @@
+// The database engine never holds the program for ever: an open that gets no answer is given up
+// with a message that says what to do, a process killed while it held the embedded engine leaves
+// nothing that holds the next one, and the end of a process is bounded even when the engine's
+// own shutdown never returns.
+//
+// The processes killed or ended here are this test program run again as a child (it branches off
+// in initTestCase), with an engine lock folder of the case's own, so nothing they leave can hold
+// another program's engine.
+#include <arpa/inet.h>
+#include <ibase.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <csignal>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/db/Connection.h"
+#include "platform/db/FbClient.h"
+#include "platform/db/FbEngine.h"
+#include "tests/support/FbTestDb.h"
+#include "tests/support/TestRegistry.h"
+
+namespace {
+
+constexpr auto kChildEnv = "QUORVEL_FBENGINE_CHILD";
+constexpr int kRows = 200;
+// The transactions of a working day.
+constexpr int kDay = 300;
+
+// Kills this process `ms` milliseconds from now, whatever it is doing then.
+void KillIn(int ms) {
+  std::thread([ms] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    std::raise(SIGKILL);
+  }).detach();
+}
+
+// What the child does (args: what, database, detail); it never returns.
+[[noreturn]] void RunChild(const QStringList& args) {
+  const QString what = args.value(0), path = args.value(1), detail = args.value(2);
+  int status = 0;
+  try {
+    DbConnection db;
+    db.SetDatabaseName(path);
+    if (what == u"kill") {
+      if (detail == u"open") {
+        // Killed in the middle of one of many opens.
+        KillIn(150);
+        for (;;) {
+          db.Connect();
+          db.Disconnect();
+        }
+      }
+      db.Connect();
+      if (detail == u"transaction") {
+        db.StartTransaction();
+        db.ExecuteNonQuery(QStringLiteral("UPDATE T SET NAME = 'changed'"));
+        db.ExecuteNonQuery(QStringLiteral("INSERT INTO T (ID, NAME) VALUES (?, 'new')"), {kRows + 1});
+        std::raise(SIGKILL);
+      }
+      if (detail == u"long query") {
+        KillIn(500);
+        db.Scalar(QStringLiteral("SELECT COUNT(*) FROM T A, T B, T C, T D"));
+      }
+      status = 3;  // not killed
+    } else if (what == u"open") {
+      // A new process opens the school within the open's time limit and reads it.
+      db.Connect();
+      std::printf("rows %d changed %d\n", db.Scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(),
+                  db.Scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE NAME = 'changed'")).toInt());
+      db.Disconnect();
+    } else if (what == u"end") {
+      // A long working day on the real engine, then the end the program makes.
+      db.Connect();
+      for (int i = 0; i < kDay; ++i) {
+        TransactionGuard guard(db);
+        db.ExecuteNonQuery(QStringLiteral("INSERT INTO T (ID, NAME) VALUES (?, ?)"), {kRows + 1 + i, QStringLiteral("day")});
+        db.ExecuteNonQuery(QStringLiteral("UPDATE T SET NAME = NAME WHERE ID = ?"), {i % kRows});
+        db.Scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE NAME = ?"), {QStringLiteral("day")});
+        guard.Commit();
+      }
+      if (detail == u"shutdown never returns") {
+        // What an engine lock that is never freed does to the engine's shutdown.
+        ISC_STATUS_ARRAY st{};
+        fb_shutdown_callback(
+            st, [](int, int, void*) -> int {
+              for (;;) ::pause();
+            },
+            fb_shut_preproviders, nullptr);
+      }
+      if (detail != u"connection left open") db.Disconnect();
+      std::fflush(stdout);
+      FbEngine::EndProcess(7);
+    }
+  } catch (const EQuorvelError& e) {
+    std::printf("error: %s\n", qPrintable(e.Message()));
+    status = 4;
+  }
+  std::fflush(stdout);
+  ::_exit(status);
+}
+
+// A server on loopback that takes connections and never answers (the kernel accepts them for the
+// listening socket); closed with the object.
+class SilentServer {
+ public:
+  SilentServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(fd_, 8) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+      return;
+    port_ = ntohs(a.sin_port);
+  }
+  ~SilentServer() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  SilentServer(const SilentServer&) = delete;
+  SilentServer& operator=(const SilentServer&) = delete;
+  int Port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+struct ChildRun {
+  bool ended = false;
+  QProcess::ExitStatus exitStatus = QProcess::NormalExit;
+  int exitCode = -1;
+  QString output;
+};
+
+// Runs the child with the engine lock folder given and waits for it at most `ms`.
+ChildRun RunChildProcess(const QStringList& args, const QString& lockFolder, int ms) {
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QString::fromLatin1(kChildEnv), args.join(u'\n'));
+  env.insert(QStringLiteral("FIREBIRD_LOCK"), lockFolder);
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-only"), QStringLiteral("tst_FbEngine")});
+  ChildRun run;
+  run.ended = child.waitForFinished(ms);
+  if (!run.ended) {
+    child.kill();
+    child.waitForFinished(-1);
+  }
+  run.exitStatus = child.exitStatus();
+  run.exitCode = child.exitCode();
+  run.output = QString::fromLocal8Bit(child.readAll());
+  return run;
+}
+
+// An embedded database with the table T of kRows rows, closed again.
+std::unique_ptr<qvtest::FbTestDb> MakeDatabase() {
+  auto db = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded, QStringLiteral("engine.fdb"));
+  if (!db) return db;
+  auto c = db->Connect();
+  c->ExecuteNonQuery(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))"));
+  TransactionGuard guard(*c);
+  for (int i = 0; i < kRows; ++i)
+    c->ExecuteNonQuery(QStringLiteral("INSERT INTO T (ID, NAME) VALUES (?, ?)"), {i, QStringLiteral("row %1").arg(i)});
+  guard.Commit();
+  return db;
+}
+
+}  // namespace
+
+class tst_FbEngine : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void initTestCase() {
+    if (qEnvironmentVariableIsSet(kChildEnv)) RunChild(qEnvironmentVariable(kChildEnv).split(u'\n'));
+  }
+
+  // A server that takes the connection and never answers (a server that hangs): the open gives up
+  // after its time limit and says what to check, where it waited without end before.
+  void openGivesUpOnASilentServer_data() {
+    QTest::addColumn<bool>("connection");
+    QTest::newRow("the school's connection") << true;
+    QTest::newRow("an attach of its own") << false;
+  }
+  void openGivesUpOnASilentServer() {
+    QFETCH(bool, connection);
+    const SilentServer silent;
+    QVERIFY(silent.Port() > 0);
+    const QString target = QStringLiteral("127.0.0.1/%1:/srv/school/SK.fdb").arg(silent.Port());
+    QString message;
+    bool lost = false;
+    FbEngine::SetOpenTimeout(2);
+    try {
+      if (connection) {
+        DbConnection db;
+        db.SetDatabaseName(target);
+        db.SetPassword(QStringLiteral("secret"));
+        db.Connect();
+      } else {
+        FbEngine::AttachWithin(target, QStringLiteral("SYSDBA"), QStringLiteral("secret"), 2);
+      }
+    } catch (const EDatabaseError& e) {
+      message = e.Message();
+      lost = e.IsConnectionLost();
+    }
+    FbEngine::SetOpenTimeout(0);
+    QVERIFY2(message.contains(QStringLiteral("The database server 127.0.0.1/%1 did not answer within 2 seconds")
+                                  .arg(silent.Port())),
+             qPrintable(message));
+    QVERIFY(message.contains(QStringLiteral("Firebird service")));
+    QVERIFY(lost);  // the reconnection after a lost connection sees it as a server out of reach
+  }
+
+  // A process killed while it held the embedded engine (in an open, in a transaction, in a long
+  // query) leaves nothing that holds the next one: a new process opens the school within the
+  // open's time limit and finds it as it was (the killed transaction undone).
+  void killedHolderLeavesTheEngineFree_data() {
+    QTest::addColumn<QString>("point");
+    QTest::newRow("during an open") << "open";
+    QTest::newRow("during a transaction") << "transaction";
+    QTest::newRow("during a long query") << "long query";
+  }
+  void killedHolderLeavesTheEngineFree() {
+    QFETCH(QString, point);
+    auto tdb = MakeDatabase();
+    QVERIFY2(tdb, qPrintable(qvtest::FbTestDb::SkipReason()));
+    const QTemporaryDir locks;
+    const ChildRun killed = RunChildProcess({QStringLiteral("kill"), tdb->Path(), point}, locks.path(), 120000);
+    QVERIFY2(killed.ended && killed.exitStatus == QProcess::CrashExit, qPrintable(killed.output));
+    const ChildRun opened = RunChildProcess({QStringLiteral("open"), tdb->Path()}, locks.path(), 120000);
+    QVERIFY2(opened.ended, "the new process did not end");
+    QVERIFY2(opened.exitStatus == QProcess::NormalExit && opened.exitCode == 0, qPrintable(opened.output));
+    QVERIFY2(opened.output.contains(QStringLiteral("rows %1 changed 0").arg(kRows)), qPrintable(opened.output));
+  }
+
+  // After a long working day the process ends: its connection closed or not, and even when the
+  // engine's own shutdown never returns (it waited for ever on an engine lock at the end of main).
+  void endsWhateverTheEngineDoes_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("engine shuts down") << "shuts down";
+    QTest::newRow("connection left open") << "connection left open";
+    QTest::newRow("shutdown never returns") << "shutdown never returns";
+  }
+  void endsWhateverTheEngineDoes() {
+    QFETCH(QString, engine);
+    auto tdb = MakeDatabase();
+    QVERIFY2(tdb, qPrintable(qvtest::FbTestDb::SkipReason()));
+    const QTemporaryDir locks;
+    const ChildRun run = RunChildProcess({QStringLiteral("end"), tdb->Path(), engine}, locks.path(), 240000);
+    QVERIFY2(run.ended, "the process did not end");
+    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    QVERIFY2(run.exitCode == 7, qPrintable(run.output));
+    // The day's work was committed and the database opens.
+    auto c = tdb->Connect();
+    QCOMPARE(c->Scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE NAME = 'day'")).toInt(), kDay);
+  }
+
+  // The program's lock folder is made for the group: setgid (what the engine makes in it takes
+  // the folder's group), group-writable, nothing for others; the engine is pointed at it.
+  void programLockFolder() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("engine-locks"));
+    const QByteArray oldProgram = qgetenv("QUORVEL_ENGINE_LOCK"), oldEngine = qgetenv("FIREBIRD_LOCK");
+    qputenv("QUORVEL_ENGINE_LOCK", QFile::encodeName(folder));
+    const FbEngine::TLockFolder made = FbEngine::UseProgramLockFolder();
+    const QByteArray engine = qgetenv("FIREBIRD_LOCK");
+    qputenv("QUORVEL_ENGINE_LOCK", oldProgram);
+    qputenv("FIREBIRD_LOCK", oldEngine);
+    QCOMPARE(made.path, folder);
+    QVERIFY(made.problem.isEmpty());
+    QCOMPARE(QFile::decodeName(engine), folder);
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(folder).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(S_ISGID | S_IRWXU | S_IRWXG));
+  }
+};
+
+QV_REGISTER_TEST(tst_FbEngine)
+#include "tst_FbEngine.moc"
