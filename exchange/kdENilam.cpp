@@ -151,6 +151,8 @@ void TENilamFiles::BuildNilamFiles(const QList<TENilamStudent>& students, const 
   MemDataset& jd = *jd_;
   jh.EmptyDataSet();
   jd.EmptyDataSet();
+  noSettings_.clear();
+  leftOut_ = 0;
   const QString yy = ReadingYearPrefix(r.WorkYear);
   int i = 0;
   for (const TENilamStudent& s : students) {
@@ -159,7 +161,11 @@ void TENilamFiles::BuildNilamFiles(const QList<TENilamStudent>& students, const 
     {
       QSqlQuery q = db_.Execute(QStringLiteral("SELECT CntPage, PageTot, ImpLib FROM NilamDef WHERE Standard=?"),
                                 {s.Class.left(1)});
-      if (!q.next()) continue;  // a standard without reading settings sends no reading; the other students do
+      if (!q.next()) {  // a standard without reading settings sends no reading; the other students do
+        if (!noSettings_.contains(s.Class.left(1))) noSettings_ << s.Class.left(1);
+        ++leftOut_;
+        continue;
+      }
       rs = {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
     }
     jh.Append();
@@ -241,14 +247,29 @@ QStringList TENilamFiles::WriteFiles(const QString& folder, QStringConverter::En
   return done;
 }
 
+QString TENilamResult::Message() const {
+  if (StandardsWithoutSettings.isEmpty()) return QStringLiteral("Export completed !");
+  return QStringLiteral("Export completed !\nStandard %1 has no reading settings: its %2 student(s) are not in TPERI.TXT "
+                        "and TJD.TXT. Set them up in Setup > Nilam Maintenance and export again to send them.")
+      .arg(StandardsWithoutSettings.join(QStringLiteral(", ")))
+      .arg(StudentsLeftOut);
+}
+
 TENilamResult ExportENilamFiles(DbConnection& db, const TENilamRequest& request, const TENilamProgressFn& progress) {
   if (request.Folder.trimmed().isEmpty()) throw EQuorvelError(QStringLiteral("No folder chosen for the export !"));
   TENilamFiles files(db);
   const QList<TENilamStudent> students = files.Select(request);
   files.BuildNilamFiles(students, request, progress);
+  if (files.StuJh().IsEmpty())
+    throw EQuorvelError(QStringLiteral("Standard %1 has no reading settings, so no student of the selection has a reading "
+                                       "record to send: nothing was exported. Set them up in Setup > Nilam Maintenance "
+                                       "(Generate ALL) and export again.")
+                            .arg(files.StandardsWithoutSettings().join(QStringLiteral(", "))));
   files.BuildReaderFiles(students, request);
   TENilamResult result;
   result.Students = int(students.size());
+  result.StandardsWithoutSettings = files.StandardsWithoutSettings();
+  result.StudentsLeftOut = files.StudentsLeftOut();
   result.Files = files.WriteFiles(request.Folder, ExchangeEncoding());
   return result;
 }

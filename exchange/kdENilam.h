@@ -60,6 +60,12 @@ struct TENilamRequest {
 struct TENilamResult {
   QStringList Files;
   int Students = 0;
+  // The standards of the selection without reading settings, and how many of its students they
+  // kept out of the reading files.
+  QStringList StandardsWithoutSettings;
+  int StudentsLeftOut = 0;
+  // "Export completed !", with the standards left out named.
+  QString Message() const;
 };
 
 using TENilamProgressFn = std::function<void(const QString& status, int percent)>;
@@ -86,14 +92,21 @@ class TENilamFiles {
   void BuildNilamFiles(const QList<TENilamStudent>& students, const TENilamRequest& r,
                        const TENilamProgressFn& progress = {});
   void BuildReaderFiles(const QList<TENilamStudent>& students, const TENilamRequest& r);
+  // The standards the last BuildNilamFiles found without reading settings, in order, and the
+  // students it left out for that.
+  const QStringList& StandardsWithoutSettings() const { return noSettings_; }
+  int StudentsLeftOut() const { return leftOut_; }
   // Writes the three tables and replaces the ".TXT" files; answers their names.
   QStringList WriteFiles(const QString& folder, QStringConverter::Encoding encoding);
 
  private:
   DbConnection& db_;
   std::unique_ptr<MemDataset> jh_, jd_, rk_;
+  QStringList noSettings_;
+  int leftOut_ = 0;
 };
 
 // The whole export of the tab: select, build, write. Throws EQuorvelError with the message to
-// show; "Export completed !" is the caller's to show when it returns.
+// show, and writes nothing when no student of the selection has reading settings (the files of an
+// earlier export stay); the result's Message() is the caller's to show when it returns.
 TENilamResult ExportENilamFiles(DbConnection& db, const TENilamRequest& request, const TENilamProgressFn& progress = {});

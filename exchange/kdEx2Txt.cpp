@@ -403,9 +403,10 @@ void TfrmEx2Txt::exportNilam(const TEx2TxtSelection& sel) {
   TProgressDlg progress(this);
   progress.SetCaption(QStringLiteral("E-Nilam"));
   progress.Show();
-  ExportENilamFiles(*main_.db, NilamRequest(sel), [&](const QString& status, int percent) { progress.SetStatus(status, percent); });
+  const TENilamResult result = ExportENilamFiles(
+      *main_.db, NilamRequest(sel), [&](const QString& status, int percent) { progress.SetStatus(status, percent); });
   progress.Close();
-  ShowInfo(QStringLiteral("Export completed !"));
+  ShowInfo(result.Message());
 }
 
 void TfrmEx2Txt::btnImportClick() {
@@ -424,7 +425,9 @@ void TfrmEx2Txt::btnImportClick() {
       wait.show();
       import.Run(c);
     }
-    const QStringList notes = import.UnknownClassNotes();
+    QStringList notes = import.UnknownClassNotes();
+    notes << import.TextNotes();
+    if (!import.RegDateNote().isEmpty()) notes << import.RegDateNote();
     ShowInfo(notes.isEmpty() ? QStringLiteral("Import completed !")
                              : QStringLiteral("Import completed !\n") + notes.join(u'\n'));
   });

@@ -8,6 +8,8 @@
 #include <QSqlRecord>
 #include <algorithm>
 
+#include "framework/SqlFuc.h"
+
 #include "framework/General.h"
 #include "framework/kvCalendar.h"
 #include "platform/core/Errors.h"
@@ -45,21 +47,37 @@ int Flag(const QVariant& v) {
   return s == u"Y" || s == u"YES" || s == u"TRUE" ? 1 : 0;
 }
 
+// What keeps a HEM text from being stored as it is: a NUL character (the database would cut the
+// text there), characters the data source could not decode (the replacement character, C1
+// controls), or more characters than the school's column holds. Empty when it fits.
+QString TextFault(const QString& text, const QString& field, const QString& column, int length) {
+  if (text.contains(QChar(0)))
+    return QStringLiteral("%1 holds a NUL character, which would cut the text short. Mend it in HEM and import again.").arg(field);
+  const bool undecoded = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+    return c == QChar(QChar::ReplacementCharacter) || (c.unicode() >= 0x80 && c.unicode() <= 0x9F);
+  });
+  if (undecoded)
+    return QStringLiteral("%1 holds characters that are not text in the data source's encoding (\"%2\"). Mend it in HEM and "
+                          "import again.")
+        .arg(field, text.left(40));
+  if (length > 0 && text.size() > length)
+    return QStringLiteral("%1 is %2 characters long; the school keeps %3 in %4. Shorten it in HEM and import again.")
+        .arg(field)
+        .arg(text.size())
+        .arg(length)
+        .arg(column);
+  return {};
+}
+
+// Letters that Malay, Chinese and Tamil names and addresses do not use, but which a data source
+// gives for bytes it could not decode as its text (each such byte read as a Latin-1 letter): an
+// import stores them as they came and tells the clerk which fields to check.
+bool HasForeignLetters(const QString& text) {
+  return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0xA0 && c.unicode() <= 0x24F; });
+}
+
 QVariant Number(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty() ? QVariant(0) : QVariant(v.toDouble()); }
 
-const QString kInsStudent = QStringLiteral(
-    "INSERT INTO Student (Code, SeqNo, IcNo, Name, BCert, BDate, RegDate, RegStd, RegNo, HAddr1, HAddr2, HAddr3, "
-    "PosCod, District, State, HTel, Class, Sex, Race, Religion, Nation, Country, Income, DistceKM, GuardType, GIcNo, "
-    "FIcNo, MIcNo, ChildNo, Yatim, OKU, OKUCard, OKUCat, Behaviour, BloodType, JobType, HealthRem, Transport, "
-    "Hos_Type, Hos_Name, Hos_Addr, UPSRNo, ExC1, ExC2, ExC3, ExC1P, ExC2P, ExC3P, ExC1C, ExC2C, ExC3C, DutyC1, "
-    "DutyC2, GYear) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)");
-const QString kInsParent = QStringLiteral(
-    "INSERT INTO Parent (IcNo, Name, Nation, Country, Relation, PStatus, EpName, EpAddr1, EpAddr2, EpAddr3, "
-    "EpPosCod, EpState, HTel, HPhone, OTel, Occup, Income, IncTaxNo, Tanggn) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-const QString kInsSupp = QStringLiteral(
-    "INSERT INTO SuppTrx (StuID, SuppID, SRP, SR1, SR2, SR3, SR4, SR5, SR6) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
 }  // namespace
 
@@ -125,19 +143,56 @@ QString THemImport::nextTempCode(QString& counter) {
   return counter;
 }
 
+void THemImport::insertChecked(const QString& table, const QList<ColumnValue>& values) {
+  auto known = lengths_.find(table);
+  if (known == lengths_.end()) known = lengths_.insert(table, TextColumnLengths(db_, table));
+  QStringList columns, marks;
+  QVariantList params;
+  for (const ColumnValue& v : values) {
+    const QString column = QLatin1String(v.column);
+    if (!v.source.isEmpty() && v.value.metaType().id() == QMetaType::QString)
+      if (const QString fault = TextFault(v.value.toString(), v.source, column, known->value(column.toUpper()));
+          !fault.isEmpty())
+        throw EQuorvelError(fault);
+    if (!v.source.isEmpty() && HasForeignLetters(v.value.toString()) && !rowSuspects_.contains(v.source))
+      rowSuspects_ << v.source;
+    columns << column;
+    marks << QStringLiteral("?");
+    params << v.value;
+  }
+  db_.ExecutePrepared(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QStringLiteral(", ")),
+                                                                          marks.join(QStringLiteral(", "))),
+                      params);
+}
+
 void THemImport::insertParent(const QSqlRecord& r, const QString& icNo, bool father) {
   // Looked up in the database, so a second child of a parent this import added finds him.
   if (db_.Scalar(QStringLiteral("SELECT COUNT(*) FROM Parent WHERE IcNo = ?"), {icNo}).toInt() > 0) return;
   const QString who = father ? QStringLiteral("Bapa") : QStringLiteral("Ibu");
-  const auto v = [&](const char* stem) { return r.value(QLatin1String(stem) + who); };
-  const QStringList addr = SplitAddress(v("AlamatMajikan").toString());
-  db_.ExecutePrepared(kInsParent,
-      {icNo, v("Nama").toString(), mapped(QStringLiteral("Nation"), QStringLiteral("Nation"), v("KodStatusKewarganegaraan")),
-       v("KodNegaraAsal").toString(), father ? QStringLiteral("F") : QStringLiteral("M"), v("KodStatus").toString(),
-       v("NamaMajikan").toString(), addr[0], addr[1], addr[2], v("PoskodMajikan").toString(),
-       v("KodNegeriMajikan").toString(), v("NoTelRumah").toString(), v("NoTelBimbit").toString(),
-       v("NoTelPejabatMajikan").toString(), v("KodKerja").toString(), Number(v("Pendapatan")), v("NoCukai").toString(),
-       father ? r.value(QStringLiteral("Tanggungan")).toInt() : 0});
+  // The HEM field of this parent (NamaBapa, NamaIbu ...), and its text under that name.
+  const auto f = [&](const char* stem) { return QLatin1String(stem) + who; };
+  const auto t = [&](const char* column, const char* stem) { return ColumnValue{column, r.value(f(stem)).toString(), f(stem)}; };
+  const QStringList addr = SplitAddress(r.value(f("AlamatMajikan")).toString());
+  insertChecked(QStringLiteral("Parent"),
+                {{"IcNo", icNo, f("NoKP")},
+                 t("Name", "Nama"),
+                 {"Nation", mapped(QStringLiteral("Nation"), QStringLiteral("Nation"), r.value(f("KodStatusKewarganegaraan")))},
+                 t("Country", "KodNegaraAsal"),
+                 {"Relation", father ? QStringLiteral("F") : QStringLiteral("M")},
+                 t("PStatus", "KodStatus"),
+                 t("EpName", "NamaMajikan"),
+                 {"EpAddr1", addr[0], f("AlamatMajikan")},
+                 {"EpAddr2", addr[1], f("AlamatMajikan")},
+                 {"EpAddr3", addr[2], f("AlamatMajikan")},
+                 t("EpPosCod", "PoskodMajikan"),
+                 t("EpState", "KodNegeriMajikan"),
+                 t("HTel", "NoTelRumah"),
+                 t("HPhone", "NoTelBimbit"),
+                 t("OTel", "NoTelPejabatMajikan"),
+                 t("Occup", "KodKerja"),
+                 {"Income", Number(r.value(f("Pendapatan")))},
+                 t("IncTaxNo", "NoCukai"),
+                 {"Tanggn", father ? r.value(QStringLiteral("Tanggungan")).toInt() : 0}});
 }
 
 int THemImport::Run(const THemImportCriteria& c) {
@@ -146,7 +201,35 @@ int THemImport::Run(const THemImportCriteria& c) {
   if (!hem_.isOpen()) throw EQuorvelError(kNotFound);
   newCodes_.clear();
   newClasses_.clear();
-  const QVariant regDate = db_.Scalar(QStringLiteral("SELECT FIRST 1 StDate1 FROM SysConfig"));
+  lengths_.clear();
+  suspects_.clear();
+  finalCode_.clear();
+  // A new pupil starts with the first semester; a school without that date yet gives him the work
+  // date, as Student Maintenance does, so he counts in the month-end statistics all the same.
+  QVariant regDate = db_.Scalar(QStringLiteral("SELECT FIRST 1 StDate1 FROM SysConfig"));
+  regDateNote_.clear();
+  if (regDate.isNull() || !regDate.isValid()) {
+    const QDate work = session_.WorkDate.isValid() ? session_.WorkDate : QDate::currentDate();
+    regDate = work;
+    regDateNote_ = QStringLiteral("The school has no start date for semester 1 (Setup > System Configuration), so the "
+                                  "imported pupils start on %1.")
+                       .arg(work.toString(QStringLiteral("dd/MM/yyyy")));
+  }
+
+  // The aid entries are read on a connection of their own while the students are read row by row
+  // (a data source may allow one open statement a connection).
+  const QString aidName = hem_.connectionName() + QStringLiteral("_aid");
+  struct AidConnection {
+    QString name;
+    ~AidConnection() {
+      if (QSqlDatabase::contains(name)) {
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+      }
+    }
+  } aidConnection{aidName};
+  QSqlDatabase aidDb = QSqlDatabase::cloneDatabase(hem_, aidName);
+  if (!aidDb.open()) throw EQuorvelError(QStringLiteral("Cannot read the HEM aid entries: ") + aidDb.lastError().text());
 
   QSqlQuery murid(hem_);
   murid.setForwardOnly(true);
@@ -156,31 +239,41 @@ int THemImport::Run(const THemImportCriteria& c) {
   murid.addBindValue(u'D' + c.FromClass.left(1));
   murid.addBindValue(u'D' + c.ToClass.left(1));
   if (!murid.exec()) throw EQuorvelError(QStringLiteral("Cannot read the HEM students: ") + murid.lastError().text());
-  QList<QSqlRecord> rows;
-  while (murid.next()) rows << murid.record();
-  murid.finish();
 
-  QSqlQuery aid(hem_);
+  QSqlQuery aid(aidDb);
   if (!aid.prepare(QStringLiteral("SELECT * FROM TBantuan WHERE NoKP = ?")))
     throw EQuorvelError(QStringLiteral("Cannot read the HEM aid entries: ") + aid.lastError().text());
 
   TransactionGuard tx(db_);
   QString counter = QStringLiteral("Z0000");
   QStringList imported;
-  for (const QSqlRecord& r : rows) {
+  // Row by row: a student is read, checked and inserted before the next is read, so a large HEM
+  // file is never held whole and a row the school cannot store stops the import at once.
+  while (murid.next()) {
+    const QSqlRecord r = murid.record();
     // A row the school database refuses (a name longer than its column, a date that is no date)
     // stops the import with the HEM student named, so the clerk knows which row to mend there.
     try {
+      rowSuspects_.clear();
       imported << importRow(r, regDate, counter, aid);
+      if (!rowSuspects_.isEmpty()) suspects_ << std::pair{imported.last(), rowSuspects_};
     } catch (const EAbort&) {
       throw;
     } catch (const std::exception& e) {
       const auto* known = dynamic_cast<const EQuorvelError*>(&e);
       const QString message = known ? known->Message() : QString::fromUtf8(e.what());
-      throw EQuorvelError(QStringLiteral("HEM student %1 %2: %3\nNothing was imported.")
-                              .arg(Text(r, "NoKP"), Text(r, "Nama").left(40), message));
+      QString name = Text(r, "Nama").left(40);
+      name.replace(QChar(0), u' ');
+      throw EQuorvelError(QStringLiteral("HEM student %1 %2 (row %3): %4\nNothing was imported.")
+                              .arg(Text(r, "NoKP").left(40), name)
+                              .arg(imported.size() + 1)
+                              .arg(message));
     }
   }
+  if (murid.lastError().isValid())
+    throw EQuorvelError(QStringLiteral("Cannot read the HEM students: ") + murid.lastError().text() +
+                        QStringLiteral("\nNothing was imported."));
+  murid.finish();
   renumber(c, imported);
   tx.Commit();
   return static_cast<int>(imported.size());
@@ -205,32 +298,73 @@ QString THemImport::importRow(const QSqlRecord& r, const QVariant& regDate, QStr
   if (guard == u"B" || guard == u"F") guardIc = fatherIc;
   else if (guard == u"M") guardIc = motherIc;
   const bool oku = Text(r, "StatusOKU") == u"Y";
-  db_.ExecutePrepared(kInsStudent,
-        {temp, 0, Text(r, "NoKP"), Text(r, "Nama"), Text(r, "NoSijilLahir"), DateValue(r.value(QStringLiteral("Tkhlahir"))),
-         regDate, cls, Text(r, "NoPendaftaran"), addr[0], addr[1], addr[2], Text(r, "Poskod"),
-         QVariant(QMetaType(QMetaType::QString)), Text(r, "KodNegeri"), Text(r, "NoTelRumahMurid"), cls,
-         Text(r, "KodJantina") == u"L" ? QStringLiteral("M") : QStringLiteral("F"),
-         mapped(QStringLiteral("Race"), QStringLiteral("Code"), r.value(QStringLiteral("KodKaum"))),
-         mapped(QStringLiteral("Religion"), QStringLiteral("Code"), r.value(QStringLiteral("KodAgama"))),
-         mapped(QStringLiteral("Nation"), QStringLiteral("Nation"), r.value(QStringLiteral("KodStatusKewarganegaraan"))),
-         Text(r, "KodNegaraAsal"), Number(r.value(QStringLiteral("AmnSetahun"))),
-         Number(r.value(QStringLiteral("JarakKeSekolah"))), guard, guardIc, fatherIc, motherIc,
-         r.value(QStringLiteral("AnakKeBerapa")).toInt(), Text(r, "StatusYatim") == u"Y" ? 1 : 0, oku ? 1 : 0,
-         oku ? Text(r, "NoOKU") : QString(), oku ? Text(r, "KodJenisOKU") : QString(), Text(r, "KodKelakuan"),
-         Text(r, "KodJenisDarah"), Text(r, "KodBidangCitaCita"), Text(r, "KodPenyakit"),
-         Text(r, "KodKenderaanKeSekolah"),
-         mapped(QStringLiteral("HosType"), QStringLiteral("Code"), r.value(QStringLiteral("KodJenisAsrama"))),
-         Text(r, "NamaAsrama"), Text(r, "AlamatAsrama"), Text(r, "AngkaGiliran"), Text(r, "KodUniform"),
-         Text(r, "KodKelab"), Text(r, "KodSukan"), Text(r, "KodJawatanUniform"), Text(r, "KodJawatanKelab"),
-         Text(r, "KodJawatanSukan"), Text(r, "PeringkatPenglibatanUniform"), Text(r, "PeringkatPenglibatanKelab"),
-         Text(r, "PeringkatPenglibatanSukan"), Text(r, "KodKhidmat1"), Text(r, "KodKhidmat2")});
+  // A text of the row under its own field name.
+  const auto t = [&](const char* column, const char* field) {
+    return ColumnValue{column, Text(r, field), QLatin1String(field)};
+  };
+  insertChecked(
+      QStringLiteral("Student"),
+      {{"Code", temp},
+       {"SeqNo", 0},
+       t("IcNo", "NoKP"),
+       t("Name", "Nama"),
+       t("BCert", "NoSijilLahir"),
+       {"BDate", DateValue(r.value(QStringLiteral("Tkhlahir")))},
+       {"RegDate", regDate},
+       {"RegStd", cls, "NamaKelas"},
+       t("RegNo", "NoPendaftaran"),
+       {"HAddr1", addr[0], "Alamat"},
+       {"HAddr2", addr[1], "Alamat"},
+       {"HAddr3", addr[2], "Alamat"},
+       t("PosCod", "Poskod"),
+       {"District", QVariant(QMetaType(QMetaType::QString))},
+       t("State", "KodNegeri"),
+       t("HTel", "NoTelRumahMurid"),
+       {"Class", cls, "NamaKelas"},
+       {"Sex", Text(r, "KodJantina") == u"L" ? QStringLiteral("M") : QStringLiteral("F")},
+       {"Race", mapped(QStringLiteral("Race"), QStringLiteral("Code"), r.value(QStringLiteral("KodKaum")))},
+       {"Religion", mapped(QStringLiteral("Religion"), QStringLiteral("Code"), r.value(QStringLiteral("KodAgama")))},
+       {"Nation", mapped(QStringLiteral("Nation"), QStringLiteral("Nation"), r.value(QStringLiteral("KodStatusKewarganegaraan")))},
+       t("Country", "KodNegaraAsal"),
+       {"Income", Number(r.value(QStringLiteral("AmnSetahun")))},
+       {"DistceKM", Number(r.value(QStringLiteral("JarakKeSekolah")))},
+       {"GuardType", guard},
+       {"GIcNo", guardIc, "KodPenjaga"},
+       {"FIcNo", fatherIc, "NoKPBapa"},
+       {"MIcNo", motherIc, "NoKPIbu"},
+       {"ChildNo", r.value(QStringLiteral("AnakKeBerapa")).toInt()},
+       {"Yatim", Text(r, "StatusYatim") == u"Y" ? 1 : 0},
+       {"OKU", oku ? 1 : 0},
+       {"OKUCard", oku ? Text(r, "NoOKU") : QString(), "NoOKU"},
+       {"OKUCat", oku ? Text(r, "KodJenisOKU") : QString(), "KodJenisOKU"},
+       t("Behaviour", "KodKelakuan"),
+       t("BloodType", "KodJenisDarah"),
+       t("JobType", "KodBidangCitaCita"),
+       t("HealthRem", "KodPenyakit"),
+       t("Transport", "KodKenderaanKeSekolah"),
+       {"Hos_Type", mapped(QStringLiteral("HosType"), QStringLiteral("Code"), r.value(QStringLiteral("KodJenisAsrama")))},
+       t("Hos_Name", "NamaAsrama"),
+       t("Hos_Addr", "AlamatAsrama"),
+       t("UPSRNo", "AngkaGiliran"),
+       t("ExC1", "KodUniform"),
+       t("ExC2", "KodKelab"),
+       t("ExC3", "KodSukan"),
+       t("ExC1P", "KodJawatanUniform"),
+       t("ExC2P", "KodJawatanKelab"),
+       t("ExC3P", "KodJawatanSukan"),
+       t("ExC1C", "PeringkatPenglibatanUniform"),
+       t("ExC2C", "PeringkatPenglibatanKelab"),
+       t("ExC3C", "PeringkatPenglibatanSukan"),
+       t("DutyC1", "KodKhidmat1"),
+       t("DutyC2", "KodKhidmat2"),
+       {"GYear", 0}});
   aid.bindValue(0, Text(r, "NoKP"));
   if (!aid.exec()) throw EQuorvelError(QStringLiteral("Cannot read the HEM aid entries: ") + aid.lastError().text());
   while (aid.next()) {
     const QSqlRecord a = aid.record();
-    QVariantList v{temp, Text(a, "KodJenisBantuanKPM")};
-    for (const char* f : {"SRP", "SR1", "SR2", "SR3", "SR4", "SR5", "SR6"}) v << Flag(a.value(QLatin1String(f)));
-    db_.ExecutePrepared(kInsSupp, v);
+    QList<ColumnValue> v{{"StuID", temp}, {"SuppID", Text(a, "KodJenisBantuanKPM"), QStringLiteral("KodJenisBantuanKPM")}};
+    for (const char* f : {"SRP", "SR1", "SR2", "SR3", "SR4", "SR5", "SR6"}) v.append({f, Flag(a.value(QLatin1String(f)))});
+    insertChecked(QStringLiteral("SuppTrx"), v);
   }
   aid.finish();
   return temp;
@@ -272,6 +406,7 @@ void THemImport::renumber(const THemImportCriteria& c, const QStringList& import
     db_.ExecutePrepared(QStringLiteral("UPDATE Student SET SeqNo = ?, Code = ? WHERE Code = ?"), {seq, code, old});
     db_.ExecutePrepared(QStringLiteral("UPDATE SuppTrx SET StuID = ? WHERE StuID = ?"), {code, old});
     newCodes_ << code;
+    finalCode_.insert(old, code);
     newClasses_ << db_.Scalar(QStringLiteral("SELECT Class FROM Student WHERE Code = ?"), {code}).toString();
     done.insert(old);
     code = IncrementCode(code, 1);
@@ -293,4 +428,21 @@ void THemImport::renumber(const THemImportCriteria& c, const QStringList& import
   // the order HEM gave.
   for (const QString& old : imported)
     if (!done.contains(old)) give(old, 0);
+  // The notes name the pupils by the codes they were given.
+  for (auto& [code, fields] : suspects_) code = finalCode_.value(code, code);
+}
+
+QStringList THemImport::TextNotes() const {
+  QStringList notes;
+  for (const auto& [code, fields] : suspects_) {
+    if (notes.size() == 10) {
+      notes << QStringLiteral("... and %1 more pupils.").arg(suspects_.size() - 10);
+      break;
+    }
+    const QString name = db_.Scalar(QStringLiteral("SELECT Name FROM Student WHERE Code = ?"), {code}).toString();
+    notes << QStringLiteral("Student %1 %2: %3 holds letters that Malay, Chinese and Tamil writing do not use, as HEM gives "
+                            "for text it keeps in another encoding. Check it in Student Maintenance.")
+                 .arg(code, name, fields.join(QStringLiteral(", ")));
+  }
+  return notes;
 }

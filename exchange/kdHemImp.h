@@ -4,12 +4,16 @@
 // fathers and mothers Parent rows (when no row of that IC is on file), and the rows of its table
 // TBantuan SuppTrx rows. The HEM database is reached through the ODBC user data source "Hem".
 //
-// The whole import is one transaction: a row that fails leaves nothing behind. Each student is
+// The whole import is one transaction: a row that fails leaves nothing behind. The students are read
+// and inserted row by row, each text checked against its column first, so a row the school
+// cannot store (too long, a NUL character, text the source could not decode) stops the import at
+// once with the HEM student and field named. Each student is
 // inserted under a temporary code; at the end only the students this import inserted get their
 // codes, counted from the starting ID through the open classes of the standards in class-position
 // order (then any other class), and their sequence numbers after the class's own, in the order
 // the standard's result settings give (by name, or by sex and name). A new code that some student
 // already has stops the import.
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -54,11 +58,29 @@ class THemImport {
   // codes of its students ("Class 5M is not a class of the school: S0102"); empty when none.
   QStringList UnknownClassNotes() const;
 
+  // The pupils of the last run whose HEM texts hold letters Malay, Chinese and Tamil writing do not
+  // use (what a data source gives for bytes it could not decode), each with the HEM fields to
+  // check; empty when none.
+  QStringList TextNotes() const;
+  // What the clerk should know of the pupils' starting date: the work date they were given when the
+  // school has no semester start yet; empty otherwise.
+  const QString& RegDateNote() const { return regDateNote_; }
+
   // An address split at commas (runs of commas count as one) into three lines; a fourth part
   // goes after the third line with a blank, further parts are dropped.
   static QStringList SplitAddress(const QString& address);
 
  private:
+  // One value of a row as it goes to a column of the school, with the HEM field it came from (none
+  // for what the import makes itself: only a HEM text is checked).
+  struct ColumnValue {
+    ColumnValue(const char* c, QVariant v, QString s = {}) : column(c), value(std::move(v)), source(std::move(s)) {}
+    const char* column;
+    QVariant value;
+    QString source;
+  };
+  // Inserts a row after checking each HEM text against its column (EQuorvelError naming the field).
+  void insertChecked(const QString& table, const QList<ColumnValue>& values);
   QString mapped(const QString& table, const QString& column, const QVariant& smm);
   QString nextTempCode(QString& counter);
   // Inserts one HEM student with his parents and aid rows under a new temporary code (returned).
@@ -70,4 +92,9 @@ class THemImport {
   TSessionInfo session_;
   QStringList newCodes_;
   QStringList newClasses_;  // the class of each new code, in the same order
+  QString regDateNote_;
+  QStringList rowSuspects_;                           // the HEM fields of the row being imported
+  QList<std::pair<QString, QStringList>> suspects_;   // pupil code -> HEM fields to check
+  QHash<QString, QString> finalCode_;                 // temporary code -> the code given
+  QHash<QString, QHash<QString, int>> lengths_;  // text column lengths by table
 };

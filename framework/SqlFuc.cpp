@@ -143,6 +143,17 @@ void LoadCompanyInfo(DbConnection& db) {
   c.Email = text("Email");
 }
 
+QHash<QString, int> TextColumnLengths(DbConnection& db, const QString& table) {
+  QHash<QString, int> lengths;
+  QSqlQuery q = db.Execute(QStringLiteral(
+      "SELECT TRIM(rf.RDB$FIELD_NAME), COALESCE(f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_LENGTH) FROM RDB$RELATION_FIELDS rf "
+      "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+      "WHERE rf.RDB$RELATION_NAME = ? AND f.RDB$FIELD_TYPE IN (14, 37)"),
+      {table.toUpper()});
+  while (q.next()) lengths.insert(q.value(0).toString().toUpper(), q.value(1).toInt());
+  return lengths;
+}
+
 QString BuildInsertParamSQL(DbConnection& db, const QString& table) {
   QSqlQuery q = db.Execute(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1=-1"));
   const QSqlRecord rec = q.record();

@@ -10,6 +10,7 @@
 // itself is needed, and escape correctly.
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -53,6 +54,9 @@ QVariantList GetMinMaxKey(DbConnection& db, const QString& table, const QString&
 void LoadCompanyInfo(DbConnection& db);
 // "INSERT INTO Table (A,B) VALUES (:A,:B)" over the table's columns.
 QString BuildInsertParamSQL(DbConnection& db, const QString& table);
+// The lengths in characters of a table's text columns as the database holds them, by upper-cased
+// column name (an import checks what it writes against them before the database refuses it).
+QHash<QString, int> TextColumnLengths(DbConnection& db, const QString& table);
 
 // ---- Statements from the current record (data fields only, Tag 99 left out; NULL as NULL).
 SqlStatement InsertRecordStatement(const QString& table, const Dataset& ds);

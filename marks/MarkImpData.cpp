@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 
+#include "framework/SqlFuc.h"
 #include "framework/StdSettings.h"
 #include "framework/TrxLog.h"
 #include "framework/kvStdFuc.h"
@@ -70,7 +71,9 @@ void TMarkImport::Disconnect() {
 
 void TMarkImport::Connect(const QString& fileName) {
   Disconnect();
-  const SheetTable sheet = XlsxReader::ReadFile(fileName);
+  // Only the columns the import reads are kept, whatever else the sheet holds.
+  const SheetTable sheet = XlsxReader::ReadFile(
+      fileName, {QStringLiteral("Title"), QStringLiteral("Code"), QStringLiteral("SeqNo"), QStringLiteral("Mark"), QStringLiteral("Grade")});
   if (!sheet.Columns.isEmpty())
     for (const char* name : {"Title", "Code", "SeqNo", "Mark"})
       if (!sheet.HasColumn(QLatin1String(name)))
@@ -117,6 +120,9 @@ QList<TMarkImport::Accepted> TMarkImport::checkRows(const TMarkSheetTitle& t) {
   int highest = 0;
   const int total = int(rows_.size());
   int count = 0;
+  // A code longer than the column is no student of the school: told as such, never sent to the
+  // database (which would refuse the whole import for it).
+  const int codeLength = TextColumnLengths(db_, QStringLiteral("Student")).value(QStringLiteral("CODE"), 10);
   for (const TMarkImportRow& row : rows_) {
     const QString& id = row.Code;
     bool refused = false;
@@ -124,9 +130,11 @@ QList<TMarkImport::Accepted> TMarkImport::checkRows(const TMarkSheetTitle& t) {
       errors_ << QStringLiteral("Student ID ") + id + text;
       refused = true;
     };
-    QSqlQuery q = db_.Execute(QStringLiteral("SELECT SeqNo, QDate, Class FROM Student WHERE Code = ?"), {id});
+    const bool possible = !id.isEmpty() && id.size() <= codeLength;
+    QSqlQuery q = possible ? db_.Execute(QStringLiteral("SELECT SeqNo, QDate, Class FROM Student WHERE Code = ?"), {id})
+                           : QSqlQuery();
     const std::optional<int> seat = ReadInt(row.SeqNo);
-    if (id.isEmpty() || !q.next()) {
+    if (!possible || !q.next()) {
       refuse(QStringLiteral(" Not Found !"));
     } else {
       if (!seat || *seat != q.value(0).toInt()) refuse(QStringLiteral(" Seq# not same !"));

@@ -203,6 +203,23 @@ QString Sentence(const QString& text) {
   return s;
 }
 
+// The engine's words for a few failures a clerk can act on, told as what happened and what to do;
+// empty for the others (the details keep the engine's text either way).
+QString ClerkSentence(const QString& fbText) {
+  if (fbText.contains(QStringLiteral("No space left on device"), Qt::CaseInsensitive) ||
+      fbText.contains(QStringLiteral("disk full"), Qt::CaseInsensitive))
+    return QStringLiteral("The disk that holds the school's database is full, so this was not saved. Free space on it "
+                          "(or ask your technician to), then do it again.");
+  static const QRegularExpression truncation(
+      QStringLiteral("string right truncation.*expected length (\\d+), actual (\\d+)"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  if (const QRegularExpressionMatch m = truncation.match(fbText); m.hasMatch())
+    return QStringLiteral("A text of %1 characters is longer than the %2 its field keeps, so this was not saved. Shorten "
+                          "it and do it again.")
+        .arg(m.captured(2), m.captured(1));
+  return {};
+}
+
 [[noreturn]] void Throw(const QSqlError& error, const QString& sql, bool* lost) {
   // The shim kept the status vector of the call that failed; it is this error's when the
   // driver's text came from it.
@@ -232,7 +249,8 @@ QString Sentence(const QString& text) {
     throw EUpdateConflictError(EUpdateConflictError::Reason::Locked,
                                QStringLiteral("This record is being changed by another user; try again in a moment."),
                                gds, details, codes);
-  throw EDatabaseError(Sentence(fbText), gds, sqlCode, details, codes);
+  const QString clerk = ClerkSentence(fbText);
+  throw EDatabaseError(clerk.isEmpty() ? Sentence(fbText) : clerk, gds, sqlCode, details, codes);
 }
 
 }  // namespace

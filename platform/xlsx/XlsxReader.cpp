@@ -25,6 +25,24 @@ constexpr int SheetColumns = 16384;  // XFD, the last column a workbook can have
   throw EQuorvelError(QStringLiteral("%1 is not a readable workbook: %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
+// What an error of the .xls library means to the person holding the file, and what to do.
+QString XlsFault(int rc) {
+  switch (rc) {
+    case FREEXL_INSUFFICIENT_MEMORY:
+      return QStringLiteral("there is not enough memory to read it; close other programs and try again");
+    case FREEXL_INVALID_CHARACTER: case FREEXL_UNSUPPORTED_CHARSET:
+      return QStringLiteral("its text is in a character set that cannot be read; open it in Excel and save it as "
+                            "an Excel Workbook (.xlsx)");
+    case FREEXL_BIFF_WORKBOOK_NOT_FOUND: case FREEXL_BIFF_INVALID_BOF:
+      return QStringLiteral("it holds no Excel 97-2003 workbook (it may be another kind of document); save the sheet "
+                            "from Excel as an Excel Workbook (.xlsx)");
+    default:
+      return QStringLiteral("the Excel 97-2003 file is damaged or incomplete (copy it again from where it was made, "
+                            "or save it from Excel as an Excel Workbook (.xlsx)) [code %1]")
+          .arg(rc);
+  }
+}
+
 QString NumberText(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
 
 // ---- .xlsx --------------------------------------------------------------------------------------
@@ -158,76 +176,108 @@ int ColumnOf(const QString& ref) {
   return col - 1;
 }
 
-// One cell of a row: its column (0 for A) and its text.
-using Cell = std::pair<int, QString>;
+using NamedCell = std::pair<int, QString>;  // a column (0 for A) and its text
 using Refuse = std::function<void(const QString& why)>;  // throws
 
-// Builds the table as the rows of a sheet come in: the first row with a value gives the column
-// names, every later row with a value under them a record. Cells right of the last name are
-// dropped as they come, so a row is never wider than the names; a sheet beyond the reader's
-// limits is refused through Refuse at the first cell that passes them.
+// Builds the table as the cells of a sheet come in: the first row with a value gives the column
+// names, every later row with a value under them a record. Only the cells of the columns kept
+// (every named column, or the ones the caller asked for) are held, so what a row holds beyond
+// them costs nothing however many cells the file claims; a sheet beyond the reader's limits is
+// refused through Refuse at the first cell that passes them.
 class TableBuilder {
  public:
-  explicit TableBuilder(Refuse refuse) : refuse_(std::move(refuse)) {}
+  TableBuilder(Refuse refuse, QStringList keep = {}) : refuse_(std::move(refuse)), keep_(std::move(keep)) {}
 
   void CheckCell(const QString& value) const {
     if (value.size() > XlsxReader::MaxCellLength)
       fail(QStringLiteral("a cell holds more than %1 characters").arg(XlsxReader::MaxCellLength));
   }
 
-  void AddCells(const QList<Cell>& cells) {
+  // A cell of the row being read, in any order.
+  void Cell(int col, QString value) {
     if (!named_) {
-      int width = 0;
-      for (const auto& [col, value] : cells)
-        if (!value.trimmed().isEmpty()) width = std::max(width, col + 1);
-      if (width == 0) return;
-      if (width > XlsxReader::MaxColumns)
+      if (value.trimmed().isEmpty()) return;
+      if (col >= XlsxReader::MaxColumns)
         fail(QStringLiteral("its first row names more than %1 columns, more than a mark sheet holds")
-                    .arg(XlsxReader::MaxColumns));
-      table_.Columns = QStringList(width);
-      for (const auto& [col, value] : cells)
-        if (col < width) table_.Columns[col] = value.trimmed();
-      named_ = true;
+                 .arg(XlsxReader::MaxColumns));
+      header_.append({col, value.trimmed()});
       return;
     }
-    const int width = int(table_.Columns.size());
-    bool any = false;
-    for (const auto& [col, value] : cells)
-      if (col < width && !value.trimmed().isEmpty()) any = true;
-    if (!any) return;
-    if (qint64(table_.Rows.size() + 1) * width > XlsxReader::MaxCells)
-      fail(QStringLiteral("it holds more than %1 cells, more than a mark sheet holds").arg(XlsxReader::MaxCells));
-    QStringList row(width);
-    for (const auto& [col, value] : cells)
-      if (col < width) row[col] = value;
-    table_.Rows << row;
+    if (col < 0 || col >= int(target_.size())) return;
+    const int at = target_[std::size_t(col)];
+    if (at < 0) return;
+    if (!value.trimmed().isEmpty()) any_ = true;
+    row_[at] = std::move(value);
+  }
+
+  // Ends the row being read.
+  void EndRow() {
+    if (!named_) {
+      if (header_.isEmpty()) return;
+      name();
+      return;
+    }
+    if (any_) {
+      if (qint64(table_.Rows.size() + 1) * table_.Columns.size() > XlsxReader::MaxCells)
+        fail(QStringLiteral("it holds more than %1 cells, more than a mark sheet holds").arg(XlsxReader::MaxCells));
+      table_.Rows << row_;
+    }
+    row_ = QStringList(table_.Columns.size());
+    any_ = false;
   }
 
   void AddRow(const QStringList& values) {
-    QList<Cell> cells;
-    cells.reserve(values.size());
-    for (int i = 0; i < values.size(); ++i) cells.append({i, values[i]});
-    AddCells(cells);
+    for (int i = 0; i < values.size(); ++i) Cell(i, values[i]);
+    EndRow();
   }
 
   SheetTable Take() { return std::move(table_); }
 
  private:
+  // The first row: the names of the columns, and where each kept one goes in a record.
+  void name() {
+    int width = 0;
+    for (const auto& [col, value] : header_) width = std::max(width, col + 1);
+    QStringList names(width);
+    for (const auto& [col, value] : header_) names[col] = value;
+    target_.assign(std::size_t(width), -1);
+    for (int col = 0; col < width; ++col) {
+      if (!keep_.isEmpty()) {
+        const bool wanted = std::any_of(keep_.cbegin(), keep_.cend(),
+                                        [&](const QString& k) { return k.compare(names[col], Qt::CaseInsensitive) == 0; });
+        // A name given twice is read from its first column, as SheetTable::Column finds it.
+        if (!wanted || table_.HasColumn(names[col])) continue;
+      }
+      target_[std::size_t(col)] = int(table_.Columns.size());
+      table_.Columns << names[col];
+    }
+    header_.clear();
+    named_ = true;
+    row_ = QStringList(table_.Columns.size());
+  }
+
   [[noreturn]] void fail(const QString& why) const {
     refuse_(why);
     throw EQuorvelError(why);  // Refuse throws; this is never reached
   }
 
   Refuse refuse_;
+  QStringList keep_;
   SheetTable table_;
   bool named_ = false;
+  QList<NamedCell> header_;       // the named cells of the first row, while it is read
+  std::vector<int> target_;  // column of the sheet -> column of the table, -1 when not kept
+  QStringList row_;          // the record being read
+  bool any_ = false;         // it has a value
 };
 
-// Splits CSV text in the export's form as it comes in pieces, handing each record to Row.
+// Splits CSV text in the export's form as it comes in pieces, handing each field to Field (with
+// its position in the record) and the end of each record to EndRow; a record is never held here.
 class CsvSplitter {
  public:
-  CsvSplitter(std::function<void(const QStringList&)> row, std::function<void(const QString&)> checkField)
-      : row_(std::move(row)), check_(std::move(checkField)) {}
+  CsvSplitter(std::function<void(int, QString)> field, std::function<void()> endRow,
+              std::function<void(const QString&)> checkField)
+      : field_(std::move(field)), endRow_(std::move(endRow)), check_(std::move(checkField)) {}
 
   void Feed(QStringView text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -247,7 +297,7 @@ class CsvSplitter {
       if (inQuotes_) {
         if (c == u'"') pendingQuote_ = true;
         else add(c);
-      } else if (c == u'"' && field_.isEmpty() && !quoted_) {
+      } else if (c == u'"' && value_.isEmpty() && !quoted_) {
         inQuotes_ = quoted_ = true;
       } else if (c == u',') {
         endField();
@@ -267,31 +317,31 @@ class CsvSplitter {
       inQuotes_ = false;
     }
     if (inQuotes_) return false;
-    if (!field_.isEmpty() || !record_.isEmpty() || quoted_) endRow();
+    if (!value_.isEmpty() || index_ > 0 || quoted_) endRow();
     return true;
   }
 
  private:
   void add(QChar c) {
-    field_ += c;
-    if (field_.size() % 4096 == 0) check_(field_);
+    value_ += c;
+    if (value_.size() % 4096 == 0) check_(value_);
   }
   void endField() {
-    check_(field_);
-    record_ << field_;
-    field_.clear();
+    check_(value_);
+    field_(index_++, std::exchange(value_, QString()));
     quoted_ = false;
   }
   void endRow() {
     endField();
-    row_(record_);
-    record_.clear();
+    endRow_();
+    index_ = 0;
   }
 
-  std::function<void(const QStringList&)> row_;
+  std::function<void(int, QString)> field_;
+  std::function<void()> endRow_;
   std::function<void(const QString&)> check_;
-  QStringList record_;
-  QString field_;
+  QString value_;
+  int index_ = 0;  // the position of the field being read in its record
   bool inQuotes_ = false, quoted_ = false, pendingQuote_ = false, pendingCr_ = false;
 };
 
@@ -318,7 +368,7 @@ SheetTable XlsxReader::FromRows(const QList<QStringList>& rows) {
   return table.Take();
 }
 
-SheetTable XlsxReader::ReadXlsx(const QString& path) {
+SheetTable XlsxReader::ReadXlsx(const QString& path, const QStringList& keep) {
   const Package pkg(path);
   const QString workbookPart = QStringLiteral("xl/workbook.xml");
   if (!pkg.Has(workbookPart)) Damaged(path, QStringLiteral("it holds no workbook"));
@@ -356,21 +406,19 @@ SheetTable XlsxReader::ReadXlsx(const QString& path) {
     break;
   }
 
-  TableBuilder table([&](const QString& why) { Damaged(path, why); });
+  TableBuilder table([&](const QString& why) { Damaged(path, why); }, keep);
   QXmlStreamReader x(pkg.Read(sheetPart));
-  QList<Cell> row;  // the cells of the row being read, as they stand in the sheet
   bool inRow = false;
   int col = -1;
   while (!x.atEnd()) {
     x.readNext();
     if (x.isEndElement() && x.name() == QLatin1StringView("sheetData") && inRow) {
-      table.AddCells(row);
+      table.EndRow();
       inRow = false;
     }
     if (!x.isStartElement()) continue;
     if (x.name() == QLatin1StringView("row")) {
-      if (inRow) table.AddCells(row);
-      row.clear();
+      if (inRow) table.EndRow();
       inRow = true;
       col = -1;
       continue;
@@ -413,14 +461,16 @@ SheetTable XlsxReader::ReadXlsx(const QString& path) {
       value = ok ? NumberText(d) : raw;
     }
     table.CheckCell(value);
-    row.append({col, value});
+    table.Cell(col, std::move(value));
   }
   CheckXml(x, path, sheetPart);
-  if (inRow) table.AddCells(row);
+  if (inRow) table.EndRow();
   return table.Take();
 }
 
-SheetTable XlsxReader::ReadXls(const QString& path) {
+SheetTable XlsxReader::ReadXls(const QString& path, const QStringList& keep) {
+  // The library holds the whole file while it reads it.
+  if (QFileInfo(path).size() > MaxPartSize) Damaged(path, QStringLiteral("the file is too large"));
   const void* h = nullptr;
   const int rc = freexl_open(QFile::encodeName(path).constData(), &h);
   struct Closer {
@@ -431,33 +481,35 @@ SheetTable XlsxReader::ReadXls(const QString& path) {
   } closer{h};
   if (rc != FREEXL_OK) {
     if (rc == FREEXL_FILE_NOT_FOUND) throw EQuorvelError(QStringLiteral("Cannot open %1 !").arg(QDir::toNativeSeparators(path)));
-    Damaged(path, QStringLiteral("the Excel 97-2003 file cannot be read (error %1)").arg(rc));
+    Damaged(path, XlsFault(rc));
   }
   unsigned int sheets = 0;
   if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
     Damaged(path, QStringLiteral("the workbook has no sheet"));
   unsigned int lastRow = 0;
   unsigned short lastCol = 0;
-  if (freexl_select_active_worksheet(h, 0) != FREEXL_OK || freexl_worksheet_dimensions(h, &lastRow, &lastCol) != FREEXL_OK)
-    Damaged(path, QStringLiteral("the first sheet cannot be read"));
-  TableBuilder table([&](const QString& why) { Damaged(path, why); });
+  if (const int sel = freexl_select_active_worksheet(h, 0); sel != FREEXL_OK) Damaged(path, XlsFault(sel));
+  if (const int dim = freexl_worksheet_dimensions(h, &lastRow, &lastCol); dim != FREEXL_OK) Damaged(path, XlsFault(dim));
+  TableBuilder table([&](const QString& why) { Damaged(path, why); }, keep);
   for (unsigned int r = 0; r < lastRow; ++r) {
-    QStringList row;
     for (unsigned short c = 0; c < lastCol; ++c) {
       FreeXL_CellValue v;
-      if (freexl_get_cell_value(h, r, c, &v) != FREEXL_OK) Damaged(path, QStringLiteral("a cell cannot be read"));
+      if (const int got = freexl_get_cell_value(h, r, c, &v); got != FREEXL_OK)
+        Damaged(path, QStringLiteral("row %1, column %2: %3").arg(r + 1).arg(c + 1).arg(XlsFault(got)));
+      QString value;
       switch (v.type) {
-        case FREEXL_CELL_INT: row << QString::number(v.value.int_value); break;
-        case FREEXL_CELL_DOUBLE: row << NumberText(v.value.double_value); break;
+        case FREEXL_CELL_INT: value = QString::number(v.value.int_value); break;
+        case FREEXL_CELL_DOUBLE: value = NumberText(v.value.double_value); break;
         case FREEXL_CELL_TEXT: case FREEXL_CELL_SST_TEXT: case FREEXL_CELL_DATE: case FREEXL_CELL_DATETIME:
         case FREEXL_CELL_TIME:
-          row << QString::fromUtf8(v.value.text_value);
+          value = QString::fromUtf8(v.value.text_value);
           break;
-        default: row << QString(); break;
+        default: break;
       }
-      table.CheckCell(row.last());
+      table.CheckCell(value);
+      table.Cell(c, std::move(value));
     }
-    table.AddRow(row);
+    table.EndRow();
   }
   return table.Take();
 }
@@ -468,22 +520,25 @@ QList<QStringList> XlsxReader::ParseCsv(const QByteArray& bytes) {
   QString s = decode(bytes);
   if (decode.hasError()) throw EQuorvelError(QStringLiteral("it is not UTF-8 text"));
   if (s.startsWith(QChar(0xFEFF))) s.remove(0, 1);
-  QList<QStringList> rows;
-  CsvSplitter split([&](const QStringList& r) { rows << r; }, [](const QString&) {});
+  QList<QStringList> rows{QStringList()};
+  CsvSplitter split([&](int, QString v) { rows.last() << std::move(v); }, [&] { rows << QStringList(); },
+                    [](const QString&) {});
   split.Feed(s);
   if (!split.Finish()) throw EQuorvelError(QStringLiteral("a quoted value does not end"));
+  rows.removeLast();  // the record after the last end, never begun
   return rows;
 }
 
-SheetTable XlsxReader::ReadCsv(const QString& path) {
+SheetTable XlsxReader::ReadCsv(const QString& path, const QStringList& keep) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) throw EQuorvelError(QStringLiteral("Cannot open %1 !").arg(QDir::toNativeSeparators(path)));
   if (f.size() > MaxPartSize) Damaged(path, QStringLiteral("the file is too large"));
   const auto refuse = [&](const QString& why) {
     throw EQuorvelError(QStringLiteral("%1 is not a readable CSV file: %2").arg(QDir::toNativeSeparators(path), why));
   };
-  TableBuilder table(refuse);
-  CsvSplitter split([&](const QStringList& r) { table.AddRow(r); }, [&](const QString& v) { table.CheckCell(v); });
+  TableBuilder table(refuse, keep);
+  CsvSplitter split([&](int col, QString v) { table.Cell(col, std::move(v)); }, [&] { table.EndRow(); },
+                    [&](const QString& v) { table.CheckCell(v); });
   QStringDecoder decode(QStringDecoder::Utf8);
   qint64 read = 0;
   bool first = true;
@@ -505,14 +560,14 @@ SheetTable XlsxReader::ReadCsv(const QString& path) {
   return table.Take();
 }
 
-SheetTable XlsxReader::ReadFile(const QString& path) {
+SheetTable XlsxReader::ReadFile(const QString& path, const QStringList& keep) {
   QFile f(path);
   if (!f.exists() || !f.open(QIODevice::ReadOnly))
     throw EQuorvelError(QStringLiteral("Cannot open %1 !").arg(QDir::toNativeSeparators(path)));
   const QByteArray head = f.read(8);
   f.close();
-  if (head.startsWith("PK\x03\x04")) return ReadXlsx(path);
-  if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) return ReadXls(path);
-  if (QFileInfo(path).suffix().compare(QLatin1StringView("csv"), Qt::CaseInsensitive) == 0) return ReadCsv(path);
+  if (head.startsWith("PK\x03\x04")) return ReadXlsx(path, keep);
+  if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) return ReadXls(path, keep);
+  if (QFileInfo(path).suffix().compare(QLatin1StringView("csv"), Qt::CaseInsensitive) == 0) return ReadCsv(path, keep);
   Damaged(path, head.isEmpty() ? QStringLiteral("the file is empty") : QStringLiteral("it is not an Excel workbook"));
 }

@@ -12,8 +12,10 @@
 // rows whose every cell is empty are left out.
 //
 // Only the parts of a workbook the first sheet needs are read (the workbook, its relations, the
-// shared strings and that sheet), each bounded in size. Rows are kept as the cells they hold, never
-// padded to the sheet's last column, and a CSV file is read in pieces as it is split. A sheet
+// shared strings and that sheet), each bounded in size. Cells are taken one by one as they are read
+// and only those under the kept column names are held: neither a row nor a CSV record is ever
+// built whole, so what a file claims beyond its named columns costs no memory, and a CSV file is
+// read in pieces as it is split. A sheet
 // beyond what a mark sheet can hold (more than MaxColumns named columns, more than MaxCells cells
 // under them, a cell longer than MaxCellLength characters) is refused as it is read. A file that
 // is missing, damaged, truncated, too large or not a workbook raises EQuorvelError with a message
@@ -47,10 +49,12 @@ class XlsxReader {
 
   // Reads a .xlsx or .xls workbook (told apart by their contents, so a workbook whose name has
   // the other extension reads all the same) or, for a name ending in ".csv", a CSV file.
-  static SheetTable ReadFile(const QString& path);
-  static SheetTable ReadXlsx(const QString& path);
-  static SheetTable ReadXls(const QString& path);
-  static SheetTable ReadCsv(const QString& path);
+  // With columns to keep named, the table holds only those (matched without regard to case, in
+  // the sheet's order); whatever else a row holds is passed over as it is read.
+  static SheetTable ReadFile(const QString& path, const QStringList& keep = {});
+  static SheetTable ReadXlsx(const QString& path, const QStringList& keep = {});
+  static SheetTable ReadXls(const QString& path, const QStringList& keep = {});
+  static SheetTable ReadCsv(const QString& path, const QStringList& keep = {});
   // The records of CSV text (UTF-8), split as the export writes them. EQuorvelError for an
   // unterminated quoted value.
   static QList<QStringList> ParseCsv(const QByteArray& text);

@@ -73,6 +73,7 @@ class tst_kdENilam : public QObject {
   void activityBoxes();
   void selection();
   void failedReplaceReported();
+  void noReadingSettingsWritesNothing();
 };
 
 // Standard 3 counts pages (100 a book) and loans; standards 2 and 4 have no settings.
@@ -126,6 +127,11 @@ void tst_kdENilam::seededSchool() {
   }
   const TENilamResult r = ExportENilamFiles(*db_, Request(dir.path()));
   QCOMPARE(r.Students, 4);  // selected, Hamid too
+  // The clerk is told which standards sent no reading (Hamid's 2 and Farid's 4).
+  QCOMPARE(r.StandardsWithoutSettings, (QStringList{"2", "4"}));
+  QCOMPARE(r.StudentsLeftOut, 2);
+  QVERIFY2(r.Message().startsWith(QStringLiteral("Export completed !\nStandard 2, 4 has no reading settings: its 2 student(s)")),
+           qPrintable(r.Message()));
   QCOMPARE(r.Files, (QStringList{dir.filePath("TPERI.TXT"), dir.filePath("TJD.TXT"), dir.filePath("TRPEM.TXT")}));
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"TJD.TXT", "TPERI.TXT", "TRPEM.TXT"}));
 
@@ -211,6 +217,23 @@ void tst_kdENilam::failedReplaceReported() {
   QVERIFY(QFile::exists(dir.filePath("TJD.csv")));
   QVERIFY(QFile::exists(dir.filePath("TRPEM.csv")));
   QVERIFY(!QFile::exists(dir.filePath("TRPEM.TXT")));
+}
+
+// A selection none of whose standards has reading settings would send files without a student:
+// nothing is written (an earlier export's files stay) and the clerk is told where to set them up.
+void tst_kdENilam::noReadingSettingsWritesNothing() {
+  QTemporaryDir dir;
+  QFile old(dir.filePath(QStringLiteral("TPERI.TXT")));
+  QVERIFY(old.open(QIODevice::WriteOnly));
+  old.write("earlier\r\n");
+  old.close();
+  TENilamRequest r = Request(dir.path());
+  r.FromClass = QStringLiteral("4A");
+  const QString message = Refusal([&] { ExportENilamFiles(*db_, r); });
+  QVERIFY2(message.startsWith(QStringLiteral("Standard 4 has no reading settings")) && message.contains(QStringLiteral("Nilam Maintenance")),
+           qPrintable(message));
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"TPERI.TXT"});
+  QCOMPARE(ReadFileBytes(dir.filePath(QStringLiteral("TPERI.TXT"))), QByteArray("earlier\r\n"));
 }
 
 QV_REGISTER_TEST(tst_kdENilam)

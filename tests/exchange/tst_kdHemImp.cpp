@@ -255,12 +255,15 @@ class tst_kdHemImp : public QObject {
     QTest::addColumn<QString>("message");
     QTest::newRow("code in use") << "S0101" << "" << "" << "" << "Student ID S0101 is already in use";
     // A row the school refuses names the HEM student it came from.
+    // A row the school cannot store names the HEM student, his row and the field, before the
+    // database sees it.
     QTest::newRow("row refused") << "" << QString(40, u'9') << "" << ""
-                                 << "HEM student " + QString(40, u'9') + " THREE: ";
+                                 << "HEM student " + QString(40, u'9') + " THREE (row 3): NoKP is 40 characters long; "
+                                    "the school keeps 25 in IcNo. Shorten it in HEM and import again.\nNothing was imported.";
     QTest::newRow("name too long") << "" << "" << QString(300, u'X') << ""
-                                   << "HEM student K3 " + QString(40, u'X') + ": ";
+                                   << "HEM student K3 " + QString(40, u'X') + " (row 3): Nama is 300 characters long; ";
     QTest::newRow("no such date") << "" << "" << "" << "31/02/2016"
-                                  << "HEM student K3 THREE: Tkhlahir 31/02/2016 is not a valid date\nNothing was imported.";
+                                  << "HEM student K3 THREE (row 3): Tkhlahir 31/02/2016 is not a valid date\nNothing was imported.";
   }
   void failuresLeaveNothing() {
     QFETCH(QString, existing);
@@ -342,6 +345,35 @@ class tst_kdHemImp : public QObject {
     QCOMPARE(import.Run({"4A", "4Z", "S0100"}), 2);
     QCOMPARE(import.UnknownClassNotes(), QStringList{"Class 4K is not a class of the school: S0101"});
     QCOMPARE(db.Scalar("SELECT Class FROM Student WHERE Code = 'S0101'").toString(), QString("4K"));
+  }
+
+  // A new school without semester dates gives the pupils the work date, and says so, so they
+  // count in the month's statistics; a name HEM kept in another encoding (its undecodable bytes
+  // read as Latin letters) is stored as it came and named for the clerk to check.
+  void newSchoolStartDateAndEncodingNotes() {
+    CreateHemTables({"NoKP", "Nama", "KodTingkatan/Tahun", "NamaKelas", "KodJantina"});
+    AddMurid({{"NoKP", "K1"}, {"Nama", "ALFA"}, {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "4 Mawar"}, {"KodJantina", "L"}});
+    AddMurid({{"NoKP", "K2"}, {"Nama", "X"}, {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "4 Mawar"}, {"KodJantina", "P"}});
+    Run("UPDATE TMurid SET Nama = CAST(X'534C41C328' AS TEXT) WHERE NoKP = 'K2'");
+    qvtest::School school;
+    QVERIFY2(school.Create(QStringLiteral("school.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    DbConnection& db = *school.main->db;
+    PrepareTarget(db);
+    db.ExecuteNonQuery("UPDATE SysConfig SET StDate1 = NULL");
+    TSessionInfo session = qvtest::SupervisorSession();
+    session.WorkDate = QDate(2025, 3, 10);
+    THemImport import(db, OpenHemDataSource(kImport), session);
+    QCOMPARE(import.Run({"4A", "4Z", "S0100"}), 2);
+    QCOMPARE(Count(db, "SELECT COUNT(*) FROM Student WHERE RegDate = '2025-03-10'"), 2);
+    QVERIFY2(import.RegDateNote().contains("start on 10/03/2025"), qPrintable(import.RegDateNote()));
+    const QStringList notes = import.TextNotes();
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes[0].startsWith("Student S0101 SLA") && notes[0].contains(": Nama holds letters"), qPrintable(notes[0]));
+    // A school with its dates set says nothing of them.
+    db.ExecuteNonQuery("DELETE FROM Student");
+    db.ExecuteNonQuery("UPDATE SysConfig SET StDate1 = '2025-01-02'");
+    QCOMPARE(import.Run({"4A", "4Z", "S0100"}), 2);
+    QCOMPARE(import.RegDateNote(), QString());
   }
 
   // Without the data source the import stops before anything. (The driver manager keeps the

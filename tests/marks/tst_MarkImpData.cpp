@@ -171,6 +171,21 @@ class tst_MarkImpData : public QObject {
     QCOMPARE(imp.Imported(), 1);
   }
 
+  // A student ID longer than the school keeps (a spreadsheet formula too) is an unknown student
+  // on its own line; the other rows are imported.
+  void idsBeyondTheColumnAreUnknown() {
+    // Typed by hand into a spreadsheet: the exporter itself never writes such a code.
+    const QString path = dir_.filePath(QStringLiteral("typed.csv"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("Title,SeqNo,Code,Mark,Grade\r\n1ACH01-20051,1,A001,70,\r\n1ACH01-20051,2,A00100000012,50,\r\n"
+            "1ACH01-20051,3,=cmd|calc!A0,40,\r\n");
+    f.close();
+    const TMarkImport imp = run(path);
+    QCOMPARE(imp.ErrorLines(), (QStringList{"Student ID A00100000012 Not Found !", "Student ID =cmd|calc!A0 Not Found !"}));
+    QCOMPARE(lines(), QStringList{"A001:1:70:"});
+  }
+
   // Two students on one seat: the second takes the next number after the highest, so both lines
   // are stored.
   void sharedSeatGetsTheNextNumber() {

@@ -19,6 +19,20 @@
 
 namespace {
 
+// The peak resident size of this process in KB (VmHWM); with reset, the peak is first set back to
+// what the process holds now.
+qint64 PeakKb(bool reset) {
+  if (reset) {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+  }
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+  return 0;
+}
+
 // A zip package of the given parts (stored deflated).
 bool WriteZip(const QString& path, const std::map<QString, QByteArray>& parts) {
   int err = 0;
@@ -487,6 +501,54 @@ class TestXlsxReader : public QObject {
     const QString message = ErrorOf(path);
     QVERIFY2(message.contains(says), qPrintable(message));
     QVERIFY2(message.contains(name), qPrintable(message));
+  }
+
+  // Only the columns asked for are kept, in the sheet's order, each name read from its first
+  // column; the others are not in the table.
+  void keptColumnsOnly() {
+    const SheetTable t = XlsxReader::ReadFile(writeMarkSheet(), {QStringLiteral("mark"), QStringLiteral("Code"),
+                                                                 QStringLiteral("Absent")});
+    QCOMPARE(t.Columns, (QStringList{"CODE", "Mark"}));
+    QCOMPARE(t.RowCount(), 3);  // the fourth holds only a title
+    QCOMPARE(t.Rows[0], (QStringList{"A001", "55.5"}));
+    QCOMPARE(t.Value(1, QStringLiteral("MARK")), QStringLiteral("TH"));
+    const QString csv = file(QStringLiteral("kept.csv"));
+    QVERIFY(writeFile(csv, "Code,Name,Code,Mark\r\nA1,Ali,X,50\r\n,Abu,,\r\n"));
+    const SheetTable c = XlsxReader::ReadFile(csv, {QStringLiteral("Code"), QStringLiteral("Mark")});
+    QCOMPARE(c.Columns, (QStringList{"Code", "Mark"}));
+    QCOMPARE(c.Rows, (QList<QStringList>{{"A1", "50"}}));  // a row empty under the kept names is left out
+  }
+
+  // What a file claims beyond its named columns costs no memory: millions of empty cells after
+  // the names, or in a record, quoted or bare, in a CSV file or a workbook's row. The peak of the
+  // process while it reads stays far below what holding those cells would take (24 bytes and up
+  // a cell: some 240 MB for the ten million of the first file).
+  void claimedCellsCostNoMemory_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("CSV: commas after the names") << "commas.csv" << "Title,Code,SeqNo,Mark" + QByteArray(10'000'000, ',') + "\r\n1AX-20261,A1,1,5\r\n" << 1;
+    QByteArray quoted = "Title,Code,SeqNo,Mark\r\n1AX-20261,A1,1,5";
+    for (int i = 0; i < 5'000'000; ++i) quoted += ",\"\"";
+    QTest::newRow("CSV: empty quoted cells in a record") << "quoted.csv" << quoted + "\r\n" << 1;
+    QByteArray repeated = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Code</t></is></c></row><row r=\"2\">";
+    for (int i = 0; i < 2'000'000; ++i) repeated += "<c r=\"B2\"/>";
+    QTest::newRow("workbook: one cell repeated in a row") << "repeated.xlsx" << "zip:" + repeated + "<c r=\"A2\"><v>7</v></c></row>" << 1;
+  }
+  void claimedCellsCostNoMemory() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, rows);
+    const QString path = file(name);
+    if (bytes.startsWith("zip:")) QVERIFY(WriteZip(path, Package(bytes.mid(4))));
+    else QVERIFY(writeFile(path, bytes));
+    bytes.clear();
+    bytes.squeeze();
+    const qint64 before = PeakKb(true);
+    const SheetTable t = XlsxReader::ReadFile(path, {QStringLiteral("Title"), QStringLiteral("Code"), QStringLiteral("Mark")});
+    const qint64 grown = (PeakKb(false) - before) / 1024;
+    QCOMPARE(t.RowCount(), rows);
+    QVERIFY2(grown < 120, qPrintable(QStringLiteral("the peak grew by %1 MB").arg(grown)));
   }
 
   // A part larger than the bound is refused before it is inflated whole, however small it is
