@@ -55,9 +55,10 @@ bool WriteCsv(const QString& path, const QString& kind) {
 }
 
 // The SQLite database behind the data source "Hem", with TMurid rows of 5,000-character addresses.
-bool MakeHemSource(const QTemporaryDir& dir, int students, bool step) {
+bool MakeHemSource(const QString& folder, int students, bool step) {
+  const QDir dir(folder);
   qputenv("ODBCINI", dir.filePath(QStringLiteral("odbc.ini")).toUtf8());
-  qputenv("ODBCSYSINI", dir.path().toUtf8());
+  qputenv("ODBCSYSINI", folder.toUtf8());
   QFile(dir.filePath(QStringLiteral("odbcinst.ini"))).open(QIODevice::WriteOnly);
   QFile ini(dir.filePath(QStringLiteral("odbc.ini")));
   if (!ini.open(QIODevice::WriteOnly)) return false;
@@ -96,6 +97,17 @@ bool MakeHemSource(const QTemporaryDir& dir, int students, bool step) {
   return true;
 }
 
+bool MakeSourceInChild(const QTemporaryDir& dir, bool step) {
+  QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedChannels);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("make-hem"), dir.path(), QLatin1String(step ? "1" : "0")});
+  child.waitForFinished(-1);
+  qputenv("ODBCINI", dir.filePath(QStringLiteral("odbc.ini")).toUtf8());
+  qputenv("ODBCSYSINI", dir.path().toUtf8());
+  return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+}
+
 int RunKind(const QString& kind) {
   QTemporaryDir work;
   bench::UseOwnSettings(work);
@@ -114,7 +126,8 @@ int RunKind(const QString& kind) {
   QString outcome;
   QElapsedTimer t;
   if (kind.startsWith(u"hem")) {
-    if (!MakeHemSource(dir, 100'000, kind == u"hem-step")) return 1;
+    // The source is made by a process of its own, so what making it held is not counted.
+    if (!MakeSourceInChild(dir, kind == u"hem-step")) return 1;
     bench::ResetPeak();
     t.start();
     try {
@@ -149,6 +162,10 @@ int RunKind(const QString& kind) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
+  if (args.size() == 3 && args[0] == u"make-hem") {
+    const bool ok = MakeHemSource(args[1], 100'000, args[2] == u"1");
+    return ok ? 0 : 1;
+  }
   if (!args.isEmpty()) return RunKind(args.first());
   int failed = 0;
   for (const QString& kind : kKinds) {
