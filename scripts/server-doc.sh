@@ -57,10 +57,11 @@ between() { grep -o "$1[^*|\`]*$2" "$DOC" | head -n1; }
 
 ARCHIVE_EXAMPLE=sktamandesa2612151530
 place() {
-  sed -e "s#/srv/quorvel#$W/srv/quorvel#g" -e "s#/mnt/quorvel#$W/mnt/quorvel#g" \
-      -e "s#/etc/firebird/3.0/#$W/etc/#g" -e "s#/tmp/#$W/tmp/#g" -e "s#cd /tmp #cd $W/tmp #g" \
+  sed -e "s#/srv/quorvel#@W@/srv/quorvel#g" -e "s#/mnt/quorvel#@W@/mnt/quorvel#g" \
+      -e "s#/etc/firebird/3.0/#@W@/etc/#g" -e "s#/tmp/#@W@/tmp/#g" -e "s#cd /tmp #cd @W@/tmp #g" \
       -e "s#localhost:#$HOST/$PORT:#g" -e "s#admin@server:##g" \
-      -e "s#chgrp quorvel #chgrp $(id -gn) #g" -e "s#$ARCHIVE_EXAMPLE#${ARCHIVE_STEM:-$ARCHIVE_EXAMPLE}#g"
+      -e "s#chgrp quorvel #chgrp $(id -gn) #g" -e "s#$ARCHIVE_EXAMPLE#${ARCHIVE_STEM:-$ARCHIVE_EXAMPLE}#g" \
+      -e "s#@W@#$W#g"
 }
 # Runs a block's command lines one by one (in folder $2 when given); those that need root on a
 # real server are shown and left out.

@@ -142,6 +142,7 @@ class tst_ServerDoc : public QObject {
       auto type = [&](int i) {
         auto* e = qobject_cast<QLineEdit*>(docField(dlg, fields[i]));
         if (!e) return void(missing << fields[i]);
+        e->selectAll();  // typed over what the field holds (Database: the hint the Data Path left)
         QTest::keyClicks(e, values[i]);
       };
       type(0);
