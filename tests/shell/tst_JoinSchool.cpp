@@ -24,18 +24,6 @@
 namespace {
 const QString kSchools = QStringLiteral("Company List");
 
-// Runs act on the next modal window of type W (other modal windows met first are waited out).
-template <class W>
-void onModal(std::function<void(W*)> act, int tries = 500) {
-  QTimer::singleShot(10, [act = std::move(act), tries]() mutable {
-    if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
-      act(w);
-    } else if (tries > 0) {
-      onModal<W>(std::move(act), tries - 1);
-    }
-  });
-}
-
 // What a technician types into New School: the school's name, the server and its port, the data
 // folder chosen with "..." and New Path, then the database (choosing the folder resets it).
 struct NewSchoolTyping {
@@ -45,7 +33,7 @@ struct NewSchoolTyping {
 };
 
 void typeNewSchool(const NewSchoolTyping& t) {
-  onModal<TfrmComNew>([t](TfrmComNew* dlg) {
+  qvtest::OnNextModalOf<TfrmComNew>([t](TfrmComNew* dlg) {
     if (t.Shown)
       *t.Shown << dlg->windowTitle() << dlg->edtCompany->text() << dlg->edtServer->text() << dlg->edtPort->text()
                << dlg->edtDataPath->text() << dlg->edtDatabase->text();
@@ -57,8 +45,8 @@ void typeNewSchool(const NewSchoolTyping& t) {
     QTest::keyClicks(dlg->edtCompany, t.Name);
     QTest::keyClicks(dlg->edtServer, t.Server);
     QTest::keyClicks(dlg->edtPort, t.Port);
-    onModal<TfrmSetPath>([folder = t.Folder](TfrmSetPath* set) {
-      onModal<QInputDialog>([folder](QInputDialog* ask) {
+    qvtest::OnNextModalOf<TfrmSetPath>([folder = t.Folder](TfrmSetPath* set) {
+      qvtest::OnNextModalOf<QInputDialog>([folder](QInputDialog* ask) {
         ask->setTextValue(folder);
         ask->accept();
       });
@@ -75,7 +63,7 @@ void typeNewSchool(const NewSchoolTyping& t) {
 
 // Saves the school profile's address through its window.
 void saveProfile(TfrmMain& main, const QString& field, const QString& value) {
-  onModal<QDialog>([field, value](QDialog* w) {
+  qvtest::OnNextModalOf<QDialog>([field, value](QDialog* w) {
     auto* e = w->findChild<QLineEdit*>(field);
     e->selectAll();
     QTest::keyClick(e, Qt::Key_Backspace);

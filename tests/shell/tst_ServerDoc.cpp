@@ -23,22 +23,11 @@
 #include "shell/FormRegistry.h"
 #include "shell/kbBackup.h"
 #include "shell/kdMain.h"
+#include "tests/framework/FrmTestSupport.h"
 #include "tests/support/TestRegistry.h"
 
 namespace {
 QString doc(const char* name) { return qEnvironmentVariable(name); }
-
-// Runs act on the next modal window of type W.
-template <class W>
-void onModalOf(std::function<void(W*)> act, int tries = 1000) {
-  QTimer::singleShot(10, [act = std::move(act), tries]() mutable {
-    if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
-      act(w);
-    } else if (tries > 0) {
-      onModalOf<W>(std::move(act), tries - 1);
-    }
-  });
-}
 
 // The menu item at a path as the page writes it ("Tools > Backup Data..."), by its caption.
 QAction* docMenuItem(QMenuBar* bar, const QString& path) {
@@ -113,7 +102,7 @@ class tst_ServerDoc : public QObject {
     QAction* item = docMenuItem(main.menuBar(), doc("QUORVEL_DOC_MENU_BACKUP"));
     QVERIFY2(item && item->isVisible() && item->isEnabled(), qPrintable("no menu item " + doc("QUORVEL_DOC_MENU_BACKUP")));
     QString archive;
-    onModalOf<TfrmBackup>([&](TfrmBackup* w) {
+    qvtest::OnNextModalOf<TfrmBackup>([&](TfrmBackup* w) {
       archive = w->edtDestDir->text();
       w->btnBackup->click();
       if (w->isVisible()) w->close();
@@ -138,7 +127,7 @@ class tst_ServerDoc : public QObject {
     const QStringList values = {doc("QUORVEL_DOC_SCHOOL"), doc("QUORVEL_DOC_SERVER"), doc("QUORVEL_DOC_PORT"),
                                 doc("QUORVEL_DOC_DATAPATH"), doc("QUORVEL_DOC_DATABASE")};
     QStringList missing;
-    onModalOf<TfrmComNew>([&](TfrmComNew* dlg) {
+    qvtest::OnNextModalOf<TfrmComNew>([&](TfrmComNew* dlg) {
       auto type = [&](int i) {
         auto* e = qobject_cast<QLineEdit*>(docField(dlg, fields[i]));
         if (!e) return void(missing << fields[i]);
@@ -151,8 +140,8 @@ class tst_ServerDoc : public QObject {
       // Data Path: "...", New Path, the folder typed, Ok.
       QWidget* path = docField(dlg, fields[3]);
       if (!path) missing << fields[3];
-      onModalOf<TfrmSetPath>([&](TfrmSetPath* set) {
-        onModalOf<QInputDialog>([&](QInputDialog* ask) {
+      qvtest::OnNextModalOf<TfrmSetPath>([&](TfrmSetPath* set) {
+        qvtest::OnNextModalOf<QInputDialog>([&](QInputDialog* ask) {
           ask->setTextValue(values[3]);
           ask->accept();
         });
