@@ -457,7 +457,10 @@ void TfrmComNew::btnDataPathClick() {
   if (edtServer->text().trimmed().isEmpty() && !edtDataPath->text().trimmed().isEmpty()) {
     edtDatabase->setText(ProposeDatabaseFile(edtDataPath->text(), name));
   } else {
+    // Focused with the hint selected: what is typed next replaces it.
     edtDatabase->setText(QStringLiteral("<SERVER LOCAL PATH>/<File Name>"));
+    edtDatabase->setFocus();
+    edtDatabase->selectAll();
   }
 }
 

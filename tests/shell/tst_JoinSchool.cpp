@@ -54,8 +54,13 @@ void typeNewSchool(const NewSchoolTyping& t) {
       set->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
     });
     dlg->btnDataPath->click();
-    dlg->edtDatabase->clear();
-    QTest::keyClicks(dlg->edtDatabase, t.Database);
+    // A server's database is typed where the path's choice leaves the focus, over the hint; a
+    // file of this computer over the proposed one.
+    if (t.Server.isEmpty()) {
+      dlg->edtDatabase->setFocus();
+      dlg->edtDatabase->selectAll();
+    }
+    QTest::keyClicks(dlg->focusWidget(), t.Database);
     dlg->btnSave->click();
     if (dlg->isVisible()) dlg->reject();  // refused at Save: the technician gives up
   });
