@@ -511,13 +511,6 @@ QString DatabaseInUseMessage(const QString& school) {
   return QStringLiteral("School ") + school + QStringLiteral(" is in use by another program");
 }
 
-QString ExistingDatabaseMessage(const QString& databasePath, const QString& heldSchool) {
-  return QStringLiteral("Database ") + databasePath +
-         (heldSchool.isEmpty() ? QStringLiteral(" Already Exists !")
-                               : QStringLiteral(" Already Exists ! It holds the school ") + heldSchool + QStringLiteral(".")) +
-         QStringLiteral("\nA new school needs a new database file: choose another database name.");
-}
-
 TExistingSchool ProbeSchoolDatabase(const QString& connectionString, const QString& user, const QString& password) {
   TExistingSchool held;
   try {

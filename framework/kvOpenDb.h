@@ -57,10 +57,6 @@ struct TOpenDbOptions {
 bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, const QString& databasePath,
                          TDBTableList& tableList, const TOpenDbOptions& options = {});
 
-// Why a new school is not made on an existing database: "Database <path> Already Exists ! ..."
-// naming the school it holds when that is known.
-QString ExistingDatabaseMessage(const QString& databasePath, const QString& heldSchool = {});
-
 // What an existing database holds, read with the given account (the embedded engine for a path).
 struct TExistingSchool {
   bool Opened = false;    // the file could be attached

@@ -299,10 +299,6 @@ QString ProposeDatabaseFile(const QString& folder, const QString& schoolName) {
   }
 }
 
-QString StoredSchoolName(const QString& databasePath) {
-  return ProbeSchoolDatabase(databasePath, QStringLiteral("SYSDBA"), QString()).Name;
-}
-
 TNewCompanyResult SaveCompanyEntry(const QString& name, const QString& dataPath, const QString& databasePath,
                                    bool isNew, bool setDefault) {
   const QString n = name.trimmed(), path = dataPath.trimmed(), db = databasePath.trimmed();

@@ -88,9 +88,6 @@ QString CompanyUsingDatabase(const QString& dataPath, const QString& databasePat
 // first word (letters, digits, "_" and "-" only; "school" when none) + ".fdb", numbered "2", "3"
 // ... past every file that exists and every file a listed school names.
 QString ProposeDatabaseFile(const QString& folder, const QString& schoolName);
-// The school name stored in an existing database file of this computer (its Company row), or ""
-// when it has none or cannot be read.
-QString StoredSchoolName(const QString& databasePath);
 
 // The checks and the write of the New / Edit dialog, without the window: an empty answer when
 // saved, else the message (shown by the dialog) and the field it belongs to (1 name, 2 data
