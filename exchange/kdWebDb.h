@@ -6,8 +6,8 @@
 //
 // Where it is comes from the installation settings, section [Remote Results] of quorvel.ini
 // (a file only its owner reads): Server, Port, Folder, User and Password. Nothing has a default.
-// Password holds the scrambled text ScramblePassword makes, as [Default] SYSDBA does (so at most 16
-// characters, blanks around it dropped); Read hands back the clear password, which is never shown,
+// Password holds the scrambled text ScramblePassword makes, as [Default] SYSDBA does (blanks
+// around it dropped); Read hands back the clear password, which is never shown,
 // logged or put in a message. Left out of the settings, the password of a server account is asked
 // for each time the import or export window opens.
 #include <QString>

@@ -21,7 +21,7 @@ void ReadDefaultDBAccount(QString& user, QString& password) {
 void SaveDefaultDBPassword(const QString& user, const QString& password) {
   Q_UNUSED(user);
   qv::settings::IniFile ini;
-  ini.WriteString(QStringLiteral("Default"), QStringLiteral("SYSDBA"), ScramblePassword(password.left(16)));
+  ini.WriteString(QStringLiteral("Default"), QStringLiteral("SYSDBA"), ScramblePassword(password));
 }
 
 bool LoginPasswordMatches(const QString& typed, const QString& stored, bool* rehash) {

@@ -19,7 +19,7 @@ QString ServerKey(const DbTarget& target) {
   return target.host + (target.port > 0 ? u'/' + QString::number(target.port) : QString());
 }
 
-// 16 characters (what the ini's scrambled form keeps) of letters and digits: about 95 bits.
+// 16 characters of letters and digits: about 95 bits.
 QString RandomPassword() {
   static const QString chars = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
   QString p;

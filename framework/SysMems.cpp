@@ -115,9 +115,11 @@ QString SelectDefaultDrive(const QString& currentDrive) {
 }
 
 QString ScramblePassword(const QString& password) {
-  const QString padded = password.leftJustified(16, u' ', true);  // cut or padded to 16
+  // Padded to 16 characters, so a short password's length does not show; a longer one is kept
+  // whole.
+  const QString padded = password.leftJustified(16, u' ');
   QString out;
-  out.reserve(32);
+  out.reserve(padded.size() * 2);
   auto* rng = QRandomGenerator::global();
   for (QChar c : padded) {
     out += QChar(c.unicode() ^ kScrambleKey);
@@ -128,7 +130,7 @@ QString ScramblePassword(const QString& password) {
 
 QString UnscramblePassword(const QString& stored) {
   QString clear;
-  for (qsizetype i = 0; i < stored.size() && i < 32; i += 2) clear += QChar(stored[i].unicode() ^ kScrambleKey);
+  for (qsizetype i = 0; i < stored.size(); i += 2) clear += QChar(stored[i].unicode() ^ kScrambleKey);
   return clear.trimmed();
 }
 

@@ -79,7 +79,8 @@ bool HasSwitchA();
 // databases are kept. Returns the folder selected when it closes, however it was closed.
 QString SelectDefaultDrive(const QString& currentDrive);
 
-// The database administrator password kept in ini [Default] SYSDBA, in its 32-character
-// scrambled form. The ini file is owner-only; the password is never logged or shown.
+// The database administrator password kept in ini [Default] SYSDBA, in its scrambled form (32
+// characters, more for a password over 16). The ini file is owner-only; the password is never
+// logged or shown.
 QString ScramblePassword(const QString& password);
 QString UnscramblePassword(const QString& stored);

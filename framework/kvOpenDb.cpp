@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -510,12 +511,94 @@ QString DatabaseInUseMessage(const QString& school) {
   return QStringLiteral("School ") + school + QStringLiteral(" is in use by another program");
 }
 
-QString ExistingDatabaseMessage(const QString& databasePath, const QString& heldSchool) {
-  return QStringLiteral("Database ") + databasePath +
-         (heldSchool.isEmpty() ? QStringLiteral(" Already Exists !")
-                               : QStringLiteral(" Already Exists ! It holds the school ") + heldSchool + QStringLiteral(".")) +
-         QStringLiteral("\nA new school needs a new database file: choose another database name.");
+TExistingSchool ProbeSchoolDatabase(const QString& connectionString, const QString& user, const QString& password) {
+  TExistingSchool held;
+  try {
+    DbConnection probe;
+    probe.SetDatabaseName(connectionString);
+    probe.SetUserName(user.isEmpty() ? QStringLiteral("SYSDBA") : user);
+    probe.SetPassword(password);
+    probe.Connect();
+    held.Opened = true;
+    held.IsSchool = probe.Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN "
+                                                "('COMPANY', 'USERS')"))
+                        .toInt() == 2;
+    if (held.IsSchool) {
+      held.Complete = probe.Scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toInt() > 0;
+      held.Name = probe.Scalar(QStringLiteral("SELECT FIRST 1 Name FROM Company")).toString().trimmed();
+    }
+    probe.Disconnect();
+  } catch (const std::exception&) {
+    // not a database, or none this account opens: what was read so far
+  }
+  return held;
 }
+
+QString JoinSchoolQuestion(const QString& databasePath, const QString& heldSchool) {
+  return QStringLiteral("Database ") + databasePath + QStringLiteral(" Already Exists ! It holds the school ") +
+         (heldSchool.isEmpty() ? QStringLiteral("whose profile has no name yet") : heldSchool) +
+         QStringLiteral(".\nAdd this school to the list of this workstation and open it?");
+}
+
+QString NotASchoolMessage(const QString& databasePath) {
+  return QStringLiteral("Database ") + databasePath +
+         QStringLiteral(" Already Exists ! It holds no school of this program and is left as it is.\n"
+                        "A new school needs a new database file: choose another database name.");
+}
+
+QString InterruptedCreationQuestion(const QString& databasePath) {
+  return QStringLiteral("The making of database ") + databasePath +
+         QStringLiteral(" was interrupted (the program was ended or the power went) and the school was never "
+                        "made whole. The file holds no data.\nMake the school again?");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The creation mark
+
+QString CreationMarkFile(const QString& lockFolder) { return QDir(lockFolder).filePath(QStringLiteral("Creating.mark")); }
+
+TCreationMark::~TCreationMark() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool TCreationMark::Begin(const QString& lockFolder, const QString& target) {
+  Finish();
+  file_ = CreationMarkFile(lockFolder);
+  fd_ = ::open(QFile::encodeName(file_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
+  if (fd_ < 0) return false;
+  ::flock(fd_, LOCK_EX | LOCK_NB);
+  const QByteArray content = target.toUtf8() + '\n';
+  // On the disk before the database file is: a power cut after the creation began leaves it.
+  if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, content.constData(), size_t(content.size()), 0) != content.size() ||
+      ::fsync(fd_) != 0)
+    return false;
+  return true;
+}
+
+void TCreationMark::Finish() {
+  if (fd_ < 0) return;
+  QFile::remove(file_);
+  ::close(fd_);
+  fd_ = -1;
+}
+
+bool IsInterruptedCreation(const QString& lockFolder, const QString& target) {
+  const QString file = CreationMarkFile(lockFolder);
+  const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool interrupted = false;
+  if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {  // no program is making it now
+    QFile f;
+    if (f.open(fd, QIODevice::ReadOnly)) {
+      const QString named = QString::fromUtf8(f.readLine()).trimmed();
+      interrupted = named.isEmpty() || named == target;
+    }
+  }
+  ::close(fd);
+  return interrupted;
+}
+
+// ---------------------------------------------------------------------------------------------
 
 bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, const QString& databasePath,
                          TDBTableList& tableList, const TOpenDbOptions& options) {
@@ -550,8 +633,7 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
       }
       user = u;
       password = p;
-      // The ini keeps at most 16 characters: a longer password is asked for at every open.
-      keepAccount = storedPassword.isEmpty() && !password.isEmpty() && password.size() <= 16;
+      keepAccount = storedPassword.isEmpty() && !password.isEmpty();
     } else {
       user = storedUser;
       password = storedPassword;
@@ -580,19 +662,37 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
     DbError(QStringLiteral("Database ") + databasePath + QStringLiteral(" Not Found !"));
     return false;
   }
-  // An existing database is refused for a new school; on a server only one that this account
-  // opened counts as existing (a refused login is reported by the open below).
-  if (!isNew && options.CreateNew && (server.isEmpty() || connection.Connected())) {
-    QString held;
-    try {
-      if (!connection.Connected()) connection.Connect();
-      held = connection.Scalar(QStringLiteral("SELECT FIRST 1 Name FROM Company")).toString().trimmed();
-    } catch (const std::exception&) {
-      // not a school database, or none this account opens: refused all the same
-    }
-    connection.Disconnect();
-    DbError(ExistingDatabaseMessage(databasePath, held));
+  // A new school on a database that exists: never created over. On a server only one that this
+  // account opened is looked into (a refused login is reported by the open below), unless this
+  // program's own creation of it was interrupted.
+  bool remake = false;
+  const bool interrupted = options.CreateNew && IsInterruptedCreation(lockFolder, target);
+  auto refuse = [&] {
+    if (options.Refused) *options.Refused = true;
     return false;
+  };
+  if (isNew && interrupted && !server.isEmpty()) {
+    // A server does not tell a file it cannot read (one left empty) from a missing one: what
+    // the interrupted making left is made again over.
+    if (!DbConfirm(QStringLiteral("New School"), InterruptedCreationQuestion(databasePath))) return refuse();
+    remake = true;
+  }
+  if (!isNew && options.CreateNew) {
+    if (server.isEmpty() || connection.Connected() || interrupted) {
+      connection.Disconnect();
+      const TExistingSchool held = ProbeSchoolDatabase(target, user, password);
+      if (interrupted && !held.Complete) {
+        if (!DbConfirm(QStringLiteral("New School"), InterruptedCreationQuestion(databasePath))) return refuse();
+        remake = true;
+        isNew = true;
+      } else if (held.IsSchool) {
+        if (interrupted) QFile::remove(CreationMarkFile(lockFolder));  // that school was made whole
+        if (!DbConfirm(QStringLiteral("New School"), JoinSchoolQuestion(databasePath, held.Name))) return refuse();
+      } else if (server.isEmpty() || held.Opened) {
+        DbError(NotASchoolMessage(databasePath));
+        return refuse();
+      }
+    }
   }
 
   const bool versionChanged = IsCompanyVersionChanged();
@@ -607,13 +707,15 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
   }
 
   bool created = false;
+  TCreationMark mark;
   try {
     if (isNew) {
       // Two programs may both have found the file missing; the lock lets one create it.
-      if (server.isEmpty() && QFileInfo::exists(databasePath))
+      if (!remake && server.isEmpty() && QFileInfo::exists(databasePath))
         isNew = false;
       else {
-        FbClient::CreateDatabase(target, user, password, 4096);
+        mark.Begin(lockFolder, target);
+        FbClient::CreateDatabase(target, user, password, 4096, remake);
         created = true;
       }
     }
@@ -660,6 +762,7 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
     ImportReportTemplates(connection, folder);
     if (SysMem) SysMem->CompanyInfo = {};
     LoadCompanyInfo(connection);
+    mark.Finish();
     return connection.Connected();
   } catch (const EUpgradeRefused&) {
     // The user said no, or was told why not: nothing more to say.
@@ -679,7 +782,9 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
     // A new school that could not be made whole leaves no half-made database behind.
     try {
       FbClient::DropDatabase(target, user, password);
+      mark.Finish();
     } catch (const std::exception&) {
+      // the mark stays: the next open offers to make the school again
     }
   }
   return false;

@@ -34,10 +34,16 @@ class EUpgradeRefused : public EQuorvelError {
 };
 
 struct TOpenDbOptions {
-  // The user asked for a new school: create the database when its file does not exist; a
-  // database that exists already is refused (ExistingDatabaseMessage), never opened as the new
-  // school. Without it a missing file is reported and nothing is created.
+  // The user asked for a new school: create the database when its file does not exist. A
+  // database that exists already is never created over: one that holds a school of this program
+  // is opened as that school once the user agrees (JoinSchoolQuestion); one this program began to
+  // make and did not finish (the creation mark, see TCreationMark) is made again once the user
+  // agrees (InterruptedCreationQuestion); any other is refused (NotASchoolMessage) and left as it
+  // is. Without it a missing file is reported and nothing is created.
   bool CreateNew = false;
+  // Set to true when the new school was not made because its existing database was refused or
+  // the user declined it (nothing was touched).
+  bool* Refused = nullptr;
   // How long to wait for another program's upgrade lock.
   std::chrono::milliseconds LockWait{30000};
   // The database login dialog (user name and password); false when cancelled. Without it a
@@ -51,9 +57,42 @@ struct TOpenDbOptions {
 bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, const QString& databasePath,
                          TDBTableList& tableList, const TOpenDbOptions& options = {});
 
-// Why a new school is not made on an existing database: "Database <path> Already Exists ! ..."
-// naming the school it holds when that is known.
-QString ExistingDatabaseMessage(const QString& databasePath, const QString& heldSchool = {});
+// What an existing database holds, read with the given account (the embedded engine for a path).
+struct TExistingSchool {
+  bool Opened = false;    // the file could be attached
+  bool IsSchool = false;  // it has this program's school tables (Company and Users)
+  bool Complete = false;  // and a user who can log in: a school made whole
+  QString Name;           // the school's name from its profile ("" when it has none yet)
+};
+TExistingSchool ProbeSchoolDatabase(const QString& connectionString, const QString& user, const QString& password);
+// The question before an existing school's database is added as a new school of this workstation.
+QString JoinSchoolQuestion(const QString& databasePath, const QString& heldSchool);
+// Why a file that holds no school of this program is not taken for a new school.
+QString NotASchoolMessage(const QString& databasePath);
+// The question before the database of an interrupted creation is made again.
+QString InterruptedCreationQuestion(const QString& databasePath);
+
+// The mark of a school's database being made: "Creating.mark" in the school's lock folder, naming
+// the database, held locked (flock) while the creation runs and removed once the school is whole.
+// A mark left unlocked tells the next open that the creation was interrupted (the program killed,
+// the power gone) and the file is this program's own, without data.
+class TCreationMark {
+ public:
+  TCreationMark() = default;
+  ~TCreationMark();  // closes without removing: a creation that did not end leaves its mark
+  TCreationMark(const TCreationMark&) = delete;
+  TCreationMark& operator=(const TCreationMark&) = delete;
+  bool Begin(const QString& lockFolder, const QString& target);
+  // The school is whole, or what was made has been removed again.
+  void Finish();
+
+ private:
+  int fd_ = -1;
+  QString file_;
+};
+QString CreationMarkFile(const QString& lockFolder);
+// An unlocked creation mark in the lock folder naming target (or cut short before it named one).
+bool IsInterruptedCreation(const QString& lockFolder, const QString& target);
 
 // The embedded engine refused the file because another program holds it open
 // (isc_already_opened).

@@ -77,8 +77,8 @@ CONF
 # A fresh security database holding SYSDBA with a random password, made with the embedded engine.
 init_security() {
   local pw
-  # 16 characters: the most a workstation keeps of a server password.
-  pw=$(head -c 24 /dev/urandom | od -An -tx1 | tr -d ' \n' | head -c 16)
+  # 24 characters: longer than the 16 a workstation once kept, so the tests meet a long one.
+  pw=$(head -c 24 /dev/urandom | od -An -tx1 | tr -d ' \n' | head -c 24)
   rm -f "$ROOT/security3.fdb"
   (
     fb_env

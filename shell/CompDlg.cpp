@@ -110,7 +110,9 @@ bool TCompDlg::Execute() {
   if (n < 2 || (!showStartup && !def.isEmpty() && !entry.isEmpty())) {
     if (SingleCompany && (n == 0 || entry.isEmpty() || def.isEmpty())) return NewCompany();
     SysMem->CompanyName = def;
-    return DoOpen();
+    if (DoOpen()) return true;
+    // The school did not open (the message said why): the list, where it is chosen again, its
+    // path mended, or another one added; the program ends only when the list is cancelled.
   }
   if (OnBeforeStartup) OnBeforeStartup();
   OpenCompany();
@@ -128,23 +130,52 @@ void TCompDlg::restoreDefault() {
 bool TCompDlg::OpenCompany() {
   if (!CloseCompany()) return false;
   const bool showBox = OverwriteDefault || remembered_.isEmpty();
-  const bool ok = OpenDialog ? OpenDialog(showBox)
-                             : ShowOpenCompanyDlg(showBox, OnInitNewCompanyDlg, OnInitOpenCompanyDlg);
-  if (!ok) return false;
-  const bool result = DoOpen();
+  // A school that does not open brings the list back.
+  for (;;) {
+    const bool ok = OpenDialog ? OpenDialog(showBox)
+                               : ShowOpenCompanyDlg(showBox, OnInitNewCompanyDlg, OnInitOpenCompanyDlg);
+    if (!ok) return false;
+    if (DoOpen()) break;
+  }
   if (remembered_.isEmpty() && !ReadShowStartup() && SysMem) remembered_ = SysMem->CompanyName;
   restoreDefault();
-  return result;
+  return true;
 }
 
 bool TCompDlg::NewCompany() {
   if (!CloseCompany()) return false;
   QString name, databasePath, dataPath;
-  const bool ok = NewDialog ? NewDialog() : ShowNewCompanyDlg(true, name, databasePath, dataPath, OnInitNewCompanyDlg);
-  if (!ok || !SysMem || SysMem->CompanyName.isEmpty()) return false;
-  const bool result = DoOpen(true);
+  for (;;) {
+    QStringList listed;
+    {
+      qv::settings::IniFile ini;
+      listed = ini.ReadSection(kList);
+    }
+    const bool ok = NewDialog ? NewDialog()
+                              : ShowNewCompanyDlg(true, name, databasePath, dataPath, OnInitNewCompanyDlg, false);
+    if (!ok || !SysMem || SysMem->CompanyName.isEmpty()) return false;
+    // A school the dialog saved to be made is created now; one it added as an existing school
+    // opens as it is.
+    const QString added = SysMem->CompanyName;
+    const TCompanyEntry entry = [&] {
+      qv::settings::IniFile ini;
+      return TCompanyEntry::Parse(ini.ReadString(kList, added));
+    }();
+    if (DoOpen()) break;
+    // Not opened (the message said why, and what the open made is gone again): the school
+    // leaves the list it was added to, and the dialog comes back with what was typed.
+    if (!listed.contains(added)) {
+      qv::settings::IniFile ini;
+      ini.DeleteKey(kList, added);
+      ini.DeleteKey(kPendingNew, added);
+      if (ini.ReadString(kDefault, kCompanyName) == added) ini.DeleteKey(kDefault, kCompanyName);
+      name = added;
+      dataPath = entry.DataPath;
+      databasePath = entry.DatabasePath;
+    }
+  }
   restoreDefault();
-  return result;
+  return true;
 }
 
 bool TCompDlg::CloseCompany() {
@@ -186,12 +217,21 @@ bool TCompDlg::DoOpen(bool createNew) {
   } else if (IB_Connection) {
     TOpenDbOptions opt;
     opt.CreateNew = createNew;
+    bool refused = false;
+    opt.Refused = &refused;
     opt.AskLogin = [](QString& user, QString& password) {
       QString storedUser, storedPassword;
       ReadDefaultDBAccount(storedUser, storedPassword);
       return AskDatabaseLogin(storedUser, storedPassword, user, password);
     };
     ok = OpenCompanyDatabase(*IB_Connection, entry.DataPath, entry.DatabasePath, TableList, opt);
+    // A school still to be made whose database was refused is no school of this workstation: it
+    // leaves the list, so the next start does not meet it again.
+    if (refused && !name.isEmpty()) {
+      qv::settings::IniFile ini;
+      ini.DeleteKey(kList, name);
+      ini.DeleteKey(kPendingNew, name);
+    }
   }
   if (ok) {
     if (!name.isEmpty()) {
@@ -259,22 +299,6 @@ QString ProposeDatabaseFile(const QString& folder, const QString& schoolName) {
   }
 }
 
-QString StoredSchoolName(const QString& databasePath) {
-  QString name;
-  try {
-    DbConnection probe;
-    probe.SetDatabaseName(databasePath);
-    probe.SetUserName(QStringLiteral("SYSDBA"));
-    probe.Connect();
-    QSqlQuery q = probe.Execute(QStringLiteral("SELECT Name FROM Company"));
-    if (q.next()) name = q.value(0).toString().trimmed();
-    probe.Disconnect();
-  } catch (const std::exception&) {
-    // not a school database, or one this computer cannot open: no name
-  }
-  return name;
-}
-
 TNewCompanyResult SaveCompanyEntry(const QString& name, const QString& dataPath, const QString& databasePath,
                                    bool isNew, bool setDefault) {
   const QString n = name.trimmed(), path = dataPath.trimmed(), db = databasePath.trimmed();
@@ -293,14 +317,26 @@ TNewCompanyResult SaveCompanyEntry(const QString& name, const QString& dataPath,
   // A database belongs to one school: never point a school at another listed school's file.
   const QString owner = CompanyUsingDatabase(path, db, isNew ? QString() : n);
   if (!owner.isEmpty()) return {QStringLiteral("This Database Belongs To ") + owner + QStringLiteral(" !"), 3};
-  // An existing file is never taken for a new school (it would open another school's data as
-  // its own): a new school gets a new database file.
-  if (isNew && SplitDataPath(path).Server.isEmpty() && QFileInfo::exists(db)) return {ExistingDatabaseMessage(db, StoredSchoolName(db)), 3};
+  // A new school is never created over an existing file of this computer: a school of this
+  // program there is added as it is once the user agrees (another workstation's school, or one
+  // removed from the list); this program's own interrupted making of it is left to the open,
+  // which offers to make it again; anything else is refused. A server's file is looked into when
+  // the school is opened, with the server's account.
+  bool existing = false;
+  if (isNew && SplitDataPath(path).Server.isEmpty() && QFileInfo::exists(db)) {
+    const TExistingSchool held = ProbeSchoolDatabase(db, QStringLiteral("SYSDBA"), QString());
+    if (held.Complete || (held.IsSchool && !IsInterruptedCreation(LockFolderFor(folder, db), db))) {
+      if (!AskYesNo(JoinSchoolQuestion(db, held.Name))) return {{}, 3, true};
+      existing = true;
+    } else if (!IsInterruptedCreation(LockFolderFor(folder, db), db)) {
+      return {NotASchoolMessage(db), 3};
+    }
+  }
   qv::settings::IniFile ini;
   const QString value = dropFinalSeparator(path) + u';' + db;
   if (isNew) {
     ini.WriteString(kList, n, value);
-    ini.WriteBool(kPendingNew, n, true);
+    if (!existing) ini.WriteBool(kPendingNew, n, true);
     if (setDefault) {
       ini.WriteString(kDefault, kCompanyName, n);
       if (SysMem) SysMem->CompanyName = n;
@@ -380,8 +416,12 @@ TfrmComNew::TfrmComNew(QWidget* parent) : QDialog(parent) {
 
 void TfrmComNew::SetEntry(const QString& name, const TCompanyEntry& entry) {
   setWindowTitle(QStringLiteral("Edit Company"));
-  edtCompany->setText(name);
+  Fill(name, entry);
   edtCompany->setEnabled(false);
+}
+
+void TfrmComNew::Fill(const QString& name, const TCompanyEntry& entry) {
+  edtCompany->setText(name);
   QString host, folder;
   int port = 0;
   SplitDataPathParts(entry.DataPath, host, port, folder);
@@ -413,7 +453,10 @@ void TfrmComNew::btnDataPathClick() {
   if (edtServer->text().trimmed().isEmpty() && !edtDataPath->text().trimmed().isEmpty()) {
     edtDatabase->setText(ProposeDatabaseFile(edtDataPath->text(), name));
   } else {
+    // Focused with the hint selected: what is typed next replaces it.
     edtDatabase->setText(QStringLiteral("<SERVER LOCAL PATH>/<File Name>"));
+    edtDatabase->setFocus();
+    edtDatabase->selectAll();
   }
 }
 
@@ -444,11 +487,12 @@ void TfrmComNew::btnSaveClick() {
 }
 
 bool ShowNewCompanyDlg(bool setDefault, QString& name, QString& databasePath, QString& dataPath,
-                       const std::function<void(TfrmComNew*)>& onInit) {
+                       const std::function<void(TfrmComNew*)>& onInit, bool edit) {
   TfrmComNew dlg;
   dlg.SetDefault = setDefault;
-  if (!name.isEmpty()) dlg.SetEntry(name, {dataPath, databasePath});
+  if (!name.isEmpty() && edit) dlg.SetEntry(name, {dataPath, databasePath});
   if (onInit) onInit(&dlg);
+  if (!name.isEmpty() && !edit) dlg.Fill(name, {dataPath, databasePath});
   TranslateForm(&dlg);
   if (dlg.exec() != QDialog::Accepted) return false;
   name = dlg.edtCompany->text().trimmed();

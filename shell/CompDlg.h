@@ -76,7 +76,9 @@ class TCompDlg : public QObject {
 
 // A school the program still has to create: its entry was saved by the New dialog (from File >
 // New or from the list's Create New) and its database has not been opened yet. Opening such a
-// school creates its database when the file is missing; the first open that succeeds ends it.
+// school creates its database when the file is missing (an existing one is looked into, see
+// TOpenDbOptions::CreateNew); the first open that succeeds ends it, and a refused database takes
+// the school off the list.
 bool IsPendingNewCompany(const QString& name);
 
 // The listed school (other than `except`) whose entry names the same database (same server,
@@ -86,14 +88,12 @@ QString CompanyUsingDatabase(const QString& dataPath, const QString& databasePat
 // first word (letters, digits, "_" and "-" only; "school" when none) + ".fdb", numbered "2", "3"
 // ... past every file that exists and every file a listed school names.
 QString ProposeDatabaseFile(const QString& folder, const QString& schoolName);
-// The school name stored in an existing database file of this computer (its Company row), or ""
-// when it has none or cannot be read.
-QString StoredSchoolName(const QString& databasePath);
 
 // The checks and the write of the New / Edit dialog, without the window: an empty answer when
 // saved, else the message (shown by the dialog) and the field it belongs to (1 name, 2 data
-// path, 3 database name). Declined: the user answered No to using an existing database file
-// (nothing written, nothing more to say).
+// path, 3 database name). A new school on an existing database file of this computer: a school
+// of this program is added as it is when the user agrees (JoinSchoolQuestion); Declined: the
+// user answered No (nothing written, nothing more to say).
 struct TNewCompanyResult {
   QString Error;
   int Field = 0;
@@ -119,6 +119,7 @@ class TfrmComNew : public QDialog {
   bool SetDefault = false;
 
   void SetEntry(const QString& name, const TCompanyEntry& entry);  // edit mode
+  void Fill(const QString& name, const TCompanyEntry& entry);      // the fields only
   QString DataPath() const;
   void btnDataPathClick();
   void edtDatabaseExit();
@@ -163,8 +164,10 @@ class TfrmSetPath : public QDialog {
   QString savedCwd_;
 };
 
+// The New dialog, or with a name given the Edit dialog of that entry (edit false: the New dialog
+// showing the entry as typed before). True on Save, with the entry saved.
 bool ShowNewCompanyDlg(bool setDefault, QString& name, QString& databasePath, QString& dataPath,
-                       const std::function<void(TfrmComNew*)>& onInit);
+                       const std::function<void(TfrmComNew*)>& onInit, bool edit = true);
 bool ShowOpenCompanyDlg(bool showStartupBox, const std::function<void(TfrmComNew*)>& onInitNew,
                         const std::function<void(TfrmComOpen*)>& onInitOpen);
 

@@ -225,8 +225,9 @@ bool OnTerminationSignal(std::function<void()> onSignal) {
 }
 
 void CreateDatabase(const QString& connectionString, const QString& user, const QString& password,
-                    int pageSize) {
+                    int pageSize, bool overwrite) {
   ParamBlock dpb = AttachBlock(user, password);
+  if (overwrite) dpb.Int(isc_dpb_overwrite, 1);
   dpb.Int(isc_dpb_page_size, pageSize);
   dpb.String(isc_dpb_set_db_charset, "UTF8");
   dpb.Int(isc_dpb_sql_dialect, 3);

@@ -34,8 +34,9 @@ namespace FbClient {
 
 // Creates a new database (dialect 3, default character set UTF8) at the connection string
 // (a path, "host:path" or "host/port:path"). Throws EDatabaseError with the server's message.
+// overwrite: an existing file there is replaced (never used on a file that may hold data).
 void CreateDatabase(const QString& connectionString, const QString& user, const QString& password,
-                    int pageSize = 8192);
+                    int pageSize = 8192, bool overwrite = false);
 
 // Attaches and detaches at once: the status of the attempt (used to read the status code of a
 // failed connection, which QIBASE does not report).

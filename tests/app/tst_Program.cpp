@@ -1,7 +1,8 @@
 // The program itself as a child process on a school of its own: a SIGTERM (a workstation shutting
 // down) or a SIGINT ends it, with exit code 0, and leaves its database sound; its engine keeps its
 // locks in the program's own folder; and Exit after a long working day ends the process, even
-// when the engine's own shutdown never returns.
+// when the engine's own shutdown never returns. Killed while it makes a new school, the next start
+// offers to make the school again.
 #include <ibase.h>
 #include <sys/stat.h>
 
@@ -16,12 +17,15 @@
 
 #include "framework/PasswordHash.h"
 #include "framework/SysMems.h"
+#include "framework/kvOpenDb.h"
 #include "platform/db/Connection.h"
 #include "platform/db/FbClient.h"
 #include "platform/db/FbEngine.h"
 #include "platform/widgets/MsgDlg.h"
+#include "shell/ChgPass.h"
 #include "shell/Login.h"
 #include "shell/kdMain.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
@@ -152,11 +156,34 @@ bool EndsOnSignal(QProcess& program, int signal) {
   // As the program's main() ends.
   FbEngine::EndProcess(rc);
 }
+// Starts the program on the settings folder cfg of dir, headless.
+void startProgram(QProcess& program, const QString& dir) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("QUORVEL_CONFIG_DIR"), QDir(dir).filePath(QStringLiteral("cfg")));
+  program.setProcessEnvironment(env);
+  program.setWorkingDirectory(dir);
+  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  program.start(QStringLiteral(QUORVEL_PROGRAM), {});
+}
+
+// Writes the settings folder cfg of dir: its ini file (text) and a default drive.
+bool writeSettings(const QString& dir, const QString& ini) {
+  QDir(dir).mkdir(QStringLiteral("cfg"));
+  QFile f(QDir(dir).filePath(QStringLiteral("cfg/quorvel.ini")));
+  QFile registry(QDir(dir).filePath(QStringLiteral("cfg/registry.ini")));
+  if (!f.open(QIODevice::WriteOnly) || !registry.open(QIODevice::WriteOnly)) return false;
+  f.write(ini.toUtf8());
+  registry.write(QStringLiteral("[Default]\nDefaultDrive=%1\n").arg(dir).toUtf8());
+  return true;
+}
 }  // namespace
 
 class tst_Program : public QObject {
   Q_OBJECT
  private Q_SLOTS:
+  void restartsAfterKilledCreation_data();
+  void restartsAfterKilledCreation();
   void initTestCase() {
     if (qEnvironmentVariableIsSet(kChildEnv)) RunExitChild(qEnvironmentVariable(kChildEnv).split(u'\n'));
   }
@@ -255,6 +282,86 @@ class tst_Program : public QObject {
     QVERIFY2(!check.join(u'\n').contains(QStringLiteral("errors found")), qPrintable(check.join(u'\n')));
   }
 };
+
+// The first start of a new school killed while it creates the database (SIGKILL, as when the
+// power goes): as soon as the file is there, and once it has grown. The next start says the
+// school was never made whole, and Yes makes it and opens it, where before every start said
+// "Already Exists !" and ended.
+void tst_Program::restartsAfterKilledCreation_data() {
+  QTest::addColumn<qint64>("size");  // the size of the file at the kill
+  QTest::newRow("file just made") << qint64(0);
+  QTest::newRow("file grown") << qint64(512 * 1024);
+}
+void tst_Program::restartsAfterKilledCreation() {
+  QFETCH(qint64, size);
+  if (qvtest::School::TemplateFile().isEmpty()) QSKIP(qPrintable(qvtest::FbTestDb::SkipReason()));
+  QTemporaryDir dir;
+  const QString data = QDir(dir.path()).filePath(QStringLiteral("SKT"));
+  QVERIFY(QDir().mkpath(data));
+  const QString db = data + QStringLiteral("/SKT.fdb");
+  QVERIFY(writeSettings(dir.path(), QStringLiteral("[Company%20List]\nSK%20Taman=\"%1;%2\"\n\n[New%20Company%20List]\n"
+                                                   "SK%20Taman=true\n\n[Default]\nCompanyName=SK Taman\n")
+                                        .arg(data, db)));
+  const QString mark = CreationMarkFile(LockFolderFor(data, db));
+  QProcess program;
+  startProgram(program, dir.path());
+  QVERIFY(program.waitForStarted(10000));
+  bool killed = false;
+  QDeadlineTimer deadline(60000);
+  while (!deadline.hasExpired() && program.state() == QProcess::Running) {
+    if (QFileInfo::exists(mark) && QFileInfo::exists(db) && QFileInfo(db).size() >= size) {
+      ::kill(pid_t(program.processId()), SIGKILL);
+      killed = true;
+      break;
+    }
+    QVERIFY2(!HoldsFile(program.processId(), db) || QFileInfo::exists(mark), "the school was made before the kill");
+    QThread::usleep(500);
+  }
+  QVERIFY2(killed, "the program did not begin to create the school");
+  QVERIFY(program.waitForFinished(10000));
+  QVERIFY(QFileInfo::exists(db));
+  QVERIFY(IsInterruptedCreation(LockFolderFor(data, db), db));
+
+  // The next start, in this process on the same settings folder.
+  const QByteArray saved = qgetenv("QUORVEL_CONFIG_DIR");
+  qputenv("QUORVEL_CONFIG_DIR", QFile::encodeName(QDir(dir.path()).filePath(QStringLiteral("cfg"))));
+  {
+    TSysMem mem(nullptr, [&](const QString&) { return dir.path(); });
+    SysMem = &mem;
+    qvtest::MessageRecorder msgs;
+    SetLoginPromptHook([](const QString&, int, TLoginEntry& e) {
+      e.Name = QStringLiteral("MANAGER");
+      e.Password = QStringLiteral("QUILTED");
+      return true;
+    });
+    SetChangePasswordHook([](TfrmChgPass& dlg) {
+      dlg.edtNewPassword->setText(QStringLiteral("Baru-123"));
+      dlg.edtConfirmPassword->setText(QStringLiteral("Baru-123"));
+      dlg.btnSave->click();
+    });
+    bool opened = false;
+    QString title;
+    int users = 0;
+    {
+      TfrmMain main;
+      opened = main.Startup();
+      title = main.windowTitle();
+      if (main.db().Connected()) users = main.db().Scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toInt();
+      main.CompanyDlg()->DoClose(false);
+    }
+    SetLoginPromptHook({});
+    SetChangePasswordHook({});
+    SysMem = nullptr;
+    qputenv("QUORVEL_CONFIG_DIR", saved);
+    QCOMPARE(msgs.Texts, QStringList{InterruptedCreationQuestion(db)});
+    QVERIFY(opened);
+    QCOMPARE(title, QStringLiteral("Quorvel - SK Taman"));
+    QCOMPARE(users, 1);
+  }
+  QVERIFY(!QFileInfo::exists(mark));
+  const QStringList check = FbClient::Validate(QString(), QStringLiteral("SYSDBA"), QString(), db);
+  QVERIFY2(!check.join(u'\n').contains(QStringLiteral("errors found")), qPrintable(check.join(u'\n')));
+}
 
 QV_REGISTER_TEST(tst_Program)
 #include "tst_Program.moc"

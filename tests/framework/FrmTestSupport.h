@@ -28,6 +28,19 @@ inline void OnNextModal(std::function<void(QWidget*)> act, int tries = 200) {
   });
 }
 
+// Runs act on the next modal widget of type W (others met first are waited out: a dialog that
+// opens another one from its own handler).
+template <class W>
+void OnNextModalOf(std::function<void(W*)> act, int tries = 1000) {
+  QTimer::singleShot(10, [act = std::move(act), tries]() mutable {
+    if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
+      act(w);
+    } else if (tries > 0) {
+      OnNextModalOf<W>(std::move(act), tries - 1);
+    }
+  });
+}
+
 // The control of a window by its object name (a failed lookup fails the test at its use).
 template <class W>
 W* Child(const QObject* window, const char* name) {

@@ -1,6 +1,7 @@
 // The stored credentials: the server account in the ini file, and the comparison of a typed
 // password with a stored hash or a legacy clear value.
 #include <QTest>
+#include <algorithm>
 
 #include "framework/Credentials.h"
 #include "framework/PasswordHash.h"
@@ -10,12 +11,12 @@
 class tst_Credentials : public QObject {
   Q_OBJECT
  private Q_SLOTS:
-  // The server account password: scrambled in the ini, cut to 16 characters, empty when absent.
+  // The server account password: scrambled in the ini, kept whole however long, empty when absent.
   void defaultDbAccount_data() {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("readBack");
     QTest::newRow("plain") << "masterkey" << "masterkey";
-    QTest::newRow("twenty") << "abcdefghijklmnopqrst" << "abcdefghijklmnop";
+    QTest::newRow("twenty") << "abcdefghijklmnopqrst" << "abcdefghijklmnopqrst";
     QTest::newRow("empty") << "" << "";
   }
   void defaultDbAccount() {
@@ -31,7 +32,7 @@ class tst_Credentials : public QObject {
     SaveDefaultDBPassword(QStringLiteral("SYSDBA"), password);
     qv::settings::IniFile ini;
     const QString stored = ini.ReadString(QStringLiteral("Default"), QStringLiteral("SYSDBA"));
-    QCOMPARE(stored.size(), 32);
+    QCOMPARE(stored.size(), 2 * std::max<qsizetype>(16, password.size()));
     if (!password.isEmpty()) QVERIFY(!stored.contains(password.left(4)));
     ReadDefaultDBAccount(user, pass);
     QCOMPARE(user, QStringLiteral("SYSDBA"));

@@ -205,12 +205,15 @@ void tst_OpenDb::newSchool() {
   // The long-text function of memo literals.
   QCOMPARE(c.Scalar(QStringLiteral("SELECT F_STRBLOB('long text') FROM RDB$DATABASE")).toString(), QStringLiteral("long text"));
 
-  // Asking for a new school whose database exists is refused and changes nothing; the school
-  // opens as it was.
+  // Asking for a new school whose database exists never creates over it: the question names
+  // the school it holds; No changes nothing, Yes opens the school as it is.
   c.Disconnect();
+  ui.answer = false;
   QVERIFY(!school.Open(c, true));
-  QVERIFY2(ui.All().contains(QStringLiteral("Already Exists !")), qPrintable(ui.All()));
-  QVERIFY2(school.Open(c), qPrintable(ui.All()));
+  QCOMPARE(ui.confirms, QStringList{QStringLiteral("New School: ") + JoinSchoolQuestion(school.databasePath, QString())});
+  QVERIFY2(ui.confirms.join(u'|').contains(QStringLiteral("Already Exists !")), qPrintable(ui.All()));
+  ui.answer = true;
+  QVERIFY2(school.Open(c, true), qPrintable(ui.All()));
   QCOMPARE(c.Scalar(QStringLiteral("SELECT Count(*) FROM Users")).toInt(), 1);
   QCOMPARE(c.Scalar(QStringLiteral("SELECT Count(*) FROM RB_Folder")).toInt(), folders + 2);
 }
@@ -241,7 +244,6 @@ void tst_OpenDb::serverAccountKeptAfterFirstOpen() {
     QVERIFY(!qv::settings::IniFile().ValueExists(QStringLiteral("Default"), QStringLiteral("SYSDBA")));
   }
   typed = qEnvironmentVariable("QUORVEL_TEST_SERVER_PASSWORD");
-  if (typed.size() > 16) QSKIP("The test server's password is longer than the 16 characters the ini keeps");
   {
     DbConnection c;
     QVERIFY2(OpenCompanyDatabase(c, school.dataPath, school.databasePath, list, opt), qPrintable(ui.All()));

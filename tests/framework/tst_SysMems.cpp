@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,11 +73,14 @@ class TestSysMems : public QObject {
     QTest::newRow("empty") << "";
     QTest::newRow("sixteen") << "abcdefghijklmnop";
     QTest::newRow("symbols") << "p@ss w'rd\"";
+    // A server password longer than 16 is kept whole (cut, it was asked for at every open).
+    QTest::newRow("seventeen") << "abcdefghijklmnopq";
+    QTest::newRow("forty") << "0123456789abcdefghijABCDEFGHIJ0123456789";
   }
   void passwordScrambleRoundTrips() {
     QFETCH(QString, password);
     const QString stored = ScramblePassword(password);
-    QCOMPARE(stored.size(), 32);
+    QCOMPARE(stored.size(), 2 * std::max<qsizetype>(16, password.size()));
     QVERIFY(!password.isEmpty() ? !stored.contains(password) : true);
     QCOMPARE(UnscramblePassword(stored), password.trimmed());
     // Kept in the ini and read back the same.

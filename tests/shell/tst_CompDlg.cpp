@@ -18,6 +18,8 @@
 #include "shell/kdMain.h"
 #include "framework/SqlFuc.h"
 #include "framework/kvOpenDb.h"
+#include "framework/kvSchema.h"
+#include "platform/db/FbClient.h"
 #include "tests/framework/FrmTestSupport.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
@@ -30,13 +32,14 @@ struct Recorder {
   TCompDlg dlg;
   QStringList log;
   bool openDialogOk = true;
+  int listAnswers = 1;   // the list is answered OK this many times, then cancelled
   QString chooseInList;  // the school the list dialog picks
   bool startupBoxShown = false;
   Recorder() {
     dlg.OpenDialog = [this](bool box) {
       log << "list";
       startupBoxShown = box;
-      if (!openDialogOk) return false;
+      if (!openDialogOk || listAnswers-- <= 0) return false;
       SysMem->CompanyName = chooseInList;
       qv::settings::IniFile ini;
       ini.WriteString("Default", "CompanyName", chooseInList);
@@ -93,8 +96,11 @@ class tst_CompDlg : public QObject {
     QTest::addColumn<bool>("result");
     // First start, nothing known: straight to the New dialog (cancelled: false).
     QTest::newRow("empty list, single") << 0 << "" << "" << true << "new" << false;
-    // Without SingleCompany an empty list still tries the (empty) default and fails.
-    QTest::newRow("empty list, not single") << 0 << "" << "" << false << "open::" << false;
+    // Without SingleCompany an empty list still tries the (empty) default; it fails, and the
+    // list comes (a school that does not open brings the list back until it is cancelled).
+    QTest::newRow("empty list, not single") << 0 << "" << "" << false << "open::|list|open:B:|list" << false;
+    // A default that does not open: the list instead of the end of the program.
+    QTest::newRow("one school, its open fails") << 1 << "X" << "false" << false << "open:X:|list|open:B:|list" << false;
     // One school and the default pointing to it: opens whatever ShowStartup says.
     QTest::newRow("one school, startup on") << 1 << "A" << "true" << true << "open:A:/data/A" << true;
     QTest::newRow("one school, startup off") << 1 << "A" << "false" << true << "open:A:/data/A" << true;
@@ -319,61 +325,141 @@ class tst_CompDlg : public QObject {
   }
 
   // An existing database file that no listed school names (a school removed from the list,
-  // another installation's) is never taken for a new school: it would open that school's data as
-  // the new one. The refusal names the school the file holds; nothing is saved.
-  void existingDatabaseRefused_data() {
-    QTest::addColumn<QString>("name");
-    QTest::newRow("another school's name") << "SK Bukit";
-    QTest::newRow("the name of the school it holds") << "SK Taman";
+  // another workstation's) is never created over. A school of this program there is named in a
+  // question and added as it is on Yes (not to be made: it opens as the school it holds); No
+  // saves nothing. Any other file is refused and left as it was.
+  void existingDatabase_data() {
+    QTest::addColumn<QString>("holds");  // "school", "empty database", "text", "nothing"
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("outcome");  // "added", "declined", "refused"
+    QTest::newRow("a school, Yes") << "school" << true << "added";
+    QTest::newRow("a school, No") << "school" << false << "declined";
+    QTest::newRow("a database of another program") << "empty database" << true << "refused";
+    QTest::newRow("a text file") << "text" << true << "refused";
+    QTest::newRow("an empty file") << "nothing" << true << "refused";
   }
-  void existingDatabaseRefused() {
-    QFETCH(QString, name);
+  void existingDatabase() {
+    QFETCH(QString, holds);
+    QFETCH(bool, yes);
+    QFETCH(QString, outcome);
     qvtest::School school;
     QVERIFY2(school.Create("held.fdb"), qPrintable(qvtest::FbTestDb::SkipReason()));
-    school.main->db->ExecuteNonQuery("INSERT INTO Company (Name) VALUES ('SK Taman')");
-    const QString file = school.db->Path();
-    const QString folder = QFileInfo(file).path();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("held.fdb");
+    if (holds == "school") {
+      school.main->db->ExecuteNonQuery("INSERT INTO Company (Name) VALUES ('SK Taman')");
+      school.main->db->Disconnect();
+      QVERIFY(QFile::copy(school.db->Path(), file));
+    } else if (holds == "empty database") {
+      FbClient::CreateDatabase(file, "SYSDBA", QString());
+    } else {
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      if (holds == "text") f.write("Nama,Kelas\nAli,1A\n");
+    }
+    const QByteArray before = [&] {
+      QFile f(file);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
     shelltest::MessageRecorder msgs;
-    const TNewCompanyResult r = SaveCompanyEntry(name, folder, file, true, false);
-    QCOMPARE(r.Error, "Database " + file + " Already Exists ! It holds the school SK Taman.\n"
-                      "A new school needs a new database file: choose another database name.");
-    QCOMPARE(r.Field, 3);
-    QVERIFY(msgs.Texts.isEmpty());
+    msgs.SetAnswer(yes ? QMessageBox::Yes : QMessageBox::No);
+    const TNewCompanyResult r = SaveCompanyEntry("SK Bukit", dir.path(), file, true, false);
     qv::settings::IniFile ini;
-    QVERIFY(!ini.ValueExists(kList, name));
+    if (outcome == "added") {
+      QVERIFY2(r.Saved(), qPrintable(r.Error));
+      QCOMPARE(msgs.Texts, QStringList{JoinSchoolQuestion(file, "SK Taman")});
+      QCOMPARE(ini.ReadString(kList, "SK Bukit"), dir.path() + ";" + file);
+      QVERIFY(!IsPendingNewCompany("SK Bukit"));
+    } else if (outcome == "declined") {
+      QVERIFY(r.Declined);
+      QCOMPARE(msgs.Texts, QStringList{JoinSchoolQuestion(file, "SK Taman")});
+      QVERIFY(!ini.ValueExists(kList, "SK Bukit"));
+    } else {
+      QCOMPARE(r.Error, NotASchoolMessage(file));
+      QCOMPARE(r.Field, 3);
+      QVERIFY(msgs.Texts.isEmpty());
+      QVERIFY(!ini.ValueExists(kList, "SK Bukit"));
+      if (holds == "empty database") {
+        // Looked into (an attach writes its header), nothing made in it.
+        DbConnection c;
+        c.SetDatabaseName(file);
+        c.SetUserName("SYSDBA");
+        c.Connect();
+        QCOMPARE(c.Scalar("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0").toInt(), 0);
+        c.Disconnect();
+      } else {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+      }
+    }
   }
 
   // Opening a school as new (File > New, a school saved for creation) on a database that exists
-  // meanwhile, embedded or on a server, opens nothing: the message says why.
-  void newSchoolOnExistingDatabaseOpensNothing_data() { qvtest::AddDbModes(); }
-  void newSchoolOnExistingDatabaseOpensNothing() {
+  // meanwhile, embedded or on a server: a school of this program is opened as it is once the
+  // question is answered Yes; No, or a database of another program, opens nothing, touches
+  // nothing and says the school was refused.
+  void newSchoolOnExistingDatabase_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("school");
+    QTest::addColumn<bool>("yes");
+    for (const char* mode : {"embedded", "server"}) {
+      QTest::addRow("%s, a school, Yes", mode) << mode << true << true;
+      QTest::addRow("%s, a school, No", mode) << mode << true << false;
+      QTest::addRow("%s, another program's", mode) << mode << false << true;
+    }
+  }
+  void newSchoolOnExistingDatabase() {
     QFETCH(QString, mode);
-    qvtest::School school;
-    if (!school.Create(mode, "held.fdb")) {
+    QFETCH(bool, school);
+    QFETCH(bool, yes);
+    // A school, or a database of another program with a table of its own.
+    qvtest::School held;
+    std::unique_ptr<qvtest::FbTestDb> other;
+    const bool made = school ? held.Create(mode, "held.fdb") : bool(other = qvtest::FbTestDb::Create(mode, "other.fdb"));
+    if (!made) {
       if (qvtest::FbTestDb::LastFailed()) QFAIL(qPrintable(qvtest::FbTestDb::SkipReason()));
       QSKIP(qPrintable(qvtest::FbTestDb::SkipReason()));
     }
-    school.main->db->ExecuteNonQuery("INSERT INTO Company (Name) VALUES ('SK Taman')");
-    school.main->db->Disconnect();
-    const DbTarget target = DbTarget::Parse(school.db->ConnectionString());
+    const qvtest::FbTestDb& db = school ? *held.db : *other;
+    std::unique_ptr<DbConnection> owner = db.Connect();
+    if (school)
+      owner->ExecuteNonQuery("INSERT INTO Company (Name) VALUES ('SK Taman')");
+    else
+      owner->ExecuteNonQuery("CREATE TABLE Users (Code VARCHAR(10))");
+    if (school) held.main->db->Disconnect();
+    const int users = owner->Scalar("SELECT COUNT(*) FROM Users").toInt();
+    owner->Disconnect();
+    const DbTarget target = DbTarget::Parse(db.ConnectionString());
     QTemporaryDir data;
     QString dataPath = data.path();
-    if (target.IsRemote()) dataPath = (target.port > 0 ? target.host + "/" + QString::number(target.port) : target.host) + ":" + dataPath;
     if (target.IsRemote()) {
+      dataPath = (target.port > 0 ? target.host + "/" + QString::number(target.port) : target.host) + ":" + dataPath;
       qv::settings::IniFile ini;
-      ini.WriteString("Default", "SYSDBA", ScramblePassword(school.db->Password()));
+      ini.WriteString("Default", "SYSDBA", ScramblePassword(db.Password()));
     }
     shelltest::MessageRecorder msgs;
+    msgs.SetAnswer(yes ? QMessageBox::Yes : QMessageBox::No);
     DbConnection connection;
     TDBTableList tables;
+    DefineProgramTables(tables);
     TOpenDbOptions opt;
     opt.CreateNew = true;
-    QVERIFY(!OpenCompanyDatabase(connection, dataPath, target.path, tables, opt));
-    QVERIFY(!connection.Connected());
-    QCOMPARE(msgs.Texts.size(), 1);
-    QVERIFY2(msgs.Texts[0].startsWith("Database " + target.path + " Already Exists !") &&
-                 msgs.Texts[0].endsWith("A new school needs a new database file: choose another database name."),
-             qPrintable(msgs.Texts[0]));
+    bool refused = false;
+    opt.Refused = &refused;
+    const bool opened = OpenCompanyDatabase(connection, dataPath, target.path, tables, opt);
+    QCOMPARE(opened, school && yes);
+    QCOMPARE(refused, !opened);
+    QCOMPARE(msgs.Texts, QStringList{school ? JoinSchoolQuestion(target.path, "SK Taman") : NotASchoolMessage(target.path)});
+    if (opened) {
+      QCOMPARE(connection.Scalar("SELECT Name FROM Company").toString().trimmed(), QString("SK Taman"));
+      QCOMPARE(connection.Scalar("SELECT COUNT(*) FROM Users").toInt(), users);
+      connection.Disconnect();
+    } else {
+      QVERIFY(!connection.Connected());
+      auto again = db.Connect();
+      QCOMPARE(again->Scalar("SELECT COUNT(*) FROM Users").toInt(), users);
+    }
   }
 
   // Open School > Create New: the school saved in the list is created when it is opened, like

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Follows docs/server.md step by step on the loopback Firebird server of scripts/fbserver.sh, and
+# fails when one of its steps no longer works as written.
+#
+#   bash scripts/server-doc.sh <build folder>
+#
+# The page's commands are taken from the page itself and run as written, with its places moved
+# into a scratch folder (/srv/quorvel, /mnt/quorvel, /etc/firebird/3.0, /tmp, the server
+# "localhost" and "admin@server" the loopback server and this machine, the group "quorvel" the
+# user's own). What needs root on a real server (the package, the service, the firewall, the
+# accounts, chown to the server's account) is printed and left out. What a person does in the
+# program (the backup from its menu, New School, the password typed when asked, the question
+# answered) is done in the program's own windows by the test program's tst_ServerDoc, with the
+# names and example values the page gives.
+# Exit 77 (skipped) when no Firebird server can be started.
+set -euo pipefail
+ROOT_DIR=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=$(cd "${1:?usage: $0 <build folder>}" && pwd)
+DOC=$ROOT_DIR/docs/server.md
+TST=$BUILD/tests/shell/tst_shell
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+
+if [ -z "${QUORVEL_TEST_SERVER:-}" ]; then
+  eval "$(bash "$ROOT_DIR/scripts/fbserver.sh" start)" || true
+fi
+if [ -z "${QUORVEL_TEST_SERVER:-}" ]; then
+  echo "server-doc: no Firebird server on loopback; skipped"
+  exit 77
+fi
+HOST=${QUORVEL_TEST_SERVER%/*}
+PORT=${QUORVEL_TEST_SERVER#*/}
+W=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-server-doc.XXXXXX")
+export QUORVEL_SERVER_DOC=$W
+DB_TO_DROP=
+cleanup() {
+  if [ -n "$DB_TO_DROP" ]; then
+    # The restored database lives in the server; it goes with the scratch folder.
+    printf "DROP DATABASE;\n" | ISC_USER=SYSDBA ISC_PASSWORD=$QUORVEL_TEST_SERVER_PASSWORD \
+      isql-fb -q "$HOST/$PORT:$DB_TO_DROP" >/dev/null 2>&1 || true
+  fi
+  rm -rf "$W"
+}
+trap cleanup EXIT
+
+fail() { echo "server-doc: FAILED: $*" >&2; exit 1; }
+step() { echo; echo "== $*"; }
+
+# The n-th fenced block (1-based) of the section whose heading starts "## <number>.".
+block() {
+  awk -v sec="## $1." -v n="$2" '
+    /^## / { insec = (index($0, sec) == 1); next }
+    insec && /^```/ { if (inblk) { inblk = 0; if (k == n) exit } else { k++; inblk = 1 } next }
+    insec && inblk && k == n { print }' "$DOC"
+}
+# A word of the page between two texts (the first match), e.g. a menu path in bold.
+between() { grep -o "$1[^*|\`]*$2" "$DOC" | head -n1; }
+
+ARCHIVE_EXAMPLE=sktamandesa2612151530
+place() {
+  sed -e "s#/srv/quorvel#@W@/srv/quorvel#g" -e "s#/mnt/quorvel#@W@/mnt/quorvel#g" \
+      -e "s#/etc/firebird/3.0/#@W@/etc/#g" -e "s#/tmp/#@W@/tmp/#g" -e "s#cd /tmp #cd @W@/tmp #g" \
+      -e "s#localhost:#$HOST/$PORT:#g" -e "s#admin@server:##g" \
+      -e "s#chgrp quorvel #chgrp $(id -gn) #g" -e "s#$ARCHIVE_EXAMPLE#${ARCHIVE_STEM:-$ARCHIVE_EXAMPLE}#g" \
+      -e "s#@W@#$W#g"
+}
+# Runs a block's command lines one by one (in folder $2 when given); those that need root on a
+# real server are shown and left out.
+run() {
+  local text=$1 dir=${2:-$W}
+  [ -n "$text" ] || fail "the page has no such block"
+  while IFS= read -r line; do
+    case "$line" in
+      "" | \#*) continue ;;
+      apt-get\ * | systemctl\ * | nft\ * | groupadd\ * | usermod\ * | chown\ firebird*)
+        echo "   (root, on the real server) $line"; continue ;;
+      scp\ *) line=${line/scp /cp } ;;
+    esac
+    line=$(printf '%s\n' "$line" | place)
+    echo "   \$ $line"
+    (cd "$dir" && bash -euo pipefail -c "$line") || fail "the page's command failed: $line"
+  done <<<"$text"
+}
+program() {
+  echo "   (in the program) $1"
+  shift
+  "$TST" -only tst_ServerDoc "$@" || fail "the program's step failed"
+}
+
+mkdir -p "$W/etc" "$W/tmp"
+# The server's account as Debian keeps it.
+(umask 077 && printf '# Password for firebird SYSDBA user\nISC_USER=sysdba\nISC_PASSWORD=%s\n' \
+  "$QUORVEL_TEST_SERVER_PASSWORD" >"$W/etc/SYSDBA.password")
+
+step "1. Install the Firebird server"
+run "$(block 1 1)"
+grep -q '^RemoteBindAddress = ' <<<"$(block 1 2)" || fail "step 1 sets no RemoteBindAddress"
+run "$(block 1 3)"
+run "$(block 1 4)"
+[ -d "$W/srv/quorvel/db" ] || fail "step 1 made no database folder"
+run "$(block 1 5)"
+
+step "2. The shared data folder and the school's group"
+run "$(block 2 1)"
+[ -d "$W/srv/quorvel/schools" ] || fail "step 2 made no shared folder"
+# The workstations mount the shared folder at /mnt/quorvel.
+mkdir -p "$W/mnt"
+ln -s "$W/srv/quorvel/schools" "$W/mnt/quorvel"
+
+step "3. Move the school's database onto the server"
+MENU_BACKUP=$(between 'Tools > ' '\.\.\.' )
+[ -n "$MENU_BACKUP" ] || fail "step 3 names no backup menu item"
+export QUORVEL_DOC_MENU_BACKUP=$MENU_BACKUP
+export QUORVEL_DOC_SCHOOL="SK Taman Desa"
+grep -q "\`$QUORVEL_DOC_SCHOOL\`" "$DOC" || fail "the page's example school is not $QUORVEL_DOC_SCHOOL"
+export QUORVEL_DOC_DBFILE=sktamandesa.fdb
+program "$MENU_BACKUP on the workstation that kept the school" backup
+ARCHIVE=$(cat "$W/archive")
+[ -f "$ARCHIVE" ] || fail "no backup archive"
+ARCHIVE_STEM=$(basename "$ARCHIVE" .ZIP)
+echo "   the archive: $ARCHIVE"
+run "$(block 3 1)" "$(dirname "$ARCHIVE")"
+[ "$(stat -c %a "$ARCHIVE")" = 640 ] || fail "the archive is not shared with the group as step 3 says"
+block 3 2 | grep -q -- '-password' && fail "the gbak example puts the password on the command line"
+DB_TO_DROP=$W/srv/quorvel/db/sktamandesa.fdb
+run "$(block 3 2)" "$(dirname "$ARCHIVE")"
+[ -f "$DB_TO_DROP" ] || fail "gbak restored no database"
+
+step "4. Name the school on each workstation"
+FIELDS=$(awk '/^## 4\./ { s = 1 } s && /^\| [A-Z]/ && !/^\| field/ { sub(/^\| /, ""); sub(/ \|.*/, ""); print }' "$DOC" | paste -sd'|')
+echo "   the fields of the table: $FIELDS"
+export QUORVEL_DOC_FIELDS=$FIELDS
+export QUORVEL_DOC_SERVER=$HOST QUORVEL_DOC_PORT=$PORT
+export QUORVEL_DOC_DATAPATH=$W/mnt/quorvel/SKTamanDesa
+export QUORVEL_DOC_DATABASE=$DB_TO_DROP
+QUORVEL_DOC_WORKSTATION=A QUORVEL_DOC_SAVE="Address2=Taman Desa" QUORVEL_DOC_EXPECT="Address1=Jalan Satu" \
+  program "workstation A: New School on the restored database, log in, save" join
+QUORVEL_DOC_WORKSTATION=B QUORVEL_DOC_SAVE="Address3=Kuala Lumpur" QUORVEL_DOC_EXPECT="Address1=Jalan Satu,Address2=Taman Desa" \
+  program "workstation B: the same, and A's save is there" join
+
+echo
+echo "server-doc: docs/server.md followed to the end"
