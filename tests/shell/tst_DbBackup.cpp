@@ -233,6 +233,7 @@ void Touch(const QString& file, const QDateTime& when) {
   QFile f(file);
   QVERIFY(f.open(QIODevice::WriteOnly));
   f.write("part of a school");
+  QVERIFY(f.flush());
   QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
 }
 
@@ -443,8 +444,11 @@ class tst_DbBackup : public QObject {
       env.insert(QString::fromLatin1(kMarkChildEnv), marks + u'\n' + file);
       child.setProcessEnvironment(env);
       child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-only"), QStringLiteral("tst_DbBackup")});
-      QVERIFY(child.waitForStarted(10000) && child.waitForReadyRead(20000));
-      QCOMPARE(child.readAll(), QByteArray("marked\n"));
+      QVERIFY(child.waitForStarted(10000));
+      QByteArray said;
+      while (!said.startsWith("marked") && child.waitForReadyRead(20000))
+        while (child.canReadLine() && !said.startsWith("marked")) said = child.readLine();
+      QCOMPARE(said, QByteArray("marked\n"));
       if (who == u"killed") {
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(10000));
