@@ -133,9 +133,10 @@ QString LockFolderFor(const QString& dataFolder, const QString& databasePath) {
   const QString parent = slash < 0 ? QString() : base.left(slash + 1);
   const bool windows = databasePath.contains(u'\\') ||
                        (databasePath.size() > 1 && databasePath[1] == u':' && databasePath[0].isLetter());
-  const QString path = QDir::cleanPath(QString(databasePath).trimmed().replace(u'\\', u'/'));
-  const QByteArray key = (windows ? path.toLower() : path).toUtf8();
-  const QString hash = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(8));
+  QString path = QDir::cleanPath(QString(databasePath).trimmed().replace(u'\\', u'/'));
+  if (windows) path = path.toLower();
+  const QString hash =
+      QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
   return parent + QStringLiteral("UserLock/") + QFileInfo(path).completeBaseName() + u'-' + hash;
 }
 

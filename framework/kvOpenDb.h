@@ -71,7 +71,7 @@ struct TDataPathParts {
 TDataPathParts SplitDataPath(const QString& dataPath);
 // The lock folder of a school (not created). The hash is of the database path as the server sees
 // it, so every workstation of the school finds the same folder whatever it calls the server; a
-// path of a Windows server ("C:\\..." or one with "\\") counts without regard to case.
+// path of a Windows server (one with a drive letter or a backslash) counts in lower case, its name too.
 QString LockFolderFor(const QString& dataFolder, const QString& databasePath);
 // Makes the school's lock folder (shared with the school's group) and answers it; "" when it
 // cannot be made, with the reason in `error`.
