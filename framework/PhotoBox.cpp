@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/widgets/MsgDlg.h"
+#include "SharedFiles.h"
 #include "SysMems.h"
 #include "kvCalendar.h"
 #include "framework/PhotoFile.h"
@@ -81,13 +82,15 @@ void TPhotoBox::stateChanged() {
 }
 
 bool TPhotoBox::store(const QString& chosen, const QString& target) {
-  QDir().mkpath(QFileInfo(target).absolutePath());
+  // The school's picture folder and its pictures are shared by the school's group.
+  MakeSharedFolder(QFileInfo(target).absolutePath());
   if (QFileInfo(chosen).absoluteFilePath() != QFileInfo(target).absoluteFilePath()) {
     if (QFile::exists(target)) QFile::remove(target);
     if (!QFile::copy(chosen, target)) {
       ShowError(QStringLiteral("Cannot save the picture to ") + target);
       return false;
     }
+    MakeSharedFile(target);
   }
   return true;
 }

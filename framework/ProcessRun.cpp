@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <algorithm>
 
+#include "framework/SharedFiles.h"
 #include "framework/kvOpenDb.h"
 #include "platform/db/Connection.h"
 
@@ -22,8 +23,8 @@ const QString kTime = QStringLiteral("yyyyMMddHHmmsszzz");
 TProcessRun::TProcessRun(DbConnection& db, const TSessionInfo& session, const QString& caption, int transactions)
     : caption_(caption), user_(session.UserCode), expected_(transactions) {
   if (session.DataPath.isEmpty() || !db.Connected()) return;
-  const QString folder = LockFolderFor(session.DataPath, db.Target().path);
-  if (!QDir().mkpath(folder)) return;
+  const QString folder = MakeLockFolder(session.DataPath, db.Target().path);
+  if (folder.isEmpty()) return;
   const QDateTime now = QDateTime::currentDateTime();
   started_ = now.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
   file_ = QDir(folder).filePath(QStringLiteral("Process-%1-%2%3")
@@ -31,11 +32,12 @@ TProcessRun::TProcessRun(DbConnection& db, const TSessionInfo& session, const QS
                                    .arg(QCoreApplication::applicationPid())
                                    .arg(kSuffix));
   // Locked before anything is in it, so no other program takes it for an interrupted one.
-  fd_ = ::open(QFile::encodeName(file_).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  fd_ = ::open(QFile::encodeName(file_).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kSharedFileMode);
   if (fd_ < 0) {
     file_.clear();
     return;
   }
+  MakeSharedFile(fd_);  // another user of the school reports it when it is left behind
   ::flock(fd_, LOCK_EX | LOCK_NB);
   write();
   watch_ = QObject::connect(&db, &DbConnection::TransactionEnded, [this](bool committed) {

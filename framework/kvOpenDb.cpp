@@ -5,6 +5,7 @@
 
 #include <utility>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDateTime>
 #include <QDir>
@@ -15,6 +16,9 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <memory>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -27,6 +31,7 @@
 #include "General.h"
 #include "PasswordHash.h"
 #include "QryAccess.h"
+#include "SharedFiles.h"
 #include "ProgressDlg.h"
 #include "SysFuc.h"
 #include "SysMems.h"
@@ -127,7 +132,18 @@ QString LockFolderFor(const QString& dataFolder, const QString& databasePath) {
   base.replace(u'\\', u'/');
   const int slash = base.lastIndexOf(u'/');
   const QString parent = slash < 0 ? QString() : base.left(slash + 1);
-  return parent + QStringLiteral("UserLock/") + QFileInfo(QString(databasePath).replace(u'\\', u'/')).completeBaseName();
+  const bool windows = databasePath.contains(u'\\') ||
+                       (databasePath.size() > 1 && databasePath[1] == u':' && databasePath[0].isLetter());
+  QString path = QDir::cleanPath(QString(databasePath).trimmed().replace(u'\\', u'/'));
+  if (windows) path = path.toLower();
+  const QString hash =
+      QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+  return parent + QStringLiteral("UserLock/") + QFileInfo(path).completeBaseName() + u'-' + hash;
+}
+
+QString MakeLockFolder(const QString& dataFolder, const QString& databasePath, QString* error) {
+  const QString folder = LockFolderFor(dataFolder, databasePath);
+  return MakeOwnSharedFolder(QFileInfo(folder).path(), error) && MakeOwnSharedFolder(folder, error) ? folder : QString();
 }
 
 QString DatabaseConnectionString(const QString& server, const QString& databasePath) {
@@ -309,11 +325,25 @@ TUpgradeLock::~TUpgradeLock() { Release(); }
 
 bool TUpgradeLock::Acquire(const QString& fileName, std::chrono::milliseconds wait) {
   Release();
+  error_.clear();
   const QByteArray path = QFile::encodeName(fileName);
   QDeadlineTimer deadline(wait);
   for (;;) {
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, kSharedFileMode);
+    const int why = errno;
+    // A file another system user's program left behind is locked through reading.
+    if (fd < 0 && why == EACCES) fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    // No waiting makes a file that cannot be written.
+    if (fd < 0 && why != ENOENT) {
+      error_ = QString::fromLocal8Bit(strerror(why));
+      return false;
+    }
+    if (fd < 0 && !QFileInfo(QFileInfo(fileName).path()).isDir()) {
+      error_ = QString::fromLocal8Bit(strerror(ENOENT));
+      return false;
+    }
     if (fd >= 0) {
+      MakeSharedFile(fd);
       if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         // The holder before us removes the file when it lets go; a lock on a removed file
         // guards nothing, so make sure ours is still the file of that name.
@@ -362,6 +392,7 @@ void BackupDatabase(DbConnection& connection, const QString& backupFile) {
   if (!host.isEmpty() && target.port > 0) host += u'/' + QString::number(target.port);
   QStringList lines;
   try {
+    const TSharedFileMode groupOnly;
     lines = FbClient::Backup(host, connection.UserName(), connection.Database().password(), target.path, backupFile);
   } catch (const EDatabaseError& e) {
     throw EQuorvelError(e.Message());
@@ -511,6 +542,15 @@ QString DatabaseInUseMessage(const QString& school) {
   return QStringLiteral("School ") + school + QStringLiteral(" is in use by another program");
 }
 
+namespace {
+// Why the upgrade lock was not taken: it cannot be written, or another program held it too long.
+QString UpgradeLockMessage(const TUpgradeLock& lock, const QString& lockFile) {
+  if (!lock.Error().isEmpty()) return LockFileWriteError(lockFile, lock.Error());
+  return QStringLiteral("Failed to create lock file ") + lockFile +
+         QStringLiteral(" ! Please wait and try again later, if the problem persist, restart your database server.");
+}
+}  // namespace
+
 TExistingSchool ProbeSchoolDatabase(const QString& connectionString, const QString& user, const QString& password) {
   TExistingSchool held;
   try {
@@ -607,13 +647,17 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
   const QString folder = parts.Folder;
 
   if (!QFileInfo(folder).isDir()) {
-    DbError(QStringLiteral("Directory ") + folder + QStringLiteral(" Not Found !"));
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0 && errno == EACCES)
+      DbError(FolderAccessError(folder, QString::fromLocal8Bit(strerror(EACCES))));
+    else
+      DbError(QStringLiteral("Directory ") + folder + QStringLiteral(" Not Found !"));
     return false;
   }
-  // The lock folder, one level at a time.
+  // The lock folder, shared by the school's group (a folder that cannot be made is reported when
+  // its lock files are taken).
   const QString lockFolder = LockFolderFor(folder, databasePath);
-  QDir().mkdir(QFileInfo(lockFolder).path());
-  QDir().mkdir(lockFolder);
+  MakeLockFolder(folder, databasePath);
   if (SysMem) SysMem->LockFolder = lockFolder;
 
   // The account: none for the embedded engine; the stored one or the login dialog for a server.
@@ -700,8 +744,7 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
   if (isNew || versionChanged) {
     const QString lockFile = QDir(lockFolder).filePath(kLockAll);
     if (!lock.Acquire(lockFile, options.LockWait)) {
-      DbInformation(QStringLiteral("Failed to create lock file ") + lockFile +
-                    QStringLiteral(" ! Please wait and try again later, if the problem persist, restart your database server."));
+      DbInformation(UpgradeLockMessage(lock, lockFile));
       return false;
     }
   }
@@ -715,8 +758,11 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
         isNew = false;
       else {
         mark.Begin(lockFolder, target);
+        // The file is the school group's, and no one else's.
+        const TSharedFileMode groupOnly;
         FbClient::CreateDatabase(target, user, password, 4096, remake);
         created = true;
+        if (server.isEmpty()) MakeSharedFile(databasePath);
       }
     }
     if (!connection.Connected()) connection.Connect();
@@ -734,10 +780,7 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
     const bool unfinished = !isNew && stamp.Upgrading;
     if (unfinished && !lock.Held()) {
       const QString lockFile = QDir(lockFolder).filePath(kLockAll);
-      if (!lock.Acquire(lockFile, options.LockWait))
-        throw EQuorvelError(QStringLiteral("Failed to create lock file ") + lockFile +
-                            QStringLiteral(" ! Please wait and try again later, if the problem persist, restart your "
-                                           "database server."));
+      if (!lock.Acquire(lockFile, options.LockWait)) throw EQuorvelError(UpgradeLockMessage(lock, lockFile));
     }
     DeclareStrBlobUDF(connection);
     if (isNew || versionChanged || unfinished) {

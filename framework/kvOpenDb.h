@@ -7,8 +7,10 @@
 // embedded engine. The database path is the file as the server sees it.
 //
 // The lock folder of a school is the data folder's parent + "/UserLock/" + the database file name
-// without extension. "LockAll.$$$" there is the upgrade lock, held (flock) while one program
-// creates or upgrades the database; "<user code>.$$$" are the logins.
+// without extension + "-" + eight hex digits of a hash of the database's whole path (two schools
+// whose files have the same name never share one). "LockAll.$$$" there is the upgrade lock, held
+// (flock) while one program creates or upgrades the database; "<user code>.$$$" are the logins.
+// The folders are shared by the school's group (SharedFiles.h).
 //
 // The program stamps the database with the version whose structure it holds (the database's
 // description, "Quorvel structure <version>"). A database stamped by a newer program is never
@@ -106,8 +108,13 @@ struct TDataPathParts {
   QString Folder;
 };
 TDataPathParts SplitDataPath(const QString& dataPath);
-// The lock folder of a school (not created).
+// The lock folder of a school (not created). The hash is of the database path as the server sees
+// it, so every workstation of the school finds the same folder whatever it calls the server; a
+// path of a Windows server (one with a drive letter or a backslash) counts in lower case, its name too.
 QString LockFolderFor(const QString& dataFolder, const QString& databasePath);
+// Makes the school's lock folder (shared with the school's group) and answers it; "" when it
+// cannot be made, with the reason in `error`.
+QString MakeLockFolder(const QString& dataFolder, const QString& databasePath, QString* error = nullptr);
 // The connection string: the database path for the embedded engine, "server:path" otherwise.
 QString DatabaseConnectionString(const QString& server, const QString& databasePath);
 
@@ -201,12 +208,15 @@ class TUpgradeLock {
   ~TUpgradeLock();
   TUpgradeLock(const TUpgradeLock&) = delete;
   TUpgradeLock& operator=(const TUpgradeLock&) = delete;
-  // Waits up to `wait` for the lock.
+  // Waits up to `wait` for the lock. A file that cannot be made or opened (no right to write in
+  // the folder, no folder) fails at once, with the system's reason in Error().
   bool Acquire(const QString& fileName, std::chrono::milliseconds wait);
+  QString Error() const { return error_; }
   void Release();
   bool Held() const { return fd_ >= 0; }
 
  private:
   int fd_ = -1;
   QString fileName_;
+  QString error_;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/General.h"
+#include "framework/SharedFiles.h"
 #include "framework/kvMainDm.h"
 #include "platform/db/Connection.h"
 #include "records/AddrFuc.h"
@@ -47,10 +48,11 @@ QString TdmUpdAddr::LogFileName() const { return QDir(main_.Session.DataPath).fi
 
 void TdmUpdAddr::WriteUpdateLog(const QString& text) {
   const QString name = LogFileName();
-  QDir().mkpath(QFileInfo(name).absolutePath());
+  MakeSharedFolder(QFileInfo(name).absolutePath());
   QFile f(name);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
     throw EQuorvelError(QStringLiteral("Cannot write the update log ") + name, f.errorString());
+  MakeSharedFile(f.handle());  // every user of the school's group adds to it
   QByteArray line;
   if (f.size() == 0) line = QByteArrayLiteral("\xEF\xBB\xBF");
   line += text.toUtf8() + '\n';

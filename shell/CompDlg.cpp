@@ -28,6 +28,7 @@
 #include "Login.h"
 #include "framework/Credentials.h"
 #include "framework/ProcessRun.h"
+#include "framework/SharedFiles.h"
 #include "framework/SysSettings.h"
 #include "platform/widgets/MsgDlg.h"
 #include "platform/widgets/DataLink.h"
@@ -209,6 +210,7 @@ bool TCompDlg::DoOpen(bool createNew) {
     QStringList interrupted = InterruptedProcesses(lockFolder);
     if (const QString restore = RecoverInterruptedRestore(lockFolder, user, password); !restore.isEmpty())
       interrupted << restore;
+    if (const QString left = LeftoversRemovedMessage(RemoveLeftovers(lockFolder)); !left.isEmpty()) interrupted << left;
     if (!interrupted.isEmpty()) MessageDlg(TMsgKind::Warning, interrupted.join(QStringLiteral("\n\n")), QMessageBox::Ok);
   }
   bool ok = false;
@@ -288,9 +290,16 @@ QString CompanyUsingDatabase(const QString& dataPath, const QString& databasePat
 }
 
 QString ProposeDatabaseFile(const QString& folder, const QString& schoolName) {
+  // The whole name: its letters and digits, each run of anything else one "_".
   QString base;
-  for (QChar c : schoolName.trimmed().section(u' ', 0, 0))
-    if (c.isLetterOrNumber() || c == u'_' || c == u'-') base += c;
+  for (QChar c : schoolName.trimmed()) {
+    if (c.isLetterOrNumber() || c == u'-')
+      base += c;
+    else if (!base.isEmpty() && !base.endsWith(u'_'))
+      base += u'_';
+  }
+  base.truncate(60);
+  while (base.endsWith(u'_')) base.chop(1);
   if (base.isEmpty()) base = QStringLiteral("school");
   const QDir dir(folder.trimmed());
   for (int n = 1;; ++n) {
@@ -731,7 +740,7 @@ void TfrmSetPath::NewPath() {
       ShowError(QStringLiteral("Invalid path, path cannot contain \".\" !"));
       continue;
     }
-    if (!QDir().mkpath(cleaned)) {
+    if (!MakeSharedFolder(cleaned)) {
       ShowError(QStringLiteral("Unable To Create Directory !"));
       continue;
     }

@@ -84,9 +84,10 @@ bool IsPendingNewCompany(const QString& name);
 // The listed school (other than `except`) whose entry names the same database (same server,
 // same file), or "".
 QString CompanyUsingDatabase(const QString& dataPath, const QString& databasePath, const QString& except = {});
-// The database file proposed for a new school in a folder of this computer: the school name's
-// first word (letters, digits, "_" and "-" only; "school" when none) + ".fdb", numbered "2", "3"
-// ... past every file that exists and every file a listed school names.
+// The database file proposed for a new school in a folder of this computer: the whole school
+// name, its letters, digits and "-" kept and each run of anything else made one "_" (at most 60
+// characters; "school" when none) + ".fdb", numbered "2", "3" ... past every file that exists and
+// every file a listed school names.
 QString ProposeDatabaseFile(const QString& folder, const QString& schoolName);
 
 // The checks and the write of the New / Edit dialog, without the window: an empty answer when

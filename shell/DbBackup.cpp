@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "framework/SharedFiles.h"
 #include "framework/SysFuc.h"
 #include "framework/SysMems.h"
 #include "framework/kvCalendar.h"
@@ -92,17 +93,13 @@ QString FreeLocalName(const QString& folder, const QString& stem, const QString&
   return name;
 }
 
-QString Stamp() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")); }
+// Where the work marks of the open school go: its lock folder, or beside the file made when no
+// school is open.
+QString WorkMarkFolder(const QString& file) {
+  return SysMem && !SysMem->LockFolder.isEmpty() ? SysMem->LockFolder : QFileInfo(file).absolutePath();
+}
 
-// Files made while the process lives are for its owner alone (the backups hold the whole school,
-// password hashes included).
-struct TOwnerOnlyFiles {
-  mode_t saved = ::umask(077);
-  ~TOwnerOnlyFiles() { ::umask(saved); }
-  TOwnerOnlyFiles() = default;
-  TOwnerOnlyFiles(const TOwnerOnlyFiles&) = delete;
-  TOwnerOnlyFiles& operator=(const TOwnerOnlyFiles&) = delete;
-};
+QString Stamp() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")); }
 
 // Standard input at an end of file while the object lives (and given back after).
 class TNoInput {
@@ -129,8 +126,6 @@ class TNoInput {
  private:
   int saved_ = -1;
 };
-
-void OwnerOnly(const QString& file) { QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner); }
 
 // A line of the backup program's output without its "gbak:" tag.
 QString RestoreLogText(const QString& line) {
@@ -457,7 +452,7 @@ class TRestoreJournal {
       ini.setValue(key, value);
       ini.sync();
     }
-    OwnerOnly(file_);
+    MakeSharedFile(file_);
   }
 
  private:
@@ -640,7 +635,7 @@ void ZipSingleFile(const QString& file, const QString& archive, const TBackupPro
     throw EQuorvelError(QStringLiteral("The archive %1 could not be made: %2").arg(archive, why));
   }
   (void)zip.release();  // closed
-  OwnerOnly(archive);
+  MakeSharedFile(archive);
 }
 
 }  // namespace
@@ -676,13 +671,16 @@ void BackupToArchive(DbConnection& account, const TSessionInfo& session, const T
   for (const QString& f : {names.BackupFile, names.Archive})
     if (QFileInfo::exists(f)) throw EQuorvelError(QStringLiteral("File Already Exist!\n") + f);
   for (const QString& f : {names.BackupFile, names.Archive})
-    if (!QDir().mkpath(QFileInfo(f).absolutePath()))
-      throw EQuorvelError(QStringLiteral("The folder %1 could not be made.").arg(QFileInfo(f).absolutePath()));
-  const TOwnerOnlyFiles ownerOnly;
+    if (QString why; !MakeSharedFolder(QFileInfo(f).absolutePath(), &why))
+      throw EQuorvelError(QStringLiteral("The folder %1 could not be made: %2").arg(QFileInfo(f).absolutePath(), why));
+  const TSharedFileMode groupOnly;
+  // A backup cut short (the program ended while it worked) leaves its backup file and the zip's
+  // working copy: the mark lets the next open of the school remove them.
+  const TWorkMark mark(WorkMarkFolder(names.Archive), {names.BackupFile}, {names.Archive});
   const auto removeBackupFile = qScopeGuard([&] { QFile::remove(names.BackupFile); });
   if (progress) progress(0, QStringLiteral("Backing up ") + names.DatabasePath);
   BackupTo(TAccount::Of(account), DbTarget::Parse(names.DatabasePath), names.BackupFile);
-  OwnerOnly(names.BackupFile);
+  MakeSharedFile(names.BackupFile);
   ZipSingleFile(names.BackupFile, names.Archive, progress);
 }
 
@@ -745,7 +743,7 @@ void RestoreFromArchive(TdmMain& main, const QString& archive, const TBackupProg
   if (!QFileInfo(archive).isFile()) throw EQuorvelError(QStringLiteral("File Does Not Exist!\n") + archive);
   const DbTarget target = db.Target();
   const TAccount account = TAccount::Of(db);
-  const TOwnerOnlyFiles ownerOnly;
+  const TSharedFileMode groupOnly;
   const QString lockFolder = SysMem && !SysMem->LockFolder.isEmpty() ? SysMem->LockFolder : QFileInfo(archive).absolutePath();
   TRestoreJournal journal(RestoreJournalFile(lockFolder), target, archive);
   journal.Set(QStringLiteral("Stage"), QStringLiteral("extracting"));
@@ -812,6 +810,7 @@ QString RecoverInterruptedRestore(const QString& lockFolder, const QString& user
 
 QString CopyOpenDatabase(DbConnection& db, const QString& wantedPath) {
   const TAccount account = TAccount::Of(db);
+  const TSharedFileMode groupOnly;  // the copy is the school group's, as the database is
   QTemporaryDir work;
   if (!work.isValid()) throw EQuorvelError(QStringLiteral("No temporary folder for the copy of the database."));
   const QString backupFile = work.filePath(QStringLiteral("copy.FBK"));
@@ -832,8 +831,10 @@ QString CopyOpenDatabase(DbConnection& db, const QString& wantedPath) {
     DbTarget making = copy;
     making.path = copy.path + QStringLiteral(".copying");
     QFile::remove(making.path);
+    const TWorkMark mark(WorkMarkFolder(copy.path), {making.path});
     const auto removeMaking = qScopeGuard([&] { QFile::remove(making.path); });
     ProveRestored(account, making, RestoreTo(account, backupFile, making, false), {});
+    MakeSharedFile(making.path);
     if (::rename(QFile::encodeName(making.path).constData(), QFile::encodeName(copy.path).constData()) != 0)
       throw EQuorvelError(QStringLiteral("The copy %1 could not be renamed.").arg(making.path));
     return copy.path;

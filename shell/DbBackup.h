@@ -55,12 +55,14 @@ void SetBackupSilenceLimit(int ms);
 // Backs names.DatabasePath up (with the account of `account`) into names.BackupFile, zips it as
 // names.Archive and deletes the backup file. Refuses ("File Already Exist!") when the backup file
 // or the archive exists already; a failure leaves neither file behind. The login needs the right
-// of the backup window ("Access Denied !"). Both files are owner-only.
+// of the backup window ("Access Denied !"). Both files are the school group's (0660, never
+// readable by others); a backup cut short is marked, so the next open of the school removes what
+// it left (RemoveLeftovers).
 void BackupToArchive(DbConnection& account, const TSessionInfo& session, const TBackupNames& names,
                      const TBackupProgress& progress = {});
 
 // The backup file an archive holds: the archive must hold exactly one item, a ".FBK" with a plain
-// name (no folder). Extracted into `folder` under a new name (owner-only), which is answered and,
+// name (no folder). Extracted into `folder` under a new name (0660), which is answered and,
 // as soon as the file is made, handed to `made`; the caller deletes it.
 QString ExtractBackup(const QString& archive, const QString& folder, const TBackupProgress& progress = {},
                       const std::function<void(const QString&)>& made = {});
@@ -72,9 +74,9 @@ QString ExtractBackup(const QString& archive, const QString& folder, const TBack
 // rows the backup held, read back, and a validation of its pages); only a database proven whole
 // takes the live one's place, embedded in one rename, the previous one kept until the restored
 // one is open. When anything fails the previous database stays (or is put back) and is open
-// again; the error says what happened. The restore's files are owner-only and removed however
-// it ends; a journal in the school's lock folder lets RecoverInterruptedRestore finish off a
-// restore this program did not live to end.
+// again; the error says what happened. The restore's files are the school group's (0660) and
+// removed however it ends; a journal in the school's lock folder lets RecoverInterruptedRestore
+// finish off a restore this program did not live to end.
 void RestoreFromArchive(TdmMain& main, const QString& archive, const TBackupProgress& progress = {},
                         const TBackupCancel& cancelled = {});
 
@@ -90,5 +92,6 @@ QString RecoverInterruptedRestore(const QString& lockFolder, const QString& user
 // Copies the database open on `db` into a new database file: wantedPath (a path on the database's
 // machine) when no such database exists, else the first free name of wantedPath's stem followed
 // by "_2", "_3" ... and its extension (school2026.fdb, school2026_2.fdb). Never overwrites.
-// Answers the path made.
+// Answers the path made. A copy on this computer is made under "<path>.copying", marked while it
+// is made (RemoveLeftovers), and is the school group's (0660).
 QString CopyOpenDatabase(DbConnection& db, const QString& wantedPath);

@@ -36,18 +36,12 @@ bool TSecurityDlg::Login() {
   bool ok = false;
   if (!qv::widgets::Guarded([&] { ok = LoginUser(*IB_Connection); })) ok = false;
   if (ok && !SysMem->ServiceUser) {
-    const QString name = UserLockFileName(SysMem->LockFolder, SysMem->UserCode);
-    if (name != lock_.FileName()) {
-      TUserLockFile fresh;
-      if (!fresh.Acquire(name)) {
-        ShowError(QStringLiteral("User ") + SysMem->UserCode + QStringLiteral(" Already Login !"));
-        SysMem->UserCode = oldUser;
-        SysMem->Supervisor = oldSupervisor;
-        SysMem->ServiceUser = oldService;
-        ok = false;
-      } else {
-        lock_.Swap(fresh);  // the old file goes with `fresh`, after the new one is held
-      }
+    if (const QString refused = TakeUserLock(lock_, SysMem->LockFolder, SysMem->UserCode); !refused.isEmpty()) {
+      ShowError(refused);
+      SysMem->UserCode = oldUser;
+      SysMem->Supervisor = oldSupervisor;
+      SysMem->ServiceUser = oldService;
+      ok = false;
     }
   }
   if (ok) {

@@ -31,7 +31,7 @@ class TSecurityDlg : public QObject {
   std::function<bool(QAction* item)> IsAvailable;
 
   // LoginUser, then the lock file, the menu rights and AfterLogin. A refused lock file keeps the
-  // previous user ("User <code> Already Login !").
+  // previous user ("User <code> Already Login !", or why the file cannot be written).
   bool Login();
   // Releases the lock file, hides the rights-governed items and emits AfterLogout.
   void Logout();

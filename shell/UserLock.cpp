@@ -7,17 +7,30 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
+
+#include "framework/SharedFiles.h"
 
 TUserLockFile::~TUserLockFile() { Release(); }
 
 bool TUserLockFile::Acquire(const QString& fileName) {
   const QByteArray path = QFile::encodeName(fileName);
+  error_.clear();
   // A holder that releases deletes its file; a lock taken on a file deleted meanwhile is retried
   // on the new one, so two programs never both hold "the" file.
   for (int attempt = 0; attempt < 5; ++attempt) {
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, kSharedFileMode);
+    const int why = errno;
+    // A file another system user left behind (made by an older program, without the group's
+    // write right) is locked through reading: the lock needs no more.
+    if (fd < 0 && why == EACCES) fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      error_ = QString::fromLocal8Bit(std::strerror(why));
+      return false;
+    }
+    MakeSharedFile(fd);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       ::close(fd);
       return false;
@@ -51,4 +64,15 @@ void TUserLockFile::Swap(TUserLockFile& other) noexcept {
 
 QString UserLockFileName(const QString& lockFolder, const QString& userCode) {
   return QDir(lockFolder).filePath(userCode + QStringLiteral(".$$$"));
+}
+
+QString TakeUserLock(TUserLockFile& lock, const QString& lockFolder, const QString& userCode) {
+  const QString name = UserLockFileName(lockFolder, userCode);
+  if (name == lock.FileName()) return {};
+  TUserLockFile fresh;
+  if (!fresh.Acquire(name))
+    return fresh.Error().isEmpty() ? QStringLiteral("User ") + userCode + QStringLiteral(" Already Login !")
+                                   : LockFileWriteError(name, fresh.Error());
+  lock.Swap(fresh);  // the old file goes with `fresh`, after the new one is held
+  return {};
 }

@@ -9,6 +9,8 @@
 #include <QTest>
 
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <QTemporaryDir>
 
 #include "framework/QryAccess.h"
 #include "framework/PasswordHash.h"
@@ -53,7 +55,7 @@ struct School {
   }
   bool Usable() const { return root != nullptr; }
   QString ConnectionString() const { return DatabaseConnectionString(server ? host : QString(), databasePath); }
-  QString LockFolder() const { return root->path() + QStringLiteral("/Data/UserLock/school1"); }
+  QString LockFolder() const { return LockFolderFor(folder, databasePath); }
 
   bool Open(DbConnection& c, bool createNew = false, std::chrono::milliseconds wait = std::chrono::milliseconds(2000)) {
     TDBTableList list;
@@ -126,7 +128,12 @@ class tst_OpenDb : public QObject {
   void newerDatabaseIsNotOpened();
   void unfinishedUpgrade_data() { qvtest::AddDbModes(); }
   void unfinishedUpgrade();
+  void lockFolderPerDatabase_data();
+  void lockFolderPerDatabase();
+  void schoolsSharingAParent();
+  void newDatabaseForTheGroupOnly();
   void upgradeLock();
+  void upgradeLockFolderNotWritable();
   void docNoLocksEmptiedOnlyWhenNobodyIsIn();
   void reportTemplatesHook();
   void dataFolderMissing();
@@ -141,13 +148,15 @@ void tst_OpenDb::paths_data() {
   QTest::addColumn<QString>("folder");
   QTest::addColumn<QString>("lockFolder");
   QTest::addColumn<QString>("target");
+  // The lock folder: the database file's name and the first eight hex digits of the SHA-1 of its
+  // whole path (a Windows server's path in lower case).
   QTest::newRow("embedded") << "/srv/Quorvel/School" << "/srv/Quorvel/School/sch.fdb" << "" << "/srv/Quorvel/School"
-                            << "/srv/Quorvel/UserLock/sch" << "/srv/Quorvel/School/sch.fdb";
+                            << "/srv/Quorvel/UserLock/sch-97ec3e52" << "/srv/Quorvel/School/sch.fdb";
   QTest::newRow("server with port") << "srv/3051:/mnt/d/School" << "/data/School/SCH.FDB" << "srv/3051" << "/mnt/d/School"
-                                    << "/mnt/d/UserLock/SCH" << "srv/3051:/data/School/SCH.FDB";
-  QTest::newRow("server") << "srv:/mnt/d/School" << "C:\\Data\\sch.fdb" << "srv" << "/mnt/d/School" << "/mnt/d/UserLock/sch"
-                          << "srv:C:/Data/sch.fdb";
-  QTest::newRow("trailing slash") << "/a/b/" << "/x/y.z.fdb" << "" << "/a/b/" << "/a/b/UserLock/y.z" << "/x/y.z.fdb";
+                                    << "/mnt/d/UserLock/SCH-d85d4883" << "srv/3051:/data/School/SCH.FDB";
+  QTest::newRow("server") << "srv:/mnt/d/School" << "C:\\Data\\sch.fdb" << "srv" << "/mnt/d/School"
+                          << "/mnt/d/UserLock/sch-83a21196" << "srv:C:/Data/sch.fdb";
+  QTest::newRow("trailing slash") << "/a/b/" << "/x/y.z.fdb" << "" << "/a/b/" << "/a/b/UserLock/y.z-1be779e0" << "/x/y.z.fdb";
 }
 
 void tst_OpenDb::paths() {
@@ -162,6 +171,71 @@ void tst_OpenDb::paths() {
   QCOMPARE(p.Folder, folder);
   QCOMPARE(LockFolderFor(p.Folder, databasePath), lockFolder);
   QCOMPARE(DatabaseConnectionString(p.Server, databasePath), target);
+}
+
+// Two databases share a lock folder only when they are the same file.
+void tst_OpenDb::lockFolderPerDatabase_data() {
+  QTest::addColumn<QString>("a");
+  QTest::addColumn<QString>("b");
+  QTest::addColumn<bool>("same");
+  QTest::newRow("same file name, two folders") << "/srv/Q/SchoolA/SK.fdb" << "/srv/Q/SchoolB/SK.fdb" << false;
+  QTest::newRow("same folder, name case differs") << "/srv/Q/School/SK.fdb" << "/srv/Q/School/sk.fdb" << false;
+  QTest::newRow("a Windows server's path in another case") << "C:\\Data\\SK.FDB" << "c:/data/sk.fdb" << true;
+  QTest::newRow("the same file written twice") << "/srv/Q/School/SK.fdb" << "/srv/Q/School//SK.fdb" << true;
+}
+
+void tst_OpenDb::lockFolderPerDatabase() {
+  QFETCH(QString, a);
+  QFETCH(QString, b);
+  QFETCH(bool, same);
+  QCOMPARE(LockFolderFor(QStringLiteral("/srv/Q/Data"), a) == LockFolderFor(QStringLiteral("/srv/Q/Data"), b), same);
+}
+
+// Two schools whose data folders share a parent and whose database files have the same name:
+// a clerk logged in to one is not counted as a user of the other.
+void tst_OpenDb::schoolsSharingAParent() {
+  qvtest::TestSysMem sysmem;
+  qvtest::DbUiRecorder ui;
+  QTemporaryDir root;
+  QString lockFolders[2];
+  for (int i = 0; i < 2; ++i) {
+    const QString folder = root.filePath(i == 0 ? QStringLiteral("SchoolA") : QStringLiteral("SchoolB"));
+    QVERIFY(QDir().mkpath(folder));
+    TDBTableList list;
+    DefineProgramTables(list);
+    TOpenDbOptions opt;
+    opt.CreateNew = true;
+    DbConnection c;
+    QVERIFY2(OpenCompanyDatabase(c, folder, folder + QStringLiteral("/school.fdb"), list, opt), qPrintable(ui.All()));
+    lockFolders[i] = SysMem->LockFolder;
+    QVERIFY(QFileInfo(lockFolders[i]).isDir());
+  }
+  QVERIFY(lockFolders[0] != lockFolders[1]);
+  QFile joe(lockFolders[0] + QStringLiteral("/JOE.$$$"));
+  QVERIFY(joe.open(QIODevice::WriteOnly));
+  QCOMPARE(::flock(joe.handle(), LOCK_EX | LOCK_NB), 0);
+  QCOMPARE(CountUserLockFiles(lockFolders[0]), 1);
+  QCOMPARE(CountUserLockFiles(lockFolders[1]), 0);
+}
+
+// A new school's database is the school group's (0660) and no one else's, whatever the umask;
+// the lock folders are the group's too (2770).
+void tst_OpenDb::newDatabaseForTheGroupOnly() {
+  qvtest::TestSysMem sysmem;
+  School school(QStringLiteral("embedded"));
+  qvtest::DbUiRecorder ui;
+  const mode_t saved = ::umask(022);
+  DbConnection c;
+  const bool opened = school.Open(c, true);
+  ::umask(saved);
+  QVERIFY2(opened, qPrintable(ui.All()));
+  auto mode = [](const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? QString::number(st.st_mode & 07777, 8) : QString();
+  };
+  QCOMPARE(mode(school.databasePath), QStringLiteral("660"));
+  QCOMPARE(mode(school.LockFolder()), QStringLiteral("2770"));
+  QCOMPARE(mode(QFileInfo(school.LockFolder()).path()), QStringLiteral("2770"));
 }
 
 void tst_OpenDb::newSchool() {
@@ -436,6 +510,19 @@ void tst_OpenDb::upgradeLock() {
   QVERIFY(!QFileInfo::exists(school.databasePath));
   other.Release();
   QVERIFY2(school.Open(c, true), qPrintable(ui.All()));
+}
+
+// An upgrade lock whose file cannot be made (the folder is another's, or gone) fails at once,
+// saying why and naming the folder, instead of waiting for a lock it can never take.
+void tst_OpenDb::upgradeLockFolderNotWritable() {
+  QTemporaryDir dir;
+  const QString gone = dir.filePath(QStringLiteral("gone/LockAll.$$$"));
+  TUpgradeLock lock;
+  QElapsedTimer t;
+  t.start();
+  QVERIFY(!lock.Acquire(gone, std::chrono::milliseconds(5000)));
+  QVERIFY(t.elapsed() < 4000);
+  QVERIFY(!lock.Error().isEmpty());
 }
 
 void tst_OpenDb::docNoLocksEmptiedOnlyWhenNobodyIsIn() {

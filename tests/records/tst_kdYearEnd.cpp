@@ -15,6 +15,10 @@
 #include <QTest>
 #include <algorithm>
 #include <memory>
+#include <chrono>
+#include <csignal>
+#include <thread>
+#include <sys/stat.h>
 
 #include "framework/FormFuc.h"
 #include "framework/kvMainDm.h"
@@ -28,6 +32,8 @@
 #include "shell/UserLock.h"
 #include "shell/kdMain.h"
 #include "framework/ProcessRun.h"
+#include "framework/SharedFiles.h"
+#include "framework/kvOpenDb.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/SupervisorLogin.h"
 #include "tests/support/KillChild.h"
@@ -258,6 +264,36 @@ const char* const kKillEnv = "QUORVEL_YEAREND_KILL_CHILD";
   });
 }
 
+// The child of the killed archive copy: runs the year end on the parent's school (path, data
+// folder) and kills itself once the archive copy has begun writing "<archive>.copying".
+const char* const kCopyKillEnv = "QUORVEL_YEAREND_COPY_KILL_CHILD";
+[[noreturn]] void RunCopyKillChild(const QStringList& args) {
+  int status = 3;
+  try {
+    qvtest::School school;
+    qvtest::OpenParentSchool(school, args[0], args[1]);
+    SysMem->LockFolder = LockFolderFor(args[1], args[0]);  // as the open of the school sets it
+    const QString copying = QFileInfo(args[0]).absolutePath() + QStringLiteral("/school2026.fdb.copying");
+    std::thread watch;
+    TdmYearEnd dm(*school.main);
+    dm.OnProgress = [&](int, const QString& text) {
+      if (!text.startsWith(QStringLiteral("Archive copy")) || watch.joinable()) return;
+      watch = std::thread([copying] {
+        for (;;) {
+          if (QFileInfo(copying).size() > 0) std::raise(SIGKILL);
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      });
+    };
+    dm.ProcessYearEnd(false);
+    status = 5;  // the copy was over before the watch saw it
+    watch.detach();
+  } catch (...) {
+    status = 4;
+  }
+  ::_exit(status);
+}
+
 QString ArchiveOf(const recordstest::School& school) {
   return QFileInfo(school.main->db->Target().path).absolutePath() + QStringLiteral("/school2026.fdb");
 }
@@ -276,6 +312,7 @@ class tst_kdYearEnd : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     if (qEnvironmentVariableIsSet(kKillEnv)) RunKillChild(qvtest::KillChildArgs(kKillEnv));
+    if (qEnvironmentVariableIsSet(kCopyKillEnv)) RunCopyKillChild(qvtest::KillChildArgs(kCopyKillEnv));
     RegisterRecordsForms();
   }
 
@@ -448,6 +485,40 @@ class tst_kdYearEnd : public QObject {
     QCOMPARE(told.size(), 1);
     QVERIFY2(told[0].startsWith("The Year End Process, begun ") && told[0].contains("the school is as it was before it"),
              qPrintable(told[0]));
+  }
+
+  // A year end killed while its archive copy is written leaves part of the school beside the
+  // database ("<archive>.copying"); the next open of the school removes it, with its mark. The
+  // finished archive copy is made for the school's group only (0660).
+  void killedArchiveCopyRemovedAtNextOpen() {
+    recordstest::School school;
+    QVERIFY2(school.Create(QStringLiteral("school.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    Begin(school);
+    DbConnection& db = *school.main->db;
+    const QString path = school.db->Path(), data = SysMem->DataPath;
+    QDir().mkpath(data);
+    db.Disconnect();  // the embedded engine opens the file for one process at a time
+    QString output;
+    QVERIFY2(qvtest::RunKilledChild(kCopyKillEnv, {path, data}, QStringLiteral("tst_kdYearEnd"),
+                                    QStringLiteral("killedArchiveCopyRemovedAtNextOpen"), &output),
+             qPrintable(output));
+    const QString copying = ArchiveOf(school) + QStringLiteral(".copying");
+    QVERIFY(QFileInfo::exists(copying));
+    const QString lockFolder = LockFolderFor(data, path);
+    QCOMPARE(RemoveLeftovers(lockFolder), QStringList{copying});
+    QVERIFY(!QFileInfo::exists(copying));
+    QCOMPARE(QDir(lockFolder).entryList({QStringLiteral("*.mark")}, QDir::Files), QStringList());
+    QCOMPARE(RemoveLeftovers(lockFolder), QStringList());
+
+    // The year end run whole: its archive copy is the group's.
+    db.Connect();
+    const mode_t saved = ::umask(022);
+    TdmYearEnd dm(*school.main);
+    const QString archive = dm.ProcessYearEnd(false).Archive;
+    ::umask(saved);
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(archive).constData(), &st), 0);
+    QCOMPARE(QString::number(st.st_mode & 07777, 8), QStringLiteral("660"));
   }
 
   // An archive copy that cannot be made stops the year end before it changes anything.

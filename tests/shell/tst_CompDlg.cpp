@@ -242,20 +242,25 @@ class tst_CompDlg : public QObject {
     QCOMPARE(SysMem->CompanyName, QString("Zeta"));
   }
 
-  // A new school gets a database file of its own: the first name from the school name's first
-  // word that is neither a file of the folder nor the file of a listed school.
+  // A new school gets a database file of its own: the first name from the whole school name
+  // that is neither a file of the folder nor the file of a listed school. Two schools whose
+  // names begin alike get two files.
   void proposeDatabaseFile() {
     QTemporaryDir dir;
     const QString f = dir.path();
-    QCOMPARE(ProposeDatabaseFile(f, "SK Taman"), f + "/SK.fdb");
-    touch(f + "/SK.fdb");
-    QCOMPARE(ProposeDatabaseFile(f, "SK Bukit"), f + "/SK2.fdb");
+    QCOMPARE(ProposeDatabaseFile(f, "SK Taman"), f + "/SK_Taman.fdb");
+    touch(f + "/SK_Taman.fdb");
+    QCOMPARE(ProposeDatabaseFile(f, "SK Bukit"), f + "/SK_Bukit.fdb");
+    touch(f + "/SK_Bukit.fdb");
+    QCOMPARE(ProposeDatabaseFile(f, "SK Bukit"), f + "/SK_Bukit2.fdb");
     {
       qv::settings::IniFile ini;
-      ini.WriteString(kList, "SK Jaya", f + ";" + f + "/SK2.fdb");
+      ini.WriteString(kList, "SK Jaya", f + ";" + f + "/SK_Bukit2.fdb");
     }
-    QCOMPARE(ProposeDatabaseFile(f, "SK Bukit"), f + "/SK3.fdb");
-    QCOMPARE(ProposeDatabaseFile(f, "S.K. (Bukit)"), f + "/SK3.fdb");
+    QCOMPARE(ProposeDatabaseFile(f, "SK Bukit"), f + "/SK_Bukit3.fdb");
+    QCOMPARE(ProposeDatabaseFile(f, "S.K. (Bukit) "), f + "/S_K_Bukit.fdb");
+    QCOMPARE(ProposeDatabaseFile(f, QString::fromUtf8("培正小学 Pui Ching")), f + QString::fromUtf8("/培正小学_Pui_Ching.fdb"));
+    QCOMPARE(ProposeDatabaseFile(f, QString(70, u'A') + " B"), f + "/" + QString(60, u'A') + ".fdb");
     QCOMPARE(ProposeDatabaseFile(f, "  "), f + "/school.fdb");
 
     // The New dialog proposes it once the data folder is chosen in Set Path.
@@ -272,7 +277,7 @@ class tst_CompDlg : public QObject {
     dlg.btnDataPathClick();
     QCOMPARE(shown, f);
     QCOMPARE(dlg.edtDataPath->text(), f);
-    QCOMPARE(dlg.edtDatabase->text(), f + "/SK3.fdb");
+    QCOMPARE(dlg.edtDatabase->text(), f + "/SK_Bukit3.fdb");
   }
 
   // The default drive chosen at the first start is where New School begins: its data path.
@@ -493,7 +498,7 @@ class tst_CompDlg : public QObject {
     QVERIFY(IsPendingNewCompany("SK Bukit") == false);
     QVERIFY2(main.CompanyDlg()->OpenCompany(), qPrintable(msgs.Texts.join('|')));
     QCOMPARE(listed, QString("SK Bukit"));
-    QVERIFY(QFileInfo::exists(data + "/SK.fdb"));
+    QVERIFY(QFileInfo::exists(data + "/SK_Bukit.fdb"));
     QCOMPARE(main.windowTitle(), QString("Quorvel - SK Bukit"));
     QVERIFY(!IsPendingNewCompany("SK Bukit"));
     main.CompanyDlg()->DoClose(true);

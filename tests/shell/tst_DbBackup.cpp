@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
+#include <QSysInfo>
+#include <cstdio>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -18,6 +20,9 @@
 #include "framework/SysFuc.h"
 #include "framework/kvOpenDb.h"
 #include "platform/db/FbClient.h"
+#include "framework/SharedFiles.h"
+#include "platform/settings/SettingsStore.h"
+#include "shell/CompDlg.h"
 #include "shell/DbBackup.h"
 #include "shell/UserLock.h"
 #include "tests/support/School.h"
@@ -189,6 +194,61 @@ const char* const kKillChildEnv = "QUORVEL_RESTORE_KILL_CHILD";
   ::_exit(status);
 }
 
+// The killed backup's child: backs the parent's school up (path, data folder, archive) and kills
+// itself when the backup reports the text given (its zip being written).
+const char* const kBackupKillEnv = "QUORVEL_BACKUP_KILL_CHILD";
+[[noreturn]] void RunBackupKillChild(const QStringList& args) {  // path, data folder, archive, text
+  int status = 3;
+  try {
+    qvtest::School school;
+    school.Open(args[0]);
+    SysMem->DataPath = args[1];
+    SysMem->LockFolder = LockFolderFor(args[1], args[0]);
+    SysMem->UserCode = QStringLiteral("MANAGER");
+    SysMem->Supervisor = true;
+    school.main->Session = SysMem->Session();
+    TBackupNames names = NamesOfArchive(args[2]);
+    names.DatabasePath = school.main->db->Target().ToString();
+    const QString text = args[3];
+    BackupToArchive(*school.main->db, school.main->Session, names, [&text](int, const QString& said) {
+      if (said.startsWith(text)) std::raise(SIGKILL);
+    });
+  } catch (...) {
+    status = 4;
+  }
+  ::_exit(status);
+}
+
+// A program at work on a file: marks it (mark folder, file), says "marked" and works until its
+// input closes or it is killed.
+const char* const kMarkChildEnv = "QUORVEL_WORK_MARK_CHILD";
+[[noreturn]] void RunMarkChild(const QStringList& args) {
+  {
+    const TWorkMark mark(args[0], {args[1]});
+    std::fputs("marked\n", stdout);
+    std::fflush(stdout);
+    char buf[64];
+    while (::read(0, buf, sizeof buf) > 0) {
+    }
+  }
+  ::_exit(0);
+}
+
+// A mark written by hand: another workstation's, or a process of this one that is gone.
+void WriteMark(const QString& folder, const QString& host, qint64 pid, const QString& file) {
+  QFile mark(QDir(folder).filePath(QStringLiteral("Making-%1-%2-1.mark").arg(host).arg(pid)));
+  QVERIFY(mark.open(QIODevice::WriteOnly));
+  mark.write(QStringLiteral("host=%1\npid=%2\nfile=%3\n").arg(host).arg(pid).arg(file).toUtf8());
+}
+
+void Touch(const QString& file, const QDateTime& when) {
+  QFile f(file);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write("part of a school");
+  QVERIFY(f.flush());
+  QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
 }  // namespace
 
 class tst_DbBackup : public QObject {
@@ -197,6 +257,8 @@ class tst_DbBackup : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     if (qEnvironmentVariableIsSet(kKillChildEnv)) RunKillChild(qEnvironmentVariable(kKillChildEnv).split(u'\n'));
+    if (qEnvironmentVariableIsSet(kBackupKillEnv)) RunBackupKillChild(qEnvironmentVariable(kBackupKillEnv).split(u'\n'));
+    if (qEnvironmentVariableIsSet(kMarkChildEnv)) RunMarkChild(qEnvironmentVariable(kMarkChildEnv).split(u'\n'));
   }
   void cleanup() { SysMem = nullptr; }
 
@@ -259,9 +321,9 @@ class tst_DbBackup : public QObject {
   }
 
   // The archive and the files of a restore hold the whole school, password hashes included: they
-  // are for their owner alone.
-  void backupFilesOwnerOnly_data() { qvtest::AddDbModes(); }
-  void backupFilesOwnerOnly() {
+  // are for the school's group alone (0660 at most), never for others.
+  void backupFilesForTheGroupOnly_data() { qvtest::AddDbModes(); }
+  void backupFilesForTheGroupOnly() {
     QV_TEST_SCHOOL(school);
     OpenSchool s(school);
     const mode_t saved = ::umask(022);  // the usual: files readable by everyone
@@ -269,10 +331,12 @@ class tst_DbBackup : public QObject {
     QTemporaryDir work;
     const QString extracted = ExtractBackup(s.Archive(QStringLiteral("SCHOOL.ZIP")), work.path());
     ::umask(saved);
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions others = QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                            QFileDevice::ExeOther;
     QCOMPARE(QFileInfo(s.Archive(QStringLiteral("SCHOOL.ZIP"))).permissions() & others, QFileDevice::Permissions());
     QCOMPARE(QFileInfo(extracted).permissions() & others, QFileDevice::Permissions());
+    QCOMPARE(QFileInfo(s.Archive(QStringLiteral("SCHOOL.ZIP"))).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup),
+             QFileDevice::ReadGroup | QFileDevice::WriteGroup);
   }
 
   // A restore killed at each of its steps: afterwards the school is as it was before the restore
@@ -323,6 +387,101 @@ class tst_DbBackup : public QObject {
     }
     QCOMPARE(s.Leftovers(), QStringList());
     QCOMPARE(RecoverInterruptedRestore(SysMem->LockFolder), QString());
+  }
+
+  // A backup killed while it zips leaves the whole school as its backup file and the zip's working
+  // copy in Backup/: the next open of the school removes both and says so, naming them. A
+  // finished backup of the same folder stays.
+  void killedBackupRemovedAtNextOpen() {
+    qvtest::School school;
+    if (!school.Create(QStringLiteral("school.fdb"))) QSKIP(qPrintable(qvtest::FbTestDb::SkipReason()));
+    OpenSchool s(school);
+    FillSchool(s.db());
+    s.Backup(QStringLiteral("KEPT.ZIP"));
+    s.db().Disconnect();  // the embedded engine opens the file for one process at a time
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kBackupKillEnv),
+               QStringList{school.db->Path(), s.dataFolder, s.Archive(QStringLiteral("SCHOOL.ZIP")), QStringLiteral("Compressing")}
+                   .join(u'\n'));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-only"), QStringLiteral("tst_DbBackup")});
+    QVERIFY(child.waitForFinished(600000));
+    QVERIFY2(child.exitStatus() == QProcess::CrashExit,
+             qPrintable(QStringLiteral("child exit %1: %2").arg(child.exitCode()).arg(QString::fromLocal8Bit(child.readAll()))));
+    const QDir backups(BackupFolder(s.dataFolder));
+    const QStringList left = backups.entryList({QStringLiteral("SCHOOL.*")}, QDir::Files);
+    QVERIFY2(left.contains(QStringLiteral("SCHOOL.FBK")) && left.size() == 2, qPrintable(left.join(u' ')));
+
+    // The next start of the program opens the school.
+    {
+      qv::settings::IniFile ini;
+      ini.WriteString(QStringLiteral("Company List"), SysMem->CompanyName, s.dataFolder + u';' + school.db->Path());
+    }
+    TCompDlg dlg;
+    dlg.OpenDatabase = [](const QString&, const QString&) { return true; };
+    qvtest::MessageRecorder msgs;
+    QVERIFY(dlg.DoOpen());
+    QCOMPARE(msgs.Texts.size(), 1);
+    QVERIFY2(msgs.Texts[0].startsWith(QStringLiteral("Work that did not finish")), qPrintable(msgs.Texts[0]));
+    for (const QString& name : left) QVERIFY2(msgs.Texts[0].contains(backups.filePath(name)), qPrintable(msgs.Texts[0]));
+    QCOMPARE(backups.entryList(QDir::Files), QStringList({QStringLiteral("KEPT.ZIP")}));
+    QCOMPARE(QDir(SysMem->LockFolder).entryList({QStringLiteral("*.mark")}, QDir::Files), QStringList());
+  }
+
+  // Only the files of work that no longer runs are removed: a program at work (its mark held) keeps
+  // its file, also when it runs on another workstation and its file changed lately; a killed one's
+  // file goes, and so does that of another workstation's work long quiet.
+  void leftoversOfRunningWorkStay_data() {
+    QTest::addColumn<QString>("who");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("a program at work") << "running" << false;
+    QTest::newRow("a killed program") << "killed" << true;
+    QTest::newRow("a program of this workstation that is gone") << "gone" << true;
+    QTest::newRow("another workstation, written lately") << "other, lately" << false;
+    QTest::newRow("another workstation, quiet for long") << "other, quiet" << true;
+  }
+  void leftoversOfRunningWorkStay() {
+    QFETCH(QString, who);
+    QFETCH(bool, removed);
+    QTemporaryDir dir;
+    const QString marks = dir.filePath(QStringLiteral("UserLock/sk-0"));
+    QVERIFY(MakeSharedFolder(marks));
+    const QString file = dir.filePath(QStringLiteral("school2026.fdb.copying"));
+    Touch(file, QDateTime::currentDateTime());
+    QProcess child;
+    if (who == u"running" || who == u"killed") {
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QString::fromLatin1(kMarkChildEnv), marks + u'\n' + file);
+      child.setProcessEnvironment(env);
+      child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-only"), QStringLiteral("tst_DbBackup")});
+      QVERIFY(child.waitForStarted(10000));
+      QByteArray said;
+      while (!said.startsWith("marked") && child.waitForReadyRead(20000))
+        while (child.canReadLine() && !said.startsWith("marked")) said = child.readLine();
+      QCOMPARE(said, QByteArray("marked\n"));
+      if (who == u"killed") {
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(10000));
+      }
+    } else if (who == u"gone") {
+      QProcess done;
+      done.start(QStringLiteral("true"), {});
+      QVERIFY(done.waitForFinished(10000));
+      WriteMark(marks, QSysInfo::machineHostName(), done.processId(), file);
+    } else {
+      WriteMark(marks, QStringLiteral("office-pc-2"), 4242, file);
+      if (who == u"other, quiet") Touch(file, QDateTime::currentDateTime().addSecs(-20 * 60));
+    }
+    const QStringList gone = RemoveLeftovers(marks);
+    QCOMPARE(gone, removed ? QStringList{file} : QStringList());
+    QCOMPARE(QFileInfo::exists(file), !removed);
+    QCOMPARE(QDir(marks).entryList(QDir::Files).isEmpty(), removed);
+    if (child.state() != QProcess::NotRunning) {
+      child.closeWriteChannel();
+      QVERIFY(child.waitForFinished(10000));
+    }
   }
 
   void backupNames_data() {
