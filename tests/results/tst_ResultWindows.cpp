@@ -69,6 +69,7 @@ class tst_ResultWindows : public QObject {
     s_.Mark("4A", "S2", "BM", 1, 30);
     s_.Mark("4A", "S1", "BM", 4, 90);
     s_.exec("INSERT INTO HonourD (StuID, HnrYear, ItemNo, HnrDesc, AwdDesc, ExRepCd) VALUES ('S1', 2026, 1, 'Pertandingan Pidato', 'Johan', 1)");
+    s_.exec("INSERT INTO StuGrowD (Class, SmesYear, SmesNo, ItemNo, StuID, Height, Weight) VALUES ('4A', 2026, 1, 1, 'S1', 131.5, 28.75)");
     s_.exec("INSERT INTO HonourD (StuID, HnrYear, ItemNo, HnrDesc, AwdDesc, ExRepCd) VALUES ('S1', 2026, 2, 'Tidak Dicetak', 'Naib', 0)");
   }
   void init() { msgs_.emplace(); }
@@ -273,15 +274,18 @@ class tst_ResultWindows : public QObject {
   void sheetsToPdf_data() {
     QTest::addColumn<QString>("form");
     QTest::addColumn<int>("type");
-    QTest::newRow("monthly listing") << "repMonResult" << 0;
-    QTest::newRow("monthly form") << "repMonResult" << 1;
-    QTest::newRow("semester listing") << "repSemResult" << 0;
-    QTest::newRow("semester form") << "repSemResult" << 1;
+    QTest::addColumn<QStringList>("shows");
+    QTest::newRow("monthly listing") << "repMonResult" << 0 << QStringList();
+    QTest::newRow("monthly form") << "repMonResult" << 1 << QStringList();
+    // The semester sheet adds the pupil's height and weight.
+    QTest::newRow("semester listing") << "repSemResult" << 0 << QStringList{"Height", "Weight", "131.5", "28.75"};
+    QTest::newRow("semester form") << "repSemResult" << 1 << QStringList{"Height : 131.5 cm   Weight : 28.75 kg"};
   }
   // Each sheet with the students' marks and, once after the class, its summary.
   void sheetsToPdf() {
     QFETCH(QString, form);
     QFETCH(int, type);
+    QFETCH(QStringList, shows);
     const FormFactory make = FindFormClass(form, main());
     std::unique_ptr<TrepResultSheet> r(qobject_cast<TrepResultSheet*>(make(nullptr)));
     QVERIFY(r);
@@ -291,11 +295,13 @@ class tst_ResultWindows : public QObject {
     QVERIFY2(r->PrepareData(), qPrintable(msgs_->Texts.join(u';')));
     QTemporaryDir dir;
     const QString text = RenderToPdf(*r, dir.filePath("sheet.pdf"));
-    for (const QString& s : {QStringLiteral("Ali bin Abu"), QStringLiteral("BM 85(A)"), QStringLiteral("Summary 4A"),
-                             QStringLiteral("passed all 1")})
+    for (const QString& s : QStringList{QStringLiteral("Ali bin Abu"), QStringLiteral("BM 85(A)"), QStringLiteral("Summary 4A"),
+                                        QStringLiteral("passed all 1")} + shows)
       QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + text));
     QCOMPARE(text.count("Summary 4A"), 1);
     QVERIFY(text.indexOf("Summary 4A") > text.lastIndexOf("Name S2"));
+    const QStringList overflowing = qvtest::OverflowingTexts(*r);
+    QVERIFY2(overflowing.isEmpty(), qPrintable(overflowing.join(u'\n')));
   }
 
   // A typed order that is not a field of the sheet is refused with a message.
