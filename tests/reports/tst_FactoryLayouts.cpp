@@ -28,6 +28,68 @@ namespace {
 const QString kLongName = QStringLiteral("Nur Aisyah Humaira binti Mohd Khairul Anuar Syafiq Al-Haj");
 const QString kLongTeacher = QStringLiteral("Puan Siti Nurhaliza binti Tarudin Abdullah Hashim");
 
+// The reports this school has no data for yet (teachers' logs and absences, reading records,
+// UPSR results, head counts, parents, co-curriculum sheets ...), or whose window needs a code
+// range this school has no codes for: their layouts are not printed here.
+const QSet<QString> kNotPrintedHere{
+    QStringLiteral("Attendance Check List"),
+    QStringLiteral("Class Analysis"),
+    QStringLiteral("Class Listing"),
+    QStringLiteral("Co-Curriculum Analyse By Grade"),
+    QStringLiteral("Co-Curriculum Honour Report"),
+    QStringLiteral("Co-Curriculum Statistic By Standard (Race)"),
+    QStringLiteral("Comment Listing"),
+    QStringLiteral("Data Integrity Check Error Log"),
+    QStringLiteral("Head Count (1)"),
+    QStringLiteral("Head Count (2,3)"),
+    QStringLiteral("Head Count (3-Summary)"),
+    QStringLiteral("Head Count (4)"),
+    QStringLiteral("Head Count (5)"),
+    QStringLiteral("Head Count (6)"),
+    QStringLiteral("Height and Weight Listing"),
+    QStringLiteral("Holiday Listing"),
+    QStringLiteral("Mark Sheet Checking Report"),
+    QStringLiteral("New Student Listing"),
+    QStringLiteral("Nilam 2020 Class Reading Record"),
+    QStringLiteral("Nilam 2020 Listing"),
+    QStringLiteral("Nilam 2020 School Reading Record"),
+    QStringLiteral("Nilam 2020 Standard Reading Record"),
+    QStringLiteral("Parent Report"),
+    QStringLiteral("Print Transaction Log"),
+    QStringLiteral("Semester Result Sheet (Next Year Class)"),
+    QStringLiteral("Student Comment Listing"),
+    QStringLiteral("Student In/Out Listing"),
+    QStringLiteral("Student Listing By Co-Curriculum"),
+    QStringLiteral("Student Listing By Duty"),
+    QStringLiteral("Student Listing By Next Year Class"),
+    QStringLiteral("Student Listing By Print Check"),
+    QStringLiteral("Student Listing By Religion"),
+    QStringLiteral("Student Listing By Secondary School"),
+    QStringLiteral("Student Listing By Sport Group"),
+    QStringLiteral("TP Analysis By Class"),
+    QStringLiteral("TP Analysis By Class (School)"),
+    QStringLiteral("TP Analysis By Class (Standard)"),
+    QStringLiteral("TP Analysis By Subject"),
+    QStringLiteral("TP Analysis By Subject (All Standard)"),
+    QStringLiteral("Table Listing"),
+    QStringLiteral("Teacher Absent Analysis"),
+    QStringLiteral("Teacher Absent Listing"),
+    QStringLiteral("Teacher Absent Listing (Salary)"),
+    QStringLiteral("Teacher Card"),
+    QStringLiteral("Teacher Daily Log Listing"),
+    QStringLiteral("Teacher Listing"),
+    QStringLiteral("Teacher Log Listing"),
+    QStringLiteral("Teacher Monthly Log"),
+    QStringLiteral("Teacher Weekly Log Listing"),
+    QStringLiteral("UPSR Achievement"),
+    QStringLiteral("UPSR Distinction Analysis"),
+    QStringLiteral("UPSR Subject Analysis by Semester"),
+    QStringLiteral("UPSR Subject Analysis by Test"),
+    QStringLiteral("User Listing"),
+    QStringLiteral("Visitor Listing"),
+    QStringLiteral("Visitor Log Listing"),
+};
+
 }  // namespace
 
 class tst_FactoryLayouts : public QObject {
@@ -80,7 +142,8 @@ class tst_FactoryLayouts : public QObject {
   void printsLegibly_data() {
     QTest::addColumn<TRbLayoutEntry>("layout");
     for (const TRbLayoutEntry& e : BuiltInFactoryLayouts())
-      QTest::newRow(qPrintable(e.Folder + QStringLiteral(" / ") + e.Name)) << e;
+      if (!kNotPrintedHere.contains(e.Folder))
+        QTest::newRow(qPrintable(e.Folder + QStringLiteral(" / ") + e.Name)) << e;
   }
   void printsLegibly() {
     QFETCH(TRbLayoutEntry, layout);

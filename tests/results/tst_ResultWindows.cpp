@@ -59,7 +59,8 @@ class tst_ResultWindows : public QObject {
     s_.exec("UPDATE ResultDef SET DefTest = ? WHERE Standard = '4'", {qvtest::kResultDefTest | (1 << 18) | (1 << 24)});
     s_.Subject("4", "BM", "M", 1, 1);
     s_.Subject("4", "BI", "M", 1, 1);
-    s_.exec("INSERT INTO Subject (Code, Description) VALUES ('BM', 'Bahasa Melayu')");
+    s_.exec("INSERT INTO Subject (Code, Description, OrdSeq) VALUES ('BM', 'Bahasa Melayu', 1)");
+    s_.exec("INSERT INTO Subject (Code, Description, OrdSeq) VALUES ('BI', 'Bahasa Inggeris', 2)");
     for (const char* c : {"1A", "4A", "5A"}) s_.exec("INSERT INTO Class (Code, CDesc) VALUES (?, ?)", {QLatin1String(c), QLatin1String(c)});
     s_.Student("S1", "4A", 1);
     s_.Student("S2", "4A", 2);
@@ -171,6 +172,17 @@ class tst_ResultWindows : public QObject {
     QVERIFY(!text.contains("Tidak Dicetak"));
     QCOMPARE(text.count("Pertandingan Pidato"), 1);  // S2 has no honours
     QCOMPARE(text.count("Class Teacher"), 2);
+  }
+
+  // The card lists the subjects in their printing order, not by code (BI sorts before BM).
+  void cardSubjectsInPrintingOrder() {
+    auto r = open<TrepRepCrd>("repRepCrd");
+    child<TCodeCombo>(r.get(), "cboFromClass")->SetCode("4A");
+    child<TCodeCombo>(r.get(), "cboToClass")->SetCode("4A");
+    QVERIFY2(r->PrepareData(), qPrintable(msgs_->Texts.join(u';')));
+    QTemporaryDir dir;
+    const QString text = RenderToPdf(*r, dir.filePath("card.pdf"));
+    QVERIFY2(text.indexOf("Bahasa Melayu") >= 0 && text.indexOf("Bahasa Melayu") < text.indexOf("Bahasa Inggeris"), qPrintable(text));
   }
 
   // The cards built a part at a time as the report walks them (one class, or one student, a
