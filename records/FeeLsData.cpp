@@ -23,6 +23,17 @@ QString AmountText(double amount) {
   if (s == u"-0") s = QStringLiteral("0");
   return s;
 }
+// "<fee>_A=<amount>" lines of a set of totals, and "TOTAL_A=" their sum.
+QString TotalLines(const QMap<QString, Currency>& totals) {
+  QStringList lines;
+  Currency all;
+  for (auto it = totals.cbegin(); it != totals.cend(); ++it) {
+    lines << it.key() + QStringLiteral("_A=") + AmountText(it.value().ToDouble());
+    all += it.value();
+  }
+  lines << QStringLiteral("TOTAL_A=") + AmountText(all.ToDouble());
+  return lines.join(u'\n');
+}
 }  // namespace
 
 TFeeLsData::TFeeLsData(TdmMain& main)
@@ -45,6 +56,8 @@ TFeeLsData::TFeeLsData(TdmMain& main)
   fee_->AddField(QStringLiteral("TchName"), FieldType::String, 70);
   fee_->AddField(QStringLiteral("TchCName"), FieldType::String, 30);
   fee_->AddField(QStringLiteral("TestYear"), FieldType::Smallint);
+  fee_->AddField(QStringLiteral("FeeTotStr"), FieldType::Memo);
+  fee_->AddField(QStringLiteral("FeeTot"), FieldType::Float).DisplayFormat = MoneyFormat();
   fee_->SetIndexFieldNames(QStringLiteral("Standard;Class"));
   fee_->CreateDataSet();
   feeD_->Name = QStringLiteral("tblFeeD");
@@ -63,10 +76,13 @@ TFeeLsData::TFeeLsData(TdmMain& main)
 
 TFeeLsData::~TFeeLsData() = default;
 
+QString TFeeLsData::FeeTotals() const { return TotalLines(totals_); }
+
 void TFeeLsData::Build(const TFeeLsCriteria& c) {
   fee_->EmptyDataSet();
   feeD_->EmptyDataSet();
   codes_.clear();
+  totals_.clear();
   if (const QString e = CodeRangeError(c.FromClass, c.ToClass, QStringLiteral("Class")); !e.isEmpty())
     throw EQuorvelError(e);
   try {
@@ -75,6 +91,7 @@ void TFeeLsData::Build(const TFeeLsCriteria& c) {
     fee_->EmptyDataSet();
     feeD_->EmptyDataSet();
     codes_.clear();
+    totals_.clear();
     throw;
   }
   fee_->First();
@@ -112,8 +129,10 @@ void TFeeLsData::fill(const TFeeLsCriteria& c) {
         }
       }
     }
-    fee_->AppendRecord({cls.left(1), cls, cdesc, formTch, tchName, tchCName, year});
-
+    // The class's students first, so that its row carries the class's totals.
+    QList<QVariantList> students;
+    QMap<QString, Currency> classTotals;
+    Currency classTotal;
     detail_->Close();
     detail_->SetParam(QStringLiteral("Class"), cls);
     detail_->SetParam(QStringLiteral("TestYear"), year);
@@ -127,19 +146,24 @@ void TFeeLsData::fill(const TFeeLsCriteria& c) {
       const QString sex = detail_->FieldValue(QStringLiteral("Sex")).toString() == u"M" ? QStringLiteral("L")
                                                                                        : QStringLiteral("P");
       QStringList lines;
-      double total = 0;
+      Currency total;
       for (; !detail_->Eof() && detail_->FieldValue(QStringLiteral("StuID")).toString() == stu; detail_->Next()) {
         const QString fee = detail_->FieldValue(QStringLiteral("Fees")).toString().trimmed();
         if (!fees.contains(fee)) continue;
-        const double amount = detail_->FieldValue(QStringLiteral("Amount")).toDouble();
+        const Currency amount = Currency::FromDouble(detail_->FieldValue(QStringLiteral("Amount")).toDouble());
         lines << fee + QStringLiteral("_R=") + detail_->FieldValue(QStringLiteral("RecNo")).toString().trimmed()
-              << fee + QStringLiteral("_A=") + AmountText(amount);
+              << fee + QStringLiteral("_A=") + AmountText(amount.ToDouble());
         total += amount;
+        classTotals[fee] += amount;
+        totals_[fee] += amount;
         present.insert(fee);
       }
       lines.sort();
-      feeD_->AppendRecord({cls, year, stu, name, cname, sex, seq, lines.join(u'\n'), total});
+      classTotal += total;
+      students.append({cls, year, stu, name, cname, sex, seq, lines.join(u'\n'), total.ToDouble()});
     }
+    fee_->AppendRecord({cls.left(1), cls, cdesc, formTch, tchName, tchCName, year, TotalLines(classTotals), classTotal.ToDouble()});
+    for (const QVariantList& row : std::as_const(students)) feeD_->AppendRecord(row);
   }
   codes_ = present.values();
   codes_.sort();

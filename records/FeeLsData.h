@@ -6,9 +6,12 @@
 // "<fee>_A=<amount ###0.##>", read by the layout with GetValue; FeeTot is their sum. Rows of fee
 // codes no longer in FEES are left out. FeeCodes lists the fee codes the listing holds, for the
 // layout's column per fee. It needs no window.
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <memory>
+
+#include "framework/General.h"
 
 class MemDataset;
 class SqlQuery;
@@ -31,6 +34,9 @@ class TFeeLsData {
   MemDataset* Detail() const { return feeD_.get(); }
   // The fee codes of the rows built, in code order.
   QStringList FeeCodes() const { return codes_; }
+  // The totals of every class built, one "<fee>_A=<amount>" line per fee and "TOTAL_A=" for all
+  // fees; a class row holds its own in FeeTotStr (and FeeTot).
+  QString FeeTotals() const;
 
  private:
   void fill(const TFeeLsCriteria& c);
@@ -38,4 +44,5 @@ class TFeeLsData {
   std::unique_ptr<SqlQuery> master_, detail_;
   std::unique_ptr<MemDataset> fee_, feeD_;
   QStringList codes_;
+  QMap<QString, Currency> totals_;
 };

@@ -69,5 +69,6 @@ void TrepFeeLs::btnPrintClick(QAbstractButton* sender) {
   SetReportVariable(QStringLiteral("Range_Test"), QStringLiteral("Year: ") + QString::number(c.Year));
   // The layout prints a receipt and an amount column for each of these.
   ppReport.SetParameter(QStringLiteral("FeeCodes"), data_.FeeCodes());
+  ppReport.SetParameter(QStringLiteral("FeeTotals"), data_.FeeTotals());
   TrepRbRep::btnPrintClick(sender);
 }

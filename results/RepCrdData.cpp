@@ -90,7 +90,7 @@ TCardSources::TCardSources(DbConnection& db, int year, const QString& dataPath, 
   codes("ExStage", QStringLiteral("SELECT Code, Description, '', Mark FROM ExStage"));
   codes("ExAchiv", QStringLiteral("SELECT Code, Description, '', Mark FROM ExAchiv"));
   codes("Comen", QStringLiteral("SELECT Code, MDesc, CDesc, 0 FROM Comen"));
-  codes("Subject", QStringLiteral("SELECT Code, Description, CDesc, 0 FROM Subject"));
+  codes("Subject", QStringLiteral("SELECT Code, Description, CDesc, OrdSeq FROM Subject"));  // Mark: the printing order
   codes("Activity", QStringLiteral("SELECT Code, Description, CDesc, Marks FROM Activity"));
   {
     QSqlQuery q = db.Execute(QStringLiteral("SELECT StuID, SmesNo, Height, Weight FROM StuGrowD WHERE SmesYear = ? "
@@ -709,9 +709,18 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
 
   // ---- Dates, growth, comments
   put("SubjStr", lines.Text());
+  // The subjects in their printing order (a subject without one after those with one), then by code.
+  QList<const TStdSubject*> printed;
+  for (const TStdSubject& sub : settings.Subjects)
+    if (sub.Subject != kAttendance) printed.append(&sub);
+  const auto printOrder = [this](const TStdSubject* s) {
+    const int order = sources_.Code("Subject", s->Subject).Mark;
+    return std::pair(order > 0 ? order : 99, s->Subject);
+  };
+  std::stable_sort(printed.begin(), printed.end(), [&](const TStdSubject* a, const TStdSubject* b) { return printOrder(a) < printOrder(b); });
   int item = 0;
-  for (const TStdSubject& sub : settings.Subjects) {
-    if (sub.Subject == kAttendance) continue;
+  for (const TStdSubject* subject : printed) {
+    const TStdSubject& sub = *subject;
     QVariantHash r;
     r.insert("CODE", key);
     r.insert("ItemNo", ++item);

@@ -743,18 +743,6 @@ QString TResultSheetBuilder::sixYears(TNameValueList& lines, const TPrintedStude
           lines.Add(QLatin1String(pseudo) + tag, storedSource.Text(key, QLatin1String(pseudo), QStringLiteral("M")));
       }
     }
-    // The year's line: its marks in subject order, then total, average and positions.
-    QStringList parts;
-    for (const TStdSubject& sub : settings.Subjects) {
-      const QString mark = lines.Value(sub.Subject + QStringLiteral("_M") + tag);
-      const QString grade = lines.Value(sub.Subject + QStringLiteral("_G") + tag);
-      if (mark.isEmpty() && grade.isEmpty()) continue;
-      parts.append(sub.Subject + u' ' + mark + (grade.isEmpty() || grade == mark ? QString() : u'(' + grade + u')'));
-    }
-    for (const char* pseudo : {"TOTAL", "AVERG", "CRANK", "SRANK"})
-      if (const QString v = lines.Value(QLatin1String(pseudo) + tag); !v.isEmpty()) parts.append(QLatin1String(pseudo) + u' ' + v);
-    if (!parts.isEmpty())
-      text.append(QStringLiteral("Std %1 (%2): ").arg(k).arg(year) + parts.join(QStringLiteral("  ")));
     if (!monthly) {
       if (current) {
         const auto g = growth_.constFind(SheetKey2(key, std::min(o.Period, 2)));
@@ -768,6 +756,22 @@ QString TResultSheetBuilder::sixYears(TNameValueList& lines, const TPrintedStude
           lines.Add(QLatin1String(pseudo) + tag, storedSource.Text(key, QLatin1String(pseudo), QStringLiteral("M")));
       }
     }
+    // The year's line: its marks in subject order, then total, average, positions and, on the
+    // period sheet, height, weight and attendance.
+    QStringList parts;
+    for (const TStdSubject& sub : settings.Subjects) {
+      const QString mark = lines.Value(sub.Subject + QStringLiteral("_M") + tag);
+      const QString grade = lines.Value(sub.Subject + QStringLiteral("_G") + tag);
+      if (mark.isEmpty() && grade.isEmpty()) continue;
+      parts.append(sub.Subject + u' ' + mark + (grade.isEmpty() || grade == mark ? QString() : u'(' + grade + u')'));
+    }
+    static const std::pair<const char*, const char*> kYearFigures[] = {
+        {"TOTAL", "TOTAL"}, {"AVERG", "AVERG"}, {"CRANK", "CRANK"}, {"SRANK", "SRANK"},
+        {"HEIGHT", "Height"}, {"WEIGHT", "Weight"}, {"HADIR", "Attendance"}};
+    for (const auto& [pseudo, label] : kYearFigures)
+      if (const QString v = lines.Value(QLatin1String(pseudo) + tag); !v.isEmpty()) parts.append(QLatin1String(label) + u' ' + v);
+    if (!parts.isEmpty())
+      text.append(QStringLiteral("Std %1 (%2): ").arg(k).arg(year) + parts.join(QStringLiteral("  ")));
   }
   return text.join(u'\n');
 }

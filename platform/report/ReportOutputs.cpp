@@ -332,18 +332,29 @@ bool ExportRtf(const RenderedReport& doc, const QString& file, QString* error) {
 }
 
 QString ReportAsText(const RenderedReport& doc) {
-  // Ten characters to the inch and six lines to the inch, as a line printer prints.
-  constexpr double kCharWidth = 25.4, kLineHeight = 42.333;
+  // Ten characters to the inch and six lines to the inch, as a line printer prints; columns set
+  // closer than their texts need are spread wider (the whole report alike, so that its columns
+  // stay under their headings), and every row of the page gets a line of its own.
+  constexpr double kLineHeight = 42.333;
+  double charWidth = 25.4;
+  for (const auto& page : doc.pages)
+    for (const auto& row : TextRows(page))
+      for (qsizetype i = 0; i + 1 < row.cells.size(); ++i) {
+        const int gap = row.cells[i + 1]->rect.left() - row.cells[i]->rect.left();
+        if (gap >= 20) charWidth = std::min(charWidth, std::max(10.0, gap / double(row.cells[i]->text.size() + 1)));
+      }
   QString out;
   for (int pg = 0; pg < doc.pageCount(); ++pg) {
     QVector<QString> lines;
+    int last = -1;
     for (const auto& row : TextRows(doc.pages[pg])) {
-      const int ln = int(std::lround(row.top / kLineHeight));
+      const int ln = std::max(last + 1, int(std::lround(row.top / kLineHeight)));
+      last = ln;
       if (lines.size() <= ln) lines.resize(ln + 1);
       QString& line = lines[ln];
       for (const auto* c : row.cells) {
-        int col = int(std::lround(c->rect.left() / kCharWidth));
-        const int width = int(std::lround(c->rect.width() / kCharWidth));
+        int col = int(std::lround(c->rect.left() / charWidth));
+        const int width = int(std::lround(c->rect.width() / charWidth));
         if (c->align == HAlign::Right) col = std::max(col, col + width - int(c->text.size()));
         else if (c->align == HAlign::Center) col = std::max(col, col + (width - int(c->text.size())) / 2);
         // Never overwrite text already placed on the line.

@@ -183,6 +183,21 @@ class RenderPass : public ExpressionScope, public EvalContext {
     }
     int lineHeight() override { return std::max(1, int(std::ceil(p_.metrics(ci_.font).lineSpacing()))); }
     int font() const override { return ci_.font; }
+    int fit(QString& text, int width, bool figure) override {
+      constexpr double kSmallest = 7;  // points: nothing a clerk reads is printed smaller
+      const int room = width - 2;
+      int font = ci_.font;
+      if (p_.metrics(font).horizontalAdvance(text) <= room) return font;
+      FontSpec spec = p_.fonts_[font];
+      const double floor = std::min(spec.size, std::max(kSmallest, spec.size - 2));
+      while (spec.size - 0.5 >= floor) {
+        spec.size -= 0.5;
+        font = p_.fontIndex(spec);
+        if (p_.metrics(font).horizontalAdvance(text) <= room) return font;
+      }
+      if (!figure) text = p_.metrics(font).elidedText(text, Qt::ElideRight, room);
+      return font;
+    }
     QDateTime printDate() const override { return p_.r_.printDate_; }
 
    private:
@@ -1043,6 +1058,17 @@ bool RenderPass::run(bool first, RenderedReport& out, int keep, PageSink* sink) 
     const int level = tracker.feed(keys);
     if (rows > 1 && level < ng) closeGroups(level);
     std::swap(main->current, next);
+    // A group heading is never left alone at a page's foot: the headings that start here go to
+    // the next page with the first line under them when the two do not fit together.
+    if (level < ng && !pendingBreak_ && y_ > headerBottom) {
+      int need = hasDetail_ ? detail_.band->height : 0;
+      bool ownPage = false;  // a group that starts a page of its own breaks it itself
+      for (int g = level; g < ng; ++g) {
+        need += hasGroupHeader_[g] ? groupHeaders_[g].band->height : 0;
+        ownPage = ownPage || L_.groups[g].newPage;
+      }
+      if (!ownPage && y_ + need > bottomLimit() && need <= bottomLimit() - headerBottom) breakPage(nullptr);
+    }
     for (int g = level; g < ng; ++g) {
       ++groupInstance_[g];
       resetScope(ScopeKind::Group, g);

@@ -159,6 +159,35 @@ class tst_kdAttSheetLs : public QObject {
     QVERIFY(text.indexOf(QStringLiteral("Jumlah yang tidak hadir")) > text.lastIndexOf(QStringLiteral("Murid Tiga 3")));
   }
 
+  // With the default 55 lines the sheet, its three total lines and its summary make one page
+  // that a clerk reads: nothing over another, nothing under 7 pt. Its text file has a line of
+  // its own for every pupil.
+  void defaultSheetOnOnePage() {
+    auto r = open<TrepAttSheetLs>("repAttSheetLs");
+    child<TCodeCombo>(r.get(), "cboClass")->SetCode(QStringLiteral("3A"));
+    child<QSpinBox>(r.get(), "spnTotLin")->setValue(55);
+    r->ppReport.PreviewHook = [](const qv::report::RenderedReport&) {};
+    r->btnPreview->click();
+    QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u';')));
+    qv::report::RenderedReport out;
+    QString error;
+    QVERIFY2(r->ppReport.Render(out, &error), qPrintable(error));
+    QCOMPARE(r->Data().Master()->RecordCount(), 55);
+    QCOMPARE(out.pageCount(), 1);
+    const QString page = out.pageLines(0).join(u'\n');
+    for (const QString& s : {QStringLiteral("Jumlah kedatangan yang sepatutnya"), QStringLiteral("Purata kedatangan"),
+                             QStringLiteral("Murid keluar")})
+      QVERIFY2(page.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + page));
+    const QStringList faults = qvtest::PrintingFaults(out);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    const QStringList text = qv::report::ReportAsText(out).split(QStringLiteral("\r\n"));
+    for (int i = 1; i <= 3; ++i) {
+      const QString name = QStringLiteral("Murid Tiga %1").arg(i);
+      QCOMPARE(text.filter(name).size(), 1);
+      QVERIFY2(text.filter(name).first().count(QStringLiteral("Murid Tiga")) == 1, qPrintable(text.filter(name).first()));
+    }
+  }
+
   void summaryToPdf() {
     auto r = open<TrepAttSheetL2>("repAttSheetL2");
     QVERIFY(r->PrepareData());

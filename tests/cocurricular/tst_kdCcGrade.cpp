@@ -113,6 +113,14 @@ class tst_kdCcGrade : public QObject {
     const QString text = qvtest::RenderToPdf(rep, dir.filePath(QStringLiteral("ccgrade.pdf")));
     for (const QString& s : {QStringLiteral("3A"), QStringLiteral("Year: 2025")})
       QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + text));
+    // Read by sex: S02 (L) a D, S01 (P) a B; the percentages on the line of both.
+    const QStringList lines = text.split(u'\n');
+    for (const QString& s : {QStringLiteral("A B C D E F Pass Fail"), QStringLiteral("3A 3 L 0 0 0 1 0 0 1 0 1"),
+                             QStringLiteral("P 0 1 0 0 0 0 1 0 1"),
+                             QStringLiteral("Total 0 0.00 1 50.00 0 0.00 1 50.00 0 0.00 0 0.00 2 100.00 0 0.00 2")})
+      QVERIFY2(lines.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + text));
+    const QStringList faults = qvtest::OverlappingTexts(rep) + qvtest::OverflowingTexts(rep);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     rep.spnFromYear->setValue(2024);
     school.msgs->Texts.clear();
     QVERIFY(!rep.PrepareData());

@@ -24,6 +24,7 @@
 #include "platform/report/ReportOutputs.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/School.h"
+#include "tests/support/ReportPdf.h"
 #include "tests/support/TestRegistry.h"
 
 namespace {
@@ -235,7 +236,18 @@ class tst_EnrolStat : public QObject {
       QVERIFY2(r->ppReport.Render(out, &error), qPrintable(error));
       QTemporaryDir dir;
       QVERIFY2(qv::report::ExportPdf(out, dir.filePath(QStringLiteral("s.pdf")), &error), qPrintable(error));
-      QVERIFY(out.pageLines(0).join(u'\n').contains(QStringLiteral("Mac, 2024")));
+      const QStringList lines = out.pageLines(0);
+      QVERIFY(lines.join(u'\n').contains(QStringLiteral("Mac, 2024")));
+      // Headed as a clerk reads them, in the order of the cells; nothing printed over another.
+      const bool religion = r->objectName() == QStringLiteral("repAgmStaLs");
+      const QString groups = religion ? QStringLiteral("Islam Buddha Hindu Kristian Lain-lain Jumlah")
+                                      : QStringLiteral("Melayu Cina India Lain-lain Jumlah Warganegara Bukan Warganegara");
+      QVERIFY2(lines.contains(groups), qPrintable(lines.join(u'\n')));
+      QVERIFY2(lines.join(u'\n').contains(QStringLiteral("L P Jum L P Jum L P Jum")), qPrintable(lines.join(u'\n')));
+      if (r->objectName() == QStringLiteral("repRaceStaLs"))
+        QVERIFY2(lines.contains(QStringLiteral("1A Kelas 1A 30 3 0 3 1 1 2 1 0 1 1 1 2 9 3 12 6 2 8 3 1 4")), qPrintable(lines.join(u'\n')));
+      const QStringList faults = qvtest::PrintingFaults(out);
+      QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
     QVERIFY(msgs_->Texts.isEmpty());
   }

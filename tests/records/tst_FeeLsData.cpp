@@ -115,6 +115,30 @@ class tst_FeeLsData : public QObject {
     QVERIFY2(lines.contains(QStringLiteral("1 S10 Chong L R3 25.00 25.00")), qPrintable(lines.join(u'\n')));
   }
 
+  // Each class ends with its total of every fee and of all fees, the listing with those of
+  // every class printed (the fee a class did not collect left blank).
+  void printsClassAndFeeTotals() {
+    qvtest::MessageRecorder msgs;
+    DbConnection& db = *school_->main->db;
+    const QString folder = QStringLiteral("Student Fees Listing");
+    QCOMPARE(RbLoadDefaultLayouts(db, RbFolderFor(db, folder), folder).size(), 1);
+    TrepFeeLs rep(*school_->main);
+    rep.setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* classes = rep.findChild<TCodeRange*>();
+    QVERIFY(classes);
+    QStringList lines;
+    rep.ppReport.PreviewHook = [&](const qv::report::RenderedReport& doc) {
+      for (int p = 0; p < doc.pageCount(); ++p) lines << doc.pageLines(p);
+    };
+    classes->SetRange(QStringLiteral("4B"), QStringLiteral("5C"));
+    rep.btnPrintClick(rep.btnPreview);
+    QVERIFY2(msgs.Texts.isEmpty(), qPrintable(msgs.Texts.join(u'|')));
+    for (const QString& s : {QStringLiteral("Total 4B 32.25 10.50 42.75"), QStringLiteral("Total 5C 25.00 25.00"),
+                             QStringLiteral("Total of all classes 57.25 10.50 67.75")})
+      QVERIFY2(lines.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + lines.join(u'\n')));
+    QVERIFY(lines.indexOf(QStringLiteral("Total 4B 32.25 10.50 42.75")) < lines.indexOf(QStringLiteral("1 S10 Chong L R3 25.00 25.00")));
+  }
+
   void rangeFaultLeavesNothing() {
     TFeeLsData data(*school_->main);
     data.Build({QStringLiteral("4B"), QStringLiteral("5C"), 2026});

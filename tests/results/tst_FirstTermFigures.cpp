@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
@@ -382,15 +383,19 @@ class tst_FirstTermReports : public QObject {
     return r;
   }
 
-  // Mark Analyse By Grade: the boys' and the girls' counts under the headings "L" and "P" (not
-  // "L/P" over the boys alone).
+  // Mark Analyse By Grade: the boys' and the girls' counts on lines of their own, "L" and "P" (not
+  // "L/P" over the boys alone), before the line of both.
   void markGradeHeadings() {
     QVERIFY2(school(), qPrintable(qvtest::FbTestDb::SkipReason()));
     auto r = printedToFile(QStringLiteral("repMarkGrade"));
     QVERIFY(r);
     QVERIFY2(s_.school->msgs->Texts.isEmpty(), qPrintable(s_.school->msgs->Texts.join(u';')));
     const QString text = qvtest::RenderToPdf(*r, pdf(QStringLiteral("markgrade-check.pdf")));
-    QVERIFY2(text.contains(QStringLiteral("Fail % L P Stu.")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Sex n % n % n % n % n % n % n % n % Total Stu.")), qPrintable(text));
+    const QStringList lines = text.split(u'\n');
+    const qsizetype girls = lines.indexOf(QRegularExpression(QStringLiteral("^P( \\d+){9}$")));
+    QVERIFY2(girls > 0 && lines[girls - 1].contains(QRegularExpression(QStringLiteral(" L( \\d+){10}$"))), qPrintable(text));
+    QVERIFY2(lines.value(girls + 1).startsWith(QStringLiteral("Total ")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("L/P")), qPrintable(text));
   }
 

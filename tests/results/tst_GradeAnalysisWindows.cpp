@@ -27,6 +27,7 @@
 #include "tests/records/ListingPrintSupport.h"
 #include "tests/results/AnalysisFixture.h"
 #include "tests/support/MenuWindow.h"
+#include "tests/support/ReportPdf.h"
 #include "tests/support/TestRegistry.h"
 
 class tst_GradeAnalysisWindows : public QObject {
@@ -133,6 +134,29 @@ class tst_GradeAnalysisWindows : public QObject {
     const auto& rendered = rep->ppReport.LastOutput();
     for (int p = 0; p < rendered.pageCount(); ++p) text += rendered.pageLines(p).join(u'\n');
     QVERIFY2(text.contains(shows), qPrintable(text.left(600)));
+  }
+
+  // The analysis by grade is read by sex: a line of boys (L), of girls (P) and of both with the
+  // percentages. Sheet 1A BM, test 1: S1 (L) 85 an A, S2 (P) 45 a D; both pass the mark of 40.
+  void gradesBySex() {
+    qvtest::MessageRecorder msgs;
+    std::unique_ptr<TrepRbRep> rep = open<TrepRbRep>(QStringLiteral("repMarkGrade"));
+    QVERIFY(rep);
+    rep->findChild<QSpinBox*>(QStringLiteral("spnFromYear"))->setValue(2026);
+    QTemporaryDir out;
+    const recordstest::TListingPrint job = recordstest::PrintWithAskingLayout(
+        *rep, rep->windowTitle().trimmed(), QStringLiteral("*By Std,Subject,Class,Test#"), out.filePath(QStringLiteral("report.pdf")));
+    QVERIFY(job.printed);  // standard 2's sheet is named as not analysed
+    const auto& rendered = rep->ppReport.LastOutput();
+    QStringList lines;
+    for (int p = 0; p < rendered.pageCount(); ++p) lines << rendered.pageLines(p);
+    const qsizetype at = lines.indexOf(QStringLiteral("1 BM Bahasa Melayu 1A 1 L 1 0 0 0 0 0 1 0 1 2"));
+    QVERIFY2(at >= 0, qPrintable(lines.join(u'\n')));
+    QCOMPARE(lines.value(at + 1), QStringLiteral("P 0 0 0 1 0 0 1 0 1"));
+    QCOMPARE(lines.value(at + 2), QStringLiteral("Total 1 50.00 0 0.00 0 0.00 1 50.00 0 0.00 0 0.00 2 100.00 0 0.00 2"));
+    QVERIFY2(lines.contains(QStringLiteral("A B C D E F Pass Fail")), qPrintable(lines.join(u'\n')));
+    const QStringList faults = qvtest::PrintingFaults(rendered);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
   }
 
   // The defaults, the report keys (the trailing blank of a caption kept), the status choice.

@@ -49,6 +49,11 @@ class tst_Result6YWindows : public QObject {
     s_.Student("S2", "5A", 1);  // standard 5 has no result settings
     s_.Stored("S1", "BM", {"*38"}, {"72.5"}, {}, {}, 2024);
     s_.Stored("S1", "AVERG", {"38"}, {"72.5"}, {}, {}, 2024);
+    // Growth and attendance: this year's from the growth record and the register, 2024's stored.
+    s_.exec("INSERT INTO StuGrowD (Class, SmesYear, SmesNo, ItemNo, StuID, Height, Weight) VALUES ('4A', 2026, 1, 1, 'S1', 132.5, 30.2)");
+    s_.Stored("S1", "HEIGHT", {}, {"118"}, {}, {}, 2024);
+    s_.Stored("S1", "WEIGHT", {}, {"22.4"}, {}, {}, 2024);
+    s_.Stored("S1", "HADIR", {}, {"95/98"}, {}, {}, 2024);
   }
   void init() { msgs_.emplace(); }
   void cleanup() { msgs_.reset(); }
@@ -117,14 +122,17 @@ class tst_Result6YWindows : public QObject {
 
   void layoutsToPdf_data() {
     QTest::addColumn<QString>("form");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("monthly") << "repMonR6Y" << "TEST 1";
-    QTest::newRow("semester") << "repSemR6Y" << "SEMESTER 1";
+    QTest::addColumn<QStringList>("shows");
+    QTest::newRow("monthly") << "repMonR6Y" << QStringList{"TEST 1", "Std 2 (2024)", "Std 4 (2026): BM 85"};
+    // The period sheet prints every year's height, weight and attendance.
+    QTest::newRow("semester") << "repSemR6Y"
+                              << QStringList{"SEMESTER 1", "Std 2 (2024): BM 72.5", "Height 118  Weight 22.4  Attendance 95/98",
+                                             "Std 4 (2026): BM 85", "Height 132.5  Weight 30.2  Attendance"};
   }
   // Student S1 of 4A: 2024 (standard 2) stored, 2026 (standard 4) live.
   void layoutsToPdf() {
     QFETCH(QString, form);
-    QFETCH(QString, title);
+    QFETCH(QStringList, shows);
     auto r = open(form);
     child<TCodeCombo>(r.get(), "cboFromClass")->SetCode("4A");
     child<TCodeCombo>(r.get(), "cboToClass")->SetCode("4A");
@@ -132,9 +140,9 @@ class tst_Result6YWindows : public QObject {
     QCOMPARE(r->Master()->RecordCount(), 1);
     QTemporaryDir dir;
     const QString text = qvtest::RenderToPdf(*r, dir.filePath("r6y.pdf"));
-    for (const QString& s : {QStringLiteral("Pelajar Satu"), QStringLiteral("RESULT SHEET (6 YEARS)"), title,
-                             QStringLiteral("Std 2 (2024)"), QStringLiteral("Std 4 (2026): BM 85")})
+    for (const QString& s : QStringList{QStringLiteral("Pelajar Satu"), QStringLiteral("RESULT SHEET (6 YEARS)")} + shows)
       QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + text));
+    if (form == u"repMonR6Y") QVERIFY(!text.contains("Height"));
   }
 };
 

@@ -59,7 +59,8 @@ class tst_ResultWindows : public QObject {
     s_.exec("UPDATE ResultDef SET DefTest = ? WHERE Standard = '4'", {qvtest::kResultDefTest | (1 << 18) | (1 << 24)});
     s_.Subject("4", "BM", "M", 1, 1);
     s_.Subject("4", "BI", "M", 1, 1);
-    s_.exec("INSERT INTO Subject (Code, Description) VALUES ('BM', 'Bahasa Melayu')");
+    s_.exec("INSERT INTO Subject (Code, Description, OrdSeq) VALUES ('BM', 'Bahasa Melayu', 1)");
+    s_.exec("INSERT INTO Subject (Code, Description, OrdSeq) VALUES ('BI', 'Bahasa Inggeris', 2)");
     for (const char* c : {"1A", "4A", "5A"}) s_.exec("INSERT INTO Class (Code, CDesc) VALUES (?, ?)", {QLatin1String(c), QLatin1String(c)});
     s_.Student("S1", "4A", 1);
     s_.Student("S2", "4A", 2);
@@ -69,6 +70,7 @@ class tst_ResultWindows : public QObject {
     s_.Mark("4A", "S2", "BM", 1, 30);
     s_.Mark("4A", "S1", "BM", 4, 90);
     s_.exec("INSERT INTO HonourD (StuID, HnrYear, ItemNo, HnrDesc, AwdDesc, ExRepCd) VALUES ('S1', 2026, 1, 'Pertandingan Pidato', 'Johan', 1)");
+    s_.exec("INSERT INTO StuGrowD (Class, SmesYear, SmesNo, ItemNo, StuID, Height, Weight) VALUES ('4A', 2026, 1, 1, 'S1', 131.5, 28.75)");
     s_.exec("INSERT INTO HonourD (StuID, HnrYear, ItemNo, HnrDesc, AwdDesc, ExRepCd) VALUES ('S1', 2026, 2, 'Tidak Dicetak', 'Naib', 0)");
   }
   void init() { msgs_.emplace(); }
@@ -172,6 +174,17 @@ class tst_ResultWindows : public QObject {
     QCOMPARE(text.count("Class Teacher"), 2);
   }
 
+  // The card lists the subjects in their printing order, not by code (BI sorts before BM).
+  void cardSubjectsInPrintingOrder() {
+    auto r = open<TrepRepCrd>("repRepCrd");
+    child<TCodeCombo>(r.get(), "cboFromClass")->SetCode("4A");
+    child<TCodeCombo>(r.get(), "cboToClass")->SetCode("4A");
+    QVERIFY2(r->PrepareData(), qPrintable(msgs_->Texts.join(u';')));
+    QTemporaryDir dir;
+    const QString text = RenderToPdf(*r, dir.filePath("card.pdf"));
+    QVERIFY2(text.indexOf("Bahasa Melayu") >= 0 && text.indexOf("Bahasa Melayu") < text.indexOf("Bahasa Inggeris"), qPrintable(text));
+  }
+
   // The cards built a part at a time as the report walks them (one class, or one student, a
   // part) print the pages of the whole build, page for page; Print to a PDF file prints them so.
   void cardsPrintedInParts() {
@@ -273,15 +286,18 @@ class tst_ResultWindows : public QObject {
   void sheetsToPdf_data() {
     QTest::addColumn<QString>("form");
     QTest::addColumn<int>("type");
-    QTest::newRow("monthly listing") << "repMonResult" << 0;
-    QTest::newRow("monthly form") << "repMonResult" << 1;
-    QTest::newRow("semester listing") << "repSemResult" << 0;
-    QTest::newRow("semester form") << "repSemResult" << 1;
+    QTest::addColumn<QStringList>("shows");
+    QTest::newRow("monthly listing") << "repMonResult" << 0 << QStringList();
+    QTest::newRow("monthly form") << "repMonResult" << 1 << QStringList();
+    // The semester sheet adds the pupil's height and weight.
+    QTest::newRow("semester listing") << "repSemResult" << 0 << QStringList{"Height", "Weight", "131.5", "28.75"};
+    QTest::newRow("semester form") << "repSemResult" << 1 << QStringList{"Height : 131.5 cm   Weight : 28.75 kg"};
   }
   // Each sheet with the students' marks and, once after the class, its summary.
   void sheetsToPdf() {
     QFETCH(QString, form);
     QFETCH(int, type);
+    QFETCH(QStringList, shows);
     const FormFactory make = FindFormClass(form, main());
     std::unique_ptr<TrepResultSheet> r(qobject_cast<TrepResultSheet*>(make(nullptr)));
     QVERIFY(r);
@@ -291,11 +307,13 @@ class tst_ResultWindows : public QObject {
     QVERIFY2(r->PrepareData(), qPrintable(msgs_->Texts.join(u';')));
     QTemporaryDir dir;
     const QString text = RenderToPdf(*r, dir.filePath("sheet.pdf"));
-    for (const QString& s : {QStringLiteral("Ali bin Abu"), QStringLiteral("BM 85(A)"), QStringLiteral("Summary 4A"),
-                             QStringLiteral("passed all 1")})
+    for (const QString& s : QStringList{QStringLiteral("Ali bin Abu"), QStringLiteral("BM 85(A)"), QStringLiteral("Summary 4A"),
+                                        QStringLiteral("passed all 1")} + shows)
       QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + text));
     QCOMPARE(text.count("Summary 4A"), 1);
     QVERIFY(text.indexOf("Summary 4A") > text.lastIndexOf("Name S2"));
+    const QStringList overflowing = qvtest::OverflowingTexts(*r);
+    QVERIFY2(overflowing.isEmpty(), qPrintable(overflowing.join(u'\n')));
   }
 
   // A typed order that is not a field of the sheet is refused with a message.

@@ -32,6 +32,10 @@ QStringList OverlappingTexts(TrepRbRep& rep) {
   qv::report::RenderedReport out;
   QString error;
   if (!rep.ppReport.Render(out, &error)) return {QStringLiteral("<render failed: ") + error + u'>'};
+  return OverlappingTexts(out);
+}
+
+QStringList OverlappingTexts(const qv::report::RenderedReport& out) {
   QStringList found;
   for (int p = 0; p < out.pageCount(); ++p) {
     QList<const qv::report::Primitive*> texts;
@@ -49,6 +53,10 @@ QStringList OverflowingTexts(TrepRbRep& rep) {
   qv::report::RenderedReport out;
   QString error;
   if (!rep.ppReport.Render(out, &error)) return {QStringLiteral("<render failed: ") + error + u'>'};
+  return OverflowingTexts(out);
+}
+
+QStringList OverflowingTexts(const qv::report::RenderedReport& out) {
   // Measured as the outputs measure: at 254 dots per inch a pixel is a tenth of a millimetre.
   QImage device(1, 1, QImage::Format_RGB32);
   device.setDotsPerMeterX(10000);
@@ -86,6 +94,20 @@ QStringList OverflowingTexts(TrepRbRep& rep) {
       }
   }
   return found;
+}
+
+QStringList SmallTexts(const qv::report::RenderedReport& out, double smallest) {
+  QStringList found;
+  for (int p = 0; p < out.pageCount(); ++p)
+    for (const qv::report::Primitive& item : out.pages.at(p).items)
+      if (item.kind == qv::report::Primitive::Text && !item.text.trimmed().isEmpty() && item.font < out.fonts.size() &&
+          out.fonts[item.font].size < smallest)
+        found.append(QStringLiteral("page %1: '%2' (%3 pt)").arg(p + 1).arg(item.text).arg(out.fonts[item.font].size));
+  return found;
+}
+
+QStringList PrintingFaults(const qv::report::RenderedReport& out) {
+  return OverlappingTexts(out) + OverflowingTexts(out) + SmallTexts(out);
 }
 
 }  // namespace qvtest

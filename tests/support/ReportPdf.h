@@ -22,5 +22,13 @@ QStringList OverlappingTexts(TrepRbRep& rep);
 // millimetre from the next, so that the two read as one ("page n: 'a' runs into 'b'"); or
 // "<render failed: ...>".
 QStringList OverflowingTexts(TrepRbRep& rep);
+// The same checks on a report already rendered.
+QStringList OverlappingTexts(const qv::report::RenderedReport& out);
+QStringList OverflowingTexts(const qv::report::RenderedReport& out);
+// The texts printed in a font smaller than `smallest` points, one "page n: 'text' (s pt)" line each.
+QStringList SmallTexts(const qv::report::RenderedReport& out, double smallest = 7);
+// Everything a clerk could not read on the pages: texts over one another, wider than their
+// place or running into the next, and texts under 7 pt.
+QStringList PrintingFaults(const qv::report::RenderedReport& out);
 
 }  // namespace qvtest

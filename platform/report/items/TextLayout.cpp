@@ -36,16 +36,17 @@ void LayOutText(const ReportItem& it, ItemRenderContext& c, ItemLayout& out, boo
     Primitive p;
     p.kind = Primitive::Text;
     p.rect = rect;
-    p.font = quint16(c.font());
     p.color = it.color;
     p.align = it.align;
-    p.text = std::move(text);
     // Whole numbers beyond a double's 53 bits (long codes) would lose digits: text.
     if (IsNumber(value) && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float ||
                             std::abs(value.toDouble()) <= 9007199254740992.0)) {
       p.numeric = true;
       p.number = value.toDouble();
     }
+    // A line wider than its place prints smaller, or cut short, rather than over its neighbour.
+    p.font = quint16(c.fit(text, it.width, p.numeric));
+    p.text = std::move(text);
     out.items.append(std::move(p));
     return;
   }

@@ -293,6 +293,38 @@ class OutputsTest : public QObject {
     QVERIFY(ReadFile(dir.filePath("l1.csv")).startsWith("Caf\xe9\r\n"));
   }
 
+  // Rows set closer than a line printer's lines each get a line of their own, and columns set
+  // closer than their texts are spread so that no two run together and each stays in its column.
+  void textRowsOwnLinesAligned() {
+    RenderedReport doc;
+    doc.pages.resize(1);
+    const auto add = [&doc](const QString& text, int x, int y, int width, HAlign align) {
+      Primitive p;
+      p.kind = Primitive::Text;
+      p.rect = QRect(x, y, width, 28);
+      p.text = text;
+      p.align = align;
+      doc.pages[0].items.append(p);
+    };
+    for (int r = 0; r < 5; ++r) {  // an attendance sheet: number, name, a letter per day
+      const int y = 100 + 28 * r;
+      add(QString::number(r + 8), 0, y, 30, HAlign::Right);
+      add(QStringLiteral("Murid %1").arg(r + 1), 30, y, 100, HAlign::Left);
+      for (int d = 0; d < 3; ++d) add(d == r % 3 ? QStringLiteral("S") : QStringLiteral("H"), 130 + 25 * d, y, 25, HAlign::Center);
+    }
+    const QStringList lines = ReportAsText(doc).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);
+    for (int r = 0; r < 5; ++r) {
+      QVERIFY2(lines[r].contains(QStringLiteral("Murid %1").arg(r + 1)), qPrintable(lines.join(u'\n')));
+      QCOMPARE(lines[r].simplified(), QStringLiteral("%1 Murid %2 %3 %4 %5")
+                                          .arg(r + 8)
+                                          .arg(r + 1)
+                                          .arg(r % 3 == 0 ? "S" : "H", r % 3 == 1 ? "S" : "H", r % 3 == 2 ? "S" : "H"));
+      QCOMPARE(lines[r].indexOf(QStringLiteral("Murid")), lines[0].indexOf(QStringLiteral("Murid")));
+      QCOMPARE(lines[r].size(), lines[0].size());
+    }
+  }
+
   void rtfAndImages() {
     const RenderedReport doc = OutputsListing();
     QTemporaryDir dir;

@@ -170,6 +170,21 @@ class RendererTest : public QObject {
     QCOMPARE(TopOf(doc, 2, "Class 1B"), 200);
   }
 
+  // A group heading that fits at a page's foot but leaves no room for its first line goes to the
+  // next page with that line.
+  void groupHeadingKeptWithItsFirstLine() {
+    ReportLayout l = BaseLayout();
+    l.groups << GroupDef{"Class", "CLASS", false, false, false};
+    l.bands << MakeBand(BandKind::GroupHeader, 50, {Text("Class {CLASS}")}, "Class")
+            << MakeBand(BandKind::Detail, 50, {Field("NAME")});
+    auto data = Students({{"1A", 49}, {"1B", 2}});  // 1A ends at 2700: room for 1B's heading only
+    const RenderedReport doc = Render(l, {data.get()});
+    QCOMPARE(doc.pageCount(), 2);
+    QCOMPARE(TextsStarting(doc, 0, "Class "), QStringList{"Class 1A"});
+    QCOMPARE(TopOf(doc, 1, "Class 1B"), 200);
+    QCOMPARE(TopOf(doc, 1, "Student 50"), 250);
+  }
+
   // A group kept together moves to a new page when it would be split but fits on one.
   void keepTogether() {
     ReportLayout l = ClassesKeptTogether();

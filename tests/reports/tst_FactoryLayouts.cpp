@@ -1,0 +1,175 @@
+// Every factory layout printed from its own report window to a PDF file, on a school whose pupils,
+// teachers, classes and school carry long names and whose marks are full: no text prints over
+// another, none is wider than its place or runs into its neighbour, none is under 7 pt.
+#include <QCheckBox>
+#include <QMap>
+#include <QPushButton>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+#include "app/ModuleForms.h"
+#include "framework/RbRepIO.h"
+#include "framework/kvRBRep.h"
+#include "platform/report/RenderedReport.h"
+#include "shell/FormRegistry.h"
+#include "tests/support/FirstTermSchool.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/ReportPdf.h"
+#include "tests/support/TestRegistry.h"
+
+Q_DECLARE_METATYPE(TRbLayoutEntry)
+
+namespace {
+
+// The longest texts the school's records hold where a layout prints them.
+const QString kLongName = QStringLiteral("Nur Aisyah Humaira binti Mohd Khairul Anuar Syafiq Al-Haj");
+const QString kLongTeacher = QStringLiteral("Puan Siti Nurhaliza binti Tarudin Abdullah Hashim");
+
+// The reports this school has no data for yet (teachers' logs and absences, reading records,
+// UPSR results, head counts, parents, co-curriculum sheets ...), or whose window needs a code
+// range this school has no codes for: their layouts are not printed here.
+const QSet<QString> kNotPrintedHere{
+    QStringLiteral("Attendance Check List"),
+    QStringLiteral("Class Analysis"),
+    QStringLiteral("Class Listing"),
+    QStringLiteral("Co-Curriculum Analyse By Grade"),
+    QStringLiteral("Co-Curriculum Honour Report"),
+    QStringLiteral("Co-Curriculum Statistic By Standard (Race)"),
+    QStringLiteral("Comment Listing"),
+    QStringLiteral("Data Integrity Check Error Log"),
+    QStringLiteral("Head Count (1)"),
+    QStringLiteral("Head Count (2,3)"),
+    QStringLiteral("Head Count (3-Summary)"),
+    QStringLiteral("Head Count (4)"),
+    QStringLiteral("Head Count (5)"),
+    QStringLiteral("Head Count (6)"),
+    QStringLiteral("Height and Weight Listing"),
+    QStringLiteral("Holiday Listing"),
+    QStringLiteral("Mark Sheet Checking Report"),
+    QStringLiteral("New Student Listing"),
+    QStringLiteral("Nilam 2020 Class Reading Record"),
+    QStringLiteral("Nilam 2020 Listing"),
+    QStringLiteral("Nilam 2020 School Reading Record"),
+    QStringLiteral("Nilam 2020 Standard Reading Record"),
+    QStringLiteral("Parent Report"),
+    QStringLiteral("Print Transaction Log"),
+    QStringLiteral("Semester Result Sheet (Next Year Class)"),
+    QStringLiteral("Student Comment Listing"),
+    QStringLiteral("Student In/Out Listing"),
+    QStringLiteral("Student Listing By Co-Curriculum"),
+    QStringLiteral("Student Listing By Duty"),
+    QStringLiteral("Student Listing By Next Year Class"),
+    QStringLiteral("Student Listing By Print Check"),
+    QStringLiteral("Student Listing By Religion"),
+    QStringLiteral("Student Listing By Secondary School"),
+    QStringLiteral("Student Listing By Sport Group"),
+    QStringLiteral("TP Analysis By Class"),
+    QStringLiteral("TP Analysis By Class (School)"),
+    QStringLiteral("TP Analysis By Class (Standard)"),
+    QStringLiteral("TP Analysis By Subject"),
+    QStringLiteral("TP Analysis By Subject (All Standard)"),
+    QStringLiteral("Table Listing"),
+    QStringLiteral("Teacher Absent Analysis"),
+    QStringLiteral("Teacher Absent Listing"),
+    QStringLiteral("Teacher Absent Listing (Salary)"),
+    QStringLiteral("Teacher Card"),
+    QStringLiteral("Teacher Daily Log Listing"),
+    QStringLiteral("Teacher Listing"),
+    QStringLiteral("Teacher Log Listing"),
+    QStringLiteral("Teacher Monthly Log"),
+    QStringLiteral("Teacher Weekly Log Listing"),
+    QStringLiteral("UPSR Achievement"),
+    QStringLiteral("UPSR Distinction Analysis"),
+    QStringLiteral("UPSR Subject Analysis by Semester"),
+    QStringLiteral("UPSR Subject Analysis by Test"),
+    QStringLiteral("User Listing"),
+    QStringLiteral("Visitor Listing"),
+    QStringLiteral("Visitor Log Listing"),
+};
+
+}  // namespace
+
+class tst_FactoryLayouts : public QObject {
+  Q_OBJECT
+  qvtest::FirstTermSchool s_;
+  QMap<QString, QString> formOfFolder_;  // the report window that prints each layout folder
+
+  std::unique_ptr<TrepRbRep> open(const QString& form) {
+    const FormFactory make = FindFormClass(form, s_.main());
+    if (!make) return {};
+    std::unique_ptr<QWidget> w(make(nullptr));
+    auto* rep = qobject_cast<TrepRbRep*>(w.get());
+    if (!rep) return {};
+    w.release();
+    rep->setAttribute(Qt::WA_DeleteOnClose, false);
+    return std::unique_ptr<TrepRbRep>(rep);
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY2(s_.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    SeedReportLayouts(s_.db(), QString());
+    RegisterModuleForms();
+    UpsertSingleRow(s_.db(), QStringLiteral("Company"),
+                    {QStringLiteral("Name"), QStringLiteral("Address1"), QStringLiteral("Address2"), QStringLiteral("Address3"),
+                     QStringLiteral("State")},
+                    {QStringLiteral("Sekolah Kebangsaan Taman Desa Jaya Permai Seri Kembangan"),
+                     QStringLiteral("Lot 12345, Jalan Desa Jaya 8/12A"), QStringLiteral("Taman Desa Jaya Permai"),
+                     QStringLiteral("43300 Seri Kembangan"), QStringLiteral("Selangor Darul Ehsan")});
+    s_.exec("INSERT INTO Teacher (Code, Name, CName) VALUES ('T1', ?, ?)", {kLongTeacher, QStringLiteral("西蒂诺哈丽扎")});
+    s_.exec("UPDATE Class SET CDesc = 'Empat Bestar', FormTch = 'T1'");
+    s_.exec("UPDATE Student SET Name = ?, CName = ?, Race = 'M', Religion = 'I', Nation = 'MALAYSIA'",
+            {kLongName, QStringLiteral("努尔艾莎胡迈拉")});
+    // A fee collection of every pupil of 4A, a full amount each.
+    for (const char* fee : {"BUKU", "PIBG"}) {
+      s_.exec("INSERT INTO Fees (Code, Description) VALUES (?, ?)", {QLatin1String(fee), QLatin1String(fee)});
+      s_.exec("INSERT INTO StuFee (Class, Fees, TestYear, RecNo, Amount) VALUES ('4A', ?, 2026, 'R000001', 1250.5)", {QLatin1String(fee)});
+      for (int i = 1; i <= 6; ++i)
+        s_.exec("INSERT INTO StuFeeD (Class, Fees, TestYear, ItemNo, StuID, RecNo, Amount) VALUES ('4A', ?, 2026, ?, ?, ?, 1250.5)",
+                {QLatin1String(fee), i, QStringLiteral("A%1").arg(i), QStringLiteral("R%1").arg(i, 6, 10, QChar(u'0'))});
+    }
+    s_.exec("UPDATE Subject SET Description = 'Bahasa Melayu Pemahaman & Penulisan'");
+    for (const QString& form : RegisteredFormClasses()) {
+      if (!form.startsWith(QStringLiteral("rep"), Qt::CaseInsensitive)) continue;
+      qvtest::MessageRecorder quiet;
+      if (const std::unique_ptr<TrepRbRep> rep = open(form)) formOfFolder_.insert(rep->FolderName, form);
+    }
+  }
+
+  void printsLegibly_data() {
+    QTest::addColumn<TRbLayoutEntry>("layout");
+    for (const TRbLayoutEntry& e : BuiltInFactoryLayouts())
+      if (!kNotPrintedHere.contains(e.Folder))
+        QTest::newRow(qPrintable(e.Folder + QStringLiteral(" / ") + e.Name)) << e;
+  }
+  void printsLegibly() {
+    QFETCH(TRbLayoutEntry, layout);
+    const QString form = formOfFolder_.value(layout.Folder);
+    QVERIFY2(!form.isEmpty(), "no report window prints this folder");
+    qvtest::MessageRecorder msgs;
+    const std::unique_ptr<TrepRbRep> rep = open(form);
+    QVERIFY(rep);
+    QString error;
+    QVERIFY2(rep->ppReport.LoadTemplate(layout.Template, layout.Name, &error), qPrintable(error));
+    QTemporaryDir dir;
+    rep->chkPrnToFile->setChecked(true);
+    rep->SaveDialogHook = [&dir](QString& file, int& type) {
+      file = dir.filePath(QStringLiteral("report.pdf"));
+      for (type = 0; TrepRbRep::SaveTypeExtension(type) != u"pdf";) ++type;
+      return true;
+    };
+    rep->btnPrint->click();
+    QVERIFY2(msgs.Texts.isEmpty(), qPrintable(msgs.Texts.join(QStringLiteral("; "))));
+    QCOMPARE(rep->ppReport.TemplateName, layout.Name);
+    const qv::report::RenderedReport& out = rep->ppReport.LastOutput();
+    QVERIFY(out.pageCount() > 0);
+    const QStringList faults = qvtest::PrintingFaults(out);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 12).join(u'\n')));
+  }
+};
+
+QV_REGISTER_TEST(tst_FactoryLayouts)
+#include "tst_FactoryLayouts.moc"
