@@ -63,6 +63,9 @@ TfrmMark::TfrmMark(TdmMain& main, QWidget* owner) : TfrmBatchDoc(main, owner), m
 
   grdDetail->EnterMovesCells = true;
   grdDetail->AllowDelete = true;
+  // The rows are the class's pupils, made by the sheet: Tab or Down past the last pupil adds no
+  // line that could name none.
+  grdDetail->AllowInsert = false;
   dlgLookup->Selected = {{QStringLiteral("Class"), 6, QStringLiteral("Class")},
                          {QStringLiteral("Subject"), 8, QStringLiteral("Subject")},
                          {QStringLiteral("Description"), 30, QStringLiteral("Subject Desc.")},

@@ -152,6 +152,29 @@ class tst_kdClas : public QObject {
     delete listing;
   }
 
+  // The list's navigator offers only the moves there are: none back from the first class, none
+  // on from the last, none at all with one class.
+  void navigatorAtTheEnds() {
+    const auto moves = [](DBNavigator* nav) {
+      QString on;
+      for (NavBtn b : {NavBtn::nbFirst, NavBtn::nbPrior, NavBtn::nbNext, NavBtn::nbLast})
+        on += nav->Button(b)->isEnabled() ? u'1' : u'0';
+      return on;
+    };
+    {
+      auto f = openForm();
+      auto* list = Child<DBNavigator>(f.get(), "DBNavigator2");
+      QCOMPARE(f->dm->tblM->FieldByName(QStringLiteral("CODE")).AsString(), QStringLiteral("4A"));
+      QCOMPARE(moves(list), QStringLiteral("0011"));
+      QTest::mouseClick(list->Button(NavBtn::nbNext), Qt::LeftButton);
+      QCOMPARE(f->dm->tblM->FieldByName(QStringLiteral("CODE")).AsString(), QStringLiteral("4C"));
+      QCOMPARE(moves(list), QStringLiteral("1100"));
+    }
+    exec(QStringLiteral("DELETE FROM Class WHERE Code = '4C'"));
+    auto f = openForm();
+    QCOMPARE(moves(Child<DBNavigator>(f.get(), "DBNavigator2")), QStringLiteral("0000"));
+  }
+
   // A new class typed through the window, stored, and read back the same by a new window.
   void newClassTypedSavedReopened() {
     {

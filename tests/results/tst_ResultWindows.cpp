@@ -298,6 +298,29 @@ class tst_ResultWindows : public QObject {
     QVERIFY(text.indexOf("Summary 4A") > text.lastIndexOf("Name S2"));
   }
 
+  // A mark below the pass level prints with its star on mark and grade, from the marks and from
+  // the stored results alike.
+  void monthlySheetStarsAFailedMark_data() {
+    QTest::addColumn<bool>("recalc");
+    QTest::newRow("from the marks") << true;
+    QTest::newRow("from the stored results") << false;
+  }
+  void monthlySheetStarsAFailedMark() {
+    QFETCH(bool, recalc);
+    s_.exec("DELETE FROM Marksheet");
+    s_.exec("INSERT INTO Marksheet (StuID, Subject, SmesYear, T1M, T1G) VALUES ('S2', 'BM', 2026, '*30', 'D')");
+    s_.exec("INSERT INTO Marksheet (StuID, Subject, SmesYear, T1M, T1G) VALUES ('S1', 'BM', 2026, '85', 'A')");
+    auto r = open<TrepMonResult>("repMonResult");
+    child<QComboBox>(r.get(), "cboRepType")->setCurrentIndex(0);
+    child<QCheckBox>(r.get(), "chkCalc")->setChecked(recalc);
+    QVERIFY2(r->PrepareData(), qPrintable(msgs_->Texts.join(u';')));
+    QTemporaryDir dir;
+    const QString text = RenderToPdf(*r, dir.filePath("sheet.pdf"));
+    s_.exec("DELETE FROM Marksheet");
+    QVERIFY2(text.contains(QStringLiteral("BM *30(*D)")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("BM 85(A)")), qPrintable(text));
+  }
+
   // A typed order that is not a field of the sheet is refused with a message.
   void sheetTypedOrder() {
     auto r = open<TrepMonResult>("repMonResult");
