@@ -17,15 +17,30 @@ class WholeDateTyping : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() != QEvent::KeyPress || !static_cast<QKeyEvent*>(e)->matches(QKeySequence::SelectAll)) return false;
     auto* box = qobject_cast<QDateEdit*>(watched);
-    if (!box) return false;
-    box->setSelectedSection(QDateTimeEdit::DaySection);
-    return true;
+    if (!box || e->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(e);
+    if (key->matches(QKeySequence::SelectAll)) {
+      box->setSelectedSection(QDateTimeEdit::DaySection);
+      digitSection_ = QDateTimeEdit::NoSection;
+      return true;
+    }
+    const QString text = key->text();
+    if (text.size() == 1 && text[0].isDigit()) {
+      digitSection_ = box->currentSection();
+      return false;
+    }
+    // A stroke after a day or month whose digits already moved the box on is the stroke the box
+    // put in itself: it does not move on again.
+    const bool stroke = text == u"/" || text == u"." || text == u"-";
+    const bool movedOn = digitSection_ != QDateTimeEdit::NoSection && box->currentSection() != digitSection_;
+    digitSection_ = QDateTimeEdit::NoSection;
+    return stroke && movedOn;
   }
 
  private:
   using QObject::QObject;
+  QDateTimeEdit::Section digitSection_ = QDateTimeEdit::NoSection;
 };
 
 }  // namespace qv::widgets

@@ -973,7 +973,7 @@ class tst_firstterm : public QObject {
     // No name of this class holds a comma: the commas count the values.
     for (const QString& line : lines) QVERIFY2(line.count(u',') == 9, qPrintable(line));
     QVERIFY2(lines[1].startsWith(QStringLiteral("\"4ABM-20261\",1,\"S006\",\"NURUL HUDA\"")), qPrintable(lines[1]));
-    QVERIFY2(lines[1].endsWith(QStringLiteral(",\"45\",\"C\",45,\"C\"")), qPrintable(lines[1]));
+    QVERIFY2(lines[1].endsWith(QStringLiteral(",\"45\",\"\",45,\"\"")), qPrintable(lines[1]));  // graded by the ranking
   }
 
   // The ranking of standard 4 and the result calculation of 4A for semester 1 run to their end.
@@ -1095,9 +1095,11 @@ class tst_firstterm : public QObject {
     r->close();
   }
 
-  // The year end of a school that set up the results of standard 4 alone: refused before it
-  // changes anything, the message saying where the other standards' result settings are made.
+  // The year end of a school that keeps the results of standard 4 alone (the other standards'
+  // result settings taken away): refused before it changes anything, the message saying where
+  // they are made.
   void yearEndNeedsResultSettings() {
+    db().ExecuteNonQuery(QStringLiteral("DELETE FROM ResultDef WHERE Standard <> '4'"));
     QWidget* w = open(QStringLiteral("frmYearEnd"));
     QVERIFY(w);
     QVERIFY2(fits(w), qPrintable(w->objectName()));

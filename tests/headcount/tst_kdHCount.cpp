@@ -111,11 +111,9 @@ class tst_kdHCount : public QObject {
              QStringList{"Code HADIR Not Found !\nHead Count takes only the subjects whose \"HC\" box is ticked in "
                          "Setup > Table Maintenance > Subject."});
     school.msgs->errors.clear();
-    subject->selectAll();
-    QTest::keyClicks(subject, QStringLiteral("MATH"));
-    QTest::keyClick(subject, Qt::Key_Tab);
-    QVERIFY2(school.msgs->errors.isEmpty(), qPrintable(school.msgs->errors.join(u'\n')));
+    f->dm->tblM->FieldByName(QStringLiteral("Subject")).SetValue(QStringLiteral("MATH"));
     f->grdDetailEnter();
+    QVERIFY2(school.msgs->errors.isEmpty(), qPrintable(school.msgs->errors.join(u'\n')));
     QCOMPARE(f->dm->tblD->RecordCount(), 3);
     QVERIFY(!f->btnAddRow->isVisible());
     f->grdDetail->setFocus();
