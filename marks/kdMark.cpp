@@ -1,5 +1,8 @@
 #include "kdMark.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
@@ -75,6 +78,11 @@ TfrmMark::TfrmMark(TdmMain& main, QWidget* owner) : TfrmBatchDoc(main, owner), m
 
   FormCreate();
   cboClassExit();
+  // A sheet is a class's pupils typed down a column: the window opens as tall as the room below
+  // the main menu, as many pupils in sight as fit.
+  ensurePolished();
+  resize(sizeHint().width(), QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry().height()
+                                                              : sizeHint().height());
 }
 
 TfrmMark::~TfrmMark() = default;

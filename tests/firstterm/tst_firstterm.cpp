@@ -893,7 +893,7 @@ class tst_firstterm : public QObject {
 
   // The three mark sheets of 4A for test 1 in Mark Sheet Processing: the key typed, the marks
   // typed down the column with Enter (S010, absent, left blank), saved; a sheet opened again
-  // shows the marks as typed.
+  // shows the marks as typed, twenty pupils' rows in sight.
   void markSheets() {
     const QStringList pupils{"S006", "S007", "S008", "S009"};
     const QMap<QString, QList<int>> marks{{"BM", {45, 50, 55, 80}}, {"BI", {60, 70, 65, 75}}, {"MT", {100, 90, 85, 95}}};
@@ -939,6 +939,10 @@ class tst_firstterm : public QObject {
     QVERIFY2(shown.join(u',').startsWith(QStringLiteral("45,50,55,80")) || shown.join(u',').startsWith(QStringLiteral("60,70,65,75")) ||
                  shown.join(u',').startsWith(QStringLiteral("100,90,85,95")),
              qPrintable(shown.join(u',')));
+    // On the office's screen the sheet shows a class's worth of pupils at once, within the screen.
+    QVERIFY2(fits(w), qPrintable(w->objectName()));
+    QVERIFY2(grid->viewport()->height() / grid->rowHeight(0) >= 20,
+             qPrintable(QStringLiteral("%1 rows in sight").arg(grid->viewport()->height() / grid->rowHeight(0))));
     w->close();
   }
 
