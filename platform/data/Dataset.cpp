@@ -855,12 +855,7 @@ int Dataset::RecNo() const {
 
 void Dataset::SetRecNo(int recNo) {
   CheckActive();
-  const int from = cur_, rows = RecordCount();
-  const bool edited = state_ == DataSetState::Edit;
   CheckBrowseMode();
-  // The row just posted left the rows shown (it no longer matches the filter or range): those
-  // after it moved up one place, the row asked for with them.
-  if (edited && RecordCount() == rows - 1 && recNo - 1 > from) --recNo;
   if (recNo - 1 == cur_) return;
   DoScrollTo(recNo - 1);
   bof_ = cur_ <= 0;

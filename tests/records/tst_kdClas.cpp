@@ -175,6 +175,22 @@ class tst_kdClas : public QObject {
     QCOMPARE(moves(Child<DBNavigator>(f.get(), "DBNavigator2")), QStringLiteral("0000"));
   }
 
+  // Clicked into, "Class Order" selects its number: the digit typed replaces it.
+  void classOrderClickedAndTyped() {
+    auto f = openForm();
+    QApplication::setActiveWindow(f.get());
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    QVERIFY(navigator(*f)->BtnClick(NavBtn::nbEdit));
+    auto* order = Child<QLineEdit>(f.get(), "edtClassPos");
+    QVERIFY(!order->hasFocus());
+    QCOMPARE(order->text(), QStringLiteral("1"));
+    QTest::mouseClick(order, Qt::LeftButton, {}, QPoint(order->width() - 4, order->height() / 2));
+    QTest::keyClicks(order, QStringLiteral("3"));
+    QCOMPARE(order->text(), QStringLiteral("3"));
+    QVERIFY(navigator(*f)->BtnClick(NavBtn::nbPost));
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT ClassPos FROM Class WHERE Code='4A'")).toInt(), 3);
+  }
+
   // A new class typed through the window, stored, and read back the same by a new window.
   void newClassTypedSavedReopened() {
     {

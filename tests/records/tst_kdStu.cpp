@@ -259,6 +259,20 @@ class tst_kdStu : public QObject {
     school_.main->tblGuard->Refresh();
   }
 
+  // While a new pupil is inserted before the last one, the side list still names every pupil:
+  // those without a Chinese name by their Malay name.
+  void sideListWhileInserting() {
+    auto f = openForm();
+    auto* list = Child<DBGrid>(*f, "grdStuList");
+    f->Data().tblStu->Last();
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbInsert));
+    QStringList names;
+    for (int r = 0; r < list->model()->rowCount(); ++r) names << list->model()->index(r, 1).data().toString().trimmed();
+    names.removeAll(QString());
+    QCOMPARE(names, (QStringList{"ZUL", "ALI", "BEE"}));
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbCancel));
+  }
+
   // The Starting Date of a new pupil is shown beside his particulars. A school's first pupil
   // entered after the semester the work date is in began is asked whether the pupils started with
   // the school year: yes gives the first semester's Starting Date (and the next pupil's too).
