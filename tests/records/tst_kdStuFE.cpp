@@ -215,6 +215,9 @@ class tst_kdStuFE : public QObject {
     QCOMPARE(text(QStringLiteral("SELECT Class FROM Student WHERE Code='A1'")), QStringLiteral("3B"));
     QCOMPARE(Child<QComboBox>(*f, "cboKelas")->currentText(), QStringLiteral("3A"));
     QCOMPARE(desc->text(), classDesc);
+    // Back on the pupil moved, still listed until the list is read again.
+    QVERIFY(f->Data().tblStu->Locate(QStringLiteral("CODE"), QStringLiteral("A1")));
+    QCOMPARE(desc->text(), classDesc);
   }
 
   // The flags of the sets are check boxes storing 1 and 0; the fixed lists store their letter.
