@@ -490,6 +490,7 @@ class tst_firstterm : public QObject {
       // Asked once, for the first pupil; the answer is every later pupil's Starting Date too.
       QCOMPARE(msgs_->Texts.count(yearQuestion), 1);
       QCOMPARE(Find<QLineEdit>(w, "edtStartDate")->text(), QStringLiteral("05/01/2026"));
+      if (qstrcmp(p.code, "S001") == 0) shot(QStringLiteral("new-pupil"));
       QVERIFY2(Find<QComboBox>(w, "cboGuardType")->currentText().startsWith(QStringLiteral("Ibu Bapa")),
                qPrintable(Find<QComboBox>(w, "cboGuardType")->currentText()));
       TypeInto(w, "edtNAME", p.name);
@@ -939,6 +940,7 @@ class tst_firstterm : public QObject {
     QVERIFY2(shown.join(u',').startsWith(QStringLiteral("45,50,55,80")) || shown.join(u',').startsWith(QStringLiteral("60,70,65,75")) ||
                  shown.join(u',').startsWith(QStringLiteral("100,90,85,95")),
              qPrintable(shown.join(u',')));
+    shot(QStringLiteral("mark-sheet"));
     // On the office's screen the sheet shows a class's worth of pupils at once, within the screen.
     QVERIFY2(fits(w), qPrintable(w->objectName()));
     QVERIFY2(grid->viewport()->height() / grid->rowHeight(0) >= 20,
@@ -966,6 +968,7 @@ class tst_firstterm : public QObject {
     QVERIFY2(script.Done() && script.Unexpected.isEmpty(), qPrintable(script.Unexpected.join(u'|')));
     const QString file = Find<QLineEdit>(w, "edtDataBase")->text();
     QVERIFY2(file.endsWith(QStringLiteral("4ABM-20261.csv")), qPrintable(file));
+    shot(QStringLiteral("mark-export"));
     QVERIFY(clerk::Click(Button(w, QStringLiteral("Export"))));
     QVERIFY2(errors().isEmpty(), qPrintable(msgs_->Texts.join(u'|')));
     w->close();
