@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -253,6 +254,21 @@ class tst_ResultWindows : public QObject {
     QCOMPARE(msgs_->errors, QStringList());
     QCOMPARE(QFile::exists(dir.filePath("cards.pdf")), printed);
     QCOMPARE(grade, "B");
+  }
+
+  // Without Re-Calculate the card window says that the cards print the stored results, whose
+  // attendance changes only when the calculation runs again.
+  void cardSaysWhatStoredResultsAre() {
+    auto r = open<TrepRepCrd>("repRepCrd");
+    r->show();
+    auto* calc = child<QCheckBox>(r.get(), "chkCalc");
+    auto* said = child<QLabel>(r.get(), "lblStored");
+    QVERIFY(said);
+    QVERIFY(calc->isChecked());
+    QVERIFY(!said->isVisible());
+    calc->click();
+    QVERIFY(said->isVisible());
+    QVERIFY(said->text().contains(QStringLiteral("run the result calculation again")));
   }
 
   // A school that has not filled in its semester dates yet still gets its cards: the next
