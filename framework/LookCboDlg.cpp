@@ -191,7 +191,10 @@ bool TLookupComboDlg::ValidateText() {
     if (error.isEmpty()) {
       ClearRecord();
       FetchRecord();
-      if (!HasRecord()) error = (NotFoundLabel.isEmpty() ? label : NotFoundLabel) + u' ' + text + QStringLiteral(" Not Found !");
+      if (!HasRecord()) {
+        error = (NotFoundLabel.isEmpty() ? label : NotFoundLabel) + u' ' + text + QStringLiteral(" Not Found !");
+        if (!NotFoundHint.isEmpty()) error += u'\n' + NotFoundHint;
+      }
     }
   } else if (required) {
     error = label + QStringLiteral(" Must Have Value !");

@@ -42,6 +42,7 @@ class TLookupComboDlg : public QWidget, public qv::widgets::DataAware, public TL
   // grid checks it once as the cell is written (a message box taking the focus would tell again).
   bool ValidateOnExit = true;
   QString NotFoundLabel;  // the label of the "Not Found" message when not the field's ("Code")
+  QString NotFoundHint;   // a line after the "Not Found" message: which codes the control takes, and where they are set
   std::function<void()> OnDropDown;
   std::function<void(TLookupComboDlg&, Dataset* fillTable, bool modified)> OnCloseUp;
 

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "platform/widgets/MsgDlg.h"
@@ -347,7 +348,15 @@ void TfrmLookupDlg::showEvent(QShowEvent* e) {
   if (QScreen* s = screen()) {
     const QRect r = s->availableGeometry();
     setMaximumSize(r.width() - 16, r.height() - 16);
-    resize(qMax(350, width()), int(r.height() * 0.6));
+    // As wide as the list's columns, so that rows differing only in a right-hand column (a year,
+    // a test number) do not look the same.
+    int columns = 0;
+    for (int c = 0; c < grdLookup->horizontalHeader()->count(); ++c)
+      if (!grdLookup->isColumnHidden(c)) columns += grdLookup->horizontalHeader()->sectionSize(c);
+    const QMargins m = layout()->contentsMargins();
+    const int needed = columns + grdLookup->verticalHeader()->width() + 2 * grdLookup->frameWidth() +
+                       grdLookup->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + m.left() + m.right() + 4;
+    resize(qMin(qMax(qMax(350, width()), needed), r.width() - 16), int(r.height() * 0.6));
     move(r.center() - rect().center());
   }
   updatePicked();

@@ -86,18 +86,18 @@ QString XmlValue(const Field& f) {
 
 }  // namespace
 
-QString ExportLine(const Dataset& ds, int format) {
+QString ExportLine(const Dataset& ds, int format, bool emptyTail) {
   QString line;
   for (int i = 0; i < ds.FieldCount(); ++i) {
     if (i > 0 && format == 1) line += u'\t';
     if (i > 0 && format == 2) line += u',';
     line += FieldText(ds.Fields(i), format);
   }
-  return line + QStringLiteral(",\"\",\"\",\"\"");
+  return emptyTail ? line + QStringLiteral(",\"\",\"\",\"\"") : line;
 }
 
 void ExportDataSet(Dataset& ds, const QString& fileName, int format, bool beginEndTag, bool includeHeader,
-                   TProgressDlg* progress, QStringConverter::Encoding encoding, bool byteOrderMark) {
+                   TProgressDlg* progress, QStringConverter::Encoding encoding, bool byteOrderMark, bool emptyTail) {
   if (format < 0 || format > 4) throw EQuorvelError(QStringLiteral("Unknown export format %1").arg(format));
   std::unique_ptr<TProgressDlg> own;
   if (!progress) {
@@ -138,7 +138,7 @@ void ExportDataSet(Dataset& ds, const QString& fileName, int format, bool beginE
   if (format <= 2) {
     for (ds.First(); !ds.Eof(); ds.Next()) {
       step();
-      lines << ExportLine(ds, format);
+      lines << ExportLine(ds, format, emptyTail);
     }
     if (beginEndTag) lines << QStringLiteral("----- END -----");
     static const char* status[] = {"Saving to Txt file...", "Saving to TSV file...", "Saving to CSV file..."};

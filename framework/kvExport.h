@@ -14,8 +14,11 @@ class TProgressDlg;
 // are written in the encoding given (UTF-8 unless told; Latin-1 for readers of 8-bit files, where
 // a character outside it becomes "?"). ByteOrderMark starts a UTF-8 text file with its mark, for a
 // file the clerk opens in a spreadsheet, which reads Chinese script right only with it.
+// EmptyTail ends each data line of formats 0-2 with three empty quoted values, as the readers of
+// the outside systems' files expect; a file read back by this program (a mark sheet) goes without
+// them, one value per header name.
 void ExportDataSet(Dataset& ds, const QString& fileName, int format, bool beginEndTag, bool includeHeader,
                    TProgressDlg* progress = nullptr, QStringConverter::Encoding encoding = QStringConverter::Utf8,
-                   bool byteOrderMark = false);
+                   bool byteOrderMark = false, bool emptyTail = true);
 // The text line of the current record for formats 0-2 (without the line break).
-QString ExportLine(const Dataset& ds, int format);
+QString ExportLine(const Dataset& ds, int format, bool emptyTail = true);

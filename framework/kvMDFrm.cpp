@@ -183,6 +183,7 @@ void TfrmMasterDetail::SetEditMode(bool editing, DataSetState state) {
   SetGridEditing(grdDetail, int(state));
   btnAddRow->setVisible(grdDetail->AllowInsert);
   btnAddRow->setEnabled(editing);
+  mniAdd->setVisible(grdDetail->AllowInsert);
   QWidget* focus = EnableControlsByTag(this, state == DataSetState::Insert);
   if (editing && focus) focus->setFocus();
 }

@@ -112,6 +112,14 @@ void StoredAccount(QString& user, QString& password) {
   password = UnscramblePassword(stored);
 }
 
+// The codes a new school needs before its first pupil: the guardian types the student record
+// derives the guardian from ("B" both parents and "F" the father give the father, "M" the mother).
+void SeedNewSchoolCodes(DbConnection& connection) {
+  const std::pair<const char*, const char*> guardTypes[] = {{"B", "Ibu Bapa"}, {"F", "Bapa"}, {"M", "Ibu"}};
+  for (const auto& [code, description] : guardTypes)
+    connection.ExecuteNonQuery(QStringLiteral("INSERT INTO GuardSta (Code, Description) VALUES (?, ?)"),
+                               {QString::fromLatin1(code), QString::fromLatin1(description)});
+}
 
 }  // namespace
 
@@ -795,6 +803,7 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
           QStringLiteral("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group) VALUES (?, ?, ?, ?, ?)"),
           {QStringLiteral("MANAGER"), QStringLiteral("MANAGER"), PasswordHash::Hash(FirstSupervisorPassword()), 1,
            QString()});
+    if (isNew) SeedNewSchoolCodes(connection);
     CreateReportExplorerTriggers(connection);
     try {
       GrantQueryRole(connection);

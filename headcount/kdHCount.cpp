@@ -37,11 +37,16 @@ TfrmHCount::TfrmHCount(TdmMain& main, QWidget* owner) : TfrmBatchDoc(main, owner
   edtSubjCName = header.SubjCName;
   edtTestYear = header.TestYear;
   Panel3->hide();
+  // Only the head-count subjects are offered; a subject left out is one whose box is not ticked.
+  cboSubject->NotFoundHint = QStringLiteral(
+      "Head Count takes only the subjects whose \"HC\" box is ticked in Setup > Table Maintenance > Subject.");
 
   connect(cboClass, &QComboBox::currentTextChanged, this, [this] { cboClassExit(); });
 
   grdDetail->EnterMovesCells = true;
   grdDetail->AllowDelete = true;
+  // The rows are the class's pupils, made by the sheet; a row of its own could name no pupil.
+  grdDetail->AllowInsert = false;
   dlgLookup->Selected = {{QStringLiteral("Class"), 8, QStringLiteral("Class")},
                          {QStringLiteral("Subject"), 10, QStringLiteral("Subject")},
                          {QStringLiteral("Description"), 22, QStringLiteral("Subject Desc.")},

@@ -9,6 +9,7 @@
 #include "platform/data/DatasetPipeline.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/WholeDateTyping.h"
 
 TrepInOutLs::TrepInOutLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), data_(main) {
   setObjectName(QStringLiteral("repInOutLs"));
@@ -22,6 +23,7 @@ TrepInOutLs::TrepInOutLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), data
   for (QDateEdit* d : {dtpFromDate, dtpToDate}) {
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     d->setCalendarPopup(true);
+    qv::widgets::WholeDateTyping::Install(d);
   }
   g->addWidget(new QLabel(QStringLiteral("Date"), gbCriteria), 0, 0);
   g->addWidget(dtpFromDate, 0, 1);

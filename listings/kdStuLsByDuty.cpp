@@ -12,6 +12,7 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/DialogLayout.h"
 
 TRepCritDef TrepStuByDuty::Definition() {
   TRepCritDef d;
@@ -38,6 +39,8 @@ TrepStuByDuty::TrepStuByDuty(TdmMain& main, QWidget* owner) : TrepCrit(main, Def
   cboDuty->Caption = QStringLiteral("Duty");
   cboDuty->Selected = {{QStringLiteral("Code"), 7, QStringLiteral("Code")}, {QStringLiteral("Description"), 35, QStringLiteral("Description")}};
   cboDuty->SetLookupTable(main.tblDuty);
+  // Duty codes are capitals: one typed in small letters is the same duty.
+  cboDuty->Edit()->setValidator(new qv::widgets::UpperCaseValidator(cboDuty->Edit()));
   const int row = CriteriaLayout()->rowCount();
   CriteriaLayout()->addWidget(new QLabel(QStringLiteral("Duty"), gbCriteria), row, 0);
   CriteriaLayout()->addWidget(cboDuty, row, 1);

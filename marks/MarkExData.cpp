@@ -78,6 +78,9 @@ bool TMarkExData::Open(const TMarkExCriteria& c) {
 
 bool TMarkExData::Export(const TMarkExCriteria& c, const QString& fileName) {
   if (!Open(c)) return false;
-  ExportDataSet(*query_, fileName, c.Type == TMarkExCriteria::FileType::Csv ? 2 : 3, false, true);
+  // One value per column: the sheet goes back through the mark import, and a spreadsheet shows
+  // no unnamed columns.
+  ExportDataSet(*query_, fileName, c.Type == TMarkExCriteria::FileType::Csv ? 2 : 3, false, true, nullptr,
+                QStringConverter::Utf8, false, false);
   return true;
 }

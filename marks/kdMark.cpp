@@ -1,5 +1,8 @@
 #include "kdMark.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
@@ -63,6 +66,9 @@ TfrmMark::TfrmMark(TdmMain& main, QWidget* owner) : TfrmBatchDoc(main, owner), m
 
   grdDetail->EnterMovesCells = true;
   grdDetail->AllowDelete = true;
+  // The rows are the class's pupils, made by the sheet: Tab or Down past the last pupil adds no
+  // line that could name none.
+  grdDetail->AllowInsert = false;
   dlgLookup->Selected = {{QStringLiteral("Class"), 6, QStringLiteral("Class")},
                          {QStringLiteral("Subject"), 8, QStringLiteral("Subject")},
                          {QStringLiteral("Description"), 30, QStringLiteral("Subject Desc.")},
@@ -72,6 +78,11 @@ TfrmMark::TfrmMark(TdmMain& main, QWidget* owner) : TfrmBatchDoc(main, owner), m
 
   FormCreate();
   cboClassExit();
+  // A sheet is a class's pupils typed down a column: the window opens as tall as the room below
+  // the main menu, as many pupils in sight as fit.
+  ensurePolished();
+  resize(sizeHint().width(), QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry().height()
+                                                              : sizeHint().height());
 }
 
 TfrmMark::~TfrmMark() = default;

@@ -457,8 +457,13 @@ void TfrmStdSub::bBtnSortClick() {
                  QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
     return;
   Guarded([this] {
-    TShowProgress shown(dm_->OnProgress, QStringLiteral("Sort"));
-    if (dm_->ResortStudents()) ShowInfo(QStringLiteral("Sorting process completed."));
+    bool sorted = false;
+    {
+      // The progress window is gone before the work is said to be done.
+      TShowProgress shown(dm_->OnProgress, QStringLiteral("Sort"));
+      sorted = dm_->ResortStudents();
+    }
+    if (sorted) ShowInfo(QStringLiteral("Sorting process completed."));
   });
 }
 

@@ -82,7 +82,7 @@ TBatchDocDef TdmClass::Definition() {
   def.KeyFields = {QStringLiteral("Code")};
   def.KeyTitles = {QStringLiteral("Class")};
   def.KeyCaption = QStringLiteral("Class code");
-  def.ListSQL = QStringLiteral("SELECT Code, CDesc FROM Class ORDER BY ClassStd,ClassPos");
+  def.ListSQL = QStringLiteral("SELECT Code, CDesc FROM Class ORDER BY ClassStd,ClassPos,Code");
   def.LinkKeyFields = QStringLiteral("Subject");
   // Read in subject order; rows typed stay where they were typed until the class is read again.
   def.LoadOrder = QStringLiteral("Subject");
@@ -187,7 +187,7 @@ TdmClass::TdmClass(TdmMain& main, QObject* owner) : TdmBatchDoc(Definition(), ma
   // A form teacher under the class check sees only his own classes.
   const TSysSettings settings = TSysSettings::Read(*main.db);
   if (!Session.Privileged() && settings.SecuChk == 1) {
-    SetListSQL(QStringLiteral("SELECT Code, CDesc FROM Class WHERE FormTch=:P0 ORDER BY ClassStd,ClassPos"),
+    SetListSQL(QStringLiteral("SELECT Code, CDesc FROM Class WHERE FormTch=:P0 ORDER BY ClassStd,ClassPos,Code"),
                {Session.UserCode});
     RetrieveDocument();
   }

@@ -59,6 +59,9 @@ class TRedRowDelegate : public QStyledItemDelegate {
   std::function<bool(int)> red_;
 };
 
+// The rows a grid over the dataset shows: a new row being inserted among them counts.
+int ShownRows(const Dataset& ds) { return ds.RecordCount() + (ds.State() == DataSetState::Insert ? 1 : 0); }
+
 }  // namespace
 
 TfrmStu::TfrmStu(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
@@ -150,7 +153,7 @@ TfrmStu::~TfrmStu() {
 }
 
 bool TfrmStu::grdStuListCalcCellColors(int row) const {
-  if (!dm_ || !dm_->tblStu->Active() || row < 0 || row >= dm_->tblStu->RecordCount()) return false;
+  if (!dm_ || !dm_->tblStu->Active() || row < 0 || row >= ShownRows(*dm_->tblStu)) return false;
   const QDate q = dm_->tblStu->RowValue(row, dm_->tblStu->FieldByName(QStringLiteral("QDATE")).Index()).toDate();
   return q.isValid() && q > QDate(1900, 1, 1);
 }
@@ -170,13 +173,11 @@ void TfrmStu::CreateDataModule() {
     if (!shown.trimmed().isEmpty() || f.FieldName().compare(QLatin1String("CNAME"), Qt::CaseInsensitive) != 0) return {};
     Dataset* ds = dm_ ? dm_->tblStu : nullptr;
     Field* name = ds ? ds->FindField(QStringLiteral("NAME")) : nullptr;
-    return name && row >= 0 && row < ds->RecordCount() ? ds->RowDisplayText(row, name->Index()) : QString();
+    return name && row >= 0 && row < ShownRows(*ds) ? ds->RowDisplayText(row, name->Index()) : QString();
   };
   grdList->SetColumns({{"CODE", 12, "Student ID"}, {"NAME", 55, "Student Name"},
                         {"SEX", 10, "Sex"}, {"CNAME", 12, "CName"}});
   grdFastEdit->SetDataSource(dm_->dsStu);
-  edtCDesc->Link().SetDataSource(dm_->dsStu);
-  edtCDesc->Link().SetDataField(QStringLiteral("ClassDesc"));
   // Every data-aware control built so far: the student's field, or the parent's.
   BindFields(this, dm_->dsStu, {{QStringLiteral("parent"), dm_->dsParent}});
   SetupLookups();
@@ -297,6 +298,9 @@ void TfrmStu::BuildDetail() {
   seq->setReadOnly(true);
   Put(right, QStringLiteral("Bioclock No."), "BCENRLNO", new DBNumberEdit)->setObjectName(QStringLiteral("edtBCENRLNO"));
   Edit(right, QStringLiteral("Registration No."), "REGNO", QStringLiteral("*!"));
+  // The day the pupil's school days are counted from, set for a new pupil to the day of entry:
+  // shown here too, beside what is typed first.
+  Put(right, QStringLiteral("Starting Date"), "REGDATE", new DBDateEdit)->setObjectName(QStringLiteral("edtStartDate"));
   lookup(right, QStringLiteral("Country"), "cboCountry", "COUNTRY", "CountryDesc");
   imgStu = new TPhotoBox(QStringLiteral("imgStu"), {110, 130}, Panel2);
   imgStu->DialogTitle = QStringLiteral("Editing Student Image");
@@ -608,6 +612,11 @@ void TfrmStu::cboKelasChange() {
   if (!privileged() && secuChk() == 1 && mniNextYear_) mniNextYear_->setVisible(cls == ownClass_);
   dm_->SetClassFilter(cls);
   dm_->tblStu->Refresh();
+  // The description of the class chosen, beside its code (not of the pupil's class: a pupil
+  // moved to another class on Fast Edit is still listed under the chosen one until it is left).
+  const QVariant desc = main_.tblClass->Active() ? main_.tblClass->Lookup(QStringLiteral("Code"), cls, QStringLiteral("CDesc"))
+                                                 : QVariant();
+  edtCDesc->setText(desc.toString());
   UpdateCounts();
 }
 
@@ -650,10 +659,25 @@ void TfrmStu::SetEditMode(bool editing, DataSetState state) {
     SetGridEditing(grdDepend, int(state));
   }
   TfrmDB::SetEditMode(editing, state);
+  if (state == DataSetState::Insert) QTimer::singleShot(0, this, [this] { Guarded([this] { askYearStart(); }); });
   if (PageControl1->currentWidget() != tsFastEdit) {
     grdFastEdit->setEnabled(!editing);
     PageControl1->setTabVisible(PageControl1->indexOf(tsFastEdit), !editing);
   }
+}
+
+// The first pupils of a school entered after its semester began: did they start with the year?
+void TfrmStu::askYearStart() {
+  if (!dm_) return;
+  const QDate yearStart = dm_->YearStartToOffer();
+  if (!yearStart.isValid()) return;
+  Field& reg = dm_->tblStu->FieldByName(QStringLiteral("REGDATE"));
+  const QString text = QStringLiteral("The Starting Date of this pupil is %1, the day of entry: school days before it are not "
+                                      "counted.\nDid the pupils start with the school year, on %2 ?")
+                           .arg(reg.AsDate().toString(QStringLiteral("dd/MM/yyyy")), yearStart.toString(QStringLiteral("dd/MM/yyyy")));
+  if (MessageDlg(TMsgKind::Confirmation, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes &&
+      dm_->tblStu->State() == DataSetState::Insert)
+    reg.SetValue(yearStart);
 }
 
 void TfrmStu::PageControl1Change() {

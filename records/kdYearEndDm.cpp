@@ -90,6 +90,25 @@ QString TdmYearEnd::PromotedClass(const QString& cls, const QString& newClass) {
   return IncrementCode(standard, 1) + cls.right(1);
 }
 
+QString TdmYearEnd::PromotedClassDesc(const QString& oldClass, const QString& oldDesc, const QString& newClass) {
+  static const QStringList words{QStringLiteral("Satu"), QStringLiteral("Dua"), QStringLiteral("Tiga"),
+                                 QStringLiteral("Empat"), QStringLiteral("Lima"), QStringLiteral("Enam")};
+  const int from = oldClass.left(1).toInt(), to = newClass.left(1).toInt();
+  if (!oldDesc.isEmpty() && from >= 1 && from <= 6 && to >= 1 && to <= 6 && oldClass.mid(1) == newClass.mid(1)) {
+    QString desc = oldDesc;
+    // "1 Bestari" -> "2 Bestari", "1B" -> "2B", "Satu Bestari" -> "Dua Bestari".
+    if (const int at = desc.indexOf(QString::number(from)); at >= 0)
+      return desc.replace(at, 1, QString::number(to));
+    const QString& word = words[from - 1];
+    if (desc.startsWith(word, Qt::CaseInsensitive)) {
+      QString next = words[to - 1];
+      if (desc.left(word.size()) == word.toUpper()) next = next.toUpper();
+      return next + desc.mid(word.size());
+    }
+  }
+  return QStringLiteral("Tahun ") + newClass;
+}
+
 void TdmYearEnd::progress(const QString& step, const QString& status, int done, int total) const {
   if (OnProgress) OnProgress(total > 0 ? done * 100 / total : 100, step + u'\n' + status);
 }
@@ -141,7 +160,8 @@ void TdmYearEnd::CheckReady() {
   missing.sort();
   if (!missing.isEmpty())
     throw EQuorvelError(QStringLiteral("No Result Setting for Standard %1 !\n"
-                                       "Please define it before the Year End Process.")
+                                       "Please define it before the Year End Process: Setup > Standard Maintenance > "
+                                       "Result Default > Generate ALL.")
                             .arg(missing.join(QStringLiteral(", "))));
 
   QStringList taken;
@@ -286,7 +306,14 @@ void TdmYearEnd::history(int year, TYearEndRun& run) {
       const QString target = PromotedClass(r.Class, r.NewClass);
       db.ExecuteNonQuery(QStringLiteral("UPDATE Student SET Class=? WHERE Code=?"), {target, r.Code});
       if (!classes.contains(target)) {
-        db.ExecuteNonQuery(QStringLiteral("INSERT INTO Class (Code, ClassStd) VALUES (?, ?)"), {target, target.left(1)});
+        // A class the promotion makes: described as its pupils' old class, with the new standard,
+        // and placed after the standard's classes on file.
+        const QString oldDesc = Trimmed(db.Scalar(QStringLiteral("SELECT CDesc FROM Class WHERE Code=?"), {r.Class}));
+        const QVariant lastPos =
+            db.Scalar(QStringLiteral("SELECT MAX(ClassPos) FROM Class WHERE ClassStd=?"), {target.left(1)});
+        db.ExecuteNonQuery(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, ClassPos, Closed) VALUES (?, ?, ?, ?, 0)"),
+                           {target, PromotedClassDesc(r.Class, oldDesc, target), target.left(1),
+                            lastPos.isNull() ? 1 : lastPos.toInt() + 1});
         classes.insert(target);
       }
       ++run.Promoted;

@@ -86,6 +86,10 @@ class TdmYearEnd : public TDataModule {
   // The class a student of `cls` goes to: `newClass` when it names a higher standard, else the
   // next standard with the same class letter ("3B" -> "4B").
   static QString PromotedClass(const QString& cls, const QString& newClass);
+  // The description of a class the promotion makes: the old class's with the new standard's
+  // figure or word ("1 Bestari" -> "2 Bestari", "Satu Bestari" -> "Dua Bestari") when the class
+  // keeps its letter, else "Tahun " and the class.
+  static QString PromotedClassDesc(const QString& oldClass, const QString& oldDesc, const QString& newClass);
 
  private:
   void progress(const QString& step, const QString& status, int done, int total) const;

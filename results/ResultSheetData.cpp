@@ -476,6 +476,9 @@ TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, c
           const QString markText = monthly ? st.Test(QStringLiteral("M"), n) : st.Period(QStringLiteral("M"), p);
           gradeText = monthly ? st.Test(QStringLiteral("G"), n) : st.Period(QStringLiteral("G"), p);
           if (!markText.isEmpty()) {
+            // A mark stored below the pass level carries its star; its grade is shown with the star
+            // too, as the sheet of the marks themselves shows it ("*20(*D)").
+            if (markText.startsWith(u'*') && !gradeText.isEmpty() && !gradeText.startsWith(u'*')) gradeText.prepend(u'*');
             lines.Add(S + QStringLiteral("_M"), markText);
             lines.Add(S + QStringLiteral("_G"), gradeText);
             passMark = StoredNumber(markText).value_or(-1);

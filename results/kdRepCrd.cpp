@@ -129,6 +129,16 @@ TrepRepCrd::TrepRepCrd(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(
   g->addWidget(chkGrade, 4, 3);
   g->addWidget(new QLabel(QStringLiteral("Print Date"), gbCriteria), 5, 0);
   g->addWidget(dtpPrintDate, 5, 1);
+  // Cards from the stored results show what the last result calculation stored, attendance too.
+  lblStored = new QLabel(QStringLiteral("Without Re-Calculate the cards show the stored results: the marks and the attendance "
+                                        "as the last result calculation counted them. After a change of a Starting Date or of "
+                                        "the register, tick Re-Calculate or run the result calculation again."),
+                         gbCriteria);
+  lblStored->setObjectName(QStringLiteral("lblStored"));
+  lblStored->setWordWrap(true);
+  lblStored->setVisible(!chkCalc->isChecked());
+  connect(chkCalc, &QCheckBox::toggled, lblStored, [this](bool on) { lblStored->setVisible(!on); });
+  g->addWidget(lblStored, 6, 0, 1, 4);
 
   tblMaster = new MemDataset(this);
   tblMaster->setObjectName(QStringLiteral("tblMaster"));

@@ -19,6 +19,7 @@
 #include "results/RepCrdData.h"
 
 class QCheckBox;
+class QLabel;
 class QComboBox;
 class QDateEdit;
 class QSpinBox;
@@ -68,6 +69,7 @@ class TrepRepCrd : public TrepRbRep {
   QSpinBox* spnYear = nullptr;
   QDateEdit* dtpPrintDate = nullptr;
   QCheckBox *chkMultiSel = nullptr, *chkCalc = nullptr, *chkGrade = nullptr;
+  QLabel* lblStored = nullptr;  // said while the cards print the stored results
   MemDataset *tblMaster = nullptr, *tblSubject = nullptr;
   bool checkCriteria(TStudentSelection& sel, TRepCrdOptions& o);
   void setReportVariables(const TRepCrdOptions& o);

@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QIntValidator>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
@@ -269,6 +270,17 @@ void DBEdit::keyPressEvent(QKeyEvent* e) {
 
 DBNumberEdit::DBNumberEdit(QWidget* parent) : DBEdit(parent) { setAlignment(Qt::AlignRight); }
 
+void DBNumberEdit::focusInEvent(QFocusEvent* e) {
+  DBEdit::focusInEvent(e);
+  clickedIn_ = e->reason() == Qt::MouseFocusReason;
+}
+
+void DBNumberEdit::mouseReleaseEvent(QMouseEvent* e) {
+  DBEdit::mouseReleaseEvent(e);
+  // The click that brought the focus selects the number, unless it dragged a selection of its own.
+  if (std::exchange(clickedIn_, false) && !hasSelectedText()) selectAll();
+}
+
 void DBNumberEdit::ApplyField(Field* f) {
   if (!f || !Picture().isEmpty()) return;
   if (IsIntegerType(f->DataType()))
@@ -371,6 +383,9 @@ DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), link_(new FieldLink
       }
     }
     setCurrentIndex(idx);
+    // A stored value the list does not offer (a code missing from its code table) is still shown,
+    // so the clerk sees what the record holds.
+    setPlaceholderText(idx < 0 && f && link_->Active() && !f->IsNull() ? f->Text() : QString());
     loading_ = false;
   };
   link_->OnStateChange = [this] { setEnabled(link_->CanModify() || !link_->GetField()); };

@@ -120,6 +120,12 @@ class DBNumberEdit : public DBEdit {
 
  protected:
   void ApplyField(Field* f) override;
+  // Clicked into, its number is selected, so what is typed replaces it (as Tab into it does).
+  void focusInEvent(QFocusEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  bool clickedIn_ = false;
 };
 
 class DBDateEdit : public DBEdit {

@@ -110,10 +110,14 @@ void DBNavigator::updateButtons() {
   const bool browsing = active && !editing;
   const bool canModify = active && !ds->ReadOnly();
   const bool empty = !active || ds->IsEmpty();
-  buttons_[int(NavBtn::nbFirst)]->setEnabled(browsing && !ds->Bof());
-  buttons_[int(NavBtn::nbPrior)]->setEnabled(browsing && !ds->Bof());
-  buttons_[int(NavBtn::nbNext)]->setEnabled(browsing && !ds->Eof());
-  buttons_[int(NavBtn::nbLast)]->setEnabled(browsing && !ds->Eof());
+  // On the first or last row the buttons that would go past it are off at once, not only after a
+  // click that found nothing there.
+  const bool atFirst = !active || ds->Bof() || ds->RecNo() <= 1;
+  const bool atLast = !active || ds->Eof() || ds->RecNo() >= ds->RecordCount();
+  buttons_[int(NavBtn::nbFirst)]->setEnabled(browsing && !atFirst);
+  buttons_[int(NavBtn::nbPrior)]->setEnabled(browsing && !atFirst);
+  buttons_[int(NavBtn::nbNext)]->setEnabled(browsing && !atLast);
+  buttons_[int(NavBtn::nbLast)]->setEnabled(browsing && !atLast);
   buttons_[int(NavBtn::nbInsert)]->setEnabled(canModify && !editing);
   buttons_[int(NavBtn::nbDelete)]->setEnabled(canModify && !empty);
   buttons_[int(NavBtn::nbEdit)]->setEnabled(canModify && !editing);

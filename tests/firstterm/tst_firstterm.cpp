@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -447,7 +448,11 @@ class tst_firstterm : public QObject {
   }
 
   // Ten pupils in Student Maintenance: the class chosen in the class box, Malay and Chinese names,
-  // the birth date typed, the particulars chosen from their lists.
+  // the birth date typed, the particulars chosen from their lists. The school's first pupil is
+  // entered in December: his Starting Date, shown beside his particulars, is the day of entry,
+  // and the window asks whether the pupils started with the school year; answered yes, every
+  // pupil starts on the first semester's first day. A new pupil's Guardian Type shows "B", both
+  // parents, which a new school's Guardian Status table holds.
   void pupils() {
     QWidget* w = open(QStringLiteral("frmStu"));
     QVERIFY(w);
@@ -469,17 +474,30 @@ class tst_firstterm : public QObject {
                   {"S008", "4A", QStringLiteral("Priya a/p Kumar"), QString(), "P", "I", "H", "14/02/2016"},
                   {"S009", "4A", QStringLiteral("Mohd Faiz \"Along\""), QString(), "L", "M", "I", "21/09/2016"},
                   {"S010", "4A", QStringLiteral("Chong Kar Yan"), QStringLiteral("张嘉欣"), "P", "C", "B", "03/12/2016"}};
+    QCOMPARE(scalar(QStringLiteral("SELECT LIST(Code || ':' || Description, ' ') FROM (SELECT Code, Description FROM GuardSta "
+                                   "ORDER BY Code)"))
+                 .toString(),
+             QStringLiteral("B:Ibu Bapa F:Bapa M:Ibu"));
+    const QString yearQuestion = QStringLiteral("The Starting Date of this pupil is %1, the day of entry: school days before it are "
+                                                "not counted.\nDid the pupils start with the school year, on 05/01/2026 ?")
+                                     .arg(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    msgs_->Texts.clear();
     auto* kelas = Find<QComboBox>(w, "cboKelas");
     for (const auto& p : pupils) {
       QVERIFY(Choose(kelas, QLatin1String(p.cls)));
       QVERIFY2(Press(w, NavBtn::nbInsert), p.code);
       TypeInto(w, "edtCODE", QLatin1String(p.code));
+      // Asked once, for the first pupil; the answer is every later pupil's Starting Date too.
+      QCOMPARE(msgs_->Texts.count(yearQuestion), 1);
+      QCOMPARE(Find<QLineEdit>(w, "edtStartDate")->text(), QStringLiteral("05/01/2026"));
+      if (qstrcmp(p.code, "S001") == 0) shot(QStringLiteral("new-pupil"));
+      QVERIFY2(Find<QComboBox>(w, "cboGuardType")->currentText().startsWith(QStringLiteral("Ibu Bapa")),
+               qPrintable(Find<QComboBox>(w, "cboGuardType")->currentText()));
       TypeInto(w, "edtNAME", p.name);
       if (!p.cname.isEmpty()) TypeInto(w, "edtCNAME", p.cname);
       QVERIFY2(Choose(Find<QComboBox>(w, "cboSex"), QLatin1String(p.sex)), p.code);
       TypeInto(w, "edtBCERT", QStringLiteral("BC") + QLatin1String(p.code));
       TypeInto(w, "edtBDATE", QLatin1String(p.born));
-      TypeInto(w, "edtREGDATE", QStringLiteral("05/01/2026"));
       QVERIFY2(Choose(Find<QComboBox>(w, "cboRace"), QLatin1String(p.race)), p.code);
       QVERIFY2(Choose(Find<QComboBox>(w, "cboReligion"), QLatin1String(p.religion)), p.code);
       QVERIFY2(Choose(Find<QComboBox>(w, "cboNatnalty"), QStringLiteral("MALAYSIA")), p.code);
@@ -876,7 +894,7 @@ class tst_firstterm : public QObject {
 
   // The three mark sheets of 4A for test 1 in Mark Sheet Processing: the key typed, the marks
   // typed down the column with Enter (S010, absent, left blank), saved; a sheet opened again
-  // shows the marks as typed.
+  // shows the marks as typed, twenty pupils' rows in sight.
   void markSheets() {
     const QStringList pupils{"S006", "S007", "S008", "S009"};
     const QMap<QString, QList<int>> marks{{"BM", {45, 50, 55, 80}}, {"BI", {60, 70, 65, 75}}, {"MT", {100, 90, 85, 95}}};
@@ -922,7 +940,47 @@ class tst_firstterm : public QObject {
     QVERIFY2(shown.join(u',').startsWith(QStringLiteral("45,50,55,80")) || shown.join(u',').startsWith(QStringLiteral("60,70,65,75")) ||
                  shown.join(u',').startsWith(QStringLiteral("100,90,85,95")),
              qPrintable(shown.join(u',')));
+    shot(QStringLiteral("mark-sheet"));
+    // On the office's screen the sheet shows a class's worth of pupils at once, within the screen.
+    QVERIFY2(fits(w), qPrintable(w->objectName()));
+    QVERIFY2(grid->viewport()->height() / grid->rowHeight(0) >= 20,
+             qPrintable(QStringLiteral("%1 rows in sight").arg(grid->viewport()->height() / grid->rowHeight(0))));
     w->close();
+  }
+
+  // BM's sheet of 4A exported as a CSV file with its marks, into the folder Set Path offers (the
+  // school's data folder): a header of the ten columns and, for each pupil, one value for each.
+  void markSheetExport() {
+    auto* w = open(QStringLiteral("frmMarkEx"));
+    QVERIFY(w);
+    QVERIFY2(fits(w), qPrintable(w->objectName()));
+    clerk::Retype(Find<TLookupComboDlg>(w, "cboFromClass")->Edit(), QStringLiteral("4a"));
+    clerk::Tab(Find<TLookupComboDlg>(w, "cboFromClass")->Edit());
+    clerk::Retype(Find<TLookupComboDlg>(w, "cboFromSubj")->Edit(), QStringLiteral("bm"));
+    clerk::Tab(Find<TLookupComboDlg>(w, "cboFromSubj")->Edit());
+    QVERIFY(clerk::Click(Find<QAbstractButton>(w, "rbCsv")));
+    QVERIFY(clerk::Click(Find<QAbstractButton>(w, "chkExMark")));
+    ModalScript script;
+    script.Expect(QStringLiteral("frmSetPath"), [](QWidget* dlg) { qobject_cast<QDialog*>(dlg)->accept(); });
+    script.Start();
+    QVERIFY(clerk::Click(Find<QAbstractButton>(w, "btnDataBase")));
+    script.Stop();
+    QVERIFY2(script.Done() && script.Unexpected.isEmpty(), qPrintable(script.Unexpected.join(u'|')));
+    const QString file = Find<QLineEdit>(w, "edtDataBase")->text();
+    QVERIFY2(file.endsWith(QStringLiteral("4ABM-20261.csv")), qPrintable(file));
+    shot(QStringLiteral("mark-export"));
+    QVERIFY(clerk::Click(Button(w, QStringLiteral("Export"))));
+    QVERIFY2(errors().isEmpty(), qPrintable(msgs_->Texts.join(u'|')));
+    w->close();
+    QFile f(file);
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(file));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 6);
+    QCOMPARE(lines[0], QStringLiteral("TITLE,SEQNO,CODE,NAME,CNAME,SEX,Mark,GRADE,MARKS,GRED"));
+    // No name of this class holds a comma: the commas count the values.
+    for (const QString& line : lines) QVERIFY2(line.count(u',') == 9, qPrintable(line));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("\"4ABM-20261\",1,\"S006\",\"NURUL HUDA\"")), qPrintable(lines[1]));
+    QVERIFY2(lines[1].endsWith(QStringLiteral(",\"45\",\"\",45,\"\"")), qPrintable(lines[1]));  // graded by the ranking
   }
 
   // The ranking of standard 4 and the result calculation of 4A for semester 1 run to their end.
@@ -1042,6 +1100,22 @@ class tst_firstterm : public QObject {
     QVERIFY(modal);
     QVERIFY(placed);
     r->close();
+  }
+
+  // The year end of a school that keeps the results of standard 4 alone (the other standards'
+  // result settings taken away): refused before it changes anything, the message saying where
+  // they are made.
+  void yearEndNeedsResultSettings() {
+    db().ExecuteNonQuery(QStringLiteral("DELETE FROM ResultDef WHERE Standard <> '4'"));
+    QWidget* w = open(QStringLiteral("frmYearEnd"));
+    QVERIFY(w);
+    QVERIFY2(fits(w), qPrintable(w->objectName()));
+    msgs_->Texts.clear();
+    QVERIFY(clerk::Click(Button(w, QStringLiteral("Start"))));
+    QCOMPARE(errors(), QStringLiteral("No Result Setting for Standard 1 !\nPlease define it before the Year End Process: Setup > "
+                                      "Standard Maintenance > Result Default > Generate ALL."));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Class IN ('1A', '4A') AND GYear = 0")).toInt(), 10);
+    w->close();
   }
 
   // The program is started again: the school opens without asking, the new password logs in and

@@ -2,9 +2,11 @@
 // subject lookup and the grid's columns (TOV fixed unless the settings allow editing it).
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QTest>
 
 #include "framework/FormFuc.h"
+#include "framework/LookCboDlg.h"
 #include "framework/SysMems.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
@@ -79,6 +81,44 @@ class tst_kdHCount : public QObject {
     QVERIFY(f->DBNavigator1->BtnClick(qv::widgets::NavBtn::nbPost));
     QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HeadCntD WHERE Class='4A' AND Subject='MATH' AND ETR > 0")), 3);
     QVERIFY2(school.msgs->errors.isEmpty(), qPrintable(school.msgs->errors.join(u'\n')));
+  }
+
+  // A subject that is no head-count subject is refused with where the "HC" box is; the sheet's
+  // rows are the class's pupils, so neither "Add Row" nor Insert adds a line nobody could fill.
+  void subjectsAndRowsOfASheet() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(QStringLiteral("hcwin4.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    TdmMain& main = *school.main;
+    AddSchoolYear(main, 3);
+    Login(main, QStringLiteral("SUP"), true);
+    SysMem->UserCode = QStringLiteral("SUP");
+    SysMem->Supervisor = true;
+    SetMainConnectionProvider([&] { return main.db; });
+    const auto noProvider = qScopeGuard([] { SetMainConnectionProvider({}); });
+    RegisterHeadCountForms();
+    std::unique_ptr<QWidget> w(FindFormClass(QStringLiteral("frmHCount"))(main, nullptr));
+    auto* f = qobject_cast<TfrmHCount*>(w.get());
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QVERIFY(f->DBNavigator1->BtnClick(qv::widgets::NavBtn::nbInsert));
+    f->dm->tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("4A"));
+    QLineEdit* subject = f->findChild<TLookupComboDlg*>(QStringLiteral("cboSubject"))->Edit();
+    subject->setFocus();
+    QTest::keyClicks(subject, QStringLiteral("HADIR"));
+    QTest::keyClick(subject, Qt::Key_Tab);
+    QCOMPARE(school.msgs->errors,
+             QStringList{"Code HADIR Not Found !\nHead Count takes only the subjects whose \"HC\" box is ticked in "
+                         "Setup > Table Maintenance > Subject."});
+    school.msgs->errors.clear();
+    f->dm->tblM->FieldByName(QStringLiteral("Subject")).SetValue(QStringLiteral("MATH"));
+    f->grdDetailEnter();
+    QVERIFY2(school.msgs->errors.isEmpty(), qPrintable(school.msgs->errors.join(u'\n')));
+    QCOMPARE(f->dm->tblD->RecordCount(), 3);
+    QVERIFY(!f->btnAddRow->isVisible());
+    f->grdDetail->setFocus();
+    QTest::keyClick(f->grdDetail, Qt::Key_Insert);
+    QCOMPARE(f->dm->tblD->RecordCount(), 3);
   }
 
   // Print opens Head Count (2,3) on the sheet shown: its class, subject and year.

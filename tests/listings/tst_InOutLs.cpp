@@ -102,6 +102,27 @@ class tst_InOutLs : public QObject {
     QVERIFY(text.contains(QStringLiteral("TRF")));
     QVERIFY(text.indexOf(QStringLiteral("QLAST")) > text.indexOf(QStringLiteral("Students Out")));
   }
+
+  // A whole date typed over each date box after Ctrl+A, with or without its strokes, is that day.
+  void wholeDateTyped_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("digits") << QStringLiteral("01032024");
+    QTest::newRow("with strokes") << QStringLiteral("01/03/2024");
+  }
+  void wholeDateTyped() {
+    QFETCH(QString, typed);
+    TrepInOutLs r(*school_.main);
+    r.setAttribute(Qt::WA_DeleteOnClose, false);
+    r.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r));
+    for (QDateEdit* box : {r.dtpFromDate, r.dtpToDate}) {
+      box->setFocus(Qt::MouseFocusReason);
+      QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(box, typed);
+      QTest::keyClick(box, Qt::Key_Tab);
+      QCOMPARE(box->date(), QDate(2024, 3, 1));
+    }
+  }
 };
 
 QV_REGISTER_TEST(tst_InOutLs)

@@ -3,6 +3,7 @@
 // duty and the descriptions of the student's own three; an empty duty matches empty slots; and
 // the window's bound duty clause and default duty.
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
@@ -115,6 +116,24 @@ class tst_StuLsByDuty : public QObject {
     r.cboToCode->SetText(QString());
     QVERIFY(!r.PrepareData());
     QCOMPARE(msgs_->Texts, QStringList{QStringLiteral("Ending Student ID Cannot Be Blank !")});
+  }
+
+  // A duty typed in small letters, as a clerk types it, is the duty: taken on leaving the box,
+  // listed.
+  void dutyTypedInSmallLetters() {
+    TrepStuByDuty r(*school_.main);
+    r.setAttribute(Qt::WA_DeleteOnClose, false);
+    r.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r));
+    QLineEdit* duty = r.cboDuty->Edit();
+    duty->setFocus();
+    duty->selectAll();
+    QTest::keyClicks(duty, QStringLiteral("pus"));
+    QTest::keyClick(duty, Qt::Key_Tab);
+    QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u'\n')));
+    QCOMPARE(r.cboDuty->Text(), QStringLiteral("PUS"));
+    QVERIFY(r.PrepareData());
+    QCOMPARE(r.Data().Master()->RecordCount(), 3);
   }
 };
 

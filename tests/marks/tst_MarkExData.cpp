@@ -94,17 +94,16 @@ class tst_MarkExData : public QObject {
     QTest::addColumn<bool>("marks");
     QTest::addColumn<QStringList>("rows");
     const QString t = QStringLiteral("\"1ACH01-20051\",");
-    const QString end = QStringLiteral(",\"\",\"\",\"\"");
     QTest::newRow("with marks") << true
-                                << QStringList{t + "1,\"S1\",\"Ali\",\"阿里\",\"M\",\"85\",\"\",85,\"\"" + end,
-                                               t + "2,\"S2\",\"Bee\",\"\",\"F\",\"TH\",\"\",-1,\"\"" + end,
-                                               t + "3,\"S3\",\"Chong\",\"\",\"F\",\"\",\"\",0,\"\"" + end,
-                                               t + "4,\"S4\",\"Dev\",\"\",\"M\",\"72.5\",\"B\",72.5,\"B\"" + end};
+                                << QStringList{t + "1,\"S1\",\"Ali\",\"阿里\",\"M\",\"85\",\"\",85,\"\"",
+                                               t + "2,\"S2\",\"Bee\",\"\",\"F\",\"TH\",\"\",-1,\"\"",
+                                               t + "3,\"S3\",\"Chong\",\"\",\"F\",\"\",\"\",0,\"\"",
+                                               t + "4,\"S4\",\"Dev\",\"\",\"M\",\"72.5\",\"B\",72.5,\"B\""};
     QTest::newRow("without marks") << false
-                                   << QStringList{t + "1,\"S1\",\"Ali\",\"阿里\",\"M\",\"\",\"\",85,\"\"" + end,
-                                                  t + "2,\"S2\",\"Bee\",\"\",\"F\",\"\",\"\",-1,\"\"" + end,
-                                                  t + "3,\"S3\",\"Chong\",\"\",\"F\",\"\",\"\",0,\"\"" + end,
-                                                  t + "4,\"S4\",\"Dev\",\"\",\"M\",\"\",\"\",72.5,\"B\"" + end};
+                                   << QStringList{t + "1,\"S1\",\"Ali\",\"阿里\",\"M\",\"\",\"\",85,\"\"",
+                                                  t + "2,\"S2\",\"Bee\",\"\",\"F\",\"\",\"\",-1,\"\"",
+                                                  t + "3,\"S3\",\"Chong\",\"\",\"F\",\"\",\"\",0,\"\"",
+                                                  t + "4,\"S4\",\"Dev\",\"\",\"M\",\"\",\"\",72.5,\"B\""};
   }
   void csvRows() {
     QFETCH(bool, marks);

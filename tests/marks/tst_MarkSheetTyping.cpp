@@ -3,9 +3,11 @@
 // new sheet, Ctrl+A on the last row; every mark is stored as typed, read back from the database.
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include "framework/LookCboDlg.h"
+#include "framework/LookDlg.h"
 #include "framework/kvMainDm.h"
 #include "marks/MarksForms.h"
 #include "marks/kdMark.h"
@@ -111,6 +113,56 @@ class tst_MarkSheetTyping : public QObject {
     QVERIFY2(school_.msgs->errors.isEmpty(), qPrintable(school_.msgs->errors.join(u'\n')));
     QCOMPARE(f->dm->tblM->State(), DataSetState::Browse);
     QCOMPARE(mark(QStringLiteral("A0%1").arg(row + 1), 1).toDouble(), typed.toDouble());
+  }
+
+  // Tab or Down on the last pupil's mark adds no line that Save would drop: the cursor stays on
+  // the last pupil, the mark typed is stored; the sheet offers no "Add Row" and no "Add".
+  void noLinePastTheLastPupil_data() {
+    QTest::addColumn<int>("leave");
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("Down") << int(Qt::Key_Down);
+  }
+  void noLinePastTheLastPupil() {
+    QFETCH(int, leave);
+    qvtest::MenuWindow menu(school_);
+    TfrmMark* f = open(menu);
+    QVERIFY(f);
+    QTest::mouseClick(f->DBNavigator1->Button(NavBtn::nbEdit), Qt::LeftButton);
+    QTest::qWait(50);
+    DBGrid* g = f->grdDetail;
+    QVERIFY(!f->btnAddRow->isVisible());
+    QVERIFY(!f->mniAdd->isVisible());
+    click(g, 2, markCol(g));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    type(QStringLiteral("64"));
+    key(Qt::Key(leave));
+    QTest::qWait(20);
+    QCOMPARE(g->Model()->rowCount(), 3);
+    QCOMPARE(g->currentIndex().row(), 2);
+    QTest::mouseClick(f->DBNavigator1->Button(NavBtn::nbPost), Qt::LeftButton);
+    QVERIFY2(school_.msgs->errors.isEmpty(), qPrintable(school_.msgs->errors.join(u'\n')));
+    QCOMPARE(mark(QStringLiteral("A03"), 1).toDouble(), 64.0);
+  }
+
+  // The Search list of the sheets is wide enough for all its columns, Year and Test# included:
+  // two sheets of a class and subject differ in sight.
+  void searchShowsYearAndTest() {
+    qvtest::MenuWindow menu(school_);
+    TfrmMark* f = open(menu);
+    QVERIFY(f);
+    QStringList titles;
+    int hiddenWidth = -1;
+    qvtest::OnNextModal([&](QWidget* w) {
+      auto* dlg = qobject_cast<TfrmLookupDlg*>(w);
+      if (!dlg) return;
+      QCoreApplication::processEvents();
+      for (int c = 0; c < dlg->grdLookup->ColumnCount(); ++c) titles << dlg->grdLookup->ColumnTitle(c);
+      hiddenWidth = dlg->grdLookup->horizontalScrollBar()->maximum();
+      dlg->reject();
+    });
+    QTest::mouseClick(f->sBtnSearch, Qt::LeftButton);
+    QCOMPARE(titles, (QStringList{"Class", "Subject", "Subject Desc.", "Year", "Test#"}));
+    QCOMPARE(hiddenWidth, 0);
   }
 
   // A new sheet: its key chosen, the first mark clicked, marks typed down the column with Enter;

@@ -4,9 +4,11 @@
 // written; "No record to export !" and no file for a class without current students.
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -125,6 +127,37 @@ class tst_kdMarkEx : public QObject {
     child<QPushButton>(w.get(), "btnExport")->click();
     QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u';')));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"1ACH01-20051.xlsx"});
+  }
+
+  // A CSV sheet holds as many values in each row as its header has names, with and without the
+  // marks: the file goes back through the import and into spreadsheets.
+  void csvRowsMatchTheHeader_data() {
+    QTest::addColumn<bool>("withMarks");
+    QTest::addColumn<QString>("row");
+    QTest::newRow("blank sheet") << false << QStringLiteral("\"1ACH01-20051\",1,\"S1\",\"Ali\",\"\",\"\",\"\",\"\",78.5,\"A\"");
+    QTest::newRow("with marks") << true << QStringLiteral("\"1ACH01-20051\",1,\"S1\",\"Ali\",\"\",\"\",\"78.5\",\"A\",78.5,\"A\"");
+  }
+  void csvRowsMatchTheHeader() {
+    QFETCH(bool, withMarks);
+    QFETCH(QString, row);
+    exec(QStringLiteral("INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID, Mark, Grade) "
+                        "VALUES ('1A', 'CH01', 2005, 1, 1, 'S1', 78.5, 'A')"));
+    auto dropMark = qScopeGuard([this] { exec(QStringLiteral("DELETE FROM MarkShD")); });
+    QTemporaryDir dir;
+    auto w = open();
+    setSheet(*w, QStringLiteral("1A"));
+    w->SetFolder(dir.path());
+    child<QRadioButton>(w.get(), "rbCsv")->setChecked(true);
+    child<QCheckBox>(w.get(), "chkExMark")->setChecked(withMarks);
+    child<QPushButton>(w.get(), "btnExport")->click();
+    QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u';')));
+    QFile f(QDir(dir.path()).filePath(QStringLiteral("1ACH01-20051.csv")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QStringLiteral("TITLE,SEQNO,CODE,NAME,CNAME,SEX,Mark,GRADE,MARKS,GRED"));
+    QCOMPARE(lines[1], row);
+    QCOMPARE(lines[1].count(u','), lines[0].count(u','));
   }
 
   // A class without current students: "No record to export !" and no file.

@@ -202,10 +202,19 @@ class tst_kdStd : public QObject {
     w->findChild<QRadioButton*>(QStringLiteral("rgGender1"))->click();  // "L -> P"
     w->findChild<QRadioButton*>(QStringLiteral("rgSortBy0"))->click();  // "Student Name"
     QCOMPARE(w->DataModule()->tblResult->FieldByName(QStringLiteral("BYGENDER")).AsInteger(), 1);
+    // The progress window has closed by the time the sort is said to be done.
+    QStringList progressShown;
+    msgs().Answer = [&](const QString& text) {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("frmProgress") && top->isVisible()) progressShown << text;
+      return QMessageBox::Ok;
+    };
+    const auto noAnswer = qScopeGuard([this] { msgs().Answer = {}; });
     w->findChild<QPushButton*>(QStringLiteral("bBtnSort"))->click();
     QCOMPARE(msgs().others.value(0),
              QStringLiteral("Sorting Student Seq No. for Standard 4 ?\n(Order By L -> P; Student Name)"));
     QCOMPARE(msgs().others.value(1), QStringLiteral("Sorting process completed."));
+    QVERIFY2(!progressShown.contains(QStringLiteral("Sorting process completed.")), qPrintable(progressShown.join(u'\n')));
     QCOMPARE(stored(QStringLiteral("SELECT ByGender FROM ResultDef WHERE Standard = ?"), {QStringLiteral("4")}), 1);
   }
 

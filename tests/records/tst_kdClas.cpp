@@ -152,6 +152,45 @@ class tst_kdClas : public QObject {
     delete listing;
   }
 
+  // The list's navigator offers only the moves there are: none back from the first class, none
+  // on from the last, none at all with one class.
+  void navigatorAtTheEnds() {
+    const auto moves = [](DBNavigator* nav) {
+      QString on;
+      for (NavBtn b : {NavBtn::nbFirst, NavBtn::nbPrior, NavBtn::nbNext, NavBtn::nbLast})
+        on += nav->Button(b)->isEnabled() ? u'1' : u'0';
+      return on;
+    };
+    {
+      auto f = openForm();
+      auto* list = Child<DBNavigator>(f.get(), "DBNavigator2");
+      QCOMPARE(f->dm->tblM->FieldByName(QStringLiteral("CODE")).AsString(), QStringLiteral("4A"));
+      QCOMPARE(moves(list), QStringLiteral("0011"));
+      QTest::mouseClick(list->Button(NavBtn::nbNext), Qt::LeftButton);
+      QCOMPARE(f->dm->tblM->FieldByName(QStringLiteral("CODE")).AsString(), QStringLiteral("4C"));
+      QCOMPARE(moves(list), QStringLiteral("1100"));
+    }
+    exec(QStringLiteral("DELETE FROM Class WHERE Code = '4C'"));
+    auto f = openForm();
+    QCOMPARE(moves(Child<DBNavigator>(f.get(), "DBNavigator2")), QStringLiteral("0000"));
+  }
+
+  // Clicked into, "Class Order" selects its number: the digit typed replaces it.
+  void classOrderClickedAndTyped() {
+    auto f = openForm();
+    QApplication::setActiveWindow(f.get());
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    QVERIFY(navigator(*f)->BtnClick(NavBtn::nbEdit));
+    auto* order = Child<QLineEdit>(f.get(), "edtClassPos");
+    QVERIFY(!order->hasFocus());
+    QCOMPARE(order->text(), QStringLiteral("1"));
+    QTest::mouseClick(order, Qt::LeftButton, {}, QPoint(order->width() - 4, order->height() / 2));
+    QTest::keyClicks(order, QStringLiteral("3"));
+    QCOMPARE(order->text(), QStringLiteral("3"));
+    QVERIFY(navigator(*f)->BtnClick(NavBtn::nbPost));
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT ClassPos FROM Class WHERE Code='4A'")).toInt(), 3);
+  }
+
   // A new class typed through the window, stored, and read back the same by a new window.
   void newClassTypedSavedReopened() {
     {

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 #include <memory>
@@ -234,6 +236,93 @@ class tst_kdStu : public QObject {
     QVERIFY2(msgs_->errors.isEmpty(), qPrintable(msgs_->errors.join(u'|')));
     QCOMPARE(count(QStringLiteral("SELECT Income FROM Student WHERE Code='A9' AND FIcNo='800101-01-5555'")), 2500);
     QVERIFY(f->PageControl1->isTabVisible(f->PageControl1->indexOf(Child(*f, "tsFastEdit"))));
+  }
+
+  // A new pupil's Guardian Type is "B": shown as the code itself while the Guardian Status table
+  // lacks it, and as the table's row once it is there.
+  void guardianTypeShownWithoutItsCode() {
+    exec(QStringLiteral("DELETE FROM GuardSta"));
+    school_.main->tblGuard->Refresh();
+    auto f = openForm();
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbInsert));
+    auto* type = Child<QComboBox>(*f, "cboGuardType");
+    QCOMPARE(type->currentIndex(), -1);
+    QCOMPARE(type->placeholderText(), QStringLiteral("B"));
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbCancel));
+    exec(QStringLiteral("INSERT INTO GuardSta (Code, Description) VALUES ('B', 'Ibu Bapa')"));
+    school_.main->tblGuard->Refresh();
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbInsert));
+    QCOMPARE(type->currentText(), QStringLiteral("Ibu Bapa\tB"));
+    QVERIFY(type->placeholderText().isEmpty());
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbCancel));
+    exec(QStringLiteral("DELETE FROM GuardSta"));
+    school_.main->tblGuard->Refresh();
+  }
+
+  // While a new pupil is inserted before the last one, the side list still names every pupil:
+  // those without a Chinese name by their Malay name.
+  void sideListWhileInserting() {
+    auto f = openForm();
+    auto* list = Child<DBGrid>(*f, "grdStuList");
+    f->Data().tblStu->Last();
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbInsert));
+    QStringList names;
+    for (int r = 0; r < list->model()->rowCount(); ++r) names << list->model()->index(r, 1).data().toString().trimmed();
+    names.removeAll(QString());
+    QCOMPARE(names, (QStringList{"ZUL", "ALI", "BEE"}));
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbCancel));
+  }
+
+  // The Starting Date of a new pupil is shown beside his particulars. A school's first pupil
+  // entered after the semester the work date is in began is asked whether the pupils started with
+  // the school year: yes gives the first semester's Starting Date (and the next pupil's too).
+  void startingDateOfTheFirstPupils_data() {
+    QTest::addColumn<bool>("pupilsOnFile");
+    QTest::addColumn<QDate>("yearStart");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QDate>("starting");
+    const QDate today = QDate::currentDate(), early = today.addDays(-200);
+    QTest::newRow("first pupil, yes") << false << early << int(QMessageBox::Yes) << true << early;
+    QTest::newRow("first pupil, no") << false << early << int(QMessageBox::No) << true << today;
+    QTest::newRow("pupils on file") << true << early << int(QMessageBox::Yes) << false << today;
+    QTest::newRow("entered on the first day") << false << today << int(QMessageBox::Yes) << false << today;
+    QTest::newRow("no semester dates") << false << QDate() << int(QMessageBox::Yes) << false << today;
+  }
+  void startingDateOfTheFirstPupils() {
+    QFETCH(bool, pupilsOnFile);
+    QFETCH(QDate, yearStart);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(QDate, starting);
+    if (!pupilsOnFile) exec(QStringLiteral("DELETE FROM Student"));
+    exec(QStringLiteral("UPDATE SysConfig SET StDate1 = ?, StDate2 = NULL"), {yearStart});
+    const auto noDates = qScopeGuard([this] { exec(QStringLiteral("UPDATE SysConfig SET StDate1 = NULL")); });
+    const QDate savedWork = SysMem->WorkDate;
+    SysMem->WorkDate = QDate::currentDate();
+    const auto back = qScopeGuard([savedWork] { SysMem->WorkDate = savedWork; });
+    msgs_->SetAnswer(QMessageBox::StandardButton(answer));
+    auto f = openForm();
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbInsert));
+    QCoreApplication::processEvents();
+    const QString question = QStringLiteral("Did the pupils start with the school year");
+    QCOMPARE(msgs_->Texts.filter(question).size(), asked ? 1 : 0);
+    Dataset* s = f->Data().tblStu;
+    QCOMPARE(s->FieldByName(QStringLiteral("REGDATE")).AsDate(), starting);
+    QCOMPARE(Child<QLineEdit>(*f, "edtStartDate")->text(), starting.toString(QStringLiteral("dd/MM/yyyy")));
+    if (asked) {
+      // Saved, the next pupil starts on the same day, unasked.
+      s->FieldByName(QStringLiteral("CODE")).SetValue(QStringLiteral("N1"));
+      for (const char* fld : {"NAME", "SEX", "RACE", "RELIGION", "NATION", "BCERT"})
+        s->FieldByName(QString::fromLatin1(fld)).SetValue(QStringLiteral("M"));
+      QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbPost));
+      QVERIFY2(msgs_->errors.isEmpty(), qPrintable(msgs_->errors.join(u'|')));
+      QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbInsert));
+      QCoreApplication::processEvents();
+      QCOMPARE(msgs_->Texts.filter(question).size(), 1);
+      QCOMPARE(s->FieldByName(QStringLiteral("REGDATE")).AsDate(), starting);
+    }
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbCancel));
   }
 
   // A delete through the navigator runs the where-used scan under the progress window, which is

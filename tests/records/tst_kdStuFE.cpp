@@ -200,6 +200,26 @@ class tst_kdStuFE : public QObject {
     QCOMPARE(msgs_->errors.size(), 1);
   }
 
+  // A pupil moved to another class on the "Class" set: the bar beside the class chosen still
+  // describes that class, not the pupil's new one.
+  void fastEditClassMove() {
+    exec(QStringLiteral("INSERT INTO Student (Code, Name, Sex, Class, SeqNo, GYear, PrintSel, Race, Religion, Nation, BCert, "
+                        "GuardType, OKU) VALUES ('A3', 'BEE', 'F', '3A', 3, 0, 0, 'C', 'B', 'WARGANEGARA', 'BC', 'B', 0)"));
+    auto f = openForm();
+    auto* desc = Child<QLineEdit>(*f, "edtCDesc");
+    const QString classDesc = text(QStringLiteral("SELECT CDesc FROM Class WHERE Code='3A'"));
+    QCOMPARE(desc->text(), classDesc);
+    showFastEdit(*f, 11, QStringLiteral("A1"), QStringLiteral("CLASS"));
+    TypeCell(FastEdit(*f), QStringLiteral("3b"));
+    QVERIFY2(msgs_->errors.isEmpty(), qPrintable(msgs_->errors.join(u'|')));
+    QCOMPARE(text(QStringLiteral("SELECT Class FROM Student WHERE Code='A1'")), QStringLiteral("3B"));
+    QCOMPARE(Child<QComboBox>(*f, "cboKelas")->currentText(), QStringLiteral("3A"));
+    QCOMPARE(desc->text(), classDesc);
+    // Back on the pupil moved, still listed until the list is read again.
+    QVERIFY(f->Data().tblStu->Locate(QStringLiteral("CODE"), QStringLiteral("A1")));
+    QCOMPARE(desc->text(), classDesc);
+  }
+
   // The flags of the sets are check boxes storing 1 and 0; the fixed lists store their letter.
   void fastEditCheckBoxesAndLists() {
     auto f = openForm();

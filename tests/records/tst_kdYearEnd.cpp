@@ -338,15 +338,18 @@ class tst_kdYearEnd : public QObject {
     QVERIFY(steps.contains(QStringLiteral("Ko-kurikulum......")));
 
     auto value = [&](const char* sql) { return db.Scalar(QLatin1String(sql)).toString(); };
-    // 3B with no next-year class or "3A" goes to 4B, with "5C" to 5C; 4B is made with its code
-    // and standard only.
+    // 3B with no next-year class or "3A" goes to 4B, with "5C" to 5C; 4B is made in standard 4,
+    // described as 3B was with the new standard, after 4A, open, with no form teacher yet.
     QCOMPARE(value("SELECT Class FROM Student WHERE Code='S302'"), QStringLiteral("4B"));
     QCOMPARE(value("SELECT Class FROM Student WHERE Code='S303'"), QStringLiteral("4B"));
     QCOMPARE(value("SELECT Class FROM Student WHERE Code='S304'"), QStringLiteral("5C"));
-    QSqlQuery c = db.Execute(QStringLiteral("SELECT ClassStd, CDesc, FormTch, ClassPos FROM Class WHERE Code='4B'"));
+    QSqlQuery c = db.Execute(QStringLiteral("SELECT ClassStd, CDesc, FormTch, ClassPos, Closed FROM Class WHERE Code='4B'"));
     QVERIFY(c.next());
     QCOMPARE(c.value(0).toString(), QStringLiteral("4"));
-    QVERIFY(c.value(1).isNull() && c.value(2).isNull());
+    QCOMPARE(c.value(1).toString(), QStringLiteral("Kelas 4B"));
+    QVERIFY(c.value(2).isNull());
+    QCOMPARE(c.value(3).toInt(), 2);
+    QCOMPARE(c.value(4).toInt(), 0);
     // U 30, C 45, S 20 and bonus 2: (45 + 30) / 2 + 2.
     QCOMPARE(db.Scalar(QStringLiteral("SELECT Marks FROM MarkCcH WHERE StuID='S302' AND CcYear=2026")).toDouble(), 39.5);
     // The transfer copy is gone; the real IDs ending in "T" stay.
@@ -393,7 +396,8 @@ class tst_kdYearEnd : public QObject {
            "Please correct it before the Year End Process.";
     QTest::newRow("standards without result settings")
         << "DELETE FROM ResultDef WHERE Standard IN ('3', '5')"
-        << "No Result Setting for Standard 3, 5 !\nPlease define it before the Year End Process.";
+        << "No Result Setting for Standard 3, 5 !\nPlease define it before the Year End Process: Setup > Standard "
+           "Maintenance > Result Default > Generate ALL.";
     QTest::newRow("intake ID of a former student")
         << "INSERT INTO StuNew (Code, Name, Class, SeqNo) VALUES ('S900', 'Baru', '1B', 3)"
         << "These new student IDs belong to former students: S900 !\nPlease change them before the Year End Process.";
@@ -595,6 +599,28 @@ class tst_kdYearEnd : public QObject {
     QFETCH(QString, newClass);
     QFETCH(QString, target);
     QCOMPARE(TdmYearEnd::PromotedClass(cls, newClass), target);
+  }
+
+  // The description of a class the promotion makes.
+  void promotedClassDesc_data() {
+    QTest::addColumn<QString>("oldClass");
+    QTest::addColumn<QString>("oldDesc");
+    QTest::addColumn<QString>("newClass");
+    QTest::addColumn<QString>("desc");
+    QTest::newRow("figure") << "1B" << "1 Bestari" << "2B" << "2 Bestari";
+    QTest::newRow("code") << "1B" << "1B" << "2B" << "2B";
+    QTest::newRow("word") << "3A" << "Tiga Amanah" << "4A" << "Empat Amanah";
+    QTest::newRow("word in capitals") << "5C" << "LIMA CERDIK" << "6C" << "ENAM CERDIK";
+    QTest::newRow("no description") << "2B" << "" << "3B" << "Tahun 3B";
+    QTest::newRow("another letter") << "3B" << "3 Bestari" << "5C" << "Tahun 5C";
+    QTest::newRow("nothing to change") << "2A" << "Amanah" << "3A" << "Tahun 3A";
+  }
+  void promotedClassDesc() {
+    QFETCH(QString, oldClass);
+    QFETCH(QString, oldDesc);
+    QFETCH(QString, newClass);
+    QFETCH(QString, desc);
+    QCOMPARE(TdmYearEnd::PromotedClassDesc(oldClass, oldDesc, newClass), desc);
   }
 
   // Co-curricular marks from the attendance of the groups (SYSCONFIG.CCASSES = 1): U met 20

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -268,6 +269,21 @@ class tst_ResultWindows : public QObject {
     QCOMPARE(grade, "B");
   }
 
+  // Without Re-Calculate the card window says that the cards print the stored results, whose
+  // attendance changes only when the calculation runs again.
+  void cardSaysWhatStoredResultsAre() {
+    auto r = open<TrepRepCrd>("repRepCrd");
+    r->show();
+    auto* calc = child<QCheckBox>(r.get(), "chkCalc");
+    auto* said = child<QLabel>(r.get(), "lblStored");
+    QVERIFY(said);
+    QVERIFY(calc->isChecked());
+    QVERIFY(!said->isVisible());
+    calc->click();
+    QVERIFY(said->isVisible());
+    QVERIFY(said->text().contains(QStringLiteral("run the result calculation again")));
+  }
+
   // A school that has not filled in its semester dates yet still gets its cards: the next
   // semester's and next year's start dates are left empty.
   void cardWithoutSemesterDates() {
@@ -314,6 +330,29 @@ class tst_ResultWindows : public QObject {
     QVERIFY(text.indexOf("Summary 4A") > text.lastIndexOf("Name S2"));
     const QStringList overflowing = qvtest::OverflowingTexts(*r);
     QVERIFY2(overflowing.isEmpty(), qPrintable(overflowing.join(u'\n')));
+  }
+
+  // A mark below the pass level prints with its star on mark and grade, from the marks and from
+  // the stored results alike.
+  void monthlySheetStarsAFailedMark_data() {
+    QTest::addColumn<bool>("recalc");
+    QTest::newRow("from the marks") << true;
+    QTest::newRow("from the stored results") << false;
+  }
+  void monthlySheetStarsAFailedMark() {
+    QFETCH(bool, recalc);
+    s_.exec("DELETE FROM Marksheet");
+    s_.exec("INSERT INTO Marksheet (StuID, Subject, SmesYear, T1M, T1G) VALUES ('S2', 'BM', 2026, '*30', 'D')");
+    s_.exec("INSERT INTO Marksheet (StuID, Subject, SmesYear, T1M, T1G) VALUES ('S1', 'BM', 2026, '85', 'A')");
+    auto r = open<TrepMonResult>("repMonResult");
+    child<QComboBox>(r.get(), "cboRepType")->setCurrentIndex(0);
+    child<QCheckBox>(r.get(), "chkCalc")->setChecked(recalc);
+    QVERIFY2(r->PrepareData(), qPrintable(msgs_->Texts.join(u';')));
+    QTemporaryDir dir;
+    const QString text = RenderToPdf(*r, dir.filePath("sheet.pdf"));
+    s_.exec("DELETE FROM Marksheet");
+    QVERIFY2(text.contains(QStringLiteral("BM *30(*D)")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("BM 85(A)")), qPrintable(text));
   }
 
   // A typed order that is not a field of the sheet is refused with a message.
