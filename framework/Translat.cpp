@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -27,6 +28,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QStringDecoder>
 #include <QTabWidget>
 #include <QTableView>
@@ -250,7 +252,14 @@ void TTranslator::SetLanguageID(int value) {
   const int previous = language_;
   language_ = value;
   languageChanged_ = true;
-  for (QWidget* form : ScreenForms()) TranslateComponent(form, previous);
+  for (QWidget* form : ScreenForms()) {
+    TranslateComponent(form, previous);
+    // The hint of the moment (a menu item's) in the new language too.
+    if (auto* main = qobject_cast<QMainWindow*>(form))
+      if (auto* bar = main->findChild<QStatusBar*>(); bar && !bar->currentMessage().isEmpty())
+        bar->showMessage(TranslateText(bar->currentMessage(), previous, language_));
+  }
+  Q_EMIT LanguageChanged();
 }
 
 std::vector<TDictionaryRow>& TTranslator::MutableRows() {
@@ -367,6 +376,14 @@ void TTranslator::TranslateComponent(QObject* component, int fromLanguage) {
 // back to. A text the program has set since (it is no rendering of the kept English) is taken as
 // it is, in the language it is claimed to be in.
 QString TTranslator::translateSlot(QObject* o, const QString& slot, const QString& text, int from, int to) {
+  // A control that keeps the English of a text itself (a grid's column titles) is translated from
+  // it, whatever it shows now.
+  static const QString item = QStringLiteral("item");
+  if (slot.startsWith(item))
+    if (auto* t = dynamic_cast<qv::widgets::Translatable*>(o)) {
+      const QString key = t->TranslatableKey(slot.mid(item.size()).toInt());
+      if (!key.trimmed().isEmpty()) return TranslateText(key, English, to);
+    }
   static const char* const kEnglish = "qvEnglish";
   QVariantMap kept = o->property(kEnglish).toMap();
   const QString english = kept.value(slot).toString();
@@ -383,6 +400,14 @@ QString TTranslator::translateSlot(QObject* o, const QString& slot, const QStrin
   kept.insert(slot, design);
   o->setProperty(kEnglish, kept);
   return TranslateText(shown, from, to);
+}
+
+void TTranslator::TranslateControl(QObject* control) {
+  if (!control) return;
+  const int to = columnOf(language_);
+  walkObject(control, [this, to](QObject* o, const QString& slot, const QString& text) {
+    return translateSlot(o, slot, text, English, to);
+  });
 }
 
 QStringList TTranslator::InterfaceTexts(QObject* component) {
@@ -468,6 +493,14 @@ void TTranslator::walkObject(QObject* o, const TextMap& map) {
   if (auto* area = qobject_cast<QScrollArea*>(o)) {
     if (area->widget()) walkObject(area->widget(), map);
     return;
+  }
+  // An edit's grey hint while it is empty, and the buttons inside it (a date edit's calendar)
+  // with hints of their own.
+  if (auto* edit = qobject_cast<QLineEdit*>(o)) {
+    if (!edit->placeholderText().isEmpty())
+      edit->setPlaceholderText(mapped(QStringLiteral("placeholder"), edit->placeholderText()));
+    for (QAction* a : edit->actions())
+      if (a->text().isEmpty() && !a->toolTip().isEmpty()) a->setToolTip(map(a, QStringLiteral("tip"), a->toolTip()));
   }
   if (isOpaque(o)) return;
   for (QObject* child : o->children()) walkObject(child, map);
@@ -576,6 +609,12 @@ bool TTranslator::EditDictionary() { return ShowDictionaryEditor(fileName_); }
 void TranslateForm(QObject* form) {
   if (Translator) Translator->TranslateComponent(form, TTranslator::English);
 }
+
+void TranslateControl(QObject* control) {
+  if (Translator) Translator->TranslateControl(control);
+}
+
+QString TranslatedText(const QString& english) { return Translator ? Translator->Tr(english) : english; }
 
 // ----- the dictionary editor ------------------------------------------------------------------
 

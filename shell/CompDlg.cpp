@@ -828,6 +828,8 @@ void ReloadCompanyInfo(DbConnection& db) {
   SysMem->CompanyInfo = info;
 }
 
+QDialog* NewSchoolProfile(DbConnection& db) { return new TfrmSchPro(db); }
+
 void ShowSchoolProfile(DbConnection& db) {
   {
     TfrmSchPro dlg(db);

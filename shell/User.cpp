@@ -122,6 +122,7 @@ TfrmUser::TfrmUser(DbConnection& db, const QList<TFormRights>& grantable, QWidge
   nav->addWidget(sBtnClose);
 
   Rights = new TRightsPanel(QStringLiteral("Available Rights"), QStringLiteral("Granted Rights"), this);
+  Rights->SetTranslated(true);  // the windows' captions
 
   auto* lay = new QVBoxLayout(this);
   lay->addLayout(nav);

@@ -4,6 +4,7 @@
 // "Set User Rights" dialog TfrmUsrRights for one window.
 #include <QDialog>
 #include <QList>
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <array>
@@ -36,9 +37,16 @@ class TRightsPanel : public QWidget {
   TDualLst* DualLst = nullptr;
   QGroupBox* grpRights = nullptr;
   std::array<QCheckBox*, 8> chkRights{};
+  // The entries' texts are interface texts (the windows' captions): they show in the language
+  // of the interface, in its alphabetical order, and follow a change of language.
+  void SetTranslated(bool on) { translated_ = on; }
 
  private:
   void showMask();
+  QString shown(const QString& key, const QString& text) const;
+  void retranslate();
+  bool translated_ = false;
+  QHash<QString, QString> english_;  // key -> the entry's text as given
   void boxClicked(int bit, bool on);
   QMap<QString, int> masks_;
   bool silent_ = false;
