@@ -368,6 +368,13 @@ void TTranslator::TranslateComponent(QObject* component, int fromLanguage) {
   walkTexts(component, [this, from, to](QObject* o, const QString& slot, const QString& text) {
     return translateSlot(o, slot, text, from, to);
   });
+  // A window of a fixed size (made to fit its English texts) takes the size its texts need now.
+  if (auto* w = qobject_cast<QWidget*>(component); w && w->isWindow() && w->layout() &&
+                                                   w->minimumSize() == w->maximumSize()) {
+    w->layout()->activate();
+    const QSize need = w->layout()->totalSizeHint();
+    if (need.isValid() && need != w->size()) w->setFixedSize(need);
+  }
 }
 
 // A text a window shows is translated from the English it was designed in, which the control
@@ -468,6 +475,9 @@ void TTranslator::walkObject(QObject* o, const TextMap& map) {
       growToFit(box);
     }
   } else if (auto* tabs = qobject_cast<QTabWidget*>(o)) {
+    // Every tab's title shows whole, side by side: the tab widget is as wide as its tabs need,
+    // never scrolling them.
+    if (!collecting_) tabs->setUsesScrollButtons(false);
     for (int i = 0; i < tabs->count(); ++i) {
       if (!tabs->tabText(i).isEmpty()) tabs->setTabText(i, mapped(QStringLiteral("tab%1").arg(i), tabs->tabText(i)));
       if (!tabs->tabToolTip(i).isEmpty()) tabs->setTabToolTip(i, mapped(QStringLiteral("tabtip%1").arg(i), tabs->tabToolTip(i)));

@@ -176,6 +176,8 @@ bool LoginUser(DbConnection& connection) {
   }
 }
 
+QString FirstLoginHintText(const QString& password) { return QString::fromLatin1(kFirstLoginHint).arg(password); }
+
 QString FirstLoginHint(DbConnection& connection) {
   try {
     QSqlQuery q = connection.Execute(QStringLiteral("SELECT Code, Passwd FROM Users WHERE Service IS NULL OR Service = 0"));
@@ -184,7 +186,7 @@ QString FirstLoginHint(DbConnection& connection) {
     if (q.next() || code.compare(QStringLiteral("MANAGER"), Qt::CaseInsensitive) != 0) return {};
     const QString initial = FirstSupervisorPassword();
     if (!LoginPasswordMatches(initial, stored)) return {};
-    return QString::fromLatin1(kFirstLoginHint).arg(initial);
+    return FirstLoginHintText(initial);
   } catch (const std::exception&) {
     return {};  // a database that cannot say: no hint
   }

@@ -53,8 +53,10 @@ TRightsPanel::TRightsPanel(const QString& sourceCaption, const QString& targetCa
   if (Translator) connect(Translator, &TTranslator::LanguageChanged, this, &TRightsPanel::retranslate);
 }
 
-QString TRightsPanel::shown(const QString& key, const QString& text) const {
-  return translated_ && english_.contains(key) ? TranslatedText(text) : text;
+QString TRightsPanel::shown(const QString& key) const {
+  const Entry e = entries_.value(key);
+  if (!translated_ || !Translator || Translator->LanguageID() == TTranslator::English) return e.Text;
+  return TranslatedText(e.English.isEmpty() ? e.Text : e.English);
 }
 
 void TRightsPanel::retranslate() {
@@ -63,7 +65,7 @@ void TRightsPanel::retranslate() {
     for (int i = 0; i < list->count(); ++i) {
       QListWidgetItem* item = list->item(i);
       const QString key = item->data(kObjectRole).toString();
-      if (english_.contains(key)) item->setText(shown(key, english_.value(key)));
+      if (entries_.contains(key)) item->setText(shown(key));
     }
     list->sortItems();
   }
@@ -71,18 +73,18 @@ void TRightsPanel::retranslate() {
 
 void TRightsPanel::Load(const QList<Entry>& entries, const TRightsMap& granted, bool keepUnknown) {
   masks_.clear();
-  english_.clear();
+  entries_.clear();
   QList<TDualLstItem> avail, target;
   QSet<QString> known;
   for (const Entry& e : entries) {
     known.insert(e.Key);
-    english_.insert(e.Key, e.Text);
+    entries_.insert(e.Key, e);
     if (granted.contains(e.Key)) {
       masks_[e.Key] = granted.value(e.Key);
-      target.append({shown(e.Key, e.Text), e.Key});
+      target.append({shown(e.Key), e.Key});
     } else {
       masks_[e.Key] = 0;
-      avail.append({shown(e.Key, e.Text), e.Key});
+      avail.append({shown(e.Key), e.Key});
     }
   }
   if (translated_)

@@ -25,6 +25,7 @@ class TRightsPanel : public QWidget {
   struct Entry {
     QString Key;   // upper-case form name or user code
     QString Text;  // what the list shows
+    QString English = {};  // translated: the dictionary's text for it (empty: Text)
   };
   // All entries go to "available" with mask 0, then the granted ones move over with their masks
   // (granted keys that are not among the entries are listed too when keepUnknown is set).
@@ -43,10 +44,10 @@ class TRightsPanel : public QWidget {
 
  private:
   void showMask();
-  QString shown(const QString& key, const QString& text) const;
+  QString shown(const QString& key) const;
   void retranslate();
   bool translated_ = false;
-  QHash<QString, QString> english_;  // key -> the entry's text as given
+  QHash<QString, Entry> entries_;  // key -> the entry as given
   void boxClicked(int bit, bool on);
   QMap<QString, int> masks_;
   bool silent_ = false;

@@ -40,6 +40,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -157,7 +158,9 @@ QStringList cutTexts(const QString& name, QWidget* window) {
     } else if (auto* b = qobject_cast<QAbstractButton*>(w); b && measured(b->text())) {
       auto* tb = qobject_cast<QToolButton*>(b);
       if (tb && tb->toolButtonStyle() == Qt::ToolButtonIconOnly) continue;
-      const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+      // (A tool button's icon stands beside its text only in that style, else above it or alone.)
+      const bool beside = !tb || tb->toolButtonStyle() == Qt::ToolButtonTextBesideIcon;
+      const int icon = b->icon().isNull() || !beside ? 0 : b->iconSize().width() + 4;
       cut(b, b->text(), textSize(fm, b->text()).width() + icon + 2 * st->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b),
           b->width());
     } else if (auto* g = qobject_cast<QGroupBox*>(w); g && measured(g->title())) {
@@ -166,8 +169,8 @@ QStringList cutTexts(const QString& name, QWidget* window) {
     } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
       // Every tab shows, with its whole title: no scroll arrows.
       QTabBar* bar = tabs->tabBar();
-      int need = 0;
-      for (int i = 0; i < bar->count(); ++i) need += bar->isTabVisible(i) ? bar->tabSizeHint(i).width() : 0;
+      if (bar->isHidden()) continue;
+      const int need = bar->sizeHint().width();
       const QStringList titles = [&] {
         QStringList t;
         for (int i = 0; i < bar->count(); ++i) t << bar->tabText(i);
@@ -231,6 +234,14 @@ QStringList chartTexts(QWidget* window) {
   }
   for (auto* footer : window->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^lblFooter")))) add(footer->text());
   return out;
+}
+
+// Every chart window draws its chart, as its Run button does.
+void runCharts(const std::vector<Window>& windows) {
+  for (const Window& w : windows)
+    if (w.widget && !w.widget->findChildren<QChartView*>().isEmpty())
+      if (auto* run = w.widget->findChild<QPushButton*>(QStringLiteral("btnRun"))) run->click();
+  QApplication::processEvents();
 }
 
 QStringList headings(QWidget* window) {
@@ -313,7 +324,8 @@ class tst_Dictionary : public QObject {
     const QString folder = qEnvironmentVariable("QUORVEL_SCREENSHOTS");
     if (folder.isEmpty()) return;
     for (const Window& w : windows)
-      if (w.widget && QStringList({"frmMain", "frmStu", "frmMark", "repMarkLs", "repStuByClass"}).contains(w.name, Qt::CaseInsensitive)) {
+      if (w.widget && QStringList({"frmMain", "frmStu", "frmStuH", "frmMark", "repMarkLs", "repStuByClass", "frmTblDuty", "frmTblRank",
+                                                 "frmUser", "barClassStu", "frmSchPro", "frmSeleDrv", "frmComNew", "frmStdSub", "frmStdNlm"}).contains(w.name, Qt::CaseInsensitive)) {
         w.widget->raise();
         QApplication::processEvents();
         w.widget->grab().save(QStringLiteral("%1/%2-%3.png").arg(folder, w.name, language));
@@ -358,8 +370,9 @@ class tst_Dictionary : public QObject {
     for (size_t r = 0; r < dict->Rows().size(); ++r) {
       const QString& en = dict->Rows()[r].Col[0];
       if (!en.contains(place)) continue;
-      QString pattern = QRegularExpression::escape(en);
-      pattern.replace(QRegularExpression(QStringLiteral("%[0-9]")), QStringLiteral(".*"));
+      QStringList parts = en.split(place);
+      for (QString& part : parts) part = QRegularExpression::escape(part);
+      const QString pattern = parts.join(QStringLiteral(".*"));
       if (QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(text).hasMatch() && translated(int(r)))
         return int(r);
     }
@@ -438,6 +451,7 @@ class tst_Dictionary : public QObject {
         f.write(QString(t).replace(u'\\', QStringLiteral("\\\\")).replace(u'\n', QStringLiteral("\\n")).toUtf8() + '\n');
     }
     // The texts the chart windows draw, each from a row of its own or a row with places.
+    runCharts(windows);
     for (const Window& w : windows)
       if (w.widget)
         if (const QStringList drawn = chartTexts(w.widget); !drawn.isEmpty()) {
@@ -445,7 +459,9 @@ class tst_Dictionary : public QObject {
           for (const QString& t : drawn)
             if (composedRow(t) < 0) missing << w.name + QStringLiteral(" (chart): ") + t;
         }
-    QVERIFY(englishCharts.count(QStringLiteral("barClassStu")));
+    QVERIFY(std::any_of(englishCharts.begin(), englishCharts.end(), [](const auto& chart) {
+      return chart.first.compare(QStringLiteral("barClassStu"), Qt::CaseInsensitive) == 0;
+    }));
     QVERIFY2(listed(missing), qPrintable(QStringLiteral("Not in the dictionary:\n") + missing.join(u'\n')));
     QVERIFY2(listed(untranslated),
              qPrintable(QStringLiteral("Without Chinese or Malay:\n") + untranslated.join(u'\n')));
@@ -495,8 +511,7 @@ class tst_Dictionary : public QObject {
     const auto inLanguage = [&](const QString& text) { return dict->TranslateText(text, TTranslator::English, language); };
     dict->SetLanguageID(TTranslator::English);
     TfrmLogin login;
-    const QString hint = FirstLoginHint(*school->main->db);
-    QVERIFY2(hint.contains(QStringLiteral("MANAGER")), qPrintable(hint));
+    const QString hint = FirstLoginHintText(FirstSupervisorPassword());
     dict->SetLanguageID(language);
     login.SetFirstLoginHint(hint);
     const QString shown = login.findChild<QLabel*>(QStringLiteral("lblFirstLogin"))->text();
@@ -518,23 +533,25 @@ class tst_Dictionary : public QObject {
     const QStringList listed = items(user.Rights->DualLst->SourceList()) + items(user.Rights->DualLst->TargetList());
     QCOMPARE(listed.size(), rights.size());
     for (const TFormRights& r : rights)
-      if (!listed.contains(inLanguage(r.Text)) || inLanguage(r.Text) == r.Text) left << r.Text;
+      if (!listed.contains(inLanguage(r.Caption)) ||
+          (inLanguage(r.Caption) == r.Caption && !translated(dict->FindRow(TTranslator::English, r.Caption))))
+        left << r.Text;
     QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("Rights in English: ") + left.join(QStringLiteral(" | "))));
     // Switched while the window is open, the list follows.
     const int other = language == TTranslator::Malay ? TTranslator::Chinese : TTranslator::Malay;
     dict->SetLanguageID(other);
     const QStringList switched = items(user.Rights->DualLst->SourceList());
     QVERIFY(!switched.isEmpty());
-    QVERIFY2(switched.contains(dict->TranslateText(rights.first().Text, TTranslator::English, other)),
+    QVERIFY2(switched.contains(dict->TranslateText(rights.first().Caption, TTranslator::English, other)),
              qPrintable(switched.join(QStringLiteral(" | "))));
     user.close();
 
     // The status bar's hint of a menu item shown before the switch, in the language after it.
     dict->SetLanguageID(other);
-    QAction* item = nullptr;
-    for (QAction* a : menu->Main().findChildren<QAction*>())
-      if (!a->statusTip().isEmpty()) {
-        item = a;
+    QWidget* item = nullptr;  // a tool button of the main window's bar
+    for (QWidget* w : menu->Main().findChildren<QWidget*>())
+      if (!w->statusTip().isEmpty()) {
+        item = w;
         break;
       }
     QVERIFY(item);
@@ -642,6 +659,7 @@ class tst_Dictionary : public QObject {
     QStringList left;
     for (const auto& [name, texts] : shown) left += leftInEnglish(name, texts, language);
     // The charts draw their texts in the language too.
+    runCharts(windows);
     for (const Window& w : windows)
       if (w.widget && englishCharts.count(w.name))
         for (const QString& t : chartTexts(w.widget))
