@@ -391,6 +391,18 @@ QString TTranslator::translateSlot(QObject* o, const QString& slot, const QStrin
       const QString key = t->TranslatableKey(slot.mid(item.size()).toInt());
       if (!key.trimmed().isEmpty()) return TranslateText(key, English, to);
     }
+  // A caption whose English word means something else elsewhere ("Title": a co-curriculum post,
+  // a sheet's heading) names the dictionary's row for it ("Title (heading)").
+  if (const QString key = o->property("DictionaryKey").toString(); !key.isEmpty() && slot == QStringLiteral("text")) {
+    QVariantMap kept = o->property("qvEnglish").toMap();
+    if (!kept.contains(slot)) {
+      kept.insert(slot, from == English ? text.trimmed() : TranslateText(text, from, English));
+      o->setProperty("qvEnglish", kept);
+    }
+    const QString english = kept.value(slot).toString();
+    if (to == English || FindRow(English, key) < 0) return TranslateText(english, English, to);
+    return TranslateText(key, English, to);
+  }
   static const char* const kEnglish = "qvEnglish";
   QVariantMap kept = o->property(kEnglish).toMap();
   const QString english = kept.value(slot).toString();

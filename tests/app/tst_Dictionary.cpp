@@ -562,6 +562,28 @@ class tst_Dictionary : public QObject {
     menu->Main().statusBar()->clearMessage();
   }
 
+  // One English word with two meanings: the Tessarine export's "Title" is a sheet's heading, the
+  // co-curriculum's "Title" a post; each shows its own word, and English again after a switch.
+  void oneWordTwoMeanings_data() { inLanguage_data(); }
+  void oneWordTwoMeanings() {
+    QFETCH(int, language);
+    const auto english = qScopeGuard([this] { dict->SetLanguageID(TTranslator::English); });
+    dict->SetLanguageID(language);
+    auto w = qvtest::OpenForm<QWidget>(*school->main, QStringLiteral("frmEx2Arr"));
+    QVERIFY(w);
+    w->show();
+    QApplication::processEvents();
+    QLabel* title = nullptr;
+    for (QLabel* l : w->findChildren<QLabel*>())
+      if (l->buddy() && l->buddy()->objectName() == QStringLiteral("edtTitle")) title = l;
+    QVERIFY(title);
+    const QString heading = dict->TranslateText(QStringLiteral("Title (heading)"), TTranslator::English, language);
+    QCOMPARE(title->text(), heading);
+    QVERIFY(heading != dict->TranslateText(QStringLiteral("Title"), TTranslator::English, language));
+    dict->SetLanguageID(TTranslator::English);
+    QCOMPARE(title->text(), QStringLiteral("Title"));
+  }
+
   // A window closed in one language shows its grid's headings in the language it is opened in
   // next, also after a switch back to English; the stored layout keeps them in English. A layout
   // an older program stored with Malay titles is read the same way, and written back in English.
