@@ -29,11 +29,11 @@ int Run(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
   SetProgramArguments(QApplication::arguments().mid(1));
 
-  // The settings object comes first of all and lives for the whole run; the translator next, so
-  // every window can translate itself.
-  SysMem = new TSysMem(&app);
+  // The translator comes first, so every window can translate itself (also the settings
+  // object's first-start question of the data folder); the settings object next, for the whole run.
   auto* translator = new TTranslator(&app);
   Q_UNUSED(translator);
+  SysMem = new TSysMem(&app);
 
   // The splash window closes itself once the start-up handles events again.
   auto* splash = new TfrmSplash;

@@ -87,7 +87,9 @@ TfrmEx2Arr::TfrmEx2Arr(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main)
   g->addWidget(spnYear, r, 1);
   g->addWidget(label(QStringLiteral("Period"), cboPeriod), r, 2);
   g->addWidget(cboPeriod, r++, 3);
-  g->addWidget(label(QStringLiteral("Title"), edtTitle), r, 0);
+  QLabel* title = label(QStringLiteral("Title"), edtTitle);
+  title->setProperty("DictionaryKey", QStringLiteral("Title (heading)"));  // the sheet's, not a post
+  g->addWidget(title, r, 0);
   g->addWidget(edtTitle, r++, 1, 1, 3);
   g->addWidget(label(QStringLiteral("Date"), dtpDate), r, 0);
   g->addWidget(dtpDate, r++, 1);

@@ -16,7 +16,8 @@ TDualLstBtn::TDualLstBtn(TDualLstBtnKind kind, QWidget* parent)
     : QPushButton(QString::fromLatin1(kCaptions[int(kind)]), parent), kind_(kind) {
   setObjectName(QString::fromLatin1(kNames[int(kind)]));
   setFont(QApplication::font());  // not the panel's font
-  setFixedSize(BtnWidth, BtnHeight);
+  setFixedHeight(BtnHeight);
+  resize(BtnWidth, BtnHeight);
 }
 
 TDualListBox::TDualListBox(QWidget* parent) : QListWidget(parent) {
@@ -188,9 +189,25 @@ void TDualLst::SetKind(TDualLstKind k) {
   relayout();
 }
 
+int TDualLst::ButtonWidth() const {
+  int w = TDualLstBtn::BtnWidth;
+  for (const TDualLstBtn* b : buttons_)
+    if (b) w = std::max(w, b->sizeHint().width());
+  return w;
+}
+
+bool TDualLst::event(QEvent* e) {
+  const bool done = QFrame::event(e);
+  if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show) {
+    setMinimumSize(MinimumPanelSize());
+    relayout();
+  }
+  return done;
+}
+
 QSize TDualLst::MinimumPanelSize() const {
   const int fh = std::abs(fontMetrics().height());
-  constexpr int bw = TDualLstBtn::BtnWidth, bh = TDualLstBtn::BtnHeight;
+  const int bw = ButtonWidth(), bh = TDualLstBtn::BtnHeight;
   if (kind_ == TDualLstKind::kVertical)
     return {3 * bw + 48, (fh + 4) * 2 + numOfButton_ * (bh + 5) - 5};
   return {numOfButton_ * (bw + 5) - 5, (fh + 4) * 2 + 3 * bh + 48};
@@ -206,7 +223,8 @@ void TDualLst::relayout() {
   const int w = std::max(width(), minSize.width());
   const int h = std::max(height(), minSize.height());
   const int labelH = std::abs(fontMetrics().height()) + 4;
-  constexpr int bw = TDualLstBtn::BtnWidth, bh = TDualLstBtn::BtnHeight;
+  const int bw = ButtonWidth(), bh = TDualLstBtn::BtnHeight;
+  for (auto* b : buttons_) b->resize(bw, bh);
   if (kind_ == TDualLstKind::kVertical) {
     const int left = (w - bw) / 2;
     int top = (h - minSize.height()) / 2 + labelH + 2;

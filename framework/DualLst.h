@@ -27,7 +27,7 @@ class TDualLstBtn : public QPushButton {
  public:
   TDualLstBtn(TDualLstBtnKind kind, QWidget* parent);
   TDualLstBtnKind Kind() const { return kind_; }
-  static constexpr int BtnWidth = 83;
+  static constexpr int BtnWidth = 83;  // at least; wider for a longer (translated) caption
   static constexpr int BtnHeight = 25;
 
  private:
@@ -76,6 +76,8 @@ class TDualLst : public QFrame {
   void SetReadOnly(bool ro);
 
   QSize MinimumPanelSize() const;
+  // The width of every button: the widest caption's, at least TDualLstBtn::BtnWidth.
+  int ButtonWidth() const;
 
   // The moves (unless ReadOnly); Changed fires once after a move that moved something.
   void Include();
@@ -98,6 +100,7 @@ class TDualLst : public QFrame {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  bool event(QEvent* e) override;  // a caption changed: the buttons and lists are placed anew
 
  private:
   static QList<TDualLstItem> items(const QListWidget* list);
@@ -110,7 +113,7 @@ class TDualLst : public QFrame {
   QLabel* targetLabel_;
   TDualListBox* source_;
   TDualListBox* target_;
-  TDualLstBtn* buttons_[4];
+  TDualLstBtn* buttons_[4]{};
   int numOfButton_ = 4;
   TDualLstKind kind_ = TDualLstKind::kVertical;
   bool readOnly_ = false;

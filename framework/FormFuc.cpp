@@ -25,6 +25,7 @@
 #include "platform/widgets/MsgDlg.h"
 #include "General.h"
 #include "SysMems.h"
+#include "Translat.h"
 #include "WaitDlg.h"
 #include "platform/db/Connection.h"
 #include "platform/settings/SettingsStore.h"
@@ -410,6 +411,20 @@ void RemoveGridFields(qv::widgets::DBGrid* grid, const QString& fields) {
   grid->SetSelected(kept);
 }
 
+bool IsTranslatedTitle(const QString& title, const QString& english) {
+  if (!Translator || title.trimmed().isEmpty() || english.trimmed().isEmpty() ||
+      title.compare(english, Qt::CaseInsensitive) == 0)
+    return false;
+  for (int language : {int(TTranslator::Chinese), int(TTranslator::Malay)}) {
+    if (Translator->TranslateText(english, TTranslator::English, language).compare(title, Qt::CaseInsensitive) == 0)
+      return true;
+    const int row = Translator->FindRow(language, title);
+    if (row >= 0 && Translator->Rows()[size_t(row)].Col[TTranslator::English].compare(title, Qt::CaseInsensitive) != 0)
+      return true;
+  }
+  return false;
+}
+
 void LoadGridLayout(QWidget* form, bool useRegistry) {
   if (!form) return;
   qv::widgets::DBGrid* grid = nullptr;
@@ -419,8 +434,8 @@ void LoadGridLayout(QWidget* form, bool useRegistry) {
       break;
     }
   if (!grid) return;
-  QSet<QString> design;
-  for (const QString& line : grid->Selected()) design.insert(line.section(u'\t', 0, 0).trimmed().toUpper());
+  QHash<QString, QString> design;  // field -> its title as designed
+  for (const auto& c : grid->Columns()) design.insert(c.field.trimmed().toUpper(), c.title);
   const QString section = form->objectName() + QStringLiteral("\\") + grid->objectName();
   grid->SetLayoutStorage(useRegistry, section);
   std::unique_ptr<qv::settings::SettingsStore> store;
@@ -429,9 +444,16 @@ void LoadGridLayout(QWidget* form, bool useRegistry) {
   QStringList extra;
   const int stored = store->ReadInteger(section, QStringLiteral("Columns"), 0);
   for (int i = 1; i <= stored; ++i) {
-    const QString name =
-        store->ReadString(section, QStringLiteral("Column%1").arg(i)).section(u'\t', 0, 0).trimmed().toUpper();
+    const QString key = QStringLiteral("Column%1").arg(i);
+    auto column = qv::widgets::DBGrid::ColumnFromLine(store->ReadString(section, key));
+    const QString name = column.field.toUpper();
     if (!name.isEmpty() && !design.contains(name)) extra << name;
+    // A layout saved while the header showed another language holds the translated title: the
+    // column gets its English title back (the header shows it in the language of the moment).
+    if (design.contains(name) && IsTranslatedTitle(column.title, design.value(name))) {
+      column.title = design.value(name);
+      store->WriteString(section, key, qv::widgets::DBGrid::ColumnLine(column));
+    }
   }
   if (!grid->LoadLayout(*store, section)) return;
   if (!extra.isEmpty()) {

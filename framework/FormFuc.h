@@ -130,8 +130,11 @@ void SetGridEditing(qv::widgets::DBGrid* grid, int state);  // a DataSetState
 // store (section form name + "\" + grid name) or the ini file. A stored layout may reorder,
 // resize, retitle or leave out the designed columns but never adds one: a stored column the
 // design lacks is removed and the cleaned layout written back. The grid writes its layout when
-// it is destroyed (the window closes).
+// it is destroyed (the window closes). A title stored translated (by an older program that kept
+// the header's translation) goes back to the design's English.
 void LoadGridLayout(QWidget* form, bool useRegistry);
+// True when title is a Chinese or Malay translation of english by the dictionary of the run.
+bool IsTranslatedTitle(const QString& title, const QString& english);
 // Leaving a grid posts the row of `ds` being edited there. A refusal has shown its message once
 // and the focus goes back to the grid for correction. `busy` is on while the post runs, so the
 // focus moves the post itself makes start no second one. False when the row was refused.

@@ -1,5 +1,7 @@
 #include "SysMems.h"
 
+#include <memory>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -79,37 +81,41 @@ void TSysMem::SaveSettings() {
   reg.WriteInteger(QStringLiteral("Default"), QStringLiteral("ReportFontSize"), ReportFontSize);
 }
 
+QDialog* NewDefaultDriveDialog(const QString& start) {
+  auto* dlg = new QDialog;
+  dlg->setObjectName(QStringLiteral("frmSeleDrv"));
+  dlg->setWindowTitle(QStringLiteral("Set Default Drive"));
+  auto* label = new QLabel(QStringLiteral("Select drive where you store your data"), dlg);
+  auto* edit = new QLineEdit(start, dlg);
+  edit->setObjectName(QStringLiteral("DriveComboBox1"));
+  edit->setMinimumWidth(320);
+  auto* browse = new QPushButton(QStringLiteral("..."), dlg);
+  auto* ok = new QPushButton(QStringLiteral("&Ok"), dlg);
+  ok->setObjectName(QStringLiteral("btnOk"));
+  ok->setDefault(true);
+  QObject::connect(browse, &QPushButton::clicked, dlg, [dlg, edit] {
+    const QString dir = QFileDialog::getExistingDirectory(dlg, dlg->windowTitle(), edit->text());
+    if (!dir.isEmpty()) edit->setText(dir);
+  });
+  QObject::connect(ok, &QPushButton::clicked, dlg, &QDialog::accept);
+  auto* row = new QHBoxLayout;
+  row->addWidget(edit, 1);
+  row->addWidget(browse);
+  auto* lay = new QVBoxLayout(dlg);
+  lay->addWidget(label);
+  lay->addLayout(row);
+  lay->addWidget(ok, 0, Qt::AlignRight);
+  return dlg;
+}
+
 QString SelectDefaultDrive(const QString& currentDrive) {
   // The school databases go to a visible folder of the user's own by default, easy to find for
   // backups.
   QString start = currentDrive;
   if (start.isEmpty()) start = QDir::homePath() + QStringLiteral("/Quorvel");
-
-  QDialog dlg;
-  dlg.setObjectName(QStringLiteral("frmSeleDrv"));
-  dlg.setWindowTitle(QStringLiteral("Set Default Drive"));
-  auto* label = new QLabel(QStringLiteral("Select drive where you store your data"), &dlg);
-  auto* edit = new QLineEdit(start, &dlg);
-  edit->setObjectName(QStringLiteral("DriveComboBox1"));
-  edit->setMinimumWidth(320);
-  auto* browse = new QPushButton(QStringLiteral("..."), &dlg);
-  auto* ok = new QPushButton(QStringLiteral("&Ok"), &dlg);
-  ok->setObjectName(QStringLiteral("btnOk"));
-  ok->setDefault(true);
-  QObject::connect(browse, &QPushButton::clicked, &dlg, [&] {
-    const QString dir = QFileDialog::getExistingDirectory(&dlg, dlg.windowTitle(), edit->text());
-    if (!dir.isEmpty()) edit->setText(dir);
-  });
-  QObject::connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
-  auto* row = new QHBoxLayout;
-  row->addWidget(edit, 1);
-  row->addWidget(browse);
-  auto* lay = new QVBoxLayout(&dlg);
-  lay->addWidget(label);
-  lay->addLayout(row);
-  lay->addWidget(ok, 0, Qt::AlignRight);
-  dlg.exec();
-  const QString chosen = QDir::cleanPath(edit->text().trimmed());
+  const std::unique_ptr<QDialog> dlg(NewDefaultDriveDialog(start));
+  dlg->exec();
+  const QString chosen = QDir::cleanPath(dlg->findChild<QLineEdit*>(QStringLiteral("DriveComboBox1"))->text().trimmed());
   if (!chosen.isEmpty()) QDir().mkpath(chosen);
   return chosen;
 }

@@ -21,6 +21,8 @@ inline const QString ShortDateFormat = QStringLiteral("dd/MM/yyyy");
 inline const QString ShortDateTimeFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
 inline constexpr QChar DateSeparator = u'/';
 
+class QDialog;
+
 class TSysMem : public QObject {
   Q_OBJECT
  public:
@@ -78,6 +80,8 @@ bool HasSwitchA();
 // The modal "Set Default Drive" dialog: on Linux it chooses the folder where the school
 // databases are kept. Returns the folder selected when it closes, however it was closed.
 QString SelectDefaultDrive(const QString& currentDrive);
+// Its window ("Set Default Drive"), not shown yet, its folder edit showing start.
+QDialog* NewDefaultDriveDialog(const QString& start);
 
 // The database administrator password kept in ini [Default] SYSDBA, in its scrambled form (32
 // characters, more for a password over 16). The ini file is owner-only; the password is never

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -27,6 +28,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QStringDecoder>
 #include <QTabWidget>
 #include <QTableView>
@@ -250,7 +252,14 @@ void TTranslator::SetLanguageID(int value) {
   const int previous = language_;
   language_ = value;
   languageChanged_ = true;
-  for (QWidget* form : ScreenForms()) TranslateComponent(form, previous);
+  for (QWidget* form : ScreenForms()) {
+    TranslateComponent(form, previous);
+    // The hint of the moment (a menu item's) in the new language too.
+    if (auto* main = qobject_cast<QMainWindow*>(form))
+      if (auto* bar = main->findChild<QStatusBar*>(); bar && !bar->currentMessage().isEmpty())
+        bar->showMessage(TranslateText(bar->currentMessage(), previous, language_));
+  }
+  Q_EMIT LanguageChanged();
 }
 
 std::vector<TDictionaryRow>& TTranslator::MutableRows() {
@@ -359,6 +368,13 @@ void TTranslator::TranslateComponent(QObject* component, int fromLanguage) {
   walkTexts(component, [this, from, to](QObject* o, const QString& slot, const QString& text) {
     return translateSlot(o, slot, text, from, to);
   });
+  // A window of a fixed size (made to fit its English texts) takes the size its texts need now.
+  if (auto* w = qobject_cast<QWidget*>(component); w && w->isWindow() && w->layout() &&
+                                                   w->minimumSize() == w->maximumSize()) {
+    w->layout()->activate();
+    const QSize need = w->layout()->totalSizeHint();
+    if (need.isValid() && need != w->size()) w->setFixedSize(need);
+  }
 }
 
 // A text a window shows is translated from the English it was designed in, which the control
@@ -367,6 +383,26 @@ void TTranslator::TranslateComponent(QObject* component, int fromLanguage) {
 // back to. A text the program has set since (it is no rendering of the kept English) is taken as
 // it is, in the language it is claimed to be in.
 QString TTranslator::translateSlot(QObject* o, const QString& slot, const QString& text, int from, int to) {
+  // A control that keeps the English of a text itself (a grid's column titles) is translated from
+  // it, whatever it shows now.
+  static const QString item = QStringLiteral("item");
+  if (slot.startsWith(item))
+    if (auto* t = dynamic_cast<qv::widgets::Translatable*>(o)) {
+      const QString key = t->TranslatableKey(slot.mid(item.size()).toInt());
+      if (!key.trimmed().isEmpty()) return TranslateText(key, English, to);
+    }
+  // A caption whose English word means something else elsewhere ("Title": a co-curriculum post,
+  // a sheet's heading) names the dictionary's row for it ("Title (heading)").
+  if (const QString key = o->property("DictionaryKey").toString(); !key.isEmpty() && slot == QStringLiteral("text")) {
+    QVariantMap kept = o->property("qvEnglish").toMap();
+    if (!kept.contains(slot)) {
+      kept.insert(slot, from == English ? text.trimmed() : TranslateText(text, from, English));
+      o->setProperty("qvEnglish", kept);
+    }
+    const QString english = kept.value(slot).toString();
+    if (to == English || FindRow(English, key) < 0) return TranslateText(english, English, to);
+    return TranslateText(key, English, to);
+  }
   static const char* const kEnglish = "qvEnglish";
   QVariantMap kept = o->property(kEnglish).toMap();
   const QString english = kept.value(slot).toString();
@@ -383,6 +419,14 @@ QString TTranslator::translateSlot(QObject* o, const QString& slot, const QStrin
   kept.insert(slot, design);
   o->setProperty(kEnglish, kept);
   return TranslateText(shown, from, to);
+}
+
+void TTranslator::TranslateControl(QObject* control) {
+  if (!control) return;
+  const int to = columnOf(language_);
+  walkObject(control, [this, to](QObject* o, const QString& slot, const QString& text) {
+    return translateSlot(o, slot, text, English, to);
+  });
 }
 
 QStringList TTranslator::InterfaceTexts(QObject* component) {
@@ -443,6 +487,9 @@ void TTranslator::walkObject(QObject* o, const TextMap& map) {
       growToFit(box);
     }
   } else if (auto* tabs = qobject_cast<QTabWidget*>(o)) {
+    // Every tab's title shows whole, side by side: the tab widget is as wide as its tabs need,
+    // never scrolling them.
+    if (!collecting_) tabs->setUsesScrollButtons(false);
     for (int i = 0; i < tabs->count(); ++i) {
       if (!tabs->tabText(i).isEmpty()) tabs->setTabText(i, mapped(QStringLiteral("tab%1").arg(i), tabs->tabText(i)));
       if (!tabs->tabToolTip(i).isEmpty()) tabs->setTabToolTip(i, mapped(QStringLiteral("tabtip%1").arg(i), tabs->tabToolTip(i)));
@@ -468,6 +515,14 @@ void TTranslator::walkObject(QObject* o, const TextMap& map) {
   if (auto* area = qobject_cast<QScrollArea*>(o)) {
     if (area->widget()) walkObject(area->widget(), map);
     return;
+  }
+  // An edit's grey hint while it is empty, and the buttons inside it (a date edit's calendar)
+  // with hints of their own.
+  if (auto* edit = qobject_cast<QLineEdit*>(o)) {
+    if (!edit->placeholderText().isEmpty())
+      edit->setPlaceholderText(mapped(QStringLiteral("placeholder"), edit->placeholderText()));
+    for (QAction* a : edit->actions())
+      if (a->text().isEmpty() && !a->toolTip().isEmpty()) a->setToolTip(map(a, QStringLiteral("tip"), a->toolTip()));
   }
   if (isOpaque(o)) return;
   for (QObject* child : o->children()) walkObject(child, map);
@@ -576,6 +631,12 @@ bool TTranslator::EditDictionary() { return ShowDictionaryEditor(fileName_); }
 void TranslateForm(QObject* form) {
   if (Translator) Translator->TranslateComponent(form, TTranslator::English);
 }
+
+void TranslateControl(QObject* control) {
+  if (Translator) Translator->TranslateControl(control);
+}
+
+QString TranslatedText(const QString& english) { return Translator ? Translator->Tr(english) : english; }
 
 // ----- the dictionary editor ------------------------------------------------------------------
 

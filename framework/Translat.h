@@ -67,12 +67,17 @@ class TTranslator : public QObject {
   bool LoadFailed() const { return loadFailed_; }
 
   int LanguageID() const { return language_; }
-  // Changes the language and retranslates every open window from the previous one.
+  // Changes the language and retranslates every open window from the previous one, and the
+  // message the status bar of a main window shows; then LanguageChanged is sent (a window that
+  // draws texts of its own, a chart, draws them again).
   void SetLanguageID(int value);
 
   // Translates a window (its caption unless it is the main window "frmMain") and every control,
   // action, grid and dual list it holds from fromLanguage into the current language.
   void TranslateComponent(QObject* component, int fromLanguage = English);
+  // Translates one control of a window that is up (a grid given new columns since its window was
+  // shown) and what it holds into the current language.
+  void TranslateControl(QObject* control);
   // Translates one text from column fromColumn into column toColumn (see the rules in the .cpp).
   QString TranslateText(const QString& text, int fromColumn, int toColumn);
   // Translates a text from English into the current language.
@@ -110,6 +115,9 @@ class TTranslator : public QObject {
   // letters ("1A", "2,097,152 KB"). Only interface texts are collected into the dictionary.
   static bool IsInterfaceText(const QString& text);
 
+ Q_SIGNALS:
+  void LanguageChanged();
+
 
  private:
   void rebuildIndex() const;
@@ -140,6 +148,11 @@ extern TTranslator* Translator;
 
 // Translates a window from English when a translator exists (every window's show calls it).
 void TranslateForm(QObject* form);
+// Translates a control into the current language when a translator exists.
+void TranslateControl(QObject* control);
+// A text of the program's own, in English, in the current language (as it is without a
+// translator). A text with places ("Total Students : %1") is translated before they are filled.
+QString TranslatedText(const QString& english);
 
 // ----- the dictionary editor ------------------------------------------------------------------
 

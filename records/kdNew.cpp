@@ -434,8 +434,8 @@ void TfrmNew::mniPersonalClick(int tag) {
   columnSet_ = tag;
   QList<DBGrid::Column> cols{{"CODE", 10, "Student ID", true}, {"NAME", 22, "Student Name", true}, {"SEX", 10, "Sex", true}};
   cols += IntakeColumns(*set, *dm_->tblStu);
-  for (DBGrid::Column& c : cols) c.title = Translator ? Translator->Tr(c.title) : c.title;
   grdFastEdit->SetColumns(cols);
+  TranslateControl(grdFastEdit);  // the titles in the language of the interface
   grdFastEdit->SetCol(3);
   for (QAction* a : setActions_) a->setChecked(a->data().toInt() == tag);
   mnuSortBy->menuAction()->setVisible(set == FindSet("Seq No.") && main_.Session.Privileged());

@@ -99,9 +99,6 @@ DBGrid::CellEditor CodeCellEditor(const QString& field, Dataset* table, const QS
   return LookupCellEditor(make, true);
 }
 
-// A title of the interface in the current language (English without a translator).
-QString Translated(const QString& text) { return Translator ? Translator->Tr(text) : text; }
-
 // The data-aware control that a focused widget is, or belongs to (the edit inside a lookup edit).
 DataAware* OwningControl(QWidget* w, const QWidget* window) {
   for (; w && w != window; w = w->parentWidget())
@@ -233,9 +230,9 @@ void TfrmStu::mniPersonalClick(int tag) {
   columnSet_ = tag;
   QList<DBGrid::Column> cols{{"CODE", 10, "Student ID", true}, {"NAME", 22, "Student Name", true}, {"SEX", 10, "Sex", true}};
   cols += set->columns;
-  // The titles in the language of the interface, as every caption.
-  for (DBGrid::Column& c : cols) c.title = Translated(c.title);
   grdFastEdit->SetColumns(cols);
+  // The titles in the language of the interface, as every caption.
+  TranslateControl(grdFastEdit);
   grdFastEdit->SetCol(3);
   for (QAction* a : setActions_) a->setChecked(a->data().toInt() == tag);
   const bool sortable = (tag == 8 && privileged()) || (secuChk() == 1 && cboKelas->currentText() == ownClass_ && !ownClass_.isEmpty());

@@ -31,6 +31,7 @@
 #include "framework/CodeRange.h"
 #include "framework/General.h"
 #include "framework/SysMems.h"
+#include "framework/Translat.h"
 #include "framework/UpsrPapers.h"
 #include "platform/db/Connection.h"
 #include "results/AnalysisRep.h"
@@ -68,6 +69,10 @@ TfrmChart::TfrmChart(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main) {
   connect(btnPrint, &QPushButton::clicked, this, &TfrmChart::btnPrintClick);
   connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
   resize(900, 640);
+  if (Translator)
+    connect(Translator, &TTranslator::LanguageChanged, this, [this] {
+      if (HasSeries()) btnRunClick();
+    });
 }
 
 TfrmChart::~TfrmChart() = default;
@@ -125,6 +130,8 @@ void TfrmChart::ClearChart(int page) {
   }
 }
 
+QString TfrmChart::Tr(const QString& english) { return TranslatedText(english); }
+
 QString TfrmChart::SchoolName() const { return SysMem ? SysMem->CompanyInfo.Name : QString(); }
 
 int CountAxisStep(int top) {
@@ -156,9 +163,9 @@ void TfrmChart::FillBars(const QStringList& series, const QList<TChartGroup>& gr
   for (const TChartGroup& g : groups) categories << g.Label;
   auto* axisX = new QBarCategoryAxis;
   axisX->append(categories);
-  axisX->setTitleText(bottomAxis);
+  axisX->setTitleText(Tr(bottomAxis));
   auto* axisY = new QValueAxis;
-  axisY->setTitleText(leftAxis);
+  axisY->setTitleText(Tr(leftAxis));
   axisY->setLabelFormat(QStringLiteral("%d"));
   c->addAxis(axisX, Qt::AlignBottom);
   c->addAxis(axisY, Qt::AlignLeft);
@@ -231,7 +238,7 @@ void TfrmChart::FillPie(const QList<TChartGroup>& slices, const QList<QColor>& c
   QChart* c = Chart();
   ClearChart();
   auto* pie = new QPieSeries;
-  pie->setName(QStringLiteral("Grade"));
+  pie->setName(Tr(QStringLiteral("Grade")));
   int total = 0;
   for (const TChartGroup& s : slices) total += s.Counts.value(0);
   for (int i = 0; i < slices.size(); ++i) {
@@ -386,7 +393,7 @@ QString TfrmChart::Today() { return DateToStr(QDate::currentDate()); }
 
 QStringList TfrmChart::GradeSeries(const QStringList& letters) {
   QStringList out;
-  for (const QString& l : letters) out << QStringLiteral("Grade ") + l;
+  for (const QString& l : letters) out << Tr(QStringLiteral("Grade %1")).arg(l);
   return out;
 }
 

@@ -4,7 +4,8 @@
 // the window to fill its chart; Save writes the open chart with its footer as a bitmap (".bmp")
 // at its own size; Print prints it on one landscape page. Bars show their values above them;
 // grade colours run red, yellow, lime, aqua, blue, then maroon (marks) or purple and silver
-// (UPSR), and cycle beyond.
+// (UPSR), and cycle beyond. The chart's texts show in the language of the interface, and the
+// open chart is drawn again when the language changes.
 //
 // Bar types: "None" overlaps one series per grade, "Side By Side" groups them, "Stack" stacks
 // them. Bar styles: "Rectangle" and "Rect. Gradient" (a gradient brush); the other styles of the
@@ -83,7 +84,8 @@ class TfrmChart : public Tfrm {
   void SetTitle(const QStringList& lines, int page = -1);
   void SetFooter(const QStringList& lines, int page = -1);
   void ClearChart(int page = -1);
-  // Bars: one set per series, one category per group; values above the bars.
+  // Bars: one set per series (named as shown), one category per group, the axes' titles in
+  // English; values above the bars.
   void FillBars(const QStringList& series, const QList<TChartGroup>& groups, bool upsr, int barType, int style,
                 const QString& bottomAxis, const QString& leftAxis, const QList<QColor>& colours = {});
   // A pie: one slice per (label, count), labelled with the name and percent, from `rotation` degrees.
@@ -94,6 +96,9 @@ class TfrmChart : public Tfrm {
   QComboBox* MakeBarStyleCombo();
   void ApplyBarStyle(int style);
   QString SchoolName() const;
+  // A text of the chart (a title, an axis, a series, a footer line) in the language of the
+  // interface; a text with places ("Total Students : %1") is translated before they are filled.
+  static QString Tr(const QString& english);
   // Criteria controls the chart windows share.
   QSpinBox* MakeSpin(const char* name, int lo, int hi, int value);
   // The year range of the yearly charts (spnFromYear, spnToYear: the last six years), kept to at

@@ -48,7 +48,7 @@ void TbarMarkGrade::Run() {
   }
   FillBars(GradeSeries(chartcounts::MarkGradeLetters()), groups, false, cboBarType->currentIndex() + 1, 0, QStringLiteral("Class"),
            QStringLiteral("Number of Students"));
-  SetTitle({SchoolName(), QStringLiteral("Mark Analysis by Grade - %1 Test : %2").arg(spnYear->value()).arg(spnTest->value()),
-            QStringLiteral("Subject : ") + SubjectDescription(subject)});
+  SetTitle({SchoolName(), Tr(QStringLiteral("Mark Analysis by Grade - %1 Test : %2")).arg(spnYear->value()).arg(spnTest->value()),
+            Tr(QStringLiteral("Subject : %1")).arg(SubjectDescription(subject))});
   SetFooter({Today()});
 }

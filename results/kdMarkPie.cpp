@@ -53,8 +53,8 @@ void TpieMarkGrade::Run() {
     colours << GradeColour(i, false);
   }
   FillPie(slices, colours, spnRotation->value());
-  SetTitle({SchoolName(), QStringLiteral("Mark Analysis by Grade - %1 Test : %2").arg(spnYear->value()).arg(spnTest->value())});
-  SetFooter({QStringLiteral("Report based on Number of Students"),
-             QStringLiteral("Class: [%1] to [%2]").arg(rngClass->From(), rngClass->To()),
-             QStringLiteral("Subject: ") + SubjectDescription(subject), QStringLiteral("Date: ") + Today()});
+  SetTitle({SchoolName(), Tr(QStringLiteral("Mark Analysis by Grade - %1 Test : %2")).arg(spnYear->value()).arg(spnTest->value())});
+  SetFooter({Tr(QStringLiteral("Report based on Number of Students")),
+             Tr(QStringLiteral("Class: [%1] to [%2]")).arg(rngClass->From(), rngClass->To()),
+             Tr(QStringLiteral("Subject: %1")).arg(SubjectDescription(subject)), Tr(QStringLiteral("Date: %1")).arg(Today())});
 }

@@ -8,10 +8,21 @@
 #include <QSpinBox>
 
 #include "framework/CodeRange.h"
+#include "framework/Translat.h"
 #include "framework/kvMainDm.h"
 #include "platform/widgets/MsgDlg.h"
 #include "results/AnalysisRep.h"
 #include "results/ChartCounts.h"
+
+namespace {
+// A race as the chart's legend names it: "Chinese" and "Malay" name the languages too, so the
+// dictionary holds the races as "Chinese (race)" ...
+QString raceName(const char* english) {
+  const QString name = QString::fromLatin1(english);
+  if (!Translator || Translator->LanguageID() == TTranslator::English) return name;
+  return Translator->Tr(name + QStringLiteral(" (race)"));
+}
+}  // namespace
 
 TbarClassStu::TbarClassStu(TdmMain& main, QWidget* owner) : TfrmChart(main, owner) {
   setObjectName(QStringLiteral("barClassStu"));
@@ -40,21 +51,21 @@ void TbarClassStu::Run() {
   int students = 0;
   QString title;
   if (page == 0) {
-    FillBars({QStringLiteral("Male"), QStringLiteral("Female")},
+    FillBars({Tr(QStringLiteral("Male")), Tr(QStringLiteral("Female"))},
              chartcounts::StudentsBySex(*main_.db, rngClass->From(), rngClass->To(), &students), false,
              cboBarType->currentIndex(), cboBarStyle->currentIndex(), QStringLiteral("Class"), QStringLiteral("Total Students"));
-    title = QStringLiteral("Class Analysis : By Gender");
+    title = Tr(QStringLiteral("Class Analysis : By Gender"));
   } else if (page == 1) {
-    FillBars({QStringLiteral("Chinese"), QStringLiteral("Malay"), QStringLiteral("Indian"), QStringLiteral("Others")},
+    FillBars({raceName("Chinese"), raceName("Malay"), raceName("Indian"), Tr(QStringLiteral("Others"))},
              chartcounts::StudentsByRace(*main_.db, rngClass->From(), rngClass->To(), &students), false,
              cboBarType->currentIndex(), cboBarStyle->currentIndex(), QStringLiteral("Class"), QStringLiteral("Total Students"));
-    title = QStringLiteral("Class Analysis : By Race");
+    title = Tr(QStringLiteral("Class Analysis : By Race"));
   } else {
-    FillBars({QStringLiteral("Total")}, chartcounts::StudentsInTotal(*main_.db, rngClass->From(), rngClass->To(), &students),
+    FillBars({Tr(QStringLiteral("Total"))}, chartcounts::StudentsInTotal(*main_.db, rngClass->From(), rngClass->To(), &students),
              false, cboBarType->currentIndex(), cboBarStyle->currentIndex(), QStringLiteral("Class"),
              QStringLiteral("Total Students"));
-    title = QStringLiteral("Class Analysis : Total");
+    title = Tr(QStringLiteral("Class Analysis : Total"));
   }
   SetTitle({SchoolName(), title});
-  SetFooter({Today(), QStringLiteral("Total Students : %1").arg(students)});
+  SetFooter({Today(), Tr(QStringLiteral("Total Students : %1")).arg(students)});
 }

@@ -47,6 +47,6 @@ void TbarUPSRGrade::Run() {
   }
   FillBars(GradeSeries(chartcounts::UpsrGradeSeries()), groups, true, cboBarType->currentIndex(), cboBarStyle->currentIndex(),
            QStringLiteral("Class"), QStringLiteral("Number of Students"));
-  SetTitle({SchoolName(), QStringLiteral("UPSR Grade Analysis - %1").arg(spnYear->value())});
-  SetFooter({QStringLiteral("Subject: ") + cboSubject->currentText(), QStringLiteral("Date: ") + Today()});
+  SetTitle({SchoolName(), Tr(QStringLiteral("UPSR Grade Analysis - %1")).arg(spnYear->value())});
+  SetFooter({Tr(QStringLiteral("Subject: %1")).arg(cboSubject->currentText()), Tr(QStringLiteral("Date: %1")).arg(Today())});
 }

@@ -49,8 +49,8 @@ void TpieUPSRGrade::Run() {
     colours << GradeColour(i, true);
   }
   FillPie(slices, colours, spnRotation->value());
-  SetTitle({SchoolName(), QStringLiteral("UPSR Grade Analysis - %1").arg(spnYear->value())});
-  SetFooter({QStringLiteral("Report based on Number of Students"),
-             QStringLiteral("Class: [%1] to [%2]").arg(rngClass->From(), rngClass->To()),
-             QStringLiteral("Subject: ") + cboSubject->currentText(), QStringLiteral("Date: ") + Today()});
+  SetTitle({SchoolName(), Tr(QStringLiteral("UPSR Grade Analysis - %1")).arg(spnYear->value())});
+  SetFooter({Tr(QStringLiteral("Report based on Number of Students")),
+             Tr(QStringLiteral("Class: [%1] to [%2]")).arg(rngClass->From(), rngClass->To()),
+             Tr(QStringLiteral("Subject: %1")).arg(cboSubject->currentText()), Tr(QStringLiteral("Date: %1")).arg(Today())});
 }

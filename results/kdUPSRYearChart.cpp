@@ -43,6 +43,6 @@ void TbarUPSRYearly::Run() {
                                                                  cboSubject->currentData().toString());
   FillBars(GradeSeries(chartcounts::UpsrGradeSeries()), groups, true, cboBarType->currentIndex(), cboBarStyle->currentIndex(),
            QStringLiteral("Year"), QStringLiteral("Number of Students"));
-  SetTitle({SchoolName(), QStringLiteral("UPSR Grade Analysis (Year Comparison)")});
-  SetFooter({QStringLiteral("Subject: ") + cboSubject->currentText(), QStringLiteral("Date: ") + Today()});
+  SetTitle({SchoolName(), Tr(QStringLiteral("UPSR Grade Analysis (Year Comparison)"))});
+  SetFooter({Tr(QStringLiteral("Subject: %1")).arg(cboSubject->currentText()), Tr(QStringLiteral("Date: %1")).arg(Today())});
 }

@@ -39,7 +39,7 @@ void TpieUPSRYearly::Run() {
   // Red, yellow, lime, aqua, blue, purple for the years in order.
   const QList<QColor> colours{Qt::red, Qt::yellow, QColor(0, 255, 0), Qt::cyan, Qt::blue, QColor(128, 0, 128)};
   FillPie(slices, colours, spnRotation->value());
-  SetTitle({SchoolName(), QStringLiteral("UPSR Passes Analysis (Year Comparison)")});
-  SetFooter({QStringLiteral("Report based on Number of Students"), QStringLiteral("Subject: ") + cboSubject->currentText(),
-             QStringLiteral("Date: ") + Today()});
+  SetTitle({SchoolName(), Tr(QStringLiteral("UPSR Passes Analysis (Year Comparison)"))});
+  SetFooter({Tr(QStringLiteral("Report based on Number of Students")), Tr(QStringLiteral("Subject: %1")).arg(cboSubject->currentText()),
+             Tr(QStringLiteral("Date: %1")).arg(Today())});
 }

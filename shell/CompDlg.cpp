@@ -881,6 +881,8 @@ void ReloadCompanyInfo(DbConnection& db) {
   SysMem->CompanyInfo = info;
 }
 
+QDialog* NewSchoolProfile(DbConnection& db) { return new TfrmSchPro(db); }
+
 void ShowSchoolProfile(DbConnection& db) {
   {
     TfrmSchPro dlg(db);

@@ -175,4 +175,6 @@ bool ShowOpenCompanyDlg(bool showStartupBox, const std::function<void(TfrmComNew
 // School Profile: the school's row of table Company; afterwards the profile is read again into
 // SysMem.
 void ShowSchoolProfile(DbConnection& db);
+// Its window, not shown yet.
+QDialog* NewSchoolProfile(DbConnection& db);
 void ReloadCompanyInfo(DbConnection& db);

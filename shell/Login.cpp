@@ -18,8 +18,13 @@
 #include "framework/kvOpenDb.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DialogLayout.h"
+#include "platform/widgets/Tag.h"
 
 namespace {
+// The hint of a new school's first login (%1: the first supervisor's password).
+const char* const kFirstLoginHint =
+    "A new school: log in as MANAGER with the password %1, then choose a password of your own.";
+
 TLoginPrompt& promptHook() {
   static TLoginPrompt hook;
   return hook;
@@ -80,6 +85,7 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent) {
   lblFirstLogin = new QLabel(this);
   lblFirstLogin->setObjectName(QStringLiteral("lblFirstLogin"));
   lblFirstLogin->setWordWrap(true);
+  qv::widgets::SetTag(lblFirstLogin, -1);  // it holds a password: translated as it is set
   lblFirstLogin->hide();
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("User ID"), edtName);
@@ -93,7 +99,12 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent) {
 }
 
 void TfrmLogin::SetFirstLoginHint(const QString& hint) {
-  lblFirstLogin->setText(hint);
+  // Shown in the language of the interface: the sentence is translated, then the password put in.
+  const QString english = QString::fromLatin1(kFirstLoginHint);
+  const QString head = english.section(QStringLiteral("%1"), 0, 0), tail = english.section(QStringLiteral("%1"), 1);
+  const bool ours = hint.startsWith(head) && hint.endsWith(tail) && hint.size() > head.size() + tail.size();
+  lblFirstLogin->setText(ours ? TranslatedText(english).arg(hint.mid(head.size(), hint.size() - head.size() - tail.size()))
+                              : hint);
   lblFirstLogin->setVisible(!hint.isEmpty());
   adjustSize();
 }
@@ -165,6 +176,8 @@ bool LoginUser(DbConnection& connection) {
   }
 }
 
+QString FirstLoginHintText(const QString& password) { return QString::fromLatin1(kFirstLoginHint).arg(password); }
+
 QString FirstLoginHint(DbConnection& connection) {
   try {
     QSqlQuery q = connection.Execute(QStringLiteral("SELECT Code, Passwd FROM Users WHERE Service IS NULL OR Service = 0"));
@@ -173,9 +186,7 @@ QString FirstLoginHint(DbConnection& connection) {
     if (q.next() || code.compare(QStringLiteral("MANAGER"), Qt::CaseInsensitive) != 0) return {};
     const QString initial = FirstSupervisorPassword();
     if (!LoginPasswordMatches(initial, stored)) return {};
-    return QStringLiteral("A new school: log in as MANAGER with the password %1, then choose a password of "
-                          "your own.")
-        .arg(initial);
+    return FirstLoginHintText(initial);
   } catch (const std::exception&) {
     return {};  // a database that cannot say: no hint
   }

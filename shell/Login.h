@@ -62,6 +62,8 @@ bool LoginUser(DbConnection& connection);
 // The login a new school is opened with ("MANAGER" and the initial password), while its only
 // user is that first supervisor with that password; empty once anything else is so.
 QString FirstLoginHint(DbConnection& connection);
+// That hint, in English, for a password.
+QString FirstLoginHintText(const QString& password);
 
 // The database account prompt of the opening code ("Login*"): true on OK with the trimmed name
 // and password; ServiceUser is cleared (the service login is a row of the school database, which

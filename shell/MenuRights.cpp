@@ -1,5 +1,6 @@
 #include "MenuRights.h"
 
+#include <QRegularExpression>
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
@@ -107,12 +108,14 @@ QList<TFormRights> CollectFormRights(const QWidget* menu) {
   for (QAction* a : MenuActions(menu)) {
     if (a->menu() || GetTag(a) != 0 || isSeparatorItem(a)) continue;
     QString text = captionOf(a);
+    QString caption = QString(text).remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    if (caption.endsWith(QStringLiteral("..."))) caption.chop(3);
     text.remove(u'&');
     text.remove(u'.');
     const bool dup = std::any_of(list.begin(), list.end(), [&](const TFormRights& r) {
       return r.Text.compare(text, Qt::CaseInsensitive) == 0;
     });
-    if (!dup) list.append({a->objectName().toUpper(), text, 0});
+    if (!dup) list.append({a->objectName().toUpper(), text, 0, caption.trimmed()});
   }
   std::stable_sort(list.begin(), list.end(), [](const TFormRights& x, const TFormRights& y) {
     return x.Text.compare(y.Text, Qt::CaseInsensitive) < 0;

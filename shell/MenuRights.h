@@ -44,5 +44,6 @@ struct TFormRights {
   QString FormName;  // upper-case item name
   QString Text;
   int Rights = 0;
+  QString Caption = {};  // the item's caption without its accelerator and trailing "...": the dictionary's text
 };
 QList<TFormRights> CollectFormRights(const QWidget* menu);

@@ -122,6 +122,7 @@ TfrmUser::TfrmUser(DbConnection& db, const QList<TFormRights>& grantable, QWidge
   nav->addWidget(sBtnClose);
 
   Rights = new TRightsPanel(QStringLiteral("Available Rights"), QStringLiteral("Granted Rights"), this);
+  Rights->SetTranslated(true);  // the windows' captions
 
   auto* lay = new QVBoxLayout(this);
   lay->addLayout(nav);
@@ -287,7 +288,7 @@ void TfrmUser::showCurrent() {
   if (editing_) return;
   loading_ = true;
   QList<TRightsPanel::Entry> entries;
-  for (const TFormRights& r : grantable_) entries.append({r.FormName, r.Text});
+  for (const TFormRights& r : grantable_) entries.append({r.FormName, r.Text, r.Caption});
   if (UsersPage()) {
     const auto row = lstUsers->currentItem() ? dm_.FindUser(lstUsers->currentItem()->text()) : std::nullopt;
     edtCode->setText(row ? row->Code : QString());
@@ -348,7 +349,7 @@ void TfrmUser::Insert() {
   groupApplied_ = false;
   loading_ = true;
   QList<TRightsPanel::Entry> entries;
-  for (const TFormRights& r : grantable_) entries.append({r.FormName, r.Text});
+  for (const TFormRights& r : grantable_) entries.append({r.FormName, r.Text, r.Caption});
   if (UsersPage()) {
     edtCode->clear();
     edtName->clear();
@@ -379,7 +380,7 @@ void TfrmUser::ApplyGroup() {
   const QString group = cboGroup->currentText().trimmed().toUpper();
   if (group.isEmpty()) return;
   QList<TRightsPanel::Entry> entries;
-  for (const TFormRights& r : grantable_) entries.append({r.FormName, r.Text});
+  for (const TFormRights& r : grantable_) entries.append({r.FormName, r.Text, r.Caption});
   // Only the list changes here; the user's stored rows are replaced when the record is posted.
   Rights->Load(entries, dm_.GroupRights(group));
   groupApplied_ = true;

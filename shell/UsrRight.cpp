@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/widgets/MsgDlg.h"
 #include "framework/DualLst.h"
@@ -49,22 +50,48 @@ TRightsPanel::TRightsPanel(const QString& sourceCaption, const QString& targetCa
   lay->addWidget(DualLst, 1);
   lay->addWidget(grpRights);
   connect(DualLst->TargetList(), &QListWidget::itemSelectionChanged, this, &TRightsPanel::showMask);
+  if (Translator) connect(Translator, &TTranslator::LanguageChanged, this, &TRightsPanel::retranslate);
+}
+
+QString TRightsPanel::shown(const QString& key) const {
+  const Entry e = entries_.value(key);
+  if (!translated_ || !Translator || Translator->LanguageID() == TTranslator::English) return e.Text;
+  return TranslatedText(e.English.isEmpty() ? e.Text : e.English);
+}
+
+void TRightsPanel::retranslate() {
+  if (!translated_) return;
+  for (QListWidget* list : {DualLst->SourceList(), DualLst->TargetList()}) {
+    for (int i = 0; i < list->count(); ++i) {
+      QListWidgetItem* item = list->item(i);
+      const QString key = item->data(kObjectRole).toString();
+      if (entries_.contains(key)) item->setText(shown(key));
+    }
+    list->sortItems();
+  }
 }
 
 void TRightsPanel::Load(const QList<Entry>& entries, const TRightsMap& granted, bool keepUnknown) {
   masks_.clear();
+  entries_.clear();
   QList<TDualLstItem> avail, target;
   QSet<QString> known;
   for (const Entry& e : entries) {
     known.insert(e.Key);
+    entries_.insert(e.Key, e);
     if (granted.contains(e.Key)) {
       masks_[e.Key] = granted.value(e.Key);
-      target.append({e.Text, e.Key});
+      target.append({shown(e.Key), e.Key});
     } else {
       masks_[e.Key] = 0;
-      avail.append({e.Text, e.Key});
+      avail.append({shown(e.Key), e.Key});
     }
   }
+  if (translated_)
+    for (QList<TDualLstItem>* list : {&avail, &target})
+      std::stable_sort(list->begin(), list->end(), [](const TDualLstItem& a, const TDualLstItem& b) {
+        return a.Text.localeAwareCompare(b.Text) < 0;
+      });
   if (keepUnknown)
     for (auto it = granted.begin(); it != granted.end(); ++it)
       if (!known.contains(it.key())) {

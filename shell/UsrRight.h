@@ -4,6 +4,7 @@
 // "Set User Rights" dialog TfrmUsrRights for one window.
 #include <QDialog>
 #include <QList>
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <array>
@@ -24,6 +25,7 @@ class TRightsPanel : public QWidget {
   struct Entry {
     QString Key;   // upper-case form name or user code
     QString Text;  // what the list shows
+    QString English = {};  // translated: the dictionary's text for it (empty: Text)
   };
   // All entries go to "available" with mask 0, then the granted ones move over with their masks
   // (granted keys that are not among the entries are listed too when keepUnknown is set).
@@ -36,9 +38,16 @@ class TRightsPanel : public QWidget {
   TDualLst* DualLst = nullptr;
   QGroupBox* grpRights = nullptr;
   std::array<QCheckBox*, 8> chkRights{};
+  // The entries' texts are interface texts (the windows' captions): they show in the language
+  // of the interface, in its alphabetical order, and follow a change of language.
+  void SetTranslated(bool on) { translated_ = on; }
 
  private:
   void showMask();
+  QString shown(const QString& key) const;
+  void retranslate();
+  bool translated_ = false;
+  QHash<QString, Entry> entries_;  // key -> the entry as given
   void boxClicked(int bit, bool on);
   QMap<QString, int> masks_;
   bool silent_ = false;

@@ -14,6 +14,7 @@
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimeEdit>
 #include <utility>
@@ -35,7 +36,7 @@ GridModel::GridModel(Dataset* dataset, DBGrid* grid) : DatasetModel(dataset, gri
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < grid_->columns_.size() &&
       !grid_->columns_[section].title.isEmpty())
-    return grid_->columns_[section].title;
+    return grid_->TranslatableText(section);
   return DatasetModel::headerData(section, orientation, role);
 }
 
@@ -450,6 +451,7 @@ void DBGrid::applyColumns() {
     if (h->visualIndex(logical) != logical) h->moveSection(h->visualIndex(logical), logical);
   const int cw = fontMetrics().horizontalAdvance(QLatin1Char('0'));
   for (int i = 0; i < columns_.size() && i < h->count(); ++i) setColumnWidth(i, columns_[i].width * cw + 8);
+  for (int i = 0; i < h->count(); ++i) fitTitle(i);
   model_->headerDataChanged(Qt::Horizontal, 0, std::max(0, int(columns_.size()) - 1));
   // A field without a label of its own is named in messages by its column's title, as the clerk
   // reads it ("Description Cannot Be Blank !", not "DESCRIPTION").
@@ -992,10 +994,27 @@ void DBGrid::keyPressEvent(QKeyEvent* e) {
   QTableView::keyPressEvent(e);
 }
 
+QString DBGrid::TranslatableText(int i) const {
+  if (i < 0 || i >= columns_.size()) return {};
+  return columns_[i].shown.isEmpty() ? columns_[i].title : columns_[i].shown;
+}
+
 void DBGrid::SetTranslatedText(int i, const QString& text) {
   if (i < 0 || i >= columns_.size()) return;
-  columns_[i].title = text;
+  columns_[i].shown = text;
   if (model_) model_->headerDataChanged(Qt::Horizontal, i, i);
+  fitTitle(i);
+}
+
+void DBGrid::fitTitle(int col) {
+  if (!model_ || col < 0 || col >= model_->columnCount()) return;
+  QHeaderView* h = horizontalHeader();
+  if (h->isSectionHidden(col)) return;
+  const QString text = model_->headerData(col, Qt::Horizontal).toString();
+  if (text.isEmpty()) return;
+  const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 4;
+  const int need = h->fontMetrics().horizontalAdvance(text) + margin;
+  if (h->sectionSize(col) < need) h->resizeSection(col, need);
 }
 
 void DBGrid::SaveLayout(qv::settings::SettingsStore& store, const QString& section) const {

@@ -24,7 +24,9 @@
 //  - a popup menu (SetPopupMenu);
 //  - a stored column layout (order, widths, titles, hidden columns) in a settings store section,
 //    written by SaveLayout and read by LoadLayout (a layout never adds a column the grid does not
-//    design; see LoadGridLayout in the framework).
+//    design; see LoadGridLayout in the framework). A title is kept in English, whatever language
+//    the header shows: the translator translates the header from it at every show;
+//  - a column is never narrower than its title (a translated title widens its column).
 #include <QColor>
 #include <QHash>
 #include <QPair>
@@ -73,9 +75,10 @@ class DBGrid : public QTableView, public Translatable {
         : field(std::move(f)), width(w), title(std::move(t)), readOnly(ro), mask(std::move(m)) {}
     QString field;
     int width = 10;  // characters
-    QString title;
+    QString title;  // in English, as designed: what a stored layout keeps
     bool readOnly = false;
     QString mask;  // non-empty: the column's picture mask (SetPictureMask); empty: left as set
+    QString shown;  // the title as the screen shows it (translated); empty: the title
   };
 
   explicit DBGrid(QWidget* parent = nullptr);
@@ -157,10 +160,11 @@ class DBGrid : public QTableView, public Translatable {
   void SetLayoutStorage(bool useRegistry, const QString& section);
   void SaveLayoutToStorage() const;
 
-  // Translatable: the column titles.
+  // Translatable: the column titles, shown translated, kept in English.
   int TranslatableCount() const override { return int(columns_.size()); }
-  QString TranslatableText(int i) const override { return columns_.value(i).title; }
+  QString TranslatableText(int i) const override;
   void SetTranslatedText(int i, const QString& text) override;
+  QString TranslatableKey(int i) const override { return columns_.value(i).title; }
 
   // Commits an open cell editor (the grid does it on its own before its dataset posts); false
   // when its text was refused (the message has been shown and the editor stays open with it).
@@ -206,6 +210,8 @@ class DBGrid : public QTableView, public Translatable {
   // Puts the keyboard back into the editor of a refused text.
   void refocusEditor();
   void applyColumns();
+  // Widens a column whose title the header cannot show whole.
+  void fitTitle(int col);
   QList<Column> headerColumns() const;
   void moveToCell(int row, int col);
   void setupFrozen();

@@ -11,6 +11,9 @@ class Translatable {
   virtual int TranslatableCount() const = 0;
   virtual QString TranslatableText(int index) const = 0;
   virtual void SetTranslatedText(int index, const QString& text) = 0;
+  // The English text the control keeps for a text it shows, when it keeps one: the translator
+  // then translates from it whatever the control shows now. Empty: the shown text is all there is.
+  virtual QString TranslatableKey(int) const { return {}; }
 };
 
 }  // namespace qv::widgets

@@ -37,6 +37,11 @@ GLOSSARY = [
     ("holiday", ["假"], ["cuti"]),
     ("subject", ["科"], ["mata pelajaran", "subjek", "mp"]),
     ("password", ["密码"], ["kata laluan"]),
+    ("standard", ["年级"], ["tahun"]),
+    ("semester", ["学期"], ["penggal"]),
+    ("analys", ["分析"], ["analisis"]),
+    ("nationality", ["国籍", "公民"], ["kewarganegaraan"]),
+    ("below satisfy", ["欠佳"], ["kurang memuaskan"]),
 ]
 
 

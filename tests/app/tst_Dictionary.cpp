@@ -6,14 +6,41 @@
 // - Switching the language while they are all open retranslates them at once, to the very texts
 //   a window opened in that language shows, and back to English restores every text.
 //
+// - Every translated text (a caption, a heading, a button, a tab's title) fits its place in every
+//   window opened in Malay and in Chinese on a 1366 x 768 screen: nothing is cut.
+// - A grid's headings follow the language the window is opened in, whatever language it was
+//   closed in (its stored layout keeps the English titles).
+//
 // Set QUORVEL_DICTIONARY_OUT to a file name and run `tst_app coverage`: the English run writes
 // the dictionary it grew there (the shipped rows and every text it found missing), and the texts
 // it saw to the same name with ".seen" added; scripts/dictionary/build.py builds quorvel.dic from
 // them (scripts/dictionary/regenerate.sh runs both).
+#include <QAbstractAxis>
+#include <QAbstractButton>
+#include <QAbstractSeries>
+#include <QBarSet>
+#include <QBarSeries>
+#include <QChart>
+#include <QChartView>
+#include <QLegendMarker>
+#include <QStatusBar>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -28,7 +55,13 @@
 #include "framework/Translat.h"
 #include "framework/WaitDlg.h"
 #include "framework/WinList.h"
+#include "framework/DualLst.h"
+#include "framework/SysMems.h"
+#include "framework/kvOpenDb.h"
 #include "framework/kvSchema.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/Tag.h"
 #include "shell/ChgPass.h"
 #include "shell/CompDlg.h"
 #include "shell/FormRegistry.h"
@@ -40,6 +73,7 @@
 #include "shell/kdCnf.h"
 #include "shell/kdMain.h"
 #include "shell/kvAbout.h"
+#include "tests/support/Clerk.h"
 #include "tests/support/MenuWindow.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
@@ -76,6 +110,147 @@ bool listed(const QStringList& lines) {
   return lines.isEmpty();
 }
 
+// The windows are measured on a school office's screen (before the application object is made).
+[[maybe_unused]] const bool officeScreen = (qvtest::clerk::UseOfficeScreen(), true);
+
+// ----- texts cut short --------------------------------------------------------------------------
+
+// The size a text takes on one line or several, its "&" an accelerator.
+QSize textSize(const QFontMetrics& fm, const QString& text) { return fm.size(Qt::TextShowMnemonic, text); }
+
+// Whether a text of a control is one the translator translates (not data it shows).
+bool measured(const QString& text) { return !text.trimmed().isEmpty() && TTranslator::IsInterfaceText(bare(text)); }
+
+// Each text of the controls shown in window that its place cannot show whole, as
+// 'window: "text" needs N px, has M'. Measured: labels, buttons, check and radio boxes, group
+// boxes' titles, tabs' titles and grids' headings.
+QStringList cutTexts(const QString& name, QWidget* window) {
+  QStringList out;
+  const auto cut = [&](QWidget* w, const QString& text, int need, int has) {
+    if (need > has + 1)
+      out << QStringLiteral("%1: %2 \"%3\" needs %4 px, has %5").arg(name, w->objectName(), text).arg(need).arg(has);
+  };
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(window) || w->width() <= 0 || w->window() != window) continue;
+    QStyle* st = w->style();
+    const QFontMetrics fm = w->fontMetrics();
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+      const QString t = l->text();
+      if (qv::widgets::GetTag(l) < 0 || !measured(t) || Qt::mightBeRichText(t) || !l->pixmap().isNull()) continue;
+      const QRect r = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+      if (l->wordWrap()) {
+        cut(l, t, l->heightForWidth(l->width()), l->height());
+      } else {
+        const QSize need = textSize(fm, t);
+        cut(l, t, need.width(), r.width());
+        cut(l, t, need.height(), r.height());
+      }
+    } else if (auto* c = qobject_cast<QCheckBox*>(w); c && measured(c->text())) {
+      cut(c, c->text(),
+          st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, c) + st->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, c) +
+              textSize(fm, c->text()).width(),
+          c->width());
+    } else if (auto* rb = qobject_cast<QRadioButton*>(w); rb && measured(rb->text())) {
+      cut(rb, rb->text(),
+          st->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, rb) +
+              st->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, rb) + textSize(fm, rb->text()).width(),
+          rb->width());
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w); b && measured(b->text())) {
+      auto* tb = qobject_cast<QToolButton*>(b);
+      if (tb && tb->toolButtonStyle() == Qt::ToolButtonIconOnly) continue;
+      // (A tool button's icon stands beside its text only in that style, else above it or alone.)
+      const bool beside = !tb || tb->toolButtonStyle() == Qt::ToolButtonTextBesideIcon;
+      const int icon = b->icon().isNull() || !beside ? 0 : b->iconSize().width() + 4;
+      cut(b, b->text(), textSize(fm, b->text()).width() + icon + 2 * st->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b),
+          b->width());
+    } else if (auto* g = qobject_cast<QGroupBox*>(w); g && measured(g->title())) {
+      const int box = g->isCheckable() ? st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, g) + 6 : 0;
+      cut(g, g->title(), textSize(fm, g->title()).width() + box + 8, g->width());
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+      // Every tab shows, with its whole title: no scroll arrows.
+      QTabBar* bar = tabs->tabBar();
+      if (bar->isHidden()) continue;
+      const int need = bar->sizeHint().width();
+      const QStringList titles = [&] {
+        QStringList t;
+        for (int i = 0; i < bar->count(); ++i) t << bar->tabText(i);
+        return t;
+      }();
+      cut(tabs, titles.join(QStringLiteral(" | ")), need, tabs->width());
+    } else if (auto* view = qobject_cast<QTableView*>(w)) {
+      QHeaderView* h = view->horizontalHeader();
+      if (!h || h->isHidden() || !view->model() || view->property("NoTranslate").toBool()) continue;
+      const int margin = 2 * st->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+      for (int i = 0; i < h->count(); ++i) {
+        const QString t = view->model()->headerData(i, Qt::Horizontal).toString();
+        if (h->isSectionHidden(i) || h->sectionSize(i) <= 0 || !measured(t)) continue;
+        const QSize need = h->fontMetrics().size(0, t);
+        cut(view, t, need.width() + margin, h->sectionSize(i));
+        cut(view, t, need.height(), h->height());
+      }
+    }
+  }
+  return out;
+}
+
+// Every text of a window cut short, on each page of its tabs in turn.
+QStringList cutTextsOnEveryPage(const QString& name, QWidget* window) {
+  QStringList out = cutTexts(name, window);
+  for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+    const int was = tabs->currentIndex();
+    for (int i = 0; i < tabs->count(); ++i) {
+      if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i) || i == was) continue;
+      tabs->setCurrentIndex(i);
+      QApplication::processEvents();
+      out += cutTexts(name, window);
+    }
+    tabs->setCurrentIndex(was);
+  }
+  out.removeDuplicates();
+  return out;
+}
+
+// The headings a window's grid shows, and the grid.
+qv::widgets::DBGrid* firstGrid(QWidget* window) {
+  for (auto* g : window->findChildren<qv::widgets::DBGrid*>())
+    if (qv::widgets::GetTag(g) != 99) return g;
+  return nullptr;
+}
+// The texts a chart window draws (not walked as controls): each chart's title lines, its axes'
+// titles, its legend and its footer lines. The school's name and the texts without letters are
+// data.
+QStringList chartTexts(QWidget* window) {
+  QStringList out;
+  const auto add = [&out](const QString& text) {
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("<br>|\\n"))))
+      if (TTranslator::IsInterfaceText(line) && (!SysMem || line.trimmed() != SysMem->CompanyInfo.Name.trimmed()))
+        out << line.trimmed();
+  };
+  for (auto* view : window->findChildren<QChartView*>()) {
+    QChart* c = view->chart();
+    add(c->title());
+    for (QAbstractAxis* a : c->axes()) add(a->titleText());
+    for (QLegendMarker* m : c->legend()->markers()) add(m->label());
+  }
+  for (auto* footer : window->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^lblFooter")))) add(footer->text());
+  return out;
+}
+
+// Every chart window draws its chart, as its Run button does.
+void runCharts(const std::vector<Window>& windows) {
+  for (const Window& w : windows)
+    if (w.widget && !w.widget->findChildren<QChartView*>().isEmpty())
+      if (auto* run = w.widget->findChild<QPushButton*>(QStringLiteral("btnRun"))) run->click();
+  QApplication::processEvents();
+}
+
+QStringList headings(QWidget* window) {
+  QStringList out;
+  if (auto* g = firstGrid(window))
+    for (int i = 0; i < g->ColumnCount(); ++i) out << g->ColumnTitle(i);
+  return out;
+}
+
 }  // namespace
 
 class tst_Dictionary : public QObject {
@@ -86,6 +261,7 @@ class tst_Dictionary : public QObject {
   std::unique_ptr<TTranslator> dict;
   QTemporaryDir dir;
   std::map<QString, QStringList> english;  // each window's texts as shown in English
+  std::map<QString, QStringList> englishCharts;  // each chart window's drawn texts in English
   TDBTableList tables;                      // the tables the index rebuild lists
 
   // The windows of the program, each made (not shown yet), named as the registry or the class.
@@ -119,6 +295,8 @@ class tst_Dictionary : public QObject {
     add(QStringLiteral("frmRbRepIO"), new TfrmRbRepIO(&db));
     add(QStringLiteral("frmReIndex"), new TfrmReIndex(db, tables));
     add(QStringLiteral("frmProgress"), new TfrmProgress);
+    add(QStringLiteral("frmSchPro"), NewSchoolProfile(db));
+    add(QStringLiteral("frmSeleDrv"), NewDefaultDriveDialog(dir.path()));
     return out;
   }
 
@@ -146,7 +324,8 @@ class tst_Dictionary : public QObject {
     const QString folder = qEnvironmentVariable("QUORVEL_SCREENSHOTS");
     if (folder.isEmpty()) return;
     for (const Window& w : windows)
-      if (w.widget && QStringList({"frmMain", "frmStu", "frmMark", "repMarkLs", "repStuByClass"}).contains(w.name, Qt::CaseInsensitive)) {
+      if (w.widget && QStringList({"frmMain", "frmStu", "frmStuH", "frmMark", "repMarkLs", "repStuByClass", "frmTblDuty", "frmTblRank",
+                                                 "frmUser", "barClassStu", "frmSchPro", "frmSeleDrv", "frmComNew", "frmStdSub", "frmStdNlm"}).contains(w.name, Qt::CaseInsensitive)) {
         w.widget->raise();
         QApplication::processEvents();
         w.widget->grab().save(QStringLiteral("%1/%2-%3.png").arg(folder, w.name, language));
@@ -180,6 +359,24 @@ class tst_Dictionary : public QObject {
     const TDictionaryRow& r = dict->Rows()[size_t(row)];
     if (r.Col[1].isEmpty() || r.Col[2].isEmpty()) return false;
     return r.Col[1] != r.Col[0] || r.Col[2] != r.Col[0] || kSameEverywhere.contains(r.Col[0]);
+  }
+
+  // The translated row that gives a text the program composed: its own, or the row of a text with
+  // places ("Total Students : %1") it was filled from; -1 when there is none.
+  int composedRow(const QString& text) const {
+    const int row = dict->FindRow(TTranslator::English, bare(text));
+    if (translated(row)) return row;
+    static const QRegularExpression place(QStringLiteral("%[0-9]"));
+    for (size_t r = 0; r < dict->Rows().size(); ++r) {
+      const QString& en = dict->Rows()[r].Col[0];
+      if (!en.contains(place)) continue;
+      QStringList parts = en.split(place);
+      for (QString& part : parts) part = QRegularExpression::escape(part);
+      const QString pattern = parts.join(QStringLiteral(".*"));
+      if (QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(text).hasMatch() && translated(int(r)))
+        return int(r);
+    }
+    return -1;
   }
 
   // The texts of a window shown in language that are still its English design texts.
@@ -253,6 +450,18 @@ class tst_Dictionary : public QObject {
       for (const QString& t : all)
         f.write(QString(t).replace(u'\\', QStringLiteral("\\\\")).replace(u'\n', QStringLiteral("\\n")).toUtf8() + '\n');
     }
+    // The texts the chart windows draw, each from a row of its own or a row with places.
+    runCharts(windows);
+    for (const Window& w : windows)
+      if (w.widget)
+        if (const QStringList drawn = chartTexts(w.widget); !drawn.isEmpty()) {
+          englishCharts[w.name] = drawn;
+          for (const QString& t : drawn)
+            if (composedRow(t) < 0) missing << w.name + QStringLiteral(" (chart): ") + t;
+        }
+    QVERIFY(std::any_of(englishCharts.begin(), englishCharts.end(), [](const auto& chart) {
+      return chart.first.compare(QStringLiteral("barClassStu"), Qt::CaseInsensitive) == 0;
+    }));
     QVERIFY2(listed(missing), qPrintable(QStringLiteral("Not in the dictionary:\n") + missing.join(u'\n')));
     QVERIFY2(listed(untranslated),
              qPrintable(QStringLiteral("Without Chinese or Malay:\n") + untranslated.join(u'\n')));
@@ -269,6 +478,182 @@ class tst_Dictionary : public QObject {
     const QStringList changed = differences(english, textsOf(windows));
     QVERIFY2(listed(changed), qPrintable(QStringLiteral("Not restored in English:\n") + changed.join(u'\n')));
     CloseAllForms(false);
+  }
+
+  // Every window opened in Malay, then in Chinese, shows each of its texts whole, on every page.
+  void fitsItsPlace_data() { inLanguage_data(); }
+  void fitsItsPlace() {
+    QFETCH(int, language);
+    dict->SetLanguageID(language);
+    const auto english = qScopeGuard([this] {
+      dict->SetLanguageID(TTranslator::English);
+      CloseAllForms(false);
+    });
+    std::map<QString, QStringList> opened;
+    std::vector<Window> windows = openAll(opened);
+    QApplication::processEvents();
+    QStringList cut;
+    for (Window& w : windows)
+      if (w.widget) cut += cutTextsOnEveryPage(w.name, w.widget);
+    QVERIFY2(listed(cut), qPrintable(QStringLiteral("Cut short:\n") + cut.join(u'\n')));
+  }
+
+  // The texts the program puts together or keeps outside the controls show in the language of the
+  // interface: the first login's hint (with its password), the rights of User Account (the
+  // windows' captions) and the status bar's hint of the moment after a switch.
+  void filledTextsInLanguage_data() { inLanguage_data(); }
+  void filledTextsInLanguage() {
+    QFETCH(int, language);
+    const auto english = qScopeGuard([this] {
+      dict->SetLanguageID(TTranslator::English);
+      CloseAllForms(false);
+    });
+    const auto inLanguage = [&](const QString& text) { return dict->TranslateText(text, TTranslator::English, language); };
+    dict->SetLanguageID(TTranslator::English);
+    TfrmLogin login;
+    const QString hint = FirstLoginHintText(FirstSupervisorPassword());
+    dict->SetLanguageID(language);
+    login.SetFirstLoginHint(hint);
+    const QString shown = login.findChild<QLabel*>(QStringLiteral("lblFirstLogin"))->text();
+    QVERIFY2(shown != hint && shown.contains(FirstSupervisorPassword()), qPrintable(shown));
+
+    QMenuBar bar;
+    BuildMainMenu(&bar, {});
+    const QList<TFormRights> rights = CollectFormRights(&bar);
+    QVERIFY(rights.size() > 100);
+    TfrmUser user(*school->main->db, rights);
+    user.show();
+    QApplication::processEvents();
+    QStringList left;
+    const auto items = [](QListWidget* list) {
+      QStringList out;
+      for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+      return out;
+    };
+    const QStringList listed = items(user.Rights->DualLst->SourceList()) + items(user.Rights->DualLst->TargetList());
+    QCOMPARE(listed.size(), rights.size());
+    for (const TFormRights& r : rights)
+      if (!listed.contains(inLanguage(r.Caption)) ||
+          (inLanguage(r.Caption) == r.Caption && !translated(dict->FindRow(TTranslator::English, r.Caption))))
+        left << r.Text;
+    QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("Rights in English: ") + left.join(QStringLiteral(" | "))));
+    // Switched while the window is open, the list follows.
+    const int other = language == TTranslator::Malay ? TTranslator::Chinese : TTranslator::Malay;
+    dict->SetLanguageID(other);
+    const QStringList switched = items(user.Rights->DualLst->SourceList());
+    QVERIFY(!switched.isEmpty());
+    QVERIFY2(switched.contains(dict->TranslateText(rights.first().Caption, TTranslator::English, other)),
+             qPrintable(switched.join(QStringLiteral(" | "))));
+    user.close();
+
+    // The status bar's hint of a menu item shown before the switch, in the language after it.
+    dict->SetLanguageID(other);
+    QWidget* item = nullptr;  // a tool button of the main window's bar
+    for (QWidget* w : menu->Main().findChildren<QWidget*>())
+      if (!w->statusTip().isEmpty()) {
+        item = w;
+        break;
+      }
+    QVERIFY(item);
+    menu->Main().statusBar()->showMessage(item->statusTip());
+    dict->SetLanguageID(language);
+    QCOMPARE(menu->Main().statusBar()->currentMessage(), item->statusTip());
+    QCOMPARE(menu->Main().findChild<QLabel*>(QStringLiteral("statHint"))->text(), item->statusTip());
+    menu->Main().statusBar()->clearMessage();
+  }
+
+  // One English word with two meanings: the Tessarine export's "Title" is a sheet's heading, the
+  // co-curriculum's "Title" a post; each shows its own word, and English again after a switch.
+  void oneWordTwoMeanings_data() { inLanguage_data(); }
+  void oneWordTwoMeanings() {
+    QFETCH(int, language);
+    const auto english = qScopeGuard([this] { dict->SetLanguageID(TTranslator::English); });
+    dict->SetLanguageID(language);
+    auto w = qvtest::OpenForm<QWidget>(*school->main, QStringLiteral("frmEx2Arr"));
+    QVERIFY(w);
+    w->show();
+    QApplication::processEvents();
+    QLabel* title = nullptr;
+    for (QLabel* l : w->findChildren<QLabel*>())
+      if (l->buddy() && l->buddy()->objectName() == QStringLiteral("edtTitle")) title = l;
+    QVERIFY(title);
+    const QString heading = dict->TranslateText(QStringLiteral("Title (heading)"), TTranslator::English, language);
+    QCOMPARE(title->text(), heading);
+    QVERIFY(heading != dict->TranslateText(QStringLiteral("Title"), TTranslator::English, language));
+    dict->SetLanguageID(TTranslator::English);
+    QCOMPARE(title->text(), QStringLiteral("Title"));
+  }
+
+  // A window closed in one language shows its grid's headings in the language it is opened in
+  // next, also after a switch back to English; the stored layout keeps them in English. A layout
+  // an older program stored with Malay titles is read the same way, and written back in English.
+  void headingsFollowLanguage_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<bool>("olderLayout");
+    QTest::newRow("Duty Maintenance") << QStringLiteral("frmTblDuty") << false;
+    QTest::newRow("Exclude Ranking") << QStringLiteral("frmTblRank") << false;
+    QTest::newRow("stored in Malay") << QStringLiteral("frmTblDuty") << true;
+  }
+  void headingsFollowLanguage() {
+    QFETCH(QString, form);
+    QFETCH(bool, olderLayout);
+    const auto english = qScopeGuard([this] { dict->SetLanguageID(TTranslator::English); });
+    const auto open = [&] {
+      auto w = qvtest::OpenForm<QWidget>(*school->main, form);
+      if (w) {
+        w->show();
+        QApplication::processEvents();
+      }
+      return w;
+    };
+    dict->SetLanguageID(TTranslator::English);
+    QString section;
+    QStringList design;
+    {
+      auto w = open();
+      QVERIFY(w);
+      QVERIFY(firstGrid(w.get()));
+      section = form + QStringLiteral("\\") + firstGrid(w.get())->objectName();
+    }
+    qv::settings::RegistryKey reg;
+    reg.EraseSection(section);
+    {
+      auto w = open();
+      design = headings(w.get());
+    }
+    QVERIFY(design.size() >= 2);
+    const auto in = [&](int language) {
+      QStringList out;
+      for (const QString& t : design) out << dict->TranslateText(t, TTranslator::English, language);
+      return out;
+    };
+    QVERIFY(in(TTranslator::Malay) != design);
+    QVERIFY(in(TTranslator::Chinese) != in(TTranslator::Malay));
+    if (olderLayout) {
+      const QStringList malay = in(TTranslator::Malay);
+      const int n = reg.ReadInteger(section, QStringLiteral("Columns"));
+      QCOMPARE(n, design.size());
+      for (int i = 1; i <= n; ++i) {
+        QStringList parts = reg.ReadString(section, QStringLiteral("Column%1").arg(i)).split(u'\t');
+        parts[2] = malay[i - 1];
+        reg.WriteString(section, QStringLiteral("Column%1").arg(i), parts.join(u'\t'));
+      }
+    } else {
+      dict->SetLanguageID(TTranslator::Malay);
+      auto w = open();
+      QCOMPARE(headings(w.get()), in(TTranslator::Malay));
+    }  // closed in Malay
+    for (int language : {int(TTranslator::Chinese), int(TTranslator::English), int(TTranslator::Malay)}) {
+      dict->SetLanguageID(language);
+      {
+        auto w = open();
+        QCOMPARE(headings(w.get()), in(language));
+      }
+      QStringList stored;
+      for (int i = 1; i <= reg.ReadInteger(section, QStringLiteral("Columns")); ++i)
+        stored << reg.ReadString(section, QStringLiteral("Column%1").arg(i)).section(u'\t', 2, 2);
+      QCOMPARE(stored, design);
+    }
   }
 
   // Every window opened in Malay, then in Chinese, shows no English design text, and the very
@@ -295,6 +680,17 @@ class tst_Dictionary : public QObject {
     screenshots(windows, TTranslator::ColumnName(language));
     QStringList left;
     for (const auto& [name, texts] : shown) left += leftInEnglish(name, texts, language);
+    // The charts draw their texts in the language too.
+    runCharts(windows);
+    for (const Window& w : windows)
+      if (w.widget && englishCharts.count(w.name))
+        for (const QString& t : chartTexts(w.widget))
+          if (englishCharts.at(w.name).contains(t)) {
+            const int row = composedRow(t);
+            if (row < 0 || dict->TranslateText(dict->Rows()[size_t(row)].Col[0], TTranslator::English, language) !=
+                               dict->Rows()[size_t(row)].Col[0])
+              left << w.name + QStringLiteral(" (chart): ") + t;
+          }
     QVERIFY2(listed(left), qPrintable(QStringLiteral("Still English:\n") + left.join(u'\n')));
     // Switched to English, to the other language and back while open: the texts it opened with.
     dict->SetLanguageID(TTranslator::English);

@@ -751,7 +751,9 @@ class tst_DBWidgets : public QObject {
     again.SetDataSource(src_);
     QVERIFY(again.LoadLayout(store, QStringLiteral("frmX\\grd")));
     QCOMPARE(again.ColumnField(0)->FieldName(), QStringLiteral("Name"));
-    QCOMPARE(again.ColumnTitle(2), QStringLiteral("Tarikh"));
+    // The layout keeps the English title the grid was given, not the translation it showed.
+    QCOMPARE(again.ColumnTitle(2), QStringLiteral("Date"));
+    QCOMPARE(again.Columns().at(2).title, QStringLiteral("Date"));
     // A window that designs its columns keeps its own read-only flags: a layout saved where Name
     // was editable does not make it editable here.
     DBGrid locked;
