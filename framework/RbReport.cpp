@@ -99,9 +99,9 @@ bool TRbReport::setUpPrinter(QPrinter& printer, QString* error) const {
   if (!PrinterName.isEmpty()) printer.setPrinterName(PrinterName);
   printer.setDocName(DocumentName);
   if (PrinterHook) PrinterHook(printer);
-  // The print dialog offers a file itself.
-  if (!ShowPrintDialog && printer.outputFormat() == QPrinter::NativeFormat &&
-      QPrinterInfo::availablePrinterNames().isEmpty()) {
+  // No printer and no file to print to (without a print system the printer is a PDF writer
+  // without a file); the print dialog offers a file itself.
+  if (!ShowPrintDialog && printer.outputFileName().isEmpty() && QPrinterInfo::availablePrinterNames().isEmpty()) {
     if (error) *error = NoPrinterMessage();
     return false;
   }

@@ -188,7 +188,7 @@ void tst_kvRBRep::printToFileByType() {
   QVERIFY(f.open(QIODevice::ReadOnly));
   const QByteArray data = f.readAll();
   QVERIFY(data.startsWith(magic));
-  if (type == 0) QVERIFY(data.contains("Tan Mei Ling"));
+  if (written.endsWith(".txt")) QVERIFY(data.contains("Tan Mei Ling"));
   QCOMPARE(w->ppReport.LastOutput().pageCount(), 1);
   // Cancel prints nothing.
   QFile::remove(out.filePath(written));
