@@ -2,7 +2,9 @@
 // the class check), adding a student through the navigator, the fast-edit column sets, the seat
 // renumbering and the print selection, the parent panel adding a father during an insert, and a
 // photo written under the data folder.
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QComboBox>
@@ -64,6 +66,16 @@ class tst_kdStu : public QObject {
     return w;
   }
   static QComboBox* Kelas(const TfrmStu& f) { return Child<QComboBox>(f, "cboKelas"); }
+  // Search: the student's code typed into the search window, then OK.
+  static void Search(TfrmStu& f, const QString& code) {
+    QTimer::singleShot(0, [code] {
+      if (auto* d = qobject_cast<TfrmLookupDlg*>(QApplication::activeModalWidget())) {
+        d->SetSearchText(code);
+        d->Ok();
+      }
+    });
+    f.sBtnStuSearchClick();
+  }
   static QStringList Items(QComboBox* c) {
     QStringList out;
     for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
@@ -136,9 +148,8 @@ class tst_kdStu : public QObject {
     auto f = openForm();
     QCOMPARE(Items(Kelas(*f)), (QStringList{"3A", "3B", "4B", "-"}));
     QCOMPARE(Kelas(*f)->currentText(), QStringLiteral("3A"));
-    f->dlgLookup->OnInitDialog = [](TfrmLookupDlg& d) { d.edtSearchChr->setText(QStringLiteral("N1?")); };
     msgs_->Texts.clear();
-    f->sBtnStuSearchClick();
+    Search(*f, QStringLiteral("N1"));
     QCOMPARE(Kelas(*f)->currentText(), QStringLiteral("-"));
     QCOMPARE(f->Data().tblStu->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("N1"));
     QCOMPARE(f->Data().tblStu->RecordCount(), 1);
@@ -149,8 +160,7 @@ class tst_kdStu : public QObject {
              qPrintable(msgs_->Texts.join(u'\n')));
     // A student of a class is found as before, without a word.
     msgs_->Texts.clear();
-    f->dlgLookup->OnInitDialog = [](TfrmLookupDlg& d) { d.edtSearchChr->setText(QStringLiteral("B1?")); };
-    f->sBtnStuSearchClick();
+    Search(*f, QStringLiteral("B1"));
     QCOMPARE(Kelas(*f)->currentText(), QStringLiteral("3B"));
     QCOMPARE(f->Data().tblStu->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("B1"));
     QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u'\n')));
