@@ -75,4 +75,5 @@ void InitReportEngine() {
   done = true;
   RegisterReportFunctions();
   SetReportTemplateImporter([](DbConnection& connection, const QString& fileName) { SeedReportLayouts(connection, fileName); });
+  SetReportTemplateUpdater([](DbConnection& connection) { UpdateReportLayoutsAtOpen(connection); });
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -12,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QSet>
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -19,6 +21,8 @@
 #include <QVBoxLayout>
 
 #include "platform/widgets/MsgDlg.h"
+#include "DBStructure.h"
+#include "DBStructureUi.h"
 #include "RbStore.h"
 #include "RbReport.h"
 #include "SysMems.h"
@@ -229,6 +233,8 @@ QVector<TRbLayoutEntry> FactoryLayouts(const QString& dataFolder, QString* error
   return out;
 }
 
+static void NoteFactoryHash(DbConnection& db, int itemId, const QString& hash);
+
 void SeedReportLayouts(DbConnection& db, const QString& fileName) {
   QVector<TRbLayoutEntry> rows;
   if (!fileName.isEmpty()) {
@@ -240,8 +246,185 @@ void SeedReportLayouts(DbConnection& db, const QString& fileName) {
       rows = *fromFile;
     }
   }
-  rows += BuiltInFactoryLayouts();
+  const QVector<TRbLayoutEntry> factory = BuiltInFactoryLayouts();
+  rows += factory;
   ImportLayouts(db, rows, false);
+  if (!TableExists(db, QStringLiteral("RB_Factory"))) return;
+  TransactionGuard tx(db);
+  RbNoteFactoryLayouts(db, factory);
+  NoteFactoryHash(db, 0, RbFactorySetStamp());
+  tx.Commit();
+}
+
+// ----- a school's factory layouts and newer programs ------------------------------------------
+
+namespace {
+QString LayoutKey(const QString& folder, const QString& name) { return folder.toUpper() + u'\n' + name.toUpper(); }
+
+struct TStoredLayout {
+  int Id = -1;
+  QByteArray Template;
+};
+
+// Every stored layout by folder and name (without regard to case; the first of equal names, as
+// RbFindFolderNoCase and RbFindItem find it).
+QHash<QString, TStoredLayout> StoredLayouts(DbConnection& db) {
+  QHash<QString, TStoredLayout> out;
+  QSqlQuery q = db.Execute(QStringLiteral("SELECT f.Name, i.Name, i.Item_ID, i.Template FROM RB_Item i JOIN RB_Folder f ON "
+                                          "f.Folder_ID = i.Folder_ID WHERE i.Item_Type = 1 ORDER BY f.Parent_ID, "
+                                          "f.Folder_ID, i.Item_ID"));
+  while (q.next()) {
+    const QString key = LayoutKey(q.value(0).toString(), q.value(1).toString());
+    if (!out.contains(key)) out.insert(key, {q.value(2).toInt(), q.value(3).toByteArray()});
+  }
+  return out;
+}
+
+// The hashes of the earlier factory texts, by LayoutKey.
+const QHash<QString, QSet<QString>>& FactoryHistory() {
+  static const QHash<QString, QSet<QString>> history = [] {
+    InitFactoryLayoutResources();
+    QHash<QString, QSet<QString>> h;
+    QFile f(QStringLiteral(":/factory-history/FactoryHistory.txt"));
+    if (!f.open(QIODevice::ReadOnly)) return h;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+      const QList<QByteArray> parts = line.split('\t');
+      if (parts.size() != 3 || line.startsWith('#')) continue;
+      h[LayoutKey(QString::fromUtf8(parts[0]), QString::fromUtf8(parts[1]))].insert(QString::fromLatin1(parts[2].trimmed()));
+    }
+    return h;
+  }();
+  return history;
+}
+}  // namespace
+
+static void NoteFactoryHash(DbConnection& db, int itemId, const QString& hash) {
+  db.ExecuteNonQuery(QStringLiteral("UPDATE OR INSERT INTO RB_Factory (Item_ID, Hash) VALUES (?, ?) MATCHING (Item_ID)"),
+                     {itemId, hash});
+}
+
+QString RbTemplateHash(const QByteArray& templ) {
+  return QString::fromLatin1(QCryptographicHash::hash(templ, QCryptographicHash::Sha256).toHex());
+}
+
+QString RbCanonicalHash(const QByteArray& templ) {
+  const auto layout = qv::report::ReportLayout::fromJsonBytes(templ);
+  return layout ? RbTemplateHash(layout->toJsonBytes()) : QString();
+}
+
+void RbNoteFactoryLayouts(DbConnection& db, const QVector<TRbLayoutEntry>& factory) {
+  if (!TableExists(db, QStringLiteral("RB_Factory"))) return;  // a store kept without notes
+  const QHash<QString, TStoredLayout> stored = StoredLayouts(db);
+  for (const auto& e : factory) {
+    const auto it = stored.constFind(LayoutKey(e.Folder, e.Name));
+    if (it != stored.constEnd() && it->Template == e.Template) NoteFactoryHash(db, it->Id, RbTemplateHash(e.Template));
+  }
+}
+
+QString RbFactorySetStamp() {
+  static const QString stamp = [] {
+    InitFactoryLayoutResources();
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    const QDir dir(QStringLiteral(":/reports"));
+    for (const QString& name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+      QFile f(dir.filePath(name));
+      if (!f.open(QIODevice::ReadOnly)) continue;
+      h.addData(name.toUtf8());
+      h.addData(f.readAll());
+    }
+    return QString::fromLatin1(h.result().toHex());
+  }();
+  return stamp;
+}
+
+TRbFactoryUpdate UpdateFactoryLayouts(DbConnection& db) {
+  TRbFactoryUpdate res;
+  const QVector<TRbLayoutEntry> factory = BuiltInFactoryLayouts();
+  TransactionGuard tx(db);
+  const QHash<QString, TStoredLayout> stored = StoredLayouts(db);
+  QHash<int, QString> noted;
+  {
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT Item_ID, Hash FROM RB_Factory WHERE Item_ID > 0"));
+    while (q.next()) noted.insert(q.value(0).toInt(), q.value(1).toString());
+  }
+  for (const auto& e : factory) {
+    if (!e.Name.startsWith(u'*')) continue;
+    const QString key = LayoutKey(e.Folder, e.Name);
+    const QString where = e.Folder + QStringLiteral(": ") + e.Name;
+    const QString current = RbTemplateHash(e.Template);
+    const auto it = stored.constFind(key);
+    if (it == stored.constEnd()) {
+      // A report whose window never set up its layouts gets them all when it first does.
+      const int folder = RbFindFolderNoCase(db, e.Folder);
+      if (folder < 0) continue;
+      NoteFactoryHash(db, RbStoreLayout(db, folder, e.Name, e.Template, -1), current);
+      res.Added << where;
+      continue;
+    }
+    const QString had = RbTemplateHash(it->Template);
+    if (had == current) {
+      if (noted.value(it->Id) != current) NoteFactoryHash(db, it->Id, current);
+      continue;
+    }
+    // Unedited: the text it was written from, as noted; without a note, an earlier factory text
+    // (or this one, written out by an older engine).
+    bool unedited = false;
+    if (noted.contains(it->Id)) {
+      unedited = noted.value(it->Id) == had;
+    } else {
+      const QString canonical = RbCanonicalHash(it->Template);
+      unedited = !canonical.isEmpty() &&
+                 (FactoryHistory().value(key).contains(canonical) || canonical == RbCanonicalHash(e.Template));
+    }
+    if (!unedited) {
+      res.Kept << where;
+      continue;
+    }
+    RbReplaceTemplate(db, it->Id, e.Template);
+    NoteFactoryHash(db, it->Id, current);
+    res.Updated << where;
+  }
+  NoteFactoryHash(db, 0, RbFactorySetStamp());
+  tx.Commit();
+  return res;
+}
+
+QString FactoryUpdateMessage(const TRbFactoryUpdate& update) {
+  // The reports by name: a report window holds several formats.
+  const auto reports = [](const QStringList& layouts) {
+    QStringList names;
+    for (const QString& l : layouts) {
+      const QString folder = l.section(QStringLiteral(": "), 0, 0);
+      if (!names.contains(folder)) names << folder;
+    }
+    names.sort(Qt::CaseInsensitive);
+    return names.join(QStringLiteral(", "));
+  };
+  QStringList parts;
+  if (!update.Updated.isEmpty())
+    parts << QStringLiteral("Factory report formats brought up to this version of the program (%1), in: %2.")
+                 .arg(update.Updated.size())
+                 .arg(reports(update.Updated));
+  if (!update.Added.isEmpty())
+    parts << QStringLiteral("New factory report formats were added: %1.").arg(update.Added.join(QStringLiteral(", ")));
+  if (!update.Kept.isEmpty())
+    parts << QStringLiteral("These factory report formats were changed by the school and are kept as they are:\n%1\n"
+                            "To take this version's factory format for one of them, open its report, press Setup and "
+                            "Load Default (or Report > Import/Export Format > Update Default, which replaces every "
+                            "factory format).")
+                 .arg(update.Kept.join(u'\n'));
+  return parts.join(QStringLiteral("\n\n"));
+}
+
+void UpdateReportLayoutsAtOpen(DbConnection& db) {
+  try {
+    if (db.Scalar(QStringLiteral("SELECT Hash FROM RB_Factory WHERE Item_ID = 0")).toString() == RbFactorySetStamp()) return;
+    const QString text = FactoryUpdateMessage(UpdateFactoryLayouts(db));
+    if (!text.isEmpty()) DbInformation(text);
+  } catch (const EDatabaseError& e) {
+    // The school opens with the formats it has; the next open tries again.
+    DbInformation(QStringLiteral("The factory report formats could not be brought up to date:\n") + e.Message());
+  }
 }
 
 // ----- the window -------------------------------------------------------------------------------
@@ -443,6 +626,9 @@ void TfrmRbRepIO::UpdateDefault() {
   qv::widgets::Guarded([&] {
     qv::widgets::BusyCursor busy;
     Import();
+    TransactionGuard tx(*db_);
+    RbNoteFactoryLayouts(*db_, BuiltInFactoryLayouts());
+    tx.Commit();
   });
 }
 
@@ -468,6 +654,7 @@ QStringList RbLoadDefaultLayouts(DbConnection& db, int folderId, const QString& 
       added << e.Name;
     }
   }
+  RbNoteFactoryLayouts(db, BuiltInFactoryLayouts());
   tx.Commit();
   return added;
 }

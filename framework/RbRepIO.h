@@ -70,9 +70,45 @@ QVector<TRbLayoutEntry> FactoryLayouts(const QString& dataFolder = {}, QString* 
 QVector<TRbLayoutEntry> BuiltInFactoryLayouts();
 
 // Seeds the store of a new school: every layout of "RbReport.dat" and every compiled-in factory
-// layout, added (nothing replaced). Installed as the school opener's template importer by
-// InitReportEngine (RbFuncReg.h).
+// layout, added (nothing replaced), and notes which were stored from a factory text (below).
+// Installed as the school opener's template importer by InitReportEngine (RbFuncReg.h).
 void SeedReportLayouts(DbConnection& db, const QString& fileName);
+
+// ----- a school's factory layouts and newer programs
+//
+// Table RB_Factory keeps, for each stored layout written from a compiled-in factory text, the hash
+// of that text (RbTemplateHash). A stored layout whose text still has the hash was not edited by
+// the school. Layouts stored by a program that kept no hashes are matched with the factory texts
+// of the earlier versions of the program: ":/factory-history/FactoryHistory.txt" lists, per folder and
+// name, the hash of each earlier factory text as this engine reads and writes it
+// (RbCanonicalHash); scripts/factory-history.sh makes it from the history of reports/. A layout
+// that matches neither is the school's own and is kept.
+
+// The hash of a layout text (SHA-256 of its bytes, hex).
+QString RbTemplateHash(const QByteArray& templ);
+// The hash of a layout text as this engine reads and writes it ("" when it cannot read it).
+QString RbCanonicalHash(const QByteArray& templ);
+// Notes in RB_Factory every stored layout that holds exactly the text of one of the factory
+// entries. Every writer of factory texts calls it (seeding, Update Default, Load Default).
+void RbNoteFactoryLayouts(DbConnection& db, const QVector<TRbLayoutEntry>& factory);
+// The stamp of this program's set of compiled-in factory layouts (computed once per run).
+QString RbFactorySetStamp();
+
+struct TRbFactoryUpdate {
+  QStringList Updated;  // "folder: name" of each layout brought to this program's factory text
+  QStringList Added;    // factory layouts of a known folder that the store lacked
+  QStringList Kept;     // factory layouts the school edited: kept as they are
+};
+// Brings every factory layout of the store that the school did not edit to this program's
+// factory text, adds the factory layouts of the store's folders that it lacks, keeps the edited
+// ones, and stamps the store with RbFactorySetStamp; all in one transaction.
+TRbFactoryUpdate UpdateFactoryLayouts(DbConnection& db);
+// What an update did, for the user ("" when it changed nothing and kept nothing).
+QString FactoryUpdateMessage(const TRbFactoryUpdate& update);
+// The opener's updater (installed by InitReportEngine): when the store's stamp is not this
+// program's set of factory layouts (the first open by a newer program), UpdateFactoryLayouts,
+// and its message once. An up-to-date store costs one query.
+void UpdateReportLayoutsAtOpen(DbConnection& db);
 
 // The window "Import/Export Report Format".
 class TfrmRbRepIO : public QDialog {

@@ -89,10 +89,22 @@ bool TRbReport::render(RenderedReport& out, PageSink* sink, int keepPages, QStri
   return true;
 }
 
+QString NoPrinterMessage() {
+  return QStringLiteral("No printer is set up on this computer, so the report cannot be printed.\n\n"
+                        "To keep it, tick \"Print to file\" and press Print: the file type \"Portable Document "
+                        "Format (*.pdf)\" writes a PDF, which any computer with a printer can print.");
+}
+
 bool TRbReport::setUpPrinter(QPrinter& printer, QString* error) const {
   if (!PrinterName.isEmpty()) printer.setPrinterName(PrinterName);
   printer.setDocName(DocumentName);
   if (PrinterHook) PrinterHook(printer);
+  // No printer and no file to print to (without a print system the printer is a PDF writer
+  // without a file); the print dialog offers a file itself.
+  if (!ShowPrintDialog && printer.outputFileName().isEmpty() && QPrinterInfo::availablePrinterNames().isEmpty()) {
+    if (error) *error = NoPrinterMessage();
+    return false;
+  }
   if (printer.isValid()) return true;
   if (error) *error = QStringLiteral("Printer %1 is not available !").arg(PrinterName);
   return false;

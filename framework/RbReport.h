@@ -29,6 +29,10 @@ QString SafeFileName(const QString& caption);
 double DateTimeToDayNumber(const QDateTime& when);
 QDateTime DayNumberToDateTime(double days);
 
+// What a print says when the computer has no printer set up: that there is none, and that
+// "Print to file" writes the report to a file, a PDF among them.
+QString NoPrinterMessage();
+
 // The report engine component of a report window: the layout loaded from the store, the
 // pipelines the layout reads (not owned; the window owns its queries and work tables), named
 // parameters, and where the output goes.

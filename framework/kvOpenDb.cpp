@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
@@ -44,6 +45,7 @@ namespace {
 
 const QString kLockAll = QStringLiteral("LockAll.$$$");
 const QString kStampPrefix = QStringLiteral("Quorvel structure ");
+const QString kSchemaPrefix = QStringLiteral("Quorvel schema ");
 
 bool CanShowWindows() {
   return DbUi().ShowProgress && qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
@@ -91,6 +93,11 @@ TDbUi MessageBoxUi() {
 TReportTemplateImporter& Importer() {
   static TReportTemplateImporter importer;
   return importer;
+}
+
+TReportTemplateUpdater& Updater() {
+  static TReportTemplateUpdater updater;
+  return updater;
 }
 
 QString ErrorMessage(const std::exception& e) {
@@ -215,6 +222,10 @@ TReportTemplateImporter SetReportTemplateImporter(TReportTemplateImporter import
   return std::exchange(Importer(), std::move(importer));
 }
 
+TReportTemplateUpdater SetReportTemplateUpdater(TReportTemplateUpdater updater) {
+  return std::exchange(Updater(), std::move(updater));
+}
+
 QString ReportTemplateFile(const QString& dataFolder) {
   const QString name = QStringLiteral("RbReport.dat");
   if (!dataFolder.isEmpty() && QFileInfo::exists(QDir(dataFolder).filePath(name))) return QDir(dataFolder).filePath(name);
@@ -226,9 +237,11 @@ void ImportReportTemplates(DbConnection& connection, const QString& dataFolder) 
   // A school whose store is empty gets the factory layouts: those of "RbReport.dat" when there is
   // one, and always the ones built into the program (the importer is given "" without a file).
   const QString file = ReportTemplateFile(dataFolder);
-  if (!Importer()) return;
-  if (!connection.Scalar(QStringLiteral("SELECT FIRST 1 1 FROM RB_Item")).isNull()) return;
-  Importer()(connection, file);
+  if (!connection.Scalar(QStringLiteral("SELECT FIRST 1 1 FROM RB_Item")).isNull()) {
+    if (Updater()) Updater()(connection);
+    return;
+  }
+  if (Importer()) Importer()(connection, file);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -253,9 +266,17 @@ const QString kFromMark = QStringLiteral(" from ");
 // upgrade to 2.2.0 runs. The target version comes first, so that a program that reads only the
 // leading version number also sees the newer structure.
 TStructureStamp ReadStructureStamp(DbConnection& connection) {
-  const QString d =
-      connection.Scalar(QStringLiteral("SELECT CAST(RDB$DESCRIPTION AS VARCHAR(200)) FROM RDB$DATABASE")).toString();
+  // Both stamps in one round trip: the open of an up-to-date school reads nothing else.
+  QSqlQuery q = connection.Execute(QStringLiteral(
+      "SELECT CAST(d.RDB$DESCRIPTION AS VARCHAR(200)), (SELECT CAST(r.RDB$DESCRIPTION AS VARCHAR(200)) FROM "
+      "RDB$RELATIONS r WHERE r.RDB$RELATION_NAME = 'COMPANY') FROM RDB$DATABASE d"));
+  QString d, schema;
+  if (q.next()) {
+    d = q.value(0).toString();
+    schema = q.value(1).toString();
+  }
   TStructureStamp stamp;
+  if (schema.startsWith(kSchemaPrefix)) stamp.Schema = schema.mid(kSchemaPrefix.size()).trimmed();
   if (!d.startsWith(kStampPrefix)) return stamp;
   QString rest = d.mid(kStampPrefix.size()).trimmed();
   const int up = rest.indexOf(kUpgradingMark);
@@ -270,6 +291,28 @@ TStructureStamp ReadStructureStamp(DbConnection& connection) {
 }
 
 QString DatabaseStructureVersion(DbConnection& connection) { return ReadStructureStamp(connection).Version; }
+
+QString SchemaStamp(const TDBTableList& tableList) {
+  QStringList tables;
+  tables.reserve(tableList.Count());
+  for (int i = 0; i < tableList.Count(); ++i) {
+    const TDBStructure& def = tableList.Items(i);
+    QString text = def.CreateTableSQL().toUpper();
+    for (const TIndexDef& ix : def.IndexDefs)
+      text += u'\n' + (ix.IsPrimary() ? def.AddPrimaryKeySQL(ix) : def.CreateIndexSQL(ix)).toUpper();
+    tables << text;
+  }
+  tables.sort();
+  return QString::fromLatin1(QCryptographicHash::hash(tables.join(u'\n').toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+QString DatabaseSchemaStamp(DbConnection& connection) { return ReadStructureStamp(connection).Schema; }
+
+void StampDatabaseSchema(DbConnection& connection, const QString& stamp) {
+  QString text = stamp;
+  text.remove(u'\'');
+  connection.ExecuteNonQuery(QStringLiteral("COMMENT ON TABLE Company IS '") + kSchemaPrefix + text + u'\'');
+}
 
 namespace {
 QString StampText(const QString& version) {
@@ -487,6 +530,7 @@ void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, 
     }
   }
 
+  QStringList created, restructured, reindexed;  // what was brought up to date
   TRestructureOptions ropt;
   ropt.RowByRow = options.RowByRow.value_or(HasSwitchC());
   ropt.Report = &report;
@@ -500,7 +544,9 @@ void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, 
     const TDBStructure* old = existing.Find(def.TableName);
     if (!old) {
       CreateTableFromStructure(def, connection);
+      created << def.TableName;
     } else if (StructureDiffers(def, *old)) {
+      restructured << def.TableName;
       Progress p(QStringLiteral("Restructure Tables"), QStringLiteral("Database ") + connection.DatabaseName(), true);
       p.Label(QStringLiteral("Restructring Table ") + def.TableName);
       if (options.StepHook) {
@@ -512,6 +558,7 @@ void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, 
       ropt.Progress = [&p](int percent) { p.Percent(percent); };
       RestructureTable(def, connection, *old, ropt);
     } else if (indexesMissing[std::size_t(i)]) {
+      reindexed << def.TableName;
       for (const QString& line : CreateMissingIndexes(def, connection, *old)) report.Lines << line;
     }
     if (isNew) progress.Percent(int((i + 1) * 100 / tableList.Count()));
@@ -519,6 +566,11 @@ void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, 
   if (batch) batch->Commit();
   if (marked || stamp.Upgrading || stamp.Version != ProgramFileVersion())
     StampDatabaseStructure(connection, ProgramFileVersion());
+  // Only a structure that now matches every definition takes the schema stamp: an index that
+  // could not be made is tried again at the next open.
+  const QString schema = SchemaStamp(tableList);
+  if (report.Lines.isEmpty() && stamp.Schema != schema && tableList.Find(QStringLiteral("Company")))
+    StampDatabaseSchema(connection, schema);
   if (restructure) {
     try {
       GrantQueryRole(connection);
@@ -526,13 +578,29 @@ void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, 
       // An account that may not grant: the query tool refuses ordinary users' statements.
     }
   }
+  // One message: what was brought up to date (a new school needs no account), then what could
+  // not be carried over.
+  QString text;
+  const auto list = [&text, isNew](const QString& what, const QStringList& tables) {
+    if (!isNew && !tables.isEmpty()) text += u'\n' + what + tables.join(QStringLiteral(", "));
+  };
+  list(QStringLiteral("Tables added: "), created);
+  list(QStringLiteral("Tables restructured (their rows kept): "), restructured);
+  list(QStringLiteral("Indexes made again: "), reindexed);
+  const bool summary = !text.isEmpty();
+  if (summary)
+    text = QStringLiteral("The structure of the school database was brought up to date with this program (%1).\n")
+               .arg(ProgramFileVersion()) +
+           text;
   if (report.Count > 0)
-    DbInformation(QStringLiteral("Restructure Of Table Completed.\n\n%1 values could not be carried over into the new "
-                                 "structure. They are kept in the bk_ tables, and table RestructureLog lists each one:\n")
-                      .arg(report.Count) +
-                  report.Lines.join(u'\n'));
+    text += QStringLiteral("\n\n%1 values could not be carried over into the new structure. They are kept in the bk_ "
+                           "tables, and table RestructureLog lists each one:\n")
+                .arg(report.Count) +
+            report.Lines.join(u'\n');
   else if (!report.Lines.isEmpty())
-    DbInformation(QStringLiteral("Restructure Of Table Completed.\n\n") + report.Lines.join(u'\n'));
+    text += QStringLiteral("\n\n") + report.Lines.join(u'\n');
+  if (!summary && !text.isEmpty()) text = QStringLiteral("Restructure Of Table Completed.\n\n") + text.trimmed();
+  if (!text.isEmpty()) DbInformation(text);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -749,7 +817,7 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
 
   const bool versionChanged = IsCompanyVersionChanged();
   TUpgradeLock lock;
-  if (isNew || versionChanged) {
+  if (isNew) {
     const QString lockFile = QDir(lockFolder).filePath(kLockAll);
     if (!lock.Acquire(lockFile, options.LockWait)) {
       DbInformation(UpgradeLockMessage(lock, lockFile));
@@ -782,22 +850,30 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
       SysMem->DataPath = folder;
       SysMem->IBVersion = ReadIBVersion();
     }
-    const TStructureStamp stamp = ReadStructureStamp(connection);
-    CheckStampNotNewer(stamp, ProgramFileVersion());
-    // An upgrade that did not finish is taken up again, whatever the version entry says.
-    const bool unfinished = !isNew && stamp.Upgrading;
-    if (unfinished && !lock.Held()) {
+    // The structure is checked when the database's stamps differ from this program's: another
+    // version, another schema (a table definition changed under the same version), or an upgrade
+    // that did not finish. An up-to-date school reads its two stamps and nothing more.
+    AddSystemTables(tableList);
+    const QString schema = SchemaStamp(tableList);
+    const auto needsCheck = [&](const TStructureStamp& stamp) {
+      CheckStampNotNewer(stamp, ProgramFileVersion());
+      return isNew || stamp.Upgrading || stamp.Version != ProgramFileVersion() || stamp.Schema != schema;
+    };
+    bool check = needsCheck(ReadStructureStamp(connection));
+    if (check && !lock.Held()) {
       const QString lockFile = QDir(lockFolder).filePath(kLockAll);
       if (!lock.Acquire(lockFile, options.LockWait)) throw EQuorvelError(UpgradeLockMessage(lock, lockFile));
+      // Another workstation may have brought it up to date while we waited.
+      check = needsCheck(ReadStructureStamp(connection));
     }
     DeclareStrBlobUDF(connection);
-    if (isNew || versionChanged || unfinished) {
+    if (check) {
       TUpgradeOptions uopt;
       uopt.LockFolder = lockFolder;
       uopt.OwnLockFile = kLockAll;
       UpdateDatabaseStructure(connection, tableList, isNew, uopt);
-      SaveCompanyVersion();
     }
+    if (check || versionChanged) SaveCompanyVersion();
     if (isNew)
       connection.ExecuteNonQuery(
           QStringLiteral("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group) VALUES (?, ?, ?, ?, ?)"),

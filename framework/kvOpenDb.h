@@ -13,8 +13,12 @@
 // The folders are shared by the school's group (SharedFiles.h).
 //
 // The program stamps the database with the version whose structure it holds (the database's
-// description, "Quorvel structure <version>"). A database stamped by a newer program is never
-// restructured: the open says so and opens nothing.
+// description, "Quorvel structure <version>"), and with the schema stamp of the table definitions
+// it was last brought up to (the description of table Company, "Quorvel schema <stamp>"). An open
+// compares both with the program's: when they match, no table is read or compared; when either
+// differs (a new version, or a table definition changed under the same version number), every
+// table is compared and brought up to date, and the open says what changed. A database stamped by
+// a newer program is never restructured: the open says so and opens nothing.
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -137,6 +141,10 @@ using TReportTemplateImporter = std::function<void(DbConnection& connection, con
 // Answers the importer it replaces.
 TReportTemplateImporter SetReportTemplateImporter(TReportTemplateImporter importer);
 QString ReportTemplateFile(const QString& dataFolder);
+// A store that holds layouts already is given to the updater instead, which brings the factory
+// layouts the school did not edit to this program's (installed by the report layout store too).
+using TReportTemplateUpdater = std::function<void(DbConnection& connection)>;
+TReportTemplateUpdater SetReportTemplateUpdater(TReportTemplateUpdater updater);
 void ImportReportTemplates(DbConnection& connection, const QString& dataFolder = {});
 
 struct TUpgradeOptions {
@@ -168,9 +176,19 @@ void BackupDatabase(DbConnection& connection, const QString& backupFile);
 // database is backed up beside itself (a failed backup stops the upgrade, nothing changed) and
 // marked as being upgraded; the new version is stamped at the end. Throws
 // EStructureNewer for a database of a newer program. Values a restructure could not carry over
-// are shown at the end. Afterwards the database carries this program's structure stamp.
+// are shown at the end, in one message with what was brought up to date (tables created,
+// restructured, indexes made). Afterwards the database carries this program's structure stamp and
+// the table list's schema stamp.
 void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, bool isNew,
                              const TUpgradeOptions& options = {});
+
+// The schema stamp of a table list (system tables included when the list has them): a hash of
+// every table's CREATE statement and of its keys and indexes, in name order. Any change of a
+// definition changes it; the order the tables were defined in does not.
+QString SchemaStamp(const TDBTableList& tableList);
+// The schema stamp the database was last brought up to ("" for a database that has none).
+QString DatabaseSchemaStamp(DbConnection& connection);
+void StampDatabaseSchema(DbConnection& connection, const QString& stamp);
 
 // The structure stamp of a database: the version whose structure it holds, or, while an upgrade
 // runs (and after one that did not finish), the version it is being upgraded to. An upgrade marks
@@ -180,6 +198,7 @@ struct TStructureStamp {
   QString Version;    // "" for an unstamped database
   bool Upgrading = false;
   QString From;       // while upgrading: the version it held before ("" when unknown)
+  QString Schema;     // the schema stamp (DatabaseSchemaStamp)
 };
 TStructureStamp ReadStructureStamp(DbConnection& connection);
 // The version whose structure the database holds, or the one it is being upgraded to.

@@ -369,6 +369,16 @@ QString TrepRbRep::SaveTypeExtension(int typeIndex) {
   return QString::fromLatin1(kSaveTypes[typeIndex].ext);
 }
 
+int TrepRbRep::SaveTypeFor(const QString& fileName, int typeIndex) {
+  if (typeIndex != 0) return typeIndex;
+  QString ext = QFileInfo(fileName).suffix().toLower();
+  if (ext == QLatin1String("xls")) ext = QStringLiteral("xlsx");
+  if (ext == QLatin1String("jpeg")) ext = QStringLiteral("jpg");
+  for (int i = 0; i < int(std::size(kSaveTypes)); ++i)
+    if (ext == QLatin1String(kSaveTypes[i].ext)) return i;
+  return typeIndex;
+}
+
 QString TrepRbRep::ForceExtension(const QString& fileName, const QString& ext) {
   const QFileInfo fi(fileName);
   QString base = fi.fileName();
@@ -423,7 +433,7 @@ void TrepRbRep::PrintReport(QAbstractButton* sender) {
       }
     }
     if (!ok || file.isEmpty()) return;
-    const QString ext = SaveTypeExtension(type);
+    const QString ext = SaveTypeExtension(SaveTypeFor(file, type));
     file = ForceExtension(file, ext);
     ppReport.DeviceType = DeviceMap.value(ext);
     ppReport.TextFileName = file;

@@ -134,6 +134,10 @@ class TrepRbRep : public Tfrm {
   static QString SaveTypeExtension(int typeIndex);
   // The file name with its extension replaced by ext ("a.txt", "pdf" -> "a.pdf").
   static QString ForceExtension(const QString& fileName, const QString& ext);
+  // The type a file is written as: with the type box left at its first entry (ASCII Text), the
+  // typed extension of one of the other types ("a.pdf", "b.xls") chooses that type; otherwise
+  // the box's type.
+  static int SaveTypeFor(const QString& fileName, int typeIndex);
   // Replaces the save dialog (tests, scripted runs): sets the file and the chosen type's index,
   // false for Cancel.
   std::function<bool(QString& file, int& typeIndex)> SaveDialogHook;

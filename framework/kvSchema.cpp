@@ -51,7 +51,7 @@ void DefineProgramTables(TDBTableList& list) {
 void AddSystemTables(TDBTableList& list) {
   static const char* const kSystemTables[] = {"Company",  "Users",    "UserRights", "UsrGrp",   "UsrGrpRights",
                                               "TrxLog",   "RB_Folder", "RB_Item",   "RB_Table", "RB_Field",
-                                              "RB_Join",  "RB_User",  "DocNoLck"};
+                                              "RB_Join",  "RB_User",  "DocNoLck", "RB_Factory"};
   for (const char* name : kSystemTables) {
     const QString n = QString::fromLatin1(name);
     if (list.IndexOf(n) >= 0) continue;

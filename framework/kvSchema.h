@@ -25,7 +25,7 @@ struct TSchemaTable {
   std::span<const TSchemaIndex> Indexes;
 };
 
-// All 159 tables in definition order: the program's 152, then the 7 framework tables.
+// All 160 tables in definition order: the program's 152, then the 8 framework tables.
 std::span<const TSchemaTable> SchemaTables();
 inline constexpr int ProgramTableCount = 152;
 

@@ -1,6 +1,6 @@
 // The school database schema as data: every table with its fields, key and further indexes,
 // in definition order. Tables are created and compared in this order. Positions 1 to 152 are the
-// program's own tables (TdmMain::DefineTables); 153 to 159 are the framework tables that
+// program's own tables (TdmMain::DefineTables); 153 to 160 are the framework tables that
 // AddSystemTables adds when a list lacks them.
 //
 // Field types map to SQL types as the structure engine says (String -> VarChar(n), SmallInt,
@@ -956,6 +956,13 @@ constexpr TSchemaField fRB_Join[] = {
     {"Field_Names1", S, 255}, {"Operators", S, 60}, {"Field_Names2", S, 255},
 };
 constexpr TSchemaIndex iRB_Join[] = {{"Tbl1Tbl2", "Table_Name1;Table_Name2"}};
+// 160 RB_Factory: The factory layout text a stored layout (RB_Item, by Item_ID) was last written
+// from, as the hash of that text: a layout whose text still has that hash was not edited by the
+// school, and a newer program may bring it to its own factory text. The row of Item_ID 0 holds
+// the stamp of the set of factory layouts the store was last brought up to.
+constexpr TSchemaField fRB_Factory[] = {
+    {"Item_ID", I, 0, Req}, {"Hash", S, 64},
+};
 
 constexpr TSchemaTable kTables[] = {
     {"Company", "", fCompany, {}},
@@ -1117,8 +1124,9 @@ constexpr TSchemaTable kTables[] = {
     {"RB_Table", "", fRB_Table, iRB_Table},
     {"RB_Field", "Table_Name;Field_Name", fRB_Field, iRB_Field},
     {"RB_Join", "Table_Name1;Table_Name2", fRB_Join, iRB_Join},
+    {"RB_Factory", "Item_ID", fRB_Factory, {}},
 };
-static_assert(std::size(kTables) == 159);
+static_assert(std::size(kTables) == 160);
 static_assert(std::size(fHeadCDef) == 153);
 
 }  // namespace

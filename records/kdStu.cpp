@@ -42,6 +42,9 @@ using namespace qv::widgets;
 
 namespace {
 
+// The class an earlier version stored for a student registered while no class was open.
+const QString kNoClass = QStringLiteral("-");
+
 // Paints the rows the form names (quit students) in red.
 class TRedRowDelegate : public QStyledItemDelegate {
  public:
@@ -598,8 +601,12 @@ void TfrmStu::FillClassList() {
         ownClass_ = c;
       }
     classes = own;
+  } else if (db && RecordExists(*db, QStringLiteral("Student"), QStringLiteral("Class = ? AND GYear = 0"), {kNoClass})) {
+    // Students stored without a class (an earlier version wrote "-" when no class was open):
+    // they are reached here, to be given one.
+    classes << kNoClass;
   }
-  if (classes.isEmpty()) classes << QStringLiteral("-");
+  if (classes.isEmpty()) classes << kNoClass;
   cboKelas->addItems(classes);
   cboKelas->setCurrentIndex(0);
   cboKelasChange();
@@ -618,6 +625,15 @@ void TfrmStu::cboKelasChange() {
                                                  : QVariant();
   edtCDesc->setText(desc.toString());
   UpdateCounts();
+}
+
+void TfrmStu::SayClassMustBeChosen() {
+  if (dm_->tblStu->FieldValue(QStringLiteral("CLASS")).toString() != kNoClass) return;
+  ShowInfo(QStringLiteral("Student %1 %2 has no class (it is stored as \"-\"): his class must be chosen.\n\n"
+                          "Choose it on the Fast Edit page: its button \"...\", item \"Class\", shows the Class "
+                          "column of the students of class \"-\".")
+               .arg(dm_->tblStu->FieldValue(QStringLiteral("CODE")).toString(),
+                    dm_->tblStu->FieldValue(QStringLiteral("NAME")).toString()));
 }
 
 void TfrmStu::UpdateCounts() {
@@ -709,13 +725,18 @@ void TfrmStu::sBtnStuSearchClick() {
     if (!dm_->tblStu->Eof() || dm_->tblStu->RecordCount() > 0) {
       const QString cls = dm_->tblStu->FieldValue(QStringLiteral("CLASS")).toString();
       const QString code = dm_->tblStu->FieldValue(QStringLiteral("CODE")).toString();
-      const int idx = cboKelas->findText(cls);
+      int idx = cboKelas->findText(cls);
+      if (idx < 0 && cls == kNoClass) {
+        cboKelas->addItem(kNoClass);
+        idx = cboKelas->count() - 1;
+      }
       {
         const QSignalBlocker block(cboKelas);
         if (idx >= 0) cboKelas->setCurrentIndex(idx);
       }
       cboKelasChange();
       dm_->tblStu->Locate(QStringLiteral("CODE"), code);
+      SayClassMustBeChosen();
     }
   });
 }

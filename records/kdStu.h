@@ -59,6 +59,8 @@ class TfrmStu : public TfrmDB {
 
   // Handlers.
   void cboKelasChange();
+  // Says, for a student without a class ("-"), that his class must be chosen, and where.
+  void SayClassMustBeChosen();
   void mniPersonalClick(int tag);
   void mniStuNameClick(int tag);
   void mniRefreshClick();

@@ -7,6 +7,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -285,11 +286,22 @@ void TfrmChart::btnRunClick() {
   });
 }
 
+QString TfrmChart::ChartFileName(const QString& typed) {
+  const QString ext = QFileInfo(typed).suffix().toLower();
+  for (const char* known : {"bmp", "png", "jpg", "jpeg"})
+    if (ext == QLatin1String(known)) return typed;
+  return typed + QStringLiteral(".bmp");
+}
+
 bool TfrmChart::SaveChart(const QString& file) {
   QWidget* box = boxes_.value(current());
   if (!box) return false;
   const QPixmap shot = box->grab();  // the chart with its footer, at its own size
-  return shot.toImage().convertToFormat(QImage::Format_RGB32).save(file, "BMP");
+  // A bitmap unless the name asks for another picture type.
+  QString ext = QFileInfo(file).suffix().toUpper();
+  if (ext == QLatin1String("JPEG")) ext = QStringLiteral("JPG");
+  if (ext != QLatin1String("PNG") && ext != QLatin1String("JPG")) ext = QStringLiteral("BMP");
+  return shot.toImage().convertToFormat(QImage::Format_RGB32).save(file, ext.toLatin1().constData());
 }
 
 void TfrmChart::PrintChart(QPrinter& printer) {
@@ -312,7 +324,8 @@ void TfrmChart::btnSaveClick() {
                                  : !(file = QFileDialog::getSaveFileName(this, QStringLiteral("Save chart to Bitmap"), file,
                                                                          QStringLiteral("Bitmap Files (*.bmp)")))
                                         .isEmpty();
-  if (!ok) return;
+  if (!ok || file.isEmpty()) return;
+  file = ChartFileName(file);
   qv::widgets::Guarded([&] {
     if (!SaveChart(file)) throw EQuorvelError(QStringLiteral("Cannot write ") + file);
   });

@@ -58,8 +58,11 @@ class TfrmChart : public Tfrm {
   QString Footer() const;
   // Run: fills the chart (messages as the window gives them).
   void btnRunClick();
-  // Writes the open chart as a bitmap; false when it could not be written.
+  // Writes the open chart as a bitmap (a PNG or JPEG file when the name ends so); false when it
+  // could not be written.
   bool SaveChart(const QString& file);
+  // The file Save writes for a typed name: ".bmp" added unless it names a picture type.
+  static QString ChartFileName(const QString& typed);
   // Prints the open chart on one landscape page of the printer.
   void PrintChart(QPrinter& printer);
   void btnSaveClick();

@@ -1,8 +1,10 @@
 // bench_opendb [folder]
 //
 // Creates a school database (embedded engine), then opens it again several times and prints the
-// times: creating, a bare connect, an open of an up-to-date school, and an open that compares
-// every table with the schema (the version entry cleared, as after a program update). Given a
+// times: creating, a bare connect, an open of an up-to-date school, an open after a program update
+// that kept the schema (the workstation's version entry cleared: the stamps match, nothing is
+// compared), and an open that compares every table with the schema (the database's schema stamp
+// cleared, as after an update that changed a table). Given a
 // folder, the school is created there and left for inspection; otherwise in a temporary folder.
 // The last line is ratio=<open with structure check / bare connect>.
 #include <QApplication>
@@ -57,7 +59,7 @@ int main(int argc, char** argv) {
 
   const double create = bench::TimeMs([&] { open(true); });
   constexpr int kRuns = 7;
-  std::vector<double> bare, current, checked;
+  std::vector<double> bare, current, updated, checked;
   for (int i = 0; i < kRuns; ++i) {
     bare.push_back(bench::TimeMs([&] {
       DbConnection c;
@@ -67,6 +69,14 @@ int main(int argc, char** argv) {
     }));
     current.push_back(bench::TimeMs([&] { open(false); }));
     qv::settings::IniFile().DeleteKey(QStringLiteral("Company Version"), mem.CompanyName);
+    updated.push_back(bench::TimeMs([&] { open(false); }));
+    {
+      DbConnection c;
+      c.SetDatabaseName(dbPath);
+      c.Connect();
+      c.ExecuteNonQuery(QStringLiteral("COMMENT ON TABLE Company IS NULL"));
+      c.Disconnect();
+    }
     checked.push_back(bench::TimeMs([&] { open(false); }));
   }
   // The parts of the structure check on an open connection: the schema built, the database's
@@ -100,6 +110,7 @@ int main(int argc, char** argv) {
   std::printf("create school database:           %9.1f ms\n", create);
   std::printf("bare connect (median of %d):       %9.1f ms\n", kRuns, bench::Median(bare));
   std::printf("open, up to date (median of %d):   %9.1f ms\n", kRuns, bench::Median(current));
+  std::printf("open after an update, same schema: %8.1f ms\n", bench::Median(updated));
   std::printf("open with structure check (median): %8.1f ms\n", bench::Median(checked));
   std::printf("  of which: schema built %.1f ms, structure read %.1f ms, compared %.1f ms (medians)\n", bench::Median(define),
               bench::Median(load), bench::Median(compare));

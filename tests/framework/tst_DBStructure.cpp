@@ -678,7 +678,7 @@ void tst_DBStructure::rebuildEverySchoolTable() {
   c->ExecuteNonQuery(QStringLiteral("DELETE FROM Race"));
 
   const TReIndexResult all = RebuildIndexes(*c, schema, {}, true);
-  QCOMPARE(all.Rebuilt.size(), 159);
+  QCOMPARE(all.Rebuilt.size(), 160);
   QVERIFY(all.AllRebuilt());
   QCOMPARE(all.DroppedBackups, QStringList({"bk_Subject"}));
   QVERIFY(TableExists(*c, QStringLiteral("bk_Race")));

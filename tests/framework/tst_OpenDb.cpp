@@ -12,7 +12,23 @@
 #include <sys/stat.h>
 #include <QTemporaryDir>
 
+#include <QComboBox>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include "framework/FormFuc.h"
 #include "framework/QryAccess.h"
+#include "framework/RbFuncReg.h"
+#include "framework/RbRepIO.h"
+#include "framework/RbStore.h"
+#include "framework/SysMems.h"
+#include "framework/kvRBRep.h"
+#include "framework/kvUserLs.h"
+#include "platform/report/ReportLayout.h"
+#include "tests/support/TestSupport.h"
 #include "framework/PasswordHash.h"
 #include "framework/SysFuc.h"
 #include "framework/kvOpenDb.h"
@@ -60,6 +76,7 @@ struct School {
   bool Open(DbConnection& c, bool createNew = false, std::chrono::milliseconds wait = std::chrono::milliseconds(2000)) {
     TDBTableList list;
     DefineProgramTables(list);
+    if (Change) Change(list);
     TOpenDbOptions opt;
     opt.CreateNew = createNew;
     opt.LockWait = wait;
@@ -72,6 +89,8 @@ struct School {
     return OpenCompanyDatabase(c, dataPath, databasePath, list, opt);
   }
 
+  // The table definitions of another build of the program (same version).
+  std::function<void(TDBTableList&)> Change;
   bool server = false;
   QString host, folder, dataPath, databasePath;
   std::unique_ptr<QTemporaryDir> root;
@@ -124,6 +143,10 @@ class tst_OpenDb : public QObject {
   void openingAnUpToDateSchoolChangesNothing();
   void upgradeOnNewVersion_data() { qvtest::AddDbModes(); }
   void upgradeOnNewVersion();
+  void tableChangedUnderTheSameVersion_data() { qvtest::AddDbModes(); }
+  void tableChangedUnderTheSameVersion();
+  void olderSchoolTakesTheNewerFactoryLayouts_data() { qvtest::AddDbModes(); }
+  void olderSchoolTakesTheNewerFactoryLayouts();
   void newerDatabaseIsNotOpened_data() { qvtest::AddDbModes(); }
   void newerDatabaseIsNotOpened();
   void unfinishedUpgrade_data() { qvtest::AddDbModes(); }
@@ -250,7 +273,7 @@ void tst_OpenDb::newSchool() {
   // Every table, the structure stamp, the version entry, the settings object.
   TDBTableList found;
   found.LoadFromDatabase(c);
-  QCOMPARE(found.Count(), 159);
+  QCOMPARE(found.Count(), 160);
   QCOMPARE(DatabaseStructureVersion(c), ProgramFileVersion());
   QVERIFY(!IsCompanyVersionChanged());
   QCOMPARE(SysMem->LockFolder, school.LockFolder());
@@ -361,7 +384,8 @@ void tst_OpenDb::openingAnUpToDateSchoolChangesNothing() {
   QVERIFY2(school.Open(c), qPrintable(ui.All()));
   QCOMPARE(MetadataSnapshot(c), before);
   c.Disconnect();
-  // Another workstation's entry is older: every table is compared, and nothing differs.
+  // This workstation's version entry is older (another workstation brought the school up to
+  // date): the database's stamps are this program's, so nothing is compared or changed.
   qv::settings::IniFile().DeleteKey(QStringLiteral("Company Version"), SysMem->CompanyName);
   QVERIFY(IsCompanyVersionChanged());
   QVERIFY2(school.Open(c), qPrintable(ui.All()));
@@ -420,6 +444,146 @@ void tst_OpenDb::upgradeOnNewVersion() {
   QCOMPARE(c.Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'QV_USERS'")).toInt(), 5);
   QCOMPARE(c.Scalar(QStringLiteral("SELECT COUNT(*) FROM QV_USERS WHERE Code = 'JOE'")).toInt(), 1);
   QVERIFY(!IsCompanyVersionChanged());
+}
+
+// Two builds that both call themselves by this version but define a table differently: the next
+// open of a school made by the first brings it to the second's tables, keeps the rows and says
+// what changed; the open after that compares nothing and says nothing. A school whose stamp has no
+// schema (an earlier build) is compared once and, with nothing to change, opens without a word.
+void tst_OpenDb::tableChangedUnderTheSameVersion() {
+  QV_SCHOOL(school);
+  qvtest::DbUiRecorder ui(true);
+  DbConnection c;
+  QVERIFY2(school.Open(c, true), qPrintable(ui.All()));
+  c.ExecuteNonQuery(QStringLiteral("INSERT INTO Users (Code, Name, Passwd) VALUES ('JOE', 'Joe', 'x')"));
+  c.Disconnect();
+  QVERIFY(!IsCompanyVersionChanged());
+
+  school.Change = [](TDBTableList& l) {
+    l.Find(QStringLiteral("Users"))->AddField(QStringLiteral("Nickname"), FieldType::String, 20);
+    l.Add(QStringLiteral("Newcomer")).AddField(QStringLiteral("Code"), FieldType::String, 10);
+  };
+  QVERIFY2(school.Open(c), qPrintable(ui.All()));
+  TDBTableList found;
+  found.LoadFromDatabase(c);
+  QVERIFY(found.Find(QStringLiteral("Users"))->FieldIndex(QStringLiteral("NICKNAME")) >= 0);
+  QVERIFY(found.Find(QStringLiteral("Newcomer")));
+  QCOMPARE(c.Scalar(QStringLiteral("SELECT Name FROM Users WHERE Code = 'JOE'")).toString(), QStringLiteral("Joe"));
+  QCOMPARE(ui.confirms.size(), 1);  // the warning before a table is restructured
+  QCOMPARE(ui.infos.size(), 1);
+  QVERIFY2(ui.infos[0].contains(QStringLiteral("brought up to date")) &&
+               ui.infos[0].contains(QStringLiteral("Tables added: Newcomer")) &&
+               ui.infos[0].contains(QStringLiteral("Tables restructured (their rows kept): Users")),
+           qPrintable(ui.All()));
+  QCOMPARE(DatabaseStructureVersion(c), ProgramFileVersion());
+  const QStringList upToDate = MetadataSnapshot(c);
+  c.Disconnect();
+
+  ui.confirms.clear();
+  ui.infos.clear();
+  QVERIFY2(school.Open(c), qPrintable(ui.All()));
+  QCOMPARE(MetadataSnapshot(c), upToDate);
+  QVERIFY2(ui.confirms.isEmpty() && ui.infos.isEmpty(), qPrintable(ui.All()));
+
+  // No schema in the stamp, as an earlier build left it.
+  c.ExecuteNonQuery(QStringLiteral("COMMENT ON TABLE Company IS NULL"));
+  QCOMPARE(DatabaseSchemaStamp(c), QString());
+  c.Disconnect();
+  QVERIFY2(school.Open(c), qPrintable(ui.All()));
+  QVERIFY2(ui.confirms.isEmpty() && ui.infos.isEmpty() && ui.errors.isEmpty(), qPrintable(ui.All()));
+  TDBTableList defined;
+  DefineProgramTables(defined);
+  school.Change(defined);
+  AddSystemTables(defined);
+  QCOMPARE(DatabaseSchemaStamp(c), SchemaStamp(defined));
+}
+
+// A school made by an earlier build keeps the factory layouts of its time. The first open by this
+// program brings each one the school did not edit to this program's text, keeps the one the
+// school edited, and says so once; the user listing then prints its newer layout (A4, where the
+// earlier one was Letter).
+void tst_OpenDb::olderSchoolTakesTheNewerFactoryLayouts() {
+  QV_SCHOOL(school);
+  InitReportEngine();
+  qvtest::DbUiRecorder ui(true);
+  DbConnection c;
+  QVERIFY2(school.Open(c, true), qPrintable(ui.All()));
+  const int users = RbFindFolder(c, QStringLiteral("User Listing"));
+  const int holidays = RbFindFolder(c, QStringLiteral("Holiday Listing"));
+  QVERIFY(users > 0 && holidays > 0);
+  const QString holidayName = RbLayoutNames(c, holidays).value(0);
+  const int holidayItem = RbFindItem(c, holidays, holidayName);
+  QVERIFY(holidayItem > 0);
+
+  // The school as the earlier build left it: the user listing's factory layouts of that time, a
+  // layout the school edited, no notes of factory texts and no schema stamp.
+  QString error;
+  const auto earlier =
+      ReadLayoutFile(qvtest::SourceDir() + QStringLiteral("/tests/framework/fixtures/UserListing-earlier.json"), &error);
+  QVERIFY2(earlier && earlier->size() == 2, qPrintable(error));
+  QHash<int, QByteArray> factoryText;  // this program's text of each
+  for (const TRbLayoutEntry& e : *earlier) {
+    const int item = RbFindItem(c, users, e.Name);
+    QVERIFY(item > 0);
+    factoryText.insert(item, RbItemTemplate(c, item));
+    RbReplaceTemplate(c, item, e.Template);
+  }
+  const int listing = RbFindItem(c, users, QStringLiteral("*User Listing"));
+  QVERIFY(RbItemTemplate(c, listing) != factoryText.value(listing));  // Letter then, A4 now
+  auto edited = qv::report::ReportLayout::fromJsonBytes(RbItemTemplate(c, holidayItem));
+  QVERIFY(edited);
+  qv::report::ReportItem own;
+  own.kind = qv::report::ItemKind::Text;
+  own.text = QStringLiteral("Cuti sekolah kami");
+  edited->findBand(qv::report::BandKind::PageHeader)->items.append(own);
+  const QByteArray editedText = edited->toJsonBytes();
+  RbReplaceTemplate(c, holidayItem, editedText);
+  c.ExecuteNonQuery(QStringLiteral("DROP TABLE RB_Factory"));
+  c.ExecuteNonQuery(QStringLiteral("COMMENT ON TABLE Company IS NULL"));
+  c.Disconnect();
+
+  ui.infos.clear();
+  QVERIFY2(school.Open(c), qPrintable(ui.All()));
+  for (auto it = factoryText.cbegin(); it != factoryText.cend(); ++it) QCOMPARE(RbItemTemplate(c, it.key()), it.value());
+  QCOMPARE(RbItemTemplate(c, holidayItem), editedText);
+  const QString said = ui.infos.join(u'\n');
+  QVERIFY2(said.contains(QStringLiteral("Tables added: RB_Factory")), qPrintable(said));
+  QVERIFY2(said.contains(QStringLiteral("Factory report formats brought up to this version of the program (1), in: "
+                                        "User Listing.")),
+           qPrintable(said));
+  QVERIFY2(said.contains(QStringLiteral("Holiday Listing: ") + holidayName) && said.contains(QStringLiteral("Load Default")),
+           qPrintable(said));
+  c.Disconnect();
+  // Said once.
+  ui.infos.clear();
+  QVERIFY2(school.Open(c), qPrintable(ui.All()));
+  QVERIFY2(ui.infos.isEmpty(), qPrintable(ui.All()));
+  QCOMPARE(RbItemTemplate(c, holidayItem), editedText);
+
+  // The user listing prints the layout this program brought.
+  SysMem->UserCode = QStringLiteral("MANAGER");
+  SysMem->Supervisor = true;
+  SetMainConnectionProvider([&c] { return &c; });
+  const auto restore = qScopeGuard([] { SetMainConnectionProvider({}); });
+  QTemporaryDir out;
+  const QString pdf = out.filePath(QStringLiteral("users.pdf"));
+  auto w = std::make_unique<TrepUserLs>();
+  w->findChild<QComboBox*>(QStringLiteral("cboType"))->setCurrentIndex(2);  // ALL
+  w->chkPrnToFile->setChecked(true);
+  w->SaveDialogHook = [&](QString& file, int& type) {
+    file = pdf;
+    type = 5;  // PDF
+    return true;
+  };
+  w->btnPrint->click();
+  QFile f(pdf);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QRegularExpressionMatch box =
+      QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]")).match(QString::fromLatin1(f.readAll()));
+  QVERIFY(box.hasMatch());
+  QCOMPARE(qRound(box.captured(1).toDouble()), 595);  // A4; the earlier layout's Letter is 612
+  QCOMPARE(qRound(box.captured(2).toDouble()), 842);
+  QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.All()));
 }
 
 void tst_OpenDb::newerDatabaseIsNotOpened() {

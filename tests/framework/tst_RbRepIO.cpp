@@ -23,6 +23,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "tests/framework/tst_RbStoreSupport.h"
 #include "tests/support/TestRegistry.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 struct Stored {
@@ -55,6 +56,8 @@ class tst_RbRepIO : public QObject {
   void seedNewSchool_data() { qvtest::AddDbModes(); }
   void seedNewSchool();
   void factoryTextsDoNotOverlap();
+  void factoryLayoutsOfANewerProgram_data();
+  void factoryLayoutsOfANewerProgram();
   void windowImportExport_data() { qvtest::AddDbModes(); }
   void windowImportExport();
 };
@@ -234,6 +237,71 @@ void tst_RbRepIO::factoryTextsDoNotOverlap() {
     }
   }
   QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QStringLiteral("; "))));
+}
+
+// A newer program opening a school: the user listing's factory layout as the school's store holds
+// it, with or without a note of the factory text it was written from. A layout the school did not
+// edit takes this program's text; an edited one is kept; either is said, once.
+void tst_RbRepIO::factoryLayoutsOfANewerProgram_data() {
+  QTest::addColumn<QString>("mode");
+  QTest::addColumn<QString>("stored");  // earlier (a factory text of an earlier program), edited, current, broken
+  QTest::addColumn<QString>("note");    // none (a program that kept no notes), stored, earlier
+  QTest::addColumn<QString>("outcome");  // updated, kept, unchanged
+  QTest::newRow("earlier factory text, no notes") << "embedded" << "earlier" << "none" << "updated";
+  QTest::newRow("earlier factory text, no notes, server") << "server" << "earlier" << "none" << "updated";
+  QTest::newRow("edited, no notes") << "embedded" << "edited" << "none" << "kept";
+  QTest::newRow("written from the earlier text") << "embedded" << "earlier" << "stored" << "updated";
+  QTest::newRow("edited after it was written") << "embedded" << "edited" << "earlier" << "kept";
+  QTest::newRow("this program's text, no notes") << "embedded" << "current" << "none" << "unchanged";
+  QTest::newRow("unreadable text, no notes") << "embedded" << "broken" << "none" << "kept";
+}
+
+void tst_RbRepIO::factoryLayoutsOfANewerProgram() {
+  QFETCH(QString, stored);
+  QFETCH(QString, note);
+  QFETCH(QString, outcome);
+  QV_REPORT_SCHOOL(s);
+  InitReportEngine();
+  DbConnection& db = *s.conn;
+  ImportReportTemplates(db, s.db->Folder());
+  const int item = RbFindItem(db, RbFindFolder(db, "User Listing"), "*User Listing");
+  QVERIFY(item > 0);
+  const QByteArray current = RbItemTemplate(db, item);
+  QCOMPARE(db.Scalar("SELECT Hash FROM RB_Factory WHERE Item_ID = ?", {item}).toString(), RbTemplateHash(current));
+
+  const auto earlier = ReadLayoutFile(qvtest::SourceDir() + "/tests/framework/fixtures/UserListing-earlier.json");
+  QVERIFY(earlier && earlier->value(0).Name == QStringLiteral("*User Listing"));
+  const QByteArray earlierText = earlier->value(0).Template;
+  const QByteArray text = stored == u"earlier"  ? earlierText
+                          : stored == u"edited" ? qvtest::SimpleLayout("*User Listing", "our own listing")
+                          : stored == u"broken" ? QByteArray("{\"not\": \"a layout\"")
+                                                : current;
+  RbReplaceTemplate(db, item, text);
+  if (note == u"none")
+    db.ExecuteNonQuery("DELETE FROM RB_Factory");
+  else
+    db.ExecuteNonQuery("UPDATE RB_Factory SET Hash = ? WHERE Item_ID = ?",
+                       {RbTemplateHash(note == u"stored" ? text : earlierText), item});
+  db.ExecuteNonQuery("UPDATE OR INSERT INTO RB_Factory (Item_ID, Hash) VALUES (0, 'an earlier program') MATCHING (Item_ID)");
+
+  qvtest::DbUiRecorder ui;
+  ImportReportTemplates(db, s.db->Folder());  // the open's step
+  const QString said = ui.infos.join(u'\n');
+  QCOMPARE(RbItemTemplate(db, item), outcome == u"kept" ? text : current);
+  QCOMPARE(said.contains("Factory report formats brought up to this version of the program (1), in: User Listing."),
+           outcome == u"updated");
+  QCOMPARE(said.contains("were changed by the school and are kept as they are:\nUser Listing: *User Listing\n"),
+           outcome == u"kept");
+  if (outcome == u"unchanged") QVERIFY2(ui.infos.isEmpty(), qPrintable(said));
+  // A layout that has this program's text is noted as written from it; an edited one keeps its note.
+  const QString noted = db.Scalar("SELECT Hash FROM RB_Factory WHERE Item_ID = ?", {item}).toString();
+  if (outcome != u"kept") QCOMPARE(noted, RbTemplateHash(current));
+  QCOMPARE(db.Scalar("SELECT Hash FROM RB_Factory WHERE Item_ID = 0").toString(), RbFactorySetStamp());
+
+  // Said once: the next open reads the stamp and changes nothing.
+  ui.infos.clear();
+  ImportReportTemplates(db, s.db->Folder());
+  QVERIFY2(ui.infos.isEmpty(), qPrintable(ui.infos.join(u'\n')));
 }
 
 void tst_RbRepIO::windowImportExport() {

@@ -18,7 +18,7 @@
 namespace qvtest {
 
 inline void CreateReportTables(DbConnection& c) {
-  for (const char* t : {"Company", "Users", "UserRights", "Teacher", "RB_Folder", "RB_Item", "RB_User"})
+  for (const char* t : {"Company", "Users", "UserRights", "Teacher", "RB_Folder", "RB_Item", "RB_User", "RB_Factory"})
     CreateTableFromStructure(*MakeTableDef(*FindSchemaTable(QLatin1String(t))), c);
   CreateReportExplorerTriggers(c);
 }

@@ -34,7 +34,7 @@ class tst_Schema : public QObject {
 
 void tst_Schema::definitionsAreWhole() {
   const auto tables = SchemaTables();
-  QCOMPARE(tables.size(), std::size_t(159));
+  QCOMPARE(tables.size(), std::size_t(160));
   QSet<QString> names;
   for (const TSchemaTable& t : tables) {
     const QString name = QString::fromLatin1(t.Name);
@@ -88,7 +88,8 @@ void tst_Schema::tablePositions_data() {
   QTest::newRow("last program") << 152 << "DocNoLck" << 3 << "DocNoName;DocNo";
   QTest::newRow("usrgrp") << 153 << "UsrGrp" << 2 << "Code";
   QTest::newRow("rb_folder") << 155 << "RB_Folder" << 4 << "Name;Parent_ID";
-  QTest::newRow("last") << 159 << "RB_Join" << 6 << "Table_Name1;Table_Name2";
+  QTest::newRow("rb_join") << 159 << "RB_Join" << 6 << "Table_Name1;Table_Name2";
+  QTest::newRow("last") << 160 << "RB_Factory" << 2 << "Item_ID";
 }
 
 void tst_Schema::tablePositions() {
@@ -107,7 +108,7 @@ void tst_Schema::systemTablesFillTheList() {
   DefineProgramTables(list);
   QCOMPARE(list.Count(), 152);
   AddSystemTables(list);
-  QCOMPARE(list.Count(), 159);
+  QCOMPARE(list.Count(), 160);
   QStringList expected;
   for (const TSchemaTable& t : SchemaTables()) expected << QString::fromLatin1(t.Name);
   QCOMPARE(list.Names(), expected);
@@ -115,7 +116,7 @@ void tst_Schema::systemTablesFillTheList() {
   TDBTableList sys;
   AddSystemTables(sys);
   QCOMPARE(sys.Names(), QStringList({"Company", "Users", "UserRights", "UsrGrp", "UsrGrpRights", "TrxLog", "RB_Folder",
-                                     "RB_Item", "RB_Table", "RB_Field", "RB_Join", "RB_User", "DocNoLck"}));
+                                     "RB_Item", "RB_Table", "RB_Field", "RB_Join", "RB_User", "DocNoLck", "RB_Factory"}));
   QCOMPARE(list.IndexOf(QStringLiteral("userrights")), 2);
   QCOMPARE(list.IndexOf(QStringLiteral("NoSuchTable")), -1);
 }
@@ -218,12 +219,12 @@ void tst_Schema::createdDatabaseHoldsEverything() {
   TDBTableList schema;
   DefineProgramTables(schema);
   UpdateDatabaseStructure(*conn, schema, true);
-  QCOMPARE(schema.Count(), 159);
+  QCOMPARE(schema.Count(), 160);
   QVERIFY2(ui.confirms.isEmpty(), qPrintable(ui.All()));
 
   TDBTableList found;
   found.LoadFromDatabase(*conn);
-  QCOMPARE(found.Count(), 159);
+  QCOMPARE(found.Count(), 160);
   for (const TSchemaTable& t : SchemaTables()) {
     const auto want = MakeTableDef(t);
     const TDBStructure* got = found.Find(want->TableName);

@@ -13,10 +13,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 #include "framework/WaitDlg.h"
 #include "platform/data/Dataset.h"
@@ -112,6 +114,8 @@ class tst_kvRBRep : public QObject {
   void reportFunctions();
   void replicateIsBounded();
   void printDialogSwitch();
+  void printWithoutPrinterSaysHow_data() { qvtest::AddDbModes(); }
+  void printWithoutPrinterSaysHow();
   void printsWithoutTheDialog_data() { qvtest::AddDbModes(); }
   void printsWithoutTheDialog();
   void factoryLayoutsAreA4();
@@ -150,6 +154,11 @@ void tst_kvRBRep::printToFileByType_data() {
     QTest::addRow("%s excel", qPrintable(mode)) << mode << "out.xls" << 1 << "out.xlsx" << QByteArray("PK");
     QTest::addRow("%s text", qPrintable(mode)) << mode << "out.doc" << 0 << "out.txt" << QByteArray();
     QTest::addRow("%s html", qPrintable(mode)) << mode << "out.txt" << 3 << "out0001.htm" << QByteArray("<");
+    // The type box left at its first entry: the typed extension chooses.
+    QTest::addRow("%s pdf typed, box at text", qPrintable(mode)) << mode << "out.pdf" << 0 << "out.pdf" << QByteArray("%PDF");
+    QTest::addRow("%s xls typed, box at text", qPrintable(mode)) << mode << "out.xls" << 0 << "out.xlsx" << QByteArray("PK");
+    QTest::addRow("%s rtf typed in capitals, box at text", qPrintable(mode))
+        << mode << "OUT.RTF" << 0 << "OUT.rtf" << QByteArray("{\\rtf");
   }
 }
 
@@ -179,7 +188,7 @@ void tst_kvRBRep::printToFileByType() {
   QVERIFY(f.open(QIODevice::ReadOnly));
   const QByteArray data = f.readAll();
   QVERIFY(data.startsWith(magic));
-  if (type == 0) QVERIFY(data.contains("Tan Mei Ling"));
+  if (written.endsWith(".txt")) QVERIFY(data.contains("Tan Mei Ling"));
   QCOMPARE(w->ppReport.LastOutput().pageCount(), 1);
   // Cancel prints nothing.
   QFile::remove(out.filePath(written));
@@ -599,6 +608,21 @@ void tst_kvRBRep::printDialogSwitch() {
   QVERIFY2(report.Print(nullptr, &error), qPrintable(error));
   QCOMPARE(asked, 2);
   QVERIFY(IsPdf(pdf));
+}
+
+// Print on a computer without a printer says so, and how to keep the report as a PDF instead.
+void tst_kvRBRep::printWithoutPrinterSaysHow() {
+  if (!QPrinterInfo::availablePrinterNames().isEmpty()) QSKIP("This computer has a printer set up");
+  QV_REPORT_SCHOOL(s);
+  FillUsers(*s.conn);
+  auto w = std::make_unique<TrepUserLs>();
+  w->findChild<QComboBox*>("cboType")->setCurrentIndex(2);  // ALL
+  qvtest::MessageRecorder msgs;
+  w->btnPrint->click();
+  QCOMPARE(msgs.errors.size(), 1);
+  QVERIFY2(msgs.errors[0].contains(QStringLiteral("No printer is set up")) &&
+               msgs.errors[0].contains(QStringLiteral("\"Print to file\"")) && msgs.errors[0].contains(QStringLiteral("PDF")),
+           qPrintable(msgs.errors[0]));
 }
 
 // The user listing prints to the printer chosen on its window without the print dialog, even

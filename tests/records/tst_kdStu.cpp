@@ -2,7 +2,9 @@
 // the class check), adding a student through the navigator, the fast-edit column sets, the seat
 // renumbering and the print selection, the parent panel adding a father during an insert, and a
 // photo written under the data folder.
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QComboBox>
@@ -21,6 +23,7 @@
 #include "platform/core/Errors.h"
 #include "framework/LookCbo.h"
 #include "framework/LookCboDlg.h"
+#include "framework/LookDlg.h"
 #include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvOpenDb.h"
@@ -65,6 +68,16 @@ class tst_kdStu : public QObject {
     return w;
   }
   static QComboBox* Kelas(const TfrmStu& f) { return Child<QComboBox>(f, "cboKelas"); }
+  // Search: the student's code typed into the search window, then OK.
+  static void Search(TfrmStu& f, const QString& code) {
+    QTimer::singleShot(0, [code] {
+      if (auto* d = qobject_cast<TfrmLookupDlg*>(QApplication::activeModalWidget())) {
+        d->SetSearchText(code);
+        d->Ok();
+      }
+    });
+    f.sBtnStuSearchClick();
+  }
   static QStringList Items(QComboBox* c) {
     QStringList out;
     for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
@@ -126,6 +139,33 @@ class tst_kdStu : public QObject {
     f->Data().tblStu->Refresh();
     QCOMPARE(QList<bool>({f->grdStuListCalcCellColors(0), f->grdStuListCalcCellColors(1), f->grdStuListCalcCellColors(2)}),
              QList<bool>({false, true, false}));
+  }
+
+  // A student an earlier version stored with class "-" (no class was open when he was
+  // registered): Search finds and opens him, the class box offers "-" with him in its list, and
+  // the window says his class must be chosen.
+  void studentWithoutClassOpens() {
+    exec(QStringLiteral("INSERT INTO Student (Code, Name, CName, Sex, Class, SeqNo, GYear, PrintSel) "
+                        "VALUES ('N1', 'NOOR AINI', '诺爱', 'F', '-', 1, 0, 0)"));
+    auto f = openForm();
+    QCOMPARE(Items(Kelas(*f)), (QStringList{"3A", "3B", "4B", "-"}));
+    QCOMPARE(Kelas(*f)->currentText(), QStringLiteral("3A"));
+    msgs_->Texts.clear();
+    Search(*f, QStringLiteral("N1"));
+    QCOMPARE(Kelas(*f)->currentText(), QStringLiteral("-"));
+    QCOMPARE(f->Data().tblStu->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("N1"));
+    QCOMPARE(f->Data().tblStu->RecordCount(), 1);
+    QCOMPARE(msgs_->Texts.size(), 1);
+    QVERIFY2(msgs_->Texts[0].contains(QStringLiteral("N1 NOOR AINI has no class")) &&
+                 msgs_->Texts[0].contains(QStringLiteral("must be chosen")) &&
+                 msgs_->Texts[0].contains(QStringLiteral("Fast Edit")),
+             qPrintable(msgs_->Texts.join(u'\n')));
+    // A student of a class is found as before, without a word.
+    msgs_->Texts.clear();
+    Search(*f, QStringLiteral("B1"));
+    QCOMPARE(Kelas(*f)->currentText(), QStringLiteral("3B"));
+    QCOMPARE(f->Data().tblStu->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("B1"));
+    QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u'\n')));
   }
 
   // What a new school's office meets first: a class stored with Closed empty (an older database's

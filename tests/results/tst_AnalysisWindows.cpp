@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QImage>
+#include <QDir>
 #include <QImageReader>
 #include <QListWidget>
 #include <QPieSeries>
@@ -290,6 +291,39 @@ class tst_AnalysisWindows : public QObject {
     QVERIFY(box.hasMatch());
     QVERIFY2(box.captured(1).toDouble() > box.captured(2).toDouble(), "the page is not landscape");
     QVERIFY(msgs.Texts.isEmpty());
+  }
+
+  // Save writes the file a clerk names: ".bmp" added to a name without a picture type, a PNG or
+  // JPEG where the name says so.
+  void chartSaveNamesItsFile_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("no extension") << "chart1" << "chart1.bmp" << QByteArray("bmp");
+    QTest::newRow("bitmap in capitals") << "CHART.BMP" << "CHART.BMP" << QByteArray("bmp");
+    QTest::newRow("png") << "chart.png" << "chart.png" << QByteArray("png");
+    QTest::newRow("jpeg") << "chart.jpeg" << "chart.jpeg" << QByteArray("jpeg");
+    QTest::newRow("dot in the name") << "kelas 1.A" << "kelas 1.A.bmp" << QByteArray("bmp");
+  }
+  void chartSaveNamesItsFile() {
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, format);
+    qvtest::MessageRecorder msgs;
+    std::unique_ptr<TfrmChart> w = open<TfrmChart>(QStringLiteral("barClassStu"));
+    QVERIFY(w);
+    w->show();
+    w->btnRun->click();
+    QTemporaryDir out;
+    w->SaveDialogHook = [&](QString& file) {
+      file = out.filePath(typed);
+      return true;
+    };
+    w->btnSave->click();
+    QVERIFY2(msgs.Texts.isEmpty(), qPrintable(msgs.Texts.join(QStringLiteral("; "))));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{written});
+    QImageReader reader(out.filePath(written));
+    QCOMPARE(reader.format(), format);
   }
 
   void chartWithoutRowsSaysSo() {
