@@ -54,12 +54,51 @@ QHash<QString, std::pair<int, int>> CountClassAbsences(DbConnection& db, const Q
 }
 }  // namespace
 
-const char* const kClassAbsencesSql =
-    "WITH RECURSIVE Days (D) AS (SELECT CAST(? AS DATE) FROM RDB$DATABASE UNION ALL "
-    "SELECT D + 1 FROM Days WHERE D < ?) "
-    "SELECT a.StuID, a.AbsDate, a.AbsType FROM Student s CROSS JOIN Days "
-    "JOIN AbsentD a ON a.AbsDate = Days.D AND a.StuID = (CASE WHEN COALESCE(TRIM(s.OldCode), '') = '' "
-    "THEN s.Code ELSE s.OldCode END) WHERE s.Class = ?";
+namespace {
+const char* const kSpanAbsencesSql = "SELECT StuID, AbsDate, AbsType FROM AbsentD WHERE AbsDate >= ? AND AbsDate <= ?";
+// IDs bound per statement when a roll's absences are read: one statement text for any roll, a
+// class in one statement.
+constexpr int kIdsPerRead = 64;
+}  // namespace
+
+TAbsenceBook TAbsenceBook::Read(DbConnection& db, const QDate& from, const QDate& to) {
+  TAbsenceBook book;
+  book.Take(db, QLatin1String(kSpanAbsencesSql), {from, to});
+  return book;
+}
+
+TAbsenceBook TAbsenceBook::Read(DbConnection& db, const QDate& from, const QDate& to, const std::vector<TAttRollStudent>& roll) {
+  TAbsenceBook book;
+  QStringList ids;
+  for (const TAttRollStudent& s : roll)
+    if (!ids.contains(s.Id())) ids << s.Id();
+  static const QString sql = [] {
+    QStringList marks;
+    for (int i = 0; i < kIdsPerRead; ++i) marks << QStringLiteral("?");
+    return QLatin1String(kSpanAbsencesSql) + QStringLiteral(" AND StuID IN (") + marks.join(u',') + u')';
+  }();
+  for (qsizetype first = 0; first < ids.size(); first += kIdsPerRead) {
+    QVariantList params{from, to};
+    for (qsizetype i = first; i < first + kIdsPerRead; ++i)
+      params << (i < ids.size() ? QVariant(ids[i]) : QVariant(QMetaType::fromType<QString>()));
+    book.Take(db, sql, params);
+  }
+  return book;
+}
+
+void TAbsenceBook::Take(DbConnection& db, const QString& sql, const QVariantList& params) {
+  DbQuery a = Query(db, sql, params);
+  while (a.next()) {
+    QHash<QDate, QString>& days = marks_[a.value(0).toString()];
+    const QDate d = DateOf(a.value(1));
+    if (!days.contains(d)) days.insert(d, a.value(2).toString());
+  }
+}
+
+QString TAbsenceBook::Mark(const QString& id, const QDate& day) const {
+  const auto student = marks_.constFind(id);
+  return student == marks_.cend() ? QString() : student->value(day);
+}
 
 bool IsAbsentMark(const QString& mark) {
   static const QStringList notAbsent{QStringLiteral("1"), QStringLiteral("L"), QStringLiteral("W"), QStringLiteral("K")};
@@ -88,28 +127,22 @@ TAttTally WalkAttendanceDays(DbConnection& db, const QString& cls, const QDate& 
 TAttTally WalkAttendanceDays(DbConnection& db, const TSchoolCalendar& calendar, const QString& cls, const QDate& from,
                              const QDate& to, const std::vector<TAttRollStudent>& roll, const QDate& workDate,
                              const TAttMarkVisitor& visit) {
+  if (!from.isValid() || !to.isValid() || from > to || roll.empty()) return {};
+  return WalkAttendanceDays(db, calendar, cls, from, to, roll, workDate, TAbsenceBook::Read(db, from, to, roll), visit);
+}
+
+TAttTally WalkAttendanceDays(DbConnection& db, const TSchoolCalendar& calendar, const QString& cls, const QDate& from,
+                             const QDate& to, const std::vector<TAttRollStudent>& roll, const QDate& workDate,
+                             const TAbsenceBook& absences, const TAttMarkVisitor& visit) {
   TAttTally t;
   if (!from.isValid() || !to.isValid() || from > to || roll.empty()) return t;
   const QString standard = cls.left(1);
-  // What GetAttendanceMark reads per student and day, read once: the class's registers and the
-  // absences of the class's students (under the ID each is listed by, whatever class recorded
-  // them), found day by day through the absences' date and student index; the holidays and
-  // SYSCONFIG.ABSINIT come with the calendar.
+  // What GetAttendanceMark reads per student and day, read once: the class's registers, and the
+  // absences with the book; the holidays and SYSCONFIG.ABSINIT come with the calendar.
   QSet<QDate> registers;
   DbQuery r = Query(db, QStringLiteral("SELECT AbsDate FROM Absent WHERE Class = ? AND AbsDate >= ? AND AbsDate <= ?"),
                            {cls, from, to});
   while (r.next()) registers.insert(DateOf(r.value(0)));
-  QSet<QString> ids;
-  for (const TAttRollStudent& s : roll) ids.insert(s.Id());
-  QHash<QString, QHash<QDate, QString>> absences;
-  DbQuery a = Query(db, QLatin1String(kClassAbsencesSql), {from, to, cls});
-  while (a.next()) {
-    const QString id = a.value(0).toString();
-    if (!ids.contains(id)) continue;
-    QHash<QDate, QString>& days = absences[id];
-    const QDate d = DateOf(a.value(1));
-    if (!days.contains(d)) days.insert(d, a.value(2).toString());
-  }
   const int absInit = calendar.Year().AbsInit;
 
   // Days after the work date have not happened yet: they are neither walked nor shown.
@@ -119,7 +152,7 @@ TAttTally WalkAttendanceDays(DbConnection& db, const TSchoolCalendar& calendar, 
     for (int i = 0; i < int(roll.size()); ++i) {
       const TAttRollStudent& s = roll[size_t(i)];
       if (!s.OnRoll(d)) continue;
-      const QString mark = AttendanceMark(absences.value(s.Id()).value(d), registers.contains(d), absInit, d, workDate);
+      const QString mark = AttendanceMark(absences.Mark(s.Id(), d), registers.contains(d), absInit, d, workDate);
       if (visit) visit(i, d, mark);
       // A day without a mark (without the register it needs) has not been attended: it counts
       // nowhere.

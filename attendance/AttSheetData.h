@@ -18,6 +18,7 @@
 // a day with no mark (no register while registers must exist, a day after the work date) counts
 // as present. Every value reaches SQL as a bound parameter.
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -40,11 +41,6 @@ struct TAttTally {
   bool operator==(const TAttTally&) const = default;
 };
 
-// The stored absences (StuID, AbsDate, AbsType) of the students of a class (bound: first day,
-// last day, class) under the ID each is listed by, whatever class recorded them: found day by
-// day through the absences' date and student index, so the reading grows with the class.
-extern const char* const kClassAbsencesSql;
-
 // True for a mark that counts as an absence on the sheets.
 bool IsAbsentMark(const QString& mark);
 
@@ -58,6 +54,22 @@ struct TAttRollStudent {
     return RegDate.isValid() && RegDate <= d && (!QuitDate.isValid() || QuitDate > d) &&
            (!TransferDate.isValid() || TransferDate <= d);
   }
+};
+
+// The stored absences of a span of days by student ID and day, whatever class recorded them (a
+// pupil moved in mid-month keeps the absences his old class recorded): the first type stored of
+// each. Read in one statement over the span's dates: for every student (a whole school's month
+// for the summary of every class) or for the students of one roll, filtered by the engine.
+class TAbsenceBook {
+ public:
+  static TAbsenceBook Read(DbConnection& db, const QDate& from, const QDate& to);
+  static TAbsenceBook Read(DbConnection& db, const QDate& from, const QDate& to, const std::vector<TAttRollStudent>& roll);
+  // The type stored for the student on the day; empty when none.
+  QString Mark(const QString& id, const QDate& day) const;
+
+ private:
+  void Take(DbConnection& db, const QString& sql, const QVariantList& params);
+  QHash<QString, QHash<QDate, QString>> marks_;
 };
 
 // The students of a class who may be on its roll between two dates: registered by `last`,
@@ -79,6 +91,10 @@ TAttTally WalkAttendanceDays(DbConnection& db, const QString& cls, const QDate& 
 TAttTally WalkAttendanceDays(DbConnection& db, const TSchoolCalendar& calendar, const QString& cls, const QDate& from,
                              const QDate& to, const std::vector<TAttRollStudent>& roll, const QDate& workDate,
                              const TAttMarkVisitor& visit = {});
+// The same with the absences already read (a book covering from..to and the roll's students).
+TAttTally WalkAttendanceDays(DbConnection& db, const TSchoolCalendar& calendar, const QString& cls, const QDate& from,
+                             const QDate& to, const std::vector<TAttRollStudent>& roll, const QDate& workDate,
+                             const TAbsenceBook& absences, const TAttMarkVisitor& visit = {});
 
 // The month tally of class `cls` over start..end (days of one month); a walked month counts only
 // its days within the school year, as the count query's school days do.
