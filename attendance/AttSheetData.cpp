@@ -56,40 +56,39 @@ QHash<QString, std::pair<int, int>> CountClassAbsences(DbConnection& db, const Q
 
 namespace {
 const char* const kSpanAbsencesSql = "SELECT StuID, AbsDate, AbsType FROM AbsentD WHERE AbsDate >= ? AND AbsDate <= ?";
-// IDs bound per statement when a roll's absences are read: one statement text for any roll, a
-// class in one statement.
-constexpr int kIdsPerRead = 64;
 }  // namespace
 
 TAbsenceBook TAbsenceBook::Read(DbConnection& db, const QDate& from, const QDate& to) {
   TAbsenceBook book;
-  book.Take(db, QLatin1String(kSpanAbsencesSql), {from, to});
+  book.Take(db, QLatin1String(kSpanAbsencesSql), {from, to}, {});
   return book;
 }
 
-TAbsenceBook TAbsenceBook::Read(DbConnection& db, const QDate& from, const QDate& to, const std::vector<TAttRollStudent>& roll) {
+TAbsenceBook TAbsenceBook::Read(DbConnection& db, const QDate& from, const QDate& to, const QString& cls,
+                                const std::vector<TAttRollStudent>& roll) {
   TAbsenceBook book;
-  QStringList ids;
+  QSet<QString> ids;
+  for (const TAttRollStudent& s : roll) ids.insert(s.Id());
+  // The students listed by their own code: the span's absences checked against the class's
+  // students through the student's key. A transfer copy is listed by his first ID, another
+  // student's code: his absences are read by that ID.
+  book.Take(db,
+            QLatin1String(kSpanAbsencesSql) +
+                QStringLiteral(" AND EXISTS (SELECT 1 FROM Student s WHERE s.Code = AbsentD.StuID AND s.Class = ? "
+                               "AND COALESCE(TRIM(s.OldCode), '') = '')"),
+            {from, to, cls}, ids);
   for (const TAttRollStudent& s : roll)
-    if (!ids.contains(s.Id())) ids << s.Id();
-  static const QString sql = [] {
-    QStringList marks;
-    for (int i = 0; i < kIdsPerRead; ++i) marks << QStringLiteral("?");
-    return QLatin1String(kSpanAbsencesSql) + QStringLiteral(" AND StuID IN (") + marks.join(u',') + u')';
-  }();
-  for (qsizetype first = 0; first < ids.size(); first += kIdsPerRead) {
-    QVariantList params{from, to};
-    for (qsizetype i = first; i < first + kIdsPerRead; ++i)
-      params << (i < ids.size() ? QVariant(ids[i]) : QVariant(QMetaType::fromType<QString>()));
-    book.Take(db, sql, params);
-  }
+    if (!s.OldCode.trimmed().isEmpty())
+      book.Take(db, QLatin1String(kSpanAbsencesSql) + QStringLiteral(" AND StuID = ?"), {from, to, s.OldCode}, ids);
   return book;
 }
 
-void TAbsenceBook::Take(DbConnection& db, const QString& sql, const QVariantList& params) {
+void TAbsenceBook::Take(DbConnection& db, const QString& sql, const QVariantList& params, const QSet<QString>& ids) {
   DbQuery a = Query(db, sql, params);
   while (a.next()) {
-    QHash<QDate, QString>& days = marks_[a.value(0).toString()];
+    const QString id = a.value(0).toString();
+    if (!ids.isEmpty() && !ids.contains(id)) continue;
+    QHash<QDate, QString>& days = marks_[id];
     const QDate d = DateOf(a.value(1));
     if (!days.contains(d)) days.insert(d, a.value(2).toString());
   }
@@ -128,7 +127,7 @@ TAttTally WalkAttendanceDays(DbConnection& db, const TSchoolCalendar& calendar, 
                              const QDate& to, const std::vector<TAttRollStudent>& roll, const QDate& workDate,
                              const TAttMarkVisitor& visit) {
   if (!from.isValid() || !to.isValid() || from > to || roll.empty()) return {};
-  return WalkAttendanceDays(db, calendar, cls, from, to, roll, workDate, TAbsenceBook::Read(db, from, to, roll), visit);
+  return WalkAttendanceDays(db, calendar, cls, from, to, roll, workDate, TAbsenceBook::Read(db, from, to, cls, roll), visit);
 }
 
 TAttTally WalkAttendanceDays(DbConnection& db, const TSchoolCalendar& calendar, const QString& cls, const QDate& from,
