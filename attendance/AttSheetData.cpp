@@ -7,6 +7,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "framework/General.h"
 #include "framework/kvCalendar.h"
@@ -421,18 +422,23 @@ void TAttSheetData::Build(const TAttSheetCriteria& c) {
 
   // The printed month day by day: every mark into the student's day column.
   std::array<int, 32> absentByDay{}, presentByDay{}, expectedByDay{};
+  // Each student's marks gathered, then written to his line at once: the days walked for him.
+  std::vector<std::array<std::optional<QString>, 32>> marks(roll.size());
   month_ = WalkAttendanceDays(db, calendar, cls, start, end, roll, workDate, [&](int student, const QDate& day, const QString& mark) {
     const int d = day.day();
     if (!mark.isEmpty()) {
       ++expectedByDay[size_t(d)];
       ++(IsAbsentMark(mark) ? absentByDay : presentByDay)[size_t(d)];
     }
-    if (m.Locate(QStringLiteral("STUID"), roll[size_t(student)].Id())) {
-      m.Edit();
-      set(DayField(d), mark);
-      m.Post();
-    }
+    marks[size_t(student)][size_t(d)] = mark;
   });
+  for (size_t i = 0; i < roll.size(); ++i) {
+    if (!m.Locate(QStringLiteral("STUID"), roll[i].Id())) continue;
+    m.Edit();
+    for (int d = 1; d <= 31; ++d)
+      if (marks[i][size_t(d)]) set(DayField(d), *marks[i][size_t(d)]);
+    m.Post();
+  }
 
   // Blank lines numbered on up to the line count.
   m.SetIndexFieldNames(QStringLiteral("SeqNo"));
