@@ -61,6 +61,9 @@ int main(int argc, char** argv) {
   const double create = bench::TimeMs([&] {
     open(true);
     dm.db->Connect();
+    // The ranking the school is generated with checks the user's right: the supervisor's.
+    dm.Session.Supervisor = true;
+    dm.Session.UserCode = QStringLiteral("SUP");
     bench::GenerateSchool(dm, students);
     dm.CloseDataSets();
     dm.db->Disconnect();
