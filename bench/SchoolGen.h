@@ -1,11 +1,12 @@
 #pragma once
-// The school the path benchmarks share (their measuring is in bench/BenchSupport.h). A school of
-// N students (the first argument of every program) in 6 standards of 8 classes: 10 subjects, 6
-// tests (open) with every mark entered, a school year of holidays (the weekends, the semester break, a few public holidays),
-// a class register on every school day with about one student in twenty absent, two honours per
-// student (one marked for the report card), and the nine ranking tables filled by the program's
-// own ranking run (TdmRank). The rows the ranking and the reports start from are written with
-// prepared statements in one transaction, as the mark sheet and register windows store them.
+// The school the path benchmarks share (their measuring is in bench/BenchSupport.h). A school of N
+// students (the first argument of every program) in 6 standards of 8 classes: 10 subjects, 6 tests
+// (open) with every mark entered, a school year of holidays (the weekends, the semester break, a
+// few public holidays), a class register on every school day with about one student in twenty
+// absent, two honours per student (one marked for the report card), and the nine ranking tables
+// filled by the program's own ranking run (TdmRank). The rows the ranking and the reports start
+// from are written with prepared statements in one transaction, as the mark sheet and register
+// windows store them.
 //
 // Each program times its path and its plain code alternately over several rounds and prints
 //   RESULT path=<name> students=<N> ratio_min=<x> ratio_med=<x> peak_mb=<x>
