@@ -7,6 +7,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "framework/General.h"
 #include "framework/kvCalendar.h"
@@ -54,12 +55,50 @@ QHash<QString, std::pair<int, int>> CountClassAbsences(DbConnection& db, const Q
 }
 }  // namespace
 
-const char* const kClassAbsencesSql =
-    "WITH RECURSIVE Days (D) AS (SELECT CAST(? AS DATE) FROM RDB$DATABASE UNION ALL "
-    "SELECT D + 1 FROM Days WHERE D < ?) "
-    "SELECT a.StuID, a.AbsDate, a.AbsType FROM Student s CROSS JOIN Days "
-    "JOIN AbsentD a ON a.AbsDate = Days.D AND a.StuID = (CASE WHEN COALESCE(TRIM(s.OldCode), '') = '' "
-    "THEN s.Code ELSE s.OldCode END) WHERE s.Class = ?";
+namespace {
+const char* const kSpanAbsencesSql = "SELECT StuID, AbsDate, AbsType FROM AbsentD WHERE AbsDate >= ? AND AbsDate <= ?";
+}  // namespace
+
+TAbsenceBook TAbsenceBook::Read(DbConnection& db, const QDate& from, const QDate& to) {
+  TAbsenceBook book;
+  book.Take(db, QLatin1String(kSpanAbsencesSql), {from, to}, {});
+  return book;
+}
+
+TAbsenceBook TAbsenceBook::Read(DbConnection& db, const QDate& from, const QDate& to, const QString& cls,
+                                const std::vector<TAttRollStudent>& roll) {
+  TAbsenceBook book;
+  QSet<QString> ids;
+  for (const TAttRollStudent& s : roll) ids.insert(s.Id());
+  // The students listed by their own code: the span's absences checked against the class's
+  // students through the student's key. A transfer copy is listed by his first ID, another
+  // student's code: his absences are read by that ID.
+  book.Take(db,
+            QLatin1String(kSpanAbsencesSql) +
+                QStringLiteral(" AND EXISTS (SELECT 1 FROM Student s WHERE s.Code = AbsentD.StuID AND s.Class = ? "
+                               "AND COALESCE(TRIM(s.OldCode), '') = '')"),
+            {from, to, cls}, ids);
+  for (const TAttRollStudent& s : roll)
+    if (!s.OldCode.trimmed().isEmpty())
+      book.Take(db, QLatin1String(kSpanAbsencesSql) + QStringLiteral(" AND StuID = ?"), {from, to, s.OldCode}, ids);
+  return book;
+}
+
+void TAbsenceBook::Take(DbConnection& db, const QString& sql, const QVariantList& params, const QSet<QString>& ids) {
+  DbQuery a = Query(db, sql, params);
+  while (a.next()) {
+    const QString id = a.value(0).toString();
+    if (!ids.isEmpty() && !ids.contains(id)) continue;
+    QHash<QDate, QString>& days = marks_[id];
+    const QDate d = DateOf(a.value(1));
+    if (!days.contains(d)) days.insert(d, a.value(2).toString());
+  }
+}
+
+QString TAbsenceBook::Mark(const QString& id, const QDate& day) const {
+  const auto student = marks_.constFind(id);
+  return student == marks_.cend() ? QString() : student->value(day);
+}
 
 bool IsAbsentMark(const QString& mark) {
   static const QStringList notAbsent{QStringLiteral("1"), QStringLiteral("L"), QStringLiteral("W"), QStringLiteral("K")};
@@ -88,28 +127,22 @@ TAttTally WalkAttendanceDays(DbConnection& db, const QString& cls, const QDate& 
 TAttTally WalkAttendanceDays(DbConnection& db, const TSchoolCalendar& calendar, const QString& cls, const QDate& from,
                              const QDate& to, const std::vector<TAttRollStudent>& roll, const QDate& workDate,
                              const TAttMarkVisitor& visit) {
+  if (!from.isValid() || !to.isValid() || from > to || roll.empty()) return {};
+  return WalkAttendanceDays(db, calendar, cls, from, to, roll, workDate, TAbsenceBook::Read(db, from, to, cls, roll), visit);
+}
+
+TAttTally WalkAttendanceDays(DbConnection& db, const TSchoolCalendar& calendar, const QString& cls, const QDate& from,
+                             const QDate& to, const std::vector<TAttRollStudent>& roll, const QDate& workDate,
+                             const TAbsenceBook& absences, const TAttMarkVisitor& visit) {
   TAttTally t;
   if (!from.isValid() || !to.isValid() || from > to || roll.empty()) return t;
   const QString standard = cls.left(1);
-  // What GetAttendanceMark reads per student and day, read once: the class's registers and the
-  // absences of the class's students (under the ID each is listed by, whatever class recorded
-  // them), found day by day through the absences' date and student index; the holidays and
-  // SYSCONFIG.ABSINIT come with the calendar.
+  // What GetAttendanceMark reads per student and day, read once: the class's registers, and the
+  // absences with the book; the holidays and SYSCONFIG.ABSINIT come with the calendar.
   QSet<QDate> registers;
   DbQuery r = Query(db, QStringLiteral("SELECT AbsDate FROM Absent WHERE Class = ? AND AbsDate >= ? AND AbsDate <= ?"),
                            {cls, from, to});
   while (r.next()) registers.insert(DateOf(r.value(0)));
-  QSet<QString> ids;
-  for (const TAttRollStudent& s : roll) ids.insert(s.Id());
-  QHash<QString, QHash<QDate, QString>> absences;
-  DbQuery a = Query(db, QLatin1String(kClassAbsencesSql), {from, to, cls});
-  while (a.next()) {
-    const QString id = a.value(0).toString();
-    if (!ids.contains(id)) continue;
-    QHash<QDate, QString>& days = absences[id];
-    const QDate d = DateOf(a.value(1));
-    if (!days.contains(d)) days.insert(d, a.value(2).toString());
-  }
   const int absInit = calendar.Year().AbsInit;
 
   // Days after the work date have not happened yet: they are neither walked nor shown.
@@ -119,7 +152,7 @@ TAttTally WalkAttendanceDays(DbConnection& db, const TSchoolCalendar& calendar, 
     for (int i = 0; i < int(roll.size()); ++i) {
       const TAttRollStudent& s = roll[size_t(i)];
       if (!s.OnRoll(d)) continue;
-      const QString mark = AttendanceMark(absences.value(s.Id()).value(d), registers.contains(d), absInit, d, workDate);
+      const QString mark = AttendanceMark(absences.Mark(s.Id(), d), registers.contains(d), absInit, d, workDate);
       if (visit) visit(i, d, mark);
       // A day without a mark (without the register it needs) has not been attended: it counts
       // nowhere.
@@ -389,18 +422,23 @@ void TAttSheetData::Build(const TAttSheetCriteria& c) {
 
   // The printed month day by day: every mark into the student's day column.
   std::array<int, 32> absentByDay{}, presentByDay{}, expectedByDay{};
+  // Each student's marks gathered, then written to his line at once: the days walked for him.
+  std::vector<std::array<std::optional<QString>, 32>> marks(roll.size());
   month_ = WalkAttendanceDays(db, calendar, cls, start, end, roll, workDate, [&](int student, const QDate& day, const QString& mark) {
     const int d = day.day();
     if (!mark.isEmpty()) {
       ++expectedByDay[size_t(d)];
       ++(IsAbsentMark(mark) ? absentByDay : presentByDay)[size_t(d)];
     }
-    if (m.Locate(QStringLiteral("STUID"), roll[size_t(student)].Id())) {
-      m.Edit();
-      set(DayField(d), mark);
-      m.Post();
-    }
+    marks[size_t(student)][size_t(d)] = mark;
   });
+  for (size_t i = 0; i < roll.size(); ++i) {
+    if (!m.Locate(QStringLiteral("STUID"), roll[i].Id())) continue;
+    m.Edit();
+    for (int d = 1; d <= 31; ++d)
+      if (marks[i][size_t(d)]) set(DayField(d), *marks[i][size_t(d)]);
+    m.Post();
+  }
 
   // Blank lines numbered on up to the line count.
   m.SetIndexFieldNames(QStringLiteral("SeqNo"));

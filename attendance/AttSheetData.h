@@ -18,6 +18,8 @@
 // a day with no mark (no register while registers must exist, a day after the work date) counts
 // as present. Every value reaches SQL as a bound parameter.
 #include <QDate>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -40,11 +42,6 @@ struct TAttTally {
   bool operator==(const TAttTally&) const = default;
 };
 
-// The stored absences (StuID, AbsDate, AbsType) of the students of a class (bound: first day,
-// last day, class) under the ID each is listed by, whatever class recorded them: found day by
-// day through the absences' date and student index, so the reading grows with the class.
-extern const char* const kClassAbsencesSql;
-
 // True for a mark that counts as an absence on the sheets.
 bool IsAbsentMark(const QString& mark);
 
@@ -58,6 +55,25 @@ struct TAttRollStudent {
     return RegDate.isValid() && RegDate <= d && (!QuitDate.isValid() || QuitDate > d) &&
            (!TransferDate.isValid() || TransferDate <= d);
   }
+};
+
+// The stored absences of a span of days by student ID and day, whatever class recorded them (a
+// pupil moved in mid-month keeps the absences his old class recorded): the first type stored of
+// each. Read over the span's dates: for every student in one statement (a whole school's month
+// for the summary of every class), or for the students of a roll of class `cls`, filtered by the
+// engine (one statement, and one more per transfer copy on the roll).
+class TAbsenceBook {
+ public:
+  static TAbsenceBook Read(DbConnection& db, const QDate& from, const QDate& to);
+  static TAbsenceBook Read(DbConnection& db, const QDate& from, const QDate& to, const QString& cls,
+                           const std::vector<TAttRollStudent>& roll);
+  // The type stored for the student on the day; empty when none.
+  QString Mark(const QString& id, const QDate& day) const;
+
+ private:
+  // The rows of a statement, those of the given IDs only when some are given.
+  void Take(DbConnection& db, const QString& sql, const QVariantList& params, const QSet<QString>& ids);
+  QHash<QString, QHash<QDate, QString>> marks_;
 };
 
 // The students of a class who may be on its roll between two dates: registered by `last`,
@@ -79,6 +95,10 @@ TAttTally WalkAttendanceDays(DbConnection& db, const QString& cls, const QDate& 
 TAttTally WalkAttendanceDays(DbConnection& db, const TSchoolCalendar& calendar, const QString& cls, const QDate& from,
                              const QDate& to, const std::vector<TAttRollStudent>& roll, const QDate& workDate,
                              const TAttMarkVisitor& visit = {});
+// The same with the absences already read (a book covering from..to and the roll's students).
+TAttTally WalkAttendanceDays(DbConnection& db, const TSchoolCalendar& calendar, const QString& cls, const QDate& from,
+                             const QDate& to, const std::vector<TAttRollStudent>& roll, const QDate& workDate,
+                             const TAbsenceBook& absences, const TAttMarkVisitor& visit = {});
 
 // The month tally of class `cls` over start..end (days of one month); a walked month counts only
 // its days within the school year, as the count query's school days do.

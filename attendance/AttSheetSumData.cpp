@@ -42,13 +42,16 @@ void TAttSheetSumData::Build(const TAttSheetSumCriteria& c) {
                            {c.FromClass, c.ToClass});
   while (q.next()) classes << q.value(0).toString();
 
+  // Every student's absences of the month at once: a pupil moved between classes keeps those his
+  // old class recorded.
+  const TAbsenceBook absences = TAbsenceBook::Read(db, start, end);
   for (const QString& cls : classes) {
     const QString standard = cls.left(1);
     const QDate countFrom = c.Month == 1 && year.StDate1.isValid() ? year.StDate1 : start;
     const int schDays = std::max(0, calendar.CountSchoolDays(standard, countFrom, end, workDate));
     const int schDaysB = c.Month > 1 ? calendar.CountSchoolDays(standard, year.StDate1, dayBefore, workDate) : 0;
     const TAttTally month =
-        WalkAttendanceDays(db, calendar, cls, start, end, AttendanceRoll(db, cls, start, false, end), workDate);
+        WalkAttendanceDays(db, calendar, cls, start, end, AttendanceRoll(db, cls, start, false, end), workDate, absences);
     TAttSummary s = TAttSummary::FromTally(month, schDays, schDaysB);
     s.CountStudents(db, cls, start, end);
     AppendAttSummary(*summary_, s, QStringLiteral("Class"), cls);

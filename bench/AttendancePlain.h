@@ -95,7 +95,8 @@ inline bool Absent(const QString& mark) {
   return !mark.isEmpty() && mark != u"1" && mark != u"L" && mark != u"W" && mark != u"K";
 }
 
-// The day walk of one class: registers and absences read, every student on roll counted.
+// The day walk of one class: registers and absences read (those the class recorded, by its
+// register key), every student on roll counted.
 inline Tally Walk(Statements& s, const Calendar& cal, const QString& cls, const QDate& from, const QDate& to,
                   const std::vector<Student>& roll, const QDate& work, std::array<std::array<QString, 32>, 100>* marks,
                   std::array<int, 32>* absentByDay) {
@@ -105,7 +106,9 @@ inline Tally Walk(Statements& s, const Calendar& cal, const QString& cls, const 
                        {cls, from, to});
   while (r.next()) registers.insert(DateOf(r.value(0)));
   QHash<QString, QHash<QDate, QString>> absences;
-  QSqlQuery& a = s.Run(QLatin1String(kClassAbsencesSql), {from, to, cls});
+  QSqlQuery& a = s.Run(QStringLiteral("SELECT StuID, AbsDate, AbsType FROM AbsentD WHERE Class = ? AND AbsDate >= ? "
+                                      "AND AbsDate <= ?"),
+                       {cls, from, to});
   while (a.next()) absences[a.value(0).toString()].insert(DateOf(a.value(1)), a.value(2).toString());
   const QSet<QDate>& off = cal.holidays[cls.left(1)];
   for (QDate d = from; d <= std::min(to, work); d = d.addDays(1)) {

@@ -3,6 +3,8 @@
 // (never the user's), the database messages printed instead of shown, and a fresh school file.
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QStringList>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -89,6 +91,64 @@ inline bool OpenNewSchool(TdmMain& dm, const QString& dbPath) {
   if (OpenCompanyDatabase(*dm.db, QFileInfo(dbPath).absolutePath(), dbPath, list, opt)) return true;
   std::fprintf(stderr, "open failed\n");
   return false;
+}
+
+// N from the first argument (a positive number), else the default.
+inline int StudentsArg(const QStringList& args, int fallback = 1500) {
+  bool ok = false;
+  const int n = args.size() > 1 ? args.at(1).toInt(&ok) : 0;
+  return ok && n > 0 ? n : fallback;
+}
+
+// ---- Memory: the resident high-water mark of the process, reset before a measured round.
+
+inline double PeakMb() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+  return 0;
+}
+
+inline void ResetPeak() {
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+// Times path and plain alternately (plain first in even rounds, path first in odd ones) and
+// prints the RESULT line. Each round answers its own time in milliseconds, so that it can leave
+// out what only sets it up.
+inline void CompareRounds(const char* name, int students, int rounds, const std::function<double()>& path,
+                          const std::function<double()>& plain) {
+  std::vector<double> p, b;
+  double peak = 0;
+  auto runPath = [&] {
+    ResetPeak();
+    p.push_back(path());
+    peak = std::max(peak, PeakMb());
+  };
+  // One round of each first, unmeasured: the database's pages and the code are warm for both.
+  path();
+  plain();
+  for (int r = 0; r < rounds; ++r) {
+    if (r % 2 == 0) {
+      b.push_back(plain());
+      runPath();
+    } else {
+      runPath();
+      b.push_back(plain());
+    }
+  }
+  std::printf("%s: path %.1f ms, plain %.1f ms (medians of %d)\n", name, Median(p), Median(b), rounds);
+  std::printf("RESULT path=%s students=%d ratio_min=%.2f ratio_med=%.2f peak_mb=%.0f\n", name, students,
+              *std::min_element(p.begin(), p.end()) / *std::min_element(b.begin(), b.end()), Median(p) / Median(b), peak);
+  std::fflush(stdout);
+}
+
+// The same for rounds timed whole.
+inline void Compare(const char* name, int students, int rounds, const std::function<void()>& path,
+                    const std::function<void()>& plain) {
+  CompareRounds(name, students, rounds, [&] { return TimeMs(path); }, [&] { return TimeMs(plain); });
 }
 
 }  // namespace bench

@@ -1,11 +1,12 @@
 #pragma once
-// The school the path benchmarks share, and their measuring. A school of N students (the first
-// argument of every program) in 6 standards of 8 classes: 10 subjects, 6 tests (open) with every
-// mark entered, a school year of holidays (the weekends, the semester break, a few public holidays),
-// a class register on every school day with about one student in twenty absent, two honours per
-// student (one marked for the report card), and the nine ranking tables filled by the program's
-// own ranking run (TdmRank). The rows the ranking and the reports start from are written with
-// prepared statements in one transaction, as the mark sheet and register windows store them.
+// The school the path benchmarks share (their measuring is in bench/BenchSupport.h). A school of N
+// students (the first argument of every program) in 6 standards of 8 classes: 10 subjects, 6 tests
+// (open) with every mark entered, a school year of holidays (the weekends, the semester break, a
+// few public holidays), a class register on every school day with about one student in twenty
+// absent, two honours per student (one marked for the report card), and the nine ranking tables
+// filled by the program's own ranking run (TdmRank). The rows the ranking and the reports start
+// from are written with prepared statements in one transaction, as the mark sheet and register
+// windows store them.
 //
 // Each program times its path and its plain code alternately over several rounds and prints
 //   RESULT path=<name> students=<N> ratio_min=<x> ratio_med=<x> peak_mb=<x>
@@ -47,64 +48,6 @@ inline QString SubjectCode(int s) {
 }
 
 inline QString ClassCode(int standard, int c) { return QString::number(standard) + QChar(u'A' + c); }
-
-// N from the first argument (a positive number), else the default.
-inline int StudentsArg(const QStringList& args, int fallback = 1500) {
-  bool ok = false;
-  const int n = args.size() > 1 ? args.at(1).toInt(&ok) : 0;
-  return ok && n > 0 ? n : fallback;
-}
-
-// ---- Memory: the resident high-water mark of the process, reset before a measured round.
-
-inline double PeakMb() {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : f.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-  return 0;
-}
-
-inline void ResetPeak() {
-  QFile f(QStringLiteral("/proc/self/clear_refs"));
-  if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
-// Times path and plain alternately (plain first in even rounds, path first in odd ones) and
-// prints the RESULT line. Each round answers its own time in milliseconds, so that it can leave
-// out what only sets it up.
-inline void CompareRounds(const char* name, int students, int rounds, const std::function<double()>& path,
-                          const std::function<double()>& plain) {
-  std::vector<double> p, b;
-  double peak = 0;
-  auto runPath = [&] {
-    ResetPeak();
-    p.push_back(path());
-    peak = std::max(peak, PeakMb());
-  };
-  // One round of each first, unmeasured: the database's pages and the code are warm for both.
-  path();
-  plain();
-  for (int r = 0; r < rounds; ++r) {
-    if (r % 2 == 0) {
-      b.push_back(plain());
-      runPath();
-    } else {
-      runPath();
-      b.push_back(plain());
-    }
-  }
-  std::printf("%s: path %.1f ms, plain %.1f ms (medians of %d)\n", name, Median(p), Median(b), rounds);
-  std::printf("RESULT path=%s students=%d ratio_min=%.2f ratio_med=%.2f peak_mb=%.0f\n", name, students,
-              *std::min_element(p.begin(), p.end()) / *std::min_element(b.begin(), b.end()), Median(p) / Median(b), peak);
-  std::fflush(stdout);
-}
-
-// The same for rounds timed whole.
-inline void Compare(const char* name, int students, int rounds, const std::function<void()>& path,
-                    const std::function<void()>& plain) {
-  CompareRounds(name, students, rounds, [&] { return TimeMs(path); }, [&] { return TimeMs(plain); });
-}
 
 // ---- The school.
 

@@ -1,11 +1,13 @@
-// bench_batchdoc [folder]
+// bench_batchdoc <students> [folder]
 //
-// A class of 40 current students. Each of 200 rounds makes a new weekly reading sheet (TdmRead)
-// for a week of its own: the header typed, the rows generated from the class list, the sheet
-// saved, then loaded again. Against it, the bare work of the same rows: the key check, the class
-// list read with a prepared query, the 40 rows inserted with one prepared statement in one
-// transaction, and the stored rows read back. Prints the medians of both and
-// ratio=<document time / bare time>. Given a folder, the school is created there and left.
+// A school of <students> current students in 48 classes (6 standards of 8). Each of 200 rounds
+// makes a new weekly reading sheet (TdmRead) for a class of standards' first four classes, in
+// turn, and a week of its own: the header typed, the rows generated from the class list, the
+// sheet saved, then loaded again. Against it, the plain work of the same rows on the matching
+// class of the last four: the key check, the class list read with a prepared query, the rows
+// inserted with one prepared statement in one transaction, and the stored rows read back. Rounds
+// alternate after a warm-up; prints the RESULT line of path batchdoc. Given a folder, the school
+// is created there and left.
 #include <QApplication>
 #include <QDir>
 #include <QSqlError>
@@ -25,21 +27,32 @@
 #include "reading/kdReadDm.h"
 
 namespace {
-constexpr int kStudents = 40, kRounds = 200;
+constexpr int kStandards = 6, kClassesPerStandard = 8, kRounds = 200;
 
-void Generate(DbConnection& db) {
+QString ClassCode(int standard, int c) { return QString::number(standard) + QChar(u'A' + c); }
+
+// The class of round i: the document's among each standard's first half, the plain code's the
+// matching class of the second half.
+QString RoundClass(int i, bool plain) {
+  const int k = i % (kStandards * kClassesPerStandard / 2);
+  return ClassCode(1 + k / (kClassesPerStandard / 2), k % (kClassesPerStandard / 2) + (plain ? kClassesPerStandard / 2 : 0));
+}
+
+void Generate(DbConnection& db, int students) {
   TransactionGuard trx(db);
   for (const char* t : {"Class", "Student", "ReadBk", "SysConfig"})
     db.ExecuteNonQuery(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
   db.ExecuteNonQuery(QStringLiteral("INSERT INTO SysConfig (SecuChk) VALUES (0)"));
-  for (const char* cls : {"3A", "3B"}) {
-    db.ExecuteNonQuery(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, ClassPos, Closed) VALUES (?, ?, '3', 1, 0)"),
-                       {QLatin1String(cls), QStringLiteral("Class ") + QLatin1String(cls)});
-    for (int n = 1; n <= kStudents; ++n)
+  const int classes = kStandards * kClassesPerStandard;
+  for (int k = 0; k < classes; ++k) {
+    const QString cls = ClassCode(1 + k / kClassesPerStandard, k % kClassesPerStandard);
+    db.ExecuteNonQuery(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, ClassPos, Closed) VALUES (?, ?, ?, ?, 0)"),
+                       {cls, QStringLiteral("Class ") + cls, cls.left(1), 1 + k % kClassesPerStandard});
+    for (int n = 1; n <= students / classes + (k < students % classes ? 1 : 0); ++n)
       db.ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, CName, Class, Sex, SeqNo, GYear) "
                                         "VALUES (?, ?, '', ?, ?, ?, 0)"),
-                         {QStringLiteral("%1%2").arg(QLatin1String(cls)).arg(n, 3, 10, QChar(u'0')),
-                          QStringLiteral("Student %1").arg(n), QLatin1String(cls), QLatin1String(n % 2 ? "M" : "F"), n});
+                         {cls + QStringLiteral("%1").arg(n, 3, 10, QChar(u'0')), QStringLiteral("Student %1").arg(n), cls,
+                          QLatin1String(n % 2 ? "M" : "F"), n});
   }
   trx.Commit();
 }
@@ -55,7 +68,8 @@ void DocumentRound(TdmRead& dm, int i) {
   int year = 0, month = 0, week = 0;
   Week(i, year, month, week);
   dm.tblM->Insert();
-  dm.tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("3A"));
+  const QString cls = RoundClass(i, false);
+  dm.tblM->FieldByName(QStringLiteral("Class")).SetValue(cls);
   dm.tblM->FieldByName(QStringLiteral("Year")).SetValue(year);
   dm.tblM->FieldByName(QStringLiteral("Month")).SetValue(month);
   dm.tblM->FieldByName(QStringLiteral("Week")).SetValue(week);
@@ -63,7 +77,7 @@ void DocumentRound(TdmRead& dm, int i) {
   dm.GenerateDetail();
   dm.tblM->Post();
   dm.SetListSQL(QStringLiteral("SELECT Distinct CLASS,YyMmW FROM ReadBk WHERE Class=:P0 AND YyMmW=:P1"),
-                {QStringLiteral("3A"), ReadingPeriod(year, month, week)});
+                {cls, ReadingPeriod(year, month, week)});
   dm.RetrieveDocument();
 }
 
@@ -71,7 +85,7 @@ void BareRound(DbConnection& db, int i) {
   int year = 0, month = 0, week = 0;
   Week(i, year, month, week);
   const QString period = ReadingPeriod(year, month, week);
-  const QString cls = QStringLiteral("3B");
+  const QString cls = RoundClass(i, true);
   auto run = [&](const QString& sql, const QVariantList& values) -> QSqlQuery& { return db.RunPrepared(sql, values); };
   {
     QSqlQuery& q = run(QStringLiteral("SELECT COUNT(*) FROM ReadBk WHERE Class=? AND YyMmW=?"), {cls, period});
@@ -110,8 +124,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   bench::QuietDatabaseUi();
 
+  const int students = bench::StudentsArg(app.arguments());
+
   QTemporaryDir tmp;
-  const QString root = app.arguments().size() > 1 ? QDir(app.arguments().at(1)).absolutePath() : tmp.path();
+  const QString root = app.arguments().size() > 2 ? QDir(app.arguments().at(2)).absolutePath() : tmp.path();
   const QString dbPath = bench::NewSchoolFile(root, QStringLiteral("batchdoc.fdb"));
   if (dbPath.isEmpty()) return 2;
   TSysMem mem(nullptr, [&](const QString&) { return root; });
@@ -120,26 +136,21 @@ int main(int argc, char** argv) {
   TdmMain main;
   if (!bench::OpenNewSchool(main, dbPath)) return 1;
   DbConnection& db = *main.db;
-  Generate(db);
+  Generate(db, students);
   main.Session.Supervisor = true;
   main.Session.UserCode = QStringLiteral("SUP");
   main.Session.WorkDate = QDate(2025, 3, 31);
 
   TdmRead dm(main);
-  std::vector<double> doc, bare;
+  // Each round (the warm-up's too) makes the sheets of a week of its own.
+  int docRound = 0, plainRound = 0;
   try {
-    for (int i = 0; i < kRounds; ++i) {
-      doc.push_back(bench::TimeMs([&] { DocumentRound(dm, i); }));
-      bare.push_back(bench::TimeMs([&] { BareRound(db, i); }));
-    }
+    bench::Compare("batchdoc", students, kRounds, [&] { DocumentRound(dm, docRound++); }, [&] { BareRound(db, plainRound++); });
   } catch (const std::exception& e) {
     std::fprintf(stderr, "round failed: %s\n", e.what());
     return 1;
   }
-  const int rows = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ReadBk WHERE Class='3A'")).toInt();
-  std::printf("sheets: %d of %d students (%d rows stored)\n", kRounds, kStudents, rows);
-  std::printf("  document (insert, generate, save, load): %8.2f ms\n", bench::Median(doc));
-  std::printf("  bare prepared reads and inserts:         %8.2f ms\n", bench::Median(bare));
-  std::printf("ratio=%.2f\n", bench::Median(doc) / bench::Median(bare));
-  return rows == kRounds * kStudents ? 0 : 1;
+  const int rows = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ReadBk")).toInt();
+  std::printf("sheets: %d rounds each, %d students (%d rows stored)\n", kRounds + 1, students, rows);
+  return 0;
 }

@@ -1,12 +1,12 @@
-// bench_opendb [folder]
+// bench_opendb <students> [folder]
 //
-// Creates a school database (embedded engine), then opens it again several times and prints the
-// times: creating, a bare connect, an open of an up-to-date school, an open after a program update
-// that kept the schema (the workstation's version entry cleared: the stamps match, nothing is
-// compared), and an open that compares every table with the schema (the database's schema stamp
-// cleared, as after an update that changed a table). Given a
-// folder, the school is created there and left for inspection; otherwise in a temporary folder.
-// The last line is ratio=<open with structure check / bare connect>.
+// Creates a school database of <students> students (embedded engine, bench/SchoolGen.h's school),
+// then opens it again several times and prints the times: a bare connect, an open of an
+// up-to-date school, and an open that compares every table with the schema (the database's schema
+// stamp cleared, as after a program update that changed a table). The RESULT line of path opendb sets the up-to-date open
+// against the plain work an open must do: connect, read the structure stamp, clear the document
+// number locks nobody holds and read the school's own row. Given a folder, the school is created
+// there and left for inspection; otherwise in a temporary folder.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/BenchSupport.h"
+#include "bench/SchoolGen.h"
 #include "framework/DBStructureEngine.h"
 #include "framework/SysFuc.h"
 #include "framework/SysMems.h"
@@ -34,8 +34,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   bench::QuietDatabaseUi();
 
+  const int students = bench::StudentsArg(app.arguments());
   QTemporaryDir tmp;
-  QString root = app.arguments().size() > 1 ? QDir(app.arguments().at(1)).absolutePath() : tmp.path();
+  QString root = app.arguments().size() > 2 ? QDir(app.arguments().at(2)).absolutePath() : tmp.path();
   const QString dbPath = bench::NewSchoolFile(root, QStringLiteral("bench.fdb"));
   if (dbPath.isEmpty()) return 2;
   const QString folder = QFileInfo(dbPath).absolutePath();
@@ -57,9 +58,18 @@ int main(int argc, char** argv) {
     dm.db->Disconnect();
   };
 
-  const double create = bench::TimeMs([&] { open(true); });
+  const double create = bench::TimeMs([&] {
+    open(true);
+    dm.db->Connect();
+    // The ranking the school is generated with checks the user's right: the supervisor's.
+    dm.Session.Supervisor = true;
+    dm.Session.UserCode = QStringLiteral("SUP");
+    bench::GenerateSchool(dm, students);
+    dm.CloseDataSets();
+    dm.db->Disconnect();
+  });
   constexpr int kRuns = 7;
-  std::vector<double> bare, current, updated, checked;
+  std::vector<double> bare, checked;
   for (int i = 0; i < kRuns; ++i) {
     bare.push_back(bench::TimeMs([&] {
       DbConnection c;
@@ -67,10 +77,8 @@ int main(int argc, char** argv) {
       c.Connect();
       c.Disconnect();
     }));
-    current.push_back(bench::TimeMs([&] { open(false); }));
-    qv::settings::IniFile().DeleteKey(QStringLiteral("Company Version"), mem.CompanyName);
-    updated.push_back(bench::TimeMs([&] { open(false); }));
     {
+      // The database's schema stamp cleared, as after an update that changed a table.
       DbConnection c;
       c.SetDatabaseName(dbPath);
       c.Connect();
@@ -79,6 +87,16 @@ int main(int argc, char** argv) {
     }
     checked.push_back(bench::TimeMs([&] { open(false); }));
   }
+  bench::Compare("opendb", students, kRuns, [&] { open(false); },
+                 [&] {
+                   DbConnection c;
+                   c.SetDatabaseName(dbPath);
+                   c.Connect();
+                   (void)c.Scalar(QStringLiteral("SELECT CAST(RDB$DESCRIPTION AS VARCHAR(200)) FROM RDB$DATABASE"));
+                   c.ExecuteNonQuery(QStringLiteral("DELETE FROM DocNoLck"));
+                   bench::ReadAll(c, QStringLiteral("SELECT * FROM Company"));
+                   c.Disconnect();
+                 });
   // The parts of the structure check on an open connection: the schema built, the database's
   // structure read, and the compare of every table (fields and indexes).
   std::vector<double> define, load, compare;
@@ -107,14 +125,11 @@ int main(int argc, char** argv) {
   dm.DefineTables(list);
   AddSystemTables(list);
   std::printf("database: %s (%d tables)\n", qPrintable(dbPath), list.Count());
-  std::printf("create school database:           %9.1f ms\n", create);
+  std::printf("create school database of %d students: %9.1f ms\n", students, create);
   std::printf("bare connect (median of %d):       %9.1f ms\n", kRuns, bench::Median(bare));
-  std::printf("open, up to date (median of %d):   %9.1f ms\n", kRuns, bench::Median(current));
-  std::printf("open after an update, same schema: %8.1f ms\n", bench::Median(updated));
   std::printf("open with structure check (median): %8.1f ms\n", bench::Median(checked));
   std::printf("  of which: schema built %.1f ms, structure read %.1f ms, compared %.1f ms (medians)\n", bench::Median(define),
               bench::Median(load), bench::Median(compare));
-  std::printf("ratio=%.2f\n", bench::Median(checked) / bench::Median(bare));
   SysMem = nullptr;
   return 0;
 }

@@ -1,11 +1,12 @@
-// bench_portal [folder]
+// bench_portal <students> [folder]
 //
-// A generated school: 6 standards of 5 classes of 50 students (1,500), 10 subjects (8 marked, 2
+// A generated school: <students> students in 6 standards of 5 classes, 10 subjects (8 marked, 2
 // graded), tests 1 to 3 with a mark sheet for every class, subject and test, every mark entered
-// (45,000 mark-sheet lines). Prints the build of the portal's Result records for semester 1 (the
+// (30 mark-sheet lines a student). Prints the build of the portal's Result records for semester 1 (the
 // three tests and the summary of every student, record files handed to a sink that keeps
 // nothing) against the bare work of the same records: what the build reads read once, each
-// class's exam and result rows made in memory and let go: ratio=<build / bare>.
+// class's exam and result rows made in memory and let go. Rounds alternate after a warm-up; prints
+// the RESULT line of path portal.
 // Given a folder, the school is created there and left for inspection.
 #include <QApplication>
 #include <QDir>
@@ -25,7 +26,7 @@
 #include "platform/db/Connection.h"
 
 namespace {
-constexpr int kYear = 2026, kStandards = 6, kClasses = 5, kPerClass = 50, kSubjects = 10, kTests = 3, kRuns = 5;
+constexpr int kYear = 2026, kStandards = 6, kClasses = 5, kSubjects = 10, kTests = 3, kRuns = 5;
 
 QString SubjectCode(int s) {
   static const char* codes[kSubjects] = {"BM", "BI", "MA01", "MA04", "SC", "SJ", "PM", "PJ", "PSV", "MZ"};
@@ -33,7 +34,7 @@ QString SubjectCode(int s) {
 }
 bool Graded(int s) { return s >= 8; }
 
-void Generate(DbConnection& db) {
+void Generate(DbConnection& db, int students) {
   std::mt19937 rnd(20260101);
   std::uniform_int_distribution<int> mark(15, 100);
   const char* grades = "ABCDE";
@@ -67,7 +68,8 @@ void Generate(DbConnection& db) {
         for (int t = 1; t <= kTests; ++t)
           db.ExecuteNonQuery(QStringLiteral("INSERT INTO MarkSh (Class, Subject, TestYear, TestNo) VALUES (?, ?, ?, ?)"),
                              {cls, SubjectCode(s), kYear, t});
-      for (int n = 1; n <= kPerClass; ++n) {
+      const int k = (st - 1) * kClasses + c, classes = kStandards * kClasses;
+      for (int n = 1; n <= students / classes + (k < students % classes ? 1 : 0); ++n) {
         const QString code = QStringLiteral("%1%2").arg(cls).arg(n, 3, 10, QChar(u'0'));
         db.ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, GYear, Sex) VALUES (?, ?, ?, ?, 0, 'M')"),
                            {code, QStringLiteral("Student ") + code, cls, n});
@@ -177,8 +179,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   bench::QuietDatabaseUi();
 
+  const int students = bench::StudentsArg(app.arguments());
+
   QTemporaryDir tmp;
-  const QString root = app.arguments().size() > 1 ? QDir(app.arguments().at(1)).absolutePath() : tmp.path();
+  const QString root = app.arguments().size() > 2 ? QDir(app.arguments().at(2)).absolutePath() : tmp.path();
   const QString dbPath = bench::NewSchoolFile(root, QStringLiteral("portal.fdb"));
   if (dbPath.isEmpty()) return 2;
   TSysMem mem(nullptr, [&](const QString&) { return root; });
@@ -187,10 +191,9 @@ int main(int argc, char** argv) {
   TdmMain dm;
   if (!bench::OpenNewSchool(dm, dbPath)) return 1;
   DbConnection& db = *dm.db;
-  const double generate = bench::TimeMs([&] { Generate(db); });
-  std::printf("school: %d students, %d subjects, %d tests, %d mark lines (generated in %.0f ms)\n",
-              kStandards * kClasses * kPerClass, kSubjects, kTests, db.Scalar(QStringLiteral("SELECT COUNT(*) FROM MarkShD")).toInt(),
-              generate);
+  const double generate = bench::TimeMs([&] { Generate(db, students); });
+  std::printf("school: %d students, %d subjects, %d tests, %d mark lines (generated in %.0f ms)\n", students, kSubjects, kTests,
+              db.Scalar(QStringLiteral("SELECT COUNT(*) FROM MarkShD")).toInt(), generate);
 
   TPortalCriteria c;
   c.FromClass = QStringLiteral("1A");
@@ -198,27 +201,22 @@ int main(int argc, char** argv) {
   c.Year = kYear;
   c.Period = 1;
   c.Title = QStringLiteral("SEMESTER 1");
-  std::vector<double> build, bare;
   int files = 0, exams = 0, details = 0;
   TBareCounts counts;
-  for (int i = 0; i < kRuns; ++i) {
-    bare.push_back(bench::TimeMs([&] { counts = BareRecords(db); }));
-    files = exams = details = 0;
-    build.push_back(bench::TimeMs([&] {
-      TdmPortal portal(db);
-      portal.Export(TPortalKind::Result, c, [&](const TPortalFile& f) {
-        ++files;
-        exams += f.Master->RecordCount();
-        details += f.Detail1->RecordCount();
-      });
-    }));
-  }
-  std::printf("Result records, classes 1A to 6Z, semester 1 (%d files, %d exams, %d results; medians of %d)\n", files, exams,
-              details, kRuns);
-  std::printf("    build:                       %9.1f ms\n", bench::Median(build));
-  std::printf("    bare records (%d exams, %d results from %lld mark rows): %9.1f ms\n", counts.Exams, counts.Results,
-              static_cast<long long>(counts.Lines), bench::Median(bare));
-  std::printf("ratio=%.2f\n", bench::Median(build) / bench::Median(bare));
+  bench::Compare("portal", students, kRuns,
+                 [&] {
+                   files = exams = details = 0;
+                   TdmPortal portal(db);
+                   portal.Export(TPortalKind::Result, c, [&](const TPortalFile& f) {
+                     ++files;
+                     exams += f.Master->RecordCount();
+                     details += f.Detail1->RecordCount();
+                   });
+                 },
+                 [&] { counts = BareRecords(db); });
+  std::printf("Result records, classes 1A to 6Z, semester 1: %d files, %d exams, %d results; plain: %d exams, %d results from "
+              "%lld mark rows\n",
+              files, exams, details, counts.Exams, counts.Results, static_cast<long long>(counts.Lines));
   dm.CloseDataSets();
   db.Disconnect();
   SysMem = nullptr;

@@ -1,16 +1,17 @@
-// bench_results [folder]
+// bench_results <students> [folder]
 //
-// A generated school: 6 standards of 5 classes of 50 students (1,500), 10 subjects, 6 tests, every
-// mark entered (90,000 mark-sheet lines). Prints:
+// A generated school: <students> students in 6 standards of 5 classes, 10 subjects, 6 tests, every
+// mark entered (60 mark-sheet lines a student). Rounds alternate after a warm-up; prints the
+// RESULT lines of paths ranking and results:
 //  (a) the ranking of every standard (TdmRank::Run, standard 0) against the bare work of the same
 //      run: the students, settings and year's marks read into memory, the nine tables' rows made
 //      and std::sort-ed for both positions, and inserted with a prepared statement in one
 //      transaction (the old rows deleted first) with the subject figures and yearly grades the run
-//      writes; ranking=<run / bare>.
+//      writes.
 //  (b) the result calculation of every class for the year (TdmExp::CalculateResults) against the
 //      bare work of the same rows: what the calculation reads read, then the rows it stored
-//      (read back beforehand) deleted and inserted again with one prepared statement in one
-//      transaction; results=<run / bare>.
+//      (read back beforehand) written over themselves with one prepared UPDATE OR INSERT in one
+//      transaction, as the calculation writes them.
 // Given a folder, the school is created there and left for inspection.
 #include <QApplication>
 #include <QDir>
@@ -36,14 +37,14 @@
 #include "platform/db/Connection.h"
 
 namespace {
-constexpr int kYear = 2026, kStandards = 6, kClasses = 5, kPerClass = 50, kSubjects = 10, kTests = 6, kRuns = 3;
+constexpr int kYear = 2026, kStandards = 6, kClasses = 5, kSubjects = 10, kTests = 6, kRuns = 3;
 
 QString SubjectCode(int s) {
   static const char* codes[kSubjects] = {"BM", "BI", "MA01", "MA04", "SC", "SJ", "PM", "PJ", "PSV", "MZ"};
   return QLatin1String(codes[s]);
 }
 
-void Generate(DbConnection& db) {
+void Generate(DbConnection& db, int students) {
   std::mt19937 rnd(20260101);
   std::uniform_int_distribution<int> mark(15, 100);
   TransactionGuard trx(db);
@@ -68,7 +69,8 @@ void Generate(DbConnection& db) {
     for (int c = 0; c < kClasses; ++c) {
       const QString cls = std + QChar(u'A' + c);
       db.ExecuteNonQuery(QStringLiteral("INSERT INTO Class (Code, CDesc) VALUES (?, ?)"), {cls, QStringLiteral("Class ") + cls});
-      for (int n = 1; n <= kPerClass; ++n) {
+      const int k = (st - 1) * kClasses + c, classes = kStandards * kClasses;
+      for (int n = 1; n <= students / classes + (k < students % classes ? 1 : 0); ++n) {
         const QString code = QStringLiteral("%1%2").arg(cls).arg(n, 3, 10, QChar(u'0'));
         db.ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, GYear) VALUES (?, ?, ?, ?, 0)"),
                            {code, QStringLiteral("Student ") + code, cls, n});
@@ -228,15 +230,11 @@ void BareResultWrite(DbConnection& db, const QStringList& columns, const std::ve
   bench::ReadAll(db, QStringLiteral("SELECT StuID, AbsDate, AbsType FROM AbsentD"));
   QStringList marks;
   for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-  const QString sql = QStringLiteral("INSERT INTO Marksheet (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u','));
+  // Written over the stored rows as the calculation writes them: by student, subject and year.
+  const QString sql = QStringLiteral("UPDATE OR INSERT INTO Marksheet (%1) VALUES (%2) MATCHING (StuID, Subject, SmesYear)")
+                          .arg(columns.join(u','), marks.join(u','));
   TransactionGuard trx(db);
-  db.ExecuteNonQuery(QStringLiteral("DELETE FROM Marksheet"));
-  for (const QVariantList& row : rows) {
-    QSqlQuery& q = db.Prepared(sql);
-    for (int i = 0; i < row.size(); ++i) q.bindValue(i, row[i]);
-    if (!q.exec()) db.Fail(q.lastError(), sql);
-    q.finish();
-  }
+  for (const QVariantList& row : rows) bench::Run(db, sql, row).finish();
   trx.Commit();
 }
 }  // namespace
@@ -247,8 +245,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   bench::QuietDatabaseUi();
 
+  const int students = bench::StudentsArg(app.arguments());
+
   QTemporaryDir tmp;
-  const QString root = app.arguments().size() > 1 ? QDir(app.arguments().at(1)).absolutePath() : tmp.path();
+  const QString root = app.arguments().size() > 2 ? QDir(app.arguments().at(2)).absolutePath() : tmp.path();
   const QString dbPath = bench::NewSchoolFile(root, QStringLiteral("results.fdb"));
   if (dbPath.isEmpty()) return 2;
   TSysMem mem(nullptr, [&](const QString&) { return root; });
@@ -260,53 +260,48 @@ int main(int argc, char** argv) {
   dm.Session.UserCode = QStringLiteral("SUP");
   if (!bench::OpenNewSchool(dm, dbPath)) return 1;
   DbConnection& db = *dm.db;
-  const double generate = bench::TimeMs([&] { Generate(db); });
-  std::printf("school: %d students, %d subjects, %d tests, %d mark lines (generated in %.0f ms)\n",
-              kStandards * kClasses * kPerClass, kSubjects, kTests, db.Scalar(QStringLiteral("SELECT COUNT(*) FROM MarkShD")).toInt(),
-              generate);
+  const double generate = bench::TimeMs([&] { Generate(db, students); });
+  std::printf("school: %d students, %d subjects, %d tests, %d mark lines (generated in %.0f ms)\n", students, kSubjects, kTests,
+              db.Scalar(QStringLiteral("SELECT COUNT(*) FROM MarkShD")).toInt(), generate);
 
   // (a) ranking
-  std::vector<double> run, bare;
+  bench::Compare("ranking", students, kRuns,
+                 [&] {
+                   TdmRank rank(dm);
+                   rank.Run(kYear, QStringLiteral("0"));
+                 },
+                 [&] { BareRanking(db); });
   int rows = 0;
-  for (int i = 0; i < kRuns; ++i) {
-    bare.push_back(bench::TimeMs([&] { BareRanking(db); }));
-    run.push_back(bench::TimeMs([&] {
-      TdmRank rank(dm);
-      rank.Run(kYear, QStringLiteral("0"));
-    }));
-  }
   for (int t = 0; t < kRankTables; ++t) rows += db.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(RankTableName(t))).toInt();
-  std::printf("(a) ranking, all standards (%d rows; medians of %d)\n", rows, kRuns);
-  std::printf("    ranking run:                 %9.1f ms\n", bench::Median(run));
-  std::printf("    bare read, sort and insert:  %9.1f ms\n", bench::Median(bare));
-  std::printf("ranking=%.2f\n", bench::Median(run) / bench::Median(bare));
-  // (b) result calculation
-  std::vector<double> calc, write;
-  int students = 0;
-  for (int i = 0; i < kRuns; ++i) {
-    calc.push_back(bench::TimeMs([&] {
-      TdmExp exp(dm);
-      students = exp.CalculateResults(QStringLiteral("1A"), QStringLiteral("6Z"), kYear, 2).Students;
-    }));
-    QStringList columns;
-    std::vector<QVariantList> rows;
-    {
-      QSqlQuery q = db.Execute(QStringLiteral("SELECT * FROM Marksheet"));
-      const QSqlRecord r = q.record();
-      for (int c = 0; c < r.count(); ++c) columns << r.fieldName(c);
-      while (q.next()) {
-        QVariantList v;
-        for (int c = 0; c < r.count(); ++c) v << q.value(c);
-        rows.push_back(v);
-      }
-    }
-    write.push_back(bench::TimeMs([&] { BareResultWrite(db, columns, rows); }));
-  }
-  std::printf("(b) result calculation, classes 1A to 6Z, the year (%d students, %d rows; medians of %d)\n", students,
-              db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Marksheet")).toInt(), kRuns);
-  std::printf("    result calculation:          %9.1f ms\n", bench::Median(calc));
-  std::printf("    bare reads and write of its rows: %9.1f ms\n", bench::Median(write));
-  std::printf("results=%.2f\n", bench::Median(calc) / bench::Median(write));
+  std::printf("(a) ranking, all standards: %d rows\n", rows);
+  // (b) result calculation; the plain round writes the rows the last calculation stored, read
+  // back untimed.
+  int calculated = 0;
+  bench::CompareRounds(
+      "results", students, kRuns,
+      [&] {
+        return bench::TimeMs([&] {
+          TdmExp exp(dm);
+          calculated = exp.CalculateResults(QStringLiteral("1A"), QStringLiteral("6Z"), kYear, 2).Students;
+        });
+      },
+      [&] {
+        QStringList columns;
+        std::vector<QVariantList> stored;
+        QSqlQuery q = db.Execute(QStringLiteral("SELECT StuID, Subject, SmesYear, T1M, T2M, T3M, T4M, T5M, T6M, T1G, T2G, T3G, "
+                                                "T4G, T5G, T6G, S1M, S2M, S3M, S1G, S2G, S3G FROM Marksheet"));
+        const QSqlRecord r = q.record();
+        for (int c = 0; c < r.count(); ++c) columns << r.fieldName(c);
+        while (q.next()) {
+          QVariantList v;
+          for (int c = 0; c < r.count(); ++c) v << q.value(c);
+          stored.push_back(v);
+        }
+        q.finish();
+        return bench::TimeMs([&] { BareResultWrite(db, columns, stored); });
+      });
+  std::printf("(b) result calculation, classes 1A to 6Z, the year: %d students, %d rows\n", calculated,
+              db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Marksheet")).toInt());
   dm.CloseDataSets();
   db.Disconnect();
   SysMem = nullptr;

@@ -1,18 +1,20 @@
-// bench_webmark [folder]
+// bench_webmark <students> [folder]
 //
 // Two embedded school databases, the second standing for the remote results database, whose
-// MarkShD holds a test of 40 classes x 10 subjects x 35 students. Each of 5 rounds imports the
-// test into the first with TWebMarkImport (one transaction per class, the old sheets removed
-// first). Against it, the bare work of the same rows: the same remote select walked once and the
-// rows inserted with one prepared statement per table in one transaction, after the old rows are
-// removed. Prints the medians of both and ratio=<import time / bare time>. Given a folder, the
-// schools are created there and left.
+// MarkShD holds a test of 48 classes x 10 subjects with <students> students spread over the
+// classes. Each round imports the test into the first with TWebMarkImport (one transaction per
+// class, the old sheets removed first). Against it, the plain work of the same rows: the same
+// remote select walked once and, class by class in a transaction of its own, the closed-test and
+// waiting-log checks the import makes, the class's old rows removed and its rows inserted with
+// one prepared statement per table. Rounds alternate after a warm-up; prints the RESULT line of
+// path webmark. Given a folder, the schools are created there and left.
 #include <QApplication>
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -22,49 +24,63 @@
 #include "platform/db/Connection.h"
 
 namespace {
-constexpr int kClasses = 40, kSubjects = 10, kStudents = 35, kRounds = 5, kYear = 2025, kTest = 1;
+constexpr int kClasses = 48, kSubjects = 10, kRounds = 5, kYear = 2025, kTest = 1;
 
 QString ClassCode(int c) { return QStringLiteral("%1%2").arg(1 + c / 8).arg(QChar(u'A' + c % 8)); }
 
-void Generate(DbConnection& remote) {
+// The students of class c when `students` are spread over the classes.
+int ClassSize(int students, int c) { return students / kClasses + (c < students % kClasses ? 1 : 0); }
+
+void Generate(DbConnection& remote, int students) {
   TransactionGuard trx(remote);
   remote.ExecuteNonQuery(QStringLiteral("DELETE FROM MarkShD"));
   const QString sql = QStringLiteral(
       "INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID, Mark, Grade) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
   for (int c = 0; c < kClasses; ++c)
     for (int s = 0; s < kSubjects; ++s)
-      for (int n = 1; n <= kStudents; ++n)
+      for (int n = 1; n <= ClassSize(students, c); ++n)
         remote.ExecuteNonQuery(sql, {ClassCode(c), QStringLiteral("SB%1").arg(s), kYear, kTest, n,
                                      ClassCode(c) + QStringLiteral("%1").arg(n, 3, 10, QChar(u'0')), (n * 7 + s) % 100,
                                      QLatin1String(n % 5 ? "A" : "T")});
   trx.Commit();
 }
 
-void Bare(DbConnection& local, DbConnection& remote) {
-  auto run = [&](const QString& sql, const QVariantList& values) {
-    QSqlQuery& q = local.Prepared(sql);
-    for (int v = 0; v < values.size(); ++v) q.bindValue(v, values[v]);
-    if (!q.exec()) local.Fail(q.lastError(), sql);
+void Plain(DbConnection& local, DbConnection& remote) {
+  auto run = [&](const QString& sql, const QVariantList& values) { bench::Run(local, sql, values).finish(); };
+  auto count = [&](const QString& sql, const QVariantList& values) {
+    QSqlQuery& q = bench::Run(local, sql, values);
+    const int n = q.next() ? q.value(0).toInt() : 0;
     q.finish();
+    return n;
   };
-  TransactionGuard trx(local);
-  local.ExecuteNonQuery(QStringLiteral("DELETE FROM MarkShD WHERE TestYear = ? AND TestNo = ?"), {kYear, kTest});
-  local.ExecuteNonQuery(QStringLiteral("DELETE FROM MarkSh WHERE TestYear = ? AND TestNo = ?"), {kYear, kTest});
   QSqlQuery q = remote.Execute(QStringLiteral("SELECT Class, Subject, ItemNo, StuID, Mark, Grade FROM MarkShD WHERE Class >= ? "
                                               "AND Class <= ? AND TestYear = ? AND TestNo = ? ORDER BY Class, Subject, ItemNo"),
                                {QStringLiteral("1A"), QStringLiteral("6Z"), kYear, kTest});
-  QString last;
+  std::unique_ptr<TransactionGuard> trx;
+  QString cls, subject;
   while (q.next()) {
-    const QString key = q.value(0).toString() + u'\t' + q.value(1).toString();
-    if (key != last) {
-      last = key;
-      run(QStringLiteral("INSERT INTO MarkSh (Class, Subject, TestYear, TestNo) VALUES (?, ?, ?, ?)"),
-          {q.value(0), q.value(1), kYear, kTest});
+    if (q.value(0).toString() != cls) {
+      if (trx) trx->Commit();
+      cls = q.value(0).toString();
+      subject.clear();
+      (void)count(QStringLiteral("SELECT COUNT(*) FROM TestFile WHERE Closed = 1 AND Standard = ? AND TestNo = ?"),
+                  {cls.left(1), kTest});
+      trx = std::make_unique<TransactionGuard>(local);
+      (void)count(QStringLiteral("SELECT COUNT(*) FROM ImportLog WHERE Class = ? AND TestYear = ? AND TestNo = ? "
+                                 "AND Import_By IS NULL"),
+                  {cls, kYear, kTest});
+      run(QStringLiteral("DELETE FROM MarkShD WHERE Class = ? AND TestYear = ? AND TestNo = ?"), {cls, kYear, kTest});
+      run(QStringLiteral("DELETE FROM MarkSh WHERE Class = ? AND TestYear = ? AND TestNo = ?"), {cls, kYear, kTest});
     }
+    if (q.value(1).toString() != subject) {
+      subject = q.value(1).toString();
+      run(QStringLiteral("INSERT INTO MarkSh (Class, Subject, TestYear, TestNo) VALUES (?, ?, ?, ?)"), {cls, subject, kYear, kTest});
+    }
+    const QString grade = q.value(5).toString() == u"T" ? QString() : q.value(5).toString();
     run(QStringLiteral("INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID, Mark, Grade) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-        {q.value(0), q.value(1), kYear, kTest, q.value(2), q.value(3), q.value(4), q.value(5)});
+        {cls, subject, kYear, kTest, q.value(2), q.value(3), q.value(4).toDouble(), grade});
   }
-  trx.Commit();
+  if (trx) trx->Commit();
 }
 }  // namespace
 
@@ -73,9 +89,10 @@ int main(int argc, char** argv) {
   bench::UseOwnSettings(config);
   QApplication app(argc, argv);
   bench::QuietDatabaseUi();
+  const int students = bench::StudentsArg(app.arguments());
 
   QTemporaryDir tmp;
-  const QString root = app.arguments().size() > 1 ? QDir(app.arguments().at(1)).absolutePath() : tmp.path();
+  const QString root = app.arguments().size() > 2 ? QDir(app.arguments().at(2)).absolutePath() : tmp.path();
   const QString localPath = bench::NewSchoolFile(root, QStringLiteral("webmark.fdb"));
   const QString remotePath = bench::NewSchoolFile(root, QStringLiteral("webremote.fdb"));
   if (localPath.isEmpty() || remotePath.isEmpty()) return 2;
@@ -84,8 +101,7 @@ int main(int argc, char** argv) {
   mem.CompanyName = QStringLiteral("Bench School");
   TdmMain local, remote;
   if (!bench::OpenNewSchool(local, localPath) || !bench::OpenNewSchool(remote, remotePath)) return 1;
-  Generate(*remote.db);
-  std::vector<double> imp, bare;
+  Generate(*remote.db, students);
   try {
     TWebMarkImport importer(*local.db, *remote.db, [] {
       TSessionInfo s;
@@ -93,18 +109,14 @@ int main(int argc, char** argv) {
       s.Supervisor = true;
       return s;
     }());
-    for (int i = 0; i < kRounds; ++i) {
-      imp.push_back(bench::TimeMs([&] { importer.ImportMarks({QStringLiteral("1A"), QStringLiteral("6Z"), kYear, kTest}); }));
-      bare.push_back(bench::TimeMs([&] { Bare(*local.db, *remote.db); }));
-    }
+    bench::Compare("webmark", students, kRounds,
+                   [&] { importer.ImportMarks({QStringLiteral("1A"), QStringLiteral("6Z"), kYear, kTest}); },
+                   [&] { Plain(*local.db, *remote.db); });
   } catch (const std::exception& e) {
     std::fprintf(stderr, "round failed: %s\n", e.what());
     return 1;
   }
   const int rows = local.db->Scalar(QStringLiteral("SELECT COUNT(*) FROM MarkShD")).toInt();
-  std::printf("mark import: %d classes x %d subjects x %d students (%d rows stored)\n", kClasses, kSubjects, kStudents, rows);
-  std::printf("  import (one transaction per class): %8.2f ms\n", bench::Median(imp));
-  std::printf("  bare select and prepared inserts:   %8.2f ms\n", bench::Median(bare));
-  std::printf("ratio=%.2f\n", bench::Median(imp) / bench::Median(bare));
-  return rows == kClasses * kSubjects * kStudents ? 0 : 1;
+  std::printf("mark import: %d classes x %d subjects, %d students (%d rows stored)\n", kClasses, kSubjects, students, rows);
+  return rows == kSubjects * students ? 0 : 1;
 }

@@ -391,6 +391,29 @@ class tst_AttSheetData : public QObject {
     }
     QVERIFY(s.IsEmpty());
   }
+
+  // M1 moved from 4B to 5B in mid-March with his class changed and no transfer copy: 5B lists him
+  // all month, and an absence the clerk recorded under 4B before the move counts on 5B's sheet
+  // and summary as much as the one recorded under 5B. 5B keeps no holidays: every March day is a
+  // school day. The class's own count of absences (the student's line) holds only 5B's.
+  void absenceRecordedUnderAnotherClass() {
+    student(QStringLiteral("M1"), QStringLiteral("5B"), 1, QStringLiteral("M"), QDate(2025, 1, 2));
+    absent(QStringLiteral("4B"), QDate(2026, 3, 3), QStringLiteral("M1"), QStringLiteral("S"));
+    absent(QStringLiteral("5B"), QDate(2026, 3, 17), QStringLiteral("M1"), QStringLiteral("C"));
+    TAttSheetData data(main());
+    data.Build({QStringLiteral("5B"), 3, 2026, 1});
+    TAttSheetSumData sum(main());
+    sum.Build({QStringLiteral("5B"), QStringLiteral("5B"), 3, 2026});
+    exec(QStringLiteral("DELETE FROM AbsentD WHERE StuID = 'M1'"));
+    exec(QStringLiteral("DELETE FROM Absent WHERE Class = '5B' OR (Class = '4B' AND AbsDate = ?)"), {QDate(2026, 3, 3)});
+    exec(QStringLiteral("DELETE FROM Student WHERE Code = 'M1'"));
+    QCOMPARE(Days(*data.Master(), QStringLiteral("M1")), QStringLiteral("11S1111111111111C11111111111111"));
+    QCOMPARE(data.Master()->FieldValue(QStringLiteral("CurrMthAbs")).toInt(), 1);
+    QCOMPARE(data.MonthTally(), (TAttTally{31, 29, 2}));
+    QCOMPARE(sum.Summary()->RecordCount(), 1);
+    QVERIFY(SheetNear(sum.Summary()->FieldValue(QStringLiteral("PctAttd")).toDouble(), 29.0 / 31 * 100));
+    QVERIFY(SheetNear(sum.Summary()->FieldValue(QStringLiteral("AvrAttd")).toDouble(), 29.0 / 31));
+  }
 };
 
 QV_REGISTER_TEST(tst_AttSheetData)
