@@ -104,6 +104,8 @@ class tst_kdEx2Txt : public QObject {
     // The E-Nilam tab: its activity panel alone, its main file, and the three reading files with
     // the activity chosen for "Bercerita" written as "01".
     db.ExecuteNonQuery("INSERT INTO Activity (Code, Description) VALUES ('CERITA', 'Bercerita')");
+    for (const char* standard : {"4", "5"})
+      db.ExecuteNonQuery("INSERT INTO NilamDef (Standard, CntPage, PageTot, ImpLib) VALUES (?, 0, 0, 0)", {QString(standard)});
     db.ExecuteNonQuery("INSERT INTO ReadRk (TchID, Doc_Date, Activity, ItemNo, StuID, Class, NumSess, Listener) "
                        "VALUES ('T1', ?, 'CERITA', 1, 'S1', '4A', 2, 5)",
                        {QDate(school.main->Session.WorkDate.isValid() ? school.main->Session.WorkDate.year() : QDate::currentDate().year(), 3, 4)});
@@ -113,7 +115,9 @@ class tst_kdEx2Txt : public QObject {
     QVERIFY(!btnImport->isEnabled());
     QCOMPARE(path->text(), QDir::toNativeSeparators(dir.filePath("TPERI.TXT")));
     w->findChild<TLookupCombo*>("cboStory")->Edit()->setText("CERITA");
+    const qsizetype errorsBefore = school.msgs->errors.size();
     btnExport->click();
+    QCOMPARE(school.msgs->errors.size(), errorsBefore);
     QCOMPARE(school.msgs->others.last(), QString("Export completed !"));
     QFile rpem(dir.filePath("TRPEM.TXT"));
     QVERIFY(QFile::exists(dir.filePath("TPERI.TXT")) && QFile::exists(dir.filePath("TJD.TXT")) && rpem.open(QIODevice::ReadOnly));
