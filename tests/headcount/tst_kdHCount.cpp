@@ -21,6 +21,37 @@
 
 using namespace hctest;
 
+namespace {
+// The window on a new school of the given file with a school year of three pupils in 4A, shown to
+// a supervisor.
+struct THCountWindow {
+  qvtest::School school{qvtest::School::RecordMessages};
+  std::unique_ptr<QWidget> form;
+  TfrmHCount* f = nullptr;
+
+  bool Open(const QString& file) {
+    if (!school.Create(file)) return false;
+    TdmMain& main = *school.main;
+    AddSchoolYear(main, 3);
+    Login(main, QStringLiteral("SUP"), true);
+    SysMem->UserCode = QStringLiteral("SUP");
+    SysMem->Supervisor = true;
+    SetMainConnectionProvider([this] { return school.main->db; });
+    RegisterHeadCountForms();
+    form.reset(FindFormClass(QStringLiteral("frmHCount"))(main, nullptr));
+    f = qobject_cast<TfrmHCount*>(form.get());
+    if (!f) return false;
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    f->show();
+    return true;
+  }
+  ~THCountWindow() {
+    form.reset();
+    SetMainConnectionProvider({});
+  }
+};
+}  // namespace
+
 class tst_kdHCount : public QObject {
   Q_OBJECT
  private Q_SLOTS:
@@ -56,20 +87,11 @@ class tst_kdHCount : public QObject {
   // A new sheet through the navigator: entering the grid lists the class with its figures and
   // locks the key; Post stores it.
   void newSheetOnEntry() {
-    qvtest::School school(qvtest::School::RecordMessages);
-    QVERIFY2(school.Create(QStringLiteral("hcwin2.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    THCountWindow window;
+    QVERIFY2(window.Open(QStringLiteral("hcwin2.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    qvtest::School& school = window.school;
     TdmMain& main = *school.main;
-    AddSchoolYear(main, 3);
-    Login(main, QStringLiteral("SUP"), true);
-    SysMem->UserCode = QStringLiteral("SUP");
-    SysMem->Supervisor = true;
-    SetMainConnectionProvider([&] { return main.db; });
-    const auto noProvider = qScopeGuard([] { SetMainConnectionProvider({}); });
-    RegisterHeadCountForms();
-    std::unique_ptr<QWidget> w(FindFormClass(QStringLiteral("frmHCount"))(main, nullptr));
-    auto* f = qobject_cast<TfrmHCount*>(w.get());
-    f->setAttribute(Qt::WA_DeleteOnClose, false);
-    f->show();
+    TfrmHCount* f = window.f;
     QVERIFY(f->DBNavigator1->BtnClick(qv::widgets::NavBtn::nbInsert));
     f->dm->tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("4A"));
     f->dm->tblM->FieldByName(QStringLiteral("Subject")).SetValue(QStringLiteral("MATH"));
@@ -86,20 +108,10 @@ class tst_kdHCount : public QObject {
   // A subject that is no head-count subject is refused with where the "HC" box is; the sheet's
   // rows are the class's pupils, so neither "Add Row" nor Insert adds a line nobody could fill.
   void subjectsAndRowsOfASheet() {
-    qvtest::School school(qvtest::School::RecordMessages);
-    QVERIFY2(school.Create(QStringLiteral("hcwin4.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
-    TdmMain& main = *school.main;
-    AddSchoolYear(main, 3);
-    Login(main, QStringLiteral("SUP"), true);
-    SysMem->UserCode = QStringLiteral("SUP");
-    SysMem->Supervisor = true;
-    SetMainConnectionProvider([&] { return main.db; });
-    const auto noProvider = qScopeGuard([] { SetMainConnectionProvider({}); });
-    RegisterHeadCountForms();
-    std::unique_ptr<QWidget> w(FindFormClass(QStringLiteral("frmHCount"))(main, nullptr));
-    auto* f = qobject_cast<TfrmHCount*>(w.get());
-    f->setAttribute(Qt::WA_DeleteOnClose, false);
-    f->show();
+    THCountWindow window;
+    QVERIFY2(window.Open(QStringLiteral("hcwin4.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    qvtest::School& school = window.school;
+    TfrmHCount* f = window.f;
     QVERIFY(QTest::qWaitForWindowExposed(f));
     QVERIFY(f->DBNavigator1->BtnClick(qv::widgets::NavBtn::nbInsert));
     f->dm->tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("4A"));

@@ -23,6 +23,29 @@ class tst_FeeLsData : public QObject {
   Q_OBJECT
   std::optional<recordstest::School> school_;
   void exec(const QString& sql, const QVariantList& params = {}) { school_->main->db->ExecuteNonQuery(sql, params); }
+
+  // The listing's factory layout, stored in the school.
+  void loadLayout() {
+    DbConnection& db = *school_->main->db;
+    const QString folder = QStringLiteral("Student Fees Listing");
+    QCOMPARE(RbLoadDefaultLayouts(db, RbFolderFor(db, folder), folder).size(), 1);
+  }
+  // The lines of the listing of the classes from .. to as its layout previews them; no message
+  // may come.
+  void printed(const QString& from, const QString& to, QStringList& lines) {
+    lines.clear();
+    qvtest::MessageRecorder msgs;
+    TrepFeeLs rep(*school_->main);
+    rep.setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* classes = rep.findChild<TCodeRange*>();
+    QVERIFY(classes);
+    rep.ppReport.PreviewHook = [&](const qv::report::RenderedReport& doc) {
+      for (int p = 0; p < doc.pageCount(); ++p) lines << doc.pageLines(p);
+    };
+    classes->SetRange(from, to);
+    rep.btnPrintClick(rep.btnPreview);
+    QVERIFY2(msgs.Texts.isEmpty(), qPrintable(msgs.Texts.join(u'|')));
+  }
   void fee(const char* cls, const char* fee, int year, const char* stu, int item, const char* rec, double amount) {
     exec(QStringLiteral("INSERT INTO StuFeeD (Class, Fees, TestYear, ItemNo, StuID, RecNo, Amount) VALUES (?,?,?,?,?,?,?)"),
          {QString::fromLatin1(cls), QString::fromLatin1(fee), year, item, QString::fromLatin1(stu), QString::fromLatin1(rec), amount});
@@ -89,28 +112,16 @@ class tst_FeeLsData : public QObject {
   // fee besides the BOOK one: a receipt and an amount column for each, money with two decimals,
   // the total last; a class of one fee code prints that code's columns only.
   void printsAColumnPairPerFeeCode() {
-    qvtest::MessageRecorder msgs;
-    DbConnection& db = *school_->main->db;
-    const QString folder = QStringLiteral("Student Fees Listing");
-    QCOMPARE(RbLoadDefaultLayouts(db, RbFolderFor(db, folder), folder).size(), 1);
-    TrepFeeLs rep(*school_->main);
-    rep.setAttribute(Qt::WA_DeleteOnClose, false);
-    auto* classes = rep.findChild<TCodeRange*>();
-    QVERIFY(classes);
+    loadLayout();
     QStringList lines;
-    rep.ppReport.PreviewHook = [&](const qv::report::RenderedReport& doc) {
-      for (int p = 0; p < doc.pageCount(); ++p) lines << doc.pageLines(p);
-    };
-    classes->SetRange(QStringLiteral("4B"), QStringLiteral("4B"));
-    rep.btnPrintClick(rep.btnPreview);
-    QVERIFY2(msgs.Texts.isEmpty(), qPrintable(msgs.Texts.join(u'|')));
+    printed(QStringLiteral("4B"), QStringLiteral("4B"), lines);
+    if (QTest::currentTestFailed()) return;
     QVERIFY2(lines.contains(QStringLiteral("No. Student ID Student Name Sex BOOK Rec# BOOK (RM) SPORT Rec# SPORT (RM) Total (RM)")),
              qPrintable(lines.join(u'\n')));
     QVERIFY2(lines.contains(QStringLiteral("1 S02 Bala L R2 7.25 7.25")), qPrintable(lines.join(u'\n')));
     QVERIFY2(lines.contains(QStringLiteral("2 S01 Aminah P R1 25.00 S7 10.50 35.50")), qPrintable(lines.join(u'\n')));
-    lines.clear();
-    classes->SetRange(QStringLiteral("5C"), QStringLiteral("5C"));
-    rep.btnPrintClick(rep.btnPreview);
+    printed(QStringLiteral("5C"), QStringLiteral("5C"), lines);
+    if (QTest::currentTestFailed()) return;
     QVERIFY2(lines.contains(QStringLiteral("No. Student ID Student Name Sex BOOK Rec# BOOK (RM) Total (RM)")), qPrintable(lines.join(u'\n')));
     QVERIFY2(lines.contains(QStringLiteral("1 S10 Chong L R3 25.00 25.00")), qPrintable(lines.join(u'\n')));
   }
@@ -118,21 +129,10 @@ class tst_FeeLsData : public QObject {
   // Each class ends with its total of every fee and of all fees, the listing with those of
   // every class printed (the fee a class did not collect left blank).
   void printsClassAndFeeTotals() {
-    qvtest::MessageRecorder msgs;
-    DbConnection& db = *school_->main->db;
-    const QString folder = QStringLiteral("Student Fees Listing");
-    QCOMPARE(RbLoadDefaultLayouts(db, RbFolderFor(db, folder), folder).size(), 1);
-    TrepFeeLs rep(*school_->main);
-    rep.setAttribute(Qt::WA_DeleteOnClose, false);
-    auto* classes = rep.findChild<TCodeRange*>();
-    QVERIFY(classes);
+    loadLayout();
     QStringList lines;
-    rep.ppReport.PreviewHook = [&](const qv::report::RenderedReport& doc) {
-      for (int p = 0; p < doc.pageCount(); ++p) lines << doc.pageLines(p);
-    };
-    classes->SetRange(QStringLiteral("4B"), QStringLiteral("5C"));
-    rep.btnPrintClick(rep.btnPreview);
-    QVERIFY2(msgs.Texts.isEmpty(), qPrintable(msgs.Texts.join(u'|')));
+    printed(QStringLiteral("4B"), QStringLiteral("5C"), lines);
+    if (QTest::currentTestFailed()) return;
     for (const QString& s : {QStringLiteral("Total 4B 32.25 10.50 42.75"), QStringLiteral("Total 5C 25.00 25.00"),
                              QStringLiteral("Total of all classes 57.25 10.50 67.75")})
       QVERIFY2(lines.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + lines.join(u'\n')));
