@@ -48,10 +48,11 @@ int Flag(const QVariant& v) {
 }
 
 // What keeps a HEM text from being stored as it is: a NUL character (the database would cut the
-// text there), characters the data source could not decode (the replacement character, C1
-// controls), or more characters than the school's column holds. Empty when it fits.
-QString TextFault(const QString& text, const QString& field, const QString& column, int length) {
-  if (text.contains(QChar(0)))
+// text there; cut tells that the data source already cut it at one), characters the data source
+// could not decode (the replacement character, C1 controls), or more characters than the school's
+// column holds. Empty when it fits.
+QString TextFault(const QString& text, bool cut, const QString& field, const QString& column, int length) {
+  if (cut || text.contains(QChar(0)))
     return QStringLiteral("%1 holds a NUL character, which would cut the text short. Mend it in HEM and import again.").arg(field);
   const bool undecoded = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
     return c == QChar(QChar::ReplacementCharacter) || (c.unicode() >= 0x80 && c.unicode() <= 0x9F);
@@ -76,10 +77,49 @@ bool HasForeignLetters(const QString& text) {
   return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0xA0 && c.unicode() <= 0x24F; });
 }
 
+// A text as an SQL literal.
+QString SqlText(QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; }
+
 QVariant Number(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty() ? QVariant(0) : QVariant(v.toDouble()); }
 
-
 }  // namespace
+
+// The SQLite ODBC driver hands a text over only up to its first NUL character, so a cut text
+// cannot be told from the value the program gets ("ALI\0ABU" comes as "ALI"). A SQLite source
+// is therefore asked which fields of a row hold a NUL: TNulFields::Column() is one more column
+// for "SELECT *" giving their positions, and Of() names them for a row read. Another source
+// passes a NUL on, and the text check finds it there.
+class TNulFields {
+ public:
+  TNulFields(QSqlDatabase db, const QString& table) {
+    if (!QSqlQuery(db).exec(QStringLiteral("SELECT sqlite_version()"))) return;
+    QSqlQuery layout(db);
+    if (!layout.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table))) return;
+    const QSqlRecord r = layout.record();
+    QStringList tests;
+    for (int i = 0; i < r.count(); ++i) {
+      names_ << r.fieldName(i);
+      QString name = r.fieldName(i);
+      tests << QStringLiteral("CASE WHEN instr(\"%1\", char(0)) > 0 THEN '%2,' ELSE '' END")
+                   .arg(name.replace(u'"', QStringLiteral("\"\"")), QString::number(i));
+    }
+    if (!tests.isEmpty()) column_ = QStringLiteral(", ") + tests.join(QStringLiteral(" || "));
+  }
+  // ", <the positions of the fields holding a NUL>", or nothing for a source that needs none.
+  const QString& Column() const { return column_; }
+  // The fields of a row read with Column() last that hold a NUL.
+  QSet<QString> Of(const QSqlRecord& r) const {
+    QSet<QString> fields;
+    if (column_.isEmpty()) return fields;
+    for (const QString& at : r.value(r.count() - 1).toString().split(u',', Qt::SkipEmptyParts))
+      fields.insert(names_.value(at.toInt()));
+    return fields;
+  }
+
+ private:
+  QStringList names_;
+  QString column_;
+};
 
 QSqlDatabase OpenHemDataSource(const QString& connectionName, const QString& dataSource) {
   if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC"))) throw EQuorvelError(kNotFound);
@@ -88,6 +128,12 @@ QSqlDatabase OpenHemDataSource(const QString& connectionName, const QString& dat
   if (db.isOpen()) return db;
   // The data source by its name: the driver manager connects to it as a connection string
   // "DSN=Hem" would (Qt's driver hands that string over in a form unixODBC does not resolve).
+  // StepAPI=1 has the SQLite ODBC driver hand a query's rows over as it reads them; without it
+  // the driver reads the whole result into memory before the first row (100,000 students with
+  // long addresses took over 500 MB), whatever the data source's own setting. A driver that does
+  // not take the option is connected without it.
+  db.setDatabaseName(dataSource + QStringLiteral(";StepAPI=1"));
+  if (db.open()) return db;
   db.setDatabaseName(dataSource);
   if (!db.open()) throw EQuorvelError(kNotFound);
   return db;
@@ -151,7 +197,8 @@ void THemImport::insertChecked(const QString& table, const QList<ColumnValue>& v
   for (const ColumnValue& v : values) {
     const QString column = QLatin1String(v.column);
     if (!v.source.isEmpty() && v.value.metaType().id() == QMetaType::QString)
-      if (const QString fault = TextFault(v.value.toString(), v.source, column, known->value(column.toUpper()));
+      if (const QString fault =
+              TextFault(v.value.toString(), cutFields_.contains(v.source), v.source, column, known->value(column.toUpper()));
           !fault.isEmpty())
         throw EQuorvelError(fault);
     if (!v.source.isEmpty() && HasForeignLetters(v.value.toString()) && !rowSuspects_.contains(v.source))
@@ -231,17 +278,19 @@ int THemImport::Run(const THemImportCriteria& c) {
   QSqlDatabase aidDb = QSqlDatabase::cloneDatabase(hem_, aidName);
   if (!aidDb.open()) throw EQuorvelError(QStringLiteral("Cannot read the HEM aid entries: ") + aidDb.lastError().text());
 
+  const TNulFields muridNuls(hem_, QStringLiteral("TMurid"));
+  const TNulFields aidNuls(aidDb, QStringLiteral("TBantuan"));
   QSqlQuery murid(hem_);
   murid.setForwardOnly(true);
-  const QString sql = QStringLiteral(
-      "SELECT * FROM TMurid WHERE TMurid.\"KodTingkatan/Tahun\" >= ? AND TMurid.\"KodTingkatan/Tahun\" <= ?");
-  if (!murid.prepare(sql)) throw EQuorvelError(QStringLiteral("Cannot read the HEM students: ") + murid.lastError().text());
-  murid.addBindValue(u'D' + c.FromClass.left(1));
-  murid.addBindValue(u'D' + c.ToClass.left(1));
-  if (!murid.exec()) throw EQuorvelError(QStringLiteral("Cannot read the HEM students: ") + murid.lastError().text());
+  // The standards go into the statement's text: the SQLite ODBC driver reads the whole result of
+  // a statement with parameters before its first row, even with StepAPI.
+  const QString sql = QStringLiteral("SELECT *%1 FROM TMurid WHERE TMurid.\"KodTingkatan/Tahun\" >= %2 AND "
+                                     "TMurid.\"KodTingkatan/Tahun\" <= %3")
+                          .arg(muridNuls.Column(), SqlText(u'D' + c.FromClass.left(1)), SqlText(u'D' + c.ToClass.left(1)));
+  if (!murid.exec(sql)) throw EQuorvelError(QStringLiteral("Cannot read the HEM students: ") + murid.lastError().text());
 
   QSqlQuery aid(aidDb);
-  if (!aid.prepare(QStringLiteral("SELECT * FROM TBantuan WHERE NoKP = ?")))
+  if (!aid.prepare(QStringLiteral("SELECT *%1 FROM TBantuan WHERE NoKP = ?").arg(aidNuls.Column())))
     throw EQuorvelError(QStringLiteral("Cannot read the HEM aid entries: ") + aid.lastError().text());
 
   TransactionGuard tx(db_);
@@ -255,7 +304,8 @@ int THemImport::Run(const THemImportCriteria& c) {
     // stops the import with the HEM student named, so the clerk knows which row to mend there.
     try {
       rowSuspects_.clear();
-      imported << importRow(r, regDate, counter, aid);
+      cutFields_ = muridNuls.Of(r);
+      imported << importRow(r, regDate, counter, aid, aidNuls);
       if (!rowSuspects_.isEmpty()) suspects_ << std::pair{imported.last(), rowSuspects_};
     } catch (const EAbort&) {
       throw;
@@ -279,7 +329,8 @@ int THemImport::Run(const THemImportCriteria& c) {
   return static_cast<int>(imported.size());
 }
 
-QString THemImport::importRow(const QSqlRecord& r, const QVariant& regDate, QString& counter, QSqlQuery& aid) {
+QString THemImport::importRow(const QSqlRecord& r, const QVariant& regDate, QString& counter, QSqlQuery& aid,
+                              const TNulFields& aidNuls) {
   const QString temp = nextTempCode(counter);
   const QString level = Text(r, "KodTingkatan/Tahun");
   const QString room = Text(r, "NamaKelas");
@@ -362,6 +413,7 @@ QString THemImport::importRow(const QSqlRecord& r, const QVariant& regDate, QStr
   if (!aid.exec()) throw EQuorvelError(QStringLiteral("Cannot read the HEM aid entries: ") + aid.lastError().text());
   while (aid.next()) {
     const QSqlRecord a = aid.record();
+    cutFields_ = aidNuls.Of(a);
     QList<ColumnValue> v{{"StuID", temp}, {"SuppID", Text(a, "KodJenisBantuanKPM"), QStringLiteral("KodJenisBantuanKPM")}};
     for (const char* f : {"SRP", "SR1", "SR2", "SR3", "SR4", "SR5", "SR6"}) v.append({f, Flag(a.value(QLatin1String(f)))});
     insertChecked(QStringLiteral("SuppTrx"), v);

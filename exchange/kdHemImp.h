@@ -14,6 +14,7 @@
 // the standard's result settings give (by name, or by sex and name). A new code that some student
 // already has stops the import.
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,7 @@
 class DbConnection;
 class QSqlQuery;
 class QSqlRecord;
+class TNulFields;
 
 // Opens the ODBC user data source "Hem" (another name only where a caller must reach another
 // source) under the connection name given; any failure gives
@@ -84,7 +86,7 @@ class THemImport {
   QString mapped(const QString& table, const QString& column, const QVariant& smm);
   QString nextTempCode(QString& counter);
   // Inserts one HEM student with his parents and aid rows under a new temporary code (returned).
-  QString importRow(const QSqlRecord& r, const QVariant& regDate, QString& counter, QSqlQuery& aid);
+  QString importRow(const QSqlRecord& r, const QVariant& regDate, QString& counter, QSqlQuery& aid, const TNulFields& aidNuls);
   void insertParent(const QSqlRecord& r, const QString& icNo, bool father);
   void renumber(const THemImportCriteria& c, const QStringList& imported);
   DbConnection& db_;
@@ -94,6 +96,7 @@ class THemImport {
   QStringList newClasses_;  // the class of each new code, in the same order
   QString regDateNote_;
   QStringList rowSuspects_;                           // the HEM fields of the row being imported
+  QSet<QString> cutFields_;                           // its HEM fields the data source cut at a NUL
   QList<std::pair<QString, QStringList>> suspects_;   // pupil code -> HEM fields to check
   QHash<QString, QString> finalCode_;                 // temporary code -> the code given
   QHash<QString, QHash<QString, int>> lengths_;  // text column lengths by table

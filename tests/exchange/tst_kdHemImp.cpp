@@ -298,6 +298,66 @@ class tst_kdHemImp : public QObject {
     QCOMPARE(Count(db, "SELECT COUNT(*) FROM SuppTrx"), 0);
   }
 
+  // A NUL inside a HEM text: the SQLite ODBC driver hands the text over cut at it ("ALI" for
+  // "ALI\0ABU"), so the row is refused with the student, row and field named, and nothing stays.
+  // A NUL in a field the import does not read stops nothing.
+  void nulInTextIsRefused_data() {
+    QTest::addColumn<QString>("update");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("student's name") << "UPDATE TMurid SET Nama = 'ALI' || char(0) || 'ABU' WHERE NoKP = 'K2'"
+                                    << "HEM student K2 ALI (row 2): Nama holds a NUL character, which would cut the text "
+                                       "short. Mend it in HEM and import again.\nNothing was imported.";
+    QTest::newRow("father's name") << "UPDATE TMurid SET NamaBapa = 'DAD' || char(0) || 'X' WHERE NoKP = 'K1'"
+                                   << "HEM student K1 ONE (row 1): NamaBapa holds a NUL character";
+    QTest::newRow("address") << "UPDATE TMurid SET Alamat = 'JALAN' || char(0) || ' 2' WHERE NoKP = 'K2'"
+                             << "HEM student K2 TWO (row 2): Alamat holds a NUL character";
+    QTest::newRow("aid code") << "UPDATE TBantuan SET KodJenisBantuanKPM = 'RM' || char(0) || 'T'"
+                              << "HEM student K1 ONE (row 1): KodJenisBantuanKPM holds a NUL character";
+    QTest::newRow("field not read") << "UPDATE TMurid SET Catatan = 'A' || char(0) || 'B'" << "";
+  }
+  void nulInTextIsRefused() {
+    QFETCH(QString, update);
+    QFETCH(QString, message);
+    CreateHemTables({"NoKP", "Nama", "KodTingkatan/Tahun", "NamaKelas", "KodJantina", "NoKPBapa", "NamaBapa", "Alamat",
+                     "Catatan"});
+    AddMurid({{"NoKP", "K1"}, {"Nama", "ONE"}, {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "Mawar"}, {"KodJantina", "L"},
+              {"NoKPBapa", "NEWDAD"}, {"NamaBapa", "DAD"}});
+    AddMurid({{"NoKP", "K2"}, {"Nama", "TWO"}, {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "Mawar"}, {"Alamat", "JALAN"}});
+    Run("INSERT INTO TBantuan (NoKP, KodJenisBantuanKPM, SRP) VALUES ('K1', 'RMT', 1)");
+    Run(update);
+    qvtest::School school;
+    QVERIFY2(school.Create(QStringLiteral("school.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    DbConnection& db = *school.main->db;
+    PrepareTarget(db);
+    THemImport import(db, OpenHemDataSource(kImport), qvtest::SupervisorSession());
+    if (message.isEmpty()) {
+      QCOMPARE(import.Run({"4A", "4Z", "S0100"}), 2);
+      return;
+    }
+    try {
+      import.Run({"4A", "4Z", "S0100"});
+      QFAIL("the import went through");
+    } catch (const EQuorvelError& e) {
+      QVERIFY2(QString::fromUtf8(e.what()).startsWith(message), e.what());
+    }
+    QCOMPARE(Count(db, "SELECT COUNT(*) FROM Student"), 0);
+    QCOMPARE(Count(db, "SELECT COUNT(*) FROM Parent"), 0);
+    QCOMPARE(Count(db, "SELECT COUNT(*) FROM SuppTrx"), 0);
+  }
+
+  // The class range is the clerk's text: a quote in it is only a character of the range.
+  void classRangeWithQuote() {
+    CreateHemTables({"NoKP", "Nama", "KodTingkatan/Tahun", "NamaKelas", "KodJantina"});
+    AddMurid({{"NoKP", "K1"}, {"Nama", "ALFA"}, {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "4 Mawar"}, {"KodJantina", "L"}});
+    qvtest::School school;
+    QVERIFY2(school.Create(QStringLiteral("school.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    DbConnection& db = *school.main->db;
+    PrepareTarget(db);
+    THemImport import(db, OpenHemDataSource(kImport), qvtest::SupervisorSession());
+    // Only the first character of a class names its standard: D' sorts before D4.
+    QCOMPARE(import.Run({"'A", "4Z", "S0100"}), 1);
+  }
+
   // Two children of a father not yet on file: one Parent row, both children his; the order of
   // the class by sex and name.
   void secondChildOfNewParent() {
