@@ -448,9 +448,12 @@ void THemImport::renumber(const THemImportCriteria& c, const QStringList& import
   while (other.next())
     if (!classes.contains(other.value(0).toString())) classes << other.value(0).toString();
 
-  QString code = c.StartID.trimmed();
+  // The code given last: the next is counted from it only when a student needs one, so the last
+  // code of its digits (S9999) can be given.
+  QString code;
   QSet<QString> done;
   const auto give = [&](const QString& old, int seq) {
+    code = code.isEmpty() ? c.StartID.trimmed() : IncrementCode(code, 1);
     if (db_.Scalar(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Code = ?"), {code}).toInt() > 0)
       throw EQuorvelError(QStringLiteral("Student ID %1 is already in use. Nothing was imported; "
                                          "set a starting Student ID above the codes on file.")
@@ -461,7 +464,6 @@ void THemImport::renumber(const THemImportCriteria& c, const QStringList& import
     finalCode_.insert(old, code);
     newClasses_ << db_.Scalar(QStringLiteral("SELECT Class FROM Student WHERE Code = ?"), {code}).toString();
     done.insert(old);
-    code = IncrementCode(code, 1);
   };
   for (const QString& cls : classes) {
     QSqlQuery s = db_.Execute(QStringLiteral("SELECT Code, SeqNo FROM Student WHERE QDate IS NULL AND GYear = 0 AND Class = ?") +

@@ -5,10 +5,12 @@
 //   csv-commas    a 30 MB CSV file of one line of 30 million commas,
 //   csv-trailing  a 60 MB CSV file: the columns' names, one student's marks and 60 million commas,
 //   csv-quoted    a 30 MB CSV file of the columns' names and ten million empty quoted cells,
-// and the HEM import (THemImport::Run over the SQLite ODBC driver) of
-//   hem           100,000 students each with a 5,000-character address,
-//   hem-step      the same through a data source with StepAPI=1, which has the SQLite driver hand
-//                 rows over as they are read instead of reading the whole result first.
+// and the HEM import (THemImport::Run over the SQLite ODBC driver, through a data source set to
+// StepAPI=0, under which the driver reads a whole result before its first row) of
+//   hem           100,000 students each with a 5,000-character address (the first row is refused),
+//   hem-walk      9,999 students (as many as one import can number) each with a 5,000-character
+//                 remark the import does not keep, the last refused for a NUL in the name: every
+//                 row is read and inserted.
 // Each kind runs in a process of its own (a child of this program when no kind is given), so its
 // peak is its own, and prints
 //   RESULT path=import-<kind> peak_mb=<N> seconds=<s> outcome="<the import's first line>"
@@ -32,7 +34,7 @@ namespace {
 
 const char* kOdbcDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
 const QStringList kKinds{QStringLiteral("csv-commas"), QStringLiteral("csv-trailing"), QStringLiteral("csv-quoted"),
-                         QStringLiteral("hem"), QStringLiteral("hem-step")};
+                         QStringLiteral("hem"), QStringLiteral("hem-walk")};
 
 bool WriteCsv(const QString& path, const QString& kind) {
   QFile f(path);
@@ -54,16 +56,17 @@ bool WriteCsv(const QString& path, const QString& kind) {
   return true;
 }
 
-// The SQLite database behind the data source "Hem", with TMurid rows of 5,000-character addresses.
-bool MakeHemSource(const QString& folder, int students, bool step) {
+// The SQLite database behind the data source "Hem", with TMurid rows of 5,000-character addresses
+// (or, to walk, short addresses, 5,000-character remarks and a NUL in the last name).
+bool MakeHemSource(const QString& folder, int students, bool walk) {
   const QDir dir(folder);
   qputenv("ODBCINI", dir.filePath(QStringLiteral("odbc.ini")).toUtf8());
   qputenv("ODBCSYSINI", folder.toUtf8());
   QFile(dir.filePath(QStringLiteral("odbcinst.ini"))).open(QIODevice::WriteOnly);
   QFile ini(dir.filePath(QStringLiteral("odbc.ini")));
   if (!ini.open(QIODevice::WriteOnly)) return false;
-  ini.write(QStringLiteral("[Hem]\nDriver=%1\nDatabase=%2\nStepAPI=%3\n")
-                .arg(QLatin1String(kOdbcDriver), dir.filePath(QStringLiteral("hem.db")), QLatin1String(step ? "1" : "0"))
+  ini.write(QStringLiteral("[Hem]\nDriver=%1\nDatabase=%2\nStepAPI=0\n")
+                .arg(QLatin1String(kOdbcDriver), dir.filePath(QStringLiteral("hem.db")))
                 .toUtf8());
   ini.close();
   {
@@ -75,21 +78,23 @@ bool MakeHemSource(const QString& folder, int students, bool step) {
     }
     QSqlQuery q(db);
     q.exec(QStringLiteral("CREATE TABLE TMurid (NoKP TEXT, Nama TEXT, \"KodTingkatan/Tahun\" TEXT, NamaKelas TEXT, "
-                          "KodJantina TEXT, Alamat TEXT)"));
+                          "KodJantina TEXT, Alamat TEXT, Catatan TEXT)"));
     q.exec(QStringLiteral("CREATE TABLE TBantuan (NoKP TEXT, KodJenisBantuanKPM TEXT, SRP INTEGER, SR1 INTEGER, SR2 INTEGER, "
                           "SR3 INTEGER, SR4 INTEGER, SR5 INTEGER, SR6 INTEGER)"));
     db.transaction();
-    q.prepare(QStringLiteral("INSERT INTO TMurid VALUES (?, ?, 'D4', '4 Mawar', 'L', ?)"));
-    const QString address = QString(5000, u'A');
+    q.prepare(QStringLiteral("INSERT INTO TMurid VALUES (?, ?, 'D4', '4 Mawar', 'L', ?, ?)"));
+    const QString text = QString(5000, u'A');
     for (int i = 0; i < students; ++i) {
       q.addBindValue(QStringLiteral("IC%1").arg(i));
       q.addBindValue(QStringLiteral("PELAJAR %1").arg(i));
-      q.addBindValue(address);
+      q.addBindValue(walk ? QStringLiteral("JALAN %1").arg(i) : text);
+      q.addBindValue(walk ? text : QString());
       if (!q.exec()) {
         std::fprintf(stderr, "HEM source: %s\n", qPrintable(q.lastError().text()));
         return false;
       }
     }
+    if (walk) q.exec(QStringLiteral("UPDATE TMurid SET Nama = 'ALI' || char(0) || 'ABU' WHERE NoKP = 'IC%1'").arg(students - 1));
     db.commit();
     db.close();
   }
@@ -97,11 +102,11 @@ bool MakeHemSource(const QString& folder, int students, bool step) {
   return true;
 }
 
-bool MakeSourceInChild(const QTemporaryDir& dir, bool step) {
+bool MakeSourceInChild(const QTemporaryDir& dir, bool walk) {
   QProcess child;
   child.setProcessChannelMode(QProcess::ForwardedChannels);
   child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("make-hem"), dir.path(), QLatin1String(step ? "1" : "0")});
+              {QStringLiteral("make-hem"), dir.path(), QLatin1String(walk ? "1" : "0")});
   child.waitForFinished(-1);
   qputenv("ODBCINI", dir.filePath(QStringLiteral("odbc.ini")).toUtf8());
   qputenv("ODBCSYSINI", dir.path().toUtf8());
@@ -127,7 +132,7 @@ int RunKind(const QString& kind) {
   QElapsedTimer t;
   if (kind.startsWith(u"hem")) {
     // The source is made by a process of its own, so what making it held is not counted.
-    if (!MakeSourceInChild(dir, kind == u"hem-step")) return 1;
+    if (!MakeSourceInChild(dir, kind == u"hem-walk")) return 1;
     bench::ResetPeak();
     t.start();
     try {
@@ -163,7 +168,8 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
   if (args.size() == 3 && args[0] == u"make-hem") {
-    const bool ok = MakeHemSource(args[1], 100'000, args[2] == u"1");
+    const bool walk = args[2] == u"1";
+    const bool ok = MakeHemSource(args[1], walk ? 9'999 : 100'000, walk);
     return ok ? 0 : 1;
   }
   if (!args.isEmpty()) return RunKind(args.first());

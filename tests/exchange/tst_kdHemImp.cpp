@@ -345,8 +345,9 @@ class tst_kdHemImp : public QObject {
     QCOMPARE(Count(db, "SELECT COUNT(*) FROM SuppTrx"), 0);
   }
 
-  // The class range is the clerk's text: a quote in it is only a character of the range.
-  void classRangeWithQuote() {
+  // The clerk's range at its edges: a quote in a class is only a character of the range, and a
+  // starting ID that is the last code of its digits is given.
+  void rangeEdges() {
     CreateHemTables({"NoKP", "Nama", "KodTingkatan/Tahun", "NamaKelas", "KodJantina"});
     AddMurid({{"NoKP", "K1"}, {"Nama", "ALFA"}, {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "4 Mawar"}, {"KodJantina", "L"}});
     qvtest::School school;
@@ -355,7 +356,8 @@ class tst_kdHemImp : public QObject {
     PrepareTarget(db);
     THemImport import(db, OpenHemDataSource(kImport), qvtest::SupervisorSession());
     // Only the first character of a class names its standard: D' sorts before D4.
-    QCOMPARE(import.Run({"'A", "4Z", "S0100"}), 1);
+    QCOMPARE(import.Run({"'A", "4Z", "S9999"}), 1);
+    QCOMPARE(import.NewCodes(), QStringList{"S9999"});
   }
 
   // Two children of a father not yet on file: one Parent row, both children his; the order of
