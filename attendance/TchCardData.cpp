@@ -35,7 +35,8 @@ TTchCardData::TTchCardData(TdmMain& main) : main_(main), master_(std::make_uniqu
   m.AddField(QStringLiteral("CNAME"), FieldType::String, 12);
   m.AddField(QStringLiteral("ICNO"), FieldType::String, 25);
   m.AddField(QStringLiteral("SEX"), FieldType::String, 1);
-  for (const char* f : {"RACE", "RELIGION", "NATION"}) m.AddField(QLatin1String(f), FieldType::String, 15);
+  m.AddField(QStringLiteral("NATION"), FieldType::String, 15);
+  for (const char* f : {"RACE", "RELIGION"}) m.AddField(QLatin1String(f), FieldType::String, 35);  // as wide as the descriptions
   m.AddField(QStringLiteral("BDATE"), FieldType::DateTime);
   for (const char* f : {"ADDR1", "ADDR2", "ADDR3"}) m.AddField(QLatin1String(f), FieldType::String, 35);
   m.AddField(QStringLiteral("TEL"), FieldType::String, 16);

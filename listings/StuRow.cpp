@@ -132,7 +132,7 @@ void AddStuRowFields(MemDataset& work, const TStuRowOptions& o) {
   for (const RowField& f : kComputed) w.AddField(QString::fromLatin1(f.name), f.type, f.size);
   if (o.ExcSlots)
     for (int i = 2; i <= 5; ++i) w.AddField(QStringLiteral("EXC%1").arg(i), S, 35);
-  if (o.ClassDesc) w.AddField(QStringLiteral("ClassD"), S, 10);
+  if (o.ClassDesc) w.AddField(QStringLiteral("ClassD"), S, 50);  // as wide as the class's description
   if (o.CoCurriculum) {
     w.AddField(QStringLiteral("EXC1C"), S, 30);
     w.AddField(QStringLiteral("EXC1T"), S, 25);

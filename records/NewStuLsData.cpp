@@ -44,8 +44,8 @@ struct DescField {
 };
 const DescField kDescs[] = {
     {"STATE", "STATE", &TdmMain::tblState, "Description", 35},
-    {"RACE", "RACE", &TdmMain::tblRace, "Description", 15},
-    {"RELIGION", "RELIGION", &TdmMain::tblReligion, "Description", 15},
+    {"RACE", "RACE", &TdmMain::tblRace, "Description", 35},
+    {"RELIGION", "RELIGION", &TdmMain::tblReligion, "Description", 35},
     {"SGROUP", "SGROUP", &TdmMain::tblSportGrp, "Description", 30},
     {"HEALTHREM", "HEALTHREM", &TdmMain::tblSick, "Description", 50},
     {"CDesc", "CLASS", &TdmMain::tblClass, "CDesc", 50},
@@ -111,6 +111,7 @@ void TNewStuLsData::Build(const TNewStuLsCriteria& c) {
 }
 
 void TNewStuLsData::fill(const TNewStuLsCriteria& c) {
+  static const QStringList kHeading{QStringLiteral("CDesc"), QStringLiteral("ClassTeacher"), QStringLiteral("ClassTeacherC")};
   SqlQuery& s = *students_;
   s.First();
   while (!s.Eof()) {
@@ -123,9 +124,13 @@ void TNewStuLsData::fill(const TNewStuLsCriteria& c) {
       work_->Post();
       s.Next();
     }
+    // The empty lines carry the class's heading, which a page they begin prints again.
+    QVariantList heading;
+    for (const QString& f : kHeading) heading << work_->FieldByName(f).Value();
     for (; lines < c.TotalLine; ++lines) {
       work_->Append();
       work_->FieldByName(QStringLiteral("CLASS")).SetValue(cls);
+      for (qsizetype i = 0; i < kHeading.size(); ++i) work_->FieldByName(kHeading[i]).SetValue(heading[i]);
       work_->Post();
     }
   }

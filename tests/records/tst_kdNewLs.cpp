@@ -105,7 +105,14 @@ class tst_kdNewLs : public QObject {
     int students1A = 0, empty1A = 0;
     for (w.First(); !w.Eof(); w.Next()) {
       if (w.FieldValue(QStringLiteral("CLASS")).toString() != QLatin1String("1A")) continue;
-      (w.FieldValue(QStringLiteral("CODE")).toString().isEmpty() ? empty1A : students1A)++;
+      const bool empty = w.FieldValue(QStringLiteral("CODE")).toString().isEmpty();
+      (empty ? empty1A : students1A)++;
+      // An empty line carries the class's heading: a page it begins names the class and its teacher.
+      if (empty) {
+        QCOMPARE(w.FieldValue(QStringLiteral("CDesc")).toString(), QStringLiteral("Satu A"));
+        QCOMPARE(w.FieldValue(QStringLiteral("ClassTeacher")).toString(), QStringLiteral("Tan Mei Ling"));
+        QCOMPARE(w.FieldValue(QStringLiteral("ClassTeacherC")).toString(), QStringLiteral("陈美玲"));
+      }
     }
     QCOMPARE(students1A, 30);
     QCOMPARE(empty1A, 25);

@@ -15,6 +15,7 @@
 #include "framework/kvRBRep.h"
 #include "platform/report/RenderedReport.h"
 #include "shell/FormRegistry.h"
+#include "tests/reports/SeedListingData.h"
 #include "tests/support/FirstTermSchool.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ReportPdf.h"
@@ -28,17 +29,16 @@ namespace {
 const QString kLongName = QStringLiteral("Nur Aisyah Humaira binti Mohd Khairul Anuar Syafiq Al-Haj");
 const QString kLongTeacher = QStringLiteral("Puan Siti Nurhaliza binti Tarudin Abdullah Hashim");
 
-// The reports this school has no data for yet (teachers' logs and absences, reading records,
-// UPSR results, head counts, parents, co-curriculum sheets ...), or whose window needs a code
-// range this school has no codes for: their layouts are not printed here.
+// The reports this school has no data for yet (reading records, UPSR results, head counts,
+// co-curriculum sheets ...), or whose window needs a code range this school has no codes for:
+// their layouts are not printed here. The listings' records and window boxes are in
+// SeedListingData.
 const QSet<QString> kNotPrintedHere{
     QStringLiteral("Attendance Check List"),
     QStringLiteral("Class Analysis"),
-    QStringLiteral("Class Listing"),
     QStringLiteral("Co-Curriculum Analyse By Grade"),
     QStringLiteral("Co-Curriculum Honour Report"),
     QStringLiteral("Co-Curriculum Statistic By Standard (Race)"),
-    QStringLiteral("Comment Listing"),
     QStringLiteral("Data Integrity Check Error Log"),
     QStringLiteral("Head Count (1)"),
     QStringLiteral("Head Count (2,3)"),
@@ -47,47 +47,21 @@ const QSet<QString> kNotPrintedHere{
     QStringLiteral("Head Count (5)"),
     QStringLiteral("Head Count (6)"),
     QStringLiteral("Height and Weight Listing"),
-    QStringLiteral("Holiday Listing"),
     QStringLiteral("Mark Sheet Checking Report"),
-    QStringLiteral("New Student Listing"),
     QStringLiteral("Nilam 2020 Class Reading Record"),
     QStringLiteral("Nilam 2020 Listing"),
     QStringLiteral("Nilam 2020 School Reading Record"),
     QStringLiteral("Nilam 2020 Standard Reading Record"),
-    QStringLiteral("Parent Report"),
-    QStringLiteral("Print Transaction Log"),
     QStringLiteral("Semester Result Sheet (Next Year Class)"),
-    QStringLiteral("Student Comment Listing"),
-    QStringLiteral("Student In/Out Listing"),
-    QStringLiteral("Student Listing By Co-Curriculum"),
-    QStringLiteral("Student Listing By Duty"),
-    QStringLiteral("Student Listing By Next Year Class"),
-    QStringLiteral("Student Listing By Print Check"),
-    QStringLiteral("Student Listing By Religion"),
-    QStringLiteral("Student Listing By Secondary School"),
-    QStringLiteral("Student Listing By Sport Group"),
     QStringLiteral("TP Analysis By Class"),
     QStringLiteral("TP Analysis By Class (School)"),
     QStringLiteral("TP Analysis By Class (Standard)"),
     QStringLiteral("TP Analysis By Subject"),
     QStringLiteral("TP Analysis By Subject (All Standard)"),
-    QStringLiteral("Table Listing"),
-    QStringLiteral("Teacher Absent Analysis"),
-    QStringLiteral("Teacher Absent Listing"),
-    QStringLiteral("Teacher Absent Listing (Salary)"),
-    QStringLiteral("Teacher Card"),
-    QStringLiteral("Teacher Daily Log Listing"),
-    QStringLiteral("Teacher Listing"),
-    QStringLiteral("Teacher Log Listing"),
-    QStringLiteral("Teacher Monthly Log"),
-    QStringLiteral("Teacher Weekly Log Listing"),
     QStringLiteral("UPSR Achievement"),
     QStringLiteral("UPSR Distinction Analysis"),
     QStringLiteral("UPSR Subject Analysis by Semester"),
     QStringLiteral("UPSR Subject Analysis by Test"),
-    QStringLiteral("User Listing"),
-    QStringLiteral("Visitor Listing"),
-    QStringLiteral("Visitor Log Listing"),
 };
 
 }  // namespace
@@ -132,6 +106,8 @@ class tst_FactoryLayouts : public QObject {
                 {QLatin1String(fee), i, QStringLiteral("A%1").arg(i), QStringLiteral("R%1").arg(i, 6, 10, QChar(u'0'))});
     }
     s_.exec("UPDATE Subject SET Description = 'Bahasa Melayu Pemahaman & Penulisan'");
+    const QString seeded = qvtest::SeedListingData(s_);
+    QVERIFY2(seeded.isEmpty(), qPrintable(seeded));
     for (const QString& form : RegisteredFormClasses()) {
       if (!form.startsWith(QStringLiteral("rep"), Qt::CaseInsensitive)) continue;
       qvtest::MessageRecorder quiet;
@@ -147,11 +123,15 @@ class tst_FactoryLayouts : public QObject {
   }
   void printsLegibly() {
     QFETCH(TRbLayoutEntry, layout);
+    const qvtest::ListingWindowSetup setup = qvtest::ListingSetupOf(layout.Folder, layout.Name);
     const QString form = formOfFolder_.value(layout.Folder);
-    QVERIFY2(!form.isEmpty(), "no report window prints this folder");
+    QVERIFY2(!form.isEmpty() || setup.Make, "no report window prints this folder");
     qvtest::MessageRecorder msgs;
-    const std::unique_ptr<TrepRbRep> rep = open(form);
+    const std::unique_ptr<TrepRbRep> rep = setup.Make ? std::unique_ptr<TrepRbRep>(setup.Make(s_.main())) : open(form);
     QVERIFY(rep);
+    rep->setAttribute(Qt::WA_DeleteOnClose, false);
+    const QString unset = qvtest::SetListingBoxes(*rep, setup);
+    QVERIFY2(unset.isEmpty(), qPrintable(QStringLiteral("boxes not set: ") + unset));
     QString error;
     QVERIFY2(rep->ppReport.LoadTemplate(layout.Template, layout.Name, &error), qPrintable(error));
     QTemporaryDir dir;
@@ -166,6 +146,8 @@ class tst_FactoryLayouts : public QObject {
     QCOMPARE(rep->ppReport.TemplateName, layout.Name);
     const qv::report::RenderedReport& out = rep->ppReport.LastOutput();
     QVERIFY(out.pageCount() > 0);
+    if (const QString text = qvtest::RenderedText(out); !text.contains(setup.Printed))
+      QFAIL(qPrintable(setup.Printed + QStringLiteral(" is not printed:\n") + text.left(800)));
     const QStringList faults = qvtest::PrintingFaults(out);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 12).join(u'\n')));
   }
