@@ -15,6 +15,7 @@
 #include "framework/kvRBRep.h"
 #include "platform/report/RenderedReport.h"
 #include "shell/FormRegistry.h"
+#include "tests/reports/SeedResultData.h"
 #include "tests/support/FirstTermSchool.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ReportPdf.h"
@@ -32,31 +33,12 @@ const QString kLongTeacher = QStringLiteral("Puan Siti Nurhaliza binti Tarudin A
 // UPSR results, head counts, parents, co-curriculum sheets ...), or whose window needs a code
 // range this school has no codes for: their layouts are not printed here.
 const QSet<QString> kNotPrintedHere{
-    QStringLiteral("Attendance Check List"),
-    QStringLiteral("Class Analysis"),
     QStringLiteral("Class Listing"),
-    QStringLiteral("Co-Curriculum Analyse By Grade"),
-    QStringLiteral("Co-Curriculum Honour Report"),
-    QStringLiteral("Co-Curriculum Statistic By Standard (Race)"),
     QStringLiteral("Comment Listing"),
-    QStringLiteral("Data Integrity Check Error Log"),
-    QStringLiteral("Head Count (1)"),
-    QStringLiteral("Head Count (2,3)"),
-    QStringLiteral("Head Count (3-Summary)"),
-    QStringLiteral("Head Count (4)"),
-    QStringLiteral("Head Count (5)"),
-    QStringLiteral("Head Count (6)"),
-    QStringLiteral("Height and Weight Listing"),
     QStringLiteral("Holiday Listing"),
-    QStringLiteral("Mark Sheet Checking Report"),
     QStringLiteral("New Student Listing"),
-    QStringLiteral("Nilam 2020 Class Reading Record"),
-    QStringLiteral("Nilam 2020 Listing"),
-    QStringLiteral("Nilam 2020 School Reading Record"),
-    QStringLiteral("Nilam 2020 Standard Reading Record"),
     QStringLiteral("Parent Report"),
     QStringLiteral("Print Transaction Log"),
-    QStringLiteral("Semester Result Sheet (Next Year Class)"),
     QStringLiteral("Student Comment Listing"),
     QStringLiteral("Student In/Out Listing"),
     QStringLiteral("Student Listing By Co-Curriculum"),
@@ -66,11 +48,6 @@ const QSet<QString> kNotPrintedHere{
     QStringLiteral("Student Listing By Religion"),
     QStringLiteral("Student Listing By Secondary School"),
     QStringLiteral("Student Listing By Sport Group"),
-    QStringLiteral("TP Analysis By Class"),
-    QStringLiteral("TP Analysis By Class (School)"),
-    QStringLiteral("TP Analysis By Class (Standard)"),
-    QStringLiteral("TP Analysis By Subject"),
-    QStringLiteral("TP Analysis By Subject (All Standard)"),
     QStringLiteral("Table Listing"),
     QStringLiteral("Teacher Absent Analysis"),
     QStringLiteral("Teacher Absent Listing"),
@@ -81,10 +58,6 @@ const QSet<QString> kNotPrintedHere{
     QStringLiteral("Teacher Log Listing"),
     QStringLiteral("Teacher Monthly Log"),
     QStringLiteral("Teacher Weekly Log Listing"),
-    QStringLiteral("UPSR Achievement"),
-    QStringLiteral("UPSR Distinction Analysis"),
-    QStringLiteral("UPSR Subject Analysis by Semester"),
-    QStringLiteral("UPSR Subject Analysis by Test"),
     QStringLiteral("User Listing"),
     QStringLiteral("Visitor Listing"),
     QStringLiteral("Visitor Log Listing"),
@@ -132,6 +105,7 @@ class tst_FactoryLayouts : public QObject {
                 {QLatin1String(fee), i, QStringLiteral("A%1").arg(i), QStringLiteral("R%1").arg(i, 6, 10, QChar(u'0'))});
     }
     s_.exec("UPDATE Subject SET Description = 'Bahasa Melayu Pemahaman & Penulisan'");
+    reportstest::SeedResultData(s_);
     for (const QString& form : RegisteredFormClasses()) {
       if (!form.startsWith(QStringLiteral("rep"), Qt::CaseInsensitive)) continue;
       qvtest::MessageRecorder quiet;
@@ -147,11 +121,12 @@ class tst_FactoryLayouts : public QObject {
   }
   void printsLegibly() {
     QFETCH(TRbLayoutEntry, layout);
-    const QString form = formOfFolder_.value(layout.Folder);
-    QVERIFY2(!form.isEmpty(), "no report window prints this folder");
+    const QString folder = layout.Folder.trimmed();  // a caption may end in a blank, its folder does not
+    const QString form = formOfFolder_.value(folder);
     qvtest::MessageRecorder msgs;
-    const std::unique_ptr<TrepRbRep> rep = open(form);
-    QVERIFY(rep);
+    const std::unique_ptr<TrepRbRep> rep = form.isEmpty() ? reportstest::OpenOutsideTheMenu(folder) : open(form);
+    QVERIFY2(rep, "no report window prints this folder");
+    reportstest::ChooseResultCriteria(*rep, folder, layout.Name);
     QString error;
     QVERIFY2(rep->ppReport.LoadTemplate(layout.Template, layout.Name, &error), qPrintable(error));
     QTemporaryDir dir;

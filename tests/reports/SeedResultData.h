@@ -1,0 +1,31 @@
+#pragma once
+// What the analyses, head counts, UPSR, co-curricular, reading and growth reports of the factory
+// layout check read, added to the first-term school: full figures (marks of 100.00, counts of
+// several digits, every grade), long and Chinese names; and the boxes a clerk sets in their
+// windows before printing.
+#include <QString>
+#include <memory>
+
+class TrepRbRep;
+namespace qvtest {
+class FirstTermSchool;
+}
+
+namespace reportstest {
+
+// The name of a pupil of standard 6 (the longest the Student record holds where layouts print it).
+extern const QString kLongPupil6;
+
+// Adds the records; the school's pupils of 4A and 4B keep theirs.
+void SeedResultData(qvtest::FirstTermSchool& s);
+
+// Sets the boxes of the window that prints `layout` of `folder` as a clerk would to print it
+// (the standard, the subject, the test, the report type); nothing for a window whose defaults
+// print.
+void ChooseResultCriteria(TrepRbRep& rep, const QString& folder, const QString& layout);
+
+// The report window of a folder that no menu item opens (the mark import's error list), with
+// what it prints; null for any other folder.
+std::unique_ptr<TrepRbRep> OpenOutsideTheMenu(const QString& folder);
+
+}  // namespace reportstest
