@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QHash>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QStringList>
@@ -66,13 +67,13 @@ void StandardSix(qvtest::FirstTermSchool& s) {
     const QString code = QStringLiteral("P%1").arg(p, 2, 10, QLatin1Char('0'));
     QVariantList v{code, kLongPupil6, QStringLiteral("穆罕默德哈菲兹伊斯坎达"), p % 2 ? "M" : "F", p, p % 3 == 0 ? "C" : "M",
                    QStringLiteral("UA2026-%1").arg(p, 8, 10, QLatin1Char('0'))};
-    // P01 to P04 straight A (the distinctions), the others every grade.
-    for (int i = 0; i < 8; ++i) v << QString(p <= 4 ? QChar(u'A') : grades[(p + i) % 5]);
+    // P01 to P04 straight A (the distinctions), the others every grade; Sains an A for all (100.00 %).
+    for (int i = 0; i < 8; ++i) v << QString(p <= 4 || i == 7 ? QChar(u'A') : grades[(p + i) % 5]);
     s.exec("INSERT INTO Student (Code, Name, CName, Class, Sex, SeqNo, Race, Religion, Nation, GYear, RegDate, UPSRYear, UPSRKod, "
            "UPSRNo, UPSRB1, UPSRB2, UPSRC1, UPSRC2, UPSRE1, UPSRE, UPSRM, UPSRS) "
            "VALUES (?, ?, ?, '6A', ?, ?, ?, 'I', 'MALAYSIA', 0, '2021-01-04', 2026, '1', ?, ?, ?, ?, ?, ?, ?, ?, ?)",
            v);
-    for (int i = 0; i < 8; ++i) marks[i].append({code, p <= 4 ? 100 - i * 2.5 : markOf[(p + i) % 12]});
+    for (int i = 0; i < 8; ++i) marks[i].append({code, p <= 4 ? 100 - i * 2.5 : i == 7 ? 80 + p : markOf[(p + i) % 12]});
   }
   for (int i = 0; i < 8; ++i) Sheet(s, QStringLiteral("6A"), QLatin1String(kUpsrSubjects[i]), 1, marks[i]);
 }
@@ -213,6 +214,11 @@ void SeedResultData(qvtest::FirstTermSchool& s) {
 void ChooseResultCriteria(TrepRbRep& rep, const QString& folder, const QString& layout) {
   const QString name = layout.startsWith(u'*') ? layout.mid(1) : layout;
   const QDate workDate = qvtest::FirstTermSchool::WorkDate();
+  // The report type or order whose layout this is.
+  for (const char* box : {"cboRepType", "cboOrderBy"})
+    if (auto* cbo = rep.findChild<QComboBox*>(QLatin1String(box)))
+      for (int i = 0; i < cbo->count(); ++i)
+        if (cbo->itemText(i) == name || QStringLiteral("By ") + cbo->itemText(i) == name) cbo->setCurrentIndex(i);
   // The windows that start from the clock's date are set to the school's work date.
   if (auto* date = rep.findChild<QDateEdit*>(QStringLiteral("dtpDate"))) date->setDate(workDate);
   if (auto* monthly = rep.findChild<QCheckBox*>(QStringLiteral("chkMthly"))) monthly->setChecked(name.contains(u"Monthly"));
@@ -223,6 +229,10 @@ void ChooseResultCriteria(TrepRbRep& rep, const QString& folder, const QString& 
   for (const char* box : {"spnMonth", "spnYear"})
     if (auto* spin = rep.findChild<QSpinBox*>(QLatin1String(box)); spin && folder.startsWith(u"Co-Curriculum"))
       spin->setValue(box[3] == 'M' ? workDate.month() : workDate.year());
+  // The UPSR subject analysis of one paper: Sains.
+  if (auto* paper = rep.findChild<QComboBox*>(QStringLiteral("cboSubject")); paper && paper->isEnabled())
+    for (int i = 0; i < paper->count(); ++i)
+      if (paper->itemText(i) == u"Sains") paper->setCurrentIndex(i);
   // Head Count (1) of standard 6 (the window's preset) in Mathematics.
   if (folder == u"Head Count (1)")
     if (auto* crit = qobject_cast<TrepCrit*>(&rep)) crit->RangeEdits[1].first->Edit()->setText(QStringLiteral("MATH"));
@@ -232,11 +242,6 @@ void ChooseResultCriteria(TrepRbRep& rep, const QString& folder, const QString& 
       crit->RangeEdits[0].first->Edit()->setText(QStringLiteral("4A"));
       crit->RangeEdits[0].second->Edit()->setText(QStringLiteral("4B"));
     }
-  // The report type or order whose layout this is.
-  for (const char* box : {"cboRepType", "cboOrderBy"})
-    if (auto* cbo = rep.findChild<QComboBox*>(QLatin1String(box)))
-      for (int i = 0; i < cbo->count(); ++i)
-        if (cbo->itemText(i) == name || QStringLiteral("By ") + cbo->itemText(i) == name) cbo->setCurrentIndex(i);
 }
 
 std::unique_ptr<TrepRbRep> OpenOutsideTheMenu(const QString& folder) {
@@ -251,6 +256,41 @@ std::unique_ptr<TrepRbRep> OpenOutsideTheMenu(const QString& folder) {
   auto rep = std::make_unique<TrepChkRp>(lines);
   rep->setAttribute(Qt::WA_DeleteOnClose, false);
   return rep;
+}
+
+QString PrintedRow(const QString& folder, const QString& layout) {
+  static const QHash<QString, QString> rows{
+      {QStringLiteral("Attendance Check List"), QStringLiteral("Enam Bestari")},
+      {QStringLiteral("Class Analysis"), QStringLiteral("6A Enam Bestari")},
+      {QStringLiteral("Co-Curriculum Analyse By Grade"), QStringLiteral("6 100.00 6")},
+      {QStringLiteral("Co-Curriculum Honour Report"), QStringLiteral("Kejohanan Bola Sepak Bawah 12 Tahun")},
+      {QStringLiteral("Co-Curriculum Statistic By Standard (Race)"), QStringLiteral("6 4 4 8 2 2 4")},
+      {QStringLiteral("Data Integrity Check Error Log"), QStringLiteral("120 Student ID A000000120 is not in Class 4A !")},
+      {QStringLiteral("Head Count (1)"), QStringLiteral("1000 328 255 187 141 89")},
+      {QStringLiteral("Head Count (2,3)"), QStringLiteral("100 A 100 A")},
+      {QStringLiteral("Head Count (3-Summary)"), QStringLiteral("100.00")},
+      {QStringLiteral("Head Count (4)"), QStringLiteral("100 A 100 A")},
+      {QStringLiteral("Head Count (5)"), QStringLiteral("100.00")},
+      {QStringLiteral("Head Count (6)"), QStringLiteral("1A 1B 1C 8D")},
+      {QStringLiteral("Height and Weight Listing"), QStringLiteral("172.0 85.8")},
+      {QStringLiteral("Mark Sheet Checking Report"), QStringLiteral("4B Empat Bestar BM")},
+      {QStringLiteral("Nilam 2020 Class Reading Record"), QStringLiteral("61725")},
+      {QStringLiteral("Nilam 2020 Listing"), QStringLiteral("148140")},
+      {QStringLiteral("Nilam 2020 School Reading Record"), QStringLiteral("740700")},
+      {QStringLiteral("Nilam 2020 Standard Reading Record"), QStringLiteral("740700")},
+      {QStringLiteral("Semester Result Sheet (Next Year Class)"), QStringLiteral("MT 100(A)")},
+      {QStringLiteral("TP Analysis By Class"), QStringLiteral("4 100.0")},
+      {QStringLiteral("TP Analysis By Class (School)"), QStringLiteral("10 8 80.0 2 20.0")},
+      {QStringLiteral("TP Analysis By Class (Standard)"), QStringLiteral("10 8 80.0 2 20.0")},
+      {QStringLiteral("TP Analysis By Subject"), QStringLiteral("4 100.0")},
+      {QStringLiteral("TP Analysis By Subject (All Standard)"), QStringLiteral("10 8 80.0 2 20.0")},
+      {QStringLiteral("UPSR Achievement"), QStringLiteral("UA2026-00000012")},
+      {QStringLiteral("UPSR Achievement / *UPSR Passes Analysis"), QStringLiteral("Sains 0/0  % 12/12  100%")},
+      {QStringLiteral("UPSR Distinction Analysis"), QStringLiteral("100.00")},
+      {QStringLiteral("UPSR Subject Analysis by Semester"), QStringLiteral("100.00")},
+      {QStringLiteral("UPSR Subject Analysis by Test"), QStringLiteral("100.00")},
+  };
+  return rows.value(folder + QStringLiteral(" / ") + layout, rows.value(folder));
 }
 
 }  // namespace reportstest

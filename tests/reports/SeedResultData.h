@@ -24,6 +24,10 @@ void SeedResultData(qvtest::FirstTermSchool& s);
 // print.
 void ChooseResultCriteria(TrepRbRep& rep, const QString& folder, const QString& layout);
 
+// A line (or part of one) the layout prints from these records ("" for the layouts not printed
+// from them).
+QString PrintedRow(const QString& folder, const QString& layout);
+
 // The report window of a folder that no menu item opens (the mark import's error list), with
 // what it prints; null for any other folder.
 std::unique_ptr<TrepRbRep> OpenOutsideTheMenu(const QString& folder);

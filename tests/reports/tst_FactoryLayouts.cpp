@@ -141,6 +141,8 @@ class tst_FactoryLayouts : public QObject {
     QCOMPARE(rep->ppReport.TemplateName, layout.Name);
     const qv::report::RenderedReport& out = rep->ppReport.LastOutput();
     QVERIFY(out.pageCount() > 0);
+    if (const QString row = reportstest::PrintedRow(folder, layout.Name); !row.isEmpty())
+      QVERIFY2(qvtest::RenderedText(out).contains(row), qPrintable(row + QStringLiteral(" not printed")));
     const QStringList faults = qvtest::PrintingFaults(out);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 12).join(u'\n')));
   }
