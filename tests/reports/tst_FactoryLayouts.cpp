@@ -1,6 +1,7 @@
 // Every factory layout printed from its own report window to a PDF file, on a school whose pupils,
 // teachers, classes and school carry long names and whose marks are full: no text prints over
-// another, none is wider than its place or runs into its neighbour, none is under 7 pt.
+// another, none is wider than its place or runs into its neighbour, no figure is cut short, none
+// is under 7 pt.
 #include <QCheckBox>
 #include <QMap>
 #include <QPushButton>
@@ -143,7 +144,7 @@ class tst_FactoryLayouts : public QObject {
     QVERIFY(out.pageCount() > 0);
     if (const QString row = reportstest::PrintedRow(folder, layout.Name); !row.isEmpty())
       QVERIFY2(qvtest::RenderedText(out).contains(row), qPrintable(row + QStringLiteral(" not printed")));
-    const QStringList faults = qvtest::PrintingFaults(out);
+    const QStringList faults = qvtest::PrintingFaults(out) + qvtest::CutFigures(out);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 12).join(u'\n')));
   }
 };
