@@ -76,6 +76,8 @@ void StandardSix(qvtest::FirstTermSchool& s) {
     for (int i = 0; i < 8; ++i) marks[i].append({code, p <= 4 ? 100 - i * 2.5 : i == 7 ? 80 + p : markOf[(p + i) % 12]});
   }
   for (int i = 0; i < 8; ++i) Sheet(s, QStringLiteral("6A"), QLatin1String(kUpsrSubjects[i]), 1, marks[i]);
+  for (const char* subject : kUpsrSubjects)
+    s.exec("INSERT INTO ClassD (Code, Subject, SubjTch) VALUES ('6A', ?, 'T1')", {QLatin1String(subject)});
 }
 
 // The TP subject of standard 4 (levels 1 to 6) with the levels of 4A in test 1.
