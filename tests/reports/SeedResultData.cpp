@@ -17,9 +17,10 @@
 
 namespace reportstest {
 
-const QString kLongPupil6 = QStringLiteral("Muhammad Hafiz Iskandar Zulkarnain bin Abdul Rahman Shah");
-
 namespace {
+
+// The longest name of standard 6.
+const QString kLongPupil6 = QStringLiteral("Muhammad Hafiz Iskandar Zulkarnain bin Abdul Rahman Shah");
 
 // The UPSR papers as the school's subjects of standard 6 (the codes the analyses map to papers).
 const char* const kUpsrSubjects[] = {"MA01", "MA02", "CH01", "CH02", "ING01", "ING02", "MATH", "SAINS"};
@@ -107,7 +108,6 @@ void HeadCountSettings(qvtest::FirstTermSchool& s, const QString& standard, cons
                .arg(QStringLiteral("UPSR") + paper),
            {subject, standard});
 }
-
 
 // Next year's classes: 4A goes up to 5A, 4B to 5B, graded by standard 5's settings.
 void NextYearClasses(qvtest::FirstTermSchool& s) {

@@ -13,10 +13,9 @@ class FirstTermSchool;
 
 namespace reportstest {
 
-// The name of a pupil of standard 6 (the longest the Student record holds where layouts print it).
-extern const QString kLongPupil6;
-
-// Adds the records; the school's pupils of 4A and 4B keep theirs.
+// Adds the records: standards 5 and 6 (6A of twelve UPSR candidates), TP levels, head-count
+// settings, co-curricular groups, marks and honours, Nilam 2020 readings, heights and weights,
+// next year's classes of 4A and 4B.
 void SeedResultData(qvtest::FirstTermSchool& s);
 
 // Sets the boxes of the window that prints `layout` of `folder` as a clerk would to print it
