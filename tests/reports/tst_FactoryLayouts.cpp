@@ -30,9 +30,10 @@ namespace {
 const QString kLongName = QStringLiteral("Nur Aisyah Humaira binti Mohd Khairul Anuar Syafiq Al-Haj");
 const QString kLongTeacher = QStringLiteral("Puan Siti Nurhaliza binti Tarudin Abdullah Hashim");
 
-// The reports this school has no data for yet (teachers' logs and absences, reading records,
-// UPSR results, head counts, parents, co-curriculum sheets ...), or whose window needs a code
-// range this school has no codes for: their layouts are not printed here.
+// The reports this school has no data for yet (teachers' logs and absences, parents, visitors,
+// comments ...), or whose window needs a code range this school has no codes for: their layouts
+// are not printed here. The analyses, head counts, UPSR, co-curricular, reading and growth
+// reports print from the records SeedResultData adds.
 const QSet<QString> kNotPrintedHere{
     QStringLiteral("Class Listing"),
     QStringLiteral("Comment Listing"),
