@@ -1,6 +1,7 @@
 // Every factory layout printed from its own report window to a PDF file, on a school whose pupils,
 // teachers, classes and school carry long names and whose marks are full: no text prints over
-// another, none is wider than its place or runs into its neighbour, none is under 7 pt.
+// another, none is wider than its place or runs into its neighbour, no figure is cut short, none
+// is under 7 pt.
 #include <QCheckBox>
 #include <QMap>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "platform/report/RenderedReport.h"
 #include "shell/FormRegistry.h"
 #include "tests/reports/SeedListingData.h"
+#include "tests/reports/SeedResultData.h"
 #include "tests/support/FirstTermSchool.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ReportPdf.h"
@@ -28,41 +30,6 @@ namespace {
 // The longest texts the school's records hold where a layout prints them.
 const QString kLongName = QStringLiteral("Nur Aisyah Humaira binti Mohd Khairul Anuar Syafiq Al-Haj");
 const QString kLongTeacher = QStringLiteral("Puan Siti Nurhaliza binti Tarudin Abdullah Hashim");
-
-// The reports this school has no data for yet (reading records, UPSR results, head counts,
-// co-curriculum sheets ...), or whose window needs a code range this school has no codes for:
-// their layouts are not printed here. The listings' records and window boxes are in
-// SeedListingData.
-const QSet<QString> kNotPrintedHere{
-    QStringLiteral("Attendance Check List"),
-    QStringLiteral("Class Analysis"),
-    QStringLiteral("Co-Curriculum Analyse By Grade"),
-    QStringLiteral("Co-Curriculum Honour Report"),
-    QStringLiteral("Co-Curriculum Statistic By Standard (Race)"),
-    QStringLiteral("Data Integrity Check Error Log"),
-    QStringLiteral("Head Count (1)"),
-    QStringLiteral("Head Count (2,3)"),
-    QStringLiteral("Head Count (3-Summary)"),
-    QStringLiteral("Head Count (4)"),
-    QStringLiteral("Head Count (5)"),
-    QStringLiteral("Head Count (6)"),
-    QStringLiteral("Height and Weight Listing"),
-    QStringLiteral("Mark Sheet Checking Report"),
-    QStringLiteral("Nilam 2020 Class Reading Record"),
-    QStringLiteral("Nilam 2020 Listing"),
-    QStringLiteral("Nilam 2020 School Reading Record"),
-    QStringLiteral("Nilam 2020 Standard Reading Record"),
-    QStringLiteral("Semester Result Sheet (Next Year Class)"),
-    QStringLiteral("TP Analysis By Class"),
-    QStringLiteral("TP Analysis By Class (School)"),
-    QStringLiteral("TP Analysis By Class (Standard)"),
-    QStringLiteral("TP Analysis By Subject"),
-    QStringLiteral("TP Analysis By Subject (All Standard)"),
-    QStringLiteral("UPSR Achievement"),
-    QStringLiteral("UPSR Distinction Analysis"),
-    QStringLiteral("UPSR Subject Analysis by Semester"),
-    QStringLiteral("UPSR Subject Analysis by Test"),
-};
 
 }  // namespace
 
@@ -108,6 +75,7 @@ class tst_FactoryLayouts : public QObject {
     s_.exec("UPDATE Subject SET Description = 'Bahasa Melayu Pemahaman & Penulisan'");
     const QString seeded = qvtest::SeedListingData(s_);
     QVERIFY2(seeded.isEmpty(), qPrintable(seeded));
+    reportstest::SeedResultData(s_);
     for (const QString& form : RegisteredFormClasses()) {
       if (!form.startsWith(QStringLiteral("rep"), Qt::CaseInsensitive)) continue;
       qvtest::MessageRecorder quiet;
@@ -118,20 +86,22 @@ class tst_FactoryLayouts : public QObject {
   void printsLegibly_data() {
     QTest::addColumn<TRbLayoutEntry>("layout");
     for (const TRbLayoutEntry& e : BuiltInFactoryLayouts())
-      if (!kNotPrintedHere.contains(e.Folder))
-        QTest::newRow(qPrintable(e.Folder + QStringLiteral(" / ") + e.Name)) << e;
+      QTest::newRow(qPrintable(e.Folder + QStringLiteral(" / ") + e.Name)) << e;
   }
   void printsLegibly() {
     QFETCH(TRbLayoutEntry, layout);
-    const qvtest::ListingWindowSetup setup = qvtest::ListingSetupOf(layout.Folder, layout.Name);
-    const QString form = formOfFolder_.value(layout.Folder);
-    QVERIFY2(!form.isEmpty() || setup.Make, "no report window prints this folder");
+    const QString folder = layout.Folder.trimmed();  // a caption may end in a blank, its folder does not
+    const qvtest::ListingWindowSetup setup = qvtest::ListingSetupOf(folder, layout.Name);
+    const QString form = formOfFolder_.value(folder);
     qvtest::MessageRecorder msgs;
-    const std::unique_ptr<TrepRbRep> rep = setup.Make ? std::unique_ptr<TrepRbRep>(setup.Make(s_.main())) : open(form);
-    QVERIFY(rep);
+    const std::unique_ptr<TrepRbRep> rep = setup.Make        ? std::unique_ptr<TrepRbRep>(setup.Make(s_.main()))
+                                           : form.isEmpty() ? reportstest::OpenOutsideTheMenu(folder)
+                                                            : open(form);
+    QVERIFY2(rep, "no report window prints this folder");
     rep->setAttribute(Qt::WA_DeleteOnClose, false);
     const QString unset = qvtest::SetListingBoxes(*rep, setup);
     QVERIFY2(unset.isEmpty(), qPrintable(QStringLiteral("boxes not set: ") + unset));
+    reportstest::ChooseResultCriteria(*rep, folder, layout.Name);
     QString error;
     QVERIFY2(rep->ppReport.LoadTemplate(layout.Template, layout.Name, &error), qPrintable(error));
     QTemporaryDir dir;
@@ -146,9 +116,11 @@ class tst_FactoryLayouts : public QObject {
     QCOMPARE(rep->ppReport.TemplateName, layout.Name);
     const qv::report::RenderedReport& out = rep->ppReport.LastOutput();
     QVERIFY(out.pageCount() > 0);
-    if (const QString text = qvtest::RenderedText(out); !text.contains(setup.Printed))
-      QFAIL(qPrintable(setup.Printed + QStringLiteral(" is not printed:\n") + text.left(800)));
-    const QStringList faults = qvtest::PrintingFaults(out);
+    const QString text = qvtest::RenderedText(out);
+    if (!text.contains(setup.Printed)) QFAIL(qPrintable(setup.Printed + QStringLiteral(" is not printed:\n") + text.left(800)));
+    if (const QString row = reportstest::PrintedRow(folder, layout.Name); !row.isEmpty())
+      QVERIFY2(text.contains(row), qPrintable(row + QStringLiteral(" not printed")));
+    const QStringList faults = qvtest::PrintingFaults(out) + qvtest::CutFigures(out);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 12).join(u'\n')));
   }
 };

@@ -106,6 +106,18 @@ QStringList SmallTexts(const qv::report::RenderedReport& out, double smallest) {
   return found;
 }
 
+QStringList CutFigures(const qv::report::RenderedReport& out) {
+  QStringList found;
+  for (int p = 0; p < out.pageCount(); ++p)
+    for (const qv::report::Primitive& item : out.pages.at(p).items) {
+      if (item.kind != qv::report::Primitive::Text || !item.text.endsWith(QChar(0x2026))) continue;
+      const QString shown = item.text.chopped(1).trimmed();
+      if (!shown.isEmpty() && shown.back().isDigit())
+        found.append(QStringLiteral("page %1: '%2' cut").arg(p + 1).arg(item.text));
+    }
+  return found;
+}
+
 QStringList PrintingFaults(const qv::report::RenderedReport& out) {
   return OverlappingTexts(out) + OverflowingTexts(out) + SmallTexts(out);
 }

@@ -27,6 +27,9 @@ QStringList OverlappingTexts(const qv::report::RenderedReport& out);
 QStringList OverflowingTexts(const qv::report::RenderedReport& out);
 // The texts printed in a font smaller than `smallest` points, one "page n: 'text' (s pt)" line each.
 QStringList SmallTexts(const qv::report::RenderedReport& out, double smallest = 7);
+// The figures printed cut short (a text cut with an ellipsis right after a digit: a candidate
+// number, a code with digits), one "page n: 'text' cut" line each.
+QStringList CutFigures(const qv::report::RenderedReport& out);
 // Everything a clerk could not read on the pages: texts over one another, wider than their
 // place or running into the next, and texts under 7 pt.
 QStringList PrintingFaults(const qv::report::RenderedReport& out);
