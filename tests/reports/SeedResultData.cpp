@@ -206,7 +206,7 @@ void SeedResultData(qvtest::FirstTermSchool& s) {
   HeadCountSettings(s, QStringLiteral("6"), six);
   for (const char* cls : {"4A", "4B"})
     for (const char* subject : {"BM", "BI", "MT", "TPBM"})
-      s.exec("INSERT INTO ClassD (Code, Subject, SubjTch) VALUES (?, ?, 'T1')", {QLatin1String(cls), QLatin1String(subject)});
+      s.exec("UPDATE OR INSERT INTO ClassD (Code, Subject, SubjTch) VALUES (?, ?, 'T1') MATCHING (Code, Subject)", {QLatin1String(cls), QLatin1String(subject)});
   NextYearClasses(s);
   CoCurriculum(s);
   Reading(s);

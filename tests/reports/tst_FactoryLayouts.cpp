@@ -75,7 +75,7 @@ class tst_FactoryLayouts : public QObject {
     s_.exec("UPDATE Subject SET Description = 'Bahasa Melayu Pemahaman & Penulisan'");
     const QString seeded = qvtest::SeedListingData(s_);
     QVERIFY2(seeded.isEmpty(), qPrintable(seeded));
-    reportstest::SeedResultData(s_);
+    try { reportstest::SeedResultData(s_); } catch (const std::exception& e) { QFAIL(e.what()); }
     for (const QString& form : RegisteredFormClasses()) {
       if (!form.startsWith(QStringLiteral("rep"), Qt::CaseInsensitive)) continue;
       qvtest::MessageRecorder quiet;
