@@ -1,6 +1,7 @@
 #include "MarkAnalysisData.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -150,6 +151,7 @@ bool TMarkAnalysisData::Build(const TMarkAnalysisCriteria& c) {
     const std::unique_ptr<TAnalysisLookups> look = source_.Lookups();
     QList<TGradeCountRow> rows;
     QHash<QString, qsizetype> byKey;  // merged rows by standard and subject, or by subject
+    QHash<qsizetype, QSet<QString>> classesOf;  // the classes whose sheets a row holds
     for (const TAnalysisSheet& sh : sheets) {
       const QString standard = sh.Class.left(1);
       const TStandardSettings settings = standards.value(standard);
@@ -175,7 +177,7 @@ bool TMarkAnalysisData::Build(const TMarkAnalysisCriteria& c) {
         row.Set(QStringLiteral("TestNo"), sh.Test);
         for (const TTestSetting& t : settings.Tests)
           if (t.TestNo == sh.Test) row.Set(QStringLiteral("TestDesc"), t.TDesc);
-        row.Set(QStringLiteral("TotStu"), source_.ClassSize(sh.Class, def_.StatusOption && c.AllStudents));
+        row.Set(QStringLiteral("TotStu"), 0);
         if (const TClassInfo ci = look->Class(sh.Class); ci.Found) {
           row.Set(QStringLiteral("ClassOrd"), ci.ClassPos);
           row.Set(QStringLiteral("CDesc"), ci.CDesc);
@@ -198,6 +200,12 @@ bool TMarkAnalysisData::Build(const TMarkAnalysisCriteria& c) {
         if (def_.Merge != TAnalysisMerge::Sheet) byKey.insert(key, at);
       }
       TGradeCountRow& row = rows[at];
+      // A merged row counts the pupils of every class it holds, each class once (a class may give
+      // it the sheets of several tests); the other particulars stay those of its first sheet.
+      if (auto& classes = classesOf[at]; !classes.contains(sh.Class)) {
+        classes.insert(sh.Class);
+        row.Add(QStringLiteral("TotStu"), source_.ClassSize(sh.Class, def_.StatusOption && c.AllStudents));
+      }
       // Each sheet is graded by its own standard's bands and pass grades.
       for (const TAnalysisMark& line : source_.Marks(sh)) {
         const int position = Position(standard, ss->SubType, line);

@@ -125,7 +125,7 @@ class tst_MarkAnalysisData : public QObject {
       QCOMPARE(row.value("CGrade"), QStringLiteral("20"));
       QCOMPARE(row.value("Total"), QStringLiteral("53"));
       QCOMPARE(t.FieldValue(QStringLiteral("APcnt")).toDouble(), 18.0 / 53 * 100);
-      QCOMPARE(row.value("TotStu"), QStringLiteral("30"));
+      QCOMPARE(row.value("TotStu"), QStringLiteral("58"));  // the pupils of 4A and 4B
       QCOMPARE(row.value("CDesc"), QStringLiteral("Empat A"));
       QCOMPARE(row.value("TchName"), QStringLiteral("Cikgu Ali"));
       QCOMPARE(row.value("SubjTch"), QStringLiteral("T2"));
