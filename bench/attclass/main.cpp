@@ -11,6 +11,7 @@
 #include "platform/data/Dataset.h"
 
 int main(int argc, char** argv) {
+  if (const int rc = bench::RunGrowth(argc, argv); rc >= 0) return rc;
   bench::TBenchSchool school(argc, argv);
   if (!school.Make(QStringLiteral("attclass.fdb"))) return 1;
   TAttSheetCriteria c;

@@ -240,6 +240,7 @@ void BareResultWrite(DbConnection& db, const QStringList& columns, const std::ve
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int rc = bench::RunGrowth(argc, argv); rc >= 0) return rc;
   QTemporaryDir config;
   bench::UseOwnSettings(config);
   QApplication app(argc, argv);

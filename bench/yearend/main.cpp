@@ -148,6 +148,7 @@ void PlainYearEnd(DbConnection& db, const QString& archive, int year, const QDat
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int rc = bench::RunGrowth(argc, argv); rc >= 0) return rc;
   bench::TBenchSchool school(argc, argv);
   if (!school.Make(QStringLiteral("yearend.fdb"))) return 1;
   const QString base = school.Db().Target().path;
