@@ -160,7 +160,8 @@ inline void CompareRounds(const char* name, int students, int rounds, const std:
   std::printf("%s: path %.1f ms, plain %.1f ms (medians of %d)\n", name, Median(p), Median(b), rounds);
   std::printf("RESULT path=%s students=%d ratio_min=%.2f ratio_med=%.2f peak_mb=%.0f\n", name, students,
               *std::min_element(p.begin(), p.end()) / *std::min_element(b.begin(), b.end()), Median(p) / Median(b), peak);
-  std::printf("TIMES path=%s students=%d path_ms=%.2f plain_ms=%.2f\n", name, students, Median(p), Median(b));
+  std::printf("TIMES path=%s students=%d path_ms=%.2f plain_ms=%.2f path_min_ms=%.2f plain_min_ms=%.2f\n", name, students,
+              Median(p), Median(b), *std::min_element(p.begin(), p.end()), *std::min_element(b.begin(), b.end()));
   std::fflush(stdout);
 }
 
@@ -176,14 +177,16 @@ inline void Compare(const char* name, int students, int rounds, const std::funct
 // at each number of students, a child process each (on the CPUs this process may use: start it
 // under taskset to pin both), passes their output through, and then prints for every path timed
 // at both sizes
-//   GROWTH path=<name> from=<from> to=<to> program_x=<path median at to / at from> floor_x=<the same of the plain code>
-// A program_x no greater than to / from is linear or better. Answers the exit code, or -1 when
+//   GROWTH path=<name> from=<from> to=<to> program_x=<path time at to / at from> floor_x=<the same of the plain code>
+// with the fastest round of each side at each size, since a busy computer only adds time to a
+// round (the medians, which the load of the moment moves, are in the TIMES lines). A program_x no
+// greater than to / from is linear or better. Answers the exit code, or -1 when
 // the program was not asked for the growth (the first argument is not --growth); a benchmark's
 // main starts with
 //   if (const int rc = bench::RunGrowth(argc, argv); rc >= 0) return rc;
 
-// Runs `program count` and answers its TIMES lines by path: {path ms, plain ms}; its output
-// passed through. Empty (after saying so) when it failed.
+// Runs `program count` and answers its TIMES lines by path: {path ms, plain ms} of the fastest
+// rounds; its output passed through. Empty (after saying so) when it failed.
 inline std::map<std::string, std::pair<double, double>> RunCounted(const char* program, int count) {
   std::map<std::string, std::pair<double, double>> times;
   int out[2];
@@ -211,9 +214,10 @@ inline std::map<std::string, std::pair<double, double>> RunCounted(const char* p
     std::fflush(stdout);
     char path[256];
     int students = 0;
-    double pathMs = 0, plainMs = 0;
-    if (std::sscanf(line, "TIMES path=%255s students=%d path_ms=%lf plain_ms=%lf", path, &students, &pathMs, &plainMs) == 4)
-      times[path] = {pathMs, plainMs};
+    double pathMs = 0, plainMs = 0, pathMin = 0, plainMin = 0;
+    if (std::sscanf(line, "TIMES path=%255s students=%d path_ms=%lf plain_ms=%lf path_min_ms=%lf plain_min_ms=%lf", path,
+                    &students, &pathMs, &plainMs, &pathMin, &plainMin) == 6)
+      times[path] = {pathMin, plainMin};
   }
   if (in) std::fclose(in);
   int status = 0;

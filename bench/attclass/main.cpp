@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   c.Month = 10;
   c.Year = bench::kYear;
   int lines = 0;
-  bench::Compare("attendance-class", school.Students, 7,
+  bench::Compare("attendance-class", school.Students, 15,
                  [&] {
                    TAttSheetData sheet(*school.Main);
                    sheet.Build(c);

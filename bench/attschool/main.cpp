@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   c.Month = 10;
   c.Year = bench::kYear;
   int classes = 0;
-  bench::Compare("attendance-school", school.Students, 5,
+  bench::Compare("attendance-school", school.Students, 11,
                  [&] {
                    TAttSheetSumData sum(*school.Main);
                    sum.Build(c);
