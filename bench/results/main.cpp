@@ -41,7 +41,7 @@
 #include "platform/db/Connection.h"
 
 namespace {
-constexpr int kYear = 2026, kStandards = 6, kClasses = 5, kSubjects = 10, kTests = 6, kRuns = 3;
+constexpr int kYear = 2026, kStandards = 6, kClasses = 5, kSubjects = 10, kTests = 6, kRuns = 5;
 
 QString SubjectCode(int s) {
   static const char* codes[kSubjects] = {"BM", "BI", "MA01", "MA04", "SC", "SJ", "PM", "PJ", "PSV", "MZ"};
