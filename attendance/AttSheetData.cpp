@@ -57,39 +57,56 @@ QHash<QString, std::pair<int, int>> CountClassAbsences(DbConnection& db, const Q
 
 namespace {
 const char* const kSpanAbsencesSql = "SELECT StuID, AbsDate, AbsType FROM AbsentD WHERE AbsDate >= ? AND AbsDate <= ?";
+
+// The order in which the database compares two texts of a UTF8 column: by code point (the
+// bytes of UTF-8), the shorter filled with spaces.
+bool EngineTextLess(const QString& a, const QString& b) {
+  const QByteArray x = a.toUtf8(), y = b.toUtf8();
+  for (qsizetype i = 0, n = std::max(x.size(), y.size()); i < n; ++i) {
+    const uchar p = i < x.size() ? uchar(x[i]) : uchar(' '), q = i < y.size() ? uchar(y[i]) : uchar(' ');
+    if (p != q) return p < q;
+  }
+  return false;
+}
 }  // namespace
 
 TAbsenceBook TAbsenceBook::Read(DbConnection& db, const QDate& from, const QDate& to) {
   TAbsenceBook book;
-  book.Take(db, QLatin1String(kSpanAbsencesSql), {from, to}, {});
+  book.Take(db, QLatin1String(kSpanAbsencesSql), {from, to});
   return book;
 }
 
-TAbsenceBook TAbsenceBook::Read(DbConnection& db, const QDate& from, const QDate& to, const QString& cls,
+TAbsenceBook TAbsenceBook::Read(DbConnection& db, const QDate& from, const QDate& to,
                                 const std::vector<TAttRollStudent>& roll) {
   TAbsenceBook book;
   QSet<QString> ids;
   for (const TAttRollStudent& s : roll) ids.insert(s.Id());
-  // The students listed by their own code: the span's absences checked against the class's
-  // students through the student's key. A transfer copy is listed by his first ID, another
-  // student's code: his absences are read by that ID.
-  book.Take(db,
-            QLatin1String(kSpanAbsencesSql) +
-                QStringLiteral(" AND EXISTS (SELECT 1 FROM Student s WHERE s.Code = AbsentD.StuID AND s.Class = ? "
-                               "AND COALESCE(TRIM(s.OldCode), '') = '')"),
-            {from, to, cls}, ids);
-  for (const TAttRollStudent& s : roll)
-    if (!s.OldCode.trimmed().isEmpty())
-      book.Take(db, QLatin1String(kSpanAbsencesSql) + QStringLiteral(" AND StuID = ?"), {from, to, s.OldCode}, ids);
+  // The span's rows of the roll's IDs, matched by the engine against a list of bound IDs: the
+  // rows the date index gives are read once and no student is looked up for any of them. The
+  // list's lowest and highest ID come first: a row outside them (most rows of the other classes)
+  // is passed over with two comparisons instead of one per ID. The list is filled up to a
+  // multiple of kIdsPerList with its last ID, so that rolls of like size share one kept
+  // statement; a long roll is read in several lists.
+  constexpr int kIdsPerList = 32, kMaxList = 8 * kIdsPerList;
+  std::vector<QString> all(ids.cbegin(), ids.cend());
+  std::sort(all.begin(), all.end(), [](const QString& a, const QString& b) { return EngineTextLess(a, b); });
+  for (size_t first = 0; first < all.size(); first += kMaxList) {
+    const size_t size = std::min(all.size() - first, size_t(kMaxList));
+    const size_t listed = (size + kIdsPerList - 1) / kIdsPerList * kIdsPerList;
+    QVariantList params{from, to, all[first], all[first + size - 1]};
+    for (size_t i = 0; i < listed; ++i) params << all[first + std::min(i, size - 1)];
+    QString marks = QStringLiteral("?");
+    marks += QStringLiteral(", ?").repeated(qsizetype(listed) - 1);
+    book.Take(db, QLatin1String(kSpanAbsencesSql) + QStringLiteral(" AND StuID BETWEEN ? AND ? AND StuID IN (%1)").arg(marks),
+              params);
+  }
   return book;
 }
 
-void TAbsenceBook::Take(DbConnection& db, const QString& sql, const QVariantList& params, const QSet<QString>& ids) {
+void TAbsenceBook::Take(DbConnection& db, const QString& sql, const QVariantList& params) {
   DbQuery a = Query(db, sql, params);
   while (a.next()) {
-    const QString id = a.value(0).toString();
-    if (!ids.isEmpty() && !ids.contains(id)) continue;
-    QHash<QDate, QString>& days = marks_[id];
+    QHash<QDate, QString>& days = marks_[a.value(0).toString()];
     const QDate d = DateOf(a.value(1));
     if (!days.contains(d)) days.insert(d, a.value(2).toString());
   }
@@ -128,7 +145,7 @@ TAttTally WalkAttendanceDays(DbConnection& db, const TSchoolCalendar& calendar, 
                              const QDate& to, const std::vector<TAttRollStudent>& roll, const QDate& workDate,
                              const TAttMarkVisitor& visit) {
   if (!from.isValid() || !to.isValid() || from > to || roll.empty()) return {};
-  return WalkAttendanceDays(db, calendar, cls, from, to, roll, workDate, TAbsenceBook::Read(db, from, to, cls, roll), visit);
+  return WalkAttendanceDays(db, calendar, cls, from, to, roll, workDate, TAbsenceBook::Read(db, from, to, roll), visit);
 }
 
 TAttTally WalkAttendanceDays(DbConnection& db, const TSchoolCalendar& calendar, const QString& cls, const QDate& from,

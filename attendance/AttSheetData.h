@@ -60,19 +60,18 @@ struct TAttRollStudent {
 // The stored absences of a span of days by student ID and day, whatever class recorded them (a
 // pupil moved in mid-month keeps the absences his old class recorded): the first type stored of
 // each. Read over the span's dates: for every student in one statement (a whole school's month
-// for the summary of every class), or for the students of a roll of class `cls`, filtered by the
-// engine (one statement, and one more per transfer copy on the roll).
+// for the summary of every class), or for the students of a roll by the IDs they are listed under
+// (a transfer copy by his first ID), filtered by the engine.
 class TAbsenceBook {
  public:
   static TAbsenceBook Read(DbConnection& db, const QDate& from, const QDate& to);
-  static TAbsenceBook Read(DbConnection& db, const QDate& from, const QDate& to, const QString& cls,
-                           const std::vector<TAttRollStudent>& roll);
+  static TAbsenceBook Read(DbConnection& db, const QDate& from, const QDate& to, const std::vector<TAttRollStudent>& roll);
   // The type stored for the student on the day; empty when none.
   QString Mark(const QString& id, const QDate& day) const;
 
  private:
-  // The rows of a statement, those of the given IDs only when some are given.
-  void Take(DbConnection& db, const QString& sql, const QVariantList& params, const QSet<QString>& ids);
+  // The rows of a statement (ID, day, type).
+  void Take(DbConnection& db, const QString& sql, const QVariantList& params);
   QHash<QString, QHash<QDate, QString>> marks_;
 };
 

@@ -10,15 +10,22 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "framework/DBStructureUi.h"
 #include "framework/kvMainDm.h"
 #include "framework/kvOpenDb.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FbEngine.h"
 
 namespace bench {
 
@@ -54,9 +61,20 @@ inline double TimeMs(const std::function<void()>& f) {
   return double(t.nsecsElapsed()) / 1e6;
 }
 
-// Before the application object: settings in the given folder unless one is set, no display.
+// Before the database engine loads: its lock folder "engine-lock" in the given folder, unless
+// QUORVEL_ENGINE_LOCK is set (a child of a benchmark shares its parent's), so that a benchmark
+// never shares the lock folder of the program's processes on this computer.
+inline void UseOwnEngineLock(const QTemporaryDir& folder) {
+  if (qEnvironmentVariableIsEmpty("QUORVEL_ENGINE_LOCK"))
+    qputenv("QUORVEL_ENGINE_LOCK", QFile::encodeName(folder.filePath(QStringLiteral("engine-lock"))));
+  FbEngine::UseProgramLockFolder();
+}
+
+// Before the application object: settings in the given folder unless one is set, the engine's
+// lock folder in it (UseOwnEngineLock), no display.
 inline void UseOwnSettings(const QTemporaryDir& config) {
   if (qEnvironmentVariableIsEmpty("QUORVEL_CONFIG_DIR")) qputenv("QUORVEL_CONFIG_DIR", config.path().toLocal8Bit());
+  UseOwnEngineLock(config);
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
 }
 
@@ -142,6 +160,8 @@ inline void CompareRounds(const char* name, int students, int rounds, const std:
   std::printf("%s: path %.1f ms, plain %.1f ms (medians of %d)\n", name, Median(p), Median(b), rounds);
   std::printf("RESULT path=%s students=%d ratio_min=%.2f ratio_med=%.2f peak_mb=%.0f\n", name, students,
               *std::min_element(p.begin(), p.end()) / *std::min_element(b.begin(), b.end()), Median(p) / Median(b), peak);
+  std::printf("TIMES path=%s students=%d path_ms=%.2f plain_ms=%.2f path_min_ms=%.2f plain_min_ms=%.2f\n", name, students,
+              Median(p), Median(b), *std::min_element(p.begin(), p.end()), *std::min_element(b.begin(), b.end()));
   std::fflush(stdout);
 }
 
@@ -149,6 +169,87 @@ inline void CompareRounds(const char* name, int students, int rounds, const std:
 inline void Compare(const char* name, int students, int rounds, const std::function<void()>& path,
                     const std::function<void()>& plain) {
   CompareRounds(name, students, rounds, [&] { return TimeMs(path); }, [&] { return TimeMs(plain); });
+}
+
+// ---- Growth: how the times of each path grow with the school.
+//
+// "<benchmark> --growth [from] [to]" (1,500 and 3,000 unless given) runs the program itself once
+// at each number of students, a child process each (on the CPUs this process may use: start it
+// under taskset to pin both), passes their output through, and then prints for every path timed
+// at both sizes
+//   GROWTH path=<name> from=<from> to=<to> program_x=<path time at to / at from> floor_x=<the same of the plain code>
+// with the fastest round of each side at each size, since a busy computer only adds time to a
+// round (the medians, which the load of the moment moves, are in the TIMES lines). A program_x no
+// greater than to / from is linear or better. Answers the exit code, or -1 when
+// the program was not asked for the growth (the first argument is not --growth); a benchmark's
+// main starts with
+//   if (const int rc = bench::RunGrowth(argc, argv); rc >= 0) return rc;
+
+// Runs `program count` and answers its TIMES lines by path: {path ms, plain ms} of the fastest
+// rounds; its output passed through. Empty (after saying so) when it failed.
+inline std::map<std::string, std::pair<double, double>> RunCounted(const char* program, int count) {
+  std::map<std::string, std::pair<double, double>> times;
+  int out[2];
+  if (::pipe(out) != 0) return times;
+  std::fflush(stdout);
+  const std::string n = std::to_string(count);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    char* const args[] = {const_cast<char*>(program), const_cast<char*>(n.c_str()), nullptr};
+    ::execv(program, args);
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  if (child < 0) {
+    ::close(out[0]);
+    return times;
+  }
+  FILE* in = ::fdopen(out[0], "r");
+  char line[4096];
+  while (in && std::fgets(line, sizeof line, in)) {
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+    char path[256];
+    int students = 0;
+    double pathMs = 0, plainMs = 0, pathMin = 0, plainMin = 0;
+    if (std::sscanf(line, "TIMES path=%255s students=%d path_ms=%lf plain_ms=%lf path_min_ms=%lf plain_min_ms=%lf", path,
+                    &students, &pathMs, &plainMs, &pathMin, &plainMin) == 6)
+      times[path] = {pathMin, plainMin};
+  }
+  if (in) std::fclose(in);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    std::fprintf(stderr, "the run at %d students failed (status %d)\n", count, status);
+  return times;
+}
+
+inline int RunGrowth(int argc, char** argv) {
+  if (argc < 2 || std::string(argv[1]) != "--growth") return -1;
+  const int from = argc > 2 ? std::atoi(argv[2]) : 1500, to = argc > 3 ? std::atoi(argv[3]) : 3000;
+  if (from <= 0 || to <= 0) {
+    std::fprintf(stderr, "usage: %s --growth [from] [to]\n", argv[0]);
+    return 2;
+  }
+  // The program's own file, whatever the directory it was started from.
+  char self[4096];
+  const ssize_t len = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (len <= 0) return 1;
+  self[len] = 0;
+  const auto small = RunCounted(self, from), large = RunCounted(self, to);
+  int printed = 0;
+  for (const auto& [path, t] : small) {
+    const auto other = large.find(path);
+    if (other == large.end() || t.first <= 0 || t.second <= 0) continue;
+    std::printf("GROWTH path=%s from=%d to=%d program_x=%.2f floor_x=%.2f\n", path.c_str(), from, to,
+                other->second.first / t.first, other->second.second / t.second);
+    ++printed;
+  }
+  std::fflush(stdout);
+  return printed > 0 ? 0 : 1;
 }
 
 }  // namespace bench

@@ -195,6 +195,7 @@ TdmYearEnd::TYearEndRun TdmYearEnd::ProcessYearEnd(bool calculateResults) {
   const QString wanted = ArchivePath(db.Target().path, ArchiveFolder, year);
   try {
     run.Archive = CopyOpenDatabase(db, wanted);
+    progress(QStringLiteral("Archive copy......"), run.Archive, 1, 1);
   } catch (const EQuorvelError& e) {
     throw EQuorvelError(QStringLiteral("The archive copy %1 could not be made, so the Year End Process was not "
                                        "started and nothing was changed.\n\n%2")

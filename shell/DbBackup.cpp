@@ -32,6 +32,7 @@
 #include "framework/kvMainDm.h"
 #include "framework/kvOpenDb.h"
 #include "framework/kvStdFuc.h"
+#include "platform/db/KeptQuery.h"
 #include "platform/db/FbClient.h"
 #include "platform/settings/SettingsStore.h"
 #include "shell/UserLock.h"
@@ -344,6 +345,9 @@ void ProveRestored(const TAccount& account, const DbTarget& database, const QStr
     c.SetPassword(account.Password);
     try {
       c.Connect();
+      // One transaction for every count: a statement run on its own commits a transaction of its
+      // own, a write to the new database each.
+      const ReadTransaction reading(c);
       // The backup program names the views it makes (the query tool's) as tables too: a view is
       // there when it was made, its rows are those of its tables.
       QStringList present, views;

@@ -11,6 +11,7 @@
 #include "platform/data/Dataset.h"
 
 int main(int argc, char** argv) {
+  if (const int rc = bench::RunGrowth(argc, argv); rc >= 0) return rc;
   bench::TBenchSchool school(argc, argv);
   if (!school.Make(QStringLiteral("attclass.fdb"))) return 1;
   TAttSheetCriteria c;
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
   c.Month = 10;
   c.Year = bench::kYear;
   int lines = 0;
-  bench::Compare("attendance-class", school.Students, 7,
+  bench::Compare("attendance-class", school.Students, 15,
                  [&] {
                    TAttSheetData sheet(*school.Main);
                    sheet.Build(c);

@@ -11,6 +11,7 @@
 #include "platform/data/Dataset.h"
 
 int main(int argc, char** argv) {
+  if (const int rc = bench::RunGrowth(argc, argv); rc >= 0) return rc;
   bench::TBenchSchool school(argc, argv);
   if (!school.Make(QStringLiteral("attschool.fdb"))) return 1;
   TAttSheetSumCriteria c;
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
   c.Month = 10;
   c.Year = bench::kYear;
   int classes = 0;
-  bench::Compare("attendance-school", school.Students, 5,
+  bench::Compare("attendance-school", school.Students, 11,
                  [&] {
                    TAttSheetSumData sum(*school.Main);
                    sum.Build(c);

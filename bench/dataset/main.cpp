@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "platform/data/DatasetModel.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
@@ -33,8 +34,9 @@ double Ms(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
   QTemporaryDir dir;
+  bench::UseOwnEngineLock(dir);
+  QCoreApplication app(argc, argv);
   const QString path = dir.filePath("bench.fdb");
   FbClient::CreateDatabase(path, QStringLiteral("SYSDBA"), {});
   DbConnection db;

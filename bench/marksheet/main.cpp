@@ -165,6 +165,7 @@ QString PlainSheet(DbConnection& db, int round) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int rc = bench::RunGrowth(argc, argv); rc >= 0) return rc;
   bench::TBenchSchool school(argc, argv);
   if (!school.Make(QStringLiteral("marksheet.fdb"))) return 1;
   int pathRound = 0, plainRound = 0, lines = 0;

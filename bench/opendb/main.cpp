@@ -28,6 +28,7 @@
 #include "platform/settings/SettingsStore.h"
 
 int main(int argc, char** argv) {
+  if (const int rc = bench::RunGrowth(argc, argv); rc >= 0) return rc;
   // Settings of our own, never the user's.
   QTemporaryDir config;
   bench::UseOwnSettings(config);

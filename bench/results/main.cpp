@@ -1,8 +1,10 @@
 // bench_results <students> [folder]
 //
 // A generated school: <students> students in 6 standards of 5 classes, 10 subjects, 6 tests, every
-// mark entered (60 mark-sheet lines a student). Rounds alternate after a warm-up; prints the
-// RESULT lines of paths ranking and results:
+// mark entered (60 mark-sheet lines a student), a school year with its holidays, and a class
+// register on every school day with about one student in twenty absent (registers are needed:
+// SYSCONFIG.ABSINIT 1, so the results count a class's register days). Rounds alternate after a
+// warm-up; prints the RESULT lines of paths ranking and results:
 //  (a) the ranking of every standard (TdmRank::Run, standard 0) against the bare work of the same
 //      run: the students, settings and year's marks read into memory, the nine tables' rows made
 //      and std::sort-ed for both positions, and inserted with a prepared statement in one
@@ -11,7 +13,8 @@
 //  (b) the result calculation of every class for the year (TdmExp::CalculateResults) against the
 //      bare work of the same rows: what the calculation reads read, then the rows it stored
 //      (read back beforehand) written over themselves with one prepared UPDATE OR INSERT in one
-//      transaction, as the calculation writes them.
+//      transaction, as the calculation writes them; the registers and the counted absences read
+//      into a list of days per class and per student, as counting the days present needs.
 // Given a folder, the school is created there and left for inspection.
 #include <QApplication>
 #include <QDir>
@@ -28,6 +31,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/SchoolGen.h"
 #include "framework/DBStructureEngine.h"
 #include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
@@ -37,7 +41,7 @@
 #include "platform/db/Connection.h"
 
 namespace {
-constexpr int kYear = 2026, kStandards = 6, kClasses = 5, kSubjects = 10, kTests = 6, kRuns = 3;
+constexpr int kYear = 2026, kStandards = 6, kClasses = 5, kSubjects = 10, kTests = 6, kRuns = 5;
 
 QString SubjectCode(int s) {
   static const char* codes[kSubjects] = {"BM", "BI", "MA01", "MA04", "SC", "SJ", "PM", "PJ", "PSV", "MZ"};
@@ -47,9 +51,17 @@ QString SubjectCode(int s) {
 void Generate(DbConnection& db, int students) {
   std::mt19937 rnd(20260101);
   std::uniform_int_distribution<int> mark(15, 100);
+  std::uniform_int_distribution<int> percent(0, 99);
   TransactionGuard trx(db);
-  for (const char* t : {"ResultDef", "StdSubj", "GradeTbl", "Student", "MarkShD", "Class", "ClassD"})
+  for (const char* t : {"ResultDef", "StdSubj", "GradeTbl", "Student", "MarkShD", "Class", "ClassD", "SysConfig", "Holiday",
+                        "Absent", "AbsentD"})
     db.ExecuteNonQuery(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+  db.ExecuteNonQuery(QStringLiteral("INSERT INTO SysConfig (StDate1, EnDate1, StDate2, EnDate2, StDateNY, SecuChk, AbsInit) "
+                                    "VALUES (?, ?, ?, ?, ?, 0, 1)"),
+                     {bench::kStDate1, bench::kEnDate1, bench::kStDate2, bench::kEnDate2, QDate(kYear + 1, 1, 4)});
+  const QList<std::pair<QDate, QString>> holidays = bench::Holidays();
+  QSet<QDate> off;
+  for (const auto& [d, desc] : holidays) off.insert(d);
   // Tests 1-3 in semester 1, 4-6 in semester 2, all six in the year.
   const int defTest = 0x7 | (0x7 << 9) | (0x3F << 12);
   int item = 0;
@@ -66,14 +78,18 @@ void Generate(DbConnection& db, int students) {
     for (const auto& [g, from, to] : bands)
       db.ExecuteNonQuery(QStringLiteral("INSERT INTO GradeTbl (Standard, Grade, MarkFrom, MarkTo) VALUES (?, ?, ?, ?)"),
                          {std, QLatin1String(g), from, to});
+    for (const auto& [d, desc] : holidays)
+      db.ExecuteNonQuery(QStringLiteral("INSERT INTO Holiday (Standard, HDate, DateDesc) VALUES (?, ?, ?)"), {std, d, desc});
     for (int c = 0; c < kClasses; ++c) {
       const QString cls = std + QChar(u'A' + c);
       db.ExecuteNonQuery(QStringLiteral("INSERT INTO Class (Code, CDesc) VALUES (?, ?)"), {cls, QStringLiteral("Class ") + cls});
       const int k = (st - 1) * kClasses + c, classes = kStandards * kClasses;
+      QStringList roll;
       for (int n = 1; n <= students / classes + (k < students % classes ? 1 : 0); ++n) {
         const QString code = QStringLiteral("%1%2").arg(cls).arg(n, 3, 10, QChar(u'0'));
-        db.ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, GYear) VALUES (?, ?, ?, ?, 0)"),
-                           {code, QStringLiteral("Student ") + code, cls, n});
+        roll << code;
+        db.ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, GYear, RegDate) VALUES (?, ?, ?, ?, 0, ?)"),
+                           {code, QStringLiteral("Student ") + code, cls, n, bench::kStDate1});
         for (int s = 0; s < kSubjects; ++s)
           for (int t = 1; t <= kTests; ++t) {
             QSqlQuery& q = db.Prepared(QStringLiteral("INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID, Mark) "
@@ -88,6 +104,19 @@ void Generate(DbConnection& db, int students) {
             if (!q.exec()) db.Fail(q.lastError());
             q.finish();
           }
+      }
+      // A register on every school day up to the work date, about one student in twenty away.
+      for (QDate d = bench::kStDate1; d <= bench::kWorkDate; d = d.addDays(1)) {
+        if (off.contains(d)) continue;
+        bench::Run(db, QStringLiteral("INSERT INTO Absent (Class, AbsDate) VALUES (?, ?)"), {cls, d}).finish();
+        int line = 0;
+        for (const QString& id : roll) {
+          const int p = percent(rnd);
+          if (p >= 5) continue;
+          bench::Run(db, QStringLiteral("INSERT INTO AbsentD (Class, AbsDate, ItemNo, StuID, AbsType) VALUES (?, ?, ?, ?, ?)"),
+                     {cls, d, ++line, id, p == 0 ? QStringLiteral("L") : p == 1 ? QStringLiteral("S") : QStringLiteral("A")})
+              .finish();
+        }
       }
     }
   }
@@ -227,7 +256,12 @@ void BareResultWrite(DbConnection& db, const QStringList& columns, const std::ve
   for (int t = 0; t < kRankTables; ++t) bench::ReadAll(db, QStringLiteral("SELECT * FROM %1").arg(RankTableName(t)));
   bench::ReadAll(db, QStringLiteral("SELECT StuID, SmesNo, Height, Weight FROM StuGrowD WHERE SmesYear = ?"), {kYear});
   bench::ReadAll(db, QStringLiteral("SELECT * FROM Holiday"));
-  bench::ReadAll(db, QStringLiteral("SELECT StuID, AbsDate, AbsType FROM AbsentD"));
+  // The register days of each class and the counted absence days of each student.
+  QHash<QString, std::vector<QDate>> registers, absences;
+  bench::ReadAll(db, QStringLiteral("SELECT Class, AbsDate FROM Absent"), {},
+                 [&](const QSqlQuery& q) { registers[q.value(0).toString()].push_back(q.value(1).toDate()); });
+  bench::ReadAll(db, QStringLiteral("SELECT StuID, AbsDate FROM AbsentD WHERE AbsType NOT IN ('L','W','K')"), {},
+                 [&](const QSqlQuery& q) { absences[q.value(0).toString()].push_back(q.value(1).toDate()); });
   QStringList marks;
   for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
   // Written over the stored rows as the calculation writes them: by student, subject and year.
@@ -240,6 +274,7 @@ void BareResultWrite(DbConnection& db, const QStringList& columns, const std::ve
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int rc = bench::RunGrowth(argc, argv); rc >= 0) return rc;
   QTemporaryDir config;
   bench::UseOwnSettings(config);
   QApplication app(argc, argv);
@@ -261,8 +296,10 @@ int main(int argc, char** argv) {
   if (!bench::OpenNewSchool(dm, dbPath)) return 1;
   DbConnection& db = *dm.db;
   const double generate = bench::TimeMs([&] { Generate(db, students); });
-  std::printf("school: %d students, %d subjects, %d tests, %d mark lines (generated in %.0f ms)\n", students, kSubjects, kTests,
-              db.Scalar(QStringLiteral("SELECT COUNT(*) FROM MarkShD")).toInt(), generate);
+  std::printf("school: %d students, %d subjects, %d tests, %d mark lines, %d registers, %d absences (generated in %.0f ms)\n",
+              students, kSubjects, kTests, db.Scalar(QStringLiteral("SELECT COUNT(*) FROM MarkShD")).toInt(),
+              db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Absent")).toInt(),
+              db.Scalar(QStringLiteral("SELECT COUNT(*) FROM AbsentD")).toInt(), generate);
 
   // (a) ranking
   bench::Compare("ranking", students, kRuns,

@@ -85,6 +85,7 @@ void Plain(DbConnection& local, DbConnection& remote) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int rc = bench::RunGrowth(argc, argv); rc >= 0) return rc;
   QTemporaryDir config;
   bench::UseOwnSettings(config);
   QApplication app(argc, argv);

@@ -1,12 +1,18 @@
 // bench_yearend <students> [folder]
 //
-// The year end of a generated school of <students> students (bench/SchoolGen.h):
-// TdmYearEnd::ProcessYearEnd (without the result calculation) against the plain code of the same
-// work: the archive copy made by the same engine backup and restore, then in one transaction the
-// reads each step needs, one prepared statement per kind of row written (the history and
-// co-curriculum lines, the promotions and leavings, the new seats) and the same mentor update and
-// purge. Each round starts from a fresh copy of the school file, made outside the timing. Prints
-// the RESULT line of path year-end. Given a folder, the school is created there and left.
+// The year end of a generated school of <students> students (bench/SchoolGen.h), in two parts
+// timed apart, since the archive copy is the engine's own backup and restore:
+//  - year-end-archive: the program's archive copy (CopyOpenDatabase: the engine's backup, its
+//    restore under a name of its own, the restored tables' rows counted against the backup's,
+//    the rename) against the plain code of the copy: the engine's backup and restore services
+//    called straight.
+//  - year-end: TdmYearEnd::ProcessYearEnd (without the result calculation), less the time of its
+//    archive copy (from its progress at the copy's start to its progress at the copy's end),
+//    against the plain code of the rest: in one transaction the reads each step needs, one
+//    prepared statement per kind of row written (the history and co-curriculum lines, the
+//    promotions and leavings, the new seats) and the same mentor update and purge.
+// Each round of year-end starts from a fresh copy of the school file, made outside the timing.
+// Prints the RESULT lines of both paths. Given a folder, the school is created there and left.
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -15,6 +21,7 @@
 
 #include "bench/SchoolGen.h"
 #include "framework/SeatNumbers.h"
+#include "platform/db/FbClient.h"
 #include "records/kdYearEndDm.h"
 #include "shell/DbBackup.h"
 
@@ -45,9 +52,18 @@ const char* const kPurged[] = {"StuNew",   "MarkSh",    "MarkShD",   "Absent",  
 const char* const kPurged2[] = {"HeadCnt", "HeadCntD", "MarkCc", "MarkCcD", "ExAbs", "ExAbsD", "StuSegk", "StuSegkD",
                                 "TrxLog",  "MarkLog"};
 
-// The year end, written straight.
-void PlainYearEnd(DbConnection& db, const QString& archive, int year, const QDate& endDate) {
-  CopyOpenDatabase(db, archive);
+// The archive copy, written straight: the engine's backup of the open database into a file, and
+// its restore into the archive.
+void PlainArchive(DbConnection& db, const QString& archive) {
+  const QString backup = archive + QStringLiteral(".fbk");
+  const QString password = db.Database().password();
+  FbClient::Backup({}, db.UserName(), password, db.Target().path, backup);
+  FbClient::Restore({}, db.UserName(), password, backup, archive, false);
+  QFile::remove(backup);
+}
+
+// The rest of the year end, written straight.
+void PlainYearEnd(DbConnection& db, int year, const QDate& endDate) {
   TransactionGuard trx(db);
   // The co-curriculum marks of the year's classes (every mark part from the sheet rows).
   QHash<QString, std::pair<QString, double>> cc;  // by student: class, mark
@@ -148,6 +164,7 @@ void PlainYearEnd(DbConnection& db, const QString& archive, int year, const QDat
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int rc = bench::RunGrowth(argc, argv); rc >= 0) return rc;
   bench::TBenchSchool school(argc, argv);
   if (!school.Make(QStringLiteral("yearend.fdb"))) return 1;
   const QString base = school.Db().Target().path;
@@ -170,20 +187,48 @@ int main(int argc, char** argv) {
     (void)file;
   };
   const int year = bench::kEnDate2.year();
+  // The archive copy, of one copy of the school: each round's copy removed after it.
+  {
+    const QString file = fresh();
+    int copy = 0;
+    bench::CompareRounds(
+        "year-end-archive", school.Students, 5,
+        [&] {
+          const QString archive = folder + QStringLiteral("/archive%1.fdb").arg(++copy);
+          const double ms = bench::TimeMs([&] { CopyOpenDatabase(school.Db(), archive); });
+          QFile::remove(archive);
+          return ms;
+        },
+        [&] {
+          const QString archive = folder + QStringLiteral("/archive%1.fdb").arg(++copy);
+          const double ms = bench::TimeMs([&] { PlainArchive(school.Db(), archive); });
+          QFile::remove(archive);
+          return ms;
+        });
+    done(file);
+  }
   bench::CompareRounds(
       "year-end", school.Students, 5,
       [&] {
         const QString file = fresh();
         TdmYearEnd ye(*school.Main);
         ye.LockFolder.clear();
+        // The archive copy's time, from its progress at 0 to its progress at 100.
+        QElapsedTimer archive;
+        double archiveMs = 0;
+        ye.OnProgress = [&](int percent, const QString& text) {
+          if (!text.startsWith(QStringLiteral("Archive copy"))) return;
+          if (percent == 0) archive.start();
+          else if (archive.isValid()) archiveMs = double(archive.nsecsElapsed()) / 1e6;
+        };
         const double ms = bench::TimeMs([&] { ye.ProcessYearEnd(false); });
+        if (archiveMs <= 0) std::fprintf(stderr, "the archive copy's end was not seen\n");
         done(file);
-        return ms;
+        return ms - archiveMs;
       },
       [&] {
         const QString file = fresh();
-        const QString archive = folder + QStringLiteral("/round-archive%1.fdb").arg(round);
-        const double ms = bench::TimeMs([&] { PlainYearEnd(school.Db(), archive, year, bench::kEnDate2); });
+        const double ms = bench::TimeMs([&] { PlainYearEnd(school.Db(), year, bench::kEnDate2); });
         done(file);
         return ms;
       });

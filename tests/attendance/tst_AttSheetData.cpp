@@ -414,6 +414,30 @@ class tst_AttSheetData : public QObject {
     QVERIFY(SheetNear(sum.Summary()->FieldValue(QStringLiteral("PctAttd")).toDouble(), 29.0 / 31 * 100));
     QVERIFY(SheetNear(sum.Summary()->FieldValue(QStringLiteral("AvrAttd")).toDouble(), 29.0 / 31));
   }
+
+  // A class's absences are read by its students' IDs in the order the database compares them (by
+  // code point, not by UTF-16 unit: a fullwidth letter before an emoji), whichever class
+  // recorded them.
+  void absencesReadByIdsInTheDatabasesOrder() {
+    const QStringList ids{QStringLiteral("b1"), QStringLiteral("B2"), QString::fromUtf8("\xEF\xBC\xA1" "3"),
+                          QString::fromUtf8("\xF0\x9F\x98\x80" "4")};
+    for (int i = 0; i < ids.size(); ++i) {
+      student(ids[i], QStringLiteral("6A"), i + 1, QStringLiteral("F"), QDate(2025, 1, 2));
+      absent(i % 2 ? QStringLiteral("6A") : QStringLiteral("4B"), QDate(2026, 3, 2 + i), ids[i], QStringLiteral("S"));
+    }
+    TAttSheetData data(main());
+    data.Build({QStringLiteral("6A"), 3, 2026, 1});
+    for (const QString& id : ids) exec(QStringLiteral("DELETE FROM AbsentD WHERE StuID = ?"), {id});
+    exec(QStringLiteral("DELETE FROM Absent WHERE Class = '6A' OR (Class = '4B' AND AbsDate IN (?, ?))"),
+         {QDate(2026, 3, 2), QDate(2026, 3, 4)});
+    exec(QStringLiteral("DELETE FROM Student WHERE Class = '6A'"));
+    for (int i = 0; i < ids.size(); ++i) {
+      QString days(31, u'1');
+      days[1 + i] = u'S';  // absent on 2 + i March
+      QCOMPARE(Days(*data.Master(), ids[i]), days);
+    }
+    QCOMPARE(data.MonthTally(), (TAttTally{4 * 31, 4 * 31 - 4, 4}));
+  }
 };
 
 QV_REGISTER_TEST(tst_AttSheetData)

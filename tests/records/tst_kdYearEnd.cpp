@@ -463,12 +463,12 @@ class tst_kdYearEnd : public QObject {
     QVERIFY(QFileInfo::exists(ArchiveOf(school)));
   }
 
-  // The program killed at several points of the year end (the archive copy, the history, the
-  // intake, the purge): the school is as before it (one transaction), and the next open of the
-  // school says what happened.
+  // The program killed at several points of the year end (the archive copy made, the history,
+  // the intake, the purge): the school is as before it (one transaction), and the next open of
+  // the school says what happened.
   void killedYearEnd_data() {
     QTest::addColumn<int>("call");
-    for (int call : {2, 4, 9, 14}) QTest::addRow("at progress call %d", call) << call;
+    for (int call : {2, 3, 5, 10, 15}) QTest::addRow("at progress call %d", call) << call;
   }
   void killedYearEnd() {
     QFETCH(int, call);
