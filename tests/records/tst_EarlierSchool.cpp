@@ -41,7 +41,9 @@ class tst_EarlierSchool : public QObject {
     QString why;
     QVERIFY2(school_.OpenEarlier(&why), qPrintable(why + u'\n' + school_.msgs->Texts.join(u'\n')));
     const QString said = school_.msgs->Texts.join(u'\n');
-    QVERIFY2(said.contains(QStringLiteral("brought up to date")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("The structure of the school database was brought up to date")) &&
+                 said.contains(QStringLiteral("Factory report formats brought up to this version")),
+             qPrintable(said));
     QVERIFY2(school_.msgs->errors.isEmpty(), qPrintable(said));
     recordstest::LogInSupervisor(school_);
   }
