@@ -260,11 +260,17 @@ int CompareVersions(const QString& a, const QString& b) {
 namespace {
 const QString kUpgradingMark = QStringLiteral(" upgrading");
 const QString kFromMark = QStringLiteral(" from ");
+// The schema stamp's beginning, repeated in the database's stamp: a program of the same version
+// that keeps no schema stamp rewrites the database's stamp without it whenever it restructures a
+// table (to its own, older, definitions), and the schema stamp of table Company then no longer
+// counts.
+const QString kSchemaMark = QStringLiteral(" schema ");
+constexpr int kSchemaMarkLength = 16;
 }  // namespace
 
-// "Quorvel structure 2.2.0" when done; "Quorvel structure 2.2.0 upgrading from 2.1.0" while an
-// upgrade to 2.2.0 runs. The target version comes first, so that a program that reads only the
-// leading version number also sees the newer structure.
+// "Quorvel structure 2.2.0 schema <start of the schema stamp>" when done; "Quorvel structure 2.2.0
+// upgrading from 2.1.0" while an upgrade to 2.2.0 runs. The target version comes first, so that a
+// program that reads only the leading version number also sees the newer structure.
 TStructureStamp ReadStructureStamp(DbConnection& connection) {
   // Both stamps in one round trip: the open of an up-to-date school reads nothing else.
   QSqlQuery q = connection.Execute(QStringLiteral(
@@ -277,7 +283,10 @@ TStructureStamp ReadStructureStamp(DbConnection& connection) {
   }
   TStructureStamp stamp;
   if (schema.startsWith(kSchemaPrefix)) stamp.Schema = schema.mid(kSchemaPrefix.size()).trimmed();
-  if (!d.startsWith(kStampPrefix)) return stamp;
+  if (!d.startsWith(kStampPrefix)) {
+    stamp.Schema.clear();
+    return stamp;
+  }
   QString rest = d.mid(kStampPrefix.size()).trimmed();
   const int up = rest.indexOf(kUpgradingMark);
   if (up >= 0) {
@@ -286,6 +295,12 @@ TStructureStamp ReadStructureStamp(DbConnection& connection) {
     if (tail.startsWith(kFromMark)) stamp.From = tail.mid(kFromMark.size()).trimmed();
     rest = rest.left(up);
   }
+  QString mark;
+  if (const int at = rest.indexOf(kSchemaMark); at >= 0) {
+    mark = rest.mid(at + kSchemaMark.size()).trimmed();
+    rest = rest.left(at);
+  }
+  if (stamp.Upgrading || mark.isEmpty() || !stamp.Schema.startsWith(mark)) stamp.Schema.clear();
   stamp.Version = rest.trimmed();
   return stamp;
 }
@@ -308,12 +323,6 @@ QString SchemaStamp(const TDBTableList& tableList) {
 
 QString DatabaseSchemaStamp(DbConnection& connection) { return ReadStructureStamp(connection).Schema; }
 
-void StampDatabaseSchema(DbConnection& connection, const QString& stamp) {
-  QString text = stamp;
-  text.remove(u'\'');
-  connection.ExecuteNonQuery(QStringLiteral("COMMENT ON TABLE Company IS '") + kSchemaPrefix + text + u'\'');
-}
-
 namespace {
 QString StampText(const QString& version) {
   QString v = version;
@@ -321,6 +330,17 @@ QString StampText(const QString& version) {
   return v;
 }
 }  // namespace
+
+void StampDatabaseSchema(DbConnection& connection, const QString& stamp) {
+  QString text = stamp;
+  text.remove(u'\'');
+  connection.ExecuteNonQuery(QStringLiteral("COMMENT ON TABLE Company IS '") + kSchemaPrefix + text + u'\'');
+  const TStructureStamp current = ReadStructureStamp(connection);
+  if (!current.Version.isEmpty() && !current.Upgrading)
+    connection.ExecuteNonQuery(QStringLiteral("COMMENT ON DATABASE IS '") + kStampPrefix + StampText(current.Version) +
+                               kSchemaMark + text.left(kSchemaMarkLength) + u'\'');
+}
+
 
 void StampDatabaseStructure(DbConnection& connection, const QString& version) {
   connection.ExecuteNonQuery(QStringLiteral("COMMENT ON DATABASE IS '") + kStampPrefix + StampText(version) + u'\'');
@@ -564,12 +584,12 @@ void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, 
     if (isNew) progress.Percent(int((i + 1) * 100 / tableList.Count()));
   }
   if (batch) batch->Commit();
-  if (marked || stamp.Upgrading || stamp.Version != ProgramFileVersion())
-    StampDatabaseStructure(connection, ProgramFileVersion());
+  const bool restamped = marked || stamp.Upgrading || stamp.Version != ProgramFileVersion();
+  if (restamped) StampDatabaseStructure(connection, ProgramFileVersion());
   // Only a structure that now matches every definition takes the schema stamp: an index that
   // could not be made is tried again at the next open.
   const QString schema = SchemaStamp(tableList);
-  if (report.Lines.isEmpty() && stamp.Schema != schema && tableList.Find(QStringLiteral("Company")))
+  if (report.Lines.isEmpty() && (restamped || stamp.Schema != schema) && tableList.Find(QStringLiteral("Company")))
     StampDatabaseSchema(connection, schema);
   if (restructure) {
     try {

@@ -186,8 +186,12 @@ void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, 
 // every table's CREATE statement and of its keys and indexes, in name order. Any change of a
 // definition changes it; the order the tables were defined in does not.
 QString SchemaStamp(const TDBTableList& tableList);
-// The schema stamp the database was last brought up to ("" for a database that has none).
+// The schema stamp the database was last brought up to ("" for a database that has none, and for
+// one whose structure stamp no longer repeats its start: a program of the same version that keeps
+// no schema stamp restructured it since).
 QString DatabaseSchemaStamp(DbConnection& connection);
+// Writes the schema stamp (the comment of table Company) and repeats its start in the structure
+// stamp of the database.
 void StampDatabaseSchema(DbConnection& connection, const QString& stamp);
 
 // The structure stamp of a database: the version whose structure it holds, or, while an upgrade

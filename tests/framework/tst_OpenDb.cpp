@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 #include <sys/file.h>
@@ -19,6 +20,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include "framework/Credentials.h"
 #include "framework/FormFuc.h"
 #include "framework/QryAccess.h"
 #include "framework/RbFuncReg.h"
@@ -37,6 +39,7 @@
 #include "platform/db/FbClient.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/support/FbTestDb.h"
+#include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 #include "tst_SchemaSupport.h"
 
@@ -126,6 +129,27 @@ QStringList MetadataSnapshot(DbConnection& c) {
   return out;
 }
 
+// The rows of a query, each as its values joined by "|" (NULL as "").
+QStringList Rows(DbConnection& c, const QString& sql) {
+  QStringList out;
+  QSqlQuery q = c.Execute(sql);
+  while (q.next()) {
+    QStringList v;
+    for (int i = 0; i < q.record().count(); ++i) v << q.value(i).toString();
+    out << v.join(u'|');
+  }
+  return out;
+}
+
+// The stored text of every layout of the store, by "folder: name".
+QHash<QString, QByteArray> StoredLayoutTexts(DbConnection& c) {
+  QHash<QString, QByteArray> out;
+  QSqlQuery q = c.Execute(QStringLiteral("SELECT f.Name, i.Name, i.Template FROM RB_Item i JOIN RB_Folder f ON f.Folder_ID = "
+                                         "i.Folder_ID WHERE i.Item_Type = 1"));
+  while (q.next()) out.insert(q.value(0).toString() + QStringLiteral(": ") + q.value(1).toString(), q.value(2).toByteArray());
+  return out;
+}
+
 }  // namespace
 
 class tst_OpenDb : public QObject {
@@ -147,6 +171,9 @@ class tst_OpenDb : public QObject {
   void tableChangedUnderTheSameVersion();
   void olderSchoolTakesTheNewerFactoryLayouts_data() { qvtest::AddDbModes(); }
   void olderSchoolTakesTheNewerFactoryLayouts();
+  void schoolOfThePreviousBuild();
+  void restructuredByAnEarlierBuildOfTheSameVersion_data() { qvtest::AddDbModes(); }
+  void restructuredByAnEarlierBuildOfTheSameVersion();
   void newerDatabaseIsNotOpened_data() { qvtest::AddDbModes(); }
   void newerDatabaseIsNotOpened();
   void unfinishedUpgrade_data() { qvtest::AddDbModes(); }
@@ -584,6 +611,135 @@ void tst_OpenDb::olderSchoolTakesTheNewerFactoryLayouts() {
   QCOMPARE(qRound(box.captured(1).toDouble()), 595);  // A4; the earlier layout's Letter is 612
   QCOMPARE(qRound(box.captured(2).toDouble()), 842);
   QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.All()));
+}
+
+// A school the previous build of this program made and filled (tests/framework/fixtures/README.md),
+// restored from its backup: that build called itself by this version too, so only the schema
+// stamp tells its tables are older. Its first open here asks once, brings the structure up to
+// date and says so, brings the factory layouts the school did not edit to this program's and
+// keeps the edited one; every value stays and its users log in with their passwords. The next
+// open says nothing.
+void tst_OpenDb::schoolOfThePreviousBuild() {
+  School school(QStringLiteral("embedded"));
+  qvtest::TestSysMem sysmem;
+  const QString why = qvtest::RestoreEarlierSchool(school.databasePath);
+  QVERIFY2(why.isEmpty(), qPrintable(why));
+  QHash<QString, QByteArray> before;
+  {
+    DbConnection c;
+    c.SetDatabaseName(school.databasePath);
+    c.Connect();
+    QCOMPARE(DatabaseStructureVersion(c), ProgramFileVersion());
+    QCOMPARE(DatabaseSchemaStamp(c), QString());
+    before = StoredLayoutTexts(c);
+  }
+  InitReportEngine();
+  qvtest::DbUiRecorder ui(true);
+  DbConnection c;
+  QVERIFY2(school.Open(c), qPrintable(ui.All()));
+  QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.All()));
+  QCOMPARE(ui.confirms.size(), 1);  // the warning before a restructure
+  const QString said = ui.infos.join(u'\n');
+  for (const QString& text :
+       {QStringLiteral("The structure of the school database was brought up to date with this program (%1).")
+            .arg(ProgramFileVersion()),
+        QStringLiteral("Tables added: RB_Factory"), QStringLiteral("Tables restructured (their rows kept): AbsentD"),
+        QStringLiteral("Factory report formats brought up to this version of the program ("),
+        QStringLiteral("changed by the school and are kept as they are:\nHoliday Listing: *Holiday Listing\n")})
+    QVERIFY2(said.contains(text), qPrintable(said));
+  TDBTableList defined;
+  DefineProgramTables(defined);
+  AddSystemTables(defined);
+  QCOMPARE(DatabaseSchemaStamp(c), SchemaStamp(defined));
+
+  // Every value as the earlier build stored it.
+  const auto rows = [&c](const char* sql) { return Rows(c, QString::fromUtf8(sql)); };
+  QCOMPARE(rows("SELECT Roc_No, Name, CName FROM Company"),
+           QStringList{QStringLiteral("ABA1234|SK Taman Melati 'Cawangan' \"Baru\"|美拉蒂国小")});
+  QCOMPARE(rows("SELECT Code, Name, CName, Class, SeqNo, Sex, BDate FROM Student ORDER BY Code"),
+           (QStringList{QStringLiteral("S001|LEE MING HUA|李明华|1A|1|L|2019-02-28"),
+                        QStringLiteral("S002|TAN MEI LING|陈美玲|1A|2|P|2019-02-28"),
+                        QStringLiteral("S003|AHMAD 'ALI' BIN ABU||1A|3|L|2019-02-28"),
+                        QStringLiteral("S004|SITI \"NUR\" AISYAH BINTI O'NEIL||2B|1|P|2019-02-28"),
+                        QStringLiteral("S005|OUYANG ZHUGE SIMA|欧阳诸葛司马上官东方南宫|2B|2|L|2019-02-28"),
+                        QStringLiteral("S006|MUTHU A/L RAMASAMY||-|1|L|2019-02-28")}));
+  QCOMPARE(rows("SELECT DISTINCT CAST(Remark AS VARCHAR(200)) FROM Student"),
+           QStringList{QStringLiteral("Catatan: 'baik' \"rajin\" 很好")});
+  QCOMPARE(rows("SELECT Code, Closed FROM Class ORDER BY Code"), (QStringList{"1A|0", "2B|0", "3C|0"}));
+  QCOMPARE(rows("SELECT StuID, Mark, Grade FROM MarkShD WHERE Class = '1A' AND Subject = 'BM' AND TestYear = 2026 "
+                "AND TestNo = 1 ORDER BY ItemNo"),
+           (QStringList{"S001|85.5|A", "S002|39.995|E", "S003|100|A"}));
+  QCOMPARE(rows("SELECT StuID, T1M, T1G FROM Marksheet ORDER BY StuID"),
+           (QStringList{"S001|85.50|A", "S002|39.99|E", "S003|100.00|A"}));
+  QCOMPARE(rows("SELECT Class, AbsDate, ItemNo, StuID, AbsType, ByClock FROM AbsentD ORDER BY AbsDate, ItemNo"),
+           (QStringList{"1A|2026-03-02|1|S002|S|0", "1A|2026-03-02|2|S003|P|0", "1A|2026-03-03|1|S002|S|0"}));
+  QCOMPARE(rows("SELECT COUNT(*) FROM Absent"), QStringList{"2"});
+  QCOMPARE(rows("SELECT Code, Description, CDesc FROM Fees"), QStringList{QStringLiteral("PIBG|Yuran PIBG|家教协会费")});
+  QCOMPARE(rows("SELECT StuID, RecNo, Amount FROM StuFeeD ORDER BY ItemNo"), (QStringList{"S001|R0001|50", "S002|R0002|25.5"}));
+  QCOMPARE(rows("SELECT Code, Name, Supervisor, User_Group FROM Users ORDER BY Code"),
+           (QStringList{QStringLiteral("GURU1|Cikgu Lim 林老师|0|GURU"), QStringLiteral("KERANI|Puan Kerani 'Siti'|1|"),
+                        QStringLiteral("MANAGER|MANAGER|1|")}));
+  QCOMPARE(rows("SELECT Code, FormName, Rights FROM UserRights"), QStringList{"GURU1|FRMSTU|7"});
+  // The earlier users log in with their passwords, and with no other.
+  QVERIFY(CheckLogin(c, QStringLiteral("KERANI"), QStringLiteral("Kerani-2026")).Supervisor);
+  QVERIFY(CheckLogin(c, QStringLiteral("GURU1"), QStringLiteral("rahsia'1 \"x\"")).Accepted());
+  QVERIFY(CheckLogin(c, QStringLiteral("MANAGER"), FirstSupervisorPassword()).Accepted());
+  QVERIFY(!CheckLogin(c, QStringLiteral("GURU1"), QStringLiteral("rahsia'1")).Accepted());
+
+  // The layout the school edited is kept; every other factory layout is this program's.
+  const QHash<QString, QByteArray> after = StoredLayoutTexts(c);
+  const QString edited = QStringLiteral("Holiday Listing: *Holiday Listing");
+  QCOMPARE(after.value(edited), before.value(edited));
+  QVERIFY(after.value(edited).contains("Cuti sekolah kami"));
+  int updated = 0;
+  for (const TRbLayoutEntry& e : BuiltInFactoryLayouts()) {
+    const QString key = e.Folder + QStringLiteral(": ") + e.Name;
+    if (key == edited || !e.Name.startsWith(u'*')) continue;
+    QVERIFY2(after.value(key) == e.Template, qPrintable(key));
+    if (before.contains(key)) updated += before.value(key) != e.Template;
+  }
+  QVERIFY(updated > 0);
+  QVERIFY2(said.contains(QStringLiteral("Factory report formats brought up to this version of the program (%1)").arg(updated)),
+           qPrintable(said));
+  c.Disconnect();
+
+  // Said once.
+  ui.confirms.clear();
+  ui.infos.clear();
+  QVERIFY2(school.Open(c), qPrintable(ui.All()));
+  QVERIFY2(ui.confirms.isEmpty() && ui.infos.isEmpty() && ui.errors.isEmpty(), qPrintable(ui.All()));
+  QCOMPARE(StoredLayoutTexts(c), after);
+}
+
+// An earlier build of this version, which keeps no schema stamp, opened a school this build had
+// brought up to date and restructured a table to its own older definition (a column dropped),
+// stamping the database with the version alone, as it does. The next open here sees that the
+// schema stamp no longer holds and brings the table up to date again.
+void tst_OpenDb::restructuredByAnEarlierBuildOfTheSameVersion() {
+  QV_SCHOOL(school);
+  qvtest::DbUiRecorder ui(true);
+  DbConnection c;
+  QVERIFY2(school.Open(c, true), qPrintable(ui.All()));
+  c.ExecuteNonQuery(QStringLiteral("ALTER TABLE AbsentD DROP ByClock"));
+  StampDatabaseStructure(c, ProgramFileVersion());
+  QCOMPARE(DatabaseSchemaStamp(c), QString());
+  c.Disconnect();
+
+  ui.infos.clear();
+  QVERIFY2(school.Open(c), qPrintable(ui.All()));
+  QVERIFY2(ui.infos.join(u'\n').contains(QStringLiteral("Tables restructured (their rows kept): AbsentD")), qPrintable(ui.All()));
+  QCOMPARE(c.Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'ABSENTD' AND "
+                                   "RDB$FIELD_NAME = 'BYCLOCK'")).toInt(), 1);
+  TDBTableList defined;
+  DefineProgramTables(defined);
+  AddSystemTables(defined);
+  QCOMPARE(DatabaseSchemaStamp(c), SchemaStamp(defined));
+  c.Disconnect();
+  // Up to date again: the next open compares nothing.
+  ui.confirms.clear();
+  ui.infos.clear();
+  QVERIFY2(school.Open(c), qPrintable(ui.All()));
+  QVERIFY2(ui.confirms.isEmpty() && ui.infos.isEmpty(), qPrintable(ui.All()));
 }
 
 void tst_OpenDb::newerDatabaseIsNotOpened() {

@@ -1,10 +1,16 @@
 #include "School.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <zlib.h>
+
 #include "framework/DBStructureUi.h"
 #include "framework/FormFuc.h"
+#include "framework/RbFuncReg.h"
 #include "framework/kvOpenDb.h"
 #include "framework/kvSchema.h"
 #include "platform/db/FbClient.h"
+#include "tests/support/TestSupport.h"
 
 namespace qvtest {
 namespace {
@@ -138,6 +144,52 @@ void School::Open(const QString& path) {
   ConnectMain();
   main->db->SetDatabaseName(path);
   main->db->Connect();
+}
+
+bool School::OpenEarlier(QString* why) {
+  main.reset();
+  db.reset();
+  MakeSettings();
+  sysMem->CompanyName = QStringLiteral("Earlier School");
+  ConnectMain();
+  const QString path = folder.filePath(QStringLiteral("earlier.fdb"));
+  QString error = RestoreEarlierSchool(path);
+  if (error.isEmpty()) {
+    InitReportEngine();
+    TDBTableList list;
+    main->DefineTables(list);
+    if (!OpenCompanyDatabase(*main->db, folder.path(), path, list, {})) error = QStringLiteral("The earlier school did not open.");
+  }
+  if (why) *why = error;
+  return error.isEmpty();
+}
+
+QString RestoreEarlierSchool(const QString& path) {
+  // The backup is kept compressed (gzip); the engine restores it from a plain copy beside the school.
+  const QString packed = SourceDir() + QStringLiteral("/tests/framework/fixtures/EarlierSchool.fbk.gz");
+  const QString backup = path + QStringLiteral(".fbk");
+  {
+    gzFile in = gzopen(QFile::encodeName(packed).constData(), "rb");
+    if (!in) return QStringLiteral("The earlier school's backup %1 cannot be read.").arg(packed);
+    QFile out(backup);
+    if (!out.open(QIODevice::WriteOnly)) {
+      gzclose(in);
+      return QStringLiteral("Cannot write %1.").arg(backup);
+    }
+    char buffer[65536];
+    int n = 0;
+    while ((n = gzread(in, buffer, unsigned(sizeof buffer))) > 0) out.write(buffer, n);
+    const bool closed = gzclose(in) == Z_OK;
+    if (n != 0 || !closed) return QStringLiteral("The earlier school's backup %1 is damaged.").arg(packed);
+  }
+  try {
+    FbClient::Restore({}, QStringLiteral("SYSDBA"), {}, backup, path, false, 4096);
+  } catch (const EDatabaseError& e) {
+    QFile::remove(backup);
+    return e.Message();
+  }
+  QFile::remove(backup);
+  return {};
 }
 
 }  // namespace qvtest

@@ -43,6 +43,11 @@ class School {
   // that works on the database of its parent test.
   void Open(const QString& path);
 
+  // Restores the school an earlier build of the program made (RestoreEarlierSchool) in the
+  // settings' drive and opens it as the main window does, through the program's open of a school
+  // (which brings it up to date); false, with why, when it could not.
+  bool OpenEarlier(QString* why = nullptr);
+
   // The file every school of this program copies (made on the first call); empty when it could
   // not be made.
   static QString TemplateFile();
@@ -57,6 +62,11 @@ class School {
   void MakeSettings();
   void ConnectMain();
 };
+
+// The school an earlier build of the program made and filled (tests/framework/fixtures/README.md
+// says which and how), restored from its backup into the new database file `path` (embedded
+// engine) as that build left it: "" when restored, else what went wrong.
+QString RestoreEarlierSchool(const QString& path);
 
 }  // namespace qvtest
 
