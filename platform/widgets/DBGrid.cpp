@@ -928,9 +928,10 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
         syncing_ = true;
         setCurrentIndex(model_->index(ds->CurrentRow(), std::max(0, previous.column())));
         syncing_ = false;
-      } else if (ok && !currentIndex().isValid() && ds->CurrentRow() >= 0 && ds->CurrentRow() < model_->rowCount()) {
-        // Posting the row left behind rebuilt the rows (an ordered table): the cursor goes back
-        // to the cell moved to.
+      } else if (ok && ds->CurrentRow() >= 0 && ds->CurrentRow() < model_->rowCount() &&
+                 (!currentIndex().isValid() || currentIndex().row() != ds->CurrentRow())) {
+        // Posting the row left behind rebuilt or reordered the rows (an ordered table): the
+        // cursor goes to the row moved to, where it stands now.
         syncing_ = true;
         setCurrentIndex(model_->index(ds->CurrentRow(), current.column()));
         syncing_ = false;
