@@ -10,12 +10,14 @@
 #include <QTest>
 #include <optional>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
 
 #include "platform/data/DataSource.h"
 #include "platform/data/Dataset.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/widgets/DBEdits.h"
+#include "platform/widgets/DateBox.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/MsgDlg.h"
@@ -324,6 +326,69 @@ class tst_DBWidgets : public QObject {
       ds_->Cancel();
       QCOMPARE(de->text(), QStringLiteral("02/01/2020"));
     }
+  }
+
+  // Ctrl+A, then a whole date typed, in each of the program's date boxes (the criteria box, the
+  // plain typed date and the data-aware one), whatever date it showed: that date, and the next
+  // control takes the focus.
+  void wholeDateAfterSelectAll_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QDate>("shown");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("expected");
+    const struct {
+      const char* name;
+      QDate shown;
+      const char* typed;
+      QDate expected;
+    } rows[] = {
+        {"digits", {2026, 12, 15}, "01032024", {2024, 3, 1}},
+        {"strokes", {2026, 12, 15}, "01/03/2024", {2024, 3, 1}},
+        {"short day and month", {2026, 12, 15}, "1/3/2024", {2024, 3, 1}},
+        {"31st over February", {2026, 2, 15}, "31122026", {2026, 12, 31}},
+        {"29 February over a common year", {2027, 6, 1}, "29022024", {2024, 2, 29}},
+        {"31st typed with strokes over April", {2026, 4, 10}, "31/10/2025", {2025, 10, 31}},
+        {"a later day of the same month", {2026, 12, 1}, "25122026", {2026, 12, 25}},
+    };
+    for (const char* control : {"box", "edit", "data-aware"})
+      for (const auto& r : rows)
+        QTest::addRow("%s, %s", control, r.name) << QString::fromLatin1(control) << r.shown << QString::fromLatin1(r.typed)
+                                                 << r.expected;
+  }
+  void wholeDateAfterSelectAll() {
+    QFETCH(QString, control);
+    QFETCH(QDate, shown);
+    QFETCH(QString, typed);
+    QFETCH(QDate, expected);
+    QWidget* box = nullptr;
+    std::function<QDate()> date;
+    if (control == u"box") {
+      auto* b = add(new DateBox(shown));
+      box = b;
+      date = [b] { return b->date(); };
+    } else if (control == u"edit") {
+      auto* e = add(new DateEdit);
+      e->setDate(shown);
+      box = e;
+      date = [e] { return e->date(); };
+    } else {
+      auto* e = add(new DBDateEdit);
+      e->SetDataSource(src_);
+      e->SetDataField(QStringLiteral("HDate"));
+      ds_->Edit();
+      ds_->FieldByName(QStringLiteral("HDate")).SetValue(shown);
+      box = e;
+      date = [this] { return ds_->FieldByName(QStringLiteral("HDate")).AsDate(); };
+    }
+    auto* next = add(new QLineEdit);
+    showWin();
+    box->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCOMPARE(date(), expected);
+    QCOMPARE(focused(), static_cast<QWidget*>(next));
+    QVERIFY(shown_.isEmpty());
   }
 
   // The calendar opens at the field's date, or at today for none; a day picked there is written
