@@ -15,6 +15,7 @@
 #include "framework/kvMainDm.h"
 #include "platform/data/DataSource.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/DateBox.h"
 #include "platform/widgets/PictureMask.h"
 
 using qv::widgets::DBGrid;
@@ -26,7 +27,7 @@ TfrmDayEdit::TfrmDayEdit(TdmMain& main, const QString& gridName, QWidget* owner)
   sBtnPrint->setToolTip(QStringLiteral("Print (Hot-Key: F6)"));
   auto* lblDate = new QLabel(QStringLiteral("Date"), Panel1);
   lblDate->setObjectName(QStringLiteral("lblDate"));
-  dtpDate = new QDateEdit(Panel1);
+  dtpDate = new qv::widgets::DateBox(Panel1);
   dtpDate->setObjectName(QStringLiteral("dtpDate"));
   dtpDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
   dtpDate->setCalendarPopup(true);

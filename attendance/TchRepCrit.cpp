@@ -16,6 +16,7 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/DateBox.h"
 
 namespace {
 TCritCodeEdit* TeacherEdit(QWidget* parent, const char* name) {
@@ -37,7 +38,7 @@ TCritCodeEdit* TeacherEdit(QWidget* parent, const char* name) {
 }
 
 QDateEdit* DateEdit(QWidget* parent, const char* name, const QDate& d) {
-  auto* e = new QDateEdit(d, parent);
+  auto* e = new qv::widgets::DateBox(d, parent);
   e->setObjectName(QLatin1String(name));
   e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
   e->setCalendarPopup(true);

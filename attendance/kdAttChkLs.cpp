@@ -10,12 +10,13 @@
 #include "platform/data/Dataset.h"
 #include "platform/data/DatasetPipeline.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/DateBox.h"
 
 TrepAttChkLs::TrepAttChkLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main), data_(main) {
   setObjectName(QStringLiteral("repAttChkLs"));
   SetConnection(main.db);
   setWindowTitle(QStringLiteral("Attendance Check List"));
-  dtpDate = new QDateEdit(QDate::currentDate(), gbCriteria);
+  dtpDate = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
   dtpDate->setObjectName(QStringLiteral("dtpDate"));
   dtpDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
   dtpDate->setCalendarPopup(true);

@@ -8,12 +8,13 @@
 #include "framework/kvMainDm.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/DatasetPipeline.h"
+#include "platform/widgets/DateBox.h"
 
 TrepAttDailyLs::TrepAttDailyLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main), data_(main) {
   setObjectName(QStringLiteral("repAttDailyLs"));
   SetConnection(main.db);
   setWindowTitle(QStringLiteral("Daily Attendance Analysis"));
-  dtpDate = new QDateEdit(QDate::currentDate(), gbCriteria);
+  dtpDate = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
   dtpDate->setObjectName(QStringLiteral("dtpDate"));
   dtpDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
   dtpDate->setCalendarPopup(true);

@@ -13,6 +13,7 @@
 #include "platform/data/DatasetPipeline.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/DateBox.h"
 
 TrepStuAbsAn::TrepStuAbsAn(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main), data_(main) {
   setObjectName(QStringLiteral("repStuAbsAn"));
@@ -20,7 +21,7 @@ TrepStuAbsAn::TrepStuAbsAn(TdmMain& main, QWidget* owner) : TrepRbRep(owner), ma
   setWindowTitle(QStringLiteral("Student Absent Analysis"));
   const QDate today = QDate::currentDate();
   auto date = [this](const char* name, const QDate& d) {
-    auto* e = new QDateEdit(d, gbCriteria);
+    auto* e = new qv::widgets::DateBox(d, gbCriteria);
     e->setObjectName(QLatin1String(name));
     e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     e->setCalendarPopup(true);

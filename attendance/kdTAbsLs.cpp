@@ -13,13 +13,14 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/DateBox.h"
 
 TrepTchAbsLs::TrepTchAbsLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main), data_(main) {
   setObjectName(QStringLiteral("repTchAbsLs"));
   SetConnection(main.db);
   setWindowTitle(QStringLiteral("Teacher Absent Listing"));
   auto date = [this](const char* name) {
-    auto* e = new QDateEdit(QDate::currentDate(), gbCriteria);
+    auto* e = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
     e->setObjectName(QLatin1String(name));
     e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     e->setCalendarPopup(true);

@@ -20,6 +20,7 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/DateBox.h"
 #include "platform/widgets/MsgDlg.h"
 
 namespace {
@@ -51,7 +52,7 @@ TrepTchCard::TrepTchCard(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main
   chkDate = new QCheckBox(QStringLiteral("Check Date"), gbCriteria);
   chkDate->setObjectName(QStringLiteral("chkDate"));
   auto date = [this](const char* name) {
-    auto* e = new QDateEdit(QDate::currentDate(), gbCriteria);
+    auto* e = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
     e->setObjectName(QLatin1String(name));
     e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     e->setCalendarPopup(true);

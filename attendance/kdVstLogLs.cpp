@@ -12,6 +12,7 @@
 #include "platform/data/DatasetPipeline.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/DateBox.h"
 
 TrepVstLog::TrepVstLog(TdmMain& main, QWidget* owner) : TrepRbRep(owner), data_(main.db) {
   setObjectName(QStringLiteral("repVstLog"));
@@ -26,7 +27,7 @@ TrepVstLog::TrepVstLog(TdmMain& main, QWidget* owner) : TrepRbRep(owner), data_(
   const QDate today = QDate::currentDate();
   const QDate first(today.year(), today.month(), 1);
   auto date = [this](const char* name, const QDate& d) {
-    auto* e = new QDateEdit(d, gbCriteria);
+    auto* e = new qv::widgets::DateBox(d, gbCriteria);
     e->setObjectName(QLatin1String(name));
     e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     e->setCalendarPopup(true);

@@ -14,6 +14,7 @@
 #include "platform/db/Connection.h"
 #include "platform/core/Errors.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/DateBox.h"
 #include "platform/widgets/MsgDlg.h"
 
 TRepCritDef TrepCcHnrLs::Definition() {
@@ -33,9 +34,9 @@ TRepCritDef TrepCcHnrLs::Definition() {
 TrepCcHnrLs::TrepCcHnrLs(TdmMain& main, QWidget* owner) : TrepCrit(main, Definition(), owner), data_(main) {
   QGridLayout* g = CriteriaLayout();
   int row = g->rowCount();
-  dtpFromDate = new QDateEdit(gbCriteria);
+  dtpFromDate = new qv::widgets::DateBox(gbCriteria);
   dtpFromDate->setObjectName(QStringLiteral("dtpFromDate"));
-  dtpToDate = new QDateEdit(gbCriteria);
+  dtpToDate = new qv::widgets::DateBox(gbCriteria);
   dtpToDate->setObjectName(QStringLiteral("dtpToDate"));
   for (QDateEdit* e : {dtpFromDate, dtpToDate}) {
     e->setCalendarPopup(true);

@@ -19,6 +19,7 @@
 #include "framework/kvMainDm.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/DateBox.h"
 #include "platform/widgets/DialogLayout.h"
 #include "platform/widgets/MsgDlg.h"
 
@@ -40,7 +41,7 @@ TfrmDe2Arr::TfrmDe2Arr(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main)
   cboFromClass = portalfrm::ClassCombo(main_, QStringLiteral("cboFromClass"), gb);
   cboToClass = portalfrm::ClassCombo(main_, QStringLiteral("cboToClass"), gb);
   auto date = [&](const QString& name) {
-    auto* d = new QDateEdit(work, gb);
+    auto* d = new qv::widgets::DateBox(work, gb);
     d->setObjectName(name);
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));

@@ -22,6 +22,7 @@
 #include "framework/kvMainDm.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/DateBox.h"
 #include "platform/widgets/DialogLayout.h"
 #include "platform/widgets/MsgDlg.h"
 
@@ -67,7 +68,7 @@ TfrmEx2Arr::TfrmEx2Arr(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main)
   edtTitle = new QLineEdit(gb);
   edtTitle->setObjectName(QStringLiteral("edtTitle"));
   edtTitle->setMaxLength(30);
-  dtpDate = new QDateEdit(work, gb);
+  dtpDate = new qv::widgets::DateBox(work, gb);
   dtpDate->setObjectName(QStringLiteral("dtpDate"));
   dtpDate->setCalendarPopup(true);
   dtpDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));

@@ -21,6 +21,7 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/DateBox.h"
 #include "platform/widgets/MsgDlg.h"
 
 QString RepKeyFor(TRepKeyPolicy policy, const QString& formName, const QString& caption, const QString& choice) {
@@ -145,9 +146,9 @@ TrepCrit::TrepCrit(TdmMain& main, TRepCritDef def, QWidget* owner)
   if (def_.CheckDate) {
     chkDate = new QCheckBox(def_.CheckDateCaption, gbCriteria);
     chkDate->setObjectName(QStringLiteral("chkDate"));
-    dtpStaDate = new QDateEdit(gbCriteria);
+    dtpStaDate = new qv::widgets::DateBox(gbCriteria);
     dtpStaDate->setObjectName(QStringLiteral("dtpStaDate"));
-    dtpEndDate = new QDateEdit(gbCriteria);
+    dtpEndDate = new qv::widgets::DateBox(gbCriteria);
     dtpEndDate->setObjectName(QStringLiteral("dtpEndDate"));
     g->addWidget(chkDate, row++, 1);
     pair(QStringLiteral("Starting Date"), dtpStaDate, dtpEndDate);
@@ -175,7 +176,7 @@ TrepCrit::TrepCrit(TdmMain& main, TRepCritDef def, QWidget* owner)
     g->addWidget(new QLabel(QStringLiteral("Report Type"), gbCriteria), row, 0);
     g->addWidget(cboRepType, row++, 1);
   }
-  dtpPrintDate = new QDateEdit(QDate::currentDate(), gbCriteria);
+  dtpPrintDate = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
   dtpPrintDate->setObjectName(QStringLiteral("dtpPrintDate"));
   if (def_.PrintDate) {
     g->addWidget(new QLabel(QStringLiteral("Print Date"), gbCriteria), row, 0);

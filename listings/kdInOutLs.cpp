@@ -8,23 +8,18 @@
 #include "framework/kvMainDm.h"
 #include "platform/data/DatasetPipeline.h"
 #include "platform/data/SqlDataset.h"
+#include "platform/widgets/DateBox.h"
 #include "platform/widgets/MsgDlg.h"
-#include "platform/widgets/WholeDateTyping.h"
 
 TrepInOutLs::TrepInOutLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), data_(main) {
   setObjectName(QStringLiteral("repInOutLs"));
   setWindowTitle(QStringLiteral("Student In/Out Listing"));
   SetConnection(main.db);
   QGridLayout* g = CriteriaLayout();
-  dtpFromDate = new QDateEdit(QDate::currentDate(), gbCriteria);
+  dtpFromDate = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
   dtpFromDate->setObjectName(QStringLiteral("dtpFromDate"));
-  dtpToDate = new QDateEdit(QDate::currentDate(), gbCriteria);
+  dtpToDate = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
   dtpToDate->setObjectName(QStringLiteral("dtpToDate"));
-  for (QDateEdit* d : {dtpFromDate, dtpToDate}) {
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
-    qv::widgets::WholeDateTyping::Install(d);
-  }
   g->addWidget(new QLabel(QStringLiteral("Date"), gbCriteria), 0, 0);
   g->addWidget(dtpFromDate, 0, 1);
   g->addWidget(new QLabel(QStringLiteral("To"), gbCriteria), 0, 2);

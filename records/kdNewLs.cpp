@@ -13,6 +13,7 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/DateBox.h"
 
 TrepNewStu::TrepNewStu(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main), data_(main) {
   setObjectName(QStringLiteral("repNewStu"));
@@ -30,7 +31,7 @@ TrepNewStu::TrepNewStu(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(
   spnTotalLine = new QSpinBox(gbCriteria);
   spnTotalLine->setObjectName(QStringLiteral("spnTotalLine"));
   spnTotalLine->setRange(1, 99);
-  dtpPrintDate = new QDateEdit(QDate::currentDate(), gbCriteria);
+  dtpPrintDate = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
   dtpPrintDate->setObjectName(QStringLiteral("dtpPrintDate"));
   dtpPrintDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
   dtpPrintDate->setCalendarPopup(true);

@@ -18,6 +18,7 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/data/DatasetPipeline.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/DateBox.h"
 
 namespace {
 // The children pipeline: SEX prints "L" for "M" and "P" otherwise.
@@ -65,7 +66,7 @@ TrepPrtLs::TrepPrtLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(ma
   chkChildren = new QCheckBox(QStringLiteral("Print children details"), gbCriteria);
   chkChildren->setObjectName(QStringLiteral("chkChildren"));
   chkChildren->setVisible(false);
-  dtpPrintDate = new QDateEdit(QDate::currentDate(), gbCriteria);
+  dtpPrintDate = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
   dtpPrintDate->setObjectName(QStringLiteral("dtpPrintDate"));
   dtpPrintDate->setVisible(false);
   rngCode->SetPicker([this] { return Connection(); }, QStringLiteral("SELECT IcNo, Name FROM Parent ORDER BY IcNo"),

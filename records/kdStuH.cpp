@@ -18,6 +18,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/DateBox.h"
 #include "platform/widgets/MsgDlg.h"
 #include "platform/widgets/Tag.h"
 #include "shell/FormRegistry.h"
@@ -267,7 +268,7 @@ void TfrmStuH::BuildReturnPanel() {
   auto* h = new QHBoxLayout(pnlRetTo);
   cboClass = new QComboBox(pnlRetTo);
   cboClass->setObjectName(QStringLiteral("cboClass"));
-  dtpStaDate = new QDateEdit(pnlRetTo);
+  dtpStaDate = new qv::widgets::DateBox(pnlRetTo);
   dtpStaDate->setObjectName(QStringLiteral("dtpStaDate"));
   dtpStaDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
   dtpStaDate->setCalendarPopup(true);

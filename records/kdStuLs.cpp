@@ -8,6 +8,7 @@
 
 #include "framework/FormFuc.h"
 #include "framework/CodeRange.h"
+#include "platform/widgets/DateBox.h"
 #include "platform/widgets/MsgDlg.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/widgets/DataLink.h"
@@ -33,9 +34,9 @@ TrepStuByClass::TrepStuByClass(TdmMain& main, QWidget* owner) : TrepRbRep(owner)
   for (TCodeRange* r : {rngCode, rngClass}) r->SetExistsCheck(QStringLiteral("Code"));
   chkDate = new QCheckBox(QStringLiteral("Check Date"), gbCriteria);
   chkDate->setObjectName(QStringLiteral("chkDate"));
-  dtpFromDate = new QDateEdit(gbCriteria);
+  dtpFromDate = new qv::widgets::DateBox(gbCriteria);
   dtpFromDate->setObjectName(QStringLiteral("dtpFromDate"));
-  dtpToDate = new QDateEdit(gbCriteria);
+  dtpToDate = new qv::widgets::DateBox(gbCriteria);
   dtpToDate->setObjectName(QStringLiteral("dtpToDate"));
   chkOrderByDate = new QCheckBox(QStringLiteral("Order By Starting Date"), gbCriteria);
   chkOrderByDate->setObjectName(QStringLiteral("chkOrderByDate"));
@@ -47,7 +48,7 @@ TrepStuByClass::TrepStuByClass(TdmMain& main, QWidget* owner) : TrepRbRep(owner)
   spnTotalLine = new QSpinBox(gbCriteria);
   spnTotalLine->setObjectName(QStringLiteral("spnTotalLine"));
   spnTotalLine->setRange(1, 99);
-  dtpPrintDate = new QDateEdit(QDate::currentDate(), gbCriteria);
+  dtpPrintDate = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
   dtpPrintDate->setObjectName(QStringLiteral("dtpPrintDate"));
   for (QDateEdit* d : {dtpFromDate, dtpToDate, dtpPrintDate}) {
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));

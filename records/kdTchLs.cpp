@@ -18,6 +18,7 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/data/DatasetPipeline.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/DateBox.h"
 
 namespace {
 // The type list's items and the letters they select.
@@ -37,9 +38,9 @@ TrepTchLs::TrepTchLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(ma
   cboOrderBy->addItems({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Position")});
   chkCheckDate = new QCheckBox(QStringLiteral("Check Date"), gbCriteria);
   chkCheckDate->setObjectName(QStringLiteral("chkCheckDate"));
-  dtpFrom = new QDateEdit(gbCriteria);
+  dtpFrom = new qv::widgets::DateBox(gbCriteria);
   dtpFrom->setObjectName(QStringLiteral("dtpFrom"));
-  dtpTo = new QDateEdit(gbCriteria);
+  dtpTo = new qv::widgets::DateBox(gbCriteria);
   dtpTo->setObjectName(QStringLiteral("dtpTo"));
   for (QDateEdit* d : {dtpFrom, dtpTo}) {
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));

@@ -26,6 +26,7 @@
 #include "platform/db/Connection.h"
 #include "platform/widgets/BusyCursor.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/DateBox.h"
 #include "platform/widgets/MsgDlg.h"
 
 namespace {
@@ -101,7 +102,7 @@ TrepRepCrd::TrepRepCrd(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(
   cboPeriod = new QComboBox(gbCriteria);
   cboPeriod->setObjectName(QStringLiteral("cboPeriod"));
   cboPeriod->addItems({QStringLiteral("Semester 1"), QStringLiteral("Semester 2")});
-  dtpPrintDate = new QDateEdit(work, gbCriteria);
+  dtpPrintDate = new qv::widgets::DateBox(work, gbCriteria);
   dtpPrintDate->setObjectName(QStringLiteral("dtpPrintDate"));
   dtpPrintDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
   dtpPrintDate->setCalendarPopup(true);

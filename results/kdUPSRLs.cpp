@@ -16,6 +16,7 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/DateBox.h"
 #include "platform/widgets/MsgDlg.h"
 #include "results/AnalysisRep.h"
 
@@ -47,7 +48,7 @@ TrepUPSRAchie::TrepUPSRAchie(TdmMain& main, QWidget* owner) : TrepRbRep(owner), 
   cboRepType->addItems(ReportTypes());
   chkMultiSel = new QCheckBox(QStringLiteral("Multi Selection"), gbCriteria);
   chkMultiSel->setObjectName(QStringLiteral("chkMultiSel"));
-  dtpPrintDate = new QDateEdit(QDate::currentDate(), gbCriteria);
+  dtpPrintDate = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
   dtpPrintDate->setObjectName(QStringLiteral("dtpPrintDate"));
   dtpPrintDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
   dtpPrintDate->setCalendarPopup(true);

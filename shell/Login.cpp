@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "ChgPass.h"
+#include "platform/widgets/DateBox.h"
 #include "platform/widgets/MsgDlg.h"
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
@@ -70,7 +71,7 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent) {
   edtPasswd = new QLineEdit(this);
   edtPasswd->setObjectName(QStringLiteral("edtPasswd"));
   edtPasswd->setEchoMode(QLineEdit::Password);
-  dtpDate = new QDateEdit(QDate::currentDate(), this);
+  dtpDate = new qv::widgets::DateBox(QDate::currentDate(), this);
   dtpDate->setObjectName(QStringLiteral("dtpDate"));
   dtpDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
   dtpDate->setCalendarPopup(true);

@@ -15,6 +15,7 @@
 
 #include "platform/widgets/BusyCursor.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/DateBox.h"
 #include "platform/widgets/MsgDlg.h"
 
 namespace {
@@ -61,7 +62,7 @@ TfrmGenHol::TfrmGenHol(TdmHDay& dm, QWidget* owner) : Tfrm(owner), dm_(dm) {
   chkPeriod = new QCheckBox(QStringLiteral("Period"), box);
   chkPeriod->setObjectName(QStringLiteral("chkPeriod"));
   auto date = [box, today](const char* name) {
-    auto* d = new QDateEdit(today, box);
+    auto* d = new qv::widgets::DateBox(today, box);
     d->setObjectName(QLatin1String(name));
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     d->setCalendarPopup(true);

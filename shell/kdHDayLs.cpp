@@ -10,6 +10,7 @@
 #include "platform/data/DatasetPipeline.h"
 #include "platform/data/SqlDataset.h"
 #include "shell/kdHDayDm.h"
+#include "platform/widgets/DateBox.h"
 
 TrepHDayLs::TrepHDayLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), data_(main.db) {
   setObjectName(QStringLiteral("repHDayLs"));
@@ -18,7 +19,7 @@ TrepHDayLs::TrepHDayLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), data_(
   QGridLayout* g = CriteriaLayout();
   const int year = QDate::currentDate().year();
   auto date = [this](const char* name, const QDate& d) {
-    auto* e = new QDateEdit(d, gbCriteria);
+    auto* e = new qv::widgets::DateBox(d, gbCriteria);
     e->setObjectName(QLatin1String(name));
     e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     e->setCalendarPopup(true);

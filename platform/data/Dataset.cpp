@@ -855,7 +855,18 @@ int Dataset::RecNo() const {
 
 void Dataset::SetRecNo(int recNo) {
   CheckActive();
+  // The row asked for is the one at that place when asked: a pending row whose post moves it in
+  // the order (a pupil moved to another class) leaves the others' places, and the row that stood
+  // at that place is still the one gone to.
+  const Record* wanted = nullptr;
+  const int at = recNo - 1;
+  if (state_ == DataSetState::Edit && at != cur_ && at >= 0 && at < static_cast<int>(view_.size())) wanted = view_[at];
+  if (state_ == DataSetState::Insert && at != insertPos_ && at >= 0 && at <= static_cast<int>(view_.size()))
+    wanted = view_.at(at > insertPos_ ? at - 1 : at);
   CheckBrowseMode();
+  if (wanted)
+    if (const auto it = std::find(view_.begin(), view_.end(), wanted); it != view_.end())
+      recNo = static_cast<int>(it - view_.begin()) + 1;
   if (recNo - 1 == cur_) return;
   DoScrollTo(recNo - 1);
   bof_ = cur_ <= 0;

@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimeEdit>
+#include <algorithm>
 #include <utility>
 
 #include "platform/data/Dataset.h"
@@ -313,6 +314,9 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setAlternatingRowColors(true);
   horizontalHeader()->setSectionsMovable(true);
+  // Sideways by pixels whatever the style prefers: the grid stops at columns' starts itself
+  // (keepColumnsWhole) where fixed columns need it.
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   SetEditing(true);
 }
@@ -512,6 +516,7 @@ void DBGrid::setupFrozen() {
     });
     connect(verticalHeader(), &QHeaderView::sectionResized, this,
             [this](int logical, int, int size) { if (frozen_) frozen_->setRowHeight(logical, size); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &DBGrid::keepColumnsWhole);
   }
   if (frozen_->model() != model_) {
     frozen_->setModel(model_);
@@ -553,6 +558,69 @@ void DBGrid::resizeEvent(QResizeEvent* e) {
 void DBGrid::updateGeometries() {
   QTableView::updateGeometries();
   placeFrozen();
+  // The last scrolling column can be brought whole beside the fixed ones (what follows it is
+  // the empty room after the grid).
+  if (frozenShown()) {
+    const QList<int> stops = columnStops();
+    QScrollBar* bar = horizontalScrollBar();
+    const auto it = std::lower_bound(stops.begin(), stops.end(), bar->maximum());
+    if (bar->maximum() > 0) bar->setMaximum(it == stops.end() ? stops.last() : *it);
+  }
+}
+
+bool DBGrid::frozenShown() const { return fixedCols_ > 0 && frozen_ && frozen_->isVisibleTo(this); }
+
+int DBGrid::frozenWidth() const { return frozenShown() ? frozen_->width() : 0; }
+
+QList<int> DBGrid::columnStops() const {
+  QList<int> stops{0};
+  const QHeaderView* h = horizontalHeader();
+  const int fixedWidth = frozenWidth();
+  for (int visual = 0; visual < h->count(); ++visual) {
+    const int logical = h->logicalIndex(visual);
+    if (logical < fixedCols_ || h->isSectionHidden(logical)) continue;
+    const int at = h->sectionPosition(logical) - fixedWidth;
+    if (at > stops.last()) stops << at;
+  }
+  return stops;
+}
+
+void DBGrid::keepColumnsWhole(int value) {
+  // Under the fixed columns lies the start of the columns scrolled past: a column stopped half
+  // way there showed only its end, its text (at its start) hidden. The grid scrolls to the next
+  // column's start the way it was going (to the nearest while the bar's slider is dragged).
+  if (snapping_ || !frozenShown()) {
+    scrolledTo_ = value;
+    return;
+  }
+  const QList<int> stops = columnStops();
+  int to = value;
+  if (!stops.contains(value)) {
+    const auto above = std::upper_bound(stops.begin(), stops.end(), value);
+    const int below = *(above - 1);
+    if (above == stops.end()) to = below;
+    else if (horizontalScrollBar()->isSliderDown()) to = value - below <= *above - value ? below : *above;
+    else to = value > scrolledTo_ ? *above : below;
+  }
+  scrolledTo_ = to;
+  if (to == value) return;
+  snapping_ = true;
+  horizontalScrollBar()->setValue(to);
+  snapping_ = false;
+}
+
+void DBGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  if (!frozenShown() || !index.isValid()) return QTableView::scrollTo(index, hint);
+  QScrollBar* bar = horizontalScrollBar();
+  const int kept = bar->value();
+  QTableView::scrollTo(index, hint);
+  // A fixed cell is always in sight: only the rows scroll to it.
+  if (index.column() < fixedCols_) {
+    bar->setValue(kept);
+    return;
+  }
+  // A cell behind the fixed columns is brought out beside them.
+  if (const int left = visualRect(index).left(); left < frozenWidth()) bar->setValue(bar->value() - (frozenWidth() - left));
 }
 
 void DBGrid::SetFixedCols(int n) {
@@ -860,9 +928,10 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
         syncing_ = true;
         setCurrentIndex(model_->index(ds->CurrentRow(), std::max(0, previous.column())));
         syncing_ = false;
-      } else if (ok && !currentIndex().isValid() && ds->CurrentRow() >= 0 && ds->CurrentRow() < model_->rowCount()) {
-        // Posting the row left behind rebuilt the rows (an ordered table): the cursor goes back
-        // to the cell moved to.
+      } else if (ok && ds->CurrentRow() >= 0 && ds->CurrentRow() < model_->rowCount() &&
+                 (!currentIndex().isValid() || currentIndex().row() != ds->CurrentRow())) {
+        // Posting the row left behind rebuilt or reordered the rows (an ordered table): the
+        // cursor goes to the row moved to, where it stands now.
         syncing_ = true;
         setCurrentIndex(model_->index(ds->CurrentRow(), current.column()));
         syncing_ = false;

@@ -5,7 +5,8 @@
 //    layouts and the older text form ("Selected") write a column as one line
 //    "field<TAB>width<TAB>title<TAB>flag", flag "T" for a read-only column (else "F");
 //  - fixed columns (the first FixedCols columns: never edited, shown like titles, and kept in
-//    place while the other columns scroll sideways);
+//    place while the other columns scroll sideways, a whole column at a time, so that no column
+//    is half hidden behind them and the cell cursor never moves into one out of sight);
 //  - editors in cells chosen by the field's type (a date picker "dd/MM/yyyy", a time edit, a
 //    check box for Booleans), by a picture mask (SetPictureMask) or by a control type
 //    (SetComboItems), by a drop-down list of texts that store their own values (SetComboMap:
@@ -184,6 +185,7 @@ class DBGrid : public QTableView, public Translatable {
   void keyPressEvent(QKeyEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void updateGeometries() override;
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
@@ -216,6 +218,13 @@ class DBGrid : public QTableView, public Translatable {
   void moveToCell(int row, int col);
   void setupFrozen();
   void placeFrozen();
+  bool frozenShown() const;
+  int frozenWidth() const;
+  // The sideways scroll positions at which a scrolling column begins at the fixed columns' edge.
+  QList<int> columnStops() const;
+  void keepColumnsWhole(int value);
+  int scrolledTo_ = 0;     // the sideways scroll position last kept
+  bool snapping_ = false;
   QTableView* frozen_ = nullptr;  // the fixed columns, over the left edge
   QPointer<DataSource> source_;
   QList<QMetaObject::Connection> sourceConns_;

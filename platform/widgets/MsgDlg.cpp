@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSpacerItem>
 
@@ -53,7 +55,17 @@ QMessageBox::StandardButton MessageDlg(TMsgKind kind, const QString& text, QMess
     case TMsgKind::Confirmation: icon = QMessageBox::Question; break;
   }
   const QString caption = title() ? title()() : QApplication::applicationDisplayName();
-  QMessageBox box(icon, caption, text, buttons, QApplication::activeWindow());
+  // The window the box was shown over is active again once it is answered. A display without a
+  // window manager gives the activation to no window when the box goes: the keys typed next
+  // would still reach the window's focused control, but a Tab would move the focus without a
+  // control hearing of it (no text checked when left, no grid entered).
+  const QPointer<QWidget> owner = QApplication::activeWindow();
+  const auto giveBack = qScopeGuard([&owner] {
+    if (!owner || !owner->isVisible() || owner->isActiveWindow()) return;
+    if (const QWidget* now = QApplication::activeWindow(); now && now->isVisible()) return;
+    owner->activateWindow();
+  });
+  QMessageBox box(icon, caption, text, buttons, owner);
   if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
   if (!details().isEmpty()) box.setDetailedText(details());
   // The box sizes itself to its text; a spacer keeps the title whole.

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -206,6 +208,65 @@ class TestAbsentWindows : public QObject {
     QTest::qWait(20);
     QCOMPARE(msgs().others.size(), 1);
     f->dm->tblM->Cancel();
+  }
+
+  // A date refused by a real message box, then mended as a clerk does (keys only): the class
+  // list is made for the mended date. The boxes are answered with Enter; the display then gives
+  // the window no activation of its own (an X server without a window manager leaves none
+  // active when a box goes), so the window must take it back itself, or the keys typed next move
+  // the focus without a control hearing of it and the mended date is never checked.
+  void refusedDateMended_data() {
+    QTest::addColumn<QDate>("refused");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("holiday") << QDate(2016, 3, 7) << "Holiday's Date entered !";
+    QTest::newRow("stored") << QDate(2016, 2, 29) << "Record already exists ! ";
+  }
+  void refusedDateMended() {
+    QFETCH(QDate, refused);
+    QFETCH(QString, message);
+    Exec(main(), "INSERT INTO Absent (Class, AbsDate) VALUES ('4A', ?)", {QDate(2016, 2, 29)});
+    auto f = open();
+    QVERIFY(f);
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    QStringList boxes;
+    school_.msgs.reset();  // real message boxes
+    const auto recording = qScopeGuard([this] { school_.msgs.emplace(); });
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      boxes << box->text();
+      QTest::keyClick(box, Qt::Key_Enter);
+      QApplication::setActiveWindow(nullptr);
+    });
+    answer.start(20);
+    // Keys go where the window keeps its focus, active or not (the display sends them there).
+    auto type = [&](const QString& text) {
+      QTest::keyClick(f->focusWidget(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(f->focusWidget(), text);
+      QTest::keyClick(f->focusWidget(), Qt::Key_Tab);
+    };
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbInsert));
+    auto* cls = qvtest::Child<QComboBox>(f.get(), "cboClass");
+    QTRY_COMPARE(f->focusWidget(), cls);
+    QTest::keyClicks(cls, QStringLiteral("4"));
+    QTest::keyClick(cls, Qt::Key_Tab);
+    auto* date = qvtest::Child<DBDateEdit>(f.get(), "dtpAbsDate");
+    QCOMPARE(f->focusWidget(), date);
+    type(refused.toString(QStringLiteral("ddMMyyyy")));
+    QTRY_VERIFY2(boxes == QStringList{message}, qPrintable(boxes.join(u'|')));
+    // Back on the date (the holiday) or on the class (the stored register).
+    QTRY_VERIFY(f->isActiveWindow());
+    if (f->focusWidget() != date) QTest::keyClick(f->focusWidget(), Qt::Key_Tab);
+    QCOMPARE(f->focusWidget(), date);
+    type(QStringLiteral("02032016"));
+    QTRY_COMPARE(f->dm->tblD->RecordCount(), 3);
+    QCOMPARE(f->dm->tblM->FieldByName(QStringLiteral("AbsDate")).AsDate(), QDate(2016, 3, 2));
+    QCOMPARE(boxes, QStringList{message});
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbPost));
+    QCOMPARE(Count(main(), "SELECT COUNT(*) FROM Absent WHERE Class = '4A' AND AbsDate = ?", {QDate(2016, 3, 2)}), 1);
+    QCOMPARE(boxes, QStringList{message});
   }
 
   // "Search Date": the shown class's register on the picked date, or "Record Not Found !" and

@@ -159,6 +159,32 @@ class tst_RepCrit : public QObject {
     QVERIFY(!r.StatementCriteria().CheckDate);
   }
 
+  // The criteria's date boxes take a whole date typed after Ctrl+A, whatever day they showed (a
+  // 31st typed over a month of 30 days, a leap day before its year).
+  void wholeDatesTyped() {
+    TrepCritTest r(*school_.main, CardLikeDef());
+    r.show();
+    r.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&r));
+    r.chkDate->setChecked(true);
+    const struct {
+      QDateEdit* box;
+      QDate shown;
+      const char* typed;
+      QDate expected;
+    } rows[] = {{r.dtpStaDate, {2026, 4, 1}, "31/10/2026", {2026, 10, 31}},
+                {r.dtpEndDate, {2027, 6, 30}, "29022028", {2028, 2, 29}},
+                {r.dtpPrintDate, {2026, 2, 2}, "1/12/2026", {2026, 12, 1}}};
+    for (const auto& row : rows) {
+      row.box->setDate(row.shown);
+      row.box->setFocus(Qt::MouseFocusReason);
+      QTest::keyClick(row.box, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(row.box, QString::fromLatin1(row.typed));
+      QTest::keyClick(row.box, Qt::Key_Tab);
+      QCOMPARE(row.box->date(), row.expected);
+    }
+  }
+
   void multiSelection() {
     TrepCritTest r(*school_.main, CardLikeDef());
     school_.msgs->Texts.clear();  // the test report has no layout

@@ -213,6 +213,17 @@ class tst_kdStuFE : public QObject {
     TypeCell(FastEdit(*f), QStringLiteral("3b"));
     QVERIFY2(msgs_->errors.isEmpty(), qPrintable(msgs_->errors.join(u'|')));
     QCOMPARE(text(QStringLiteral("SELECT Class FROM Student WHERE Code='A1'")), QStringLiteral("3B"));
+    // The cursor goes on to the pupil who followed him, in the grid as in the record.
+    QApplication::processEvents();
+    QCOMPARE(f->Data().tblStu->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("A2"));
+    DBGrid* grid = FastEdit(*f);
+    QCOMPARE(grid->model()->index(grid->currentIndex().row(), 0).data().toString(), QStringLiteral("A2"));
+    // The next class typed there moves that pupil, and the cursor goes on to the last.
+    TypeCell(grid, QStringLiteral("3b"));
+    QApplication::processEvents();
+    QCOMPARE(text(QStringLiteral("SELECT Class FROM Student WHERE Code='A2'")), QStringLiteral("3B"));
+    QCOMPARE(text(QStringLiteral("SELECT Class FROM Student WHERE Code='A3'")), QStringLiteral("3A"));
+    QCOMPARE(f->Data().tblStu->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("A3"));
     QCOMPARE(Child<QComboBox>(*f, "cboKelas")->currentText(), QStringLiteral("3A"));
     QCOMPARE(desc->text(), classDesc);
     // Back on the pupil moved, still listed until the list is read again.

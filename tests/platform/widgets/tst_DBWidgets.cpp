@@ -4,17 +4,20 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
 
 #include "platform/data/DataSource.h"
 #include "platform/data/Dataset.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/widgets/DBEdits.h"
+#include "platform/widgets/DateBox.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/MsgDlg.h"
@@ -323,6 +326,69 @@ class tst_DBWidgets : public QObject {
       ds_->Cancel();
       QCOMPARE(de->text(), QStringLiteral("02/01/2020"));
     }
+  }
+
+  // Ctrl+A, then a whole date typed, in each of the program's date boxes (the criteria box, the
+  // plain typed date and the data-aware one), whatever date it showed: that date, and the next
+  // control takes the focus.
+  void wholeDateAfterSelectAll_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QDate>("shown");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("expected");
+    const struct {
+      const char* name;
+      QDate shown;
+      const char* typed;
+      QDate expected;
+    } rows[] = {
+        {"digits", {2026, 12, 15}, "01032024", {2024, 3, 1}},
+        {"strokes", {2026, 12, 15}, "01/03/2024", {2024, 3, 1}},
+        {"short day and month", {2026, 12, 15}, "1/3/2024", {2024, 3, 1}},
+        {"31st over February", {2026, 2, 15}, "31122026", {2026, 12, 31}},
+        {"29 February over a common year", {2027, 6, 1}, "29022024", {2024, 2, 29}},
+        {"31st typed with strokes over April", {2026, 4, 10}, "31/10/2025", {2025, 10, 31}},
+        {"a later day of the same month", {2026, 12, 1}, "25122026", {2026, 12, 25}},
+    };
+    for (const char* control : {"box", "edit", "data-aware"})
+      for (const auto& r : rows)
+        QTest::addRow("%s, %s", control, r.name) << QString::fromLatin1(control) << r.shown << QString::fromLatin1(r.typed)
+                                                 << r.expected;
+  }
+  void wholeDateAfterSelectAll() {
+    QFETCH(QString, control);
+    QFETCH(QDate, shown);
+    QFETCH(QString, typed);
+    QFETCH(QDate, expected);
+    QWidget* box = nullptr;
+    std::function<QDate()> date;
+    if (control == u"box") {
+      auto* b = add(new DateBox(shown));
+      box = b;
+      date = [b] { return b->date(); };
+    } else if (control == u"edit") {
+      auto* e = add(new DateEdit);
+      e->setDate(shown);
+      box = e;
+      date = [e] { return e->date(); };
+    } else {
+      auto* e = add(new DBDateEdit);
+      e->SetDataSource(src_);
+      e->SetDataField(QStringLiteral("HDate"));
+      ds_->Edit();
+      ds_->FieldByName(QStringLiteral("HDate")).SetValue(shown);
+      box = e;
+      date = [this] { return ds_->FieldByName(QStringLiteral("HDate")).AsDate(); };
+    }
+    auto* next = add(new QLineEdit);
+    showWin();
+    box->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCOMPARE(date(), expected);
+    QCOMPARE(focused(), static_cast<QWidget*>(next));
+    QVERIFY(shown_.isEmpty());
   }
 
   // The calendar opens at the field's date, or at today for none; a day picked there is written
@@ -726,6 +792,104 @@ class tst_DBWidgets : public QObject {
     QCOMPARE(ds_->State(), DataSetState::Edit);
     QCOMPARE(ds_->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Abu"));
     ds_->Cancel();
+  }
+
+  // A grid with fixed columns scrolled sideways (the bar's arrows both ways, its slider dragged,
+  // the cell cursor both ways): every column in sight beside the fixed ones shows from its start
+  // with its text drawn, and the cell cursor is never behind the fixed columns.
+  void fixedColumnsScrollWhole() {
+    auto* wide = new MemDataset(win_.get());
+    constexpr int kCols = 9;
+    for (int c = 0; c < kCols; ++c) wide->AddField(QStringLiteral("F%1").arg(c), FieldType::String, 12);
+    wide->CreateDataSet();
+    for (int r = 0; r < 3; ++r) {
+      QVariantList row;
+      for (int c = 0; c < kCols; ++c) row << QStringLiteral("W%1%2").arg(c).arg(r);
+      wide->AppendRecord(row);
+    }
+    wide->First();
+    auto* grid = add(new DBGrid);
+    grid->SetDataSource(new DataSource(wide, win_.get()));
+    QList<DBGrid::Column> columns;
+    for (int c = 0; c < kCols; ++c) columns << DBGrid::Column(QStringLiteral("F%1").arg(c), 6 + c % 3 * 3, QStringLiteral("T%1").arg(c));
+    grid->SetColumns(columns);
+    grid->SetFixedCols(2);
+    win_->resize(420, 220);
+    showWin();
+    auto* frozen = grid->findChild<QTableView*>(QStringLiteral("frozenColumns"));
+    QVERIFY(frozen);
+    // What is wrong with the columns in sight now.
+    auto problems = [&] {
+      QApplication::processEvents();
+      QStringList out;
+      const QImage shot = grid->grab().toImage();
+      const int edge = frozen->width();
+      const int room = grid->viewport()->width();
+      for (int c = 2; c < kCols; ++c) {
+        const QRect cell = grid->visualRect(grid->model()->index(0, c));
+        if (cell.right() < edge || cell.left() >= room) continue;  // out of sight
+        if (cell.left() < edge) {
+          out << QStringLiteral("T%1 begins behind the fixed columns").arg(c);
+          continue;
+        }
+        // Its text, at its start: pixels there that stand out from the cell's ground.
+        const QRect start = QRect(grid->viewport()->mapTo(grid, cell.topLeft()), QSize(std::min(cell.width(), 30), cell.height()))
+                                .adjusted(1, 1, -1, -1);
+        const int ground = qGray(shot.pixel(start.topLeft()));
+        int ink = 0;
+        for (int y = start.top(); y <= start.bottom(); ++y)
+          for (int x = start.left(); x <= std::min(start.right(), shot.width() - 1); ++x) ink += std::abs(qGray(shot.pixel(x, y)) - ground) > 60;
+        if (ink == 0) out << QStringLiteral("T%1 drawn blank").arg(c);
+      }
+      const QRect current = grid->visualRect(grid->currentIndex());
+      if (grid->Col() >= 2 && (current.left() < edge || current.left() >= room)) out << QStringLiteral("the cursor's cell out of sight");
+      return out.join(QStringLiteral(", "));
+    };
+    QScrollBar* bar = grid->horizontalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    for (int i = 0; i < 12; ++i) {
+      bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+      const QString wrong = problems();
+      QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("right %1: ").arg(i) + wrong));
+    }
+    // The last column can be seen whole.
+    const QRect last = grid->visualRect(grid->model()->index(0, kCols - 1));
+    QVERIFY(last.right() < grid->viewport()->width());
+    for (int i = 0; i < 12; ++i) {
+      bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+      const QString wrong = problems();
+      QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("left %1: ").arg(i) + wrong));
+    }
+    QCOMPARE(bar->value(), 0);
+    // The slider dragged: it stops at a column's start.
+    bar->setSliderDown(true);
+    for (int v = 0; v <= bar->maximum(); v += 7) {
+      bar->setSliderPosition(v);
+      const QString wrong = problems();
+      QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("dragged to %1: ").arg(v) + wrong));
+    }
+    bar->setSliderDown(false);
+    // The cursor across the row and back.
+    bar->setValue(0);
+    grid->setFocus();
+    grid->SetCol(2);
+    for (int c = 3; c < kCols; ++c) {
+      QTest::keyClick(grid, Qt::Key_Right);
+      QCOMPARE(grid->Col(), c);
+      const QString wrong = problems();
+      QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("cursor right to T%1: ").arg(c) + wrong));
+    }
+    for (int c = kCols - 2; c >= 2; --c) {
+      QTest::keyClick(grid, Qt::Key_Left);
+      QCOMPARE(grid->Col(), c);
+      const QString wrong = problems();
+      QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("cursor left to T%1: ").arg(c) + wrong));
+    }
+    // Into the fixed columns the grid does not scroll: they are in sight wherever it stands.
+    const int before = bar->value();
+    QTest::keyClick(grid, Qt::Key_Left);
+    QCOMPARE(grid->Col(), 1);
+    QCOMPARE(bar->value(), before);
   }
 
   void gridLayoutAndKeys() {
