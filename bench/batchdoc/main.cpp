@@ -92,6 +92,12 @@ void BareRound(DbConnection& db, int i) {
     q.next();
     q.finish();
   }
+  {
+    QSqlQuery& q = run(QStringLiteral("SELECT CDesc FROM Class WHERE Code=?"), {cls});
+    q.next();
+    (void)q.value(0);
+    q.finish();
+  }
   std::vector<std::pair<QString, int>> roll;
   {
     QSqlQuery& q = run(QStringLiteral("SELECT Code,Name,CName,Class,Sex,SeqNo FROM Student WHERE Class=? AND QDate is Null "
@@ -109,10 +115,13 @@ void BareRound(DbConnection& db, int i) {
     trx.Commit();
   }
   {
-    QSqlQuery& q = run(QStringLiteral("SELECT * FROM ReadBk WHERE Class=? AND YyMmW=? ORDER BY ItemNo"), {cls, period});
+    QSqlQuery& q = run(QStringLiteral("SELECT d.*, s.Name, s.CName, s.Sex FROM ReadBk d LEFT JOIN Student s ON s.Code=d.StuID "
+                                      "AND s.GYear=0 WHERE d.Class=? AND d.YyMmW=? ORDER BY d.ItemNo"),
+                       {cls, period});
+    const int columns = q.record().count();
     QVariantList values;
     while (q.next())
-      for (int c = 0; c < q.record().count(); ++c) values << q.value(c);
+      for (int c = 0; c < columns; ++c) values << q.value(c);
     q.finish();
   }
 }
