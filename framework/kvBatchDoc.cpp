@@ -885,9 +885,13 @@ void TdmBatchDoc::GenerateDetail() {
     for (const TBatchStudent& s : roll) seats.insert(s.Code, s.SeqNo);
     Field* itemNo = def_.ItemNoField.isEmpty() ? nullptr : tblD->FindField(def_.ItemNoField);
     Field& stu = tblD->FieldByName(def_.StudentField);
-    // Students with a stored row of this document.
+    // Students with a stored row of this document (none for a new document of rows only whose
+    // key this document found without rows: should another user store it meanwhile, the save
+    // refuses it).
     QSet<QString> stored;
-    {
+    const bool unstored = IsDetailOnly() && tblM->State() == DataSetState::Insert && !checkedFound_ &&
+                          !checkedKey_.isEmpty() && KeyValues() == checkedKey_;
+    if (!unstored) {
       QSqlQuery q = conn_->Execute(QStringLiteral("SELECT ") + Ident(def_.StudentField) + QStringLiteral(" FROM ") +
                                        Ident(def_.DetailTable) + QStringLiteral(" WHERE ") + keyWhere(),
                                    KeyValues());
