@@ -4,10 +4,11 @@
 // makes a new weekly reading sheet (TdmRead) for a class of standards' first four classes, in
 // turn, and a week of its own: the header typed, the rows generated from the class list, the
 // sheet saved, then loaded again. Against it, the plain work of the same rows on the matching
-// class of the last four: the key check, the class list read with a prepared query, the rows
-// inserted with one prepared statement in one transaction, and the stored rows read back. Rounds
-// alternate after a warm-up; prints the RESULT line of path batchdoc. Given a folder, the school
-// is created there and left.
+// class of the last four: the key check, the class's description, the class list read with a
+// prepared query, the rows inserted with one prepared statement in one transaction, and the
+// stored rows read back with their students' names. Rounds alternate after a warm-up; prints the
+// RESULT line of path batchdoc. Given a folder, the school is created there and left (a folder in
+// memory, such as /dev/shm, leaves out the disk's waits on each commit).
 #include <QApplication>
 #include <QDir>
 #include <QSqlError>
