@@ -40,6 +40,7 @@ void Define(MemDataset& ds, std::initializer_list<FieldDef> fields, bool codeOrd
 // A row of text values, each cut to its field's width.
 void Add(MemDataset& ds, const QStringList& values) {
   QVariantList row;
+  row.reserve(values.size());
   for (int i = 0; i < values.size(); ++i) row << values[i].left(ds.Fields(i).Size());
   ds.AppendRecord(row);
 }

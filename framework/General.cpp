@@ -49,29 +49,57 @@ Currency Currency::FromString(const QString& text) {
   return FromRaw(m.captured(1) == u"-" ? -raw : raw);
 }
 
-QString Currency::ToString() const {
-  QString s = ToString(4);
-  if (s.contains(u'.')) {
-    while (s.endsWith(u'0')) s.chop(1);
-    if (s.endsWith(u'.')) s.chop(1);
-  }
-  return s;
-}
-
-QString Currency::ToString(int decimals) const {
-  decimals = std::clamp(decimals, 0, 4);
-  std::int64_t r = raw_;
+namespace {
+// The text of a four-decimal raw value at `decimals` (0..4) decimals, rounded half away from
+// zero, written into buf (room for 24 characters); its length. Trimmed: without trailing zeros
+// after the point, nor the point itself when nothing follows it.
+int FormatCurrency(std::int64_t r, int decimals, bool trimmed, char* buf) {
   static constexpr std::array<std::int64_t, 5> pow10{1, 10, 100, 1000, 10000};
   const std::int64_t unit = pow10[std::size_t(4 - decimals)];
-  // Half away from zero at the shown decimals.
   std::int64_t q = r / unit, rem = r % unit;
   if (2 * (rem < 0 ? -rem : rem) >= unit && unit > 1) q += r < 0 ? -1 : 1;
   const bool neg = q < 0;
-  const std::uint64_t a = neg ? std::uint64_t(-q) : std::uint64_t(q);
-  const std::uint64_t p = std::uint64_t(pow10[std::size_t(decimals)]);
-  QString s = QString::number(a / p);
-  if (decimals > 0) s += u'.' + QString::number(a % p).rightJustified(decimals, u'0');
-  return neg ? u'-' + s : s;
+  const std::uint64_t a = neg ? std::uint64_t(0) - std::uint64_t(q) : std::uint64_t(q);
+  const auto p = std::uint64_t(pow10[std::size_t(decimals)]);
+  char digits[24];
+  int n = 0;
+  std::uint64_t whole = a / p;
+  do {
+    digits[n++] = char('0' + whole % 10);
+    whole /= 10;
+  } while (whole > 0);
+  int len = 0;
+  if (neg) buf[len++] = '-';
+  while (n > 0) buf[len++] = digits[--n];
+  if (decimals > 0) {
+    std::uint64_t frac = a % p;
+    int shown = decimals;
+    if (trimmed)
+      while (shown > 0 && frac % 10 == 0) {
+        frac /= 10;
+        --shown;
+      }
+    if (shown > 0) {
+      buf[len++] = '.';
+      for (int i = shown - 1; i >= 0; --i) {
+        buf[len + i] = char('0' + frac % 10);
+        frac /= 10;
+      }
+      len += shown;
+    }
+  }
+  return len;
+}
+}  // namespace
+
+QString Currency::ToString() const {
+  char buf[24];
+  return QString::fromLatin1(buf, FormatCurrency(raw_, 4, true, buf));
+}
+
+QString Currency::ToString(int decimals) const {
+  char buf[24];
+  return QString::fromLatin1(buf, FormatCurrency(raw_, std::clamp(decimals, 0, 4), false, buf));
 }
 
 Currency operator*(Currency a, Currency b) {

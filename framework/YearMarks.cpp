@@ -1,6 +1,7 @@
 #include "YearMarks.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <array>
 
 #include "platform/data/Dataset.h"
@@ -62,7 +63,14 @@ QString HeldKey(const QString& stuId, const QString& subject) { return stuId + u
 void TYearMarkIndex::add(const QString& stuId, const QString& subject, int testNo, const QVariant& mark, const QString& grade) {
   if (testNo < 1 || testNo > 6) return;
   const auto i = std::size_t(testNo - 1);
-  Entry& entry = held_[HeldKey(stuId, subject)];
+  std::vector<Entry>& subjects = held_[stuId];
+  auto it = std::find_if(subjects.begin(), subjects.end(), [&](const Entry& e) { return e.Subject == subject; });
+  if (it == subjects.end()) {
+    if (subjects.empty()) subjects.reserve(12);
+    subjects.push_back(Entry{subject, {}, {}});
+    it = subjects.end() - 1;
+  }
+  Entry& entry = *it;
   if (entry.Seen[i]) return;
   entry.Seen[i] = true;
   if (!mark.isNull()) entry.Held.Marks[i] = mark.toDouble();
@@ -75,7 +83,7 @@ TYearMarkIndex::TYearMarkIndex(Dataset& marks) {
   const int test = marks.FieldByName(QStringLiteral("TestNo")).Index();
   const int mark = marks.FieldByName(QStringLiteral("Mark")).Index();
   const int grade = marks.FieldByName(QStringLiteral("Grade")).Index();
-  held_.reserve(marks.RecordCount() / 4);
+  held_.reserve(marks.RecordCount() / 40);
   marks.DisableControls();
   for (marks.First(); !marks.Eof(); marks.Next())
     add(marks.Fields(stu).AsString(), marks.Fields(subj).AsString(), marks.Fields(test).Value().toInt(), marks.Fields(mark).Value(),
@@ -93,8 +101,11 @@ TYearMarkIndex::TYearMarkIndex(DbConnection& db, int year, const QString& fromCl
 
 const THeldTestMarks& TYearMarkIndex::Of(const QString& stuId, const QString& subject) const {
   static const THeldTestMarks none{};
-  const auto it = held_.constFind(HeldKey(stuId, subject));
-  return it == held_.cend() ? none : it->Held;
+  const auto student = held_.constFind(stuId);
+  if (student == held_.cend()) return none;
+  for (const Entry& e : *student)
+    if (e.Subject == subject) return e.Held;
+  return none;
 }
 
 QString TStoredResult::Test(const QString& kind, int n) const {

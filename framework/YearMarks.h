@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "framework/kvMarkFuc.h"
 
@@ -47,11 +48,13 @@ class TYearMarkIndex {
 
  private:
   struct Entry {
+    QString Subject;
     THeldTestMarks Held;
     std::array<bool, 6> Seen{};  // a line of the test was taken (the first one counts)
   };
   void add(const QString& stuId, const QString& subject, int testNo, const QVariant& mark, const QString& grade);
-  QHash<QString, Entry> held_;  // by student TAB subject
+  // By student: his subjects in the order first met (a student has a handful, searched in turn).
+  QHash<QString, std::vector<Entry>> held_;
 };
 
 // The stored results of one school year (table Marksheet), read once: each student's and

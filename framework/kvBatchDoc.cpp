@@ -189,7 +189,7 @@ void TdmBatchDoc::defineDatasets() {
     };
     // A student typed into a row shows his names (a kind may set its own handler instead).
     tblD->FieldByName(def_.StudentField).OnChange = [this](Field& f) {
-      if (loading_) return;
+      if (loading_ || generating_) return;
       QSqlQuery q = conn_->Execute(QStringLiteral("SELECT Name, CName, Sex FROM Student WHERE Code=? AND GYear=0"),
                                    {f.AsString()});
       const bool found = q.next();
@@ -244,6 +244,7 @@ void TdmBatchDoc::wireHandlers() {
       SetTaggedFieldsReadOnly(tblM, tblM->State() == DataSetState::Edit || edited_);
     keyFound_ = false;
     keyExists_ = false;
+    checkedKey_.clear();
   };
   tblM->BeforeEdit = [this](Dataset&) {
     classRights();
@@ -321,11 +322,14 @@ void TdmBatchDoc::wireHandlers() {
   // The link wraps the module's handlers.
   TrxList->SetMasterTable(tblM);
   TrxList->SetDetailTable(tblD);
-  // A new document whose key is stored is refused as such before the link refuses an empty list.
+  // A new document whose key is stored is refused as such before the link refuses an empty list
+  // (a key this document has looked up already is not read again: the save reads it once more
+  // inside its transaction).
   tblM->BeforePost = [this, linked = tblM->BeforePost](Dataset& ds) {
     if (!loading_ && tblM->State() == DataSetState::Insert && !KeyIncomplete()) {
       const QString table = IsDetailOnly() ? def_.DetailTable : def_.HeaderTable;
-      if (keyFound_ || RecordExists(*conn_, Ident(table), keyWhere(), KeyValues()))
+      const QVariantList key = KeyValues();
+      if (keyFound_ || (key == checkedKey_ ? checkedFound_ : RecordExists(*conn_, Ident(table), keyWhere(), key)))
         throw EQuorvelError(QStringLiteral("Record already exists ! "));
     }
     if (linked) linked(ds);
@@ -362,8 +366,13 @@ void TdmBatchDoc::keyValidate(Field& f) {
   if (def_.ValidateKey) def_.ValidateKey(*this, f);
   for (const QString& k : def_.KeyFields)
     if (IsBlankValue(tblM->FieldValue(k))) return;
-  const QString table = IsDetailOnly() ? def_.DetailTable : def_.HeaderTable;
-  keyFound_ = RecordExists(*conn_, Ident(table), keyWhere(), KeyValues());
+  QVariantList key = KeyValues();
+  if (key != checkedKey_) {
+    const QString table = IsDetailOnly() ? def_.DetailTable : def_.HeaderTable;
+    checkedFound_ = RecordExists(*conn_, Ident(table), keyWhere(), key);
+    checkedKey_ = std::move(key);
+  }
+  keyFound_ = checkedFound_;
 }
 
 // ---------------------------------------------------------------- key
@@ -858,7 +867,9 @@ void TdmBatchDoc::GenerateDetail() {
   TrxList->KeyFields = def_.StudentField;
   tblD->SetIndexFieldNames(keyIndex + u';' + def_.StudentField);
   TrxList->Rescan();
+  generating_ = true;
   auto done = qScopeGuard([&] {
+    generating_ = false;
     if (tblD->IsEditing()) tblD->Cancel();
     tblD->ValidateBeforePost = true;
     tblD->SetIndexFieldNames(savedIndex);
@@ -874,9 +885,13 @@ void TdmBatchDoc::GenerateDetail() {
     for (const TBatchStudent& s : roll) seats.insert(s.Code, s.SeqNo);
     Field* itemNo = def_.ItemNoField.isEmpty() ? nullptr : tblD->FindField(def_.ItemNoField);
     Field& stu = tblD->FieldByName(def_.StudentField);
-    // Students with a stored row of this document.
+    // Students with a stored row of this document (none for a new document of rows only whose
+    // key this document found without rows: should another user store it meanwhile, the save
+    // refuses it).
     QSet<QString> stored;
-    {
+    const bool unstored = IsDetailOnly() && tblM->State() == DataSetState::Insert && !checkedFound_ &&
+                          !checkedKey_.isEmpty() && KeyValues() == checkedKey_;
+    if (!unstored) {
       QSqlQuery q = conn_->Execute(QStringLiteral("SELECT ") + Ident(def_.StudentField) + QStringLiteral(" FROM ") +
                                        Ident(def_.DetailTable) + QStringLiteral(" WHERE ") + keyWhere(),
                                    KeyValues());

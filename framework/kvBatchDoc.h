@@ -287,9 +287,14 @@ class TdmBatchDoc : public QObject {
   QPointer<DbConnection> conn_;
   QString studentSQL_;
   bool loading_ = false;
+  bool generating_ = false;  // rows being generated take their names from the class list
   bool edited_ = false;
   bool keyFound_ = false;
   bool keyExists_ = false;
+  // The key last looked up for the new document and whether it was stored: the same key
+  // validated again (the post validates every field) is answered without reading it again.
+  QVariantList checkedKey_;
+  bool checkedFound_ = false;
   int sortOrder_ = 1;
   QByteArray fingerprint_;
   // The columns of the header and detail tables in the order "SELECT *" gives them, noted at a

@@ -4,10 +4,11 @@
 // makes a new weekly reading sheet (TdmRead) for a class of standards' first four classes, in
 // turn, and a week of its own: the header typed, the rows generated from the class list, the
 // sheet saved, then loaded again. Against it, the plain work of the same rows on the matching
-// class of the last four: the key check, the class list read with a prepared query, the rows
-// inserted with one prepared statement in one transaction, and the stored rows read back. Rounds
-// alternate after a warm-up; prints the RESULT line of path batchdoc. Given a folder, the school
-// is created there and left.
+// class of the last four: the key check, the class's description, the class list read with a
+// prepared query, the rows inserted with one prepared statement in one transaction, and the
+// stored rows read back with their students' names. Rounds alternate after a warm-up; prints the
+// RESULT line of path batchdoc. Given a folder, the school is created there and left (a folder in
+// memory, such as /dev/shm, leaves out the disk's waits on each commit).
 #include <QApplication>
 #include <QDir>
 #include <QSqlError>
@@ -92,6 +93,12 @@ void BareRound(DbConnection& db, int i) {
     q.next();
     q.finish();
   }
+  {
+    QSqlQuery& q = run(QStringLiteral("SELECT CDesc FROM Class WHERE Code=?"), {cls});
+    q.next();
+    (void)q.value(0);
+    q.finish();
+  }
   std::vector<std::pair<QString, int>> roll;
   {
     QSqlQuery& q = run(QStringLiteral("SELECT Code,Name,CName,Class,Sex,SeqNo FROM Student WHERE Class=? AND QDate is Null "
@@ -109,10 +116,13 @@ void BareRound(DbConnection& db, int i) {
     trx.Commit();
   }
   {
-    QSqlQuery& q = run(QStringLiteral("SELECT * FROM ReadBk WHERE Class=? AND YyMmW=? ORDER BY ItemNo"), {cls, period});
+    QSqlQuery& q = run(QStringLiteral("SELECT d.*, s.Name, s.CName, s.Sex FROM ReadBk d LEFT JOIN Student s ON s.Code=d.StuID "
+                                      "AND s.GYear=0 WHERE d.Class=? AND d.YyMmW=? ORDER BY d.ItemNo"),
+                       {cls, period});
+    const int columns = q.record().count();
     QVariantList values;
     while (q.next())
-      for (int c = 0; c < q.record().count(); ++c) values << q.value(c);
+      for (int c = 0; c < columns; ++c) values << q.value(c);
     q.finish();
   }
 }

@@ -7,12 +7,15 @@
 // the cards read (the students, the year's marks, the ranking tables, the settings, the codes,
 // the attendance and the honours) read with prepared statements, each card's subject lines
 // figured from the marks, the yearly grades written, and each card drawn on its own page of a
-// QPdfWriter with as many texts, lines and boxes as the program's card page holds. Prints the
+// QPdfWriter as the card is laid out (the labels, lines and boxes every card shares, taken from
+// the program's printed cards, and the card's own texts where a card prints its values, as many
+// texts as the program's card page holds), text drawn at its place without a layout. Prints the
 // RESULT line of path report-cards; peak_mb is the resident high-water mark of a program round.
 // Given a folder, the school is created there and left.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
@@ -28,18 +31,31 @@
 
 namespace {
 
-// What one card page of the program holds.
+// What one card page of the program holds: its counts, and the card's form (the labels, lines
+// and boxes every card shares: the items of the first page that the second repeats) with the
+// fonts they are printed in.
 struct TPageShape {
   int Texts = 0, Lines = 0, Rects = 0;
+  QVector<qv::report::Primitive> Form;     // the shared items
+  QVector<qv::report::Primitive> Values;   // the first card's own texts, where a card prints its values
+  QVector<qv::report::FontSpec> Fonts;
 };
 
 TPageShape ShapeOf(const qv::report::RenderedReport& out) {
   TPageShape s;
   if (out.pageCount() == 0) return s;
+  s.Fonts = out.fonts;
+  const auto same = [](const qv::report::Primitive& a, const qv::report::Primitive& b) {
+    return a.kind == b.kind && a.rect == b.rect && a.text == b.text && a.font == b.font;
+  };
   for (const qv::report::Primitive& p : out.pages.at(0).items) {
     if (p.kind == qv::report::Primitive::Text) ++s.Texts;
     else if (p.kind == qv::report::Primitive::Line) ++s.Lines;
     else if (p.kind == qv::report::Primitive::Rect) ++s.Rects;
+    const bool shared = out.pageCount() < 2 || p.kind != qv::report::Primitive::Text ||
+                        std::any_of(out.pages.at(1).items.begin(), out.pages.at(1).items.end(),
+                                    [&](const qv::report::Primitive& q) { return same(p, q); });
+    (shared ? s.Form : s.Values).push_back(p);
   }
   return s;
 }
@@ -100,35 +116,69 @@ int PlainCards(DbConnection& db, const QString& pdf, const TPageShape& shape) {
     }
     trx.Commit();
   }
-  // One page a card: its own lines first, then the labels, lines and boxes of the page.
+  // One page a card, drawn as the card is laid out: the shared labels, lines and boxes in their
+  // fonts, and the card's own texts where the card prints its values (its name, code and class,
+  // each subject's marks and average, its honours; the places left over get the first card's
+  // texts, so that every card holds as many texts as the program's).
   QPdfWriter w(pdf);
   w.setPageSize(QPageSize(QPageSize::A4));
-  w.setResolution(254);
+  w.setPageMargins(QMarginsF(0, 0, 0, 0));
+  w.setResolution(254);  // a device pixel is the layout's 0.1 mm
   QPainter p(&w);
-  p.setFont(QFont(QStringLiteral("Helvetica"), 9));
+  std::vector<QFont> fonts;
+  std::vector<double> ascents;
+  for (const qv::report::FontSpec& f : shape.Fonts) {
+    QFont font(f.family);
+    font.setPointSizeF(f.size);
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    fonts.push_back(font);
+    ascents.push_back(QFontMetricsF(font, &w).ascent());
+  }
+  int current = -1;
+  auto text = [&](const qv::report::Primitive& at, const QString& s) {
+    const int f = at.font < int(fonts.size()) ? at.font : 0;
+    if (f != current && !fonts.empty()) {
+      p.setFont(fonts[size_t(f)]);
+      current = f;
+    }
+    p.drawText(QPointF(at.rect.left(), at.rect.top() + (ascents.empty() ? 0 : ascents[size_t(f)])), s);
+  };
   bool first = true;
   for (const TCard& c : cards) {
     if (!first) w.newPage();
     first = false;
-    int texts = 0;
-    auto text = [&](int x, int y, const QString& s) {
-      p.drawText(QRect(x, y, 600, 40), Qt::AlignLeft, s);
-      ++texts;
+    p.setBrush(Qt::NoBrush);
+    p.setPen(Qt::black);
+    int width = -1;
+    auto pen = [&](const qv::report::Primitive& it) {
+      if (it.penWidth == width) return;
+      width = it.penWidth;
+      p.setPen(QPen(Qt::black, std::max(0.5, double(it.penWidth)), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     };
-    text(100, 100, c.Name);
-    text(100, 150, c.Code);
-    text(800, 150, c.Class);
-    for (int s = 0; s < bench::kSubjects; ++s) {
-      const int y = 400 + s * 60;
-      const auto& m = c.Marks[size_t(s)];
-      text(100, y, bench::SubjectCode(s));
-      for (int t = 0; t < 3; ++t) text(700 + t * 200, y, QString::number(m[size_t(t)], 'f', 0));
-      text(1400, y, QString::number((m[0] + m[1] + m[2]) / 3, 'f', 2));
+    for (const qv::report::Primitive& it : shape.Form) {
+      if (it.kind == qv::report::Primitive::Text) {
+        text(it, it.text);
+      } else if (it.kind == qv::report::Primitive::Line) {
+        pen(it);
+        p.drawLine(it.rect.topLeft(), QPoint(it.rect.left() + it.rect.width(), it.rect.top() + it.rect.height()));
+      } else if (it.kind == qv::report::Primitive::Rect) {
+        if (it.fill.isValid()) p.fillRect(it.rect, it.fill);
+        if (it.penWidth > 0) {
+          pen(it);
+          p.drawRect(it.rect);
+        }
+      }
     }
-    for (int h = 0; h < c.Honours.size(); ++h) text(100, 1200 + h * 50, c.Honours[h]);
-    while (texts < shape.Texts) text(100 + (texts % 3) * 600, 1400 + (texts % 40) * 35, QStringLiteral("Label %1").arg(texts));
-    for (int l = 0; l < shape.Lines; ++l) p.drawLine(100, 380 + l * 10, 2000, 380 + l * 10);
-    for (int r = 0; r < shape.Rects; ++r) p.drawRect(100 + r * 5, 380 + r * 5, 1900 - r * 10, 700 - r * 10);
+    QStringList own{c.Name, c.Code, c.Class};
+    for (int s = 0; s < bench::kSubjects; ++s) {
+      const auto& m = c.Marks[size_t(s)];
+      for (int t = 0; t < 3; ++t) own << QString::number(m[size_t(t)], 'f', 0);
+      own << QString::number((m[0] + m[1] + m[2]) / 3, 'f', 2);
+    }
+    own << c.Honours;
+    for (qsizetype i = 0; i < shape.Values.size(); ++i) text(shape.Values[i], i < own.size() ? own[i] : shape.Values[i].text);
   }
   p.end();
   return int(cards.size());

@@ -568,21 +568,22 @@ QString ZkClock::checkLayout(const char* base, uint32_t bytes, int size, int at,
   qsizetype possible = 0;
   for (qsizetype i = 0; i < n; ++i) {
     const char* p = base + i * size;
-    const QString which = QStringLiteral("record %1 of %2").arg(i + 1).arg(n);
-    if (fields == 40 && !EnrollText(p)) return which + QStringLiteral(" holds no enrolment number");
+    // The record's place, told only when it is refused.
+    const auto which = [&] { return QStringLiteral("record %1 of %2").arg(i + 1).arg(n); };
+    if (fields == 40 && !EnrollText(p)) return which() + QStringLiteral(" holds no enrolment number");
     if (fields == 16 && (U32(p) == 0 || U32(p) > 999999999u))
-      return which + QStringLiteral(" holds the enrolment number %1").arg(U32(p));
+      return which() + QStringLiteral(" holds the enrolment number %1").arg(U32(p));
     if (fields == 8 && !users_.contains(U16(p)))
-      return which + QStringLiteral(" is under the user number %1, which the clock's user table does not hold").arg(U16(p));
+      return which() + QStringLiteral(" is under the user number %1, which the clock's user table does not hold").arg(U16(p));
     if (const uint8_t state = StateOf(fields, p); state > 5)
-      return which + QStringLiteral(" holds the in/out state %1").arg(state);
+      return which() + QStringLiteral(" holds the in/out state %1").arg(state);
     const uint32_t t = U32(p + at);
     if (!PossibleTime(t)) {
       ++impossible;  // left out and counted, like a punch of 31 February
       continue;
     }
     if (t > last)
-      return which + QStringLiteral(" is dated %1, after %2").arg(Day(DecodeTime(t)), latest.toString(QStringLiteral("dd/MM/yyyy")));
+      return which() + QStringLiteral(" is dated %1, after %2").arg(Day(DecodeTime(t)), latest.toString(QStringLiteral("dd/MM/yyyy")));
     ++possible;
   }
   if (possible == 0) return QStringLiteral("none of its %1 records holds a possible date").arg(n);

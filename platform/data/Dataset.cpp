@@ -647,9 +647,15 @@ void Dataset::PlaceInView(Record* r, int preferred) {
   const IndexDef* idx = ActiveIndex();
   int pos;
   if (idx) {
-    auto it = std::upper_bound(view_.begin(), view_.end(), r,
-                               [&](const Record* a, const Record* b) { return CompareRecords(a, b, *idx) < 0; });
-    pos = static_cast<int>(it - view_.begin());
+    // Rows mostly come in the index's order: one that sorts after the last goes to the end
+    // without a search (the same place the search gives: after every equal row).
+    if (view_.empty() || CompareRecords(view_.back(), r, *idx) <= 0) {
+      pos = static_cast<int>(view_.size());
+    } else {
+      auto it = std::upper_bound(view_.begin(), view_.end(), r,
+                                 [&](const Record* a, const Record* b) { return CompareRecords(a, b, *idx) < 0; });
+      pos = static_cast<int>(it - view_.begin());
+    }
   } else {
     pos = qBound(0, preferred, static_cast<int>(view_.size()));
   }

@@ -46,12 +46,17 @@ void PagePainter::paint(QPainter& p, const RenderedPage& pg, double scale, QPoin
   QColor currentColor;
   p.setBrush(Qt::NoBrush);
   const QTransform base = p.transform();
-  bool magnified = false;
+  // Text of a magnified font is drawn under a transform that scales it back; the texts that
+  // follow in a magnified font share it (each placed in the magnified coordinates), so the
+  // transform changes only where the run of such texts ends.
+  double magnified = 1;
+  auto scaleBy = [&](double m) {
+    if (m == magnified) return;
+    p.setTransform(m == 1 ? base : QTransform::fromScale(1.0 / m, 1.0 / m) * base);
+    magnified = m;
+  };
   for (const Primitive& it : pg.items) {
-    if (magnified && it.kind != Primitive::Text) {
-      p.setTransform(base);
-      magnified = false;
-    }
+    if (it.kind != Primitive::Text) scaleBy(1);
     switch (it.kind) {
       case Primitive::Text: {
         const DeviceFont& df = font(it.font, p.device(), scale);
@@ -71,15 +76,8 @@ void PagePainter::paint(QPainter& p, const RenderedPage& pg, double scale, QPoin
           x += it.align == HAlign::Right ? boxW - w : (boxW - w) / 2;
         }
         const QPointF baseline(x, tl.y() + df.metrics->ascent() / df.magnify);
-        if (df.magnify == 1) {
-          if (magnified) p.setTransform(base);
-          magnified = false;
-          p.drawText(baseline, it.text);
-        } else {
-          p.setTransform(QTransform(1 / df.magnify, 0, 0, 1 / df.magnify, baseline.x(), baseline.y()) * base);
-          magnified = true;
-          p.drawText(QPointF(), it.text);
-        }
+        scaleBy(df.magnify);
+        p.drawText(baseline * df.magnify, it.text);
         break;
       }
       case Primitive::Line: {
@@ -111,7 +109,7 @@ void PagePainter::paint(QPainter& p, const RenderedPage& pg, double scale, QPoin
       }
     }
   }
-  if (magnified) p.setTransform(base);
+  scaleBy(1);
 }
 
 }  // namespace qv::report

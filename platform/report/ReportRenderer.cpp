@@ -187,13 +187,13 @@ class RenderPass : public ExpressionScope, public EvalContext {
       constexpr double kSmallest = 7;  // points: nothing a clerk reads is printed smaller
       const int room = width - 2;
       int font = ci_.font;
-      if (p_.metrics(font).horizontalAdvance(text) <= room) return font;
+      if (p_.advance(font, text) <= room) return font;
       FontSpec spec = p_.fonts_[font];
       const double floor = std::min(spec.size, std::max(kSmallest, spec.size - 2));
       while (spec.size - 0.5 >= floor) {
         spec.size -= 0.5;
         font = p_.fontIndex(spec);
-        if (p_.metrics(font).horizontalAdvance(text) <= room) return font;
+        if (p_.advance(font, text) <= room) return font;
       }
       if (!figure) text = p_.metrics(font).elidedText(text, Qt::ElideRight, room);
       return font;
@@ -262,8 +262,11 @@ class RenderPass : public ExpressionScope, public EvalContext {
   void indexSub(Sub& s);
 
   QVector<FontSpec> fonts_;
-  QHash<QString, int> fontIndex_;
   QVector<std::shared_ptr<QFontMetricsF>> metrics_;
+  // The width of a text in a font, measured once: the same labels and values come back on
+  // every page (each font's texts, let go when they grow many).
+  QVector<QHash<QString, double>> advances_;
+  double advance(int font, const QString& text);
   QImage metricDevice_;
   QHash<QString, int> imageIndex_;
   QVector<QString> imageKey_;      // by image index
@@ -381,13 +384,22 @@ int RenderPass::addAggregate(AggregateKind kind, std::shared_ptr<const ExprNode>
 }
 
 int RenderPass::fontIndex(const FontSpec& f) {
-  const QString key = QStringLiteral("%1|%2|%3%4%5").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
-  auto it = fontIndex_.find(key);
-  if (it != fontIndex_.end()) return *it;
+  // A report has a handful of fonts.
+  for (qsizetype i = 0; i < fonts_.size(); ++i)
+    if (fonts_[i] == f) return int(i);
   fonts_.append(f);
   metrics_.append(nullptr);
-  fontIndex_.insert(key, int(fonts_.size()) - 1);
+  advances_.append(QHash<QString, double>());
   return int(fonts_.size()) - 1;
+}
+
+double RenderPass::advance(int font, const QString& text) {
+  QHash<QString, double>& known = advances_[font];
+  if (const auto it = known.constFind(text); it != known.cend()) return *it;
+  if (known.size() >= 20000) known.clear();
+  const double width = metrics(font).horizontalAdvance(text);
+  known.insert(text, width);
+  return width;
 }
 
 const QFontMetricsF& RenderPass::metrics(int font) {

@@ -30,6 +30,7 @@ class tst_kdReadDm : public QObject {
   void newSheetWeek_data();
   void newSheetWeek();
   void keyChecks();
+  void sheetStoredMeanwhileRefused();
   void failedSaveStoresNothing();
   void saveOverAChangedSheetRefused();
   void twoStudentsOnOneSeat();
@@ -132,6 +133,20 @@ void tst_kdReadDm::newSheetWeek() {
   dm.tblM->FieldByName(QStringLiteral("Year")).SetValue(2024);
   QCOMPARE(dm.tblM->FieldValue(QStringLiteral("YyMmW")).toString(), QStringLiteral("2412") + period.right(1));
   dm.tblM->Cancel();
+}
+
+// A sheet another workstation stores after this one's key was found free and its rows were
+// generated: the save is refused as the key's, and nothing of this one is written.
+void tst_kdReadDm::sheetStoredMeanwhileRefused() {
+  READ_SCHOOL(school, "readrace.fdb");
+  TdmRead dm(main);
+  NewSheet(dm, QStringLiteral("3A"));
+  QVERIFY(!dm.KeyFound());
+  QVERIFY(dm.tblD->RecordCount() > 1);
+  Exec(main, QStringLiteral("INSERT INTO ReadBk (Class, YyMmW, ItemNo, StuID) VALUES ('3A', '25031', 1, 'S01')"));
+  QCOMPARE(Refusal([&] { dm.tblM->Post(); }), QStringLiteral("Record already exists ! "));
+  QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM ReadBk WHERE ") + kWhere, {QStringLiteral("3A"), QStringLiteral("25031")}),
+           1);
 }
 
 // An incomplete key, a zero week, and a key already stored.

@@ -371,6 +371,21 @@ class tst_Dataset : public QObject {
     QVERIFY(!allowed([&] { t.Insert(); }));
   }
 
+  // Rows appended under an index, in its order, before others and on equal keys: equal keys
+  // keep the order they came in.
+  void appendUnderAnIndex() {
+    MemDataset t;
+    t.AddField("CODE", FieldType::String, 4);
+    t.AddField("N", FieldType::Integer);
+    t.SetIndexFieldNames("CODE");
+    t.CreateDataSet();
+    int n = 0;
+    for (const char* code : {"B", "C", "A", "C", "B", "D", "A"}) t.AppendRecord({code, ++n});
+    QStringList out;
+    for (t.First(); !t.Eof(); t.Next()) out << t.FieldByName("CODE").AsString() + t.FieldByName("N").AsString();
+    QCOMPARE(out, QStringList({"A3", "A7", "B1", "B5", "C2", "C4", "D6"}));
+  }
+
   // In-memory tables: several indexes, ranges, filters, FindKey, locate, lookup fields.
   void memoryTable() {
     MemDataset t;
