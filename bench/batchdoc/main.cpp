@@ -129,6 +129,7 @@ void BareRound(DbConnection& db, int i) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int rc = bench::RunGrowth(argc, argv); rc >= 0) return rc;
   QTemporaryDir config;
   bench::UseOwnSettings(config);
   QApplication app(argc, argv);

@@ -24,6 +24,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "platform/clock/ZkClock.h"
 #include "platform/clock/ZkProtocol.h"
 #include "tests/support/SimClock.h"
@@ -203,6 +204,7 @@ double BareRun(int port, size_t& records, qint64& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int rc = bench::RunGrowth(argc, argv); rc >= 0) return rc;
   QCoreApplication app(argc, argv);
   bool ok = false;
   const int given = app.arguments().size() > 1 ? app.arguments().at(1).toInt(&ok) : 0;
@@ -259,5 +261,7 @@ int main(int argc, char** argv) {
   std::printf("RESULT path=clock students=%d ratio_min=%.2f ratio_med=%.2f peak_mb=%.0f\n", students,
               *std::min_element(driver.begin(), driver.end()) / *std::min_element(bare.begin(), bare.end()), b > 0 ? d / b : 0.0,
               peak);
+  std::printf("TIMES path=clock students=%d path_ms=%.2f plain_ms=%.2f path_min_ms=%.2f plain_min_ms=%.2f\n", students, d, b,
+              *std::min_element(driver.begin(), driver.end()), *std::min_element(bare.begin(), bare.end()));
   return records == punches && plain == punches ? 0 : 1;
 }

@@ -174,6 +174,7 @@ TBareCounts BareRecords(DbConnection& db) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int rc = bench::RunGrowth(argc, argv); rc >= 0) return rc;
   QTemporaryDir config;
   bench::UseOwnSettings(config);
   QApplication app(argc, argv);

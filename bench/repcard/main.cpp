@@ -187,6 +187,7 @@ int PlainCards(DbConnection& db, const QString& pdf, const TPageShape& shape) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int rc = bench::RunGrowth(argc, argv); rc >= 0) return rc;
   bench::TBenchSchool school(argc, argv);
   if (!school.Make(QStringLiteral("repcard.fdb"))) return 1;
   school.Main->Session.DataPath = school.Root;
