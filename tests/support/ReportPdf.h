@@ -27,8 +27,12 @@ QStringList OverlappingTexts(const qv::report::RenderedReport& out);
 QStringList OverflowingTexts(const qv::report::RenderedReport& out);
 // The texts printed in a font smaller than `smallest` points, one "page n: 'text' (s pt)" line each.
 QStringList SmallTexts(const qv::report::RenderedReport& out, double smallest = 7);
+// The layout's own texts (headings, labels) that the engine printed cut short with an ellipsis
+// because they did not fit their place, one "page n: label 'text' cut short (w wide)" line each.
+// A value of the data cut short (a long name) is not one of them.
+QStringList CutLabels(const qv::report::RenderedReport& out);
 // Everything a clerk could not read on the pages: texts over one another, wider than their
-// place or running into the next, and texts under 7 pt.
+// place or running into the next, headings and labels cut short, and texts under 7 pt.
 QStringList PrintingFaults(const qv::report::RenderedReport& out);
 
 }  // namespace qvtest
