@@ -9,8 +9,6 @@
 
 namespace qvtest {
 
-namespace {
-
 std::unique_ptr<TrepRbRep> OpenReportWindow(const QString& form, TdmMain& main) {
   const FormFactory make = FindFormClass(form, main);
   if (!make) return {};
@@ -21,8 +19,6 @@ std::unique_ptr<TrepRbRep> OpenReportWindow(const QString& form, TdmMain& main) 
   rep->setAttribute(Qt::WA_DeleteOnClose, false);
   return std::unique_ptr<TrepRbRep>(rep);
 }
-
-}  // namespace
 
 QMap<QString, QString> ReportWindowsByFolder(TdmMain& main) {
   QMap<QString, QString> windows;

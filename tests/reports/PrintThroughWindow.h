@@ -13,6 +13,9 @@ class TdmMain;
 
 namespace qvtest {
 
+// A report window of the form registry by its class name, kept open when closed; null when the
+// name makes no report window.
+std::unique_ptr<TrepRbRep> OpenReportWindow(const QString& form, TdmMain& main);
 // The report window that prints each layout folder, by folder name.
 QMap<QString, QString> ReportWindowsByFolder(TdmMain& main);
 
