@@ -35,13 +35,13 @@ TAttChkData::TAttChkData(TdmMain& main)
   m.AddField(QStringLiteral("Standard"), FieldType::String, 1);
   m.AddField(QStringLiteral("CLASS"), FieldType::String, 2);
   for (const char* f : {"Present", "Absent", "Late", "TotStu"}) m.AddField(QLatin1String(f), FieldType::Smallint);
-  m.AddField(QStringLiteral("CDesc"), FieldType::String, 20);
+  m.AddField(QStringLiteral("CDesc"), FieldType::String, 50);
   m.CreateDataSet();
   MemDataset& t = *monthly_;
   t.Name = QStringLiteral("tblMthly");
   t.AddField(QStringLiteral("CLASS"), FieldType::String, 2);
   for (int d = 1; d <= 31; ++d) t.AddField(QStringLiteral("D") + QString::number(d), FieldType::String, 7);
-  t.AddField(QStringLiteral("CDesc"), FieldType::String, 20);
+  t.AddField(QStringLiteral("CDesc"), FieldType::String, 50);
   t.AddField(QStringLiteral("Standard"), FieldType::String, 1);
   t.AddField(QStringLiteral("RepDate"), FieldType::Date);
   t.CreateDataSet();
@@ -134,7 +134,7 @@ TAttDailyData::TAttDailyData(TdmMain& main) : main_(main), master_(std::make_uni
   m.AddField(QStringLiteral("RepDay"), FieldType::String, 20);
   m.AddField(QStringLiteral("Standard"), FieldType::String, 1);
   m.AddField(QStringLiteral("CLASS"), FieldType::String, 2);
-  m.AddField(QStringLiteral("CDesc"), FieldType::String, 20);
+  m.AddField(QStringLiteral("CDesc"), FieldType::String, 50);
   for (const char* f : kDailyCounts) m.AddField(QLatin1String(f), FieldType::Integer);
   m.CreateDataSet();
 }

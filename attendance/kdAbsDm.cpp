@@ -143,7 +143,7 @@ TBatchDocDef TdmAbsent::Definition(TdmMain& main) {
   def.GenerateOnLoad = true;
   def.DefineFields = [](TdmBatchDoc& module) {
     TdmBatchDoc* dm = &module;
-    dm->tblM->AddField(QStringLiteral("ClassDesc"), FieldType::String, 20).Tag = 99;
+    dm->tblM->AddField(QStringLiteral("ClassDesc"), FieldType::String, 50).Tag = 99;
     dm->tblM->FieldByName(kClass).OnChange = [dm](Field& f) {
       if (dm->Loading()) return;
       dm->tblM->FieldByName(QStringLiteral("ClassDesc")).SetValue(ClassDescription(*dm->Connection(), f.AsString()));

@@ -22,7 +22,7 @@ TCcGradeData::TCcGradeData(TdmMain& main) : main_(main), grade_(std::make_unique
   g.AddField(QStringLiteral("Class"), FieldType::String, 10);
   g.AddField(QStringLiteral("CcYear"), FieldType::Smallint);
   g.AddField(QStringLiteral("ClassOrd"), FieldType::Smallint);
-  g.AddField(QStringLiteral("CDesc"), FieldType::String, 12);
+  g.AddField(QStringLiteral("CDesc"), FieldType::String, 50);
   g.AddField(QStringLiteral("FormTch"), FieldType::String, 20);
   g.AddField(QStringLiteral("TchName"), FieldType::String, 70);
   g.AddField(QStringLiteral("TchCName"), FieldType::String, 20);
@@ -93,7 +93,7 @@ void TCcGradeData::Build(const TCcGradeCriteria& c) {
                                  {cls});
         if (q.next()) {
           g.FieldByName(QStringLiteral("ClassOrd")).SetValue(q.value(0));
-          g.FieldByName(QStringLiteral("CDesc")).SetValue(q.value(1).toString().left(12));
+          g.FieldByName(QStringLiteral("CDesc")).SetValue(q.value(1).toString());
           g.FieldByName(QStringLiteral("FormTch")).SetValue(q.value(2).toString().left(20));
           g.FieldByName(QStringLiteral("TchName")).SetValue(q.value(3));
           g.FieldByName(QStringLiteral("TchCName")).SetValue(q.value(4).toString().left(20));

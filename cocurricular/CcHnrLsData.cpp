@@ -28,7 +28,7 @@ constexpr TWorkField kMasterFields[] = {
     {"EXC2", FieldType::String, 35},        {"EXC3", FieldType::String, 35},       {"Photo", FieldType::Blob, 0},
     {"ClassTeacher", FieldType::String, 70}, {"ClassTeacherC", FieldType::String, 20}, {"SeqNo", FieldType::Integer, 0},
     {"EXC1C", FieldType::String, 30},       {"EXC2C", FieldType::String, 30},      {"EXC3C", FieldType::String, 30},
-    {"ClassD", FieldType::String, 10},      {"CcRem", FieldType::Memo, 0},         {"HNRYEAR", FieldType::Smallint, 0},
+    {"ClassD", FieldType::String, 50},      {"CcRem", FieldType::Memo, 0},         {"HNRYEAR", FieldType::Smallint, 0},
     {"EXCERT", FieldType::Smallint, 0},     {"CCTYPE", FieldType::String, 10},     {"ExAchiv", FieldType::String, 50},
     {"ExStage", FieldType::String, 50},     {"ExContest", FieldType::String, 50},  {"ExAcara", FieldType::String, 50},
     {"EXRepCrd1", FieldType::Smallint, 0},  {"ExRepCrd2", FieldType::Smallint, 0}, {"ExDate", FieldType::Date, 0},

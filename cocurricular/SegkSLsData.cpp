@@ -125,7 +125,7 @@ void TSegkSLsData::defineMaster() {
   t.AddField(QStringLiteral("CNAME"), F::String, 12);
   t.AddField(QStringLiteral("Std"), F::String, 2);
   t.AddField(QStringLiteral("CLASS"), F::String, 2);
-  t.AddField(QStringLiteral("CDesc"), F::String, 20);
+  t.AddField(QStringLiteral("CDesc"), F::String, 50);
   t.AddField(QStringLiteral("SEX"), F::String, 1);
   t.AddField(QStringLiteral("YEAR"), F::Integer);
   t.AddField(QStringLiteral("SemsNo"), F::Smallint);

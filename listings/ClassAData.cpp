@@ -59,7 +59,7 @@ TClassAData::TClassAData(TdmMain& main) : main_(main), work_(std::make_unique<Me
   work_->Name = QStringLiteral("tblMaster");
   Dataset& w = *work_;
   w.AddField(QStringLiteral("Code"), FieldType::String, 10, true);
-  w.AddField(QStringLiteral("CDesc"), FieldType::String, 15);
+  w.AddField(QStringLiteral("CDesc"), FieldType::String, 50);
   w.AddField(QStringLiteral("FormTch"), FieldType::String, 20);
   w.AddField(QStringLiteral("TchName"), FieldType::String, 70);
   w.AddField(QStringLiteral("TchCName"), FieldType::String, 20);

@@ -145,7 +145,7 @@ TEnrolStatData::TEnrolStatData(TdmMain& main, TEnrolStatKind kind) : main_(main)
     case TEnrolStatKind::RaceByClass:
       w.AddField(QStringLiteral("Standard"), S, 1);
       w.AddField(QStringLiteral("CLASS"), S, 2);
-      w.AddField(QStringLiteral("CDesc"), S, 20);
+      w.AddField(QStringLiteral("CDesc"), S, 50);
       w.AddField(QStringLiteral("SchDay"), I);
       break;
     case TEnrolStatKind::RaceByStandard:
@@ -167,7 +167,7 @@ TEnrolStatData::TEnrolStatData(TdmMain& main, TEnrolStatKind kind) : main_(main)
             "JUMWN", "LWNA", "PWNA", "JUMWNA"});
   else
     counts({"LI", "PI", "IJum", "LB", "PB", "BJum", "LH", "PH", "HJum", "LC", "PC", "CJum", "LO", "PO", "OJum", "JumL", "JumP", "JumLP"});
-  if (kind == TEnrolStatKind::ReligionByClass) w.AddField(QStringLiteral("CDesc"), S, 20);
+  if (kind == TEnrolStatKind::ReligionByClass) w.AddField(QStringLiteral("CDesc"), S, 50);
   work_->CreateDataSet();
 }
 

@@ -31,7 +31,7 @@ const CardField kFields[] = {
     {"PGCName", S, 20, nullptr},     {"PGRelation", S, 20, nullptr}, {"PGNation", S, 20, nullptr},
     {"PGTEL", S, 20, nullptr},       {"PGFAX", S, 20, nullptr},     {"PGHP", S, 20, nullptr},
     {"PGOccup", S, 35, nullptr},     {"PGAdd1", S, 35, nullptr},    {"PGAdd2", S, 35, nullptr},
-    {"PGAdd3", S, 35, nullptr},      {"SeqNo", FieldType::Integer, 0, nullptr}, {"CDesc", S, 20, nullptr}};
+    {"PGAdd3", S, 35, nullptr},      {"SeqNo", FieldType::Integer, 0, nullptr}, {"CDesc", S, 50, nullptr}};
 }  // namespace
 
 TStuCardData::TStuCardData(TdmMain& main) : main_(main), work_(std::make_unique<MemDataset>()) {

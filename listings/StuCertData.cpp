@@ -33,7 +33,7 @@ struct CertField {
   int size;
 };
 const CertField kCertFields[] = {
-    {"RegNo", S, 10},    {"CDesc", S, 20},    {"Attitude", S, 2},  {"Grade", S, 20},     {"GradeR", S, 1},
+    {"RegNo", S, 10},    {"CDesc", S, 50},    {"Attitude", S, 2},  {"Grade", S, 20},     {"GradeR", S, 1},
     {"Chi_BK", SI, 0},   {"Mal_BK", SI, 0},   {"Ing_BK", SI, 0},   {"Oth_BK", SI, 0},    {"Tot_BK", SI, 0},
     {"Tot_BK_LY", SI, 0}, {"Tot_BK_A", SI, 0}, {"Reward", S, 20},  {"Tot_RK", SI, 0},    {"Tot_RK_LY", SI, 0},
     {"Tot_RK_A", SI, 0}, {"RewardR", S, 20},  {"TotalRG", I, 0},   {"TotalRGH", I, 0},   {"Comen1C", M, 0},

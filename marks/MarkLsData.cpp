@@ -102,7 +102,7 @@ TMarkLsData::TMarkLsData(TdmMain& main)
   MemDataset& s = *source_;
   s.Name = QStringLiteral("tblSource");
   s.AddField(QStringLiteral("Class"), FieldType::String, 2);
-  s.AddField(QStringLiteral("CDesc"), FieldType::String, 12);
+  s.AddField(QStringLiteral("CDesc"), FieldType::String, 50);
   s.AddField(QStringLiteral("Subject"), FieldType::String, 10);
   s.AddField(QStringLiteral("SubjDesc"), FieldType::String, 35);
   s.AddField(QStringLiteral("SubjCDesc"), FieldType::String, 20);

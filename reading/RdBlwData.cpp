@@ -27,7 +27,7 @@ TRdBlwData::TRdBlwData(QObject* owner) : tblMaster(new MemDataset(owner)) {
   t.AddField(QStringLiteral("BCert"), FieldType::String, 20);
   t.AddField(QStringLiteral("TotalBk"), FieldType::Integer);
   t.AddField(QStringLiteral("Reward"), FieldType::String, 20);
-  t.AddField(QStringLiteral("CDesc"), FieldType::String, 20);
+  t.AddField(QStringLiteral("CDesc"), FieldType::String, 50);
   t.CreateDataSet();
 }
 

@@ -29,7 +29,7 @@ TRdRwStdData::TRdRwStdData(TRewardScheme scheme, QObject* owner) : scheme_(schem
   t.Name = QStringLiteral("tblMaster");
   t.AddField(QStringLiteral("Standard"), FieldType::String, 1);
   t.AddField(QStringLiteral("Class"), FieldType::String, 2);
-  t.AddField(QStringLiteral("CDesc"), FieldType::String, 20);
+  t.AddField(QStringLiteral("CDesc"), FieldType::String, 50);
   t.AddField(QStringLiteral("TotalStu"), FieldType::Integer);
   t.AddField(QStringLiteral("TotalNlm"), FieldType::Integer);
   for (const char* f : {"TotalG", "TotalP", "TotalE", "TotalN"}) t.AddField(QLatin1String(f), FieldType::Integer);

@@ -30,7 +30,7 @@ TRdRwStuData::TRdRwStuData(TRewardScheme scheme, QObject* owner) : scheme_(schem
   t.Name = QStringLiteral("tblMaster");
   t.AddField(QStringLiteral("Standard"), FieldType::String, 1);
   t.AddField(QStringLiteral("Class"), FieldType::String, 2);
-  t.AddField(QStringLiteral("CDesc"), FieldType::String, 20);
+  t.AddField(QStringLiteral("CDesc"), FieldType::String, 50);
   t.AddField(QStringLiteral("SeqNo"), FieldType::Integer);
   t.AddField(QStringLiteral("StuID"), FieldType::String, 20);
   t.AddField(QStringLiteral("StuName"), FieldType::String, 70);

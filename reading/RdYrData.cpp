@@ -15,7 +15,7 @@ TRdYrData::TRdYrData(QObject* owner) : tblMaster(new MemDataset(owner)) {
   t.AddField(QStringLiteral("StuName"), FieldType::String, 70);
   t.AddField(QStringLiteral("StuCName"), FieldType::String, 20);
   t.AddField(QStringLiteral("Sex"), FieldType::String, 1);
-  t.AddField(QStringLiteral("CDesc"), FieldType::String, 20);
+  t.AddField(QStringLiteral("CDesc"), FieldType::String, 50);
   for (int i = 1; i <= 6; ++i) {
     for (const TReadLanguage& l : ReadLanguages()) t.AddField(l.Label + QString::number(i), FieldType::Integer);
     for (const TReadLanguage& l : ReadLanguages()) t.AddField(l.Label + QString::number(i) + u'n', FieldType::Integer);

@@ -14,7 +14,7 @@ const QString kCurrentStudents = QStringLiteral("StuID IN (SELECT Code FROM Stud
 void AddStudentFields(MemDataset& t) {
   t.AddField(QStringLiteral("Standard"), FieldType::String, 1);
   t.AddField(QStringLiteral("Class"), FieldType::String, 2);
-  t.AddField(QStringLiteral("CDesc"), FieldType::String, 20);
+  t.AddField(QStringLiteral("CDesc"), FieldType::String, 50);
   t.AddField(QStringLiteral("ItemNo"), FieldType::Smallint);
   t.AddField(QStringLiteral("StuName"), FieldType::String, 70);
   t.AddField(QStringLiteral("StuCName"), FieldType::String, 20);
@@ -250,7 +250,7 @@ TRkRwStuData::TRkRwStuData(QObject* owner) : tblMaster(new MemDataset(owner)) {
   t.Name = QStringLiteral("tblMaster");
   t.AddField(QStringLiteral("Standard"), FieldType::String, 1);
   t.AddField(QStringLiteral("Class"), FieldType::String, 2);
-  t.AddField(QStringLiteral("CDesc"), FieldType::String, 20);
+  t.AddField(QStringLiteral("CDesc"), FieldType::String, 50);
   t.AddField(QStringLiteral("StuID"), FieldType::String, 20);
   t.AddField(QStringLiteral("StuName"), FieldType::String, 70);
   t.AddField(QStringLiteral("StuCName"), FieldType::String, 20);
@@ -299,7 +299,7 @@ TRkRwStdData::TRkRwStdData(QObject* owner) : tblMaster(new MemDataset(owner)) {
   t.Name = QStringLiteral("tblMaster");
   t.AddField(QStringLiteral("Standard"), FieldType::String, 1);
   t.AddField(QStringLiteral("Class"), FieldType::String, 2);
-  t.AddField(QStringLiteral("CDesc"), FieldType::String, 20);
+  t.AddField(QStringLiteral("CDesc"), FieldType::String, 50);
   for (const char* f : {"TotalG", "TotalP", "TotalE", "TotalN", "TotalStu", "TotalNlm"})
     t.AddField(QLatin1String(f), FieldType::Integer);
   t.CreateDataSet();

@@ -21,7 +21,7 @@ TReadStuData::TReadStuData(QObject* owner) : tblMaster(new MemDataset(owner)) {
   t.AddField(QStringLiteral("StuCName"), FieldType::String, 20);
   t.AddField(QStringLiteral("Sex"), FieldType::String, 1);
   for (const TReadLanguage& l : langs) t.AddField(QStringLiteral("TotBk") + l.Suffix, FieldType::Integer);
-  t.AddField(QStringLiteral("CDesc"), FieldType::String, 20);
+  t.AddField(QStringLiteral("CDesc"), FieldType::String, 50);
   for (int m = 1; m <= 12; ++m)
     for (const TReadLanguage& l : langs) t.AddField(l.Label + QString::number(m) + u'n', FieldType::Integer);
   for (const TReadLanguage& l : langs) t.AddField(QStringLiteral("Totn") + l.Label, FieldType::Integer);

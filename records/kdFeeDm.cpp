@@ -98,7 +98,7 @@ TBatchDocDef TdmFees::Definition() {
   def.DefineFields = [](TdmBatchDoc& dm) {
     dm.tblM->AddField(QStringLiteral("FeeName"), FieldType::String, 35).Tag = 99;
     dm.tblM->AddField(QStringLiteral("FeeCName"), FieldType::String, 40).Tag = 99;
-    dm.tblM->AddField(QStringLiteral("ClassDesc"), FieldType::String, 40).Tag = 99;
+    dm.tblM->AddField(QStringLiteral("ClassDesc"), FieldType::String, 50).Tag = 99;
     // The receipt is key-like: fixed once the document is stored.
     dm.tblM->FieldByName(QStringLiteral("RecNo")).Tag = 1;
     dm.tblM->FieldByName(QStringLiteral("Amount")).Tag = 1;

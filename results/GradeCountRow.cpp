@@ -12,7 +12,7 @@ struct TGradeField {
 };
 
 const TGradeField kGradeFields[] = {
-    {"Standard", FieldType::String, 1},  {"Class", FieldType::String, 10},    {"CDesc", FieldType::String, 12},
+    {"Standard", FieldType::String, 1},  {"Class", FieldType::String, 10},    {"CDesc", FieldType::String, 50},
     {"FormTch", FieldType::String, 20},  {"TchName", FieldType::String, 70},  {"TchCName", FieldType::String, 20},
     {"AGrade", FieldType::Smallint, 0},  {"BGrade", FieldType::Smallint, 0},  {"CGrade", FieldType::Smallint, 0},
     {"DGrade", FieldType::Smallint, 0},  {"EGrade", FieldType::Smallint, 0},  {"FGrade", FieldType::Smallint, 0},

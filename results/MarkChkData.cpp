@@ -10,7 +10,7 @@
 TMarkChkData::TMarkChkData(DbConnection* db) : db_(db), master_(std::make_unique<MemDataset>()) {
   master_->Name = QStringLiteral("tblMaster");
   master_->AddField(QStringLiteral("Class"), FieldType::String, 2);
-  master_->AddField(QStringLiteral("CDesc"), FieldType::String, 12);
+  master_->AddField(QStringLiteral("CDesc"), FieldType::String, 50);
   master_->AddField(QStringLiteral("Subject"), FieldType::String, 10);
   master_->AddField(QStringLiteral("SubjDesc"), FieldType::String, 35);
   master_->AddField(QStringLiteral("SubjCDesc"), FieldType::String, 20);

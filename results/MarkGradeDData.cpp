@@ -17,7 +17,7 @@ TMarkGradeDData::TMarkGradeDData(TdmMain& main)
   grade_->Name = QStringLiteral("tblGrade");
   grade_->AddField(QStringLiteral("Standard"), FieldType::String, 1);
   grade_->AddField(QStringLiteral("Class"), FieldType::String, 10);
-  grade_->AddField(QStringLiteral("CDesc"), FieldType::String, 12);
+  grade_->AddField(QStringLiteral("CDesc"), FieldType::String, 50);
   grade_->AddField(QStringLiteral("FormTch"), FieldType::String, 20);
   grade_->AddField(QStringLiteral("TchName"), FieldType::String, 70);
   grade_->AddField(QStringLiteral("TchCName"), FieldType::String, 20);

@@ -16,7 +16,7 @@ TMarkTestData::TMarkTestData(TdmMain& main)
   test_->Name = QStringLiteral("tblTest");
   test_->AddField(QStringLiteral("Standard"), FieldType::String, 1);
   test_->AddField(QStringLiteral("Class"), FieldType::String, 10);
-  test_->AddField(QStringLiteral("CDesc"), FieldType::String, 12);
+  test_->AddField(QStringLiteral("CDesc"), FieldType::String, 50);
   test_->AddField(QStringLiteral("FormTch"), FieldType::String, 20);
   test_->AddField(QStringLiteral("TchName"), FieldType::String, 70);
   test_->AddField(QStringLiteral("TchCName"), FieldType::String, 20);

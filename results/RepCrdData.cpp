@@ -337,7 +337,7 @@ QList<TCardField> CardFields() {
     f.append({n.constData(), text ? String : Float, text ? 10 : 0});
   }
   f += QList<TCardField>{
-      {"ClassDesc", String, 10}, {"Comen1C", Memo, 0}, {"Comen2C", Memo, 0}, {"Comen3C", Memo, 0},
+      {"ClassDesc", String, 50}, {"Comen1C", Memo, 0}, {"Comen2C", Memo, 0}, {"Comen3C", Memo, 0},
       {"Comen1M", Memo, 0}, {"Comen2M", Memo, 0}, {"Comen3M", Memo, 0}, {"TDKHADIR_S1", Smallint, 0},
       {"TDKHADIR_S2", Smallint, 0}, {"TDKHADIR_S3", Smallint, 0}, {"NxtSemSDate", Date, 0}, {"SeqNo", Integer, 0},
       {"SubjStr", Memo, 0}, {"NxtYearSDate", Date, 0}, {"ExC1C", String, 30}, {"ExC2C", String, 30},
@@ -790,7 +790,7 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
   // ---- Class, teacher, next year's session, photo
   const auto c = classes_.Classes.constFind(cls);
   if (c != classes_.Classes.cend()) {
-    put("ClassDesc", c->CDesc.left(10));
+    put("ClassDesc", c->CDesc);
     if (const TClassDirectory::TTeacher* t = classes_.Teacher(c->FormTch)) {
       put("ClassTeacher", t->Name);
       put("ClassTeacherC", t->CName);

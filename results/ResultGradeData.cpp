@@ -126,7 +126,7 @@ TPeriodGrade PeriodGrade(const TStandardSettings& settings, const TYearMarkIndex
 TResultGradeData::TResultGradeData(DbConnection* db) : db_(db) {
   using F = FieldType;
   grade_ = MakeTable(QStringLiteral("tblGrade"),
-                     {{"Standard", F::String, 1},   {"Class", F::String, 10},     {"CDesc", F::String, 12},
+                     {{"Standard", F::String, 1},   {"Class", F::String, 10},     {"CDesc", F::String, 50},
                       {"FormTch", F::String, 20},   {"TchName", F::String, 70},   {"TchCName", F::String, 20},
                       {"AGrade", F::Smallint, 0},   {"BGrade", F::Smallint, 0},   {"CGrade", F::Smallint, 0},
                       {"DGrade", F::Smallint, 0},   {"EGrade", F::Smallint, 0},   {"FGrade", F::Smallint, 0},
@@ -242,7 +242,7 @@ TResultGradeDData::TResultGradeDData(DbConnection* db) : db_(db) {
   using F = FieldType;
   grade_ = MakeTable(QStringLiteral("tblGrade"), {{"Standard", F::String, 1},
                                                   {"Class", F::String, 10},
-                                                  {"CDesc", F::String, 12},
+                                                  {"CDesc", F::String, 50},
                                                   {"FormTch", F::String, 20},
                                                   {"TchName", F::String, 70},
                                                   {"TchCName", F::String, 20},

@@ -298,13 +298,13 @@ void DefineSheetFields(MemDataset& t, TSheetOptions::Kind kind) {
   if (monthly) {
     t.AddField("Std", String, 2);
     t.AddField("HADIR", String, 20);
-    t.AddField("CDesc", String, 20);
+    t.AddField("CDesc", String, 50);
     t.AddField("Upsrno", String, 20);
     t.AddField("GPI", Currency);
     t.AddField("CLSTOT", Smallint);
     t.AddField("STDTOT", Smallint);
   } else {
-    t.AddField("CDesc", String, 20);
+    t.AddField("CDesc", String, 50);
     t.AddField("Religion", String, 1);
     t.AddField("GPI", Currency);
   }

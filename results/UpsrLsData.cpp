@@ -36,7 +36,7 @@ const TRepVarDef kMasterFields[] = {
     {"Photo", FieldType::Blob, 0},         {"ClassTeacher", FieldType::String, 70}, {"ClassTeacherC", FieldType::String, 20},
     {"NoGrdA", FieldType::Smallint, 0},    {"NoGrdB", FieldType::Smallint, 0},  {"NoGrdC", FieldType::Smallint, 0},
     {"NoGrdD", FieldType::Smallint, 0},    {"NoGrdE", FieldType::Smallint, 0},  {"NoGrdT", FieldType::Smallint, 0},
-    {"NoGrdR", FieldType::Smallint, 0},    {"SeqNo", FieldType::Integer, 0},    {"CDesc", FieldType::String, 20},
+    {"NoGrdR", FieldType::Smallint, 0},    {"SeqNo", FieldType::Integer, 0},    {"CDesc", FieldType::String, 50},
     {"UPSRE1", FieldType::String, 2},
 };
 

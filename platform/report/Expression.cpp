@@ -726,6 +726,8 @@ Expression Expression::compile(const QString& source, ExpressionScope& scope, co
 
 QVariant Expression::evaluate(const EvalContext& ctx) const { return root_ ? evaluateNode(*root_, ctx) : QVariant(); }
 
+bool Expression::isLiteral() const { return root_ && root_->op == Op::Const; }
+
 namespace {
 
 // Splits "a {x} b" into literal and expression parts; false with *error on a missing "}".

@@ -95,6 +95,8 @@ class Expression {
 
   bool isValid() const { return root_ != nullptr; }
   bool isEmpty() const { return source_.trimmed().isEmpty(); }
+  // Whether the expression is one constant ('Total', 12), the same on every evaluation.
+  bool isLiteral() const;
   QString error() const { return error_; }
   QString source() const { return source_; }
   QVariant evaluate(const EvalContext& ctx) const;

@@ -68,8 +68,10 @@ class ItemRenderContext {
   virtual int font() const = 0;  // the item's font, an index into the report's fonts
   // The font a line of text prints in within a width: the item's own when it fits, else the same
   // font up to two points smaller, never under 7 pt; a text that is still too wide is cut short
-  // with an ellipsis unless it is a figure (a figure is never shown cut).
-  virtual int fit(QString& text, int width, bool figure) = 0;
+  // with an ellipsis unless it is a figure (a figure is never shown cut); *cut says whether it was.
+  virtual int fit(QString& text, int width, bool figure, bool* cut) = 0;
+  // Whether the item's text is the layout's own (a heading or label), the same on every print.
+  virtual bool constantText() const = 0;
   virtual QDateTime printDate() const = 0;
 };
 

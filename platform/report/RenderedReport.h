@@ -27,6 +27,10 @@ struct Primitive {
   // keep numbers as numbers. Text from any other value is only text, whatever it looks like.
   bool numeric = false;
   double number = 0;
+  // Text: the layout's own text (a heading, a label), no value of the data.
+  bool label = false;
+  // Text: too wide for its place even in a smaller font, so printed cut short with an ellipsis.
+  bool cut = false;
 };
 
 struct RenderedPage {

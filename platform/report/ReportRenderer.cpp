@@ -183,9 +183,10 @@ class RenderPass : public ExpressionScope, public EvalContext {
     }
     int lineHeight() override { return std::max(1, int(std::ceil(p_.metrics(ci_.font).lineSpacing()))); }
     int font() const override { return ci_.font; }
-    int fit(QString& text, int width, bool figure) override {
+    int fit(QString& text, int width, bool figure, bool* cut) override {
       constexpr double kSmallest = 7;  // points: nothing a clerk reads is printed smaller
       const int room = width - 2;
+      *cut = false;
       int font = ci_.font;
       if (p_.advance(font, text) <= room) return font;
       FontSpec spec = p_.fonts_[font];
@@ -195,9 +196,14 @@ class RenderPass : public ExpressionScope, public EvalContext {
         font = p_.fontIndex(spec);
         if (p_.advance(font, text) <= room) return font;
       }
-      if (!figure) text = p_.metrics(font).elidedText(text, Qt::ElideRight, room);
+      if (!figure) {
+        QString shown = p_.metrics(font).elidedText(text, Qt::ElideRight, room);
+        *cut = shown != text;
+        text = std::move(shown);
+      }
       return font;
     }
+    bool constantText() const override { return ci_.constantText || ci_.expr.isLiteral(); }
     QDateTime printDate() const override { return p_.r_.printDate_; }
 
    private:

@@ -2,6 +2,7 @@
 // quit year, present, absent and late when the register was taken, 0 without it), its monthly form
 // ("H" on a holiday, "0" without a register, the number present otherwise), and the daily analysis
 // by sex, race and citizenship with the students who came and left that day.
+#include <QScopeGuard>
 #include <QTest>
 
 #include "attendance/AttChkData.h"
@@ -108,6 +109,29 @@ class tst_AttChkData : public QObject {
     QVERIFY(Seek(m, QStringLiteral("CLASS"), QStringLiteral("1A")));
     QCOMPARE(ChkInt(m, "LIn"), 1);
     QCOMPARE(ChkInt(m, "LReg"), 1);
+  }
+
+  // A class description as long as the class table holds is carried whole into the check lists
+  // and the daily analysis, never refused.
+  void longClassDescription_data() {
+    QTest::addColumn<int>("view");  // 0 daily check list, 1 monthly check list, 2 daily analysis
+    QTest::newRow("daily check list") << 0;
+    QTest::newRow("monthly check list") << 1;
+    QTest::newRow("daily analysis") << 2;
+  }
+  void longClassDescription() {
+    QFETCH(int, view);
+    const QString desc = QStringLiteral("Empat Bestari Cemerlang Gemilang Terbilang Dinamik");
+    main().db->ExecuteNonQuery(QStringLiteral("UPDATE Class SET CDesc = ? WHERE Code = '4A'"), {desc});
+    auto restore = qScopeGuard(
+        [this] { main().db->ExecuteNonQuery(QStringLiteral("UPDATE Class SET CDesc = 'Kelas 4A' WHERE Code = '4A'")); });
+    TAttChkData checks(main());
+    TAttDailyData daily(main());
+    if (view < 2) checks.Build({kDay, view == 1});
+    else daily.Build(kDay);
+    MemDataset& m = view == 0 ? *checks.Master() : view == 1 ? *checks.Monthly() : *daily.Master();
+    QVERIFY(Seek(m, QStringLiteral("CLASS"), QStringLiteral("4A")));
+    QCOMPARE(m.FieldValue(QStringLiteral("CDesc")).toString(), desc);
   }
 };
 

@@ -98,7 +98,7 @@ class tst_kdCcHnrLs : public QObject {
     QVERIFY(m.Locate(QStringLiteral("CODE"), QStringLiteral("S01")));
     QCOMPARE(m.FieldValue(QStringLiteral("SEX")).toString(), QStringLiteral("P"));
     QCOMPARE(m.FieldValue(QStringLiteral("RACE")).toString(), QStringLiteral("Cina"));
-    QCOMPARE(m.FieldValue(QStringLiteral("ClassD")).toString(), QStringLiteral("Tiga Amana"));  // ten characters
+    QCOMPARE(m.FieldValue(QStringLiteral("ClassD")).toString(), QStringLiteral("Tiga Amanah"));  // whole, as the class table holds it
     // Each row printed takes the period's lines of its student.
     data.OpenLines();
     QCOMPARE(data.Detail()->RecordCount(), 2);  // "Typed 1" runs into the district chess line

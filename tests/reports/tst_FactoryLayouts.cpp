@@ -16,6 +16,7 @@
 #include "framework/kvRBRep.h"
 #include "platform/report/RenderedReport.h"
 #include "shell/FormRegistry.h"
+#include "tests/reports/PrintThroughWindow.h"
 #include "tests/reports/SeedListingData.h"
 #include "tests/reports/SeedResultData.h"
 #include "tests/support/FirstTermSchool.h"
@@ -38,16 +39,7 @@ class tst_FactoryLayouts : public QObject {
   qvtest::FirstTermSchool s_;
   QMap<QString, QString> formOfFolder_;  // the report window that prints each layout folder
 
-  std::unique_ptr<TrepRbRep> open(const QString& form) {
-    const FormFactory make = FindFormClass(form, s_.main());
-    if (!make) return {};
-    std::unique_ptr<QWidget> w(make(nullptr));
-    auto* rep = qobject_cast<TrepRbRep*>(w.get());
-    if (!rep) return {};
-    w.release();
-    rep->setAttribute(Qt::WA_DeleteOnClose, false);
-    return std::unique_ptr<TrepRbRep>(rep);
-  }
+  std::unique_ptr<TrepRbRep> open(const QString& form) { return qvtest::OpenReportWindow(form, s_.main()); }
 
  private Q_SLOTS:
   void initTestCase() {

@@ -395,7 +395,7 @@ class tst_RepCrdData : public QObject {
     const QVariantHash c = b.Rows.first();
     QCOMPARE(c.value("CODE").toString(), "A/1");
     QCOMPARE(c.value("SEX").toString(), "L");
-    QCOMPARE(c.value("ClassDesc").toString(), "Empat Aman");
+    QCOMPARE(c.value("ClassDesc").toString(), "Empat Amanah Panjang");  // whole, as the class table holds it
     QCOMPARE(c.value("ClassTeacher").toString(), "Cikgu Ali");
     QCOMPARE(c.value("Session").toString(), "Pg");
     QCOMPARE(c.value("Photo").toByteArray(), QByteArray("jpeg"));

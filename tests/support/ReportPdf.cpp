@@ -118,8 +118,17 @@ QStringList CutFigures(const qv::report::RenderedReport& out) {
   return found;
 }
 
+QStringList CutLabels(const qv::report::RenderedReport& out) {
+  QStringList found;
+  for (int p = 0; p < out.pageCount(); ++p)
+    for (const qv::report::Primitive& item : out.pages.at(p).items)
+      if (item.kind == qv::report::Primitive::Text && item.label && item.cut)
+        found.append(QStringLiteral("page %1: label '%2' cut short (%3 wide)").arg(p + 1).arg(item.text).arg(item.rect.width()));
+  return found;
+}
+
 QStringList PrintingFaults(const qv::report::RenderedReport& out) {
-  return OverlappingTexts(out) + OverflowingTexts(out) + SmallTexts(out);
+  return OverlappingTexts(out) + OverflowingTexts(out) + CutLabels(out) + SmallTexts(out);
 }
 
 }  // namespace qvtest

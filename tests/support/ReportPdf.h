@@ -30,8 +30,12 @@ QStringList SmallTexts(const qv::report::RenderedReport& out, double smallest = 
 // The figures printed cut short (a text cut with an ellipsis right after a digit: a candidate
 // number, a code with digits), one "page n: 'text' cut" line each.
 QStringList CutFigures(const qv::report::RenderedReport& out);
+// The layout's own texts (headings, labels) that the engine printed cut short with an ellipsis
+// because they did not fit their place, one "page n: label 'text' cut short (w wide)" line each.
+// A value of the data cut short (a long name) is not one of them.
+QStringList CutLabels(const qv::report::RenderedReport& out);
 // Everything a clerk could not read on the pages: texts over one another, wider than their
-// place or running into the next, and texts under 7 pt.
+// place or running into the next, headings and labels cut short, and texts under 7 pt.
 QStringList PrintingFaults(const qv::report::RenderedReport& out);
 
 }  // namespace qvtest

@@ -45,7 +45,8 @@ void LayOutText(const ReportItem& it, ItemRenderContext& c, ItemLayout& out, boo
       p.number = value.toDouble();
     }
     // A line wider than its place prints smaller, or cut short, rather than over its neighbour.
-    p.font = quint16(c.fit(text, it.width, p.numeric));
+    p.font = quint16(c.fit(text, it.width, p.numeric, &p.cut));
+    p.label = c.constantText();
     p.text = std::move(text);
     out.items.append(std::move(p));
     return;

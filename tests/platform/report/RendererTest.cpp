@@ -12,6 +12,8 @@
 using namespace qv::report;
 using namespace rptest;
 
+Q_DECLARE_METATYPE(qv::report::ReportItem)
+
 namespace {
 
 RenderedReport Render(const ReportLayout& l, QVector<ReportPipeline*> pipes, int* passes = nullptr) {
@@ -820,6 +822,38 @@ class RendererTest : public QObject {
                         {Field("plMaster.AMOUNT", 0, 0), Field("DIST", 0, 50), own, Field("AMOUNT * 2", 0, 150)});
     const RenderedReport doc = Render(l, {&data});
     QCOMPARE(doc.pageLines(0), (QStringList{"3,500.50", "3500.5", "3500.5", "7001"}));
+  }
+
+  // A one-line text too wide for its place even two points smaller is printed cut short, and the
+  // page says so, and whether it was the layout's own text or a value of the data; a figure is
+  // never cut, and a text that fits is not marked.
+  void cutTextsAreMarked_data() {
+    QTest::addColumn<ReportItem>("item");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<bool>("label");
+    QTest::newRow("heading cut") << Text("Kecemerlangan Akademik", 0, 0, 150) << true << true;
+    QTest::newRow("heading fits") << Text("Kelas", 0, 0, 150) << false << true;
+    QTest::newRow("literal expression cut") << Field("'Kecemerlangan Akademik'", 0, 0, 150) << true << true;
+    QTest::newRow("long name cut") << Field("NAME", 0, 0, 150) << true << false;
+    QTest::newRow("template with a field") << Text("Nama {NAME}", 0, 0, 150) << true << false;
+    QTest::newRow("figure never cut") << Field("AMOUNT", 0, 0, 60) << false << false;
+  }
+  void cutTextsAreMarked() {
+    QFETCH(ReportItem, item);
+    QFETCH(bool, cut);
+    QFETCH(bool, label);
+    MemoryPipeline data("plMaster", {"NAME", "AMOUNT"},
+                        {{"Nur Aisyah Humaira binti Mohd Khairul Anuar", 123456789.25}});
+    ReportLayout l;
+    l.pipeline = "plMaster";
+    l.bands << MakeBand(BandKind::Detail, 60, {item});
+    const RenderedReport doc = Render(l, {&data});
+    QCOMPARE(doc.pageCount(), 1);
+    const QVector<Primitive>& items = doc.pages.at(0).items;
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items[0].cut, cut);
+    QCOMPARE(items[0].label, label);
+    QCOMPARE(items[0].text.endsWith(QChar(0x2026)), cut);
   }
 };
 
