@@ -22,6 +22,9 @@
 #include <QBarSeries>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+#include <QImage>
 #include <QLegendMarker>
 #include <QStatusBar>
 #include <QApplication>
@@ -62,6 +65,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Tag.h"
+#include "results/ChartFrm.h"
 #include "shell/ChgPass.h"
 #include "shell/CompDlg.h"
 #include "shell/FormRegistry.h"
@@ -653,6 +657,71 @@ class tst_Dictionary : public QObject {
       for (int i = 1; i <= reg.ReadInteger(section, QStringLiteral("Columns")); ++i)
         stored << reg.ReadString(section, QStringLiteral("Column%1").arg(i)).section(u'\t', 2, 2);
       QCOMPARE(stored, design);
+    }
+  }
+
+  // The class chart's axis titles show whole in the language (the vertical one stands rotated
+  // beside the counts): each drawn title item holds its whole text, on screen and in the picture
+  // the chart saves, opened in the language and switched to it.
+  void chartAxisTitlesWhole_data() { inLanguage_data(); }
+  void chartAxisTitlesWhole() {
+    QFETCH(int, language);
+    const auto english = qScopeGuard([this] { dict->SetLanguageID(TTranslator::English); });
+    // The texts drawn in the chart's scene, with where each stands in the view.
+    const auto drawnTitles = [](QChartView* view) {
+      std::map<QString, QRect> out;
+      for (QGraphicsItem* item : view->scene()->items()) {
+        if (!item->isVisible()) continue;
+        const QRect at = view->mapFromScene(item->sceneBoundingRect()).boundingRect();
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item)) out[text->toPlainText()] = at;
+        else if (auto* simple = dynamic_cast<QGraphicsSimpleTextItem*>(item)) out[simple->text()] = at;
+      }
+      return out;
+    };
+    for (const bool switched : {false, true}) {
+      dict->SetLanguageID(switched ? TTranslator::English : language);
+      auto w = qvtest::OpenForm<QWidget>(*school->main, QStringLiteral("barClassStu"));
+      QVERIFY(w);
+      w->resize(1024, 700);
+      w->show();
+      QApplication::processEvents();
+      if (switched) dict->SetLanguageID(language);
+      w->findChild<QPushButton*>(QStringLiteral("btnRun"))->click();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the axes drawn before
+      QApplication::processEvents();
+      auto* view = w->findChild<QChartView*>(QStringLiteral("chart1"));
+      QVERIFY(view);
+      const std::map<QString, QRect> drawn = drawnTitles(view);
+      QStringList shown;
+      for (const auto& [text, at] : drawn) shown << text;
+      const QList<QAbstractAxis*> axes = view->chart()->axes();
+      QCOMPARE(axes.size(), 2);
+      // The picture Save writes (and Print prints) shows the titles: ink where each stands.
+      const QString file = dir.filePath(QStringLiteral("chart.png"));
+      QVERIFY(static_cast<TfrmChart*>(w.get())->SaveChart(file));
+      const QImage picture(file);
+      if (const QString folder = qEnvironmentVariable("QUORVEL_SCREENSHOTS"); !folder.isEmpty())
+        picture.save(QStringLiteral("%1/barClassStu-saved-%2%3.png")
+                         .arg(folder, TTranslator::ColumnName(language), switched ? QStringLiteral("-switched") : QString()));
+      const QPoint offset = view->mapTo(view->parentWidget(), QPoint(0, 0));
+      for (QAbstractAxis* a : axes) {
+        QVERIFY(!a->titleText().isEmpty());
+        QVERIFY2(dict->FindRow(language, a->titleText()) >= 0, qPrintable(a->titleText()));
+        QVERIFY2(drawn.count(a->titleText()), qPrintable(a->titleText() + QStringLiteral(" drawn as: ") + shown.join(u'|')));
+        const QRect at = drawn.at(a->titleText()).translated(offset);
+        const bool upright = a->orientation() == Qt::Vertical;
+        QVERIFY2(upright ? at.height() > at.width() : at.width() > at.height(), qPrintable(a->titleText()));
+        // Beside the counts, under the classes (also with no class to show).
+        const QRect plot = view->mapFromScene(view->chart()->mapToScene(view->chart()->plotArea())).boundingRect().translated(offset);
+        QVERIFY2(upright ? at.right() < plot.left() && at.center().y() > plot.top() && at.center().y() < plot.bottom()
+                         : at.top() > plot.bottom() && at.center().x() > plot.left() && at.center().x() < plot.right(),
+                 qPrintable(a->titleText()));
+        int ink = 0;
+        for (int y = at.top(); y <= at.bottom(); ++y)
+          for (int x = at.left(); x <= at.right(); ++x)
+            if (picture.valid(x, y) && qGray(picture.pixel(x, y)) < 128) ++ink;
+        QVERIFY2(ink > 4 * a->titleText().size(), qPrintable(a->titleText() + QStringLiteral(": %1 dark pixels").arg(ink)));
+      }
     }
   }
 
