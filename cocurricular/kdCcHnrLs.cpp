@@ -15,6 +15,7 @@
 #include "platform/core/Errors.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/Translatable.h"
 
 TRepCritDef TrepCcHnrLs::Definition() {
   TRepCritDef d;
@@ -116,5 +117,5 @@ void TrepCcHnrLs::SetOwnVariables() {
   const QString format = QStringLiteral("dd/MM/yyyy");
   SetReportVariable(QStringLiteral("Date_Range"), dtpFromDate->date().toString(format) + QStringLiteral(" To ") +
                                                       dtpToDate->date().toString(format));
-  SetReportVariable(QStringLiteral("Rep_Period"), cboPeriod->currentText());
+  SetReportVariable(QStringLiteral("Rep_Period"), qv::widgets::CurrentDesignText(cboPeriod));
 }

@@ -403,6 +403,16 @@ void TTranslator::TranslateComponent(QObject* component, int fromLanguage) {
 QString TTranslator::translateSlot(QObject* o, const QString& slot, const QString& text, int from, int to) {
   // A control that keeps the English of a text itself (a grid's column titles) is translated from
   // it, whatever it shows now.
+  // An item of a combo box that is a text of the program is translated from the English it keeps.
+  static const QString entry = QStringLiteral("entry");
+  if (slot.startsWith(entry))
+    if (auto* box = qobject_cast<QComboBox*>(o)) {
+      const int i = slot.mid(entry.size()).toInt();
+      const QString english = qv::widgets::ItemDesignText(box, i);
+      const QString key = box->itemData(i, qv::widgets::DictionaryKeyRole).toString();
+      if (to == English || key.isEmpty() || FindRow(English, key) < 0) return TranslateText(english, English, to);
+      return TranslateText(key, English, to);
+    }
   static const QString item = QStringLiteral("item");
   if (slot.startsWith(item))
     if (auto* t = dynamic_cast<qv::widgets::Translatable*>(o)) {
@@ -541,6 +551,25 @@ void TTranslator::walkObject(QObject* o, const TextMap& map) {
       edit->setPlaceholderText(mapped(QStringLiteral("placeholder"), edit->placeholderText()));
     for (QAction* a : edit->actions())
       if (a->text().isEmpty() && !a->toolTip().isEmpty()) a->setToolTip(map(a, QStringLiteral("tip"), a->toolTip()));
+  }
+  if (auto* box = qobject_cast<QComboBox*>(o); box && !box->isEditable()) {
+    bool changed = false;
+    for (int i = 0; i < box->count(); ++i)
+      if (qv::widgets::IsFixedItem(box, i)) {
+        const QString shown = mapped(QStringLiteral("entry%1").arg(i), box->itemText(i));
+        if (shown != box->itemText(i)) {
+          box->setItemText(i, shown);
+          changed = true;
+        }
+      }
+    // The box measures its items anew (it keeps the size of the first ones it showed).
+    if (changed) {
+      const auto policy = box->sizeAdjustPolicy();
+      box->setSizeAdjustPolicy(policy == QComboBox::AdjustToContents ? QComboBox::AdjustToContentsOnFirstShow
+                                                                     : QComboBox::AdjustToContents);
+      box->setSizeAdjustPolicy(policy);
+      growToFit(box);
+    }
   }
   if (isOpaque(o)) return;
   for (QObject* child : o->children()) walkObject(child, map);

@@ -42,6 +42,7 @@
 #include "platform/core/Errors.h"
 #include "platform/widgets/BusyCursor.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/Translatable.h"
 
 TfrmChart::TfrmChart(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -308,6 +309,7 @@ QComboBox* TfrmChart::MakeBarTypeCombo(const QStringList& items, int chosen) {
   auto* c = new QComboBox(gbCriteria_);
   c->setObjectName(QStringLiteral("cboBarType"));
   c->addItems(items);
+  qv::widgets::SetFixedItems(c);
   c->setCurrentIndex(chosen);
   return c;
 }
@@ -316,6 +318,7 @@ QComboBox* TfrmChart::MakeBarStyleCombo() {
   auto* c = new QComboBox(gbCriteria_);
   c->setObjectName(QStringLiteral("cboBarStyle"));
   c->addItems(BarStyles());
+  qv::widgets::SetFixedItems(c);
   connect(c, &QComboBox::currentIndexChanged, this, [this](int style) { ApplyBarStyle(style); });
   return c;
 }

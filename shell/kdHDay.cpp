@@ -18,6 +18,7 @@
 #include "shell/kdHDayDm.h"
 #include "shell/kdHDayLs.h"
 #include "shell/kdTblLs.h"
+#include "platform/widgets/Translatable.h"
 
 using qv::widgets::DBGrid;
 
@@ -35,6 +36,7 @@ TfrmHDay::TfrmHDay(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_(mai
   cboStd = new QComboBox(Panel1);
   cboStd->setObjectName(QStringLiteral("cboStd"));
   for (const THolidayStandard& s : HolidayStandards()) cboStd->addItem(s.Text, s.Code);
+  qv::widgets::SetFixedItems(cboStd);
   if (auto* row = qobject_cast<QHBoxLayout*>(Panel1->layout())) {
     row->insertWidget(row->count() - 1, sBtnGen);
     row->insertWidget(row->count() - 1, cboStd);

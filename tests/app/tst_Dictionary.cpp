@@ -29,6 +29,7 @@
 #include <QStatusBar>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -38,6 +39,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -65,6 +67,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Tag.h"
+#include "platform/widgets/Translatable.h"
 #include "results/ChartFrm.h"
 #include "shell/ChgPass.h"
 #include "shell/CompDlg.h"
@@ -127,7 +130,7 @@ bool measured(const QString& text) { return !text.trimmed().isEmpty() && TTransl
 
 // Each text of the controls shown in window that its place cannot show whole, as
 // 'window: "text" needs N px, has M'. Measured: labels, buttons, check and radio boxes, group
-// boxes' titles, tabs' titles and grids' headings.
+// boxes' titles, the fixed items of combo boxes, tabs' titles and grids' headings.
 QStringList cutTexts(const QString& name, QWidget* window) {
   QStringList out;
   const auto cut = [&](QWidget* w, const QString& text, int need, int has) {
@@ -170,6 +173,17 @@ QStringList cutTexts(const QString& name, QWidget* window) {
     } else if (auto* g = qobject_cast<QGroupBox*>(w); g && measured(g->title())) {
       const int box = g->isCheckable() ? st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, g) + 6 : 0;
       cut(g, g->title(), textSize(fm, g->title()).width() + box + 8, g->width());
+    } else if (auto* box = qobject_cast<QComboBox*>(w); box && !box->isEditable()) {
+      // Each item that is a text of the program shows whole when chosen.
+      QStyleOptionComboBox opt;
+      opt.initFrom(box);
+      opt.frame = box->hasFrame();
+      for (int i = 0; i < box->count(); ++i) {
+        const QString t = box->itemText(i);
+        if (!qv::widgets::IsFixedItem(box, i) || !measured(t)) continue;
+        const QSize need = st->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(fm.horizontalAdvance(t), fm.height()), box);
+        cut(box, t, need.width(), box->width());
+      }
     } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
       // Every tab shows, with its whole title: no scroll arrows.
       QTabBar* bar = tabs->tabBar();
