@@ -35,6 +35,7 @@ TfrmHDay::TfrmHDay(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_(mai
   sBtnGen->setToolTip(QStringLiteral("Generate Week End"));
   cboStd = new QComboBox(Panel1);
   cboStd->setObjectName(QStringLiteral("cboStd"));
+  cboStd->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // as wide as its longest item in the language
   for (const THolidayStandard& s : HolidayStandards()) cboStd->addItem(s.Text, s.Code);
   qv::widgets::SetFixedItems(cboStd);
   if (auto* row = qobject_cast<QHBoxLayout*>(Panel1->layout())) {

@@ -174,15 +174,15 @@ QStringList cutTexts(const QString& name, QWidget* window) {
       const int box = g->isCheckable() ? st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, g) + 6 : 0;
       cut(g, g->title(), textSize(fm, g->title()).width() + box + 8, g->width());
     } else if (auto* box = qobject_cast<QComboBox*>(w); box && !box->isEditable()) {
-      // Each item that is a text of the program shows whole when chosen.
+      // Each item that is a text of the program shows whole when chosen, in the field the box
+      // draws its text in.
       QStyleOptionComboBox opt;
       opt.initFrom(box);
       opt.frame = box->hasFrame();
+      const QRect field = st->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
       for (int i = 0; i < box->count(); ++i) {
         const QString t = box->itemText(i);
-        if (!qv::widgets::IsFixedItem(box, i) || !measured(t)) continue;
-        const QSize need = st->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(fm.horizontalAdvance(t), fm.height()), box);
-        cut(box, t, need.width(), box->width());
+        if (qv::widgets::IsFixedItem(box, i) && measured(t)) cut(box, t, fm.horizontalAdvance(t), field.width());
       }
     } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
       // Every tab shows, with its whole title: no scroll arrows.
