@@ -64,6 +64,7 @@
 #include "framework/SysMems.h"
 #include "framework/kvOpenDb.h"
 #include "framework/kvSchema.h"
+#include "framework/kvRBRep.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Tag.h"
@@ -672,6 +673,28 @@ class tst_Dictionary : public QObject {
         stored << reg.ReadString(section, QStringLiteral("Column%1").arg(i)).section(u'\t', 2, 2);
       QCOMPARE(stored, design);
     }
+  }
+
+  // A report window's report types show in the language, while the report key (the stored
+  // layout and printer settings) keeps the English type; back in English the items are English.
+  void fixedItemsKeepTheirEnglish_data() { inLanguage_data(); }
+  void fixedItemsKeepTheirEnglish() {
+    QFETCH(int, language);
+    const auto english = qScopeGuard([this] { dict->SetLanguageID(TTranslator::English); });
+    dict->SetLanguageID(language);
+    auto w = qvtest::OpenForm<TrepRbRep>(*school->main, QStringLiteral("repUPSRAchie"));
+    QVERIFY(w);
+    w->show();
+    QApplication::processEvents();
+    auto* type = w->findChild<QComboBox*>(QStringLiteral("cboRepType"));
+    QVERIFY(type && type->count() > 1);
+    const QString design = qv::widgets::ItemDesignText(type, 1);
+    QCOMPARE(type->itemText(1), dict->TranslateText(design, TTranslator::English, language));
+    QVERIFY(type->itemText(1) != design);
+    QVERIFY(type->currentIndex() >= 0);
+    QVERIFY2(w->ReportKey.endsWith(qv::widgets::ItemDesignText(type, type->currentIndex())), qPrintable(w->ReportKey));
+    dict->SetLanguageID(TTranslator::English);
+    QCOMPARE(type->itemText(1), design);
   }
 
   // The class chart's axis titles show whole in the language (the vertical one stands rotated
