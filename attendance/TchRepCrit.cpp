@@ -17,6 +17,7 @@
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/DateBox.h"
+#include "platform/widgets/Translatable.h"
 
 namespace {
 TCritCodeEdit* TeacherEdit(QWidget* parent, const char* name) {
@@ -78,6 +79,8 @@ TrepTchCrit::TrepTchCrit(TdmMain& main, TTchCritDef def, QWidget* owner) : TrepR
     cboOrderBy = new QComboBox(gbCriteria);
     cboOrderBy->setObjectName(QStringLiteral("cboOrderBy"));
     cboOrderBy->addItems(def_.Orders);
+    qv::widgets::SetFixedItems(cboOrderBy);
+    qv::widgets::SetItemDictionaryKey(cboOrderBy, QStringLiteral("Position"), QStringLiteral("Position (post)"));
     g->addWidget(new QLabel(QStringLiteral("Order By"), gbCriteria), row, 0);
     g->addWidget(cboOrderBy, row++, 1);
   }
@@ -85,6 +88,7 @@ TrepTchCrit::TrepTchCrit(TdmMain& main, TTchCritDef def, QWidget* owner) : TrepR
     cboSession = new QComboBox(gbCriteria);
     cboSession->setObjectName(QStringLiteral("cboSession"));
     cboSession->addItem(QStringLiteral("ALL"), QStringLiteral("ALL"));
+    qv::widgets::SetFixedItems(cboSession);
     g->addWidget(new QLabel(QStringLiteral("Session"), gbCriteria), row, 0);
     g->addWidget(cboSession, row++, 1);
   }
@@ -170,7 +174,7 @@ TTchRepCriteria TrepTchCrit::Criteria() const {
 }
 
 QString TrepTchCrit::SessionText() const {
-  if (cboSession) return cboSession->currentText();
+  if (cboSession) return qv::widgets::CurrentDesignText(cboSession);
   QStringList names;
   for (int i = 0; i < clbSession->count(); ++i)
     if (clbSession->item(i)->checkState() == Qt::Checked) names << clbSession->item(i)->data(Qt::UserRole + 1).toString();
@@ -191,7 +195,7 @@ void TrepTchCrit::Print(QAbstractButton* sender, const std::function<void(const 
   if (!CheckRange(c.FromCode, c.ToCode, QStringLiteral("Teacher ID"))) return;
   if (!GatherReportData([&] { build(c); }, master)) return;
   SetReportVariable(QStringLiteral("Rep_Title"), title);
-  SetReportVariable(QStringLiteral("Rep_Order"), cboOrderBy ? cboOrderBy->currentText() : QString());
+  SetReportVariable(QStringLiteral("Rep_Order"), cboOrderBy ? qv::widgets::CurrentDesignText(cboOrderBy) : QString());
   SetReportVariable(QStringLiteral("Rep_Range"), TchRangeText(c));
   SetReportVariable(QStringLiteral("Rep_Sess"), SessionText());
   SetPrintDialog(false);

@@ -17,6 +17,7 @@
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/Translatable.h"
 
 namespace {
 QSpinBox* Spin(QWidget* parent, const char* name, int from, int to, int value) {
@@ -42,6 +43,7 @@ TrepAttSheetLs::TrepAttSheetLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner)
   cboOrderBy->setObjectName(QStringLiteral("cboOrderBy"));
   cboOrderBy->addItems({QStringLiteral("Student ID"), QStringLiteral("Student Name"), QStringLiteral("Student ID & Sex"),
                         QStringLiteral("Student Name & Sex")});
+  qv::widgets::SetFixedItems(cboOrderBy);
   cboOrderBy->setCurrentIndex(1);
   cboOrderBy->hide();
 

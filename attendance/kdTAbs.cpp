@@ -8,6 +8,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/BusyCursor.h"
 #include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/Translatable.h"
 
 using qv::widgets::DBGrid;
 using qv::widgets::NavBtn;
@@ -19,6 +20,7 @@ TfrmTchAbs::TfrmTchAbs(TdmMain& main, QWidget* owner) : TfrmDayEdit(main, QStrin
   cboSession = new QComboBox;
   cboSession->setObjectName(QStringLiteral("cboSession"));
   cboSession->addItem(QStringLiteral("ALL"), QStringLiteral("ALL"));
+  qv::widgets::SetFixedItems(cboSession);
   for (Dataset& s = *main.tblTchSess; !s.Eof(); s.Next())
     cboSession->addItem(s.FieldByName(QStringLiteral("DESCRIPTION")).AsString(),
                         s.FieldByName(QStringLiteral("CODE")).AsString());
@@ -70,7 +72,7 @@ void TfrmTchAbs::EditModeChanged(bool editing) {
 }
 
 void TfrmTchAbs::sBtnGenClick() {
-  if (!AskYesNo(QStringLiteral("Auto-Generate Teacher Absent Processing? (Session: ") + cboSession->currentText() +
+  if (!AskYesNo(QStringLiteral("Auto-Generate Teacher Absent Processing? (Session: ") + qv::widgets::CurrentDesignText(cboSession) +
                 QStringLiteral(")")))
     return;
   qv::widgets::BusyCursor wait;

@@ -14,6 +14,7 @@
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/DateBox.h"
+#include "platform/widgets/Translatable.h"
 
 TrepTchAbsLs::TrepTchAbsLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main), data_(main) {
   setObjectName(QStringLiteral("repTchAbsLs"));
@@ -31,9 +32,11 @@ TrepTchAbsLs::TrepTchAbsLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), ma
   cboReason = new QComboBox(gbCriteria);
   cboReason->setObjectName(QStringLiteral("cboReason"));
   cboReason->addItem(QStringLiteral("ALL"), QStringLiteral("ALL"));
+  qv::widgets::SetFixedItems(cboReason);
   cboOrderBy = new QComboBox(gbCriteria);
   cboOrderBy->setObjectName(QStringLiteral("cboOrderBy"));
   cboOrderBy->addItems(TchAbsOrders());
+  qv::widgets::SetFixedItems(cboOrderBy);
   QGridLayout* g = CriteriaLayout();
   g->addWidget(new QLabel(QStringLiteral("Date"), gbCriteria), 0, 0);
   g->addWidget(dtpStaDate, 0, 1);
@@ -72,7 +75,7 @@ void TrepTchAbsLs::btnPrintClick(QAbstractButton* sender) {
   const TTAbsLsCriteria c = Criteria();
   if (!GatherReportData([&] { data_.Build(c); }, data_.Master())) return;
   SetReportVariable(QStringLiteral("Rep_Title"), windowTitle());
-  SetReportVariable(QStringLiteral("Rep_Order"), cboOrderBy->currentText());
+  SetReportVariable(QStringLiteral("Rep_Order"), qv::widgets::CurrentDesignText(cboOrderBy));
   SetReportVariable(QStringLiteral("DateFrom"), c.FromDate);
   SetReportVariable(QStringLiteral("DateTo"), c.ToDate);
   SetPrintDialog(false);

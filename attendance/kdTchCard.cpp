@@ -22,6 +22,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/Translatable.h"
 
 namespace {
 TCritCodeEdit* TeacherEdit(QWidget* parent, const char* name) {
@@ -49,6 +50,8 @@ TrepTchCard::TrepTchCard(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main
   cboOrderBy = new QComboBox(gbCriteria);
   cboOrderBy->setObjectName(QStringLiteral("cboOrderBy"));
   cboOrderBy->addItems({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Position")});
+  qv::widgets::SetFixedItems(cboOrderBy);
+  qv::widgets::SetItemDictionaryKey(cboOrderBy, QStringLiteral("Position"), QStringLiteral("Position (post)"));
   chkDate = new QCheckBox(QStringLiteral("Check Date"), gbCriteria);
   chkDate->setObjectName(QStringLiteral("chkDate"));
   auto date = [this](const char* name) {
@@ -66,9 +69,11 @@ TrepTchCard::TrepTchCard(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main
   cboStatus->addItem(QStringLiteral("Current"), QStringLiteral("C"));
   cboStatus->addItem(QStringLiteral("Quit"), QStringLiteral("Q"));
   cboStatus->addItem(QStringLiteral("ALL"), QStringLiteral("A"));
+  qv::widgets::SetFixedItems(cboStatus);
   cboSession = new QComboBox(gbCriteria);
   cboSession->setObjectName(QStringLiteral("cboSession"));
   cboSession->addItem(QStringLiteral("ALL"), QStringLiteral("ALL"));
+  qv::widgets::SetFixedItems(cboSession);
   clbType = new QListWidget(gbCriteria);
   clbType->setObjectName(QStringLiteral("clbType"));
   for (const auto& [text, letter] : TchTypeItems()) {
@@ -200,7 +205,7 @@ void TrepTchCard::btnPrintClick(QAbstractButton* sender) {
   }
   if (!GatherReportData([&] { data_.Build(c); }, data_.Master())) return;
   SetReportVariable(QStringLiteral("Rep_Title"), windowTitle());
-  SetReportVariable(QStringLiteral("Rep_Order"), cboOrderBy->currentText());
+  SetReportVariable(QStringLiteral("Rep_Order"), qv::widgets::CurrentDesignText(cboOrderBy));
   SetReportVariable(QStringLiteral("Rep_Range"), QStringLiteral("Teacher: From ") + c.FromCode + QStringLiteral(" To ") + c.ToCode);
   SetPrintDialog(false);
   TrepRbRep::btnPrintClick(sender);

@@ -13,6 +13,7 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DateBox.h"
+#include "platform/widgets/Translatable.h"
 
 TrepVstLog::TrepVstLog(TdmMain& main, QWidget* owner) : TrepRbRep(owner), data_(main.db) {
   setObjectName(QStringLiteral("repVstLog"));
@@ -38,6 +39,7 @@ TrepVstLog::TrepVstLog(TdmMain& main, QWidget* owner) : TrepRbRep(owner), data_(
   cboOrderBy = new QComboBox(gbCriteria);
   cboOrderBy->setObjectName(QStringLiteral("cboOrderBy"));
   cboOrderBy->addItems({QStringLiteral("IC#"), QStringLiteral("Name")});
+  qv::widgets::SetFixedItems(cboOrderBy);
   g->addWidget(new QLabel(rngCode->Caption(), gbCriteria), 0, 0);
   g->addWidget(rngCode, 0, 1, 1, 3);
   g->addWidget(new QLabel(QStringLiteral("Date"), gbCriteria), 1, 0);

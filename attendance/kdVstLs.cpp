@@ -11,6 +11,7 @@
 #include "platform/data/DatasetPipeline.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/Translatable.h"
 
 TrepVstLs::TrepVstLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), data_(main.db) {
   setObjectName(QStringLiteral("repVstLs"));
@@ -25,6 +26,7 @@ TrepVstLs::TrepVstLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), data_(ma
   cboOrderBy = new QComboBox(gbCriteria);
   cboOrderBy->setObjectName(QStringLiteral("cboOrderBy"));
   cboOrderBy->addItems({QStringLiteral("I/C"), QStringLiteral("Name")});
+  qv::widgets::SetFixedItems(cboOrderBy);
   g->addWidget(new QLabel(QStringLiteral("I/C No."), gbCriteria), 0, 0);
   g->addWidget(rngCode, 0, 1, 1, 3);
   g->addWidget(new QLabel(QStringLiteral("Order By"), gbCriteria), 1, 0);

@@ -13,6 +13,7 @@
 #include "platform/data/DatasetPipeline.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/Translatable.h"
 
 TrepCCRaceStdLs::TrepCCRaceStdLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), data_(main.db) {
   setObjectName(QStringLiteral("repCCRaceStdLs"));
@@ -36,6 +37,7 @@ TrepCCRaceStdLs::TrepCCRaceStdLs(TdmMain& main, QWidget* owner) : TrepRbRep(owne
   cboType->setObjectName(QStringLiteral("cboType"));
   const std::pair<const char*, const char*> types[] = {{"Uniform", "U"}, {"Club", "C"}, {"Sport", "S"}};
   for (const auto& [text, value] : types) cboType->addItem(QString::fromLatin1(text), QString::fromLatin1(value));
+  qv::widgets::SetFixedItems(cboType);
   g->addWidget(new QLabel(QStringLiteral("Month"), gbCriteria), 0, 0);
   g->addWidget(spnMonth, 0, 1);
   g->addWidget(new QLabel(QStringLiteral("Year"), gbCriteria), 0, 2);

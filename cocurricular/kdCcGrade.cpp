@@ -14,6 +14,7 @@
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/Translatable.h"
 
 TrepCcGrade::TrepCcGrade(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main), data_(main) {
   setObjectName(QStringLiteral("repCcGrade"));
@@ -36,6 +37,7 @@ TrepCcGrade::TrepCcGrade(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main
   cboExType->setObjectName(QStringLiteral("cboExType"));
   const std::pair<const char*, const char*> types[] = {{"ALL", "A"}, {"Uniform", "U"}, {"Club", "C"}, {"Sport", "S"}};
   for (const auto& [text, value] : types) cboExType->addItem(QString::fromLatin1(text), QString::fromLatin1(value));
+  qv::widgets::SetFixedItems(cboExType);
   g->addWidget(new QLabel(QStringLiteral("Class"), gbCriteria), 0, 0);
   g->addWidget(rngClass, 0, 1, 1, 3);
   g->addWidget(new QLabel(QStringLiteral("Year"), gbCriteria), 1, 0);
@@ -63,7 +65,7 @@ bool TrepCcGrade::PrepareData() {
   // The classes analysed print; the user hears of those left out first.
   if (!data_.Warnings().isEmpty()) ShowError(data_.Warnings().join(u'\n'));
   SetReportVariable(QStringLiteral("Rep_Title"),
-                    QStringLiteral("Pencapaian Ko-Kurrikulum Murid (") + cboExType->currentText() + u')');
+                    QStringLiteral("Pencapaian Ko-Kurrikulum Murid (") + qv::widgets::CurrentDesignText(cboExType) + u')');
   SetReportVariable(QStringLiteral("Range_Class"), QStringLiteral("Class: From ") + c.FromClass + QStringLiteral(" To ") + c.ToClass);
   SetReportVariable(QStringLiteral("Range_Test"), QStringLiteral("Year: ") + QString::number(c.Year));
   return true;

@@ -25,6 +25,7 @@
 #include "platform/widgets/MsgDlg.h"
 #include "platform/widgets/Tag.h"
 #include "shell/FormRegistry.h"
+#include "platform/widgets/Translatable.h"
 
 using namespace qv::widgets;
 
@@ -305,7 +306,7 @@ void TfrmCcHnr::cboStageChange() {
 
 void TfrmCcHnr::cboClassChange() {
   edtClassDesc->setText(cboClass->currentData().toString());
-  const QString cls = cboClass->currentText();
+  const QString cls = qv::widgets::CurrentDesignText(cboClass);
   if (!dm || cls.isEmpty()) return;
   if (dm->tblHonorM->IsEditing() || (dm->sqlLookup->Active() && !dm->sqlLookup->IsEmpty())) dm->OpenStudents(cls);
 }

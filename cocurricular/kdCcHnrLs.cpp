@@ -16,6 +16,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/Translatable.h"
 
 TRepCritDef TrepCcHnrLs::Definition() {
   TRepCritDef d;
@@ -117,5 +118,5 @@ void TrepCcHnrLs::SetOwnVariables() {
   const QString format = QStringLiteral("dd/MM/yyyy");
   SetReportVariable(QStringLiteral("Date_Range"), dtpFromDate->date().toString(format) + QStringLiteral(" To ") +
                                                       dtpToDate->date().toString(format));
-  SetReportVariable(QStringLiteral("Rep_Period"), cboPeriod->currentText());
+  SetReportVariable(QStringLiteral("Rep_Period"), qv::widgets::CurrentDesignText(cboPeriod));
 }

@@ -15,6 +15,7 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/Translatable.h"
 
 TrepSHWLs::TrepSHWLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main), data_(main.db) {
   setObjectName(QStringLiteral("repSHWLs"));
@@ -84,7 +85,7 @@ bool TrepSHWLs::PrepareData() {
   SetReportVariable(QStringLiteral("Range_Class"), QStringLiteral("Class: From ") + c.FromClass + QStringLiteral(" To ") + c.ToClass);
   SetReportVariable(QStringLiteral("Range_Subject"), QString());
   SetReportVariable(QStringLiteral("Range_Test"),
-                    QStringLiteral("Year: ") + QString::number(c.Year) + QStringLiteral("; Smester#: ") + cboSmesNo->currentText());
+                    QStringLiteral("Year: ") + QString::number(c.Year) + QStringLiteral("; Smester#: ") + qv::widgets::CurrentDesignText(cboSmesNo));
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/data/Dataset.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/Translatable.h"
 
 TrepSegkSLs::TrepSegkSLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main), data_(main.db) {
   setObjectName(QStringLiteral("repSegkSLs"));
@@ -91,7 +92,7 @@ bool TrepSegkSLs::PrepareData() {
   SetReportVariable(QStringLiteral("Range_Class"), QStringLiteral("Class: From ") + c.FromClass + QStringLiteral(" To ") + c.ToClass);
   SetReportVariable(QStringLiteral("Range_Subject"), QString());
   SetReportVariable(QStringLiteral("Range_Test"),
-                    QStringLiteral("Year: ") + QString::number(c.Year) + QStringLiteral("; Smester#: ") + cboSmesNo->currentText());
+                    QStringLiteral("Year: ") + QString::number(c.Year) + QStringLiteral("; Smester#: ") + qv::widgets::CurrentDesignText(cboSmesNo));
   return true;
 }
 

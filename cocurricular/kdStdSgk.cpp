@@ -20,6 +20,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
 #include "shell/SecurDlg.h"
+#include "platform/widgets/Translatable.h"
 
 using qv::widgets::DBGrid;
 using qv::widgets::Guarded;
@@ -86,7 +87,7 @@ TfrmStdSgk::TfrmStdSgk(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_
   WatchStdGridExit(this, [this](DBGrid* g) { grdExit(g); }, [this] { return grids_; });
 
   Guarded([this] {
-    dm_->SetStandard(cboStd->currentText());
+    dm_->SetStandard(qv::widgets::CurrentDesignText(cboStd));
     PageControl1Change(0);
   });
   LoadGridLayout(this, true);

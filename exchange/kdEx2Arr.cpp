@@ -25,6 +25,7 @@
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/DialogLayout.h"
 #include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/Translatable.h"
 
 namespace {
 constexpr const char* kArrItems[] = {"School", "Class", "Subject", "Student", "Subscriber", "Teacher", "Result", "Attendance"};
@@ -65,6 +66,7 @@ TfrmEx2Arr::TfrmEx2Arr(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main)
   cboPeriod->addItem(QStringLiteral("Semester 1"), 1);
   cboPeriod->addItem(QStringLiteral("Semester 2"), 2);
   cboPeriod->addItem(QStringLiteral("Yearly"), 3);
+  qv::widgets::SetFixedItems(cboPeriod);
   edtTitle = new QLineEdit(gb);
   edtTitle->setObjectName(QStringLiteral("edtTitle"));
   edtTitle->setMaxLength(30);

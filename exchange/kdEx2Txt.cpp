@@ -34,6 +34,7 @@
 #include "platform/widgets/DialogLayout.h"
 #include "platform/widgets/MsgDlg.h"
 #include "shell/CompDlg.h"
+#include "platform/widgets/Translatable.h"
 
 namespace {
 
@@ -319,9 +320,9 @@ TExamCriteria TfrmEx2Txt::ExamCriteria() const {
   TExamCriteria c;
   c.Tov = ActiveTab() == TTab::Tov;
   for (size_t t = 0; t < 7; ++t) {
-    c.Month[t] = cboMon[t]->currentText();
-    c.Code[t] = cboKod[t]->currentText();
-    c.SlotSubject[t] = cboMP[t]->currentText();
+    c.Month[t] = qv::widgets::CurrentDesignText(cboMon[t]);
+    c.Code[t] = qv::widgets::CurrentDesignText(cboKod[t]);
+    c.SlotSubject[t] = qv::widgets::CurrentDesignText(cboMP[t]);
     c.SlotPaper[t] = cboMP[t]->currentData().toString();
   }
   c.ClassDesc = chkCDesc->isChecked();

@@ -25,6 +25,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/DialogLayout.h"
 #include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/Translatable.h"
 
 namespace {
 using Page = TEx2excCriteria::Page;
@@ -64,6 +65,7 @@ QComboBox* StatusBox(const QString& name, QWidget* parent) {
   box->addItem(QStringLiteral("Current"), int(TEx2excCriteria::Status::Current));
   box->addItem(QStringLiteral("Quit"), int(TEx2excCriteria::Status::Quit));
   box->addItem(QStringLiteral("ALL"), int(TEx2excCriteria::Status::All));
+  qv::widgets::SetFixedItems(box);
   return box;
 }
 

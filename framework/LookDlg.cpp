@@ -20,6 +20,7 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/Translatable.h"
 
 using qv::widgets::DBGrid;
 using qv::widgets::Guarded;
@@ -307,7 +308,7 @@ void TfrmLookupDlg::search() {
   const int i = cboSearchBy->currentIndex();
   if (i < 0) return;
   if (!dataset_->Locate(searchFields_[i], text, loCaseInsensitive | loPartialKey))
-    ShowInfo(cboSearchBy->currentText() + u' ' + text + QStringLiteral(" Not Found !"));
+    ShowInfo(qv::widgets::CurrentDesignText(cboSearchBy) + u' ' + text + QStringLiteral(" Not Found !"));
 }
 
 void TfrmLookupDlg::TogglePick() {

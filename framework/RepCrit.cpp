@@ -23,6 +23,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/Translatable.h"
 
 QString RepKeyFor(TRepKeyPolicy policy, const QString& formName, const QString& caption, const QString& choice) {
   switch (policy) {
@@ -139,6 +140,7 @@ TrepCrit::TrepCrit(TdmMain& main, TRepCritDef def, QWidget* owner)
     cboStatus->addItem(QStringLiteral("Current"), QStringLiteral("C"));
     cboStatus->addItem(QStringLiteral("Quit"), QStringLiteral("Q"));
     cboStatus->addItem(QStringLiteral("ALL"), QStringLiteral("A"));
+    qv::widgets::SetFixedItems(cboStatus);
     cboStatus->setEnabled(def_.StatusBox == TRepCritDef::Status::Enabled);
     g->addWidget(new QLabel(QStringLiteral("Status"), gbCriteria), row, 0);
     g->addWidget(cboStatus, row++, 1);
@@ -166,6 +168,7 @@ TrepCrit::TrepCrit(TdmMain& main, TRepCritDef def, QWidget* owner)
     cboOrderBy = new QComboBox(gbCriteria);
     cboOrderBy->setObjectName(QStringLiteral("cboOrderBy"));
     cboOrderBy->addItems(def_.Orders);
+    qv::widgets::SetFixedItems(cboOrderBy);
     g->addWidget(new QLabel(QStringLiteral("Order By"), gbCriteria), row, 0);
     g->addWidget(cboOrderBy, row++, 1);
   }
@@ -173,6 +176,7 @@ TrepCrit::TrepCrit(TdmMain& main, TRepCritDef def, QWidget* owner)
     cboRepType = new QComboBox(gbCriteria);
     cboRepType->setObjectName(QStringLiteral("cboRepType"));
     cboRepType->addItems(def_.RepTypes);
+    qv::widgets::SetFixedItems(cboRepType);
     g->addWidget(new QLabel(QStringLiteral("Report Type"), gbCriteria), row, 0);
     g->addWidget(cboRepType, row++, 1);
   }
@@ -250,14 +254,14 @@ void TrepCrit::rekey() {
   switch (def_.KeyPolicy) {
     case TRepKeyPolicy::Base: return;  // the base create step's key
     case TRepKeyPolicy::ByOrder:
-      if (cboOrderBy) SetReportID(RepKeyFor(def_.KeyPolicy, objectName(), windowTitle(), cboOrderBy->currentText()));
+      if (cboOrderBy) SetReportID(RepKeyFor(def_.KeyPolicy, objectName(), windowTitle(), qv::widgets::CurrentDesignText(cboOrderBy)));
       return;
     case TRepKeyPolicy::ByType:
     case TRepKeyPolicy::TypeAlone:
     case TRepKeyPolicy::BaseWithRepType:
       if (cboRepType)
         SetReportID(RepKeyFor(def_.KeyPolicy, objectName(), windowTitle(),
-                              cboRepType->currentIndex() < 0 ? QString() : cboRepType->currentText()));
+                              cboRepType->currentIndex() < 0 ? QString() : qv::widgets::CurrentDesignText(cboRepType)));
       return;
   }
 }
@@ -387,7 +391,7 @@ bool TrepCrit::PrepareData() {
 
 void TrepCrit::btnPrintClick(QAbstractButton* sender) {
   if (!PrepareData()) return;
-  SetReportVariable(QStringLiteral("Rep_Order"), cboOrderBy ? cboOrderBy->currentText() : QString());
+  SetReportVariable(QStringLiteral("Rep_Order"), cboOrderBy ? qv::widgets::CurrentDesignText(cboOrderBy) : QString());
   SetReportVariable(QStringLiteral("Rep_Range"),
                     QStringLiteral("Student: From ") + rangeCode(cboFromCode) + QStringLiteral(" To ") + rangeCode(cboToCode));
   SetReportVariable(QStringLiteral("Company_State"), SysMem ? QVariant(SysMem->CompanyInfo.State) : QVariant());

@@ -17,6 +17,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/Translatable.h"
 
 using qv::widgets::DBGrid;
 using qv::widgets::NavBtn;
@@ -83,7 +84,7 @@ void ChangeStdBarStandard(TfrmRecord* form, QComboBox* cboStd, TdmStdSub* dm, st
     return;
   }
   Guarded([form, cboStd, dm, &then] {
-    dm->SetStandard(cboStd->currentText());
+    dm->SetStandard(qv::widgets::CurrentDesignText(cboStd));
     if (Dataset* ds = form->fdsMaster->DataSet()) ds->Active() ? ds->Refresh() : ds->Open();
     if (then) then();
   });

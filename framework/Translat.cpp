@@ -209,12 +209,27 @@ QString TTranslator::InstalledDictionaryFileName() {
   return found.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/quorvel.dic") : found;
 }
 
+const std::vector<TDictionaryRow>& TTranslator::EarlierTranslations() {
+  static const std::vector<TDictionaryRow> rows = [] {
+    Q_INIT_RESOURCE(dictionary);
+    std::vector<TDictionaryRow> out;
+    LoadFile(QStringLiteral(":/dictionary/DictionaryHistory.txt"), out, false);
+    return out;
+  }();
+  return rows;
+}
+
 // A user's dictionary grown by running in English holds the English text in all three columns;
 // the installed dictionary's translation fills such a column, and its rows the user's copy lacks
-// are added. A translation the user made himself stays.
+// are added. His copy was written with the rows of the dictionary installed at the time: a
+// column still holding what an earlier installed dictionary gave takes the corrected word. A
+// translation the user made himself stays.
 void TTranslator::mergeInstalled(const QString& installed) {
   std::vector<TDictionaryRow> shipped;
   if (!LoadFile(installed, shipped).isEmpty()) return;
+  QHash<QString, std::array<QSet<QString>, 3>> earlier;
+  for (const TDictionaryRow& r : EarlierTranslations())
+    for (int c : {int(Chinese), int(Malay)}) earlier[keyOf(r.Col[0])][c].insert(r.Col[c]);
   for (TDictionaryRow& s : shipped) {
     const int row = FindRow(English, s.Col[0]);
     if (row < 0) {
@@ -224,8 +239,11 @@ void TTranslator::mergeInstalled(const QString& installed) {
       continue;
     }
     TDictionaryRow& mine = rows_[size_t(row)];
+    const auto given = earlier.constFind(keyOf(s.Col[0]));
     for (int c : {int(Chinese), int(Malay)})
-      if ((mine.Col[c].isEmpty() || mine.Col[c] == mine.Col[0]) && s.Col[c] != mine.Col[c] && !s.Col[c].isEmpty()) {
+      if ((mine.Col[c].isEmpty() || mine.Col[c] == mine.Col[0] ||
+           (given != earlier.constEnd() && given->at(size_t(c)).contains(mine.Col[c]))) &&
+          s.Col[c] != mine.Col[c] && !s.Col[c].isEmpty()) {
         mine.Col[c] = s.Col[c];
         indexValid_ = false;
         modified_ = true;
@@ -385,6 +403,16 @@ void TTranslator::TranslateComponent(QObject* component, int fromLanguage) {
 QString TTranslator::translateSlot(QObject* o, const QString& slot, const QString& text, int from, int to) {
   // A control that keeps the English of a text itself (a grid's column titles) is translated from
   // it, whatever it shows now.
+  // An item of a combo box that is a text of the program is translated from the English it keeps.
+  static const QString entry = QStringLiteral("entry");
+  if (slot.startsWith(entry))
+    if (auto* box = qobject_cast<QComboBox*>(o)) {
+      const int i = slot.mid(entry.size()).toInt();
+      const QString english = qv::widgets::ItemDesignText(box, i);
+      const QString key = box->itemData(i, qv::widgets::DictionaryKeyRole).toString();
+      if (to == English || key.isEmpty() || FindRow(English, key) < 0) return TranslateText(english, English, to);
+      return TranslateText(key, English, to);
+    }
   static const QString item = QStringLiteral("item");
   if (slot.startsWith(item))
     if (auto* t = dynamic_cast<qv::widgets::Translatable*>(o)) {
@@ -524,6 +552,25 @@ void TTranslator::walkObject(QObject* o, const TextMap& map) {
     for (QAction* a : edit->actions())
       if (a->text().isEmpty() && !a->toolTip().isEmpty()) a->setToolTip(map(a, QStringLiteral("tip"), a->toolTip()));
   }
+  if (auto* box = qobject_cast<QComboBox*>(o); box && !box->isEditable()) {
+    bool changed = false;
+    for (int i = 0; i < box->count(); ++i)
+      if (qv::widgets::IsFixedItem(box, i)) {
+        const QString shown = mapped(QStringLiteral("entry%1").arg(i), box->itemText(i));
+        if (shown != box->itemText(i)) {
+          box->setItemText(i, shown);
+          changed = true;
+        }
+      }
+    // The box measures its items anew (it keeps the size of the first ones it showed).
+    if (changed) {
+      const auto policy = box->sizeAdjustPolicy();
+      box->setSizeAdjustPolicy(policy == QComboBox::AdjustToContents ? QComboBox::AdjustToContentsOnFirstShow
+                                                                     : QComboBox::AdjustToContents);
+      box->setSizeAdjustPolicy(policy);
+      growToFit(box);
+    }
+  }
   if (isOpaque(o)) return;
   for (QObject* child : o->children()) walkObject(child, map);
 }
@@ -565,7 +612,7 @@ void TTranslator::watchFields(Dataset* ds) {
 }
 
 
-QString TTranslator::LoadFile(const QString& fileName, std::vector<TDictionaryRow>& rows) {
+QString TTranslator::LoadFile(const QString& fileName, std::vector<TDictionaryRow>& rows, bool unique) {
   rows.clear();
   QFile f(fileName);
   if (!f.open(QIODevice::ReadOnly)) return f.errorString();
@@ -595,7 +642,7 @@ QString TTranslator::LoadFile(const QString& fileName, std::vector<TDictionaryRo
     }
     if (row.Col[0].isEmpty()) return QStringLiteral("line %1 has no English text").arg(i + 1);
     const QString k = keyOf(row.Col[0]);
-    if (seen.contains(k)) continue;
+    if (unique && seen.contains(k)) continue;
     seen.insert(k);
     rows.push_back(std::move(row));
   }

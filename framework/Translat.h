@@ -55,7 +55,8 @@ class TTranslator : public QObject {
   // Loads the dictionary (fileName empty: DictionaryFileName()) and applies the stored language.
   // The installed dictionary (installedFile empty: InstalledDictionaryFileName(), when fileName is
   // empty too) is read when there is no such file, and otherwise fills the user's rows that hold
-  // no translation yet and adds the rows they lack.
+  // no translation yet or a translation an earlier installed dictionary gave (corrected since),
+  // and adds the rows they lack; a translation the user made himself stays.
   explicit TTranslator(QObject* owner = nullptr, const QString& fileName = {}, const QString& installedFile = {});
   // Saves a changed dictionary when the user is a supervisor or the service user, and writes the
   // language back.
@@ -99,8 +100,12 @@ class TTranslator : public QObject {
   void SetModified() { modified_ = true; }
 
   // Dictionary file reading and writing (see the format above). Load answers an error text, or
-  // an empty one on success.
-  static QString LoadFile(const QString& fileName, std::vector<TDictionaryRow>& rows);
+  // an empty one on success; unique false keeps the rows of a repeated English text too.
+  static QString LoadFile(const QString& fileName, std::vector<TDictionaryRow>& rows, bool unique = true);
+  // The translations earlier dictionaries of the program gave and a newer one corrected
+  // (app/DictionaryHistory.txt, compiled in): a row of a user's copy still holding one came from
+  // the program and takes the installed dictionary's translation.
+  static const std::vector<TDictionaryRow>& EarlierTranslations();
   static bool SaveFile(const QString& fileName, std::vector<TDictionaryRow> rows);
   bool Save();  // the dictionary to its file
   // At the end of the run (and at destruction): a changed dictionary is saved when the user is a

@@ -34,6 +34,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/BusyCursor.h"
 #include "platform/widgets/Tag.h"
+#include "platform/widgets/Translatable.h"
 
 using qv::report::Orientation;
 
@@ -225,7 +226,7 @@ void TrepRbRep::FormCreate() {
   // files keep folder names trimmed), while the report key keeps the caption as it is.
   FolderName = windowTitle().trimmed();
   if (auto* type = findChild<QComboBox*>(QStringLiteral("cboRepType")))
-    ReportKey = type->currentIndex() < 0 ? QString() : objectName() + u'-' + type->currentText();
+    ReportKey = type->currentIndex() < 0 ? QString() : objectName() + u'-' + qv::widgets::CurrentDesignText(type);
   else
     ReportKey = objectName() + u'-' + windowTitle();
   LoadSettings();
@@ -237,7 +238,7 @@ void TrepRbRep::selectPrinter(const QString& name) {
   if (i < 0) i = cboPrinter->findText(QPrinterInfo::defaultPrinterName());
   if (i < 0 && cboPrinter->count() > 0) i = 0;
   cboPrinter->setCurrentIndex(i);
-  ppReport.PrinterName = cboPrinter->currentText();
+  ppReport.PrinterName = qv::widgets::CurrentDesignText(cboPrinter);
 }
 
 void TrepRbRep::selectPaper(const QString& name) {
@@ -295,7 +296,7 @@ void TrepRbRep::SaveSettings() {
   if (ReportKey.isEmpty()) return;
   qv::settings::RegistryKey().WriteString(
       kPrinterSetup, ReportKey,
-      cboPrinter->currentText() + u';' + cboPaper->currentText() +
+      qv::widgets::CurrentDesignText(cboPrinter) + u';' + qv::widgets::CurrentDesignText(cboPaper) +
           (chkLandscape->isChecked() ? QStringLiteral(";LandScape") : QStringLiteral(";Portrait")));
   DbConnection* db = Connection();
   if (!db || !db->Connected()) return;
@@ -322,7 +323,7 @@ int TrepRbRep::SelectReportFormat(const QString& layoutName, bool showDialog) {
   if (id == -1) return id;
   ItemId = id;
   lblRepFmtName->setText(ppReport.TemplateName);
-  ppReport.PrinterName = cboPrinter->currentText();
+  ppReport.PrinterName = qv::widgets::CurrentDesignText(cboPrinter);
   const auto& page = ppReport.Template.page;
   {
     const QSignalBlocker b(chkLandscape);
@@ -335,14 +336,14 @@ int TrepRbRep::SelectReportFormat(const QString& layoutName, bool showDialog) {
 }
 
 void TrepRbRep::cboPrinterChange() {
-  ppReport.PrinterName = cboPrinter->currentText();
+  ppReport.PrinterName = qv::widgets::CurrentDesignText(cboPrinter);
   // Every printer prints the layouts' papers: the list stays, its first entry is chosen.
   selectPaper(QString());
   cboPaperChange();
 }
 
 void TrepRbRep::cboPaperChange() {
-  const QString paper = cboPaper->currentText();
+  const QString paper = qv::widgets::CurrentDesignText(cboPaper);
   if (paper.isEmpty()) return;
   auto& page = ppReport.Template.page;
   page.paper = paper;
@@ -393,7 +394,7 @@ void TrepRbRep::btnPrintClick(QAbstractButton* sender) { PrintReport(sender); }
 
 void TrepRbRep::PrintReport(QAbstractButton* sender) {
   QString error;
-  ppReport.PrinterName = cboPrinter->currentText();
+  ppReport.PrinterName = qv::widgets::CurrentDesignText(cboPrinter);
   if (sender == btnPreview) {
     ppReport.DeviceType = QStringLiteral("Screen");
     ppReport.DocumentName = windowTitle();
@@ -452,9 +453,9 @@ void TrepRbRep::PrintReport(QAbstractButton* sender) {
       return;
     }
     if (RawPrintHook)
-      RawPrintHook(cboPrinter->currentText(), ppReport.DocumentName, LastTextModeFile);
+      RawPrintHook(qv::widgets::CurrentDesignText(cboPrinter), ppReport.DocumentName, LastTextModeFile);
     else
-      PrintTextFile(cboPrinter->currentText(), ppReport.DocumentName, LastTextModeFile);
+      PrintTextFile(qv::widgets::CurrentDesignText(cboPrinter), ppReport.DocumentName, LastTextModeFile);
     return;
   }
   ppReport.DeviceType = QStringLiteral("Printer");

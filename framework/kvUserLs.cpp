@@ -13,6 +13,7 @@
 #include "SqlFuc.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/data/DatasetPipeline.h"
+#include "platform/widgets/Translatable.h"
 
 TrepUserLs::TrepUserLs(QWidget* owner) : TrepRbRep(owner), data_(nullptr) {
   setObjectName(QStringLiteral("repUserLs"));
@@ -25,11 +26,13 @@ TrepUserLs::TrepUserLs(QWidget* owner) : TrepRbRep(owner), data_(nullptr) {
   cboOrderBy = new QComboBox(gbCriteria);
   cboOrderBy->setObjectName(QStringLiteral("cboOrderBy"));
   cboOrderBy->addItems({QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Group")});
+  qv::widgets::SetFixedItems(cboOrderBy);
   cboType = new QComboBox(gbCriteria);
   cboType->setObjectName(QStringLiteral("cboType"));
   cboType->addItem(QStringLiteral("Teacher"), QStringLiteral("T"));
   cboType->addItem(QStringLiteral("Others"), QStringLiteral("O"));
   cboType->addItem(QStringLiteral("ALL"), QStringLiteral("A"));
+  qv::widgets::SetFixedItems(cboType);
   cboType->setCurrentIndex(0);
   g->addWidget(new QLabel(rngCode->Caption(), gbCriteria), 0, 0);
   g->addWidget(rngCode, 0, 1, 1, 3);

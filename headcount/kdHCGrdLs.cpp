@@ -7,6 +7,7 @@
 
 #include "framework/kvMainDm.h"
 #include "platform/data/DatasetPipeline.h"
+#include "platform/widgets/Translatable.h"
 
 TrepHCGrdLs::TrepHCGrdLs(TdmMain& main, QWidget* owner)
     : TrepHCRep(main, QStringLiteral("repHCGrdLs"), QStringLiteral("Head Count (1)"), owner,
@@ -31,7 +32,7 @@ TrepHCGrdLs::~TrepHCGrdLs() = default;
 
 QStringList TrepHCGrdLs::BuildHeadCount(const THCRepCriteria& c) {
   THCGrdLsCriteria hc;
-  hc.Standard = cboStaID->currentText();
+  hc.Standard = qv::widgets::CurrentDesignText(cboStaID);
   hc.Subject = c.FromSubject;
   hc.Year = c.Year;
   hc.Order = c.Order;
@@ -40,7 +41,7 @@ QStringList TrepHCGrdLs::BuildHeadCount(const THCRepCriteria& c) {
 }
 
 void TrepHCGrdLs::SetRangeVariables(const THCRepCriteria& c) {
-  SetReportVariable(QStringLiteral("Range_Class"), QStringLiteral("Standard: ") + cboStaID->currentText());
+  SetReportVariable(QStringLiteral("Range_Class"), QStringLiteral("Standard: ") + qv::widgets::CurrentDesignText(cboStaID));
   SetReportVariable(QStringLiteral("Range_Subject"), QStringLiteral("Subject: ") + c.FromSubject);
   SetReportVariable(QStringLiteral("Range_Test"), QStringLiteral("Year: ") + QString::number(c.Year));
 }

@@ -11,6 +11,7 @@
 #include "framework/kvMainDm.h"
 #include "headcount/HCountLsData.h"
 #include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/Translatable.h"
 
 namespace {
 TRepCritDef HCDef(const QString& formName, const QString& caption, const THCRepOptions& options) {
@@ -76,7 +77,7 @@ THCRepCriteria TrepHCRep::Criteria() const {
   if (cboFromCode) c.FromCode = cboFromCode->Text().trimmed();
   if (cboToCode) c.ToCode = cboToCode->Text().trimmed();
   c.Year = spnFromYear->value();
-  c.Order = cboOrderBy->currentText();
+  c.Order = qv::widgets::CurrentDesignText(cboOrderBy);
   return c;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Tag.h"
 #include "shell/FormRegistry.h"
+#include "platform/widgets/Translatable.h"
 
 using qv::widgets::DBGrid;
 
@@ -68,7 +69,7 @@ void TfrmHCount::CreateDataModule() {
 void TfrmHCount::cboClassExit() {
   if (!dm) return;
   if (limited_) {
-    qv::widgets::Guarded([this] { dm->OpenTeacherSubjects(cboClass->currentText()); });
+    qv::widgets::Guarded([this] { dm->OpenTeacherSubjects(qv::widgets::CurrentDesignText(cboClass)); });
     cboSubject->SetLookupTable(dm->sqlSubj);
   } else {
     qv::widgets::Guarded([this] {

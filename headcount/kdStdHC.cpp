@@ -23,6 +23,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/DialogLayout.h"
 #include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/Translatable.h"
 
 using qv::widgets::DBCheckBox;
 using qv::widgets::DBComboBox;
@@ -57,6 +58,7 @@ DBComboBox* Codes(const QString& field, const QList<QPair<QString, QString>>& it
     values << value;
   }
   c->SetItems(texts, values);
+  qv::widgets::SetFixedItems(c);
   return c;
 }
 
@@ -242,7 +244,7 @@ TfrmStdHC::TfrmStdHC(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_(m
   connect(sBtnGen, &QToolButton::clicked, this, &TfrmStdHC::sBtnGenClick);
   connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmStdHC::PageControl1Change);
   Guarded([this] {
-    dm_->SetStandard(cboStd->currentText());
+    dm_->SetStandard(qv::widgets::CurrentDesignText(cboStd));
     PageControl1Change(0);
   });
   AttachFormDataSources(this);
@@ -254,7 +256,7 @@ TfrmStdHC::~TfrmStdHC() = default;
 DbConnection* TfrmStdHC::Connection() const { return DatasetConnection(fdsMaster ? fdsMaster->DataSet() : nullptr); }
 
 void TfrmStdHC::cboStdChange() {
-  Guarded([this] { dm_->SetStandard(cboStd->currentText()); });
+  Guarded([this] { dm_->SetStandard(qv::widgets::CurrentDesignText(cboStd)); });
 }
 
 void TfrmStdHC::PageControl1Change(int) {

@@ -13,6 +13,7 @@
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/Translatable.h"
 
 TrepClassA::TrepClassA(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main), data_(main) {
   setObjectName(QStringLiteral("repClassA"));
@@ -23,6 +24,7 @@ TrepClassA::TrepClassA(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(
   cboRepType->setObjectName(QStringLiteral("cboRepType"));
   for (TClassAType t : {TClassAType::Gender, TClassAType::Race, TClassAType::Income, TClassAType::CoCurriculum})
     cboRepType->addItem(ClassATypeName(t), int(t));
+  qv::widgets::SetFixedItems(cboRepType);
   rngClass = new TCodeRange(QStringLiteral("Class"), gbCriteria, 2);
   rngClass->SetExistsCheck(QStringLiteral("Code"));
   cboFromCode = rngClass->FromCombo();
@@ -32,6 +34,7 @@ TrepClassA::TrepClassA(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(
   cboSession->addItem(QStringLiteral("Morning"), QStringLiteral("M"));
   cboSession->addItem(QStringLiteral("Afternoon"), QStringLiteral("A"));
   cboSession->addItem(QStringLiteral("ALL"), QString());
+  qv::widgets::SetFixedItems(cboSession);
   auto* income = new QGroupBox(QStringLiteral("Income Range (RM)"), gbCriteria);
   auto* ig = new QGridLayout(income);
   const char* const labels[] = {"Range 1 up to ", "Range 2 up to ", "Range 3 up to ", "Range 4 above"};
@@ -96,7 +99,7 @@ bool TrepClassA::PrepareData() {
 void TrepClassA::btnPrintClick(QAbstractButton* sender) {
   if (!PrepareData()) return;
   const TClassACriteria c = Criteria();
-  SetReportVariable(QStringLiteral("Rep_Title"), windowTitle() + QStringLiteral(" By ") + cboRepType->currentText());
+  SetReportVariable(QStringLiteral("Rep_Title"), windowTitle() + QStringLiteral(" By ") + qv::widgets::CurrentDesignText(cboRepType));
   SetReportVariable(QStringLiteral("Rep_Range"), QStringLiteral("Class: From ") + c.FromClass + QStringLiteral(" To ") + c.ToClass);
   SetReportVariable(QStringLiteral("Company_State"), SysMem ? QVariant(SysMem->CompanyInfo.State) : QVariant());
   const std::array<QString, 4> titles = ClassAColumnTitles(c.Type, c.Limits);

@@ -11,6 +11,7 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/Translatable.h"
 
 TRepCritDef TrepStuByCC::Definition() {
   TRepCritDef d;
@@ -42,6 +43,7 @@ TrepStuByCC::TrepStuByCC(TdmMain& main, QWidget* owner) : TrepCrit(main, Definit
   const std::pair<const char*, const char*> types[] = {{"ALL", "A"},   {"Uniform", "U"},  {"Club", "C"},
                                                        {"Sport", "S"}, {"Others 1", "1"}, {"Others 2", "2"}};
   for (const auto& [text, value] : types) cboType->addItem(QString::fromLatin1(text), QString::fromLatin1(value));
+  qv::widgets::SetFixedItems(cboType);
   const int row = CriteriaLayout()->rowCount();
   CriteriaLayout()->addWidget(new QLabel(QStringLiteral("Type"), gbCriteria), row, 0);
   CriteriaLayout()->addWidget(cboType, row, 1);

@@ -11,6 +11,7 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/Translatable.h"
 
 TRepCritDef TrepStuByPrnChk::Definition() {
   TRepCritDef d;
@@ -32,6 +33,7 @@ TrepStuByPrnChk::TrepStuByPrnChk(TdmMain& main, QWidget* owner)
   cboReportBy = new QComboBox(gbCriteria);
   cboReportBy->setObjectName(QStringLiteral("cboReportBy"));
   cboReportBy->addItems(TStuLsGroupData::PrintCheckItems());
+  qv::widgets::SetFixedItems(cboReportBy);
   const int row = CriteriaLayout()->rowCount();
   CriteriaLayout()->addWidget(new QLabel(QStringLiteral("Report By"), gbCriteria), row, 0);
   CriteriaLayout()->addWidget(cboReportBy, row, 1);
@@ -50,6 +52,6 @@ void TrepStuByPrnChk::OwnStatementCriteria(TStuStatementCriteria& c) const {
 }
 
 void TrepStuByPrnChk::SetOwnVariables() {
-  SetReportVariable(QStringLiteral("Rep_Title"), QStringLiteral("Student Listing ") + cboReportBy->currentText());
+  SetReportVariable(QStringLiteral("Rep_Title"), QStringLiteral("Student Listing ") + qv::widgets::CurrentDesignText(cboReportBy));
   SetReportVariable(QStringLiteral("Rep_Range"), QString());
 }

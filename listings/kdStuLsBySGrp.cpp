@@ -11,6 +11,7 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/Translatable.h"
 
 TRepCritDef TrepStuBySGrp::Definition() {
   TRepCritDef d;
@@ -46,6 +47,7 @@ TrepStuBySGrp::TrepStuBySGrp(TdmMain& main, QWidget* owner)
   cboSex->addItem(QStringLiteral("Male"), QStringLiteral("M"));
   cboSex->addItem(QStringLiteral("Female"), QStringLiteral("F"));
   cboSex->addItem(QStringLiteral("ALL"), QStringLiteral("A"));
+  qv::widgets::SetFixedItems(cboSex);
   cboSex->setCurrentIndex(2);
   const int row = CriteriaLayout()->rowCount();
   CriteriaLayout()->addWidget(new QLabel(QStringLiteral("Sex"), gbCriteria), row, 0);

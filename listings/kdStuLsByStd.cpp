@@ -12,6 +12,7 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/Translatable.h"
 
 TRepCritDef TrepStuByStd::Definition() {
   TRepCritDef d;
@@ -52,12 +53,12 @@ void TrepStuByStd::BuildReportData(SqlQuery& students) {
 }
 
 QString TrepStuByStd::OwnRangeError() const {
-  return CodeRangeError(cboStaID->currentText(), cboEndID->currentText(), QStringLiteral("Standard"));
+  return CodeRangeError(qv::widgets::CurrentDesignText(cboStaID), qv::widgets::CurrentDesignText(cboEndID), QStringLiteral("Standard"));
 }
 
 void TrepStuByStd::OwnStatementCriteria(TStuStatementCriteria& c) const {
   // The standards 1 to 6 are the class codes 1A to 6Z.
   c.ClassRange = true;
-  c.FromClass = cboStaID->currentText() + u'A';
-  c.ToClass = cboEndID->currentText() + u'Z';
+  c.FromClass = qv::widgets::CurrentDesignText(cboStaID) + u'A';
+  c.ToClass = qv::widgets::CurrentDesignText(cboEndID) + u'Z';
 }

@@ -20,6 +20,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/Tag.h"
+#include "platform/widgets/Translatable.h"
 
 using qv::widgets::DBGrid;
 using qv::widgets::NavBtn;
@@ -96,7 +97,7 @@ void TfrmMark::CreateDataModule() {
 void TfrmMark::cboClassExit() {
   if (!dm) return;
   if (limited_) {
-    qv::widgets::Guarded([this] { dm->OpenTeacherSubjects(cboClass->currentText()); });
+    qv::widgets::Guarded([this] { dm->OpenTeacherSubjects(qv::widgets::CurrentDesignText(cboClass)); });
     cboSubject->SetLookupTable(dm->sqlSubj);
   } else {
     main_.OpenOrRefresh({main_.tblSubject});

@@ -19,6 +19,7 @@
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/Translatable.h"
 
 TrepMarkLs::TrepMarkLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main), data_(main) {
   setObjectName(QStringLiteral("repMarkLs"));
@@ -44,6 +45,7 @@ TrepMarkLs::TrepMarkLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(
   cboOrder = new QComboBox(gbCriteria);
   cboOrder->setObjectName(QStringLiteral("cboOrder"));
   cboOrder->addItems({QStringLiteral("Class"), QStringLiteral("Subject")});
+  qv::widgets::SetFixedItems(cboOrder);
   chkGrp = new QCheckBox(QStringLiteral("Group into Pass and Fail"), gbCriteria);
   chkGrp->setObjectName(QStringLiteral("chkGrp"));
   int r = 0;
@@ -133,7 +135,7 @@ bool TrepMarkLs::PrepareData() {
   if (!GatherReportData([&] { data_.Build(c); }, data_.Master())) return false;
   if (const QString m = data_.UngroupedMessage(); !m.isEmpty()) ShowInfo(m);
   SetReportVariable(QStringLiteral("Rep_Title"), windowTitle());
-  SetReportVariable(QStringLiteral("Rep_Order"), cboOrder->currentText());
+  SetReportVariable(QStringLiteral("Rep_Order"), qv::widgets::CurrentDesignText(cboOrder));
   SetReportVariable(QStringLiteral("Range_Class"), QStringLiteral("Class: From ") + c.FromClass + QStringLiteral(" To ") + c.ToClass);
   SetReportVariable(QStringLiteral("Range_Subject"), QStringLiteral("Subject: From ") + c.FromSubj + QStringLiteral(" To ") + c.ToSubj);
   SetReportVariable(QStringLiteral("Range_Test"), QStringLiteral("Year: ") + QString::number(c.Year) + QStringLiteral("; Test#: From ") +

@@ -23,6 +23,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/DialogLayout.h"
 #include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/Translatable.h"
 
 TfrmResht::TfrmResht(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main) {
   setObjectName(QStringLiteral("frmResht"));
@@ -68,6 +69,7 @@ TfrmResht::TfrmResht(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main) {
   cboPeriod->setObjectName(QStringLiteral("cboPeriod"));
   cboPeriod->addItem(QStringLiteral("Semester 1"), QStringLiteral("1"));
   cboPeriod->addItem(QStringLiteral("Semester 2"), QStringLiteral("2"));
+  qv::widgets::SetFixedItems(cboPeriod);
   cboPeriod->setCurrentIndex(0);
   int row = 0;
   grid->addWidget(new QLabel(QStringLiteral("Class"), this), row, 0);

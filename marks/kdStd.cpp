@@ -33,6 +33,7 @@
 #include "platform/widgets/PictureMask.h"
 #include "shell/FormRegistry.h"
 #include "shell/SecurDlg.h"
+#include "platform/widgets/Translatable.h"
 
 using qv::widgets::DBCheckBox;
 using qv::widgets::DBEdit;
@@ -318,7 +319,7 @@ TfrmStdSub::TfrmStdSub(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_
   WatchStdGridExit(this, [this](DBGrid* g) { grdExit(g); });
 
   Guarded([this] {
-    dm_->SetStandard(cboStd->currentText());
+    dm_->SetStandard(qv::widgets::CurrentDesignText(cboStd));
     PageControl1Change(tsSubject);
   });
   LoadGridLayout(this, true);

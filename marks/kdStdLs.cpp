@@ -8,6 +8,7 @@
 #include "framework/kvMainDm.h"
 #include "platform/data/DatasetPipeline.h"
 #include "platform/data/SqlDataset.h"
+#include "platform/widgets/Translatable.h"
 
 TrepStdSubLs::TrepStdSubLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), data_(main.db) {
   setObjectName(QStringLiteral("repStdSubLs"));
@@ -37,7 +38,7 @@ TrepStdSubLs::TrepStdSubLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), da
 
 TrepStdSubLs::~TrepStdSubLs() = default;
 
-TStdSubLsCriteria TrepStdSubLs::Criteria() const { return {cboStaID->currentText(), cboEndID->currentText()}; }
+TStdSubLsCriteria TrepStdSubLs::Criteria() const { return {qv::widgets::CurrentDesignText(cboStaID), qv::widgets::CurrentDesignText(cboEndID)}; }
 
 bool TrepStdSubLs::PrepareData() {
   const TStdSubLsCriteria c = Criteria();

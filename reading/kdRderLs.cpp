@@ -8,6 +8,7 @@
 
 #include "framework/kvMainDm.h"
 #include "platform/data/DatasetPipeline.h"
+#include "platform/widgets/Translatable.h"
 
 namespace {
 const QString kTitle = QStringLiteral("Laporan Maklumat Bacaan Murid (Program Nilam - Rakan Pembaca)");
@@ -93,7 +94,7 @@ TrepRderStdLs::TrepRderStdLs(TdmMain& main, QWidget* owner)
 
 TrepRderStdLs::~TrepRderStdLs() = default;
 
-TRderStdCriteria TrepRderStdLs::Criteria() const { return {spnYear->value(), cboMonth->currentText()}; }
+TRderStdCriteria TrepRderStdLs::Criteria() const { return {spnYear->value(), qv::widgets::CurrentDesignText(cboMonth)}; }
 
 bool TrepRderStdLs::BuildData() {
   data_.Build(*Main().db, Criteria());

@@ -14,6 +14,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/Tag.h"
 #include "reading/kdReadDm.h"
+#include "platform/widgets/Translatable.h"
 
 using qv::widgets::DBComboBox;
 using qv::widgets::DBEdit;
@@ -124,7 +125,7 @@ void TfrmRead::CreateDataModule() {
 }
 
 void TfrmRead::cboClassChange() {
-  const QString cls = cboClass->currentText();
+  const QString cls = qv::widgets::CurrentDesignText(cboClass);
   if (cls.isEmpty() || !main_.db || !main_.db->Connected()) return;
   qv::widgets::Guarded([&] { lblBy->setText(TReadingSheet::CountingUnit(*main_.db, cls)); });
 }

@@ -13,6 +13,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "reading/kdRead20Dm.h"
 #include "shell/FormRegistry.h"
+#include "platform/widgets/Translatable.h"
 
 using qv::widgets::DBEdit;
 using qv::widgets::DBGrid;
@@ -77,7 +78,7 @@ void TfrmRead20::CreateDataModule() {
 }
 
 void TfrmRead20::cboClassChange() {
-  const QString cls = cboClass->currentText();
+  const QString cls = qv::widgets::CurrentDesignText(cboClass);
   if (cls.isEmpty() || !main_.db || !main_.db->Connected()) return;
   qv::widgets::Guarded([&] { lblBy->setText(TReadingSheet::CountingUnit(*main_.db, cls)); });
 }

@@ -5,6 +5,7 @@
 
 #include "framework/kvMainDm.h"
 #include "platform/data/DatasetPipeline.h"
+#include "platform/widgets/Translatable.h"
 
 namespace {
 TReadRepDef ReadStdReportDef() {
@@ -32,7 +33,7 @@ TrepReadStdLs::TrepReadStdLs(TdmMain& main, QWidget* owner) : TrepReadRep(main, 
 
 TrepReadStdLs::~TrepReadStdLs() = default;
 
-TReadStdCriteria TrepReadStdLs::Criteria() const { return {spnYear->value(), cboMonth->currentText()}; }
+TReadStdCriteria TrepReadStdLs::Criteria() const { return {spnYear->value(), qv::widgets::CurrentDesignText(cboMonth)}; }
 
 // The report prints whatever the standards give, none included.
 bool TrepReadStdLs::BuildData() {

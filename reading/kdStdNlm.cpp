@@ -23,6 +23,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
 #include "shell/SecurDlg.h"
+#include "platform/widgets/Translatable.h"
 
 using qv::widgets::DBCheckBox;
 using qv::widgets::DBGrid;
@@ -143,7 +144,7 @@ TfrmStdNlm::TfrmStdNlm(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_
 
   // The page shown first is "2020 Format", on standard 1.
   Guarded([this] {
-    dm_->SetStandard(cboStd->currentText());
+    dm_->SetStandard(qv::widgets::CurrentDesignText(cboStd));
     const QSignalBlocker block(PageControl1);
     PageControl1->setCurrentIndex(tsNilam2020);
     PageControl1Change(tsNilam2020);

@@ -25,6 +25,7 @@
 #include "records/kdClasDm.h"
 #include "records/kdClasFE.h"
 #include "shell/FormRegistry.h"
+#include "platform/widgets/Translatable.h"
 
 using namespace qv::widgets;
 
@@ -102,6 +103,7 @@ TfrmClass::TfrmClass(TdmMain& main, QWidget* owner)
   row(QStringLiteral("Total Student"), named(Bound(new DBNumberEdit(Panel3), "TOTSTU"), "edtTotStu"));
   auto* cboStatus = named(Bound(new DBComboBox(Panel3), "STATUS"), "cboStatus");
   cboStatus->SetItems({QStringLiteral("Normal"), QStringLiteral("Prominent")}, {QStringLiteral("N"), QStringLiteral("P")});
+  qv::widgets::SetFixedItems(cboStatus);
   row(QStringLiteral("Status"), cboStatus);
   cboFormTch = lookup(Panel3, "FORMTCH", "cboFormTch", QStringLiteral("Lookup Teacher"));
   row(QStringLiteral("Form Teacher"), cboFormTch, nameEdit(Panel3, "TchName"), nameEdit(Panel3, "TchCName"));
@@ -114,6 +116,7 @@ TfrmClass::TfrmClass(TdmMain& main, QWidget* owner)
   ++r;
   auto* cboSession = named(Bound(new DBComboBox(Panel3), "SESSION"), "cboSession");
   cboSession->SetItems({QStringLiteral("Morning"), QStringLiteral("Afternoon")}, {QStringLiteral("M"), QStringLiteral("A")});
+  qv::widgets::SetFixedItems(cboSession);
   auto* chkClosed = named(Bound(new DBCheckBox(QStringLiteral("Closed"), Panel3), "CLOSED"), "chkClosed");
   chkClosed->ValueChecked = 1;
   chkClosed->ValueUnchecked = 0;

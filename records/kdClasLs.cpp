@@ -13,6 +13,7 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/Translatable.h"
 
 TrepClassLs::TrepClassLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main), data_(main.db) {
   setObjectName(QStringLiteral("repClassLs"));
@@ -28,6 +29,7 @@ TrepClassLs::TrepClassLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main
   cboSession->addItem(QStringLiteral("Morning"), QStringLiteral("M"));
   cboSession->addItem(QStringLiteral("Afternoon"), QStringLiteral("A"));
   cboSession->addItem(QStringLiteral("ALL"), QString());
+  qv::widgets::SetFixedItems(cboSession);
   cboSession->setCurrentIndex(0);
   g->addWidget(new QLabel(rngClass->Caption(), gbCriteria), 0, 0);
   g->addWidget(rngClass, 0, 1, 1, 3);

@@ -30,6 +30,7 @@
 #include "records/StuParentPanel.h"
 #include "records/kdStu.h"
 #include "shell/FormRegistry.h"
+#include "platform/widgets/Translatable.h"
 
 using namespace qv::widgets;
 
@@ -375,7 +376,7 @@ void TfrmNew::CreateDataModule() {
 // ---------------------------------------------------------------- class, counts, modes
 
 void TfrmNew::cboKelasChange() {
-  const QString cls = cboKelas->currentText();
+  const QString cls = qv::widgets::CurrentDesignText(cboKelas);
   dm_->SetClassFilter(cls == QLatin1String("-") ? QString() : cls);
   dm_->tblStu->Refresh();
   UpdateCounts();
@@ -384,7 +385,7 @@ void TfrmNew::cboKelasChange() {
 void TfrmNew::UpdateCounts() {
   if (!dm_) return;
   edtTotStu->setText(QString::number(dm_->CountAll()));
-  edtTotal->setText(QString::number(dm_->CountClass(cboKelas->currentText())));
+  edtTotal->setText(QString::number(dm_->CountClass(qv::widgets::CurrentDesignText(cboKelas))));
 }
 
 void TfrmNew::SetEditMode(bool editing, DataSetState state) {
@@ -447,7 +448,7 @@ void TfrmNew::mniPersonalClick(int tag) {
 void TfrmNew::mniStuNameClick(int tag) {
   static const char* const captions[] = {"Student Name", "Student ID", "L->P; Student Name", "P->L; Student Name",
                                          "L->P; Student ID", "P->L; Student ID"};
-  const QString cls = cboKelas->currentText();
+  const QString cls = qv::widgets::CurrentDesignText(cboKelas);
   if (MessageDlg(TMsgKind::Information,
                  QStringLiteral("Sorting Student Seq No. for Class ") + cls + QStringLiteral(" ?") + QChar(10) +
                      QStringLiteral("(Order By ") + QString::fromLatin1(captions[tag]) + u')',

@@ -18,6 +18,7 @@
 #include "platform/widgets/MsgDlg.h"
 #include "records/ClassPlacement.h"
 #include "records/kdPromDm.h"
+#include "platform/widgets/Translatable.h"
 
 TfrmNewClass::TfrmNewClass(TdmMain& main, QWidget* owner) : Tfrm(owner), dm_(new TdmNewClass(main, this)) {
   setObjectName(QStringLiteral("frmNewClass"));
@@ -46,6 +47,7 @@ TfrmNewClass::TfrmNewClass(TdmMain& main, QWidget* owner) : Tfrm(owner), dm_(new
       {"S+S (Sex)", TPromotionType::DealDealBySex},
   };
   for (const auto& [text, type] : types) cboType->addItem(QLatin1String(text), PromotionTypeCode(type));
+  qv::widgets::SetFixedItems(cboType);
   cboType->setCurrentIndex(0);
   spnStd = new QSpinBox(this);
   spnStd->setObjectName(QStringLiteral("spnStd"));

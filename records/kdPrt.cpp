@@ -19,6 +19,7 @@
 #include "records/PrtFields.h"
 #include "records/kdPrtDm.h"
 #include "records/kdPrtLs.h"
+#include "platform/widgets/Translatable.h"
 
 using namespace qv::widgets;
 
@@ -121,7 +122,7 @@ bool TfrmPrt::eventFilter(QObject* o, QEvent* e) {
   if (e->type() == QEvent::FocusOut && o == parent_->cboNation && dm && dm->tblParent->IsEditing()) {
     Guarded([this] {
       const QVariant smm = dm->Db().Scalar(QStringLiteral("SELECT SMM FROM Nation WHERE Nation = ?"),
-                                           {parent_->cboNation->currentText()});
+                                           {qv::widgets::CurrentDesignText(parent_->cboNation)});
       if (smm.toString().trimmed() != u"2") parent_->edtNaCert->setFocus();
     });
   }

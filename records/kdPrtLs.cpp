@@ -19,6 +19,7 @@
 #include "platform/data/DatasetPipeline.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/DateBox.h"
+#include "platform/widgets/Translatable.h"
 
 namespace {
 // The children pipeline: SEX prints "L" for "M" and "P" otherwise.
@@ -56,11 +57,13 @@ TrepPrtLs::TrepPrtLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(ma
   });
   cboOrderBy = combo("cboOrderBy", false);
   cboOrderBy->addItems({QStringLiteral("I/C No."), QStringLiteral("Name")});
+  qv::widgets::SetFixedItems(cboOrderBy);
   cboRepType = combo("cboRepType", false);
   cboRepType->addItem(QStringLiteral("Listing"), QStringLiteral("PrtList"));
   cboRepType->addItem(QStringLiteral("Card"), QStringLiteral("PrtCard"));
   cboRepType->addItem(QStringLiteral("Master List"), QStringLiteral("PrtMastLs"));
   cboRepType->addItem(QStringLiteral("Family Info (Current)"), QStringLiteral("PrtFInfo"));
+  qv::widgets::SetFixedItems(cboRepType);
   chkMulti = new QCheckBox(QStringLiteral("Multi Selection"), gbCriteria);
   chkMulti->setObjectName(QStringLiteral("chkMulti"));
   chkChildren = new QCheckBox(QStringLiteral("Print children details"), gbCriteria);
@@ -113,7 +116,7 @@ TrepPrtLs::TrepPrtLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(ma
 TrepPrtLs::~TrepPrtLs() = default;
 
 void TrepPrtLs::cboRepTypeChange() {
-  const QString key = QStringLiteral("Parent ") + cboRepType->currentText();
+  const QString key = QStringLiteral("Parent ") + qv::widgets::CurrentDesignText(cboRepType);
   SetReportID(key);
   // Without a layout of the user's own for this type, the type's factory layout.
   const QString factory = QStringLiteral("*") + key;
@@ -154,11 +157,11 @@ void TrepPrtLs::btnPrintClick(QAbstractButton* sender) {
   const TPrtLsCriteria c = Criteria();
   data_.SetConnection(Connection());
   if (!GatherReportData([&] { data_.Build(c); }, data_.Master())) return;
-  const QString type = cboRepType->currentText();
+  const QString type = qv::widgets::CurrentDesignText(cboRepType);
   SetReportVariable(QStringLiteral("Rep_Title"), QStringLiteral("Parent ") + type);
-  SetReportVariable(QStringLiteral("Rep_Order"), cboOrderBy->currentText());
-  SetReportVariable(QStringLiteral("Rep_Range"), QStringLiteral("Parent: From ") + cboFromCode->currentText() +
-                                                     QStringLiteral(" To ") + cboToCode->currentText());
+  SetReportVariable(QStringLiteral("Rep_Order"), qv::widgets::CurrentDesignText(cboOrderBy));
+  SetReportVariable(QStringLiteral("Rep_Range"), QStringLiteral("Parent: From ") + qv::widgets::CurrentDesignText(cboFromCode) +
+                                                     QStringLiteral(" To ") + qv::widgets::CurrentDesignText(cboToCode));
   QString state;
   if (SysMem) state = SysMem->CompanyInfo.State;
   SetReportVariable(QStringLiteral("Company_State"), state);

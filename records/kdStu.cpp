@@ -37,6 +37,7 @@
 #include "records/PrtFields.h"
 #include "records/StuParentPanel.h"
 #include "shell/FormRegistry.h"
+#include "platform/widgets/Translatable.h"
 
 using namespace qv::widgets;
 
@@ -615,7 +616,7 @@ void TfrmStu::FillClassList() {
 // ---------------------------------------------------------------- class, counts, modes
 
 void TfrmStu::cboKelasChange() {
-  const QString cls = cboKelas->currentText();
+  const QString cls = qv::widgets::CurrentDesignText(cboKelas);
   if (!privileged() && secuChk() == 1 && mniNextYear_) mniNextYear_->setVisible(cls == ownClass_);
   dm_->SetClassFilter(cls);
   dm_->tblStu->Refresh();
@@ -641,7 +642,7 @@ void TfrmStu::UpdateCounts() {
   if (!db || !dm_) return;
   edtTotStu->setText(db->Scalar(QStringLiteral("SELECT Count(*) TotStu FROM Student WHERE QDate is null and GYear=0")).toString());
   edtTotal->setText(db->Scalar(QStringLiteral("SELECT Count(*) TotStu FROM Student WHERE QDate is null and GYear=0 and Class=?"),
-                               {cboKelas->currentText()})
+                               {qv::widgets::CurrentDesignText(cboKelas)})
                         .toString());
 }
 
@@ -698,7 +699,7 @@ void TfrmStu::askYearStart() {
 
 void TfrmStu::PageControl1Change() {
   if (!dm_ || !tsFastEdit) return;
-  if (PageControl1->currentWidget() == tsFastEdit && cboKelas->currentText().isEmpty()) {
+  if (PageControl1->currentWidget() == tsFastEdit && qv::widgets::CurrentDesignText(cboKelas).isEmpty()) {
     ShowInfo(QStringLiteral("Fast Edit only allow when Class selected !"));
     const QSignalBlocker block(PageControl1);
     PageControl1->setCurrentWidget(tsDetail);

@@ -21,6 +21,7 @@
 #include "platform/widgets/MsgDlg.h"
 #include "platform/widgets/PictureMask.h"
 #include "platform/widgets/Tag.h"
+#include "platform/widgets/Translatable.h"
 
 using namespace qv::widgets;
 
@@ -235,7 +236,7 @@ void TfrmStu::mniPersonalClick(int tag) {
   TranslateControl(grdFastEdit);
   grdFastEdit->SetCol(3);
   for (QAction* a : setActions_) a->setChecked(a->data().toInt() == tag);
-  const bool sortable = (tag == 8 && privileged()) || (secuChk() == 1 && cboKelas->currentText() == ownClass_ && !ownClass_.isEmpty());
+  const bool sortable = (tag == 8 && privileged()) || (secuChk() == 1 && qv::widgets::CurrentDesignText(cboKelas) == ownClass_ && !ownClass_.isEmpty());
   mnuSortBy->menuAction()->setVisible(sortable);
   btnSelect->setVisible(tag == 7);
   btnDeSel->setVisible(tag == 7);
@@ -247,7 +248,7 @@ void TfrmStu::mniPersonalClick(int tag) {
 void TfrmStu::mniStuNameClick(int tag) {
   static const char* const captions[] = {"Student Name", "Student ID", "L->P; Student Name", "P->L; Student Name",
                                          "L->P; Student ID", "P->L; Student ID"};
-  const QString cls = cboKelas->currentText();
+  const QString cls = qv::widgets::CurrentDesignText(cboKelas);
   if (MessageDlg(TMsgKind::Information,
                  QStringLiteral("Sorting Student Seq No. for Class ") + cls + QStringLiteral(" ?") + QChar(10) +
                      QStringLiteral("(Order By ") + QString::fromLatin1(captions[tag]) + u')',
@@ -287,7 +288,7 @@ void TfrmStu::SelectPrint(bool selected) {
   }
   if (!answer) return;
   dm_->tblStu->CheckBrowseMode();
-  dm_->SetPrintSelection(*answer, cboKelas->currentText(), selected);
+  dm_->SetPrintSelection(*answer, qv::widgets::CurrentDesignText(cboKelas), selected);
 }
 
 void TfrmStu::btnSelectClick() { SelectPrint(true); }

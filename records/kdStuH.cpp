@@ -22,6 +22,7 @@
 #include "platform/widgets/MsgDlg.h"
 #include "platform/widgets/Tag.h"
 #include "shell/FormRegistry.h"
+#include "platform/widgets/Translatable.h"
 
 using namespace qv::widgets;
 
@@ -365,7 +366,7 @@ void TfrmStuH::btnCCClick() { pnlRetTo->hide(); }
 
 void TfrmStuH::btnOKClick() {
   const QString code = dm_->tblStu->FieldValue(QStringLiteral("CODE")).toString();
-  const QString cls = cboClass->currentText();
+  const QString cls = qv::widgets::CurrentDesignText(cboClass);
   if (MessageDlg(TMsgKind::Confirmation, QStringLiteral("Return Student ") + code + QStringLiteral(" to Class ") + cls + QStringLiteral(" ?"),
                  QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
   {

@@ -18,6 +18,7 @@
 #include "framework/kvMainDm.h"
 #include "platform/db/Connection.h"
 #include "platform/data/DatasetPipeline.h"
+#include "platform/widgets/Translatable.h"
 
 TrepStuByClass::TrepStuByClass(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main), data_(main) {
   setObjectName(QStringLiteral("repStuByClass"));
@@ -45,6 +46,7 @@ TrepStuByClass::TrepStuByClass(TdmMain& main, QWidget* owner) : TrepRbRep(owner)
   cboStatus->addItem(QStringLiteral("Current"), QStringLiteral("C"));
   cboStatus->addItem(QStringLiteral("Quit"), QStringLiteral("Q"));
   cboStatus->addItem(QStringLiteral("ALL"), QStringLiteral("A"));
+  qv::widgets::SetFixedItems(cboStatus);
   spnTotalLine = new QSpinBox(gbCriteria);
   spnTotalLine->setObjectName(QStringLiteral("spnTotalLine"));
   spnTotalLine->setRange(1, 99);
@@ -143,8 +145,8 @@ void TrepStuByClass::btnPrintClick(QAbstractButton* sender) {
   const bool byDate = chkOrderByDate->isChecked();
   SetReportVariable(QStringLiteral("Rep_Title"), byDate ? QStringLiteral("Student Listing By Starting Date") : QStringLiteral("Student Listing By Class"));
   SetReportVariable(QStringLiteral("Rep_Order"), byDate ? QStringLiteral("Starting Date, Student ID") : QStringLiteral("Class, Seq No."));
-  SetReportVariable(QStringLiteral("Rep_Range"), QStringLiteral("Student: From ") + cboFromCode->currentText().trimmed() +
-                                                     QStringLiteral(" To ") + cboToCode->currentText().trimmed());
+  SetReportVariable(QStringLiteral("Rep_Range"), QStringLiteral("Student: From ") + qv::widgets::CurrentDesignText(cboFromCode).trimmed() +
+                                                     QStringLiteral(" To ") + qv::widgets::CurrentDesignText(cboToCode).trimmed());
   SetReportVariable(QStringLiteral("Company_State"), SysMem ? QVariant(SysMem->CompanyInfo.State) : QVariant());
   SetReportVariable(QStringLiteral("Print_Date"), dtpPrintDate->date());
   SetPrintDialog(false);

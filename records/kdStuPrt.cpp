@@ -7,6 +7,7 @@
 #include "platform/widgets/MsgDlg.h"
 #include "records/StuParentPanel.h"
 #include "records/kdStu.h"
+#include "platform/widgets/Translatable.h"
 
 using namespace qv::widgets;
 
@@ -37,13 +38,13 @@ void TfrmStu::grdStuDblClick() {
   parentPanel_->Show(false);
   if (dm_->tblStu->IsEditing()) return;
   BusyCursor busy;
-  if (privileged() && cls != cboKelas->currentText()) dm_->SetClassFilter(QString());
+  if (privileged() && cls != qv::widgets::CurrentDesignText(cboKelas)) dm_->SetClassFilter(QString());
   if (!dm_->tblStu->Locate(QStringLiteral("CLASS;SEQNO"), QVariantList{cls, seq}) &&
       !dm_->tblStu->Locate(QStringLiteral("CODE"), code)) {
     ShowError(QStringLiteral("Record Not Found !"));
     return;
   }
-  if (cls != cboKelas->currentText()) {
+  if (cls != qv::widgets::CurrentDesignText(cboKelas)) {
     const int idx = cboKelas->findText(cls);
     {
       const QSignalBlocker block(cboKelas);

@@ -19,6 +19,7 @@
 #include "platform/data/DatasetPipeline.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/DateBox.h"
+#include "platform/widgets/Translatable.h"
 
 namespace {
 // The type list's items and the letters they select.
@@ -36,6 +37,8 @@ TrepTchLs::TrepTchLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(ma
   cboOrderBy = new QComboBox(gbCriteria);
   cboOrderBy->setObjectName(QStringLiteral("cboOrderBy"));
   cboOrderBy->addItems({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Position")});
+  qv::widgets::SetFixedItems(cboOrderBy);
+  qv::widgets::SetItemDictionaryKey(cboOrderBy, QStringLiteral("Position"), QStringLiteral("Position (post)"));
   chkCheckDate = new QCheckBox(QStringLiteral("Check Date"), gbCriteria);
   chkCheckDate->setObjectName(QStringLiteral("chkCheckDate"));
   dtpFrom = new qv::widgets::DateBox(gbCriteria);
@@ -52,9 +55,11 @@ TrepTchLs::TrepTchLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(ma
   cboStatus->addItem(QStringLiteral("Current"), QStringLiteral("C"));
   cboStatus->addItem(QStringLiteral("Quit"), QStringLiteral("Q"));
   cboStatus->addItem(QStringLiteral("ALL"), QStringLiteral("A"));
+  qv::widgets::SetFixedItems(cboStatus);
   cboSession = new QComboBox(gbCriteria);
   cboSession->setObjectName(QStringLiteral("cboSession"));
   cboSession->addItem(QStringLiteral("ALL"), QStringLiteral("ALL"));
+  qv::widgets::SetFixedItems(cboSession);
   chkMulti = new QCheckBox(QStringLiteral("Multi Selection"), gbCriteria);
   chkMulti->setObjectName(QStringLiteral("chkMulti"));
   lstType = new QListWidget(gbCriteria);
@@ -159,7 +164,7 @@ TTchLsCriteria TrepTchLs::Criteria() const {
   c.State = status == u"C" ? TTchLsCriteria::Status::Current
             : status == u"Q" ? TTchLsCriteria::Status::Quit
                              : TTchLsCriteria::Status::All;
-  const QString order = cboOrderBy->currentText();
+  const QString order = qv::widgets::CurrentDesignText(cboOrderBy);
   c.OrderBy = order == u"Name" ? TTchLsCriteria::Order::Name
               : order == u"Position" ? TTchLsCriteria::Order::Position
                                      : TTchLsCriteria::Order::ID;
@@ -170,7 +175,7 @@ void TrepTchLs::btnPrintClick(QAbstractButton* sender) {
   const TTchLsCriteria c = Criteria();
   if (!GatherReportData([&] { data_.Build(c); }, data_.Master())) return;
   SetReportVariable(QStringLiteral("Rep_Title"), windowTitle());
-  SetReportVariable(QStringLiteral("Rep_Order"), cboOrderBy->currentText());
+  SetReportVariable(QStringLiteral("Rep_Order"), qv::widgets::CurrentDesignText(cboOrderBy));
   SetReportVariable(QStringLiteral("Rep_Range"), QStringLiteral("Teacher: From ") + c.FromCode + QStringLiteral(" To ") + c.ToCode);
   SetPrintDialog(false);
   TrepRbRep::btnPrintClick(sender);

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsSimpleTextItem>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,6 +28,7 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/widgets/Tag.h"
 #include "framework/CodeRange.h"
@@ -40,6 +42,7 @@
 #include "platform/core/Errors.h"
 #include "platform/widgets/BusyCursor.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/Translatable.h"
 
 TfrmChart::TfrmChart(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -105,6 +108,11 @@ void TfrmChart::AddChartPage(const QString& page) {
   views_ << view;
   footers_ << footer;
   boxes_ << box;
+  auto* title = new QGraphicsSimpleTextItem(chart);
+  title->setRotation(-90);
+  title->hide();
+  leftTitles_ << TLeftTitle{title, chart->margins().left()};
+  connect(chart, &QChart::plotAreaChanged, this, [this, at = int(views_.size()) - 1] { PlaceLeftTitle(at); });
   pages_->addTab(box, page);
   pages_->tabBar()->setVisible(pages_->count() > 1);
 }
@@ -121,9 +129,39 @@ void TfrmChart::SetFooter(const QStringList& lines, int page) {
   footers_.at(page < 0 ? current() : page)->setText(lines.join(u'\n'));
 }
 
+void TfrmChart::SetLeftTitle(int page, const QString& text, const QFont& font, const QBrush& brush) {
+  QChart* c = ChartAt(page);
+  if (!c) return;
+  const TLeftTitle& t = leftTitles_.at(page < 0 ? current() : page);
+  t.Item->setText(text);
+  t.Item->setFont(font);
+  t.Item->setBrush(brush);
+  t.Item->setVisible(!text.isEmpty());
+  // The room beside the counts: the chart's own margin, then the title's line, then a gap.
+  QMargins m = c->margins();
+  m.setLeft(t.Margin + (text.isEmpty() ? 0 : int(std::ceil(t.Item->boundingRect().height())) + 4));
+  c->setMargins(m);
+  PlaceLeftTitle(page < 0 ? current() : page);
+}
+
+// The title reads upwards, centred on the plot area, in the room the left margin keeps for it.
+void TfrmChart::PlaceLeftTitle(int page) {
+  QChart* c = ChartAt(page);
+  const TLeftTitle& t = leftTitles_.at(page);
+  if (!c || !t.Item->isVisible()) return;
+  const QRectF text = t.Item->boundingRect();
+  t.Item->setPos(c->rect().left() + t.Margin, c->plotArea().center().y() + text.width() / 2);
+}
+
+QString TfrmChart::LeftTitle(int page) const {
+  const TLeftTitle& t = leftTitles_.at(page < 0 ? current() : page);
+  return t.Item->isVisible() ? t.Item->text() : QString();
+}
+
 void TfrmChart::ClearChart(int page) {
   QChart* c = ChartAt(page);
   if (!c) return;
+  SetLeftTitle(page, {}, {}, {});
   c->removeAllSeries();
   for (QAbstractAxis* a : c->axes()) {
     c->removeAxis(a);
@@ -162,6 +200,8 @@ void TfrmChart::FillBars(const QStringList& series, const QList<TChartGroup>& gr
   ClearChart();
   QStringList categories;
   for (const TChartGroup& g : groups) categories << g.Label;
+  // (An axis without a category places its title nowhere: at the chart's corner.)
+  if (categories.isEmpty()) categories << QStringLiteral(" ");
   auto* axisX = new QBarCategoryAxis;
   axisX->append(categories);
   axisX->setTitleText(Tr(bottomAxis));
@@ -170,6 +210,8 @@ void TfrmChart::FillBars(const QStringList& series, const QList<TChartGroup>& gr
   axisY->setLabelFormat(QStringLiteral("%d"));
   c->addAxis(axisX, Qt::AlignBottom);
   c->addAxis(axisY, Qt::AlignLeft);
+  axisY->setTitleVisible(false);
+  SetLeftTitle(-1, axisY->titleText(), axisY->titleFont(), axisY->titleBrush());
   int top = 0;
   auto makeSet = [&](int s) {
     auto* set = new QBarSet(series.at(s));
@@ -267,6 +309,7 @@ QComboBox* TfrmChart::MakeBarTypeCombo(const QStringList& items, int chosen) {
   auto* c = new QComboBox(gbCriteria_);
   c->setObjectName(QStringLiteral("cboBarType"));
   c->addItems(items);
+  qv::widgets::SetFixedItems(c);
   c->setCurrentIndex(chosen);
   return c;
 }
@@ -275,6 +318,7 @@ QComboBox* TfrmChart::MakeBarStyleCombo() {
   auto* c = new QComboBox(gbCriteria_);
   c->setObjectName(QStringLiteral("cboBarStyle"));
   c->addItems(BarStyles());
+  qv::widgets::SetFixedItems(c);
   connect(c, &QComboBox::currentIndexChanged, this, [this](int style) { ApplyBarStyle(style); });
   return c;
 }

@@ -7,6 +7,10 @@
 // (UPSR), and cycle beyond. The chart's texts show in the language of the interface, and the
 // open chart is drawn again when the language changes.
 //
+// The vertical axis's title is drawn by the window, whole and turned upright beside the counts
+// (Qt Charts cuts it to an ellipsis when it measures its room too small, as it does for a Chinese
+// title beside one-digit counts).
+//
 // Bar types: "None" overlaps one series per grade, "Side By Side" groups them, "Stack" stacks
 // them. Bar styles: "Rectangle" and "Rect. Gradient" (a gradient brush); the other styles of the
 // older program (pyramids, cylinders, ellipses, arrows) are not offered.
@@ -22,6 +26,7 @@
 
 class QChart;
 class QChartView;
+class QGraphicsSimpleTextItem;
 class QComboBox;
 class QGridLayout;
 class QGroupBox;
@@ -117,6 +122,8 @@ class TfrmChart : public Tfrm {
   // The series names "Grade A" ... of the letters.
   static QStringList GradeSeries(const QStringList& letters);
   bool HasSeries() const;
+  // The title drawn beside the vertical axis of a page's chart (empty: none).
+  QString LeftTitle(int page = -1) const;
   TdmMain& main_;
 
  private:
@@ -126,5 +133,12 @@ class TfrmChart : public Tfrm {
   QList<QChartView*> views_;
   QList<QLabel*> footers_;
   QList<QWidget*> boxes_;
+  struct TLeftTitle {
+    QGraphicsSimpleTextItem* Item = nullptr;  // the chart's child
+    int Margin = 0;                           // the chart's own left margin
+  };
+  QList<TLeftTitle> leftTitles_;
+  void SetLeftTitle(int page, const QString& text, const QFont& font, const QBrush& brush);
+  void PlaceLeftTitle(int page);
   int current() const;
 };

@@ -14,6 +14,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
 #include "results/AnalysisRep.h"
+#include "platform/widgets/Translatable.h"
 
 namespace {
 QCheckBox* Check(QWidget* parent, const char* name, const QString& caption, bool on) {
@@ -42,9 +43,11 @@ void TSheetCriteria::MakeRanges(QWidget* parent, const TdmMain& main, std::funct
   Status->addItem(QStringLiteral("Current"), QStringLiteral("C"));
   Status->addItem(QStringLiteral("Quit"), QStringLiteral("Q"));
   Status->addItem(QStringLiteral("ALL"), QStringLiteral("A"));
+  qv::widgets::SetFixedItems(Status);
   RepType = new QComboBox(parent);
   RepType->setObjectName(QStringLiteral("cboRepType"));
   RepType->addItems({QStringLiteral("Listing"), QStringLiteral("Form")});
+  qv::widgets::SetFixedItems(RepType);
   Year = new QSpinBox(parent);
   Year->setObjectName(QStringLiteral("spnYear"));
   Year->setRange(1900, 2900);
@@ -127,6 +130,7 @@ QComboBox* TrepSheetRep::MakePeriodBox() {
   auto* c = new QComboBox(gbCriteria);
   c->setObjectName(QStringLiteral("cboPeriod"));
   c->addItems({QStringLiteral("Semester 1"), QStringLiteral("Semester 2"), QStringLiteral("Yearly")});
+  qv::widgets::SetFixedItems(c);
   return c;
 }
 
@@ -144,7 +148,7 @@ void TrepSheetRep::LoadCodes() {
 }
 
 void TrepSheetRep::SelectTypeLayout(const QString& id) {
-  const QString key = windowTitle() + QStringLiteral(" - ") + crit_.RepType->currentText();
+  const QString key = windowTitle() + QStringLiteral(" - ") + qv::widgets::CurrentDesignText(crit_.RepType);
   SetReportID(id);
   DbConnection* db = Connection();
   if (!db || !db->Connected()) return;
@@ -158,7 +162,7 @@ bool TrepSheetRep::SheetBuilt(bool ok, const TSheetBuild& build, int year) {
   if (ok) ShowUndatedSemesters(build.UndatedSemesters);
   if (!ok) return false;
   SetReportVariable(QStringLiteral("Rep_Title"), windowTitle());
-  if (order_) SetReportVariable(QStringLiteral("Rep_Order"), order_->currentText());
+  if (order_) SetReportVariable(QStringLiteral("Rep_Order"), qv::widgets::CurrentDesignText(order_));
   SetReportVariable(QStringLiteral("Company_State"), SysMem ? SysMem->CompanyInfo.State : QString());
   SetReportVariable(QStringLiteral("Print_Year"), year);
   return true;

@@ -11,6 +11,7 @@
 #include "platform/widgets/MsgDlg.h"
 #include "results/AnalysisRep.h"
 #include "results/ChartCounts.h"
+#include "platform/widgets/Translatable.h"
 
 TbarMarkGrade::TbarMarkGrade(TdmMain& main, QWidget* owner) : TfrmChart(main, owner) {
   setObjectName(QStringLiteral("barMarkGrade"));
@@ -39,7 +40,7 @@ TbarMarkGrade::TbarMarkGrade(TdmMain& main, QWidget* owner) : TfrmChart(main, ow
 
 void TbarMarkGrade::Run() {
   ClearChart();
-  const QString subject = cboSubject->currentText().trimmed();
+  const QString subject = qv::widgets::CurrentDesignText(cboSubject).trimmed();
   const QList<TChartGroup> groups = chartcounts::MarkGradeByClass(*main_.db, QString::number(spnStd->value()), spnYear->value(),
                                                                   spnTest->value(), subject);
   if (groups.isEmpty()) {

@@ -13,6 +13,7 @@
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/Translatable.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ TrepMarkClass::TrepMarkClass(TdmMain& main, const TMarkAnalysisDef& def, QWidget
     cboStatus->setObjectName(QStringLiteral("cboStatus"));
     cboStatus->addItem(QStringLiteral("Current"), QStringLiteral("C"));
     cboStatus->addItem(QStringLiteral("ALL"), QStringLiteral("A"));
+    qv::widgets::SetFixedItems(cboStatus);
     g->addWidget(new QLabel(QStringLiteral("Status"), gbCriteria), row, 0);
     g->addWidget(cboStatus, row++, 1);
   }
@@ -109,7 +111,7 @@ TMarkAnalysisCriteria TrepMarkClass::Criteria() const {
   c.ToClass = RangeEdits[1].second->Text().trimmed();
   c.Year = spnFromYear->value();
   c.Test = spnFromTest->value();
-  c.AllStudents = cboStatus && cboStatus->currentText() == u"ALL";
+  c.AllStudents = cboStatus && qv::widgets::CurrentDesignText(cboStatus) == u"ALL";
   return c;
 }
 

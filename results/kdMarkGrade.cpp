@@ -15,6 +15,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
 #include "results/AnalysisRep.h"
+#include "platform/widgets/Translatable.h"
 
 namespace {
 QSpinBox* GradeSpin(QWidget* parent, const char* name, int lo, int hi, int value) {
@@ -41,6 +42,7 @@ TrepMarkGrade::TrepMarkGrade(TdmMain& main, QWidget* owner) : TrepRbRep(owner), 
   cboOrder = new QComboBox(gbCriteria);
   cboOrder->setObjectName(QStringLiteral("cboOrder"));
   cboOrder->addItems(TMarkGradeData::Orders());
+  qv::widgets::SetFixedItems(cboOrder);
   chkMultiSel = new QCheckBox(QStringLiteral("Multi Selection"), gbCriteria);
   chkMultiSel->setObjectName(QStringLiteral("chkMultiSel"));
   clbSubject = new QListWidget(gbCriteria);
@@ -148,7 +150,7 @@ void TrepMarkGrade::btnPrintClick(QAbstractButton* sender) {
   if (!GatherReportData([&] { data_.Build(c); }, data_.Master())) return;
   if (const QString m = data_.StoppedMessage(); !m.isEmpty()) ShowInfo(m);
   SetReportVariable(QStringLiteral("Rep_Title"), windowTitle());
-  SetReportVariable(QStringLiteral("Rep_Order"), cboOrder->currentText());
+  SetReportVariable(QStringLiteral("Rep_Order"), qv::widgets::CurrentDesignText(cboOrder));
   SetReportVariable(QStringLiteral("Range_Class"), QStringLiteral("Class: From ") + c.FromClass + QStringLiteral(" To ") + c.ToClass);
   QStringList quoted;
   for (const QString& s : c.Subjects) quoted << u'\'' + s + u'\'';

@@ -11,6 +11,7 @@
 #include "platform/widgets/MsgDlg.h"
 #include "results/AnalysisRep.h"
 #include "results/ChartCounts.h"
+#include "platform/widgets/Translatable.h"
 
 TpieMarkGrade::TpieMarkGrade(TdmMain& main, QWidget* owner) : TfrmChart(main, owner) {
   setObjectName(QStringLiteral("pieMarkGrade"));
@@ -37,7 +38,7 @@ TpieMarkGrade::TpieMarkGrade(TdmMain& main, QWidget* owner) : TfrmChart(main, ow
 
 void TpieMarkGrade::Run() {
   ClearChart();
-  const QString subject = cboSubject->currentText().trimmed();
+  const QString subject = qv::widgets::CurrentDesignText(cboSubject).trimmed();
   int rows = 0;
   const TChartGroup counts = chartcounts::MarkGradeTotal(*main_.db, rngClass->From(), rngClass->To(), spnYear->value(),
                                                          spnTest->value(), subject, &rows);

@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
 #include "results/AnalysisRep.h"
+#include "platform/widgets/Translatable.h"
 
 TrepMarkTest::TrepMarkTest(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main), data_(main) {
   setObjectName(QStringLiteral("repMarkTest"));
@@ -37,6 +38,7 @@ TrepMarkTest::TrepMarkTest(TdmMain& main, QWidget* owner) : TrepRbRep(owner), ma
   cboOrderBy->setObjectName(QStringLiteral("cboOrderBy"));
   cboOrderBy->addItems({QStringLiteral("Student ID"), QStringLiteral("Student Name"), QStringLiteral("ID & Sex"),
                         QStringLiteral("Name & Sex")});
+  qv::widgets::SetFixedItems(cboOrderBy);
   cboOrderBy->setVisible(false);
   g->addWidget(new QLabel(rngClass->Caption(), gbCriteria), 0, 0);
   g->addWidget(rngClass, 0, 1, 1, 3);
@@ -82,7 +84,7 @@ void TrepMarkTest::btnPrintClick(QAbstractButton* sender) {
   const TMarkTestCriteria c = Criteria();
   if (!GatherReportData([&] { data_.Build(c); }, data_.Master())) return;
   SetReportVariable(QStringLiteral("Rep_Title"), windowTitle());
-  SetReportVariable(QStringLiteral("Rep_Order"), cboOrderBy->currentText());
+  SetReportVariable(QStringLiteral("Rep_Order"), qv::widgets::CurrentDesignText(cboOrderBy));
   SetReportVariable(QStringLiteral("Range_Class"), QStringLiteral("Class: From ") + c.FromClass + QStringLiteral(" To ") + c.ToClass);
   SetReportVariable(QStringLiteral("Range_Subject"), QStringLiteral("Subject: From ") + c.FromSubj + QStringLiteral(" To ") + c.ToSubj);
   SetReportVariable(QStringLiteral("Range_Test"), QStringLiteral("Year: %1").arg(c.Year));

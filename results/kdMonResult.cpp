@@ -17,6 +17,7 @@
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/Translatable.h"
 
 TrepResultSheet::TrepResultSheet(TdmMain& main, TSheetOptions::Kind kind, QWidget* owner)
     : TrepSheetRep(main, kind, owner) {
@@ -33,6 +34,7 @@ void TrepResultSheet::Finish(QWidget* chooser, const QString& caption) {
   cboOrderBy->setObjectName(QStringLiteral("cboOrderBy"));
   cboOrderBy->addItems({QStringLiteral("Seq No."), QStringLiteral("Class Rank"), QStringLiteral("Standard Rank"),
                         QStringLiteral("Standard GPI"), QStringLiteral("Result Grade")});
+  qv::widgets::SetFixedItems(cboOrderBy);
   edtOrder = new QLineEdit(gbCriteria);
   edtOrder->setObjectName(QStringLiteral("edtOrder"));
   edtOrder->setPlaceholderText(QStringLiteral("(Class;SeqNo)"));
@@ -81,7 +83,7 @@ void TrepResultSheet::Finish(QWidget* chooser, const QString& caption) {
   cboRepTypeChange();
 }
 
-void TrepResultSheet::cboRepTypeChange() { SelectTypeLayout(objectName() + u'-' + crit_.RepType->currentText()); }
+void TrepResultSheet::cboRepTypeChange() { SelectTypeLayout(objectName() + u'-' + qv::widgets::CurrentDesignText(crit_.RepType)); }
 
 void TrepResultSheet::cboOrderByChange() { chkSumStd->setChecked(cboOrderBy->currentIndex() >= 2); }
 

@@ -16,6 +16,7 @@
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/Translatable.h"
 
 TrepTopRank::TrepTopRank(TdmMain& main, TSheetOptions::Kind kind, QWidget* owner)
     : TrepSheetRep(main, kind, owner) {}
@@ -28,6 +29,7 @@ void TrepTopRank::Finish(QWidget* chooser, const QString& caption) {
   cboOrderBy = new QComboBox(gbCriteria);
   cboOrderBy->setObjectName(QStringLiteral("cboOrderBy"));
   cboOrderBy->addItems({QStringLiteral("Class Rank"), QStringLiteral("Standard Rank")});
+  qv::widgets::SetFixedItems(cboOrderBy);
   spnTop = new QSpinBox(gbCriteria);
   spnTop->setObjectName(QStringLiteral("spnTop"));
   spnTop->setRange(1, 999);
@@ -79,7 +81,7 @@ void TrepTopRank::refilter() {
   if (tblMaster->Filtered()) qv::widgets::Guarded([this] { applyFilter(); });
 }
 
-void TrepTopRank::cboRepTypeChange() { SelectTypeLayout(windowTitle() + QStringLiteral(" - ") + crit_.RepType->currentText()); }
+void TrepTopRank::cboRepTypeChange() { SelectTypeLayout(windowTitle() + QStringLiteral(" - ") + qv::widgets::CurrentDesignText(crit_.RepType)); }
 
 bool TrepTopRank::PrepareData() {
   if (!qv::widgets::Guarded([&] {

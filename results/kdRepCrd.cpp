@@ -28,6 +28,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/Translatable.h"
 
 namespace {
 // plMaster, the cards of tblMaster. While a print walks the cards a part at a time, the next part
@@ -94,6 +95,7 @@ TrepRepCrd::TrepRepCrd(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(
   cboStatus->addItem(QStringLiteral("Current"), QStringLiteral("C"));
   cboStatus->addItem(QStringLiteral("Quit"), QStringLiteral("Q"));
   cboStatus->addItem(QStringLiteral("ALL"), QStringLiteral("A"));
+  qv::widgets::SetFixedItems(cboStatus);
   const QDate work = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
   spnYear = new QSpinBox(gbCriteria);
   spnYear->setObjectName(QStringLiteral("spnYear"));
@@ -102,6 +104,7 @@ TrepRepCrd::TrepRepCrd(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(
   cboPeriod = new QComboBox(gbCriteria);
   cboPeriod->setObjectName(QStringLiteral("cboPeriod"));
   cboPeriod->addItems({QStringLiteral("Semester 1"), QStringLiteral("Semester 2")});
+  qv::widgets::SetFixedItems(cboPeriod);
   dtpPrintDate = new qv::widgets::DateBox(work, gbCriteria);
   dtpPrintDate->setObjectName(QStringLiteral("dtpPrintDate"));
   dtpPrintDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -236,7 +239,7 @@ void TrepRepCrd::selectLayout() {
 }
 
 void TrepRepCrd::cboPeriodChange() {
-  SetReportID(windowTitle() + QStringLiteral(" - ") + cboPeriod->currentText());
+  SetReportID(windowTitle() + QStringLiteral(" - ") + qv::widgets::CurrentDesignText(cboPeriod));
   selectLayout();
 }
 
@@ -297,7 +300,7 @@ bool TrepRepCrd::checkCriteria(TStudentSelection& sel, TRepCrdOptions& o) {
 }
 
 void TrepRepCrd::setReportVariables(const TRepCrdOptions& o) {
-  SetReportVariable(QStringLiteral("Rep_Title"), windowTitle() + QStringLiteral(" - ") + cboPeriod->currentText());
+  SetReportVariable(QStringLiteral("Rep_Title"), windowTitle() + QStringLiteral(" - ") + qv::widgets::CurrentDesignText(cboPeriod));
   SetReportVariable(QStringLiteral("Company_State"), SysMem ? SysMem->CompanyInfo.State : QString());
   SetReportVariable(QStringLiteral("Print_Year"), o.Year);
   SetReportVariable(QStringLiteral("Print_Date"), dtpPrintDate->date());

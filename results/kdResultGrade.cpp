@@ -15,6 +15,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
 #include "results/AnalysisRep.h"
+#include "platform/widgets/Translatable.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ void AddYearAndPeriod(TrepCrit& rep, TdmMain& main, QSpinBox*& year, QComboBox*&
   period->setObjectName(QStringLiteral("cboPeriod"));
   const QStringList periods = TResultGradeData::Periods();
   for (int i = 0; i < periods.size(); ++i) period->addItem(periods[i], i + 1);
+  qv::widgets::SetFixedItems(period);
   g->addWidget(new QLabel(QStringLiteral("Test Year"), rep.gbCriteria), row, 0);
   g->addWidget(year, row++, 1);
   g->addWidget(new QLabel(QStringLiteral("Period"), rep.gbCriteria), row, 0);
@@ -118,7 +120,7 @@ void TrepResultGrade::orderLayout() {
   QStringList names;
   for (int i = 0; i < TResultGradeData::Orders().size(); ++i) names << LayoutName(i);
   const int order = cboOrderBy->currentIndex();
-  KeyTypeLayout(*this, RepKeyFor(TRepKeyPolicy::ByOrder, objectName(), windowTitle(), cboOrderBy->currentText()), LayoutName(order),
+  KeyTypeLayout(*this, RepKeyFor(TRepKeyPolicy::ByOrder, objectName(), windowTitle(), qv::widgets::CurrentDesignText(cboOrderBy)), LayoutName(order),
                 names);
 }
 
@@ -182,7 +184,7 @@ void TrepResultGrade::btnPrintClick(QAbstractButton* sender) {
   const QString subjects = c.MultiSel ? QStringLiteral("Subject: ") + quoted.join(u',')
                                       : QStringLiteral("Subject: From ") + c.FromSubj + QStringLiteral(" To ") + c.ToSubj;
   SetReportVariable(QStringLiteral("Range_Subject"), subjects.left(100));
-  SetReportVariable(QStringLiteral("Range_Test"), QStringLiteral("Year: %1 (%2)").arg(c.Year).arg(cboPeriod->currentText()));
+  SetReportVariable(QStringLiteral("Range_Test"), QStringLiteral("Year: %1 (%2)").arg(c.Year).arg(qv::widgets::CurrentDesignText(cboPeriod)));
   SetPrintDialog(false);
   TrepRbRep::btnPrintClick(sender);
 }
@@ -232,7 +234,7 @@ void TrepResultGradeD::btnPrintClick(QAbstractButton* sender) {
   }
   SetReportVariable(QStringLiteral("Rep_Title"), windowTitle());
   SetReportVariable(QStringLiteral("Range_Class"), QStringLiteral("Class: From ") + c.FromClass + QStringLiteral(" To ") + c.ToClass);
-  SetReportVariable(QStringLiteral("Range_Test"), QStringLiteral("Year: %1 (%2)").arg(c.Year).arg(cboPeriod->currentText()));
+  SetReportVariable(QStringLiteral("Range_Test"), QStringLiteral("Year: %1 (%2)").arg(c.Year).arg(qv::widgets::CurrentDesignText(cboPeriod)));
   SetPrintDialog(false);
   TrepRbRep::btnPrintClick(sender);
 }

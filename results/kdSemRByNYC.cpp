@@ -13,6 +13,7 @@
 #include "platform/data/DatasetPipeline.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/Translatable.h"
 
 TrepSemRByNYC::TrepSemRByNYC(TdmMain& main, QWidget* owner) : TrepSheetRep(main, TSheetOptions::PeriodSheet, owner) {
   setObjectName(QStringLiteral("repSemRByNYC"));
@@ -27,6 +28,7 @@ TrepSemRByNYC::TrepSemRByNYC(TdmMain& main, QWidget* owner) : TrepSheetRep(main,
   cboOrderBy->setObjectName(QStringLiteral("cboOrderBy"));
   cboOrderBy->addItems({QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("P->L; Student Name"),
                         QStringLiteral("Class Rank"), QStringLiteral("Standard Rank")});
+  qv::widgets::SetFixedItems(cboOrderBy);
 
   QGridLayout* g = CriteriaLayout();
   int r = 0;
@@ -71,7 +73,7 @@ TrepSemRByNYC::TrepSemRByNYC(TdmMain& main, QWidget* owner) : TrepSheetRep(main,
 
 TrepSemRByNYC::~TrepSemRByNYC() = default;
 
-void TrepSemRByNYC::cboRepTypeChange() { SelectTypeLayout(windowTitle() + QStringLiteral(" - ") + crit_.RepType->currentText()); }
+void TrepSemRByNYC::cboRepTypeChange() { SelectTypeLayout(windowTitle() + QStringLiteral(" - ") + qv::widgets::CurrentDesignText(crit_.RepType)); }
 
 void TrepSemRByNYC::applyOrder() {
   tblMaster->SetIndexFieldNames(NextYearClassOrderFields(cboOrderBy->currentIndex()));

@@ -15,6 +15,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
 #include "results/AnalysisRep.h"
+#include "platform/widgets/Translatable.h"
 
 TrepUPSRDistn::TrepUPSRDistn(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main), data_(main) {
   setObjectName(QStringLiteral("repUPSRDistn"));
@@ -30,6 +31,7 @@ TrepUPSRDistn::TrepUPSRDistn(TdmMain& main, QWidget* owner) : TrepRbRep(owner), 
   cboRepType = new QComboBox(gbCriteria);
   cboRepType->setObjectName(QStringLiteral("cboRepType"));
   cboRepType->addItems(TUpsrDistnData::ReportTypes());
+  qv::widgets::SetFixedItems(cboRepType);
   cboSubject = new QComboBox(gbCriteria);
   cboSubject->setObjectName(QStringLiteral("cboSubject"));
   for (const TUpsrPaper& p : UpsrPapers()) cboSubject->addItem(p.Caption, p.Field);
@@ -94,7 +96,7 @@ void TrepUPSRDistn::cboRepTypeChange() {
   cboSubject->setEditable(type == TUpsrDistnCriteria::SubjectAll);
   if (type == TUpsrDistnCriteria::SubjectAll) cboSubject->setEditText(QStringLiteral("Kesemua UPSR Subjek"));
   cboUPSR->setEnabled(cboSubject->isEnabled());
-  KeyTypeLayout(*this, cboRepType->currentText(), cboRepType->currentText(), TUpsrDistnData::ReportTypes());
+  KeyTypeLayout(*this, qv::widgets::CurrentDesignText(cboRepType), qv::widgets::CurrentDesignText(cboRepType), TUpsrDistnData::ReportTypes());
 }
 
 TUpsrDistnCriteria TrepUPSRDistn::Criteria() const {
@@ -122,7 +124,7 @@ void TrepUPSRDistn::btnPrintClick(QAbstractButton* sender) {
     return;
   }
   if (const QString m = data_.MissingMessage(); !m.isEmpty()) ShowInfo(m);
-  SetReportVariable(QStringLiteral("Rep_Title"), cboRepType->currentText());
+  SetReportVariable(QStringLiteral("Rep_Title"), qv::widgets::CurrentDesignText(cboRepType));
   SetReportVariable(QStringLiteral("Rep_Order"), QStringLiteral("Mengikut Nama"));
   SetReportVariable(QStringLiteral("Rep_Range"), QStringLiteral("Kelas: Dari ") + c.FromClass + QStringLiteral(" Hingga ") + c.ToClass);
   SetReportVariable(QStringLiteral("UPSRYear"), c.Year);

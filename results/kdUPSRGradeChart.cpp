@@ -11,6 +11,7 @@
 #include "platform/widgets/MsgDlg.h"
 #include "results/AnalysisRep.h"
 #include "results/ChartCounts.h"
+#include "platform/widgets/Translatable.h"
 
 TbarUPSRGrade::TbarUPSRGrade(TdmMain& main, QWidget* owner) : TfrmChart(main, owner) {
   setObjectName(QStringLiteral("barUPSRGrade"));
@@ -48,5 +49,5 @@ void TbarUPSRGrade::Run() {
   FillBars(GradeSeries(chartcounts::UpsrGradeSeries()), groups, true, cboBarType->currentIndex(), cboBarStyle->currentIndex(),
            QStringLiteral("Class"), QStringLiteral("Number of Students"));
   SetTitle({SchoolName(), Tr(QStringLiteral("UPSR Grade Analysis - %1")).arg(spnYear->value())});
-  SetFooter({Tr(QStringLiteral("Subject: %1")).arg(cboSubject->currentText()), Tr(QStringLiteral("Date: %1")).arg(Today())});
+  SetFooter({Tr(QStringLiteral("Subject: %1")).arg(qv::widgets::CurrentDesignText(cboSubject)), Tr(QStringLiteral("Date: %1")).arg(Today())});
 }

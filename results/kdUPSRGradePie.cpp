@@ -11,6 +11,7 @@
 #include "platform/widgets/MsgDlg.h"
 #include "results/AnalysisRep.h"
 #include "results/ChartCounts.h"
+#include "platform/widgets/Translatable.h"
 
 TpieUPSRGrade::TpieUPSRGrade(TdmMain& main, QWidget* owner) : TfrmChart(main, owner) {
   setObjectName(QStringLiteral("pieUPSRGrade"));
@@ -52,5 +53,5 @@ void TpieUPSRGrade::Run() {
   SetTitle({SchoolName(), Tr(QStringLiteral("UPSR Grade Analysis - %1")).arg(spnYear->value())});
   SetFooter({Tr(QStringLiteral("Report based on Number of Students")),
              Tr(QStringLiteral("Class: [%1] to [%2]")).arg(rngClass->From(), rngClass->To()),
-             Tr(QStringLiteral("Subject: %1")).arg(cboSubject->currentText()), Tr(QStringLiteral("Date: %1")).arg(Today())});
+             Tr(QStringLiteral("Subject: %1")).arg(qv::widgets::CurrentDesignText(cboSubject)), Tr(QStringLiteral("Date: %1")).arg(Today())});
 }

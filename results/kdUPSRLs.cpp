@@ -19,6 +19,7 @@
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/MsgDlg.h"
 #include "results/AnalysisRep.h"
+#include "platform/widgets/Translatable.h"
 
 TrepUPSRAchie::TrepUPSRAchie(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main), data_(main) {
   setObjectName(QStringLiteral("repUPSRAchie"));
@@ -40,12 +41,15 @@ TrepUPSRAchie::TrepUPSRAchie(TdmMain& main, QWidget* owner) : TrepRbRep(owner), 
   };
   cboOrderBy = combo("cboOrderBy");
   cboOrderBy->addItems(TUpsrLsData::Orders());
+  qv::widgets::SetFixedItems(cboOrderBy);
   cboStatus = combo("cboStatus");
   cboStatus->addItem(QStringLiteral("Current"), QStringLiteral("C"));
   cboStatus->addItem(QStringLiteral("Quit"), QStringLiteral("Q"));
   cboStatus->addItem(QStringLiteral("ALL"), QStringLiteral("A"));
+  qv::widgets::SetFixedItems(cboStatus);
   cboRepType = combo("cboRepType");
   cboRepType->addItems(ReportTypes());
+  qv::widgets::SetFixedItems(cboRepType);
   chkMultiSel = new QCheckBox(QStringLiteral("Multi Selection"), gbCriteria);
   chkMultiSel->setObjectName(QStringLiteral("chkMultiSel"));
   dtpPrintDate = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
@@ -108,7 +112,7 @@ void TrepUPSRAchie::showEvent(QShowEvent* e) {
 }
 
 void TrepUPSRAchie::cboRepTypeChange() {
-  KeyTypeLayout(*this, cboRepType->currentText(), cboRepType->currentText(), ReportTypes());
+  KeyTypeLayout(*this, qv::widgets::CurrentDesignText(cboRepType), qv::widgets::CurrentDesignText(cboRepType), ReportTypes());
 }
 
 void TrepUPSRAchie::chkMultiSelClick() {
@@ -183,11 +187,11 @@ void TrepUPSRAchie::btnPrintClick(QAbstractButton* sender) {
   if (const QString m = data_.MissingMessage(); !m.isEmpty()) ShowInfo(m);
   const QVariantMap passes = data_.Passes();
   for (auto it = passes.begin(); it != passes.end(); ++it) SetReportVariable(it.key(), it.value());
-  SetReportVariable(QStringLiteral("Rep_Title"), cboRepType->currentText());
-  SetReportVariable(QStringLiteral("Rep_Order"), cboOrderBy->currentText());
+  SetReportVariable(QStringLiteral("Rep_Title"), qv::widgets::CurrentDesignText(cboRepType));
+  SetReportVariable(QStringLiteral("Rep_Order"), qv::widgets::CurrentDesignText(cboOrderBy));
   // A long pick is cut to what the variable holds.
-  SetReportVariable(QStringLiteral("Rep_Range"), (QStringLiteral("Student: From ") + rngCode->FromCombo()->currentText() +
-                                                  QStringLiteral(" To ") + rngCode->ToCombo()->currentText())
+  SetReportVariable(QStringLiteral("Rep_Range"), (QStringLiteral("Student: From ") + qv::widgets::CurrentDesignText(rngCode->FromCombo()) +
+                                                  QStringLiteral(" To ") + qv::widgets::CurrentDesignText(rngCode->ToCombo()))
                                                      .left(100));
   SetReportVariable(QStringLiteral("Company_State"), SysMem ? SysMem->CompanyInfo.State : QString());
   SetReportVariable(QStringLiteral("Print_Date"), QDateTime(c.PrintDate, QTime()));

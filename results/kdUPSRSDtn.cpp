@@ -16,6 +16,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
 #include "results/AnalysisRep.h"
+#include "platform/widgets/Translatable.h"
 
 TrepUPSRSDtn::TrepUPSRSDtn(TdmMain& main, bool byTest, QWidget* owner) : TrepRbRep(owner), main_(main), byTest_(byTest) {
   SetConnection(main.db);
@@ -35,6 +36,7 @@ void TrepUPSRSDtn::Finish(QComboBox* chooser, const QString& caption) {
   cboRepType = new QComboBox(gbCriteria);
   cboRepType->setObjectName(QStringLiteral("cboRepType"));
   cboRepType->addItems(TUpsrSDtnData::ReportTypes());
+  qv::widgets::SetFixedItems(cboRepType);
   cboSubject = new QComboBox(gbCriteria);
   cboSubject->setObjectName(QStringLiteral("cboSubject"));
   for (const auto& [text, code] : TUpsrSDtnData::Papers()) cboSubject->addItem(text, code);
@@ -92,7 +94,7 @@ void TrepUPSRSDtn::cboRepTypeChange() {
   if (type == TUpsrSDtnCriteria::Subject) cboSubject->setCurrentIndex(0);
   cboSubject->setEditable(type == TUpsrSDtnCriteria::SubjectAll);
   if (type == TUpsrSDtnCriteria::SubjectAll) cboSubject->setEditText(QStringLiteral("Kesemua UPSR Subjek"));
-  KeyTypeLayout(*this, cboRepType->currentText(), cboRepType->currentText(), TUpsrSDtnData::ReportTypes());
+  KeyTypeLayout(*this, qv::widgets::CurrentDesignText(cboRepType), qv::widgets::CurrentDesignText(cboRepType), TUpsrSDtnData::ReportTypes());
 }
 
 TUpsrSDtnCriteria TrepUPSRSDtn::Criteria() const {
@@ -104,7 +106,7 @@ TUpsrSDtnCriteria TrepUPSRSDtn::Criteria() const {
   if (byTest_) c.Test = cboChooser->currentIndex() + 1;
   else c.Period = cboChooser->currentIndex() + 1;
   c.Type = cboRepType->currentIndex();
-  const int paper = cboSubject->findText(cboSubject->currentText());
+  const int paper = cboSubject->findText(qv::widgets::CurrentDesignText(cboSubject));
   c.Paper = cboSubject->itemData(paper < 0 ? 0 : paper).toString();
   for (std::size_t i = 0; i < 5; ++i) c.Minimum[i] = spedt[i]->value();
   return c;
@@ -131,11 +133,11 @@ bool TrepUPSRSDtn::PrepareData() {
     return false;
   }
   if (const QString m = data_.MissingMessage(); !m.isEmpty()) ShowInfo(m);
-  SetReportVariable(QStringLiteral("Rep_Title"), cboRepType->currentText());
+  SetReportVariable(QStringLiteral("Rep_Title"), qv::widgets::CurrentDesignText(cboRepType));
   SetReportVariable(QStringLiteral("Rep_Order"), QStringLiteral("Mengikut Nama"));
   SetReportVariable(QStringLiteral("Rep_Range"), QStringLiteral("Kelas: Dari ") + c.FromClass + QStringLiteral(" Hingga ") + c.ToClass);
   SetReportVariable(QStringLiteral("UPSRYear"), byTest_ ? QStringLiteral("%1 (Test# %2)").arg(c.Year).arg(c.Test)
-                                                        : QStringLiteral("%1 (%2)").arg(c.Year).arg(cboChooser->currentText()));
+                                                        : QStringLiteral("%1 (%2)").arg(c.Year).arg(qv::widgets::CurrentDesignText(cboChooser)));
   SetReportVariable(QStringLiteral("Company_State"), SysMem ? SysMem->CompanyInfo.State : QString());
   return true;
 }
@@ -161,5 +163,6 @@ TrepUPSRSDtnS::TrepUPSRSDtnS(TdmMain& main, QWidget* owner) : TrepUPSRSDtn(main,
   auto* box = new QComboBox(gbCriteria);
   box->setObjectName(QStringLiteral("cboPeriod"));
   box->addItems({QStringLiteral("Semester 1"), QStringLiteral("Semester 2"), QStringLiteral("Yearly")});
+  qv::widgets::SetFixedItems(box);
   Finish(box, QStringLiteral("Period"));
 }

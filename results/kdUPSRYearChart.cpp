@@ -11,6 +11,7 @@
 #include "platform/widgets/MsgDlg.h"
 #include "results/AnalysisRep.h"
 #include "results/ChartCounts.h"
+#include "platform/widgets/Translatable.h"
 
 TbarUPSRYearly::TbarUPSRYearly(TdmMain& main, QWidget* owner) : TfrmChart(main, owner) {
   setObjectName(QStringLiteral("barUPSRYearly"));
@@ -44,5 +45,5 @@ void TbarUPSRYearly::Run() {
   FillBars(GradeSeries(chartcounts::UpsrGradeSeries()), groups, true, cboBarType->currentIndex(), cboBarStyle->currentIndex(),
            QStringLiteral("Year"), QStringLiteral("Number of Students"));
   SetTitle({SchoolName(), Tr(QStringLiteral("UPSR Grade Analysis (Year Comparison)"))});
-  SetFooter({Tr(QStringLiteral("Subject: %1")).arg(cboSubject->currentText()), Tr(QStringLiteral("Date: %1")).arg(Today())});
+  SetFooter({Tr(QStringLiteral("Subject: %1")).arg(qv::widgets::CurrentDesignText(cboSubject)), Tr(QStringLiteral("Date: %1")).arg(Today())});
 }

@@ -11,6 +11,7 @@
 #include "platform/widgets/MsgDlg.h"
 #include "results/AnalysisRep.h"
 #include "results/ChartCounts.h"
+#include "platform/widgets/Translatable.h"
 
 TpieUPSRYearly::TpieUPSRYearly(TdmMain& main, QWidget* owner) : TfrmChart(main, owner) {
   setObjectName(QStringLiteral("pieUPSRYearly"));
@@ -40,6 +41,6 @@ void TpieUPSRYearly::Run() {
   const QList<QColor> colours{Qt::red, Qt::yellow, QColor(0, 255, 0), Qt::cyan, Qt::blue, QColor(128, 0, 128)};
   FillPie(slices, colours, spnRotation->value());
   SetTitle({SchoolName(), Tr(QStringLiteral("UPSR Passes Analysis (Year Comparison)"))});
-  SetFooter({Tr(QStringLiteral("Report based on Number of Students")), Tr(QStringLiteral("Subject: %1")).arg(cboSubject->currentText()),
+  SetFooter({Tr(QStringLiteral("Report based on Number of Students")), Tr(QStringLiteral("Subject: %1")).arg(qv::widgets::CurrentDesignText(cboSubject)),
              Tr(QStringLiteral("Date: %1")).arg(Today())});
 }

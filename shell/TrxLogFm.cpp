@@ -25,6 +25,7 @@
 #include "platform/widgets/PictureMask.h"
 #include "shell/TrxLogPr.h"
 #include "shell/TrxLogRp.h"
+#include "platform/widgets/Translatable.h"
 
 namespace {
 // A value matches at the start of the text; "%" stands for any run of characters.
@@ -257,7 +258,7 @@ void TfrmTrxLog::btnLocateClick() {
   lay->addLayout(form);
   lay->addLayout(qv::widgets::ButtonRow({ok, cancel}));
   if (dlg.exec() != QDialog::Accepted || edt->text().isEmpty()) return;
-  if (!LocateRow(cbo->currentText(), edt->text())) ShowInfo(QStringLiteral("Record Not Found !"));
+  if (!LocateRow(qv::widgets::CurrentDesignText(cbo), edt->text())) ShowInfo(QStringLiteral("Record Not Found !"));
 }
 
 void TfrmTrxLog::btnPurgeClick() {

@@ -16,6 +16,7 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/data/DatasetPipeline.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/Translatable.h"
 
 TrepPrnLog::TrepPrnLog(QWidget* owner) : TrepRbRep(owner) {
   setObjectName(QStringLiteral("repPrnLog"));
@@ -92,7 +93,7 @@ bool TrepPrnLog::OpenLog() {
     }
   }
   QString user = cboUserID->currentData().toString();
-  if (user.isEmpty()) user = cboUserID->currentText().section(QLatin1Char('\t'), 0, 0).trimmed();
+  if (user.isEmpty()) user = qv::widgets::CurrentDesignText(cboUserID).section(QLatin1Char('\t'), 0, 0).trimmed();
   const QString docNo = edtDocNo->text().trimmed();
   QString sql = QStringLiteral("SELECT * FROM TrxLog WHERE ");
   if (!user.isEmpty()) sql += QStringLiteral("UserID = :UserID AND ");

@@ -24,6 +24,7 @@
 #include "framework/Translat.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DialogLayout.h"
+#include "platform/widgets/Translatable.h"
 
 namespace {
 QLineEdit* upperEdit(QWidget* parent, const char* name, int maxLen) {
@@ -377,7 +378,7 @@ void TfrmUser::Edit() {
 
 void TfrmUser::ApplyGroup() {
   if (!editing_ || !UsersPage()) return;
-  const QString group = cboGroup->currentText().trimmed().toUpper();
+  const QString group = qv::widgets::CurrentDesignText(cboGroup).trimmed().toUpper();
   if (group.isEmpty()) return;
   QList<TRightsPanel::Entry> entries;
   for (const TFormRights& r : grantable_) entries.append({r.FormName, r.Text, r.Caption});
@@ -395,7 +396,7 @@ bool TfrmUser::Post() {
       row.Name = edtName->text();
       row.Service = chkService->isChecked();
       row.Supervisor = chkSupervisor->isChecked() && !row.Service;
-      row.Group = row.Supervisor || row.Service ? QString() : cboGroup->currentText().trimmed().toUpper();
+      row.Group = row.Supervisor || row.Service ? QString() : qv::widgets::CurrentDesignText(cboGroup).trimmed().toUpper();
       std::optional<QString> password;
       const QString typed = edtPasswd->text().trimmed();
       if (!typed.isEmpty()) {

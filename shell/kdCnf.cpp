@@ -31,6 +31,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/DialogLayout.h"
+#include "platform/widgets/Translatable.h"
 
 namespace {
 enum class Kind { Date, Check, Port, Time, Upper, Lines, Text };
@@ -316,14 +317,14 @@ void TfrmCnf::showValues() {
 
 void TfrmCnf::cboBgImgCustomDlg() {
   const QString file = QFileDialog::getOpenFileName(
-      this, QStringLiteral("Background Image"), cboBgImg->currentText(),
+      this, QStringLiteral("Background Image"), qv::widgets::CurrentDesignText(cboBgImg),
       QStringLiteral("All (*.jpg *.jpeg *.bmp *.png);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp)"));
   if (!file.isEmpty()) cboBgImg->setEditText(file);
 }
 
 void TfrmCnf::writeRegistry() {
   qv::settings::RegistryKey reg;
-  reg.WriteString(kReg, QStringLiteral("BackGroundImage"), cboBgImg->currentText().trimmed());
+  reg.WriteString(kReg, QStringLiteral("BackGroundImage"), qv::widgets::CurrentDesignText(cboBgImg).trimmed());
   reg.WriteInteger(kReg, QStringLiteral("BackGroundImageStyle"), std::max(0, rgStyle->checkedId()));
 }
 

@@ -18,6 +18,7 @@
 #include "shell/kdHDayDm.h"
 #include "shell/kdHDayLs.h"
 #include "shell/kdTblLs.h"
+#include "platform/widgets/Translatable.h"
 
 using qv::widgets::DBGrid;
 
@@ -34,7 +35,9 @@ TfrmHDay::TfrmHDay(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_(mai
   sBtnGen->setToolTip(QStringLiteral("Generate Week End"));
   cboStd = new QComboBox(Panel1);
   cboStd->setObjectName(QStringLiteral("cboStd"));
+  cboStd->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // as wide as its longest item in the language
   for (const THolidayStandard& s : HolidayStandards()) cboStd->addItem(s.Text, s.Code);
+  qv::widgets::SetFixedItems(cboStd);
   if (auto* row = qobject_cast<QHBoxLayout*>(Panel1->layout())) {
     row->insertWidget(row->count() - 1, sBtnGen);
     row->insertWidget(row->count() - 1, cboStd);

@@ -11,6 +11,7 @@
 #include "platform/data/SqlDataset.h"
 #include "shell/kdHDayDm.h"
 #include "platform/widgets/DateBox.h"
+#include "platform/widgets/Translatable.h"
 
 TrepHDayLs::TrepHDayLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), data_(main.db) {
   setObjectName(QStringLiteral("repHDayLs"));
@@ -30,6 +31,7 @@ TrepHDayLs::TrepHDayLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), data_(
   cboStd = new QComboBox(gbCriteria);
   cboStd->setObjectName(QStringLiteral("cboStd"));
   for (const THolidayStandard& s : HolidayStandards()) cboStd->addItem(s.ListText, s.Code);
+  qv::widgets::SetFixedItems(cboStd);
   g->addWidget(new QLabel(QStringLiteral("Starting Date"), gbCriteria), 0, 0);
   g->addWidget(dtpStaDate, 0, 1);
   g->addWidget(new QLabel(QStringLiteral("To"), gbCriteria), 0, 2);

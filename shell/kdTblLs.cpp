@@ -15,6 +15,7 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/Translatable.h"
 
 TrepTblLs::TrepTblLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main), data_(main.db) {
   setObjectName(QStringLiteral("repTblLs"));
@@ -24,10 +25,12 @@ TrepTblLs::TrepTblLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(ma
   cboRepType = new QComboBox(gbCriteria);
   cboRepType->setObjectName(QStringLiteral("cboRepType"));
   for (const TTblLsType& t : TableListTypes()) cboRepType->addItem(t.Text, t.Table);
+  qv::widgets::SetFixedItems(cboRepType);
   rngCode = new TCodeRange(QStringLiteral("Code"), gbCriteria);
   cboOrder = new QComboBox(gbCriteria);
   cboOrder->setObjectName(QStringLiteral("cboOrder"));
   cboOrder->addItems({QStringLiteral("Code"), QStringLiteral("Description")});
+  qv::widgets::SetFixedItems(cboOrder);
   auto pick = [this](const char* name, TCodeCombo* box) {
     auto* b = new QPushButton(QStringLiteral("..."), gbCriteria);
     b->setObjectName(QLatin1String(name));
@@ -111,7 +114,7 @@ bool TrepTblLs::PrepareData() {
   if (!GatherReportData([&] { data_.Build(c); }, data_.Master())) return false;
   SetReportVariable(QStringLiteral("Rep_Title"), TableListTypes().value(cboRepType->currentIndex()).ReportID());
   SetReportVariable(QStringLiteral("Rep_Range"), QStringLiteral("Code: From ") + c.FromCode + QStringLiteral(" To ") + c.ToCode);
-  SetReportVariable(QStringLiteral("Rep_Order"), cboOrder->currentText());
+  SetReportVariable(QStringLiteral("Rep_Order"), qv::widgets::CurrentDesignText(cboOrder));
   return true;
 }
 

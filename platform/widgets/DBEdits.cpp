@@ -16,6 +16,7 @@
 
 #include "platform/data/ValueMessage.h"
 #include "platform/widgets/PictureMask.h"
+#include "platform/widgets/Translatable.h"
 
 namespace qv::widgets {
 
@@ -376,7 +377,7 @@ DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), link_(new FieldLink
     int idx = -1;
     if (f && link_->Active() && !f->IsNull()) {
       if (values_.isEmpty()) {
-        idx = findText(f->Text(), Qt::MatchFixedString);
+        idx = FindDesignText(this, f->Text());
       } else {
         for (int i = 0; i < values_.size(); ++i)
           if (values_[i].toString() == f->Value().toString()) idx = i;
@@ -394,7 +395,7 @@ DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), link_(new FieldLink
     if (!f) return;
     const int i = currentIndex();
     if (i < 0) f->Clear();
-    else if (values_.isEmpty()) f->SetText(itemText(i));
+    else if (values_.isEmpty()) f->SetText(ItemDesignText(this, i));
     else f->SetValue(values_.value(i));
   };
   connect(this, &QComboBox::activated, this, [this] {

@@ -1,6 +1,7 @@
 #pragma once
 // A control whose interface texts are not plain Qt properties (grid column titles, the captions
 // of a dual list) lists them here, so the translator can walk them like any caption.
+#include <QComboBox>
 #include <QString>
 
 namespace qv::widgets {
@@ -15,5 +16,55 @@ class Translatable {
   // then translates from it whatever the control shows now. Empty: the shown text is all there is.
   virtual QString TranslatableKey(int) const { return {}; }
 };
+
+}  // namespace qv::widgets
+
+// ----- fixed items of a combo box ---------------------------------------------------------------
+// An item of a combo box that is a text of the program (a report's order, a bar type, "ALL"), not
+// data, keeps its English in DesignTextRole: the translator shows such items in the language of
+// the interface, and the code reads the English (a setting, a report key, a stored value) through
+// ItemDesignText, never the text shown.
+
+namespace qv::widgets {
+
+inline constexpr int DesignTextRole = Qt::UserRole + 0x5100;
+// The dictionary's row for an item whose English word means something else elsewhere
+// ("Position": a teacher's post, a pupil's rank), as a caption's "DictionaryKey" names it.
+inline constexpr int DictionaryKeyRole = Qt::UserRole + 0x5101;
+
+// Marks every item the box holds now (or from `first`) as a text of the program.
+inline void SetFixedItems(QComboBox* box, int first = 0) {
+  for (int i = first; box && i < box->count(); ++i)
+    if (!box->itemData(i, DesignTextRole).isValid()) box->setItemData(i, box->itemText(i), DesignTextRole);
+}
+// Names the dictionary's row of the fixed items whose English is `english`.
+inline void SetItemDictionaryKey(QComboBox* box, const QString& english, const QString& key) {
+  for (int i = 0; box && i < box->count(); ++i)
+    if (box->itemData(i, DesignTextRole).toString() == english) box->setItemData(i, key, DictionaryKeyRole);
+}
+// Adds one item that is a text of the program.
+inline void AddFixedItem(QComboBox* box, const QString& english, const QVariant& data = {}) {
+  box->addItem(english, data);
+  box->setItemData(box->count() - 1, english, DesignTextRole);
+}
+inline bool IsFixedItem(const QComboBox* box, int index) { return box->itemData(index, DesignTextRole).isValid(); }
+// The English of an item (the text shown for an item of data).
+inline QString ItemDesignText(const QComboBox* box, int index) {
+  if (!box || index < 0 || index >= box->count()) return {};
+  const QVariant english = box->itemData(index, DesignTextRole);
+  return english.isValid() ? english.toString() : box->itemText(index);
+}
+// The English of the chosen item; what is typed in an editable box.
+inline QString CurrentDesignText(const QComboBox* box) {
+  if (!box) return {};
+  if (box->isEditable()) return box->currentText();
+  return ItemDesignText(box, box->currentIndex());
+}
+// The item whose English (or text, for data) is `english`, -1 when none.
+inline int FindDesignText(const QComboBox* box, const QString& english) {
+  for (int i = 0; box && i < box->count(); ++i)
+    if (ItemDesignText(box, i).compare(english, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
 
 }  // namespace qv::widgets

@@ -63,9 +63,13 @@ def escape(s):
 
 
 def read_rows(path, header):
-    rows = []
     with open(path, encoding="utf-8") as f:
-        lines = f.read().split("\n")
+        return read_rows_text(f.read(), path, header)
+
+
+def read_rows_text(text, path, header):
+    rows = []
+    lines = text.split("\n")
     if header and (not lines or lines[0].strip() != HEADER):
         sys.exit(f"{path}: not a dictionary file")
     for n, line in enumerate(lines[1:] if header else lines, 2 if header else 1):
@@ -163,6 +167,12 @@ def main():
     rows = sorted(table.values(), key=lambda r: r[0].casefold())
     rows += [(en, en, en) for en in missing]
     rows.sort(key=lambda r: r[0].casefold())
+    if os.path.abspath(args.out) == os.path.join(ROOT, "app", "quorvel.dic"):
+        # The words this run replaces go into the history, so that users' copies holding them
+        # take the new ones (scripts/dictionary/history.py).
+        import history
+        earlier = read_rows(args.out, header=True) if os.path.exists(args.out) else []
+        history.write_history(history.read_history() | set(earlier), {r[0].casefold(): r for r in rows})
     with open(args.out, "w", encoding="utf-8", newline="\n") as f:
         f.write(HEADER + "\n# English\tChinese\tMalay\n")
         for r in rows:

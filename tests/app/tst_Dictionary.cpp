@@ -22,10 +22,14 @@
 #include <QBarSeries>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+#include <QImage>
 #include <QLegendMarker>
 #include <QStatusBar>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -35,6 +39,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -59,9 +64,12 @@
 #include "framework/SysMems.h"
 #include "framework/kvOpenDb.h"
 #include "framework/kvSchema.h"
+#include "framework/kvRBRep.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Tag.h"
+#include "platform/widgets/Translatable.h"
+#include "results/ChartFrm.h"
 #include "shell/ChgPass.h"
 #include "shell/CompDlg.h"
 #include "shell/FormRegistry.h"
@@ -123,7 +131,7 @@ bool measured(const QString& text) { return !text.trimmed().isEmpty() && TTransl
 
 // Each text of the controls shown in window that its place cannot show whole, as
 // 'window: "text" needs N px, has M'. Measured: labels, buttons, check and radio boxes, group
-// boxes' titles, tabs' titles and grids' headings.
+// boxes' titles, the fixed items of combo boxes, tabs' titles and grids' headings.
 QStringList cutTexts(const QString& name, QWidget* window) {
   QStringList out;
   const auto cut = [&](QWidget* w, const QString& text, int need, int has) {
@@ -166,6 +174,17 @@ QStringList cutTexts(const QString& name, QWidget* window) {
     } else if (auto* g = qobject_cast<QGroupBox*>(w); g && measured(g->title())) {
       const int box = g->isCheckable() ? st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, g) + 6 : 0;
       cut(g, g->title(), textSize(fm, g->title()).width() + box + 8, g->width());
+    } else if (auto* box = qobject_cast<QComboBox*>(w); box && !box->isEditable()) {
+      // Each item that is a text of the program shows whole when chosen, in the field the box
+      // draws its text in.
+      QStyleOptionComboBox opt;
+      opt.initFrom(box);
+      opt.frame = box->hasFrame();
+      const QRect field = st->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
+      for (int i = 0; i < box->count(); ++i) {
+        const QString t = box->itemText(i);
+        if (qv::widgets::IsFixedItem(box, i) && measured(t)) cut(box, t, fm.horizontalAdvance(t), field.width());
+      }
     } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
       // Every tab shows, with its whole title: no scroll arrows.
       QTabBar* bar = tabs->tabBar();
@@ -653,6 +672,93 @@ class tst_Dictionary : public QObject {
       for (int i = 1; i <= reg.ReadInteger(section, QStringLiteral("Columns")); ++i)
         stored << reg.ReadString(section, QStringLiteral("Column%1").arg(i)).section(u'\t', 2, 2);
       QCOMPARE(stored, design);
+    }
+  }
+
+  // A report window's report types show in the language, while the report key (the stored
+  // layout and printer settings) keeps the English type; back in English the items are English.
+  void fixedItemsKeepTheirEnglish_data() { inLanguage_data(); }
+  void fixedItemsKeepTheirEnglish() {
+    QFETCH(int, language);
+    const auto english = qScopeGuard([this] { dict->SetLanguageID(TTranslator::English); });
+    dict->SetLanguageID(language);
+    auto w = qvtest::OpenForm<TrepRbRep>(*school->main, QStringLiteral("repUPSRAchie"));
+    QVERIFY(w);
+    w->show();
+    QApplication::processEvents();
+    auto* type = w->findChild<QComboBox*>(QStringLiteral("cboRepType"));
+    QVERIFY(type && type->count() > 1);
+    const QString design = qv::widgets::ItemDesignText(type, 1);
+    QCOMPARE(type->itemText(1), dict->TranslateText(design, TTranslator::English, language));
+    QVERIFY(type->itemText(1) != design);
+    QVERIFY(type->currentIndex() >= 0);
+    QVERIFY2(w->ReportKey.endsWith(qv::widgets::ItemDesignText(type, type->currentIndex())), qPrintable(w->ReportKey));
+    dict->SetLanguageID(TTranslator::English);
+    QCOMPARE(type->itemText(1), design);
+  }
+
+  // The class chart's axis titles show whole in the language (the vertical one stands rotated
+  // beside the counts): each drawn title item holds its whole text, on screen and in the picture
+  // the chart saves, opened in the language and switched to it.
+  void chartAxisTitlesWhole_data() { inLanguage_data(); }
+  void chartAxisTitlesWhole() {
+    QFETCH(int, language);
+    const auto english = qScopeGuard([this] { dict->SetLanguageID(TTranslator::English); });
+    // The texts drawn in the chart's scene, with where each stands in the view.
+    const auto drawnTitles = [](QChartView* view) {
+      std::map<QString, QRect> out;
+      for (QGraphicsItem* item : view->scene()->items()) {
+        if (!item->isVisible()) continue;
+        const QRect at = view->mapFromScene(item->sceneBoundingRect()).boundingRect();
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item)) out[text->toPlainText()] = at;
+        else if (auto* simple = dynamic_cast<QGraphicsSimpleTextItem*>(item)) out[simple->text()] = at;
+      }
+      return out;
+    };
+    for (const bool switched : {false, true}) {
+      dict->SetLanguageID(switched ? TTranslator::English : language);
+      auto w = qvtest::OpenForm<QWidget>(*school->main, QStringLiteral("barClassStu"));
+      QVERIFY(w);
+      w->resize(1024, 700);
+      w->show();
+      QApplication::processEvents();
+      if (switched) dict->SetLanguageID(language);
+      w->findChild<QPushButton*>(QStringLiteral("btnRun"))->click();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the axes drawn before
+      QApplication::processEvents();
+      auto* view = w->findChild<QChartView*>(QStringLiteral("chart1"));
+      QVERIFY(view);
+      const std::map<QString, QRect> drawn = drawnTitles(view);
+      QStringList shown;
+      for (const auto& [text, at] : drawn) shown << text;
+      const QList<QAbstractAxis*> axes = view->chart()->axes();
+      QCOMPARE(axes.size(), 2);
+      // The picture Save writes (and Print prints) shows the titles: ink where each stands.
+      const QString file = dir.filePath(QStringLiteral("chart.png"));
+      QVERIFY(static_cast<TfrmChart*>(w.get())->SaveChart(file));
+      const QImage picture(file);
+      if (const QString folder = qEnvironmentVariable("QUORVEL_SCREENSHOTS"); !folder.isEmpty())
+        picture.save(QStringLiteral("%1/barClassStu-saved-%2%3.png")
+                         .arg(folder, TTranslator::ColumnName(language), switched ? QStringLiteral("-switched") : QString()));
+      const QPoint offset = view->mapTo(view->parentWidget(), QPoint(0, 0));
+      for (QAbstractAxis* a : axes) {
+        QVERIFY(!a->titleText().isEmpty());
+        QVERIFY2(dict->FindRow(language, a->titleText()) >= 0, qPrintable(a->titleText()));
+        QVERIFY2(drawn.count(a->titleText()), qPrintable(a->titleText() + QStringLiteral(" drawn as: ") + shown.join(u'|')));
+        const QRect at = drawn.at(a->titleText()).translated(offset);
+        const bool upright = a->orientation() == Qt::Vertical;
+        QVERIFY2(upright ? at.height() > at.width() : at.width() > at.height(), qPrintable(a->titleText()));
+        // Beside the counts, under the classes (also with no class to show).
+        const QRect plot = view->mapFromScene(view->chart()->mapToScene(view->chart()->plotArea())).boundingRect().translated(offset);
+        QVERIFY2(upright ? at.right() < plot.left() && at.center().y() > plot.top() && at.center().y() < plot.bottom()
+                         : at.top() > plot.bottom() && at.center().x() > plot.left() && at.center().x() < plot.right(),
+                 qPrintable(a->titleText()));
+        int ink = 0;
+        for (int y = at.top(); y <= at.bottom(); ++y)
+          for (int x = at.left(); x <= at.right(); ++x)
+            if (picture.valid(x, y) && qGray(picture.pixel(x, y)) < 128) ++ink;
+        QVERIFY2(ink > 4 * a->titleText().size(), qPrintable(a->titleText() + QStringLiteral(": %1 dark pixels").arg(ink)));
+      }
     }
   }
 

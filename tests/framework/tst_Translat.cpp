@@ -23,6 +23,7 @@
 #include "platform/widgets/MsgDlg.h"
 #include "platform/widgets/Tag.h"
 #include "tests/support/TestRegistry.h"
+#include "tests/support/TestSupport.h"
 #include "tests/framework/FrmTestSupport.h"
 
 namespace {
@@ -343,6 +344,58 @@ class tst_Translat : public QObject {
     QCOMPARE(tr.Tr(QStringLiteral("Save")), QStringLiteral("保存"));
     QCOMPARE(tr.Tr(QStringLiteral("Print")), QStringLiteral("印"));
     tr.SetLanguageID(TTranslator::English);
+  }
+
+  // A user's copy was written with the rows of the dictionary installed at the time. A word the
+  // program has corrected since ("Post" taken for a job title, where it saves) is replaced by the
+  // installed one at the next start; a word the user changed himself stays, also beside a column
+  // of the same row he left as it came; the copy is saved with the corrected words.
+  void earlierWordsCorrected() {
+    const QString mine = dic(QStringLiteral("older.dic"));
+    const QString shipped = qvtest::SourceDir() + QStringLiteral("/app/quorvel.dic");
+    writeFile(mine,
+              "QUORVEL DICTIONARY 1\n"
+              "Post\t\xE8\x81\x8C\xE4\xBD\x8D\tJawatan\n"                         // as an earlier program gave it
+              "Nationality\t\xE5\x9B\xBD\xE7\xB1\x8D\tRakyat\n"                  // Malay: the user's own
+              "Below Satisfy\tBelow Satisfy\tBawah Memuaskan\n"                        // Chinese never translated
+              "Close\tClose Window\tTutup Tetingkap\n"                                 // the user's own
+              "Student Spirit\tStudent Spirit\tSemangat Murid\n");                     // a row of his own only
+    SysMem->Supervisor = true;
+    {
+      TTranslator tr(nullptr, mine, shipped);
+      QVERIFY(!tr.LoadFailed());
+      tr.SetLanguageID(TTranslator::Malay);
+      QCOMPARE(tr.Tr(QStringLiteral("&Post")), QStringLiteral("(&P) Simpan"));
+      QCOMPARE(tr.Tr(QStringLiteral("Nationality")), QStringLiteral("Rakyat"));
+      QCOMPARE(tr.Tr(QStringLiteral("Below Satisfy")), QStringLiteral("Kurang Memuaskan"));
+      QCOMPARE(tr.Tr(QStringLiteral("Hide All")), QStringLiteral("Sembunyikan Semua"));
+      QCOMPARE(tr.Tr(QStringLiteral("Close")), QStringLiteral("Tutup Tetingkap"));
+      QCOMPARE(tr.Tr(QStringLiteral("Student Spirit")), QStringLiteral("Semangat Murid"));
+      tr.SetLanguageID(TTranslator::Chinese);
+      QCOMPARE(tr.Tr(QStringLiteral("&Post")), QStringLiteral("(&P) 保存"));
+      QCOMPARE(tr.Tr(QStringLiteral("Nationality")), QStringLiteral("国籍"));
+      QCOMPARE(tr.Tr(QStringLiteral("Below Satisfy")), QStringLiteral("欠佳"));
+      QCOMPARE(tr.Tr(QStringLiteral("Close")), QStringLiteral("Close Window"));
+      tr.SetLanguageID(TTranslator::English);
+    }
+    std::vector<TDictionaryRow> saved;
+    QCOMPARE(TTranslator::LoadFile(mine, saved), QString());
+    const auto row = [&saved](const QString& english) {
+      for (const TDictionaryRow& r : saved)
+        if (r.Col[0] == english) return QStringList{r.Col[1], r.Col[2]};
+      return QStringList();
+    };
+    QCOMPARE(row(QStringLiteral("Post")), QStringList({QStringLiteral("保存"), QStringLiteral("Simpan")}));
+    QCOMPARE(row(QStringLiteral("Close")), QStringList({QStringLiteral("Close Window"), QStringLiteral("Tutup Tetingkap")}));
+    // The history holds no word the installed dictionary gives now.
+    std::vector<TDictionaryRow> current;
+    QCOMPARE(TTranslator::LoadFile(shipped, current), QString());
+    QVERIFY(TTranslator::EarlierTranslations().size() > 100);
+    QHash<QString, TDictionaryRow> now;
+    for (const TDictionaryRow& r : current) now.insert(r.Col[0].toCaseFolded(), r);
+    for (const TDictionaryRow& r : TTranslator::EarlierTranslations())
+      if (const auto it = now.constFind(r.Col[0].toCaseFolded()); it != now.constEnd())
+        QVERIFY2(it->Col[1] != r.Col[1] || it->Col[2] != r.Col[2], qPrintable(r.Col[0]));
   }
 
   // Two English texts may share a translation: each control goes back to its own English, also
