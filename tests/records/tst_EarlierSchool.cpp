@@ -12,6 +12,7 @@
 #include "framework/SysMems.h"
 #include "records/kdStu.h"
 #include "tests/records/RecordsTestSupport.h"
+#include "tests/records/StudentSearch.h"
 #include "tests/support/TestRegistry.h"
 
 class tst_EarlierSchool : public QObject {
@@ -24,16 +25,6 @@ class tst_EarlierSchool : public QObject {
     f->setAttribute(Qt::WA_DeleteOnClose, false);
     f->show();
     return f;
-  }
-  // Search: the student's code typed into the search window, then OK.
-  static void Search(TfrmStu& f, const QString& code) {
-    QTimer::singleShot(0, [code] {
-      if (auto* d = qobject_cast<TfrmLookupDlg*>(QApplication::activeModalWidget())) {
-        d->SetSearchText(code);
-        d->Ok();
-      }
-    });
-    f.sBtnStuSearchClick();
   }
 
  private Q_SLOTS:
@@ -55,7 +46,7 @@ class tst_EarlierSchool : public QObject {
     auto* kelas = f->findChild<QComboBox*>(QStringLiteral("cboKelas"));
     QVERIFY(kelas);
     QVERIFY2(kelas->findText(QStringLiteral("-")) >= 0, "the class box offers no \"-\"");
-    Search(*f, QStringLiteral("S006"));
+    recordstest::SearchStudent(*f, QStringLiteral("S006"));
     QCOMPARE(kelas->currentText(), QStringLiteral("-"));
     QCOMPARE(f->Data().tblStu->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("S006"));
     QCOMPARE(f->Data().tblStu->FieldValue(QStringLiteral("NAME")).toString(), QStringLiteral("MUTHU A/L RAMASAMY"));
@@ -63,7 +54,7 @@ class tst_EarlierSchool : public QObject {
              qPrintable(school_.msgs->Texts.join(u'\n')));
     // A student of a class, as before, without a word.
     school_.msgs->Texts.clear();
-    Search(*f, QStringLiteral("S005"));
+    recordstest::SearchStudent(*f, QStringLiteral("S005"));
     QCOMPARE(kelas->currentText(), QStringLiteral("2B"));
     QCOMPARE(f->Data().tblStu->FieldValue(QStringLiteral("CNAME")).toString(), QStringLiteral("欧阳诸葛司马上官东方南宫"));
     QVERIFY2(school_.msgs->Texts.isEmpty(), qPrintable(school_.msgs->Texts.join(u'\n')));

@@ -38,6 +38,7 @@
 #include "tests/support/FbTestDb.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/records/RecordsTestSupport.h"
+#include "tests/records/StudentSearch.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/support/TestSupport.h"
 
@@ -68,16 +69,6 @@ class tst_kdStu : public QObject {
     return w;
   }
   static QComboBox* Kelas(const TfrmStu& f) { return Child<QComboBox>(f, "cboKelas"); }
-  // Search: the student's code typed into the search window, then OK.
-  static void Search(TfrmStu& f, const QString& code) {
-    QTimer::singleShot(0, [code] {
-      if (auto* d = qobject_cast<TfrmLookupDlg*>(QApplication::activeModalWidget())) {
-        d->SetSearchText(code);
-        d->Ok();
-      }
-    });
-    f.sBtnStuSearchClick();
-  }
   static QStringList Items(QComboBox* c) {
     QStringList out;
     for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
@@ -151,7 +142,7 @@ class tst_kdStu : public QObject {
     QCOMPARE(Items(Kelas(*f)), (QStringList{"3A", "3B", "4B", "-"}));
     QCOMPARE(Kelas(*f)->currentText(), QStringLiteral("3A"));
     msgs_->Texts.clear();
-    Search(*f, QStringLiteral("N1"));
+    recordstest::SearchStudent(*f, QStringLiteral("N1"));
     QCOMPARE(Kelas(*f)->currentText(), QStringLiteral("-"));
     QCOMPARE(f->Data().tblStu->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("N1"));
     QCOMPARE(f->Data().tblStu->RecordCount(), 1);
@@ -162,7 +153,7 @@ class tst_kdStu : public QObject {
              qPrintable(msgs_->Texts.join(u'\n')));
     // A student of a class is found as before, without a word.
     msgs_->Texts.clear();
-    Search(*f, QStringLiteral("B1"));
+    recordstest::SearchStudent(*f, QStringLiteral("B1"));
     QCOMPARE(Kelas(*f)->currentText(), QStringLiteral("3B"));
     QCOMPARE(f->Data().tblStu->FieldValue(QStringLiteral("CODE")).toString(), QStringLiteral("B1"));
     QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u'\n')));
