@@ -29,8 +29,6 @@ TfrmDayEdit::TfrmDayEdit(TdmMain& main, const QString& gridName, QWidget* owner)
   lblDate->setObjectName(QStringLiteral("lblDate"));
   dtpDate = new qv::widgets::DateBox(Panel1);
   dtpDate->setObjectName(QStringLiteral("dtpDate"));
-  dtpDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-  dtpDate->setCalendarPopup(true);
   lblDate->setBuddy(dtpDate);
   if (auto* row = qobject_cast<QHBoxLayout*>(Panel1->layout())) {
     row->insertWidget(0, dtpDate);

@@ -41,8 +41,6 @@ TCritCodeEdit* TeacherEdit(QWidget* parent, const char* name) {
 QDateEdit* DateEdit(QWidget* parent, const char* name, const QDate& d) {
   auto* e = new qv::widgets::DateBox(d, parent);
   e->setObjectName(QLatin1String(name));
-  e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-  e->setCalendarPopup(true);
   return e;
 }
 }  // namespace

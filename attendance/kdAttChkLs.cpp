@@ -18,8 +18,6 @@ TrepAttChkLs::TrepAttChkLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), ma
   setWindowTitle(QStringLiteral("Attendance Check List"));
   dtpDate = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
   dtpDate->setObjectName(QStringLiteral("dtpDate"));
-  dtpDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-  dtpDate->setCalendarPopup(true);
   chkMthly = new QCheckBox(QStringLiteral("Monthly"), gbCriteria);
   chkMthly->setObjectName(QStringLiteral("chkMthly"));
   QGridLayout* g = CriteriaLayout();

@@ -16,8 +16,6 @@ TrepAttDailyLs::TrepAttDailyLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner)
   setWindowTitle(QStringLiteral("Daily Attendance Analysis"));
   dtpDate = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
   dtpDate->setObjectName(QStringLiteral("dtpDate"));
-  dtpDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-  dtpDate->setCalendarPopup(true);
   QGridLayout* g = CriteriaLayout();
   g->addWidget(new QLabel(QStringLiteral("Date"), gbCriteria), 0, 0);
   g->addWidget(dtpDate, 0, 1);

@@ -23,8 +23,6 @@ TrepStuAbsAn::TrepStuAbsAn(TdmMain& main, QWidget* owner) : TrepRbRep(owner), ma
   auto date = [this](const char* name, const QDate& d) {
     auto* e = new qv::widgets::DateBox(d, gbCriteria);
     e->setObjectName(QLatin1String(name));
-    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    e->setCalendarPopup(true);
     return e;
   };
   dtpStaDate = date("dtpStaDate", QDate(today.year(), today.month(), 1));

@@ -23,8 +23,6 @@ TrepTchAbsLs::TrepTchAbsLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), ma
   auto date = [this](const char* name) {
     auto* e = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
     e->setObjectName(QLatin1String(name));
-    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    e->setCalendarPopup(true);
     return e;
   };
   dtpStaDate = date("dtpStaDate");

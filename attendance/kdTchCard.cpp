@@ -57,8 +57,6 @@ TrepTchCard::TrepTchCard(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main
   auto date = [this](const char* name) {
     auto* e = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
     e->setObjectName(QLatin1String(name));
-    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    e->setCalendarPopup(true);
     e->setEnabled(false);
     return e;
   };

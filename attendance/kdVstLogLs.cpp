@@ -30,8 +30,6 @@ TrepVstLog::TrepVstLog(TdmMain& main, QWidget* owner) : TrepRbRep(owner), data_(
   auto date = [this](const char* name, const QDate& d) {
     auto* e = new qv::widgets::DateBox(d, gbCriteria);
     e->setObjectName(QLatin1String(name));
-    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    e->setCalendarPopup(true);
     return e;
   };
   dtpStaDate = date("dtpStaDate", first);

@@ -133,6 +133,13 @@ inline void ResetPeak() {
   if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
+// The TIMES line RunGrowth reads: the medians and the fastest rounds of path and plain.
+inline void PrintTimes(const char* name, int students, const std::vector<double>& p, const std::vector<double>& b) {
+  std::printf("TIMES path=%s students=%d path_ms=%.2f plain_ms=%.2f path_min_ms=%.2f plain_min_ms=%.2f\n", name, students,
+              Median(p), Median(b), *std::min_element(p.begin(), p.end()), *std::min_element(b.begin(), b.end()));
+  std::fflush(stdout);
+}
+
 // Times path and plain alternately (plain first in even rounds, path first in odd ones) and
 // prints the RESULT line. Each round answers its own time in milliseconds, so that it can leave
 // out what only sets it up.
@@ -160,9 +167,7 @@ inline void CompareRounds(const char* name, int students, int rounds, const std:
   std::printf("%s: path %.1f ms, plain %.1f ms (medians of %d)\n", name, Median(p), Median(b), rounds);
   std::printf("RESULT path=%s students=%d ratio_min=%.2f ratio_med=%.2f peak_mb=%.0f\n", name, students,
               *std::min_element(p.begin(), p.end()) / *std::min_element(b.begin(), b.end()), Median(p) / Median(b), peak);
-  std::printf("TIMES path=%s students=%d path_ms=%.2f plain_ms=%.2f path_min_ms=%.2f plain_min_ms=%.2f\n", name, students,
-              Median(p), Median(b), *std::min_element(p.begin(), p.end()), *std::min_element(b.begin(), b.end()));
-  std::fflush(stdout);
+  PrintTimes(name, students, p, b);
 }
 
 // The same for rounds timed whole.

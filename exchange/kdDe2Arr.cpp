@@ -43,8 +43,6 @@ TfrmDe2Arr::TfrmDe2Arr(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main)
   auto date = [&](const QString& name) {
     auto* d = new qv::widgets::DateBox(work, gb);
     d->setObjectName(name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     return d;
   };
   dtpFromDate = date(QStringLiteral("dtpFromDate"));

@@ -72,8 +72,6 @@ TfrmEx2Arr::TfrmEx2Arr(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main)
   edtTitle->setMaxLength(30);
   dtpDate = new qv::widgets::DateBox(work, gb);
   dtpDate->setObjectName(QStringLiteral("dtpDate"));
-  dtpDate->setCalendarPopup(true);
-  dtpDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
 
   int r = 0;
   g->addWidget(new QLabel(QStringLiteral("Upload File"), gb), r, 0);

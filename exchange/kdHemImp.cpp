@@ -77,9 +77,6 @@ bool HasForeignLetters(const QString& text) {
   return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0xA0 && c.unicode() <= 0x24F; });
 }
 
-// A text as an SQL literal.
-QString SqlText(QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; }
-
 QVariant Number(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty() ? QVariant(0) : QVariant(v.toDouble()); }
 
 }  // namespace
@@ -286,7 +283,7 @@ int THemImport::Run(const THemImportCriteria& c) {
   // a statement with parameters before its first row, even with StepAPI.
   const QString sql = QStringLiteral("SELECT *%1 FROM TMurid WHERE TMurid.\"KodTingkatan/Tahun\" >= %2 AND "
                                      "TMurid.\"KodTingkatan/Tahun\" <= %3")
-                          .arg(muridNuls.Column(), SqlText(u'D' + c.FromClass.left(1)), SqlText(u'D' + c.ToClass.left(1)));
+                          .arg(muridNuls.Column(), QuotedSQL(u'D' + c.FromClass.left(1)), QuotedSQL(u'D' + c.ToClass.left(1)));
   if (!murid.exec(sql)) throw EQuorvelError(QStringLiteral("Cannot read the HEM students: ") + murid.lastError().text());
 
   QSqlQuery aid(aidDb);

@@ -33,8 +33,6 @@ TrepNewStu::TrepNewStu(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(
   spnTotalLine->setRange(1, 99);
   dtpPrintDate = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
   dtpPrintDate->setObjectName(QStringLiteral("dtpPrintDate"));
-  dtpPrintDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-  dtpPrintDate->setCalendarPopup(true);
   int r = 0;
   auto row = [&](const QString& caption, QWidget* w) {
     g->addWidget(new QLabel(caption, gbCriteria), r, 0);

@@ -271,8 +271,6 @@ void TfrmStuH::BuildReturnPanel() {
   cboClass->setObjectName(QStringLiteral("cboClass"));
   dtpStaDate = new qv::widgets::DateBox(pnlRetTo);
   dtpStaDate->setObjectName(QStringLiteral("dtpStaDate"));
-  dtpStaDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-  dtpStaDate->setCalendarPopup(true);
   btnOK = new QPushButton(QStringLiteral("OK"), pnlRetTo);
   btnOK->setObjectName(QStringLiteral("btnOK"));
   btnCC = new QPushButton(QStringLiteral("Cancel"), pnlRetTo);

@@ -107,8 +107,6 @@ TrepRepCrd::TrepRepCrd(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(
   qv::widgets::SetFixedItems(cboPeriod);
   dtpPrintDate = new qv::widgets::DateBox(work, gbCriteria);
   dtpPrintDate->setObjectName(QStringLiteral("dtpPrintDate"));
-  dtpPrintDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-  dtpPrintDate->setCalendarPopup(true);
   const auto check = [this](const char* name, const QString& caption, bool on) {
     auto* c = new QCheckBox(caption, gbCriteria);
     c->setObjectName(QLatin1String(name));

@@ -54,8 +54,6 @@ TrepUPSRAchie::TrepUPSRAchie(TdmMain& main, QWidget* owner) : TrepRbRep(owner), 
   chkMultiSel->setObjectName(QStringLiteral("chkMultiSel"));
   dtpPrintDate = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
   dtpPrintDate->setObjectName(QStringLiteral("dtpPrintDate"));
-  dtpPrintDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-  dtpPrintDate->setCalendarPopup(true);
   auto* btnPick = new QPushButton(QStringLiteral("..."), gbCriteria);
   btnPick->setObjectName(QStringLiteral("btnPick"));
   btnPick->setMaximumWidth(30);

@@ -73,8 +73,6 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent) {
   edtPasswd->setEchoMode(QLineEdit::Password);
   dtpDate = new qv::widgets::DateBox(QDate::currentDate(), this);
   dtpDate->setObjectName(QStringLiteral("dtpDate"));
-  dtpDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-  dtpDate->setCalendarPopup(true);
   btnOk = new QPushButton(QStringLiteral("&Ok"), this);
   btnOk->setObjectName(QStringLiteral("btnOk"));
   btnOk->setDefault(true);

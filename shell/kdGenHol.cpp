@@ -64,8 +64,6 @@ TfrmGenHol::TfrmGenHol(TdmHDay& dm, QWidget* owner) : Tfrm(owner), dm_(dm) {
   auto date = [box, today](const char* name) {
     auto* d = new qv::widgets::DateBox(today, box);
     d->setObjectName(QLatin1String(name));
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
     return d;
   };
   dtpSta = date("dtpSta");

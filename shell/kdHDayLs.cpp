@@ -22,8 +22,6 @@ TrepHDayLs::TrepHDayLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), data_(
   auto date = [this](const char* name, const QDate& d) {
     auto* e = new qv::widgets::DateBox(d, gbCriteria);
     e->setObjectName(QLatin1String(name));
-    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    e->setCalendarPopup(true);
     return e;
   };
   dtpStaDate = date("dtpStaDate", QDate(year, 1, 1));

@@ -46,10 +46,7 @@ double ThreadCpuMs() {
 }
 std::vector<double> driverCpu, bareCpu;
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::Median;
 
 // The driver as a loader uses it: every record handed out in the text form.
 double DriverRun(int port, size_t& records) {
@@ -261,7 +258,6 @@ int main(int argc, char** argv) {
   std::printf("RESULT path=clock students=%d ratio_min=%.2f ratio_med=%.2f peak_mb=%.0f\n", students,
               *std::min_element(driver.begin(), driver.end()) / *std::min_element(bare.begin(), bare.end()), b > 0 ? d / b : 0.0,
               peak);
-  std::printf("TIMES path=clock students=%d path_ms=%.2f plain_ms=%.2f path_min_ms=%.2f plain_min_ms=%.2f\n", students, d, b,
-              *std::min_element(driver.begin(), driver.end()), *std::min_element(bare.begin(), bare.end()));
+  bench::PrintTimes("clock", students, driver, bare);
   return records == punches && plain == punches ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 
 #include "shell/FormRegistry.h"
 #include "tests/reports/SeedListingData.h"
+#include "tests/reports/SeedResultData.h"
 #include "tests/support/MessageRecorder.h"
 
 namespace qvtest {
@@ -33,16 +34,15 @@ QMap<QString, QString> ReportWindowsByFolder(TdmMain& main) {
 PrintedLayout PrintThroughWindow(TdmMain& main, const QMap<QString, QString>& windowOfFolder, const TRbLayoutEntry& layout,
                                  const QString& pdf) {
   PrintedLayout printed;
-  const ListingWindowSetup setup = ListingSetupOf(layout.Folder, layout.Name);
-  const QString form = windowOfFolder.value(layout.Folder);
-  if (form.isEmpty() && !setup.Make) {
-    printed.Failure = QStringLiteral("no report window prints this folder");
-    return printed;
-  }
+  const QString folder = layout.Folder.trimmed();  // a caption may end in a blank, its folder does not
+  const ListingWindowSetup setup = ListingSetupOf(folder, layout.Name);
+  const QString form = windowOfFolder.value(folder);
   MessageRecorder msgs;
-  printed.Rep = setup.Make ? std::unique_ptr<TrepRbRep>(setup.Make(main)) : OpenReportWindow(form, main);
+  printed.Rep = setup.Make        ? std::unique_ptr<TrepRbRep>(setup.Make(main))
+                : form.isEmpty() ? reportstest::OpenOutsideTheMenu(folder)
+                                 : OpenReportWindow(form, main);
   if (!printed.Rep) {
-    printed.Failure = QStringLiteral("the window did not open");
+    printed.Failure = QStringLiteral("no report window prints this folder");
     return printed;
   }
   TrepRbRep& rep = *printed.Rep;
@@ -51,6 +51,7 @@ PrintedLayout PrintThroughWindow(TdmMain& main, const QMap<QString, QString>& wi
     printed.Failure = QStringLiteral("boxes not set: ") + unset;
     return printed;
   }
+  reportstest::ChooseResultCriteria(rep, folder, layout.Name);
   if (QString error; !rep.ppReport.LoadTemplate(layout.Template, layout.Name, &error)) {
     printed.Failure = error;
     return printed;

@@ -39,8 +39,6 @@ class tst_FactoryLayouts : public QObject {
   qvtest::FirstTermSchool s_;
   QMap<QString, QString> formOfFolder_;  // the report window that prints each layout folder
 
-  std::unique_ptr<TrepRbRep> open(const QString& form) { return qvtest::OpenReportWindow(form, s_.main()); }
-
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY2(s_.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
@@ -68,11 +66,7 @@ class tst_FactoryLayouts : public QObject {
     const QString seeded = qvtest::SeedListingData(s_);
     QVERIFY2(seeded.isEmpty(), qPrintable(seeded));
     try { reportstest::SeedResultData(s_); } catch (const std::exception& e) { QFAIL(e.what()); }
-    for (const QString& form : RegisteredFormClasses()) {
-      if (!form.startsWith(QStringLiteral("rep"), Qt::CaseInsensitive)) continue;
-      qvtest::MessageRecorder quiet;
-      if (const std::unique_ptr<TrepRbRep> rep = open(form)) formOfFolder_.insert(rep->FolderName, form);
-    }
+    formOfFolder_ = qvtest::ReportWindowsByFolder(s_.main());
   }
 
   void printsLegibly_data() {
@@ -82,29 +76,14 @@ class tst_FactoryLayouts : public QObject {
   }
   void printsLegibly() {
     QFETCH(TRbLayoutEntry, layout);
-    const QString folder = layout.Folder.trimmed();  // a caption may end in a blank, its folder does not
-    const qvtest::ListingWindowSetup setup = qvtest::ListingSetupOf(folder, layout.Name);
-    const QString form = formOfFolder_.value(folder);
-    qvtest::MessageRecorder msgs;
-    const std::unique_ptr<TrepRbRep> rep = setup.Make        ? std::unique_ptr<TrepRbRep>(setup.Make(s_.main()))
-                                           : form.isEmpty() ? reportstest::OpenOutsideTheMenu(folder)
-                                                            : open(form);
-    QVERIFY2(rep, "no report window prints this folder");
-    rep->setAttribute(Qt::WA_DeleteOnClose, false);
-    const QString unset = qvtest::SetListingBoxes(*rep, setup);
-    QVERIFY2(unset.isEmpty(), qPrintable(QStringLiteral("boxes not set: ") + unset));
-    reportstest::ChooseResultCriteria(*rep, folder, layout.Name);
-    QString error;
-    QVERIFY2(rep->ppReport.LoadTemplate(layout.Template, layout.Name, &error), qPrintable(error));
+    const QString folder = layout.Folder.trimmed();
     QTemporaryDir dir;
-    rep->chkPrnToFile->setChecked(true);
-    rep->SaveDialogHook = [&dir](QString& file, int& type) {
-      file = dir.filePath(QStringLiteral("report.pdf"));
-      for (type = 0; TrepRbRep::SaveTypeExtension(type) != u"pdf";) ++type;
-      return true;
-    };
-    rep->btnPrint->click();
-    QVERIFY2(msgs.Texts.isEmpty(), qPrintable(msgs.Texts.join(QStringLiteral("; "))));
+    const qvtest::PrintedLayout printed =
+        qvtest::PrintThroughWindow(s_.main(), formOfFolder_, layout, dir.filePath(QStringLiteral("report.pdf")));
+    QVERIFY2(printed.Failure.isEmpty(), qPrintable(printed.Failure));
+    QVERIFY2(printed.Messages.isEmpty(), qPrintable(printed.Messages.join(QStringLiteral("; "))));
+    const std::unique_ptr<TrepRbRep>& rep = printed.Rep;
+    const qvtest::ListingWindowSetup setup = qvtest::ListingSetupOf(folder, layout.Name);
     QCOMPARE(rep->ppReport.TemplateName, layout.Name);
     const qv::report::RenderedReport& out = rep->ppReport.LastOutput();
     QVERIFY(out.pageCount() > 0);
