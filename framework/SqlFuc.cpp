@@ -83,7 +83,7 @@ QString FieldToSQL(const Field& f) {
 bool RecordExists(DbConnection& db, const QString& table, const QString& where, const QVariantList& params) {
   RequireWhere(where, "RecordExists");
   try {
-    const QVariant n = db.Scalar(QStringLiteral("SELECT COUNT(*) AS CNT FROM ") + table + QStringLiteral(" WHERE ") + where, params);
+    const QVariant n = db.ReadScalar(QStringLiteral("SELECT COUNT(*) AS CNT FROM ") + table + QStringLiteral(" WHERE ") + where, params);
     return n.toLongLong() > 0;
   } catch (const EDatabaseError& e) {
     // A bound text longer than the column ("string right truncation") is in no row.
@@ -98,13 +98,20 @@ QVariant LookupFieldValues(DbConnection& db, const QString& table, const QString
   list.replace(u';', u',');
   QString sql = QStringLiteral("SELECT ") + list + QStringLiteral(" FROM ") + table;
   if (!where.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + where;
-  QSqlQuery q = db.Execute(sql, params);
-  if (!q.next()) return {};
-  const int n = q.record().count();
-  if (n == 1) return q.value(0);
-  QVariantList out;
-  for (int i = 0; i < n; ++i) out << q.value(i);
-  return out;
+  QSqlQuery& q = db.RunRead(sql, params);
+  QVariant found;
+  if (q.next()) {
+    const int n = q.record().count();
+    if (n == 1) {
+      found = q.value(0);
+    } else {
+      QVariantList out;
+      for (int i = 0; i < n; ++i) out << q.value(i);
+      found = out;
+    }
+  }
+  q.finish();
+  return found;
 }
 
 QVariantList GetMinMaxKey(DbConnection& db, const QString& table, const QString& keyField, const QString& where,

@@ -19,6 +19,7 @@
 #include "framework/RightsAside.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "platform/db/KeptQuery.h"
 
 namespace {
 QString Ident(const QString& name) { return SqlDataset::CheckIdentifier(name.trimmed()); }
@@ -213,12 +214,14 @@ void TdmBatchDoc::defineDatasets() {
   sqlLookup->setObjectName(QStringLiteral("sqlLookup"));
   sqlLookup->Tag = 1;
   sqlLookup->SetConnection(conn_);
+  sqlLookup->SetReadCommitted(true);
   sqlLookup->SetSQL(def_.ListSQL);
   dsLookup = new DataSource(sqlLookup, this);
 
   sqlStu = new SqlQuery(this);
   sqlStu->setObjectName(QStringLiteral("sqlStu"));
   sqlStu->SetConnection(conn_);
+  sqlStu->SetReadCommitted(true);
   sqlStu->SetSQL(QStringLiteral(
       "SELECT Code,Name,CName,Class,Sex,SeqNo FROM Student WHERE Class = :StaID AND QDate is Null AND GYear=0"));
 
@@ -571,7 +574,9 @@ void TdmBatchDoc::RetrieveDocument() {
   QVariantList key;
   for (const QString& k : def_.KeyFields) key << sqlLookup->FieldValue(k);
   try {
-    TransactionGuard tg(*conn_);
+    // The load only reads: one read-only transaction (one consistent state, and less for the
+    // engine to end than a writing one).
+    const ReadTransaction reading(*conn_);
     SqlQuery q;
     q.SetConnection(conn_);
     // The fingerprint of the stored rows, from the rows read here (the same snapshot); read again
@@ -675,7 +680,6 @@ void TdmBatchDoc::RetrieveDocument() {
     tblM->Post();
     tblD->First();
     fingerprint_ = asRead ? FingerprintOf(printed) : StoredFingerprint();
-    tg.Commit();
   } catch (const std::exception&) {
     if (tblD->IsEditing()) tblD->Cancel();
     if (tblM->IsEditing()) tblM->Cancel();
@@ -879,18 +883,21 @@ void TdmBatchDoc::GenerateDetail() {
     tblD->EnableControls();
   });
   try {
-    TransactionGuard tg(*conn_);
+    // Students with a stored row of this document (none for a new document of rows only whose
+    // key this document found without rows: should another user store it meanwhile, the save
+    // refuses it).
+    const bool unstored = IsDetailOnly() && tblM->State() == DataSetState::Insert && !checkedFound_ &&
+                          !checkedKey_.isEmpty() && KeyValues() == checkedKey_;
+    // Reads only (the rows are added to the document in memory): the class list and the stored
+    // rows in one read-only transaction; the class list alone in its own read (read committed).
+    std::optional<ReadTransaction> reading;
+    if (!unstored || def_.ClassList) reading.emplace(*conn_);
     const QList<TBatchStudent> roll = classList(cls);
     QHash<QString, int> seats;
     for (const TBatchStudent& s : roll) seats.insert(s.Code, s.SeqNo);
     Field* itemNo = def_.ItemNoField.isEmpty() ? nullptr : tblD->FindField(def_.ItemNoField);
     Field& stu = tblD->FieldByName(def_.StudentField);
-    // Students with a stored row of this document (none for a new document of rows only whose
-    // key this document found without rows: should another user store it meanwhile, the save
-    // refuses it).
     QSet<QString> stored;
-    const bool unstored = IsDetailOnly() && tblM->State() == DataSetState::Insert && !checkedFound_ &&
-                          !checkedKey_.isEmpty() && KeyValues() == checkedKey_;
     if (!unstored) {
       QSqlQuery q = conn_->Execute(QStringLiteral("SELECT ") + Ident(def_.StudentField) + QStringLiteral(" FROM ") +
                                        Ident(def_.DetailTable) + QStringLiteral(" WHERE ") + keyWhere(),
@@ -930,7 +937,6 @@ void TdmBatchDoc::GenerateDetail() {
       ++next;
     }
     sqlStu->Close();
-    tg.Commit();
   } catch (const EAbort&) {  // a kind's hook refused silently: what was added stays
   }
 }

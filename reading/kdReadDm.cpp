@@ -24,7 +24,7 @@ QDate WorkDate(const TdmBatchDoc& dm) {
 void FillClassDesc(TdmBatchDoc& dm) {
   const QString cls = dm.tblM->FieldByName(kClass).AsString();
   QString desc;
-  if (!cls.isEmpty()) desc = dm.Connection()->Scalar(QStringLiteral("SELECT CDesc FROM Class WHERE Code=?"), {cls}).toString();
+  if (!cls.isEmpty()) desc = dm.Connection()->ReadScalar(QStringLiteral("SELECT CDesc FROM Class WHERE Code=?"), {cls}).toString();
   dm.tblM->FieldByName(kClassDesc).SetValue(desc);
 }
 

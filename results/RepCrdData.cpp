@@ -19,6 +19,7 @@
 #include "framework/kvReadFuc.h"
 #include "platform/data/Dataset.h"
 #include "platform/db/Connection.h"
+#include "platform/db/KeptQuery.h"
 
 const char* const kRepCrdStudentColumns =
     "Code, Name, CName, Class, Sex, BDate, IcNo, Religion, RegDate, Regno, NewClass, SeqNo, OldCode, Remark, "
@@ -27,6 +28,19 @@ const char* const kRepCrdStudentColumns =
     "ExC3A, UnifInt, UnifTal, SociInt, SociTal, SporInt, SporTal, BCert, UpsrNo, Duty1, Duty2, Duty3";
 
 namespace {
+
+// The name of one of a subject's lines, "<subject>_<kind><n><suffix>" (MA01_T3M), for a test or
+// period number of one digit.
+QString LineName(const QString& subject, char16_t kind, int n, char16_t suffix) {
+  QString name;
+  name.reserve(subject.size() + 4);
+  name += subject;
+  name += u'_';
+  name += QChar(kind);
+  name += QChar(char16_t(u'0' + n));
+  name += QChar(suffix);
+  return name;
+}
 const QString kAttendance = QStringLiteral("HADIR");
 
 bool GradeOnlyListing(const QString& subject) {
@@ -513,8 +527,8 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
                                    : st.Test(QStringLiteral("G"), n);
         if (grade.isEmpty()) continue;
         const QString shown = StarredGrade(grade, settings.PassGrd);
-        if (!GradeOnlyListing(S)) lines.Add(S + QStringLiteral("_T%1M").arg(n), shown);
-        lines.Add(S + QStringLiteral("_T%1G").arg(n), shown);
+        if (!GradeOnlyListing(S)) lines.Add(LineName(S, u'T', n, u'M'), shown);
+        lines.Add(LineName(S, u'T', n, u'G'), shown);
       }
       continue;
     }
@@ -524,8 +538,8 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
       if (!held) {
         const QString markText = st.Test(QStringLiteral("M"), n);
         if (markText.isEmpty()) continue;
-        lines.Add(S + QStringLiteral("_T%1M").arg(n), markText);
-        lines.Add(S + QStringLiteral("_T%1G").arg(n), st.Test(QStringLiteral("G"), n));
+        lines.Add(LineName(S, u'T', n, u'M'), markText);
+        lines.Add(LineName(S, u'T', n, u'G'), st.Test(QStringLiteral("G"), n));
         continue;
       }
       double mark = GetPeriodTestMark(settings, n, held->Marks, n <= 3 ? perSem1 : perSem2);
@@ -539,8 +553,8 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
       } else if (o.GradeForNotCalc) {
         shown.MarkText = shown.Grade;
       }
-      lines.Add(S + QStringLiteral("_T%1M").arg(n), shown.MarkText);
-      lines.Add(S + QStringLiteral("_T%1G").arg(n), shown.Grade);
+      lines.Add(LineName(S, u'T', n, u'M'), shown.MarkText);
+      lines.Add(LineName(S, u'T', n, u'G'), shown.Grade);
     }
     if (settings.SubjHLM == 1)
       for (const auto& [name, value] : figureLines(standard, S, true)) lines.Add(name, value);
@@ -585,8 +599,8 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
         const QString grade = held ? LatestTestGrade(settings, held->Grades, p - 1) : st.Period(QStringLiteral("G"), p);
         if (grade.isEmpty() || GradeOnlyListing(S)) continue;
         const QString shown = StarredGrade(grade, settings.PassGrd);
-        lines.Add(S + QStringLiteral("_S%1M").arg(p), shown);
-        lines.Add(S + QStringLiteral("_S%1G").arg(p), shown);
+        lines.Add(LineName(S, u'S', p, u'M'), shown);
+        lines.Add(LineName(S, u'S', p, u'G'), shown);
       }
       const QString column = GradeWriteBackColumn(S, standard);
       if (sem2 && !column.isEmpty()) {
@@ -602,8 +616,8 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
       if (!held) {
         const QString markText = st.Period(QStringLiteral("M"), p);
         if (markText.isEmpty()) continue;
-        lines.Add(S + QStringLiteral("_S%1M").arg(p), markText);
-        lines.Add(S + QStringLiteral("_S%1G").arg(p), st.Period(QStringLiteral("G"), p));
+        lines.Add(LineName(S, u'S', p, u'M'), markText);
+        lines.Add(LineName(S, u'S', p, u'G'), st.Period(QStringLiteral("G"), p));
         continue;
       }
       double mark = CalcPeriodAverage(settings, S, held->Marks, p - 1, testPercents);
@@ -629,8 +643,8 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
       } else if (o.GradeForNotCalc) {
         shown.MarkText = shown.Grade;
       }
-      lines.Add(S + QStringLiteral("_S%1M").arg(p), shown.MarkText);
-      lines.Add(S + QStringLiteral("_S%1G").arg(p), shown.Grade);
+      lines.Add(LineName(S, u'S', p, u'M'), shown.MarkText);
+      lines.Add(LineName(S, u'S', p, u'G'), shown.Grade);
     }
     if (settings.SubjHLM == 1)
       for (const auto& [name, value] : figureLines(standard, S, false)) lines.Add(name, value);
@@ -805,6 +819,9 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
 TRepCrdParts::TRepCrdParts(DbConnection& db, const TStudentSelection& selection, const TRepCrdOptions& options,
                            const QString& dataPath, int partSize)
     : db_(db), selection_(selection), options_(options), partSize_(partSize) {
+  // Everything the cards share, read in one read-only transaction: one state of the school, and
+  // one transaction for the engine to end rather than one a statement.
+  const ReadTransaction reading(db);
   // The whole selection at once, or its codes and classes to part it by.
   const QList<TPrintedStudent> students = LoadResultStudents(
       db, partSize > 0 ? QStringLiteral("Code, Class") : QString::fromLatin1(kRepCrdStudentColumns), selection);
@@ -855,6 +872,8 @@ bool TRepCrdParts::Next(TRepCrdBuild& part) {
   part = {};
   if (next_ >= parts_.size()) return false;
   const int index = next_++;
+  // A part's own reads in one read-only transaction.
+  const ReadTransaction reading(db_);
   QList<TPrintedStudent> students;
   if (partSize_ <= 0) {
     students = whole_;

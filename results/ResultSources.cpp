@@ -12,8 +12,23 @@
 #include "platform/db/Connection.h"
 
 namespace {
+// As a.compare(b, Qt::CaseInsensitive), quicker on the plain letters and digits a card's names
+// and values are made of.
+int CompareNoCase(QStringView a, QStringView b) {
+  const qsizetype n = std::min(a.size(), b.size());
+  for (qsizetype i = 0; i < n; ++i) {
+    char16_t x = a[i].unicode(), y = b[i].unicode();
+    if (x == y) continue;
+    if (x >= 0x80 || y >= 0x80) return a.mid(i).compare(b.mid(i), Qt::CaseInsensitive);
+    if (x >= u'A' && x <= u'Z') x += 32;
+    if (y >= u'A' && y <= u'Z') y += 32;
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
 bool LineLess(const QString& a, const QString& b) {
-  const int c = a.compare(b, Qt::CaseInsensitive);
+  const int c = CompareNoCase(a, b);
   return c != 0 ? c < 0 : a < b;
 }
 }  // namespace
@@ -42,9 +57,9 @@ qsizetype TNameValueList::find(const QString& name) const {
   // The lines of a name sort together, from "name=" on.
   const QString prefix = name + u'=';
   const auto it = std::lower_bound(lines_.cbegin(), lines_.cend(), prefix, [](const QString& line, const QString& key) {
-    return line.compare(key, Qt::CaseInsensitive) < 0;
+    return CompareNoCase(line, key) < 0;
   });
-  if (it == lines_.cend() || !it->startsWith(prefix, Qt::CaseInsensitive)) return -1;
+  if (it == lines_.cend() || CompareNoCase(QStringView(*it).left(prefix.size()), prefix) != 0) return -1;
   return it - lines_.cbegin();
 }
 
@@ -139,10 +154,13 @@ QList<TPrintedStudent> LoadResultStudents(DbConnection& db, const QString& colum
   sql += sel.ByNewClass ? QStringLiteral(" ORDER BY NewClass, Code") : QStringLiteral(" ORDER BY Class, SeqNo");
   QList<TPrintedStudent> rows;
   QSqlQuery q = db.Execute(sql, params);
+  QStringList names;
+  const QSqlRecord rec = q.record();
+  for (int i = 0; i < rec.count(); ++i) names.append(rec.fieldName(i).toUpper());
   while (q.next()) {
     TPrintedStudent s;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i) s.Values.insert(rec.fieldName(i).toUpper(), q.value(i));
+    s.Values.reserve(names.size());
+    for (int i = 0; i < names.size(); ++i) s.Values.insert(names[i], q.value(i));
     rows.append(std::move(s));
   }
   return rows;

@@ -24,6 +24,7 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "platform/db/KeptQuery.h"
 #include "platform/widgets/BusyCursor.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/DateBox.h"
@@ -331,6 +332,8 @@ bool TrepRepCrd::PrepareParts(int partSize) {
   partFailed_ = false;
   if (!GatherReportData(
           [&] {
+            // The cards' shared data and the honours read in one state.
+            const ReadTransaction reading(*Connection());
             parts_ = std::make_unique<TRepCrdParts>(*Connection(), sel, o, main_.Session.DataPath, partSize);
             loadHonours();
           },

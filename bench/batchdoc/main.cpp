@@ -4,9 +4,10 @@
 // makes a new weekly reading sheet (TdmRead) for a class of standards' first four classes, in
 // turn, and a week of its own: the header typed, the rows generated from the class list, the
 // sheet saved, then loaded again. Against it, the plain work of the same rows on the matching
-// class of the last four: the key check, the class's description, the class list read with a
-// prepared query, the rows inserted with one prepared statement in one transaction, and the
-// stored rows read back with their students' names. Rounds alternate after a warm-up; prints the
+// class of the last four: the key check and the class's description (the connection's kept
+// reads), the class list read in a read-only transaction, the rows (every column bound) inserted
+// with one prepared statement in one transaction, and the stored rows read back with their
+// students' names in a read-only transaction. Rounds alternate after a warm-up; prints the
 // RESULT line of path batchdoc. Given a folder, the school is created there and left (a folder in
 // memory, such as /dev/shm, leaves out the disk's waits on each commit).
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -25,6 +27,7 @@
 #include "framework/kvOpenDb.h"
 #include "framework/kvReadFuc.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FbShim.h"
 #include "reading/kdReadDm.h"
 
 namespace {
@@ -88,20 +91,19 @@ void BareRound(DbConnection& db, int i) {
   const QString period = ReadingPeriod(year, month, week);
   const QString cls = RoundClass(i, true);
   auto run = [&](const QString& sql, const QVariantList& values) -> QSqlQuery& { return db.RunPrepared(sql, values); };
-  {
-    QSqlQuery& q = run(QStringLiteral("SELECT COUNT(*) FROM ReadBk WHERE Class=? AND YyMmW=?"), {cls, period});
-    q.next();
-    q.finish();
-  }
-  {
-    QSqlQuery& q = run(QStringLiteral("SELECT CDesc FROM Class WHERE Code=?"), {cls});
-    q.next();
-    (void)q.value(0);
-    q.finish();
-  }
+  // A read of its own in a read-only transaction, as the connection offers it.
+  auto read = [&](const QString& sql, const QVariantList& values) {
+    QSqlQuery q = db.PrepareRead(sql);
+    for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+    if (!q.exec()) db.Fail(q.lastError(), sql);
+    return q;
+  };
+  // The two lookups as the connection's kept reads, the cheapest it offers.
+  (void)db.ReadScalar(QStringLiteral("SELECT COUNT(*) FROM ReadBk WHERE Class=? AND YyMmW=?"), {cls, period});
+  (void)db.ReadScalar(QStringLiteral("SELECT CDesc FROM Class WHERE Code=?"), {cls});
   std::vector<std::pair<QString, int>> roll;
   {
-    QSqlQuery& q = run(QStringLiteral("SELECT Code,Name,CName,Class,Sex,SeqNo FROM Student WHERE Class=? AND QDate is Null "
+    QSqlQuery q = read(QStringLiteral("SELECT Code,Name,CName,Class,Sex,SeqNo FROM Student WHERE Class=? AND QDate is Null "
                                       "AND GYear=0 Order by Class,SeqNo"),
                        {cls});
     while (q.next()) roll.emplace_back(q.value(0).toString(), q.value(5).toInt());
@@ -111,12 +113,17 @@ void BareRound(DbConnection& db, int i) {
     TransactionGuard trx(db);
     const QString sql = QStringLiteral("INSERT INTO ReadBk (Class, YyMmW, ItemNo, StuID, Chi_Bk, Mal_Bk, Ing_Bk, Oth_Bk, Chi_nBk, "
                                        "Mal_nBk, Ing_nBk, Oth_nBk, NonBook, Digital, PageCnt, TotFict, TotNFict, TotAct) "
-                                       "VALUES (?,?,?,?,0,0,0,0,0,0,0,0,0,0,0,0,0,0)");
-    for (const auto& [code, seat] : roll) run(sql, {cls, period, seat, code}).finish();
+                                       "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    // Every column of a row as the sheet holds it (a new sheet's counts are 0).
+    for (const auto& [code, seat] : roll) {
+      QVariantList row{cls, period, seat, code};
+      for (int c = 0; c < 14; ++c) row << 0;
+      run(sql, row).finish();
+    }
     trx.Commit();
   }
   {
-    QSqlQuery& q = run(QStringLiteral("SELECT d.*, s.Name, s.CName, s.Sex FROM ReadBk d LEFT JOIN Student s ON s.Code=d.StuID "
+    QSqlQuery q = read(QStringLiteral("SELECT d.*, s.Name, s.CName, s.Sex FROM ReadBk d LEFT JOIN Student s ON s.Code=d.StuID "
                                       "AND s.GYear=0 WHERE d.Class=? AND d.YyMmW=? ORDER BY d.ItemNo"),
                        {cls, period});
     const int columns = q.record().count();
@@ -161,6 +168,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "round failed: %s\n", e.what());
     return 1;
   }
+  // What one more sheet of each takes of the engine.
+  auto statements = [](const char* side, const std::function<void()>& round) {
+    const quint64 p = FbShim::PrepareCount(), e = FbShim::ExecuteCount(), t = FbShim::TransactionCount();
+    round();
+    std::printf("%s sheet: %llu statements prepared, %llu run, %llu transactions\n", side,
+                FbShim::PrepareCount() - p, FbShim::ExecuteCount() - e, FbShim::TransactionCount() - t);
+  };
+  statements("program", [&] { DocumentRound(dm, docRound++); });
+  statements("plain", [&] { BareRound(db, plainRound++); });
   const int rows = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ReadBk")).toInt();
   std::printf("sheets: %d rounds each, %d students (%d rows stored)\n", kRounds + 1, students, rows);
   return 0;

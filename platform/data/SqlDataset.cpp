@@ -481,8 +481,12 @@ QSqlQuery SqlQuery::Run() {
     for (int i = 0; i < mf.size() && i < mv.size(); ++i) params_.insert(mf[i].toUpper(), mv[i]);
   }
   QSqlQuery q(Conn().Database());
-  q.setForwardOnly(true);
-  if (!q.prepare(sql_)) Conn().Fail(q.lastError(), sql_);
+  if (readCommitted_) {
+    q = Conn().PrepareRead(sql_);
+  } else {
+    q.setForwardOnly(true);
+    if (!q.prepare(sql_)) Conn().Fail(q.lastError(), sql_);
+  }
   // Bind every named parameter of the statement; one that was never given is NULL.
   static const QRegularExpression rx(QStringLiteral(R"('(?:[^']|'')*'|"(?:[^"]|"")*"|:([A-Za-z_][A-Za-z0-9_$]*))"));
   auto it = rx.globalMatch(sql_);

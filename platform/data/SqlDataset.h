@@ -117,6 +117,9 @@ class SqlQuery : public SqlDataset {
   void SetParam(const QString& name, const QVariant& value);
   QVariant Param(const QString& name) const { return params_.value(name.toUpper()); }
   void ClearParams() { params_.clear(); }
+  // A query that only reads: opened outside a transaction, it reads in a read-only,
+  // read-committed transaction of its own, which ends without a write.
+  void SetReadCommitted(bool on) { readCommitted_ = on; }
   // Runs a statement that returns no rows; answers the rows it changed.
   int ExecSQL();
 
@@ -129,6 +132,7 @@ class SqlQuery : public SqlDataset {
   QSqlQuery Run();
   QString sql_;
   QHash<QString, QVariant> params_;
+  bool readCommitted_ = false;
 };
 
 // The in-memory client dataset of the document windows: knows its connection and table (a

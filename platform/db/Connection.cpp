@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QTimer>
 #include <vector>
 
 #include "FbClient.h"
@@ -59,6 +60,7 @@ DbConnection::DbConnection(QObject* parent) : QObject(parent) {
 
 DbConnection::~DbConnection() {
   statements_.clear();
+  reads_.clear();
   if (Database().isOpen()) {
     if (inTransaction_) Database().rollback();
     Database().close();
@@ -98,7 +100,7 @@ void DbConnection::Connect() {
   if (Connected()) return;
   QSqlDatabase db = Database();
   if (!db.isValid()) throw EDatabaseError(QStringLiteral("The Firebird driver (QIBASE) is not available"));
-  DropStatements();
+  DropAllStatements();
   if (db.isOpen()) db.close();  // what is left of a lost connection
   lost_ = false;
   db.setHostName(target_.host);
@@ -128,7 +130,7 @@ void DbConnection::Disconnect() {
   lostTransaction_ = false;
   if (!Database().isOpen()) return;
   if (!lost_) Q_EMIT BeforeDisconnect();
-  DropStatements();
+  DropAllStatements();
   QSqlDatabase db = Database();
   if (inTransaction_ && !lost_) db.rollback();
   inTransaction_ = false;
@@ -171,6 +173,22 @@ QSqlDatabase DbConnection::Database() const { return QSqlDatabase::database(conn
 void DbConnection::DropStatements() {
   statements_.clear();
   ++epoch_;
+}
+
+void DbConnection::DropAllStatements() {
+  DropStatements();
+  reads_.clear();
+}
+
+// Kept reads are let go once none has run for two seconds.
+constexpr int kReadIdleMs = 2000;
+
+void DbConnection::DropIdleReads() {
+  const qint64 idle = readUsed_.isValid() ? readUsed_.elapsed() : kReadIdleMs;
+  if (idle < kReadIdleMs && !reads_.empty())
+    readIdle_->start(int(kReadIdleMs - idle));
+  else
+    reads_.clear();
 }
 
 namespace {
@@ -265,7 +283,7 @@ void DbConnection::Fail(const QSqlError& error, const QString& sql) {
     if (lost && !lost_) {
       lost_ = true;
       lostTransaction_ = inTransaction_;
-      DropStatements();
+      DropAllStatements();
       // The driver keeps the handle of its open transaction across a close and would run the
       // next connection's statements in it: its rollback (which fails on the dead connection)
       // lets the handle go.
@@ -297,7 +315,7 @@ bool IsDdl(const QString& sql) {
 QSqlQuery DbConnection::Execute(const QString& sql, const QVariantList& params) {
   Require();
   // A kept statement holds its tables in use: a structure change must not meet one.
-  if (IsDdl(sql)) DropStatements();
+  if (IsDdl(sql)) DropAllStatements();
   QSqlQuery q(Database());
   q.setForwardOnly(true);
   if (!q.prepare(sql)) Fail(q.lastError(), sql);
@@ -336,13 +354,68 @@ QSqlQuery& DbConnection::RunPrepared(const QString& sql, const QVariantList& val
 
 void DbConnection::ExecutePrepared(const QString& sql, const QVariantList& values) { RunPrepared(sql, values).finish(); }
 
+QSqlQuery& DbConnection::RunRead(const QString& sql, const QVariantList& values) {
+  if (inTransaction_) return RunPrepared(sql, values);
+  Require();
+  auto it = reads_.find(sql);
+  if (it == reads_.end()) {
+    if (reads_.size() >= 64) reads_.clear();
+    QSqlQuery q(Database());
+    q.setForwardOnly(true);
+    // The driver starts the statement's own transaction as it prepares it.
+    const FbShim::ReadCommittedStart reading;
+    if (!q.prepare(sql)) Fail(q.lastError(), sql);
+    it = reads_.emplace(sql, std::move(q)).first;
+  }
+  readUsed_.start();
+  if (!readIdle_) {
+    readIdle_ = new QTimer(this);
+    readIdle_->setSingleShot(true);
+    connect(readIdle_, &QTimer::timeout, this, &DbConnection::DropIdleReads);
+  }
+  if (!readIdle_->isActive()) readIdle_->start(kReadIdleMs);
+  QSqlQuery& q = it->second;
+  for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+  if (!q.exec()) {
+    const QSqlError e = q.lastError();
+    // A failed read is prepared anew next time (its transaction may have ended with it).
+    reads_.erase(it);
+    Fail(e, sql);
+  }
+  return q;
+}
+
+QSqlQuery DbConnection::PrepareRead(const QString& sql) {
+  Require();
+  QSqlQuery q(Database());
+  q.setForwardOnly(true);
+  const FbShim::ReadCommittedStart reading;
+  if (!q.prepare(sql)) Fail(q.lastError(), sql);
+  return q;
+}
+
+QVariant DbConnection::ReadScalar(const QString& sql, const QVariantList& values) {
+  QSqlQuery& q = RunRead(sql, values);
+  QVariant v;
+  if (q.next()) {
+    v = q.value(0);
+  } else if (const QSqlError e = q.lastError(); e.isValid()) {
+    // The engine works out a row as it is fetched: a failure there is the statement's too.
+    q.finish();
+    if (!inTransaction_) reads_.erase(sql);
+    Fail(e, sql);
+  }
+  q.finish();
+  return v;
+}
+
 int DbConnection::ExecuteNonQuery(const QString& sql, const QVariantList& params) {
   // Data statements are kept prepared; structure statements change what the cached ones rest
   // on, so they run on their own and empty the cache.
   if (!IsDml(sql) || sql.contains(QStringLiteral("RETURNING"), Qt::CaseInsensitive)) {
     // (A statement with RETURNING is not committed by the driver until it is let go.)
     // A kept statement that reads a table holds it "in use": let them go before the change too.
-    if (IsDdl(sql)) DropStatements();
+    if (IsDdl(sql)) DropAllStatements();
     QSqlQuery q = Execute(sql, params);
     return IsDml(sql) ? q.numRowsAffected() : 0;
   }

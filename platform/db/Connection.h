@@ -3,6 +3,7 @@
 // UTF8 character set. A connection string that is a file path opens the embedded engine (no
 // server; the user is SYSDBA and no password is needed); "host:path" or "host/port:path" reaches a
 // Firebird server over TCP.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -89,6 +90,20 @@ class DbConnection : public QObject {
   QSqlQuery& RunPrepared(const QString& sql, const QVariantList& values = {});
   // The same for a statement that gives no rows: run and finished.
   void ExecutePrepared(const QString& sql, const QVariantList& values = {});
+  // A statement that only reads (a lookup, an existence check), run with positional values.
+  // Inside a transaction it is the transaction's kept statement (it sees the transaction's own
+  // changes). Outside one it is kept prepared in a read-only, read-committed transaction of its
+  // own, which the engine ends without a write and in which each run sees every commit made by
+  // then; kept reads are let go after two seconds unused, before a structure change and with
+  // the connection, so an idle workstation holds no table in use. The caller reads and finishes
+  // it and never keeps it. Only for statements that change nothing (no generator step, no lock).
+  QSqlQuery& RunRead(const QString& sql, const QVariantList& values = {});
+  // The first column of the first row of such a read, or a null QVariant when there is no row.
+  QVariant ReadScalar(const QString& sql, const QVariantList& values = {});
+  // A statement of its own (not kept) prepared to read only: outside a transaction it runs in a
+  // read-only, read-committed transaction of its own, ended without a write. EDatabaseError when
+  // it cannot be prepared.
+  QSqlQuery PrepareRead(const QString& sql);
 
   // Explicit transactions; outside one every statement commits on its own.
   bool InTransaction() const { return inTransaction_; }
@@ -118,7 +133,11 @@ class DbConnection : public QObject {
   void ConnectionLost();
 
  private:
+  // Lets go the statements bound to the running transaction (or to a statement's own).
   void DropStatements();
+  // Those and the kept reads: before a structure change, a connect and a disconnect.
+  void DropAllStatements();
+  void DropIdleReads();
   void RegisterHandle();
   void Require();
   void EndTransaction(bool committed);
@@ -136,6 +155,9 @@ class DbConnection : public QObject {
   unsigned int handle_ = 0;
   quint64 epoch_ = 1;
   std::map<QString, QSqlQuery> statements_;  // node-based: a cached statement keeps its address
+  std::map<QString, QSqlQuery> reads_;  // kept reads outside a transaction (RunRead)
+  class QTimer* readIdle_ = nullptr;
+  QElapsedTimer readUsed_;
 };
 
 // Runs a multi-statement save in one transaction that is rolled back unless Commit is reached.

@@ -33,8 +33,9 @@ QSet<unsigned int>& readOnlyHandles() {
   return h;
 }
 std::atomic<bool> used{false};
-std::atomic<quint64> prepares{0}, executes{0}, fetches{0};
+std::atomic<quint64> prepares{0}, executes{0}, fetches{0}, transactions{0};
 thread_local bool inExecute = false;  // within isc_dsql_execute
+thread_local int readCommitted = 0;  // ReadCommittedStart guards alive on this thread
 
 thread_local FbShim::Failure lastFailure;
 
@@ -107,6 +108,10 @@ bool Active() { return used.load(); }
 quint64 PrepareCount() { return prepares.load(); }
 quint64 ExecuteCount() { return executes.load(); }
 quint64 FetchCount() { return fetches.load(); }
+quint64 TransactionCount() { return transactions.load(); }
+
+ReadCommittedStart::ReadCommittedStart() { ++readCommitted; }
+ReadCommittedStart::~ReadCommittedStart() { --readCommitted; }
 
 }  // namespace FbShim
 
@@ -116,6 +121,7 @@ extern "C" {
 
 ISC_STATUS isc_start_transaction(ISC_STATUS* status, isc_tr_handle* tra, short count, ...) {
   used.store(true);
+  transactions.fetch_add(1, std::memory_order_relaxed);
   std::vector<TransactionBlock> teb(count > 0 ? count : 0);
   std::vector<std::vector<char>> tpbs(teb.size());
   va_list ap;
@@ -124,7 +130,11 @@ ISC_STATUS isc_start_transaction(ISC_STATUS* status, isc_tr_handle* tra, short c
     teb[i].db_ptr = va_arg(ap, isc_db_handle*);
     teb[i].tpb_len = va_arg(ap, int);
     teb[i].tpb_ptr = va_arg(ap, char*);
-    if (teb[i].db_ptr && FbShim::ReadOnly(static_cast<unsigned int>(*teb[i].db_ptr))) {
+    if (readCommitted > 0 && teb[i].tpb_len == 0 && teb[i].db_ptr) {
+      tpbs[i] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
+      teb[i].tpb_len = static_cast<int>(tpbs[i].size());
+      teb[i].tpb_ptr = tpbs[i].data();
+    } else if (teb[i].db_ptr && FbShim::ReadOnly(static_cast<unsigned int>(*teb[i].db_ptr))) {
       // A read-only attachment gets read-only transactions only, whatever was asked.
       tpbs[i] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_nowait};
       teb[i].tpb_len = static_cast<int>(tpbs[i].size());

@@ -26,6 +26,20 @@ int LockTimeout(unsigned int dbHandle);
 void SetReadOnly(unsigned int dbHandle, bool readOnly);
 bool ReadOnly(unsigned int dbHandle);
 
+// While one lives on a thread, a transaction the driver starts there with no parameters of its
+// own (the one of a statement prepared outside a transaction) is read-only and read committed:
+// the engine starts such a transaction as already committed, so ending it writes nothing, and a
+// statement kept in it sees every commit as it runs.
+class ReadCommittedStart {
+ public:
+  ReadCommittedStart();
+  ~ReadCommittedStart();
+  ReadCommittedStart(const ReadCommittedStart&) = delete;
+  ReadCommittedStart& operator=(const ReadCommittedStart&) = delete;
+};
+// How many transactions were started through the layer in this process so far.
+quint64 TransactionCount();
+
 // The last failure seen on this thread: every status code in order and Firebird's text.
 struct Failure {
   QList<long long> codes;

@@ -16,7 +16,7 @@ QFont PagePainter::deviceFont(const FontSpec& s, double scale, int dpi) {
   return f;
 }
 
-const PagePainter::DeviceFont& PagePainter::font(int index, QPaintDevice* device, double scale) {
+PagePainter::DeviceFont& PagePainter::font(int index, QPaintDevice* device, double scale) {
   if (device != device_ || scale != scale_) {
     fonts_.clear();
     device_ = device;
@@ -28,7 +28,7 @@ const PagePainter::DeviceFont& PagePainter::font(int index, QPaintDevice* device
   if (!df.metrics) {
     const FontSpec& spec = doc_.fonts.value(index);
     const double pixels = deviceFont(spec, scale, dpi_).pointSizeF() * dpi_ / 72.0;
-    df.magnify = std::abs(pixels - std::round(pixels)) > 0.01 ? 8 : 1;
+    df.magnify = dpi_ < 600 && std::abs(pixels - std::round(pixels)) > 0.01 ? 8 : 1;
     df.font = deviceFont(spec, scale * df.magnify, dpi_);
     df.metrics = std::make_shared<QFontMetricsF>(df.font, device);
   }
@@ -59,7 +59,7 @@ void PagePainter::paint(QPainter& p, const RenderedPage& pg, double scale, QPoin
     if (it.kind != Primitive::Text) scaleBy(1);
     switch (it.kind) {
       case Primitive::Text: {
-        const DeviceFont& df = font(it.font, p.device(), scale);
+        DeviceFont& df = font(it.font, p.device(), scale);
         if (currentFont != it.font) {
           p.setFont(df.font);
           currentFont = it.font;
@@ -71,7 +71,12 @@ void PagePainter::paint(QPainter& p, const RenderedPage& pg, double scale, QPoin
         const QPointF tl = map(it.rect.left(), it.rect.top());
         double x = tl.x();
         if (it.align != HAlign::Left) {
-          const double w = df.metrics->horizontalAdvance(it.text) / df.magnify;
+          auto known = df.widths.constFind(it.text);
+          if (known == df.widths.cend()) {
+            if (df.widths.size() >= 20000) df.widths.clear();
+            known = df.widths.insert(it.text, df.metrics->horizontalAdvance(it.text) / df.magnify);
+          }
+          const double w = *known;
           const double boxW = it.rect.width() * scale;
           x += it.align == HAlign::Right ? boxW - w : (boxW - w) / 2;
         }

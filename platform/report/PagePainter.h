@@ -2,6 +2,7 @@
 // Draws rendered pages onto any QPainter (PDF writer, printer, preview, image).
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QVector>
 #include <memory>
@@ -28,13 +29,17 @@ class PagePainter {
   // Fonts are drawn at a whole number of pixels: a 9-point font at 100 dots per inch (12.5
   // pixels) would print at 13, its text 4% wider than on paper. Such a font is made `magnify`
   // times as large and drawn under a painter scaled down as much, which leaves the size off by
-  // an eighth of a pixel at most.
+  // an eighth of a pixel at most. From 600 dots per inch (the PDF files) a pixel is too small
+  // to matter and the fonts are drawn as they are.
   struct DeviceFont {
     QFont font;
     std::shared_ptr<QFontMetricsF> metrics;  // of font, in its own (magnified) pixels
     double magnify = 1;
+    // The widths of the texts measured in it (the figures, grades and headings a report repeats
+    // on every page are measured once).
+    QHash<QString, double> widths;
   };
-  const DeviceFont& font(int index, QPaintDevice* device, double scale);
+  DeviceFont& font(int index, QPaintDevice* device, double scale);
 
   const RenderedReport& doc_;
   QVector<DeviceFont> fonts_;

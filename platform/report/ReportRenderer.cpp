@@ -188,7 +188,7 @@ class RenderPass : public ExpressionScope, public EvalContext {
       const int room = width - 2;
       *cut = false;
       int font = ci_.font;
-      if (p_.advance(font, text) <= room) return font;
+      if (p_.surelyFits(font, text, room) || p_.advance(font, text) <= room) return font;
       FontSpec spec = p_.fonts_[font];
       const double floor = std::min(spec.size, std::max(kSmallest, spec.size - 2));
       while (spec.size - 0.5 >= floor) {
@@ -272,7 +272,10 @@ class RenderPass : public ExpressionScope, public EvalContext {
   // The width of a text in a font, measured once: the same labels and values come back on
   // every page (each font's texts, let go when they grow many).
   QVector<QHash<QString, double>> advances_;
+  QVector<double> widest_;  // each font's widest character, once asked
   double advance(int font, const QString& text);
+  // Whether a text fits `room` without measuring it (false: measure it).
+  bool surelyFits(int font, const QString& text, int room);
   QImage metricDevice_;
   QHash<QString, int> imageIndex_;
   QVector<QString> imageKey_;      // by image index
@@ -396,7 +399,19 @@ int RenderPass::fontIndex(const FontSpec& f) {
   fonts_.append(f);
   metrics_.append(nullptr);
   advances_.append(QHash<QString, double>());
+  widest_.append(-1);
   return int(fonts_.size()) - 1;
+}
+
+bool RenderPass::surelyFits(int font, const QString& text, int room) {
+  // A short plain text (a mark, a grade, a code) fits when even the font's widest character as
+  // many times as it has characters fits: no need to measure it. A character outside the plain
+  // letters may come from another font, so such a text is measured.
+  if (widest_[font] < 0) widest_[font] = metrics(font).maxWidth();
+  if (double(text.size()) * widest_[font] > room) return false;
+  for (const QChar c : text)
+    if (c.unicode() >= 0x80) return false;
+  return true;
 }
 
 double RenderPass::advance(int font, const QString& text) {

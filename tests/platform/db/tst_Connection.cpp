@@ -180,6 +180,57 @@ class tst_Connection : public QObject {
     QCOMPARE(c->Scalar("SELECT COUNT(*) FROM T").toInt(), other ? 4 : 3);
   }
 
+  // Lookups outside a transaction are kept prepared: each run sees what was committed by then,
+  // by this connection or another; inside a transaction a read sees the transaction's own
+  // changes. A structure change on the same connection lets them go first, and an idle
+  // connection lets them go after two seconds, so another workstation may change the table.
+  void keptReads_data() { qvtest::AddDbModes(); }
+  void keptReads() {
+    QV_TEST_DB(db);
+    auto c = db->Connect();
+    auto other = db->Connect();
+    c->ExecuteNonQuery("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY)");
+    const QString count = "SELECT COUNT(*) FROM T WHERE ID > ?";
+    QCOMPARE(c->ReadScalar(count, {0}).toInt(), 0);
+    other->ExecuteNonQuery("INSERT INTO T (ID) VALUES (1)");
+    QCOMPARE(c->ReadScalar(count, {0}).toInt(), 1);
+    c->ExecuteNonQuery("INSERT INTO T (ID) VALUES (2)");
+    QCOMPARE(c->ReadScalar(count, {0}).toInt(), 2);
+    QCOMPARE(c->ReadScalar(count, {1}).toInt(), 1);
+    {
+      TransactionGuard trx(*c);
+      c->ExecuteNonQuery("INSERT INTO T (ID) VALUES (3)");
+      QCOMPARE(c->ReadScalar(count, {0}).toInt(), 3);
+      trx.Rollback();
+    }
+    QCOMPARE(c->ReadScalar(count, {0}).toInt(), 2);
+    // A read that fails is prepared anew next time.
+    const QString shortText = "SELECT COUNT(*) FROM T WHERE CAST(? AS VARCHAR(2)) = 'ab'";
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, c->ReadScalar(shortText, {"abc"}));
+    QCOMPARE(c->ReadScalar(shortText, {"ab"}).toInt(), 2);
+    QVERIFY(c->ReadScalar("SELECT ID FROM T WHERE ID = ?", {9}).isNull());
+
+    // A structure change on the same connection lets its kept reads go first ...
+    c->ExecuteNonQuery("ALTER TABLE T ADD B INTEGER");
+    QCOMPARE(c->ReadScalar(count, {0}).toInt(), 2);
+    // ... and two seconds unused, they are let go: the connection holds no statement for another
+    // workstation's structure change to wait on.
+    const QVariant self = c->Scalar("SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
+    const QString held = "SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = ?";
+    QVERIFY(other->Scalar(held, {self}).toInt() > 0);
+    QTest::qWait(2500);
+    QCOMPARE(other->Scalar(held, {self}).toInt(), 0);
+    other->ExecuteNonQuery("ALTER TABLE T DROP B");
+    QCOMPARE(c->ReadScalar(count, {0}).toInt(), 2);
+
+    // A read of its own (a dataset's) outside a transaction reads the last commits.
+    other->ExecuteNonQuery("INSERT INTO T (ID) VALUES (4)");
+    QSqlQuery q = c->PrepareRead("SELECT COUNT(*) FROM T");
+    QVERIFY(q.exec());
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 3);
+  }
+
   void errors_data() { qvtest::AddDbModes(); }
   void errors() {
     QV_TEST_DB(db);
