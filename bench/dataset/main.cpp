@@ -1,7 +1,7 @@
 // Dataset layer against bare QSqlQuery: a 2,000-row, 120-column student-like table read into a
 // dataset and the grid model, located and filtered in, and 10,000 rows inserted in one
-// transaction, each side timed in alternate rounds. Prints each figure (medians); the last line
-// is the ratio of the dataset's median time to the bare median time for the same reads and writes.
+// transaction, each side timed in alternate rounds. Prints each figure (medians), the ratio of the
+// dataset's median time to the bare median time for the same reads and writes, and last the RESULT line.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -221,5 +221,7 @@ int main(int argc, char** argv) {
   const std::vector<double> b = totals(bare), d = totals(ds);
   std::printf("medians of %d alternate rounds; ratio_min=%.3f\n", kRounds, d.front() / b.front());
   std::printf("ratio=%.3f\n", d[d.size() / 2] / b[b.size() / 2]);
+  std::printf("RESULT path=dataset rows=%d ratio_min=%.2f ratio_med=%.2f peak_mb=%.0f\n", kRows, d.front() / b.front(),
+              d[d.size() / 2] / b[b.size() / 2], bench::PeakMb());
   return 0;
 }

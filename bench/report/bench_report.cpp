@@ -2,7 +2,7 @@
 // with page header, "Page N of M" footer, group headers and footers with totals, rendered to a PDF
 // file a page at a time. The engine and the direct drawing (the same text lines at the same
 // places on a QPdfWriter) are timed alternately over several rounds. Prints pages per second,
-// peak memory and, last, ratio_min and ratio=<median engine time / median direct time>.
+// peak memory, ratio_min and ratio=<median engine time / median direct time>, and last the RESULT line.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -171,5 +171,8 @@ int main(int argc, char** argv) {
   std::printf("ratio_min=%.2f\n", *std::min_element(engineMs.begin(), engineMs.end()) /
                                         *std::min_element(directMs.begin(), directMs.end()));
   std::printf("ratio=%.2f\n", engineMed / directMed);
+  std::printf("RESULT path=report rows=%lld ratio_min=%.2f ratio_med=%.2f peak_mb=%.0f\n", qlonglong(data.rowCount()),
+              *std::min_element(engineMs.begin(), engineMs.end()) / *std::min_element(directMs.begin(), directMs.end()),
+              engineMed / directMed, PeakMemory().split(u' ').first().toDouble() / 1024.0);
   return 0;
 }

@@ -272,7 +272,7 @@ class RenderPass : public ExpressionScope, public EvalContext {
   // The width of a text in a font, measured once: the same labels and values come back on
   // every page (each font's texts, let go when they grow many).
   QVector<QHash<QString, double>> advances_;
-  QVector<double> widest_;  // each font's widest character, once asked
+  QVector<std::vector<double>> charWidths_;  // each font's widths of the plain characters, once asked
   double advance(int font, const QString& text);
   // Whether a text fits `room` without measuring it (false: measure it).
   bool surelyFits(int font, const QString& text, int room);
@@ -399,18 +399,29 @@ int RenderPass::fontIndex(const FontSpec& f) {
   fonts_.append(f);
   metrics_.append(nullptr);
   advances_.append(QHash<QString, double>());
-  widest_.append(-1);
+  charWidths_.append(std::vector<double>());
   return int(fonts_.size()) - 1;
 }
 
 bool RenderPass::surelyFits(int font, const QString& text, int room) {
-  // A short plain text (a mark, a grade, a code) fits when even the font's widest character as
-  // many times as it has characters fits: no need to measure it. A character outside the plain
-  // letters may come from another font, so such a text is measured.
-  if (widest_[font] < 0) widest_[font] = metrics(font).maxWidth();
-  if (double(text.size()) * widest_[font] > room) return false;
-  for (const QChar c : text)
-    if (c.unicode() >= 0x80) return false;
+  // A text of plain characters fits when the widths of its characters, each as wide as on its
+  // own, fit with a little to spare (pairs that kern come closer, seldom further apart): no need
+  // to shape it. A character outside the plain ones may come from another font: such a text is
+  // measured.
+  std::vector<double>& widths = charWidths_[font];
+  if (widths.empty()) {
+    const QFontMetricsF& fm = metrics(font);
+    widths.resize(0x7f - 0x20);
+    for (char16_t c = 0x20; c < 0x7f; ++c) widths[c - 0x20] = fm.horizontalAdvance(QChar(c));
+  }
+  const double limit = room / 1.02;
+  double sum = 0;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u >= 0x7f) return false;
+    sum += widths[u - 0x20];
+    if (sum > limit) return false;
+  }
   return true;
 }
 
