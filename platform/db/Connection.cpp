@@ -305,6 +305,11 @@ bool IsDml(const QString& sql) {
                                       QRegularExpression::CaseInsensitiveOption);
   return dml.match(sql).hasMatch();
 }
+// Binds positional values to a prepared statement and runs it.
+bool BindAndRun(QSqlQuery& q, const QVariantList& values) {
+  for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+  return q.exec();
+}
 bool IsDdl(const QString& sql) {
   static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP|RECREATE|COMMENT|GRANT|REVOKE|SET)\\b"),
                                       QRegularExpression::CaseInsensitiveOption);
@@ -319,8 +324,7 @@ QSqlQuery DbConnection::Execute(const QString& sql, const QVariantList& params) 
   QSqlQuery q(Database());
   q.setForwardOnly(true);
   if (!q.prepare(sql)) Fail(q.lastError(), sql);
-  for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
-  if (!q.exec()) Fail(q.lastError(), sql);
+  if (!BindAndRun(q, params)) Fail(q.lastError(), sql);
   return q;
 }
 
@@ -343,8 +347,7 @@ QSqlQuery& DbConnection::Prepared(const QString& sql) {
 
 QSqlQuery& DbConnection::RunPrepared(const QString& sql, const QVariantList& values) {
   QSqlQuery& q = Prepared(sql);
-  for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-  if (!q.exec()) {
+  if (!BindAndRun(q, values)) {
     const QSqlError e = q.lastError();
     q.finish();
     Fail(e, sql);
@@ -360,12 +363,7 @@ QSqlQuery& DbConnection::RunRead(const QString& sql, const QVariantList& values)
   auto it = reads_.find(sql);
   if (it == reads_.end()) {
     if (reads_.size() >= 64) reads_.clear();
-    QSqlQuery q(Database());
-    q.setForwardOnly(true);
-    // The driver starts the statement's own transaction as it prepares it.
-    const FbShim::ReadCommittedStart reading;
-    if (!q.prepare(sql)) Fail(q.lastError(), sql);
-    it = reads_.emplace(sql, std::move(q)).first;
+    it = reads_.emplace(sql, PrepareRead(sql)).first;
   }
   readUsed_.start();
   if (!readIdle_) {
@@ -375,8 +373,7 @@ QSqlQuery& DbConnection::RunRead(const QString& sql, const QVariantList& values)
   }
   if (!readIdle_->isActive()) readIdle_->start(kReadIdleMs);
   QSqlQuery& q = it->second;
-  for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-  if (!q.exec()) {
+  if (!BindAndRun(q, values)) {
     const QSqlError e = q.lastError();
     // A failed read is prepared anew next time (its transaction may have ended with it).
     reads_.erase(it);
@@ -389,6 +386,7 @@ QSqlQuery DbConnection::PrepareRead(const QString& sql) {
   Require();
   QSqlQuery q(Database());
   q.setForwardOnly(true);
+  // The driver starts the statement's own transaction as it prepares it.
   const FbShim::ReadCommittedStart reading;
   if (!q.prepare(sql)) Fail(q.lastError(), sql);
   return q;

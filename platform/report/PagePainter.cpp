@@ -71,12 +71,7 @@ void PagePainter::paint(QPainter& p, const RenderedPage& pg, double scale, QPoin
         const QPointF tl = map(it.rect.left(), it.rect.top());
         double x = tl.x();
         if (it.align != HAlign::Left) {
-          auto known = df.widths.constFind(it.text);
-          if (known == df.widths.cend()) {
-            if (df.widths.size() >= 20000) df.widths.clear();
-            known = df.widths.insert(it.text, df.metrics->horizontalAdvance(it.text) / df.magnify);
-          }
-          const double w = *known;
+          const double w = df.widths.of(it.text, *df.metrics) / df.magnify;
           const double boxW = it.rect.width() * scale;
           x += it.align == HAlign::Right ? boxW - w : (boxW - w) / 2;
         }

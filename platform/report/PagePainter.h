@@ -2,12 +2,12 @@
 // Draws rendered pages onto any QPainter (PDF writer, printer, preview, image).
 #include <QFont>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QPainter>
 #include <QVector>
 #include <memory>
 
 #include "platform/report/RenderedReport.h"
+#include "platform/report/TextWidths.h"
 
 namespace qv::report {
 
@@ -35,9 +35,7 @@ class PagePainter {
     QFont font;
     std::shared_ptr<QFontMetricsF> metrics;  // of font, in its own (magnified) pixels
     double magnify = 1;
-    // The widths of the texts measured in it (the figures, grades and headings a report repeats
-    // on every page are measured once).
-    QHash<QString, double> widths;
+    TextWidths widths;  // in its own (magnified) pixels
   };
   DeviceFont& font(int index, QPaintDevice* device, double scale);
 

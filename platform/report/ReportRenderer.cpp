@@ -16,6 +16,7 @@
 
 #include "platform/report/GroupTracker.h"
 #include "platform/report/ItemKinds.h"
+#include "platform/report/TextWidths.h"
 
 namespace qv::report {
 
@@ -271,7 +272,7 @@ class RenderPass : public ExpressionScope, public EvalContext {
   QVector<std::shared_ptr<QFontMetricsF>> metrics_;
   // The width of a text in a font, measured once: the same labels and values come back on
   // every page (each font's texts, let go when they grow many).
-  QVector<QHash<QString, double>> advances_;
+  QVector<TextWidths> advances_;
   QVector<std::vector<double>> charWidths_;  // each font's widths of the plain characters, once asked
   double advance(int font, const QString& text);
   // Whether a text fits `room` without measuring it (false: measure it).
@@ -398,7 +399,7 @@ int RenderPass::fontIndex(const FontSpec& f) {
     if (fonts_[i] == f) return int(i);
   fonts_.append(f);
   metrics_.append(nullptr);
-  advances_.append(QHash<QString, double>());
+  advances_.append(TextWidths());
   charWidths_.append(std::vector<double>());
   return int(fonts_.size()) - 1;
 }
@@ -425,14 +426,7 @@ bool RenderPass::surelyFits(int font, const QString& text, int room) {
   return true;
 }
 
-double RenderPass::advance(int font, const QString& text) {
-  QHash<QString, double>& known = advances_[font];
-  if (const auto it = known.constFind(text); it != known.cend()) return *it;
-  if (known.size() >= 20000) known.clear();
-  const double width = metrics(font).horizontalAdvance(text);
-  known.insert(text, width);
-  return width;
-}
+double RenderPass::advance(int font, const QString& text) { return advances_[font].of(text, metrics(font)); }
 
 const QFontMetricsF& RenderPass::metrics(int font) {
   if (!metrics_[font]) {

@@ -29,6 +29,25 @@ void MakeSchool(DbConnection& c) {
       c.ExecuteNonQuery("INSERT INTO STUDENT (CODE, NAME, CLASS, SEQNO, GYEAR) VALUES (?, ?, ?, ?, 0)",
                         {QString("S%1").arg(++n), QString("Name %1").arg(n), cls, i});
 }
+
+// An in-memory table of a code and a number, ordered by its code.
+void MakeCodedTable(MemDataset& t, const char* code, const char* number) {
+  t.AddField(code, FieldType::String, 4);
+  t.AddField(number, FieldType::Integer);
+  t.SetIndexFieldNames(code);
+  t.CreateDataSet();
+}
+
+// Its rows in order, each as code and number ("BM10"); the current row stays current.
+QStringList CodedRows(MemDataset& t) {
+  QStringList out;
+  t.DisableControls();
+  const int at = t.RecNo();
+  for (t.First(); !t.Eof(); t.Next()) out << t.Fields(0).AsString() + t.Fields(1).AsString();
+  t.SetRecNo(at);
+  t.EnableControls();
+  return out;
+}
 }  // namespace
 
 class tst_Dataset : public QObject {
@@ -375,15 +394,10 @@ class tst_Dataset : public QObject {
   // keep the order they came in.
   void appendUnderAnIndex() {
     MemDataset t;
-    t.AddField("CODE", FieldType::String, 4);
-    t.AddField("N", FieldType::Integer);
-    t.SetIndexFieldNames("CODE");
-    t.CreateDataSet();
+    MakeCodedTable(t, "CODE", "N");
     int n = 0;
     for (const char* code : {"B", "C", "A", "C", "B", "D", "A"}) t.AppendRecord({code, ++n});
-    QStringList out;
-    for (t.First(); !t.Eof(); t.Next()) out << t.FieldByName("CODE").AsString() + t.FieldByName("N").AsString();
-    QCOMPARE(out, QStringList({"A3", "A7", "B1", "B5", "C2", "C4", "D6"}));
+    QCOMPARE(CodedRows(t), QStringList({"A3", "A7", "B1", "B5", "C2", "C4", "D6"}));
   }
 
   // In-memory tables: several indexes, ranges, filters, FindKey, locate, lookup fields.
@@ -470,20 +484,9 @@ class tst_Dataset : public QObject {
   // whose key moved goes to its new place.
   void editedRowKeepsItsPlace() {
     MemDataset t;
-    t.AddField("SUBJECT", FieldType::String, 4);
-    t.AddField("PERCENT", FieldType::Integer);
-    t.SetIndexFieldNames("SUBJECT");
-    t.CreateDataSet();
+    MakeCodedTable(t, "SUBJECT", "PERCENT");
     for (const char* code : {"BM", "BM", "BM", "MT"}) t.AppendRecord({code, 0});
-    auto percents = [&] {
-      QStringList out;
-      t.DisableControls();
-      const int at = t.RecNo();
-      for (t.First(); !t.Eof(); t.Next()) out << t.FieldByName("SUBJECT").AsString() + t.FieldByName("PERCENT").AsString();
-      t.SetRecNo(at);
-      t.EnableControls();
-      return out.join(u' ');
-    };
+    auto percents = [&] { return CodedRows(t).join(u' '); };
     auto edit = [&](int recNo, const char* field, const QVariant& value) {
       t.SetRecNo(recNo);
       t.Edit();
