@@ -80,10 +80,12 @@ QString FieldToSQL(const Field& f) {
 
 // ---------------------------------------------------------------- queries
 
-bool RecordExists(DbConnection& db, const QString& table, const QString& where, const QVariantList& params) {
+bool RecordExists(DbConnection& db, const QString& table, const QString& where, const QVariantList& params,
+                  DbConnection::ReadSees sees) {
   RequireWhere(where, "RecordExists");
   try {
-    const QVariant n = db.ReadScalar(QStringLiteral("SELECT COUNT(*) AS CNT FROM ") + table + QStringLiteral(" WHERE ") + where, params);
+    const QVariant n =
+        db.ReadScalar(QStringLiteral("SELECT COUNT(*) AS CNT FROM ") + table + QStringLiteral(" WHERE ") + where, params, sees);
     return n.toLongLong() > 0;
   } catch (const EDatabaseError& e) {
     // A bound text longer than the column ("string right truncation") is in no row.

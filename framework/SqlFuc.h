@@ -16,7 +16,7 @@
 #include <QVariant>
 #include <QVariantList>
 
-class DbConnection;
+#include "platform/db/Connection.h"
 class Dataset;
 class Field;
 
@@ -41,8 +41,10 @@ struct SqlStatement {
 };
 
 // ---- Queries on a connection (Where holds '?' markers for params).
-// "SELECT COUNT(*) AS CNT FROM Table WHERE Where" > 0. An empty Where is refused.
-bool RecordExists(DbConnection& db, const QString& table, const QString& where, const QVariantList& params = {});
+// "SELECT COUNT(*) AS CNT FROM Table WHERE Where" > 0. An empty Where is refused. `sees` as
+// DbConnection::RunRead's.
+bool RecordExists(DbConnection& db, const QString& table, const QString& where, const QVariantList& params = {},
+                  DbConnection::ReadSees sees = DbConnection::ReadSees::OwnChanges);
 // Fields ("Code;Name") of the first row: Null for no row, the value for one field, a list for
 // several.
 QVariant LookupFieldValues(DbConnection& db, const QString& table, const QString& where, const QString& fields,

@@ -780,9 +780,11 @@ void TdmBatchDoc::PostDocument() {
       checkNotStale();
       DeleteDocumentRows(false, total, step, [&](const QString& text, int pct) { progress.Status(text, pct); });
     } else {
-      // A new document: another user may have stored the same key since it was typed.
+      // A new document: another user may have stored the same key since it was typed. The save
+      // has written nothing yet, so the check needs only what is committed (the key check made as
+      // the key was typed serves it).
       const QString table = IsDetailOnly() ? def_.DetailTable : def_.HeaderTable;
-      if (RecordExists(*conn_, Ident(table), keyWhere(), KeyValues()))
+      if (RecordExists(*conn_, Ident(table), keyWhere(), KeyValues(), DbConnection::ReadSees::Committed))
         throw EQuorvelError(QStringLiteral("Record already exists ! "));
     }
     ++step;

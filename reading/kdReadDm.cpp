@@ -24,7 +24,11 @@ QDate WorkDate(const TdmBatchDoc& dm) {
 void FillClassDesc(TdmBatchDoc& dm) {
   const QString cls = dm.tblM->FieldByName(kClass).AsString();
   QString desc;
-  if (!cls.isEmpty()) desc = dm.Connection()->ReadScalar(QStringLiteral("SELECT CDesc FROM Class WHERE Code=?"), {cls}).toString();
+  // A description as committed: a sheet being loaded reads it from the kept lookup too.
+  if (!cls.isEmpty())
+    desc = dm.Connection()
+               ->ReadScalar(QStringLiteral("SELECT CDesc FROM Class WHERE Code=?"), {cls}, DbConnection::ReadSees::Committed)
+               .toString();
   dm.tblM->FieldByName(kClassDesc).SetValue(desc);
 }
 

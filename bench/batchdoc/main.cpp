@@ -4,8 +4,8 @@
 // makes a new weekly reading sheet (TdmRead) for a class of standards' first four classes, in
 // turn, and a week of its own: the header typed, the rows generated from the class list, the
 // sheet saved, then loaded again. Against it, the plain work of the same rows on the matching
-// class of the last four: the key check and the class's description (the connection's kept
-// reads), the class list read in a read-only transaction, the rows (every column bound) inserted
+// class of the last four: the key check, the class's description and the class list (the
+// connection's kept reads), the rows (every column bound) inserted
 // with one prepared statement in one transaction, and the stored rows read back with their
 // students' names in a read-only transaction. Rounds alternate after a warm-up; prints the
 // RESULT line of path batchdoc. Given a folder, the school is created there and left (a folder in
@@ -103,9 +103,9 @@ void BareRound(DbConnection& db, int i) {
   (void)db.ReadScalar(QStringLiteral("SELECT CDesc FROM Class WHERE Code=?"), {cls});
   std::vector<std::pair<QString, int>> roll;
   {
-    QSqlQuery q = read(QStringLiteral("SELECT Code,Name,CName,Class,Sex,SeqNo FROM Student WHERE Class=? AND QDate is Null "
-                                      "AND GYear=0 Order by Class,SeqNo"),
-                       {cls});
+    QSqlQuery& q = db.RunRead(QStringLiteral("SELECT Code,Name,CName,Class,Sex,SeqNo FROM Student WHERE Class=? AND QDate is Null "
+                                             "AND GYear=0 Order by Class,SeqNo"),
+                              {cls});
     while (q.next()) roll.emplace_back(q.value(0).toString(), q.value(5).toInt());
     q.finish();
   }

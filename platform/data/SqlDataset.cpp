@@ -474,12 +474,23 @@ void SqlQuery::SetSQL(const QString& sql) {
 
 void SqlQuery::SetParam(const QString& name, const QVariant& value) { params_.insert(name.toUpper(), value); }
 
+namespace {
+// A named parameter (":Name") outside quoted texts and names.
+const QRegularExpression& ParamPattern() {
+  static const QRegularExpression rx(QStringLiteral(R"('(?:[^']|'')*'|"(?:[^"]|"")*"|:([A-Za-z_][A-Za-z0-9_$]*))"));
+  return rx;
+}
+}  // namespace
+
+void SqlQuery::TakeMasterParams() {
+  if (!MasterSource()) return;
+  const QStringList mf = Names(MasterFields());
+  const QVariantList mv = MasterValues();
+  for (int i = 0; i < mf.size() && i < mv.size(); ++i) params_.insert(mf[i].toUpper(), mv[i]);
+}
+
 QSqlQuery SqlQuery::Run() {
-  if (MasterSource()) {
-    const QStringList mf = Names(MasterFields());
-    const QVariantList mv = MasterValues();
-    for (int i = 0; i < mf.size() && i < mv.size(); ++i) params_.insert(mf[i].toUpper(), mv[i]);
-  }
+  TakeMasterParams();
   QSqlQuery q(Conn().Database());
   if (readCommitted_) {
     q = Conn().PrepareRead(sql_);
@@ -488,8 +499,7 @@ QSqlQuery SqlQuery::Run() {
     if (!q.prepare(sql_)) Conn().Fail(q.lastError(), sql_);
   }
   // Bind every named parameter of the statement; one that was never given is NULL.
-  static const QRegularExpression rx(QStringLiteral(R"('(?:[^']|'')*'|"(?:[^"]|"")*"|:([A-Za-z_][A-Za-z0-9_$]*))"));
-  auto it = rx.globalMatch(sql_);
+  auto it = ParamPattern().globalMatch(sql_);
   QStringList seen;
   while (it.hasNext()) {
     const auto m = it.next();
@@ -503,17 +513,39 @@ QSqlQuery SqlQuery::Run() {
   return q;
 }
 
+void SqlQuery::RunAndFetch() {
+  if (!readCommitted_ || Conn().InTransaction()) {
+    QSqlQuery q = Run();
+    FetchRows(q);
+    return;
+  }
+  // Outside a transaction a read-only query is the connection's kept read: every row is fetched
+  // here, so the statement is free again once they are.
+  TakeMasterParams();
+  QVariantList values;  // in the order the parameters stand, a name used twice twice
+  for (auto it = ParamPattern().globalMatch(sql_); it.hasNext();)
+    if (const QString name = it.next().captured(1); !name.isEmpty()) values << params_.value(name.toUpper());
+  NoteTransactionUse();
+  QSqlQuery& q = Conn().RunRead(sql_, values);
+  try {
+    FetchRows(q);
+  } catch (...) {
+    q.finish();
+    Conn().ForgetRead(sql_);
+    throw;
+  }
+  q.finish();
+}
+
 void SqlQuery::DoOpen() {
-  QSqlQuery q = Run();
-  FetchRows(q);
+  RunAndFetch();
   ApplyCatalog();
 }
 
 bool SqlQuery::ReloadForMaster() {
   if (!Active()) return false;
   ClearRecords();
-  QSqlQuery q = Run();
-  FetchRows(q);
+  RunAndFetch();
   for (auto& r : Store()) CalculateRecord(*r);
   // The rows are the master's already: no client-side link on top.
   RebuildView();

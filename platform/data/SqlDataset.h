@@ -117,8 +117,8 @@ class SqlQuery : public SqlDataset {
   void SetParam(const QString& name, const QVariant& value);
   QVariant Param(const QString& name) const { return params_.value(name.toUpper()); }
   void ClearParams() { params_.clear(); }
-  // A query that only reads: opened outside a transaction, it reads in a read-only,
-  // read-committed transaction of its own, which ends without a write.
+  // A query that only reads: opened outside a transaction, it is the connection's kept read
+  // (DbConnection::RunRead): read-only and read-committed, ended without a write.
   void SetReadCommitted(bool on) { readCommitted_ = on; }
   // Runs a statement that returns no rows; answers the rows it changed.
   int ExecSQL();
@@ -130,6 +130,9 @@ class SqlQuery : public SqlDataset {
 
  private:
   QSqlQuery Run();
+  void TakeMasterParams();
+  // Runs the statement and reads every row it gives.
+  void RunAndFetch();
   QString sql_;
   QHash<QString, QVariant> params_;
   bool readCommitted_ = false;

@@ -357,8 +357,10 @@ QSqlQuery& DbConnection::RunPrepared(const QString& sql, const QVariantList& val
 
 void DbConnection::ExecutePrepared(const QString& sql, const QVariantList& values) { RunPrepared(sql, values).finish(); }
 
-QSqlQuery& DbConnection::RunRead(const QString& sql, const QVariantList& values) {
-  if (inTransaction_) return RunPrepared(sql, values);
+QSqlQuery& DbConnection::RunRead(const QString& sql, const QVariantList& values, ReadSees sees) {
+  // A read is kept only when prepared outside a transaction: the driver binds a statement
+  // prepared inside one to that transaction.
+  if (!KeptRead(sql, sees)) return RunPrepared(sql, values);
   Require();
   auto it = reads_.find(sql);
   if (it == reads_.end()) {
@@ -392,15 +394,16 @@ QSqlQuery DbConnection::PrepareRead(const QString& sql) {
   return q;
 }
 
-QVariant DbConnection::ReadScalar(const QString& sql, const QVariantList& values) {
-  QSqlQuery& q = RunRead(sql, values);
+QVariant DbConnection::ReadScalar(const QString& sql, const QVariantList& values, ReadSees sees) {
+  const bool kept = KeptRead(sql, sees);
+  QSqlQuery& q = RunRead(sql, values, sees);
   QVariant v;
   if (q.next()) {
     v = q.value(0);
   } else if (const QSqlError e = q.lastError(); e.isValid()) {
     // The engine works out a row as it is fetched: a failure there is the statement's too.
     q.finish();
-    if (!inTransaction_) reads_.erase(sql);
+    if (kept) reads_.erase(sql);
     Fail(e, sql);
   }
   q.finish();

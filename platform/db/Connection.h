@@ -97,9 +97,17 @@ class DbConnection : public QObject {
   // then; kept reads are let go after two seconds unused, before a structure change and with
   // the connection, so an idle workstation holds no table in use. The caller reads and finishes
   // it and never keeps it. Only for statements that change nothing (no generator step, no lock).
-  QSqlQuery& RunRead(const QString& sql, const QVariantList& values = {});
+  //
+  // ReadSees::Committed says that inside a transaction the read needs to see only what is
+  // committed (the transaction has changed nothing the read looks at: a read-only transaction,
+  // a key check made before a save writes); a read already kept then runs as kept, which sees
+  // every commit made by then, and is not prepared again in the transaction.
+  enum class ReadSees { OwnChanges, Committed };
+  QSqlQuery& RunRead(const QString& sql, const QVariantList& values = {}, ReadSees sees = ReadSees::OwnChanges);
   // The first column of the first row of such a read, or a null QVariant when there is no row.
-  QVariant ReadScalar(const QString& sql, const QVariantList& values = {});
+  QVariant ReadScalar(const QString& sql, const QVariantList& values = {}, ReadSees sees = ReadSees::OwnChanges);
+  // Lets go the kept read of `sql` (after a failure met while its rows were fetched).
+  void ForgetRead(const QString& sql) { reads_.erase(sql); }
   // A statement of its own (not kept) prepared to read only: outside a transaction it runs in a
   // read-only, read-committed transaction of its own, ended without a write. EDatabaseError when
   // it cannot be prepared.
@@ -138,6 +146,10 @@ class DbConnection : public QObject {
   // Those and the kept reads: before a structure change, a connect and a disconnect.
   void DropAllStatements();
   void DropIdleReads();
+  // Whether RunRead serves `sql` from the kept reads.
+  bool KeptRead(const QString& sql, ReadSees sees) const {
+    return !inTransaction_ || (sees == ReadSees::Committed && reads_.count(sql) > 0);
+  }
   void RegisterHandle();
   void Require();
   void EndTransaction(bool committed);

@@ -1,6 +1,8 @@
 #include "platform/report/PagePainter.h"
 
 #include <QPaintDevice>
+#include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace qv::report {
@@ -33,6 +35,31 @@ PagePainter::DeviceFont& PagePainter::font(int index, QPaintDevice* device, doub
     df.metrics = std::make_shared<QFontMetricsF>(df.font, device);
   }
   return df;
+}
+
+const PagePainter::DeviceFont::Shaped* PagePainter::DeviceFont::shape(const QString& text, QPaintDevice* device) {
+  if (const auto it = shaped.constFind(text); it != shaped.cend()) return &*it;
+  // Texts of one line only: a control character or a line break is left to the painter.
+  if (std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+      }))
+    return nullptr;
+  constexpr qsizetype kMost = 20000;
+  if (!seen.contains(text)) {
+    if (seen.size() >= kMost) seen.clear();
+    seen.insert(text);
+    return nullptr;
+  }
+  if (shaped.size() >= kMost) shaped.clear();
+  QTextLayout layout(text, font, device);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(1e7);
+  layout.endLayout();
+  return &*shaped.insert(text, Shaped{layout.glyphRuns(), line.ascent()});
 }
 
 void PagePainter::paint(QPainter& p, int page, double scale, QPointF origin) {
@@ -77,7 +104,12 @@ void PagePainter::paint(QPainter& p, const RenderedPage& pg, double scale, QPoin
         }
         const QPointF baseline(x, tl.y() + df.metrics->ascent() / df.magnify);
         scaleBy(df.magnify);
-        p.drawText(baseline * df.magnify, it.text);
+        if (const DeviceFont::Shaped* glyphs = df.shape(it.text, p.device())) {
+          const QPointF top = baseline * df.magnify - QPointF(0, glyphs->ascent);
+          for (const QGlyphRun& run : glyphs->runs) p.drawGlyphRun(top, run);
+        } else {
+          p.drawText(baseline * df.magnify, it.text);
+        }
         break;
       }
       case Primitive::Line: {

@@ -2,7 +2,11 @@
 // Draws rendered pages onto any QPainter (PDF writer, printer, preview, image).
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QList>
 #include <QPainter>
+#include <QSet>
 #include <QVector>
 #include <memory>
 
@@ -36,6 +40,16 @@ class PagePainter {
     std::shared_ptr<QFontMetricsF> metrics;  // of font, in its own (magnified) pixels
     double magnify = 1;
     TextWidths widths;  // in its own (magnified) pixels
+    // The glyphs of the texts drawn more than once in this font (the labels of a form, the
+    // figures and grades), placed once: a text met the second time is shaped into its glyph
+    // runs and kept, so that every page after draws the glyphs without shaping them again.
+    struct Shaped {
+      QList<QGlyphRun> runs;
+      double ascent = 0;  // the runs' baseline below their top
+    };
+    QHash<QString, Shaped> shaped;
+    QSet<QString> seen;
+    const Shaped* shape(const QString& text, QPaintDevice* device);
   };
   DeviceFont& font(int index, QPaintDevice* device, double scale);
 

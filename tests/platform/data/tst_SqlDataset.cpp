@@ -4,6 +4,7 @@
 
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FbShim.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/TestRegistry.h"
 
@@ -299,6 +300,52 @@ class tst_SqlDataset : public QObject {
     t->FieldByName("NAME").SetValue("Two b");
     t->Post();
     QCOMPARE(c->Scalar("SELECT NAME FROM PUPIL WHERE CODE = 'R2'").toString(), QString("Two b"));
+  }
+
+  // A read-only query opened outside a transaction is the connection's kept read: opened again
+  // it is not prepared again and reads the last commits; a parameter named twice is bound twice;
+  // a failure met as the rows are fetched keeps the rows shown, and the query reads again once
+  // mended; inside a transaction it reads the transaction's own rows.
+  void readOnlyQueryKept_data() { qvtest::AddDbModes(); }
+  void readOnlyQueryKept() {
+    QV_TEST_DB(db);
+    auto c = db->Connect();
+    auto other = db->Connect();
+    Fill(*c);
+    SqlQuery q;
+    q.SetConnection(c.get());
+    q.SetReadCommitted(true);
+    q.SetSQL("SELECT CODE FROM PUPIL WHERE SEQNO >= :LO / :D AND (SEQNO <= :HI OR SEQNO = :LO) ORDER BY CODE");
+    q.SetParam("LO", 2);
+    q.SetParam("D", 1);
+    q.SetParam("HI", 1);
+    q.Open();
+    QCOMPARE(q.RecordCount(), 1);
+    QCOMPARE(q.FieldByName("CODE").AsString(), QString("P2"));
+    q.Close();
+    other->ExecuteNonQuery("INSERT INTO PUPIL (CODE, ADATE, NAME, SEQNO) VALUES ('P3', '2020-01-06', 'Chong', 3)");
+    q.SetParam("HI", 3);
+    const quint64 prepared = FbShim::PrepareCount();
+    q.Open();
+    QCOMPARE(FbShim::PrepareCount(), prepared);
+    QCOMPARE(q.RecordCount(), 2);
+    q.Last();
+    QCOMPARE(q.FieldByName("CODE").AsString(), QString("P3"));
+
+    q.SetParam("D", 0);  // division by zero while the rows are fetched
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.Refresh());
+    QCOMPARE(q.RecordCount(), 2);
+    q.SetParam("D", 1);
+    q.Refresh();
+    QCOMPARE(q.RecordCount(), 2);
+
+    TransactionGuard trx(*c);
+    c->ExecuteNonQuery("INSERT INTO PUPIL (CODE, ADATE, NAME, SEQNO) VALUES ('P4', '2020-01-06', 'Devi', 2)");
+    q.Refresh();
+    QCOMPARE(q.RecordCount(), 3);
+    trx.Rollback();
+    q.Refresh();
+    QCOMPARE(q.RecordCount(), 2);
   }
 
   // Adding whole rows goes through the add right like Insert does.

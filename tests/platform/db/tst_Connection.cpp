@@ -204,6 +204,21 @@ class tst_Connection : public QObject {
       trx.Rollback();
     }
     QCOMPARE(c->ReadScalar(count, {0}).toInt(), 2);
+    // Inside a transaction, a read that needs only what is committed is the kept read: not
+    // prepared again, it sees another workstation's commit made after the transaction began. One
+    // never kept is the transaction's own, as is a read that sees the transaction's changes.
+    {
+      TransactionGuard trx(*c);
+      other->ExecuteNonQuery("INSERT INTO T (ID) VALUES (5)");
+      const quint64 prepared = FbShim::PrepareCount();
+      QCOMPARE(c->ReadScalar(count, {0}, DbConnection::ReadSees::Committed).toInt(), 3);
+      QCOMPARE(FbShim::PrepareCount(), prepared);
+      QCOMPARE(c->ReadScalar(count, {0}).toInt(), 2);
+      QCOMPARE(c->ReadScalar("SELECT COUNT(*) FROM T WHERE ID < ?", {100}, DbConnection::ReadSees::Committed).toInt(), 2);
+      trx.Commit();
+    }
+    other->ExecuteNonQuery("DELETE FROM T WHERE ID = 5");
+    QCOMPARE(c->ReadScalar(count, {0}).toInt(), 2);
     // A read that fails is prepared anew next time.
     const QString shortText = "SELECT COUNT(*) FROM T WHERE CAST(? AS VARCHAR(2)) = 'ab'";
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, c->ReadScalar(shortText, {"abc"}));

@@ -54,7 +54,8 @@ class FontCoverageTest : public QObject {
     memo.kind = ItemKind::Memo;
     memo.stretch = true;
     l.bands << MakeBand(BandKind::Detail, 50, {memo});
-    MemoryPipeline data("plMaster", {"NAME"}, {{text}});
+    // Twice: a text drawn again is drawn from the glyphs kept of its first time.
+    MemoryPipeline data("plMaster", {"NAME"}, {{text}, {text}});
     ReportRenderer r(l);
     r.addPipeline(&data);
     RenderedReport doc;
@@ -72,7 +73,7 @@ class FontCoverageTest : public QObject {
                                             .arg(missing).arg(p.text, families.join(", "))));
       printed += p.text;
     }
-    QCOMPARE(printed.remove(' '), QString(text).remove(' '));
+    QCOMPARE(printed.remove(' '), QString(text + text).remove(' '));
 
     // The PDF embeds the fonts that drew it; pdftotext reads the words back where the script
     // keeps its characters in reading order (Latin and Chinese).
@@ -90,7 +91,7 @@ class FontCoverageTest : public QObject {
       toText.start("pdftotext", {"-enc", "UTF-8", file, "-"});
       QVERIFY(toText.waitForFinished(30000));
       const QString back = QString::fromUtf8(toText.readAllStandardOutput()).remove(QRegularExpression("\\s"));
-      QVERIFY2(back.contains(QString(text).remove(' ')), qPrintable(back));
+      QVERIFY2(back.contains(QString(text + text).remove(' ')), qPrintable(back));
     }
   }
 };
