@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QPrinter>
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include "ReportFixtures.h"
+#include "platform/report/PagePainter.h"
 #include "platform/report/ReportOutputs.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
@@ -98,6 +100,38 @@ class OutputsTest : public QObject {
     const QString all = QString::fromUtf8(RunTool("pdftotext", {"-layout", file, "-"}));
     QVERIFY(all.contains(QRegularExpression("Total, 1A\\s+1830")));  // 1 + ... + 60
     QVERIFY(all.contains(QRegularExpression("S0115\\s+Student 115\\s+115")));
+  }
+
+  // A page drawn again draws its texts from the glyphs kept the first time: the same pixels, on a
+  // screen (fonts magnified under a scaled painter) and at 600 dots per inch (fonts as they are).
+  void pageDrawnAgainIsTheSame_data() {
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("screen") << 96;
+    QTest::newRow("600 dpi") << 600;
+  }
+  void pageDrawnAgainIsTheSame() {
+    QFETCH(int, dpi);
+    const RenderedReport doc = OutputsListing();
+    PagePainter painter(doc);
+    // One device, as a printer's or a PDF writer's pages share theirs.
+    QImage image(1400, 1000, QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    auto draw = [&] {
+      image.fill(Qt::white);
+      QPainter p(&image);
+      painter.paint(p, 1, dpi / 254.0);
+      p.end();
+      return image.copy();
+    };
+    const QImage first = draw();
+    QCOMPARE(draw(), first);
+    // Texts were drawn at all.
+    QVERIFY(first != [&] {
+      QImage blank(first.size(), first.format());
+      blank.fill(Qt::white);
+      return blank;
+    }());
   }
 
   // Printing without a dialog through a printer that writes PDF.
