@@ -177,17 +177,25 @@ QString BuildInsertParamSQL(DbConnection& db, const QString& table) {
 
 // ---------------------------------------------------------------- record statements
 
-SqlStatement InsertRecordStatement(const QString& table, const Dataset& ds) {
-  QStringList marks;
+SqlStatement InsertRecordStatement(const QString& table, const Dataset& ds, const SqlStatement* like) {
   SqlStatement st;
   for (int i = 0; i < ds.FieldCount(); ++i) {
     const Field& f = ds.Fields(i);
     // A field left empty is left out, so the column's default applies (a flag left untouched is
     // stored as 0, as the schema declares); a column without one is NULL all the same.
     if (!Listed(f) || f.IsNull()) continue;
-    st.columns << Ident(f.FieldName());
-    marks << QStringLiteral("?");
+    st.fields << i;
     st.params << BoundValue(f);
+  }
+  if (like && like->fields == st.fields && !like->sql.isEmpty()) {
+    st.sql = like->sql;
+    st.columns = like->columns;
+    return st;
+  }
+  QStringList marks;
+  for (const int i : st.fields) {
+    st.columns << Ident(ds.Fields(i).FieldName());
+    marks << QStringLiteral("?");
   }
   st.sql = st.columns.isEmpty() ? QStringLiteral("INSERT INTO ") + Ident(table) + QStringLiteral(" DEFAULT VALUES")
                                 : QStringLiteral("INSERT INTO ") + Ident(table) + QStringLiteral(" (") + st.columns.join(u',') +

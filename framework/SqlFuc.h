@@ -38,6 +38,7 @@ struct SqlStatement {
   QString sql;
   QVariantList params;
   QStringList columns;  // an INSERT's: the columns it names, in the order of params
+  QList<int> fields;    // an INSERT's: the indexes of the fields they come from
 };
 
 // ---- Queries on a connection (Where holds '?' markers for params).
@@ -61,7 +62,9 @@ QString BuildInsertParamSQL(DbConnection& db, const QString& table);
 QHash<QString, int> TextColumnLengths(DbConnection& db, const QString& table);
 
 // ---- Statements from the current record (data fields only, Tag 99 left out; NULL as NULL).
-SqlStatement InsertRecordStatement(const QString& table, const Dataset& ds);
+// `like`, the statement of a row before of the same table: its text and columns are taken
+// when this row names the same columns (the rows of a save mostly do).
+SqlStatement InsertRecordStatement(const QString& table, const Dataset& ds, const SqlStatement* like = nullptr);
 // Where may hold '?' markers whose values are whereParams. An empty Where is refused.
 SqlStatement UpdateRecordStatement(const QString& table, const Dataset& ds, const QString& where,
                                    const QVariantList& whereParams = {});

@@ -806,11 +806,13 @@ void TdmBatchDoc::PostDocument() {
     int highest = 0;
     if (number)
       for (tblD->First(); !tblD->Eof(); tblD->Next()) highest = std::max(highest, number->AsInteger());
+    const QString detailTable = Ident(def_.DetailTable);
+    SqlStatement previous;
     for (tblD->First(); !tblD->Eof(); tblD->Next()) {
       ++step;
       if (stu) progress.Status(QStringLiteral("Student ID ") + stu->AsString(), Percent(step, total));
       if (def_.StoreDetail && !def_.StoreDetail(*this, *tblD)) continue;
-      SqlStatement st = InsertRecordStatement(Ident(def_.DetailTable), *tblD);
+      SqlStatement st = InsertRecordStatement(detailTable, *tblD, &previous);
       if (number) {
         int n = number->AsInteger();
         if (written.contains(n)) {
@@ -821,6 +823,7 @@ void TdmBatchDoc::PostDocument() {
       }
       conn_->ExecutePrepared(st.sql, st.params);
       asWritten = asWritten && printWritten(u'D', detailPrint_, st, printed);
+      previous = std::move(st);
     }
     // The audit entry of the edit goes with the rows; a failure leaves it as it is for the next try.
     if (edited_ && auditOpen_) {

@@ -32,6 +32,12 @@ QSet<unsigned int>& readOnlyHandles() {
   static QSet<unsigned int> h;
   return h;
 }
+// The statements prepared to give no rows (an INSERT, UPDATE or DELETE, a procedure without
+// outputs, a structure change): they never hold a cursor.
+QSet<unsigned int>& rowlessStatements() {
+  static QSet<unsigned int> h;
+  return h;
+}
 std::atomic<bool> used{false};
 std::atomic<quint64> prepares{0}, executes{0}, fetches{0}, transactions{0};
 thread_local bool inExecute = false;  // within isc_dsql_execute
@@ -178,7 +184,34 @@ ISC_STATUS isc_dsql_prepare(ISC_STATUS* status, isc_tr_handle* tra, isc_stmt_han
   prepares.fetch_add(1, std::memory_order_relaxed);
   const ISC_STATUS rc = real(status, tra, stmt, len, sql, dialect, da);
   Note(status);
+  if (stmt) {
+    QMutexLocker lock(&mutex());
+    if (rc == 0 && da && da->sqld == 0) rowlessStatements().insert(static_cast<unsigned int>(*stmt));
+    else rowlessStatements().remove(static_cast<unsigned int>(*stmt));
+  }
   return rc;
+}
+
+// The driver closes a statement's cursor before it runs the statement again, and takes the
+// error a statement without rows answers ("Attempt to reclose a closed cursor") as nothing; the
+// client library looks the error's text up in its message file each time. A statement known
+// never to hold a cursor is not asked to close one.
+ISC_STATUS isc_dsql_free_statement(ISC_STATUS* status, isc_stmt_handle* stmt, unsigned short option) {
+  static const auto real =
+      Real<ISC_STATUS (*)(ISC_STATUS*, isc_stmt_handle*, unsigned short)>("isc_dsql_free_statement");
+  if (stmt) {
+    QMutexLocker lock(&mutex());
+    if (option == DSQL_close && rowlessStatements().contains(static_cast<unsigned int>(*stmt))) {
+      if (status) {
+        status[0] = isc_arg_gds;
+        status[1] = 0;
+        status[2] = isc_arg_end;
+      }
+      return 0;
+    }
+    if (option != DSQL_close) rowlessStatements().remove(static_cast<unsigned int>(*stmt));
+  }
+  return real(status, stmt, option);
 }
 
 ISC_STATUS isc_dsql_execute(ISC_STATUS* status, isc_tr_handle* tra, isc_stmt_handle* stmt, unsigned short version,

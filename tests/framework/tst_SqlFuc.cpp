@@ -141,6 +141,24 @@ class tst_SqlFuc : public QObject {
       QVERIFY(shown.isEmpty());
       t.Cancel();
     }
+    // The bound INSERT of a row like the one before shares its text; a row that leaves another
+    // field empty names its own columns.
+    {
+      m.FieldByName("NAME").SetValue("Ink");
+      const SqlStatement first = InsertRecordStatement("ITEM", m);
+      QCOMPARE(first.columns, QStringList({"CODE", "NAME", "QTY", "PRICE", "D"}));
+      m.FieldByName("CODE").SetValue("P3");
+      const SqlStatement same = InsertRecordStatement("ITEM", m, &first);
+      QCOMPARE(same.sql, first.sql);
+      QCOMPARE(same.params.first().toString(), QString("P3"));
+      m.FieldByName("QTY").Clear();
+      const SqlStatement fewer = InsertRecordStatement("ITEM", m, &same);
+      QCOMPARE(fewer.columns, QStringList({"CODE", "NAME", "PRICE", "D"}));
+      QCOMPARE(fewer.sql, QString("INSERT INTO ITEM (CODE,NAME,PRICE,D) VALUES (?,?,?,?)"));
+      QCOMPARE(fewer.params.size(), 4);
+      c->ExecutePrepared(fewer.sql, fewer.params);
+      QVERIFY(c->Scalar("SELECT QTY FROM ITEM WHERE CODE = 'P3'").isNull());
+    }
     QCOMPARE(BuildInsertParamSQL(*c, "ITEM"),
              QString("INSERT INTO ITEM (CODE,NAME,QTY,PRICE,D,CLOSED) VALUES (:CODE,:NAME,:QTY,:PRICE,:D,:CLOSED)"));
   }

@@ -246,6 +246,56 @@ class tst_Connection : public QObject {
     QCOMPARE(q.value(0).toInt(), 3);
   }
 
+  // Kept statements run again and again: one that gives no rows (it has no cursor to close), a
+  // refused row reported as refused with the statement running on after it, a SELECT run again
+  // before its rows are all read starting over, and statements made and let go many times (the
+  // client library gives their handles out again) each reading or writing what it should.
+  void statementsRunAgain_data() { qvtest::AddDbModes(); }
+  void statementsRunAgain() {
+    QV_TEST_DB(db);
+    auto c = db->Connect();
+    c->ExecuteNonQuery("CREATE TABLE R (ID INTEGER NOT NULL PRIMARY KEY)");
+    const QString insert = "INSERT INTO R (ID) VALUES (?)";
+    {
+      TransactionGuard trx(*c);
+      for (int i = 1; i <= 50; ++i) c->ExecutePrepared(insert, {i});
+      trx.Commit();
+    }
+    for (int i = 51; i <= 60; ++i) c->ExecutePrepared(insert, {i});
+    try {
+      c->ExecutePrepared(insert, {7});
+      QFAIL("a second row 7 was stored");
+    } catch (const EDatabaseError& e) {
+      QVERIFY2(e.HasCode(FbCodes::UniqueKey), qPrintable(e.Message()));
+    }
+    c->ExecutePrepared(insert, {61});
+    QCOMPARE(c->Scalar("SELECT COUNT(*) FROM R").toInt(), 61);
+
+    {
+      TransactionGuard trx(*c);
+      const QString all = "SELECT ID FROM R ORDER BY ID";
+      QSqlQuery& q = c->RunPrepared(all);
+      QVERIFY(q.next() && q.next());
+      QCOMPARE(q.value(0).toInt(), 2);
+      QSqlQuery& again = c->RunPrepared(all);
+      QVERIFY(again.next());
+      QCOMPARE(again.value(0).toInt(), 1);
+      again.finish();
+      trx.Commit();
+    }
+
+    for (int i = 0; i < 30; ++i) {
+      {
+        QSqlQuery q = c->Execute(insert, {100 + i});
+      }
+      QSqlQuery read = c->Execute("SELECT ID FROM R WHERE ID >= ? ORDER BY ID", {100});
+      int rows = 0;
+      while (read.next()) ++rows;
+      QCOMPARE(rows, i + 1);
+      QCOMPARE(c->Scalar("SELECT MAX(ID) FROM R").toInt(), 100 + i);
+    }
+  }
+
   void errors_data() { qvtest::AddDbModes(); }
   void errors() {
     QV_TEST_DB(db);
