@@ -20,6 +20,7 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataLink.h"
+#include "framework/Translat.h"
 #include "platform/widgets/Translatable.h"
 
 using qv::widgets::DBGrid;
@@ -163,6 +164,7 @@ TfrmLookupDlg::TfrmLookupDlg(Dataset* dataset, const QList<TLookupColumn>& selec
   btnUser1->hide();
   btnUser2->hide();
   lblPicked = new QLabel(this);
+  lblPicked->setProperty("NoTranslate", true);  // composed in the language of the interface
   lblPicked->hide();
 
   auto* top = new QGridLayout;
@@ -326,7 +328,7 @@ void TfrmLookupDlg::updatePicked() {
   QStringList firsts;
   for (const QVariantList& row : picked_) firsts << row.value(0).toString().trimmed();
   const QString list = firsts.join(QStringLiteral(", "));
-  QString text = QStringLiteral("Picked: %1").arg(picked_.size());
+  QString text = TranslatedText(QStringLiteral("Picked: %1")).arg(picked_.size());
   if (!list.isEmpty())
     text += QStringLiteral(" (") + lblPicked->fontMetrics().elidedText(list, Qt::ElideRight, 260) + u')';
   lblPicked->setText(text);

@@ -54,6 +54,7 @@
 
 #include "app/ModuleForms.h"
 #include "framework/FormFuc.h"
+#include "framework/LookDlg.h"
 #include "framework/ProgressDlg.h"
 #include "framework/RbRepIO.h"
 #include "framework/ReIndex.h"
@@ -316,6 +317,18 @@ class tst_Dictionary : public QObject {
     add(QStringLiteral("frmProgress"), new TfrmProgress);
     add(QStringLiteral("frmSchPro"), NewSchoolProfile(db));
     add(QStringLiteral("frmSeleDrv"), NewDefaultDriveDialog(dir.path()));
+    // The search dialog of every window that has one, with the columns and caption the window
+    // gives it.
+    const size_t windows = out.size();
+    for (size_t i = 0; i < windows; ++i) {
+      if (!out[i].widget) continue;
+      for (TLookupDialog* d : out[i].widget->findChildren<TLookupDialog*>()) {
+        if (!d->LookupTable()) continue;
+        auto* dlg = new TfrmLookupDlg(d->LookupTable(), d->Selected);
+        if (!d->Caption.isEmpty()) dlg->setWindowTitle(d->Caption);
+        add(out[i].name + QStringLiteral("/") + (d->objectName().isEmpty() ? QStringLiteral("search") : d->objectName()), dlg);
+      }
+    }
     return out;
   }
 
