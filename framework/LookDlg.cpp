@@ -200,6 +200,8 @@ TfrmLookupDlg::TfrmLookupDlg(Dataset* dataset, const QList<TLookupColumn>& selec
     cboSearchBy->addItem(c.title.isEmpty() ? c.field : c.title, f->FieldName());
     searchFields_ << f->FieldName();
   }
+  // The column titles are the program's texts: shown in the language of the interface.
+  qv::widgets::SetFixedItems(cboSearchBy);
   if (auto* q = qobject_cast<SqlQuery*>(dataset)) {
     baseSQL_ = q->SQL().trimmed();
     parsed_ = ParseSelectFields(baseSQL_);
