@@ -475,10 +475,14 @@ void SqlQuery::SetSQL(const QString& sql) {
 void SqlQuery::SetParam(const QString& name, const QVariant& value) { params_.insert(name.toUpper(), value); }
 
 namespace {
-// A named parameter (":Name") outside quoted texts and names.
-const QRegularExpression& ParamPattern() {
+// The named parameters (":Name") of a statement outside its quoted texts and names, in the order
+// they stand (a name used twice twice).
+QStringList ParamNames(const QString& sql) {
   static const QRegularExpression rx(QStringLiteral(R"('(?:[^']|'')*'|"(?:[^"]|"")*"|:([A-Za-z_][A-Za-z0-9_$]*))"));
-  return rx;
+  QStringList names;
+  for (auto it = rx.globalMatch(sql); it.hasNext();)
+    if (const QString name = it.next().captured(1); !name.isEmpty()) names << name;
+  return names;
 }
 }  // namespace
 
@@ -499,12 +503,9 @@ QSqlQuery SqlQuery::Run() {
     if (!q.prepare(sql_)) Conn().Fail(q.lastError(), sql_);
   }
   // Bind every named parameter of the statement; one that was never given is NULL.
-  auto it = ParamPattern().globalMatch(sql_);
   QStringList seen;
-  while (it.hasNext()) {
-    const auto m = it.next();
-    const QString name = m.captured(1);
-    if (name.isEmpty() || seen.contains(name, Qt::CaseInsensitive)) continue;
+  for (const QString& name : ParamNames(sql_)) {
+    if (seen.contains(name, Qt::CaseInsensitive)) continue;
     seen << name;
     q.bindValue(u':' + name, params_.value(name.toUpper()));
   }
@@ -522,9 +523,8 @@ void SqlQuery::RunAndFetch() {
   // Outside a transaction a read-only query is the connection's kept read: every row is fetched
   // here, so the statement is free again once they are.
   TakeMasterParams();
-  QVariantList values;  // in the order the parameters stand, a name used twice twice
-  for (auto it = ParamPattern().globalMatch(sql_); it.hasNext();)
-    if (const QString name = it.next().captured(1); !name.isEmpty()) values << params_.value(name.toUpper());
+  QVariantList values;  // bound by position
+  for (const QString& name : ParamNames(sql_)) values << params_.value(name.toUpper());
   NoteTransactionUse();
   QSqlQuery& q = Conn().RunRead(sql_, values);
   try {
