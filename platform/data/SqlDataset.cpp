@@ -526,15 +526,27 @@ void SqlQuery::RunAndFetch() {
   QVariantList values;  // bound by position
   for (const QString& name : ParamNames(sql_)) values << params_.value(name.toUpper());
   NoteTransactionUse();
-  QSqlQuery& q = Conn().RunRead(sql_, values);
-  try {
-    FetchRows(q);
-  } catch (...) {
+  for (bool again = true;; again = false) {
+    const bool kept = Conn().ReadKept(sql_);
+    QSqlQuery& q = Conn().RunRead(sql_, values);
+    try {
+      FetchRows(q);
+    } catch (const EDatabaseError&) {
+      q.finish();
+      Conn().ForgetRead(sql_);
+      // A read kept from before may fail for what became of it since (the server shut the
+      // connection): prepared anew and run once more, as the connection's own lookups are.
+      if (!(kept && again)) throw;
+      ClearRecords();
+      continue;
+    } catch (...) {
+      q.finish();
+      Conn().ForgetRead(sql_);
+      throw;
+    }
     q.finish();
-    Conn().ForgetRead(sql_);
-    throw;
+    return;
   }
-  q.finish();
 }
 
 void SqlQuery::DoOpen() {

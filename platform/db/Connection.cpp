@@ -363,7 +363,8 @@ QSqlQuery& DbConnection::RunRead(const QString& sql, const QVariantList& values,
   if (!KeptRead(sql, sees)) return RunPrepared(sql, values);
   Require();
   auto it = reads_.find(sql);
-  if (it == reads_.end()) {
+  const bool fresh = it == reads_.end();
+  if (fresh) {
     if (reads_.size() >= 64) reads_.clear();
     it = reads_.emplace(sql, PrepareRead(sql)).first;
   }
@@ -377,8 +378,11 @@ QSqlQuery& DbConnection::RunRead(const QString& sql, const QVariantList& values,
   QSqlQuery& q = it->second;
   if (!BindAndRun(q, values)) {
     const QSqlError e = q.lastError();
-    // A failed read is prepared anew next time (its transaction may have ended with it).
     reads_.erase(it);
+    // A kept read can fail for what became of it since it last ran (its transaction ended, the
+    // server shut the connection: the engine then speaks of the cursor left open): it is prepared
+    // anew and run once more, and only a failure of the new one is the statement's own.
+    if (!fresh) return RunRead(sql, values, sees);
     Fail(e, sql);
   }
   return q;
@@ -395,19 +399,25 @@ QSqlQuery DbConnection::PrepareRead(const QString& sql) {
 }
 
 QVariant DbConnection::ReadScalar(const QString& sql, const QVariantList& values, ReadSees sees) {
-  const bool kept = KeptRead(sql, sees);
-  QSqlQuery& q = RunRead(sql, values, sees);
-  QVariant v;
-  if (q.next()) {
-    v = q.value(0);
-  } else if (const QSqlError e = q.lastError(); e.isValid()) {
-    // The engine works out a row as it is fetched: a failure there is the statement's too.
+  for (bool again = true;; again = false) {
+    const bool kept = KeptRead(sql, sees);
+    const bool fresh = kept && reads_.count(sql) == 0;
+    QSqlQuery& q = RunRead(sql, values, sees);
+    QVariant v;
+    if (q.next()) {
+      v = q.value(0);
+    } else if (const QSqlError e = q.lastError(); e.isValid()) {
+      // The engine works out a row as it is fetched (over the network it reports there what
+      // became of the statement): a kept read that fails there is prepared anew and run once
+      // more, as RunRead does.
+      q.finish();
+      if (kept) reads_.erase(sql);
+      if (kept && !fresh && again) continue;
+      Fail(e, sql);
+    }
     q.finish();
-    if (kept) reads_.erase(sql);
-    Fail(e, sql);
+    return v;
   }
-  q.finish();
-  return v;
 }
 
 int DbConnection::ExecuteNonQuery(const QString& sql, const QVariantList& params) {

@@ -106,7 +106,9 @@ class DbConnection : public QObject {
   QSqlQuery& RunRead(const QString& sql, const QVariantList& values = {}, ReadSees sees = ReadSees::OwnChanges);
   // The first column of the first row of such a read, or a null QVariant when there is no row.
   QVariant ReadScalar(const QString& sql, const QVariantList& values = {}, ReadSees sees = ReadSees::OwnChanges);
-  // Lets go the kept read of `sql` (after a failure met while its rows were fetched).
+  // Whether `sql` is kept as a read; lets go the kept read of `sql` (after a failure met while
+  // its rows were fetched).
+  bool ReadKept(const QString& sql) const { return reads_.count(sql) > 0; }
   void ForgetRead(const QString& sql) { reads_.erase(sql); }
   // A statement of its own (not kept) prepared to read only: outside a transaction it runs in a
   // read-only, read-committed transaction of its own, ended without a write. EDatabaseError when

@@ -339,6 +339,19 @@ class tst_SqlDataset : public QObject {
     q.Refresh();
     QCOMPARE(q.RecordCount(), 2);
 
+    // The server shuts the connection (as when it restarts): the open after says so, and the
+    // one after it reads on the new connection.
+    const qlonglong id = c->Scalar("SELECT CURRENT_CONNECTION FROM RDB$DATABASE").toLongLong();
+    other->ExecuteNonQuery("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?", {id});
+    try {
+      q.Refresh();
+      QFAIL("a shut connection answered");
+    } catch (const EDatabaseError& e) {
+      QVERIFY2(e.IsConnectionLost(), qPrintable(e.Details()));
+    }
+    q.Refresh();
+    QCOMPARE(q.RecordCount(), 2);
+
     TransactionGuard trx(*c);
     c->ExecuteNonQuery("INSERT INTO PUPIL (CODE, ADATE, NAME, SEQNO) VALUES ('P4', '2020-01-06', 'Devi', 2)");
     q.Refresh();

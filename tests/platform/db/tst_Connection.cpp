@@ -1,5 +1,7 @@
 #include <QSqlQuery>
+#include <functional>
 #include <optional>
+#include <vector>
 #include <QTest>
 
 #include "platform/db/Connection.h"
@@ -435,6 +437,37 @@ class tst_Connection : public QObject {
     QVERIFY(!victim->Connected());
     QCOMPARE(victim->Scalar("SELECT COUNT(*) FROM T").toInt(), 0);
     QVERIFY(victim->Connected());
+  }
+
+  // The same for the statements a connection keeps (a kept read, a kept INSERT that has no
+  // cursor to close): each is told the connection was lost, and after it runs on the new one.
+  void droppedKeptStatements_data() { qvtest::AddDbModes(); }
+  void droppedKeptStatements() {
+    QV_TEST_DB(db);
+    auto victim = db->Connect();
+    auto admin = db->Connect();
+    victim->ExecuteNonQuery("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY)");
+    const QString count = "SELECT COUNT(*) FROM T WHERE ID > ?", insert = "INSERT INTO T (ID) VALUES (?)";
+    const std::vector<std::function<void(int)>> kept{
+        [&](int) { (void)victim->ReadScalar(count, {0}); },
+        [&](int i) { victim->ExecutePrepared(insert, {i}); }};
+    int next = 1;
+    for (const auto& run : kept) {
+      run(next++);
+      run(next++);
+      const qlonglong id = victim->Scalar("SELECT CURRENT_CONNECTION FROM RDB$DATABASE").toLongLong();
+      admin->ExecuteNonQuery("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?", {id});
+      try {
+        run(next++);
+        QFAIL("a dropped connection answered");
+      } catch (const EDatabaseError& e) {
+        QVERIFY2(e.IsConnectionLost(), qPrintable(e.Details()));
+      }
+      QVERIFY(!victim->Connected());
+      run(next++);
+      QVERIFY(victim->Connected());
+    }
+    QCOMPARE(victim->ReadScalar(count, {0}).toInt(), 3);  // the inserts before the loss and the one after
   }
 
   // A transaction the loss broke is never finished on the new connection: the statements after
