@@ -481,7 +481,7 @@ TRunResult RunUploadScript(const QString& kind, const QString& folder, int timeo
   QProcess p;
   p.setWorkingDirectory(folder);
   p.setProcessChannelMode(QProcess::ForwardedChannels);
-  p.setChildProcessModifier([] { ::setpgid(0, 0); });
+  EndWithThisProgram(p, [] { ::setpgid(0, 0); });
   QEventLoop loop;
   QTimer limit;
   limit.setSingleShot(true);

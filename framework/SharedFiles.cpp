@@ -18,6 +18,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/db/Connection.h"
+#include "platform/db/FbClient.h"
+
 namespace {
 
 QString SystemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
@@ -147,10 +150,27 @@ TWorkMark::TWorkMark(const QString& markFolder, const QStringList& files, const 
   QString text = QStringLiteral("host=%1\npid=%2\n").arg(host).arg(pid);
   for (const QString& f : files) text += QStringLiteral("file=") + QFileInfo(f).absoluteFilePath() + u'\n';
   for (const QString& f : temporaries) text += QStringLiteral("temp=") + QFileInfo(f).absoluteFilePath() + u'\n';
+  Append(text);
+}
+
+void TWorkMark::Append(const QString& text) {
+  if (fd_ < 0) return;
   const QByteArray content = text.toUtf8();
   if (::write(fd_, content.constData(), size_t(content.size())) != content.size()) {
     // a mark cut short still names its host and process
   }
+}
+
+void TWorkMark::AddFile(const QString& file) {
+  Append(QStringLiteral("file=") + QFileInfo(file).absoluteFilePath() + u'\n');
+}
+
+void TWorkMark::AddServerDatabase(const QString& connectionString) {
+  Append(QStringLiteral("db=") + connectionString + u'\n');
+}
+
+void TWorkMark::AddFolder(const QString& folder) {
+  Append(QStringLiteral("dir=") + QFileInfo(folder).absoluteFilePath() + u'\n');
 }
 
 TWorkMark::~TWorkMark() {
@@ -158,7 +178,7 @@ TWorkMark::~TWorkMark() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-QStringList RemoveLeftovers(const QString& markFolder) {
+QStringList RemoveLeftovers(const QString& markFolder, const QString& user, const QString& password) {
   QStringList removed;
   if (markFolder.isEmpty()) return removed;
   const QDir dir(markFolder);
@@ -171,16 +191,19 @@ QStringList RemoveLeftovers(const QString& markFolder) {
     if (::flock(mark.handle(), LOCK_EX | LOCK_NB) != 0) continue;  // the work runs
     QString markHost;
     qint64 pid = 0;
-    QStringList files, temporaries;
+    QStringList files, temporaries, databases, folders;
     for (const QByteArray& raw : mark.readAll().split('\n')) {
       const QString line = QString::fromUtf8(raw);
       const qsizetype eq = line.indexOf(u'=');
       if (eq <= 0) continue;
       const QString key = line.left(eq), value = line.mid(eq + 1);
+      if (value.isEmpty()) continue;
       if (key == u"host") markHost = value;
       else if (key == u"pid") pid = value.toLongLong();
-      else if (key == u"file" && !value.isEmpty()) files << value;
-      else if (key == u"temp" && !value.isEmpty()) temporaries << value;
+      else if (key == u"file") files << value;
+      else if (key == u"temp") temporaries << value;
+      else if (key == u"db") databases << value;
+      else if (key == u"dir") folders << value;
     }
     QStringList present;
     for (const QString& f : files)
@@ -189,12 +212,25 @@ QStringList RemoveLeftovers(const QString& markFolder) {
     if (markHost == host) {
       if (ProcessAlive(pid)) continue;
     } else if (std::any_of(present.begin(), present.end(),
-                           [&](const QString& f) { return QFileInfo(f).lastModified() > quietSince; })) {
-      continue;  // another workstation's work may still be writing
+                           [&](const QString& f) { return QFileInfo(f).lastModified() > quietSince; }) ||
+               (!databases.isEmpty() && QFileInfo(markFile).lastModified() > quietSince)) {
+      continue;  // another workstation's work may still be writing (its databases are the server's)
     }
     for (const QString& f : present)
       if (QFile::remove(f)) removed << f;
-    QFile::remove(markFile);
+    for (const QString& f : folders) QDir().rmdir(f);  // only when empty
+    bool dropped = true;
+    for (const QString& db : databases) {
+      const FbStatus st = FbClient::ProbeAttach(db, user, password);
+      if (st.codes.contains(FbCodes::IoError)) continue;  // not there (any more)
+      try {
+        FbClient::DropDatabase(db, user, password);
+        removed << DbTarget::Parse(db).path;
+      } catch (const std::exception&) {
+        dropped = false;
+      }
+    }
+    if (dropped) QFile::remove(markFile);
   }
   return removed;
 }

@@ -64,8 +64,15 @@ class TWorkMark {
   TWorkMark(const TWorkMark&) = delete;
   TWorkMark& operator=(const TWorkMark&) = delete;
   QString FileName() const { return file_; }
+  // A file the work makes (as `files` above).
+  void AddFile(const QString& file);
+  // A database the work makes on a server ("host[/port]:path"): dropped through the server.
+  void AddServerDatabase(const QString& connectionString);
+  // A folder the work made for its files: removed after them, when nothing else is in it.
+  void AddFolder(const QString& folder);
 
  private:
+  void Append(const QString& line);
   int fd_ = -1;
   QString file_;
 };
@@ -73,7 +80,10 @@ class TWorkMark {
 // The files that unfinished work of programs no longer running left behind (their marks in the
 // mark folder unlocked, and made by a process of this workstation that is gone or, for another
 // workstation, untouched for ten minutes): removed with their marks, and answered, for the user.
-// Work still running is left alone.
-QStringList RemoveLeftovers(const QString& markFolder);
+// The databases such work made on a server are dropped with the account given; a mark whose
+// database the server does not drop (the server not answering) stays for the next open. Work
+// still running is left alone.
+QStringList RemoveLeftovers(const QString& markFolder, const QString& user = QStringLiteral("SYSDBA"),
+                            const QString& password = {});
 // What the program says of them ("" when none).
 QString LeftoversRemovedMessage(const QStringList& removed);

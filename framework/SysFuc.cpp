@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <csignal>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include "platform/widgets/MsgDlg.h"
@@ -44,6 +46,18 @@ TRunResult Finish(QProcess& p, int timeoutMs) {
 }
 }  // namespace
 
+void EndWithThisProgram(QProcess& p, std::function<void()> more) {
+  const pid_t parent = ::getpid();
+  p.setChildProcessModifier([parent, more = std::move(more)] {
+    // The signal comes when the thread that started the child ends (children are started by the
+    // thread that waits for them). A program killed between the fork and this line is no longer
+    // the parent: the child ends before it runs.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
+    if (more) more();
+  });
+}
+
 TRunResult RunProgram(const QString& program, const QStringList& arguments, bool wait, int timeoutMs,
                       const QString& workingDir, const QProcessEnvironment& environment) {
   TRunResult r;
@@ -63,6 +77,7 @@ TRunResult RunProgram(const QString& program, const QStringList& arguments, bool
     return r;
   }
   p.setProcessChannelMode(QProcess::ForwardedChannels);
+  EndWithThisProgram(p);
   p.start(program, arguments);
   if (!p.waitForStarted()) {
     r.Error = QStringLiteral("Unable to start %1: %2").arg(program, p.errorString());
@@ -76,7 +91,7 @@ TRunResult RunAndWait(const QString& program, const QStringList& arguments, int 
   if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
   p.setProcessChannelMode(QProcess::ForwardedChannels);
   // A process group of its own, so a console signal to the program does not reach it.
-  p.setChildProcessModifier([] { ::setpgid(0, 0); });
+  EndWithThisProgram(p, [] { ::setpgid(0, 0); });
   p.start(program, arguments);
   if (!p.waitForStarted()) {
     TRunResult r;

@@ -5,6 +5,9 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QProcess;
 
 // What became of a child process. A program is started with an argument vector, never through
 // a shell, so blanks and quotes in a path or argument reach it unchanged.
@@ -16,6 +19,11 @@ struct TRunResult {
   QString Error;  // why it failed, for the user
   bool Ok() const { return Started && !TimedOut && !Crashed && ExitCode == 0; }
 };
+
+// Makes a child process end with this program, however the program ends (killed included): set
+// on the QProcess before it starts. A child whose program is gone before it runs ends at once;
+// `more` runs in the child as well (a process group of its own, say).
+void EndWithThisProgram(QProcess& p, std::function<void()> more = {});
 
 // Starts Program with Arguments. With wait, waits up to timeoutMs (-1: no limit) for its end.
 // Without wait the program is started detached and only Started is meaningful. The variables of

@@ -811,10 +811,32 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
     if (options.Refused) *options.Refused = true;
     return false;
   };
+  // No to making an interrupted school again: what its making left goes (the file, which holds
+  // no data, its mark and the lock file of the making), under the lock of the making so that no
+  // other program is at it meanwhile. A file the server cannot read is written over first.
+  auto discardInterrupted = [&](bool fileOpens) {
+    connection.Disconnect();
+    TUpgradeLock making;
+    if (making.Acquire(QDir(lockFolder).filePath(kLockAll), options.LockWait) &&
+        IsInterruptedCreation(lockFolder, target)) {
+      try {
+        if (server.isEmpty()) {
+          QFile::remove(databasePath);
+        } else {
+          if (!fileOpens) FbClient::CreateDatabase(target, user, password, 4096, true);
+          FbClient::DropDatabase(target, user, password);
+        }
+        QFile::remove(CreationMarkFile(lockFolder));
+      } catch (const std::exception&) {
+        // the mark stays: a New School on the file asks again
+      }
+    }
+    return refuse();
+  };
   if (isNew && interrupted && !server.isEmpty()) {
     // A server does not tell a file it cannot read (one left empty) from a missing one: what
     // the interrupted making left is made again over.
-    if (!DbConfirm(QStringLiteral("New School"), InterruptedCreationQuestion(databasePath))) return refuse();
+    if (!DbConfirm(QStringLiteral("New School"), InterruptedCreationQuestion(databasePath))) return discardInterrupted(false);
     remake = true;
   }
   if (!isNew && options.CreateNew) {
@@ -822,7 +844,8 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
       connection.Disconnect();
       const TExistingSchool held = ProbeSchoolDatabase(target, user, password);
       if (interrupted && !held.Complete) {
-        if (!DbConfirm(QStringLiteral("New School"), InterruptedCreationQuestion(databasePath))) return refuse();
+        if (!DbConfirm(QStringLiteral("New School"), InterruptedCreationQuestion(databasePath)))
+          return discardInterrupted(held.Opened);
         remake = true;
         isNew = true;
       } else if (held.IsSchool) {
@@ -894,11 +917,6 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
       UpdateDatabaseStructure(connection, tableList, isNew, uopt);
     }
     if (check || versionChanged) SaveCompanyVersion();
-    if (isNew)
-      connection.ExecuteNonQuery(
-          QStringLiteral("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group) VALUES (?, ?, ?, ?, ?)"),
-          {QStringLiteral("MANAGER"), QStringLiteral("MANAGER"), PasswordHash::Hash(FirstSupervisorPassword()), 1,
-           QString()});
     if (isNew) SeedNewSchoolCodes(connection);
     CreateReportExplorerTriggers(connection);
     try {
@@ -910,6 +928,13 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
     ImportReportTemplates(connection, folder);
     if (SysMem) SysMem->CompanyInfo = {};
     LoadCompanyInfo(connection);
+    // The first supervisor comes last: a school with a user who can log in is a school made
+    // whole, also to the next open after a making that was cut short.
+    if (isNew)
+      connection.ExecuteNonQuery(
+          QStringLiteral("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group) VALUES (?, ?, ?, ?, ?)"),
+          {QStringLiteral("MANAGER"), QStringLiteral("MANAGER"), PasswordHash::Hash(FirstSupervisorPassword()), 1,
+           QString()});
     mark.Finish();
     return connection.Connected();
   } catch (const EUpgradeRefused&) {

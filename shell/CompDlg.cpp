@@ -210,7 +210,7 @@ bool TCompDlg::DoOpen(bool createNew) {
     QStringList interrupted = InterruptedProcesses(lockFolder);
     if (const QString restore = RecoverInterruptedRestore(lockFolder, user, password); !restore.isEmpty())
       interrupted << restore;
-    if (const QString left = LeftoversRemovedMessage(RemoveLeftovers(lockFolder)); !left.isEmpty()) interrupted << left;
+    if (const QString left = LeftoversRemovedMessage(RemoveLeftovers(lockFolder, user, password)); !left.isEmpty()) interrupted << left;
     if (!interrupted.isEmpty()) MessageDlg(TMsgKind::Warning, interrupted.join(QStringLiteral("\n\n")), QMessageBox::Ok);
   }
   bool ok = false;

@@ -48,6 +48,14 @@ constexpr int kPageSize = 8192;
 
 const QString kCancelledText = QStringLiteral("The work was cancelled.");
 
+// The database server said nothing for the silence limit: the work stops, and nothing more is
+// asked of that server (it would not answer either), so what is left to undo is left for the
+// next open of the school.
+class EServerStalled : public EQuorvelError {
+ public:
+  using EQuorvelError::EQuorvelError;
+};
+
 // Stops the work between its steps when the user asked to.
 void StopIfCancelled(const TBackupCancel& cancelled) {
   if (cancelled && cancelled()) throw EQuorvelError(kCancelledText);
@@ -177,7 +185,7 @@ QStringList RunGbak(const TAccount& account, QStringList args, TRestoreWatch* wa
   p.setProcessEnvironment(env);
   p.setStandardInputFile(QProcess::nullDevice());
   p.setProcessChannelMode(QProcess::MergedChannels);
-  p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+  EndWithThisProgram(p);
   p.start(gbak, args);
   if (!p.waitForStarted())
     throw EQuorvelError(QStringLiteral("The backup program %1 could not be started: %2").arg(gbak, p.errorString()));
@@ -196,23 +204,25 @@ QStringList RunGbak(const TAccount& account, QStringList args, TRestoreWatch* wa
     }
     return true;
   };
-  auto stop = [&](const QString& why) {
+  auto stop = [&](auto error) {
     p.kill();
     p.waitForFinished(-1);
-    throw EQuorvelError(why);
+    throw error;
   };
   QElapsedTimer quiet;
   quiet.start();
   QByteArray console;  // what gbak writes outside its log (its questions, an error)
-  while (!p.waitForFinished(kGbakSliceMs)) {
+  // The progress window and Cancel let events through: the end of gbak may be handled there,
+  // after which waitForFinished answers false at once.
+  while (p.state() != QProcess::NotRunning && !p.waitForFinished(kGbakSliceMs)) {
     console += p.readAll();
     if (readLog()) quiet.restart();
-    if (cancelled && cancelled()) stop(kCancelledText);
+    if (cancelled && cancelled()) stop(EQuorvelError(kCancelledText));
     if (quiet.hasExpired(gbakSilenceMs))
-      stop(QStringLiteral("The database server has sent nothing for %1 seconds, so the work was stopped: the server "
-                          "computer may be off, its Firebird service stopped or the network down. Check them and "
-                          "try again.")
-               .arg(gbakSilenceMs / 1000));
+      stop(EServerStalled(QStringLiteral("The database server has sent nothing for %1 seconds, so the work was stopped: "
+                                         "the server computer may be off, its Firebird service stopped or the network "
+                                         "down. Check them and try again.")
+                              .arg(gbakSilenceMs / 1000)));
   }
   readLog();
   if (!pending.trimmed().isEmpty()) {
@@ -301,6 +311,8 @@ QStringList RestoreTo(const TAccount& account, const QString& backupFile, const 
               {replace ? QStringLiteral("-rep") : QStringLiteral("-c"), QStringLiteral("-v"), QStringLiteral("-page_size"),
                QString::number(kPageSize), backupFile, database.ToString()},
               &watch, cancelled);
+    } catch (const EServerStalled&) {
+      throw;
     } catch (const EQuorvelError& e) {
       // A backup file that ends early makes gbak stop before its end, often with no error line.
       const TRestoredContent content = ReadRestoreOutput(watch.Lines());
@@ -447,7 +459,15 @@ class TRestoreJournal {
     Set(QStringLiteral("Archive"), archive);
     Set(QStringLiteral("Started"), QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")));
   }
-  ~TRestoreJournal() { QFile::remove(file_); }
+  ~TRestoreJournal() {
+    if (!left_) QFile::remove(file_);
+  }
+  // The restore stops here because the server stopped answering: what it made is left for the
+  // next open of the school to undo (RecoverInterruptedRestore), which says why it stopped.
+  void LeaveForNextOpen() {
+    Set(QStringLiteral("Stopped"), QStringLiteral("server"));
+    left_ = true;
+  }
   TRestoreJournal(const TRestoreJournal&) = delete;
   TRestoreJournal& operator=(const TRestoreJournal&) = delete;
   void Set(const QString& key, const QString& value) {
@@ -461,6 +481,7 @@ class TRestoreJournal {
 
  private:
   QString file_;
+  bool left_ = false;
 };
 
 // The file names of a restore beside the live database (embedded).
@@ -544,6 +565,9 @@ void RestoreOnServer(TdmMain& main, const DbTarget& target, const QString& backu
     journal.Set(QStringLiteral("Stage"), QStringLiteral("checking"));
     ProveRestored(account, scratch, output, progress, cancelled);
     StopIfCancelled(cancelled);
+  } catch (const EServerStalled& e) {
+    journal.LeaveForNextOpen();  // the scratch database is dropped then
+    Unchanged(e.Message());
   } catch (const EQuorvelError& e) {
     if (!e.Message().contains(QStringLiteral("already exists"), Qt::CaseInsensitive)) DropQuietly(account, scratch);
     Unchanged(e.Message());
@@ -559,6 +583,10 @@ void RestoreOnServer(TdmMain& main, const DbTarget& target, const QString& backu
   try {
     BackupTo(account, target, safety, cancelled);
     StopIfCancelled(cancelled);
+  } catch (const EServerStalled& e) {
+    QFile::remove(safety);
+    journal.LeaveForNextOpen();  // the school is opened again then
+    Unchanged(e.Message());
   } catch (const EQuorvelError& e) {
     QFile::remove(safety);
     Reopen(main, target, account);
@@ -584,6 +612,13 @@ void RestoreOnServer(TdmMain& main, const DbTarget& target, const QString& backu
     // A cancel here puts the previous database back from its safety backup (which nothing cancels).
     ProveRestored(account, target, RestoreTo(account, backupFile, target, true, progress, cancelled), progress,
                   cancelled);
+  } catch (const EServerStalled& e) {
+    // The school's database is partly overwritten: the next open of the school puts it back from
+    // its safety backup, once the server answers again.
+    journal.LeaveForNextOpen();
+    throw EQuorvelError(QStringLiteral("%1\n\nThe school database will be put back as it was before the restore when "
+                                       "the school is opened next; its backup is kept in %2 until then.")
+                            .arg(e.Message(), safety));
   } catch (const EQuorvelError& e) {
     putBack(e.Message());
   }
@@ -807,9 +842,13 @@ QString RecoverInterruptedRestore(const QString& lockFolder, const QString& user
   }
   if (!extracted.isEmpty() && QFileInfo(extracted).isFile()) QFile::remove(extracted);
   const QString started = value("Started"), archive = value("Archive");
+  const bool stalled = value("Stopped") == u"server";
   QFile::remove(file);
-  return QStringLiteral("The restore of %1 begun %2 did not finish (the program was ended while it worked). %3")
-      .arg(archive, started, outcome);
+  return QStringLiteral("The restore of %1 begun %2 did not finish (%3). %4")
+      .arg(archive, started,
+           stalled ? QStringLiteral("the database server stopped answering")
+                   : QStringLiteral("the program was ended while it worked"),
+           outcome);
 }
 
 QString CopyOpenDatabase(DbConnection& db, const QString& wantedPath) {
@@ -818,6 +857,11 @@ QString CopyOpenDatabase(DbConnection& db, const QString& wantedPath) {
   QTemporaryDir work;
   if (!work.isValid()) throw EQuorvelError(QStringLiteral("No temporary folder for the copy of the database."));
   const QString backupFile = work.filePath(QStringLiteral("copy.FBK"));
+  // The backup holds the whole school, password hashes included: work cut short (the program
+  // ended while it worked) leaves it to the next open of the school to remove, with what the
+  // copy made so far.
+  TWorkMark mark(WorkMarkFolder(wantedPath), {backupFile});
+  mark.AddFolder(work.path());
   BackupTo(account, db.Target(), backupFile);
   const QString folder = PathFolder(wantedPath), name = PathFileName(wantedPath);
   const qsizetype dot = name.lastIndexOf(u'.');
@@ -826,21 +870,37 @@ QString CopyOpenDatabase(DbConnection& db, const QString& wantedPath) {
   for (int n = 1; n < 1000; ++n) {
     copy.path = n == 1 ? wantedPath : folder + stem + u'_' + QString::number(n) + suffix;
     if (DatabaseExists(account, copy)) continue;
-    if (copy.IsRemote()) {
-      RestoreTo(account, backupFile, copy, false);
-      return copy.path;
-    }
-    // Made under a name of its own and renamed once whole: a copy cut short (the program ended
-    // while it worked) never looks like a finished one.
+    // Made under a name of its own and renamed once whole: a copy cut short never looks like a
+    // finished one. A server's copy is renamed here when this workstation sees the server's
+    // file (the server on this computer): the file of that name was not here before the
+    // server made it.
     DbTarget making = copy;
     making.path = copy.path + QStringLiteral(".copying");
-    QFile::remove(making.path);
-    const TWorkMark mark(WorkMarkFolder(copy.path), {making.path});
-    const auto removeMaking = qScopeGuard([&] { QFile::remove(making.path); });
+    bool renamed = false;
+    const auto removeMaking = [&] {
+      if (renamed) return;
+      if (making.IsRemote()) DropQuietly(account, making);
+      else QFile::remove(making.path);
+    };
+    removeMaking();
+    const bool seenHere = !making.IsRemote() || !QFileInfo::exists(making.path);
+    if (making.IsRemote()) mark.AddServerDatabase(making.ToString());
+    else mark.AddFile(making.path);
+    const auto removeLeft = qScopeGuard(removeMaking);
     ProveRestored(account, making, RestoreTo(account, backupFile, making, false), {});
-    MakeSharedFile(making.path);
-    if (::rename(QFile::encodeName(making.path).constData(), QFile::encodeName(copy.path).constData()) != 0)
-      throw EQuorvelError(QStringLiteral("The copy %1 could not be renamed.").arg(making.path));
+    if (seenHere && QFileInfo(making.path).isFile()) {
+      MakeSharedFile(making.path);
+      renamed = ::rename(QFile::encodeName(making.path).constData(), QFile::encodeName(copy.path).constData()) == 0;
+      if (!renamed && !making.IsRemote())
+        throw EQuorvelError(QStringLiteral("The copy %1 could not be renamed.").arg(making.path));
+      if (renamed) return copy.path;
+    }
+    // A server's file this workstation cannot rename: the proven backup is restored again under
+    // the copy's own name, which stays marked until it is proven whole too.
+    mark.AddServerDatabase(copy.ToString());
+    auto dropCopy = qScopeGuard([&] { DropQuietly(account, copy); });
+    ProveRestored(account, copy, RestoreTo(account, backupFile, copy, false), {});
+    dropCopy.dismiss();
     return copy.path;
   }
   throw EQuorvelError(QStringLiteral("No free name for a copy of the database as %1.").arg(wantedPath));

@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <csignal>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <QTemporaryDir>
@@ -39,6 +40,7 @@
 #include "platform/db/FbClient.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/support/FbTestDb.h"
+#include "tests/support/KillChild.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 #include "tst_SchemaSupport.h"
@@ -150,12 +152,43 @@ QHash<QString, QByteArray> StoredLayoutTexts(DbConnection& c) {
   return out;
 }
 
+// The child of the killed creation: makes the new school of the parent (data path, database
+// path) and is killed (SIGKILL, as when the power goes) once the school's tables are made, while
+// the factory report layouts go into it.
+const char* const kCreationKillEnv = "QUORVEL_CREATION_KILL_CHILD";
+[[noreturn]] void RunCreationKillChild(const QStringList& args) {
+  int status = 3;
+  try {
+    qvtest::TestSysMem sysmem;
+    SetReportTemplateImporter([](DbConnection&, const QString&) { std::raise(SIGKILL); });
+    TDBTableList list;
+    DefineProgramTables(list);
+    TOpenDbOptions opt;
+    opt.CreateNew = true;
+    opt.AskLogin = [](QString& user, QString& password) {
+      user = QStringLiteral("SYSDBA");
+      password = qEnvironmentVariable("QUORVEL_TEST_SERVER_PASSWORD");
+      return true;
+    };
+    DbConnection c;
+    OpenCompanyDatabase(c, args[0], args[1], list, opt);
+  } catch (...) {
+    status = 4;
+  }
+  ::_exit(status);
+}
+
 }  // namespace
 
 class tst_OpenDb : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  void initTestCase() {
+    if (qEnvironmentVariableIsSet(kCreationKillEnv)) RunCreationKillChild(qvtest::KillChildArgs(kCreationKillEnv));
+  }
+  void killedCreationIsOfferedAgain_data();
+  void killedCreationIsOfferedAgain();
   void paths_data();
   void paths();
   void newSchool_data() { qvtest::AddDbModes(); }
@@ -344,6 +377,42 @@ void tst_OpenDb::newSchool() {
 
 // A workstation asks for the server's administrator account once: the first open that the server
 // accepts keeps it (scrambled) and later opens use it without asking. A refused password is not kept.
+// A new school killed once its tables are made, while the rest of it goes in: the next New
+// School on it says the making was interrupted and asks to make it again, never that a school
+// exists. Yes makes it whole; No removes what the making left (the file, its mark and the lock
+// file of the making), so New School may take the name again.
+void tst_OpenDb::killedCreationIsOfferedAgain_data() {
+  QTest::addColumn<QString>("mode");
+  QTest::addColumn<bool>("yes");
+  for (const char* mode : {"embedded", "server"}) {
+    QTest::addRow("%s, made again", mode) << mode << true;
+    QTest::addRow("%s, not made again", mode) << mode << false;
+  }
+}
+void tst_OpenDb::killedCreationIsOfferedAgain() {
+  QV_SCHOOL(school);
+  QFETCH(bool, yes);
+  QString output;
+  QVERIFY2(qvtest::RunKilledChild(kCreationKillEnv, {school.dataPath, school.databasePath}, QStringLiteral("tst_OpenDb"),
+                                  QStringLiteral("killedCreationIsOfferedAgain"), &output),
+           qPrintable(output));
+  QVERIFY(QFileInfo::exists(school.databasePath));
+  QVERIFY(IsInterruptedCreation(school.LockFolder(), school.ConnectionString()));
+
+  qvtest::DbUiRecorder ui(yes);
+  DbConnection c;
+  QCOMPARE(school.Open(c, true), yes);
+  QCOMPARE(ui.confirms, QStringList{QStringLiteral("New School: ") + InterruptedCreationQuestion(school.databasePath)});
+  QVERIFY(!QFileInfo::exists(CreationMarkFile(school.LockFolder())));
+  QVERIFY(!QFileInfo::exists(QDir(school.LockFolder()).filePath(QStringLiteral("LockAll.$$$"))));
+  if (yes) {
+    QCOMPARE(c.Scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toInt(), 1);
+    return;
+  }
+  QVERIFY(!c.Connected());
+  QVERIFY(!QFileInfo::exists(school.databasePath));
+}
+
 void tst_OpenDb::serverAccountKeptAfterFirstOpen() {
   School school(QStringLiteral("server"));
   if (!school.Usable()) QSKIP("No Firebird test server: set QUORVEL_TEST_SERVER");

@@ -264,16 +264,18 @@ const char* const kKillEnv = "QUORVEL_YEAREND_KILL_CHILD";
   });
 }
 
-// The child of the killed archive copy: runs the year end on the parent's school (path, data
-// folder) and kills itself once the archive copy has begun writing "<archive>.copying".
+// The child of the killed archive copy: runs the year end on the parent's school (connection
+// string, data folder) and kills itself once the archive copy has begun writing
+// "<archive>.copying" (the loopback server writes it on this computer too).
 const char* const kCopyKillEnv = "QUORVEL_YEAREND_COPY_KILL_CHILD";
 [[noreturn]] void RunCopyKillChild(const QStringList& args) {
   int status = 3;
   try {
     qvtest::School school;
     qvtest::OpenParentSchool(school, args[0], args[1]);
-    SysMem->LockFolder = LockFolderFor(args[1], args[0]);  // as the open of the school sets it
-    const QString copying = QFileInfo(args[0]).absolutePath() + QStringLiteral("/school2026.fdb.copying");
+    const QString path = DbTarget::Parse(args[0]).path;
+    SysMem->LockFolder = LockFolderFor(args[1], path);  // as the open of the school sets it
+    const QString copying = QFileInfo(path).absolutePath() + QStringLiteral("/school2026.fdb.copying");
     std::thread watch;
     TdmYearEnd dm(*school.main);
     dm.OnProgress = [&](int, const QString& text) {
@@ -492,37 +494,65 @@ class tst_kdYearEnd : public QObject {
   }
 
   // A year end killed while its archive copy is written leaves part of the school beside the
-  // database ("<archive>.copying"); the next open of the school removes it, with its mark. The
-  // finished archive copy is made for the school's group only (0660).
+  // database ("<archive>.copying", on a server too) and the school's whole backup in a temporary
+  // folder, and ends the backup program with it; the next open of the school removes both, with
+  // their mark, and no file under the archive's own name is there. The finished archive copy is
+  // made for the school's group only (0660).
+  void killedArchiveCopyRemovedAtNextOpen_data() { qvtest::AddDbModes(); }
   void killedArchiveCopyRemovedAtNextOpen() {
-    recordstest::School school;
-    QVERIFY2(school.Create(QStringLiteral("school.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    QV_TEST_SCHOOL(school);
     Begin(school);
     DbConnection& db = *school.main->db;
-    const QString path = school.db->Path(), data = SysMem->DataPath;
+    const QString target = db.Target().ToString(), path = school.db->Path(), data = SysMem->DataPath;
     QDir().mkpath(data);
     db.Disconnect();  // the embedded engine opens the file for one process at a time
     QString output;
-    QVERIFY2(qvtest::RunKilledChild(kCopyKillEnv, {path, data}, QStringLiteral("tst_kdYearEnd"),
+    QVERIFY2(qvtest::RunKilledChild(kCopyKillEnv, {target, data}, QStringLiteral("tst_kdYearEnd"),
                                     QStringLiteral("killedArchiveCopyRemovedAtNextOpen"), &output),
              qPrintable(output));
     const QString copying = ArchiveOf(school) + QStringLiteral(".copying");
     QVERIFY(QFileInfo::exists(copying));
+    QVERIFY(!QFileInfo::exists(ArchiveOf(school)));
+    // The backup program ended with the program that ran it.
+    QTRY_COMPARE_WITH_TIMEOUT(qvtest::ProcessesNaming(copying), QStringList(), 20000);
     const QString lockFolder = LockFolderFor(data, path);
-    QCOMPARE(RemoveLeftovers(lockFolder), QStringList{copying});
-    QVERIFY(!QFileInfo::exists(copying));
-    QCOMPARE(QDir(lockFolder).entryList({QStringLiteral("*.mark")}, QDir::Files), QStringList());
-    QCOMPARE(RemoveLeftovers(lockFolder), QStringList());
+    const QStringList marked = qvtest::MarkedFiles(lockFolder);
+    const auto backup = std::find_if(marked.begin(), marked.end(),
+                                     [](const QString& f) { return f.endsWith(QStringLiteral("/copy.FBK")); });
+    QVERIFY2(backup != marked.end() && QFileInfo::exists(*backup), qPrintable(marked.join(u' ')));
+    const QString backupFile = *backup;
 
-    // The year end run whole: its archive copy is the group's.
+    // The next open.
+    const QStringList removed = RemoveLeftovers(lockFolder, QStringLiteral("SYSDBA"), school.db->Password());
+    QVERIFY2(removed.contains(copying) && removed.contains(backupFile), qPrintable(removed.join(u' ')));
+    QVERIFY(!QFileInfo::exists(copying));
+    QVERIFY(!QFileInfo::exists(ArchiveOf(school)));
+    QVERIFY(!QFileInfo::exists(backupFile));
+    QVERIFY(!QFileInfo::exists(QFileInfo(backupFile).path()));
+    QCOMPARE(QDir(lockFolder).entryList({QStringLiteral("*.mark")}, QDir::Files), QStringList());
+    QCOMPARE(RemoveLeftovers(lockFolder, QStringLiteral("SYSDBA"), school.db->Password()), QStringList());
+
+    // The year end run whole: its archive copy is the group's, and a whole school.
     db.Connect();
     const mode_t saved = ::umask(022);
     TdmYearEnd dm(*school.main);
     const QString archive = dm.ProcessYearEnd(false).Archive;
     ::umask(saved);
-    struct stat st {};
-    QCOMPARE(::stat(QFile::encodeName(archive).constData(), &st), 0);
-    QCOMPARE(QString::number(st.st_mode & 07777, 8), QStringLiteral("660"));
+    QCOMPARE(archive, ArchiveOf(school));
+    QVERIFY(!QFileInfo::exists(copying));
+    if (!school.db->IsServer()) {
+      struct stat st {};
+      QCOMPARE(::stat(QFile::encodeName(archive).constData(), &st), 0);
+      QCOMPARE(QString::number(st.st_mode & 07777, 8), QStringLiteral("660"));
+    }
+    DbTarget copy = db.Target();
+    copy.path = archive;
+    DbConnection c;
+    c.SetDatabaseName(copy.ToString());
+    c.SetUserName(db.UserName());
+    c.SetPassword(db.Database().password());
+    c.Connect();
+    QVERIFY(c.Scalar(QStringLiteral("SELECT COUNT(*) FROM Student")).toInt() > 0);
   }
 
   // An archive copy that cannot be made stops the year end before it changes anything.

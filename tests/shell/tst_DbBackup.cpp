@@ -13,8 +13,16 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <arpa/inet.h>
+#include <array>
+#include <atomic>
 #include <csignal>
+#include <functional>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "framework/SysFuc.h"
@@ -25,6 +33,7 @@
 #include "shell/CompDlg.h"
 #include "shell/DbBackup.h"
 #include "shell/UserLock.h"
+#include "tests/support/KillChild.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/support/TestSupport.h"
@@ -173,14 +182,14 @@ struct OpenSchool {
 // (SIGKILL, no clean-up of any kind) when the restore reports the step named. Its exit code says
 // where a run went wrong: 3 the step never came, 4 the restore failed.
 const char* const kKillChildEnv = "QUORVEL_RESTORE_KILL_CHILD";
-[[noreturn]] void RunKillChild(const QStringList& args) {  // path, data folder, archive, step
+[[noreturn]] void RunKillChild(const QStringList& args) {  // connection string, data folder, archive, step
   int status = 3;
   try {
     qvtest::School school;
     school.Open(args[0]);
     SysMem->CompanyName = QStringLiteral("SK Backup");
     SysMem->DataPath = args[1];
-    SysMem->LockFolder = LockFolderFor(args[1], args[0]);
+    SysMem->LockFolder = LockFolderFor(args[1], DbTarget::Parse(args[0]).path);
     SysMem->UserCode = QStringLiteral("MANAGER");
     SysMem->Supervisor = true;
     school.main->Session = SysMem->Session();
@@ -248,6 +257,97 @@ void Touch(const QString& file, const QDateTime& when) {
   QVERIFY(f.flush());
   QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
 }
+
+// A TCP relay between the program and the loopback server that can stop passing anything on,
+// as a server that stops answering does (its computer frozen, the network cut): the connections
+// stay open, new ones are taken and never answered, until it passes again.
+class TStallingRelay {
+ public:
+  explicit TStallingRelay(int serverPort) : serverPort_(serverPort) {
+    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&a), size) != 0 || ::listen(listen_, 16) != 0 ||
+        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &size) != 0)
+      return;
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~TStallingRelay() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (listen_ >= 0) ::close(listen_);
+  }
+  int Port() const { return port_; }
+  void Stall(bool on) { stalled_ = on; }
+  // The connections it relays now (taken and not yet closed by either side).
+  int Connections() const { return connections_; }
+
+ private:
+  int ConnectToServer() const {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(quint16(serverPort_));
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+  static bool WriteAll(int fd, const char* data, ssize_t size) {
+    while (size > 0) {
+      const ssize_t n = ::write(fd, data, size_t(size));
+      if (n <= 0) return false;
+      data += n;
+      size -= n;
+    }
+    return true;
+  }
+  void Run() {
+    std::vector<std::array<int, 2>> pairs;  // program's end, server's end
+    std::vector<int> waiting;               // taken while stalled
+    while (!stop_) {
+      const bool stalled = stalled_;
+      if (!stalled) {
+        for (const int fd : waiting) pairs.push_back({fd, ConnectToServer()});
+        waiting.clear();
+      }
+      std::vector<pollfd> fds{{listen_, POLLIN, 0}};
+      if (!stalled)
+        for (const auto& pair : pairs)
+          for (const int fd : pair) fds.push_back({fd, POLLIN, 0});
+      if (::poll(fds.data(), fds.size(), 20) > 0) {
+        if (fds[0].revents & POLLIN)
+          if (const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC); fd >= 0) waiting.push_back(fd);
+        for (size_t i = 1; i < fds.size(); ++i) {
+          auto& pair = pairs[(i - 1) / 2];
+          if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)) || pair[0] < 0) continue;
+          const int from = fds[i].fd, to = from == pair[0] ? pair[1] : pair[0];
+          char buf[65536];
+          const ssize_t n = ::read(from, buf, sizeof buf);
+          if (n <= 0 || to < 0 || !WriteAll(to, buf, n)) {
+            for (int& fd : pair)
+              if (fd >= 0) ::close(std::exchange(fd, -1));
+          }
+        }
+      }
+      pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [](const auto& p) { return p[0] < 0; }), pairs.end());
+      connections_ = int(pairs.size() + waiting.size());
+    }
+    for (const auto& pair : pairs)
+      for (const int fd : pair)
+        if (fd >= 0) ::close(fd);
+    for (const int fd : waiting) ::close(fd);
+  }
+
+  int serverPort_;
+  int listen_ = -1, port_ = 0;
+  std::atomic<bool> stalled_{false}, stop_{false};
+  std::atomic<int> connections_{0};
+  std::thread thread_;
+};
 
 }  // namespace
 
@@ -341,20 +441,23 @@ class tst_DbBackup : public QObject {
 
   // A restore killed at each of its steps: afterwards the school is as it was before the restore
   // (or, once the restored database had been proven and had taken its place, as restored), never
-  // between; the next open says what happened and removes every file the restore made.
+  // between; the backup program ended with the program that ran it; the next open says what
+  // happened and removes every file the restore made.
   void killedRestore_data() {
+    QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("step");
     QTest::addColumn<bool>("mayBeRestored");
-    QTest::newRow("restoring the rows") << "restoring data for table" << false;
-    QTest::newRow("validating") << "Validating" << false;
-    QTest::newRow("replacing") << "Replacing the school database" << false;
-    QTest::newRow("opening the restored database") << "Opening the restored database" << true;
+    QTest::newRow("restoring the rows") << "embedded" << "restoring data for table" << false;
+    QTest::newRow("validating") << "embedded" << "Validating" << false;
+    QTest::newRow("replacing") << "embedded" << "Replacing the school database" << false;
+    QTest::newRow("opening the restored database") << "embedded" << "Opening the restored database" << true;
+    QTest::newRow("server, restoring the rows") << "server" << "restoring data for table" << false;
+    QTest::newRow("server, safety backup") << "server" << "Backing up the school database" << false;
   }
   void killedRestore() {
     QFETCH(QString, step);
     QFETCH(bool, mayBeRestored);
-    qvtest::School school;
-    if (!school.Create(QStringLiteral("school.fdb"))) QSKIP(qPrintable(qvtest::FbTestDb::SkipReason()));
+    QV_TEST_SCHOOL(school);
     OpenSchool s(school);
     AddUser(s.db(), QStringLiteral("BACKEDUP"));
     const QStringList restored = SchoolRows(s.db());
@@ -365,7 +468,7 @@ class tst_DbBackup : public QObject {
 
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kKillChildEnv), QStringList{school.db->Path(), s.dataFolder,
+    env.insert(QString::fromLatin1(kKillChildEnv), QStringList{school.db->ConnectionString(), s.dataFolder,
                                                                s.Archive(QStringLiteral("SCHOOL.ZIP")), step}
                                                        .join(u'\n'));
     child.setProcessEnvironment(env);
@@ -376,8 +479,10 @@ class tst_DbBackup : public QObject {
     QVERIFY2(child.exitStatus() == QProcess::CrashExit,
              qPrintable(QStringLiteral("child exit %1: %2").arg(child.exitCode()).arg(QString::fromLocal8Bit(child.readAll()))));
 
+    // The backup program (working on the backup extracted beside the archive) ended with it.
+    QTRY_COMPARE_WITH_TIMEOUT(qvtest::ProcessesNaming(BackupFolder(s.dataFolder)), QStringList(), 20000);
     // The next start: the interrupted restore is finished off and reported.
-    const QString told = RecoverInterruptedRestore(SysMem->LockFolder);
+    const QString told = RecoverInterruptedRestore(SysMem->LockFolder, school.db->User(), school.db->Password());
     QVERIFY2(told.contains(QStringLiteral("did not finish")), qPrintable(told));
     s.db().Connect();
     const QStringList now = SchoolRows(s.db());
@@ -386,7 +491,7 @@ class tst_DbBackup : public QObject {
       QCOMPARE(now, restored);
     }
     QCOMPARE(s.Leftovers(), QStringList());
-    QCOMPARE(RecoverInterruptedRestore(SysMem->LockFolder), QString());
+    QCOMPARE(RecoverInterruptedRestore(SysMem->LockFolder, school.db->User(), school.db->Password()), QString());
   }
 
   // A backup killed while it zips leaves the whole school as its backup file and the zip's working
@@ -661,53 +766,94 @@ class tst_DbBackup : public QObject {
     QCOMPARE(s.Leftovers(), QStringList());
   }
 
-  // A server that stops answering while a restore works (its backup program reports nothing any
-  // more): the restore stops after the silence limit and says so, in whichever step the server
-  // went quiet, and the school is open as it was. The stalling server is a backup program on the
-  // search path that writes one line and then nothing, once, for the call of the step.
+  // A server that stops answering while a restore works: the restore stops once it has heard
+  // nothing for the silence limit and says so, in whichever step the server went quiet, asking
+  // nothing more of that server; what it made is undone at the next open of the school, once the
+  // server answers again, and the school is as it was. The server stalls for real (a relay that
+  // stops passing anything on), or its backup program does (one on the search path that writes
+  // one line and then nothing, once, for the call of the step).
   void stalledServerStopsTheRestore_data() {
     QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("step");  // the backup program's option of that step's call
-    QTest::newRow("restoring") << "server" << "-c";
-    QTest::newRow("safety backup") << "server" << "-b";
-    QTest::newRow("replacing") << "server" << "-rep";
+    for (const char* how : {"server", "backup program"}) {
+      QTest::addRow("%s, restoring", how) << "server" << how << "-c";
+      QTest::addRow("%s, safety backup", how) << "server" << how << "-b";
+      QTest::addRow("%s, replacing", how) << "server" << how << "-rep";
+    }
   }
   void stalledServerStopsTheRestore() {
+    QFETCH(QString, how);
     QFETCH(QString, step);
     QV_TEST_SCHOOL(school);
     OpenSchool s(school);
+    QV_GUARD(FillSchool(s.db()));
     const QStringList now = s.BackupThenChange();
+    TStallingRelay relay(s.db().Target().port);
+    QVERIFY(relay.Port() > 0);
     QTemporaryDir bin;
     const QString mark = bin.filePath(QStringLiteral("stalled"));
-    QFile fake(bin.filePath(QStringLiteral("gbak")));
-    QVERIFY(fake.open(QIODevice::WriteOnly));
-    fake.write(QStringLiteral("#!/bin/sh\n"
-                              "for a in \"$@\"; do\n"
-                              "  if [ \"$a\" = \"%1\" ] && [ ! -e \"%2\" ]; then\n"
-                              "    : > \"%2\"; echo \"gbak:opened\" > \"$2\"; exec sleep 600\n"
-                              "  fi\n"
-                              "done\n"
-                              "exec \"%3\" \"$@\"\n")
-                   .arg(step, mark, GbakProgram())
-                   .toUtf8());
-    fake.close();
-    fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    std::function<void(int, const QString&)> progress;
+    bool safety = false;  // the safety backup has begun
+    if (how == u"server") {
+      // The school reached through the relay, as the program has it open.
+      DbTarget through = s.db().Target();
+      through.port = relay.Port();
+      s.db().Disconnect();
+      s.db().SetDatabaseName(through.ToString());
+      s.db().Connect();
+      progress = [&](int, const QString& text) {
+        if (text.startsWith(QStringLiteral("Backing up the school database"))) {
+          safety = true;
+          if (step == u"-b") relay.Stall(true);
+        }
+        if (text.startsWith(QStringLiteral("restoring ")) && (step == u"-c" || safety)) relay.Stall(true);
+      };
+    } else {
+      QFile fake(bin.filePath(QStringLiteral("gbak")));
+      QVERIFY(fake.open(QIODevice::WriteOnly));
+      fake.write(QStringLiteral("#!/bin/sh\n"
+                                "for a in \"$@\"; do\n"
+                                "  if [ \"$a\" = \"%1\" ] && [ ! -e \"%2\" ]; then\n"
+                                "    : > \"%2\"; echo \"gbak:opened\" > \"$2\"; exec sleep 600\n"
+                                "  fi\n"
+                                "done\n"
+                                "exec \"%3\" \"$@\"\n")
+                     .arg(step, mark, GbakProgram())
+                     .toUtf8());
+      fake.close();
+      fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+      qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    }
     // Long enough for the real backup program's quiet moments on a busy machine.
-    SetBackupSilenceLimit(10000);
+    SetBackupSilenceLimit(20000);
     QString message;
     try {
-      RestoreFromArchive(*school.main, s.Archive(QStringLiteral("SCHOOL.ZIP")));
+      RestoreFromArchive(*school.main, s.Archive(QStringLiteral("SCHOOL.ZIP")), progress);
     } catch (const EQuorvelError& e) {
       message = e.Message();
     }
     SetBackupSilenceLimit(0);
     qputenv("PATH", path);
-    QVERIFY(QFileInfo::exists(mark));
-    QVERIFY2(message.contains(QStringLiteral("The database server has sent nothing for 10 seconds")), qPrintable(message));
-    QVERIFY(message.startsWith(QStringLiteral("The backup could not be restored, so the school database was left as it was.")));
-    QVERIFY(s.AsBefore(now));
+    relay.Stall(false);
+    if (how != u"server") QVERIFY(QFileInfo::exists(mark));
+    QVERIFY2(message.contains(QStringLiteral("The database server has sent nothing for 20 seconds")), qPrintable(message));
+    if (step == u"-rep")
+      QVERIFY2(message.contains(QStringLiteral("will be put back as it was before the restore when the school is opened next")),
+               qPrintable(message));
+    else
+      QVERIFY2(message.startsWith(QStringLiteral("The backup could not be restored, so the school database was left as it was.")),
+               qPrintable(message));
+
+    // The server answers again (the backup program's stalled connection closed); the next open.
+    const int open = s.db().Connected() ? 1 : 0;
+    QTRY_VERIFY_WITH_TIMEOUT(relay.Connections() <= open, 20000);
+    const QString told = RecoverInterruptedRestore(SysMem->LockFolder, school.db->User(), school.db->Password());
+    QVERIFY2(told.contains(QStringLiteral("did not finish (the database server stopped answering)")), qPrintable(told));
+    if (!s.db().Connected()) s.db().Connect();
+    QVERIFY2(s.AsBefore(now), qPrintable(s.Leftovers().join(u' ')));
+    s.db().Disconnect();
   }
 
   // Cancel stops a restore in every step: the restore of the backup, the check of what it

@@ -294,9 +294,9 @@ void tst_JoinSchool::restartAfterRefusedOpen() {
 }
 
 // A creation interrupted (the program killed, the power gone) leaves the database file half made,
-// or empty, and its creation mark. The next start says so and offers to make the school again:
-// Yes makes it whole and opens it; No leaves the file and its mark as they are (New School on it
-// asks again), the school leaves the list, and the list comes instead of the end of the program.
+// or empty, its creation mark and the lock file of the making. The next start says so and offers
+// to make the school again: Yes makes it whole and opens it; No removes what the making left, the
+// school leaves the list, and the list comes instead of the end of the program.
 void tst_JoinSchool::restartAfterInterruptedCreation_data() {
   QTest::addColumn<QString>("mode");
   QTest::addColumn<QString>("left");  // "empty file", "tables, no user", "nothing"
@@ -306,6 +306,7 @@ void tst_JoinSchool::restartAfterInterruptedCreation_data() {
     QTest::addRow("%s, tables without a user", mode) << mode << "tables, no user" << true;
     QTest::addRow("%s, no file yet", mode) << mode << "nothing" << true;
     QTest::addRow("%s, empty file, not made again", mode) << mode << "empty file" << false;
+    QTest::addRow("%s, tables without a user, not made again", mode) << mode << "tables, no user" << false;
   }
 }
 void tst_JoinSchool::restartAfterInterruptedCreation() {
@@ -345,6 +346,8 @@ void tst_JoinSchool::restartAfterInterruptedCreation() {
     TCreationMark mark;
     QVERIFY(QDir().mkpath(lockFolder));
     QVERIFY(mark.Begin(lockFolder, target));
+    QFile making(QDir(lockFolder).filePath("LockAll.$$$"));
+    QVERIFY(making.open(QIODevice::WriteOnly));
   }
   if (left == "empty file") {
     QFile f(database);
@@ -378,10 +381,12 @@ void tst_JoinSchool::restartAfterInterruptedCreation() {
     QCOMPARE(main.db().Scalar("SELECT COUNT(*) FROM Users").toInt(), 1);
     QVERIFY(!QFileInfo::exists(CreationMarkFile(lockFolder)));
     QVERIFY(!IsPendingNewCompany("SK Taman"));
+    QVERIFY(!QFileInfo::exists(QDir(lockFolder).filePath("LockAll.$$$")));
     main.CompanyDlg()->DoClose(true);
   } else {
-    QCOMPARE(QFileInfo(database).size(), 0);
-    QVERIFY(IsInterruptedCreation(lockFolder, target));
+    QVERIFY(!QFileInfo::exists(database));
+    QVERIFY(!QFileInfo::exists(CreationMarkFile(lockFolder)));
+    QVERIFY(!QFileInfo::exists(QDir(lockFolder).filePath("LockAll.$$$")));
     QVERIFY(!IsPendingNewCompany("SK Taman"));
     QVERIFY(!qv::settings::IniFile().ValueExists(kSchools, "SK Taman"));
   }

@@ -131,10 +131,16 @@ class tst_kbBackup : public QObject {
 
   // Only a supervisor (or the service user) sees Restore; a missing archive is named; No to the
   // question does nothing; another user logged in stops it; otherwise the data is back and the
-  // office is told so.
+  // office is told so. The click runs the restore as Tools > Restore Data runs it, under the
+  // progress window that lets events through while the backup program works.
+  void restoreWindow_data() { qvtest::AddDbModes(); }
   void restoreWindow() {
+    QFETCH(QString, mode);
     qvtest::School school{qvtest::School::RecordMessages};
-    QVERIFY2(school.Create(QStringLiteral("r.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    if (!school.Create(mode, QStringLiteral("r.fdb"))) {
+      if (qvtest::FbTestDb::LastFailed()) QFAIL(qPrintable(qvtest::FbTestDb::SkipReason()));
+      QSKIP(qPrintable(qvtest::FbTestDb::SkipReason()));
+    }
     TUserLockFile own;
     OpenAsTheProgram(school, own);
     DbConnection& db = *school.main->db;
@@ -159,7 +165,7 @@ class tst_kbBackup : public QObject {
     w->show();
     QVERIFY(!w->btnRestore->isHidden());
     QVERIFY(!w->edtDataPath->isEnabled());
-    QCOMPARE(w->edtDataPath->text(), school.db->Path());
+    QCOMPARE(w->edtDataPath->text(), db.Target().ToString());
     QCOMPARE(w->edtDestDir->text(), QString());
 
     w->edtDestDir->setText(archive + QStringLiteral(".gone"));

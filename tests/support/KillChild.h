@@ -8,6 +8,8 @@
 //   child:   if (qEnvironmentVariableIsSet("QUORVEL_X_KILL")) RunChild(qvtest::KillChildArgs("QUORVEL_X_KILL"));
 //            ... progress = qvtest::KillAtCall(n);
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -75,6 +77,35 @@ inline bool RunKilledChild(const char* env, const QStringList& args, const QStri
   if (output)
     *output = QStringLiteral("exit %1: %2").arg(child.exitCode()).arg(QString::fromLocal8Bit(child.readAll()));
   return ended && child.exitStatus() == QProcess::CrashExit;
+}
+
+// The processes of this computer whose command line holds the text (a file a killed program's
+// child works on), each as "pid: command line".
+inline QStringList ProcessesNaming(const QString& text) {
+  QStringList found;
+  const QDir proc(QStringLiteral("/proc"));
+  for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    bool number = false;
+    if (pid.toLongLong(&number) == QCoreApplication::applicationPid() || !number) continue;
+    QFile f(proc.filePath(pid + QStringLiteral("/cmdline")));
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    const QString line = QString::fromLocal8Bit(f.readAll().replace('\0', ' ')).trimmed();
+    if (line.contains(text)) found << pid + QStringLiteral(": ") + line;
+  }
+  return found;
+}
+
+// The files the work marks in a mark folder name ("file=" lines).
+inline QStringList MarkedFiles(const QString& markFolder) {
+  QStringList files;
+  const QDir dir(markFolder);
+  for (const QString& name : dir.entryList({QStringLiteral("Making-*.mark")}, QDir::Files)) {
+    QFile mark(dir.filePath(name));
+    if (!mark.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& line : mark.readAll().split('\n'))
+      if (line.startsWith("file=")) files << QString::fromUtf8(line.mid(5));
+  }
+  return files;
 }
 
 // Every row of every table of the database, as text, sorted: the whole state of a school, to

@@ -39,8 +39,8 @@ class School {
   // "embedded" or "server" (the column of AddDbModes).
   bool Create(const QString& mode, const QString& fileName);
 
-  // Opens an existing school database (embedded; a path) in this process: for a child process
-  // that works on the database of its parent test.
+  // Opens an existing school database (a path, or "host/port:path" on the loopback server) in
+  // this process: for a child process that works on the database of its parent test.
   void Open(const QString& path);
 
   // Restores the school an earlier build of the program made (RestoreEarlierSchool) in the
