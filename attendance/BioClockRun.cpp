@@ -21,7 +21,7 @@ QString StepText(const qv::clock::BackgroundClock::Status& s) {
 }  // namespace
 
 void RunClockPass(QWidget* window, const QString& caption, qv::clock::IClockDevice& device,
-                  const std::function<void(qv::clock::IClockDevice&)>& pass, bool numbered) {
+                  const std::function<void(qv::clock::BackgroundClock&)>& pass, bool numbered) {
   TProgressDlg progress;
   progress.SetCaption(caption);
   progress.Center = true;

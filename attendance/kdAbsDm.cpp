@@ -261,7 +261,7 @@ void TdmAbsent::validateKey(Field& f) {
       throw EQuorvelError(QStringLiteral("Code ") + cls + QStringLiteral(" Not Found !"));
     return;
   }
-  if (f.FieldName().compare(kAbsDate, Qt::CaseInsensitive) == 0 && IsHoliday(*Connection(), cls.left(1), f.AsDate()))
+  if (f.FieldName().compare(kAbsDate, Qt::CaseInsensitive) == 0 && IsClassHoliday(*Connection(), cls, f.AsDate()))
     throw EQuorvelError(QStringLiteral("Holiday's Date entered !"));
 }
 
@@ -344,7 +344,7 @@ int TdmAbsent::InitialAllAttendance(const QDate& until) {
   tg.emplace(db);
   for (const QString& cls : classes) {
     for (QDate d = from; d <= until; d = d.addDays(1)) {
-      if (!IsHoliday(db, cls.left(1), d)) {
+      if (!IsClassHoliday(db, cls, d)) {
         try {
           created += db.ExecuteNonQuery(insert, {cls, d, cls, d});
         } catch (const EDatabaseError& e) {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include "attendance/BioClockRun.h"
@@ -37,7 +38,6 @@ TfrmBioClock::TfrmBioClock(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(m
   row->addWidget(btnStart);
   row->addWidget(btnClose);
   v->addLayout(row);
-  loader_->OnMessage = [](const QString& m) { ShowError(m); };
   loader_->OnProgress = [this](const QString& m) { lblTchID->setText(m); };
   connect(btnStart, &QPushButton::clicked, this, [this] { qv::widgets::Guarded([this] { btnStartClick(); }); });
   connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
@@ -54,7 +54,9 @@ void TfrmBioClock::btnStartClick() {
   TTchClockLoader::Result r;
   {
     qv::widgets::BusyCursor busy;
-    RunClockPass(this, windowTitle(), *device, [&](qv::clock::IClockDevice& clock) {
+    RunClockPass(this, windowTitle(), *device, [&](qv::clock::BackgroundClock& clock) {
+      loader_->OnStoring = [&clock](int done, int total) { return clock.Storing(done, total); };
+      auto unhook = qScopeGuard([&] { loader_->OnStoring = nullptr; });
       r = loader_->Load(clock, edtBCIPAddr->text().trimmed(), TStaffClockSettings::Read(*main_.db));
     });
   }
@@ -63,6 +65,7 @@ void TfrmBioClock::btnStartClick() {
     return;
   }
   if (!r.Read) return;
-  const QString note = SkippedRecordsNote(r.Skipped);
-  ShowInfo(QStringLiteral("Load data completed!!!") + (note.isEmpty() ? QString() : u'\n' + note));
+  const QString message = TTchClockLoader::CompletionMessage(r);
+  if (TTchClockLoader::NothingLoaded(r)) ShowError(message);
+  else ShowInfo(message);
 }

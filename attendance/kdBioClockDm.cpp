@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 
 #include "framework/SqlFuc.h"
+#include "framework/kvCalendar.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "framework/kvStdFuc.h"
@@ -72,12 +73,110 @@ QDate LatestClockDate(const TSessionInfo& session) {
 
 TTchClockLoader::TTchClockLoader(DbConnection& db, TSessionInfo session) : db_(db), session_(std::move(session)) {}
 
+namespace {
+// Stops the storing of a pass the clerk cancelled (the transaction is rolled back).
+struct StoringCancelled {};
+
+}  // namespace
+
+bool ReadClockLog(qv::clock::IClockDevice& device, qv::clock::ReadForm form, const QDate& latest,
+                  std::vector<qv::clock::ClockRecord>& records, TClockReport& report, bool& cancelled,
+                  const std::function<void(int error)>& failed) {
+  constexpr int machine = 1;
+  auto release = qScopeGuard([&] {
+    device.Enable(machine, true);
+    device.Disconnect();
+  });
+  device.SetLatestDate(latest);
+  report.Latest = latest;
+  if (!device.ReadLog(machine)) {
+    // Nothing to read is no error; a read that failed is said, not passed off as an empty clock.
+    const int error = device.LastError();
+    if (error == qv::clock::ClockError::Cancelled) cancelled = true;
+    else if (error != 0) failed(error);
+    return false;
+  }
+  while (std::optional<qv::clock::ClockRecord> rec = device.NextRecord(machine, form)) records.push_back(std::move(*rec));
+  report.Records = int(records.size());
+  report.Impossible = device.SkippedRecords();
+  report.Later = device.LaterDates();
+  device.AfterReadStep1(machine);
+  device.AfterReadStep2(machine);
+  return true;
+}
+
+QString ClockDates(const QMap<QDate, int>& dates) {
+  constexpr int kShown = 8;
+  QStringList out;
+  int shown = 0;
+  for (auto it = dates.cbegin(); it != dates.cend() && shown < kShown; ++it, ++shown)
+    out << (it.value() > 1 ? QStringLiteral("%1 (%2 records)").arg(it.key().toString(QStringLiteral("dd/MM/yyyy"))).arg(it.value())
+                           : it.key().toString(QStringLiteral("dd/MM/yyyy")));
+  QString text = out.join(QStringLiteral(", "));
+  if (dates.size() > kShown) text += QStringLiteral(" and %1 more dates").arg(dates.size() - kShown);
+  return text;
+}
+
+void TClockReport::CheckYear(const QDate& day) {
+  if ((YearFrom.isValid() && day < YearFrom) || (YearTo.isValid() && day > YearTo)) ++OutsideYear[day];
+}
+
+QStringList TClockReport::Notes() const {
+  QStringList out;
+  if (!NotFound.isEmpty()) {
+    int records = 0;
+    for (int n : NotFound) records += n;
+    QStringList numbers = NotFound.keys();
+    constexpr int kShown = 20;
+    const qsizetype more = numbers.size() - kShown;
+    if (more > 0) numbers = numbers.mid(0, kShown);
+    out << QStringLiteral("Enrollment No. %1%2 Not Found ! (%3 not loaded)")
+               .arg(numbers.join(QStringLiteral(", ")),
+                    more > 0 ? QStringLiteral(" and %1 more").arg(more) : QString(),
+                    records == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(records));
+  }
+  if (const QString note = SkippedRecordsNote(Impossible); !note.isEmpty()) out << note;
+  if (!Later.isEmpty()) {
+    QMap<QDate, int> dates;
+    for (const QDate& d : Later) ++dates[d];
+    out << QStringLiteral("%1 not loaded: dated after %2, a day still to come (%3). Set the clock's date and time "
+                          "right; these records stay on the clock.")
+               .arg(Later.size() == 1 ? QStringLiteral("1 record of the clock was")
+                                      : QStringLiteral("%1 records of the clock were").arg(Later.size()),
+                    Latest.toString(QStringLiteral("dd/MM/yyyy")), ClockDates(dates));
+  }
+  if (!OutsideYear.isEmpty()) {
+    int n = 0;
+    for (int c : OutsideYear) n += c;
+    const QString from = YearFrom.toString(QStringLiteral("dd/MM/yyyy")), to = YearTo.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString span = from.isEmpty() ? QStringLiteral("up to %1").arg(to)
+                         : to.isEmpty() ? QStringLiteral("from %1").arg(from)
+                                        : QStringLiteral("%1 to %2").arg(from, to);
+    out << QStringLiteral("Warning: %1 dated outside the school year (%2): %3. Check the clock's date.")
+               .arg(n == 1 ? QStringLiteral("1 punch loaded is") : QStringLiteral("%1 punches loaded are").arg(n), span,
+                    ClockDates(OutsideYear));
+  }
+  return out;
+}
+
+QString ClockBusyMessage(const QString& clock) {
+  return QStringLiteral("Another workstation is loading %1 at this moment: nothing of this loading was stored. Wait "
+                        "until it has finished, then load again.")
+      .arg(clock);
+}
+
+bool IsConcurrentLoading(const std::exception& e) {
+  if (dynamic_cast<const EUpdateConflictError*>(&e)) return true;
+  const auto* db = dynamic_cast<const EDatabaseError*>(&e);
+  return db && (db->HasCode(FbCodes::UniqueKey) || db->HasCode(FbCodes::NoDuplicate) ||
+                (db->GdsCode() == 0 && db->SqlCode() == -803));
+}
+
 TTchClockLoader::Result TTchClockLoader::Load(qv::clock::IClockDevice& device, const QString& address,
                                               const TStaffClockSettings& settings) {
   RequireProcessRight(db_, session_, QStringLiteral("frmBioClock"));
   const std::optional<ReadForm> form = settings.Form();
   if (!form) throw EQuorvelError(NoReadFormMessage);
-  constexpr int machine = 1;
   Result result;
   if (!device.Connect(address, qv::clock::kClockPort)) {
     const int error = device.LastError();
@@ -88,55 +187,94 @@ TTchClockLoader::Result TTchClockLoader::Load(qv::clock::IClockDevice& device, c
     throw EQuorvelError(ClockMessage(QStringLiteral("! ConnectDevice ErrorNo.=%1").arg(error), error,
                                      device.LastErrorDetail()));
   }
-  auto release = qScopeGuard([&] {
-    device.Enable(machine, true);
-    device.Disconnect();
-  });
-  device.SetLatestDate(LatestClockDate(session_));
-  if (!device.ReadLog(machine)) {
-    // Nothing to read is no error; a read that failed is said, not passed off as an empty clock.
-    const int error = device.LastError();
-    if (error == qv::clock::ClockError::Cancelled) result.Cancelled = true;
-    else if (error != 0)
-      throw EQuorvelError(ClockMessage(QStringLiteral("! ReadLog ErrorNo.=%1").arg(error), error,
-                                       device.LastErrorDetail()) +
-                          QStringLiteral("\nNothing was loaded."));
-    return result;
-  }
-  result.Read = true;
-  result.Skipped = device.SkippedRecords();
-  {
+  std::vector<qv::clock::ClockRecord> records;
+  TClockReport& report = result.Report;
+  QString failure;
+  result.Read = ReadClockLog(device, *form, LatestClockDate(session_), records, report, result.Cancelled,
+                             [&](int error) {
+                               failure = ClockMessage(QStringLiteral("! ReadLog ErrorNo.=%1").arg(error), error,
+                                                      device.LastErrorDetail()) +
+                                         QStringLiteral("\nNothing was loaded.");
+                             });
+  if (!failure.isEmpty()) throw EQuorvelError(failure);
+  if (!result.Read) return result;
+  result.Skipped = report.Impossible;
+  const TSchoolYear year = TSchoolYear::Load(db_);
+  report.YearFrom = year.StDate1;
+  report.YearTo = year.EnDate2;
+  const int total = int(records.size());
+  const QSet<QString> signsBefore = signs_;  // the sign-ins met, as they were if the pass is not kept
+  try {
     TransactionGuard trx(db_);
     QString previous;
-    while (const std::optional<qv::clock::ClockRecord> rec = device.NextRecord(machine, *form)) {
-      const std::optional<int> enroll = EnrollNumber(rec->EnrollNo);
+    QHash<int, std::pair<QString, QString>> teachers;  // code and session by enrolment number
+    for (int i = 0; i < total; ++i) {
+      if (OnStoring && i % 64 == 0 && !OnStoring(i, total)) throw StoringCancelled{};
+      const qv::clock::ClockRecord& rec = records[size_t(i)];
+      const std::optional<int> enroll = EnrollNumber(rec.EnrollNo);
       QString code, session;
       if (enroll) {
-        QSqlQuery q = db_.Execute(
-            QStringLiteral("SELECT Code, Session FROM Teacher WHERE BCEnrlNo = ? ORDER BY QDate DESC NULLS FIRST, Code"),
-            {*enroll});
-        if (q.next()) {
-          code = q.value(0).toString().trimmed();
-          session = q.value(1).toString().trimmed();
+        auto it = teachers.find(*enroll);
+        if (it == teachers.end()) {
+          QSqlQuery q = db_.Execute(
+              QStringLiteral("SELECT Code, Session FROM Teacher WHERE BCEnrlNo = ? ORDER BY QDate DESC NULLS FIRST, Code"),
+              {*enroll});
+          std::pair<QString, QString> found;
+          if (q.next()) found = {q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
+          it = teachers.insert(*enroll, found);
         }
+        code = it->first;
+        session = it->second;
       }
       if (code.isEmpty() || code == QLatin1String("0")) {
-        if (OnMessage) OnMessage(QStringLiteral("Enrollment No. ") + rec->EnrollNo + QStringLiteral(" Not Found !"));
+        ++report.NotFound[rec.EnrollNo];
         continue;
       }
       if (OnProgress) OnProgress(QStringLiteral("Loading Teacher ID: ") + code);
-      QDateTime moment = rec->Moment;
-      if (!rec->HasSeconds) moment.setTime(QTime(moment.time().hour(), moment.time().minute(), 0));
-      const QString key = code + u'-' + moment.toString(QStringLiteral("yyyyMMddHHmmss")) + QString::number(rec->State);
+      QDateTime moment = rec.Moment;
+      if (!rec.HasSeconds) moment.setTime(QTime(moment.time().hour(), moment.time().minute(), 0));
+      const QString key = code + u'-' + moment.toString(QStringLiteral("yyyyMMddHHmmss")) + QString::number(rec.State);
       if (key == previous) continue;
-      if (WriteLogEntry(moment, code, session, {}, rec->State)) ++result.Written;
+      if (WriteLogEntry(moment, code, session, {}, rec.State)) {
+        ++result.Written;
+        report.CheckYear(moment.date());
+      }
       previous = key;
     }
+    if (OnStoring && !OnStoring(total, total)) throw StoringCancelled{};
     trx.Commit();
+  } catch (const StoringCancelled&) {
+    signs_ = signsBefore;
+    return Result{true, true, 0, result.Skipped, {}};
+  } catch (const EDatabaseError& e) {
+    signs_ = signsBefore;
+    if (IsConcurrentLoading(e)) throw EQuorvelError(ClockBusyMessage(QStringLiteral("this clock")));
+    throw;
   }
-  device.AfterReadStep1(machine);
-  device.AfterReadStep2(machine);
+  report.Stored = result.Written;
   return result;
+}
+
+bool TTchClockLoader::NothingLoaded(const Result& r) {
+  int refused = 0;
+  for (int n : r.Report.NotFound) refused += n;
+  return r.Read && r.Written == 0 && refused == r.Report.Records;
+}
+
+QString TTchClockLoader::CompletionMessage(const Result& r) {
+  const TClockReport& report = r.Report;
+  QStringList lines;
+  if (NothingLoaded(r)) {
+    // Nothing came of the clock's records: say so first, then why.
+    lines << QStringLiteral("Nothing was stored: none of the clock's records could be loaded.");
+  } else {
+    lines << QStringLiteral("Load data completed!!!");
+    lines << QStringLiteral("%1 of the clock's %2 records stored (records stored before are not stored again).")
+                 .arg(r.Written)
+                 .arg(report.Records);
+  }
+  lines << report.Notes();
+  return lines.join(u'\n');
 }
 
 QTime TTchClockLoader::StartTime(const QString& session, const QDate& day) {

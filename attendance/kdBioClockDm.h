@@ -1,7 +1,8 @@
 #pragma once
 // TTchClockLoader: the staff clock's records into the teacher sign-in log (TCHLOG). One pass
-// connects, reads every record of the clock, writes each as a log entry in one transaction and
-// always enables and disconnects the clock again. The read form follows the settings
+// connects, reads every record of the clock, enables and disconnects the clock again (always,
+// and before anything is stored or said), then writes each record as a log entry in one
+// transaction; what it left out is gathered for one message (TClockReport). The read form follows the settings
 // (TStaffClockSettings::Form). A sign-in ("I") is late ("L", remark "Lewat") when it is the first
 // sign-in of that teacher and date met by this loader and lies strictly after the start time of
 // the teacher's session on that weekday (a start of 00:00 or none is never late). Entries already
@@ -10,11 +11,15 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QList>
+#include <QMap>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 #include <QTime>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/clock/ClockDevice.h"
 #include "framework/Session.h"
@@ -48,6 +53,39 @@ QString SkippedRecordsNote(int skipped);
 // the work date lies before it).
 QDate LatestClockDate(const TSessionInfo& session);
 
+// What the loading of a clock left out and what the clerk should look at, gathered while the
+// records are stored and told in one message once the clock is given back.
+struct TClockReport {
+  int Records = 0;  // records the clock handed out
+  int Stored = 0;   // rows stored
+  QMap<QString, int> NotFound;  // enrolment numbers that are nobody's, and their records
+  int Impossible = 0;           // records of an impossible date the clock's log held
+  QList<QDate> Later;           // the date of every record after the latest day, left out
+  QDate Latest;                 // that day
+  QMap<QDate, int> OutsideYear;  // stored punches dated outside the school year, by date
+  QDate YearFrom, YearTo;        // the school year
+  // The lines on what was left out and why, and the warnings; empty when there is nothing to say.
+  QStringList Notes() const;
+  // Counts a stored punch of that day against the school year.
+  void CheckYear(const QDate& day);
+};
+// "05/03/2016, 07/03/2016 (2 records) and 3 more dates": the dates in order, each once.
+QString ClockDates(const QMap<QDate, int>& dates);
+
+// Reads the whole log of a connected clock in the given form into `records` (the latest date of
+// a punch given to the device first) and gives the clock back (enable, disconnect) before
+// anything is stored or said. Answers false when there was nothing to read, the read failed
+// (`failed` gets the error number) or was cancelled (`cancelled`).
+bool ReadClockLog(qv::clock::IClockDevice& device, qv::clock::ReadForm form, const QDate& latest,
+                  std::vector<qv::clock::ClockRecord>& records, TClockReport& report, bool& cancelled,
+                  const std::function<void(int error)>& failed);
+
+// The message of a loading that another workstation's loading of the same clock stood in the way
+// of (its rows are being stored, or were stored meanwhile): nothing of this one was kept.
+QString ClockBusyMessage(const QString& clock);
+// Whether a database error is that of another loading storing the same rows at the same time.
+bool IsConcurrentLoading(const std::exception& e);
+
 inline const QString NoClockDriverMessage =
     QStringLiteral("No clock driver is installed on this workstation: nothing was loaded.");
 inline const QString ClockCancelledMessage = QStringLiteral("The loading was cancelled: nothing of this clock was loaded.");
@@ -60,19 +98,29 @@ class TTchClockLoader {
   // The session is the login's: a load needs the right of the clock loader.
   TTchClockLoader(DbConnection& db, TSessionInfo session);
 
-  // Error boxes that do not stop the pass ("Enrollment No. n Not Found !").
-  std::function<void(const QString&)> OnMessage;
   // The teacher being loaded ("Loading Teacher ID: T01").
   std::function<void(const QString&)> OnProgress;
+  // While the records are stored: how many of how many; false cancels the pass (nothing of it
+  // is kept).
+  std::function<bool(int done, int total)> OnStoring;
 
   struct Result {
     bool Read = false;       // the clock delivered a log
     bool Cancelled = false;  // the clerk cancelled the pass: nothing was written
     int Written = 0;         // entries stored
     int Skipped = 0;         // records of an impossible date the clock's log held
+    TClockReport Report;     // what was stored, left out and worth a look
   };
+  // The message that ends a pass that read the clock: "Load data completed!!!" with what was
+  // stored and left out, or, when nothing was stored though the clock held records, that and
+  // why.
+  static QString CompletionMessage(const Result& r);
+  // Whether the clock held records and none of them could be stored (every one nobody's, or
+  // left out).
+  static bool NothingLoaded(const Result& r);
   // One pass over the clock at the address. Throws EQuorvelError "! ConnectDevice ErrorNo.=n"
-  // when the clock cannot be reached, "! ReadLog ErrorNo.=n" when its log could not be read (it
+  // when the clock cannot be reached, ClockBusyMessage when another workstation stores the same
+  // clock's records at the same time, "! ReadLog ErrorNo.=n" when its log could not be read (it
   // stopped answering, closed the connection, sent a damaged reply or records that do not read
   // as punches; nothing is written), NoReadFormMessage when the settings name no read form, and
   // any database error (the pass is rolled back; the clock is enabled and disconnected first).

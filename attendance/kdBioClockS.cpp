@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include "attendance/BioClockRun.h"
@@ -70,6 +71,10 @@ void TfrmBioClockS::btnStartClick() {
   qv::widgets::BusyCursor busy;
   RunClockPass(
       this, windowTitle(), *device,
-      [&](qv::clock::IClockDevice& clock) { loader_->Load(clock, addresses, TStudentClockSettings::Read(*main_.db)); },
+      [&](qv::clock::BackgroundClock& clock) {
+        loader_->OnStoring = [&clock](int done, int total) { return clock.Storing(done, total); };
+        auto unhook = qScopeGuard([&] { loader_->OnStoring = nullptr; });
+        loader_->Load(clock, addresses, TStudentClockSettings::Read(*main_.db));
+      },
       true);
 }

@@ -1,11 +1,14 @@
 #include "kdBioClockSDm.h"
 
+#include <QMap>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <algorithm>
 
 #include "attendance/kdAbsDm.h"
 #include "attendance/kdBioClockDm.h"
 #include "framework/SqlFuc.h"
+#include "framework/kvCalendar.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "framework/kvStdFuc.h"
@@ -47,6 +50,31 @@ QString UnmarkedMessage(const QStringList& unread, const QList<TStuClockLoader::
   }
   flush();
   return text + QStringLiteral("\nLoad again when every clock answers.");
+}
+// Stops the storing of a clock the clerk cancelled (its transaction is rolled back).
+struct StoringCancelled {};
+
+// What the absence pass did, and whom and which days it left alone.
+QString AbsenceMessage(int marked, int corrected, const QList<QDate>& holidays, const QStringList& unregistered) {
+  QStringList lines{QStringLiteral("Absences marked: %1. Absences of an earlier loading corrected: %2.")
+                        .arg(marked)
+                        .arg(corrected)};
+  if (!holidays.isEmpty()) {
+    QMap<QDate, int> days;
+    for (const QDate& d : holidays) days[d] = 1;
+    lines << QStringLiteral("Nobody was marked absent on %1 in the classes whose calendar holds it as a holiday: no "
+                            "school day; the punches of the day are loaded.")
+                 .arg(ClockDates(days));
+  }
+  if (!unregistered.isEmpty()) {
+    constexpr int kShown = 30;
+    QString who = unregistered.mid(0, kShown).join(QStringLiteral(", "));
+    if (unregistered.size() > kShown) who += QStringLiteral(" and %1 more").arg(unregistered.size() - kShown);
+    lines << QStringLiteral("Not marked absent, as they have no Registration Date: %1. Enter it in Student "
+                            "Maintenance.")
+                 .arg(who);
+  }
+  return lines.join(u'\n');
 }
 }  // namespace
 
@@ -91,12 +119,17 @@ TStuClockLoader::Result TStuClockLoader::Load(qv::clock::IClockDevice& device, c
   Result result;
   corrected_ = 0;
   QStringList unread;  // "clock 2 (10.0.0.5)"
+  QStringList seen;    // the addresses read in this loading
   for (int i = 0; i < addresses.size() && i < 5; ++i) {
     const QString address = addresses.at(i).trimmed();
     if (address.isEmpty()) break;
-    int late = 0;
-    const Pass pass = ReadClock(device, i + 1, address, start, late);
+    // The same clock listed twice is read once.
+    if (seen.contains(address, Qt::CaseInsensitive)) continue;
+    seen << address;
+    int late = 0, loaded = 0;
+    const Pass pass = ReadClock(device, i + 1, address, start, late, loaded);
     result.Late += late;
+    result.Loaded += loaded;
     if (pass == Pass::Cancelled) {
       result.Cancelled = true;
       if (OnMessage) OnMessage(CancelledMessage(i + 1));
@@ -109,6 +142,7 @@ TStuClockLoader::Result TStuClockLoader::Load(qv::clock::IClockDevice& device, c
   if (result.Cancelled || logDates_.isEmpty()) return result;
   if (unread.isEmpty()) {
     result.Absent = MarkAbsentStudents();
+    if (OnMessage) OnMessage(AbsenceMessage(result.Absent, result.Corrected, HolidaysMet(), Unregistered()));
   } else {
     const QList<Absence> left = AbsentStudents();
     result.Unmarked = int(left.size());
@@ -118,8 +152,7 @@ TStuClockLoader::Result TStuClockLoader::Load(qv::clock::IClockDevice& device, c
 }
 
 TStuClockLoader::Pass TStuClockLoader::ReadClock(qv::clock::IClockDevice& device, int index, const QString& address,
-                                                 const Start& start, int& late) {
-  constexpr int machine = 1;
+                                                 const Start& start, int& late, int& loaded) {
   if (!device.Connect(address, qv::clock::kClockPort)) {
     const int error = device.LastError();
     if (error == qv::clock::ClockError::Cancelled) return Pass::Cancelled;
@@ -128,63 +161,128 @@ TStuClockLoader::Pass TStuClockLoader::ReadClock(qv::clock::IClockDevice& device
                              device.LastErrorDetail()));
     return Pass::Unread;
   }
-  auto release = qScopeGuard([&] {
-    device.Enable(machine, true);
-    device.Disconnect();
-  });
-  Pass pass = Pass::Read;
-  device.SetLatestDate(LatestClockDate(session_));
-  if (device.ReadLog(machine)) {
-    TransactionGuard trx(db_);
-    QString previous;
-    while (const std::optional<qv::clock::ClockRecord> rec = device.NextRecord(machine, ReadForm::Integer)) {
-      const std::optional<int> enroll = EnrollNumber(rec->EnrollNo);
-      QSqlQuery q;
-      bool found = false;
-      if (enroll) {
-        q = db_.Execute(QStringLiteral("SELECT Code, Class, SeqNo, QDate, GYear FROM Student WHERE BCEnrlNo = ? "
-                                       "ORDER BY GYear, QDate DESC NULLS FIRST, Code"),
-                        {*enroll});
-        found = q.next() && !q.value(0).toString().trimmed().isEmpty() && q.value(0).toString().trimmed() != u"0";
-      }
-      if (!found) {
-        if (OnMessage) OnMessage(QStringLiteral("Enrollment No. ") + rec->EnrollNo + QStringLiteral(" Not Found !"));
-        continue;
-      }
-      const QString code = q.value(0).toString().trimmed();
-      QDateTime moment = rec->Moment;
-      if (!rec->HasSeconds) moment.setTime(QTime(moment.time().hour(), moment.time().minute(), 0));
-      const QDate quit = q.value(3).toDate();
-      if (q.value(4).toInt() != 0 || (quit.isValid() && quit <= moment.date())) {
-        if (OnMessage)
-          OnMessage(QStringLiteral("Student %1 has left the school: the record of %2 is not loaded.")
-                        .arg(code, moment.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss AP"))));
-        continue;
-      }
-      if (OnProgress) OnProgress(QStringLiteral("Loading Student ID: ") + code);
-      const QString key = code + u'-' + moment.toString(QStringLiteral("yyyyMMddHHmmss")) + QString::number(rec->State);
-      if (key == previous) continue;
-      if (WriteStudentEntry(moment, code, q.value(1).toString().trimmed(), q.value(2).toInt(), rec->State, start))
-        ++late;
-      previous = key;
-    }
-    trx.Commit();
-    const QString note = SkippedRecordsNote(device.SkippedRecords());
+  std::vector<qv::clock::ClockRecord> records;
+  TClockReport report;
+  bool cancelled = false;
+  int failure = 0;
+  const bool read = ReadClockLog(device, ReadForm::Integer, LatestClockDate(session_), records, report, cancelled,
+                                 [&](int error) { failure = error; });
+  if (cancelled) return Pass::Cancelled;
+  if (failure != 0) {
     if (OnMessage)
-      OnMessage(QStringLiteral("ConnectDevice[%1]; Load data completed.").arg(index) +
-                (note.isEmpty() ? QString() : u'\n' + note));
-  } else if (const int error = device.LastError(); error != 0) {
-    // Nothing to read is no error; a read that failed is said, not passed off as an empty clock.
-    if (error == qv::clock::ClockError::Cancelled) return Pass::Cancelled;
-    if (OnMessage)
-      OnMessage(ClockMessage(QStringLiteral("! ReadLog[%1] ErrorNo.=%2").arg(index).arg(error), error,
+      OnMessage(ClockMessage(QStringLiteral("! ReadLog[%1] ErrorNo.=%2").arg(index).arg(failure), failure,
                              device.LastErrorDetail()) +
                 QStringLiteral("\nNothing was loaded from this clock."));
-    pass = Pass::Unread;
+    return Pass::Unread;
   }
-  device.AfterReadStep1(machine);
-  device.AfterReadStep2(machine);
-  return pass;
+  if (!read) return Pass::Read;  // an empty clock
+  const TSchoolYear year = TSchoolYear::Load(db_);
+  report.YearFrom = year.StDate1;
+  report.YearTo = year.EnDate2;
+  // What the pass changes in memory, as it was if the clock's records are not kept.
+  const QSet<QString> stuLogBefore = stuLog_;
+  const QList<QDate> datesBefore = logDates_;
+  const int correctedBefore = corrected_;
+  QStringList leavers;
+  QMap<QString, std::pair<QDate, QDate>> early;  // pupil: his first punch before his registration, and that date
+  const int total = int(records.size());
+  struct Pupil {
+    bool found = false;
+    QString code, cls;
+    int seqNo = 0;
+    QDate quit, reg;
+    int gyear = 0;
+  };
+  QHash<int, Pupil> pupils;
+  try {
+    TransactionGuard trx(db_);
+    QString previous;
+    for (int i = 0; i < total; ++i) {
+      if (OnStoring && i % 64 == 0 && !OnStoring(i, total)) throw StoringCancelled{};
+      const qv::clock::ClockRecord& rec = records[size_t(i)];
+      const std::optional<int> enroll = EnrollNumber(rec.EnrollNo);
+      Pupil pupil;
+      if (enroll) {
+        auto it = pupils.find(*enroll);
+        if (it == pupils.end()) {
+          Pupil p;
+          QSqlQuery q = db_.Execute(QStringLiteral("SELECT Code, Class, SeqNo, QDate, GYear, RegDate FROM Student WHERE "
+                                                   "BCEnrlNo = ? ORDER BY GYear, QDate DESC NULLS FIRST, Code"),
+                                    {*enroll});
+          p.found = q.next() && !q.value(0).toString().trimmed().isEmpty() && q.value(0).toString().trimmed() != u"0";
+          if (p.found) {
+            p.code = q.value(0).toString().trimmed();
+            p.cls = q.value(1).toString().trimmed();
+            p.seqNo = q.value(2).toInt();
+            p.quit = q.value(3).toDate();
+            p.gyear = q.value(4).toInt();
+            p.reg = q.value(5).toDate();
+          }
+          it = pupils.insert(*enroll, p);
+        }
+        pupil = *it;
+      }
+      if (!pupil.found) {
+        ++report.NotFound[rec.EnrollNo];
+        continue;
+      }
+      QDateTime moment = rec.Moment;
+      if (!rec.HasSeconds) moment.setTime(QTime(moment.time().hour(), moment.time().minute(), 0));
+      if (pupil.gyear != 0 || (pupil.quit.isValid() && pupil.quit <= moment.date())) {
+        leavers << QStringLiteral("Student %1 has left the school: the record of %2 is not loaded.")
+                       .arg(pupil.code, moment.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss AP")));
+        continue;
+      }
+      ++loaded;
+      if (OnProgress) OnProgress(QStringLiteral("Loading Student ID: ") + pupil.code);
+      const QString key = pupil.code + u'-' + moment.toString(QStringLiteral("yyyyMMddHHmmss")) + QString::number(rec.State);
+      if (key == previous) continue;
+      report.CheckYear(moment.date());
+      if (pupil.reg.isValid() && moment.date() < pupil.reg && !early.contains(pupil.code))
+        early.insert(pupil.code, {moment.date(), pupil.reg});
+      if (WriteStudentEntry(moment, pupil.code, pupil.cls, pupil.seqNo, rec.State, start)) ++late;
+      previous = key;
+    }
+    if (OnStoring && !OnStoring(total, total)) throw StoringCancelled{};
+    trx.Commit();
+  } catch (const StoringCancelled&) {
+    stuLog_ = stuLogBefore;
+    logDates_ = datesBefore;
+    corrected_ = correctedBefore;
+    late = loaded = 0;
+    return Pass::Cancelled;
+  } catch (const EDatabaseError& e) {
+    stuLog_ = stuLogBefore;
+    logDates_ = datesBefore;
+    corrected_ = correctedBefore;
+    if (IsConcurrentLoading(e))
+      throw EQuorvelError(ClockBusyMessage(QStringLiteral("clock %1 (%2)").arg(index).arg(address)));
+    throw;
+  }
+  if (OnMessage) {
+    QStringList lines{QStringLiteral("ConnectDevice[%1]; Load data completed.").arg(index),
+                      QStringLiteral("%1 of the clock's %2 records loaded. Late marks written: %3.")
+                          .arg(loaded)
+                          .arg(report.Records)
+                          .arg(late)};
+    constexpr int kShown = 10;
+    lines << leavers.mid(0, kShown);
+    if (leavers.size() > kShown)
+      lines << QStringLiteral("... and %1 more records of pupils who have left.").arg(leavers.size() - kShown);
+    lines << report.Notes();
+    if (!early.isEmpty()) {
+      QStringList who;
+      for (auto it = early.cbegin(); it != early.cend(); ++it)
+        who << QStringLiteral("%1 (%2, registered %3)")
+                   .arg(it.key(), it->first.toString(QStringLiteral("dd/MM/yyyy")),
+                        it->second.toString(QStringLiteral("dd/MM/yyyy")));
+      lines << QStringLiteral("Warning: punches dated before the pupil's Registration Date: %1. Check the clock's "
+                              "date or the Registration Date.")
+                   .arg(who.join(QStringLiteral(", ")));
+    }
+    OnMessage(lines.join(u'\n'));
+  }
+  return Pass::Read;
 }
 
 bool TStuClockLoader::WriteStudentEntry(const QDateTime& moment, const QString& stuId, const QString& cls, int seqNo,
@@ -236,12 +334,10 @@ bool TStuClockLoader::WriteLine(const QString& cls, const QDate& day, const QStr
 
 QList<TStuClockLoader::Absence> TStuClockLoader::AbsentStudents() {
   QList<Absence> out;
-  QStringList classes;
-  QSqlQuery q = db_.Execute(QStringLiteral("SELECT DISTINCT Class FROM Student WHERE GYear = 0 ORDER BY Class"));
-  while (q.next()) classes << q.value(0).toString().trimmed();
+  const TSchoolCalendar calendar = TSchoolCalendar::Load(db_);
   for (const QDate& day : logDates_)
-    for (const QString& cls : classes) {
-      if (cls.isEmpty()) continue;
+    for (const QString& cls : RollClasses()) {
+      if (calendar.IsClassHoliday(cls, day)) continue;  // no school day of that class
       for (const TBatchStudent& s : TdmAbsent::ClassRoll(db_, cls, day))
         if (!stuLog_.contains(DayKey(s.Code, day)) &&
             !RecordExists(db_, QStringLiteral("AbsentD"), QStringLiteral("AbsDate=? AND StuID=?"), {day, s.Code}))
@@ -250,11 +346,43 @@ QList<TStuClockLoader::Absence> TStuClockLoader::AbsentStudents() {
   return out;
 }
 
+QStringList TStuClockLoader::RollClasses() {
+  QStringList classes;
+  QSqlQuery q = db_.Execute(QStringLiteral("SELECT DISTINCT Class FROM Student WHERE GYear = 0 ORDER BY Class"));
+  while (q.next())
+    if (const QString cls = q.value(0).toString().trimmed(); !cls.isEmpty()) classes << cls;
+  return classes;
+}
+
+QList<QDate> TStuClockLoader::HolidaysMet() {
+  const TSchoolCalendar calendar = TSchoolCalendar::Load(db_);
+  const QStringList classes = RollClasses();
+  QList<QDate> out;
+  for (const QDate& day : logDates_)
+    if (std::ranges::any_of(classes, [&](const QString& cls) { return calendar.IsClassHoliday(cls, day); }))
+      out << day;
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+QStringList TStuClockLoader::Unregistered() {
+  QStringList out;
+  QSqlQuery q = db_.Execute(QStringLiteral("SELECT Code FROM Student WHERE GYear = 0 AND RegDate IS NULL AND QDate IS "
+                                           "NULL AND Class IS NOT NULL AND Class <> '' ORDER BY Class, SeqNo, Code"));
+  while (q.next()) out << q.value(0).toString().trimmed();
+  return out;
+}
+
 int TStuClockLoader::MarkAbsentStudents() {
   int written = 0;
-  TransactionGuard trx(db_);
-  for (const Absence& a : AbsentStudents())
-    if (WriteLine(a.Class, a.Day, a.StuID, a.SeqNo, QStringLiteral("0"))) ++written;
-  trx.Commit();
+  try {
+    TransactionGuard trx(db_);
+    for (const Absence& a : AbsentStudents())
+      if (WriteLine(a.Class, a.Day, a.StuID, a.SeqNo, QStringLiteral("0"))) ++written;
+    trx.Commit();
+  } catch (const EDatabaseError& e) {
+    if (IsConcurrentLoading(e)) throw EQuorvelError(ClockBusyMessage(QStringLiteral("the student clocks")));
+    throw;
+  }
   return written;
 }

@@ -5,8 +5,8 @@
 // for a class whose Session is "M", else TimeI_Afn; empty or 00:00: no start time) marks the
 // student late ("L") unless he has a register line that day, and the class's register of that
 // day is made when missing. After the clocks one absence pass (its own transaction) marks absent
-// ("0") every student on his class's roll on a day any clock recorded anyone, who has no record
-// that day and no register line yet; when a listed clock could not be read the pass marks
+// ("0") every student on his class's roll on a day any clock recorded anyone that is a school day
+// of his class (no holiday of its standard), who has no record that day and no register line yet; when a listed clock could not be read the pass marks
 // nobody (he may have signed in on that clock) and says whom it left unmarked. The rows are
 // written straight into the tables, marked as the loading's own (AbsentD.ByClock = 1): the
 // register's online copy and the portal are not told. A record of a student whose absence of
@@ -44,11 +44,18 @@ class TStuClockLoader {
   // The session is the login's: a load needs the right of the clock loader.
   TStuClockLoader(DbConnection& db, TSessionInfo session);
 
-  // Message boxes that do not stop the loading: unknown enrolment numbers, a student who has
-  // left, a clock that cannot be reached, a clock read to its end.
+  // Message boxes that do not stop the loading, each shown once the clock it tells of is given
+  // back: a clock that cannot be reached or read; a clock read to its end, with what was loaded,
+  // what was left out (unknown enrolment numbers, pupils who have left, records of impossible or
+  // future dates) and warnings (punches outside the school year or before a pupil's
+  // registration); the absence pass, with what it marked and corrected and the days it left
+  // alone.
   std::function<void(const QString&)> OnMessage;
   // "Loading Student ID: A01".
   std::function<void(const QString&)> OnProgress;
+  // While a clock's records are stored: how many of how many; false cancels the loading at that
+  // clock (nothing of it is kept).
+  std::function<bool(int done, int total)> OnStoring;
 
   struct Result {
     int Late = 0;       // late lines written (absences corrected to late included)
@@ -56,10 +63,11 @@ class TStuClockLoader {
     int Clocks = 0;     // clocks read
     int Corrected = 0;  // absences of an earlier loading corrected by a record of that day
     int Unmarked = 0;   // absences left unmarked because a clock could not be read
+    int Loaded = 0;     // records put to a pupil
     bool Cancelled = false;
   };
-  // Reads the clocks at the addresses in order (the first empty one ends the list), then runs the
-  // absence pass. A clock that cannot be reached, or whose log could not be read, is reported
+  // Reads the clocks at the addresses in order (the first empty one ends the list; an address
+  // listed twice is read once), then runs the absence pass. A clock that cannot be reached, or whose log could not be read, is reported
   // ("! ConnectDevice[i] ErrorNo.=n", "! ReadLog[i] ErrorNo.=n"; nothing of it is written) and
   // the next one read; the absence pass then marks nobody and says whom it left unmarked. A
   // cancelled pass stops at that clock with a message (not an error): the clocks before it stay
@@ -70,6 +78,8 @@ class TStuClockLoader {
   Result Load(qv::clock::IClockDevice& device, const QStringList& addresses, const TStudentClockSettings& settings);
 
   // The absence pass over every date met so far (its own transaction); answers the lines written.
+  // A day that is a holiday of a class's standard (the school's calendar: weekends and breaks
+  // entered as holidays) marks nobody of that class.
   int MarkAbsentStudents();
   // The absences that pass would write.
   struct Absence {
@@ -78,13 +88,21 @@ class TStuClockLoader {
     int SeqNo = 0;
   };
   QList<Absence> AbsentStudents();
+  // The days met that the pass leaves alone for some class, as holidays of its standard.
+  QList<QDate> HolidaysMet();
+  // The pupils on a class of the days met whom the pass cannot mark, as they have no Registration
+  // Date.
+  QStringList Unregistered();
+  // The classes of the pupils who have not left.
+  QStringList RollClasses();
 
  private:
   struct Start {
     QTime morning, afternoon;
   };
   enum class Pass { Read, Unread, Cancelled };
-  Pass ReadClock(qv::clock::IClockDevice& device, int index, const QString& address, const Start& start, int& late);
+  Pass ReadClock(qv::clock::IClockDevice& device, int index, const QString& address, const Start& start, int& late,
+                 int& loaded);
   // Corrects the absence an earlier loading marked for the student that day: late, or no line.
   bool CorrectAbsence(const QDate& day, const QString& stuId, bool late);
   bool WriteStudentEntry(const QDateTime& moment, const QString& stuId, const QString& cls, int seqNo, int state,

@@ -1,6 +1,7 @@
 #include "ClockKeys.h"
 
 #include "SysMems.h"
+#include "platform/clock/ClockDevice.h"
 #include "platform/settings/SettingsStore.h"
 
 std::optional<uint32_t> ParseCommKey(const QString& text) {
@@ -19,6 +20,13 @@ QString StoredClockKey(const QString& address) {
   const qv::settings::IniFile ini;
   if (!ini.ValueExists(ClockKeysSection, a)) return {};
   return UnscramblePassword(ini.ReadString(ClockKeysSection, a));
+}
+
+QString ClockKeyInForce(const QString& address) {
+  if (const QString own = StoredClockKey(address); !own.isEmpty()) return own;
+  const qv::settings::IniFile ini;
+  const int key = ini.ReadInteger(qv::clock::kClockIniSection, qv::clock::kCommKeyIniKey, 0);
+  return key > 0 ? QString::number(key) : QString();
 }
 
 void SaveClockKey(const QString& address, const QString& key) {

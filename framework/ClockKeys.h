@@ -15,6 +15,9 @@ inline const QString ClockKeysSection = QStringLiteral("BioClock Keys");
 std::optional<uint32_t> ParseCommKey(const QString& text);
 // The key stored for the clock at the address, as typed; empty when it has none of its own.
 QString StoredClockKey(const QString& address);
+// The key the clock at the address is opened with, as the Bio-Clock tab shows it: its own key,
+// else the workstation's key of ini [BioClock] CommKey; empty when neither is set.
+QString ClockKeyInForce(const QString& address);
 // Stores the key of the clock at the address; an empty key removes it.
 void SaveClockKey(const QString& address, const QString& key);
 // Every clock's own key, by address.

@@ -83,6 +83,12 @@ bool IsHoliday(DbConnection& db, const QString& standard, const QDate& d) {
   return ScalarInt(db, QStringLiteral("SELECT COUNT(*) FROM Holiday WHERE Standard=? AND HDate=?"), {standard, d}) > 0;
 }
 
+QString ClassStandard(const QString& cls) { return cls.trimmed().left(1); }
+
+bool IsClassHoliday(DbConnection& db, const QString& cls, const QDate& d) {
+  return IsHoliday(db, ClassStandard(cls), d);
+}
+
 int CountHolidays(DbConnection& db, const QString& standard, const QDate& from, const QDate& to) {
   return ScalarInt(db, QStringLiteral("SELECT COUNT(*) TotDay FROM Holiday WHERE Standard=? AND HDate>=? AND HDate<=?"),
                    {standard, from, to});
@@ -188,6 +194,10 @@ TSchoolCalendar TSchoolCalendar::Load(DbConnection& db) {
 bool TSchoolCalendar::IsHoliday(const QString& standard, const QDate& d) const {
   const auto it = holidays_.constFind(standard.trimmed());
   return it != holidays_.cend() && std::binary_search(it->begin(), it->end(), d);
+}
+
+bool TSchoolCalendar::IsClassHoliday(const QString& cls, const QDate& d) const {
+  return IsHoliday(ClassStandard(cls), d);
 }
 
 int TSchoolCalendar::CountHolidays(const QString& standard, const QDate& from, const QDate& to) const {

@@ -34,6 +34,8 @@ class TSchoolCalendar {
   static TSchoolCalendar Load(DbConnection& db);
   const TSchoolYear& Year() const { return year_; }
   bool IsHoliday(const QString& standard, const QDate& d) const;
+  // IsClassHoliday from what was read.
+  bool IsClassHoliday(const QString& cls, const QDate& d) const;
   int CountHolidays(const QString& standard, const QDate& from, const QDate& to) const;
   // As the free CountSchoolDays: not after the work date (the session's when none is given).
   int CountSchoolDays(const QString& standard, const QDate& from, const QDate& to, const QDate& workDate = {}) const;
@@ -44,6 +46,12 @@ class TSchoolCalendar {
 };
 
 bool IsHoliday(DbConnection& db, const QString& standard, const QDate& d);
+// The standard whose calendar a class keeps: the first character of the class code.
+QString ClassStandard(const QString& cls);
+// Whether the day is no school day of the class: a holiday of its standard (the weekends and
+// school breaks the school enters or generates as holidays included). No register is taken that
+// day ("Holiday's Date entered !").
+bool IsClassHoliday(DbConnection& db, const QString& cls, const QDate& d);
 int CountHolidays(DbConnection& db, const QString& standard, const QDate& from, const QDate& to);
 // Absent days of a student, not counting the types "L", "W" and "K".
 int CountAbsentDays(DbConnection& db, const QString& stuId, const QDate& from, const QDate& to);

@@ -309,7 +309,9 @@ void TfrmCnf::showValues() {
                                      : v.isNull() ? QString() : v.toString().trimmed());
   }
   for (auto it = keys_.cbegin(); it != keys_.cend(); ++it) {
-    it.value()->setText(StoredClockKey(dm_->Value(it.key()).toString()));
+    // The key in force: the clock's own, else the workstation's (the key older installations kept
+    // for every clock), so that the box never looks empty while a key is used.
+    it.value()->setText(ClockKeyInForce(dm_->Value(it.key()).toString()));
     it.value()->setModified(false);
   }
   loading_ = false;

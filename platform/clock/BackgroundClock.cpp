@@ -5,7 +5,17 @@
 
 namespace qv::clock {
 
-BackgroundClock::BackgroundClock(IClockDevice& device, Pump pump) : device_(device), pump_(std::move(pump)) {}
+BackgroundClock::BackgroundClock(IClockDevice& device, Pump pump) : device_(device), pump_(std::move(pump)) {
+  since_.start();
+}
+
+bool BackgroundClock::Storing(int done, int total) {
+  const qint64 now = since_.elapsed();
+  if (paced_ >= 0 && now - paced_ < 40 && done < total) return true;
+  paced_ = now;
+  const int percent = total > 0 ? int(qint64(done) * 100 / total) : -1;
+  return !pump_ || pump_({StoreStep(), address_, clockNo_, percent, done, total});
+}
 
 bool BackgroundClock::run(const QString& step, bool cancellable, const std::function<bool()>& work) {
   std::future<bool> done = std::async(std::launch::async, work);

@@ -6,6 +6,7 @@
 // made meanwhile is closed again, records read meanwhile are dropped), so nothing of that clock
 // is handed out; Enable and Disconnect always run to their end, since they give the clock back.
 // NextRecord and the after-read steps do no waiting and run on the calling thread.
+#include <QElapsedTimer>
 #include <QString>
 #include <functional>
 
@@ -39,7 +40,12 @@ class BackgroundClock : public IClockDevice {
   QString LastErrorDetail() const override { return cancelled_ ? QString() : device_.LastErrorDetail(); }
   void SetLatestDate(const QDate& day) override { device_.SetLatestDate(day); }
   int SkippedRecords() const override { return device_.SkippedRecords(); }
+  QList<QDate> LaterDates() const override { return device_.LaterDates(); }
   bool Cancelled() const { return cancelled_; }
+  // While the loader stores what it read (the clock given back): shows the step with `done` of
+  // `total` records, at most every few milliseconds, and answers false once the clerk cancelled.
+  bool Storing(int done, int total);
+  static QString StoreStep() { return QStringLiteral("Storing its punches..."); }
 
  private:
   bool run(const QString& step, bool cancellable, const std::function<bool()>& work);
@@ -48,7 +54,9 @@ class BackgroundClock : public IClockDevice {
   Pump pump_;
   QString address_;
   int clockNo_ = 0;
+  QElapsedTimer since_;
   bool cancelled_ = false;
+  qint64 paced_ = -1;  // when Storing last turned the calling thread (ms since the start)
 };
 
 }  // namespace qv::clock

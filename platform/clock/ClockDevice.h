@@ -8,6 +8,7 @@
 // A record is normalised whatever the form: the enrolment number as text, the in/out state, the
 // moment, and whether the moment carries seconds (the integer form has none: its seconds are 0).
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -87,11 +88,14 @@ class IClockDevice {
   // What went wrong in the last failure, for the clerk, when the device knows more than the
   // error number says (ClockErrorText); empty otherwise.
   virtual QString LastErrorDetail() const { return {}; }
-  // Before ReadLog: a record dated after this day is no punch of this clock's (a log holding one
-  // is not read). Devices that do not check ignore it.
+  // Before ReadLog: a record dated after this day is no punch yet (a clock whose time ran ahead):
+  // it is left out of the records handed out and its date told by LaterDates. Devices that do
+  // not check ignore it.
   virtual void SetLatestDate(const QDate& /*day*/) {}
   // The records of the last read that were left out because their date is impossible.
   virtual int SkippedRecords() const { return 0; }
+  // The date of every record of the last read left out because it lies after the latest date.
+  virtual QList<QDate> LaterDates() const { return {}; }
 };
 
 using ClockDeviceFactory = std::function<std::unique_ptr<IClockDevice>()>;

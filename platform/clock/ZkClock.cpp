@@ -358,6 +358,7 @@ bool ZkClock::Connect(const QString& address, int port) {
   clearRecords();
   recordSize_ = 0;
   skipped_ = 0;
+  later_.clear();
   progress_ = -1;
   count_ = -1;
   lastError_ = 0;
@@ -559,12 +560,14 @@ QString Day(const ClockTime& t) {
 }
 }  // namespace
 
-QString ZkClock::checkLayout(const char* base, uint32_t bytes, int size, int at, qsizetype& impossible) {
+QString ZkClock::checkLayout(const char* base, uint32_t bytes, int size, int at, qsizetype& impossible,
+                             QList<QDate>& later) {
   const int fields = Fields(size);
   const qsizetype n = bytes / uint32_t(size);
   const QDate latest = latest_.isValid() ? latest_ : QDate::currentDate().addDays(1);
   const uint32_t last = EncodeTime(latest, 23, 59, 59);
   impossible = 0;
+  later.clear();
   qsizetype possible = 0;
   for (qsizetype i = 0; i < n; ++i) {
     const char* p = base + i * size;
@@ -582,12 +585,26 @@ QString ZkClock::checkLayout(const char* base, uint32_t bytes, int size, int at,
       ++impossible;  // left out and counted, like a punch of 31 February
       continue;
     }
-    if (t > last)
-      return which() + QStringLiteral(" is dated %1, after %2").arg(Day(DecodeTime(t)), latest.toString(QStringLiteral("dd/MM/yyyy")));
+    if (t > last) {  // no punch yet: left out, its date told
+      const ClockTime c = DecodeTime(t);
+      later.append(QDate(c.Year, c.Month, c.Day));
+      continue;
+    }
     ++possible;
   }
-  if (possible == 0) return QStringLiteral("none of its %1 records holds a possible date").arg(n);
+  if (possible == 0 && later.isEmpty()) return QStringLiteral("none of its %1 records holds a possible date").arg(n);
   return {};
+}
+
+bool ZkClock::wholeShortRecords(const char* base, uint32_t bytes, int at) const {
+  if (bytes % 8 != 0 || users_.isEmpty()) return false;
+  const uint32_t from = EncodeTime(QDate(2001, 1, 1), 0, 0, 0);
+  for (uint32_t i = 0; i < bytes / 8; ++i) {
+    const char* p = base + i * 8;
+    const uint32_t t = U32(p + at);
+    if (!users_.contains(U16(p)) || StateOf(8, p) > 5 || t < from || !PossibleTime(t)) return false;
+  }
+  return true;
 }
 
 bool ZkClock::decodeLog(QByteArray& dataset, int count, int users) {
@@ -625,22 +642,37 @@ bool ZkClock::decodeLog(QByteArray& dataset, int count, int users) {
     }
     return !users_.isEmpty();
   };
+  const auto shortAt = [&] { return plausible(3) > plausible(4) ? 3 : 4; };
   // Whether every record reads as a punch of that size; why not in `why`.
   auto fits = [&](int size, QString& why) {
     if (bytes % uint32_t(size) != 0) return false;
     if (size == 8 && !usersKnown()) return false;
-    const int at = size == 8 ? (plausible(3) > plausible(4) ? 3 : 4) : Fields(size) == 40 ? 27 : 4;
+    const int at = size == 8 ? shortAt() : Fields(size) == 40 ? 27 : 4;
     qsizetype impossible = 0;
-    why = checkLayout(base, bytes, size, at, impossible);
+    QList<QDate> later;
+    why = checkLayout(base, bytes, size, at, impossible, later);
     if (!why.isEmpty()) return false;
     recordSize_ = size;
     timeAt_ = at;
     skipped_ = int(impossible);
+    later_ = std::move(later);
     return true;
+  };
+  // Records read as 16 bytes that are pairs of 8-byte punches: the second half of each holds a
+  // moment where a 16-byte record holds its work code, and the user table knows every half.
+  auto pairsOfShort = [&] {
+    if (bytes % 16 != 0) return false;
+    const uint32_t from = EncodeTime(QDate(2001, 1, 1), 0, 0, 0);
+    for (uint32_t i = 0; i < bytes / 16; ++i) {
+      const uint32_t t = U32(base + i * 16 + 12);
+      if (t < from || !PossibleTime(t)) return false;
+    }
+    return usersKnown() && wholeShortRecords(base, bytes, shortAt());
   };
   const auto refuse = [&](int error, const QString& detail) {
     recordSize_ = 0;
     skipped_ = 0;
+    later_.clear();
     fail(error, QStringLiteral("%1 bytes of records for %2 records: %3").arg(bytes).arg(count).arg(detail), detail);
     return false;
   };
@@ -648,6 +680,7 @@ bool ZkClock::decodeLog(QByteArray& dataset, int count, int users) {
   if (count <= 0) {  // no count: the first layout every record fits
     for (int size : {40, 16, 8})
       if (fits(size, why)) break;
+    if (recordSize_ == 16 && pairsOfShort() && !fits(8, why)) recordSize_ = 0;
     if (recordSize_ == 0) {
       if (bytes % 8 == 0 && usersRead_ && users_.isEmpty())
         return refuse(ClockError::NoUserTable, ClockErrorText(ClockError::NoUserTable));
@@ -658,7 +691,17 @@ bool ZkClock::decodeLog(QByteArray& dataset, int count, int users) {
     }
   } else {
     const int size = bytes % uint32_t(count) == 0 ? int(bytes / uint32_t(count)) : 0;
-    if (!KnownSize(size) || !fits(size, why)) {
+    // The count is right for 8-byte records: without the user table they cannot be read, whatever
+    // else the bytes would pass for.
+    if (size == 8 && !usersKnown()) return refuse(ClockError::NoUserTable, ClockErrorText(ClockError::NoUserTable));
+    const bool fitting = KnownSize(size) && fits(size, why);
+    if (fitting && size == 16 && pairsOfShort())
+      return refuse(ClockError::CountMismatch,
+                    QStringLiteral("It announced %1 records, but the %2 bytes it sent are %3 records of 8 bytes.")
+                        .arg(count)
+                        .arg(bytes)
+                        .arg(bytes / 8));
+    if (!fitting) {
       // When the data read whole as records of another size, the count is what is wrong.
       QString other;
       for (int k : {40, 16, 8})
@@ -689,12 +732,17 @@ bool ZkClock::decodeLog(QByteArray& dataset, int count, int users) {
     }
   }
   total_ = bytes / uint32_t(recordSize_);
-  kept_ = total_ - skipped_;
+  kept_ = total_ - skipped_ - later_.size();
+  lastTime_ = EncodeTime(latest_.isValid() ? latest_ : QDate::currentDate().addDays(1), 23, 59, 59);
   dataset_ = std::move(dataset);  // the records start after its 4-byte size
   if (skipped_ > 0)
     qCWarning(lcClock).noquote() << QStringLiteral("clock %1: %2 records with an impossible moment left out")
                                         .arg(address_)
                                         .arg(skipped_);
+  if (!later_.isEmpty())
+    qCWarning(lcClock).noquote() << QStringLiteral("clock %1: %2 records dated after the latest date left out")
+                                        .arg(address_)
+                                        .arg(later_.size());
   return true;
 }
 
@@ -732,6 +780,7 @@ bool ZkClock::ReadLog(int /*machine*/) {
   clearRecords();
   recordSize_ = 0;
   skipped_ = 0;
+  later_.clear();
   progress_ = 0;
   count_ = -1;
   failure_ = 0;
@@ -792,7 +841,9 @@ bool ZkClock::ReadLog(int /*machine*/) {
                                    .arg(address_)
                                    .arg(kept_)
                                    .arg(recordSize_);
-  return kept_ > 0;
+  // A log whose every record lies after the latest date is read all the same: the loader tells
+  // of the dates it left out.
+  return kept_ > 0 || !later_.isEmpty();
 }
 
 std::optional<ClockRecord> ZkClock::NextRecord(int /*machine*/, ReadForm form) {
@@ -801,7 +852,7 @@ std::optional<ClockRecord> ZkClock::NextRecord(int /*machine*/, ReadForm form) {
     const char* p = dataset_.constData() + 4 + next_ * recordSize_;
     ++next_;
     const uint32_t time = U32(p + timeAt_);
-    if (!PossibleTime(time)) continue;  // left out, counted by the read
+    if (!PossibleTime(time) || time > lastTime_) continue;  // left out, counted by the read
     const std::string_view key = fields == 40 ? *EnrollText(p) : std::string_view(p, fields == 16 ? 4 : 2);
     auto it = people_.find(key);
     if (it == people_.end()) {

@@ -6,9 +6,11 @@
 // and the 40-byte fields of 49-byte records) and keeps the log in memory: the read is all or
 // nothing and NextRecord, which decodes the records one by one, never waits on the network.
 // A layout is taken only when every record reads as a punch: a person (8-byte records: one of
-// the clock's user table), a date no later than the latest date, an in/out state 0..5; records
-// whose date is impossible (31 February, none) are left out and counted. A log that reads so in
-// no layout is refused whole.
+// the clock's user table), an in/out state 0..5; records whose date is impossible (31 February,
+// none) are left out and counted, and so are records dated after the latest date (a clock whose
+// time ran ahead), their dates kept for the clerk. The clock's record count decides the size;
+// a count that makes pairs of 8-byte records of known users look like 16-byte records is refused
+// as the wrong count. A log that reads so in no layout is refused whole.
 // Enable and Disconnect give the clock back, briefly when the clock had fallen silent or the
 // read was cancelled. Every wait is bounded (on UDP the retries share the wait of one TCP try);
 // Abort (from another thread) ends a wait at once. Failures leave their number in LastError
@@ -66,6 +68,7 @@ class ZkClock : public IClockDevice {
   QString LastErrorDetail() const override { return detail_; }
   void SetLatestDate(const QDate& day) override { latest_ = day; }
   int SkippedRecords() const override { return skipped_; }
+  QList<QDate> LaterDates() const override { return later_; }
 
   // The transport of the open session (for the tests and the log).
   bool UsesUdp() const;
@@ -85,8 +88,13 @@ class ZkClock : public IClockDevice {
   // Takes the dataset over when its records read as punches of one layout.
   bool decodeLog(QByteArray& dataset, int count, int users);
   // Why the records at base do not read as punches of that size (the moment at `at`); empty
-  // when they do. Counts the records with an impossible date in `impossible`.
-  QString checkLayout(const char* base, uint32_t bytes, int size, int at, qsizetype& impossible);
+  // when they do. Counts the records with an impossible date in `impossible` and gives the dates
+  // of those after the latest date in `later`.
+  QString checkLayout(const char* base, uint32_t bytes, int size, int at, qsizetype& impossible, QList<QDate>& later);
+  // Whether every one of the records reads as an 8-byte punch of a user of the clock's user table
+  // with a moment of this century at `at`: records of 16 bytes never do (their second half holds
+  // the work code where the moment would be).
+  bool wholeShortRecords(const char* base, uint32_t bytes, int at) const;
   bool readUsers(int users);
   void freeData();
   void fail(int errorNo, const QString& why, const QString& detail = {});
@@ -126,6 +134,8 @@ class ZkClock : public IClockDevice {
   int recordSize_ = 0;
   int timeAt_ = 0;  // where a record holds its moment
   int skipped_ = 0;
+  uint32_t lastTime_ = 0;  // the last moment a record handed out may carry
+  QList<QDate> later_;  // the dates of the records after the latest date, left out
 };
 
 // Installs the network driver as the program's clock driver; each device made reads the

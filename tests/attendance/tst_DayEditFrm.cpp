@@ -150,7 +150,8 @@ class TestStaffWindows : public QObject {
     });
     staff->btnStart->click();
     qv::clock::SetClockDeviceFactory({});
-    QCOMPARE(school.msgs->Texts.last(), QStringLiteral("Load data completed!!!"));
+    QCOMPARE(school.msgs->Texts.last(), QStringLiteral("Load data completed!!!\n1 of the clock's 1 records stored "
+                                                       "(records stored before are not stored again)."));
     QCOMPARE(LogRows(*school.main, "T01"), QStringList({"07/03 07:31:05 L Lewat"}));
     QCOMPARE(staff->lblTchID->text(), QStringLiteral("Loading Teacher ID: T01"));
   }

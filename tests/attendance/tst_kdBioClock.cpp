@@ -12,10 +12,13 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QMessageBox>
+#include <algorithm>
 #include <memory>
 
 #include "attendance/AttendanceForms.h"
@@ -34,6 +37,7 @@
 #include "tests/attendance/StaffTestSupport.h"
 #include "tests/support/School.h"
 #include "tests/support/SimClock.h"
+#include "tests/support/SupervisorLogin.h"
 #include "tests/support/TestRegistry.h"
 
 using namespace stafftest;
@@ -70,6 +74,14 @@ std::vector<SimClock::Punch> NumericLog(int n) {
   std::vector<SimClock::Punch> out;
   for (int i = 0; i < n; ++i)
     out.push_back({i % 2 ? QStringLiteral("102") : QStringLiteral("101"), i % 3, At(2016, 3, 7, 7, i, 0)});
+  return out;
+}
+
+// n punches of T01 and T02 as an 8-byte clock keeps them: under its user numbers 1 and 2, which
+// its user table gives the enrolment numbers 101 and 102.
+std::vector<SimClock::Punch> ShortLog(int n) {
+  std::vector<SimClock::Punch> out = NumericLog(n);
+  for (size_t i = 0; i < out.size(); ++i) out[i].UserNo = uint16_t(i % 2 + 1);
   return out;
 }
 
@@ -131,8 +143,9 @@ class TestClockWindowsOnTheNetwork : public QObject {
     QVERIFY(w);
     QCOMPARE(w->edtBCIPAddr->text(), QStringLiteral("127.0.0.1"));
     QTest::mouseClick(w->btnStart, Qt::LeftButton);
-    QCOMPARE(school.msgs->Texts, QStringList({"Enrollment No. 555 Not Found !", "Enrollment No. A7 Not Found !",
-                                              "Load data completed!!!"}));
+    QCOMPARE(school.msgs->Texts,
+             QStringList({"Load data completed!!!\n9 of the clock's 12 records stored (records stored before are not "
+                          "stored again).\nEnrollment No. 555, A7 Not Found ! (2 records not loaded)"}));
     QCOMPARE(LogRows(*school.main, "T01"), QStringList({"05/03 10:00:00 I", "07/03 07:31:00 L Lewat",
                                                          "07/03 07:45:10 I", "07/03 13:00:05 O"}));
     QCOMPARE(LogRows(*school.main, "T02"), QStringList({"07/03 07:30:00 I", "07/03 10:00:00 A", "07/03 11:00:00"}));
@@ -168,7 +181,7 @@ class TestClockWindowsOnTheNetwork : public QObject {
     QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM TchLog"), 0);
     SetCommKey(271828);
     w->btnStart->click();
-    QCOMPARE(school.msgs->Texts.last(), QStringLiteral("Load data completed!!!"));
+    QVERIFY(school.msgs->Texts.last().startsWith(QStringLiteral("Load data completed!!!\n9 of the clock's 12 records")));
     QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM TchLog"), 9);
   }
 
@@ -217,7 +230,7 @@ class TestClockWindowsOnTheNetwork : public QObject {
     w->btnStart->click();
     QCOMPARE(clocktest::Lines(*school.main), QStringList({"02/03 4A 1:A01:L", "02/03 4B 2:A07:L"}));
     QCOMPARE(school.msgs->Texts,
-             QStringList({"ConnectDevice[1]; Load data completed.",
+             QStringList({"ConnectDevice[1]; Load data completed.\n3 of the clock's 3 records loaded. Late marks written: 2.",
                           "! ReadLog[2] ErrorNo.=-6\n" + qv::clock::ClockErrorText(-6) + "\nNothing was loaded from this clock.",
                           "No absences were marked, because clock 2 (127.0.0.3) could not be read: a student without a "
                           "record on the clocks that were read may have signed in on it.\nLeft unmarked on 02/03/2016: "
@@ -274,11 +287,20 @@ class TestClockWindowsOnTheNetwork : public QObject {
     QTest::addColumn<int>("userSize");
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("detail");
+    QTest::addColumn<bool>("userNos");  // 8-byte records under the clock's own small user numbers
     QTest::newRow("16 bytes, twice the count") << 16 << 4 << 8 << 72 << -7
-                                               << "It announced 8 records, but the 64 bytes it sent are 4 records of 16 bytes.";
+                                               << "It announced 8 records, but the 64 bytes it sent are 4 records of 16 bytes."
+                                               << false;
     QTest::newRow("16 bytes, 25 announced as 10")
-        << 16 << 25 << 10 << 72 << -7 << "It announced 10 records, but the 400 bytes it sent are 25 records of 16 bytes.";
-    QTest::newRow("8 bytes without the user table") << 8 << 4 << -1 << 0 << -8 << "";
+        << 16 << 25 << 10 << 72 << -7 << "It announced 10 records, but the 400 bytes it sent are 25 records of 16 bytes."
+        << false;
+    QTest::newRow("8 bytes without the user table") << 8 << 4 << -1 << 0 << -8 << "" << false;
+    // Pairs of them would pass for 16-byte records of made-up enrolment numbers.
+    QTest::newRow("8 bytes announced as half their number")
+        << 8 << 40 << 20 << 72 << -7 << "It announced 20 records, but the 320 bytes it sent are 40 records of 8 bytes."
+        << true;
+    // The count is right: what is missing is the user table, whatever the bytes would pass for.
+    QTest::newRow("8 bytes without the user table, an even number") << 8 << 40 << -1 << 0 << -8 << "" << true;
   }
   void misreadLogStoresNothing() {
     QFETCH(int, size);
@@ -287,13 +309,14 @@ class TestClockWindowsOnTheNetwork : public QObject {
     QFETCH(int, userSize);
     QFETCH(int, error);
     QFETCH(QString, detail);
+    QFETCH(bool, userNos);
     qvtest::School school(qvtest::School::RecordMessages);
     QVERIFY2(StaffSchool(school), qPrintable(qvtest::FbTestDb::SkipReason()));
     SimClock sim;
     sim.RecordSize = size;
     sim.UserSize = userSize;
     sim.AnnouncedCount = announced;
-    sim.Log = NumericLog(punches);
+    sim.Log = userNos ? ShortLog(punches) : NumericLog(punches);
     QVERIFY(sim.Start());
     InstallDriver(sim.Port());
     auto w = Open<TfrmBioClock>(*school.main, "frmBioClock");
@@ -324,8 +347,10 @@ class TestClockWindowsOnTheNetwork : public QObject {
     InstallDriver(sim.Port());
     auto w = Open<TfrmBioClock>(*school.main, "frmBioClock");
     w->btnStart->click();
-    QCOMPARE(school.msgs->Texts, QStringList({"Load data completed!!!\n2 records of the clock were not loaded: their date "
-                                              "is impossible (such as 31 February, or none)."}));
+    QCOMPARE(school.msgs->Texts,
+             QStringList({"Load data completed!!!\n4 of the clock's 4 records stored (records stored before are not "
+                          "stored again).\n2 records of the clock were not loaded: their date is impossible (such as 31 "
+                          "February, or none)."}));
     QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM TchLog"), 4);
   }
 
@@ -465,8 +490,9 @@ class TestClockWindowsOnTheNetwork : public QObject {
     QCOMPARE(clocktest::Lines(*school.main), QStringList({"02/03 4A 1:A01:L", "02/03 4A 3:A03:S", "02/03 4B 2:A07:L"}));
     QCOMPARE(clocktest::Registers(*school.main), QStringList({"02/03 4A", "02/03 4B"}));
     QCOMPARE(school.msgs->Texts,
-             QStringList({"Student A04 has left the school: the record of 02/03/2016 07:50:00 AM is not loaded.",
-                          "Enrollment No. 99 Not Found !", "ConnectDevice[1]; Load data completed.",
+             QStringList({"ConnectDevice[1]; Load data completed.\n5 of the clock's 7 records loaded. Late marks written: "
+                          "2.\nStudent A04 has left the school: the record of 02/03/2016 07:50:00 AM is not loaded.\n"
+                          "Enrollment No. 99 Not Found ! (1 record not loaded)",
                           "! ConnectDevice[2] ErrorNo.=-1\n" + qv::clock::ClockErrorText(-1),
                           "No absences were marked, because clock 2 (127.0.0.3) could not be read: a student without "
                           "a record on the clocks that were read may have signed in on it.\nLeft unmarked on "
@@ -474,6 +500,184 @@ class TestClockWindowsOnTheNetwork : public QObject {
                           "when every clock answers."}));
     QVERIFY(gate.Enabled());
     QVERIFY(never.Codes().empty());
+  }
+
+  // A punch dated after the allowed day (a clock whose time ran ahead) among good ones: the good
+  // ones are stored, the clerk is told how many were left out and their dates, in the one
+  // completion message that blames the date; the next loading reads the clock again.
+  void laterPunchLeftOut() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(StaffSchool(school), qPrintable(qvtest::FbTestDb::SkipReason()));
+    SimClock sim;
+    sim.Log = StaffLog();
+    const QDate ahead = QDate::currentDate().addYears(1);
+    sim.Log.push_back(P("101", 0, QDateTime(ahead, QTime(7, 20))));
+    QVERIFY(sim.Start());
+    InstallDriver(sim.Port());
+    auto w = Open<TfrmBioClock>(*school.main, "frmBioClock");
+    w->btnStart->click();
+    w->btnStart->click();
+    const QString latest = LatestClockDate(school.main->Session).toString(QStringLiteral("dd/MM/yyyy"));
+    const QString later = QStringLiteral("1 record of the clock was not loaded: dated after %1, a day still to come (%2). "
+                                         "Set the clock's date and time right; these records stay on the clock.")
+                              .arg(latest, ahead.toString(QStringLiteral("dd/MM/yyyy")));
+    QCOMPARE(school.msgs->Texts,
+             QStringList({"Load data completed!!!\n9 of the clock's 12 records stored (records stored before are not "
+                          "stored again).\nEnrollment No. 555, A7 Not Found ! (2 records not loaded)\n" + later,
+                          "Load data completed!!!\n0 of the clock's 12 records stored (records stored before are not "
+                          "stored again).\nEnrollment No. 555, A7 Not Found ! (2 records not loaded)\n" + later}));
+    QCOMPARE(school.msgs->errors, QStringList());
+    QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM TchLog"), 9);
+  }
+
+  // A clock whose every record is nobody's: one message saying nothing was stored and why,
+  // shown once the clock was given back (enabled, told goodbye).
+  void everyRecordRefused() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(StaffSchool(school), qPrintable(qvtest::FbTestDb::SkipReason()));
+    SimClock sim;
+    for (int i = 0; i < 20; ++i) sim.Log.push_back(P("524289", 0, At(2016, 3, 7, 7, i, 0)));
+    QVERIFY(sim.Start());
+    InstallDriver(sim.Port());
+    bool givenBack = false;
+    school.msgs->Answer = [&](const QString&) {
+      givenBack = sim.Enabled() && !sim.Codes().empty() && sim.Codes().back() == 1001;
+      return QMessageBox::Ok;
+    };
+    auto w = Open<TfrmBioClock>(*school.main, "frmBioClock");
+    w->btnStart->click();
+    QCOMPARE(school.msgs->errors, QStringList({"Nothing was stored: none of the clock's records could be loaded.\n"
+                                               "Enrollment No. 524289 Not Found ! (20 records not loaded)"}));
+    QCOMPARE(school.msgs->Texts.size(), 1);
+    QVERIFY(givenBack);
+    QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM TchLog"), 0);
+  }
+
+  // Punches on a holiday of the school's calendar ("CUTI UJIAN", Friday) and on a Saturday the
+  // school keeps as a holiday: nobody is marked absent on those days, a late punch of the day is
+  // still loaded; the ordinary Wednesday marks the absent as before. The message says so.
+  void holidaysMarkNobodyAbsent() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    GateSchool(*school.main, false);
+    for (const char* standard : {"1", "4"}) {
+      abstest::Exec(*school.main, "INSERT INTO Holiday (Standard, HDate, DateDesc) VALUES (?, ?, 'CUTI UJIAN')",
+                    {standard, QDate(2016, 3, 4)});
+      abstest::Exec(*school.main, "INSERT INTO Holiday (Standard, HDate, DateDesc) VALUES (?, ?, 'SABTU')",
+                    {standard, QDate(2016, 3, 5)});
+    }
+    SimClock gate;
+    gate.Log = {P("1", 0, At(2016, 3, 2, 7, 40)), P("2", 0, At(2016, 3, 2, 7, 41)), P("3", 0, At(2016, 3, 2, 7, 42)),
+                P("11", 0, At(2016, 3, 2, 12, 50)), P("7", 0, At(2016, 3, 2, 12, 51)),
+                P("1", 0, At(2016, 3, 4, 7, 50)), P("1", 0, At(2016, 3, 5, 8, 0))};
+    QVERIFY(gate.Start("127.0.0.2"));
+    InstallDriver(gate.Port());
+    auto w = Open<TfrmBioClockS>(*school.main, "frmBioClockS");
+    w->btnStart->click();
+    QCOMPARE(clocktest::Lines(*school.main), QStringList({"02/03 1A 1:C01:0", "04/03 4A 1:A01:L", "05/03 4A 1:A01:L"}));
+    QCOMPARE(school.msgs->errors, QStringList());
+    QCOMPARE(school.msgs->Texts.last(),
+             QStringLiteral("Absences marked: 1. Absences of an earlier loading corrected: 0.\nNobody was marked absent "
+                            "on 04/03/2016, 05/03/2016 in the classes whose calendar holds it as a holiday: no school "
+                            "day; the punches of the day are loaded."));
+  }
+
+  // Two workstations load the same clock at once: the second, whose rows the first is storing,
+  // is told that another workstation is loading the clock; nothing of it is stored, no database
+  // error reaches the clerk, and the first stores everything once.
+  void twoWorkstationsLoadOneClock_data() { qvtest::AddDbModes(); }
+  void twoWorkstationsLoadOneClock() {
+    QV_TEST_SCHOOL(school);
+    AddStaff(*school.main);
+    Exec(*school.main, "DELETE FROM SysConfig");
+    Exec(*school.main, "INSERT INTO SysConfig (BCIPAddrT, BCFaceID) VALUES ('127.0.0.1', 0)");
+    SimClock sim;
+    sim.Log = StaffLog();
+    QVERIFY(sim.Start());
+    InstallDriver(sim.Port());
+    TdmMain other;  // the second workstation, with a connection of its own
+    school.db->Configure(*other.db);
+    other.db->Connect();
+    other.db->SetLockTimeout(1);
+    const TStaffClockSettings settings = TStaffClockSettings::Read(*school.main->db);
+    TTchClockLoader first(*school.main->db, qvtest::SupervisorSession());
+    TTchClockLoader second(*other.db, qvtest::SupervisorSession());
+    QString told;
+    bool ran = false;
+    first.OnStoring = [&](int done, int total) {
+      if (done == total && !ran) {  // the first has written its rows and not yet committed them
+        ran = true;
+        std::unique_ptr<qv::clock::IClockDevice> device = qv::clock::MakeClockDevice();
+        try {
+          second.Load(*device, QStringLiteral("127.0.0.1"), settings);
+        } catch (const EQuorvelError& e) {
+          told = e.Message();
+        }
+      }
+      return true;
+    };
+    std::unique_ptr<qv::clock::IClockDevice> device = qv::clock::MakeClockDevice();
+    QCOMPARE(first.Load(*device, QStringLiteral("127.0.0.1"), settings).Written, 9);
+    QVERIFY(ran);
+    QCOMPARE(told, ClockBusyMessage(QStringLiteral("this clock")));
+    QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM TchLog"), 9);
+    QVERIFY(sim.Enabled());
+  }
+
+  // "Cancel" while the punches are stored: the progress window shows the storing as its own step
+  // with its own count; nothing of the pass is kept and the clerk is told; the clock was given
+  // back before the storing began.
+  void cancelWhileStoring() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(StaffSchool(school), qPrintable(qvtest::FbTestDb::SkipReason()));
+    SimClock sim;
+    for (int i = 0; i < 4000; ++i)
+      sim.Log.push_back(P(i % 2 ? "101" : "102", i % 2, At(2016, 3, 7, 0, 0, 0).addSecs(i * 7)));
+    QVERIFY(sim.Start());
+    InstallDriver(sim.Port());
+    auto w = Open<TfrmBioClock>(*school.main, "frmBioClock");
+    QString step;
+    bool givenBack = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+      TfrmProgress* p = TProgressDlg::Current();
+      if (!p || !step.isEmpty() || !p->Label2->text().startsWith(QStringLiteral("Storing its punches..."))) return;
+      step = p->Label2->text();
+      givenBack = sim.Enabled() && sim.Codes().back() == 1001;
+      QTest::mouseClick(p->btnCancel, Qt::LeftButton);
+    });
+    poll.start(5);
+    w->btnStart->click();
+    poll.stop();
+    QVERIFY2(step.endsWith(QStringLiteral(" of %1 records").arg(QLocale().toString(4000))), qPrintable(step));
+    QVERIFY(givenBack);
+    QCOMPARE(school.msgs->Texts, QStringList({ClockCancelledMessage}));
+    QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM TchLog"), 0);
+    QVERIFY(w->isEnabled());
+  }
+
+  // The same gate clock listed twice is read once; the message of the clock says how many of its
+  // records were loaded and warns of a punch outside the school year and one before a pupil's
+  // registration.
+  void sameClockListedTwice() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    GateSchool(*school.main, false);
+    abstest::Exec(*school.main, "UPDATE SysConfig SET BCIPAddrS2 = '127.0.0.2', EnDate2 = ?", {QDate(2016, 11, 18)});
+    SimClock gate;
+    gate.Log = {P("1", 0, At(2016, 3, 2, 7, 40)), P("6", 0, At(2016, 3, 9, 7, 41)), P("2", 0, At(2015, 12, 30, 7, 30))};
+    QVERIFY(gate.Start("127.0.0.2"));
+    InstallDriver(gate.Port());
+    auto w = Open<TfrmBioClockS>(*school.main, "frmBioClockS");
+    w->btnStart->click();
+    const std::vector<uint16_t> codes = gate.Codes();
+    QCOMPARE(std::count(codes.begin(), codes.end(), uint16_t(1000)), 1);
+    QCOMPARE(school.msgs->Texts.first(),
+             QStringLiteral("ConnectDevice[1]; Load data completed.\n3 of the clock's 3 records loaded. Late marks "
+                            "written: 0.\nWarning: 1 punch loaded is dated outside the school year (04/01/2016 to "
+                            "18/11/2016): 30/12/2015. Check the clock's date.\nWarning: punches dated before the "
+                            "pupil's Registration Date: A02 (30/12/2015, registered 01/01/2016), A06 (09/03/2016, "
+                            "registered 10/03/2016). Check the clock's date or the Registration Date."));
   }
 };
 

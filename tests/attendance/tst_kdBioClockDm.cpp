@@ -81,8 +81,7 @@ class TestTchClockLoader : public QObject {
                             Rec("A7", 0, At(2016, 3, 7, 7, 0, 0)),
                         });
     TTchClockLoader loader(*school.main->db, qvtest::SupervisorSession());
-    QStringList messages, progress;
-    loader.OnMessage = [&](const QString& m) { messages << m; };
+    QStringList progress;
     loader.OnProgress = [&](const QString& m) { progress << m; };
     const TTchClockLoader::Result r = loader.Load(clock, kAddr, TextClock());
     QVERIFY(r.Read);
@@ -92,7 +91,8 @@ class TestTchClockLoader : public QObject {
     QCOMPARE(LogRows(*school.main, "T02"), QStringList({"07/03 07:30:00 I", "07/03 10:00:00 A", "07/03 11:00:00"}));
     QCOMPARE(LogRows(*school.main, "T03"), QStringList({"07/03 09:00:00 I"}));
     QCOMPARE(LogRows(*school.main, "T09"), QStringList({"07/03 07:50:00 L Lewat"}));
-    QCOMPARE(messages, QStringList({"Enrollment No. 555 Not Found !", "Enrollment No. A7 Not Found !"}));
+    QCOMPARE(r.Report.NotFound, (QMap<QString, int>{{QStringLiteral("555"), 1}, {QStringLiteral("A7"), 1}}));
+    QCOMPARE(r.Report.Records, 12);
     QCOMPARE(progress.first(), QStringLiteral("Loading Teacher ID: T01"));
     QCOMPARE(clock.Calls, std::vector<QString>({"connect 192.168.1.201:4370", "read 1", "after1 1", "after2 1",
                                                  "enable 1 1", "disconnect"}));

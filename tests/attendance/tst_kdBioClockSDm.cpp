@@ -87,8 +87,11 @@ class TestStuClockLoader : public QObject {
     QCOMPARE(Lines(*school.main), expected);
     QCOMPARE(r.Absent, 7);
     QCOMPARE(Registers(*school.main), QStringList({"02/03 1A", "02/03 4A", "02/03 4B", "10/03 1A", "10/03 4A", "10/03 4B"}));
-    QCOMPARE(messages, QStringList({"Student A04 has left the school: the record of 02/03/2016 07:50:00 AM is not loaded.",
-                                    "Enrollment No. 99 Not Found !", "ConnectDevice[1]; Load data completed."}));
+    QCOMPARE(messages,
+             QStringList({"ConnectDevice[1]; Load data completed.\n5 of the clock's 7 records loaded. Late marks written: "
+                          "2.\nStudent A04 has left the school: the record of 02/03/2016 07:50:00 AM is not loaded.\n"
+                          "Enrollment No. 99 Not Found ! (1 record not loaded)",
+                          "Absences marked: 7. Absences of an earlier loading corrected: 0."}));
     // Loading the clock again, in the same window or a new one, writes nothing new.
     loader.Load(clock, {QStringLiteral("gate1")}, Settings());
     TStuClockLoader fresh(*school.main->db, qvtest::SupervisorSession());
@@ -132,9 +135,11 @@ class TestStuClockLoader : public QObject {
     loader.OnMessage = [&](const QString& m) { messages << m; };
     const auto r = loader.Load(clock, {"g1", "g2", "g3", "", "g5"}, Settings());
     QCOMPARE(r.Clocks, 2);
-    QCOMPARE(messages, QStringList({"ConnectDevice[1]; Load data completed.",
+    QCOMPARE(messages, QStringList({"ConnectDevice[1]; Load data completed.\n1 of the clock's 1 records loaded. Late "
+                                    "marks written: 0.",
                                     "! ConnectDevice[2] ErrorNo.=-2\n" + qv::clock::ClockErrorText(-2),
-                                    "ConnectDevice[3]; Load data completed.",
+                                    "ConnectDevice[3]; Load data completed.\n1 of the clock's 1 records loaded. Late "
+                                    "marks written: 1.",
                                     "No absences were marked, because clock 2 (g2) could not be read: a student without "
                                     "a record on the clocks that were read may have signed in on it.\nLeft unmarked on "
                                     "02/03/2016: C01, A03, B01, A07.\nLoad again when every clock answers."}));

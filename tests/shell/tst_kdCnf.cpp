@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryFile>
+#include <QScopeGuard>
 #include <QTest>
 #include <optional>
 
@@ -15,6 +16,7 @@
 #include "platform/core/Errors.h"
 #include "framework/SysSettings.h"
 #include "framework/ClockKeys.h"
+#include "platform/clock/ClockDevice.h"
 #include "framework/FormFuc.h"
 #include "platform/settings/SettingsStore.h"
 #include "shell/UsrRight.h"
@@ -246,6 +248,27 @@ class tst_kdCnf : public QObject {
       QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
     QCOMPARE(StoredClockKey("10.0.0.12"), QString());
+  }
+
+  // An upgraded workstation keeps the key of its [BioClock] CommKey for every clock: the boxes
+  // show the key each clock is opened with (its own, else that one), and saving the window
+  // without touching a box gives no clock a key of its own.
+  void clockKeyInForce() {
+    qv::settings::IniFile().EraseSection(ClockKeysSection);
+    qv::settings::IniFile().WriteInteger(qv::clock::kClockIniSection, qv::clock::kCommKeyIniKey, 271828);
+    auto restore = qScopeGuard([] { qv::settings::IniFile().DeleteKey(qv::clock::kClockIniSection, qv::clock::kCommKeyIniKey); });
+    school_.db->ExecuteNonQuery("INSERT INTO SysConfig (BCIPAddrS, BCIPAddrS2) VALUES ('10.0.0.11', '10.0.0.12')");
+    SaveClockKey("10.0.0.12", "4242");
+    {
+      TfrmCnf dlg(*school_.db);
+      QCOMPARE(dlg.KeyEdit("BCIPADDRS")->text(), QString("271828"));
+      QCOMPARE(dlg.KeyEdit("BCIPADDRS2")->text(), QString("4242"));
+      QCOMPARE(dlg.KeyEdit("BCIPADDRS3")->text(), QString("271828"));
+      dlg.btnSaveClick();
+      QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(StoredClockKeys(), (QHash<QString, uint32_t>{{"10.0.0.12", 4242u}}));
+    QCOMPARE(ClockKeyInForce("10.0.0.11"), QString("271828"));
   }
 
   // "Set User Rights" as on every window: for a supervisor the button (and the window command)

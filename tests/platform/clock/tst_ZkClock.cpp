@@ -301,7 +301,6 @@ class TestZkClock : public QObject {
     QTest::newRow("16-byte records, a smaller count") << 10 << 0 << -7 << "It announced 10 records";
     QTest::newRow("count off by one") << 11 << 0 << -7 << "It announced 6 records";
     QTest::newRow("8 bytes without the user table") << 12 << 0 << -8 << "";
-    QTest::newRow("a punch dated after tomorrow") << 13 << 0 << -3 << "record 26 of 26 is dated";
     QTest::newRow("an in/out state no clock has") << 14 << 0 << -3 << "record 26 of 26 holds the in/out state 9";
   }
   void failures() {
@@ -328,7 +327,6 @@ class TestZkClock : public QObject {
       case 10: sim.RecordSize = 16; sim.AnnouncedCount = 10; break;
       case 11: sim.AnnouncedCount = 6; break;
       case 12: sim.RecordSize = 8; sim.UserSize = 0; break;
-      case 13: sim.Log.push_back({QStringLiteral("1001"), 0, QDateTime(QDate::currentDate().addDays(2), QTime(7, 0)), 2, 1}); break;
       case 14: sim.Log.push_back({QStringLiteral("1001"), 9, At(2024, 3, 18, 7, 0, 0), 2, 1}); break;
     }
     QVERIFY(sim.Start());
@@ -403,6 +401,37 @@ class TestZkClock : public QObject {
     QVERIFY(clock.ReadLog(1));
     QCOMPARE(ReadAll(clock, ReadForm::Text).size(), size_t(4));
     QCOMPARE(clock.SkippedRecords(), 2);
+    clock.Disconnect();
+  }
+
+  // Records dated after the latest date (a clock whose time ran ahead) are left out and their
+  // dates told; the rest is read, in every layout. A log of nothing but such records is read
+  // too, so that the loader can say why nothing came of it.
+  void laterRecordsLeftOut_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("good");
+    QTest::newRow("40 bytes") << 40 << 25;
+    QTest::newRow("16 bytes") << 16 << 25;
+    QTest::newRow("8 bytes") << 8 << 25;
+    QTest::newRow("nothing but later records") << 40 << 0;
+  }
+  void laterRecordsLeftOut() {
+    QFETCH(int, size);
+    QFETCH(int, good);
+    SimClock sim;
+    sim.RecordSize = size;
+    sim.Log = Punches(good);
+    const QDate ahead = QDate::currentDate().addDays(400);
+    for (int i = 0; i < 2; ++i) sim.Log.push_back({QStringLiteral("1001"), 0, QDateTime(ahead, QTime(7, i)), 2, 1});
+    QVERIFY(sim.Start());
+    ZkClock clock(Fast(sim));
+    clock.SetLatestDate(QDate::currentDate().addDays(1));
+    QVERIFY(clock.Connect(kLoopback, 4370));
+    QVERIFY(clock.ReadLog(1));
+    QCOMPARE(clock.LastError(), 0);
+    QCOMPARE(ReadAll(clock, ReadForm::Text).size(), size_t(good));
+    QCOMPARE(clock.LaterDates(), QList<QDate>({ahead, ahead}));
+    QCOMPARE(clock.SkippedRecords(), 0);
     clock.Disconnect();
   }
 
