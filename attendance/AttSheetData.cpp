@@ -248,12 +248,14 @@ TAttSummary TAttSummary::FromTally(const TAttTally& month, int schDays, int schD
 
 void TAttSummary::CountStudents(DbConnection& db, const QString& cls, const QDate& start, const QDate& end) {
   // The six head counts in one pass over the class: each is a CASE over the condition it counts.
+  // A pupil moved in from another class came in on the transfer's date, not on the day she
+  // joined the school (in her first class).
   const QString current = QStringLiteral(
       "RegDate <= :End AND (QDate IS NULL OR QDate > :End) AND (TDate IS NULL OR TDate <= :End)");
   QString sql = QStringLiteral(
       "SELECT SUM(CASE WHEN RegDate < :Start AND (TDate IS NULL OR TDate < :Start) AND (QDate IS NULL OR QDate >= :Start) "
       "THEN 1 ELSE 0 END), "
-      "SUM(CASE WHEN ((RegDate >= :Start AND RegDate <= :End) OR (TDate >= :Start AND TDate <= :End)) "
+      "SUM(CASE WHEN ((TDate IS NULL AND RegDate >= :Start AND RegDate <= :End) OR (TDate >= :Start AND TDate <= :End)) "
       "AND (QDate IS NULL OR QDate > :End) THEN 1 ELSE 0 END), "
       "SUM(CASE WHEN QDate >= :Start AND QDate <= :End THEN 1 ELSE 0 END), "
       "SUM(CASE WHEN %1 AND Sex = 'M' THEN 1 ELSE 0 END), "

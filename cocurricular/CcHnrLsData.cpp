@@ -198,11 +198,18 @@ void TCcHnrLsData::Build(Dataset& students, const TCcHnrLsCriteria& c, const QSt
   }
 }
 
-void TCcHnrLsData::OpenLines() {
+void TCcHnrLsData::OpenLines(const std::function<QString(const QString& field)>& text) {
   detail_->EmptyDataSet();
-  if (master_->IsEmpty()) return;
-  const auto text = [&](const char* f) { return master_->FieldValue(QString::fromLatin1(f)).toString(); };
-  for (const QString& line : RemarkLines(period_, text("EXREM1UD"), text("EXREM1"), text("EXREMUD"), text("EXREM")))
+  const auto of = [&](const char* f) { return text(QString::fromLatin1(f)); };
+  for (const QString& line : RemarkLines(period_, of("EXREM1UD"), of("EXREM1"), of("EXREMUD"), of("EXREM")))
     detail_->AppendRecord({line.left(255)});
   detail_->First();
+}
+
+void TCcHnrLsData::OpenLines() {
+  if (master_->IsEmpty()) {
+    detail_->EmptyDataSet();
+    return;
+  }
+  OpenLines([this](const QString& f) { return master_->FieldValue(f).toString(); });
 }

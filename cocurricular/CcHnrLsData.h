@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class Dataset;
@@ -40,7 +41,10 @@ class TCcHnrLsData {
 
   // Fills tblMaster from the open student query; the period is kept for the lines.
   void Build(Dataset& students, const TCcHnrLsCriteria& c, const QString& dataPath);
-  // Fills tblDetail with the lines of tblMaster's current row.
+  // Fills tblDetail with the lines of a master row, its texts read by field name: the row the
+  // report prints, which the report reads by position without moving tblMaster's current row.
+  void OpenLines(const std::function<QString(const QString& field)>& text);
+  // The same for tblMaster's current row.
   void OpenLines();
 
  private:

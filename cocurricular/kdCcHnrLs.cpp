@@ -66,8 +66,10 @@ TrepCcHnrLs::TrepCcHnrLs(TdmMain& main, QWidget* owner) : TrepCrit(main, Definit
 
   plMaster_ = std::make_unique<qv::report::DatasetPipeline>(QStringLiteral("plMaster"), data_.Master());
   plDetail_ = std::make_unique<qv::report::DatasetPipeline>(QStringLiteral("plDetail"), data_.Detail());
-  // The remark lines of each row printed.
-  plMaster_->onTraversal = [this](qv::report::ReportPipeline&) { data_.OpenLines(); };
+  // The remark lines of each row printed, read from the row the report stands on.
+  plMaster_->onTraversal = [this](qv::report::ReportPipeline& p) {
+    data_.OpenLines([&p](const QString& field) { return p.value(p.fieldIndex(field)).toString(); });
+  };
   AddPipeline(plMaster_.get());
   AddPipeline(plDetail_.get());
   AddReportVariable(QStringLiteral("Date_Range"), FieldType::String, 80);

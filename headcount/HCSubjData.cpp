@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "framework/General.h"
+#include "framework/ResultCalc.h"
 #include "framework/UpsrPapers.h"
 #include "framework/kvSchema.h"
 #include "headcount/HCGradeData.h"
@@ -154,9 +155,10 @@ void THCSubjData::fill(DbConnection& db, const THCSubjCriteria& c) {
       }
       if (col.Etr >= 0) col.Grades[1] = src.Grade(l.Standard, col.Etr);
       for (int k = 1; k <= 4; ++k) {
+        // A semester or year average prints as the marks do: to two decimals.
         const double m = src.TrackedMark(l.Standard, k, l.Student.Code, subject);
         if (m < 0) continue;
-        col.Ati[k - 1] = m;
+        col.Ati[k - 1] = RoundResultMark(m).ToDouble();
         col.Grades[1 + k] = src.Grade(l.Standard, m);
       }
       for (int fam = 0; fam < 6; ++fam) {

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "framework/General.h"
+#include "framework/ResultCalc.h"
 #include "headcount/HCRepSource.h"
 #include "headcount/HCountCalc.h"
 #include "platform/core/Errors.h"
@@ -134,9 +135,10 @@ void THCountLsData::fill(DbConnection& db, const THCountCriteria& c) {
     if (etr >= 0) SetCountText(d, QStringLiteral("ETRGrade"), src.Grade(standard, etr));
     d.FieldByName(QStringLiteral("Increase")).SetValue(increase);
     for (int k = 1; k <= 4; ++k) {
+      // A semester or year average prints as the marks do: to two decimals.
       const double m = src.TrackedMark(standard, k, s.Code, subject);
       if (m < 0) continue;
-      d.FieldByName(QStringLiteral("ATI%1").arg(k)).SetValue(m);
+      d.FieldByName(QStringLiteral("ATI%1").arg(k)).SetValue(RoundResultMark(m).ToDouble());
       SetCountText(d, QStringLiteral("ATI%1Grade").arg(k), src.Grade(standard, m));
     }
     for (int k = 1; k <= 2; ++k) {

@@ -224,8 +224,11 @@ void TfrmChart::FillBars(const QStringList& series, const QList<TChartGroup>& gr
     return set;
   };
   auto addSeries = [&](QAbstractBarSeries* bars) {
+    // Each bar's count above it (in a stack, in the middle of its part), in the dark the axes'
+    // labels print in: the theme's own label colour is white, unseen on the white chart.
     bars->setLabelsVisible(true);
-    bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    bars->setLabelsPosition(barType == btStack ? QAbstractBarSeries::LabelsCenter : QAbstractBarSeries::LabelsOutsideEnd);
+    for (QBarSet* set : bars->barSets()) set->setLabelColor(Qt::black);
     c->addSeries(bars);
     bars->attachAxis(axisX);
     bars->attachAxis(axisY);

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -196,6 +197,45 @@ class tst_kdAttSheetLs : public QObject {
     const QString text = RenderToPdf(*r, dir.filePath(QStringLiteral("summary.pdf")));
     for (const QString& s : {QStringLiteral("Jadual Kedatangan Murid Bagi Bulan Mac, Tahun 2026"), QStringLiteral("3A")})
       QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + text));
+  }
+
+  // A pupil who joined the school in January in 3A and moved to 3C on 11 February came into 3C
+  // in February: 3C's sheet counts her as come in then, not in January, when three new pupils
+  // came; 3A's sheet counts her as come in January and gone in February.
+  void transferComesInTheMonthOfItsDate_data() {
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<QString>("came");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("3C January") << "3C" << 1 << "Murid masuk: 3" << "Murid keluar: 0";
+    QTest::newRow("3C February") << "3C" << 2 << "Murid masuk: 1" << "Murid keluar: 0";
+    QTest::newRow("3A January") << "3A" << 1 << "Murid masuk: 1" << "Murid keluar: 0";
+    QTest::newRow("3A February") << "3A" << 2 << "Murid masuk: 0" << "Murid keluar: 1";
+  }
+  void transferComesInTheMonthOfItsDate() {
+    QFETCH(QString, cls);
+    QFETCH(int, month);
+    const QString ins = QStringLiteral(
+        "INSERT INTO Student (Code, Name, Class, SeqNo, Sex, RegDate, GYear, TDate, TfFrom, OldCode, QDate) "
+        "VALUES (?, ?, ?, ?, 'F', ?, 0, ?, ?, ?, ?)");
+    const QVariant none{QMetaType(QMetaType::QDate)};
+    for (int i = 1; i <= 3; ++i)
+      exec(ins, {QStringLiteral("C%1").arg(i), QStringLiteral("Murid Baru %1").arg(i), "3C", i, QDate(2026, 1, 5 + 5 * i), none,
+                 QString(), QString(), none});
+    exec(ins, {"C4", "Murid Pindah", "3C", 4, QDate(2026, 1, 15), QDate(2026, 2, 11), "3A", QString(), none});
+    exec(ins, {"C4T", "Murid Pindah", "3A", 4, QDate(2026, 1, 15), none, QString(), "C4", QDate(2026, 2, 11)});
+    const auto removed = qScopeGuard([this] { exec(QStringLiteral("DELETE FROM Student WHERE Code STARTING WITH 'C'")); });
+    auto r = open<TrepAttSheetLs>("repAttSheetLs");
+    child<TCodeCombo>(r.get(), "cboClass")->SetCode(cls);
+    child<QSpinBox>(r.get(), "spnMonth")->setValue(month);
+    QVERIFY2(r->PrepareData(), qPrintable(msgs_->Texts.join(u';')));
+    QTemporaryDir dir;
+    const QString text = RenderToPdf(*r, dir.filePath(QStringLiteral("moved.pdf")));
+    QFETCH(QString, came);
+    QFETCH(QString, left);
+    for (const QString& figure : {came, left})
+      QVERIFY2(text.contains(QRegularExpression(QRegularExpression::escape(figure) + QStringLiteral("(\\D|$)"))),
+               qPrintable(figure + QStringLiteral(" missing in:\n") + text));
   }
 };
 

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -124,6 +125,41 @@ class tst_kdCcHnrLs : public QObject {
     picked.Open();
     data.Build(picked, c, QString());
     QCOMPARE(HonourRows(m), QStringList{"S02:Sukan:Bola Sepak:Kebangsaan:0701"});
+  }
+
+  // Three holders of one honour: remarks on the first, none on the second, others on the third.
+  // Each prints its own lines under its own particulars.
+  void eachHolderPrintsHisOwnRemarks() {
+    CC_SCHOOL(school, "cchnrlsholders.fdb");
+    AddHonours(main);
+    Exec(main, QStringLiteral("UPDATE Student SET ExRem1Ud = NULL, ExRem1 = NULL, ExRem = NULL, ExRemUd = NULL"));
+    Exec(main, QStringLiteral("UPDATE Student SET ExRem1 = ? WHERE Code = 'S01'"),
+         {QStringLiteral("Kebangsaan-Bola Sepak-Johan\nDaerah-Catur-Johan\n")});
+    Exec(main, QStringLiteral("UPDATE Student SET ExRem = ? WHERE Code = 'S11'"), {QStringLiteral("Negeri-Olahraga-Naib Johan\n")});
+    Exec(main, QStringLiteral("INSERT INTO HonorD (TrxNo, ItemNo, StuID, ExRepCrd1, ExCert) VALUES (1, 3, 'S02', 1, 0)"));
+    SeedReportLayouts(*main.db, QString());
+    TrepCcHnrLs rep(main);
+    rep.setAttribute(Qt::WA_DeleteOnClose, false);
+    rep.dtpFromDate->setDate(QDate(2025, 3, 1));
+    rep.dtpToDate->setDate(QDate(2025, 3, 31));
+    rep.cboCCType->setCurrentIndex(3);  // Sukan: the national football honour of S01, S02 and S11
+    QVERIFY(rep.PrepareData());
+    QCOMPARE(rep.Data().Master()->RecordCount(), 3);
+    QTemporaryDir dir;
+    const QString text = qvtest::RenderToPdf(rep, dir.filePath(QStringLiteral("holders.pdf")));
+    // The printed lines from each holder's ID to the next one's.
+    const QStringList lines = text.split(u'\n');
+    QMap<QString, QStringList> under;
+    QString holder;
+    for (const QString& l : lines) {
+      for (const char* code : {"S01", "S02", "S11"})
+        if (l.contains(QLatin1String(code))) holder = QLatin1String(code);
+      if (!holder.isEmpty() && l.contains(u'-') && !l.contains(QStringLiteral("Co-Curriculum"))) under[holder] << l.trimmed();
+    }
+    QCOMPARE(under.value(QStringLiteral("S01")),
+             (QStringList{"Kebangsaan-Bola Sepak-Johan", "Daerah-Catur-Johan"}));
+    QCOMPARE(under.value(QStringLiteral("S02")), QStringList{});
+    QCOMPARE(under.value(QStringLiteral("S11")), QStringList{"Negeri-Olahraga-Naib Johan"});
   }
 
   void windowDefaultsAndLayoutPrints() {

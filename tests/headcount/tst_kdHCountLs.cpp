@@ -79,6 +79,54 @@ class tst_kdHCountLs : public QObject {
       QVERIFY(out.pageLines(0).join(u'\n').contains(QStringLiteral("S02")));
     }
   }
+
+  // A tracked test read as the second semester's average of 50, 51 and 51.5 prints to two
+  // decimals, in the size of the line's other marks and beside its grade, not over it.
+  void fractionalAverageprintsAsAMark() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(QStringLiteral("hcrepati.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    TdmMain& main = *school.main;
+    AddSchoolYear(main, 3);
+    for (const auto& [test, mark] : {std::pair{4, 50.0}, {5, 51.0}, {6, 51.5}})
+      AddMark(main, QStringLiteral("S01"), QStringLiteral("4A"), QStringLiteral("MATH"), test, mark);
+    Login(main, QStringLiteral("SUP"), true);
+    SetMainConnectionProvider([&] { return main.db; });
+    const auto noProvider = qScopeGuard([] { SetMainConnectionProvider({}); });
+    RegisterHeadCountForms();
+    std::unique_ptr<QWidget> w(FindFormClass(QStringLiteral("repHCount"))(main, nullptr));
+    auto* r = qobject_cast<TrepHCount*>(w.get());
+    QVERIFY(r);
+    r->RangeEdits[0].second->SetText(QStringLiteral("4B"));
+    r->cboOrderBy->setCurrentIndex(0);
+    QVERIFY(r->SelectReportFormat(QStringLiteral("*By Class"), false) >= 0);
+    QVERIFY(r->PrepareReport());
+    qv::report::RenderedReport out;
+    QString error;
+    QVERIFY2(r->ppReport.Render(out, &error), qPrintable(error));
+    QTemporaryDir dir;
+    QVERIFY2(qv::report::ExportPdf(out, dir.filePath(QStringLiteral("ati.pdf")), &error), qPrintable(error));
+    // S01: TOV 41 (test 2), ATI2 41, ATI4 the average.
+    QString line;
+    bool maths = false;
+    for (const QString& l : out.pageLines(0)) {
+      if (l.startsWith(QStringLiteral("Standard "))) maths = l.contains(QStringLiteral(" MATH "));
+      if (maths && l.contains(QStringLiteral(" S01 "))) line = l;
+    }
+    QVERIFY2(line.contains(QStringLiteral(" 41 C ")) && line.contains(QStringLiteral(" 50.83 C ")), qPrintable(line));
+    const qv::report::Primitive *average = nullptr, *mark = nullptr, *grade = nullptr;
+    for (const qv::report::Primitive& p : out.pages.at(0).items) {
+      if (p.text == u"50.83") average = &p;
+      if (p.text == u"41" && !mark) mark = &p;
+    }
+    QVERIFY(average && mark);
+    for (const qv::report::Primitive& p : out.pages.at(0).items)
+      if (p.text == u"C" && p.rect.top() == average->rect.top() && p.rect.left() >= average->rect.right() &&
+          (!grade || p.rect.left() < grade->rect.left()))
+        grade = &p;
+    QVERIFY(grade);
+    QCOMPARE(out.fonts.at(average->font), out.fonts.at(mark->font));
+    QVERIFY(!average->cut);
+  }
 };
 QV_REGISTER_TEST(tst_kdHCountLs)
 #include "tst_kdHCountLs.moc"

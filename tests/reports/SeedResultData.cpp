@@ -287,7 +287,7 @@ QString PrintedRow(const QString& folder, const QString& layout) {
       {QStringLiteral("TP Analysis By Subject"), QStringLiteral("4 100.0")},
       {QStringLiteral("TP Analysis By Subject (All Standard)"), QStringLiteral("10 8 80.0 2 20.0")},
       {QStringLiteral("UPSR Achievement"), QStringLiteral("UA2026-00000012")},
-      {QStringLiteral("UPSR Achievement / *UPSR Passes Analysis"), QStringLiteral("Sains 0/0  % 12/12  100%")},
+      {QStringLiteral("UPSR Achievement / *UPSR Passes Analysis"), QStringLiteral("Sains - 12/12  100%")},
       {QStringLiteral("UPSR Distinction Analysis"), QStringLiteral("100.00")},
       {QStringLiteral("UPSR Subject Analysis by Semester"), QStringLiteral("100.00")},
       {QStringLiteral("UPSR Subject Analysis by Test"), QStringLiteral("100.00")},

@@ -177,6 +177,36 @@ class tst_AnalysisWindows : public QObject {
     QVERIFY2(text.contains(shows), qPrintable(text.left(600)));
   }
 
+  // The passes analysis of 2026 against 2025 printed: the heading dated by the Print Date box,
+  // "-" for a paper or a year nobody sat, the Malay papers' figures of both code groups together.
+  void passesAnalysisPrints() {
+    qvtest::MessageRecorder msgs;
+    std::unique_ptr<TrepRbRep> rep = open<TrepRbRep>(QStringLiteral("repUPSRAchie"));
+    QVERIFY(rep);
+    auto* type = rep->findChild<QComboBox*>(QStringLiteral("cboRepType"));
+    type->setCurrentIndex(type->findText(QStringLiteral("UPSR Passes Analysis")));
+    rep->findChild<QDateEdit*>(QStringLiteral("dtpPrintDate"))->setDate(QDate(2026, 6, 15));
+    QTemporaryDir out;
+    const recordstest::TListingPrint job = recordstest::PrintWithAskingLayout(
+        *rep, QStringLiteral("UPSR Achievement"), QStringLiteral("*UPSR Passes Analysis"), out.filePath(QStringLiteral("passes.pdf")));
+    QVERIFY(job.loaded && job.printed);
+    QVERIFY2(msgs.Texts.isEmpty(), qPrintable(msgs.Texts.join(QStringLiteral("; "))));
+    const QStringList lines = rep->ppReport.LastOutput().pageLines(0);
+    const QString text = lines.join(u'\n');
+    QVERIFY2(text.contains(QStringLiteral("15/06/2026")), qPrintable(text));
+    if (QDate::currentDate() != QDate(2026, 6, 15))
+      QVERIFY2(!text.contains(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))), qPrintable(text));
+    //  paper                                        2025  2026
+    for (const QString& row : {QStringLiteral("Bahasa Melayu (Pemahaman) 011 - 2/2  100%"),
+                               QStringLiteral("Bahasa Melayu (Pemahaman) 021 - -"),
+                               QStringLiteral("Bahasa Melayu (Pemahaman) - 100%"),
+                               QStringLiteral("Bahasa Melayu (Penulisan) 012 - 2/2  100%"),
+                               QStringLiteral("Bahasa Melayu (Penulisan) - 100%"),
+                               QStringLiteral("Matematik - 2/2  100%")})
+      QVERIFY2(lines.contains(row), qPrintable(row + QStringLiteral(" not printed in:\n") + text));
+    QVERIFY2(!text.contains(QStringLiteral("0/0")), qPrintable(text));
+  }
+
   void refusals() {
     qvtest::MessageRecorder msgs;
     {
@@ -291,6 +321,51 @@ class tst_AnalysisWindows : public QObject {
     QVERIFY(box.hasMatch());
     QVERIFY2(box.captured(1).toDouble() > box.captured(2).toDouble(), "the page is not landscape");
     QVERIFY(msgs.Texts.isEmpty());
+  }
+
+  // Each bar shows its count: above it, or in the middle of its part of a stack. Read from the
+  // saved picture of the chart: dark figures over (or in) the Grade A bar, the red one.
+  void barsShowTheirCounts_data() {
+    QTest::addColumn<QString>("barType");
+    QTest::newRow("side by side: above the bar") << "Side By Side";
+    QTest::newRow("stacked: in its part") << "Stack";
+  }
+  void barsShowTheirCounts() {
+    QFETCH(QString, barType);
+    qvtest::MessageRecorder msgs;
+    std::unique_ptr<TfrmChart> w = open<TfrmChart>(QStringLiteral("barUPSRGrade"));
+    w->show();
+    auto* subject = w->findChild<QComboBox*>(QStringLiteral("cboSubject"));
+    subject->setCurrentIndex(subject->findText(QStringLiteral("Matematik")));
+    auto* type = w->findChild<QComboBox*>(QStringLiteral("cboBarType"));
+    type->setCurrentIndex(type->findText(barType));
+    w->btnRun->click();
+    QVERIFY2(msgs.Texts.isEmpty(), qPrintable(msgs.Texts.join(QStringLiteral("; "))));
+    // The chart lays itself out when the window next paints.
+    QTest::qWait(100);
+    QTemporaryDir out;
+    const QString png = out.filePath(QStringLiteral("chart.png"));
+    w->SaveDialogHook = [&](QString& file) {
+      file = png;
+      return true;
+    };
+    w->btnSave->click();
+    const QImage image = QImage(png).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!image.isNull());
+    QRect bar;  // the red bar, in the plot (the legend's red mark is beside it)
+    const QRect plot = w->Chart()->plotArea().toAlignedRect().adjusted(-10, -10, 10, 10);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) == qRgb(255, 0, 0) && plot.contains(x, y)) bar |= QRect(x, y, 1, 1);
+    QVERIFY(bar.width() > 5 && bar.height() > 5);
+    const QRect where = barType == u"Stack" ? bar.adjusted(2, 2, -2, -2) : QRect(bar.left(), bar.top() - 30, bar.width(), 28);
+    int dark = 0;
+    for (int y = std::max(0, where.top()); y <= where.bottom(); ++y)
+      for (int x = where.left(); x <= where.right(); ++x) {
+        const QRgb c = image.pixel(x, y);
+        if (qRed(c) < 90 && qGreen(c) < 90 && qBlue(c) < 90) ++dark;
+      }
+    QVERIFY2(dark >= 5, qPrintable(QStringLiteral("no figure at %1,%2 %3x%4").arg(where.x()).arg(where.y()).arg(where.width()).arg(where.height())));
   }
 
   // Save writes the file a clerk names: ".bmp" added to a name without a picture type, a PNG or
