@@ -81,7 +81,7 @@ const DescField kDescs[] = {
     {"EXC3C", "EXC3", &TdmMain::tblExClass, "CDesc", 30},
     {"EXC4C", "EXC4", &TdmMain::tblExClass, "CDesc", 30},
     {"EXC5C", "EXC5", &TdmMain::tblExClass, "CDesc", 30},
-    {"ClassD", "CLASS", &TdmMain::tblClass, "CDesc", 10},
+    {"ClassD", "CLASS", &TdmMain::tblClass, "CDesc", 50},  // as wide as the class's description
 };
 
 const WorkField kComputed[] = {

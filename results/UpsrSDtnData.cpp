@@ -68,6 +68,7 @@ TUpsrSDtnData::TUpsrSDtnData()
   subj_->AddField(QStringLiteral("Total"), Smallint);
   for (const char* g : kSDtnGrades) subj_->AddField(QStringLiteral("Grd") + QLatin1String(g) + QStringLiteral("Pct"), Float);
   subj_->AddField(QStringLiteral("PassPct"), Float);
+  subj_->AddField(QStringLiteral("PaperPasses"), Smallint);  // the students who passed the paper
   subj_->SetIndexFieldNames(QStringLiteral("ItemNo"));
   subj_->OnFilterRecord = [this](Dataset& ds) { return ds.FieldValue(QStringLiteral("Subject")).toString() == filterPaper_; };
   subj_->CreateDataSet();
@@ -224,6 +225,7 @@ void TUpsrSDtnData::fill(DbConnection& db, const TUpsrSDtnCriteria& c) {
     const int graded = t.grd[0] + t.grd[1] + t.grd[2] + t.grd[3] + t.grd[4] + t.grd[kOther];
     const int passed = t.grd[0] + t.grd[1] + t.grd[2] + (dPasses ? t.grd[3] : 0);
     row << (graded > 0 ? QVariant(double(passed) / graded * 100) : QVariant());
+    row << passed;
     subj_->AppendRecord(row);
   }
 }

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kNoPipe = -1;
 
-enum class RefKind { Field, Parameter, Variable, Page, Pages, PrintDate, PrintTime, Line, GroupLine, Repeat };
+enum class RefKind { Field, Parameter, Variable, Page, Pages, PrintDate, PrintTime, Line, GroupLine, RoomLeft, Repeat };
 
 struct Ref {
   RefKind kind;
@@ -319,7 +319,8 @@ int RenderPass::resolveName(const QString& name) {
   static const struct { const char* n; RefKind k; } builtins[] = {
       {"Page", RefKind::Page},           {"Pages", RefKind::Pages},     {"PageCount", RefKind::Pages},
       {"TotalPages", RefKind::Pages},    {"PrintDate", RefKind::PrintDate}, {"PrintTime", RefKind::PrintTime},
-      {"Line", RefKind::Line},           {"RecNo", RefKind::Line},      {"GroupLine", RefKind::GroupLine}};
+      {"Line", RefKind::Line},           {"RecNo", RefKind::Line},      {"GroupLine", RefKind::GroupLine},
+      {"RoomLeft", RefKind::RoomLeft}};
   for (const auto& b : builtins)
     if (name.compare(QLatin1String(b.n), Qt::CaseInsensitive) == 0) {
       if (b.k == RefKind::Pages) needsPages_ = true;
@@ -657,6 +658,7 @@ QVariant RenderPass::valueOf(int ref) const {
     case RefKind::PrintTime: return r_.printDate_.time();
     case RefKind::Line: return line_;
     case RefKind::GroupLine: return groupLine_;
+    case RefKind::RoomLeft: return bottomLimit() - y_;
     case RefKind::Repeat: return repeatValues_.value(r.a);
   }
   return {};

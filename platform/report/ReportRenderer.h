@@ -5,8 +5,10 @@
 // a group header), or the height of a group kept together.
 //
 // Names an expression may use: the layout's variables; the parameters the program sets; Page,
-// Pages (also PageCount), PrintDate, PrintTime, Line (the detail row number) and GroupLine (the
-// row number within the innermost group); fields as pipeline.FIELD or FIELD (the band's own
+// Pages (also PageCount), PrintDate, PrintTime, Line (the detail row number), GroupLine (the
+// row number within the innermost group) and RoomLeft (the room left on the page below what is
+// printed so far, in tenths of a millimetre: a band whose visibleIf asks for its own height is
+// left out rather than start a page of its own); fields as pipeline.FIELD or FIELD (the band's own
 // pipeline first, then the main one, then the others in the order they were added); RepeatValue
 // in a repeated item (a column per code), the value of its copy. A field item without a format
 // of its own prints its field in the format the pipeline gives (money as "3,500.50").

@@ -22,6 +22,11 @@ class tst_kdRdYrLs : public QObject {
       // Standard 3 in 2025: the school years 2023 to 2028.
       QVERIFY2(text.contains(QStringLiteral("2023")) && text.contains(QStringLiteral("2028")) && text.contains(QStringLiteral("Aminah")),
                qPrintable(text));
+      // Every heading whole and in a legible size, "Sex" too.
+      qv::report::RenderedReport out;
+      QVERIFY(r->ppReport.Render(out));
+      const QStringList faults = qvtest::CutLabels(out) + qvtest::SmallTexts(out);
+      QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
     // A standard without reading settings: the report prints without rows.
     readrep::Fixture{main}.exec(QStringLiteral("DELETE FROM NilamDef"));

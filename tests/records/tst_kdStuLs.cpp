@@ -31,6 +31,7 @@
 #include "shell/FormRegistry.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ReportPdf.h"
 #include "tests/records/ListingPrintSupport.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestRegistry.h"
@@ -267,23 +268,61 @@ class tst_kdStuLs : public QObject {
     QVERIFY(r->Data().Master()->IsEmpty());
   }
 
-  // A class description longer than the listing's column (ten characters) is cut to it: the
-  // listing is still built, not stopped with "too long".
-  void longClassDescriptionIsCut() {
-    exec(QStringLiteral("UPDATE Class SET CDesc='Tiga Amanah Bestari' WHERE Code='3A'"));
+  // A class description as long as the class table holds (50 characters) is kept whole in the
+  // work table and printed whole in the class heading of the listing.
+  void longClassDescriptionPrintsWhole() {
+    const QString desc = QStringLiteral("Tiga Bestari Pemulihan Khas Program Inklusif Pagi");
+    QCOMPARE(desc.size(), 49);
+    const QString longest = desc + u'Z';
+    exec(QStringLiteral("UPDATE Class SET CDesc=? WHERE Code='3A'"), {longest});
     auto restore = qScopeGuard([this] { exec(QStringLiteral("UPDATE Class SET CDesc='Tiga A' WHERE Code='3A'")); });
-    auto r = openReport();
+    school_.main->RefreshDataSets();
+    auto r = openWithFactoryLayout();
+    QVERIFY(r);
     msgs_->errors.clear();
     QVERIFY(r->PrepareData());
     QVERIFY2(msgs_->errors.isEmpty(), qPrintable(msgs_->errors.join(u'|')));
-    QCOMPARE(Value(*r->Data().Master(), QStringLiteral("A1"), "ClassD").toString(), QStringLiteral("Tiga Amana"));
+    QCOMPARE(Value(*r->Data().Master(), QStringLiteral("A1"), "ClassD").toString(), longest);
+    qv::report::RenderedReport out;
+    QString error;
+    QVERIFY2(r->ppReport.Render(out, &error), qPrintable(error));
+    const QString first = out.pageLines(0).join(u'\n');
+    QVERIFY2(first.contains(QStringLiteral("Class: 3A ") + longest), qPrintable(first));
+    const QStringList faults = qvtest::PrintingFaults(out);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+  }
+
+  // The empty lines that pad a class to the total line count fill the page the class ends on and
+  // never start a page of their own: with 55 lines and classes of three and six pupils every page
+  // printed lists pupils, each class on one page under its heading.
+  void emptyLinesStartNoPage() {
+    auto r = openWithFactoryLayout();
+    QVERIFY(r);
+    r->findChild<QSpinBox*>("spnTotalLine")->setValue(55);
+    QVERIFY(r->PrepareData());
+    QCOMPARE(r->Data().Master()->RecordCount(), 110);
+    qv::report::RenderedReport out;
+    QString error;
+    QVERIFY2(r->ppReport.Render(out, &error), qPrintable(error));
+    QCOMPARE(out.pageCount(), 2);
+    for (int p = 0; p < out.pageCount(); ++p) {
+      const QString page = out.pageLines(p).join(u'\n');
+      QVERIFY2(page.contains(QStringLiteral("NAME ")), qPrintable(QStringLiteral("page %1 lists no pupil:\n%2").arg(p + 1).arg(page)));
+    }
+    QVERIFY(out.pageLines(0).join(u'\n').contains(QStringLiteral("NAME A2")));
+    QVERIFY(out.pageLines(1).join(u'\n').contains(QStringLiteral("Class: 3B")));
+    QVERIFY(out.pageLines(1).join(u'\n').contains(QStringLiteral("NAME B6")));
   }
 
   // A class longer than a page is headed on every page with its description, head count and
-  // form teacher: the empty lines that fill it out belong to the class as its students do.
+  // form teacher.
   void classHeadingOnEveryPage() {
+    for (int i = 10; i < 45; ++i) addStudent(QStringLiteral("A%1").arg(i), QStringLiteral("3A"), i, QStringLiteral("F"));
+    auto restore = qScopeGuard([this] { exec(QStringLiteral("DELETE FROM Student WHERE Class='3A' AND SeqNo >= 10")); });
+    school_.main->RefreshDataSets();
     auto r = openWithFactoryLayout();
     QVERIFY(r);
+    r->findChild<QComboBox*>("cboToCode")->setEditText(QStringLiteral("B6"));
     r->findChild<QSpinBox*>("spnTotalLine")->setValue(55);
     QVERIFY(r->PrepareData());
     QString error;
@@ -295,7 +334,7 @@ class tst_kdStuLs : public QObject {
     QVERIFY2(headings.size() >= 2, qPrintable(headings.join(u'\n')));
     for (const QString& h : headings)
       QVERIFY2(h.contains(QStringLiteral("Tiga A")) && h.contains(QStringLiteral("CIKGU SITI")) && h.contains(QStringLiteral("L: 1")) &&
-                   h.contains(QStringLiteral("P: 1")),
+                   h.contains(QStringLiteral("P: 36")),
                qPrintable(headings.join(u'\n')));
   }
 

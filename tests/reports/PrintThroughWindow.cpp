@@ -32,7 +32,7 @@ QMap<QString, QString> ReportWindowsByFolder(TdmMain& main) {
 }
 
 PrintedLayout PrintThroughWindow(TdmMain& main, const QMap<QString, QString>& windowOfFolder, const TRbLayoutEntry& layout,
-                                 const QString& pdf) {
+                                 const QString& pdf, const std::function<void(TrepRbRep&)>& choose) {
   PrintedLayout printed;
   const QString folder = layout.Folder.trimmed();  // a caption may end in a blank, its folder does not
   const ListingWindowSetup setup = ListingSetupOf(folder, layout.Name);
@@ -52,6 +52,7 @@ PrintedLayout PrintThroughWindow(TdmMain& main, const QMap<QString, QString>& wi
     return printed;
   }
   reportstest::ChooseResultCriteria(rep, folder, layout.Name);
+  if (choose) choose(rep);
   if (QString error; !rep.ppReport.LoadTemplate(layout.Template, layout.Name, &error)) {
     printed.Failure = error;
     return printed;

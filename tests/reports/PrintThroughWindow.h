@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "framework/RbRepIO.h"
@@ -25,8 +26,9 @@ struct PrintedLayout {
   std::unique_ptr<TrepRbRep> Rep;  // the window; its ppReport.LastOutput() holds the pages
 };
 // Opens the layout's window (windowOfFolder from ReportWindowsByFolder, or the listing setup's
-// own), sets the boxes a clerk sets, loads the layout and prints it to pdf through Print.
+// own), sets the boxes a clerk sets (and then what `choose` sets, when given), loads the layout
+// and prints it to pdf through Print.
 PrintedLayout PrintThroughWindow(TdmMain& main, const QMap<QString, QString>& windowOfFolder, const TRbLayoutEntry& layout,
-                                 const QString& pdf);
+                                 const QString& pdf, const std::function<void(TrepRbRep&)>& choose = {});
 
 }  // namespace qvtest

@@ -20,6 +20,7 @@
 #include <QPieSlice>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -205,6 +206,46 @@ class tst_AnalysisWindows : public QObject {
                                QStringLiteral("Matematik - 2/2  100%")})
       QVERIFY2(lines.contains(row), qPrintable(row + QStringLiteral(" not printed in:\n") + text));
     QVERIFY2(!text.contains(QStringLiteral("0/0")), qPrintable(text));
+  }
+
+  // A class and subject whose pupils run onto another page are headed there again with the
+  // class and subject line and the column titles; each pupil's Chinese name is printed.
+  void markAnalyseByTestHeadsEveryPage() {
+    resultstest::AnalysisSchool& s = *school_;
+    s.Exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd) VALUES ('1B', 'Satu B', '1')"));
+    s.Sheet(QStringLiteral("1B"), QStringLiteral("BM"), 2026, 1);
+    for (int i = 1; i <= 70; ++i) {
+      const QString code = QStringLiteral("P%1").arg(i, 2, 10, QChar(u'0'));
+      s.Student(code, QStringLiteral("1B"), i % 2 ? QStringLiteral("M") : QStringLiteral("F"));
+      s.Line(QStringLiteral("1B"), QStringLiteral("BM"), 2026, 1, i, code, 40 + i % 50);
+    }
+    s.Exec(QStringLiteral("UPDATE Student SET CName = ? WHERE Code = 'P01'"), {QStringLiteral("李小明")});
+    auto restore = qScopeGuard([&s] {
+      s.Exec(QStringLiteral("DELETE FROM MarkShD WHERE Class = '1B'"));
+      s.Exec(QStringLiteral("DELETE FROM MarkSh WHERE Class = '1B'"));
+      s.Exec(QStringLiteral("DELETE FROM Student WHERE Class = '1B'"));
+      s.Exec(QStringLiteral("DELETE FROM Class WHERE Code = '1B'"));
+    });
+    qvtest::MessageRecorder msgs;
+    std::unique_ptr<TrepRbRep> rep = open<TrepRbRep>(QStringLiteral("repMarkTest"));
+    QVERIFY(rep);
+    rep->findChild<QSpinBox*>(QStringLiteral("spnFromYear"))->setValue(2026);
+    rep->findChild<TCodeCombo*>(QStringLiteral("cboFromClass"))->SetCode(QStringLiteral("1B"));
+    rep->findChild<TCodeCombo*>(QStringLiteral("cboToClass"))->SetCode(QStringLiteral("1B"));
+    QTemporaryDir out;
+    const recordstest::TListingPrint job = recordstest::PrintWithAskingLayout(
+        *rep, QStringLiteral("Mark Analyse By Test"), QStringLiteral("*Mark Analyse By Test"), out.filePath(QStringLiteral("bytest.pdf")));
+    QVERIFY(job.printed);
+    QVERIFY2(msgs.Texts.isEmpty(), qPrintable(msgs.Texts.join(QStringLiteral("; "))));
+    const auto& rendered = rep->ppReport.LastOutput();
+    QVERIFY(rendered.pageCount() >= 2);
+    for (int p = 0; p < rendered.pageCount(); ++p) {
+      const QString page = rendered.pageLines(p).join(u'\n');
+      for (const char* heading : {"Class: 1B  Satu B", "Subject: BM Bahasa Melayu", "Student Name", "Chinese Name", "Test 1"})
+        QVERIFY2(page.contains(QLatin1String(heading)), qPrintable(QStringLiteral("page %1 lacks %2:\n").arg(p + 1).arg(QLatin1String(heading)) + page));
+    }
+    QVERIFY(rendered.pageLines(0).join(u'\n').contains(QStringLiteral("李小明")));
+    QVERIFY(rendered.pageLines(rendered.pageCount() - 1).join(u'\n').contains(QStringLiteral("Name P70")));
   }
 
   void refusals() {

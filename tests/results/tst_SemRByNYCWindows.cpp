@@ -4,6 +4,7 @@
 // layouts rendered to PDF with the summary of each next year's class.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "framework/RbRepIO.h"
 #include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
+#include "platform/report/RenderedReport.h"
 #include "results/ResultsForms.h"
 #include "results/kdSemRByNYC.h"
 #include "tests/results/ResultSchool.h"
@@ -140,6 +142,43 @@ class tst_SemRByNYCWindows : public QObject {
     if (!byStandard) wanted << "Summary 6A : students 2";
     else wanted << "Summary 6B : students 3";
     for (const QString& s : wanted) QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + text));
+  }
+
+  // The listing prints each pupil's height, weight and standard position as the form does, and
+  // every total with two decimals.
+  void listingPrintsGrowthAndStandardPosition() {
+    s_.exec("UPDATE ResultDef SET DefTest = ? WHERE Standard = '6'", {qvtest::kResultDefTest | (1 << 18) | (1 << 19)});
+    s_.exec("INSERT INTO StuGrowD (Class, SmesYear, SmesNo, ItemNo, StuID, Height, Weight) VALUES ('5A', 2026, 1, 1, 'N1', 141.5, 36.2)");
+    s_.Rank("StuRank1", "N1", "5A", 85, 1, 2);
+    s_.Rank("StuRank1", "N2", "5A", 65, 2, 3);
+    s_.Mark("5A", "N2", "BM", 2, 66);
+    auto restore = qScopeGuard([this] {
+      s_.exec("UPDATE ResultDef SET DefTest = ? WHERE Standard = '6'", {qvtest::kResultDefTest});
+      s_.exec("DELETE FROM StuGrowD");
+      s_.exec("DELETE FROM StuRank1");
+      s_.exec("DELETE FROM MarkShD WHERE StuID = 'N2' AND TestNo = 2");
+    });
+    auto r = open();
+    range(r.get(), "6A", "6A");
+    QVERIFY2(r->PrepareData(), qPrintable(msgs_->Texts.join(u';')));
+    qv::report::RenderedReport out;
+    QVERIFY(r->ppReport.Render(out));
+    QStringList n1, n2;
+    for (int p = 0; p < out.pageCount(); ++p)
+      for (const QString& line : out.pageLines(p)) {
+        if (line.contains(QStringLiteral("Pelajar Zaki"))) n1 << line.simplified();
+        if (line.contains(QStringLiteral("Pelajar Aminah"))) n2 << line.simplified();
+      }
+    QCOMPARE(n1.size(), 1);
+    QCOMPARE(n2.size(), 1);
+    const QString head = out.pageLines(0).join(u'\n');
+    for (const char* title : {"Std Pos.", "Height", "Weight"}) QVERIFY2(head.contains(QLatin1String(title)), qPrintable(head));
+    for (const char* figure : {" 85.00 ", " 1/", " 2/", " 141.5 ", " 36.2 "})
+      QVERIFY2(n1[0].contains(QLatin1String(figure)), qPrintable(QLatin1String(figure) + QStringLiteral(" missing in: ") + n1[0]));
+    for (const char* figure : {" 65.50 ", " 3/"})
+      QVERIFY2(n2[0].contains(QLatin1String(figure)), qPrintable(QLatin1String(figure) + QStringLiteral(" missing in: ") + n2[0]));
+    const QStringList faults = qvtest::PrintingFaults(out);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
   }
 };
 

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -135,6 +136,56 @@ class tst_TopRankWindows : public QObject {
     for (const QString& s : {QStringLiteral("Pelajar S1"), QStringLiteral("Pelajar S2"), QStringLiteral("TOP RANKING")})
       QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + text));
     QVERIFY(!text.contains("Pelajar S3"));
+  }
+
+  // The semester list prints each pupil's height and weight of the period in both types; the
+  // monthly listing prints the whole grade string, the F count too.
+  void heightWeightAndGrades_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("wanted");
+    QTest::newRow("semester listing") << "repSemTop" << 0 << QStringList{"Height", "Weight", "132.5", "30.8", "128.0", "27.4"};
+    QTest::newRow("semester form") << "repSemTop" << 1
+                                   << QStringList{"Height : 132.5 cm", "Weight : 30.8 kg", "Height : 128.0 cm", "Weight : 27.4 kg"};
+    QTest::newRow("monthly listing") << "repMonTop" << 0 << QStringList{"1A1B1C1D1E1F"};
+  }
+  void heightWeightAndGrades() {
+    QFETCH(QString, form);
+    QFETCH(int, type);
+    QFETCH(QStringList, wanted);
+    s_.exec("INSERT INTO StuGrowD (Class, SmesYear, SmesNo, ItemNo, StuID, Height, Weight) VALUES ('4A', 2026, 1, 1, 'S1', 132.5, 30.8)");
+    s_.exec("INSERT INTO StuGrowD (Class, SmesYear, SmesNo, ItemNo, StuID, Height, Weight) VALUES ('4A', 2026, 1, 2, 'S2', 128, 27.4)");
+    // S1 graded in every band of six papers: A, B, C, D, E and F.
+    s_.exec("UPDATE GradeTbl SET MarkFrom = 20 WHERE Standard = '4' AND Grade = 'D'");
+    s_.exec("INSERT INTO GradeTbl (Standard, Grade, MarkFrom, MarkTo) VALUES ('4', 'E', 10, 19)");
+    s_.exec("INSERT INTO GradeTbl (Standard, Grade, MarkFrom, MarkTo) VALUES ('4', 'F', 0, 9)");
+    const struct {
+      const char* subject;
+      double mark;
+    } papers[] = {{"BI", 65}, {"MT", 45}, {"SN", 30}, {"PJ", 15}, {"PM", 5}};
+    for (const auto& p : papers) {
+      s_.Subject("4", QLatin1String(p.subject), "M", 1, 1);
+      s_.Mark("4A", "S1", QLatin1String(p.subject), 1, p.mark);
+    }
+    auto restore = qScopeGuard([this] {
+      s_.exec("DELETE FROM StuGrowD");
+      s_.exec("DELETE FROM MarkShD WHERE Subject <> 'BM'");
+      s_.exec("DELETE FROM StdSubj WHERE Subject <> 'BM'");
+      s_.exec("DELETE FROM GradeTbl WHERE Standard = '4' AND Grade IN ('E', 'F')");
+      s_.exec("UPDATE GradeTbl SET MarkFrom = 0 WHERE Standard = '4' AND Grade = 'D'");
+    });
+    auto r = open(form);
+    child<QComboBox>(r.get(), "cboRepType")->setCurrentIndex(type);
+    child<TCodeCombo>(r.get(), "cboFromClass")->SetCode("4A");
+    child<TCodeCombo>(r.get(), "cboToClass")->SetCode("4A");
+    QVERIFY2(r->PrepareData(), qPrintable(msgs_->Texts.join(u';')));
+    QTemporaryDir dir;
+    const QString text = qvtest::RenderToPdf(*r, dir.filePath("top.pdf"));
+    for (const QString& s : wanted) QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + text));
+    qv::report::RenderedReport out;
+    QVERIFY(r->ppReport.Render(out));
+    const QStringList faults = qvtest::PrintingFaults(out);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
   }
 };
 
