@@ -28,14 +28,25 @@ QDate DateOf(const QVariant& v) {
   return v.toDate();
 }
 
-template <typename Query>
-TAttRollStudent RollStudent(const Query& q) {
+// Where a query's rows hold what a student's place on the roll needs: found once, before its
+// rows are read.
+struct TRollColumns {
+  int Code, OldCode, RegDate, QuitDate, TransferDate;
+  explicit TRollColumns(const QSqlRecord& r)
+      : Code(r.indexOf(QStringLiteral("Code"))),
+        OldCode(r.indexOf(QStringLiteral("OldCode"))),
+        RegDate(r.indexOf(QStringLiteral("RegDate"))),
+        QuitDate(r.indexOf(QStringLiteral("QDate"))),
+        TransferDate(r.indexOf(QStringLiteral("TDate"))) {}
+};
+
+TAttRollStudent RollStudent(const DbQuery& q, const TRollColumns& c) {
   TAttRollStudent s;
-  s.Code = q.value(QStringLiteral("Code")).toString();
-  s.OldCode = q.value(QStringLiteral("OldCode")).toString();
-  s.RegDate = DateOf(q.value(QStringLiteral("RegDate")));
-  s.QuitDate = DateOf(q.value(QStringLiteral("QDate")));
-  s.TransferDate = DateOf(q.value(QStringLiteral("TDate")));
+  s.Code = q.value(c.Code).toString();
+  s.OldCode = q.value(c.OldCode).toString();
+  s.RegDate = DateOf(q.value(c.RegDate));
+  s.QuitDate = DateOf(q.value(c.QuitDate));
+  s.TransferDate = DateOf(q.value(c.TransferDate));
   return s;
 }
 
@@ -131,7 +142,8 @@ std::vector<TAttRollStudent> AttendanceRoll(DbConnection& db, const QString& cls
                                .arg(quit),
                            {cls, last, quitAfter, last});
   std::vector<TAttRollStudent> roll;
-  while (q.next()) roll.push_back(RollStudent(q));
+  const TRollColumns columns(q.record());
+  while (q.next()) roll.push_back(RollStudent(q, columns));
   return roll;
 }
 
@@ -379,8 +391,9 @@ void TAttSheetData::Build(const TAttSheetCriteria& c) {
                            {end, cls, start, end});
   std::vector<TAttRollStudent> roll;
   std::vector<QSqlRecord> rows;
+  const TRollColumns columns(q.record());
   while (q.next()) {
-    roll.push_back(RollStudent(q));
+    roll.push_back(RollStudent(q, columns));
     rows.push_back(q.record());
   }
   if (roll.empty()) return;

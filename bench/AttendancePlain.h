@@ -95,21 +95,40 @@ inline bool Absent(const QString& mark) {
   return !mark.isEmpty() && mark != u"1" && mark != u"L" && mark != u"W" && mark != u"K";
 }
 
-// The day walk of one class: registers and absences read (those the class recorded, by its
-// register key), every student on roll counted.
+// Each student's absence marks by day.
+using Absences = QHash<QString, QHash<QDate, QString>>;
+
+inline void ReadAbsences(QSqlQuery& a, Absences& absences) {
+  while (a.next()) absences[a.value(0).toString()].insert(DateOf(a.value(1)), a.value(2).toString());
+}
+
+// Every student's absences from one day to another, read at once.
+inline Absences SpanAbsences(Statements& s, const QDate& from, const QDate& to) {
+  Absences absences;
+  ReadAbsences(s.Run(QStringLiteral("SELECT StuID, AbsDate, AbsType FROM AbsentD WHERE AbsDate >= ? AND AbsDate <= ?"),
+                     {from, to}),
+               absences);
+  return absences;
+}
+
+// The day walk of one class: its registers read and every student on roll counted, with the
+// absences given (read beforehand for every class) or, without them, those the class recorded (by
+// its register key).
 inline Tally Walk(Statements& s, const Calendar& cal, const QString& cls, const QDate& from, const QDate& to,
                   const std::vector<Student>& roll, const QDate& work, std::array<std::array<QString, 32>, 100>* marks,
-                  std::array<int, 32>* absentByDay) {
+                  std::array<int, 32>* absentByDay, const Absences* read = nullptr) {
   Tally t;
   QSet<QDate> registers;
   QSqlQuery& r = s.Run(QStringLiteral("SELECT AbsDate FROM Absent WHERE Class = ? AND AbsDate >= ? AND AbsDate <= ?"),
                        {cls, from, to});
   while (r.next()) registers.insert(DateOf(r.value(0)));
-  QHash<QString, QHash<QDate, QString>> absences;
-  QSqlQuery& a = s.Run(QStringLiteral("SELECT StuID, AbsDate, AbsType FROM AbsentD WHERE Class = ? AND AbsDate >= ? "
+  Absences own;
+  if (!read)
+    ReadAbsences(s.Run(QStringLiteral("SELECT StuID, AbsDate, AbsType FROM AbsentD WHERE Class = ? AND AbsDate >= ? "
                                       "AND AbsDate <= ?"),
-                       {cls, from, to});
-  while (a.next()) absences[a.value(0).toString()].insert(DateOf(a.value(1)), a.value(2).toString());
+                       {cls, from, to}),
+                 own);
+  const Absences& absences = read ? *read : own;
   const QSet<QDate>& off = cal.holidays[cls.left(1)];
   for (QDate d = from; d <= std::min(to, work); d = d.addDays(1)) {
     if (off.contains(d)) continue;
@@ -251,11 +270,13 @@ inline int SchoolSummary(DbConnection& db, int month, int year, const QDate& wor
   QSqlQuery& q = s.Run(QStringLiteral("SELECT Class FROM Student WHERE Class >= ? AND Class <= ? GROUP BY Class"),
                        {QStringLiteral("1A"), QStringLiteral("6Z")});
   while (q.next()) classes << q.value(0).toString();
+  // The month's absences of every student at once.
+  const Absences absences = SpanAbsences(s, start, end);
   int total = 0;
   for (const QString& cls : classes) {
     const int days = cal.SchoolDays(cls.left(1), start, end, work);
     const int before = cal.SchoolDays(cls.left(1), cal.st1, start.addDays(-1), work);
-    const Tally t = Walk(s, cal, cls, start, end, Roll(s, cls, start, false, end), work, nullptr, nullptr);
+    const Tally t = Walk(s, cal, cls, start, end, Roll(s, cls, start, false, end), work, nullptr, nullptr, &absences);
     const HeadCounts counts = Counts(s, cls, start, end);
     total += t.present + days + before + counts.values[5];
   }

@@ -18,14 +18,14 @@ int main(int argc, char** argv) {
   c.Class = QStringLiteral("3C");
   c.Month = 10;
   c.Year = bench::kYear;
-  int lines = 0;
+  int lines = 0, total = 0;
   bench::Compare("attendance-class", school.Students, 15,
                  [&] {
                    TAttSheetData sheet(*school.Main);
                    sheet.Build(c);
                    lines = sheet.Master()->RecordCount();
                  },
-                 [&] { bench::plain::ClassSheet(school.Db(), c.Class, c.Month, c.Year, bench::kWorkDate); });
-  std::printf("sheet lines: %d\n", lines);
+                 [&] { total = bench::plain::ClassSheet(school.Db(), c.Class, c.Month, c.Year, bench::kWorkDate); });
+  std::printf("sheet lines: %d; plain total: %d\n", lines, total);
   return 0;
 }

@@ -19,14 +19,14 @@ int main(int argc, char** argv) {
   c.ToClass = QStringLiteral("6Z");
   c.Month = 10;
   c.Year = bench::kYear;
-  int classes = 0;
+  int classes = 0, total = 0;
   bench::Compare("attendance-school", school.Students, 11,
                  [&] {
                    TAttSheetSumData sum(*school.Main);
                    sum.Build(c);
                    classes = sum.Summary()->RecordCount();
                  },
-                 [&] { bench::plain::SchoolSummary(school.Db(), c.Month, c.Year, bench::kWorkDate); });
-  std::printf("classes: %d\n", classes);
+                 [&] { total = bench::plain::SchoolSummary(school.Db(), c.Month, c.Year, bench::kWorkDate); });
+  std::printf("classes: %d; plain total: %d\n", classes, total);
   return 0;
 }
