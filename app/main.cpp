@@ -54,7 +54,7 @@ int Run(int argc, char** argv, const FbEngine::TLockFolder& locks) {
       if (mainWindow)
         mainWindow->EndOnSignal();
       else
-        CloseDialogsForTheEnd();
+        CloseDialogsForTheEnd(qApp);
       QCoreApplication::exit(0);
     }, Qt::QueuedConnection);
   });

@@ -121,6 +121,8 @@ run "$(block 1 3)"
 run "$(block 1 4)"
 [ -d "$W/srv/quorvel/db" ] || fail "step 1 made no database folder"
 run "$(block 1 5)"
+grep -q 'systemctl enable nftables' <<<"$(block 1 6)" || fail "step 1 does not keep the firewall rules"
+run "$(block 1 6)"
 
 step "2. The shared data folder and the school's group"
 for u in "${CLERKS[@]}"; do

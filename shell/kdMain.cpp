@@ -489,8 +489,8 @@ class TDialogCloser : public QObject {
 };
 }  // namespace
 
-void CloseDialogsForTheEnd() {
-  qApp->installEventFilter(new TDialogCloser(qApp));
+void CloseDialogsForTheEnd(QObject* owner) {
+  qApp->installEventFilter(new TDialogCloser(owner));
   SetMessageHook([](TMsgKind, const QString& text, QMessageBox::StandardButtons buttons) {
     std::fprintf(stderr, "%s\n", qPrintable(text));
     return buttons.testFlag(QMessageBox::No)       ? QMessageBox::No
@@ -502,7 +502,7 @@ void CloseDialogsForTheEnd() {
 }
 
 void TfrmMain::EndOnSignal() {
-  CloseDialogsForTheEnd();
+  CloseDialogsForTheEnd(this);
   try {
     if (isVisible()) CloseWithoutAsking();
   } catch (const std::exception& e) {

@@ -108,9 +108,10 @@ class TfrmMain : public QMainWindow {
   bool loggedInByOpen_ = false;  // the open asked the login (to upgrade the school) already
 };
 
-// The program was told to end by a signal: every dialog shown now or later is closed at once
-// (nobody may be there to answer), and every message goes to the error output, answered No or OK.
-void CloseDialogsForTheEnd();
+// The program was told to end by a signal: every dialog shown now or later (while `owner` lives)
+// is closed at once (nobody may be there to answer), and every message goes to the error output,
+// answered No or OK.
+void CloseDialogsForTheEnd(QObject* owner);
 
 // The one main window of the run.
 extern QPointer<TfrmMain> frmMain;
