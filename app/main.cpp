@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "BuildStamp.h"
 #include "app/ModuleForms.h"
 #include "attendance/BioClockRun.h"
 #include "framework/Application.h"
@@ -17,11 +18,24 @@
 #include "platform/clock/ZkClock.h"
 #include "platform/db/FbClient.h"
 #include "platform/db/FbEngine.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/widgets/MsgDlg.h"
 #include "shell/kdMain.h"
 #include "shell/kdSplash.h"
 
 namespace {
-int Run(int argc, char** argv) {
+// Tells the user once (again when the folder or its group changes) that the engine's locks are
+// kept in a folder of his own, and why.
+void TellOwnLockFolder(const FbEngine::TLockFolder& locks) {
+  if (locks.problem.isEmpty()) return;
+  qv::settings::RegistryKey reg;
+  const QString told = locks.path + u';' + locks.group;
+  if (reg.ReadString(QStringLiteral("Default"), QStringLiteral("OwnEngineLockFolder")) == told) return;
+  MessageDlg(TMsgKind::Warning, locks.problem);
+  reg.WriteString(QStringLiteral("Default"), QStringLiteral("OwnEngineLockFolder"), told);
+}
+
+int Run(int argc, char** argv, const FbEngine::TLockFolder& locks) {
   // Its notify() shows an error an event handler let escape, and the program goes on.
   TApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Quorvel"));
@@ -29,11 +43,29 @@ int Run(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
   SetProgramArguments(QApplication::arguments().mid(1));
 
+  // SIGTERM (a workstation shutting down) or SIGINT: the program ends as on Exit, without its
+  // question, while the engine closes the database (TfrmMain::EndOnSignal); before the main window
+  // is made (the first start's question of the data folder) the dialog shown is closed.
+  static QPointer<TfrmMain> mainWindow;
+  static bool ending = false;
+  FbClient::OnTerminationSignal([] {
+    QMetaObject::invokeMethod(qApp, [] {
+      ending = true;
+      if (mainWindow)
+        mainWindow->EndOnSignal();
+      else
+        CloseDialogsForTheEnd(qApp);
+      QCoreApplication::exit(0);
+    }, Qt::QueuedConnection);
+  });
+
   // The translator comes first, so every window can translate itself (also the settings
   // object's first-start question of the data folder); the settings object next, for the whole run.
   auto* translator = new TTranslator(&app);
   Q_UNUSED(translator);
   SysMem = new TSysMem(&app);
+  if (ending) return 0;
+  TellOwnLockFolder(locks);
 
   // The splash window closes itself once the start-up handles events again.
   auto* splash = new TfrmSplash;
@@ -41,7 +73,7 @@ int Run(int argc, char** argv) {
   splash->repaint();
   QApplication::processEvents();
 
-  SetAppTitle(DefaultAppTitle);
+  SetAppTitle(ProgramTitle(QStringLiteral(QUORVEL_BUILD)));
 
   // The report engine's own functions, and the factory layouts a new school is seeded with.
   InitReportEngine();
@@ -56,17 +88,8 @@ int Run(int argc, char** argv) {
   int rc = 0;
   {
     auto main = std::make_unique<TfrmMain>();
-    // SIGTERM (a workstation shutting down) or SIGINT: the program ends as on Exit, without its
-    // question, while the engine closes the database (TfrmMain::EndOnSignal).
-    static bool ending = false;
-    FbClient::OnTerminationSignal([window = QPointer<TfrmMain>(main.get())] {
-      QMetaObject::invokeMethod(qApp, [window] {
-        ending = true;
-        if (window) window->EndOnSignal();
-        QCoreApplication::exit(0);
-      }, Qt::QueuedConnection);
-    });
-    if (main->Startup() && !ending) {
+    mainWindow = main.get();
+    if (!ending && main->Startup() && !ending) {
       main->show();
       rc = QApplication::exec();
     }
@@ -85,8 +108,8 @@ int main(int argc, char** argv) {
   // program of the computer shares); the engine reads it when it loads.
   const FbEngine::TLockFolder locks = FbEngine::UseProgramLockFolder();
   if (!locks.problem.isEmpty())
-    std::fprintf(stderr, "%s The folder %s is used instead.\n", qPrintable(locks.problem), qPrintable(locks.path));
-  const int rc = Run(argc, argv);
+    std::fprintf(stderr, "%s\n", qPrintable(locks.problem));
+  const int rc = Run(argc, argv, locks);
   // Every window and the school's connection are closed: the engine is shut down in order, and the
   // program ends even when the engine does not finish.
   FbEngine::EndProcess(rc);

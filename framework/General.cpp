@@ -504,10 +504,16 @@ long double FloatMin(long double a, long double b) { return a < b ? a : b; }
 
 namespace {
 QString& appTitle() {
-  static QString t = DefaultAppTitle;
+  static QString t = ProgramTitle();
   return t;
 }
 }  // namespace
+
+QString ProgramTitle(const QString& build) {
+  QString title = QStringLiteral("Quorvel Version ") + QStringLiteral(QUORVEL_VERSION);
+  if (!build.isEmpty()) title += QStringLiteral(" (Build ") + build + u')';
+  return title;
+}
 
 void SetAppTitle(const QString& title) { appTitle() = title; }
 QString AppTitle() { return appTitle(); }

@@ -158,7 +158,9 @@ inline double IfFloat(bool c, double t, double f) { return c ? t : f; }
 // ---------------------------------------------------------------------------------------------
 // Program title and start switches
 
-inline const QString DefaultAppTitle = QStringLiteral("Quorvel Version 2.2 (Build 2017/0110)");
+// The program's title: its name and version, and the build when it is known ("Quorvel Version
+// 2.2.1 (Build 2026/1216 1a2b3c4)").
+QString ProgramTitle(const QString& build = {});
 void SetAppTitle(const QString& title);
 QString AppTitle();
 QString AppTitleWithoutVersion();

@@ -116,8 +116,31 @@ QString FolderAccessError(const QString& folder, const QString& reason) {
       .arg(QDir::toNativeSeparators(folder), reason);
 }
 
+QString CreateFolderError(const QString& folder, const QString& why) {
+  return QStringLiteral("Unable To Create Directory %1 !\n%2.\nChoose a folder you may write in, or ask your technician "
+                        "to give its parent folder to the school's group (see the server guide).")
+      .arg(QDir::toNativeSeparators(folder), why.isEmpty() ? QString() : why.at(0).toUpper() + why.mid(1));
+}
+
 QString LockFileWriteError(const QString& lockFile, const QString& reason) {
   const QFileInfo fi(lockFile);
+  if (!fi.dir().exists()) {
+    // The lock folder itself could not be made: said of the folder it is made in, with why.
+    QString parent = QDir::cleanPath(fi.path()), below;
+    while (!QFileInfo(parent).isDir() && QFileInfo(parent).path() != parent) {
+      below = parent;
+      parent = QFileInfo(parent).path();
+    }
+    QString why = reason;
+    if (!below.isEmpty() && QFileInfo::exists(below))
+      why = QStringLiteral("%1 is a file, not a folder").arg(QDir::toNativeSeparators(below));
+    else if (::access(QFile::encodeName(parent).constData(), W_OK | X_OK) != 0)
+      why = SystemError(errno);
+    return QStringLiteral("The lock folder %1 cannot be made in the folder %2 (%3).\n"
+                          "Every system user who works on this school must be able to write in that folder: ask "
+                          "your technician to give it to the school's group (see the server guide).")
+        .arg(QDir::toNativeSeparators(fi.path()), QDir::toNativeSeparators(parent), why);
+  }
   return QStringLiteral("The lock file %1 cannot be written in the folder %2 (%3).\n"
                         "Every system user who works on this school must be able to write in that folder: ask your "
                         "technician to give it to the school's group (see the server guide).")

@@ -49,7 +49,10 @@ class TSharedFileMode {
 // A school's folder this system user may not enter: names it, the system's reason, and what the
 // technician does about it.
 QString FolderAccessError(const QString& folder, const QString& reason);
-// Why a lock file cannot be written: names the file and its folder, the system's reason, and
+// Why a folder the user asked for was not made ("Unable To Create Directory <folder> !"), with the
+// reason MakeSharedFolder gave and what to do.
+QString CreateFolderError(const QString& folder, const QString& why);
+// Why a lock file cannot be written (or its lock folder not made): names the file and its folder, the system's reason, and
 // what the technician does about it.
 QString LockFileWriteError(const QString& lockFile, const QString& reason);
 

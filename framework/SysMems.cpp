@@ -114,7 +114,8 @@ QString SelectDefaultDrive(const QString& currentDrive) {
   QString start = currentDrive;
   if (start.isEmpty()) start = QDir::homePath() + QStringLiteral("/Quorvel");
   const std::unique_ptr<QDialog> dlg(NewDefaultDriveDialog(start));
-  dlg->exec();
+  // Closed without Ok (the program told to end): nothing chosen, nothing made; the next start asks again.
+  if (dlg->exec() != QDialog::Accepted) return currentDrive;
   const QString chosen = QDir::cleanPath(dlg->findChild<QLineEdit*>(QStringLiteral("DriveComboBox1"))->text().trimmed());
   if (!chosen.isEmpty()) QDir().mkpath(chosen);
   return chosen;

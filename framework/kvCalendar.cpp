@@ -372,22 +372,27 @@ double RoundUpDecimals(double x, int decimals) {
   return whole / s;
 }
 
-int CountConnectedUsers(const QString& lockFolder, const QString& exclude) {
+QStringList ConnectedUserCodes(const QString& lockFolder, const QString& exclude) {
   // A program that ended without logging out leaves its file behind, unlocked: only files whose
   // lock is held by a running program count.
-  if (lockFolder.isEmpty() || !QDir(lockFolder).exists()) return 0;
+  QStringList codes;
+  if (lockFolder.isEmpty() || !QDir(lockFolder).exists()) return codes;
   QString exclusions = QStringLiteral("LockAll.$$$");
   if (!exclude.isEmpty()) exclusions += u';' + exclude;
   TDirectory dir(lockFolder, QStringLiteral("*.$$$;(") + exclusions + u')', TDirectory::Archive);
-  int count = 0;
   for (int i = 0; i < dir.Count(); ++i) {
-    const QByteArray path = QFile::encodeName(QDir(lockFolder).filePath(dir.Info(i).Name));
+    const QString name = dir.Info(i).Name;
+    const QByteArray path = QFile::encodeName(QDir(lockFolder).filePath(name));
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) continue;
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) ++count;
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) codes << name.chopped(4);
     ::close(fd);
   }
-  return count;
+  return codes;
+}
+
+int CountConnectedUsers(const QString& lockFolder, const QString& exclude) {
+  return int(ConnectedUserCodes(lockFolder, exclude).size());
 }
 
 int CountConnectedUsers() { return CountConnectedUsers(SysMem ? SysMem->LockFolder : QString()); }

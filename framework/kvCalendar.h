@@ -134,6 +134,8 @@ double RoundUpDecimals(double x, int decimals);
 int CountConnectedUsers();
 // In a given lock folder; `exclude` names one more lock file not to count (the caller's own).
 int CountConnectedUsers(const QString& lockFolder, const QString& exclude = {});
+// The same users by their codes (the names of their lock files without ".$$$").
+QStringList ConnectedUserCodes(const QString& lockFolder, const QString& exclude = {});
 bool IsQuickAttendanceMode();
 
 // Splitting at a delimiter, runs of delimiters skipped.

@@ -23,11 +23,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "platform/widgets/MsgDlg.h"
 #include "Credentials.h"
+#include "DBStructureRecovery.h"
 #include "Directory.h"
 #include "General.h"
 #include "PasswordHash.h"
@@ -382,14 +385,26 @@ bool OtherUsersConnected(DbConnection& connection, const QString& lockFolder, co
     return true;
   }
   // Only lock files that a running program holds count: a crashed program's leftover does not.
-  if (CountConnectedUsers(lockFolder, ownLockFile) > 0) {
-    DbInformation(QStringLiteral(
-        "More than one users is connected to the database !\nPlease logout those users and try again.\n\n"
-        "If this message still persist, do the following steps:\n- Make sure all user are logout.\n"
-        "- goto your data directory.\n- Delete all file with the extension $$$."));
+  if (const QStringList others = ConnectedUserCodes(lockFolder, ownLockFile); !others.isEmpty()) {
+    DbInformation(OtherUsersLoggedInMessage(others, lockFolder));
     return true;
   }
   return false;
+}
+
+QString UpgradeNeedsSupervisorMessage(const QString& school) {
+  return QStringLiteral("School %1 was kept by an earlier version of the program: its structure must be brought up "
+                        "to date with this version (%2) before it can be used, and only a supervisor may do that.\n"
+                        "Please ask a supervisor to log in.")
+      .arg(school, ProgramFileVersion());
+}
+
+QString OtherUsersLoggedInMessage(const QStringList& userCodes, const QString& lockFolder) {
+  return QStringLiteral("More than one users is connected to the database !\nPlease logout those users and try again.\n\n"
+                        "Logged in now: %1 (the lock files in %2 that a running program holds).\n"
+                        "If this message still persist, end the program of those users, on this computer or on "
+                        "another workstation of the school.")
+      .arg(userCodes.join(QStringLiteral(", ")), lockFolder);
 }
 
 TUpgradeLock::~TUpgradeLock() { Release(); }
@@ -514,17 +529,23 @@ void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, 
 
   TRestructureReport report;
   const bool restructure = !isNew && (pending || needsRestructure());
+  QString backupFile;  // the full backup made before the first table was touched
   if (restructure) {
-    // Nothing has been touched yet: ask once, then make sure we are alone.
+    // Nothing has been touched yet: the login of who may upgrade, the one question, then make sure
+    // we are alone.
+    QString ownLockFile = options.OwnLockFile;
+    if (options.Authorize && !options.Authorize(ownLockFile))
+      throw EUpgradeRefused(QStringLiteral("The upgrade of the data structure was not authorised."));
+    if (ownLockFile.isEmpty()) ownLockFile = options.OwnLockFile;
     if (!DbConfirm(QStringLiteral("Warning !"),
                    QStringLiteral("The system is trying to upgrade your data structure to newer version, it may cause "
                                   "data lost if something happen during the upgrade process (eg. Power failure).\n\n"
                                   "PLEASE BACKUP YOUR DATA BEFORE CONTINUE ! Proceed ?")))
       throw EUpgradeRefused(QStringLiteral("The upgrade of the data structure was cancelled."));
-    if (OtherUsersConnected(connection, options.LockFolder, options.OwnLockFile))
+    if (OtherUsersConnected(connection, options.LockFolder, ownLockFile))
       throw EUpgradeRefused(QStringLiteral("Other users are connected to the database."));
     // The whole database, as it is before the first table is touched.
-    const QString backupFile = UpgradeBackupFile(connection.Target().path, ProgramFileVersion(), options.BackupFolder);
+    backupFile = UpgradeBackupFile(connection.Target().path, ProgramFileVersion(), options.BackupFolder);
     try {
       BackupDatabase(connection, backupFile);
     } catch (const EQuorvelError& e) {
@@ -612,6 +633,18 @@ void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, 
     text = QStringLiteral("The structure of the school database was brought up to date with this program (%1).\n")
                .arg(ProgramFileVersion()) +
            text;
+  // What the upgrade leaves beside the school: the backup it made, and the rows each restructured
+  // table held before, kept in its bk_ table until Compact Database removes them.
+  if (!backupFile.isEmpty())
+    text += QStringLiteral("\n\nThe school as it was before the upgrade is backed up in %1%2.")
+                .arg(backupFile, connection.Target().IsRemote() ? QStringLiteral(" on the database server") : QString());
+  if (!restructured.isEmpty()) {
+    QStringList kept;
+    for (const QString& t : restructured) kept << BackupTableName(t).toUpper();
+    text += QStringLiteral("\nThe rows of the restructured tables as they were before are kept in the table(s) %1; "
+                           "Tools > Rebuild Index with Compact Database removes them when they are no longer needed.")
+                .arg(kept.join(QStringLiteral(", ")));
+  }
   if (report.Count > 0)
     text += QStringLiteral("\n\n%1 values could not be carried over into the new structure. They are kept in the bk_ "
                            "tables, and table RestructureLog lists each one:\n")
@@ -634,8 +667,50 @@ constexpr long long kAlreadyOpened = 335545107;
 
 bool IsDatabaseInUseError(const EDatabaseError& e) { return e.HasCode(kAlreadyOpened); }
 
-QString DatabaseInUseMessage(const QString& school) {
-  return QStringLiteral("School ") + school + QStringLiteral(" is in use by another program");
+QString DatabaseFileHolder(const QString& databasePath) {
+  // The engine that has the file open holds a lock on the whole file, which the system lists
+  // (its process, the file's device and inode) for every user to read.
+  struct stat st {};
+  if (::stat(QFile::encodeName(databasePath).constData(), &st) != 0) return {};
+  QFile locks(QStringLiteral("/proc/locks"));
+  if (!locks.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+  const QString file = QStringLiteral("%1:%2:%3")
+                           .arg(major(st.st_dev), 2, 16, QLatin1Char('0'))
+                           .arg(minor(st.st_dev), 2, 16, QLatin1Char('0'))
+                           .arg(st.st_ino);
+  qint64 pid = 0;
+  for (const QString& line : QString::fromLatin1(locks.readAll()).split(u'\n')) {
+    const QStringList f = line.split(u' ', Qt::SkipEmptyParts);
+    // "1: FLOCK  ADVISORY  WRITE 8132 fe:00:10953230 0 EOF" ("->" marks a waiting lock)
+    if (f.size() >= 6 && f.at(1) != QLatin1String("->") && f.at(5).compare(file, Qt::CaseInsensitive) == 0 &&
+        f.at(4).toLongLong() != QCoreApplication::applicationPid()) {
+      pid = f.at(4).toLongLong();
+      break;
+    }
+  }
+  if (pid <= 0) return {};
+  QString program, user;
+  if (QFile comm(QStringLiteral("/proc/%1/comm").arg(pid)); comm.open(QIODevice::ReadOnly))
+    program = QString::fromLocal8Bit(comm.readAll()).trimmed();
+  if (QFile status(QStringLiteral("/proc/%1/status").arg(pid)); status.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    for (const QString& line : QString::fromLatin1(status.readAll()).split(u'\n')) {
+      if (!line.startsWith(QStringLiteral("Uid:"))) continue;
+      const uid_t uid = uid_t(line.mid(4).trimmed().section(u'\t', 0, 0).toUInt());
+      const passwd* pw = ::getpwuid(uid);
+      user = pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(uid);
+    }
+  }
+  QString text = (program.isEmpty() ? QStringLiteral("a program") : program) + QStringLiteral(" (process %1)").arg(pid);
+  if (!user.isEmpty()) text += QStringLiteral(" of the system user ") + user;
+  return text + QStringLiteral(" on this computer");
+}
+
+QString DatabaseInUseMessage(const QString& school, const QString& holder) {
+  return QStringLiteral("School ") + school + QStringLiteral(" is in use by another program") +
+         (holder.isEmpty() ? QString() : QStringLiteral(": ") + holder) +
+         QStringLiteral(".\nA school kept on this computer (without a database server) is open in one program at a "
+                        "time: close it there first. A school that several people use at the same time belongs on the "
+                        "school's database server (see the server guide).");
 }
 
 namespace {
@@ -913,7 +988,8 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
     if (check) {
       TUpgradeOptions uopt;
       uopt.LockFolder = lockFolder;
-      uopt.OwnLockFile = kLockAll;
+      uopt.OwnLockFile = options.OwnLockFile.isEmpty() ? kLockAll : options.OwnLockFile;
+      uopt.Authorize = options.UpgradeLogin;
       UpdateDatabaseStructure(connection, tableList, isNew, uopt);
     }
     if (check || versionChanged) SaveCompanyVersion();
@@ -944,7 +1020,8 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
       DbInformation(QStringLiteral("Access denied !\nYour user name and password are not defined.\n"
                                    "Ask your database administrator to set up a login account."));
     else if (IsDatabaseInUseError(e))
-      DbError(DatabaseInUseMessage(SysMem && !SysMem->CompanyName.isEmpty() ? SysMem->CompanyName : databasePath));
+      DbError(DatabaseInUseMessage(SysMem && !SysMem->CompanyName.isEmpty() ? SysMem->CompanyName : databasePath,
+                                   server.isEmpty() ? DatabaseFileHolder(databasePath) : QString()));
     else
       DbError(e.Message());
   } catch (const std::exception& e) {

@@ -55,6 +55,12 @@ struct TOpenDbOptions {
   // The database login dialog (user name and password); false when cancelled. Without it a
   // login that needs asking fails.
   std::function<bool(QString& user, QString& password)> AskLogin;
+  // A lock file in the school's lock folder that is the opener's own besides "LockAll.$$$" (the
+  // login of the supervisor who restores a backup over the open school): not another user.
+  QString OwnLockFile;
+  // Who may rewrite the structure of a school of an earlier version: asked before its warning
+  // (TUpgradeOptions::Authorize). Without it nobody is asked.
+  std::function<bool(QString& ownLockFile)> UpgradeLogin;
 };
 
 // Opens (creating or upgrading when needed) the school database on the connection. DataPath as
@@ -103,8 +109,12 @@ bool IsInterruptedCreation(const QString& lockFolder, const QString& target);
 // The embedded engine refused the file because another program holds it open
 // (isc_already_opened).
 bool IsDatabaseInUseError(const EDatabaseError& e);
-// What the open says then: "School <name> is in use by another program".
-QString DatabaseInUseMessage(const QString& school);
+// What the open says then: "School <name> is in use by another program", who holds it when that
+// is known (DatabaseFileHolder), and that a school for several people belongs on a server.
+QString DatabaseInUseMessage(const QString& school, const QString& holder = {});
+// The program of this computer that has the database file open, for the user ("quorvel (process
+// 4711) of the system user clerk1 on this computer"); "" when none can be found.
+QString DatabaseFileHolder(const QString& databasePath);
 
 // The server part and the folder part of a data path ("srv/3051:/mnt/d" -> "srv/3051", "/mnt/d").
 struct TDataPathParts {
@@ -157,6 +167,10 @@ struct TUpgradeOptions {
   // Where the full backup made before the first table is touched goes: "" for beside the
   // database (a folder on the database's machine).
   QString BackupFolder;
+  // Asked before the warning of a restructure (a table is rewritten): the program's login of a
+  // supervisor, who alone may upgrade. False refuses the upgrade (EUpgradeRefused; the login says
+  // why). It may name the lock file the login holds in ownLockFile, which is then the user's own.
+  std::function<bool(QString& ownLockFile)> Authorize;
   // Test hook, passed to every restructure; also called with table "" and step "dbbackup" after the
   // full backup.
   std::function<void(const QString& table, const QString& step)> StepHook;
@@ -220,6 +234,10 @@ int CompareVersions(const QString& a, const QString& b);
 // running program in the lock folder, other than OwnLockFile and "LockAll.$$$". Shows the matching message and answers
 // true when there are any.
 bool OtherUsersConnected(DbConnection& connection, const QString& lockFolder, const QString& ownLockFile);
+// Said to a user who is no supervisor when the school must be brought up to date first.
+QString UpgradeNeedsSupervisorMessage(const QString& school);
+// What it says of the users whose lock files are held: who they are and where the files are.
+QString OtherUsersLoggedInMessage(const QStringList& userCodes, const QString& lockFolder);
 // The number of "*.$$$" files in the lock folder held by a running program, "LockAll.$$$" left out.
 int CountUserLockFiles(const QString& lockFolder);
 

@@ -12,6 +12,12 @@
 # program (the backup from its menu, New School, the password typed when asked, the question
 # answered) is done in the program's own windows by the test program's tst_ServerDoc, with the
 # names and example values the page gives.
+#
+# Run as root, section 2 is followed by two system users made for the run (in a group of the run's
+# own standing for "quorvel", removed at the end): the page's groupadd and usermod lines are run for
+# them, the engine's lock folder is made by the package's own tmpfiles rule (moved into the scratch
+# folder) as at a boot, and the two users work in turn on the school kept without a server, each
+# as the first after a boot.
 # Exit 77 (skipped) when no Firebird server can be started.
 set -euo pipefail
 ROOT_DIR=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,7 +38,15 @@ PORT=${QUORVEL_TEST_SERVER#*/}
 W=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-server-doc.XXXXXX")
 export QUORVEL_SERVER_DOC=$W
 DB_TO_DROP=
+# The school's group and its two system users (root only).
+GROUP= CLERKS=()
+if [ "$(id -u)" = 0 ] && command -v useradd >/dev/null && command -v runuser >/dev/null; then
+  GROUP=qvdoc$$
+  CLERKS=("${GROUP}a" "${GROUP}b")
+fi
 cleanup() {
+  for u in "${CLERKS[@]}"; do userdel "$u" >/dev/null 2>&1 || true; done
+  if [ -n "$GROUP" ]; then groupdel "$GROUP" >/dev/null 2>&1 || true; fi
   if [ -n "$DB_TO_DROP" ]; then
     # The restored database lives in the server; it goes with the scratch folder.
     printf "DROP DATABASE;\n" | ISC_USER=SYSDBA ISC_PASSWORD=$QUORVEL_TEST_SERVER_PASSWORD \
@@ -60,7 +74,7 @@ place() {
   sed -e "s#/srv/quorvel#@W@/srv/quorvel#g" -e "s#/mnt/quorvel#@W@/mnt/quorvel#g" \
       -e "s#/etc/firebird/3.0/#@W@/etc/#g" -e "s#/tmp/#@W@/tmp/#g" -e "s#cd /tmp #cd @W@/tmp #g" \
       -e "s#localhost:#$HOST/$PORT:#g" -e "s#admin@server:##g" \
-      -e "s#chgrp quorvel #chgrp $(id -gn) #g" -e "s#$ARCHIVE_EXAMPLE#${ARCHIVE_STEM:-$ARCHIVE_EXAMPLE}#g" \
+      -e "s#chgrp quorvel #chgrp ${GROUP:-$(id -gn)} #g" -e "s#groupadd -f quorvel#groupadd -f $GROUP#g" -e "s#$ARCHIVE_EXAMPLE#${ARCHIVE_STEM:-$ARCHIVE_EXAMPLE}#g" \
       -e "s#@W@#$W#g"
 }
 # Runs a block's command lines one by one (in folder $2 when given); those that need root on a
@@ -71,7 +85,16 @@ run() {
   while IFS= read -r line; do
     case "$line" in
       "" | \#*) continue ;;
-      apt-get\ * | systemctl\ * | nft\ * | groupadd\ * | usermod\ * | chown\ firebird*)
+      groupadd\ * | usermod\ *)
+        if [ -z "$GROUP" ]; then echo "   (root, on the real server) $line"; continue; fi
+        if [[ $line == usermod\ * ]]; then
+          for u in "${CLERKS[@]}"; do
+            echo "   \$ usermod -a -G $GROUP $u"
+            usermod -a -G "$GROUP" "$u" || fail "the page's command failed: $line"
+          done
+          continue
+        fi ;;
+      apt-get\ * | systemctl\ * | nft\ * | *"nft list"* | chown\ firebird*)
         echo "   (root, on the real server) $line"; continue ;;
       scp\ *) line=${line/scp /cp } ;;
     esac
@@ -98,13 +121,60 @@ run "$(block 1 3)"
 run "$(block 1 4)"
 [ -d "$W/srv/quorvel/db" ] || fail "step 1 made no database folder"
 run "$(block 1 5)"
+grep -q 'systemctl enable nftables' <<<"$(block 1 6)" || fail "step 1 does not keep the firewall rules"
+run "$(block 1 6)"
 
 step "2. The shared data folder and the school's group"
+for u in "${CLERKS[@]}"; do
+  # Each with a group of his own, as Debian makes users.
+  useradd -M -U -d "$W/home-$u" -s /usr/sbin/nologin "$u" || fail "no system user $u"
+done
 run "$(block 2 1)"
 [ -d "$W/srv/quorvel/schools" ] || fail "step 2 made no shared folder"
 # The workstations mount the shared folder at /mnt/quorvel.
 mkdir -p "$W/mnt"
 ln -s "$W/srv/quorvel/schools" "$W/mnt/quorvel"
+if [ -n "$GROUP" ]; then
+  grep -q '^groupadd -f quorvel$' <<<"$(block 2 1)" || fail "step 2 does not make the group as the package does"
+  ENGINE=$W/tmp/quorvel-firebird
+  RULE=$ROOT_DIR/packaging/quorvel.tmpfiles
+  [ -f "$RULE" ] || fail "the package has no tmpfiles rule for the engine's lock folder"
+  grep -q "/tmp/quorvel-firebird" "$DOC" && grep -q "tmpfiles.d/quorvel.conf" "$DOC" ||
+    fail "step 2 does not say how the engine's lock folder is made"
+  sed -e "s#/tmp/quorvel-firebird#$ENGINE#" -e "s# quorvel # $GROUP #" "$RULE" >"$W/quorvel.conf"
+  chmod 711 "$W" "$W/tmp"
+  # The machine starts: /tmp emptied, the package's rule run.
+  boot() {
+    rm -rf "$ENGINE"
+    if command -v systemd-tmpfiles >/dev/null; then
+      systemd-tmpfiles --create "$W/quorvel.conf" || fail "the package's tmpfiles rule failed"
+    else
+      read -r _ path mode owner group _ < <(grep '^d ' "$W/quorvel.conf")
+      install -d -m "$mode" -o "$owner" -g "$group" "$path"
+    fi
+    echo "   (boot) $(stat -c '%A %U:%G %n' "$ENGINE")"
+  }
+  as_clerk() {
+    local u=$1 expect=$2
+    mkdir -p "$W/ws-$u" "$W/home-$u" "$W/tmp-$u"
+    chown "$u" "$W/ws-$u" "$W/home-$u" "$W/tmp-$u"
+    echo "   (in the program, as the system user $u) the school kept without a server"
+    runuser -u "$u" -- env HOME="$W/home-$u" TMPDIR="$W/tmp-$u" QT_QPA_PLATFORM=offscreen QUORVEL_SERVER_DOC="$W" \
+      QUORVEL_ENGINE_LOCK="$ENGINE" FIREBIRD_LOCK="$ENGINE" QUORVEL_DOC_WORKSTATION="$u" \
+      QUORVEL_DOC_SCHOOL="SK Taman Desa" QUORVEL_DOC_DATAPATH="$W/mnt/quorvel/SKTamanDesa" \
+      QUORVEL_DOC_DATABASE="$W/mnt/quorvel/SKTamanDesa/sktamandesa.fdb" QUORVEL_DOC_EXPECT="$expect" \
+      "$TST" -only tst_ServerDoc shared || fail "the system user $u could not work on the school"
+  }
+  boot
+  as_clerk "${CLERKS[0]}" "${CLERKS[0]}"
+  run "$(block 2 2)"
+  boot
+  as_clerk "${CLERKS[1]}" "${CLERKS[0]}"
+  as_clerk "${CLERKS[0]}" "${CLERKS[0]}"
+  [ "$(stat -c %G "$ENGINE/fb_init" 2>/dev/null)" = "$GROUP" ] || fail "the engine's files are not the group's"
+else
+  echo "   (root, on a real workstation) two system users of the group on the school kept without a server: left out"
+fi
 
 step "3. Move the school's database onto the server"
 MENU_BACKUP=$(between 'Tools > ' '\.\.\.' )

@@ -226,6 +226,7 @@ bool TCompDlg::DoOpen(bool createNew) {
       ReadDefaultDBAccount(storedUser, storedPassword);
       return AskDatabaseLogin(storedUser, storedPassword, user, password);
     };
+    opt.UpgradeLogin = OnUpgradeLogin;
     ok = OpenCompanyDatabase(*IB_Connection, entry.DataPath, entry.DatabasePath, TableList, opt);
     // A school still to be made whose database was refused is no school of this workstation: it
     // leaves the list, so the next start does not meet it again.
@@ -241,10 +242,13 @@ bool TCompDlg::DoOpen(bool createNew) {
       ini.DeleteKey(kPendingNew, name);
     }
     if (OnAfterOpen) OnAfterOpen();
-  } else if (SysMem) {
-    SysMem->CompanyName.clear();
-    SysMem->DataPath.clear();
-    SysMem->Server.clear();
+  } else {
+    if (SysMem) {
+      SysMem->CompanyName.clear();
+      SysMem->DataPath.clear();
+      SysMem->Server.clear();
+    }
+    if (OnOpenFailed) OnOpenFailed();
   }
   TableList.Clear();
   return ok;
@@ -306,6 +310,15 @@ QString ProposeDatabaseFile(const QString& folder, const QString& schoolName) {
     const QString file = dir.filePath(base + (n > 1 ? QString::number(n) : QString()) + QStringLiteral(".fdb"));
     if (!QFileInfo::exists(file) && CompanyUsingDatabase(folder, file).isEmpty()) return file;
   }
+}
+
+QString ProposeDataFolder(const QString& drive, const QString& schoolName) {
+  QString name;
+  for (QChar c : schoolName.trimmed())
+    if (c.isLetterOrNumber() || c == u'-') name += c;
+  name.truncate(60);
+  if (name.isEmpty()) name = QStringLiteral("School");
+  return QDir(QDir::cleanPath(drive.trimmed())).filePath(name);
 }
 
 TNewCompanyResult SaveCompanyEntry(const QString& name, const QString& dataPath, const QString& databasePath,
@@ -407,15 +420,25 @@ TfrmComNew::TfrmComNew(QWidget* parent) : QDialog(parent) {
   lay->addLayout(grid);
   lay->addLayout(buttons);
 
-  // A new school's data folder starts as the default drive chosen at the first start (the folder
-  // dialog opens there too), and its database file is proposed from the school's name.
+  // A new school starts on the default drive chosen at the first start (the folder dialog opens
+  // there too): once its name is typed, a folder of its own there is proposed as its data folder
+  // (made at Save), and its database file in it.
   if (SysMem && !SysMem->DefaultDrive.isEmpty() && QDir(SysMem->DefaultDrive).exists())
     edtDataPath->setText(SysMem->DefaultDrive);
   connect(edtCompany, &QLineEdit::editingFinished, this, [this] {
     const QString name = edtCompany->text().trimmed();
-    if (!edtCompany->isEnabled() || name.isEmpty() || !edtServer->text().trimmed().isEmpty()) return;
-    if (edtDataPath->text().trimmed().isEmpty() || !edtDatabase->text().trimmed().isEmpty()) return;
-    edtDatabase->setText(ProposeDatabaseFile(edtDataPath->text(), name));
+    if (!edtCompany->isEnabled() || name.isEmpty()) return;
+    const QString path = edtDataPath->text().trimmed();
+    if (SysMem && !SysMem->DefaultDrive.isEmpty() &&
+        (QDir::cleanPath(path) == QDir::cleanPath(SysMem->DefaultDrive) || (!path.isEmpty() && path == proposedFolder_))) {
+      proposedFolder_ = ProposeDataFolder(SysMem->DefaultDrive, name);
+      edtDataPath->setText(proposedFolder_);
+    }
+    if (!edtServer->text().trimmed().isEmpty() || edtDataPath->text().trimmed().isEmpty()) return;
+    const QString db = edtDatabase->text().trimmed();
+    if (!db.isEmpty() && db != proposedDatabase_) return;
+    proposedDatabase_ = ProposeDatabaseFile(edtDataPath->text(), name);
+    edtDatabase->setText(proposedDatabase_);
   });
   connect(btnDataPath, &QPushButton::clicked, this, &TfrmComNew::btnDataPathClick);
   connect(edtDatabase, &QLineEdit::editingFinished, this, &TfrmComNew::edtDatabaseExit);
@@ -482,6 +505,16 @@ void TfrmComNew::edtDatabaseExit() {
 void TfrmComNew::btnSaveClick() {
   edtDatabaseExit();
   const bool isNew = edtCompany->isEnabled();
+  // The data folder proposed on the default drive is made now, for the school's group.
+  const QString folder = SplitDataPath(DataPath()).Folder;
+  if (isNew && !proposedFolder_.isEmpty() && folder == proposedFolder_ && !QFileInfo(folder).isDir() &&
+      !edtCompany->text().trimmed().isEmpty()) {
+    if (QString why; !MakeSharedFolder(folder, &why)) {
+      ShowError(CreateFolderError(folder, why));
+      btnDataPath->setFocus();
+      return;
+    }
+  }
   const TNewCompanyResult r = SaveCompanyEntry(edtCompany->text(), DataPath(), edtDatabase->text(), isNew, SetDefault);
   if (r.Declined) {
     edtDatabase->setFocus();
@@ -740,8 +773,8 @@ void TfrmSetPath::NewPath() {
       ShowError(QStringLiteral("Invalid path, path cannot contain \".\" !"));
       continue;
     }
-    if (!MakeSharedFolder(cleaned)) {
-      ShowError(QStringLiteral("Unable To Create Directory !"));
+    if (QString why; !MakeSharedFolder(cleaned, &why)) {
+      ShowError(CreateFolderError(cleaned, why));
       continue;
     }
     const QModelIndex idx = model_->index(cleaned);

@@ -48,6 +48,11 @@ class TCompDlg : public QObject {
   std::function<void()> OnBeforeStartup, OnBeforeOpen, OnBeforeClose, OnAfterStartup, OnAfterOpen, OnAfterClose;
   std::function<void(TfrmComOpen*)> OnInitOpenCompanyDlg;
   std::function<void(TfrmComNew*)> OnInitNewCompanyDlg;
+  // The login of who may bring a school of an earlier version up to date, asked by the open
+  // before it rewrites a table (TOpenDbOptions::UpgradeLogin); and what is done when an open
+  // fails (that login let go).
+  std::function<bool(QString& ownLockFile)> OnUpgradeLogin;
+  std::function<void()> OnOpenFailed;
 
   // The parts a test (or a scripted run) replaces: the two dialogs and the database open. Each
   // answers like the real one (true for OK / an open database).
@@ -89,6 +94,10 @@ QString CompanyUsingDatabase(const QString& dataPath, const QString& databasePat
 // characters; "school" when none) + ".fdb", numbered "2", "3" ... past every file that exists and
 // every file a listed school names.
 QString ProposeDatabaseFile(const QString& folder, const QString& schoolName);
+// The data folder a new school is proposed on the default drive: a folder of its own, named by
+// the letters and digits of the school's name ("SK Taman Desa" -> "<drive>/SKTamanDesa"), so its
+// lock and backup folders go beside it on the drive.
+QString ProposeDataFolder(const QString& drive, const QString& schoolName);
 
 // The checks and the write of the New / Edit dialog, without the window: an empty answer when
 // saved, else the message (shown by the dialog) and the field it belongs to (1 name, 2 data
@@ -125,6 +134,10 @@ class TfrmComNew : public QDialog {
   void btnDataPathClick();
   void edtDatabaseExit();
   void btnSaveClick();
+
+ private:
+  QString proposedFolder_;    // the data folder proposed on the default drive (made at Save)
+  QString proposedDatabase_;  // the database file proposed from the school's name
 };
 
 class TfrmComOpen : public QDialog {

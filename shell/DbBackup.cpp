@@ -435,6 +435,9 @@ bool Reopen(TdmMain& main, const DbTarget& target, const TAccount& account) {
     password = account.Password;
     return true;
   };
+  // The supervisor who restores stays logged in: his lock file is his own, not another user's.
+  if (SysMem && !main.Session.UserCode.isEmpty())
+    options.OwnLockFile = QFileInfo(UserLockFileName(SysMem->LockFolder, main.Session.UserCode)).fileName();
   try {
     return OpenCompanyDatabase(*main.db, server.isEmpty() ? folder : server + u':' + folder, target.path, list, options);
   } catch (const EQuorvelError&) {

@@ -25,6 +25,10 @@ namespace {
 // The hint of a new school's first login (%1: the first supervisor's password).
 const char* const kFirstLoginHint =
     "A new school: log in as MANAGER with the password %1, then choose a password of your own.";
+// What the login window for a database server's account asks for.
+const char* const kServerAccountHint =
+    "The database server's account: type SYSDBA and the password of the server's SYSDBA account (your technician "
+    "has it). The school's own login comes next.";
 
 TLoginPrompt& promptHook() {
   static TLoginPrompt hook;
@@ -199,6 +203,7 @@ bool AskDatabaseLogin(const QString& defaultUser, const QString& defaultPassword
   password.clear();
   Prompter prompt(QStringLiteral("Login*"));
   TLoginEntry entry;
+  entry.Hint = TranslatedText(QString::fromLatin1(kServerAccountHint));
   if (!prompt.Ask(entry)) return false;
   if (SysMem) SysMem->WorkDate = entry.Date;
   userName = entry.Name.trimmed();

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "framework/ProgressDlg.h"
+#include "shell/kbBackup.h"
 #include "framework/kvMainDm.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
@@ -75,7 +76,7 @@ void TfrmRestore::btnRestoreClick() {
     return;
   const bool done = qv::widgets::Guarded([&] {
     TShowProgress shown(progress_, QStringLiteral("DeCompressing Data File"));
-    RestoreFromArchive(main_, archive, progress_, shown.CancelCheck());
+    InWords([&] { RestoreFromArchive(main_, archive, progress_, shown.CancelCheck()); });
   });
   if (!done) return;
   ShowInfo(QStringLiteral("Restore process completed ! "));

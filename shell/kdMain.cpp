@@ -216,6 +216,12 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     dm_->DefineTables(companyDlg_->TableList);
   };
   companyDlg_->OnAfterOpen = [this] { afterOpen(); };
+  companyDlg_->OnUpgradeLogin = [this](QString& ownLockFile) { return upgradeLogin(ownLockFile); };
+  companyDlg_->OnOpenFailed = [this] {
+    if (!loggedInByOpen_) return;
+    loggedInByOpen_ = false;
+    securityDlg_->Logout();
+  };
   companyDlg_->OnAfterClose = [this] { afterClose(); };
 
   securityDlg_ = new TSecurityDlg(this);
@@ -394,7 +400,8 @@ void TfrmMain::afterOpen() {
     qv::settings::IniFile ini;
     ini.WriteString(kDefault, QStringLiteral("CompanyName"), rememberedDefault_);
   }
-  bool ok = securityDlg_->Login();
+  bool ok = loggedInByOpen_ || securityDlg_->Login();
+  loggedInByOpen_ = false;
   if (ok && !qv::widgets::Guarded([&] { ok = CheckTeacherNotQuit(db_); })) ok = false;
   if (!ok) {
     endProgram();
@@ -403,6 +410,21 @@ void TfrmMain::afterOpen() {
   dm_->OpenDataSets();
   updateCaption();
   if (QAction* purge = MenuItem(QStringLiteral("frmPurge"))) purge->setVisible(false);
+}
+
+bool TfrmMain::upgradeLogin(QString& ownLockFile) {
+  // The school is of an earlier version: only a supervisor decides whether it is brought up to
+  // date, so the login comes before the question.
+  if (!loggedInByOpen_) {
+    if (!securityDlg_->Login()) return false;
+    loggedInByOpen_ = true;
+  }
+  if (SysMem && (SysMem->Supervisor || SysMem->ServiceUser)) {
+    ownLockFile = QFileInfo(securityDlg_->LockFileName()).fileName();
+    return true;
+  }
+  ShowInfo(UpgradeNeedsSupervisorMessage(SysMem ? SysMem->CompanyName : QString()));
+  return false;
 }
 
 void TfrmMain::afterClose() {
@@ -467,8 +489,8 @@ class TDialogCloser : public QObject {
 };
 }  // namespace
 
-void TfrmMain::EndOnSignal() {
-  qApp->installEventFilter(new TDialogCloser(this));
+void CloseDialogsForTheEnd(QObject* owner) {
+  qApp->installEventFilter(new TDialogCloser(owner));
   SetMessageHook([](TMsgKind, const QString& text, QMessageBox::StandardButtons buttons) {
     std::fprintf(stderr, "%s\n", qPrintable(text));
     return buttons.testFlag(QMessageBox::No)       ? QMessageBox::No
@@ -477,6 +499,10 @@ void TfrmMain::EndOnSignal() {
   });
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
+}
+
+void TfrmMain::EndOnSignal() {
+  CloseDialogsForTheEnd(this);
   try {
     if (isVisible()) CloseWithoutAsking();
   } catch (const std::exception& e) {

@@ -88,6 +88,7 @@ class TfrmMain : public QMainWindow {
   bool runCommand(const QString& name);
   void relogin();
   void afterOpen();
+  bool upgradeLogin(QString& ownLockFile);
   void afterClose();
   void setupMenu(QAction* item, bool& shown);
   void updateCaption();
@@ -104,7 +105,13 @@ class TfrmMain : public QMainWindow {
   bool terminate_ = false;
   bool starting_ = true;
   bool noQuestion_ = false;
+  bool loggedInByOpen_ = false;  // the open asked the login (to upgrade the school) already
 };
+
+// The program was told to end by a signal: every dialog shown now or later (while `owner` lives)
+// is closed at once (nobody may be there to answer), and every message goes to the error output,
+// answered No or OK.
+void CloseDialogsForTheEnd(QObject* owner);
 
 // The one main window of the run.
 extern QPointer<TfrmMain> frmMain;

@@ -27,7 +27,8 @@ struct TLockFolder {
   bool shared = true; // false: the program's folder belongs to a group this user is not in, and
                       // the user's own folder is used
   int cleared = 0;    // the engine files left by processes of the program that are gone, removed
-  QString problem;    // why the program's folder could not be used (empty when it is)
+  QString group;      // the group of the program's folder when this user is not in it
+  QString problem;    // why the program's folder could not be used and what to do (empty when it is)
 };
 
 // Gives the embedded engine the program's lock folder (FIREBIRD_LOCK), before the engine loads:

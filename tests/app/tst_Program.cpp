@@ -69,14 +69,15 @@ QString PrepareSchool(const QTemporaryDir& dir) {
 }
 
 // Starts the program on the school of PrepareSchool, with `env` added to its environment.
-void StartProgram(QProcess& program, const QTemporaryDir& dir, const QMap<QString, QString>& env = {}) {
+void StartProgram(QProcess& program, const QTemporaryDir& dir, const QMap<QString, QString>& env = {},
+                  QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel) {
   QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
   e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   e.insert(QStringLiteral("QUORVEL_CONFIG_DIR"), dir.filePath(QStringLiteral("cfg")));
   for (auto it = env.begin(); it != env.end(); ++it) e.insert(it.key(), it.value());
   program.setProcessEnvironment(e);
   program.setWorkingDirectory(dir.path());
-  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  program.setProcessChannelMode(channels);
   program.start(QStringLiteral(QUORVEL_PROGRAM), {});
 }
 
@@ -223,6 +224,26 @@ class tst_Program : public QObject {
     // The database is sound and opens.
     const QStringList check = FbClient::Validate(QString(), QStringLiteral("SYSDBA"), QString(), db);
     QVERIFY2(!check.join(u'\n').contains(QStringLiteral("errors found")), qPrintable(check.join(u'\n')));
+  }
+
+  // The signal comes while the first start asks for the folder of the schools: the question is
+  // closed at once, as the later dialogs are, and nothing is chosen or made.
+  void endsOnSignalAtTheFirstStart() {
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("cfg"))));
+    const QString home = dir.filePath(QStringLiteral("home")), locks = dir.filePath(QStringLiteral("engine-locks"));
+    QVERIFY(QDir().mkpath(home));
+    QProcess program;
+    StartProgram(program, dir, {{QStringLiteral("QUORVEL_ENGINE_LOCK"), locks}, {QStringLiteral("HOME"), home}},
+                 QProcess::SeparateChannels);
+    QVERIFY(program.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(locks) || program.state() == QProcess::NotRunning, 30000);
+    QTest::qWait(1500);  // the question is shown by now
+    QVERIFY2(program.state() == QProcess::Running, "the program ended before the signal");
+    QVERIFY2(EndsOnSignal(program, SIGTERM), "the program did not end by itself with exit code 0 after the signal");
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(!said.contains(QStringLiteral("did not end within")), qPrintable(said));
+    QVERIFY(!QFileInfo::exists(QDir(home).filePath(QStringLiteral("Quorvel"))));
   }
 
   // The embedded engine keeps its locks in the program's own folder, made for the school's group

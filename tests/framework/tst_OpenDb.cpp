@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <sys/file.h>
@@ -683,11 +685,12 @@ void tst_OpenDb::olderSchoolTakesTheNewerFactoryLayouts() {
 }
 
 // A school the previous build of this program made and filled (tests/framework/fixtures/README.md),
-// restored from its backup: that build called itself by this version too, so only the schema
-// stamp tells its tables are older. Its first open here asks once, brings the structure up to
-// date and says so, brings the factory layouts the school did not edit to this program's and
-// keeps the edited one; every value stays and its users log in with their passwords. The next
-// open says nothing.
+// restored from its backup: that build called itself 2.2.0, and its schema stamp is missing. Its
+// first open here asks once, brings the structure up to date and says so, with the backup it made
+// first and the bk_ table it keeps, brings the factory layouts the school did not edit to this
+// program's and keeps the edited one; every value stays and its users log in with their
+// passwords. The school then carries this version, which the earlier build refuses to open (it
+// would rebuild AbsentD without ByClock). The next open says nothing.
 void tst_OpenDb::schoolOfThePreviousBuild() {
   School school(QStringLiteral("embedded"));
   qvtest::TestSysMem sysmem;
@@ -698,7 +701,7 @@ void tst_OpenDb::schoolOfThePreviousBuild() {
     DbConnection c;
     c.SetDatabaseName(school.databasePath);
     c.Connect();
-    QCOMPARE(DatabaseStructureVersion(c), ProgramFileVersion());
+    QCOMPARE(DatabaseStructureVersion(c), QStringLiteral("2.2.0"));
     QCOMPARE(DatabaseSchemaStamp(c), QString());
     before = StoredLayoutTexts(c);
   }
@@ -713,6 +716,10 @@ void tst_OpenDb::schoolOfThePreviousBuild() {
        {QStringLiteral("The structure of the school database was brought up to date with this program (%1).")
             .arg(ProgramFileVersion()),
         QStringLiteral("Tables added: RB_Factory"), QStringLiteral("Tables restructured (their rows kept): AbsentD"),
+        QStringLiteral("The school as it was before the upgrade is backed up in ") +
+            QFileInfo(school.databasePath).absolutePath() + u'/' + QFileInfo(school.databasePath).completeBaseName() +
+            QStringLiteral(".before-upgrade-to-%1.").arg(ProgramFileVersion()),
+        QStringLiteral("are kept in the table(s) BK_ABSENTD; Tools > Rebuild Index with Compact Database removes them"),
         QStringLiteral("Factory report formats brought up to this version of the program ("),
         QStringLiteral("changed by the school and are kept as they are:\nHoliday Listing: *Holiday Listing\n")})
     QVERIFY2(said.contains(text), qPrintable(said));
@@ -720,6 +727,8 @@ void tst_OpenDb::schoolOfThePreviousBuild() {
   DefineProgramTables(defined);
   AddSystemTables(defined);
   QCOMPARE(DatabaseSchemaStamp(c), SchemaStamp(defined));
+  QCOMPARE(DatabaseStructureVersion(c), ProgramFileVersion());
+  QVERIFY_THROWS_EXCEPTION(EStructureNewer, CheckStructureNotNewer(c, QStringLiteral("2.2.0")));
 
   // Every value as the earlier build stored it.
   const auto rows = [&c](const char* sql) { return Rows(c, QString::fromUtf8(sql)); };
@@ -912,6 +921,30 @@ void tst_OpenDb::upgradeLockFolderNotWritable() {
   QVERIFY(!lock.Acquire(gone, std::chrono::milliseconds(5000)));
   QVERIFY(t.elapsed() < 4000);
   QVERIFY(!lock.Error().isEmpty());
+
+  // A new school whose lock folder cannot be made (a file stands where its parent would go):
+  // the open names the folder and why, not a lock file "not found".
+  qvtest::TestSysMem sysmem;
+  qvtest::DbUiRecorder ui;
+  const QString data = dir.filePath(QStringLiteral("p/SK")), parent = dir.filePath(QStringLiteral("p"));
+  QVERIFY(QDir().mkpath(data));
+  {
+    QFile blocker(parent + QStringLiteral("/UserLock"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+  }
+  DbConnection c;
+  TDBTableList list;
+  DefineProgramTables(list);
+  TOpenDbOptions opt;
+  opt.CreateNew = true;
+  opt.LockWait = std::chrono::milliseconds(100);
+  QVERIFY(!OpenCompanyDatabase(c, data, data + QStringLiteral("/sk.fdb"), list, opt));
+  const QString said = ui.All();
+  QVERIFY2(said.startsWith(QStringLiteral("The lock folder ") + LockFolderFor(data, data + QStringLiteral("/sk.fdb")) +
+                           QStringLiteral(" cannot be made in the folder ") + parent + QStringLiteral(" (") + parent +
+                           QStringLiteral("/UserLock is a file, not a folder).")),
+           qPrintable(said));
+  QVERIFY(!QFileInfo::exists(data + QStringLiteral("/sk.fdb")));
 }
 
 void tst_OpenDb::docNoLocksEmptiedOnlyWhenNobodyIsIn() {
@@ -983,7 +1016,9 @@ void tst_OpenDb::inUseErrorMapping() {
                                               {FbCodes::IoError, alreadyOpened})));
   QVERIFY(!IsDatabaseInUseError(EDatabaseError("I/O error during \"open\" operation", FbCodes::IoError)));
   QVERIFY(!IsDatabaseInUseError(EDatabaseError("login", FbCodes::LoginFailed)));
-  QCOMPARE(DatabaseInUseMessage("SK Taman"), QString("School SK Taman is in use by another program"));
+  const QString unknown = DatabaseInUseMessage("SK Taman");
+  QVERIFY2(unknown.startsWith("School SK Taman is in use by another program.\n"), qPrintable(unknown));
+  QVERIFY2(unknown.contains("belongs on the school's database server"), qPrintable(unknown));
 }
 
 // A second program on the same school of this computer: another process (the engine's own
@@ -1022,7 +1057,15 @@ void tst_OpenDb::schoolInUseByAnotherProgram() {
   DefineProgramTables(list);
   QVERIFY(!OpenCompanyDatabase(c, folder, file, list));
   QVERIFY(!c.Connected());
-  QCOMPARE(ui.errors, QStringList({"School SK Taman is in use by another program"}));
+  // Who holds it, and where a school for several people belongs.
+  QCOMPARE(ui.errors.size(), 1);
+  const QString who = QStringLiteral("School SK Taman is in use by another program: %1 (process %2) of the system user %3 "
+                                     "on this computer.\n")
+                          .arg(QFileInfo(isql).fileName().left(15))
+                          .arg(holder.processId())
+                          .arg(QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name));
+  QVERIFY2(ui.errors[0].startsWith(who), qPrintable(ui.errors[0] + "\n---\n" + who));
+  QVERIFY2(ui.errors[0].contains("belongs on the school's database server"), qPrintable(ui.errors[0]));
 
   holder.write("QUIT;\n");
   holder.closeWriteChannel();

@@ -15,6 +15,7 @@
 #include "ShellFixtures.h"
 #include "ShellTestUtil.h"
 #include "shell/CompDlg.h"
+#include "framework/SharedFiles.h"
 #include "shell/kdMain.h"
 #include "framework/SqlFuc.h"
 #include "framework/kvOpenDb.h"
@@ -594,6 +595,55 @@ class tst_CompDlg : public QObject {
     dlg.RemovePath();
     QCOMPARE(msgs.Texts, QStringList({"Remove Directory " + root + "/Data/SK ?"}));
     QVERIFY(!QFileInfo::exists(root + "/Data/SK"));
+  }
+
+  // A new folder that cannot be made is named with the reason, and the question comes back.
+  void setPathCannotMake() {
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    touch(root + "/taken");
+    TfrmSetPath dlg(root, "SK", nullptr);
+    shelltest::MessageRecorder msgs;
+    answerInput([&](QInputDialog* d) {
+      d->setTextValue(root + "/taken/SK");
+      d->accept();
+      answerInput([](QInputDialog* d2) { d2->reject(); });
+    });
+    dlg.NewPath();
+    QCOMPARE(msgs.Texts.size(), 1);
+    QVERIFY2(msgs.Texts[0].startsWith("Unable To Create Directory " + root + "/taken/SK !\n" + root +
+                                      "/taken is a file, not a folder.\n"),
+             qPrintable(msgs.Texts[0]));
+    QCOMPARE(msgs.Texts[0], CreateFolderError(root + "/taken/SK", root + "/taken is a file, not a folder"));
+    QCOMPARE(dlg.Folder(), root);
+  }
+
+  // Once its name is typed, a new school is proposed a folder of its own on the default drive (so
+  // its lock and backup folders go beside it there, not beside the drive), and its database file
+  // in it; the folder is made at Save. A folder chosen or a database typed is kept.
+  void newSchoolGetsAFolderOnTheDefaultDrive() {
+    QTemporaryDir dir;
+    const QString drive = dir.filePath("Quorvel");
+    QVERIFY(QDir().mkpath(drive));
+    SysMem->DefaultDrive = drive;
+    TfrmComNew dlg;
+    dlg.edtCompany->setText("SK Taman Desa");
+    Q_EMIT dlg.edtCompany->editingFinished();
+    QCOMPARE(dlg.edtDataPath->text(), drive + "/SKTamanDesa");
+    QCOMPARE(dlg.edtDatabase->text(), drive + "/SKTamanDesa/SK_Taman_Desa.fdb");
+    dlg.edtCompany->setText("SK Bukit");  // the name changed: the proposal follows
+    Q_EMIT dlg.edtCompany->editingFinished();
+    QCOMPARE(dlg.edtDataPath->text(), drive + "/SKBukit");
+    QCOMPARE(dlg.edtDatabase->text(), drive + "/SKBukit/SK_Bukit.fdb");
+    shelltest::MessageRecorder msgs;
+    dlg.btnSave->click();
+    QVERIFY2(msgs.Texts.isEmpty(), qPrintable(msgs.Texts.join('|')));
+    QVERIFY(QFileInfo(drive + "/SKBukit").isDir());
+    QVERIFY(!QFileInfo::exists(drive + "/SKTamanDesa"));
+    qv::settings::IniFile ini;
+    QCOMPARE(ini.ReadString(kList, "SK Bukit"), drive + "/SKBukit;" + drive + "/SKBukit/SK_Bukit.fdb");
+    QCOMPARE(ProposeDataFolder("/d/", "SK (Cawangan) 2"), QString("/d/SKCawangan2"));
+    QCOMPARE(ProposeDataFolder("/d", "国小"), QString("/d/国小"));
   }
 
   // School Profile: a school without a profile starts with its name; Save stores the fields and

@@ -21,6 +21,9 @@
 #include "platform/settings/SettingsStore.h"
 #include "shell/kdUserDm.h"
 #include "framework/kvCalendar.h"
+#include "framework/kvOpenDb.h"
+#include "framework/SysFuc.h"
+#include "framework/DBStructureUi.h"
 #include "shell/CompDlg.h"
 #include "shell/SecurDlg.h"
 #include "shell/UserLock.h"
@@ -557,6 +560,91 @@ class tst_QuitTeacher : public QObject {
 };
 
 QV_REGISTER_TEST(tst_QuitTeacher)
+
+// A school of the previous version of the program opened at the start: the question before its
+// structure is rewritten comes only after a supervisor logged in, who is not asked to log in
+// again; a user who is no supervisor is told so and nothing is changed. The office is told the
+// backup the upgrade made and the table it keeps.
+class tst_UpgradeLogin : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir_;
+  shelltest::CaseSettings settings_;
+  QString data_, database_;
+
+  // Starts the program on the earlier school with the one login given; answers whether it opened,
+  // and how many logins were asked when the upgrade's warning came (-1: none came).
+  bool start(const QString& user, const QString& password, int& loginsAtWarning, QStringList& said) {
+    TfrmMain main;
+    int news = 0;
+    main.CompanyDlg()->NewDialog = [&] {
+      return ++news == 1 && SaveCompanyEntry("Earlier School", data_, database_, true, true).Saved();
+    };
+    main.CompanyDlg()->OpenDialog = [](bool) { return false; };
+    shelltest::LoginAnswers login(user, password);
+    shelltest::MessageRecorder msgs;
+    loginsAtWarning = -1;
+    msgs.Answer = [&](const QString& text) {
+      if (text.contains("PLEASE BACKUP YOUR DATA BEFORE CONTINUE ! Proceed ?")) loginsAtWarning = login.Asked;
+      return QMessageBox::Yes;
+    };
+    const bool opened = main.Startup();
+    said = msgs.Texts;
+    if (opened) {
+      [&] {
+        QCOMPARE(login.Asked, 1);
+        QCOMPARE(SysMem->UserCode, user);
+        QVERIFY(QFileInfo::exists(QDir(SysMem->LockFolder).filePath(user + ".$$$")));
+      }();
+      main.CompanyDlg()->DoClose(true);
+    } else {
+      // The refused login holds no lock file.
+      [&] { QCOMPARE(CountConnectedUsers(LockFolderFor(data_, database_)), 0); }();
+    }
+    return opened;
+  }
+
+ private Q_SLOTS:
+  void init() {
+    settings_.Begin(dir_.path());
+    ResetDbUi();
+  }
+  void cleanup() { settings_.End(); }
+
+  void supervisorFirst() {
+    data_ = dir_.filePath("earlier");
+    database_ = data_ + "/earlier.fdb";
+    QVERIFY(QDir().mkpath(data_));
+    const QString why = qvtest::RestoreEarlierSchool(database_);
+    if (!why.isEmpty()) QSKIP(qPrintable(why));
+    const QString warning = "PLEASE BACKUP YOUR DATA BEFORE CONTINUE ! Proceed ?";
+
+    int loginsAtWarning = -1;
+    QStringList said;
+    QVERIFY(!start("GURU1", "rahsia'1 \"x\"", loginsAtWarning, said));
+    QCOMPARE(loginsAtWarning, -1);
+    QVERIFY2(said.contains(UpgradeNeedsSupervisorMessage("Earlier School")), qPrintable(said.join('|')));
+    {
+      DbConnection c;
+      c.SetDatabaseName(database_);
+      c.Connect();
+      QCOMPARE(DatabaseSchemaStamp(c), QString());  // untouched
+    }
+
+    QVERIFY2(start("KERANI", "Kerani-2026", loginsAtWarning, said), qPrintable(said.join('|')));
+    QCOMPARE(loginsAtWarning, 1);
+    QCOMPARE(said.filter(warning).size(), 1);
+    const QString upgraded = said.filter("brought up to date").join('|');
+    QVERIFY2(upgraded.contains(QDir(data_).filePath("earlier.before-upgrade-to-" + ProgramFileVersion() + ".")),
+             qPrintable(said.join('|')));
+    QVERIFY2(upgraded.contains("BK_ABSENTD"), qPrintable(upgraded));
+    const QStringList backups =
+        QDir(data_).entryList({"earlier.before-upgrade-to-" + ProgramFileVersion() + ".*.fbk"}, QDir::Files);
+    QCOMPARE(backups.size(), 1);
+    QVERIFY2(upgraded.contains(backups[0]), qPrintable(upgraded));
+  }
+};
+
+QV_REGISTER_TEST(tst_UpgradeLogin)
 
 QV_REGISTER_TEST(tst_Login)
 #include "tst_Login.moc"

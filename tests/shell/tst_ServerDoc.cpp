@@ -3,7 +3,11 @@
 //   backup  the workstation that kept the school makes its backup from the menu the page names;
 //   join    a workstation names the school on the server in New School, with the fields of the
 //           page's table, types the server's password when asked, adds the school the
-//           database holds, logs in and saves.
+//           database holds, logs in and saves;
+//   shared  a system user of the school's group (the script runs it as that user) works on the
+//           school kept without a server in the shared folder, through the engine's lock folder
+//           the package makes: the first makes the school, the others add it, each logs in and
+//           saves.
 // The script gives the page's names and its example values, moved into its scratch folder, in
 // QUORVEL_DOC_* variables, and QUORVEL_SERVER_DOC (the scratch folder) itself.
 #include <QApplication>
@@ -23,6 +27,8 @@
 #include "shell/FormRegistry.h"
 #include "shell/kbBackup.h"
 #include "shell/kdMain.h"
+#include "framework/SharedFiles.h"
+#include "platform/db/FbEngine.h"
 #include "tests/framework/FrmTestSupport.h"
 #include "tests/support/TestRegistry.h"
 
@@ -112,6 +118,36 @@ class tst_ServerDoc : public QObject {
     QFile out(QDir(doc("QUORVEL_SERVER_DOC")).filePath("archive"));
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write(QFile::encodeName(archive));
+    main.CompanyDlg()->DoClose(true);
+  }
+
+  // A system user (QUORVEL_DOC_WORKSTATION, his name) on the school kept without a server
+  // (QUORVEL_DOC_DATAPATH, QUORVEL_DOC_DATABASE): the engine's lock folder is the program's own,
+  // not one of his; the first user makes the school in New School, the others add the school the
+  // database holds; each logs in, finds what the users before him saved and saves his name.
+  void shared() {
+    const FbEngine::TLockFolder locks = FbEngine::UseProgramLockFolder();
+    QVERIFY2(locks.problem.isEmpty(), qPrintable(locks.problem));
+    QCOMPARE(locks.path, FbEngine::ProgramLockFolder());
+    const QString user = doc("QUORVEL_DOC_WORKSTATION");
+    auto mem = docWorkstation(user);
+    const QString data = doc("QUORVEL_DOC_DATAPATH"), database = doc("QUORVEL_DOC_DATABASE");
+    QString why;
+    QVERIFY2(MakeSharedFolder(data, &why), qPrintable(why));
+    const bool first = !QFileInfo::exists(database);
+    shelltest::MessageRecorder msgs;
+    shelltest::LoginAnswers login("MANAGER", first ? "QUILTED" : "Baru-123");
+    shelltest::NewPasswordAnswers newPassword("Baru-123");
+    TfrmMain main;
+    main.CompanyDlg()->NewDialog = [&] {
+      return SaveCompanyEntry(doc("QUORVEL_DOC_SCHOOL"), data, database, true, true).Saved();
+    };
+    QVERIFY2(main.Startup(), qPrintable(msgs.Texts.join('|')));
+    QCOMPARE(main.windowTitle(), "Quorvel - " + doc("QUORVEL_DOC_SCHOOL"));
+    if (first)
+      main.db().ExecuteNonQuery("INSERT INTO Company (Name, Address1) VALUES (?, ?)", {doc("QUORVEL_DOC_SCHOOL"), user});
+    QCOMPARE(main.db().Scalar("SELECT Address1 FROM Company").toString().trimmed(), doc("QUORVEL_DOC_EXPECT"));
+    main.db().ExecuteNonQuery("UPDATE Company SET Address2 = ?", {user});
     main.CompanyDlg()->DoClose(true);
   }
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <zip.h>
 
 #include "ShellTestUtil.h"
 #include "framework/FormFuc.h"
@@ -36,6 +37,19 @@ void OpenAsTheProgram(qvtest::School& school, TUserLockFile& own) {
   SysMem->Supervisor = true;
   school.main->Session = SysMem->Session();
   QVERIFY(own.Acquire(UserLockFileName(SysMem->LockFolder, SysMem->UserCode)));
+}
+
+// An archive as the backup window makes it, of the backup file `fbk` (its one item, named as the
+// archive is).
+void ZipBackupFile(const QString& fbk, const QString& archive) {
+  int err = 0;
+  zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_EXCL, &err);
+  QVERIFY(z);
+  zip_source_t* source = zip_source_file(z, QFile::encodeName(fbk).constData(), 0, -1);
+  QVERIFY(source);
+  QVERIFY(zip_file_add(z, (QFileInfo(archive).completeBaseName() + QStringLiteral(".FBK")).toUtf8().constData(), source,
+                       ZIP_FL_ENC_UTF_8) >= 0);
+  QCOMPARE(zip_close(z), 0);
 }
 
 QStringList BackupUserCodes(DbConnection& db) {
@@ -198,6 +212,82 @@ class tst_kbBackup : public QObject {
     QCOMPARE(school.msgs->Texts.last(), QStringLiteral("Restore process completed ! "));
     QVERIFY(db.Connected());
     QCOMPARE(BackupUserCodes(db), before);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!w);
+  }
+
+  // What the database engine and its backup program say is told in words, once; other lines stay.
+  void messagesInWords_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("said");
+    const QString full = "The disk the backup is written to is full. Free some space on it, or choose a folder on "
+                         "another disk, and try again.";
+    QTest::newRow("disk full") << "gbak: ERROR:free disk space exhausted\ngbak:Exiting before completion due to errors"
+                               << full;
+    QTest::newRow("disk full, restore") << "The backup could not be restored, so the school database was left as it "
+                                           "was.\n\nI/O error during \"write\" operation\nNo space left on device"
+                                        << "The backup could not be restored, so the school database was left as it "
+                                           "was.\n\nI/O error during \"write\" operation\n" + full;
+    QTest::newRow("no backup") << "gbak: ERROR:expected backup description record\ngbak:Exiting before completion due "
+                                  "to errors"
+                               << "The archive holds no backup of a school database that this program can read "
+                                  "(another kind of file, or a damaged one). Choose another backup.";
+    QTest::newRow("other") << "The file X could not be renamed." << "The file X could not be renamed.";
+  }
+  void messagesInWords() {
+    QFETCH(QString, engine);
+    QFETCH(QString, said);
+    QCOMPARE(BackupMessageInWords(engine), said);
+    QString thrown;
+    try {
+      InWords([&] { throw EQuorvelError(engine); });
+    } catch (const EQuorvelError& e) {
+      thrown = e.Message();
+    }
+    QCOMPARE(thrown, said);
+  }
+
+  // A backup the school made with the previous version of the program (its tables of the older
+  // structure) is restored through the window by the supervisor logged in: his own login is no
+  // other user, the restored school is brought up to date after the one question, and the office
+  // is told what the upgrade made and kept.
+  void restoreOfThePreviousVersion() {
+    qvtest::School school{qvtest::School::RecordMessages};
+    QVERIFY2(school.Create(QStringLiteral("p.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    TUserLockFile own;
+    OpenAsTheProgram(school, own);
+    DbConnection& db = *school.main->db;
+    const QString archive = BackupFolder(SysMem->DataPath) + QStringLiteral("EARLIER2611301530.ZIP");
+    QVERIFY(QDir().mkpath(BackupFolder(SysMem->DataPath)));
+    {
+      const QString fbk = QDir(school.db->Folder()).filePath(QStringLiteral("EARLIER.FBK"));
+      const QString why = qvtest::UnpackEarlierSchoolBackup(fbk);
+      QVERIFY2(why.isEmpty(), qPrintable(why));
+      ZipBackupFile(fbk, archive);
+      QFile::remove(fbk);
+    }
+
+    QPointer<TfrmRestore> w = new TfrmRestore(*school.main);
+    w->show();
+    w->edtDestDir->setText(archive);
+    w->btnRestore->click();
+    const QString said = school.msgs->Texts.join(QStringLiteral("\n---\n"));
+    QVERIFY2(school.msgs->errors.isEmpty(), qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("More than one users")), qPrintable(said));
+    QCOMPARE(school.msgs->Texts.filter(QStringLiteral("PLEASE BACKUP YOUR DATA BEFORE CONTINUE ! Proceed ?")).size(), 1);
+    for (const QString& text :
+         {QStringLiteral("Tables restructured (their rows kept): AbsentD"),
+          QStringLiteral("The school as it was before the upgrade is backed up in "),
+          QStringLiteral(".before-upgrade-to-%1.").arg(ProgramFileVersion()), QStringLiteral("BK_ABSENTD")})
+      QVERIFY2(said.contains(text), qPrintable(said));
+    QCOMPARE(school.msgs->Texts.last(), QStringLiteral("Restore process completed ! "));
+
+    // The school of the backup, open and of this version's structure.
+    QVERIFY(db.Connected());
+    QCOMPARE(DatabaseStructureVersion(db), ProgramFileVersion());
+    QCOMPARE(BackupUserCodes(db), QStringList({"GURU1", "KERANI", "MANAGER"}));
+    QCOMPARE(db.Scalar(QStringLiteral("SELECT Name FROM Student WHERE Code = 'S001'")).toString().trimmed(),
+             QStringLiteral("LEE MING HUA"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!w);
   }

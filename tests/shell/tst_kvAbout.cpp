@@ -50,6 +50,16 @@ class tst_kvAbout : public QObject {
     QCOMPARE(about.windowTitle(), "About " + AppTitleWithoutVersion());
   }
 
+  // The version the program is, and the build when it is known (the program gives the commit it
+  // was built from).
+  void version() {
+    TfrmAbout about;
+    QCOMPARE(about.lblVersion->text(), QString("Version " QUORVEL_VERSION));
+    QCOMPARE(ProgramTitle("2026/1216 1a2b3c4"), QString("Quorvel Version " QUORVEL_VERSION " (Build 2026/1216 1a2b3c4)"));
+    QCOMPARE(AppTitleVersion(ProgramTitle("2026/1216 1a2b3c4")), QString("Version " QUORVEL_VERSION " (Build 2026/1216 1a2b3c4)"));
+    QCOMPARE(AppTitleWithoutVersion(ProgramTitle("2026/1216 1a2b3c4")), QString("Quorvel"));
+  }
+
   // The memory lines speak of this computer, not of another operating system.
   void memoryLines() {
     TfrmAbout about;

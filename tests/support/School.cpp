@@ -168,10 +168,9 @@ bool School::OpenEarlier(QString* why) {
   return error.isEmpty();
 }
 
-QString RestoreEarlierSchool(const QString& path) {
-  // The backup is kept compressed (gzip); the engine restores it from a plain copy beside the school.
+QString UnpackEarlierSchoolBackup(const QString& backup) {
+  // The backup is kept compressed (gzip).
   const QString packed = SourceDir() + QStringLiteral("/tests/framework/fixtures/EarlierSchool.fbk.gz");
-  const QString backup = path + QStringLiteral(".fbk");
   {
     gzFile in = gzopen(QFile::encodeName(packed).constData(), "rb");
     if (!in) return QStringLiteral("The earlier school's backup %1 cannot be read.").arg(packed);
@@ -186,6 +185,13 @@ QString RestoreEarlierSchool(const QString& path) {
     const bool closed = gzclose(in) == Z_OK;
     if (n != 0 || !closed) return QStringLiteral("The earlier school's backup %1 is damaged.").arg(packed);
   }
+  return {};
+}
+
+QString RestoreEarlierSchool(const QString& path) {
+  // The engine restores it from a plain copy beside the school.
+  const QString backup = path + QStringLiteral(".fbk");
+  if (QString error = UnpackEarlierSchoolBackup(backup); !error.isEmpty()) return error;
   try {
     FbClient::Restore({}, QStringLiteral("SYSDBA"), {}, backup, path, false, 4096);
   } catch (const EDatabaseError& e) {

@@ -67,6 +67,9 @@ class School {
 // says which and how), restored from its backup into the new database file `path` (embedded
 // engine) as that build left it: "" when restored, else what went wrong.
 QString RestoreEarlierSchool(const QString& path);
+// That school's backup (the engine's backup file, as the earlier build made it) written to
+// `backup`: "" when written, else what went wrong.
+QString UnpackEarlierSchoolBackup(const QString& backup);
 
 }  // namespace qvtest
 
