@@ -100,8 +100,7 @@ TrepTchCrit::TrepTchCrit(TdmMain& main, TTchCritDef def, QWidget* owner) : TrepR
   clbType->setObjectName(QStringLiteral("clbType"));
   const auto& types = TchTypeItems();
   for (int i = 0; i < def_.TypeCount && i < types.size(); ++i) {
-    auto* it = new QListWidgetItem(types[i].first, clbType);
-    it->setData(Qt::UserRole, types[i].second);
+    QListWidgetItem* it = qv::widgets::AddFixedItem(clbType, types[i].first, types[i].second);
     it->setCheckState(i < 2 ? Qt::Checked : Qt::Unchecked);
   }
   g->addWidget(new QLabel(QStringLiteral("Type"), gbCriteria), row, 0, Qt::AlignTop);

@@ -75,14 +75,13 @@ TrepTchCard::TrepTchCard(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main
   clbType = new QListWidget(gbCriteria);
   clbType->setObjectName(QStringLiteral("clbType"));
   for (const auto& [text, letter] : TchTypeItems()) {
-    auto* it = new QListWidgetItem(text, clbType);
-    it->setData(Qt::UserRole, letter);
+    QListWidgetItem* it = qv::widgets::AddFixedItem(clbType, text, letter);
     it->setCheckState(clbType->count() == 1 ? Qt::Checked : Qt::Unchecked);
   }
   // Shown as on the original card window; it takes no part in the selection.
   lstPrintFor = new QListWidget(gbCriteria);
   lstPrintFor->setObjectName(QStringLiteral("lstPrintFor"));
-  lstPrintFor->addItems({QStringLiteral("Teacher"), QStringLiteral("Staff"), QStringLiteral("ALL"), QStringLiteral("Technic")});
+  for (const char* item : {"Teacher", "Staff", "ALL", "Technic"}) qv::widgets::AddFixedItem(lstPrintFor, QLatin1String(item));
 
   QGridLayout* g = CriteriaLayout();
   g->addWidget(new QLabel(QStringLiteral("Teacher ID"), gbCriteria), 0, 0);

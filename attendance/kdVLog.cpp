@@ -20,6 +20,9 @@ TfrmVstLog::TfrmVstLog(TdmMain& main, QWidget* owner) : TfrmDayEdit(main, QStrin
   grid->SetComboMap(QStringLiteral("LOGREM"), remarks);
   grid->SetTimeFormat(QStringLiteral("LOGDATE"), QStringLiteral("hh:mm:ss AP"));
   grid->AllowInsert = false;
+  // Visits come from the visitor registration outside the program: the clerk is told so.
+  grid->setToolTip(QStringLiteral("Visits are recorded at the visitor registration, outside this program; "
+                                  "here a visit's remark is changed or the visit deleted."));
   SetupDay(dm->tblVstLogT,
            {{QStringLiteral("VICNO"), 16, QStringLiteral("IC#"), true},
             {QStringLiteral("NAME"), 30, QStringLiteral("Name"), true},

@@ -13,6 +13,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/Tag.h"
 #include "shell/FormRegistry.h"
+#include "platform/widgets/Translatable.h"
 
 using qv::widgets::DBComboBox;
 using qv::widgets::DBEdit;
@@ -45,6 +46,7 @@ void TfrmHealthSheet::BuildHealthHeader() {
   g->addWidget(edtTestYear, 1, 1);
   auto* cboSmesNo = Named(Bound(new DBComboBox(Panel2), "SmesNo"), "cboSmesNo");
   cboSmesNo->SetItems({QStringLiteral("Penggal 1"), QStringLiteral("Penggal 2")}, {1, 2});
+  qv::widgets::SetFixedItems(cboSmesNo);
   SetTag(cboSmesNo, 1);
   label(QStringLiteral("Semester #"), cboSmesNo, 1, 2);
   g->addWidget(cboSmesNo, 1, 3);

@@ -55,6 +55,7 @@ TfrmCcHnr::TfrmCcHnr(TdmMain& main, QWidget* owner) : TfrmMasterDetail(owner), m
   cboType = Named(Bound(new DBComboBox(Panel2), "CCTYPE"), "cboType");
   cboType->SetItems({QStringLiteral("Pasukan"), QStringLiteral("Persatuan"), QStringLiteral("Sukan")},
                     {QStringLiteral("U"), QStringLiteral("C"), QStringLiteral("S")});
+  qv::widgets::SetFixedItems(cboType);
   cboContest = Named(Bound(new DBComboBox(Panel2), "EXCONTEST"), "cboContest");
   cboAcara = Named(Bound(new DBComboBox(Panel2), "EXACARA"), "cboAcara");
   cboStage = Named(Bound(new DBComboBox(Panel2), "EXSTAGE"), "cboStage");

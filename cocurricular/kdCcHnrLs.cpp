@@ -53,6 +53,7 @@ TrepCcHnrLs::TrepCcHnrLs(TdmMain& main, QWidget* owner) : TrepCrit(main, Definit
   cboCCType->addItem(QStringLiteral("All"), QString());
   for (const char* t : {"U", "C", "S"})
     cboCCType->addItem(TCcHnrLsData::TypeName(QLatin1String(t)), QString::fromLatin1(t));
+  qv::widgets::SetFixedItems(cboCCType);
   g->addWidget(new QLabel(QStringLiteral("Type"), gbCriteria), row, 0);
   g->addWidget(cboCCType, row, 1);
   cboPeriod = new QComboBox(gbCriteria);
@@ -60,6 +61,7 @@ TrepCcHnrLs::TrepCcHnrLs(TdmMain& main, QWidget* owner) : TrepCrit(main, Definit
   cboPeriod->addItem(QStringLiteral("Penggal 1"), QStringLiteral("S1"));
   cboPeriod->addItem(QStringLiteral("Penggal 2"), QStringLiteral("S2"));
   cboPeriod->addItem(QStringLiteral("Tahunan"), QStringLiteral("Y"));
+  qv::widgets::SetFixedItems(cboPeriod);
   cboPeriod->setCurrentIndex(2);
   g->addWidget(new QLabel(QStringLiteral("Period"), gbCriteria), row, 2);
   g->addWidget(cboPeriod, row, 3);

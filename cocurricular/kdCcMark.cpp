@@ -16,6 +16,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/Tag.h"
 #include "shell/FormRegistry.h"
+#include "platform/widgets/Translatable.h"
 
 using qv::widgets::DBComboBox;
 using qv::widgets::DBEdit;
@@ -50,6 +51,7 @@ TfrmCcMark::TfrmCcMark(TdmMain& main, QWidget* owner) : TfrmBatchDoc(main, owner
   auto* cboType = Named(Bound(new DBComboBox(Panel2), "CcType"), "cboType");
   cboType->SetItems({QStringLiteral("Pasukan"), QStringLiteral("Persatuan"), QStringLiteral("Sukan")},
                     {QStringLiteral("U"), QStringLiteral("C"), QStringLiteral("S")});
+  qv::widgets::SetFixedItems(cboType);
   SetTag(cboType, 1);
   label(QStringLiteral("Type"), cboType, 1, 0);
   g->addWidget(cboType, 1, 1);

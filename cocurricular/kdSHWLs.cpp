@@ -34,6 +34,7 @@ TrepSHWLs::TrepSHWLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(ma
   cboSmesNo->setObjectName(QStringLiteral("cboSmesNo"));
   cboSmesNo->addItem(QStringLiteral("Penggal 1"), 1);
   cboSmesNo->addItem(QStringLiteral("Penggal 2"), 2);
+  qv::widgets::SetFixedItems(cboSmesNo);
   cboSmesNo->setCurrentIndex(0);
   g->addWidget(new QLabel(rngClass->Caption(), gbCriteria), 0, 0);
   g->addWidget(rngClass, 0, 1, 1, 3);

@@ -39,6 +39,7 @@ TrepSegkSLs::TrepSegkSLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main
   cboSmesNo->setObjectName(QStringLiteral("cboSmesNo"));
   cboSmesNo->addItem(QStringLiteral("Penggal 1"), 1);
   cboSmesNo->addItem(QStringLiteral("Penggal 2"), 2);
+  qv::widgets::SetFixedItems(cboSmesNo);
   cboSmesNo->setCurrentIndex(0);
   chk3Yr = new QCheckBox(QStringLiteral("Print for 3 years"), gbCriteria);
   chk3Yr->setObjectName(QStringLiteral("chk3Yr"));

@@ -6,10 +6,6 @@
 #include "platform/data/SqlDataset.h"
 #include "framework/kvStdFuc.h"
 
-namespace {
-QStringList Split(const char* names) { return QString::fromLatin1(names).split(u',', Qt::SkipEmptyParts); }
-}  // namespace
-
 TEx2excData::TEx2excData(DbConnection* db, TSessionInfo session)
     : query_(std::make_unique<SqlQuery>()), db_(db), session_(std::move(session)) {
   query_->Name = QStringLiteral("sqlMaster");
@@ -19,24 +15,84 @@ TEx2excData::TEx2excData(DbConnection* db, TSessionInfo session)
 
 TEx2excData::~TEx2excData() = default;
 
-const QStringList& TEx2excData::FieldNames(TEx2excCriteria::Page page) {
-  static const QStringList student = Split(
-      "Code,Name,CName,SeqNo,Class,NewClass,Sex,Race,Religion,Nation,Country,BDate,BArea,BCert,IcNo,RegDate,RegStd,TfFrom,"
-      "Duty1,Duty2,Duty3,HAddr1,HAddr2,HAddr3,PosCod,District,State,HTel,QDate,QuitTo,QRem,UnifInt,UnifTal,SociInt,SociTal,"
-      "SporInt,SporTal,ExC1,ExC2,ExC3,ExC4,ExC5,ExC1P,ExC2P,ExC3P,ExC1C,ExC2C,ExC3C,ExC1A,ExC2A,ExC3A,DutyC1,DutyC2,GIcNo,"
-      "FIcNo,MIcNo,Hos_Type,Hos_Name,Hos_Addr,RegNo,ChildNo,Yatim,OKU,OKUCard,OKUCat,Behaviour,BloodType,JobType");
-  static const QStringList parents = Split(
-      "IcNo,Name,CName,Relation,Race,Religion,Nation,Country,NaCert,PStatus,Tanggn,OldIC,RefNo,Occup,Addr1,Addr2,Addr3,"
-      "PosCod,District,State,HTel,OTel,HPhone,EpName,EpAddr1,EpAddr2,EpAddr3,EpPosCod,EpDistrict,EpState");
-  static const QStringList teacher = Split(
-      "Code,Name,CName,IcNo,Sex,Race,Religion,Nation,BDate,Addr1,Addr2,Addr3,PosCod,District,State,Tel,RegDate,QDate,QRem,"
-      "PosTitle,Job,Education");
+namespace {
+// Each page's fields in the order offered, with the label the list shows for it (the captions of
+// the record windows where they have one).
+using TFieldLabels = QList<std::pair<QString, QString>>;
+TFieldLabels Labelled(std::initializer_list<std::pair<const char*, const char*>> rows) {
+  TFieldLabels out;
+  for (const auto& [name, label] : rows) out.append({QString::fromLatin1(name), QString::fromLatin1(label)});
+  return out;
+}
+
+const TFieldLabels& Fields(TEx2excCriteria::Page page) {
+  static const TFieldLabels student = Labelled({
+      {"Code", "Student ID"}, {"Name", "Name (B.Mal)"}, {"CName", "Name (Chinese)"}, {"SeqNo", "Seq No."},
+      {"Class", "Class"}, {"NewClass", "Next Year Class"}, {"Sex", "Sex"}, {"Race", "Race"}, {"Religion", "Religion"},
+      {"Nation", "Nationality"}, {"Country", "Country"}, {"BDate", "Date of Birth"}, {"BArea", "Place of Birth"},
+      {"BCert", "Birth Certificate No."}, {"IcNo", "I/C No."}, {"RegDate", "Starting Date"}, {"RegStd", "Starting Std."},
+      {"TfFrom", "Transfer From"}, {"Duty1", "Duty 1"}, {"Duty2", "Duty 2"}, {"Duty3", "Duty 3"}, {"HAddr1", "Address 1"},
+      {"HAddr2", "Address 2"}, {"HAddr3", "Address 3"}, {"PosCod", "Poscode"}, {"District", "Town"}, {"State", "State"},
+      {"HTel", "Tel No."}, {"QDate", "Quit Date"}, {"QuitTo", "Transfer To"}, {"QRem", "Reason"},
+      {"UnifInt", "Uniform: Grade of Interest"}, {"UnifTal", "Uniform: Talented"},
+      {"SociInt", "Club / Society: Grade of Interest"}, {"SociTal", "Club / Society: Talented"},
+      {"SporInt", "Sport / Games: Grade of Interest"}, {"SporTal", "Sport / Games: Talented"}, {"ExC1", "Uniform"},
+      {"ExC2", "Club / Society"}, {"ExC3", "Sport / Games"}, {"ExC4", "Others 1"}, {"ExC5", "Others 2"},
+      {"ExC1P", "Uniform: Position Title"}, {"ExC2P", "Club / Society: Position Title"},
+      {"ExC3P", "Sport / Games: Position Title"}, {"ExC1C", "Uniform: Participation"},
+      {"ExC2C", "Club / Society: Participation"}, {"ExC3C", "Sport / Games: Participation"},
+      {"ExC1A", "Uniform: Achievement"}, {"ExC2A", "Club / Society: Achievement"}, {"ExC3A", "Sport / Games: Achievement"},
+      {"DutyC1", "Co-Curriculum Duty 1"}, {"DutyC2", "Co-Curriculum Duty 2"}, {"GIcNo", "Guardian I/C"},
+      {"FIcNo", "Father I/C"}, {"MIcNo", "Mother I/C"}, {"Hos_Type", "Hostel Type"}, {"Hos_Name", "Hostel Name"},
+      {"Hos_Addr", "Hostel Address"}, {"RegNo", "Registration No."}, {"ChildNo", "Position in house"}, {"Yatim", "Orphan"},
+      {"OKU", "OKU"}, {"OKUCard", "OKU Card No."}, {"OKUCat", "OKU Category"}, {"Behaviour", "Behaviour"},
+      {"BloodType", "Blood Type"}, {"JobType", "Career"}});
+  static const TFieldLabels parents = Labelled({
+      {"IcNo", "Parent I/C"}, {"Name", "Name (B.Mal)"}, {"CName", "Name (Chinese)"}, {"Relation", "Relation"},
+      {"Race", "Race"}, {"Religion", "Religion"}, {"Nation", "Nationality"}, {"Country", "Country"},
+      {"NaCert", "Nationality Cert#"}, {"PStatus", "Status"}, {"Tanggn", "Family support#"}, {"OldIC", "I/C No. (Old)"},
+      {"RefNo", "Ref No."}, {"Occup", "Occupation"}, {"Addr1", "Address 1"}, {"Addr2", "Address 2"},
+      {"Addr3", "Address 3"}, {"PosCod", "Poscode"}, {"District", "Town"}, {"State", "State"},
+      {"HTel", "Tel No. (Home)"}, {"OTel", "Tel No. (Office)"}, {"HPhone", "H/P No."}, {"EpName", "Employer Name"},
+      {"EpAddr1", "Employer Address 1"}, {"EpAddr2", "Employer Address 2"}, {"EpAddr3", "Employer Address 3"},
+      {"EpPosCod", "Employer Poscode"}, {"EpDistrict", "Employer Town"}, {"EpState", "Employer State"}});
+  static const TFieldLabels teacher = Labelled({
+      {"Code", "Teacher ID"}, {"Name", "Name (B.Mal)"}, {"CName", "Name (Chinese)"}, {"IcNo", "I/C No."}, {"Sex", "Sex"},
+      {"Race", "Race"}, {"Religion", "Religion"}, {"Nation", "Nationality"}, {"BDate", "Date of Birth"},
+      {"Addr1", "Address 1"}, {"Addr2", "Address 2"}, {"Addr3", "Address 3"}, {"PosCod", "Poscode"}, {"District", "Town"},
+      {"State", "State"}, {"Tel", "Tel No."}, {"RegDate", "Starting Date"}, {"QDate", "Quit Date"}, {"QRem", "Reason"},
+      {"PosTitle", "Position Title"}, {"Job", "Duty"}, {"Education", "Qualification"}});
   switch (page) {
     case TEx2excCriteria::Page::Parents: return parents;
     case TEx2excCriteria::Page::Teacher: return teacher;
     case TEx2excCriteria::Page::Student: break;
   }
   return student;
+}
+
+QStringList Names(const TFieldLabels& fields) {
+  QStringList out;
+  for (const auto& f : fields) out << f.first;
+  return out;
+}
+}  // namespace
+
+const QStringList& TEx2excData::FieldNames(TEx2excCriteria::Page page) {
+  static const QStringList student = Names(Fields(TEx2excCriteria::Page::Student));
+  static const QStringList parents = Names(Fields(TEx2excCriteria::Page::Parents));
+  static const QStringList teacher = Names(Fields(TEx2excCriteria::Page::Teacher));
+  switch (page) {
+    case TEx2excCriteria::Page::Parents: return parents;
+    case TEx2excCriteria::Page::Teacher: return teacher;
+    case TEx2excCriteria::Page::Student: break;
+  }
+  return student;
+}
+
+QString TEx2excData::FieldLabel(TEx2excCriteria::Page page, const QString& name) {
+  for (const auto& [field, label] : Fields(page))
+    if (field.compare(name, Qt::CaseInsensitive) == 0) return label;
+  return name;
 }
 
 QString TEx2excData::Caption(TEx2excCriteria::Page page) {
@@ -100,7 +156,8 @@ bool TEx2excData::Open(const TEx2excCriteria& c) {
 bool TEx2excData::Export(const TEx2excCriteria& c, const QString& fileName) {
   if (!db_ || !MayRunProcess(*db_, session_, QStringLiteral("frmEx2exc"))) throw ERightsError(QStringLiteral("Access Denied !"));
   if (!Open(c)) return false;
-  // The CSV file is for a spreadsheet: UTF-8 with its mark, so Chinese names open readable.
-  ExportDataSet(*query_, fileName, c.Csv ? 2 : 3, false, true, nullptr, QStringConverter::Utf8, true);
+  // The file is for a spreadsheet: one value under each column name, UTF-8 with its mark so
+  // Chinese names open readable.
+  ExportDataSet(*query_, fileName, c.Csv ? 2 : 3, false, true, nullptr, QStringConverter::Utf8, true, false);
   return true;
 }

@@ -31,6 +31,9 @@ class TEx2excData {
 
   // The page's fields in the order offered (68 student, 30 parent, 22 teacher fields).
   static const QStringList& FieldNames(TEx2excCriteria::Page page);
+  // The label the field list shows for a field of the page, in English ("Name (Chinese)" for
+  // CName); the name itself when the page has no such field.
+  static QString FieldLabel(TEx2excCriteria::Page page, const QString& name);
   // "Student", "Parents", "Teacher".
   static QString Caption(TEx2excCriteria::Page page);
   // <folder>/<caption>.xlsx or .csv; "" while no folder is chosen.

@@ -36,11 +36,12 @@ QListWidget* FieldList(const QString& name, Page page, int columns, QWidget* par
   list->setFlow(QListView::TopToBottom);
   list->setWrapping(true);
   list->setResizeMode(QListView::Adjust);
-  list->setGridSize(QSize(120, 20));
-  list->setMinimumWidth(columns * 124);
-  list->setMinimumHeight(300);
+  list->setSpacing(2);
+  list->setMinimumWidth(columns * 200);
+  list->setMinimumHeight(360);
+  // Each field shows its label in the language of the interface and keeps its column's name.
   for (const QString& field : TEx2excData::FieldNames(page)) {
-    auto* item = new QListWidgetItem(field, list);
+    QListWidgetItem* item = qv::widgets::AddFixedItem(list, TEx2excData::FieldLabel(page, field), field);
     item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     item->setCheckState(Qt::Unchecked);
   }
@@ -175,7 +176,7 @@ TEx2excCriteria TfrmEx2exc::Criteria() const {
   c.Sheet = static_cast<Page>(std::max(0, pgeFile->currentIndex()));
   QListWidget* list = currentList();
   for (int i = 0; i < list->count(); ++i)
-    if (list->item(i)->checkState() == Qt::Checked) c.Fields << list->item(i)->text();
+    if (list->item(i)->checkState() == Qt::Checked) c.Fields << list->item(i)->data(Qt::UserRole).toString();
   switch (c.Sheet) {
     case Page::Student:
       c.FromClass = cboFromClass->Text().trimmed();
@@ -201,7 +202,8 @@ TEx2excCriteria TfrmEx2exc::Criteria() const {
 void TfrmEx2exc::Tick(const QString& field, bool on) {
   QListWidget* list = currentList();
   for (int i = 0; i < list->count(); ++i)
-    if (list->item(i)->text().compare(field, Qt::CaseInsensitive) == 0) list->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    if (list->item(i)->data(Qt::UserRole).toString().compare(field, Qt::CaseInsensitive) == 0)
+      list->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
 }
 
 void TfrmEx2exc::rebuildFileName() {

@@ -29,7 +29,7 @@ QHBoxLayout* MakeFileBox(QLineEdit*& edit, QToolButton*& button, QWidget* parent
 QGroupBox* MakeFileTypeBox(QRadioButton*& xls, QRadioButton*& csv, QWidget* parent) {
   auto* box = new QGroupBox(QStringLiteral("File Type"), parent);
   box->setObjectName(QStringLiteral("rgrpFile"));
-  xls = new QRadioButton(QStringLiteral("XLS"), box);
+  xls = new QRadioButton(QStringLiteral("XLSX"), box);
   xls->setObjectName(QStringLiteral("rbXls"));
   csv = new QRadioButton(QStringLiteral("CSV"), box);
   csv->setObjectName(QStringLiteral("rbCsv"));

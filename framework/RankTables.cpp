@@ -49,3 +49,12 @@ TResultRanks TResultRanks::Load(DbConnection& db) {
   for (TRankTable& t : r.Periods) t.StudentClasses = classes;
   return r;
 }
+
+QSet<QString> RankingOmitted(DbConnection& db, int year, bool test, int number) {
+  QSet<QString> out;
+  if (number < 1 || number > (test ? 6 : 3)) return out;
+  const QString flag = (test ? QStringLiteral("TestNo%1") : QStringLiteral("SmesNo%1")).arg(number);
+  QSqlQuery q = db.Execute(QStringLiteral("SELECT StuID FROM OmitRnk WHERE SmesYear = ? AND %1 = 1").arg(flag), {year});
+  while (q.next()) out.insert(q.value(0).toString().trimmed());
+  return out;
+}

@@ -32,3 +32,8 @@ struct TResultRanks {
   std::array<TRankTable, 3> Periods;  // StuRank1..3
   static TResultRanks Load(DbConnection& db);
 };
+
+// The students left out of the positions of one test (1..6) or one period (1 semester 1, 2
+// semester 2, 3 the year) of a year (OmitRnk): they keep their marks and totals, have no
+// position, and a list of the best placed leaves them out.
+QSet<QString> RankingOmitted(DbConnection& db, int year, bool test, int number);

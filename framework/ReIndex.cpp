@@ -10,6 +10,7 @@
 #include "FormFuc.h"
 #include "ProgressDlg.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/Translatable.h"
 
 namespace {
 const QString kAll = QStringLiteral("<All Tables>");
@@ -38,7 +39,8 @@ TfrmReIndex::TfrmReIndex(DbConnection& db, TDBTableList& tables, QWidget* parent
   lay->addLayout(side);
 
   tables_.SortByName();
-  auto* all = new QListWidgetItem(kAll, lstTable);
+  // "<All Tables>" in the language of the interface; the tables by their names.
+  QListWidgetItem* all = qv::widgets::AddFixedItem(lstTable, kAll);
   all->setFlags(all->flags() | Qt::ItemIsUserCheckable);
   all->setCheckState(Qt::Checked);
   for (int i = 0; i < tables_.Count(); ++i) {

@@ -21,14 +21,17 @@ Currency RoundResultMark(double mark);
 
 // The mark of a standard with its grade. Grade: the grade band's letter, "*" before it when the
 // mark is below the standard's pass level; MarkText: the rounded mark in its shortest form with at
-// most two decimals ("85", "85.5"), "*" before it below the pass level ("*39.25").
+// most two decimals ("85", "85.5"), "*" before it below the pass level ("*39.25"). A TP subject
+// (subType "T") holds a performance level: it is graded by the standard's TP bands and starred
+// below its TP pass level, so level 6 prints as "6" with the grade of level 6, never as a failed
+// mark. Every card, sheet, list and stored result grades through here.
 struct TMarkAndGrade {
   QString Grade;
   QString MarkText;
   // The letter a result row stores: the last character of Grade ("" for none).
   QString StoredGrade() const { return Grade.isEmpty() ? QString() : Grade.right(1); }
 };
-TMarkAndGrade FormatMarkAndGrade(const TStandardSettings& standard, double mark);
+TMarkAndGrade FormatMarkAndGrade(const TStandardSettings& standard, double mark, const QString& subType = QStringLiteral("M"));
 
 // ---- The result calculation
 

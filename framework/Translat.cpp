@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
@@ -258,11 +259,13 @@ void TTranslator::SaveOnExit() {
 
 TTranslator::~TTranslator() {
   SaveOnExit();
-  if (!loadFailed_ || languageChanged_) {
-    qv::settings::RegistryKey reg;
-    reg.WriteInteger(QStringLiteral("Default"), QStringLiteral("LanguageID"), language_);
-  }
+  if (!loadFailed_ || languageChanged_) SaveLanguage();
   if (Translator == this) Translator = nullptr;
+}
+
+void TTranslator::SaveLanguage() const {
+  qv::settings::RegistryKey reg;
+  reg.WriteInteger(QStringLiteral("Default"), QStringLiteral("LanguageID"), language_);
 }
 
 void TTranslator::SetLanguageID(int value) {
@@ -412,6 +415,14 @@ QString TTranslator::translateSlot(QObject* o, const QString& slot, const QStrin
       const QString key = box->itemData(i, qv::widgets::DictionaryKeyRole).toString();
       if (to == English || key.isEmpty() || FindRow(English, key) < 0) return TranslateText(english, English, to);
       return TranslateText(key, English, to);
+    }
+  // An item of a list that is a text of the program (a field's label) is translated from the
+  // English it keeps.
+  if (slot.startsWith(entry))
+    if (auto* list = qobject_cast<QListWidget*>(o)) {
+      const QListWidgetItem* it = list->item(slot.mid(entry.size()).toInt());
+      const QString english = it ? it->data(qv::widgets::DesignTextRole).toString() : QString();
+      if (!english.isEmpty()) return TranslateText(english, English, to);
     }
   static const QString item = QStringLiteral("item");
   if (slot.startsWith(item))
@@ -571,6 +582,10 @@ void TTranslator::walkObject(QObject* o, const TextMap& map) {
       growToFit(box);
     }
   }
+  if (auto* list = qobject_cast<QListWidget*>(o))
+    for (int i = 0; i < list->count(); ++i)
+      if (QListWidgetItem* it = list->item(i); it->data(qv::widgets::DesignTextRole).isValid())
+        it->setText(mapped(QStringLiteral("entry%1").arg(i), it->text()));
   if (isOpaque(o)) return;
   for (QObject* child : o->children()) walkObject(child, map);
 }

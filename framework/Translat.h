@@ -72,6 +72,9 @@ class TTranslator : public QObject {
   // message the status bar of a main window shows; then LanguageChanged is sent (a window that
   // draws texts of its own, a chart, draws them again).
   void SetLanguageID(int value);
+  // Writes the language to the registry at once (the clerk's switch is kept if the program is
+  // killed or the power goes before a clean exit).
+  void SaveLanguage() const;
 
   // Translates a window (its caption unless it is the main window "frmMain") and every control,
   // action, grid and dual list it holds from fromLanguage into the current language.

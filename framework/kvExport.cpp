@@ -174,7 +174,13 @@ void ExportDataSet(Dataset& ds, const QString& fileName, int format, bool beginE
           // A workbook cell holds its text as it is: a name with a quote, a comma or a tab is no
           // separated value to quote, and a string cell is never run as a formula.
           else if (IsTextType(t) || IsMemoType(t)) x.WriteString(row, c, f.AsString());
-          else x.WriteString(row, c, FieldText(f, 1));
+          // A date is the spreadsheet's own date, to sort and reckon with; a time of day shows
+          // beside a date only where there is one.
+          else if (t == FieldType::Date) x.WriteDate(row, c, QDateTime(f.AsDate(), QTime(0, 0)));
+          else if (t == FieldType::DateTime) {
+            const QDateTime at = f.AsDateTime();
+            x.WriteDate(row, c, at, at.time() == QTime(0, 0) ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yyyy hh:mm:ss"));
+          } else x.WriteString(row, c, FieldText(f, 1));
         }
       }
       x.Close();

@@ -79,8 +79,9 @@ bool TMarkExData::Open(const TMarkExCriteria& c) {
 bool TMarkExData::Export(const TMarkExCriteria& c, const QString& fileName) {
   if (!Open(c)) return false;
   // One value per column: the sheet goes back through the mark import, and a spreadsheet shows
-  // no unnamed columns.
+  // no unnamed columns. A CSV file starts with the UTF-8 mark, so a spreadsheet opening it reads
+  // the Chinese names right (the import passes over the mark).
   ExportDataSet(*query_, fileName, c.Type == TMarkExCriteria::FileType::Csv ? 2 : 3, false, true, nullptr,
-                QStringConverter::Utf8, false, false);
+                QStringConverter::Utf8, true, false);
   return true;
 }

@@ -22,8 +22,8 @@ double WeightOf(const TResultStudent& s, const QString& subject) {
 double CountOf(double weight) { return weight > 0 ? std::min(weight, 1.0) : 1.0; }
 
 // A mark shows as itself, weighted only beyond a weight of 100.
-TMarkAndGrade Shown(const TStandardSettings& settings, double mark, double weight) {
-  return FormatMarkAndGrade(settings, weight > 100 ? mark * weight : mark);
+TMarkAndGrade Shown(const TStandardSettings& settings, const TStdSubject& sub, double mark, double weight) {
+  return FormatMarkAndGrade(settings, weight > 100 ? mark * weight : mark, sub.SubType);
 }
 
 QString AverageText(Currency sum, double count) { return FloatToStrGeneral(RoundFloat(sum.ToDouble() / count, 3)); }
@@ -65,13 +65,13 @@ QList<TResultWrite> BuildResultWrites(const TStandardSettings& settings, const T
     for (int n = 1; n <= lastTest; ++n) {
       const int half = n <= 3 ? perSem1 : perSem2;
       const auto i = std::size_t(n - 1);
-      if (sub.SubType != u"M") {
+      if (sub.SubType != u"M" && sub.SubType != u"T") {  // a TP level is kept as a mark is
         w.Grades[n - 1] = LastChar(GetPeriodTestGrade(settings, n, held.Grades, half));
         continue;
       }
       double m = GetPeriodTestMark(settings, n, held.Marks, half);
       if (m < 0) continue;
-      const TMarkAndGrade shown = Shown(settings, m, weight);
+      const TMarkAndGrade shown = Shown(settings, sub, m, weight);
       w.Marks[n - 1] = shown.MarkText;
       w.Grades[n - 1] = shown.StoredGrade();
       if (weight > 0) m *= weight;
@@ -112,7 +112,7 @@ QList<TResultWrite> BuildResultWrites(const TStandardSettings& settings, const T
     const double weight = WeightOf(student, sub.Subject);
     for (int p = perSem1; p <= lastPeriod; ++p) {
       const auto i = std::size_t(p);
-      if (sub.SubType != u"M") {
+      if (sub.SubType != u"M" && sub.SubType != u"T") {  // a TP level is kept as a mark is
         w.Grades[p] = LastChar(LatestTestGrade(settings, held.Grades, p));
         continue;
       }
@@ -126,7 +126,7 @@ QList<TResultWrite> BuildResultWrites(const TStandardSettings& settings, const T
         present[i] = int(std::trunc(figure));
         continue;
       }
-      const TMarkAndGrade shown = Shown(settings, figure, weight);
+      const TMarkAndGrade shown = Shown(settings, sub, figure, weight);
       w.Marks[p] = shown.MarkText;
       w.Grades[p] = shown.StoredGrade();
       if (weight > 0) figure *= weight;

@@ -11,6 +11,7 @@
 #include "marks/kdRnkDm.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/Translatable.h"
 
 using qv::widgets::DBGrid;
 using qv::widgets::Guarded;
@@ -38,6 +39,7 @@ TfrmEdtRnk::TfrmEdtRnk(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_
   cboFields = new QComboBox(Panel1);
   cboFields->setObjectName(QStringLiteral("cboFields"));
   for (const char* t : kTypes) cboFields->addItem(QLatin1String(t));
+  qv::widgets::SetFixedItems(cboFields);
   cboClass = new QComboBox(Panel1);
   cboClass->setObjectName(QStringLiteral("cboClass"));
   cboClass->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // the code and its whole description

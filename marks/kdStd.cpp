@@ -484,6 +484,8 @@ void TfrmStdSub::sBtnGenClick() {
     }
     if (Dataset* ds = fdsMaster->DataSet()) ds->Refresh();
   });
+  // The seat numbers renumbered: said once the progress window is gone, also after an error.
+  if (PageTag(PageControl1->currentIndex()) == 4) ShowInfo(QStringLiteral("Sorting process completed."));
 }
 
 void TfrmStdSub::sBtnPrintClick() {

@@ -13,6 +13,7 @@
 #include "platform/widgets/DBEdits.h"
 #include "platform/widgets/Tag.h"
 #include "records/PrtFields.h"
+#include "platform/widgets/Translatable.h"
 
 using namespace qv::widgets;
 
@@ -62,6 +63,9 @@ QWidget* TStuFieldRows::Add(QFormLayout* form, const QList<TFieldRow>& rows) {
             codes << item.section(u'=', 1);
           }
           c->SetItems(texts, codes);
+          // Words shown in the language of the interface (the code is stored); the paper codes
+          // ("011 & 012") read the same in every language.
+          if (!QString::fromUtf8(r.extra).contains(u'&')) qv::widgets::SetFixedItems(c);
         } else {
           lists << c;
         }

@@ -344,6 +344,7 @@ void TfrmNew::CreateDataModule() {
   SetMasterSource(dm_->dsStu);
   grdStuList->SetDataSource(dm_->dsStu);
   grdStuList->SetColumns({{"SEQNO", 5, "No."}, {"CNAME", 12, "Name"}});
+  ListPupilsByName(grdStuList, [this]() -> Dataset* { return dm_ ? dm_->tblStu : nullptr; });
   grdList->SetColumns({{"CODE", 12, "Student ID"}, {"NAME", 55, "Student Name"}, {"SEX", 10, "Sex"}});
   grdFastEdit->SetDataSource(dm_->dsStu);
   edtCDesc->Link().SetDataSource(dm_->dsStu);

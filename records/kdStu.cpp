@@ -68,6 +68,15 @@ int ShownRows(const Dataset& ds) { return ds.RecordCount() + (ds.State() == Data
 
 }  // namespace
 
+void ListPupilsByName(DBGrid* list, std::function<Dataset*()> table) {
+  list->CellText = [table = std::move(table)](int row, Field& f, const QString& shown) -> QString {
+    if (!shown.trimmed().isEmpty() || f.FieldName().compare(QLatin1String("CNAME"), Qt::CaseInsensitive) != 0) return {};
+    Dataset* ds = table();
+    Field* name = ds ? ds->FindField(QStringLiteral("NAME")) : nullptr;
+    return name && row >= 0 && row < ShownRows(*ds) ? ds->RowDisplayText(row, name->Index()) : QString();
+  };
+}
+
 TfrmStu::TfrmStu(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   setObjectName(QStringLiteral("frmStu"));
   setWindowTitle(QStringLiteral("Student Maintenance"));
@@ -172,13 +181,7 @@ void TfrmStu::CreateDataModule() {
   SetMasterSource(dm_->dsStu);
   grdStuList->SetDataSource(dm_->dsStu);
   grdStuList->SetColumns({{"SEQNO", 5, "No."}, {"CNAME", 12, "Name"}});
-  // A pupil without a Chinese name is listed by his Malay name.
-  grdStuList->CellText = [this](int row, Field& f, const QString& shown) -> QString {
-    if (!shown.trimmed().isEmpty() || f.FieldName().compare(QLatin1String("CNAME"), Qt::CaseInsensitive) != 0) return {};
-    Dataset* ds = dm_ ? dm_->tblStu : nullptr;
-    Field* name = ds ? ds->FindField(QStringLiteral("NAME")) : nullptr;
-    return name && row >= 0 && row < ShownRows(*ds) ? ds->RowDisplayText(row, name->Index()) : QString();
-  };
+  ListPupilsByName(grdStuList, [this]() -> Dataset* { return dm_ ? dm_->tblStu : nullptr; });
   grdList->SetColumns({{"CODE", 12, "Student ID"}, {"NAME", 55, "Student Name"},
                         {"SEX", 10, "Sex"}, {"CNAME", 12, "CName"}});
   grdFastEdit->SetDataSource(dm_->dsStu);

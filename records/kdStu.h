@@ -41,6 +41,10 @@ struct TStuColumnSet {
 };
 const QList<TStuColumnSet>& StudentColumnSets();
 
+// The side list of pupils ("No.", the Chinese name): a pupil without a Chinese name is listed by
+// his Malay name. table gives the list's table at the time it is drawn.
+void ListPupilsByName(qv::widgets::DBGrid* list, std::function<Dataset*()> table);
+
 class TfrmStu : public TfrmDB {
   Q_OBJECT
  public:

@@ -33,6 +33,7 @@
 #include "records/PrtFields.h"
 #include "records/kdTchDm.h"
 #include "shell/FormRegistry.h"
+#include "platform/widgets/Translatable.h"
 
 using namespace qv::widgets;
 
@@ -145,6 +146,7 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   cboType->SetItems({QStringLiteral("Guru Besar"), QStringLiteral("Guru"), QStringLiteral("Pekerja"),
                      QStringLiteral("JuruTeknik"), QStringLiteral("Guard")},
                     {QStringLiteral("G"), QStringLiteral("T"), QStringLiteral("S"), QStringLiteral("J"), QStringLiteral("D")});
+  qv::widgets::SetFixedItems(cboType);  // shown in the language; the letter is stored
   fc->addRow(QStringLiteral("Type"), cboType);
   cboSession = named(Bound(new DBComboBox(contact), "SESSION"), "cboSession");
   fc2->addRow(QStringLiteral("Session"), cboSession);

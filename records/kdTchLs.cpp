@@ -65,8 +65,7 @@ TrepTchLs::TrepTchLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(ma
   lstType = new QListWidget(gbCriteria);
   lstType->setObjectName(QStringLiteral("lstType"));
   for (const auto& t : kTypes) {
-    auto* it = new QListWidgetItem(QString::fromLatin1(t[0]), lstType);
-    it->setData(Qt::UserRole, QString::fromLatin1(t[1]));
+    QListWidgetItem* it = qv::widgets::AddFixedItem(lstType, QString::fromLatin1(t[0]), QString::fromLatin1(t[1]));
     it->setCheckState(lstType->count() == 1 ? Qt::Checked : Qt::Unchecked);
   }
   // Under Multi Selection the From box's search dialog picks several current teachers.

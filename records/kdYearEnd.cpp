@@ -73,6 +73,14 @@ TfrmYearEnd::TfrmYearEnd(TdmMain& main, QWidget* owner) : Tfrm(owner), dm_(new T
 TfrmYearEnd::~TfrmYearEnd() = default;
 
 void TfrmYearEnd::btnStartClick() {
+  // A year end before the last school day (a work date in the middle of the year) is asked about
+  // first: it moves every class on and purges the year's entries.
+  const QDate work = dm_->WorkDate(), end = dm_->YearEndDate();
+  if (work.isValid() && end.isValid() && work < end &&
+      !AskYesNo(QStringLiteral("The work date %1 is before the Last School Date %2: the school year has not ended.\n"
+                               "Do you still wish to run the Year End Process ?")
+                    .arg(work.toString(QStringLiteral("dd/MM/yyyy")), end.toString(QStringLiteral("dd/MM/yyyy")))))
+    return;
   if (!AskYesNo(QStringLiteral("Please make sure you have backup your data ! \nDo you wish to continue ?"))) return;
   const bool done = qv::widgets::Guarded([&] {
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -76,6 +76,8 @@ TdmYearEnd::TdmYearEnd(TdmMain& main, QObject* owner) : TDataModule(main.db, own
 
 TdmYearEnd::~TdmYearEnd() = default;
 
+QDate TdmYearEnd::WorkDate() const { return main_.Session.WorkDate; }
+
 void TdmYearEnd::ReadYearEndDate() {
   yearEndDate_ = QDate();
   if (!Db().Connected()) return;

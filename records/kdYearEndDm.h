@@ -53,6 +53,8 @@ class TdmYearEnd : public TDataModule {
   // SYSCONFIG.ENDATE2, the closing date of the year (invalid when not set), read when the module
   // is made and by every run.
   QDate YearEndDate() const { return yearEndDate_; }
+  // The login's work date.
+  QDate WorkDate() const;
   void ReadYearEndDate();
 
   // Throws EQuorvelError with the first check of step 1 that fails.

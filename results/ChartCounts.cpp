@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QSqlQuery>
 
+#include "framework/ResultCalc.h"
 #include "framework/StdSettings.h"
 #include "framework/UpsrPapers.h"
 #include "framework/kvMarkFuc.h"
@@ -16,9 +17,11 @@ namespace {
 int MarkPosition(const TStandardSettings& settings, const QString& subject, const QVariant& mark, const QString& grade) {
   const TStdSubject* ss = settings.FindSubject(subject);
   if (!ss) return 0;
-  if (ss->SubType == u"M" || ss->SubType == u"T") {
-    const QList<TGradeBand>& bands = ss->SubType == u"M" ? settings.Grades : settings.TPGrades;
-    return GradeOrdinal(bands, GradeFromTable(bands, mark.isNull() ? -1 : mark.toDouble()));
+  if (ss->SubType == u"M") return GradeOrdinal(settings.Grades, GradeFromTable(settings.Grades, mark.isNull() ? -1 : mark.toDouble()));
+  if (ss->SubType == u"T") {
+    // A TP level is graded as every card and sheet grades it.
+    const double level = mark.isNull() ? -1 : mark.toDouble();
+    return level < 0 ? 0 : GradeOrdinal(settings.TPGrades, FormatMarkAndGrade(settings, level, ss->SubType).StoredGrade());
   }
   return GradeOrdinal(settings.Grades, grade);
 }

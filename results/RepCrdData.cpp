@@ -544,9 +544,9 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
       }
       double mark = GetPeriodTestMark(settings, n, held->Marks, n <= 3 ? perSem1 : perSem2);
       if (mark < 0) continue;
-      TMarkAndGrade shown = FormatMarkAndGrade(settings, mark);
+      TMarkAndGrade shown = FormatMarkAndGrade(settings, mark, sub.SubType);
       if (weight > 0) mark *= weight;
-      if (weight > 100) shown = FormatMarkAndGrade(settings, mark);
+      if (weight > 100) shown = FormatMarkAndGrade(settings, mark, sub.SubType);
       if (sub.Calc == 1) {
         testCount[i] += CountShare(weight);
         testTotal[i] += RoundResultMark(mark);
@@ -629,9 +629,9 @@ void TRepCrdBuilder::card(const TPrintedStudent& s, const TStandardSettings& set
         present[i] = int(std::trunc(mark));
         continue;
       }
-      TMarkAndGrade shown = FormatMarkAndGrade(settings, mark);
+      TMarkAndGrade shown = FormatMarkAndGrade(settings, mark, sub.SubType);
       if (weight > 0) mark *= weight;
-      if (weight > 100) shown = FormatMarkAndGrade(settings, mark);
+      if (weight > 100) shown = FormatMarkAndGrade(settings, mark, sub.SubType);
       if (sub.Calc == 1) {
         if (allTests) {
           periodCount[i] += tests;

@@ -126,9 +126,9 @@ TScoredMark ScoreMark(const TStandardSettings& settings, const TStdSubject& sub,
                       bool gradeForNotCalc) {
   TScoredMark r;
   double mark = m.Mark;
-  r.Shown = FormatMarkAndGrade(settings, mark);
+  r.Shown = FormatMarkAndGrade(settings, mark, sub.SubType);
   if (weight > 0) mark *= weight;
-  if (weight > 100) r.Shown = FormatMarkAndGrade(settings, mark);
+  if (weight > 100) r.Shown = FormatMarkAndGrade(settings, mark, sub.SubType);
   if (sub.Calc == 1) {
     if (m.AllTests) {
       r.Count = m.Tests;

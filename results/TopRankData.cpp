@@ -1,5 +1,6 @@
 #include "TopRankData.h"
 
+#include "framework/RankTables.h"
 #include "platform/data/Dataset.h"
 
 QString TopOrderFields(TTopOrder by) {
@@ -30,5 +31,11 @@ TSheetBuild BuildTopRanking(DbConnection& db, const TStudentSelection& selection
   TSheetBuild build = BuildResultSheet(db, selection, options, {});
   build.Summary.clear();
   build.GradeWrites.clear();
+  // A student left out of the ranking of the test or period has no position: he is in no list
+  // of the best placed.
+  const bool monthly = options.Sheet == TSheetOptions::Monthly;
+  const QSet<QString> omitted = RankingOmitted(db, options.Year, monthly, monthly ? options.Test : options.Period);
+  if (!omitted.isEmpty())
+    build.Rows.removeIf([&omitted](const QVariantHash& row) { return omitted.contains(row.value(QStringLiteral("CODE")).toString().trimmed()); });
   return build;
 }

@@ -23,6 +23,7 @@ bool TopRankShown(const QVariant& total, const QVariant& rank, int top);
 // looks at. Applying it again after a changed "Top" or order shows the new list without a build.
 void ApplyTopFilter(MemDataset& t, std::function<int()> top, std::function<TTopOrder()> by);
 
-// The rows of the lists (no summary, no grade write-back). The monthly list gives every student
-// pass or fail, also without an average.
+// The rows of the lists (no summary, no grade write-back): the students left out of the ranking
+// of the test or period (OmitRnk) are not among them. The monthly list gives every student pass
+// or fail, also without an average.
 TSheetBuild BuildTopRanking(DbConnection& db, const TStudentSelection& selection, TSheetOptions options);

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -140,7 +141,17 @@ TrepRepCrd::TrepRepCrd(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(
   lblStored->setObjectName(QStringLiteral("lblStored"));
   lblStored->setWordWrap(true);
   lblStored->setVisible(!chkCalc->isChecked());
-  connect(chkCalc, &QCheckBox::toggled, lblStored, [this](bool on) { lblStored->setVisible(!on); });
+  // The note shows whole: the window takes the height its lines need (the controls around it stay).
+  connect(chkCalc, &QCheckBox::toggled, lblStored, [this](bool on) {
+    lblStored->setVisible(!on);
+    QWidget* w = window();
+    QLayout* lay = w ? w->layout() : nullptr;
+    if (!lay) return;
+    lay->activate();
+    const int need = lay->hasHeightForWidth() ? lay->totalHeightForWidth(w->width()) : lay->totalSizeHint().height();
+    if (w->minimumHeight() == w->maximumHeight()) w->setFixedHeight(need);
+    else if (need > w->height()) w->resize(w->width(), need);
+  });
   g->addWidget(lblStored, 6, 0, 1, 4);
 
   tblMaster = new MemDataset(this);

@@ -235,12 +235,10 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   connect(securityDlg_, &TSecurityDlg::AfterLogin, this, [this] {
     if (SysMem) dm_->Session = SysMem->Session();
     StatusPanel(QStringLiteral("statUser"))->setText(dm_->Session.UserCode);
-    updateToolRights();
   });
   connect(securityDlg_, &TSecurityDlg::AfterLogout, this, [this] {
     dm_->Session = {};
     StatusPanel(QStringLiteral("statUser"))->clear();
-    updateToolRights();
   });
   securityDlg_->ApplyMenuRights(true);
 
@@ -283,24 +281,24 @@ void TfrmMain::buildToolBar() {
     if (name == QLatin1String("tBtnLang")) {
       connect(b, &QToolButton::clicked, this, [this] { SetLanguage(((Translator ? Translator->LanguageID() : 0) + 1) % 3); });
     } else if (name == QLatin1String("tBtnHonor")) {
-      connect(b, &QToolButton::clicked, this, [this] { openForm(QStringLiteral("frmCcHnr")); });
+      connect(b, &QToolButton::clicked, this, [this] { qv::widgets::Guarded([this] { honourClick(); }); });
     } else {
       connect(b, &QToolButton::clicked, this, [this, item] { RunMenuItem(item); });
     }
     if (kRefinedButtons.contains(name)) b->setEnabled(false);
   }
-  updateToolRights();
 }
 
-void TfrmMain::updateToolRights() {
-  // The honour window has no menu item: its button follows its registration and the login's
-  // right of the window (as a menu item follows its rights row).
-  QToolButton* honour = ToolButton(QStringLiteral("tBtnHonor"));
-  if (!honour) return;
-  bool may = false;
-  if (FormClassRegistered(QStringLiteral("frmCcHnr")) && db_ && dm_)
-    may = MayRunProcess(*db_, dm_->Session, QStringLiteral("frmCcHnr"));
-  honour->setEnabled(may);
+void TfrmMain::honourClick() {
+  // The honour window has no menu item and its button stays enabled: the login's right of the
+  // window is asked when the button is pressed (as a menu item follows its rights row).
+  if (!FormClassRegistered(QStringLiteral("frmCcHnr")) || !db_ || !db_->Connected() || !dm_ || dm_->Session.UserCode.isEmpty())
+    return;
+  if (!MayRunProcess(*db_, dm_->Session, QStringLiteral("frmCcHnr"))) {
+    ShowError(QStringLiteral("Access Denied !"));
+    return;
+  }
+  openForm(QStringLiteral("frmCcHnr"));
 }
 
 void TfrmMain::buildStatusBar() {
@@ -440,7 +438,6 @@ void TfrmMain::endProgram() {
 
 void TfrmMain::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
-  updateToolRights();
   const int lang = Translator ? Translator->LanguageID() : 0;
   static const char* items[] = {"mniEnglish", "mniChinese", "mniMalay"};
   if (QAction* a = MenuItem(QLatin1String(items[std::clamp(lang, 0, 2)]))) a->setChecked(true);
@@ -514,7 +511,9 @@ void TfrmMain::SetLanguage(int id) {
   static const char* items[] = {"mniEnglish", "mniChinese", "mniMalay"};
   id = std::clamp(id, 0, 2);
   if (QAction* a = MenuItem(QLatin1String(items[id]))) a->setChecked(true);
-  if (Translator) Translator->SetLanguageID(id);
+  if (!Translator) return;
+  Translator->SetLanguageID(id);
+  Translator->SaveLanguage();
 }
 
 void TfrmMain::RunMenuItem(const QString& name) {

@@ -68,8 +68,8 @@ class TfrmMain : public QMainWindow {
   // message) are closed, then this window as CloseWithoutAsking does, whatever the closing meets.
   void EndOnSignal();
 
-  // Enables the tool buttons that follow no menu item by the login's rights (after a login).
-  void updateToolRights();
+  // The Honour button: opens the honour window when the login has its right, else "Access Denied !".
+  void honourClick();
   // Runs a menu item's command as a click would.
   void RunMenuItem(const QString& name);
   bool MenuItemAvailable(const QAction* item) const;

@@ -227,7 +227,9 @@ QString TfrmQryDB::SaveResult(const QString& chosenName, const QString& extensio
   const TdmQryDB::TResultFile target = TdmQryDB::ResultFile(chosenName, extension);
   SqlQuery* result = dm_->Result();
   if (!result) throw EQuorvelError(QStringLiteral("No result to save !"));
-  ExportDataSet(*result, target.fileName, target.format, chkBeginEndTag->isChecked(), chkHeader->isChecked());
+  // A CSV file starts with the UTF-8 mark, so a spreadsheet reads its Chinese script right.
+  ExportDataSet(*result, target.fileName, target.format, chkBeginEndTag->isChecked(), chkHeader->isChecked(), nullptr,
+                QStringConverter::Utf8, target.format == 2);
   return target.fileName;
 }
 

@@ -384,7 +384,8 @@ bool ExportText(const RenderedReport& doc, const QString& file, TextFileType typ
         out += cells.join(',') + "\r\n";
       }
   }
-  QStringEncoder enc(encoding);
+  const bool mark = type == TextFileType::CommaSeparated && encoding == QStringConverter::Utf8;
+  QStringEncoder enc(encoding, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
   const QByteArray bytes = enc.encode(out);
   return writeFile(file, bytes, error);
 }

@@ -37,7 +37,9 @@ bool ExportPdf(const RenderedReport& doc, const QString& file, QString* error = 
 bool ExportHtml(const RenderedReport& doc, const QString& file, bool layers, QString* error = nullptr,
                 QStringList* files = nullptr);
 bool ExportRtf(const RenderedReport& doc, const QString& file, QString* error = nullptr);
-// Text files are UTF-8 unless another encoding is asked for (a printer or system that reads Latin-1).
+// Text files are UTF-8 unless another encoding is asked for (a printer or system that reads Latin-1);
+// a comma-separated file in UTF-8 starts with the byte-order mark, for the spreadsheet that opens
+// it reads Chinese script right only with it.
 bool ExportText(const RenderedReport& doc, const QString& file, TextFileType type, QString* error = nullptr,
                 QStringConverter::Encoding encoding = QStringConverter::Utf8);
 // Fixed-length text of the whole report (pages separated by form feeds), for raw printing.

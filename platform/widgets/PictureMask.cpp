@@ -1,5 +1,7 @@
 #include "PictureMask.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -254,6 +256,9 @@ QString PictureMask::Describe() const {
   constexpr int kMost = 18;
   int digits = 0;
   while (digits < kMost && Check(QString(digits + 1, u'9')) != Result::Invalid) ++digits;
+  // A code that starts with a digit and goes on with letters too ("1A" of a class) is no number.
+  for (int i = 1; i < std::max(digits, 2); ++i)
+    if (Check(QString(i, u'9') + u'A') != Result::Invalid) return i == 1 ? QStringLiteral("a digit first") : QString();
   if (digits == 0 || digits == kMost) return digits ? QStringLiteral("digits only") : QString();
   const QString whole(digits, u'9');
   if (Check(whole) != Result::Complete) return {};

@@ -2,6 +2,7 @@
 // A control whose interface texts are not plain Qt properties (grid column titles, the captions
 // of a dual list) lists them here, so the translator can walk them like any caption.
 #include <QComboBox>
+#include <QListWidget>
 #include <QString>
 
 namespace qv::widgets {
@@ -46,6 +47,14 @@ inline void SetItemDictionaryKey(QComboBox* box, const QString& english, const Q
 inline void AddFixedItem(QComboBox* box, const QString& english, const QVariant& data = {}) {
   box->addItem(english, data);
   box->setItemData(box->count() - 1, english, DesignTextRole);
+}
+// Adds an item to a list that is a text of the program (shown in the language of the interface),
+// with its own value (a column's name) in Qt::UserRole.
+inline QListWidgetItem* AddFixedItem(QListWidget* list, const QString& english, const QVariant& data = {}) {
+  auto* item = new QListWidgetItem(english, list);
+  item->setData(DesignTextRole, english);
+  item->setData(Qt::UserRole, data);
+  return item;
 }
 inline bool IsFixedItem(const QComboBox* box, int index) { return box->itemData(index, DesignTextRole).isValid(); }
 // The English of an item (the text shown for an item of data).

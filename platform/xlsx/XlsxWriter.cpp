@@ -56,6 +56,19 @@ void XlsxWriter::WriteNumber(int row, int col, double value, const QString& numF
   worksheet_write_number(d->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), value, f);
 }
 
+void XlsxWriter::WriteDate(int row, int col, const QDateTime& value, const QString& numFormat) {
+  const QDate day = value.date();
+  if (!day.isValid()) return;
+  if (day < QDate(1900, 3, 1)) {
+    WriteString(row, col, value.toString(QStringLiteral("dd/MM/yyyy")));
+    return;
+  }
+  // Days since 30 December 1899 (the spreadsheet's day 0 for every date from March 1900 on), the
+  // time of day as the fraction.
+  const double serial = double(QDate(1899, 12, 30).daysTo(day)) + value.time().msecsSinceStartOfDay() / 86'400'000.0;
+  WriteNumber(row, col, serial, numFormat);
+}
+
 void XlsxWriter::WriteBoolean(int row, int col, bool value) {
   if (!d->sheet) return;
   worksheet_write_boolean(d->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), value ? 1 : 0, nullptr);

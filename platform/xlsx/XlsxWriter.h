@@ -2,6 +2,7 @@
 // Writes .xlsx workbooks (through libxlsxwriter): sheets of text and number cells, number formats
 // and column widths. The one workbook writer of the program: the report's spreadsheet output and
 // the dataset export both write through it.
+#include <QDateTime>
 #include <QString>
 #include <QVector>
 #include <memory>
@@ -22,6 +23,9 @@ class XlsxWriter {
   // numFormat is a spreadsheet number format such as "#,##0.00" (empty: general).
   void WriteNumber(int row, int col, double value, const QString& numFormat = {});
   void WriteBoolean(int row, int col, bool value);
+  // A date (with its time of day) as the spreadsheet's own date value, shown in numFormat; a date
+  // before 1 March 1900, which a spreadsheet's day count does not reach, is written as its text.
+  void WriteDate(int row, int col, const QDateTime& value, const QString& numFormat = QStringLiteral("dd/mm/yyyy"));
   // Width of a column of the current sheet, in characters.
   void SetColumnWidth(int col, double width);
   // How the current sheet prints: paper by its spreadsheet code (9 is A4, 0 the printer's own),

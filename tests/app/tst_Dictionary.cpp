@@ -57,6 +57,7 @@
 #include "framework/LookDlg.h"
 #include "framework/ProgressDlg.h"
 #include "framework/RbRepIO.h"
+#include "framework/RbRepSel.h"
 #include "framework/ReIndex.h"
 #include "framework/Translat.h"
 #include "framework/WaitDlg.h"
@@ -283,6 +284,7 @@ class tst_Dictionary : public QObject {
   std::map<QString, QStringList> english;  // each window's texts as shown in English
   std::map<QString, QStringList> englishCharts;  // each chart window's drawn texts in English
   TDBTableList tables;                      // the tables the index rebuild lists
+  TRbReport chooserReport;                  // the report the Report Format chooser serves
 
   // The windows of the program, each made (not shown yet), named as the registry or the class.
   std::vector<Window> makeWindows() {
@@ -314,6 +316,7 @@ class tst_Dictionary : public QObject {
     add(QStringLiteral("frmAbout"), new TfrmAbout);
     add(QStringLiteral("frmRbRepIO"), new TfrmRbRepIO(&db));
     add(QStringLiteral("frmReIndex"), new TfrmReIndex(db, tables));
+    add(QStringLiteral("frmRbRepSel"), new TfrmRbRepSel(db, chooserReport, 0, QString(), 0));
     add(QStringLiteral("frmProgress"), new TfrmProgress);
     add(QStringLiteral("frmSchPro"), NewSchoolProfile(db));
     add(QStringLiteral("frmSeleDrv"), NewDefaultDriveDialog(dir.path()));
@@ -357,7 +360,8 @@ class tst_Dictionary : public QObject {
     if (folder.isEmpty()) return;
     for (const Window& w : windows)
       if (w.widget && QStringList({"frmMain", "frmStu", "frmStuH", "frmMark", "repMarkLs", "repStuByClass", "frmTblDuty", "frmTblRank",
-                                                 "frmUser", "barClassStu", "frmSchPro", "frmSeleDrv", "frmComNew", "frmStdSub", "frmStdNlm"}).contains(w.name, Qt::CaseInsensitive)) {
+                                                 "frmUser", "barClassStu", "frmSchPro", "frmSeleDrv", "frmComNew", "frmStdSub", "frmStdNlm", "frmEx2exc",
+                                                 "repTchCard", "frmRbRepSel", "repRepCrd"}).contains(w.name, Qt::CaseInsensitive)) {
         w.widget->raise();
         QApplication::processEvents();
         w.widget->grab().save(QStringLiteral("%1/%2-%3.png").arg(folder, w.name, language));

@@ -52,6 +52,11 @@ class tst_kdEx2exc : public QObject {
     QCOMPARE(w->cboToCode->Text(), QStringLiteral("S0009"));
     QCOMPARE(w->cboStatus->currentText(), QStringLiteral("Current"));
     QVERIFY(w->rbXls->isChecked());
+    // The choice is named after the file it writes; the fields show their labels.
+    QCOMPARE(w->rbXls->text(), QStringLiteral("XLSX"));
+    QCOMPARE(w->chkStu->item(2)->text(), QStringLiteral("Name (Chinese)"));
+    QCOMPARE(w->chkStu->item(53)->text(), QStringLiteral("Guardian I/C"));
+    QCOMPARE(w->chkPrt->item(0)->text(), QStringLiteral("Parent I/C"));
 
     // No folder: Export does nothing.
     w->btnExport->click();
@@ -87,11 +92,12 @@ class tst_kdEx2exc : public QObject {
     const QStringList lines = QString::fromUtf8(bytes.mid(3)).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
     QVERIFY2(QString(lines[0]).remove('"').toUpper().startsWith("CODE,NAME"), qPrintable(lines[0]));
-    QVERIFY2(lines[1].startsWith(R"("S0001","ONE")"), qPrintable(lines[1]));
+    // One value under each column name, nothing after them.
+    QCOMPARE(lines[1].trimmed(), QStringLiteral(R"("S0001","ONE")"));
   }
 
   // The workbook holds each name as it was typed: a quote, a comma, an apostrophe, Chinese
-  // script or a leading sign is no CSV quoting or formula guard in a cell. The CSV file reads
+  // script or a leading sign is no CSV quoting or formula guard in a cell; a date is a date. The CSV file reads
   // back the same, Chinese script too.
   void filesKeepTheTypedText() {
     qvtest::School school(qvtest::School::RecordMessages);
@@ -121,7 +127,8 @@ class tst_kdEx2exc : public QObject {
     for (int i = 0; i < names.size(); ++i) {
       QCOMPARE(sheet.Value(i, "NAME"), names[i]);
       QCOMPARE(sheet.Value(i, "CNAME"), cnames[i]);
-      QCOMPARE(sheet.Value(i, "BDATE"), QStringLiteral("05/03/2015"));
+      // A date is the spreadsheet's own date (its day number), not a text.
+      QCOMPARE(sheet.Value(i, "BDATE"), QString::number(QDate(1899, 12, 30).daysTo(QDate(2015, 3, 5))));
     }
     w->rbCsv->setChecked(true);
     w->btnExport->click();

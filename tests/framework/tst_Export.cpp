@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/xlsx/XlsxReader.h"
 #include "framework/kvExport.h"
 #include "framework/kvJson.h"
 #include "platform/data/Dataset.h"
@@ -111,6 +112,11 @@ class tst_Export : public QObject {
     QFile b(dir.filePath("book.xlsx"));
     QVERIFY(b.open(QIODevice::ReadOnly));
     QCOMPARE(b.read(2), QByteArray("PK"));  // a zip package
+    // A date is the workbook's own date (its day number), an empty one an empty cell.
+    const SheetTable sheet = XlsxReader::ReadXlsx(dir.filePath("book.xlsx"));
+    QCOMPARE(sheet.Value(0, "D"), QString::number(QDate(1899, 12, 30).daysTo(QDate(2017, 3, 5))));
+    QCOMPARE(sheet.Value(1, "D"), QString());
+    QCOMPARE(sheet.Value(0, "Code"), QStringLiteral("A1"));
   }
 
   void json() {

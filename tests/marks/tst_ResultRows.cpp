@@ -142,6 +142,25 @@ class tst_ResultRows : public QObject {
     }
   }
 
+  // A TP subject keeps its level as a mark with the grade of the standard's TP bands, starred
+  // below the TP pass level, in its test and period columns; a level is no failed mark.
+  void tpLevelKeptWithItsGrade() {
+    TStandardSettings st = Settings({{"BM", "M", 1}, {"TPSN", "T", 0}});
+    st.PassLevTP = 3;
+    st.TPGrades = {{"A", 5, 6}, {"B", 4, 4}, {"C", 3, 3}, {"D", 1, 2}};
+    auto marks = Marks({{"S1", "BM", 1, 80, ""}, {"S1", "TPSN", 1, 6, ""}, {"S1", "TPSN", 4, 2, ""}});
+    const auto writes = BuildResultWrites(st, TYearMarkIndex(*marks), Student(), 2);
+    QCOMPARE(T(writes, "TPSN").Marks, (QStringList{"6", "", "", "*2", "", ""}));
+    QCOMPARE(T(writes, "TPSN").Grades, (QStringList{"A", "", "", "D", "", ""}));
+    QCOMPARE(S(writes, "TPSN").Marks, (QStringList{"6", "*2", "4"}));
+    QCOMPARE(S(writes, "TPSN").Grades, (QStringList{"A", "D", "B"}));
+    QCOMPARE(T(writes, "TOTAL").Marks[0], QStringLiteral("80"));  // not counted (Calc 0)
+    // A standard whose TP bands hold no level (a new school's): the letter the analyses give it.
+    st.TPGrades = {{"A", 0, 0}, {"B", 0, 0}, {"C", 0, 0}, {"D", 0, 0}, {"E", 0, 0}, {"F", 0, 0}};
+    const auto plain = BuildResultWrites(st, TYearMarkIndex(*marks), Student(), 2);
+    QCOMPARE(T(plain, "TPSN").Grades, (QStringList{"A", "", "", "E", "", ""}));
+  }
+
   // Semester 1 writes the columns of tests 4-6, semester 2 and the year empty, grade-only
   // subjects too; attendance and growth keep their semester 2 and year values.
   void firstSemesterOnly() {

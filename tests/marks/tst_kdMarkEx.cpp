@@ -130,7 +130,8 @@ class tst_kdMarkEx : public QObject {
   }
 
   // A CSV sheet holds as many values in each row as its header has names, with and without the
-  // marks: the file goes back through the import and into spreadsheets.
+  // marks: the file goes back through the import and into spreadsheets. It starts with the UTF-8
+  // mark, so a spreadsheet opening it reads Chinese names right.
   void csvRowsMatchTheHeader_data() {
     QTest::addColumn<bool>("withMarks");
     QTest::addColumn<QString>("row");
@@ -153,7 +154,9 @@ class tst_kdMarkEx : public QObject {
     QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u';')));
     QFile f(QDir(dir.path()).filePath(QStringLiteral("1ACH01-20051.csv")));
     QVERIFY(f.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QByteArray bytes = f.readAll();
+    QVERIFY2(bytes.startsWith("\xEF\xBB\xBF"), bytes.left(8).toHex().constData());
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0], QStringLiteral("TITLE,SEQNO,CODE,NAME,CNAME,SEX,Mark,GRADE,MARKS,GRED"));
     QCOMPARE(lines[1], row);

@@ -216,6 +216,15 @@ class tst_kdStd : public QObject {
     QCOMPARE(msgs().others.value(1), QStringLiteral("Sorting process completed."));
     QVERIFY2(!progressShown.contains(QStringLiteral("Sorting process completed.")), qPrintable(progressShown.join(u'\n')));
     QCOMPARE(stored(QStringLiteral("SELECT ByGender FROM ResultDef WHERE Standard = ?"), {QStringLiteral("4")}), 1);
+    // "Generate ALL" on this page renumbers the standards from this one up and says it is done,
+    // once its progress window is gone.
+    msgs().others.clear();
+    progressShown.clear();
+    w->findChild<QToolButton*>(QStringLiteral("sBtnGen"))->click();
+    QCOMPARE(msgs().others, (QStringList{QStringLiteral("Generate ALL base on current record setting ?"),
+                                         QStringLiteral("Sorting process completed.")}));
+    QVERIFY2(!progressShown.contains(QStringLiteral("Sorting process completed.")), qPrintable(progressShown.join(u'\n')));
+    QCOMPARE(stored(QStringLiteral("SELECT ByGender FROM ResultDef WHERE Standard = ?"), {QStringLiteral("6")}), 1);
   }
 
   // While another user is logged in, "Sort" does nothing and says nothing.

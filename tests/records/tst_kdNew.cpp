@@ -99,6 +99,16 @@ class tst_kdNew : public QObject {
     QCOMPARE(f->Data().tblStu->RecordCount(), 2);
   }
 
+  // The side list names every pupil of the class: one without a Chinese name by his Malay name.
+  void sideListNamesEveryPupil() {
+    exec(QStringLiteral("UPDATE StuNew SET CName = ? WHERE Code = '207'"), {QStringLiteral("李阿里")});
+    auto f = openForm();
+    auto* list = Child<DBGrid>(f.get(), "grdStuList");
+    QStringList names;
+    for (int r = 0; r < list->model()->rowCount(); ++r) names << list->model()->index(r, 1).data().toString().trimmed();
+    QCOMPARE(names, (QStringList{"ZUL", QStringLiteral("李阿里")}));
+  }
+
   // The student window's column sets the intake keeps, without the columns it has not.
   void fastEditColumnSets() {
     QStringList captions;

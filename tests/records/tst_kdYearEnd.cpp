@@ -761,8 +761,19 @@ class tst_kdYearEnd : public QObject {
     w->chkCalcResult->setChecked(false);  // as the service login may
     w->show();
 
-    // No: nothing happens.
+    // Mid-year (the work date before the Last School Date) the clerk is asked first; No: nothing
+    // happens.
     msgs.Answer = [](const QString&) { return QMessageBox::No; };
+    const QDate work = school.main->Session.WorkDate;
+    school.main->Session.WorkDate = QDate(2026, 2, 27);
+    w->btnStart->click();
+    QCOMPARE(msgs.Texts, QStringList({"The work date 27/02/2026 is before the Last School Date 20/11/2026: the school year has "
+                                      "not ended.\nDo you still wish to run the Year End Process ?"}));
+    QCOMPARE(db.Scalar(QStringLiteral("SELECT Class FROM Student WHERE Code='S302'")).toString(), QStringLiteral("3B"));
+    school.main->Session.WorkDate = work;
+    msgs.Texts.clear();
+
+    // No: nothing happens.
     w->btnStart->click();
     QCOMPARE(msgs.Texts, QStringList({"Please make sure you have backup your data ! \nDo you wish to continue ?"}));
     QCOMPARE(db.Scalar(QStringLiteral("SELECT Class FROM Student WHERE Code='S302'")).toString(), QStringLiteral("3B"));

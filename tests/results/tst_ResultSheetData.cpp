@@ -100,6 +100,45 @@ class tst_ResultSheetData : public QObject {
     QCOMPARE(LineValue(lines, "SC_CP"), "50");
   }
 
+  // A TP subject prints its level with the grade of the standard's TP bands (starred below the
+  // TP pass level), and the class summary counts those grades, on the test and the period sheet.
+  void tpLevelWithItsGrade_data() {
+    QTest::addColumn<bool>("monthlySheet");
+    QTest::newRow("monthly") << true;
+    QTest::newRow("semester") << false;
+  }
+  void tpLevelWithItsGrade() {
+    QFETCH(bool, monthlySheet);
+    s_.exec("UPDATE ResultDef SET PassLevTP = 3 WHERE Standard = '4'");
+    s_.exec("DELETE FROM TPGradeTbl WHERE Standard = '4'");
+    const struct {
+      const char* grade;
+      int from, to;
+    } bands[] = {{"A", 5, 6}, {"B", 4, 4}, {"C", 3, 3}, {"D", 1, 2}};
+    for (const auto& b : bands)
+      s_.exec("INSERT INTO TPGradeTbl (Standard, Grade, MarkFrom, MarkTo) VALUES ('4', ?, ?, ?)", {b.grade, b.from, b.to});
+    s_.Subject("4", "BM", "M", 1, 1);
+    s_.Subject("4", "TPSN", "T", 0, 0);
+    s_.Student("S1", "4A", 1);
+    s_.Student("S2", "4A", 2);
+    s_.Mark("4A", "S1", "BM", 1, 70);
+    s_.Mark("4A", "S1", "TPSN", 1, 6);
+    s_.Mark("4A", "S2", "BM", 1, 50);
+    s_.Mark("4A", "S2", "TPSN", 1, 2);
+    const TSheetBuild b = sheet(monthlySheet ? monthly() : period(1));
+    const QString s1 = row(b, "S1").value("SubjStr").toString();
+    QCOMPARE(LineValue(s1, "TPSN_M"), "6");
+    QCOMPARE(LineValue(s1, "TPSN_G"), "A");
+    const QString s2 = row(b, "S2").value("SubjStr").toString();
+    QCOMPARE(LineValue(s2, "TPSN_M"), "*2");
+    QCOMPARE(LineValue(s2, "TPSN_G"), "*D");
+    const QString lines = b.Summary.first().value("SubjStr").toString();
+    QCOMPARE(LineValue(lines, "TPSN_A"), "1");
+    QCOMPARE(LineValue(lines, "TPSN_D"), "1");
+    QCOMPARE(LineValue(lines, "TPSN_E"), "0");
+    QCOMPARE(LineValue(lines, "TPSN_P"), "1");
+  }
+
   // Nine A in UPSR subjects count as eight or more; all A; failing every subject; one fail with
   // a D.
   void passCategories() {

@@ -3,6 +3,7 @@
 // selection and "no record" messages and the unknown code; the message naming a standard without
 // result settings; each factory layout rendered to PDF, the card with its subjects and honours,
 // each sheet with its summary.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -280,8 +281,13 @@ class tst_ResultWindows : public QObject {
     QVERIFY(calc->isChecked());
     QVERIFY(!said->isVisible());
     calc->click();
+    QApplication::processEvents();
     QVERIFY(said->isVisible());
     QVERIFY(said->text().contains(QStringLiteral("run the result calculation again")));
+    // Shown whole, every line of it, within a 1366x768 screen.
+    QVERIFY2(said->height() >= said->heightForWidth(said->width()),
+             qPrintable(QStringLiteral("%1 < %2").arg(said->height()).arg(said->heightForWidth(said->width()))));
+    QVERIFY(r->height() <= 768);
   }
 
   // A school that has not filled in its semester dates yet still gets its cards: the next

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -109,6 +110,37 @@ class tst_TopRankWindows : public QObject {
     child<TCodeCombo>(r.get(), "cboToClass")->SetCode("1A");
     QVERIFY(!r->PrepareData());
     QCOMPARE(msgs_->others.last(), "No record to print !");
+  }
+
+  // A pupil left out of the ranking of the test or period (highest marks, no position) is in no
+  // top list: Top 2 lists the two placed first, not him besides.
+  void excludedPupilNotListed_data() {
+    QTest::addColumn<QString>("form");
+    QTest::newRow("monthly") << "repMonTop";
+    QTest::newRow("semester") << "repSemTop";
+  }
+  void excludedPupilNotListed() {
+    QFETCH(QString, form);
+    s_.Student("S4", "4A", 4);
+    s_.Mark("4A", "S4", "BM", 1, 95);
+    for (const char* table : {"StuTsRnk1", "StuRank1"})
+      s_.exec(QStringLiteral("INSERT INTO %1 (StuID, Standard, Class, SeqNo, Mark) VALUES ('S4', '4', '4A', 4, 95)").arg(QLatin1String(table)));
+    s_.exec("INSERT INTO OmitRnk (StuID, SmesYear, SmesNo1, SmesNo2, SmesNo3, TestNo1, TestNo2, TestNo3, TestNo4, TestNo5, TestNo6) "
+            "VALUES ('S4', 2026, 1, 0, 0, 1, 0, 0, 0, 0, 0)");
+    const auto drop = qScopeGuard([this] {
+      for (const char* sql : {"DELETE FROM OmitRnk", "DELETE FROM StuTsRnk1 WHERE StuID = 'S4'", "DELETE FROM StuRank1 WHERE StuID = 'S4'",
+                              "DELETE FROM MarkShD WHERE StuID = 'S4'", "DELETE FROM Student WHERE Code = 'S4'"})
+        s_.exec(QLatin1String(sql));
+    });
+    auto r = open(form);
+    child<TCodeCombo>(r.get(), "cboFromClass")->SetCode("4A");
+    child<TCodeCombo>(r.get(), "cboToClass")->SetCode("4A");
+    child<TCodeCombo>(r.get(), "cboToCode")->SetCode("ZZZ");
+    child<QSpinBox>(r.get(), "spnTop")->setValue(2);
+    QVERIFY2(r->PrepareData(), qPrintable(msgs_->Texts.join(u';')));
+    QStringList listed;
+    for (r->Master()->First(); !r->Master()->Eof(); r->Master()->Next()) listed << r->Master()->FieldByName("CODE").AsString();
+    QCOMPARE(listed, (QStringList{"S1", "S2"}));
   }
 
   // Every type of both windows renders to PDF; Top 2 leaves out the third student.

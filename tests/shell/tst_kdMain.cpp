@@ -57,13 +57,16 @@ class tst_kdMain : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  // The Honour button (no menu item) follows the login's right of the honour window, as a menu
-  // item follows its rights row: a clerk without the right finds it disabled, one granted it and
-  // a supervisor enabled; logged out, nobody.
-  void honourButtonFollowsRights() {
+  // The Honour button (no menu item) stays enabled for every login; pressed, it opens the honour
+  // window for a login with the window's right and says "Access Denied !" to one without it.
+  void honourButtonAsksTheRight() {
     MainOnSchool m;
     QVERIFY2(m.Make(), qPrintable(qvtest::FbTestDb::SkipReason()));
-    RegisterFormClass(QStringLiteral("frmCcHnr"), [](TdmMain&, QWidget* owner) -> QWidget* { return new QWidget(owner); });
+    RegisterFormClass(QStringLiteral("frmCcHnr"), [](TdmMain&, QWidget* owner) -> QWidget* {
+      auto* w = new QWidget(owner, Qt::Window);
+      w->setObjectName(QStringLiteral("frmCcHnr"));
+      return w;
+    });
     const auto unregister = qScopeGuard([] { UnregisterFormClass(QStringLiteral("frmCcHnr")); });
     TSecurityDlg* security = m.main->SecurityDlg();
     QToolButton* honour = m.main->ToolButton(QStringLiteral("tBtnHonor"));
@@ -71,15 +74,20 @@ class tst_kdMain : public QObject {
       SysMem->UserCode = user;
       SysMem->Supervisor = supervisor;
       Q_EMIT security->AfterLogin();
-      return honour->isEnabled();
+      m.school.msgs->Texts.clear();
+      if (!honour->isEnabled()) return false;
+      honour->click();
+      std::unique_ptr<QWidget> w(FindFormByName(QStringLiteral("frmCcHnr")));
+      return w != nullptr;
     };
     QVERIFY(login(QStringLiteral("MANAGER"), true));
     QVERIFY(!login(QStringLiteral("CLERK"), false));
+    QCOMPARE(m.school.msgs->Texts, QStringList{"Access Denied !"});
     m.main->db().ExecuteNonQuery(
         QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('CLERK', 'FRMCCHNR', 0)"));
     QVERIFY(login(QStringLiteral("CLERK"), false));
     Q_EMIT security->AfterLogout();
-    QVERIFY(!honour->isEnabled());
+    QVERIFY(honour->isEnabled());
   }
 
   void initTestCase() { RegisterShellForms(); }
@@ -155,6 +163,29 @@ class tst_kdMain : public QObject {
     QCOMPARE(s.school.msgs->Texts, QStringList({"Cannot open file \"" + dir.filePath("gone.png") + "\"."}));
     QVERIFY(s.main->Background()->HasPicture());
     QCOMPARE(s.main->Background()->Style(), 3);
+  }
+
+  // The language the clerk switches to is written at once, by the tool button and by the menu
+  // item alike: a program killed or a power cut afterwards starts in it.
+  void languageKeptWhenSwitched() {
+    auto mem = shelltest::MakeSysMem();
+    QTemporaryDir dir;
+    const QString dic = dir.filePath("lang.dic");
+    QVERIFY(TTranslator::SaveFile(dic, {TDictionaryRow{{"File", "文件", "Fail"}}}));
+    TTranslator tr(nullptr, dic);
+    TTranslator* was = Translator;
+    Translator = &tr;
+    const auto back = qScopeGuard([was] { Translator = was; });
+    const auto stored = [] { return qv::settings::RegistryKey().ReadInteger("Default", "LanguageID", -1); };
+    TfrmMain main;
+    main.show();
+    main.ToolButton("tBtnLang")->click();
+    QCOMPARE(tr.LanguageID(), int(TTranslator::Chinese));
+    QCOMPARE(stored(), int(TTranslator::Chinese));
+    main.MenuItem("mniMalay")->trigger();
+    QCOMPARE(tr.LanguageID(), int(TTranslator::Malay));
+    QCOMPARE(stored(), int(TTranslator::Malay));
+    main.close();
   }
 
   // The shell's windows take their texts from the dictionary: the main window's menus, tool

@@ -15,7 +15,6 @@ MenuWindow::MenuWindow(School& school) : main_(std::make_unique<TfrmMain>()) {
   SysMem->Supervisor = true;
   main_->MainModule()->Session = SysMem->Session();
   main_->SecurityDlg()->ApplyMenuRights(false);
-  main_->updateToolRights();
 }
 
 MenuWindow::~MenuWindow() {

@@ -421,7 +421,9 @@ class DirectReadersTest : public QObject {
     QCOMPARE(FirstDifference(pdf_, pages), QString());
 
     QVERIFY(ExportText(doc_, dir_.filePath("r.csv"), TextFileType::CommaSeparated));
-    const auto csv = ParseCsv(QString::fromUtf8(ReadAll(dir_.filePath("r.csv"))), ',');
+    const QByteArray bytes = ReadAll(dir_.filePath("r.csv"));
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));  // the UTF-8 mark a spreadsheet reads
+    const auto csv = ParseCsv(QString::fromUtf8(bytes.mid(3)), ',');
     QStringList rows;
     for (const auto& row : csv) {
       QString line;

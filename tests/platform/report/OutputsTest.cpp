@@ -309,18 +309,21 @@ class OutputsTest : public QObject {
     // A text with a comma and a quote is quoted in CSV.
     doc.pages[0].items[0].text = "He said \"hi\", then";
     QVERIFY(ExportText(doc, dir.filePath("r.csv"), TextFileType::CommaSeparated));
-    const QStringList csv = QString::fromUtf8(ReadFile(dir.filePath("r.csv"))).split("\r\n");
+    // UTF-8 with its mark, which a spreadsheet needs to read Chinese script right.
+    const QByteArray bytes = ReadFile(dir.filePath("r.csv"));
+    QVERIFY2(bytes.startsWith("\xEF\xBB\xBF"), bytes.left(8).toHex().constData());
+    const QStringList csv = QString::fromUtf8(bytes.mid(3)).split("\r\n");
     QCOMPARE(csv[0], QString("\"He said \"\"hi\"\", then\""));
     QVERIFY(csv.contains("S0002,Student 2,2"));
     QVERIFY(csv.contains("\"Total, 1A\",1830"));
     // A text a spreadsheet would run as a formula is written inert; a negative figure stays a figure.
     doc.pages[0].items[0].text = "=HYPERLINK(\"http://x\",\"y\")";
     QVERIFY(ExportText(doc, dir.filePath("f.csv"), TextFileType::CommaSeparated));
-    QCOMPARE(QString::fromUtf8(ReadFile(dir.filePath("f.csv"))).split("\r\n")[0],
+    QCOMPARE(QString::fromUtf8(ReadFile(dir.filePath("f.csv")).mid(3)).split("\r\n")[0],
              QString("\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""));
     doc.pages[0].items[0].text = "-12.50";
     QVERIFY(ExportText(doc, dir.filePath("n.csv"), TextFileType::CommaSeparated));
-    QCOMPARE(QString::fromUtf8(ReadFile(dir.filePath("n.csv"))).split("\r\n")[0], QString("-12.50"));
+    QCOMPARE(QString::fromUtf8(ReadFile(dir.filePath("n.csv")).mid(3)).split("\r\n")[0], QString("-12.50"));
     // Latin-1 on request, for readers that want it.
     doc.pages[0].items[0].text = QString::fromUtf8("Caf\xc3\xa9");
     QVERIFY(ExportText(doc, dir.filePath("l1.csv"), TextFileType::CommaSeparated, nullptr, QStringConverter::Latin1));

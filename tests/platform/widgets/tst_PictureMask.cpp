@@ -99,6 +99,8 @@ class tst_PictureMask : public QObject {
     QTest::newRow("date-like") << "##/##" << "";
     QTest::newRow("letters") << "&&&" << "";
     QTest::newRow("any text") << "*!" << "";
+    QTest::newRow("class code") << "#!" << "a digit first";
+    QTest::newRow("digits then letters") << "##&" << "";
   }
   void describe() {
     QFETCH(QString, mask);
