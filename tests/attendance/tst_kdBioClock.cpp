@@ -578,8 +578,8 @@ class TestClockWindowsOnTheNetwork : public QObject {
     QCOMPARE(school.msgs->errors, QStringList());
     QCOMPARE(school.msgs->Texts.last(),
              QStringLiteral("Absences marked: 1. Absences of an earlier loading corrected: 0.\nNobody was marked absent "
-                            "on 04/03/2016, 05/03/2016 in the classes whose calendar holds it as a holiday: no school "
-                            "day; the punches of the day are loaded."));
+                            "on 04/03/2016, 05/03/2016 in the classes whose calendar holds them as holidays: no school "
+                            "days; the punches of those days are loaded."));
   }
 
   // Two workstations load the same clock at once: the second, whose rows the first is storing,
