@@ -8,7 +8,10 @@
 // impossible date are counted in the completion message; "Cancel" in the progress window stops
 // the pass before anything is written, is told as information and gives the clock back at once,
 // even a dead UDP clock. A gate clock that could not be read keeps the absence pass from marking
-// anyone; a later loading corrects the absences an earlier one marked, never the clerk's.
+// anyone; a later loading corrects the absences an earlier one marked, never the clerk's. A punch
+// dated after the allowed day is left out and told, the rest stored; a holiday of the school's
+// calendar marks nobody absent; a second workstation loading the same clock is told so; the
+// storing has its own step and its own "Cancel"; the clock is given back before any message.
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
