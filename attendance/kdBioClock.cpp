@@ -46,6 +46,7 @@ TfrmBioClock::TfrmBioClock(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(m
 TfrmBioClock::~TfrmBioClock() = default;
 
 void TfrmBioClock::btnStartClick() {
+  lblTchID->clear();  // the last loading's pupil or teacher says nothing of this one
   std::unique_ptr<qv::clock::IClockDevice> device = qv::clock::MakeClockDevice();
   if (!device) {
     ShowInfo(NoClockDriverMessage);

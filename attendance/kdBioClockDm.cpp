@@ -1,5 +1,6 @@
 #include "kdBioClockDm.h"
 
+#include <QLocale>
 #include <QScopeGuard>
 #include <algorithm>
 #include <QSqlQuery>
@@ -269,9 +270,9 @@ QString TTchClockLoader::CompletionMessage(const Result& r) {
     lines << QStringLiteral("Nothing was stored: none of the clock's records could be loaded.");
   } else {
     lines << QStringLiteral("Load data completed!!!");
+    const QLocale locale;
     lines << QStringLiteral("%1 of the clock's %2 records stored (records stored before are not stored again).")
-                 .arg(r.Written)
-                 .arg(report.Records);
+                 .arg(locale.toString(r.Written), locale.toString(report.Records));
   }
   lines << report.Notes();
   return lines.join(u'\n');

@@ -61,6 +61,7 @@ TfrmBioClockS::TfrmBioClockS(TdmMain& main, QWidget* owner) : Tfrm(owner), main_
 TfrmBioClockS::~TfrmBioClockS() = default;
 
 void TfrmBioClockS::btnStartClick() {
+  lblTchID->clear();  // the last loading's pupil or teacher says nothing of this one
   std::unique_ptr<qv::clock::IClockDevice> device = qv::clock::MakeClockDevice();
   if (!device) {
     ShowInfo(NoClockDriverMessage);

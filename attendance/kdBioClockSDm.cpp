@@ -1,5 +1,6 @@
 #include "kdBioClockSDm.h"
 
+#include <QLocale>
 #include <QMap>
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -57,13 +58,15 @@ struct StoringCancelled {};
 // What the absence pass did, and whom and which days it left alone.
 QString AbsenceMessage(int marked, int corrected, const QList<QDate>& holidays, const QStringList& unregistered) {
   QStringList lines{QStringLiteral("Absences marked: %1. Absences of an earlier loading corrected: %2.")
-                        .arg(marked)
-                        .arg(corrected)};
+                        .arg(QLocale().toString(marked), QLocale().toString(corrected))};
   if (!holidays.isEmpty()) {
     QMap<QDate, int> days;
     for (const QDate& d : holidays) days[d] = 1;
-    lines << QStringLiteral("Nobody was marked absent on %1 in the classes whose calendar holds it as a holiday: no "
-                            "school day; the punches of the day are loaded.")
+    lines << (holidays.size() == 1
+                  ? QStringLiteral("Nobody was marked absent on %1 in the classes whose calendar holds it as a holiday: "
+                                   "no school day; the punches of the day are loaded.")
+                  : QStringLiteral("Nobody was marked absent on %1 in the classes whose calendar holds them as "
+                                   "holidays: no school days; the punches of those days are loaded."))
                  .arg(ClockDates(days));
   }
   if (!unregistered.isEmpty()) {
@@ -262,9 +265,7 @@ TStuClockLoader::Pass TStuClockLoader::ReadClock(qv::clock::IClockDevice& device
   if (OnMessage) {
     QStringList lines{QStringLiteral("ConnectDevice[%1]; Load data completed.").arg(index),
                       QStringLiteral("%1 of the clock's %2 records loaded. Late marks written: %3.")
-                          .arg(loaded)
-                          .arg(report.Records)
-                          .arg(late)};
+                          .arg(QLocale().toString(loaded), QLocale().toString(report.Records), QLocale().toString(late))};
     constexpr int kShown = 10;
     lines << leavers.mid(0, kShown);
     if (leavers.size() > kShown)

@@ -8,7 +8,10 @@
 // impossible date are counted in the completion message; "Cancel" in the progress window stops
 // the pass before anything is written, is told as information and gives the clock back at once,
 // even a dead UDP clock. A gate clock that could not be read keeps the absence pass from marking
-// anyone; a later loading corrects the absences an earlier one marked, never the clerk's.
+// anyone; a later loading corrects the absences an earlier one marked, never the clerk's. A punch
+// dated after the allowed day is left out and told, the rest stored; a holiday of the school's
+// calendar marks nobody absent; a second workstation loading the same clock is told so; the
+// storing has its own step and its own "Cancel"; the clock is given back before any message.
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +29,7 @@
 #include "attendance/kdBioClock.h"
 #include "attendance/kdBioClockDm.h"
 #include "attendance/kdBioClockS.h"
+#include "attendance/kdBioClockSDm.h"
 #include "framework/ClockKeys.h"
 #include "framework/FormFuc.h"
 #include "framework/ProgressDlg.h"
@@ -578,8 +582,8 @@ class TestClockWindowsOnTheNetwork : public QObject {
     QCOMPARE(school.msgs->errors, QStringList());
     QCOMPARE(school.msgs->Texts.last(),
              QStringLiteral("Absences marked: 1. Absences of an earlier loading corrected: 0.\nNobody was marked absent "
-                            "on 04/03/2016, 05/03/2016 in the classes whose calendar holds it as a holiday: no school "
-                            "day; the punches of the day are loaded."));
+                            "on 04/03/2016, 05/03/2016 in the classes whose calendar holds them as holidays: no school "
+                            "days; the punches of those days are loaded."));
   }
 
   // Two workstations load the same clock at once: the second, whose rows the first is storing,
@@ -622,6 +626,47 @@ class TestClockWindowsOnTheNetwork : public QObject {
     QCOMPARE(told, ClockBusyMessage(QStringLiteral("this clock")));
     QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM TchLog"), 9);
     QVERIFY(sim.Enabled());
+  }
+
+  // The same with a gate clock: the second workstation is told, stores nothing and marks nobody
+  // absent; the first stores its late marks and absences once.
+  void twoWorkstationsLoadOneGateClock_data() { qvtest::AddDbModes(); }
+  void twoWorkstationsLoadOneGateClock() {
+    QV_TEST_SCHOOL(school);
+    GateSchool(*school.main, false);
+    SimClock gate;
+    gate.Log = {P("1", 0, At(2016, 3, 2, 7, 46, 30)), P("7", 0, At(2016, 3, 2, 13, 5, 40))};
+    QVERIFY(gate.Start("127.0.0.2"));
+    InstallDriver(gate.Port());
+    TdmMain other;
+    school.db->Configure(*other.db);
+    other.db->Connect();
+    other.db->SetLockTimeout(1);
+    const TStudentClockSettings settings = TStudentClockSettings::Read(*school.main->db);
+    TStuClockLoader first(*school.main->db, qvtest::SupervisorSession());
+    TStuClockLoader second(*other.db, qvtest::SupervisorSession());
+    QString told;
+    bool ran = false;
+    first.OnStoring = [&](int done, int total) {
+      if (done == total && !ran) {
+        ran = true;
+        std::unique_ptr<qv::clock::IClockDevice> device = qv::clock::MakeClockDevice();
+        try {
+          second.Load(*device, settings.Addresses, settings);
+        } catch (const EQuorvelError& e) {
+          told = e.Message();
+        }
+      }
+      return true;
+    };
+    std::unique_ptr<qv::clock::IClockDevice> device = qv::clock::MakeClockDevice();
+    const TStuClockLoader::Result r = first.Load(*device, settings.Addresses, settings);
+    QVERIFY(ran);
+    QCOMPARE(told, ClockBusyMessage(QStringLiteral("clock 1 (127.0.0.2)")));
+    QCOMPARE(r.Late, 2);
+    QCOMPARE(clocktest::Lines(*school.main),
+             QStringList({"02/03 1A 1:C01:0", "02/03 4A 1:A01:L", "02/03 4A 2:A02:0", "02/03 4A 3:A03:0",
+                          "02/03 4B 1:B01:0", "02/03 4B 2:A07:L"}));
   }
 
   // "Cancel" while the punches are stored: the progress window shows the storing as its own step
