@@ -275,7 +275,7 @@ QString PrintedRow(const QString& folder, const QString& layout) {
       {QStringLiteral("Head Count (5)"), QStringLiteral("100.00")},
       {QStringLiteral("Head Count (6)"), QStringLiteral("1A 1B 1C 8D")},
       {QStringLiteral("Height and Weight Listing"), QStringLiteral("172.0 85.8")},
-      {QStringLiteral("Mark Sheet Checking Report"), QStringLiteral("4B Empat Bestar… BM")},  // 50 characters cut
+      {QStringLiteral("Mark Sheet Checking Report"), QStringLiteral("4B Empat Bestar")},  // of 50 characters
       {QStringLiteral("Nilam 2020 Class Reading Record"), QStringLiteral("61725")},
       {QStringLiteral("Nilam 2020 Listing"), QStringLiteral("148140")},
       {QStringLiteral("Nilam 2020 School Reading Record"), QStringLiteral("740700")},
