@@ -85,6 +85,25 @@ QStringList HonourFaults(const qv::report::RenderedReport& out) {
   return faults;
 }
 
+// A group that runs on to another page is headed there again: every page with pupil rows has its
+// class heading and its column titles above the first of them.
+QStringList ContinuedGroupFaults(const qv::report::RenderedReport& out) {
+  QStringList faults;
+  for (int page = 0; page < out.pageCount(); ++page) {
+    bool heading = false, titles = false;
+    for (const qv::report::TextRow& row : qv::report::TextRows(out.pages.at(page))) {
+      const QString first = row.cells.first()->text;
+      if (first.startsWith(QStringLiteral("Class:"))) heading = true;
+      if (first == u"No.") titles = true;
+      if (row.cells.size() > 3 && row.cells.first()->numeric && !row.cells.first()->label) {
+        if (!heading || !titles) faults << QStringLiteral("page %1: pupil rows without their class heading and column titles").arg(page + 1);
+        break;
+      }
+    }
+  }
+  return faults;
+}
+
 }  // namespace
 
 void SeedRealSchoolData(qvtest::FirstTermSchool& s) {
@@ -123,6 +142,18 @@ void SeedRealSchoolData(qvtest::FirstTermSchool& s) {
     s.exec("UPDATE OR INSERT INTO NilamDef (Standard, CntPage, PageTot, ImpLib, BlwSatfy, QlfyMem) VALUES (?, 0, 0, 0, 0, 0) "
            "MATCHING (Standard)",
            {QLatin1String(standard)});
+
+  // A class of 48 pupils, their BM marks of test 1: a group that runs on to a second page.
+  s.exec("INSERT INTO Class (Code, CDesc, FormTch, ClassStd, ClassPos, Session) VALUES ('4C', 'Empat Cemerlang', 'T1', '4', 3, 'M')");
+  s.exec("INSERT INTO MarkSh (Class, Subject, TestYear, TestNo) VALUES ('4C', 'BM', 2026, 1)");
+  for (int p = 1; p <= 48; ++p) {
+    const QString code = QStringLiteral("C%1").arg(p, 2, 10, QLatin1Char('0'));
+    s.exec("INSERT INTO Student (Code, Name, Class, Sex, SeqNo, GYear, RegDate, Race, Religion, Nation) "
+           "VALUES (?, ?, '4C', ?, ?, 0, ?, 'M', 'I', 'MALAYSIA')",
+           {code, QStringLiteral("Murid Empat Cemerlang ") + code, p % 2 ? "M" : "F", p, QDate(2026, 1, 5)});
+    s.exec("INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID, Mark, Grade) VALUES ('4C', 'BM', 2026, 1, ?, ?, ?, '')",
+           {p, code, 30 + p});
+  }
 
   // A class description as long as the class table holds.
   s.exec("UPDATE Class SET CDesc = 'Empat Bestari Cemerlang Gemilang Terbilang Dinamik' WHERE Code = '4B'");
@@ -164,6 +195,7 @@ QStringList RealSchoolFaults(const QString& folder, const qv::report::RenderedRe
   QStringList faults;
   if (SummingFolders().contains(folder)) faults << TotalRowFaults(out);
   if (folder == u"Co-Curriculum Honour Report") faults << HonourFaults(out);
+  if (folder == u"Mark Analyse By Test") faults << ContinuedGroupFaults(out);
   // The head counts track A1's second-semester average in BM (52, 53 and 54.5) as a mark.
   if (folder == u"Head Count (4)" || folder == u"Head Count (2,3)") {
     bool printed = false;
