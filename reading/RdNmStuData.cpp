@@ -30,7 +30,7 @@ TRdNmStuData::TRdNmStuData(QObject* owner) : tblMaster(new MemDataset(owner)) {
   t.AddField(QStringLiteral("StuName"), FieldType::String, 70);
   t.AddField(QStringLiteral("StuCName"), FieldType::String, 20);
   t.AddField(QStringLiteral("Sex"), FieldType::String, 1);
-  t.AddField(QStringLiteral("BCert"), FieldType::String, 20);
+  t.AddField(QStringLiteral("BCert"), FieldType::String, 25);  // as the pupil's record holds it
   for (const char* f : kR) t.AddField(QLatin1String(f), FieldType::Integer);
   t.AddField(QStringLiteral("TotalBk"), FieldType::Integer);
   t.AddField(QStringLiteral("TotalR1"), FieldType::Integer);

@@ -36,7 +36,7 @@ TRdRwStuData::TRdRwStuData(TRewardScheme scheme, QObject* owner) : scheme_(schem
   t.AddField(QStringLiteral("StuName"), FieldType::String, 70);
   t.AddField(QStringLiteral("StuCName"), FieldType::String, 20);
   t.AddField(QStringLiteral("Sex"), FieldType::String, 1);
-  t.AddField(QStringLiteral("BCert"), FieldType::String, 20);
+  t.AddField(QStringLiteral("BCert"), FieldType::String, 25);  // as the pupil's record holds it
   for (const TReadLanguage& l : ReadLanguages()) t.AddField(QStringLiteral("TotBk") + l.Suffix, FieldType::Integer);
   t.AddField(QStringLiteral("TotalBk"), FieldType::Integer);
   for (const TReadLanguage& l : ReadLanguages()) t.AddField(QStringLiteral("TotnBk") + l.Suffix, FieldType::Integer);

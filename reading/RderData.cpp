@@ -255,7 +255,7 @@ TRkRwStuData::TRkRwStuData(QObject* owner) : tblMaster(new MemDataset(owner)) {
   t.AddField(QStringLiteral("StuName"), FieldType::String, 70);
   t.AddField(QStringLiteral("StuCName"), FieldType::String, 20);
   t.AddField(QStringLiteral("Sex"), FieldType::String, 1);
-  t.AddField(QStringLiteral("BCert"), FieldType::String, 20);
+  t.AddField(QStringLiteral("BCert"), FieldType::String, 25);  // as the pupil's record holds it
   t.AddField(QStringLiteral("TotalMk"), FieldType::Integer);
   t.AddField(QStringLiteral("Reward"), FieldType::String, 20);
   t.CreateDataSet();

@@ -20,6 +20,25 @@
 
 using namespace hctest;
 
+namespace {
+// The window opened by its form name for the supervisor, on the school's connection.
+struct THCountLsWindow {
+  std::unique_ptr<QWidget> Window;
+  TrepHCount* Rep = nullptr;
+  explicit THCountLsWindow(TdmMain& main) {
+    Login(main, QStringLiteral("SUP"), true);
+    SetMainConnectionProvider([&main] { return main.db; });
+    RegisterHeadCountForms();
+    Window.reset(FindFormClass(QStringLiteral("repHCount"))(main, nullptr));
+    Rep = qobject_cast<TrepHCount*>(Window.get());
+  }
+  ~THCountLsWindow() {
+    Window.reset();
+    SetMainConnectionProvider({});
+  }
+};
+}  // namespace
+
 class tst_kdHCountLs : public QObject {
   Q_OBJECT
  private Q_SLOTS:
@@ -29,12 +48,8 @@ class tst_kdHCountLs : public QObject {
     TdmMain& main = *school.main;
     AddSchoolYear(main, 3);
     AddStudent(main, QStringLiteral("C01"), QStringLiteral("5A"), 1);
-    Login(main, QStringLiteral("SUP"), true);
-    SetMainConnectionProvider([&] { return main.db; });
-    const auto noProvider = qScopeGuard([] { SetMainConnectionProvider({}); });
-    RegisterHeadCountForms();
-    std::unique_ptr<QWidget> w(FindFormClass(QStringLiteral("repHCount"))(main, nullptr));
-    auto* r = qobject_cast<TrepHCount*>(w.get());
+    const THCountLsWindow w(main);
+    TrepHCount* r = w.Rep;
     QVERIFY(r);
     QCOMPARE(r->objectName(), QStringLiteral("repHCount"));
     QCOMPARE(r->ReportKey, QStringLiteral("Head Count (2,3) - By "));
@@ -89,12 +104,8 @@ class tst_kdHCountLs : public QObject {
     AddSchoolYear(main, 3);
     for (const auto& [test, mark] : {std::pair{4, 50.0}, {5, 51.0}, {6, 51.5}})
       AddMark(main, QStringLiteral("S01"), QStringLiteral("4A"), QStringLiteral("MATH"), test, mark);
-    Login(main, QStringLiteral("SUP"), true);
-    SetMainConnectionProvider([&] { return main.db; });
-    const auto noProvider = qScopeGuard([] { SetMainConnectionProvider({}); });
-    RegisterHeadCountForms();
-    std::unique_ptr<QWidget> w(FindFormClass(QStringLiteral("repHCount"))(main, nullptr));
-    auto* r = qobject_cast<TrepHCount*>(w.get());
+    const THCountLsWindow w(main);
+    TrepHCount* r = w.Rep;
     QVERIFY(r);
     r->RangeEdits[0].second->SetText(QStringLiteral("4B"));
     r->cboOrderBy->setCurrentIndex(0);

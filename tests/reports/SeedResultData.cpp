@@ -264,7 +264,7 @@ QString PrintedRow(const QString& folder, const QString& layout) {
   static const QHash<QString, QString> rows{
       {QStringLiteral("Attendance Check List"), QStringLiteral("Enam Bestari")},
       {QStringLiteral("Class Analysis"), QStringLiteral("6A Enam Bestari")},
-      {QStringLiteral("Co-Curriculum Analyse By Grade"), QStringLiteral("6 100.00 6")},
+      {QStringLiteral("Co-Curriculum Analyse By Grade"), QStringLiteral("7 100.00 7")},  // B4 moved into 4A
       {QStringLiteral("Co-Curriculum Honour Report"), QStringLiteral("Kejohanan Bola Sepak Bawah 12 Tahun")},
       {QStringLiteral("Co-Curriculum Statistic By Standard (Race)"), QStringLiteral("6 4 4 8 2 2 4")},
       {QStringLiteral("Data Integrity Check Error Log"), QStringLiteral("120 Student ID A000000120 is not in Class 4A !")},
@@ -275,7 +275,7 @@ QString PrintedRow(const QString& folder, const QString& layout) {
       {QStringLiteral("Head Count (5)"), QStringLiteral("100.00")},
       {QStringLiteral("Head Count (6)"), QStringLiteral("1A 1B 1C 8D")},
       {QStringLiteral("Height and Weight Listing"), QStringLiteral("172.0 85.8")},
-      {QStringLiteral("Mark Sheet Checking Report"), QStringLiteral("4B Empat Bestar BM")},
+      {QStringLiteral("Mark Sheet Checking Report"), QStringLiteral("4B Empat Bestar")},  // of 50 characters
       {QStringLiteral("Nilam 2020 Class Reading Record"), QStringLiteral("61725")},
       {QStringLiteral("Nilam 2020 Listing"), QStringLiteral("148140")},
       {QStringLiteral("Nilam 2020 School Reading Record"), QStringLiteral("740700")},

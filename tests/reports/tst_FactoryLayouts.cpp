@@ -17,6 +17,7 @@
 #include "platform/report/RenderedReport.h"
 #include "shell/FormRegistry.h"
 #include "tests/reports/PrintThroughWindow.h"
+#include "tests/reports/RealSchoolData.h"
 #include "tests/reports/SeedListingData.h"
 #include "tests/reports/SeedResultData.h"
 #include "tests/support/FirstTermSchool.h"
@@ -66,6 +67,9 @@ class tst_FactoryLayouts : public QObject {
     const QString seeded = qvtest::SeedListingData(s_);
     QVERIFY2(seeded.isEmpty(), qPrintable(seeded));
     try { reportstest::SeedResultData(s_); } catch (const std::exception& e) { QFAIL(e.what()); }
+    // What a real school's records hold beside them (several holders of an honour, fractional
+    // averages, a transfer, mixed UPSR grades, totals under several rows).
+    try { reportstest::SeedRealSchoolData(s_); } catch (const std::exception& e) { QFAIL(e.what()); }
     formOfFolder_ = qvtest::ReportWindowsByFolder(s_.main());
   }
 
@@ -90,8 +94,8 @@ class tst_FactoryLayouts : public QObject {
     const QString text = qvtest::RenderedText(out);
     if (!text.contains(setup.Printed)) QFAIL(qPrintable(setup.Printed + QStringLiteral(" is not printed:\n") + text.left(800)));
     if (const QString row = reportstest::PrintedRow(folder, layout.Name); !row.isEmpty())
-      QVERIFY2(text.contains(row), qPrintable(row + QStringLiteral(" not printed")));
-    const QStringList faults = qvtest::PrintingFaults(out) + qvtest::CutFigures(out);
+      QVERIFY2(text.contains(row), qPrintable(row + QStringLiteral(" not printed in:\n") + text.left(3000)));
+    const QStringList faults = qvtest::PrintingFaults(out) + qvtest::CutFigures(out) + reportstest::RealSchoolFaults(folder, out);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 12).join(u'\n')));
   }
 };

@@ -1,0 +1,209 @@
+#include "RealSchoolData.h"
+
+#include <QDate>
+#include <QMap>
+#include <QSet>
+#include <QVariant>
+#include <cmath>
+
+#include "platform/report/RenderedReport.h"
+#include "platform/report/ReportOutputs.h"
+#include "tests/support/FirstTermSchool.h"
+
+namespace reportstest {
+
+namespace {
+
+// The honour remark lines each holder of 4A has (the period "Tahunan" prints them all); A2 none.
+const QMap<QString, QStringList>& HolderLines() {
+  static const QMap<QString, QStringList> lines{
+      {QStringLiteral("A1"), {QStringLiteral("Peringkat Daerah-Pertandingan Catur Antara Sekolah-Johan Keseluruhan"),
+                              QStringLiteral("Peringkat Kebangsaan-Kejohanan Bola Sepak Bawah 12 Tahun-Johan Keseluruhan")}},
+      {QStringLiteral("A2"), {}},
+      {QStringLiteral("A3"), {QStringLiteral("Peringkat Negeri-Olahraga Murid-Murid Sekolah Rendah-Naib Johan")}},
+      {QStringLiteral("A4"), {}},
+      {QStringLiteral("A5"), {}},
+      {QStringLiteral("A6"), {}},
+  };
+  return lines;
+}
+
+// The layouts whose total rows sum the rows above them.
+const QSet<QString>& SummingFolders() {
+  static const QSet<QString> folders{QStringLiteral("Reading Habit By Standard (Jauhari)"),
+                                     QStringLiteral("Reading Habit By Standard (Rakan Pembaca)"),
+                                     QStringLiteral("Nilam 2020 Standard Reading Record"),
+                                     QStringLiteral("Nilam 2020 School Reading Record")};
+  return folders;
+}
+
+bool IsTotalLabel(const QString& text) { return text.trimmed().compare(QStringLiteral("JUMLAH"), Qt::CaseInsensitive) == 0; }
+
+int NumericCells(const qv::report::TextRow& row) {
+  int n = 0;
+  for (const qv::report::Primitive* p : row.cells) n += p->numeric ? 1 : 0;
+  return n;
+}
+
+// The remark lines printed under each holder: the lines between his "Honour Remarks" and the
+// next holder's particulars.
+QStringList HonourFaults(const qv::report::RenderedReport& out) {
+  QStringList faults;
+  QMap<QString, QStringList> printed;
+  QString holder;
+  bool remarks = false;
+  for (int page = 0; page < out.pageCount(); ++page)
+    for (const qv::report::TextRow& row : qv::report::TextRows(out.pages.at(page))) {
+      QStringList cells;
+      for (const qv::report::Primitive* p : row.cells) cells << p->text;
+      const QString line = cells.join(u' ');
+      if (line.startsWith(QStringLiteral("Student ID"))) {
+        holder = cells.value(cells.size() - 1).trimmed();
+        remarks = false;
+        printed[holder];
+        continue;
+      }
+      if (line.startsWith(QStringLiteral("Honour Remarks"))) {
+        remarks = true;
+        continue;
+      }
+      // A remark line (the generated ones name level, competition and achievement with dashes);
+      // not the page's heading or number.
+      if (remarks && !holder.isEmpty() && line.contains(u'-') && !line.contains(QStringLiteral("Co-Curriculum")) &&
+          !line.startsWith(QStringLiteral("Page ")))
+        printed[holder] << line.trimmed();
+    }
+  for (auto it = printed.cbegin(); it != printed.cend(); ++it) {
+    // A holder of two honours prints his lines under each.
+    QStringList own = HolderLines().value(it.key());
+    QStringList expected;
+    for (int n = 0; n < it.value().size() / std::max<qsizetype>(1, own.size()) && !own.isEmpty(); ++n) expected << own;
+    if (own.isEmpty() ? !it.value().isEmpty() : it.value() != expected)
+      faults << QStringLiteral("honour holder %1 prints '%2', not his own '%3'")
+                    .arg(it.key(), it.value().join(QStringLiteral(" | ")), own.join(QStringLiteral(" | ")));
+  }
+  return faults;
+}
+
+// A group that runs on to another page is headed there again: every page with pupil rows has its
+// class heading and its column titles above the first of them.
+QStringList ContinuedGroupFaults(const qv::report::RenderedReport& out) {
+  QStringList faults;
+  for (int page = 0; page < out.pageCount(); ++page) {
+    bool heading = false, titles = false;
+    for (const qv::report::TextRow& row : qv::report::TextRows(out.pages.at(page))) {
+      const QString first = row.cells.first()->text;
+      if (first.startsWith(QStringLiteral("Class:"))) heading = true;
+      if (first == u"No.") titles = true;
+      if (row.cells.size() > 3 && row.cells.first()->numeric && !row.cells.first()->label) {
+        if (!heading || !titles) faults << QStringLiteral("page %1: pupil rows without their class heading and column titles").arg(page + 1);
+        break;
+      }
+    }
+  }
+  return faults;
+}
+
+}  // namespace
+
+void SeedRealSchoolData(qvtest::FirstTermSchool& s) {
+  // Several holders of each honour, each with his own remark lines, or none.
+  s.exec("UPDATE Student SET ExRem = NULL, ExRem1 = NULL, ExRemUd = NULL, ExRem1Ud = NULL WHERE Class = '4A'");
+  for (auto it = HolderLines().cbegin(); it != HolderLines().cend(); ++it)
+    if (!it.value().isEmpty())
+      s.exec("UPDATE Student SET ExRem1 = ? WHERE Code = ?", {it.value().join(u'\n') + u'\n', it.key()});
+
+  // Second-semester tests 4 to 6 of 4A in BM: averages with a fraction (50.83, 66.83 ...).
+  for (int test = 4; test <= 6; ++test) {
+    s.exec("INSERT INTO MarkSh (Class, Subject, TestYear, TestNo) VALUES ('4A', 'BM', 2026, ?)", {test});
+    for (int p = 1; p <= 6; ++p)
+      s.exec("INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID, Mark, Grade) VALUES ('4A', 'BM', 2026, ?, ?, ?, ?, '')",
+             {test, p, QStringLiteral("A%1").arg(p), 44 + 8 * p + (test - 4) + (test == 6 ? 0.5 : 0)});
+  }
+
+  // Mixed UPSR grades of 4A in the papers standard 4 follows (B1, E, M), one of them empty.
+  const char* const grades[6][3] = {{"A", "D", "B+"}, {"B", "A", "C"}, {"D", "", "A"},
+                                    {"C", "B", "E"},  {"A", "A", "D"}, {"E", "C", "B"}};
+  for (int p = 0; p < 6; ++p)
+    s.exec("UPDATE Student SET UPSRB1 = ?, UPSRE = ?, UPSRM = ? WHERE Code = ?",
+           {QLatin1String(grades[p][0]), QLatin1String(grades[p][1]), QLatin1String(grades[p][2]), QStringLiteral("A%1").arg(p + 1)});
+
+  // B4 moved from 4B to 4A on 8 December: the copy left in 4B has left on that day.
+  const QDate moved(2026, 12, 8);
+  s.exec("INSERT INTO Student (Code, Name, CName, Class, Sex, SeqNo, GYear, RegDate, OldCode, QDate) "
+         "SELECT 'B4T', Name, CName, Class, Sex, SeqNo, GYear, RegDate, Code, ? FROM Student WHERE Code = 'B4'",
+         {moved});
+  s.exec("UPDATE Student SET Class = '4A', TDate = ?, TfFrom = '4B', SeqNo = 7 WHERE Code = 'B4'", {moved});
+
+  // Reading settings of standards 1 to 4: standard 6's pupils read, but the total of the
+  // standards counts only the standards printed.
+  s.exec("DELETE FROM NilamDef WHERE Standard > '4'");
+  for (const char* standard : {"1", "2", "3", "4"})
+    s.exec("UPDATE OR INSERT INTO NilamDef (Standard, CntPage, PageTot, ImpLib, BlwSatfy, QlfyMem) VALUES (?, 0, 0, 0, 0, 0) "
+           "MATCHING (Standard)",
+           {QLatin1String(standard)});
+
+  // A class of 48 pupils, their BM marks of test 1: a group that runs on to a second page.
+  s.exec("INSERT INTO Class (Code, CDesc, FormTch, ClassStd, ClassPos, Session) VALUES ('4C', 'Empat Cemerlang', 'T1', '4', 3, 'M')");
+  s.exec("INSERT INTO MarkSh (Class, Subject, TestYear, TestNo) VALUES ('4C', 'BM', 2026, 1)");
+  for (int p = 1; p <= 48; ++p) {
+    const QString code = QStringLiteral("C%1").arg(p, 2, 10, QLatin1Char('0'));
+    s.exec("INSERT INTO Student (Code, Name, Class, Sex, SeqNo, GYear, RegDate, Race, Religion, Nation) "
+           "VALUES (?, ?, '4C', ?, ?, 0, ?, 'M', 'I', 'MALAYSIA')",
+           {code, QStringLiteral("Murid Empat Cemerlang ") + code, p % 2 ? "M" : "F", p, QDate(2026, 1, 5)});
+    s.exec("INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID, Mark, Grade) VALUES ('4C', 'BM', 2026, 1, ?, ?, ?, '')",
+           {p, code, 30 + p});
+  }
+
+  // A class description as long as the class table holds.
+  s.exec("UPDATE Class SET CDesc = 'Empat Bestari Cemerlang Gemilang Terbilang Dinamik' WHERE Code = '4B'");
+}
+
+QStringList TotalRowFaults(const qv::report::RenderedReport& out) {
+  QStringList faults;
+  for (int page = 0; page < out.pageCount(); ++page) {
+    const QVector<qv::report::TextRow> rows = qv::report::TextRows(out.pages.at(page));
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+      if (rows[r].cells.isEmpty() || !IsTotalLabel(rows[r].cells.first()->text)) continue;
+      // The rows it totals: the rows of figures right above it.
+      qsizetype first = r;
+      while (first > 0 && NumericCells(rows[first - 1]) >= 2 && !IsTotalLabel(rows[first - 1].cells.first()->text)) --first;
+      for (const qv::report::Primitive* total : rows[r].cells) {
+        // Whole counts only: an average or a percentage is not a sum.
+        if (!total->numeric || total->text.contains(u'.') || total->text.contains(u'%')) continue;
+        double sum = 0;
+        int figures = 0;
+        for (qsizetype k = first; k < r; ++k)
+          for (const qv::report::Primitive* cell : rows[k].cells)
+            if (cell->numeric && std::abs(cell->rect.right() - total->rect.right()) <= 10) {
+              sum += cell->number;
+              ++figures;
+            }
+        if (figures > 0 && std::abs(sum - total->number) > 0.005)
+          faults << QStringLiteral("page %1: total %2 under %3 rows that sum to %4")
+                        .arg(page + 1)
+                        .arg(total->text)
+                        .arg(r - first)
+                        .arg(sum);
+      }
+    }
+  }
+  return faults;
+}
+
+QStringList RealSchoolFaults(const QString& folder, const qv::report::RenderedReport& out) {
+  QStringList faults;
+  if (SummingFolders().contains(folder)) faults << TotalRowFaults(out);
+  if (folder == u"Co-Curriculum Honour Report") faults << HonourFaults(out);
+  if (folder == u"Mark Analyse By Test") faults << ContinuedGroupFaults(out);
+  // The head counts track A1's second-semester average in BM (52, 53 and 54.5) as a mark.
+  if (folder == u"Head Count (4)" || folder == u"Head Count (2,3)") {
+    bool printed = false;
+    for (int page = 0; page < out.pageCount() && !printed; ++page)
+      for (const qv::report::Primitive& p : out.pages.at(page).items) printed = printed || p.text == u"53.17";
+    if (!printed) faults << QStringLiteral("A1's second-semester average in BM, 53.17, is not printed");
+  }
+  return faults;
+}
+
+}  // namespace reportstest

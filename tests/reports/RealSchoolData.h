@@ -1,0 +1,31 @@
+#pragma once
+// What the factory layout check's school meets in a real school, added after its other records:
+// several holders of one honour with remarks of their own (or none), fractional semester
+// averages, a pupil moved from one class to another in the month, mixed UPSR grades, reading
+// settings of several standards beside a standard they leave out, and a class description as
+// long as the class table holds. And the checks of what those records print: every total row
+// equal to the sum of the rows it totals, and every honour holder's remark lines his own.
+#include <QString>
+#include <QStringList>
+
+namespace qv::report {
+struct RenderedReport;
+}
+namespace qvtest {
+class FirstTermSchool;
+}
+
+namespace reportstest {
+
+// Adds the records to a school that SeedResultData has filled.
+void SeedRealSchoolData(qvtest::FirstTermSchool& s);
+
+// The faults of a printed layout on these records, one line each: a total row ("JUMLAH") whose
+// figure is not the sum of the column's figures in the rows above it, and an honour holder under
+// whom another holder's remark lines print (or none of his own).
+QStringList RealSchoolFaults(const QString& folder, const qv::report::RenderedReport& out);
+
+// The sum check alone, for a report whose total rows sum the rows above them.
+QStringList TotalRowFaults(const qv::report::RenderedReport& out);
+
+}  // namespace reportstest
