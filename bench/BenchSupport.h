@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,6 +53,16 @@ inline int ReadAll(DbConnection& db, const QString& sql, const QVariantList& val
 inline double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+
+// The processor time this process spent on f, in milliseconds: on a busy computer it moves far
+// less than the time on the clock.
+inline double CpuMs(const std::function<void()>& f) {
+  timespec a{}, b{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
+  f();
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
+  return double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6;
 }
 
 inline double TimeMs(const std::function<void()>& f) {

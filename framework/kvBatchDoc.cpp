@@ -245,7 +245,7 @@ void TdmBatchDoc::wireHandlers() {
   dsM->OnStateChange = [this](DataSource&) {
     if (tblM->Active())
       SetTaggedFieldsReadOnly(tblM, tblM->State() == DataSetState::Edit || edited_);
-    keyFound_ = false;
+    keyToCheck_ = false;
     keyExists_ = false;
     checkedKey_.clear();
   };
@@ -275,7 +275,7 @@ void TdmBatchDoc::wireHandlers() {
   tblM->BeforePost = [this](Dataset&) {
     if (loading_) return;
     // (The kind's guard of the save runs inside the save's transaction: PostDocument.)
-    if (keyFound_) throw EQuorvelError(QStringLiteral("Record already exists ! "));
+    if (KeyFound()) throw EQuorvelError(QStringLiteral("Record already exists ! "));
     if (def_.BeforePostDocument && !def_.BeforePostDocument(*this)) Abort();
     PostDocument();
     edited_ = false;
@@ -330,10 +330,7 @@ void TdmBatchDoc::wireHandlers() {
   // inside its transaction).
   tblM->BeforePost = [this, linked = tblM->BeforePost](Dataset& ds) {
     if (!loading_ && tblM->State() == DataSetState::Insert && !KeyIncomplete()) {
-      const QString table = IsDetailOnly() ? def_.DetailTable : def_.HeaderTable;
-      const QVariantList key = KeyValues();
-      if (keyFound_ || (key == checkedKey_ ? checkedFound_ : RecordExists(*conn_, Ident(table), keyWhere(), key)))
-        throw EQuorvelError(QStringLiteral("Record already exists ! "));
+      if (KeyFound() || keyStored(KeyValues())) throw EQuorvelError(QStringLiteral("Record already exists ! "));
     }
     if (linked) linked(ds);
   };
@@ -363,20 +360,25 @@ void TdmBatchDoc::closeAudit() {
 
 void TdmBatchDoc::keyValidate(Field& f) {
   if (loading_) return;
-  keyFound_ = false;
+  keyToCheck_ = false;
   if (tblM->State() != DataSetState::Insert) return;
   RequireValue(f);
   if (def_.ValidateKey) def_.ValidateKey(*this, f);
   for (const QString& k : def_.KeyFields)
     if (IsBlankValue(tblM->FieldValue(k))) return;
-  QVariantList key = KeyValues();
+  keyToCheck_ = true;
+}
+
+bool TdmBatchDoc::keyStored(const QVariantList& key) const {
   if (key != checkedKey_) {
     const QString table = IsDetailOnly() ? def_.DetailTable : def_.HeaderTable;
     checkedFound_ = RecordExists(*conn_, Ident(table), keyWhere(), key);
-    checkedKey_ = std::move(key);
+    checkedKey_ = key;
   }
-  keyFound_ = checkedFound_;
+  return checkedFound_;
 }
+
+bool TdmBatchDoc::KeyFound() const { return keyToCheck_ && keyStored(KeyValues()); }
 
 // ---------------------------------------------------------------- key
 
@@ -891,8 +893,8 @@ void TdmBatchDoc::GenerateDetail() {
     // Students with a stored row of this document (none for a new document of rows only whose
     // key this document found without rows: should another user store it meanwhile, the save
     // refuses it).
-    const bool unstored = IsDetailOnly() && tblM->State() == DataSetState::Insert && !checkedFound_ &&
-                          !checkedKey_.isEmpty() && KeyValues() == checkedKey_;
+    const bool unstored = IsDetailOnly() && tblM->State() == DataSetState::Insert && keyToCheck_ && !KeyFound() &&
+                          KeyValues() == checkedKey_;
     // Reads only (the rows are added to the document in memory): the class list and the stored
     // rows in one read-only transaction; the class list alone in its own read (read committed).
     std::optional<ReadTransaction> reading;

@@ -209,7 +209,9 @@ class TdmBatchDoc : public QObject {
 
   bool Loading() const { return loading_; }
   bool Edited() const { return edited_; }
-  bool KeyFound() const { return keyFound_; }
+  // Whether the key of the new document, as last validated, names a stored document: read when
+  // first asked after the key changed (the entry of the rows, the save, the rows' generation).
+  bool KeyFound() const;
   bool KeyExists() const { return keyExists_; }
   int SortOrder() const { return sortOrder_; }
   // The fingerprint of the stored document taken at load (empty: none stored).
@@ -289,12 +291,16 @@ class TdmBatchDoc : public QObject {
   bool loading_ = false;
   bool generating_ = false;  // rows being generated take their names from the class list
   bool edited_ = false;
-  bool keyFound_ = false;
+  // The key fields of the new document were validated and make a whole key: whether it is stored
+  // is read when KeyFound is asked (the key typed field by field is read once, as a whole).
+  bool keyToCheck_ = false;
   bool keyExists_ = false;
   // The key last looked up for the new document and whether it was stored: the same key
   // validated again (the post validates every field) is answered without reading it again.
-  QVariantList checkedKey_;
-  bool checkedFound_ = false;
+  mutable QVariantList checkedKey_;
+  mutable bool checkedFound_ = false;
+  // Looks the document's key up unless it was the last one looked up; whether it is stored.
+  bool keyStored(const QVariantList& key) const;
   int sortOrder_ = 1;
   QByteArray fingerprint_;
   // The columns of the header and detail tables in the order "SELECT *" gives them, noted at a

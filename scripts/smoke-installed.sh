@@ -8,7 +8,10 @@
 set -euo pipefail
 PROGRAM=${1:-/usr/bin/quorvel}
 WORK=$(mktemp -d)
-trap 'kill "${APP_PID:-0}" 2>/dev/null || true; kill "${XVFB_PID:-0}" 2>/dev/null || true; rm -rf "$WORK"' EXIT
+# Only the processes this script started (a "kill 0" would end its whole process group).
+trap 'if [ -n "${APP_PID:-}" ]; then kill "$APP_PID" 2>/dev/null || true; fi
+      if [ -n "${XVFB_PID:-}" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+      rm -rf "$WORK"' EXIT
 
 export QUORVEL_CONFIG_DIR=$WORK/config
 SCHOOL=$WORK/school
@@ -29,12 +32,38 @@ chmod 600 "$QUORVEL_CONFIG_DIR/quorvel.ini"
 # The folder the program proposes for schools (asked at the first start otherwise).
 printf '[Default]\nDefaultDrive=%s\n' "$WORK" >"$QUORVEL_CONFIG_DIR/registry.ini"
 
-# A display of its own.
-DISPLAY_NO=$(( 90 + RANDOM % 400 ))
-Xvfb ":$DISPLAY_NO" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
+# A display of its own: Xvfb picks a free display number and writes it once it accepts clients.
+# The program starts only on a display that answers.
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 XVFB_PID=$!
+DISPLAY_NO=""
+for _ in $(seq 1 300); do
+  DISPLAY_NO=$(tr -dc '0-9' <"$WORK/display" 2>/dev/null || true)
+  [ -n "$DISPLAY_NO" ] && break
+  kill -0 "$XVFB_PID" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$DISPLAY_NO" ]; then
+  if kill -0 "$XVFB_PID" 2>/dev/null; then
+    echo "smoke: Xvfb gave no display within 30 s" >&2
+  else
+    echo "smoke: Xvfb ended without giving a display" >&2
+  fi
+  sed -n 1,20p "$WORK/xvfb.log" >&2 || true
+  exit 1
+fi
 export DISPLAY=":$DISPLAY_NO"
-for _ in $(seq 1 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+answered=0
+for _ in $(seq 1 100); do
+  if xdotool getdisplaygeometry >/dev/null 2>&1; then answered=1; break; fi
+  sleep 0.1
+done
+if [ "$answered" != 1 ]; then
+  echo "smoke: the display $DISPLAY does not answer" >&2
+  sed -n 1,20p "$WORK/xvfb.log" >&2 || true
+  exit 1
+fi
+echo "smoke: display $DISPLAY answers"
 unset QT_QPA_PLATFORM
 
 "$PROGRAM" >"$WORK/program.log" 2>&1 &

@@ -1,4 +1,4 @@
-// bench_repcard <students> [folder]
+// bench_repcard [--session] <students> [folder]
 //
 // The semester 2 report cards of every class of a generated school of <students> students
 // (bench/SchoolGen.h) printed to a PDF file, as the report window prints them: "Print to file"
@@ -11,7 +11,10 @@
 // the program's printed cards, and the card's own texts where a card prints its values, as many
 // texts as the program's card page holds), text drawn at its place without a layout. Prints the
 // RESULT line of path report-cards; peak_mb is the resident high-water mark of a program round.
-// Given a folder, the school is created there and left.
+// Given a folder, the school is created there and left. With --session it prints a clerk's
+// session of report cards instead (PrintSession below).
+#include <functional>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
@@ -27,6 +30,7 @@
 #include "bench/SchoolGen.h"
 #include "framework/CodeCombo.h"
 #include "platform/report/RenderedReport.h"
+#include "platform/report/ReportOutputs.h"
 #include "results/kdRepCrd.h"
 
 namespace {
@@ -184,10 +188,96 @@ int PlainCards(DbConnection& db, const QString& pdf, const TPageShape& shape) {
   return int(cards.size());
 }
 
+// "--session": the whole school's cards kept as one document (as the preview keeps them) and
+// written to a PDF file, twice; then the cards of every class printed in turn, a class a print, as
+// a clerk prints them class after class in one sitting (each print's document let go before the
+// next is made), the first class once more, and the whole school written once more. Prints each print's time on the clock and in processor time (which a busy computer moves
+// far less), and
+//   SESSION students=<N> classes=<n> first_ms=<first class> last_ms=<last class> again_ms=<first class at the end>
+//           last_x=<last / first> again_x=<again / first> first_cpu_ms=.. last_cpu_ms=.. again_cpu_ms=..
+//           last_cpu_x=.. again_cpu_x=.. write_cpu_x=<the last whole-school write / the first>
+struct TTimed {
+  double Ms = 0, CpuMs = 0;
+};
+
+TTimed Timed(const std::function<void()>& f) {
+  TTimed t;
+  t.Ms = bench::TimeMs([&] { t.CpuMs = bench::CpuMs(f); });
+  return t;
+}
+
+int PrintSession(bench::TBenchSchool& school, TrepRepCrd& window, const QString& pdf) {
+  QStringList classes;
+  {
+    QSqlQuery& q = school.Db().RunRead(QStringLiteral("SELECT Code FROM Class ORDER BY Code"), {});
+    while (q.next()) classes << q.value(0).toString().trimmed();
+    q.finish();
+  }
+  if (classes.isEmpty()) return 1;
+  auto range = [&](const QString& from, const QString& to) {
+    window.findChild<TCodeCombo*>(QStringLiteral("cboFromClass"))->SetCode(from);
+    window.findChild<TCodeCombo*>(QStringLiteral("cboToClass"))->SetCode(to);
+  };
+  auto print = [&](const QString& cls) {
+    range(cls, cls);
+    const TTimed t = Timed([&] { window.btnPrintClick(window.btnPrint); });
+    const int pages = window.ppReport.LastOutput().pageCount();
+    if (pages == 0 || !QFileInfo::exists(pdf)) {
+      std::fprintf(stderr, "the cards of class %s could not be printed\n", qPrintable(cls));
+      std::exit(1);
+    }
+    std::printf("class %s: %d cards, %.0f ms (processor %.0f ms)\n", qPrintable(cls), pages, t.Ms, t.CpuMs);
+    std::fflush(stdout);
+    return t;
+  };
+  // The whole school's cards kept as one document and written to a PDF file.
+  auto write = [&] {
+    window.chkPrnToFile->setChecked(false);
+    window.ppReport.PreviewHook = [](const qv::report::RenderedReport&) {};
+    range(classes.first(), classes.last());
+    const TTimed built = Timed([&] { window.btnPrintClick(window.btnPreview); });
+    QString error;
+    const TTimed written = Timed([&] {
+      if (!qv::report::ExportPdf(window.ppReport.LastOutput(), pdf, &error)) {
+        std::fprintf(stderr, "the cards could not be written: %s\n", qPrintable(error));
+        std::exit(1);
+      }
+    });
+    std::printf("whole school: %d cards built in %.0f ms (processor %.0f ms), written in %.0f ms (processor %.0f ms)\n",
+                window.ppReport.LastOutput().pageCount(), built.Ms, built.CpuMs, written.Ms, written.CpuMs);
+    std::fflush(stdout);
+    window.ppReport.PreviewHook = nullptr;
+    window.chkPrnToFile->setChecked(true);
+    return written;
+  };
+  std::vector<TTimed> writes;
+  for (int round = 0; round < 2; ++round) writes.push_back(write());
+  std::vector<TTimed> times;
+  for (const QString& cls : classes) times.push_back(print(cls));
+  const TTimed again = print(classes.first());
+  writes.push_back(write());
+  const TTimed &first = times.front(), &last = times.back();
+  std::printf("SESSION students=%d classes=%lld first_ms=%.0f last_ms=%.0f again_ms=%.0f last_x=%.2f again_x=%.2f "
+              "first_cpu_ms=%.0f last_cpu_ms=%.0f again_cpu_ms=%.0f last_cpu_x=%.2f again_cpu_x=%.2f write_cpu_x=%.2f\n",
+              school.Students, qlonglong(classes.size()), first.Ms, last.Ms, again.Ms, last.Ms / first.Ms, again.Ms / first.Ms,
+              first.CpuMs, last.CpuMs, again.CpuMs, last.CpuMs / first.CpuMs, again.CpuMs / first.CpuMs,
+              writes.back().CpuMs / writes.front().CpuMs);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const int rc = bench::RunGrowth(argc, argv); rc >= 0) return rc;
+  // The session mode: its flag taken out of the arguments the school reads.
+  bool session = false;
+  for (int i = 1; i < argc; ++i)
+    if (qstrcmp(argv[i], "--session") == 0) {
+      session = true;
+      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+      --argc;
+      break;
+    }
   bench::TBenchSchool school(argc, argv);
   if (!school.Make(QStringLiteral("repcard.fdb"))) return 1;
   school.Main->Session.DataPath = school.Root;
@@ -208,6 +298,7 @@ int main(int argc, char** argv) {
     type = pdfType;
     return true;
   };
+  if (session) return PrintSession(school, window, pdf);
   auto path = [&] {
     bench::ResetPeak();
     window.btnPrintClick(window.btnPrint);

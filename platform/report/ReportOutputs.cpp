@@ -12,7 +12,9 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
+#include <malloc.h>
 #include <memory>
+#include <mutex>
 
 #include "platform/core/SpreadsheetText.h"
 #include "platform/report/PagePainter.h"
@@ -540,6 +542,24 @@ bool PrintReport(const RenderedReport& doc, QPrinter& printer, int fromPage, int
 
 // ---- Page streams
 
+namespace {
+// Qt's PDF writer compresses each page through two buffers of ten megabytes, taken and let go page
+// by page. By default the C library's allocator sets its thresholds from the blocks let go: one
+// such buffer let go makes it keep the next ones on its heap and give the heap's free top back to
+// the system once it exceeds twice a buffer, which the two buffers of a page do. Every page then
+// takes its buffers from the system anew and has them cleared again (the more so the more the heap
+// held before: a large document made and let go earlier in the session). With fixed thresholds, at
+// the highest the allocator would set itself, blocks under 32 MB are kept on the heap and its free
+// top is kept up to 64 MB: the buffers of one page serve the next.
+void KeepPageBuffers() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  });
+}
+}  // namespace
+
 struct PdfPageStream::Writer {
   explicit Writer(const QString& file) : writer(file) {}
   QPdfWriter writer;
@@ -556,6 +576,7 @@ PdfPageStream::~PdfPageStream() {
 
 bool PdfPageStream::open(const RenderedReport& doc) {
   if (w_) return true;
+  KeepPageBuffers();
   w_ = std::make_unique<Writer>(file_);
   w_->writer.setTitle(doc.title);
   w_->writer.setCreator(QStringLiteral("Quorvel"));
@@ -619,6 +640,7 @@ bool PrinterPageStream::page(const RenderedReport& doc, const RenderedPage& page
   if (!p_) {
     if (!keepPrinterPage_) ApplyPageSetup(doc, printer_);
     if (printer_.docName().isEmpty()) printer_.setDocName(doc.title);
+    KeepPageBuffers();
     p_ = std::make_unique<Painter>();
     if (!p_->painter.begin(&printer_)) return setError(&error_, QStringLiteral("cannot print"));
   }

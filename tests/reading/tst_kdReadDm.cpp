@@ -4,6 +4,7 @@
 // on one seat; the "NILAM" class rights and the teacher's list; the counting unit.
 #include <QTest>
 
+#include "platform/db/FbShim.h"
 #include "reading/kdReadDm.h"
 #include "tests/reading/ReadingTestSupport.h"
 #include "tests/support/TestRegistry.h"
@@ -30,6 +31,7 @@ class tst_kdReadDm : public QObject {
   void newSheetWeek_data();
   void newSheetWeek();
   void keyChecks();
+  void keyTypedLookedUpOnce();
   void sheetStoredMeanwhileRefused();
   void failedSaveStoresNothing();
   void saveOverAChangedSheetRefused();
@@ -147,6 +149,34 @@ void tst_kdReadDm::sheetStoredMeanwhileRefused() {
   QCOMPARE(Refusal([&] { dm.tblM->Post(); }), QStringLiteral("Record already exists ! "));
   QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM ReadBk WHERE ") + kWhere, {QStringLiteral("3A"), QStringLiteral("25031")}),
            1);
+}
+
+// A new sheet's key typed field by field (the class, then the year, the month and the week) is
+// looked up once, as a whole, when it is asked for: the periods passed through on the way are not
+// read, and a sheet stored for one of them does not count.
+void tst_kdReadDm::keyTypedLookedUpOnce() {
+  READ_SCHOOL(school, "readtyped.fdb");
+  Exec(main, QStringLiteral("INSERT INTO ReadBk (Class, YyMmW, ItemNo, StuID) VALUES ('3A', '24121', 1, 'S01')"));
+  TdmRead dm(main);
+  dm.tblM->Insert();
+  dm.tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("3A"));
+  const quint64 before = FbShim::ExecuteCount();
+  dm.tblM->FieldByName(QStringLiteral("Year")).SetValue(2024);
+  dm.tblM->FieldByName(QStringLiteral("Month")).SetValue(12);
+  dm.tblM->FieldByName(QStringLiteral("Week")).SetValue(2);
+  QCOMPARE(dm.tblM->FieldValue(QStringLiteral("YyMmW")).toString(), QStringLiteral("24122"));
+  if (FbShim::Active()) QCOMPARE(FbShim::ExecuteCount() - before, quint64(0));
+  QVERIFY(!dm.KeyFound());
+  QVERIFY(!dm.KeyFound());
+  if (FbShim::Active()) QCOMPARE(FbShim::ExecuteCount() - before, quint64(1));
+  // The week typed again to the stored sheet's: found, and the save refused as before.
+  dm.tblM->FieldByName(QStringLiteral("Week")).SetValue(1);
+  QVERIFY(dm.KeyFound());
+  QCOMPARE(Refusal([&] { dm.SetKeyExists(dm.KeyFound()); }), QStringLiteral("Record already exists ! "));
+  dm.SetKeyExists(false);
+  QCOMPARE(Refusal([&] { dm.tblM->Post(); }), QStringLiteral("Record already exists ! "));
+  if (FbShim::Active()) QCOMPARE(FbShim::ExecuteCount() - before, quint64(2));
+  dm.tblM->Cancel();
 }
 
 // An incomplete key, a zero week, and a key already stored.

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdlib>
+#include <malloc.h>
 
 #include "ReportFixtures.h"
 #include "platform/report/PagePainter.h"
@@ -100,6 +102,25 @@ class OutputsTest : public QObject {
     const QString all = QString::fromUtf8(RunTool("pdftotext", {"-layout", file, "-"}));
     QVERIFY(all.contains(QRegularExpression("Total, 1A\\s+1830")));  // 1 + ... + 60
     QVERIFY(all.contains(QRegularExpression("S0115\\s+Student 115\\s+115")));
+  }
+
+  // The writer's page buffers are kept for the next page and the next document, not given back to
+  // the system and taken again page by page: a block as large as a page's buffers, taken after a
+  // PDF file was written, comes from what the heap kept.
+  void pdfPageBuffersKept() {
+    QTemporaryDir dir;
+    QString err;
+    QVERIFY2(ExportPdf(OutputsListing(), dir.filePath("listing.pdf"), &err), qPrintable(err));
+    const struct mallinfo2 before = mallinfo2();
+    constexpr size_t kBlock = size_t(12) << 20;
+    auto* block = static_cast<volatile char*>(std::malloc(kBlock));
+    QVERIFY(block);
+    block[0] = 1;
+    block[kBlock - 1] = 1;
+    const struct mallinfo2 taken = mallinfo2();
+    std::free(const_cast<char*>(block));
+    QCOMPARE(taken.hblks, before.hblks);  // not a mapping of its own
+    QCOMPARE(taken.arena, before.arena);  // the heap did not grow for it
   }
 
   // A page drawn again draws its texts from the glyphs kept the first time: the same pixels, on a
