@@ -76,7 +76,8 @@ QString ExtractBackup(const QString& archive, const QString& folder, const TBack
 // one is open. When anything fails the previous database stays (or is put back) and is open
 // again; the error says what happened. The restore's files are the school group's (0660) and
 // removed however it ends; a journal in the school's lock folder lets RecoverInterruptedRestore
-// finish off a restore this program did not live to end.
+// finish off a restore this program did not live to end, or one the server stopped answering
+// (after the silence limit, the restore asks that server nothing more and leaves its journal).
 void RestoreFromArchive(TdmMain& main, const QString& archive, const TBackupProgress& progress = {},
                         const TBackupCancel& cancelled = {});
 
@@ -92,6 +93,9 @@ QString RecoverInterruptedRestore(const QString& lockFolder, const QString& user
 // Copies the database open on `db` into a new database file: wantedPath (a path on the database's
 // machine) when no such database exists, else the first free name of wantedPath's stem followed
 // by "_2", "_3" ... and its extension (school2026.fdb, school2026_2.fdb). Never overwrites.
-// Answers the path made. A copy on this computer is made under "<path>.copying", marked while it
-// is made (RemoveLeftovers), and is the school group's (0660).
+// Answers the path made. The copy is made under "<path>.copying" and renamed once proven whole
+// (a server's copy too, when this computer sees the server's file; else the proven backup is
+// restored again under the copy's own name). The backup it is made from (in a temporary folder)
+// and the copy are marked while they are made, so the next open of the school removes what a
+// copy cut short left (RemoveLeftovers); a copy on this computer is the school group's (0660).
 QString CopyOpenDatabase(DbConnection& db, const QString& wantedPath);

@@ -34,6 +34,7 @@
 #include "shell/DbBackup.h"
 #include "shell/UserLock.h"
 #include "tests/support/KillChild.h"
+#include "tests/support/Loopback.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/support/TestSupport.h"
@@ -264,16 +265,8 @@ void Touch(const QString& file, const QDateTime& when) {
 class TStallingRelay {
  public:
   explicit TStallingRelay(int serverPort) : serverPort_(serverPort) {
-    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&a), size) != 0 || ::listen(listen_, 16) != 0 ||
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &size) != 0)
-      return;
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { Run(); });
+    listen_ = qvtest::ListenOnLoopback(port_);
+    if (listen_ >= 0) thread_ = std::thread([this] { Run(); });
   }
   ~TStallingRelay() {
     stop_ = true;

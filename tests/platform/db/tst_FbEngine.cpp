@@ -27,6 +27,7 @@
 #include "platform/db/FbClient.h"
 #include "platform/db/FbEngine.h"
 #include "tests/support/FbTestDb.h"
+#include "tests/support/Loopback.h"
 #include "tests/support/TestRegistry.h"
 
 namespace {
@@ -113,17 +114,7 @@ void KillIn(int ms) {
 // listening socket); closed with the object.
 class SilentServer {
  public:
-  SilentServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(fd_, 8) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-      return;
-    port_ = ntohs(a.sin_port);
-  }
+  SilentServer() { fd_ = qvtest::ListenOnLoopback(port_); }
   ~SilentServer() {
     if (fd_ >= 0) ::close(fd_);
   }
