@@ -163,8 +163,14 @@ if [ -n "$GROUP" ]; then
       QUORVEL_ENGINE_LOCK="$ENGINE" FIREBIRD_LOCK="$ENGINE" QUORVEL_DOC_WORKSTATION="$u" \
       QUORVEL_DOC_SCHOOL="SK Taman Desa" QUORVEL_DOC_DATAPATH="$W/mnt/quorvel/SKTamanDesa" \
       QUORVEL_DOC_DATABASE="$W/mnt/quorvel/SKTamanDesa/sktamandesa.fdb" QUORVEL_DOC_EXPECT="$expect" \
-      "$TST" -only tst_ServerDoc shared || fail "the system user $u could not work on the school"
+      "$CLERK_TST" -only tst_ServerDoc shared || fail "the system user $u could not work on the school"
   }
+  # The users run the test program where they can reach it (a build folder in root's home they cannot).
+  CLERK_TST=$TST
+  if ! runuser -u "${CLERKS[0]}" -- test -x "$TST"; then
+    CLERK_TST=$W/tst_shell
+    cp "$TST" "$CLERK_TST" && chmod 755 "$CLERK_TST"
+  fi
   boot
   as_clerk "${CLERKS[0]}" "${CLERKS[0]}"
   run "$(block 2 2)"

@@ -52,6 +52,12 @@ void ZipBackupFile(const QString& fbk, const QString& archive) {
   QCOMPARE(zip_close(z), 0);
 }
 
+// An archive of that name in the backup folder of the school open as the program has it (made).
+QString ArchiveInBackupFolder(const QString& name) {
+  QDir().mkpath(BackupFolder(SysMem->DataPath));
+  return BackupFolder(SysMem->DataPath) + name;
+}
+
 QStringList BackupUserCodes(DbConnection& db) {
   QStringList codes;
   QSqlQuery q = db.Execute(QStringLiteral("SELECT TRIM(Code) FROM Users ORDER BY Code"));
@@ -158,7 +164,7 @@ class tst_kbBackup : public QObject {
     TUserLockFile own;
     OpenAsTheProgram(school, own);
     DbConnection& db = *school.main->db;
-    const QString archive = BackupFolder(SysMem->DataPath) + QStringLiteral("R.ZIP");
+    const QString archive = ArchiveInBackupFolder(QStringLiteral("R.ZIP"));
     {
       TBackupNames names = NamesOfArchive(archive);
       names.DatabasePath = db.Target().ToString();
@@ -256,9 +262,7 @@ class tst_kbBackup : public QObject {
     QVERIFY2(school.Create(QStringLiteral("p.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
     TUserLockFile own;
     OpenAsTheProgram(school, own);
-    DbConnection& db = *school.main->db;
-    const QString archive = BackupFolder(SysMem->DataPath) + QStringLiteral("EARLIER2611301530.ZIP");
-    QVERIFY(QDir().mkpath(BackupFolder(SysMem->DataPath)));
+    const QString archive = ArchiveInBackupFolder(QStringLiteral("EARLIER2611301530.ZIP"));
     {
       const QString fbk = QDir(school.db->Folder()).filePath(QStringLiteral("EARLIER.FBK"));
       const QString why = qvtest::UnpackEarlierSchoolBackup(fbk);
@@ -283,6 +287,7 @@ class tst_kbBackup : public QObject {
     QCOMPARE(school.msgs->Texts.last(), QStringLiteral("Restore process completed ! "));
 
     // The school of the backup, open and of this version's structure.
+    DbConnection& db = *school.main->db;
     QVERIFY(db.Connected());
     QCOMPARE(DatabaseStructureVersion(db), ProgramFileVersion());
     QCOMPARE(BackupUserCodes(db), QStringList({"GURU1", "KERANI", "MANAGER"}));
