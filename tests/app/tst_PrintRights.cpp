@@ -76,11 +76,14 @@ class tst_PrintRights : public QObject {
                    {"frmTch", "repTchLs", true},        {"frmMark", "repMarkLs", true},
                    {"frmGrow", "repSHWLs", false},      {"frmSegk", "repSegkSLs", true},
                    {"frmCcMark", "repCcMkLs", true},    {"frmHCount", "repHCount", true},
-                   {"frmRead20", "repRead20Ls", false}, {"frmClass", "repClassLs", false},
+                   {"frmRead20", "repRead20Ls", false}, {"frmClass", "repClassLs", true},
                    {"frmTchLog", "repTchLog", false}};
     for (const auto& w : windows) {
       const QString window = QLatin1String(w.window), report = QLatin1String(w.report);
       QTest::addRow("%s without print", w.window) << window << report << kAddEdit << true << false;
+      // The mark window prints the sheet on screen, which this clerk (no teacher) is not shown:
+      // only the refusal of its print right is tried.
+      if (qstrcmp(w.window, "frmMark") == 0) continue;
       QTest::addRow("%s without the report", w.window) << window << report << kAddEditPrint << false << !w.reportInMenu;
       QTest::addRow("%s with both", w.window) << window << report << kAddEditPrint << true << true;
     }

@@ -125,9 +125,15 @@ class TestStaffWindows : public QObject {
     auto* grid = w->grid;
     const int time = grid->Model()->ColumnOf(QStringLiteral("LOGDATE"));
     const auto typeTime = [&](const QString& text, bool selectAll) {
-      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, time)).center());
+      const QPoint at = grid->visualRect(grid->model()->index(0, time)).center();
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+      // The row edited through the navigator, as the clerk starts a change.
+      QVERIFY(w->DBNavigator1->BtnClick(qv::widgets::NavBtn::nbEdit));
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
       if (selectAll) {
-        QTest::keyClick(grid, Qt::Key_F2);
+        // Opened by a first key, then its text selected with Ctrl+A and typed over.
+        QTest::keyClick(grid, Qt::Key_1);
+        QCoreApplication::processEvents();
         QWidget* editor = qvtest::clerk::FocusedCellEditor(grid);
         QVERIFY(editor);
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);

@@ -222,6 +222,13 @@ class tst_firstterm : public QObject {
       // and Tab selects the next section.
       auto* date = Find<QAbstractSpinBox>(dlg, "dtpDate");
       clerk::Focus(date);
+      if (workDate != kWorkDate) {
+        // Another day: typed whole after Ctrl+A.
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(date, workDate.toString(QStringLiteral("ddMMyyyy")));
+        clerk::Click(Find<QPushButton>(dlg, "btnOk"));
+        return;
+      }
       QTest::keyClicks(date, workDate.toString(QStringLiteral("dd")));
       QTest::keyClick(date, Qt::Key_Tab);
       QTest::keyClicks(date, workDate.toString(QStringLiteral("MM")));

@@ -275,6 +275,8 @@ class tst_kdStd : public QObject {
   // "+" on the "Subject" page: the new row is typed from its first column, the code, whichever
   // column the clerk was in before.
   void newSubjectRowStartsInItsFirstColumn() {
+    db().ExecuteNonQuery(QStringLiteral("DELETE FROM StdSubj WHERE Standard = '1'"));
+    db().ExecuteNonQuery(QStringLiteral("INSERT INTO StdSubj (Standard, Subject, SubType, Calc) VALUES ('1', 'BM', 'M', 1)"));
     auto w = open();
     w->show();
     auto* grid = w->findChild<qv::widgets::DBGrid*>(QStringLiteral("grdStd"));
