@@ -17,6 +17,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/PictureMask.h"
+#include "platform/widgets/TimeBox.h"
 
 using qv::widgets::DBGrid;
 using qv::widgets::NavBtn;
@@ -141,7 +142,7 @@ DBGrid::CellEditor TfrmDayEdit::TeacherEditor(Dataset* teachers) {
 DBGrid::CellEditor TfrmDayEdit::TimeOfDayEditor(const QString& format) {
   DBGrid::CellEditor ed;
   ed.create = [format](QWidget* parent) -> QWidget* {
-    auto* t = new QTimeEdit(parent);
+    auto* t = new qv::widgets::TimeBox(parent);
     t->setDisplayFormat(format);
     return t;
   };

@@ -59,7 +59,7 @@ TrepTchCrit::TrepTchCrit(TdmMain& main, TTchCritDef def, QWidget* owner) : TrepR
   g->addWidget(new QLabel(QStringLiteral("To"), gbCriteria), row, 2);
   g->addWidget(cboToCode, row++, 3);
 
-  const QDate today = QDate::currentDate();
+  const QDate today = main.Session.Today();
   if (def_.Period) {
     dtpStaDate = DateEdit(gbCriteria, "dtpStaDate", QDate(today.year(), today.month(), 1));
     dtpEndDate = DateEdit(gbCriteria, "dtpEndDate", QDate(today.year(), today.month(), today.daysInMonth()));

@@ -249,7 +249,7 @@ void TfrmAbsent::dtpDateCloseUp() {
 void TfrmAbsent::sBtnGenClick() {
   if (!dm || !MayInitialAll()) return;
   const QString caption = QStringLiteral("Initial All Attendance");
-  const QString proposed = DateInput::Format(QDate::currentDate());
+  const QString proposed = DateInput::Format(main_.Session.Today());
   std::optional<QString> text;
   if (InputBox) {
     text = InputBox(caption, QStringLiteral("Until Date"), proposed);

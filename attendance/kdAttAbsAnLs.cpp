@@ -14,7 +14,7 @@ TrepAttAbsAnLs::TrepAttAbsAnLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner)
   setObjectName(QStringLiteral("repAttAbsAnLs"));
   SetConnection(main.db);
   setWindowTitle(QStringLiteral("Monthly Absent Analysis"));
-  const QDate today = QDate::currentDate();
+  const QDate today = main.Session.Today();
   spnMonth = new QSpinBox(gbCriteria);
   spnMonth->setObjectName(QStringLiteral("spnMonth"));
   spnMonth->setRange(1, 12);

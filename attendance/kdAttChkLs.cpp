@@ -16,7 +16,7 @@ TrepAttChkLs::TrepAttChkLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), ma
   setObjectName(QStringLiteral("repAttChkLs"));
   SetConnection(main.db);
   setWindowTitle(QStringLiteral("Attendance Check List"));
-  dtpDate = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
+  dtpDate = new qv::widgets::DateBox(main.Session.Today(), gbCriteria);
   dtpDate->setObjectName(QStringLiteral("dtpDate"));
   chkMthly = new QCheckBox(QStringLiteral("Monthly"), gbCriteria);
   chkMthly->setObjectName(QStringLiteral("chkMthly"));

@@ -14,7 +14,7 @@ TrepAttDailyLs::TrepAttDailyLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner)
   setObjectName(QStringLiteral("repAttDailyLs"));
   SetConnection(main.db);
   setWindowTitle(QStringLiteral("Daily Attendance Analysis"));
-  dtpDate = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
+  dtpDate = new qv::widgets::DateBox(main.Session.Today(), gbCriteria);
   dtpDate->setObjectName(QStringLiteral("dtpDate"));
   QGridLayout* g = CriteriaLayout();
   g->addWidget(new QLabel(QStringLiteral("Date"), gbCriteria), 0, 0);

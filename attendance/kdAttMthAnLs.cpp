@@ -23,7 +23,7 @@ TrepAttMthAnLs::TrepAttMthAnLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner)
   spnFromYear = new QSpinBox(gbCriteria);
   spnFromYear->setObjectName(QStringLiteral("spnFromYear"));
   spnFromYear->setRange(1900, 2900);
-  spnFromYear->setValue(QDate::currentDate().year());
+  spnFromYear->setValue(main.Session.Today().year());
   QGridLayout* g = CriteriaLayout();
   g->addWidget(new QLabel(QStringLiteral("Class"), gbCriteria), 0, 0);
   g->addWidget(cboFromClass, 0, 1);

@@ -24,7 +24,7 @@ TrepAttMthCLs::TrepAttMthCLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), 
   spnFromYear = new QSpinBox(gbCriteria);
   spnFromYear->setObjectName(QStringLiteral("spnFromYear"));
   spnFromYear->setRange(1900, 2900);
-  spnFromYear->setValue(QDate::currentDate().year());
+  spnFromYear->setValue(main.Session.Today().year());
   QGridLayout* g = CriteriaLayout();
   g->addWidget(new QLabel(QStringLiteral("Class"), gbCriteria), 0, 0);
   g->addWidget(rngClass, 0, 1, 1, 2);

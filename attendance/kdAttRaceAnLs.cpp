@@ -24,7 +24,7 @@ TrepAttRaceAnLs::TrepAttRaceAnLs(TdmMain& main, QWidget* owner) : TrepRbRep(owne
   spnFromYear = new QSpinBox(gbCriteria);
   spnFromYear->setObjectName(QStringLiteral("spnFromYear"));
   spnFromYear->setRange(1900, 2900);
-  spnFromYear->setValue(QDate::currentDate().year());
+  spnFromYear->setValue(main.Session.Today().year());
   chkAtt = new QCheckBox(QStringLiteral("Check with attendance"), gbCriteria);
   chkAtt->setObjectName(QStringLiteral("chkAtt"));
   QGridLayout* g = CriteriaLayout();

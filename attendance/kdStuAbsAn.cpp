@@ -19,7 +19,7 @@ TrepStuAbsAn::TrepStuAbsAn(TdmMain& main, QWidget* owner) : TrepRbRep(owner), ma
   setObjectName(QStringLiteral("repStuAbsAn"));
   SetConnection(main.db);
   setWindowTitle(QStringLiteral("Student Absent Analysis"));
-  const QDate today = QDate::currentDate();
+  const QDate today = main.Session.Today();
   auto date = [this](const char* name, const QDate& d) {
     auto* e = new qv::widgets::DateBox(d, gbCriteria);
     e->setObjectName(QLatin1String(name));

@@ -21,7 +21,7 @@ TrepTchAbsLs::TrepTchAbsLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), ma
   SetConnection(main.db);
   setWindowTitle(QStringLiteral("Teacher Absent Listing"));
   auto date = [this](const char* name) {
-    auto* e = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
+    auto* e = new qv::widgets::DateBox(main_.Session.Today(), gbCriteria);
     e->setObjectName(QLatin1String(name));
     return e;
   };

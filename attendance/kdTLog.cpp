@@ -64,5 +64,5 @@ void TfrmTchLog::btnPostClick() {
 
 void TfrmTchLog::sBtnPrintClick() {
   if (!FormClassRegistered(QStringLiteral("repTchLog"))) return;
-  ShowForm(this, FindFormClass(QStringLiteral("repTchLog"), main_), QStringLiteral("repTchLog"));
+  ShowReportWindow(this, main_, QStringLiteral("repTchLog"));
 }

@@ -55,7 +55,7 @@ TrepTchCard::TrepTchCard(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main
   chkDate = new QCheckBox(QStringLiteral("Check Date"), gbCriteria);
   chkDate->setObjectName(QStringLiteral("chkDate"));
   auto date = [this](const char* name) {
-    auto* e = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
+    auto* e = new qv::widgets::DateBox(main_.Session.Today(), gbCriteria);
     e->setObjectName(QLatin1String(name));
     e->setEnabled(false);
     return e;

@@ -6,6 +6,7 @@
 #include "attendance/kdVstLogLs.h"
 #include "framework/kvMainDm.h"
 #include "platform/db/Connection.h"
+#include "shell/FormRegistry.h"
 
 using qv::widgets::NavBtn;
 
@@ -42,6 +43,5 @@ void TfrmVstLog::LoadDate(const QDate& day) {
 }
 
 void TfrmVstLog::sBtnPrintClick() {
-  ShowForm(this, [this](QWidget* owner) -> QWidget* { return new TrepVstLog(main_, owner); },
-           QStringLiteral("repVstLog"));
+  ShowReportWindow(this, main_, QStringLiteral("repVstLog"), [this](QWidget* owner) -> QWidget* { return new TrepVstLog(main_, owner); });
 }

@@ -25,7 +25,7 @@ TrepVstLog::TrepVstLog(TdmMain& main, QWidget* owner) : TrepRbRep(owner), data_(
   QSqlQuery q = main.db->Execute(QStringLiteral("SELECT IcNo FROM Parent ORDER BY IcNo"));
   while (q.next()) codes << q.value(0).toString().trimmed();
   rngCode->SetCodes(codes);
-  const QDate today = QDate::currentDate();
+  const QDate today = main.Session.Today();
   const QDate first(today.year(), today.month(), 1);
   auto date = [this](const char* name, const QDate& d) {
     auto* e = new qv::widgets::DateBox(d, gbCriteria);

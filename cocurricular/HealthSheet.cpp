@@ -61,7 +61,7 @@ void TfrmHealthSheet::BuildHealthHeader() {
   dlgLookup->Selected = {{QStringLiteral("Class"), 8, QStringLiteral("Class")},
                          {QStringLiteral("SmesYear"), 10, QStringLiteral("Year")},
                          {QStringLiteral("SmesNo"), 6, QStringLiteral("Smester#")}};
-  connect(sBtnPrint, &QToolButton::clicked, this, [this] { sBtnPrintClick(); });
+  NavHotKey()->OnPrint = [this] { sBtnPrintClick(); };
 }
 
 bool TfrmHealthSheet::EntryRefused() {
@@ -76,5 +76,5 @@ void TfrmHealthSheet::SetEditMode(bool editing, DataSetState state) {
 }
 
 void TfrmHealthSheet::sBtnPrintClick() {
-  if (FormFactory make = FindFormClass(report_, main_)) ShowForm(this, make, report_);
+  ShowReportWindow(this, main_, report_);
 }

@@ -20,7 +20,7 @@ TrepCCRaceStdLs::TrepCCRaceStdLs(TdmMain& main, QWidget* owner) : TrepRbRep(owne
   SetConnection(main.db);
   setWindowTitle(QStringLiteral("Co-Curriculum Statistic By Standard (Race)"));
   QGridLayout* g = CriteriaLayout();
-  const QDate today = QDate::currentDate();
+  const QDate today = main.Session.Today();
   spnMonth = new QSpinBox(gbCriteria);
   spnMonth->setObjectName(QStringLiteral("spnMonth"));
   spnMonth->setRange(1, 12);

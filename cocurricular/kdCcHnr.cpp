@@ -365,5 +365,5 @@ void TfrmCcHnr::sBtnGenClick() {
 }
 
 void TfrmCcHnr::sBtnPrintClick() {
-  if (FormFactory make = FindFormClass(kReport, main_)) ShowForm(this, make, kReport);
+  ShowReportWindow(this, main_, kReport);
 }

@@ -221,7 +221,7 @@ void TdmCcHnr::newHonour() {
   m.FieldByName(QStringLiteral("TRXNO")).SetValue(kNewNumber);
   m.FieldByName(QStringLiteral("HNRYEAR")).SetValue(stDate1_.isValid() ? stDate1_.year() : session_.WorkDate.year());
   for (const char* f : {"EXREPCRD1", "EXREPCRD2", "EXCERT"}) m.FieldByName(Flag(f)).SetValue(0);
-  m.FieldByName(QStringLiteral("EXDATE")).SetValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
+  m.FieldByName(QStringLiteral("EXDATE")).SetValue(QDateTime(session_.Today(), QTime(0, 0)));
   semesterRule();
   if (tblHonorD->IsEditing()) tblHonorD->Cancel();
   tblHonorD->EmptyDataSet();

@@ -79,7 +79,7 @@ TrepCcHnrLs::TrepCcHnrLs(TdmMain& main, QWidget* owner) : TrepCrit(main, Definit
   CreateCriteria();
 
   // From the start of the semester we are in; to today.
-  const QDate today = QDate::currentDate();
+  const QDate today = main.Session.Today();
   QDate from = today;
   if (main.db && main.db->Connected())
     qv::widgets::Guarded([&] {

@@ -92,7 +92,7 @@ TfrmCcMark::TfrmCcMark(TdmMain& main, QWidget* owner) : TfrmBatchDoc(main, owner
   for (int i = 1; i <= 4; ++i)
     grdDetail->SetCellEditor(QStringLiteral("CodeKm%1").arg(i), items("ExKmm", QStringLiteral("Lookup Commitment"), 6));
   grdDetail->SetCellEditor(QStringLiteral("CodeKd"), items("ExKdm", QStringLiteral("Lookup Service"), 3));
-  connect(sBtnPrint, &QToolButton::clicked, this, [this] { sBtnPrintClick(); });
+  NavHotKey()->OnPrint = [this] { sBtnPrintClick(); };
 
   FormCreate();
   // Every open class: mark sheets ask no class-level right.
@@ -137,5 +137,5 @@ void TfrmCcMark::SetEditMode(bool editing, DataSetState state) {
 }
 
 void TfrmCcMark::sBtnPrintClick() {
-  if (FormFactory make = FindFormClass(kCcMkReport, main_)) ShowForm(this, make, kCcMkReport);
+  ShowReportWindow(this, main_, kCcMkReport);
 }

@@ -45,7 +45,7 @@ TBatchDocDef TdmGrow::Definition() {
       st2 = q.value(1).toDate();
     }
     if (st1.isValid()) h.FieldByName(QStringLiteral("SmesYear")).SetValue(st1.year());
-    if (const std::optional<int> smes = GrowNewSemester(QDate::currentDate(), st1, st2))
+    if (const std::optional<int> smes = GrowNewSemester(dm.Session.Today(), st1, st2))
       h.FieldByName(QStringLiteral("SmesNo")).SetValue(*smes);
   };
   def.NewDetail = [](TdmBatchDoc&, Dataset& d, const TBatchStudent&) {

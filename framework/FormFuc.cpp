@@ -548,7 +548,8 @@ void CheckDateRange(bool on, QDateEdit* from, QDateEdit* to) {
   from->setEnabled(on);
   to->setEnabled(on);
   if (!on) return;
-  const QDate today = QDate::currentDate();
+  // The month of the work date chosen at the login.
+  const QDate today = SysMem && SysMem->WorkDate.isValid() ? SysMem->WorkDate : QDate::currentDate();
   from->setDate(QDate(today.year(), today.month(), 1));
   to->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
 }

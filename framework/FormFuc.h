@@ -158,5 +158,5 @@ inline constexpr int AllRights = 2147483647;
 int GetUserRights(DbConnection* connection, const QString& formName);
 
 // The "Check Date" box of a report's criteria: the two date pickers are enabled with it and, when
-// it is ticked, show the current month (its first to its last day).
+// it is ticked, show the month of the work date (its first to its last day).
 void CheckDateRange(bool on, QDateEdit* from, QDateEdit* to);

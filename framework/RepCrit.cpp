@@ -180,7 +180,7 @@ TrepCrit::TrepCrit(TdmMain& main, TRepCritDef def, QWidget* owner)
     g->addWidget(new QLabel(QStringLiteral("Report Type"), gbCriteria), row, 0);
     g->addWidget(cboRepType, row++, 1);
   }
-  dtpPrintDate = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
+  dtpPrintDate = new qv::widgets::DateBox(main_.Session.Today(), gbCriteria);
   dtpPrintDate->setObjectName(QStringLiteral("dtpPrintDate"));
   if (def_.PrintDate) {
     g->addWidget(new QLabel(QStringLiteral("Print Date"), gbCriteria), row, 0);
@@ -243,7 +243,7 @@ void TrepCrit::setDefaults() {
       repLine = main_.tblSysCnf->FieldByName(QStringLiteral("RepLine")).AsInteger();
     spnTotLin->setValue(repLine > 0 ? repLine : 55);
   }
-  dtpPrintDate->setDate(QDate::currentDate());
+  dtpPrintDate->setDate(main_.Session.Today());
   if (chkDate) {
     chkDate->setChecked(false);
     chkDateClick();

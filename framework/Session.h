@@ -12,6 +12,10 @@ struct TSessionInfo {
   QDate WorkDate;        // the working date chosen at the login
   QString DataPath;      // the folder of the open school (photos, exports)
 
+  // The office's day: the work date chosen at the login, the computer's date without one. Every
+  // date a window or a rule proposes (a new record's date, a report's date or month) is this.
+  QDate Today() const { return WorkDate.isValid() ? WorkDate : QDate::currentDate(); }
+
   // A supervisor or the service user: sees and changes everything.
   bool Privileged() const { return Supervisor || ServiceUser; }
 };

@@ -485,6 +485,9 @@ void TdmStdSub::Generate(const QString& operation, const TGenerateHooks& hooks) 
   SqlTable& source = *SharedCopy(&t);
   const int s = standard_.toInt();
   if (s < 1 || s > 6) throw EQuorvelError(QStringLiteral("Standard must have a value !"));
+  if (row.targets == TTargets::AboveSource && s == 6)
+    throw EQuorvelError(QStringLiteral("Generate ALL copies these settings to the higher standards: there is none above "
+                                       "Standard 6. Choose the standard to copy from."));
   const bool segak = &t == tblSegkG;
 
   // A row still being edited is saved first, with its checks; then the rows are read again, so

@@ -396,8 +396,11 @@ void TfrmMasterDetail::mniMoveRecClick(int direction) {
 bool TfrmMasterDetail::eventFilter(QObject* watched, QEvent* e) {
   if (watched == grdDetail) {
     if (e->type() == QEvent::FocusIn && !enteringDetail_) {
-      // The focus back from the grid's own cell editor (or its popup menu) is no entry.
-      if (!inGrid_) {
+      // The focus back from the grid's own cell editor (or its popup menu) is no entry; nor is
+      // the window taking the focus back from a message box or another window: a refused entry
+      // would be told again each time its own message closed, and the clerk could never reach
+      // the key to mend it.
+      if (!inGrid_ && static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason) {
         enteringDetail_ = true;
         const auto entered = qScopeGuard([this] { enteringDetail_ = false; });
         grdDetailEnter();

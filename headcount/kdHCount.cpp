@@ -52,7 +52,7 @@ TfrmHCount::TfrmHCount(TdmMain& main, QWidget* owner) : TfrmBatchDoc(main, owner
                          {QStringLiteral("Subject"), 10, QStringLiteral("Subject")},
                          {QStringLiteral("Description"), 22, QStringLiteral("Subject Desc.")},
                          {QStringLiteral("TestYear"), 10, QStringLiteral("Year")}};
-  connect(sBtnPrint, &QToolButton::clicked, this, [this] { sBtnPrintClick(); });
+  NavHotKey()->OnPrint = [this] { sBtnPrintClick(); };
 
   FormCreate();
   cboClassExit();
@@ -94,7 +94,7 @@ void TfrmHCount::SetupDetailGrid() {
 }
 
 void TfrmHCount::sBtnPrintClick() {
-  auto* rep = qobject_cast<TrepHCount*>(ShowForm(this, FindFormClass(QStringLiteral("repHCount"), main_), QStringLiteral("repHCount")));
+  auto* rep = qobject_cast<TrepHCount*>(ShowReportWindow(this, main_, QStringLiteral("repHCount")));
   if (!rep || !dm || !dm->tblM->Active()) return;
   // On the sheet shown: its class, subject and year.
   const auto text = [this](const char* field) { return dm->tblM->FieldByName(QLatin1String(field)).AsString().trimmed(); };

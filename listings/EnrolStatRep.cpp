@@ -21,7 +21,7 @@ TrepEnrolStat::TrepEnrolStat(TdmMain& main, TEnrolStatKind kind, const QString& 
   setWindowTitle(caption);
   SetConnection(main.db);
   QGridLayout* g = CriteriaLayout();
-  const QDate today = QDate::currentDate();
+  const QDate today = main.Session.Today();
   spnMonth = new QSpinBox(gbCriteria);
   spnMonth->setObjectName(QStringLiteral("spnMonth"));
   spnMonth->setRange(1, 12);

@@ -16,9 +16,9 @@ TrepInOutLs::TrepInOutLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), data
   setWindowTitle(QStringLiteral("Student In/Out Listing"));
   SetConnection(main.db);
   QGridLayout* g = CriteriaLayout();
-  dtpFromDate = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
+  dtpFromDate = new qv::widgets::DateBox(main.Session.Today(), gbCriteria);
   dtpFromDate->setObjectName(QStringLiteral("dtpFromDate"));
-  dtpToDate = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
+  dtpToDate = new qv::widgets::DateBox(main.Session.Today(), gbCriteria);
   dtpToDate->setObjectName(QStringLiteral("dtpToDate"));
   g->addWidget(new QLabel(QStringLiteral("Date"), gbCriteria), 0, 0);
   g->addWidget(dtpFromDate, 0, 1);

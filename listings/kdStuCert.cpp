@@ -46,7 +46,7 @@ TrepStuCert::TrepStuCert(TdmMain& main, QWidget* owner) : TrepCrit(main, Definit
   AddReportVariable(QStringLiteral("SM2_EDate"), FieldType::Date);
   if (main.db && main.db->Connected()) qv::widgets::Guarded([this] { data_.OpenSharedTables(); });
   CreateCriteria();
-  int year = QDate::currentDate().year();
+  int year = main.Session.Today().year();
   if (main.db && main.db->Connected())
     qv::widgets::Guarded([&] {
       if (const QDate st = TSchoolYear::Load(*main.db).StDate1; st.isValid()) year = st.year();

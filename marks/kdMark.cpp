@@ -21,6 +21,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/Tag.h"
 #include "platform/widgets/Translatable.h"
+#include "shell/FormRegistry.h"
 
 using qv::widgets::DBGrid;
 using qv::widgets::NavBtn;
@@ -75,7 +76,7 @@ TfrmMark::TfrmMark(TdmMain& main, QWidget* owner) : TfrmBatchDoc(main, owner), m
                          {QStringLiteral("Description"), 30, QStringLiteral("Subject Desc.")},
                          {QStringLiteral("TestYear"), 6, QStringLiteral("Year")},
                          {QStringLiteral("TestNo"), 6, QStringLiteral("Test#")}};
-  connect(sBtnPrint, &QToolButton::clicked, this, [this] { sBtnPrintClick(); });
+  NavHotKey()->OnPrint = [this] { sBtnPrintClick(); };
 
   FormCreate();
   cboClassExit();
@@ -139,7 +140,7 @@ void TfrmMark::SetEditMode(bool editing, DataSetState state) {
 
 void TfrmMark::sBtnPrintClick() {
   Dataset* h = dm ? dm->tblM : nullptr;
-  if (!h || h->IsEmpty()) return;
+  if (!h || h->IsEmpty() || !CheckReportRight(main_, QStringLiteral("repMarkLs"))) return;
   const QString cls = h->FieldByName(QStringLiteral("Class")).AsString();
   const QString subject = h->FieldByName(QStringLiteral("Subject")).AsString();
   const int testNo = h->FieldByName(QStringLiteral("TestNo")).AsInteger();

@@ -401,7 +401,11 @@ void TfrmStdSub::PageControl1Change(int page) {
 void TfrmStdSub::fdsMasterStateChange() {
   Dataset* ds = fdsMaster->DataSet();
   const DataSetState s = ds ? ds->State() : DataSetState::Inactive;
-  if (PageControl1->currentIndex() == tsSubject) grdStd->SetFixedCols(s == DataSetState::Insert ? 0 : 3);
+  if (PageControl1->currentIndex() == tsSubject) {
+    grdStd->SetFixedCols(s == DataSetState::Insert ? 0 : 3);
+    // A new row is typed from its first column, the code, whichever column the last one left.
+    if (s == DataSetState::Insert) grdStd->SetCol(0);
+  }
   SetPageEditMode(s == DataSetState::Edit || s == DataSetState::Insert);
   // A cancelled edit shows the stored bits again.
   if (s == DataSetState::Browse && ds == dm_->tblResult) LoadDefTestBoxes();
@@ -489,5 +493,5 @@ void TfrmStdSub::sBtnGenClick() {
 }
 
 void TfrmStdSub::sBtnPrintClick() {
-  if (FormFactory make = FindFormClass(QStringLiteral("repStdSubLs"), main_)) ShowForm(this, make, QStringLiteral("repStdSubLs"));
+  ShowReportWindow(this, main_, QStringLiteral("repStdSubLs"));
 }

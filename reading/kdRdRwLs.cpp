@@ -77,7 +77,7 @@ TrepRdRwLs::TrepRdRwLs(TdmMain& main, TRewardScheme scheme, bool byStudent, cons
             start2 = q.value(1).toDate();
           }
         }
-        const QDate today = QDate::currentDate();
+        const QDate today = Main().Session.Today();
         spnYearFrom->setValue(2004);
         if (start2.isValid() && today >= start2) {
           spnYearFrom->setValue(start2.year());

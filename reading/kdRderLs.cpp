@@ -81,7 +81,7 @@ TrepRderStdLs::TrepRderStdLs(TdmMain& main, QWidget* owner)
                   owner),
       data_(this) {
   AddHalfYear();
-  spnYear = AddSpin(QStringLiteral("spnYear"), QStringLiteral("Year"), 1900, 2900, QDate::currentDate().year(), true);
+  spnYear = AddSpin(QStringLiteral("spnYear"), QStringLiteral("Year"), 1900, 2900, main.Session.Today().year(), true);
   plMaster_ = std::make_unique<qv::report::DatasetPipeline>(QStringLiteral("plMaster"), data_.Master());
   AddPipeline(plMaster_.get());
   AddReportVariable(QStringLiteral("Year"), FieldType::String, 4);

@@ -63,7 +63,7 @@ TfrmRead20::TfrmRead20(TdmMain& main, QWidget* owner) : TfrmReadingSheet(main, o
   connect(cboClass, &QComboBox::currentTextChanged, this, [this] { cboClassChange(); });
 
   sBtnPrint->show();
-  connect(sBtnPrint, &QToolButton::clicked, this, [this] { qv::widgets::Guarded([&] { sBtnPrintClick(); }); });
+  NavHotKey()->OnPrint = [this] { sBtnPrintClick(); };
 
   FormCreate();
   cboClassChange();
@@ -84,7 +84,7 @@ void TfrmRead20::cboClassChange() {
 }
 
 void TfrmRead20::sBtnPrintClick() {
-  ShowForm(this, FindFormClass(QStringLiteral("repRead20Ls"), main_), QStringLiteral("repRead20Ls"));
+  ShowReportWindow(this, main_, QStringLiteral("repRead20Ls"));
 }
 
 QColor TfrmRead20::CellColor(int row, const QString& field) const {

@@ -97,6 +97,7 @@ void TfrmStuFieldEdit::btnPostClick() {
   });
   updateButtons();
   if (posted && !result.Refused.isEmpty()) ShowWarning(TdmStuFieldEdit::RefusedMessage(result));
+  if (posted) Guarded([this] { Posted(); });
 }
 
 void TfrmStuFieldEdit::CriterionChanged() {

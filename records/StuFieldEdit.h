@@ -45,6 +45,8 @@ class TfrmStuFieldEdit : public Tfrm {
   QHBoxLayout* CriteriaBar() const { return bar_; }
   // The query of Generate and its values; false (after a message) to load nothing.
   virtual bool GenerateQuery(QString& sql, QVariantList& params) = 0;
+  // After a post that wrote the rows (and told the refused ones): what the window has to add.
+  virtual void Posted() {}
 
   void closeEvent(QCloseEvent* e) override;
 

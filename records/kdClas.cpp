@@ -229,6 +229,5 @@ void TfrmClass::btnFastEditClick() {
 }
 
 void TfrmClass::sBtnPrintClick() {
-  if (FormFactory make = FindFormClass(QStringLiteral("repClassLs"), main_))
-    ShowForm(this, make, QStringLiteral("repClassLs"));
+  ShowReportWindow(this, main_, QStringLiteral("repClassLs"));
 }

@@ -92,7 +92,7 @@ TfrmComen::TfrmComen(TdmMain& main, QWidget* owner) : TfrmBatchDoc(main, owner),
   dlgLookup->Selected = {{QStringLiteral("Class"), 6, QStringLiteral("Class")},
                          {QStringLiteral("SmesYear"), 6, QStringLiteral("Year")},
                          {QStringLiteral("SmesNo"), 8, QStringLiteral("Smester#")}};
-  connect(sBtnPrint, &QToolButton::clicked, this, [this] { qv::widgets::Guarded([this] { sBtnPrintClick(); }); });
+  NavHotKey()->OnPrint = [this] { sBtnPrintClick(); };
 
   FormCreate();
 }
@@ -163,5 +163,5 @@ void TfrmComen::AddNewComment(TfrmLookupDlg& dlg) {
 }
 
 void TfrmComen::sBtnPrintClick() {
-  if (FormFactory make = FindFormClass(QStringLiteral("repSComLs"), main_)) ShowForm(this, make, QStringLiteral("repSComLs"));
+  ShowReportWindow(this, main_, QStringLiteral("repSComLs"));
 }

@@ -16,6 +16,7 @@
 #include "platform/widgets/Tag.h"
 #include "records/kdFeeDm.h"
 #include "records/kdFeeLs.h"
+#include "shell/FormRegistry.h"
 
 using namespace qv::widgets;
 
@@ -76,7 +77,7 @@ TfrmFees::TfrmFees(TdmMain& main, QWidget* owner) : TfrmMasterDetail(owner), mai
   g->addWidget(edtAmount, 2, 5);
   Panel3->hide();
 
-  connect(sBtnPrint, &QToolButton::clicked, this, &TfrmFees::sBtnPrintClick);
+  NavHotKey()->OnPrint = [this] { sBtnPrintClick(); };
   FormCreate();
   SetupDetailGrid();
 }
@@ -140,7 +141,17 @@ void TfrmFees::grdDetailEnter() {
       if (dm->tblM->State() == DataSetState::Insert) dm->SetKeyExists(dm->KeyFound());
       dm->GenerateDetail();
     });
-    if (!ran) return;
+    if (!ran) {
+      // Refused: on to the first key box still empty, for the clerk to fill.
+      const std::pair<const char*, QWidget*> keys[] = {
+          {"Class", cboClass}, {"TestYear", edtYear}, {"Fees", cboFees}, {"RecNo", edtRecNo}};
+      for (const auto& [field, box] : keys)
+        if (dm->tblM->FieldByName(QLatin1String(field)).AsString().trimmed().isEmpty() && box->isEnabled()) {
+          box->setFocus();
+          break;
+        }
+      return;
+    }
     Panel2->setEnabled(false);
     SetupDetailGrid();
   }
@@ -148,5 +159,5 @@ void TfrmFees::grdDetailEnter() {
 }
 
 void TfrmFees::sBtnPrintClick() {
-  ShowForm(this, [this](QWidget* owner) -> QWidget* { return new TrepFeeLs(main_, owner); }, QStringLiteral("repFeeLs"));
+  ShowReportWindow(this, main_, QStringLiteral("repFeeLs"), [this](QWidget* owner) -> QWidget* { return new TrepFeeLs(main_, owner); });
 }

@@ -142,7 +142,7 @@ TfrmNew::TfrmNew(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   connect(cboKelas, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { cboKelasChange(); }); });
   disconnect(sBtnSearch, &QToolButton::clicked, this, &TfrmDB::sBtnSearchClick);
   connect(sBtnSearch, &QToolButton::clicked, this, [this] { Guarded([this] { sBtnNewSearchClick(); }); });
-  connect(sBtnPrint, &QToolButton::clicked, this, [this] { sBtnPrintClick(); });
+  NavHotKey()->OnPrint = [this] { sBtnPrintClick(); };
   connect(sBtnStuID, &QToolButton::clicked, this, [this] { Guarded([this] { sBtnStuIDClick(); }); });
   connect(grdStuList, &QAbstractItemView::doubleClicked, this, [this] { grdListDblClick(); });
   // Leaving the fast-edit grid posts the row being edited there.
@@ -496,10 +496,7 @@ void TfrmNew::sBtnNewSearchClick() {
 }
 
 void TfrmNew::sBtnPrintClick() {
-  Guarded([this] {
-    if (FormClassRegistered(QStringLiteral("repNewStu")))
-      ShowForm(this, FindFormClass(QStringLiteral("repNewStu"), main_), QStringLiteral("repNewStu"));
-  });
+  Guarded([this] { ShowReportWindow(this, main_, QStringLiteral("repNewStu")); });
 }
 
 void TfrmNew::bBtnFatherClick() { parentPanel_->Open(0); }

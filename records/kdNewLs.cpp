@@ -31,7 +31,7 @@ TrepNewStu::TrepNewStu(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(
   spnTotalLine = new QSpinBox(gbCriteria);
   spnTotalLine->setObjectName(QStringLiteral("spnTotalLine"));
   spnTotalLine->setRange(1, 99);
-  dtpPrintDate = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
+  dtpPrintDate = new qv::widgets::DateBox(main.Session.Today(), gbCriteria);
   dtpPrintDate->setObjectName(QStringLiteral("dtpPrintDate"));
   int r = 0;
   auto row = [&](const QString& caption, QWidget* w) {

@@ -20,6 +20,7 @@
 #include "records/kdPrtDm.h"
 #include "records/kdPrtLs.h"
 #include "platform/widgets/Translatable.h"
+#include "shell/FormRegistry.h"
 
 using namespace qv::widgets;
 
@@ -86,8 +87,7 @@ void TfrmPrt::CreateDataModule() {
   dlgLookup->Selected = {{QStringLiteral("CODE"), 20, QStringLiteral("Parent I/C")}, {QStringLiteral("NAME"), 40, QStringLiteral("Name-(B.Mal)")},
                          {QStringLiteral("CNAME"), 12, QStringLiteral("Name-(B.Cina)")}};
   parent_->imgPhoto->SetDataSource(dm->dsParent, QStringLiteral("ICNO"));
-  disconnect(sBtnPrint, nullptr, nullptr, nullptr);
-  connect(sBtnPrint, &QToolButton::clicked, this, &TfrmPrt::sBtnPrintClick);
+  NavHotKey()->OnPrint = [this] { sBtnPrintClick(); };
 }
 
 bool TfrmPrt::CanChangeIC() const {
@@ -150,5 +150,5 @@ void TfrmPrt::btnChangeICClick() {
 }
 
 void TfrmPrt::sBtnPrintClick() {
-  ShowForm(this, [this](QWidget* owner) -> QWidget* { return new TrepPrtLs(main_, owner); }, QStringLiteral("repPrtLs"));
+  ShowReportWindow(this, main_, QStringLiteral("repPrtLs"), [this](QWidget* owner) -> QWidget* { return new TrepPrtLs(main_, owner); });
 }

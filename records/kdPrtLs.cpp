@@ -69,7 +69,7 @@ TrepPrtLs::TrepPrtLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(ma
   chkChildren = new QCheckBox(QStringLiteral("Print children details"), gbCriteria);
   chkChildren->setObjectName(QStringLiteral("chkChildren"));
   chkChildren->setVisible(false);
-  dtpPrintDate = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
+  dtpPrintDate = new qv::widgets::DateBox(main.Session.Today(), gbCriteria);
   dtpPrintDate->setObjectName(QStringLiteral("dtpPrintDate"));
   dtpPrintDate->setVisible(false);
   rngCode->SetPicker([this] { return Connection(); }, QStringLiteral("SELECT IcNo, Name FROM Parent ORDER BY IcNo"),

@@ -138,7 +138,7 @@ TfrmStu::TfrmStu(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   connect(cboKelas, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { cboKelasChange(); }); });
   disconnect(sBtnSearch, &QToolButton::clicked, this, &TfrmDB::sBtnSearchClick);
   connect(sBtnSearch, &QToolButton::clicked, this, [this] { sBtnStuSearchClick(); });
-  connect(sBtnPrint, &QToolButton::clicked, this, [this] { sBtnPrintClick(); });
+  NavHotKey()->OnPrint = [this] { sBtnPrintClick(); };
   connect(grdStuList, &QAbstractItemView::doubleClicked, this, [this] { grdListDblClick(); });
 
   FormCreate();
@@ -746,10 +746,7 @@ void TfrmStu::sBtnStuSearchClick() {
 }
 
 void TfrmStu::sBtnPrintClick() {
-  Guarded([this] {
-    if (FormClassRegistered(QStringLiteral("repStuByClass")))
-      ShowForm(this, FindFormClass(QStringLiteral("repStuByClass"), main_), QStringLiteral("repStuByClass"));
-  });
+  Guarded([this] { ShowReportWindow(this, main_, QStringLiteral("repStuByClass")); });
 }
 
 // ---------------------------------------------------------------- photos

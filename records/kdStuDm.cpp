@@ -248,7 +248,7 @@ void TdmStu::tblStuNewRecord(Dataset& ds) {
   oldFIcNo_.clear();
   oldMIcNo_.clear();
   ds.FieldByName(QStringLiteral("CLASS")).SetValue(class_);
-  ds.FieldByName(QStringLiteral("REGDATE")).SetValue(lastRegDate_.isValid() ? lastRegDate_ : QDate::currentDate());
+  ds.FieldByName(QStringLiteral("REGDATE")).SetValue(lastRegDate_.isValid() ? lastRegDate_ : main_.Session.Today());
   for (const char* f : {"LIB", "OKU", "YATIM", "PRINTSEL", "UNIFTAL", "SOCITAL", "SPORTAL", "GYEAR"})
     ds.FieldByName(QString::fromLatin1(f)).SetValue(0);
   ds.FieldByName(QStringLiteral("HEALTHREM")).SetValue(QStringLiteral("0000"));

@@ -51,7 +51,7 @@ TfrmStuH::TfrmStuH(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   BuildDetail();
 
   connect(sBtnRet, &QToolButton::clicked, this, [this] { Guarded([this] { sBtnRetClick(); }); });
-  connect(sBtnPrint, &QToolButton::clicked, this, [this] { sBtnPrintClick(); });
+  NavHotKey()->OnPrint = [this] { sBtnPrintClick(); };
 
   FormCreate();
   sBtnRet->setEnabled(mayReturn());
@@ -344,10 +344,7 @@ void TfrmStuH::FormActivate() {
 }
 
 void TfrmStuH::sBtnPrintClick() {
-  Guarded([this] {
-    if (FormClassRegistered(QStringLiteral("repStuByClass")))
-      ShowForm(this, FindFormClass(QStringLiteral("repStuByClass"), main_), QStringLiteral("repStuByClass"));
-  });
+  Guarded([this] { ShowReportWindow(this, main_, QStringLiteral("repStuByClass")); });
 }
 
 // ---------------------------------------------------------------- return to class
@@ -355,7 +352,7 @@ void TfrmStuH::sBtnPrintClick() {
 void TfrmStuH::sBtnRetClick() {
   if (!dm_->tblStu->Active() || dm_->tblStu->IsEmpty()) return;
   cboClass->setCurrentIndex(cboClass->findText(dm_->tblStu->FieldValue(QStringLiteral("CLASS")).toString()));
-  dtpStaDate->setDate(QDate::currentDate());
+  dtpStaDate->setDate(main_.Session.Today());
   pnlRetTo->show();
   cboClass->setFocus();
 }

@@ -50,7 +50,7 @@ TrepStuByClass::TrepStuByClass(TdmMain& main, QWidget* owner) : TrepRbRep(owner)
   spnTotalLine = new QSpinBox(gbCriteria);
   spnTotalLine->setObjectName(QStringLiteral("spnTotalLine"));
   spnTotalLine->setRange(1, 99);
-  dtpPrintDate = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
+  dtpPrintDate = new qv::widgets::DateBox(main.Session.Today(), gbCriteria);
   dtpPrintDate->setObjectName(QStringLiteral("dtpPrintDate"));
   for (QDateEdit* d : {dtpFromDate, dtpToDate, dtpPrintDate}) {
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));

@@ -1,7 +1,13 @@
 #include "kdStuUpsrFE.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSqlQuery>
+
 #include "framework/kvMainDm.h"
+#include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/MsgDlg.h"
 
 namespace {
 TStuEditColumn Grade(const char* field, const char* column) {
@@ -59,6 +65,11 @@ TfrmEdtUpsr::TfrmEdtUpsr(TdmMain& main, QWidget* owner)
                   {QStringLiteral("UPSRP"), 4, QStringLiteral("PAF"), false, QStringLiteral("[!][!]")},
                   {QStringLiteral("UPSRSP"), 4, QStringLiteral("PEK"), false, QStringLiteral("[!][!][!]")}},
                  6);
+  // The year and the candidate's number come from the student's record: said where the teacher
+  // types the grades.
+  auto* note = new QLabel(QStringLiteral("Year and Candidate's No.: Student Maintenance, UPSR Info."), this);
+  note->setObjectName(QStringLiteral("lblUpsrNote"));
+  CriteriaBar()->insertWidget(0, note);
   grdEdit->SetComboMap(QStringLiteral("UPSRKOD"),
                        {{QStringLiteral("011 & 012"), QStringLiteral("1")}, {QStringLiteral("021 & 022"), QStringLiteral("2")}});
 }
@@ -72,4 +83,25 @@ bool TfrmEdtUpsr::GenerateQuery(QString& sql, QVariantList& params) {
       "WHERE Class STARTING WITH '6' AND GYear=0 AND QDate IS NULL ORDER BY UPSRNo, Code");
   params.clear();
   return true;
+}
+
+QStringList TfrmEdtUpsr::WithoutCandidateNo(DbConnection& db) {
+  QStringList pupils;
+  QSqlQuery q = db.Execute(QStringLiteral(
+      "SELECT Code, Name FROM Student WHERE Class STARTING WITH '6' AND GYear=0 AND QDate IS NULL "
+      "AND (COALESCE(TRIM(UPSRNo), '') = '' OR COALESCE(UPSRYear, 0) = 0) "
+      "AND COALESCE(TRIM(UPSRC1), '') || COALESCE(TRIM(UPSRC2), '') || COALESCE(TRIM(UPSRB1), '') || "
+      "COALESCE(TRIM(UPSRB2), '') || COALESCE(TRIM(UPSRE1), '') || COALESCE(TRIM(UPSRE), '') || "
+      "COALESCE(TRIM(UPSRM), '') || COALESCE(TRIM(UPSRS), '') <> '' ORDER BY Class, Code"));
+  while (q.next()) pupils << q.value(0).toString().trimmed() + QStringLiteral(" ") + q.value(1).toString().trimmed();
+  return pupils;
+}
+
+void TfrmEdtUpsr::Posted() {
+  if (!Main().db || !Main().db->Connected()) return;
+  const QStringList pupils = WithoutCandidateNo(*Main().db);
+  if (pupils.isEmpty()) return;
+  ShowInfo(QStringLiteral("The UPSR reports count only pupils with a Year and a Candidate's No. Type them in Student "
+                             "Maintenance, page UPSR Info., for:\n%1")
+               .arg(pupils.join(u'\n')));
 }

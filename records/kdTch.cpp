@@ -229,7 +229,7 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   if (auto* l = tsList->layout()) l->addWidget(grdSide);
   connect(grdSide, &QAbstractItemView::doubleClicked, this, &TfrmTch::grdListDblClick);
 
-  connect(sBtnPrint, &QToolButton::clicked, this, [this] { Guarded([this] { sBtnPrintClick(); }); });
+  NavHotKey()->OnPrint = [this] { sBtnPrintClick(); };
 
   FormCreate();
 }
@@ -357,5 +357,5 @@ void TfrmTch::FormActivate() {
 }
 
 void TfrmTch::sBtnPrintClick() {
-  if (FormFactory make = FindFormClass(QStringLiteral("repTchLs"), main_)) ShowForm(this, make, QStringLiteral("repTchLs"));
+  ShowReportWindow(this, main_, QStringLiteral("repTchLs"));
 }

@@ -163,7 +163,7 @@ void TdmTch::tblTchNewRecord() {
   oldTel_.clear();
   oldType_.clear();
   tblTch->FieldByName(QStringLiteral("TCHTYPE")).SetValue(QStringLiteral("T"));
-  tblTch->FieldByName(QStringLiteral("REGDATE")).SetValue(QDate::currentDate());
+  tblTch->FieldByName(QStringLiteral("REGDATE")).SetValue(main_.Session.Today());
 }
 
 void TdmTch::tblTchBeforeEdit() {

@@ -52,7 +52,7 @@ TfrmTransf::TfrmTransf(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main)
   cboClass->Edit()->setMaxLength(2);
   dtpTrans = new qv::widgets::DateEdit(this);
   dtpTrans->setObjectName(QStringLiteral("dtpTrans"));
-  dtpTrans->setDate(QDate::currentDate());
+  dtpTrans->setDate(main.Session.Today());
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setReadOnly(true);

@@ -56,7 +56,7 @@ QSpinBox* Spin(QWidget* parent, const char* name, int lo, int hi, int value) {
 TrepMarkChk::TrepMarkChk(TdmMain& main, QWidget* owner) : TrepCrit(main, ChkDef(), owner), data_(main.db) {
   QGridLayout* g = CriteriaLayout();
   int row = g->rowCount();
-  spnFromYear = Spin(gbCriteria, "spnFromYear", 1900, 2900, QDate::currentDate().year());
+  spnFromYear = Spin(gbCriteria, "spnFromYear", 1900, 2900, main.Session.Today().year());
   spnFromTest = Spin(gbCriteria, "spnFromTest", 1, 6, 1);
   spnToTest = Spin(gbCriteria, "spnToTest", 1, 6, 6);
   spnToTest->setVisible(false);  // the test range is one test

@@ -70,7 +70,7 @@ TrepMarkClass::TrepMarkClass(TdmMain& main, const TMarkAnalysisDef& def, QWidget
   QGridLayout* g = CriteriaLayout();
   int row = g->rowCount();
   spnFromTest = Spin(gbCriteria, "spnFromTest", 1, 6, 1);
-  spnFromYear = Spin(gbCriteria, "spnFromYear", 1900, 2900, QDate::currentDate().year());
+  spnFromYear = Spin(gbCriteria, "spnFromYear", 1900, 2900, main.Session.Today().year());
   g->addWidget(new QLabel(QStringLiteral("Test #"), gbCriteria), row, 0);
   g->addWidget(spnFromTest, row++, 1);
   g->addWidget(new QLabel(QStringLiteral("Test Year"), gbCriteria), row, 0);

@@ -217,7 +217,7 @@ TrepRepCrd::TrepRepCrd(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(
       // The semester by today's date.
       QSqlQuery q = db->Execute(QStringLiteral("SELECT StDate1, StDate2 FROM SysConfig"));
       if (q.next()) {
-        const QDate today = QDate::currentDate();
+        const QDate today = main_.Session.Today();
         const QDate st2 = q.value(1).toDate();
         if (st2.isValid() && today >= st2) cboPeriod->setCurrentIndex(1);
       }

@@ -52,7 +52,7 @@ TrepUPSRAchie::TrepUPSRAchie(TdmMain& main, QWidget* owner) : TrepRbRep(owner), 
   qv::widgets::SetFixedItems(cboRepType);
   chkMultiSel = new QCheckBox(QStringLiteral("Multi Selection"), gbCriteria);
   chkMultiSel->setObjectName(QStringLiteral("chkMultiSel"));
-  dtpPrintDate = new qv::widgets::DateBox(QDate::currentDate(), gbCriteria);
+  dtpPrintDate = new qv::widgets::DateBox(main.Session.Today(), gbCriteria);
   dtpPrintDate->setObjectName(QStringLiteral("dtpPrintDate"));
   auto* btnPick = new QPushButton(QStringLiteral("..."), gbCriteria);
   btnPick->setObjectName(QStringLiteral("btnPick"));

@@ -2,6 +2,11 @@
 
 #include <QHash>
 
+#include "framework/kvMainDm.h"
+#include "platform/core/Errors.h"
+#include "platform/widgets/MsgDlg.h"
+#include "shell/kdMenuDef.h"
+
 namespace {
 QHash<QString, TFormMaker>& forms() {
   static QHash<QString, TFormMaker> f;
@@ -47,3 +52,39 @@ void RegisterMenuCommand(const QString& itemName, MenuCommand command) {
 }
 
 MenuCommand FindMenuCommand(const QString& itemName) { return commands().value(key(itemName)); }
+
+bool MayOpenWindow(TdmMain& main, const QString& formName) {
+  if (main.Session.Privileged()) return true;
+  const TMenuDef* item = FindMenuDef(formName);
+  if (!item || item->Cmd == TMenuCmd::Submenu || item->Cmd == TMenuCmd::Separator) return true;
+  switch (item->Tag) {
+    case 0:
+      break;
+    case 8:
+    case 9:
+      return false;  // the privileged ones were let through above
+    default:
+      return item->Tag > 0;
+  }
+  if (!main.db || !main.db->Connected()) return false;
+  try {
+    return main.db
+        ->Scalar(QStringLiteral("SELECT COUNT(*) FROM UserRights WHERE Code = ? AND FormName = ?"),
+                 {main.Session.UserCode, formName.trimmed().toUpper()})
+        .toInt() > 0;
+  } catch (const EQuorvelError&) {
+    return false;  // an unreadable rights table grants nothing
+  }
+}
+
+bool CheckReportRight(TdmMain& main, const QString& formName) {
+  if (MayOpenWindow(main, formName)) return true;
+  MessageDlg(TMsgKind::Information, QStringLiteral("You have no rights to print record !"));
+  return false;
+}
+
+QWidget* ShowReportWindow(QWidget* owner, TdmMain& main, const QString& formName, FormFactory make) {
+  if (!CheckReportRight(main, formName)) return nullptr;
+  if (!make) make = FindFormClass(formName, main);
+  return make ? ShowForm(owner, make, formName) : nullptr;
+}

@@ -46,6 +46,19 @@ FormFactory FindFormClass(const QString& formName, TdmMain& main);
 bool FormClassRegistered(const QString& formName);
 QStringList RegisteredFormClasses();
 
+// Whether the user of the session may open the window of this name as the main menu lets him:
+// a window its menu item shows only to granted users (Tag 0) needs the user's rights row for it,
+// one for supervisors (Tag 8) or the service user (Tag 9) needs that; a window the menu shows to
+// everyone, or does not list, needs nothing more. A supervisor and the service user may open all.
+bool MayOpenWindow(TdmMain& main, const QString& formName);
+// MayOpenWindow for a report a record window prints: a refusal says "You have no rights to print
+// record !".
+bool CheckReportRight(TdmMain& main, const QString& formName);
+// A report window opened from a record window's print button: opened (or brought to the front)
+// only when CheckReportRight allows it, else none. With
+// no factory given, the registered window of the name; none when nobody registered it.
+QWidget* ShowReportWindow(QWidget* owner, TdmMain& main, const QString& formName, FormFactory make = {});
+
 // A command for a menu item (by the item's name): runs instead of opening a window, e.g. the
 // audit log or the report-format import and export. The main window's own commands need none.
 using MenuCommand = std::function<void(TdmMain& main)>;

@@ -116,7 +116,7 @@ void TfrmHDay::sBtnGenClick() {
 }
 
 void TfrmHDay::sBtnPrintClick() {
-  ShowForm(this, [this](QWidget* owner) -> QWidget* { return new TrepHDayLs(main_, owner); }, QStringLiteral("repHDayLs"));
+  ShowReportWindow(this, main_, QStringLiteral("repHDayLs"), [this](QWidget* owner) -> QWidget* { return new TrepHDayLs(main_, owner); });
 }
 
 void TfrmHDay::closeEvent(QCloseEvent* e) {

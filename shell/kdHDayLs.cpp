@@ -18,7 +18,7 @@ TrepHDayLs::TrepHDayLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), data_(
   SetConnection(main.db);
   setWindowTitle(QStringLiteral("Holiday Listing"));
   QGridLayout* g = CriteriaLayout();
-  const int year = QDate::currentDate().year();
+  const int year = main.Session.Today().year();
   auto date = [this](const char* name, const QDate& d) {
     auto* e = new qv::widgets::DateBox(d, gbCriteria);
     e->setObjectName(QLatin1String(name));

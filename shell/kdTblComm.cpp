@@ -129,10 +129,7 @@ void TfrmTblComm::closeEvent(QCloseEvent* e) {
 }
 
 void TfrmTblComm::sBtnPrintClick() {
-  Guarded([this] {
-    if (FormFactory make = FindFormClass(QStringLiteral("repComenLs"), Main()))
-      ShowForm(this, make, QStringLiteral("repComenLs"));
-  });
+  Guarded([this] { ShowReportWindow(this, Main(), QStringLiteral("repComenLs")); });
 }
 
 QString AddCommentCode(TdmMain& main, QWidget*) {

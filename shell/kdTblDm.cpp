@@ -102,8 +102,7 @@ void TdmTbl::addOwnRules() {
   // year is refused.
   TLoggedTable* rank = Table(QStringLiteral("tblSkipRnk"));
   rank->OnNewRecord = [this](Dataset& ds) {
-    ds.FieldByName(QStringLiteral("SMESYEAR")).SetValue(main_.Session.WorkDate.isValid() ? main_.Session.WorkDate.year()
-                                                                                         : QDate::currentDate().year());
+    ds.FieldByName(QStringLiteral("SMESYEAR")).SetValue(main_.Session.Today().year());
   };
   rank->BeforePost = [this](Dataset& ds) {
     if (ds.State() != DataSetState::Insert) return;

@@ -605,8 +605,11 @@ void TIBClientDataSet::PrePost() {
     try {
       f.OnValidate(f);
     } catch (...) {
+      // Refused at its box with what its rule says (not silently: a value never typed, such as a
+      // key left as it came, is told here as one typed and emptied again is while typed; a rule
+      // that told the user itself throws the silent EAbort).
       f.FocusControl();
-      Abort();
+      throw;
     }
   }
 }

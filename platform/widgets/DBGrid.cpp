@@ -27,6 +27,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
 #include "platform/widgets/PictureMask.h"
+#include "platform/widgets/TimeBox.h"
 
 namespace qv::widgets {
 
@@ -174,7 +175,7 @@ class GridDelegate : public QStyledItemDelegate {
         return de;
       }
       case FieldType::Time: {
-        auto* te = new QTimeEdit(parent);
+        auto* te = new TimeBox(parent);
         const QString fmt = grid_->TimeFormatOf(name);
         te->setDisplayFormat(fmt.isEmpty() ? QStringLiteral("HH:mm") : fmt);
         return te;

@@ -28,6 +28,7 @@
 #include "shell/SecurDlg.h"
 #include "shell/kdMain.h"
 #include "tests/attendance/StaffTestSupport.h"
+#include "tests/support/Clerk.h"
 #include "tests/support/MenuWindow.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
@@ -103,6 +104,60 @@ class TestStaffWindows : public QObject {
              QStringLiteral("Mesyuarat agung"));
     // Print stays off while the teacher log listing is not installed.
     QCOMPARE(w->sBtnPrint->isEnabled(), FormClassRegistered(QStringLiteral("repTchLog")));
+  }
+
+  // A sign-in time typed into the log's Time cell as a clerk types it (the cell taken with the
+  // first digit, or its text selected with Ctrl+A) is the time stored: the hour too. A time that
+  // is none is refused and the row keeps its time.
+  void signInTimeTypedWhole() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(QStringLiteral("signin.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    AddStaff(*school.main);
+    Exec(*school.main, "INSERT INTO TchLog (LogDate, TchID, LogType) VALUES (?, 'T01', 'I')", {At(2016, 3, 7, 12, 20)});
+    school.main->Session.WorkDate = Monday;
+    SysMem->Supervisor = true;
+    school.main->Session.Supervisor = true;
+    auto w = Open<TfrmTchLog>(*school.main, "frmTchLog");
+    QVERIFY(w);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    auto* grid = w->grid;
+    const int time = grid->Model()->ColumnOf(QStringLiteral("LOGDATE"));
+    const auto typeTime = [&](const QString& text, bool selectAll) {
+      const QPoint at = grid->visualRect(grid->model()->index(0, time)).center();
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+      // The row edited through the navigator, as the clerk starts a change.
+      QVERIFY(w->DBNavigator1->BtnClick(qv::widgets::NavBtn::nbEdit));
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+      if (selectAll) {
+        // Opened by a first key, then its text selected with Ctrl+A and typed over.
+        QTest::keyClick(grid, Qt::Key_1);
+        QCoreApplication::processEvents();
+        QWidget* editor = qvtest::clerk::FocusedCellEditor(grid);
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+      } else {
+        qvtest::clerk::TypeCell(grid, text);
+      }
+      QCoreApplication::processEvents();
+      if (w->dm->tblTchLogT->IsEditing()) w->dm->tblTchLogT->Post();
+    };
+    const auto stored = [&] {
+      return school.main->db->Scalar(QStringLiteral("SELECT LogDate FROM TchLog WHERE TchID = 'T01'")).toDateTime();
+    };
+    typeTime(QStringLiteral("07:45:00 AM"), true);
+    QCOMPARE(stored(), At(2016, 3, 7, 7, 45));
+    typeTime(QStringLiteral("0805"), false);
+    QCOMPARE(stored(), At(2016, 3, 7, 8, 5));
+    school.msgs->Texts.clear();
+    typeTime(QStringLiteral("2575"), false);
+    QVERIFY2(school.msgs->Texts.contains(QStringLiteral("Invalid Time !")), qPrintable(school.msgs->Texts.join(u'|')));
+    if (QWidget* editor = qvtest::clerk::FocusedCellEditor(grid)) QTest::keyClick(editor, Qt::Key_Escape);
+    if (w->dm->tblTchLogT->IsEditing()) w->dm->tblTchLogT->Cancel();
+    QCOMPARE(stored(), At(2016, 3, 7, 8, 5));
   }
 
   // The absence window's session list and Generate, which asks first.

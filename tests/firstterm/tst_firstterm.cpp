@@ -47,6 +47,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/kdMain.h"
 #include "shell/kdMenuDef.h"
+#include "shell/kdUserDm.h"
 #include "tests/support/Clerk.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/MessageRecorder.h"
@@ -207,24 +208,32 @@ class tst_firstterm : public QObject {
     return all;
   }
 
-  // The login window: MANAGER with the given password.
-  static void login(ModalScript& s, const QString& password, bool hintShown) {
-    s.Expect(QStringLiteral("frmLogin"), [password, hintShown](QWidget* dlg) {
+  // The login window: MANAGER (or another user) with the given password, on the work date.
+  static void login(ModalScript& s, const QString& password, bool hintShown, const QString& user = QStringLiteral("manager"),
+                    const QDate& workDate = kWorkDate) {
+    s.Expect(QStringLiteral("frmLogin"), [password, hintShown, user, workDate](QWidget* dlg) {
       auto* hint = Find<QLabel>(dlg, "lblFirstLogin");
       if (hintShown) QVERIFY(hint && hint->isVisibleTo(dlg) && hint->text().contains(QStringLiteral("QUILTED")));
       else QVERIFY(hint && !hint->isVisibleTo(dlg));
-      TypeInto(dlg, "edtName", QStringLiteral("manager"));
+      TypeInto(dlg, "edtName", user);
       TypeInto(dlg, "edtPasswd", password);
       // The office's day: the work date every figure counts up to.
       // The date box goes section by section: reached with Tab its day is selected, typed over,
       // and Tab selects the next section.
       auto* date = Find<QAbstractSpinBox>(dlg, "dtpDate");
       clerk::Focus(date);
-      QTest::keyClicks(date, kWorkDate.toString(QStringLiteral("dd")));
+      if (workDate != kWorkDate) {
+        // Another day: typed whole after Ctrl+A.
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(date, workDate.toString(QStringLiteral("ddMMyyyy")));
+        clerk::Click(Find<QPushButton>(dlg, "btnOk"));
+        return;
+      }
+      QTest::keyClicks(date, workDate.toString(QStringLiteral("dd")));
       QTest::keyClick(date, Qt::Key_Tab);
-      QTest::keyClicks(date, kWorkDate.toString(QStringLiteral("MM")));
+      QTest::keyClicks(date, workDate.toString(QStringLiteral("MM")));
       QTest::keyClick(date, Qt::Key_Tab);
-      QTest::keyClicks(date, kWorkDate.toString(QStringLiteral("yyyy")));
+      QTest::keyClicks(date, workDate.toString(QStringLiteral("yyyy")));
       clerk::Click(Find<QPushButton>(dlg, "btnOk"));
     });
   }
@@ -480,7 +489,7 @@ class tst_firstterm : public QObject {
              QStringLiteral("B:Ibu Bapa F:Bapa M:Ibu"));
     const QString yearQuestion = QStringLiteral("The Starting Date of this pupil is %1, the day of entry: school days before it are "
                                                 "not counted.\nDid the pupils start with the school year, on 05/01/2026 ?")
-                                     .arg(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+                                     .arg(kWorkDate.toString(QStringLiteral("dd/MM/yyyy")));
     msgs_->Texts.clear();
     auto* kelas = Find<QComboBox>(w, "cboKelas");
     for (const auto& p : pupils) {
@@ -695,6 +704,21 @@ class tst_firstterm : public QObject {
     clerk::Tab(fee->Edit());
     QCOMPARE(Find<QLineEdit>(w, "edtFeeName")->text(), QStringLiteral("Yuran PIBG"));
     QCOMPARE(Find<QLineEdit>(w, "edtFeeCName")->text(), QStringLiteral("家教协会费"));
+    {
+      // The first receipt number forgotten, the clerk clicks into the grid: told once, on a box
+      // that takes the focus as a real one does, and then in the receipt box to type it.
+      msgs_->TakeFocus = 3;
+      const auto plain = qScopeGuard([this] { msgs_->TakeFocus = 0; });
+      msgs_->Texts.clear();
+      auto* detail = Find<DBGrid>(w, "grdDetail");
+      QTest::mouseClick(detail->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+      QVERIFY(QTest::qWaitForWindowActive(w));
+      QTest::qWait(100);
+      QCOMPARE(msgs_->Texts, QStringList{QStringLiteral("Class, Year, Fees, Rec No. must have value ! ")});
+      QCOMPARE(QApplication::focusWidget(), Find<QWidget>(w, "edtRecNo"));
+      shot(QStringLiteral("fee-receipt-number-asked"));
+      msgs_->errors.clear();
+    }
     TypeInto(w, "edtRecNo", QStringLiteral("r0001"));
     TypeInto(w, "edtAmount", QStringLiteral("35.50"));
     auto* grid = Find<DBGrid>(w, "grdDetail");
@@ -1161,6 +1185,93 @@ class tst_firstterm : public QObject {
     QCOMPARE(scalar(QStringLiteral("SELECT MIcNo FROM Student WHERE Code = 'S009'")).toString(), QStringLiteral("800312105888"));
     QCOMPARE(scalar(QStringLiteral("SELECT Income FROM Student WHERE Code = 'S002'")).toDouble(), 7300.75);
     QCOMPARE(storedFees(), QStringLiteral("S006:R0001:35.50 S007:R0002:35.50 S008:R0003:17.75 S009:R0004:35.50 S010:R0101:35.50"));
+  }
+
+  // The mid-term intake, a day of February: the office's clerk, with Add and Edit in Student and
+  // Teacher Maintenance and the teachers' log but no print right, logs in on work date
+  // 09/02/2026. The new pupil starts on that day and so does the new teacher; the clerk's Print
+  // is refused and prints nothing; a teacher's sign-in typed "0745" is 07:45 of that day.
+  void clerkMidTerm() {
+    const QDate workDate(2026, 2, 9);
+    {
+      TdmUser users(db());
+      const TRightsMap granted{{QStringLiteral("FRMSTU"), 1 | 2},
+                               {QStringLiteral("FRMTCH"), 1 | 2},
+                               {QStringLiteral("FRMTCHLOG"), 1 | 2},
+                               {QStringLiteral("REPSTUBYCLASS"), 0}};
+      QSet<QString> grantable;
+      for (auto it = granted.begin(); it != granted.end(); ++it) grantable.insert(it.key());
+      QV_GUARD(users.SaveUser({QStringLiteral("KERANI"), QStringLiteral("Kerani Pejabat"), QString()}, true,
+                              QStringLiteral("Kerani-2026"), grantable, granted, false));
+    }
+    CloseAllForms(false);
+    ModalScript script;
+    login(script, QStringLiteral("Kerani-2026"), false, QStringLiteral("kerani"), workDate);
+    QVERIFY2(runModal(script, QStringLiteral("mniLogin")), qPrintable(script.Unexpected.join(u'|')));
+    QCOMPARE(SysMem->UserCode, QStringLiteral("KERANI"));
+    QVERIFY(!SysMem->Supervisor);
+    QCOMPARE(SysMem->WorkDate, workDate);
+    msgs_->Texts.clear();
+
+    // A pupil of the intake: his Starting Date is the work date, with nothing asked.
+    QWidget* w = open(QStringLiteral("frmStu"));
+    QVERIFY(w);
+    QVERIFY(Choose(Find<QComboBox>(w, "cboKelas"), QStringLiteral("1B")));
+    QVERIFY(Press(w, NavBtn::nbInsert));
+    TypeInto(w, "edtCODE", QStringLiteral("S011"));
+    QCOMPARE(Find<QLineEdit>(w, "edtStartDate")->text(), QStringLiteral("09/02/2026"));
+    shot(QStringLiteral("intake-starting-date"));
+    TypeInto(w, "edtNAME", QStringLiteral("Nur Iman binti Hassan"));
+    QVERIFY(Choose(Find<QComboBox>(w, "cboSex"), QStringLiteral("P")));
+    TypeInto(w, "edtBCERT", QStringLiteral("BCS011"));
+    TypeInto(w, "edtBDATE", QStringLiteral("14/07/2019"));
+    QVERIFY(Choose(Find<QComboBox>(w, "cboRace"), QStringLiteral("M")));
+    QVERIFY(Choose(Find<QComboBox>(w, "cboReligion"), QStringLiteral("I")));
+    QVERIFY(Choose(Find<QComboBox>(w, "cboNatnalty"), QStringLiteral("MALAYSIA")));
+    QVERIFY2(Press(w, NavBtn::nbPost), qPrintable(msgs_->Texts.join(u'|')));
+    QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u'|')));
+    QCOMPARE(scalar(QStringLiteral("SELECT RegDate FROM Student WHERE Code = 'S011'")).toDate(), workDate);
+    // Print without the print right: refused, and no listing opens.
+    QVERIFY(clerk::Click(Find<QAbstractButton>(w, "sBtnPrint")));
+    QCOMPARE(msgs_->Texts, QStringList{QStringLiteral("You have no rights to print record !")});
+    QVERIFY(!FindFormByName(QStringLiteral("repStuByClass")));
+    msgs_->Texts.clear();
+    w->close();
+
+    // A teacher who joins that day starts on it.
+    w = open(QStringLiteral("frmTch"));
+    QVERIFY(w);
+    QVERIFY(Press(w, NavBtn::nbInsert));
+    TypeInto(w, "edtCode", QStringLiteral("T04"));
+    TypeInto(w, "edtName", QStringLiteral("Lee Mei Fong"));
+    TypeInto(w, "edtCName", QStringLiteral("李美芳"));
+    TypeInto(w, "edtIcNo", QStringLiteral("900505105432"));
+    QVERIFY(Choose(Find<QComboBox>(w, "cboSex"), QStringLiteral("Perempuan")));
+    QVERIFY2(Press(w, NavBtn::nbPost), qPrintable(msgs_->Texts.join(u'|')));
+    QVERIFY2(errors().isEmpty(), qPrintable(msgs_->Texts.join(u'|')));
+    QCOMPARE(scalar(QStringLiteral("SELECT RegDate FROM Teacher WHERE Code = 'T04'")).toDate(), workDate);
+    w->close();
+
+    // Her first sign-in, typed into the log of the day: the hour too.
+    w = open(QStringLiteral("frmTchLog"));
+    QVERIFY(w);
+    auto* grid = Find<DBGrid>(w, "grdTchLog");
+    QVERIFY(grid);
+    QVERIFY(Press(w, NavBtn::nbInsert));
+    const auto cell = [&](const char* field) {
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                        grid->visualRect(grid->model()->index(grid->currentIndex().row(), grid->Model()->ColumnOf(QLatin1String(field))))
+                            .center());
+    };
+    cell("TCHID");
+    clerk::TypeCell(grid, QStringLiteral("T04"));
+    cell("LOGDATE");
+    clerk::TypeCell(grid, QStringLiteral("0745"));
+    shot(QStringLiteral("sign-in-typed"));
+    QVERIFY2(Press(w, NavBtn::nbPost), qPrintable(msgs_->Texts.join(u'|')));
+    QVERIFY2(errors().isEmpty(), qPrintable(msgs_->Texts.join(u'|')));
+    QCOMPARE(scalar(QStringLiteral("SELECT LogDate FROM TchLog WHERE TchID = 'T04'")).toDateTime(), QDateTime(workDate, QTime(7, 45)));
+    w->close();
   }
 };
 

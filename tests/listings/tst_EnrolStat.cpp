@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <memory>
 #include <optional>
@@ -211,6 +212,9 @@ class tst_EnrolStat : public QObject {
   // The four windows: this month by default, the absence box only by class, the key, and the
   // factory layout rendered to PDF.
   void windows() {
+    // The month shown first is the work date's, not the computer's.
+    school_.main->Session.WorkDate = QDate(2026, 2, 9);
+    const auto back = qScopeGuard([this] { school_.main->Session.WorkDate = QDate::currentDate(); });
     std::vector<std::unique_ptr<TrepEnrolStat>> all;
     all.push_back(std::make_unique<TrepRaceStaLs>(*school_.main));
     all.push_back(std::make_unique<TrepRaceStdLs>(*school_.main));
@@ -218,8 +222,8 @@ class tst_EnrolStat : public QObject {
     all.push_back(std::make_unique<TrepRaceSecLs>(*school_.main));
     for (auto& r : all) {
       r->setAttribute(Qt::WA_DeleteOnClose, false);
-      QCOMPARE(r->spnMonth->value(), QDate::currentDate().month());
-      QCOMPARE(r->spnYear->value(), QDate::currentDate().year());
+      QCOMPARE(r->spnMonth->value(), 2);
+      QCOMPARE(r->spnYear->value(), 2026);
       QCOMPARE(r->chkAbs != nullptr, r->objectName() == QStringLiteral("repRaceStaLs"));
       QCOMPARE(r->ReportKey, r->objectName() + u'-' + r->windowTitle());
       QCOMPARE(r->ppReport.TemplateName, u'*' + r->windowTitle());

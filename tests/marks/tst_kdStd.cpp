@@ -266,6 +266,38 @@ class tst_kdStd : public QObject {
     for (const char* s : {"1", "2"}) QCOMPARE(stored(sql, {QLatin1String(s)}), 0);
   }
 
+  // From standard 6 "Generate ALL" has no standard above to copy to: it says so, and copies
+  // nothing.
+  void generateAllFromTheLastStandardSaysWhy() {
+    db().ExecuteNonQuery(QStringLiteral("UPDATE GradeTbl SET MarkFrom = 70, MarkTo = 100 WHERE Standard = '6' AND Grade = 'A'"));
+    auto w = open();
+    w->findChild<QComboBox*>(QStringLiteral("cboStd"))->setCurrentText(QStringLiteral("6"));
+    pages(*w)->setCurrentIndex(3);
+    w->findChild<QToolButton*>(QStringLiteral("sBtnGen"))->click();
+    QCOMPARE(msgs().Texts, QStringList({QStringLiteral("Generate ALL base on current record setting ?"),
+                                        QStringLiteral("Generate ALL copies these settings to the higher standards: there is "
+                                                       "none above Standard 6. Choose the standard to copy from.")}));
+    for (const char* s : {"1", "5"})
+      QVERIFY(stored(QStringLiteral("SELECT MarkFrom FROM GradeTbl WHERE Standard = ? AND Grade = 'A'"), {QLatin1String(s)}) != 70);
+  }
+
+  // "+" on the "Subject" page: the new row is typed from its first column, the code, whichever
+  // column the clerk was in before.
+  void newSubjectRowStartsInItsFirstColumn() {
+    db().ExecuteNonQuery(QStringLiteral("DELETE FROM StdSubj WHERE Standard = '1'"));
+    db().ExecuteNonQuery(QStringLiteral("INSERT INTO StdSubj (Standard, Subject, SubType, Calc) VALUES ('1', 'BM', 'M', 1)"));
+    auto w = open();
+    w->show();
+    auto* grid = w->findChild<qv::widgets::DBGrid*>(QStringLiteral("grdStd"));
+    QVERIFY(grid && grid->ColumnCount() > 3);
+    grid->SetCol(3);  // "Type", the last column used
+    QCOMPARE(grid->Col(), 3);
+    click(*w, NavBtn::nbInsert);
+    QCOMPARE(grid->Col(), 0);
+    QCOMPARE(grid->ColumnTitle(grid->Col()), grid->ColumnTitle(0));
+    click(*w, NavBtn::nbCancel);
+  }
+
   void sortOrderText_data() {
     QTest::addColumn<int>("mainOrder");
     QTest::addColumn<int>("byGender");

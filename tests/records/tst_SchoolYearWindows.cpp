@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QLabel>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QTest>
 #include <memory>
 
@@ -175,10 +177,13 @@ class tst_SchoolYearWindows : public QObject {
 
   // Transfer Class Process: nothing without both codes; the question, the transfer, completion.
   void transferAsksRunsAndCloses() {
+    // The transfer is dated the work date, not the computer's.
+    school_.main->Session.WorkDate = QDate(2026, 2, 9);
+    const auto back = qScopeGuard([this] { school_.main->Session.WorkDate = QDate::currentDate(); });
     auto w = Open<TfrmTransf>(*school_.main, "frmTransf");
     QVERIFY(w);
     w->show();
-    QCOMPARE(w->dtpTrans->date(), QDate::currentDate());
+    QCOMPARE(w->dtpTrans->date(), QDate(2026, 2, 9));
     w->cboStu->SetText(QStringLiteral("S1"));
     w->btnStart->click();
     QVERIFY(msgs().Texts.isEmpty());
@@ -286,6 +291,36 @@ class tst_SchoolYearWindows : public QObject {
     auto w = Open<TfrmEdtUpsr>(*school_.main, "frmEdtUpsr");
     w->btnGen->click();
     QCOMPARE(Column(w->DataModule()->tblEdit, QStringLiteral("CODE")), QStringList({"S3", "S4"}));
+  }
+
+  // The year and candidate's number are not the UPSR window's: it says where they are typed, and
+  // after a post names the pupils whose results the UPSR reports cannot count without them.
+  void upsrNamesPupilsWithoutCandidateNo() {
+    db().ExecuteNonQuery(QStringLiteral("UPDATE Student SET UPSRYear = 2026 WHERE Code = 'S3'"));
+    auto w = Open<TfrmEdtUpsr>(*school_.main, "frmEdtUpsr");
+    w->show();
+    auto* note = w->findChild<QLabel*>(QStringLiteral("lblUpsrNote"));
+    QVERIFY(note && note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("Year and Candidate's No.: Student Maintenance, UPSR Info."));
+    w->btnGen->click();
+    Dataset* ds = w->DataModule()->tblEdit;
+    for (const char* code : {"S3", "S4"}) {
+      QVERIFY(ds->Locate(QStringLiteral("CODE"), QLatin1String(code)));
+      ds->Edit();
+      ds->FieldByName(QStringLiteral("UPSRM")).SetAsString(QStringLiteral("A"));
+      ds->Post();
+    }
+    msgs().Texts.clear();
+    w->btnPost->click();
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT COUNT(*) FROM Student WHERE UPSRM = 'A'")).toInt(), 2);
+    QCOMPARE(msgs().Texts, QStringList{QStringLiteral("The UPSR reports count only pupils with a Year and a Candidate's No. Type "
+                                                      "them in Student Maintenance, page UPSR Info., for:\nS4 Name S4")});
+    // Once the office typed them, a post says nothing more.
+    db().ExecuteNonQuery(QStringLiteral("UPDATE Student SET UPSRYear = 2026 WHERE Code = 'S4'"));
+    w->btnGen->click();
+    msgs().Texts.clear();
+    w->btnPost->click();
+    QVERIFY2(msgs().Texts.isEmpty(), qPrintable(msgs().Texts.join(u'|')));
   }
 
   // A sport group writes the sport columns; a uniformed unit its own.

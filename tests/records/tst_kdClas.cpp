@@ -247,6 +247,25 @@ class tst_kdClas : public QObject {
     QCOMPARE(f->dm->tblD->RecordCount(), 2);
   }
 
+  // "+" and Save at once, the code never touched: the office is told the code cannot be blank,
+  // the new class stays to be typed, with the focus on its code, and nothing is stored.
+  void saveAtOnceSaysTheCodeIsBlank() {
+    auto f = openForm();
+    QVERIFY(f);
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    const int classes = db().Scalar(QStringLiteral("SELECT COUNT(*) FROM Class")).toInt();
+    QVERIFY(qvtest::clerk::Click(navigator(*f)->Button(NavBtn::nbInsert)));
+    msgs_->Texts.clear();
+    msgs_->errors.clear();
+    QVERIFY(qvtest::clerk::Click(navigator(*f)->Button(NavBtn::nbPost)));
+    QCOMPARE(msgs_->Texts, QStringList{QStringLiteral("Class Code Cannot Be Blank !")});
+    QCOMPARE(f->dm->tblM->State(), DataSetState::Insert);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Child<DBEdit>(f.get(), "edtCode")));
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT COUNT(*) FROM Class")).toInt(), classes);
+    QVERIFY(navigator(*f)->BtnClick(NavBtn::nbCancel));
+  }
+
   // A new class typed with the keys, sent as fast as they come: the code, Tab on into the
   // description (kept), Tab on through the header into the grid; a click back into the header
   // leaves the new empty row without a word; "Add Row" adds the subjects, which stay in the order

@@ -40,6 +40,22 @@ class tst_kdFee : public QObject {
   TdmMain& main() { return *school_.main; }
   void exec(const QString& sql) { main().db->ExecuteNonQuery(sql); }
 
+  // A new BOOK collection of 4B for the year, typed into a fee window shown and active; none when
+  // the window could not start it.
+  std::unique_ptr<TfrmFees> startCollection(int year) {
+    std::unique_ptr<TfrmFees> f(qobject_cast<TfrmFees*>(FindFormClass(QStringLiteral("frmFees"), main())(nullptr)));
+    if (!f || !f->dm) return nullptr;
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    f->show();
+    f->activateWindow();
+    auto* nav = f->findChild<DBNavigator*>(QStringLiteral("DBNavigator1"));
+    if (!QTest::qWaitForWindowActive(f.get()) || !nav || !nav->BtnClick(NavBtn::nbInsert)) return nullptr;
+    f->dm->tblM->FieldByName(QStringLiteral("TestYear")).SetValue(year);
+    f->dm->tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("4B"));
+    f->dm->tblM->FieldByName(QStringLiteral("Fees")).SetValue(QStringLiteral("BOOK"));
+    return f;
+  }
+
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY2(school_.Create(QStringLiteral("feeform.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
@@ -189,17 +205,9 @@ class tst_kdFee : public QObject {
   // clerk's own figure and is stored.
   void amountKeyRefusedIsNotStored() {
     qvtest::MessageRecorder msgs;
-    std::unique_ptr<TfrmFees> f(qobject_cast<TfrmFees*>(FindFormClass(QStringLiteral("frmFees"), main())(nullptr)));
-    QVERIFY(f && f->dm);
-    f->setAttribute(Qt::WA_DeleteOnClose, false);
-    f->show();
-    f->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    std::unique_ptr<TfrmFees> f = startCollection(2027);
+    QVERIFY(f);
     auto* nav = f->findChild<DBNavigator*>(QStringLiteral("DBNavigator1"));
-    QVERIFY(nav && nav->BtnClick(NavBtn::nbInsert));
-    f->dm->tblM->FieldByName(QStringLiteral("TestYear")).SetValue(2027);
-    f->dm->tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("4B"));
-    f->dm->tblM->FieldByName(QStringLiteral("Fees")).SetValue(QStringLiteral("BOOK"));
     auto* edtRecNo = f->findChild<DBEdit*>(QStringLiteral("edtRecNo"));
     auto* edtAmount = f->findChild<DBEdit*>(QStringLiteral("edtAmount"));
     QVERIFY(edtRecNo && edtAmount);
@@ -259,22 +267,42 @@ class tst_kdFee : public QObject {
              QStringLiteral("150.50,99.90,150.50"));
   }
 
+  // A new collection with its first receipt number left empty, and a click into the grid: the
+  // message comes once, on a real box that takes the focus; after OK the clerk is in the receipt
+  // box, types the number, and the grid then fills. (The grid took the focus back after each OK
+  // as a new entry and told it again without end.)
+  void missingKeyToldOnceThenTyped() {
+    qvtest::MessageRecorder msgs;
+    msgs.TakeFocus = 4;
+    std::unique_ptr<TfrmFees> f = startCollection(2029);
+    QVERIFY(f);
+    auto* nav = f->findChild<DBNavigator*>(QStringLiteral("DBNavigator1"));
+    auto* grid = f->grdDetail;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->rect().center());
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    QTest::qWait(100);  // the window's own events after it took the focus back
+    QCOMPARE(msgs.Texts, QStringList{QStringLiteral("Class, Year, Fees, Rec No. must have value ! ")});
+    auto* edtRecNo = f->findChild<DBEdit*>(QStringLiteral("edtRecNo"));
+    QCOMPARE(QApplication::focusWidget(), edtRecNo);
+    QTest::keyClicks(edtRecNo, QStringLiteral("u0001"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->rect().center());
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    QCOMPARE(msgs.Texts.size(), 1);
+    QCOMPARE(f->dm->tblD->RecordCount(), 3);
+    QCOMPARE(f->dm->tblD->FieldByName(QStringLiteral("RecNo")).AsString(), QStringLiteral("U0001"));
+    f->grdDetailExit();
+    QVERIFY(nav->BtnClick(NavBtn::nbPost));
+    QCOMPARE(main().db->Scalar(QStringLiteral("SELECT COUNT(*) FROM StuFeeD WHERE TestYear = 2029")).toInt(), 3);
+  }
+
   // A receipt's cell refused for a key its picture refused ("7x5" leaves "75"), then typed again
   // with the same digits: the figure is the clerk's and is stored (the grid took the same text
   // for the refused one and kept it silently from the save, which stored the old amount).
   void sameDigitsTypedAgainAreStored() {
     qvtest::MessageRecorder msgs;
-    std::unique_ptr<TfrmFees> f(qobject_cast<TfrmFees*>(FindFormClass(QStringLiteral("frmFees"), main())(nullptr)));
-    QVERIFY(f && f->dm);
-    f->setAttribute(Qt::WA_DeleteOnClose, false);
-    f->show();
-    f->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    std::unique_ptr<TfrmFees> f = startCollection(2028);
+    QVERIFY(f);
     auto* nav = f->findChild<DBNavigator*>(QStringLiteral("DBNavigator1"));
-    QVERIFY(nav && nav->BtnClick(NavBtn::nbInsert));
-    f->dm->tblM->FieldByName(QStringLiteral("TestYear")).SetValue(2028);
-    f->dm->tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("4B"));
-    f->dm->tblM->FieldByName(QStringLiteral("Fees")).SetValue(QStringLiteral("BOOK"));
     f->dm->tblM->FieldByName(QStringLiteral("RecNo")).SetValue(QStringLiteral("T0001"));
     f->dm->tblM->FieldByName(QStringLiteral("Amount")).SetValue(10);
     f->grdDetailEnter();

@@ -356,6 +356,23 @@ class tst_kdStu : public QObject {
     QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbCancel));
   }
 
+  // A pupil entered on a work date other than the computer's starts on the work date.
+  void newPupilStartsOnTheWorkDate() {
+    const QDate savedWork = SysMem->WorkDate;
+    SysMem->WorkDate = QDate(2026, 2, 9);
+    const auto back = qScopeGuard([this, savedWork] {
+      SysMem->WorkDate = savedWork;
+      login();
+    });
+    login();
+    auto f = openForm();
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbInsert));
+    QCoreApplication::processEvents();
+    QCOMPARE(Child<QLineEdit>(*f, "edtStartDate")->text(), QStringLiteral("09/02/2026"));
+    QCOMPARE(f->Data().tblStu->FieldByName(QStringLiteral("REGDATE")).AsDate(), QDate(2026, 2, 9));
+    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbCancel));
+  }
+
   // A delete through the navigator runs the where-used scan under the progress window, which is
   // gone when the refusal shows or the student is deleted.
   void deleteShowsScanProgress() {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -107,13 +108,16 @@ class tst_kdStuH : public QObject {
   }
 
   void returnThroughThePanel() {
+    // The return is dated the work date, not the computer's.
+    school_.main->Session.WorkDate = QDate(2026, 2, 9);
+    const auto back = qScopeGuard([this] { school_.main->Session.WorkDate = QDate::currentDate(); });
     auto f = openForm();
     auto* panel = Child<QWidget>(f.get(), "pnlRetTo");
     QVERIFY(!panel->isVisible());
     f->sBtnRetClick();
     QVERIFY(panel->isVisible());
     QCOMPARE(Child<QComboBox>(f.get(), "cboClass")->currentText(), QStringLiteral("4B"));  // the last class
-    QCOMPARE(Child<QDateEdit>(f.get(), "dtpStaDate")->date(), QDate::currentDate());
+    QCOMPARE(Child<QDateEdit>(f.get(), "dtpStaDate")->date(), QDate(2026, 2, 9));
 
     // Cancel in the confirmation changes nothing and hides the panel.
     msgs_->SetAnswer(QMessageBox::Cancel);

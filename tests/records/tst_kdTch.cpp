@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QTest>
 #include <memory>
 #include <optional>
@@ -105,6 +106,18 @@ class tst_kdTch : public QObject {
                         "VALUES ('T03', 'Chong', 'M', '3', '2020-01-10', '2023-12-31')"));
   }
   void cleanup() { msgs_.reset(); }
+
+  // A teacher entered on a work date other than the computer's starts on the work date.
+  void newTeacherStartsOnTheWorkDate() {
+    main().Session.WorkDate = QDate(2026, 2, 9);
+    const auto back = qScopeGuard([this] { main().Session.WorkDate = QDate::currentDate(); });
+    auto f = openForm();
+    QVERIFY(f);
+    QVERIFY(navigator(*f)->BtnClick(NavBtn::nbInsert));
+    QCOMPARE(Child<QLineEdit>(f.get(), "edtRegDate")->text(), QStringLiteral("09/02/2026"));
+    QCOMPARE(f->dm->tblTch->FieldByName(QStringLiteral("REGDATE")).AsDate(), QDate(2026, 2, 9));
+    QVERIFY(navigator(*f)->BtnClick(NavBtn::nbCancel));
+  }
 
   void statusSwitchAndNewTeacher() {
     auto f = openForm();

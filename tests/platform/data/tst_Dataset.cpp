@@ -524,7 +524,15 @@ class tst_Dataset : public QObject {
     cds.CreateDataSet();
     cds.Append();
     cds.FieldByName("CODE").SetValue("X");
-    QVERIFY_THROWS_EXCEPTION(EAbort, cds.Post());
+    // Refused with the validation's message, to be told (a name never typed is no silent abort).
+    try {
+      cds.Post();
+      QFAIL("posted without a name");
+    } catch (const EAbort&) {
+      QFAIL("refused silently");
+    } catch (const EQuorvelError& e) {
+      QCOMPARE(e.Message(), QStringLiteral("Name Cannot Be Blank !"));
+    }
     QCOMPARE(focused, &cds.FieldByName("NAME"));
     QCOMPARE(cds.State(), DataSetState::Insert);
     cds.ValidateBeforePost = false;

@@ -21,6 +21,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/MsgDlg.h"
+#include "platform/widgets/TimeBox.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
 
@@ -389,6 +390,53 @@ class tst_DBWidgets : public QObject {
     QCOMPARE(date(), expected);
     QCOMPARE(focused(), static_cast<QWidget*>(next));
     QVERIFY(shown_.isEmpty());
+  }
+
+  // A time box takes a time typed whole, after Ctrl+A or from its hour on, in the ways a clerk
+  // writes one; a text that is no time is refused with "Invalid Time !" and the time stays as it
+  // was, the box keeping the focus for the time to be typed again.
+  void wholeTimeTyped_data() {
+    QTest::addColumn<bool>("selectAll");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QTime>("expected");  // invalid: refused
+    const struct {
+      const char* typed;
+      QTime expected;
+    } rows[] = {{"07:45:00 AM", {7, 45}}, {"0745", {7, 45}},     {"745", {7, 45}},        {"7:45", {7, 45}},
+                {"7.45 pm", {19, 45}},    {"19:30", {19, 30}},   {"193015", {19, 30, 15}}, {"12:05 AM", {0, 5}},
+                {"12 PM", {12, 0}},       {"7", {7, 0}},         {"25:00", {}},            {"07:75", {}},
+                {"13 PM", {}},            {"7:4", {}}};
+    for (const bool all : {true, false})
+      for (const auto& r : rows)
+        QTest::addRow("%s%s", all ? "Ctrl+A, " : "", r.typed) << all << QString::fromLatin1(r.typed) << r.expected;
+  }
+  void wholeTimeTyped() {
+    QFETCH(bool, selectAll);
+    QFETCH(QString, typed);
+    QFETCH(QTime, expected);
+    auto* box = add(new TimeBox);
+    box->setDisplayFormat(QStringLiteral("hh:mm:ss AP"));
+    box->setTime(QTime(12, 45));
+    auto* next = add(new QLineEdit);
+    showWin();
+    box->setFocus(Qt::TabFocusReason);
+    box->setCurrentSection(QDateTimeEdit::HourSection);
+    if (selectAll) QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Tab);
+    if (expected.isValid()) {
+      QCOMPARE(box->time(), expected);
+      QCOMPARE(focused(), static_cast<QWidget*>(next));
+      QVERIFY(shown_.isEmpty());
+    } else {
+      QCOMPARE(box->time(), QTime(12, 45));
+      QCOMPARE(shown_, QStringList{QStringLiteral("Invalid Time !")});
+      QCOMPARE(focused(), static_cast<QWidget*>(box));
+      // Typed again, it is taken.
+      QTest::keyClicks(box, QStringLiteral("0800"));
+      QTest::keyClick(box, Qt::Key_Tab);
+      QCOMPARE(box->time(), QTime(8, 0));
+    }
   }
 
   // The calendar opens at the field's date, or at today for none; a day picked there is written

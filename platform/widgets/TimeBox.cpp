@@ -1,0 +1,102 @@
+#include "TimeBox.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QRegularExpression>
+
+#include "platform/widgets/MsgDlg.h"
+
+namespace qv::widgets {
+
+TimeBox::TimeBox(QWidget* parent) : QTimeEdit(parent) { installEventFilter(this); }
+
+QTime TimeBox::Typed(const QString& text) {
+  // Hour, minutes and seconds, each after ":" or "." or straight on; then AM or PM.
+  static const QRegularExpression re(
+      QStringLiteral("^(\\d{1,2})(?:[:.]?(\\d{2}))?(?:[:.]?(\\d{2}))?\\s*(?:([AP])\\.?\\s*(?:M\\.?)?)?$"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = re.match(text.trimmed());
+  if (!m.hasMatch()) return {};
+  int hour = m.captured(1).toInt();
+  const int minute = m.captured(2).toInt(), second = m.captured(3).toInt();
+  if (const QString ap = m.captured(4).toUpper(); !ap.isEmpty()) {
+    if (hour < 1 || hour > 12) return {};
+    hour = hour % 12 + (ap == u"P" ? 12 : 0);
+  }
+  if (hour > 23 || minute > 59 || second > 59) return {};
+  return QTime(hour, minute, second);
+}
+
+void TimeBox::start() {
+  typing_ = true;
+  typed_.clear();
+  before_ = time();
+  // Ahead of every watcher installed since (a grid's editor watch): the typing ends before the
+  // key that ends it is taken as the box's answer.
+  installEventFilter(this);
+}
+
+bool TimeBox::finish() {
+  typing_ = false;
+  if (typed_.isEmpty()) return true;
+  const QTime t = Typed(typed_);
+  typed_.clear();
+  if (!t.isValid()) {
+    setTime(before_);
+    return false;
+  }
+  setTime(t);
+  setCurrentSection(sectionAt(sectionCount() - 1));  // Tab then leaves the box
+  return true;
+}
+
+bool TimeBox::keyPress(QKeyEvent* key) {
+  if (key->matches(QKeySequence::SelectAll)) {
+    if (typing_) finish();
+    start();
+    selectAll();
+    return true;
+  }
+  const QString text = key->text();
+  const bool typed = text.size() == 1 && (text[0].isDigit() || QStringLiteral(":. aApPmM").contains(text[0]));
+  if (!typing_ && typed && text[0].isDigit() && currentSection() == HourSection) start();
+  if (!typing_) return false;
+  if (typed) {
+    typed_ += text;
+  } else if (key->key() == Qt::Key_Backspace) {
+    typed_.chop(1);
+  } else if (key->key() == Qt::Key_Escape) {
+    typing_ = false;
+    typed_.clear();
+    setTime(before_);
+    return false;
+  } else {
+    const bool ending = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab ||
+                        key->key() == Qt::Key_Backtab;
+    if (finish() || !ending) return false;
+    MessageDlg(TMsgKind::Error, QStringLiteral("Invalid Time !"));
+    start();
+    selectAll();
+    return true;
+  }
+  if (const QTime t = Typed(typed_); t.isValid()) setTime(t);
+  selectAll();
+  return true;
+}
+
+bool TimeBox::eventFilter(QObject* watched, QEvent* e) {
+  if (watched != this) return QTimeEdit::eventFilter(watched, e);
+  if (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(e);
+    if (e->type() == QEvent::ShortcutOverride) {
+      // Ctrl+A and the typed keys are the box's, not a window's short cuts.
+      if (key->matches(QKeySequence::SelectAll) || (typing_ && !key->text().isEmpty())) e->accept();
+      return false;
+    }
+    return keyPress(key);
+  }
+  if (e->type() == QEvent::FocusOut && typing_) finish();  // a text that is no time: as it was
+  return false;
+}
+
+}  // namespace qv::widgets
