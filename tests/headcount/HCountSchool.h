@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <utility>
 
 #include "framework/kvMainDm.h"
 #include "platform/db/Connection.h"
@@ -30,6 +31,12 @@ inline void AddMark(TdmMain& main, const QString& stu, const QString& cls, const
                          {cls, subject, test}) + 1;
   Exec(main, QStringLiteral("INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID, Mark) VALUES (?,?,2016,?,?,?,?)"),
        {cls, subject, test, item, stu, mark});
+}
+
+// S01's MATH marks of the second semester's tests 4 to 6: 50, 51 and 51.5, an average of 50.83.
+inline void AddSecondSemesterMarks(TdmMain& main) {
+  for (const auto& [test, mark] : {std::pair{4, 50.0}, {5, 51.0}, {6, 51.5}})
+    AddMark(main, QStringLiteral("S01"), QStringLiteral("4A"), QStringLiteral("MATH"), test, mark);
 }
 
 inline void Login(TdmMain& main, const QString& user, bool supervisor) {

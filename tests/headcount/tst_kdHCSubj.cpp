@@ -72,8 +72,7 @@ class tst_kdHCSubj : public QObject {
     QVERIFY2(school.Create(QStringLiteral("hcsubjati.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
     TdmMain& main = *school.main;
     AddSchoolYear(main, 3);
-    for (const auto& [test, mark] : {std::pair{4, 50.0}, {5, 51.0}, {6, 51.5}})
-      AddMark(main, QStringLiteral("S01"), QStringLiteral("4A"), QStringLiteral("MATH"), test, mark);
+    AddSecondSemesterMarks(main);
     Exec(main, QStringLiteral("UPDATE Student SET UPSRB1 = 'A', UPSRB2 = 'D' WHERE Code = 'S01'"));
     RegisterHeadCountForms();
     qvtest::MenuWindow menu(school);

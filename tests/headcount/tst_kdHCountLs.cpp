@@ -102,8 +102,7 @@ class tst_kdHCountLs : public QObject {
     QVERIFY2(school.Create(QStringLiteral("hcrepati.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
     TdmMain& main = *school.main;
     AddSchoolYear(main, 3);
-    for (const auto& [test, mark] : {std::pair{4, 50.0}, {5, 51.0}, {6, 51.5}})
-      AddMark(main, QStringLiteral("S01"), QStringLiteral("4A"), QStringLiteral("MATH"), test, mark);
+    AddSecondSemesterMarks(main);
     const THCountLsWindow w(main);
     TrepHCount* r = w.Rep;
     QVERIFY(r);
