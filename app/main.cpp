@@ -17,6 +17,7 @@
 #include "platform/clock/ZkClock.h"
 #include "platform/db/FbClient.h"
 #include "platform/db/FbEngine.h"
+#include "platform/report/ReportOutputs.h"
 #include "shell/kdMain.h"
 #include "shell/kdSplash.h"
 
@@ -78,6 +79,9 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The allocator keeps the memory of a report's pages for the next (a clerk prints class after
+  // class in one session).
+  qv::report::KeepPageBuffers();
   // SIGTERM (a workstation shutting down) and SIGINT come to a thread of the program's own, before
   // any thread starts: whatever the engine is doing then, the program ends.
   FbEngine::CatchTerminationSignals();
