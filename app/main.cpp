@@ -18,6 +18,7 @@
 #include "platform/clock/ZkClock.h"
 #include "platform/db/FbClient.h"
 #include "platform/db/FbEngine.h"
+#include "platform/report/ReportOutputs.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/widgets/MsgDlg.h"
 #include "shell/kdMain.h"
@@ -101,6 +102,9 @@ int Run(int argc, char** argv, const FbEngine::TLockFolder& locks) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The allocator keeps the memory of a report's pages for the next (a clerk prints class after
+  // class in one session).
+  qv::report::KeepPageBuffers();
   // SIGTERM (a workstation shutting down) and SIGINT come to a thread of the program's own, before
   // any thread starts: whatever the engine is doing then, the program ends.
   FbEngine::CatchTerminationSignals();

@@ -542,23 +542,21 @@ bool PrintReport(const RenderedReport& doc, QPrinter& printer, int fromPage, int
 
 // ---- Page streams
 
-namespace {
-// Qt's PDF writer compresses each page through two buffers of ten megabytes, taken and let go page
-// by page. By default the C library's allocator sets its thresholds from the blocks let go: one
-// such buffer let go makes it keep the next ones on its heap and give the heap's free top back to
-// the system once it exceeds twice a buffer, which the two buffers of a page do. Every page then
-// takes its buffers from the system anew and has them cleared again (the more so the more the heap
-// held before: a large document made and let go earlier in the session). With fixed thresholds, at
-// the highest the allocator would set itself, blocks under 32 MB are kept on the heap and its free
-// top is kept up to 64 MB: the buffers of one page serve the next.
+// Qt's PDF writer compresses each page through buffers of about ten megabytes, taken and let go
+// page by page. By default the C library's allocator sets its thresholds from the blocks let go:
+// one such buffer let go makes it keep the next ones on its heap and give the heap's free top back
+// to the system once it exceeds twice a buffer, which the buffers of a page do. Every page then
+// takes its buffers from the system anew and has them cleared again, the more so the more the heap
+// held before (a large document made and let go earlier in the session). With fixed thresholds
+// blocks under 32 MB are kept on the heap and its free top is given back only beyond 256 MB: the
+// buffers of one page serve the next, and a document made after another reuses its memory.
 void KeepPageBuffers() {
   static std::once_flag once;
   std::call_once(once, [] {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
   });
 }
-}  // namespace
 
 struct PdfPageStream::Writer {
   explicit Writer(const QString& file) : writer(file) {}

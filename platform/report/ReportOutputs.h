@@ -67,6 +67,11 @@ void ApplyPageSetup(const RenderedReport& doc, QPrinter& printer);
 // setPageSink), so the report is never held whole. It can start over (the renderer's last pass
 // moved the page count). No page, no file, unless finish() is reached: then a blank page, as
 // ExportPdf writes for an empty report.
+// Fixes the memory allocator's thresholds so that the buffers a PDF file's pages are written
+// through are kept from page to page and from document to document (ReportOutputs.cpp tells why).
+// Called at the program's start, and by every PDF and print before its first page.
+void KeepPageBuffers();
+
 class PdfPageStream : public PageSink {
  public:
   explicit PdfPageStream(QString file);
