@@ -141,7 +141,8 @@ class SqlQuery : public SqlDataset {
 // The in-memory client dataset of the document windows: knows its connection and table (a
 // table name or a whole SELECT), reads its field definitions from there, and runs every field's
 // validation before a row is posted (ValidateBeforePost). A failed validation asks the field's
-// control to take the focus and abandons the post silently (EAbort).
+// control to take the focus and abandons the post with the validation's own error, to be shown
+// (a validation that told the user itself throws the silent EAbort).
 class TIBClientDataSet : public MemDataset {
   Q_OBJECT
  public:
