@@ -1,8 +1,9 @@
 // What the reports name, printed whole where a clerk reads it. Each layout is printed from its own
 // report window to a PDF file on a school whose records are as long as their columns hold (the
 // listing and result records of the factory layout check); the texts and figures each report
-// names are on its pages and none is cut short (a long text may wrap onto the lines below it),
-// the headings it must not print are not there, and nothing on its pages is illegible.
+// names are on its pages, none cut short (a long text may wrap onto the lines below it) nor run
+// into its neighbour, the headings it must not print are not there, and nothing on its pages is
+// illegible.
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,29 +98,38 @@ class tst_ReportContents : public QObject {
     QTest::addColumn<QString>("type");     // the report type chosen on the window, or ""
     QTest::addColumn<QStringList>("whole");  // printed whole
     QTest::addColumn<QStringList>("absent");  // no text of the pages is one of these
+    QTest::addColumn<QStringList>("apart");   // headings two millimetres from their neighbours
     const QString ic = QStringLiteral("161130-10-1234"), born = QStringLiteral("30/11/2016");
     const auto desc = [this](const char* table, const char* code) {
       return scalar(QStringLiteral("SELECT Description FROM %1 WHERE Code = '%2'").arg(QLatin1String(table), QLatin1String(code)));
     };
     // The particulars the reports name.
-    QTest::newRow("SEGAK: student ID and IC") << "Segak Skor Report" << "" << "" << QStringList{QStringLiteral("A1   ") + ic} << QStringList{};
-    QTest::newRow("co-curricular marks: IC and birth date") << "Co-Curriculum Mark Report" << "" << "" << QStringList{ic, born} << QStringList{};
+    QTest::newRow("SEGAK: student ID and IC") << "Segak Skor Report" << "" << ""
+        << QStringList{QStringLiteral("A1   ") + ic} << QStringList{} << QStringList{};
+    QTest::newRow("co-curricular marks: IC and birth date") << "Co-Curriculum Mark Report" << "" << ""
+        << QStringList{ic, born} << QStringList{} << QStringList{};
     QTest::newRow("honours: IC, birth date, memberships, class teacher")
         << "Co-Curriculum Honour Report" << "" << ""
-        << QStringList{ic, born, desc("ExClass", "PKR"), desc("ExClass", "CAT"), desc("ExClass", "BOL"), kTeacher} << QStringList{};
+       
+        << QStringList{ic, born, desc("ExClass", "PKR"), desc("ExClass", "CAT"), desc("ExClass", "BOL"), kTeacher}
+        << QStringList{} << QStringList{};
     QTest::newRow("visitors: third address line and state")
         << "Visitor Listing" << "" << ""
         << QStringList{scalar(QStringLiteral("SELECT Addr3 FROM Visitor WHERE IcNo = '850505-05-5055'")),
                        scalar(QStringLiteral("SELECT State FROM Visitor WHERE IcNo = '850505-05-5055'"))}
-        << QStringList{};
+        << QStringList{} << QStringList{};
     QTest::newRow("head count (2,3): result group and teachers")
-        << "Head Count (2,3)" << "" << "" << QStringList{"Kumpulan Cemerlang", kTeacher} << QStringList{};
-    QTest::newRow("head count (6): Chinese names") << "Head Count (6)" << "" << "" << QStringList{kChineseName} << QStringList{};
-    QTest::newRow("marks by test: Chinese names") << "Mark Analyse By Test" << "" << "" << QStringList{kChineseName} << QStringList{};
+        << "Head Count (2,3)" << "" << "" << QStringList{"Kumpulan Cemerlang", kTeacher} << QStringList{} << QStringList{};
+    QTest::newRow("head count (6): Chinese names") << "Head Count (6)" << "" << ""
+        << QStringList{kChineseName} << QStringList{} << QStringList{};
+    QTest::newRow("marks by test: Chinese names") << "Mark Analyse By Test" << "" << ""
+        << QStringList{kChineseName} << QStringList{} << QStringList{};
     QTest::newRow("UPSR subject analysis: passes per paper, no F column")
-        << "UPSR Subject Analysis by Test" << "*Subject Analysis (ALL)" << "" << QStringList{"Lulus", "Lulus Semua"} << QStringList{"F"};
+        << "UPSR Subject Analysis by Test" << "*Subject Analysis (ALL)" << "" << QStringList{"Lulus", "Lulus Semua"} << QStringList{"F"}
+        << QStringList{"Jumlah", "Lulus", "Lulus Semua"};
     QTest::newRow("UPSR subject analysis by semester: passes per paper, no F column")
-        << "UPSR Subject Analysis by Semester" << "*Subject Analysis (ALL)" << "" << QStringList{"Lulus", "Lulus Semua"} << QStringList{"F"};
+        << "UPSR Subject Analysis by Semester" << "*Subject Analysis (ALL)" << "" << QStringList{"Lulus", "Lulus Semua"} << QStringList{"F"}
+        << QStringList{"Jumlah", "Lulus", "Lulus Semua"};
     QTest::newRow("master list: what its purpose names")
         << "Student Master List" << "" << ""
         << QStringList{"PA001A123",
@@ -138,27 +148,33 @@ class tst_ReportContents : public QObject {
                        "019-876 5432",
                        "88,888.88",
                        scalar(QStringLiteral("SELECT Addr3 FROM Parent WHERE IcNo = '800101-14-2468'"))}
-        << QStringList{};
+        << QStringList{} << QStringList{};
     // Texts as long as their columns hold, and headings, printed whole and apart.
     // The mark analyses print a subject of marks, the TP analyses a subject of TP levels.
     const QString tpSubject = scalar(QStringLiteral("SELECT Description FROM Subject WHERE Code = 'TPBM'"));
     for (const char* folder : {"Mark Analysis By Class", "Mark Analysis By Class (Standard)", "Mark Analysis By Class (School)",
                                "Mark Analysis By Subject", "Mark Analysis By Subject (All Standard)", "Mark Sheet Checking Report"})
       QTest::newRow(qPrintable(QStringLiteral("35-character subject name: ") + QLatin1String(folder)))
-          << folder << "" << "" << QStringList{kSubject} << QStringList{};
+          << folder << "" << "" << QStringList{kSubject} << QStringList{} << QStringList{};
     for (const char* folder : {"TP Analysis By Class", "TP Analysis By Class (Standard)", "TP Analysis By Class (School) ",
                                "TP Analysis By Subject", "TP Analysis By Subject (All Standard)"})
       QTest::newRow(qPrintable(QStringLiteral("35-character subject name: ") + QLatin1String(folder)))
-          << folder << "" << "" << QStringList{tpSubject} << QStringList{};
+          << folder << "" << "" << QStringList{tpSubject} << QStringList{} << QStringList{};
     QTest::newRow("secondary school statistic: 35-character school name")
-        << "Student Statistic By Secondary School (Race)" << "" << "" << QStringList{desc("SecdrSch", "SMK001")} << QStringList{};
+        << "Student Statistic By Secondary School (Race)" << "" << ""
+        << QStringList{desc("SecdrSch", "SMK001")} << QStringList{} << QStringList{};
     QTest::newRow("class analysis: income titles apart")
-        << "Class Analysis" << "" << "Parent Income" << QStringList{"<=RM1000", "<=RM2000", "<=RM3000", ">RM3000"} << QStringList{};
+        << "Class Analysis" << "" << "Parent Income"
+        << QStringList{"<=RM1000", "<=RM2000", "<=RM3000", ">RM3000"} << QStringList{}
+        << QStringList{"<=RM1000", "<=RM2000", "<=RM3000", ">RM3000"};
     QTest::newRow("UPSR distinction listing: headings apart")
-        << "UPSR Distinction Analysis" << "*UPSR Distinction Listing" << "" << QStringList{"Bil. Lulus", "Lulus Semua"} << QStringList{};
+        << "UPSR Distinction Analysis" << "*UPSR Distinction Listing" << ""
+        << QStringList{"Bil. Lulus", "Lulus Semua"} << QStringList{} << QStringList{"Bil. Lulus", "Lulus Semua"};
     QTest::newRow("UPSR distinction summary: headings apart")
-        << "UPSR Distinction Analysis" << "*UPSR Distinction Summary" << "" << QStringList{"Bil. Lulus", "Lulus Semua"} << QStringList{};
-    QTest::newRow("in/out listing: sex as L/P") << "Student In/Out Listing" << "" << "" << QStringList{"P"} << QStringList{"M", "F"};
+        << "UPSR Distinction Analysis" << "*UPSR Distinction Summary" << ""
+        << QStringList{"Bil. Lulus", "Lulus Semua"} << QStringList{} << QStringList{"Bil. Lulus", "Lulus Semua"};
+    QTest::newRow("in/out listing: sex as L/P") << "Student In/Out Listing" << "" << ""
+        << QStringList{"P"} << QStringList{"M", "F"} << QStringList{};
   }
   void printsWhatItNames() {
     QFETCH(QString, folder);
@@ -166,6 +182,7 @@ class tst_ReportContents : public QObject {
     QFETCH(QString, type);
     QFETCH(QStringList, whole);
     QFETCH(QStringList, absent);
+    QFETCH(QStringList, apart);
     int printedLayouts = 0;
     for (const TRbLayoutEntry& e : BuiltInFactoryLayouts()) {
       if (e.Folder.trimmed() != folder.trimmed() || (!layout.isEmpty() && e.Name != layout)) continue;
@@ -186,7 +203,9 @@ class tst_ReportContents : public QObject {
         QVERIFY2(PrintedWhole(out, w), qPrintable(e.Name + QStringLiteral(": '") + w + QStringLiteral("' is not printed whole:\n") +
                                                   qvtest::RenderedText(out).left(3000)));
       for (const QString& a : absent) QVERIFY2(Printed(out, a) == 0, qPrintable(e.Name + QStringLiteral(": '") + a + QStringLiteral("' printed")));
-      const QStringList faults = qvtest::PrintingFaults(out) + qvtest::CutFigures(out);
+      // Headings of neighbouring columns stand two millimetres apart, so that they read as two.
+      const QStringList faults = qvtest::PrintingFaults(out) + qvtest::CutFigures(out) + qvtest::TextsRunTogether(out, whole) +
+                                 qvtest::TextsRunTogether(out, apart, 20);
       QVERIFY2(faults.isEmpty(), qPrintable(e.Name + u'\n' + faults.mid(0, 12).join(u'\n')));
     }
     QVERIFY2(printedLayouts > 0, "no such layout");

@@ -56,42 +56,76 @@ QStringList OverflowingTexts(TrepRbRep& rep) {
   return OverflowingTexts(out);
 }
 
-QStringList OverflowingTexts(const qv::report::RenderedReport& out) {
-  // Measured as the outputs measure: at 254 dots per inch a pixel is a tenth of a millimetre.
-  QImage device(1, 1, QImage::Format_RGB32);
-  device.setDotsPerMeterX(10000);
-  device.setDotsPerMeterY(10000);
-  QVector<std::shared_ptr<QFontMetricsF>> metrics(out.fonts.size());
-  QStringList found;
-  for (int p = 0; p < out.pageCount(); ++p) {
-    struct Ink {
-      const qv::report::Primitive* item;
-      double left, right;
-    };
+namespace {
+
+// Where the texts of a report print their ink, measured as the outputs measure: at 254 dots per
+// inch a pixel is a tenth of a millimetre.
+class InkMeasure {
+ public:
+  struct Ink {
+    const qv::report::Primitive* item;
+    double left, right, width;
+  };
+  explicit InkMeasure(const qv::report::RenderedReport& out) : out_(out), device_(1, 1, QImage::Format_RGB32), metrics_(out.fonts.size()) {
+    device_.setDotsPerMeterX(10000);
+    device_.setDotsPerMeterY(10000);
+  }
+  // The texts of a page with their ink.
+  QList<Ink> Page(int p) {
     QList<Ink> inks;
-    for (const qv::report::Primitive& item : out.pages.at(p).items) {
-      if (item.kind != qv::report::Primitive::Text || item.text.trimmed().isEmpty() || item.font >= metrics.size()) continue;
-      auto& m = metrics[item.font];
-      if (!m) m = std::make_shared<QFontMetricsF>(qv::report::PagePainter::deviceFont(out.fonts[item.font], 1.0, 254), &device);
+    for (const qv::report::Primitive& item : out_.pages.at(p).items) {
+      if (item.kind != qv::report::Primitive::Text || item.text.trimmed().isEmpty() || item.font >= metrics_.size()) continue;
+      auto& m = metrics_[item.font];
+      if (!m) m = std::make_shared<QFontMetricsF>(qv::report::PagePainter::deviceFont(out_.fonts[item.font], 1.0, 254), &device_);
       const double width = m->horizontalAdvance(item.text);
-      if (width > item.rect.width() + 1)
-        found.append(QStringLiteral("page %1: '%2' (%3 wide in %4)").arg(p + 1).arg(item.text).arg(qRound(width)).arg(item.rect.width()));
       const double left = item.align == qv::report::HAlign::Right    ? item.rect.right() + 1 - width
                           : item.align == qv::report::HAlign::Center ? item.rect.center().x() - width / 2
                                                                      : item.rect.left();
-      inks.append({&item, left, left + width});
+      inks.append({&item, left, left + width, width});
     }
+    return inks;
+  }
+  // Whether b prints on a's line, starting less than `gap` (a millimetre) after a ends.
+  static bool RunsInto(const Ink& a, const Ink& b, double gap = 10) {
+    return &a != &b && a.left <= b.left && a.item->rect.bottom() >= b.item->rect.top() && b.item->rect.bottom() >= a.item->rect.top() &&
+           b.left - a.right < gap && a.right <= b.right;
+  }
+
+ private:
+  const qv::report::RenderedReport& out_;
+  QImage device_;
+  QVector<std::shared_ptr<QFontMetricsF>> metrics_;
+};
+
+}  // namespace
+
+QStringList OverflowingTexts(const qv::report::RenderedReport& out) {
+  InkMeasure measure(out);
+  QStringList found;
+  for (int p = 0; p < out.pageCount(); ++p) {
+    const QList<InkMeasure::Ink> inks = measure.Page(p);
+    for (const InkMeasure::Ink& ink : inks)
+      if (ink.width > ink.item->rect.width() + 1)
+        found.append(
+            QStringLiteral("page %1: '%2' (%3 wide in %4)").arg(p + 1).arg(ink.item->text).arg(qRound(ink.width)).arg(ink.item->rect.width()));
     // Two figures of one line closer than a millimetre read as one ("4" and "100.00" as "4100.00").
-    for (qsizetype i = 0; i < inks.size(); ++i)
-      for (qsizetype j = 0; j < inks.size(); ++j) {
-        const Ink& a = inks[i];
-        const Ink& b = inks[j];
-        if (i == j || a.left > b.left || a.item->rect.bottom() < b.item->rect.top() || b.item->rect.bottom() < a.item->rect.top())
-          continue;
-        if (b.left - a.right < 10 && b.left >= a.left && a.right <= b.right && a.item->text.back().isDigit() &&
-            b.item->text.front().isDigit())
+    for (const InkMeasure::Ink& a : inks)
+      for (const InkMeasure::Ink& b : inks)
+        if (InkMeasure::RunsInto(a, b) && a.item->text.back().isDigit() && b.item->text.front().isDigit())
           found.append(QStringLiteral("page %1: '%2' runs into '%3'").arg(p + 1).arg(a.item->text, b.item->text));
-      }
+  }
+  return found;
+}
+
+QStringList TextsRunTogether(const qv::report::RenderedReport& out, const QStringList& texts, int gap) {
+  InkMeasure measure(out);
+  QStringList found;
+  for (int p = 0; p < out.pageCount(); ++p) {
+    const QList<InkMeasure::Ink> inks = measure.Page(p);
+    for (const InkMeasure::Ink& a : inks)
+      for (const InkMeasure::Ink& b : inks)
+        if (InkMeasure::RunsInto(a, b, gap) && (texts.contains(a.item->text.trimmed()) || texts.contains(b.item->text.trimmed())))
+          found.append(QStringLiteral("page %1: '%2' runs into '%3'").arg(p + 1).arg(a.item->text, b.item->text));
   }
   return found;
 }

@@ -22,6 +22,9 @@ QStringList OverlappingTexts(TrepRbRep& rep);
 // millimetre from the next, so that the two read as one ("page n: 'a' runs into 'b'"); or
 // "<render failed: ...>".
 QStringList OverflowingTexts(TrepRbRep& rep);
+// The texts of `texts` printed less than `gap` (a millimetre) from a text of their line, so that
+// the two read as one, one "page n: 'a' runs into 'b'" line each.
+QStringList TextsRunTogether(const qv::report::RenderedReport& out, const QStringList& texts, int gap = 10);
 // The same checks on a report already rendered.
 QStringList OverlappingTexts(const qv::report::RenderedReport& out);
 QStringList OverflowingTexts(const qv::report::RenderedReport& out);
