@@ -908,3 +908,42 @@ QString CopyOpenDatabase(DbConnection& db, const QString& wantedPath) {
   }
   throw EQuorvelError(QStringLiteral("No free name for a copy of the database as %1.").arg(wantedPath));
 }
+
+QString BackupMessageInWords(const QString& message) {
+  struct Said {
+    const char* engine;  // a text of the engine or its backup program
+    const char* words;   // what the office is told instead ("" drops the line)
+  };
+  static const Said kSaid[] = {
+      {"free disk space exhausted",
+       "The disk the backup is written to is full. Free some space on it, or choose a folder on another disk, and "
+       "try again."},
+      {"No space left on device",
+       "The disk the backup is written to is full. Free some space on it, or choose a folder on another disk, and "
+       "try again."},
+      {"expected backup description record",
+       "The archive holds no backup of a school database that this program can read (another kind of file, or a "
+       "damaged one). Choose another backup."},
+      {"Exiting before completion due to errors", ""},
+  };
+  QStringList out;
+  for (const QString& line : message.split(u'\n')) {
+    QString said = line;
+    for (const Said& s : kSaid)
+      if (line.contains(QLatin1String(s.engine), Qt::CaseInsensitive)) said = QString::fromLatin1(s.words);
+    if (said.isEmpty() && !line.isEmpty()) continue;
+    if (!said.isEmpty() && out.contains(said)) continue;
+    out << said;
+  }
+  return out.join(u'\n').trimmed();
+}
+
+void InWords(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const EQuorvelError& e) {
+    const QString said = BackupMessageInWords(e.Message());
+    if (said == e.Message()) throw;
+    throw EQuorvelError(said);
+  }
+}

@@ -99,3 +99,10 @@ QString RecoverInterruptedRestore(const QString& lockFolder, const QString& user
 // and the copy are marked while they are made, so the next open of the school removes what a
 // copy cut short left (RemoveLeftovers); a copy on this computer is the school group's (0660).
 QString CopyOpenDatabase(DbConnection& db, const QString& wantedPath);
+
+// A backup's or a restore's error as the office reads it: the lines of the database engine and
+// its backup program that it knows ("free disk space exhausted", "expected backup description
+// record") said in words, with what to do; its other lines as they are.
+QString BackupMessageInWords(const QString& message);
+// Runs the work of a backup or a restore window; an error it throws is thrown again in words.
+void InWords(const std::function<void()>& work);

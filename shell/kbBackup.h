@@ -32,10 +32,3 @@ class TfrmBackup : public Tfrm {
 
 // Registers "frmBackup" and "frmRestore".
 void RegisterBackupForms();
-
-// A backup's or a restore's error as the office reads it: the lines of the database engine and
-// its backup program that it knows ("free disk space exhausted", "expected backup description
-// record") said in words, with what to do; its other lines as they are.
-QString BackupMessageInWords(const QString& message);
-// Runs the work of a backup or a restore window; an error it throws is thrown again in words.
-void InWords(const std::function<void()>& work);

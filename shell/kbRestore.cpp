@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "framework/ProgressDlg.h"
-#include "shell/kbBackup.h"
 #include "framework/kvMainDm.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"

@@ -112,7 +112,7 @@ class tst_kdCCRaceStdLs : public QObject {
     TrepCCRaceStdLs rep(main);
     rep.setAttribute(Qt::WA_DeleteOnClose, false);
     QCOMPARE(rep.windowTitle(), QStringLiteral("Co-Curriculum Statistic By Standard (Race)"));
-    QCOMPARE(rep.spnMonth->value(), QDate::currentDate().month());
+    QCOMPARE(rep.spnMonth->value(), main.Session.Today().month());
     QCOMPARE(rep.cboType->currentText(), QStringLiteral("Uniform"));
     QCOMPARE(rep.Criteria().FromGroup, QStringLiteral("K01"));
     QCOMPARE(rep.Criteria().ToGroup, QStringLiteral("P02"));

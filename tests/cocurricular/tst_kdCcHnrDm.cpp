@@ -102,7 +102,7 @@ class tst_kdCcHnrDm : public QObject {
     m.Append();
     QCOMPARE(m.FieldValue(QStringLiteral("TRXNO")).toInt(), TdmCcHnr::kNewNumber);
     QCOMPARE(m.FieldValue(QStringLiteral("HNRYEAR")).toInt(), 2025);  // the first semester's year
-    QCOMPARE(m.FieldValue(QStringLiteral("EXDATE")).toDate(), QDate::currentDate());
+    QCOMPARE(m.FieldValue(QStringLiteral("EXDATE")).toDate(), main.Session.Today());
     const auto flags = [&] {
       return QString::number(m.FieldValue(QStringLiteral("EXREPCRD1")).toInt()) +
              QString::number(m.FieldValue(QStringLiteral("EXREPCRD2")).toInt());

@@ -172,8 +172,8 @@ class tst_kdCcHnrLs : public QObject {
     QCOMPARE(rep.windowTitle(), QStringLiteral("Co-Curriculum Honour Report"));
     QCOMPARE(rep.cboPeriod->currentText(), QStringLiteral("Tahunan"));
     QCOMPARE(rep.cboCCType->currentText(), QStringLiteral("All"));
-    QCOMPARE(rep.dtpToDate->date(), QDate::currentDate());
-    QCOMPARE(rep.dtpFromDate->date(), QDate::currentDate() >= QDate(2025, 6, 2) ? QDate(2025, 6, 2) : QDate::currentDate());
+    QCOMPARE(rep.dtpToDate->date(), main.Session.Today());
+    QCOMPARE(rep.dtpFromDate->date(), main.Session.Today() >= QDate(2025, 6, 2) ? QDate(2025, 6, 2) : main.Session.Today());
     QCOMPARE(rep.cboOrderBy->count(), 6);
     rep.dtpFromDate->setDate(QDate(2025, 1, 1));
     rep.dtpToDate->setDate(QDate(2025, 12, 31));
