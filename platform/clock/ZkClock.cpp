@@ -555,9 +555,6 @@ std::optional<std::string_view> EnrollText(const char* p) {
 uint8_t StateOf(int fields, const char* p) {
   return fields == 8 ? uint8_t(p[2]) & 0x07 : uint8_t(p[fields == 40 ? 31 : 8]);
 }
-QString Day(const ClockTime& t) {
-  return QStringLiteral("%1/%2/%3").arg(t.Day, 2, 10, QLatin1Char('0')).arg(t.Month, 2, 10, QLatin1Char('0')).arg(t.Year);
-}
 }  // namespace
 
 QString ZkClock::checkLayout(const char* base, uint32_t bytes, int size, int at, qsizetype& impossible,

@@ -17,7 +17,7 @@ class tst_kdReadStdLs : public QObject {
     QVERIFY(r);
     QCOMPARE(r->windowTitle(), QStringLiteral("Reading Habit By Standard (Jauhari)"));
     QCOMPARE(r->cboMonth->currentText(), QStringLiteral("1-6"));
-    QCOMPARE(r->spnYear->value(), QDate::currentDate().year());
+    QCOMPARE(r->spnYear->value(), menu.Main().MainModule()->Session.Today().year());
     r->spnYear->setValue(2025);
     const QString text = readrep::Preview(*r, *school.msgs, pdfs.filePath("std.pdf"));
     QVERIFY2(text.contains(QStringLiteral("Mac")) && text.contains(QStringLiteral("JUMLAH")), qPrintable(text));

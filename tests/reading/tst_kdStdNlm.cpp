@@ -11,6 +11,7 @@
 
 #include "framework/SysMems.h"
 #include "framework/kdStdDm.h"
+#include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DBNavigator.h"
 #include "reading/ReadingForms.h"
@@ -99,10 +100,16 @@ class tst_kdStdNlm : public QObject {
     QCOMPARE(rewards(QStringLiteral("5")), (QStringList{"1G:10-19:7-8", "2P:20-29:7-8", "3E:30-39:0-0", "4N:40-49:7-8"}));
     QCOMPARE(rewards(QStringLiteral("1")), before1);
     QCOMPARE(rewards(QStringLiteral("2")), before2);
-    // From standard 6 nothing changes.
+    // From standard 6 nothing changes, and the clerk is told why.
     w->findChild<QComboBox*>(QStringLiteral("cboStd"))->setCurrentText(QStringLiteral("6"));
     Exec(main(), QStringLiteral("UPDATE NilamRew SET JFrom = 1 WHERE Standard = '6'"));
-    w->GenerateAll();
+    bool told = false;
+    try {
+      w->GenerateAll();
+    } catch (const EQuorvelError& e) {
+      told = e.Message().contains(QStringLiteral("none above Standard 6"));
+    }
+    QVERIFY(told);
     QCOMPARE(rewards(QStringLiteral("5")).first(), QStringLiteral("1G:10-19:7-8"));
   }
 };
