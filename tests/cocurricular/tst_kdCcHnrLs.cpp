@@ -11,6 +11,7 @@
 #include "cocurricular/CcHnrLsData.h"
 #include "cocurricular/kdCcHnrLs.h"
 #include "framework/RbRepIO.h"
+#include "framework/kvCalendar.h"
 #include "platform/data/SqlDataset.h"
 #include "tests/cocurricular/CcTestSupport.h"
 #include "tests/support/ReportPdf.h"
@@ -173,7 +174,9 @@ class tst_kdCcHnrLs : public QObject {
     QCOMPARE(rep.cboPeriod->currentText(), QStringLiteral("Tahunan"));
     QCOMPARE(rep.cboCCType->currentText(), QStringLiteral("All"));
     QCOMPARE(rep.dtpToDate->date(), main.Session.Today());
-    QCOMPARE(rep.dtpFromDate->date(), main.Session.Today() >= QDate(2025, 6, 2) ? QDate(2025, 6, 2) : main.Session.Today());
+    // From the start of the semester of the work date (31/03/2025: the first).
+    const TSchoolYear year = TSchoolYear::Load(*main.db);
+    QCOMPARE(rep.dtpFromDate->date(), main.Session.Today() >= year.StDate2 ? year.StDate2 : year.StDate1);
     QCOMPARE(rep.cboOrderBy->count(), 6);
     rep.dtpFromDate->setDate(QDate(2025, 1, 1));
     rep.dtpToDate->setDate(QDate(2025, 12, 31));
