@@ -14,11 +14,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <arpa/inet.h>
-#include <array>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -279,6 +281,15 @@ class TStallingRelay {
   int Connections() const { return connections_; }
 
  private:
+  // One relayed connection. Each direction has a pump of its own, so a side that is busy writing
+  // never keeps the other direction from flowing (one thread for both would block on a full
+  // socket buffer while the peer blocks on ours).
+  struct Pair {
+    int fd[2] = {-1, -1};  // program's end, server's end
+    std::thread pump[2];
+    std::atomic<int> running{0};
+  };
+
   int ConnectToServer() const {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
@@ -289,49 +300,82 @@ class TStallingRelay {
     if (fd >= 0) ::close(fd);
     return -1;
   }
-  static bool WriteAll(int fd, const char* data, ssize_t size) {
-    while (size > 0) {
-      const ssize_t n = ::write(fd, data, size_t(size));
-      if (n <= 0) return false;
-      data += n;
-      size -= n;
+  // Passes what `from` sends on to `to` while not stalled; an end or error on either side ends
+  // both directions.
+  void Pump(Pair& pair, int from, int to) {
+    char buf[65536];
+    while (!stop_) {
+      if (stalled_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        continue;
+      }
+      pollfd p{from, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      if (stalled_) continue;
+      ssize_t n = ::read(from, buf, sizeof buf);
+      if (n <= 0) break;  // closed
+      const char* data = buf;
+      while (n > 0) {
+        const ssize_t w = ::send(to, data, size_t(n), MSG_NOSIGNAL);
+        if (w <= 0) break;
+        data += w;
+        n -= w;
+      }
+      if (n != 0) break;  // could not pass it all on
     }
-    return true;
+    ::shutdown(pair.fd[0], SHUT_RDWR);
+    ::shutdown(pair.fd[1], SHUT_RDWR);
+    --pair.running;
+  }
+  void Start(int programFd) {
+    auto pair = std::make_unique<Pair>();
+    pair->fd[0] = programFd;
+    pair->fd[1] = ConnectToServer();
+    if (pair->fd[1] < 0) {
+      ::close(programFd);
+      return;
+    }
+    // Passed on at once, as the server and its client send: the delay for small packets would
+    // make every round trip of the backup program wait for an acknowledgement.
+    const int on = 1;
+    for (const int fd : pair->fd) ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    Pair& p = *pair;
+    p.running = 2;
+    p.pump[0] = std::thread([this, &p] { Pump(p, p.fd[0], p.fd[1]); });
+    p.pump[1] = std::thread([this, &p] { Pump(p, p.fd[1], p.fd[0]); });
+    pairs_.push_back(std::move(pair));
+  }
+  static void Finish(Pair& p) {
+    for (std::thread& t : p.pump)
+      if (t.joinable()) t.join();
+    for (int& fd : p.fd)
+      if (fd >= 0) ::close(std::exchange(fd, -1));
   }
   void Run() {
-    std::vector<std::array<int, 2>> pairs;  // program's end, server's end
-    std::vector<int> waiting;               // taken while stalled
+    std::vector<int> waiting;  // taken while stalled
     while (!stop_) {
-      const bool stalled = stalled_;
-      if (!stalled) {
-        for (const int fd : waiting) pairs.push_back({fd, ConnectToServer()});
+      if (!stalled_) {
+        for (const int fd : waiting) Start(fd);
         waiting.clear();
       }
-      std::vector<pollfd> fds{{listen_, POLLIN, 0}};
-      if (!stalled)
-        for (const auto& pair : pairs)
-          for (const int fd : pair) fds.push_back({fd, POLLIN, 0});
-      if (::poll(fds.data(), fds.size(), 20) > 0) {
-        if (fds[0].revents & POLLIN)
-          if (const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC); fd >= 0) waiting.push_back(fd);
-        for (size_t i = 1; i < fds.size(); ++i) {
-          auto& pair = pairs[(i - 1) / 2];
-          if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)) || pair[0] < 0) continue;
-          const int from = fds[i].fd, to = from == pair[0] ? pair[1] : pair[0];
-          char buf[65536];
-          const ssize_t n = ::read(from, buf, sizeof buf);
-          if (n <= 0 || to < 0 || !WriteAll(to, buf, n)) {
-            for (int& fd : pair)
-              if (fd >= 0) ::close(std::exchange(fd, -1));
-          }
+      pollfd p{listen_, POLLIN, 0};
+      if (::poll(&p, 1, 20) > 0)
+        if (const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC); fd >= 0) waiting.push_back(fd);
+      for (auto it = pairs_.begin(); it != pairs_.end();) {
+        if ((*it)->running == 0) {
+          Finish(**it);
+          it = pairs_.erase(it);
+        } else {
+          ++it;
         }
       }
-      pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [](const auto& p) { return p[0] < 0; }), pairs.end());
-      connections_ = int(pairs.size() + waiting.size());
+      connections_ = int(pairs_.size() + waiting.size());
     }
-    for (const auto& pair : pairs)
-      for (const int fd : pair)
-        if (fd >= 0) ::close(fd);
+    for (auto& pair : pairs_) {
+      ::shutdown(pair->fd[0], SHUT_RDWR);
+      ::shutdown(pair->fd[1], SHUT_RDWR);
+      Finish(*pair);
+    }
     for (const int fd : waiting) ::close(fd);
   }
 
@@ -339,6 +383,7 @@ class TStallingRelay {
   int listen_ = -1, port_ = 0;
   std::atomic<bool> stalled_{false}, stop_{false};
   std::atomic<int> connections_{0};
+  std::vector<std::unique_ptr<Pair>> pairs_;
   std::thread thread_;
 };
 
