@@ -14,7 +14,7 @@
 
 namespace {
 QDate WorkDateOf(const TdmMain& main) {
-  return main.Session.WorkDate.isValid() ? main.Session.WorkDate : QDate::currentDate();
+  return main.Session.Today();
 }
 QString PctField(int m) { return QStringLiteral("AttPcnt") + QString::number(m); }
 }  // namespace

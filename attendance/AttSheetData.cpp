@@ -382,7 +382,7 @@ void TAttSheetData::Build(const TAttSheetCriteria& c) {
   const int monthIndex = MonthIndex(c.Month, c.Year, year.StDate1);
   const QString& cls = c.Class;
   const QString standard = cls.left(1);
-  const QDate workDate = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
+  const QDate workDate = main_.Session.Today();
 
   DbQuery q = Query(db, QStringLiteral("SELECT Code, Name, CName, Class, SeqNo, Sex, RegDate, QDate, OldCode, TDate, "
                                           "IcNo, BCert, RegNo FROM Student WHERE RegDate <= ? AND Class = ? "

@@ -35,7 +35,7 @@ void TAttSheetSumData::Build(const TAttSheetSumCriteria& c) {
   const QDate start(c.Year, c.Month, 1);
   const QDate end = LastDayOfMonth(start);
   const QDate dayBefore = start.addDays(-1);
-  const QDate workDate = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
+  const QDate workDate = main_.Session.Today();
 
   QStringList classes;
   DbQuery q = Query(db, QStringLiteral("SELECT Class FROM Student WHERE Class >= ? AND Class <= ? GROUP BY Class"),

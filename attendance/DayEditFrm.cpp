@@ -85,7 +85,7 @@ void TfrmDayEdit::SetupDay(Dataset* table, const QList<DBGrid::Column>& columns,
   connect(qApp, &QApplication::focusChanged, this, &TfrmDayEdit::grdExit);
   {
     const QSignalBlocker block(dtpDate);
-    dtpDate->setDate(main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate());
+    dtpDate->setDate(main_.Session.Today());
   }
   connect(dtpDate, &QDateEdit::dateChanged, this, [this] { qv::widgets::Guarded([this] { dtpDateChange(); }); });
   dtpDateChange();

@@ -159,7 +159,7 @@ TBatchDocDef TdmAbsent::Definition(TdmMain& main) {
         .SetValue(ClassDescription(*dm.Connection(), h.FieldByName(kClass).AsString()));
   };
   def.NewHeader = [](TdmBatchDoc& dm, Dataset& h) {
-    h.FieldByName(kAbsDate).SetValue(dm.Session.WorkDate.isValid() ? dm.Session.WorkDate : QDate::currentDate());
+    h.FieldByName(kAbsDate).SetValue(dm.Session.Today());
   };
   def.NewDetail = [](TdmBatchDoc&, Dataset& d, const TBatchStudent&) { d.FieldByName(kAbsType).SetValue(kPresent); };
   def.ClassList = [](TdmBatchDoc& dm) {

@@ -22,7 +22,7 @@ TrepAttSheetL2::TrepAttSheetL2(TdmMain& main, QWidget* owner) : TrepRbRep(owner)
   SetConnection(main.db);
   setWindowTitle(QStringLiteral("Attendance Sheet Summary"));
 
-  const QDate work = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
+  const QDate work = main_.Session.Today();
   auto spin = [this](const char* name, int from, int to, int value) {
     auto* s = new QSpinBox(gbCriteria);
     s->setObjectName(QLatin1String(name));

@@ -34,7 +34,7 @@ TrepAttSheetLs::TrepAttSheetLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner)
   SetConnection(main.db);
   setWindowTitle(QStringLiteral("Attendance Sheet"));
 
-  const QDate work = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
+  const QDate work = main_.Session.Today();
   spnMonth = Spin(gbCriteria, "spnMonth", 1, 12, work.month());
   spnYear = Spin(gbCriteria, "spnYear", 1997, 2050, work.year());
   spnTotLin = Spin(gbCriteria, "spnTotLin", 1, 99, 55);

@@ -67,9 +67,7 @@ QString SkippedRecordsNote(int skipped) {
 }
 
 QDate LatestClockDate(const TSessionInfo& session) {
-  const QDate today = QDate::currentDate();
-  const QDate work = session.WorkDate.isValid() ? session.WorkDate : today;
-  return std::max(work, today).addDays(1);
+  return std::max(session.Today(), QDate::currentDate()).addDays(1);
 }
 
 TTchClockLoader::TTchClockLoader(DbConnection& db, TSessionInfo session) : db_(db), session_(std::move(session)) {}

@@ -32,7 +32,7 @@ TrepCcGrade::TrepCcGrade(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main
   spnFromYear = new QSpinBox(gbCriteria);
   spnFromYear->setObjectName(QStringLiteral("spnFromYear"));
   spnFromYear->setRange(1900, 2050);
-  spnFromYear->setValue((main.Session.WorkDate.isValid() ? main.Session.WorkDate : QDate::currentDate()).year());
+  spnFromYear->setValue(main.Session.Today().year());
   cboExType = new QComboBox(gbCriteria);
   cboExType->setObjectName(QStringLiteral("cboExType"));
   const std::pair<const char*, const char*> types[] = {{"ALL", "A"}, {"Uniform", "U"}, {"Club", "C"}, {"Sport", "S"}};

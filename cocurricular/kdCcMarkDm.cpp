@@ -137,7 +137,7 @@ TBatchDocDef TdmCcMark::Definition(std::shared_ptr<TSettingsCache> cache) {
     cache->loaded = false;  // a new sheet reads the standard's settings as they are now
     const QVariant start = dm.Connection()->Scalar(QStringLiteral("SELECT StDate1 FROM SysConfig"));
     const QDate start1 = start.isNull() ? QDate() : start.toDate();
-    const QDate work = dm.Session.WorkDate.isValid() ? dm.Session.WorkDate : QDate::currentDate();
+    const QDate work = dm.Session.Today();
     h.FieldByName(kYear).SetValue(start1.isValid() ? start1.year() : work.year());
   };
   def.NewDetail = [](TdmBatchDoc&, Dataset& d, const TBatchStudent&) {

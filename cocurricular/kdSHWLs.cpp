@@ -25,7 +25,7 @@ TrepSHWLs::TrepSHWLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(ma
   QGridLayout* g = CriteriaLayout();
   rngClass = new TCodeRange(QStringLiteral("Class"), gbCriteria, 2, QStringLiteral("cboFromClass"), QStringLiteral("cboToClass"));
   rngClass->SetExistsCheck(QStringLiteral("Class"));
-  const QDate work = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
+  const QDate work = main_.Session.Today();
   spnFromYear = new QSpinBox(gbCriteria);
   spnFromYear->setObjectName(QStringLiteral("spnFromYear"));
   spnFromYear->setRange(1900, 2900);

@@ -15,7 +15,7 @@ const QStringList kScores{QStringLiteral("NTB"), QStringLiteral("TKT"), QStringL
 TBatchDocDef TdmSegk::Definition() {
   TBatchDocDef def = HealthSheetDef(QStringLiteral("StuSegk"), QStringLiteral("StuSegkD"), kListSQL, FillHealthClassDesc);
   def.NewHeader = [](TdmBatchDoc& dm, Dataset& h) {
-    const QDate work = dm.Session.WorkDate.isValid() ? dm.Session.WorkDate : QDate::currentDate();
+    const QDate work = dm.Session.Today();
     h.FieldByName(QStringLiteral("SmesYear")).SetValue(work.year());
     h.FieldByName(QStringLiteral("SmesNo")).SetValue(1);
   };

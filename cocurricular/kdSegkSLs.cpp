@@ -30,7 +30,7 @@ TrepSegkSLs::TrepSegkSLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main
   rngCode->SetExistsCheck(QStringLiteral("Student ID"), [this](const QString& code) {
     return main_.db && main_.db->Scalar(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Code=?"), {code}).toInt() > 0;
   });
-  const QDate work = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
+  const QDate work = main_.Session.Today();
   spnFromYear = new QSpinBox(gbCriteria);
   spnFromYear->setObjectName(QStringLiteral("spnFromYear"));
   spnFromYear->setRange(1900, 2900);

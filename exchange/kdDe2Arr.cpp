@@ -33,7 +33,7 @@ TfrmDe2Arr::TfrmDe2Arr(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main)
   setWindowTitle(QStringLiteral("Deletion to Tessarine"));
   if (main_.db && main_.db->Connected())
     qv::widgets::Guarded([this] { main_.OpenOrRefresh({main_.tblSysCnf, main_.sqlStu, main_.tblClass, main_.tblSubject}); });
-  const QDate work = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
+  const QDate work = main_.Session.Today();
 
   auto* gb = new QGroupBox(this);
   auto* g = new QGridLayout(gb);

@@ -39,7 +39,7 @@ TfrmEx2Arr::TfrmEx2Arr(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main)
       main_.OpenOrRefresh({main_.tblSysCnf, main_.tblResult, main_.tblClass, main_.tblSubject, main_.tblStdSubj,
                            main_.tblGrade, main_.tblTest});
     });
-  const QDate work = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
+  const QDate work = main_.Session.Today();
 
   auto* gb = new QGroupBox(this);
   auto* g = new QGridLayout(gb);

@@ -326,7 +326,7 @@ TExamCriteria TfrmEx2Txt::ExamCriteria() const {
     c.SlotPaper[t] = cboMP[t]->currentData().toString();
   }
   c.ClassDesc = chkCDesc->isChecked();
-  const QDate work = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
+  const QDate work = main_.Session.Today();
   c.Year = work.year();
   return c;
 }
@@ -358,7 +358,7 @@ void TfrmEx2Txt::btnExportClick() {
         THemFiles files(*main_.db);
         THemFiles::TOptions o;
         o.ClassDesc = chkCDesc2->isChecked();
-        o.WorkDate = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
+        o.WorkDate = main_.Session.Today();
         files.Build(students, o);
         files.Write(folder_, encoding);
         break;
@@ -396,7 +396,7 @@ TENilamRequest TfrmEx2Txt::NilamRequest(const TEx2TxtSelection& sel) const {
       r.SchoolName = q.value(1).toString().trimmed();
     }
   }
-  r.WorkYear = (main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate()).year();
+  r.WorkYear = main_.Session.Today().year();
   return r;
 }
 

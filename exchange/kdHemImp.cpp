@@ -253,7 +253,7 @@ int THemImport::Run(const THemImportCriteria& c) {
   QVariant regDate = db_.Scalar(QStringLiteral("SELECT FIRST 1 StDate1 FROM SysConfig"));
   regDateNote_.clear();
   if (regDate.isNull() || !regDate.isValid()) {
-    const QDate work = session_.WorkDate.isValid() ? session_.WorkDate : QDate::currentDate();
+    const QDate work = session_.Today();
     regDate = work;
     regDateNote_ = QStringLiteral("The school has no start date for semester 1 (Setup > System Configuration), so the "
                                   "imported pupils start on %1.")

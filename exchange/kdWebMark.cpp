@@ -83,7 +83,7 @@ void TfrmWebMark::openRemote() {
       main_.OpenOrRefresh({main_.tblClass});
       rngClass->LoadCodes(*db, QStringLiteral("SELECT Code FROM Class ORDER BY Code"));
     }
-    const QDate work = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
+    const QDate work = main_.Session.Today();
     spnYear->setValue(work.year());
     remote_->Connect();
     for (QPushButton* b : {btnImpMark, btnImpGrow, btnComment}) b->setEnabled(true);

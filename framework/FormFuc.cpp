@@ -549,7 +549,7 @@ void CheckDateRange(bool on, QDateEdit* from, QDateEdit* to) {
   to->setEnabled(on);
   if (!on) return;
   // The month of the work date chosen at the login.
-  const QDate today = SysMem && SysMem->WorkDate.isValid() ? SysMem->WorkDate : QDate::currentDate();
+  const QDate today = SysMem ? SysMem->Today() : QDate::currentDate();
   from->setDate(QDate(today.year(), today.month(), 1));
   to->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
 }

@@ -42,6 +42,8 @@ class TSysMem : public QObject {
 
   // The current login.
   QDate WorkDate;
+  // The work date chosen at the login, or the computer's date where none was chosen.
+  QDate Today() const { return WorkDate.isValid() ? WorkDate : QDate::currentDate(); }
   QString UserCode;
   bool ServiceUser = false;
   bool Supervisor = false;

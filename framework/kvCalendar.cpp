@@ -102,7 +102,7 @@ int CountAbsentDays(DbConnection& db, const QString& stuId, const QDate& from, c
 }
 
 QDate AttendanceWorkDate() {
-  return SysMem && SysMem->WorkDate.isValid() ? SysMem->WorkDate : QDate::currentDate();
+  return SysMem ? SysMem->Today() : QDate::currentDate();
 }
 
 bool TSchoolYear::SemesterDated(int semester) const {

@@ -33,7 +33,7 @@ TfrmHCAdv::TfrmHCAdv(TdmMain& main, QWidget* owner) : Tfrm(owner), dm_(std::make
   spnYear = new QSpinBox(this);
   spnYear->setObjectName(QStringLiteral("spnYear"));
   spnYear->setRange(1900, 2900);
-  spnYear->setValue((main.Session.WorkDate.isValid() ? main.Session.WorkDate : QDate::currentDate()).year());
+  spnYear->setValue(main.Session.Today().year());
   btnStart = new QPushButton(QStringLiteral("&Start"), this);
   btnStart->setObjectName(QStringLiteral("btnStart"));
   btnClose = new QPushButton(QStringLiteral("&Close"), this);

@@ -52,7 +52,7 @@ TrepHCRep::TrepHCRep(TdmMain& main, const QString& formName, const QString& capt
   spnFromYear = new QSpinBox(gbCriteria);
   spnFromYear->setObjectName(QStringLiteral("spnFromYear"));
   spnFromYear->setRange(1900, 2900);
-  spnFromYear->setValue((main.Session.WorkDate.isValid() ? main.Session.WorkDate : QDate::currentDate()).year());
+  spnFromYear->setValue(main.Session.Today().year());
   QGridLayout* g = CriteriaLayout();
   const int row = g->rowCount();
   g->addWidget(new QLabel(QStringLiteral("Year"), gbCriteria), row, 0);

@@ -93,7 +93,7 @@ TBatchDocDef TdmHCount::Definition(std::shared_ptr<TGenState> state) {
   };
   def.AfterLoadHeader = [](TdmBatchDoc& dm, Dataset&) { FillHeader(dm); };
   def.NewHeader = [](TdmBatchDoc& dm, Dataset& h) {
-    const QDate work = dm.Session.WorkDate.isValid() ? dm.Session.WorkDate : QDate::currentDate();
+    const QDate work = dm.Session.Today();
     h.FieldByName(kTestYear).SetValue(work.year());
   };
   def.BeforeGenerate = [state](TdmBatchDoc& dm) {

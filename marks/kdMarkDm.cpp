@@ -136,7 +136,7 @@ TBatchDocDef TdmMark::Definition(std::shared_ptr<TSettingsCache> cache) {
     cache->loaded = false;  // a new sheet reads the standard's settings as they are now
     const QVariant start = dm.Connection()->Scalar(QStringLiteral("SELECT StDate1 FROM SysConfig"));
     const QDate start1 = start.isNull() ? QDate() : start.toDate();
-    const QDate work = dm.Session.WorkDate.isValid() ? dm.Session.WorkDate : QDate::currentDate();
+    const QDate work = dm.Session.Today();
     h.FieldByName(kTestYear).SetValue(start1.isValid() ? start1.year() : work.year());
     h.FieldByName(kTestNo).SetValue(1);
   };

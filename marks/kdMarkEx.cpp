@@ -74,7 +74,7 @@ TfrmMarkEx::TfrmMarkEx(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main)
   spnFromYear = new QSpinBox(gb);
   spnFromYear->setObjectName(QStringLiteral("spnFromYear"));
   spnFromYear->setRange(1900, 2900);
-  const QDate work = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
+  const QDate work = main_.Session.Today();
   spnFromYear->setValue(work.year());
   QHBoxLayout* fileRow = MakeFileBox(edtDataBase, btnDataBase, gb);
   QGroupBox* rgrpFile = MakeFileTypeBox(rbXls, rbCsv, gb);

@@ -38,7 +38,7 @@ TrepMarkLs::TrepMarkLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(
     s->setValue(value);
     return s;
   };
-  const QDate work = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
+  const QDate work = main_.Session.Today();
   spnFromYear = spin("spnFromYear", 1900, 2900, work.year());
   spnFromTest = spin("spnFromTest", 1, 6, 1);
   spnToTest = spin("spnToTest", 1, 6, 6);

@@ -110,7 +110,7 @@ TfrmResht::TfrmResht(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main) {
     cboFromClass->SetText(range.value(0).toString());
     cboToClass->SetText(range.value(1).toString());
   });
-  const QDate work = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
+  const QDate work = main_.Session.Today();
   spnYear->setValue(work.year());
 }
 

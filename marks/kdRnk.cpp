@@ -29,7 +29,7 @@ TfrmRank::TfrmRank(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main), dm
   spnYear = new QSpinBox(this);
   spnYear->setObjectName(QStringLiteral("spnYear"));
   spnYear->setRange(1900, 2900);
-  const QDate work = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
+  const QDate work = main_.Session.Today();
   spnYear->setValue(work.year());
   spnStd = new QSpinBox(this);
   spnStd->setObjectName(QStringLiteral("spnStd"));

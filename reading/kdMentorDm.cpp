@@ -30,7 +30,7 @@ void Generate(TdmBatchDoc& module) {
       settings = {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
     }
   }
-  const int year = (dm.Session.WorkDate.isValid() ? dm.Session.WorkDate : QDate::currentDate()).year();
+  const int year = dm.Session.Today().year();
   const QList<TBatchStudent> students = TReadingRows::Students(
       db,
       QStringLiteral("SELECT Code,Name,CName,Class,Sex,SeqNo FROM Student WHERE Class=? AND QDate is Null AND "

@@ -123,7 +123,7 @@ TBatchDocDef TdmNlmH::Definition() {
     item.Alignment = Qt::AlignCenter;
   };
   def.NewHeader = [](TdmBatchDoc& dm, Dataset& h) {
-    const QDate work = dm.Session.WorkDate.isValid() ? dm.Session.WorkDate : QDate::currentDate();
+    const QDate work = dm.Session.Today();
     h.FieldByName(kYear).SetValue(work.year());
   };
   auto load = std::make_shared<TNlmHLoad>();

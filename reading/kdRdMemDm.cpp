@@ -77,7 +77,7 @@ TBatchDocDef TdmRdMem::Definition() {
     h.FieldByName(kActivity).Required = true;
   };
   def.NewHeader = [](TdmBatchDoc& dm, Dataset& h) {
-    h.FieldByName(kDate).SetValue(dm.Session.WorkDate.isValid() ? dm.Session.WorkDate : QDate::currentDate());
+    h.FieldByName(kDate).SetValue(dm.Session.Today());
   };
   def.ValidateKey = [](TdmBatchDoc& dm, Field& f) {
     if (f.FieldName().compare(kTeacher, Qt::CaseInsensitive) == 0) return TReadingRows::RequireTeacher(dm, f);

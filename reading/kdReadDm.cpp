@@ -18,7 +18,7 @@ const QString kWeek = QStringLiteral("Week");
 const QString kClassDesc = QStringLiteral("ClassDesc");
 
 QDate WorkDate(const TdmBatchDoc& dm) {
-  return dm.Session.WorkDate.isValid() ? dm.Session.WorkDate : QDate::currentDate();
+  return dm.Session.Today();
 }
 
 void FillClassDesc(TdmBatchDoc& dm) {

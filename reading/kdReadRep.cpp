@@ -51,7 +51,7 @@ QString TrepReadRep::ToClass() const {
 }
 
 QDate TrepReadRep::WorkDate() const {
-  return Main().Session.WorkDate.isValid() ? Main().Session.WorkDate : QDate::currentDate();
+  return Main().Session.Today();
 }
 
 QSpinBox* TrepReadRep::AddSpin(const QString& name, const QString& caption, int low, int high, int value, bool sameRow) {

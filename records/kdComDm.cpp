@@ -83,7 +83,7 @@ TBatchDocDef TdmComen::Definition(TdmMain& main) {
     const bool found = q.next();
     const QDate start1 = found ? DateOf(q.value(0)) : QDate();
     const QDate start2 = found ? DateOf(q.value(1)) : QDate();
-    const QDate today = dm.Session.WorkDate.isValid() ? dm.Session.WorkDate : QDate::currentDate();
+    const QDate today = dm.Session.Today();
     if (start1.isValid()) h.FieldByName(QStringLiteral("SmesYear")).SetValue(start1.year());
     if (const QVariant s = SemesterOf(today, start1, start2); !s.isNull())
       h.FieldByName(QStringLiteral("SmesNo")).SetValue(s);

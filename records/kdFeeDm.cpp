@@ -118,7 +118,7 @@ TBatchDocDef TdmFees::Definition() {
     };
   };
   def.NewHeader = [](TdmBatchDoc& dm, Dataset& h) {
-    const QDate work = dm.Session.WorkDate.isValid() ? dm.Session.WorkDate : QDate::currentDate();
+    const QDate work = dm.Session.Today();
     h.FieldByName(QStringLiteral("TestYear")).SetValue(work.year());
     h.FieldByName(QStringLiteral("Amount")).SetValue(0.0);
   };

@@ -21,7 +21,7 @@ TrepFeeLs::TrepFeeLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(ma
   speYear = new QSpinBox(gbCriteria);
   speYear->setObjectName(QStringLiteral("speYear"));
   speYear->setRange(1900, 2900);
-  const QDate work = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
+  const QDate work = main_.Session.Today();
   speYear->setValue(work.year());
   g->addWidget(new QLabel(rngClass->Caption(), gbCriteria), 0, 0);
   g->addWidget(rngClass, 0, 1, 1, 3);

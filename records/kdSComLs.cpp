@@ -24,7 +24,7 @@ TrepSComLs::TrepSComLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(
   speYear = new QSpinBox(gbCriteria);
   speYear->setObjectName(QStringLiteral("speYear"));
   speYear->setRange(1900, 2900);
-  const QDate work = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
+  const QDate work = main_.Session.Today();
   speYear->setValue(work.year());
   cboSmes = new QComboBox(gbCriteria);
   cboSmes->setObjectName(QStringLiteral("cboSmes"));

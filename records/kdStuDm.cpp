@@ -263,7 +263,7 @@ QDate TdmStu::YearStartToOffer() const {
   if (!q.next()) return {};
   const QDate yearStart = q.value(0).toDate(), second = q.value(1).toDate();
   if (!yearStart.isValid()) return {};
-  const QDate work = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
+  const QDate work = main_.Session.Today();
   const QDate semesterStart = second.isValid() && work >= second ? second : yearStart;
   if (reg <= semesterStart) return {};
   if (Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM Student")).toInt() > 0) return {};

@@ -30,5 +30,5 @@ QStringList TableCodes(DbConnection& db, const QString& table, const QString& co
 }
 
 int WorkYear(const TdmMain& main) {
-  return (main.Session.WorkDate.isValid() ? main.Session.WorkDate : QDate::currentDate()).year();
+  return main.Session.Today().year();
 }

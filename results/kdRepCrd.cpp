@@ -98,7 +98,7 @@ TrepRepCrd::TrepRepCrd(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(
   cboStatus->addItem(QStringLiteral("Quit"), QStringLiteral("Q"));
   cboStatus->addItem(QStringLiteral("ALL"), QStringLiteral("A"));
   qv::widgets::SetFixedItems(cboStatus);
-  const QDate work = main_.Session.WorkDate.isValid() ? main_.Session.WorkDate : QDate::currentDate();
+  const QDate work = main_.Session.Today();
   spnYear = new QSpinBox(gbCriteria);
   spnYear->setObjectName(QStringLiteral("spnYear"));
   spnYear->setRange(1900, 2900);

@@ -7,6 +7,8 @@ BUILD=${1:-build}
 JOBS=${2:-$(nproc)}
 ROOT_DIR=$(pwd)
 export QT_QPA_PLATFORM=offscreen
+# A test program that aborts ends at once instead of waiting on a debugger printing its stacks.
+export QTEST_DISABLE_STACK_DUMP=1
 started_server=0
 cleanup() {
   if [ "$started_server" = 1 ]; then

@@ -35,6 +35,16 @@
 
 using namespace stafftest;
 
+namespace {
+// The teachers' sign-in log, opened by a supervisor on the work date Monday.
+std::unique_ptr<TfrmTchLog> OpenLogOnMonday(qvtest::School& school) {
+  school.main->Session.WorkDate = Monday;
+  SysMem->Supervisor = true;
+  school.main->Session.Supervisor = true;
+  return Open<TfrmTchLog>(*school.main, "frmTchLog");
+}
+}  // namespace
+
 class TestStaffWindows : public QObject {
   Q_OBJECT
  private slots:
@@ -73,10 +83,7 @@ class TestStaffWindows : public QObject {
     Exec(*school.main, "INSERT INTO TchLog (LogDate, TchID, LogType) VALUES (?, 'T01', 'I')", {At(2016, 3, 7, 7, 20)});
     Exec(*school.main, "INSERT INTO TchLog (LogDate, TchID, LogType) VALUES (?, 'T02', 'I')", {At(2016, 3, 8, 7, 10)});
     Exec(*school.main, "INSERT INTO TchLog (LogDate, TchID, LogType) VALUES (?, 'T03', 'I')", {At(2016, 3, 8, 7, 15)});
-    school.main->Session.WorkDate = Monday;
-    SysMem->Supervisor = true;
-    school.main->Session.Supervisor = true;
-    auto w = Open<TfrmTchLog>(*school.main, "frmTchLog");
+    auto w = OpenLogOnMonday(school);
     QVERIFY(w);
     QCOMPARE(w->dtpDate->date(), Monday);
     QCOMPARE(w->dm->tblTchLogT->RecordCount(), 1);
@@ -114,10 +121,7 @@ class TestStaffWindows : public QObject {
     QVERIFY2(school.Create(QStringLiteral("signin.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
     AddStaff(*school.main);
     Exec(*school.main, "INSERT INTO TchLog (LogDate, TchID, LogType) VALUES (?, 'T01', 'I')", {At(2016, 3, 7, 12, 20)});
-    school.main->Session.WorkDate = Monday;
-    SysMem->Supervisor = true;
-    school.main->Session.Supervisor = true;
-    auto w = Open<TfrmTchLog>(*school.main, "frmTchLog");
+    auto w = OpenLogOnMonday(school);
     QVERIFY(w);
     w->show();
     w->activateWindow();

@@ -123,6 +123,40 @@ bool StaffSchool(qvtest::School& school) {
   Exec(*school.main, "INSERT INTO SysConfig (BCIPAddrT, BCFaceID) VALUES ('127.0.0.1', 0)");
   return true;
 }
+// Two workstations load one clock at once: the second workstation (a connection of its own)
+// starts its loading when the first has written its rows and not yet committed them. Holds what
+// the first loaded and what the second was told.
+template <class TLoader>
+struct TwoWorkstations {
+  template <class TWhere, class TSettings>
+  TwoWorkstations(qvtest::School& school, const TWhere& where, const TSettings& settings) {
+    TdmMain other;
+    school.db->Configure(*other.db);
+    other.db->Connect();
+    other.db->SetLockTimeout(1);
+    TLoader first(*school.main->db, qvtest::SupervisorSession());
+    TLoader second(*other.db, qvtest::SupervisorSession());
+    bool ran = false;
+    first.OnStoring = [&](int done, int total) {
+      if (done == total && !ran) {
+        ran = true;
+        std::unique_ptr<qv::clock::IClockDevice> device = qv::clock::MakeClockDevice();
+        try {
+          second.Load(*device, where, settings);
+        } catch (const EQuorvelError& e) {
+          Told = e.Message();
+        }
+      }
+      return true;
+    };
+    std::unique_ptr<qv::clock::IClockDevice> device = qv::clock::MakeClockDevice();
+    First = first.Load(*device, where, settings);
+    if (!ran) Told = QStringLiteral("(the second workstation never loaded)");
+  }
+  typename TLoader::Result First;
+  QString Told;
+};
+
 }  // namespace
 
 class TestClockWindowsOnTheNetwork : public QObject {
@@ -599,31 +633,10 @@ class TestClockWindowsOnTheNetwork : public QObject {
     sim.Log = StaffLog();
     QVERIFY(sim.Start());
     InstallDriver(sim.Port());
-    TdmMain other;  // the second workstation, with a connection of its own
-    school.db->Configure(*other.db);
-    other.db->Connect();
-    other.db->SetLockTimeout(1);
     const TStaffClockSettings settings = TStaffClockSettings::Read(*school.main->db);
-    TTchClockLoader first(*school.main->db, qvtest::SupervisorSession());
-    TTchClockLoader second(*other.db, qvtest::SupervisorSession());
-    QString told;
-    bool ran = false;
-    first.OnStoring = [&](int done, int total) {
-      if (done == total && !ran) {  // the first has written its rows and not yet committed them
-        ran = true;
-        std::unique_ptr<qv::clock::IClockDevice> device = qv::clock::MakeClockDevice();
-        try {
-          second.Load(*device, QStringLiteral("127.0.0.1"), settings);
-        } catch (const EQuorvelError& e) {
-          told = e.Message();
-        }
-      }
-      return true;
-    };
-    std::unique_ptr<qv::clock::IClockDevice> device = qv::clock::MakeClockDevice();
-    QCOMPARE(first.Load(*device, QStringLiteral("127.0.0.1"), settings).Written, 9);
-    QVERIFY(ran);
-    QCOMPARE(told, ClockBusyMessage(QStringLiteral("this clock")));
+    const TwoWorkstations<TTchClockLoader> both(school, QStringLiteral("127.0.0.1"), settings);
+    QCOMPARE(both.First.Written, 9);
+    QCOMPARE(both.Told, ClockBusyMessage(QStringLiteral("this clock")));
     QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM TchLog"), 9);
     QVERIFY(sim.Enabled());
   }
@@ -638,32 +651,10 @@ class TestClockWindowsOnTheNetwork : public QObject {
     gate.Log = {P("1", 0, At(2016, 3, 2, 7, 46, 30)), P("7", 0, At(2016, 3, 2, 13, 5, 40))};
     QVERIFY(gate.Start("127.0.0.2"));
     InstallDriver(gate.Port());
-    TdmMain other;
-    school.db->Configure(*other.db);
-    other.db->Connect();
-    other.db->SetLockTimeout(1);
     const TStudentClockSettings settings = TStudentClockSettings::Read(*school.main->db);
-    TStuClockLoader first(*school.main->db, qvtest::SupervisorSession());
-    TStuClockLoader second(*other.db, qvtest::SupervisorSession());
-    QString told;
-    bool ran = false;
-    first.OnStoring = [&](int done, int total) {
-      if (done == total && !ran) {
-        ran = true;
-        std::unique_ptr<qv::clock::IClockDevice> device = qv::clock::MakeClockDevice();
-        try {
-          second.Load(*device, settings.Addresses, settings);
-        } catch (const EQuorvelError& e) {
-          told = e.Message();
-        }
-      }
-      return true;
-    };
-    std::unique_ptr<qv::clock::IClockDevice> device = qv::clock::MakeClockDevice();
-    const TStuClockLoader::Result r = first.Load(*device, settings.Addresses, settings);
-    QVERIFY(ran);
-    QCOMPARE(told, ClockBusyMessage(QStringLiteral("clock 1 (127.0.0.2)")));
-    QCOMPARE(r.Late, 2);
+    const TwoWorkstations<TStuClockLoader> both(school, settings.Addresses, settings);
+    QCOMPARE(both.Told, ClockBusyMessage(QStringLiteral("clock 1 (127.0.0.2)")));
+    QCOMPARE(both.First.Late, 2);
     QCOMPARE(clocktest::Lines(*school.main),
              QStringList({"02/03 1A 1:C01:0", "02/03 4A 1:A01:L", "02/03 4A 2:A02:0", "02/03 4A 3:A03:0",
                           "02/03 4B 1:B01:0", "02/03 4B 2:A07:L"}));

@@ -108,7 +108,7 @@ class tst_kdEx2Txt : public QObject {
       db.ExecuteNonQuery("INSERT INTO NilamDef (Standard, CntPage, PageTot, ImpLib) VALUES (?, 0, 0, 0)", {QString(standard)});
     db.ExecuteNonQuery("INSERT INTO ReadRk (TchID, Doc_Date, Activity, ItemNo, StuID, Class, NumSess, Listener) "
                        "VALUES ('T1', ?, 'CERITA', 1, 'S1', '4A', 2, 5)",
-                       {QDate(school.main->Session.WorkDate.isValid() ? school.main->Session.WorkDate.year() : QDate::currentDate().year(), 3, 4)});
+                       {QDate(school.main->Session.Today().year(), 3, 4)});
     tabs->setCurrentIndex(3);
     auto* gbNlm = w->findChild<QGroupBox*>("gbNlm");
     QVERIFY(!gbNlm->isHidden() && gbHem->isHidden() && gbSap->isHidden());

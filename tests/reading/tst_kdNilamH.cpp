@@ -36,7 +36,7 @@ void tst_kdNilamH::entry() {
   QVERIFY(w->chkReGen->isHidden());
   QVERIFY(w->DBNavigator1->BtnClick(NavBtn::nbInsert));
   // The work date's year.
-  const int year = (w->dm->Session.WorkDate.isValid() ? w->dm->Session.WorkDate : QDate::currentDate()).year();
+  const int year = w->dm->Session.Today().year();
   QCOMPARE(w->findChild<qv::widgets::DBEdit*>(QStringLiteral("edtYear"))->text(), QString::number(year));
   // An incomplete key keeps the grid shut.
   w->grdDetailEnter();
