@@ -147,6 +147,16 @@ bool isOpaque(const QObject* o) {
          qobject_cast<const QCalendarWidget*>(o) || qobject_cast<const QAbstractItemView*>(o) ||
          qobject_cast<const QLineEdit*>(o) || qobject_cast<const QAbstractScrollArea*>(o);
 }
+
+// The dictionary's row for a grid column whose English title means something else elsewhere,
+// by the field the column shows: a Chinese name titled "Name" beside the student's name is the
+// Chinese name ("Name (Chinese name)"), not a second "Name". Empty: the title's own row.
+QString ColumnDictionaryRow(const QString& title, const QString& field) {
+  if (title.trimmed().compare(QStringLiteral("Name"), Qt::CaseInsensitive) == 0 &&
+      field.trimmed().endsWith(QStringLiteral("CNAME"), Qt::CaseInsensitive))
+    return QStringLiteral("Name (Chinese name)");
+  return {};
+}
 }  // namespace
 
 // ----- TTranslator ------------------------------------------------------------------------------
@@ -427,8 +437,13 @@ QString TTranslator::translateSlot(QObject* o, const QString& slot, const QStrin
   static const QString item = QStringLiteral("item");
   if (slot.startsWith(item))
     if (auto* t = dynamic_cast<qv::widgets::Translatable*>(o)) {
-      const QString key = t->TranslatableKey(slot.mid(item.size()).toInt());
-      if (!key.trimmed().isEmpty()) return TranslateText(key, English, to);
+      const int i = slot.mid(item.size()).toInt();
+      const QString key = t->TranslatableKey(i);
+      if (!key.trimmed().isEmpty()) {
+        const QString row = ColumnDictionaryRow(key, t->TranslatableField(i));
+        if (to != English && !row.isEmpty() && FindRow(English, row) >= 0) return TranslateText(row, English, to);
+        return TranslateText(key, English, to);
+      }
     }
   // A caption whose English word means something else elsewhere ("Title": a co-curriculum post,
   // a sheet's heading) names the dictionary's row for it ("Title (heading)").

@@ -114,6 +114,16 @@ TPeriodGrade PeriodGrade(const TStandardSettings& settings, const TYearMarkIndex
       if (w > 0) avg *= w;
       if (w > 100) grade = GradeFromTable(settings.Grades, avg);
     }
+  } else if (subType == u"T") {
+    // A TP subject's period level is graded as the cards and sheets grade it (its TP bands) and
+    // counted in the column of that grade.
+    const double level = CalcPeriodAverage(settings, subject, held.Marks, period, settings.TestPercents());
+    if (level >= 0) {
+      grade = FormatMarkAndGrade(settings, level, subType).StoredGrade();
+      pass = settings.Passes(subType, RoundResultMark(level).ToDouble(), grade);
+      return {grade, GradeOrdinal(settings.TPGrades, grade), pass};
+    }
+    return {grade, 0, false};
   } else {
     grade = LatestTestGrade(settings, held.Grades, period);
     pass = settings.Passes(QStringLiteral("G"), 0, grade);

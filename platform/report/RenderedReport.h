@@ -31,6 +31,9 @@ struct Primitive {
   bool label = false;
   // Text: too wide for its place even in a smaller font, so printed cut short with an ellipsis.
   bool cut = false;
+  // Text: a further line of the text above it (a text wrapped, or of several lines, in its place):
+  // outputs of cells keep it in the cell of its first line.
+  bool continued = false;
 };
 
 struct RenderedPage {

@@ -392,10 +392,47 @@ bool ExportText(const RenderedReport& doc, const QString& file, TextFileType typ
   return writeFile(file, bytes, error);
 }
 
+namespace {
+
+// The page with each text of several lines (wrapped in its place) as one text, its lines joined
+// by line breaks, where its first line is: one cell of a workbook.
+RenderedPage JoinedLines(const RenderedPage& page) {
+  RenderedPage out;
+  out.items.reserve(page.items.size());
+  QVector<int> lastBottom;  // of each text of out: the bottom of its last line
+  for (const Primitive& p : page.items) {
+    if (p.kind == Primitive::Text && p.continued) {
+      qsizetype head = -1;
+      for (qsizetype i = out.items.size() - 1; i >= 0 && head < 0; --i) {
+        const Primitive& h = out.items[i];
+        if (h.kind == Primitive::Text && h.rect.left() == p.rect.left() && h.rect.width() == p.rect.width() &&
+            lastBottom[i] <= p.rect.top() && p.rect.top() - lastBottom[i] <= 2 * p.rect.height())
+          head = i;
+      }
+      if (head >= 0) {
+        Primitive& h = out.items[head];
+        // (An empty line between two lines of the text is kept.)
+        h.text += QString(1 + (p.rect.top() - lastBottom[head]) / std::max(1, p.rect.height()), u'\n') + p.text;
+        h.numeric = false;
+        lastBottom[head] = p.rect.bottom() + 1;
+        continue;
+      }
+    }
+    out.items.append(p);
+    lastBottom.append(p.rect.bottom() + 1);
+  }
+  return out;
+}
+
+}  // namespace
+
 bool ExportXlsx(const RenderedReport& doc, const QString& file, QString* error) {
+  QVector<RenderedPage> pages;
+  pages.reserve(doc.pages.size());
+  for (const auto& page : doc.pages) pages.append(JoinedLines(page));
   // Columns are the distinct left edges of text across the report (within 2 mm).
   QVector<int> lefts;
-  for (const auto& page : doc.pages)
+  for (const auto& page : pages)
     for (const auto& p : page.items)
       if (p.kind == Primitive::Text) lefts.append(p.rect.left());
   std::sort(lefts.begin(), lefts.end());
@@ -416,7 +453,7 @@ bool ExportXlsx(const RenderedReport& doc, const QString& file, QString* error) 
   QVector<int> widths(columns.size(), 4);
   QVector<int> pageStarts;
   int tallestPage = 1;
-  for (const auto& page : doc.pages) {
+  for (const auto& page : pages) {
     pageStarts.append(r);
     const auto rows = TextRows(page);
     // A page without text keeps its place as one empty row, so the printed pages still match.
@@ -442,7 +479,7 @@ bool ExportXlsx(const RenderedReport& doc, const QString& file, QString* error) 
         } else {
           book.WriteString(r, col, t);
         }
-        widths[col] = std::max(widths[col], int(t.size()) + 1);
+        for (const QString& line : t.split(u'\n')) widths[col] = std::max(widths[col], int(line.size()) + 1);
       }
       ++r;
     }

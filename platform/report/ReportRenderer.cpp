@@ -815,11 +815,36 @@ LaidBand RenderPass::layBand(const CompiledBand& cb) {
   lb.height = b.height;
   lb.items.reserve(cb.items.size());
   ItemLayout out{lb.items, lb.height, b.height};
+  // A text that grows (a stretching memo) moves what the band holds wholly below it down by as
+  // much as it grew, so that a line or a text under it stays under it.
+  struct Laid {
+    const ReportItem* item;
+    qsizetype first, last;
+  };
+  QVector<Laid> laid;
+  laid.reserve(cb.items.size());
   for (const CompiledItem& ci : cb.items) {
     const ReportItem& it = *ci.item;
     if (ci.visible.isValid() && !IsTrue(ci.visible.evaluate(*this))) continue;
     ItemContext context(*this, ci);
+    const qsizetype first = lb.items.size();
     ci.unit->layout(it, context, out);
+    laid.append({&it, first, lb.items.size()});
+  }
+  if (lb.height > b.height) {
+    QVector<QPair<int, int>> grown;  // design bottom, growth
+    for (const Laid& l : laid) {
+      if (l.item->kind != ItemKind::Memo || !l.item->stretch) continue;
+      int bottom = l.item->y + l.item->height;
+      for (qsizetype i = l.first; i < l.last; ++i) bottom = std::max(bottom, lb.items[i].rect.bottom() + 1);
+      if (bottom > l.item->y + l.item->height) grown.append({l.item->y + l.item->height, bottom - (l.item->y + l.item->height)});
+    }
+    for (const Laid& l : laid) {
+      int by = 0;
+      for (const auto& [bottom, growth] : grown)
+        if (l.item->y >= bottom) by = std::max(by, growth);
+      for (qsizetype i = l.first; by > 0 && i < l.last; ++i) lb.items[i].rect.translate(0, by);
+    }
   }
   // The page header and footer are never split, so they never grow past the page; every other
   // band taller than the room left is split across pages when it is placed.

@@ -166,6 +166,7 @@ class DBGrid : public QTableView, public Translatable {
   QString TranslatableText(int i) const override;
   void SetTranslatedText(int i, const QString& text) override;
   QString TranslatableKey(int i) const override { return columns_.value(i).title; }
+  QString TranslatableField(int i) const override { return columns_.value(i).field; }
 
   // Commits an open cell editor (the grid does it on its own before its dataset posts); false
   // when its text was refused (the message has been shown and the editor stays open with it).

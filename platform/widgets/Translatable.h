@@ -16,6 +16,9 @@ class Translatable {
   // The English text the control keeps for a text it shows, when it keeps one: the translator
   // then translates from it whatever the control shows now. Empty: the shown text is all there is.
   virtual QString TranslatableKey(int) const { return {}; }
+  // What the text names, when the control knows it (a grid column's field): a text whose English
+  // word means something else elsewhere is translated by a row of its own for it.
+  virtual QString TranslatableField(int) const { return {}; }
 };
 
 }  // namespace qv::widgets

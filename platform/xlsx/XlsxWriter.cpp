@@ -39,7 +39,19 @@ void XlsxWriter::AddSheet(const QString& name) {
 
 void XlsxWriter::WriteString(int row, int col, const QString& text) {
   if (!d->sheet) return;
-  worksheet_write_string(d->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), text.toUtf8().constData(), nullptr);
+  // A text of several lines wraps in its cell, its lines as they are.
+  lxw_format* f = nullptr;
+  if (text.contains(u'\n')) {
+    static const QString kWrap = QStringLiteral("\nwrap");
+    f = d->formats.value(kWrap);
+    if (!f) {
+      f = workbook_add_format(d->book);
+      format_set_text_wrap(f);
+      format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
+      d->formats.insert(kWrap, f);
+    }
+  }
+  worksheet_write_string(d->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), text.toUtf8().constData(), f);
 }
 
 void XlsxWriter::WriteNumber(int row, int col, double value, const QString& numFormat) {

@@ -68,6 +68,7 @@
 #include "framework/kvSchema.h"
 #include "framework/kvRBRep.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/data/Field.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Tag.h"
 #include "platform/widgets/Translatable.h"
@@ -618,6 +619,45 @@ class tst_Dictionary : public QObject {
     QVERIFY(heading != dict->TranslateText(QStringLiteral("Title"), TTranslator::English, language));
     dict->SetLanguageID(TTranslator::English);
     QCOMPARE(title->text(), QStringLiteral("Title"));
+  }
+
+  // A grid's Chinese-name column titled "Name" beside "Student Name" reads as the Chinese name in
+  // Malay and Chinese, and "Name" again in English; a column of a name in the Latin alphabet
+  // titled "Name" (the teachers' side list) keeps the word "Name".
+  void chineseNameColumns_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("chineseName");
+    QTest::newRow("Chinese") << int(TTranslator::Chinese) << QStringLiteral("华文姓名");
+    QTest::newRow("Malay") << int(TTranslator::Malay) << QStringLiteral("Nama Cina");
+  }
+  void chineseNameColumns() {
+    QFETCH(int, language);
+    QFETCH(QString, chineseName);
+    const auto english = qScopeGuard([this] { dict->SetLanguageID(TTranslator::English); });
+    const auto titles = [this](const QString& form, const QString& grid) {
+      QMap<QString, QString> byField;
+      auto w = qvtest::OpenForm<QWidget>(*school->main, form);
+      if (!w) return byField;
+      w->show();
+      QApplication::processEvents();
+      if (auto* g = w->findChild<qv::widgets::DBGrid*>(grid))
+        for (int c = 0; c < g->ColumnCount(); ++c)
+          if (Field* f = g->ColumnField(c)) byField.insert(f->FieldName().toUpper(), g->ColumnTitle(c));
+      return byField;
+    };
+    dict->SetLanguageID(language);
+    const QString name = dict->TranslateText(QStringLiteral("Name"), TTranslator::English, language);
+    QVERIFY(name != chineseName);
+    for (const char* form : {"frmFees", "frmMark"}) {
+      const QMap<QString, QString> t = titles(QLatin1String(form), QStringLiteral("grdDetail"));
+      QVERIFY2(t.contains(QStringLiteral("STUCNAME")), form);
+      QCOMPARE(t.value(QStringLiteral("STUCNAME")), chineseName);
+      QCOMPARE(t.value(QStringLiteral("STUNAME")), dict->TranslateText(QStringLiteral("Student Name"), TTranslator::English, language));
+    }
+    const QMap<QString, QString> teachers = titles(QStringLiteral("frmTch"), QStringLiteral("grdSide"));
+    QCOMPARE(teachers.value(QStringLiteral("NAME")), name);
+    dict->SetLanguageID(TTranslator::English);
+    QCOMPARE(titles(QStringLiteral("frmFees"), QStringLiteral("grdDetail")).value(QStringLiteral("STUCNAME")), QStringLiteral("Name"));
   }
 
   // A window closed in one language shows its grid's headings in the language it is opened in

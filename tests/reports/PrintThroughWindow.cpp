@@ -60,7 +60,9 @@ PrintedLayout PrintThroughWindow(TdmMain& main, const QMap<QString, QString>& wi
   rep.chkPrnToFile->setChecked(true);
   rep.SaveDialogHook = [pdf](QString& file, int& type) {
     file = pdf;
-    for (type = 0; TrepRbRep::SaveTypeExtension(type) != u"pdf";) ++type;
+    // The type the file's name ends in (a workbook, "xlsx"), or PDF.
+    const QString ext = pdf.endsWith(QStringLiteral(".xlsx")) ? QStringLiteral("xlsx") : QStringLiteral("pdf");
+    for (type = 0; TrepRbRep::SaveTypeExtension(type) != ext;) ++type;
     return true;
   };
   rep.btnPrint->click();

@@ -27,7 +27,7 @@ struct PrintedLayout {
 };
 // Opens the layout's window (windowOfFolder from ReportWindowsByFolder, or the listing setup's
 // own), sets the boxes a clerk sets (and then what `choose` sets, when given), loads the layout
-// and prints it to pdf through Print.
+// and prints it to pdf (or to a workbook, when the file's name ends in ".xlsx") through Print.
 PrintedLayout PrintThroughWindow(TdmMain& main, const QMap<QString, QString>& windowOfFolder, const TRbLayoutEntry& layout,
                                  const QString& pdf, const std::function<void(TrepRbRep&)>& choose = {});
 

@@ -5,6 +5,9 @@
 // into its neighbour, the headings it must not print are not there, and nothing on its pages is
 // illegible.
 #include <QComboBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +27,8 @@ namespace {
 const QString kSubject = QStringLiteral("Bahasa Melayu Pemahaman & Penulisan");  // 35 characters
 const QString kChineseName = QStringLiteral("努尔艾莎胡迈拉");
 const QString kTeacher = QStringLiteral("Puan Siti Nurhaliza binti Tarudin");
+const QString kTest1 = QStringLiteral("PEPERIKSAAN SEMESTER");  // 20 characters
+const QString kTest2 = QStringLiteral("UJIAN BULAN MAC");
 
 // Whether `whole` is printed whole on a page: a text of the page that begins it, not cut short,
 // and continued (when it wraps) by the texts below it in the same place.
@@ -55,6 +60,45 @@ int Printed(const qv::report::RenderedReport& out, const QString& text) {
   for (const qv::report::RenderedPage& page : out.pages)
     for (const qv::report::Primitive& p : page.items) n += p.kind == qv::report::Primitive::Text && p.text.trimmed() == text;
   return n;
+}
+
+// The rows of a workbook's sheet as their texts, cell by cell ("unzip" reads its parts).
+QList<QStringList> WorkbookRows(const QString& file) {
+  const auto part = [&file](const QString& name) {
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, name});
+    const bool ok = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return ok ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+  };
+  const auto text = [](QString t) {
+    return t.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+  };
+  static const QRegularExpression si(QStringLiteral("<si>(.*?)</si>"), QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression t(QStringLiteral("<t[^>]*>(.*?)</t>"), QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression row(QStringLiteral("<row [^>]*>(.*?)</row>"), QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression cell(QStringLiteral("<c r=\"([A-Z]+)[0-9]+\"([^>]*?)(?:/>|>(.*?)</c>)"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression v(QStringLiteral("<v>(.*?)</v>"));
+  QStringList strings;
+  for (const auto& m : si.globalMatch(part(QStringLiteral("xl/sharedStrings.xml")))) {
+    QString all;
+    for (const auto& tm : t.globalMatch(m.captured(1))) all += text(tm.captured(1));
+    strings << all;
+  }
+  QList<QStringList> rows;
+  for (const auto& r : row.globalMatch(part(QStringLiteral("xl/worksheets/sheet1.xml")))) {
+    QStringList cells;
+    for (const auto& c : cell.globalMatch(r.captured(1))) {
+      int col = 0;
+      for (QChar ch : c.captured(1)) col = col * 26 + (ch.unicode() - 'A' + 1);
+      while (cells.size() < col) cells << QString();
+      const QString value = v.match(c.captured(3)).captured(1);
+      cells[col - 1] = c.captured(2).contains(QStringLiteral("t=\"s\"")) ? strings.value(value.toInt()) : value;
+    }
+    rows << cells;
+  }
+  return rows;
 }
 
 }  // namespace
@@ -89,6 +133,9 @@ class tst_ReportContents : public QObject {
             "QRem = 'Berpindah mengikut keluarga ke Serdang', ExC4 = 'PKK', ExC5 = 'BOLA', "
             "Remark = 'Pengawas perpustakaan yang rajin' WHERE Code = 'A1'");
     s_.exec("UPDATE Student SET ResultGrp = 'Kumpulan Cemerlang'");
+    // Test names as long as their column holds, and of several short words.
+    s_.exec("UPDATE TestFile SET TDesc = ? WHERE Standard = '4' AND TestNo = 1", {kTest1});
+    s_.exec("UPDATE TestFile SET TDesc = ? WHERE Standard = '4' AND TestNo = 2", {kTest2});
     windows_ = qvtest::ReportWindowsByFolder(s_.main());
   }
 
@@ -173,6 +220,12 @@ class tst_ReportContents : public QObject {
     QTest::newRow("UPSR distinction summary: headings apart")
         << "UPSR Distinction Analysis" << "*UPSR Distinction Summary" << ""
         << QStringList{"Bil. Lulus", "Lulus Semua"} << QStringList{} << QStringList{"Bil. Lulus", "Lulus Semua"};
+    // The report card's headings name the tests whole: wrapped in the narrow columns of the
+    // second semester's card.
+    QTest::newRow("report card S1: test names") << "Report Card" << "*REPORT CARD S1" << ""
+        << QStringList{kTest1, kTest2} << QStringList{} << QStringList{};
+    QTest::newRow("report card S2: test names") << "Report Card" << "*REPORT CARD S2" << ""
+        << QStringList{kTest2} << QStringList{} << QStringList{};
     QTest::newRow("in/out listing: sex as L/P") << "Student In/Out Listing" << "" << ""
         << QStringList{"P"} << QStringList{"M", "F"} << QStringList{};
   }
@@ -209,6 +262,71 @@ class tst_ReportContents : public QObject {
       QVERIFY2(faults.isEmpty(), qPrintable(e.Name + u'\n' + faults.mid(0, 12).join(u'\n')));
     }
     QVERIFY2(printedLayouts > 0, "no such layout");
+  }
+
+  // A pupil's average prints with the same decimals on the report card as on the result sheets
+  // (three, as it is calculated): A2's marks 50.02, 70 and 90 and TP level 2 average 53.005.
+  void averageAlikeOnCardAndSheets() {
+    s_.exec("UPDATE MarkShD SET Mark = 50.02 WHERE StuID = 'A2' AND Subject = 'BM' AND TestNo = 1");
+    const auto restore = qScopeGuard([this] { s_.exec("UPDATE MarkShD SET Mark = 50 WHERE StuID = 'A2' AND Subject = 'BM' AND TestNo = 1"); });
+    const struct {
+      const char *folder, *layout;
+    } reports[] = {{"Report Card", "*REPORT CARD S1"},
+                   {"Report Card", "*REPORT CARD S2"},
+                   {"Semester Result Sheet", "*Semester Result Sheet - Listing"},
+                   {"Monthly Result Sheet", "*Monthly Result Sheet - Listing"}};
+    const QVector<TRbLayoutEntry> layouts = BuiltInFactoryLayouts();
+    for (const auto& r : reports) {
+      const auto e = std::find_if(layouts.cbegin(), layouts.cend(), [&r](const TRbLayoutEntry& l) {
+        return l.Folder.trimmed() == QLatin1String(r.folder) && l.Name == QLatin1String(r.layout);
+      });
+      QVERIFY2(e != layouts.cend(), r.layout);
+      QTemporaryDir dir;
+      const qvtest::PrintedLayout printed = qvtest::PrintThroughWindow(s_.main(), windows_, *e, dir.filePath(QStringLiteral("report.pdf")));
+      QVERIFY2(printed.Failure.isEmpty(), qPrintable(printed.Failure));
+      const qv::report::RenderedReport& out = printed.Rep->ppReport.LastOutput();
+      QVERIFY2(Printed(out, QStringLiteral("53.005")) > 0, qPrintable(QLatin1String(r.layout) + u'\n' + qvtest::RenderedText(out).left(3000)));
+    }
+  }
+
+  // The result sheet as a workbook: one row per pupil, the pupil's marks (wrapped on the printed
+  // sheet) whole in one cell of that row, no row holding the rest of a cell.
+  void resultSheetWorkbookRowPerPupil() {
+    const QVector<TRbLayoutEntry> layouts = BuiltInFactoryLayouts();
+    const auto e = std::find_if(layouts.cbegin(), layouts.cend(), [](const TRbLayoutEntry& l) {
+      return l.Folder.trimmed() == u"Semester Result Sheet" && l.Name == u"*Semester Result Sheet - Listing";
+    });
+    QVERIFY(e != layouts.cend());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("sheet.xlsx"));
+    const qvtest::PrintedLayout printed = qvtest::PrintThroughWindow(s_.main(), windows_, *e, file);
+    QVERIFY2(printed.Failure.isEmpty(), qPrintable(printed.Failure));
+    // The marks of 6A's pupils (eight papers) wrap on the printed sheet.
+    const qv::report::RenderedReport& out = printed.Rep->ppReport.LastOutput();
+    bool wrapped = false;
+    for (const auto& page : out.pages)
+      for (const auto& p : page.items) wrapped = wrapped || (p.kind == qv::report::Primitive::Text && p.continued);
+    QVERIFY2(wrapped, qPrintable(qvtest::RenderedText(out).left(3000)));
+    const QList<QStringList> rows = WorkbookRows(file);
+    QVERIFY(!rows.isEmpty());
+    // A row holding marks ("BI 60(B)") is a pupil's, with his class; no row holds only the rest of
+    // a wrapped cell.
+    static const QRegularExpression mark(QStringLiteral("[A-Z]+ \\*?[0-9.]+\\(\\*?[A-F]\\)"));
+    int pupils = 0;
+    for (const QStringList& row : rows) {
+      const qsizetype marks = std::find_if(row.cbegin(), row.cend(), [](const QString& c) { return mark.match(c).hasMatch(); }) - row.cbegin();
+      if (marks == row.size()) continue;
+      bool numbered = false;  // the pupil's number on the sheet
+      row.value(0).toInt(&numbered);
+      QVERIFY2(numbered && !row.value(1).isEmpty(), qPrintable(row.join(u'|')));
+      if (!row.at(marks).startsWith(QStringLiteral("CH01 "))) continue;
+      ++pupils;
+      for (const char* subject : {"CH02", "ING01", "ING02", "MA01", "MA02", "MATH", "SAINS"})
+        QVERIFY2(row.at(marks).contains(QLatin1String(subject)), qPrintable(row.join(u'|')));
+    }
+    QStringList all;
+    for (const QStringList& row : rows) all << row.join(u'|');
+    QVERIFY2(pupils == 12, qPrintable(all.join(u'\n').left(4000)));  // 6A's, of eight papers each
   }
 };
 

@@ -159,6 +159,31 @@ class tst_GradeAnalysisWindows : public QObject {
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
   }
 
+  // The period analysis by grade counts a TP subject by the grade its TP bands give the level, as
+  // the cards and sheets print it: S1's level 5 in TPBM is a B (a pass from TP level 3), on the
+  // class analysis and on the student's own line.
+  void periodAnalysisCountsTPLevels() {
+    qvtest::MessageRecorder msgs;
+    const auto printed = [this](const QString& form, const QString& layout) {
+      std::unique_ptr<TrepRbRep> rep = open<TrepRbRep>(form);
+      QStringList lines;
+      if (!rep) return lines;
+      QTemporaryDir out;
+      const recordstest::TListingPrint job =
+          recordstest::PrintWithAskingLayout(*rep, rep->windowTitle().trimmed(), layout, out.filePath(QStringLiteral("report.pdf")));
+      if (!job.printed) return lines;
+      const auto& rendered = rep->ppReport.LastOutput();
+      for (int p = 0; p < rendered.pageCount(); ++p) lines << rendered.pageLines(p);
+      return lines;
+    };
+    const QStringList cls = printed(QStringLiteral("repResultGrade"), QStringLiteral("*By Std,Smester#,Class,Subject"));
+    const auto tp = std::find_if(cls.cbegin(), cls.cend(), [](const QString& l) { return l.contains(QStringLiteral("TP Bahasa")); });
+    QVERIFY2(tp != cls.cend(), qPrintable(cls.join(u'\n')));
+    // A 0, B 1 (100%), C to F 0, Total 1, Pass 1 (100%), Fail 0.
+    QVERIFY2(tp->endsWith(QStringLiteral(" 0 0.0 1 100.0 0 0.0 0 0.0 0 0.0 0 0.0 1 1 100.0 0 0.0")), qPrintable(*tp));
+    QVERIFY2(msgs.Texts.isEmpty(), qPrintable(msgs.Texts.join(QStringLiteral("; "))));
+  }
+
   // The defaults, the report keys (the trailing blank of a caption kept), the status choice.
   void defaultsAndKeys() {
     auto mark = open<TrepMarkClass>(QStringLiteral("repMarkClass"));

@@ -86,6 +86,11 @@ class tst_ResultGradeData : public QObject {
     QTest::newRow("grade subject: last counted test") << "PJ" << "G" << 0 << 0 << "B" << 2;
     QTest::newRow("grade subject: none") << "PJ" << "G" << 0 << 1 << "" << 0;
     QTest::newRow("marked subject without marks") << "MZ" << "M" << 0 << 0 << "z" << 0;
+    // TP: levels 6 and 5 in semester 1 (5.5: B by the TP bands), 2 in semester 2 (E, below the
+    // TP pass level); graded as the cards and sheets grade them.
+    QTest::newRow("TP subject: the level's TP band") << "TP" << "T" << 0 << 0 << "B" << 2;
+    QTest::newRow("TP subject: a failing level") << "TP" << "T" << 0 << 1 << "E" << 5;
+    QTest::newRow("TP subject without levels") << "TQ" << "T" << 0 << 0 << "z" << 0;
   }
   void periodGrade() {
     QFETCH(QString, subject);
@@ -104,6 +109,10 @@ class tst_ResultGradeData : public QObject {
     s.Line(QStringLiteral("4A"), QStringLiteral("HADIR"), 2026, 1, 1, stu, 90);
     s.Line(QStringLiteral("4A"), QStringLiteral("PJ"), 2026, 1, 1, stu, 0, QStringLiteral("D"));
     s.Line(QStringLiteral("4A"), QStringLiteral("PJ"), 2026, 3, 1, stu, 0, QStringLiteral("B"));
+    s.Bands(QStringLiteral("TPGradeTbl"), QStringLiteral("4"), {6, 5, 4, 3, 2, 1});
+    s.Line(QStringLiteral("4A"), QStringLiteral("TP"), 2026, 1, 1, stu, 6);
+    s.Line(QStringLiteral("4A"), QStringLiteral("TP"), 2026, 2, 1, stu, 5);
+    s.Line(QStringLiteral("4A"), QStringLiteral("TP"), 2026, 4, 1, stu, 2);
     DbConnection& db = *s.main->db;
     const TStandardSettings settings = TStandardSettings::Load(db, QStringLiteral("4"));
     MemDataset marks;
@@ -112,6 +121,7 @@ class tst_ResultGradeData : public QObject {
     const TPeriodGrade g = PeriodGrade(settings, index, stu, subject, type, percent, period);
     QCOMPARE(g.Grade, grade);
     QCOMPARE(g.Ordinal, ordinal);
+    if (type == u"T" && ordinal > 0) QCOMPARE(g.Pass, grade != u"E");
   }
 
   // The grade table read once grades as the query per student does.

@@ -54,6 +54,7 @@ void LayOutText(const ReportItem& it, ItemRenderContext& c, ItemLayout& out, boo
   const QStringList lines = wrap ? c.wrap(text, it.width) : text.split('\n');
   const int lh = c.lineHeight();
   int yy = it.y;
+  bool first = true;
   for (const QString& l : lines) {
     if (!grows && yy + lh > it.y + std::max(it.height, lh)) break;
     if (!l.isEmpty()) {
@@ -64,6 +65,8 @@ void LayOutText(const ReportItem& it, ItemRenderContext& c, ItemLayout& out, boo
       p.color = it.color;
       p.align = it.align;
       p.text = l;
+      p.continued = !first;
+      first = false;
       out.items.append(std::move(p));
     }
     yy += lh;
