@@ -17,6 +17,7 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <memory>
+#include <span>
 
 #include <cerrno>
 #include <cstring>
@@ -122,13 +123,25 @@ void StoredAccount(QString& user, QString& password) {
   password = UnscramblePassword(stored);
 }
 
-// The codes a new school needs before its first pupil: the guardian types the student record
-// derives the guardian from ("B" both parents and "F" the father give the father, "M" the mother).
+// The codes a new school needs before its first pupil and his parents, with the meanings the
+// windows and reports give them: the guardian types the student record derives the guardian from
+// ("B" both parents and "F" the father give the father, "M" the mother), and the relations of a
+// parent to his children.
 void SeedNewSchoolCodes(DbConnection& connection) {
-  const std::pair<const char*, const char*> guardTypes[] = {{"B", "Ibu Bapa"}, {"F", "Bapa"}, {"M", "Ibu"}};
-  for (const auto& [code, description] : guardTypes)
-    connection.ExecuteNonQuery(QStringLiteral("INSERT INTO GuardSta (Code, Description) VALUES (?, ?)"),
-                               {QString::fromLatin1(code), QString::fromLatin1(description)});
+  using TCode = std::pair<const char*, const char*>;
+  const TCode guardTypes[] = {{"B", "Ibu Bapa"},        {"F", "Bapa"},
+                              {"M", "Ibu"},             {"D", "Datuk/Nenek"},
+                              {"A", "Keluarga Angkat"}, {"Y", "Asrama Anak Yatim"},
+                              {"O", "Lain-lain"}};
+  const TCode relations[] = {{"F", "Bapa"},           {"M", "Ibu"},          {"D", "Datuk/Nenek"},
+                             {"A", "Keluarga Angkat"}, {"Y", "Asrama Anak Yatim"}, {"O", "Lain-lain"}};
+  const auto seed = [&connection](const QString& table, std::span<const TCode> codes) {
+    for (const auto& [code, description] : codes)
+      connection.ExecuteNonQuery(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (Code, Description) VALUES (?, ?)"),
+                                 {QString::fromLatin1(code), QString::fromLatin1(description)});
+  };
+  seed(QStringLiteral("GuardSta"), guardTypes);
+  seed(QStringLiteral("Relation"), relations);
 }
 
 }  // namespace

@@ -271,8 +271,8 @@ void TfrmNew::BuildDetail() {
       familyEdits_ << ic;
       ++which;
     }
-    familyEdits_ << rows_.Add(form, {{"Guardian Type", "GUARDTYPE", TRowKind::Fixed,
-                                      "Ibu Bapa=B;Bapa=F;Ibu=M;Datuk/Nenek=D;Keluarga Angkat=A;Asrama Anak Yatim=Y;Lain-lain=O"}});
+    // The school's guardian types, as Student Maintenance and Student History offer them.
+    familyEdits_ << rows_.Add(form, {{"Guardian Type", "GUARDTYPE", TRowKind::List}});
     familyEdits_ << rows_.Add(form, {{"Parent Income", "INCOME", TRowKind::Number}});
   }
   rows_.Page(PageControl2, QStringLiteral("Remarks"), {{"Remarks", "REMARK", TRowKind::Memo}}, 99);

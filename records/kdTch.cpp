@@ -149,6 +149,8 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   qv::widgets::SetFixedItems(cboType);  // shown in the language; the letter is stored
   fc->addRow(QStringLiteral("Type"), cboType);
   cboSession = named(Bound(new DBComboBox(contact), "SESSION"), "cboSession");
+  // A new school has no sessions: the list says where they are made.
+  cboSession->SetEmptyHint(QStringLiteral("No sessions yet: add them in Setup > Table Maintenance > Teacher"));
   fc2->addRow(QStringLiteral("Session"), cboSession);
   auto* pos = Bound(new DBEdit(contact), "POSCOD");
   pos->SetPicture(QStringLiteral("#####"));

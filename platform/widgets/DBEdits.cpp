@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <utility>
 
 #include "platform/data/ValueMessage.h"
@@ -384,9 +386,7 @@ DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), link_(new FieldLink
       }
     }
     setCurrentIndex(idx);
-    // A stored value the list does not offer (a code missing from its code table) is still shown,
-    // so the clerk sees what the record holds.
-    setPlaceholderText(idx < 0 && f && link_->Active() && !f->IsNull() ? f->Text() : QString());
+    showPlaceholder();
     loading_ = false;
   };
   link_->OnStateChange = [this] { setEnabled(link_->CanModify() || !link_->GetField()); };
@@ -412,7 +412,41 @@ void DBComboBox::SetItems(const QStringList& texts, const QVariantList& values) 
   addItems(texts);
   values_ = values;
   loading_ = false;
-  if (link_->OnDataChange) link_->OnDataChange();
+  link_->OnDataChange();
+}
+
+void DBComboBox::SetEmptyHint(const QString& english) {
+  emptyHint_ = shownHint_ = english;
+  showPlaceholder();
+}
+
+void DBComboBox::SetTranslatedText(int, const QString& text) {
+  shownHint_ = text;
+  showPlaceholder();
+}
+
+void DBComboBox::showPlaceholder() {
+  // A stored value the list does not offer (a code missing from its code table) is still shown,
+  // so the clerk sees what the record holds; an empty list says where its values are kept.
+  Field* f = link_->GetField();
+  if (currentIndex() < 0 && f && link_->Active() && !f->IsNull()) setPlaceholderText(f->Text());
+  else setPlaceholderText(count() == 0 ? shownHint_ : QString());
+}
+
+void DBComboBox::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  painter.setPen(palette().color(QPalette::Text));
+  QStyleOptionComboBox opt;
+  initStyleOption(&opt);
+  painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+  if (currentIndex() < 0 && !placeholderText().isEmpty()) {
+    opt.palette.setBrush(QPalette::ButtonText, opt.palette.placeholderText());
+    opt.currentText = placeholderText();
+  } else {
+    // A code list's item: its description (the code follows the tab).
+    opt.currentText = opt.currentText.section(u'\t', 0, 0);
+  }
+  painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
 }
 
 // ----- DBCheckBox -------------------------------------------------------------------------------

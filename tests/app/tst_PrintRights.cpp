@@ -41,8 +41,10 @@ class tst_PrintRights : public QObject {
     school_ = std::make_unique<qvtest::School>();
     QVERIFY2(school_->Create(QStringLiteral("printrights.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
     SetMainConnectionProvider([this] { return main().db; });
-    // A mark sheet on screen, for the mark window's listing.
+    // A mark sheet on screen, for the mark window's listing: the sheet's subject is one of the
+    // school's, as the window lists only those.
     exec(QStringLiteral("INSERT INTO Class (Code, CDesc, FormTch, ClassStd, ClassPos, Closed) VALUES ('4A', 'Four A', '', '4', 1, 0)"));
+    exec(QStringLiteral("INSERT INTO Subject (Code, Description) VALUES ('BM', 'Bahasa Melayu')"));
     exec(QStringLiteral("INSERT INTO MarkSh (Class, Subject, TestYear, TestNo) VALUES ('4A', 'BM', 2026, 1)"));
   }
   void cleanupTestCase() {
@@ -81,9 +83,6 @@ class tst_PrintRights : public QObject {
     for (const auto& w : windows) {
       const QString window = QLatin1String(w.window), report = QLatin1String(w.report);
       QTest::addRow("%s without print", w.window) << window << report << kAddEdit << true << false;
-      // The mark window prints the sheet on screen, which this clerk (no teacher) is not shown:
-      // only the refusal of its print right is tried.
-      if (qstrcmp(w.window, "frmMark") == 0) continue;
       QTest::addRow("%s without the report", w.window) << window << report << kAddEditPrint << false << !w.reportInMenu;
       QTest::addRow("%s with both", w.window) << window << report << kAddEditPrint << true << true;
     }

@@ -201,6 +201,15 @@ class tst_firstterm : public QObject {
     QApplication::processEvents();
     QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral(".png")));
   }
+  // The lines of an attendance register as its grid shows them: "<pupil>:<No.>" each.
+  static QString registerNumbers(DBGrid* grid) {
+    QStringList out;
+    const int no = grid->Model()->ColumnOf(QStringLiteral("ItemNo"));
+    const int id = grid->Model()->ColumnOf(QStringLiteral("StuID"));
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+      out << grid->model()->index(r, id).data().toString() + u':' + grid->model()->index(r, no).data().toString();
+    return out.join(u' ');
+  }
   // Everything the office was told since the last look, and no error among it.
   QString errors() {
     const QString all = msgs_->errors.join(u'|');
@@ -325,8 +334,14 @@ class tst_firstterm : public QObject {
   }
 
   // The code tables the pupils' and parents' particulars and the fees need, typed into their
-  // grids: a code, Tab, its description (Tab, its Chinese description), then Post.
+  // grids: a code, Tab, its description (Tab, its Chinese description), then Post. A new school
+  // has its guardian types and its parents' relations already, the codes the windows and reports
+  // give a meaning.
   void codeTables() {
+    QCOMPARE(scalar(QStringLiteral("SELECT LIST(Code || ':' || Description, ' ') FROM (SELECT Code, Description FROM Relation "
+                                   "ORDER BY Code)"))
+                 .toString(),
+             QStringLiteral("A:Keluarga Angkat D:Datuk/Nenek F:Bapa M:Ibu O:Lain-lain Y:Asrama Anak Yatim"));
     const struct {
       const char* item;
       QStringList rows;  // "code|description"
@@ -334,7 +349,6 @@ class tst_firstterm : public QObject {
                   {"frmTblRace", {"M|Melayu", "C|Cina", "I|India"}},
                   {"frmTblReli", {"I|Islam", "B|Buddha", "H|Hindu"}},
                   {"frmTblSubj", {"BM|Bahasa Melayu", "BI|Bahasa Inggeris", "MT|Matematik"}},
-                  {"frmTblRela", {"F|Bapa", "M|Ibu"}},
                   {"frmTblFee", {"PIBG|Yuran PIBG|家教协会费"}}};
     for (const auto& t : tables) {
       QWidget* w = open(QLatin1String(t.item));
@@ -360,10 +374,14 @@ class tst_firstterm : public QObject {
     QCOMPARE(scalar(QStringLiteral("SELECT CDesc FROM Fees WHERE Code = 'PIBG'")).toString(), QStringLiteral("家教协会费"));
   }
 
-  // Three teachers in Teacher Maintenance.
+  // Three teachers in Teacher Maintenance. The school has no teacher sessions yet: the Session
+  // list says where they are made.
   void teachers() {
     QWidget* w = open(QStringLiteral("frmTch"));
     QVERIFY(w);
+    auto* session = Find<QComboBox>(w, "cboSession");
+    QCOMPARE(session->count(), 0);
+    QCOMPARE(session->placeholderText(), QStringLiteral("No sessions yet: add them in Setup > Table Maintenance > Teacher"));
     const struct {
       const char* code;
       QString name, cname;
@@ -486,7 +504,7 @@ class tst_firstterm : public QObject {
     QCOMPARE(scalar(QStringLiteral("SELECT LIST(Code || ':' || Description, ' ') FROM (SELECT Code, Description FROM GuardSta "
                                    "ORDER BY Code)"))
                  .toString(),
-             QStringLiteral("B:Ibu Bapa F:Bapa M:Ibu"));
+             QStringLiteral("A:Keluarga Angkat B:Ibu Bapa D:Datuk/Nenek F:Bapa M:Ibu O:Lain-lain Y:Asrama Anak Yatim"));
     const QString yearQuestion = QStringLiteral("The Starting Date of this pupil is %1, the day of entry: school days before it are "
                                                 "not counted.\nDid the pupils start with the school year, on 05/01/2026 ?")
                                      .arg(kWorkDate.toString(QStringLiteral("dd/MM/yyyy")));
@@ -889,7 +907,8 @@ class tst_firstterm : public QObject {
   }
 
   // Two days of the register of 4A in Attendance Processing: the class chosen, the date typed,
-  // Tab into the grid (the roll is listed, everyone present), S010 marked "Sakit".
+  // Tab into the grid (the roll is listed, everyone present, each pupil's No. his seat), S010
+  // marked "Sakit".
   void attendanceRegister() {
     for (const char* day : {"15/12/2026", "16/12/2026"}) {
       QWidget* w = open(QStringLiteral("frmAbsent"));
@@ -906,12 +925,26 @@ class tst_firstterm : public QObject {
       for (int r = 0; r < grid->model()->rowCount(); ++r)
         if (grid->model()->index(r, stu).data().toString() == u"S010") row = r;
       QVERIFY(row >= 0);
+      // Each pupil's seat number, as Student Maintenance gave it, while edited, saved and edited again.
+      const QString seats = QStringLiteral("S006:1 S007:2 S008:3 S009:4 S010:5");
+      QCOMPARE(registerNumbers(grid), seats);
       QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, type)).center());
       clerk::TypeCell(grid, QStringLiteral("S"));
+      QCOMPARE(registerNumbers(grid), seats);
       QVERIFY2(Press(w, NavBtn::nbPost), qPrintable(QLatin1String(day) + u':' + msgs_->Texts.join(u'|')));
       QVERIFY2(errors().isEmpty(), qPrintable(QLatin1String(day) + u':' + msgs_->Texts.join(u'|')));
+      QCOMPARE(registerNumbers(grid), seats);
+      QVERIFY(Press(w, NavBtn::nbEdit));
+      QCOMPARE(registerNumbers(grid), seats);
+      QVERIFY(Press(w, NavBtn::nbCancel));
       w->close();
     }
+    // Opened again, the register shown numbers its pupils by seat.
+    QWidget* w = open(QStringLiteral("frmAbsent"));
+    QVERIFY(w);
+    QCOMPARE(Find<QLineEdit>(w, "dtpAbsDate")->text(), QStringLiteral("16/12/2026"));
+    QCOMPARE(registerNumbers(Find<DBGrid>(w, "grdDetail")), QStringLiteral("S006:1 S007:2 S008:3 S009:4 S010:5"));
+    w->close();
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Absent WHERE Class = '4A'")).toInt(), 2);
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM AbsentD WHERE Class = '4A' AND StuID = 'S010' AND AbsType = 'S'")).toInt(), 2);
   }

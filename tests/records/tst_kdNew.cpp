@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 #include <tuple>
@@ -155,6 +156,21 @@ class tst_kdNew : public QObject {
   }
 
   // A new student typed in the window: the next ID; the parent panel adds the father.
+  // The Guardian Type of a new pupil is offered from the school's guardian types, as Student
+  // Maintenance and Student History offer them (the box shows a type's description).
+  void guardianTypeAsInStudentMaintenance() {
+    exec(QStringLiteral("INSERT INTO GuardSta (Code, Description) VALUES ('B', 'Ibu Bapa')"));
+    exec(QStringLiteral("INSERT INTO GuardSta (Code, Description) VALUES ('F', 'Bapa Sahaja')"));
+    const auto drop = qScopeGuard([this] {
+      exec(QStringLiteral("DELETE FROM GuardSta"));
+      school_.main->OpenOrRefresh({school_.main->tblGuard});
+    });
+    school_.main->OpenOrRefresh({school_.main->tblGuard});
+    auto f = openForm();
+    auto* type = Child<QComboBox>(f.get(), "cboGUARDTYPE");
+    QCOMPARE(Items(type), (QStringList{"Ibu Bapa\tB", "Bapa Sahaja\tF"}));
+  }
+
   void newStudentWithANewFather() {
     auto f = openForm();
     TdmNew& dm = f->Data();

@@ -649,6 +649,40 @@ class tst_DBWidgets : public QObject {
     QCOMPARE(cbo->currentText(), QStringLiteral("Perempuan"));
   }
 
+  // A code list's item "Description<TAB>Code" reads as its description alone, as a list of
+  // descriptions reads: the box looks the same as one holding "Ibu Bapa", and keeps the code.
+  // A list that offers nothing shows its hint; a stored code the list lacks shows the code.
+  void codeListShowsItsDescription() {
+    auto* coded = add(new DBComboBox);
+    coded->SetItems({QStringLiteral("Ibu Bapa\tB"), QStringLiteral("Bapa\tF")}, {QStringLiteral("B"), QStringLiteral("F")});
+    coded->SetDataSource(src_);
+    coded->SetDataField(QStringLiteral("Sex"));
+    auto* plain = add(new DBComboBox);
+    plain->SetItems({QStringLiteral("Ibu Bapa"), QStringLiteral("Bapa")}, {QStringLiteral("B"), QStringLiteral("F")});
+    for (QWidget* box : {static_cast<QWidget*>(coded), static_cast<QWidget*>(plain)}) box->setFocusPolicy(Qt::NoFocus);
+    ds_->Edit();
+    ds_->FieldByName(QStringLiteral("Sex")).SetValue(QStringLiteral("B"));
+    plain->setCurrentIndex(0);
+    showWin();
+    QCOMPARE(coded->currentIndex(), 0);
+    QCOMPARE(coded->currentText(), QStringLiteral("Ibu Bapa\tB"));
+    coded->setFixedSize(160, plain->sizeHint().height());
+    plain->setFixedSize(coded->size());
+    QCOMPARE(coded->grab().toImage(), plain->grab().toImage());
+
+    auto* empty = add(new DBComboBox);
+    empty->SetEmptyHint(QStringLiteral("No sessions yet"));
+    QCOMPARE(empty->placeholderText(), QStringLiteral("No sessions yet"));
+    empty->SetItems({QStringLiteral("Pagi\tP")}, {QStringLiteral("P")});
+    QCOMPARE(empty->placeholderText(), QString());
+    empty->SetItems({}, {});
+    QCOMPARE(empty->placeholderText(), QStringLiteral("No sessions yet"));
+    ds_->FieldByName(QStringLiteral("Sex")).SetValue(QStringLiteral("X"));
+    QCOMPARE(coded->currentIndex(), -1);
+    QCOMPARE(coded->placeholderText(), QStringLiteral("X"));
+    ds_->Cancel();
+  }
+
   // An empty number shows empty, not "0", and stays empty (NULL) unless a number is typed: leaving
   // the edit untouched, or typing and clearing it again, writes no 0.
   void numberEditEmpty_data() {
