@@ -59,6 +59,13 @@ class FbTestDb {
 // The data column "mode" with the rows "embedded" and "server".
 void AddDbModes();
 
+// Lets the engine write the database's pages without waiting for the disk at each commit (forced
+// writes off, kept in the file's header and so in every copy of it). Every test database is made
+// so: a test's database outlives no crash of the computer, and what the engine shows to this
+// process, to the server or to the successor of a killed child is the same either way.
+// Throws EDatabaseError.
+void WriteWithoutWaitingForTheDisk(const QString& connectionString, const QString& user, const QString& password);
+
 }  // namespace qvtest
 
 // Creates the test database of the current "mode" data row, or skips the case with the reason.

@@ -51,6 +51,7 @@ struct Template {
     const QString file = dir.filePath(QStringLiteral("template.fdb"));
     try {
       FbClient::CreateDatabase(file, QStringLiteral("SYSDBA"), QString());
+      WriteWithoutWaitingForTheDisk(file, QStringLiteral("SYSDBA"), QString());
       DbConnection c;
       c.SetDatabaseName(file);
       c.SetUserName(QStringLiteral("SYSDBA"));
