@@ -273,7 +273,7 @@ class tst_kdStu : public QObject {
   // lacks it, and as the table's row once it is there.
   void guardianTypeShownWithoutItsCode() {
     exec(QStringLiteral("DELETE FROM GuardSta"));
-    school_.main->tblGuard->Refresh();
+    if (school_.main->tblGuard->Active()) school_.main->tblGuard->Refresh();  // the window opens it else
     auto f = openForm();
     QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbInsert));
     auto* type = Child<QComboBox>(*f, "cboGuardType");
