@@ -129,18 +129,17 @@ void StoredAccount(QString& user, QString& password) {
 // parent to his children.
 void SeedNewSchoolCodes(DbConnection& connection) {
   using TCode = std::pair<const char*, const char*>;
-  const TCode guardTypes[] = {{"B", "Ibu Bapa"},        {"F", "Bapa"},
-                              {"M", "Ibu"},             {"D", "Datuk/Nenek"},
-                              {"A", "Keluarga Angkat"}, {"Y", "Asrama Anak Yatim"},
-                              {"O", "Lain-lain"}};
+  // A guardian is both parents, or one of the relations a parent may have to the child.
   const TCode relations[] = {{"F", "Bapa"},           {"M", "Ibu"},          {"D", "Datuk/Nenek"},
                              {"A", "Keluarga Angkat"}, {"Y", "Asrama Anak Yatim"}, {"O", "Lain-lain"}};
+  const TCode bothParents[] = {{"B", "Ibu Bapa"}};
   const auto seed = [&connection](const QString& table, std::span<const TCode> codes) {
     for (const auto& [code, description] : codes)
       connection.ExecuteNonQuery(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (Code, Description) VALUES (?, ?)"),
                                  {QString::fromLatin1(code), QString::fromLatin1(description)});
   };
-  seed(QStringLiteral("GuardSta"), guardTypes);
+  seed(QStringLiteral("GuardSta"), bothParents);
+  seed(QStringLiteral("GuardSta"), relations);
   seed(QStringLiteral("Relation"), relations);
 }
 

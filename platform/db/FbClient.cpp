@@ -244,6 +244,18 @@ FbStatus ProbeAttach(const QString& connectionString, const QString& user, const
   return FbEngine::AttachWithin(connectionString, user, password, FbEngine::OpenTimeout());
 }
 
+void SetForcedWrites(const QString& connectionString, const QString& user, const QString& password, bool on) {
+  ParamBlock dpb = AttachBlock(user, password);
+  dpb.String(isc_dpb_force_write, QByteArray(1, on ? char(1) : char(0)));
+  const QByteArray name = DbTarget::Parse(connectionString).ToString().toUtf8();
+  ISC_STATUS_ARRAY status{};
+  isc_db_handle db = 0;
+  isc_attach_database(status, 0, name.constData(), &db, dpb.size(), dpb.data());
+  ThrowIfFailed(status);
+  isc_detach_database(status, &db);
+  ThrowIfFailed(status);
+}
+
 void DropDatabase(const QString& connectionString, const QString& user, const QString& password) {
   const ParamBlock dpb = AttachBlock(user, password);
   const QByteArray name = DbTarget::Parse(connectionString).ToString().toUtf8();

@@ -42,6 +42,10 @@ void CreateDatabase(const QString& connectionString, const QString& user, const 
 // failed connection, which QIBASE does not report).
 FbStatus ProbeAttach(const QString& connectionString, const QString& user, const QString& password);
 
+// Sets whether the database waits for the disk at each write (forced writes), kept in its
+// header. Throws EDatabaseError.
+void SetForcedWrites(const QString& connectionString, const QString& user, const QString& password, bool on);
+
 // Drops (deletes) a database. Throws EDatabaseError.
 void DropDatabase(const QString& connectionString, const QString& user, const QString& password);
 

@@ -1,7 +1,6 @@
 #include "FbTestDb.h"
 
 #include <QFile>
-#include <ibase.h>
 
 #include "platform/db/FbClient.h"
 
@@ -26,27 +25,7 @@ QString FbTestDb::SkipReason() { return lastReason(); }
 bool FbTestDb::LastFailed() { return lastFailed(); }
 
 void WriteWithoutWaitingForTheDisk(const QString& connectionString, const QString& user, const QString& password) {
-  QByteArray dpb(1, char(isc_dpb_version1));
-  auto add = [&dpb](char tag, const QByteArray& value) {
-    dpb.append(tag);
-    dpb.append(char(value.size()));
-    dpb.append(value);
-  };
-  add(char(isc_dpb_user_name), user.toUtf8());
-  if (!password.isEmpty()) add(char(isc_dpb_password), password.toUtf8());
-  add(char(isc_dpb_force_write), QByteArray(1, '\0'));
-  const QByteArray name = DbTarget::Parse(connectionString).ToString().toUtf8();
-  ISC_STATUS_ARRAY status{};
-  isc_db_handle db = 0;
-  isc_attach_database(status, 0, name.constData(), &db, short(dpb.size()), dpb.constData());
-  if (status[0] == 1 && status[1] != 0) {
-    char text[512];
-    const ISC_STATUS* p = status;
-    QString message;
-    while (fb_interpret(text, sizeof text, &p) > 0) message += QString::fromUtf8(text) + u'\n';
-    throw EDatabaseError(message.trimmed(), int(status[1]), 0);
-  }
-  isc_detach_database(status, &db);
+  FbClient::SetForcedWrites(connectionString, user, password, false);
 }
 
 std::unique_ptr<FbTestDb> FbTestDb::Create(const QString& mode, const QString& fileName) {
