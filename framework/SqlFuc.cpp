@@ -1,8 +1,11 @@
 #include "SqlFuc.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
+#include <utility>
 
 #include "DataModule.h"
 #include "General.h"
@@ -47,13 +50,15 @@ bool Listed(const Field& f) {
          t == FieldType::Date || t == FieldType::Time || t == FieldType::DateTime;
 }
 
-QVariant BoundValue(const Field& f) {
-  const QVariant v = f.Value();
+// The value bound for a field whose value is `v`.
+QVariant BoundValue(const Field& f, const QVariant& v) {
   if (v.isNull()) return v;
   if (f.DataType() == FieldType::Boolean) return f.AsBoolean() ? 1 : 0;
   if (IsMemoType(f.DataType())) return f.AsString();
   return v;
 }
+
+QVariant BoundValue(const Field& f) { return BoundValue(f, f.Value()); }
 
 QString Ident(const QString& name) { return SqlDataset::CheckIdentifier(name.trimmed()); }
 
@@ -179,13 +184,17 @@ QString BuildInsertParamSQL(DbConnection& db, const QString& table) {
 
 SqlStatement InsertRecordStatement(const QString& table, const Dataset& ds, const SqlStatement* like) {
   SqlStatement st;
+  st.fields.reserve(ds.FieldCount());
+  st.params.reserve(ds.FieldCount());
   for (int i = 0; i < ds.FieldCount(); ++i) {
     const Field& f = ds.Fields(i);
     // A field left empty is left out, so the column's default applies (a flag left untouched is
     // stored as 0, as the schema declares); a column without one is NULL all the same.
-    if (!Listed(f) || f.IsNull()) continue;
+    if (!Listed(f)) continue;
+    const QVariant v = f.Value();
+    if (v.isNull()) continue;
     st.fields << i;
-    st.params << BoundValue(f);
+    st.params << BoundValue(f, v);
   }
   if (like && like->fields == st.fields && !like->sql.isEmpty()) {
     st.sql = like->sql;
@@ -408,47 +417,37 @@ void CloseAllDataSets(QObject* owner) {
     if (auto* ds = qobject_cast<Dataset*>(child)) ds->Close();
 }
 
-void CopyFieldValues(const Dataset& source, Dataset& dest) {
-  auto calc = dest.OnCalcFields;
-  dest.OnCalcFields = nullptr;
-  struct Saved {
-    Field* f;
-    bool readOnly;
-    std::function<void(Field&)> validate, change;
-  };
-  std::vector<Saved> saved;
-  auto restore = [&] {
-    for (Saved& s : saved) {
-      s.f->ReadOnly = s.readOnly;
-      s.f->OnValidate = std::move(s.validate);
-      s.f->OnChange = std::move(s.change);
-    }
-    saved.clear();
-    dest.OnCalcFields = calc;
-  };
-  try {
-    for (int i = 0; i < source.FieldCount(); ++i) {
-      const Field& sf = source.Fields(i);
-      Field* df = dest.FindField(sf.FieldName());
-      if (!df || !df->IsDataField()) continue;
-      saved.push_back({df, df->ReadOnly, df->OnValidate, df->OnChange});
-      df->ReadOnly = false;
-      df->OnValidate = nullptr;
-      df->OnChange = nullptr;
-      df->SetValue(sf.Value());
-      Saved& s = saved.back();
-      df->ReadOnly = s.readOnly;
-      df->OnValidate = s.validate;
-      df->OnChange = s.change;
-      saved.pop_back();
-    }
-  } catch (...) {
-    restore();
-    throw;
-  }
-  restore();
-  if (calc) dest.CalculateFields();
+TFieldCopy::TFieldCopy(const Dataset& source, Dataset& dest) : source_(source), dest_(dest) {
+  for (int i = 0; i < source.FieldCount(); ++i)
+    if (Field* df = dest.FindField(source.Fields(i).FieldName()); df && df->IsDataField()) pairs_.push_back({i, df});
 }
+
+void TFieldCopy::Copy() const {
+  std::function<void(Dataset&)> calc = std::exchange(dest_.OnCalcFields, nullptr);
+  auto calcBack = qScopeGuard([&] { dest_.OnCalcFields = std::move(calc); });
+  for (const auto& [si, df] : pairs_) {
+    const QVariant& v = source_.Fields(si).Value();
+    if (!df->ReadOnly && !df->OnValidate && !df->OnChange) {
+      df->SetValue(v);
+      continue;
+    }
+    // The field's read-only flag and handlers are set aside while its value is set.
+    const bool readOnly = std::exchange(df->ReadOnly, false);
+    std::function<void(Field&)> validate = std::exchange(df->OnValidate, nullptr);
+    std::function<void(Field&)> change = std::exchange(df->OnChange, nullptr);
+    auto back = qScopeGuard([&] {
+      df->ReadOnly = readOnly;
+      df->OnValidate = std::move(validate);
+      df->OnChange = std::move(change);
+    });
+    df->SetValue(v);
+  }
+  calcBack.dismiss();
+  dest_.OnCalcFields = std::move(calc);
+  if (dest_.OnCalcFields) dest_.CalculateFields();
+}
+
+void CopyFieldValues(const Dataset& source, Dataset& dest) { TFieldCopy(source, dest).Copy(); }
 
 void AppendAllRecords(Dataset& source, Dataset& dest) {
   auto bi = dest.BeforeInsert, ai = dest.AfterInsert, bp = dest.BeforePost;

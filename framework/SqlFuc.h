@@ -15,6 +15,8 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <utility>
+#include <vector>
 
 #include "platform/db/Connection.h"
 class Dataset;
@@ -86,6 +88,18 @@ void SetTaggedFieldsReadOnly(Dataset* dataset, bool readOnly);
 // Copies the values of the fields both have (by name), with Dest's read-only flags, validate and
 // change handlers suspended and its calculated fields run once afterwards. Dest must be editing.
 void CopyFieldValues(const Dataset& source, Dataset& dest);
+// The same for many rows of one source into one dataset, the fields matched once: Copy copies
+// the source's current row into Dest's edited one.
+class TFieldCopy {
+ public:
+  TFieldCopy(const Dataset& source, Dataset& dest);
+  void Copy() const;
+
+ private:
+  const Dataset& source_;
+  Dataset& dest_;
+  std::vector<std::pair<int, Field*>> pairs_;
+};
 // Appends every record of Source to Dest (Dest's insert and post handlers suspended).
 void AppendAllRecords(Dataset& source, Dataset& dest);
 // Runs every field's validate handler; at the first failure focuses its control and answers

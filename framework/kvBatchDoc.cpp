@@ -55,11 +55,6 @@ class Progress {
 
 int Percent(int step, int total) { return total > 0 ? int(qint64(step) * 100 / total) : 100; }
 
-QString ValueText(const QVariant& v) {
-  if (v.isNull()) return QStringLiteral("\x01");
-  if (v.typeId() == QMetaType::QByteArray) return QString::fromLatin1(v.toByteArray().toHex());
-  return v.toString();
-}
 
 // The database refused a write because another workstation's transaction holds or changed the
 // same rows: an update conflict, a deadlock, a lock conflict or a lock wait that ran out. (The
@@ -81,25 +76,38 @@ bool IsKeyViolation(const EDatabaseError& e) {
   return e.GdsCode() == 335544665 || (e.GdsCode() == 0 && e.SqlCode() == -803);
 }
 
-// The fingerprint of a document's stored rows: each row's tag and its columns' names and values,
-// hashed twice with keys of their own; the rows' hashes added up (the rows come in the database's
-// order, which the sum ignores) beside their number. Empty: no row. It tells whether another
-// workstation changed the rows meanwhile: a check against accidents, kept in memory only.
+// The fingerprint of a document's stored rows tells whether another workstation changed them
+// meanwhile: a check against accidents, kept in memory only. Empty: no row.
 QString FingerprintColumn(const QString& name) { return u'\x1f' + name.toUpper() + u'='; }
 
-QByteArray FingerprintOf(const QStringList& rows) {
-  if (rows.isEmpty()) return {};
-  quint64 sums[2] = {0, 0};
-  for (const QString& row : rows) {
-    sums[0] += quint64(qHash(QStringView(row), size_t(0x9e3779b97f4a7c15ULL)));
-    sums[1] += quint64(qHash(QStringView(row), size_t(0xc2b2ae3d27d4eb4fULL)));
+}  // namespace
+
+void TBatchRowPrint::AddValue(const QVariant& v) {
+  if (v.isNull()) return Add(u"\x01");
+  const auto number = [&](qint64 n) {
+    Add(Piece{quint64(qHash(n, size_t(0x9e3779b97f4a7c15ULL))), quint64(qHash(n, size_t(0xc2b2ae3d27d4eb4fULL)))});
+  };
+  switch (v.typeId()) {
+    case QMetaType::QString:
+      return Add(QStringView(*static_cast<const QString*>(v.constData())));
+    case QMetaType::Int:
+      return number(*static_cast<const int*>(v.constData()));
+    case QMetaType::Short:
+    case QMetaType::LongLong:
+      return number(v.toLongLong());
+    case QMetaType::Double: {
+      const double d = *static_cast<const double*>(v.constData());
+      if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) <= double(qint64(1) << 53)) return number(qint64(d));
+      return Add(v.toString());
+    }
+    case QMetaType::QByteArray:
+      return Add(QString::fromLatin1(v.toByteArray().toHex()));
+    default:
+      return Add(v.toString());
   }
-  const quint64 count = quint64(rows.size());
-  QByteArray out;
-  out.append(reinterpret_cast<const char*>(sums), sizeof sums);
-  out.append(reinterpret_cast<const char*>(&count), sizeof count);
-  return out;
 }
+
+namespace {
 
 // Whether a value bound to a column of the type reads back as the same text of the fingerprint:
 // a text (a null one is NULL) of a varying-length column, a whole number of an integer column, a finite
@@ -133,7 +141,6 @@ TdmBatchDoc::TdmBatchDoc(TBatchDocDef def, DbConnection* connection, QObject* ow
   defineDatasets();
   wireHandlers();
   OpenTaggedDataSets(this);
-  studentSQL_ = sqlStu->SQL();
   RetrieveDocument();
   edited_ = false;
 }
@@ -431,7 +438,7 @@ void TdmBatchDoc::SetListSQL(const QString& sql, const QVariantList& params) {
 
 QByteArray TdmBatchDoc::StoredFingerprint() const {
   const QVariantList key = KeyValues();
-  QStringList rows;
+  TBatchPrints rows;
   auto add = [&](const QString& table, QChar tag) {
     const QString sql = QStringLiteral("SELECT * FROM ") + Ident(table) + QStringLiteral(" WHERE ") + keyWhere();
     // Inside a transaction the statement is kept: a save reads the rows before and after it
@@ -453,17 +460,20 @@ QByteArray TdmBatchDoc::StoredFingerprint() const {
     auto done = qScopeGuard([&] { q->finish(); });
     // The columns' names once; each row then adds its values.
     const QSqlRecord r = q->record();
-    QStringList names;
-    for (int i = 0; i < r.count(); ++i) names << FingerprintColumn(r.fieldName(i));
+    std::vector<TBatchRowPrint::Piece> names;
+    for (int i = 0; i < r.count(); ++i) names.push_back(TBatchRowPrint::HashOf(FingerprintColumn(r.fieldName(i))));
     while (q->next()) {
-      QString s(tag);
-      for (int i = 0; i < names.size(); ++i) s += names[i] + ValueText(q->value(i));
-      rows << s;
+      TBatchRowPrint row(tag);
+      for (int i = 0; i < int(names.size()); ++i) {
+        row.Add(names[std::size_t(i)]);
+        row.AddValue(q->value(i));
+      }
+      rows.Add(row);
     }
   };
   if (!IsDetailOnly()) add(def_.HeaderTable, u'H');
   add(def_.DetailTable, u'D');
-  return FingerprintOf(rows);
+  return rows.Bytes();
 }
 
 void TdmBatchDoc::checkNotStale() {
@@ -504,7 +514,7 @@ void TdmBatchDoc::fillStudentNames(const QString& name, const QString& cname, co
   tblD->FieldByName(QStringLiteral("Sex")).SetValue(sex);
 }
 
-bool TdmBatchDoc::printWritten(QChar tag, TPrintTable& table, const SqlStatement& st, QStringList& rows) {
+bool TdmBatchDoc::printWritten(QChar tag, TPrintTable& table, const SqlStatement& st, TBatchPrints& rows) {
   if (table.Columns.isEmpty()) return false;
   // The rows of a save share their text: its columns are found once.
   if (table.Sql != st.sql) {
@@ -521,22 +531,22 @@ bool TdmBatchDoc::printWritten(QChar tag, TPrintTable& table, const SqlStatement
   }
   if (!table.Complete || st.params.size() != qsizetype(table.At.size()) - std::count(table.At.begin(), table.At.end(), -1))
     return false;
-  QString row(tag);
+  TBatchRowPrint row(tag);
   for (std::size_t i = 0; i < table.At.size(); ++i) {
     const TPrintColumn& c = table.Columns[qsizetype(i)];
-    row += c.Prefix;
+    row.Add(c.PrefixHash);
     if (table.At[i] < 0) {
       // Left out (an empty field): NULL, unless the column takes a default.
       if (c.Defaulted) return false;
-      row += ValueText(QVariant());
+      row.AddValue(QVariant());
       continue;
     }
     const QVariant& v = st.params[table.At[i]];
     if (!ReadsBackAsWritten(c.Type, v)) return false;
     // A null text is bound as NULL.
-    row += v.typeId() == QMetaType::QString && v.toString().isNull() ? ValueText(QVariant()) : ValueText(v);
+    row.AddValue(v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant() : v);
   }
-  rows << row;
+  rows.Add(row);
   return true;
 }
 
@@ -583,22 +593,22 @@ void TdmBatchDoc::RetrieveDocument() {
     q.SetConnection(conn_);
     // The fingerprint of the stored rows, from the rows read here (the same snapshot); read again
     // only when a column is not kept as read.
-    QStringList printed;
+    TBatchPrints printed;
     bool asRead = true;
     // The text of the current row: each column's name and value as the database gave it, unless a
     // column is not kept as read (fixed characters, memos: the text could differ from the one read
     // straight).
     auto print = [&](const TPrintTable& table, QChar tag) {
       if (!asRead) return;
-      QString row(tag);
+      TBatchRowPrint row(tag);
       asRead = table.Columns.size() <= q.FieldCount();
       for (qsizetype i = 0; asRead && i < table.Columns.size(); ++i) {
         const Field& f = q.Fields(int(i));
         asRead = f.DataType() != FieldType::FixedChar && !IsMemoType(f.DataType());
-        row += table.Columns[i].Prefix;
-        row += ValueText(f.Value());
+        row.Add(table.Columns[i].PrefixHash);
+        row.AddValue(f.Value());
       }
-      if (asRead) printed << row;
+      if (asRead) printed.Add(row);
     };
     // The columns of the table as read (its first `count` ones), once: which take a default, or
     // are computed, is read from the database's own tables.
@@ -615,7 +625,8 @@ void TdmBatchDoc::RetrieveDocument() {
       d.finish();
       for (int i = 0; i < count; ++i) {
         const QString name = q.Fields(i).FieldName().toUpper();
-        out.Columns.push_back({name, FingerprintColumn(name), q.Fields(i).DataType(), defaulted.contains(name)});
+        out.Columns.push_back({name, TBatchRowPrint::HashOf(FingerprintColumn(name)), q.Fields(i).DataType(),
+                               defaulted.contains(name)});
       }
     };
     QStringList where, detailWhere;
@@ -662,10 +673,11 @@ void TdmBatchDoc::RetrieveDocument() {
     q.Open();
     const int columns = q.FieldCount() - (names ? 3 : 0);
     noteColumns(detailPrint_, def_.DetailTable, columns);
+    const TFieldCopy copy(q, *tblD);
     for (q.First(); !q.Eof(); q.Next()) {
       print(detailPrint_, u'D');
       tblD->Append();
-      CopyFieldValues(q, *tblD);
+      copy.Copy();
       if (names)
         fillStudentNames(q.Fields(columns).AsString(), q.Fields(columns + 1).AsString(), q.Fields(columns + 2).AsString());
       if (def_.AfterLoadDetail) def_.AfterLoadDetail(*this, *tblD);
@@ -681,7 +693,7 @@ void TdmBatchDoc::RetrieveDocument() {
     noDetail_ = !IsDetailOnly() && tblD->IsEmpty();
     tblM->Post();
     tblD->First();
-    fingerprint_ = asRead ? FingerprintOf(printed) : StoredFingerprint();
+    fingerprint_ = asRead ? printed.Bytes() : StoredFingerprint();
   } catch (const std::exception&) {
     if (tblD->IsEditing()) tblD->Cancel();
     if (tblM->IsEditing()) tblM->Cancel();
@@ -793,7 +805,7 @@ void TdmBatchDoc::PostDocument() {
     progress.Status(QStringLiteral("Post To Master."), Percent(step, total));
     // The fingerprint of the stored document, from its rows as they are written; read again after
     // the writes when a row is not known to read back as written.
-    QStringList printed;
+    TBatchPrints printed;
     bool asWritten = true;
     if (!IsDetailOnly()) {
       const SqlStatement st = InsertRecordStatement(Ident(def_.HeaderTable), *tblM);
@@ -833,7 +845,7 @@ void TdmBatchDoc::PostDocument() {
       TrxLog->WriteLog();
     }
     if (def_.Outside) outside = def_.Outside(*this, TBatchDocAction::Post);
-    const QByteArray stored = asWritten ? FingerprintOf(printed) : StoredFingerprint();
+    const QByteArray stored = asWritten ? printed.Bytes() : StoredFingerprint();
     tg.Commit();
     fingerprint_ = stored;
     closeAudit();
@@ -881,6 +893,7 @@ void TdmBatchDoc::GenerateDetail() {
   generating_ = true;
   auto done = qScopeGuard([&] {
     generating_ = false;
+    newcomers_.clear();
     if (tblD->IsEditing()) tblD->Cancel();
     tblD->ValidateBeforePost = true;
     tblD->SetIndexFieldNames(savedIndex);
@@ -913,7 +926,8 @@ void TdmBatchDoc::GenerateDetail() {
     }
     // The students who get a row: those of the class list with neither a stored row nor a row in
     // this document (an unsaved document entered twice), in seat order.
-    QList<TBatchStudent> newcomers;
+    QList<TBatchStudent>& newcomers = newcomers_;
+    newcomers.clear();
     const QStringList inDocument = TrxList->KeyList();
     for (const TBatchStudent& s : roll) {
       if (stored.contains(s.Code) || inDocument.contains(s.Code)) continue;
@@ -943,26 +957,24 @@ void TdmBatchDoc::GenerateDetail() {
       tblD->Post();
       ++next;
     }
-    sqlStu->Close();
   } catch (const EAbort&) {  // a kind's hook refused silently: what was added stays
   }
 }
 
 QList<TBatchStudent> TdmBatchDoc::classList(const QString& cls) {
   if (def_.ClassList) return def_.ClassList(*this);
+  // The connection's kept read of the class list (in the generation's read-only transaction when
+  // it has one), its columns read by position.
+  static const QString sql = QStringLiteral(
+      "SELECT Code,Name,CName,Class,Sex,SeqNo FROM Student WHERE Class = ? AND QDate is Null AND GYear=0 "
+      "Order by Class,SeqNo");
   QList<TBatchStudent> out;
-  sqlStu->Close();
-  sqlStu->SetSQL(studentSQL_ + QStringLiteral(" Order by Class,SeqNo"));
-  sqlStu->SetParam(QStringLiteral("StaID"), cls);
-  sqlStu->Open();
-  for (sqlStu->First(); !sqlStu->Eof(); sqlStu->Next())
-    out << TBatchStudent{sqlStu->FieldValue(QStringLiteral("Code")).toString(),
-                         sqlStu->FieldValue(QStringLiteral("Name")).toString(),
-                         sqlStu->FieldValue(QStringLiteral("CName")).toString(),
-                         sqlStu->FieldValue(QStringLiteral("Class")).toString(),
-                         sqlStu->FieldValue(QStringLiteral("Sex")).toString(),
-                         sqlStu->FieldValue(QStringLiteral("SeqNo")).toInt()};
-  return out;  // the class list stays open for the kind's hooks until the generation ends
+  QSqlQuery& q = conn_->RunRead(sql, {cls});
+  auto done = qScopeGuard([&] { q.finish(); });
+  while (q.next())
+    out << TBatchStudent{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                         q.value(3).toString(), q.value(4).toString(), q.value(5).toInt()};
+  return out;
 }
 
 // A row's number is its student's seat when no other row of the document takes it, else the

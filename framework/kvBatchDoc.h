@@ -57,12 +57,14 @@
 // its "Old" image; the entry is written inside the post's transaction, with the rows. A delete
 // writes a "D" entry with the header's "Old" image inside the delete's transaction. A cancel drops
 // the entry; a failed post keeps it as it is, so the next try writes each image once.
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -91,6 +93,51 @@ using TBatchProgressFn = std::function<void(const TBatchProgress&)>;
 using TBatchStepFn = std::function<void(const QString& status, int percent)>;
 
 // One student of the class list a document is generated from.
+// The print of one stored row of a document, for the fingerprint of its rows: the row's tag, then
+// each column's name and value as text, hashed piece by piece in order with two keys of their own.
+class TBatchRowPrint {
+ public:
+  struct Piece {
+    quint64 A = 0, B = 0;
+  };
+  static Piece HashOf(QStringView text) {
+    return {quint64(qHash(text, size_t(0x9e3779b97f4a7c15ULL))), quint64(qHash(text, size_t(0xc2b2ae3d27d4eb4fULL)))};
+  }
+  explicit TBatchRowPrint(QChar tag) { Add(QStringView(&tag, 1)); }
+  void Add(QStringView text) { Add(HashOf(text)); }
+  // A column's value: a number by its value (a whole number alike from an integer or a floating
+  // column), a text as it stands, anything else by its text; NULL apart from every text.
+  void AddValue(const QVariant& v);
+  void Add(const Piece& p) {
+    // An odd factor: each step is one-to-one, and the order of the pieces counts.
+    sum_.A = (sum_.A ^ p.A) * 0x100000001b3ULL + 0x7f4a7c15ULL;
+    sum_.B = (sum_.B ^ p.B) * 0xff51afd7ed558ccdULL + 0x27d4eb4fULL;
+  }
+  const Piece& Hash() const { return sum_; }
+
+ private:
+  Piece sum_;
+};
+
+// The fingerprint of a document's rows: their prints added up (the database's order does not
+// count) beside their number; empty when there is no row.
+class TBatchPrints {
+ public:
+  void Add(const TBatchRowPrint& row) {
+    a_ += row.Hash().A;
+    b_ += row.Hash().B;
+    ++count_;
+  }
+  QByteArray Bytes() const {
+    if (count_ == 0) return {};
+    const quint64 v[3] = {a_, b_, count_};
+    return QByteArray(reinterpret_cast<const char*>(v), sizeof v);
+  }
+
+ private:
+  quint64 a_ = 0, b_ = 0, count_ = 0;
+};
+
 struct TBatchStudent {
   QString Code, Name, CName, Class, Sex;
   int SeqNo = 0;
@@ -169,7 +216,7 @@ struct TBatchDocDef {
   // in place of the generation from the class list.
   std::function<void(TdmBatchDoc&)> GenerateDetail;
   // The students the document is generated from, in seat order (default: the class's active
-  // students, the module's class list query sqlStu with :StaID = the header's class).
+  // students of the header's class, read by the connection's kept read).
   std::function<QList<TBatchStudent>(TdmBatchDoc&)> ClassList;
   // Whether a detail row is written when the document is saved (default: every row); a row left
   // out stays in the document in memory.
@@ -204,7 +251,7 @@ class TdmBatchDoc : public QObject {
   TTrxList* TrxList = nullptr;
   SqlQuery* sqlLookup = nullptr;  // the document list
   DataSource* dsLookup = nullptr;
-  SqlQuery* sqlStu = nullptr;     // the class list
+  SqlQuery* sqlStu = nullptr;     // a class's active students, for the kind's own use
   TTrxLog* TrxLog = nullptr;      // the audit trail (Def().Audit); on the module's connection
 
   bool Loading() const { return loading_; }
@@ -236,6 +283,9 @@ class TdmBatchDoc : public QObject {
   void PostDocument();
   void DeleteDocumentRows(bool ownTransaction, int& total, int& step, const TBatchStepFn& status = {});
   void GenerateDetail();
+  // While GenerateDetail adds rows (from BeforeGenerate on): the students of the class list who
+  // get one (neither stored nor in the document), in seat order; empty otherwise.
+  const QList<TBatchStudent>& Newcomers() const { return newcomers_; }
   bool KeyIncomplete() const;
   void RequireKey() const;
 
@@ -260,8 +310,8 @@ class TdmBatchDoc : public QObject {
   [[noreturn]] void rethrowSaveError(const EDatabaseError& e) const;
   void fillStudentNames(const QString& name, const QString& cname, const QString& sex);
   struct TPrintColumn {
-    QString Name;    // upper case
-    QString Prefix;  // its part of a row's text before the value
+    QString Name;                  // upper case
+    TBatchRowPrint::Piece PrefixHash;  // its part of a row's text before the value, hashed
     FieldType Type;
     bool Defaulted;  // a default or a computed value: what a row that leaves it out stores is unknown
   };
@@ -272,7 +322,7 @@ class TdmBatchDoc : public QObject {
     std::vector<qsizetype> At;
     bool Complete = false;  // every column the text names is one of Columns
   };
-  bool printWritten(QChar tag, TPrintTable& table, const SqlStatement& st, QStringList& rows);
+  bool printWritten(QChar tag, TPrintTable& table, const SqlStatement& st, TBatchPrints& rows);
   QHash<QString, TBatchStudent> readDocumentStudents(const QVariantList& key) const;
   void keyValidate(Field& f);
   void guard(TBatchDocAction action);
@@ -287,9 +337,9 @@ class TdmBatchDoc : public QObject {
 
   TBatchDocDef def_;
   QPointer<DbConnection> conn_;
-  QString studentSQL_;
   bool loading_ = false;
   bool generating_ = false;  // rows being generated take their names from the class list
+  QList<TBatchStudent> newcomers_;
   bool edited_ = false;
   // The key fields of the new document were validated and make a whole key: whether it is stored
   // is read when KeyFound is asked (the key typed field by field is read once, as a whole).

@@ -2,6 +2,9 @@
 
 #include <QDate>
 #include <QSqlQuery>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "framework/SqlFuc.h"
 #include "framework/SysSettings.h"
@@ -94,12 +97,25 @@ TBatchDocDef TReadingSheet::Definition(const QString& table, const QStringList& 
     for (const QString& c : headerCounts) h.FieldByName(c).SetValue(0);
     FillClassDesc(dm);
   };
-  // A new row takes the header's default counts (0 where none is given).
-  def.NewDetail = [headerCounts](TdmBatchDoc& dm, Dataset& d, const TBatchStudent&) {
-    for (const QString& c : headerCounts) d.FieldByName(c).SetValue(dm.tblM->FieldByName(c).AsInteger());
+  // A new row takes the header's default counts (0 where none is given): the fields are found
+  // once a generation.
+  struct TRowDefaults {
+    std::vector<std::pair<Field*, int>> counts;
+    std::vector<Field*> zeroed;
+  };
+  auto defaults = std::make_shared<TRowDefaults>();
+  def.BeforeGenerate = [headerCounts, defaults](TdmBatchDoc& dm) {
+    Dataset& d = *dm.tblD;
+    defaults->counts.clear();
+    defaults->zeroed.clear();
+    for (const QString& c : headerCounts) defaults->counts.push_back({&d.FieldByName(c), dm.tblM->FieldByName(c).AsInteger()});
     for (int i = 0; i < d.FieldCount(); ++i)
-      if (Field& f = d.Fields(i); f.IsDataField() && f.Tag != 99 && f.IsNull() && IsIntegerType(f.DataType()))
-        f.SetValue(0);
+      if (Field& f = d.Fields(i); f.IsDataField() && f.Tag != 99 && IsIntegerType(f.DataType())) defaults->zeroed.push_back(&f);
+  };
+  def.NewDetail = [defaults](TdmBatchDoc&, Dataset&, const TBatchStudent&) {
+    for (const auto& [f, n] : defaults->counts) f->SetValue(n);
+    for (Field* f : defaults->zeroed)
+      if (f->IsNull()) f->SetValue(0);
   };
   return def;
 }

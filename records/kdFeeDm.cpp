@@ -166,23 +166,18 @@ QStringList TdmFees::ClassChoices() const {
 void TdmFees::startReceipts() {
   const QVariantList key{tblM->FieldValue(QStringLiteral("TestYear")), tblM->FieldValue(QStringLiteral("Fees")),
                          tblM->FieldValue(QStringLiteral("Class"))};
-  // The collection's receipts and students: its stored rows and the rows in the document.
+  // The collection's receipts: those of its stored rows and of the rows in the document.
   QStringList receipts;
-  QSet<QString> present;
   QSqlQuery q = Connection()->Execute(
-      QStringLiteral("SELECT StuID, RecNo FROM StuFeeD WHERE TestYear=? AND Fees=? AND Class=?"), key);
-  while (q.next()) {
-    present.insert(q.value(0).toString());
-    if (!q.value(1).toString().trimmed().isEmpty()) receipts << q.value(1).toString();
-  }
+      QStringLiteral("SELECT RecNo FROM StuFeeD WHERE TestYear=? AND Fees=? AND Class=?"), key);
+  while (q.next())
+    if (!q.value(0).toString().trimmed().isEmpty()) receipts << q.value(0).toString();
   for (tblD->First(); !tblD->Eof(); tblD->Next()) {
-    present.insert(tblD->FieldByName(QStringLiteral("StuID")).AsString());
     const QString r = tblD->FieldByName(QStringLiteral("RecNo")).AsString().trimmed();
     if (!r.isEmpty()) receipts << r;
   }
-  int count = 0;
-  for (sqlStu->First(); !sqlStu->Eof(); sqlStu->Next())
-    if (!present.contains(sqlStu->FieldValue(QStringLiteral("Code")).toString())) ++count;
+  // A receipt for each student the generation gives a row.
+  const qsizetype count = Newcomers().size();
 
   // The whole series is worked out before the first row is added: a refused receipt adds none.
   receipts_.clear();

@@ -74,15 +74,16 @@ QVariant Field::Convert(const QVariant& v) const { return ConvertValue(v, true);
 
 QVariant Field::ConvertValue(const QVariant& v, bool checkLength) const {
   if (v.isNull() || !v.isValid()) return {};
+  const int id = v.metaType().id();
   // An empty date, time or timestamp is no value, as an empty text is: a builder that has no
   // date to give (a setting not filled in yet) writes a null, not an error.
-  switch (v.metaType().id()) {
+  switch (id) {
     case QMetaType::QDate: if (!v.toDate().isValid()) return {}; break;
     case QMetaType::QDateTime: if (!v.toDateTime().isValid()) return {}; break;
     case QMetaType::QTime: if (!v.toTime().isValid()) return {}; break;
     default: break;
   }
-  const bool isText = v.metaType().id() == QMetaType::QString;
+  const bool isText = id == QMetaType::QString;
   if (isText && v.toString().isEmpty() && !IsTextType(type_) && !IsMemoType(type_)) return {};
   auto bad = [&](const char* what) -> QVariant {
     throw EConvertError(InvalidValueMessage(v.toString(), QLatin1String(what), DisplayLabel()));
@@ -90,7 +91,7 @@ QVariant Field::ConvertValue(const QVariant& v, bool checkLength) const {
   bool ok = true;
   switch (type_) {
     case FieldType::String: case FieldType::FixedChar: case FieldType::WideString: {
-      QString s = v.metaType().id() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
+      QString s = id == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
       if (checkLength && size_ > 0 && s.size() > size_) {
         const qsizetype n = CharacterCount(s);
         if (n > size_)
@@ -104,9 +105,11 @@ QVariant Field::ConvertValue(const QVariant& v, bool checkLength) const {
     case FieldType::Memo: case FieldType::FmtMemo:
       return v.toString();
     case FieldType::Smallint: case FieldType::Integer: case FieldType::Word: case FieldType::AutoInc: {
-      if (v.metaType().id() == QMetaType::Bool) return v.toBool() ? 1 : 0;
+      if (id == QMetaType::Bool) return v.toBool() ? 1 : 0;
       qlonglong i = 0;
-      if (v.metaType().id() == QMetaType::Double) i = qRound64(v.toDouble());
+      // The commonest value, a whole number, is read straight.
+      if (id == QMetaType::Int) i = *static_cast<const int*>(v.constData());
+      else if (id == QMetaType::Double) i = qRound64(v.toDouble());
       else i = isText ? v.toString().trimmed().toLongLong(&ok) : v.toLongLong(&ok);
       if (!ok) return bad("integer");
       // A number the column cannot hold is refused here: the database would store a smallint's
@@ -141,7 +144,7 @@ QVariant Field::ConvertValue(const QVariant& v, bool checkLength) const {
     }
     case FieldType::Date: {
       QDate d;
-      if (v.metaType().id() == QMetaType::QDateTime) d = v.toDateTime().date();
+      if (id == QMetaType::QDateTime) d = v.toDateTime().date();
       else if (isText) {
         d = QDate::fromString(v.toString().trimmed(), QStringLiteral("dd/MM/yyyy"));
         if (!d.isValid()) d = QDate::fromString(v.toString().trimmed(), Qt::ISODate);
@@ -150,7 +153,7 @@ QVariant Field::ConvertValue(const QVariant& v, bool checkLength) const {
     }
     case FieldType::DateTime: {
       QDateTime dt;
-      if (v.metaType().id() == QMetaType::QDate) dt = QDateTime(v.toDate(), QTime(0, 0));
+      if (id == QMetaType::QDate) dt = QDateTime(v.toDate(), QTime(0, 0));
       else if (isText) {
         const QString s = v.toString().trimmed();
         dt = QDateTime::fromString(s, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
@@ -166,7 +169,7 @@ QVariant Field::ConvertValue(const QVariant& v, bool checkLength) const {
     case FieldType::Time: {
       QTime t = isText ? QTime::fromString(v.toString().trimmed(), QStringLiteral("HH:mm:ss")) : v.toTime();
       if (!t.isValid() && isText) t = QTime::fromString(v.toString().trimmed(), QStringLiteral("HH:mm"));
-      if (!t.isValid() && v.metaType().id() == QMetaType::QDateTime) t = v.toDateTime().time();
+      if (!t.isValid() && id == QMetaType::QDateTime) t = v.toDateTime().time();
       return t.isValid() ? QVariant(t) : bad("time");
     }
     case FieldType::Blob: case FieldType::Graphic: case FieldType::Bytes: case FieldType::VarBytes:
