@@ -50,9 +50,14 @@ int RenumberStandardSeats(DbConnection& db, const QString& standard, int byGende
   TransactionGuard guard(db);
   // A prefix match without wildcards: the standard's own characters match only themselves.
   db.ExecuteNonQuery(QStringLiteral("UPDATE Student SET SeqNo = 0 WHERE Class STARTING WITH ?"), {standard});
+  // The standard's classes are those whose code begins with it, the pupils just unnumbered: a
+  // class's standard is the first character of its code (CLASSSTD is set from it on every save,
+  // and a class stored without CLASSSTD still belongs to that standard).
   QStringList classes;
   {
-    QSqlQuery q = db.Execute(QStringLiteral("SELECT Code FROM Class WHERE ClassStd = ? AND COALESCE(Closed, 0) = 0 ORDER BY ClassPos"), {standard});
+    QSqlQuery q = db.Execute(QStringLiteral("SELECT Code FROM Class WHERE Code STARTING WITH ? AND COALESCE(Closed, 0) = 0 "
+                                            "ORDER BY ClassPos, Code"),
+                             {standard});
     while (q.next()) classes << q.value(0).toString();
   }
   for (const QString& cls : classes) NumberClassSeats(db, cls, byGender, mainOrder, withQuit);

@@ -23,8 +23,8 @@ int NumberClassSeats(DbConnection& db, const QString& cls, int byGender, int mai
 int NextClassSeat(DbConnection& db, const QString& cls);
 
 // Renumbers a standard in one transaction: every student whose class begins with the standard
-// loses his number, then each open class of the standard (ClassPos order) is numbered as
-// NumberClassSeats does. Answers the number of classes numbered. An error rolls every number back.
+// loses his number, then each open class whose code begins with the standard (ClassPos order) is
+// numbered as NumberClassSeats does. Answers the number of classes numbered. An error rolls every number back.
 int RenumberStandardSeats(DbConnection& db, const QString& standard, int byGender, int mainOrder, bool withQuit);
 
 // The intake register (STUNEW, next year's first standard): numbers the new students of one class

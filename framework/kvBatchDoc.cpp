@@ -978,10 +978,14 @@ QList<TBatchStudent> TdmBatchDoc::classList(const QString& cls) {
 }
 
 // A row's number is its student's seat when no other row of the document takes it, else the
-// number after the highest of the document. Seats are given in seat order, a row already holding
-// its seat and a stored row before a new one; a row whose student is no longer in the class list
-// keeps its number while it is free; a row without a free number (two students on one seat, a
-// student without a seat) gets the next number after all the others. Ties go by student code.
+// number the class list gives its student, else the number after the highest of the document.
+// Seats are given in seat order, a row already holding its seat and a stored row before a new one;
+// a row whose student is no longer in the class list keeps its number while it is free. The class
+// list's own numbering gives each student without a seat of his own (two students on one seat,
+// a student without a seat) a number after the highest seat, by student code: so a document
+// generated afresh and a stored one completed again number the same students alike (a register
+// that stores only some of its lines shows, reopened, the numbers it was saved with). Ties go by
+// student code.
 QList<int> TdmBatchDoc::assignItemNumbers(const QHash<QString, int>& seats, const QList<TBatchStudent>& newcomers) {
   Field& itemNo = tblD->FieldByName(def_.ItemNoField);
   Field& stu = tblD->FieldByName(def_.StudentField);
@@ -993,12 +997,49 @@ QList<int> TdmBatchDoc::assignItemNumbers(const QHash<QString, int>& seats, cons
     QString code;      // the student
     Dataset::Bookmark at = nullptr;
     int given = 0;
+    int listed = 0;    // the number the class list's own numbering gives the student (0: none)
   };
+  // Gives the claims their numbers: first the number each wants, in order of preference, then the
+  // class list's number where still free, then the numbers after the highest given.
+  auto give = [](std::vector<Claim>& claims) {
+    std::vector<Claim*> byPreference;
+    for (Claim& c : claims) byPreference.push_back(&c);
+    std::stable_sort(byPreference.begin(), byPreference.end(), [](const Claim* a, const Claim* b) {
+      auto rank = [](const Claim* c) {
+        return std::tuple(c->seated ? 0 : 1, c->seated ? c->wanted : 0, c->row && c->current == c->wanted ? 0 : 1,
+                          c->row ? 0 : 1, c->seated || !c->row ? c->code : QString());
+      };
+      return rank(a) < rank(b);
+    });
+    QSet<int> taken;
+    int highest = 0;
+    auto take = [&](Claim* c, int n) {
+      c->given = n;
+      taken.insert(n);
+      highest = std::max(highest, n);
+    };
+    for (Claim* c : byPreference)
+      if (c->wanted > 0 && !taken.contains(c->wanted)) take(c, c->wanted);
+    for (Claim* c : byPreference)
+      if (c->given == 0 && c->listed > 0 && !taken.contains(c->listed)) take(c, c->listed);
+    for (Claim* c : byPreference)
+      if (c->given == 0) take(c, highest + 1);
+  };
+  QHash<QString, int> listed;
+  {
+    std::vector<Claim> roll;
+    for (auto it = seats.cbegin(); it != seats.cend(); ++it) roll.push_back({false, it.value() > 0, it.value(), 0, it.key()});
+    give(roll);
+    for (const Claim& c : roll) listed.insert(c.code, c.given);
+  }
+
   std::vector<Claim> claims;
   QHash<QString, TBatchStudent> current;
   if (def_.GenerateOnLoad) current = readDocumentStudents(KeyValues());
   for (tblD->First(); !tblD->Eof(); tblD->Next()) {
-    if (def_.GenerateOnLoad && !current.contains(stu.AsString())) {
+    // A row of a former student is numbered 0; the class list's students are current (their rows
+    // may be in memory only, not among the stored ones read above).
+    if (def_.GenerateOnLoad && !current.contains(stu.AsString()) && !seats.contains(stu.AsString())) {
       if (itemNo.AsInteger() != 0) {
         tblD->Edit();
         itemNo.SetValue(0);
@@ -1008,30 +1049,12 @@ QList<int> TdmBatchDoc::assignItemNumbers(const QHash<QString, int>& seats, cons
     }
     const int seat = seats.value(stu.AsString(), 0);
     const bool seated = seat > 0;
-    claims.push_back({true, seated, seated ? seat : itemNo.AsInteger(), itemNo.AsInteger(),
-                      stu.AsString(), tblD->GetBookmark()});
+    claims.push_back({true, seated, seated ? seat : itemNo.AsInteger(), itemNo.AsInteger(), stu.AsString(),
+                      tblD->GetBookmark(), 0, listed.value(stu.AsString(), 0)});
   }
   for (const TBatchStudent& s : newcomers)
-    claims.push_back({false, s.SeqNo > 0, s.SeqNo, 0, s.Code});
-  std::vector<Claim*> byPreference;
-  for (Claim& c : claims) byPreference.push_back(&c);
-  std::stable_sort(byPreference.begin(), byPreference.end(), [](const Claim* a, const Claim* b) {
-    auto rank = [](const Claim* c) {
-      return std::tuple(c->seated ? 0 : 1, c->seated ? c->wanted : 0, c->row && c->current == c->wanted ? 0 : 1,
-                        c->row ? 0 : 1, c->seated ? c->code : QString());
-    };
-    return rank(a) < rank(b);
-  });
-  QSet<int> taken;
-  int highest = 0;
-  for (Claim* c : byPreference)
-    if (c->wanted > 0 && !taken.contains(c->wanted)) {
-      c->given = c->wanted;
-      taken.insert(c->wanted);
-      highest = std::max(highest, c->wanted);
-    }
-  for (Claim* c : byPreference)
-    if (c->given == 0) c->given = ++highest;
+    claims.push_back({false, s.SeqNo > 0, s.SeqNo, 0, s.Code, nullptr, 0, listed.value(s.Code, 0)});
+  give(claims);
 
   for (const Claim& c : claims) {
     if (!c.row || c.given == c.current) continue;

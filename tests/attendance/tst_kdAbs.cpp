@@ -170,6 +170,79 @@ class TestAbsentWindows : public QObject {
     QVERIFY(msgs().errors.isEmpty());
   }
 
+  // Pupils with and without a seat (SeqNo 0 or empty): the numbers the "No." column shows while the clerk
+  // marks the register are the numbers it shows once the register is saved and reopened, while the
+  // reopened register is edited (none falls to 0), and once that edit is saved and reopened again;
+  // only the absent lines are stored.
+  void unseatedNumbersKeptWhenReopened_data() {
+    QTest::addColumn<QVariantList>("seats");  // of A01, A02, A03 and Q07 (listed as A07)
+    const QVariant none{QMetaType(QMetaType::Int)};
+    QTest::newRow("no seats") << QVariantList{0, 0, 0, 0};
+    QTest::newRow("empty seats") << QVariantList{none, 0, none, 0};
+    QTest::newRow("one seated") << QVariantList{1, 0, none, 0};
+    QTest::newRow("seated") << QVariantList{1, 2, 3, 5};
+  }
+  void unseatedNumbersKeptWhenReopened() {
+    QFETCH(QVariantList, seats);
+    const QStringList pupils{"A01", "A02", "A03", "Q07"};
+    const auto restore = qScopeGuard([this, pupils] {
+      const QList<int> stored{1, 2, 3, 5};
+      for (int i = 0; i < pupils.size(); ++i)
+        Exec(main(), "UPDATE Student SET SeqNo = ? WHERE Code = ?", {stored[i], pupils[i]});
+    });
+    for (int i = 0; i < pupils.size(); ++i) Exec(main(), "UPDATE Student SET SeqNo = ? WHERE Code = ?", {seats[i], pupils[i]});
+    const QDate day(2016, 2, 29);
+    // The "No." and "Student ID" cells of the grid, row by row, as the clerk reads them.
+    auto shown = [](TfrmAbsent& f) {
+      QAbstractItemModel* m = f.grdDetail->model();
+      int no = -1, id = -1;
+      for (int c = 0; c < f.grdDetail->ColumnCount(); ++c) {
+        if (f.grdDetail->ColumnTitle(c) == u"No.") no = c;
+        if (f.grdDetail->ColumnTitle(c) == u"Student ID") id = c;
+      }
+      QStringList out;
+      for (int r = 0; r < m->rowCount(); ++r)
+        out << m->data(m->index(r, no)).toString().trimmed() + u':' + m->data(m->index(r, id)).toString().trimmed();
+      return out;
+    };
+    QStringList marked;
+    {
+      auto f = open();
+      QVERIFY(f);
+      QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbInsert));
+      f->dm->tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("4A"));
+      f->dm->tblM->FieldByName(QStringLiteral("AbsDate")).SetValue(day);
+      f->grdDetailEnter();
+      marked = shown(*f);
+      QCOMPARE(marked.size(), 4);
+      QCOMPARE(QSet<QString>(marked.begin(), marked.end()).size(), 4);
+      SetMark(*f->dm, "A02", "S");
+      SetMark(*f->dm, "A07", "0");
+      QCOMPARE(shown(*f), marked);
+      QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbPost));
+      QCOMPARE(shown(*f), marked);
+      QCOMPARE(Stored(main(), "4A", day).size(), 2);
+    }
+    {
+      auto f = open();
+      QVERIFY(f);
+      QCOMPARE(f->dm->tblM->FieldByName(QStringLiteral("AbsDate")).AsDate(), day);
+      QCOMPARE(shown(*f), marked);
+      QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbEdit));
+      f->grdDetailEnter();  // the clerk clicks into the grid
+      QCOMPARE(shown(*f), marked);
+      SetMark(*f->dm, "A01", "L");
+      SetMark(*f->dm, "A02", "1");
+      QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbPost));
+      QCOMPARE(shown(*f), marked);
+    }
+    auto f = open();
+    QVERIFY(f);
+    QCOMPARE(shown(*f), marked);
+    QCOMPARE(Stored(main(), "4A", day).size(), 2);
+    QVERIFY2(msgs().errors.isEmpty(), qPrintable(msgs().errors.join(u'|')));
+  }
+
   // A register for a day before any pupil of the class was registered lists nobody: it says so and
   // what to do, instead of showing one empty line.
   void registerBeforeRegistration() {

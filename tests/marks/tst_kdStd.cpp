@@ -227,6 +227,57 @@ class tst_kdStd : public QObject {
     QCOMPARE(stored(QStringLiteral("SELECT ByGender FROM ResultDef WHERE Standard = ?"), {QStringLiteral("6")}), 1);
   }
 
+  // "Generate ALL" on the sorting page numbers every open class of each standard it re-sorts, a
+  // class stored without its standard (CLASSSTD empty or null) too: the standard is the first
+  // character of the class code, and no pupil is left on seat 0.
+  void generateAllSortOrderNumbersEveryClass() {
+    const auto cleanup = qScopeGuard([this] {
+      db().ExecuteNonQuery(QStringLiteral("DELETE FROM Student WHERE Code STARTING WITH 'G'"));
+      db().ExecuteNonQuery(QStringLiteral("DELETE FROM Class"));
+    });
+    // Standard 3: boys first, then by name; Generate ALL gives standards 4 to 6 the same order.
+    db().ExecuteNonQuery(QStringLiteral("UPDATE ResultDef SET ByGender = 1, MainOrder = 0 WHERE Standard = '3'"));
+    const QString cls = QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd, ClassPos, Closed) VALUES (?, ?, ?, ?, 0)");
+    const QVariant noStandard{QMetaType(QMetaType::QString)};
+    db().ExecuteNonQuery(cls, {QStringLiteral("3A"), QStringLiteral("Tiga Amanah"), QStringLiteral("3"), 1});
+    db().ExecuteNonQuery(cls, {QStringLiteral("3B"), QStringLiteral("Tiga Bestari"), noStandard, 2});
+    db().ExecuteNonQuery(cls, {QStringLiteral("3C"), QStringLiteral("Tiga Cerdik"), QString(), 3});
+    db().ExecuteNonQuery(cls, {QStringLiteral("4A"), QStringLiteral("Empat Amanah"), noStandard, 1});
+    struct Pupil {
+      const char *code, *name, *sex, *cls;
+      int seat;
+    };
+    for (const Pupil& p : std::initializer_list<Pupil>{{"GA1", "ZULKIFLI", "M", "3A", 5},
+                                                       {"GA2", "AMINAH", "F", "3A", 1},
+                                                       {"GA3", "CHONG WEI", "M", "3A", 2},
+                                                       {"GB1", "YUSOF", "M", "3B", 4},
+                                                       {"GB2", "BALA", "M", "3B", 3},
+                                                       {"GB3", "DEVI", "F", "3B", 1},
+                                                       {"GB4", "SITI", "F", "3B", 2},
+                                                       {"GC1", "TAN MEI LING", "F", "3C", 2},
+                                                       {"GC2", "RAVI", "M", "3C", 1},
+                                                       {"GD1", "KAMAL", "M", "4A", 2},
+                                                       {"GD2", "AHMAD", "M", "4A", 1},
+                                                       {"GD3", "FARAH", "F", "4A", 3}})
+      db().ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Sex, Class, SeqNo, GYear) VALUES (?, ?, ?, ?, ?, 0)"),
+                           {QLatin1String(p.code), QLatin1String(p.name), QLatin1String(p.sex), QLatin1String(p.cls), p.seat});
+    auto w = open();
+    w->findChild<QComboBox*>(QStringLiteral("cboStd"))->setCurrentText(QStringLiteral("3"));
+    pages(*w)->setCurrentIndex(6);
+    QCOMPARE(pages(*w)->currentIndex(), 6);
+    w->findChild<QToolButton*>(QStringLiteral("sBtnGen"))->click();
+    QCOMPARE(msgs().Texts, (QStringList{QStringLiteral("Generate ALL base on current record setting ?"),
+                                        QStringLiteral("Sorting process completed.")}));
+    QStringList seats;
+    QSqlQuery q = db().Execute(QStringLiteral("SELECT Class, SeqNo, Code FROM Student WHERE Code STARTING WITH 'G' "
+                                              "ORDER BY Class, SeqNo, Code"));
+    while (q.next()) seats << q.value(0).toString() + u':' + q.value(1).toString() + u':' + q.value(2).toString();
+    QCOMPARE(seats, (QStringList{"3A:1:GA3", "3A:2:GA1", "3A:3:GA2",                //
+                                 "3B:1:GB2", "3B:2:GB1", "3B:3:GB3", "3B:4:GB4",   // no CLASSSTD
+                                 "3C:1:GC2", "3C:2:GC1",                           // CLASSSTD empty
+                                 "4A:1:GD2", "4A:2:GD1", "4A:3:GD3"}));            // no CLASSSTD
+  }
+
   // While another user is logged in, "Sort" does nothing and says nothing.
   void sortWaitsForOtherUsers() {
     QDir().mkpath(SysMem->LockFolder);
