@@ -32,7 +32,10 @@
 //   DeleteDocumentRows the two DELETE statements, in their own transaction or the caller's.
 //   GenerateDetail     adds a row for every active student of the class without a stored row;
 //                      every row takes its student's seat number when no other row of the
-//                      document holds it, else the number after the highest (one transaction).
+//                      document holds it, else the class list's number of the student (those
+//                      without a seat of their own after the highest seat, by code), else the
+//                      number after the highest (the class list and stored rows read in one
+//                      read-only transaction).
 //   KeyIncomplete      whether a header key field is empty; RequireKey refuses it with
 //                      "<KeyCaption> must have value ! ".
 //   SetKeyExists       "Record already exists ! " when set.
