@@ -703,17 +703,17 @@ class tst_Dictionary : public QObject {
     stu->mniPersonalClick(1);
     auto* grid = stu->findChild<qv::widgets::DBGrid*>(QStringLiteral("grdFastEdit"));
     QVERIFY(grid);
-    QString childTitle;
-    for (int c = 0; c < grid->ColumnCount(); ++c)
-      if (Field* f = grid->ColumnField(c); f && f->FieldName().compare(QStringLiteral("CHILDNO"), Qt::CaseInsensitive) == 0)
-        childTitle = grid->ColumnTitle(c);
-    QCOMPARE(childTitle, childNo);
+    const auto childTitle = [grid] {
+      for (int c = 0; c < grid->ColumnCount(); ++c)
+        if (Field* f = grid->ColumnField(c); f && f->FieldName().compare(QStringLiteral("CHILDNO"), Qt::CaseInsensitive) == 0)
+          return grid->ColumnTitle(c);
+      return QString();
+    };
+    QCOMPARE(childTitle(), childNo);
 
     dict->SetLanguageID(TTranslator::English);
     QCOMPARE(caption->text(), QStringLiteral("Position"));
-    for (int c = 0; c < grid->ColumnCount(); ++c)
-      if (Field* f = grid->ColumnField(c); f && f->FieldName().compare(QStringLiteral("CHILDNO"), Qt::CaseInsensitive) == 0)
-        QCOMPARE(grid->ColumnTitle(c), QStringLiteral("Position"));
+    QCOMPARE(childTitle(), QStringLiteral("Position"));
   }
 
   // A grid's Chinese-name column titled "Name" beside "Student Name" reads as the Chinese name in
