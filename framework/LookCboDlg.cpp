@@ -237,7 +237,8 @@ bool TLookupComboDlg::DropDown() {
   BeforeDropDown();
   Dataset* bound = link_->DataSet();
   if (bound && !link_->Edit()) return false;
-  const TLookupDialogOptions o = DialogOptions();
+  TLookupDialogOptions o = DialogOptions();
+  o.EmptyHint = shownHint_;
   QVariantList values;
   QStringList names;
   dialogOpen_ = true;

@@ -21,8 +21,12 @@
 #include "LookDlg.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataLink.h"
+#include "platform/widgets/Translatable.h"
 
-class TLookupComboDlg : public QWidget, public qv::widgets::DataAware, public TLookupSettings {
+class TLookupComboDlg : public QWidget,
+                        public qv::widgets::DataAware,
+                        public qv::widgets::Translatable,
+                        public TLookupSettings {
   Q_OBJECT
  public:
   explicit TLookupComboDlg(QWidget* parent = nullptr);
@@ -43,6 +47,18 @@ class TLookupComboDlg : public QWidget, public qv::widgets::DataAware, public TL
   bool ValidateOnExit = true;
   QString NotFoundLabel;  // the label of the "Not Found" message when not the field's ("Code")
   QString NotFoundHint;   // a line after the "Not Found" message: which codes the control takes, and where they are set
+  // Where the codes of the lookup are made, in English ("No positions yet: add them in ..."):
+  // opened on an empty list, the control says it after "No Record Found !", in the language of
+  // the interface.
+  void SetEmptyHint(const QString& english) { emptyHint_ = shownHint_ = english; }
+  QString EmptyHint() const { return shownHint_; }
+
+  // Translatable: the empty list's hint.
+  int TranslatableCount() const override { return emptyHint_.isEmpty() ? 0 : 1; }
+  QString TranslatableText(int) const override { return shownHint_; }
+  void SetTranslatedText(int, const QString& text) override { shownHint_ = text; }
+  QString TranslatableKey(int) const override { return emptyHint_; }
+
   std::function<void()> OnDropDown;
   std::function<void(TLookupComboDlg&, Dataset* fillTable, bool modified)> OnCloseUp;
 
@@ -83,6 +99,7 @@ class TLookupComboDlg : public QWidget, public qv::widgets::DataAware, public TL
   QVariantList values_;
   bool unchecked_ = false;
   bool dialogOpen_ = false;
+  QString emptyHint_, shownHint_;
 
  private:
   FieldType valueType() const;

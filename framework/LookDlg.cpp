@@ -437,7 +437,8 @@ bool ShowLookupDialog(Dataset* dataset, const TLookupDialogOptions& options, QVa
   // An empty list has nothing to choose, unless the dialog has a button of its own to add one
   // ("+ New" of the comment lookups): a new school's first code is added there.
   if (dataset->IsEmpty() && options.User1Caption.isEmpty() && options.User2Caption.isEmpty()) {
-    ShowInfo(QStringLiteral("No Record Found !"));
+    ShowInfo(QStringLiteral("No Record Found !") +
+             (options.EmptyHint.isEmpty() ? QString() : QStringLiteral("\n\n") + options.EmptyHint));
     return false;
   }
   auto* query = qobject_cast<SqlQuery*>(dataset);
@@ -446,6 +447,7 @@ bool ShowLookupDialog(Dataset* dataset, const TLookupDialogOptions& options, QVa
 
   TfrmLookupDlg dlg(dataset, options.Selected);
   if (!options.Caption.isEmpty()) dlg.setWindowTitle(options.Caption);
+  if (!options.CaptionKey.isEmpty()) dlg.setProperty("DictionaryKey", options.CaptionKey);
   dlg.MultiSelect = options.MultiSelect;
   dlg.OnInitDialog = options.OnInitDialog;
   dlg.OnCloseDialog = options.OnCloseDialog;

@@ -115,6 +115,12 @@ class TfrmLookupDlg : public QDialog {
 struct TLookupDialogOptions {
   QList<TLookupColumn> Selected;  // the grid's columns; empty = every visible field
   QString Caption;
+  // The dictionary's row of the caption when its English word means something else elsewhere
+  // ("Position (post)"); empty: the caption's own.
+  QString CaptionKey;
+  // Where the list's rows are made, said after "No Record Found !" when it has none (in the
+  // language of the interface, as given).
+  QString EmptyHint;
   QString User1Caption, User2Caption;
   TLookupDialogEvent OnUserButton1Click, OnUserButton2Click, OnInitDialog, OnCloseDialog;
   bool MultiSelect = false;
@@ -133,12 +139,14 @@ struct TLookupSettings {
   QStringList ControlType;   // kept, not used
   QStringList PictureMasks;  // kept, not used
   QString Caption = QStringLiteral("Lookup");
+  QString CaptionKey;  // as TLookupDialogOptions::CaptionKey
   QString UserButton1Caption, UserButton2Caption;
   TLookupDialogEvent OnUserButton1Click, OnUserButton2Click, OnInitDialog, OnCloseDialog;
   TLookupDialogOptions DialogOptions(bool multiSelect = false) const {
     TLookupDialogOptions o;
     o.Selected = Selected;
     o.Caption = Caption;
+    o.CaptionKey = CaptionKey;
     o.User1Caption = UserButton1Caption;
     o.User2Caption = UserButton2Caption;
     o.OnUserButton1Click = OnUserButton1Click;

@@ -150,11 +150,16 @@ bool isOpaque(const QObject* o) {
 
 // The dictionary's row for a grid column whose English title means something else elsewhere,
 // by the field the column shows: a Chinese name titled "Name" beside the student's name is the
-// Chinese name ("Name (Chinese name)"), not a second "Name". Empty: the title's own row.
+// Chinese name ("Name (Chinese name)"), not a second "Name"; a pupil's "Position" among his
+// brothers and sisters (CHILDNO) is no rank. Empty: the title's own row.
 QString ColumnDictionaryRow(const QString& title, const QString& field) {
-  if (title.trimmed().compare(QStringLiteral("Name"), Qt::CaseInsensitive) == 0 &&
-      field.trimmed().endsWith(QStringLiteral("CNAME"), Qt::CaseInsensitive))
+  const auto is = [&title](const char* english) {
+    return title.trimmed().compare(QLatin1String(english), Qt::CaseInsensitive) == 0;
+  };
+  if (is("Name") && field.trimmed().endsWith(QStringLiteral("CNAME"), Qt::CaseInsensitive))
     return QStringLiteral("Name (Chinese name)");
+  if (is("Position") && field.trimmed().compare(QStringLiteral("CHILDNO"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("Position in house");
   return {};
 }
 }  // namespace
@@ -446,8 +451,10 @@ QString TTranslator::translateSlot(QObject* o, const QString& slot, const QStrin
       }
     }
   // A caption whose English word means something else elsewhere ("Title": a co-curriculum post,
-  // a sheet's heading) names the dictionary's row for it ("Title (heading)").
-  if (const QString key = o->property("DictionaryKey").toString(); !key.isEmpty() && slot == QStringLiteral("text")) {
+  // a sheet's heading) names the dictionary's row for it ("Title (heading)"): a label's or
+  // button's text, a group box's or window's title.
+  if (const QString key = o->property("DictionaryKey").toString();
+      !key.isEmpty() && (slot == QStringLiteral("text") || slot == QStringLiteral("title"))) {
     QVariantMap kept = o->property("qvEnglish").toMap();
     if (!kept.contains(slot)) {
       kept.insert(slot, from == English ? text.trimmed() : TranslateText(text, from, English));

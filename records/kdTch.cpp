@@ -38,6 +38,8 @@
 using namespace qv::widgets;
 
 namespace {
+// The dictionary's row of a teacher's "Position": a post (the pupils' "Position" is a rank).
+const QString kPostKey = QStringLiteral("Position (post)");
 
 const QString kStatusSql[2][2] = {
     {QStringLiteral("SELECT Code, Name, CName, ICNo, Sex FROM Teacher WHERE QDate is not null ORDER BY Code"),
@@ -121,6 +123,7 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
     auto* desc = Bound(new DBEdit(parent), descField);
     desc->setObjectName(QStringLiteral("edt") + QString::fromLatin1(descField));
     f->addRow(caption, DescribedLookup(combo, desc));
+    return f->itemAt(f->rowCount() - 1, QFormLayout::LabelRole)->widget();
   };
   // Two columns of fields on a page.
   auto twoColumns = [](QWidget* content) {
@@ -168,8 +171,11 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   fs->addRow(QStringLiteral("Qualification"), Bound(new DBEdit(school), "EDUCATION"));
   fs2->addRow(QStringLiteral("Government ID"), Bound(new DBEdit(school), "GID"));
   fs2->addRow(QStringLiteral("Starting Date"), named(Bound(new DBDateEdit(school), "REGDATE"), "edtRegDate"));
-  lookupRow(fs2, QStringLiteral("Position"), cboPosition, "POSTITLE", "Pos_Desc", school,
-            QStringLiteral("cboPosition"));
+  // A teacher's position is his post, not a rank.
+  lookupRow(fs2, QStringLiteral("Position"), cboPosition, "POSTITLE", "Pos_Desc", school, QStringLiteral("cboPosition"))
+      ->setProperty("DictionaryKey", kPostKey);
+  // A new school has no positions: the lookup says where they are made.
+  cboPosition->SetEmptyHint(QStringLiteral("No positions yet: add them in Setup > Table Maintenance > Teacher > Teacher Title"));
 
   tsRemark = named(page(QStringLiteral("Remarks"), true), "tsRemark");
   memRemark = named(Bound(new DBMemo(tsRemark), "REMARK"), "memRemark");
@@ -257,6 +263,7 @@ void TfrmTch::CreateDataModule() {
   cboNation->Selected = {{QStringLiteral("Nation"), 15, QStringLiteral("Nationality")}};
   setupLookup(cboState, main_.tblState, QStringLiteral("Code"), QStringLiteral("State"));
   setupLookup(cboPosition, main_.tblTchPos, QStringLiteral("Code"), QStringLiteral("Position"));
+  cboPosition->CaptionKey = kPostKey;
   for (int i = 0; i < cboJobs.size(); ++i) {
     Dataset* t = i < 6 ? main_.tblTscJob : i < 12 ? main_.tblTccJob : main_.tblHemJob;
     setupLookup(cboJobs[i], t, QStringLiteral("Code"), QStringLiteral("Job"));

@@ -62,9 +62,13 @@ class ItemRenderContext {
   // An image of the report (from a blob, an image or a file name value, else the file), or -1.
   virtual int image(const QVariant& v, const QString& file) = 0;
   virtual QSize imageSize(int image) const = 0;
-  // Lines of text wrapped to a width in the item's font, and that font's line height.
-  virtual QStringList wrap(const QString& text, int width) = 0;
-  virtual int lineHeight() = 0;
+  // Lines of text wrapped to a width, broken between words, and the font they print in (*font):
+  // the item's own, or where a word is wider than the width, the same font smaller (by half
+  // points, up to two points smaller and never under 7 pt, as fit) until every word stands whole
+  // on a line; a word too wide even at the smallest breaks inside. A run of Chinese, Japanese or
+  // Korean characters breaks between any two of them.
+  virtual QStringList wrap(const QString& text, int width, int* font) = 0;
+  virtual int lineHeight(int font) = 0;  // a font's line height
   virtual int font() const = 0;  // the item's font, an index into the report's fonts
   // The font a line of text prints in within a width: the item's own when it fits, else the same
   // font up to two points smaller, never under 7 pt; a text that is still too wide is cut short

@@ -34,6 +34,10 @@ struct Primitive {
   // Text: a further line of the text above it (a text wrapped, or of several lines, in its place):
   // outputs of cells keep it in the cell of its first line.
   bool continued = false;
+  // Text, continued: what stood in the text between the line above and this one: the blank where
+  // it wrapped at a blank, nothing where a word was broken, the line breaks of a text of several
+  // lines. The line above and this, joined by it, are the text as it was.
+  QString joint;
 };
 
 struct RenderedPage {

@@ -394,25 +394,32 @@ bool ExportText(const RenderedReport& doc, const QString& file, TextFileType typ
 
 namespace {
 
-// The page with each text of several lines (wrapped in its place) as one text, its lines joined
-// by line breaks, where its first line is: one cell of a workbook.
-RenderedPage JoinedLines(const RenderedPage& page) {
+// The page with each text of several lines (wrapped in its place) as one text where its first
+// line is, its lines joined as the text stood (a line wrapped at a blank by that blank, the text's
+// own line breaks kept): one cell of a workbook.
+// widest: of each text of the page returned, the characters of its longest printed line when it
+// was printed on several lines, else 0.
+RenderedPage JoinedLines(const RenderedPage& page, QVector<int>& widest) {
   RenderedPage out;
   out.items.reserve(page.items.size());
+  widest.clear();
   QVector<int> lastBottom;  // of each text of out: the bottom of its last line
   for (const Primitive& p : page.items) {
     if (p.kind == Primitive::Text && p.continued) {
+      // (Empty lines of the text lie between the two.)
+      const int lines = std::max<int>(1, int(p.joint.count(u'\n')));
       qsizetype head = -1;
       for (qsizetype i = out.items.size() - 1; i >= 0 && head < 0; --i) {
         const Primitive& h = out.items[i];
         if (h.kind == Primitive::Text && h.rect.left() == p.rect.left() && h.rect.width() == p.rect.width() &&
-            lastBottom[i] <= p.rect.top() && p.rect.top() - lastBottom[i] <= 2 * p.rect.height())
+            lastBottom[i] <= p.rect.top() && p.rect.top() - lastBottom[i] <= lines * p.rect.height())
           head = i;
       }
       if (head >= 0) {
         Primitive& h = out.items[head];
-        // (An empty line between two lines of the text is kept.)
-        h.text += QString(1 + (p.rect.top() - lastBottom[head]) / std::max(1, p.rect.height()), u'\n') + p.text;
+        if (widest[head] == 0) widest[head] = int(h.text.size());  // its first line
+        widest[head] = std::max(widest[head], int(p.text.size()));
+        h.text += p.joint + p.text;
         h.numeric = false;
         lastBottom[head] = p.rect.bottom() + 1;
         continue;
@@ -420,6 +427,7 @@ RenderedPage JoinedLines(const RenderedPage& page) {
     }
     out.items.append(p);
     lastBottom.append(p.rect.bottom() + 1);
+    widest.append(0);
   }
   return out;
 }
@@ -428,8 +436,10 @@ RenderedPage JoinedLines(const RenderedPage& page) {
 
 bool ExportXlsx(const RenderedReport& doc, const QString& file, QString* error) {
   QVector<RenderedPage> pages;
+  QVector<QVector<int>> widest;  // by page and text (JoinedLines)
   pages.reserve(doc.pages.size());
-  for (const auto& page : doc.pages) pages.append(JoinedLines(page));
+  widest.resize(doc.pages.size());
+  for (qsizetype i = 0; i < doc.pages.size(); ++i) pages.append(JoinedLines(doc.pages[i], widest[i]));
   // Columns are the distinct left edges of text across the report (within 2 mm).
   QVector<int> lefts;
   for (const auto& page : pages)
@@ -453,7 +463,8 @@ bool ExportXlsx(const RenderedReport& doc, const QString& file, QString* error) 
   QVector<int> widths(columns.size(), 4);
   QVector<int> pageStarts;
   int tallestPage = 1;
-  for (const auto& page : pages) {
+  for (qsizetype pg = 0; pg < pages.size(); ++pg) {
+    const RenderedPage& page = pages[pg];
     pageStarts.append(r);
     const auto rows = TextRows(page);
     // A page without text keeps its place as one empty row, so the printed pages still match.
@@ -463,6 +474,9 @@ bool ExportXlsx(const RenderedReport& doc, const QString& file, QString* error) 
       for (const auto* c : row.cells) {
         const int col = columnOf(c->rect.left());
         const QString& t = c->text;
+        // A text the page printed on several lines wraps in its cell, as wide as its longest
+        // printed line.
+        const int printed = widest[pg].value(c - page.items.constData());
         // Only text printed from a numeric value becomes a number ("1,2", "2E3", "Nan" or a long
         // code in a text field stay as printed). The number keeps the look it had on the page:
         // its decimals, thousands separators and percent sign.
@@ -477,9 +491,11 @@ bool ExportXlsx(const RenderedReport& doc, const QString& file, QString* error) 
           if (percent) fmt += '%';
           book.WriteNumber(r, col, c->number, fmt == "0" ? QString() : fmt);
         } else {
-          book.WriteString(r, col, t);
+          book.WriteString(r, col, t, printed > 0);
         }
-        for (const QString& line : t.split(u'\n')) widths[col] = std::max(widths[col], int(line.size()) + 1);
+        if (printed > 0) widths[col] = std::max(widths[col], printed + 1);
+        else
+          for (const QString& line : t.split(u'\n')) widths[col] = std::max(widths[col], int(line.size()) + 1);
       }
       ++r;
     }

@@ -23,6 +23,7 @@ namespace qv::report {
 namespace {
 
 constexpr int kNoPipe = -1;
+constexpr double kSmallestPoints = 7;  // nothing a clerk reads is printed smaller
 
 enum class RefKind { Field, Parameter, Variable, Page, Pages, PrintDate, PrintTime, Line, GroupLine, RoomLeft, Repeat };
 
@@ -158,6 +159,9 @@ class RenderPass : public ExpressionScope, public EvalContext {
   // Layout of one band with the current values.
   LaidBand layBand(const CompiledBand& b);
   void wrapText(const QString& text, int font, int width, QStringList& lines);
+  // The font a text wrapped to a width prints in so that no word breaks inside (see
+  // ItemRenderContext::wrap).
+  int wholeWordsFont(int font, const QString& text, int width);
   int imageFor(const QVariant& v, const QString& file);
 
   // What an item kind's layout reads: the values of one compiled item.
@@ -177,21 +181,21 @@ class RenderPass : public ExpressionScope, public EvalContext {
     QVariant value() override { return ci_.expr.isValid() ? ci_.expr.evaluate(p_) : QVariant(); }
     int image(const QVariant& v, const QString& file) override { return p_.imageFor(v, file); }
     QSize imageSize(int image) const override { return p_.out_->images.value(image).size(); }
-    QStringList wrap(const QString& text, int width) override {
+    QStringList wrap(const QString& text, int width, int* font) override {
+      *font = p_.wholeWordsFont(ci_.font, text, width);
       QStringList lines;
-      p_.wrapText(text, ci_.font, width, lines);
+      p_.wrapText(text, *font, width, lines);
       return lines;
     }
-    int lineHeight() override { return std::max(1, int(std::ceil(p_.metrics(ci_.font).lineSpacing()))); }
+    int lineHeight(int font) override { return std::max(1, int(std::ceil(p_.metrics(font).lineSpacing()))); }
     int font() const override { return ci_.font; }
     int fit(QString& text, int width, bool figure, bool* cut) override {
-      constexpr double kSmallest = 7;  // points: nothing a clerk reads is printed smaller
       const int room = width - 2;
       *cut = false;
       int font = ci_.font;
       if (p_.surelyFits(font, text, room) || p_.advance(font, text) <= room) return font;
       FontSpec spec = p_.fonts_[font];
-      const double floor = std::min(spec.size, std::max(kSmallest, spec.size - 2));
+      const double floor = std::min(spec.size, std::max(kSmallestPoints, spec.size - 2));
       while (spec.size - 0.5 >= floor) {
         spec.size -= 0.5;
         font = p_.fontIndex(spec);
@@ -751,6 +755,43 @@ void RenderPass::wrapText(const QString& text, int font, int width, QStringList&
     }
     if (!line.trimmed().isEmpty()) lines << line.trimmed();
   }
+}
+
+int RenderPass::wholeWordsFont(int font, const QString& text, int width) {
+  if (surelyFits(font, text, width)) return font;
+  // The words wrapText keeps whole (runs between blanks); a run of characters that break
+  // anywhere (Chinese, Japanese, Korean) is no word.
+  const auto breaksAnywhere = [](QChar c) {
+    switch (c.script()) {
+      case QChar::Script_Han:
+      case QChar::Script_Hiragana:
+      case QChar::Script_Katakana:
+      case QChar::Script_Hangul:
+      case QChar::Script_Bopomofo: return true;
+      default: return false;
+    }
+  };
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
+  QStringList words;
+  for (const QString& word : text.split(blanks, Qt::SkipEmptyParts))
+    if (advance(font, word) > width && std::none_of(word.begin(), word.end(), breaksAnywhere)) words << word;
+  if (words.isEmpty()) return font;
+  // As a line too wide (fit): the same font up to two points smaller, never under 7 pt. A word too
+  // wide even at the smallest breaks inside; the others stand whole.
+  FontSpec spec = fonts_[font];
+  const double floor = std::min(spec.size, std::max(kSmallestPoints, spec.size - 2));
+  FontSpec smallest = spec;
+  smallest.size = floor;
+  const int least = fontIndex(smallest);
+  words.removeIf([&](const QString& w) { return advance(least, w) > width; });
+  if (words.isEmpty()) return font;
+  while (spec.size - 0.5 >= floor) {
+    spec.size -= 0.5;
+    const int smaller = fontIndex(spec);
+    if (std::all_of(words.begin(), words.end(), [&](const QString& w) { return advance(smaller, w) <= width; }))
+      return smaller;
+  }
+  return least;
 }
 
 int RenderPass::imageFor(const QVariant& v, const QString& file) {

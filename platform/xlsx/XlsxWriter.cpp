@@ -37,11 +37,11 @@ void XlsxWriter::AddSheet(const QString& name) {
   if (!d->sheet) throw EQuorvelError(QStringLiteral("Cannot add sheet %1").arg(name));
 }
 
-void XlsxWriter::WriteString(int row, int col, const QString& text) {
+void XlsxWriter::WriteString(int row, int col, const QString& text, bool wrap) {
   if (!d->sheet) return;
   // A text of several lines wraps in its cell, its lines as they are.
   lxw_format* f = nullptr;
-  if (text.contains(u'\n')) {
+  if (wrap || text.contains(u'\n')) {
     static const QString kWrap = QStringLiteral("\nwrap");
     f = d->formats.value(kWrap);
     if (!f) {

@@ -19,7 +19,8 @@ class XlsxWriter {
   // next go to it. EQuorvelError on failure.
   void AddSheet(const QString& name);
   bool IsOpen() const;
-  void WriteString(int row, int col, const QString& text);
+  // A text of several lines, or with wrap, wraps in its cell.
+  void WriteString(int row, int col, const QString& text, bool wrap = false);
   // numFormat is a spreadsheet number format such as "#,##0.00" (empty: general).
   void WriteNumber(int row, int col, double value, const QString& numFormat = {});
   void WriteBoolean(int row, int col, bool value);

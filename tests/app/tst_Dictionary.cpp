@@ -30,6 +30,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -54,6 +56,7 @@
 
 #include "app/ModuleForms.h"
 #include "framework/FormFuc.h"
+#include "framework/LookCboDlg.h"
 #include "framework/LookDlg.h"
 #include "framework/ProgressDlg.h"
 #include "framework/RbRepIO.h"
@@ -72,6 +75,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Tag.h"
 #include "platform/widgets/Translatable.h"
+#include "records/kdStu.h"
 #include "results/ChartFrm.h"
 #include "shell/ChgPass.h"
 #include "shell/CompDlg.h"
@@ -619,6 +623,97 @@ class tst_Dictionary : public QObject {
     QVERIFY(heading != dict->TranslateText(QStringLiteral("Title"), TTranslator::English, language));
     dict->SetLanguageID(TTranslator::English);
     QCOMPARE(title->text(), QStringLiteral("Title"));
+  }
+
+  // A teacher's "Position" is his post, a pupil's a rank (or, in the fast edit's CHILDNO column,
+  // his place among his brothers and sisters): the teacher window's caption and its lookup's title
+  // read as a post in Malay and Chinese, the empty list's hint says where positions are made in
+  // the language, the rank keeps its word, and English is "Position" again after a switch.
+  void teacherPositionIsAPost_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("post");
+    QTest::addColumn<QString>("rank");
+    QTest::addColumn<QString>("childNo");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("Chinese") << int(TTranslator::Chinese) << QStringLiteral("职位") << QStringLiteral("名次")
+                             << QStringLiteral("家中排行") << QStringLiteral("教师称谓");
+    QTest::newRow("Malay") << int(TTranslator::Malay) << QStringLiteral("Jawatan") << QStringLiteral("Kedudukan")
+                           << QStringLiteral("Kedudukan dalam keluarga") << QStringLiteral("Gelaran Guru");
+  }
+  void teacherPositionIsAPost() {
+    QFETCH(int, language);
+    QFETCH(QString, post);
+    QFETCH(QString, rank);
+    QFETCH(QString, childNo);
+    QFETCH(QString, hint);
+    DbConnection& db = *school->main->db;
+    const auto english = qScopeGuard([this, &db] {
+      dict->SetLanguageID(TTranslator::English);
+      CloseAllForms(false);
+      db.ExecuteNonQuery(QStringLiteral("DELETE FROM Teacher WHERE Code = 'TQ1'"));
+      db.ExecuteNonQuery(QStringLiteral("DELETE FROM TchPos WHERE Code = 'GB'"));
+    });
+    db.ExecuteNonQuery(QStringLiteral("INSERT INTO Teacher (Code, Name, Sex, IcNo) VALUES ('TQ1', 'Ahmad', 'M', '1')"));
+    QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM TchPos")).toInt(), 0);
+    dict->SetLanguageID(language);
+    QCOMPARE(dict->TranslateText(QStringLiteral("Position"), TTranslator::English, language), rank);
+
+    auto w = qvtest::OpenForm<QWidget>(*school->main, QStringLiteral("frmTch"));
+    QVERIFY(w);
+    w->show();
+    QApplication::processEvents();
+    auto* combo = w->findChild<TLookupComboDlg*>(QStringLiteral("cboPosition"));
+    QVERIFY(combo);
+    QLabel* caption = nullptr;
+    for (QFormLayout* form : w->findChildren<QFormLayout*>())
+      for (int row = 0; row < form->rowCount(); ++row)
+        if (QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole); field && field->layout() &&
+                                                                           field->layout()->indexOf(combo) >= 0)
+          caption = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget());
+    QVERIFY(caption);
+    QCOMPARE(caption->text(), post);
+
+    // Opened on a new school's empty list: where positions are made, in the language.
+    Dataset* teacher = combo->Link().DataSet();
+    teacher->Edit();
+    school->msgs->Texts.clear();
+    combo->Button()->click();
+    QCOMPARE(school->msgs->Texts.size(), 1);
+    const QString said = school->msgs->Texts.first();
+    QVERIFY2(said.startsWith(QStringLiteral("No Record Found !\n\n")) && said.contains(hint) &&
+                 !said.contains(QStringLiteral("No positions")),
+             qPrintable(said));
+    // With a position made, the lookup's title names the post.
+    db.ExecuteNonQuery(QStringLiteral("INSERT INTO TchPos (Code, Description, OrdNum) VALUES ('GB', 'Guru Besar', 1)"));
+    QString title;
+    QTimer::singleShot(0, [&title] {
+      if (auto* dlg = qobject_cast<TfrmLookupDlg*>(QApplication::activeModalWidget())) {
+        title = dlg->windowTitle();
+        dlg->reject();
+      }
+    });
+    combo->Button()->click();
+    QCOMPARE(title, post);
+    teacher->Cancel();
+
+    // Student Maintenance's fast edit: the pupil's place among his brothers and sisters.
+    auto stu = qvtest::OpenForm<TfrmStu>(*school->main, QStringLiteral("frmStu"));
+    QVERIFY(stu);
+    stu->show();
+    stu->mniPersonalClick(1);
+    auto* grid = stu->findChild<qv::widgets::DBGrid*>(QStringLiteral("grdFastEdit"));
+    QVERIFY(grid);
+    const auto childTitle = [grid] {
+      for (int c = 0; c < grid->ColumnCount(); ++c)
+        if (Field* f = grid->ColumnField(c); f && f->FieldName().compare(QStringLiteral("CHILDNO"), Qt::CaseInsensitive) == 0)
+          return grid->ColumnTitle(c);
+      return QString();
+    };
+    QCOMPARE(childTitle(), childNo);
+
+    dict->SetLanguageID(TTranslator::English);
+    QCOMPARE(caption->text(), QStringLiteral("Position"));
+    QCOMPARE(childTitle(), QStringLiteral("Position"));
   }
 
   // A grid's Chinese-name column titled "Name" beside "Student Name" reads as the Chinese name in

@@ -1,7 +1,8 @@
 // The lookup code edits on a real table: a code set by program reads its row, typed codes are
 // checked (type, existence, required), letters are refused in an integer code, a code chosen
 // from the dialog fills the edit and reaches the bound field, and the drop-down form re-reads
-// its query first.
+// its query first. Opened on an empty list, it says so, and where the list's rows are made when
+// it knows.
 #include <QApplication>
 #include <QTest>
 #include <memory>
@@ -17,6 +18,7 @@ class tst_LookCbo : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void codeEdits();
+  void emptyListSaysWhereRowsAreMade();
 };
 
 void tst_LookCbo::codeEdits() {
@@ -121,3 +123,57 @@ void tst_LookCbo::codeEdits() {
 
 QV_REGISTER_TEST(tst_LookCbo)
 #include "tst_LookCbo.moc"
+
+void tst_LookCbo::emptyListSaysWhereRowsAreMade() {
+  auto tdb = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded, QStringLiteral("lookempty.fdb"));
+  QVERIFY2(tdb, qPrintable(qvtest::FbTestDb::SkipReason()));
+  auto db = tdb->Connect();
+  db->ExecuteNonQuery(QStringLiteral("CREATE TABLE LkPos (Code VARCHAR(8) NOT NULL PRIMARY KEY, Description VARCHAR(35))"));
+  QStringList msgs;
+  qvtest::MessageHookGuard hook([&](TMsgKind, const QString& t, QMessageBox::StandardButtons) {
+    msgs << t;
+    return QMessageBox::Ok;
+  });
+  SqlTable pos;
+  pos.SetConnection(db.get());
+  pos.SetTableName(QStringLiteral("LkPos"));
+  pos.Open();
+  MemDataset doc;
+  doc.AddField(QStringLiteral("PosTitle"), FieldType::String, 8);
+  doc.CreateDataSet();
+  doc.AppendRecord({QString()});
+  DataSource src(&doc);
+  QWidget w;
+  auto* edt = new TLookupCombo(&w);
+  edt->SetDataSource(&src);
+  edt->SetDataField(QStringLiteral("PosTitle"));
+  edt->SetLookupTable(&pos);
+  edt->LookupField = QStringLiteral("Code");
+  w.show();
+
+  // Without a hint: the bare message.
+  QVERIFY(!edt->DropDown());
+  QCOMPARE(msgs, QStringList{QStringLiteral("No Record Found !")});
+  msgs.clear();
+  // With one: where the rows are made, as the interface shows it (translated, the English kept).
+  edt->SetEmptyHint(QStringLiteral("No positions yet: add them in Setup"));
+  QCOMPARE(edt->TranslatableCount(), 1);
+  QCOMPARE(edt->TranslatableKey(0), QStringLiteral("No positions yet: add them in Setup"));
+  QVERIFY(!edt->DropDown());
+  QCOMPARE(msgs, QStringList{QStringLiteral("No Record Found !\n\nNo positions yet: add them in Setup")});
+  msgs.clear();
+  edt->SetTranslatedText(0, QStringLiteral("Belum ada jawatan"));
+  QVERIFY(!edt->DropDown());
+  QCOMPARE(msgs, QStringList{QStringLiteral("No Record Found !\n\nBelum ada jawatan")});
+  QCOMPARE(edt->TranslatableKey(0), QStringLiteral("No positions yet: add them in Setup"));
+  msgs.clear();
+
+  // Once a row is made, the list opens (re-read as it drops down) and says nothing.
+  db->ExecuteNonQuery(QStringLiteral("INSERT INTO LkPos VALUES ('GB', 'Guru Besar')"));
+  qvtest::OnNextModal([](QWidget* m) {
+    if (auto* dlg = qobject_cast<TfrmLookupDlg*>(m)) dlg->Ok();
+  });
+  QVERIFY(edt->DropDown());
+  QCOMPARE(edt->Text(), QStringLiteral("GB"));
+  QVERIFY2(msgs.isEmpty(), qPrintable(msgs.join(u'|')));
+}

@@ -219,6 +219,36 @@ class tst_kdTch : public QObject {
     if (!desc.isEmpty()) QCOMPARE(f->findChild<DBEdit*>(desc)->text(), QStringLiteral("Quux"));
   }
 
+  // A new school has no positions: the Position lookup says where they are made instead of a bare
+  // "No Record Found !"; once one is made there, the list offers it.
+  void emptyPositionListSaysWhereTheyAreMade() {
+    exec(QStringLiteral("DELETE FROM TchPos"));
+    auto f = openForm();
+    QVERIFY(f);
+    QVERIFY(f->dm->tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")));
+    QVERIFY(navigator(*f)->BtnClick(NavBtn::nbEdit));
+    auto* c = f->findChild<TLookupComboDlg*>(QStringLiteral("cboPosition"));
+    QVERIFY(c && c->Button()->isEnabled());
+    c->Button()->click();
+    QCOMPARE(msgs_->others, QStringList{QStringLiteral("No Record Found !\n\nNo positions yet: add them in "
+                                                       "Setup > Table Maintenance > Teacher > Teacher Title")});
+    exec(QStringLiteral("INSERT INTO TchPos (Code, Description, OrdNum) VALUES ('GB', 'Guru Besar', 1)"));
+    QString title;
+    qvtest::OnNextModal([&title](QWidget* m) {
+      if (auto* dlg = qobject_cast<TfrmLookupDlg*>(m)) {
+        title = dlg->windowTitle();
+        dlg->Ok();
+      }
+    });
+    c->Button()->click();
+    QCOMPARE(title, QStringLiteral("Position"));
+    QCOMPARE(c->Text(), QStringLiteral("GB"));
+    QCOMPARE(msgs_->Texts.size(), 1);
+    QVERIFY(navigator(*f)->BtnClick(NavBtn::nbPost));
+    QCOMPARE(main().db->Scalar(QStringLiteral("SELECT PosTitle FROM Teacher WHERE Code = 'T01'")).toString(),
+             QStringLiteral("GB"));
+  }
+
   // The total follows every post and delete: of two current teachers one is deleted, one left;
   // the other quits, none left; a new one, one again.
   void totalFollowsPostAndDelete() {

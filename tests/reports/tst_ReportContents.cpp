@@ -221,11 +221,12 @@ class tst_ReportContents : public QObject {
         << "UPSR Distinction Analysis" << "*UPSR Distinction Summary" << ""
         << QStringList{"Bil. Lulus", "Lulus Semua"} << QStringList{} << QStringList{"Bil. Lulus", "Lulus Semua"};
     // The report card's headings name the tests whole: wrapped in the narrow columns of the
-    // second semester's card.
+    // second semester's card between words, smaller where a word is wider than the column
+    // ("SEMESTER", not "SEMESTE" and "R"; "PEPERIKSAAN" is too wide even at 7 pt).
     QTest::newRow("report card S1: test names") << "Report Card" << "*REPORT CARD S1" << ""
         << QStringList{kTest1, kTest2} << QStringList{} << QStringList{};
     QTest::newRow("report card S2: test names") << "Report Card" << "*REPORT CARD S2" << ""
-        << QStringList{kTest2} << QStringList{} << QStringList{};
+        << QStringList{kTest2, QStringLiteral("SEMESTER")} << QStringList{QStringLiteral("SEMESTE")} << QStringList{};
     QTest::newRow("in/out listing: sex as L/P") << "Student In/Out Listing" << "" << ""
         << QStringList{"P"} << QStringList{"M", "F"} << QStringList{};
   }
@@ -290,7 +291,7 @@ class tst_ReportContents : public QObject {
   }
 
   // The result sheet as a workbook: one row per pupil, the pupil's marks (wrapped on the printed
-  // sheet) whole in one cell of that row, no row holding the rest of a cell.
+  // sheet) whole in one cell of that row as their text stood, no row holding the rest of a cell.
   void resultSheetWorkbookRowPerPupil() {
     const QVector<TRbLayoutEntry> layouts = BuiltInFactoryLayouts();
     const auto e = std::find_if(layouts.cbegin(), layouts.cend(), [](const TRbLayoutEntry& l) {
@@ -321,6 +322,12 @@ class tst_ReportContents : public QObject {
       QVERIFY2(numbered && !row.value(1).isEmpty(), qPrintable(row.join(u'|')));
       if (!row.at(marks).startsWith(QStringLiteral("CH01 "))) continue;
       ++pupils;
+      // The marks as their text stood, each paper two blanks from the next: no line break where
+      // the printed sheet wrapped them.
+      static const QRegularExpression paper(QStringLiteral("^[A-Z][A-Z0-9]* \\S+$"));
+      QVERIFY2(!row.at(marks).contains(u'\n'), qPrintable(row.at(marks)));
+      for (const QString& one : row.at(marks).split(QStringLiteral("  ")))
+        QVERIFY2(paper.match(one).hasMatch(), qPrintable(row.at(marks)));
       for (const char* subject : {"CH02", "ING01", "ING02", "MA01", "MA02", "MATH", "SAINS"})
         QVERIFY2(row.at(marks).contains(QLatin1String(subject)), qPrintable(row.join(u'|')));
     }

@@ -51,21 +51,29 @@ void LayOutText(const ReportItem& it, ItemRenderContext& c, ItemLayout& out, boo
     out.items.append(std::move(p));
     return;
   }
-  const QStringList lines = wrap ? c.wrap(text, it.width) : text.split('\n');
-  const int lh = c.lineHeight();
+  int font = c.font();
+  const QStringList lines = wrap ? c.wrap(text, it.width, &font) : text.split('\n');
+  const int lh = c.lineHeight(font);
   int yy = it.y;
   bool first = true;
+  // Each line stands in the text in order: what lies between two lines is their joint.
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  qsizetype at = 0;
   for (const QString& l : lines) {
     if (!grows && yy + lh > it.y + std::max(it.height, lh)) break;
+    const qsizetype found = l.isEmpty() ? -1 : text.indexOf(l, at);
+    QString joint = found < 0 ? QStringLiteral("\n") : text.mid(at, found - at);
+    if (found >= 0) at = found + l.size();
     if (!l.isEmpty()) {
       Primitive p;
       p.kind = Primitive::Text;
       p.rect = QRect(it.x, yy, it.width, lh);
-      p.font = quint16(c.font());
+      p.font = quint16(font);
       p.color = it.color;
       p.align = it.align;
       p.text = l;
       p.continued = !first;
+      if (!first) p.joint = std::move(joint);
       first = false;
       out.items.append(std::move(p));
     }

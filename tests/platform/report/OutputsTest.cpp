@@ -260,6 +260,46 @@ class OutputsTest : public QObject {
     QVERIFY(sheet.contains(QRegularExpression("<c r=\"A11\" t=\"s\">")));
   }
 
+  // A text the page wrapped is one cell of the workbook, as the text stood: a line wrapped at a
+  // blank joined by that blank, a word broken in the middle joined again, the text's own line
+  // breaks (and empty lines) kept; the cell wraps in the workbook.
+  void xlsxWrappedTextAsItStood_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::newRow("wrapped at blanks") << "Pengawas perpustakaan yang rajin dan amanah" << 400;
+    QTest::newRow("two blanks where it wrapped") << "Pengawas  perpustakaan  yang  rajin" << 400;
+    QTest::newRow("own line breaks") << "Baris satu\nBaris dua" << 1500;
+    QTest::newRow("an empty line") << "Satu\n\nTiga yang panjang sekali dan dibalut" << 400;
+    QTest::newRow("a word broken inside") << "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJ" << 300;
+  }
+  void xlsxWrappedTextAsItStood() {
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    ReportItem memo = Field("NOTE", 0, 0, width, 50);
+    memo.kind = ItemKind::Memo;
+    memo.stretch = true;
+    ReportLayout l;
+    l.pipeline = "plMaster";
+    l.bands << MakeBand(BandKind::Detail, 60, {Field("CODE", 1000, 0, 300), memo});
+    MemoryPipeline data("plMaster", {"CODE", "NOTE"}, {{"S0001", text}, {"S0002", "Pendek"}});
+    ReportRenderer r(l);
+    r.addPipeline(&data);
+    RenderedReport doc;
+    QVERIFY2(r.render(doc), qPrintable(r.error()));
+    QVERIFY2(doc.pageLines(0).size() > 2, qPrintable(doc.pageLines(0).join(u'|')));  // printed on several lines
+    QTemporaryDir dir;
+    const QString file = dir.filePath("note.xlsx");
+    QString err;
+    QVERIFY2(ExportXlsx(doc, file, &err), qPrintable(err));
+    QStringList strings;
+    static const QRegularExpression t("<t[^>]*>(.*?)</t>", QRegularExpression::DotMatchesEverythingOption);
+    for (const auto& m : t.globalMatch(QString::fromUtf8(RunTool("unzip", {"-p", file, "xl/sharedStrings.xml"}))))
+      strings << m.captured(1);
+    QCOMPARE(strings, (QStringList{text, "S0001", "Pendek", "S0002"}));
+    const QString styles = QString::fromUtf8(RunTool("unzip", {"-p", file, "xl/styles.xml"}));
+    QVERIFY2(styles.contains("wrapText=\"1\""), qPrintable(styles));
+  }
+
   // A page with no text (a picture or a drawing only) keeps its printed page in the workbook as
   // one empty row, so the pages after it still start where the report's do.
   void xlsxPageWithoutText() {

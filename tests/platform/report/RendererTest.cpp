@@ -855,6 +855,52 @@ class RendererTest : public QObject {
     QCOMPARE(items[0].label, label);
     QCOMPARE(items[0].text.endsWith(QChar(0x2026)), cut);
   }
+
+  // A text wrapped in a narrow column (the report card's test names: 15.6 mm, 8 pt bold) breaks
+  // between its words: where a word is wider than the column, the text prints smaller (by half
+  // points, down to 7 pt) until each word stands whole on a line. A word too wide even then still
+  // breaks inside, the others stand whole; words that fit keep the item's size; Chinese breaks
+  // between any two characters at the item's own size.
+  void wrappedWordsStandWhole_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");  // printed whole, each a line of its own
+    QTest::addColumn<double>("size");  // 0: smaller than 8 pt, not under 7
+    QTest::newRow("a word wider at 8 pt") << "UJIAN SEMESTER" << QStringList{"UJIAN", "SEMESTER"} << 0.0;
+    QTest::newRow("beside a word too wide at 7 pt") << "PEPERIKSAAN SEMESTER" << QStringList{"SEMESTER"} << 0.0;
+    QTest::newRow("words that fit") << "UJIAN 1 MAC" << QStringList{"UJIAN 1", "MAC"} << 8.0;
+    QTest::newRow("a word too wide at any size") << "PEPERIKSAANPERTENGAHANTAHUN" << QStringList{} << 8.0;
+    QTest::newRow("Chinese") << QStringLiteral("第一学期期中考试成绩") << QStringList{} << 8.0;
+  }
+  void wrappedWordsStandWhole() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    QFETCH(double, size);
+    ReportItem memo = Field("NAME", 0, 0, 156, 45);
+    memo.kind = ItemKind::Memo;
+    memo.stretch = true;
+    FontSpec bold;
+    bold.size = 8;
+    bold.bold = true;
+    memo.font = bold;
+    ReportLayout l;
+    l.pipeline = "plMaster";
+    l.bands << MakeBand(BandKind::Detail, 50, {memo});
+    MemoryPipeline data("plMaster", {"NAME"}, {{text}});
+    const RenderedReport doc = Render(l, {&data});
+    QCOMPARE(doc.pageCount(), 1);
+    QStringList printed;
+    for (const Primitive& p : doc.pages[0].items)
+      if (p.kind == Primitive::Text) {
+        printed << p.text;
+        const double printedSize = doc.fonts.at(p.font).size;
+        QVERIFY2(size > 0 ? printedSize == size : printedSize < 8 && printedSize >= 7,
+                 qPrintable(QString::number(printedSize) + u' ' + p.text));
+        QVERIFY(doc.fonts.at(p.font).bold);
+      }
+    QVERIFY2(printed.size() > 1, qPrintable(printed.join(u'|')));
+    QCOMPARE(printed.join(QString()).remove(u' '), QString(text).remove(u' '));
+    for (const QString& line : lines) QVERIFY2(printed.contains(line), qPrintable(printed.join(u'|')));
+  }
 };
 
 QV_REGISTER_TEST(RendererTest)
