@@ -76,6 +76,9 @@ function(quorvel_precompile_qt_headers root)
   quorvel_pch_target(qv_pch_widgets Qt6::Core Qt6::Gui Qt6::Widgets)
   quorvel_pch_target(qv_pch_test Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Test)
   target_precompile_headers(qv_pch_test PRIVATE <QTest> <QSignalSpy>)
+  # The test programs' optimisation level (the top CMakeLists): a precompiled header is used only
+  # by a compile of the same level.
+  target_compile_options(qv_pch_test PRIVATE ${QUORVEL_TEST_OPTIMIZATION})
   quorvel_targets_under(${root} targets)
   foreach(t ${targets})
     if(t MATCHES "^qv_pch_")

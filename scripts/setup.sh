@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  build-essential cmake ninja-build pkg-config ccache git
+  build-essential cmake ninja-build pkg-config ccache git lld
   # Qt 6: widgets, SQL with the Firebird driver, print support, charts
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev libgl-dev
   # Firebird 3: the embedded engine, the client library and headers, gbak, the server for several workstations

@@ -24,4 +24,6 @@ if [ -x scripts/fbserver.sh ] && [ -z "${QUORVEL_TEST_SERVER:-}" ]; then
   started_server=${QUORVEL_TEST_SERVER_STARTED:-0}
 fi
 cd "$BUILD"
-ctest --output-on-failure -j "$JOBS" --timeout 1800
+# Two test programs a core: each waits part of its time on the database server, gbak and its
+# timers, and a core left idle meanwhile makes the whole run longer.
+ctest --output-on-failure -j "$((JOBS * 2))" --timeout 1800
