@@ -249,6 +249,34 @@ class tst_kdTch : public QObject {
              QStringLiteral("GB"));
   }
 
+  // Each kind of job's lookup on a school without such jobs names where they are made.
+  void emptyJobListsSayWhereTheyAreMade_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("school job #1") << "TscJob" << "cboTSCJOB1"
+                                   << "No school jobs yet: add them in Setup > Table Maintenance > Teacher > School Job";
+    QTest::newRow("co-curriculum job #4")
+        << "TccJob" << "cboTCCJOB4"
+        << "No co-curriculum jobs yet: add them in Setup > Table Maintenance > Teacher > Co-Curriculum Job";
+    QTest::newRow("HEM job #6") << "HemJob" << "cboHEMJOB6"
+                                << "No HEM jobs yet: add them in Setup > Table Maintenance > Teacher > Hem Job";
+  }
+  void emptyJobListsSayWhereTheyAreMade() {
+    QFETCH(QString, table);
+    QFETCH(QString, combo);
+    QFETCH(QString, hint);
+    exec(QStringLiteral("DELETE FROM ") + table);
+    auto f = openForm();
+    QVERIFY(f);
+    QVERIFY(f->dm->tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")));
+    QVERIFY(navigator(*f)->BtnClick(NavBtn::nbEdit));
+    auto* c = f->findChild<TLookupComboDlg*>(combo);
+    QVERIFY(c && c->Button()->isEnabled());
+    c->Button()->click();
+    QCOMPARE(msgs_->others, QStringList{QStringLiteral("No Record Found !\n\n") + hint});
+  }
+
   // The total follows every post and delete: of two current teachers one is deleted, one left;
   // the other quits, none left; a new one, one again.
   void totalFollowsPostAndDelete() {
