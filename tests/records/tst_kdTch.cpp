@@ -78,6 +78,13 @@ class tst_kdTch : public QObject {
     return f;
   }
   static DBNavigator* navigator(const TfrmTch& f) { return Child<DBNavigator>(&f, "DBNavigator1"); }
+  // Teacher T01 in edit, and the window's lookup `name` (nullptr when a step fails).
+  static TLookupComboDlg* lookupOfT01InEdit(const TfrmTch& f, const QString& name) {
+    if (!f.dm->tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")) || !navigator(f)->BtnClick(NavBtn::nbEdit))
+      return nullptr;
+    auto* c = f.findChild<TLookupComboDlg*>(name);
+    return c && c->Button()->isEnabled() ? c : nullptr;
+  }
 
  private Q_SLOTS:
   void initTestCase() {
@@ -225,10 +232,8 @@ class tst_kdTch : public QObject {
     exec(QStringLiteral("DELETE FROM TchPos"));
     auto f = openForm();
     QVERIFY(f);
-    QVERIFY(f->dm->tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")));
-    QVERIFY(navigator(*f)->BtnClick(NavBtn::nbEdit));
-    auto* c = f->findChild<TLookupComboDlg*>(QStringLiteral("cboPosition"));
-    QVERIFY(c && c->Button()->isEnabled());
+    auto* c = lookupOfT01InEdit(*f, QStringLiteral("cboPosition"));
+    QVERIFY(c);
     c->Button()->click();
     QCOMPARE(msgs_->others, QStringList{QStringLiteral("No Record Found !\n\nNo positions yet: add them in "
                                                        "Setup > Table Maintenance > Teacher > Teacher Title")});
@@ -269,10 +274,8 @@ class tst_kdTch : public QObject {
     exec(QStringLiteral("DELETE FROM ") + table);
     auto f = openForm();
     QVERIFY(f);
-    QVERIFY(f->dm->tblTch->Locate(QStringLiteral("CODE"), QStringLiteral("T01")));
-    QVERIFY(navigator(*f)->BtnClick(NavBtn::nbEdit));
-    auto* c = f->findChild<TLookupComboDlg*>(combo);
-    QVERIFY(c && c->Button()->isEnabled());
+    auto* c = lookupOfT01InEdit(*f, combo);
+    QVERIFY(c);
     c->Button()->click();
     QCOMPARE(msgs_->others, QStringList{QStringLiteral("No Record Found !\n\n") + hint});
   }
