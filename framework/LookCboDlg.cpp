@@ -238,7 +238,7 @@ bool TLookupComboDlg::DropDown() {
   Dataset* bound = link_->DataSet();
   if (bound && !link_->Edit()) return false;
   TLookupDialogOptions o = DialogOptions();
-  o.EmptyHint = shownHint_;
+  o.EmptyHint = EmptyHint();
   QVariantList values;
   QStringList names;
   dialogOpen_ = true;

@@ -25,7 +25,7 @@
 
 class TLookupComboDlg : public QWidget,
                         public qv::widgets::DataAware,
-                        public qv::widgets::Translatable,
+                        public qv::widgets::EmptyListHint,
                         public TLookupSettings {
   Q_OBJECT
  public:
@@ -47,17 +47,8 @@ class TLookupComboDlg : public QWidget,
   bool ValidateOnExit = true;
   QString NotFoundLabel;  // the label of the "Not Found" message when not the field's ("Code")
   QString NotFoundHint;   // a line after the "Not Found" message: which codes the control takes, and where they are set
-  // Where the codes of the lookup are made, in English ("No positions yet: add them in ..."):
-  // opened on an empty list, the control says it after "No Record Found !", in the language of
-  // the interface.
-  void SetEmptyHint(const QString& english) { emptyHint_ = shownHint_ = english; }
-  QString EmptyHint() const { return shownHint_; }
-
-  // Translatable: the empty list's hint.
-  int TranslatableCount() const override { return emptyHint_.isEmpty() ? 0 : 1; }
-  QString TranslatableText(int) const override { return shownHint_; }
-  void SetTranslatedText(int, const QString& text) override { shownHint_ = text; }
-  QString TranslatableKey(int) const override { return emptyHint_; }
+  // SetEmptyHint: where the codes of the lookup are made ("No positions yet: add them in ..."),
+  // said after "No Record Found !" when the control is opened on an empty list.
 
   std::function<void()> OnDropDown;
   std::function<void(TLookupComboDlg&, Dataset* fillTable, bool modified)> OnCloseUp;
@@ -99,7 +90,6 @@ class TLookupComboDlg : public QWidget,
   QVariantList values_;
   bool unchecked_ = false;
   bool dialogOpen_ = false;
-  QString emptyHint_, shownHint_;
 
  private:
   FieldType valueType() const;

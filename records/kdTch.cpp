@@ -265,15 +265,18 @@ void TfrmTch::CreateDataModule() {
   setupLookup(cboState, main_.tblState, QStringLiteral("Code"), QStringLiteral("State"));
   setupLookup(cboPosition, main_.tblTchPos, QStringLiteral("Code"), QStringLiteral("Position"));
   cboPosition->CaptionKey = kPostKey;
-  // A new school has no jobs: each job's lookup says where its kind is made.
-  const QString jobHints[3] = {
-      QStringLiteral("No school jobs yet: add them in Setup > Table Maintenance > Teacher > School Job"),
-      QStringLiteral("No co-curriculum jobs yet: add them in Setup > Table Maintenance > Teacher > Co-Curriculum Job"),
-      QStringLiteral("No HEM jobs yet: add them in Setup > Table Maintenance > Teacher > Hem Job")};
+  // The six lookups of each kind of job: its table, and where its jobs are made (a new school has none).
+  const struct {
+    Dataset* table;
+    const char* hint;
+  } jobKinds[3] = {
+      {main_.tblTscJob, "No school jobs yet: add them in Setup > Table Maintenance > Teacher > School Job"},
+      {main_.tblTccJob, "No co-curriculum jobs yet: add them in Setup > Table Maintenance > Teacher > Co-Curriculum Job"},
+      {main_.tblHemJob, "No HEM jobs yet: add them in Setup > Table Maintenance > Teacher > Hem Job"}};
   for (int i = 0; i < cboJobs.size(); ++i) {
-    Dataset* t = i < 6 ? main_.tblTscJob : i < 12 ? main_.tblTccJob : main_.tblHemJob;
-    setupLookup(cboJobs[i], t, QStringLiteral("Code"), QStringLiteral("Job"));
-    cboJobs[i]->SetEmptyHint(jobHints[std::min(i / 6, 2)]);
+    const auto& kind = jobKinds[std::min(i / 6, 2)];
+    setupLookup(cboJobs[i], kind.table, QStringLiteral("Code"), QStringLiteral("Job"));
+    cboJobs[i]->SetEmptyHint(QString::fromLatin1(kind.hint));
   }
 
   auto* dsClass = new DataSource(dm->sqlClass, dm);

@@ -244,27 +244,26 @@ FbStatus ProbeAttach(const QString& connectionString, const QString& user, const
   return FbEngine::AttachWithin(connectionString, user, password, FbEngine::OpenTimeout());
 }
 
-void SetForcedWrites(const QString& connectionString, const QString& user, const QString& password, bool on) {
-  ParamBlock dpb = AttachBlock(user, password);
-  dpb.String(isc_dpb_force_write, QByteArray(1, on ? char(1) : char(0)));
+// Attaches with `dpb` and ends the attachment with `end` (detach or drop); throws on a failure.
+static void AttachThen(const QString& connectionString, const ParamBlock& dpb,
+                       ISC_STATUS (*end)(ISC_STATUS*, isc_db_handle*)) {
   const QByteArray name = DbTarget::Parse(connectionString).ToString().toUtf8();
   ISC_STATUS_ARRAY status{};
   isc_db_handle db = 0;
   isc_attach_database(status, 0, name.constData(), &db, dpb.size(), dpb.data());
   ThrowIfFailed(status);
-  isc_detach_database(status, &db);
+  end(status, &db);
   ThrowIfFailed(status);
 }
 
+void SetForcedWrites(const QString& connectionString, const QString& user, const QString& password, bool on) {
+  ParamBlock dpb = AttachBlock(user, password);
+  dpb.String(isc_dpb_force_write, QByteArray(1, on ? char(1) : char(0)));
+  AttachThen(connectionString, dpb, isc_detach_database);
+}
+
 void DropDatabase(const QString& connectionString, const QString& user, const QString& password) {
-  const ParamBlock dpb = AttachBlock(user, password);
-  const QByteArray name = DbTarget::Parse(connectionString).ToString().toUtf8();
-  ISC_STATUS_ARRAY status{};
-  isc_db_handle db = 0;
-  isc_attach_database(status, 0, name.constData(), &db, dpb.size(), dpb.data());
-  ThrowIfFailed(status);
-  isc_drop_database(status, &db);
-  ThrowIfFailed(status);
+  AttachThen(connectionString, AttachBlock(user, password), isc_drop_database);
 }
 
 QString ServerVersion(const QString& host, const QString& user, const QString& password) {

@@ -415,22 +415,12 @@ void DBComboBox::SetItems(const QStringList& texts, const QVariantList& values) 
   link_->OnDataChange();
 }
 
-void DBComboBox::SetEmptyHint(const QString& english) {
-  emptyHint_ = shownHint_ = english;
-  showPlaceholder();
-}
-
-void DBComboBox::SetTranslatedText(int, const QString& text) {
-  shownHint_ = text;
-  showPlaceholder();
-}
-
 void DBComboBox::showPlaceholder() {
   // A stored value the list does not offer (a code missing from its code table) is still shown,
   // so the clerk sees what the record holds; an empty list says where its values are kept.
   Field* f = link_->GetField();
   if (currentIndex() < 0 && f && link_->Active() && !f->IsNull()) setPlaceholderText(f->Text());
-  else setPlaceholderText(count() == 0 ? shownHint_ : QString());
+  else setPlaceholderText(count() == 0 ? EmptyHint() : QString());
 }
 
 void DBComboBox::paintEvent(QPaintEvent*) {

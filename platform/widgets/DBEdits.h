@@ -162,32 +162,24 @@ class DBTimeEdit : public DBEdit {
 
 // A list of a field's values. An item of a code list reads "Description<TAB>Code": the box shows
 // the description alone, its list the code in a column of its own at the right.
-class DBComboBox : public QComboBox, public DataAware, public Translatable {
+class DBComboBox : public QComboBox, public DataAware, public EmptyListHint {
   Q_OBJECT
  public:
   explicit DBComboBox(QWidget* parent = nullptr);
   FieldLink& Link() override { return *link_; }
   // The texts shown, and optionally the value stored for each (empty: the text is stored).
   void SetItems(const QStringList& texts, const QVariantList& values = {});
-  // The grey hint the box shows while its list offers nothing (where its values are kept), in
-  // English; shown in the language of the interface.
-  void SetEmptyHint(const QString& english);
-
-  // Translatable: the empty list's hint.
-  int TranslatableCount() const override { return emptyHint_.isEmpty() ? 0 : 1; }
-  QString TranslatableText(int) const override { return shownHint_; }
-  void SetTranslatedText(int, const QString& text) override;
-  QString TranslatableKey(int) const override { return emptyHint_; }
+  // SetEmptyHint: the grey text the box shows while its list offers nothing.
 
  protected:
   void paintEvent(QPaintEvent* e) override;
+  void EmptyHintChanged() override { showPlaceholder(); }
 
  private:
   void showPlaceholder();
   FieldLink* link_;
   QVariantList values_;
   bool loading_ = false;
-  QString emptyHint_, shownHint_;
 };
 
 class DBCheckBox : public QCheckBox, public DataAware {

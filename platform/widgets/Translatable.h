@@ -21,6 +21,32 @@ class Translatable {
   virtual QString TranslatableField(int) const { return {}; }
 };
 
+// The hint a list control shows while its list offers nothing (where its values are made), kept
+// in English and shown in the language of the interface: the control's one translatable text.
+class EmptyListHint : public Translatable {
+ public:
+  void SetEmptyHint(const QString& english) {
+    emptyHint_ = shownHint_ = english;
+    EmptyHintChanged();
+  }
+  const QString& EmptyHint() const { return shownHint_; }
+
+  int TranslatableCount() const override { return emptyHint_.isEmpty() ? 0 : 1; }
+  QString TranslatableText(int) const override { return shownHint_; }
+  void SetTranslatedText(int, const QString& text) override {
+    shownHint_ = text;
+    EmptyHintChanged();
+  }
+  QString TranslatableKey(int) const override { return emptyHint_; }
+
+ protected:
+  // The hint shown changed (set, or translated).
+  virtual void EmptyHintChanged() {}
+
+ private:
+  QString emptyHint_, shownHint_;
+};
+
 }  // namespace qv::widgets
 
 // ----- fixed items of a combo box ---------------------------------------------------------------
