@@ -8,9 +8,15 @@
 # nor collides with the package's server or with the embedded engine of the tests.
 # When no server can be started it prints nothing and exits 0: the tests then skip server mode.
 #
-#   bash scripts/fbserver.sh start     start (or reuse) the server, print the export lines
-#   bash scripts/fbserver.sh stop      stop it
-#   bash scripts/fbserver.sh status    exit 0 when it is running
+#   bash scripts/fbserver.sh start [RUN]    start (or reuse) the server, print the export lines
+#   bash scripts/fbserver.sh release RUN    RUN no longer needs it: the last run to let go of a
+#                                           server a test run started stops it
+#   bash scripts/fbserver.sh stop           stop it
+#   bash scripts/fbserver.sh status         exit 0 when it is running
+#
+# RUN is the process id of a test run. Two test runs on one machine share the server: each holds
+# it while it runs, and the server stays up until neither does. A server started by hand (start
+# without RUN) is never stopped by a test run.
 #
 # QUORVEL_FBSERVER_PORT (default 3055) and QUORVEL_FBSERVER_ROOT (default a folder under the
 # temporary folder, per user) change where it runs.
@@ -24,6 +30,28 @@ FBLIB=/usr/lib/x86_64-linux-gnu/firebird/3.0
 [ -d "$FBLIB" ] || FBLIB=$(dirname "$(ls -d /usr/lib/*/firebird/3.0/plugins 2>/dev/null | head -n1)" 2>/dev/null || echo /nonexistent)
 
 log() { echo "fbserver: $*" >&2; }
+
+# Start, hold and release one after another, also between two runs started at once.
+LOCKFILE="$ROOT.lock"
+with_lock() {
+  exec 9>>"$LOCKFILE" || return 1
+  flock 9
+}
+
+# The runs holding the server: one file a run, named by its process id. A run that ended without
+# letting go (killed) holds nothing.
+hold() {
+  [ -n "${1:-}" ] || return 0
+  mkdir -p "$ROOT/holders" && : >"$ROOT/holders/$1"
+}
+live_holders() {
+  local f n=0
+  for f in "$ROOT"/holders/*; do
+    [ -e "$f" ] || continue
+    if kill -0 "$(basename "$f")" 2>/dev/null; then n=$((n + 1)); else rm -f "$f"; fi
+  done
+  echo "$n"
+}
 
 port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null; }
 
@@ -90,7 +118,9 @@ init_security() {
 }
 
 start() {
+  local run=${1:-}
   if server_running && [ -f "$ROOT/sysdba.password" ] && port_open; then
+    hold "$run"
     print_exports
     return 0
   fi
@@ -112,11 +142,16 @@ start() {
     fb_env
     cd "$ROOT" || exit 1
     # setsid: the server outlives this script and the test run's shell.
-    setsid "$FBBIN" </dev/null >"$ROOT/server.log" 2>&1 &
+    # 9>&-: the server must not keep the start's lock.
+    setsid "$FBBIN" </dev/null >"$ROOT/server.log" 2>&1 9>&- &
     echo $! >"$ROOT/server.pid"
   )
   for _ in $(seq 1 100); do
     if port_open; then
+      if [ -n "$run" ]; then
+        hold "$run"
+        : >"$ROOT/started-by-a-test-run"
+      fi
       print_exports 1
       return 0
     fi
@@ -136,15 +171,22 @@ stop() {
     for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -9 "$pid" 2>/dev/null
   fi
-  rm -f "$ROOT/server.pid"
+  rm -f "$ROOT/server.pid" "$ROOT/started-by-a-test-run"
+  return 0
+}
+
+release() {
+  [ -n "${1:-}" ] && rm -f "$ROOT/holders/$1"
+  if [ -f "$ROOT/started-by-a-test-run" ] && [ "$(live_holders)" = 0 ]; then stop; fi
   return 0
 }
 
 case "${1:-start}" in
-  start) start ;;
-  stop) stop ;;
+  start) with_lock; start "${2:-}" ;;
+  release) with_lock; release "${2:-}" ;;
+  stop) with_lock; stop ;;
   status) server_running && port_open ;;
-  *) echo "usage: $0 start|stop|status" >&2; exit 2 ;;
+  *) echo "usage: $0 start [RUN]|release RUN|stop|status" >&2; exit 2 ;;
 esac
 exit_code=$?
 [ "${1:-start}" = status ] && exit $exit_code

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test program through CTest, headless. A Firebird server on loopback is started for
-# the server-mode tests when this machine has one and none is configured already; the server this
-# run started (and only that one) is stopped when the run ends, passed, failed or interrupted.
+# the server-mode tests when this machine has one and none is configured already. Two runs on one
+# machine share it; a server a test run started is stopped when the last run holding it ends,
+# passed, failed or interrupted. A server started by hand stays up.
 set -euo pipefail
 BUILD=${1:-build}
 JOBS=${2:-$(nproc)}
@@ -9,10 +10,11 @@ ROOT_DIR=$(pwd)
 export QT_QPA_PLATFORM=offscreen
 # A test program that aborts ends at once instead of waiting on a debugger printing its stacks.
 export QTEST_DISABLE_STACK_DUMP=1
-started_server=0
+held_server=0
 cleanup() {
-  if [ "$started_server" = 1 ]; then
-    bash "$ROOT_DIR/scripts/fbserver.sh" stop || true
+  # The server stays up while another test run on this machine still holds it.
+  if [ "$held_server" = 1 ]; then
+    bash "$ROOT_DIR/scripts/fbserver.sh" release $$ || true
   fi
 }
 trap cleanup EXIT
@@ -20,8 +22,8 @@ trap 'exit 130' INT
 trap 'exit 143' TERM HUP
 if [ -x scripts/fbserver.sh ] && [ -z "${QUORVEL_TEST_SERVER:-}" ]; then
   # Sets QUORVEL_TEST_SERVER (host/port) and QUORVEL_TEST_SERVER_PASSWORD when it could start one.
-  eval "$(bash scripts/fbserver.sh start)" || true
-  started_server=${QUORVEL_TEST_SERVER_STARTED:-0}
+  eval "$(bash scripts/fbserver.sh start $$)" || true
+  [ -n "${QUORVEL_TEST_SERVER:-}" ] && held_server=1
 fi
 cd "$BUILD"
 # Two test programs a core: each waits part of its time on the database server, gbak and its
