@@ -817,6 +817,7 @@ void RenderPass::wrapText(const QString& text, int font, int width, QStringList&
     int i = 0;
     const int n = int(para.size());
     while (i < n) {
+      spend(16);  // a word measured: the cancel is looked at while a long text is wrapped
       int j = i;
       while (j < n && !para[j].isSpace()) ++j;
       while (j < n && para[j].isSpace()) ++j;

@@ -240,7 +240,7 @@ void tst_kvRBRep::craftedLayoutEndsItsPrint() {
   delete w;
 }
 
-// A print that would run long (text built again and again, up to the print's limit) ends as soon as
+// A print that would run long (long texts wrapped again and again) ends as soon as
 // Cancel of its wait window is pressed: nothing shown, nothing said.
 void tst_kvRBRep::cancelEndsThePrint() {
   QV_REPORT_SCHOOL(s);
@@ -248,14 +248,13 @@ void tst_kvRBRep::cancelEndsThePrint() {
   QTemporaryDir dir;
   QVERIFY(ImportCraftedListing(*s.conn, dir.filePath(QStringLiteral("slow.dat")), [](qv::report::ReportLayout& l) {
     using namespace qv::report;
-    l.variables << VariableDef{QStringLiteral("Big"), QStringLiteral("Length(Replicate('x', 1000000))")};
-    QStringList refs;
-    for (int i = 0; i < 200; ++i) refs << QStringLiteral("Big");
-    for (int i = 0; i < 20; ++i) {
+    // Long texts wrapped again and again: slow to lay out, yet within what a print may do.
+    for (int i = 0; i < 40; ++i) {
       ReportItem it;
-      it.kind = ItemKind::Field;
-      it.name = QStringLiteral("fldSlow%1").arg(i);
-      it.expression = refs.join(QStringLiteral(" + "));
+      it.kind = ItemKind::Memo;
+      it.name = QStringLiteral("mmoSlow%1").arg(i);
+      it.width = 1800;
+      it.expression = QStringLiteral("Replicate('abcd%1 ', 16000)").arg(i);
       l.findBand(BandKind::Detail)->items << it;
     }
   }));
