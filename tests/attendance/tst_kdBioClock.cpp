@@ -680,6 +680,28 @@ class TestClockWindowsOnTheNetwork : public QObject {
     QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM TchLog"), 3);
   }
 
+  // A clock that takes the connection and answers nothing within the program's wait (a clock
+  // that answers only after 20 s looks so to the driver) is not called absent from its address:
+  // the clerk is told it is there but slow, and nothing is stored.
+  void slowClockIsToldAsSlow() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(StaffSchool(school), qPrintable(qvtest::FbTestDb::SkipReason()));
+    SimClock sim;
+    sim.Log = StaffLog();
+    sim.Silent = true;
+    QVERIFY(sim.Start());
+    InstallDriver(sim.Port());
+    auto w = Open<TfrmBioClock>(*school.main, "frmBioClock");
+    w->btnStart->click();
+    QCOMPARE(school.msgs->errors.size(), 1);
+    const QString told = school.msgs->errors.first();
+    QVERIFY2(told.startsWith("! ConnectDevice ErrorNo.=-9\nA device at this address took the connection but did not "
+                             "answer"),
+             qPrintable(told));
+    QVERIFY2(!told.contains("does not answer at this address"), qPrintable(told));
+    QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM TchLog"), 0);
+  }
+
   // Two workstations load the same clock at once: the second, whose rows the first is storing,
   // is told that another workstation is loading the clock; nothing of it is stored, no database
   // error reaches the clerk, and the first stores everything once.
