@@ -178,7 +178,7 @@ QString THemImport::Question(const THemImportCriteria& c, const THemPreview& p) 
   if (p.Repeated > 0)
     lines << QStringLiteral("%1 rows of HEM repeat a pupil of an earlier row: he is added once.").arg(p.Repeated);
   if (p.ParentsDiffer > 0)
-    lines << QStringLiteral("%1 parents on file have data that differ from HEM's (phone, income, employer ...).")
+    lines << QStringLiteral("Parents on file whose data differ from HEM's (phone, income, employer ...): %1.")
                  .arg(p.ParentsDiffer);
   if (p.Differ > 0 || p.ParentsDiffer > 0)
     lines << QStringLiteral("Yes: add the new pupils and bring the pupils and parents already there up to HEM's data "
@@ -381,10 +381,10 @@ QList<THemImport::ColumnValue> THemImport::parentValues(const QSqlRecord& r, con
           {"Tanggn", father ? dependants.toInt() : 0, {}, father && !dependants.toString().trimmed().isEmpty()}};
 }
 
-bool THemImport::handleParent(const QSqlRecord& r, const QString& icNo, bool father, Mode mode, bool store,
+void THemImport::handleParent(const QSqlRecord& r, const QString& icNo, bool father, Mode mode, bool store,
                               THemPreview* preview) {
   // A parent met before in this pass (a second child's) is handled once.
-  if (parentsSeen_.contains(icNo)) return false;
+  if (parentsSeen_.contains(icNo)) return;
   const QList<ColumnValue> values = parentValues(r, icNo, father);
   // Looked up in the database, so a second child of a parent this import added finds him.
   if (db_.Scalar(QStringLiteral("SELECT COUNT(*) FROM Parent WHERE IcNo = ?"), {icNo}).toInt() == 0) {
@@ -392,21 +392,20 @@ bool THemImport::handleParent(const QSqlRecord& r, const QString& icNo, bool fat
       check(QStringLiteral("Parent"), values);
     } else {
       // The parent of a pupil left as he is stays out: no child of the school would name him.
-      if (!store) return false;
+      if (!store) return;
       insertChecked(QStringLiteral("Parent"), values);
     }
     parentsSeen_.insert(icNo);
-    return false;
+    return;
   }
   parentsSeen_.insert(icNo);
   const QList<ColumnValue> changed = differing(QStringLiteral("Parent"), QStringLiteral("IcNo"), icNo, values);
-  if (changed.isEmpty()) return false;
+  if (changed.isEmpty()) return;
   if (preview) ++preview->ParentsDiffer;
   if (mode == Mode::Update && store) {
     update(QStringLiteral("Parent"), QStringLiteral("IcNo"), icNo, changed);
     ++parentsUpdated_;
   }
-  return true;
 }
 
 QString THemImport::existingPupil(const QSqlRecord& r) const {
@@ -651,12 +650,11 @@ QString THemImport::importRow(const QSqlRecord& r, const QVariant& regDate, QStr
   }
   const QString code = existing.isEmpty() ? nextTempCode(counter) : existing;
   const QList<ColumnValue> values = studentValues(r, code, regDate, cls);
-  bool differ = false;
   // A new pupil's parents are stored; those of a pupil already there only when he is brought up to
   // HEM's data (never those of a pupil who has left).
   const bool store = existing.isEmpty() || (mode == Mode::Update && !leavers_.contains(existing));
-  if (!fatherIc.isEmpty()) differ |= handleParent(r, fatherIc, true, mode, store, preview);
-  if (!motherIc.isEmpty()) differ |= handleParent(r, motherIc, false, mode, store, preview);
+  if (!fatherIc.isEmpty()) handleParent(r, fatherIc, true, mode, store, preview);
+  if (!motherIc.isEmpty()) handleParent(r, motherIc, false, mode, store, preview);
   // The aid entries HEM gives the pupil.
   QList<QList<ColumnValue>> aids;
   aid.bindValue(0, Text(r, "NoKP"));
@@ -698,10 +696,9 @@ QString THemImport::importRow(const QSqlRecord& r, const QVariant& regDate, QStr
     for (int i = 0; same && i < 7; ++i) same = s.value(i).toInt() == v[2 + i].value.toInt();
     if (!same) aidChanged << v;
   }
-  differ |= !changed.isEmpty() || !aidChanged.isEmpty();
   if (preview) {
     ++preview->There;
-    if (differ) ++preview->Differ;
+    if (!changed.isEmpty() || !aidChanged.isEmpty()) ++preview->Differ;  // his parents are counted on their own
     return {};
   }
   // A pupil who has left is never brought back nor changed: the clerk is told.

@@ -148,9 +148,9 @@ class THemImport {
   QList<ColumnValue> studentValues(const QSqlRecord& r, const QString& code, const QVariant& regDate, const QString& cls);
   QList<ColumnValue> parentValues(const QSqlRecord& r, const QString& icNo, bool father);
   // The parent: inserted when not on file; when on file with data that differ, counted (and
-  // updated when the mode says). Answers whether his data differ.
-  // A parent of a pupil left as he is (store false) is neither added nor changed.
-  bool handleParent(const QSqlRecord& r, const QString& icNo, bool father, Mode mode, bool store, THemPreview* preview);
+  // updated when the mode says). A parent of a pupil left as he is (store false) is neither added
+  // nor changed.
+  void handleParent(const QSqlRecord& r, const QString& icNo, bool father, Mode mode, bool store, THemPreview* preview);
   // The pupil of the school a HEM row is (his code), or empty.
   QString existingPupil(const QSqlRecord& r) const;
   void remember(const QSqlRecord& r, const QString& code);

@@ -10,8 +10,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QLineEdit>
+#include <QPushButton>
+
 #include "exchange/Ex2TxtData.h"
+#include "exchange/ExchangeForms.h"
+#include "exchange/kdEx2Txt.h"
 #include "exchange/kdHemImp.h"
+#include "framework/CodeRange.h"
+#include "tests/support/MenuWindow.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "tests/exchange/ExchangeFiles.h"
@@ -349,6 +356,52 @@ class tst_kdHemImp : public QObject {
     QCOMPARE(same.Changes(), false);
   }
 
+  // The clerk's walk through the window: the same HEM file imported twice, then once more after
+  // HEM took a father's new phone, income and employer. What each question and summary says.
+  void windowImportsTwice() {
+    AddClassOfFifteen();
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(QStringLiteral("school.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    DbConnection& db = *school.main->db;
+    PrepareTarget(db);
+    school.msgs->Answer = [](const QString& text) {
+      return text.contains("Yes: add the new pupils") ? QMessageBox::Yes : QMessageBox::Ok;
+    };
+    RegisterExchangeForms();
+    qvtest::MenuWindow menu(school);
+    auto* w = qobject_cast<TfrmEx2Txt*>(menu.Open("frmEx2Txt"));
+    QVERIFY(w);
+    w->findChild<TCodeRange*>()->SetRange("4B", "4M");
+    w->findChild<QLineEdit*>("edtNewStuID")->setText("S0100");
+    auto* btnImport = w->findChild<QPushButton*>("btnImport");
+    btnImport->click();
+    QCOMPARE(school.msgs->others.value(0), QString("Import HEM from Class 4B to 4M ? ( ORDER BY Name )\n"
+                                                   "HEM holds 15 pupils of these classes: 15 new, 0 already in the "
+                                                   "school (by IC or birth certificate number)."));
+    QVERIFY2(school.msgs->others.value(1).startsWith("Import completed !\nPupils added: 15 (S0100, S0101,"),
+             qPrintable(school.msgs->others.value(1)));
+    btnImport->click();
+    QCOMPARE(school.msgs->others.value(2), QString("Nothing to import: HEM holds 15 pupils of classes 4B to 4M, all "
+                                                   "already in the school with the same data."));
+    QCOMPARE(Count(db, "SELECT COUNT(*) FROM Student WHERE QDate IS NULL AND GYear = 0"), 15);
+    Run("UPDATE TMurid SET NoTelBimbitBapa = '019-9999999', PendapatanBapa = '4200', NamaMajikanBapa = 'SYARIKAT BARU' "
+        "WHERE NoKP = '160101-08-1001'");
+    btnImport->click();
+    QCOMPARE(school.msgs->others.value(3),
+             QString("Import HEM from Class 4B to 4M ? ( ORDER BY Name )\nHEM holds 15 pupils of these classes: 0 new, "
+                     "15 already in the school (by IC or birth certificate number), 0 of them with data that differ "
+                     "from the school's.\nParents on file whose data differ from HEM's (phone, income, employer ...): "
+                     "1.\nYes: add the new pupils and bring the pupils and parents already there up to HEM's data (a "
+                     "field HEM leaves empty is kept). No: add the new pupils only and leave the others as they are. "
+                     "Cancel: import nothing."));
+    QCOMPARE(school.msgs->others.value(4),
+             QString("Import completed !\nPupils added: 0.\nPupils already in the school brought up to HEM's data: 0.\n"
+                     "Pupils already in the school left as they were: 15.\nParents brought up to HEM's data: 1."));
+    QCOMPARE(db.Scalar("SELECT HPhone FROM Parent WHERE IcNo = '800101-08-2001'").toString(), QString("019-9999999"));
+    QCOMPARE(school.msgs->errors, QStringList());
+    QCOMPARE(Count(db, "SELECT COUNT(*) FROM Student"), 15);
+  }
+
   // HEM brings newer data of pupils and parents the school holds: the clerk sees how many differ,
   // and "Yes" brings them up to HEM's data, "No" leaves them; a field HEM leaves empty never
   // empties the school's.
@@ -383,8 +436,8 @@ class tst_kdHemImp : public QObject {
     QCOMPARE(p.Rows, 16);
     QCOMPARE(p.New, 1);
     QCOMPARE(p.There, 15);
-    QCOMPARE(p.Differ, 2);  // pupil 1 (his father) and pupil 2 (the address); pupil 3's empty phone is no difference
-    QCOMPARE(p.ParentsDiffer, 1);
+    QCOMPARE(p.Differ, 1);  // pupil 2 (the address); pupil 3's empty phone is no difference
+    QCOMPARE(p.ParentsDiffer, 1);  // pupil 1's father
     QCOMPARE(import.Run(c, update ? THemExisting::Update : THemExisting::Leave), 1);
     QCOMPARE(Count(db, "SELECT COUNT(*) FROM Student"), 16);
     QCOMPARE(Count(db, "SELECT COUNT(*) FROM Parent"), 15);
