@@ -649,7 +649,10 @@ QString THemImport::importRow(const QSqlRecord& r, const QVariant& regDate, QStr
     return {};
   }
   const QString code = existing.isEmpty() ? nextTempCode(counter) : existing;
+  // The note on an address that does not fit is kept only for a pupil whose record gets it.
+  const qsizetype notesBefore = addressNotes_.size();
   const QList<ColumnValue> values = studentValues(r, code, regDate, cls);
+  const qsizetype ownNotes = addressNotes_.size() - notesBefore;
   // A new pupil's parents are stored; those of a pupil already there only when he is brought up to
   // HEM's data (never those of a pupil who has left).
   const bool store = existing.isEmpty() || (mode == Mode::Update && !leavers_.contains(existing));
@@ -705,8 +708,13 @@ QString THemImport::importRow(const QSqlRecord& r, const QVariant& regDate, QStr
   if (leavers_.contains(code)) {
     leftLeavers_ << QStringLiteral("%1 %2").arg(code, Text(r, "Nama").left(40));
     ++left_;
+    addressNotes_.remove(notesBefore, ownNotes);
     return {};
   }
+  const bool addressChanged = std::any_of(changed.cbegin(), changed.cend(), [](const ColumnValue& v) {
+    return QLatin1String(v.column).startsWith(QLatin1String("HAddr"));
+  });
+  if (!(mode == Mode::Update && addressChanged)) addressNotes_.remove(notesBefore, ownNotes);
   if (mode == Mode::Update && (!changed.isEmpty() || !aidChanged.isEmpty())) {
     update(QStringLiteral("Student"), QStringLiteral("Code"), code, changed);
     for (const QList<ColumnValue>& v : aidChanged) {

@@ -356,6 +356,37 @@ class tst_kdHemImp : public QObject {
     QCOMPARE(same.Changes(), false);
   }
 
+  // Addresses as HEM files hold them: lines joined with blanks (an older export), a part longer
+  // than a line, fewer commas; every pupil comes in, and only what cannot fit is named.
+  void addressesFitTheirLines() {
+    CreateHemTables({"NoKP", "Nama", "KodTingkatan/Tahun", "NamaKelas", "KodJantina", "Alamat", "NoKPBapa", "NamaBapa",
+                     "AlamatMajikanBapa"});
+    AddMurid({{"NoKP", "K1"}, {"Nama", "ALFA"}, {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "4 Mawar"}, {"KodJantina", "L"},
+              {"Alamat", "LOT 1234 JALAN KAMPUNG BARU SUNGAI BULOH 47000 SUNGAI BULOH SELANGOR"},
+              {"NoKPBapa", "F1"}, {"NamaBapa", "BAPA"},
+              {"AlamatMajikanBapa", "KILANG PAPAN SUNGAI BULOH SDN BHD LOT 5, KAWASAN PERINDUSTRIAN"}});
+    AddMurid({{"NoKP", "K2"}, {"Nama", "BETA"}, {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "4 Mawar"}, {"KodJantina", "P"},
+              {"Alamat", QString(30, u'A') + "," + QString(30, u'B') + "," + QString(30, u'C') + ",SELANGOR DARUL EHSAN MALAYSIA"}});
+    qvtest::School school;
+    QVERIFY2(school.Create(QStringLiteral("school.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    DbConnection& db = *school.main->db;
+    PrepareTarget(db);
+    THemImport import(db, OpenHemDataSource(kImport), qvtest::SupervisorSession());
+    QCOMPARE(import.Run({"4A", "4Z", "S0100"}), 2);
+    QSqlQuery q = db.Execute("SELECT HAddr1, HAddr2, HAddr3 FROM Student ORDER BY Code");
+    QVERIFY(q.next());
+    QCOMPARE(QStringList({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}),
+             QStringList({"LOT 1234 JALAN KAMPUNG BARU SUNGAI", "BULOH 47000 SUNGAI BULOH SELANGOR", ""}));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(2).toString(), QString(30, u'C'));
+    QCOMPARE(db.Scalar("SELECT EpAddr1 FROM Parent WHERE IcNo = 'F1'").toString(), QString("KILANG PAPAN SUNGAI BULOH SDN BHD"));
+    QCOMPARE(db.Scalar("SELECT EpAddr2 FROM Parent WHERE IcNo = 'F1'").toString(), QString("LOT 5"));
+    QCOMPARE(db.Scalar("SELECT EpAddr3 FROM Parent WHERE IcNo = 'F1'").toString(), QString("KAWASAN PERINDUSTRIAN"));
+    QCOMPARE(import.AddressNotes(),
+             QStringList{"HEM student K2 BETA: Alamat does not fit three lines of 35 characters; left out: \"SELANGOR "
+                         "DARUL EHSAN MALAYSIA\". Complete it in the school's record."});
+  }
+
   // The clerk's walk through the window: the same HEM file imported twice, then once more after
   // HEM took a father's new phone, income and employer. What each question and summary says.
   void windowImportsTwice() {
