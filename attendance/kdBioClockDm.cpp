@@ -206,6 +206,7 @@ TTchClockLoader::Result TTchClockLoader::Load(qv::clock::IClockDevice& device, c
   try {
     TransactionGuard trx(db_);
     QString previous;
+    QSet<QString> leaveAsked;  // "TchID|yyyyMMdd" whose leave was looked up
     QHash<int, std::pair<QString, QString>> teachers;  // code and session by enrolment number
     for (int i = 0; i < total; ++i) {
       if (OnStoring && i % 64 == 0 && !OnStoring(i, total)) throw StoringCancelled{};
@@ -237,6 +238,33 @@ TTchClockLoader::Result TTchClockLoader::Load(qv::clock::IClockDevice& device, c
       if (WriteLogEntry(moment, code, session, {}, rec.State)) {
         ++result.Written;
         report.CheckYear(moment.date());
+      } else if (const QString type = ClockLogType(rec.State);
+                 [&] {
+                   // The entry of that second holds another punch (an in where this is an out; a
+                   // late sign-in is an in).
+                   QString stored = db_.Scalar(QStringLiteral("SELECT LogType FROM TchLog WHERE LogDate=? AND TchID=?"),
+                                               {moment, code})
+                                        .toString()
+                                        .trimmed();
+                   if (stored == u"L") stored = QStringLiteral("I");
+                   return stored != type;
+                 }()) {
+        report.SameSecond << QStringLiteral("%1 %2 %3")
+                                 .arg(code,
+                                      type == u"I"   ? QStringLiteral("in")
+                                      : type == u"O" ? QStringLiteral("out")
+                                                     : QStringLiteral("state %1").arg(rec.State),
+                                      moment.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss AP")));
+      } else {
+        ++report.StoredBefore;
+      }
+      // A teacher who punches on a day of his leave is named once for the day.
+      if (const QString day = code + u'|' + moment.date().toString(QStringLiteral("yyyyMMdd")); !leaveAsked.contains(day)) {
+        leaveAsked.insert(day);
+        if (RecordExists(db_, QStringLiteral("TchAbs"),
+                         QStringLiteral("TchID=? AND AbDate<=? AND COALESCE(ToDate, AbDate)>=?"),
+                         {code, moment.date(), moment.date()}))
+          report.OnLeave << QStringLiteral("%1 %2").arg(code, moment.date().toString(QStringLiteral("dd/MM/yyyy")));
       }
       previous = key;
     }
@@ -269,8 +297,31 @@ QString TTchClockLoader::CompletionMessage(const Result& r) {
   } else {
     lines << QStringLiteral("Load data completed!!!");
     const QLocale locale;
-    lines << QStringLiteral("%1 of the clock's %2 records stored (records stored before are not stored again).")
-                 .arg(locale.toString(r.Written), locale.toString(report.Records));
+    // Said only where it is so: a punch that met another of its second in this loading was not
+    // stored before.
+    if (report.SameSecond.isEmpty())
+      lines << QStringLiteral("%1 of the clock's %2 records stored (records stored before are not stored again).")
+                   .arg(locale.toString(r.Written), locale.toString(report.Records));
+    else
+      lines << QStringLiteral("%1 of the clock's %2 records stored; %3 stored before and not stored again.")
+                   .arg(locale.toString(r.Written), locale.toString(report.Records),
+                        locale.toString(report.StoredBefore));
+  }
+  if (!report.SameSecond.isEmpty()) {
+    constexpr int kShown = 10;
+    QString who = report.SameSecond.mid(0, kShown).join(QStringLiteral(", "));
+    if (report.SameSecond.size() > kShown) who += QStringLiteral(" and %1 more").arg(report.SameSecond.size() - kShown);
+    lines << QStringLiteral("Not stored, as the teacher's log keeps one entry a second and holds another punch of "
+                            "that second: %1.")
+                 .arg(who);
+  }
+  if (!report.OnLeave.isEmpty()) {
+    constexpr int kShown = 10;
+    QString who = report.OnLeave.mid(0, kShown).join(QStringLiteral(", "));
+    if (report.OnLeave.size() > kShown) who += QStringLiteral(" and %1 more").arg(report.OnLeave.size() - kShown);
+    lines << QStringLiteral("Punched on a day of leave (Teacher Absence): %1. The punches are stored; check the "
+                            "leave.")
+                 .arg(who);
   }
   lines << report.Notes();
   return lines.join(u'\n');

@@ -64,6 +64,12 @@ struct TClockReport {
   QDate Latest;                 // that day
   QMap<QDate, int> OutsideYear;  // stored punches dated outside the school year, by date
   QDate YearFrom, YearTo;        // the school year
+  // Punches not stored because the same teacher has another punch of the same second in this
+  // loading (the log keeps one entry a teacher a second): "T01 out 07/03/2016 07:31:00 AM".
+  QStringList SameSecond;
+  int StoredBefore = 0;    // punches not stored because the log held them already
+  // Teachers who punched on a day of their leave (Teacher Absence): "T02 07/03/2016".
+  QStringList OnLeave;
   // The lines on what was left out and why, and the warnings; empty when there is nothing to say.
   QStringList Notes() const;
   // Counts a stored punch of that day against the school year.

@@ -55,10 +55,29 @@ QString UnmarkedMessage(const QStringList& unread, const QList<TStuClockLoader::
 // Stops the storing of a clock the clerk cancelled (its transaction is rolled back).
 struct StoringCancelled {};
 
+// Whether a day lies in the school year (from the start of semester 1 to the end of semester 2;
+// a year without those dates bounds nothing).
+bool InSchoolYear(const TSchoolYear& year, const QDate& day) {
+  return !(year.StDate1.isValid() && day < year.StDate1) && !(year.EnDate2.isValid() && day > year.EnDate2);
+}
+
 // What the absence pass did, and whom and which days it left alone.
-QString AbsenceMessage(int marked, int corrected, const QList<QDate>& holidays, const QStringList& unregistered) {
+QString AbsenceMessage(int marked, int corrected, const QList<QDate>& holidays, const QStringList& unregistered,
+                       const QList<QDate>& outside, const TSchoolYear& year) {
   QStringList lines{QStringLiteral("Absences marked: %1. Absences of an earlier loading corrected: %2.")
                         .arg(QLocale().toString(marked), QLocale().toString(corrected))};
+  if (!outside.isEmpty()) {
+    QMap<QDate, int> days;
+    for (const QDate& d : outside) days[d] = 1;
+    const QString from = year.StDate1.toString(QStringLiteral("dd/MM/yyyy")), to = year.EnDate2.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString span = from.isEmpty() ? QStringLiteral("up to %1").arg(to)
+                         : to.isEmpty() ? QStringLiteral("from %1").arg(from)
+                                        : QStringLiteral("%1 to %2").arg(from, to);
+    lines << QStringLiteral("Nobody was marked absent on %1: outside the school year (%2), so no school day of "
+                            "this year's classes. The punches are loaded as the clock dated them; check the clock's "
+                            "date.")
+                 .arg(ClockDates(days), span);
+  }
   if (!holidays.isEmpty()) {
     QMap<QDate, int> days;
     for (const QDate& d : holidays) days[d] = 1;
@@ -145,7 +164,9 @@ TStuClockLoader::Result TStuClockLoader::Load(qv::clock::IClockDevice& device, c
   if (result.Cancelled || logDates_.isEmpty()) return result;
   if (unread.isEmpty()) {
     result.Absent = MarkAbsentStudents();
-    if (OnMessage) OnMessage(AbsenceMessage(result.Absent, result.Corrected, HolidaysMet(), Unregistered()));
+    if (OnMessage)
+      OnMessage(AbsenceMessage(result.Absent, result.Corrected, HolidaysMet(), Unregistered(), OutsideYearMet(),
+                               TSchoolYear::Load(db_)));
   } else {
     const QList<Absence> left = AbsentStudents();
     result.Unmarked = int(left.size());
@@ -336,7 +357,11 @@ bool TStuClockLoader::WriteLine(const QString& cls, const QDate& day, const QStr
 QList<TStuClockLoader::Absence> TStuClockLoader::AbsentStudents() {
   QList<Absence> out;
   const TSchoolCalendar calendar = TSchoolCalendar::Load(db_);
-  for (const QDate& day : logDates_)
+  const TSchoolYear year = TSchoolYear::Load(db_);
+  for (const QDate& day : logDates_) {
+    // A day outside the school year (a clock whose date is wrong) is no school day of the
+    // classes on the roll: its punches are loaded, nobody is marked absent.
+    if (!InSchoolYear(year, day)) continue;
     for (const QString& cls : RollClasses()) {
       if (calendar.IsClassHoliday(cls, day)) continue;  // no school day of that class
       for (const TBatchStudent& s : TdmAbsent::ClassRoll(db_, cls, day))
@@ -344,6 +369,16 @@ QList<TStuClockLoader::Absence> TStuClockLoader::AbsentStudents() {
             !RecordExists(db_, QStringLiteral("AbsentD"), QStringLiteral("AbsDate=? AND StuID=?"), {day, s.Code}))
           out.push_back({day, cls, s.Code, s.SeqNo});
     }
+  }
+  return out;
+}
+
+QList<QDate> TStuClockLoader::OutsideYearMet() {
+  const TSchoolYear year = TSchoolYear::Load(db_);
+  QList<QDate> out;
+  for (const QDate& day : logDates_)
+    if (!InSchoolYear(year, day)) out << day;
+  std::sort(out.begin(), out.end());
   return out;
 }
 

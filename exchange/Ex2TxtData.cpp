@@ -154,8 +154,13 @@ QList<TWorkColumn> HemColumns() {
   return c;
 }
 
+// The three address lines as HEM keeps an address: the lines that hold text, separated by commas
+// (the HEM import splits an address at its commas).
 QString Joined3(const QString& a, const QString& b, const QString& c) {
-  return a.trimmed() + u' ' + b.trimmed() + u' ' + c.trimmed();
+  QStringList lines;
+  for (const QString& line : {a, b, c})
+    if (!line.trimmed().isEmpty()) lines << line.trimmed();
+  return lines.join(u',');
 }
 
 }  // namespace

@@ -419,17 +419,42 @@ void TfrmEx2Txt::btnImportClick() {
     c.StartID = edtNewStuID->text().trimmed();
     if (const QString fault = THemImport::Check(c); !fault.isEmpty()) throw EQuorvelError(fault);
     THemImport import(*main_.db, OpenHemDataSource(hemName_), main_.Session);
-    if (MessageDlg(TMsgKind::Information, import.Question(c), QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
-      return;
+    // HEM is read and counted against the school before the clerk is asked: nothing is stored yet.
+    THemPreview preview;
     {
       TfrmWaitDlg wait(this);
       wait.show();
-      import.Run(c);
+      preview = import.Preview(c);
     }
-    QStringList notes = import.UnknownClassNotes();
+    if (!preview.Changes()) {
+      ShowInfo(QStringLiteral("Nothing to import: HEM holds %1 pupils of classes %2 to %3, all already in the school "
+                              "with the same data.")
+                   .arg(preview.Rows - preview.Repeated)
+                   .arg(c.FromClass, c.ToClass));
+      return;
+    }
+    THemExisting existing = THemExisting::Leave;
+    if (preview.Differ > 0 || preview.ParentsDiffer > 0) {
+      const int answer = MessageDlg(TMsgKind::Confirmation, import.Question(c, preview),
+                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      if (answer == QMessageBox::Cancel || (answer != QMessageBox::Yes && answer != QMessageBox::No)) return;
+      if (answer == QMessageBox::Yes) existing = THemExisting::Update;
+    } else if (MessageDlg(TMsgKind::Information, import.Question(c, preview), QMessageBox::Ok | QMessageBox::Cancel) !=
+               QMessageBox::Ok) {
+      return;
+    }
+    {
+      TfrmWaitDlg wait(this);
+      wait.show();
+      import.Run(c, existing);
+    }
+    QStringList notes = import.Summary();
+    const QStringList& addresses = import.AddressNotes();
+    notes << addresses.mid(0, 10);
+    if (addresses.size() > 10) notes << QStringLiteral("... and %1 more addresses that do not fit.").arg(addresses.size() - 10);
+    notes << import.UnknownClassNotes();
     notes << import.TextNotes();
     if (!import.RegDateNote().isEmpty()) notes << import.RegDateNote();
-    ShowInfo(notes.isEmpty() ? QStringLiteral("Import completed !")
-                             : QStringLiteral("Import completed !\n") + notes.join(u'\n'));
+    ShowInfo(QStringLiteral("Import completed !\n") + notes.join(u'\n'));
   });
 }

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <cmath>
 
 #include "framework/SqlFuc.h"
 
@@ -165,12 +166,94 @@ QString THemImport::Question(const THemImportCriteria& c) const {
          QStringLiteral(" ? (") + OrderClause(c.FromClass) + QStringLiteral(" )");
 }
 
-QStringList THemImport::SplitAddress(const QString& address) {
-  static const QRegularExpression commas(QStringLiteral(",+"));
-  const QStringList parts = address.split(commas);
-  QStringList lines{parts.value(0), parts.value(1), parts.value(2)};
-  if (parts.size() > 3) lines[2] += u' ' + parts[3];
-  return lines;
+QString THemImport::Question(const THemImportCriteria& c, const THemPreview& p) const {
+  QStringList lines{Question(c)};
+  lines << QStringLiteral("HEM holds %1 pupils of these classes: %2 new, %3 already in the school (by IC or birth "
+                          "certificate number)%4.")
+               .arg(p.Rows - p.Repeated)
+               .arg(p.New)
+               .arg(p.There)
+               .arg(p.There > 0 ? QStringLiteral(", %1 of them with data that differ from the school's").arg(p.Differ)
+                                : QString());
+  if (p.Repeated > 0)
+    lines << QStringLiteral("%1 rows of HEM repeat a pupil of an earlier row: he is added once.").arg(p.Repeated);
+  if (p.ParentsDiffer > 0)
+    lines << QStringLiteral("Parents on file whose data differ from HEM's (phone, income, employer ...): %1.")
+                 .arg(p.ParentsDiffer);
+  if (p.Differ > 0 || p.ParentsDiffer > 0)
+    lines << QStringLiteral("Yes: add the new pupils and bring the pupils and parents already there up to HEM's data "
+                            "(a field HEM leaves empty is kept). No: add the new pupils only and leave the others as "
+                            "they are. Cancel: import nothing.");
+  return lines.join(u'\n');
+}
+
+THemAddress THemImport::FitAddress(const QString& address, int width) {
+  // A piece of the address, and whether it begins a comma part (joined with ", ") or goes on one.
+  struct Piece {
+    QString text;
+    bool part;
+  };
+  QList<Piece> pieces;
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
+  for (const QString& raw : address.split(u',')) {
+    const QString part = raw.simplified();
+    if (part.isEmpty()) continue;
+    if (part.size() <= width) {
+      pieces.push_back({part, true});
+      continue;
+    }
+    // A part longer than a line goes on at its blanks; a word longer than a line at the line's end.
+    QString line;
+    bool first = true;
+    const auto flush = [&] {
+      if (line.isEmpty()) return;
+      pieces.push_back({line, first});
+      first = false;
+      line.clear();
+    };
+    for (QString word : part.split(blanks, Qt::SkipEmptyParts)) {
+      while (word.size() > width) {
+        flush();
+        line = word.left(width);
+        flush();
+        word = word.mid(width);
+      }
+      if (word.isEmpty()) continue;
+      if (!line.isEmpty() && line.size() + 1 + word.size() > width) flush();
+      line = line.isEmpty() ? word : line + u' ' + word;
+    }
+    flush();
+  }
+  const auto joined = [](const Piece& a, const Piece& b) {
+    return a.text + (b.part ? QStringLiteral(", ") : QStringLiteral(" ")) + b.text;
+  };
+  // More pieces than lines: the two neighbours that make the shortest line are joined, while
+  // they fit.
+  while (pieces.size() > 3) {
+    qsizetype best = -1;
+    for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
+      const qsizetype size = joined(pieces[i], pieces[i + 1]).size();
+      if (size <= width && (best < 0 || size < joined(pieces[best], pieces[best + 1]).size())) best = i;
+    }
+    if (best < 0) break;
+    pieces[best].text = joined(pieces[best], pieces[best + 1]);
+    pieces.removeAt(best + 1);
+  }
+  THemAddress out;
+  for (qsizetype i = 0; i < 3; ++i) out.Lines << (i < pieces.size() ? pieces[i].text : QString());
+  for (qsizetype i = 3; i < pieces.size(); ++i)
+    out.Left = out.Left.isEmpty() ? pieces[i].text : joined({out.Left, true}, pieces[i]);
+  return out;
+}
+
+QString THemImport::fitted(const QString& address, const QString& field, const QString& who, QStringList& lines) {
+  const THemAddress a = FitAddress(address);
+  lines = a.Lines;
+  if (!a.Left.isEmpty())
+    addressNotes_ << QStringLiteral("%1: %2 does not fit three lines of 35 characters; left out: \"%3\". Complete it in "
+                                    "the school's record.")
+                         .arg(who, field, a.Left);
+  return a.Left;
 }
 
 QString THemImport::mapped(const QString& table, const QString& column, const QVariant& smm) {
@@ -186,11 +269,9 @@ QString THemImport::nextTempCode(QString& counter) {
   return counter;
 }
 
-void THemImport::insertChecked(const QString& table, const QList<ColumnValue>& values) {
+void THemImport::check(const QString& table, const QList<ColumnValue>& values) {
   auto known = lengths_.find(table);
   if (known == lengths_.end()) known = lengths_.insert(table, TextColumnLengths(db_, table));
-  QStringList columns, marks;
-  QVariantList params;
   for (const ColumnValue& v : values) {
     const QString column = QLatin1String(v.column);
     if (!v.source.isEmpty() && v.value.metaType().id() == QMetaType::QString)
@@ -200,7 +281,15 @@ void THemImport::insertChecked(const QString& table, const QList<ColumnValue>& v
         throw EQuorvelError(fault);
     if (!v.source.isEmpty() && HasForeignLetters(v.value.toString()) && !rowSuspects_.contains(v.source))
       rowSuspects_ << v.source;
-    columns << column;
+  }
+}
+
+void THemImport::insertChecked(const QString& table, const QList<ColumnValue>& values) {
+  check(table, values);
+  QStringList columns, marks;
+  QVariantList params;
+  for (const ColumnValue& v : values) {
+    columns << QLatin1String(v.column);
     marks << QStringLiteral("?");
     params << v.value;
   }
@@ -209,37 +298,140 @@ void THemImport::insertChecked(const QString& table, const QList<ColumnValue>& v
                       params);
 }
 
-void THemImport::insertParent(const QSqlRecord& r, const QString& icNo, bool father) {
-  // Looked up in the database, so a second child of a parent this import added finds him.
-  if (db_.Scalar(QStringLiteral("SELECT COUNT(*) FROM Parent WHERE IcNo = ?"), {icNo}).toInt() > 0) return;
+namespace {
+// Whether the value the school holds is the one HEM gives: texts without their trailing blanks,
+// numbers to four decimals, dates as dates.
+bool SameValue(const QVariant& stored, const QVariant& given) {
+  switch (given.metaType().id()) {
+    case QMetaType::QDate: return stored.toDate() == given.toDate();
+    case QMetaType::Int:
+    case QMetaType::Double:
+    case QMetaType::LongLong: return !stored.isNull() && std::abs(stored.toDouble() - given.toDouble()) < 0.00005;
+    default: return stored.toString().trimmed() == given.toString().trimmed();
+  }
+}
+}  // namespace
+
+QList<THemImport::ColumnValue> THemImport::differing(const QString& table, const QString& keyColumn, const QString& key,
+                                                     const QList<ColumnValue>& values) {
+  QStringList columns;
+  QList<ColumnValue> candidates;
+  for (const ColumnValue& v : values)
+    if (v.given && !v.keep) {
+      columns << QLatin1String(v.column);
+      candidates << v;
+    }
+  QList<ColumnValue> out;
+  if (columns.isEmpty()) return out;
+  QSqlQuery q = db_.Execute(
+      QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns.join(QStringLiteral(", ")), table, keyColumn), {key});
+  if (!q.next()) return out;
+  for (qsizetype i = 0; i < candidates.size(); ++i)
+    if (!SameValue(q.value(int(i)), candidates[i].value)) out << candidates[i];
+  return out;
+}
+
+void THemImport::update(const QString& table, const QString& keyColumn, const QString& key, const QList<ColumnValue>& values) {
+  if (values.isEmpty()) return;
+  check(table, values);
+  QStringList sets;
+  QVariantList params;
+  for (const ColumnValue& v : values) {
+    sets << QLatin1String(v.column) + QStringLiteral(" = ?");
+    params << v.value;
+  }
+  params << key;
+  db_.ExecutePrepared(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), keyColumn),
+                      params);
+}
+
+QList<THemImport::ColumnValue> THemImport::parentValues(const QSqlRecord& r, const QString& icNo, bool father) {
   const QString who = father ? QStringLiteral("Bapa") : QStringLiteral("Ibu");
   // The HEM field of this parent (NamaBapa, NamaIbu ...), and its text under that name.
   const auto f = [&](const char* stem) { return QLatin1String(stem) + who; };
-  const auto t = [&](const char* column, const char* stem) { return ColumnValue{column, r.value(f(stem)).toString(), f(stem)}; };
-  const QStringList addr = SplitAddress(r.value(f("AlamatMajikan")).toString());
-  insertChecked(QStringLiteral("Parent"),
-                {{"IcNo", icNo, f("NoKP")},
-                 t("Name", "Nama"),
-                 {"Nation", mapped(QStringLiteral("Nation"), QStringLiteral("Nation"), r.value(f("KodStatusKewarganegaraan")))},
-                 t("Country", "KodNegaraAsal"),
-                 {"Relation", father ? QStringLiteral("F") : QStringLiteral("M")},
-                 t("PStatus", "KodStatus"),
-                 t("EpName", "NamaMajikan"),
-                 {"EpAddr1", addr[0], f("AlamatMajikan")},
-                 {"EpAddr2", addr[1], f("AlamatMajikan")},
-                 {"EpAddr3", addr[2], f("AlamatMajikan")},
-                 t("EpPosCod", "PoskodMajikan"),
-                 t("EpState", "KodNegeriMajikan"),
-                 t("HTel", "NoTelRumah"),
-                 t("HPhone", "NoTelBimbit"),
-                 t("OTel", "NoTelPejabatMajikan"),
-                 t("Occup", "KodKerja"),
-                 {"Income", Number(r.value(f("Pendapatan")))},
-                 t("IncTaxNo", "NoCukai"),
-                 {"Tanggn", father ? r.value(QStringLiteral("Tanggungan")).toInt() : 0}});
+  const auto t = [&](const char* column, const char* stem) {
+    const QString text = r.value(f(stem)).toString();
+    return ColumnValue{column, text, f(stem), !text.trimmed().isEmpty()};
+  };
+  const QString employer = r.value(f("AlamatMajikan")).toString();
+  QStringList addr;
+  fitted(employer, f("AlamatMajikan"), QStringLiteral("Parent %1 %2").arg(icNo, r.value(f("Nama")).toString().left(40)), addr);
+  const bool addrGiven = !employer.trimmed().isEmpty();
+  const QVariant nation = r.value(f("KodStatusKewarganegaraan"));
+  const QVariant income = r.value(f("Pendapatan"));
+  const QVariant dependants = r.value(QStringLiteral("Tanggungan"));
+  return {{"IcNo", icNo, f("NoKP"), true, true},
+          t("Name", "Nama"),
+          {"Nation", mapped(QStringLiteral("Nation"), QStringLiteral("Nation"), nation), {}, !nation.toString().isEmpty()},
+          t("Country", "KodNegaraAsal"),
+          {"Relation", father ? QStringLiteral("F") : QStringLiteral("M"), {}, true, true},
+          t("PStatus", "KodStatus"),
+          t("EpName", "NamaMajikan"),
+          {"EpAddr1", addr[0], f("AlamatMajikan"), addrGiven},
+          {"EpAddr2", addr[1], f("AlamatMajikan"), addrGiven},
+          {"EpAddr3", addr[2], f("AlamatMajikan"), addrGiven},
+          t("EpPosCod", "PoskodMajikan"),
+          t("EpState", "KodNegeriMajikan"),
+          t("HTel", "NoTelRumah"),
+          t("HPhone", "NoTelBimbit"),
+          t("OTel", "NoTelPejabatMajikan"),
+          t("Occup", "KodKerja"),
+          {"Income", Number(income), {}, !income.toString().trimmed().isEmpty()},
+          t("IncTaxNo", "NoCukai"),
+          {"Tanggn", father ? dependants.toInt() : 0, {}, father && !dependants.toString().trimmed().isEmpty()}};
 }
 
-int THemImport::Run(const THemImportCriteria& c) {
+void THemImport::handleParent(const QSqlRecord& r, const QString& icNo, bool father, Mode mode, bool store,
+                              THemPreview* preview) {
+  // A parent met before in this pass (a second child's) is handled once.
+  if (parentsSeen_.contains(icNo)) return;
+  const QList<ColumnValue> values = parentValues(r, icNo, father);
+  // Looked up in the database, so a second child of a parent this import added finds him.
+  if (db_.Scalar(QStringLiteral("SELECT COUNT(*) FROM Parent WHERE IcNo = ?"), {icNo}).toInt() == 0) {
+    if (mode == Mode::Preview) {
+      check(QStringLiteral("Parent"), values);
+    } else {
+      // The parent of a pupil left as he is stays out: no child of the school would name him.
+      if (!store) return;
+      insertChecked(QStringLiteral("Parent"), values);
+    }
+    parentsSeen_.insert(icNo);
+    return;
+  }
+  parentsSeen_.insert(icNo);
+  const QList<ColumnValue> changed = differing(QStringLiteral("Parent"), QStringLiteral("IcNo"), icNo, values);
+  if (changed.isEmpty()) return;
+  if (preview) ++preview->ParentsDiffer;
+  if (mode == Mode::Update && store) {
+    update(QStringLiteral("Parent"), QStringLiteral("IcNo"), icNo, changed);
+    ++parentsUpdated_;
+  }
+}
+
+QString THemImport::existingPupil(const QSqlRecord& r) const {
+  for (const char* field : {"NoKP", "NoSijilLahir"})
+    if (const QString id = Text(r, field).trimmed().toUpper(); !id.isEmpty())
+      if (const auto it = pupilById_.constFind(id); it != pupilById_.cend()) return *it;
+  return {};
+}
+
+void THemImport::remember(const QSqlRecord& r, const QString& code) {
+  for (const char* field : {"NoKP", "NoSijilLahir"})
+    if (const QString id = Text(r, field).trimmed().toUpper(); !id.isEmpty() && !pupilById_.contains(id))
+      pupilById_.insert(id, code);
+}
+
+THemPreview THemImport::Preview(const THemImportCriteria& c) {
+  THemPreview p;
+  pass(c, Mode::Preview, &p);
+  return p;
+}
+
+int THemImport::Run(const THemImportCriteria& c, THemExisting existing) {
+  return pass(c, existing == THemExisting::Update ? Mode::Update : Mode::Leave, nullptr);
+}
+
+int THemImport::pass(const THemImportCriteria& c, Mode mode, THemPreview* preview) {
   RequireProcessRight(db_, session_, QStringLiteral("frmEx2Txt"));
   if (const QString fault = Check(c); !fault.isEmpty()) throw EQuorvelError(fault);
   if (!hem_.isOpen()) throw EQuorvelError(kNotFound);
@@ -248,6 +440,28 @@ int THemImport::Run(const THemImportCriteria& c) {
   lengths_.clear();
   suspects_.clear();
   finalCode_.clear();
+  updated_.clear();
+  leftLeavers_.clear();
+  left_ = 0;
+  parentsUpdated_ = 0;
+  addressNotes_.clear();
+  parentsSeen_.clear();
+  newPupils_.clear();
+  // The pupils the school holds, by IC and birth-certificate number; a pupil on the roll before
+  // one who has left.
+  pupilById_.clear();
+  leavers_.clear();
+  {
+    QSqlQuery q = db_.Execute(QStringLiteral("SELECT Code, IcNo, BCert, QDate, GYear FROM Student "
+                                             "ORDER BY GYear, QDate DESC NULLS FIRST, Code"));
+    while (q.next()) {
+      const QString code = q.value(0).toString().trimmed();
+      if (!q.value(3).isNull() || q.value(4).toInt() != 0) leavers_.insert(code);
+      for (int i : {1, 2})
+        if (const QString id = q.value(i).toString().trimmed().toUpper(); !id.isEmpty() && !pupilById_.contains(id))
+          pupilById_.insert(id, code);
+    }
+  }
   // A new pupil starts with the first semester; a school without that date yet gives him the work
   // date, as Student Maintenance does, so he counts in the month-end statistics all the same.
   QVariant regDate = db_.Scalar(QStringLiteral("SELECT FIRST 1 StDate1 FROM SysConfig"));
@@ -293,17 +507,23 @@ int THemImport::Run(const THemImportCriteria& c) {
   TransactionGuard tx(db_);
   QString counter = QStringLiteral("Z0000");
   QStringList imported;
-  // Row by row: a student is read, checked and inserted before the next is read, so a large HEM
+  int row = 0;
+  // Row by row: a student is read, checked and stored before the next is read, so a large HEM
   // file is never held whole and a row the school cannot store stops the import at once.
   while (murid.next()) {
     const QSqlRecord r = murid.record();
+    ++row;
+    if (preview) ++preview->Rows;
     // A row the school database refuses (a name longer than its column, a date that is no date)
     // stops the import with the HEM student named, so the clerk knows which row to mend there.
     try {
       rowSuspects_.clear();
       cutFields_ = muridNuls.Of(r);
-      imported << importRow(r, regDate, counter, aid, aidNuls);
-      if (!rowSuspects_.isEmpty()) suspects_ << std::pair{imported.last(), rowSuspects_};
+      const QString code = importRow(r, regDate, counter, aid, aidNuls, mode, preview);
+      if (!code.isEmpty()) {
+        imported << code;
+        if (!rowSuspects_.isEmpty()) suspects_ << std::pair{code, rowSuspects_};
+      }
     } catch (const EAbort&) {
       throw;
     } catch (const std::exception& e) {
@@ -313,7 +533,7 @@ int THemImport::Run(const THemImportCriteria& c) {
       name.replace(QChar(0), u' ');
       throw EQuorvelError(QStringLiteral("HEM student %1 %2 (row %3): %4\nNothing was imported.")
                               .arg(Text(r, "NoKP").left(40), name)
-                              .arg(imported.size() + 1)
+                              .arg(row)
                               .arg(message));
     }
   }
@@ -321,14 +541,96 @@ int THemImport::Run(const THemImportCriteria& c) {
     throw EQuorvelError(QStringLiteral("Cannot read the HEM students: ") + murid.lastError().text() +
                         QStringLiteral("\nNothing was imported."));
   murid.finish();
+  if (mode == Mode::Preview) return static_cast<int>(imported.size());  // the guard rolls back: nothing stored
   renumber(c, imported);
   tx.Commit();
   return static_cast<int>(imported.size());
 }
 
+QList<THemImport::ColumnValue> THemImport::studentValues(const QSqlRecord& r, const QString& code, const QVariant& regDate,
+                                                         const QString& cls) {
+  const QString fatherIc = Text(r, "NoKPBapa");
+  const QString motherIc = Text(r, "NoKPIbu");
+  const QVariant guardCode = r.value(QStringLiteral("KodPenjaga"));
+  const QString guard = mapped(QStringLiteral("GuardSta"), QStringLiteral("Code"), guardCode);
+  QString guardIc;
+  if (guard == u"B" || guard == u"F") guardIc = fatherIc;
+  else if (guard == u"M") guardIc = motherIc;
+  const QString okuFlag = Text(r, "StatusOKU");
+  const bool oku = okuFlag == u"Y";
+  const auto given = [&](const char* field) { return !r.value(QLatin1String(field)).toString().trimmed().isEmpty(); };
+  // A text of the row under its own field name.
+  const auto t = [&](const char* column, const char* field) {
+    return ColumnValue{column, Text(r, field), QLatin1String(field), given(field)};
+  };
+  const auto m = [&](const char* column, const char* table, const char* result, const char* field) {
+    return ColumnValue{column, mapped(QLatin1String(table), QLatin1String(result), r.value(QLatin1String(field))), {},
+                       given(field)};
+  };
+  const QString address = Text(r, "Alamat");
+  QStringList addr;
+  fitted(address, QStringLiteral("Alamat"), QStringLiteral("HEM student %1 %2").arg(Text(r, "NoKP").left(40), Text(r, "Nama").left(40)),
+         addr);
+  const bool addrGiven = !address.trimmed().isEmpty();
+  const QVariant birth = DateValue(r.value(QStringLiteral("Tkhlahir")));
+  return {{"Code", code, {}, true, true},
+          {"SeqNo", 0, {}, true, true},
+          t("IcNo", "NoKP"),
+          t("Name", "Nama"),
+          t("BCert", "NoSijilLahir"),
+          {"BDate", birth, {}, !birth.isNull()},
+          {"RegDate", regDate, {}, true, true},
+          {"RegStd", cls, "NamaKelas", true, true},
+          {"RegNo", Text(r, "NoPendaftaran"), QStringLiteral("NoPendaftaran"), true, true},
+          {"HAddr1", addr[0], "Alamat", addrGiven},
+          {"HAddr2", addr[1], "Alamat", addrGiven},
+          {"HAddr3", addr[2], "Alamat", addrGiven},
+          t("PosCod", "Poskod"),
+          {"District", QVariant(QMetaType(QMetaType::QString)), {}, false},
+          t("State", "KodNegeri"),
+          t("HTel", "NoTelRumahMurid"),
+          {"Class", cls, "NamaKelas", true, true},
+          {"Sex", Text(r, "KodJantina") == u"L" ? QStringLiteral("M") : QStringLiteral("F"), {}, given("KodJantina")},
+          m("Race", "Race", "Code", "KodKaum"),
+          m("Religion", "Religion", "Code", "KodAgama"),
+          m("Nation", "Nation", "Nation", "KodStatusKewarganegaraan"),
+          t("Country", "KodNegaraAsal"),
+          {"Income", Number(r.value(QStringLiteral("AmnSetahun"))), {}, given("AmnSetahun")},
+          {"DistceKM", Number(r.value(QStringLiteral("JarakKeSekolah"))), {}, given("JarakKeSekolah")},
+          {"GuardType", guard, {}, given("KodPenjaga")},
+          {"GIcNo", guardIc, "KodPenjaga", given("KodPenjaga")},
+          {"FIcNo", fatherIc, "NoKPBapa", !fatherIc.trimmed().isEmpty()},
+          {"MIcNo", motherIc, "NoKPIbu", !motherIc.trimmed().isEmpty()},
+          {"ChildNo", r.value(QStringLiteral("AnakKeBerapa")).toInt(), {}, given("AnakKeBerapa")},
+          {"Yatim", Text(r, "StatusYatim") == u"Y" ? 1 : 0, {}, given("StatusYatim")},
+          {"OKU", oku ? 1 : 0, {}, !okuFlag.trimmed().isEmpty()},
+          {"OKUCard", oku ? Text(r, "NoOKU") : QString(), "NoOKU", !okuFlag.trimmed().isEmpty()},
+          {"OKUCat", oku ? Text(r, "KodJenisOKU") : QString(), "KodJenisOKU", !okuFlag.trimmed().isEmpty()},
+          t("Behaviour", "KodKelakuan"),
+          t("BloodType", "KodJenisDarah"),
+          t("JobType", "KodBidangCitaCita"),
+          t("HealthRem", "KodPenyakit"),
+          t("Transport", "KodKenderaanKeSekolah"),
+          m("Hos_Type", "HosType", "Code", "KodJenisAsrama"),
+          t("Hos_Name", "NamaAsrama"),
+          t("Hos_Addr", "AlamatAsrama"),
+          t("UPSRNo", "AngkaGiliran"),
+          t("ExC1", "KodUniform"),
+          t("ExC2", "KodKelab"),
+          t("ExC3", "KodSukan"),
+          t("ExC1P", "KodJawatanUniform"),
+          t("ExC2P", "KodJawatanKelab"),
+          t("ExC3P", "KodJawatanSukan"),
+          t("ExC1C", "PeringkatPenglibatanUniform"),
+          t("ExC2C", "PeringkatPenglibatanKelab"),
+          t("ExC3C", "PeringkatPenglibatanSukan"),
+          t("DutyC1", "KodKhidmat1"),
+          t("DutyC2", "KodKhidmat2"),
+          {"GYear", 0, {}, true, true}};
+}
+
 QString THemImport::importRow(const QSqlRecord& r, const QVariant& regDate, QString& counter, QSqlQuery& aid,
-                              const TNulFields& aidNuls) {
-  const QString temp = nextTempCode(counter);
+                              const TNulFields& aidNuls, Mode mode, THemPreview* preview) {
   const QString level = Text(r, "KodTingkatan/Tahun");
   const QString room = Text(r, "NamaKelas");
   // "4 Mawar" and "Mawar" both give M: the first letter after the standard's digit.
@@ -336,87 +638,115 @@ QString THemImport::importRow(const QSqlRecord& r, const QVariant& regDate, QStr
   while (at < room.size() && (IsNumericText(room.mid(at, 1)) || room.at(at).isSpace())) ++at;
   const QString letter = room.mid(at, 1).toUpper();
   const QString cls = level.right(1) + letter;
-  const QStringList addr = SplitAddress(Text(r, "Alamat"));
   const QString fatherIc = Text(r, "NoKPBapa");
   const QString motherIc = Text(r, "NoKPIbu");
-  if (!fatherIc.isEmpty()) insertParent(r, fatherIc, true);
-  if (!motherIc.isEmpty()) insertParent(r, motherIc, false);
-  const QString guard = mapped(QStringLiteral("GuardSta"), QStringLiteral("Code"), r.value(QStringLiteral("KodPenjaga")));
-  QString guardIc;
-  if (guard == u"B" || guard == u"F") guardIc = fatherIc;
-  else if (guard == u"M") guardIc = motherIc;
-  const bool oku = Text(r, "StatusOKU") == u"Y";
-  // A text of the row under its own field name.
-  const auto t = [&](const char* column, const char* field) {
-    return ColumnValue{column, Text(r, field), QLatin1String(field)};
-  };
-  insertChecked(
-      QStringLiteral("Student"),
-      {{"Code", temp},
-       {"SeqNo", 0},
-       t("IcNo", "NoKP"),
-       t("Name", "Nama"),
-       t("BCert", "NoSijilLahir"),
-       {"BDate", DateValue(r.value(QStringLiteral("Tkhlahir")))},
-       {"RegDate", regDate},
-       {"RegStd", cls, "NamaKelas"},
-       t("RegNo", "NoPendaftaran"),
-       {"HAddr1", addr[0], "Alamat"},
-       {"HAddr2", addr[1], "Alamat"},
-       {"HAddr3", addr[2], "Alamat"},
-       t("PosCod", "Poskod"),
-       {"District", QVariant(QMetaType(QMetaType::QString))},
-       t("State", "KodNegeri"),
-       t("HTel", "NoTelRumahMurid"),
-       {"Class", cls, "NamaKelas"},
-       {"Sex", Text(r, "KodJantina") == u"L" ? QStringLiteral("M") : QStringLiteral("F")},
-       {"Race", mapped(QStringLiteral("Race"), QStringLiteral("Code"), r.value(QStringLiteral("KodKaum")))},
-       {"Religion", mapped(QStringLiteral("Religion"), QStringLiteral("Code"), r.value(QStringLiteral("KodAgama")))},
-       {"Nation", mapped(QStringLiteral("Nation"), QStringLiteral("Nation"), r.value(QStringLiteral("KodStatusKewarganegaraan")))},
-       t("Country", "KodNegaraAsal"),
-       {"Income", Number(r.value(QStringLiteral("AmnSetahun")))},
-       {"DistceKM", Number(r.value(QStringLiteral("JarakKeSekolah")))},
-       {"GuardType", guard},
-       {"GIcNo", guardIc, "KodPenjaga"},
-       {"FIcNo", fatherIc, "NoKPBapa"},
-       {"MIcNo", motherIc, "NoKPIbu"},
-       {"ChildNo", r.value(QStringLiteral("AnakKeBerapa")).toInt()},
-       {"Yatim", Text(r, "StatusYatim") == u"Y" ? 1 : 0},
-       {"OKU", oku ? 1 : 0},
-       {"OKUCard", oku ? Text(r, "NoOKU") : QString(), "NoOKU"},
-       {"OKUCat", oku ? Text(r, "KodJenisOKU") : QString(), "KodJenisOKU"},
-       t("Behaviour", "KodKelakuan"),
-       t("BloodType", "KodJenisDarah"),
-       t("JobType", "KodBidangCitaCita"),
-       t("HealthRem", "KodPenyakit"),
-       t("Transport", "KodKenderaanKeSekolah"),
-       {"Hos_Type", mapped(QStringLiteral("HosType"), QStringLiteral("Code"), r.value(QStringLiteral("KodJenisAsrama")))},
-       t("Hos_Name", "NamaAsrama"),
-       t("Hos_Addr", "AlamatAsrama"),
-       t("UPSRNo", "AngkaGiliran"),
-       t("ExC1", "KodUniform"),
-       t("ExC2", "KodKelab"),
-       t("ExC3", "KodSukan"),
-       t("ExC1P", "KodJawatanUniform"),
-       t("ExC2P", "KodJawatanKelab"),
-       t("ExC3P", "KodJawatanSukan"),
-       t("ExC1C", "PeringkatPenglibatanUniform"),
-       t("ExC2C", "PeringkatPenglibatanKelab"),
-       t("ExC3C", "PeringkatPenglibatanSukan"),
-       t("DutyC1", "KodKhidmat1"),
-       t("DutyC2", "KodKhidmat2"),
-       {"GYear", 0}});
+  const QSet<QString> rowCut = cutFields_;  // the fields of the row the data source cut at a NUL
+  const QString existing = existingPupil(r);
+  // A pupil an earlier row of this HEM file gave (a new one) is not added twice.
+  if (!existing.isEmpty() && newPupils_.contains(existing)) {
+    if (preview) ++preview->Repeated;
+    else ++left_;
+    return {};
+  }
+  const QString code = existing.isEmpty() ? nextTempCode(counter) : existing;
+  // The note on an address that does not fit is kept only for a pupil whose record gets it.
+  const qsizetype notesBefore = addressNotes_.size();
+  const QList<ColumnValue> values = studentValues(r, code, regDate, cls);
+  const qsizetype ownNotes = addressNotes_.size() - notesBefore;
+  // A new pupil's parents are stored; those of a pupil already there only when he is brought up to
+  // HEM's data (never those of a pupil who has left).
+  const bool store = existing.isEmpty() || (mode == Mode::Update && !leavers_.contains(existing));
+  if (!fatherIc.isEmpty()) handleParent(r, fatherIc, true, mode, store, preview);
+  if (!motherIc.isEmpty()) handleParent(r, motherIc, false, mode, store, preview);
+  // The aid entries HEM gives the pupil.
+  QList<QList<ColumnValue>> aids;
   aid.bindValue(0, Text(r, "NoKP"));
   if (!aid.exec()) throw EQuorvelError(QStringLiteral("Cannot read the HEM aid entries: ") + aid.lastError().text());
   while (aid.next()) {
     const QSqlRecord a = aid.record();
     cutFields_ = aidNuls.Of(a);
-    QList<ColumnValue> v{{"StuID", temp}, {"SuppID", Text(a, "KodJenisBantuanKPM"), QStringLiteral("KodJenisBantuanKPM")}};
+    QList<ColumnValue> v{{"StuID", code}, {"SuppID", Text(a, "KodJenisBantuanKPM"), QStringLiteral("KodJenisBantuanKPM")}};
     for (const char* f : {"SRP", "SR1", "SR2", "SR3", "SR4", "SR5", "SR6"}) v.append({f, Flag(a.value(QLatin1String(f)))});
-    insertChecked(QStringLiteral("SuppTrx"), v);
+    check(QStringLiteral("SuppTrx"), v);
+    aids << v;
   }
   aid.finish();
-  return temp;
+  cutFields_ = rowCut;
+
+  if (existing.isEmpty()) {
+    // A new pupil.
+    newPupils_.insert(code);
+    remember(r, code);
+    if (preview) {
+      ++preview->New;
+      check(QStringLiteral("Student"), values);
+      return code;
+    }
+    insertChecked(QStringLiteral("Student"), values);
+    for (const QList<ColumnValue>& v : aids) insertChecked(QStringLiteral("SuppTrx"), v);
+    return code;
+  }
+
+  // A pupil the school holds: his own data, then his aid entries, against HEM's.
+  const QList<ColumnValue> changed = differing(QStringLiteral("Student"), QStringLiteral("Code"), code, values);
+  QList<QList<ColumnValue>> aidChanged;
+  for (const QList<ColumnValue>& v : aids) {
+    const QString supp = v[1].value.toString();
+    QSqlQuery s = db_.Execute(QStringLiteral("SELECT SRP, SR1, SR2, SR3, SR4, SR5, SR6 FROM SuppTrx WHERE StuID = ? AND "
+                                             "SuppID = ?"),
+                              {code, supp});
+    bool same = s.next();
+    for (int i = 0; same && i < 7; ++i) same = s.value(i).toInt() == v[2 + i].value.toInt();
+    if (!same) aidChanged << v;
+  }
+  if (preview) {
+    ++preview->There;
+    if (!changed.isEmpty() || !aidChanged.isEmpty()) ++preview->Differ;  // his parents are counted on their own
+    return {};
+  }
+  // A pupil who has left is never brought back nor changed: the clerk is told.
+  if (leavers_.contains(code)) {
+    leftLeavers_ << QStringLiteral("%1 %2").arg(code, Text(r, "Nama").left(40));
+    ++left_;
+    addressNotes_.remove(notesBefore, ownNotes);
+    return {};
+  }
+  const bool addressChanged = std::any_of(changed.cbegin(), changed.cend(), [](const ColumnValue& v) {
+    return QLatin1String(v.column).startsWith(QLatin1String("HAddr"));
+  });
+  if (!(mode == Mode::Update && addressChanged)) addressNotes_.remove(notesBefore, ownNotes);
+  if (mode == Mode::Update && (!changed.isEmpty() || !aidChanged.isEmpty())) {
+    update(QStringLiteral("Student"), QStringLiteral("Code"), code, changed);
+    for (const QList<ColumnValue>& v : aidChanged) {
+      db_.ExecutePrepared(QStringLiteral("DELETE FROM SuppTrx WHERE StuID = ? AND SuppID = ?"), {code, v[1].value});
+      insertChecked(QStringLiteral("SuppTrx"), v);
+    }
+    updated_ << code;
+  } else {
+    ++left_;
+  }
+  return {};
+}
+
+QStringList THemImport::Summary() const {
+  QStringList lines;
+  const auto codes = [](const QStringList& list) {
+    constexpr int kShown = 20;
+    QString text = list.mid(0, kShown).join(QStringLiteral(", "));
+    if (list.size() > kShown) text += QStringLiteral(" and %1 more").arg(list.size() - kShown);
+    return text;
+  };
+  lines << (newCodes_.isEmpty() ? QStringLiteral("Pupils added: 0.")
+                                : QStringLiteral("Pupils added: %1 (%2).").arg(newCodes_.size()).arg(codes(newCodes_)));
+  lines << (updated_.isEmpty() ? QStringLiteral("Pupils already in the school brought up to HEM's data: 0.")
+                               : QStringLiteral("Pupils already in the school brought up to HEM's data: %1 (%2).")
+                                     .arg(updated_.size())
+                                     .arg(codes(updated_)));
+  lines << QStringLiteral("Pupils already in the school left as they were: %1.").arg(left_);
+  if (!leftLeavers_.isEmpty())
+    lines << QStringLiteral("Of them, pupils who have left the school (not brought back): %1.").arg(codes(leftLeavers_));
+  if (parentsUpdated_ > 0) lines << QStringLiteral("Parents brought up to HEM's data: %1.").arg(parentsUpdated_);
+  return lines;
 }
 
 QStringList THemImport::UnknownClassNotes() const {

@@ -44,7 +44,10 @@ static void InitFactoryLayoutResources() {
 namespace {
 const QString kFormat = QStringLiteral("Quorvel report layouts");
 constexpr int kVersion = 1;
-constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+// A layout file is read whole: at most 16 MB (every factory layout together is a fifth of that)
+// and 5,000 layouts, which keeps reading it well under 500 MB of memory.
+constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+constexpr qsizetype kMaxFileLayouts = 5000;
 
 bool Fail(QString* error, const QString& text) {
   if (error) *error = text;
@@ -73,6 +76,10 @@ std::optional<QVector<TRbLayoutEntry>> ParseLayoutFile(const QByteArray& data, Q
       return std::nullopt;
     }
     rows = o.value(QLatin1String("layouts")).toArray();
+  }
+  if (rows.size() > kMaxFileLayouts) {
+    Fail(error, QStringLiteral("The file holds %1 report formats; at most %2 are read from one file.").arg(rows.size()).arg(kMaxFileLayouts));
+    return std::nullopt;
   }
   QVector<TRbLayoutEntry> out;
   out.reserve(rows.size());
@@ -105,6 +112,12 @@ std::optional<QVector<TRbLayoutEntry>> ParseLayoutFile(const QByteArray& data, Q
     }
     layout->name = e.Name;
     e.Template = layout->toJsonBytes();
+    if (e.Template.size() > qv::report::kMaxLayoutBytes) {
+      Fail(error, where(QStringLiteral("the layout is %1 bytes long; a print takes at most %2")
+                            .arg(e.Template.size())
+                            .arg(qv::report::kMaxLayoutBytes)));
+      return std::nullopt;
+    }
     e.Modified = QDateTime::fromString(r.value(QLatin1String("modified")).toString(), Qt::ISODate);
     out.append(std::move(e));
   }
@@ -112,16 +125,29 @@ std::optional<QVector<TRbLayoutEntry>> ParseLayoutFile(const QByteArray& data, Q
 }
 
 std::optional<QVector<TRbLayoutEntry>> ReadLayoutFile(const QString& fileName, QString* error) {
+  const QFileInfo info(fileName);
+  if (!info.exists()) {
+    Fail(error, QStringLiteral("File %1 Not Found !").arg(fileName));
+    return std::nullopt;
+  }
+  // Only a regular file: a pipe or a device would keep the program waiting.
+  if (!info.isFile()) {
+    Fail(error, QStringLiteral("%1 is not a file.").arg(fileName));
+    return std::nullopt;
+  }
+  const auto tooLarge = [&] {
+    Fail(error, QStringLiteral("File %1 is too large for a report format file (at most %2 MB).").arg(fileName).arg(kMaxFileSize / (1024 * 1024)));
+    return std::nullopt;
+  };
+  if (info.size() > kMaxFileSize) return tooLarge();
   QFile f(fileName);
   if (!f.open(QIODevice::ReadOnly)) {
     Fail(error, QStringLiteral("File %1 Not Found !").arg(fileName));
     return std::nullopt;
   }
-  if (f.size() > kMaxFileSize) {
-    Fail(error, QStringLiteral("File %1 is too large for a report format file.").arg(fileName));
-    return std::nullopt;
-  }
-  return ParseLayoutFile(f.readAll(), error);
+  const QByteArray data = f.read(kMaxFileSize + 1);  // no more, whatever the file grew to
+  if (data.size() > kMaxFileSize) return tooLarge();
+  return ParseLayoutFile(data, error);
 }
 
 QByteArray LayoutFileBytes(const QVector<TRbLayoutEntry>& entries) {

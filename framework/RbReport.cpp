@@ -1,6 +1,8 @@
 #include "RbReport.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -8,6 +10,7 @@
 #include <QTimer>
 
 #include "framework/FormFuc.h"
+#include "framework/WaitDlg.h"
 
 #include "platform/report/ReportOutputs.h"
 #include "platform/report/ReportPreview.h"
@@ -33,6 +36,34 @@ QString SafeFileName(const QString& caption) {
 
 namespace {
 const QDate kDayZero(1899, 12, 30);
+
+// The wait window of a print: up once the report has taken a moment to make, with "Cancel",
+// which ends the print at the renderer's next look (a few hundredths of a second later).
+class PrintWait {
+ public:
+  explicit PrintWait(QWidget* parent) : parent_(parent) { clock_.start(); }
+  bool keepGoing() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
+    const qint64 now = clock_.elapsed();
+    if (now - lastLook_ < 40) return !cancelled();
+    lastLook_ = now;
+    if (!wait_ && now >= 300) {
+      wait_ = std::make_unique<TfrmWaitDlg>(parent_);
+      wait_->SelectAnimation(TfrmWaitDlg::Animation::FindFile);
+      wait_->ShowCancel();
+      wait_->show();
+    }
+    QCoreApplication::processEvents();
+    return !cancelled();
+  }
+
+ private:
+  bool cancelled() const { return wait_ && wait_->Cancelled(); }
+  QWidget* parent_;
+  QElapsedTimer clock_;
+  qint64 lastLook_ = 0;
+  std::unique_ptr<TfrmWaitDlg> wait_;
+};
 }
 
 double DateTimeToDayNumber(const QDateTime& when) {
@@ -82,7 +113,9 @@ bool TRbReport::render(RenderedReport& out, PageSink* sink, int keepPages, QStri
   for (auto it = parameters_.cbegin(); it != parameters_.cend(); ++it) r.setParameter(it.key(), it.value());
   r.setTitle(DocumentName);
   if (!pictureFolder_.isEmpty()) r.setPictureFolder(pictureFolder_);
+  if (progress_) r.setProgress(progress_);
   if (!r.render(out)) {
+    cancelled_ = r.cancelled();
     if (error) *error = r.error();
     return false;
   }
@@ -111,6 +144,21 @@ bool TRbReport::setUpPrinter(QPrinter& printer, QString* error) const {
 }
 
 bool TRbReport::Print(QWidget* parent, QString* error) {
+  // While the report is made, the wait window offers Cancel; a print cancelled is no failure.
+  auto wait = std::make_shared<PrintWait>(parent);
+  progress_ = [wait] { return wait->keepGoing(); };
+  cancelled_ = false;
+  const bool ok = print(parent, error, [&] { wait.reset(); progress_ = nullptr; });
+  progress_ = nullptr;
+  if (!ok && cancelled_) {
+    if (error) error->clear();
+    last_ = RenderedReport();
+    return true;
+  }
+  return ok;
+}
+
+bool TRbReport::print(QWidget* parent, QString* error, const std::function<void()>& made) {
   last_ = RenderedReport();
   // A PDF file and a printer without the print dialog take the pages as they are made.
   if (DeviceType.compare(QLatin1String("PDFFile"), Qt::CaseInsensitive) == 0 && !TextFileName.isEmpty()) {
@@ -119,6 +167,7 @@ bool TRbReport::Print(QWidget* parent, QString* error) {
       pdf.discard();
       return false;
     }
+    made();
     if (pdf.pageCount() == 0) return true;
     if (!pdf.finish(last_)) {
       if (error) *error = pdf.error();
@@ -131,7 +180,12 @@ bool TRbReport::Print(QWidget* parent, QString* error) {
     QPrinter printer(QPrinter::HighResolution);
     if (!setUpPrinter(printer, error)) return false;
     PrinterPageStream out(printer);
-    if (!Render(last_, out, kKeptPages, error)) return false;
+    if (!Render(last_, out, kKeptPages, error)) {
+      // Stopped or cancelled: the pages sent so far are taken back from the printer.
+      printer.abort();
+      return false;
+    }
+    made();
     if (last_.pageCount() == 0) return true;
     if (!out.finish()) {
       if (error) *error = QStringLiteral("Printing to %1 failed !").arg(printer.printerName());
@@ -140,6 +194,7 @@ bool TRbReport::Print(QWidget* parent, QString* error) {
     return true;
   }
   if (!Render(last_, error)) return false;
+  made();
   if (DeviceType.compare(QLatin1String("Screen"), Qt::CaseInsensitive) == 0) {
     if (PreviewHook) {
       PreviewHook(last_);

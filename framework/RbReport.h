@@ -80,7 +80,9 @@ class TRbReport {
   // PrinterName (through the print dialog only with ShowPrintDialog), or the file TextFileName.
   // False with *error on failure; a preview closed, a print dialog cancelled or an empty report
   // is no failure. The preview hook replaces the preview window
-  // (tests, scripted runs).
+  // (tests, scripted runs). While the report is made a wait window offers Cancel: a print
+  // cancelled there ends at once, prints nothing and is no failure (Cancelled() says so).
+  bool Cancelled() const { return cancelled_; }
   bool Print(QWidget* parent, QString* error = nullptr);
   std::function<void(const qv::report::RenderedReport&)> PreviewHook;
   // The pages of the last Print (for tests and for the caller's checks). A report that went
@@ -93,6 +95,10 @@ class TRbReport {
   QVector<qv::report::ReportPipeline*> pipelines_;
   QHash<QString, QVariant> parameters_;
   bool render(qv::report::RenderedReport& out, qv::report::PageSink* sink, int keepPages, QString* error) const;
+  // Print's work; made() is called once the pages are made, before any window shows them.
+  bool print(QWidget* parent, QString* error, const std::function<void()>& made);
+  std::function<bool()> progress_;  // the wait window's Cancel while Print makes the report
+  mutable bool cancelled_ = false;
   bool setUpPrinter(QPrinter& printer, QString* error) const;
   QString pictureFolder_;
   qv::report::RenderedReport last_;

@@ -122,3 +122,16 @@ void TfrmWaitDlg::enableOthers() {
 }
 
 void TfrmWaitDlg::btnCancelClick() { setResult(QDialog::Rejected); }
+
+void TfrmWaitDlg::ShowCancel() {
+  if (!paBtns->layout()) {
+    auto* row = new QHBoxLayout(paBtns);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch();
+    row->addWidget(btnCancel);
+    row->addStretch();
+  }
+  btnCancel->show();
+  paBtns->show();
+  setFixedSize(150, 80 + btnCancel->sizeHint().height() + 4);
+}

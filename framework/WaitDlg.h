@@ -34,6 +34,10 @@ class TfrmWaitDlg : public QDialog {
   QFrame* paBtns = nullptr;
   QPushButton* btnCancel = nullptr;
   void btnCancelClick();
+  // Offers "Cancel" below the animation (work that looks at Cancelled() now and then).
+  void ShowCancel();
+  // Whether Cancel was pressed (or the window closed with Esc).
+  bool Cancelled() const { return result() == QDialog::Rejected; }
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -10,6 +10,11 @@ QString ClockErrorText(int errorNo) {
     case ClockError::NotReachable:
       return QStringLiteral("The clock does not answer at this address (checked on TCP and UDP). Check the address, "
                             "the network cable and that the clock is switched on.");
+    case ClockError::Silent:
+      return QStringLiteral("A device at this address took the connection but did not answer within the seconds the "
+                            "program waits: the clock is there, but busy or slow to answer (a long log, a menu open on "
+                            "its screen, a slow network). Try again in a moment; if it keeps happening, restart the "
+                            "clock.");
     case ClockError::NoAnswer:
       return QStringLiteral("The clock stopped answering or the connection was lost while its log was read.");
     case ClockError::UnknownLayout:

@@ -38,6 +38,7 @@ inline constexpr int Cancelled = -5;      // the clerk cancelled the loading
 inline constexpr int Closed = -6;         // the clock closed the connection in the middle of the read
 inline constexpr int CountMismatch = -7;  // the clock's record count does not match the records it sent
 inline constexpr int NoUserTable = -8;    // records under the clock's own user numbers, without its user table
+inline constexpr int Silent = -9;         // a device took the TCP connection but answered nothing in time
 inline constexpr int Refused = 2001;      // the clock answered "error" to a request
 inline constexpr int KeyRefused = 2005;   // the clock wants a comm key and refused this one
 inline constexpr int UnknownCommand = 65535;

@@ -299,8 +299,11 @@ bool ZkClock::open(int timeoutMs) {
   session_ = 0;
   replyNo_ = 0;
   link_ = std::make_unique<Link>(false, abort_);
+  // Whether a device took the TCP connection: one that then answers nothing is there, not absent.
+  bool accepted = false;
   if (link_->Open(reinterpret_cast<sockaddr*>(&addr), len, timeoutMs) &&
       link_->Send(Packet(CMD_CONNECT, 0, 0))) {
+    accepted = true;
     if (std::optional<Reply> r = await(0, timeoutMs)) {
       session_ = r->Session;
       replyCode_ = r->Code;
@@ -316,7 +319,7 @@ bool ZkClock::open(int timeoutMs) {
   link_ = std::make_unique<Link>(true, abort_);
   if (!link_->Open(reinterpret_cast<sockaddr*>(&addr), len, timeoutMs)) {
     link_.reset();
-    failure_ = ClockError::NotReachable;
+    failure_ = accepted ? ClockError::Silent : ClockError::NotReachable;
     return false;
   }
   for (int i = 0; i < 2; ++i) {
@@ -329,7 +332,7 @@ bool ZkClock::open(int timeoutMs) {
     if (failure_ != ClockError::NoAnswer) return false;
   }
   link_.reset();
-  failure_ = ClockError::NotReachable;
+  failure_ = accepted ? ClockError::Silent : ClockError::NotReachable;
   return false;
 }
 

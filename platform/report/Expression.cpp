@@ -671,6 +671,7 @@ QVariant callBuiltin(Builtin b, const QVector<std::shared_ptr<const ExprNode>>& 
 }  // namespace
 
 QVariant Expression::evaluateNode(const ExprNode& n, const EvalContext& ctx) {
+  ctx.spend(1);
   switch (n.op) {
     case Op::Const: return n.value;
     case Op::Ref: return ctx.valueOf(n.ref);
@@ -685,10 +686,14 @@ QVariant Expression::evaluateNode(const ExprNode& n, const EvalContext& ctx) {
     case Op::Concat: {
       const QString a = FormatValue(evaluateNode(*n.args[0], ctx)), b = FormatValue(evaluateNode(*n.args[1], ctx));
       CheckTextLength(qint64(a.size()) + b.size(), QStringLiteral("Joining two texts"));
+      ctx.spend((a.size() + b.size()) / 64);
       return a + b;
     }
-    case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::IntDiv: case Op::Mod:
-      return arith(n.op, evaluateNode(*n.args[0], ctx), evaluateNode(*n.args[1], ctx));
+    case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::IntDiv: case Op::Mod: {
+      QVariant v = arith(n.op, evaluateNode(*n.args[0], ctx), evaluateNode(*n.args[1], ctx));
+      if (v.typeId() == QMetaType::QString) ctx.spend(v.toString().size() / 64);
+      return v;
+    }
     case Op::Eq: case Op::Ne: case Op::Lt: case Op::Gt: case Op::Le: case Op::Ge: {
       const int c = compareValues(evaluateNode(*n.args[0], ctx), evaluateNode(*n.args[1], ctx));
       switch (n.op) {
@@ -705,7 +710,9 @@ QVariant Expression::evaluateNode(const ExprNode& n, const EvalContext& ctx) {
       QVariantList a;
       a.reserve(n.args.size());
       for (const auto& x : n.args) a.append(evaluateNode(*x, ctx));
-      return n.callable ? n.callable(a) : QVariant();
+      QVariant v = n.callable ? n.callable(a) : QVariant();
+      if (v.typeId() == QMetaType::QString) ctx.spend(v.toString().size() / 64);
+      return v;
     }
   }
   return {};

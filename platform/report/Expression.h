@@ -84,6 +84,9 @@ class EvalContext {
   virtual ~EvalContext() = default;
   virtual QVariant valueOf(int ref) const = 0;
   virtual QVariant aggregateValue(int ref) const { Q_UNUSED(ref) return {}; }
+  // Told of every step an evaluation takes (a node, or text built: a step per 64 characters). A
+  // context may count them and end a runaway evaluation by throwing ExpressionLimitError.
+  virtual void spend(qint64 steps) const { Q_UNUSED(steps) }
 };
 
 class Expression {

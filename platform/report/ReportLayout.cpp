@@ -380,6 +380,8 @@ std::optional<ReportLayout> ReportLayout::fromJson(const QJsonObject& o, QString
   l.rowLimit = std::max(0, o.value("rowLimit").toInt(0));
   l.printWhenEmpty = o.value("printWhenEmpty").toBool(false);
   l.printDialog = o.value("printDialog").toBool(false);
+  if (const qsizetype n = o.value("variables").toArray().size(); n > kMaxLayoutVariables)
+    return fail(QStringLiteral("the layout has %1 variables; a print takes at most %2").arg(n).arg(kMaxLayoutVariables));
   for (const auto& v : o.value("variables").toArray()) {
     const QJsonObject vo = v.toObject();
     l.variables.append({vo.value("name").toString(), vo.value("expression").toString()});
@@ -412,8 +414,12 @@ std::optional<ReportLayout> ReportLayout::fromJson(const QJsonObject& o, QString
       return fail(QStringLiteral("sub-report \"%1\": master and detail fields differ in number").arg(s.name));
     l.subReports.append(s);
   }
+  qsizetype items = 0;
   for (const auto& v : o.value("bands").toArray()) {
     const QJsonObject bo = v.toObject();
+    items += bo.value("items").toArray().size();
+    if (items > kMaxLayoutItems)
+      return fail(QStringLiteral("the layout has more than %1 items, more than a print takes").arg(kMaxLayoutItems));
     Band b;
     const auto kind = BandKindFromName(bo.value("type").toString());
     if (!kind) return fail(QStringLiteral("unknown band type \"%1\"").arg(bo.value("type").toString()));
@@ -441,6 +447,10 @@ std::optional<ReportLayout> ReportLayout::fromJson(const QJsonObject& o, QString
 }
 
 std::optional<ReportLayout> ReportLayout::fromJsonBytes(const QByteArray& data, QString* err) {
+  if (data.size() > kMaxLayoutBytes) {
+    if (err) *err = QStringLiteral("the layout is %1 bytes long; a print takes at most %2").arg(data.size()).arg(kMaxLayoutBytes);
+    return std::nullopt;
+  }
   QJsonParseError pe;
   const QJsonDocument d = QJsonDocument::fromJson(data, &pe);
   if (pe.error != QJsonParseError::NoError || !d.isObject()) {

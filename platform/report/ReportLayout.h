@@ -14,6 +14,12 @@ namespace qv::report {
 
 // Version of the JSON format written by ReportLayout::toJson.
 inline constexpr int kLayoutFormatVersion = 1;
+// The largest layout a print takes: its items (in all bands together), its variables, and its JSON
+// text. A layout beyond them is refused when it is read (from a file or the store), so that no layout
+// can keep a workstation printing for ever.
+inline constexpr int kMaxLayoutItems = 5000;
+inline constexpr int kMaxLayoutVariables = 1000;
+inline constexpr qsizetype kMaxLayoutBytes = 1024 * 1024;
 
 enum class Orientation { Portrait, Landscape };
 

@@ -109,6 +109,9 @@ struct LaidBand {
   QVector<Primitive> items;
 };
 
+// The print was cancelled through the progress callback.
+struct RenderCancelled {};
+
 }  // namespace
 
 class RenderPass : public ExpressionScope, public EvalContext {
@@ -169,6 +172,11 @@ class RenderPass : public ExpressionScope, public EvalContext {
    public:
     ItemContext(RenderPass& pass, const CompiledItem& item) : p_(pass), ci_(item) {}
     QString text(QVariant* value) override {
+      QString s = textOf(value);
+      p_.layText(s.size());
+      return s;
+    }
+    QString textOf(QVariant* value) {
       const ReportItem& it = *ci_.item;
       if (ci_.constantText) return ci_.cachedText;
       if (ci_.expr.isValid() || ci_.text.soleExpression()) {
@@ -182,6 +190,10 @@ class RenderPass : public ExpressionScope, public EvalContext {
     int image(const QVariant& v, const QString& file) override { return p_.imageFor(v, file); }
     QSize imageSize(int image) const override { return p_.out_->images.value(image).size(); }
     QStringList wrap(const QString& text, int width, int* font) override {
+      if (text.size() > p_.r_.limits_.wrappedText)
+        throw ExpressionLimitError(QStringLiteral("a text of %1 characters to wrap; at most %2 are allowed in one item")
+                                       .arg(text.size())
+                                       .arg(p_.r_.limits_.wrappedText));
       *font = p_.wholeWordsFont(ci_.font, text, width);
       QStringList lines;
       p_.wrapText(text, *font, width, lines);
@@ -192,6 +204,9 @@ class RenderPass : public ExpressionScope, public EvalContext {
     int fit(QString& text, int width, bool figure, bool* cut) override {
       const int room = width - 2;
       *cut = false;
+      // No character is a fifth of a millimetre wide: what lies past twice as many characters as the
+      // item has tenths of a millimetre is never shown, and is not measured.
+      if (text.size() > 2 * qsizetype(std::max(0, room)) + 64) text.truncate(2 * qsizetype(std::max(0, room)) + 64);
       int font = ci_.font;
       if (p_.surelyFits(font, text, room) || p_.advance(font, text) <= room) return font;
       FontSpec spec = p_.fonts_[font];
@@ -234,6 +249,35 @@ class RenderPass : public ExpressionScope, public EvalContext {
   void resetScope(ScopeKind kind, int index);
   void printSubReports();
   bool readRow(PipeState& ps, QVector<QVariant>& row);
+
+ public:
+  // EvalContext: counts the steps of evaluation against the print's limit, and asks the progress
+  // callback now and then whether to go on.
+  void spend(qint64 steps) const override {
+    steps_ += steps;
+    if (steps_ >= nextCheck_) checkpoint();
+  }
+  // Counts characters of text laid out in an item.
+  void layText(qint64 chars) {
+    text_ += chars;
+    if (text_ > r_.limits_.text)
+      throw ExpressionLimitError(QStringLiteral("more than %1 characters of text laid out").arg(r_.limits_.text));
+    spend(1 + chars / 64);
+  }
+  // Where the work stands, for a message: "item X of the Detail band".
+  QString place() const;
+
+ private:
+  void checkpoint() const;
+  mutable qint64 steps_ = 0, nextCheck_ = 0;
+  qint64 text_ = 0;
+  const Band* workBand_ = nullptr;
+  const ReportItem* workItem_ = nullptr;
+  QString workWhat_;  // what else is being worked out ("group Class")
+  // Each variable's value while one evaluation reads it (valid with the serial of that evaluation).
+  mutable QVector<QVariant> variableValue_;
+  mutable QVector<quint64> variableSerial_;
+  mutable quint64 evaluationSerial_ = 0;
 
   ReportRenderer& r_;
   const ReportLayout& L_;
@@ -650,10 +694,27 @@ QVariant RenderPass::valueOf(int ref) const {
     }
     case RefKind::Parameter: return r_.parameters_[r.a].second;
     case RefKind::Variable: {
+      if (r.a >= variables_.size()) return {};
+      // Worked out once for the evaluation that reads it (a + a, a chain of doublings), whose
+      // values stay the same throughout it.
+      if (variableSerial_.size() != variables_.size()) {
+        variableSerial_.fill(0, variables_.size());
+        variableValue_.resize(variables_.size());
+      }
+      if (variableDepth_ == 0) ++evaluationSerial_;
+      else if (variableSerial_[r.a] == evaluationSerial_) return variableValue_[r.a];
       if (variableDepth_ > 32) return {};  // a variable that refers to itself
       ++variableDepth_;
-      const QVariant v = r.a < variables_.size() ? variables_[r.a].evaluate(*this) : QVariant();
+      QVariant v;
+      try {
+        v = variables_[r.a].evaluate(*this);
+      } catch (...) {
+        --variableDepth_;
+        throw;
+      }
       --variableDepth_;
+      variableValue_[r.a] = v;
+      variableSerial_[r.a] = evaluationSerial_;
       return v;
     }
     case RefKind::Page: return page_;
@@ -665,6 +726,27 @@ QVariant RenderPass::valueOf(int ref) const {
     case RefKind::RoomLeft: return bottomLimit() - y_;
     case RefKind::Repeat: return repeatValues_.value(r.a);
   }
+  return {};
+}
+
+void RenderPass::checkpoint() const {
+  nextCheck_ = std::min(steps_ + 20000, r_.limits_.evaluations + 1);
+  if (steps_ > r_.limits_.evaluations)
+    throw ExpressionLimitError(QStringLiteral("more than %1 steps of evaluation").arg(r_.limits_.evaluations));
+  if (r_.progress_ && !r_.progress_()) throw RenderCancelled{};
+}
+
+QString RenderPass::place() const {
+  const QString band = workBand_ ? BandKindName(workBand_->kind) +
+                                       (workBand_->group.isEmpty() ? QString() : QStringLiteral(" ") + workBand_->group) +
+                                       (workBand_->subReport.isEmpty() ? QString() : QStringLiteral(" ") + workBand_->subReport)
+                                 : QString();
+  if (workItem_) {
+    const QString item = workItem_->name.isEmpty() ? ItemKindName(workItem_->kind) : workItem_->name;
+    return QStringLiteral("item \"%1\" of the %2 band").arg(item, band);
+  }
+  if (!workWhat_.isEmpty()) return workWhat_;
+  if (workBand_) return QStringLiteral("the %1 band").arg(band);
   return {};
 }
 
@@ -721,6 +803,8 @@ void RenderPass::wrapText(const QString& text, int font, int width, QStringList&
   const QFontMetricsF& fm = metrics(font);
   const QStringList paragraphs = QString(text).replace("\r\n", "\n").split('\n');
   for (const QString& para : paragraphs) {
+    if (lines.size() > r_.limits_.wrappedLines)
+      throw ExpressionLimitError(QStringLiteral("a text wrapped to more than %1 lines in one item").arg(r_.limits_.wrappedLines));
     if (para.isEmpty()) {
       lines << QString();
       continue;
@@ -733,6 +817,7 @@ void RenderPass::wrapText(const QString& text, int font, int width, QStringList&
     int i = 0;
     const int n = int(para.size());
     while (i < n) {
+      spend(16);  // a word measured: the cancel is looked at while a long text is wrapped
       int j = i;
       while (j < n && !para[j].isSpace()) ++j;
       while (j < n && para[j].isSpace()) ++j;
@@ -744,13 +829,36 @@ void RenderPass::wrapText(const QString& text, int font, int width, QStringList&
         lines << line.trimmed();
         line = word;
       }
-      // A single word wider than the item is cut by characters.
-      while (fm.horizontalAdvance(line.trimmed()) > width && line.trimmed().size() > 1) {
-        int k = int(line.size()) - 1;
-        while (k > 1 && fm.horizontalAdvance(line.left(k)) > width) --k;
-        lines << line.left(k);
-        line = line.mid(k);
+      // A single word wider than the item is cut by characters, each piece the longest that fits:
+      // found by doubling and halving, and cut off by position, so a long run costs little.
+      if (line.trimmed().size() > 1 && fm.horizontalAdvance(line.trimmed()) > width) {
+        qsizetype from = 0;
+        const qsizetype size = line.size();
+        const auto fits = [&](qsizetype k) { return fm.horizontalAdvance(line.mid(from, k)) <= width; };
+        for (;;) {
+          if (lines.size() > r_.limits_.wrappedLines) break;
+          spend(1);
+          qsizetype good = 1, bad = 2;  // the longest piece that fits lies in [good, bad)
+          while (from + bad <= size && fits(bad)) {
+            good = bad;
+            bad *= 2;
+          }
+          if (from + bad > size) {
+            const QString rest = line.mid(from).trimmed();
+            if (rest.size() <= 1 || fm.horizontalAdvance(rest) <= width) break;
+            bad = size - from;
+          }
+          while (bad - good > 1) {
+            const qsizetype mid = good + (bad - good) / 2;
+            (fits(mid) ? good : bad) = mid;
+          }
+          lines << line.mid(from, good);
+          from += good;
+        }
+        line = line.mid(from);
       }
+      if (lines.size() > r_.limits_.wrappedLines)
+        throw ExpressionLimitError(QStringLiteral("a text wrapped to more than %1 lines in one item").arg(r_.limits_.wrappedLines));
       i = j;
     }
     if (!line.trimmed().isEmpty()) lines << line.trimmed();
@@ -816,7 +924,8 @@ int RenderPass::imageFor(const QVariant& v, const QString& file) {
     if (QFileInfo(path).isRelative() && !r_.pictureFolder_.isEmpty()) path = QDir(r_.pictureFolder_).filePath(path);
     key = QStringLiteral("file:") + path;
     if (auto it = imageIndex_.find(key); it != imageIndex_.end()) return *it;
-    img.load(path);
+    // Only a regular file: a pipe or a device named as a picture would keep the print waiting.
+    if (QFileInfo(path).isFile()) img.load(path);
   }
   int index = -1;
   if (!img.isNull()) {
@@ -853,6 +962,7 @@ LaidBand RenderPass::layBand(const CompiledBand& cb) {
   LaidBand lb;
   const Band& b = *cb.band;
   evalKind_ = b.kind;
+  workBand_ = &b;
   lb.height = b.height;
   lb.items.reserve(cb.items.size());
   ItemLayout out{lb.items, lb.height, b.height};
@@ -866,12 +976,14 @@ LaidBand RenderPass::layBand(const CompiledBand& cb) {
   laid.reserve(cb.items.size());
   for (const CompiledItem& ci : cb.items) {
     const ReportItem& it = *ci.item;
+    workItem_ = &it;
     if (ci.visible.isValid() && !IsTrue(ci.visible.evaluate(*this))) continue;
     ItemContext context(*this, ci);
     const qsizetype first = lb.items.size();
     ci.unit->layout(it, context, out);
     laid.append({&it, first, lb.items.size()});
   }
+  workItem_ = nullptr;
   if (lb.height > b.height) {
     QVector<QPair<int, int>> grown;  // design bottom, growth
     for (const Laid& l : laid) {
@@ -942,6 +1054,8 @@ void RenderPass::finishPage() {
 void RenderPass::printBand(const CompiledBand* cb, bool isDetail) {
   const Band& b = *cb->band;
   evalKind_ = b.kind;
+  workBand_ = &b;
+  workItem_ = nullptr;
   if (cb->visible.isValid() && !IsTrue(cb->visible.evaluate(*this))) {
     if (isDetail) accumulate(-1);
     return;
@@ -1026,6 +1140,8 @@ void RenderPass::placeSplitting(LaidBand lb, const CompiledBand* cb) {
 }
 
 bool RenderPass::readRow(PipeState& ps, QVector<QVariant>& row) {
+  spend(16);
+  if (r_.progress_ && !r_.progress_()) throw RenderCancelled{};
   if (!ps.pipe->next()) {
     if (const QString why = ps.pipe->failure(); !why.isEmpty() && !pipeFailed_) {
       pipeFailed_ = true;
@@ -1159,7 +1275,13 @@ bool RenderPass::run(bool first, RenderedReport& out, int keep, PageSink* sink) 
     // Keys of the new row, then footers with the old row, then headers with the new one.
     std::swap(main->current, next);
     QVector<QVariant> keys(ng);
-    for (int g = 0; g < ng; ++g) keys[g] = groupKeys_[g].evaluate(*this);
+    workBand_ = nullptr;
+    workItem_ = nullptr;
+    for (int g = 0; g < ng; ++g) {
+      workWhat_ = QStringLiteral("group \"%1\"").arg(L_.groups[g].name);
+      keys[g] = groupKeys_[g].evaluate(*this);
+    }
+    workWhat_.clear();
     std::swap(main->current, next);
     const int level = tracker.feed(keys);
     if (rows > 1 && level < ng) closeGroups(level);
@@ -1252,13 +1374,17 @@ void ReportRenderer::setParameter(const QString& name, const QVariant& value) {
 }
 
 bool ReportRenderer::render(RenderedReport& out) {
+  cancelled_ = false;
   try {
     return renderPasses(out);
   } catch (const ExpressionLimitError& e) {
     error_ = e.message();
-    out = RenderedReport{};
-    return false;
+  } catch (const RenderCancelled&) {
+    cancelled_ = true;
+    error_ = QStringLiteral("The report was cancelled.");
   }
+  out = RenderedReport{};
+  return false;
 }
 
 bool ReportRenderer::renderPasses(RenderedReport& out) {
@@ -1272,6 +1398,17 @@ bool ReportRenderer::renderPasses(RenderedReport& out) {
   out.paper = layout_.page.paper;
   RenderPass pass(*this);
   if (!pass.prepare()) return false;
+  try {
+    return runPasses(pass, out);
+  } catch (const ExpressionLimitError& e) {
+    const QString where = pass.place();
+    throw ExpressionLimitError(QStringLiteral("The report format \"%1\" asks for more than one print may do%2: %3.")
+                                   .arg(layout_.name.isEmpty() ? title_ : layout_.name,
+                                        where.isEmpty() ? QString() : QStringLiteral(", at ") + where, e.message()));
+  }
+}
+
+bool ReportRenderer::runPasses(RenderPass& pass, RenderedReport& out) {
   const int keep = sink_ ? keepPages_ : std::numeric_limits<int>::max();
   if (pass.needsSecondPass()) {
     // The first pass only counts: its pages are let go as they are finished.

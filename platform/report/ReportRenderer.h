@@ -22,6 +22,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 #include "platform/report/Expression.h"
 #include "platform/report/Pipeline.h"
@@ -29,6 +30,8 @@
 #include "platform/report/ReportLayout.h"
 
 namespace qv::report {
+
+class RenderPass;
 
 // Takes the pages of the last pass one at a time as they are finished, so that an output going
 // straight to a file or a printer never holds the whole report.
@@ -44,6 +47,17 @@ class PageSink {
   virtual bool canRestart() const { return false; }
   virtual bool restart() { return false; }
   virtual QString error() const { return {}; }
+};
+
+// What one print may do, whatever its layout asks: a layout that needs more stops with a message
+// naming the layout and the item it was working on. A variable is worked out once per evaluation
+// that reads it, however many times it is named, so no layout doubles its work by naming a variable
+// twice (a + a, a variable that names itself).
+struct RenderLimits {
+  qint64 evaluations = 100'000'000;  // steps of expression evaluation (a step per 64 characters of text built)
+  qint64 text = 200'000'000;         // characters of text laid out in items
+  qint64 wrappedText = 100'000;      // characters of one text wrapped in an item (a memo)
+  qint64 wrappedLines = 20'000;      // lines of one wrapped text
 };
 
 class ReportRenderer {
@@ -67,13 +81,21 @@ class ReportRenderer {
     sink_ = sink;
     keepPages_ = keepPages;
   }
-  // Folder against which relative picture file names are resolved.
+  // Folder against which relative picture file names are resolved. A picture is read only from a
+  // regular file (never a pipe or a device, which could keep the print waiting).
   void setPictureFolder(const QString& folder) { pictureFolder_ = folder; }
+  void setLimits(const RenderLimits& limits) { limits_ = limits; }
+  const RenderLimits& limits() const { return limits_; }
+  // Asked now and then while the report is made (every few milliseconds of work, and once per
+  // row): false ends it at once, render() returns false and cancelled() says so.
+  void setProgress(std::function<bool()> keepGoing) { progress_ = std::move(keepGoing); }
+  bool cancelled() const { return cancelled_; }
 
   // Renders the report into out. Returns false, with error(), when the layout does not compile
   // against the pipelines (an unknown field, a syntax error) or names a missing pipeline. A report
   // with no rows and printWhenEmpty off renders no page and returns true. An expression that asks
-  // for more than the engine allows (ExpressionLimitError) stops the report with its message.
+  // for more than the engine allows (ExpressionLimitError) or more work than the limits give stops
+  // the report with a message naming the layout and the item.
   bool render(RenderedReport& out);
   QString error() const { return error_; }
   int passCount() const { return passCount_; }
@@ -81,6 +103,7 @@ class ReportRenderer {
  private:
   friend class RenderPass;
   bool renderPasses(RenderedReport& out);
+  bool runPasses(RenderPass& pass, RenderedReport& out);
   ReportLayout layout_;
   QVector<ReportPipeline*> pipelines_;
   QVector<QPair<QString, QVariant>> parameters_;
@@ -90,6 +113,9 @@ class ReportRenderer {
   QString pictureFolder_;
   QString error_;
   int passCount_ = 0;
+  RenderLimits limits_;
+  std::function<bool()> progress_;
+  bool cancelled_ = false;
   PageSink* sink_ = nullptr;
   int keepPages_ = 0;
 };

@@ -620,6 +620,88 @@ class TestClockWindowsOnTheNetwork : public QObject {
                             "days; the punches of those days are loaded."));
   }
 
+  // A gate clock a year behind, and one whose log runs across the year's end: the punches are
+  // loaded as the clock dated them, with the warning, and nobody is marked absent on a day outside
+  // the school year; a day of the year marks the absent as before. The message says so.
+  void noAbsenceOutsideTheSchoolYear() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    GateSchool(*school.main, false);
+    // Pupils of the school since 2014; this school year from 04/01/2016 to 18/11/2016.
+    abstest::Exec(*school.main, "UPDATE Student SET RegDate = ? WHERE RegDate = ?", {QDate(2014, 1, 6), QDate(2016, 1, 1)});
+    abstest::Exec(*school.main, "UPDATE SysConfig SET StDate1 = ?, EnDate2 = ?", {QDate(2016, 1, 4), QDate(2016, 11, 18)});
+    SimClock gate;
+    gate.Log = {P("1", 0, At(2015, 12, 15, 7, 40)), P("2", 0, At(2015, 12, 15, 7, 50)), P("3", 0, At(2015, 12, 31, 7, 41)),
+                P("1", 0, At(2016, 1, 4, 7, 40)),   P("2", 0, At(2016, 1, 4, 7, 41)),   P("3", 0, At(2016, 1, 4, 7, 42)),
+                P("6", 0, At(2016, 1, 4, 7, 43)),   P("11", 0, At(2016, 1, 4, 12, 50)), P("7", 0, At(2016, 1, 4, 12, 51))};
+    QVERIFY(gate.Start("127.0.0.2"));
+    InstallDriver(gate.Port());
+    auto w = Open<TfrmBioClockS>(*school.main, "frmBioClockS");
+    w->btnStart->click();
+    // The late punch of 15/12/2015 is loaded as the clock gave it; the absent of 04/01/2016 only.
+    QCOMPARE(clocktest::Lines(*school.main), QStringList({"15/12 4A 2:A02:L", "04/01 1A 1:C01:0", "04/01 4A 4:A04:0"}));
+    QCOMPARE(school.msgs->errors, QStringList());
+    QVERIFY2(school.msgs->Texts.first().contains("Warning: 3 punches loaded are dated outside the school year (04/01/2016 "
+                                                 "to 18/11/2016): 15/12/2015 (2 records), 31/12/2015."),
+             qPrintable(school.msgs->Texts.first()));
+    QCOMPARE(school.msgs->Texts.last(),
+             QStringLiteral("Absences marked: 2. Absences of an earlier loading corrected: 0.\nNobody was marked absent "
+                            "on 15/12/2015, 31/12/2015: outside the school year (04/01/2016 to 18/11/2016), so no school "
+                            "day of this year's classes. The punches are loaded as the clock dated them; check the "
+                            "clock's date."));
+  }
+
+  // An in and an out punch of one teacher in the same second: one entry is kept and the message
+  // says the other was not stored for that reason, not that it was stored before; a teacher who
+  // punches on a day of his leave is named.
+  void staffClockSaysWhatHappened() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(StaffSchool(school), qPrintable(qvtest::FbTestDb::SkipReason()));
+    Exec(*school.main, "INSERT INTO TchAbs (AbDate, TchID, ToDate, AType, Reason) VALUES (?, 'T02', ?, 'C', '01')",
+         {QDate(2016, 3, 7), QDate(2016, 3, 8)});
+    SimClock sim;
+    sim.Log = {P("101", 0, At(2016, 3, 7, 7, 20, 5)), P("101", 1, At(2016, 3, 7, 7, 20, 5)),
+               P("102", 0, At(2016, 3, 8, 7, 25, 0)), P("103", 0, At(2016, 3, 8, 7, 26, 0))};
+    QVERIFY(sim.Start());
+    InstallDriver(sim.Port());
+    auto w = Open<TfrmBioClock>(*school.main, "frmBioClock");
+    w->btnStart->click();
+    w->btnStart->click();
+    QCOMPARE(school.msgs->Texts,
+             QStringList({"Load data completed!!!\n3 of the clock's 4 records stored; 0 stored before and not stored "
+                          "again.\nNot stored, as the teacher's log keeps one entry a second and holds another punch "
+                          "of that second: T01 out 07/03/2016 07:20:05 AM.\nPunched on a day of leave (Teacher "
+                          "Absence): T02 08/03/2016. The punches are stored; check the leave.",
+                          "Load data completed!!!\n0 of the clock's 4 records stored; 3 stored before and not stored "
+                          "again.\nNot stored, as the teacher's log keeps one entry a second and holds another punch "
+                          "of that second: T01 out 07/03/2016 07:20:05 AM.\nPunched on a day of leave (Teacher "
+                          "Absence): T02 08/03/2016. The punches are stored; check the leave."}));
+    QCOMPARE(LogRows(*school.main, "T01"), QStringList({"07/03 07:20:05 I"}));
+    QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM TchLog"), 3);
+  }
+
+  // A clock that takes the connection and answers nothing within the program's wait (a clock
+  // that answers only after 20 s looks so to the driver) is not called absent from its address:
+  // the clerk is told it is there but slow, and nothing is stored.
+  void slowClockIsToldAsSlow() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(StaffSchool(school), qPrintable(qvtest::FbTestDb::SkipReason()));
+    SimClock sim;
+    sim.Log = StaffLog();
+    sim.Silent = true;
+    QVERIFY(sim.Start());
+    InstallDriver(sim.Port());
+    auto w = Open<TfrmBioClock>(*school.main, "frmBioClock");
+    w->btnStart->click();
+    QCOMPARE(school.msgs->errors.size(), 1);
+    const QString told = school.msgs->errors.first();
+    QVERIFY2(told.startsWith("! ConnectDevice ErrorNo.=-9\nA device at this address took the connection but did not "
+                             "answer"),
+             qPrintable(told));
+    QVERIFY2(!told.contains("does not answer at this address"), qPrintable(told));
+    QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM TchLog"), 0);
+  }
+
   // Two workstations load the same clock at once: the second, whose rows the first is storing,
   // is told that another workstation is loading the clock; nothing of it is stored, no database
   // error reaches the clerk, and the first stores everything once.

@@ -139,7 +139,7 @@ class tst_Ex2TxtData : public QObject {
     // A father without income and of status 01: X01 and 0; the mother's income and job.
     QCOMPARE(V(h, "KodKerjaBapa"), QString("X01"));
     QCOMPARE(h.FieldValue("PendapatanBapa").toDouble(), 0.0);
-    QCOMPARE(V(h, "AlamatMajikanBapa"), QString("JALAN 1 TAMAN "));
+    QCOMPARE(V(h, "AlamatMajikanBapa"), QString("JALAN 1,TAMAN"));
     QCOMPARE(V(h, "KodKerjaIbu"), QString("K20"));
     QCOMPARE(h.FieldValue("PendapatanIbu").toDouble(), 2500.5);
     QCOMPARE(h.FieldValue("Tanggungan").toInt(), 3);  // the father's 0 gives way to the mother's

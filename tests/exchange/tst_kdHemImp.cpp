@@ -10,8 +10,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QLineEdit>
+#include <QPushButton>
+
 #include "exchange/Ex2TxtData.h"
+#include "exchange/ExchangeForms.h"
+#include "exchange/kdEx2Txt.h"
 #include "exchange/kdHemImp.h"
+#include "framework/CodeRange.h"
+#include "tests/support/MenuWindow.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "tests/exchange/ExchangeFiles.h"
@@ -138,18 +145,40 @@ class tst_kdHemImp : public QObject {
     qputenv("ODBCSYSINI", oldSys_);
   }
 
-  void splitAddress_data() {
+  // An address is fitted into three lines of 35: split at commas, a long part at blanks, short
+  // neighbours joined again; only what cannot fit is left out.
+  void fitAddress_data() {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("five parts") << "1 JALAN A,TAMAN B,IPOH,PERAK,MALAYSIA" << QStringList{"1 JALAN A", "TAMAN B", "IPOH PERAK"};
-    QTest::newRow("runs of commas") << "A,,, B" << QStringList{"A", " B", ""};
-    QTest::newRow("one part") << "KAMPUNG" << QStringList{"KAMPUNG", "", ""};
-    QTest::newRow("empty") << "" << QStringList{"", "", ""};
+    QTest::addColumn<QString>("left");
+    QTest::newRow("three lines as exported") << "NO 12 JALAN MAWAR 3,TAMAN SRI MUDA,40400 SHAH ALAM"
+                                             << QStringList{"NO 12 JALAN MAWAR 3", "TAMAN SRI MUDA", "40400 SHAH ALAM"} << "";
+    QTest::newRow("five parts") << "1 JALAN A,TAMAN B,IPOH,PERAK,MALAYSIA"
+                                << QStringList{"1 JALAN A, TAMAN B", "IPOH, PERAK", "MALAYSIA"} << "";
+    QTest::newRow("runs of commas and blanks") << "A,,, B ,  " << QStringList{"A", "B", ""} << "";
+    QTest::newRow("one part") << "KAMPUNG" << QStringList{"KAMPUNG", "", ""} << "";
+    QTest::newRow("empty") << "" << QStringList{"", "", ""} << "";
+    // The export of old joined the lines with blanks: one part of 68 characters.
+    QTest::newRow("lines joined with blanks")
+        << "LOT 1234 JALAN KAMPUNG BARU SUNGAI BULOH 47000 SUNGAI BULOH SELANGOR"
+        << QStringList{"LOT 1234 JALAN KAMPUNG BARU SUNGAI", "BULOH 47000 SUNGAI BULOH SELANGOR", ""} << "";
+    QTest::newRow("a part of 42 and two more")
+        << "NO 7 LORONG PERMAI INDAH 2 TAMAN PERMAI JAYA,KAMPUNG BARU,SELANGOR"
+        << QStringList{"NO 7 LORONG PERMAI INDAH 2 TAMAN", "PERMAI JAYA", "KAMPUNG BARU, SELANGOR"} << "";
+    QTest::newRow("a word longer than a line") << QString(40, u'X') + ",B"
+                                               << QStringList{QString(35, u'X'), "XXXXX", "B"} << "";
+    QTest::newRow("more than three lines hold")
+        << QString(30, u'A') + "," + QString(30, u'B') + "," + QString(30, u'C') + "," + QString(30, u'D')
+        << QStringList{QString(30, u'A'), QString(30, u'B'), QString(30, u'C')} << QString(30, u'D');
   }
-  void splitAddress() {
+  void fitAddress() {
     QFETCH(QString, address);
     QFETCH(QStringList, lines);
-    QCOMPARE(THemImport::SplitAddress(address), lines);
+    QFETCH(QString, left);
+    const THemAddress a = THemImport::FitAddress(address);
+    QCOMPARE(a.Lines, lines);
+    QCOMPARE(a.Left, left);
+    for (const QString& line : a.Lines) QVERIFY(line.size() <= 35);
   }
 
   void checks() {
@@ -216,7 +245,8 @@ class tst_kdHemImp : public QObject {
     QCOMPARE(q.value("SEX").toString(), QString("F"));
     QCOMPARE(q.value("ICNO").toString(), QString("IC-Z"));
     QCOMPARE(q.value("BDATE").toDate(), QDate(2016, 5, 6));
-    QCOMPARE(q.value("HADDR1").toString(), QString("NO 1 JALAN 2 "));  // the export joins the lines with blanks
+    QCOMPARE(q.value("HADDR1").toString(), QString("NO 1"));
+    QCOMPARE(q.value("HADDR2").toString(), QString("JALAN 2"));
     QCOMPARE(q.value("FICNO").toString(), QString("F100"));
     QCOMPARE(q.value("GUARDTYPE").toString(), QString("F"));
     QCOMPARE(q.value("GICNO").toString(), QString("F100"));
@@ -237,13 +267,357 @@ class tst_kdHemImp : public QObject {
     // The father came along once; the aid entry under the final code.
     QCOMPARE(Count(db, "SELECT COUNT(*) FROM Parent"), 1);
     QCOMPARE(db.Scalar("SELECT Name FROM Parent WHERE IcNo = 'F100'").toString(), QString("BAPA SATU"));
-    QCOMPARE(db.Scalar("SELECT EpAddr1 FROM Parent WHERE IcNo = 'F100'").toString(), QString("KILANG A JALAN B "));
+    QCOMPARE(db.Scalar("SELECT EpAddr1 FROM Parent WHERE IcNo = 'F100'").toString(), QString("KILANG A"));
+    QCOMPARE(db.Scalar("SELECT EpAddr2 FROM Parent WHERE IcNo = 'F100'").toString(), QString("JALAN B"));
     QCOMPARE(db.Scalar("SELECT Tanggn FROM Parent WHERE IcNo = 'F100'").toInt(), 4);
     QCOMPARE(db.Scalar("SELECT Income FROM Parent WHERE IcNo = 'F100'").toDouble(), 3000.0);
     QCOMPARE(Count(db, "SELECT COUNT(*) FROM SuppTrx WHERE StuID = 'S0100' AND SuppID = 'RMT' AND SRP = 1 AND SR3 = 1 "
                        "AND SR1 + SR2 + SR4 + SR5 + SR6 = 0"),
              1);
     QCOMPARE(Count(db, "SELECT COUNT(*) FROM SuppTrx"), 1);
+  }
+
+  // Fifteen HEM pupils of standard 4 as a school's file holds them, each with a father.
+  void AddClassOfFifteen() {
+    CreateHemTables({"NoKP", "Nama", "NoSijilLahir", "KodTingkatan/Tahun", "NamaKelas", "KodJantina", "Alamat",
+                     "NoKPBapa", "NamaBapa", "NoTelBimbitBapa", "PendapatanBapa", "NamaMajikanBapa", "KodKerjaBapa"});
+    for (int i = 1; i <= 15; ++i)
+      AddMurid({{"NoKP", QString("160101-08-%1").arg(1000 + i)},
+                {"Nama", QString("MURID %1").arg(QChar(u'A' + i))},
+                {"NoSijilLahir", QString("BC%1").arg(500 + i)},
+                {"KodTingkatan/Tahun", "D4"},
+                {"NamaKelas", i % 2 ? "4 Mawar" : "4 Bestari"},
+                {"KodJantina", i % 2 ? "L" : "P"},
+                {"Alamat", QString("NO %1 JALAN MAWAR 3,TAMAN SRI MUDA,40400 SHAH ALAM").arg(i)},
+                {"NoKPBapa", QString("800101-08-%1").arg(2000 + i)},
+                {"NamaBapa", QString("BAPA %1").arg(i)},
+                {"NoTelBimbitBapa", "012-3456789"},
+                {"PendapatanBapa", "2500"},
+                {"NamaMajikanBapa", "KILANG SATU"},
+                {"KodKerjaBapa", "K12"}});
+  }
+
+  // The same HEM file imported twice: the second import adds nobody and says so before it
+  // stores anything; a pupil the school entered by hand (same birth certificate) is not added
+  // again.
+  void importTwiceAddsNobody() {
+    AddClassOfFifteen();
+    qvtest::School school;
+    QVERIFY2(school.Create(QStringLiteral("school.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    DbConnection& db = *school.main->db;
+    PrepareTarget(db);
+    // Pupil 15 is in the school already, entered by hand without his IC number.
+    db.ExecuteNonQuery("INSERT INTO Student (Code, Name, Class, SeqNo, GYear, Sex, BCert, HAddr1, HAddr2, HAddr3) "
+                       "VALUES ('S0001', 'MURID P', '4M', 1, 0, 'M', 'BC515', 'NO 15 JALAN MAWAR 3', 'TAMAN SRI MUDA', "
+                       "'40400 SHAH ALAM')");
+    const THemImportCriteria c{"4A", "4Z", "S0100"};
+    {
+      THemImport import(db, OpenHemDataSource(kImport), qvtest::SupervisorSession());
+      const THemPreview p = import.Preview(c);
+      QCOMPARE(p.Rows, 15);
+      QCOMPARE(p.New, 14);
+      QCOMPARE(p.There, 1);
+      QCOMPARE(p.Differ, 1);  // his IC number, which the school lacks
+      QCOMPARE(Count(db, "SELECT COUNT(*) FROM Student"), 1);  // the preview stored nothing
+      QCOMPARE(Count(db, "SELECT COUNT(*) FROM Parent"), 0);
+      QCOMPARE(import.Run(c), 14);
+      QCOMPARE(Count(db, "SELECT COUNT(*) FROM Parent"), 14);  // not the father of the pupil left as he was
+      QCOMPARE(import.Left(), 1);
+      QCOMPARE(import.Summary()[0], QString("Pupils added: 14 (S0100, S0101, S0102, S0103, S0104, S0105, S0106, S0107, "
+                                            "S0108, S0109, S0110, S0111, S0112, S0113)."));
+      QCOMPARE(import.Summary()[2], QString("Pupils already in the school left as they were: 1."));
+    }
+    QCOMPARE(Count(db, "SELECT COUNT(*) FROM Student WHERE QDate IS NULL AND GYear = 0"), 15);
+    QCOMPARE(db.Scalar("SELECT IcNo FROM Student WHERE Code = 'S0001'").toString().trimmed(), QString());
+    init();
+    // The same file again: nothing new, nothing different; the run adds nobody.
+    {
+      THemImport again(db, OpenHemDataSource(kImport), qvtest::SupervisorSession());
+      const THemPreview p = again.Preview({"4A", "4Z", "S0200"});
+      QCOMPARE(p.New, 0);
+      QCOMPARE(p.There, 15);
+      QCOMPARE(p.Differ, 1);  // still the hand-entered pupil's IC number
+      QCOMPARE(p.ParentsDiffer, 0);
+      QVERIFY2(again.Question({"4A", "4Z", "S0200"}, p)
+                   .contains("HEM holds 15 pupils of these classes: 0 new, 15 already in the school (by IC or birth "
+                             "certificate number), 1 of them with data that differ from the school's."),
+               qPrintable(again.Question({"4A", "4Z", "S0200"}, p)));
+      QCOMPARE(again.Run({"4A", "4Z", "S0200"}, THemExisting::Update), 0);
+      QCOMPARE(again.UpdatedCodes(), QStringList{"S0001"});
+      QCOMPARE(again.Left(), 14);
+      QCOMPARE(Count(db, "SELECT COUNT(*) FROM Student"), 15);
+      QCOMPARE(Count(db, "SELECT COUNT(*) FROM Parent"), 15);
+      QCOMPARE(db.Scalar("SELECT IcNo FROM Student WHERE Code = 'S0001'").toString(), QString("160101-08-1015"));
+      QCOMPARE(db.Scalar("SELECT Class FROM Student WHERE Code = 'S0001'").toString(), QString("4M"));
+    }
+    init();
+    THemImport third(db, OpenHemDataSource(kImport), qvtest::SupervisorSession());
+    const THemPreview same = third.Preview({"4A", "4Z", "S0200"});
+    QCOMPARE(same.Changes(), false);
+  }
+
+  // Addresses as HEM files hold them: lines joined with blanks (an older export), a part longer
+  // than a line, fewer commas; every pupil comes in, and only what cannot fit is named.
+  void addressesFitTheirLines() {
+    CreateHemTables({"NoKP", "Nama", "KodTingkatan/Tahun", "NamaKelas", "KodJantina", "Alamat", "NoKPBapa", "NamaBapa",
+                     "AlamatMajikanBapa"});
+    AddMurid({{"NoKP", "K1"}, {"Nama", "ALFA"}, {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "4 Mawar"}, {"KodJantina", "L"},
+              {"Alamat", "LOT 1234 JALAN KAMPUNG BARU SUNGAI BULOH 47000 SUNGAI BULOH SELANGOR"},
+              {"NoKPBapa", "F1"}, {"NamaBapa", "BAPA"},
+              {"AlamatMajikanBapa", "KILANG PAPAN SUNGAI BULOH SDN BHD LOT 5, KAWASAN PERINDUSTRIAN"}});
+    AddMurid({{"NoKP", "K2"}, {"Nama", "BETA"}, {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "4 Mawar"}, {"KodJantina", "P"},
+              {"Alamat", QString(30, u'A') + "," + QString(30, u'B') + "," + QString(30, u'C') + ",SELANGOR DARUL EHSAN MALAYSIA"}});
+    qvtest::School school;
+    QVERIFY2(school.Create(QStringLiteral("school.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    DbConnection& db = *school.main->db;
+    PrepareTarget(db);
+    THemImport import(db, OpenHemDataSource(kImport), qvtest::SupervisorSession());
+    QCOMPARE(import.Run({"4A", "4Z", "S0100"}), 2);
+    QSqlQuery q = db.Execute("SELECT HAddr1, HAddr2, HAddr3 FROM Student ORDER BY Code");
+    QVERIFY(q.next());
+    QCOMPARE(QStringList({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}),
+             QStringList({"LOT 1234 JALAN KAMPUNG BARU SUNGAI", "BULOH 47000 SUNGAI BULOH SELANGOR", ""}));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(2).toString(), QString(30, u'C'));
+    QCOMPARE(db.Scalar("SELECT EpAddr1 FROM Parent WHERE IcNo = 'F1'").toString(), QString("KILANG PAPAN SUNGAI BULOH SDN BHD"));
+    QCOMPARE(db.Scalar("SELECT EpAddr2 FROM Parent WHERE IcNo = 'F1'").toString(), QString("LOT 5"));
+    QCOMPARE(db.Scalar("SELECT EpAddr3 FROM Parent WHERE IcNo = 'F1'").toString(), QString("KAWASAN PERINDUSTRIAN"));
+    QCOMPARE(import.AddressNotes(),
+             QStringList{"HEM student K2 BETA: Alamat does not fit three lines of 35 characters; left out: \"SELANGOR "
+                         "DARUL EHSAN MALAYSIA\". Complete it in the school's record."});
+  }
+
+  // The clerk's walk through the window: the same HEM file imported twice, then once more after
+  // HEM took a father's new phone, income and employer. What each question and summary says.
+  void windowImportsTwice() {
+    AddClassOfFifteen();
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(QStringLiteral("school.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    DbConnection& db = *school.main->db;
+    PrepareTarget(db);
+    school.msgs->Answer = [](const QString& text) {
+      return text.contains("Yes: add the new pupils") ? QMessageBox::Yes : QMessageBox::Ok;
+    };
+    RegisterExchangeForms();
+    qvtest::MenuWindow menu(school);
+    auto* w = qobject_cast<TfrmEx2Txt*>(menu.Open("frmEx2Txt"));
+    QVERIFY(w);
+    w->findChild<TCodeRange*>()->SetRange("4B", "4M");
+    w->findChild<QLineEdit*>("edtNewStuID")->setText("S0100");
+    auto* btnImport = w->findChild<QPushButton*>("btnImport");
+    btnImport->click();
+    QCOMPARE(school.msgs->others.value(0), QString("Import HEM from Class 4B to 4M ? ( ORDER BY Name )\n"
+                                                   "HEM holds 15 pupils of these classes: 15 new, 0 already in the "
+                                                   "school (by IC or birth certificate number)."));
+    QVERIFY2(school.msgs->others.value(1).startsWith("Import completed !\nPupils added: 15 (S0100, S0101,"),
+             qPrintable(school.msgs->others.value(1)));
+    btnImport->click();
+    QCOMPARE(school.msgs->others.value(2), QString("Nothing to import: HEM holds 15 pupils of classes 4B to 4M, all "
+                                                   "already in the school with the same data."));
+    QCOMPARE(Count(db, "SELECT COUNT(*) FROM Student WHERE QDate IS NULL AND GYear = 0"), 15);
+    Run("UPDATE TMurid SET NoTelBimbitBapa = '019-9999999', PendapatanBapa = '4200', NamaMajikanBapa = 'SYARIKAT BARU' "
+        "WHERE NoKP = '160101-08-1001'");
+    btnImport->click();
+    QCOMPARE(school.msgs->others.value(3),
+             QString("Import HEM from Class 4B to 4M ? ( ORDER BY Name )\nHEM holds 15 pupils of these classes: 0 new, "
+                     "15 already in the school (by IC or birth certificate number), 0 of them with data that differ "
+                     "from the school's.\nParents on file whose data differ from HEM's (phone, income, employer ...): "
+                     "1.\nYes: add the new pupils and bring the pupils and parents already there up to HEM's data (a "
+                     "field HEM leaves empty is kept). No: add the new pupils only and leave the others as they are. "
+                     "Cancel: import nothing."));
+    QCOMPARE(school.msgs->others.value(4),
+             QString("Import completed !\nPupils added: 0.\nPupils already in the school brought up to HEM's data: 0.\n"
+                     "Pupils already in the school left as they were: 15.\nParents brought up to HEM's data: 1."));
+    QCOMPARE(db.Scalar("SELECT HPhone FROM Parent WHERE IcNo = '800101-08-2001'").toString(), QString("019-9999999"));
+    QCOMPARE(school.msgs->errors, QStringList());
+    QCOMPARE(Count(db, "SELECT COUNT(*) FROM Student"), 15);
+  }
+
+  // HEM brings newer data of pupils and parents the school holds: the clerk sees how many differ,
+  // and "Yes" brings them up to HEM's data, "No" leaves them; a field HEM leaves empty never
+  // empties the school's.
+  void newerDataOfPupilsThere_data() {
+    QTest::addColumn<bool>("update");
+    QTest::newRow("bring up to HEM") << true;
+    QTest::newRow("leave as they are") << false;
+  }
+  void newerDataOfPupilsThere() {
+    QFETCH(bool, update);
+    AddClassOfFifteen();
+    qvtest::School school;
+    QVERIFY2(school.Create(QStringLiteral("school.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    DbConnection& db = *school.main->db;
+    PrepareTarget(db);
+    {
+      THemImport first(db, OpenHemDataSource(kImport), qvtest::SupervisorSession());
+      QCOMPARE(first.Run({"4A", "4Z", "S0100"}), 15);
+    }
+    db.ExecuteNonQuery("UPDATE Student SET HTel = '03-1111111' WHERE IcNo = '160101-08-1003'");
+    // HEM since: father 1's new phone, income and employer; pupil 2 moved house; pupil 3 has no
+    // home phone in HEM; one pupil new.
+    Run("UPDATE TMurid SET NoTelBimbitBapa = '019-9999999', PendapatanBapa = '4200', NamaMajikanBapa = 'SYARIKAT BARU' "
+        "WHERE NoKP = '160101-08-1001'");
+    Run("UPDATE TMurid SET Alamat = 'NO 9 JALAN KENANGA,TAMAN BARU,IPOH' WHERE NoKP = '160101-08-1002'");
+    AddMurid({{"NoKP", "160101-08-1099"}, {"Nama", "MURID BARU"}, {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "4 Mawar"},
+              {"KodJantina", "L"}, {"NoKPBapa", "800101-08-2001"}, {"NamaBapa", "BAPA 1"}});
+    init();
+    THemImport import(db, OpenHemDataSource(kImport), qvtest::SupervisorSession());
+    const THemImportCriteria c{"4A", "4Z", "S0200"};
+    const THemPreview p = import.Preview(c);
+    QCOMPARE(p.Rows, 16);
+    QCOMPARE(p.New, 1);
+    QCOMPARE(p.There, 15);
+    QCOMPARE(p.Differ, 1);  // pupil 2 (the address); pupil 3's empty phone is no difference
+    QCOMPARE(p.ParentsDiffer, 1);  // pupil 1's father
+    QCOMPARE(import.Run(c, update ? THemExisting::Update : THemExisting::Leave), 1);
+    QCOMPARE(Count(db, "SELECT COUNT(*) FROM Student"), 16);
+    QCOMPARE(Count(db, "SELECT COUNT(*) FROM Parent"), 15);
+    QCOMPARE(db.Scalar("SELECT HTel FROM Student WHERE IcNo = '160101-08-1003'").toString(), QString("03-1111111"));
+    QCOMPARE(db.Scalar("SELECT FIcNo FROM Student WHERE Code = 'S0200'").toString(), QString("800101-08-2001"));
+    const QString phone = db.Scalar("SELECT HPhone FROM Parent WHERE IcNo = '800101-08-2001'").toString();
+    const double income = db.Scalar("SELECT Income FROM Parent WHERE IcNo = '800101-08-2001'").toDouble();
+    const QString employer = db.Scalar("SELECT EpName FROM Parent WHERE IcNo = '800101-08-2001'").toString();
+    const QString addr1 = db.Scalar("SELECT HAddr1 FROM Student WHERE IcNo = '160101-08-1002'").toString();
+    if (update) {
+      QCOMPARE(phone, QString("019-9999999"));
+      QCOMPARE(income, 4200.0);
+      QCOMPARE(employer, QString("SYARIKAT BARU"));
+      QCOMPARE(addr1, QString("NO 9 JALAN KENANGA"));
+      QCOMPARE(import.UpdatedCodes(), QStringList{db.Scalar("SELECT Code FROM Student WHERE IcNo = '160101-08-1002'").toString()});
+      QCOMPARE(import.Left(), 14);
+      QCOMPARE(import.ParentsUpdated(), 1);
+      QVERIFY(import.Summary().contains("Parents brought up to HEM's data: 1."));
+    } else {
+      QCOMPARE(phone, QString("012-3456789"));
+      QCOMPARE(income, 2500.0);
+      QCOMPARE(employer, QString("KILANG SATU"));
+      QCOMPARE(addr1, QString("NO 2 JALAN MAWAR 3"));
+      QCOMPARE(import.UpdatedCodes(), QStringList{});
+      QCOMPARE(import.Left(), 15);
+    }
+  }
+
+  static void Insert(DbConnection& db, const QString& table, const QVariantMap& row) {
+    QStringList marks;
+    for (qsizetype i = 0; i < row.size(); ++i) marks << "?";
+    db.ExecuteNonQuery("INSERT INTO " + table + " (" + row.keys().join(", ") + ") VALUES (" + marks.join(", ") + ")",
+                       row.values());
+  }
+  static QVariantMap Row(DbConnection& db, const QString& sql, const QStringList& columns, const QVariant& key) {
+    QSqlQuery q = db.Execute(sql.arg(columns.join(", ")), {key});
+    QVariantMap out;
+    if (!q.next()) return out;
+    for (int i = 0; i < columns.size(); ++i)
+      out[columns[i]] = q.value(i).metaType().id() == QMetaType::QString ? QVariant(q.value(i).toString().trimmed()) : q.value(i);
+    return out;
+  }
+
+  // Our own HEM export, read into HEM and imported into a new school, gives back every pupil with
+  // every field the file carries: three address lines too (the first of 35 characters; together
+  // the 105 the file keeps), the parents' and the aid entries.
+  void ownExportGivesBackEveryField() {
+    const QStringList stuColumns{
+        "IcNo", "Name", "BCert", "BDate", "RegNo", "HAddr1", "HAddr2", "HAddr3", "PosCod", "State", "HTel", "Class",
+        "Sex", "Race", "Religion", "Nation", "Country", "Income", "DistceKM", "GuardType", "GIcNo", "FIcNo", "MIcNo",
+        "ChildNo", "Yatim", "OKU", "OKUCard", "OKUCat", "Behaviour", "BloodType", "JobType", "HealthRem", "Transport",
+        "Hos_Type", "Hos_Name", "Hos_Addr", "UPSRNo", "ExC1", "ExC2", "ExC3", "ExC1P", "ExC2P", "ExC3P", "ExC1C",
+        "ExC2C", "ExC3C", "DutyC1", "DutyC2"};
+    const QStringList parentColumns{"Name", "Relation", "Nation", "Country", "PStatus", "EpName", "EpAddr1", "EpAddr2",
+                                    "EpAddr3", "EpPosCod", "EpState", "HTel", "HPhone", "OTel", "Occup", "Income",
+                                    "IncTaxNo", "Tanggn"};
+    const auto prepare = [](DbConnection& db) {
+      PrepareTarget(db);
+      db.ExecuteNonQuery("INSERT INTO GuardSta (Code, Description, SMM) VALUES ('M', 'IBU', '02')");
+      db.ExecuteNonQuery("INSERT INTO HosType (Code, Description, SMM) VALUES ('H', 'HARIAN', '01')");
+      db.ExecuteNonQuery("INSERT INTO Race (Code, Description, SMM) VALUES ('M', 'MELAYU', '0101')");
+      db.ExecuteNonQuery("INSERT INTO Religion (Code, Description, SMM) VALUES ('I', 'ISLAM', '01')");
+    };
+    const QStringList pupils{"160101-08-1001", "160202-10-1002", "160303-14-1003", "160404-01-1004"};
+    QHash<QString, QVariantMap> students, parents;
+    QHash<QString, int> aid;
+    QTemporaryDir files;
+    QStringList header;
+    {
+      qvtest::School source;
+      QVERIFY2(source.Create(QStringLiteral("source.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+      DbConnection& src = *source.main->db;
+      prepare(src);
+      for (int i = 0; i < pupils.size(); ++i) {
+        const QString n = QString::number(i + 1);
+        const QString father = "800101-08-200" + n, mother = "820202-10-300" + n;
+        Insert(src, "Parent", {{"IcNo", father}, {"Name", "AHMAD BIN ISMAIL " + n}, {"Relation", "F"}, {"Nation", "WARGANEGARA"},
+                               {"Country", "MYS"}, {"PStatus", "01"}, {"EpName", "SYARIKAT PEMBINAAN MAJU JAYA SDN BHD"},
+                               {"EpAddr1", "LOT 12 KAWASAN PERINDUSTRIAN RAWANG"}, {"EpAddr2", "JALAN INDUSTRI 3/" + n},
+                               {"EpAddr3", "48000 RAWANG SELANGOR"}, {"EpPosCod", "48000"}, {"EpState", "10"},
+                               {"HTel", "03-6091234"}, {"HPhone", "012-345678" + n}, {"OTel", "03-6095678"},
+                               {"Occup", "K12"}, {"Income", 3500.5 + i}, {"IncTaxNo", "SG1234567" + n}, {"Tanggn", 3 + i}});
+        Insert(src, "Parent", {{"IcNo", mother}, {"Name", "SITI BINTI OMAR " + n}, {"Relation", "M"}, {"Nation", "WARGANEGARA"},
+                               {"Country", "MYS"}, {"PStatus", "01"}, {"EpName", "KLINIK DESA"}, {"EpAddr1", "JALAN HOSPITAL"},
+                               {"EpAddr2", ""}, {"EpAddr3", ""}, {"EpPosCod", "47000"}, {"EpState", "10"},
+                               {"HTel", "03-6091234"}, {"HPhone", "013-765432" + n}, {"OTel", ""}, {"Occup", "K20"},
+                               {"Income", 1800.0}, {"IncTaxNo", ""}, {"Tanggn", 0}});
+        // Three address lines, the first of the 35 characters a line keeps.
+        Insert(src, "Student",
+               {{"Code", "A" + n}, {"SeqNo", i + 1}, {"GYear", 0}, {"IcNo", pupils[i]}, {"Name", "NUR AISYAH BINTI AHMAD " + n},
+                {"BCert", "BC88100" + n}, {"BDate", QDate(2016, i + 1, 10 + i)}, {"RegNo", "R2022/0" + n},
+                {"HAddr1", "NO 1" + n + " JALAN SUNGAI BULOH JAYA 3/10A"},
+                {"HAddr2", "TAMAN SUNGAI BULOH PERDANA FASA 2"}, {"HAddr3", "47000 SUNGAI BULOH SELANGOR"},
+                {"PosCod", "47000"}, {"State", "10"}, {"HTel", "03-6156789"}, {"Class", i % 2 ? "4B" : "4M"},
+                {"Sex", i % 2 ? "M" : "F"}, {"Race", "M"}, {"Religion", "I"}, {"Nation", "WARGANEGARA"},
+                {"Country", "MYS"}, {"Income", 5300.0 + i}, {"DistceKM", 3.0 + i}, {"GuardType", i % 2 ? "M" : "F"},
+                {"GIcNo", i % 2 ? mother : father}, {"FIcNo", father}, {"MIcNo", mother}, {"ChildNo", 2 + i},
+                {"Yatim", i == 3 ? 1 : 0}, {"OKU", i == 2 ? 1 : 0}, {"OKUCard", i == 2 ? "OKU12345" : ""},
+                {"OKUCat", i == 2 ? "02" : ""}, {"Behaviour", "A"}, {"BloodType", "O+"}, {"JobType", "05"},
+                {"HealthRem", "P01"}, {"Transport", "K03"}, {"Hos_Type", "H"}, {"Hos_Name", "ASRAMA DESA"},
+                {"Hos_Addr", "JALAN ASRAMA, 47000 SUNGAI BULOH"}, {"UPSRNo", "UP" + n}, {"ExC1", "U01"},
+                {"ExC2", "K02"}, {"ExC3", "S03"}, {"ExC1P", "P1"}, {"ExC2P", "P2"}, {"ExC3P", "P3"}, {"ExC1C", "1"},
+                {"ExC2C", "2"}, {"ExC3C", "3"}, {"DutyC1", "D01"}, {"DutyC2", "D02"}});
+        Insert(src, "SuppTrx", {{"StuID", "A" + n}, {"SuppID", "RMT"}, {"SRP", 1}, {"SR1", 0}, {"SR2", i % 2}, {"SR3", 1},
+                                {"SR4", 0}, {"SR5", 0}, {"SR6", 0}});
+      }
+      for (const QString& ic : pupils) {
+        students[ic] = Row(src, "SELECT %1 FROM Student WHERE IcNo = ?", stuColumns, ic);
+        QVERIFY(!students[ic].isEmpty());
+        QCOMPARE(students[ic]["HAddr1"].toString().size(), 35);
+      }
+      QSqlQuery q = src.Execute("SELECT IcNo FROM Parent");
+      while (q.next()) parents[q.value(0).toString()] = Row(src, "SELECT %1 FROM Parent WHERE IcNo = ?", parentColumns, q.value(0));
+      THemFiles hem(src);
+      hem.Build(ReadEx2TxtSelection(src, TEx2TxtSelection{"4A", "4Z", false, {}}), {});
+      hem.Write(files.path(), QStringConverter::Utf8);
+      header = Lines(files.filePath("TMURID.TXT"))[0].split(u',');
+    }
+    CreateHemTables(header);
+    Load(files.filePath("TMURID.TXT"), "TMurid", 96);
+    Load(files.filePath("TBantu.TXT"), "TBantuan", 10);
+
+    qvtest::School target;
+    QVERIFY2(target.Create(QStringLiteral("target.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    DbConnection& db = *target.main->db;
+    prepare(db);
+    THemImport import(db, OpenHemDataSource(kImport), qvtest::SupervisorSession());
+    const THemImportCriteria c{"4A", "4Z", "S0100"};
+    const THemPreview p = import.Preview(c);
+    QCOMPARE(p.New, 4);
+    QCOMPARE(import.Run(c), 4);
+    QCOMPARE(import.AddressNotes(), QStringList{});
+    for (const QString& ic : pupils) {
+      const QVariantMap got = Row(db, "SELECT %1 FROM Student WHERE IcNo = ?", stuColumns, ic);
+      for (const QString& col : stuColumns)
+        QVERIFY2(got.value(col) == students[ic].value(col) ||
+                     (got.value(col).metaType().id() != QMetaType::QString && got.value(col).toDouble() == students[ic].value(col).toDouble() &&
+                      !got.value(col).isNull()),
+                 qPrintable(QString("%1 %2: %3 for %4").arg(ic, col, got.value(col).toString(), students[ic].value(col).toString())));
+    }
+    QCOMPARE(Count(db, "SELECT COUNT(*) FROM Parent"), parents.size());
+    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+      const QVariantMap got = Row(db, "SELECT %1 FROM Parent WHERE IcNo = ?", parentColumns, it.key());
+      for (const QString& col : parentColumns)
+        QVERIFY2(got.value(col).toString() == it.value().value(col).toString(),
+                 qPrintable(QString("%1 %2: %3 for %4").arg(it.key(), col, got.value(col).toString(), it.value().value(col).toString())));
+    }
+    QCOMPARE(Count(db, "SELECT COUNT(*) FROM SuppTrx WHERE SuppID = 'RMT' AND SRP = 1 AND SR3 = 1"), 4);
+    QCOMPARE(Count(db, "SELECT COUNT(*) FROM SuppTrx WHERE SR2 = 1"), 2);
   }
 
   // A new code some student holds, or a row the database refuses: nothing stays.
@@ -390,7 +764,8 @@ class tst_kdHemImp : public QObject {
     QCOMPARE(db.Scalar("SELECT Code FROM Student WHERE Name = 'BETA'").toString(), QString("S0100"));
     QCOMPARE(db.Scalar("SELECT Code FROM Student WHERE Name = 'ALFA'").toString(), QString("S0101"));
     QCOMPARE(db.Scalar("SELECT GIcNo FROM Student WHERE Name = 'BETA'").toString(), QString("NEWDAD"));
-    QCOMPARE(db.Scalar("SELECT HAddr3 FROM Student WHERE Name = 'BETA'").toString(), QString("IPOH PERAK"));
+    QCOMPARE(db.Scalar("SELECT HAddr2 FROM Student WHERE Name = 'BETA'").toString(), QString("IPOH, PERAK"));
+    QCOMPARE(db.Scalar("SELECT HAddr3 FROM Student WHERE Name = 'BETA'").toString(), QString("MALAYSIA"));
   }
 
   // A HEM class name whose letter names no class of the school still imports the student, and

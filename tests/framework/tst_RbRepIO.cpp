@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 #include "framework/RbFuncReg.h"
 #include "framework/RbRepIO.h"
@@ -60,6 +61,8 @@ class tst_RbRepIO : public QObject {
   void factoryLayoutsOfANewerProgram();
   void windowImportExport_data() { qvtest::AddDbModes(); }
   void windowImportExport();
+  void fileTooLargeToPrintRefused_data();
+  void fileTooLargeToPrintRefused();
 };
 
 void tst_RbRepIO::exportImportRoundTrip() {
@@ -342,6 +345,81 @@ void tst_RbRepIO::windowImportExport() {
   QVERIFY(msgs.errors.isEmpty());
   QVERIFY(!w.LoadFile(dir.filePath("none.dat")));
   QCOMPARE(msgs.errors.value(0), "File " + dir.filePath("none.dat") + " Not Found !");
+}
+
+// Files that would keep the reading, or every print of a layout, going for ever are refused as a
+// whole when the import window loads them, with a message, and the store stays as it was: a
+// layout of more items than a print takes, a layout too long, too many layouts, a file too large
+// (made sparse: it takes no room on the disk), and a pipe named as the file.
+void tst_RbRepIO::fileTooLargeToPrintRefused_data() {
+  QTest::addColumn<QString>("mode");
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QString>("message");
+  for (const QString& mode : {QStringLiteral("embedded"), QStringLiteral("server")}) {
+    const QByteArray m = mode.toLatin1();
+    QTest::newRow(m + ": 5,001 items") << mode << 0 << "Report format 2 (*User Listing): the layout has more than 5000 items, more than a print takes";
+    QTest::newRow(m + ": a memo of 1.1 million characters")
+        << mode << 1 << "Report format 2 (*User Listing): the layout is %1 bytes long; a print takes at most 1048576";
+    QTest::newRow(m + ": 5,001 layouts") << mode << 2 << "The file holds 5001 report formats; at most 5000 are read from one file.";
+    QTest::newRow(m + ": 16 MB and a byte") << mode << 3 << "File %1 is too large for a report format file (at most 16 MB).";
+    QTest::newRow(m + ": a pipe") << mode << 4 << "%1 is not a file.";
+  }
+}
+
+void tst_RbRepIO::fileTooLargeToPrintRefused() {
+  QFETCH(int, kind);
+  QFETCH(QString, message);
+  QV_REPORT_SCHOOL(s);
+  DbConnection& db = *s.conn;
+  RbStoreLayout(db, RbFolderFor(db, "User Listing"), "*User Listing", qvtest::SimpleLayout("*User Listing", "ours"));
+  const QList<Stored> before = StoreContents(db);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("crafted.dat");
+  QVector<TRbLayoutEntry> entries{{"User Listing", "Mine", {}, qvtest::SimpleLayout("Mine")}};
+  auto big = qv::report::ReportLayout::fromJsonBytes(qvtest::SimpleLayout("*User Listing"));
+  QVERIFY(big);
+  qv::report::Band* detail = big->findBand(qv::report::BandKind::Detail);
+  qv::report::ReportItem item;
+  int templateSize = 0;
+  switch (kind) {
+    case 0:
+      for (int i = 0; i < 5001; ++i) detail->items << item;
+      break;
+    case 1:
+      item.kind = qv::report::ItemKind::Memo;
+      item.text = QString(1100000, u'x');
+      detail->items << item;
+      templateSize = int(big->toJsonBytes().size());
+      break;
+    case 2:
+      for (int i = 0; i < 5000; ++i) entries.append({"User Listing", QString("L%1").arg(i), {}, R"({"format":"quorvel-report","version":1})"});
+      break;
+    default:
+      break;
+  }
+  if (kind <= 1) entries.append({"User Listing", "*User Listing", {}, big->toJsonBytes()});
+  if (kind <= 2) {
+    // Written as another program would: the checks of this program's writer are not asked.
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(LayoutFileBytes(entries));
+  } else if (kind == 3) {
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.resize(16 * 1024 * 1024 + 1));
+  } else {
+    QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+  }
+  qvtest::MessageRecorder msgs;
+  TfrmRbRepIO w(&db);
+  QVERIFY(!w.LoadFile(file));
+  if (message.contains(u'%')) message = message.arg(kind == 1 ? QString::number(templateSize) : file);
+  QCOMPARE(msgs.errors, QStringList{message});
+  QCOMPARE(w.grdRepIn->rowCount(), 0);
+  w.chkOverwrite->setChecked(true);
+  w.btnSelectAll->click();
+  w.btnExecute->click();
+  QCOMPARE(StoreContents(db), before);
 }
 
 #include "tst_RbRepIO.moc"

@@ -17,8 +17,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <memory>
+#include <sys/stat.h>
 
 #include "framework/WaitDlg.h"
 #include "platform/data/Dataset.h"
@@ -66,6 +69,28 @@ QStringList AllLines(const qv::report::RenderedReport& doc) {
   QStringList out;
   for (int p = 0; p < doc.pageCount(); ++p) out += doc.pageLines(p);
   return out;
+}
+
+// The factory User Listing with what a crafted file adds to it, taken in through the window
+// "Import/Export Report Format" over the school's own ("Overwrite Existing"), as a layout from
+// another school comes in.
+bool ImportCraftedListing(DbConnection& db, const QString& file, const std::function<void(qv::report::ReportLayout&)>& craft) {
+  TRbLayoutEntry entry;
+  for (const auto& f : BuiltInFactoryLayouts())
+    if (f.Folder == QLatin1String("User Listing") && f.Name == QLatin1String("*User Listing")) entry = f;
+  auto layout = qv::report::ReportLayout::fromJsonBytes(entry.Template);
+  if (!layout) return false;
+  craft(*layout);
+  entry.Template = layout->toJsonBytes();
+  if (!WriteLayoutFile(file, {entry})) return false;
+  qvtest::MessageRecorder msgs;
+  TfrmRbRepIO io(&db);
+  io.PageControl1->setCurrentIndex(0);
+  if (!io.LoadFile(file)) return false;
+  io.chkOverwrite->setChecked(true);
+  io.btnSelectAll->click();
+  io.btnExecute->click();
+  return msgs.others.contains(QStringLiteral("Successfully import from file ") + file);
 }
 
 // A report window with a report-type combo and nothing chosen in it.
@@ -119,7 +144,145 @@ class tst_kvRBRep : public QObject {
   void printsWithoutTheDialog_data() { qvtest::AddDbModes(); }
   void printsWithoutTheDialog();
   void factoryLayoutsAreA4();
+  void craftedLayoutEndsItsPrint_data();
+  void craftedLayoutEndsItsPrint();
+  void cancelEndsThePrint_data() { qvtest::AddDbModes(); }
+  void cancelEndsThePrint();
 };
+
+// Layouts from a file that would keep every print of their report working for ever: each comes in
+// through the import window, and Preview then ends, with the report, or with a message naming the
+// layout and the item.
+void tst_kvRBRep::craftedLayoutEndsItsPrint_data() {
+  QTest::addColumn<QString>("mode");
+  QTest::addColumn<int>("craft");
+  QTest::addColumn<QString>("printed");  // a line of the preview, or "" when the print stops
+  QTest::addColumn<QString>("message");  // what the stop says
+  const QString stopped = QStringLiteral("The report format \"*User Listing\" asks for more than one print may do, at item ");
+  for (const QString& mode : {QStringLiteral("embedded"), QStringLiteral("server")}) {
+    const QByteArray m = mode.toLatin1();
+    QTest::newRow(m + ": a variable twice itself") << mode << 0 << QStringLiteral("T001 Dbl 0") << QString();
+    QTest::newRow(m + ": thirty doublings") << mode << 1 << QStringLiteral("T001 Dbl 1073741824") << QString();
+    QTest::newRow(m + ": a million characters in a 1 mm memo")
+        << mode << 2 << QString()
+        << stopped + "\"mmoLong\" of the detail band: a text of 1000000 characters to wrap; at most 100000 are allowed in one item.";
+    QTest::newRow(m + ": a picture naming a pipe") << mode << 3 << QStringLiteral("T001 Dbl") << QString();
+  }
+}
+
+void tst_kvRBRep::craftedLayoutEndsItsPrint() {
+  QFETCH(int, craft);
+  QFETCH(QString, printed);
+  QFETCH(QString, message);
+  QV_REPORT_SCHOOL(s);
+  FillUsers(*s.conn);
+  QTemporaryDir dir;
+  const QString pipe = dir.filePath(QStringLiteral("logo.png"));
+  QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  const bool imported = ImportCraftedListing(*s.conn, dir.filePath(QStringLiteral("crafted.dat")), [&](qv::report::ReportLayout& l) {
+    using namespace qv::report;
+    Band* detail = l.findBand(BandKind::Detail);
+    ReportItem it;
+    it.kind = ItemKind::Field;
+    it.name = QStringLiteral("fldDbl");
+    it.x = 1500;
+    it.width = 400;
+    it.expression = QStringLiteral("'T001 Dbl ' + Dbl");
+    switch (craft) {
+      case 0:
+        l.variables << VariableDef{QStringLiteral("Dbl"), QStringLiteral("Dbl + Dbl")};
+        break;
+      case 1:
+        l.variables << VariableDef{QStringLiteral("V0"), QStringLiteral("1")};
+        for (int i = 1; i <= 30; ++i) l.variables << VariableDef{QStringLiteral("V%1").arg(i), QStringLiteral("V%1 + V%1").arg(i - 1)};
+        l.variables << VariableDef{QStringLiteral("Dbl"), QStringLiteral("V30")};
+        break;
+      case 2:
+        l.variables << VariableDef{QStringLiteral("Dbl"), QStringLiteral("''")};
+        it.kind = ItemKind::Memo;
+        it.name = QStringLiteral("mmoLong");
+        it.width = 10;
+        it.stretch = true;
+        it.expression = QStringLiteral("Replicate('x', 1000000)");
+        break;
+      default: {
+        l.variables << VariableDef{QStringLiteral("Dbl"), QStringLiteral("''")};
+        ReportItem pic;
+        pic.kind = ItemKind::Picture;
+        pic.name = QStringLiteral("picLogo");
+        pic.file = pipe;
+        pic.x = 1900;
+        detail->items << pic;
+      }
+    }
+    detail->items << it;
+  });
+  QVERIFY(imported);
+  qvtest::MessageRecorder msgs;
+  auto* w = new TrepUserLs;
+  QCOMPARE(w->lblRepFmtName->text(), QStringLiteral("*User Listing"));
+  QStringList lines;
+  bool shown = false;
+  w->ppReport.PreviewHook = [&](const qv::report::RenderedReport& doc) {
+    shown = true;
+    lines = AllLines(doc);
+  };
+  w->btnPreview->click();
+  QCOMPARE(shown, message.isEmpty());
+  if (message.isEmpty()) {
+    QVERIFY(msgs.errors.isEmpty());
+    bool found = false;
+    for (const QString& line : lines) found = found || line.contains(printed);
+    QVERIFY2(found, qPrintable(lines.join(u'\n')));
+  } else {
+    QCOMPARE(msgs.errors, QStringList{message});
+  }
+  delete w;
+}
+
+// A print that would run long (long texts wrapped again and again) ends as soon as
+// Cancel of its wait window is pressed: nothing shown, nothing said.
+void tst_kvRBRep::cancelEndsThePrint() {
+  QV_REPORT_SCHOOL(s);
+  FillUsers(*s.conn);
+  QTemporaryDir dir;
+  QVERIFY(ImportCraftedListing(*s.conn, dir.filePath(QStringLiteral("slow.dat")), [](qv::report::ReportLayout& l) {
+    using namespace qv::report;
+    // Long texts wrapped again and again: slow to lay out, yet within what a print may do.
+    for (int i = 0; i < 40; ++i) {
+      ReportItem it;
+      it.kind = ItemKind::Memo;
+      it.name = QStringLiteral("mmoSlow%1").arg(i);
+      it.width = 1800;
+      it.expression = QStringLiteral("Replicate('abcd%1 ', 16000)").arg(i);
+      l.findBand(BandKind::Detail)->items << it;
+    }
+  }));
+  qvtest::MessageRecorder msgs;
+  auto* w = new TrepUserLs;
+  bool shown = false;
+  w->ppReport.PreviewHook = [&](const qv::report::RenderedReport&) { shown = true; };
+  int cancels = 0;
+  QTimer clerk;
+  clerk.setInterval(20);
+  QObject::connect(&clerk, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* wait = qobject_cast<TfrmWaitDlg*>(top); wait && wait->isVisible() && wait->btnCancel->isVisible()) {
+        wait->btnCancel->click();
+        ++cancels;
+      }
+  });
+  clerk.start();
+  w->btnPreview->click();
+  clerk.stop();
+  QVERIFY2(msgs.errors.isEmpty(), qPrintable(msgs.errors.join(u'\n')));
+  QVERIFY(!shown);
+  QCOMPARE(cancels, 1);
+  QVERIFY(w->ppReport.Cancelled());
+  for (QWidget* top : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<TfrmWaitDlg*>(top));
+  QVERIFY(w->isEnabled());
+  delete w;
+}
 
 void tst_kvRBRep::forceExtension_data() {
   QTest::addColumn<QString>("file");

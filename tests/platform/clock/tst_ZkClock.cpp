@@ -286,7 +286,7 @@ class TestZkClock : public QObject {
     QTest::addColumn<int>("connectError");
     QTest::addColumn<int>("readError");
     QTest::addColumn<QString>("detail");
-    QTest::newRow("silent clock") << 0 << -1 << 0 << "";
+    QTest::newRow("silent clock") << 0 << -9 << 0 << "";
     QTest::newRow("silent from the chunk read") << 1 << 0 << -2 << "";
     QTest::newRow("closed in the middle of a chunk") << 2 << 0 << -6 << "";
     QTest::newRow("bad checksum in a chunk") << 3 << 0 << -4 << "";
@@ -454,9 +454,10 @@ class TestZkClock : public QObject {
     QVERIFY(!read);
     QCOMPARE(clock.LastError(), ClockError::Cancelled);
     clock.Disconnect();
-    // The silent clock refuses the next connection for what it is, not as a cancelled one.
+    // The silent clock refuses the next connection for what it is (there, but answering nothing),
+    // not as a cancelled one.
     QVERIFY(!clock.Connect(kLoopback, 4370));
-    QCOMPARE(clock.LastError(), ClockError::NotReachable);
+    QCOMPARE(clock.LastError(), ClockError::Silent);
   }
 };
 

@@ -701,6 +701,93 @@ class RendererTest : public QObject {
     QCOMPARE(r.error(), message);
   }
 
+  // A layout that asks for more work than a print may do stops with a message naming the layout
+  // and the item; a variable named many times (by an item, by other variables) is worked out once
+  // per evaluation, so doublings cost no more than their names; a word far wider than its memo is
+  // cut piece by piece as before.
+  void workIsBounded_data() {
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<int>("kind");  // 0 a field, 1 a memo 1 mm wide
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a variable naming itself") << "Dbl" << 0 << "0" << QString();
+    QTest::newRow("thirty doublings") << "V30" << 0 << "1073741824" << QString();
+    QTest::newRow("more evaluations than allowed")
+        << "V30 + V30 + V30 + V30 + V30 + V30 + V30 + V30 + V30 + V30" << 0 << QString()
+        << "The report format \"Listing\" asks for more than one print may do, at item \"fldWork\" of the detail band: "
+           "more than 1000 steps of evaluation.";
+    QTest::newRow("more lines than allowed") << "Replicate('x', 2000)" << 1 << QString()
+        << "The report format \"Listing\" asks for more than one print may do, at item \"fldWork\" of the detail band: "
+           "a text wrapped to more than 500 lines in one item.";
+    QTest::newRow("more text to wrap than allowed") << "Replicate('x', 5000)" << 1 << QString()
+        << "The report format \"Listing\" asks for more than one print may do, at item \"fldWork\" of the detail band: "
+           "a text of 5000 characters to wrap; at most 4000 are allowed in one item.";
+    QTest::newRow("a long word cut") << "Replicate('x', 300)" << 1 << "x" << QString();
+  }
+  void workIsBounded() {
+    QFETCH(QString, expression);
+    QFETCH(int, kind);
+    QFETCH(QString, printed);
+    QFETCH(QString, message);
+    ReportLayout l;
+    l.name = "Listing";
+    l.pipeline = "plMaster";
+    l.variables << VariableDef{"Dbl", "Dbl + Dbl"} << VariableDef{"V0", "1"};
+    for (int i = 1; i <= 30; ++i) l.variables << VariableDef{QString("V%1").arg(i), QString("V%1 + V%1").arg(i - 1)};
+    ReportItem it = Field(expression);
+    it.name = "fldWork";
+    if (kind == 1) {
+      it.kind = ItemKind::Memo;
+      it.width = 10;
+      it.stretch = true;
+    }
+    l.bands << MakeBand(BandKind::Detail, 50, {it});
+    FunctionRegistry fn;
+    fn.add({"Replicate", "String", "", [](const QVariantList& a) { return QVariant(a[0].toString().repeated(a[1].toInt())); }});
+    auto data = Students({{"1A", 1}, {"1B", 2}});
+    ReportRenderer r(l);
+    r.setFunctions(&fn);
+    RenderLimits limits;
+    if (expression.contains("V30 + V30")) limits.evaluations = 1000;
+    limits.wrappedLines = 500;
+    limits.wrappedText = 4000;
+    r.setLimits(limits);
+    r.addPipeline(data.get());
+    RenderedReport doc;
+    const bool ok = r.render(doc);
+    QCOMPARE(r.error(), message);
+    QCOMPARE(ok, message.isEmpty());
+    if (ok) {
+      const QStringList texts = AllTexts(doc);
+      QVERIFY2(texts.contains(printed), qPrintable(texts.mid(0, 5).join("|")));
+      // A word cut by characters: every character printed, one piece a line.
+      if (kind == 1) {
+        QCOMPARE(texts.join("").size(), 900);
+        QCOMPARE(texts.size(), 900);  // 'x' is wider than the memo: one a line
+      }
+    }
+  }
+
+  // The print's progress callback is asked while it works; false ends it at once as cancelled.
+  void cancelledThroughProgress() {
+    ReportLayout l;
+    l.pipeline = "plMaster";
+    l.bands << MakeBand(BandKind::Detail, 50, {Field("CLASS")});
+    auto data = Students({{"1A", 30}, {"1B", 30}});
+    ReportRenderer r(l);
+    r.addPipeline(data.get());
+    int asked = 0;
+    r.setProgress([&] { return ++asked < 3; });
+    RenderedReport doc;
+    QVERIFY(!r.render(doc));
+    QVERIFY(r.cancelled());
+    QCOMPARE(asked, 3);
+    QCOMPARE(doc.pageCount(), 0);
+    r.setProgress({});
+    QVERIFY(r.render(doc));
+    QVERIFY(!r.cancelled());
+  }
+
   // The adapters: an item model read to its end through fetchMore, and a cursor given as
   // callables (the form a forward-only query takes).
   void adapters() {
