@@ -679,25 +679,10 @@ void TfrmStu::SetEditMode(bool editing, DataSetState state) {
     SetGridEditing(grdDepend, int(state));
   }
   TfrmDB::SetEditMode(editing, state);
-  if (state == DataSetState::Insert) QTimer::singleShot(0, this, [this] { Guarded([this] { askYearStart(); }); });
   if (PageControl1->currentWidget() != tsFastEdit) {
     grdFastEdit->setEnabled(!editing);
     PageControl1->setTabVisible(PageControl1->indexOf(tsFastEdit), !editing);
   }
-}
-
-// The first pupils of a school entered after its semester began: did they start with the year?
-void TfrmStu::askYearStart() {
-  if (!dm_) return;
-  const QDate yearStart = dm_->YearStartToOffer();
-  if (!yearStart.isValid()) return;
-  Field& reg = dm_->tblStu->FieldByName(QStringLiteral("REGDATE"));
-  const QString text = QStringLiteral("The Starting Date of this pupil is %1, the day of entry: school days before it are not "
-                                      "counted.\nDid the pupils start with the school year, on %2 ?")
-                           .arg(reg.AsDate().toString(QStringLiteral("dd/MM/yyyy")), yearStart.toString(QStringLiteral("dd/MM/yyyy")));
-  if (MessageDlg(TMsgKind::Confirmation, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes &&
-      dm_->tblStu->State() == DataSetState::Insert)
-    reg.SetValue(yearStart);
 }
 
 void TfrmStu::PageControl1Change() {
