@@ -482,14 +482,16 @@ class tst_DBWidgets : public QObject {
       const qsizetype end = keys.indexOf(u']', i);
       QString step = keys.mid(i + 1, end - i - 1);
       i = end;
+      // A modifier key's own press and release carry no text.
+      const auto send = [box](QTest::KeyAction action, Qt::Key key) { QTest::sendKeyEvent(action, box, key, QString(), {}); };
       if (step.endsWith(u'+')) {  // pressed, held
-        QTest::keyPress(box, named.value(step.chopped(1)));
+        send(QTest::Press, named.value(step.chopped(1)));
       } else if (step.endsWith(u'-')) {  // let go
-        QTest::keyRelease(box, named.value(step.chopped(1)));
+        send(QTest::Release, named.value(step.chopped(1)));
       } else if (step.startsWith(QStringLiteral("Shift")) && step.size() == 6) {  // a character typed with Shift
         QTest::keyClick(box, step.back().toLatin1(), Qt::ShiftModifier);
       } else {  // a key pressed and let go on its own
-        QTest::keyClick(box, named.value(step));
+        send(QTest::Click, named.value(step));
       }
     }
     QVERIFY(box->Typing());
