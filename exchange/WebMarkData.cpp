@@ -170,8 +170,8 @@ TWebImportResult TWebMarkImport::ImportMarks(const TWebImportCriteria& c) {
       // A refused student keeps the line the school had for him, under its number when no taken
       // row has it, else under the next free one.
       QList<Taken> kept;
-      QSqlQuery q = local_.Execute(localRows, {cls.Class, c.Year, c.TestNo, subject});
-      while (q.next()) {
+      QSqlQuery q = refusedStudents.isEmpty() ? QSqlQuery() : local_.Execute(localRows, {cls.Class, c.Year, c.TestNo, subject});
+      while (!refusedStudents.isEmpty() && q.next()) {
         const QString stu = q.value(1).toString();
         if (!refusedStudents.contains(stu)) continue;
         refusedStudents.removeAll(stu);
