@@ -121,8 +121,8 @@ QString TMarkImport::Description() const {
 QString TMarkImport::CompletionMessage() const {
   return (errors_.isEmpty() ? QStringLiteral("Import Completed. No Error Found.")
                             : QStringLiteral("Import Completed. List Shows Error Detected.")) +
-         QStringLiteral("\nRows stored: %1. Rows refused: %2 (listed; each keeps the mark the student had). "
-                        "Rows kept: %3 (blank or the same as stored: the mark stays as it was).")
+         QStringLiteral("\nRows stored: %1.\nRows refused: %2 (listed; each student keeps the mark he had).\n"
+                        "Rows kept: %3 (blank, or the same as stored: the mark stays as it was).")
              .arg(imported_)
              .arg(refused_)
              .arg(kept_);

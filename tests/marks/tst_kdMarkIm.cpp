@@ -77,8 +77,8 @@ class tst_kdMarkIm : public QObject {
   }
   // The counts line of the closing message.
   static QString counts(int stored, int refused, int kept) {
-    return QStringLiteral("\nRows stored: %1. Rows refused: %2 (listed; each keeps the mark the student had). "
-                          "Rows kept: %3 (blank or the same as stored: the mark stays as it was).")
+    return QStringLiteral("\nRows stored: %1.\nRows refused: %2 (listed; each student keeps the mark he had).\n"
+                          "Rows kept: %3 (blank, or the same as stored: the mark stays as it was).")
         .arg(stored)
         .arg(refused)
         .arg(kept);
