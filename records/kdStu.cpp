@@ -185,6 +185,11 @@ void TfrmStu::CreateDataModule() {
   grdList->SetColumns({{"CODE", 12, "Student ID"}, {"NAME", 55, "Student Name"},
                         {"SEX", 10, "Sex"}, {"CNAME", 12, "CName"}});
   grdFastEdit->SetDataSource(dm_->dsStu);
+  // A deletion leaves the window browsing: the counters are read again once it is committed.
+  dm_->tblStu->AfterDelete = [this, committed = dm_->tblStu->AfterDelete](Dataset& d) {
+    if (committed) committed(d);
+    UpdateCounts();
+  };
   // Every data-aware control built so far: the student's field, or the parent's.
   BindFields(this, dm_->dsStu, {{QStringLiteral("parent"), dm_->dsParent}});
   SetupLookups();

@@ -401,6 +401,20 @@ class tst_kdStu : public QObject {
     QCOMPARE(msgs_->errors.size(), 1);
   }
 
+  // The counters beside the class follow deletions: two of 3A's three pupils deleted leave one of
+  // the class's and two of the school's.
+  void countsFollowDeletions() {
+    auto f = openForm();
+    QCOMPARE(Child<QLineEdit>(*f, "edtTotal")->text() + u'/' + Child<QLineEdit>(*f, "edtTotStu")->text(), QStringLiteral("3/4"));
+    for (const char* code : {"A1", "A2"}) {
+      QVERIFY(f->Data().tblStu->Locate(QStringLiteral("CODE"), QLatin1String(code)));
+      QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbDelete));
+      QCoreApplication::processEvents();
+    }
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Class='3A'")), 1);
+    QCOMPARE(Child<QLineEdit>(*f, "edtTotal")->text() + u'/' + Child<QLineEdit>(*f, "edtTotStu")->text(), QStringLiteral("1/2"));
+  }
+
   // A photo chosen while editing is written at once as the data folder's Image/<code>.jpg.
   void photo() {
     exec(QStringLiteral("UPDATE Student SET Code='A/1' WHERE Code='A1'"));
