@@ -105,7 +105,7 @@ void TAttMthCData::Build(const TAttMthCCriteria& c) {
     while (q.next()) classes << q.value(0).toString();
   }
   std::array<Currency, 13> colSum{};
-  std::array<bool, 13> monthCounted{};
+  std::array<int, 13> classesCounted{};  // the classes with days on roll in each month
   for (const QString& cls : classes) {
     const QString standard = cls.left(1);
     int monthsCounted = 0, totPresent = 0, totStudent = 0;
@@ -124,7 +124,7 @@ void TAttMthCData::Build(const TAttMthCCriteria& c) {
         pctSum += pct;
         ++monthsCounted;
         colSum[size_t(month)] += pct;
-        monthCounted[size_t(month)] = true;
+        ++classesCounted[size_t(month)];
         totPresent += t.Present;
         totStudent += t.Expected;
       }
@@ -137,17 +137,19 @@ void TAttMthCData::Build(const TAttMthCCriteria& c) {
     m.Post();
   }
   if (!classes.isEmpty()) {
-    const Currency classCount = Currency::FromInt(classes.size());
     Currency sum;
     int months = 0;
     m.Append();
     m.FieldByName(QStringLiteral("CLASS")).SetValue(QStringLiteral("Tt"));
     m.FieldByName(QStringLiteral("Year")).SetValue(c.Year);
+    // Each month averages the classes that had pupils on roll on its school days: a class
+    // without any (emptied, or not begun) has no percentage to bring down the school's.
     for (int month = 1; month <= 12; ++month) {
-      const Currency avg = colSum[size_t(month)] / classCount;
+      const int counted = classesCounted[size_t(month)];
+      const Currency avg = counted > 0 ? colSum[size_t(month)] / Currency::FromInt(counted) : Currency();
       m.FieldByName(PctField(month)).SetValue(avg.ToDouble());
       sum += avg;
-      if (monthCounted[size_t(month)]) ++months;
+      if (counted > 0) ++months;
     }
     // The year's figure averages the months in which any class counted.
     m.FieldByName(PctField(13)).SetValue(months > 0 ? (sum / Currency::FromInt(months)).ToDouble() : 0.0);

@@ -35,6 +35,9 @@ TrepAttMthCLs::TrepAttMthCLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), 
   plMaster_ = std::make_unique<qv::report::DatasetPipeline>(QStringLiteral("plMaster"), data_.Master());
   AddPipeline(plMaster_.get());
   FormCreate();
+  // The report's layouts and settings stay under the name the window first had (its layout
+  // folder "Monthly Attendance By Cass", where schools keep their own); the window reads right.
+  setWindowTitle(QStringLiteral("Monthly Attendance By Class"));
 
   if (DbConnection* db = main_.db; db && db->Connected())
     qv::widgets::Guarded([&] {

@@ -1,5 +1,5 @@
 #pragma once
-// TrepAttMthCLs, the report window "Monthly Attendance By Cass" (form name "repAttMthCLs"): each
+// TrepAttMthCLs, the report window "Monthly Attendance By Class" (form name "repAttMthCLs"): each
 // class of a range with its attendance percentage of every month and of the year, and a total
 // line of the class averages.
 #include <memory>

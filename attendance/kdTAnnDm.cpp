@@ -73,7 +73,7 @@ void TdmTchAnn::beforePost() {
   Dataset& ds = *tblTchAnn;
   if (ds.State() == DataSetState::Insert) {
     const QDate day = ds.FieldByName(kAnDate).AsDate();
-    if (!day.isValid()) throw EQuorvelError(QStringLiteral("Annoucement Date must have a value !"));
+    if (!day.isValid()) throw EQuorvelError(QStringLiteral("Announcement Date must have a value !"));
     const QString session = ds.FieldByName(kSession).AsString().trimmed();
     const QString tchId = ds.FieldByName(kAnnTchId).AsString().trimmed();
     if (session == kAnnAll) RequireValue(ds.FieldByName(kAnnTchId));

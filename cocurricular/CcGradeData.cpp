@@ -76,6 +76,15 @@ void TCcGradeData::Build(const TCcGradeCriteria& c) {
         if (!warnings_.contains(w)) warnings_ << w;
         continue;
       }
+      // Without pass grades a grade is neither a pass nor a fail: the class's pass and fail stay
+      // empty, and the user hears where the pass grades are set.
+      const bool passGrades = !st.PassGrd.trimmed().isEmpty();
+      if (!passGrades) {
+        const QString w = QStringLiteral("Standard %1 has no Pass Grade: its pupils are counted by grade only, not as "
+                                         "passed or failed. Set it in Setup > Standard Maintenance > Result Default.")
+                              .arg(standard);
+        if (!warnings_.contains(w)) warnings_ << w;
+      }
       g.Append();
       g.FieldByName(QStringLiteral("Standard")).SetValue(standard);
       g.FieldByName(QStringLiteral("Class")).SetValue(cls);
@@ -83,7 +92,7 @@ void TCcGradeData::Build(const TCcGradeCriteria& c) {
       for (int i = 0; i < 6; ++i)
         for (const char* p : {"%1Grade", "%1GradeM", "%1GradeF"}) g.FieldByName(Col(p, i)).SetValue(0);
       for (const char* f : {"Pass", "PassM", "PassF", "Fail", "FailM", "FailF", "Total", "TotalM", "TotalF"})
-        g.FieldByName(QString::fromLatin1(f)).SetValue(0);
+        if (passGrades || f[0] == 'T') g.FieldByName(QString::fromLatin1(f)).SetValue(0);
       g.FieldByName(QStringLiteral("TotStu")).SetValue(
           db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Student WHERE QDate IS NULL AND GYear = 0 AND Class = ?"), {cls}));
       {
@@ -116,14 +125,16 @@ void TCcGradeData::Build(const TCcGradeCriteria& c) {
           if (!suffix.isEmpty()) ++n[f + suffix];
         };
         if (ordinal <= 6) count(Col("%1Grade", ordinal - 1));
-        count(st.PassGrd.contains(grade) ? QStringLiteral("Pass") : QStringLiteral("Fail"));
+        if (passGrades) count(st.PassGrd.contains(grade) ? QStringLiteral("Pass") : QStringLiteral("Fail"));
         count(QStringLiteral("Total"));
       }
       for (auto it = n.cbegin(); it != n.cend(); ++it) g.FieldByName(it.key()).SetValue(it.value());
       if (const int total = n.value(QStringLiteral("Total")); total > 0) {
         for (int i = 0; i < 6; ++i) g.FieldByName(Col("%1Pcnt", i)).SetValue(n.value(Col("%1Grade", i)) * 100.0 / total);
-        g.FieldByName(QStringLiteral("PassPcnt")).SetValue(n.value(QStringLiteral("Pass")) * 100.0 / total);
-        g.FieldByName(QStringLiteral("FailPcnt")).SetValue(n.value(QStringLiteral("Fail")) * 100.0 / total);
+        if (passGrades) {
+          g.FieldByName(QStringLiteral("PassPcnt")).SetValue(n.value(QStringLiteral("Pass")) * 100.0 / total);
+          g.FieldByName(QStringLiteral("FailPcnt")).SetValue(n.value(QStringLiteral("Fail")) * 100.0 / total);
+        }
       }
       g.Post();
     }

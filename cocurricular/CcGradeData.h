@@ -7,7 +7,8 @@
 // two best types plus the bonus (TCcMarkCalc, either scheme). A mark in no band is not counted.
 // The classes are every open class of the range under the records scheme, else those with a
 // mark sheet of the year. Classes of a standard without result settings are left out, and said so
-// (Warnings). It needs no window.
+// (Warnings); those of a standard without pass grades are counted by grade only, their pass and
+// fail left empty, and said so too. It needs no window.
 #include <QString>
 #include <QStringList>
 #include <memory>

@@ -5,8 +5,9 @@
 // scheme; the records scheme also gives the meeting days, the code descriptions, the commitment
 // and service items and the titles); Mark_A, the bonus Mark_B, Mark_T and its grade; the stored
 // mark of earlier years (MarkCcH, the latest year; -1 and "-" without one) and the mean of the two
-// (Mark_All). The honours marked for the mark report (HonourD, ExMarkR = 1) print under each row
-// (tblDetail, pipeline "plDetail", re-read for each row). Students of a standard without result
+// (Mark_All). The honours print under each row (tblDetail, pipeline "plDetail", re-read for each
+// row): those of the history table marked for the mark report (HonourD, ExMarkR = 1), then those
+// the Honour window keeps (Honor, HonorD) by year. Students of a standard without result
 // settings are left out, and said so (Warnings). It needs no window.
 #include <QString>
 #include <QStringList>

@@ -143,6 +143,10 @@ TfrmCcHnr::TfrmCcHnr(TdmMain& main, QWidget* owner) : TfrmMasterDetail(owner), m
   connect(cboContest, &QComboBox::activated, this, [this] { Guarded([this] { cboContestChange(); }); });
   connect(cboStage, &QComboBox::activated, this, [this] { Guarded([this] { cboStageChange(); }); });
   connect(cboClass, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { cboClassChange(); }); });
+  // The class shown chosen again while its pupils are not listed lists them.
+  connect(cboClass, &QComboBox::activated, this, [this] {
+    if (dm && !dm->sqlStu->Active()) Guarded([this] { cboClassChange(); });
+  });
   // Sem1 and Sem2 exclude each other (the module clears the other flag as one is set).
   connect(btnAdd, &QPushButton::clicked, this, [this] { Guarded([this] { btnAddClick(); }); });
   connect(grdStudent, &QAbstractItemView::doubleClicked, this, [this] { Guarded([this] { btnAddClick(); }); });
@@ -243,6 +247,9 @@ void TfrmCcHnr::LoadDocument() {
 }
 
 void TfrmCcHnr::SetEditMode(bool editing, DataSetState state) {
+  // A new honour starts without a class: its pupil list is empty until a class is chosen, and the
+  // class box says so rather than showing the class of the honour before.
+  if (state == DataSetState::Insert && cboClass->currentIndex() > 0) cboClass->setCurrentIndex(0);
   TfrmMasterDetail::SetEditMode(editing, state);
   closeProgress();
   tsDetail->setEnabled(true);  // the honour's students are always shown

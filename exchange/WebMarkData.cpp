@@ -3,12 +3,18 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSet>
 #include <QVariant>
+#include <cmath>
+#include <limits>
 #include <utility>
 
+#include "framework/SqlFuc.h"
+#include "framework/StdSettings.h"
+#include "framework/kvMarkFuc.h"
+#include "framework/kvStdFuc.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
-#include "framework/kvStdFuc.h"
 
 namespace {
 // One fetched row: its columns by position of the remote query's select list.
@@ -35,6 +41,27 @@ QList<TClassRows> FetchByClass(DbConnection& remote, const QString& sql, const Q
   }
   return out;
 }
+// A remote text as a line shows it: a NUL character as "\0".
+QString Shown(const QString& text) {
+  QString out = text;
+  return out.replace(QChar(0), QStringLiteral("\\0"));
+}
+
+// A remote mark as the remote database holds it.
+QString MarkText(const QVariant& v) {
+  if (v.isNull()) return QStringLiteral("(none)");
+  if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) return u'"' + Shown(v.toString()) + u'"';
+  return QString::number(v.toDouble(), 'g', 15);
+}
+
+// Why a remote text cannot be stored: the remote database holds more characters than the school's
+// field keeps, and only its keeper can shorten them.
+QString RemoteTooLong(const QString& table, const QString& field, qsizetype length, int keep) {
+  return QStringLiteral("the remote results database holds a text of %1 characters for %2.%3, which keeps %4 in the school's "
+                        "database. It cannot be shortened here: the row is left out; ask whoever keeps the remote results "
+                        "database to correct it.")
+      .arg(QString::number(length), table, field, QString::number(keep));
+}
 }  // namespace
 
 TWebMarkImport::TWebMarkImport(DbConnection& local, DbConnection& remote, TSessionInfo session)
@@ -59,14 +86,26 @@ TWebImportResult TWebMarkImport::ImportMarks(const TWebImportCriteria& c) {
   const QString insHead = QStringLiteral("INSERT INTO MarkSh (Class, Subject, TestYear, TestNo) VALUES (?, ?, ?, ?)");
   const QString insRow = QStringLiteral(
       "INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID, Mark, Grade) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+  const QString localRows = QStringLiteral(
+      "SELECT ItemNo, StuID, Mark, Grade FROM MarkShD WHERE Class = ? AND TestYear = ? AND TestNo = ? AND Subject = ?");
   const QString closed = QStringLiteral("SELECT COUNT(*) FROM TestFile WHERE Closed = 1 AND Standard = ? AND TestNo = ?");
+  const QHash<QString, int> lengths = TextColumnLengths(local_, QStringLiteral("MarkShD"));
+  QSet<QString> students;
+  {
+    QSqlQuery q = local_.Execute(QStringLiteral("SELECT Code FROM Student"));
+    while (q.next()) students.insert(q.value(0).toString());
+  }
+  QHash<QString, TStandardSettings> standards;
   for (qsizetype k = 0; k < classes.size(); ++k) {
     const TClassRows& cls = classes[k];
     if (OnProgress) OnProgress(QStringLiteral("Class ID: ") + cls.Class, int(k * 100 / classes.size()));
-    if (local_.Scalar(closed, {cls.Class.left(1), c.TestNo}).toInt() > 0) {
+    const QString standard = cls.Class.left(1);
+    if (local_.Scalar(closed, {standard, c.TestNo}).toInt() > 0) {
       result.Closed << cls.Class;
       continue;
     }
+    if (!standards.contains(standard)) standards.insert(standard, TStandardSettings::Load(local_, standard));
+    const TStandardSettings& settings = standards[standard];
     TransactionGuard trx(local_);
     if (local_.Scalar(waiting, {cls.Class, c.Year, c.TestNo}).toInt() > 0) {
       local_.ExecutePrepared(stamp, {QStringLiteral("MARK"), user_, Now(), cls.Class, c.Year, c.TestNo});
@@ -74,18 +113,91 @@ TWebImportResult TWebMarkImport::ImportMarks(const TWebImportCriteria& c) {
       result.Stamped << cls.Class;
       continue;
     }
-    QString subject;
-    for (const TRow& r : cls.Rows) {
-      const QString s = r[1].toString();
-      if (s != subject) {
-        subject = s;
-        local_.ExecutePrepared(delRows, {cls.Class, c.Year, c.TestNo, subject});
-        local_.ExecutePrepared(delHead, {cls.Class, c.Year, c.TestNo, subject});
-        local_.ExecutePrepared(insHead, {cls.Class, subject, c.Year, c.TestNo});
+    // The class's rows by subject, in fetch order.
+    for (qsizetype from = 0; from < cls.Rows.size();) {
+      const QString subject = cls.Rows[from][1].toString();
+      qsizetype to = from;
+      while (to < cls.Rows.size() && cls.Rows[to][1].toString() == subject) ++to;
+      const TStdSubject* subj = settings.FindSubject(subject);
+      const QString type = subj ? subj->SubType : QString();
+      struct Taken {
+        QVariant ItemNo;
+        QString StuID, Grade;
+        double Mark;
+      };
+      QList<Taken> taken;
+      QStringList refusedStudents;
+      QSet<QString> seen;
+      for (qsizetype i = from; i < to; ++i) {
+        const TRow& r = cls.Rows[i];
+        const QString stu = r[3].toString();
+        QString why;
+        auto refuse = [&](const QString& reason) {
+          if (why.isEmpty()) why = reason;
+        };
+        // The texts as the school's fields keep them.
+        for (const auto& [column, value] : {std::pair{"Class", cls.Class}, {"Subject", subject}, {"StuID", stu},
+                                            {"Grade", r[5].toString()}})
+          if (const int keep = lengths.value(QString::fromLatin1(column).toUpper()); keep > 0 && value.size() > keep)
+            refuse(RemoteTooLong(QStringLiteral("MarkShD"), QLatin1String(column), value.size(), keep));
+        if (stu.contains(QChar(0))) refuse(QStringLiteral("the student ID holds a NUL character !"));
+        else if (!students.contains(stu)) refuse(QStringLiteral("Student ID Not Found !"));
+        else if (seen.contains(stu)) refuse(QStringLiteral("the student is on the sheet more than once !"));
+        seen.insert(stu);
+        double mark = 0;
+        if (const QVariant& v = r[4]; !v.isNull()) {
+          if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
+            const QString text = v.toString().trimmed();
+            bool ok = text.isEmpty();
+            if (!ok) mark = text.toDouble(&ok);
+            if (!ok && std::isfinite(mark)) mark = std::numeric_limits<double>::quiet_NaN();
+          } else {
+            mark = v.toDouble();
+          }
+        }
+        if (const QString fault = MarkRangeFault(type, subject, mark); !fault.isEmpty()) refuse(fault);
+        if (!why.isEmpty()) {
+          result.Refused << QStringLiteral("Class %1; Subject %2; Test# %3; Student ID %4; Mark %5: %6")
+                                .arg(Shown(cls.Class), Shown(subject), QString::number(c.TestNo), Shown(stu), MarkText(r[4]), why);
+          refusedStudents << stu;
+          continue;
+        }
+        const QString grade = r[5].toString() == u"T" ? QString() : r[5].toString();
+        taken << Taken{r[2], stu, grade, mark};
       }
-      const QVariant mark = r[4].isNull() || r[4].toString().trimmed().isEmpty() ? QVariant(0.0) : QVariant(r[4].toDouble());
-      const QString grade = r[5].toString() == u"T" ? QString() : r[5].toString();
-      local_.ExecutePrepared(insRow, {cls.Class, subject, c.Year, c.TestNo, r[2], r[3], mark, grade});
+      from = to;
+      if (taken.isEmpty()) continue;  // nothing of the sheet can be taken: it stays as it was
+      // A refused student keeps the line the school had for him, under its number when no taken
+      // row has it, else under the next free one.
+      QList<Taken> kept;
+      QSqlQuery q = refusedStudents.isEmpty() ? QSqlQuery() : local_.Execute(localRows, {cls.Class, c.Year, c.TestNo, subject});
+      while (!refusedStudents.isEmpty() && q.next()) {
+        const QString stu = q.value(1).toString();
+        if (!refusedStudents.contains(stu)) continue;
+        refusedStudents.removeAll(stu);
+        kept << Taken{q.value(0), stu, q.value(3).toString(), q.value(2).toDouble()};
+        if (q.value(2).isNull()) kept.last().Mark = std::numeric_limits<double>::quiet_NaN();
+      }
+      q = QSqlQuery();
+      local_.ExecutePrepared(delRows, {cls.Class, c.Year, c.TestNo, subject});
+      local_.ExecutePrepared(delHead, {cls.Class, c.Year, c.TestNo, subject});
+      local_.ExecutePrepared(insHead, {cls.Class, subject, c.Year, c.TestNo});
+      QSet<int> items;
+      int highest = 0;
+      for (const Taken& t : taken) {
+        local_.ExecutePrepared(insRow, {cls.Class, subject, c.Year, c.TestNo, t.ItemNo, t.StuID, t.Mark, t.Grade});
+        items.insert(t.ItemNo.toInt());
+        highest = std::max(highest, t.ItemNo.toInt());
+        ++result.Stored;
+      }
+      for (Taken& t : kept) {
+        int item = t.ItemNo.toInt();
+        if (items.contains(item)) item = highest + 1;
+        items.insert(item);
+        highest = std::max(highest, item);
+        local_.ExecutePrepared(insRow, {cls.Class, subject, c.Year, c.TestNo, item, t.StuID,
+                                        std::isnan(t.Mark) ? QVariant(QMetaType(QMetaType::Double)) : QVariant(t.Mark), t.Grade});
+      }
     }
     trx.Commit();
     result.Imported << cls.Class;
@@ -117,17 +229,40 @@ TWebImportResult TWebMarkImport::ImportSheets(TWebSheetKind kind, const TWebImpo
                              .arg(detail, data, QStringLiteral(", ?").repeated(dataCount));
   const QString log = QStringLiteral(
       "INSERT INTO ImportLog (Class, Subject, TestYear, TestNo, Import_By, Log_Date) VALUES (?, ?, ?, ?, ?, ?)");
+  const QHash<QString, int> lengths = TextColumnLengths(local_, detail);
+  const QStringList columns = QStringList{QStringLiteral("Class"), QStringLiteral("ItemNo"), QStringLiteral("StuID")} +
+                              data.split(QStringLiteral(", "));
   for (qsizetype k = 0; k < classes.size(); ++k) {
     const TClassRows& cls = classes[k];
     if (OnProgress) OnProgress(QStringLiteral("Class ID: ") + cls.Class, int(k * 100 / classes.size()));
+    // A row with a text longer than the school's field keeps is left out and named.
+    QList<const TRow*> taken;
+    for (const TRow& r : cls.Rows) {
+      QString why;
+      for (qsizetype i = 0; i < r.size() && why.isEmpty(); ++i) {
+        if (i == 1 || r[i].isNull() || r[i].typeId() != QMetaType::QString) continue;
+        const int keep = lengths.value(columns[i].toUpper());
+        if (keep > 0 && r[i].toString().size() > keep)
+          why = columns[i] + QStringLiteral(" \"") + Shown(r[i].toString()) + QStringLiteral("\": ") +
+                RemoteTooLong(detail, columns[i], r[i].toString().size(), keep);
+      }
+      if (why.isEmpty()) {
+        taken << &r;
+        continue;
+      }
+      result.Refused << QStringLiteral("Class %1; Semester %2; Item %3; Student ID %4; %5")
+                            .arg(Shown(cls.Class), QString::number(c.TestNo), r[1].toString(), Shown(r[2].toString()), why);
+    }
+    if (taken.isEmpty()) continue;  // nothing of the class can be taken: its sheet stays as it was
     TransactionGuard trx(local_);
     local_.ExecutePrepared(delRows, {cls.Class, c.Year, c.TestNo});
     local_.ExecutePrepared(delHead, {cls.Class, c.Year, c.TestNo});
     local_.ExecutePrepared(insHead, {cls.Class, c.Year, c.TestNo});
-    for (const TRow& r : cls.Rows) {
-      QVariantList values{cls.Class, c.Year, c.TestNo, r[1], r[2]};
-      for (int i = 0; i < dataCount; ++i) values << r[3 + i];
+    for (const TRow* r : taken) {
+      QVariantList values{cls.Class, c.Year, c.TestNo, (*r)[1], (*r)[2]};
+      for (int i = 0; i < dataCount; ++i) values << (*r)[3 + i];
       local_.ExecutePrepared(insRow, values);
+      ++result.Stored;
     }
     local_.ExecutePrepared(log, {cls.Class, growth ? QStringLiteral("H/W") : QStringLiteral("CMT"), c.Year, c.TestNo, user_, Now()});
     trx.Commit();

@@ -11,6 +11,13 @@
 // ImportLog row (no Import_By) is not written, the row is stamped "MARK" with the user and the
 // time instead. A remote grade "T" arrives empty, an empty mark as 0. Heights and weights and
 // comments add one ImportLog row ("H/W", "CMT") per class imported.
+//
+// The remote database is another system's and may hold what the school would never store: a
+// row is refused, and named in Refused, when its mark is not a finite number in the subject's
+// range, its student is not one of the school's (a student ID with a NUL character in it
+// included), its student is on the sheet already, or a text of it is longer than the school's
+// field keeps (the texts of heights, weights and comments too). A refused student keeps the line
+// the school had for him; a sheet of which no row is taken stays as it was.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -29,6 +36,8 @@ struct TWebImportResult {
   QStringList Imported;  // the classes replaced
   QStringList Stamped;   // the classes left for a waiting ImportLog row
   QStringList Closed;    // the classes skipped for a closed test
+  int Stored = 0;        // the remote rows stored
+  QStringList Refused;   // one line per remote row left out: class, sheet, student, value and why
 };
 
 enum class TWebSheetKind { Growth, Comment };

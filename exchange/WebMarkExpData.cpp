@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include "framework/PasswordHash.h"
+#include "framework/SqlFuc.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "framework/kvStdFuc.h"
@@ -91,9 +92,8 @@ int TWebMarkExport::send(TWebExport kind, const QString& fromClass, const QStrin
         remote_.ExecutePrepared(QStringLiteral("DELETE FROM Company"));
         QVariantList v;
         for (const QVariant& x : rows[i]) v << Text(x);
-        remote_.ExecutePrepared(QStringLiteral("INSERT INTO Company (Roc_No, Name, CName, Address1, Address2, Address3, Address4, PosCod) "
-                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-            v);
+        insert(QStringLiteral("Company"), {"Roc_No", "Name", "CName", "Address1", "Address2", "Address3", "Address4", "PosCod"}, v,
+               QStringLiteral("School ") + rows[i][0].toString());
         ++sent;
       }
       break;
@@ -109,10 +109,10 @@ int TWebMarkExport::send(TWebExport kind, const QString& fromClass, const QStrin
         const QVariantList& r = rows[i];
         progress(QStringLiteral("Student ID: ") + QString::number(i + 1) + u' ' + r[0].toString(), i, rows.size());
         const QDate born = r[9].toDate();
-        remote_.ExecutePrepared(QStringLiteral("INSERT INTO Student (Code, BCert, FIcNo, MIcNo, GIcNo, Class, Name, CName, SeqNo, BDate) "
-                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {Text(r[0]), Text(r[1]), Text(r[2]), Text(r[3]), Text(r[4]), Text(r[5]), Text(r[6]), Text(r[7]), Text(r[8]),
-             born.isValid() ? QVariant(QDateTime(born, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime))});
+        insert(QStringLiteral("Student"), {"Code", "BCert", "FIcNo", "MIcNo", "GIcNo", "Class", "Name", "CName", "SeqNo", "BDate"},
+               {Text(r[0]), Text(r[1]), Text(r[2]), Text(r[3]), Text(r[4]), Text(r[5]), Text(r[6]), Text(r[7]), Text(r[8]),
+                born.isValid() ? QVariant(QDateTime(born, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime))},
+               QStringLiteral("Student ") + r[0].toString());
         ++sent;
       }
       break;
@@ -133,11 +133,12 @@ int TWebMarkExport::send(TWebExport kind, const QString& fromClass, const QStrin
         progress(QStringLiteral("Class ID: ") + r[0].toString(), i, rows.size());
         if (r[0].toString() != last) {
           last = r[0].toString();
-          remote_.ExecutePrepared(QStringLiteral("INSERT INTO Class (Code, CDesc, FormTch, TotStu, Session, ClassStd) VALUES (?, ?, ?, ?, ?, ?)"),
-              {Text(r[0]), Text(r[1]), Text(r[2]), Whole(r[3]), Text(r[4]), Text(r[5])});
+          insert(QStringLiteral("Class"), {"Code", "CDesc", "FormTch", "TotStu", "Session", "ClassStd"},
+                 {Text(r[0]), Text(r[1]), Text(r[2]), Whole(r[3]), Text(r[4]), Text(r[5])}, QStringLiteral("Class ") + last);
           ++sent;
         }
-        remote_.ExecutePrepared(QStringLiteral("INSERT INTO ClassD (Code, Subject, SubjTch) VALUES (?, ?, ?)"), {Text(r[0]), Text(r[6]), Text(r[7])});
+        insert(QStringLiteral("ClassD"), {"Code", "Subject", "SubjTch"}, {Text(r[0]), Text(r[6]), Text(r[7])},
+               QStringLiteral("Class ") + r[0].toString() + QStringLiteral(", subject ") + r[6].toString());
       }
       break;
     }
@@ -152,8 +153,8 @@ int TWebMarkExport::send(TWebExport kind, const QString& fromClass, const QStrin
       const qsizetype n = subjects.size() + stdSubj.size();
       for (qsizetype i = 0; i < subjects.size(); ++i) {
         progress(QStringLiteral("Subject ID: ") + subjects[i][0].toString(), i, n);
-        remote_.ExecutePrepared(QStringLiteral("INSERT INTO Subject (Code, Description, CDesc) VALUES (?, ?, ?)"),
-            {Text(subjects[i][0]), Text(subjects[i][1]), Text(subjects[i][2])});
+        insert(QStringLiteral("Subject"), {"Code", "Description", "CDesc"},
+               {Text(subjects[i][0]), Text(subjects[i][1]), Text(subjects[i][2])}, QStringLiteral("Subject ") + subjects[i][0].toString());
         ++sent;
       }
       for (qsizetype i = 0; i < stdSubj.size(); ++i) {
@@ -161,9 +162,8 @@ int TWebMarkExport::send(TWebExport kind, const QString& fromClass, const QStrin
         progress(QStringLiteral("Subject ID: ") + r[1].toString(), subjects.size() + i, n);
         QVariantList v{Text(r[0]), Text(r[1]), Text(r[2])};
         for (int t = 3; t < 9; ++t) v << Whole(r[t]);
-        remote_.ExecutePrepared(QStringLiteral("INSERT INTO StdSubj (Standard, Subject, SubType, TestNo1, TestNo2, TestNo3, TestNo4, TestNo5, "
-                                    "TestNo6) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            v);
+        insert(QStringLiteral("StdSubj"), {"Standard", "Subject", "SubType", "TestNo1", "TestNo2", "TestNo3", "TestNo4", "TestNo5", "TestNo6"},
+               v, QStringLiteral("Standard ") + r[0].toString() + QStringLiteral(", subject ") + r[1].toString());
         ++sent;
       }
       break;
@@ -174,8 +174,9 @@ int TWebMarkExport::send(TWebExport kind, const QString& fromClass, const QStrin
       for (qsizetype i = 0; i < rows.size(); ++i) {
         const QVariantList& r = rows[i];
         progress(QStringLiteral("Standard: ") + r[0].toString(), i, rows.size());
-        remote_.ExecutePrepared(QStringLiteral("INSERT INTO TestFile (Standard, TestNo, TDesc, Percent, Closed) VALUES (?, ?, ?, ?, ?)"),
-            {Text(r[0]), Whole(r[1]), Text(r[2]), Whole(r[3]), Whole(r[4])});
+        insert(QStringLiteral("TestFile"), {"Standard", "TestNo", "TDesc", "Percent", "Closed"},
+               {Text(r[0]), Whole(r[1]), Text(r[2]), Whole(r[3]), Whole(r[4])},
+               QStringLiteral("Standard ") + r[0].toString() + QStringLiteral(", test ") + r[1].toString());
         ++sent;
       }
       break;
@@ -192,10 +193,12 @@ int TWebMarkExport::send(TWebExport kind, const QString& fromClass, const QStrin
         if (remove) remote_.ExecutePrepared(QStringLiteral("DELETE FROM %1 WHERE Code = ?").arg(table), {r[0]});
         if (users) {
           const QString stored = r[2].toString();
-          remote_.ExecutePrepared(QStringLiteral("INSERT INTO Users (Code, Name, Passwd, Supervisor) VALUES (?, ?, ?, ?)"),
-              {Text(r[0]), Text(r[1]), PasswordHash::IsHash(stored) ? stored : QStringLiteral(""), Whole(r[3])});
+          insert(QStringLiteral("Users"), {"Code", "Name", "Passwd", "Supervisor"},
+                 {Text(r[0]), Text(r[1]), PasswordHash::IsHash(stored) ? stored : QStringLiteral(""), Whole(r[3])},
+                 QStringLiteral("User ") + r[0].toString());
         } else {
-          remote_.ExecutePrepared(QStringLiteral("INSERT INTO Comen (Code, MDesc, CDesc) VALUES (?, ?, ?)"), {Text(r[0]), Text(r[1]), Text(r[2])});
+          insert(QStringLiteral("Comen"), {"Code", "MDesc", "CDesc"}, {Text(r[0]), Text(r[1]), Text(r[2])},
+                 QStringLiteral("Comment ") + r[0].toString());
         }
         ++sent;
       }
@@ -204,4 +207,34 @@ int TWebMarkExport::send(TWebExport kind, const QString& fromClass, const QStrin
   }
   if (OnProgress) OnProgress(QString(), 100);
   return sent;
+}
+
+// One remote row, after its texts are measured against the remote fields: the remote side keeps
+// its tables as it likes, and a text longer than its field would stop the export with the
+// database's words, which name neither the field nor the row.
+void TWebMarkExport::insert(const QString& table, std::initializer_list<const char*> columns, const QVariantList& values,
+                            const QString& record) {
+  auto known = remoteLengths_.find(table);
+  if (known == remoteLengths_.end()) known = remoteLengths_.insert(table, TextColumnLengths(remote_, table));
+  QStringList names, marks;
+  qsizetype i = 0;
+  for (const char* c : columns) {
+    const QString column = QLatin1String(c);
+    names << column;
+    marks << QStringLiteral("?");
+    const QVariant& v = values[i++];
+    const int keep = known->value(column.toUpper());
+    if (keep <= 0 || v.typeId() != QMetaType::QString || v.toString().size() <= keep) continue;
+    const bool password = table == QLatin1String("Users") && column == QLatin1String("Passwd");
+    throw EQuorvelError(
+        QStringLiteral("%1: %2 is a text of %3 characters, longer than the %4 that %5.%6 keeps in the remote results "
+                       "database, so nothing was sent (the remote database is as it was). %7The field is the remote "
+                       "database's: ask whoever keeps it to widen %5.%6 to %3 characters, then export again.")
+            .arg(record, password ? QStringLiteral("the password (sent as its stored hash)") : column,
+                 QString::number(v.toString().size()), QString::number(keep), table, column,
+                 password ? QStringLiteral("A stored password hash cannot be shortened. ") : QString()));
+  }
+  remote_.ExecutePrepared(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QStringLiteral(", ")),
+                                                                                 marks.join(QStringLiteral(", "))),
+                          values);
 }

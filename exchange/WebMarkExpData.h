@@ -5,8 +5,13 @@
 // and erases the remote sheets of past years. Each export is one remote transaction (its removal
 // and its rows), so a failure leaves the remote tables as they were; "All" is one transaction
 // over every export and sends every class. Users go with their stored salted hash only: a
-// password not kept as a hash goes empty. An empty birth date goes as no date.
+// password not kept as a hash goes empty. An empty birth date goes as no date. A text longer than
+// the remote field that takes it stops the export before anything is sent, naming the table,
+// the field and the record.
+#include <QHash>
 #include <QString>
+#include <QVariant>
+#include <initializer_list>
 #include <QStringList>
 #include <functional>
 #include "framework/Session.h"
@@ -36,6 +41,11 @@ class TWebMarkExport {
 
  private:
   int send(TWebExport kind, const QString& fromClass, const QString& toClass, bool remove);
+  // Inserts one remote row of table; a text longer than its remote field refuses the export,
+  // naming the table, the field and the record.
+  void insert(const QString& table, std::initializer_list<const char*> columns, const QVariantList& values,
+              const QString& record);
+  QHash<QString, QHash<QString, int>> remoteLengths_;
   DbConnection& local_;
   DbConnection& remote_;
   TSessionInfo session_;

@@ -133,7 +133,22 @@ void TfrmWebMark::btnImpMarkClick() {
   if (!r.Closed.isEmpty())
     ShowInfo(QStringLiteral("Test No: ") + QString::number(c.TestNo) + QStringLiteral(" is Closed. Please uncheck the test setting.") +
              QStringLiteral("\nClasses not imported: ") + r.Closed.join(QStringLiteral(", ")));
-  ShowInfo(QStringLiteral("Import Mark Process Completed."));
+  ShowInfo(QStringLiteral("Import Mark Process Completed.") + Summary(QStringLiteral("Marks"), r));
+  SetMessageDetails(QString());
+}
+
+// The rows stored and the list of those refused, under the completion message. A long list
+// shows its first lines; the box's details hold it whole.
+QString TfrmWebMark::Summary(const QString& what, const TWebImportResult& r) {
+  QString text = QStringLiteral("\n%1 stored: %2. Rows refused: %3").arg(what).arg(r.Stored).arg(r.Refused.size());
+  if (r.Refused.isEmpty()) return text + u'.';
+  text += QStringLiteral(" (the remote results database holds them; a refused student keeps what the school had for him):");
+  constexpr int kShown = 25;
+  for (qsizetype i = 0; i < r.Refused.size() && i < kShown; ++i) text += u'\n' + r.Refused[i];
+  if (r.Refused.size() > kShown)
+    text += QStringLiteral("\n... and %1 more (Show Details lists them all).").arg(r.Refused.size() - kShown);
+  SetMessageDetails(r.Refused.join(u'\n'));
+  return text;
 }
 
 void TfrmWebMark::importSheets(TWebSheetKind kind) {
@@ -150,9 +165,10 @@ void TfrmWebMark::importSheets(TWebSheetKind kind) {
   progress.SetLabel1(QStringLiteral("Importing for Semester : ") + QString::number(c.TestNo));
   TWebMarkImport imp(*main_.db, remote_->Db(), main_.Session);
   imp.OnProgress = [&](const QString& status, int percent) { progress.SetStatus(status, percent); };
+  TWebImportResult r;
   try {
     progress.Show();
-    imp.ImportSheets(kind, c);
+    r = imp.ImportSheets(kind, c);
     progress.Close();
   } catch (const EQuorvelError& e) {
     progress.Close();
@@ -160,7 +176,9 @@ void TfrmWebMark::importSheets(TWebSheetKind kind) {
                                 : QStringLiteral("Import Comment Process Error ! Please try again.\n")) +
                         e.Message());
   }
-  ShowInfo(growth ? QStringLiteral("Import Height/Weigh Process Completed.") : QStringLiteral("Import Comment Process Completed."));
+  ShowInfo((growth ? QStringLiteral("Import Height/Weigh Process Completed.") : QStringLiteral("Import Comment Process Completed.")) +
+           Summary(QStringLiteral("Rows"), r));
+  SetMessageDetails(QString());
 }
 
 void TfrmWebMark::btnImpGrowClick() { importSheets(TWebSheetKind::Growth); }

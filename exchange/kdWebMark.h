@@ -4,7 +4,8 @@
 // range and year from the remote results database (TWebMarkImport). The remote database is opened
 // when the dialog is made and closed when it closes; without a school code the dialog says
 // "School code not define ! " and closes; when the connection fails its message is shown and the
-// import buttons stay disabled.
+// import buttons stay disabled. Each import ends with the rows stored and the list of the remote
+// rows it refused.
 #include <QDialog>
 #include <memory>
 
@@ -39,6 +40,7 @@ class TfrmWebMark : public QDialog {
  private:
   void openRemote();
   void importSheets(TWebSheetKind kind);
+  static QString Summary(const QString& what, const TWebImportResult& r);
   TdmMain& main_;
   TCodeRange* rngClass = nullptr;
   QSpinBox *spnYear = nullptr, *spnTest = nullptr;

@@ -35,7 +35,7 @@ struct TExportTexts {
   const char* Name;
 };
 constexpr TExportTexts kTexts[] = {
-    {"School", "Process Update School infomation", "Update School Process Completed.", "School"},
+    {"School", "Process Update School information", "Update School Process Completed.", "School"},
     {"Student Master", "Process Update Students data", "Update Students Process Completed. Total Records: ", "Students"},
     {"Class Detail", "Process Update Class data", "Update Class Process Completed.", "Class"},
     {"Subject", "Process Update Subject data", "Update Subject Process Completed.", "Subject"},

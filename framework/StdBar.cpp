@@ -90,7 +90,8 @@ void ChangeStdBarStandard(TfrmRecord* form, QComboBox* cboStd, TdmStdSub* dm, st
   });
 }
 
-bool ConfirmGenerateAll() {
-  return MessageDlg(TMsgKind::Information, QStringLiteral("Generate ALL base on current record setting ?"),
-                    QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+bool ConfirmGenerateAll(const QString& copies) {
+  QString text = QStringLiteral("Generate ALL base on current record setting ?");
+  if (!copies.isEmpty()) text += QStringLiteral("\n\n") + copies;
+  return MessageDlg(TMsgKind::Information, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }

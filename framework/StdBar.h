@@ -41,5 +41,6 @@ void WatchStdGridExit(TfrmRecord* form, std::function<void(qv::widgets::DBGrid*)
 // refused, that standard stays in the combo); then `dm` takes the standard, fdsMaster's data set
 // is refreshed or opened and `then` runs, under one guard.
 void ChangeStdBarStandard(TfrmRecord* form, QComboBox* cboStd, TdmStdSub* dm, std::function<void()> then = {});
-// The question before "Generate ALL": true when the user goes on.
-bool ConfirmGenerateAll();
+// The question before "Generate ALL", followed by what it copies where that is given: true when
+// the user goes on.
+bool ConfirmGenerateAll(const QString& copies = {});

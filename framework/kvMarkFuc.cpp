@@ -359,3 +359,14 @@ double MarkAtStandardRankEnd(DbConnection& db, const QString& table, const QStri
                    {standard})
       .toDouble();
 }
+
+QString MarkRangeFault(const QString& subType, const QString& subject, double mark) {
+  if (std::isnan(mark)) return QStringLiteral("Mark is not a number !");
+  if (!std::isfinite(mark)) return QStringLiteral("Mark is not a finite number !");
+  if (subType.trimmed().toUpper() == QLatin1String("T")) {
+    if (mark == -1 || (mark >= 1 && mark <= 6 && mark == std::floor(mark))) return {};
+    return QStringLiteral("TP Marks should be in the range from -1 or 1 to 6 only !");
+  }
+  if (subject.trimmed() == QLatin1String("HADIR") || (mark >= -1 && mark <= 100)) return {};
+  return QStringLiteral("Marks should be in the range from -1 to 100 only !");
+}

@@ -106,6 +106,12 @@ QString SegakGradeFromTable(DbConnection& db, int score, const QString& testType
 int NilamLevelByBooks(DbConnection& db, const QString& table, int books, const QString& standard);
 int NilamLevelByMarks(DbConnection& db, const QString& table, int marks, const QString& standard);
 
+// What a stored mark of a subject may be: a finite number; for a TP subject (type "T") -1
+// (absent) or a whole level 1 to 6; for every other subject -1 to 100, but any number for
+// "HADIR" (days present). Empty when the mark may be stored, else why not, in the mark entry's
+// words.
+QString MarkRangeFault(const QString& subType, const QString& subject, double mark);
+
 // ---- Ranking tables (StuRank1-3, StuTsRnk1-6)
 
 // ClsRank for kind "C", StdRank otherwise; 0 when there is no row.

@@ -143,6 +143,15 @@ void SeedNewSchoolCodes(DbConnection& connection) {
   seed(QStringLiteral("Relation"), relations);
 }
 
+// A new school holds the name it was given at New School as its profile's name: the School
+// Profile window shows it at the first start, and every file and report that names the school
+// (E-Nilam, the report headings) reads it from there before the profile is ever saved.
+void SeedNewSchoolProfile(DbConnection& connection) {
+  const QString name = SysMem ? SysMem->CompanyName.trimmed().left(70) : QString();
+  if (name.isEmpty() || connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM Company")).toInt() > 0) return;
+  connection.ExecuteNonQuery(QStringLiteral("INSERT INTO Company (Name) VALUES (?)"), {name});
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -1005,7 +1014,10 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
       UpdateDatabaseStructure(connection, tableList, isNew, uopt);
     }
     if (check || versionChanged) SaveCompanyVersion();
-    if (isNew) SeedNewSchoolCodes(connection);
+    if (isNew) {
+      SeedNewSchoolCodes(connection);
+      SeedNewSchoolProfile(connection);
+    }
     CreateReportExplorerTriggers(connection);
     try {
       GrantQueryRole(connection);

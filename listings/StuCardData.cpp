@@ -31,7 +31,9 @@ const CardField kFields[] = {
     {"PGCName", S, 20, nullptr},     {"PGRelation", S, 20, nullptr}, {"PGNation", S, 20, nullptr},
     {"PGTEL", S, 20, nullptr},       {"PGFAX", S, 20, nullptr},     {"PGHP", S, 20, nullptr},
     {"PGOccup", S, 35, nullptr},     {"PGAdd1", S, 35, nullptr},    {"PGAdd2", S, 35, nullptr},
-    {"PGAdd3", S, 35, nullptr},      {"SeqNo", FieldType::Integer, 0, nullptr}, {"CDesc", S, 50, nullptr}};
+    {"PGAdd3", S, 35, nullptr},      {"SeqNo", FieldType::Integer, 0, nullptr}, {"CDesc", S, 50, nullptr},
+    // The pupil's seat in his class (SeqNo orders a pick), and what his guardian type stands for.
+    {"SeatNo", FieldType::Integer, 0, "SEQNO"}, {"GuardDesc", S, 35, nullptr}};
 }  // namespace
 
 TStuCardData::TStuCardData(TdmMain& main) : main_(main), work_(std::make_unique<MemDataset>()) {
@@ -44,7 +46,8 @@ TStuCardData::~TStuCardData() = default;
 
 void TStuCardData::OpenSharedTables() {
   main_.OpenOrRefresh({main_.tblRace, main_.tblReligion, main_.tblClass, main_.tblExClass, main_.tblSportGrp,
-                       main_.tblOccup, main_.tblState, main_.tblRelation, main_.sqlTch, main_.sqlParent, main_.sqlStu});
+                       main_.tblOccup, main_.tblState, main_.tblRelation, main_.tblGuard, main_.sqlTch, main_.sqlParent,
+                       main_.sqlStu});
 }
 
 void TStuCardData::Build(Dataset& students, const QStringList& picked, const QString& dataPath) {
@@ -64,6 +67,7 @@ void TStuCardData::Build(Dataset& students, const QStringList& picked, const QSt
     SetCut(w, QStringLiteral("RELIGION"), DescribeCode(main_.tblReligion, sv("RELIGION")));
     SetCut(w, QStringLiteral("STATE"), DescribeCode(main_.tblState, sv("STATE")));
     SetCut(w, QStringLiteral("SGROUP"), DescribeCode(main_.tblSportGrp, sv("SGROUP")));
+    SetCut(w, QStringLiteral("GuardDesc"), DescribeCode(main_.tblGuard, sv("GUARDTYPE")));
     for (int i = 1; i <= 5; ++i)
       SetCut(w, QStringLiteral("EXC%1").arg(i), DescribeCode(main_.tblExClass, students.FieldValue(QStringLiteral("EXC%1").arg(i))));
     SetCut(w, QStringLiteral("CDesc"), DescribeCode(main_.tblClass, sv("CLASS"), QStringLiteral("CDesc")));

@@ -26,7 +26,8 @@ TStuRowOptions TStuLsByDutyData::RowOptions(const QString& duty) {
 }
 
 void TStuLsByDutyData::AddDutyClause(TStuStatementCriteria& c, const QString& duty) {
-  c.OwnClause += QStringLiteral(" AND (Duty1 =:Duty OR Duty2 =:Duty OR Duty3 =:Duty) ");
+  // A co-curricular duty (DutyC1, DutyC2) is a duty of the same table: its holders are listed too.
+  c.OwnClause += QStringLiteral(" AND (Duty1 =:Duty OR Duty2 =:Duty OR Duty3 =:Duty OR DutyC1 =:Duty OR DutyC2 =:Duty) ");
   // An empty text, not a null: the empty duty matches the empty slots.
   c.OwnParams.append({QStringLiteral("Duty"), duty.isEmpty() ? QStringLiteral("") : duty});
 }

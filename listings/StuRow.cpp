@@ -149,11 +149,17 @@ void AddStuRowFields(MemDataset& work, const TStuRowOptions& o) {
       w.AddField(QStringLiteral("ExC%1T").arg(i), S, 25);
       w.AddField(QStringLiteral("ExC%1T_C").arg(i), S, 20);
     }
-  if (o.DutyTexts || o.Duties)
+  if (o.DutyTexts || o.Duties) {
     for (int i = 1; i <= 3; ++i) {
       w.AddField(QStringLiteral("DUTY%1C").arg(i), S, 30);
       w.AddField(QStringLiteral("DUTY%1M").arg(i), S, 35);
     }
+    // The two co-curricular duties (Student.DutyC1, DutyC2), of the same duty table.
+    for (int i = 1; i <= 2; ++i) {
+      w.AddField(QStringLiteral("DUTYCC%1C").arg(i), S, 30);
+      w.AddField(QStringLiteral("DUTYCC%1M").arg(i), S, 35);
+    }
+  }
   if (o.Guardian)
     for (const RowField& f : kGuardian)
       if (o.GuardianIncome || qstrcmp(f.name, "PGIncome") != 0) w.AddField(QString::fromLatin1(f.name), f.type, f.size);
@@ -207,6 +213,12 @@ void FillStuRow(TdmMain& main, Dataset& students, Dataset& work, const TStuRowOp
       const QVariant duty = column(QStringLiteral("DUTY%1").arg(i));
       SetCut(work, QStringLiteral("DUTY%1M").arg(i), DescribeCode(main.tblDuty, duty));
       SetCut(work, QStringLiteral("DUTY%1C").arg(i), DescribeCode(main.tblDuty, duty, QStringLiteral("CDesc")));
+    }
+  if (o.DutyTexts || o.Duties)
+    for (int i = 1; i <= 2; ++i) {
+      const QVariant duty = column(QStringLiteral("DUTYC%1").arg(i));
+      SetCut(work, QStringLiteral("DUTYCC%1M").arg(i), DescribeCode(main.tblDuty, duty));
+      SetCut(work, QStringLiteral("DUTYCC%1C").arg(i), DescribeCode(main.tblDuty, duty, QStringLiteral("CDesc")));
     }
   if (o.Guardian) FillGuardian(main, Column(students, "GICNO"), work);
   if (o.ClassTeacher) FillClassTeacher(main, Column(students, o.TeacherOfNewClass ? "NEWCLASS" : "CLASS"), work);

@@ -30,7 +30,8 @@ struct TStuRowOptions {
   bool Titles = false;         // ExC1T .. ExC3T, ExC1T_C .. ExC3T_C: the positions held in the first three units
   bool ParentBlocks = false;   // the father's (PF...) and the mother's (PM...) particulars
   bool TeacherOfNewClass = false;  // the class teacher of the next year's class instead
-  bool DutyTexts = false;      // DUTY1M .. DUTY3M, DUTY1C .. DUTY3C: the student's duties' Malay and Chinese texts
+  bool DutyTexts = false;      // DUTY1M .. DUTY3M, DUTY1C .. DUTY3C, DUTYCC1M/C, DUTYCC2M/C (the co-curricular
+                               // duties): the student's duties' Malay and Chinese texts
   bool Duties = false;         // DUTY, DUTYM, DUTYC (the chosen duty), and the duty texts above
   QString ChosenDuty;          // the duty of DUTY, DUTYM and DUTYC
 };

@@ -22,7 +22,7 @@ TRepCritDef TrepStuByDuty::Definition() {
   cls.Checked = false;
   d.Ranges = {cls};
   d.MultiSelection = TRepCritDef::Multi::None;
-  d.CheckDateCaption = QStringLiteral("Reg Date Date");
+  d.CheckDateCaption = QStringLiteral("Check Date");
   d.Orders = {QStringLiteral("Name"), QStringLiteral("Class, Seq#")};
   // The order picked orders the work table by the first duty; the query is by class and seat.
   d.OrderClauses = {QStringLiteral(" Order by Class,SeqNo"), QStringLiteral(" Order by Class,SeqNo")};

@@ -25,14 +25,27 @@ const QString kTpRange = QStringLiteral("; TP Marks should be in the range from 
 const QString kNoMark = QStringLiteral("; The subject should not have Mark !");
 const QString kGradeLetters = QStringLiteral("; Grade should be A, B, C, D, E or F only !");
 
-// The mark of a cell: empty and "TH" (absent) are -1; anything else must read as a number.
-std::optional<double> ReadMark(const QString& cell) {
+// The mark of a cell: an empty cell gives none (the student's stored mark stays as it is), "TH"
+// is the absent mark -1, anything else must read as a finite number (false otherwise).
+bool ReadMark(const QString& cell, std::optional<double>& mark) {
+  mark.reset();
   const QString s = cell.trimmed();
-  if (s.isEmpty() || s.compare(QLatin1StringView("TH"), Qt::CaseInsensitive) == 0) return -1.0;
+  if (s.isEmpty()) return true;
+  if (s.compare(QLatin1StringView("TH"), Qt::CaseInsensitive) == 0) {
+    mark = -1.0;
+    return true;
+  }
   bool ok = false;
   const double v = s.toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return std::nullopt;
-  return v;
+  if (!ok || !std::isfinite(v)) return false;
+  mark = v;
+  return true;
+}
+
+// A mark read back from the text the export wrote is the stored one.
+bool SameMark(const std::optional<double>& a, const std::optional<double>& b) {
+  if (!a || !b) return a.has_value() == b.has_value();
+  return std::abs(*a - *b) < 1e-9;
 }
 
 std::optional<int> ReadInt(const QString& cell) {
@@ -106,8 +119,13 @@ QString TMarkImport::Description() const {
 }
 
 QString TMarkImport::CompletionMessage() const {
-  return errors_.isEmpty() ? QStringLiteral("Import Completed. No Error Found.")
-                           : QStringLiteral("Import Completed. List Shows Error Detected.");
+  return (errors_.isEmpty() ? QStringLiteral("Import Completed. No Error Found.")
+                            : QStringLiteral("Import Completed. List Shows Error Detected.")) +
+         QStringLiteral("\nRows stored: %1.\nRows refused: %2 (listed; each student keeps the mark he had).\n"
+                        "Rows kept: %3 (blank, or the same as stored: the mark stays as it was).")
+             .arg(imported_)
+             .arg(refused_)
+             .arg(kept_);
 }
 
 QList<TMarkImport::Accepted> TMarkImport::checkRows(const TMarkSheetTitle& t) {
@@ -116,8 +134,6 @@ QList<TMarkImport::Accepted> TMarkImport::checkRows(const TMarkSheetTitle& t) {
   const QString type = subject ? subject->SubType.trimmed().toUpper() : QString();
   QList<Accepted> accepted;
   QSet<QString> seen;
-  QSet<int> seats;
-  int highest = 0;
   const int total = int(rows_.size());
   int count = 0;
   // A code longer than the column is no student of the school: told as such, never sent to the
@@ -144,9 +160,9 @@ QList<TMarkImport::Accepted> TMarkImport::checkRows(const TMarkSheetTitle& t) {
       seen.insert(id);
     }
 
-    const std::optional<double> mark = ReadMark(row.Mark);
+    std::optional<double> mark;
     const QString grade = row.Grade.trimmed().toUpper();
-    if (!mark) refuse(QStringLiteral("; Mark \"") + row.Mark.trimmed() + QStringLiteral("\" is not a number !"));
+    if (!ReadMark(row.Mark, mark)) refuse(QStringLiteral("; Mark \"") + row.Mark.trimmed() + QStringLiteral("\" is not a number !"));
     if (subject && type == QLatin1StringView("M")) {
       if (!grade.isEmpty()) refuse(kNoGrade);
       if (mark && !TdmMark::MarkInRange(t.Subject, *mark)) refuse(kMarkRange);
@@ -162,14 +178,11 @@ QList<TMarkImport::Accepted> TMarkImport::checkRows(const TMarkSheetTitle& t) {
     }
 
     ++count;
-    if (refused) continue;
-    // The seat number orders the sheet; a seat another student of the sheet holds already gives
-    // the next free number after the highest.
-    int itemNo = *seat;
-    if (seats.contains(itemNo)) itemNo = highest + 1;
-    seats.insert(itemNo);
-    highest = std::max(highest, itemNo);
-    accepted << Accepted{id, grade, itemNo, *mark};
+    if (refused) {
+      ++refused_;
+      continue;
+    }
+    accepted << Accepted{id, grade, *seat, mark};
     if (OnProgress) OnProgress(int(qint64(count) * 100 / total), QStringLiteral("Post Student ID ") + id);
   }
   return accepted;
@@ -211,10 +224,62 @@ void TMarkImport::writeMarkLog() {
     db_.ExecuteNonQuery(QStringLiteral("INSERT INTO MarkLog (sStuID, eStuID, Description) VALUES (?, ?, ?)"), range);
 }
 
+QList<TMarkImport::Line> TMarkImport::storedLines(const TMarkSheetTitle& t) const {
+  QList<Line> out;
+  QSqlQuery q = db_.Execute(QStringLiteral("SELECT ItemNo, StuID, Mark, Grade FROM MarkShD WHERE Class = ? AND Subject = ? AND "
+                                           "TestYear = ? AND TestNo = ? ORDER BY ItemNo"),
+                            {t.Class, t.Subject, t.Year, t.TestNo});
+  while (q.next())
+    out << Line{q.value(1).toString().trimmed(), q.value(3).toString().trimmed(), q.value(0).toInt(),
+                q.value(2).isNull() ? std::optional<double>() : std::optional<double>(q.value(2).toDouble())};
+  return out;
+}
+
+// The sheet as it is to be: the stored lines, each student's changed by his accepted row (a
+// blank cell keeps what the line holds), and a new line for a student the sheet has none for.
+// Answers the number of rows that change a line; rows that change nothing are kept.
+int TMarkImport::merge(QList<Line>& lines, const QList<Accepted>& accepted) const {
+  QHash<QString, qsizetype> byStudent;
+  QSet<int> items;
+  int highest = 0;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (!byStudent.contains(lines[i].StuID)) byStudent.insert(lines[i].StuID, i);
+    items.insert(lines[i].ItemNo);
+    highest = std::max(highest, lines[i].ItemNo);
+  }
+  int changed = 0;
+  for (const Accepted& a : accepted) {
+    if (!a.Mark && a.Grade.isEmpty()) continue;  // a blank row: the student keeps what he has
+    if (const auto at = byStudent.constFind(a.Code); at != byStudent.cend()) {
+      Line& l = lines[*at];
+      const std::optional<double> mark = a.Mark ? a.Mark : l.Mark;
+      const QString grade = a.Grade.isEmpty() ? l.Grade : a.Grade;
+      if (SameMark(mark, l.Mark) && grade == l.Grade) continue;
+      l.Mark = mark;
+      l.Grade = grade;
+      ++changed;
+      continue;
+    }
+    // The seat number orders the sheet; a seat another line holds already gives the next free
+    // number after the highest. A grade given without a mark is a line of the absent mark, as a
+    // new line of the mark sheet entry is.
+    int itemNo = a.ItemNo;
+    if (items.contains(itemNo)) itemNo = highest + 1;
+    items.insert(itemNo);
+    highest = std::max(highest, itemNo);
+    byStudent.insert(a.Code, lines.size());
+    lines << Line{a.Code, a.Grade, itemNo, a.Mark ? a.Mark : std::optional<double>(-1.0)};
+    ++changed;
+  }
+  return changed;
+}
+
 void TMarkImport::Import() {
   if (!HasRecords()) throw EQuorvelError(QStringLiteral("No record found !"));
   errors_.clear();
   imported_ = 0;
+  refused_ = 0;
+  kept_ = 0;
   const TMarkSheetTitle t = TMarkSheetTitle::Parse(title_);
   RequireClassRights(db_, session_, t.Class, t.Subject);
   RequireTestOpen(db_, t.Standard(), t.TestNo);
@@ -223,34 +288,42 @@ void TMarkImport::Import() {
   const QList<Accepted> accepted = checkRows(t);
   QStringList rowErrors;
   rowErrors.swap(errors_);
+  const int refused = refused_;
+  refused_ = 0;
 
   const QString sheetName = QStringLiteral("Class ") + t.Class + QStringLiteral("; Subject ") + t.Subject +
                             QStringLiteral("; Test# ") + QString::number(t.TestNo);
-  // A file none of whose rows passes writes no sheet, so a stored one is not given up for it.
-  bool replace = false;
-  if (!accepted.isEmpty() && sheetStored(t)) {
-    replace = OnConfirmOverwrite && OnConfirmOverwrite(sheetName + QStringLiteral(" Already Exists ! Overwrite?"));
-    if (!replace) {
-      errors_ << sheetName + QStringLiteral(" Already Exists !");
-      TransactionGuard tx(db_);
-      writeMarkLog();
-      tx.Commit();
-      return;
-    }
+  const bool stored = sheetStored(t);
+  QList<Line> lines = stored ? storedLines(t) : QList<Line>();
+  const int changed = merge(lines, accepted);
+  // Only a file that changes a line asks to overwrite the stored sheet: one that changes nothing
+  // (the sheet exported and imported back as it was) leaves it alone.
+  if (changed > 0 && stored &&
+      !(OnConfirmOverwrite && OnConfirmOverwrite(sheetName + QStringLiteral(" Already Exists ! Overwrite?")))) {
+    errors_ << sheetName + QStringLiteral(" Already Exists !");
+    kept_ = int(rows_.size());
+    TransactionGuard tx(db_);
+    writeMarkLog();
+    tx.Commit();
+    return;
   }
   errors_ = rowErrors;
 
   TransactionGuard tx(db_);
-  if (!accepted.isEmpty()) {
-    if (replace) removeSheet(t);
+  if (changed > 0) {
+    if (stored) removeSheet(t);
+    std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.ItemNo < b.ItemNo; });
     const QVariantList key{t.Class, t.Subject, t.Year, t.TestNo};
     db_.ExecuteNonQuery(QStringLiteral("INSERT INTO MarkSh (Class, Subject, TestYear, TestNo) VALUES (?, ?, ?, ?)"), key);
-    for (const Accepted& a : accepted)
+    for (const Line& l : lines)
       db_.ExecuteNonQuery(QStringLiteral("INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID, Mark, Grade) "
                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                          key + QVariantList{a.ItemNo, a.Code, a.Mark, a.Grade});
+                          key + QVariantList{l.ItemNo, l.StuID, l.Mark ? QVariant(*l.Mark) : QVariant(QMetaType(QMetaType::Double)),
+                                             l.Grade});
   }
   writeMarkLog();
   tx.Commit();
-  imported_ = int(accepted.size());
+  imported_ = changed;
+  refused_ = refused;
+  kept_ = int(rows_.size()) - changed - refused;
 }

@@ -8,12 +8,19 @@
 //
 // The file's columns are found by name, whatever their case: Title (the file stem, e.g.
 // "1ACH01-20051" for class 1A, subject CH01, year 2005, test 1), Code (student ID), SeqNo (seat
-// number; rows are taken in its order), Mark and Grade. An empty Mark cell, and the "TH" the
-// export writes for an absent student, are the absent mark -1.
+// number; rows are taken in its order), Mark and Grade. "TH", which the export writes for an
+// absent student, is the absent mark -1. An empty cell leaves what the student has as it is: a
+// file exported and imported back unchanged changes nothing, and a student without a mark stays
+// without one.
+//
+// A stored sheet is overwritten line by line: a student's line takes the mark and grade his
+// accepted row gives; a refused row, a blank row and a student the file does not name keep the
+// line they had.
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "framework/Session.h"
 
@@ -65,18 +72,30 @@ class TMarkImport {
   // declined to replace it.
   void Import();
   const QStringList& ErrorLines() const { return errors_; }
-  // "Import Completed. List Shows Error Detected." or "Import Completed. No Error Found."
+  // "Import Completed. List Shows Error Detected." or "Import Completed. No Error Found.", with
+  // the rows stored, refused and kept.
   QString CompletionMessage() const;
-  // Rows stored by the last import.
+  // The file's rows, by what the last import did with them: those that changed a student's line,
+  // those refused (listed), and those that left his line as it was (blank cells, the values
+  // stored already, or a stored sheet the user chose to keep).
   int Imported() const { return imported_; }
+  int Refused() const { return refused_; }
+  int Kept() const { return kept_; }
 
  private:
   struct Accepted {
-    QString Code, Grade;
+    QString Code, Grade;  // an empty grade: the cell was blank
     int ItemNo = 0;
-    double Mark = -1;
+    std::optional<double> Mark;  // none: the cell was blank
+  };
+  struct Line {
+    QString StuID, Grade;
+    int ItemNo = 0;
+    std::optional<double> Mark;
   };
   QList<Accepted> checkRows(const TMarkSheetTitle& t);
+  QList<Line> storedLines(const TMarkSheetTitle& t) const;
+  int merge(QList<Line>& lines, const QList<Accepted>& accepted) const;
   bool sheetStored(const TMarkSheetTitle& t) const;
   void removeSheet(const TMarkSheetTitle& t);
   void writeMarkLog();
@@ -87,5 +106,5 @@ class TMarkImport {
   QString title_, firstID_, lastID_;
   QList<TMarkImportRow> rows_;
   QStringList errors_;
-  int imported_ = 0;
+  int imported_ = 0, refused_ = 0, kept_ = 0;
 };

@@ -472,8 +472,19 @@ void TfrmStdSub::bBtnSortClick() {
   });
 }
 
+QString TfrmStdSub::ResultDefaultCopies(const QString& standard) {
+  const int from = standard.toInt();
+  if (from < 1 || from >= 6) return {};  // no standard above: said after the question
+  const QString to = from + 1 == 6 ? QStringLiteral("Standard 6 takes") : QStringLiteral("Standards %1 to 6 take").arg(from + 1);
+  return to + QStringLiteral(" standard %1's Pass Level Mark, Pass Level TP and the boxes ticked on the Result Default "
+                             "page, and Mark -110 and Max Days (Attendance) of the Co-Curriculum page.\n"
+                             "Not copied: the Pass Grade and the Seq No. Sorting Order; each standard keeps its own.")
+                  .arg(standard);
+}
+
 void TfrmStdSub::sBtnGenClick() {
-  if (!ConfirmGenerateAll()) return;
+  const bool resultDefault = PageTag(PageControl1->currentIndex()) == 3;
+  if (!ConfirmGenerateAll(resultDefault ? ResultDefaultCopies(dm_->Standard()) : QString())) return;
   Guarded([this] {
     if (Dataset* ds = fdsMaster->DataSet(); ds && ds->IsEditing()) ds->Post();
     TShowProgress shown(dm_->OnProgress, QStringLiteral("Generate ALL"));

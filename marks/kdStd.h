@@ -43,6 +43,9 @@ class TfrmStdSub : public TfrmRecord {
   static int PageTag(int page);
   // The order text of the re-sort question: "(Order By <gender order>; <sort by>)".
   static QString SortOrderText(int mainOrder, int byGender);
+  // What Generate ALL of the Result Default and Co-Curriculum pages copies from the standard shown
+  // and what each standard keeps, as its question names it.
+  static QString ResultDefaultCopies(const QString& standard);
 
  public Q_SLOTS:
   void cboStdChange();

@@ -131,6 +131,7 @@ void TStuByClassData::Build(const TStuByClassCriteria& c) {
   QString cond;
   if (c.CheckDate) cond += QStringLiteral(" AND RegDate >=:StaDate AND RegDate <=:EndDate");
   cond += QStringLiteral(" AND Class >=:StaClass AND Class <=:EndClass");
+  if (c.ExStudents) cond += QStringLiteral(" AND GYear <> 0");
   cond += StudentStatementBuilder::StatusClause(c.State == TStuByClassCriteria::Status::Current ? TStuStatementCriteria::Status::Current
                                                 : c.State == TStuByClassCriteria::Status::Quit  ? TStuStatementCriteria::Status::Quit
                                                                                                 : TStuStatementCriteria::Status::All);

@@ -23,6 +23,7 @@ struct TStuByClassCriteria {
   QDate FromDate, ToDate;
   bool OrderByDate = false;    // one list by starting date instead of class by class
   Status State = Status::Current;
+  bool ExStudents = false;     // the former students (a quit year set) instead of the school's
   int TotalLine = 55;          // lines per class, padded with empty ones
   QDate WorkDate;              // the year of the heights and of the age
   QString DataPath;            // photos in <DataPath>/Image/<code>.jpg

@@ -185,6 +185,11 @@ void TfrmStu::CreateDataModule() {
   grdList->SetColumns({{"CODE", 12, "Student ID"}, {"NAME", 55, "Student Name"},
                         {"SEX", 10, "Sex"}, {"CNAME", 12, "CName"}});
   grdFastEdit->SetDataSource(dm_->dsStu);
+  // A deletion leaves the window browsing: the counters are read again once it is committed.
+  dm_->tblStu->AfterDelete = [this, committed = dm_->tblStu->AfterDelete](Dataset& d) {
+    if (committed) committed(d);
+    UpdateCounts();
+  };
   // Every data-aware control built so far: the student's field, or the parent's.
   BindFields(this, dm_->dsStu, {{QStringLiteral("parent"), dm_->dsParent}});
   SetupLookups();
@@ -679,25 +684,10 @@ void TfrmStu::SetEditMode(bool editing, DataSetState state) {
     SetGridEditing(grdDepend, int(state));
   }
   TfrmDB::SetEditMode(editing, state);
-  if (state == DataSetState::Insert) QTimer::singleShot(0, this, [this] { Guarded([this] { askYearStart(); }); });
   if (PageControl1->currentWidget() != tsFastEdit) {
     grdFastEdit->setEnabled(!editing);
     PageControl1->setTabVisible(PageControl1->indexOf(tsFastEdit), !editing);
   }
-}
-
-// The first pupils of a school entered after its semester began: did they start with the year?
-void TfrmStu::askYearStart() {
-  if (!dm_) return;
-  const QDate yearStart = dm_->YearStartToOffer();
-  if (!yearStart.isValid()) return;
-  Field& reg = dm_->tblStu->FieldByName(QStringLiteral("REGDATE"));
-  const QString text = QStringLiteral("The Starting Date of this pupil is %1, the day of entry: school days before it are not "
-                                      "counted.\nDid the pupils start with the school year, on %2 ?")
-                           .arg(reg.AsDate().toString(QStringLiteral("dd/MM/yyyy")), yearStart.toString(QStringLiteral("dd/MM/yyyy")));
-  if (MessageDlg(TMsgKind::Confirmation, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes &&
-      dm_->tblStu->State() == DataSetState::Insert)
-    reg.SetValue(yearStart);
 }
 
 void TfrmStu::PageControl1Change() {

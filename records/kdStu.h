@@ -137,7 +137,6 @@ class TfrmStu : public TfrmDB {
   void BuildDetail();
   void SetupParentPanel();  // kdStuPrt.cpp: links the panel once the data module exists
   void FillCodeLists();
-  void askYearStart();
   void FillClassList();
   void UpdateCounts();
   void fdsMasterDataChange();

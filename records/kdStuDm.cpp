@@ -255,21 +255,6 @@ void TdmStu::tblStuNewRecord(Dataset& ds) {
   ds.FieldByName(QStringLiteral("GUARDTYPE")).SetValue(QStringLiteral("B"));
 }
 
-QDate TdmStu::YearStartToOffer() const {
-  if (tblStu->State() != DataSetState::Insert || lastRegDate_.isValid()) return {};
-  const QDate reg = tblStu->FieldByName(QStringLiteral("REGDATE")).AsDate();
-  if (!reg.isValid()) return {};
-  QSqlQuery q = Db().Execute(QStringLiteral("SELECT StDate1, StDate2 FROM SysConfig"));
-  if (!q.next()) return {};
-  const QDate yearStart = q.value(0).toDate(), second = q.value(1).toDate();
-  if (!yearStart.isValid()) return {};
-  const QDate work = main_.Session.Today();
-  const QDate semesterStart = second.isValid() && work >= second ? second : yearStart;
-  if (reg <= semesterStart) return {};
-  if (Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM Student")).toInt() > 0) return {};
-  return yearStart;
-}
-
 void TdmStu::CheckClassRights() {
   if (class_.isEmpty()) {
     throw EQuorvelError(QStringLiteral("Please select a Class first before Add, Edit or Delete !"));

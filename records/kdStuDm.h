@@ -87,12 +87,6 @@ class TdmStu : public TDataModule {
   // and answers false.
   bool SetPrintSelection(const QString& answer, const QString& cls, bool selected);
 
-  // The start of the school year (the first semester's Starting Date) to offer a new pupil of a
-  // school that has no pupil on file yet, whose Starting Date (the day of entry) falls after the
-  // start of the semester the work date is in: counted from the day of entry, the pupil would
-  // have no school day in that semester. Null when there is nothing to ask.
-  QDate YearStartToOffer() const;
-
   bool EditLogging() const { return tblStu->Logging() && TrxLog->LogType() == QLatin1String("E"); }
   bool FamilyChanged() const { return familyChanged_; }
 

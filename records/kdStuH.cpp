@@ -23,6 +23,7 @@
 #include "platform/widgets/Tag.h"
 #include "shell/FormRegistry.h"
 #include "platform/widgets/Translatable.h"
+#include "records/kdStuLs.h"
 
 using namespace qv::widgets;
 
@@ -344,7 +345,11 @@ void TfrmStuH::FormActivate() {
 }
 
 void TfrmStuH::sBtnPrintClick() {
-  Guarded([this] { ShowReportWindow(this, main_, QStringLiteral("repStuByClass")); });
+  // The class listing of the pupils this window holds: the former students.
+  Guarded([this] {
+    if (auto* rep = qobject_cast<TrepStuByClass*>(ShowReportWindow(this, main_, QStringLiteral("repStuByClass"))))
+      rep->ListExStudents();
+  });
 }
 
 // ---------------------------------------------------------------- return to class

@@ -90,14 +90,12 @@ TrepStuByClass::TrepStuByClass(TdmMain& main, QWidget* owner) : TrepRbRep(owner)
 
   if (db && db->Connected()) {
     qv::widgets::Guarded([&] {
-      QStringList codes, classes;
-      QSqlQuery q = db->Execute(QStringLiteral("SELECT Code FROM Student WHERE GYear=0 ORDER BY Code"));
-      while (q.next()) codes << q.value(0).toString();
+      QStringList classes;
       QSqlQuery c = db->Execute(QStringLiteral("SELECT Code FROM Class ORDER BY Code"));
       while (c.next()) classes << c.value(0).toString();
-      rngCode->SetCodes(codes);
       rngClass->SetCodes(classes);
     });
+    loadStudentCodes();
   }
   int repLine = 0;
   if (main_.tblSysCnf->Active() && !main_.tblSysCnf->IsEmpty())
@@ -107,6 +105,25 @@ TrepStuByClass::TrepStuByClass(TdmMain& main, QWidget* owner) : TrepRbRep(owner)
 }
 
 TrepStuByClass::~TrepStuByClass() = default;
+
+void TrepStuByClass::loadStudentCodes() {
+  DbConnection* db = main_.db;
+  if (!db || !db->Connected()) return;
+  qv::widgets::Guarded([&] {
+    QStringList codes;
+    QSqlQuery q = db->Execute(exStudents_ ? QStringLiteral("SELECT Code FROM Student WHERE GYear<>0 ORDER BY Code")
+                                          : QStringLiteral("SELECT Code FROM Student WHERE GYear=0 ORDER BY Code"));
+    while (q.next()) codes << q.value(0).toString();
+    rngCode->SetCodes(codes);
+  });
+}
+
+void TrepStuByClass::ListExStudents() {
+  if (exStudents_) return;
+  exStudents_ = true;
+  loadStudentCodes();
+  cboStatus->setCurrentIndex(cboStatus->findData(QStringLiteral("A")));
+}
 
 void TrepStuByClass::chkDateClick() {
   const bool on = chkDate->isChecked();
@@ -129,6 +146,7 @@ TStuByClassCriteria TrepStuByClass::Criteria() const {
   c.State = status == u"C" ? TStuByClassCriteria::Status::Current
             : status == u"Q" ? TStuByClassCriteria::Status::Quit
                              : TStuByClassCriteria::Status::All;
+  c.ExStudents = exStudents_;
   c.TotalLine = spnTotalLine->value();
   c.WorkDate = main_.Session.WorkDate;
   c.DataPath = main_.Session.DataPath;

@@ -30,11 +30,18 @@ class TrepStuByClass : public TrepRbRep {
   // Builds the report's data behind the wait window; false (after its message) when there is
   // nothing to print, the criteria are invalid or the build failed.
   bool PrepareData();
+  // Lists the former students (those the Student History window holds) instead of the school's:
+  // the Student ID range offers their codes, from the first to the last, and Status is ALL (a
+  // standard-6 leaver has a quit year but no quit date).
+  void ListExStudents();
+  bool ExStudents() const { return exStudents_; }
   void btnPrintClick(QAbstractButton* sender) override;
 
  private:
   TdmMain& main_;
+  bool exStudents_ = false;
   void chkDateClick();
+  void loadStudentCodes();
   // The criteria controls (tests find them by these object names).
   TCodeRange *rngCode, *rngClass;  // cboFromCode/cboToCode, cboFromClass/cboToClass
   TCodeCombo *cboFromCode, *cboToCode, *cboFromClass, *cboToClass;

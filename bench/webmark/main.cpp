@@ -2,8 +2,8 @@
 //
 // Two embedded school databases, the second standing for the remote results database, whose
 // MarkShD holds a test of 48 classes x 10 subjects with <students> students spread over the
-// classes. Each round imports the test into the first with TWebMarkImport (one transaction per
-// class, the old sheets removed first). Against it, the plain work of the same rows: the same
+// classes, and the first school has those students. Each round imports the test into the first
+// with TWebMarkImport (one transaction per class, the old sheets removed first). Against it, the plain work of the same rows: the same
 // remote select walked once and, class by class in a transaction of its own, the closed-test and
 // waiting-log checks the import makes, the class's old rows removed and its rows inserted with
 // one prepared statement per table. Rounds alternate after a warm-up; prints the RESULT line of
@@ -45,6 +45,19 @@ void Generate(DbConnection& remote, int students) {
   trx.Commit();
 }
 
+// The school's students, one for each remote row of a subject: the import stores marks of the
+// school's students only.
+void GenerateStudents(DbConnection& local, int students) {
+  TransactionGuard trx(local);
+  const QString sql = QStringLiteral("INSERT INTO Student (Code, Name, Class, Sex, SeqNo, GYear) VALUES (?, ?, ?, 'M', ?, 0)");
+  for (int c = 0; c < kClasses; ++c)
+    for (int n = 1; n <= ClassSize(students, c); ++n) {
+      const QString code = ClassCode(c) + QStringLiteral("%1").arg(n, 3, 10, QChar(u'0'));
+      local.ExecuteNonQuery(sql, {code, code, ClassCode(c), n});
+    }
+  trx.Commit();
+}
+
 void Plain(DbConnection& local, DbConnection& remote) {
   auto run = [&](const QString& sql, const QVariantList& values) { bench::Run(local, sql, values).finish(); };
   auto count = [&](const QString& sql, const QVariantList& values) {
@@ -53,6 +66,11 @@ void Plain(DbConnection& local, DbConnection& remote) {
     q.finish();
     return n;
   };
+  // The school's student codes, read once as the import reads them.
+  {
+    QSqlQuery codes = local.Execute(QStringLiteral("SELECT Code FROM Student"));
+    while (codes.next()) (void)codes.value(0);
+  }
   QSqlQuery q = remote.Execute(QStringLiteral("SELECT Class, Subject, ItemNo, StuID, Mark, Grade FROM MarkShD WHERE Class >= ? "
                                               "AND Class <= ? AND TestYear = ? AND TestNo = ? ORDER BY Class, Subject, ItemNo"),
                                {QStringLiteral("1A"), QStringLiteral("6Z"), kYear, kTest});
@@ -103,6 +121,7 @@ int main(int argc, char** argv) {
   TdmMain local, remote;
   if (!bench::OpenNewSchool(local, localPath) || !bench::OpenNewSchool(remote, remotePath)) return 1;
   Generate(*remote.db, students);
+  GenerateStudents(*local.db, students);
   try {
     TWebMarkImport importer(*local.db, *remote.db, [] {
       TSessionInfo s;

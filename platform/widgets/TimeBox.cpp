@@ -10,6 +10,27 @@ namespace qv::widgets {
 
 TimeBox::TimeBox(QWidget* parent) : QTimeEdit(parent) { installEventFilter(this); }
 
+bool TimeBox::IsModifierKey(int key) {
+  switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+      return true;
+    default:
+      return false;
+  }
+}
+
 QTime TimeBox::Typed(const QString& text) {
   // Hour, minutes and seconds, each after ":" or "." or straight on; then AM or PM.
   static const QRegularExpression re(
@@ -57,6 +78,9 @@ bool TimeBox::keyPress(QKeyEvent* key) {
     selectAll();
     return true;
   }
+  // A modifier key pressed on its own (Shift before ":" or "P", AltGr, Caps Lock) is part of
+  // typing the next character: it neither ends nor starts the typing.
+  if (IsModifierKey(key->key())) return typing_;
   const QString text = key->text();
   const bool typed = text.size() == 1 && (text[0].isDigit() || QStringLiteral(":. aApPmM").contains(text[0]));
   if (!typing_ && typed && text[0].isDigit() && currentSection() == HourSection) start();

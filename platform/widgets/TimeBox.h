@@ -5,8 +5,10 @@
 // digits went into one section after another as the box judged them, and "07:45:00 AM" after
 // Ctrl+A became 12:45:00 AM.) Enter or Tab ends the typing: a text that is no time is refused,
 // "Invalid Time !", the time stays as it was and the clerk types again; leaving the box by the
-// mouse with such a text keeps the time as it was. Every other key ends the typing and works as
-// in any time box (the arrows step the section under the cursor).
+// mouse with such a text keeps the time as it was. A modifier key pressed on its own (the Shift a
+// keyboard sends before ":", AltGr, Caps Lock) belongs to the next character: it never ends the
+// typing. Every other key ends the typing and works as in any time box (the arrows step the
+// section under the cursor).
 #include <QTime>
 #include <QTimeEdit>
 
@@ -20,6 +22,9 @@ class TimeBox : public QTimeEdit {
   static QTime Typed(const QString& text);
   // Whether a typing is under way (Ctrl+A or an hour digit, until it ends).
   bool Typing() const { return typing_; }
+  // Whether a key is a modifier (Shift, Ctrl, Alt, AltGr, Caps Lock ...): pressed alone it types
+  // nothing.
+  static bool IsModifierKey(int key);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;

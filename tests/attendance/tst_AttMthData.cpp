@@ -1,7 +1,8 @@
 // The monthly attendance analyses on a real school database: one class's twelve months (averages,
 // percentage, a month without school days, a month not begun counted as attended), each class's
-// monthly percentages with the total line (three classes at 95.5, 97.25 and 0 give 64.25), and the
-// total line's year figure when the classes counted different months.
+// monthly percentages with the total line (classes at 95.5 and 97.25 give 96.375, a class without
+// pupils on roll that month is left out), and the total line's year figure when the classes
+// counted different months.
 #include <QTest>
 #include <cmath>
 
@@ -72,9 +73,10 @@ class tst_AttMthData : public QObject {
     QCOMPARE(MthVal(m, "AttPcnt"), 0.0);
   }
 
-  // The total line averages each month over every class of the range (a class at 0 included);
-  // its year figure divides the sum of those averages by the months any class counted, not by the
-  // months the last class counted.
+  // The total line averages each month over the classes of the range that had pupils on roll on
+  // its school days: 4C, empty until April, brings neither March nor January (every pupil of 4A
+  // and 4B came every day) down. Its year figure divides the sum of those averages by the months
+  // any class counted, not by the months the last class counted.
   void byClassWithTotalLine() {
     TAttMthCData data(main());
     data.Build({QStringLiteral("4A"), QStringLiteral("4C"), 2026, QDate(2026, 4, 30)});
@@ -90,7 +92,9 @@ class tst_AttMthData : public QObject {
     QVERIFY(Near(MthVal(m, "AttPcnt4"), 100.0));
     QVERIFY(Near(MthVal(m, "AttPcnt13"), 100.0));  // April alone
     QVERIFY(Seek(m, QStringLiteral("CLASS"), QStringLiteral("Tt")));
-    QVERIFY2(Near(MthVal(m, "AttPcnt3"), 64.25), qPrintable(QString::number(MthVal(m, "AttPcnt3"))));
+    QVERIFY2(Near(MthVal(m, "AttPcnt3"), 96.375), qPrintable(QString::number(MthVal(m, "AttPcnt3"))));
+    QVERIFY2(Near(MthVal(m, "AttPcnt1"), 100.0), qPrintable(QString::number(MthVal(m, "AttPcnt1"))));
+    QVERIFY2(Near(MthVal(m, "AttPcnt4"), 100.0), qPrintable(QString::number(MthVal(m, "AttPcnt4"))));
     double sum = 0;
     for (int i = 1; i <= 12; ++i) sum += m.FieldValue(QStringLiteral("AttPcnt%1").arg(i)).toDouble();
     // January to April counted: four months, whatever 4C (the last class) counted.

@@ -122,7 +122,7 @@ class tst_AttReportWindows : public QObject {
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("title");
     QTest::newRow("analysis") << "repAttMthAnLs" << "Monthly Attendance Analysis";
-    QTest::newRow("by class") << "repAttMthCLs" << "Monthly Attendance By Cass";
+    QTest::newRow("by class") << "repAttMthCLs" << "Monthly Attendance By Class";
     QTest::newRow("absent") << "repAttAbsAnLs" << "Monthly Absent Analysis";
     QTest::newRow("race") << "repAttRaceAnLs" << "Monthly Race Analysis";
     QTest::newRow("check list") << "repAttChkLs" << "Attendance Check List";

@@ -164,6 +164,56 @@ class TestStaffWindows : public QObject {
     QCOMPARE(stored(), At(2016, 3, 7, 8, 5));
   }
 
+  // A sign-in time typed on a keyboard, which sends the Shift key's own press and release around
+  // ":" and the capitals, is the time stored, minutes and all: the cell taken by its first digit,
+  // or its text selected with Ctrl+A.
+  void signInTimeTypedOnAKeyboard_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("selectAll");
+    QTest::addColumn<QTime>("stored");
+    const struct {
+      const char* typed;
+      QTime stored;
+    } rows[] = {{"07:45", {7, 45}}, {"7:45 pm", {19, 45}}, {"19:30", {19, 30}}, {"07:45:00 AM", {7, 45}}, {"7:45 PM", {19, 45}}};
+    for (const bool all : {false, true})
+      for (const auto& r : rows) QTest::addRow("%s%s", all ? "Ctrl+A, " : "", r.typed) << QString::fromLatin1(r.typed) << all << r.stored;
+  }
+  void signInTimeTypedOnAKeyboard() {
+    QFETCH(QString, typed);
+    QFETCH(bool, selectAll);
+    QFETCH(QTime, stored);
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(QStringLiteral("signinkeys.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    AddStaff(*school.main);
+    Exec(*school.main, "INSERT INTO TchLog (LogDate, TchID, LogType) VALUES (?, 'T01', 'I')", {At(2016, 3, 7, 12, 20)});
+    auto w = OpenLogOnMonday(school);
+    QVERIFY(w);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    auto* grid = w->grid;
+    const QPoint at = grid->visualRect(grid->model()->index(0, grid->Model()->ColumnOf(QStringLiteral("LOGDATE")))).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(w->DBNavigator1->BtnClick(qv::widgets::NavBtn::nbEdit));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    if (selectAll) {
+      QTest::keyClick(grid, Qt::Key_1);
+      QCoreApplication::processEvents();
+      QWidget* editor = qvtest::clerk::FocusedCellEditor(grid);
+      QVERIFY(editor);
+      QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+      qvtest::clerk::KeyboardType(editor, typed);
+      QTest::keyClick(editor, Qt::Key_Return);
+    } else {
+      qvtest::clerk::TypeCell(grid, typed, true);
+    }
+    QCoreApplication::processEvents();
+    if (w->dm->tblTchLogT->IsEditing()) w->dm->tblTchLogT->Post();
+    QVERIFY2(school.msgs->Texts.isEmpty(), qPrintable(school.msgs->Texts.join(u'|')));
+    QCOMPARE(school.main->db->Scalar(QStringLiteral("SELECT LogDate FROM TchLog WHERE TchID = 'T01'")).toDateTime(),
+             QDateTime(QDate(2016, 3, 7), stored));
+  }
+
   // The absence window's session list and Generate, which asks first.
   void absenceWindowGenerates() {
     qvtest::School school(qvtest::School::RecordMessages);

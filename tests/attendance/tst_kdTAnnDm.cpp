@@ -74,6 +74,21 @@ class TestTchAnnDm : public QObject {
     QCOMPARE(got, expected);
   }
 
+  // A new note without its day is refused, in words: nothing is stored.
+  void noteWithoutItsDay() {
+    qvtest::School school;
+    QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    AddStaff(*school.main);
+    TdmTchAnn dm(*school.main);
+    dm.SetDate(Monday);
+    Dataset& t = *dm.tblTchAnn;
+    t.Append();
+    t.FieldByName(QStringLiteral("ANDATE")).Clear();
+    t.FieldByName(QStringLiteral("REMARK")).SetValue(QStringLiteral("Masuk"));
+    QCOMPARE(abstest::Refusal([&] { t.Post(); }), QStringLiteral("Announcement Date must have a value !"));
+    QCOMPARE(Stored(*school.main), QStringList{});
+  }
+
   // A stored note keeps its addressees (its texts change); the teacher's names show; another day
   // shows only its own notes.
   void storedNotesAndDays() {

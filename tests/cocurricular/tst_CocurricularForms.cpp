@@ -238,6 +238,47 @@ class tst_CocurricularForms : public QObject {
     QCOMPARE(school.msgs->Texts, QStringList{"Only allow with supervisor right!"});
   }
 
+  // Honours typed one after another for the same class: after one is posted, "+" starts the next
+  // with an empty Class box and an empty pupil list, and choosing the class lists its pupils, the
+  // same class as before too; choosing the class shown again while its list is empty lists it.
+  void honoursOneAfterAnotherForOneClass() {
+    CC_SCHOOL(school, "cchnrnext.fdb");
+    SysMem->ServiceUser = true;
+    Exec(main, QStringLiteral("INSERT INTO ExConTest (Code, Description, CCType) VALUES ('BOL', 'Bola Sepak', 'S')"));
+    Exec(main, QStringLiteral("INSERT INTO ExStage (Code, Description) VALUES ('K', 'Kebangsaan')"));
+    Exec(main, QStringLiteral("INSERT INTO ExAchiv (Code, Description, StgCode) VALUES ('J1', 'Johan', 'K')"));
+    TfrmCcHnr w(main);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    QVERIFY(w.dm);
+    const auto honour = [&] {
+      QVERIFY(w.DBNavigator1->BtnClick(NavBtn::nbInsert));
+      QCOMPARE(w.cboClass->currentText(), QString());
+      QVERIFY(!w.dm->sqlStu->Active() || w.dm->sqlStu->IsEmpty());
+      Choose(w.cboType, QStringLiteral("Sukan"));
+      Dataset& h = *w.dm->tblHonorM;
+      h.FieldByName(QStringLiteral("EXCONTEST")).SetValue(QStringLiteral("BOL"));
+      h.FieldByName(QStringLiteral("EXSTAGE")).SetValue(QStringLiteral("K"));
+      h.FieldByName(QStringLiteral("EXACHIV")).SetValue(QStringLiteral("J1"));
+      h.FieldByName(QStringLiteral("EXREPCRD1")).SetValue(1);
+      Choose(w.cboClass, QStringLiteral("3A"));
+      QCOMPARE(w.edtClassDesc->text(), QStringLiteral("Tiga Amanah"));
+      QCOMPARE(w.dm->sqlStu->RecordCount(), 3);
+      w.grdStudent->selectRow(0);
+      w.btnAddClick();
+      QCOMPARE(w.dm->tblHonorD->RecordCount(), 1);
+      QVERIFY(w.DBNavigator1->BtnClick(NavBtn::nbPost));
+      QVERIFY2(school.msgs->errors.isEmpty(), qPrintable(school.msgs->errors.join(u'|')));
+    };
+    honour();
+    honour();
+    QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM Honor")), 2);
+    QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HonorD WHERE Class = '3A'")), 2);
+    // The list emptied under the class shown: choosing that class again lists it.
+    w.dm->sqlStu->Close();
+    Choose(w.cboClass, QStringLiteral("3A"));
+    QCOMPARE(w.dm->sqlStu->RecordCount(), 3);
+  }
+
   // The honours window moves by honour, not by the list's rows of each honour and student.
   void honourWindowBrowsesByHonour() {
     CC_SCHOOL(school, "cchnrbrowse.fdb");

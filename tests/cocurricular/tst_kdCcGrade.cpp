@@ -126,6 +126,35 @@ class tst_kdCcGrade : public QObject {
     QVERIFY(!rep.PrepareData());
     QCOMPARE(school.msgs->Texts, QStringList{"No record to print !"});
   }
+
+  // A standard without a Pass Grade (Generate ALL of Result Default leaves each standard's own):
+  // the window says so before printing, and its classes are counted by grade only; no pupil is
+  // counted, or printed, as failed.
+  void standardWithoutPassGrade() {
+    CC_SCHOOL(school, "ccgradenopass.fdb");
+    AddSheets(main);
+    Exec(main, QStringLiteral("UPDATE ResultDef SET PassGrd = NULL WHERE Standard = '3'"));
+    SeedReportLayouts(*main.db, QString());
+    TrepCcGrade rep(main);
+    rep.setAttribute(Qt::WA_DeleteOnClose, false);
+    school.msgs->Texts.clear();
+    QVERIFY(rep.PrepareData());
+    QCOMPARE(school.msgs->Texts,
+             QStringList{"Standard 3 has no Pass Grade: its pupils are counted by grade only, not as passed or failed. "
+                         "Set it in Setup > Standard Maintenance > Result Default."});
+    Dataset& g = *rep.Data().Master();
+    QCOMPARE(Counts(g), QStringList{"3A:3:0 1 0 1://2:0"});
+    g.First();
+    for (const char* f : {"Pass", "PassM", "PassF", "Fail", "FailM", "FailF", "PassPcnt", "FailPcnt"})
+      QVERIFY2(g.FieldByName(QLatin1String(f)).IsNull(), f);
+    QTemporaryDir dir;
+    const QString text = qvtest::RenderToPdf(rep, dir.filePath(QStringLiteral("ccgradenopass.pdf")));
+    const QStringList lines = text.split(u'\n');
+    for (const QString& s : {QStringLiteral("3A 3 L 0 0 0 1 0 0 1"), QStringLiteral("P 0 1 0 0 0 0 1"),
+                             QStringLiteral("Total 0 0.00 1 50.00 0 0.00 1 50.00 0 0.00 0 0.00 2")})
+      QVERIFY2(lines.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + text));
+    QVERIFY2(!text.contains(QStringLiteral("100.00")), qPrintable(text));
+  }
 };
 
 QV_REGISTER_TEST(tst_kdCcGrade)

@@ -159,6 +159,10 @@ class tst_WebMarkData : public QObject {
     QVERIFY2(remote.Make(), qPrintable(qvtest::FbTestDb::SkipReason()));
     DbConnection& local = *school.main->db;
     for (const char* t : {"MarkSh", "MarkShD", "ImportLog", "TestFile"}) local.ExecuteNonQuery(QStringLiteral("DELETE FROM ") + t);
+    // The students the remote sheets name.
+    for (const char* stu : {"S01", "S02", "S11", "S41", "S31", "S32"})
+      local.ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Class, Sex, SeqNo, GYear) VALUES (?, ?, ?, 'M', 1, 0)"),
+                            {stu, stu, "3A"});
     remote.Mark("3A", "BM", 1, "S01", 80, "T");
     remote.Mark("3A", "BM", 2, "S02", QVariant(QMetaType(QMetaType::Double)), "A");
     remote.Mark("3A", "BI", 1, "S01", 55.5, "B");

@@ -121,7 +121,15 @@ class tst_WebMarkExpData : public QObject {
     f.local->ExecuteNonQuery(subj, {"BM", "Melayu"});
     f.local->ExecuteNonQuery(subj, {"BI", "Bahasa Inggeris"});  // longer than the remote column
     TWebMarkExport exp(*f.local, f.R(), qvtest::SupervisorSession());
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError, exp.Export(TWebExport::Subjects));
+    try {
+      exp.Export(TWebExport::Subjects);
+      QFAIL("a description longer than the remote field was sent");
+    } catch (const EQuorvelError& e) {
+      QCOMPARE(e.Message(), QStringLiteral("Subject BI: Description is a text of 15 characters, longer than the 8 that "
+                                           "Subject.Description keeps in the remote results database, so nothing was sent "
+                                           "(the remote database is as it was). The field is the remote database's: ask "
+                                           "whoever keeps it to widen Subject.Description to 15 characters, then export again."));
+    }
     QCOMPARE(ExpRows(f.R(), QStringLiteral("SELECT Code FROM Subject")), QStringList{"OLD"});
     f.local->ExecuteNonQuery(QStringLiteral("UPDATE Subject SET Description = 'Inggeris' WHERE Code = 'BI'"));
 

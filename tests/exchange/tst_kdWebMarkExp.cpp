@@ -8,6 +8,7 @@
 #include "exchange/ExchangeForms.h"
 #include "exchange/kdWebDb.h"
 #include "exchange/kdWebMarkExp.h"
+#include "framework/PasswordHash.h"
 #include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
 #include "platform/db/Connection.h"
@@ -74,6 +75,46 @@ class tst_kdWebMarkExp : public QObject {
     QCOMPARE(w.Remote()->Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM MarkShD")).toInt(), 1);
     w.close();
     QVERIFY(!w.Remote()->Connected());
+  }
+
+  // A remote Users table whose Passwd keeps 10 characters: the user export names the table, the
+  // field and the user, says the stored hash cannot be shortened and that the remote field must
+  // be widened, and sends nothing.
+  void passwordLongerThanTheRemoteField() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(QStringLiteral("webexppw.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    TdmMain& main = *school.main;
+    auto remote = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded, QStringLiteral("R401.fdb"));
+    QVERIFY2(remote, qPrintable(qvtest::FbTestDb::SkipReason()));
+    {
+      auto r = remote->Connect();
+      r->ExecuteNonQuery(QStringLiteral("CREATE TABLE Users (Code VARCHAR(10), Name VARCHAR(70), Passwd VARCHAR(10), Supervisor INTEGER)"));
+      r->ExecuteNonQuery(QStringLiteral("INSERT INTO Users (Code, Name) VALUES ('SUP', 'Before')"));
+      r->Disconnect();
+    }
+    qv::settings::IniFile ini;
+    ini.WriteString(QStringLiteral("Remote Results"), QStringLiteral("Folder"), remote->Folder());
+    ini.WriteString(QStringLiteral("Remote Results"), QStringLiteral("User"), remote->User());
+    ini.WriteString(QStringLiteral("Remote Results"), QStringLiteral("Password"), ScramblePassword(remote->Password()));
+    const QString hash = PasswordHash::Hash(QStringLiteral("pw"));
+    main.db->ExecuteNonQuery(QStringLiteral("DELETE FROM Users"));
+    main.db->ExecuteNonQuery(QStringLiteral("INSERT INTO Users (Code, Name, Passwd, Supervisor) VALUES ('SUP', 'Guru Besar', ?, 1)"), {hash});
+    SysMem->CompanyInfo.ROC_No = QStringLiteral("R401");
+    main.Session.Supervisor = true;
+    school.msgs->Texts.clear();
+    TfrmWebMarkExp w(main);
+    QVERIFY2(w.btnExport->isEnabled(), qPrintable(school.msgs->Texts.join(u';')));
+    w.SetSelected(6);  // "User"
+    w.btnExport->click();
+    QCOMPARE(school.msgs->errors,
+             QStringList{QStringLiteral("Update Users Process Error ! Please try again.\nUser SUP: the password (sent as its stored "
+                                        "hash) is a text of %1 characters, longer than the 10 that Users.Passwd keeps in the "
+                                        "remote results database, so nothing was sent (the remote database is as it was). A "
+                                        "stored password hash cannot be shortened. The field is the remote database's: ask "
+                                        "whoever keeps it to widen Users.Passwd to %1 characters, then export again.")
+                             .arg(hash.size())});
+    QCOMPARE(w.Remote()->Db().Scalar(QStringLiteral("SELECT Name FROM Users")).toString(), QStringLiteral("Before"));
+    w.close();
   }
 };
 

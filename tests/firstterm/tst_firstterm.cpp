@@ -477,8 +477,8 @@ class tst_firstterm : public QObject {
   // Ten pupils in Student Maintenance: the class chosen in the class box, Malay and Chinese names,
   // the birth date typed, the particulars chosen from their lists. The school's first pupil is
   // entered in December: his Starting Date, shown beside his particulars, is the day of entry,
-  // and the window asks whether the pupils started with the school year; answered yes, every
-  // pupil starts on the first semester's first day. A new pupil's Guardian Type shows "B", both
+  // and the first pupil's Starting Date is typed as the first semester's first day, which every
+  // later pupil is proposed. A new pupil's Guardian Type shows "B", both
   // parents, which a new school's Guardian Status table holds.
   void pupils() {
     QWidget* w = open(QStringLiteral("frmStu"));
@@ -505,17 +505,18 @@ class tst_firstterm : public QObject {
                                    "ORDER BY Code)"))
                  .toString(),
              QStringLiteral("A:Keluarga Angkat B:Ibu Bapa D:Datuk/Nenek F:Bapa M:Ibu O:Lain-lain Y:Asrama Anak Yatim"));
-    const QString yearQuestion = QStringLiteral("The Starting Date of this pupil is %1, the day of entry: school days before it are "
-                                                "not counted.\nDid the pupils start with the school year, on 05/01/2026 ?")
-                                     .arg(kWorkDate.toString(QStringLiteral("dd/MM/yyyy")));
     msgs_->Texts.clear();
     auto* kelas = Find<QComboBox>(w, "cboKelas");
     for (const auto& p : pupils) {
       QVERIFY(Choose(kelas, QLatin1String(p.cls)));
       QVERIFY2(Press(w, NavBtn::nbInsert), p.code);
       TypeInto(w, "edtCODE", QLatin1String(p.code));
-      // Asked once, for the first pupil; the answer is every later pupil's Starting Date too.
-      QCOMPARE(msgs_->Texts.count(yearQuestion), 1);
+      // The first pupil is proposed the work date and given the first day of the school year;
+      // every later pupil is proposed the Starting Date of the pupil saved before him.
+      if (qstrcmp(p.code, "S001") == 0) {
+        QCOMPARE(Find<QLineEdit>(w, "edtStartDate")->text(), kWorkDate.toString(QStringLiteral("dd/MM/yyyy")));
+        TypeInto(w, "edtStartDate", QStringLiteral("05/01/2026"));
+      }
       QCOMPARE(Find<QLineEdit>(w, "edtStartDate")->text(), QStringLiteral("05/01/2026"));
       if (qstrcmp(p.code, "S001") == 0) shot(QStringLiteral("new-pupil"));
       QVERIFY2(Find<QComboBox>(w, "cboGuardType")->currentText().startsWith(QStringLiteral("Ibu Bapa")),

@@ -327,6 +327,7 @@ void tst_OpenDb::newSchool() {
   QV_SCHOOL(school);
   qvtest::DbUiRecorder ui;
   DbConnection c;
+  SysMem->CompanyName = QStringLiteral("SK Taman Jaya");  // the name given at New School
   QVERIFY2(school.Open(c, true), qPrintable(ui.All()));
   QVERIFY(c.Connected());
   QVERIFY2(ui.confirms.isEmpty() && ui.errors.isEmpty(), qPrintable(ui.All()));
@@ -354,6 +355,12 @@ void tst_OpenDb::newSchool() {
   QVERIFY(PasswordHash::Verify(QStringLiteral("QUILTED"), stored));
   QVERIFY(!stored.contains(QStringLiteral("QUILTED")));
 
+  // The school's profile holds the name it was given, and the settings object has read it: what
+  // names the school in its files and reports is what the School Profile window shows.
+  QCOMPARE(c.Scalar(QStringLiteral("SELECT COUNT(*) FROM Company")).toInt(), 1);
+  QCOMPARE(c.Scalar(QStringLiteral("SELECT Name FROM Company")).toString().trimmed(), QStringLiteral("SK Taman Jaya"));
+  QCOMPARE(SysMem->CompanyInfo.Name, QStringLiteral("SK Taman Jaya"));
+
   // The report store keys its rows from the generators, whatever the insert says (the store may
   // already hold the factory layouts when the report engine was started in this program).
   const int folders = c.Scalar(QStringLiteral("SELECT Count(DISTINCT Folder_ID) FROM RB_Folder")).toInt();
@@ -369,12 +376,13 @@ void tst_OpenDb::newSchool() {
   c.Disconnect();
   ui.answer = false;
   QVERIFY(!school.Open(c, true));
-  QCOMPARE(ui.confirms, QStringList{QStringLiteral("New School: ") + JoinSchoolQuestion(school.databasePath, QString())});
+  QCOMPARE(ui.confirms, QStringList{QStringLiteral("New School: ") + JoinSchoolQuestion(school.databasePath, QStringLiteral("SK Taman Jaya"))});
   QVERIFY2(ui.confirms.join(u'|').contains(QStringLiteral("Already Exists !")), qPrintable(ui.All()));
   ui.answer = true;
   QVERIFY2(school.Open(c, true), qPrintable(ui.All()));
   QCOMPARE(c.Scalar(QStringLiteral("SELECT Count(*) FROM Users")).toInt(), 1);
   QCOMPARE(c.Scalar(QStringLiteral("SELECT Count(*) FROM RB_Folder")).toInt(), folders + 2);
+  QCOMPARE(c.Scalar(QStringLiteral("SELECT Count(*) FROM Company")).toInt(), 1);
 }
 
 // A workstation asks for the server's administrator account once: the first open that the server

@@ -178,6 +178,8 @@ class tst_StuCard : public QObject {
   // Preview: the report variables, then the factory layout rendered to PDF with the photo and
   // the Chinese names in the CJK font.
   void previewAndPdf() {
+    exec(QStringLiteral("INSERT INTO GuardSta (Code, Description) VALUES ('B', 'Bapa Kandung')"));
+    exec(QStringLiteral("UPDATE Student SET FIcNo = '800101-01-1111', MIcNo = '820202-02-2222', GuardType = 'B' WHERE Code = 'A'"));
     lastCard_ = picked({QStringLiteral("A"), QStringLiteral("B")});
     TrepStuCard& r = *lastCard_;
     QCOMPARE(r.ReportKey, QStringLiteral("repStuCard-Student Card"));
@@ -203,6 +205,12 @@ class tst_StuCard : public QObject {
     QCOMPARE(f.read(5), QByteArray("%PDF-"));
     QCOMPARE(out.pageCount(), 2);  // a card a page, A first
     QVERIFY(out.pageLines(0).join(u'\n').contains(QStringLiteral("AHMAD")));
+    // The card names the father's and the mother's I/C, the guardian type and the seat (A sits at
+    // 3, though he is the first picked).
+    const QString card = out.pageLines(0).join(u'\n');
+    for (const char* shown : {"Father's I/C No. : 800101-01-1111", "Mother's I/C No. : 820202-02-2222",
+                              "Guardian Type : Bapa Kandung", "Seat No. : 3"})
+      QVERIFY2(card.contains(QLatin1String(shown)), qPrintable(QLatin1String(shown) + QStringLiteral(" not in:\n") + card));
     QVERIFY(out.pageLines(1).join(u'\n').contains(QStringLiteral("BETTY")));
     bool photo = false, cjkName = false;
     for (const qv::report::Primitive& p : out.pages[0].items) {

@@ -253,6 +253,10 @@ class tst_StuCert : public QObject {
   // The window: the year from the first semester's start, the certificates of a pick, the
   // variables, the warning for the standard left out, and the layout with the honours in PDF.
   void windowAndPdf() {
+    // S01's duties: a school duty and a co-curricular one, both named on his certificate.
+    exec(QStringLiteral("INSERT INTO Duty (Code, Description, CDesc) VALUES ('PUS', 'Pengawas Pusat Sumber', '图书')"));
+    exec(QStringLiteral("INSERT INTO Duty (Code, Description, CDesc) VALUES ('KPK', 'Ketua Pasukan Pengakap', '队长')"));
+    exec(QStringLiteral("UPDATE Student SET Duty1 = 'PUS', DutyC1 = 'KPK' WHERE Code = 'S01'"));
     TrepStuCert r(*school_.main);
     r.setAttribute(Qt::WA_DeleteOnClose, false);
     QCOMPARE(r.spnFromYear->value(), 2024);
@@ -287,6 +291,8 @@ class tst_StuCert : public QObject {
     QVERIFY(text.contains(QStringLiteral("Peserta Pidato")));
     QVERIFY(!text.contains(QStringLiteral("Tidak dicetak")));
     QVERIFY(text.contains(QStringLiteral("Pangkat I")));
+    QVERIFY2(text.contains(QStringLiteral("Pengawas Pusat Sumber")) && text.contains(QStringLiteral("Ketua Pasukan Pengakap")),
+             qPrintable(text));
   }
 
   // Only the standard without result settings picked: the warning is the message, nothing

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <optional>
 
@@ -94,6 +95,20 @@ class tst_StuLsByDuty : public QObject {
     QCOMPARE(Column(*byClass->Master(), "CODE"), (QStringList{"C", "B", "A"}));
   }
 
+  // A co-curricular duty is a duty too: F, who holds PUS only as his co-curricular duty, is listed
+  // under it, his co-curricular duties in words.
+  void heldAsCoCurricularDuty() {
+    exec(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, DutyC1, DutyC2, GIcNo, GYear) "
+                        "VALUES ('F', 'FARID', '1A', 3, 'PUS', 'KEB', 'G1', 0)"));
+    const auto removed = qScopeGuard([this] { exec(QStringLiteral("DELETE FROM Student WHERE Code = 'F'")); });
+    auto d = build(QStringLiteral("PUS"), TStuLsByDutyData::Order::ClassSeq);
+    MemDataset& m = *d->Master();
+    QVERIFY2(Column(m, "CODE").contains(QStringLiteral("F")), qPrintable(Column(m, "CODE").join(u',')));
+    QVERIFY(m.Locate(QStringLiteral("CODE"), QStringLiteral("F")));
+    QCOMPARE(m.FieldValue(QStringLiteral("DUTYCC1M")).toString(), QStringLiteral("Pengawas Pusat Sumber"));
+    QCOMPARE(m.FieldValue(QStringLiteral("DUTYCC2C")).toString(), QStringLiteral("清洁"));
+  }
+
   // An empty duty matches the empty slots, not the null ones.
   void emptyDuty() {
     auto d = build(QString(), TStuLsByDutyData::Order::Name);
@@ -106,9 +121,9 @@ class tst_StuLsByDuty : public QObject {
     QCOMPARE(r.cboDuty->Text(), QStringLiteral("KEB"));
     QVERIFY(!r.chkMultiSel);
     QVERIFY(!r.spnTotLin);
-    QCOMPARE(r.chkDate->text(), QStringLiteral("Reg Date Date"));
+    QCOMPARE(r.chkDate->text(), QStringLiteral("Check Date"));
     const TStuStatement s = r.Statement();
-    QVERIFY(s.SQL.endsWith(QStringLiteral(" AND (Duty1 =:Duty OR Duty2 =:Duty OR Duty3 =:Duty)  AND QDate is null Order by Class,SeqNo")));
+    QVERIFY(s.SQL.endsWith(QStringLiteral(" AND (Duty1 =:Duty OR Duty2 =:Duty OR Duty3 =:Duty OR DutyC1 =:Duty OR DutyC2 =:Duty)  AND QDate is null Order by Class,SeqNo")));
     QCOMPARE(s.Param(QStringLiteral("Duty")).toString(), QStringLiteral("KEB"));
     r.cboDuty->SetText(QStringLiteral("PUS"));
     QVERIFY(r.PrepareData());

@@ -1,9 +1,10 @@
 // Reading a mark sheet back into the school database, on a real school: sheets written by the
 // program's own exporter (workbook and CSV) store one MarkSh and one MarkShD row per accepted
 // student under his seat number; every row check lists its line and leaves only that row out;
-// the subject's type decides what a mark and a grade may be; a stored sheet is kept when the user
-// declines and replaced, with its audit entry, when he agrees; a sheet refused as a whole, or a
-// write that fails half way, leaves the database as it was.
+// the subject's type decides what a mark and a grade may be; a blank cell leaves what the
+// student has; a stored sheet is kept when the user declines and overwritten, with its audit
+// entry, when he agrees, each student the file gives no new mark keeping his line; a sheet
+// refused as a whole, or a write that fails half way, leaves the database as it was.
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -115,9 +116,9 @@ class tst_MarkImpData : public QObject {
     QVERIFY(!imp.HasRecords());
   }
 
-  // Every row passes: the sheet and one line per student under his seat number, an empty or
-  // "TH" mark stored absent, the MarkLog range, progress per row, no error; from the exporter's
-  // workbook and its CSV alike.
+  // Every row passes: the sheet and one line per student under his seat number, a "TH" mark
+  // stored absent, an empty one stored not at all, the MarkLog range, progress per row, no error;
+  // from the exporter's workbook and its CSV alike.
   void sheetWhoseRowsAllPass_data() {
     QTest::addColumn<int>("format");
     QTest::newRow("workbook") << 3;
@@ -137,9 +138,11 @@ class tst_MarkImpData : public QObject {
     imp.Connect(file);
     imp.Import();
     QCOMPARE(imp.ErrorLines(), QStringList());
-    QCOMPARE(imp.CompletionMessage(), QStringLiteral("Import Completed. No Error Found."));
+    QCOMPARE(imp.CompletionMessage().section(u'\n', 0, 0), QStringLiteral("Import Completed. No Error Found."));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM MarkSh WHERE Class = '1A' AND Subject = 'CH01' AND TestYear = 2005 AND TestNo = 1")), 1);
-    QCOMPARE(lines(), (QStringList{"A001:1:55.5:", "A002:2:-1:", "A004:4:-1:"}));
+    QCOMPARE(lines(), (QStringList{"A001:1:55.5:", "A002:2:-1:"}));
+    QCOMPARE(imp.Imported(), 2);
+    QCOMPARE(imp.Kept(), 1);
     QCOMPARE(percents, (QList<int>{33, 66, 100}));
     QCOMPARE(texts.last(), QStringLiteral("Post Student ID A004"));
     QSqlQuery log = db().Execute(QStringLiteral("SELECT Description, sStuID, eStuID FROM MarkLog"));
@@ -166,9 +169,10 @@ class tst_MarkImpData : public QObject {
                                             "Student ID A003 already Quit !", "Student ID A003" + kNoGrade,
                                             "Student ID A004; Mark \"abc\" is not a number !",
                                             "Student ID B001 is not in Class 1A !", "Student ID A002 Seq# not same !"}));
-    QCOMPARE(imp.CompletionMessage(), QStringLiteral("Import Completed. List Shows Error Detected."));
+    QCOMPARE(imp.CompletionMessage().section(u'\n', 0, 0), QStringLiteral("Import Completed. List Shows Error Detected."));
     QCOMPARE(lines(), QStringList{"A001:1:70:"});
     QCOMPARE(imp.Imported(), 1);
+    QCOMPARE(imp.Refused(), 6);
   }
 
   // A student ID longer than the school keeps (a spreadsheet formula too) is an unknown student
@@ -212,7 +216,7 @@ class tst_MarkImpData : public QObject {
     QTest::newRow("T 6") << "BM" << "6" << "" << QStringList() << "6:";
     QTest::newRow("T 1") << "BM" << "1" << "" << QStringList() << "1:";
     QTest::newRow("T absent") << "BM" << "TH" << "" << QStringList() << "-1:";
-    QTest::newRow("T empty") << "BM" << "" << "" << QStringList() << "-1:";
+    QTest::newRow("T empty") << "BM" << "" << "" << QStringList() << "";
     QTest::newRow("T 2.5") << "BM" << "2.5" << "" << QStringList{kTpRange} << "";
     QTest::newRow("T 7") << "BM" << "7" << "" << QStringList{kTpRange} << "";
     QTest::newRow("T 0") << "BM" << "0" << "" << QStringList{kTpRange} << "";
@@ -252,15 +256,60 @@ class tst_MarkImpData : public QObject {
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
   }
 
-  // Replacing twice: each import replaces the one before wholly, and each replaced sheet leaves
-  // its "D" audit entry with the header's before-image, by the session's user.
+  // Overwriting a stored sheet (A001 50, A002 52, A004 72) changes only the lines the file
+  // gives a new mark or grade: a refused row, a blank cell, a value as stored and a student the
+  // file does not name keep what they had; a row that changes nothing asks nothing. The counts
+  // are the file's rows: stored, refused, kept.
+  void overwriteKeepsWhatTheFileDoesNotChange_data() {
+    QTest::addColumn<QList<SheetRow>>("rows");
+    QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QList<int>>("counts");  // stored, refused, kept
+    QTest::addColumn<bool>("asked");
+    const QStringList before{"A001:1:50:", "A002:2:52:", "A004:4:72:"};
+    QTest::newRow("blank") << QList<SheetRow>{{"A002", 2, "", ""}} << QStringList() << before << QList<int>{0, 0, 1} << false;
+    QTest::newRow("as stored") << QList<SheetRow>{{"A001", 1, "50", ""}, {"A002", 2, "52.0", ""}} << QStringList() << before
+                               << QList<int>{0, 0, 2} << false;
+    QTest::newRow("150") << QList<SheetRow>{{"A004", 4, "150", ""}} << QStringList{"Student ID A004" + kMarkRange} << before
+                         << QList<int>{0, 1, 0} << false;
+    QTest::newRow("wrong ID") << QList<SheetRow>{{"A0O2", 2, "55", ""}, {"A004", 4, "73", ""}}
+                              << QStringList{"Student ID A0O2 Not Found !"}
+                              << QStringList{"A001:1:50:", "A002:2:52:", "A004:4:73:"} << QList<int>{1, 1, 0} << true;
+    QTest::newRow("twice") << QList<SheetRow>{{"A001", 1, "60", ""}, {"A001", 1, "60", ""}}
+                           << QStringList{"Student ID A001 is on the sheet more than once !"}
+                           << QStringList{"A001:1:60:", "A002:2:52:", "A004:4:72:"} << QList<int>{1, 1, 0} << true;
+    QTest::newRow("absent") << QList<SheetRow>{{"A002", 2, "TH", ""}} << QStringList()
+                            << QStringList{"A001:1:50:", "A002:2:-1:", "A004:4:72:"} << QList<int>{1, 0, 0} << true;
+    QTest::newRow("new on a taken seat") << QList<SheetRow>{{"A005", 4, "40", ""}, {"A002", 2, "", ""}} << QStringList()
+                                         << QStringList{"A001:1:50:", "A002:2:52:", "A004:4:72:", "A005:5:40:"}
+                                         << QList<int>{1, 0, 1} << true;
+  }
+  void overwriteKeepsWhatTheFileDoesNotChange() {
+    QFETCH(QList<SheetRow>, rows);
+    QFETCH(QStringList, errors);
+    QFETCH(QStringList, stored);
+    QFETCH(QList<int>, counts);
+    QFETCH(bool, asked);
+    run(writeSheet(QStringLiteral("1ACH01-20051"), {{"A001", 1, "50", ""}, {"A002", 2, "52", ""}, {"A004", 4, "72", ""}}));
+    QStringList questions;
+    const TMarkImport imp = run(writeSheet(QStringLiteral("1ACH01-20051"), rows), true, &questions);
+    QCOMPARE(imp.ErrorLines(), errors);
+    QCOMPARE(lines(), stored);
+    QCOMPARE((QList<int>{imp.Imported(), imp.Refused(), imp.Kept()}), counts);
+    QCOMPARE(questions.size(), asked ? 1 : 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), asked ? 1 : 0);
+  }
+
+  // Overwriting twice: each import gives the students it names their new marks, a student it
+  // does not name keeps his line, and each overwritten sheet leaves its "D" audit entry with the
+  // header's before-image, by the session's user.
   void overwritingReplacesTheSheet() {
     run(writeSheet(QStringLiteral("1ACH01-20051"), {{"A001", 1, "50", ""}, {"A002", 2, "60", ""}, {"A004", 4, "70", ""}}));
     run(writeSheet(QStringLiteral("1ACH01-20051"), {{"A002", 2, "61", ""}, {"A004", 4, "71", ""}}));
-    QCOMPARE(lines(), (QStringList{"A002:2:61:", "A004:4:71:"}));
+    QCOMPARE(lines(), (QStringList{"A001:1:50:", "A002:2:61:", "A004:4:71:"}));
     const TMarkImport imp = run(writeSheet(QStringLiteral("1ACH01-20051"), {{"A001", 1, "52", ""}}));
     QCOMPARE(imp.ErrorLines(), QStringList());
-    QCOMPARE(lines(), QStringList{"A001:1:52:"});
+    QCOMPARE(lines(), (QStringList{"A001:1:52:", "A002:2:61:", "A004:4:71:"}));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM MarkSh")), 1);
     QSqlQuery q = db().Execute(QStringLiteral("SELECT LogType, Remark, Source, DocNo, DocType, CardID, UserID, History FROM TrxLog"));
     int entries = 0;
@@ -355,8 +404,9 @@ class tst_MarkImpData : public QObject {
   }
 
   // A sheet exported by the mark sheet export and imported back unchanged: the file is named by
-  // the sheet, its title names the same sheet, and every mark (an absent one too) and every seat
-  // comes back as it was stored.
+  // the sheet, its title names the same sheet, and nothing changes: every mark (an absent one and
+  // a zero too) and every seat stays as it was stored, a student without a mark stays without
+  // one, and there is nothing to overwrite.
   void exportedSheetRoundTrips_data() {
     QTest::addColumn<int>("type");
     QTest::newRow("workbook") << int(TMarkExCriteria::FileType::Xls);
@@ -367,8 +417,9 @@ class tst_MarkImpData : public QObject {
     const QString ins = QStringLiteral(
         "INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID, Mark, Grade) VALUES ('1A', 'CH01', 2005, 1, ?, ?, ?, '')");
     db().ExecuteNonQuery(QStringLiteral("INSERT INTO MarkSh (Class, Subject, TestYear, TestNo) VALUES ('1A', 'CH01', 2005, 1)"));
-    for (const auto& [item, stu, mark] : {std::tuple{1, "A001", 85.5}, {2, "A002", -1.0}, {4, "A004", 0.0}, {5, "A005", 100.0}})
+    for (const auto& [item, stu, mark] : {std::tuple{1, "A001", 85.3}, {2, "A002", -1.0}, {4, "A004", 0.0}})
       db().ExecuteNonQuery(ins, {item, QLatin1String(stu), mark});
+    // A005 has no line: no mark yet.
     const QStringList stored = lines();
 
     TMarkExCriteria c;
@@ -386,7 +437,7 @@ class tst_MarkImpData : public QObject {
 
     QStringList asked;
     const TMarkImport imp = run(file, true, &asked);
-    QCOMPARE(asked.size(), 1);  // the stored sheet is the one the file names
+    QCOMPARE(asked, QStringList());  // nothing to overwrite
     const TMarkSheetTitle t = TMarkSheetTitle::Parse(imp.Title());
     QCOMPARE(t.Class, QStringLiteral("1A"));
     QCOMPARE(t.Subject, QStringLiteral("CH01"));
@@ -394,6 +445,8 @@ class tst_MarkImpData : public QObject {
     QCOMPARE(t.TestNo, 1);
     QCOMPARE(imp.ErrorLines(), QStringList());
     QCOMPARE(lines(), stored);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
+    QCOMPARE(imp.Imported() * 100 + imp.Refused() * 10 + imp.Kept(), 4);
   }
 };
 

@@ -16,6 +16,7 @@
 #include "framework/FormFuc.h"
 #include "framework/RbRepIO.h"
 #include "framework/kvMainDm.h"
+#include "marks/MarkExData.h"
 #include "marks/MarksForms.h"
 #include "marks/kdMarkIm.h"
 #include "marks/kvChkRp.h"
@@ -63,6 +64,25 @@ class tst_kdMarkIm : public QObject {
     return w.findChild<W*>(QLatin1String(name));
   }
   int lines() { return db().Scalar(QStringLiteral("SELECT COUNT(*) FROM MarkShD")).toInt(); }
+  // The lines of sheet 1A/CH01/2005/1, "StuID:ItemNo:Mark" in item order (a line without a mark
+  // shows "null").
+  QStringList sheet() {
+    QStringList out;
+    QSqlQuery q = db().Execute(QStringLiteral("SELECT StuID, ItemNo, Mark FROM MarkShD WHERE Class = '1A' AND Subject = 'CH01' "
+                                              "AND TestYear = 2005 AND TestNo = 1 ORDER BY ItemNo"));
+    while (q.next())
+      out << QStringLiteral("%1:%2:%3").arg(q.value(0).toString(), q.value(1).toString(),
+                                            q.value(2).isNull() ? QStringLiteral("null") : QString::number(q.value(2).toDouble()));
+    return out;
+  }
+  // The counts line of the closing message.
+  static QString counts(int stored, int refused, int kept) {
+    return QStringLiteral("\nRows stored: %1.\nRows refused: %2 (listed; each student keeps the mark he had).\n"
+                          "Rows kept: %3 (blank, or the same as stored: the mark stays as it was).")
+        .arg(stored)
+        .arg(refused)
+        .arg(kept);
+  }
 
  private Q_SLOTS:
   void initTestCase() {
@@ -73,7 +93,8 @@ class tst_kdMarkIm : public QObject {
     db().ExecuteNonQuery(QStringLiteral("INSERT INTO SysConfig (SecuChk) VALUES (0)"));
     const QString stu = QStringLiteral("INSERT INTO Student (Code, Name, Class, Sex, SeqNo, GYear, QDate) VALUES (?, ?, ?, 'M', ?, 0, ?)");
     for (const auto& [code, cls, seq, quit] : {std::tuple{"A001", "1A", 1, false}, {"A002", "1A", 2, false},
-                                               {"A003", "1A", 3, true}, {"B001", "1B", 4, false}})
+                                               {"A003", "1A", 3, true}, {"B001", "1B", 4, false},
+                                               {"A004", "1A", 4, false}, {"A005", "1A", 5, false}, {"A006", "1A", 6, false}})
       db().ExecuteNonQuery(stu, {QLatin1String(code), QLatin1String(code), QLatin1String(cls), seq,
                                  quit ? QVariant(QDate(2005, 3, 1)) : QVariant()});
     db().ExecuteNonQuery(QStringLiteral("INSERT INTO StdSubj (Standard, Subject, SubType, Calc) VALUES ('1', 'CH01', 'M', 1)"));
@@ -138,7 +159,7 @@ class tst_kdMarkIm : public QObject {
       import->click();
       QVERIFY(progress.shown.contains(QStringLiteral("Import Entry")));
     }
-    QCOMPARE(msgs().Texts, QStringList{"Import Completed. List Shows Error Detected."});
+    QCOMPARE(msgs().Texts, QStringList{"Import Completed. List Shows Error Detected." + counts(2, 2, 0)});
     QCOMPARE(f->ErrorLines(), kErrorLog);
     QCOMPARE(child<QPlainTextEdit>(*f, "memoErrLog")->toPlainText(), kErrorLog.join(u'\n'));
     QVERIFY(child<QPushButton>(*f, "btnPrint")->isEnabled());
@@ -169,15 +190,58 @@ class tst_kdMarkIm : public QObject {
     };
     importOnce({{"A001", 1, "99", ""}});
     QCOMPARE(msgs().Texts, (QStringList{"Class 1A; Subject CH01; Test# 1 Already Exists ! Overwrite?",
-                                        "Import Completed. List Shows Error Detected."}));
+                                        "Import Completed. List Shows Error Detected." + counts(0, 0, 1)}));
     QCOMPARE(f->ErrorLines(), QStringList{"Class 1A; Subject CH01; Test# 1 Already Exists !"});
     QCOMPARE(lines(), 2);
     msgs().Texts.clear();
     msgs().Answer = nullptr;
     importOnce({{"A001", 1, "99", ""}});
-    QCOMPARE(msgs().Texts.last(), QStringLiteral("Import Completed. No Error Found."));
+    QCOMPARE(msgs().Texts.last(), "Import Completed. No Error Found." + counts(1, 0, 0));
     QVERIFY(!child<QPushButton>(*f, "btnPrint")->isEnabled());
-    QCOMPARE(lines(), 1);
+    QCOMPARE(lines(), 2);  // A002, whom the file does not name, keeps his 60
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT Mark FROM MarkShD WHERE StuID = 'A001'")).toDouble(), 99.0);
+  }
+
+  // A stored sheet overwritten by a file with a wrong student ID, a mark of 150, blanks and a
+  // duplicated row: only the good row changes its student's mark; every other student keeps
+  // what he had (A006, who had no mark, stays without one), and the closing message counts the
+  // rows. The sheet exported and imported back unchanged then asks nothing and changes nothing.
+  void refusedAndBlankRowsKeepTheStoredMarks() {
+    for (const auto& [item, stu, mark] : {std::tuple{1, "A001", 48.0}, {2, "A002", 52.0}, {4, "A004", 72.0}, {5, "A005", 65.0}})
+      db().ExecuteNonQuery(QStringLiteral("INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID, Mark, Grade) "
+                                          "VALUES ('1A', 'CH01', 2005, 1, ?, ?, ?, '')"),
+                           {item, QLatin1String(stu), mark});
+    db().ExecuteNonQuery(QStringLiteral("INSERT INTO MarkSh (Class, Subject, TestYear, TestNo) VALUES ('1A', 'CH01', 2005, 1)"));
+    auto f = open();
+    QVERIFY(f);
+    auto importFile = [&](const QString& file) {
+      msgs().Texts.clear();
+      child<QLineEdit>(*f, "edtDataBase")->setText(file);
+      child<QPushButton>(*f, "btnConnect")->click();
+      child<QPushButton>(*f, "btnImport")->click();
+    };
+    importFile(writeSheet({{"A001", 1, "60", ""}, {"A0O2", 2, "55", ""}, {"A004", 4, "150", ""}, {"A005", 5, "", ""},
+                           {"A006", 6, "", ""}, {"A001", 1, "60", ""}}));
+    QCOMPARE(msgs().Texts, (QStringList{"Class 1A; Subject CH01; Test# 1 Already Exists ! Overwrite?",
+                                        "Import Completed. List Shows Error Detected." + counts(1, 3, 2)}));
+    QCOMPARE(f->ErrorLines(), (QStringList{"Student ID A001 is on the sheet more than once !", "Student ID A0O2 Not Found !",
+                                           "Student ID A004; Marks should be in the range from -1 to 100 only !"}));
+    QCOMPARE(sheet(), (QStringList{"A001:1:60", "A002:2:52", "A004:4:72", "A005:5:65"}));
+
+    // Exported and imported back as it is.
+    const QStringList stored = sheet();
+    TMarkExCriteria c;
+    c.Class = QStringLiteral("1A");
+    c.Subject = QStringLiteral("CH01");
+    c.Year = 2005;
+    c.TestNo = 1;
+    c.ExportMarks = true;
+    const QString file = TMarkExData::FileName(dir_.path(), c);
+    TMarkExData ex(&db());
+    QVERIFY(ex.Export(c, file));
+    importFile(file);
+    QCOMPARE(msgs().Texts, QStringList{"Import Completed. No Error Found." + counts(0, 0, 5)});
+    QCOMPARE(sheet(), stored);
   }
 
   // The error list prints from its factory layout to the chosen printer, numbered from 1.

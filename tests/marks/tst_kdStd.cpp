@@ -317,6 +317,43 @@ class tst_kdStd : public QObject {
     for (const char* s : {"1", "2"}) QCOMPARE(stored(sql, {QLatin1String(s)}), 0);
   }
 
+  // "Generate ALL" on "Result Default" names in its question what it copies to the standards
+  // above and what each keeps: the pass mark goes up, each standard's Pass Grade stays its own.
+  void generateAllResultDefaultNamesWhatItCopies() {
+    db().ExecuteNonQuery(QStringLiteral("UPDATE ResultDef SET PassLev = 50, PassGrd = 'ABC' WHERE Standard = '3'"));
+    db().ExecuteNonQuery(QStringLiteral("UPDATE ResultDef SET PassLev = 40, PassGrd = 'ABCD' WHERE Standard = '5'"));
+    const auto back = qScopeGuard([this] {
+      db().ExecuteNonQuery(QStringLiteral("UPDATE ResultDef SET PassLev = 40, PassGrd = NULL"));
+    });
+    auto w = open();
+    w->findChild<QComboBox*>(QStringLiteral("cboStd"))->setCurrentText(QStringLiteral("3"));
+    pages(*w)->setCurrentIndex(5);
+    QCOMPARE(pages(*w)->tabText(5), QStringLiteral("Result Default"));
+    w->findChild<QToolButton*>(QStringLiteral("sBtnGen"))->click();
+    QCOMPARE(msgs().others,
+             QStringList{QStringLiteral("Generate ALL base on current record setting ?\n\n"
+                                        "Standards 4 to 6 take standard 3's Pass Level Mark, Pass Level TP and the boxes "
+                                        "ticked on the Result Default page, and Mark -110 and Max Days (Attendance) of the "
+                                        "Co-Curriculum page.\nNot copied: the Pass Grade and the Seq No. Sorting Order; "
+                                        "each standard keeps its own.")});
+    const QString sql = QStringLiteral("SELECT PassLev, COALESCE(PassGrd, '') FROM ResultDef WHERE Standard = ?");
+    QStringList after;
+    for (const char* st : {"3", "4", "5", "6"}) {
+      QSqlQuery q = db().Execute(sql, {QLatin1String(st)});
+      QVERIFY(q.next());
+      after << QLatin1String(st) + u':' + q.value(0).toString() + u':' + q.value(1).toString().trimmed();
+    }
+    QCOMPARE(after, (QStringList{"3:50:ABC", "4:50:", "5:50:ABCD", "6:50:"}));
+    // From standard 5 the question names standard 6 alone.
+    msgs().others.clear();
+    w->findChild<QComboBox*>(QStringLiteral("cboStd"))->setCurrentText(QStringLiteral("5"));
+    msgs().SetAnswer(QMessageBox::Cancel);
+    w->findChild<QToolButton*>(QStringLiteral("sBtnGen"))->click();
+    msgs().SetAnswer(QMessageBox::Yes);
+    QVERIFY2(msgs().others.value(0).contains(QStringLiteral("\n\nStandard 6 takes standard 5's Pass Level Mark")),
+             qPrintable(msgs().others.join(u'|')));
+  }
+
   // From standard 6 "Generate ALL" has no standard above to copy to: it says so, and copies
   // nothing.
   void generateAllFromTheLastStandardSaysWhy() {

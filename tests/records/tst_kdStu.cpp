@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
+#include <QWindow>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,7 @@
 #include "framework/ProgressDlg.h"
 #include "records/kdStu.h"
 #include "shell/FormRegistry.h"
+#include "tests/support/Clerk.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/records/RecordsTestSupport.h"
@@ -304,56 +306,121 @@ class tst_kdStu : public QObject {
     QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbCancel));
   }
 
-  // The Starting Date of a new pupil is shown beside his particulars. A school's first pupil
-  // entered after the semester the work date is in began is asked whether the pupils started with
-  // the school year: yes gives the first semester's Starting Date (and the next pupil's too).
-  void startingDateOfTheFirstPupils_data() {
-    QTest::addColumn<bool>("pupilsOnFile");
-    QTest::addColumn<QDate>("yearStart");
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("asked");
-    QTest::addColumn<QDate>("starting");
-    const QDate today = QDate::currentDate(), early = today.addDays(-200);
-    QTest::newRow("first pupil, yes") << false << early << int(QMessageBox::Yes) << true << early;
-    QTest::newRow("first pupil, no") << false << early << int(QMessageBox::No) << true << today;
-    QTest::newRow("pupils on file") << true << early << int(QMessageBox::Yes) << false << today;
-    QTest::newRow("entered on the first day") << false << today << int(QMessageBox::Yes) << false << today;
-    QTest::newRow("no semester dates") << false << QDate() << int(QMessageBox::Yes) << false << today;
-  }
-  void startingDateOfTheFirstPupils() {
-    QFETCH(bool, pupilsOnFile);
-    QFETCH(QDate, yearStart);
-    QFETCH(int, answer);
-    QFETCH(bool, asked);
-    QFETCH(QDate, starting);
-    if (!pupilsOnFile) exec(QStringLiteral("DELETE FROM Student"));
-    exec(QStringLiteral("UPDATE SysConfig SET StDate1 = ?, StDate2 = NULL"), {yearStart});
-    const auto noDates = qScopeGuard([this] { exec(QStringLiteral("UPDATE SysConfig SET StDate1 = NULL")); });
+  // A new pupil's Starting Date, shown beside his particulars, is the Starting Date of the pupil
+  // saved last in the window, else the work date: a school's first pupil is proposed the work
+  // date (not a date the school holds, nor the computer's), the next ones the date the clerk gave
+  // the pupil before them, a changed one included; a pupil cancelled changes nothing. A window
+  // opened again starts from the work date.
+  void startingDateOfThePupilSavedLast() {
+    exec(QStringLiteral("DELETE FROM Student"));
+    exec(QStringLiteral("UPDATE SysConfig SET StDate1 = ?, StDate2 = ?"), {QDate(2026, 1, 5), QDate(2026, 6, 15)});
     const QDate savedWork = SysMem->WorkDate;
-    SysMem->WorkDate = QDate::currentDate();
-    const auto back = qScopeGuard([savedWork] { SysMem->WorkDate = savedWork; });
-    msgs_->SetAnswer(QMessageBox::StandardButton(answer));
-    auto f = openForm();
-    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbInsert));
-    QCoreApplication::processEvents();
-    const QString question = QStringLiteral("Did the pupils start with the school year");
-    QCOMPARE(msgs_->Texts.filter(question).size(), asked ? 1 : 0);
-    Dataset* s = f->Data().tblStu;
-    QCOMPARE(s->FieldByName(QStringLiteral("REGDATE")).AsDate(), starting);
-    QCOMPARE(Child<QLineEdit>(*f, "edtStartDate")->text(), starting.toString(QStringLiteral("dd/MM/yyyy")));
-    if (asked) {
-      // Saved, the next pupil starts on the same day, unasked.
-      s->FieldByName(QStringLiteral("CODE")).SetValue(QStringLiteral("N1"));
+    SysMem->WorkDate = QDate(2026, 12, 16);
+    const auto back = qScopeGuard([this, savedWork] {
+      exec(QStringLiteral("UPDATE SysConfig SET StDate1 = NULL, StDate2 = NULL"));
+      SysMem->WorkDate = savedWork;
+      login();
+    });
+    const auto proposed = [](TfrmStu& f) {
+      return std::pair{f.Data().tblStu->FieldByName(QStringLiteral("REGDATE")).AsDate(),
+                       Child<QLineEdit>(f, "edtStartDate")->text()};
+    };
+    const auto plus = [](TfrmStu& f) {
+      QTest::mouseClick(f.DBNavigator1->Button(NavBtn::nbInsert), Qt::LeftButton);
+      QCoreApplication::processEvents();
+    };
+    // A pupil as the clerk types him: ID and name, the rest given; the Starting Date retyped
+    // when one is given.
+    const auto type = [&](TfrmStu& f, const QString& code, const QString& start) {
+      Dataset* s = f.Data().tblStu;
+      Child<DBEdit>(f, "edtCODE")->setFocus();
+      QTest::keyClicks(Child<DBEdit>(f, "edtCODE"), code);
+      QTest::keyClick(Child<DBEdit>(f, "edtCODE"), Qt::Key_Tab);
       for (const char* fld : {"NAME", "SEX", "RACE", "RELIGION", "NATION", "BCERT"})
         s->FieldByName(QString::fromLatin1(fld)).SetValue(QStringLiteral("M"));
-      QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbPost));
-      QVERIFY2(msgs_->errors.isEmpty(), qPrintable(msgs_->errors.join(u'|')));
-      QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbInsert));
+      if (!start.isEmpty()) {
+        auto* date = Child<QLineEdit>(f, "edtStartDate");
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(date, start);
+        QTest::keyClick(date, Qt::Key_Tab);
+      }
+      QTest::mouseClick(f.DBNavigator1->Button(NavBtn::nbPost), Qt::LeftButton);
       QCoreApplication::processEvents();
-      QCOMPARE(msgs_->Texts.filter(question).size(), 1);
-      QCOMPARE(s->FieldByName(QStringLiteral("REGDATE")).AsDate(), starting);
+    };
+    {
+      auto f = openForm();
+      plus(*f);
+      QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u'|')));  // nothing asked
+      QCOMPARE(proposed(*f), std::pair(QDate(2026, 12, 16), QStringLiteral("16/12/2026")));
+      type(*f, QStringLiteral("N1"), QStringLiteral("05/01/2026"));
+      plus(*f);
+      QCOMPARE(proposed(*f), std::pair(QDate(2026, 1, 5), QStringLiteral("05/01/2026")));
+      type(*f, QStringLiteral("N2"), {});
+      plus(*f);
+      QCOMPARE(proposed(*f), std::pair(QDate(2026, 1, 5), QStringLiteral("05/01/2026")));
+      type(*f, QStringLiteral("N3"), QStringLiteral("12/01/2026"));
+      plus(*f);
+      QCOMPARE(proposed(*f), std::pair(QDate(2026, 1, 12), QStringLiteral("12/01/2026")));
+      QTest::mouseClick(f->DBNavigator1->Button(NavBtn::nbCancel), Qt::LeftButton);
+      plus(*f);
+      QCOMPARE(proposed(*f), std::pair(QDate(2026, 1, 12), QStringLiteral("12/01/2026")));
+      QTest::mouseClick(f->DBNavigator1->Button(NavBtn::nbCancel), Qt::LeftButton);
+      QVERIFY2(msgs_->errors.isEmpty(), qPrintable(msgs_->errors.join(u'|')));
     }
-    QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbCancel));
+    QStringList stored;
+    QSqlQuery q = db().Execute(QStringLiteral("SELECT Code, RegDate FROM Student ORDER BY Code"));
+    while (q.next()) stored << q.value(0).toString().trimmed() + u' ' + q.value(1).toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    QCOMPARE(stored, (QStringList{"N1 05/01/2026", "N2 05/01/2026", "N3 12/01/2026"}));
+    auto f = openForm();
+    plus(*f);
+    QCOMPARE(proposed(*f), std::pair(QDate(2026, 12, 16), QStringLiteral("16/12/2026")));
+    QTest::mouseClick(f->DBNavigator1->Button(NavBtn::nbCancel), Qt::LeftButton);
+  }
+
+  // A fast typist's keys after "+": the ID, Tab, the name, Tab, as a keyboard sends them (to the
+  // window, which hands each key to the control that has the focus when the key comes, with no
+  // pause between them): the ID lands in Student ID and the name in Name (B.Mal). Nothing comes
+  // up after "+" to take the keys typed meanwhile, nor changes the Starting Date shown.
+  void idAndNameTypedFastAfterPlus_data() {
+    QTest::addColumn<bool>("pupilsOnFile");
+    QTest::newRow("a class with pupils") << true;
+    QTest::newRow("the school's first pupil") << false;
+  }
+  void idAndNameTypedFastAfterPlus() {
+    QFETCH(bool, pupilsOnFile);
+    if (!pupilsOnFile) exec(QStringLiteral("DELETE FROM Student"));
+    exec(QStringLiteral("UPDATE SysConfig SET StDate1 = ?"), {QDate(2026, 1, 5)});
+    const QDate savedWork = SysMem->WorkDate;
+    SysMem->WorkDate = QDate(2026, 12, 16);
+    const auto back = qScopeGuard([this, savedWork] {
+      exec(QStringLiteral("UPDATE SysConfig SET StDate1 = NULL"));
+      SysMem->WorkDate = savedWork;
+      login();
+    });
+    auto f = openForm();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    QTest::mouseClick(f->DBNavigator1->Button(NavBtn::nbInsert), Qt::LeftButton);
+    QWindow* keyboard = f->windowHandle();
+    const auto type = [&](const QString& text) {
+      for (QChar c : text)
+        QTest::keyClick(keyboard, c.toLatin1(), qvtest::clerk::TypedWithShift(c) ? Qt::ShiftModifier : Qt::NoModifier);
+    };
+    type(QStringLiteral("N001"));
+    QTest::keyClick(keyboard, Qt::Key_Tab);
+    type(QStringLiteral("AHMAD BIN ALI"));
+    QTest::keyClick(keyboard, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    Dataset* s = f->Data().tblStu;
+    QCOMPARE(s->State(), DataSetState::Insert);
+    QCOMPARE(Child<DBEdit>(*f, "edtCODE")->text(), QStringLiteral("N001"));
+    QCOMPARE(Child<DBEdit>(*f, "edtNAME")->text(), QStringLiteral("AHMAD BIN ALI"));
+    QCOMPARE(s->FieldByName(QStringLiteral("CODE")).AsString(), QStringLiteral("N001"));
+    QCOMPARE(s->FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("AHMAD BIN ALI"));
+    QCOMPARE(s->FieldByName(QStringLiteral("REGDATE")).AsDate(), QDate(2026, 12, 16));
+    QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u'|')));
+    QTest::mouseClick(f->DBNavigator1->Button(NavBtn::nbCancel), Qt::LeftButton);
   }
 
   // A pupil entered on a work date other than the computer's starts on the work date.
@@ -399,6 +466,20 @@ class tst_kdStu : public QObject {
     QVERIFY(!TProgressDlg::Current());
     QVERIFY(!f->Data().OnProgress);
     QCOMPARE(msgs_->errors.size(), 1);
+  }
+
+  // The counters beside the class follow deletions: two of 3A's three pupils deleted leave one of
+  // the class's and two of the school's.
+  void countsFollowDeletions() {
+    auto f = openForm();
+    QCOMPARE(Child<QLineEdit>(*f, "edtTotal")->text() + u'/' + Child<QLineEdit>(*f, "edtTotStu")->text(), QStringLiteral("3/4"));
+    for (const char* code : {"A1", "A2"}) {
+      QVERIFY(f->Data().tblStu->Locate(QStringLiteral("CODE"), QLatin1String(code)));
+      QVERIFY(f->DBNavigator1->BtnClick(NavBtn::nbDelete));
+      QCoreApplication::processEvents();
+    }
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Class='3A'")), 1);
+    QCOMPARE(Child<QLineEdit>(*f, "edtTotal")->text() + u'/' + Child<QLineEdit>(*f, "edtTotStu")->text(), QStringLiteral("1/2"));
   }
 
   // A photo chosen while editing is written at once as the data folder's Image/<code>.jpg.

@@ -3,6 +3,8 @@
 // editing, and the return panel (preset class and date, OK returns, Cancel changes nothing, the
 // button's rights).
 #include <QComboBox>
+#include <QTemporaryDir>
+#include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +19,8 @@
 #include "framework/LookCboDlg.h"
 #include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
+#include "framework/kvRBRep.h"
+#include "framework/RbRepIO.h"
 #include "platform/widgets/DBNavigator.h"
 #include "records/RecordsForms.h"
 #include "records/kdStuH.h"
@@ -24,6 +28,8 @@
 #include "tests/framework/FrmTestSupport.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ReportPdf.h"
+#include "platform/report/RenderedReport.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/support/TestSupport.h"
 
@@ -152,6 +158,39 @@ class tst_kdStuH : public QObject {
     auto f = openForm();
     QVERIFY(!Child<QToolButton>(f.get(), "sBtnRet")->isEnabled());
     QVERIFY(!f->Data().MayReturn());
+  }
+
+  // Print lists the pupils the window holds: the former students, one who quit during a year
+  // (EX1) and a standard-6 leaver with a quit year but no quit date (EX2), none of the 28 current
+  // pupils; an ex-student's ID is a code of the Student ID range.
+  void printListsTheFormerStudents() {
+    exec(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, Sex, GYear, RegDate) "
+                        "VALUES ('EX2', 'TAN MEI LING', '5A', 30, 'F', 2025, ?)"),
+         {QDate(2020, 1, 2)});
+    SeedReportLayouts(db(), QString());
+    auto f = openForm();
+    QVERIFY(f);
+    Child<QToolButton>(f.get(), "sBtnPrint")->click();
+    TrepRbRep* rep = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == u"repStuByClass" && w->isVisible()) rep = qobject_cast<TrepRbRep*>(w);
+    QVERIFY2(rep, "Print opened no class listing");
+    const auto close = qScopeGuard([rep] { rep->close(); });
+    auto* from = Child<QComboBox>(rep, "cboFromCode");
+    auto* to = Child<QComboBox>(rep, "cboToCode");
+    QCOMPARE(from->currentText(), QStringLiteral("EX1"));
+    QCOMPARE(to->currentText(), QStringLiteral("EX2"));
+    QVERIFY(from->findText(QStringLiteral("EX2")) >= 0);
+    QCOMPARE(from->findText(QStringLiteral("C1")), -1);
+    bool previewed = false;
+    rep->ppReport.PreviewHook = [&](const qv::report::RenderedReport&) { previewed = true; };
+    rep->btnPreview->click();
+    QVERIFY2(previewed, qPrintable(msgs_->Texts.join(u';')));
+    QTemporaryDir dir;
+    const QString text = qvtest::RenderToPdf(*rep, dir.filePath(QStringLiteral("exstudents.pdf")));
+    QVERIFY2(msgs_->Texts.isEmpty(), qPrintable(msgs_->Texts.join(u';')));
+    QVERIFY2(text.contains(QStringLiteral("LEE AH KOW")) && text.contains(QStringLiteral("TAN MEI LING")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("MURID")), qPrintable(text));
   }
 };
 

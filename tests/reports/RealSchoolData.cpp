@@ -4,11 +4,13 @@
 #include <QMap>
 #include <QSet>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/report/RenderedReport.h"
 #include "platform/report/ReportOutputs.h"
 #include "tests/support/FirstTermSchool.h"
+#include "tests/support/ReportPdf.h"
 
 namespace reportstest {
 
@@ -104,6 +106,27 @@ QStringList ContinuedGroupFaults(const qv::report::RenderedReport& out) {
   return faults;
 }
 
+// The tests of standard 4 as schools name them, alike but for their number.
+const QStringList& TestNames() {
+  static const QStringList names{QStringLiteral("PEPERIKSAAN 1"), QStringLiteral("PEPERIKSAAN 2")};
+  return names;
+}
+
+// The report card heads each test's column with its name: the names of neighbouring columns (or
+// the parts they wrap into) stand apart and do not read as one ("PEPERIKS PEPERIKS").
+QStringList TestHeadingFaults(const qv::report::RenderedReport& out) {
+  QStringList pieces;
+  for (const qv::report::RenderedPage& page : out.pages)
+    for (const qv::report::Primitive& p : page.items) {
+      const QString t = p.text.trimmed();
+      if (p.kind == qv::report::Primitive::Text && t.size() > 2 &&
+          std::any_of(TestNames().cbegin(), TestNames().cend(), [&t](const QString& n) { return n.contains(t); }))
+        pieces << t;
+    }
+  if (pieces.isEmpty()) return {QStringLiteral("the tests' names are not printed")};
+  return qvtest::TextsRunTogether(out, pieces);
+}
+
 }  // namespace
 
 void SeedRealSchoolData(qvtest::FirstTermSchool& s) {
@@ -155,6 +178,18 @@ void SeedRealSchoolData(qvtest::FirstTermSchool& s) {
            {p, code, 30 + p});
   }
 
+  // SEGAK scores of 4A's pupils in the first semester, each with its grade beside it.
+  for (const char* test : {"NTB", "TKT", "RTS", "JKM"})
+    s.exec("INSERT INTO SegakGrd (SG_Typ, Standard, Grade, MFrom, MTo, FFrom, FTo) VALUES (?, '4', 'D', 0, 99, 0, 99)",
+           {QLatin1String(test)});
+  s.exec("INSERT INTO StuSegk (Class, SmesYear, SmesNo) VALUES ('4A', 2026, 1)");
+  for (int p = 1; p <= 6; ++p)
+    s.exec("INSERT INTO StuSegkD (Class, SmesYear, SmesNo, ItemNo, StuID, NTB, TKT, RTS, JKM) VALUES ('4A', 2026, 1, ?, ?, 8, 18, 28, 38)",
+           {p, QStringLiteral("A%1").arg(p)});
+
+  for (int test = 1; test <= 2; ++test)
+    s.exec("UPDATE TestFile SET TDesc = ? WHERE Standard = '4' AND TestNo = ?", {TestNames().at(test - 1), test});
+
   // A class description as long as the class table holds.
   s.exec("UPDATE Class SET CDesc = 'Empat Bestari Cemerlang Gemilang Terbilang Dinamik' WHERE Code = '4B'");
 }
@@ -196,6 +231,12 @@ QStringList RealSchoolFaults(const QString& folder, const qv::report::RenderedRe
   if (SummingFolders().contains(folder)) faults << TotalRowFaults(out);
   if (folder == u"Co-Curriculum Honour Report") faults << HonourFaults(out);
   if (folder == u"Mark Analyse By Test") faults << ContinuedGroupFaults(out);
+  if (folder == u"Report Card") faults << TestHeadingFaults(out);
+  // A SEGAK score and the grade beside it read as two ("8 D", not "8D").
+  if (folder == u"Segak Skor Report") {
+    if (!qvtest::RenderedText(out).contains(QStringLiteral(" D "))) faults << QStringLiteral("no SEGAK grade printed");
+    faults << qvtest::TextsRunTogether(out, {QStringLiteral("D")});
+  }
   // The head counts track A1's second-semester average in BM (52, 53 and 54.5) as a mark.
   if (folder == u"Head Count (4)" || folder == u"Head Count (2,3)") {
     bool printed = false;

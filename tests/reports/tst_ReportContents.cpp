@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include "app/ModuleForms.h"
+#include "cocurricular/kdCcHnrDm.h"
+#include "platform/data/SqlDataset.h"
 #include "framework/RbRepIO.h"
 #include "framework/kvRBRep.h"
 #include "platform/report/RenderedReport.h"
@@ -263,6 +265,92 @@ class tst_ReportContents : public QObject {
       QVERIFY2(faults.isEmpty(), qPrintable(e.Name + u'\n' + faults.mid(0, 12).join(u'\n')));
     }
     QVERIFY2(printedLayouts > 0, "no such layout");
+  }
+
+  // The honours kept in the Honour window print on the cards of the semester they were ticked for
+  // (A1's, ticked Honour Sem1 and Certificate, on the semester-1 card; A2's, ticked Honour Sem2, on
+  // the semester-2 card) and on the co-curricular mark report. A2's comments print in Malay and in
+  // Chinese as the comment table words them (one of them in Chinese only); the semester-2 card
+  // prints the semester-1 comments too.
+  void cardAndMarkReportPrintHonoursAndComments() {
+    for (const char* sql : {"INSERT INTO ExStage (Code, Description) VALUES ('ZN', 'Peringkat Zon')",
+                            "INSERT INTO ExAchiv (Code, Description, StgCode) VALUES ('ZJ', 'Johan Zon', 'ZN')",
+                            "INSERT INTO ExAchiv (Code, Description, StgCode) VALUES ('ZT', 'Tempat Ketiga', 'ZN')",
+                            "INSERT INTO ExConTest (Code, Description, CCType) VALUES ('ZPID', 'Pidato Bahasa Melayu', 'C')",
+                            "INSERT INTO ExConTest (Code, Description, CCType) VALUES ('ZCAT', 'Catur Terbuka', 'S')",
+                            "INSERT INTO Comen (Code, MDesc, CDesc) VALUES ('ZK1', 'Rajin belajar', '专心上课')",
+                            "INSERT INTO Comen (Code, MDesc, CDesc) VALUES ('ZK2', '', '热心服务班级')",
+                            "INSERT INTO Comen (Code, MDesc, CDesc) VALUES ('ZK3', 'Teruskan usaha', '继续努力')",
+                            "UPDATE StuComeD SET Comen1 = 'ZK1', Comen2 = 'ZK2' WHERE StuID = 'A2' AND SmesYear = 2026 AND SmesNo = 1",
+                            "INSERT INTO StuComeD (Class, SmesYear, SmesNo, ItemNo, StuID, Comen1) VALUES ('4A', 2026, 2, 1, 'A2', 'ZK3')"})
+      s_.exec(sql);
+    const auto restore = qScopeGuard([this] {
+      for (const char* sql : {"DELETE FROM HonorD WHERE TrxNo IN (SELECT TrxNo FROM Honor WHERE ExContest STARTING WITH 'Z')",
+                              "DELETE FROM Honor WHERE ExContest STARTING WITH 'Z'", "DELETE FROM StuComeD WHERE StuID = 'A2' AND SmesNo = 2",
+                              "UPDATE StuComeD SET Comen1 = 'KM0001', Comen2 = 'KM0002' WHERE StuID = 'A2' AND SmesNo = 1",
+                              "DELETE FROM Comen WHERE Code STARTING WITH 'Z'", "DELETE FROM ExAchiv WHERE Code STARTING WITH 'Z'",
+                              "DELETE FROM ExStage WHERE Code = 'ZN'", "DELETE FROM ExConTest WHERE Code STARTING WITH 'Z'"})
+        s_.exec(sql);
+      RebuildHonourRemarks(s_.db(), {QStringLiteral("A1"), QStringLiteral("A2")});
+    });
+    {
+      TdmCcHnr dm(&s_.db(), s_.main().Session);
+      const struct {
+        const char *Contest, *Achiv, *Student;
+        int Sem1, Sem2, Cert;
+      } honours[] = {{"ZPID", "ZJ", "A1", 1, 0, 1}, {"ZCAT", "ZT", "A2", 0, 1, 0}};
+      for (const auto& h : honours) {
+        Dataset& m = *dm.tblHonorM;
+        m.Append();
+        const std::pair<const char*, QVariant> values[] = {
+            {"CCTYPE", "C"}, {"EXCONTEST", h.Contest}, {"EXSTAGE", "ZN"}, {"EXACHIV", h.Achiv},
+            {"EXDATE", QDateTime(QDate(2026, 5, 4), QTime(0, 0))}, {"EXREPCRD1", h.Sem1}, {"EXREPCRD2", h.Sem2}, {"EXCERT", h.Cert}};
+        for (const auto& [f, v] : values) m.FieldByName(QLatin1String(f)).SetValue(v);
+        dm.OpenStudents(QStringLiteral("4A"));
+        QVERIFY(dm.AddSelectedStudents({QLatin1String(h.Student)}).isEmpty());
+        m.Post();
+      }
+    }
+    const QString a1 = QStringLiteral("Peringkat Zon-Pidato Bahasa Melayu-Johan Zon");
+    const QString a2 = QStringLiteral("Peringkat Zon-Catur Terbuka-Tempat Ketiga");
+    const struct {
+      const char *folder, *layout;
+      int period;  // the card's semester, 0 for the mark report
+      QStringList printed, absent;
+    } reports[] = {
+        {"Report Card", "*REPORT CARD S1", 1, {a1, QStringLiteral("Rajin belajar"), QStringLiteral("专心上课"), QStringLiteral("热心服务班级")},
+         {a2, QStringLiteral("继续努力")}},
+        {"Report Card", "*REPORT CARD S2", 2,
+         {a2, QStringLiteral("专心上课"), QStringLiteral("热心服务班级"), QStringLiteral("Teruskan usaha"), QStringLiteral("继续努力")},
+         {a1}},
+        {"Co-Curriculum Mark Report", "", 0,
+         {QStringLiteral("Pidato Bahasa Melayu"), QStringLiteral("Catur Terbuka"), QStringLiteral("Peringkat Zon - Johan Zon"),
+          QStringLiteral("Peringkat Zon - Tempat Ketiga")},
+         {}},
+    };
+    for (const auto& r : reports) {
+      const QVector<TRbLayoutEntry> layouts = BuiltInFactoryLayouts();
+      const auto e = std::find_if(layouts.cbegin(), layouts.cend(), [&r](const TRbLayoutEntry& l) {
+        return l.Folder.trimmed() == QLatin1String(r.folder) && (!*r.layout || l.Name == QLatin1String(r.layout));
+      });
+      QVERIFY2(e != layouts.cend(), r.folder);
+      QTemporaryDir dir;
+      const qvtest::PrintedLayout printed =
+          qvtest::PrintThroughWindow(s_.main(), windows_, *e, dir.filePath(QStringLiteral("report.pdf")), [&r](TrepRbRep& rep) {
+            if (auto* period = rep.findChild<QComboBox*>(QStringLiteral("cboPeriod")); period && r.period > 0)
+              period->setCurrentIndex(r.period - 1);
+          });
+      QVERIFY2(printed.Failure.isEmpty(), qPrintable(printed.Failure));
+      QVERIFY2(printed.Messages.isEmpty(), qPrintable(printed.Messages.join(QStringLiteral("; "))));
+      const qv::report::RenderedReport& out = printed.Rep->ppReport.LastOutput();
+      const QString text = qvtest::RenderedText(out);
+      for (const QString& t : r.printed)
+        QVERIFY2(text.contains(t), qPrintable(e->Name + QStringLiteral(": '") + t + QStringLiteral("' is not printed")));
+      for (const QString& t : r.absent)
+        QVERIFY2(!text.contains(t), qPrintable(e->Name + QStringLiteral(": '") + t + QStringLiteral("' is printed")));
+      const QStringList faults = qvtest::PrintingFaults(out);
+      QVERIFY2(faults.isEmpty(), qPrintable(e->Name + u'\n' + faults.mid(0, 12).join(u'\n')));
+    }
   }
 
   // A pupil's average prints with the same decimals on the report card as on the result sheets

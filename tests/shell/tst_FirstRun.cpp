@@ -168,6 +168,10 @@ class tst_FirstRun : public QObject {
       QVERIFY(SysMem->Supervisor);
       QCOMPARE(main.StatusPanel("statUser")->text(), QString("MANAGER"));
       QVERIFY(QFileInfo::exists(data + "/skt.fdb"));
+      // The school holds the name it was given as its profile's name, before School Profile is
+      // ever saved: the files and reports that name the school read it from there.
+      QCOMPARE(main.db().Scalar("SELECT Name FROM Company").toString().trimmed(), name);
+      QCOMPARE(SysMem->CompanyInfo.Name, name);
       lockFolder = SysMem->LockFolder;
       QVERIFY(QFileInfo::exists(UserLockFileName(lockFolder, "MANAGER")));
       {

@@ -73,6 +73,17 @@ inline void Type(QWidget* w, const QString& text) {
   flush();
 }
 
+// Types text as a keyboard with a US layout sends it: a character typed with Shift held (a
+// capital, ":") comes between the Shift key's own press and release and carries the Shift
+// modifier, as QTest sends a key with a modifier.
+inline bool TypedWithShift(QChar c) {
+  return c.isUpper() || QStringLiteral("~!@#$%^&*()_+{}|:\"<>?").contains(c);
+}
+inline void KeyboardType(QWidget* w, const QString& text) {
+  if (!w) return;
+  for (QChar c : text) QTest::keyClick(w, c.toLatin1(), TypedWithShift(c) ? Qt::ShiftModifier : Qt::NoModifier);
+}
+
 // Replaces a control's text as a clerk does: select all (Ctrl+A), then type.
 inline void Retype(QWidget* w, const QString& text) {
   if (!w) return;
@@ -109,13 +120,18 @@ inline QWidget* FocusedCellEditor(QAbstractItemView* grid) {
 
 // Types text into the grid's current cell as a clerk does (the first key typed on the grid opens
 // the cell's editor) and commits it with Enter. A text refused before still stands in its editor,
-// to be mended: it is typed over.
-inline void TypeCell(QAbstractItemView* grid, const QString& text) {
+// to be mended: it is typed over. With keyboard true the keys go as a keyboard sends them
+// (KeyboardType).
+inline void TypeCell(QAbstractItemView* grid, const QString& text, bool keyboard = false) {
   QCoreApplication::processEvents();  // a refused text's editor takes the focus back
+  const auto type = [keyboard](QWidget* w, const QString& t) {
+    if (keyboard) KeyboardType(w, t);
+    else QTest::keyClicks(w, t);
+  };
   QWidget* editor = FocusedCellEditor(grid);
   if (editor) {
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, text);
+    type(editor, text);
   } else {
     grid->setFocus();
     QTest::keyClick(grid, text.at(0).toLatin1());
@@ -125,7 +141,7 @@ inline void TypeCell(QAbstractItemView* grid, const QString& text) {
         if (e->isVisible()) editor = e;
     }
     if (!editor) return;
-    QTest::keyClicks(editor, text.mid(1));
+    type(editor, text.mid(1));
   }
   QTest::keyClick(editor, Qt::Key_Return);
 }

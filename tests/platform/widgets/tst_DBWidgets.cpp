@@ -22,6 +22,7 @@
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/MsgDlg.h"
 #include "platform/widgets/TimeBox.h"
+#include "tests/support/Clerk.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
 
@@ -393,9 +394,12 @@ class tst_DBWidgets : public QObject {
   }
 
   // A time box takes a time typed whole, after Ctrl+A or from its hour on, in the ways a clerk
-  // writes one; a text that is no time is refused with "Invalid Time !" and the time stays as it
-  // was, the box keeping the focus for the time to be typed again.
+  // writes one, whether the keys come one by one or as a keyboard sends them (the Shift key's own
+  // press and release around ":", "A", "P", "M"); a text that is no time is refused with
+  // "Invalid Time !" and the time stays as it was, the box keeping the focus for the time to be
+  // typed again.
   void wholeTimeTyped_data() {
+    QTest::addColumn<bool>("keyboard");
     QTest::addColumn<bool>("selectAll");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QTime>("expected");  // invalid: refused
@@ -406,11 +410,14 @@ class tst_DBWidgets : public QObject {
                 {"7.45 pm", {19, 45}},    {"19:30", {19, 30}},   {"193015", {19, 30, 15}}, {"12:05 AM", {0, 5}},
                 {"12 PM", {12, 0}},       {"7", {7, 0}},         {"25:00", {}},            {"07:75", {}},
                 {"13 PM", {}},            {"7:4", {}}};
-    for (const bool all : {true, false})
-      for (const auto& r : rows)
-        QTest::addRow("%s%s", all ? "Ctrl+A, " : "", r.typed) << all << QString::fromLatin1(r.typed) << r.expected;
+    for (const bool keyboard : {false, true})
+      for (const bool all : {true, false})
+        for (const auto& r : rows)
+          QTest::addRow("%s%s%s", keyboard ? "keyboard, " : "", all ? "Ctrl+A, " : "", r.typed)
+              << keyboard << all << QString::fromLatin1(r.typed) << r.expected;
   }
   void wholeTimeTyped() {
+    QFETCH(bool, keyboard);
     QFETCH(bool, selectAll);
     QFETCH(QString, typed);
     QFETCH(QTime, expected);
@@ -422,7 +429,8 @@ class tst_DBWidgets : public QObject {
     box->setFocus(Qt::TabFocusReason);
     box->setCurrentSection(QDateTimeEdit::HourSection);
     if (selectAll) QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, typed);
+    if (keyboard) qvtest::clerk::KeyboardType(box, typed);
+    else QTest::keyClicks(box, typed);
     QTest::keyClick(box, Qt::Key_Tab);
     if (expected.isValid()) {
       QCOMPARE(box->time(), expected);
@@ -437,6 +445,60 @@ class tst_DBWidgets : public QObject {
       QTest::keyClick(box, Qt::Key_Tab);
       QCOMPARE(box->time(), QTime(8, 0));
     }
+  }
+
+  // The keys a keyboard sends on their own while a time is typed: Shift before ":" and before a
+  // capital, AltGr before ":" (a layout that has it there), Caps Lock before "PM", Ctrl and Alt
+  // pressed and let go. None of them ends the typing: the whole time is taken.
+  void modifierKeysKeepTheTyping_data() {
+    QTest::addColumn<QString>("keys");  // a digit, ":" or a letter is typed; [x] presses and releases key x
+    QTest::addColumn<QTime>("expected");
+    QTest::newRow("Shift around the colon") << "07[Shift:]45" << QTime(7, 45);
+    QTest::newRow("Shift held, colon, Shift let go late") << "19[Shift+]:[Shift-]30" << QTime(19, 30);
+    QTest::newRow("Shift before PM") << "7[Shift:]45 [ShiftP][ShiftM]" << QTime(19, 45);
+    QTest::newRow("AltGr around the colon") << "07[AltGr+]:[AltGr-]45" << QTime(7, 45);
+    QTest::newRow("Caps Lock before PM") << "7[Shift:]45 [CapsLock]PM[CapsLock]" << QTime(19, 45);
+    QTest::newRow("Ctrl and Alt let go") << "07[Ctrl][Alt][Shift:]45" << QTime(7, 45);
+    QTest::newRow("seconds and AM") << "07[Shift:]45[Shift:]00 [ShiftA][ShiftM]" << QTime(7, 45);
+  }
+  void modifierKeysKeepTheTyping() {
+    QFETCH(QString, keys);
+    QFETCH(QTime, expected);
+    auto* box = add(new TimeBox);
+    box->setDisplayFormat(QStringLiteral("hh:mm:ss AP"));
+    box->setTime(QTime(12, 45));
+    auto* next = add(new QLineEdit);
+    showWin();
+    box->setFocus(Qt::TabFocusReason);
+    box->setCurrentSection(QDateTimeEdit::HourSection);
+    const QHash<QString, Qt::Key> named{{QStringLiteral("Shift"), Qt::Key_Shift},   {QStringLiteral("AltGr"), Qt::Key_AltGr},
+                                        {QStringLiteral("CapsLock"), Qt::Key_CapsLock}, {QStringLiteral("Ctrl"), Qt::Key_Control},
+                                        {QStringLiteral("Alt"), Qt::Key_Alt}};
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+      if (keys[i] != u'[') {
+        QTest::keyClick(box, keys[i].toLatin1());
+        continue;
+      }
+      const qsizetype end = keys.indexOf(u']', i);
+      QString step = keys.mid(i + 1, end - i - 1);
+      i = end;
+      // A modifier key's own press and release carry no text.
+      const auto send = [box](QTest::KeyAction action, Qt::Key key) { QTest::sendKeyEvent(action, box, key, QString(), {}); };
+      if (step.endsWith(u'+')) {  // pressed, held
+        send(QTest::Press, named.value(step.chopped(1)));
+      } else if (step.endsWith(u'-')) {  // let go
+        send(QTest::Release, named.value(step.chopped(1)));
+      } else if (step.startsWith(QStringLiteral("Shift")) && step.size() == 6) {  // a character typed with Shift
+        QTest::keyClick(box, step.back().toLatin1(), Qt::ShiftModifier);
+      } else {  // a key pressed and let go on its own
+        send(QTest::Click, named.value(step));
+      }
+    }
+    QVERIFY(box->Typing());
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCOMPARE(box->time(), expected);
+    QCOMPARE(focused(), static_cast<QWidget*>(next));
+    QVERIFY2(shown_.isEmpty(), qPrintable(shown_.join(u'|')));
   }
 
   // The calendar opens at the field's date, or at today for none; a day picked there is written
