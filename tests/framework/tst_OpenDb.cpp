@@ -411,6 +411,10 @@ void tst_OpenDb::killedCreationIsOfferedAgain() {
            qPrintable(output));
   QVERIFY(QFileInfo::exists(school.databasePath));
   QVERIFY(IsInterruptedCreation(school.LockFolder(), school.ConnectionString()));
+  // The mark is the group's, as every file of the lock folder, whatever the umask.
+  struct stat st {};
+  QCOMPARE(::stat(QFile::encodeName(CreationMarkFile(school.LockFolder())).constData(), &st), 0);
+  QCOMPARE(QString::number(st.st_mode & 07777, 8), QStringLiteral("660"));
 
   qvtest::DbUiRecorder ui(yes);
   DbConnection c;
