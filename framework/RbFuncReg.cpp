@@ -75,5 +75,7 @@ void InitReportEngine() {
   done = true;
   RegisterReportFunctions();
   SetReportTemplateImporter([](DbConnection& connection, const QString& fileName) { SeedReportLayouts(connection, fileName); });
-  SetReportTemplateUpdater([](DbConnection& connection) { UpdateReportLayoutsAtOpen(connection); });
+  SetReportTemplateUpdater([](DbConnection& connection, const std::function<bool()>& authorize) {
+    UpdateReportLayoutsAtOpen(connection, authorize);
+  });
 }

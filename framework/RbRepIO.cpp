@@ -442,9 +442,12 @@ QString FactoryUpdateMessage(const TRbFactoryUpdate& update) {
   return parts.join(QStringLiteral("\n\n"));
 }
 
-void UpdateReportLayoutsAtOpen(DbConnection& db) {
+void UpdateReportLayoutsAtOpen(DbConnection& db, const std::function<bool()>& authorize) {
   try {
     if (db.Scalar(QStringLiteral("SELECT Hash FROM RB_Factory WHERE Item_ID = 0")).toString() == RbFactorySetStamp()) return;
+    // Rewritten only for a supervisor, who logs in first; anyone else works with the formats the
+    // school has until a supervisor opens it.
+    if (authorize && !authorize()) return;
     const QString text = FactoryUpdateMessage(UpdateFactoryLayouts(db));
     if (!text.isEmpty()) DbInformation(text);
   } catch (const EDatabaseError& e) {

@@ -107,8 +107,9 @@ TRbFactoryUpdate UpdateFactoryLayouts(DbConnection& db);
 QString FactoryUpdateMessage(const TRbFactoryUpdate& update);
 // The opener's updater (installed by InitReportEngine): when the store's stamp is not this
 // program's set of factory layouts (the first open by a newer program), UpdateFactoryLayouts,
-// and its message once. An up-to-date store costs one query.
-void UpdateReportLayoutsAtOpen(DbConnection& db);
+// and its message once. An up-to-date store costs one query. When given, `authorize` is asked
+// first (the login of a supervisor, who alone rewrites them): false leaves them as they are.
+void UpdateReportLayoutsAtOpen(DbConnection& db, const std::function<bool()>& authorize = {});
 
 // The window "Import/Export Report Format".
 class TfrmRbRepIO : public QDialog {

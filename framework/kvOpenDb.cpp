@@ -257,12 +257,12 @@ QString ReportTemplateFile(const QString& dataFolder) {
   return QFileInfo::exists(conf) ? conf : QString();
 }
 
-void ImportReportTemplates(DbConnection& connection, const QString& dataFolder) {
+void ImportReportTemplates(DbConnection& connection, const QString& dataFolder, const std::function<bool()>& authorize) {
   // A school whose store is empty gets the factory layouts: those of "RbReport.dat" when there is
   // one, and always the ones built into the program (the importer is given "" without a file).
   const QString file = ReportTemplateFile(dataFolder);
   if (!connection.Scalar(QStringLiteral("SELECT FIRST 1 1 FROM RB_Item")).isNull()) {
-    if (Updater()) Updater()(connection);
+    if (Updater()) Updater()(connection, authorize);
     return;
   }
   if (Importer()) Importer()(connection, file);
@@ -502,11 +502,12 @@ void BackupDatabase(DbConnection& connection, const QString& backupFile) {
     const TSharedFileMode groupOnly;
     lines = FbClient::Backup(host, connection.UserName(), connection.Database().password(), target.path, backupFile);
   } catch (const EDatabaseError& e) {
-    throw EQuorvelError(e.Message());
+    throw EQuorvelError(FbClient::BackupMessageInWords(e.Message()));
   }
   // A failed backup reports itself in the service's output; a finished one ends with its size.
   for (const QString& l : lines)
-    if (l.contains(QStringLiteral("ERROR"), Qt::CaseInsensitive)) throw EQuorvelError(lines.join(u'\n'));
+    if (l.contains(QStringLiteral("ERROR"), Qt::CaseInsensitive))
+      throw EQuorvelError(FbClient::BackupMessageInWords(lines.join(u'\n')));
   const bool finished = std::any_of(lines.begin(), lines.end(), [](const QString& l) {
     return l.contains(QStringLiteral("closing file, committing, and finishing"));
   });
@@ -684,6 +685,8 @@ namespace {
 // isc_already_opened: the file is held by another engine instance (another program attached to
 // it through its own embedded engine).
 constexpr long long kAlreadyOpened = 335545107;
+// isc_obj_in_use: "object ... is in use" (a database the server still holds, dropped or made over).
+constexpr long long kObjectInUse = 335544453;
 }  // namespace
 
 bool IsDatabaseInUseError(const EDatabaseError& e) { return e.HasCode(kAlreadyOpened); }
@@ -743,14 +746,60 @@ QString UpgradeLockMessage(const TUpgradeLock& lock, const QString& lockFile) {
 }
 }  // namespace
 
+namespace {
+QString SystemUserName() {
+  if (const passwd* pw = ::getpwuid(::geteuid())) return QString::fromLocal8Bit(pw->pw_name);
+  return QString::number(::geteuid());
+}
+
+// Why a database that was to be looked into could not be opened, for the user.
+QString CannotLookText(const DbTarget& target, const EDatabaseError* e) {
+  const QString lead = QStringLiteral("Database ") + target.path;
+  const QString after = QStringLiteral(", so the program could not look at what it holds and has left it as it is.");
+  if (e && IsDatabaseInUseError(*e)) {
+    const QString holder = target.IsRemote() ? QString() : DatabaseFileHolder(target.path);
+    return lead + QStringLiteral(" is in use by another program") + (holder.isEmpty() ? QString() : QStringLiteral(": ") + holder) +
+           after + QStringLiteral("\nClose the school there (or wait until that program has ended), then try again.");
+  }
+  if (!target.IsRemote()) {
+    const QByteArray path = QFile::encodeName(target.path);
+    if (::access(path.constData(), F_OK) != 0 && errno == ENOENT)
+      return lead + QStringLiteral(" Not Found !");
+    if (::access(path.constData(), R_OK | W_OK) != 0)
+      return lead + QStringLiteral(" may not be read and written by the system user ") + SystemUserName() + after +
+             QStringLiteral("\nAsk your technician to give the file to the school's group (chgrp quorvel %1 && chmod "
+                            "0660 %1), then try again.")
+                 .arg(target.path);
+  }
+  if (e && e->HasCode(FbCodes::LoginFailed))
+    return lead + QStringLiteral(": the database server refused the account") + after;
+  const QString said = e ? e->Message() : QString();
+  if (e && e->HasCode(FbCodes::IoError) && (said + e->Details()).contains(QStringLiteral("Permission denied")))
+    return lead + QStringLiteral(" may not be read and written by the database server") + after +
+           QStringLiteral("\nThe file must belong to the server's account (firebird).");
+  return lead + QStringLiteral(" could not be opened") + after + (said.isEmpty() ? QString() : u'\n' + said);
+}
+}  // namespace
+
 TExistingSchool ProbeSchoolDatabase(const QString& connectionString, const QString& user, const QString& password) {
   TExistingSchool held;
+  const DbTarget target = DbTarget::Parse(connectionString);
   try {
     DbConnection probe;
     probe.SetDatabaseName(connectionString);
     probe.SetUserName(user.isEmpty() ? QStringLiteral("SYSDBA") : user);
     probe.SetPassword(password);
-    probe.Connect();
+    try {
+      probe.Connect();
+    } catch (const EDatabaseError& e) {
+      // A file that is no database at all (another kind of file, an empty one) holds no school.
+      constexpr long long kBadDbFormat = 335544323;  // isc_bad_db_format
+      const bool noDatabase = e.HasCode(kBadDbFormat) || (!target.IsRemote() && QFileInfo(target.path).isFile() &&
+                                                          QFileInfo(target.path).size() < 1024 &&
+                                                          ::access(QFile::encodeName(target.path).constData(), R_OK) == 0);
+      if (!noDatabase) held.Why = CannotLookText(target, &e);
+      return held;
+    }
     held.Opened = true;
     held.IsSchool = probe.Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN "
                                                 "('COMPANY', 'USERS')"))
@@ -761,7 +810,7 @@ TExistingSchool ProbeSchoolDatabase(const QString& connectionString, const QStri
     }
     probe.Disconnect();
   } catch (const std::exception&) {
-    // not a database, or none this account opens: what was read so far
+    // what was read so far
   }
   return held;
 }
@@ -776,6 +825,13 @@ QString NotASchoolMessage(const QString& databasePath) {
   return QStringLiteral("Database ") + databasePath +
          QStringLiteral(" Already Exists ! It holds no school of this program and is left as it is.\n"
                         "A new school needs a new database file: choose another database name.");
+}
+
+QString SchoolBeingMadeMessage(const QString& databasePath) {
+  return QStringLiteral("The school in database ") + databasePath +
+         QStringLiteral(" is not made whole yet: another program is making it now, or the database server still holds "
+                        "it for a program whose making of it was cut short a moment ago. Nothing was changed.\n"
+                        "Wait a minute and try again.");
 }
 
 QString InterruptedCreationQuestion(const QString& databasePath) {
@@ -798,6 +854,9 @@ bool TCreationMark::Begin(const QString& lockFolder, const QString& target) {
   file_ = CreationMarkFile(lockFolder);
   fd_ = ::open(QFile::encodeName(file_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
   if (fd_ < 0) return false;
+  // The group's, as every other file of the lock folder, whatever the user's umask.
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0660) ::fchmod(fd_, 0660);
   ::flock(fd_, LOCK_EX | LOCK_NB);
   const QByteArray content = target.toUtf8() + '\n';
   // On the disk before the database file is: a power cut after the creation began leaves it.
@@ -939,11 +998,21 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
     if (server.isEmpty() || connection.Connected() || interrupted) {
       connection.Disconnect();
       const TExistingSchool held = ProbeSchoolDatabase(target, user, password);
+      if (!held.Why.isEmpty() && !interrupted) {
+        // What it holds is not known: it is neither taken nor refused as no school.
+        DbError(held.Why);
+        return false;
+      }
       if (interrupted && !held.Complete) {
         if (!DbConfirm(QStringLiteral("New School"), InterruptedCreationQuestion(databasePath)))
           return discardInterrupted(held.Opened);
         remake = true;
         isNew = true;
+      } else if (held.IsSchool && !held.Complete) {
+        // Another program is making it (its mark is held), or a making without a mark: never
+        // joined half made.
+        DbError(SchoolBeingMadeMessage(databasePath));
+        return false;
       } else if (held.IsSchool) {
         if (interrupted) QFile::remove(CreationMarkFile(lockFolder));  // that school was made whole
         if (!DbConfirm(QStringLiteral("New School"), JoinSchoolQuestion(databasePath, held.Name))) return refuse();
@@ -964,7 +1033,7 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
     }
   }
 
-  bool created = false;
+  bool created = false, making = false;
   TCreationMark mark;
   try {
     if (isNew) {
@@ -975,7 +1044,9 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
         mark.Begin(lockFolder, target);
         // The file is the school group's, and no one else's.
         const TSharedFileMode groupOnly;
+        making = true;
         FbClient::CreateDatabase(target, user, password, 4096, remake);
+        making = false;
         created = true;
         if (server.isEmpty()) MakeSharedFile(databasePath);
       }
@@ -1025,7 +1096,7 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
       // An account that may not grant: the query tool refuses ordinary users' statements.
     }
     if (CountUserLockFiles(lockFolder) == 0) connection.ExecuteNonQuery(QStringLiteral("DELETE FROM DocNoLck"));
-    ImportReportTemplates(connection, folder);
+    ImportReportTemplates(connection, folder, options.LayoutLogin);
     if (SysMem) SysMem->CompanyInfo = {};
     LoadCompanyInfo(connection);
     // The first supervisor comes last: a school with a user who can log in is a school made
@@ -1043,6 +1114,9 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
     if (e.HasCode(FbCodes::LoginFailed))
       DbInformation(QStringLiteral("Access denied !\nYour user name and password are not defined.\n"
                                    "Ask your database administrator to set up a login account."));
+    else if (making && remake && e.HasCode(kObjectInUse))
+      // The server still holds the file for the program whose making of it was cut short.
+      DbError(SchoolBeingMadeMessage(databasePath));
     else if (IsDatabaseInUseError(e))
       DbError(DatabaseInUseMessage(SysMem && !SysMem->CompanyName.isEmpty() ? SysMem->CompanyName : databasePath,
                                    server.isEmpty() ? DatabaseFileHolder(databasePath) : QString()));

@@ -61,6 +61,11 @@ struct TOpenDbOptions {
   // Who may rewrite the structure of a school of an earlier version: asked before its warning
   // (TUpgradeOptions::Authorize). Without it nobody is asked.
   std::function<bool(QString& ownLockFile)> UpgradeLogin;
+  // Who may bring the school's factory report layouts up to this program's: asked (the program's
+  // login) only when they are to be rewritten, before anything is. Answers whether the user who
+  // logged in may (a supervisor); the layouts then wait for a supervisor's open. Throws
+  // EUpgradeRefused when the login was cancelled. Without it they are brought up to date at once.
+  std::function<bool()> LayoutLogin;
 };
 
 // Opens (creating or upgrading when needed) the school database on the connection. DataPath as
@@ -75,12 +80,19 @@ struct TExistingSchool {
   bool IsSchool = false;  // it has this program's school tables (Company and Users)
   bool Complete = false;  // and a user who can log in: a school made whole
   QString Name;           // the school's name from its profile ("" when it has none yet)
+  // When the file could not be attached: why, for the user (in use by whom, no right, not found,
+  // or the engine's own words), never that it holds no school. Empty for a file that is no
+  // database at all (another kind of file, an empty one), which holds no school.
+  QString Why;
 };
 TExistingSchool ProbeSchoolDatabase(const QString& connectionString, const QString& user, const QString& password);
 // The question before an existing school's database is added as a new school of this workstation.
 QString JoinSchoolQuestion(const QString& databasePath, const QString& heldSchool);
 // Why a file that holds no school of this program is not taken for a new school.
 QString NotASchoolMessage(const QString& databasePath);
+// Why a new school is not made on a database that another program is making right now, or that
+// the server still holds for a program whose making of it was cut short a moment ago.
+QString SchoolBeingMadeMessage(const QString& databasePath);
 // The question before the database of an interrupted creation is made again.
 QString InterruptedCreationQuestion(const QString& databasePath);
 
@@ -153,9 +165,12 @@ TReportTemplateImporter SetReportTemplateImporter(TReportTemplateImporter import
 QString ReportTemplateFile(const QString& dataFolder);
 // A store that holds layouts already is given to the updater instead, which brings the factory
 // layouts the school did not edit to this program's (installed by the report layout store too).
-using TReportTemplateUpdater = std::function<void(DbConnection& connection)>;
+// It asks `authorize` (when given) before it rewrites anything, and leaves the layouts as they are
+// when that answers false.
+using TReportTemplateUpdater = std::function<void(DbConnection& connection, const std::function<bool()>& authorize)>;
 TReportTemplateUpdater SetReportTemplateUpdater(TReportTemplateUpdater updater);
-void ImportReportTemplates(DbConnection& connection, const QString& dataFolder = {});
+void ImportReportTemplates(DbConnection& connection, const QString& dataFolder = {},
+                           const std::function<bool()>& authorize = {});
 
 struct TUpgradeOptions {
   // The lock folder searched for other users' lock files, and the one file there that is ours

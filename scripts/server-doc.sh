@@ -178,6 +178,16 @@ if [ -n "$GROUP" ]; then
   as_clerk "${CLERKS[1]}" "${CLERKS[0]}"
   as_clerk "${CLERKS[0]}" "${CLERKS[0]}"
   [ "$(stat -c %G "$ENGINE/fb_init" 2>/dev/null)" = "$GROUP" ] || fail "the engine's files are not the group's"
+  # An earlier version run as root left the engine's files to the firebird account: the page's
+  # mend gives them back to the group, and the clerk works through the shared folder again.
+  if id firebird >/dev/null 2>&1; then
+    chown firebird:firebird "$ENGINE"/fb_* && chmod 0660 "$ENGINE"/fb_*
+    grep -q 'chgrp quorvel /tmp/quorvel-firebird/fb_\*' <<<"$(block 2 3)" ||
+      fail "step 2 does not say how the engine's files are given back to the group"
+    run "$(block 2 3)"
+    [ "$(stat -c %G "$ENGINE/fb_init")" = "$GROUP" ] || fail "the page's mend did not give the engine's files to the group"
+    as_clerk "${CLERKS[0]}" "${CLERKS[0]}"
+  fi
 else
   echo "   (root, on a real workstation) two system users of the group on the school kept without a server: left out"
 fi

@@ -227,6 +227,7 @@ bool TCompDlg::DoOpen(bool createNew) {
       return AskDatabaseLogin(storedUser, storedPassword, user, password);
     };
     opt.UpgradeLogin = OnUpgradeLogin;
+    opt.LayoutLogin = OnLayoutLogin;
     ok = OpenCompanyDatabase(*IB_Connection, entry.DataPath, entry.DatabasePath, TableList, opt);
     // A school still to be made whose database was refused is no school of this workstation: it
     // leaves the list, so the next start does not meet it again.
@@ -347,11 +348,15 @@ TNewCompanyResult SaveCompanyEntry(const QString& name, const QString& dataPath,
   bool existing = false;
   if (isNew && SplitDataPath(path).Server.isEmpty() && QFileInfo::exists(db)) {
     const TExistingSchool held = ProbeSchoolDatabase(db, QStringLiteral("SYSDBA"), QString());
-    if (held.Complete || (held.IsSchool && !IsInterruptedCreation(LockFolderFor(folder, db), db))) {
+    const bool interrupted = IsInterruptedCreation(LockFolderFor(folder, db), db);
+    if (held.Complete) {
       if (!AskYesNo(JoinSchoolQuestion(db, held.Name))) return {{}, 3, true};
       existing = true;
-    } else if (!IsInterruptedCreation(LockFolderFor(folder, db), db)) {
-      return {NotASchoolMessage(db), 3};
+    } else if (!interrupted) {
+      // A file that could not be looked into is said so (never "no school"); a school not made
+      // whole is never offered to add.
+      if (!held.Why.isEmpty()) return {held.Why, 3};
+      return {held.IsSchool ? SchoolBeingMadeMessage(db) : NotASchoolMessage(db), 3};
     }
   }
   qv::settings::IniFile ini;

@@ -52,6 +52,9 @@ class TCompDlg : public QObject {
   // before it rewrites a table (TOpenDbOptions::UpgradeLogin); and what is done when an open
   // fails (that login let go).
   std::function<bool(QString& ownLockFile)> OnUpgradeLogin;
+  // The login asked before the school's factory report layouts are rewritten
+  // (TOpenDbOptions::LayoutLogin): whether the user may.
+  std::function<bool()> OnLayoutLogin;
   std::function<void()> OnOpenFailed;
 
   // The parts a test (or a scripted run) replaces: the two dialogs and the database open. Each

@@ -64,14 +64,39 @@ void StopIfCancelled(const TBackupCancel& cancelled) {
 const QString kOtherUsers = QStringLiteral(
     "More than one users is connected to the database !\nPlease logout those users and try again.");
 
-// Someone but this login works on the school: a lock file other than the user's own held by a
-// running program, or on a server another attachment to the database.
-bool OthersLoggedIn(DbConnection& db, const TSessionInfo& session) {
+}  // namespace
+
+QString OthersLoggedInMessage(DbConnection& db, const TSessionInfo& session) {
   const QString lockFolder = SysMem ? SysMem->LockFolder : QString();
   const QString own = QFileInfo(UserLockFileName(lockFolder, session.UserCode)).fileName();
-  if (CountConnectedUsers(lockFolder, own) > 0) return true;
-  return db.Target().IsRemote() && FbClient::AttachmentCount(db) > 1;
+  const QStringList codes = ConnectedUserCodes(lockFolder, own);
+  // On a server every other attachment is someone else's (a login of another workstation, a
+  // program at its login window, a tool); the logins named by their lock files are among them.
+  QStringList from;
+  int unnamed = 0;
+  if (db.Target().IsRemote()) {
+    int others = 0;
+    for (const FbAttachment& a : FbClient::Attachments(db)) {
+      if (a.current) continue;
+      ++others;
+      const QString where = a.remoteAddress.section(u'/', 0, 0);
+      if (!where.isEmpty() && !from.contains(where)) from << where;
+    }
+    unnamed = std::max(0, others - int(codes.size()));
+  }
+  if (codes.isEmpty() && unnamed == 0) return {};
+  QStringList who;
+  if (!codes.isEmpty())
+    who << QStringLiteral("Logged in now (%1): %2.").arg(codes.size()).arg(codes.join(QStringLiteral(", ")));
+  if (unnamed > 0)
+    who << QStringLiteral("%1 other connection(s) to the database on the server%2 (a program at its login window, or "
+                          "another tool).")
+               .arg(unnamed)
+               .arg(from.isEmpty() ? QString() : QStringLiteral(", from ") + from.join(QStringLiteral(", ")));
+  return kOtherUsers + QStringLiteral("\n\n") + who.join(u'\n');
 }
+
+namespace {
 
 // The account of a connection, read while it is open (the restore disconnects it).
 struct TAccount {
@@ -238,7 +263,7 @@ QStringList RunGbak(const TAccount& account, QStringList args, TRestoreWatch* wa
   if (errors.isEmpty()) errors = lines.mid(std::max<qsizetype>(0, lines.size() - 3));
   if (errors.isEmpty())
     errors << QStringLiteral("The backup program %1 failed (exit status %2).").arg(gbak).arg(p.exitCode());
-  throw EQuorvelError(errors.join(u'\n'));
+  throw EQuorvelError(FbClient::BackupMessageInWords(errors.join(u'\n')));
 }
 
 // Backs the database up into a local file; the file is there and not empty, or this throws.
@@ -251,7 +276,7 @@ void BackupTo(const TAccount& account, const DbTarget& database, const QString& 
     try {
       lines = FbClient::Backup({}, account.User, account.Password, database.path, backupFile);
     } catch (const EDatabaseError& e) {
-      throw EQuorvelError(e.Message());
+      throw EQuorvelError(FbClient::BackupMessageInWords(e.Message()));
     }
     // A failed backup reports itself in the service's output; a finished one says so at its end.
     const bool failed = std::any_of(lines.begin(), lines.end(),
@@ -259,7 +284,8 @@ void BackupTo(const TAccount& account, const DbTarget& database, const QString& 
     const bool finished = std::any_of(lines.begin(), lines.end(), [](const QString& l) {
       return l.contains(QStringLiteral("closing file, committing, and finishing"));
     });
-    if (failed || !finished) throw EQuorvelError(lines.mid(std::max<qsizetype>(0, lines.size() - 5)).join(u'\n'));
+    if (failed || !finished)
+      throw EQuorvelError(FbClient::BackupMessageInWords(lines.mid(std::max<qsizetype>(0, lines.size() - 5)).join(u'\n')));
   }
   if (QFileInfo(backupFile).size() <= 0)
     throw EQuorvelError(QStringLiteral("The backup file %1 was not written.").arg(backupFile));
@@ -332,7 +358,7 @@ QStringList RestoreTo(const TAccount& account, const QString& backupFile, const 
     QStringList errors;
     for (const QString& l : e.Message().split(u'\n'))
       if (FbClient::IsErrorLine(l)) errors << l;
-    throw EQuorvelError(errors.isEmpty() ? e.Message() : errors.join(u'\n'));
+    throw EQuorvelError(FbClient::BackupMessageInWords(errors.isEmpty() ? e.Message() : errors.join(u'\n')));
   }
   if (!QFileInfo(database.path).isFile())
     throw EQuorvelError(QStringLiteral("The database %1 was not written.").arg(database.path));
@@ -781,7 +807,7 @@ void RestoreFromArchive(TdmMain& main, const QString& archive, const TBackupProg
   if (!main.Session.Privileged()) throw ERightsError(QStringLiteral("Access Denied !"));
   DbConnection& db = *main.db;
   if (!db.Connected()) throw EQuorvelError(QStringLiteral("No school database is open."));
-  if (OthersLoggedIn(db, main.Session)) throw EQuorvelError(kOtherUsers);
+  if (const QString others = OthersLoggedInMessage(db, main.Session); !others.isEmpty()) throw EQuorvelError(others);
   if (!QFileInfo(archive).isFile()) throw EQuorvelError(QStringLiteral("File Does Not Exist!\n") + archive);
   const DbTarget target = db.Target();
   const TAccount account = TAccount::Of(db);
@@ -909,34 +935,7 @@ QString CopyOpenDatabase(DbConnection& db, const QString& wantedPath) {
   throw EQuorvelError(QStringLiteral("No free name for a copy of the database as %1.").arg(wantedPath));
 }
 
-QString BackupMessageInWords(const QString& message) {
-  struct Said {
-    const char* engine;  // a text of the engine or its backup program
-    const char* words;   // what the office is told instead ("" drops the line)
-  };
-  static const Said kSaid[] = {
-      {"free disk space exhausted",
-       "The disk the backup is written to is full. Free some space on it, or choose a folder on another disk, and "
-       "try again."},
-      {"No space left on device",
-       "The disk the backup is written to is full. Free some space on it, or choose a folder on another disk, and "
-       "try again."},
-      {"expected backup description record",
-       "The archive holds no backup of a school database that this program can read (another kind of file, or a "
-       "damaged one). Choose another backup."},
-      {"Exiting before completion due to errors", ""},
-  };
-  QStringList out;
-  for (const QString& line : message.split(u'\n')) {
-    QString said = line;
-    for (const Said& s : kSaid)
-      if (line.contains(QLatin1String(s.engine), Qt::CaseInsensitive)) said = QString::fromLatin1(s.words);
-    if (said.isEmpty() && !line.isEmpty()) continue;
-    if (!said.isEmpty() && out.contains(said)) continue;
-    out << said;
-  }
-  return out.join(u'\n').trimmed();
-}
+QString BackupMessageInWords(const QString& message) { return FbClient::BackupMessageInWords(message); }
 
 void InWords(const std::function<void()>& work) {
   try {

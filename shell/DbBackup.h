@@ -67,6 +67,11 @@ void BackupToArchive(DbConnection& account, const TSessionInfo& session, const T
 QString ExtractBackup(const QString& archive, const QString& folder, const TBackupProgress& progress = {},
                       const std::function<void(const QString&)>& made = {});
 
+// Who besides this login works on the open school, said before a restore: "" when nobody; else
+// "More than one users is connected ..." with the users logged in by name and their count, and on
+// a server the other connections to the database that no login names (with the addresses).
+QString OthersLoggedInMessage(DbConnection& db, const TSessionInfo& session);
+
 // Restores the archive over the school database open on main.db and opens it again (as the school
 // is opened, so an older structure is brought up to date). Only for a supervisor or the service
 // user, and only while nobody else is logged in. The backup is restored into a new database first

@@ -69,6 +69,12 @@ void TfrmRestore::btnRestoreClick() {
     ShowInfo(QStringLiteral("File Does Not Exist!\n") + archive);
     return;
   }
+  // Everybody else out before the question: the users logged in are named, nothing is unpacked.
+  if (!qv::widgets::Guarded([&] {
+        if (const QString others = OthersLoggedInMessage(*main_.db, main_.Session); !others.isEmpty())
+          throw EQuorvelError(others);
+      }))
+    return;
   if (MessageDlg(TMsgKind::Confirmation,
                  QStringLiteral("Restore will overwrite your data ! \nAll user have to log out. \nPress Yes to continue ?"),
                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)

@@ -217,6 +217,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   };
   companyDlg_->OnAfterOpen = [this] { afterOpen(); };
   companyDlg_->OnUpgradeLogin = [this](QString& ownLockFile) { return upgradeLogin(ownLockFile); };
+  companyDlg_->OnLayoutLogin = [this] { return layoutLogin(); };
   companyDlg_->OnOpenFailed = [this] {
     if (!loggedInByOpen_) return;
     loggedInByOpen_ = false;
@@ -423,6 +424,16 @@ bool TfrmMain::upgradeLogin(QString& ownLockFile) {
   }
   ShowInfo(UpgradeNeedsSupervisorMessage(SysMem ? SysMem->CompanyName : QString()));
   return false;
+}
+
+bool TfrmMain::layoutLogin() {
+  // The factory report layouts of the school are of an earlier version: they are rewritten at a
+  // supervisor's open, so the login comes first. Anyone else works with the school's formats.
+  if (!loggedInByOpen_) {
+    if (!securityDlg_->Login()) throw EUpgradeRefused(QStringLiteral("The login was cancelled."));
+    loggedInByOpen_ = true;
+  }
+  return SysMem && (SysMem->Supervisor || SysMem->ServiceUser);
 }
 
 void TfrmMain::afterClose() {

@@ -89,6 +89,7 @@ class TfrmMain : public QMainWindow {
   void relogin();
   void afterOpen();
   bool upgradeLogin(QString& ownLockFile);
+  bool layoutLogin();
   void afterClose();
   void setupMenu(QAction* item, bool& shown);
   void updateCaption();

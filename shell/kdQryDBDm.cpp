@@ -99,7 +99,9 @@ QString TdmQryDB::StatementText(const QString& text) {
 }
 
 bool TdmQryDB::IsSelect(const QString& statement) {
-  return statement.left(7).compare(QStringLiteral("SELECT "), Qt::CaseInsensitive) == 0;
+  // "SELECT" and a blank of any kind (a tab, a line break typed in the editor).
+  return statement.size() > 6 && statement.left(6).compare(QStringLiteral("SELECT"), Qt::CaseInsensitive) == 0 &&
+         statement.at(6).isSpace();
 }
 
 TdmQryDB::TResultFile TdmQryDB::ResultFile(const QString& chosenName, const QString& extension) {

@@ -79,7 +79,7 @@ FbStatus StatusOf(const ISC_STATUS* status) {
 
 void ThrowIfFailed(const ISC_STATUS* status) {
   const FbStatus st = StatusOf(status);
-  if (st.failed()) throw EDatabaseError(st.message, st.gdsCode, static_cast<int>(isc_sqlcode(status)));
+  if (st.failed()) throw EDatabaseError(st.message, st.gdsCode, static_cast<int>(isc_sqlcode(status)), {}, st.codes);
 }
 
 ParamBlock AttachBlock(const QString& user, const QString& password) {
@@ -286,6 +286,40 @@ bool IsErrorLine(const QString& line) {
   QString l = line.trimmed();
   if (l.startsWith(QStringLiteral("gbak:"), Qt::CaseInsensitive)) l = l.mid(5).trimmed();
   return l.startsWith(QStringLiteral("ERROR"), Qt::CaseInsensitive);
+}
+
+QString BackupMessageInWords(const QString& message) {
+  struct Said {
+    const char* engine;  // a text of the engine or its backup program
+    const char* words;   // what the office is told instead ("" drops the line)
+  };
+  static const char* const kFull =
+      "The disk the backup is written to is full. Free some space on it, or choose a folder on another disk, and "
+      "try again.";
+  static const char* const kNoBackup =
+      "The archive holds no backup of a school database that this program can read (another kind of file, or a "
+      "damaged one). Choose another backup.";
+  static const Said kSaid[] = {
+      {"free disk space exhausted", kFull},
+      {"No space left on device", kFull},
+      {"expected backup description record", kNoBackup},
+      {"Invalid metadata detected", kNoBackup},
+      {"FIX_FSS_METADATA", kNoBackup},
+      {"Exiting before completion due to errors", ""},
+  };
+  QStringList out;
+  for (const QString& line : message.split(u'\n')) {
+    QString said = line;
+    for (const Said& s : kSaid)
+      if (line.contains(QLatin1String(s.engine), Qt::CaseInsensitive)) {
+        said = QString::fromLatin1(s.words);
+        if (!said.isEmpty()) break;
+      }
+    if (said.isEmpty() && !line.isEmpty()) continue;
+    if (!said.isEmpty() && out.contains(said)) continue;
+    out << said;
+  }
+  return out.join(u'\n').trimmed();
 }
 
 QStringList Restore(const QString& host, const QString& user, const QString& password,

@@ -65,6 +65,10 @@ QStringList Restore(const QString& host, const QString& user, const QString& pas
 // Whether a line of the backup program's output reports an error ("gbak: ERROR:...", or
 // "ERROR: Backup incomplete" for a backup file that ends early).
 bool IsErrorLine(const QString& line);
+// A backup's or a restore's error as the office reads it: the lines of the engine and its backup
+// program that it knows ("free disk space exhausted", "expected backup description record",
+// "Invalid metadata detected") said in words, with what to do, each once; its other lines as they are.
+QString BackupMessageInWords(const QString& message);
 // Validates a database (its pages, records and indexes, as "gfix -v" does, online) and answers
 // the service's output: "... N errors found" lines name what is damaged.
 QStringList Validate(const QString& host, const QString& user, const QString& password, const QString& databasePath);

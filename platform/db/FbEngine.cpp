@@ -80,6 +80,46 @@ QString UserName() {
   return QString::number(::geteuid());
 }
 
+QString OwnerName(uid_t uid) {
+  if (const passwd* pw = ::getpwuid(uid)) return QString::fromLocal8Bit(pw->pw_name);
+  return QString::number(uid);
+}
+QString GroupName(gid_t gid) {
+  if (const group* gr = ::getgrgid(gid)) return QString::fromLocal8Bit(gr->gr_name);
+  return QString::number(gid);
+}
+
+// The engine's files in the folder ("fb_init", "fb_lock_...") that this user may not read and
+// write, each as "name (owner:group, mode)": left there by the engine of a program another user
+// ran (the engine run by root gives its files to the firebird account, for it alone and its group).
+QStringList EngineFilesNotUsable(const QString& folder) {
+  QStringList found;
+  const QDir dir(folder);
+  for (const QString& name : dir.entryList({QStringLiteral("fb_*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+    const QByteArray path = QFile::encodeName(dir.filePath(name));
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) continue;
+    if (::access(path.constData(), R_OK | W_OK) == 0) continue;
+    found << QStringLiteral("%1 (%2:%3, mode %4)")
+                 .arg(name, OwnerName(st.st_uid), GroupName(st.st_gid))
+                 .arg(QString::number(st.st_mode & 07777, 8).rightJustified(4, u'0'));
+  }
+  return found;
+}
+
+// A folder of root's own for the engine of a program root runs: a real folder of root's that
+// nobody else may write, made when missing; a fresh one when the name is taken otherwise.
+QString RootFolder(const QString& base) {
+  const QByteArray path = QFile::encodeName(base);
+  if (::mkdir(path.constData(), S_IRWXU) != 0 && errno != EEXIST) return {};
+  struct stat st {};
+  if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+    return base;
+  QByteArray templ = path + "-XXXXXX";
+  if (::mkdtemp(templ.data())) return QFile::decodeName(templ);
+  return {};
+}
+
 }  // namespace
 
 namespace FbEngine {
@@ -95,8 +135,49 @@ QString ProgramLockFolder() {
 TLockFolder UseProgramLockFolder() {
   TLockFolder out;
   out.path = ProgramLockFolder();
+  // The engine of a program run as root gives the files it makes to the firebird account, which no
+  // user of the group may then open: every school of this computer would stay shut to them until
+  // the next start of the computer. Root's program keeps its locks apart from the computer's
+  // folder and from any folder given to a group.
+  struct stat folderStat {};
+  const bool folderExists = ::lstat(QFile::encodeName(out.path).constData(), &folderStat) == 0;
+  if (::geteuid() == 0 && (out.path == QLatin1String(kDefaultFolder) || (folderExists && folderStat.st_gid != 0))) {
+    const QString shared = out.path;
+    const QString own = RootFolder(shared + QStringLiteral("-root"));
+    out.shared = false;
+    out.group = FolderGroup(shared);
+    out.path = own.isEmpty() ? shared + QStringLiteral("-root") : own;
+    out.problem =
+        QStringLiteral("This program runs as the system administrator (root), so it keeps the database engine's locks "
+                       "in %1, not in the folder %2 that the users of the program share (the engine run by root would "
+                       "make its files there for the firebird account, and every other user would be shut out of the "
+                       "schools of this computer).\n"
+                       "Schools on a database server work as usual. A school kept on this computer is open in one "
+                       "program at a time. Run the program as the user who works with it, not with sudo.")
+            .arg(out.path, shared);
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(out.path));
+    return out;
+  }
   MakeShared(out.path, S_ISGID | S_IRWXU | S_IRWXG);
-  if (!Usable(out.path)) {
+  if (const QStringList blocked = Usable(out.path) ? EngineFilesNotUsable(out.path) : QStringList(); !blocked.isEmpty()) {
+    // The folder is the group's, but engine files in it are another account's: the engine could
+    // not start (its "fb_init" cannot be opened). A folder of the user's own serves meanwhile.
+    const QString shared = out.path;
+    out.shared = false;
+    out.group = FolderGroup(shared);
+    out.path += u'-' + UserName();
+    MakeShared(out.path, S_IRWXU);
+    out.problem =
+        QStringLiteral("The database engine's lock folder %1 holds files that user %2 may not open: %3. A program run "
+                       "as another user (root, with sudo) left them there. This program keeps the engine's locks in "
+                       "%4 instead: schools on a database server work as usual, and a school kept on this computer is "
+                       "open in one program at a time.\n"
+                       "To mend it, ask your technician to run: sudo chgrp %5 %1/fb_* && sudo chmod g+rw %1/fb_* (or to "
+                       "restart the computer, which empties the folder); installing the program's package again does "
+                       "the same.")
+            .arg(shared, UserName(), blocked.join(QStringLiteral(", ")), out.path,
+                 out.group.isEmpty() ? QString::fromLatin1(kProgramGroup) : out.group);
+  } else if (!Usable(out.path)) {
     const QString shared = out.path;
     out.shared = false;
     out.group = FolderGroup(shared);

@@ -36,7 +36,11 @@ struct TLockFolder {
 // the process lives it marks the folder as in use; when no other process of the program uses the
 // folder, the engine files left by processes that died in the engine (killed, a power cut) are
 // removed first, so what they held holds nobody. A folder of another group this user cannot
-// write is left alone and a folder of the user's own is used.
+// write is left alone and a folder of the user's own is used; so is a folder that holds engine
+// files this user may not open (another account's), with `problem` naming them, whose they are
+// and what mends it. A program run as root never uses the computer's folder, nor one given to a
+// group (the engine run by root gives its files to the firebird account): it keeps its locks in
+// the folder's name + "-root".
 TLockFolder UseProgramLockFolder();
 
 // How long an open may wait for the engine or the server before it is given up (seconds): the

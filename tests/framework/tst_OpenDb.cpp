@@ -158,11 +158,16 @@ QHash<QString, QByteArray> StoredLayoutTexts(DbConnection& c) {
 // path) and is killed (SIGKILL, as when the power goes) once the school's tables are made, while
 // the factory report layouts go into it.
 const char* const kCreationKillEnv = "QUORVEL_CREATION_KILL_CHILD";
-[[noreturn]] void RunCreationKillChild(const QStringList& args) {
+// The same child frozen (SIGSTOP, a program that hangs) at that point instead: its connection,
+// its hold on the file and its creation mark stay until it is killed.
+const char* const kCreationFreezeEnv = "QUORVEL_CREATION_FREEZE_CHILD";
+[[noreturn]] void RunCreationKillChild(const QStringList& args, int signal = SIGKILL) {
   int status = 3;
   try {
     qvtest::TestSysMem sysmem;
-    SetReportTemplateImporter([](DbConnection&, const QString&) { std::raise(SIGKILL); });
+    static int stopWith = SIGKILL;
+    stopWith = signal;
+    SetReportTemplateImporter([](DbConnection&, const QString&) { std::raise(stopWith); });
     TDBTableList list;
     DefineProgramTables(list);
     TOpenDbOptions opt;
@@ -188,7 +193,13 @@ class tst_OpenDb : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     if (qEnvironmentVariableIsSet(kCreationKillEnv)) RunCreationKillChild(qvtest::KillChildArgs(kCreationKillEnv));
+    if (qEnvironmentVariableIsSet(kCreationFreezeEnv))
+      RunCreationKillChild(qvtest::KillChildArgs(kCreationFreezeEnv), SIGSTOP);
   }
+  void halfMadeSchoolIsNeverAdded_data() { qvtest::AddDbModes(); }
+  void halfMadeSchoolIsNeverAdded();
+  void remakeWhileTheServerStillHoldsIt();
+  void newSchoolOnASchoolAnotherProgramHolds();
   void killedCreationIsOfferedAgain_data();
   void killedCreationIsOfferedAgain();
   void paths_data();
@@ -408,6 +419,10 @@ void tst_OpenDb::killedCreationIsOfferedAgain() {
            qPrintable(output));
   QVERIFY(QFileInfo::exists(school.databasePath));
   QVERIFY(IsInterruptedCreation(school.LockFolder(), school.ConnectionString()));
+  // The mark is the group's, as every file of the lock folder, whatever the umask.
+  struct stat st {};
+  QCOMPARE(::stat(QFile::encodeName(CreationMarkFile(school.LockFolder())).constData(), &st), 0);
+  QCOMPARE(QString::number(st.st_mode & 07777, 8), QStringLiteral("660"));
 
   qvtest::DbUiRecorder ui(yes);
   DbConnection c;
@@ -1078,6 +1093,171 @@ void tst_OpenDb::schoolInUseByAnotherProgram() {
   holder.write("QUIT;\n");
   holder.closeWriteChannel();
   QVERIFY(holder.waitForFinished(30000));
+}
+
+namespace {
+// Whether the process is stopped (its state in /proc is "T").
+bool IsStopped(qint64 pid) {
+  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray stat = f.readAll();
+  const qsizetype close = stat.lastIndexOf(')');
+  return close > 0 && stat.mid(close + 2, 1) == "T";
+}
+
+// A process of the command-line tool of the engine that holds the database file open through its
+// own embedded engine (its QProcess ends it with the object); null when the machine has none.
+std::unique_ptr<QProcess> HoldWithIsql(const QString& file, QString* why) {
+  QString isql;
+  for (const char* name : {"isql-fb", "isql"})
+    if (isql.isEmpty()) isql = QStandardPaths::findExecutable(QLatin1String(name));
+  if (isql.isEmpty()) {
+    *why = QStringLiteral("No Firebird command-line tool to hold the database from another process");
+    return nullptr;
+  }
+  auto holder = std::make_unique<QProcess>();
+  holder->setProgram(isql);
+  holder->setArguments({QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA")});
+  holder->setProcessChannelMode(QProcess::MergedChannels);
+  holder->start();
+  if (!holder->waitForStarted()) {
+    *why = QStringLiteral("isql did not start");
+    return nullptr;
+  }
+  holder->write(QStringLiteral("CONNECT '%1';\nSELECT 'HELD' FROM RDB$DATABASE;\n").arg(file).toUtf8());
+  QByteArray out;
+  while (!out.contains("HELD") && holder->waitForReadyRead(30000)) out += holder->readAll();
+  if (!out.contains("HELD")) {
+    *why = QStringLiteral("The other process could not hold the database: ") + QString::fromLocal8Bit(out);
+    return nullptr;
+  }
+  return holder;
+}
+}  // namespace
+
+// New School on a school of this computer that another program has open: the open says that it is
+// in use and by whom, so it could not look at what the file holds; it never says that the file
+// holds no school, and it asks nothing.
+void tst_OpenDb::newSchoolOnASchoolAnotherProgramHolds() {
+  qvtest::TestSysMem sysmem;
+  School school(QStringLiteral("embedded"));
+  QVERIFY(QFile::copy(qvtest::School::TemplateFile(), school.databasePath));
+  QFile::setPermissions(school.databasePath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+  {
+    DbConnection made;
+    made.SetDatabaseName(school.databasePath);
+    made.Connect();
+    made.ExecuteNonQuery(QStringLiteral("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group) VALUES "
+                                        "('MANAGER', 'MANAGER', 'x', 1, '')"));
+  }
+  QString why;
+  const auto holder = HoldWithIsql(school.databasePath, &why);
+  if (!holder) QSKIP(qPrintable(why));
+  qvtest::DbUiRecorder ui(true);
+  DbConnection c;
+  QVERIFY(!school.Open(c, true));
+  QVERIFY(!c.Connected());
+  QVERIFY2(ui.confirms.isEmpty(), qPrintable(ui.All()));
+  QCOMPARE(ui.errors.size(), 1);
+  const QString said = ui.errors[0];
+  QVERIFY2(said.startsWith(QStringLiteral("Database %1 is in use by another program: %2 (process %3) of the system user ")
+                               .arg(school.databasePath, QFileInfo(holder->program()).fileName().left(15))
+                               .arg(holder->processId())),
+           qPrintable(said));
+  QVERIFY2(said.contains(QStringLiteral("could not look at what it holds")), qPrintable(said));
+  QVERIFY2(!said.contains(QStringLiteral("holds no school")) && !said.contains(QStringLiteral("another database name")),
+           qPrintable(said));
+  holder->write("QUIT;\n");
+  holder->closeWriteChannel();
+  holder->waitForFinished(30000);
+  // Once the other program let it go, the school in it is offered.
+  ui.answer = false;
+  QVERIFY(!school.Open(c, true));
+  QCOMPARE(ui.confirms.size(), 1);
+  QVERIFY2(ui.confirms[0].contains(QStringLiteral("Already Exists ! It holds the school")), qPrintable(ui.All()));
+}
+
+// A program that hangs while it makes a new school (its tables made, its first user not yet):
+// New School on the same database elsewhere never offers to add the half-made school. On a server
+// it says that the school is not made whole yet and to try again; on this computer that another
+// program holds the file, and which.
+void tst_OpenDb::halfMadeSchoolIsNeverAdded() {
+  QV_SCHOOL(school);
+  QProcess maker;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QString::fromLatin1(kCreationFreezeEnv), QStringList{school.dataPath, school.databasePath}.join(u'\n'));
+  maker.setProcessEnvironment(env);
+  maker.setProcessChannelMode(QProcess::MergedChannels);
+  maker.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-only"), QStringLiteral("tst_OpenDb"),
+                                                        QStringLiteral("halfMadeSchoolIsNeverAdded")});
+  QVERIFY(maker.waitForStarted());
+  const auto end = qScopeGuard([&] {
+    maker.kill();
+    maker.waitForFinished(30000);
+  });
+  QTRY_VERIFY_WITH_TIMEOUT(IsStopped(maker.processId()) || maker.state() == QProcess::NotRunning, 300000);
+  QVERIFY2(maker.state() == QProcess::Running, qPrintable(QString::fromLocal8Bit(maker.readAll())));
+
+  qvtest::DbUiRecorder ui(true);
+  DbConnection c;
+  QVERIFY(!school.Open(c, true));
+  QVERIFY(!c.Connected());
+  QVERIFY2(ui.confirms.isEmpty(), qPrintable(ui.All()));
+  QCOMPARE(ui.errors.size(), 1);
+  if (school.server)
+    QCOMPARE(ui.errors[0], SchoolBeingMadeMessage(school.databasePath));
+  else
+    QVERIFY2(ui.errors[0].startsWith(QStringLiteral("Database %1 is in use by another program: ").arg(school.databasePath)) &&
+                 ui.errors[0].contains(QStringLiteral("(process %1)").arg(maker.processId())),
+             qPrintable(ui.All()));
+  // Nothing of the making was touched: its first user is still to come.
+  maker.kill();
+  maker.waitForFinished(30000);
+  DbConnection look;
+  look.SetDatabaseName(school.ConnectionString());
+  look.SetPassword(qEnvironmentVariable("QUORVEL_TEST_SERVER_PASSWORD"));
+  QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                             try {
+                               look.Connect();
+                               return true;
+                             } catch (const EDatabaseError&) {
+                               return false;
+                             }
+                           }()),
+                           30000);
+  QCOMPARE(look.Scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toInt(), 0);
+}
+
+// The making of a server school cut short, and New School on it again while the server still holds
+// the database for the program that was making it (its attachment not yet ended): the open says
+// that the server still holds it and to try again, where it showed the engine's "unsuccessful
+// metadata update ... object DATABASE is in use". Once the server has let it go, it is made whole.
+void tst_OpenDb::remakeWhileTheServerStillHoldsIt() {
+  School school(QStringLiteral("server"));
+  if (!school.Usable()) QSKIP("No Firebird test server: set QUORVEL_TEST_SERVER");
+  qvtest::TestSysMem sysmem;
+  QString output;
+  QVERIFY2(qvtest::RunKilledChild(kCreationKillEnv, {school.dataPath, school.databasePath}, QStringLiteral("tst_OpenDb"),
+                                  QStringLiteral("remakeWhileTheServerStillHoldsIt"), &output),
+           qPrintable(output));
+  QVERIFY(IsInterruptedCreation(school.LockFolder(), school.ConnectionString()));
+  auto still = std::make_unique<DbConnection>();
+  still->SetDatabaseName(school.ConnectionString());
+  still->SetPassword(qEnvironmentVariable("QUORVEL_TEST_SERVER_PASSWORD"));
+  still->Connect();
+
+  qvtest::DbUiRecorder ui(true);
+  DbConnection c;
+  QVERIFY(!school.Open(c, true));
+  QCOMPARE(ui.confirms, QStringList{QStringLiteral("New School: ") + InterruptedCreationQuestion(school.databasePath)});
+  QCOMPARE(ui.errors, QStringList{SchoolBeingMadeMessage(school.databasePath)});
+  QVERIFY(IsInterruptedCreation(school.LockFolder(), school.ConnectionString()));
+
+  still.reset();
+  ui.confirms.clear();
+  ui.errors.clear();
+  QVERIFY2(school.Open(c, true), qPrintable(ui.All()));
+  QCOMPARE(c.Scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toInt(), 1);
 }
 
 QV_REGISTER_TEST(tst_OpenDb)

@@ -5,7 +5,10 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
@@ -333,7 +336,8 @@ class tst_CompDlg : public QObject {
   // An existing database file that no listed school names (a school removed from the list,
   // another workstation's) is never created over. A school of this program there is named in a
   // question and added as it is on Yes (not to be made: it opens as the school it holds); No
-  // saves nothing. Any other file is refused and left as it was.
+  // saves nothing. Any other file is refused and left as it was. A school another program has
+  // open is said to be in use, and by which program, since what it holds could not be looked at.
   void existingDatabase_data() {
     QTest::addColumn<QString>("holds");  // "school", "empty database", "text", "nothing"
     QTest::addColumn<bool>("yes");
@@ -343,6 +347,7 @@ class tst_CompDlg : public QObject {
     QTest::newRow("a database of another program") << "empty database" << true << "refused";
     QTest::newRow("a text file") << "text" << true << "refused";
     QTest::newRow("an empty file") << "nothing" << true << "refused";
+    QTest::newRow("a school another program holds") << "held school" << true << "in use";
   }
   void existingDatabase() {
     QFETCH(QString, holds);
@@ -352,8 +357,9 @@ class tst_CompDlg : public QObject {
     QVERIFY2(school.Create("held.fdb"), qPrintable(qvtest::FbTestDb::SkipReason()));
     QTemporaryDir dir;
     const QString file = dir.filePath("held.fdb");
-    if (holds == "school") {
+    if (holds == "school" || holds == "held school") {
       school.main->db->ExecuteNonQuery("INSERT INTO Company (Name) VALUES ('SK Taman')");
+      school.main->db->ExecuteNonQuery("INSERT INTO Users (Code, Name, Passwd, Supervisor) VALUES ('MANAGER', 'M', 'x', 1)");
       school.main->db->Disconnect();
       QVERIFY(QFile::copy(school.db->Path(), file));
     } else if (holds == "empty database") {
@@ -367,6 +373,29 @@ class tst_CompDlg : public QObject {
       QFile f(file);
       return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
+    // Another program of this computer (the engine's command-line tool) has the school open.
+    QProcess holder;
+    if (holds == "held school") {
+      QString isql;
+      for (const char* name : {"isql-fb", "isql"})
+        if (isql.isEmpty()) isql = QStandardPaths::findExecutable(QLatin1String(name));
+      if (isql.isEmpty()) QSKIP("No Firebird command-line tool to hold the database from another process");
+      holder.setProgram(isql);
+      holder.setArguments({"-q", "-user", "SYSDBA"});
+      holder.setProcessChannelMode(QProcess::MergedChannels);
+      holder.start();
+      QVERIFY(holder.waitForStarted());
+      holder.write(QString("CONNECT '%1';\nSELECT 'HELD' FROM RDB$DATABASE;\n").arg(file).toUtf8());
+      QByteArray out;
+      while (!out.contains("HELD") && holder.waitForReadyRead(30000)) out += holder.readAll();
+      QVERIFY2(out.contains("HELD"), out.constData());
+    }
+    const auto release = qScopeGuard([&] {
+      if (holder.state() == QProcess::NotRunning) return;
+      holder.write("QUIT;\n");
+      holder.closeWriteChannel();
+      if (!holder.waitForFinished(30000)) holder.kill();
+    });
     shelltest::MessageRecorder msgs;
     msgs.SetAnswer(yes ? QMessageBox::Yes : QMessageBox::No);
     const TNewCompanyResult r = SaveCompanyEntry("SK Bukit", dir.path(), file, true, false);
@@ -379,6 +408,16 @@ class tst_CompDlg : public QObject {
     } else if (outcome == "declined") {
       QVERIFY(r.Declined);
       QCOMPARE(msgs.Texts, QStringList{JoinSchoolQuestion(file, "SK Taman")});
+      QVERIFY(!ini.ValueExists(kList, "SK Bukit"));
+    } else if (outcome == "in use") {
+      // Why it could not look, and who holds it; never that the file holds no school.
+      QVERIFY2(r.Error.startsWith(QString("Database %1 is in use by another program: %2 (process %3) of the system user ")
+                                      .arg(file, QFileInfo(holder.program()).fileName().left(15))
+                                      .arg(holder.processId())),
+               qPrintable(r.Error));
+      QVERIFY2(!r.Error.contains("holds no school") && !r.Error.contains("another database name"), qPrintable(r.Error));
+      QCOMPARE(r.Field, 3);
+      QVERIFY(msgs.Texts.isEmpty());
       QVERIFY(!ini.ValueExists(kList, "SK Bukit"));
     } else {
       QCOMPARE(r.Error, NotASchoolMessage(file));
@@ -429,9 +468,10 @@ class tst_CompDlg : public QObject {
     }
     const qvtest::FbTestDb& db = school ? *held.db : *other;
     std::unique_ptr<DbConnection> owner = db.Connect();
-    if (school)
+    if (school) {
       owner->ExecuteNonQuery("INSERT INTO Company (Name) VALUES ('SK Taman')");
-    else
+      owner->ExecuteNonQuery("INSERT INTO Users (Code, Name, Passwd, Supervisor) VALUES ('MANAGER', 'M', 'x', 1)");
+    } else
       owner->ExecuteNonQuery("CREATE TABLE Users (Code VARCHAR(10))");
     if (school) held.main->db->Disconnect();
     const int users = owner->Scalar("SELECT COUNT(*) FROM Users").toInt();

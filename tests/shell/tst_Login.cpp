@@ -18,6 +18,9 @@
 #include "ShellTestUtil.h"
 #include "framework/Credentials.h"
 #include "framework/PasswordHash.h"
+#include "framework/RbFuncReg.h"
+#include "framework/RbRepIO.h"
+#include "framework/RbStore.h"
 #include "platform/settings/SettingsStore.h"
 #include "shell/kdUserDm.h"
 #include "framework/kvCalendar.h"
@@ -641,6 +644,90 @@ class tst_UpgradeLogin : public QObject {
         QDir(data_).entryList({"earlier.before-upgrade-to-" + ProgramFileVersion() + ".*.fbk"}, QDir::Files);
     QCOMPARE(backups.size(), 1);
     QVERIFY2(upgraded.contains(backups[0]), qPrintable(upgraded));
+  }
+
+  // A school of this structure whose factory report layouts are of an earlier version: nothing is
+  // rewritten before the login. A user who is no supervisor logs in and works with the school's
+  // formats, asked nothing; at a supervisor's open they are brought up to date after his login.
+  void factoryLayoutsWaitForASupervisor() {
+    if (qvtest::School::TemplateFile().isEmpty()) QSKIP(qPrintable(qvtest::FbTestDb::SkipReason()));
+    InitReportEngine();
+    data_ = dir_.filePath("layouts");
+    database_ = data_ + "/layouts.fdb";
+    QVERIFY(QDir().mkpath(data_));
+    QVERIFY(QFile::copy(qvtest::School::TemplateFile(), database_));
+    QFile::setPermissions(database_, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    const QString fixture = qvtest::SourceDir() + "/tests/framework/fixtures/UserListing-earlier.json";
+    QString error;
+    const auto earlier = ReadLayoutFile(fixture, &error);
+    QVERIFY2(earlier && !earlier->isEmpty(), qPrintable(error));
+    auto listing = [&](DbConnection& c) {
+      return RbItemTemplate(c, RbFindItem(c, RbFindFolder(c, "User Listing"), earlier->first().Name));
+    };
+    {
+      DbConnection c;
+      c.SetDatabaseName(database_);
+      c.Connect();
+      // The school with this program's factory layouts, as a new school gets them.
+      CreateReportExplorerTriggers(c);
+      ImportReportTemplates(c, data_);
+      QVERIFY(!c.Scalar("SELECT FIRST 1 1 FROM RB_Item").isNull());
+      for (const TRbLayoutEntry& e : *earlier) {
+        const int item = RbFindItem(c, RbFindFolder(c, "User Listing"), e.Name);
+        QVERIFY(item > 0);
+        RbReplaceTemplate(c, item, e.Template);
+      }
+      c.ExecuteNonQuery("DELETE FROM RB_Factory");
+      for (const char* code : {"KERANI", "GURU1"})
+        c.ExecuteNonQuery("INSERT INTO Users (Code, Name, Passwd, Supervisor, User_Group) VALUES (?, ?, ?, ?, '')",
+                          {QString(code), QString(code), PasswordHash::Hash("sandi-2026"), QString(code) == "KERANI" ? 1 : 0});
+    }
+    const QString updated = "Factory report formats brought up to this version of the program (";
+    auto run = [&](const QString& user, int& loginsAtMessage, QStringList& said) {
+      TfrmMain main;
+      int news = 0;
+      main.CompanyDlg()->NewDialog = [&] {
+        return ++news == 1 && SaveCompanyEntry("Layout School", data_, database_, true, true).Saved();
+      };
+      main.CompanyDlg()->OpenDialog = [](bool) { return false; };
+      shelltest::LoginAnswers login(user, "sandi-2026");
+      shelltest::MessageRecorder msgs;
+      loginsAtMessage = -1;
+      msgs.Answer = [&](const QString& text) {
+        if (text.contains(updated)) loginsAtMessage = login.Asked;
+        return QMessageBox::Yes;
+      };
+      const bool opened = main.Startup();
+      said = msgs.Texts;
+      if (opened) {
+        [&] {
+          QCOMPARE(login.Asked, 1);
+          QCOMPARE(SysMem->UserCode, user);
+        }();
+        main.CompanyDlg()->DoClose(true);
+      }
+      return opened;
+    };
+
+    int loginsAtMessage = -1;
+    QStringList said;
+    QVERIFY2(run("GURU1", loginsAtMessage, said), qPrintable(said.join('|')));
+    QCOMPARE(loginsAtMessage, -1);
+    QVERIFY2(said.filter(updated).isEmpty(), qPrintable(said.join('|')));
+    {
+      DbConnection c;
+      c.SetDatabaseName(database_);
+      c.Connect();
+      QCOMPARE(listing(c), earlier->first().Template);  // untouched
+    }
+
+    QVERIFY2(run("KERANI", loginsAtMessage, said), qPrintable(said.join('|')));
+    QCOMPARE(loginsAtMessage, 1);
+    QCOMPARE(said.filter(updated).size(), 1);
+    DbConnection c;
+    c.SetDatabaseName(database_);
+    c.Connect();
+    QVERIFY(listing(c) != earlier->first().Template);
   }
 };
 

@@ -200,16 +200,29 @@ class tst_kbBackup : public QObject {
     QCOMPARE(school.msgs->Texts, QStringList({question}));
     QVERIFY(BackupUserCodes(db).contains(QStringLiteral("LATER")));
 
+    // Another user logged in (and on a server a program at its login window, connected with no
+    // login): said before the question, naming who and how many; nothing is unpacked.
     school.msgs->SetAnswer(QMessageBox::Yes);
     school.msgs->Texts.clear();
     {
       TUserLockFile other;
       QVERIFY(other.Acquire(UserLockFileName(SysMem->LockFolder, QStringLiteral("CLERK"))));
+      // On a server the clerk's program is connected, and so is one at its login window.
+      std::unique_ptr<DbConnection> clerk, atLogin;
+      if (mode == u"server") {
+        clerk = school.db->Connect();
+        atLogin = school.db->Connect();
+      }
+      const QStringList before = QDir(QFileInfo(archive).absolutePath()).entryList(QDir::Files);
       w->btnRestore->click();
+      QCOMPARE(QDir(QFileInfo(archive).absolutePath()).entryList(QDir::Files), before);
     }
-    QCOMPARE(school.msgs->Texts.size(), 2);
-    QVERIFY2(school.msgs->errors.join(u'|').startsWith(QStringLiteral("More than one users is connected")),
-             qPrintable(school.msgs->Texts.join(u'|')));
+    QCOMPARE(school.msgs->Texts.size(), 1);
+    const QString refused = school.msgs->errors.join(u'|');
+    QVERIFY2(refused.startsWith(QStringLiteral("More than one users is connected")), qPrintable(school.msgs->Texts.join(u'|')));
+    QVERIFY2(refused.contains(QStringLiteral("Logged in now (1): CLERK.")), qPrintable(refused));
+    if (mode == u"server")
+      QVERIFY2(refused.contains(QStringLiteral("1 other connection(s) to the database on the server")), qPrintable(refused));
     QVERIFY(BackupUserCodes(db).contains(QStringLiteral("LATER")));
     QVERIFY(w->isVisible());
 
@@ -238,6 +251,11 @@ class tst_kbBackup : public QObject {
                                   "to errors"
                                << "The archive holds no backup of a school database that this program can read "
                                   "(another kind of file, or a damaged one). Choose another backup.";
+    QTest::newRow("disk full, one line") << "free disk space exhausted Exiting before completion due to errors" << full;
+    QTest::newRow("not of this engine") << "gbak: ERROR:Invalid metadata detected. Use -FIX_FSS_METADATA option.\n"
+                                           "gbak:Exiting before completion due to errors"
+                                        << "The archive holds no backup of a school database that this program can "
+                                           "read (another kind of file, or a damaged one). Choose another backup.";
     QTest::newRow("other") << "The file X could not be renamed." << "The file X could not be renamed.";
   }
   void messagesInWords() {

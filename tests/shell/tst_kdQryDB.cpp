@@ -108,15 +108,20 @@ class tst_kdQryDB : public QObject {
     QCOMPARE(w->grdResult->editTriggers(), QAbstractItemView::NoEditTriggers);
     run(*w, QStringLiteral("SELECT * FROM HOLIDAY"));
     QCOMPARE(w->History().Entries(), QStringList{QStringLiteral("select * from holiday")});
+    // A tab after SELECT is a blank like any other: the query runs.
+    run(*w, QStringLiteral("SELECT\tDateDesc FROM Holiday"));
+    QVERIFY2(msgs().Texts.isEmpty(), qPrintable(msgs().Texts.join(u'\n')));
+    QCOMPARE(w->grdResult->DataSet()->RecordCount(), 2);
+    QCOMPARE(w->History().Entries().size(), 2);
     run(*w, QStringLiteral("DELETE FROM Holiday"));
     QCOMPARE(msgs().Texts, QStringList{kRefused});
     QCOMPARE(db().Scalar(QStringLiteral("SELECT COUNT(*) FROM Holiday")).toInt(), 2);
-    QCOMPARE(w->History().Entries().size(), 1);
+    QCOMPARE(w->History().Entries().size(), 2);
     // A database error: its message, nothing in the history.
     msgs().Texts.clear();
     run(*w, QStringLiteral("SELECT * FROM NoSuchTable"));
     QCOMPARE(msgs().errors.size(), 1);
-    QCOMPARE(w->History().Entries().size(), 1);
+    QCOMPARE(w->History().Entries().size(), 2);
   }
 
   // Only the selected text runs when there is a selection.

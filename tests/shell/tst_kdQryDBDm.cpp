@@ -292,7 +292,7 @@ class tst_kdQryDBDm : public QObject {
   }
 
   // Text taken as a statement: line breaks become blanks, the whole is trimmed, and only a text
-  // whose first seven characters are "SELECT " counts as a query.
+  // that starts with "SELECT" and a blank (a tab too) counts as a query.
   void statementText_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("statement");
@@ -302,7 +302,9 @@ class tst_kdQryDBDm : public QObject {
     QTest::newRow("leading blanks") << "   SELECT 1 FROM RDB$DATABASE  " << "SELECT 1 FROM RDB$DATABASE" << true;
     QTest::newRow("comment first") << "/* x */ SELECT 1 FROM RDB$DATABASE" << "/* x */ SELECT 1 FROM RDB$DATABASE" << false;
     QTest::newRow("parenthesis first") << "(SELECT 1 FROM RDB$DATABASE)" << "(SELECT 1 FROM RDB$DATABASE)" << false;
-    QTest::newRow("tab after select") << "SELECT\t1 FROM RDB$DATABASE" << "SELECT\t1 FROM RDB$DATABASE" << false;
+    QTest::newRow("tab after select") << "SELECT\t1 FROM RDB$DATABASE" << "SELECT\t1 FROM RDB$DATABASE" << true;
+    QTest::newRow("select alone") << "SELECT" << "SELECT" << false;
+    QTest::newRow("longer word") << "SELECTED 1 FROM RDB$DATABASE" << "SELECTED 1 FROM RDB$DATABASE" << false;
     QTest::newRow("blank") << " \r\n " << "" << false;
   }
   void statementText() {

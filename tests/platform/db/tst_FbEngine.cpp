@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -21,6 +22,8 @@
 #include <atomic>
 #include <csignal>
 #include <thread>
+#include <grp.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include "platform/db/Connection.h"
@@ -79,6 +82,14 @@ void KillIn(int ms) {
       std::printf("rows %d changed %d\n", db.Scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(),
                   db.Scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE NAME = 'changed'")).toInt());
       db.Disconnect();
+    } else if (what == u"locks") {
+      // The program's start: the engine's lock folder chosen, then the school opened and read.
+      const FbEngine::TLockFolder locks = FbEngine::UseProgramLockFolder();
+      std::printf("folder %s\nproblem %s\n", qPrintable(locks.path), qPrintable(QString(locks.problem).replace(u'\n', u' ')));
+      std::fflush(stdout);
+      db.Connect();
+      std::printf("rows %d\n", db.Scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt());
+      db.Disconnect();
     } else if (what == u"end") {
       // A long working day on the real engine, then the end the program makes.
       db.Connect();
@@ -134,12 +145,29 @@ struct ChildRun {
   QString output;
 };
 
-// Runs the child with the engine lock folder given and waits for it at most `ms`.
-ChildRun RunChildProcess(const QStringList& args, const QString& lockFolder, int ms) {
+// A system user of the workstation who runs the program: a uid and the group of the program's
+// users (the test runs as root and gives the child these).
+constexpr uid_t kClerk = 61011;
+constexpr gid_t kProgramUsers = 61010;
+
+// Runs the child with the engine lock folder given and waits for it at most `ms`; as the user
+// kClerk of the group kProgramUsers when asked, with the program's lock folder (QUORVEL_ENGINE_LOCK)
+// when one is given.
+ChildRun RunChildProcess(const QStringList& args, const QString& lockFolder, int ms, bool asClerk = false,
+                         const QString& programLockFolder = {}) {
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QString::fromLatin1(kChildEnv), args.join(u'\n'));
   env.insert(QStringLiteral("FIREBIRD_LOCK"), lockFolder);
+  if (!programLockFolder.isEmpty()) env.insert(QStringLiteral("QUORVEL_ENGINE_LOCK"), programLockFolder);
+  if (asClerk) {
+    env.insert(QStringLiteral("HOME"), QDir::tempPath());
+    env.remove(QStringLiteral("QUORVEL_CONFIG_DIR"));
+    child.setChildProcessModifier([] {
+      const gid_t groups[] = {kProgramUsers};
+      if (::setgroups(1, groups) != 0 || ::setgid(kProgramUsers) != 0 || ::setuid(kClerk) != 0) ::_exit(9);
+    });
+  }
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::MergedChannels);
   child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-only"), QStringLiteral("tst_FbEngine")});
@@ -257,6 +285,9 @@ class tst_FbEngine : public QObject {
     QCOMPARE(c->Scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE NAME = 'day'")).toInt(), kDay);
   }
 
+  void lockFolderWithAnotherUsersEngineFiles();
+  void rootKeepsOutOfTheGroupsLockFolder();
+
   // The program's lock folder is made for the group: setgid (what the engine makes in it takes
   // the folder's group), group-writable, nothing for others; the engine is pointed at it.
   void programLockFolder() {
@@ -276,6 +307,88 @@ class tst_FbEngine : public QObject {
     QCOMPARE(st.st_mode & 07777, mode_t(S_ISGID | S_IRWXU | S_IRWXG));
   }
 };
+
+// The workstation's lock folder of the program's users (root's, given to their group, setgid) in a
+// folder every user may pass, and a school (the database with table T) that the clerk may open.
+struct SharedLocks {
+  QTemporaryDir root;
+  QString folder, database;
+  QString error;
+  SharedLocks() {
+    // As /tmp: everybody makes folders of his own there.
+    ::chmod(QFile::encodeName(root.path()).constData(), 01777);
+    folder = root.filePath(QStringLiteral("quorvel-firebird"));
+    if (!QDir().mkpath(folder) || ::chown(QFile::encodeName(folder).constData(), 0, kProgramUsers) != 0 ||
+        ::chmod(QFile::encodeName(folder).constData(), 02770) != 0) {
+      error = QStringLiteral("the lock folder cannot be given to the group");
+      return;
+    }
+    auto made = MakeDatabase();
+    if (!made) {
+      error = qvtest::FbTestDb::SkipReason();
+      return;
+    }
+    database = root.filePath(QStringLiteral("school.fdb"));
+    if (!QFile::copy(made->Path(), database) || ::chown(QFile::encodeName(database).constData(), kClerk, kProgramUsers) != 0 ||
+        ::chmod(QFile::encodeName(database).constData(), 0660) != 0)
+      error = QStringLiteral("no school database for the clerk");
+  }
+  QStringList EngineFiles() const { return QDir(folder).entryList({QStringLiteral("fb_*")}, QDir::Files | QDir::System); }
+};
+
+// The engine files of the program's lock folder are another account's (left by the program run
+// as root, whose engine gives them to the firebird account, 0660): a clerk of the group still opens
+// his school, through a folder of his own, and is told which folder, whose files and what mends
+// it, where the engine said only "I/O error during "open" operation for file .../fb_init".
+void tst_FbEngine::lockFolderWithAnotherUsersEngineFiles() {
+  if (::geteuid() != 0) QSKIP("the clerk is simulated by a uid of its own, which needs root");
+  SharedLocks w;
+  if (!w.error.isEmpty()) QSKIP(qPrintable(w.error));
+  const passwd* firebird = ::getpwnam("firebird");
+  const uid_t owner = firebird ? firebird->pw_uid : 61019;
+  const gid_t ownerGroup = firebird ? firebird->pw_gid : 61019;
+  const QString ownerName = firebird ? QStringLiteral("firebird") : QStringLiteral("61019");
+  for (const char* name : {"fb_init", "fb_lock_mm"}) {
+    const QString file = QDir(w.folder).filePath(QLatin1String(name));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, '\0'));
+    f.close();
+    QCOMPARE(::chown(QFile::encodeName(file).constData(), owner, ownerGroup), 0);
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0660), 0);
+  }
+  const ChildRun clerk = RunChildProcess({QStringLiteral("locks"), w.database}, QString(), 120000, true, w.folder);
+  QVERIFY2(clerk.ended && clerk.exitStatus == QProcess::NormalExit && clerk.exitCode == 0, qPrintable(clerk.output));
+  QVERIFY2(clerk.output.contains(QStringLiteral("rows %1").arg(kRows)), qPrintable(clerk.output));
+  QVERIFY2(clerk.output.contains(QStringLiteral("folder %1-%2").arg(w.folder).arg(kClerk)), qPrintable(clerk.output));
+  for (const QString& told : {QStringLiteral("lock folder %1 holds files that user %2 may not open").arg(w.folder).arg(kClerk),
+                              QStringLiteral("fb_init (%1:").arg(ownerName), QStringLiteral("mode 0660"),
+                              QStringLiteral("sudo chgrp %1 %2/fb_*").arg(kProgramUsers).arg(w.folder)})
+    QVERIFY2(clerk.output.contains(told), qPrintable(clerk.output + QStringLiteral("\n--- missing: ") + told));
+  // The files of the other account are left as they are.
+  QCOMPARE(w.EngineFiles(), QStringList({QStringLiteral("fb_init"), QStringLiteral("fb_lock_mm")}));
+}
+
+// The program run once as root (a technician trying it with sudo) leaves the group's lock folder
+// as it was: its engine keeps its locks in a folder of root's, so the clerk opens his school
+// through the group's folder afterwards.
+void tst_FbEngine::rootKeepsOutOfTheGroupsLockFolder() {
+  if (::geteuid() != 0) QSKIP("the program run as root and the clerk's uid need root");
+  SharedLocks w;
+  if (!w.error.isEmpty()) QSKIP(qPrintable(w.error));
+  const ChildRun root = RunChildProcess({QStringLiteral("locks"), w.database}, QString(), 120000, false, w.folder);
+  QVERIFY2(root.ended && root.exitStatus == QProcess::NormalExit && root.exitCode == 0, qPrintable(root.output));
+  QVERIFY2(root.output.contains(QStringLiteral("rows %1").arg(kRows)), qPrintable(root.output));
+  QVERIFY2(root.output.contains(QStringLiteral("folder %1-root").arg(w.folder)), qPrintable(root.output));
+  QVERIFY2(root.output.contains(QStringLiteral("runs as the system administrator (root)")), qPrintable(root.output));
+  QVERIFY2(w.EngineFiles().isEmpty(), qPrintable(w.EngineFiles().join(u' ')));
+
+  const ChildRun clerk = RunChildProcess({QStringLiteral("locks"), w.database}, QString(), 120000, true, w.folder);
+  QVERIFY2(clerk.ended && clerk.exitStatus == QProcess::NormalExit && clerk.exitCode == 0, qPrintable(clerk.output));
+  QVERIFY2(clerk.output.contains(QStringLiteral("folder %1\nproblem \n").arg(w.folder)), qPrintable(clerk.output));
+  QVERIFY2(clerk.output.contains(QStringLiteral("rows %1").arg(kRows)), qPrintable(clerk.output));
+  QVERIFY(w.EngineFiles().contains(QStringLiteral("fb_init")));
+}
 
 QV_REGISTER_TEST(tst_FbEngine)
 #include "tst_FbEngine.moc"
