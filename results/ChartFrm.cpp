@@ -449,7 +449,7 @@ QString TfrmChart::SubjectDescription(const QString& code) const {
   return q.next() ? q.value(0).toString().trimmed() : QString();
 }
 
-QString TfrmChart::Today() { return DateToStr(QDate::currentDate()); }
+QString TfrmChart::Today() const { return DateToStr(main_.Session.Today()); }
 
 QStringList TfrmChart::GradeSeries(const QStringList& letters) {
   QStringList out;

@@ -118,7 +118,8 @@ class TfrmChart : public Tfrm {
   QComboBox* MakeUpsrPaperCombo();    // the UPSR papers' captions with their Student columns
   TCodeRange* MakeClassRange(const QString& condition = {});  // lowest and highest class (of the condition)
   QString SubjectDescription(const QString& code) const;
-  static QString Today();
+  // The work date chosen at the login, as a chart's footer prints it.
+  QString Today() const;
   // The series names "Grade A" ... of the letters.
   static QStringList GradeSeries(const QStringList& letters);
   bool HasSeries() const;

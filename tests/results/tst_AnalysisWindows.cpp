@@ -334,6 +334,9 @@ class tst_AnalysisWindows : public QObject {
     QVERIFY2(msgs.Texts.isEmpty(), qPrintable(msgs.Texts.join(QStringLiteral("; "))));
     QCOMPARE(Points(w->Chart()), points);
     if (!categories.isEmpty()) QCOMPARE(Categories(w->Chart()), categories);
+    // The charts that print a date print the work date.
+    if (form == QLatin1String("barMarkGrade") || form == QLatin1String("pieMarkGrade") || form == QLatin1String("barClassStu"))
+      QVERIFY2(w->Footer().contains(QStringLiteral("01/06/2026")), qPrintable(w->Footer()));
 
     QTemporaryDir out;
     const QString bmp = out.filePath(QStringLiteral("chart1.bmp"));
