@@ -208,6 +208,14 @@ class RenderPass : public ExpressionScope, public EvalContext {
       }
       return font;
     }
+    QStringList wrapSmaller(const QString& text, int width, int* font) override {
+      FontSpec spec = p_.fonts_[ci_.font];
+      spec.size = std::min(spec.size, std::max(kSmallestPoints, spec.size - 2));
+      *font = p_.wholeWordsFont(p_.fontIndex(spec), text, width);
+      QStringList lines;
+      p_.wrapText(text, *font, width, lines);
+      return lines;
+    }
     bool constantText() const override { return ci_.constantText || ci_.expr.isLiteral(); }
     QDateTime printDate() const override { return p_.r_.printDate_; }
 
@@ -226,6 +234,8 @@ class RenderPass : public ExpressionScope, public EvalContext {
   // A new page in the middle of the body: footer, header, and the headers of open groups that
   // repeat (all but except).
   void breakPage(const CompiledBand* except);
+  // A heading printed again on a continued page (when it is visible).
+  void reprintBand(const CompiledBand& cb);
   int bodyTop() const { return L_.page.marginTop + (hasPageHeader_ ? pageHeader_.band->height : 0); }
   // Lays out and places a band, breaking the page first when it does not fit.
   void printBand(const CompiledBand* b, bool isDetail = false);
@@ -308,6 +318,7 @@ class RenderPass : public ExpressionScope, public EvalContext {
   QVector<QVector<int>> knownGroupHeights_;
   bool inPageBreak_ = false;
   bool pendingBreak_ = false;  // a band asked for a new page after it
+  int openSub_ = -1;  // the sub-report whose rows are printing
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -856,11 +867,13 @@ LaidBand RenderPass::layBand(const CompiledBand& cb) {
   lb.height = b.height;
   lb.items.reserve(cb.items.size());
   ItemLayout out{lb.items, lb.height, b.height};
+  out.mayGrow = b.kind != BandKind::PageHeader && b.kind != BandKind::PageFooter;
   // A text that grows (a stretching memo) moves what the band holds wholly below it down by as
   // much as it grew, so that a line or a text under it stays under it.
   struct Laid {
     const ReportItem* item;
     qsizetype first, last;
+    bool grew;
   };
   QVector<Laid> laid;
   laid.reserve(cb.items.size());
@@ -869,22 +882,30 @@ LaidBand RenderPass::layBand(const CompiledBand& cb) {
     if (ci.visible.isValid() && !IsTrue(ci.visible.evaluate(*this))) continue;
     ItemContext context(*this, ci);
     const qsizetype first = lb.items.size();
+    out.grew = false;
     ci.unit->layout(it, context, out);
-    laid.append({&it, first, lb.items.size()});
+    laid.append({&it, first, lb.items.size(), out.grew});
   }
   if (lb.height > b.height) {
     QVector<QPair<int, int>> grown;  // design bottom, growth
     for (const Laid& l : laid) {
-      if (l.item->kind != ItemKind::Memo || !l.item->stretch) continue;
+      if (!l.grew && (l.item->kind != ItemKind::Memo || !l.item->stretch)) continue;
       int bottom = l.item->y + l.item->height;
       for (qsizetype i = l.first; i < l.last; ++i) bottom = std::max(bottom, lb.items[i].rect.bottom() + 1);
       if (bottom > l.item->y + l.item->height) grown.append({l.item->y + l.item->height, bottom - (l.item->y + l.item->height)});
     }
     for (const Laid& l : laid) {
-      int by = 0;
-      for (const auto& [bottom, growth] : grown)
+      int by = 0, longer = 0;
+      const bool rule = l.item->kind == ItemKind::Line || l.item->kind == ItemKind::Box;
+      for (const auto& [bottom, growth] : grown) {
         if (l.item->y >= bottom) by = std::max(by, growth);
+        // A rule or a frame reaching down past a grown text reaches as much further (the lines
+        // of a row's grid, a frame around it).
+        else if (rule && l.item->y + l.item->height >= bottom) longer = std::max(longer, growth);
+      }
       for (qsizetype i = l.first; by > 0 && i < l.last; ++i) lb.items[i].rect.translate(0, by);
+      for (qsizetype i = l.first; longer > 0 && by == 0 && i < l.last; ++i)
+        lb.items[i].rect.setHeight(lb.items[i].rect.height() + longer);
     }
   }
   // The page header and footer are never split, so they never grow past the page; every other
@@ -981,7 +1002,20 @@ void RenderPass::breakPage(const CompiledBand* except) {
   for (int g = 0; g < L_.groups.size(); ++g)
     if (groupOpen_[g] && L_.groups[g].reprintHeader && hasGroupHeader_[g] && except != &groupHeaders_[g])
       place(layBand(groupHeaders_[g]));
+  // A sub-report whose rows run on heads them again: its master's row, then its own header.
+  if (openSub_ >= 0 && subs_[openSub_].def->reprintHeader) {
+    Sub& s = subs_[openSub_];
+    if (hasDetail_ && except != &detail_) reprintBand(detail_);
+    if (s.hasHeader && except != &s.header) reprintBand(s.header);
+  }
   inPageBreak_ = false;
+}
+
+void RenderPass::reprintBand(const CompiledBand& cb) {
+  if (cb.visible.isValid() && !IsTrue(cb.visible.evaluate(*this))) return;
+  const BandKind kind = evalKind_;
+  place(layBand(cb));
+  evalKind_ = kind;
 }
 
 void RenderPass::placeSplitting(LaidBand lb, const CompiledBand* cb) {
@@ -1060,6 +1094,13 @@ void RenderPass::printSubReports() {
     ++s.instance;
     resetScope(ScopeKind::Sub, si);
     ps.current = rows.isEmpty() ? QVector<QVariant>(ps.columns) : rows.first();
+    openSub_ = si;
+    // A header is never left alone at a page's foot: with no room for its first row under it, it
+    // starts the next page.
+    if (s.hasHeader && s.def->reprintHeader && !rows.isEmpty() && y_ > bodyTop()) {
+      const int need = s.header.band->height + (s.hasDetail ? s.detail.band->height : 0);
+      if (y_ + need > bottomLimit() && need <= bottomLimit() - bodyTop()) breakPage(&s.header);
+    }
     if (s.hasHeader) printBand(&s.header);
     for (auto& row : rows) {
       ps.current = std::move(row);
@@ -1072,6 +1113,7 @@ void RenderPass::printSubReports() {
       }
     }
     if (s.hasFooter) printBand(&s.footer);
+    openSub_ = -1;
     closeScope(ScopeKind::Sub, si, s.instance);
     ps.current = saved;
   }
@@ -1093,6 +1135,7 @@ bool RenderPass::run(bool first, RenderedReport& out, int keep, PageSink* sink) 
   recurringImages_.clear();
   page_ = 0;
   pendingBreak_ = false;
+  openSub_ = -1;
   line_ = groupLine_ = 0;
   const int ng = int(L_.groups.size());
   groupInstance_.fill(-1, ng);
