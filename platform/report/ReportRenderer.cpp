@@ -887,26 +887,45 @@ LaidBand RenderPass::layBand(const CompiledBand& cb) {
     laid.append({&it, first, lb.items.size(), out.grew});
   }
   if (lb.height > b.height) {
-    QVector<QPair<int, int>> grown;  // design bottom, growth
-    for (const Laid& l : laid) {
+    // Each item's growth past its designed bottom, then how far each moves down: as far as the
+    // grown items wholly above it moved and grew (a text under two grown texts moves by both).
+    const qsizetype n = laid.size();
+    QVector<int> growth(n, 0), by(n, 0);
+    for (qsizetype k = 0; k < n; ++k) {
+      const Laid& l = laid[k];
       if (!l.grew && (l.item->kind != ItemKind::Memo || !l.item->stretch)) continue;
       int bottom = l.item->y + l.item->height;
       for (qsizetype i = l.first; i < l.last; ++i) bottom = std::max(bottom, lb.items[i].rect.bottom() + 1);
-      if (bottom > l.item->y + l.item->height) grown.append({l.item->y + l.item->height, bottom - (l.item->y + l.item->height)});
+      growth[k] = bottom - (l.item->y + l.item->height);
     }
-    for (const Laid& l : laid) {
-      int by = 0, longer = 0;
-      const bool rule = l.item->kind == ItemKind::Line || l.item->kind == ItemKind::Box;
-      for (const auto& [bottom, growth] : grown) {
-        if (l.item->y >= bottom) by = std::max(by, growth);
-        // A rule or a frame reaching down past a grown text reaches as much further (the lines
-        // of a row's grid, a frame around it).
-        else if (rule && l.item->y + l.item->height >= bottom) longer = std::max(longer, growth);
+    QVector<qsizetype> order(n);
+    for (qsizetype k = 0; k < n; ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) { return laid[x].item->y < laid[y].item->y; });
+    int deepest = 0;
+    for (qsizetype k : order) {
+      for (qsizetype j : order) {
+        if (growth[j] <= 0 || j == k) continue;
+        if (laid[j].item->y + laid[j].item->height <= laid[k].item->y) by[k] = std::max(by[k], by[j] + growth[j]);
       }
-      for (qsizetype i = l.first; by > 0 && i < l.last; ++i) lb.items[i].rect.translate(0, by);
-      for (qsizetype i = l.first; longer > 0 && by == 0 && i < l.last; ++i)
-        lb.items[i].rect.setHeight(lb.items[i].rect.height() + longer);
+      deepest = std::max(deepest, by[k] + growth[k]);
     }
+    for (qsizetype k = 0; k < n; ++k) {
+      const Laid& l = laid[k];
+      // A rule or a frame reaching down past a grown text reaches as much further (the lines of
+      // a row's grid, a frame around it).
+      int longer = 0;
+      if (l.item->kind == ItemKind::Line || l.item->kind == ItemKind::Box)
+        for (qsizetype j = 0; j < n; ++j) {
+          const int bottom = laid[j].item->y + laid[j].item->height;
+          if (growth[j] > 0 && l.item->y < bottom && l.item->y + l.item->height >= bottom)
+            longer = std::max(longer, by[j] + growth[j] - by[k]);
+        }
+      for (qsizetype i = l.first; i < l.last; ++i) {
+        lb.items[i].rect.translate(0, by[k]);
+        if (longer > 0) lb.items[i].rect.setHeight(lb.items[i].rect.height() + longer);
+      }
+    }
+    lb.height = std::max(lb.height, b.height + deepest);
   }
   // The page header and footer are never split, so they never grow past the page; every other
   // band taller than the room left is split across pages when it is placed.
