@@ -95,8 +95,8 @@ void TAttMthCData::Build(const TAttMthCCriteria& c) {
   if (const QString fault = CodeRangeError(c.FromClass, c.ToClass, QStringLiteral("Class ID")); !fault.isEmpty())
     throw EQuorvelError(fault);
   DbConnection& db = *main_.db;
-  const QDate today = c.Today.isValid() ? c.Today : QDate::currentDate();
   const QDate work = WorkDateOf(main_);
+  const QDate today = c.Today.isValid() ? c.Today : work;
 
   QStringList classes;
   {

@@ -42,7 +42,7 @@ class TAttMthAnData {
 struct TAttMthCCriteria {
   QString FromClass, ToClass;
   int Year = 2000;
-  QDate Today;  // months starting after it are not counted; null: the current date
+  QDate Today;  // months starting after it are not counted; null: the work date
 };
 
 class TAttMthCData {

@@ -13,6 +13,7 @@
 #include "SysMems.h"
 #include "platform/db/Connection.h"
 #include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportRenderer.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/BusyCursor.h"
 
@@ -188,6 +189,10 @@ void TfrmRbRepSel::runDesigner(const ReportLayout& layout) {
   designer.setWindowTitle(QStringLiteral("Report Designer - %1").arg(folderName_));
   designer.setReportLayout(layout);
   designer.setPipelines(report_.Pipelines());
+  // The preview shows the date the report prints as its date of printing.
+  if (const QDate printDate = report_.PrintDate; printDate.isValid())
+    designer.setRendererSetup(
+        [printDate](qv::report::ReportRenderer& r) { r.setPrintDate(QDateTime(printDate, QTime::currentTime())); });
   designer.setSaveHandler([this](const ReportLayout& l, QString* err) {
     try {
       return SaveFromDesigner(l, err);

@@ -112,6 +112,7 @@ bool TRbReport::render(RenderedReport& out, PageSink* sink, int keepPages, QStri
   for (auto* p : pipelines_) r.addPipeline(p);
   for (auto it = parameters_.cbegin(); it != parameters_.cend(); ++it) r.setParameter(it.key(), it.value());
   r.setTitle(DocumentName);
+  if (PrintDate.isValid()) r.setPrintDate(QDateTime(PrintDate, QTime::currentTime()));
   if (!pictureFolder_.isEmpty()) r.setPictureFolder(pictureFolder_);
   if (progress_) r.setProgress(progress_);
   if (!r.render(out)) {

@@ -65,6 +65,10 @@ class TRbReport {
   const QVector<qv::report::ReportPipeline*>& Pipelines() const { return pipelines_; }
   void SetParameter(const QString& name, const QVariant& value) { parameters_.insert(name, value); }
   void SetPictureFolder(const QString& folder) { pictureFolder_ = folder; }
+  // The date the report prints as its date of printing (the layouts' print-date items and
+  // PrintDate): the report's print date, which the report window sets before it prints; without
+  // one the computer's date. The time of printing stays the computer's clock.
+  QDate PrintDate;
 
   // Loads a layout (as the store holds it, the engine's JSON); false when it does not parse.
   bool LoadTemplate(const QByteArray& json, const QString& name, QString* error = nullptr);

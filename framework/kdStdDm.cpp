@@ -83,7 +83,8 @@ const TGenerateRow& GenerateRow(const QString& operation) {
 }
 
 // The default rows of a new school: for each standard 1 to 6 and each key value (none: one row
-// per standard), a row with these values.
+// per standard), a row with these values; the head count's last year is lastYear (the year before
+// the work date's).
 struct TSeedRow {
   SqlTable* TdmStdSub::*table;
   QString keyField;
@@ -91,7 +92,7 @@ struct TSeedRow {
   QList<std::pair<QString, QVariant>> values;
 };
 
-std::vector<TSeedRow> SeedTable() {
+std::vector<TSeedRow> SeedTable(int lastYear) {
   using T = TdmStdSub;
   QList<std::pair<QString, QVariant>> resultDef;
   for (const char* f : {"DEFTEST", "ALLTEST", "ALLTESTS", "ALLTESTP", "TOPSUBJ", "PRIOSUBJ", "SUBJTYAVR", "SUBJHLM"})
@@ -111,7 +112,7 @@ std::vector<TSeedRow> SeedTable() {
       {&T::tblNilamRew, "PRIZE", {"1G", "2P", "3E", "4N"}, {{"JFROM", 0}, {"RFROM", 0}, {"JTO", 0}, {"RTO", 0}}},
       {&T::tblNilam2020Rew, "PRIZE", {"1B", "2B", "3B", "4B", "5B"}, {{"JFROM", 0}, {"JTO", 0}}},
       {&T::tblHeadCDef, {}, {},
-       {{"LASTYEAR", QDate::currentDate().year() - 1}, {"TESTNO", "S2"}, {"ATI1", "T1"}, {"ATI2", "T2"}, {"ATI3", "T4"},
+       {{"LASTYEAR", lastYear}, {"TESTNO", "S2"}, {"ATI1", "T1"}, {"ATI2", "T2"}, {"ATI3", "T4"},
         {"ATI4", "T5"}}},
   };
 }
@@ -269,7 +270,7 @@ void TdmStdSub::DataModuleCreate() {
 }
 
 void TdmStdSub::Seed() {
-  std::vector<TSeedRow> rows = SeedTable();
+  std::vector<TSeedRow> rows = SeedTable(main_.Session.Today().year() - 1);
   std::erase_if(rows, [this](const TSeedRow& r) { return !(this->*r.table)->IsEmpty(); });
   if (rows.empty()) return;
   TransactionGuard guard(Db());

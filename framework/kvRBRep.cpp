@@ -392,8 +392,21 @@ QString TrepRbRep::ForceExtension(const QString& fileName, const QString& ext) {
 
 void TrepRbRep::btnPrintClick(QAbstractButton* sender) { PrintReport(sender); }
 
+namespace {
+QDate VariableDate(const QVariant& v) { return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate(); }
+}  // namespace
+
+QDate TrepRbRep::ReportPrintDate() const {
+  if (const QDate given = VariableDate(ReportVariable(QStringLiteral("Print_Date"))); given.isValid()) return given;
+  return SysMem ? SysMem->Today() : QDate();
+}
+
 void TrepRbRep::PrintReport(QAbstractButton* sender) {
   QString error;
+  ppReport.PrintDate = ReportPrintDate();
+  // A window that prints Print_Date without setting it prints the work date there too.
+  if (!VariableDate(ReportVariable(QStringLiteral("Print_Date"))).isValid())
+    SetReportVariable(QStringLiteral("Print_Date"), ppReport.PrintDate);
   ppReport.PrinterName = qv::widgets::CurrentDesignText(cboPrinter);
   if (sender == btnPreview) {
     ppReport.DeviceType = QStringLiteral("Screen");

@@ -118,7 +118,11 @@ class TrepRbRep : public Tfrm {
   void SetPrintDialog(bool ask) { ppReport.ShowPrintDialog = ask; }
   bool PrintDialog() const { return ppReport.ShowPrintDialog; }
   // Preview (sender btnPreview) or print: to a file, raw text to the printer, or the printer.
+  // The report's date of printing is ReportPrintDate, which an empty Print_Date then holds.
   void PrintReport(QAbstractButton* sender);
+  // The date a report prints as printed on: the window's print date (the report variable
+  // Print_Date) when it holds one, else the work date.
+  QDate ReportPrintDate() const;
   // The handler of both Preview and Print. A report window prepares its data, then calls this.
   virtual void btnPrintClick(QAbstractButton* sender);
 

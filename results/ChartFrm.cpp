@@ -112,7 +112,11 @@ void TfrmChart::AddChartPage(const QString& page) {
   title->setRotation(-90);
   title->hide();
   leftTitles_ << TLeftTitle{title, chart->margins().left()};
-  connect(chart, &QChart::plotAreaChanged, this, [this, at = int(views_.size()) - 1] { PlaceLeftTitle(at); });
+  barLabels_ << QList<TBarLabel>();
+  connect(chart, &QChart::plotAreaChanged, this, [this, at = int(views_.size()) - 1] {
+    PlaceLeftTitle(at);
+    PlaceBarLabels(at);
+  });
   pages_->addTab(box, page);
   pages_->tabBar()->setVisible(pages_->count() > 1);
 }
@@ -162,10 +166,66 @@ void TfrmChart::ClearChart(int page) {
   QChart* c = ChartAt(page);
   if (!c) return;
   SetLeftTitle(page, {}, {}, {});
+  ClearBarLabels(page);
   c->removeAllSeries();
   for (QAbstractAxis* a : c->axes()) {
     c->removeAxis(a);
     delete a;
+  }
+}
+
+void TfrmChart::ClearBarLabels(int page) {
+  QList<TBarLabel>& labels = barLabels_[page < 0 ? current() : page];
+  for (const TBarLabel& l : labels) delete l.Item;
+  labels.clear();
+}
+
+void TfrmChart::PlaceBarLabels(int page) {
+  QChart* c = ChartAt(page);
+  QList<TBarLabel>& labels = barLabels_[page < 0 ? current() : page];
+  if (!c || labels.isEmpty()) return;
+  const QList<QAbstractAxis*> counts = c->axes(Qt::Vertical);
+  const QFont base = counts.isEmpty() ? c->font() : counts.first()->labelsFont();
+  constexpr double kSmallest = 6;  // points: smaller reads as a smudge on the screen
+  constexpr double kGap = 2;       // pixels between two counts
+  // Where each count stands in a font: above its bar's top, or in the middle of its part.
+  const auto placeAll = [&](const QFont& font) {
+    QList<QRectF> rects;
+    for (TBarLabel& l : labels) {
+      l.Item->setFont(font);
+      const QRectF text = l.Item->boundingRect();
+      const QPointF at = c->mapToPosition(QPointF(l.X, l.Y), l.Series);
+      const QPointF pos(at.x() - text.width() / 2, l.Centre ? at.y() - text.height() / 2 : at.y() - text.height() - 1);
+      l.Item->setPos(pos);
+      rects << QRectF(pos, text.size());
+    }
+    return rects;
+  };
+  const auto touch = [&](const QRectF& a, const QRectF& b) { return a.adjusted(-kGap / 2, 0, kGap / 2, 0).intersects(b.adjusted(-kGap / 2, 0, kGap / 2, 0)); };
+  const auto anyTouch = [&](const QList<QRectF>& rects) {
+    for (qsizetype i = 0; i < rects.size(); ++i)
+      for (qsizetype j = i + 1; j < rects.size(); ++j)
+        if (touch(rects[i], rects[j])) return true;
+    return false;
+  };
+  QFont font = base;
+  QList<QRectF> rects = placeAll(font);
+  while (anyTouch(rects) && font.pointSizeF() - 0.5 >= kSmallest) {
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+    rects = placeAll(font);
+  }
+  // Still touching at the smallest: the counts of bars with something in them first, left to
+  // right, each shown where it touches none shown before it.
+  QList<qsizetype> order;
+  for (qsizetype i = 0; i < labels.size(); ++i)
+    if (labels[i].Value != 0) order << i;
+  for (qsizetype i = 0; i < labels.size(); ++i)
+    if (labels[i].Value == 0) order << i;
+  QList<QRectF> shown;
+  for (qsizetype i : order) {
+    const bool free = std::none_of(shown.begin(), shown.end(), [&](const QRectF& r) { return touch(r, rects[i]); });
+    labels[i].Item->setVisible(free);
+    if (free) shown << rects[i];
   }
 }
 
@@ -223,15 +283,39 @@ void TfrmChart::FillBars(const QStringList& series, const QList<TChartGroup>& gr
     }
     return set;
   };
+  const int page = current();
   auto addSeries = [&](QAbstractBarSeries* bars) {
-    // Each bar's count above it (in a stack, in the middle of its part), in the dark the axes'
-    // labels print in: the theme's own label colour is white, unseen on the white chart.
-    bars->setLabelsVisible(true);
-    bars->setLabelsPosition(barType == btStack ? QAbstractBarSeries::LabelsCenter : QAbstractBarSeries::LabelsOutsideEnd);
-    for (QBarSet* set : bars->barSets()) set->setLabelColor(Qt::black);
     c->addSeries(bars);
     bars->attachAxis(axisX);
     bars->attachAxis(axisY);
+    // Each bar's count above it (in a stack, in the middle of its part), in black: the window
+    // draws them (PlaceBarLabels), apart from one another.
+    bars->setLabelsVisible(false);
+    const QList<QBarSet*> sets = bars->barSets();
+    const double width = bars->barWidth();  // of a category, shared by its side-by-side bars
+    const qsizetype n = sets.size();
+    QList<double> stacked(groups.size(), 0.0);
+    for (qsizetype s = 0; s < n; ++s)
+      for (int i = 0; i < groups.size(); ++i) {
+        const int v = int(sets[s]->at(i));
+        TBarLabel l;
+        l.Series = bars;
+        l.Value = v;
+        if (barType == btStack) {
+          if (v == 0) continue;  // no part to stand in
+          l.X = i;
+          l.Y = stacked[i] + v / 2.0;
+          l.Centre = true;
+          stacked[i] += v;
+        } else {
+          l.X = barType == btSide ? i - width / 2 + (s + 0.5) * width / double(n) : i;
+          l.Y = v;
+        }
+        l.Item = new QGraphicsSimpleTextItem(QString::number(v), c);
+        l.Item->setBrush(Qt::black);
+        l.Item->setZValue(10);
+        barLabels_[page] << l;
+      }
   };
   if (barType == btNone) {
     for (int s = 0; s < series.size(); ++s) {
@@ -256,6 +340,7 @@ void TfrmChart::FillBars(const QStringList& series, const QList<TChartGroup>& gr
   }
   SetCountAxis(*axisY, top);
   ApplyBarStyle(style);
+  PlaceBarLabels(page);
 }
 
 void TfrmChart::ApplyBarStyle(int style) {
@@ -449,7 +534,7 @@ QString TfrmChart::SubjectDescription(const QString& code) const {
   return q.next() ? q.value(0).toString().trimmed() : QString();
 }
 
-QString TfrmChart::Today() { return DateToStr(QDate::currentDate()); }
+QString TfrmChart::Today() const { return DateToStr(main_.Session.Today()); }
 
 QStringList TfrmChart::GradeSeries(const QStringList& letters) {
   QStringList out;

@@ -38,6 +38,7 @@ class QTabWidget;
 class TdmMain;
 
 class QValueAxis;
+class QAbstractSeries;
 
 // The step between the gridlines of a count axis up to `top`: 1, 2, 5, 10, 20, 50 ..., at most
 // ten steps.
@@ -118,7 +119,8 @@ class TfrmChart : public Tfrm {
   QComboBox* MakeUpsrPaperCombo();    // the UPSR papers' captions with their Student columns
   TCodeRange* MakeClassRange(const QString& condition = {});  // lowest and highest class (of the condition)
   QString SubjectDescription(const QString& code) const;
-  static QString Today();
+  // The work date chosen at the login, as a chart's footer prints it.
+  QString Today() const;
   // The series names "Grade A" ... of the letters.
   static QStringList GradeSeries(const QStringList& letters);
   bool HasSeries() const;
@@ -138,6 +140,20 @@ class TfrmChart : public Tfrm {
     int Margin = 0;                           // the chart's own left margin
   };
   QList<TLeftTitle> leftTitles_;
+  // The counts over the bars, drawn by the window so that no two touch: in a smaller font where
+  // the bars are narrow and, where even the smallest is too wide, the counts of fewer bars (the
+  // counts of empty bars first left out).
+  struct TBarLabel {
+    QGraphicsSimpleTextItem* Item = nullptr;  // the chart's child
+    QAbstractSeries* Series = nullptr;
+    double X = 0;           // the bar's middle, in categories
+    double Y = 0;           // the count's foot (above the bar) or middle (in a stack's part)
+    bool Centre = false;    // in the middle of its part of a stack
+    int Value = 0;
+  };
+  QList<QList<TBarLabel>> barLabels_;  // per page
+  void ClearBarLabels(int page);
+  void PlaceBarLabels(int page);
   void SetLeftTitle(int page, const QString& text, const QFont& font, const QBrush& brush);
   void PlaceLeftTitle(int page);
   int current() const;

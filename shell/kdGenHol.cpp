@@ -39,7 +39,7 @@ TfrmGenHol::TfrmGenHol(TdmHDay& dm, QWidget* owner) : Tfrm(owner), dm_(dm) {
   setWindowTitle(QStringLiteral("Generate Holiday"));
   setWindowFlag(Qt::Window, true);
   SetPosition(TPosition::poScreenCenter);
-  const QDate today = QDate::currentDate();
+  const QDate today = dm_.Today();
 
   spnYear = new QSpinBox(this);
   spnYear->setObjectName(QStringLiteral("spnYear"));

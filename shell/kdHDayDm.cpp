@@ -124,6 +124,8 @@ TdmHDay::TdmHDay(TdmMain& main, QObject* owner) : TDataModule(main.db, owner), m
 
 TdmHDay::~TdmHDay() = default;
 
+QDate TdmHDay::Today() const { return main_.Session.Today(); }
+
 void TdmHDay::SetStandard(const QString& code) {
   standard_ = code;
   FilterTableByValue(*tblHoliday, QStringLiteral("STANDARD"), code);

@@ -68,6 +68,8 @@ class TdmHDay : public TDataModule {
   // Shows only the rows of this standard; a new row takes it.
   void SetStandard(const QString& code);
   QString Standard() const { return standard_; }
+  // The office's day: the work date chosen at the login.
+  QDate Today() const;
 
   // The generate rule: the second extra right (bit 5) of the holiday window, a supervisor or the
   // service user. The rights row is read now; an unreadable one is no right.

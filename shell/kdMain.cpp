@@ -236,10 +236,12 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   connect(securityDlg_, &TSecurityDlg::AfterLogin, this, [this] {
     if (SysMem) dm_->Session = SysMem->Session();
     StatusPanel(QStringLiteral("statUser"))->setText(dm_->Session.UserCode);
+    StatusPanel(QStringLiteral("statDate"))->setText(dm_->Session.Today().toString(QStringLiteral("dd/MM/yyyy")));
   });
   connect(securityDlg_, &TSecurityDlg::AfterLogout, this, [this] {
     dm_->Session = {};
     StatusPanel(QStringLiteral("statUser"))->clear();
+    StatusPanel(QStringLiteral("statDate"))->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
   });
   securityDlg_->ApplyMenuRights(true);
 
@@ -308,6 +310,7 @@ void TfrmMain::buildStatusBar() {
   auto* user = new QLabel(statusBar());
   user->setObjectName(QStringLiteral("statUser"));
   user->setFixedWidth(70);
+  // The date: the computer's until a login chooses the work date.
   auto* date = new QLabel(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), statusBar());
   date->setObjectName(QStringLiteral("statDate"));
   date->setFixedWidth(75);

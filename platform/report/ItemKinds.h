@@ -74,6 +74,10 @@ class ItemRenderContext {
   // font up to two points smaller, never under 7 pt; a text that is still too wide is cut short
   // with an ellipsis unless it is a figure (a figure is never shown cut); *cut says whether it was.
   virtual int fit(QString& text, int width, bool figure, bool* cut) = 0;
+  // Lines of a text that does not fit its place even in the smallest font fit takes: wrapped in
+  // that font or, where a word is still too wide, smaller (never under 7 pt), words kept whole
+  // where they can be.
+  virtual QStringList wrapSmaller(const QString& text, int width, int* font) = 0;
   // Whether the item's text is the layout's own (a heading or label), the same on every print.
   virtual bool constantText() const = 0;
   virtual QDateTime printDate() const = 0;
@@ -85,6 +89,11 @@ struct ItemLayout {
   QVector<Primitive>& items;
   int& bandHeight;
   int designHeight;
+  // Whether a text too long for its place may take more lines than its height holds, the band
+  // growing with it, rather than be cut short (not in a page header or footer).
+  bool mayGrow = true;
+  // Set by a layout whose item took more room than its height (the band moves what lies under it).
+  bool grew = false;
 };
 
 struct ItemKindUnit {
@@ -111,7 +120,10 @@ const ItemKindUnit& ItemKindUnitOf(ItemKind kind);
 
 // The layout shared by the kinds that print text: a frame when asked, then the text on one line,
 // or wrapped (always with wrapAlways, else with the item's word wrap) and cut at the item's
-// height unless it grows (then the band grows with it).
+// height unless it grows (then the band grows with it). A text that does not fit its place even
+// in a smaller font prints whole where the band may grow: a line too wide is wrapped in the
+// smaller font, wrapped lines too many for the height print smaller and, still too many, make
+// the band grow.
 void LayOutText(const ReportItem& item, ItemRenderContext& context, ItemLayout& out, bool wrapAlways, bool grows);
 // The expression of an item when it has one, else its text (or defaultText) as a template.
 ItemSources ExpressionOrText(const ReportItem& item, const QString& defaultText = {});

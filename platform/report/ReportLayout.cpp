@@ -290,6 +290,7 @@ QJsonObject ReportLayout::toJson() const {
       if (s.reopen) so["reopen"] = true;
       if (s.printWhenEmpty) so["printWhenEmpty"] = true;
       if (s.rowLimit > 0) so["rowLimit"] = s.rowLimit;
+      if (s.reprintHeader) so["reprintHeader"] = true;
       a.append(so);
     }
     o["subReports"] = a;
@@ -409,6 +410,7 @@ std::optional<ReportLayout> ReportLayout::fromJson(const QJsonObject& o, QString
     s.reopen = so.value("reopen").toBool(false);
     s.printWhenEmpty = so.value("printWhenEmpty").toBool(false);
     s.rowLimit = std::max(0, so.value("rowLimit").toInt(0));
+    s.reprintHeader = so.value("reprintHeader").toBool(false);
     if (s.name.isEmpty() || s.pipeline.isEmpty()) return fail(QStringLiteral("a sub-report needs a name and a pipeline"));
     if (s.masterFields.size() != s.detailFields.size())
       return fail(QStringLiteral("sub-report \"%1\": master and detail fields differ in number").arg(s.name));

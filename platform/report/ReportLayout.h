@@ -126,6 +126,9 @@ struct SubReportDef {
   bool reopen = false;
   bool printWhenEmpty = false;  // print header and footer even without rows
   int rowLimit = 0;             // first N rows (0: all)
+  // Rows that run on to a new page are headed there again: the master's row (the heading they
+  // print under) and the sub-report's header print above them on the continued page.
+  bool reprintHeader = false;
   bool operator==(const SubReportDef&) const = default;
 };
 

@@ -223,6 +223,14 @@ class RenderPass : public ExpressionScope, public EvalContext {
       }
       return font;
     }
+    QStringList wrapSmaller(const QString& text, int width, int* font) override {
+      FontSpec spec = p_.fonts_[ci_.font];
+      spec.size = std::min(spec.size, std::max(kSmallestPoints, spec.size - 2));
+      *font = p_.wholeWordsFont(p_.fontIndex(spec), text, width);
+      QStringList lines;
+      p_.wrapText(text, *font, width, lines);
+      return lines;
+    }
     bool constantText() const override { return ci_.constantText || ci_.expr.isLiteral(); }
     QDateTime printDate() const override { return p_.r_.printDate_; }
 
@@ -241,6 +249,8 @@ class RenderPass : public ExpressionScope, public EvalContext {
   // A new page in the middle of the body: footer, header, and the headers of open groups that
   // repeat (all but except).
   void breakPage(const CompiledBand* except);
+  // A heading printed again on a continued page (when it is visible).
+  void reprintBand(const CompiledBand& cb);
   int bodyTop() const { return L_.page.marginTop + (hasPageHeader_ ? pageHeader_.band->height : 0); }
   // Lays out and places a band, breaking the page first when it does not fit.
   void printBand(const CompiledBand* b, bool isDetail = false);
@@ -352,6 +362,7 @@ class RenderPass : public ExpressionScope, public EvalContext {
   QVector<QVector<int>> knownGroupHeights_;
   bool inPageBreak_ = false;
   bool pendingBreak_ = false;  // a band asked for a new page after it
+  int openSub_ = -1;  // the sub-report whose rows are printing
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -966,11 +977,13 @@ LaidBand RenderPass::layBand(const CompiledBand& cb) {
   lb.height = b.height;
   lb.items.reserve(cb.items.size());
   ItemLayout out{lb.items, lb.height, b.height};
+  out.mayGrow = b.kind != BandKind::PageHeader && b.kind != BandKind::PageFooter;
   // A text that grows (a stretching memo) moves what the band holds wholly below it down by as
   // much as it grew, so that a line or a text under it stays under it.
   struct Laid {
     const ReportItem* item;
     qsizetype first, last;
+    bool grew;
   };
   QVector<Laid> laid;
   laid.reserve(cb.items.size());
@@ -980,24 +993,51 @@ LaidBand RenderPass::layBand(const CompiledBand& cb) {
     if (ci.visible.isValid() && !IsTrue(ci.visible.evaluate(*this))) continue;
     ItemContext context(*this, ci);
     const qsizetype first = lb.items.size();
+    out.grew = false;
     ci.unit->layout(it, context, out);
-    laid.append({&it, first, lb.items.size()});
+    laid.append({&it, first, lb.items.size(), out.grew});
   }
   workItem_ = nullptr;
   if (lb.height > b.height) {
-    QVector<QPair<int, int>> grown;  // design bottom, growth
-    for (const Laid& l : laid) {
-      if (l.item->kind != ItemKind::Memo || !l.item->stretch) continue;
+    // Each item's growth past its designed bottom, then how far each moves down: as far as the
+    // grown items wholly above it moved and grew (a text under two grown texts moves by both).
+    const qsizetype n = laid.size();
+    QVector<int> growth(n, 0), by(n, 0);
+    for (qsizetype k = 0; k < n; ++k) {
+      const Laid& l = laid[k];
+      if (!l.grew && (l.item->kind != ItemKind::Memo || !l.item->stretch)) continue;
       int bottom = l.item->y + l.item->height;
       for (qsizetype i = l.first; i < l.last; ++i) bottom = std::max(bottom, lb.items[i].rect.bottom() + 1);
-      if (bottom > l.item->y + l.item->height) grown.append({l.item->y + l.item->height, bottom - (l.item->y + l.item->height)});
+      growth[k] = bottom - (l.item->y + l.item->height);
     }
-    for (const Laid& l : laid) {
-      int by = 0;
-      for (const auto& [bottom, growth] : grown)
-        if (l.item->y >= bottom) by = std::max(by, growth);
-      for (qsizetype i = l.first; by > 0 && i < l.last; ++i) lb.items[i].rect.translate(0, by);
+    QVector<qsizetype> order(n);
+    for (qsizetype k = 0; k < n; ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) { return laid[x].item->y < laid[y].item->y; });
+    int deepest = 0;
+    for (qsizetype k : order) {
+      for (qsizetype j : order) {
+        if (growth[j] <= 0 || j == k) continue;
+        if (laid[j].item->y + laid[j].item->height <= laid[k].item->y) by[k] = std::max(by[k], by[j] + growth[j]);
+      }
+      deepest = std::max(deepest, by[k] + growth[k]);
     }
+    for (qsizetype k = 0; k < n; ++k) {
+      const Laid& l = laid[k];
+      // A rule or a frame reaching down past a grown text reaches as much further (the lines of
+      // a row's grid, a frame around it).
+      int longer = 0;
+      if (l.item->kind == ItemKind::Line || l.item->kind == ItemKind::Box)
+        for (qsizetype j = 0; j < n; ++j) {
+          const int bottom = laid[j].item->y + laid[j].item->height;
+          if (growth[j] > 0 && l.item->y < bottom && l.item->y + l.item->height >= bottom)
+            longer = std::max(longer, by[j] + growth[j] - by[k]);
+        }
+      for (qsizetype i = l.first; i < l.last; ++i) {
+        lb.items[i].rect.translate(0, by[k]);
+        if (longer > 0) lb.items[i].rect.setHeight(lb.items[i].rect.height() + longer);
+      }
+    }
+    lb.height = std::max(lb.height, b.height + deepest);
   }
   // The page header and footer are never split, so they never grow past the page; every other
   // band taller than the room left is split across pages when it is placed.
@@ -1095,7 +1135,20 @@ void RenderPass::breakPage(const CompiledBand* except) {
   for (int g = 0; g < L_.groups.size(); ++g)
     if (groupOpen_[g] && L_.groups[g].reprintHeader && hasGroupHeader_[g] && except != &groupHeaders_[g])
       place(layBand(groupHeaders_[g]));
+  // A sub-report whose rows run on heads them again: its master's row, then its own header.
+  if (openSub_ >= 0 && subs_[openSub_].def->reprintHeader) {
+    Sub& s = subs_[openSub_];
+    if (hasDetail_ && except != &detail_) reprintBand(detail_);
+    if (s.hasHeader && except != &s.header) reprintBand(s.header);
+  }
   inPageBreak_ = false;
+}
+
+void RenderPass::reprintBand(const CompiledBand& cb) {
+  if (cb.visible.isValid() && !IsTrue(cb.visible.evaluate(*this))) return;
+  const BandKind kind = evalKind_;
+  place(layBand(cb));
+  evalKind_ = kind;
 }
 
 void RenderPass::placeSplitting(LaidBand lb, const CompiledBand* cb) {
@@ -1176,6 +1229,13 @@ void RenderPass::printSubReports() {
     ++s.instance;
     resetScope(ScopeKind::Sub, si);
     ps.current = rows.isEmpty() ? QVector<QVariant>(ps.columns) : rows.first();
+    openSub_ = si;
+    // A header is never left alone at a page's foot: with no room for its first row under it, it
+    // starts the next page.
+    if (s.hasHeader && s.def->reprintHeader && !rows.isEmpty() && y_ > bodyTop()) {
+      const int need = s.header.band->height + (s.hasDetail ? s.detail.band->height : 0);
+      if (y_ + need > bottomLimit() && need <= bottomLimit() - bodyTop()) breakPage(&s.header);
+    }
     if (s.hasHeader) printBand(&s.header);
     for (auto& row : rows) {
       ps.current = std::move(row);
@@ -1188,6 +1248,7 @@ void RenderPass::printSubReports() {
       }
     }
     if (s.hasFooter) printBand(&s.footer);
+    openSub_ = -1;
     closeScope(ScopeKind::Sub, si, s.instance);
     ps.current = saved;
   }
@@ -1209,6 +1270,7 @@ bool RenderPass::run(bool first, RenderedReport& out, int keep, PageSink* sink) 
   recurringImages_.clear();
   page_ = 0;
   pendingBreak_ = false;
+  openSub_ = -1;
   line_ = groupLine_ = 0;
   const int ng = int(L_.groups.size());
   groupInstance_.fill(-1, ng);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -222,6 +223,44 @@ class tst_AttReportWindows : public QObject {
     r->chkMthly->setChecked(true);
     text = preview(*r, QStringLiteral("*Attendance Check List - Monthly"));
     QVERIFY2(text.contains(QStringLiteral("Kelas 4A")) && text.contains(QStringLiteral("31")), qPrintable(text));
+  }
+
+  // A login on 15 January of a new school year, before the computer's calendar reaches it: the
+  // window offers the work date's year, January counts the registers of its first two weeks (10
+  // school days, A1 absent on one: 19 of 20, 95.00) and the heading carries the work date.
+  void byClassInTheNewYear() {
+    const attrep::Fixture f{main()};
+    const QDate work(2027, 1, 15);
+    UpsertSingleRow(*main().db, QStringLiteral("SysConfig"),
+                    {QStringLiteral("StDate1"), QStringLiteral("EnDate1"), QStringLiteral("StDate2"), QStringLiteral("EnDate2")},
+                    {QDate(2027, 1, 4), QDate(2027, 5, 28), QDate(2027, 6, 14), QDate(2027, 11, 19)});
+    for (QDate d(2027, 1, 1); d <= work; d = d.addDays(1)) {
+      if (d.day() == 1 || d.dayOfWeek() >= 6)
+        f.holiday(QStringLiteral("4"), d);
+      else if (d.day() >= 4)
+        f.takeRegister(QStringLiteral("4A"), d);
+    }
+    f.mark(QStringLiteral("4A"), QDate(2027, 1, 5), QStringLiteral("A1"), QStringLiteral("S"));
+    const QDate before = main().Session.WorkDate;
+    main().Session.WorkDate = work;
+    SysMem->WorkDate = work;
+    auto restore = qScopeGuard([&] {
+      main().Session.WorkDate = before;
+      SysMem->WorkDate = before;
+      f.exec(QStringLiteral("DELETE FROM AbsentD WHERE AbsDate >= '2027-01-01'"));
+      f.exec(QStringLiteral("DELETE FROM Absent WHERE AbsDate >= '2027-01-01'"));
+      f.exec(QStringLiteral("DELETE FROM Holiday WHERE HDate >= '2027-01-01'"));
+      f.schoolYear();
+    });
+    auto byClass = open<TrepAttMthCLs>("repAttMthCLs");
+    QCOMPARE(byClass->spnFromYear->value(), 2027);
+    const QString text = preview(*byClass, QStringLiteral("*Monthly Attendance By Cass"));
+    MemDataset& m = *byClass->Data().Master();
+    QVERIFY(attrep::Seek(m, QStringLiteral("CLASS"), QStringLiteral("4A")));
+    QCOMPARE(m.FieldValue(QStringLiteral("TotPresent")).toInt(), 19);
+    QCOMPARE(m.FieldValue(QStringLiteral("TotStudent")).toInt(), 20);
+    QCOMPARE(m.FieldValue(QStringLiteral("AttPcnt1")).toDouble(), 95.0);
+    QVERIFY2(text.contains(QStringLiteral("95.00")) && text.contains(QStringLiteral("15/01/2027")), qPrintable(text));
   }
 
   // Every other window previewed with its factory layout and written to PDF.

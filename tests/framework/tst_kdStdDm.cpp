@@ -92,6 +92,8 @@ class tst_kdStdDm : public QObject {
 
   // ---- A new school gets its default rows once; a table that holds rows is left alone.
   void seeding() {
+    // A school opened on a work date of January 2027: the head count's last year is 2026.
+    school_->main->Session.WorkDate = QDate(2027, 1, 15);
     for (const QString& t : kSettingsTables) QCOMPARE(num(QStringLiteral("SELECT COUNT(*) FROM ") + t), 0);
     open();
     const QList<std::pair<QString, int>> expected{{"StdSubj", 0},  {"TestFile", 36}, {"GradeTbl", 36}, {"TPGradeTbl", 36},
@@ -105,7 +107,7 @@ class tst_kdStdDm : public QObject {
     QCOMPARE(num("SELECT COUNT(*) FROM NilamRew WHERE Prize IN ('1G','2P','3E','4N')"), 24);
     QCOMPARE(num("SELECT COUNT(*) FROM Nilam2020Rew WHERE Prize IN ('1B','2B','3B','4B','5B')"), 30);
     QCOMPARE(num("SELECT COUNT(*) FROM HeadCDef WHERE TestNo='S2' AND ATI1='T1' AND ATI2='T2' AND ATI3='T4' AND "
-                 "ATI4='T5' AND LastYear=?", {QDate::currentDate().year() - 1}),
+                 "ATI4='T5' AND LastYear=?", {2026}),
              6);
     QVERIFY(!db().InTransaction());
     // The shared copies show them at once.

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/report/RenderedReport.h"
 #include "platform/report/ReportOutputs.h"
@@ -129,6 +130,50 @@ QStringList TestHeadingFaults(const qv::report::RenderedReport& out) {
 
 }  // namespace
 
+QStringList PageFlowFaults(const qv::report::RenderedReport& out, bool everyPagePupils) {
+  QStringList faults;
+  const auto isPupil = [](const qv::report::Primitive& p) {
+    return p.kind == qv::report::Primitive::Text && !p.label &&
+           (p.text.startsWith(QStringLiteral("Nur Aisyah Humaira")) || p.text.startsWith(QStringLiteral("Murid Empat Cemerlang")) ||
+            p.text.startsWith(QStringLiteral("Muhammad Hafiz Iskandar")));
+  };
+  const auto isNameTitle = [](const qv::report::Primitive& p) {
+    return p.kind == qv::report::Primitive::Text && p.label && (p.text == u"Name" || p.text == u"Student Name");
+  };
+  // The texts of the data a page prints: what every page prints (the school, the range) is none.
+  QVector<QSet<QString>> texts(out.pageCount());
+  for (int page = 0; page < out.pageCount(); ++page)
+    for (const qv::report::Primitive& p : out.pages.at(page).items)
+      if (p.kind == qv::report::Primitive::Text && !p.label && !p.text.trimmed().isEmpty() && !p.text.startsWith(QStringLiteral("Page ")))
+        texts[page].insert(p.text.trimmed());
+  QSet<QString> everyPage = texts.value(0);
+  for (const QSet<QString>& t : texts) everyPage &= t;
+  bool titled = false;  // the pupils' rows print under the column titles of their names
+  for (int page = 0; page < out.pageCount(); ++page) {
+    // A page that prints nothing the page before did not (its headings again, blank lines).
+    if (everyPagePupils && page > 0 && (texts[page] - everyPage - texts[page - 1]).isEmpty())
+      faults << QStringLiteral("page %1 holds only headings").arg(page + 1);
+    int firstPupil = std::numeric_limits<int>::max();
+    for (const qv::report::Primitive& p : out.pages.at(page).items)
+      if (isPupil(p)) firstPupil = std::min(firstPupil, p.rect.top());
+    if (firstPupil == std::numeric_limits<int>::max()) continue;
+    const auto& items = out.pages.at(page).items;
+    const bool titlesHere =
+        std::any_of(items.begin(), items.end(), [&](const qv::report::Primitive& p) { return isNameTitle(p) && p.rect.top() < firstPupil; });
+    if (titled && !titlesHere) faults << QStringLiteral("page %1: pupils' rows run on without their column titles").arg(page + 1);
+    titled = titled || titlesHere;
+  }
+  return faults;
+}
+
+QStringList CutTexts(const qv::report::RenderedReport& out) {
+  QStringList faults;
+  for (int page = 0; page < out.pageCount(); ++page)
+    for (const qv::report::Primitive& p : out.pages.at(page).items)
+      if (p.kind == qv::report::Primitive::Text && p.cut) faults << QStringLiteral("page %1: '%2' cut short").arg(page + 1).arg(p.text);
+  return faults;
+}
+
 void SeedRealSchoolData(qvtest::FirstTermSchool& s) {
   // Several holders of each honour, each with his own remark lines, or none.
   s.exec("UPDATE Student SET ExRem = NULL, ExRem1 = NULL, ExRemUd = NULL, ExRem1Ud = NULL WHERE Class = '4A'");
@@ -192,6 +237,11 @@ void SeedRealSchoolData(qvtest::FirstTermSchool& s) {
 
   // A class description as long as the class table holds.
   s.exec("UPDATE Class SET CDesc = 'Empat Bestari Cemerlang Gemilang Terbilang Dinamik' WHERE Code = '4B'");
+
+  // Names of 60 to 70 characters in every class, alike up to their last word (cut short, two
+  // pupils would print the same), and a class teacher's as long.
+  s.exec("UPDATE Student SET Name = TRIM(LEFT(Name || ' bin Abdul Rahman Al-Haj Syed Mokhtar Shah Wan', 62)) || ' ' || Code");
+  s.exec("UPDATE Teacher SET Name = LEFT(Name || ' binti Dato Haji Mokhtar Shah Al-Haj', 66) WHERE Code = 'T1'");
 }
 
 QStringList TotalRowFaults(const qv::report::RenderedReport& out) {
@@ -227,7 +277,12 @@ QStringList TotalRowFaults(const qv::report::RenderedReport& out) {
 }
 
 QStringList RealSchoolFaults(const QString& folder, const qv::report::RenderedReport& out) {
-  QStringList faults;
+  // The listings that pad their groups with blank lines print pupils on every page.
+  static const QSet<QString> padded{QStringLiteral("Student Listing By Religion"), QStringLiteral("Student Listing By Sport Group"),
+                                    QStringLiteral("Student Listing By Print Check"), QStringLiteral("Student Listing By Standard"),
+                                    QStringLiteral("Student Listing By Secondary School"), QStringLiteral("Student Listing By Next Year Class"),
+                                    QStringLiteral("New Student Listing")};
+  QStringList faults = PageFlowFaults(out, padded.contains(folder)) + CutTexts(out);
   if (SummingFolders().contains(folder)) faults << TotalRowFaults(out);
   if (folder == u"Co-Curriculum Honour Report") faults << HonourFaults(out);
   if (folder == u"Mark Analyse By Test") faults << ContinuedGroupFaults(out);

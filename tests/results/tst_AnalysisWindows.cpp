@@ -12,6 +12,10 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+#include <QTextDocument>
 #include <QImage>
 #include <QDir>
 #include <QImageReader>
@@ -334,6 +338,9 @@ class tst_AnalysisWindows : public QObject {
     QVERIFY2(msgs.Texts.isEmpty(), qPrintable(msgs.Texts.join(QStringLiteral("; "))));
     QCOMPARE(Points(w->Chart()), points);
     if (!categories.isEmpty()) QCOMPARE(Categories(w->Chart()), categories);
+    // The charts that print a date print the work date.
+    if (form == QLatin1String("barMarkGrade") || form == QLatin1String("pieMarkGrade") || form == QLatin1String("barClassStu"))
+      QVERIFY2(w->Footer().contains(QStringLiteral("01/06/2026")), qPrintable(w->Footer()));
 
     QTemporaryDir out;
     const QString bmp = out.filePath(QStringLiteral("chart1.bmp"));
@@ -407,6 +414,76 @@ class tst_AnalysisWindows : public QObject {
         if (qRed(c) < 90 && qGreen(c) < 90 && qBlue(c) < 90) ++dark;
       }
     QVERIFY2(dark >= 5, qPrintable(QStringLiteral("no figure at %1,%2 %3x%4").arg(where.x()).arg(where.y()).arg(where.width()).arg(where.height())));
+  }
+
+  // Narrow bars side by side (twelve classes of five grades, ten to twelve pupils each) never
+  // print their counts into one another: each count stands clear of its neighbours, in a smaller
+  // font or, where even that is too wide, on fewer bars, and every class keeps counts over it.
+  // Counts alike stand side by side at one height.
+  void barCountsNeverTouch_data() {
+    QTest::addColumn<QString>("barType");
+    QTest::newRow("side by side") << "Side By Side";
+    QTest::newRow("stacked") << "Stack";
+  }
+  void barCountsNeverTouch() {
+    QFETCH(QString, barType);
+    resultstest::AnalysisSchool& s = *school_;
+    const int year = 2030;
+    const auto cleanup = qScopeGuard([&] { s.Exec(QStringLiteral("DELETE FROM MarkShD WHERE TestYear = 2030")); });
+    const double marks[] = {90, 70, 55, 45, 20};  // one in each grade A to E
+    int item = 0;
+    for (int c = 0; c < 12; ++c) {
+      const QString cls = QStringLiteral("1%1").arg(QChar(u'B' + c));
+      for (int g = 0; g < 5; ++g)
+        for (int n = 0; n < 10 + (c + g / 4) % 3; ++n) {
+          ++item;
+          s.Line(cls, QStringLiteral("BM"), year, 1, item, QStringLiteral("N%1").arg(item), marks[g]);
+        }
+    }
+    qvtest::MessageRecorder msgs;
+    std::unique_ptr<TfrmChart> w = open<TfrmChart>(QStringLiteral("barMarkGrade"));
+    w->resize(1000, 700);
+    w->show();
+    w->findChild<QSpinBox*>(QStringLiteral("spnYear"))->setValue(year);
+    auto* type = w->findChild<QComboBox*>(QStringLiteral("cboBarType"));
+    type->setCurrentIndex(type->findText(barType));
+    w->btnRun->click();
+    QVERIFY2(msgs.Texts.isEmpty(), qPrintable(msgs.Texts.join(QStringLiteral("; "))));
+    QCOMPARE(Categories(w->Chart()).size(), 12);
+    QTest::qWait(100);
+    // The counts: the figures the chart shows in its plot (the axes' labels stand outside it).
+    QChart* chart = w->Chart();
+    const QRectF plot = chart->plotArea().adjusted(0, -40, 0, 0);
+    QList<QRectF> counts;
+    QList<double> xs;
+    static const QRegularExpression figure(QStringLiteral("^[0-9]+$"));
+    for (QGraphicsItem* item : chart->scene()->items()) {
+      if (!item->isVisible()) continue;
+      QRectF r;
+      QString text;
+      if (auto* t = qgraphicsitem_cast<QGraphicsTextItem*>(item)) {
+        text = t->toPlainText();
+        const qreal m = t->document()->documentMargin();
+        r = t->mapRectToScene(t->boundingRect().adjusted(m, m, -m, -m));
+      } else if (auto* t = qgraphicsitem_cast<QGraphicsSimpleTextItem*>(item)) {
+        text = t->text();
+        r = t->sceneBoundingRect();
+      }
+      if (!figure.match(text.trimmed()).hasMatch() || !plot.contains(r.center())) continue;
+      // Glyphs, not the line's full height: the figures' own width and their cap height.
+      counts << r.adjusted(1, r.height() / 4, -1, -r.height() / 6);
+      xs << r.center().x();
+    }
+    QVERIFY(counts.size() >= 12);
+    for (qsizetype i = 0; i < counts.size(); ++i)
+      for (qsizetype j = i + 1; j < counts.size(); ++j)
+        QVERIFY2(!counts[i].intersects(counts[j]),
+                 qPrintable(QStringLiteral("counts at %1 and %2 run together").arg(counts[i].x()).arg(counts[j].x())));
+    // Every class keeps a count: one within each twelfth of the plot.
+    for (int c = 0; c < 12; ++c) {
+      const double from = chart->plotArea().left() + c * chart->plotArea().width() / 12, to = from + chart->plotArea().width() / 12;
+      QVERIFY2(std::any_of(xs.begin(), xs.end(), [&](double x) { return x >= from && x < to; }), qPrintable(QStringLiteral("class %1 shows no count").arg(c + 1)));
+    }
   }
 
   // Save writes the file a clerk names: ".bmp" added to a name without a picture type, a PNG or

@@ -41,6 +41,7 @@ using MessageRecorder = qvtest::MessageRecorder;
 struct LoginAnswers {
   QList<QPair<QString, QString>> Entries;
   int Asked = 0;
+  QDate Date;  // the work date typed into the login (none: the one the window proposes)
   LoginAnswers(const QString& name, const QString& password)
       : LoginAnswers(QList<QPair<QString, QString>>{{name, password}}) {}
   explicit LoginAnswers(QList<QPair<QString, QString>> entries) : Entries(std::move(entries)) {
@@ -48,6 +49,7 @@ struct LoginAnswers {
       if (Asked >= Entries.size()) return false;
       e.Name = Entries[Asked].first.toUpper();
       e.Password = Entries[Asked].second;
+      if (Date.isValid()) e.Date = Date;
       ++Asked;
       return true;
     });

@@ -245,10 +245,13 @@ class tst_FirstRun : public QObject {
     main.CompanyDlg()->NewDialog = [&] { return ++dialogs, false; };
     main.CompanyDlg()->OpenDialog = [&](bool) { return ++dialogs, false; };
     shelltest::LoginAnswers login("MANAGER", "Baru-123");
+    login.Date = QDate(2027, 1, 15);  // the office works on another day than the computer's
     shelltest::NewPasswordAnswers notAsked("other");
     shelltest::MessageRecorder msgs;
     QVERIFY(main.Startup());
     QCOMPARE(notAsked.Asked, 0);
+    QCOMPARE(main.MainModule()->Session.WorkDate, QDate(2027, 1, 15));
+    QCOMPARE(main.StatusPanel("statDate")->text(), QString("15/01/2027"));
     QCOMPARE(dialogs, 0);
     QCOMPARE(main.windowTitle(), "Quorvel - " + name);
     QVERIFY(main.CoolBar()->isVisibleTo(&main));

@@ -1,5 +1,5 @@
-// The holiday generator window on a real school database: its defaults, the period and week-day
-// marks clearing each other, "All", a run through the window (Sundays of 2024 for "Std 1": 52
+// The holiday generator window on a real school database: its defaults (the work date's year and
+// day), the period and week-day marks clearing each other, "All", a run through the window (Sundays of 2024 for "Std 1": 52
 // rows, a second run adds none) and the period limit (91 days refused, nothing written).
 #include <QCheckBox>
 #include <QDateEdit>
@@ -67,6 +67,26 @@ class tst_kdGenHol : public QObject {
     QVERIFY(w_->chkPeriod->isChecked());
     w_->chkA->click();
     QVERIFY(w_->MarkedStandards().isEmpty());
+  }
+
+  // A login on another day than the computer's: the year, "Today" and the period are the work
+  // date's, and the Sundays generated with the year offered are that year's.
+  void offersTheWorkDate() {
+    const QDate work(2027, 1, 15);
+    school_->main->Session.WorkDate = work;
+    w_ = std::make_unique<TfrmGenHol>(*dm_);
+    w_->setAttribute(Qt::WA_DeleteOnClose, false);
+    QCOMPARE(w_->spnYear->value(), 2027);
+    QCOMPARE(w_->edtToday->text(), QStringLiteral("15/01/2027"));
+    QCOMPARE(w_->dtpSta->date(), work);
+    QCOMPARE(w_->dtpEnd->date(), work);
+    w_->chkSat->item(0)->setCheckState(Qt::Unchecked);
+    w_->chkSat->item(2)->setCheckState(Qt::Unchecked);
+    w_->chkStd->item(0)->setCheckState(Qt::Checked);
+    w_->btnGen->click();
+    QCOMPARE(school_->msgs->Texts, (QStringList{"Generate records for Selected Standard ?", "Process completed."}));
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT MIN(HDate) FROM Holiday WHERE Standard = '1'")).toDate(), QDate(2027, 1, 3));
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT COUNT(*) FROM Holiday WHERE Standard = '1'")).toInt(), 52);
   }
 
   void sundaysOnce() {

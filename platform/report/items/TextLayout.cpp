@@ -44,16 +44,42 @@ void LayOutText(const ReportItem& it, ItemRenderContext& c, ItemLayout& out, boo
       p.numeric = true;
       p.number = value.toDouble();
     }
-    // A line wider than its place prints smaller, or cut short, rather than over its neighbour.
+    // A line wider than its place prints smaller, or cut short, rather than over its neighbour;
+    // where the band may grow, a text still too wide is wrapped whole instead.
+    const QString whole = text;
     p.font = quint16(c.fit(text, it.width, p.numeric, &p.cut));
-    p.label = c.constantText();
-    p.text = std::move(text);
-    out.items.append(std::move(p));
-    return;
+    if (!p.cut || !out.mayGrow) {
+      p.label = c.constantText();
+      p.text = std::move(text);
+      out.items.append(std::move(p));
+      return;
+    }
+    text = whole;
   }
   int font = c.font();
-  const QStringList lines = wrap ? c.wrap(text, it.width, &font) : text.split('\n');
+  QStringList lines;
+  const bool tooWide = !wrap && !text.contains('\n');  // a line that did not fit, wrapped whole
+  if (tooWide) {
+    lines = c.wrapSmaller(text, it.width, &font);
+  } else {
+    lines = wrap ? c.wrap(text, it.width, &font) : text.split('\n');
+    // Wrapped lines too many for the item's height print smaller, down to the smallest font.
+    if (wrap && !grows && out.mayGrow && qsizetype(lines.size()) * c.lineHeight(font) > std::max(it.height, c.lineHeight(font))) {
+      int smaller = font;
+      const QStringList fewer = c.wrapSmaller(text, it.width, &smaller);
+      if (qsizetype(fewer.size()) * c.lineHeight(smaller) <= qsizetype(lines.size()) * c.lineHeight(font)) {
+        lines = fewer;
+        font = smaller;
+      }
+    }
+  }
   const int lh = c.lineHeight(font);
+  // Lines more than the height holds grow the band where it may grow: the text prints whole.
+  const bool overflows = qsizetype(lines.size()) * lh > std::max(it.height, lh);
+  if (!grows && overflows && out.mayGrow && (wrap || tooWide)) {
+    grows = true;
+    out.grew = true;
+  }
   int yy = it.y;
   bool first = true;
   // Each line stands in the text in order: what lies between two lines is their joint.
@@ -73,6 +99,7 @@ void LayOutText(const ReportItem& it, ItemRenderContext& c, ItemLayout& out, boo
       p.align = it.align;
       p.text = l;
       p.continued = !first;
+      p.label = tooWide && c.constantText();
       if (!first) p.joint = std::move(joint);
       first = false;
       out.items.append(std::move(p));

@@ -911,9 +911,9 @@ class RendererTest : public QObject {
     QCOMPARE(doc.pageLines(0), (QStringList{"3,500.50", "3500.5", "3500.5", "7001"}));
   }
 
-  // A one-line text too wide for its place even two points smaller is printed cut short, and the
-  // page says so, and whether it was the layout's own text or a value of the data; a figure is
-  // never cut, and a text that fits is not marked.
+  // In a page header (which never grows) a one-line text too wide for its place even two points
+  // smaller is printed cut short, and the page says so, and whether it was the layout's own text
+  // or a value of the data; a figure is never cut, and a text that fits is not marked.
   void cutTextsAreMarked_data() {
     QTest::addColumn<ReportItem>("item");
     QTest::addColumn<bool>("cut");
@@ -933,7 +933,7 @@ class RendererTest : public QObject {
                         {{"Nur Aisyah Humaira binti Mohd Khairul Anuar", 123456789.25}});
     ReportLayout l;
     l.pipeline = "plMaster";
-    l.bands << MakeBand(BandKind::Detail, 60, {item});
+    l.bands << MakeBand(BandKind::PageHeader, 60, {item}) << MakeBand(BandKind::Detail, 10, {});
     const RenderedReport doc = Render(l, {&data});
     QCOMPARE(doc.pageCount(), 1);
     const QVector<Primitive>& items = doc.pages.at(0).items;
@@ -941,6 +941,46 @@ class RendererTest : public QObject {
     QCOMPARE(items[0].cut, cut);
     QCOMPARE(items[0].label, label);
     QCOMPARE(items[0].text.endsWith(QChar(0x2026)), cut);
+  }
+
+  // Elsewhere a text too wide even two points smaller prints whole: wrapped in that font (never
+  // under 7 pt), its row grown, and the row under it below its last line; two names alike up to
+  // their last word never print the same.
+  void longTextsPrintWhole_data() {
+    QTest::addColumn<ReportItem>("item");
+    QTest::addColumn<QString>("whole");
+    QTest::newRow("heading") << Text("Kecemerlangan Akademik Tahunan", 0, 0, 150) << "Kecemerlangan Akademik Tahunan";
+    QTest::newRow("name") << Field("NAME", 0, 0, 150) << "Nur Aisyah Humaira binti Mohd Khairul Anuar A1";
+    QTest::newRow("template with a field") << Text("Nama {NAME}", 0, 0, 150) << "Nama Nur Aisyah Humaira binti Mohd Khairul Anuar A1";
+  }
+  void longTextsPrintWhole() {
+    QFETCH(ReportItem, item);
+    QFETCH(QString, whole);
+    MemoryPipeline data("plMaster", {"NAME"},
+                        {{"Nur Aisyah Humaira binti Mohd Khairul Anuar A1"}, {"Nur Aisyah Humaira binti Mohd Khairul Anuar A2"}});
+    ReportLayout l;
+    l.pipeline = "plMaster";
+    l.bands << MakeBand(BandKind::Detail, 60, {item, Text("-", 200, 55, 50)});
+    const RenderedReport doc = Render(l, {&data});
+    QCOMPARE(doc.pageCount(), 1);
+    // The first row's lines, up to the second row's.
+    QString printed;
+    int bottom = 0, next = -1;
+    for (const Primitive& p : doc.pages.at(0).items) {
+      if (p.text == u"-") {
+        if (next < 0) QVERIFY(p.rect.top() >= bottom);  // the rule of the first row under its text
+        next = next < 0 ? 0 : p.rect.top();
+        continue;
+      }
+      if (next >= 0) continue;  // the second row's text
+      QVERIFY(!p.cut);
+      QVERIFY(doc.fonts.at(p.font).size >= 7);
+      printed += (p.continued ? p.joint : QString()) + p.text;
+      bottom = std::max(bottom, p.rect.bottom());
+    }
+    QCOMPARE(printed, whole);
+    QVERIFY(next > bottom);  // the second row, under the first
+    if (whole.endsWith(u"A1")) QVERIFY(doc.pageLines(0).join(u' ').contains(u"A2"));
   }
 
   // A text wrapped in a narrow column (the report card's test names: 15.6 mm, 8 pt bold) breaks
