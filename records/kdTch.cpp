@@ -82,6 +82,7 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   form->addRow(QStringLiteral("I/C No."), ic);
   auto* sex = named(Bound(new DBComboBox(Panel2), "SEX"), "cboSex");
   sex->SetItems({QStringLiteral("Lelaki"), QStringLiteral("Perempuan")}, {QStringLiteral("M"), QStringLiteral("F")});
+  qv::widgets::SetFixedItems(sex);  // shown in the language; the letter is stored
   form->addRow(QStringLiteral("Sex"), sex);
   cboRace = named(Bound(new DBComboBox(Panel2), "RACE"), "cboRace");
   form2->addRow(QStringLiteral("Race"), cboRace);
@@ -298,7 +299,7 @@ void TfrmTch::CreateDataModule() {
                         {"CNAME", 12, "Name (B.Cina)"}, {"ICNO", 15, "IC#"},
                         {"SEX", 9, "Sex"}});
   grdSide->SetDataSource(dm->dsTch);
-  grdSide->SetColumns({{"CNAME", 12, "CName"}, {"NAME", 25, "Name"},
+  grdSide->SetColumns({{"CNAME", 12, "Name (Chinese)"}, {"NAME", 25, "Name"},
                         {"CODE", 10, "ID"}});
   fdsMaster->OnDataChange = [this](DataSource&, Field*) { Guarded([this] { DataChanged(); }); };
   // The total follows every post and delete (a delete leaves the table browsing).

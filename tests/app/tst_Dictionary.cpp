@@ -914,6 +914,78 @@ class tst_Dictionary : public QObject {
     }
   }
 
+  // A grid's column reads in words, not as the name of the field it shows ("Stgcode", "Cdesc",
+  // "Stuid"): a title that is its field's name is a plain word of the language ("Code", "Name").
+  void gridTitlesInWords() {
+    dict->SetLanguageID(TTranslator::English);
+    const auto close = qScopeGuard([] { CloseAllForms(false); });
+    std::map<QString, QStringList> opened;
+    std::vector<Window> windows = openAll(opened);
+    QApplication::processEvents();
+    static const QStringList words = {"Address", "Age", "Amount", "Class", "Code", "Date", "Day", "Description", "Grade",
+                                      "Mark", "Marks", "Month", "Name", "Position", "Race", "Religion", "Remark", "Remarks",
+                                      "Semester", "Sex", "Status", "Subject", "Teacher", "Time", "Title", "Total", "Type",
+                                      "Year", "Session", "Standard", "Activity", "Event", "Stage", "Achievement", "Reason",
+                                      "Student", "Relation", "Occupation", "Country", "State", "Town", "Postcode", "Phone",
+                                      "Hostel", "Duty", "Sickness", "Transport", "Fees", "Period", "Rank", "Points", "Level",
+                                      "Percent", "Average", "Result", "Comment", "Note", "Notes", "Nationality", "Email",
+                                      "Bonus", "Prize", "Payment", "Closed", "Listener", "Digital", "Source", "Calc"};
+    QStringList asFields;
+    for (const Window& w : windows) {
+      if (!w.widget) continue;
+      for (auto* g : w.widget->findChildren<qv::widgets::DBGrid*>())
+        for (int c = 0; c < g->ColumnCount(); ++c) {
+          Field* f = g->ColumnField(c);
+          const QString title = g->ColumnTitle(c);
+          // A code of the school ("TOV", "SR1", "G1") reads as it is.
+          static const QRegularExpression code(QStringLiteral("^[A-Z]+[0-9]*$|^[A-Z][0-9]+$"));
+          if (f && title.compare(f->FieldName(), Qt::CaseInsensitive) == 0 && !words.contains(title, Qt::CaseInsensitive) &&
+              !kSameEverywhere.contains(title) && !code.match(title).hasMatch())
+            asFields << QStringLiteral("%1/%2: %3").arg(w.name, g->objectName(), title);
+        }
+    }
+    asFields.removeDuplicates();
+    QVERIFY2(listed(asFields), qPrintable(QStringLiteral("Titled by a field's name:\n") + asFields.join(u'\n')));
+  }
+
+  // The lists a window offers (the items of its combo boxes) read in the language it is opened
+  // in: no item is a text the dictionary gives another word in that language (a Malay "Penggal 1"
+  // in Chinese, an English "Sport / Games" in Malay).
+  void listsInLanguage_data() { inLanguage_data(); }
+  void listsInLanguage() {
+    QFETCH(int, language);
+    dict->SetLanguageID(language);
+    const auto english = qScopeGuard([this] {
+      dict->SetLanguageID(TTranslator::English);
+      CloseAllForms(false);
+    });
+    std::map<QString, QStringList> opened;
+    std::vector<Window> windows = openAll(opened);
+    QApplication::processEvents();
+    QStringList left;
+    for (const Window& w : windows) {
+      if (!w.widget) continue;
+      for (QComboBox* box : w.widget->findChildren<QComboBox*>())
+        for (int i = 0; i < box->count(); ++i) {
+          const QString shown = bare(box->itemText(i));
+          if (shown.isEmpty() || kSameEverywhere.contains(shown)) continue;
+          for (int column = 0; column < 3; ++column) {
+            if (column == language) continue;
+            // A code or a name of the school's tables ("SAINS") is data, not a text of the program.
+            const int row = dict->FindRow(column, shown);
+            if (row < 0 || !translated(row) || bare(dict->Rows()[size_t(row)].Col[column]) != shown) continue;
+            const QString there = bare(dict->Rows()[size_t(row)].Col[language]);
+            if (there.compare(shown, Qt::CaseInsensitive) != 0) {
+              left << QStringLiteral("%1/%2: \"%3\" (\"%4\")").arg(w.name, box->objectName(), shown, there);
+              break;
+            }
+          }
+        }
+    }
+    left.removeDuplicates();
+    QVERIFY2(listed(left), qPrintable(QStringLiteral("Lists in another language:\n") + left.join(u'\n')));
+  }
+
   // Every window opened in Malay, then in Chinese, shows no English design text, and the very
   // texts it shows when the language is switched while it is open.
   void inLanguage_data() {

@@ -249,7 +249,7 @@ class tst_kdTbl : public QObject {
     QTest::newRow("teacher") << "frmTblCoCu" << "TCHID" << "INSERT INTO Teacher (Code, Name) VALUES ('T1', 'Siti')"
                              << "T1" << "Teacher ID X9 Not Found !";
     QTest::newRow("stage") << "frmTblAchiv" << "STGCODE" << "INSERT INTO ExStage (Code, Description) VALUES ('D', 'Daerah')"
-                           << "D" << "StgCode X9 Not Found !";
+                           << "D" << "Stage X9 Not Found !";
     QTest::newRow("competition") << "frmTblAcara" << "CTCODE"
                                  << "INSERT INTO ExContest (Code, Description) VALUES ('C1', 'Bola')" << "C1"
                                  << "Competition X9 Not Found !";
