@@ -40,6 +40,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
@@ -72,6 +75,7 @@
 #include "framework/kvRBRep.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/data/Field.h"
+#include "platform/widgets/DBEdits.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Tag.h"
 #include "platform/widgets/Translatable.h"
@@ -912,6 +916,37 @@ class tst_Dictionary : public QObject {
         QVERIFY2(ink > 4 * a->titleText().size(), qPrintable(a->titleText() + QStringLiteral(": %1 dark pixels").arg(ink)));
       }
     }
+  }
+
+  // The Teacher window opens, in Malay and in Chinese, as wide as its pages of fields need on an
+  // office screen: its Contact page shows its address lines (some 30 characters each), session,
+  // postcode, town and state without scrolling sideways.
+  void teacherWindowWideEnough_data() { inLanguage_data(); }
+  void teacherWindowWideEnough() {
+    QFETCH(int, language);
+    const auto english = qScopeGuard([this] {
+      dict->SetLanguageID(TTranslator::English);
+      CloseAllForms(false);
+    });
+    dict->SetLanguageID(language);
+    auto w = qvtest::OpenForm<QWidget>(*school->main, QStringLiteral("frmTch"));
+    QVERIFY(w);
+    w->show();
+    QApplication::processEvents();
+    auto* pages = w->findChild<QTabWidget*>(QStringLiteral("PageControl2"));
+    auto* contact = w->findChild<QScrollArea*>(QStringLiteral("tsContact"));
+    QVERIFY(pages && contact);
+    pages->setCurrentWidget(contact);
+    QApplication::processEvents();
+    if (const QString folder = qEnvironmentVariable("QUORVEL_SCREENSHOTS"); !folder.isEmpty())
+      w->grab().save(QStringLiteral("%1/frmTch-contact-%2.png").arg(folder, TTranslator::ColumnName(language)));
+    QVERIFY2(!contact->horizontalScrollBar()->isVisible(),
+             qPrintable(QStringLiteral("window %1 px, page %2 px, fields need %3 px")
+                            .arg(w->width()).arg(contact->viewport()->width()).arg(contact->widget()->sizeHint().width())));
+    QVERIFY(w->frameGeometry().width() <= w->screen()->availableGeometry().width());
+    for (QLineEdit* e : contact->widget()->findChildren<QLineEdit*>())
+      if (auto* d = qobject_cast<qv::widgets::DBEdit*>(e); d && d->Link().DataField().startsWith(QStringLiteral("ADDR")))
+        QVERIFY2(e->width() >= e->fontMetrics().averageCharWidth() * 30, qPrintable(QString::number(e->width())));
   }
 
   // A grid's column reads in words, not as the name of the field it shows ("Stgcode", "Cdesc",
