@@ -8,7 +8,7 @@ using qv::widgets::NavBtn;
 
 TfrmTchAnn::TfrmTchAnn(TdmMain& main, QWidget* owner) : TfrmDayEdit(main, QStringLiteral("grdAnnouce"), owner) {
   setObjectName(QStringLiteral("frmTchAnn"));
-  setWindowTitle(QStringLiteral("Teacher Annoucement Processing"));
+  setWindowTitle(QStringLiteral("Teacher Announcement Processing"));
   dm = new TdmTchAnn(main, this);
   QList<QPair<QString, QString>> sessions{{QStringLiteral("All Session"), QStringLiteral("ALL")}};
   for (Dataset& s = *main.tblTchSess; !s.Eof(); s.Next())

@@ -1,5 +1,5 @@
 #pragma once
-// TfrmTchAnn, "Teacher Annoucement Processing" (form name "frmTchAnn"): the staff notes of a day
+// TfrmTchAnn, "Teacher Announcement Processing" (form name "frmTchAnn"): the staff notes of a day
 // on TdmTchAnn. The teacher column takes a teacher's code (looked up) or "ALL"; the session column
 // offers "All Session" and the sessions by description.
 #include "attendance/DayEditFrm.h"

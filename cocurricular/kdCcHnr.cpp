@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "cocurricular/kdCcHnrDm.h"
+#include "framework/CcTypes.h"
 #include "framework/ClassSheet.h"
 #include "framework/FieldBinding.h"
 #include "framework/FormFuc.h"
@@ -53,8 +54,7 @@ TfrmCcHnr::TfrmCcHnr(TdmMain& main, QWidget* owner) : TfrmMasterDetail(owner), m
   edtClassDesc->setFocusPolicy(Qt::NoFocus);
   dtpExDate = Named(Bound(new DBDateEdit(Panel2), "EXDATE"), "dtpExDate");
   cboType = Named(Bound(new DBComboBox(Panel2), "CCTYPE"), "cboType");
-  cboType->SetItems({QStringLiteral("Pasukan"), QStringLiteral("Persatuan"), QStringLiteral("Sukan")},
-                    {QStringLiteral("U"), QStringLiteral("C"), QStringLiteral("S")});
+  cboType->SetItems(CcTypeTexts(), CcTypeCodes());
   qv::widgets::SetFixedItems(cboType);
   cboContest = Named(Bound(new DBComboBox(Panel2), "EXCONTEST"), "cboContest");
   cboAcara = Named(Bound(new DBComboBox(Panel2), "EXACARA"), "cboAcara");
@@ -127,17 +127,17 @@ TfrmCcHnr::TfrmCcHnr(TdmMain& main, QWidget* owner) : TfrmMasterDetail(owner), m
   if (auto* bar = qobject_cast<QBoxLayout*>(Panel1->layout())) bar->insertWidget(bar->count() - 1, sBtnGen);
 
   dlgLookup->Caption = QStringLiteral("Lookup Honour");
-  dlgLookup->Selected = {{QStringLiteral("TRXNO"), 6, QStringLiteral("TRXNO")},
+  dlgLookup->Selected = {{QStringLiteral("TRXNO"), 6, QStringLiteral("Trx No")},
                          {QStringLiteral("STUID"), 10, QStringLiteral("Student ID")},
-                         {QStringLiteral("CNAME"), 10, QStringLiteral("CNAME")},
-                         {QStringLiteral("NAME"), 30, QStringLiteral("NAME")},
+                         {QStringLiteral("CNAME"), 10, QStringLiteral("Name (Chinese)")},
+                         {QStringLiteral("NAME"), 30, QStringLiteral("Name")},
                          {QStringLiteral("EXCONTEST"), 6, QStringLiteral("Competition")},
-                         {QStringLiteral("ContestDesc"), 25, QStringLiteral("ContestDesc")},
+                         {QStringLiteral("ContestDesc"), 25, QStringLiteral("Competition Description")},
                          {QStringLiteral("EXACHIV"), 6, QStringLiteral("Achieve")},
-                         {QStringLiteral("AchivDesc"), 20, QStringLiteral("AchivDesc")},
+                         {QStringLiteral("AchivDesc"), 20, QStringLiteral("Achievement Description")},
                          {QStringLiteral("EXACARA"), 6, QStringLiteral("Event")},
-                         {QStringLiteral("AcaraDesc"), 20, QStringLiteral("EventDesc")},
-                         {QStringLiteral("EXDATE"), 10, QStringLiteral("EXDATE")}};
+                         {QStringLiteral("AcaraDesc"), 20, QStringLiteral("Event Description")},
+                         {QStringLiteral("EXDATE"), 10, QStringLiteral("Date")}};
 
   connect(cboType, &QComboBox::activated, this, [this] { Guarded([this] { cboTypeChange(); }); });
   connect(cboContest, &QComboBox::activated, this, [this] { Guarded([this] { cboContestChange(); }); });
@@ -169,11 +169,11 @@ TfrmCcHnr::TfrmCcHnr(TdmMain& main, QWidget* owner) : TfrmMasterDetail(owner), m
     });
     grdStudent->SetDataSource(dm->dsStu);
     grdStudent->SetColumns({{QStringLiteral("CODE"), 10, QStringLiteral("Code"), true},
-                            {QStringLiteral("CNAME"), 10, QStringLiteral("CName"), true},
+                            {QStringLiteral("CNAME"), 10, QStringLiteral("Name (Chinese)"), true},
                             {QStringLiteral("NAME"), 30, QStringLiteral("Name"), true}});
-    grdDetail->SetColumns({{QStringLiteral("STUID"), 10, QStringLiteral("StuID"), true},
+    grdDetail->SetColumns({{QStringLiteral("STUID"), 10, QStringLiteral("Student ID"), true},
                            {QStringLiteral("CLASS"), 6, QStringLiteral("Class"), true},
-                           {QStringLiteral("CName"), 12, QStringLiteral("CName"), true},
+                           {QStringLiteral("CName"), 12, QStringLiteral("Name (Chinese)"), true},
                            {QStringLiteral("Name"), 30, QStringLiteral("Name"), true},
                            {QStringLiteral("EXREPCRD1"), 7, QStringLiteral("RptSem1")},
                            {QStringLiteral("EXREPCRD2"), 7, QStringLiteral("RptSem2")},

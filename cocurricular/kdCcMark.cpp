@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 
 #include "cocurricular/kdCcMarkDm.h"
+#include "framework/CcTypes.h"
 #include "framework/ClassSheet.h"
 #include "framework/FieldBinding.h"
 #include "framework/FormFuc.h"
@@ -49,8 +50,7 @@ TfrmCcMark::TfrmCcMark(TdmMain& main, QWidget* owner) : TfrmBatchDoc(main, owner
   g->addWidget(cboClass, 0, 1);
   g->addWidget(edtCDesc, 0, 2, 1, 2);
   auto* cboType = Named(Bound(new DBComboBox(Panel2), "CcType"), "cboType");
-  cboType->SetItems({QStringLiteral("Pasukan"), QStringLiteral("Persatuan"), QStringLiteral("Sukan")},
-                    {QStringLiteral("U"), QStringLiteral("C"), QStringLiteral("S")});
+  cboType->SetItems(CcTypeTexts(), CcTypeCodes());
   qv::widgets::SetFixedItems(cboType);
   SetTag(cboType, 1);
   label(QStringLiteral("Type"), cboType, 1, 0);

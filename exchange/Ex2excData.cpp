@@ -158,6 +158,9 @@ bool TEx2excData::Export(const TEx2excCriteria& c, const QString& fileName) {
   if (!Open(c)) return false;
   // The file is for a spreadsheet: one value under each column name, UTF-8 with its mark so
   // Chinese names open readable.
-  ExportDataSet(*query_, fileName, c.Csv ? 2 : 3, false, true, nullptr, QStringConverter::Utf8, true, false);
+  QStringList headings;
+  if (!c.Csv && !c.Headings.isEmpty())
+    for (const QString& name : Columns(c)) headings << c.Headings.value(name.toUpper(), query_->Fields(int(headings.size())).FieldName());
+  ExportDataSet(*query_, fileName, c.Csv ? 2 : 3, false, true, nullptr, QStringConverter::Utf8, true, false, headings);
   return true;
 }

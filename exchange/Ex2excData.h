@@ -4,6 +4,7 @@
 // (.xlsx) or a CSV file named after the page. Only names of the page's fixed list reach the
 // statement, in the list's order whatever the order of ticking; every value is bound. It needs
 // no window.
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -21,6 +22,9 @@ struct TEx2excCriteria {
   QString FromCode, ToCode;        // student ID, parent IC number or teacher ID
   Status Standing = Status::Current;  // student and teacher pages
   bool Csv = false;                // false: a workbook
+  // The words the window shows for each ticked field (by name, upper case): a workbook, which a
+  // person opens, is headed with them; a CSV file, which other systems read, keeps the names.
+  QMap<QString, QString> Headings;
 };
 
 class TEx2excData {

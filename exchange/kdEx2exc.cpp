@@ -176,7 +176,10 @@ TEx2excCriteria TfrmEx2exc::Criteria() const {
   c.Sheet = static_cast<Page>(std::max(0, pgeFile->currentIndex()));
   QListWidget* list = currentList();
   for (int i = 0; i < list->count(); ++i)
-    if (list->item(i)->checkState() == Qt::Checked) c.Fields << list->item(i)->data(Qt::UserRole).toString();
+    if (list->item(i)->checkState() == Qt::Checked) {
+      c.Fields << list->item(i)->data(Qt::UserRole).toString();
+      c.Headings.insert(c.Fields.last().toUpper(), list->item(i)->text());
+    }
   switch (c.Sheet) {
     case Page::Student:
       c.FromClass = cboFromClass->Text().trimmed();

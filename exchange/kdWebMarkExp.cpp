@@ -47,7 +47,7 @@ constexpr TExportTexts kTexts[] = {
 
 TfrmWebMarkExp::TfrmWebMarkExp(TdmMain& main, QWidget* owner) : QDialog(owner), main_(main) {
   setObjectName(QStringLiteral("frmWebMarkExp"));
-  setWindowTitle(QStringLiteral("Expoft Master File to Web Server"));
+  setWindowTitle(QStringLiteral("Export Master File to Web Server"));
   auto* v = new QVBoxLayout(this);
   v->addWidget(new QLabel(QStringLiteral("\nThis process will export School, Student, Class, Subject,\n"
                                          "Test File, Comment and Users data to the Web server."),

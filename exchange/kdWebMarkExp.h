@@ -1,5 +1,5 @@
 #pragma once
-// TfrmWebMarkExp, the modal dialog "Expoft Master File to Web Server" (form name "frmWebMarkExp",
+// TfrmWebMarkExp, the modal dialog "Export Master File to Web Server" (form name "frmWebMarkExp",
 // Tools > Export Web Mark): sends the chosen master data ("School", "Student", "Class", "Subject",
 // "TestFile", "Coment", "User" or "All") to the remote results database (TWebMarkExport), and
 // erases the remote sheets of past years ("Delete Last Year"). "All" and the erase are confirmed

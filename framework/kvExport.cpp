@@ -97,7 +97,8 @@ QString ExportLine(const Dataset& ds, int format, bool emptyTail) {
 }
 
 void ExportDataSet(Dataset& ds, const QString& fileName, int format, bool beginEndTag, bool includeHeader,
-                   TProgressDlg* progress, QStringConverter::Encoding encoding, bool byteOrderMark, bool emptyTail) {
+                   TProgressDlg* progress, QStringConverter::Encoding encoding, bool byteOrderMark, bool emptyTail,
+                   const QStringList& headings) {
   if (format < 0 || format > 4) throw EQuorvelError(QStringLiteral("Unknown export format %1").arg(format));
   std::unique_ptr<TProgressDlg> own;
   if (!progress) {
@@ -159,7 +160,9 @@ void ExportDataSet(Dataset& ds, const QString& fileName, int format, bool beginE
       x.Open(fileName, QFileInfo(fileName).completeBaseName());
       int row = 0;
       if (includeHeader) {
-        for (int c = 0; c < ds.FieldCount(); ++c) x.WriteString(row, c, ds.Fields(c).FieldName());
+        // A workbook a person opens may be headed in words (one for each field); else the names.
+        const bool worded = headings.size() == ds.FieldCount();
+        for (int c = 0; c < ds.FieldCount(); ++c) x.WriteString(row, c, worded ? headings[c] : ds.Fields(c).FieldName());
         ++row;
       }
       for (ds.First(); !ds.Eof(); ds.Next(), ++row) {

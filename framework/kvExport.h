@@ -3,13 +3,14 @@
 // comma-separated text (2), an Excel workbook (3) or an XML data packet (4).
 #include <QString>
 #include <QStringConverter>
+#include <QStringList>
 
 class Dataset;
 class TProgressDlg;
 
 // Writes every record of the dataset. Formats 0, 1, 2 and 4 replace the file name's extension
 // (".txt", ".tsv", ".csv", ".xml"); format 3 writes the name as given (.xlsx). BeginEndTag adds
-// the BEGIN and END lines (formats 0-2); IncludeHeader the field-name line (formats 0-3).
+// the BEGIN and END lines (formats 0-2); IncludeHeader the field-name line (formats 0-3); a workbook takes Headings (one a field) for it when given.
 // Progress is the caller's progress window, or none (the exporter shows its own). Text formats
 // are written in the encoding given (UTF-8 unless told; Latin-1 for readers of 8-bit files, where
 // a character outside it becomes "?"). ByteOrderMark starts a UTF-8 text file with its mark, for a
@@ -19,6 +20,6 @@ class TProgressDlg;
 // them, one value per header name.
 void ExportDataSet(Dataset& ds, const QString& fileName, int format, bool beginEndTag, bool includeHeader,
                    TProgressDlg* progress = nullptr, QStringConverter::Encoding encoding = QStringConverter::Utf8,
-                   bool byteOrderMark = false, bool emptyTail = true);
+                   bool byteOrderMark = false, bool emptyTail = true, const QStringList& headings = {});
 // The text line of the current record for formats 0-2 (without the line break).
 QString ExportLine(const Dataset& ds, int format, bool emptyTail = true);

@@ -611,7 +611,7 @@ void UpdateDatabaseStructure(DbConnection& connection, TDBTableList& tableList, 
     } else if (StructureDiffers(def, *old)) {
       restructured << def.TableName;
       Progress p(QStringLiteral("Restructure Tables"), QStringLiteral("Database ") + connection.DatabaseName(), true);
-      p.Label(QStringLiteral("Restructring Table ") + def.TableName);
+      p.Label(QStringLiteral("Restructuring Table ") + def.TableName);
       if (options.StepHook) {
         const QString table = def.TableName;
         ropt.StepHook = [&options, table](const QString& step) { options.StepHook(table, step); };

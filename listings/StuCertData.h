@@ -82,8 +82,10 @@ class TStuCertData {
   // each such standard.
   QStringList Build(Dataset& students, int year, const QDate& workDate, const QString& dataPath);
   MemDataset* Master() const { return work_.get(); }
-  // The honours of the student whose code is given (HonourD rows marked for the certificate).
-  SqlQuery* Detail() const { return detail_.get(); }
+  // The honours of the student whose code is given: the history's rows marked for the
+  // certificate (HonourD), then the honours the Honour window keeps ticked Certificate (Honor,
+  // HonorD) by year.
+  MemDataset* Detail() const { return detail_.get(); }
   void OpenHonours(const QVariant& code);
 
   // The reading sums of a student for a year, read with bound queries; activityMarks: the marks
@@ -96,5 +98,5 @@ class TStuCertData {
  private:
   TdmMain& main_;
   std::unique_ptr<MemDataset> work_;
-  std::unique_ptr<SqlQuery> detail_;
+  std::unique_ptr<MemDataset> detail_;
 };

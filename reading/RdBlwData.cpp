@@ -46,12 +46,9 @@ bool TRdBlwData::Build(DbConnection& db, const TRdBlwCriteria& c) {
     const QString std = classes.value(2).toString().trimmed();
     const std::optional<TStdReading> s = defs.Find(std);
     if (!s) continue;  // a standard without reading settings takes no part; the classes after it do
-    // Every current student of the class counts, a student who read and borrowed nothing with 0.
+    // A student counts with what he read or borrowed in the year: one with neither has no total and
+    // is not listed.
     QMap<QString, int> totals;
-    {
-      QSqlQuery q = db.Execute(QStringLiteral("SELECT Code FROM Student WHERE Class=? AND QDate is null AND GYear=0"), {cls});
-      while (q.next()) totals.insert(q.value(0).toString().trimmed(), 0);
-    }
     const auto reads = SumReadingsByStudent(db, QStringLiteral("ReadBk"), CurrentStudentsOfClass() + QStringLiteral(" AND YyMmW LIKE ?"),
                                             {cls, PeriodYear(c.Year) + u'%'});
     for (auto it = reads.cbegin(); it != reads.cend(); ++it) {

@@ -15,6 +15,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/Tag.h"
+#include "platform/widgets/Translatable.h"
 #include "records/kdComDm.h"
 #include "shell/FormRegistry.h"
 #include "shell/kdTblComm.h"
@@ -40,6 +41,7 @@ TfrmComen::TfrmComen(TdmMain& main, QWidget* owner) : TfrmBatchDoc(main, owner),
   cboSmes = Bound(new DBComboBox(Panel2), "SmesNo");
   cboSmes->setObjectName(QStringLiteral("cboSmes"));
   cboSmes->SetItems({TdmComen::SemesterText(1), TdmComen::SemesterText(2), TdmComen::SemesterText(4)}, {1, 2, 4});
+  qv::widgets::SetFixedItems(cboSmes);  // shown in the language; the number is stored
   qv::widgets::SetTag(cboSmes, 1);
   edtClassDesc = Bound(new DBEdit(Panel2), "ClassDesc");
   edtClassDesc->setObjectName(QStringLiteral("edtClassDesc"));

@@ -10,6 +10,7 @@
 #include "framework/CodeRange.h"
 #include "framework/kvMainDm.h"
 #include "platform/data/DatasetPipeline.h"
+#include "platform/widgets/Translatable.h"
 #include "platform/widgets/DataLink.h"
 #include "records/kdComDm.h"
 
@@ -28,7 +29,7 @@ TrepSComLs::TrepSComLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(
   speYear->setValue(work.year());
   cboSmes = new QComboBox(gbCriteria);
   cboSmes->setObjectName(QStringLiteral("cboSmes"));
-  for (int s : {1, 2, 4}) cboSmes->addItem(TdmComen::SemesterText(s), s);
+  for (int s : {1, 2, 4}) qv::widgets::AddFixedItem(cboSmes, TdmComen::SemesterText(s), s);
   cboSmes->setCurrentIndex(0);
   g->addWidget(new QLabel(rngClass->Caption(), gbCriteria), 0, 0);
   g->addWidget(rngClass, 0, 1, 1, 3);

@@ -183,7 +183,7 @@ void TfrmStu::CreateDataModule() {
   grdStuList->SetColumns({{"SEQNO", 5, "No."}, {"CNAME", 12, "Name"}});
   ListPupilsByName(grdStuList, [this]() -> Dataset* { return dm_ ? dm_->tblStu : nullptr; });
   grdList->SetColumns({{"CODE", 12, "Student ID"}, {"NAME", 55, "Student Name"},
-                        {"SEX", 10, "Sex"}, {"CNAME", 12, "CName"}});
+                        {"SEX", 10, "Sex"}, {"CNAME", 12, "Name (Chinese)"}});
   grdFastEdit->SetDataSource(dm_->dsStu);
   // A deletion leaves the window browsing: the counters are read again once it is committed.
   dm_->tblStu->AfterDelete = [this, committed = dm_->tblStu->AfterDelete](Dataset& d) {
@@ -285,6 +285,7 @@ void TfrmStu::BuildDetail() {
   auto* sex = Put(left, QStringLiteral("Sex"), "SEX", new DBComboBox);
   sex->setObjectName(QStringLiteral("cboSex"));
   sex->SetItems({QStringLiteral("Lelaki"), QStringLiteral("Perempuan")}, {QStringLiteral("M"), QStringLiteral("F")});
+  qv::widgets::SetFixedItems(sex);  // shown in the language; the letter is stored
   Edit(left, QStringLiteral("I/C No."), "ICNO", QStringLiteral("*[&,#,;#,;&]"));
   Edit(left, QStringLiteral("Birth Certificate No."), "BCERT", QStringLiteral("*[&,#,;/]"));
   Put(left, QStringLiteral("Date of Birth"), "BDATE", new DBDateEdit)->setObjectName(QStringLiteral("edtBDATE"));
@@ -359,6 +360,7 @@ void TfrmStu::BuildDetail() {
   beh->SetItems({QStringLiteral("Amat Baik"), QStringLiteral("Baik"), QStringLiteral("Sederhana"), QStringLiteral("Memuaskan"),
                  QStringLiteral("Buruk")},
                 {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E")});
+  qv::widgets::SetFixedItems(beh);  // shown in the language; the letter is stored
   lookup(f, QStringLiteral("Career"), "cboCareer", "JOBTYPE", "CareerDesc");
   Put(f, QStringLiteral("Position in house"), "CHILDNO", new DBNumberEdit)->setObjectName(QStringLiteral("edtCHILDNO"));
   check(f, QStringLiteral("Orphan"), "YATIM");

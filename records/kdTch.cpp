@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,7 +16,10 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -82,6 +86,7 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   form->addRow(QStringLiteral("I/C No."), ic);
   auto* sex = named(Bound(new DBComboBox(Panel2), "SEX"), "cboSex");
   sex->SetItems({QStringLiteral("Lelaki"), QStringLiteral("Perempuan")}, {QStringLiteral("M"), QStringLiteral("F")});
+  qv::widgets::SetFixedItems(sex);  // shown in the language; the letter is stored
   form->addRow(QStringLiteral("Sex"), sex);
   cboRace = named(Bound(new DBComboBox(Panel2), "RACE"), "cboRace");
   form2->addRow(QStringLiteral("Race"), cboRace);
@@ -140,9 +145,15 @@ TfrmTch::TfrmTch(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   QWidget* contact = fieldPage(QStringLiteral("Contact Info."), "tsContact");
   tsContact = PageControl2->widget(PageControl2->count() - 1);
   auto [fc, fc2] = twoColumns(contact);
-  fc->addRow(QStringLiteral("Address"), Bound(new DBEdit(contact), "ADDR1"));
-  fc->addRow(QString(), Bound(new DBEdit(contact), "ADDR2"));
-  fc->addRow(QString(), Bound(new DBEdit(contact), "ADDR3"));
+  // An address line shows some 30 characters.
+  const auto address = [contact](const char* field) {
+    auto* e = Bound(new DBEdit(contact), field);
+    e->setMinimumWidth(e->fontMetrics().averageCharWidth() * 30);
+    return e;
+  };
+  fc->addRow(QStringLiteral("Address"), address("ADDR1"));
+  fc->addRow(QString(), address("ADDR2"));
+  fc->addRow(QString(), address("ADDR3"));
   auto* tel = Bound(new DBEdit(contact), "TEL");
   tel->SetPicture(QStringLiteral("*[&,#,;#,;&]"));
   fc->addRow(QStringLiteral("Tel No."), tel);
@@ -298,7 +309,7 @@ void TfrmTch::CreateDataModule() {
                         {"CNAME", 12, "Name (B.Cina)"}, {"ICNO", 15, "IC#"},
                         {"SEX", 9, "Sex"}});
   grdSide->SetDataSource(dm->dsTch);
-  grdSide->SetColumns({{"CNAME", 12, "CName"}, {"NAME", 25, "Name"},
+  grdSide->SetColumns({{"CNAME", 12, "Name (Chinese)"}, {"NAME", 25, "Name"},
                         {"CODE", 10, "ID"}});
   fdsMaster->OnDataChange = [this](DataSource&, Field*) { Guarded([this] { DataChanged(); }); };
   // The total follows every post and delete (a delete leaves the table browsing).
@@ -368,6 +379,25 @@ void TfrmTch::DataChanged() {
 void TfrmTch::changeEvent(QEvent* e) {
   TfrmDB::changeEvent(e);
   if (e->type() == QEvent::ActivationChange && isActiveWindow()) Guarded([this] { FormActivate(); });
+}
+
+void TfrmTch::showEvent(QShowEvent* e) {
+  TfrmDB::showEvent(e);
+  if (widened_) return;
+  widened_ = true;
+  // Opened (its texts in the language by now) as wide as the widest page of fields needs, so no
+  // page scrolls sideways while the screen has room.
+  if (layout()) layout()->activate();
+  int need = 0;
+  for (int i = 0; i < PageControl2->count(); ++i)
+    if (auto* area = qobject_cast<QScrollArea*>(PageControl2->widget(i)); area && area->widget())
+      need = std::max(need, area->widget()->sizeHint().width() + 2 * area->frameWidth());
+  QWidget* page = PageControl2->currentWidget();
+  if (!page || need <= page->width()) return;
+  int wanted = width() + need - page->width();
+  if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+    wanted = std::min(wanted, s->availableGeometry().width() - (frameGeometry().width() - width()));
+  if (wanted > width()) resize(wanted, height());
 }
 
 void TfrmTch::FormActivate() {

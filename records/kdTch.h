@@ -36,8 +36,10 @@ class TfrmTch : public TfrmDB {
   void CreateDataModule() override;
   void SetEditMode(bool editing, DataSetState state) override;
   void changeEvent(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
+  bool widened_ = false;  // opened as wide as its pages need
   void FormCreate() override;
   void FormActivate();
   void RecountTotal();

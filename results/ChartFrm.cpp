@@ -511,7 +511,7 @@ QComboBox* TfrmChart::MakeMarkSubjectCombo() {
 QComboBox* TfrmChart::MakeUpsrPaperCombo() {
   auto* c = new QComboBox(gbCriteria_);
   c->setObjectName(QStringLiteral("cboSubject"));
-  for (const TUpsrPaper& p : UpsrPapers()) c->addItem(p.Caption, p.Field);
+  for (const TUpsrPaper& p : UpsrPapers()) qv::widgets::AddFixedItem(c, p.Caption, p.Field);
   return c;
 }
 

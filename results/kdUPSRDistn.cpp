@@ -34,7 +34,7 @@ TrepUPSRDistn::TrepUPSRDistn(TdmMain& main, QWidget* owner) : TrepRbRep(owner), 
   qv::widgets::SetFixedItems(cboRepType);
   cboSubject = new QComboBox(gbCriteria);
   cboSubject->setObjectName(QStringLiteral("cboSubject"));
-  for (const TUpsrPaper& p : UpsrPapers()) cboSubject->addItem(p.Caption, p.Field);
+  for (const TUpsrPaper& p : UpsrPapers()) qv::widgets::AddFixedItem(cboSubject, p.Caption, p.Field);
   cboUPSR = new QComboBox(gbCriteria);
   cboUPSR->setObjectName(QStringLiteral("cboUPSR"));
   cboUPSR->addItem(TUpsrDistnData::CodeGroups().at(0), QStringLiteral("1"));

@@ -39,7 +39,7 @@ void TrepUPSRSDtn::Finish(QComboBox* chooser, const QString& caption) {
   qv::widgets::SetFixedItems(cboRepType);
   cboSubject = new QComboBox(gbCriteria);
   cboSubject->setObjectName(QStringLiteral("cboSubject"));
-  for (const auto& [text, code] : TUpsrSDtnData::Papers()) cboSubject->addItem(text, code);
+  for (const auto& [text, code] : TUpsrSDtnData::Papers()) qv::widgets::AddFixedItem(cboSubject, text, code);
   grpControl = new QGroupBox(QStringLiteral("Minimum Distinction"), gbCriteria);
   grpControl->setObjectName(QStringLiteral("grpControl"));
   auto* mins = new QHBoxLayout(grpControl);

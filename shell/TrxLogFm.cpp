@@ -87,8 +87,8 @@ TfrmTrxLog::TfrmTrxLog(DbConnection& db, QWidget* parent) : QDialog(parent), db_
   grdLog->SetDataSource(dsTrxLog);
   grdLog->SetColumns({{"LOGDATE", 21, "Log.Date"}, {"LOGTYPE", 8, "Log.Type"},
                        {"REMARK", 37, "Remark"}, {"SOURCE", 6, "Source"},
-                       {"DOCNO", 12, "DocNo"}, {"DOCTYPE", 7, "DocType"},
-                       {"CARDID", 12, "CardID"}, {"USERID", 9, "User"}});
+                       {"DOCNO", 12, "Doc. No."}, {"DOCTYPE", 7, "Doc. Type"},
+                       {"CARDID", 12, "Card ID"}, {"USERID", 9, "User"}});
   grdLog->SetEditing(false);
   memHistory = new QTextEdit(this);
   memHistory->setObjectName(QStringLiteral("memHistory"));

@@ -96,7 +96,7 @@ constexpr TMenuDef kMenu[] = {
     {1, "mnuTchLog", "&Teacher", 0, Submenu},
     {2, "frmTchLog", "Daily &Log", 0, Form},
     {2, "frmTchAbs", "&Absent", 0, Form},
-    {2, "frmTchAnn", "A&nnoucement", 0, Form},
+    {2, "frmTchAnn", "A&nnouncement", 0, Form},
     {1, "mnuNilam", "Project &Nilam", 0, Submenu},
     {2, "frmNilam", "&Nilam Processing", 0, Form},
     {2, "frmNilamH", "Nilam (&History)", 0, Form},

@@ -1,5 +1,6 @@
 #include "kdTblDef.h"
 
+#include "framework/CcTypes.h"
 #include "framework/kvMainDm.h"
 
 namespace {
@@ -169,8 +170,7 @@ QList<TCodeTableDef> MakeDefs() {
              "Co-Curriculum Class", &TdmMain::tblExClass, "frmTblCoCu", "Co-Curriculum Class Maintenance", "ExClass",
              {Code(), Desc(), CDesc(),
               {"EXTYPE", 16, "Type", E::Items,
-               {QStringLiteral("Uniform Troop=U"), QStringLiteral("Club / Society=C"),
-                QStringLiteral("Sport / Games=S")}},
+               CcTypeItems()},
               {"TCHID", 12, "Teacher ID", E::LookupTeacher, {}, 10}},
              M::CcTbl);
   d << Plain("tblExClassP", "dsExClassP", "EXCLASSP",
@@ -190,7 +190,7 @@ QList<TCodeTableDef> MakeDefs() {
   d << Plain("tblExA", "dsExA", "EXACHIV",
              {{"Student", {QStringLiteral("ExC1A"), QStringLiteral("ExC2A"), QStringLiteral("ExC3A")}}},
              "Achievement", &TdmMain::tblExA, "frmTblAchiv", "Achievement Maintenance", "ExAchiv",
-             {Code(), Desc(), {"MARK", 6, "Mark"}, {"STGCODE", 8, "StgCode", E::LookupStage, {}, 2}}, M::CcTbl);
+             {Code(), Desc(), {"MARK", 6, "Mark"}, {"STGCODE", 8, "Stage", E::LookupStage, {}, 2}}, M::CcTbl);
   d << Plain("tblExKmm", "dsExKmm", "EXKMM", {}, "", &TdmMain::tblExKmm, nullptr, nullptr, nullptr, {}, M::CcTbl);
   d << Plain("tblExKdm", "dsExKdm", "EXKDM", {}, "", &TdmMain::tblExKdm, nullptr, nullptr, nullptr, {}, M::CcTbl);
   {
@@ -202,7 +202,7 @@ QList<TCodeTableDef> MakeDefs() {
     a.form = "frmTblAcara";
     a.caption = "Event Maintenance";
     a.listing = "ExAcara";
-    a.columns = {Code(), Desc(), CDesc("CDesc"), {"CTCODE", 11, "Competition", E::LookupContest, {}, 5},
+    a.columns = {Code(), Desc(), CDesc(), {"CTCODE", 11, "Competition", E::LookupContest, {}, 5},
                  {"ORD", 6, "Order"}};
     d << a;
     TCodeTableDef c{M::CcTbl, "tblContest", "dsContest", "EXCONTEST", "Code", {}, nullptr, {}};
@@ -212,9 +212,9 @@ QList<TCodeTableDef> MakeDefs() {
     c.form = "frmTblContest";
     c.caption = "Competition Maintenance";
     c.listing = "ExContest";
-    c.columns = {Code(), Desc(), CDesc("CDesc"),
+    c.columns = {Code(), Desc(), CDesc(),
                  {"CCTYPE", 12, "Type", E::Items,
-                  {QStringLiteral("Pasukan=U"), QStringLiteral("Persatuan=C"), QStringLiteral("Sukan=S")}},
+                  CcTypeItems()},
                  {"ORD", 6, "Order"}};
     d << c;
   }

@@ -16,7 +16,7 @@ const std::vector<TIdStep>& TchIdSteps() {
       {"Co-c Class records...", {{"ExClass", "TchID"}}},
       {"Teacher Log records...", {{"TchLog", "TchID"}, {"MarkShDLog", "TchID"}, {"StuCaseD", "TchID"}}},
       {"Teacher Absent records...", {{"TchAbs", "TchID"}}},
-      {"Annoucement records...", {{"Annouce", "TchID"}}},
+      {"Announcement records...", {{"Annouce", "TchID"}}},
       {"Project Nilam mentor records...", {{"Mentor", "TchID"}}},
       {"Project Nilam rakan pembaca records...", {{"ReadRk", "TchID"}}},
       {"Book borrowing records...", {{"BkTrx", "StuID", kNotStudentLoan}, {"BkPay", "StuID", kNotStudentLoan}}},

@@ -269,6 +269,10 @@ QVariant SqlDataset::ToParam(const Field& f, const QVariant& v) const {
   if (v.isNull()) return {};
   if (f.DataType() == FieldType::Boolean) return v.toBool();
   if (IsMemoType(f.DataType())) return v.toString().toUtf8();
+  // A time of day is kept in a timestamp column, on day zero (30/12/1899): the driver would write
+  // a bare time given to a timestamp as midnight of its own first day. Day zero and the time is
+  // right for a column of either kind.
+  if (v.metaType().id() == QMetaType::QTime) return QDateTime(QDate(1899, 12, 30), v.toTime());
   return v;
 }
 

@@ -250,6 +250,17 @@ PictureMask::Result PictureMask::Check(const QString& text, QString* normalized)
 
 QString PictureMask::Describe() const {
   if (!alts_) return {};
+  // A run of letters and digits in any order ("*[&,#]" of an I/C number): the kinds it takes,
+  // with the few signs it takes besides (what is refused is then plain).
+  if (Check(QStringLiteral("A")) != Result::Invalid && Check(QStringLiteral("9")) != Result::Invalid &&
+      Check(QStringLiteral("9A9A9A9A9A9A")) != Result::Invalid && Check(QStringLiteral("A9A9A9A9A9A9")) != Result::Invalid) {
+    QStringList signs;
+    for (const QChar c : QStringLiteral("-/., #&"))
+      if (Check(QString(c)) != Result::Invalid) signs << (c == u' ' ? QStringLiteral("blanks") : QString(c));
+    if (signs.size() > 3) return {};  // text of almost any kind
+    if (signs.isEmpty()) return QStringLiteral("letters and digits only");
+    return QStringLiteral("letters, digits and %1 only").arg(signs.join(QStringLiteral(" ")));
+  }
   // A number mask: digits, with an optional decimal part. The longest run of nines it takes is
   // its largest value; when a shorter one is not complete, it wants exactly that many digits.
   if (Check(QStringLiteral("a")) != Result::Invalid || Check(QStringLiteral("-")) != Result::Invalid) return {};

@@ -40,6 +40,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
@@ -72,6 +75,7 @@
 #include "framework/kvRBRep.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/data/Field.h"
+#include "platform/widgets/DBEdits.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Tag.h"
 #include "platform/widgets/Translatable.h"
@@ -912,6 +916,109 @@ class tst_Dictionary : public QObject {
         QVERIFY2(ink > 4 * a->titleText().size(), qPrintable(a->titleText() + QStringLiteral(": %1 dark pixels").arg(ink)));
       }
     }
+  }
+
+  // The Teacher window opens, in Malay and in Chinese, as wide as its pages of fields need on an
+  // office screen: its Contact page shows its address lines (some 30 characters each), session,
+  // postcode, town and state without scrolling sideways.
+  void teacherWindowWideEnough_data() { inLanguage_data(); }
+  void teacherWindowWideEnough() {
+    QFETCH(int, language);
+    const auto english = qScopeGuard([this] {
+      dict->SetLanguageID(TTranslator::English);
+      CloseAllForms(false);
+    });
+    dict->SetLanguageID(language);
+    auto w = qvtest::OpenForm<QWidget>(*school->main, QStringLiteral("frmTch"));
+    QVERIFY(w);
+    w->show();
+    QApplication::processEvents();
+    auto* pages = w->findChild<QTabWidget*>(QStringLiteral("PageControl2"));
+    auto* contact = w->findChild<QScrollArea*>(QStringLiteral("tsContact"));
+    QVERIFY(pages && contact);
+    pages->setCurrentWidget(contact);
+    QApplication::processEvents();
+    if (const QString folder = qEnvironmentVariable("QUORVEL_SCREENSHOTS"); !folder.isEmpty())
+      w->grab().save(QStringLiteral("%1/frmTch-contact-%2.png").arg(folder, TTranslator::ColumnName(language)));
+    QVERIFY2(!contact->horizontalScrollBar()->isVisible(),
+             qPrintable(QStringLiteral("window %1 px, page %2 px, fields need %3 px")
+                            .arg(w->width()).arg(contact->viewport()->width()).arg(contact->widget()->sizeHint().width())));
+    QVERIFY(w->frameGeometry().width() <= w->screen()->availableGeometry().width());
+    for (QLineEdit* e : contact->widget()->findChildren<QLineEdit*>())
+      if (auto* d = qobject_cast<qv::widgets::DBEdit*>(e); d && d->Link().DataField().startsWith(QStringLiteral("ADDR")))
+        QVERIFY2(e->width() >= e->fontMetrics().averageCharWidth() * 30, qPrintable(QString::number(e->width())));
+  }
+
+  // A grid's column reads in words, not as the name of the field it shows ("Stgcode", "Cdesc",
+  // "Stuid"): a title that is its field's name is a plain word of the language ("Code", "Name").
+  void gridTitlesInWords() {
+    dict->SetLanguageID(TTranslator::English);
+    const auto close = qScopeGuard([] { CloseAllForms(false); });
+    std::map<QString, QStringList> opened;
+    std::vector<Window> windows = openAll(opened);
+    QApplication::processEvents();
+    static const QStringList words = {"Address", "Age", "Amount", "Class", "Code", "Date", "Day", "Description", "Grade",
+                                      "Mark", "Marks", "Month", "Name", "Position", "Race", "Religion", "Remark", "Remarks",
+                                      "Semester", "Sex", "Status", "Subject", "Teacher", "Time", "Title", "Total", "Type",
+                                      "Year", "Session", "Standard", "Activity", "Event", "Stage", "Achievement", "Reason",
+                                      "Student", "Relation", "Occupation", "Country", "State", "Town", "Postcode", "Phone",
+                                      "Hostel", "Duty", "Sickness", "Transport", "Fees", "Period", "Rank", "Points", "Level",
+                                      "Percent", "Average", "Result", "Comment", "Note", "Notes", "Nationality", "Email",
+                                      "Bonus", "Prize", "Payment", "Closed", "Listener", "Digital", "Source", "Calc"};
+    QStringList asFields;
+    for (const Window& w : windows) {
+      if (!w.widget) continue;
+      for (auto* g : w.widget->findChildren<qv::widgets::DBGrid*>())
+        for (int c = 0; c < g->ColumnCount(); ++c) {
+          Field* f = g->ColumnField(c);
+          const QString title = g->ColumnTitle(c);
+          // A code of the school ("TOV", "SR1", "G1") reads as it is.
+          static const QRegularExpression code(QStringLiteral("^[A-Z]+[0-9]*$|^[A-Z][0-9]+$"));
+          if (f && title.compare(f->FieldName(), Qt::CaseInsensitive) == 0 && !words.contains(title, Qt::CaseInsensitive) &&
+              !kSameEverywhere.contains(title) && !code.match(title).hasMatch())
+            asFields << QStringLiteral("%1/%2: %3").arg(w.name, g->objectName(), title);
+        }
+    }
+    asFields.removeDuplicates();
+    QVERIFY2(listed(asFields), qPrintable(QStringLiteral("Titled by a field's name:\n") + asFields.join(u'\n')));
+  }
+
+  // The lists a window offers (the items of its combo boxes) read in the language it is opened
+  // in: no item is a text the dictionary gives another word in that language (a Malay "Penggal 1"
+  // in Chinese, an English "Sport / Games" in Malay).
+  void listsInLanguage_data() { inLanguage_data(); }
+  void listsInLanguage() {
+    QFETCH(int, language);
+    dict->SetLanguageID(language);
+    const auto english = qScopeGuard([this] {
+      dict->SetLanguageID(TTranslator::English);
+      CloseAllForms(false);
+    });
+    std::map<QString, QStringList> opened;
+    std::vector<Window> windows = openAll(opened);
+    QApplication::processEvents();
+    QStringList left;
+    for (const Window& w : windows) {
+      if (!w.widget) continue;
+      for (QComboBox* box : w.widget->findChildren<QComboBox*>())
+        for (int i = 0; i < box->count(); ++i) {
+          const QString shown = bare(box->itemText(i));
+          if (shown.isEmpty() || kSameEverywhere.contains(shown)) continue;
+          for (int column = 0; column < 3; ++column) {
+            if (column == language) continue;
+            // A code or a name of the school's tables ("SAINS") is data, not a text of the program.
+            const int row = dict->FindRow(column, shown);
+            if (row < 0 || !translated(row) || bare(dict->Rows()[size_t(row)].Col[column]) != shown) continue;
+            const QString there = bare(dict->Rows()[size_t(row)].Col[language]);
+            if (there.compare(shown, Qt::CaseInsensitive) != 0) {
+              left << QStringLiteral("%1/%2: \"%3\" (\"%4\")").arg(w.name, box->objectName(), shown, there);
+              break;
+            }
+          }
+        }
+    }
+    left.removeDuplicates();
+    QVERIFY2(listed(left), qPrintable(QStringLiteral("Lists in another language:\n") + left.join(u'\n')));
   }
 
   // Every window opened in Malay, then in Chinese, shows no English design text, and the very

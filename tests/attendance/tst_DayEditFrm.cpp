@@ -56,7 +56,7 @@ class TestStaffWindows : public QObject {
     QTest::addColumn<QString>("title");
     QTest::newRow("daily log") << "frmTchLog" << "Teacher Log Processing";
     QTest::newRow("absent") << "frmTchAbs" << "Teacher Absent Processing";
-    QTest::newRow("announcement") << "frmTchAnn" << "Teacher Annoucement Processing";
+    QTest::newRow("announcement") << "frmTchAnn" << "Teacher Announcement Processing";
     QTest::newRow("visitor log") << "frmVstLog" << "Visitor Log Processing";
     QTest::newRow("visitor listing") << "repVstLs" << "Visitor Listing";
     QTest::newRow("staff clock") << "frmBioClock" << "Load BioClock Data (Teacher)";

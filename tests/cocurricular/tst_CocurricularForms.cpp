@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
 #include <memory>
 
@@ -79,8 +80,14 @@ class tst_CocurricularForms : public QObject {
     auto* type = w.findChild<qv::widgets::DBComboBox*>(QStringLiteral("cboType"));
     QVERIFY(w.DBNavigator1->BtnClick(NavBtn::nbInsert));
     Choose(cls, QStringLiteral("3A"));
-    Choose(type, QStringLiteral("Persatuan"));
-    QCOMPARE(w.dm->tblM->FieldValue(QStringLiteral("CcType")).toString(), QStringLiteral("C"));
+    // The type reads as in every window ("Uniform Troop", "Club / Society", "Sport / Games") and
+    // takes the first letter typed.
+    QCOMPARE(type->itemText(1), QStringLiteral("Club / Society"));
+    for (const auto& [key, stored] : {std::pair{Qt::Key_S, "S"}, std::pair{Qt::Key_U, "U"}, std::pair{Qt::Key_C, "C"}}) {
+      QTest::qWait(QApplication::keyboardInputInterval() + 50);  // a letter of its own, not the next of one search
+      QTest::keyClick(type, key);
+      QCOMPARE(w.dm->tblM->FieldValue(QStringLiteral("CcType")).toString(), QLatin1String(stored));
+    }
     // Without result settings the grid is not entered.
     Exec(main, QStringLiteral("DELETE FROM ResultDef"));
     w.grdDetailEnter();
@@ -202,7 +209,7 @@ class tst_CocurricularForms : public QObject {
     QVERIFY(w.dm);
     QVERIFY(w.DBNavigator1->BtnClick(NavBtn::nbInsert));
     QCOMPARE(w.edtTrxNo->text(), QStringLiteral("-999"));
-    Choose(w.cboType, QStringLiteral("Sukan"));
+    Choose(w.cboType, QStringLiteral("Sport / Games"));
     QCOMPARE(w.cboContest->count(), 1);  // the sport's competitions
     w.cboClass->setCurrentIndex(w.cboClass->findText(QStringLiteral("3A")));
     QCOMPARE(w.edtClassDesc->text(), QStringLiteral("Tiga Amanah"));

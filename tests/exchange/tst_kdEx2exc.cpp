@@ -123,12 +123,14 @@ class tst_kdEx2exc : public QObject {
     w->btnExport->click();
     QVERIFY2(school.msgs->Texts.isEmpty(), qPrintable(school.msgs->Texts.join('|')));
     const SheetTable sheet = XlsxReader::ReadXlsx(dir.filePath("Student.xlsx"));
+    // The workbook a person opens is headed with the words the window shows for the fields.
+    QCOMPARE(sheet.Columns, (QStringList{"Student ID", "Name (B.Mal)", "Name (Chinese)", "Date of Birth"}));
     QCOMPARE(sheet.RowCount(), names.size());
     for (int i = 0; i < names.size(); ++i) {
-      QCOMPARE(sheet.Value(i, "NAME"), names[i]);
-      QCOMPARE(sheet.Value(i, "CNAME"), cnames[i]);
+      QCOMPARE(sheet.Value(i, "Name (B.Mal)"), names[i]);
+      QCOMPARE(sheet.Value(i, "Name (Chinese)"), cnames[i]);
       // A date is the spreadsheet's own date (its day number), not a text.
-      QCOMPARE(sheet.Value(i, "BDATE"), QString::number(QDate(1899, 12, 30).daysTo(QDate(2015, 3, 5))));
+      QCOMPARE(sheet.Value(i, "Date of Birth"), QString::number(QDate(1899, 12, 30).daysTo(QDate(2015, 3, 5))));
     }
     w->rbCsv->setChecked(true);
     w->btnExport->click();

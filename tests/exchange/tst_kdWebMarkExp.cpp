@@ -35,7 +35,7 @@ class tst_kdWebMarkExp : public QObject {
     SysMem->CompanyInfo.ROC_No = QString();
     {
       std::unique_ptr<QWidget> w(make(nullptr));
-      QCOMPARE(w->windowTitle(), QStringLiteral("Expoft Master File to Web Server"));
+      QCOMPARE(w->windowTitle(), QStringLiteral("Export Master File to Web Server"));
       QVERIFY(school.msgs->Texts.contains(QStringLiteral("School code not define ! Enter it as the Code in Setup > School Profile.")));
       QVERIFY(!static_cast<TfrmWebMarkExp*>(w.get())->btnExport->isEnabled());
     }

@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <optional>
 
@@ -257,6 +258,19 @@ class tst_StuCert : public QObject {
     exec(QStringLiteral("INSERT INTO Duty (Code, Description, CDesc) VALUES ('PUS', 'Pengawas Pusat Sumber', '图书')"));
     exec(QStringLiteral("INSERT INTO Duty (Code, Description, CDesc) VALUES ('KPK', 'Ketua Pasukan Pengakap', '队长')"));
     exec(QStringLiteral("UPDATE Student SET Duty1 = 'PUS', DutyC1 = 'KPK' WHERE Code = 'S01'"));
+    // Two honours kept in the Honour window for S01: one ticked Certificate, one not.
+    exec(QStringLiteral("INSERT INTO ExConTest (Code, Description) VALUES ('PDT', 'Pertandingan Pidato Daerah')"));
+    exec(QStringLiteral("INSERT INTO ExAcara (Code, Description) VALUES ('100M', 'Lari 100 Meter')"));
+    exec(QStringLiteral("INSERT INTO ExStage (Code, Description) VALUES ('D', 'Peringkat Daerah')"));
+    exec(QStringLiteral("INSERT INTO ExAchiv (Code, Description) VALUES ('J1', 'Johan Pidato')"));
+    exec(QStringLiteral("INSERT INTO Honor (TrxNo, CcType, HnrYear, ExStage, ExAchiv, ExContest, ExCert) VALUES (901, 'C', 2024, 'D', 'J1', 'PDT', 1)"));
+    exec(QStringLiteral("INSERT INTO HonorD (TrxNo, ItemNo, StuID, Class, ExRepCrd1, ExRepCrd2, ExCert) VALUES (901, 1, 'S01', '1A', 1, 0, 1)"));
+    exec(QStringLiteral("INSERT INTO Honor (TrxNo, CcType, HnrYear, ExStage, ExAcara, ExCert) VALUES (902, 'S', 2024, 'D', '100M', 0)"));
+    exec(QStringLiteral("INSERT INTO HonorD (TrxNo, ItemNo, StuID, Class, ExRepCrd1, ExRepCrd2, ExCert) VALUES (902, 1, 'S01', '1A', 0, 1, 0)"));
+    const auto removeHonours = qScopeGuard([this] {
+      exec(QStringLiteral("DELETE FROM HonorD WHERE TrxNo IN (901, 902)"));
+      exec(QStringLiteral("DELETE FROM Honor WHERE TrxNo IN (901, 902)"));
+    });
     TrepStuCert r(*school_.main);
     r.setAttribute(Qt::WA_DeleteOnClose, false);
     QCOMPARE(r.spnFromYear->value(), 2024);
@@ -290,6 +304,10 @@ class tst_StuCert : public QObject {
     QVERIFY(text.contains(QStringLiteral("Naib Johan Syair")));
     QVERIFY(text.contains(QStringLiteral("Peserta Pidato")));
     QVERIFY(!text.contains(QStringLiteral("Tidak dicetak")));
+    QVERIFY2(text.contains(QStringLiteral("Pertandingan Pidato Daerah")) &&
+                 text.contains(QStringLiteral("Peringkat Daerah - Johan Pidato")),
+             qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("Lari 100 Meter")));
     QVERIFY(text.contains(QStringLiteral("Pangkat I")));
     QVERIFY2(text.contains(QStringLiteral("Pengawas Pusat Sumber")) && text.contains(QStringLiteral("Ketua Pasukan Pengakap")),
              qPrintable(text));

@@ -1,5 +1,5 @@
 // Below satisfactory: each language's pages divided apart, a total equal to the threshold not
-// listed, a current student without any reading or loan of the year listed with 0, loans only, a
+// listed, a current student without any reading or loan of the year not listed, loans only, a
 // loan during the last day counted, week 5 of December in the year, the orders, a standard
 // without settings passed over (the classes after it still count), the year text.
 #include <QTest>
@@ -19,9 +19,9 @@ class tst_RdBlwData : public QObject {
   void belowThreshold_data() {
     QTest::addColumn<int>("order");
     QTest::addColumn<QStringList>("rows");
-    QTest::newRow("Total#,Class") << 0 << QStringList{"3A:S01:2", "3B:S11:2", "3A:S06:1", "5A:S51:1", "3A:S03:0"};
-    QTest::newRow("Class,Total#") << 1 << QStringList{"3A:S01:2", "3A:S06:1", "3A:S03:0", "3B:S11:2", "5A:S51:1"};
-    QTest::newRow("Class,StuID") << 2 << QStringList{"3A:S01:2", "3A:S03:0", "3A:S06:1", "3B:S11:2", "5A:S51:1"};
+    QTest::newRow("Total#,Class") << 0 << QStringList{"3A:S01:2", "3B:S11:2", "3A:S06:1", "5A:S51:1"};
+    QTest::newRow("Class,Total#") << 1 << QStringList{"3A:S01:2", "3A:S06:1", "3B:S11:2", "5A:S51:1"};
+    QTest::newRow("Class,StuID") << 2 << QStringList{"3A:S01:2", "3A:S06:1", "3B:S11:2", "5A:S51:1"};
   }
   void belowThreshold() {
     QFETCH(int, order);
@@ -35,7 +35,7 @@ class tst_RdBlwData : public QObject {
     f.def(QStringLiteral("5"), 0, 0, 0, 3);
     f.read(QStringLiteral("3A"), QStringLiteral("24011"), QStringLiteral("S01"), {{"Mal_Bk", 25}, {"Ing_nBk", 9}});
     f.read(QStringLiteral("3A"), QStringLiteral("24011"), QStringLiteral("S02"), {{"Mal_Bk", 30}});  // at the threshold
-    f.read(QStringLiteral("3A"), QStringLiteral("23011"), QStringLiteral("S03"), {{"Mal_Bk", 5}});   // another year: 0
+    f.read(QStringLiteral("3A"), QStringLiteral("23011"), QStringLiteral("S03"), {{"Mal_Bk", 5}});   // another year only: not listed
     f.book(QStringLiteral("B1"), QStringLiteral("M"), true, 10);
     f.loan(QStringLiteral("S06"), QStringLiteral("B1"), QDateTime(QDate(2024, 3, 31), QTime(15, 0)));
     f.loan(QStringLiteral("S06"), QStringLiteral("B1"), QDateTime(QDate(2024, 4, 1), QTime(8, 0)));  // after the month

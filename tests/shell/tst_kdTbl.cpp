@@ -249,7 +249,7 @@ class tst_kdTbl : public QObject {
     QTest::newRow("teacher") << "frmTblCoCu" << "TCHID" << "INSERT INTO Teacher (Code, Name) VALUES ('T1', 'Siti')"
                              << "T1" << "Teacher ID X9 Not Found !";
     QTest::newRow("stage") << "frmTblAchiv" << "STGCODE" << "INSERT INTO ExStage (Code, Description) VALUES ('D', 'Daerah')"
-                           << "D" << "StgCode X9 Not Found !";
+                           << "D" << "Stage X9 Not Found !";
     QTest::newRow("competition") << "frmTblAcara" << "CTCODE"
                                  << "INSERT INTO ExContest (Code, Description) VALUES ('C1', 'Bola')" << "C1"
                                  << "Competition X9 Not Found !";
@@ -456,6 +456,42 @@ class tst_kdTbl : public QObject {
     QCOMPARE(status.data().toString(), QStringLiteral("Prominent"));
     tbl->MasterDataSet()->Post();
     QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM NewClass WHERE Code='4B' AND Status='P' AND ClassStd='4'")), 1);
+  }
+
+  // A teacher session's time typed on a keyboard (the Shift key's own press and release around
+  // ":" and the capitals) is the time stored, minutes and all, on day zero of the timestamp
+  // column that keeps it (a bare time was written as 17/11/1858 00:00).
+  void sessionTimeTypedOnAKeyboard_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QTime>("stored");
+    QTest::newRow("0745") << "0745" << QTime(7, 45);
+    QTest::newRow("07:45") << "07:45" << QTime(7, 45);
+    QTest::newRow("7:45 pm") << "7:45 pm" << QTime(19, 45);
+    QTest::newRow("19:30") << "19:30" << QTime(19, 30);
+    QTest::newRow("07:45:00 AM") << "07:45:00 AM" << QTime(7, 45);
+    QTest::newRow("1:05 PM") << "1:05 PM" << QTime(13, 5);
+  }
+  void sessionTimeTypedOnAKeyboard() {
+    QFETCH(QString, typed);
+    QFETCH(QTime, stored);
+    Db().ExecuteNonQuery(QStringLiteral("INSERT INTO TchSess (Code, Description, Passwd, TimeI_Mon) VALUES ('S1', 'Pagi', 0, ?)"),
+                         {QDateTime(QDate(1899, 12, 30), QTime(13, 30))});
+    auto w = Open(Main(), QStringLiteral("frmTblTch"));
+    auto* tch = qobject_cast<TfrmTblTch*>(w.get());
+    QVERIFY(tch);
+    tch->show();
+    tch->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(tch));
+    tch->Pages()->setCurrentIndex(1);
+    DBGrid* grid = tch->Grid();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->Model()->index(0, grid->Model()->ColumnOf(QStringLiteral("TIMEI_MON"))));
+    TypeCell(grid, typed, true);
+    QCoreApplication::processEvents();
+    if (tch->MasterDataSet()->IsEditing()) tch->MasterDataSet()->Post();
+    QVERIFY2(Msgs().Texts.isEmpty(), qPrintable(Msgs().Texts.join(u'|')));
+    QCOMPARE(Db().Scalar(QStringLiteral("SELECT TimeI_Mon FROM TchSess WHERE Code = 'S1'")).toDateTime(),
+             QDateTime(QDate(1899, 12, 30), stored));
   }
 
   // The grid's column layout is kept for the user: a column moved is where it was left when the

@@ -78,7 +78,7 @@ class tst_kdUpdTchIDDm : public QObject {
     QCOMPARE(percents, (QList<int>{9, 18, 27, 36, 45, 54, 63, 72, 81, 90, 100}));
     QCOMPARE(texts, (QStringList{"Teacher records...", "Class records...", "Class detail records...",
                                  "Co-c Class records...", "Teacher Log records...", "Teacher Absent records...",
-                                 "Annoucement records...", "Project Nilam mentor records...",
+                                 "Announcement records...", "Project Nilam mentor records...",
                                  "Project Nilam rakan pembaca records...", "Book borrowing records...",
                                  "Tools Trx records..."}));
   }

@@ -101,6 +101,8 @@ class tst_PictureMask : public QObject {
     QTest::newRow("any text") << "*!" << "";
     QTest::newRow("class code") << "#!" << "a digit first";
     QTest::newRow("digits then letters") << "##&" << "";
+    QTest::newRow("I/C number") << "*[&,#,;#,;&]" << "letters, digits and # & only";
+    QTest::newRow("letters and digits") << "*{&,#}" << "letters and digits only";
   }
   void describe() {
     QFETCH(QString, mask);
