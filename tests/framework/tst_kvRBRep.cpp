@@ -710,7 +710,8 @@ void tst_kvRBRep::factoryLayoutsAreA4() {
 #include "tst_kvRBRep.moc"
 QV_REGISTER_TEST(tst_kvRBRep)
 
-// A long report previewed and closed: the window shows every page, and when it closes its pages go
+// A long report previewed and closed: the window shows every page (each holding no more room than
+// its items take), and when it closes its pages go
 // with it (the report keeps its first pages, as a print to a file does) and the allocator gives
 // the heap's free top back to the system, so a session of previews does not keep growing.
 void tst_kvRBRep::previewLetsGoOfItsPagesOnClose() {
@@ -744,6 +745,7 @@ void tst_kvRBRep::previewLetsGoOfItsPagesOnClose() {
   const qv::report::RenderedReport& kept = w->ppReport.LastOutput();
   QCOMPARE(kept.pageCount(), TRbReport::kKeptPages);
   QVERIFY(kept.pages.capacity() <= TRbReport::kKeptPages);
+  for (const qv::report::RenderedPage& page : kept.pages) QCOMPARE(page.items.capacity(), page.items.size());
   QVERIFY(AllLines(kept).join("\n").contains(QStringLiteral("X0001")));
   // What the heap held free at its top went back to the system with them (M_TOP_PAD's 128 KB is
   // what a trimmed heap keeps).
