@@ -201,20 +201,26 @@ bool TRbReport::print(QWidget* parent, QString* error, const std::function<void(
       PreviewHook(last_);
       return true;
     }
-    ReportPreview dlg(last_, parent);
-    dlg.setObjectName(QStringLiteral("frmPreview"));
-    dlg.setWindowTitle(DocumentName.isEmpty() ? last_.title : DocumentName);
-    if (!PrinterName.isEmpty()) dlg.preview()->printer().setPrinterName(PrinterName);
-    dlg.preview()->printer().setDocName(DocumentName);
-    dlg.preview()->setPrintDialogEnabled(ShowPrintDialog);
-    dlg.preview()->setZoomMode(ReportPreviewWidget::ZoomMode::PageWidth);
-    // As wide as the screen and below the main window's menu and tool bars, as every window
-    // opens, so the menu stays in sight while the preview is open.
-    dlg.setWindowState(dlg.windowState() & ~Qt::WindowMaximized);
-    if (const QScreen* s = dlg.screen() ? dlg.screen() : QGuiApplication::primaryScreen()) dlg.resize(s->availableGeometry().size());
-    PlaceInMainWorkArea(&dlg);
-    QTimer::singleShot(0, &dlg, [&dlg] { PlaceInMainWorkArea(&dlg); });  // again with its frame known
-    dlg.exec();
+    {
+      ReportPreview dlg(last_, parent);
+      dlg.setObjectName(QStringLiteral("frmPreview"));
+      dlg.setWindowTitle(DocumentName.isEmpty() ? last_.title : DocumentName);
+      if (!PrinterName.isEmpty()) dlg.preview()->printer().setPrinterName(PrinterName);
+      dlg.preview()->printer().setDocName(DocumentName);
+      dlg.preview()->setPrintDialogEnabled(ShowPrintDialog);
+      dlg.preview()->setZoomMode(ReportPreviewWidget::ZoomMode::PageWidth);
+      // As wide as the screen and below the main window's menu and tool bars, as every window
+      // opens, so the menu stays in sight while the preview is open.
+      dlg.setWindowState(dlg.windowState() & ~Qt::WindowMaximized);
+      if (const QScreen* s = dlg.screen() ? dlg.screen() : QGuiApplication::primaryScreen()) dlg.resize(s->availableGeometry().size());
+      PlaceInMainWorkArea(&dlg);
+      QTimer::singleShot(0, &dlg, [&dlg] { PlaceInMainWorkArea(&dlg); });  // again with its frame known
+      dlg.exec();
+    }
+    // The pages go with the window: the document is kept as a print to a file keeps it (its
+    // first pages), and the memory the rest took is given back to the system.
+    last_.keepFirstPages(kKeptPages);
+    GiveBackMemory();
     return true;
   }
   if (last_.pageCount() == 0) return true;

@@ -91,7 +91,8 @@ class TRbReport {
   std::function<void(const qv::report::RenderedReport&)> PreviewHook;
   // The pages of the last Print (for tests and for the caller's checks). A report that went
   // straight to a PDF file or the printer (no print dialog) keeps its first kKeptPages only: its
-  // pages were written as they were made.
+  // pages were written as they were made. So does a report whose preview window was closed: its
+  // pages went with the window.
   static constexpr int kKeptPages = 32;
   const qv::report::RenderedReport& LastOutput() const { return last_; }
 

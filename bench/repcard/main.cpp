@@ -12,10 +12,14 @@
 // texts as the program's card page holds), text drawn at its place without a layout. Prints the
 // RESULT line of path report-cards; peak_mb is the resident high-water mark of a program round.
 // Given a folder, the school is created there and left. With --session it prints a clerk's
-// session of report cards instead (PrintSession below).
+// session of report cards instead (PrintSession below), with --previews six previews of the whole
+// school's cards (PreviewSession below).
 #include <functional>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QTimer>
 #include <QComboBox>
 #include <QFont>
 #include <QFontMetricsF>
@@ -265,15 +269,56 @@ int PrintSession(bench::TBenchSchool& school, TrepRepCrd& window, const QString&
   return 0;
 }
 
+// "--previews": the whole school's cards previewed six times in one session, as a clerk opens
+// the preview, looks and closes it: the preview window itself, closed as soon as it shows. Prints
+// the resident memory while each preview is open and after it closed, and
+//   PREVIEWS students=<N> open_mb=<each> closed_mb=<each> peak_mb=<highest resident> held_mb=<after the last close>
+double ResidentMb() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+  return 0;
+}
+
+int PreviewSession(bench::TBenchSchool& school, TrepRepCrd& window) {
+  window.chkPrnToFile->setChecked(false);
+  QStringList open, closed;
+  double openMb = 0;
+  int pages = 0;
+  QTimer closer;
+  closer.setInterval(100);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dlg || dlg->objectName() != u"frmPreview") return;
+    openMb = ResidentMb();
+    pages = window.ppReport.LastOutput().pageCount();
+    dlg->accept();
+  });
+  closer.start();
+  bench::ResetPeak();
+  for (int round = 1; round <= 6; ++round) {
+    const double ms = bench::TimeMs([&] { window.btnPrintClick(window.btnPreview); });
+    const double after = ResidentMb();
+    std::printf("preview %d: %d cards in %.0f ms, %.0f MB open, %.0f MB closed\n", round, pages, ms, openMb, after);
+    std::fflush(stdout);
+    open << QString::number(openMb, 'f', 0);
+    closed << QString::number(after, 'f', 0);
+  }
+  std::printf("PREVIEWS students=%d open_mb=%s closed_mb=%s peak_mb=%.0f held_mb=%s\n", school.Students,
+              qPrintable(open.join(u',')), qPrintable(closed.join(u',')), bench::PeakMb(), qPrintable(closed.last()));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const int rc = bench::RunGrowth(argc, argv); rc >= 0) return rc;
   // The session mode: its flag taken out of the arguments the school reads.
-  bool session = false;
+  bool session = false, previews = false;
   for (int i = 1; i < argc; ++i)
-    if (qstrcmp(argv[i], "--session") == 0) {
-      session = true;
+    if (qstrcmp(argv[i], "--session") == 0 || qstrcmp(argv[i], "--previews") == 0) {
+      (qstrcmp(argv[i], "--session") == 0 ? session : previews) = true;
       for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
       --argc;
       break;
@@ -299,6 +344,7 @@ int main(int argc, char** argv) {
     return true;
   };
   if (session) return PrintSession(school, window, pdf);
+  if (previews) return PreviewSession(school, window);
   auto path = [&] {
     bench::ResetPeak();
     window.btnPrintClick(window.btnPrint);

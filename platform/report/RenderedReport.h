@@ -55,6 +55,9 @@ struct RenderedReport {
   QVector<RenderedPage> pages;
 
   int pageCount() const { return int(pages.size()); }
+  // Lets go of every page after the first `count` and of the pictures only those pages showed
+  // (the kept pages' picture indexes stay as they are), with the memory they took.
+  void keepFirstPages(int count);
   // Every text of a page in reading order, one line per row of text (for tests and text output).
   QStringList pageLines(int page) const;
 };

@@ -98,6 +98,18 @@ QString PageFileName(const QString& file, int page) {
   return base + QStringLiteral("%1").arg(page, 4, 10, QChar('0')) + (suffix.isEmpty() ? QString() : "." + suffix);
 }
 
+void RenderedReport::keepFirstPages(int count) {
+  if (count >= pageCount()) return;
+  pages.resize(std::max(0, count));
+  pages.squeeze();
+  QVector<bool> shown(images.size(), false);
+  for (const RenderedPage& page : std::as_const(pages))
+    for (const Primitive& p : page.items)
+      if (p.kind == Primitive::Image && p.image >= 0 && p.image < images.size()) shown[p.image] = true;
+  for (qsizetype i = 0; i < images.size(); ++i)
+    if (!shown[i]) images[i] = QImage();
+}
+
 QStringList RenderedReport::pageLines(int page) const {
   QStringList l;
   if (page < 0 || page >= pages.size()) return l;
@@ -610,6 +622,8 @@ void KeepPageBuffers() {
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
   });
 }
+
+void GiveBackMemory() { malloc_trim(0); }
 
 struct PdfPageStream::Writer {
   explicit Writer(const QString& file) : writer(file) {}

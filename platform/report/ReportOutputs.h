@@ -71,6 +71,9 @@ void ApplyPageSetup(const RenderedReport& doc, QPrinter& printer);
 // through are kept from page to page and from document to document (ReportOutputs.cpp tells why).
 // Called at the program's start, and by every PDF and print before its first page.
 void KeepPageBuffers();
+// Gives the free memory the allocator keeps (up to the threshold above) back to the system: when
+// a large document the clerk looked at is let go, as its window closes.
+void GiveBackMemory();
 
 class PdfPageStream : public PageSink {
  public:

@@ -1088,7 +1088,9 @@ void RenderPass::finishPage() {
     }
   }
   releasePageImages(out_->pages.last());
+  // A page kept takes the room of its items only (a preview of a whole school holds thousands).
   if (page_ > keep_) out_->pages.removeLast();
+  else out_->pages.last().items.squeeze();
 }
 
 void RenderPass::printBand(const CompiledBand* cb, bool isDetail) {

@@ -16,10 +16,12 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <malloc.h>
 #include <memory>
 #include <sys/stat.h>
 
@@ -37,6 +39,7 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/report/Expression.h"
 #include "platform/report/Pipeline.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/framework/FrmTestSupport.h"
@@ -148,6 +151,8 @@ class tst_kvRBRep : public QObject {
   void craftedLayoutEndsItsPrint();
   void cancelEndsThePrint_data() { qvtest::AddDbModes(); }
   void cancelEndsThePrint();
+  void previewLetsGoOfItsPagesOnClose_data() { qvtest::AddDbModes(); }
+  void previewLetsGoOfItsPagesOnClose();
 };
 
 // Layouts from a file that would keep every print of their report working for ever: each comes in
@@ -866,3 +871,46 @@ void tst_kvRBRep::factoryLayoutsAreA4() {
 
 #include "tst_kvRBRep.moc"
 QV_REGISTER_TEST(tst_kvRBRep)
+
+// A long report previewed and closed: the window shows every page (each holding no more room than
+// its items take), and when it closes its pages go
+// with it (the report keeps its first pages, as a print to a file does) and the allocator gives
+// the heap's free top back to the system, so a session of previews does not keep growing.
+void tst_kvRBRep::previewLetsGoOfItsPagesOnClose() {
+  QV_REPORT_SCHOOL(s);
+  FillUsers(*s.conn);
+  {
+    TransactionGuard trx(*s.conn);
+    for (int i = 1; i <= 2500; ++i)
+      s.conn->ExecuteNonQuery("INSERT INTO Users (Code, Name, User_Group) VALUES (?, ?, 'GURU')",
+                              {QStringLiteral("X%1").arg(i, 4, 10, QChar(u'0')), QStringLiteral("Clerk Number %1").arg(i)});
+    trx.Commit();
+  }
+  auto* w = new TrepUserLs;
+  w->findChild<QComboBox*>("cboType")->setCurrentIndex(2);  // ALL
+  int shown = 0;
+  QPointer<QDialog> window;
+  QTimer closer;
+  closer.setInterval(20);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* dlg = qobject_cast<qv::report::ReportPreview*>(QApplication::activeModalWidget());
+    if (!dlg || window) return;
+    window = dlg;
+    shown = dlg->preview()->pageCount();
+    dlg->accept();
+  });
+  closer.start();
+  w->btnPreview->click();
+  closer.stop();
+  QVERIFY2(shown > TRbReport::kKeptPages, qPrintable(QString::number(shown)));
+  QVERIFY(window.isNull());  // the window and the pages it held are gone
+  const qv::report::RenderedReport& kept = w->ppReport.LastOutput();
+  QCOMPARE(kept.pageCount(), TRbReport::kKeptPages);
+  QVERIFY(kept.pages.capacity() <= TRbReport::kKeptPages);
+  for (const qv::report::RenderedPage& page : kept.pages) QCOMPARE(page.items.capacity(), page.items.size());
+  QVERIFY(AllLines(kept).join("\n").contains(QStringLiteral("X0001")));
+  // What the heap held free at its top went back to the system with them (M_TOP_PAD's 128 KB is
+  // what a trimmed heap keeps).
+  QVERIFY2(mallinfo2().keepcost <= size_t(1) << 20, qPrintable(QString::number(mallinfo2().keepcost)));
+  delete w;
+}
