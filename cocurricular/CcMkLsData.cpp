@@ -7,6 +7,7 @@
 #include <QSqlRecord>
 
 #include "cocurricular/kdCcMarkCalc.h"
+#include "framework/CcHonours.h"
 #include "framework/PhotoFile.h"
 #include "framework/kvMainDm.h"
 #include "platform/data/Dataset.h"
@@ -65,14 +66,7 @@ TCcMkLsData::TCcMkLsData(TdmMain& main)
   DefineMaster(*master_);
   master_->CreateDataSet();
   detail_->setObjectName(QStringLiteral("tblDetail"));
-  detail_->AddField(QStringLiteral("StuID"), FieldType::String, 10);
-  detail_->AddField(QStringLiteral("HnrYear"), FieldType::Smallint);
-  detail_->AddField(QStringLiteral("ItemNo"), FieldType::Smallint);
-  detail_->AddField(QStringLiteral("CcType"), FieldType::String, 1);
-  detail_->AddField(QStringLiteral("HnrDesc"), FieldType::String, 140);
-  detail_->AddField(QStringLiteral("AwdDesc"), FieldType::String, 140);
-  detail_->AddField(QStringLiteral("ExStage"), FieldType::String, 2);
-  detail_->AddField(QStringLiteral("ExAchiv"), FieldType::String, 3);
+  AddHonourLineFields(*detail_);
   detail_->CreateDataSet();
 }
 
@@ -82,33 +76,7 @@ Dataset* TCcMkLsData::Master() const { return master_.get(); }
 Dataset* TCcMkLsData::Detail() const { return detail_.get(); }
 
 void TCcMkLsData::OpenHonours(const QString& stuId) {
-  detail_->EmptyDataSet();
-  QSqlQuery q = main_.db->Execute(QStringLiteral("SELECT StuID, HnrYear, ItemNo, CcType, HnrDesc, AwdDesc, ExStage, ExAchiv "
-                                                 "FROM HonourD WHERE StuID = ? AND ExMarkR = 1 ORDER BY ItemNo"),
-                                  {stuId});
-  while (q.next()) {
-    QVariantList row;
-    for (int i = 0; i < 8; ++i) row << q.value(i);
-    detail_->AppendRecord(row);
-  }
-  // Then the honours kept in the Honour window, by year and honour number: the competition and
-  // its event, the level and the achievement in words.
-  QSqlQuery h = main_.db->Execute(
-      QStringLiteral("SELECT m.HnrYear, m.CcType, m.ExStage, m.ExAchiv, c.Description, a.Description, "
-                     "g.Description, v.Description FROM HonorD d JOIN Honor m ON m.TrxNo = d.TrxNo "
-                     "LEFT JOIN ExConTest c ON c.Code = m.ExContest LEFT JOIN ExAcara a ON a.Code = m.ExAcara "
-                     "LEFT JOIN ExStage g ON g.Code = m.ExStage LEFT JOIN ExAchiv v ON v.Code = m.ExAchiv "
-                     "WHERE d.StuID = ? ORDER BY m.HnrYear, m.TrxNo"),
-      {stuId});
-  int item = detail_->RecordCount();
-  const auto joined = [](const QString& a, const QString& b) {
-    const QString x = a.trimmed(), y = b.trimmed();
-    return x.isEmpty() ? y : y.isEmpty() ? x : x + QStringLiteral(" - ") + y;
-  };
-  while (h.next())
-    detail_->AppendRecord({stuId, h.value(0), ++item, h.value(1), joined(h.value(4).toString(), h.value(5).toString()),
-                           joined(h.value(6).toString(), h.value(7).toString()), h.value(2), h.value(3)});
-  detail_->First();
+  FillPupilHonours(*main_.db, *detail_, stuId, THonourPrint::MarkReport);
 }
 
 void TCcMkLsData::Build(Dataset& students, const QString& dataPath) {

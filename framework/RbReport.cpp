@@ -48,7 +48,9 @@ class PrintWait {
     if (now - lastLook_ < 40) return !cancelled();
     lastLook_ = now;
     if (!wait_ && now >= 300) {
-      wait_ = std::make_unique<TfrmWaitDlg>(parent_);
+      // A window of its own: as a child of the report's window it would be disabled with it,
+      // Cancel too, when it disables the program's other windows.
+      wait_ = std::make_unique<TfrmWaitDlg>(nullptr);
       wait_->SelectAnimation(TfrmWaitDlg::Animation::FindFile);
       wait_->ShowCancel();
       wait_->show();

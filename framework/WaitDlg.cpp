@@ -121,7 +121,15 @@ void TfrmWaitDlg::enableOthers() {
   if (previousActive_ && previousActive_->isVisible()) previousActive_->activateWindow();
 }
 
-void TfrmWaitDlg::btnCancelClick() { setResult(QDialog::Rejected); }
+void TfrmWaitDlg::btnCancelClick() {
+  cancelled_ = true;
+  setResult(QDialog::Rejected);
+}
+
+void TfrmWaitDlg::reject() {
+  if (btnCancel->isVisible()) cancelled_ = true;
+  QDialog::reject();
+}
 
 void TfrmWaitDlg::ShowCancel() {
   if (!paBtns->layout()) {

@@ -36,8 +36,10 @@ class TfrmWaitDlg : public QDialog {
   void btnCancelClick();
   // Offers "Cancel" below the animation (work that looks at Cancelled() now and then).
   void ShowCancel();
-  // Whether Cancel was pressed (or the window closed with Esc).
-  bool Cancelled() const { return result() == QDialog::Rejected; }
+  // Whether Cancel was pressed, or the window offering it closed with Esc. (Its result cannot
+  // tell: "none" and Rejected are both 0.)
+  bool Cancelled() const { return cancelled_; }
+  void reject() override;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -52,4 +54,5 @@ class TfrmWaitDlg : public QDialog {
   QTimer* timer_ = nullptr;
   Animation animation_ = Animation::FindFolder;
   int frame_ = 0;
+  bool cancelled_ = false;
 };

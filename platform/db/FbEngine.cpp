@@ -159,14 +159,19 @@ TLockFolder UseProgramLockFolder() {
     return out;
   }
   MakeShared(out.path, S_ISGID | S_IRWXU | S_IRWXG);
-  if (const QStringList blocked = Usable(out.path) ? EngineFilesNotUsable(out.path) : QStringList(); !blocked.isEmpty()) {
-    // The folder is the group's, but engine files in it are another account's: the engine could
-    // not start (its "fb_init" cannot be opened). A folder of the user's own serves meanwhile.
+  // The shared folder cannot serve this user: a folder of his own does; the shared one's path.
+  const auto ownFolder = [&out] {
     const QString shared = out.path;
     out.shared = false;
     out.group = FolderGroup(shared);
     out.path += u'-' + UserName();
     MakeShared(out.path, S_IRWXU);
+    return shared;
+  };
+  if (const QStringList blocked = Usable(out.path) ? EngineFilesNotUsable(out.path) : QStringList(); !blocked.isEmpty()) {
+    // The folder is the group's, but engine files in it are another account's: the engine could
+    // not start (its "fb_init" cannot be opened). A folder of the user's own serves meanwhile.
+    const QString shared = ownFolder();
     out.problem =
         QStringLiteral("The database engine's lock folder %1 holds files that user %2 may not open: %3. A program run "
                        "as another user (root, with sudo) left them there. This program keeps the engine's locks in "
@@ -178,11 +183,7 @@ TLockFolder UseProgramLockFolder() {
             .arg(shared, UserName(), blocked.join(QStringLiteral(", ")), out.path,
                  out.group.isEmpty() ? QString::fromLatin1(kProgramGroup) : out.group);
   } else if (!Usable(out.path)) {
-    const QString shared = out.path;
-    out.shared = false;
-    out.group = FolderGroup(shared);
-    out.path += u'-' + UserName();
-    MakeShared(out.path, S_IRWXU);
+    const QString shared = ownFolder();
     out.problem =
         QStringLiteral("The database engine's lock folder %1 belongs to the group %2, which user %3 is not in, so this "
                        "program keeps the engine's locks in %4 instead.\n"

@@ -214,6 +214,8 @@ class GridDelegate : public QStyledItemDelegate {
       de->setDate(rowOk ? f->AsDate() : index.data(Qt::EditRole).toDate());
     } else if (auto* te = qobject_cast<QTimeEdit*>(editor)) {
       te->setTime(rowOk && f->AsTime().isValid() ? f->AsTime() : QTime(0, 0));
+      // An empty time shows as 00:00; left as shown it stays empty.
+      te->setProperty("qvEmpty", !(rowOk && f->AsTime().isValid()));
     } else if (auto* cb = qobject_cast<QCheckBox*>(editor)) {
       cb->setChecked(rowOk && f->AsBoolean());
       cb->setProperty("qvLoaded", cb->isChecked());
@@ -254,8 +256,10 @@ class GridDelegate : public QStyledItemDelegate {
       if (grid_->raiseRefusal_) check();
       else if (!Guarded(check)) return void(grid_->refused_ = true);
       value = de->date().isValid() ? QVariant(de->date()) : QVariant();
-    } else if (auto* te = qobject_cast<QTimeEdit*>(editor))
+    } else if (auto* te = qobject_cast<QTimeEdit*>(editor)) {
+      if (te->property("qvEmpty").toBool() && te->time() == QTime(0, 0)) return;
       value = te->time();
+    }
     else if (auto* cb = qobject_cast<QCheckBox*>(editor)) {
       if (cb->property("qvLoaded").isValid() && cb->isChecked() == cb->property("qvLoaded").toBool()) return;
       value = cb->isChecked();

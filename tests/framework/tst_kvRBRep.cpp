@@ -149,7 +149,7 @@ class tst_kvRBRep : public QObject {
   void factoryLayoutsAreA4();
   void craftedLayoutEndsItsPrint_data();
   void craftedLayoutEndsItsPrint();
-  void cancelEndsThePrint_data() { qvtest::AddDbModes(); }
+  void cancelEndsThePrint_data();
   void cancelEndsThePrint();
   void previewLetsGoOfItsPagesOnClose_data() { qvtest::AddDbModes(); }
   void previewLetsGoOfItsPagesOnClose();
@@ -247,19 +247,33 @@ void tst_kvRBRep::craftedLayoutEndsItsPrint() {
 
 // A print that would run long (long texts wrapped again and again) ends as soon as
 // Cancel of its wait window is pressed: nothing shown, nothing said.
+// A slow print shows the wait window with Cancel: pressed, the print ends with nothing shown; left
+// alone, the print goes on to its preview.
+void tst_kvRBRep::cancelEndsThePrint_data() {
+  QTest::addColumn<QString>("mode");
+  QTest::addColumn<bool>("press");
+  QTest::addColumn<int>("memos");
+  for (const QString& mode : {QStringLiteral("embedded"), QStringLiteral("server")}) {
+    QTest::newRow(qPrintable(mode + QStringLiteral(": Cancel pressed"))) << mode << true << 40;
+    QTest::newRow(qPrintable(mode + QStringLiteral(": left alone"))) << mode << false << 4;
+  }
+}
+
 void tst_kvRBRep::cancelEndsThePrint() {
+  QFETCH(bool, press);
+  QFETCH(int, memos);
   QV_REPORT_SCHOOL(s);
   FillUsers(*s.conn);
   QTemporaryDir dir;
-  QVERIFY(ImportCraftedListing(*s.conn, dir.filePath(QStringLiteral("slow.dat")), [](qv::report::ReportLayout& l) {
+  QVERIFY(ImportCraftedListing(*s.conn, dir.filePath(QStringLiteral("slow.dat")), [memos](qv::report::ReportLayout& l) {
     using namespace qv::report;
     // Long texts wrapped again and again: slow to lay out, yet within what a print may do.
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < memos; ++i) {
       ReportItem it;
       it.kind = ItemKind::Memo;
       it.name = QStringLiteral("mmoSlow%1").arg(i);
       it.width = 1800;
-      it.expression = QStringLiteral("Replicate('abcd%1 ', 16000)").arg(i);
+      it.expression = QStringLiteral("Replicate('abcd%1 ', 12000)").arg(i);
       l.findBand(BandKind::Detail)->items << it;
     }
   }));
@@ -267,12 +281,15 @@ void tst_kvRBRep::cancelEndsThePrint() {
   auto* w = new TrepUserLs;
   bool shown = false;
   w->ppReport.PreviewHook = [&](const qv::report::RenderedReport&) { shown = true; };
-  int cancels = 0;
+  int cancels = 0, waits = 0;
   QTimer clerk;
   clerk.setInterval(20);
   QObject::connect(&clerk, &QTimer::timeout, [&] {
     for (QWidget* top : QApplication::topLevelWidgets())
-      if (auto* wait = qobject_cast<TfrmWaitDlg*>(top); wait && wait->isVisible() && wait->btnCancel->isVisible()) {
+      if (auto* wait = qobject_cast<TfrmWaitDlg*>(top);
+          wait && wait->isVisible() && wait->btnCancel->isVisible() && wait->btnCancel->isEnabled()) {
+        ++waits;
+        if (!press) continue;
         wait->btnCancel->click();
         ++cancels;
       }
@@ -281,9 +298,10 @@ void tst_kvRBRep::cancelEndsThePrint() {
   w->btnPreview->click();
   clerk.stop();
   QVERIFY2(msgs.errors.isEmpty(), qPrintable(msgs.errors.join(u'\n')));
-  QVERIFY(!shown);
-  QCOMPARE(cancels, 1);
-  QVERIFY(w->ppReport.Cancelled());
+  QVERIFY2(waits > 0, "the print ended before its wait window came up");
+  QCOMPARE(shown, !press);
+  QCOMPARE(cancels, press ? 1 : 0);
+  QCOMPARE(w->ppReport.Cancelled(), press);
   for (QWidget* top : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<TfrmWaitDlg*>(top));
   QVERIFY(w->isEnabled());
   delete w;

@@ -70,6 +70,8 @@ class tst_FactoryLayouts : public QObject {
     // What a real school's records hold beside them (several holders of an honour, fractional
     // averages, a transfer, mixed UPSR grades, totals under several rows).
     try { reportstest::SeedRealSchoolData(s_); } catch (const std::exception& e) { QFAIL(e.what()); }
+    // Every standard has its pass grades (Generate ALL leaves them to each standard).
+    s_.exec("UPDATE ResultDef SET PassGrd = 'ABC' WHERE COALESCE(TRIM(PassGrd), '') = ''");
     formOfFolder_ = qvtest::ReportWindowsByFolder(s_.main());
   }
 

@@ -144,8 +144,9 @@ class tst_ServerDoc : public QObject {
     };
     QVERIFY2(main.Startup(), qPrintable(msgs.Texts.join('|')));
     QCOMPARE(main.windowTitle(), "Quorvel - " + doc("QUORVEL_DOC_SCHOOL"));
-    if (first)
-      main.db().ExecuteNonQuery("INSERT INTO Company (Name, Address1) VALUES (?, ?)", {doc("QUORVEL_DOC_SCHOOL"), user});
+    // New School keeps the school's name in its profile: one profile, which each user adds to.
+    QCOMPARE(main.db().Scalar("SELECT COUNT(*) FROM Company").toInt(), 1);
+    if (first) main.db().ExecuteNonQuery("UPDATE Company SET Address1 = ?", {user});
     QCOMPARE(main.db().Scalar("SELECT Address1 FROM Company").toString().trimmed(), doc("QUORVEL_DOC_EXPECT"));
     main.db().ExecuteNonQuery("UPDATE Company SET Address2 = ?", {user});
     main.CompanyDlg()->DoClose(true);

@@ -488,10 +488,18 @@ class tst_kdTbl : public QObject {
     grid->setCurrentIndex(grid->Model()->index(0, grid->Model()->ColumnOf(QStringLiteral("TIMEI_MON"))));
     TypeCell(grid, typed, true);
     QCoreApplication::processEvents();
+    // Tabbing on past the empty times after it (their boxes show 00:00) leaves them empty.
+    for (int i = 0; i < 3; ++i) {
+      QWidget* at = FocusedEditor(grid);
+      QTest::keyClick(at ? at : grid, Qt::Key_Tab);
+      QCoreApplication::processEvents();
+    }
     if (tch->MasterDataSet()->IsEditing()) tch->MasterDataSet()->Post();
     QVERIFY2(Msgs().Texts.isEmpty(), qPrintable(Msgs().Texts.join(u'|')));
     QCOMPARE(Db().Scalar(QStringLiteral("SELECT TimeI_Mon FROM TchSess WHERE Code = 'S1'")).toDateTime(),
              QDateTime(QDate(1899, 12, 30), stored));
+    QCOMPARE(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM TchSess WHERE Code = 'S1' AND TimeO_Mon IS NULL "
+                                        "AND TimeI_Tue IS NULL AND TimeO_Tue IS NULL")).toInt(), 1);
   }
 
   // The grid's column layout is kept for the user: a column moved is where it was left when the
