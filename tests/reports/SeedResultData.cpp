@@ -264,7 +264,7 @@ QString PrintedRow(const QString& folder, const QString& layout) {
   static const QHash<QString, QString> rows{
       {QStringLiteral("Attendance Check List"), QStringLiteral("Enam Bestari")},
       {QStringLiteral("Class Analysis"), QStringLiteral("6A Enam Bestari")},
-      {QStringLiteral("Co-Curriculum Analyse By Grade"), QStringLiteral("7 100.00 7")},  // B4 moved into 4A
+      {QStringLiteral("Co-Curriculum Analyse By Grade"), QStringLiteral("4 57.14 3 42.86 7")},  // B4 moved into 4A; D, E, F fail
       {QStringLiteral("Co-Curriculum Honour Report"), QStringLiteral("Kejohanan Bola Sepak Bawah 12 Tahun")},
       {QStringLiteral("Co-Curriculum Statistic By Standard (Race)"), QStringLiteral("6 4 4 8 2 2 4")},
       {QStringLiteral("Data Integrity Check Error Log"), QStringLiteral("120 Student ID A000000120 is not in Class 4A !")},

@@ -103,7 +103,9 @@ class tst_ServerDoc : public QObject {
     shelltest::LoginAnswers login("MANAGER", "QUILTED");
     shelltest::NewPasswordAnswers newPassword("Baru-123");
     QVERIFY2(main.Startup(), qPrintable(msgs.Texts.join('|')));
-    main.db().ExecuteNonQuery("INSERT INTO Company (Name, Address1) VALUES (?, 'Jalan Satu')", {doc("QUORVEL_DOC_SCHOOL")});
+    // New School kept the school's name in its profile; the address is added to it.
+    QCOMPARE(main.db().Scalar("SELECT COUNT(*) FROM Company").toInt(), 1);
+    main.db().ExecuteNonQuery("UPDATE Company SET Address1 = 'Jalan Satu'");
 
     QAction* item = docMenuItem(main.menuBar(), doc("QUORVEL_DOC_MENU_BACKUP"));
     QVERIFY2(item && item->isVisible() && item->isEnabled(), qPrintable("no menu item " + doc("QUORVEL_DOC_MENU_BACKUP")));
