@@ -90,6 +90,13 @@ window() {
   echo "$id"
 }
 
+if [ "$(id -u)" = 0 ]; then
+  # Run as root, the program first says it keeps the engine's locks in a folder of its own.
+  echo "smoke: the warning of a program run as root"
+  window '^Quorvel$' >/dev/null
+  grep -q "runs as the system administrator" "$WORK/program.log" || fail "the program run as root did not say why"
+  xdotool key Return
+fi
 echo "smoke: the login"
 window '^Login$' >/dev/null
 [ -f "$SCHOOL/smoke.fdb" ] || fail "the new school's database was not made"
