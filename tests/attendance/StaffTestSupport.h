@@ -99,10 +99,11 @@ inline QStringList LogRows(TdmMain& main, const QString& tch) {
   return out;
 }
 
-// The TRXLOG rows "LogType DocType DocNo CardID", in order.
+// The TRXLOG rows "LogType DocType DocNo CardID", in order (two written in one millisecond in the
+// order they were written).
 inline QStringList Audit(TdmMain& main) {
   QStringList out;
-  QSqlQuery q = main.db->Execute(QStringLiteral("SELECT LogType, DocType, DocNo, CardID FROM TrxLog ORDER BY LogDate"));
+  QSqlQuery q = main.db->Execute(QStringLiteral("SELECT LogType, DocType, DocNo, CardID FROM TrxLog ORDER BY LogDate, RDB$DB_KEY"));
   while (q.next())
     out << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                                              q.value(3).toString().trimmed());

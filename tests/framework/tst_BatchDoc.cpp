@@ -457,7 +457,7 @@ struct LogRow {
 QList<LogRow> LogRows(DbConnection& db) {
   QList<LogRow> out;
   QSqlQuery q = db.Execute(QStringLiteral(
-      "SELECT LogType, Remark, Source, DocNo, DocType, CardID, UserID, History FROM TrxLog ORDER BY LogDate"));
+      "SELECT LogType, Remark, Source, DocNo, DocType, CardID, UserID, History FROM TrxLog ORDER BY LogDate, RDB$DB_KEY"));
   while (q.next())
     out << LogRow{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                   q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString()};
