@@ -307,21 +307,22 @@ QString TTchClockLoader::CompletionMessage(const Result& r) {
                    .arg(locale.toString(r.Written), locale.toString(report.Records),
                         locale.toString(report.StoredBefore));
   }
-  if (!report.SameSecond.isEmpty()) {
+  // The first ten named, the rest counted.
+  const auto named = [](const QStringList& all) {
     constexpr int kShown = 10;
-    QString who = report.SameSecond.mid(0, kShown).join(QStringLiteral(", "));
-    if (report.SameSecond.size() > kShown) who += QStringLiteral(" and %1 more").arg(report.SameSecond.size() - kShown);
+    QString who = all.mid(0, kShown).join(QStringLiteral(", "));
+    if (all.size() > kShown) who += QStringLiteral(" and %1 more").arg(all.size() - kShown);
+    return who;
+  };
+  if (!report.SameSecond.isEmpty()) {
     lines << QStringLiteral("Not stored, as the teacher's log keeps one entry a second and holds another punch of "
                             "that second: %1.")
-                 .arg(who);
+                 .arg(named(report.SameSecond));
   }
   if (!report.OnLeave.isEmpty()) {
-    constexpr int kShown = 10;
-    QString who = report.OnLeave.mid(0, kShown).join(QStringLiteral(", "));
-    if (report.OnLeave.size() > kShown) who += QStringLiteral(" and %1 more").arg(report.OnLeave.size() - kShown);
     lines << QStringLiteral("Punched on a day of leave (Teacher Absence): %1. The punches are stored; check the "
                             "leave.")
-                 .arg(who);
+                 .arg(named(report.OnLeave));
   }
   lines << report.Notes();
   return lines.join(u'\n');

@@ -41,7 +41,7 @@ const QDate kDayZero(1899, 12, 30);
 // which ends the print at the renderer's next look (a few hundredths of a second later).
 class PrintWait {
  public:
-  explicit PrintWait(QWidget* parent) : parent_(parent) { clock_.start(); }
+  PrintWait() { clock_.start(); }
   bool keepGoing() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
     const qint64 now = clock_.elapsed();
@@ -61,7 +61,6 @@ class PrintWait {
 
  private:
   bool cancelled() const { return wait_ && wait_->Cancelled(); }
-  QWidget* parent_;
   QElapsedTimer clock_;
   qint64 lastLook_ = 0;
   std::unique_ptr<TfrmWaitDlg> wait_;
@@ -148,7 +147,7 @@ bool TRbReport::setUpPrinter(QPrinter& printer, QString* error) const {
 
 bool TRbReport::Print(QWidget* parent, QString* error) {
   // While the report is made, the wait window offers Cancel; a print cancelled is no failure.
-  auto wait = std::make_shared<PrintWait>(parent);
+  auto wait = std::make_shared<PrintWait>();
   progress_ = [wait] { return wait->keepGoing(); };
   cancelled_ = false;
   const bool ok = print(parent, error, [&] { wait.reset(); progress_ = nullptr; });
