@@ -180,7 +180,7 @@ void TfrmAbsent::SetupDetailGrid() {
   // The marks by their labels, each storing its code.
   QList<QPair<QString, QString>> marks;
   for (const TAttendanceMark& m : AttendanceMarks()) marks.append({m.Label, m.Code});
-  grdDetail->SetComboMap(QStringLiteral("AbsType"), marks);
+  grdDetail->SetFixedComboMap(QStringLiteral("AbsType"), marks);
 }
 
 bool TfrmAbsent::EntryRefused() {

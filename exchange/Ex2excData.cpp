@@ -122,7 +122,22 @@ QString TEx2excData::SQL(const TEx2excCriteria& c) {
   QString status;
   if (c.Standing == TEx2excCriteria::Status::Current) status = QStringLiteral(" AND QDate IS NULL");
   if (c.Standing == TEx2excCriteria::Status::Quit) status = QStringLiteral(" AND QDate IS NOT NULL");
-  const QString select = QStringLiteral("SELECT ") + columns.join(u',');
+  const QString table = c.Sheet == TEx2excCriteria::Page::Parents   ? QStringLiteral("Parent")
+                        : c.Sheet == TEx2excCriteria::Page::Teacher ? QStringLiteral("Teacher")
+                                                                     : QStringLiteral("Student");
+  QStringList selected;
+  for (const QString& name : columns) {
+    // A person reads the workbook: codes a record window shows in words are written so.
+    if (!c.Csv && (name == QLatin1String("Race") || name == QLatin1String("Religion")))
+      selected << QStringLiteral("COALESCE((SELECT FIRST 1 d.Description FROM %2 d WHERE d.Code = %1.%2), %1.%2) AS %2")
+                      .arg(table, name);
+    else if (!c.Csv && name == QLatin1String("Sex"))
+      selected << QStringLiteral("CASE %1.Sex WHEN 'M' THEN CAST(:Male AS VARCHAR(60)) WHEN 'F' THEN CAST(:Female AS "
+                                 "VARCHAR(60)) ELSE %1.Sex END AS Sex")
+                      .arg(table);
+    else selected << name;
+  }
+  const QString select = QStringLiteral("SELECT ") + selected.join(u',');
   switch (c.Sheet) {
     case TEx2excCriteria::Page::Parents:
       return select + QStringLiteral(" FROM Parent WHERE IcNo >= :StaCode AND IcNo <= :EndCode ORDER BY IcNo");
@@ -143,6 +158,10 @@ bool TEx2excData::Open(const TEx2excCriteria& c) {
   if (sql.isEmpty()) return false;
   q.ClearParams();
   q.SetSQL(sql);
+  if (sql.contains(QLatin1String(":Male"))) {
+    q.SetParam(QStringLiteral("Male"), c.Male);
+    q.SetParam(QStringLiteral("Female"), c.Female);
+  }
   q.SetParam(QStringLiteral("StaCode"), c.FromCode);
   q.SetParam(QStringLiteral("EndCode"), c.ToCode);
   if (c.Sheet == TEx2excCriteria::Page::Student) {

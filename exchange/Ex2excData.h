@@ -25,6 +25,10 @@ struct TEx2excCriteria {
   // The words the window shows for each ticked field (by name, upper case): a workbook, which a
   // person opens, is headed with them; a CSV file, which other systems read, keeps the names.
   QMap<QString, QString> Headings;
+  // In a workbook the sex is written in words ("Lelaki", "Perempuan", as the window's language
+  // says them) and the race and religion by their descriptions, as the record windows show them;
+  // a CSV file keeps the stored codes.
+  QString Male = QStringLiteral("Lelaki"), Female = QStringLiteral("Perempuan");
 };
 
 class TEx2excData {

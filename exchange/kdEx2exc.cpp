@@ -25,6 +25,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/DialogLayout.h"
 #include "platform/widgets/MsgDlg.h"
+#include "framework/Translat.h"
 #include "platform/widgets/Translatable.h"
 
 namespace {
@@ -199,6 +200,8 @@ TEx2excCriteria TfrmEx2exc::Criteria() const {
       break;
   }
   c.Csv = rbCsv->isChecked();
+  c.Male = TranslatedText(c.Male);
+  c.Female = TranslatedText(c.Female);
   return c;
 }
 

@@ -45,6 +45,7 @@
 #include "platform/data/Dataset.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/widgets/Tag.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Translatable.h"
 #include "platform/widgets/DialogLayout.h"
 
@@ -561,6 +562,7 @@ void TTranslator::walkObject(QObject* o, const TextMap& map) {
     if (!act->isSeparator() && !act->text().isEmpty()) act->setText(mapped(QStringLiteral("text"), act->text()));
     if (!act->statusTip().isEmpty()) act->setStatusTip(mapped(QStringLiteral("status"), act->statusTip()));
   }
+  if (auto* grid = qobject_cast<qv::widgets::DBGrid*>(o)) watchGrid(grid);
   if (auto* t = dynamic_cast<qv::widgets::Translatable*>(o)) {
     for (int i = 0; i < t->TranslatableCount(); ++i) {
       const QString s = t->TranslatableText(i);
@@ -634,6 +636,17 @@ void TTranslator::walkFields(Dataset* ds, const TextMap& map) {
 // A query makes its fields anew at every open, labelled in English, also when it opens after its
 // window was translated (a page filled once the window is up, a detail re-read at every scroll):
 // they are translated into the current language as it opens.
+// A grid given columns or a fixed list while its window is up shows them in the language of the
+// interface at once.
+void TTranslator::watchGrid(qv::widgets::DBGrid* grid) {
+  if (collecting_ || grid->property("qvTextsWatched").toBool()) return;
+  grid->setProperty("qvTextsWatched", true);
+  connect(grid, &qv::widgets::DBGrid::TranslatableTextsAdded, grid, [self = QPointer<TTranslator>(this), grid] {
+    // In English the texts show as they are given (nothing to collect from a window's data).
+    if (self && self == Translator && self->language_ != English) self->TranslateControl(grid);
+  });
+}
+
 void TTranslator::watchFields(Dataset* ds) {
   if (ds->property("qvFieldsWatched").toBool()) return;
   ds->setProperty("qvFieldsWatched", true);

@@ -37,6 +37,9 @@
 #include <vector>
 
 class Dataset;
+namespace qv::widgets {
+class DBGrid;
+}
 class QTableView;
 class QToolButton;
 class QPushButton;
@@ -139,6 +142,7 @@ class TTranslator : public QObject {
   void walkObject(QObject* o, const TextMap& map);
   void walkFields(Dataset* ds, const TextMap& map);
   void watchFields(Dataset* ds);
+  void watchGrid(qv::widgets::DBGrid* grid);
 
   QString fileName_;
   std::vector<TDictionaryRow> rows_;

@@ -154,7 +154,7 @@ TfrmStdSub::TfrmStdSub(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_
   };
   // The data module says when the code is unknown or already in the standard.
   grdStd->SetCellEditor(QStringLiteral("SUBJECT"), LookupCellEditor(subject, false));
-  grdStd->SetComboMap(QStringLiteral("SUBTYPE"), types);
+  grdStd->SetFixedComboMap(QStringLiteral("SUBTYPE"), types);
   for (const char* f : {"CALC", "TOPSUBJ", "NOANLYS", "UPSRSUB"}) grdStd->SetCheckBoxField(QLatin1String(f), 1, 0);
   DBGrid::CellEditor spin;
   spin.create = [](QWidget* parent) -> QWidget* {
@@ -177,7 +177,7 @@ TfrmStdSub::TfrmStdSub(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_
   for (int t = 1; t <= 6; ++t)
     testCols << DBGrid::Column{QStringLiteral("TESTNO%1").arg(t), 6, QStringLiteral("Test %1").arg(t), false};
   grdSubj = grid("grdSubj", dm_->dsStd, testCols);
-  grdSubj->SetComboMap(QStringLiteral("SUBTYPE"), types);
+  grdSubj->SetFixedComboMap(QStringLiteral("SUBTYPE"), types);
   for (int t = 1; t <= 6; ++t) grdSubj->SetCheckBoxField(QStringLiteral("TESTNO%1").arg(t), 1, 0);
   grdSubj->AllowInsert = grdSubj->AllowDelete = false;
 
@@ -188,7 +188,7 @@ TfrmStdSub::TfrmStdSub(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_
                   {QStringLiteral("CLOSED"), 7, QStringLiteral("Closed"), true}});
   // "Yes" for a closed test; a double click on that cell opens or closes the test (a double click
   // elsewhere edits the cell, as in every grid).
-  grdTest->SetComboMap(QStringLiteral("CLOSED"), {{QStringLiteral("Yes"), QStringLiteral("1")}, {QString(), QStringLiteral("0")}});
+  grdTest->SetFixedComboMap(QStringLiteral("CLOSED"), {{QStringLiteral("Yes"), QStringLiteral("1")}, {QString(), QStringLiteral("0")}});
   connect(grdTest, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
     const Field* f = grdTest->ColumnField(index.column());
     if (f && f->FieldName().compare(QLatin1String("CLOSED"), Qt::CaseInsensitive) == 0) grdTestDblClick();

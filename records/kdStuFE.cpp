@@ -202,12 +202,12 @@ void TfrmStu::FillFastEditLists() {
                                                      QStringLiteral("Lookup ") + title, c.dialog, f ? f->Size() : 0));
   }
   // The fixed lists store their letter or digit.
-  grdFastEdit->SetComboMap(QStringLiteral("BEHAVIOUR"), {{QString(), QString()},
-                                                         {QStringLiteral("Amat Baik"), QStringLiteral("A")},
-                                                         {QStringLiteral("Baik"), QStringLiteral("B")},
-                                                         {QStringLiteral("Sederhana"), QStringLiteral("C")},
-                                                         {QStringLiteral("Memuaskan"), QStringLiteral("D")},
-                                                         {QStringLiteral("Buruk"), QStringLiteral("E")}});
+  grdFastEdit->SetFixedComboMap(QStringLiteral("BEHAVIOUR"), {{QString(), QString()},
+                                                              {QStringLiteral("Amat Baik"), QStringLiteral("A")},
+                                                              {QStringLiteral("Baik"), QStringLiteral("B")},
+                                                              {QStringLiteral("Sederhana"), QStringLiteral("C")},
+                                                              {QStringLiteral("Memuaskan"), QStringLiteral("D")},
+                                                              {QStringLiteral("Buruk"), QStringLiteral("E")}});
   grdFastEdit->SetComboMap(QStringLiteral("UPSRKOD"), {{QString(), QString()},
                                                        {QStringLiteral("011 & 012"), QStringLiteral("1")},
                                                        {QStringLiteral("021 & 022"), QStringLiteral("2")}});

@@ -135,7 +135,7 @@ DBGrid* TfrmTbl::MakeGrid(const TCodeTableDef& def, QWidget* parent, const QStri
       case TColEditor::Items: {
         QList<QPair<QString, QString>> map;
         for (const QString& item : c.items) map << QPair<QString, QString>{item.section(u'=', 0, 0), item.section(u'=', 1)};
-        g->SetComboMap(field, map);
+        g->SetFixedComboMap(field, map);
         break;
       }
       default:  // the lookups: upper case until the window gives its lookup editor

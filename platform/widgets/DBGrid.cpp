@@ -401,10 +401,13 @@ void DBGrid::SetColumns(const QList<Column>& columns) {
     if (c.field.isEmpty()) continue;
     if (c.width <= 0) c.width = 10;
     if (!c.mask.isEmpty()) SetPictureMask(c.field, c.mask);
+    if (c.shown.isEmpty()) c.shown = translated_.value(c.field.toUpper() + u'\t' + c.title);
     columns_.append(c);
   }
   explicitColumns_ = !columns_.isEmpty();
   applyColumns();
+  if (std::any_of(columns_.cbegin(), columns_.cend(), [](const Column& c) { return c.shown.isEmpty() && !c.title.isEmpty(); }))
+    Q_EMIT TranslatableTextsAdded();
 }
 
 void DBGrid::SetSelected(const QStringList& lines) {
@@ -667,8 +670,44 @@ void DBGrid::SetPictureMask(const QString& field, const QString& mask) { masks_[
 void DBGrid::SetComboItems(const QString& field, const QStringList& items) { combos_[field.toUpper()] = items; }
 
 void DBGrid::SetComboMap(const QString& field, const QList<QPair<QString, QString>>& textValues) {
-  if (textValues.isEmpty()) comboMaps_.remove(field.toUpper());
-  else comboMaps_[field.toUpper()] = textValues;
+  const QString key = field.toUpper();
+  if (textValues.isEmpty()) comboMaps_.remove(key);
+  else comboMaps_[key] = textValues;
+  fixedComboFields_.removeAll(key);
+  fixedComboEnglish_.remove(key);
+}
+
+void DBGrid::SetFixedComboMap(const QString& field, const QList<QPair<QString, QString>>& englishValues) {
+  const QString key = field.toUpper();
+  QList<QPair<QString, QString>> shown = englishValues;
+  QStringList english;
+  bool unknown = false;
+  for (auto& [text, value] : shown) {
+    english << text;
+    const auto known = translated_.constFind(key + u'\n' + text);
+    if (known != translated_.cend()) text = *known;
+    else unknown = unknown || !text.isEmpty();
+  }
+  SetComboMap(field, shown);
+  if (englishValues.isEmpty()) return;
+  fixedComboFields_ << key;
+  fixedComboEnglish_.insert(key, english);
+  if (unknown) Q_EMIT TranslatableTextsAdded();
+}
+
+bool DBGrid::fixedComboItem(int i, QString& field, int& item) const {
+  int at = i - int(columns_.size());
+  if (at < 0) return false;
+  for (const QString& f : fixedComboFields_) {
+    const int n = int(fixedComboEnglish_.value(f).size());
+    if (at < n) {
+      field = f;
+      item = at;
+      return true;
+    }
+    at -= n;
+  }
+  return false;
 }
 void DBGrid::SetCheckBoxField(const QString& field, const QVariant& checked, const QVariant& unchecked) {
   checks_[field.toUpper()] = {checked, unchecked};
@@ -1068,13 +1107,39 @@ void DBGrid::keyPressEvent(QKeyEvent* e) {
   QTableView::keyPressEvent(e);
 }
 
+int DBGrid::TranslatableCount() const {
+  int n = int(columns_.size());
+  for (const QString& f : fixedComboFields_) n += int(fixedComboEnglish_.value(f).size());
+  return n;
+}
+
+QString DBGrid::TranslatableKey(int i) const {
+  QString field;
+  int item = 0;
+  if (fixedComboItem(i, field, item)) return fixedComboEnglish_.value(field).value(item);
+  return columns_.value(i).title;
+}
+
 QString DBGrid::TranslatableText(int i) const {
+  QString field;
+  int item = 0;
+  if (fixedComboItem(i, field, item)) return comboMaps_.value(field).value(item).first;
   if (i < 0 || i >= columns_.size()) return {};
   return columns_[i].shown.isEmpty() ? columns_[i].title : columns_[i].shown;
 }
 
 void DBGrid::SetTranslatedText(int i, const QString& text) {
+  QString field;
+  int item = 0;
+  if (fixedComboItem(i, field, item)) {
+    auto map = comboMaps_.find(field);
+    if (map != comboMaps_.end() && item < map->size()) (*map)[item].first = text;
+    translated_.insert(field + u'\n' + fixedComboEnglish_.value(field).value(item), text);
+    viewport()->update();
+    return;
+  }
   if (i < 0 || i >= columns_.size()) return;
+  translated_.insert(columns_[i].field.toUpper() + u'\t' + columns_[i].title, text);
   columns_[i].shown = text;
   if (model_) model_->headerDataChanged(Qt::Horizontal, i, i);
   fitTitle(i);

@@ -133,6 +133,9 @@ class DBGrid : public QTableView, public Translatable {
   // A drop-down list of texts, each storing its value; the cell shows the text of the stored value.
   void SetComboMap(const QString& field, const QList<QPair<QString, QString>>& textValues);
   QList<QPair<QString, QString>> ComboMapOf(const QString& field) const { return comboMaps_.value(field.toUpper()); }
+  // The same list when its texts are texts of the program ("Uniform Troop", "Normal"), not data:
+  // given in English and shown, in the cells and the drop-down, in the language of the interface.
+  void SetFixedComboMap(const QString& field, const QList<QPair<QString, QString>>& englishValues);
   // A check box that stores `checked` / `unchecked` (a small integer column holding 1 / 0).
   void SetCheckBoxField(const QString& field, const QVariant& checked = 1, const QVariant& unchecked = 0);
   bool IsCheckBoxField(const QString& field) const { return checks_.contains(field.toUpper()); }
@@ -161,11 +164,12 @@ class DBGrid : public QTableView, public Translatable {
   void SetLayoutStorage(bool useRegistry, const QString& section);
   void SaveLayoutToStorage() const;
 
-  // Translatable: the column titles, shown translated, kept in English.
-  int TranslatableCount() const override { return int(columns_.size()); }
+  // Translatable: the column titles, then the texts of the fixed drop-down lists, shown
+  // translated, kept in English.
+  int TranslatableCount() const override;
   QString TranslatableText(int i) const override;
   void SetTranslatedText(int i, const QString& text) override;
-  QString TranslatableKey(int i) const override { return columns_.value(i).title; }
+  QString TranslatableKey(int i) const override;
   QString TranslatableField(int i) const override { return columns_.value(i).field; }
 
   // Commits an open cell editor (the grid does it on its own before its dataset posts); false
@@ -181,6 +185,9 @@ class DBGrid : public QTableView, public Translatable {
  Q_SIGNALS:
   void ColEnter();
   void ColExit();
+  // Columns or a fixed list were set with texts the grid has no translation of yet (the window
+  // may be up, shown in another language).
+  void TranslatableTextsAdded();
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -256,6 +263,15 @@ class DBGrid : public QTableView, public Translatable {
   QHash<QString, QString> masks_;
   QHash<QString, QStringList> combos_;
   QHash<QString, QList<QPair<QString, QString>>> comboMaps_;
+  // The translations the grid has been given, by what they translate ("<field>\t<title>" of a
+  // column, "<field>\n<text>" of a fixed list's item): columns and lists set again while the
+  // window is up show in its language at once.
+  QHash<QString, QString> translated_;
+  // The fields of the fixed lists, in the order they were given, and each one's English texts.
+  QStringList fixedComboFields_;
+  QHash<QString, QStringList> fixedComboEnglish_;
+  // The fixed list's text at a translatable index past the column titles: its field and item.
+  bool fixedComboItem(int i, QString& field, int& item) const;
   QHash<QString, QPair<QVariant, QVariant>> checks_;
   QHash<QString, QString> timeFormats_;
   QHash<QString, CellEditor> cellEditors_;

@@ -998,24 +998,31 @@ class tst_Dictionary : public QObject {
     std::vector<Window> windows = openAll(opened);
     QApplication::processEvents();
     QStringList left;
+    const auto check = [&](const QString& where, const QString& text) {
+      const QString shown = bare(text);
+      if (shown.isEmpty() || kSameEverywhere.contains(shown)) return;
+      for (int column = 0; column < 3; ++column) {
+        if (column == language) continue;
+        // A code or a name of the school's tables ("SAINS") is data, not a text of the program.
+        const int row = dict->FindRow(column, shown);
+        if (row < 0 || !translated(row) || bare(dict->Rows()[size_t(row)].Col[column]) != shown) continue;
+        const QString there = bare(dict->Rows()[size_t(row)].Col[language]);
+        if (there.compare(shown, Qt::CaseInsensitive) != 0) {
+          left << QStringLiteral("%1: \"%2\" (\"%3\")").arg(where, shown, there);
+          return;
+        }
+      }
+    };
     for (const Window& w : windows) {
       if (!w.widget) continue;
       for (QComboBox* box : w.widget->findChildren<QComboBox*>())
-        for (int i = 0; i < box->count(); ++i) {
-          const QString shown = bare(box->itemText(i));
-          if (shown.isEmpty() || kSameEverywhere.contains(shown)) continue;
-          for (int column = 0; column < 3; ++column) {
-            if (column == language) continue;
-            // A code or a name of the school's tables ("SAINS") is data, not a text of the program.
-            const int row = dict->FindRow(column, shown);
-            if (row < 0 || !translated(row) || bare(dict->Rows()[size_t(row)].Col[column]) != shown) continue;
-            const QString there = bare(dict->Rows()[size_t(row)].Col[language]);
-            if (there.compare(shown, Qt::CaseInsensitive) != 0) {
-              left << QStringLiteral("%1/%2: \"%3\" (\"%4\")").arg(w.name, box->objectName(), shown, there);
-              break;
-            }
-          }
-        }
+        for (int i = 0; i < box->count(); ++i) check(w.name + u'/' + box->objectName(), box->itemText(i));
+      // A grid's drop-down list (a code table's type, a pupil's behaviour) and the cells showing it.
+      for (auto* g : w.widget->findChildren<qv::widgets::DBGrid*>())
+        for (int c = 0; c < g->ColumnCount(); ++c)
+          if (Field* f = g->ColumnField(c))
+            for (const auto& [text, value] : g->ComboMapOf(f->FieldName()))
+              check(QStringLiteral("%1/%2/%3").arg(w.name, g->objectName(), f->FieldName()), text);
     }
     left.removeDuplicates();
     QVERIFY2(listed(left), qPrintable(QStringLiteral("Lists in another language:\n") + left.join(u'\n')));

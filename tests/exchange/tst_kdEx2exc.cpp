@@ -108,8 +108,13 @@ class tst_kdEx2exc : public QObject {
                             QStringLiteral("SITI NUR'AINI"), QStringLiteral("-TAN-")};
     const QStringList cnames{QStringLiteral("林亚九"), QString(), QString(), QStringLiteral("陈美玲")};
     for (int i = 0; i < names.size(); ++i)
-      db.ExecuteNonQuery("INSERT INTO Student (Code, Name, CName, Class, SeqNo, GYear, Sex, BDate) VALUES (?, ?, ?, '4B', ?, 0, 'M', ?)",
-                         {QStringLiteral("S%1").arg(i + 1), names[i], cnames[i], i + 1, QDate(2015, 3, 5)});
+      db.ExecuteNonQuery("INSERT INTO Student (Code, Name, CName, Class, SeqNo, GYear, Sex, BDate, Race, Religion) "
+                         "VALUES (?, ?, ?, '4B', ?, 0, ?, ?, ?, 'B')",
+                         {QStringLiteral("S%1").arg(i + 1), names[i], cnames[i], i + 1, i % 2 ? "F" : "M", QDate(2015, 3, 5),
+                          i < 3 ? "C" : "Q"});
+    db.ExecuteNonQuery("UPDATE OR INSERT INTO Race (Code, Description) VALUES ('C', 'CINA') MATCHING (Code)");
+    db.ExecuteNonQuery("UPDATE OR INSERT INTO Religion (Code, Description) VALUES ('B', 'BUDDHA') MATCHING (Code)");
+    db.ExecuteNonQuery("DELETE FROM Race WHERE Code = 'Q'");
     RegisterExchangeForms();
     qvtest::MenuWindow menu(school);
     auto* w = qobject_cast<TfrmEx2exc*>(menu.Open(QStringLiteral("frmEx2exc")));
@@ -117,17 +122,21 @@ class tst_kdEx2exc : public QObject {
     QTemporaryDir dir;
     w->SetFolder(dir.path());
     QVERIFY(w->rbXls->isChecked());
-    for (const char* f : {"Code", "Name", "CName", "BDate"}) w->Tick(QLatin1String(f));
+    for (const char* f : {"Code", "Name", "CName", "Sex", "Race", "Religion", "BDate"}) w->Tick(QLatin1String(f));
     w->cboFromClass->Edit()->setText("4B");
     w->cboToClass->Edit()->setText("4B");
     w->btnExport->click();
     QVERIFY2(school.msgs->Texts.isEmpty(), qPrintable(school.msgs->Texts.join('|')));
     const SheetTable sheet = XlsxReader::ReadXlsx(dir.filePath("Student.xlsx"));
     // The workbook a person opens is headed with the words the window shows for the fields.
-    QCOMPARE(sheet.Columns, (QStringList{"Student ID", "Name (B.Mal)", "Name (Chinese)", "Date of Birth"}));
+    QCOMPARE(sheet.Columns, (QStringList{"Student ID", "Name (B.Mal)", "Name (Chinese)", "Sex", "Race", "Religion", "Date of Birth"}));
     QCOMPARE(sheet.RowCount(), names.size());
     for (int i = 0; i < names.size(); ++i) {
       QCOMPARE(sheet.Value(i, "Name (B.Mal)"), names[i]);
+      // Sex, race and religion read as the Student window shows them; a race not on file keeps its code.
+      QCOMPARE(sheet.Value(i, "Sex"), i % 2 ? QStringLiteral("Perempuan") : QStringLiteral("Lelaki"));
+      QCOMPARE(sheet.Value(i, "Race"), i < 3 ? QStringLiteral("CINA") : QStringLiteral("Q"));
+      QCOMPARE(sheet.Value(i, "Religion"), QStringLiteral("BUDDHA"));
       QCOMPARE(sheet.Value(i, "Name (Chinese)"), cnames[i]);
       // A date is the spreadsheet's own date (its day number), not a text.
       QCOMPARE(sheet.Value(i, "Date of Birth"), QString::number(QDate(1899, 12, 30).daysTo(QDate(2015, 3, 5))));
@@ -141,6 +150,8 @@ class tst_kdEx2exc : public QObject {
     for (int i = 0; i < names.size(); ++i) {
       QCOMPARE(text.Value(i, "NAME"), qv::spreadsheet::InertText(names[i]));  // a leading sign is guarded here
       QCOMPARE(text.Value(i, "CNAME"), cnames[i]);
+      QCOMPARE(text.Value(i, "SEX"), i % 2 ? QStringLiteral("F") : QStringLiteral("M"));  // other systems read the codes
+      QCOMPARE(text.Value(i, "RACE"), i < 3 ? QStringLiteral("C") : QStringLiteral("Q"));
     }
   }
 };

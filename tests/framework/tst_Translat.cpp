@@ -19,6 +19,8 @@
 #include "framework/Translat.h"
 #include "platform/data/Dataset.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/data/DataSource.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/MsgDlg.h"
 #include "platform/widgets/Tag.h"
@@ -320,6 +322,61 @@ class tst_Translat : public QObject {
     tr.TranslateComponent(&form, 0);
     QCOMPARE(dual->SourceCaption(), QStringLiteral("Hak Tersedia"));
     QCOMPARE(dual->TargetCaption(), QStringLiteral("Hak Diberi"));
+  }
+
+  // A grid's fixed drop-down list (a type, a status) shows in the language of the interface, in
+  // its cells and its editor, and stores the same codes; so do columns and a list given while the
+  // window is up (an attendance register loaded after the window opened), and a language
+  // switched while it is open. A list of data stays as it is given.
+  void gridListsInLanguage() {
+    TTranslator tr(nullptr, dic(QStringLiteral("gridlists.dic")));
+    tr.MutableRows() = {TDictionaryRow{{"Uniform Troop", "制服团体", "Badan Beruniform"}},
+                        TDictionaryRow{{"Club / Society", "学会 / 协会", "Kelab / Persatuan"}},
+                        TDictionaryRow{{"Type", "类型", "Jenis"}}, TDictionaryRow{{"Hadir", "出席", "Hadir"}},
+                        TDictionaryRow{{"Code", "代码", "Kod"}}};
+    tr.SetLanguageID(TTranslator::Chinese);
+    MemDataset ds;
+    DataSource src;
+    QWidget form;  // goes first, with its grid
+    ds.AddField(QStringLiteral("CODE"), FieldType::String, 4);
+    ds.AddField(QStringLiteral("EXTYPE"), FieldType::String, 1);
+    ds.Open();
+    ds.Append();
+    ds.FieldByName(QStringLiteral("CODE")).SetValue(QStringLiteral("PKBM"));
+    ds.FieldByName(QStringLiteral("EXTYPE")).SetValue(QStringLiteral("C"));
+    ds.Post();
+    src.SetDataSet(&ds);
+    auto* grid = new qv::widgets::DBGrid(&form);
+    grid->SetDataSource(&src);
+    grid->SetColumns({{QStringLiteral("CODE"), 6, QStringLiteral("Code")}, {QStringLiteral("EXTYPE"), 16, QStringLiteral("Type")}});
+    grid->SetFixedComboMap(QStringLiteral("EXTYPE"), {{QStringLiteral("Uniform Troop"), QStringLiteral("U")},
+                                                       {QStringLiteral("Club / Society"), QStringLiteral("C")}});
+    form.show();
+    const auto cell = [grid](int col) { return grid->model()->index(0, col).data().toString(); };
+    const auto items = [grid] {
+      QStringList out;
+      for (const auto& [text, value] : grid->ComboMapOf(QStringLiteral("EXTYPE"))) out << text + u'=' + value;
+      return out;
+    };
+    QCOMPARE(cell(1), QStringLiteral("学会 / 协会"));
+    QCOMPARE(items(), (QStringList{"制服团体=U", "学会 / 协会=C"}));
+    QCOMPARE(grid->ColumnTitle(1), QStringLiteral("类型"));
+    // Given again while the window is up, and a list of data beside it.
+    grid->SetColumns({{QStringLiteral("EXTYPE"), 16, QStringLiteral("Type")}, {QStringLiteral("CODE"), 6, QStringLiteral("Code")}});
+    grid->SetFixedComboMap(QStringLiteral("EXTYPE"), {{QStringLiteral("Uniform Troop"), QStringLiteral("U")},
+                                                       {QStringLiteral("Club / Society"), QStringLiteral("C")},
+                                                       {QStringLiteral("Hadir"), QStringLiteral("H")}});
+    grid->SetComboMap(QStringLiteral("CODE"), {{QStringLiteral("Uniform Troop"), QStringLiteral("PKBM")}});
+    QCOMPARE(grid->ColumnTitle(0), QStringLiteral("类型"));
+    QCOMPARE(grid->ColumnTitle(1), QStringLiteral("代码"));
+    QCOMPARE(items(), (QStringList{"制服团体=U", "学会 / 协会=C", "出席=H"}));
+    QCOMPARE(cell(1), QStringLiteral("Uniform Troop"));
+    tr.SetLanguageID(TTranslator::Malay);
+    QCOMPARE(items(), (QStringList{"Badan Beruniform=U", "Kelab / Persatuan=C", "Hadir=H"}));
+    QCOMPARE(cell(0), QStringLiteral("Kelab / Persatuan"));
+    tr.SetLanguageID(TTranslator::English);
+    QCOMPARE(items(), (QStringList{"Uniform Troop=U", "Club / Society=C", "Hadir=H"}));
+    QCOMPARE(grid->ColumnTitle(0), QStringLiteral("Type"));
   }
 
   // The installed dictionary fills the user's rows that hold only English and adds the rows his
