@@ -15,6 +15,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
 #include "results/AnalysisRep.h"
+#include "framework/Translat.h"
 #include "platform/widgets/Translatable.h"
 
 TrepUPSRDistn::TrepUPSRDistn(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(main), data_(main) {
@@ -94,7 +95,7 @@ void TrepUPSRDistn::cboRepTypeChange() {
   cboSubject->setEnabled(type == TUpsrDistnCriteria::Subject);
   if (type == TUpsrDistnCriteria::Subject) cboSubject->setCurrentIndex(0);
   cboSubject->setEditable(type == TUpsrDistnCriteria::SubjectAll);
-  if (type == TUpsrDistnCriteria::SubjectAll) cboSubject->setEditText(QStringLiteral("Kesemua UPSR Subjek"));
+  if (type == TUpsrDistnCriteria::SubjectAll) cboSubject->setEditText(TranslatedText(QStringLiteral("Kesemua UPSR Subjek")));
   cboUPSR->setEnabled(cboSubject->isEnabled());
   KeyTypeLayout(*this, qv::widgets::CurrentDesignText(cboRepType), qv::widgets::CurrentDesignText(cboRepType), TUpsrDistnData::ReportTypes());
 }

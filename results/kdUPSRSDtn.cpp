@@ -16,6 +16,7 @@
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
 #include "results/AnalysisRep.h"
+#include "framework/Translat.h"
 #include "platform/widgets/Translatable.h"
 
 TrepUPSRSDtn::TrepUPSRSDtn(TdmMain& main, bool byTest, QWidget* owner) : TrepRbRep(owner), main_(main), byTest_(byTest) {
@@ -93,7 +94,7 @@ void TrepUPSRSDtn::cboRepTypeChange() {
   cboSubject->setEnabled(type == TUpsrSDtnCriteria::Subject);
   if (type == TUpsrSDtnCriteria::Subject) cboSubject->setCurrentIndex(0);
   cboSubject->setEditable(type == TUpsrSDtnCriteria::SubjectAll);
-  if (type == TUpsrSDtnCriteria::SubjectAll) cboSubject->setEditText(QStringLiteral("Kesemua UPSR Subjek"));
+  if (type == TUpsrSDtnCriteria::SubjectAll) cboSubject->setEditText(TranslatedText(QStringLiteral("Kesemua UPSR Subjek")));
   KeyTypeLayout(*this, qv::widgets::CurrentDesignText(cboRepType), qv::widgets::CurrentDesignText(cboRepType), TUpsrSDtnData::ReportTypes());
 }
 

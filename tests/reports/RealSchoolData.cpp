@@ -23,7 +23,14 @@ const QMap<QString, QStringList>& HolderLines() {
       {QStringLiteral("A1"), {QStringLiteral("Peringkat Daerah-Pertandingan Catur Antara Sekolah-Johan Keseluruhan"),
                               QStringLiteral("Peringkat Kebangsaan-Kejohanan Bola Sepak Bawah 12 Tahun-Johan Keseluruhan")}},
       {QStringLiteral("A2"), {}},
-      {QStringLiteral("A3"), {QStringLiteral("Peringkat Negeri-Olahraga Murid-Murid Sekolah Rendah-Naib Johan")}},
+      // A holder of seven lines: a page may end among them.
+      {QStringLiteral("A3"), {QStringLiteral("Peringkat Negeri-Olahraga Murid-Murid Sekolah Rendah-Naib Johan"),
+                              QStringLiteral("Peringkat Zon-Pertandingan Bercerita Bahasa Melayu-Johan"),
+                              QStringLiteral("Peringkat Daerah-Kuiz Matematik Antara Sekolah-Tempat Ketiga"),
+                              QStringLiteral("Peringkat Negeri-Pertandingan Pidato Bahasa Inggeris-Naib Johan"),
+                              QStringLiteral("Peringkat Daerah-Kejohanan Catur Bawah 12 Tahun-Johan"),
+                              QStringLiteral("Peringkat Zon-Pertandingan Mewarna-Tempat Ketiga"),
+                              QStringLiteral("Peringkat Kebangsaan-Pertandingan Sains Muda-Sijil Penyertaan")}},
       {QStringLiteral("A4"), {}},
       {QStringLiteral("A5"), {}},
       {QStringLiteral("A6"), {}},
@@ -49,21 +56,27 @@ int NumericCells(const qv::report::TextRow& row) {
 }
 
 // The remark lines printed under each holder: the lines between his "Honour Remarks" and the
-// next holder's particulars.
+// next holder's particulars. A page that goes on with a holder's lines names him again above them.
 QStringList HonourFaults(const qv::report::RenderedReport& out) {
   QStringList faults;
   QMap<QString, QStringList> printed;
   QString holder;
   bool remarks = false;
-  for (int page = 0; page < out.pageCount(); ++page)
+  for (int page = 0; page < out.pageCount(); ++page) {
+    bool named = false;  // a holder's particulars printed on this page
     for (const qv::report::TextRow& row : qv::report::TextRows(out.pages.at(page))) {
       QStringList cells;
       for (const qv::report::Primitive* p : row.cells) cells << p->text;
       const QString line = cells.join(u' ');
       if (line.startsWith(QStringLiteral("Student ID"))) {
-        holder = cells.value(cells.size() - 1).trimmed();
+        const QString id = cells.value(cells.size() - 1).trimmed();
+        // The particulars printed again over the lines that run on: the same holder, same lines.
+        if (!(remarks && !named && id == holder)) {
+          holder = id;
+          printed[holder];
+        }
         remarks = false;
-        printed[holder];
+        named = true;
         continue;
       }
       if (line.startsWith(QStringLiteral("Honour Remarks"))) {
@@ -73,9 +86,13 @@ QStringList HonourFaults(const qv::report::RenderedReport& out) {
       // A remark line (the generated ones name level, competition and achievement with dashes);
       // not the page's heading or number.
       if (remarks && !holder.isEmpty() && line.contains(u'-') && !line.contains(QStringLiteral("Co-Curriculum")) &&
-          !line.startsWith(QStringLiteral("Page ")))
+          !line.startsWith(QStringLiteral("Page "))) {
+        if (!named) faults << QStringLiteral("page %1: %2's remark lines run on without his particulars").arg(page + 1).arg(holder);
+        named = true;  // said once a page
         printed[holder] << line.trimmed();
+      }
     }
+  }
   for (auto it = printed.cbegin(); it != printed.cend(); ++it) {
     // A holder of two honours prints his lines under each.
     QStringList own = HolderLines().value(it.key());
@@ -104,6 +121,21 @@ QStringList ContinuedGroupFaults(const qv::report::RenderedReport& out) {
       }
     }
   }
+  return faults;
+}
+
+// The lines a pupil has under his row ("Aid: ..."): a page that goes on with them prints his row
+// again above them, so that no line is read as another pupil's.
+QStringList PupilLinesFaults(const qv::report::RenderedReport& out, const QString& linePrefix) {
+  QStringList faults;
+  for (int page = 0; page < out.pageCount(); ++page)
+    for (const qv::report::TextRow& row : qv::report::TextRows(out.pages.at(page))) {
+      if (row.cells.size() > 3 && row.cells.first()->numeric && !row.cells.first()->label) break;  // a pupil's row
+      if (row.cells.first()->text.startsWith(linePrefix)) {
+        faults << QStringLiteral("page %1: '%2' lines without their pupil's row above them").arg(page + 1).arg(linePrefix);
+        break;
+      }
+    }
   return faults;
 }
 
@@ -211,6 +243,11 @@ void SeedRealSchoolData(qvtest::FirstTermSchool& s) {
            "MATCHING (Standard)",
            {QLatin1String(standard)});
 
+  // Pupils of 4C with seven aid entries each: a page ends among a pupil's lines.
+  for (int a = 1; a <= 7; ++a)
+    s.exec("UPDATE OR INSERT INTO SuppTbl (Code, Description) VALUES (?, ?) MATCHING (Code)",
+           {QStringLiteral("BT%1").arg(a), QStringLiteral("Bantuan Tambahan Jenis %1").arg(a)});
+
   // A class of 48 pupils, their BM marks of test 1: a group that runs on to a second page.
   s.exec("INSERT INTO Class (Code, CDesc, FormTch, ClassStd, ClassPos, Session) VALUES ('4C', 'Empat Cemerlang', 'T1', '4', 3, 'M')");
   s.exec("INSERT INTO MarkSh (Class, Subject, TestYear, TestNo) VALUES ('4C', 'BM', 2026, 1)");
@@ -221,6 +258,9 @@ void SeedRealSchoolData(qvtest::FirstTermSchool& s) {
            {code, QStringLiteral("Murid Empat Cemerlang ") + code, p % 2 ? "M" : "F", p, QDate(2026, 1, 5)});
     s.exec("INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID, Mark, Grade) VALUES ('4C', 'BM', 2026, 1, ?, ?, ?, '')",
            {p, code, 30 + p});
+    if (p >= 20 && p < 30)
+      for (int a = 1; a <= 7; ++a)
+        s.exec("INSERT INTO SuppTrx (StuID, SuppID, SRP, SR1, SR2, SR3, SR4) VALUES (?, ?, 0, 1, 1, 0, 1)", {code, QStringLiteral("BT%1").arg(a)});
   }
 
   // SEGAK scores of 4A's pupils in the first semester, each with its grade beside it.
@@ -286,6 +326,7 @@ QStringList RealSchoolFaults(const QString& folder, const qv::report::RenderedRe
   if (SummingFolders().contains(folder)) faults << TotalRowFaults(out);
   if (folder == u"Co-Curriculum Honour Report") faults << HonourFaults(out);
   if (folder == u"Mark Analyse By Test") faults << ContinuedGroupFaults(out);
+  if (folder == u"Student Listing By Class") faults << PupilLinesFaults(out, QStringLiteral("Aid:"));
   if (folder == u"Report Card") faults << TestHeadingFaults(out);
   // A SEGAK score and the grade beside it read as two ("8 D", not "8D").
   if (folder == u"Segak Skor Report") {
