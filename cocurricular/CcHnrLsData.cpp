@@ -19,7 +19,7 @@ struct TWorkField {
 };
 constexpr TWorkField kMasterFields[] = {
     {"CODE", FieldType::String, 10},        {"NAME", FieldType::String, 70},       {"CNAME", FieldType::String, 12},
-    {"CLASS", FieldType::String, 2},        {"SEX", FieldType::String, 1},         {"RACE", FieldType::String, 15},
+    {"CLASS", FieldType::String, 2},        {"SEX", FieldType::String, 1},         {"RACE", FieldType::String, 35},
     {"NATION", FieldType::String, 15},      {"BDATE", FieldType::DateTime, 0},     {"BAREA", FieldType::String, 30},
     {"BCERT", FieldType::String, 25},       {"ICNO", FieldType::String, 25},       {"EXREM", FieldType::Memo, 0},
     {"EXREMM", FieldType::Memo, 0},         {"HEALTHREM", FieldType::String, 50},  {"UNIFINT", FieldType::String, 1},

@@ -324,7 +324,11 @@ QStringList RealSchoolFaults(const QString& folder, const qv::report::RenderedRe
                                     QStringLiteral("New Student Listing")};
   QStringList faults = PageFlowFaults(out, padded.contains(folder)) + CutTexts(out);
   if (SummingFolders().contains(folder)) faults << TotalRowFaults(out);
-  if (folder == u"Co-Curriculum Honour Report") faults << HonourFaults(out);
+  if (folder == u"Co-Curriculum Honour Report") {
+    faults << HonourFaults(out);
+    // The race by its whole description ("Melayu (Bumiputera Semenanjung Mala", as the table keeps it).
+    if (!qvtest::RenderedText(out).contains(QStringLiteral("Melayu (Bumiputera Semenanjung"))) faults << QStringLiteral("the race is not printed whole");
+  }
   if (folder == u"Mark Analyse By Test") faults << ContinuedGroupFaults(out);
   if (folder == u"Student Listing By Class") faults << PupilLinesFaults(out, QStringLiteral("Aid:"));
   if (folder == u"Report Card") faults << TestHeadingFaults(out);

@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QPushButton>
 #include <QSet>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -87,6 +89,12 @@ class tst_FactoryLayouts : public QObject {
     const qvtest::PrintedLayout printed =
         qvtest::PrintThroughWindow(s_.main(), formOfFolder_, layout, dir.filePath(QStringLiteral("report.pdf")));
     QVERIFY2(printed.Failure.isEmpty(), qPrintable(printed.Failure));
+    // With QUORVEL_LEGIBILITY_PDF set to a folder, each printed file is kept there to look at.
+    if (const QString keep = qEnvironmentVariable("QUORVEL_LEGIBILITY_PDF"); !keep.isEmpty()) {
+      QString name = folder + QStringLiteral(" - ") + layout.Name + QStringLiteral(".pdf");
+      name.replace(u'/', u'_');
+      QFile::copy(dir.filePath(QStringLiteral("report.pdf")), QDir(keep).filePath(name));
+    }
     QVERIFY2(printed.Messages.isEmpty(), qPrintable(printed.Messages.join(QStringLiteral("; "))));
     const std::unique_ptr<TrepRbRep>& rep = printed.Rep;
     const qvtest::ListingWindowSetup setup = qvtest::ListingSetupOf(folder, layout.Name);
