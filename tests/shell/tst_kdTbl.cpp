@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTest>
+#include <tuple>
 #include <memory>
 #include <optional>
 
@@ -380,6 +381,28 @@ class tst_kdTbl : public QObject {
     QCOMPARE(Msgs().Texts, QStringList{"Student ID X9 Not Found !"});
     QCOMPARE(tbl->MasterDataSet()->State(), DataSetState::Insert);
     QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM OmitRnk")), 0);
+  }
+
+  // The co-curriculum class's type is chosen by the first letter typed in its cell: S stores
+  // "Sport / Games" as S, then U "Uniform Troop", C "Club / Society".
+  void coCurriculumTypeByFirstLetter() {
+    Db().ExecuteNonQuery(QStringLiteral("INSERT INTO ExClass (Code, Description) VALUES ('PKBM', 'Pengakap')"));
+    auto w = Open(Main(), QStringLiteral("frmTblCoCu"));
+    auto* tbl = qobject_cast<TfrmTbl*>(w.get());
+    DBGrid* grid = tbl->Grid();
+    Dataset* ds = tbl->MasterDataSet();
+    QVERIFY(ds->Locate(QStringLiteral("CODE"), QStringLiteral("PKBM")));
+    grid->setFocus();
+    for (const auto& [key, stored, shown] : {std::tuple{Qt::Key_S, "S", "Sport / Games"}, std::tuple{Qt::Key_U, "U", "Uniform Troop"},
+                                             std::tuple{Qt::Key_C, "C", "Club / Society"}}) {
+      grid->SetSelectedField(QStringLiteral("EXTYPE"));
+      QTest::keyClick(grid, key);
+      QTest::keyClick(FocusedEditor(grid), Qt::Key_Return);
+      ds->Post();
+      QCOMPARE(Count(Db(), QStringLiteral("SELECT COUNT(*) FROM ExClass WHERE Code='PKBM' AND ExType='%1'").arg(QLatin1String(stored))), 1);
+      QCOMPARE(grid->currentIndex().siblingAtColumn(grid->Model()->ColumnOf(QStringLiteral("EXTYPE"))).data().toString(), QLatin1String(shown));
+      QTest::qWait(QApplication::keyboardInputInterval() + 50);  // a letter of its own, not the next of one search
+    }
   }
 
   // The ranking exclusion window has no listing; a row for a current student is stored.
