@@ -70,7 +70,7 @@ THCSubjData::THCSubjData(QObject* owner) {
     s("Standard", 1);
     s("Class", 2);
     t.AddField(QStringLiteral("TestYear"), FieldType::Smallint);
-    s("CDesc", 20);
+    s("CDesc", 50);  // as long as the class table keeps it
     s("FormTch", 10);
     s("TchName", 70);
     s("TchCName", 20);

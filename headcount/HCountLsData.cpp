@@ -27,7 +27,7 @@ void DefineDetail(MemDataset& t) {
   s("Standard", 1);
   s("Subject", 6);
   s("Class", 2);
-  s("CDesc", 15);
+  s("CDesc", 50);  // as long as the class table keeps it
   s("FormTch", 10);
   s("TchName", 70);
   s("TchCName", 20);

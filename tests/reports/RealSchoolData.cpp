@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QVariant>
 #include <algorithm>
@@ -136,6 +137,61 @@ QStringList PupilLinesFaults(const qv::report::RenderedReport& out, const QStrin
         break;
       }
     }
+  return faults;
+}
+
+// 4B's description, as long as the class table holds, prints whole wherever it prints: in one
+// line, or wrapped on to the next.
+QStringList ClassDescriptionFaults(const qv::report::RenderedReport& out) {
+  static const QString full = QStringLiteral("Empat Bestari Cemerlang Gemilang Terbilang Dinamik");
+  QStringList faults;
+  for (int page = 0; page < out.pageCount(); ++page) {
+    const auto& items = out.pages.at(page).items;
+    for (const qv::report::Primitive& p : items) {
+      const qsizetype at = p.text.indexOf(QStringLiteral("Empat Bestari"));
+      if (p.kind != qv::report::Primitive::Text || at < 0) continue;
+      const QString after = p.text.mid(at).trimmed();
+      if (after.startsWith(full)) continue;
+      if (full.startsWith(after)) {
+        const QString rest = full.mid(after.size()).trimmed();
+        const bool wrapped = std::any_of(items.begin(), items.end(), [&rest](const qv::report::Primitive& q) {
+          return q.continued && !q.text.trimmed().isEmpty() && rest.startsWith(q.text.trimmed().left(rest.size()));
+        });
+        if (wrapped) continue;
+      }
+      faults << QStringLiteral("page %1: the class description prints as '%2'").arg(page + 1).arg(p.text.trimmed());
+    }
+  }
+  faults.removeDuplicates();
+  return faults;
+}
+
+// A pupil's name prints whole, in one line or wrapped on to the next: the legibility school's
+// names end in the pupil's code ("... Al-Haj bin A3", "Murid Empat Cemerlang C20 ... Mokhtar C20"),
+// so that a name cut anywhere, by its place or by a work table narrower than the name, shows.
+QStringList PupilNameFaults(const qv::report::RenderedReport& out) {
+  static const QRegularExpression ending(QStringLiteral("[A-Za-z-]+ ([A-C][0-9]{1,2}T?)\\b"));
+  // A pupil not in the register (a new pupil's intake record) keeps the 70-character name itself.
+  static const QString whole = QStringLiteral("Nur Aisyah Humaira binti Mohd Khairul Anuar Syafiq Al-Haj Ibrahim Shah");
+  QStringList faults;
+  for (int page = 0; page < out.pageCount(); ++page) {
+    const auto& items = out.pages.at(page).items;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+      const qv::report::Primitive& p = items[i];
+      if (p.kind != qv::report::Primitive::Text || p.continued) continue;
+      qsizetype at = p.text.indexOf(QStringLiteral("Nur Aisyah Humaira"));
+      if (at < 0) at = p.text.indexOf(QStringLiteral("Murid Empat Cemerlang"));
+      if (at < 0) continue;
+      QString name = p.text.mid(at);
+      for (qsizetype k = i + 1; k < items.size() && items[k].continued; ++k) name += items[k].joint + items[k].text;
+      // "Murid Empat Cemerlang C20" holds its code once before the end that shows it whole.
+      const int need = name.startsWith(QStringLiteral("Murid")) ? 2 : 1;
+      int found = 0;
+      for (auto m = ending.globalMatch(name); m.hasNext(); m.next()) ++found;
+      if (found < need && !name.startsWith(whole)) faults << QStringLiteral("page %1: a pupil's name prints as '%2'").arg(page + 1).arg(name.trimmed());
+    }
+  }
+  faults.removeDuplicates();
   return faults;
 }
 
@@ -322,7 +378,9 @@ QStringList RealSchoolFaults(const QString& folder, const qv::report::RenderedRe
                                     QStringLiteral("Student Listing By Print Check"), QStringLiteral("Student Listing By Standard"),
                                     QStringLiteral("Student Listing By Secondary School"), QStringLiteral("Student Listing By Next Year Class"),
                                     QStringLiteral("New Student Listing")};
-  QStringList faults = PageFlowFaults(out, padded.contains(folder)) + CutTexts(out);
+  QStringList faults = PageFlowFaults(out, padded.contains(folder)) + CutTexts(out) + ClassDescriptionFaults(out);
+  // (The transaction log prints what a change stored then, a name of its time among them.)
+  if (folder != u"Print Transaction Log") faults << PupilNameFaults(out);
   if (SummingFolders().contains(folder)) faults << TotalRowFaults(out);
   if (folder == u"Co-Curriculum Honour Report") {
     faults << HonourFaults(out);
