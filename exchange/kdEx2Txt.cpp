@@ -453,6 +453,7 @@ void TfrmEx2Txt::btnImportClick() {
     notes << addresses.mid(0, 10);
     if (addresses.size() > 10) notes << QStringLiteral("... and %1 more addresses that do not fit.").arg(addresses.size() - 10);
     notes << import.UnknownClassNotes();
+    notes << import.UnmappedCodeNotes();
     notes << import.TextNotes();
     if (!import.RegDateNote().isEmpty()) notes << import.RegDateNote();
     ShowInfo(QStringLiteral("Import completed !\n") + notes.join(u'\n'));

@@ -162,8 +162,9 @@ QString THemImport::OrderClause(const QString& fromClass) const {
 }
 
 QString THemImport::Question(const THemImportCriteria& c) const {
-  return QStringLiteral("Import HEM from Class ") + c.FromClass + QStringLiteral(" to ") + c.ToClass +
-         QStringLiteral(" ? (") + OrderClause(c.FromClass) + QStringLiteral(" )");
+  const QString order = OrderClause(c.FromClass);
+  return QStringLiteral("Import HEM from Class ") + c.FromClass + QStringLiteral(" to ") + c.ToClass + QStringLiteral(" ?") +
+         (order.trimmed().isEmpty() ? QString() : QStringLiteral(" (") + order + QStringLiteral(" )"));
 }
 
 QString THemImport::Question(const THemImportCriteria& c, const THemPreview& p) const {
@@ -258,8 +259,34 @@ QString THemImport::fitted(const QString& address, const QString& field, const Q
 
 QString THemImport::mapped(const QString& table, const QString& column, const QVariant& smm) {
   const QString value = smm.toString();
-  if (value.isEmpty()) return {};
-  return db_.Scalar(QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE SMM = ?").arg(column, table), {value}).toString();
+  if (value.trimmed().isEmpty()) return {};
+  const QString code = db_.Scalar(QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE SMM = ?").arg(column, table), {value}).toString();
+  if (code.trimmed().isEmpty()) unmapped_[table].insert(value.trimmed());
+  return code;
+}
+
+QString THemImport::IdKey(const QString& id) {
+  QString key;
+  for (const QChar ch : id)
+    if (ch.isLetterOrNumber()) key += ch.toUpper();
+  return key;
+}
+
+QStringList THemImport::UnmappedCodeNotes() const {
+  static const QMap<QString, QString> words{{QStringLiteral("Race"), QStringLiteral("race")},
+                                            {QStringLiteral("Religion"), QStringLiteral("religion")},
+                                            {QStringLiteral("Nation"), QStringLiteral("nationality")},
+                                            {QStringLiteral("GuardSta"), QStringLiteral("guardian")},
+                                            {QStringLiteral("HosType"), QStringLiteral("hostel type")}};
+  QStringList notes;
+  for (auto it = unmapped_.cbegin(); it != unmapped_.cend(); ++it) {
+    QStringList codes(it.value().cbegin(), it.value().cend());
+    codes.sort();
+    notes << QStringLiteral("HEM %1 codes the school has no code for (give them in the %1 table's HEM code): %2. Left empty "
+                            "for new pupils; kept for pupils already in the school.")
+                 .arg(words.value(it.key(), it.key()), codes.join(QStringLiteral(", ")));
+  }
+  return notes;
 }
 
 // The next temporary code no student holds: Z0001, Z0002 ...
@@ -357,12 +384,13 @@ QList<THemImport::ColumnValue> THemImport::parentValues(const QSqlRecord& r, con
   QStringList addr;
   fitted(employer, f("AlamatMajikan"), QStringLiteral("Parent %1 %2").arg(icNo, r.value(f("Nama")).toString().left(40)), addr);
   const bool addrGiven = !employer.trimmed().isEmpty();
-  const QVariant nation = r.value(f("KodStatusKewarganegaraan"));
+  // A code the school has no code for leaves the parent's as it is.
+  const QString parentNation = mapped(QStringLiteral("Nation"), QStringLiteral("Nation"), r.value(f("KodStatusKewarganegaraan")));
   const QVariant income = r.value(f("Pendapatan"));
   const QVariant dependants = r.value(QStringLiteral("Tanggungan"));
   return {{"IcNo", icNo, f("NoKP"), true, true},
           t("Name", "Nama"),
-          {"Nation", mapped(QStringLiteral("Nation"), QStringLiteral("Nation"), nation), {}, !nation.toString().isEmpty()},
+                  {"Nation", parentNation, {}, !parentNation.isEmpty()},
           t("Country", "KodNegaraAsal"),
           {"Relation", father ? QStringLiteral("F") : QStringLiteral("M"), {}, true, true},
           t("PStatus", "KodStatus"),
@@ -410,15 +438,20 @@ void THemImport::handleParent(const QSqlRecord& r, const QString& icNo, bool fat
 
 QString THemImport::existingPupil(const QSqlRecord& r) const {
   for (const char* field : {"NoKP", "NoSijilLahir"})
-    if (const QString id = Text(r, field).trimmed().toUpper(); !id.isEmpty())
+    if (const QString id = IdKey(Text(r, field)); !id.isEmpty())
       if (const auto it = pupilById_.constFind(id); it != pupilById_.cend()) return *it;
   return {};
 }
 
 void THemImport::remember(const QSqlRecord& r, const QString& code) {
   for (const char* field : {"NoKP", "NoSijilLahir"})
-    if (const QString id = Text(r, field).trimmed().toUpper(); !id.isEmpty() && !pupilById_.contains(id))
-      pupilById_.insert(id, code);
+    if (const QString id = IdKey(Text(r, field)); !id.isEmpty() && !pupilById_.contains(id)) pupilById_.insert(id, code);
+}
+
+QString THemImport::parentIc(const QString& hem) const {
+  const QString key = IdKey(hem);
+  if (key.isEmpty()) return hem;
+  return parentByKey_.value(key, hem);
 }
 
 THemPreview THemImport::Preview(const THemImportCriteria& c) {
@@ -450,6 +483,8 @@ int THemImport::pass(const THemImportCriteria& c, Mode mode, THemPreview* previe
   // The pupils the school holds, by IC and birth-certificate number; a pupil on the roll before
   // one who has left.
   pupilById_.clear();
+  pupilIds_.clear();
+  unmapped_.clear();
   leavers_.clear();
   {
     QSqlQuery q = db_.Execute(QStringLiteral("SELECT Code, IcNo, BCert, QDate, GYear FROM Student "
@@ -457,10 +492,19 @@ int THemImport::pass(const THemImportCriteria& c, Mode mode, THemPreview* previe
     while (q.next()) {
       const QString code = q.value(0).toString().trimmed();
       if (!q.value(3).isNull() || q.value(4).toInt() != 0) leavers_.insert(code);
+      pupilIds_.insert(code, {q.value(1).toString().trimmed(), q.value(2).toString().trimmed()});
       for (int i : {1, 2})
-        if (const QString id = q.value(i).toString().trimmed().toUpper(); !id.isEmpty() && !pupilById_.contains(id))
+        if (const QString id = IdKey(q.value(i).toString()); !id.isEmpty() && !pupilById_.contains(id))
           pupilById_.insert(id, code);
     }
+  }
+  // The parents the school holds, by their IC number however it is written.
+  parentByKey_.clear();
+  {
+    QSqlQuery q = db_.Execute(QStringLiteral("SELECT IcNo FROM Parent"));
+    while (q.next())
+      if (const QString ic = q.value(0).toString().trimmed(); !IdKey(ic).isEmpty() && !parentByKey_.contains(IdKey(ic)))
+        parentByKey_.insert(IdKey(ic), ic);
   }
   // A new pupil starts with the first semester; a school without that date yet gives him the work
   // date, as Student Maintenance does, so he counts in the month-end statistics all the same.
@@ -549,8 +593,8 @@ int THemImport::pass(const THemImportCriteria& c, Mode mode, THemPreview* previe
 
 QList<THemImport::ColumnValue> THemImport::studentValues(const QSqlRecord& r, const QString& code, const QVariant& regDate,
                                                          const QString& cls) {
-  const QString fatherIc = Text(r, "NoKPBapa");
-  const QString motherIc = Text(r, "NoKPIbu");
+  const QString fatherIc = parentIc(Text(r, "NoKPBapa"));
+  const QString motherIc = parentIc(Text(r, "NoKPIbu"));
   const QVariant guardCode = r.value(QStringLiteral("KodPenjaga"));
   const QString guard = mapped(QStringLiteral("GuardSta"), QStringLiteral("Code"), guardCode);
   QString guardIc;
@@ -563,9 +607,10 @@ QList<THemImport::ColumnValue> THemImport::studentValues(const QSqlRecord& r, co
   const auto t = [&](const char* column, const char* field) {
     return ColumnValue{column, Text(r, field), QLatin1String(field), given(field)};
   };
+  // A code of HEM's the school has no code for is no value: a pupil already there keeps his.
   const auto m = [&](const char* column, const char* table, const char* result, const char* field) {
-    return ColumnValue{column, mapped(QLatin1String(table), QLatin1String(result), r.value(QLatin1String(field))), {},
-                       given(field)};
+    const QString code = mapped(QLatin1String(table), QLatin1String(result), r.value(QLatin1String(field)));
+    return ColumnValue{column, code, {}, !code.trimmed().isEmpty()};
   };
   const QString address = Text(r, "Alamat");
   QStringList addr;
@@ -597,8 +642,8 @@ QList<THemImport::ColumnValue> THemImport::studentValues(const QSqlRecord& r, co
           t("Country", "KodNegaraAsal"),
           {"Income", Number(r.value(QStringLiteral("AmnSetahun"))), {}, given("AmnSetahun")},
           {"DistceKM", Number(r.value(QStringLiteral("JarakKeSekolah"))), {}, given("JarakKeSekolah")},
-          {"GuardType", guard, {}, given("KodPenjaga")},
-          {"GIcNo", guardIc, "KodPenjaga", given("KodPenjaga")},
+          {"GuardType", guard, {}, !guard.trimmed().isEmpty()},
+          {"GIcNo", guardIc, "KodPenjaga", !guard.trimmed().isEmpty()},
           {"FIcNo", fatherIc, "NoKPBapa", !fatherIc.trimmed().isEmpty()},
           {"MIcNo", motherIc, "NoKPIbu", !motherIc.trimmed().isEmpty()},
           {"ChildNo", r.value(QStringLiteral("AnakKeBerapa")).toInt(), {}, given("AnakKeBerapa")},
@@ -638,8 +683,8 @@ QString THemImport::importRow(const QSqlRecord& r, const QVariant& regDate, QStr
   while (at < room.size() && (IsNumericText(room.mid(at, 1)) || room.at(at).isSpace())) ++at;
   const QString letter = room.mid(at, 1).toUpper();
   const QString cls = level.right(1) + letter;
-  const QString fatherIc = Text(r, "NoKPBapa");
-  const QString motherIc = Text(r, "NoKPIbu");
+  const QString fatherIc = parentIc(Text(r, "NoKPBapa"));
+  const QString motherIc = parentIc(Text(r, "NoKPIbu"));
   const QSet<QString> rowCut = cutFields_;  // the fields of the row the data source cut at a NUL
   const QString existing = existingPupil(r);
   // A pupil an earlier row of this HEM file gave (a new one) is not added twice.
@@ -651,7 +696,15 @@ QString THemImport::importRow(const QSqlRecord& r, const QVariant& regDate, QStr
   const QString code = existing.isEmpty() ? nextTempCode(counter) : existing;
   // The note on an address that does not fit is kept only for a pupil whose record gets it.
   const qsizetype notesBefore = addressNotes_.size();
-  const QList<ColumnValue> values = studentValues(r, code, regDate, cls);
+  QList<ColumnValue> values = studentValues(r, code, regDate, cls);
+  // The numbers that are the pupil's own as the school keeps them, separators or none.
+  if (!existing.isEmpty())
+    for (ColumnValue& v : values) {
+      const QPair<QString, QString> kept = pupilIds_.value(existing);
+      const QString column = QLatin1String(v.column);
+      const QString& own = column == u"IcNo" ? kept.first : column == u"BCert" ? kept.second : QString();
+      if (!own.isEmpty() && IdKey(v.value.toString()) == IdKey(own)) v.value = own;
+    }
   const qsizetype ownNotes = addressNotes_.size() - notesBefore;
   // A new pupil's parents are stored; those of a pupil already there only when he is brought up to
   // HEM's data (never those of a pupil who has left).

@@ -109,7 +109,13 @@ class THemImport {
   QStringList TextNotes() const;
   // What the clerk should know of the pupils' starting date: the work date they were given when the
   // school has no semester start yet; empty otherwise.
-  const QString& RegDateNote() const { return regDateNote_; }
+  // The note on the pupils' starting date, when pupils were added.
+  QString RegDateNote() const { return newCodes_.isEmpty() ? QString() : regDateNote_; }
+  // The HEM codes the school's code tables have no code for: what was left empty or kept.
+  QStringList UnmappedCodeNotes() const;
+  // An IC or birth-certificate number as it identifies a person: its letters and digits, in
+  // capitals ("150523-10-5893" and "150523105893" are one number).
+  static QString IdKey(const QString& id);
 
   // An address fitted into the three address lines of 35 characters.
   static THemAddress FitAddress(const QString& address, int width = 35);
@@ -154,6 +160,8 @@ class THemImport {
   // The pupil of the school a HEM row is (his code), or empty.
   QString existingPupil(const QSqlRecord& r) const;
   void remember(const QSqlRecord& r, const QString& code);
+  // A parent's IC number as HEM gives it, as the school keeps it when it holds him already.
+  QString parentIc(const QString& hem) const;
   QString fitted(const QString& address, const QString& field, const QString& who, QStringList& lines);
   void renumber(const THemImportCriteria& c, const QStringList& imported);
   DbConnection& db_;
@@ -167,7 +175,10 @@ class THemImport {
   QList<std::pair<QString, QStringList>> suspects_;   // pupil code -> HEM fields to check
   QHash<QString, QString> finalCode_;                 // temporary code -> the code given
   QHash<QString, QHash<QString, int>> lengths_;  // text column lengths by table
-  QHash<QString, QString> pupilById_;             // IC or birth-certificate number -> pupil code
+  QHash<QString, QString> pupilById_;             // IC or birth-certificate number (IdKey) -> pupil code
+  QHash<QString, QPair<QString, QString>> pupilIds_;  // pupil code -> his IC and birth-certificate number as kept
+  QHash<QString, QString> parentByKey_;           // a parent's IC number (IdKey) -> as the school keeps it
+  QMap<QString, QSet<QString>> unmapped_;         // HEM codes no code of the school's tables stands for, by table
   QSet<QString> leavers_;                         // codes of pupils who have left the school
   QSet<QString> parentsSeen_;                     // parents met in this pass
   QSet<QString> newPupils_;                       // the (temporary) codes of the pupils this pass adds

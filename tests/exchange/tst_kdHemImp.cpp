@@ -356,6 +356,49 @@ class tst_kdHemImp : public QObject {
     QCOMPARE(same.Changes(), false);
   }
 
+  // A pupil and his father entered by hand, their numbers typed without HEM's dashes and blanks
+  // (the record windows take letters and digits only), are the HEM pupil and parent: not added
+  // again, and their numbers stay as the school keeps them. A HEM code the school has no code for
+  // (a race, a guardian) never empties the pupil's own; the clerk is told the codes.
+  void handEnteredNumbersAndUnknownCodes() {
+    AddClassOfFifteen();
+    Run("ALTER TABLE TMurid ADD COLUMN KodKaum TEXT");
+    Run("ALTER TABLE TMurid ADD COLUMN KodPenjaga TEXT");
+    Run("UPDATE TMurid SET KodKaum = '0201', KodPenjaga = '01'");
+    Run("UPDATE TMurid SET KodKaum = '9999', KodPenjaga = '07', NoSijilLahir = 'BC 515' WHERE NoKP = '160101-08-1015'");
+    qvtest::School school;
+    QVERIFY2(school.Create(QStringLiteral("school.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    DbConnection& db = *school.main->db;
+    PrepareTarget(db);
+    db.ExecuteNonQuery("INSERT INTO Race (Code, Description, SMM) VALUES ('M', 'MELAYU', '0101')");
+    db.ExecuteNonQuery("INSERT INTO Student (Code, Name, Class, SeqNo, GYear, Sex, IcNo, BCert, Race, GuardType, GIcNo, FIcNo) "
+                       "VALUES ('S0001', 'MURID P', '4M', 1, 0, 'M', '160101081015', 'BC515', 'M', 'F', '800101082015', "
+                       "'800101082015')");
+    db.ExecuteNonQuery("INSERT INTO Parent (IcNo, Name, Relation, HPhone, Income, EpName, Occup) "
+                       "VALUES ('800101082015', 'BAPA 15', 'F', '012-3456789', 2500, 'KILANG SATU', 'K12')");
+    THemImport import(db, OpenHemDataSource(kImport), qvtest::SupervisorSession());
+    const THemImportCriteria c{"4A", "4Z", "S0100"};
+    const THemPreview p = import.Preview(c);
+    QCOMPARE(p.New, 14);
+    QCOMPARE(p.There, 1);
+    QCOMPARE(p.ParentsDiffer, 0);
+    import.Run(c, THemExisting::Update);
+    QCOMPARE(Count(db, "SELECT COUNT(*) FROM Student"), 15);
+    QCOMPARE(Count(db, "SELECT COUNT(*) FROM Parent"), 15);
+    QCOMPARE(Count(db, "SELECT COUNT(*) FROM Parent WHERE IcNo = '800101-08-2015'"), 0);
+    const QVariantMap own = Row(db, "SELECT %1 FROM Student WHERE Code = ?", {"IcNo", "BCert", "Race", "GuardType", "GIcNo", "FIcNo"},
+                                "S0001");
+    QCOMPARE(own, (QVariantMap{{"IcNo", "160101081015"}, {"BCert", "BC515"}, {"Race", "M"}, {"GuardType", "F"},
+                               {"GIcNo", "800101082015"}, {"FIcNo", "800101082015"}}));
+    // The new pupils take HEM's codes the school has.
+    QCOMPARE(Count(db, "SELECT COUNT(*) FROM Student WHERE Race = 'C' AND GuardType = 'F'"), 14);
+    QCOMPARE(import.UnmappedCodeNotes(),
+             (QStringList{"HEM guardian codes the school has no code for (give them in the guardian table's HEM code): 07. "
+                          "Left empty for new pupils; kept for pupils already in the school.",
+                          "HEM race codes the school has no code for (give them in the race table's HEM code): 9999. Left "
+                          "empty for new pupils; kept for pupils already in the school."}));
+  }
+
   // Addresses as HEM files hold them: lines joined with blanks (an older export), a part longer
   // than a line, fewer commas; every pupil comes in, and only what cannot fit is named.
   void addressesFitTheirLines() {
