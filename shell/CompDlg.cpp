@@ -337,6 +337,15 @@ TNewCompanyResult SaveCompanyEntry(const QString& name, const QString& dataPath,
     qv::settings::IniFile ini;
     if (ini.ValueExists(kList, n)) return {QStringLiteral("This Company Already Exist !"), 1};
   }
+  // A new school's file is made in the data path (made when missing) or in a folder that is there:
+  // the engine makes no folder of its own and would say no more than an I/O error.
+  if (isNew && SplitDataPath(path).Server.isEmpty() && !QFileInfo::exists(db)) {
+    const QString dbFolder = QFileInfo(db).absolutePath();
+    if (!QDir(dbFolder).exists() && QDir::cleanPath(dbFolder) != QDir::cleanPath(QDir(folder).absolutePath()))
+      return {QStringLiteral("The folder %1 does not exist: keep the database in the data path, or make the folder first.")
+                  .arg(QDir::toNativeSeparators(dbFolder)),
+              3};
+  }
   // A database belongs to one school: never point a school at another listed school's file.
   const QString owner = CompanyUsingDatabase(path, db, isNew ? QString() : n);
   if (!owner.isEmpty()) return {QStringLiteral("This Database Belongs To ") + owner + QStringLiteral(" !"), 3};

@@ -306,6 +306,9 @@ class tst_CompDlg : public QObject {
     QTest::newRow("new, same file written otherwise") << "SK Bukit" << "/d/" << "/d/./x/../SK.fdb" << true
                                                       << "This Database Belongs To SK Taman !";
     QTest::newRow("new, own file") << "SK Bukit" << "/d" << "/d/SKB.fdb" << true << "";
+    QTest::newRow("new, in a folder that is not there") << "SK Bukit" << "/d" << "/nowhere/x/SKB.fdb" << true
+                                                       << "The folder /nowhere/x does not exist: keep the database in the "
+                                                          "data path, or make the folder first.";
     QTest::newRow("new, same path on a server") << "SK Bukit" << "db1:/d" << "/d/SK.fdb" << true << "";
     QTest::newRow("edit, the school's own file") << "SK Taman" << "/d" << "/d/SK.fdb" << false << "";
     QTest::newRow("edit, another school's file") << "SK Jaya" << "/d" << "/d/SK.fdb" << false
