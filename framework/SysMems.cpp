@@ -1,5 +1,7 @@
 #include "SysMems.h"
 
+#include "platform/widgets/DBEdits.h"
+
 #include <memory>
 
 #include <QComboBox>
@@ -43,6 +45,8 @@ TSysMem::TSysMem(QObject* owner, FolderChooser chooser)
   ServiceUser = false;
   UserCode.clear();
   WorkDate = QDate::currentDate();
+  // An empty date's calendar opens at the working day the clerk logged in with.
+  qv::widgets::DateInput::SetToday([] { return SysMem ? SysMem->Today() : QDate(); });
   DataPath.clear();
   Server.clear();
   // First value only: replaced by the open school's lock folder.

@@ -89,6 +89,20 @@ bool DateInput::Parse(const QString& text, QDate& date) {
   return date.isValid();
 }
 
+namespace {
+std::function<QDate()>& TodayFunction() {
+  static std::function<QDate()> today;
+  return today;
+}
+}  // namespace
+
+void DateInput::SetToday(std::function<QDate()> today) { TodayFunction() = std::move(today); }
+
+QDate DateInput::Today() {
+  const QDate d = TodayFunction() ? TodayFunction()() : QDate();
+  return d.isValid() ? d : QDate::currentDate();
+}
+
 void DateInput::ShowCalendar() {
   if (edit_->isReadOnly() || !edit_->isEnabled()) return;
   if (!calendar_) {
@@ -109,7 +123,7 @@ void DateInput::ShowCalendar() {
     });
   }
   QDate start;
-  if (!Parse(edit_->text(), start) || !start.isValid()) start = QDate::currentDate();
+  if (!Parse(edit_->text(), start) || !start.isValid()) start = Today();
   calendar_->setSelectedDate(start);
   calendar_->setCurrentPage(start.year(), start.month());
   calendar_->adjustSize();

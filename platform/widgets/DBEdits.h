@@ -30,16 +30,22 @@ class QCalendarWidget;
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/Translatable.h"
 
+#include <functional>
+
 namespace qv::widgets {
 
 // The typed date of every date edit (the data-aware one, a grid's date cells, plain ones): the
 // mask "__/__/____" takes the digits with or without the slashes; a button at the right (and
 // Alt+Down or F4) opens a calendar at the date shown, or at today for none, and a day picked
-// there is reported by Picked.
+// there is reported by Picked. "Today" is the working day the clerk logged in with when the
+// program says so (SetToday), else the computer's.
 class DateInput : public QObject {
   Q_OBJECT
  public:
   explicit DateInput(QLineEdit* edit);
+  // The day an empty date's calendar opens at; an empty function gives the computer's date.
+  static void SetToday(std::function<QDate()> today);
+  static QDate Today();
   // "dd/MM/yyyy"; empty for no date.
   static QString Format(const QDate& date);
   // The date of a typed text: true with a null date for an empty text (no digit), false for a

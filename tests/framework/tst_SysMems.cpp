@@ -1,11 +1,14 @@
 #include <algorithm>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QCalendarWidget>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "framework/RbFuncs.h"
 #include "framework/SysMems.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/widgets/DBEdits.h"
 #include "tests/support/TestRegistry.h"
 
 class TestSysMems : public QObject {
@@ -86,6 +89,21 @@ class TestSysMems : public QObject {
     // Kept in the ini and read back the same.
     qv::settings::IniFile().WriteString("Default", "SYSDBA", stored);
     QCOMPARE(UnscramblePassword(qv::settings::IniFile().ReadString("Default", "SYSDBA")), password.trimmed());
+  }
+
+  // An empty date box's calendar opens at the working day of the login, not the computer's.
+  void emptyDateOpensAtTheWorkDate() {
+    TSysMem mem(nullptr, [](const QString&) { return QDir::tempPath(); });
+    TSysMem* was = SysMem;
+    SysMem = &mem;
+    const auto back = qScopeGuard([was] { SysMem = was; });
+    mem.WorkDate = QDate(2025, 3, 10);
+    qv::widgets::DateEdit box;
+    box.show();
+    box.Input()->ShowCalendar();
+    QCOMPARE(box.Input()->Calendar()->selectedDate(), QDate(2025, 3, 10));
+    QCOMPARE(box.Input()->Calendar()->monthShown(), 3);
+    box.Input()->Calendar()->hide();
   }
 
   void reportFunctions() {

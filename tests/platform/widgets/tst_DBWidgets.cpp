@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -501,9 +502,11 @@ class tst_DBWidgets : public QObject {
     QVERIFY2(shown_.isEmpty(), qPrintable(shown_.join(u'|')));
   }
 
-  // The calendar opens at the field's date, or at today for none; a day picked there is written
-  // at once. F4 opens it too.
+  // The calendar opens at the field's date, or at today for none (the working day the clerk
+  // logged in with, not the computer's); a day picked there is written at once. F4 opens it too.
   void dateCalendar() {
+    DateInput::SetToday([] { return QDate(2025, 3, 10); });
+    const auto computers = qScopeGuard([] { DateInput::SetToday({}); });
     auto* de = add(new DBDateEdit);
     de->SetDataSource(src_);
     de->SetDataField(QStringLiteral("HDate"));
@@ -520,8 +523,9 @@ class tst_DBWidgets : public QObject {
     de->setFocus();
     QTest::keyClick(de, Qt::Key_F4);
     QVERIFY(cal->isVisible());
-    QCOMPARE(cal->selectedDate(), QDate::currentDate());
-    QCOMPARE(cal->yearShown(), QDate::currentDate().year());
+    QCOMPARE(cal->selectedDate(), QDate(2025, 3, 10));
+    QCOMPARE(cal->yearShown(), 2025);
+    QCOMPARE(cal->monthShown(), 3);
     Q_EMIT cal->clicked(QDate(2019, 6, 10));
     QVERIFY(!cal->isVisible());
     QCOMPARE(ds_->State(), DataSetState::Edit);
