@@ -249,8 +249,16 @@ void TfrmCcHnr::LoadDocument() {
 void TfrmCcHnr::SetEditMode(bool editing, DataSetState state) {
   // A new honour starts without a class: its pupil list is empty until a class is chosen, and the
   // class box says so rather than showing the class of the honour before.
-  if (state == DataSetState::Insert && cboClass->currentIndex() > 0) cboClass->setCurrentIndex(0);
+  if (state == DataSetState::Insert && cboClass->currentIndex() > 0) {
+    classBeforeNew_ = cboClass->currentIndex();
+    cboClass->setCurrentIndex(0);
+  }
   TfrmMasterDetail::SetEditMode(editing, state);
+  // A new honour cancelled: the class shown before, and its pupils, again.
+  if (!editing) {
+    if (classBeforeNew_ > 0 && cboClass->currentIndex() <= 0) cboClass->setCurrentIndex(classBeforeNew_);
+    classBeforeNew_ = -1;
+  }
   closeProgress();
   tsDetail->setEnabled(true);  // the honour's students are always shown
   btnAdd->setEnabled(editing);

@@ -71,4 +71,5 @@ class TfrmCcHnr : public TfrmMasterDetail {
   void closeProgress();
   TdmMain& main_;
   std::unique_ptr<TProgressDlg> progress_;
+  int classBeforeNew_ = -1;  // the class shown when a new honour began, shown again if it is cancelled
 };

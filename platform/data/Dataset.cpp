@@ -794,9 +794,13 @@ void Dataset::SetMasterSource(Dataset* master, const QString& masterFields, cons
 
 // ---------------------------------------------------------------- navigation
 
-void Dataset::DoScrollTo(int newCur) {
+void Dataset::DoScrollTo(int newCur, bool atBof, bool atEof) {
   Fire(BeforeScroll);
   cur_ = view_.empty() ? -1 : qBound(0, newCur, static_cast<int>(view_.size()) - 1);
+  // A row gone to (a located one too) is no longer "before the first" or "after the last" unless
+  // the move says so; the flags are right before anyone hears of the move (a navigator's buttons).
+  bof_ = atBof || view_.empty();
+  eof_ = atEof || view_.empty();
   NotifyScroll();
   NotifyDetails();
   Fire(AfterScroll);
@@ -805,17 +809,13 @@ void Dataset::DoScrollTo(int newCur) {
 void Dataset::First() {
   CheckActive();
   CheckBrowseMode();
-  DoScrollTo(0);
-  bof_ = true;
-  eof_ = view_.empty();
+  DoScrollTo(0, true, false);
 }
 
 void Dataset::Last() {
   CheckActive();
   CheckBrowseMode();
-  DoScrollTo(static_cast<int>(view_.size()) - 1);
-  eof_ = true;
-  bof_ = view_.empty();
+  DoScrollTo(static_cast<int>(view_.size()) - 1, false, true);
 }
 
 int Dataset::MoveBy(int distance) {
@@ -874,9 +874,7 @@ void Dataset::SetRecNo(int recNo) {
     if (const auto it = std::find(view_.begin(), view_.end(), wanted); it != view_.end())
       recNo = static_cast<int>(it - view_.begin()) + 1;
   if (recNo - 1 == cur_) return;
-  DoScrollTo(recNo - 1);
-  bof_ = cur_ <= 0;
-  eof_ = view_.empty();
+  DoScrollTo(recNo - 1, recNo <= 1, false);
 }
 
 Dataset::Bookmark Dataset::GetBookmark() const { return CurrentRecord(); }
@@ -891,7 +889,6 @@ void Dataset::GotoBookmark(Bookmark b) {
   const auto it = std::find(view_.begin(), view_.end(), b);
   if (it == view_.end()) throw EDatasetError(QStringLiteral("Record not found"));
   DoScrollTo(static_cast<int>(it - view_.begin()));
-  bof_ = eof_ = false;
 }
 
 // ---------------------------------------------------------------- editing

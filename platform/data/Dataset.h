@@ -277,7 +277,7 @@ class Dataset : public QObject {
   void CheckRight(int bit, const char* message) const;
   void BeginInsert(bool append);
   void SetState(DataSetState s);
-  void DoScrollTo(int newCur);  // with Before/AfterScroll and browse check
+  void DoScrollTo(int newCur, bool atBof = false, bool atEof = false);  // with Before/AfterScroll and browse check
   void NotifyScroll();
   void NotifyDetails();
   const IndexDef* ActiveIndex() const;

@@ -280,6 +280,18 @@ class tst_CocurricularForms : public QObject {
     honour();
     QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM Honor")), 2);
     QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM HonorD WHERE Class = '3A'")), 2);
+    // "+" then Cancel: the last honour is shown again with the class and pupils shown before, and
+    // the honours' navigator goes back from it (it stayed grey).
+    QVERIFY(w.DBNavigator2->Button(NavBtn::nbPrior)->isEnabled());
+    QVERIFY(w.DBNavigator1->BtnClick(NavBtn::nbInsert));
+    QVERIFY(w.DBNavigator1->BtnClick(NavBtn::nbCancel));
+    QCOMPARE(w.dm->tblHonorM->FieldValue(QStringLiteral("TRXNO")).toInt(), 2);
+    QCOMPARE(w.cboClass->currentText(), QStringLiteral("3A"));
+    QCOMPARE(w.dm->sqlStu->RecordCount(), 3);
+    QVERIFY(w.DBNavigator2->Button(NavBtn::nbPrior)->isEnabled());
+    QVERIFY(!w.DBNavigator2->Button(NavBtn::nbNext)->isEnabled());
+    QVERIFY(w.DBNavigator2->BtnClick(NavBtn::nbPrior));
+    QCOMPARE(w.dm->tblHonorM->FieldValue(QStringLiteral("TRXNO")).toInt(), 1);
     // The list emptied under the class shown: choosing that class again lists it.
     w.dm->sqlStu->Close();
     Choose(w.cboClass, QStringLiteral("3A"));

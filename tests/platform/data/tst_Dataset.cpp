@@ -401,6 +401,33 @@ class tst_Dataset : public QObject {
   }
 
   // In-memory tables: several indexes, ranges, filters, FindKey, locate, lookup fields.
+  // A row gone to is neither before the first nor after the last unless it is the first or last
+  // gone to so, and whoever hears of the move reads the flags as they now are (a navigator's
+  // buttons went grey on a list located to its second row after it was read again).
+  void moveFlagsBeforeTheNews() {
+    MemDataset t;
+    t.AddField("CODE", FieldType::String, 4);
+    t.CreateDataSet();
+    for (const char* c : {"A", "B", "C"}) t.AppendRecord({c});
+    QList<QPair<bool, bool>> heard;
+    connect(&t, &Dataset::Scrolled, this, [&] { heard << qMakePair(t.Bof(), t.Eof()); });
+    t.First();
+    QVERIFY(t.Bof());
+    QVERIFY(t.Locate("CODE", "B"));
+    QVERIFY(!t.Bof() && !t.Eof());
+    t.Last();
+    QVERIFY(t.Eof());
+    QVERIFY(t.Locate("CODE", "A"));
+    QVERIFY(!t.Eof());
+    t.SetRecNo(3);
+    t.SetRecNo(1);
+    QCOMPARE(heard, (QList<QPair<bool, bool>>{{true, false}, {false, false}, {false, true}, {false, false}, {false, false},
+                                             {true, false}}));
+    for (t.First(); !t.Eof(); t.Next()) {}  // a walk to the end, then a row found again
+    QVERIFY(t.Locate("CODE", "B"));
+    QVERIFY(!t.Eof());
+  }
+
   void memoryTable() {
     MemDataset t;
     t.AddField("CLASS", FieldType::String, 4);
