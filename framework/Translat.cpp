@@ -562,7 +562,10 @@ void TTranslator::walkObject(QObject* o, const TextMap& map) {
     if (!act->isSeparator() && !act->text().isEmpty()) act->setText(mapped(QStringLiteral("text"), act->text()));
     if (!act->statusTip().isEmpty()) act->setStatusTip(mapped(QStringLiteral("status"), act->statusTip()));
   }
-  if (auto* grid = qobject_cast<qv::widgets::DBGrid*>(o)) watchGrid(grid);
+  if (auto* grid = qobject_cast<qv::widgets::DBGrid*>(o)) {
+    watchGrid(grid);
+    if (!collecting_) grid->ClearTranslations();
+  }
   if (auto* t = dynamic_cast<qv::widgets::Translatable*>(o)) {
     for (int i = 0; i < t->TranslatableCount(); ++i) {
       const QString s = t->TranslatableText(i);

@@ -171,6 +171,9 @@ class DBGrid : public QTableView, public Translatable {
   void SetTranslatedText(int i, const QString& text) override;
   QString TranslatableKey(int i) const override;
   QString TranslatableField(int i) const override { return columns_.value(i).field; }
+  // Forgets the translations given so far (the language changes: what the grid shows now is
+  // translated again, and columns or lists given later ask for theirs).
+  void ClearTranslations() { translated_.clear(); }
 
   // Commits an open cell editor (the grid does it on its own before its dataset posts); false
   // when its text was refused (the message has been shown and the editor stays open with it).

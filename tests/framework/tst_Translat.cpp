@@ -377,6 +377,12 @@ class tst_Translat : public QObject {
     tr.SetLanguageID(TTranslator::English);
     QCOMPARE(items(), (QStringList{"Uniform Troop=U", "Club / Society=C", "Hadir=H"}));
     QCOMPARE(grid->ColumnTitle(0), QStringLiteral("Type"));
+    // A column given in Chinese, gone while the language changed, given again: in the language now.
+    tr.SetLanguageID(TTranslator::Chinese);
+    grid->SetColumns({{QStringLiteral("EXTYPE"), 16, QStringLiteral("Type")}});
+    tr.SetLanguageID(TTranslator::Malay);
+    grid->SetColumns({{QStringLiteral("EXTYPE"), 16, QStringLiteral("Type")}, {QStringLiteral("CODE"), 6, QStringLiteral("Code")}});
+    QCOMPARE(grid->ColumnTitle(1), QStringLiteral("Kod"));
   }
 
   // The installed dictionary fills the user's rows that hold only English and adds the rows his
