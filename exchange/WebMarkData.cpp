@@ -5,6 +5,7 @@
 #include <QSqlRecord>
 #include <QSet>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -173,7 +174,10 @@ TWebImportResult TWebMarkImport::ImportMarks(const TWebImportCriteria& c) {
       QSqlQuery q = refusedStudents.isEmpty() ? QSqlQuery() : local_.Execute(localRows, {cls.Class, c.Year, c.TestNo, subject});
       while (!refusedStudents.isEmpty() && q.next()) {
         const QString stu = q.value(1).toString();
-        if (!refusedStudents.contains(stu)) continue;
+        // A student refused once and taken once (on the sheet twice) has his taken line.
+        if (!refusedStudents.contains(stu) ||
+            std::any_of(taken.cbegin(), taken.cend(), [&stu](const Taken& t) { return t.StuID == stu; }))
+          continue;
         refusedStudents.removeAll(stu);
         kept << Taken{q.value(0), stu, q.value(3).toString(), q.value(2).toDouble()};
         if (q.value(2).isNull()) kept.last().Mark = std::numeric_limits<double>::quiet_NaN();
@@ -232,11 +236,16 @@ TWebImportResult TWebMarkImport::ImportSheets(TWebSheetKind kind, const TWebImpo
   const QHash<QString, int> lengths = TextColumnLengths(local_, detail);
   const QStringList columns = QStringList{QStringLiteral("Class"), QStringLiteral("ItemNo"), QStringLiteral("StuID")} +
                               data.split(QStringLiteral(", "));
+  const QString localRows =
+      QStringLiteral("SELECT ItemNo, StuID, %1 FROM %2%3 ORDER BY ItemNo").arg(data, detail, key);
   for (qsizetype k = 0; k < classes.size(); ++k) {
     const TClassRows& cls = classes[k];
     if (OnProgress) OnProgress(QStringLiteral("Class ID: ") + cls.Class, int(k * 100 / classes.size()));
-    // A row with a text longer than the school's field keeps is left out and named.
+    // A row the school cannot keep as it stands is left out and named: a text longer than the
+    // school's field keeps, a student ID holding a NUL, a height or weight that is no number of
+    // zero or more ("nan", "inf" or a word from a damaged remote database).
     QList<const TRow*> taken;
+    QSet<QString> refusedStudents;
     for (const TRow& r : cls.Rows) {
       QString why;
       for (qsizetype i = 0; i < r.size() && why.isEmpty(); ++i) {
@@ -246,15 +255,49 @@ TWebImportResult TWebMarkImport::ImportSheets(TWebSheetKind kind, const TWebImpo
           why = columns[i] + QStringLiteral(" \"") + Shown(r[i].toString()) + QStringLiteral("\": ") +
                 RemoteTooLong(detail, columns[i], r[i].toString().size(), keep);
       }
+      if (why.isEmpty() && r[2].toString().contains(QChar(0))) why = QStringLiteral("the student ID holds a NUL character !");
+      for (int i = 0; growth && i < dataCount && why.isEmpty(); ++i) {
+        const QVariant& v = r[3 + i];
+        if (v.isNull()) continue;
+        bool ok = true;
+        const double d = v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray
+                             ? v.toString().trimmed().toDouble(&ok)
+                             : v.toDouble(&ok);
+        if (!ok || !std::isfinite(d) || d < 0)
+          why = columns[3 + i] + u' ' + MarkText(v) + QStringLiteral(": not a number of zero or more !");
+      }
       if (why.isEmpty()) {
         taken << &r;
         continue;
       }
+      refusedStudents.insert(r[2].toString());
       result.Refused << QStringLiteral("Class %1; Semester %2; Item %3; Student ID %4; %5")
                             .arg(Shown(cls.Class), QString::number(c.TestNo), r[1].toString(), Shown(r[2].toString()), why);
     }
     if (taken.isEmpty()) continue;  // nothing of the class can be taken: its sheet stays as it was
     TransactionGuard trx(local_);
+    // A refused student keeps the line the school had for him (when no taken row is his), under
+    // its number when no taken row has it, else under the next free one.
+    QSet<QString> takenStudents;
+    QSet<int> items;
+    int highest = 0;
+    for (const TRow* r : taken) {
+      takenStudents.insert((*r)[2].toString());
+      items.insert((*r)[1].toInt());
+      highest = std::max(highest, (*r)[1].toInt());
+    }
+    QList<TRow> kept;
+    if (!refusedStudents.isEmpty()) {
+      QSqlQuery q = local_.Execute(localRows, {cls.Class, c.Year, c.TestNo});
+      while (q.next()) {
+        const QString stu = q.value(1).toString();
+        if (!refusedStudents.contains(stu) || takenStudents.contains(stu)) continue;
+        refusedStudents.remove(stu);
+        TRow row;
+        for (int i = 0; i < 2 + dataCount; ++i) row << q.value(i);
+        kept << row;
+      }
+    }
     local_.ExecutePrepared(delRows, {cls.Class, c.Year, c.TestNo});
     local_.ExecutePrepared(delHead, {cls.Class, c.Year, c.TestNo});
     local_.ExecutePrepared(insHead, {cls.Class, c.Year, c.TestNo});
@@ -263,6 +306,15 @@ TWebImportResult TWebMarkImport::ImportSheets(TWebSheetKind kind, const TWebImpo
       for (int i = 0; i < dataCount; ++i) values << (*r)[3 + i];
       local_.ExecutePrepared(insRow, values);
       ++result.Stored;
+    }
+    for (TRow& row : kept) {
+      int item = row[0].toInt();
+      if (items.contains(item)) item = highest + 1;
+      items.insert(item);
+      highest = std::max(highest, item);
+      QVariantList values{cls.Class, c.Year, c.TestNo, item, row[1]};
+      for (int i = 0; i < dataCount; ++i) values << row[2 + i];
+      local_.ExecutePrepared(insRow, values);
     }
     local_.ExecutePrepared(log, {cls.Class, growth ? QStringLiteral("H/W") : QStringLiteral("CMT"), c.Year, c.TestNo, user_, Now()});
     trx.Commit();

@@ -1,5 +1,7 @@
 #include "Field.h"
 
+#include <cmath>
+
 #include <QLocale>
 #include <climits>
 #include <utility>
@@ -140,6 +142,9 @@ QVariant Field::ConvertValue(const QVariant& v, bool checkLength) const {
     case FieldType::Float: case FieldType::Currency: case FieldType::BCD: case FieldType::FMTBcd: {
       double d = isText ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
       if (!ok && isText) d = QLocale().toDouble(v.toString().trimmed(), &ok);
+      // "nan" and "inf" read as numbers: no height, mark or fee a clerk types or a file brings
+      // means them, and every sum or average they reach would print them.
+      if (isText && !std::isfinite(d)) ok = false;
       return ok ? QVariant(d) : bad("floating point");
     }
     case FieldType::Date: {

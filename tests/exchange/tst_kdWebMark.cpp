@@ -124,6 +124,16 @@ class tst_kdWebMark : public QObject {
                                                                         {"S001", "80"},
                                                                         {longId, "70"}})
         r->ExecuteNonQuery(ins, {++item, stu, mark});
+      r->ExecuteNonQuery(QStringLiteral("CREATE TABLE StuGrowD (Class VARCHAR(2), SmesYear SMALLINT, SmesNo SMALLINT, "
+                                        "ItemNo SMALLINT, StuID VARCHAR(10), Height VARCHAR(20), Weight VARCHAR(20))"));
+      const QString grow = QStringLiteral("INSERT INTO StuGrowD VALUES ('3A', 2025, 1, ?, ?, ?, ?)");
+      item = 0;
+      for (const auto& [stu, height, weight] : QList<std::tuple<QString, QString, QString>>{{"S001", "120.5", "25"},
+                                                                                          {"S002", "nan", "24"},
+                                                                                          {"S003", "130", "-inf"},
+                                                                                          {"S004", "-5", "30"},
+                                                                                          {"S005", "abc", "31"}})
+        r->ExecuteNonQuery(grow, {++item, stu, height, weight});
       r->ExecuteNonQuery(QStringLiteral("INSERT INTO StuComeD VALUES ('3A', 2025, 1, 1, 'S001', 'C01', '', '', '')"));
       r->ExecuteNonQuery(QStringLiteral("INSERT INTO StuComeD VALUES ('3A', 2025, 1, 2, 'S002', ?, '', '', '')"),
                          {QStringLiteral("C").repeated(40)});
@@ -133,7 +143,8 @@ class tst_kdWebMark : public QObject {
     ini.WriteString(QStringLiteral("Remote Results"), QStringLiteral("Folder"), remote->Folder());
     ini.WriteString(QStringLiteral("Remote Results"), QStringLiteral("User"), remote->User());
     ini.WriteString(QStringLiteral("Remote Results"), QStringLiteral("Password"), ScramblePassword(remote->Password()));
-    for (const char* t : {"Class", "Student", "StdSubj", "TestFile", "MarkSh", "MarkShD", "StuCome", "StuComeD", "ImportLog"})
+    for (const char* t : {"Class", "Student", "StdSubj", "TestFile", "MarkSh", "MarkShD", "StuCome", "StuComeD", "StuGrow",
+                          "StuGrowD", "ImportLog"})
       local.ExecuteNonQuery(QStringLiteral("DELETE FROM ") + QLatin1String(t));
     local.ExecuteNonQuery(QStringLiteral("INSERT INTO Class (Code, CDesc) VALUES ('3A', 'Tiga')"));
     for (int i = 1; i <= 7; ++i)
@@ -141,9 +152,10 @@ class tst_kdWebMark : public QObject {
                             {QStringLiteral("S00%1").arg(i), QStringLiteral("Murid %1").arg(i), i});
     local.ExecuteNonQuery(QStringLiteral("INSERT INTO StdSubj (Standard, Subject, SubType, Calc) VALUES ('3', 'BM', 'M', 1)"));
     local.ExecuteNonQuery(QStringLiteral("INSERT INTO TestFile (Standard, TestNo, TDesc, Closed) VALUES ('3', 1, 'T1', 0)"));
-    // What the school had: S002 52, S003 72, S004 40.
+    // What the school had: S001 30 (the remote sheet has him twice: the first is taken, and his
+    // stored line must not stay beside it), S002 52, S003 72, S004 40.
     local.ExecuteNonQuery(QStringLiteral("INSERT INTO MarkSh (Class, Subject, TestYear, TestNo) VALUES ('3A', 'BM', 2025, 1)"));
-    for (const auto& [item, stu, mark] : {std::tuple{2, "S002", 52}, {3, "S003", 72}, {4, "S004", 40}})
+    for (const auto& [item, stu, mark] : {std::tuple{11, "S001", 30}, {2, "S002", 52}, {3, "S003", 72}, {4, "S004", 40}})
       local.ExecuteNonQuery(QStringLiteral("INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID, Mark, Grade) "
                                            "VALUES ('3A', 'BM', 2025, 1, ?, ?, ?, '')"),
                             {item, QLatin1String(stu), mark});
@@ -182,7 +194,11 @@ class tst_kdWebMark : public QObject {
     while (q.next()) stored << QStringLiteral("%1:%2:%3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
     QCOMPARE(stored, (QStringList{"1:S001:78", "2:S002:52", "3:S003:72", "4:S004:40"}));
 
-    // Comments: the row with a comment code of 40 characters is named; the other is stored.
+    // Comments: the row with a comment code of 40 characters is named and its student keeps the
+    // comments the school had; the other is stored.
+    local.ExecuteNonQuery(QStringLiteral("INSERT INTO StuCome (Class, SmesYear, SmesNo) VALUES ('3A', 2025, 1)"));
+    local.ExecuteNonQuery(QStringLiteral("INSERT INTO StuComeD (Class, SmesYear, SmesNo, ItemNo, StuID, Comen1) "
+                                         "VALUES ('3A', 2025, 1, 2, 'S002', 'C09')"));
     school.msgs->Texts.clear();
     w.btnComment->click();
     QCOMPARE(school.msgs->Texts.last(),
@@ -192,7 +208,31 @@ class tst_kdWebMark : public QObject {
                  "\": the remote results database holds a text of 40 characters for StuComeD.Comen1, which keeps 6 in the "
                  "school's database. It cannot be shortened here: the row is left out; ask whoever keeps the remote results "
                  "database to correct it.");
-    QCOMPARE(local.Scalar(QStringLiteral("SELECT COUNT(*) FROM StuComeD")).toInt(), 1);
+    QStringList comments;
+    q = local.Execute(QStringLiteral("SELECT ItemNo, StuID, Comen1 FROM StuComeD ORDER BY ItemNo"));
+    while (q.next()) comments << QStringLiteral("%1:%2:%3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+    QCOMPARE(comments, (QStringList{"1:S001:C01", "2:S002:C09"}));
+
+    // Heights and weights: "nan", "-inf", a negative height and a word are refused and named; a
+    // refused student keeps the height and weight the school had.
+    local.ExecuteNonQuery(QStringLiteral("INSERT INTO StuGrow (Class, SmesYear, SmesNo) VALUES ('3A', 2025, 1)"));
+    local.ExecuteNonQuery(QStringLiteral("INSERT INTO StuGrowD (Class, SmesYear, SmesNo, ItemNo, StuID, Height, Weight) "
+                                         "VALUES ('3A', 2025, 1, 1, 'S002', 118, 23.5)"));
+    school.msgs->Texts.clear();
+    w.btnImpGrow->click();
+    const QString semester = QStringLiteral("Class 3A; Semester 1; Item ");
+    const QStringList growRefused{semester + "2; Student ID S002; Height \"nan\": not a number of zero or more !",
+                                  semester + "3; Student ID S003; Weight \"-inf\": not a number of zero or more !",
+                                  semester + "4; Student ID S004; Height \"-5\": not a number of zero or more !",
+                                  semester + "5; Student ID S005; Height \"abc\": not a number of zero or more !"};
+    QCOMPARE(school.msgs->Texts.last(),
+             "Import Height/Weigh Process Completed.\nRows stored: 1. Rows refused: 4 (the remote results database holds them; a "
+             "refused student keeps what the school had for him):\n" + growRefused.join(u'\n'));
+    QStringList grown;
+    q = local.Execute(QStringLiteral("SELECT ItemNo, StuID, Height, Weight FROM StuGrowD ORDER BY ItemNo"));
+    while (q.next())
+      grown << QStringLiteral("%1:%2:%3:%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+    QCOMPARE(grown, (QStringList{"1:S001:120.5:25", "2:S002:118:23.5"}));
     w.close();
   }
 };

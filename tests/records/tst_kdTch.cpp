@@ -317,7 +317,11 @@ class tst_kdTch : public QObject {
     f->setAttribute(Qt::WA_DeleteOnClose, false);
     f->show();
     const QSize opening = f->size();
-    QVERIFY(f->screen()->availableGeometry().contains(f->frameGeometry()));
+    const auto shown = [](const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); };
+    QVERIFY2(f->screen()->availableGeometry().contains(f->frameGeometry()),
+             qPrintable(QStringLiteral("window %1 on a screen of %2; main window %3")
+                            .arg(shown(f->frameGeometry()), shown(f->screen()->availableGeometry()),
+                                 MainForm() ? shown(MainForm()->frameGeometry()) : QStringLiteral("none"))));
     QVERIFY(f->height() >= qMin(f->sizeHint().height(), f->screen()->availableGeometry().height()));
     QCoreApplication::processEvents();
     QCOMPARE(f->size(), opening);

@@ -583,6 +583,12 @@ class tst_Dataset : public QObject {
     QTest::newRow("small integer too small") << int(FieldType::Smallint) << "Year" << "-40000" << "-40000 is out of range for Year: it must lie from -32768 to 32767" << "-32768";
     QTest::newRow("integer too big") << int(FieldType::Integer) << "Books" << "3000000000" << "3000000000 is out of range for Books: it must lie from -2147483648 to 2147483647" << "1";
     QTest::newRow("float") << int(FieldType::Float) << "Mark" << "4o.5" << "'4o.5' is not a valid floating point value for Mark" << "1";
+    // Words a number reader takes for "not a number" and "infinity", and a number past any double:
+    // no height, weight, mark or fee.
+    QTest::newRow("float nan") << int(FieldType::Float) << "Height (cm)" << "nan" << "'nan' is not a valid floating point value for Height (cm)" << "1";
+    QTest::newRow("float inf") << int(FieldType::Float) << "Weight (kg)" << "-inf" << "'-inf' is not a valid floating point value for Weight (kg)" << "1";
+    QTest::newRow("float overflow") << int(FieldType::Float) << "Mark" << "1e400" << "'1e400' is not a valid floating point value for Mark" << "1";
+    QTest::newRow("money infinity") << int(FieldType::Currency) << "Amount (RM)" << "Infinity" << "'Infinity' is not a valid floating point value for Amount (RM)" << "1";
     QTest::newRow("money") << int(FieldType::Currency) << "Amount (RM)" << "RM35" << "'RM35' is not a valid floating point value for Amount (RM)" << "1";
     QTest::newRow("date") << int(FieldType::Date) << "Birth Date" << "31/02/2020" << "'31/02/2020' is not a valid date value for Birth Date" << "16/12/2026";
     QTest::newRow("no label: the name") << int(FieldType::Integer) << "" << "abc" << "'abc' is not a valid integer value for VALUE" << "1";
