@@ -336,7 +336,9 @@ void TfrmEx2Txt::btnExportClick() {
     const TEx2TxtSelection sel = Selection();
     if (sel.MultiSel && sel.Codes.isEmpty()) throw EQuorvelError(QStringLiteral("No Record to print !!!"));
     if (!sel.MultiSel) rngClass->Validate();
-    if (FileName().isEmpty() || !main_.db) return;
+    if (!main_.db) return;
+    if (FileName().isEmpty())
+      throw EQuorvelError(QStringLiteral("Choose the folder to export to first (the \"...\" button beside Path)."));
     if (ActiveTab() == TTab::Nilam) {
       exportNilam(sel);
       return;
@@ -417,7 +419,7 @@ void TfrmEx2Txt::btnImportClick() {
     c.FromClass = rngClass->From();
     c.ToClass = rngClass->To();
     c.StartID = edtNewStuID->text().trimmed();
-    if (const QString fault = THemImport::Check(c); !fault.isEmpty()) throw EQuorvelError(fault);
+    if (const QString fault = THemImport::CheckClasses(c); !fault.isEmpty()) throw EQuorvelError(fault);
     THemImport import(*main_.db, OpenHemDataSource(hemName_), main_.Session);
     // HEM is read and counted against the school before the clerk is asked: nothing is stored yet.
     THemPreview preview;
@@ -433,6 +435,9 @@ void TfrmEx2Txt::btnImportClick() {
                    .arg(c.FromClass, c.ToClass));
       return;
     }
+    // A starting ID is asked for only when pupils are to be added.
+    if (preview.New > 0)
+      if (const QString fault = THemImport::Check(c); !fault.isEmpty()) throw EQuorvelError(fault);
     THemExisting existing = THemExisting::Leave;
     if (preview.Differ > 0 || preview.ParentsDiffer > 0) {
       const int answer = MessageDlg(TMsgKind::Confirmation, import.Question(c, preview),

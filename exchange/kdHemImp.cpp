@@ -140,8 +140,12 @@ QSqlDatabase OpenHemDataSource(const QString& connectionName, const QString& dat
 THemImport::THemImport(DbConnection& school, QSqlDatabase hem, TSessionInfo session)
     : db_(school), hem_(std::move(hem)), session_(std::move(session)) {}
 
+QString THemImport::CheckClasses(const THemImportCriteria& c) {
+  return CodeRangeError(c.FromClass, c.ToClass, QStringLiteral("Class"));
+}
+
 QString THemImport::Check(const THemImportCriteria& c) {
-  if (const QString fault = CodeRangeError(c.FromClass, c.ToClass, QStringLiteral("Class")); !fault.isEmpty()) return fault;
+  if (const QString fault = CheckClasses(c); !fault.isEmpty()) return fault;
   if (c.StartID.trimmed().isEmpty()) return QStringLiteral("You have not set the starting Student ID!");
   return {};
 }
@@ -422,6 +426,7 @@ void THemImport::handleParent(const QSqlRecord& r, const QString& icNo, bool fat
       // The parent of a pupil left as he is stays out: no child of the school would name him.
       if (!store) return;
       insertChecked(QStringLiteral("Parent"), values);
+      ++parentsAdded_;
     }
     parentsSeen_.insert(icNo);
     return;
@@ -466,7 +471,9 @@ int THemImport::Run(const THemImportCriteria& c, THemExisting existing) {
 
 int THemImport::pass(const THemImportCriteria& c, Mode mode, THemPreview* preview) {
   RequireProcessRight(db_, session_, QStringLiteral("frmEx2Txt"));
-  if (const QString fault = Check(c); !fault.isEmpty()) throw EQuorvelError(fault);
+  // The starting ID is needed only to add pupils: HEM is counted without it, and a run that adds
+  // none (the same file again) runs without it.
+  if (const QString fault = CheckClasses(c); !fault.isEmpty()) throw EQuorvelError(fault);
   if (!hem_.isOpen()) throw EQuorvelError(kNotFound);
   newCodes_.clear();
   newClasses_.clear();
@@ -477,6 +484,7 @@ int THemImport::pass(const THemImportCriteria& c, Mode mode, THemPreview* previe
   leftLeavers_.clear();
   left_ = 0;
   parentsUpdated_ = 0;
+  parentsAdded_ = 0;
   addressNotes_.clear();
   parentsSeen_.clear();
   newPupils_.clear();
@@ -798,6 +806,7 @@ QStringList THemImport::Summary() const {
   lines << QStringLiteral("Pupils already in the school left as they were: %1.").arg(left_);
   if (!leftLeavers_.isEmpty())
     lines << QStringLiteral("Of them, pupils who have left the school (not brought back): %1.").arg(codes(leftLeavers_));
+  if (parentsAdded_ > 0) lines << QStringLiteral("Parents added: %1.").arg(parentsAdded_);
   if (parentsUpdated_ > 0) lines << QStringLiteral("Parents brought up to HEM's data: %1.").arg(parentsUpdated_);
   return lines;
 }
@@ -833,6 +842,8 @@ void THemImport::renumber(const THemImportCriteria& c, const QStringList& import
   QString code;
   QSet<QString> done;
   const auto give = [&](const QString& old, int seq) {
+    if (code.isEmpty())
+      if (const QString fault = Check(c); !fault.isEmpty()) throw EQuorvelError(fault);
     code = code.isEmpty() ? c.StartID.trimmed() : IncrementCode(code, 1);
     if (db_.Scalar(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Code = ?"), {code}).toInt() > 0)
       throw EQuorvelError(QStringLiteral("Student ID %1 is already in use. Nothing was imported; "

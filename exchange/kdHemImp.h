@@ -74,6 +74,8 @@ class THemImport {
 
   // The class range's fault, or the missing starting ID; empty when the import may run.
   static QString Check(const THemImportCriteria& c);
+  // The class range's fault alone: what HEM is counted with before any pupil is added.
+  static QString CheckClasses(const THemImportCriteria& c);
   // The order of the students in their classes, by the RESULTDEF row of the first standard at or
   // after the start class's: " ORDER BY Name", " ORDER BY Sex DESC, Name", " ORDER BY Sex, Name"
   // or nothing.
@@ -93,6 +95,7 @@ class THemImport {
   const QStringList& UpdatedCodes() const { return updated_; }
   int Left() const { return left_; }
   int ParentsUpdated() const { return parentsUpdated_; }
+  int ParentsAdded() const { return parentsAdded_; }
   // The addresses of the last run that did not fit their three lines, each with what was left out.
   const QStringList& AddressNotes() const { return addressNotes_; }
 
@@ -186,5 +189,6 @@ class THemImport {
   QStringList leftLeavers_;                       // HEM pupils who are pupils that left the school
   int left_ = 0;                                  // pupils already there, left as they were
   int parentsUpdated_ = 0;
+  int parentsAdded_ = 0;
   QStringList addressNotes_;
 };

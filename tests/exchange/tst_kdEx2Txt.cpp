@@ -58,9 +58,10 @@ class tst_kdEx2Txt : public QObject {
     QCOMPARE(w->findChild<QComboBox*>("cboMP04")->currentText(), QString("MATH"));
     QCOMPARE(w->findChild<QComboBox*>("cboMP04")->currentData().toString(), QString("015"));
 
-    // No folder: Export does nothing.
+    // No folder: Export writes nothing and says why.
     btnExport->click();
-    QVERIFY(school.msgs->Texts.isEmpty());
+    QCOMPARE(school.msgs->errors, QStringList{"Choose the folder to export to first (the \"...\" button beside Path)."});
+    school.msgs->errors.clear();
     QTemporaryDir dir;
     w->SetFolder(dir.path());
     QCOMPARE(path->text(), QDir::toNativeSeparators(dir.filePath("TMURID.TXT")));
@@ -93,13 +94,11 @@ class tst_kdEx2Txt : public QObject {
     multi->click();
     QVERIFY(w->Picked().isEmpty());
 
-    // The HEM tab writes its three files; Import asks for the starting ID first.
+    // The HEM tab writes its three files.
     tabs->setCurrentIndex(0);
     btnExport->click();
     QCOMPARE(school.msgs->others.last(), QString("Export completed !"));
     QVERIFY(QFile::exists(dir.filePath("TMURID.TXT")) && QFile::exists(dir.filePath("TBantu.TXT")));
-    btnImport->click();
-    QCOMPARE(school.msgs->errors.last(), QString("You have not set the starting Student ID!"));
 
     // The E-Nilam tab: its activity panel alone, its main file, and the three reading files with
     // the activity chosen for "Bercerita" written as "01".

@@ -446,14 +446,28 @@ class tst_kdHemImp : public QObject {
     auto* w = qobject_cast<TfrmEx2Txt*>(menu.Open("frmEx2Txt"));
     QVERIFY(w);
     w->findChild<TCodeRange*>()->SetRange("4B", "4M");
-    w->findChild<QLineEdit*>("edtNewStuID")->setText("S0100");
+    auto* startId = w->findChild<QLineEdit*>("edtNewStuID");
     auto* btnImport = w->findChild<QPushButton*>("btnImport");
+    // New pupils need a starting ID: asked for before anything is stored.
+    const int before = Count(db, "SELECT COUNT(*) FROM Student");
+    btnImport->click();
+    QCOMPARE(school.msgs->errors, QStringList{"You have not set the starting Student ID!"});
+    QCOMPARE(school.msgs->others, QStringList{});
+    QCOMPARE(Count(db, "SELECT COUNT(*) FROM Student"), before);
+    school.msgs->errors.clear();
+    startId->setText("S0100");
     btnImport->click();
     QCOMPARE(school.msgs->others.value(0), QString("Import HEM from Class 4B to 4M ? ( ORDER BY Name )\n"
                                                    "HEM holds 15 pupils of these classes: 15 new, 0 already in the "
                                                    "school (by IC or birth certificate number)."));
     QVERIFY2(school.msgs->others.value(1).startsWith("Import completed !\nPupils added: 15 (S0100, S0101,"),
              qPrintable(school.msgs->others.value(1)));
+    const int parents = Count(db, "SELECT COUNT(*) FROM Parent");
+    QVERIFY(parents > 0);
+    QVERIFY2(school.msgs->others.value(1).contains(QStringLiteral("\nParents added: %1.").arg(parents)),
+             qPrintable(school.msgs->others.value(1)));
+    // The same file again, the starting ID cleared: nothing to add, nothing asked for.
+    startId->clear();
     btnImport->click();
     QCOMPARE(school.msgs->others.value(2), QString("Nothing to import: HEM holds 15 pupils of classes 4B to 4M, all "
                                                    "already in the school with the same data."));
