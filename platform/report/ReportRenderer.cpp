@@ -325,6 +325,11 @@ class RenderPass : public ExpressionScope, public EvalContext {
   };
   QVector<Sub> subs_;
   void indexSub(Sub& s);
+  QString subKey(const Sub& s) const;
+  // The room the master row printed next must leave under it for the first row of a sub-report
+  // that heads its continued pages with that row (0: none).
+  int roomForSubRows();
+  int keepWithSub_ = 0;
 
   QVector<FontSpec> fonts_;
   QVector<std::shared_ptr<QFontMetricsF>> metrics_;
@@ -1112,6 +1117,13 @@ void RenderPass::printBand(const CompiledBand* cb, bool isDetail) {
     startPage();
   }
   LaidBand lb = layBand(*cb);
+  // A master row that fits but leaves no room for its sub-report's first row starts the next
+  // page with them (where the two fit on a page at all).
+  if (isDetail && keepWithSub_ > 0 && !inPageBreak_ && y_ > bodyTop() && y_ + lb.height <= bottomLimit() &&
+      y_ + lb.height + keepWithSub_ > bottomLimit() && lb.height + keepWithSub_ <= bottomLimit() - bodyTop()) {
+    breakPage(cb);
+    lb = layBand(*cb);
+  }
   // A band that does not fit starts on a new page, unless it stretched and the room left takes
   // at least its designed height: then it starts here and continues on the next pages.
   const bool startsHere = lb.height > b.height && bottomLimit() - y_ >= b.height;
@@ -1222,9 +1234,7 @@ void RenderPass::printSubReports() {
       while ((s.def->rowLimit <= 0 || rows.size() < s.def->rowLimit) && readRow(ps, row)) rows.append(row);
     } else {
       if (ps.pipe->refills() != s.indexedRefills) indexSub(s);
-      QString key;
-      for (int c : s.masterCols) key += FormatValue(pipes_[mainSlot_].current.value(c)) + QChar(0x1f);
-      rows = s.index.value(key);
+      rows = s.index.value(subKey(s));
       if (s.def->rowLimit > 0 && rows.size() > s.def->rowLimit) rows.resize(s.def->rowLimit);
     }
     if (rows.isEmpty() && !s.def->printWhenEmpty) continue;
@@ -1390,8 +1400,12 @@ bool RenderPass::run(bool first, RenderedReport& out, int keep, PageSink* sink) 
     }
     ++line_;
     ++groupLine_;
+    // A row whose sub-report's rows would all start on the next page goes there with them: it is
+    // not left alone at this page's foot and printed again over them.
+    keepWithSub_ = hasDetail_ && !subs_.isEmpty() ? roomForSubRows() : 0;
     if (hasDetail_) printBand(&detail_, true);
     else accumulate(-1);
+    keepWithSub_ = 0;
     printSubReports();
     have = readRow(*main, next);
   }
@@ -1401,6 +1415,29 @@ bool RenderPass::run(bool first, RenderedReport& out, int keep, PageSink* sink) 
   finishPage();
   if (first) knownGroupHeights_ = groupHeights_;
   return !sinkFailed_ && !pipeFailed_;
+}
+
+QString RenderPass::subKey(const Sub& s) const {
+  QString key;
+  for (int c : s.masterCols) key += FormatValue(pipes_[mainSlot_].current.value(c)) + QChar(0x1f);
+  return key;
+}
+
+int RenderPass::roomForSubRows() {
+  // The first sub-report that prints for the row decides; one that reads all its rows anew for
+  // each master row is not looked into beforehand.
+  for (Sub& s : subs_) {
+    if (s.def->reopen || s.masterCols.isEmpty()) return 0;
+    if (pipes_[s.slot].pipe->refills() != s.indexedRefills) indexSub(s);
+    const auto it = s.index.constFind(subKey(s));
+    if (it == s.index.cend() || it->isEmpty()) {
+      if (s.def->printWhenEmpty) return 0;
+      continue;
+    }
+    if (!s.def->reprintHeader) return 0;
+    return (s.hasHeader ? s.header.band->height : 0) + (s.hasDetail ? s.detail.band->height : 0);
+  }
+  return 0;
 }
 
 void RenderPass::indexSub(Sub& s) {

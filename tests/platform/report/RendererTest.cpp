@@ -476,6 +476,40 @@ class RendererTest : public QObject {
                                            "- Chess", "1 honours", "Students 3"}));
   }
 
+  // A sub-report whose rows run on to a new page prints its master's row again above them; a
+  // master row with room under it for itself only goes to the next page with its rows rather
+  // than stand alone at the foot and be printed twice.
+  void subReportRowsKeptWithTheirMaster() {
+    ReportLayout l = BaseLayout();
+    l.subReports << SubReportDef{"Aid", "plDetail", {"CODE"}, {"STUID"}, false, false, 0};
+    l.subReports[0].reprintHeader = true;
+    l.bands << MakeBand(BandKind::Detail, 50, {Field("NAME")}) << MakeBand(BandKind::SubDetail, 50, {Text("- {AID}")}, "Aid");
+    const auto lines = [](const RenderedReport& doc, int page) {
+      QStringList out;
+      for (const auto& p : doc.pages[page].items)
+        if (p.kind == Primitive::Text && (p.text.startsWith("Student") || p.text.startsWith("- "))) out << p.text;
+      return out;
+    };
+    // 51 rows of 50 fill a page. Student 50 has room for one of his two rows; student 51, the
+    // page's last line, for none.
+    for (const int last : {50, 51}) {
+      auto master = Students({{"1A", last}});
+      const QString stu = QString("S%1").arg(last, 4, 10, QChar('0'));
+      MemoryPipeline detail("plDetail", {"STUID", "AID"}, {{stu, "RMT"}, {stu, "KWAPM"}});
+      const RenderedReport doc = Render(l, {master.get(), &detail});
+      QCOMPARE(doc.pageCount(), 2);
+      const QStringList first = lines(doc, 0), second = lines(doc, 1);
+      if (last == 50) {
+        QCOMPARE(first.mid(first.size() - 2), (QStringList{"Student 50", "- RMT"}));
+        QCOMPARE(second, (QStringList{"Student 50", "- KWAPM"}));
+      } else {
+        QCOMPARE(first.last(), QString("Student 50"));
+        QCOMPARE(second, (QStringList{"Student 51", "- RMT", "- KWAPM"}));
+        QCOMPARE(TopOf(doc, 1, "Student 51"), 200);
+      }
+    }
+  }
+
   // A master walked a part at a time (a work table refilled as the report goes): a sub-report
   // linked by key to a pipeline refilled with each part reads it again, so the pages equal those of
   // the whole table; a part that cannot be read stops the report with its message.
