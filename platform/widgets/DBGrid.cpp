@@ -116,6 +116,7 @@ class GridDelegate : public QStyledItemDelegate {
     grid_->editor_ = editor;
     grid_->editorAt_ = editor ? QPersistentModelIndex(index) : QPersistentModelIndex();
     grid_->refused_ = false;
+    if (editor) grid_->watchEditor(editor);
     return editor;
   }
 
@@ -869,6 +870,16 @@ bool DBGrid::CommitEditor() {
   }
   if (ed && ed == openEditor()) QTableView::closeEditor(ed, QAbstractItemDelegate::NoHint);
   return true;
+}
+
+void DBGrid::watchEditor(QWidget* editor) {
+  // A choice made in a drop-down list is written at once, as a check-box cell's click is: the row
+  // goes into edit and the navigator's save is there to press while the list is still open.
+  // (Typed text is written when the cell is left or the row saved.)
+  if (auto* combo = qobject_cast<QComboBox*>(editor))
+    connect(combo, &QComboBox::activated, this, [this, ed = QPointer<QWidget>(editor)] {
+      if (ed && ed == editor_ && editorAt_.isValid()) writeEditor();
+    });
 }
 
 void DBGrid::discardEditor() {

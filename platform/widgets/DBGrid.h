@@ -215,6 +215,8 @@ class DBGrid : public QTableView, public Translatable {
   QWidget* openEditor() const;
   // Closes an open cell editor without writing its text.
   void discardEditor();
+  // Writes a drop-down cell's choice as soon as it is made.
+  void watchEditor(QWidget* editor);
   // Writes the open editor's text to its cell; false when it was refused.
   bool writeEditor();
   void noteRefused(QWidget* editor);  // the editor's text was refused (and told)

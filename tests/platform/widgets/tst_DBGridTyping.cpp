@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Dataset.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/MsgDlg.h"
 #include "tests/support/MessageRecorder.h"
@@ -223,6 +225,32 @@ class tst_DBGridTyping : public QObject {
     grid_->SetEditing(false);
     click(0, 3);
     QCOMPARE(stored(QStringLiteral("A01"), QStringLiteral("Calc")).toInt(), 1);
+  }
+
+  // A choice made in a drop-down cell is written at once, as a check-box cell's click is, so the
+  // navigator's save can be pressed while the list is still open. Opening the cell and leaving it
+  // as it was starts no edit.
+  void saveWhileTheListIsOpen() {
+    grid_->SetComboMap(QStringLiteral("Percent"), {{QStringLiteral("Ten"), QStringLiteral("10")},
+                                                   {QStringLiteral("Twenty"), QStringLiteral("20")}});
+    auto* nav = new DBNavigator(win_.get());
+    nav->SetDataSource(src_);
+    win_->layout()->addWidget(nav);
+    QToolButton* save = nav->Button(NavBtn::nbPost);
+    click(1, 2);
+    key(Qt::Key_F2);
+    QTRY_VERIFY(grid_->OpenEditor());
+    QCOMPARE(ds_->State(), DataSetState::Browse);
+    QVERIFY(!save->isEnabled());
+    key(Qt::Key_Down);
+    QCOMPARE(ds_->State(), DataSetState::Edit);
+    QVERIFY(save->isEnabled());
+    key(Qt::Key_Down);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(ds_->State(), DataSetState::Browse);
+    QCOMPARE(msgs_->Texts, QStringList());
+    QCOMPARE(stored(QStringLiteral("A02"), QStringLiteral("Percent")).toInt(), 20);
+    QCOMPARE(stored(QStringLiteral("A01"), QStringLiteral("Percent")).toInt(), 0);
   }
 
   // As the windows do, the grid edits only while its table is edited (the navigator's Edit). A
