@@ -320,9 +320,17 @@ QString TrepCrit::rangeCode(const TCritCodeEdit* edit) const { return edit ? edi
 bool TrepCrit::CheckCriteria() {
   if (chkMultiSel && chkMultiSel->isChecked()) return true;
   QList<std::tuple<QString, QString, QString>> pairs;
-  for (qsizetype i = 0; i < def_.Ranges.size(); ++i)
-    if (def_.Ranges[i].Checked)
-      pairs.append({rangeCode(RangeEdits[i].first), rangeCode(RangeEdits[i].second), def_.Ranges[i].Caption});
+  for (qsizetype i = 0; i < def_.Ranges.size(); ++i) {
+    if (!def_.Ranges[i].Checked) continue;
+    const QString from = rangeCode(RangeEdits[i].first), to = rangeCode(RangeEdits[i].second);
+    // A range the window hides holds every code on file: left empty, there is none yet, which
+    // the clerk cannot mend in a box he does not see.
+    if (RangeEdits[i].first && RangeEdits[i].first->isHidden() && from.isEmpty() && to.isEmpty()) {
+      ShowError(QStringLiteral("There is no %1 on file to report on !").arg(def_.Ranges[i].Caption));
+      return false;
+    }
+    pairs.append({from, to, def_.Ranges[i].Caption});
+  }
   for (const auto& [from, to, caption] : pairs)
     if (const QString e = CodeRangeError(from, to, caption); !e.isEmpty()) {
       ShowError(e);

@@ -52,8 +52,19 @@ class tst_kdHCSubj : public QObject {
     QVERIFY(!r->PrepareReport());
     QCOMPARE(school.msgs->Texts, QStringList{QStringLiteral("Invalid Range For Student ID")});
 
+    // The hidden subject range holds every subject on file; a school with none is told so, not
+    // asked for a starting subject it cannot see.
     r->cboFromCode->Edit()->setText(QStringLiteral("S01"));
     r->cboToCode->Edit()->setText(QStringLiteral("S03"));
+    const QString fromSubject = r->RangeEdits[1].first->Text(), toSubject = r->RangeEdits[1].second->Text();
+    QVERIFY(!fromSubject.isEmpty());
+    r->RangeEdits[1].first->Edit()->clear();
+    r->RangeEdits[1].second->Edit()->clear();
+    school.msgs->Texts.clear();
+    QVERIFY(!r->PrepareReport());
+    QCOMPARE(school.msgs->Texts, QStringList{QStringLiteral("There is no Subject on file to report on !")});
+    r->RangeEdits[1].first->Edit()->setText(fromSubject);
+    r->RangeEdits[1].second->Edit()->setText(toSubject);
     QVERIFY2(r->SelectReportFormat(QStringLiteral("*Head Count (4)"), false) >= 0, "no factory layout");
     QVERIFY(r->PrepareReport());
     QCOMPARE(r->Data().Lines()->RecordCount(), 3);
