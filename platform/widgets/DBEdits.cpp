@@ -58,6 +58,19 @@ DateInput::DateInput(QLineEdit* edit) : QObject(edit), edit_(edit) {
   button_->setToolTip(QStringLiteral("Calendar"));
   connect(button_, &QAction::triggered, this, &DateInput::ShowCalendar);
   edit_->installEventFilter(this);
+  // A letter typed where the mask takes a digit leaves the date as it was there: told when the
+  // date is stored, as a refused key of any picture is.
+  connect(edit_, &QLineEdit::inputRejected, this, [this] {
+    if (!printableKey_) return;
+    refused_ = true;
+    QApplication::beep();
+  });
+}
+
+QString DateInput::RefusedMessage(const QString& label) const {
+  return QStringLiteral("A key typed into %1 was refused (it takes digits only), so '%2' is not what was typed. Check "
+                        "it and type it again.")
+      .arg(label, edit_->text());
 }
 
 QString DateInput::Format(const QDate& date) {
@@ -147,6 +160,11 @@ bool DateInput::eventFilter(QObject* watched, QEvent* e) {
         ShowCalendar();
         return true;
       }
+      // The date's own stroke, typed where the mask has put one already, is no refusal.
+      printableKey_ = !k->text().isEmpty() && k->text().at(0).isPrint() && k->text() != u"/";
+      // Mended: a character taken out, or the whole date typed over.
+      const bool overAll = printableKey_ && edit_->hasSelectedText() && edit_->selectedText() == edit_->text();
+      if (refused_ && (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete || overAll)) refused_ = false;
     } else if (e->type() == QEvent::MouseButtonPress) {
       // A click into an empty date starts typing at the day, wherever it lands.
       if (keptDigits(edit_->text()).isEmpty()) {
@@ -190,6 +208,7 @@ void DBEdit::init() {
   link_->OnDataChange = [this] {
     // Loaded anew: a key refused in the text typed before no longer matters.
     if (auto* v = qobject_cast<PictureValidator*>(const_cast<QValidator*>(validator()))) v->ClearRefused();
+    ClearRefusal();
     loading_ = true;
     Field* f = link_->GetField();
     ApplyField(f);
@@ -329,6 +348,7 @@ DBDateEdit::DBDateEdit(QWidget* parent) : DBEdit(parent), input_(new DateInput(t
 QString DBDateEdit::FieldText(Field* f) const { return DateInput::Format(f->AsDate()); }
 
 void DBDateEdit::StoreText(Field* f) {
+  if (input_->Refused()) throw EQuorvelError(input_->RefusedMessage(f->DisplayLabel()));
   QDate d;
   if (!DateInput::Parse(text(), d)) throw EQuorvelError(InvalidValueMessage(text(), QStringLiteral("date"), f->DisplayLabel()));
   f->SetValue(d.isValid() ? QVariant(d) : QVariant());

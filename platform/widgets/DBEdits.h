@@ -52,6 +52,12 @@ class DateInput : public QObject {
   // text that is no date.
   static bool Parse(const QString& text, QDate& date);
   void ShowCalendar();
+  // A key typed into the date was not a digit the date could take (a letter): what the box
+  // shows is not what was typed, until a character is taken out, the whole date typed over or
+  // the date loaded anew.
+  bool Refused() const { return refused_; }
+  void ClearRefused() { refused_ = false; }
+  QString RefusedMessage(const QString& label) const;
   // The calendar (made when first shown) and its button.
   QCalendarWidget* Calendar() const { return calendar_; }
   QAction* Button() const { return button_; }
@@ -66,6 +72,8 @@ class DateInput : public QObject {
   QLineEdit* edit_;
   QAction* button_;
   QCalendarWidget* calendar_ = nullptr;
+  bool refused_ = false;
+  bool printableKey_ = false;  // the key being typed is a character
 };
 
 // A typed date that is not data-aware (a grid's date cells, a criteria date).
@@ -105,6 +113,8 @@ class DBEdit : public QLineEdit, public DataAware {
   // while it is.
   virtual QString FieldText(Field* f) const;
   virtual void StoreText(Field* f);
+  // The field is loaded anew: a key refused in the text typed before no longer matters.
+  virtual void ClearRefusal() {}
   FieldLink* link_;
 
  private:
@@ -149,6 +159,7 @@ class DBDateEdit : public DBEdit {
  protected:
   QString FieldText(Field* f) const override;
   void StoreText(Field* f) override;
+  void ClearRefusal() override { input_->ClearRefused(); }
 
  private:
   DateInput* input_;

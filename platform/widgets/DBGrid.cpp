@@ -251,6 +251,7 @@ class GridDelegate : public QStyledItemDelegate {
     } else if (auto* de = qobject_cast<DateEdit*>(editor)) {
       // A typed text that is no date is refused like a field's own check (the cell keeps its value).
       const auto check = [de, column] {
+        if (de->Input()->Refused()) throw EQuorvelError(de->Input()->RefusedMessage(column ? column->DisplayLabel() : QString()));
         if (!de->IsValid())
           throw EQuorvelError(InvalidValueMessage(de->text(), QStringLiteral("date"), column ? column->DisplayLabel() : QString()));
       };

@@ -331,6 +331,34 @@ class tst_DBWidgets : public QObject {
     }
   }
 
+  // A letter typed over a date shown ("xx/01/2026" from its day on) leaves the day as it was: the
+  // date is not stored as if typed, the clerk is told, and the date typed over whole is taken.
+  void letterTypedOverADate() {
+    auto* de = add(new DBDateEdit);
+    de->SetDataSource(src_);
+    de->SetDataField(QStringLiteral("HDate"));
+    ds_->FieldByName(QStringLiteral("HDate")).SetDisplayLabel(QStringLiteral("Date"));
+    add(new DBEdit(src_, QStringLiteral("Name")));
+    showWin();
+    Field& f = ds_->FieldByName(QStringLiteral("HDate"));
+    const QDate before = f.AsDate();
+    QVERIFY(before.isValid());
+    de->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(de, Qt::Key_Home);
+    QTest::keyClicks(de, QStringLiteral("xx/01/2026"));
+    QTest::keyClick(de, Qt::Key_Tab);
+    QCOMPARE(shown_, QStringList{QStringLiteral("A key typed into Date was refused (it takes digits only), so '") + de->text() +
+                                 QStringLiteral("' is not what was typed. Check it and type it again.")});
+    QCOMPARE(focused(), static_cast<QWidget*>(de));
+    QCOMPARE(f.AsDate(), before);
+    shown_.clear();
+    QTest::keyClick(de, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(de, QStringLiteral("05012026"));
+    QTest::keyClick(de, Qt::Key_Tab);
+    QCOMPARE(shown_, QStringList());
+    QCOMPARE(f.AsDate(), QDate(2026, 1, 5));
+  }
+
   // Ctrl+A, then a whole date typed, in each of the program's date boxes (the criteria box, the
   // plain typed date and the data-aware one), whatever date it showed: that date, and the next
   // control takes the focus.
