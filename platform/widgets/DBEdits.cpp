@@ -162,6 +162,17 @@ bool DateInput::eventFilter(QObject* watched, QEvent* e) {
       }
       // The date's own stroke, typed where the mask has put one already, is no refusal.
       printableKey_ = !k->text().isEmpty() && k->text().at(0).isPrint() && k->text() != u"/";
+      // A stroke after one digit of the day or month ends that part there ("2/1/2026"): what the
+      // part held after the cursor is taken out, so no digit of the date shown stays in it.
+      if (k->text() == u"/" && !edit_->isReadOnly() && !edit_->hasSelectedText()) {
+        const int pos = edit_->cursorPosition();
+        if (pos == 1 || pos == 4) {
+          edit_->setSelection(pos, 1);
+          edit_->del();
+          edit_->setCursorPosition(pos + 2);
+          return true;
+        }
+      }
       // Mended: a character taken out, or the whole date typed over.
       const bool overAll = printableKey_ && edit_->hasSelectedText() && edit_->selectedText() == edit_->text();
       if (refused_ && (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete || overAll)) refused_ = false;

@@ -359,6 +359,43 @@ class tst_DBWidgets : public QObject {
     QCOMPARE(f.AsDate(), QDate(2026, 1, 5));
   }
 
+  // A date typed from the day on over a date shown, without selecting it first: the short forms
+  // with strokes ("2/1/2026") take no digit of the date that was there.
+  void dateTypedOverADateShown_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("expected");
+    QTest::newRow("short day and month") << "2/1/2026" << QDate(2026, 1, 2);
+    QTest::newRow("short day") << "5/01/2026" << QDate(2026, 1, 5);
+    QTest::newRow("short month") << "15/3/2024" << QDate(2024, 3, 15);
+    QTest::newRow("whole, with strokes") << "05/01/2026" << QDate(2026, 1, 5);
+    QTest::newRow("whole, digits only") << "05012026" << QDate(2026, 1, 5);
+  }
+  void dateTypedOverADateShown() {
+    QFETCH(QString, typed);
+    QFETCH(QDate, expected);
+    for (const bool dataAware : {true, false}) {
+      auto* e = dataAware ? static_cast<QLineEdit*>(add(new DBDateEdit)) : add(new DateEdit);
+      if (auto* de = qobject_cast<DBDateEdit*>(e)) {
+        de->SetDataSource(src_);
+        de->SetDataField(QStringLiteral("HDate"));
+        ds_->Edit();
+        ds_->FieldByName(QStringLiteral("HDate")).SetValue(QDate(2026, 12, 11));
+      } else {
+        static_cast<DateEdit*>(e)->setDate(QDate(2026, 12, 11));
+      }
+      add(new QLineEdit);
+      showWin();
+      e->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(e, Qt::Key_Home);
+      QTest::keyClicks(e, typed);
+      QTest::keyClick(e, Qt::Key_Tab);
+      const QDate got = dataAware ? ds_->FieldByName(QStringLiteral("HDate")).AsDate() : static_cast<DateEdit*>(e)->date();
+      QCOMPARE(got, expected);
+      QCOMPARE(shown_, QStringList());
+      ds_->Cancel();
+    }
+  }
+
   // Ctrl+A, then a whole date typed, in each of the program's date boxes (the criteria box, the
   // plain typed date and the data-aware one), whatever date it showed: that date, and the next
   // control takes the focus.
