@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <QSqlQuery>
 
+#include "framework/General.h"
 #include "framework/SqlFuc.h"
 #include "framework/kvCalendar.h"
 #include "platform/core/Errors.h"
@@ -308,12 +309,7 @@ QString TTchClockLoader::CompletionMessage(const Result& r) {
                         locale.toString(report.StoredBefore));
   }
   // The first ten named, the rest counted.
-  const auto named = [](const QStringList& all) {
-    constexpr int kShown = 10;
-    QString who = all.mid(0, kShown).join(QStringLiteral(", "));
-    if (all.size() > kShown) who += QStringLiteral(" and %1 more").arg(all.size() - kShown);
-    return who;
-  };
+  const auto named = [](const QStringList& all) { return FirstOfList(all, 10); };
   if (!report.SameSecond.isEmpty()) {
     lines << QStringLiteral("Not stored, as the teacher's log keeps one entry a second and holds another punch of "
                             "that second: %1.")

@@ -8,6 +8,7 @@
 
 #include "attendance/kdAbsDm.h"
 #include "attendance/kdBioClockDm.h"
+#include "framework/General.h"
 #include "framework/SqlFuc.h"
 #include "framework/kvCalendar.h"
 #include "platform/core/Errors.h"
@@ -89,12 +90,9 @@ QString AbsenceMessage(int marked, int corrected, const QList<QDate>& holidays, 
                  .arg(ClockDates(days));
   }
   if (!unregistered.isEmpty()) {
-    constexpr int kShown = 30;
-    QString who = unregistered.mid(0, kShown).join(QStringLiteral(", "));
-    if (unregistered.size() > kShown) who += QStringLiteral(" and %1 more").arg(unregistered.size() - kShown);
     lines << QStringLiteral("Not marked absent, as they have no Registration Date: %1. Enter it in Student "
                             "Maintenance.")
-                 .arg(who);
+                 .arg(FirstOfList(unregistered, 30));
   }
   return lines.join(u'\n');
 }

@@ -42,6 +42,22 @@ QList<TClassRows> FetchByClass(DbConnection& remote, const QString& sql, const Q
   }
   return out;
 }
+// The row numbers of a sheet being written anew: a refused student's kept line keeps its number
+// unless a taken row has it, else it gets the next free one.
+struct TItemNumbers {
+  QSet<int> used;
+  int highest = 0;
+  void Take(int item) {
+    used.insert(item);
+    highest = std::max(highest, item);
+  }
+  int Keep(int item) {
+    if (used.contains(item)) item = highest + 1;
+    Take(item);
+    return item;
+  }
+};
+
 // A remote text as a line shows it: a NUL character as "\0".
 QString Shown(const QString& text) {
   QString out = text;
@@ -186,19 +202,14 @@ TWebImportResult TWebMarkImport::ImportMarks(const TWebImportCriteria& c) {
       local_.ExecutePrepared(delRows, {cls.Class, c.Year, c.TestNo, subject});
       local_.ExecutePrepared(delHead, {cls.Class, c.Year, c.TestNo, subject});
       local_.ExecutePrepared(insHead, {cls.Class, subject, c.Year, c.TestNo});
-      QSet<int> items;
-      int highest = 0;
+      TItemNumbers items;
       for (const Taken& t : taken) {
         local_.ExecutePrepared(insRow, {cls.Class, subject, c.Year, c.TestNo, t.ItemNo, t.StuID, t.Mark, t.Grade});
-        items.insert(t.ItemNo.toInt());
-        highest = std::max(highest, t.ItemNo.toInt());
+        items.Take(t.ItemNo.toInt());
         ++result.Stored;
       }
       for (Taken& t : kept) {
-        int item = t.ItemNo.toInt();
-        if (items.contains(item)) item = highest + 1;
-        items.insert(item);
-        highest = std::max(highest, item);
+        const int item = items.Keep(t.ItemNo.toInt());
         local_.ExecutePrepared(insRow, {cls.Class, subject, c.Year, c.TestNo, item, t.StuID,
                                         std::isnan(t.Mark) ? QVariant(QMetaType(QMetaType::Double)) : QVariant(t.Mark), t.Grade});
       }
@@ -279,12 +290,10 @@ TWebImportResult TWebMarkImport::ImportSheets(TWebSheetKind kind, const TWebImpo
     // A refused student keeps the line the school had for him (when no taken row is his), under
     // its number when no taken row has it, else under the next free one.
     QSet<QString> takenStudents;
-    QSet<int> items;
-    int highest = 0;
+    TItemNumbers items;
     for (const TRow* r : taken) {
       takenStudents.insert((*r)[2].toString());
-      items.insert((*r)[1].toInt());
-      highest = std::max(highest, (*r)[1].toInt());
+      items.Take((*r)[1].toInt());
     }
     QList<TRow> kept;
     if (!refusedStudents.isEmpty()) {
@@ -308,11 +317,7 @@ TWebImportResult TWebMarkImport::ImportSheets(TWebSheetKind kind, const TWebImpo
       ++result.Stored;
     }
     for (TRow& row : kept) {
-      int item = row[0].toInt();
-      if (items.contains(item)) item = highest + 1;
-      items.insert(item);
-      highest = std::max(highest, item);
-      QVariantList values{cls.Class, c.Year, c.TestNo, item, row[1]};
+      QVariantList values{cls.Class, c.Year, c.TestNo, items.Keep(row[0].toInt()), row[1]};
       for (int i = 0; i < dataCount; ++i) values << row[2 + i];
       local_.ExecutePrepared(insRow, values);
     }

@@ -394,7 +394,7 @@ QList<THemImport::ColumnValue> THemImport::parentValues(const QSqlRecord& r, con
   const QVariant dependants = r.value(QStringLiteral("Tanggungan"));
   return {{"IcNo", icNo, f("NoKP"), true, true},
           t("Name", "Nama"),
-                  {"Nation", parentNation, {}, !parentNation.isEmpty()},
+          {"Nation", parentNation, {}, !parentNation.isEmpty()},
           t("Country", "KodNegaraAsal"),
           {"Relation", father ? QStringLiteral("F") : QStringLiteral("M"), {}, true, true},
           t("PStatus", "KodStatus"),
@@ -510,9 +510,10 @@ int THemImport::pass(const THemImportCriteria& c, Mode mode, THemPreview* previe
   parentByKey_.clear();
   {
     QSqlQuery q = db_.Execute(QStringLiteral("SELECT IcNo FROM Parent"));
-    while (q.next())
-      if (const QString ic = q.value(0).toString().trimmed(); !IdKey(ic).isEmpty() && !parentByKey_.contains(IdKey(ic)))
-        parentByKey_.insert(IdKey(ic), ic);
+    while (q.next()) {
+      const QString ic = q.value(0).toString().trimmed();
+      if (const QString key = IdKey(ic); !key.isEmpty() && !parentByKey_.contains(key)) parentByKey_.insert(key, ic);
+    }
   }
   // A new pupil starts with the first semester; a school without that date yet gives him the work
   // date, as Student Maintenance does, so he counts in the month-end statistics all the same.
@@ -706,13 +707,14 @@ QString THemImport::importRow(const QSqlRecord& r, const QVariant& regDate, QStr
   const qsizetype notesBefore = addressNotes_.size();
   QList<ColumnValue> values = studentValues(r, code, regDate, cls);
   // The numbers that are the pupil's own as the school keeps them, separators or none.
-  if (!existing.isEmpty())
+  if (!existing.isEmpty()) {
+    const QPair<QString, QString> kept = pupilIds_.value(existing);
     for (ColumnValue& v : values) {
-      const QPair<QString, QString> kept = pupilIds_.value(existing);
       const QString column = QLatin1String(v.column);
       const QString& own = column == u"IcNo" ? kept.first : column == u"BCert" ? kept.second : QString();
       if (!own.isEmpty() && IdKey(v.value.toString()) == IdKey(own)) v.value = own;
     }
+  }
   const qsizetype ownNotes = addressNotes_.size() - notesBefore;
   // A new pupil's parents are stored; those of a pupil already there only when he is brought up to
   // HEM's data (never those of a pupil who has left).
@@ -791,12 +793,7 @@ QString THemImport::importRow(const QSqlRecord& r, const QVariant& regDate, QStr
 
 QStringList THemImport::Summary() const {
   QStringList lines;
-  const auto codes = [](const QStringList& list) {
-    constexpr int kShown = 20;
-    QString text = list.mid(0, kShown).join(QStringLiteral(", "));
-    if (list.size() > kShown) text += QStringLiteral(" and %1 more").arg(list.size() - kShown);
-    return text;
-  };
+  const auto codes = [](const QStringList& list) { return FirstOfList(list, 20); };
   lines << (newCodes_.isEmpty() ? QStringLiteral("Pupils added: 0.")
                                 : QStringLiteral("Pupils added: %1 (%2).").arg(newCodes_.size()).arg(codes(newCodes_)));
   lines << (updated_.isEmpty() ? QStringLiteral("Pupils already in the school brought up to HEM's data: 0.")

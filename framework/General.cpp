@@ -298,6 +298,12 @@ QString ReplaceAll(const QString& s, const QString& oldText, const QString& newT
   return r.replace(oldText, newText, Qt::CaseSensitive);
 }
 
+QString FirstOfList(const QStringList& items, int shown) {
+  QString text = items.mid(0, shown).join(QStringLiteral(", "));
+  if (items.size() > shown) text += QStringLiteral(" and %1 more").arg(items.size() - shown);
+  return text;
+}
+
 int CountOf(const QString& sub, const QString& s) {
   if (sub.isEmpty()) return 0;
   return int(s.size() - ReplaceAll(s, sub, QString()).size()) / int(sub.size());

@@ -115,6 +115,8 @@ QString RepeatText(const QString& s, int count);
 QString PadRight(const QString& s, int width, const QString& fill);
 QString PadLeft(const QString& s, int width, const QString& fill);
 QString ReplaceAll(const QString& s, const QString& oldText, const QString& newText);
+// The first `shown` items joined with ", ", then " and N more" for the rest (a message's list).
+QString FirstOfList(const QStringList& items, int shown);
 int CountOf(const QString& sub, const QString& s);
 bool IsNumericText(const QString& s);
 QString ProperCase(const QString& s);

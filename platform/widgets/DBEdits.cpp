@@ -68,9 +68,7 @@ DateInput::DateInput(QLineEdit* edit) : QObject(edit), edit_(edit) {
 }
 
 QString DateInput::RefusedMessage(const QString& label) const {
-  return QStringLiteral("A key typed into %1 was refused (it takes digits only), so '%2' is not what was typed. Check "
-                        "it and type it again.")
-      .arg(label, edit_->text());
+  return RefusedKeyMessage(label, QStringLiteral("digits only"), edit_->text());
 }
 
 QString DateInput::Format(const QDate& date) {
@@ -173,9 +171,7 @@ bool DateInput::eventFilter(QObject* watched, QEvent* e) {
           return true;
         }
       }
-      // Mended: a character taken out, or the whole date typed over.
-      const bool overAll = printableKey_ && edit_->hasSelectedText() && edit_->selectedText() == edit_->text();
-      if (refused_ && (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete || overAll)) refused_ = false;
+      if (refused_ && MendsRefusedText(edit_, k)) refused_ = false;
     } else if (e->type() == QEvent::MouseButtonPress) {
       // A click into an empty date starts typing at the day, wherever it lands.
       if (keptDigits(edit_->text()).isEmpty()) {
@@ -218,7 +214,6 @@ DBEdit::DBEdit(DataSource* source, const QString& field, QWidget* parent) : DBEd
 void DBEdit::init() {
   link_->OnDataChange = [this] {
     // Loaded anew: a key refused in the text typed before no longer matters.
-    if (auto* v = qobject_cast<PictureValidator*>(const_cast<QValidator*>(validator()))) v->ClearRefused();
     ClearRefusal();
     loading_ = true;
     Field* f = link_->GetField();
@@ -263,6 +258,10 @@ void DBEdit::init() {
 void DBEdit::ApplyField(Field* f) {
   if (!f) return;
   if (IsTextType(f->DataType()) && f->Size() > 0) setMaxLength(f->Size());
+}
+
+void DBEdit::ClearRefusal() {
+  if (auto* v = qobject_cast<PictureValidator*>(const_cast<QValidator*>(validator()))) v->ClearRefused();
 }
 
 QString DBEdit::FieldText(Field* f) const { return hasFocus() ? f->Text() : f->DisplayText(); }

@@ -114,7 +114,7 @@ class DBEdit : public QLineEdit, public DataAware {
   virtual QString FieldText(Field* f) const;
   virtual void StoreText(Field* f);
   // The field is loaded anew: a key refused in the text typed before no longer matters.
-  virtual void ClearRefusal() {}
+  virtual void ClearRefusal();
   FieldLink* link_;
 
  private:
@@ -159,7 +159,10 @@ class DBDateEdit : public DBEdit {
  protected:
   QString FieldText(Field* f) const override;
   void StoreText(Field* f) override;
-  void ClearRefusal() override { input_->ClearRefused(); }
+  void ClearRefusal() override {
+    DBEdit::ClearRefusal();
+    input_->ClearRefused();
+  }
 
  private:
   DateInput* input_;

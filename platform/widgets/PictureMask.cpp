@@ -296,9 +296,7 @@ QString PictureValidator::Hint() const {
 }
 
 QString PictureValidator::RefusedMessage(const QString& label, const QString& text) const {
-  const QString takes = Hint();
-  return QStringLiteral("A key typed into %1 was refused%2, so '%3' is not what was typed. Check it and type it again.")
-      .arg(label, takes.isEmpty() ? QString() : QStringLiteral(" (it takes %1)").arg(takes), text);
+  return RefusedKeyMessage(label, Hint(), text);
 }
 
 void PictureValidator::OnRejected() {
@@ -354,10 +352,7 @@ bool PictureValidator::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
       const auto* k = static_cast<QKeyEvent*>(e);
       key_ = k->text();
-      // Mended: a character taken out, or the whole text typed over.
-      const bool overAll = !k->text().isEmpty() && k->text().at(0).isPrint() && edit_->hasSelectedText() &&
-                           edit_->selectedText() == edit_->text();
-      if (refused_ && (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete || overAll)) ClearRefused();
+      if (refused_ && MendsRefusedText(edit_, k)) ClearRefused();
     } else if (e->type() == QEvent::KeyRelease) {
       key_.clear();
     } else if (e->type() == QEvent::FocusOut && hint_) {
@@ -370,6 +365,17 @@ bool PictureValidator::eventFilter(QObject* watched, QEvent* e) {
 const PictureValidator* RefusedPicture(const QLineEdit* edit) {
   const auto* v = edit ? qobject_cast<const PictureValidator*>(edit->validator()) : nullptr;
   return v && v->Refused() ? v : nullptr;
+}
+
+QString RefusedKeyMessage(const QString& label, const QString& takes, const QString& text) {
+  return QStringLiteral("A key typed into %1 was refused%2, so '%3' is not what was typed. Check it and type it again.")
+      .arg(label, takes.isEmpty() ? QString() : QStringLiteral(" (it takes %1)").arg(takes), text);
+}
+
+bool MendsRefusedText(const QLineEdit* edit, const QKeyEvent* key) {
+  if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) return true;
+  return !key->text().isEmpty() && key->text().at(0).isPrint() && edit->hasSelectedText() &&
+         edit->selectedText() == edit->text();
 }
 
 QValidator::State PictureValidator::validate(QString& input, int& pos) const {

@@ -93,5 +93,11 @@ class PictureValidator : public QValidator {
 
 // The validator of edit when it is a picture validator whose edit holds a refused text.
 const PictureValidator* RefusedPicture(const QLineEdit* edit);
+// Whether key, about to reach edit, mends a text a refused key left: a character taken out, or
+// the whole text typed over.
+bool MendsRefusedText(const QLineEdit* edit, const QKeyEvent* key);
+// What the clerk is told of a text a refused key left in the box labelled label ("takes": what
+// the box takes, or empty).
+QString RefusedKeyMessage(const QString& label, const QString& takes, const QString& text);
 
 }  // namespace qv::widgets
