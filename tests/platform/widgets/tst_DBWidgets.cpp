@@ -360,7 +360,9 @@ class tst_DBWidgets : public QObject {
   }
 
   // A date typed from the day on over a date shown, without selecting it first: the short forms
-  // with strokes ("2/1/2026") take no digit of the date that was there.
+  // with strokes ("2/1/2026") take no digit of the date that was there. Typed as a keyboard sends
+  // it too: "^" is a stroke typed with Shift (its own press and release around it, as on a layout
+  // with "/" over a digit), "<" a Backspace.
   void dateTypedOverADateShown_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QDate>("expected");
@@ -369,6 +371,8 @@ class tst_DBWidgets : public QObject {
     QTest::newRow("short month") << "15/3/2024" << QDate(2024, 3, 15);
     QTest::newRow("whole, with strokes") << "05/01/2026" << QDate(2026, 1, 5);
     QTest::newRow("whole, digits only") << "05012026" << QDate(2026, 1, 5);
+    QTest::newRow("strokes typed with Shift") << "2^1^2026" << QDate(2026, 1, 2);
+    QTest::newRow("Backspace mid-way") << "25<^1/2026" << QDate(2026, 1, 2);
   }
   void dateTypedOverADateShown() {
     QFETCH(QString, typed);
@@ -387,7 +391,17 @@ class tst_DBWidgets : public QObject {
       showWin();
       e->setFocus(Qt::TabFocusReason);
       QTest::keyClick(e, Qt::Key_Home);
-      QTest::keyClicks(e, typed);
+      for (const QChar ch : typed) {
+        if (ch == u'<') {
+          QTest::keyClick(e, Qt::Key_Backspace);
+        } else if (ch == u'^') {
+          QTest::sendKeyEvent(QTest::Press, e, Qt::Key_Shift, QString(), Qt::ShiftModifier);
+          QTest::keyClick(e, '/', Qt::ShiftModifier);
+          QTest::sendKeyEvent(QTest::Release, e, Qt::Key_Shift, QString(), {});
+        } else {
+          QTest::keyClick(e, ch.toLatin1());
+        }
+      }
       QTest::keyClick(e, Qt::Key_Tab);
       const QDate got = dataAware ? ds_->FieldByName(QStringLiteral("HDate")).AsDate() : static_cast<DateEdit*>(e)->date();
       QCOMPARE(got, expected);
