@@ -2,6 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringEncoder>
+#include <QTextBoundaryFinder>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
@@ -77,8 +81,51 @@ QString ExchangeTempName(const TExchangeFile& file) {
   return base + (file.Format == 2 ? QStringLiteral(".csv") : QStringLiteral(".txt"));
 }
 
+QString FitBytes(const QString& text, int width, QStringConverter::Encoding encoding) {
+  QStringEncoder encoder(encoding);
+  QString out;
+  qsizetype bytes = 0;
+  QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
+  qsizetype from = 0;
+  for (qsizetype to = letters.toNextBoundary(); to > 0; to = letters.toNextBoundary()) {
+    const QString letter = text.mid(from, to - from);
+    const qsizetype size = QByteArray(encoder.encode(letter)).size();
+    if (bytes + size > width) break;
+    out += letter;
+    bytes += size;
+    from = to;
+  }
+  return out + QString(width - bytes, u' ');
+}
+
+namespace {
+
+// A fixed-width file: each column filled to its width in bytes, then the three empty values the
+// exporter ends every data line with; CR LF line ends.
+void WriteFixedWidth(Dataset& ds, const QString& fileName, QStringConverter::Encoding encoding) {
+  QSaveFile f(fileName);
+  if (!f.open(QIODevice::WriteOnly)) throw EQuorvelError(QStringLiteral("Cannot write %1").arg(f.fileName()));
+  QStringEncoder encoder(encoding);
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    QString line;
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+      const Field& field = ds.Fields(i);
+      const QString text = field.AsString();
+      line += FitBytes(text, field.Size() > 0 ? field.Size() : static_cast<int>(QByteArray(encoder.encode(text)).size()),
+                       encoding);
+    }
+    f.write(encoder.encode(line + QStringLiteral(",\"\",\"\",\"\"\r\n")));
+  }
+  if (!f.commit()) throw EQuorvelError(QStringLiteral("Cannot write %1").arg(f.fileName()));
+}
+
+}  // namespace
+
 void WriteExchangeFiles(const QList<TExchangeFile>& files, QStringConverter::Encoding encoding, TProgressDlg* progress) {
-  for (const TExchangeFile& f : files) ExportDataSet(*f.Table, f.FinalName, f.Format, false, f.Header, progress, encoding);
+  for (const TExchangeFile& f : files) {
+    if (f.Format == 0) WriteFixedWidth(*f.Table, ExchangeTempName(f), encoding);
+    else ExportDataSet(*f.Table, f.FinalName, f.Format, false, f.Header, progress, encoding);
+  }
   for (qsizetype i = 0; i < files.size(); ++i) {
     const QString temp = ExchangeTempName(files[i]);
     const QString final = files[i].FinalName;
@@ -154,13 +201,23 @@ QList<TWorkColumn> HemColumns() {
   return c;
 }
 
-// The three address lines as HEM keeps an address: the lines that hold text, separated by commas
-// (the HEM import splits an address at its commas).
+// The three address lines as HEM keeps an address: the lines that hold text, joined by commas
+// with no blank after them, a comma inside a line followed by a blank, so the HEM import parts the
+// lines where they were ("NO 1, JALAN MUTIARA 7,TAMAN MUTIARA"). A single line holding a comma
+// ends with one, so its comma is not taken for the end of a line.
 QString Joined3(const QString& a, const QString& b, const QString& c) {
+  static const QRegularExpression tight(QStringLiteral(",+(?=\\S)"));
   QStringList lines;
-  for (const QString& line : {a, b, c})
-    if (!line.trimmed().isEmpty()) lines << line.trimmed();
-  return lines.join(u',');
+  for (const QString& line : {a, b, c}) {
+    QString text = line.trimmed();
+    while (text.endsWith(u',')) text.chop(1);
+    text = text.trimmed();
+    if (text.isEmpty()) continue;
+    lines << text.replace(tight, QStringLiteral(", "));
+  }
+  QString joined = lines.join(u',');
+  if (lines.size() == 1 && joined.contains(u',')) joined += u',';
+  return joined;
 }
 
 }  // namespace

@@ -45,9 +45,15 @@ struct TExchangeFile {
   int Format = 2;       // 0 fixed width, 2 comma-separated
   bool Header = true;   // the column-name line
 };
+// A text that fills `width` bytes of the encoding: cut at the last whole character that fits
+// (never inside a letter and its marks), then blanks to the width.
+QString FitBytes(const QString& text, int width, QStringConverter::Encoding encoding);
+
 // The name the exporter writes a file under: the final name with ".csv" (format 2) or ".txt".
 QString ExchangeTempName(const TExchangeFile& file);
 // Writes every table under its exporter's name, then replaces each final file by it, in order.
+// A fixed-width file (format 0) fills each column's width in bytes of the encoding, so a reader
+// counting bytes finds every column in its place whatever letters a name holds.
 // A file that cannot be put in place stops the run with a message naming the final file and the
 // written files left under their exporter's names.
 void WriteExchangeFiles(const QList<TExchangeFile>& files, QStringConverter::Encoding encoding,

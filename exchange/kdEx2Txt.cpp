@@ -326,6 +326,7 @@ TExamCriteria TfrmEx2Txt::ExamCriteria() const {
     c.SlotPaper[t] = cboMP[t]->currentData().toString();
   }
   c.ClassDesc = chkCDesc->isChecked();
+  c.Encoding = ExchangeEncoding();
   const QDate work = main_.Session.Today();
   c.Year = work.year();
   return c;
@@ -429,10 +430,18 @@ void TfrmEx2Txt::btnImportClick() {
       preview = import.Preview(c);
     }
     if (!preview.Changes()) {
-      ShowInfo(QStringLiteral("Nothing to import: HEM holds %1 pupils of classes %2 to %3, all already in the school "
-                              "with the same data.")
-                   .arg(preview.Rows - preview.Repeated)
-                   .arg(c.FromClass, c.ToClass));
+      if (preview.NoClass.isEmpty())
+        ShowInfo(QStringLiteral("Nothing to import: HEM holds %1 pupils of classes %2 to %3, all already in the school "
+                                "with the same data.")
+                     .arg(preview.Rows - preview.Repeated)
+                     .arg(c.FromClass, c.ToClass));
+      else
+        ShowInfo(QStringLiteral("Nothing to import: HEM holds %1 pupils of classes %2 to %3; %4 already in the school "
+                                "with the same data.\n")
+                     .arg(preview.Rows - preview.Repeated)
+                     .arg(c.FromClass, c.ToClass)
+                     .arg(preview.There) +
+                 THemImport::NoClassLine(preview.NoClass));
       return;
     }
     // A starting ID is asked for only when pupils are to be added.

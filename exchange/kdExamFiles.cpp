@@ -103,10 +103,12 @@ void TExamFiles::Build(const QList<QSqlRecord>& students, const TExamCriteria& c
   for (MemDataset* t : {sek_.get(), subj_.get(), stuKel_.get(), stuRec_.get(), stuSap_.get(), stuTov_.get()})
     t->EmptyDataSet();
   skipped_.clear();
+  // A piece of a column, filled to its width in bytes of the files' encoding.
+  const auto B = [&c](const QString& s, int width) { return FitBytes(s, width, c.Encoding); };
 
   const QString year = QString::number(c.Year);
-  const auto month = [&c](int t) { return P(t >= 1 && t <= 7 ? c.Month[t - 1] : QString(), 2); };
-  const auto code = [&c](int t) { return P(t >= 1 && t <= 7 ? c.Code[t - 1] : QString(), 2); };
+  const auto month = [&c, &B](int t) { return B(t >= 1 && t <= 7 ? c.Month[t - 1] : QString(), 2); };
+  const auto code = [&c, &B](int t) { return B(t >= 1 && t <= 7 ? c.Code[t - 1] : QString(), 2); };
   const bool tovRow = !c.Month[6].trimmed().isEmpty();
 
   // The school.
@@ -116,13 +118,13 @@ void TExamFiles::Build(const QList<QSqlRecord>& students, const TExamCriteria& c
     sek_->Append();
     if (q.next()) {
       school = q.value(0).toString().trimmed();
-      Set(*sek_, 1, P(school, 7) + P(q.value(1).toString(), 50) + P(q.value(2).toString(), 20));
+      Set(*sek_, 1, B(school, 7) + B(q.value(1).toString(), 50) + B(q.value(2).toString(), 20));
     } else {
       Set(*sek_, 1, QString());
     }
     sek_->Post();
   }
-  const QString sch = P(school, 7);
+  const QString sch = B(school, 7);
 
   // The classes: description and form teacher.
   QHash<QString, QPair<QString, QString>> classes;
@@ -163,11 +165,11 @@ void TExamFiles::Build(const QList<QSqlRecord>& students, const TExamCriteria& c
     const std::array<double, 6> percents = LoadTestPercents(db_, std);
     const QList<TGradeBand> bands = LoadGradeBands(db_, QStringLiteral("GradeTbl"), std);
 
-    const QString subjColumn1 = sch + u'D' + std + P(shown, 10);
+    const QString subjColumn1 = sch + u'D' + std + B(shown, 10);
     const auto kelRecord = [&](int t) {
       stuKel_->Append();
-      Set(*stuKel_, 1, sch + year + code(t) + u'D' + std + P(shown, 10));
-      Set(*stuKel_, 2, month(t) + u' ' + sch + year + code(t) + month(t) + u'D' + std + P(shown, 8));
+      Set(*stuKel_, 1, sch + year + code(t) + u'D' + std + B(shown, 10));
+      Set(*stuKel_, 2, month(t) + u' ' + sch + year + code(t) + month(t) + u'D' + std + B(shown, 8));
       Set(*stuKel_, 3, classes.value(cls).second);
       stuKel_->Post();
     };
@@ -201,7 +203,7 @@ void TExamFiles::Build(const QList<QSqlRecord>& students, const TExamCriteria& c
       const bool first = i == at;
       const QString stuCode = Str(s, "Code");
       const QString name = Str(s, "Name");
-      const QString identity = P(Str(s, "IcNo").trimmed().isEmpty() ? Str(s, "BCert").trimmed() : Str(s, "IcNo").trimmed(), 14);
+      const QString identity = B(Str(s, "IcNo").trimmed().isEmpty() ? Str(s, "BCert").trimmed() : Str(s, "IcNo").trimmed(), 14);
       const QString sex = Str(s, "Sex") == u"M" ? QStringLiteral("L") : QStringLiteral("P");
       const QString race = Str(s, "Race");
       const QString raceCode = race == u"M" ? QStringLiteral("01")
@@ -210,17 +212,17 @@ void TExamFiles::Build(const QList<QSqlRecord>& students, const TExamCriteria& c
                                               : QStringLiteral("29");
 
       stuRec_->Append();
-      Set(*stuRec_, 1, sch + u'D' + std + P(shown, 10));
-      Set(*stuRec_, 2, u'Y' + P(stuCode, 8));
+      Set(*stuRec_, 1, sch + u'D' + std + B(shown, 10));
+      Set(*stuRec_, 2, u'Y' + B(stuCode, 8));
       Set(*stuRec_, 3, name);
       Set(*stuRec_, 4, identity + sex + raceCode + QStringLiteral(" 0 0 ") + year);
       stuRec_->Post();
 
       const auto sapRecord = [&](int t) {
         stuSap_->Append();
-        Set(*stuSap_, 1, sch + year + code(t) + u'D' + std + P(shown, 10));
-        Set(*stuSap_, 2, sch + year + code(t) + month(t) + u'D' + std + P(shown, 8));
-        Set(*stuSap_, 3, month(t) + QStringLiteral(" Y") + P(stuCode, 8));
+        Set(*stuSap_, 1, sch + year + code(t) + u'D' + std + B(shown, 10));
+        Set(*stuSap_, 2, sch + year + code(t) + month(t) + u'D' + std + B(shown, 8));
+        Set(*stuSap_, 3, month(t) + QStringLiteral(" Y") + B(stuCode, 8));
         Set(*stuSap_, 4, name);
         Set(*stuSap_, 5, identity + sex + raceCode + QStringLiteral(" 0 0 "));
         ClearSlots(*stuSap_, 17);
@@ -244,7 +246,7 @@ void TExamFiles::Build(const QList<QSqlRecord>& students, const TExamCriteria& c
           const QString subject = q.value(1).toString();
           const QString text = MarkText(q.value(2).toDouble());
           for (int k = 1; k <= kSlots; ++k)
-            if (c.SlotSubject[k - 1] == subject) SetText(*stuSap_, SlotColumn(k), P(text, 11) + SlotLabel(k));
+            if (c.SlotSubject[k - 1] == subject) SetText(*stuSap_, SlotColumn(k), B(text, 11) + SlotLabel(k));
         }
         if (open) stuSap_->Post();
       }
@@ -255,10 +257,10 @@ void TExamFiles::Build(const QList<QSqlRecord>& students, const TExamCriteria& c
         sapRecord(7);
       }
       stuTov_->Append();
-      Set(*stuTov_, 1, QStringLiteral("1  ") + sch + u'D' + std + P(shown, 21));
-      Set(*stuTov_, 2, sch + year + u'D' + std + u'D' + std + P(shown, 10));
-      Set(*stuTov_, 3, sch + year + code(7) + month(7) + u'D' + std + P(shown, 22));
-      Set(*stuTov_, 4, sex + P(name, 80));
+      Set(*stuTov_, 1, QStringLiteral("1  ") + sch + u'D' + std + B(shown, 21));
+      Set(*stuTov_, 2, sch + year + u'D' + std + u'D' + std + B(shown, 10));
+      Set(*stuTov_, 3, sch + year + code(7) + month(7) + u'D' + std + B(shown, 22));
+      Set(*stuTov_, 4, sex + B(name, 80));
       Set(*stuTov_, 5, identity + raceCode + QStringLiteral(" 0 0 "));
       ClearSlots(*stuTov_, 19);
       for (int slot = 1; slot <= kSlots; ++slot) {
@@ -279,12 +281,12 @@ void TExamFiles::Build(const QList<QSqlRecord>& students, const TExamCriteria& c
           m = CalcPeriodAverage(def, subject, held.Marks, p.digitValue() - 1, percents);
         }
         const QString text = MarkText(m);
-        const QString grade = m < 0 ? QStringLiteral("  ") : P(GradeFromTable(bands, m), 2);
+        const QString grade = m < 0 ? QStringLiteral("  ") : B(GradeFromTable(bands, m), 2);
         for (int k = 1; k <= kSlots; ++k) {
           if (c.SlotSubject[k - 1] != subject) continue;
           if (c.Tov && first) Set(*subj_, 2, SlotName(k) + c.SlotPaper[k - 1] + QStringLiteral(" 1 ") + year);
-          if (c.Tov) SetText(*stuSap_, SlotColumn(k), P(text, 11) + SlotLabel(k));
-          SetText(*stuTov_, SlotColumn(k), P(text, 11) + grade + SlotLabel(k));
+          if (c.Tov) SetText(*stuSap_, SlotColumn(k), B(text, 11) + SlotLabel(k));
+          SetText(*stuTov_, SlotColumn(k), B(text, 11) + grade + SlotLabel(k));
         }
         if (c.Tov && first) subj_->Post();
       }

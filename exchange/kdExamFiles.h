@@ -28,6 +28,8 @@ struct TExamCriteria {
   std::array<QString, 7> SlotSubject, SlotPaper;
   bool ClassDesc = false;  // "Use Class Desc."
   int Year = 0;            // the work year
+  // The files' encoding: each piece of a column fills its width in bytes of it.
+  QStringConverter::Encoding Encoding = QStringConverter::Utf8;
 };
 
 class TExamFiles {

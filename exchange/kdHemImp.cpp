@@ -80,6 +80,39 @@ bool HasForeignLetters(const QString& text) {
 
 QVariant Number(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty() ? QVariant(0) : QVariant(v.toDouble()); }
 
+// The parts of an address at its commas (a run of commas is one). Where some runs are followed
+// by a blank and others are not, only those not followed by one part the address: the lines of
+// the school's own HEM export are joined that way, a comma inside a line keeping its blank
+// ("NO 1, JALAN MUTIARA 7,TAMAN MUTIARA" is two lines). A run at the end parts nothing off.
+QStringList AddressParts(const QString& address) {
+  struct Run {
+    qsizetype from, to;
+    bool tight;
+  };
+  QList<Run> runs;
+  for (qsizetype i = 0; i < address.size();) {
+    if (address.at(i) != u',') {
+      ++i;
+      continue;
+    }
+    qsizetype end = i;
+    while (end < address.size() && address.at(end) == u',') ++end;
+    runs.push_back({i, end, end == address.size() || !address.at(end).isSpace()});
+    i = end;
+  }
+  const bool anyTight = std::any_of(runs.cbegin(), runs.cend(), [](const Run& r) { return r.tight; });
+  const bool anyLoose = std::any_of(runs.cbegin(), runs.cend(), [](const Run& r) { return !r.tight; });
+  QStringList parts;
+  qsizetype from = 0;
+  for (const Run& r : runs) {
+    if (anyTight && anyLoose && !r.tight) continue;
+    parts << address.mid(from, r.from - from);
+    from = r.to;
+  }
+  parts << address.mid(from);
+  return parts;
+}
+
 }  // namespace
 
 // The SQLite ODBC driver hands a text over only up to its first NUL character, so a cut text
@@ -178,9 +211,13 @@ QString THemImport::Question(const THemImportCriteria& c, const THemPreview& p) 
                .arg(p.Rows - p.Repeated)
                .arg(p.New)
                .arg(p.There)
-               .arg(p.There > 0 ? QStringLiteral(", %1 of them with data that differ from the school's").arg(p.Differ)
-                                : QString());
-  if (p.Repeated > 0)
+               .arg((p.There > 0 ? QStringLiteral(", %1 of them with data that differ from the school's").arg(p.Differ)
+                                 : QString()) +
+                    (p.NoClass.isEmpty() ? QString()
+                                         : QStringLiteral(", %1 of a class the school does not have").arg(p.NoClass.size())));
+  if (!p.NoClass.isEmpty()) lines << NoClassLine(p.NoClass);
+  if (p.Repeated == 1) lines << QStringLiteral("1 row of HEM repeats a pupil of an earlier row: he is added once.");
+  else if (p.Repeated > 1)
     lines << QStringLiteral("%1 rows of HEM repeat a pupil of an earlier row: he is added once.").arg(p.Repeated);
   if (p.ParentsDiffer > 0)
     lines << QStringLiteral("Parents on file whose data differ from HEM's (phone, income, employer ...): %1.")
@@ -200,7 +237,7 @@ THemAddress THemImport::FitAddress(const QString& address, int width) {
   };
   QList<Piece> pieces;
   static const QRegularExpression blanks(QStringLiteral("\\s+"));
-  for (const QString& raw : address.split(u',')) {
+  for (const QString& raw : AddressParts(address)) {
     const QString part = raw.simplified();
     if (part.isEmpty()) continue;
     if (part.size() <= width) {
@@ -482,6 +519,9 @@ int THemImport::pass(const THemImportCriteria& c, Mode mode, THemPreview* previe
   finalCode_.clear();
   updated_.clear();
   leftLeavers_.clear();
+  noClass_.clear();
+  openClass_.clear();
+  repeated_ = 0;
   left_ = 0;
   parentsUpdated_ = 0;
   parentsAdded_ = 0;
@@ -627,9 +667,16 @@ QList<THemImport::ColumnValue> THemImport::studentValues(const QSqlRecord& r, co
          addr);
   const bool addrGiven = !address.trimmed().isEmpty();
   const QVariant birth = DateValue(r.value(QStringLiteral("Tkhlahir")));
+  // A pupil without an IC is known to HEM by his birth-certificate number in NoKP (the school's
+  // own export writes it so): that number is no IC.
+  ColumnValue icNo = t("IcNo", "NoKP");
+  if (const QString key = IdKey(Text(r, "NoKP")); !key.isEmpty() && key == IdKey(Text(r, "NoSijilLahir"))) {
+    icNo.value = QStringLiteral("");
+    icNo.given = false;
+  }
   return {{"Code", code, {}, true, true},
           {"SeqNo", 0, {}, true, true},
-          t("IcNo", "NoKP"),
+          icNo,
           t("Name", "Nama"),
           t("BCert", "NoSijilLahir"),
           {"BDate", birth, {}, !birth.isNull()},
@@ -699,8 +746,26 @@ QString THemImport::importRow(const QSqlRecord& r, const QVariant& regDate, QStr
   // A pupil an earlier row of this HEM file gave (a new one) is not added twice.
   if (!existing.isEmpty() && newPupils_.contains(existing)) {
     if (preview) ++preview->Repeated;
-    else ++left_;
+    else ++repeated_;
     return {};
+  }
+  // A new pupil goes into an open class of the school or not at all: a class the school does not
+  // have would hold him on no class list.
+  if (existing.isEmpty()) {
+    auto open = openClass_.constFind(cls);
+    if (open == openClass_.cend())
+      open = openClass_.insert(
+          cls, db_.Scalar(QStringLiteral("SELECT COUNT(*) FROM Class WHERE Code = ? AND COALESCE(Closed, 0) = 0"), {cls}).toInt() > 0);
+    if (!*open) {
+      QString name = Text(r, "Nama").left(40);
+      name.replace(QChar(0), u' ');
+      const QString id = Text(r, "NoKP").trimmed().isEmpty() ? Text(r, "NoSijilLahir") : Text(r, "NoKP");
+      const QString pupil = QStringLiteral("%1 %2 in %3 (HEM: %4 %5)")
+                                .arg(id.left(25).trimmed(), name.trimmed(), cls, level.trimmed(), room.trimmed());
+      if (preview) preview->NoClass << pupil;
+      else noClass_ << pupil;
+      return {};
+    }
   }
   const QString code = existing.isEmpty() ? nextTempCode(counter) : existing;
   // The note on an address that does not fit is kept only for a pupil whose record gets it.
@@ -803,19 +868,24 @@ QStringList THemImport::Summary() const {
   lines << QStringLiteral("Pupils already in the school left as they were: %1.").arg(left_);
   if (!leftLeavers_.isEmpty())
     lines << QStringLiteral("Of them, pupils who have left the school (not brought back): %1.").arg(codes(leftLeavers_));
+  if (repeated_ == 1) lines << QStringLiteral("1 row of HEM repeated a pupil of an earlier row: he was added once.");
+  else if (repeated_ > 1)
+    lines << QStringLiteral("%1 rows of HEM repeated a pupil of an earlier row: he was added once.").arg(repeated_);
   if (parentsAdded_ > 0) lines << QStringLiteral("Parents added: %1.").arg(parentsAdded_);
   if (parentsUpdated_ > 0) lines << QStringLiteral("Parents brought up to HEM's data: %1.").arg(parentsUpdated_);
   return lines;
 }
 
+QString THemImport::NoClassLine(const QStringList& pupils) {
+  return QStringLiteral("Not added, as the school has no class of theirs (open the class, or mend the class in HEM, and "
+                        "import again): %1: %2.")
+      .arg(pupils.size())
+      .arg(FirstOfList(pupils, 10));
+}
+
 QStringList THemImport::UnknownClassNotes() const {
-  QStringList notes;
-  QMap<QString, QStringList> byClass;
-  for (int i = 0; i < newCodes_.size(); ++i) byClass[newClasses_.value(i)] << newCodes_[i];
-  for (auto it = byClass.cbegin(); it != byClass.cend(); ++it)
-    if (db_.Scalar(QStringLiteral("SELECT COUNT(*) FROM Class WHERE Code = ? AND COALESCE(Closed, 0) = 0"), {it.key()}).toInt() == 0)
-      notes << QStringLiteral("Class %1 is not a class of the school: %2").arg(it.key(), it.value().join(QStringLiteral(", ")));
-  return notes;
+  if (noClass_.isEmpty()) return {};
+  return {NoClassLine(noClass_)};
 }
 
 void THemImport::renumber(const THemImportCriteria& c, const QStringList& imported) {

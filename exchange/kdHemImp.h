@@ -7,7 +7,8 @@
 // A HEM pupil whose IC or birth-certificate number a pupil of the school already holds is that
 // pupil: he is not added again. Preview reads HEM first and counts, before anything is stored, the
 // pupils that are new, already in the school, and already there with data that differ from HEM's
-// (his own, his aid entries or a parent's); the run then adds the new ones and either brings those
+// (his own, his aid entries or a parent's), and names the new pupils whose class (the standard and
+// the letter of HEM's class name) the school has no open class of: those are never added. The run then adds the new ones and either brings those
 // that differ up to HEM's data (a HEM field left empty never empties what the school holds; the
 // class, code, seat, registration number and dates stay the school's) or leaves them as they are.
 // An address is fitted into the three lines of 35 characters (FitAddress); what cannot fit is
@@ -53,6 +54,8 @@ struct THemPreview {
   int Differ = 0;         // of those, with data that differ from HEM's
   int Repeated = 0;       // rows of a pupil an earlier row of HEM already gave
   int ParentsDiffer = 0;  // parents on file whose data differ from HEM's
+  // New pupils of a class the school does not have open: never added ("160101-08-1002 BETA in 4C").
+  QStringList NoClass;
   bool Changes() const { return New > 0 || Differ > 0 || ParentsDiffer > 0; }
 };
 
@@ -101,10 +104,11 @@ class THemImport {
 
   // The codes the last run gave, in the order given (for the caller's message).
   const QStringList& NewCodes() const { return newCodes_; }
-  // What the clerk should check after the last run: the classes the import put students in that
-  // the school has no open class of (HEM's class name gave another letter), each with the new
-  // codes of its students ("Class 5M is not a class of the school: S0102"); empty when none.
+  // The HEM pupils the last run did not add for want of an open class of theirs in the school,
+  // each with his class ("Not added, as the school has no class of theirs: ..."); empty when none.
   QStringList UnknownClassNotes() const;
+  // The line naming the pupils of a class the school does not have, for a question or a summary.
+  static QString NoClassLine(const QStringList& pupils);
 
   // The pupils of the last run whose HEM texts hold letters Malay, Chinese and Tamil writing do not
   // use (what a data source gives for bytes it could not decode), each with the HEM fields to
@@ -187,6 +191,9 @@ class THemImport {
   QSet<QString> newPupils_;                       // the (temporary) codes of the pupils this pass adds
   QStringList updated_;                           // codes of pupils brought up to HEM's data
   QStringList leftLeavers_;                       // HEM pupils who are pupils that left the school
+  QStringList noClass_;                           // new HEM pupils of a class the school does not have
+  QHash<QString, bool> openClass_;                // class code -> an open class of the school
+  int repeated_ = 0;                              // rows repeating a pupil an earlier row added
   int left_ = 0;                                  // pupils already there, left as they were
   int parentsUpdated_ = 0;
   int parentsAdded_ = 0;

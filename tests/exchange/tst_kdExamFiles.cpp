@@ -227,6 +227,55 @@ class tst_kdExamFiles : public QObject {
     QCOMPARE(tov.FieldValue("MP020").toString(), TovSlot("67", "B ", 2));
     QCOMPARE(tov.FieldValue("MP010").toString(), TovSlot("T", "  ", 1));
   }
+  // A name in Tamil letters (three bytes each in UTF-8) beside a name in Latin ones: every line of
+  // DPInduk and DataTOV has the width the system reads, counted in bytes, and the identity stands
+  // at the same byte for both; a name longer than its 80 bytes is cut at a whole letter.
+  void tamilNameKeepsColumnsInPlace_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written");  // the name as the 80 bytes of the file hold it
+    const QString tamil = QString::fromUtf8("முருகன் சுப்பிரமணியம்");
+    QTest::newRow("fits") << tamil << tamil;
+    // 92 bytes: the 80th falls inside the last word's "ப்பி" (a consonant joined to the next, one
+    // letter of four signs as the text is drawn), which is left out whole.
+    const QString longName = QString::fromUtf8("K. சுப்பிரமணியம் முருகன் சுப்பிரமணி");
+    QTest::newRow("cut at a whole letter") << longName << QString::fromUtf8("K. சுப்பிரமணியம் முருகன் சு");
+  }
+  void tamilNameKeepsColumnsInPlace() {
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    Exec("DELETE FROM Student WHERE Class = '3T'");
+    if (db_->Scalar("SELECT COUNT(*) FROM Class WHERE Code = '3T'").toInt() == 0) {
+      Exec("INSERT INTO Class (Code, CDesc, ClassStd, Closed) VALUES ('3T', 'Tiga T', '3', 0)");
+      Exec("INSERT INTO HeadCDef (Standard, UseCurY, LastYear, TestNo) VALUES ('3', 1, 0, 'T1')");
+    }
+    const QString stu = QStringLiteral(
+        "INSERT INTO Student (Code, Name, Class, SeqNo, GYear, Sex, Race, IcNo) VALUES (?, ?, '3T', ?, 0, ?, 'I', ?)");
+    Exec(stu, {"S0301", name, 1, "M", "150101-08-1234"});
+    Exec(stu, {"S0302", "ALI BIN ABU", 2, "M", "150202-10-5678"});
+    TExamCriteria c = Criteria(true);
+    c.Month[6] = "09";
+    c.Code[6] = "05";
+    TExamFiles files(*db_);
+    files.Build(Students("3T", "3T"), c);
+    QTemporaryDir dir;
+    files.Write(dir.path(), QStringConverter::Utf8);
+    Exec("DELETE FROM Student WHERE Class = '3T'");
+    struct Layout {
+      const char* file;
+      int width, nameAt, nameBytes, identityAt;
+    };
+    for (const Layout& l : {Layout{"DPInduk.TXT", 143, 28, 80, 108}, Layout{"DataTOV.TXT", 588, 98, 80, 178}}) {
+      QList<QByteArray> lines = Raw(dir.filePath(QLatin1String(l.file))).split('\n');
+      QCOMPARE(lines.takeLast(), QByteArray());
+      QCOMPARE(lines.size(), 2);
+      for (const QByteArray& line : lines) QCOMPARE(line.size(), l.width + 1);  // and the CR
+      QCOMPARE(lines[0].mid(l.identityAt, 14), QByteArray("150101-08-1234"));
+      QCOMPARE(lines[1].mid(l.identityAt, 14), QByteArray("150202-10-5678"));
+      const QByteArray held = lines[0].mid(l.nameAt, l.nameBytes);
+      QCOMPARE(QString::fromUtf8(held).trimmed(), written);
+      QCOMPARE(lines[1].mid(l.nameAt, l.nameBytes), QByteArray("ALI BIN ABU").leftJustified(l.nameBytes));
+    }
+  }
 };
 
 QV_REGISTER_TEST(tst_kdExamFiles)

@@ -157,6 +157,13 @@ class tst_kdHemImp : public QObject {
                                 << QStringList{"1 JALAN A, TAMAN B", "IPOH, PERAK", "MALAYSIA"} << "";
     QTest::newRow("runs of commas and blanks") << "A,,, B ,  " << QStringList{"A", "B", ""} << "";
     QTest::newRow("one part") << "KAMPUNG" << QStringList{"KAMPUNG", "", ""} << "";
+    // Lines joined without a blank, commas inside lines followed by one: parted at the former.
+    QTest::newRow("commas inside lines") << "NO 1, JALAN MUTIARA 7,TAMAN MUTIARA,81100 JOHOR BAHRU, JOHOR"
+                                         << QStringList{"NO 1, JALAN MUTIARA 7", "TAMAN MUTIARA", "81100 JOHOR BAHRU, JOHOR"}
+                                         << "";
+    QTest::newRow("one line with a comma") << "LOT 5, KAMPUNG BARU," << QStringList{"LOT 5, KAMPUNG BARU", "", ""} << "";
+    QTest::newRow("every comma with a blank") << "NO 12, JALAN MAWAR, TAMAN SERI"
+                                              << QStringList{"NO 12", "JALAN MAWAR", "TAMAN SERI"} << "";
     QTest::newRow("empty") << "" << QStringList{"", "", ""} << "";
     // The export of old joined the lines with blanks: one part of 68 characters.
     QTest::newRow("lines joined with blanks")
@@ -677,6 +684,68 @@ class tst_kdHemImp : public QObject {
     QCOMPARE(Count(db, "SELECT COUNT(*) FROM SuppTrx WHERE SR2 = 1"), 2);
   }
 
+  // Our own HEM export of pupils whose address lines hold commas, and of a pupil without an IC,
+  // read into HEM and imported into a new school: every line comes back in its own line, and the
+  // birth-certificate number HEM keys such a pupil by stays out of his IC.
+  void ownExportCommasInsideLinesAndNoIc() {
+    struct Pupil {
+      const char *name, *ic, *cert, *addr1, *addr2, *addr3;
+    };
+    // What the school holds; the lines come back as they are but for a comma inside a line
+    // without a blank after it, which comes back with one.
+    const QList<Pupil> pupils{
+        {"AMINAH BINTI ALI", "160101-01-1001", "BC100001", "NO 1, JALAN MUTIARA 7", "TAMAN MUTIARA", ""},
+        {"PATRICK O'BRIEN", "160101-01-1002", "BC100002", "NO 12, JALAN SETIA 5/1", "TAMAN SETIA INDAH",
+         "81100 JOHOR BAHRU, JOHOR"},
+        {"LIM AH KOW", "160101-01-1003", "BC100003", "LOT 5, KAMPUNG BARU", "", ""},
+        {"RAJU A/L MUTHU", "160101-01-1004", "BC100004", "NO 8", "JALAN 9", "31400 IPOH, PERAK"},
+        {"SITI BINTI OMAR", "160101-01-1005", "BC100005", "NO 3", "JALAN 4", "TAMAN X"},
+        {"TAN MEI LING", "", "BC100006", "NO 6, LORONG 2, JALAN 3", "TAMAN A, FASA 2", "43000 KAJANG, SELANGOR"},
+        {"WONG KAH WAI", "160101-01-1007", "BC100007", "NO 7,JALAN 4", "TAMAN Y", ""}};
+    QTemporaryDir files;
+    QStringList header;
+    {
+      qvtest::School source;
+      QVERIFY2(source.Create(QStringLiteral("source.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+      DbConnection& src = *source.main->db;
+      PrepareTarget(src);
+      Insert(src, "Parent", {{"IcNo", "800101-01-2001"}, {"Name", "ALI BIN ABU"}, {"Relation", "F"},
+                             {"EpAddr1", "LOT 5, JALAN INDUSTRI"}, {"EpAddr2", "KAWASAN PERINDUSTRIAN"}, {"EpAddr3", ""}});
+      for (int i = 0; i < pupils.size(); ++i)
+        Insert(src, "Student",
+               {{"Code", QString("A%1").arg(i + 1)}, {"SeqNo", i + 1}, {"GYear", 0}, {"Class", "4M"}, {"Sex", "F"},
+                {"Name", pupils[i].name}, {"IcNo", pupils[i].ic}, {"BCert", pupils[i].cert}, {"HAddr1", pupils[i].addr1},
+                {"HAddr2", pupils[i].addr2}, {"HAddr3", pupils[i].addr3}, {"FIcNo", i == 0 ? "800101-01-2001" : ""}});
+      THemFiles hem(src);
+      hem.Build(ReadEx2TxtSelection(src, TEx2TxtSelection{"4A", "4Z", false, {}}), {});
+      hem.Write(files.path(), QStringConverter::Utf8);
+      header = Lines(files.filePath("TMURID.TXT"))[0].split(u',');
+    }
+    CreateHemTables(header);
+    Load(files.filePath("TMURID.TXT"), "TMurid", 96);
+    qvtest::School target;
+    QVERIFY2(target.Create(QStringLiteral("target.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    DbConnection& db = *target.main->db;
+    PrepareTarget(db);
+    THemImport import(db, OpenHemDataSource(kImport), qvtest::SupervisorSession());
+    QCOMPARE(import.Run({"4A", "4Z", "S0100"}), int(pupils.size()));
+    QCOMPARE(import.AddressNotes(), QStringList{});
+    for (const Pupil& p : pupils) {
+      const QVariantMap got = Row(db, "SELECT %1 FROM Student WHERE Name = ?", {"IcNo", "BCert", "HAddr1", "HAddr2", "HAddr3"},
+                                  QString(p.name));
+      const QString addr1 = QString(p.addr1).replace(",J", ", J");
+      QCOMPARE(got, (QVariantMap{{"IcNo", p.ic}, {"BCert", p.cert}, {"HAddr1", addr1}, {"HAddr2", p.addr2}, {"HAddr3", p.addr3}}));
+    }
+    QCOMPARE(Row(db, "SELECT %1 FROM Parent WHERE IcNo = ?", {"EpAddr1", "EpAddr2", "EpAddr3"}, "800101-01-2001"),
+             (QVariantMap{{"EpAddr1", "LOT 5, JALAN INDUSTRI"}, {"EpAddr2", "KAWASAN PERINDUSTRIAN"}, {"EpAddr3", ""}}));
+    // Imported again, the pupil without an IC is the one the school holds, found by his number.
+    init();
+    THemImport again(db, OpenHemDataSource(kImport), qvtest::SupervisorSession());
+    const THemPreview p = again.Preview({"4A", "4Z", "S0200"});
+    QCOMPARE(p.New, 0);
+    QCOMPARE(p.Differ, 0);
+  }
+
   // A new code some student holds, or a row the database refuses: nothing stays.
   void failuresLeaveNothing_data() {
     QTest::addColumn<QString>("existing");
@@ -825,8 +894,8 @@ class tst_kdHemImp : public QObject {
     QCOMPARE(db.Scalar("SELECT HAddr3 FROM Student WHERE Name = 'BETA'").toString(), QString("MALAYSIA"));
   }
 
-  // A HEM class name whose letter names no class of the school still imports the student, and
-  // the clerk is told which class and codes to look at; a known class gives no note.
+  // A HEM class name whose letter names no open class of the school: the pupil is not added (he
+  // would stand on no class list), and the clerk is told his class; a known class gives no note.
   void unknownClassIsTold() {
     CreateHemTables({"NoKP", "Nama", "KodTingkatan/Tahun", "NamaKelas", "KodJantina"});
     AddMurid({{"NoKP", "K1"}, {"Nama", "ALFA"}, {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "4 Mawar"}, {"KodJantina", "L"}});
@@ -836,9 +905,64 @@ class tst_kdHemImp : public QObject {
     DbConnection& db = *school.main->db;
     PrepareTarget(db);
     THemImport import(db, OpenHemDataSource(kImport), qvtest::SupervisorSession());
-    QCOMPARE(import.Run({"4A", "4Z", "S0100"}), 2);
-    QCOMPARE(import.UnknownClassNotes(), QStringList{"Class 4K is not a class of the school: S0101"});
-    QCOMPARE(db.Scalar("SELECT Class FROM Student WHERE Code = 'S0101'").toString(), QString("4K"));
+    QCOMPARE(import.Preview({"4A", "4Z", "S0100"}).NoClass, QStringList{"K2 BETA in 4K (HEM: D4 4 Kenanga)"});
+    QCOMPARE(import.Run({"4A", "4Z", "S0100"}), 1);
+    QCOMPARE(import.UnknownClassNotes(),
+             QStringList{"Not added, as the school has no class of theirs (open the class, or mend the class in HEM, and "
+                         "import again): 1: K2 BETA in 4K (HEM: D4 4 Kenanga)."});
+    QCOMPARE(Count(db, "SELECT COUNT(*) FROM Student WHERE Class = '4K' OR IcNo = 'K2'"), 0);
+    QCOMPARE(import.NewCodes(), QStringList{"S0100"});
+  }
+
+  // The clerk's import of a HEM file with a pupil of 4C into a school of 4A, 4B and 5A, a row
+  // repeating a pupil and a pupil the school holds: the question names the pupil of 4C and his
+  // class before anything is stored, he and his father are not added, and the summary's counts
+  // are the question's.
+  void classNotOfTheSchoolInTheWindow() {
+    CreateHemTables({"NoKP", "Nama", "KodTingkatan/Tahun", "NamaKelas", "KodJantina", "NoKPBapa", "NamaBapa"});
+    AddMurid({{"NoKP", "160101-01-0001"}, {"Nama", "ALFA"}, {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "4A"},
+              {"KodJantina", "L"}, {"NoKPBapa", "800101-01-0001"}, {"NamaBapa", "BAPA ALFA"}});
+    AddMurid({{"NoKP", "160101-01-0002"}, {"Nama", "BETA"}, {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "4C"},
+              {"KodJantina", "P"}, {"NoKPBapa", "800101-01-0002"}, {"NamaBapa", "BAPA BETA"}});
+    AddMurid({{"NoKP", "160101-01-0003"}, {"Nama", "GAMA"}, {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "4B"}, {"KodJantina", "L"}});
+    AddMurid({{"NoKP", "160101-01-0003"}, {"Nama", "GAMA"}, {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "4B"}, {"KodJantina", "L"}});
+    AddMurid({{"NoKP", "150101-01-0004"}, {"Nama", "DELTA"}, {"KodTingkatan/Tahun", "D5"}, {"NamaKelas", "5A"}, {"KodJantina", "L"}});
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(QStringLiteral("school.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    DbConnection& db = *school.main->db;
+    PrepareTarget(db);
+    db.ExecuteNonQuery("DELETE FROM Class WHERE Code = '4M'");
+    db.ExecuteNonQuery("INSERT INTO Class (Code, CDesc, ClassStd, ClassPos, Closed) VALUES ('4A', '4 A', '4', 1, 0)");
+    db.ExecuteNonQuery("INSERT INTO Class (Code, CDesc, ClassStd, ClassPos, Closed) VALUES ('5A', '5 A', '5', 1, 0)");
+    db.ExecuteNonQuery("INSERT INTO Student (Code, Name, Class, SeqNo, GYear, Sex, IcNo) "
+                       "VALUES ('S0001', 'DELTA', '5A', 1, 0, 'M', '150101-01-0004')");
+    RegisterExchangeForms();
+    qvtest::MenuWindow menu(school);
+    auto* w = qobject_cast<TfrmEx2Txt*>(menu.Open("frmEx2Txt"));
+    QVERIFY(w);
+    w->findChild<TCodeRange*>()->SetRange("4A", "5A");
+    w->findChild<QLineEdit*>("edtNewStuID")->setText("E0001");
+    w->findChild<QPushButton*>("btnImport")->click();
+    QCOMPARE(school.msgs->errors, QStringList());
+    QCOMPARE(school.msgs->others.value(0),
+             QString("Import HEM from Class 4A to 5A ? ( ORDER BY Name )\n"
+                     "HEM holds 4 pupils of these classes: 2 new, 1 already in the school (by IC or birth certificate "
+                     "number), 0 of them with data that differ from the school's, 1 of a class the school does not "
+                     "have.\n"
+                     "Not added, as the school has no class of theirs (open the class, or mend the class in HEM, and "
+                     "import again): 1: 160101-01-0002 BETA in 4C (HEM: D4 4C).\n"
+                     "1 row of HEM repeats a pupil of an earlier row: he is added once."));
+    QCOMPARE(school.msgs->others.value(1),
+             QString("Import completed !\nPupils added: 2 (E0001, E0002).\n"
+                     "Pupils already in the school brought up to HEM's data: 0.\n"
+                     "Pupils already in the school left as they were: 1.\n"
+                     "1 row of HEM repeated a pupil of an earlier row: he was added once.\n"
+                     "Parents added: 1.\n"
+                     "Not added, as the school has no class of theirs (open the class, or mend the class in HEM, and "
+                     "import again): 1: 160101-01-0002 BETA in 4C (HEM: D4 4C)."));
+    QCOMPARE(Count(db, "SELECT COUNT(*) FROM Student WHERE Class = '4C' OR IcNo = '160101-01-0002'"), 0);
+    QCOMPARE(Count(db, "SELECT COUNT(*) FROM Parent WHERE IcNo = '800101-01-0002'"), 0);
+    QCOMPARE(Count(db, "SELECT COUNT(*) FROM Student WHERE Code IN ('E0001', 'E0002') AND Class IN ('4A', '4B')"), 2);
   }
 
   // A new school without semester dates gives the pupils the work date, and says so, so they
