@@ -1,5 +1,8 @@
 #include "kdEx2exc.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
@@ -132,6 +135,7 @@ TfrmEx2exc::TfrmEx2exc(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main)
   edtDataBase = new QLineEdit(this);
   btnDataBase = new QToolButton(this);
   NameFileBox(edtDataBase, btnDataBase);
+  edtDataBase->setReadOnly(false);  // a path may be typed as well as chosen
   btnExport = new QPushButton(QStringLiteral("Export"), this);
   btnExport->setObjectName(QStringLiteral("btnExport"));
   btnExport->setDefault(true);
@@ -160,6 +164,7 @@ TfrmEx2exc::TfrmEx2exc(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main)
   connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
   connect(rbXls, &QRadioButton::toggled, this, [this] { rebuildFileName(); });
   connect(pgeFile, &QTabWidget::currentChanged, this, [this] { rebuildFileName(); });
+  connect(edtDataBase, &QLineEdit::editingFinished, this, [this] { typedPath(); });
 }
 
 TfrmEx2exc::~TfrmEx2exc() = default;
@@ -222,14 +227,52 @@ void TfrmEx2exc::SetFolder(const QString& folder) {
   rebuildFileName();
 }
 
+// The folder of a typed path: the path itself when it is a folder, else the folder it names a
+// file in (empty when that is no folder).
+namespace {
+QString FolderOf(const QString& path) {
+  if (path.isEmpty()) return {};
+  if (QFileInfo(path).isDir()) return path;
+  const QString parent = QFileInfo(path).path();
+  return QFileInfo(parent).isDir() ? parent : QString();
+}
+}  // namespace
+
+QString TfrmEx2exc::ExportFile() const {
+  QString typed = QDir::fromNativeSeparators(edtDataBase->text().trimmed());
+  if (typed.isEmpty()) return {};
+  if (QDir::isRelativePath(typed) && !main_.Session.DataPath.isEmpty()) typed = QDir(main_.Session.DataPath).filePath(typed);
+  const bool csv = rbCsv->isChecked();
+  if (QFileInfo(typed).isDir() || typed.endsWith(u'/'))
+    return TEx2excData::FileName(typed, pgeFile->tabText(pgeFile->currentIndex()), csv);
+  if (QFileInfo(typed).suffix().isEmpty()) typed += csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
+  return QDir::toNativeSeparators(typed);
+}
+
+void TfrmEx2exc::typedPath() {
+  QString typed = QDir::fromNativeSeparators(edtDataBase->text().trimmed());
+  if (typed.isEmpty()) return;
+  if (QDir::isRelativePath(typed) && !main_.Session.DataPath.isEmpty()) typed = QDir(main_.Session.DataPath).filePath(typed);
+  if (const QString folder = FolderOf(typed); !folder.isEmpty()) folder_ = folder;
+}
+
 void TfrmEx2exc::edtDataBaseCustomDlg() {
-  const QString chosen = portalfrm::PickFolder(folder_, this);
+  // The chooser opens at the folder in the box, else the one chosen before, else the school's.
+  QString start = FolderOf(QDir::fromNativeSeparators(ExportFile()));
+  if (start.isEmpty()) start = folder_;
+  if (start.isEmpty()) start = main_.Session.DataPath;
+  const QString chosen = portalfrm::PickFolder(start, this);
   if (!chosen.isEmpty()) SetFolder(chosen);
 }
 
 void TfrmEx2exc::btnExportClick() {
-  const QString file = edtDataBase->text();
+  const QString file = ExportFile();
   if (file.isEmpty()) return;
+  if (!QFileInfo(QFileInfo(QDir::fromNativeSeparators(file)).path()).isDir()) {
+    ShowError(QStringLiteral("The folder of %1 is not there: type a folder that is, or choose one with the \"...\" button.")
+                  .arg(file));
+    return;
+  }
   const TEx2excCriteria c = Criteria();
   qv::widgets::Guarded([&] {
     bool any = false;

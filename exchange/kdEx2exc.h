@@ -48,6 +48,9 @@ class TfrmEx2exc : public Tfrm {
   // Ticks (or unticks) a field of the current page's list.
   void Tick(const QString& field, bool on = true);
   void SetFolder(const QString& folder);
+  // The file Export writes: the path in the box, typed or chosen; a folder gets the page's file,
+  // a name without extension the file type's; a relative path is the school folder's.
+  QString ExportFile() const;
   TEx2excData& Data() { return data_; }
 
  public Q_SLOTS:
@@ -56,6 +59,7 @@ class TfrmEx2exc : public Tfrm {
 
  private:
   void rebuildFileName();
+  void typedPath();
   QListWidget* currentList() const;
 
   TdmMain& main_;

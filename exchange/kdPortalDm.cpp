@@ -198,7 +198,7 @@ bool TdmPortal::ExportSubscriber(const TPortalCriteria& c, const TPortalSink& si
   auto flush = [&] {
     if (any)
       sink({QStringLiteral("Subscribers"), &Subscriber, &stuguard, nullptr, QStringLiteral("subscribers"), {},
-            c.Delete ? QStringLiteral("2") : QString(), {}});
+            c.Delete ? QStringLiteral("2") : QString(), {}, true});
   };
   while (q.next()) {
     const QString cls = Text(q, 1);
@@ -528,7 +528,8 @@ void UploadPortalFile(const TPortalFile& file, const TPortalSettings& settings) 
   if (!QDir().mkpath(folder))
     throw EPortalUpload(QStringLiteral("The upload of %1 to the portal failed: cannot make the folder %2").arg(file.Kind, folder));
   ExportJsonTree(*file.Master, file.Detail1, file.Detail2, file.Detail1Name, file.Detail2Name,
-                 QDir(folder).filePath(file.Kind + QStringLiteral(".txt")), nullptr, file.DelLevel, file.NestedField);
+                 QDir(folder).filePath(file.Kind + QStringLiteral(".txt")), nullptr, file.DelLevel, file.NestedField,
+                 file.EmptyList);
   const TRunResult r = RunUploadScript(file.Kind, settings.Folder, settings.TimeoutMs);
   if (!r.Ok())
     throw EPortalUpload(QStringLiteral("The upload of %1 to the portal failed: %2")

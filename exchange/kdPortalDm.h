@@ -46,6 +46,7 @@ struct TPortalFile {
   Dataset* Detail1 = nullptr;
   Dataset* Detail2 = nullptr;
   QString Detail1Name, Detail2Name, DelLevel, NestedField;
+  bool EmptyList = false;  // a record without detail rows holds an empty list, not one empty object
 };
 
 // Receives each record file as soon as it is built (a Student run sends one per class).

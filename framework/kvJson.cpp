@@ -56,7 +56,7 @@ QString RecordToJson(const Dataset& ds, int startIndex, const QString& nestedFie
 
 void ExportJsonTree(Dataset& master, Dataset* detail1, Dataset* detail2, const QString& detail1Name,
                     const QString& detail2Name, const QString& fileName, TProgressDlg* progress,
-                    const QString& delLevel, const QString& nestedField) {
+                    const QString& delLevel, const QString& nestedField, bool emptyList) {
   std::unique_ptr<TProgressDlg> own;
   if (!progress) {
     own = std::make_unique<TProgressDlg>();
@@ -123,12 +123,12 @@ void ExportJsonTree(Dataset& master, Dataset* detail1, Dataset* detail2, const Q
             if (delLevel == u"3") text += del;
             text += u'}';
           });
-          if (n2 == 0) text += QStringLiteral("{}");
+          if (n2 == 0 && !emptyList) text += QStringLiteral("{}");
           text += u']';
         }
         text += u'}';
       });
-      if (n1 == 0) text += QStringLiteral("{}");
+      if (n1 == 0 && !emptyList) text += QStringLiteral("{}");
       text += u']';
     }
     text += u'}';

@@ -11,11 +11,14 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 
 #include "exchange/ExchangeForms.h"
 #include "exchange/kdEx2exc.h"
 #include "framework/LookCbo.h"
 #include "framework/PortalExport.h"
+#include "shell/CompDlg.h"
 #include "platform/db/Connection.h"
 #include "platform/core/SpreadsheetText.h"
 #include "platform/xlsx/XlsxReader.h"
@@ -153,6 +156,62 @@ class tst_kdEx2exc : public QObject {
       QCOMPARE(text.Value(i, "SEX"), i % 2 ? QStringLiteral("F") : QStringLiteral("M"));  // other systems read the codes
       QCOMPARE(text.Value(i, "RACE"), i < 3 ? QStringLiteral("C") : QStringLiteral("Q"));
     }
+  }
+  // The folder chooser opens at the school's folder (never the file system's root), and a path
+  // typed into the box is where Export writes: a folder gets the page's file, a name without
+  // extension the type's; the chooser then opens at the typed folder.
+  void chooserAndTypedPath() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(QStringLiteral("ex2excpath.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    DbConnection& db = *school.main->db;
+    db.ExecuteNonQuery("DELETE FROM Student");
+    db.ExecuteNonQuery("INSERT INTO Student (Code, Name, Class, SeqNo, GYear, Sex) VALUES ('S0001', 'ONE', '1A', 1, 0, 'M')");
+    QTemporaryDir schoolFolder, typedFolder;
+    school.sysMem->DataPath = schoolFolder.path();
+    RegisterExchangeForms();
+    qvtest::MenuWindow menu(school);
+    auto* w = qobject_cast<TfrmEx2exc*>(menu.Open(QStringLiteral("frmEx2exc")));
+    QVERIFY(w);
+    w->Tick("Code");
+    w->cboFromClass->Edit()->setText("1A");
+    w->cboToClass->Edit()->setText("1Z");
+    // The chooser, answered OK as it opens: the folder it shows.
+    const auto choose = [w] {
+      QString shown;
+      QTimer::singleShot(0, [&shown] {
+        auto* dlg = qobject_cast<TfrmSetPath*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        shown = dlg->Folder();
+        dlg->accept();
+      });
+      w->btnDataBase->click();
+      return shown;
+    };
+    QCOMPARE(choose(), schoolFolder.path());
+    QCOMPARE(w->edtDataBase->text(), QDir::toNativeSeparators(QDir(schoolFolder.path()).filePath("Student.xlsx")));
+
+    struct Case {
+      QString typed, written;
+    };
+    for (const Case& c : {Case{typedFolder.path(), typedFolder.filePath("Student.xlsx")},
+                          Case{typedFolder.filePath("pupils"), typedFolder.filePath("pupils.xlsx")},
+                          Case{typedFolder.filePath("kelas 1A.xlsx"), typedFolder.filePath("kelas 1A.xlsx")}}) {
+      w->edtDataBase->setFocus();
+      w->edtDataBase->selectAll();
+      QTest::keyClick(w->edtDataBase, Qt::Key_Delete);
+      QTest::keyClicks(w->edtDataBase, QDir::toNativeSeparators(c.typed));
+      w->btnExport->click();
+      QVERIFY2(school.msgs->Texts.isEmpty(), qPrintable(school.msgs->Texts.join('|')));
+      QVERIFY2(QFile::exists(c.written), qPrintable(c.written));
+    }
+    QVERIFY(!QFile::exists(QDir(schoolFolder.path()).filePath("Student.xlsx")));
+    // The chooser opens at the folder typed.
+    QCOMPARE(choose(), typedFolder.path());
+    // A folder that is not there is told, and nothing is written.
+    w->edtDataBase->setText(typedFolder.filePath("none/Student.xlsx"));
+    w->btnExport->click();
+    QCOMPARE(school.msgs->Texts.size(), 1);
+    QVERIFY2(school.msgs->Texts[0].contains("is not there"), qPrintable(school.msgs->Texts[0]));
   }
 };
 QV_REGISTER_TEST(tst_kdEx2exc)

@@ -33,7 +33,7 @@ struct Sink {
     return [this](const TPortalFile& f) {
       const QString path = dir.filePath(f.Kind);
       ExportJsonTree(*f.Master, f.Detail1, f.Detail2, f.Detail1Name, f.Detail2Name, path, nullptr, f.DelLevel,
-                     f.NestedField);
+                     f.NestedField, f.EmptyList);
       QFile in(path + QStringLiteral(".txt"));
       if (!in.open(QIODevice::ReadOnly)) throw EQuorvelError(QStringLiteral("no file"));
       const QByteArray all = in.readAll();
@@ -210,7 +210,7 @@ class tst_kdPortalDm : public QObject {
     QCOMPARE(sink.files.size(), expected.size());
   }
 
-  // Subscribers: none at all gives one empty object; a mother with the father's IC number and a
+  // Subscribers: none at all gives an empty list; a mother with the father's IC number and a
   // guardian with the mother's are sent once; an unknown IC number gives empty values.
   void subscribers() {
     AddStudent("S0002", "NO PARENTS", "1B", 1);
@@ -221,7 +221,7 @@ class tst_kdPortalDm : public QObject {
     Sink sink;
     QVERIFY(dm.Export(TPortalKind::Subscriber, Range("1B", "2B"), sink.Fn()));
     const QStringList expected{  // one file per class
-        R"(Subscribers|[{"student_id":"S0002","school_id":"ABC1234","subscribers":[{}]},{"student_id":"S0003","school_id":"ABC1234","subscribers":[{"id":"PARENT ONE","mobile":"0100000001","email":""},{"id":"PARENT TWO","mobile":"0100000002","email":""}]}])",
+        R"(Subscribers|[{"student_id":"S0002","school_id":"ABC1234","subscribers":[]},{"student_id":"S0003","school_id":"ABC1234","subscribers":[{"id":"PARENT ONE","mobile":"0100000001","email":""},{"id":"PARENT TWO","mobile":"0100000002","email":""}]}])",
         R"(Subscribers|[{"student_id":"S0004","school_id":"ABC1234","subscribers":[{"id":"","mobile":"","email":""}]}])",
     };
     QCOMPARE(sink.files, expected);
