@@ -427,11 +427,15 @@ QList<THemImport::ColumnValue> THemImport::parentValues(const QSqlRecord& r, con
   const bool addrGiven = !employer.trimmed().isEmpty();
   // A code the school has no code for leaves the parent's as it is.
   const QString parentNation = mapped(QStringLiteral("Nation"), QStringLiteral("Nation"), r.value(f("KodStatusKewarganegaraan")));
+  const QString parentRace = mapped(QStringLiteral("Race"), QStringLiteral("Code"), r.value(f("KodKaum")));
+  const QString parentReligion = mapped(QStringLiteral("Religion"), QStringLiteral("Code"), r.value(f("KodAgama")));
   const QVariant income = r.value(f("Pendapatan"));
   const QVariant dependants = r.value(QStringLiteral("Tanggungan"));
   return {{"IcNo", icNo, f("NoKP"), true, true},
           t("Name", "Nama"),
           {"Nation", parentNation, {}, !parentNation.isEmpty()},
+          {"Race", parentRace, {}, !parentRace.isEmpty()},
+          {"Religion", parentReligion, {}, !parentReligion.isEmpty()},
           t("Country", "KodNegaraAsal"),
           {"Relation", father ? QStringLiteral("F") : QStringLiteral("M"), {}, true, true},
           t("PStatus", "KodStatus"),
@@ -661,12 +665,26 @@ QList<THemImport::ColumnValue> THemImport::studentValues(const QSqlRecord& r, co
     const QString code = mapped(QLatin1String(table), QLatin1String(result), r.value(QLatin1String(field)));
     return ColumnValue{column, code, {}, !code.trimmed().isEmpty()};
   };
+  // "P00" is HEM's code for no duty (the school's export writes it for none).
+  const auto duty = [&](const char* column, const char* field) {
+    ColumnValue v = t(column, field);
+    if (v.value.toString().trimmed() == u"P00") v.value = QStringLiteral("");
+    return v;
+  };
   const QString address = Text(r, "Alamat");
   QStringList addr;
   fitted(address, QStringLiteral("Alamat"), QStringLiteral("HEM student %1 %2").arg(Text(r, "NoKP").left(40), Text(r, "Nama").left(40)),
          addr);
   const bool addrGiven = !address.trimmed().isEmpty();
   const QVariant birth = DateValue(r.value(QStringLiteral("Tkhlahir")));
+  // The day the pupil entered the school, where HEM has it (the school's own export writes it);
+  // else the start of the school year. Day zero of a date format is no date.
+  QVariant entered = regDate;
+  try {
+    if (const QVariant d = DateValue(r.value(QStringLiteral("TkhMasukSekolah"))); d.toDate().isValid() && d.toDate().year() > 1900)
+      entered = d;
+  } catch (const EQuorvelError&) {
+  }
   // A pupil without an IC is known to HEM by his birth-certificate number in NoKP (the school's
   // own export writes it so): that number is no IC.
   ColumnValue icNo = t("IcNo", "NoKP");
@@ -680,7 +698,7 @@ QList<THemImport::ColumnValue> THemImport::studentValues(const QSqlRecord& r, co
           t("Name", "Nama"),
           t("BCert", "NoSijilLahir"),
           {"BDate", birth, {}, !birth.isNull()},
-          {"RegDate", regDate, {}, true, true},
+          {"RegDate", entered, {}, true, true},
           {"RegStd", cls, "NamaKelas", true, true},
           {"RegNo", Text(r, "NoPendaftaran"), QStringLiteral("NoPendaftaran"), true, true},
           {"HAddr1", addr[0], "Alamat", addrGiven},
@@ -725,8 +743,8 @@ QList<THemImport::ColumnValue> THemImport::studentValues(const QSqlRecord& r, co
           t("ExC1C", "PeringkatPenglibatanUniform"),
           t("ExC2C", "PeringkatPenglibatanKelab"),
           t("ExC3C", "PeringkatPenglibatanSukan"),
-          t("DutyC1", "KodKhidmat1"),
-          t("DutyC2", "KodKhidmat2"),
+          duty("DutyC1", "KodKhidmat1"),
+          duty("DutyC2", "KodKhidmat2"),
           {"GYear", 0, {}, true, true}};
 }
 

@@ -685,8 +685,9 @@ class tst_kdHemImp : public QObject {
   }
 
   // Our own HEM export of pupils whose address lines hold commas, and of a pupil without an IC,
-  // read into HEM and imported into a new school: every line comes back in its own line, and the
-  // birth-certificate number HEM keys such a pupil by stays out of his IC.
+  // read into HEM and imported into a new school: every line comes back in its own line, the
+  // birth-certificate number HEM keys such a pupil by stays out of his IC, the day he entered the
+  // school, a duty left empty (HEM's "P00") and the father's race and religion come back.
   void ownExportCommasInsideLinesAndNoIc() {
     struct Pupil {
       const char *name, *ic, *cert, *addr1, *addr2, *addr3;
@@ -709,13 +710,15 @@ class tst_kdHemImp : public QObject {
       QVERIFY2(source.Create(QStringLiteral("source.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
       DbConnection& src = *source.main->db;
       PrepareTarget(src);
-      Insert(src, "Parent", {{"IcNo", "800101-01-2001"}, {"Name", "ALI BIN ABU"}, {"Relation", "F"},
-                             {"EpAddr1", "LOT 5, JALAN INDUSTRI"}, {"EpAddr2", "KAWASAN PERINDUSTRIAN"}, {"EpAddr3", ""}});
+      Insert(src, "Parent", {{"IcNo", "800101-01-2001"}, {"Name", "ALI BIN ABU"}, {"Relation", "F"}, {"Race", "C"},
+                             {"Religion", "B"}, {"EpAddr1", "LOT 5, JALAN INDUSTRI"}, {"EpAddr2", "KAWASAN PERINDUSTRIAN"},
+                             {"EpAddr3", ""}});
       for (int i = 0; i < pupils.size(); ++i)
         Insert(src, "Student",
                {{"Code", QString("A%1").arg(i + 1)}, {"SeqNo", i + 1}, {"GYear", 0}, {"Class", "4M"}, {"Sex", "F"},
                 {"Name", pupils[i].name}, {"IcNo", pupils[i].ic}, {"BCert", pupils[i].cert}, {"HAddr1", pupils[i].addr1},
-                {"HAddr2", pupils[i].addr2}, {"HAddr3", pupils[i].addr3}, {"FIcNo", i == 0 ? "800101-01-2001" : ""}});
+                {"HAddr2", pupils[i].addr2}, {"HAddr3", pupils[i].addr3}, {"FIcNo", i == 0 ? "800101-01-2001" : ""},
+                {"RegDate", QDate(2021, 1, 4 + i)}, {"DutyC1", i == 0 ? "D01" : ""}});
       THemFiles hem(src);
       hem.Build(ReadEx2TxtSelection(src, TEx2TxtSelection{"4A", "4Z", false, {}}), {});
       hem.Write(files.path(), QStringConverter::Utf8);
@@ -730,14 +733,17 @@ class tst_kdHemImp : public QObject {
     THemImport import(db, OpenHemDataSource(kImport), qvtest::SupervisorSession());
     QCOMPARE(import.Run({"4A", "4Z", "S0100"}), int(pupils.size()));
     QCOMPARE(import.AddressNotes(), QStringList{});
-    for (const Pupil& p : pupils) {
-      const QVariantMap got = Row(db, "SELECT %1 FROM Student WHERE Name = ?", {"IcNo", "BCert", "HAddr1", "HAddr2", "HAddr3"},
-                                  QString(p.name));
+    for (int i = 0; i < pupils.size(); ++i) {
+      const Pupil& p = pupils[i];
+      const QVariantMap got = Row(db, "SELECT %1 FROM Student WHERE Name = ?",
+                                  {"IcNo", "BCert", "HAddr1", "HAddr2", "HAddr3", "RegDate", "DutyC1", "DutyC2"}, QString(p.name));
       const QString addr1 = QString(p.addr1).replace(",J", ", J");
-      QCOMPARE(got, (QVariantMap{{"IcNo", p.ic}, {"BCert", p.cert}, {"HAddr1", addr1}, {"HAddr2", p.addr2}, {"HAddr3", p.addr3}}));
+      QCOMPARE(got, (QVariantMap{{"IcNo", p.ic}, {"BCert", p.cert}, {"HAddr1", addr1}, {"HAddr2", p.addr2}, {"HAddr3", p.addr3},
+                                 {"RegDate", QDate(2021, 1, 4 + i)}, {"DutyC1", i == 0 ? "D01" : ""}, {"DutyC2", ""}}));
     }
-    QCOMPARE(Row(db, "SELECT %1 FROM Parent WHERE IcNo = ?", {"EpAddr1", "EpAddr2", "EpAddr3"}, "800101-01-2001"),
-             (QVariantMap{{"EpAddr1", "LOT 5, JALAN INDUSTRI"}, {"EpAddr2", "KAWASAN PERINDUSTRIAN"}, {"EpAddr3", ""}}));
+    QCOMPARE(Row(db, "SELECT %1 FROM Parent WHERE IcNo = ?", {"EpAddr1", "EpAddr2", "EpAddr3", "Race", "Religion"}, "800101-01-2001"),
+             (QVariantMap{{"EpAddr1", "LOT 5, JALAN INDUSTRI"}, {"EpAddr2", "KAWASAN PERINDUSTRIAN"}, {"EpAddr3", ""},
+                          {"Race", "C"}, {"Religion", "B"}}));
     // Imported again, the pupil without an IC is the one the school holds, found by his number.
     init();
     THemImport again(db, OpenHemDataSource(kImport), qvtest::SupervisorSession());
