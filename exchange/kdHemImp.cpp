@@ -563,6 +563,7 @@ int THemImport::pass(const THemImportCriteria& c, Mode mode, THemPreview* previe
   // date, as Student Maintenance does, so he counts in the month-end statistics all the same.
   QVariant regDate = db_.Scalar(QStringLiteral("SELECT FIRST 1 StDate1 FROM SysConfig"));
   regDateNote_.clear();
+  workDateGiven_ = false;
   if (regDate.isNull() || !regDate.isValid()) {
     const QDate work = session_.Today();
     regDate = work;
@@ -830,6 +831,8 @@ QString THemImport::importRow(const QSqlRecord& r, const QVariant& regDate, QStr
     }
     insertChecked(QStringLiteral("Student"), values);
     for (const QList<ColumnValue>& v : aids) insertChecked(QStringLiteral("SuppTrx"), v);
+    for (const ColumnValue& v : values)
+      if (QLatin1String(v.column) == QLatin1String("RegDate") && v.value == regDate) workDateGiven_ = true;
     return code;
   }
 
@@ -896,8 +899,7 @@ QStringList THemImport::Summary() const {
 
 QString THemImport::NoClassLine(const QStringList& pupils) {
   return QStringLiteral("Not added, as the school has no class of theirs (open the class, or mend the class in HEM, and "
-                        "import again): %1: %2.")
-      .arg(pupils.size())
+                        "import again): %1.")
       .arg(FirstOfList(pupils, 10));
 }
 

@@ -115,9 +115,8 @@ class THemImport {
   // check; empty when none.
   QStringList TextNotes() const;
   // What the clerk should know of the pupils' starting date: the work date they were given when the
-  // school has no semester start yet; empty otherwise.
-  // The note on the pupils' starting date, when pupils were added.
-  QString RegDateNote() const { return newCodes_.isEmpty() ? QString() : regDateNote_; }
+  // school has no semester start yet and HEM gave no entry date; empty otherwise.
+  QString RegDateNote() const { return workDateGiven_ ? regDateNote_ : QString(); }
   // The HEM codes the school's code tables have no code for: what was left empty or kept.
   QStringList UnmappedCodeNotes() const;
   // An IC or birth-certificate number as it identifies a person: its letters and digits, in
@@ -177,6 +176,7 @@ class THemImport {
   QStringList newCodes_;
   QStringList newClasses_;  // the class of each new code, in the same order
   QString regDateNote_;
+  bool workDateGiven_ = false;  // a pupil added without HEM's entry date got the date of the note
   QStringList rowSuspects_;                           // the HEM fields of the row being imported
   QSet<QString> cutFields_;                           // its HEM fields the data source cut at a NUL
   QList<std::pair<QString, QStringList>> suspects_;   // pupil code -> HEM fields to check

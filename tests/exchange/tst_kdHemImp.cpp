@@ -730,9 +730,13 @@ class tst_kdHemImp : public QObject {
     QVERIFY2(target.Create(QStringLiteral("target.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
     DbConnection& db = *target.main->db;
     PrepareTarget(db);
+    // A new school without semester dates: the pupils keep the day HEM says they entered, and the
+    // clerk is not told of a starting date none of them got.
+    db.ExecuteNonQuery("UPDATE SysConfig SET StDate1 = NULL");
     THemImport import(db, OpenHemDataSource(kImport), qvtest::SupervisorSession());
     QCOMPARE(import.Run({"4A", "4Z", "S0100"}), int(pupils.size()));
     QCOMPARE(import.AddressNotes(), QStringList{});
+    QCOMPARE(import.RegDateNote(), QString());
     for (int i = 0; i < pupils.size(); ++i) {
       const Pupil& p = pupils[i];
       const QVariantMap got = Row(db, "SELECT %1 FROM Student WHERE Name = ?",
@@ -915,7 +919,7 @@ class tst_kdHemImp : public QObject {
     QCOMPARE(import.Run({"4A", "4Z", "S0100"}), 1);
     QCOMPARE(import.UnknownClassNotes(),
              QStringList{"Not added, as the school has no class of theirs (open the class, or mend the class in HEM, and "
-                         "import again): 1: K2 BETA in 4K (HEM: D4 4 Kenanga)."});
+                         "import again): K2 BETA in 4K (HEM: D4 4 Kenanga)."});
     QCOMPARE(Count(db, "SELECT COUNT(*) FROM Student WHERE Class = '4K' OR IcNo = 'K2'"), 0);
     QCOMPARE(import.NewCodes(), QStringList{"S0100"});
   }
@@ -956,7 +960,7 @@ class tst_kdHemImp : public QObject {
                      "number), 0 of them with data that differ from the school's, 1 of a class the school does not "
                      "have.\n"
                      "Not added, as the school has no class of theirs (open the class, or mend the class in HEM, and "
-                     "import again): 1: 160101-01-0002 BETA in 4C (HEM: D4 4C).\n"
+                     "import again): 160101-01-0002 BETA in 4C (HEM: D4 4C).\n"
                      "1 row of HEM repeats a pupil of an earlier row: he is added once."));
     QCOMPARE(school.msgs->others.value(1),
              QString("Import completed !\nPupils added: 2 (E0001, E0002).\n"
@@ -965,7 +969,7 @@ class tst_kdHemImp : public QObject {
                      "1 row of HEM repeated a pupil of an earlier row: he was added once.\n"
                      "Parents added: 1.\n"
                      "Not added, as the school has no class of theirs (open the class, or mend the class in HEM, and "
-                     "import again): 1: 160101-01-0002 BETA in 4C (HEM: D4 4C)."));
+                     "import again): 160101-01-0002 BETA in 4C (HEM: D4 4C)."));
     QCOMPARE(Count(db, "SELECT COUNT(*) FROM Student WHERE Class = '4C' OR IcNo = '160101-01-0002'"), 0);
     QCOMPARE(Count(db, "SELECT COUNT(*) FROM Parent WHERE IcNo = '800101-01-0002'"), 0);
     QCOMPARE(Count(db, "SELECT COUNT(*) FROM Student WHERE Code IN ('E0001', 'E0002') AND Class IN ('4A', '4B')"), 2);
