@@ -781,8 +781,14 @@ QString THemImport::importRow(const QSqlRecord& r, const QVariant& regDate, QStr
       const QString id = Text(r, "NoKP").trimmed().isEmpty() ? Text(r, "NoSijilLahir") : Text(r, "NoKP");
       const QString pupil = QStringLiteral("%1 %2 in %3 (HEM: %4 %5)")
                                 .arg(id.left(25).trimmed(), name.trimmed(), cls, level.trimmed(), room.trimmed());
-      if (preview) preview->NoClass << pupil;
-      else noClass_ << pupil;
+      QStringList& named = preview ? preview->NoClass : noClass_;
+      // A second row of the same pupil repeats him, as for a pupil added.
+      if (named.contains(pupil)) {
+        if (preview) ++preview->Repeated;
+        else ++repeated_;
+      } else {
+        named << pupil;
+      }
       return {};
     }
   }

@@ -924,10 +924,10 @@ class tst_kdHemImp : public QObject {
     QCOMPARE(import.NewCodes(), QStringList{"S0100"});
   }
 
-  // The clerk's import of a HEM file with a pupil of 4C into a school of 4A, 4B and 5A, a row
-  // repeating a pupil and a pupil the school holds: the question names the pupil of 4C and his
-  // class before anything is stored, he and his father are not added, and the summary's counts
-  // are the question's.
+  // The clerk's import of a HEM file with a pupil of 4C into a school of 4A, 4B and 5A, rows
+  // repeating a pupil (the pupil of 4C too) and a pupil the school holds: the question names the
+  // pupil of 4C and his class before anything is stored, he and his father are not added, and the
+  // summary's counts are the question's.
   void classNotOfTheSchoolInTheWindow() {
     CreateHemTables({"NoKP", "Nama", "KodTingkatan/Tahun", "NamaKelas", "KodJantina", "NoKPBapa", "NamaBapa"});
     AddMurid({{"NoKP", "160101-01-0001"}, {"Nama", "ALFA"}, {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "4A"},
@@ -936,6 +936,7 @@ class tst_kdHemImp : public QObject {
               {"KodJantina", "P"}, {"NoKPBapa", "800101-01-0002"}, {"NamaBapa", "BAPA BETA"}});
     AddMurid({{"NoKP", "160101-01-0003"}, {"Nama", "GAMA"}, {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "4B"}, {"KodJantina", "L"}});
     AddMurid({{"NoKP", "160101-01-0003"}, {"Nama", "GAMA"}, {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "4B"}, {"KodJantina", "L"}});
+    AddMurid({{"NoKP", "160101-01-0002"}, {"Nama", "BETA"}, {"KodTingkatan/Tahun", "D4"}, {"NamaKelas", "4C"}, {"KodJantina", "P"}});
     AddMurid({{"NoKP", "150101-01-0004"}, {"Nama", "DELTA"}, {"KodTingkatan/Tahun", "D5"}, {"NamaKelas", "5A"}, {"KodJantina", "L"}});
     qvtest::School school(qvtest::School::RecordMessages);
     QVERIFY2(school.Create(QStringLiteral("school.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
@@ -961,12 +962,12 @@ class tst_kdHemImp : public QObject {
                      "have.\n"
                      "Not added, as the school has no class of theirs (open the class, or mend the class in HEM, and "
                      "import again): 160101-01-0002 BETA in 4C (HEM: D4 4C).\n"
-                     "1 row of HEM repeats a pupil of an earlier row: he is added once."));
+                     "2 rows of HEM repeat a pupil of an earlier row: he is added once."));
     QCOMPARE(school.msgs->others.value(1),
              QString("Import completed !\nPupils added: 2 (E0001, E0002).\n"
                      "Pupils already in the school brought up to HEM's data: 0.\n"
                      "Pupils already in the school left as they were: 1.\n"
-                     "1 row of HEM repeated a pupil of an earlier row: he was added once.\n"
+                     "2 rows of HEM repeated a pupil of an earlier row: he was added once.\n"
                      "Parents added: 1.\n"
                      "Not added, as the school has no class of theirs (open the class, or mend the class in HEM, and "
                      "import again): 160101-01-0002 BETA in 4C (HEM: D4 4C)."));
