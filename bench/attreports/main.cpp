@@ -1,0 +1,125 @@
+// bench_attreports <students> [folder]
+//
+// The attendance reports a clerk runs for the whole school on a generated school of <students>
+// students (bench/SchoolGen.h), each against the plain code of the same reads and counts, in
+// alternate rounds:
+//   student-absent-analysis      Student Absent Analysis, every class, the first semester
+//   monthly-attendance-by-class  Monthly Attendance By Class, every class, the whole year
+// Prints a RESULT line for each. Given a folder, the school is created there and left.
+
+#include <QHash>
+#include <QSet>
+
+#include "attendance/AttMthData.h"
+#include "attendance/StuAbsAnData.h"
+#include "bench/AttendancePlain.h"
+#include "bench/SchoolGen.h"
+#include "platform/data/Dataset.h"
+
+namespace {
+
+// Student Absent Analysis written straight: the students of the range, every register line of the
+// span in one read, the calendar once; each student's school days less his absences in his own
+// span, and his lines of each kind in the whole span.
+int PlainAbsentAnalysis(DbConnection& db, const QDate& from, const QDate& to, const QDate& work) {
+  ReadTransaction trx(db);
+  bench::plain::Statements s(db);
+  bench::plain::Calendar cal;
+  cal.Load(s);
+  QHash<QString, std::vector<std::pair<QDate, QChar>>> lines;
+  QSqlQuery& a = s.Run(QStringLiteral("SELECT a.StuID, a.AbsDate, a.AbsType FROM AbsentD a WHERE a.AbsDate >= ? AND a.AbsDate <= ?"),
+                       {QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(23, 59, 59))});
+  while (a.next()) {
+    const QString t = a.value(2).toString();
+    lines[a.value(0).toString()].push_back({bench::plain::DateOf(a.value(1)), t.isEmpty() ? QChar() : t.at(0)});
+  }
+  int total = 0;
+  QSqlQuery& q = s.Run(QStringLiteral("SELECT Code, Class, RegDate, QDate FROM Student WHERE Class >= ? AND Class <= ? "
+                                      "AND (QDate IS NULL OR QDate > ?) AND RegDate <= ? ORDER BY Class, SeqNo"),
+                       {QStringLiteral("1A"), QStringLiteral("6Z"), from, to});
+  while (q.next()) {
+    const QDate reg = bench::plain::DateOf(q.value(2)), quit = bench::plain::DateOf(q.value(3));
+    const QDate f = reg.isValid() ? std::max(from, reg) : from, t = quit.isValid() ? std::min(to, quit) : to;
+    int absent = 0, counted[8] = {};
+    for (const auto& [d, m] : lines.value(q.value(0).toString())) {
+      if (d >= f && d <= t && !m.isNull() && m != u'L' && m != u'P' && m != u'W' && m != u'K') ++absent;
+      ++counted[m.unicode() % 8];
+    }
+    total += cal.SchoolDays(q.value(1).toString().left(1), f, t, work) - absent + counted[0];
+  }
+  return total;
+}
+
+// Monthly Attendance By Class written straight: for each class and month the counts of the month
+// (a month without movements from three counts, else its days walked), the calendar read once.
+int PlainMonthlyByClass(DbConnection& db, int year, const QDate& work) {
+  ReadTransaction trx(db);
+  bench::plain::Statements s(db);
+  bench::plain::Calendar cal;
+  cal.Load(s);
+  QStringList classes;
+  QSqlQuery& c = s.Run(QStringLiteral("SELECT Class FROM Student WHERE Class >= ? AND Class <= ? GROUP BY Class"),
+                       {QStringLiteral("1A"), QStringLiteral("6Z")});
+  while (c.next()) classes << c.value(0).toString();
+  int total = 0;
+  for (const QString& cls : classes)
+    for (int month = 1; month <= 12; ++month) {
+      const QDate from(year, month, 1), to = from.addMonths(1).addDays(-1);
+      const int days = std::max(0, cal.SchoolDays(cls.left(1), from, to, work));
+      const int moves = s.Count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE ((RegDate >= ? AND RegDate <= ?) "
+                                               "OR (TDate >= ? AND TDate <= ?) OR (QDate > ? AND QDate <= ?)) AND Class = ?"),
+                                {from, to, from, to, from, to, cls});
+      if (moves < 1 && to <= work && cal.absInit != 1) {
+        const int n = s.Count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Class = ? AND RegDate <= ? "
+                                             "AND (QDate IS NULL OR QDate > ?) AND (TDate IS NULL OR TDate <= ?)"),
+                              {cls, to, from, to});
+        const int a = s.Count(QStringLiteral("SELECT COUNT(*) FROM AbsentD a, Student s WHERE a.StuID = s.Code AND a.Class = ? "
+                                             "AND a.AbsType NOT IN ('L','W','K') AND a.AbsDate >= ? AND a.AbsDate <= ?"),
+                              {cls, from, to});
+        total += n * days - a;
+      } else {
+        const bench::plain::Tally t =
+            bench::plain::Walk(s, cal, cls, std::max(cal.st1, from), std::min(cal.en2, to),
+                               bench::plain::Roll(s, cls, from, true, to), work, nullptr, nullptr);
+        total += t.present;
+      }
+    }
+  return total;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const int rc = bench::RunGrowth(argc, argv); rc >= 0) return rc;
+  bench::TBenchSchool school(argc, argv);
+  if (!school.Make(QStringLiteral("attreports.fdb"))) return 1;
+  int lines = 0, total = 0;
+
+  TStuAbsAnCriteria a;
+  a.FromClass = QStringLiteral("1A");
+  a.ToClass = QStringLiteral("6Z");
+  a.FromDate = bench::kStDate1;
+  a.ToDate = bench::kEnDate1;
+  bench::Compare("student-absent-analysis", school.Students, 7,
+                 [&] {
+                   TStuAbsAnData data(*school.Main);
+                   data.Build(a);
+                   lines = data.Master()->RecordCount();
+                 },
+                 [&] { total = PlainAbsentAnalysis(school.Db(), a.FromDate, a.ToDate, bench::kWorkDate); });
+  std::printf("absent analysis lines: %d; plain total: %d\n", lines, total);
+
+  TAttMthCCriteria m;
+  m.FromClass = QStringLiteral("1A");
+  m.ToClass = QStringLiteral("6Z");
+  m.Year = bench::kYear;
+  bench::Compare("monthly-attendance-by-class", school.Students, 7,
+                 [&] {
+                   TAttMthCData data(*school.Main);
+                   data.Build(m);
+                   lines = data.Master()->RecordCount();
+                 },
+                 [&] { total = PlainMonthlyByClass(school.Db(), m.Year, bench::kWorkDate); });
+  std::printf("monthly by class lines: %d; plain total: %d\n", lines, total);
+  return 0;
+}
