@@ -5,11 +5,13 @@
 // alternate rounds:
 //   student-absent-analysis      Student Absent Analysis, every class, the first semester
 //   monthly-attendance-by-class  Monthly Attendance By Class, every class, the whole year
+//   attendance-check-list-monthly  Attendance Check List - Monthly, every open class, March
 // Prints a RESULT line for each. Given a folder, the school is created there and left.
 
 #include <QHash>
 #include <QSet>
 
+#include "attendance/AttChkData.h"
 #include "attendance/AttMthData.h"
 #include "attendance/StuAbsAnData.h"
 #include "bench/AttendancePlain.h"
@@ -87,6 +89,45 @@ int PlainMonthlyByClass(DbConnection& db, int year, const QDate& work) {
   return total;
 }
 
+// The monthly check list written straight: for each open class and day of the month, a holiday
+// "H", a day without a register "0", else the students on roll less the absent, from one read
+// each of the registers, the absences and the students.
+int PlainCheckListMonthly(DbConnection& db, const QDate& start) {
+  ReadTransaction trx(db);
+  bench::plain::Statements s(db);
+  bench::plain::Calendar cal;
+  cal.Load(s);
+  const QDate end = start.addMonths(1).addDays(-1);
+  QSet<QString> registers;
+  QSqlQuery& r = s.Run(QStringLiteral("SELECT Class, AbsDate FROM Absent WHERE AbsDate >= ? AND AbsDate <= ?"), {start, end});
+  while (r.next()) registers.insert(r.value(0).toString() + bench::plain::DateOf(r.value(1)).toString(Qt::ISODate));
+  QHash<QString, int> absent;
+  QSqlQuery& a = s.Run(QStringLiteral("SELECT Class, AbsDate, COUNT(*) FROM AbsentD WHERE AbsDate >= ? AND AbsDate <= ? "
+                                      "AND AbsType NOT IN ('L','W','K') GROUP BY Class, AbsDate"),
+                       {start, end});
+  while (a.next()) absent.insert(a.value(0).toString() + bench::plain::DateOf(a.value(1)).toString(Qt::ISODate), a.value(2).toInt());
+  QHash<QString, std::vector<std::pair<QDate, QDate>>> rolls;
+  QSqlQuery& q = s.Run(QStringLiteral("SELECT Class, RegDate, QDate FROM Student WHERE GYear = 0 AND RegDate <= ? "
+                                      "AND (QDate IS NULL OR QDate > ?)"),
+                       {end, start});
+  while (q.next()) rolls[q.value(0).toString()].push_back({bench::plain::DateOf(q.value(1)), bench::plain::DateOf(q.value(2))});
+  int total = 0;
+  QSqlQuery& k = s.Run(QStringLiteral("SELECT Code, ClassStd FROM Class WHERE COALESCE(Closed, 0) = 0 ORDER BY ClassStd, ClassPos"), {});
+  while (k.next()) {
+    const QString cls = k.value(0).toString();
+    const QSet<QDate>& off = cal.holidays[k.value(1).toString()];
+    for (QDate d = start; d <= end; d = d.addDays(1)) {
+      const QString key = cls + d.toString(Qt::ISODate);
+      if (off.contains(d) || !registers.contains(key)) continue;
+      int n = 0;
+      for (const auto& [reg, quit] : rolls[cls])
+        if (reg.isValid() && reg <= d && (!quit.isValid() || quit > d)) ++n;
+      total += n - absent.value(key);
+    }
+  }
+  return total;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,5 +162,17 @@ int main(int argc, char** argv) {
                  },
                  [&] { total = PlainMonthlyByClass(school.Db(), m.Year, bench::kWorkDate); });
   std::printf("monthly by class lines: %d; plain total: %d\n", lines, total);
+
+  TAttChkCriteria k;
+  k.Date = QDate(bench::kYear, 3, 10);
+  k.Monthly = true;
+  bench::Compare("attendance-check-list-monthly", school.Students, 7,
+                 [&] {
+                   TAttChkData data(*school.Main);
+                   data.Build(k);
+                   lines = data.Monthly()->RecordCount();
+                 },
+                 [&] { total = PlainCheckListMonthly(school.Db(), QDate(bench::kYear, 3, 1)); });
+  std::printf("check list lines: %d; plain total: %d\n", lines, total);
   return 0;
 }
