@@ -67,24 +67,7 @@ int PlainMonthlyByClass(DbConnection& db, int year, const QDate& work) {
   for (const QString& cls : classes)
     for (int month = 1; month <= 12; ++month) {
       const QDate from(year, month, 1), to = from.addMonths(1).addDays(-1);
-      const int days = std::max(0, cal.SchoolDays(cls.left(1), from, to, work));
-      const int moves = s.Count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE ((RegDate >= ? AND RegDate <= ?) "
-                                               "OR (TDate >= ? AND TDate <= ?) OR (QDate > ? AND QDate <= ?)) AND Class = ?"),
-                                {from, to, from, to, from, to, cls});
-      if (moves < 1 && to <= work && cal.absInit != 1) {
-        const int n = s.Count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Class = ? AND RegDate <= ? "
-                                             "AND (QDate IS NULL OR QDate > ?) AND (TDate IS NULL OR TDate <= ?)"),
-                              {cls, to, from, to});
-        const int a = s.Count(QStringLiteral("SELECT COUNT(*) FROM AbsentD a, Student s WHERE a.StuID = s.Code AND a.Class = ? "
-                                             "AND a.AbsType NOT IN ('L','W','K') AND a.AbsDate >= ? AND a.AbsDate <= ?"),
-                              {cls, from, to});
-        total += n * days - a;
-      } else {
-        const bench::plain::Tally t =
-            bench::plain::Walk(s, cal, cls, std::max(cal.st1, from), std::min(cal.en2, to),
-                               bench::plain::Roll(s, cls, from, true, to), work, nullptr, nullptr);
-        total += t.present;
-      }
+      total += bench::plain::MonthTally(s, cal, cls, from, to, work).present;
     }
   return total;
 }
