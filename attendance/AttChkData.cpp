@@ -1,5 +1,7 @@
 #include "AttChkData.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
 #include "attendance/AttRepFuc.h"
@@ -9,6 +11,7 @@
 #include "platform/core/Errors.h"
 #include "platform/data/Dataset.h"
 #include "platform/db/Connection.h"
+#include "platform/db/KeptQuery.h"
 
 namespace {
 struct TOpenClass {
@@ -56,6 +59,8 @@ void TAttChkData::Build(const TAttChkCriteria& c) {
   DbConnection& db = *main_.db;
   const QDate start = c.Monthly ? QDate(c.Date.year(), c.Date.month(), 1) : c.Date;
   const QDate end = AddMonthsToDate(start, 1, false).addDays(-1);
+  // One read-only transaction: the statements asked for each class are prepared once.
+  const ReadTransaction reading(db);
   auto onRoll = [&](const QString& cls, const QDate& d) {
     return CountOf(db,
                    QStringLiteral("SELECT COUNT(*) Cnt FROM Student WHERE RegDate <= ? AND (QDate IS NULL OR QDate > ?) "
@@ -75,26 +80,56 @@ void TAttChkData::Build(const TAttChkCriteria& c) {
     return CountOf(db, QStringLiteral("SELECT COUNT(*) Cnt FROM AbsentD WHERE AbsDate = ? AND AbsType = ? AND Class = ?"),
                    {d, QStringLiteral("L"), cls});
   };
-  for (const TOpenClass& cls : OpenClasses(db)) {
-    if (c.Monthly) {
-      MemDataset& t = *monthly_;
+  if (c.Monthly) {
+    // The month of every class from four reads: the calendar, the registers taken, the absences
+    // counted per class and day, and the students on the classes' rolls.
+    const TSchoolCalendar calendar = TSchoolCalendar::Load(db);
+    const QDateTime first(start, QTime(0, 0)), last(end, QTime(23, 59, 59));
+    QSet<std::pair<QString, QDate>> registers;
+    {
+      QSqlQuery q = db.Execute(QStringLiteral("SELECT Class, AbsDate FROM Absent WHERE AbsDate >= ? AND AbsDate <= ?"), {first, last});
+      while (q.next()) registers.insert({q.value(0).toString(), DateValue(q.value(1))});
+    }
+    QHash<std::pair<QString, QDate>, int> absences;
+    {
+      QSqlQuery q = db.Execute(QStringLiteral("SELECT Class, AbsDate FROM AbsentD WHERE AbsDate >= ? AND AbsDate <= ? "
+                                              "AND AbsType NOT IN ('L','W','K')"),
+                               {first, last});
+      while (q.next()) ++absences[{q.value(0).toString(), DateValue(q.value(1))}];
+    }
+    QHash<QString, std::vector<std::pair<QDate, QDate>>> rolls;  // per class: each student's registration and quit
+    {
+      QSqlQuery q = db.Execute(QStringLiteral("SELECT Class, RegDate, QDate FROM Student WHERE GYear = 0 AND RegDate <= ? "
+                                              "AND (QDate IS NULL OR QDate > ?)"),
+                               {end, start});
+      while (q.next()) rolls[q.value(0).toString()].push_back({DateValue(q.value(1)), DateValue(q.value(2))});
+    }
+    MemDataset& t = *monthly_;
+    for (const TOpenClass& cls : OpenClasses(db)) {
       t.Append();
       Set(t, "RepDate", start);
       Set(t, "Standard", cls.Standard);
       Set(t, "CDesc", cls.CDesc);
       Set(t, "CLASS", cls.Code);
+      const std::vector<std::pair<QDate, QDate>>& roll = rolls[cls.Code];
       for (QDate d = start; d <= end; d = d.addDays(1)) {
         QString text;
-        if (IsHoliday(db, cls.Standard, d))
+        if (calendar.IsHoliday(cls.Standard, d)) {
           text = QStringLiteral("H");
-        else if (taken(cls.Code, d))
-          text = QString::number(onRoll(cls.Code, d) - absent(cls.Code, d));
-        else
+        } else if (registers.contains({cls.Code, d})) {
+          const auto onRollThatDay = std::count_if(roll.begin(), roll.end(), [&](const std::pair<QDate, QDate>& s) {
+            return s.first.isValid() && s.first <= d && (!s.second.isValid() || s.second > d);
+          });
+          text = QString::number(int(onRollThatDay) - absences.value({cls.Code, d}));
+        } else {
           text = QStringLiteral("0");
+        }
         t.FieldByName(QStringLiteral("D") + QString::number(d.day())).SetValue(text);
       }
       t.Post();
-    } else {
+    }
+  } else {
+    for (const TOpenClass& cls : OpenClasses(db)) {
       MemDataset& m = *master_;
       const int roll = onRoll(cls.Code, c.Date);
       m.Append();

@@ -11,6 +11,7 @@
 #include "platform/core/Errors.h"
 #include "platform/data/Dataset.h"
 #include "platform/db/Connection.h"
+#include "platform/db/KeptQuery.h"
 
 namespace {
 QDate WorkDateOf(const TdmMain& main) {
@@ -45,10 +46,13 @@ void TAttMthAnData::Build(const TAttMthAnCriteria& c) {
   DbConnection& db = *main_.db;
   const QString standard = c.Class.left(1);
   const QDate work = WorkDateOf(main_);
+  // One read-only transaction: its statements are prepared once for every month.
+  const ReadTransaction reading(db);
+  const TSchoolCalendar calendar = TSchoolCalendar::Load(db);
   for (int month = 1; month <= 12; ++month) {
     const TMonthSpan span = MonthSpan(month, c.Year);
-    const int schday = std::max(0, CountSchoolDays(db, standard, span.Start, span.End, work));
-    const TAttTally t = MonthAttendanceTally(db, c.Class, span.Start, span.End, work);
+    const int schday = std::max(0, calendar.CountSchoolDays(standard, span.Start, span.End, work));
+    const TAttTally t = MonthAttendanceTally(db, calendar, c.Class, span.Start, span.End, work);
     m.Append();
     m.FieldByName(QStringLiteral("MonthTitle")).SetValue(MalayMonthName(month));
     m.FieldByName(QStringLiteral("CLASS")).SetValue(c.Class);
@@ -104,6 +108,10 @@ void TAttMthCData::Build(const TAttMthCCriteria& c) {
                              {c.FromClass, c.ToClass});
     while (q.next()) classes << q.value(0).toString();
   }
+  // One read-only transaction, its statements prepared once for every class and month, and the
+  // calendar read once.
+  const ReadTransaction reading(db);
+  const TSchoolCalendar calendar = TSchoolCalendar::Load(db);
   std::array<Currency, 13> colSum{};
   std::array<int, 13> classesCounted{};  // the classes with days on roll in each month
   for (const QString& cls : classes) {
@@ -115,8 +123,8 @@ void TAttMthCData::Build(const TAttMthCCriteria& c) {
     m.FieldByName(QStringLiteral("Year")).SetValue(c.Year);
     for (int month = 1; month <= 12; ++month) {
       const TMonthSpan span = MonthSpan(month, c.Year);
-      const int schday = CountSchoolDays(db, standard, span.Start, span.End, work);
-      TAttTally t = MonthAttendanceTally(db, cls, span.Start, span.End, work);
+      const int schday = calendar.CountSchoolDays(standard, span.Start, span.End, work);
+      TAttTally t = MonthAttendanceTally(db, calendar, cls, span.Start, span.End, work);
       if (schday <= 0) t.Expected = 0;
       Currency pct;
       if (schday > 0 && today >= span.Start && t.Expected > 0) {

@@ -1,7 +1,10 @@
 #include "StuAbsAnData.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
+#include <array>
 
 #include "attendance/AttRepFuc.h"
 #include "framework/General.h"
@@ -10,6 +13,17 @@
 #include "platform/core/Errors.h"
 #include "platform/data/Dataset.h"
 #include "platform/db/Connection.h"
+#include "platform/db/KeptQuery.h"
+
+namespace {
+// The columns a register line is counted in.
+constexpr std::array<const char*, 7> kColumns{"Sakit", "TkHd", "WkSk", "Benar", "Lewat", "Rehat", "Ponte"};
+int ColumnIndex(const QString& column) {
+  for (size_t i = 0; i < kColumns.size(); ++i)
+    if (column == QLatin1String(kColumns[i])) return int(i);
+  return -1;
+}
+}  // namespace
 
 TStuAbsAnData::TStuAbsAnData(TdmMain& main) : main_(main), master_(std::make_unique<MemDataset>()) {
   MemDataset& m = *master_;
@@ -38,13 +52,34 @@ QString TStuAbsAnData::MarkColumn(const QString& mark) {
 void TStuAbsAnData::Build(const TStuAbsAnCriteria& c) {
   MemDataset& m = *master_;
   m.EmptyDataSet();
-  m.SetIndexFieldNames(QStringLiteral("StuID"));
+  m.SetIndexFieldNames(QString());
   if (const QString fault = CodeRangeError(c.FromClass, c.ToClass, QStringLiteral("Class ID")); !fault.isEmpty())
     throw EQuorvelError(fault);
   if (!c.FromDate.isValid() || !c.ToDate.isValid()) throw EQuorvelError(QStringLiteral("Invalid Date !"));
   DbConnection& db = *main_.db;
   const QString range = DateToStr(c.FromDate) + QStringLiteral(" - ") + DateToStr(c.ToDate);
 
+  const ReadTransaction reading(db);
+  // The school calendar and every register line of the span are read once: a student's school
+  // days and counted absences come from them, not from statements of his own.
+  const TSchoolCalendar calendar = TSchoolCalendar::Load(db);
+  QHash<QString, QList<std::pair<QDate, QString>>> lines;  // per student
+  {
+    // Every register line of the span, also those before a student's registration and those of
+    // a class he was in before; the lines of students not listed are passed over below.
+    QSqlQuery a = db.Execute(QStringLiteral("SELECT StuID, AbsDate, AbsType FROM AbsentD WHERE AbsDate >= ? AND AbsDate <= ?"),
+                             {QDateTime(c.FromDate, QTime(0, 0)), QDateTime(c.ToDate, QTime(23, 59, 59))});
+    a.setForwardOnly(true);
+    while (a.next()) lines[a.value(0).toString()].append({DateValue(a.value(1)), a.value(2).toString()});
+  }
+  static const QSet<QString> notAbsent{QStringLiteral("L"), QStringLiteral("P"), QStringLiteral("W"), QStringLiteral("K")};
+
+  Field &stuId = m.FieldByName(QStringLiteral("StuID")), &stuName = m.FieldByName(QStringLiteral("StuName")),
+        &stuCName = m.FieldByName(QStringLiteral("StuCName")), &clsField = m.FieldByName(QStringLiteral("Class")),
+        &seqNo = m.FieldByName(QStringLiteral("SeqNo")), &dateRange = m.FieldByName(QStringLiteral("DateRange")),
+        &hadir = m.FieldByName(QStringLiteral("Hadir"));
+  std::array<Field*, kColumns.size()> columns{};
+  for (size_t i = 0; i < kColumns.size(); ++i) columns[i] = &m.FieldByName(QLatin1String(kColumns[i]));
   QSqlQuery s = db.Execute(QStringLiteral("SELECT Code, Name, CName, Class, SeqNo, RegDate, QDate FROM Student "
                                           "WHERE Class >= ? AND Class <= ? AND (QDate IS NULL OR QDate > ?) AND (RegDate <= ?) "
                                           "ORDER BY Class, SeqNo"),
@@ -54,36 +89,26 @@ void TStuAbsAnData::Build(const TStuAbsAnCriteria& c) {
     const QDate reg = DateValue(s.value(5)), quit = DateValue(s.value(6));
     const QDate from = reg.isValid() ? std::max(c.FromDate, reg) : c.FromDate;
     const QDate to = quit.isValid() ? std::min(c.ToDate, quit) : c.ToDate;
-    const int absences = CountOf(db,
-                                 QStringLiteral("SELECT COUNT(*) FROM AbsentD WHERE StuID = ? AND AbsType NOT IN ('L','P','W','K') "
-                                                "AND AbsDate >= ? AND AbsDate <= ?"),
-                                 {code, from, to});
-    const int schoolDays = std::max(0, CountSchoolDays(db, cls.left(1), from, to));
-    m.Append();
-    m.FieldByName(QStringLiteral("StuID")).SetValue(code);
-    m.FieldByName(QStringLiteral("StuName")).SetValue(s.value(1));
-    m.FieldByName(QStringLiteral("StuCName")).SetValue(s.value(2));
-    m.FieldByName(QStringLiteral("Class")).SetValue(cls);
-    m.FieldByName(QStringLiteral("SeqNo")).SetValue(s.value(4));
-    m.FieldByName(QStringLiteral("DateRange")).SetValue(range);
-    m.FieldByName(QStringLiteral("Hadir")).SetValue(schoolDays - absences);
-    for (const char* f : {"Sakit", "TkHd", "WkSk", "Benar", "Lewat", "Rehat", "Ponte"}) m.FieldByName(QLatin1String(f)).SetValue(0);
-    m.Post();
-  }
-  if (!m.IsEmpty()) {
-    // Every register line of the span, also those before a student's registration.
-    QSqlQuery a = db.Execute(QStringLiteral("SELECT s.Code, a.AbsType FROM Student s JOIN AbsentD a ON s.Code = a.StuID "
-                                            "WHERE s.Class >= ? AND s.Class <= ? AND a.AbsDate >= ? AND a.AbsDate <= ? "
-                                            "ORDER BY a.StuID, a.AbsDate"),
-                             {c.FromClass, c.ToClass, QDateTime(c.FromDate, QTime(0, 0)), QDateTime(c.ToDate, QTime(23, 59, 59))});
-    while (a.next()) {
-      const QString column = MarkColumn(a.value(1).toString());
-      if (column.isEmpty() || !m.FindKey({a.value(0)})) continue;
-      m.Edit();
-      Field& f = m.FieldByName(column);
-      f.SetValue(f.AsInteger() + 1);
-      m.Post();
+    std::array<int, 7> counts{};
+    int absences = 0;
+    for (const auto& [day, mark] : lines.value(code)) {
+      // Absences within his own span; the columns count every line of the whole span.
+      const QString type = mark.trimmed();
+      if (day >= from && day <= to && !type.isEmpty() && !notAbsent.contains(type)) ++absences;
+      const int column = ColumnIndex(MarkColumn(mark));
+      if (column >= 0) ++counts[size_t(column)];
     }
+    const int schoolDays = std::max(0, calendar.CountSchoolDays(ClassStandard(cls), from, to));
+    m.Append();
+    stuId.SetValue(code);
+    stuName.SetValue(s.value(1));
+    stuCName.SetValue(s.value(2));
+    clsField.SetValue(cls);
+    seqNo.SetValue(s.value(4));
+    dateRange.SetValue(range);
+    hadir.SetValue(schoolDays - absences);
+    for (size_t i = 0; i < kColumns.size(); ++i) columns[i]->SetValue(counts[i]);
+    m.Post();
   }
   m.SetIndexFieldNames(QStringLiteral("Class;SeqNo"));
   m.First();

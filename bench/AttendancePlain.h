@@ -165,6 +165,26 @@ inline std::vector<Student> Roll(Statements& s, const QString& cls, const QDate&
   return roll;
 }
 
+// One class's month: without movements and wholly attended, from three counts; otherwise its
+// days walked.
+inline Tally MonthTally(Statements& s, const Calendar& cal, const QString& cls, const QDate& from, const QDate& to,
+                        const QDate& work) {
+  const int days = std::max(0, cal.SchoolDays(cls.left(1), from, to, work));
+  const int moves = s.Count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE ((RegDate >= ? AND RegDate <= ?) "
+                                           "OR (TDate >= ? AND TDate <= ?) OR (QDate > ? AND QDate <= ?)) AND Class = ?"),
+                            {from, to, from, to, from, to, cls});
+  if (moves < 1 && to <= work && cal.absInit != 1) {
+    const int n = s.Count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Class = ? AND RegDate <= ? "
+                                         "AND (QDate IS NULL OR QDate > ?) AND (TDate IS NULL OR TDate <= ?)"),
+                          {cls, to, from, to});
+    const int a = s.Count(QStringLiteral("SELECT COUNT(*) FROM AbsentD a, Student s WHERE a.StuID = s.Code AND a.Class = ? "
+                                         "AND a.AbsType NOT IN ('L','W','K') AND a.AbsDate >= ? AND a.AbsDate <= ?"),
+                          {cls, from, to});
+    return {n * days, n * days - a, a};
+  }
+  return Walk(s, cal, cls, std::max(cal.st1, from), std::min(cal.en2, to), Roll(s, cls, from, true, to), work, nullptr, nullptr);
+}
+
 struct HeadCounts {
   int values[6] = {};
 };
@@ -225,28 +245,10 @@ inline int ClassSheet(DbConnection& db, const QString& cls, int month, int year,
   Tally prev;
   const QDate first(cal.st1.year(), cal.st1.month(), 1);
   for (QDate from = first; from < start; from = from.addMonths(1)) {
-    const QDate to = from.addMonths(1).addDays(-1);
-    const int days = std::max(0, cal.SchoolDays(cls.left(1), from, to, work));
-    const int moves = s.Count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE ((RegDate >= ? AND RegDate <= ?) "
-                                             "OR (TDate >= ? AND TDate <= ?) OR (QDate > ? AND QDate <= ?)) AND Class = ?"),
-                              {from, to, from, to, from, to, cls});
-    if (moves < 1 && to <= work && cal.absInit != 1) {
-      const int n = s.Count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Class = ? AND RegDate <= ? "
-                                           "AND (QDate IS NULL OR QDate > ?) AND (TDate IS NULL OR TDate <= ?)"),
-                            {cls, to, from, to});
-      const int a = s.Count(QStringLiteral("SELECT COUNT(*) FROM AbsentD a, Student s WHERE a.StuID = s.Code AND a.Class = ? "
-                                           "AND a.AbsType NOT IN ('L','W','K') AND a.AbsDate >= ? AND a.AbsDate <= ?"),
-                            {cls, from, to});
-      prev.expected += n * days;
-      prev.absent += a;
-      prev.present += n * days - a;
-    } else {
-      const Tally m = Walk(s, cal, cls, std::max(cal.st1, from), std::min(cal.en2, to), Roll(s, cls, from, true, to), work,
-                           nullptr, nullptr);
-      prev.expected += m.expected;
-      prev.absent += m.absent;
-      prev.present += m.present;
-    }
+    const Tally m = MonthTally(s, cal, cls, from, from.addMonths(1).addDays(-1), work);
+    prev.expected += m.expected;
+    prev.absent += m.absent;
+    prev.present += m.present;
   }
   std::array<std::array<QString, 32>, 100> marks;
   std::array<int, 32> absentByDay{};

@@ -171,7 +171,7 @@ inline void GenerateSchool(TdmMain& dm, int students) {
           if (p >= 5) continue;
           gen::Run(db,
                    QStringLiteral("INSERT INTO AbsentD (Class, AbsDate, ItemNo, StuID, AbsType) VALUES (?, ?, ?, ?, ?)"),
-                   {cls, d, ++item, id, p == 0 ? QStringLiteral("L") : p == 1 ? QStringLiteral("S") : QStringLiteral("A")});
+                   {cls, d, ++item, id, p == 0 ? QStringLiteral("L") : p == 1 ? QStringLiteral("S") : p == 2 ? QStringLiteral("K") : QStringLiteral("0")});
         }
       }
     }

@@ -52,6 +52,7 @@ class PrintWait {
       // Cancel too, when it disables the program's other windows.
       wait_ = std::make_unique<TfrmWaitDlg>(nullptr);
       wait_->SelectAnimation(TfrmWaitDlg::Animation::FindFile);
+      wait_->SetWaitText(QStringLiteral("Preparing the report's pages"));
       wait_->ShowCancel();
       wait_->show();
     }

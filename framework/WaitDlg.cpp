@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "platform/core/Errors.h"
 #include "platform/widgets/MsgDlg.h"
 #include "Translat.h"
 
@@ -41,6 +43,11 @@ TfrmWaitDlg::TfrmWaitDlg(QWidget* owner) : QDialog(owner) {
   imgAnimate = new QLabel(this);
   imgAnimate->setObjectName(QStringLiteral("imgAnimate"));
   imgAnimate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lblWhat = new QLabel(this);
+  lblWhat->setObjectName(QStringLiteral("lblWhat"));
+  lblWhat->setAlignment(Qt::AlignCenter);
+  lblWhat->setWordWrap(true);
+  lblWhat->hide();
   Animate1 = new QLabel(this);
   Animate1->setObjectName(QStringLiteral("Animate1"));
   Animate1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -55,6 +62,7 @@ TfrmWaitDlg::TfrmWaitDlg(QWidget* owner) : QDialog(owner) {
   connect(btnCancel, &QPushButton::clicked, this, &TfrmWaitDlg::btnCancelClick);
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(4, 4, 4, 4);
+  lay->addWidget(lblWhat);
   auto* picture = new QHBoxLayout;
   picture->addStretch();
   picture->addWidget(imgAnimate);
@@ -98,6 +106,8 @@ void TfrmWaitDlg::tick() {
 
 void TfrmWaitDlg::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  // Sized again once the window's texts are in the user's language.
+  if (!lblWhat->isHidden()) QTimer::singleShot(0, this, &TfrmWaitDlg::fitSize);
   tick();
   timer_->start();
 }
@@ -131,6 +141,33 @@ void TfrmWaitDlg::reject() {
   QDialog::reject();
 }
 
+void TfrmWaitDlg::SetWaitText(const QString& text) {
+  lblWhat->setText(text);
+  lblWhat->setVisible(!text.isEmpty());
+  fitSize();
+}
+
+void TfrmWaitDlg::fitSize() {
+  const int width = !lblWhat->isHidden() ? std::max(150, std::min(360, lblWhat->fontMetrics().horizontalAdvance(lblWhat->text()) + 24)) : 150;
+  int height = 80;
+  if (!lblWhat->isHidden()) height += lblWhat->heightForWidth(width - 8) + 4;
+  if (!btnCancel->isHidden()) height += btnCancel->sizeHint().height() + 4;
+  setFixedSize(width, height);
+  if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - QPoint(width / 2, height / 2));
+}
+
+void TfrmWaitDlg::Pulse() {
+  static QElapsedTimer clock;
+  if (!clock.isValid()) clock.start();
+  const qint64 now = clock.elapsed();
+  if (lastPulse_ < 0 || now - lastPulse_ >= 100) {
+    lastPulse_ = now;
+    if (!isVisible()) show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+  }
+  if (cancelled_) Abort();
+}
+
 void TfrmWaitDlg::ShowCancel() {
   if (!paBtns->layout()) {
     auto* row = new QHBoxLayout(paBtns);
@@ -141,5 +178,5 @@ void TfrmWaitDlg::ShowCancel() {
   }
   btnCancel->show();
   paBtns->show();
-  setFixedSize(150, 80 + btnCancel->sizeHint().height() + 4);
+  fitSize();
 }

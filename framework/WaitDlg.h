@@ -40,6 +40,12 @@ class TfrmWaitDlg : public QDialog {
   // tell: "none" and Rejected are both 0.)
   bool Cancelled() const { return cancelled_; }
   void reject() override;
+  // Says what the window waits for, on a line of its own above the animation.
+  void SetWaitText(const QString& text);
+  QLabel* lblWhat = nullptr;
+  // For work that runs on without an event loop: draws the window and hears Cancel at most every
+  // tenth of a second; throws EAbort (the silent stop) once Cancel was pressed.
+  void Pulse();
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -48,6 +54,7 @@ class TfrmWaitDlg : public QDialog {
 
  private:
   void enableOthers();
+  void fitSize();
   void tick();
   QPointer<QWidget> previousActive_;
   QList<QPointer<QWidget>> disabled_;
@@ -55,4 +62,5 @@ class TfrmWaitDlg : public QDialog {
   Animation animation_ = Animation::FindFolder;
   int frame_ = 0;
   bool cancelled_ = false;
+  qint64 lastPulse_ = -1;
 };

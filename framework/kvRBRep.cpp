@@ -25,6 +25,7 @@
 #include "SysFuc.h"
 #include "SysMems.h"
 #include "WaitDlg.h"
+#include "platform/db/StatementPulse.h"
 #include "kvCalendar.h"
 #include "platform/data/Dataset.h"
 #include "platform/db/Connection.h"
@@ -482,9 +483,16 @@ void TrepRbRep::closeEvent(QCloseEvent* e) {
 
 bool TrepRbRep::GatherReportData(const std::function<void()>& gather, Dataset* master) {
   // The wait window and the busy cursor are gone before any message.
+  // The wait window is drawn before the work starts and stays drawn while it runs; its Cancel
+  // stops the work between two statements (nothing is printed).
   const bool built = qv::widgets::Guarded([&] {
-    TfrmWaitDlg wait(this);
+    // A window of its own: as a child of this window it would be disabled with it, Cancel too.
+    TfrmWaitDlg wait(nullptr);
+    wait.SetWaitText(QStringLiteral("Gathering the report's data"));
+    wait.ShowCancel();
     wait.show();
+    wait.Pulse();
+    const StatementPulse pulse([&wait] { wait.Pulse(); });
     qv::widgets::BusyCursor busy;
     gather();
   });

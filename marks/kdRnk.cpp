@@ -1,5 +1,7 @@
 #include "kdRnk.h"
 
+#include <QElapsedTimer>
+
 #include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -12,6 +14,8 @@
 
 #include "framework/General.h"
 #include "framework/ProgressDlg.h"
+#include "platform/core/Errors.h"
+#include "platform/db/StatementPulse.h"
 #include "framework/kvMainDm.h"
 #include "marks/kdRnkDm.h"
 #include "platform/widgets/DataLink.h"
@@ -84,7 +88,18 @@ void TfrmRank::btnStartClick() {
     {
       QApplication::setOverrideCursor(Qt::WaitCursor);
       const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+      // The question's place is drawn again before the work starts; the progress window comes up
+      // at once and its Cancel stops the run between two statements (nothing is stored).
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
       TShowProgress shown(dm_->OnProgress, QStringLiteral("Process Student Ranking"));
+      const std::function<bool()> cancelled = shown.CancelCheck();
+      dm_->OnProgress(0, QStringLiteral("Preparing......"));
+      QElapsedTimer sinceLook;
+      const StatementPulse pulse([&] {
+        if (sinceLook.isValid() && sinceLook.elapsed() < 100) return;
+        sinceLook.start();
+        if (cancelled()) Abort();
+      });
       result = dm_->Run(year, standard);
     }
     ShowInfo(TdmRank::CompletionMessage(result));

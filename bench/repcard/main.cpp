@@ -230,7 +230,9 @@ int PrintSession(bench::TBenchSchool& school, TrepRepCrd& window, const QString&
       std::fprintf(stderr, "the cards of class %s could not be printed\n", qPrintable(cls));
       std::exit(1);
     }
-    std::printf("class %s: %d cards, %.0f ms (processor %.0f ms)\n", qPrintable(cls), pages, t.Ms, t.CpuMs);
+    const int pupils = school.Db().ReadScalar(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Class = ? AND QDate IS NULL"), {cls}).toInt();
+    std::printf("class %s: %d pupils' cards on %d pages, %.0f ms (processor %.0f ms)\n", qPrintable(cls), pupils, pages, t.Ms,
+                t.CpuMs);
     std::fflush(stdout);
     return t;
   };

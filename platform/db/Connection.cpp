@@ -1,4 +1,5 @@
 #include "Connection.h"
+#include "StatementPulse.h"
 
 #include <ibase.h>
 
@@ -163,6 +164,7 @@ void DbConnection::EnsureConnected() {
 
 // Statements run on an open connection; after a loss the next one opens it again.
 void DbConnection::Require() {
+  StatementPulse::Beat();
   if (Connected()) return;
   if (!lost_) throw EDatabaseError(QStringLiteral("Database not connected"));
   EnsureConnected();

@@ -1,4 +1,5 @@
 #include "KeptQuery.h"
+#include "StatementPulse.h"
 
 #include <QSqlError>
 #include <map>
@@ -39,6 +40,7 @@ DbQuery::~DbQuery() {
 
 DbQuery Query(DbConnection& db, const QString& sql, const QVariantList& params) {
   if (!db.InTransaction()) return DbQuery(std::make_shared<QSqlQuery>(db.Execute(sql, params)), nullptr);
+  StatementPulse::Beat();
   KeptQueries& cache = KeptQueries::Of(db);
   if (cache.epoch != db.StatementEpoch()) {
     // The connection let its statements go (a structure change, a new transaction): these too.

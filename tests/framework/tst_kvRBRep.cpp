@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
@@ -139,6 +140,8 @@ class tst_kvRBRep : public QObject {
   void userListingData();
   void gatherFailsOrCancels_data();
   void gatherFailsOrCancels();
+  void gatherWaitSaysWhatAndHearsCancel_data() { qvtest::AddDbModes(); }
+  void gatherWaitSaysWhatAndHearsCancel();
   void reportFunctions();
   void replicateIsBounded();
   void printDialogSwitch();
@@ -287,7 +290,8 @@ void tst_kvRBRep::cancelEndsThePrint() {
   QObject::connect(&clerk, &QTimer::timeout, [&] {
     for (QWidget* top : QApplication::topLevelWidgets())
       if (auto* wait = qobject_cast<TfrmWaitDlg*>(top);
-          wait && wait->isVisible() && wait->btnCancel->isVisible() && wait->btnCancel->isEnabled()) {
+          wait && wait->isVisible() && wait->btnCancel->isVisible() && wait->btnCancel->isEnabled() &&
+          wait->lblWhat->text() == u"Preparing the report's pages") {
         ++waits;
         if (!press) continue;
         wait->btnCancel->click();
@@ -672,6 +676,51 @@ void tst_kvRBRep::gatherFailsOrCancels() {
   QCOMPARE(msgs.others, others);
   QVERIFY(!QApplication::overrideCursor());
   QVERIFY(w.findChildren<TfrmWaitDlg*>().isEmpty());
+}
+
+// A long gathering of statements shows its wait window, saying what it waits for, before the
+// work starts and keeps it drawn; Cancel stops the work between two statements, silently, and
+// the window is enabled again.
+void tst_kvRBRep::gatherWaitSaysWhatAndHearsCancel() {
+  QV_REPORT_SCHOOL(s);
+  DbConnection& db = *s.conn;
+  qvtest::TestSysMem sysmem;
+  qvtest::MessageRecorder msgs;
+  TrepGather w;
+  w.show();
+  msgs.errors.clear();
+  msgs.others.clear();
+  QString said;
+  int statements = 0;
+  QTimer clerk;
+  clerk.setInterval(20);
+  QObject::connect(&clerk, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* wait = qobject_cast<TfrmWaitDlg*>(top); wait && wait->isVisible() && wait->btnCancel->isEnabled()) {
+        said = wait->lblWhat->text();
+        // The clerk waits a moment, as one would, before giving up.
+        if (statements > 50) wait->btnCancel->click();
+      }
+  });
+  clerk.start();
+  QElapsedTimer time;
+  time.start();
+  const bool ok = w.GatherReportData(
+      [&] {
+        // Work that would run for a minute, statement after statement.
+        while (time.elapsed() < 60000) {
+          (void)db.Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS"));
+          ++statements;
+        }
+      },
+      nullptr);
+  clerk.stop();
+  QVERIFY(!ok);
+  QVERIFY2(time.elapsed() < 30000, "Cancel did not stop the work");
+  QCOMPARE(said, QStringLiteral("Gathering the report's data"));
+  QVERIFY2(msgs.errors.isEmpty() && msgs.others.isEmpty(), qPrintable((msgs.errors + msgs.others).join(u'\n')));
+  QVERIFY(w.isEnabled());
+  for (QWidget* top : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<TfrmWaitDlg*>(top));
 }
 
 void tst_kvRBRep::reportFunctions() {

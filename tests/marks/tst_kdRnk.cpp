@@ -7,6 +7,9 @@
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
+
+#include "framework/ProgressDlg.h"
 #include <memory>
 
 #include "framework/FormFuc.h"
@@ -161,6 +164,32 @@ class tst_kdRnk : public QObject {
                                         QStringLiteral("Ranking Process Completed.")}));
     QCOMPARE(Count(db(), QStringLiteral("StuRank1")), 6);
     QCOMPARE(db().Scalar(QStringLiteral("SELECT StdRank FROM StuRank1 WHERE StuID='S4B1'")).toInt(), 1);
+  }
+
+  // The progress window is up as soon as the question is answered, and its Cancel stops the run:
+  // nothing is stored and no completion is announced.
+  void cancelStopsTheRun() {
+    db().ExecuteNonQuery(QStringLiteral("DELETE FROM StuRank1"));
+    auto w = open();
+    w->spnYear->setValue(2026);
+    w->spnStd->setValue(4);
+    msgs().Texts.clear();
+    int presses = 0;
+    QTimer clerk;
+    clerk.setInterval(0);
+    QObject::connect(&clerk, &QTimer::timeout, [&] {
+      if (TfrmProgress* p = TProgressDlg::Current(); p && p->isVisible() && p->btnCancel->isVisible()) {
+        p->btnCancel->click();
+        ++presses;
+      }
+    });
+    clerk.start();
+    w->btnStart->click();
+    clerk.stop();
+    QCOMPARE(presses, 1);
+    QCOMPARE(msgs().Texts, QStringList{QStringLiteral("Process Student Ranking for Standard 4 ?")});
+    QCOMPARE(Count(db(), QStringLiteral("StuRank1")), 0);
+    QVERIFY(!TProgressDlg::Current());
   }
 
   // The edit window over the ranking window's module: the class the main class table stands on,
