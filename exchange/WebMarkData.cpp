@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "framework/SqlFuc.h"
@@ -107,10 +108,11 @@ TWebImportResult TWebMarkImport::ImportMarks(const TWebImportCriteria& c) {
       "SELECT ItemNo, StuID, Mark, Grade FROM MarkShD WHERE Class = ? AND TestYear = ? AND TestNo = ? AND Subject = ?");
   const QString closed = QStringLiteral("SELECT COUNT(*) FROM TestFile WHERE Closed = 1 AND Standard = ? AND TestNo = ?");
   const QHash<QString, int> lengths = TextColumnLengths(local_, QStringLiteral("MarkShD"));
-  QSet<QString> students;
+  // The school's students and their classes.
+  QHash<QString, QString> students;
   {
-    QSqlQuery q = local_.Execute(QStringLiteral("SELECT Code FROM Student"));
-    while (q.next()) students.insert(q.value(0).toString());
+    QSqlQuery q = local_.Execute(QStringLiteral("SELECT Code, Class FROM Student"));
+    while (q.next()) students.insert(q.value(0).toString(), q.value(1).toString().trimmed());
   }
   QHash<QString, TStandardSettings> standards;
   for (qsizetype k = 0; k < classes.size(); ++k) {
@@ -140,10 +142,11 @@ TWebImportResult TWebMarkImport::ImportMarks(const TWebImportCriteria& c) {
       struct Taken {
         QVariant ItemNo;
         QString StuID, Grade;
-        double Mark;
+        std::optional<double> Mark;  // none: the remote row holds no mark
       };
       QList<Taken> taken;
-      QStringList refusedStudents;
+      // The students whose stored line stays: refused, or named by a row without mark or grade.
+      QStringList keptStudents;
       QSet<QString> seen;
       for (qsizetype i = from; i < to; ++i) {
         const TRow& r = cls.Rows[i];
@@ -159,59 +162,82 @@ TWebImportResult TWebMarkImport::ImportMarks(const TWebImportCriteria& c) {
             refuse(RemoteTooLong(QStringLiteral("MarkShD"), QLatin1String(column), value.size(), keep));
         if (stu.contains(QChar(0))) refuse(QStringLiteral("the student ID holds a NUL character !"));
         else if (!students.contains(stu)) refuse(QStringLiteral("Student ID Not Found !"));
+        else if (const QString in = students.value(stu); in != cls.Class.trimmed())
+          refuse(QStringLiteral("the student is not in Class ") + Shown(cls.Class) +
+                 (in.isEmpty() ? QStringLiteral(" (he is in no class) !") : QStringLiteral(" (he is in Class ") + in + QStringLiteral(") !")));
         else if (seen.contains(stu)) refuse(QStringLiteral("the student is on the sheet more than once !"));
         seen.insert(stu);
-        double mark = 0;
+        // An empty remote mark is no mark.
+        std::optional<double> mark;
         if (const QVariant& v = r[4]; !v.isNull()) {
           if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
             const QString text = v.toString().trimmed();
-            bool ok = text.isEmpty();
-            if (!ok) mark = text.toDouble(&ok);
-            if (!ok && std::isfinite(mark)) mark = std::numeric_limits<double>::quiet_NaN();
+            if (!text.isEmpty()) {
+              bool ok = false;
+              mark = text.toDouble(&ok);
+              if (!ok && std::isfinite(*mark)) mark = std::numeric_limits<double>::quiet_NaN();
+            }
           } else {
             mark = v.toDouble();
           }
         }
-        if (const QString fault = MarkRangeFault(type, subject, mark); !fault.isEmpty()) refuse(fault);
+        const QString grade = r[5].toString().trimmed() == u"T" ? QString() : r[5].toString().trimmed();
+        if (mark)
+          if (const QString fault = MarkRangeFault(type, subject, *mark); !fault.isEmpty()) refuse(fault);
+        if (subj && IsGradeSubjectType(type))
+          for (const QString& fault : GradeLineFaults(mark, grade)) refuse(fault);
         if (!why.isEmpty()) {
-          result.Refused << QStringLiteral("Class %1; Subject %2; Test# %3; Student ID %4; Mark %5: %6")
-                                .arg(Shown(cls.Class), Shown(subject), QString::number(c.TestNo), Shown(stu), MarkText(r[4]), why);
-          refusedStudents << stu;
+          result.Refused << QStringLiteral("Class %1; Subject %2; Test# %3; Student ID %4; Mark %5%6: %7")
+                                .arg(Shown(cls.Class), Shown(subject), QString::number(c.TestNo), Shown(stu), MarkText(r[4]),
+                                     r[5].toString().isEmpty() ? QString() : QStringLiteral("; Grade \"") + Shown(r[5].toString()) + u'"',
+                                     why);
+          keptStudents << stu;
           continue;
         }
-        const QString grade = r[5].toString() == u"T" ? QString() : r[5].toString();
+        if (!mark && grade.isEmpty()) {  // nothing given: the student keeps his line
+          ++result.Kept;
+          keptStudents << stu;
+          continue;
+        }
         taken << Taken{r[2], stu, grade, mark};
       }
       from = to;
       if (taken.isEmpty()) continue;  // nothing of the sheet can be taken: it stays as it was
-      // A refused student keeps the line the school had for him, under its number when no taken
-      // row has it, else under the next free one.
-      QList<Taken> kept;
-      QSqlQuery q = refusedStudents.isEmpty() ? QSqlQuery() : local_.Execute(localRows, {cls.Class, c.Year, c.TestNo, subject});
-      while (!refusedStudents.isEmpty() && q.next()) {
-        const QString stu = q.value(1).toString();
-        // A student refused once and taken once (on the sheet twice) has his taken line.
-        if (!refusedStudents.contains(stu) ||
-            std::any_of(taken.cbegin(), taken.cend(), [&stu](const Taken& t) { return t.StuID == stu; }))
-          continue;
-        refusedStudents.removeAll(stu);
-        kept << Taken{q.value(0), stu, q.value(3).toString(), q.value(2).toDouble()};
-        if (q.value(2).isNull()) kept.last().Mark = std::numeric_limits<double>::quiet_NaN();
+      // The stored lines: a kept student's stays, under its number when no taken row has it, else
+      // under the next free one; a taken row without a mark keeps the stored mark (the absent
+      // mark -1 when the student had no line).
+      struct Stored {
+        QVariant ItemNo, Mark;
+        QString Grade;
+      };
+      QHash<QString, Stored> stored;
+      {
+        QSqlQuery q = local_.Execute(localRows, {cls.Class, c.Year, c.TestNo, subject});
+        while (q.next())
+          if (const QString stu = q.value(1).toString(); !stored.contains(stu))
+            stored.insert(stu, Stored{q.value(0), q.value(2), q.value(3).toString()});
       }
-      q = QSqlQuery();
+      QSet<QString> takenStudents;
+      for (const Taken& t : taken) takenStudents.insert(t.StuID);
       local_.ExecutePrepared(delRows, {cls.Class, c.Year, c.TestNo, subject});
       local_.ExecutePrepared(delHead, {cls.Class, c.Year, c.TestNo, subject});
       local_.ExecutePrepared(insHead, {cls.Class, subject, c.Year, c.TestNo});
       TItemNumbers items;
       for (const Taken& t : taken) {
-        local_.ExecutePrepared(insRow, {cls.Class, subject, c.Year, c.TestNo, t.ItemNo, t.StuID, t.Mark, t.Grade});
+        QVariant mark = t.Mark ? QVariant(*t.Mark) : QVariant(-1.0);
+        if (!t.Mark && stored.contains(t.StuID)) mark = stored.value(t.StuID).Mark;
+        local_.ExecutePrepared(insRow, {cls.Class, subject, c.Year, c.TestNo, t.ItemNo, t.StuID, mark, t.Grade});
         items.Take(t.ItemNo.toInt());
         ++result.Stored;
       }
-      for (Taken& t : kept) {
-        const int item = items.Keep(t.ItemNo.toInt());
-        local_.ExecutePrepared(insRow, {cls.Class, subject, c.Year, c.TestNo, item, t.StuID,
-                                        std::isnan(t.Mark) ? QVariant(QMetaType(QMetaType::Double)) : QVariant(t.Mark), t.Grade});
+      QSet<QString> keptDone;
+      for (const QString& stu : keptStudents) {
+        // A student refused once and taken once (on the sheet twice) has his taken line.
+        if (takenStudents.contains(stu) || keptDone.contains(stu) || !stored.contains(stu)) continue;
+        keptDone.insert(stu);
+        const Stored& line = stored.value(stu);
+        local_.ExecutePrepared(insRow, {cls.Class, subject, c.Year, c.TestNo, items.Keep(line.ItemNo.toInt()), stu,
+                                        line.Mark.isNull() ? QVariant(QMetaType(QMetaType::Double)) : line.Mark, line.Grade});
       }
     }
     trx.Commit();
@@ -249,14 +275,25 @@ TWebImportResult TWebMarkImport::ImportSheets(TWebSheetKind kind, const TWebImpo
                               data.split(QStringLiteral(", "));
   const QString localRows =
       QStringLiteral("SELECT ItemNo, StuID, %1 FROM %2%3 ORDER BY ItemNo").arg(data, detail, key);
+  QSet<QString> students, codes;
+  {
+    QSqlQuery q = local_.Execute(QStringLiteral("SELECT Code FROM Student"));
+    while (q.next()) students.insert(q.value(0).toString());
+    if (!growth) {
+      q = local_.Execute(QStringLiteral("SELECT Code FROM Comen"));
+      while (q.next()) codes.insert(q.value(0).toString().trimmed());
+    }
+  }
   for (qsizetype k = 0; k < classes.size(); ++k) {
     const TClassRows& cls = classes[k];
     if (OnProgress) OnProgress(QStringLiteral("Class ID: ") + cls.Class, int(k * 100 / classes.size()));
     // A row the school cannot keep as it stands is left out and named: a text longer than the
-    // school's field keeps, a student ID holding a NUL, a height or weight that is no number of
-    // zero or more ("nan", "inf" or a word from a damaged remote database).
+    // school's field keeps, a student ID holding a NUL, a student the school does not have or one
+    // on the sheet already, a height or weight that is no number of zero or more ("nan", "inf" or
+    // a word from a damaged remote database) or none a child can measure, a comment code the
+    // comment table does not hold.
     QList<const TRow*> taken;
-    QSet<QString> refusedStudents;
+    QSet<QString> refusedStudents, seen;
     for (const TRow& r : cls.Rows) {
       QString why;
       for (qsizetype i = 0; i < r.size() && why.isEmpty(); ++i) {
@@ -267,6 +304,9 @@ TWebImportResult TWebMarkImport::ImportSheets(TWebSheetKind kind, const TWebImpo
                 RemoteTooLong(detail, columns[i], r[i].toString().size(), keep);
       }
       if (why.isEmpty() && r[2].toString().contains(QChar(0))) why = QStringLiteral("the student ID holds a NUL character !");
+      if (why.isEmpty() && !students.contains(r[2].toString())) why = QStringLiteral("Student ID Not Found !");
+      if (why.isEmpty() && seen.contains(r[2].toString())) why = QStringLiteral("the student is on the sheet more than once !");
+      seen.insert(r[2].toString());
       for (int i = 0; growth && i < dataCount && why.isEmpty(); ++i) {
         const QVariant& v = r[3 + i];
         if (v.isNull()) continue;
@@ -274,9 +314,20 @@ TWebImportResult TWebMarkImport::ImportSheets(TWebSheetKind kind, const TWebImpo
         const double d = v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray
                              ? v.toString().trimmed().toDouble(&ok)
                              : v.toDouble(&ok);
-        if (!ok || !std::isfinite(d) || d < 0)
+        if (!ok || !std::isfinite(d) || d < 0) {
           why = columns[3 + i] + u' ' + MarkText(v) + QStringLiteral(": not a number of zero or more !");
+        } else if (const double low = i == 0 ? kHeightMin : kWeightMin, high = i == 0 ? kHeightMax : kWeightMax;
+                   d != 0 && (d < low || d > high)) {
+          why = columns[3 + i] + u' ' + MarkText(v) +
+                QStringLiteral(": not a %1 a child can measure (0 when not measured, else %2 to %3 %4) !")
+                    .arg(i == 0 ? QStringLiteral("height") : QStringLiteral("weight"), QString::number(low), QString::number(high),
+                         i == 0 ? QStringLiteral("cm") : QStringLiteral("kg"));
+        }
       }
+      for (int i = 0; !growth && i < 3 && why.isEmpty(); ++i)
+        if (const QString code = r[3 + i].toString().trimmed(); !code.isEmpty() && !codes.contains(code))
+          why = columns[3 + i] + QStringLiteral(" \"") + Shown(r[3 + i].toString()) +
+                QStringLiteral("\": the comment code is not in the comment table !");
       if (why.isEmpty()) {
         taken << &r;
         continue;
@@ -288,7 +339,8 @@ TWebImportResult TWebMarkImport::ImportSheets(TWebSheetKind kind, const TWebImpo
     if (taken.isEmpty()) continue;  // nothing of the class can be taken: its sheet stays as it was
     TransactionGuard trx(local_);
     // A refused student keeps the line the school had for him (when no taken row is his), under
-    // its number when no taken row has it, else under the next free one.
+    // its number when no taken row has it, else under the next free one; on a comment sheet so
+    // does every student the remote sheet does not name.
     QSet<QString> takenStudents;
     TItemNumbers items;
     for (const TRow* r : taken) {
@@ -296,12 +348,12 @@ TWebImportResult TWebMarkImport::ImportSheets(TWebSheetKind kind, const TWebImpo
       items.Take((*r)[1].toInt());
     }
     QList<TRow> kept;
-    if (!refusedStudents.isEmpty()) {
+    if (!refusedStudents.isEmpty() || !growth) {
       QSqlQuery q = local_.Execute(localRows, {cls.Class, c.Year, c.TestNo});
       while (q.next()) {
         const QString stu = q.value(1).toString();
-        if (!refusedStudents.contains(stu) || takenStudents.contains(stu)) continue;
-        refusedStudents.remove(stu);
+        if (takenStudents.contains(stu) || (growth && !refusedStudents.contains(stu))) continue;
+        takenStudents.insert(stu);  // one line a student
         TRow row;
         for (int i = 0; i < 2 + dataCount; ++i) row << q.value(i);
         kept << row;

@@ -141,6 +141,12 @@ void TfrmWebMark::btnImpMarkClick() {
 // shows its first lines; the box's details hold it whole.
 QString TfrmWebMark::Summary(const QString& what, const TWebImportResult& r) {
   QString text = QStringLiteral("\n%1 stored: %2. Rows refused: %3").arg(what).arg(r.Stored).arg(r.Refused.size());
+  if (r.Kept > 0)
+    text = QStringLiteral("\n%1 stored: %2. Rows without a mark or grade: %3 (each student keeps what the school had). Rows refused: %4")
+               .arg(what)
+               .arg(r.Stored)
+               .arg(r.Kept)
+               .arg(r.Refused.size());
   if (r.Refused.isEmpty()) return text + u'.';
   text += QStringLiteral(" (the remote results database holds them; a refused student keeps what the school had for him):");
   constexpr int kShown = 25;

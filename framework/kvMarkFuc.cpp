@@ -370,3 +370,16 @@ QString MarkRangeFault(const QString& subType, const QString& subject, double ma
   if (subject.trimmed() == QLatin1String("HADIR") || (mark >= -1 && mark <= 100)) return {};
   return QStringLiteral("Marks should be in the range from -1 to 100 only !");
 }
+
+bool IsGradeSubjectType(const QString& subType) {
+  const QString t = subType.trimmed().toUpper();
+  return t != QLatin1String("M") && t != QLatin1String("T");
+}
+
+QStringList GradeLineFaults(const std::optional<double>& mark, const QString& grade) {
+  QStringList faults;
+  if (mark && *mark != 0 && *mark != -1) faults << QStringLiteral("The subject should not have Mark !");
+  if (!grade.isEmpty() && !(grade.size() == 1 && QStringLiteral("ABCDEF").contains(grade)))
+    faults << QStringLiteral("Grade should be A, B, C, D, E or F only !");
+  return faults;
+}

@@ -5,6 +5,7 @@
 // programme's reward level. Every module computes a mark through these.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -111,6 +112,14 @@ int NilamLevelByMarks(DbConnection& db, const QString& table, int marks, const Q
 // "HADIR" (days present). Empty when the mark may be stored, else why not, in the mark entry's
 // words.
 QString MarkRangeFault(const QString& subType, const QString& subject, double mark);
+
+// A subject whose type (StdSubj.SubType) is neither "M" (marks) nor "T" (TP levels) is assessed
+// by a grade letter.
+bool IsGradeSubjectType(const QString& subType);
+// What a line of a grade subject may hold: a grade "A" to "F" (capitals, as the grade table of
+// the mark entry) or none, and a mark of 0 or -1 (absent) or none. Empty when the line may be
+// stored, else each fault in the mark entry's words.
+QStringList GradeLineFaults(const std::optional<double>& mark, const QString& grade);
 
 // ---- Ranking tables (StuRank1-3, StuTsRnk1-6)
 

@@ -159,10 +159,10 @@ class tst_WebMarkData : public QObject {
     QVERIFY2(remote.Make(), qPrintable(qvtest::FbTestDb::SkipReason()));
     DbConnection& local = *school.main->db;
     for (const char* t : {"MarkSh", "MarkShD", "ImportLog", "TestFile"}) local.ExecuteNonQuery(QStringLiteral("DELETE FROM ") + t);
-    // The students the remote sheets name.
-    for (const char* stu : {"S01", "S02", "S11", "S41", "S31", "S32"})
+    // The students the remote sheets name, in their classes.
+    for (const auto& [stu, cls] : {std::pair{"S01", "3A"}, {"S02", "3A"}, {"S11", "3B"}, {"S41", "4A"}, {"S31", "3C"}, {"S32", "3C"}})
       local.ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Class, Sex, SeqNo, GYear) VALUES (?, ?, ?, 'M', 1, 0)"),
-                            {stu, stu, "3A"});
+                            {stu, stu, cls});
     remote.Mark("3A", "BM", 1, "S01", 80, "T");
     remote.Mark("3A", "BM", 2, "S02", QVariant(QMetaType(QMetaType::Double)), "A");
     remote.Mark("3A", "BI", 1, "S01", 55.5, "B");
@@ -188,7 +188,7 @@ class tst_WebMarkData : public QObject {
     QCOMPARE(statuses.mid(0, 3), (QStringList{"Class ID: 3A", "Class ID: 3B", "Class ID: 4A"}));
     const QString sheet = QStringLiteral(
         "SELECT Class, Subject, ItemNo, StuID, Mark, Grade FROM MarkShD WHERE TestYear = 2025 AND TestNo = 1 ORDER BY Class, Subject, ItemNo");
-    QCOMPARE(Rows(local, sheet), (QStringList{"3A:BI:1:S01:55.5:B", "3A:BM:1:S01:80:", "3A:BM:2:S02:0:A", "3A:PJ:9:S03:1:E",
+    QCOMPARE(Rows(local, sheet), (QStringList{"3A:BI:1:S01:55.5:B", "3A:BM:1:S01:80:", "3A:BM:2:S02:-1:A", "3A:PJ:9:S03:1:E",
                                               "3B:BM:9:S12:1:E"}));
     QCOMPARE(Rows(local, QStringLiteral("SELECT Class, Subject FROM MarkSh ORDER BY Class, Subject")),
              (QStringList{"3A:BI", "3A:BM", "3A:PJ", "3B:BM"}));
@@ -213,8 +213,12 @@ class tst_WebMarkData : public QObject {
     Remote remote;
     QVERIFY2(remote.Make(), qPrintable(qvtest::FbTestDb::SkipReason()));
     DbConnection& local = *school.main->db;
-    for (const char* t : {"StuGrow", "StuGrowD", "StuCome", "StuComeD", "ImportLog"})
+    for (const char* t : {"StuGrow", "StuGrowD", "StuCome", "StuComeD", "ImportLog", "Comen"})
       local.ExecuteNonQuery(QStringLiteral("DELETE FROM ") + t);
+    for (const auto& [stu, cls] : {std::pair{"S01", "3A"}, {"S02", "3A"}, {"S11", "3B"}})
+      local.ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Class, Sex, SeqNo, GYear) VALUES (?, ?, ?, 'M', 1, 0)"),
+                            {stu, stu, cls});
+    local.ExecuteNonQuery(QStringLiteral("INSERT INTO Comen (Code, CDesc, MDesc) VALUES ('C01', 'x', 'x')"));
     DbConnection& r = remote.db->Db();
     r.ExecuteNonQuery(QStringLiteral("INSERT INTO StuGrowD VALUES ('3A', 2025, 1, 1, 'S01', 120.5, 25)"));
     r.ExecuteNonQuery(QStringLiteral("INSERT INTO StuGrowD VALUES ('3A', 2025, 1, 2, 'S02', 0, 0)"));
@@ -237,6 +241,92 @@ class tst_WebMarkData : public QObject {
     imp.ImportSheets(TWebSheetKind::Growth, Range("3A", "3A"));
     QCOMPARE(Rows(local, QStringLiteral("SELECT Class, Subject, TestYear, TestNo, Import_By FROM ImportLog ORDER BY Subject, Class")),
              (QStringList{"3B:CMT:2025:1:T01", "3A:H/W:2025:1:T01", "3A:H/W:2025:1:T01"}));
+  }
+
+  // The edges of what a child can measure, one student a case on one remote sheet: 0 is "not
+  // measured"; 40 to 200 cm and 5 to 150 kg are taken, a hair beyond is refused.
+  void heightAndWeightBounds() {
+    qvtest::School school;
+    QVERIFY2(school.Create(QStringLiteral("webbounds.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    Remote remote;
+    QVERIFY2(remote.Make(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    DbConnection& local = *school.main->db;
+    for (const char* t : {"StuGrow", "StuGrowD", "ImportLog", "Student"}) local.ExecuteNonQuery(QStringLiteral("DELETE FROM ") + t);
+    struct Case {
+      double Height, Weight;
+      bool Taken;
+    };
+    const QList<Case> cases{{0, 0, true},          {40, 5, true},       {200, 150, true},    {39.9, 20, false},
+                            {200.1, 20, false},    {120, 4.9, false},   {120, 150.1, false}, {1.2, 25, false},
+                            {120, 25000, false},   {1200, 25, false},   {132.5, 31.25, true}};
+    QStringList expected;
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+      const QString stu = QStringLiteral("S%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+      local.ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Class, Sex, SeqNo, GYear) VALUES (?, ?, '3A', 'M', ?, 0)"),
+                            {stu, stu, int(i + 1)});
+      remote.db->Db().ExecuteNonQuery(QStringLiteral("INSERT INTO StuGrowD VALUES ('3A', 2025, 1, ?, ?, ?, ?)"),
+                                      {int(i + 1), stu, cases[i].Height, cases[i].Weight});
+      if (cases[i].Taken) expected << stu;
+    }
+    TWebMarkImport imp(local, remote.db->Db(), qvtest::SupervisorSession(QStringLiteral("SUP")));
+    const TWebImportResult r = imp.ImportSheets(TWebSheetKind::Growth, Range("3A", "3A"));
+    QCOMPARE(Rows(local, QStringLiteral("SELECT StuID FROM StuGrowD ORDER BY ItemNo")), expected);
+    QCOMPARE(r.Refused.size(), cases.size() - expected.size());
+    for (const QString& line : r.Refused) QVERIFY2(line.contains(QStringLiteral("a child can measure")), qPrintable(line));
+  }
+
+  // The lines of a grade subject (PM, type "G") and of a mark subject (BM), one student a case
+  // on one remote sheet: a grade "A" to "F" with the mark 0, -1 or none is taken; a lower-case or
+  // other letter, and a mark other than 0 or -1, are refused; a mark subject's range holds.
+  void gradeSubjectLines() {
+    qvtest::School school;
+    QVERIFY2(school.Create(QStringLiteral("webgrade.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    Remote remote;
+    QVERIFY2(remote.Make(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    DbConnection& local = *school.main->db;
+    for (const char* t : {"MarkSh", "MarkShD", "ImportLog", "TestFile", "Student", "StdSubj"})
+      local.ExecuteNonQuery(QStringLiteral("DELETE FROM ") + t);
+    local.ExecuteNonQuery(QStringLiteral("INSERT INTO StdSubj (Standard, Subject, SubType, Calc) VALUES ('3', 'PM', 'G', 0)"));
+    local.ExecuteNonQuery(QStringLiteral("INSERT INTO StdSubj (Standard, Subject, SubType, Calc) VALUES ('3', 'BM', 'M', 1)"));
+    struct Case {
+      const char* Subject;
+      QVariant Mark;
+      const char* Grade;
+      const char* Stored;  // the line stored, or the refusal
+    };
+    const QVariant none(QMetaType(QMetaType::Double));
+    const QList<Case> cases{{"PM", 0, "A", "0:A"},
+                            {"PM", -1, "F", "-1:F"},
+                            {"PM", none, "C", "-1:C"},
+                            {"PM", 0, "", "0:"},
+                            {"PM", none, "a", "Grade should be A, B, C, D, E or F only !"},
+                            {"PM", none, "Z", "Grade should be A, B, C, D, E or F only !"},
+                            {"PM", none, "G", "Grade should be A, B, C, D, E or F only !"},
+                            {"PM", 57, "A", "The subject should not have Mark !"},
+                            {"PM", 1, "", "The subject should not have Mark !"},
+                            {"PM", 101, "B", "Marks should be in the range from -1 to 100 only !"},
+                            {"BM", 100, "", "100:"},
+                            {"BM", none, "", "(kept)"},
+                            {"BM", 100.5, "", "Marks should be in the range from -1 to 100 only !"}};
+    QStringList expected, refusals;
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+      const QString stu = QStringLiteral("S%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+      local.ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Class, Sex, SeqNo, GYear) VALUES (?, ?, '3A', 'M', ?, 0)"),
+                            {stu, stu, int(i + 1)});
+      remote.Mark("3A", cases[i].Subject, int(i + 1), qPrintable(stu), cases[i].Mark, cases[i].Grade);
+      const QString stored = QLatin1String(cases[i].Stored);
+      if (stored.endsWith(u'!')) refusals << stu + u' ' + stored;
+      else if (stored != u"(kept)") expected << QLatin1String(cases[i].Subject) + u':' + stu + u':' + stored;
+    }
+    TWebMarkImport imp(local, remote.db->Db(), qvtest::SupervisorSession(QStringLiteral("SUP")));
+    const TWebImportResult r = imp.ImportMarks(Range("3A", "3A"));
+    QCOMPARE(Rows(local, QStringLiteral("SELECT Subject, StuID, Mark, Grade FROM MarkShD ORDER BY StuID")), expected);
+    QStringList refused;
+    for (const QString& line : r.Refused)
+      refused << line.section(QStringLiteral("Student ID "), 1).section(u';', 0, 0) + u' ' + line.section(QStringLiteral(": "), -1);
+    refused.sort();
+    QCOMPARE(refused, refusals);
+    QCOMPARE(r.Kept, 1);
   }
 };
 

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSpinBox>
 #include <QTest>
 
@@ -20,6 +21,64 @@
 #include "tests/support/FbTestDb.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
+
+namespace {
+// The remote database of school "R202" made with the statements given, set up in the installation
+// settings as the window reads them.
+std::unique_ptr<qvtest::FbTestDb> MakeRemote(const QList<std::pair<QString, QVariantList>>& statements) {
+  auto remote = qvtest::FbTestDb::Create(qvtest::FbTestDb::Mode::Embedded, QStringLiteral("R202.fdb"));
+  if (!remote) return remote;
+  {
+    auto r = remote->Connect();
+    for (const auto& [sql, params] : statements) r->ExecuteNonQuery(sql, params);
+    r->Disconnect();
+  }
+  qv::settings::IniFile ini;
+  ini.WriteString(QStringLiteral("Remote Results"), QStringLiteral("Folder"), remote->Folder());
+  ini.WriteString(QStringLiteral("Remote Results"), QStringLiteral("User"), remote->User());
+  ini.WriteString(QStringLiteral("Remote Results"), QStringLiteral("Password"), ScramblePassword(remote->Password()));
+  return remote;
+}
+
+// A school of classes 4A and 5A: S001-S006 in 4A, S501 in 5A; MATH a mark subject and PM a grade
+// subject of standard 4; test 1 open; the comment codes C01, C02, C09. The window's session is a
+// supervisor's, its work date in 2025, the school code R202.
+void FillSchool(qvtest::School& school) {
+  TdmMain& main = *school.main;
+  DbConnection& local = *main.db;
+  for (const char* t : {"Class", "Student", "StdSubj", "TestFile", "MarkSh", "MarkShD", "StuCome", "StuComeD", "StuGrow",
+                        "StuGrowD", "ImportLog", "Comen"})
+    local.ExecuteNonQuery(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+  local.ExecuteNonQuery(QStringLiteral("INSERT INTO Class (Code, CDesc) VALUES ('4A', 'Empat')"));
+  local.ExecuteNonQuery(QStringLiteral("INSERT INTO Class (Code, CDesc) VALUES ('5A', 'Lima')"));
+  for (int i = 1; i <= 6; ++i)
+    local.ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Class, Sex, SeqNo, GYear) VALUES (?, ?, '4A', 'M', ?, 0)"),
+                          {QStringLiteral("S00%1").arg(i), QStringLiteral("Murid %1").arg(i), i});
+  local.ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Class, Sex, SeqNo, GYear) VALUES ('S501', 'Murid Lima', '5A', 'F', 1, 0)"));
+  local.ExecuteNonQuery(QStringLiteral("INSERT INTO StdSubj (Standard, Subject, SubType, Calc) VALUES ('4', 'MATH', 'M', 1)"));
+  local.ExecuteNonQuery(QStringLiteral("INSERT INTO StdSubj (Standard, Subject, SubType, Calc) VALUES ('4', 'PM', 'G', 0)"));
+  local.ExecuteNonQuery(QStringLiteral("INSERT INTO TestFile (Standard, TestNo, TDesc, Closed) VALUES ('4', 1, 'T1', 0)"));
+  for (const char* code : {"C01", "C02", "C09"})
+    local.ExecuteNonQuery(QStringLiteral("INSERT INTO Comen (Code, CDesc, MDesc) VALUES (?, 'x', 'x')"), {QLatin1String(code)});
+  SysMem->CompanyInfo.ROC_No = QStringLiteral("R202");
+  main.Session.WorkDate = QDate(2025, 3, 1);
+  main.Session.UserCode = QStringLiteral("SUP");
+  main.Session.Supervisor = true;
+}
+
+QStringList Lines(DbConnection& db, const QString& sql) {
+  QStringList out;
+  QSqlQuery q = db.Execute(sql);
+  while (q.next()) {
+    QStringList f;
+    for (int i = 0; i < q.record().count(); ++i) f << q.value(i).toString();
+    out << f.join(u':');
+  }
+  return out;
+}
+
+const QString kRefusedHead = QStringLiteral(" (the remote results database holds them; a refused student keeps what the school had for him):\n");
+}  // namespace
 
 class tst_kdWebMark : public QObject {
   Q_OBJECT
@@ -68,6 +127,8 @@ class tst_kdWebMark : public QObject {
     ini.WriteString(QStringLiteral("Remote Results"), QStringLiteral("Password"), ScramblePassword(remote->Password()));
     main.db->ExecuteNonQuery(QStringLiteral("DELETE FROM Class"));
     main.db->ExecuteNonQuery(QStringLiteral("INSERT INTO Class (Code, CDesc) VALUES ('3A', 'Tiga')"));
+    main.db->ExecuteNonQuery(QStringLiteral("DELETE FROM Student WHERE Code = 'S01'"));
+    main.db->ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Class, Sex, SeqNo, GYear) VALUES ('S01', 'Satu', '3A', 'M', 1, 0)"));
     main.Session.WorkDate = QDate(2025, 3, 1);
     main.Session.UserCode = QStringLiteral("SUP");
     main.Session.Supervisor = true;  // the imports are a supervisor's process
@@ -144,9 +205,10 @@ class tst_kdWebMark : public QObject {
     ini.WriteString(QStringLiteral("Remote Results"), QStringLiteral("User"), remote->User());
     ini.WriteString(QStringLiteral("Remote Results"), QStringLiteral("Password"), ScramblePassword(remote->Password()));
     for (const char* t : {"Class", "Student", "StdSubj", "TestFile", "MarkSh", "MarkShD", "StuCome", "StuComeD", "StuGrow",
-                          "StuGrowD", "ImportLog"})
+                          "StuGrowD", "ImportLog", "Comen"})
       local.ExecuteNonQuery(QStringLiteral("DELETE FROM ") + QLatin1String(t));
     local.ExecuteNonQuery(QStringLiteral("INSERT INTO Class (Code, CDesc) VALUES ('3A', 'Tiga')"));
+    local.ExecuteNonQuery(QStringLiteral("INSERT INTO Comen (Code, CDesc, MDesc) VALUES ('C01', 'x', 'x')"));
     for (int i = 1; i <= 7; ++i)
       local.ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Class, Sex, SeqNo, GYear) VALUES (?, ?, '3A', 'M', ?, 0)"),
                             {QStringLiteral("S00%1").arg(i), QStringLiteral("Murid %1").arg(i), i});
@@ -233,6 +295,146 @@ class tst_kdWebMark : public QObject {
     while (q.next())
       grown << QStringLiteral("%1:%2:%3:%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
     QCOMPARE(grown, (QStringList{"1:S001:120.5:25", "2:S002:118:23.5"}));
+    w.close();
+  }
+
+  // 4A's sheets of MATH (marks) and PM (grades) in the remote database: a pupil of 5A on 4A's
+  // sheet, the grades "Z" and "a", a mark with a grade on the grade subject, and rows without a
+  // mark (NULL, and an empty text). Through "Import Mark": the first four are refused and named
+  // with the file import's words, a row without a mark leaves the student's stored line as it is,
+  // a grade without a mark keeps the stored mark.
+  void markSheetRowsOfAnotherClassOrGradeAreRefused() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(QStringLiteral("webmarkcls.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    const QString ins = QStringLiteral("INSERT INTO MarkShD VALUES ('4A', ?, 2025, 1, ?, ?, ?, ?)");
+    const QVariant none(QMetaType(QMetaType::QString));
+    auto remote = MakeRemote({{QStringLiteral("CREATE TABLE MarkShD (Class VARCHAR(2), Subject VARCHAR(6), TestYear SMALLINT, "
+                                              "TestNo SMALLINT, ItemNo SMALLINT, StuID VARCHAR(10), Mark VARCHAR(20), Grade VARCHAR(1))"),
+                              {}},
+                             {ins, {"MATH", 1, "S001", "78", ""}},
+                             {ins, {"MATH", 2, "S002", none, ""}},
+                             {ins, {"MATH", 3, "S003", "", ""}},
+                             {ins, {"MATH", 4, "S501", "70", ""}},
+                             {ins, {"PM", 1, "S001", "0", "A"}},
+                             {ins, {"PM", 2, "S002", none, "Z"}},
+                             {ins, {"PM", 3, "S003", none, "a"}},
+                             {ins, {"PM", 4, "S004", "57", "A"}},
+                             {ins, {"PM", 5, "S005", "-1", "B"}},
+                             {ins, {"PM", 6, "S006", none, "C"}}});
+    QVERIFY2(remote, qPrintable(qvtest::FbTestDb::SkipReason()));
+    FillSchool(school);
+    DbConnection& local = *school.main->db;
+    // What the school had: MATH S002 65, S003 40; PM S002 D, S003 E, S004 B, S006 F.
+    const QString sheet = QStringLiteral("INSERT INTO MarkSh (Class, Subject, TestYear, TestNo) VALUES ('4A', ?, 2025, 1)");
+    local.ExecuteNonQuery(sheet, {QStringLiteral("MATH")});
+    local.ExecuteNonQuery(sheet, {QStringLiteral("PM")});
+    for (const auto& [subj, item, stu, mark, grade] :
+         {std::tuple{"MATH", 2, "S002", 65, ""}, {"MATH", 3, "S003", 40, ""}, {"PM", 2, "S002", -1, "D"}, {"PM", 3, "S003", -1, "E"},
+          {"PM", 4, "S004", -1, "B"}, {"PM", 9, "S006", 0, "F"}})
+      local.ExecuteNonQuery(QStringLiteral("INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID, Mark, Grade) "
+                                           "VALUES ('4A', ?, 2025, 1, ?, ?, ?, ?)"),
+                            {QLatin1String(subj), item, QLatin1String(stu), mark, QLatin1String(grade)});
+    TfrmWebMark w(*school.main);
+    QVERIFY2(w.btnImpMark->isEnabled(), qPrintable(school.msgs->Texts.join(u';')));
+    w.btnImpMark->click();
+    const QStringList refused{
+        "Class 4A; Subject MATH; Test# 1; Student ID S501; Mark \"70\": the student is not in Class 4A (he is in Class 5A) !",
+        "Class 4A; Subject PM; Test# 1; Student ID S002; Mark (none); Grade \"Z\": Grade should be A, B, C, D, E or F only !",
+        "Class 4A; Subject PM; Test# 1; Student ID S003; Mark (none); Grade \"a\": Grade should be A, B, C, D, E or F only !",
+        "Class 4A; Subject PM; Test# 1; Student ID S004; Mark \"57\"; Grade \"A\": The subject should not have Mark !"};
+    QCOMPARE(school.msgs->Texts.last(),
+             "Import Mark Process Completed.\nMarks stored: 4. Rows without a mark or grade: 2 (each student keeps what the school "
+             "had). Rows refused: 4" + kRefusedHead + refused.join(u'\n'));
+    QCOMPARE(Lines(local, QStringLiteral("SELECT Subject, ItemNo, StuID, Mark, Grade FROM MarkShD ORDER BY Subject, ItemNo")),
+             (QStringList{"MATH:1:S001:78:", "MATH:2:S002:65:", "MATH:3:S003:40:", "PM:1:S001:0:A", "PM:2:S002:-1:D",
+                          "PM:3:S003:-1:E", "PM:4:S004:-1:B", "PM:5:S005:-1:B", "PM:6:S006:0:C"}));
+    w.close();
+  }
+
+  // A remote height and weight sheet with a height and a weight of 1e+300, a height given in
+  // metres, a student the school does not have and one student twice. Through "Import Hgt/Wgt":
+  // each is refused and named, the closing message counts the rows stored and refused, and a
+  // refused student keeps what the school had.
+  void heightsAndWeightsNoChildHasAreRefused() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(QStringLiteral("webgrowbad.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    const QString ins = QStringLiteral("INSERT INTO StuGrowD VALUES ('4A', 2025, 1, ?, ?, ?, ?)");
+    auto remote = MakeRemote({{QStringLiteral("CREATE TABLE StuGrowD (Class VARCHAR(2), SmesYear SMALLINT, SmesNo SMALLINT, "
+                                              "ItemNo SMALLINT, StuID VARCHAR(10), Height DOUBLE PRECISION, Weight DOUBLE PRECISION)"),
+                              {}},
+                             {ins, {1, "S001", 120.5, 25}},
+                             {ins, {2, "S002", 0, 0}},
+                             {ins, {3, "S003", 1e300, 30}},
+                             {ins, {4, "S004", 130, 1e300}},
+                             {ins, {5, "S005", 1.32, 28}},
+                             {ins, {6, "S099", 125, 28}},
+                             {ins, {7, "S006", 128, 27}},
+                             {ins, {8, "S006", 129, 29}}});
+    QVERIFY2(remote, qPrintable(qvtest::FbTestDb::SkipReason()));
+    FillSchool(school);
+    DbConnection& local = *school.main->db;
+    local.ExecuteNonQuery(QStringLiteral("INSERT INTO StuGrow (Class, SmesYear, SmesNo) VALUES ('4A', 2025, 1)"));
+    for (const auto& [item, stu, height, weight] : {std::tuple{3, "S003", 118.0, 23.5}, {4, "S004", 119.0, 24.0}})
+      local.ExecuteNonQuery(QStringLiteral("INSERT INTO StuGrowD (Class, SmesYear, SmesNo, ItemNo, StuID, Height, Weight) "
+                                           "VALUES ('4A', 2025, 1, ?, ?, ?, ?)"),
+                            {item, QLatin1String(stu), height, weight});
+    TfrmWebMark w(*school.main);
+    QVERIFY2(w.btnImpGrow->isEnabled(), qPrintable(school.msgs->Texts.join(u';')));
+    w.btnImpGrow->click();
+    const QString head = QStringLiteral("Class 4A; Semester 1; Item ");
+    const QStringList refused{head + "3; Student ID S003; Height 1e+300: not a height a child can measure (0 when not measured, "
+                                     "else 40 to 200 cm) !",
+                              head + "4; Student ID S004; Weight 1e+300: not a weight a child can measure (0 when not measured, "
+                                     "else 5 to 150 kg) !",
+                              head + "5; Student ID S005; Height 1.32: not a height a child can measure (0 when not measured, "
+                                     "else 40 to 200 cm) !",
+                              head + "6; Student ID S099; Student ID Not Found !",
+                              head + "8; Student ID S006; the student is on the sheet more than once !"};
+    QCOMPARE(school.msgs->Texts.last(),
+             "Import Height/Weigh Process Completed.\nRows stored: 3. Rows refused: 5" + kRefusedHead + refused.join(u'\n'));
+    QCOMPARE(Lines(local, QStringLiteral("SELECT ItemNo, StuID, Height, Weight FROM StuGrowD ORDER BY ItemNo")),
+             (QStringList{"1:S001:120.5:25", "2:S002:0:0", "3:S003:118:23.5", "4:S004:119:24", "7:S006:128:27"}));
+    w.close();
+  }
+
+  // A remote comment sheet with a student the school does not have, one student twice and a
+  // comment code the comment table does not hold, and without S004 and S005. Through "Import
+  // Comment": the three are refused and named; S003 (refused), S004 and S005 keep the comments
+  // the school had.
+  void commentsOfUnknownStudentsOrCodesAreRefused() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(QStringLiteral("webcombad.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    const QString ins = QStringLiteral("INSERT INTO StuComeD VALUES ('4A', 2025, 1, ?, ?, ?, '', '', ?)");
+    auto remote = MakeRemote({{QStringLiteral("CREATE TABLE StuComeD (Class VARCHAR(2), SmesYear SMALLINT, SmesNo SMALLINT, "
+                                              "ItemNo SMALLINT, StuID VARCHAR(10), Comen1 VARCHAR(6), Comen2 VARCHAR(6), "
+                                              "Comen3 VARCHAR(6), Comen4 VARCHAR(200))"),
+                              {}},
+                             {ins, {1, "S001", "C01", "Rajin"}},
+                             {ins, {2, "S002", "C02", ""}},
+                             {ins, {3, "S003", "ZZZ", ""}},
+                             {ins, {6, "S006", "C01", "Pertama"}},
+                             {ins, {7, "S006", "C02", "Kedua"}},
+                             {ins, {8, "S099", "C01", ""}}});
+    QVERIFY2(remote, qPrintable(qvtest::FbTestDb::SkipReason()));
+    FillSchool(school);
+    DbConnection& local = *school.main->db;
+    local.ExecuteNonQuery(QStringLiteral("INSERT INTO StuCome (Class, SmesYear, SmesNo) VALUES ('4A', 2025, 1)"));
+    for (const auto& [item, stu, code] : {std::tuple{3, "S003", "C09"}, {4, "S004", "C01"}, {5, "S005", "C02"}})
+      local.ExecuteNonQuery(QStringLiteral("INSERT INTO StuComeD (Class, SmesYear, SmesNo, ItemNo, StuID, Comen1, Comen4) "
+                                           "VALUES ('4A', 2025, 1, ?, ?, ?, 'kept')"),
+                            {item, QLatin1String(stu), QLatin1String(code)});
+    TfrmWebMark w(*school.main);
+    QVERIFY2(w.btnComment->isEnabled(), qPrintable(school.msgs->Texts.join(u';')));
+    w.btnComment->click();
+    const QString head = QStringLiteral("Class 4A; Semester 1; Item ");
+    const QStringList refused{head + "3; Student ID S003; Comen1 \"ZZZ\": the comment code is not in the comment table !",
+                              head + "7; Student ID S006; the student is on the sheet more than once !",
+                              head + "8; Student ID S099; Student ID Not Found !"};
+    QCOMPARE(school.msgs->Texts.last(),
+             "Import Comment Process Completed.\nRows stored: 3. Rows refused: 3" + kRefusedHead + refused.join(u'\n'));
+    QCOMPARE(Lines(local, QStringLiteral("SELECT ItemNo, StuID, Comen1, Comen4 FROM StuComeD ORDER BY ItemNo")),
+             (QStringList{"1:S001:C01:Rajin", "2:S002:C02:", "3:S003:C09:kept", "4:S004:C01:kept", "5:S005:C02:kept",
+                          "6:S006:C01:Pertama"}));
     w.close();
   }
 };
