@@ -1150,6 +1150,14 @@ void RenderPass::printBand(const CompiledBand* cb, bool isDetail) {
     startPage();
   }
   LaidBand lb = layBand(*cb);
+  // A band that prints nothing (a gap under a list) and does not fit ends the page: no page is
+  // begun for it, headed again over nothing.
+  if (lb.items.isEmpty() && y_ + lb.height > bottomLimit() && !inPageBreak_) {
+    if (isDetail) accumulate(-1);
+    y_ = std::max(y_, bottomLimit());
+    if (b.newPageAfter) pendingBreak_ = true;
+    return;
+  }
   // A master row that fits but leaves no room for its sub-report's first row starts the next
   // page with them (where the two fit on a page at all).
   if (isDetail && keepWithSub_ > 0 && !inPageBreak_ && y_ > bodyTop() && y_ + lb.height <= bottomLimit() &&
