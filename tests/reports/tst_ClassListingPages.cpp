@@ -4,6 +4,8 @@
 // subjects run on to the next page is headed there again; a heading that wraps (4A's monitors'
 // long names) goes to the next page whole with its first subject.
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,6 +64,9 @@ class tst_ClassListingPages : public QObject {
           session->setCurrentIndex(session->findText(QStringLiteral("ALL")));
         });
     QVERIFY2(printed.Failure.isEmpty(), qPrintable(printed.Failure));
+    // With QUORVEL_LEGIBILITY_PDF set to a folder, the printed file is kept there to look at.
+    if (const QString keep = qEnvironmentVariable("QUORVEL_LEGIBILITY_PDF"); !keep.isEmpty())
+      QFile::copy(dir.filePath(QStringLiteral("classes.pdf")), QDir(keep).filePath(QStringLiteral("Class Listing 1A-6H.pdf")));
     QVERIFY2(printed.Messages.isEmpty(), qPrintable(printed.Messages.join(QStringLiteral("; "))));
     const qv::report::RenderedReport& out = printed.Rep->ppReport.LastOutput();
     QVERIFY(out.pageCount() > 10);
