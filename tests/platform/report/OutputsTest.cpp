@@ -177,10 +177,13 @@ class OutputsTest : public QObject {
   // queue's words, naming it; a queue that takes jobs gets the job. Also a queue that stops taking
   // jobs, or goes, while the pages are made: the print system's answer to the job tells.
   void printToAQueue_data() {
-    QTest::addColumn<int>("when");  // 0 takes jobs, 1 refuses them before, 2 refuses them once the pages are made, 3 is removed then
+    // 0 takes jobs, 1 refuses them before, 2 refuses them once the pages are made, 3 is removed
+    // then, 4 is stopped (it takes jobs, which wait until it prints again)
+    QTest::addColumn<int>("when");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QStringList>("said");  // in the message, besides the queue's name
     QTest::newRow("taking jobs") << 0 << QString() << QStringList{};
+    QTest::newRow("stopped") << 4 << QString() << QStringList{};
     QTest::newRow("refusing, with a reason") << 1 << "Paper jam in tray 2" << QStringList{"not accepting jobs", "Paper jam in tray 2"};
     QTest::newRow("refusing") << 1 << QString() << QStringList{"not accepting jobs"};
     QTest::newRow("refusing once the pages are made") << 2 << "Toner empty" << QStringList{"not accepting jobs", "Toner empty"};
@@ -194,6 +197,7 @@ class OutputsTest : public QObject {
     TestPrintQueue queue;
     if (!queue.skipReason().isEmpty()) QSKIP(qPrintable(queue.skipReason()));
     if (when == 1) QVERIFY(queue.reject(reason));
+    if (when == 4) QVERIFY(queue.stop());
     const RenderedReport doc = OutputsListing();
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(queue.name());
@@ -204,9 +208,11 @@ class OutputsTest : public QObject {
     if (when == 2) QVERIFY(queue.reject(reason));
     if (when == 3) QVERIFY(QProcess::execute("lpadmin", {"-x", queue.name()}) == 0);
     ok = ok && out.finish();
-    QCOMPARE(ok, when == 0);
-    QCOMPARE(queue.jobs(), when == 0 ? 1 : 0);
-    if (when == 0) return;
+    const bool taken = when == 0 || when == 4;
+    QCOMPARE(ok, taken);
+    QVERIFY2(out.error().isEmpty() == taken, qPrintable(out.error()));
+    QCOMPARE(queue.jobs(), taken ? 1 : 0);
+    if (taken) return;
     QVERIFY2(out.error().contains(QString("\"%1\"").arg(queue.name())), qPrintable(out.error()));
     QVERIFY2(!out.error().section("The printer says:", 1).trimmed().isEmpty(), qPrintable(out.error()));
     for (const QString& words : said) QVERIFY2(out.error().contains(words), qPrintable(out.error()));

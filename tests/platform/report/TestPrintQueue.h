@@ -45,6 +45,8 @@ class TestPrintQueue {
     return Run(QStringLiteral("cupsreject"), args << name_);
   }
   bool accept() { return Run(QStringLiteral("cupsaccept"), {name_}); }
+  // The queue stops printing (cupsdisable): it still takes jobs, which wait.
+  bool stop() { return Run(QStringLiteral("cupsdisable"), {name_}); }
   // The jobs the queue was given, waiting or done.
   int jobs() const {
     QString out;
