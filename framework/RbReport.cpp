@@ -191,7 +191,7 @@ bool TRbReport::print(QWidget* parent, QString* error, const std::function<void(
     made();
     if (last_.pageCount() == 0) return true;
     if (!out.finish()) {
-      if (error) *error = QStringLiteral("Printing to %1 failed !").arg(printer.printerName());
+      if (error) *error = out.error().isEmpty() ? QStringLiteral("Printing to %1 failed !").arg(printer.printerName()) : out.error();
       return false;
     }
     return true;
@@ -230,14 +230,15 @@ bool TRbReport::print(QWidget* parent, QString* error, const std::function<void(
     QPrinter printer(QPrinter::HighResolution);
     if (!setUpPrinter(printer, error)) return false;
     bool printed;
+    QString why;
     if (ShowPrintDialog) {
       if (!AskPrintDialog(last_, printer, parent, PrintDialogHook)) return true;
-      printed = PrintChosenPages(last_, printer);
+      printed = PrintChosenPages(last_, printer, &why);
     } else {
-      printed = PrintReport(last_, printer);
+      printed = PrintReport(last_, printer, 0, 0, false, &why);
     }
     if (!printed) {
-      if (error) *error = QStringLiteral("Printing to %1 failed !").arg(printer.printerName());
+      if (error) *error = why.isEmpty() ? QStringLiteral("Printing to %1 failed !").arg(printer.printerName()) : why;
       return false;
     }
     return true;

@@ -25,6 +25,18 @@ if [ -x scripts/fbserver.sh ] && [ -z "${QUORVEL_TEST_SERVER:-}" ]; then
   eval "$(bash scripts/fbserver.sh start $$)" || true
   [ -n "${QUORVEL_TEST_SERVER:-}" ] && held_server=1
 fi
+# The print tests make a queue of their own on the CUPS scheduler: it is started when it is
+# installed and not running (as root; it stays up, as a print system does). Without it those tests
+# say why and skip.
+if command -v cupsd >/dev/null 2>&1 && command -v lpstat >/dev/null 2>&1 && [ "$(id -u)" -eq 0 ]; then
+  if ! LC_ALL=C lpstat -r 2>/dev/null | grep -q 'scheduler is running'; then
+    cupsd >/dev/null 2>&1 || true
+    for _ in $(seq 1 20); do
+      LC_ALL=C lpstat -r 2>/dev/null | grep -q 'scheduler is running' && break
+      sleep 0.5
+    done
+  fi
+fi
 cd "$BUILD"
 # Two test programs a core: each waits part of its time on the database server, gbak and its
 # timers, and a core left idle meanwhile makes the whole run longer.

@@ -18,6 +18,7 @@
 
 #include "platform/core/SpreadsheetText.h"
 #include "platform/report/PagePainter.h"
+#include "platform/report/PrintQueue.h"
 #include "platform/xlsx/XlsxWriter.h"
 
 namespace qv::report {
@@ -595,14 +596,14 @@ void ApplyPageSetup(const RenderedReport& doc, QPrinter& printer) {
   printer.setPageLayout(pageLayoutOf(doc));
 }
 
-bool PrintReport(const RenderedReport& doc, QPrinter& printer, int fromPage, int toPage, bool keepPrinterPage) {
+bool PrintReport(const RenderedReport& doc, QPrinter& printer, int fromPage, int toPage, bool keepPrinterPage, QString* error) {
   const int first = std::max(1, fromPage > 0 ? fromPage : 1);
   const int last = std::min(doc.pageCount(), toPage > 0 ? toPage : doc.pageCount());
-  if (first > last) return false;
+  if (first > last) return setError(error, QStringLiteral("The report has no page %1 to print.").arg(first));
   PrinterPageStream out(printer, keepPrinterPage);
   for (int i = first; i <= last; ++i)
-    if (!out.page(doc, doc.pages[i - 1])) return false;
-  return out.finish();
+    if (!out.page(doc, doc.pages[i - 1])) return setError(error, out.error());
+  return out.finish() || setError(error, out.error());
 }
 
 // ---- Page streams
@@ -705,9 +706,14 @@ bool PrinterPageStream::page(const RenderedReport& doc, const RenderedPage& page
   if (!p_) {
     if (!keepPrinterPage_) ApplyPageSetup(doc, printer_);
     if (printer_.docName().isEmpty()) printer_.setDocName(doc.title);
+    // A queue that takes no jobs is sent nothing.
+    if (PrintsToQueue(printer_))
+      if (const QString said = QueueRefusal(printer_.printerName()); !said.isEmpty())
+        return setError(&error_, RefusedPrintMessage(printer_.printerName(), said));
     KeepPageBuffers();
     p_ = std::make_unique<Painter>();
-    if (!p_->painter.begin(&printer_)) return setError(&error_, QStringLiteral("cannot print"));
+    if (!p_->painter.begin(&printer_))
+      return setError(&error_, QStringLiteral("The printer \"%1\" cannot be printed to.").arg(printer_.printerName()));
   }
   if (p_->doc != &doc) {
     p_->pages = std::make_unique<PagePainter>(doc);
@@ -724,8 +730,28 @@ bool PrinterPageStream::page(const RenderedReport& doc, const RenderedPage& page
 }
 
 bool PrinterPageStream::finish() {
-  if (!p_ || !p_->painter.isActive()) return false;
-  return p_->painter.end();
+  if (!p_ || !p_->painter.isActive()) {
+    if (error_.isEmpty()) error_ = QStringLiteral("Nothing was printed.");
+    return false;
+  }
+  // The job goes to the queue as the painter ends, and whether the queue took it is the answer to
+  // the last request of the end (PrintQueue.h): the queue is asked right before, which also tells
+  // when it stopped taking jobs while the pages were made.
+  const bool queued = PrintsToQueue(printer_);
+  const QString name = printer_.printerName();
+  const QString before = queued ? QueueRefusal(name) : QString();
+  const bool ended = p_->painter.end();
+  if (queued) {
+    QString said = LastRequestFailure();
+    if (!said.isEmpty() || !before.isEmpty()) {
+      // The queue's own reason, when it gives one, says more than the job's answer.
+      if (const QString why = QueueRefusal(name); !why.isEmpty()) said = why;
+      else if (said.isEmpty()) said = before;
+      return setError(&error_, RefusedPrintMessage(name, said));
+    }
+  }
+  if (!ended) return setError(&error_, QStringLiteral("Printing to \"%1\" failed.").arg(name));
+  return true;
 }
 
 }  // namespace qv::report

@@ -57,9 +57,10 @@ bool ExportToDevice(const RenderedReport& doc, const QString& device, const QStr
 QString DeviceForExtension(const QString& extension);
 
 // Printing: pages from..to (1-based, 0 for all). The printer's page size and orientation are set
-// from the report unless keepPrinterPage.
+// from the report unless keepPrinterPage. False, with *error when given, when nothing was
+// printed: a print system queue that refused the job says so in its own words.
 bool PrintReport(const RenderedReport& doc, QPrinter& printer, int fromPage = 0, int toPage = 0,
-                 bool keepPrinterPage = false);
+                 bool keepPrinterPage = false, QString* error = nullptr);
 // Gives the printer the report's paper size and orientation.
 void ApplyPageSetup(const RenderedReport& doc, QPrinter& printer);
 
@@ -98,14 +99,16 @@ class PdfPageStream : public PageSink {
 };
 
 // Pages printed one at a time as they come; the printer is set up from the report unless
-// keepPrinterPage. It cannot take back a page.
+// keepPrinterPage. It cannot take back a page. A print system queue that takes no jobs is asked
+// before the first page (nothing is made for it then), and its answer to the job is read when the
+// job ends: a job it refused fails with its words in error().
 class PrinterPageStream : public PageSink {
  public:
   explicit PrinterPageStream(QPrinter& printer, bool keepPrinterPage = false);
   ~PrinterPageStream() override;
   bool page(const RenderedReport& doc, const RenderedPage& page) override;
   QString error() const override { return error_; }
-  // Ends the print job; false when nothing was printed or the job failed.
+  // Ends the print job; false with error() when nothing was printed or the job failed.
   bool finish();
 
  private:

@@ -16,6 +16,7 @@
 
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportOutputs.h"
+#include "platform/widgets/MsgDlg.h"
 
 namespace qv::report {
 
@@ -182,9 +183,16 @@ void ReportPreviewWidget::updateControls() {
 }
 
 bool ReportPreviewWidget::print() {
+  printError_.clear();
   if (pageCount() == 0) return false;
-  const bool ok = printDialog_ ? PrintReportWithDialog(doc_, printer_, this) : PrintReport(doc_, printer_);
-  if (ok) Q_EMIT printed();
+  const bool ok = printDialog_ ? PrintReportWithDialog(doc_, printer_, this, &printError_)
+                               : PrintReport(doc_, printer_, 0, 0, false, &printError_);
+  if (ok) {
+    Q_EMIT printed();
+  } else if (!printError_.isEmpty()) {
+    ShowError(printError_);
+    Q_EMIT printFailed(printError_);
+  }
   return ok;
 }
 
@@ -243,17 +251,17 @@ bool AskPrintDialog(const RenderedReport& doc, QPrinter& printer, QWidget* paren
   return dlg.exec() == QDialog::Accepted;
 }
 
-bool PrintChosenPages(const RenderedReport& doc, QPrinter& printer) {
+bool PrintChosenPages(const RenderedReport& doc, QPrinter& printer, QString* error) {
   int from = 0, to = 0;
   if (printer.printRange() == QPrinter::PageRange) {
     from = printer.fromPage();
     to = printer.toPage();
   }
-  return PrintReport(doc, printer, from, to, true);
+  return PrintReport(doc, printer, from, to, true, error);
 }
 
-bool PrintReportWithDialog(const RenderedReport& doc, QPrinter& printer, QWidget* parent) {
-  return AskPrintDialog(doc, printer, parent) && PrintChosenPages(doc, printer);
+bool PrintReportWithDialog(const RenderedReport& doc, QPrinter& printer, QWidget* parent, QString* error) {
+  return AskPrintDialog(doc, printer, parent) && PrintChosenPages(doc, printer, error);
 }
 
 }  // namespace qv::report

@@ -18,14 +18,15 @@ class QAction;
 
 namespace qv::report {
 
-// Shows the print dialog first, then prints through PrintReport; false when it is cancelled.
-bool PrintReportWithDialog(const RenderedReport& doc, QPrinter& printer, QWidget* parent);
+// Shows the print dialog first, then prints through PrintReport; false when it is cancelled (no
+// *error) or nothing was printed (*error says why).
+bool PrintReportWithDialog(const RenderedReport& doc, QPrinter& printer, QWidget* parent, QString* error = nullptr);
 // The two steps of it: the print dialog for the report (the printer set to the report's paper and
 // to all its pages first; `dialog`, when given, stands in for the dialog window), true when the
 // user chose to print; then the pages chosen in it.
 bool AskPrintDialog(const RenderedReport& doc, QPrinter& printer, QWidget* parent,
                     const std::function<bool(QPrinter&)>& dialog = {});
-bool PrintChosenPages(const RenderedReport& doc, QPrinter& printer);
+bool PrintChosenPages(const RenderedReport& doc, QPrinter& printer, QString* error = nullptr);
 
 class PagePainter;
 
@@ -82,14 +83,17 @@ class ReportPreviewWidget : public QWidget {
   // With the dialog on (the default) Print asks first; off, it prints straight away.
   void setPrintDialogEnabled(bool on) { printDialog_ = on; }
   bool printDialogEnabled() const { return printDialog_; }
-  // Prints the report; false when cancelled or the printer fails.
+  // Prints the report; false when cancelled or the printer fails. A print that was not printed (a
+  // queue that refused it) is said in an error box with the printer's words, and printFailed.
   bool print();
+  QString lastPrintError() const { return printError_; }
 
   QToolBar* toolBar() const { return toolBar_; }
 
  Q_SIGNALS:
   void pageChanged(int page);
   void printed();
+  void printFailed(const QString& why);
 
  protected:
   void resizeEvent(QResizeEvent*) override;
@@ -107,6 +111,7 @@ class ReportPreviewWidget : public QWidget {
   int percent_ = 100;
   bool printDialog_ = true;
   QPrinter printer_;
+  QString printError_;
   QToolBar* toolBar_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   PreviewPage* view_ = nullptr;

@@ -254,6 +254,9 @@ class RenderPass : public ExpressionScope, public EvalContext {
   int bodyTop() const { return L_.page.marginTop + (hasPageHeader_ ? pageHeader_.band->height : 0); }
   // Lays out and places a band, breaking the page first when it does not fit.
   void printBand(const CompiledBand* b, bool isDetail = false);
+  // The height a band takes with the current values, grown as its texts wrap; 0 when it does not
+  // print.
+  int laidHeight(const CompiledBand& cb);
   void accumulate(int source);
   void closeScope(ScopeKind kind, int index, int instance);
   void resetScope(ScopeKind kind, int index);
@@ -355,6 +358,16 @@ class RenderPass : public ExpressionScope, public EvalContext {
   bool pipeFailed_ = false;  // a pipeline could not give its rows
   bool firstPass_ = true;
   int pageFooterHeight_ = 0;
+  // The values of the last row the page being filled printed (its pipelines' rows and line
+  // numbers): its footer prints them, not those of the row that did not fit and starts the next.
+  struct PrintedRow {
+    bool set = false;
+    QVector<QVector<QVariant>> rows;
+    qint64 line = 0, groupLine = 0;
+  };
+  PrintedRow pagePrinted_;
+  void notePrinted();
+  void swapPrinted();
   int y_ = 0;
   int page_ = 0;      // 1-based number of the page being filled (0: none yet)
   int totalPages_ = 0;  // known in the second pass
@@ -1066,9 +1079,24 @@ void RenderPass::place(const LaidBand& lb) {
   y_ += lb.height;
 }
 
+void RenderPass::notePrinted() {
+  pagePrinted_.set = true;
+  pagePrinted_.rows.resize(pipes_.size());
+  for (qsizetype i = 0; i < pipes_.size(); ++i) pagePrinted_.rows[i] = pipes_[i].current;
+  pagePrinted_.line = line_;
+  pagePrinted_.groupLine = groupLine_;
+}
+
+void RenderPass::swapPrinted() {
+  for (qsizetype i = 0; i < pipes_.size() && i < pagePrinted_.rows.size(); ++i) std::swap(pipes_[i].current, pagePrinted_.rows[i]);
+  std::swap(line_, pagePrinted_.line);
+  std::swap(groupLine_, pagePrinted_.groupLine);
+}
+
 void RenderPass::startPage() {
   out_->pages.append(RenderedPage{});
   ++page_;
+  pagePrinted_.set = false;
   y_ = L_.page.marginTop;
   resetScope(ScopeKind::Page, 0);
   if (hasPageHeader_ && (!pageHeader_.visible.isValid() || IsTrue(pageHeader_.visible.evaluate(*this))))
@@ -1077,12 +1105,17 @@ void RenderPass::startPage() {
 
 void RenderPass::finishPage() {
   if (page_ == 0) return;
+  // The footer reads the last row its page printed; the row that goes on to the next page is
+  // read already.
+  const bool printed = pagePrinted_.set;
+  if (printed) swapPrinted();
   if (hasPageFooter_ && (!pageFooter_.visible.isValid() || IsTrue(pageFooter_.visible.evaluate(*this)))) {
     evalKind_ = BandKind::PageFooter;
     LaidBand lb = layBand(pageFooter_);
     y_ = L_.page.pageHeight() - L_.page.marginBottom - pageFooter_.band->height;
     place(lb);
   }
+  if (printed) swapPrinted();
   closeScope(ScopeKind::Page, 0, page_ - 1);
   // The page is done: to the sink, and let go unless it is among the pages kept.
   if (sink_ && !sinkFailed_) {
@@ -1117,6 +1150,14 @@ void RenderPass::printBand(const CompiledBand* cb, bool isDetail) {
     startPage();
   }
   LaidBand lb = layBand(*cb);
+  // A band that prints nothing (a gap under a list) and does not fit ends the page: no page is
+  // begun for it, headed again over nothing.
+  if (lb.items.isEmpty() && y_ + lb.height > bottomLimit() && !inPageBreak_) {
+    if (isDetail) accumulate(-1);
+    y_ = std::max(y_, bottomLimit());
+    if (b.newPageAfter) pendingBreak_ = true;
+    return;
+  }
   // A master row that fits but leaves no room for its sub-report's first row starts the next
   // page with them (where the two fit on a page at all).
   if (isDetail && keepWithSub_ > 0 && !inPageBreak_ && y_ > bodyTop() && y_ + lb.height <= bottomLimit() &&
@@ -1124,9 +1165,11 @@ void RenderPass::printBand(const CompiledBand* cb, bool isDetail) {
     breakPage(cb);
     lb = layBand(*cb);
   }
-  // A band that does not fit starts on a new page, unless it stretched and the room left takes
-  // at least its designed height: then it starts here and continues on the next pages.
-  const bool startsHere = lb.height > b.height && bottomLimit() - y_ >= b.height;
+  // A band that does not fit starts on a new page whole, also one that grew (a name wrapped on to
+  // a second line): split, its last lines would read as the first row of the next page. Only a
+  // band taller than a page's body starts here when the room left takes its designed height, and
+  // continues on the next pages.
+  const bool startsHere = lb.height > bottomLimit() - bodyTop() && bottomLimit() - y_ >= b.height;
   if (y_ + lb.height > bottomLimit() && !inPageBreak_ && !startsHere && y_ > bodyTop()) {
     breakPage(cb);
     // Laid out again: the band may print the page number or page totals.
@@ -1139,6 +1182,14 @@ void RenderPass::printBand(const CompiledBand* cb, bool isDetail) {
   placeSplitting(std::move(lb), cb);
   // The break is made before the next band, so a last band leaves no empty page behind.
   if (b.newPageAfter) pendingBreak_ = true;
+}
+
+int RenderPass::laidHeight(const CompiledBand& cb) {
+  const BandKind kind = evalKind_;
+  int height = 0;
+  if (!cb.visible.isValid() || IsTrue(cb.visible.evaluate(*this))) height = layBand(cb).height;
+  evalKind_ = kind;
+  return height;
 }
 
 void RenderPass::breakPage(const CompiledBand* except) {
@@ -1197,10 +1248,12 @@ void RenderPass::placeSplitting(LaidBand lb, const CompiledBand* cb) {
         rest.items.append(std::move(p));
       }
     }
+    notePrinted();
     place(head);
     breakPage(cb);
     lb = std::move(rest);
   }
+  notePrinted();
   place(lb);
   for (int g = 0; g < groupOpen_.size(); ++g)
     if (groupOpen_[g]) groupHeight_[g] += total;
@@ -1245,7 +1298,7 @@ void RenderPass::printSubReports() {
     // A header is never left alone at a page's foot: with no room for its first row under it, it
     // starts the next page.
     if (s.hasHeader && s.def->reprintHeader && !rows.isEmpty() && y_ > bodyTop()) {
-      const int need = s.header.band->height + (s.hasDetail ? s.detail.band->height : 0);
+      const int need = laidHeight(s.header) + (s.hasDetail ? laidHeight(s.detail) : 0);
       if (y_ + need > bottomLimit() && need <= bottomLimit() - bodyTop()) breakPage(&s.header);
     }
     if (s.hasHeader) printBand(&s.header);
@@ -1362,12 +1415,14 @@ bool RenderPass::run(bool first, RenderedReport& out, int keep, PageSink* sink) 
     std::swap(main->current, next);
     // A group heading is never left alone at a page's foot: the headings that start here go to
     // the next page with the first line under them when the two do not fit together.
+    // The heights are those the bands take with the row's values (a heading that wraps).
     if (level < ng && !pendingBreak_ && y_ > headerBottom) {
-      int need = hasDetail_ ? detail_.band->height : 0;
       bool ownPage = false;  // a group that starts a page of its own breaks it itself
-      for (int g = level; g < ng; ++g) {
-        need += hasGroupHeader_[g] ? groupHeaders_[g].band->height : 0;
-        ownPage = ownPage || L_.groups[g].newPage;
+      for (int g = level; g < ng; ++g) ownPage = ownPage || L_.groups[g].newPage;
+      int need = 0;
+      if (!ownPage) {
+        need = hasDetail_ ? laidHeight(detail_) : 0;
+        for (int g = level; g < ng; ++g) need += hasGroupHeader_[g] ? laidHeight(groupHeaders_[g]) : 0;
       }
       if (!ownPage && y_ + need > bottomLimit() && need <= bottomLimit() - headerBottom) breakPage(nullptr);
     }
@@ -1424,18 +1479,29 @@ QString RenderPass::subKey(const Sub& s) const {
 }
 
 int RenderPass::roomForSubRows() {
-  // The first sub-report that prints for the row decides; one that reads all its rows anew for
-  // each master row is not looked into beforehand.
+  // The first sub-report that prints for the row decides, with the height its header and first
+  // row take with that row's values. One that reads its rows anew for each master row holds this
+  // row's rows already (the master's traversal re-opened it when the row was read).
   for (Sub& s : subs_) {
-    if (s.def->reopen || s.masterCols.isEmpty()) return 0;
-    if (pipes_[s.slot].pipe->refills() != s.indexedRefills) indexSub(s);
-    const auto it = s.index.constFind(subKey(s));
-    if (it == s.index.cend() || it->isEmpty()) {
+    PipeState& ps = pipes_[s.slot];
+    QVector<QVariant> first;
+    if (s.def->reopen || s.masterCols.isEmpty()) {
+      ps.pipe->reset();
+      if (!readRow(ps, first)) first.clear();
+    } else {
+      if (ps.pipe->refills() != s.indexedRefills) indexSub(s);
+      const auto it = s.index.constFind(subKey(s));
+      if (it != s.index.cend() && !it->isEmpty()) first = it->first();
+    }
+    if (first.isEmpty()) {
       if (s.def->printWhenEmpty) return 0;
       continue;
     }
     if (!s.def->reprintHeader) return 0;
-    return (s.hasHeader ? s.header.band->height : 0) + (s.hasDetail ? s.detail.band->height : 0);
+    std::swap(ps.current, first);
+    const int need = (s.hasHeader ? laidHeight(s.header) : 0) + (s.hasDetail ? laidHeight(s.detail) : 0);
+    std::swap(ps.current, first);
+    return need;
   }
   return 0;
 }

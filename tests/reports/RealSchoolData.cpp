@@ -254,6 +254,29 @@ QStringList PageFlowFaults(const qv::report::RenderedReport& out, bool everyPage
   return faults;
 }
 
+QStringList SplitRowFaults(const qv::report::RenderedReport& out) {
+  QStringList faults;
+  for (int page = 0; page < out.pageCount(); ++page) {
+    const auto& items = out.pages.at(page).items;
+    for (const qv::report::Primitive& p : items) {
+      if (p.kind != qv::report::Primitive::Text || !p.continued) continue;
+      // The line above it in the same text: right on top of it (or as many lines higher as the text
+      // has empty lines between), in its place and font, of the data as it is (a column's title
+      // printed above the rest is no line of it).
+      const int lines = int(std::max<qsizetype>(1, p.joint.count(u'\n')));
+      const bool begun = std::any_of(items.begin(), items.end(), [&p, lines](const qv::report::Primitive& q) {
+        return q.kind == qv::report::Primitive::Text && q.rect.left() == p.rect.left() && q.rect.width() == p.rect.width() &&
+               q.rect.top() + lines * q.rect.height() == p.rect.top() && q.font == p.font && q.label == p.label;
+      });
+      if (!begun) {
+        faults << QStringLiteral("page %1 opens with '%2', the end of a text begun on page %3").arg(page + 1).arg(p.text).arg(page);
+        break;
+      }
+    }
+  }
+  return faults;
+}
+
 QStringList CutTexts(const qv::report::RenderedReport& out) {
   QStringList faults;
   for (int page = 0; page < out.pageCount(); ++page)
@@ -378,7 +401,7 @@ QStringList RealSchoolFaults(const QString& folder, const qv::report::RenderedRe
                                     QStringLiteral("Student Listing By Print Check"), QStringLiteral("Student Listing By Standard"),
                                     QStringLiteral("Student Listing By Secondary School"), QStringLiteral("Student Listing By Next Year Class"),
                                     QStringLiteral("New Student Listing")};
-  QStringList faults = PageFlowFaults(out, padded.contains(folder)) + CutTexts(out) + ClassDescriptionFaults(out);
+  QStringList faults = PageFlowFaults(out, padded.contains(folder)) + CutTexts(out) + ClassDescriptionFaults(out) + SplitRowFaults(out);
   // (The transaction log prints what a change stored then, a name of its time among them.)
   if (folder != u"Print Transaction Log") faults << PupilNameFaults(out);
   if (SummingFolders().contains(folder)) faults << TotalRowFaults(out);

@@ -21,8 +21,8 @@ namespace reportstest {
 // Adds the records to a school that SeedResultData has filled.
 void SeedRealSchoolData(qvtest::FirstTermSchool& s);
 
-// The faults of a printed layout on these records, one line each: the page flow's and texts cut
-// short (below), a total row ("JUMLAH") whose
+// The faults of a printed layout on these records, one line each: the page flow's, rows split
+// across pages and texts cut short (below), a total row ("JUMLAH") whose
 // figure is not the sum of the column's figures in the rows above it, and an honour holder under
 // whom another holder's remark lines print (or none of his own).
 QStringList RealSchoolFaults(const QString& folder, const qv::report::RenderedReport& out);
@@ -31,6 +31,9 @@ QStringList RealSchoolFaults(const QString& folder, const qv::report::RenderedRe
 // ("Name") when an earlier page's did, and, when every page should print pupils, a page that
 // prints nothing of the data the page before did not (only its headings again, or blank lines).
 QStringList PageFlowFaults(const qv::report::RenderedReport& out, bool everyPagePupils);
+// Rows split across two pages: a page that prints the further lines of a text (a name wrapped
+// in its row) whose first line is on the page before, where they read as part of the next row.
+QStringList SplitRowFaults(const qv::report::RenderedReport& out);
 // Texts printed cut short with an ellipsis.
 QStringList CutTexts(const qv::report::RenderedReport& out);
 

@@ -8,6 +8,9 @@
 #include <QSet>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -107,6 +110,40 @@ class tst_FactoryLayouts : public QObject {
       QVERIFY2(text.contains(row), qPrintable(row + QStringLiteral(" not printed in:\n") + text.left(3000)));
     const QStringList faults = qvtest::PrintingFaults(out) + qvtest::CutFigures(out) + reportstest::RealSchoolFaults(folder, out);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 12).join(u'\n')));
+  }
+
+  // A row grown by a wrapped text (the school's long names and class teacher's name) prints
+  // whole on one page wherever a page ends: a layout whose texts wrap is printed again with its
+  // pages begun lower, a step at a time, so that its grown rows come to stand at a page's foot;
+  // no page opens with the last lines of a row begun on the page before.
+  void grownRowsStayWhole_data() { printsLegibly_data(); }
+  void grownRowsStayWhole() {
+    QFETCH(TRbLayoutEntry, layout);
+    for (const int lower : {0, 15, 30, 45, 60, 75, 90}) {
+      TRbLayoutEntry shifted = layout;
+      QJsonObject root = QJsonDocument::fromJson(layout.Template).object();
+      QJsonObject page = root.value(QStringLiteral("page")).toObject();
+      QJsonArray margins = page.value(QStringLiteral("margins")).toArray();
+      QCOMPARE(margins.size(), 4);  // left, top, right, bottom
+      margins[1] = margins[1].toInt() + lower;
+      page[QStringLiteral("margins")] = margins;
+      root[QStringLiteral("page")] = page;
+      shifted.Template = QJsonDocument(root).toJson(QJsonDocument::Compact);
+      QTemporaryDir dir;
+      const qvtest::PrintedLayout printed =
+          qvtest::PrintThroughWindow(s_.main(), formOfFolder_, shifted, dir.filePath(QStringLiteral("report.pdf")));
+      QVERIFY2(printed.Failure.isEmpty(), qPrintable(printed.Failure));
+      const qv::report::RenderedReport& out = printed.Rep->ppReport.LastOutput();
+      if (lower == 0) {
+        // A layout whose texts never wrap has no row that grows.
+        bool wraps = false;
+        for (const qv::report::RenderedPage& pg : out.pages)
+          for (const qv::report::Primitive& p : pg.items) wraps = wraps || (p.kind == qv::report::Primitive::Text && p.continued);
+        if (!wraps) return;
+      }
+      const QStringList faults = reportstest::SplitRowFaults(out);
+      QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("pages begun %1 lower: ").arg(lower / 10.0) + faults.mid(0, 6).join(u'\n')));
+    }
   }
 };
 

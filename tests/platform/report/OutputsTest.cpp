@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QPrinter>
 #include <QProcess>
@@ -15,10 +16,12 @@
 #include <malloc.h>
 
 #include "ReportFixtures.h"
+#include "TestPrintQueue.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportOutputs.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
 
 using namespace qv::report;
@@ -168,6 +171,83 @@ class OutputsTest : public QObject {
     const QString text = QString::fromUtf8(RunTool("pdftotext", {dir.filePath("printed.pdf"), "-"}));
     QVERIFY(text.contains("Page 3 of 3"));
     QVERIFY(!text.contains("Page 1 of 3"));
+  }
+
+  // A print to a CUPS queue that refuses jobs (cupsreject) is not printed and says so in the
+  // queue's words, naming it; a queue that takes jobs gets the job. Also a queue that stops taking
+  // jobs, or goes, while the pages are made: the print system's answer to the job tells.
+  void printToAQueue_data() {
+    // 0 takes jobs, 1 refuses them before, 2 refuses them once the pages are made, 3 is removed
+    // then, 4 is stopped (it takes jobs, which wait until it prints again)
+    QTest::addColumn<int>("when");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QStringList>("said");  // in the message, besides the queue's name
+    QTest::newRow("taking jobs") << 0 << QString() << QStringList{};
+    QTest::newRow("stopped") << 4 << QString() << QStringList{};
+    QTest::newRow("refusing, with a reason") << 1 << "Paper jam in tray 2" << QStringList{"not accepting jobs", "Paper jam in tray 2"};
+    QTest::newRow("refusing") << 1 << QString() << QStringList{"not accepting jobs"};
+    QTest::newRow("refusing once the pages are made") << 2 << "Toner empty" << QStringList{"not accepting jobs", "Toner empty"};
+    // (Whatever the print system says of a queue that is not there.)
+    QTest::newRow("removed once the pages are made") << 3 << QString() << QStringList{};
+  }
+  void printToAQueue() {
+    QFETCH(int, when);
+    QFETCH(QString, reason);
+    QFETCH(QStringList, said);
+    TestPrintQueue queue;
+    if (!queue.skipReason().isEmpty()) QSKIP(qPrintable(queue.skipReason()));
+    if (when == 1) QVERIFY(queue.reject(reason));
+    if (when == 4) QVERIFY(queue.stop());
+    const RenderedReport doc = OutputsListing();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(queue.name());
+    QCOMPARE(printer.printerName(), queue.name());
+    PrinterPageStream out(printer);
+    bool ok = true;
+    for (const RenderedPage& page : doc.pages) ok = ok && out.page(doc, page);
+    if (when == 2) QVERIFY(queue.reject(reason));
+    if (when == 3) QVERIFY(QProcess::execute("lpadmin", {"-x", queue.name()}) == 0);
+    ok = ok && out.finish();
+    const bool taken = when == 0 || when == 4;
+    QCOMPARE(ok, taken);
+    QVERIFY2(out.error().isEmpty() == taken, qPrintable(out.error()));
+    QCOMPARE(queue.jobs(), taken ? 1 : 0);
+    if (taken) return;
+    QVERIFY2(out.error().contains(QString("\"%1\"").arg(queue.name())), qPrintable(out.error()));
+    QVERIFY2(!out.error().section("The printer says:", 1).trimmed().isEmpty(), qPrintable(out.error()));
+    for (const QString& words : said) QVERIFY2(out.error().contains(words), qPrintable(out.error()));
+    // The same through the one call that prints a report.
+    if (when == 1) {
+      QString error;
+      QVERIFY(!PrintReport(doc, printer, 0, 0, false, &error));
+      QCOMPARE(error, out.error());
+      QCOMPARE(queue.jobs(), 0);
+    }
+  }
+
+  // The preview's Print to a queue that refuses jobs says so in an error box and is no print.
+  void previewPrintRefusedByTheQueue() {
+    TestPrintQueue queue;
+    if (!queue.skipReason().isEmpty()) QSKIP(qPrintable(queue.skipReason()));
+    QVERIFY(queue.reject("Paper jam in tray 2"));
+    ReportPreviewWidget preview;
+    preview.setDocument(OutputsListing());
+    preview.printer().setPrinterName(queue.name());
+    preview.setPrintDialogEnabled(false);
+    QSignalSpy printed(&preview, &ReportPreviewWidget::printed), failed(&preview, &ReportPreviewWidget::printFailed);
+    qvtest::MessageRecorder msgs;
+    QVERIFY(!preview.print());
+    QCOMPARE(printed.count(), 0);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(msgs.errors.size(), 1);
+    QVERIFY2(msgs.errors.first().contains(queue.name()) && msgs.errors.first().contains("Paper jam in tray 2"), qPrintable(msgs.errors.first()));
+    QCOMPARE(queue.jobs(), 0);
+    // Taken again, the queue gets the print and nothing is said.
+    QVERIFY(queue.accept());
+    QVERIFY(preview.print());
+    QCOMPARE(printed.count(), 1);
+    QCOMPARE(msgs.Texts.size(), 1);
+    QCOMPARE(queue.jobs(), 1);
   }
 
   // With the print dialog, cancelling it prints nothing.

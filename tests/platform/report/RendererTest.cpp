@@ -13,6 +13,7 @@ using namespace qv::report;
 using namespace rptest;
 
 Q_DECLARE_METATYPE(qv::report::ReportItem)
+using ClassSizes = QVector<QPair<QString, int>>;
 
 namespace {
 
@@ -185,6 +186,147 @@ class RendererTest : public QObject {
     QCOMPARE(TextsStarting(doc, 0, "Class "), QStringList{"Class 1A"});
     QCOMPARE(TopOf(doc, 1, "Class 1B"), 200);
     QCOMPARE(TopOf(doc, 1, "Student 50"), 250);
+  }
+
+  // The page footer prints the values of the last row its page printed, also when the page ends
+  // because the next row (a new class, a row too tall for what is left) goes to the next page.
+  void pageFooterPrintsItsLastRow_data() {
+    QTest::addColumn<ClassSizes>("classes");
+    QTest::addColumn<int>("groupBreak");  // 0 no group, 1 group by class, 2 a new page for each class
+    QTest::addColumn<QStringList>("footers");  // each page's footer
+    // 1A fills the page but for room for 1B's heading alone: 1B starts the next page.
+    QTest::newRow("heading moved to the next page") << ClassSizes{{"1A", 49}, {"1B", 3}} << 1
+                                                    << QStringList{"1A Student 49 49", "1B Student 52 52"};
+    QTest::newRow("a class on a page of its own") << ClassSizes{{"1A", 3}, {"1B", 3}, {"1C", 1}} << 2
+                                                  << QStringList{"1A Student 3 3", "1B Student 6 6", "1C Student 7 7"};
+    // 51 rows fill the body; the 52nd starts page 2.
+    QTest::newRow("a row that does not fit") << ClassSizes{{"1A", 52}} << 0
+                                             << QStringList{"1A Student 51 51", "1A Student 52 52"};
+  }
+  void pageFooterPrintsItsLastRow() {
+    QFETCH(ClassSizes, classes);
+    QFETCH(int, groupBreak);
+    QFETCH(QStringList, footers);
+    ReportLayout l = BaseLayout();
+    l.bands[1].items << Text("{CLASS} {NAME} {Line}", 0, 50, 1000);
+    if (groupBreak > 0) {
+      l.groups << GroupDef{"Class", "CLASS", groupBreak == 2, false, false};
+      l.bands << MakeBand(BandKind::GroupHeader, 50, {Text("Class {CLASS}")}, "Class");
+    }
+    l.bands << MakeBand(BandKind::Detail, 50, {Field("NAME")});
+    auto data = Students(classes);
+    const RenderedReport doc = Render(l, {data.get()});
+    QStringList printed;
+    for (int pg = 0; pg < doc.pageCount(); ++pg) {
+      QStringList texts;
+      for (const Primitive& p : doc.pages[pg].items)
+        if (p.kind == Primitive::Text && p.rect.top() >= 2800) texts << p.text;
+      printed << texts.join(u'|');
+    }
+    QCOMPARE(printed, footers);
+  }
+
+  // A row that grew by wrapping (a long name) and does not fit in what is left of a page goes to
+  // the next page whole, whatever band it is: its last lines never open the next page as if they
+  // were the row under them. A band taller than a whole page still starts where it is and runs on.
+  void grownRowMovesWhole_data() {
+    QTest::addColumn<int>("kind");  // 0 detail, 1 group heading, 2 sub-report row
+    QTest::newRow("detail") << 0;
+    QTest::newRow("group heading") << 1;
+    QTest::newRow("sub-report row") << 2;
+  }
+  void grownRowMovesWhole() {
+    QFETCH(int, kind);
+    const QString longName = "Nur Aisyah Humaira binti Mohd Khairul Anuar Syafiq Al-Haj Ibrahim Shah";
+    ReportLayout l = BaseLayout();
+    // Rows of 50 up to 2700 (a group heading: 2600) leave room for a row as designed, not for one
+    // of many lines.
+    auto master = std::make_unique<MemoryPipeline>("plMaster", QStringList{"CLASS", "CODE", "NAME"});
+    MemoryPipeline detail("plDetail", {"CODE", "NAME"});
+    for (int i = kind == 1 ? 4 : 1; i <= 52; ++i) {
+      const QString code = QString("S%1").arg(i, 4, 10, QChar('0'));
+      const QString cls = kind == 1 && i == 51 ? longName : i <= 50 ? "1A" : "1B";
+      master->appendRow({cls, code, kind == 0 && i == 51 ? longName : QString("Student %1").arg(i)});
+    }
+    const ReportItem wide = Field(kind == 1 ? "CLASS" : "NAME", 300, 0, 250);
+    if (kind == 0) {
+      l.bands << MakeBand(BandKind::Detail, 50, {Field("CODE", 0, 0, 250), wide});
+    } else if (kind == 1) {
+      l.groups << GroupDef{"Class", "CLASS", false, false, false};
+      l.bands << MakeBand(BandKind::GroupHeader, 50, {Text("Class", 0, 0, 250), wide}, "Class")
+              << MakeBand(BandKind::Detail, 50, {Field("CODE", 0, 0, 250)});
+    } else {
+      // The line under the row of S0050, at 2700.
+      detail.appendRow({"S0050", longName});
+      l.subReports << SubReportDef{"Lines", "plDetail", {"CODE"}, {"CODE"}, false, false, 0};
+      l.bands << MakeBand(BandKind::Detail, 50, {Field("CODE", 0, 0, 250)})
+              << MakeBand(BandKind::SubDetail, 50, {Text("Line", 0, 0, 250), wide}, "Lines");
+    }
+    const RenderedReport doc = Render(l, {master.get(), &detail});
+    QVERIFY(doc.pageCount() >= 2);
+    // Every line of the long text on one page, under the body's top, none cut off.
+    int pageOf = -1;
+    QStringList lines;
+    for (int pg = 0; pg < doc.pageCount(); ++pg)
+      for (const Primitive& p : doc.pages[pg].items) {
+        if (p.kind != Primitive::Text || !(longName.contains(p.text) && p.text.size() > 3)) continue;
+        QVERIFY2(pageOf < 0 || pageOf == pg, qPrintable(QString("'%1' on page %2 of a row begun on page %3").arg(p.text).arg(pg + 1).arg(pageOf + 1)));
+        pageOf = pg;
+        QVERIFY(p.rect.top() >= 200 && p.rect.bottom() < 2770);
+        lines << p.text;
+      }
+    QVERIFY2(lines.size() >= 2, qPrintable(lines.join(u'|')));
+    QCOMPARE(lines.join(u' '), longName);
+    // A heading of many lines is not left at a page's foot without its first row under it.
+    if (kind == 1) QVERIFY2(FindText(doc, pageOf, "S0051"), qPrintable(doc.pageLines(pageOf).join(u'|')));
+    // No page opens with the further lines of a text begun on the page before.
+    for (int pg = 0; pg < doc.pageCount(); ++pg)
+      for (const Primitive& p : doc.pages[pg].items) {
+        if (p.kind != Primitive::Text || !p.continued) continue;
+        const bool headed = std::any_of(doc.pages[pg].items.begin(), doc.pages[pg].items.end(), [&p](const Primitive& q) {
+          return q.kind == Primitive::Text && !q.continued && q.rect.left() == p.rect.left() && q.rect.top() < p.rect.top();
+        });
+        QVERIFY2(headed, qPrintable(QString("page %1 opens with '%2'").arg(pg + 1).arg(p.text)));
+      }
+  }
+
+  // A sub-report read anew for each master row (a class's subjects) keeps its master row with its
+  // first row: a class heading with no room under it for its header and first subject goes to the
+  // next page, printed once; so does a heading grown by a line that wraps.
+  void reopenedSubRowsKeptWithTheirMaster_data() {
+    QTest::addColumn<bool>("grown");
+    QTest::newRow("heading as designed") << false;
+    QTest::newRow("heading wrapped") << true;
+  }
+  void reopenedSubRowsKeptWithTheirMaster() {
+    QFETCH(bool, grown);
+    ReportLayout l = BaseLayout();
+    SubReportDef sub{"Subjects", "plDetail", {}, {}, true, false, 0};
+    sub.reprintHeader = true;
+    l.subReports << sub;
+    l.bands << MakeBand(BandKind::Detail, 100, {Text("Class {CODE}", 0, 0, 300), Field("NAME", 300, 50, 400)})
+            << MakeBand(BandKind::SubHeader, 50, {Text("Subject")}, "Subjects")
+            << MakeBand(BandKind::SubDetail, 50, {Text("- {plDetail.SUBJ}")}, "Subjects");
+    // A class takes 100 + 50 for its heading and header and 50 a subject. Seven classes end at
+    // 2650 (grown: 2550): the eighth's heading fits under them, its first subject does not (under
+    // a heading of three lines).
+    const QVector<int> subjects = grown ? QVector<int>{4, 4, 4, 4, 4, 3, 3, 3, 1} : QVector<int>{4, 4, 4, 4, 4, 4, 4, 3, 1};
+    auto master = std::make_unique<MemoryPipeline>("plMaster", QStringList{"CODE", "NAME"});
+    for (int c = 1; c <= subjects.size(); ++c)
+      master->appendRow({QString("%1A").arg(c), c == 8 && grown ? "Monitor Nur Aisyah Humaira binti Mohd Khairul Anuar Syafiq Al-Haj Ibrahim" : "Monitor"});
+    MemoryPipeline detail("plDetail", {"SUBJ"});
+    master->onTraversal = [&](ReportPipeline& m) {
+      detail.clear();
+      const QString code = m.value(0).toString();
+      for (int i = 1; i <= subjects.value(code.left(1).toInt() - 1); ++i) detail.appendRow({QString("%1 %2").arg(code).arg(i)});
+    };
+    const RenderedReport doc = Render(l, {master.get(), &detail});
+    QCOMPARE(doc.pageCount(), 2);
+    QCOMPARE(TextsStarting(doc, 0, "Class "), (QStringList{"Class 1A", "Class 2A", "Class 3A", "Class 4A", "Class 5A", "Class 6A", "Class 7A"}));
+    QCOMPARE(TextsStarting(doc, 1, "Class "), (QStringList{"Class 8A", "Class 9A"}));
+    QCOMPARE(TopOf(doc, 1, "Class 8A"), 200);
+    QVERIFY(TopOf(doc, 1, "- 8A 1") > TopOf(doc, 1, "Class 8A"));
+    if (grown) QVERIFY(doc.pageLines(1).join(u' ').contains("Khairul"));
   }
 
   // A group kept together moves to a new page when it would be split but fits on one.
