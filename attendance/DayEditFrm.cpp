@@ -106,10 +106,22 @@ void TfrmDayEdit::dtpDateChange() {
 void TfrmDayEdit::fdsMasterStateChange() {
   const DataSetState s = table_->State();
   const bool editing = s == DataSetState::Edit || s == DataSetState::Insert;
+  grid->SetFixedCols(s == DataSetState::Insert ? 0 : fixedCols_);
   SetGridEditing(grid, int(s));
   if (editing) grid->setFocus();
+  if (s == DataSetState::Insert) {
+    // A new row starts in its teacher box; on an empty day the grid shows the row only once the
+    // insert is done, so the cursor is put there again then.
+    QPointer<DBGrid> g(grid);
+    QPointer<Dataset> table(table_);
+    QMetaObject::invokeMethod(
+        grid,
+        [g, table] {
+          if (g && table && table->State() == DataSetState::Insert && g->Col() != 0) g->SetCol(0);
+        },
+        Qt::QueuedConnection);
+  }
   if (canPrint_) sBtnPrint->setEnabled(!editing);
-  grid->SetFixedCols(s == DataSetState::Insert ? 0 : fixedCols_);
   EditModeChanged(editing);
 }
 

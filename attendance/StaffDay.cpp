@@ -18,6 +18,7 @@ std::optional<TStaffMember> CurrentTeacher(DbConnection& db, const QString& code
 }
 
 TStaffMember RequireServingTeacher(DbConnection& db, const QString& code, const QDate& day) {
+  if (code.trimmed().isEmpty()) throw EQuorvelError(QStringLiteral("Teacher ID Cannot Be Blank !"));
   const std::optional<TStaffMember> t = CurrentTeacher(db, code);
   if (!t) throw EQuorvelError(QStringLiteral("Code ") + code + QStringLiteral(" Not Found !"));
   if (t->QuitDate.isValid() && t->QuitDate <= day)

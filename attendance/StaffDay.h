@@ -16,8 +16,9 @@ struct TStaffMember {
 
 // The serving teacher (no quit date) of the code; none when there is no such teacher.
 std::optional<TStaffMember> CurrentTeacher(DbConnection& db, const QString& code);
-// The teacher a new row of the day names: "Code <code> Not Found !" when he is not serving,
-// "Teacher Code <code> Already Quit !" when he quit on or before the day.
+// The teacher a new row of the day names: "Teacher ID Cannot Be Blank !" when it names none,
+// "Code <code> Not Found !" when he is not serving, "Teacher Code <code> Already Quit !" when he
+// quit on or before the day.
 TStaffMember RequireServingTeacher(DbConnection& db, const QString& code, const QDate& day);
 // The holiday calendar a teacher follows: standard "7" for the teachers (TchType "T"), "8" for
 // every other kind of staff.

@@ -254,7 +254,9 @@ void TTchDLogData::Build(const TTchRepCriteria& c) {
       m.Append();
       SetTeacher(m, desc, e);
       day();
-      Set(m, QStringLiteral("Remark"), e.Remark);
+      // A late sign-in says so where the entry's remark prints, as the per-entry listing's type does.
+      Set(m, QStringLiteral("Remark"),
+          e.Type == u"L" ? (e.Remark.isEmpty() ? QStringLiteral("LATE") : QStringLiteral("LATE: ") + e.Remark) : e.Remark);
       Set(m, IsSignIn(e.Type) ? QStringLiteral("SignInTime") : QStringLiteral("SignOutTime"), LogTimeText(e.At));
       m.Post();
       continue;

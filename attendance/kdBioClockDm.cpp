@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <QSqlQuery>
 
+#include "attendance/StaffDay.h"
 #include "framework/General.h"
 #include "framework/SqlFuc.h"
 #include "framework/kvCalendar.h"
@@ -117,8 +118,12 @@ QString ClockDates(const QMap<QDate, int>& dates) {
   return text;
 }
 
+bool TClockReport::InYear(const QDate& day) const {
+  return !((YearFrom.isValid() && day < YearFrom) || (YearTo.isValid() && day > YearTo));
+}
+
 void TClockReport::CheckYear(const QDate& day) {
-  if ((YearFrom.isValid() && day < YearFrom) || (YearTo.isValid() && day > YearTo)) ++OutsideYear[day];
+  if (!InYear(day)) ++OutsideYear[day];
 }
 
 QStringList TClockReport::Notes() const {
@@ -152,9 +157,18 @@ QStringList TClockReport::Notes() const {
     const QString span = from.isEmpty() ? QStringLiteral("up to %1").arg(to)
                          : to.isEmpty() ? QStringLiteral("from %1").arg(from)
                                         : QStringLiteral("%1 to %2").arg(from, to);
-    out << QStringLiteral("Warning: %1 dated outside the school year (%2): %3. Check the clock's date.")
+    out << QStringLiteral("Warning: %1 dated outside the school year (%2): %3. No session is held then: nobody is "
+                          "marked late or absent on those days. Check the clock's date.")
                .arg(n == 1 ? QStringLiteral("1 punch loaded is") : QStringLiteral("%1 punches loaded are").arg(n), span,
                     ClockDates(OutsideYear));
+  }
+  if (!Holidays.isEmpty()) {
+    int n = 0;
+    for (int c : Holidays) n += c;
+    out << QStringLiteral("%1 on a holiday of the calendar (%2): stored; no session is held on a holiday, so nobody "
+                          "is marked late or absent that day.")
+               .arg(n == 1 ? QStringLiteral("1 punch was loaded") : QStringLiteral("%1 punches were loaded").arg(n),
+                    ClockDates(Holidays));
   }
   return out;
 }
@@ -202,6 +216,10 @@ TTchClockLoader::Result TTchClockLoader::Load(qv::clock::IClockDevice& device, c
   const TSchoolYear year = TSchoolYear::Load(db_);
   report.YearFrom = year.StDate1;
   report.YearTo = year.EnDate2;
+  // The calendars and the year as they stand for this pass.
+  year_ = std::pair{year.StDate1, year.EnDate2};
+  holidays_.clear();
+  calendars_.clear();
   const int total = int(records.size());
   const QSet<QString> signsBefore = signs_;  // the sign-ins met, as they were if the pass is not kept
   try {
@@ -239,6 +257,7 @@ TTchClockLoader::Result TTchClockLoader::Load(qv::clock::IClockDevice& device, c
       if (WriteLogEntry(moment, code, session, {}, rec.State)) {
         ++result.Written;
         report.CheckYear(moment.date());
+        if (report.InYear(moment.date()) && TeacherHoliday(code, moment.date())) ++report.Holidays[moment.date()];
       } else if (const QString type = ClockLogType(rec.State);
                  [&] {
                    // The entry of that second holds another punch (an in where this is an out; a
@@ -343,6 +362,33 @@ QTime TTchClockLoader::StartTime(const QString& session, const QDate& day) {
   return it.value()->at(day.dayOfWeek() % 7);  // Sunday first
 }
 
+bool TTchClockLoader::TeacherHoliday(const QString& tchId, const QDate& day) {
+  auto type = calendars_.find(tchId);
+  if (type == calendars_.end())
+    type = calendars_.insert(tchId, StaffHolidayCalendar(db_.Scalar(QStringLiteral("SELECT TchType FROM Teacher WHERE Code = ?"),
+                                                                    {tchId})
+                                                             .toString()
+                                                             .trimmed()));
+  auto days = holidays_.find(*type);
+  if (days == holidays_.end()) {
+    QSet<QDate> set;
+    QSqlQuery q = db_.Execute(QStringLiteral("SELECT HDate FROM Holiday WHERE Standard = ?"), {*type});
+    while (q.next()) set.insert(q.value(0).toDate());
+    days = holidays_.insert(*type, set);
+  }
+  return days->contains(day);
+}
+
+bool TTchClockLoader::SessionDay(const QString& tchId, const QDate& day) {
+  if (!year_) {
+    const TSchoolYear year = TSchoolYear::Load(db_);
+    year_ = std::pair{year.StDate1, year.EnDate2};
+  }
+  const auto& [from, to] = *year_;
+  if ((from.isValid() && day < from) || (to.isValid() && day > to)) return false;
+  return !TeacherHoliday(tchId, day);
+}
+
 bool TTchClockLoader::WriteLogEntry(const QDateTime& moment, const QString& tchId, const QString& session,
                                     QString remark, int state) {
   const QString type = ClockLogType(state);
@@ -351,7 +397,8 @@ bool TTchClockLoader::WriteLogEntry(const QDateTime& moment, const QString& tchI
     const QDate day = moment.date();
     const QString signKey = tchId + u'|' + day.toString(QStringLiteral("yyyyMMdd"));
     const QTime start = StartTime(session, day);
-    if (start.isValid() && start != QTime(0, 0) && moment.time() > start && !signs_.contains(signKey)) {
+    if (start.isValid() && start != QTime(0, 0) && moment.time() > start && !signs_.contains(signKey) &&
+        SessionDay(tchId, day)) {
       late = true;
       if (remark.isEmpty()) remark = QStringLiteral("Lewat");
     }

@@ -5,7 +5,9 @@
 // transaction; what it left out is gathered for one message (TClockReport). The read form follows the settings
 // (TStaffClockSettings::Form). A sign-in ("I") is late ("L", remark "Lewat") when it is the first
 // sign-in of that teacher and date met by this loader and lies strictly after the start time of
-// the teacher's session on that weekday (a start of 00:00 or none is never late). Entries already
+// the teacher's session on that weekday (a start of 00:00 or none is never late). A day without a
+// session (a holiday of the teacher's calendar, the week-ends the school keeps as holidays, a day
+// outside the school year) has no start: its punches are stored and nobody is late. Entries already
 // stored (same teacher, same moment) are skipped, so loading a clock again writes nothing new.
 // Integer-form records carry no seconds and are stored at second 0.
 #include <QDate>
@@ -64,6 +66,7 @@ struct TClockReport {
   QDate Latest;                 // that day
   QMap<QDate, int> OutsideYear;  // stored punches dated outside the school year, by date
   QDate YearFrom, YearTo;        // the school year
+  QMap<QDate, int> Holidays;     // stored punches dated on a holiday of the puncher's calendar, by date
   // Punches not stored because the same teacher has another punch of the same second in this
   // loading (the log keeps one entry a teacher a second): "T01 out 07/03/2016 07:31:00 AM".
   QStringList SameSecond;
@@ -74,6 +77,8 @@ struct TClockReport {
   QStringList Notes() const;
   // Counts a stored punch of that day against the school year.
   void CheckYear(const QDate& day);
+  // Whether the day lies in the school year (a year without dates bounds nothing).
+  bool InYear(const QDate& day) const;
 };
 // "05/03/2016, 07/03/2016 (2 records) and 3 more dates": the dates in order, each once.
 QString ClockDates(const QMap<QDate, int>& dates);
@@ -139,8 +144,15 @@ class TTchClockLoader {
 
  private:
   QTime StartTime(const QString& session, const QDate& day);
+  // Whether the day is a holiday of the teacher's calendar ("7" for a teacher, "8" for the rest).
+  bool TeacherHoliday(const QString& tchId, const QDate& day);
+  // Whether the teacher has a session that day: no holiday of his and in the school year.
+  bool SessionDay(const QString& tchId, const QDate& day);
   DbConnection& db_;
   TSessionInfo session_;
   QSet<QString> signs_;  // "TchID|yyyyMMdd": a sign-in met on that date
   QHash<QString, std::optional<QList<QTime>>> sessions_;  // TimeI_Sun..TimeI_Sat by session code
+  QHash<QString, QString> calendars_;  // the holiday calendar by teacher code
+  QHash<QString, QSet<QDate>> holidays_;  // the holidays by calendar, as read in this pass
+  std::optional<std::pair<QDate, QDate>> year_;  // the school year, as read in this pass
 };

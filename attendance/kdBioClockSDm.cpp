@@ -201,6 +201,7 @@ TStuClockLoader::Pass TStuClockLoader::ReadClock(qv::clock::IClockDevice& device
   const TSchoolYear year = TSchoolYear::Load(db_);
   report.YearFrom = year.StDate1;
   report.YearTo = year.EnDate2;
+  calendar_ = TSchoolCalendar::Load(db_);
   // What the pass changes in memory, as it was if the clock's records are not kept.
   const QSet<QString> stuLogBefore = stuLog_;
   const QList<QDate> datesBefore = logDates_;
@@ -260,6 +261,8 @@ TStuClockLoader::Pass TStuClockLoader::ReadClock(qv::clock::IClockDevice& device
       const QString key = pupil.code + u'-' + moment.toString(QStringLiteral("yyyyMMddHHmmss")) + QString::number(rec.State);
       if (key == previous) continue;
       report.CheckYear(moment.date());
+      if (report.InYear(moment.date()) && calendar_->IsClassHoliday(pupil.cls, moment.date()))
+        ++report.Holidays[moment.date()];
       if (pupil.reg.isValid() && moment.date() < pupil.reg && !early.contains(pupil.code))
         early.insert(pupil.code, {moment.date(), pupil.reg});
       if (WriteStudentEntry(moment, pupil.code, pupil.cls, pupil.seqNo, rec.State, start)) ++late;
@@ -312,6 +315,9 @@ bool TStuClockLoader::WriteStudentEntry(const QDateTime& moment, const QString& 
   stuLog_.insert(DayKey(stuId, day));
   const bool late = [&] {
     if (ClockLogType(state) != QLatin1String("I")) return false;
+    // A day without a session of the class (a holiday of its standard, the week-ends among them,
+    // or a day outside the school year) has no start time to be late for.
+    if (calendar_ && (!InSchoolYear(calendar_->Year(), day) || calendar_->IsClassHoliday(cls, day))) return false;
     QSqlQuery c = db_.Execute(QStringLiteral("SELECT Session FROM Class WHERE Code = ?"), {cls});
     if (!c.next()) return false;
     const QTime from = c.value(0).toString().trimmed() == u"M" ? start.morning : start.afternoon;

@@ -2,7 +2,8 @@
 // TStuClockLoader: the student gate clocks' records into the attendance register (ABSENT and
 // ABSENTD). The clocks are read in order, up to the first empty address; each clock's records go
 // in one transaction. A sign-in strictly after the start time of the class's session (TimeI_Mor
-// for a class whose Session is "M", else TimeI_Afn; empty or 00:00: no start time) marks the
+// for a class whose Session is "M", else TimeI_Afn; empty or 00:00: no start time) on a school day
+// of the class (no holiday of its standard, inside the school year) marks the
 // student late ("L") unless he has a register line that day, and the class's register of that
 // day is made when missing. After the clocks one absence pass (its own transaction) marks absent
 // ("0") every student on his class's roll on a day any clock recorded anyone that is a school day
@@ -25,6 +26,7 @@
 
 #include "platform/clock/ClockDevice.h"
 #include "framework/Session.h"
+#include "framework/kvCalendar.h"
 
 class DbConnection;
 
@@ -115,6 +117,7 @@ class TStuClockLoader {
   bool WriteLine(const QString& cls, const QDate& day, const QString& stuId, int seqNo, const QString& type);
   DbConnection& db_;
   TSessionInfo session_;
+  std::optional<TSchoolCalendar> calendar_;  // the year and holidays, read for each clock
   QSet<QString> stuLog_;   // "StuID|yyyyMMdd": a record of the student on that date
   QList<QDate> logDates_;  // every date met, in order
   int corrected_ = 0;

@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "attendance/kdTAbsDm.h"
+#include "framework/General.h"
 #include "framework/kvMainDm.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/BusyCursor.h"
@@ -21,6 +22,8 @@ TfrmTchAbs::TfrmTchAbs(TdmMain& main, QWidget* owner) : TfrmDayEdit(main, QStrin
   cboSession->setObjectName(QStringLiteral("cboSession"));
   cboSession->addItem(QStringLiteral("ALL"), QStringLiteral("ALL"));
   qv::widgets::SetFixedItems(cboSession);
+  // Every row of the shared tables, wherever another window left them standing.
+  main.tblTchSess->First();
   for (Dataset& s = *main.tblTchSess; !s.Eof(); s.Next())
     cboSession->addItem(s.FieldByName(QStringLiteral("DESCRIPTION")).AsString(),
                         s.FieldByName(QStringLiteral("CODE")).AsString());
@@ -34,6 +37,7 @@ TfrmTchAbs::TfrmTchAbs(TdmMain& main, QWidget* owner) : TfrmDayEdit(main, QStrin
 
   dm = new TdmTchAbs(main, this);
   QList<QPair<QString, QString>> reasons;
+  main.tblTchAbr->First();
   for (Dataset& r = *main.tblTchAbr; !r.Eof(); r.Next())
     reasons << qMakePair(r.FieldByName(QStringLiteral("DESCRIPTION")).AsString(), r.FieldByName(QStringLiteral("CODE")).AsString());
   main.tblTchAbr->First();
@@ -50,7 +54,7 @@ TfrmTchAbs::TfrmTchAbs(TdmMain& main, QWidget* owner) : TfrmDayEdit(main, QStrin
             {QStringLiteral("REASON"), 16, QStringLiteral("Reason")},
             {QStringLiteral("TODATE"), 11, QStringLiteral("To")},
             {QStringLiteral("REMARK"), 30, QStringLiteral("Remarks")}},
-           5, {NavBtn::nbInsert, NavBtn::nbDelete, NavBtn::nbEdit, NavBtn::nbPost, NavBtn::nbCancel}, {});
+           4, {NavBtn::nbInsert, NavBtn::nbDelete, NavBtn::nbEdit, NavBtn::nbPost, NavBtn::nbCancel}, {});
 }
 
 TfrmTchAbs::~TfrmTchAbs() = default;
@@ -75,7 +79,19 @@ void TfrmTchAbs::sBtnGenClick() {
   if (!AskYesNo(QStringLiteral("Auto-Generate Teacher Absent Processing? (Session: ") + qv::widgets::CurrentDesignText(cboSession) +
                 QStringLiteral(")")))
     return;
-  qv::widgets::BusyCursor wait;
-  dm->Generate();
+  {
+    qv::widgets::BusyCursor wait;
+    dm->Generate();
+  }
   grid->setFocus();
+  const QStringList& added = dm->Generated();
+  const QString session = dm->Session() == u"ALL" ? QString() : QStringLiteral(" of session ") + qv::widgets::CurrentDesignText(cboSession);
+  if (added.isEmpty())
+    ShowInfo(QStringLiteral("No teacher was marked absent: every serving teacher%1 has a sign-in log entry on %2 or is "
+                            "listed already.")
+                 .arg(session, ShownDate().toString(QStringLiteral("dd/MM/yyyy"))));
+  else
+    ShowInfo(QStringLiteral("%1 marked absent on %2: %3.")
+                 .arg(added.size() == 1 ? QStringLiteral("1 teacher") : QStringLiteral("%1 teachers").arg(added.size()),
+                      ShownDate().toString(QStringLiteral("dd/MM/yyyy")), FirstOfList(added, 30)));
 }

@@ -170,6 +170,7 @@ int TdmTchAbs::Generate() {
   QSqlQuery q = Db().Execute(sql, params);
   while (q.next()) codes << q.value(0).toString().trimmed();
   int added = 0;
+  generated_.clear();
   tblTchAbs->DisableControls();
   auto enable = qScopeGuard([this] { tblTchAbs->EnableControls(); });
   for (const QString& code : codes) {
@@ -177,6 +178,7 @@ int TdmTchAbs::Generate() {
     tblTchAbs->Append();
     tblTchAbs->FieldByName(kTchId).SetValue(code);
     tblTchAbs->Post();
+    generated_ << code;
     ++added;
   }
   return added;

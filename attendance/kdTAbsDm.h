@@ -12,6 +12,7 @@
 // calendar and no stored absence of his that day. The teacher of a stored row cannot change.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include "framework/DataModule.h"
 
@@ -34,13 +35,15 @@ class TdmTchAbs : public TDataModule {
   void SaveAbsence(const QString& calendar);
   // Adds an absence for every serving teacher of the session shown without a log entry that
   // day who is not listed yet; a refusal stops at that teacher (his row stays open) and is
-  // thrown. Answers the rows added.
+  // thrown. Answers the rows added; Generated() names their teachers.
   int Generate();
+  const QStringList& Generated() const { return generated_; }
 
  private:
   void beforePost();
   TdmMain& main_;
   QString session_ = QStringLiteral("ALL");
   QDate absDate_;
+  QStringList generated_;
   bool loading_ = false;
 };

@@ -317,6 +317,17 @@ void TrepCrit::cboFromCodeCloseDialog(const QStringList& codes) {
 
 QString TrepCrit::rangeCode(const TCritCodeEdit* edit) const { return edit ? edit->Text().trimmed() : QString(); }
 
+bool TrepCrit::noCodeOnFile(const TRepCritRange& r) const {
+  DbConnection* db = main_.db;
+  if (!db || !db->Connected() || r.Table.isEmpty()) return false;
+  bool none = false;
+  qv::widgets::Guarded([&] {
+    const QVariantList mm = GetMinMaxKey(*db, r.Table, r.KeyField, r.DefaultWhere, r.DefaultParams);
+    none = mm.value(0).toString().trimmed().isEmpty() && mm.value(1).toString().trimmed().isEmpty();
+  });
+  return none;
+}
+
 bool TrepCrit::CheckCriteria() {
   if (chkMultiSel && chkMultiSel->isChecked()) return true;
   QList<std::tuple<QString, QString, QString>> pairs;
@@ -324,8 +335,10 @@ bool TrepCrit::CheckCriteria() {
     if (!def_.Ranges[i].Checked) continue;
     const QString from = rangeCode(RangeEdits[i].first), to = rangeCode(RangeEdits[i].second);
     // A range the window hides holds every code on file: left empty, there is none yet, which
-    // the clerk cannot mend in a box he does not see.
-    if (RangeEdits[i].first && RangeEdits[i].first->isHidden() && from.isEmpty() && to.isEmpty()) {
+    // the clerk cannot mend in a box he does not see. A range shown empty where the table holds
+    // no code either is told the same: there is nothing to type into it.
+    if (from.isEmpty() && to.isEmpty() &&
+        ((RangeEdits[i].first && RangeEdits[i].first->isHidden()) || noCodeOnFile(def_.Ranges[i]))) {
       ShowError(QStringLiteral("There is no %1 on file to report on !").arg(def_.Ranges[i].Caption));
       return false;
     }

@@ -162,6 +162,8 @@ class TrepCrit : public TrepRbRep {
   void setDefaults();
   void rekey();
   QString rangeCode(const TCritCodeEdit* edit) const;
+  // Whether the range's table holds no code its defaults would take.
+  bool noCodeOnFile(const TRepCritRange& r) const;
   TdmMain& main_;
   TRepCritDef def_;
   std::unique_ptr<SqlQuery> students_;

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QSpinBox>
+#include <QSqlQuery>
 
 #include "framework/General.h"
 #include "framework/kvMainDm.h"
@@ -37,6 +38,17 @@ TrepStuByStd::TrepStuByStd(TdmMain& main, QWidget* owner)
     for (char s = '1'; s <= '6'; ++s) b->addItem(QString(QChar::fromLatin1(s)));
   cboStaID->setCurrentIndex(0);
   cboEndID->setCurrentIndex(5);
+  // The school's own standards: those of its classes (all six when it has none yet).
+  if (main.db && main.db->Connected())
+    qv::widgets::Guarded([&] {
+      QSqlQuery q = main.db->Execute(QStringLiteral(
+          "SELECT MIN(SUBSTRING(Code FROM 1 FOR 1)), MAX(SUBSTRING(Code FROM 1 FOR 1)) FROM Class "
+          "WHERE SUBSTRING(Code FROM 1 FOR 1) BETWEEN '1' AND '6'"));
+      if (q.next() && !q.value(0).isNull()) {
+        cboStaID->setCurrentText(q.value(0).toString().trimmed());
+        cboEndID->setCurrentText(q.value(1).toString().trimmed());
+      }
+    });
   const int row = CriteriaLayout()->rowCount();
   CriteriaLayout()->addWidget(new QLabel(QStringLiteral("Standard"), gbCriteria), row, 0);
   CriteriaLayout()->addWidget(cboStaID, row, 1);

@@ -31,6 +31,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/DialogLayout.h"
+#include "platform/widgets/TimeBox.h"
 #include "platform/widgets/Translatable.h"
 
 namespace {
@@ -162,10 +163,10 @@ TfrmCnf::TfrmCnf(DbConnection& db, QWidget* parent) : QDialog(parent), dm_(std::
         break;
       }
       case Kind::Time: {
-        // Taken when the field is left: a time of day or blank; anything else is refused with
-        // "Invalid Time !", the stored value comes back and the focus stays.
-        auto* e = new QLineEdit;
-        e->setInputMask(QStringLiteral("99:99 >AA;_"));
+        // Taken when the field is left, typed in any form a time box takes: a time of day or
+        // blank; anything else is refused with "Invalid Time !", the stored value comes back and
+        // the focus stays.
+        auto* e = new qv::widgets::TimeTextBox;
         e->setMaximumWidth(110);
         connect(e, &QLineEdit::editingFinished, this, [this, e, field] {
           if (loading_) return;

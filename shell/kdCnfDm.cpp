@@ -1,12 +1,14 @@
 #include "kdCnfDm.h"
 
-#include <QRegularExpression>
+#include <QLocale>
+#include <QTime>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 
 #include "framework/SysSettings.h"
 #include "platform/core/Errors.h"
+#include "platform/core/TimeText.h"
 #include "platform/db/Connection.h"
 
 namespace {
@@ -60,14 +62,12 @@ bool TdmCnf::IsTimeField(const QString& field) {
 
 std::optional<QString> TdmCnf::NormalizeTime(const QString& text) {
   QString t = text.simplified();
-  if (t.remove(u':').remove(u' ').isEmpty()) return QString();  // blank, or the mask's separators only
-  static const QRegularExpression re(QStringLiteral("^(\\d{1,2}):(\\d{2}) ?([AP]M)$"),
-                                     QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch m = re.match(text.simplified());
-  if (!m.hasMatch()) return std::nullopt;
-  const int h = m.captured(1).toInt(), min = m.captured(2).toInt();
-  if (h < 1 || h > 12 || min > 59) return std::nullopt;
-  return QStringLiteral("%1:%2 %3").arg(h, 2, 10, QLatin1Char('0')).arg(min, 2, 10, QLatin1Char('0')).arg(m.captured(3).toUpper());
+  if (t.remove(u':').remove(u'.').remove(u' ').remove(u'_').isEmpty()) return QString();  // blank
+  // Typed as any time box takes it ("7:45", "0745", "7:45 pm", "19:30"); "_" is what an older
+  // picture left in the unfilled places.
+  const QTime time = qv::ReadTypedTime(QString(text).remove(u'_').simplified());
+  if (!time.isValid()) return std::nullopt;
+  return QLocale::c().toString(time, QStringLiteral("hh:mm AP"));
 }
 
 void TdmCnf::SetValue(const QString& field, const QVariant& value) {

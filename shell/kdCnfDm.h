@@ -33,8 +33,8 @@ class TdmCnf {
 
   // The date rule for one field given the row's other values: "" when accepted.
   static QString CheckDate(const QString& field, const QDate& value, const QMap<QString, QVariant>& row);
-  // A class time as typed ("8:05 am", "08:05 PM", a blank mask): the stored text, or none when it
-  // is no time of day (hours 1 to 12, minutes 0 to 59, AM or PM).
+  // A class time as typed ("8:05 am", "0805", "7:45", "19:30", "13:00", blank): the stored text
+  // ("08:05 AM", "07:30 PM", "" for blank), or none when it is no time of day.
   static std::optional<QString> NormalizeTime(const QString& text);
   static bool IsTimeField(const QString& field);
 

@@ -2,8 +2,8 @@
 
 #include <QEvent>
 #include <QKeyEvent>
-#include <QRegularExpression>
 
+#include "platform/core/TimeText.h"
 #include "platform/widgets/MsgDlg.h"
 
 namespace qv::widgets {
@@ -31,22 +31,7 @@ bool TimeBox::IsModifierKey(int key) {
   }
 }
 
-QTime TimeBox::Typed(const QString& text) {
-  // Hour, minutes and seconds, each after ":" or "." or straight on; then AM or PM.
-  static const QRegularExpression re(
-      QStringLiteral("^(\\d{1,2})(?:[:.]?(\\d{2}))?(?:[:.]?(\\d{2}))?\\s*(?:([AP])\\.?\\s*(?:M\\.?)?)?$"),
-      QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch m = re.match(text.trimmed());
-  if (!m.hasMatch()) return {};
-  int hour = m.captured(1).toInt();
-  const int minute = m.captured(2).toInt(), second = m.captured(3).toInt();
-  if (const QString ap = m.captured(4).toUpper(); !ap.isEmpty()) {
-    if (hour < 1 || hour > 12) return {};
-    hour = hour % 12 + (ap == u"P" ? 12 : 0);
-  }
-  if (hour > 23 || minute > 59 || second > 59) return {};
-  return QTime(hour, minute, second);
-}
+QTime TimeBox::Typed(const QString& text) { return qv::ReadTypedTime(text); }
 
 void TimeBox::start() {
   typing_ = true;
@@ -121,6 +106,15 @@ bool TimeBox::eventFilter(QObject* watched, QEvent* e) {
   }
   if (e->type() == QEvent::FocusOut && typing_) finish();  // a text that is no time: as it was
   return false;
+}
+
+TimeTextBox::TimeTextBox(QWidget* parent) : QLineEdit(parent) { setMaxLength(12); }
+
+QTime TimeTextBox::Time() const { return TimeBox::Typed(text()); }
+
+bool TimeTextBox::Blank() const {
+  QString t = text();
+  return t.remove(u':').remove(u'.').trimmed().isEmpty();
 }
 
 }  // namespace qv::widgets

@@ -9,6 +9,7 @@
 // keyboard sends before ":", AltGr, Caps Lock) belongs to the next character: it never ends the
 // typing. Every other key ends the typing and works as in any time box (the arrows step the
 // section under the cursor).
+#include <QLineEdit>
 #include <QTime>
 #include <QTimeEdit>
 
@@ -38,6 +39,20 @@ class TimeBox : public QTimeEdit {
   bool typing_ = false;
   QString typed_;
   QTime before_;  // the time when the typing started
+};
+
+// The time box of a time of day kept as text that may be left blank (a setting such as a class's
+// start time): a line edit without a picture, so that what the clerk types stays as typed ("7:45",
+// "0745", "7:45 pm", "19:30") until the box is left; the window then reads it as the time box
+// reads a typed text and shows it in its own format (a text that is no time is the window's to
+// refuse).
+class TimeTextBox : public QLineEdit {
+ public:
+  explicit TimeTextBox(QWidget* parent = nullptr);
+  // The time typed; an invalid time for a blank box or a text that reads as none.
+  QTime Time() const;
+  // Whether the box is blank (nothing but blanks and separators).
+  bool Blank() const;
 };
 
 }  // namespace qv::widgets

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <memory>
 
@@ -232,6 +233,135 @@ class TestStaffWindows : public QObject {
     QCOMPARE(school.msgs->Texts.value(0), QStringLiteral("Auto-Generate Teacher Absent Processing? (Session: Petang)"));
     QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM TchAbs"), 2);
     QCOMPARE(w->dm->tblTchAbs->RecordCount(), 2);
+  }
+
+  // Generate says what it did: the teachers it marked absent, or that there was nobody to mark.
+  void generateSaysWhatItGenerated() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    AddStaff(*school.main);
+    school.main->Session.WorkDate = Monday;
+    SysMem->Supervisor = true;
+    school.main->Session.Supervisor = true;
+    auto w = Open<TfrmTchAbs>(*school.main, "frmTchAbs");
+    QVERIFY(w);
+    w->cboSession->setCurrentIndex(w->cboSession->findData(QStringLiteral("PTG")));
+    w->sBtnGen->click();
+    QCOMPARE(school.msgs->Texts.value(1), QStringLiteral("2 teachers marked absent on 07/03/2016: T03, T04."));
+    school.msgs->Texts.clear();
+    w->sBtnGen->click();
+    QCOMPARE(school.msgs->Texts.value(1),
+             QStringLiteral("No teacher was marked absent: every serving teacher of session Petang has a sign-in log "
+                            "entry on 07/03/2016 or is listed already."));
+  }
+
+  // A stored absence's reason and last day are changed in its row as a clerk does it (Edit, the
+  // cell opened, a reason picked, a date typed), and the change rewrites the whole range: T01 away
+  // from Friday to Monday, changed to Cuti Sakit up to Tuesday, has Friday, Monday and Tuesday
+  // stored so (the weekend is the teachers' holiday). The reason list holds every reason, wherever
+  // another window left the shared reason table standing.
+  void absenceReasonAndLastDayChanged() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    AddStaff(*school.main);
+    const char* abs = "INSERT INTO TchAbs (AbDate, TchID, ToDate, AType, Reason, Remark) VALUES (?, 'T01', ?, '0', 'LL', 'REM')";
+    Exec(*school.main, abs, {Friday, Monday});
+    Exec(*school.main, abs, {Monday, Monday});
+    school.main->OpenOrRefresh({school.main->tblTchAbr});
+    school.main->tblTchAbr->Last();
+    school.main->Session.WorkDate = Friday;
+    SysMem->Supervisor = true;
+    school.main->Session.Supervisor = true;
+    auto w = Open<TfrmTchAbs>(*school.main, "frmTchAbs");
+    QVERIFY(w);
+    QCOMPARE(w->grid->ComboMapOf(QStringLiteral("REASON")).size(), 2);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    auto* grid = w->grid;
+    const int reasonCol = grid->Model()->ColumnOf(QStringLiteral("REASON"));
+    const int toCol = grid->Model()->ColumnOf(QStringLiteral("TODATE"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, reasonCol)).center());
+    QVERIFY(w->DBNavigator1->BtnClick(qv::widgets::NavBtn::nbEdit));
+    for (const int col : {reasonCol, toCol})
+      QVERIFY2(grid->model()->flags(grid->model()->index(0, col)) & Qt::ItemIsEditable, qPrintable(QString::number(col)));
+    // The reason: the cell opened with a double click, Cuti Sakit picked.
+    const QModelIndex reason = grid->model()->index(0, reasonCol);
+    grid->setCurrentIndex(reason);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(reason).center());
+    auto* list = qobject_cast<QComboBox*>(qvtest::clerk::FocusedCellEditor(grid));
+    QVERIFY(list);
+    QCOMPARE(list->count(), 2);
+    list->setCurrentIndex(list->findText(QStringLiteral("Cuti Sakit")));
+    grid->CommitEditor();
+    // The last day: typed over.
+    grid->setCurrentIndex(grid->model()->index(0, toCol));
+    qvtest::clerk::TypeCell(grid, QStringLiteral("08/03/2016"));
+    QVERIFY(w->DBNavigator1->BtnClick(qv::widgets::NavBtn::nbPost));
+    QVERIFY2(school.msgs->Texts.isEmpty(), qPrintable(school.msgs->Texts.join(u'|')));
+    QStringList rows;
+    QSqlQuery q = school.main->db->Execute(
+        QStringLiteral("SELECT AbDate, ToDate, Reason, Remark FROM TchAbs WHERE TchID = 'T01' ORDER BY AbDate"));
+    while (q.next())
+      rows << QStringLiteral("%1 %2 %3 %4")
+                  .arg(q.value(0).toDate().toString(QStringLiteral("dd/MM")), q.value(1).toDate().toString(QStringLiteral("dd/MM")),
+                       q.value(2).toString(), q.value(3).toString());
+    QCOMPARE(rows, QStringList({"04/03 08/03 CS Cuti Sakit", "07/03 08/03 CS Cuti Sakit", "08/03 08/03 CS Cuti Sakit"}));
+  }
+
+  // After the day is changed (to a day with rows or to an empty one), "+" puts the cursor in the
+  // teacher box of the new row (not in the Remarks where it stood), so the teacher typed next is
+  // the row's teacher; a row posted with no teacher is named as such.
+  void insertStartsInTheTeacherBox_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QDate>("day");
+    QTest::newRow("daily log, a day with rows") << "frmTchLog" << Tuesday;
+    QTest::newRow("daily log, an empty day") << "frmTchLog" << Tuesday.addDays(1);
+    QTest::newRow("absent, a day with rows") << "frmTchAbs" << Tuesday;
+    QTest::newRow("absent, an empty day") << "frmTchAbs" << Tuesday.addDays(1);
+  }
+  void insertStartsInTheTeacherBox() {
+    QFETCH(QString, form);
+    QFETCH(QDate, day);
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    AddStaff(*school.main);
+    Exec(*school.main, "INSERT INTO TchLog (LogDate, TchID, LogType) VALUES (?, 'T01', 'I')", {At(2016, 3, 7, 7, 20)});
+    Exec(*school.main, "INSERT INTO TchLog (LogDate, TchID, LogType) VALUES (?, 'T02', 'I')", {At(2016, 3, 8, 7, 10)});
+    Exec(*school.main, "INSERT INTO TchAbs (AbDate, TchID, ToDate, AType, Reason, Remark) VALUES (?, 'T02', ?, '0', 'LL', 'REM')",
+         {Monday, Monday});
+    Exec(*school.main, "INSERT INTO TchAbs (AbDate, TchID, ToDate, AType, Reason, Remark) VALUES (?, 'T01', ?, '0', 'LL', 'REM')",
+         {Tuesday, Tuesday});
+    school.main->Session.WorkDate = Monday;
+    SysMem->Supervisor = true;
+    school.main->Session.Supervisor = true;
+    auto w = Open<TfrmDayEdit>(*school.main, form.toLatin1().constData());
+    QVERIFY(w);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    auto* grid = w->grid;
+    const int remarks = grid->Model()->ColumnOf(QStringLiteral("REMARK"));
+    const int teacher = grid->Model()->ColumnOf(QStringLiteral("TCHID"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, remarks)).center());
+    QCOMPARE(grid->currentIndex().column(), remarks);
+    w->dtpDate->setDate(day);
+    QTest::mouseClick(w->DBNavigator1->Button(qv::widgets::NavBtn::nbInsert), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(grid->currentIndex().column(), teacher);
+    QVERIFY(grid->hasFocus() || qvtest::clerk::FocusedCellEditor(grid));
+    qvtest::clerk::TypeCell(grid, QStringLiteral("T04"), true);
+    QVERIFY(w->DBNavigator1->BtnClick(qv::widgets::NavBtn::nbPost));
+    QVERIFY2(school.msgs->Texts.isEmpty(), qPrintable(school.msgs->Texts.join(u'|')));
+    const char* stored = form == u"frmTchLog"
+                             ? "SELECT COUNT(*) FROM TchLog WHERE TchID = 'T04' AND LogDate >= ? AND LogDate < ? AND "
+                               "(Remark IS NULL OR Remark = '')"
+                             : "SELECT COUNT(*) FROM TchAbs WHERE TchID = 'T04' AND AbDate >= ? AND AbDate < ?";
+    QCOMPARE(Count(*school.main, stored, {day.startOfDay(), day.addDays(1).startOfDay()}), 1);
+    // A new row posted with the teacher box left empty.
+    QTest::mouseClick(w->DBNavigator1->Button(qv::widgets::NavBtn::nbInsert), Qt::LeftButton);
+    QVERIFY(!w->DBNavigator1->BtnClick(qv::widgets::NavBtn::nbPost));
+    QCOMPARE(school.msgs->Texts, QStringList{QStringLiteral("Teacher ID Cannot Be Blank !")});
   }
 
   // Without a clock driver both clock windows say so and write nothing; with one installed the

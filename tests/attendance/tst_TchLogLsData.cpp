@@ -139,6 +139,27 @@ class tst_TchLogLsData : public QObject {
     QVERIFY(attrep::Column(m, QStringLiteral("TchID")).contains(QStringLiteral("T04")));   // the absence
   }
 
+  // With "View all log time" a late sign-in's row says LATE beside its remark, a sign-in on time
+  // and a sign-out print their remark alone.
+  void viewAllMarksALateSignIn() {
+    const attrep::Fixture f{main()};
+    f.log(QStringLiteral("T03"), At(kDay, 7, 35), QStringLiteral("L"));
+    TTchDLogData data(main());
+    TTchRepCriteria c = Crit();
+    c.ViewAll = true;
+    data.Build(c);
+    MemDataset& m = *data.Master();
+    QStringList rows;
+    for (m.First(); !m.Eof(); m.Next())
+      if (const QString id = Str(m, QStringLiteral("TchID")); id == u"T02" || id == u"T03")
+        rows << id + u' ' + Str(m, QStringLiteral("SignInTime")) + u'|' + Str(m, QStringLiteral("SignOutTime")) + u'|' +
+                    Str(m, QStringLiteral("Remark"));
+    rows.sort();
+    f.exec(QStringLiteral("DELETE FROM TchLog WHERE TchID = 'T03' AND LogType = 'L'"));
+    QCOMPARE(rows, (QStringList{"T02 07:50:00||LATE: Jalan sesak", "T02 |13:05:00|Mesyuarat", "T03 06:55:00||",
+                                "T03 07:35:00||LATE"}));
+  }
+
   // Seven slots ending on Tuesday the 2nd: slot 3 is 31 May; times as "hh:mm AM"; a daily build
   // afterwards still writes its own times.
   void weeklySlots() {

@@ -183,7 +183,9 @@ class TestClockWindowsOnTheNetwork : public QObject {
     QTest::mouseClick(w->btnStart, Qt::LeftButton);
     QCOMPARE(school.msgs->Texts,
              QStringList({"Load data completed!!!\n9 of the clock's 12 records stored (records stored before are not "
-                          "stored again).\nEnrollment No. 555, A7 Not Found ! (2 records not loaded)"}));
+                          "stored again).\nEnrollment No. 555, A7 Not Found ! (2 records not loaded)\n1 punch was loaded "
+                          "on a holiday of the calendar (05/03/2016): stored; no session is held on a holiday, so "
+                          "nobody is marked late or absent that day."}));
     QCOMPARE(LogRows(*school.main, "T01"), QStringList({"05/03 10:00:00 I", "07/03 07:31:00 L Lewat",
                                                          "07/03 07:45:10 I", "07/03 13:00:05 O"}));
     QCOMPARE(LogRows(*school.main, "T02"), QStringList({"07/03 07:30:00 I", "07/03 10:00:00 A", "07/03 11:00:00"}));
@@ -559,9 +561,12 @@ class TestClockWindowsOnTheNetwork : public QObject {
     const QString later = QStringLiteral("1 record of the clock was not loaded: dated after %1, a day still to come (%2). "
                                          "Set the clock's date and time right; these records stay on the clock.")
                               .arg(latest, ahead.toString(QStringLiteral("dd/MM/yyyy")));
+    // The Saturday punch of T01 (a holiday of the teachers' calendar) is named once it is stored.
+    const QString holiday = QStringLiteral("\n1 punch was loaded on a holiday of the calendar (05/03/2016): stored; no "
+                                           "session is held on a holiday, so nobody is marked late or absent that day.");
     QCOMPARE(school.msgs->Texts,
              QStringList({"Load data completed!!!\n9 of the clock's 12 records stored (records stored before are not "
-                          "stored again).\nEnrollment No. 555, A7 Not Found ! (2 records not loaded)\n" + later,
+                          "stored again).\nEnrollment No. 555, A7 Not Found ! (2 records not loaded)\n" + later + holiday,
                           "Load data completed!!!\n0 of the clock's 12 records stored (records stored before are not "
                           "stored again).\nEnrollment No. 555, A7 Not Found ! (2 records not loaded)\n" + later}));
     QCOMPARE(school.msgs->errors, QStringList());
@@ -592,8 +597,9 @@ class TestClockWindowsOnTheNetwork : public QObject {
   }
 
   // Punches on a holiday of the school's calendar ("CUTI UJIAN", Friday) and on a Saturday the
-  // school keeps as a holiday: nobody is marked absent on those days, a late punch of the day is
-  // still loaded; the ordinary Wednesday marks the absent as before. The message says so.
+  // school keeps as a holiday: no session is held, so nobody is marked absent or late on those
+  // days (the punches are loaded); the ordinary Wednesday marks the absent as before. The messages
+  // say so.
   void holidaysMarkNobodyAbsent() {
     qvtest::School school(qvtest::School::RecordMessages);
     QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
@@ -612,7 +618,10 @@ class TestClockWindowsOnTheNetwork : public QObject {
     InstallDriver(gate.Port());
     auto w = Open<TfrmBioClockS>(*school.main, "frmBioClockS");
     w->btnStart->click();
-    QCOMPARE(clocktest::Lines(*school.main), QStringList({"02/03 1A 1:C01:0", "04/03 4A 1:A01:L", "05/03 4A 1:A01:L"}));
+    QCOMPARE(clocktest::Lines(*school.main), QStringList({"02/03 1A 1:C01:0"}));
+    QVERIFY2(school.msgs->Texts.first().contains(QStringLiteral("2 punches were loaded on a holiday of the calendar "
+                                                                "(04/03/2016, 05/03/2016)")),
+             qPrintable(school.msgs->Texts.first()));
     QCOMPARE(school.msgs->errors, QStringList());
     QCOMPARE(school.msgs->Texts.last(),
              QStringLiteral("Absences marked: 1. Absences of an earlier loading corrected: 0.\nNobody was marked absent "
@@ -638,8 +647,9 @@ class TestClockWindowsOnTheNetwork : public QObject {
     InstallDriver(gate.Port());
     auto w = Open<TfrmBioClockS>(*school.main, "frmBioClockS");
     w->btnStart->click();
-    // The late punch of 15/12/2015 is loaded as the clock gave it; the absent of 04/01/2016 only.
-    QCOMPARE(clocktest::Lines(*school.main), QStringList({"15/12 4A 2:A02:L", "04/01 1A 1:C01:0", "04/01 4A 4:A04:0"}));
+    // The punches of 15/12/2015 are loaded as the clock gave them, but no session was held then:
+    // the late one marks nobody late; the absent of 04/01/2016 only.
+    QCOMPARE(clocktest::Lines(*school.main), QStringList({"04/01 1A 1:C01:0", "04/01 4A 4:A04:0"}));
     QCOMPARE(school.msgs->errors, QStringList());
     QVERIFY2(school.msgs->Texts.first().contains("Warning: 3 punches loaded are dated outside the school year (04/01/2016 "
                                                  "to 18/11/2016): 15/12/2015 (2 records), 31/12/2015."),
@@ -793,7 +803,8 @@ class TestClockWindowsOnTheNetwork : public QObject {
     QCOMPARE(school.msgs->Texts.first(),
              QStringLiteral("ConnectDevice[1]; Load data completed.\n3 of the clock's 3 records loaded. Late marks "
                             "written: 0.\nWarning: 1 punch loaded is dated outside the school year (04/01/2016 to "
-                            "18/11/2016): 30/12/2015. Check the clock's date.\nWarning: punches dated before the "
+                            "18/11/2016): 30/12/2015. No session is held then: nobody is marked late or absent on "
+                            "those days. Check the clock's date.\nWarning: punches dated before the "
                             "pupil's Registration Date: A02 (30/12/2015, registered 01/01/2016), A06 (09/03/2016, "
                             "registered 10/03/2016). Check the clock's date or the Registration Date."));
   }

@@ -99,6 +99,44 @@ class TestStuClockLoader : public QObject {
     QCOMPARE(Lines(*school.main), expected);
   }
 
+  // A day without a session of the class has no start time to be late for: A01 (4A, morning)
+  // signing in at 08:30 on a holiday of standard 4 (Monday 07/03), on a Saturday the school keeps
+  // as a holiday (05/03) and on a Saturday before the school year (02/01) is marked neither late
+  // nor absent, and no register of 4A is made those days; at 08:30 on the school day 02/03 he is
+  // late. The punches are loaded, and the messages name the days.
+  void noLateMarkOnADayWithoutASession() {
+    qvtest::School school;
+    QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    AddClockSchool(*school.main);
+    abstest::Exec(*school.main, "INSERT INTO Holiday (Standard, HDate, DateDesc) VALUES ('4', ?, 'SABTU')",
+                  {QDate(2016, 3, 5)});
+    ScriptedClock clock;
+    clock.SetLog(QStringLiteral("gate1"), {Rec(1, 0, At(2016, 1, 2, 8, 30)), Rec(1, 0, At(2016, 3, 5, 8, 30)),
+                                           Rec(1, 0, At(2016, 3, 7, 8, 30)), Rec(1, 0, At(2016, 3, 2, 8, 30))});
+    TStuClockLoader loader(*school.main->db, qvtest::SupervisorSession());
+    QStringList messages;
+    loader.OnMessage = [&](const QString& m) { messages << m; };
+    const TStuClockLoader::Result r = loader.Load(clock, {QStringLiteral("gate1")}, Settings());
+    QCOMPARE(r.Late, 1);
+    QCOMPARE(r.Loaded, 4);
+    QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM AbsentD WHERE StuID = 'A01'"), 1);
+    QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM AbsentD WHERE StuID = 'A01' AND AbsType = 'L' AND AbsDate = ?",
+                   {kWed}),
+             1);
+    QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM AbsentD WHERE Class STARTING WITH '4' AND AbsDate <> ?", {kWed}),
+             0);
+    QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM Absent WHERE Class = '4A' AND AbsDate <> ?", {kWed}), 0);
+    QCOMPARE(messages.size(), 2);
+    QVERIFY2(messages[0].contains(QStringLiteral("Late marks written: 1.")), qPrintable(messages[0]));
+    QVERIFY2(messages[0].contains(QStringLiteral("02/01/2016. No session is held then: nobody is marked late or "
+                                                 "absent on those days.")),
+             qPrintable(messages[0]));
+    QVERIFY2(messages[0].contains(QStringLiteral("2 punches were loaded on a holiday of the calendar (05/03/2016, "
+                                                 "07/03/2016): stored; no session is held on a holiday, so nobody is "
+                                                 "marked late or absent that day.")),
+             qPrintable(messages[0]));
+  }
+
   // Two students of a class on one seat: the second late line takes the register's next number,
   // and so does the student whose seat that took; the loading goes on.
   void seatCollisionNumbersOn() {

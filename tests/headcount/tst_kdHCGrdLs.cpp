@@ -60,6 +60,23 @@ class tst_kdHCGrdLs : public QObject {
     QVERIFY2(!school.msgs->Texts.contains(QStringLiteral("Invalid Range For Subject")), qPrintable(school.msgs->Texts.join(u'|')));
     QCOMPARE(r->Criteria().ToSubject, QStringLiteral("TMK"));
   }
+
+  // A new school without subjects is told there is none, not asked for a starting subject.
+  void noSubjectOnFile() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(QStringLiteral("hcgrdlsnew.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    Exec(*school.main, QStringLiteral("INSERT INTO SysConfig (SecuChk, RepLine) VALUES (0, 30)"));
+    Exec(*school.main, QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd) VALUES ('1A', 'Satu A', '1')"));
+    Exec(*school.main, QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, GYear) VALUES ('A', 'ALI', '1A', 1, 0)"));
+    RegisterHeadCountForms();
+    qvtest::MenuWindow menu(school);
+    auto* r = qobject_cast<TrepHCGrdLs*>(menu.Open(QStringLiteral("repHCGrdLs")));
+    QVERIFY(r);
+    QVERIFY(r->RangeEdits[1].first->Text().isEmpty());
+    school.msgs->Texts.clear();
+    QVERIFY(!r->PrepareReport());
+    QCOMPARE(school.msgs->Texts, QStringList{QStringLiteral("There is no Subject on file to report on !")});
+  }
 };
 QV_REGISTER_TEST(tst_kdHCGrdLs)
 #include "tst_kdHCGrdLs.moc"

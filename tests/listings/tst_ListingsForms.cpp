@@ -12,6 +12,7 @@
 #include "framework/kvMainDm.h"
 #include "framework/kvRBRep.h"
 #include "listings/ListingsForms.h"
+#include "listings/kdStuLsByStd.h"
 #include "platform/db/Connection.h"
 #include "platform/report/RenderedReport.h"
 #include "platform/report/ReportOutputs.h"
@@ -30,6 +31,37 @@ class TestListingsForms : public QObject {
   void registersTwice() {
     RegisterListingsForms();
     RegisterListingsForms();  // a second call (every test program's set-up) is harmless
+  }
+
+  // A new school of standards 1 and 2 without sport groups: By Standard proposes 1 to 2 and
+  // prints its pupils; By Sport Group says there is no sport group instead of asking for one.
+  void newSchoolRanges() {
+    RegisterListingsForms();
+    qvtest::School school;
+    QVERIFY2(school.Create(QStringLiteral("lsnew.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    qvtest::MessageRecorder msgs;
+    auto exec = [&](const QString& sql) { school.main->db->ExecuteNonQuery(sql, {}); };
+    exec(QStringLiteral("INSERT INTO SysConfig (SecuChk, RepLine) VALUES (0, 30)"));
+    exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd) VALUES ('1A', 'Satu A', '1')"));
+    exec(QStringLiteral("INSERT INTO Class (Code, CDesc, ClassStd) VALUES ('2B', 'Dua B', '2')"));
+    exec(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, GYear) VALUES ('A', 'ALI BIN ABU', '1A', 1, 0)"));
+    exec(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, GYear) VALUES ('B', 'BALA A/L SAMY', '2B', 1, 0)"));
+    qvtest::MenuWindow menu(school);
+    auto* std = qobject_cast<TrepStuByStd*>(menu.Open(QStringLiteral("repStuByStd")));
+    QVERIFY(std);
+    QCOMPARE(std->cboStaID->currentText() + u'-' + std->cboEndID->currentText(), QStringLiteral("1-2"));
+    bool previewed = false;
+    std->ppReport.PreviewHook = [&](const qv::report::RenderedReport&) { previewed = true; };
+    std->btnPreview->click();
+    QVERIFY2(previewed, qPrintable(msgs.Texts.join(u';')));
+    QVERIFY(msgs.Texts.isEmpty());
+    auto* grp = qobject_cast<TrepRbRep*>(menu.Open(QStringLiteral("repStuBySGrp")));
+    QVERIFY(grp);
+    previewed = false;
+    grp->ppReport.PreviewHook = [&](const qv::report::RenderedReport&) { previewed = true; };
+    grp->btnPreview->click();
+    QVERIFY(!previewed);
+    QCOMPARE(msgs.Texts, QStringList{QStringLiteral("There is no Sport Group on file to report on !")});
   }
 
   void windowsOpenAndRender() {

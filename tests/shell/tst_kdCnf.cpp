@@ -25,6 +25,7 @@
 #include "tests/framework/FrmTestSupport.h"
 #include "shell/kvAbout.h"
 #include "tests/support/FbTestDb.h"
+#include "tests/support/Clerk.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
@@ -177,6 +178,54 @@ class tst_kdCnf : public QObject {
     }
     QCOMPARE(refused, stored == "!" ? QString("Invalid Time !") : QString());
     QCOMPARE(dm.Value("TIMEI_AFN").toString(), stored == "!" ? QString("02:00 PM") : stored);
+  }
+
+  // A class start time typed on a keyboard in any form a time box takes, into the empty box or
+  // over a stored afternoon time, is shown as the time it is when the box is left with Tab, and is
+  // the time stored and shown again when the window opens anew.
+  void classTimeTypedSavedAndReopened_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before");  // stored before; "" none
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    const std::pair<const char*, const char*> forms[] = {{"7:45", "07:45 AM"},    {"07:45", "07:45 AM"},
+                                                         {"0745", "07:45 AM"},    {"7:45 pm", "07:45 PM"},
+                                                         {"19:30", "07:30 PM"},   {"13:00", "01:00 PM"},
+                                                         {"12:05 am", "12:05 AM"}};
+    for (const char* field : {"TIMEI_MOR", "TIMEI_AFN"})
+      for (const char* before : {"", "01:00 PM"})
+        for (const auto& [typed, shown] : forms)
+          QTest::addRow("%s %s over '%s'", field, typed, before) << field << before << typed << shown;
+  }
+  void classTimeTypedSavedAndReopened() {
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    if (!before.isEmpty()) {
+      TdmCnf dm(*school_.db);
+      dm.SetValue(field, before);
+      dm.Post();
+    }
+    shelltest::MessageRecorder msgs;
+    {
+      TfrmCnf dlg(*school_.db);
+      dlg.show();
+      auto* e = qobject_cast<QLineEdit*>(dlg.Control(field));
+      QVERIFY(e);
+      QCOMPARE(e->text(), before);
+      qvtest::clerk::Focus(e);
+      QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+      qvtest::clerk::KeyboardType(e, typed);
+      qvtest::clerk::Tab(e);
+      QCOMPARE(e->text(), shown);
+      dlg.btnSaveClick();
+      QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    }
+    QVERIFY2(msgs.Texts.isEmpty(), qPrintable(msgs.Texts.join(u'|')));
+    QCOMPARE(school_.db->Scalar(QStringLiteral("SELECT %1 FROM SysConfig").arg(field)).toString().trimmed(), shown);
+    TfrmCnf again(*school_.db);
+    QCOMPARE(qobject_cast<QLineEdit*>(again.Control(field))->text(), shown);
   }
 
   // In the window a time that is none is refused where it is typed: the message, the stored value
