@@ -115,6 +115,10 @@ struct TNewCompanyResult {
 };
 TNewCompanyResult SaveCompanyEntry(const QString& name, const QString& dataPath, const QString& databasePath,
                                    bool isNew, bool setDefault);
+// The database file of a school on this computer named without a folder ("kedua.fdb") or with a
+// relative one: that name in the school's data folder. A full path, and a server's name (a path
+// or an alias on the server), are kept as typed.
+QString DatabaseFileInDataPath(const QString& dataPath, const QString& databasePath);
 
 class TfrmComNew : public QDialog {
   Q_OBJECT
