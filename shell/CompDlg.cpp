@@ -112,6 +112,7 @@ bool TCompDlg::Execute() {
     if (SingleCompany && (n == 0 || entry.isEmpty() || def.isEmpty())) return NewCompany();
     SysMem->CompanyName = def;
     if (DoOpen()) return true;
+    if (Ending && Ending()) return false;
     // The school did not open (the message said why): the list, where it is chosen again, its
     // path mended, or another one added; the program ends only when the list is cancelled.
   }
@@ -137,6 +138,7 @@ bool TCompDlg::OpenCompany() {
                                : ShowOpenCompanyDlg(showBox, OnInitNewCompanyDlg, OnInitOpenCompanyDlg);
     if (!ok) return false;
     if (DoOpen()) break;
+    if (Ending && Ending()) return false;
   }
   if (remembered_.isEmpty() && !ReadShowStartup() && SysMem) remembered_ = SysMem->CompanyName;
   restoreDefault();
@@ -163,6 +165,7 @@ bool TCompDlg::NewCompany() {
       return TCompanyEntry::Parse(ini.ReadString(kList, added));
     }();
     if (DoOpen()) break;
+    if (Ending && Ending()) return false;
     // Not opened (the message said why, and what the open made is gone again): the school
     // leaves the list it was added to, and the dialog comes back with what was typed.
     if (!listed.contains(added)) {

@@ -56,6 +56,9 @@ class TCompDlg : public QObject {
   // (TOpenDbOptions::LayoutLogin): whether the user may.
   std::function<bool()> OnLayoutLogin;
   std::function<void()> OnOpenFailed;
+  // Whether the program is ending (a login refused at the start): a school that did not open
+  // then brings back no list.
+  std::function<bool()> Ending;
 
   // The parts a test (or a scripted run) replaces: the two dialogs and the database open. Each
   // answers like the real one (true for OK / an open database).
