@@ -19,6 +19,26 @@ deb=$(ls -t "$BUILD"/quorvel_*.deb | head -n 1)
 [ -f "$deb" ] || { echo "no package was made" >&2; exit 1; }
 echo "$deb"
 
+step "version"
+# The package's version is the one at the top of its changelog; in a git checkout it carries the
+# time of the commit built, so it is higher than that of a build of the commit before.
+version=$(dpkg-deb -f "$deb" Version)
+top=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/quorvel/changelog.gz | gzip -dc | head -n 1 |
+  sed -n 's/^quorvel (\([^)]*\)).*/\1/p')
+if [ "$version" != "$top" ]; then
+  echo "the package's version $version is not the changelog's $top" >&2
+  exit 1
+fi
+if git -C "$HERE" rev-parse --verify -q HEAD~1 >/dev/null; then
+  release=${version%%+*}
+  stamp() { TZ=UTC git -C "$HERE" log -1 --date=format-local:%Y%m%d%H%M%S --format=%cd "$1"; }
+  if [ "$version" != "$release+$(stamp HEAD)" ] || ! dpkg --compare-versions "$version" gt "$release+$(stamp HEAD~1)"; then
+    echo "the package's version $version does not follow the commit built" >&2
+    exit 1
+  fi
+fi
+echo "$version"
+
 step "lintian"
 # Accepted tags, each with its reason, are listed in packaging/lintian-accepted.
 tags=$(grep -v '^\s*#' "$HERE/packaging/lintian-accepted" | awk 'NF {print $1}' | paste -sd, -)

@@ -112,6 +112,7 @@ bool TCompDlg::Execute() {
     if (SingleCompany && (n == 0 || entry.isEmpty() || def.isEmpty())) return NewCompany();
     SysMem->CompanyName = def;
     if (DoOpen()) return true;
+    if (Ending && Ending()) return false;
     // The school did not open (the message said why): the list, where it is chosen again, its
     // path mended, or another one added; the program ends only when the list is cancelled.
   }
@@ -137,6 +138,7 @@ bool TCompDlg::OpenCompany() {
                                : ShowOpenCompanyDlg(showBox, OnInitNewCompanyDlg, OnInitOpenCompanyDlg);
     if (!ok) return false;
     if (DoOpen()) break;
+    if (Ending && Ending()) return false;
   }
   if (remembered_.isEmpty() && !ReadShowStartup() && SysMem) remembered_ = SysMem->CompanyName;
   restoreDefault();
@@ -163,6 +165,7 @@ bool TCompDlg::NewCompany() {
       return TCompanyEntry::Parse(ini.ReadString(kList, added));
     }();
     if (DoOpen()) break;
+    if (Ending && Ending()) return false;
     // Not opened (the message said why, and what the open made is gone again): the school
     // leaves the list it was added to, and the dialog comes back with what was typed.
     if (!listed.contains(added)) {
@@ -322,9 +325,16 @@ QString ProposeDataFolder(const QString& drive, const QString& schoolName) {
   return QDir(QDir::cleanPath(drive.trimmed())).filePath(name);
 }
 
+QString DatabaseFileInDataPath(const QString& dataPath, const QString& databasePath) {
+  const QString db = databasePath.trimmed();
+  const TDataPathParts parts = SplitDataPath(dataPath.trimmed());
+  if (db.isEmpty() || !parts.Server.isEmpty() || parts.Folder.isEmpty() || !QFileInfo(db).isRelative()) return db;
+  return QDir::cleanPath(QDir(parts.Folder).filePath(db));
+}
+
 TNewCompanyResult SaveCompanyEntry(const QString& name, const QString& dataPath, const QString& databasePath,
                                    bool isNew, bool setDefault) {
-  const QString n = name.trimmed(), path = dataPath.trimmed(), db = databasePath.trimmed();
+  const QString n = name.trimmed(), path = dataPath.trimmed(), db = DatabaseFileInDataPath(path, databasePath);
   if (n.isEmpty()) return {QStringLiteral("Company Name Cannot Be Blank !"), 1};
   if (path.isEmpty()) return {QStringLiteral("Data Path Cannot Be Blank !"), 2};
   const QString folder = SplitDataPath(path).Folder;
@@ -518,9 +528,15 @@ void TfrmComNew::edtDatabaseExit() {
 
 void TfrmComNew::btnSaveClick() {
   edtDatabaseExit();
+  // A database named without a folder (or with a relative one) on this computer lies in the data
+  // folder, never where the program happened to be started.
+  if (!edtDatabase->text().trimmed().isEmpty())
+    edtDatabase->setText(DatabaseFileInDataPath(DataPath(), edtDatabase->text()));
   const bool isNew = edtCompany->isEnabled();
-  // The data folder proposed on the default drive is made now, for the school's group.
+  // The data folder proposed on the default drive is made now, for the school's group, and
+  // removed again when the school is not saved.
   const QString folder = SplitDataPath(DataPath()).Folder;
+  bool madeFolder = false;
   if (isNew && !proposedFolder_.isEmpty() && folder == proposedFolder_ && !QFileInfo(folder).isDir() &&
       !edtCompany->text().trimmed().isEmpty()) {
     if (QString why; !MakeSharedFolder(folder, &why)) {
@@ -528,8 +544,10 @@ void TfrmComNew::btnSaveClick() {
       btnDataPath->setFocus();
       return;
     }
+    madeFolder = true;
   }
   const TNewCompanyResult r = SaveCompanyEntry(edtCompany->text(), DataPath(), edtDatabase->text(), isNew, SetDefault);
+  if (madeFolder && !r.Saved()) QDir().rmdir(folder);
   if (r.Declined) {
     edtDatabase->setFocus();
     return;

@@ -56,6 +56,9 @@ class TCompDlg : public QObject {
   // (TOpenDbOptions::LayoutLogin): whether the user may.
   std::function<bool()> OnLayoutLogin;
   std::function<void()> OnOpenFailed;
+  // Whether the program is ending (a login refused at the start): a school that did not open
+  // then brings back no list.
+  std::function<bool()> Ending;
 
   // The parts a test (or a scripted run) replaces: the two dialogs and the database open. Each
   // answers like the real one (true for OK / an open database).
@@ -115,6 +118,10 @@ struct TNewCompanyResult {
 };
 TNewCompanyResult SaveCompanyEntry(const QString& name, const QString& dataPath, const QString& databasePath,
                                    bool isNew, bool setDefault);
+// The database file of a school on this computer named without a folder ("kedua.fdb") or with a
+// relative one: that name in the school's data folder. A full path, and a server's name (a path
+// or an alias on the server), are kept as typed.
+QString DatabaseFileInDataPath(const QString& dataPath, const QString& databasePath);
 
 class TfrmComNew : public QDialog {
   Q_OBJECT

@@ -13,6 +13,7 @@
 #include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <algorithm>
@@ -131,6 +132,34 @@ QString FreeLocalName(const QString& folder, const QString& stem, const QString&
 // school is open.
 QString WorkMarkFolder(const QString& file) {
   return SysMem && !SysMem->LockFolder.isEmpty() ? SysMem->LockFolder : QFileInfo(file).absolutePath();
+}
+
+// Megabytes for the user, rounded up.
+QString Megabytes(qint64 bytes) { return QString::number((std::max<qint64>(bytes, 0) + (1 << 20) - 1) >> 20); }
+
+// Whether an error of the engine, its backup program or a file says that a disk is full.
+bool SaysDiskFull(const QString& message) {
+  return message.contains(QStringLiteral("No space left on device"), Qt::CaseInsensitive) ||
+         message.contains(QStringLiteral("free disk space exhausted"), Qt::CaseInsensitive) ||
+         message == FbClient::BackupMessageInWords(QStringLiteral("No space left on device"));
+}
+
+// What a restore says when the disk that is to hold `what` in `folder` has no room for it: the
+// room it needs (0: unknown) and the room free (-1: not said).
+QString DiskFullText(const QString& what, const QString& folder, qint64 needed, qint64 free = -1) {
+  QString text = QStringLiteral("The disk of %1 is full").arg(what);
+  if (needed > 0)
+    text += QStringLiteral(": the restore needs at least %1 MB on it in %2").arg(Megabytes(needed), QDir::toNativeSeparators(folder));
+  else
+    text += QStringLiteral(" (%1)").arg(QDir::toNativeSeparators(folder));
+  if (free >= 0) text += QStringLiteral(", and %1 MB are free").arg(Megabytes(free));
+  return text + QStringLiteral(". Free some space on that disk, or move the school to a larger one, and try again.");
+}
+
+// Free bytes of the disk of a local folder; -1 when unknown.
+qint64 FreeBytes(const QString& folder) {
+  const QStorageInfo disk(folder);
+  return disk.isValid() && disk.isReady() ? disk.bytesAvailable() : -1;
 }
 
 QString Stamp() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")); }
@@ -340,6 +369,8 @@ QStringList RestoreTo(const TAccount& account, const QString& backupFile, const 
     } catch (const EServerStalled&) {
       throw;
     } catch (const EQuorvelError& e) {
+      if (SaysDiskFull(e.Message()) || SaysDiskFull(watch.Lines().join(u'\n')))
+        throw EQuorvelError(DiskFullText(QStringLiteral("the database server"), PathFolder(database.path), 0));
       // A backup file that ends early makes gbak stop before its end, often with no error line.
       const TRestoredContent content = ReadRestoreOutput(watch.Lines());
       if (!content.Finished && !content.Tables.isEmpty())
@@ -355,6 +386,9 @@ QStringList RestoreTo(const TAccount& account, const QString& backupFile, const 
     FbClient::Restore({}, account.User, account.Password, backupFile, database.path, replace, kPageSize,
                       [&watch](const QString& l) { watch.Line(l); });
   } catch (const EDatabaseError& e) {
+    if (SaysDiskFull(e.Message()))
+      throw EQuorvelError(DiskFullText(QStringLiteral("the school database"), QFileInfo(database.path).absolutePath(),
+                                       QFileInfo(backupFile).size()));
     QStringList errors;
     for (const QString& l : e.Message().split(u'\n'))
       if (FbClient::IsErrorLine(l)) errors << l;
@@ -427,6 +461,64 @@ void ProveRestored(const TAccount& account, const DbTarget& database, const QStr
     if (kErrors.match(l).hasMatch() || FbClient::IsErrorLine(l)) damaged << l.trimmed();
   if (!damaged.isEmpty())
     throw EQuorvelError(QStringLiteral("The restored database is damaged:\n") + damaged.join(u'\n'));
+}
+
+// The tables every school of this program has, whatever its version.
+const QStringList kSchoolTables = {QStringLiteral("COMPANY"), QStringLiteral("USERS"), QStringLiteral("CLASS"),
+                                   QStringLiteral("STUDENT"), QStringLiteral("TEACHER")};
+
+const QString kNoSchoolText = QStringLiteral("The archive holds no school of this program");
+
+// Judges a restored database by what it holds before it may take the school's place: a school of
+// this program has the school's own tables, this program's structure stamp (of this version or an
+// earlier one) and a user who can log in. Throws saying what the database lacks.
+void ProveSchool(const TAccount& account, const DbTarget& database) {
+  DbConnection c;
+  c.SetDatabaseName(database.ToString());
+  c.SetUserName(account.User);
+  c.SetPassword(account.Password);
+  try {
+    c.Connect();
+    const ReadTransaction reading(c);
+    QStringList tables;
+    QSqlQuery q = c.Execute(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE "
+                                           "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL "
+                                           "ORDER BY RDB$RELATION_NAME"));
+    while (q.next()) tables << q.value(0).toString();
+    QStringList missing;
+    for (const QString& t : kSchoolTables)
+      if (!tables.contains(t)) missing << t;
+    if (!missing.isEmpty()) {
+      QStringList shown = tables.mid(0, 10);
+      if (tables.size() > shown.size()) shown << QStringLiteral("...");
+      throw EQuorvelError(kNoSchoolText +
+                          QStringLiteral(": the database in it has no table %1 (its tables: %2). Choose a backup made "
+                                         "by this program's Backup Data.")
+                              .arg(missing.join(QStringLiteral(", ")),
+                                   tables.isEmpty() ? QStringLiteral("none") : shown.join(QStringLiteral(", "))));
+    }
+    const TStructureStamp stamp = ReadStructureStamp(c);
+    if (stamp.Version.isEmpty())
+      throw EQuorvelError(kNoSchoolText + QStringLiteral(": the database in it does not carry this program's "
+                                                         "structure stamp. Choose a backup made by this program's "
+                                                         "Backup Data."));
+    CheckStampNotNewer(stamp, ProgramFileVersion());
+    if (c.Scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toLongLong() == 0)
+      throw EQuorvelError(QStringLiteral("The school in the archive has no user, so nobody could log in to it. "
+                                         "Choose another backup."));
+  } catch (const EDatabaseError& e) {
+    throw EQuorvelError(QStringLiteral("The restored database cannot be read: ") + e.Message());
+  }
+}
+
+// Whether the database open on the connection is a school someone can log in to.
+bool OpenAsSchool(DbConnection& db) {
+  try {
+    return db.Connected() && !ReadStructureStamp(db).Version.isEmpty() &&
+           db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toLongLong() > 0;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 // Whether a database of that name exists (a file that is no database counts too).
@@ -533,10 +625,17 @@ void RestoreEmbedded(TdmMain& main, const DbTarget& target, const QString& backu
   journal.Set(QStringLiteral("Scratch"), restored.path);
   journal.Set(QStringLiteral("Stage"), QStringLiteral("restoring"));
   try {
+    // The restored database takes at least the room of its backup beside the school's: a disk
+    // without it is said to be full before the engine runs out of room in the middle.
+    const QString folder = QFileInfo(target.path).absolutePath();
+    const qint64 needed = QFileInfo(backupFile).size(), free = FreeBytes(folder);
+    if (free >= 0 && free < needed)
+      throw EQuorvelError(DiskFullText(QStringLiteral("the school database"), folder, needed, free));
     const QStringList output = RestoreTo(account, backupFile, restored, false, progress);
     journal.Set(QStringLiteral("Stage"), QStringLiteral("checking"));
     StopIfCancelled(cancelled);
     ProveRestored(account, restored, output, progress, cancelled);
+    ProveSchool(account, restored);
     StopIfCancelled(cancelled);
   } catch (const EQuorvelError& e) {
     QFile::remove(restored.path);
@@ -562,7 +661,8 @@ void RestoreEmbedded(TdmMain& main, const DbTarget& target, const QString& backu
   }
   journal.Set(QStringLiteral("Stage"), QStringLiteral("reopening"));
   if (progress) progress(100, QStringLiteral("Opening the restored database"));
-  if (Reopen(main, target, account)) {
+  // The previous database goes only once the restored one is open as a school.
+  if (Reopen(main, target, account) && OpenAsSchool(db)) {
     QFile::remove(names.Previous);
     return;
   }
@@ -593,6 +693,7 @@ void RestoreOnServer(TdmMain& main, const DbTarget& target, const QString& backu
     const QStringList output = RestoreTo(account, backupFile, scratch, false, progress, cancelled);
     journal.Set(QStringLiteral("Stage"), QStringLiteral("checking"));
     ProveRestored(account, scratch, output, progress, cancelled);
+    ProveSchool(account, scratch);
     StopIfCancelled(cancelled);
   } catch (const EServerStalled& e) {
     journal.LeaveForNextOpen();  // the scratch database is dropped then
@@ -652,7 +753,7 @@ void RestoreOnServer(TdmMain& main, const DbTarget& target, const QString& backu
     putBack(e.Message());
   }
   journal.Set(QStringLiteral("Stage"), QStringLiteral("reopening"));
-  if (Reopen(main, target, account)) {
+  if (Reopen(main, target, account) && OpenAsSchool(db)) {
     QFile::remove(safety);
     return;
   }
@@ -772,6 +873,8 @@ QString ExtractBackup(const QString& archive, const QString& folder, const TBack
   if (zip_stat_index(zip.get(), 0, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
     throw EQuorvelError(QStringLiteral("The archive %1 cannot be read: %2").arg(archive, QString::fromLocal8Bit(zip_strerror(zip.get()))));
 
+  if (const qint64 free = FreeBytes(folder); free >= 0 && free < qint64(st.size))
+    throw EQuorvelError(DiskFullText(QStringLiteral("the archive"), folder, qint64(st.size), free));
   QTemporaryFile out(QDir(folder).filePath(QFileInfo(name).completeBaseName() + QStringLiteral(".XXXXXX.FBK")));
   out.setAutoRemove(false);
   if (!out.open()) throw EQuorvelError(QStringLiteral("No file can be written in %1: %2").arg(folder, out.errorString()));
@@ -780,6 +883,7 @@ QString ExtractBackup(const QString& archive, const QString& folder, const TBack
   auto fail = [&](const QString& why) {
     out.close();
     QFile::remove(extracted);
+    if (SaysDiskFull(why)) throw EQuorvelError(DiskFullText(QStringLiteral("the archive"), folder, qint64(st.size)));
     throw EQuorvelError(QStringLiteral("The archive %1 cannot be read: %2").arg(archive, why));
   };
   zip_file_t* item = zip_fopen_index(zip.get(), 0, 0);

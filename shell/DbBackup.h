@@ -76,9 +76,11 @@ QString OthersLoggedInMessage(DbConnection& db, const TSessionInfo& session);
 // is opened, so an older structure is brought up to date). Only for a supervisor or the service
 // user, and only while nobody else is logged in. The backup is restored into a new database first
 // and judged by that database itself (the backup program's end reached, every table with the
-// rows the backup held, read back, and a validation of its pages); only a database proven whole
-// takes the live one's place, embedded in one rename, the previous one kept until the restored
-// one is open. When anything fails the previous database stays (or is put back) and is open
+// rows the backup held, read back, and a validation of its pages) and by what it holds (a school
+// of this program: the school's tables, this program's structure stamp, a user): only a database
+// proven whole and a school takes the live one's place, embedded in one rename, the previous one
+// kept until the restored one is open as a school. A disk without room for the restored
+// database is said to be full, before the engine runs when the backup alone does not fit. When anything fails the previous database stays (or is put back) and is open
 // again; the error says what happened. The restore's files are the school group's (0660) and
 // removed however it ends; a journal in the school's lock folder lets RecoverInterruptedRestore
 // finish off a restore this program did not live to end, or one the server stopped answering

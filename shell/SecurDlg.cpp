@@ -34,9 +34,11 @@ bool TSecurityDlg::Login() {
   const QString oldUser = SysMem->UserCode;
   const bool oldSupervisor = SysMem->Supervisor, oldService = SysMem->ServiceUser;
   bool ok = false;
+  heldElsewhere_ = false;
   if (!qv::widgets::Guarded([&] { ok = LoginUser(*IB_Connection); })) ok = false;
   if (ok && !SysMem->ServiceUser) {
     if (const QString refused = TakeUserLock(lock_, SysMem->LockFolder, SysMem->UserCode); !refused.isEmpty()) {
+      heldElsewhere_ = refused.endsWith(QStringLiteral(" Already Login !"));
       ShowError(refused);
       SysMem->UserCode = oldUser;
       SysMem->Supervisor = oldSupervisor;

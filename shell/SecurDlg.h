@@ -33,6 +33,9 @@ class TSecurityDlg : public QObject {
   // LoginUser, then the lock file, the menu rights and AfterLogin. A refused lock file keeps the
   // previous user ("User <code> Already Login !", or why the file cannot be written).
   bool Login();
+  // Whether the last Login was refused because another running program holds the user's lock
+  // file ("Already Login").
+  bool LoginHeldElsewhere() const { return heldElsewhere_; }
   // Releases the lock file, hides the rights-governed items and emits AfterLogout.
   void Logout();
   void ChangePassword();
@@ -48,6 +51,7 @@ class TSecurityDlg : public QObject {
  private:
   std::array<QString, 4> extra_;
   TUserLockFile lock_;
+  bool heldElsewhere_ = false;
 };
 
 // Users logged in to the open school: the lock files held in its lock folder, and on a server

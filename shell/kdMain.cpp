@@ -218,6 +218,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   companyDlg_->OnAfterOpen = [this] { afterOpen(); };
   companyDlg_->OnUpgradeLogin = [this](QString& ownLockFile) { return upgradeLogin(ownLockFile); };
   companyDlg_->OnLayoutLogin = [this] { return layoutLogin(); };
+  companyDlg_->Ending = [this] { return terminate_; };
   companyDlg_->OnOpenFailed = [this] {
     if (!loggedInByOpen_) return;
     loggedInByOpen_ = false;
@@ -418,7 +419,11 @@ bool TfrmMain::upgradeLogin(QString& ownLockFile) {
   // The school is of an earlier version: only a supervisor decides whether it is brought up to
   // date, so the login comes before the question.
   if (!loggedInByOpen_) {
-    if (!securityDlg_->Login()) return false;
+    if (!securityDlg_->Login()) {
+      // The user's login held by another running program ends the program at the start.
+      if (starting_ && securityDlg_->LoginHeldElsewhere()) endProgram();
+      return false;
+    }
     loggedInByOpen_ = true;
   }
   if (SysMem && (SysMem->Supervisor || SysMem->ServiceUser)) {
@@ -433,7 +438,10 @@ bool TfrmMain::layoutLogin() {
   // The factory report layouts of the school are of an earlier version: they are rewritten at a
   // supervisor's open, so the login comes first. Anyone else works with the school's formats.
   if (!loggedInByOpen_) {
-    if (!securityDlg_->Login()) throw EUpgradeRefused(QStringLiteral("The login was cancelled."));
+    if (!securityDlg_->Login()) {
+      if (starting_ && securityDlg_->LoginHeldElsewhere()) endProgram();
+      throw EUpgradeRefused(QStringLiteral("The login was cancelled."));
+    }
     loggedInByOpen_ = true;
   }
   return SysMem && (SysMem->Supervisor || SysMem->ServiceUser);

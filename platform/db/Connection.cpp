@@ -263,7 +263,8 @@ QString ClerkSentence(const QString& fbText) {
   EDatabaseError probe(QString(), gds, sqlCode, QString(), codes);
   if (probe.IsConnectionLost()) {
     if (lost) *lost = true;
-    throw EDatabaseError(kLostMessage, gds, sqlCode, details, codes);
+    throw EDatabaseError(kLostMessage + QStringLiteral(" Try again: the next attempt connects to it again."), gds, sqlCode,
+                         details, codes);
   }
   if (IsLockConflict(codes))
     throw EUpdateConflictError(EUpdateConflictError::Reason::Locked,

@@ -183,14 +183,32 @@ TLockFolder UseProgramLockFolder() {
             .arg(shared, UserName(), blocked.join(QStringLiteral(", ")), out.path,
                  out.group.isEmpty() ? QString::fromLatin1(kProgramGroup) : out.group);
   } else if (!Usable(out.path)) {
+    const bool missing = !QFileInfo(out.path).isDir();
     const QString shared = ownFolder();
-    out.problem =
-        QStringLiteral("The database engine's lock folder %1 belongs to the group %2, which user %3 is not in, so this "
-                       "program keeps the engine's locks in %4 instead.\n"
-                       "Schools on a database server work as before. A school kept on this computer is open in one "
-                       "program at a time; to share this computer's schools with the other users of the group, ask "
-                       "your technician to add %3 to the group %2 (usermod -a -G %2 %3), then log in again.")
-            .arg(shared, out.group, UserName(), out.path);
+    if (missing) {
+      // The folder could not be made: say where and why, not a group it does not have.
+      QString parent = QFileInfo(shared).absolutePath();
+      while (!QFileInfo::exists(parent) && parent != QLatin1String("/")) parent = QFileInfo(parent).absolutePath();
+      const bool writable = ::access(QFile::encodeName(parent).constData(), W_OK | X_OK) == 0;
+      out.problem =
+          QStringLiteral("The database engine's lock folder %1 does not exist and could not be made: %2. This program "
+                         "keeps the engine's locks in %3 instead.\n"
+                         "Schools on a database server work as before. A school kept on this computer is open in one "
+                         "program at a time; to share this computer's schools with the other users of the program, ask "
+                         "your technician to make the folder for the group %4 (sudo install -d -m 2770 -g %4 %1).")
+              .arg(shared,
+                   writable ? QStringLiteral("the folder %1 did not take it").arg(parent)
+                            : QStringLiteral("user %1 may not make folders in %2").arg(UserName(), parent),
+                   out.path, QString::fromLatin1(kProgramGroup));
+    } else {
+      out.problem =
+          QStringLiteral("The database engine's lock folder %1 belongs to the group %2, which user %3 is not in, so this "
+                         "program keeps the engine's locks in %4 instead.\n"
+                         "Schools on a database server work as before. A school kept on this computer is open in one "
+                         "program at a time; to share this computer's schools with the other users of the group, ask "
+                         "your technician to add %3 to the group %2 (usermod -a -G %2 %3), then log in again.")
+              .arg(shared, out.group, UserName(), out.path);
+    }
   }
   qputenv("FIREBIRD_LOCK", QFile::encodeName(out.path));
   return out;

@@ -560,6 +560,113 @@ class tst_CompDlg : public QObject {
              QString("This Company Already Exist !"));
   }
 
+  // A database named without a folder goes into the school's data folder, whatever folder the
+  // program was started in: the list holds it there, the file is made there, and the school opens
+  // again from another folder.
+  void bareDatabaseNameGoesIntoTheDataFolder_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a bare name") << "kedua";
+    QTest::newRow("a bare name with its extension") << "kedua.fdb";
+    QTest::newRow("a name in the current folder") << "./kedua.fdb";
+  }
+  void bareDatabaseNameGoesIntoTheDataFolder() {
+    QFETCH(QString, typed);
+    QTemporaryDir dir;
+    const QString data = dir.filePath("data"), start = dir.filePath("start"), other = dir.filePath("other");
+    for (const QString& f : {data, start, other}) QVERIFY(QDir().mkpath(f));
+    const QString saved = QDir::currentPath();
+    const auto back = qScopeGuard([&] { QDir::setCurrent(saved); });
+    QVERIFY(QDir::setCurrent(start));
+    writeList({});
+    TfrmMain main;
+    main.CompanyDlg()->OpenDialog = [&](bool) {
+      TfrmComOpen dlg;
+      dlg.OnInitNew = [&](TfrmComNew* n) {
+        main.CompanyDlg()->OnInitNewCompanyDlg(n);
+        QTimer::singleShot(0, n, [n, data, typed] {
+          n->edtCompany->setText("SK Kedua");
+          n->edtDataPath->setText(data);
+          n->edtDatabase->setText(typed);
+          n->btnSaveClick();
+        });
+      };
+      dlg.CreateNew();
+      dlg.btnOkClick(false);
+      return true;
+    };
+    shelltest::LoginAnswers login("manager", "QUILTED");
+    shelltest::NewPasswordAnswers newPassword("Baru-123");
+    shelltest::MessageRecorder msgs;
+    QVERIFY2(main.CompanyDlg()->OpenCompany(), qPrintable(msgs.Texts.join('|')));
+    {
+      qv::settings::IniFile ini;
+      QCOMPARE(ini.ReadString(kList, "SK Kedua"), data + ";" + data + "/kedua.fdb");
+    }
+    QVERIFY(QFileInfo::exists(data + "/kedua.fdb"));
+    QCOMPARE(QDir(start).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+    main.CompanyDlg()->DoClose(true);
+
+    // Started from another folder, the school opens.
+    QVERIFY(QDir::setCurrent(other));
+    main.CompanyDlg()->OpenDialog = [&](bool) {
+      SysMem->CompanyName = "SK Kedua";
+      return true;
+    };
+    shelltest::LoginAnswers again("manager", "Baru-123");
+    QVERIFY2(main.CompanyDlg()->OpenCompany(), qPrintable(msgs.Texts.join('|')));
+    QCOMPARE(main.db().Target().path, data + "/kedua.fdb");
+    main.CompanyDlg()->DoClose(true);
+    // A server's database name is the server's to read (a path there, or an alias): kept as typed.
+    QCOMPARE(DatabaseFileInDataPath("db1:/srv/quorvel/kedua", "kedua.fdb"), QString("kedua.fdb"));
+    QCOMPARE(DatabaseFileInDataPath(data, "/srv/kedua.fdb"), QString("/srv/kedua.fdb"));
+  }
+
+  // A new school refused at Save (its database another school's, or a file that holds no school)
+  // leaves no folder behind that Save made for it; a folder that was there stays.
+  void refusedNewSchoolLeavesNoFolder_data() {
+    QTest::addColumn<QString>("database");  // "other school", "not a school"
+    QTest::addColumn<bool>("proposed");     // the data folder proposed on the default drive
+    for (bool proposed : {true, false}) {
+      const char* folder = proposed ? "proposed folder" : "folder chosen";
+      QTest::addRow("another school's database, %s", folder) << "other school" << proposed;
+      QTest::addRow("a file of another kind, %s", folder) << "not a school" << proposed;
+    }
+  }
+  void refusedNewSchoolLeavesNoFolder() {
+    QFETCH(QString, database);
+    QFETCH(bool, proposed);
+    QTemporaryDir dir;
+    const QString drive = dir.filePath("Quorvel"), chosen = dir.filePath("chosen");
+    QVERIFY(QDir().mkpath(drive));
+    QVERIFY(QDir().mkpath(chosen));
+    const QString file = dir.filePath(database == "other school" ? "beta.fdb" : "notes.fdb");
+    writeList({});
+    {
+      qv::settings::IniFile ini;
+      ini.WriteString(kList, "Beta", dir.path() + ";" + dir.filePath("beta.fdb"));
+    }
+    if (database == "not a school") {
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("Nama,Kelas\nAli,1A\n");
+    }
+    SysMem->DefaultDrive = drive;
+    TfrmComNew dlg;
+    dlg.edtCompany->setText("SK Bukit");
+    Q_EMIT dlg.edtCompany->editingFinished();
+    QCOMPARE(dlg.edtDataPath->text(), drive + "/SKBukit");
+    if (!proposed) dlg.edtDataPath->setText(chosen);
+    dlg.edtDatabase->setText(file);
+    shelltest::MessageRecorder msgs;
+    dlg.btnSave->click();
+    QCOMPARE(msgs.Texts, QStringList{database == "other school" ? QString("This Database Belongs To Beta !")
+                                                                : NotASchoolMessage(file)});
+    QVERIFY(!QFileInfo::exists(drive + "/SKBukit"));
+    QVERIFY(QFileInfo(chosen).isDir());
+    qv::settings::IniFile ini;
+    QVERIFY(!ini.ValueExists(kList, "SK Bukit"));
+  }
+
   // Change Path shows the school's entry for editing and writes the new one; a path naming
   // another school's database is refused and the entry stays.
   void changePath() {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSysInfo>
 #include <cstdio>
@@ -23,7 +24,9 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
 
@@ -150,6 +153,9 @@ struct OpenSchool {
     SysMem->Supervisor = true;
     school.main->Session = SysMem->Session();
     QVERIFY(own.Acquire(UserLockFileName(SysMem->LockFolder, SysMem->UserCode)));
+    // The supervisor who works is a user of the school, as in any school made whole.
+    school.main->db->ExecuteNonQuery(QStringLiteral("INSERT INTO Users (Code, Name, Passwd, Supervisor) VALUES (?, ?, ?, 1)"),
+                                     {SysMem->UserCode, SysMem->UserCode, QStringLiteral("x")});
   }
   DbConnection& db() { return *school.main->db; }
   QString Archive(const QString& name) const { return BackupFolder(dataFolder) + name; }
@@ -802,6 +808,158 @@ class tst_DbBackup : public QObject {
     QCOMPARE(UserCodes(s.db()), now);
     QCOMPARE(ReadStructureStamp(s.db()).Version, version);
     QCOMPARE(s.Leftovers(), QStringList());
+  }
+
+  // An archive whose backup restores whole but holds no school of this program (another program's
+  // database, a school without a user, a database without this program's structure stamp) is
+  // refused before the school is replaced: its pupils, its users and its stamp stay, the school
+  // stays open, and nothing of the restore is left behind.
+  void restoreRefusesWhatIsNoSchool_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    for (const char* mode : {"embedded", "server"}) {
+      QTest::addRow("%s, an inventory database", mode)
+          << mode << "inventory" << "The archive holds no school of this program: the database in it has no table COMPANY";
+      QTest::addRow("%s, a school without a user", mode) << mode << "no user" << "The school in the archive has no user";
+      QTest::addRow("%s, no structure stamp", mode)
+          << mode << "no stamp" << "The archive holds no school of this program: the database in it does not carry";
+    }
+  }
+  void restoreRefusesWhatIsNoSchool() {
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QV_TEST_SCHOOL(school);
+    qvtest::MessageRecorder msgs;  // what an open of the restored database would ask
+    OpenSchool s(school);
+    s.db().ExecuteNonQuery(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 240) DO BEGIN "
+        "INSERT INTO Student (Code, Name, SeqNo, GYear) VALUES ('P' || LPAD(:i, 4, '0'), 'MURID ' || :i, :i + 1, 0); "
+        "i = i + 1; END END"));
+    const QString archive = s.Archive(QStringLiteral("OTHER.ZIP"));
+    const QString version = ProgramFileVersion();
+    if (kind == u"inventory") {
+      // Another program's database: two tables of parts, backed up by the engine's own backup.
+      QTemporaryDir work;
+      const QString parts = work.filePath(QStringLiteral("inventory.fdb"));
+      FbClient::CreateDatabase(parts, school.db->User(), school.db->Password());
+      {
+        DbConnection c;
+        c.SetDatabaseName(parts);
+        c.SetUserName(school.db->User());
+        c.SetPassword(school.db->Password());
+        c.Connect();
+        c.ExecuteNonQuery(QStringLiteral("CREATE TABLE PARTS (PARTNO VARCHAR(10) NOT NULL PRIMARY KEY, DESCR VARCHAR(40))"));
+        c.ExecuteNonQuery(QStringLiteral("CREATE TABLE STOCK (PARTNO VARCHAR(10), QTY INTEGER)"));
+        for (int i = 0; i < 20; ++i) {
+          c.ExecuteNonQuery(QStringLiteral("INSERT INTO PARTS VALUES (?, ?)"),
+                            {QStringLiteral("P%1").arg(i), QStringLiteral("BOLT %1").arg(i)});
+          c.ExecuteNonQuery(QStringLiteral("INSERT INTO STOCK VALUES (?, ?)"), {QStringLiteral("P%1").arg(i), i * 3});
+        }
+        c.Disconnect();
+      }
+      const QString fbk = work.filePath(QStringLiteral("INVENTORY.FBK"));
+      FbClient::Backup({}, school.db->User(), school.db->Password(), parts, fbk);
+      QFile f(fbk);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QDir().mkpath(BackupFolder(s.dataFolder));
+      MakeArchive(archive, {{QStringLiteral("INVENTORY.FBK"), f.readAll()}});
+    } else if (kind == u"no user") {
+      s.db().ExecuteNonQuery(QStringLiteral("DELETE FROM Users"));
+      s.Backup(QStringLiteral("OTHER.ZIP"));
+    } else {
+      s.db().ExecuteNonQuery(QStringLiteral("COMMENT ON DATABASE IS NULL"));
+      s.Backup(QStringLiteral("OTHER.ZIP"));
+      StampDatabaseStructure(s.db(), version);
+    }
+    AddUser(s.db(), QStringLiteral("STAYS"));
+    const QStringList users = UserCodes(s.db());
+    QVERIFY(!users.isEmpty());
+    try {
+      RestoreFromArchive(*school.main, archive);
+      QFAIL("restored");
+    } catch (const EQuorvelError& e) {
+      QVERIFY2(e.Message().startsWith(QStringLiteral("The backup could not be restored, so the school database was "
+                                                     "left as it was.\n\n") +
+                                      message),
+               qPrintable(e.Message()));
+    }
+    QVERIFY(s.db().Connected());
+    QCOMPARE(s.db().Scalar(QStringLiteral("SELECT COUNT(*) FROM Student")).toInt(), 240);
+    QCOMPARE(UserCodes(s.db()), users);
+    QCOMPARE(ReadStructureStamp(s.db()).Version, version);
+    QCOMPARE(s.Leftovers(), QStringList());
+  }
+
+  // A restore onto a disk with too little room for the restored database says that the disk is
+  // full, in words, and leaves the school as it was and open, with nothing of the restore left on
+  // that disk. The school's database lies on a small file system of the test's own, filled up to
+  // a little room beside it (mounting one needs root: skipped otherwise).
+  void restoreOntoAFullDisk_data() {
+    QTest::addColumn<QString>("room");
+    QTest::newRow("half the backup's size free") << "half";
+    QTest::newRow("the backup's size and a little more free") << "backup";
+  }
+  void restoreOntoAFullDisk() {
+    QFETCH(QString, room);
+    if (::geteuid() != 0) QSKIP("A small file system of the test's own needs root to mount it.");
+    qvtest::School school;
+    if (!school.Create(qvtest::FbTestDb::Mode::Embedded)) QSKIP(qPrintable(qvtest::FbTestDb::SkipReason()));
+    qvtest::MessageRecorder msgs;
+    OpenSchool s(school);
+    QV_GUARD(FillSchool(s.db()));
+    s.Backup(QStringLiteral("FULL.ZIP"));
+    QTemporaryDir disk;
+    const qint64 size = QFileInfo(school.db->Path()).size();
+    const QByteArray options = "size=" + QByteArray::number((size + 16 * 1024 * 1024) / 1024) + "k";
+    const int mounted = ::mount("tmpfs", QFile::encodeName(disk.path()).constData(), "tmpfs", 0, options.constData());
+    if (mounted != 0) QSKIP(qPrintable(QStringLiteral("tmpfs could not be mounted: %1").arg(strerror(errno))));
+    const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(disk.path()).constData(), MNT_DETACH); });
+    const QString path = disk.filePath(QStringLiteral("school.fdb"));
+    s.db().Disconnect();
+    QVERIFY(QFile::copy(school.db->Path(), path));
+    DbTarget target = s.db().Target();
+    target.path = path;
+    s.db().SetDatabaseName(target.ToString());
+    s.db().Connect();
+    SysMem->LockFolder = LockFolderFor(s.dataFolder, path);
+    QDir().mkpath(SysMem->LockFolder);
+    qint64 backupSize = 0;
+    {
+      QTemporaryDir work;
+      backupSize = QFileInfo(ExtractBackup(s.Archive(QStringLiteral("FULL.ZIP")), work.path())).size();
+    }
+    QVERIFY(backupSize > 0);
+    {
+      QFile filler(disk.filePath(QStringLiteral("filler")));
+      QVERIFY(filler.open(QIODevice::WriteOnly));
+      struct statvfs fs {};
+      QCOMPARE(::statvfs(QFile::encodeName(disk.path()).constData(), &fs), 0);
+      const qint64 leave = room == u"half" ? backupSize / 2 : backupSize + 256 * 1024;
+      const qint64 fill = qint64(fs.f_bavail) * qint64(fs.f_frsize) - leave;
+      const QByteArray block(1024 * 1024, 'f');
+      for (qint64 done = 0; done < fill; done += block.size())
+        QVERIFY(filler.write(block.constData(), std::min<qint64>(block.size(), fill - done)) > 0);
+    }
+    AddUser(s.db(), QStringLiteral("STAYS"));
+    const QStringList before = SchoolRows(s.db());
+    try {
+      RestoreFromArchive(*school.main, s.Archive(QStringLiteral("FULL.ZIP")));
+      QFAIL("restored onto a full disk");
+    } catch (const EQuorvelError& e) {
+      QVERIFY2(e.Message().startsWith(QStringLiteral("The backup could not be restored, so the school database was "
+                                                     "left as it was.")),
+               qPrintable(e.Message()));
+      QVERIFY2(e.Message().contains(QStringLiteral("The disk of the school database is full")), qPrintable(e.Message()));
+      // Told before the engine runs when the disk lacks the room of the backup itself.
+      QCOMPARE(e.Message().contains(QStringLiteral("MB are free")), room == u"half");
+    }
+    QVERIFY(s.db().Connected());
+    QCOMPARE(SchoolRows(s.db()), before);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+             QStringList({QStringLiteral("filler"), QStringLiteral("school.fdb")}));
+    QCOMPARE(s.Leftovers(), QStringList());
+    s.db().Disconnect();
   }
 
   // A server that stops answering while a restore works: the restore stops once it has heard

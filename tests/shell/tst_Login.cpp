@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 #include <optional>
 #include <csignal>
@@ -644,6 +645,85 @@ class tst_UpgradeLogin : public QObject {
         QDir(data_).entryList({"earlier.before-upgrade-to-" + ProgramFileVersion() + ".*.fbk"}, QDir::Files);
     QCOMPARE(backups.size(), 1);
     QVERIFY2(upgraded.contains(backups[0]), qPrintable(upgraded));
+  }
+
+  // A user whose login another running program holds is told "User <code> Already Login !" at
+  // the start, and OK ends the program: no second login window, no school list, and nothing of the
+  // school changed, whether the school is to be brought up to date after the login or not.
+  void heldLoginEndsTheProgram() {
+    data_ = dir_.filePath("held");
+    database_ = data_ + "/held.fdb";
+    QVERIFY(QDir().mkpath(data_));
+    const QString why = qvtest::RestoreEarlierSchool(database_);
+    if (!why.isEmpty()) QSKIP(qPrintable(why));
+    QVERIFY(!MakeLockFolder(data_, database_).isEmpty());
+    const QString lockFile = UserLockFileName(LockFolderFor(data_, database_), "KERANI");
+    const QString held = "User KERANI Already Login !";
+    struct Run {
+      bool opened = false, ending = false;
+      int logins = 0, lists = 0;
+      QStringList said;
+    };
+    const auto startOnce = [&] {
+      Run r;
+      TfrmMain main;
+      int news = 0;
+      main.CompanyDlg()->NewDialog = [&] {
+        ++r.lists;
+        return ++news == 1 && SaveCompanyEntry("Held School", data_, database_, true, true).Saved();
+      };
+      main.CompanyDlg()->OpenDialog = [&](bool) { return ++r.lists, false; };
+      shelltest::LoginAnswers login({{"KERANI", "Kerani-2026"}, {"KERANI", "Kerani-2026"}});
+      shelltest::MessageRecorder msgs;
+      r.opened = main.Startup();
+      r.ending = main.Terminating();
+      r.logins = login.Asked;
+      r.said = msgs.Texts;
+      if (r.opened) main.CompanyDlg()->DoClose(true);
+      QCoreApplication::processEvents();
+      return r;
+    };
+    // The earlier school: its login comes before the upgrade.
+    {
+      auto child = holdInChild(lockFile);
+      QVERIFY(child);
+      const auto release = qScopeGuard([&] {
+        child->closeWriteChannel();
+        if (!child->waitForFinished(10000)) child->kill();
+      });
+      const Run r = startOnce();
+      QVERIFY(!r.opened);
+      QVERIFY(r.ending);
+      QCOMPARE(r.logins, 1);
+      QCOMPARE(r.said.filter("Already Login"), QStringList({held}));
+      QCOMPARE(r.said.last(), held);
+      QCOMPARE(r.lists, 1);  // the New School that added it, never the list again
+      DbConnection c;
+      c.SetDatabaseName(database_);
+      c.Connect();
+      QCOMPARE(DatabaseSchemaStamp(c), QString());  // untouched
+    }
+    // Once the other program has ended the school is brought up to date and opens; held again,
+    // the school of this version is refused the same way.
+    {
+      const Run r = startOnce();
+      QVERIFY2(r.opened, qPrintable(r.said.join('|')));
+    }
+    {
+      auto child = holdInChild(lockFile);
+      QVERIFY(child);
+      const auto release = qScopeGuard([&] {
+        child->closeWriteChannel();
+        if (!child->waitForFinished(10000)) child->kill();
+      });
+      const Run r = startOnce();
+      QVERIFY(!r.opened);
+      QVERIFY(r.ending);
+      QCOMPARE(r.logins, 1);
+      QCOMPARE(r.said.filter("Already Login"), QStringList({held}));
+      QCOMPARE(r.said.last(), held);
+      QCOMPARE(r.lists, 0);  // the school opens from the list without a dialog
+    }
   }
 
   // A school of this structure whose factory report layouts are of an earlier version: nothing is

@@ -164,6 +164,8 @@ class tst_kbBackup : public QObject {
     TUserLockFile own;
     OpenAsTheProgram(school, own);
     DbConnection& db = *school.main->db;
+    // A school made whole has a user who logs in: the supervisor who restores.
+    db.ExecuteNonQuery(QStringLiteral("INSERT INTO Users (Code, Name, Passwd, Supervisor) VALUES ('MANAGER', 'M', 'x', 1)"));
     const QString archive = ArchiveInBackupFolder(QStringLiteral("R.ZIP"));
     {
       TBackupNames names = NamesOfArchive(archive);

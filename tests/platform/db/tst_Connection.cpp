@@ -432,7 +432,8 @@ class tst_Connection : public QObject {
       QFAIL("a dropped connection answered");
     } catch (const EDatabaseError& e) {
       QVERIFY2(e.IsConnectionLost(), qPrintable(e.Details()));
-      QVERIFY(e.Message().contains("connection"));
+      QCOMPARE(e.Message(), QString("The connection to the database was lost. Try again: the next attempt connects to "
+                                    "it again."));
     }
     QVERIFY(!victim->Connected());
     QCOMPARE(victim->Scalar("SELECT COUNT(*) FROM T").toInt(), 0);

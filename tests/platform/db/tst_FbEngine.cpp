@@ -287,6 +287,7 @@ class tst_FbEngine : public QObject {
 
   void lockFolderWithAnotherUsersEngineFiles();
   void rootKeepsOutOfTheGroupsLockFolder();
+  void lockFolderThatCannotBeMade();
 
   // The program's lock folder is made for the group: setgid (what the engine makes in it takes
   // the folder's group), group-writable, nothing for others; the engine is pointed at it.
@@ -388,6 +389,28 @@ void tst_FbEngine::rootKeepsOutOfTheGroupsLockFolder() {
   QVERIFY2(clerk.output.contains(QStringLiteral("folder %1\nproblem \n").arg(w.folder)), qPrintable(clerk.output));
   QVERIFY2(clerk.output.contains(QStringLiteral("rows %1").arg(kRows)), qPrintable(clerk.output));
   QVERIFY(w.EngineFiles().contains(QStringLiteral("fb_init")));
+}
+
+// The program's lock folder named (QUORVEL_ENGINE_LOCK) in a folder the clerk may not write: the
+// folder cannot be made, and the clerk is told so, where and why, never of a group it has not.
+void tst_FbEngine::lockFolderThatCannotBeMade() {
+  if (::geteuid() != 0) QSKIP("the clerk is simulated by a uid of its own, which needs root");
+  SharedLocks w;
+  if (!w.error.isEmpty()) QSKIP(qPrintable(w.error));
+  const QString closed = w.root.filePath(QStringLiteral("closed"));
+  QVERIFY(QDir().mkpath(closed));
+  QCOMPARE(::chmod(QFile::encodeName(closed).constData(), 0755), 0);  // root's: nobody else makes folders there
+  const QString folder = closed + QStringLiteral("/quorvel-firebird");
+  const ChildRun clerk = RunChildProcess({QStringLiteral("locks"), w.database}, QString(), 120000, true, folder);
+  QVERIFY2(clerk.ended, qPrintable(clerk.output));
+  QVERIFY2(clerk.output.contains(QStringLiteral("lock folder %1 does not exist and could not be made: user %2 may not "
+                                                "make folders in %3.")
+                                     .arg(folder)
+                                     .arg(kClerk)
+                                     .arg(closed)),
+           qPrintable(clerk.output));
+  QVERIFY2(!clerk.output.contains(QStringLiteral("belongs to the group")), qPrintable(clerk.output));
+  QVERIFY(!QFileInfo::exists(folder));
 }
 
 QV_REGISTER_TEST(tst_FbEngine)
