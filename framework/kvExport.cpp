@@ -26,9 +26,10 @@ QString Fixed(const QString& s, int width) { return s.leftJustified(width, u' ',
 
 QString GeneralFloat(double v) { return FloatToStrGeneral(v); }
 
-QString FieldText(const Field& f, int format) {
+QString FieldText(const Field& f, int format, bool nullsEmpty = false) {
   const FieldType t = f.DataType();
   const bool isNull = f.IsNull();
+  if (isNull && nullsEmpty && !IsTextType(t) && !IsMemoType(t)) return format == 0 ? Fixed(QString(), 15) : QString();
   if (IsTextType(t) || IsMemoType(t)) {
     const QString s = f.AsString();
     if (format == 0) return Fixed(s, f.Size() > 0 ? f.Size() : static_cast<int>(s.size()));
@@ -86,19 +87,19 @@ QString XmlValue(const Field& f) {
 
 }  // namespace
 
-QString ExportLine(const Dataset& ds, int format, bool emptyTail) {
+QString ExportLine(const Dataset& ds, int format, bool emptyTail, bool nullsEmpty) {
   QString line;
   for (int i = 0; i < ds.FieldCount(); ++i) {
     if (i > 0 && format == 1) line += u'\t';
     if (i > 0 && format == 2) line += u',';
-    line += FieldText(ds.Fields(i), format);
+    line += FieldText(ds.Fields(i), format, nullsEmpty);
   }
   return emptyTail ? line + QStringLiteral(",\"\",\"\",\"\"") : line;
 }
 
 void ExportDataSet(Dataset& ds, const QString& fileName, int format, bool beginEndTag, bool includeHeader,
                    TProgressDlg* progress, QStringConverter::Encoding encoding, bool byteOrderMark, bool emptyTail,
-                   const QStringList& headings) {
+                   const QStringList& headings, bool nullsEmpty) {
   if (format < 0 || format > 4) throw EQuorvelError(QStringLiteral("Unknown export format %1").arg(format));
   std::unique_ptr<TProgressDlg> own;
   if (!progress) {
@@ -139,7 +140,7 @@ void ExportDataSet(Dataset& ds, const QString& fileName, int format, bool beginE
   if (format <= 2) {
     for (ds.First(); !ds.Eof(); ds.Next()) {
       step();
-      lines << ExportLine(ds, format, emptyTail);
+      lines << ExportLine(ds, format, emptyTail, nullsEmpty);
     }
     if (beginEndTag) lines << QStringLiteral("----- END -----");
     static const char* status[] = {"Saving to Txt file...", "Saving to TSV file...", "Saving to CSV file..."};

@@ -18,8 +18,12 @@ class TProgressDlg;
 // EmptyTail ends each data line of formats 0-2 with three empty quoted values, as the readers of
 // the outside systems' files expect; a file read back by this program (a mark sheet) goes without
 // them, one value per header name.
+// A number without a value is written 0 in formats 0-2, as the outside systems' readers expect;
+// with NullsEmpty it is left empty, as a workbook leaves its cell (a file whose workbook and CSV
+// forms are to say the same).
 void ExportDataSet(Dataset& ds, const QString& fileName, int format, bool beginEndTag, bool includeHeader,
                    TProgressDlg* progress = nullptr, QStringConverter::Encoding encoding = QStringConverter::Utf8,
-                   bool byteOrderMark = false, bool emptyTail = true, const QStringList& headings = {});
+                   bool byteOrderMark = false, bool emptyTail = true, const QStringList& headings = {},
+                   bool nullsEmpty = false);
 // The text line of the current record for formats 0-2 (without the line break).
-QString ExportLine(const Dataset& ds, int format, bool emptyTail = true);
+QString ExportLine(const Dataset& ds, int format, bool emptyTail = true, bool nullsEmpty = false);

@@ -80,8 +80,9 @@ bool TMarkExData::Export(const TMarkExCriteria& c, const QString& fileName) {
   if (!Open(c)) return false;
   // One value per column: the sheet goes back through the mark import, and a spreadsheet shows
   // no unnamed columns. A CSV file starts with the UTF-8 mark, so a spreadsheet opening it reads
-  // the Chinese names right (the import passes over the mark).
+  // the Chinese names right (the import passes over the mark). A student without a stored mark
+  // has empty MARKS in the CSV file as in the workbook, never a 0.
   ExportDataSet(*query_, fileName, c.Type == TMarkExCriteria::FileType::Csv ? 2 : 3, false, true, nullptr,
-                QStringConverter::Utf8, true, false);
+                QStringConverter::Utf8, true, false, {}, true);
   return true;
 }

@@ -1,5 +1,7 @@
 #include "MarkImpData.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
@@ -84,19 +86,44 @@ void TMarkImport::Disconnect() {
 
 void TMarkImport::Connect(const QString& fileName) {
   Disconnect();
+  // How the last file was read stays known after an import disconnects it, for its closing message.
+  fileName_.clear();
+  sheetName_.clear();
+  encoding_.clear();
+  separator_ = QChar();
+  columns_.clear();
   // Only the columns the import reads are kept, whatever else the sheet holds.
-  const SheetTable sheet = XlsxReader::ReadFile(
-      fileName, {QStringLiteral("Title"), QStringLiteral("Code"), QStringLiteral("SeqNo"), QStringLiteral("Mark"), QStringLiteral("Grade")});
+  const QStringList read{QStringLiteral("Title"), QStringLiteral("Code"), QStringLiteral("SeqNo"), QStringLiteral("Mark"),
+                         QStringLiteral("Grade")};
+  const SheetTable sheet = XlsxReader::ReadFile(fileName, read);
+  const QString file = QDir::toNativeSeparators(fileName);
+  const QString sheetText = sheet.Sheet.isEmpty() ? QString() : QStringLiteral(" (sheet \"%1\")").arg(sheet.Sheet);
+  if (sheet.Columns.isEmpty() && !sheet.FirstRow.isEmpty())
+    throw EQuorvelError(QStringLiteral("No row of %1%2 names the columns Title, Code, SeqNo and Mark: its first row holds "
+                                       "\"%3\".")
+                            .arg(file, sheetText, sheet.FirstRow.join(QStringLiteral("\", \""))));
   if (!sheet.Columns.isEmpty())
     for (const char* name : {"Title", "Code", "SeqNo", "Mark"})
       if (!sheet.HasColumn(QLatin1String(name)))
-        throw EQuorvelError(QStringLiteral("The sheet of %1 has no column %2.").arg(fileName, QLatin1String(name)));
+        throw EQuorvelError(QStringLiteral("The sheet of %1%2 has no column %3: of the columns Title, Code, SeqNo, Mark "
+                                           "and Grade it names %4.")
+                                .arg(file, sheetText, QLatin1String(name), sheet.Columns.join(QStringLiteral(", "))));
+  fileName_ = QFileInfo(fileName).fileName();
+  sheetName_ = sheet.Sheet;
+  encoding_ = sheet.Encoding;
+  separator_ = sheet.Separator;
+  for (const QString& name : read)
+    if (const int c = sheet.Column(name); c >= 0)
+      columns_.insert(name, sheet.Columns[c] + QStringLiteral(" (") + sheet.ColumnLetters(sheet.ColumnNumbers.value(c)) + u')');
   QList<TMarkImportRow> rows;
   QList<std::pair<std::optional<int>, int>> order;  // seat, position
   for (int r = 0; r < sheet.RowCount(); ++r) {
-    rows << TMarkImportRow{sheet.Value(r, QStringLiteral("Code")).trimmed(), sheet.Value(r, QStringLiteral("SeqNo")).trimmed(),
-                           sheet.Value(r, QStringLiteral("Mark")), sheet.Value(r, QStringLiteral("Grade"))};
-    order << std::pair{ReadInt(rows.last().SeqNo), r};
+    TMarkImportRow row{sheet.Value(r, QStringLiteral("Code")).trimmed(), sheet.Value(r, QStringLiteral("SeqNo")).trimmed(),
+                       sheet.Value(r, QStringLiteral("Mark")), sheet.Value(r, QStringLiteral("Grade")), sheet.RowNumber(r), {}};
+    for (const QString& name : read.mid(1))
+      if (const int c = sheet.Column(name); c >= 0 && !sheet.HasResult(r, c)) row.NoResult << name;
+    rows << row;
+    order << std::pair{row.NoResult.contains(QStringLiteral("SeqNo")) ? std::nullopt : ReadInt(row.SeqNo), r};
   }
   // Seat order; rows without a readable seat number go last, in file order.
   std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
@@ -107,6 +134,10 @@ void TMarkImport::Connect(const QString& fileName) {
   if (!rows_.isEmpty()) {
     const int first = order.first().second;
     title_ = sheet.Value(first, QStringLiteral("Title")).trimmed();
+    if (!sheet.HasResult(first, sheet.Column(QStringLiteral("Title"))))
+      throw EQuorvelError(QStringLiteral("The sheet's title: the workbook holds a formula without its result: open it in a "
+                                         "spreadsheet program and save it again") +
+                          where(rows_.first(), QStringLiteral("Title"), title_));
     firstID_ = rows_.first().Code;
     lastID_ = rows_.last().Code;
   }
@@ -118,6 +149,22 @@ QString TMarkImport::Description() const {
          QStringLiteral(" to ") + lastID_;
 }
 
+QString TMarkImport::where(const TMarkImportRow& row, const QString& column, const QString& value) const {
+  return QStringLiteral(" - ") + fileName_ +
+         (sheetName_.isEmpty() ? QString() : QStringLiteral(", sheet \"") + sheetName_ + u'"') +
+         QStringLiteral(", row %1, column %2: \"%3\"").arg(row.SheetRow).arg(columns_.value(column, column), value.trimmed());
+}
+
+QString TMarkImport::ReadAs() const {
+  if (!sheetName_.isEmpty()) return QStringLiteral("Sheet read: \"%1\" of %2.").arg(sheetName_, fileName_);
+  if (encoding_.isEmpty()) return {};
+  return QStringLiteral("Read as CSV text in %1%2, values separated by \"%3\".")
+      .arg(encoding_,
+           encoding_ == QLatin1StringView("Windows-1252") ? QStringLiteral(" (the file is not UTF-8; a spreadsheet's plain CSV save)")
+                                                          : QString(),
+           QString(separator_));
+}
+
 QString TMarkImport::CompletionMessage() const {
   return (errors_.isEmpty() ? QStringLiteral("Import Completed. No Error Found.")
                             : QStringLiteral("Import Completed. List Shows Error Detected.")) +
@@ -125,7 +172,8 @@ QString TMarkImport::CompletionMessage() const {
                         "Rows kept: %3 (blank, or the same as stored: the mark stays as it was).")
              .arg(imported_)
              .arg(refused_)
-             .arg(kept_);
+             .arg(kept_) +
+         (ReadAs().isEmpty() ? QString() : u'\n' + ReadAs());
 }
 
 QList<TMarkImport::Accepted> TMarkImport::checkRows(const TMarkSheetTitle& t) {
@@ -142,39 +190,55 @@ QList<TMarkImport::Accepted> TMarkImport::checkRows(const TMarkSheetTitle& t) {
   for (const TMarkImportRow& row : rows_) {
     const QString& id = row.Code;
     bool refused = false;
-    auto refuse = [&](const QString& text) {
-      errors_ << QStringLiteral("Student ID ") + id + text;
+    // Each line names where the value it refuses was read.
+    auto refuse = [&](const QString& text, const QString& column, const QString& value) {
+      errors_ << QStringLiteral("Student ID ") + id + text + where(row, column, value);
       refused = true;
     };
-    const bool possible = !id.isEmpty() && id.size() <= codeLength;
+    const auto reckoned = [&](const QString& column) { return !row.NoResult.contains(column); };
+    for (const QString& column : row.NoResult)
+      refuse(QStringLiteral("; the workbook holds a formula without its result: open it in a spreadsheet program and save it again"),
+             column, column == QLatin1StringView("Code")     ? row.Code
+                     : column == QLatin1StringView("SeqNo") ? row.SeqNo
+                     : column == QLatin1StringView("Mark")  ? row.Mark
+                                                             : row.Grade);
+    const bool possible = reckoned(QStringLiteral("Code")) && !id.isEmpty() && id.size() <= codeLength;
     QSqlQuery q = possible ? db_.Execute(QStringLiteral("SELECT SeqNo, QDate, Class FROM Student WHERE Code = ?"), {id})
                            : QSqlQuery();
     const std::optional<int> seat = ReadInt(row.SeqNo);
-    if (!possible || !q.next()) {
-      refuse(QStringLiteral(" Not Found !"));
+    const QString code = QStringLiteral("Code"), seqNo = QStringLiteral("SeqNo"), markColumn = QStringLiteral("Mark"),
+                  gradeColumn = QStringLiteral("Grade");
+    if (!reckoned(code)) {
+      // listed above
+    } else if (!possible || !q.next()) {
+      refuse(QStringLiteral(" Not Found !"), code, id);
     } else {
-      if (!seat || *seat != q.value(0).toInt()) refuse(QStringLiteral(" Seq# not same !"));
-      if (!q.value(1).isNull()) refuse(QStringLiteral(" already Quit !"));
-      if (q.value(2).toString().trimmed() != t.Class) refuse(QStringLiteral(" is not in Class ") + t.Class + QStringLiteral(" !"));
-      if (seen.contains(id)) refuse(QStringLiteral(" is on the sheet more than once !"));
+      if (reckoned(seqNo) && (!seat || *seat != q.value(0).toInt())) refuse(QStringLiteral(" Seq# not same !"), seqNo, row.SeqNo);
+      if (!q.value(1).isNull()) refuse(QStringLiteral(" already Quit !"), code, id);
+      if (q.value(2).toString().trimmed() != t.Class)
+        refuse(QStringLiteral(" is not in Class ") + t.Class + QStringLiteral(" !"), code, id);
+      if (seen.contains(id)) refuse(QStringLiteral(" is on the sheet more than once !"), code, id);
       seen.insert(id);
     }
 
     std::optional<double> mark;
-    const QString grade = row.Grade.trimmed().toUpper();
-    if (!ReadMark(row.Mark, mark)) refuse(QStringLiteral("; Mark \"") + row.Mark.trimmed() + QStringLiteral("\" is not a number !"));
+    const QString grade = reckoned(gradeColumn) ? row.Grade.trimmed().toUpper() : QString();
+    const auto noMark = [&](const QString& text) { refuse(text, markColumn, row.Mark); };
+    const auto noGrade = [&](const QString& text) { refuse(text, gradeColumn, row.Grade); };
+    if (reckoned(markColumn) && !ReadMark(row.Mark, mark))
+      noMark(QStringLiteral("; Mark \"") + row.Mark.trimmed() + QStringLiteral("\" is not a number !"));
     if (subject && type == QLatin1StringView("M")) {
-      if (!grade.isEmpty()) refuse(kNoGrade);
-      if (mark && !TdmMark::MarkInRange(t.Subject, *mark)) refuse(kMarkRange);
+      if (!grade.isEmpty()) noGrade(kNoGrade);
+      if (mark && !TdmMark::MarkInRange(t.Subject, *mark)) noMark(kMarkRange);
     } else if (subject && type == QLatin1StringView("T")) {
-      if (!grade.isEmpty()) refuse(kNoGrade);
-      if (mark && !TdmMark::TpLevelValid(*mark)) refuse(kTpRange);
+      if (!grade.isEmpty()) noGrade(kNoGrade);
+      if (mark && !TdmMark::TpLevelValid(*mark)) noMark(kTpRange);
     } else if (subject) {
       // A grade subject takes its grade; the mark is 0, or absent.
-      if (mark && *mark != 0 && *mark != -1) refuse(kNoMark);
-      if (!grade.isEmpty() && !TdmMark::GradeLetterValid(grade)) refuse(kGradeLetters);
+      if (mark && *mark != 0 && *mark != -1) noMark(kNoMark);
+      if (!grade.isEmpty() && !TdmMark::GradeLetterValid(grade)) noGrade(kGradeLetters);
     } else if (grade.size() > 1) {
-      refuse(kGradeLetters);
+      noGrade(kGradeLetters);
     }
 
     ++count;

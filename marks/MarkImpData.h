@@ -6,16 +6,23 @@
 // (MarkSh and one MarkShD row per student), replacing a stored sheet of the same class, subject,
 // year and test when the caller agrees. No window: questions and progress go through callbacks.
 //
-// The file's columns are found by name, whatever their case: Title (the file stem, e.g.
+// A workbook is read from the sheet it shows (never a hidden one); a CSV file as a spreadsheet
+// saves it (UTF-8, UTF-16 or Windows-1252; "," or ";" between values; a title row above the column
+// names passed over). The file's columns are found by name, whatever their case: Title (the file stem, e.g.
 // "1ACH01-20051" for class 1A, subject CH01, year 2005, test 1), Code (student ID), SeqNo (seat
 // number; rows are taken in its order), Mark and Grade. "TH", which the export writes for an
 // absent student, is the absent mark -1. An empty cell leaves what the student has as it is: a
 // file exported and imported back unchanged changes nothing, and a student without a mark stays
 // without one.
 //
+// Every row refused lists a line per fault naming the file, the row and column as a spreadsheet
+// shows them and the value read there. A cell holding a formula whose result the workbook does not
+// hold is refused as such, never taken as a blank.
+//
 // A stored sheet is overwritten line by line: a student's line takes the mark and grade his
 // accepted row gives; a refused row, a blank row and a student the file does not name keep the
 // line they had.
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -39,6 +46,8 @@ struct TMarkSheetTitle {
 // One row of the file, in seat order.
 struct TMarkImportRow {
   QString Code, SeqNo, Mark, Grade;
+  int SheetRow = 0;      // its row in the file, as a spreadsheet numbers it
+  QStringList NoResult;  // of Code, SeqNo, Mark and Grade, those holding a formula without its result
 };
 
 class TMarkImport {
@@ -48,6 +57,8 @@ class TMarkImport {
   // Reads the file (EQuorvelError when it cannot be read or lacks the sheet's columns) and keeps
   // its rows in SeqNo order; the first row's Title, and the first and last rows' Code.
   void Connect(const QString& fileName);
+  // Forgets the rows; how the last file was read (SheetName, Encoding, ReadAs) stays for the
+  // closing message of its import.
   void Disconnect();
   bool Connected() const { return connected_; }
   // Whether the sheet has a first student ID ("No record found !" otherwise).
@@ -56,6 +67,13 @@ class TMarkImport {
   QString FirstID() const { return firstID_; }
   QString LastID() const { return lastID_; }
   const QList<TMarkImportRow>& Rows() const { return rows_; }
+  // Where the rows were read: the worksheet's name (empty for a CSV file); a CSV file's text
+  // ("UTF-8", "UTF-16", "Windows-1252") and separator.
+  QString SheetName() const { return sheetName_; }
+  QString Encoding() const { return encoding_; }
+  // "Sheet read: ..." / "Read as CSV text in ...": the line of the closing message saying how the
+  // file was read.
+  QString ReadAs() const;
   // "Class/Subject/Test#: " + title + "; Student ID from " + first + " to " + last: the sheet's
   // MarkLog description.
   QString Description() const;
@@ -73,7 +91,7 @@ class TMarkImport {
   void Import();
   const QStringList& ErrorLines() const { return errors_; }
   // "Import Completed. List Shows Error Detected." or "Import Completed. No Error Found.", with
-  // the rows stored, refused and kept.
+  // the rows stored, refused and kept, and how the file was read.
   QString CompletionMessage() const;
   // The file's rows, by what the last import did with them: those that changed a student's line,
   // those refused (listed), and those that left his line as it was (blank cells, the values
@@ -94,6 +112,9 @@ class TMarkImport {
     std::optional<double> Mark;
   };
   QList<Accepted> checkRows(const TMarkSheetTitle& t);
+  // " - <file>, sheet "<name>", row <n>, column <name> (<letters>): "<value>"": where a refused
+  // value was read.
+  QString where(const TMarkImportRow& row, const QString& column, const QString& value) const;
   QList<Line> storedLines(const TMarkSheetTitle& t) const;
   int merge(QList<Line>& lines, const QList<Accepted>& accepted) const;
   bool sheetStored(const TMarkSheetTitle& t) const;
@@ -104,6 +125,9 @@ class TMarkImport {
   TSessionInfo session_;
   bool connected_ = false;
   QString title_, firstID_, lastID_;
+  QString fileName_, sheetName_, encoding_;
+  QChar separator_;
+  QHash<QString, QString> columns_;  // Code, SeqNo, Mark, Grade -> the name and letters the sheet gives it
   QList<TMarkImportRow> rows_;
   QStringList errors_;
   int imported_ = 0, refused_ = 0, kept_ = 0;

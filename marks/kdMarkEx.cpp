@@ -149,8 +149,15 @@ void TfrmMarkEx::edtDataBaseCustomDlg() {
 
 void TfrmMarkEx::btnExportClick() {
   const QString file = FileName();
-  if (file.isEmpty()) return;
   const TMarkExCriteria c = Criteria();
+  if (file.isEmpty()) {
+    // The folder button answers only once the class and the subject are given.
+    ShowInfo(c.Class.isEmpty() || c.Subject.isEmpty()
+                 ? QStringLiteral("Choose the class and the subject, then the folder to export to (the \"...\" button beside "
+                                  "Database Name).")
+                 : QStringLiteral("Choose the folder to export to first (the \"...\" button beside Database Name)."));
+    return;
+  }
   qv::widgets::Guarded([&] {
     bool any = false;
     {

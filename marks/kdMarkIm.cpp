@@ -109,7 +109,11 @@ void TfrmMarkImp::btnConnectClick() {
     imp_->Connect(edtDataBase->text().trimmed());
   } catch (const EQuorvelError& e) {
     imp_->Disconnect();
-    ShowError(QStringLiteral("Database Name not found !") + QStringLiteral("\n\n") + e.Message());
+    // A file that is there but cannot be read is no missing name: say what was found in it.
+    const QString file = edtDataBase->text().trimmed();
+    ShowError((!file.isEmpty() && QFileInfo(file).isFile() ? QStringLiteral("The mark sheet file cannot be read !")
+                                                          : QStringLiteral("Database Name not found !")) +
+              QStringLiteral("\n\n") + e.Message());
     return;
   }
   if (!imp_->HasRecords()) {

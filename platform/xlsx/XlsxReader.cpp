@@ -193,48 +193,73 @@ class TableBuilder {
       fail(QStringLiteral("a cell holds more than %1 characters").arg(XlsxReader::MaxCellLength));
   }
 
-  // A cell of the row being read, in any order.
-  void Cell(int col, QString value) {
+  // A cell of the row being read, in any order; noResult for a formula without its result.
+  void Cell(int col, QString value, bool noResult = false) {
     if (!named_) {
       if (value.trimmed().isEmpty()) return;
-      if (col >= XlsxReader::MaxColumns)
-        fail(QStringLiteral("its first row names more than %1 columns, more than a mark sheet holds")
-                 .arg(XlsxReader::MaxColumns));
+      // Held only up to the widest sheet a mark sheet can be; a row beyond it is refused if it
+      // turns out to name the columns.
+      if (col >= XlsxReader::MaxColumns) {
+        wide_ = true;
+        return;
+      }
       header_.append({col, value.trimmed()});
       return;
     }
     if (col < 0 || col >= int(target_.size())) return;
     const int at = target_[std::size_t(col)];
     if (at < 0) return;
-    if (!value.trimmed().isEmpty()) any_ = true;
+    if (!value.trimmed().isEmpty() || noResult) any_ = true;
+    if (noResult) unreckoned_ << at;
     row_[at] = std::move(value);
   }
 
-  // Ends the row being read.
-  void EndRow() {
+  // Ends the row being read, the row's number as a spreadsheet shows it.
+  void EndRow(int number) {
     if (!named_) {
-      if (header_.isEmpty()) return;
+      if (header_.isEmpty() && !wide_) return;
+      std::sort(header_.begin(), header_.end(), [](const NamedCell& a, const NamedCell& b) { return a.first < b.first; });
+      if (table_.FirstRow.isEmpty())
+        for (const auto& [col, value] : header_)
+          if (table_.FirstRow.size() < 12) table_.FirstRow << value;
+      // Rows above the one naming the kept columns (a title over the table) are passed over.
+      const bool names = keep_.isEmpty() || std::any_of(header_.cbegin(), header_.cend(), [&](const NamedCell& c) {
+                           return keep_.contains(c.second, Qt::CaseInsensitive);
+                         });
+      if (names && wide_)
+        fail(QStringLiteral("its row %1 names more than %2 columns, more than a mark sheet holds")
+                 .arg(number)
+                 .arg(XlsxReader::MaxColumns));
+      wide_ = false;
+      if (!names) {
+        header_.clear();
+        return;
+      }
       name();
       return;
     }
     if (any_) {
       if (qint64(table_.Rows.size() + 1) * table_.Columns.size() > XlsxReader::MaxCells)
         fail(QStringLiteral("it holds more than %1 cells, more than a mark sheet holds").arg(XlsxReader::MaxCells));
+      for (int c : std::as_const(unreckoned_)) table_.NoResult.insert({int(table_.Rows.size()), c});
       table_.Rows << row_;
+      table_.RowNumbers << number;
     }
     row_ = QStringList(table_.Columns.size());
     any_ = false;
+    unreckoned_.clear();
   }
 
-  void AddRow(const QStringList& values) {
+  void AddRow(const QStringList& values, int number) {
     for (int i = 0; i < values.size(); ++i) Cell(i, values[i]);
-    EndRow();
+    EndRow(number);
   }
 
+  SheetTable& Table() { return table_; }
   SheetTable Take() { return std::move(table_); }
 
  private:
-  // The first row: the names of the columns, and where each kept one goes in a record.
+  // The row naming the columns: their names, and where each kept one goes in a record.
   void name() {
     int width = 0;
     for (const auto& [col, value] : header_) width = std::max(width, col + 1);
@@ -250,6 +275,7 @@ class TableBuilder {
       }
       target_[std::size_t(col)] = int(table_.Columns.size());
       table_.Columns << names[col];
+      table_.ColumnNumbers << col;
     }
     header_.clear();
     named_ = true;
@@ -265,7 +291,9 @@ class TableBuilder {
   QStringList keep_;
   SheetTable table_;
   bool named_ = false;
-  QList<NamedCell> header_;       // the named cells of the first row, while it is read
+  QList<NamedCell> header_;  // the named cells of a row before the columns are named, while it is read
+  bool wide_ = false;        // that row has a value beyond the widest sheet
+  QList<int> unreckoned_;    // columns of the record holding a formula without its result
   std::vector<int> target_;  // column of the sheet -> column of the table, -1 when not kept
   QStringList row_;          // the record being read
   bool any_ = false;         // it has a value
@@ -278,6 +306,10 @@ class CsvSplitter {
   CsvSplitter(std::function<void(int, QString)> field, std::function<void()> endRow,
               std::function<void(const QString&)> checkField)
       : field_(std::move(field)), endRow_(std::move(endRow)), check_(std::move(checkField)) {}
+
+  void SetSeparator(QChar separator) { separator_ = separator; }
+  // The record (from 1) in which an unended quoted value began.
+  int OpenQuoteRecord() const { return quoteRecord_; }
 
   void Feed(QStringView text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -299,7 +331,8 @@ class CsvSplitter {
         else add(c);
       } else if (c == u'"' && value_.isEmpty() && !quoted_) {
         inQuotes_ = quoted_ = true;
-      } else if (c == u',') {
+        quoteRecord_ = records_ + 1;
+      } else if (c == separator_) {
         endField();
       } else if (c == u'\r' || c == u'\n') {
         pendingCr_ = c == u'\r';
@@ -333,6 +366,7 @@ class CsvSplitter {
   }
   void endRow() {
     endField();
+    ++records_;
     endRow_();
     index_ = 0;
   }
@@ -342,10 +376,120 @@ class CsvSplitter {
   std::function<void(const QString&)> check_;
   QString value_;
   int index_ = 0;  // the position of the field being read in its record
+  int records_ = 0, quoteRecord_ = 0;
+  QChar separator_ = u',';
   bool inQuotes_ = false, quoted_ = false, pendingQuote_ = false, pendingCr_ = false;
 };
 
+// ---- CSV text ------------------------------------------------------------------------------------
+
+enum class CsvText { Utf8, Utf16LE, Utf16BE, Windows1252 };
+
+QString TextName(CsvText t) {
+  switch (t) {
+    case CsvText::Utf8: return QStringLiteral("UTF-8");
+    case CsvText::Utf16LE: case CsvText::Utf16BE: return QStringLiteral("UTF-16");
+    case CsvText::Windows1252: break;
+  }
+  return QStringLiteral("Windows-1252");
+}
+
+// Windows-1252's characters for the bytes 0x80 to 0x9F (the others are Latin-1's); the five bytes
+// it leaves undefined keep their own code, as Windows reads them.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// Decodes the pieces of a file in one encoding, a character split between pieces included.
+class TextDecoder {
+ public:
+  explicit TextDecoder(CsvText kind)
+      : kind_(kind),
+        decoder_(kind == CsvText::Utf16LE   ? QStringDecoder::Utf16LE
+                 : kind == CsvText::Utf16BE ? QStringDecoder::Utf16BE
+                                            : QStringDecoder::Utf8) {}
+  QString operator()(const QByteArray& bytes) {
+    if (kind_ != CsvText::Windows1252) return decoder_(bytes);
+    QString text(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+      const uchar b = uchar(bytes[i]);
+      text[i] = b >= 0x80 && b < 0xA0 ? QChar(kWindows1252High[b - 0x80]) : QChar(b);
+    }
+    return text;
+  }
+  bool HasError() const { return kind_ != CsvText::Windows1252 && decoder_.hasError(); }
+
+ private:
+  CsvText kind_;
+  QStringDecoder decoder_;
+};
+
+// The fields of one line split at a separator, quotes honoured (a value quoted over several lines
+// is cut at the line's end: this only looks for column names).
+QStringList LineFields(QStringView line, QChar separator) {
+  QStringList fields{QString()};
+  bool quoted = false;
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    const QChar c = line[i];
+    if (c == u'"') {
+      if (quoted && i + 1 < line.size() && line[i + 1] == u'"') {
+        fields.last() += c;
+        ++i;
+      } else {
+        quoted = !quoted;
+      }
+    } else if (c == separator && !quoted) {
+      fields << QString();
+    } else {
+      fields.last() += c;
+    }
+  }
+  return fields;
+}
+
+// The separator of CSV text, from its first piece: the one that splits a line into a kept column
+// name ("," before ";"), else the more frequent one in the first line with a value. A first line
+// "sep=X" names it itself (and is no row of the sheet: sepLine).
+QChar CsvSeparator(QStringView text, const QStringList& keep, bool& sepLine) {
+  sepLine = false;
+  QList<QStringView> lines;
+  for (qsizetype start = 0; start < text.size() && lines.size() < 200;) {
+    qsizetype end = text.indexOf(u'\n', start);
+    if (end < 0) end = text.size();
+    QStringView line = text.mid(start, end - start);
+    if (line.endsWith(u'\r')) line.chop(1);
+    lines << line;
+    start = end + 1;
+  }
+  if (!lines.isEmpty()) {
+    const QStringView first = lines.first().trimmed();
+    if (first.size() == 5 && first.left(4).compare(QLatin1StringView("sep="), Qt::CaseInsensitive) == 0) {
+      sepLine = true;
+      return first[4];
+    }
+  }
+  if (!keep.isEmpty())
+    for (QStringView line : lines)
+      for (QChar sep : {QChar(u','), QChar(u';')})
+        for (const QString& f : LineFields(line, sep))
+          if (keep.contains(f.trimmed(), Qt::CaseInsensitive)) return sep;
+  for (QStringView line : lines) {
+    if (line.trimmed().isEmpty()) continue;
+    const QStringList commas = LineFields(line, u','), semicolons = LineFields(line, u';');
+    return semicolons.size() > commas.size() ? QChar(u';') : QChar(u',');
+  }
+  return u',';
+}
+
+const QString kCsvExpected = QStringLiteral("a CSV file is text in UTF-8, in UTF-16 with its byte-order mark, or in Windows-1252");
+
 }  // namespace
+
+QString SheetTable::ColumnLetters(int column) const {
+  QString letters;
+  for (int c = column + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
+  return letters;
+}
 
 int SheetTable::Column(const QString& name) const {
   for (int i = 0; i < Columns.size(); ++i)
@@ -361,9 +505,10 @@ QString SheetTable::Value(int row, const QString& name) const {
 
 SheetTable XlsxReader::FromRows(const QList<QStringList>& rows) {
   TableBuilder table([](const QString& why) { throw EQuorvelError(QStringLiteral("The sheet is refused: ") + why); });
+  int number = 0;
   for (const QStringList& r : rows) {
     for (const QString& v : r) table.CheckCell(v);
-    table.AddRow(r);
+    table.AddRow(r, ++number);
   }
   return table.Take();
 }
@@ -373,21 +518,46 @@ SheetTable XlsxReader::ReadXlsx(const QString& path, const QStringList& keep) {
   const QString workbookPart = QStringLiteral("xl/workbook.xml");
   if (!pkg.Has(workbookPart)) Damaged(path, QStringLiteral("it holds no workbook"));
 
-  // The first sheet of the workbook, by its relation.
-  QString sheetId;
+  // The sheet the workbook opens on (its active tab) when it is visible, else its first visible
+  // sheet: what the person who saved it sees, never a hidden draft or lookup list.
+  struct SheetEntry {
+    QString Name, Id;
+    bool Visible = true;
+  };
+  QList<SheetEntry> sheets;
+  int activeTab = 0;
   {
     QXmlStreamReader x(pkg.Read(workbookPart));
-    while (!x.atEnd() && sheetId.isEmpty()) {
+    bool viewRead = false;
+    while (!x.atEnd()) {
       x.readNext();
-      if (x.isStartElement() && x.name() == QLatin1StringView("sheet")) sheetId = Attr(x, QLatin1StringView("id"));
+      if (!x.isStartElement()) continue;
+      if (x.name() == QLatin1StringView("workbookView") && !viewRead) {
+        viewRead = true;
+        activeTab = Attr(x, QLatin1StringView("activeTab")).toInt();
+      } else if (x.name() == QLatin1StringView("sheet")) {
+        if (sheets.size() >= SheetColumns) Damaged(path, QStringLiteral("it names more sheets than a workbook holds"));
+        const QString state = Attr(x, QLatin1StringView("state"));
+        sheets << SheetEntry{Attr(x, QLatin1StringView("name")), Attr(x, QLatin1StringView("id")),
+                             state.isEmpty() || state == QLatin1StringView("visible")};
+      }
     }
     CheckXml(x, path, workbookPart);
   }
-  if (sheetId.isEmpty()) Damaged(path, QStringLiteral("the workbook has no sheet"));
+  if (sheets.isEmpty()) Damaged(path, QStringLiteral("the workbook has no sheet"));
+  qsizetype chosen = activeTab >= 0 && activeTab < sheets.size() && sheets[activeTab].Visible ? activeTab : -1;
+  for (qsizetype i = 0; i < sheets.size() && chosen < 0; ++i)
+    if (sheets[i].Visible) chosen = i;
+  if (chosen < 0)
+    Damaged(path, QStringLiteral("every sheet of the workbook is hidden (found %1 hidden sheets, expected the marks on a "
+                                 "visible one)")
+                      .arg(sheets.size()));
+  const QString sheetId = sheets[chosen].Id, sheetName = sheets[chosen].Name;
   const QString relsPart = QStringLiteral("xl/_rels/workbook.xml.rels");
   const QHash<QString, Relation> rels = ReadRelations(pkg.Read(relsPart), path, relsPart);
   const auto sheetRel = rels.constFind(sheetId);
-  if (sheetRel == rels.cend() || sheetRel->Target.isEmpty()) Damaged(path, QStringLiteral("the first sheet is missing"));
+  if (sheetRel == rels.cend() || sheetRel->Target.isEmpty())
+    Damaged(path, QStringLiteral("the sheet \"%1\" is missing").arg(sheetName));
   const QString sheetPart = PartName(QStringLiteral("xl"), sheetRel->Target);
 
   QStringList shared;
@@ -407,20 +577,24 @@ SheetTable XlsxReader::ReadXlsx(const QString& path, const QStringList& keep) {
   }
 
   TableBuilder table([&](const QString& why) { Damaged(path, why); }, keep);
+  table.Table().Sheet = sheetName;
   QXmlStreamReader x(pkg.Read(sheetPart));
   bool inRow = false;
-  int col = -1;
+  int col = -1, rowNumber = 0;
   while (!x.atEnd()) {
     x.readNext();
     if (x.isEndElement() && x.name() == QLatin1StringView("sheetData") && inRow) {
-      table.EndRow();
+      table.EndRow(rowNumber);
       inRow = false;
     }
     if (!x.isStartElement()) continue;
     if (x.name() == QLatin1StringView("row")) {
-      if (inRow) table.EndRow();
+      if (inRow) table.EndRow(rowNumber);
       inRow = true;
       col = -1;
+      bool numbered = false;
+      const int r = Attr(x, QLatin1StringView("r")).toInt(&numbered);
+      rowNumber = numbered && r > 0 ? r : rowNumber + 1;
       continue;
     }
     if (x.name() != QLatin1StringView("c") || !inRow) continue;
@@ -428,8 +602,8 @@ SheetTable XlsxReader::ReadXlsx(const QString& path, const QStringList& keep) {
     col = ref.isEmpty() ? col + 1 : ColumnOf(ref);
     if (col < 0 || col >= SheetColumns) Damaged(path, QStringLiteral("%1: bad cell reference \"%2\"").arg(sheetPart, ref));
     const QString type = Attr(x, QLatin1StringView("t"));
-    QString raw;
-    bool hasValue = false;
+    QString raw, formula;
+    bool hasValue = false, hasFormula = false;
     while (!x.atEnd()) {
       x.readNext();
       if (x.isEndElement() && x.name() == QLatin1StringView("c")) break;
@@ -440,9 +614,21 @@ SheetTable XlsxReader::ReadXlsx(const QString& path, const QStringList& keep) {
       } else if (x.name() == QLatin1StringView("is")) {
         raw = ItemText(x);
         hasValue = true;
+      } else if (x.name() == QLatin1StringView("f")) {
+        formula = x.readElementText();
+        hasFormula = true;
       } else {
-        x.skipCurrentElement();  // a formula, an extension
+        x.skipCurrentElement();  // an extension
       }
+    }
+    // A formula stored without its result (an empty one, where only a text result may be empty)
+    // is no value and no blank: it comes back as written, for the caller to refuse.
+    const bool textResult = type == QLatin1StringView("str") || type == QLatin1StringView("inlineStr");
+    if (hasFormula && (!hasValue || (raw.isEmpty() && !textResult))) {
+      QString value = u'=' + formula;
+      table.CheckCell(value);
+      table.Cell(col, std::move(value), true);
+      continue;
     }
     if (!hasValue) continue;
     QString value;
@@ -464,7 +650,7 @@ SheetTable XlsxReader::ReadXlsx(const QString& path, const QStringList& keep) {
     table.Cell(col, std::move(value));
   }
   CheckXml(x, path, sheetPart);
-  if (inRow) table.EndRow();
+  if (inRow) table.EndRow(rowNumber);
   return table.Take();
 }
 
@@ -491,6 +677,8 @@ SheetTable XlsxReader::ReadXls(const QString& path, const QStringList& keep) {
   if (const int sel = freexl_select_active_worksheet(h, 0); sel != FREEXL_OK) Damaged(path, XlsFault(sel));
   if (const int dim = freexl_worksheet_dimensions(h, &lastRow, &lastCol); dim != FREEXL_OK) Damaged(path, XlsFault(dim));
   TableBuilder table([&](const QString& why) { Damaged(path, why); }, keep);
+  if (const char* name = nullptr; freexl_get_worksheet_name(h, 0, &name) == FREEXL_OK && name)
+    table.Table().Sheet = QString::fromUtf8(name);
   for (unsigned int r = 0; r < lastRow; ++r) {
     for (unsigned short c = 0; c < lastCol; ++c) {
       FreeXL_CellValue v;
@@ -509,7 +697,7 @@ SheetTable XlsxReader::ReadXls(const QString& path, const QStringList& keep) {
       table.CheckCell(value);
       table.Cell(c, std::move(value));
     }
-    table.EndRow();
+    table.EndRow(int(r) + 1);
   }
   return table.Take();
 }
@@ -536,27 +724,81 @@ SheetTable XlsxReader::ReadCsv(const QString& path, const QStringList& keep) {
   const auto refuse = [&](const QString& why) {
     throw EQuorvelError(QStringLiteral("%1 is not a readable CSV file: %2").arg(QDir::toNativeSeparators(path), why));
   };
+  const auto noNul = [&](const QByteArray& bytes, qint64 at) {
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
+      refuse(QStringLiteral("byte %1 is a NUL byte, which no text holds (%2)").arg(at + nul + 1).arg(kCsvExpected));
+  };
+  constexpr qint64 Piece = 1 << 20;
+
+  // What the text is: UTF-16 by its byte-order mark; else UTF-8 when every byte sequence is one,
+  // and Windows-1252 (what a spreadsheet's plain CSV save writes) when one is not.
+  CsvText kind = CsvText::Utf8;
+  const QByteArray mark = f.peek(2);
+  if (mark == QByteArray("\xFF\xFE", 2)) {
+    kind = CsvText::Utf16LE;
+  } else if (mark == QByteArray("\xFE\xFF", 2)) {
+    kind = CsvText::Utf16BE;
+  } else {
+    QStringDecoder probe(QStringDecoder::Utf8);
+    qint64 at = 0;
+    for (QByteArray bytes; !(bytes = f.read(Piece)).isEmpty(); at += bytes.size()) {
+      if (at + bytes.size() > MaxPartSize) Damaged(path, QStringLiteral("the file is too large"));
+      noNul(bytes, at);
+      const QString text = probe.decode(bytes);  // decoded only to learn whether it is UTF-8
+      if (probe.hasError()) {
+        kind = CsvText::Windows1252;
+        break;
+      }
+    }
+    if (f.error() != QFileDevice::NoError) refuse(f.errorString());
+    if (!f.seek(0)) refuse(f.errorString());
+  }
+
   TableBuilder table(refuse, keep);
-  CsvSplitter split([&](int col, QString v) { table.Cell(col, std::move(v)); }, [&] { table.EndRow(); },
-                    [&](const QString& v) { table.CheckCell(v); });
-  QStringDecoder decode(QStringDecoder::Utf8);
+  table.Table().Encoding = TextName(kind);
+  int record = 0;
+  bool sepLine = false;
+  CsvSplitter split(
+      [&](int col, QString v) {
+        if (!(sepLine && record == 0)) table.Cell(col, std::move(v));
+      },
+      [&] {
+        if (++record == 1 && sepLine) return;
+        table.EndRow(sepLine ? record - 1 : record);  // a spreadsheet shows no "sep=" line
+      },
+      [&](const QString& v) { table.CheckCell(v); });
+  TextDecoder decode(kind);
   qint64 read = 0;
   bool first = true;
   // Read and split a piece at a time: the file is never held whole, neither as bytes nor as text.
   for (;;) {
-    const QByteArray bytes = f.read(1 << 20);
+    const QByteArray bytes = f.read(Piece);
     if (bytes.isEmpty()) break;
+    if (read + bytes.size() > MaxPartSize) Damaged(path, QStringLiteral("the file is too large"));
+    if (kind != CsvText::Utf16LE && kind != CsvText::Utf16BE) noNul(bytes, read);
     read += bytes.size();
-    if (read > MaxPartSize) Damaged(path, QStringLiteral("the file is too large"));
-    if (bytes.contains('\0')) refuse(QStringLiteral("it is not a text file"));
     QString text = decode(bytes);
-    if (decode.hasError()) refuse(QStringLiteral("it is not UTF-8 text"));
-    if (first && text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    first = false;
+    if (decode.HasError())
+      refuse((kind == CsvText::Utf8 ? QStringLiteral("a character before byte %1 is not UTF-8 (%2)")
+                                    : QStringLiteral("it starts with the mark of UTF-16 text, but a character before byte %1 "
+                                                     "is not UTF-16 (%2)"))
+                 .arg(read)
+                 .arg(kCsvExpected));
+    if (first) {
+      if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+      const QChar separator = CsvSeparator(text, keep, sepLine);
+      split.SetSeparator(separator);
+      table.Table().Separator = separator;
+      first = false;
+    }
     split.Feed(text);
   }
   if (f.error() != QFileDevice::NoError) refuse(f.errorString());
-  if (!split.Finish()) refuse(QStringLiteral("a quoted value does not end"));
+  if (!split.Finish())
+    refuse(QStringLiteral("a value opened with a double quote in row %1 does not end (expected a closing double quote "
+                          "before the end of the file)")
+               .arg(split.OpenQuoteRecord()));
+  if (first) table.Table().Separator = u',';
   return table.Take();
 }
 

@@ -11,6 +11,7 @@
 #include "marks/MarkExData.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
+#include "platform/xlsx/XlsxReader.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
@@ -88,8 +89,8 @@ class tst_MarkExData : public QObject {
 
   // Every current student of the class once, in seat order; with "Export Marks" the stored mark
   // ("TH" when negative, empty without a line) and grade; without it Mark and GRADE empty. The
-  // stored values follow in MARKS and GRED (an empty number is written 0, as the exporter writes
-  // every empty number).
+  // stored values follow in MARKS and GRED (empty for a student without a line, as in the
+  // workbook).
   void csvRows_data() {
     QTest::addColumn<bool>("marks");
     QTest::addColumn<QStringList>("rows");
@@ -97,12 +98,12 @@ class tst_MarkExData : public QObject {
     QTest::newRow("with marks") << true
                                 << QStringList{t + "1,\"S1\",\"Ali\",\"阿里\",\"M\",\"85\",\"\",85,\"\"",
                                                t + "2,\"S2\",\"Bee\",\"\",\"F\",\"TH\",\"\",-1,\"\"",
-                                               t + "3,\"S3\",\"Chong\",\"\",\"F\",\"\",\"\",0,\"\"",
+                                               t + "3,\"S3\",\"Chong\",\"\",\"F\",\"\",\"\",,\"\"",
                                                t + "4,\"S4\",\"Dev\",\"\",\"M\",\"72.5\",\"B\",72.5,\"B\""};
     QTest::newRow("without marks") << false
                                    << QStringList{t + "1,\"S1\",\"Ali\",\"阿里\",\"M\",\"\",\"\",85,\"\"",
                                                   t + "2,\"S2\",\"Bee\",\"\",\"F\",\"\",\"\",-1,\"\"",
-                                                  t + "3,\"S3\",\"Chong\",\"\",\"F\",\"\",\"\",0,\"\"",
+                                                  t + "3,\"S3\",\"Chong\",\"\",\"F\",\"\",\"\",,\"\"",
                                                   t + "4,\"S4\",\"Dev\",\"\",\"M\",\"\",\"\",72.5,\"B\""};
   }
   void csvRows() {
@@ -116,6 +117,32 @@ class tst_MarkExData : public QObject {
     const QStringList lines = Lines(file);
     QCOMPARE(lines.value(0), QStringLiteral("TITLE,SEQNO,CODE,NAME,CNAME,SEX,Mark,GRADE,MARKS,GRED"));
     QCOMPARE(lines.mid(1), rows);
+  }
+
+  // The workbook and the CSV file of a sheet say the same, read back cell by cell: a student
+  // without a mark (S3) has empty cells in both, never a 0 in one of them.
+  void workbookAndCsvAgree_data() {
+    QTest::addColumn<bool>("marks");
+    QTest::newRow("with marks") << true;
+    QTest::newRow("without marks") << false;
+  }
+  void workbookAndCsvAgree() {
+    QFETCH(bool, marks);
+    QTemporaryDir dir;
+    TMarkExData data(&db());
+    SheetTable tables[2];
+    for (int i = 0; i < 2; ++i) {
+      const TMarkExCriteria c = sheet(QStringLiteral("1A"), marks, i ? TMarkExCriteria::FileType::Csv : TMarkExCriteria::FileType::Xls);
+      const QString file = TMarkExData::FileName(dir.path(), c);
+      QVERIFY(data.Export(c, file));
+      tables[i] = XlsxReader::ReadFile(file);
+    }
+    QCOMPARE(tables[1].Columns, tables[0].Columns);
+    QCOMPARE(tables[1].Rows, tables[0].Rows);
+    const int s3 = 2;
+    QCOMPARE(tables[0].Value(s3, QStringLiteral("CODE")), QStringLiteral("S3"));
+    QCOMPARE(tables[0].Value(s3, QStringLiteral("MARKS")), QString());
+    QCOMPARE(tables[1].Value(s3, QStringLiteral("MARKS")), QString());
   }
 
   // The workbook is written under its name; a class without current students writes nothing.

@@ -29,6 +29,18 @@ const QString kMarkRange = QStringLiteral("; Marks should be in the range from -
 const QString kTpRange = QStringLiteral("; TP Marks should be in the range from -1 or 1 to 6 only !");
 const QString kNoMark = QStringLiteral("; The subject should not have Mark !");
 const QString kGradeLetters = QStringLiteral("; Grade should be A, B, C, D, E or F only !");
+const QString kNoResult = QStringLiteral(
+    "; the workbook holds a formula without its result: open it in a spreadsheet program and save it again");
+
+// Where a refused value was read, as each error line ends: the file, the sheet of a workbook,
+// the row and column as a spreadsheet shows them, the value.
+QString At(const QString& file, int row, const QString& column, const QString& value, const QString& sheet = {}) {
+  return QStringLiteral(" - ") + QFileInfo(file).fileName() + (sheet.isEmpty() ? QString() : ", sheet \"" + sheet + u'"') +
+         QStringLiteral(", row %1, column %2: \"%3\"").arg(row).arg(column, value);
+}
+// The exporter's columns: CODE C, SEQNO B, Mark G, GRADE H.
+const QString kCode = QStringLiteral("CODE (C)"), kSeq = QStringLiteral("SEQNO (B)"), kMark = QStringLiteral("Mark (G)"),
+              kGrade = QStringLiteral("GRADE (H)");
 
 }  // namespace
 
@@ -157,18 +169,24 @@ class tst_MarkImpData : public QObject {
   // student, a wrong seat, a student who has left, one of another class, a mark that is not a
   // number, a second row of the same student.
   void refusedRowsAreListed() {
-    const TMarkImport imp = run(writeSheet(QStringLiteral("1ACH01-20051"), {{"A001", 1, "70", ""},
-                                                                            {"Z999", 2, "50", ""},
-                                                                            {"A002", 9, "50", ""},
-                                                                            {"A003", 3, "40", "A"},
-                                                                            {"B001", 5, "60", ""},
-                                                                            {"A004", 4, "abc", ""},
-                                                                            {"A001", 1, "70", ""}}));
-    // In seat order, as the rows are taken.
-    QCOMPARE(imp.ErrorLines(), (QStringList{"Student ID A001 is on the sheet more than once !", "Student ID Z999 Not Found !",
-                                            "Student ID A003 already Quit !", "Student ID A003" + kNoGrade,
-                                            "Student ID A004; Mark \"abc\" is not a number !",
-                                            "Student ID B001 is not in Class 1A !", "Student ID A002 Seq# not same !"}));
+    const QString f = writeSheet(QStringLiteral("1ACH01-20051"), {{"A001", 1, "70", ""},
+                                                                  {"Z999", 2, "50", ""},
+                                                                  {"A002", 9, "50", ""},
+                                                                  {"A003", 3, "40", "A"},
+                                                                  {"B001", 5, "60", ""},
+                                                                  {"A004", 4, "abc", ""},
+                                                                  {"A001", 1, "70", ""}});
+    const TMarkImport imp = run(f);
+    // In seat order, as the rows are taken; each names the file's row (the header is row 1),
+    // the column and the value read.
+    QCOMPARE(imp.ErrorLines(),
+             (QStringList{"Student ID A001 is on the sheet more than once !" + At(f, 8, kCode, "A001"),
+                          "Student ID Z999 Not Found !" + At(f, 3, kCode, "Z999"),
+                          "Student ID A003 already Quit !" + At(f, 5, kCode, "A003"),
+                          "Student ID A003" + kNoGrade + At(f, 5, kGrade, "A"),
+                          "Student ID A004; Mark \"abc\" is not a number !" + At(f, 7, kMark, "abc"),
+                          "Student ID B001 is not in Class 1A !" + At(f, 6, kCode, "B001"),
+                          "Student ID A002 Seq# not same !" + At(f, 4, kSeq, "9")}));
     QCOMPARE(imp.CompletionMessage().section(u'\n', 0, 0), QStringLiteral("Import Completed. List Shows Error Detected."));
     QCOMPARE(lines(), QStringList{"A001:1:70:"});
     QCOMPARE(imp.Imported(), 1);
@@ -186,7 +204,8 @@ class tst_MarkImpData : public QObject {
             "1ACH01-20051,3,=cmd|calc!A0,40,\r\n");
     f.close();
     const TMarkImport imp = run(path);
-    QCOMPARE(imp.ErrorLines(), (QStringList{"Student ID A00100000012 Not Found !", "Student ID =cmd|calc!A0 Not Found !"}));
+    QCOMPARE(imp.ErrorLines(), (QStringList{"Student ID A00100000012 Not Found !" + At(path, 3, "Code (C)", "A00100000012"),
+                                            "Student ID =cmd|calc!A0 Not Found !" + At(path, 4, "Code (C)", "=cmd|calc!A0")}));
     QCOMPARE(lines(), QStringList{"A001:1:70:"});
   }
 
@@ -234,9 +253,12 @@ class tst_MarkImpData : public QObject {
     QFETCH(QString, grade);
     QFETCH(QStringList, errors);
     QFETCH(QString, stored);
-    const TMarkImport imp = run(writeSheet(QStringLiteral("1A") + subject + QStringLiteral("-20051"), {{"A001", 1, mark, grade}}));
+    const QString f = writeSheet(QStringLiteral("1A") + subject + QStringLiteral("-20051"), {{"A001", 1, mark, grade}});
+    const TMarkImport imp = run(f);
     QStringList expected;
-    for (const QString& e : errors) expected << QStringLiteral("Student ID A001") + e;
+    for (const QString& e : errors)
+      expected << QStringLiteral("Student ID A001") + e +
+                      (e == kNoGrade || e == kGradeLetters ? At(f, 2, kGrade, grade) : At(f, 2, kMark, mark));
     QCOMPARE(imp.ErrorLines(), expected);
     QCOMPARE(lines(subject), stored.isEmpty() ? QStringList() : QStringList{QStringLiteral("A001:1:") + stored});
   }
@@ -270,13 +292,14 @@ class tst_MarkImpData : public QObject {
     QTest::newRow("blank") << QList<SheetRow>{{"A002", 2, "", ""}} << QStringList() << before << QList<int>{0, 0, 1} << false;
     QTest::newRow("as stored") << QList<SheetRow>{{"A001", 1, "50", ""}, {"A002", 2, "52.0", ""}} << QStringList() << before
                                << QList<int>{0, 0, 2} << false;
-    QTest::newRow("150") << QList<SheetRow>{{"A004", 4, "150", ""}} << QStringList{"Student ID A004" + kMarkRange} << before
+    QTest::newRow("150") << QList<SheetRow>{{"A004", 4, "150", ""}}
+                         << QStringList{"Student ID A004" + kMarkRange + At("%f", 2, kMark, "150")} << before
                          << QList<int>{0, 1, 0} << false;
     QTest::newRow("wrong ID") << QList<SheetRow>{{"A0O2", 2, "55", ""}, {"A004", 4, "73", ""}}
-                              << QStringList{"Student ID A0O2 Not Found !"}
+                              << QStringList{"Student ID A0O2 Not Found !" + At("%f", 2, kCode, "A0O2")}
                               << QStringList{"A001:1:50:", "A002:2:52:", "A004:4:73:"} << QList<int>{1, 1, 0} << true;
     QTest::newRow("twice") << QList<SheetRow>{{"A001", 1, "60", ""}, {"A001", 1, "60", ""}}
-                           << QStringList{"Student ID A001 is on the sheet more than once !"}
+                           << QStringList{"Student ID A001 is on the sheet more than once !" + At("%f", 3, kCode, "A001")}
                            << QStringList{"A001:1:60:", "A002:2:52:", "A004:4:72:"} << QList<int>{1, 1, 0} << true;
     QTest::newRow("absent") << QList<SheetRow>{{"A002", 2, "TH", ""}} << QStringList()
                             << QStringList{"A001:1:50:", "A002:2:-1:", "A004:4:72:"} << QList<int>{1, 0, 0} << true;
@@ -292,8 +315,9 @@ class tst_MarkImpData : public QObject {
     QFETCH(bool, asked);
     run(writeSheet(QStringLiteral("1ACH01-20051"), {{"A001", 1, "50", ""}, {"A002", 2, "52", ""}, {"A004", 4, "72", ""}}));
     QStringList questions;
-    const TMarkImport imp = run(writeSheet(QStringLiteral("1ACH01-20051"), rows), true, &questions);
-    QCOMPARE(imp.ErrorLines(), errors);
+    const QString f = writeSheet(QStringLiteral("1ACH01-20051"), rows);
+    const TMarkImport imp = run(f, true, &questions);
+    QCOMPARE(imp.ErrorLines(), errors.replaceInStrings(QStringLiteral("%f"), QFileInfo(f).fileName()));
     QCOMPARE(lines(), stored);
     QCOMPARE((QList<int>{imp.Imported(), imp.Refused(), imp.Kept()}), counts);
     QCOMPARE(questions.size(), asked ? 1 : 0);
@@ -447,6 +471,137 @@ class tst_MarkImpData : public QObject {
     QCOMPARE(lines(), stored);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
     QCOMPARE(imp.Imported() * 100 + imp.Refused() * 10 + imp.Kept(), 4);
+  }
+  // A workbook is read from the sheet it shows, never a hidden one: a hidden old draft (every
+  // mark 10) or a hidden lookup list before the teacher's sheet, the teacher's sheet first with a
+  // hidden sheet active, or a view naming no sheet there is. The teacher's marks are stored and
+  // the closing message names the sheet read.
+  void theSheetShownIsRead_data() {
+    using markstest::BookSheet;
+    QTest::addColumn<QList<BookSheet>>("sheets");
+    QTest::addColumn<int>("active");
+    const QStringList head{"Title", "SeqNo", "Code", "Name", "Mark", "Grade"};
+    const QString t = QStringLiteral("1ACH01-20051");
+    const BookSheet marks{"Marks", false, {head, {t, "1", "A001", "Ali", "90"}, {t, "2", "A002", "Bee", "40"},
+                                           {t, "4", "A004", "Dev", "TH"}}};
+    const BookSheet draft{"Draft", true, {head, {t, "1", "A001", "Ali", "10"}, {t, "2", "A002", "Bee", "10"},
+                                          {t, "4", "A004", "Dev", "10"}}};
+    const BookSheet lookup{"Lists", true, {{"Code", "Description"}, {"TH", "Absent"}}};
+    QTest::newRow("hidden draft first") << QList<BookSheet>{draft, marks} << 1;
+    QTest::newRow("hidden lookup first") << QList<BookSheet>{lookup, marks} << 1;
+    QTest::newRow("hidden sheet active") << QList<BookSheet>{marks, draft} << 1;
+    QTest::newRow("active tab beyond the sheets") << QList<BookSheet>{draft, marks} << 7;
+  }
+  void theSheetShownIsRead() {
+    QFETCH(QList<markstest::BookSheet>, sheets);
+    QFETCH(int, active);
+    const QString f = dir_.filePath(QStringLiteral("book%1.xlsx").arg(++files_));
+    QVERIFY(markstest::WriteBook(f, sheets, active));
+    const TMarkImport imp = run(f);
+    QCOMPARE(imp.ErrorLines(), QStringList());
+    QCOMPARE(lines(), (QStringList{"A001:1:90:", "A002:2:40:", "A004:4:-1:"}));
+    QCOMPARE(imp.SheetName(), QStringLiteral("Marks"));
+    QVERIFY2(imp.CompletionMessage().endsWith("\nSheet read: \"Marks\" of " + QFileInfo(f).fileName() + "."),
+             qPrintable(imp.CompletionMessage()));
+  }
+
+  // Formulas stored without their results, as some programs write workbooks ("=70+5",
+  // "=SUM(60,0)", "=E2-27" in the mark cells, one in a seat cell): each cell refused on its own
+  // line naming the sheet, row and column, never taken as a blank. Over a stored sheet those
+  // students keep their marks and the rows count as refused, not kept; a plain mark beside them
+  // is stored.
+  void formulasWithoutResultsAreRefused() {
+    run(writeSheet(QStringLiteral("1ACH01-20051"), {{"A001", 1, "50", ""}, {"A002", 2, "52", ""}, {"A004", 4, "72", ""}}));
+    const QString t = QStringLiteral("1ACH01-20051");
+    const QString f = dir_.filePath(QStringLiteral("formulas.xlsx"));
+    QVERIFY(markstest::WriteBook(f, {{"Marks", false, {{"Title", "SeqNo", "Code", "Name", "Mark", "Grade"},
+                                                         {t, "1", "A001", "Ali", "=70+5"},
+                                                         {t, "2", "A002", "Bee", "=SUM(60,0)"},
+                                                         {t, "=B3+2", "A004", "Dev", "=E2-27"},
+                                                         {t, "4", "A005", "Eve", "66"}}}},
+                                 0));
+    const TMarkImport imp = run(f);
+    QCOMPARE(imp.ErrorLines(), (QStringList{"Student ID A001" + kNoResult + At(f, 2, "Mark (E)", "=70+5", "Marks"),
+                                            "Student ID A002" + kNoResult + At(f, 3, "Mark (E)", "=SUM(60,0)", "Marks"),
+                                            "Student ID A004" + kNoResult + At(f, 4, "SeqNo (B)", "=B3+2", "Marks"),
+                                            "Student ID A004" + kNoResult + At(f, 4, "Mark (E)", "=E2-27", "Marks")}));
+    QCOMPARE(lines(), (QStringList{"A001:1:50:", "A002:2:52:", "A004:4:72:", "A005:5:66:"}));
+    QCOMPARE((QList<int>{imp.Imported(), imp.Refused(), imp.Kept()}), (QList<int>{1, 3, 0}));
+  }
+
+  // CSV files as spreadsheets save them: Windows-1252 (a name with É and ’ in a column the import
+  // does not read), UTF-16 by its mark either way round, ";" between values (with and without a
+  // "sep=;" line), a title row above the column names. Each stores the same marks, and the
+  // closing message says how the file was read.
+  void csvAsSpreadsheetsSaveIt_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("readAs");
+    const QString commas = QString::fromUtf8("Title,SeqNo,Code,Name,Mark,Grade\r\n1ACH01-20051,1,A001,JOSÉ O’BRIEN,90,\r\n"
+                                             "1ACH01-20051,2,A002,\"Tan, Ah Kow\",40,\r\n");
+    const QString semicolons = QString::fromUtf8("Title;SeqNo;Code;Name;Mark;Grade\r\n1ACH01-20051;1;A001;JOSÉ O’BRIEN;90;\r\n"
+                                                 "1ACH01-20051;2;A002;Tan, Ah Kow;40;\r\n");
+    const QString utf8 = QStringLiteral("Read as CSV text in UTF-8, values separated by \"%1\".");
+    QByteArray cp1252 = commas.toLatin1();
+    cp1252.replace('?', '\x92');  // ’, which Latin-1 lacks
+    QTest::newRow("windows-1252") << cp1252
+                                  << "Read as CSV text in Windows-1252 (the file is not UTF-8; a spreadsheet's plain CSV "
+                                     "save), values separated by \",\".";
+    QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+    for (QChar c : commas) {
+      const char16_t u = c.unicode();
+      le += char(u & 0xFF);
+      le += char(u >> 8);
+      be += char(u >> 8);
+      be += char(u & 0xFF);
+    }
+    QTest::newRow("utf-16 le") << le << "Read as CSV text in UTF-16, values separated by \",\".";
+    QTest::newRow("utf-16 be") << be << "Read as CSV text in UTF-16, values separated by \",\".";
+    QTest::newRow("semicolons") << semicolons.toUtf8() << utf8.arg(QChar(u';'));
+    QTest::newRow("sep line") << ("sep=;\r\n" + semicolons.toUtf8()) << utf8.arg(QChar(u';'));
+    QTest::newRow("title row above") << ("Marks of 1A, CH01 test 1,,,,,\r\n" + commas.toUtf8()) << utf8.arg(QChar(u','));
+    QTest::newRow("utf-8 with its mark") << ("\xEF\xBB\xBF" + commas.toUtf8()) << utf8.arg(QChar(u','));
+  }
+  void csvAsSpreadsheetsSaveIt() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, readAs);
+    const QString path = dir_.filePath(QStringLiteral("saved%1.csv").arg(++files_));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    const TMarkImport imp = run(path);
+    QCOMPARE(imp.ErrorLines(), QStringList());
+    QCOMPARE(lines(), (QStringList{"A001:1:90:", "A002:2:40:"}));
+    QCOMPARE(imp.ReadAs(), readAs);
+    QVERIFY(imp.CompletionMessage().endsWith(u'\n' + readAs));
+  }
+
+  // A file with no row naming the columns, or lacking one, is refused in words saying what it
+  // holds.
+  void sheetWithoutTheColumnsIsRefused_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no column names") << QByteArray("Pupil,Score\r\nA001,90\r\n")
+                                     << "names the columns Title, Code, SeqNo and Mark: its first row holds \"Pupil\", \"Score\".";
+    QTest::newRow("no Mark") << QByteArray("Title;SeqNo;Code;Score\r\n1ACH01-20051;1;A001;90\r\n")
+                             << "has no column Mark: of the columns Title, Code, SeqNo, Mark and Grade it names Title, SeqNo, Code.";
+  }
+  void sheetWithoutTheColumnsIsRefused() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString path = dir_.filePath(QStringLiteral("cols%1.csv").arg(++files_));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    QString error;
+    try {
+      run(path);
+    } catch (const EQuorvelError& e) {
+      error = e.Message();
+    }
+    QVERIFY2(error.contains(QFileInfo(path).fileName()) && error.endsWith(message), qPrintable(error));
+    QCOMPARE(written(), 0);
   }
 };
 

@@ -99,14 +99,28 @@ class tst_kdMarkEx : public QObject {
     QVERIFY(SystemMenuItem(w.get(), SC_SETUSERRIGHTS));
   }
 
-  // Before a folder is chosen, the criteria leave the name empty and Export does nothing.
+  // Before a folder is chosen, the criteria leave the name empty and Export writes nothing; it
+  // says what to choose first (the folder button answers only once class and subject are given).
+  void nothingBeforeAFolder_data() {
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("sheet given") << "1A" << "Choose the folder to export to first (the \"...\" button beside Database Name).";
+    QTest::newRow("no class") << ""
+                              << "Choose the class and the subject, then the folder to export to (the \"...\" button beside "
+                                 "Database Name).";
+  }
   void nothingBeforeAFolder() {
+    QFETCH(QString, cls);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    main().Session.DataPath = dir.path();
     auto w = open();
-    setSheet(*w, QStringLiteral("1A"));
+    setSheet(*w, cls);
     child<QRadioButton>(w.get(), "rbCsv")->setChecked(true);
     QVERIFY(w->FileName().isEmpty());
     child<QPushButton>(w.get(), "btnExport")->click();
-    QVERIFY(msgs_->Texts.isEmpty());
+    QCOMPARE(msgs_->Texts, QStringList{message});
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
   }
 
   // The folder from "Set Path" names the file after the sheet; the name follows the criteria

@@ -3,6 +3,7 @@
 // Connect; a connected sheet imports with its end message, lists the refused rows, offers the
 // printed list and needs a new Connect; the overwrite question is the window's; and the list
 // prints to PDF through "Data Integrity Check Error Log" without the print dialog.
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,12 +77,19 @@ class tst_kdMarkIm : public QObject {
     return out;
   }
   // The counts line of the closing message.
-  static QString counts(int stored, int refused, int kept) {
+  // The closing message's counts and the sheet read (the exporter names it after its file).
+  static QString counts(int stored, int refused, int kept, const QString& sheet) {
     return QStringLiteral("\nRows stored: %1.\nRows refused: %2 (listed; each student keeps the mark he had).\n"
-                          "Rows kept: %3 (blank, or the same as stored: the mark stays as it was).")
+                          "Rows kept: %3 (blank, or the same as stored: the mark stays as it was).\nSheet read: \"%4\" of %4.xlsx.")
         .arg(stored)
         .arg(refused)
-        .arg(kept);
+        .arg(kept)
+        .arg(sheet);
+  }
+  QString lastSheet() const { return QStringLiteral("1ACH01-2005%1").arg(files_); }
+  // Where a refused value was read in the last sheet written.
+  QString at(int row, const QString& column, const QString& value) const {
+    return QStringLiteral(" - %1.xlsx, sheet \"%1\", row %2, column %3: \"%4\"").arg(lastSheet()).arg(row).arg(column, value);
   }
 
  private Q_SLOTS:
@@ -119,19 +127,29 @@ class tst_kdMarkIm : public QObject {
     QVERIFY(!child<QPushButton>(*f, "btnPrint")->isEnabled());
   }
 
-  // A file that cannot be read says so under "Database Name not found !"; a sheet of column
-  // names only has "No record found !"; neither offers Import.
+  // A file that is not there says so under "Database Name not found !", one that is there but
+  // cannot be read under "The mark sheet file cannot be read !" with what it holds; a sheet of
+  // column names only has "No record found !"; none offers Import.
   void connectRefusals_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("message");
     QTest::newRow("missing") << "absent.xlsx" << "Database Name not found !\n\nCannot open";
     QTest::newRow("no rows") << "empty" << "No record found !";
+    QTest::newRow("no column names") << "pupils.csv"
+                                     << "The mark sheet file cannot be read !\n\nNo row of " + dir_.filePath("pupils.csv") +
+                                            " names the columns Title, Code, SeqNo and Mark: its first row holds \"Pupil\", "
+                                            "\"Score\".";
   }
   void connectRefusals() {
     QFETCH(QString, file);
     QFETCH(QString, message);
     auto f = open();
     QVERIFY(f);
+    if (file == QLatin1StringView("pupils.csv")) {
+      QFile csv(dir_.filePath(file));
+      QVERIFY(csv.open(QIODevice::WriteOnly));
+      csv.write("Pupil,Score\r\nA001,90\r\n");
+    }
     const QString path = file == QLatin1StringView("empty") ? writeSheet({}) : dir_.filePath(file);
     child<QLineEdit>(*f, "edtDataBase")->setText(path);
     child<QPushButton>(*f, "btnConnect")->click();
@@ -159,9 +177,10 @@ class tst_kdMarkIm : public QObject {
       import->click();
       QVERIFY(progress.shown.contains(QStringLiteral("Import Entry")));
     }
-    QCOMPARE(msgs().Texts, QStringList{"Import Completed. List Shows Error Detected." + counts(2, 2, 0)});
-    QCOMPARE(f->ErrorLines(), kErrorLog);
-    QCOMPARE(child<QPlainTextEdit>(*f, "memoErrLog")->toPlainText(), kErrorLog.join(u'\n'));
+    QCOMPARE(msgs().Texts, QStringList{"Import Completed. List Shows Error Detected." + counts(2, 2, 0, lastSheet())});
+    const QStringList errors{kErrorLog[0] + at(3, "CODE (C)", "A003"), kErrorLog[1] + at(4, "CODE (C)", "B001")};
+    QCOMPARE(f->ErrorLines(), errors);
+    QCOMPARE(child<QPlainTextEdit>(*f, "memoErrLog")->toPlainText(), errors.join(u'\n'));
     QVERIFY(child<QPushButton>(*f, "btnPrint")->isEnabled());
     QVERIFY(child<QPushButton>(*f, "btnClose")->isEnabled());
     QVERIFY(import->isHidden());
@@ -190,13 +209,13 @@ class tst_kdMarkIm : public QObject {
     };
     importOnce({{"A001", 1, "99", ""}});
     QCOMPARE(msgs().Texts, (QStringList{"Class 1A; Subject CH01; Test# 1 Already Exists ! Overwrite?",
-                                        "Import Completed. List Shows Error Detected." + counts(0, 0, 1)}));
+                                        "Import Completed. List Shows Error Detected." + counts(0, 0, 1, lastSheet())}));
     QCOMPARE(f->ErrorLines(), QStringList{"Class 1A; Subject CH01; Test# 1 Already Exists !"});
     QCOMPARE(lines(), 2);
     msgs().Texts.clear();
     msgs().Answer = nullptr;
     importOnce({{"A001", 1, "99", ""}});
-    QCOMPARE(msgs().Texts.last(), "Import Completed. No Error Found." + counts(1, 0, 0));
+    QCOMPARE(msgs().Texts.last(), "Import Completed. No Error Found." + counts(1, 0, 0, lastSheet()));
     QVERIFY(!child<QPushButton>(*f, "btnPrint")->isEnabled());
     QCOMPARE(lines(), 2);  // A002, whom the file does not name, keeps his 60
     QCOMPARE(db().Scalar(QStringLiteral("SELECT Mark FROM MarkShD WHERE StuID = 'A001'")).toDouble(), 99.0);
@@ -223,9 +242,11 @@ class tst_kdMarkIm : public QObject {
     importFile(writeSheet({{"A001", 1, "60", ""}, {"A0O2", 2, "55", ""}, {"A004", 4, "150", ""}, {"A005", 5, "", ""},
                            {"A006", 6, "", ""}, {"A001", 1, "60", ""}}));
     QCOMPARE(msgs().Texts, (QStringList{"Class 1A; Subject CH01; Test# 1 Already Exists ! Overwrite?",
-                                        "Import Completed. List Shows Error Detected." + counts(1, 3, 2)}));
-    QCOMPARE(f->ErrorLines(), (QStringList{"Student ID A001 is on the sheet more than once !", "Student ID A0O2 Not Found !",
-                                           "Student ID A004; Marks should be in the range from -1 to 100 only !"}));
+                                        "Import Completed. List Shows Error Detected." + counts(1, 3, 2, lastSheet())}));
+    QCOMPARE(f->ErrorLines(), (QStringList{"Student ID A001 is on the sheet more than once !" + at(7, "CODE (C)", "A001"),
+                                           "Student ID A0O2 Not Found !" + at(3, "CODE (C)", "A0O2"),
+                                           "Student ID A004; Marks should be in the range from -1 to 100 only !" +
+                                               at(4, "Mark (G)", "150")}));
     QCOMPARE(sheet(), (QStringList{"A001:1:60", "A002:2:52", "A004:4:72", "A005:5:65"}));
 
     // Exported and imported back as it is.
@@ -240,7 +261,7 @@ class tst_kdMarkIm : public QObject {
     TMarkExData ex(&db());
     QVERIFY(ex.Export(c, file));
     importFile(file);
-    QCOMPARE(msgs().Texts, QStringList{"Import Completed. No Error Found." + counts(0, 0, 5)});
+    QCOMPARE(msgs().Texts, QStringList{"Import Completed. No Error Found." + counts(0, 0, 5, QStringLiteral("1ACH01-20051"))});
     QCOMPARE(sheet(), stored);
   }
 

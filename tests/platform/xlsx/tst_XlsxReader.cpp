@@ -394,8 +394,9 @@ class TestXlsxReader : public QObject {
                                   << "Excel 97-2003";
     QTest::newRow("truncated .xls") << "cut.xls" << QByteArray("xls:truncate") << "Excel 97-2003";
     QTest::newRow("unterminated quote") << "open.csv" << QByteArray("Code\r\n\"A001\r\n") << "does not end";
-    QTest::newRow("not utf-8") << "latin.csv" << QByteArray("Code,Name\r\nA001,Ren\xE9\r\n") << "not UTF-8";
-    QTest::newRow("binary csv") << "bin.csv" << QByteArray("Code\0\1\2", 7) << "not a text file";
+    QTest::newRow("quote left open in row 3") << "open3.csv" << QByteArray("Code\r\nA1\r\n\"A2\r\nA3\r\n")
+                                              << "a value opened with a double quote in row 3 does not end";
+    QTest::newRow("binary csv") << "bin.csv" << QByteArray("Code\0\1\2", 7) << "byte 5 is a NUL byte, which no text holds";
     QTest::newRow("missing file") << "absent.xlsx" << QByteArray("none") << "Cannot open";
   }
   void damagedFilesAreRefused() {
@@ -560,6 +561,121 @@ class TestXlsxReader : public QObject {
     QVERIFY(QFileInfo(path).size() < 1024 * 1024);
     const QString message = ErrorOf(path);
     QVERIFY2(message.contains(QStringLiteral("too large")), qPrintable(message));
+  }
+  // The sheet read is the one the workbook opens on when it is visible, else the first visible
+  // one; a workbook whose every sheet is hidden is refused, saying so.
+  void sheetShownIsRead_data() {
+    QTest::addColumn<QByteArray>("sheets");  // the <sheets> of the workbook
+    QTest::addColumn<QByteArray>("views");   // its <bookViews>
+    QTest::addColumn<QString>("read");       // the sheet read, or what the refusal says
+    const QByteArray hidden = "<sheet name=\"Old\" sheetId=\"1\" state=\"hidden\" r:id=\"rId1\"/>";
+    const QByteArray veryHidden = "<sheet name=\"Old\" sheetId=\"1\" state=\"veryHidden\" r:id=\"rId1\"/>";
+    const QByteArray shown = "<sheet name=\"Marks\" sheetId=\"2\" r:id=\"rId2\"/>";
+    const QByteArray third = "<sheet name=\"Notes\" sheetId=\"3\" state=\"visible\" r:id=\"rId3\"/>";
+    QTest::newRow("hidden first, second active") << hidden + shown << QByteArray("<workbookView activeTab=\"1\"/>") << "Marks";
+    QTest::newRow("very hidden first, no view") << veryHidden + shown << QByteArray() << "Marks";
+    QTest::newRow("hidden first, hidden active") << hidden + shown << QByteArray("<workbookView activeTab=\"0\"/>") << "Marks";
+    QTest::newRow("third active") << hidden + shown + third << QByteArray("<workbookView activeTab=\"2\"/>") << "Notes";
+    QTest::newRow("every sheet hidden") << hidden << QByteArray("<workbookView/>") << "every sheet of the workbook is hidden";
+  }
+  void sheetShownIsRead() {
+    QFETCH(QByteArray, sheets);
+    QFETCH(QByteArray, views);
+    QFETCH(QString, read);
+    const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+    QByteArray rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    std::map<QString, QByteArray> parts;
+    for (int i = 1; i <= 3; ++i) {
+      const QByteArray n = QByteArray::number(i);
+      rels += "<Relationship Id=\"rId" + n + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+              "relationships/worksheet\" Target=\"worksheets/s" + n + ".xml\"/>";
+      parts["xl/worksheets/s" + QString::number(i) + ".xml"] =
+          Sheet("<row><c t=\"inlineStr\"><is><t>Code</t></is></c></row><row><c t=\"inlineStr\"><is><t>sheet " + n +
+                "</t></is></c></row>");
+    }
+    parts["xl/_rels/workbook.xml.rels"] = rels + "</Relationships>";
+    parts["xl/workbook.xml"] = "<workbook " + ns + "><bookViews>" + views + "</bookViews><sheets>" + sheets + "</sheets></workbook>";
+    const QString path = file(QStringLiteral("views%1.xlsx").arg(QTest::currentDataTag()).remove(u' ').remove(u','));
+    QVERIFY(WriteZip(path, parts));
+    if (read.contains(u' ')) {
+      const QString message = ErrorOf(path);
+      QVERIFY2(message.contains(read) && message.contains(QFileInfo(path).fileName()), qPrintable(message));
+      return;
+    }
+    const SheetTable t = XlsxReader::ReadFile(path);
+    QCOMPARE(t.Sheet, read);
+    QCOMPARE(t.Rows, QList<QStringList>{{read == QLatin1StringView("Marks") ? "sheet 2" : "sheet 3"}});
+  }
+
+  // A formula's result is its value; a formula stored without one (no value, or an empty one
+  // where only a text may be empty) comes back as "=" and its formula and is listed, never as
+  // an empty cell. Rows keep the numbers the sheet gives them and columns their places.
+  void formulasWithoutResults() {
+    const QString path = file(QStringLiteral("formulas.xlsx"));
+    QVERIFY(WriteZip(path, Package("<row r=\"3\"><c r=\"B3\" t=\"inlineStr\"><is><t>Code</t></is></c>"
+                                   "<c r=\"C3\" t=\"inlineStr\"><is><t>Mark</t></is></c>"
+                                   "<c r=\"D3\" t=\"inlineStr\"><is><t>Grade</t></is></c></row>"
+                                   "<row r=\"5\"><c r=\"B5\" t=\"inlineStr\"><is><t>A1</t></is></c><c r=\"C5\"><f>70+5</f></c>"
+                                   "<c r=\"D5\" t=\"str\"><f>\"\"</f><v></v></c></row>"
+                                   "<row r=\"6\"><c r=\"B6\" t=\"inlineStr\"><is><t>A2</t></is></c><c r=\"C6\"><f>C5-27</f><v>48</v></c>"
+                                   "<c r=\"D6\"><f>SUM(1,2)</f><v></v></c></row>")));
+    const SheetTable t = XlsxReader::ReadFile(path, {QStringLiteral("Code"), QStringLiteral("Mark"), QStringLiteral("Grade")});
+    QCOMPARE(t.Columns, (QStringList{"Code", "Mark", "Grade"}));
+    QCOMPARE(t.Rows, (QList<QStringList>{{"A1", "=70+5", ""}, {"A2", "48", "=SUM(1,2)"}}));
+    QCOMPARE(t.NoResult, (QSet<std::pair<int, int>>{{0, 1}, {1, 2}}));
+    QCOMPARE(t.RowNumbers, (QList<int>{5, 6}));
+    QCOMPARE(t.ColumnNumbers, (QList<int>{1, 2, 3}));
+    QCOMPARE(t.ColumnLetters(t.ColumnNumbers[2]), QStringLiteral("D"));
+    QCOMPARE(t.ColumnLetters(27), QStringLiteral("AB"));
+    QCOMPARE(t.Sheet, QStringLiteral("Marks"));
+  }
+
+  // CSV files as spreadsheets save them read alike: UTF-8 with and without its mark,
+  // Windows-1252 (any file that is not UTF-8), UTF-16 by its mark; "," or ";" as the row naming
+  // the kept columns is split, or as a "sep=" line says; rows above that row passed over. Row
+  // numbers are a spreadsheet's.
+  void csvAsSpreadsheetsSaveIt_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QList<int>>("rowNumbers");
+    const QString text = QString::fromUtf8("Code,Name,Mark\r\nA1,\"JOSÉ O’BRIEN; Jr\",90\r\nA2,Tan,40\r\n");
+    QByteArray cp1252 = text.toLatin1();
+    cp1252.replace('?', '\x92');
+    QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+    for (QChar c : text) {
+      le += char(c.unicode() & 0xFF);
+      le += char(c.unicode() >> 8);
+      be += char(c.unicode() >> 8);
+      be += char(c.unicode() & 0xFF);
+    }
+    QString semi = text;
+    semi.replace(QStringLiteral(",\""), QStringLiteral(";\"")).replace(QStringLiteral("\","), QStringLiteral("\";"));
+    semi.replace(QStringLiteral("Code,Name,Mark"), QStringLiteral("Code;Name;Mark")).replace(QStringLiteral("A2,Tan,40"),
+                                                                                                QStringLiteral("A2;Tan;40"));
+    QTest::newRow("utf-8") << text.toUtf8() << "UTF-8" << "," << QList<int>{2, 3};
+    QTest::newRow("utf-8 with its mark") << "\xEF\xBB\xBF" + text.toUtf8() << "UTF-8" << "," << QList<int>{2, 3};
+    QTest::newRow("windows-1252") << cp1252 << "Windows-1252" << "," << QList<int>{2, 3};
+    QTest::newRow("utf-16 le") << le << "UTF-16" << "," << QList<int>{2, 3};
+    QTest::newRow("utf-16 be") << be << "UTF-16" << "," << QList<int>{2, 3};
+    QTest::newRow("semicolons") << semi.toUtf8() << "UTF-8" << ";" << QList<int>{2, 3};
+    QTest::newRow("sep line") << "sep=;\r\n" + semi.toUtf8() << "UTF-8" << ";" << QList<int>{2, 3};
+    QTest::newRow("title rows above") << "Marks of 1A;;\r\n\r\n" + semi.toUtf8() << "UTF-8" << ";" << QList<int>{4, 5};
+  }
+  void csvAsSpreadsheetsSaveIt() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, encoding);
+    QFETCH(QString, separator);
+    QFETCH(QList<int>, rowNumbers);
+    const QString path = file(QStringLiteral("saved.csv"));
+    QVERIFY(writeFile(path, bytes));
+    const SheetTable t = XlsxReader::ReadFile(path, {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Mark")});
+    QCOMPARE(t.Columns, (QStringList{"Code", "Name", "Mark"}));
+    QCOMPARE(t.Rows, (QList<QStringList>{{"A1", QString::fromUtf8("JOSÉ O’BRIEN; Jr"), "90"}, {"A2", "Tan", "40"}}));
+    QCOMPARE(t.Encoding, encoding);
+    QCOMPARE(QString(t.Separator), separator);
+    QCOMPARE(t.RowNumbers, rowNumbers);
   }
 };
 
