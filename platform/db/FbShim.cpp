@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <ibase.h>
 
+#include <QByteArray>
 #include <QHash>
 #include <QMutex>
 #include <QSet>
@@ -120,6 +121,39 @@ ReadCommittedStart::ReadCommittedStart() { ++readCommitted; }
 ReadCommittedStart::~ReadCommittedStart() { --readCommitted; }
 
 }  // namespace FbShim
+
+namespace {
+
+// Whether a database name reaches a server ("host:path", "host/port:path", "inet://...", "xnet://...",
+// "\\\\host\\path") rather than naming a file (or an alias) for the engine of this process.
+bool NamesServer(const char* name, short length) {
+  const QByteArray n = length > 0 ? QByteArray(name, length) : QByteArray(name);
+  if (n.startsWith("\\\\") || n.contains("://")) return true;
+  const qsizetype colon = n.indexOf(':');
+  return colon > 1 && !n.startsWith('/');
+}
+
+// The parameter block of an attach or create, made to use the engine of this process only for a
+// database that names a file: without it the client library goes on to a server on this computer
+// (its loopback provider) when the engine cannot open the file, and waits for that server, where
+// the engine's own answer (no such file, in use by another program) is the one to give.
+std::vector<char> EngineOnly(short length, const char* dpb) {
+  std::vector<char> out;
+  if (length > 0 && dpb) out.assign(dpb, dpb + length);
+  if (out.empty()) out.push_back(isc_dpb_version1);
+  if (out.front() != isc_dpb_version1) return {};  // a block of another version is left as it is
+  for (std::size_t i = 1; i + 1 < out.size();) {
+    if (out[i] == isc_dpb_config) return {};  // the caller chose its own configuration
+    i += 2 + static_cast<unsigned char>(out[i + 1]);
+  }
+  static const QByteArray kEngine = QByteArrayLiteral("Providers=Engine12");
+  out.push_back(isc_dpb_config);
+  out.push_back(static_cast<char>(kEngine.size()));
+  out.insert(out.end(), kEngine.begin(), kEngine.end());
+  return out;
+}
+
+}  // namespace
 
 // ---- The client calls the driver makes, defined here so that they come first (the link
 // exports them; see platform/db/CMakeLists.txt) and forwarded to the client library.
@@ -246,6 +280,26 @@ ISC_STATUS isc_dsql_fetch(ISC_STATUS* status, isc_stmt_handle* stmt, unsigned sh
   if (rc == 0) fetches.fetch_add(1, std::memory_order_relaxed);
   if (rc != 100) Note(status);
   return rc;
+}
+
+ISC_STATUS isc_attach_database(ISC_STATUS* status, short nameLength, const ISC_SCHAR* name, isc_db_handle* db,
+                               short dpbLength, const ISC_SCHAR* dpb) {
+  static const auto real = Real<ISC_STATUS (*)(ISC_STATUS*, short, const ISC_SCHAR*, isc_db_handle*, short,
+                                               const ISC_SCHAR*)>("isc_attach_database");
+  if (name && !NamesServer(name, nameLength))
+    if (const std::vector<char> own = EngineOnly(dpbLength, dpb); !own.empty())
+      return real(status, nameLength, name, db, static_cast<short>(own.size()), own.data());
+  return real(status, nameLength, name, db, dpbLength, dpb);
+}
+
+ISC_STATUS isc_create_database(ISC_STATUS* status, short nameLength, const ISC_SCHAR* name, isc_db_handle* db,
+                               short dpbLength, const ISC_SCHAR* dpb, short type) {
+  static const auto real = Real<ISC_STATUS (*)(ISC_STATUS*, short, const ISC_SCHAR*, isc_db_handle*, short,
+                                               const ISC_SCHAR*, short)>("isc_create_database");
+  if (name && !NamesServer(name, nameLength))
+    if (const std::vector<char> own = EngineOnly(dpbLength, dpb); !own.empty())
+      return real(status, nameLength, name, db, static_cast<short>(own.size()), own.data(), type);
+  return real(status, nameLength, name, db, dpbLength, dpb, type);
 }
 
 }  // extern "C"

@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <ibase.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -36,6 +37,7 @@
 namespace {
 
 constexpr auto kChildEnv = "QUORVEL_FBENGINE_CHILD";
+constexpr long long kAlreadyOpened = 335545107;  // isc_already_opened: the file is another engine's
 constexpr int kRows = 200;
 // The transactions of a working day.
 constexpr int kDay = 300;
@@ -82,6 +84,16 @@ void KillIn(int ms) {
       std::printf("rows %d changed %d\n", db.Scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(),
                   db.Scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE NAME = 'changed'")).toInt());
       db.Disconnect();
+    } else if (what == u"open file") {
+      // An open of a file that the engine cannot open: what it answers, within a short limit.
+      FbEngine::SetOpenTimeout(5);
+      try {
+        db.Connect();
+        std::printf("opened\n");
+      } catch (const EDatabaseError& e) {
+        std::printf("code %lld in use %d\nmessage %s\n", e.GdsCode(), int(e.HasCode(kAlreadyOpened)),
+                    qPrintable(e.Message()));
+      }
     } else if (what == u"locks") {
       // The program's start: the engine's lock folder chosen, then the school opened and read.
       const FbEngine::TLockFolder locks = FbEngine::UseProgramLockFolder();
@@ -132,6 +144,11 @@ class SilentServer {
   SilentServer(const SilentServer&) = delete;
   SilentServer& operator=(const SilentServer&) = delete;
   int Port() const { return port_; }
+  // Whether a connection came (waiting in the listening socket's queue).
+  bool Reached() const {
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+  }
 
  private:
   int fd_ = -1;
@@ -154,9 +171,10 @@ constexpr gid_t kProgramUsers = 61010;
 // kClerk of the group kProgramUsers when asked, with the program's lock folder (QUORVEL_ENGINE_LOCK)
 // when one is given.
 ChildRun RunChildProcess(const QStringList& args, const QString& lockFolder, int ms, bool asClerk = false,
-                         const QString& programLockFolder = {}) {
+                         const QString& programLockFolder = {}, const QString& engineRoot = {}) {
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  if (!engineRoot.isEmpty()) env.insert(QStringLiteral("FIREBIRD"), engineRoot);
   env.insert(QString::fromLatin1(kChildEnv), args.join(u'\n'));
   env.insert(QStringLiteral("FIREBIRD_LOCK"), lockFolder);
   if (!programLockFolder.isEmpty()) env.insert(QStringLiteral("QUORVEL_ENGINE_LOCK"), programLockFolder);
@@ -181,6 +199,23 @@ ChildRun RunChildProcess(const QStringList& args, const QString& lockFolder, int
   run.exitCode = child.exitCode();
   run.output = QString::fromLocal8Bit(child.readAll());
   return run;
+}
+
+// A root folder for the client library and the engine of a child (FIREBIRD): the installed one's
+// files, with a configuration whose server port on this computer is `port`. Empty when there is no
+// installed root to copy.
+QString EngineRootWithServerPort(const QTemporaryDir& dir, int port) {
+  const QDir installed(QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0"));
+  const QString conf = installed.filePath(QStringLiteral("firebird.conf"));
+  if (!QFileInfo::exists(conf)) return {};
+  const QString root = dir.filePath(QStringLiteral("engine-root"));
+  QDir().mkpath(root);
+  for (const QFileInfo& f : installed.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
+    if (f.fileName() != u"firebird.conf") QFile::link(f.canonicalFilePath(), QDir(root).filePath(f.fileName()));
+  QFile in(conf), out(QDir(root).filePath(QStringLiteral("firebird.conf")));
+  if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return {};
+  out.write(in.readAll() + QStringLiteral("\nRemoteServicePort = %1\n").arg(port).toUtf8());
+  return root;
 }
 
 // An embedded database with the table T of kRows rows, closed again.
@@ -239,6 +274,44 @@ class tst_FbEngine : public QObject {
              qPrintable(message));
     QVERIFY(message.contains(QStringLiteral("Firebird service")));
     QVERIFY(lost);  // the reconnection after a lost connection sees it as a server out of reach
+  }
+
+  // A file the engine of this computer cannot open (there is none, or another program's engine has
+  // it) is answered by the engine at once, naming why, and never asked of a server on this computer:
+  // the server port of this computer is a listener that takes connections and never answers (a
+  // server that hangs, or a firewall that drops the port), which the open used to wait for until
+  // its time limit ran out and then blamed on another program.
+  void embeddedOpenAsksNoServer_data() {
+    QTest::addColumn<bool>("held");
+    QTest::newRow("no such file") << false;
+    QTest::newRow("file in use by another program") << true;
+  }
+  void embeddedOpenAsksNoServer() {
+    QFETCH(bool, held);
+    const SilentServer silent;
+    QVERIFY(silent.Port() > 0);
+    const QTemporaryDir dir;
+    const QString root = EngineRootWithServerPort(dir, silent.Port());
+    if (root.isEmpty()) QSKIP("no installed Firebird root to copy");
+    auto tdb = MakeDatabase();
+    QVERIFY2(tdb, qPrintable(qvtest::FbTestDb::SkipReason()));
+    std::unique_ptr<DbConnection> holder;
+    if (held) {
+      holder = tdb->Connect();
+      QVERIFY(holder->Connected());
+    }
+    const QString file = held ? tdb->Path() : dir.filePath(QStringLiteral("none.fdb"));
+    const QTemporaryDir locks;
+    const ChildRun run = RunChildProcess({QStringLiteral("open file"), file}, locks.path(), 120000, false, {}, root);
+    QVERIFY2(run.ended && run.exitStatus == QProcess::NormalExit && run.exitCode == 0, qPrintable(run.output));
+    QVERIFY2(!run.output.contains(QStringLiteral("did not open within")), qPrintable(run.output));
+    if (held)
+      QVERIFY2(run.output.contains(QStringLiteral("in use 1")), qPrintable(run.output));
+    else
+      QVERIFY2(run.output.contains(QStringLiteral("code %1 ").arg(FbCodes::IoError)) &&
+                   run.output.contains(QStringLiteral("none.fdb")),
+               qPrintable(run.output));
+    QVERIFY2(!silent.Reached(), "the open asked the server port of this computer");
   }
 
   // A process killed while it held the embedded engine (in an open, in a transaction, in a long
