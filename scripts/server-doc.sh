@@ -74,7 +74,7 @@ place() {
   sed -e "s#/srv/quorvel#@W@/srv/quorvel#g" -e "s#/mnt/quorvel#@W@/mnt/quorvel#g" \
       -e "s#/etc/firebird/3.0/#@W@/etc/#g" -e "s#/tmp/#@W@/tmp/#g" -e "s#cd /tmp #cd @W@/tmp #g" \
       -e "s#localhost:#$HOST/$PORT:#g" -e "s#admin@server:##g" \
-      -e "s#chgrp quorvel #chgrp ${GROUP:-$(id -gn)} #g" -e "s#groupadd -f quorvel#groupadd -f $GROUP#g" -e "s#$ARCHIVE_EXAMPLE#${ARCHIVE_STEM:-$ARCHIVE_EXAMPLE}#g" \
+      -e "s#chgrp quorvel #chgrp ${GROUP:-$(id -gn)} #g" -e "s#chgrp -h quorvel #chgrp -h ${GROUP:-$(id -gn)} #g" -e "s#groupadd -f quorvel#groupadd -f $GROUP#g" -e "s#$ARCHIVE_EXAMPLE#${ARCHIVE_STEM:-$ARCHIVE_EXAMPLE}#g" \
       -e "s#@W@#$W#g"
 }
 # Runs a block's command lines one by one (in folder $2 when given); those that need root on a
@@ -182,7 +182,7 @@ if [ -n "$GROUP" ]; then
   # mend gives them back to the group, and the clerk works through the shared folder again.
   if id firebird >/dev/null 2>&1; then
     chown firebird:firebird "$ENGINE"/fb_* && chmod 0660 "$ENGINE"/fb_*
-    grep -q 'chgrp quorvel /tmp/quorvel-firebird/fb_\*' <<<"$(block 2 3)" ||
+    grep -q "find /tmp/quorvel-firebird -maxdepth 1 -type f -name 'fb_\*' -exec chgrp -h quorvel" <<<"$(block 2 3)" ||
       fail "step 2 does not say how the engine's files are given back to the group"
     run "$(block 2 3)"
     [ "$(stat -c %G "$ENGINE/fb_init")" = "$GROUP" ] || fail "the page's mend did not give the engine's files to the group"

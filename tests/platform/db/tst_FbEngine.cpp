@@ -359,6 +359,8 @@ class tst_FbEngine : public QObject {
   }
 
   void lockFolderWithAnotherUsersEngineFiles();
+  void linkInTheLockFolder_data();
+  void linkInTheLockFolder();
   void rootKeepsOutOfTheGroupsLockFolder();
 
   // The program's lock folder is made for the group: setgid (what the engine makes in it takes
@@ -409,6 +411,25 @@ struct SharedLocks {
   QStringList EngineFiles() const { return QDir(folder).entryList({QStringLiteral("fb_*")}, QDir::Files | QDir::System); }
 };
 
+// The mend a clerk's program prints for the technician ("ask your technician to run: ... (or").
+QString MendCommandOf(const QString& output) {
+  const QString lead = QStringLiteral("ask your technician to run: ");
+  const qsizetype from = output.indexOf(lead);
+  if (from < 0) return {};
+  const qsizetype start = from + lead.size();
+  return output.mid(start, output.indexOf(QStringLiteral(" (or to restart"), start) - start);
+}
+
+// Runs a technician's command line as root (this test's user), "sudo" left out.
+bool RunAsRoot(QString command, const QString& folder = QDir::tempPath()) {
+  if (command.isEmpty()) return false;
+  command.replace(QStringLiteral("sudo "), QString());
+  QProcess shell;
+  shell.setWorkingDirectory(folder);
+  shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+  return shell.waitForFinished(60000) && shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
+}
+
 // The engine files of the program's lock folder are another account's (left by the program run
 // as root, whose engine gives them to the firebird account, 0660): a clerk of the group still opens
 // his school, through a folder of his own, and is told which folder, whose files and what mends
@@ -436,10 +457,81 @@ void tst_FbEngine::lockFolderWithAnotherUsersEngineFiles() {
   QVERIFY2(clerk.output.contains(QStringLiteral("folder %1-%2").arg(w.folder).arg(kClerk)), qPrintable(clerk.output));
   for (const QString& told : {QStringLiteral("lock folder %1 holds files that user %2 may not open").arg(w.folder).arg(kClerk),
                               QStringLiteral("fb_init (%1:").arg(ownerName), QStringLiteral("mode 0660"),
-                              QStringLiteral("sudo chgrp %1 %2/fb_*").arg(kProgramUsers).arg(w.folder)})
+                              QStringLiteral("sudo find %2 -maxdepth 1 -type f -name 'fb_*' -exec chgrp -h %1 {} +")
+                                  .arg(kProgramUsers)
+                                  .arg(w.folder)})
     QVERIFY2(clerk.output.contains(told), qPrintable(clerk.output + QStringLiteral("\n--- missing: ") + told));
   // The files of the other account are left as they are.
   QCOMPARE(w.EngineFiles(), QStringList({QStringLiteral("fb_init"), QStringLiteral("fb_lock_mm")}));
+  // The technician's mend, run as printed, gives them to the group, and the clerk works through the
+  // group's folder again.
+  const QString mend = MendCommandOf(clerk.output);
+  QVERIFY2(RunAsRoot(mend), qPrintable(mend));
+  for (const QString& name : w.EngineFiles()) {
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(QDir(w.folder).filePath(name)).constData(), &st), 0);
+    QCOMPARE(st.st_gid, kProgramUsers);
+  }
+  const ChildRun again = RunChildProcess({QStringLiteral("locks"), w.database}, QString(), 120000, true, w.folder);
+  QVERIFY2(again.output.contains(QStringLiteral("folder %1\nproblem \n").arg(w.folder)), qPrintable(again.output));
+  QVERIFY2(again.output.contains(QStringLiteral("rows %1").arg(kRows)), qPrintable(again.output));
+}
+
+// A link among the engine's names in the group's lock folder (any user of the group can put one
+// there) leads out of the folder, to a file of root's: the clerk's program names it as a link and
+// follows it nowhere (it keeps its locks in a folder of its own), and the mend it prints, run as
+// root as printed, removes the link and leaves the file it led to as it was, where the old advice
+// (chgrp and chmod on fb_*) gave that file to the group.
+void tst_FbEngine::linkInTheLockFolder_data() {
+  QTest::addColumn<QString>("linkName");
+  QTest::newRow("a lock file's name") << "fb_lock_x";
+  QTest::newRow("a name with the shell's characters") << "fb_x' ; touch planted ; '";
+}
+void tst_FbEngine::linkInTheLockFolder() {
+  QFETCH(QString, linkName);
+  if (::geteuid() != 0) QSKIP("the clerk is simulated by a uid of its own, which needs root");
+  SharedLocks w;
+  if (!w.error.isEmpty()) QSKIP(qPrintable(w.error));
+  // A file of root's outside the folder, and the engine file another account left.
+  const QString target = w.root.filePath(QStringLiteral("root-only.conf"));
+  {
+    QFile f(target);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("secret=1\n");
+  }
+  QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+  const QString init = QDir(w.folder).filePath(QStringLiteral("fb_init"));
+  {
+    QFile f(init);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, '\0'));
+  }
+  QCOMPARE(::chown(QFile::encodeName(init).constData(), 61019, 61019), 0);
+  QCOMPARE(::chmod(QFile::encodeName(init).constData(), 0600), 0);
+  const QString link = QDir(w.folder).filePath(linkName);
+  QVERIFY(QFile::link(target, link));
+  ::lchown(QFile::encodeName(link).constData(), 0, kProgramUsers);
+
+  const ChildRun clerk = RunChildProcess({QStringLiteral("locks"), w.database}, QString(), 120000, true, w.folder);
+  QVERIFY2(clerk.ended && clerk.exitStatus == QProcess::NormalExit && clerk.exitCode == 0, qPrintable(clerk.output));
+  QVERIFY2(clerk.output.contains(QStringLiteral("rows %1").arg(kRows)), qPrintable(clerk.output));
+  QVERIFY2(clerk.output.contains(QStringLiteral("folder %1-%2").arg(w.folder).arg(kClerk)), qPrintable(clerk.output));
+  QVERIFY2(clerk.output.contains(QStringLiteral("%1 (a link to %2)").arg(linkName, target)), qPrintable(clerk.output));
+  QVERIFY2(!clerk.output.contains(linkName + QStringLiteral(" (root:")), qPrintable(clerk.output));
+  QVERIFY2(clerk.output.contains(QStringLiteral("fb_init (61019:61019, mode 0600)")), qPrintable(clerk.output));
+
+  const QString mend = MendCommandOf(clerk.output);
+  QVERIFY2(!mend.contains(target), qPrintable(mend));
+  QVERIFY2(RunAsRoot(mend, w.root.path()), qPrintable(mend));
+  struct stat st {};
+  QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+  QCOMPARE(st.st_gid, gid_t(0));
+  QCOMPARE(st.st_mode & 07777, mode_t(0644));
+  QVERIFY2(!QFileInfo(link).isSymLink() && !QFileInfo::exists(link), "the link is still there");
+  QVERIFY(!QFileInfo::exists(w.root.filePath(QStringLiteral("planted"))));
+  QCOMPARE(::lstat(QFile::encodeName(init).constData(), &st), 0);
+  QCOMPARE(st.st_gid, kProgramUsers);
+  QCOMPARE(st.st_mode & 07777, mode_t(0660));
 }
 
 // The program run once as root (a technician trying it with sudo) leaves the group's lock folder
