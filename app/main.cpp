@@ -13,6 +13,7 @@
 #include "framework/Application.h"
 #include "framework/General.h"
 #include "framework/RbFuncReg.h"
+#include "framework/ServerWait.h"
 #include "framework/SysMems.h"
 #include "framework/Translat.h"
 #include "platform/clock/ZkClock.h"
@@ -43,6 +44,8 @@ int Run(int argc, char** argv, const FbEngine::TLockFolder& locks) {
   QApplication::setApplicationName(QStringLiteral("quorvel"));
   QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
   SetProgramArguments(QApplication::arguments().mid(1));
+  // A database server that keeps a call waiting is shown in a window of a process of its own.
+  InstallServerWaitWindow(QApplication::applicationFilePath());
 
   // SIGTERM (a workstation shutting down) or SIGINT: the program ends as on Exit, without its
   // question, while the engine closes the database (TfrmMain::EndOnSignal); before the main window
@@ -102,6 +105,8 @@ int Run(int argc, char** argv, const FbEngine::TLockFolder& locks) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The window of a wait on a database server (started by the program itself): nothing else.
+  if (IsServerWaitCall(argc, argv)) return RunServerWaitWindow(argc, argv);
   // The allocator keeps the memory of a report's pages for the next (a clerk prints class after
   // class in one session).
   qv::report::KeepPageBuffers();

@@ -1,5 +1,6 @@
 #include "QryAccess.h"
 
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSqlQuery>
@@ -94,7 +95,37 @@ void DropQueryViews(DbConnection& connection) {
   }
 }
 
-void GrantQueryRole(DbConnection& connection) {
+namespace {
+// The role's grants and the role given to the query user, counted.
+QString RoleGrantCount() {
+  return QStringLiteral("(SELECT COUNT(*) FROM RDB$USER_PRIVILEGES p WHERE (p.RDB$USER = '%1' AND p.RDB$PRIVILEGE = "
+                        "'S') OR (p.RDB$USER = '%2' AND p.RDB$RELATION_NAME = '%1' AND p.RDB$PRIVILEGE = 'M'))")
+      .arg(QueryRoleName, QueryUserName);
+}
+// The note of a role whose grants were made for `structure`, without their number: the structure
+// and the withheld columns (a program that withholds another column grants anew).
+QString RoleNote(const QString& structure) {
+  QString text = structure;
+  for (const TWithheld& w : kWithheld) text += u' ' + QLatin1String(w.Table) + u'.' + QLatin1String(w.Column);
+  return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+}  // namespace
+
+QString QueryRoleStateColumn() {
+  return QStringLiteral("(SELECT CAST(r.RDB$DESCRIPTION AS VARCHAR(200)) || '#' || ") + RoleGrantCount() +
+         QStringLiteral(" FROM RDB$ROLES r WHERE r.RDB$ROLE_NAME = '%1')").arg(QueryRoleName);
+}
+
+bool QueryRoleUpToDate(const QString& structure, const QString& state) {
+  // "<note> <grants made>#<grants now>"
+  const qsizetype hash = state.lastIndexOf(u'#');
+  if (structure.isEmpty() || hash < 0) return false;
+  const QString note = state.left(hash), now = state.mid(hash + 1).trimmed();
+  const qsizetype space = note.lastIndexOf(u' ');
+  return space > 0 && note.left(space) == RoleNote(structure) && note.mid(space + 1) == now;
+}
+
+void GrantQueryRole(DbConnection& connection, const QString& structure) {
   // The views of the withheld tables, made (or made again for a table whose columns changed)
   // and committed before anything is granted on them. Names come from the catalog only.
   {
@@ -155,10 +186,15 @@ void GrantQueryRole(DbConnection& connection) {
     }
   }
   if (!roleGiven) statements << QStringLiteral("GRANT ") + QueryRoleName + QStringLiteral(" TO USER ") + QueryUserName;
-  if (statements.isEmpty()) return;
-  TransactionGuard trx(connection);
-  for (const QString& s : statements) connection.ExecuteNonQuery(s);
-  trx.Commit();
+  if (!statements.isEmpty()) {
+    TransactionGuard trx(connection);
+    for (const QString& s : statements) connection.ExecuteNonQuery(s);
+    trx.Commit();
+  }
+  if (structure.isEmpty()) return;
+  // The note: letters, digits and a number only.
+  const QString made = connection.Scalar(QStringLiteral("SELECT ") + RoleGrantCount() + QStringLiteral(" FROM RDB$DATABASE")).toString();
+  connection.ExecuteNonQuery(QStringLiteral("COMMENT ON ROLE %1 IS '%2 %3'").arg(QueryRoleName, RoleNote(structure), made));
 }
 
 std::unique_ptr<DbConnection> OpenQueryConnection(DbConnection& main) {

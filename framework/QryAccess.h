@@ -31,9 +31,17 @@ void DropQueryViews(DbConnection& connection);
 // Makes the views of the withheld tables when missing (again when their table's columns
 // changed), creates the role when missing and gives it SELECT on every other table of the schema
 // the database holds and on the views, takes SELECT on a withheld table back, and gives the role
-// to the query user. Run when a school is opened (the structure may have gained tables). Throws
-// EDatabaseError when the connection's account may not do so.
-void GrantQueryRole(DbConnection& connection);
+// to the query user. Run when a school is opened whose structure was checked or whose role's grants
+// are not all there (QueryRoleUpToDate). Throws EDatabaseError when the connection's account may
+// not do so. Given the structure it was made for (the program's version and schema stamp), it
+// notes it on the role with the number of grants made, so the next open sees at once that nothing
+// is to be done.
+void GrantQueryRole(DbConnection& connection, const QString& structure = {});
+// A column (an SQL expression of constants, for a statement's select list) that reads the role's
+// note and its grants as they are now: one text, read with the structure stamps.
+QString QueryRoleStateColumn();
+// Whether the role's grants, as that column read them, are all there for the structure.
+bool QueryRoleUpToDate(const QString& structure, const QString& state);
 
 // A new read-only connection to the database of `main` as the query user with its role,
 // connected. On a server a stored password that is missing or refused is replaced by a new one

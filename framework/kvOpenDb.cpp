@@ -299,13 +299,15 @@ TStructureStamp ReadStructureStamp(DbConnection& connection) {
   // Both stamps in one round trip: the open of an up-to-date school reads nothing else.
   QSqlQuery q = connection.Execute(QStringLiteral(
       "SELECT CAST(d.RDB$DESCRIPTION AS VARCHAR(200)), (SELECT CAST(r.RDB$DESCRIPTION AS VARCHAR(200)) FROM "
-      "RDB$RELATIONS r WHERE r.RDB$RELATION_NAME = 'COMPANY') FROM RDB$DATABASE d"));
+      "RDB$RELATIONS r WHERE r.RDB$RELATION_NAME = 'COMPANY'), ") + QueryRoleStateColumn() +
+                                   QStringLiteral(" FROM RDB$DATABASE d"));
   QString d, schema;
+  TStructureStamp stamp;
   if (q.next()) {
     d = q.value(0).toString();
     schema = q.value(1).toString();
+    stamp.QueryRole = q.value(2).toString();
   }
-  TStructureStamp stamp;
   if (schema.startsWith(kSchemaPrefix)) stamp.Schema = schema.mid(kSchemaPrefix.size()).trimmed();
   if (!d.startsWith(kStampPrefix)) {
     stamp.Schema.clear();
@@ -1069,12 +1071,14 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
       CheckStampNotNewer(stamp, ProgramFileVersion());
       return isNew || stamp.Upgrading || stamp.Version != ProgramFileVersion() || stamp.Schema != schema;
     };
-    bool check = needsCheck(ReadStructureStamp(connection));
+    TStructureStamp read = ReadStructureStamp(connection);
+    bool check = needsCheck(read);
     if (check && !lock.Held()) {
       const QString lockFile = QDir(lockFolder).filePath(kLockAll);
       if (!lock.Acquire(lockFile, options.LockWait)) throw EQuorvelError(UpgradeLockMessage(lock, lockFile));
       // Another workstation may have brought it up to date while we waited.
-      check = needsCheck(ReadStructureStamp(connection));
+      read = ReadStructureStamp(connection);
+      check = needsCheck(read);
     }
     DeclareStrBlobUDF(connection);
     if (check) {
@@ -1090,10 +1094,16 @@ bool OpenCompanyDatabase(DbConnection& connection, const QString& dataPath, cons
       SeedNewSchoolProfile(connection);
     }
     CreateReportExplorerTriggers(connection);
-    try {
-      GrantQueryRole(connection);
-    } catch (const EDatabaseError&) {
-      // An account that may not grant: the query tool refuses ordinary users' statements.
+    // The query role's grants are made when the structure was checked (it may have gained tables)
+    // and when the role, or a grant of it, is missing: an up-to-date school only reads their state,
+    // with its stamps.
+    const QString roleStructure = ProgramFileVersion() + u' ' + schema;
+    if (check || !QueryRoleUpToDate(roleStructure, read.QueryRole)) {
+      try {
+        GrantQueryRole(connection, roleStructure);
+      } catch (const EDatabaseError&) {
+        // An account that may not grant: the query tool refuses ordinary users' statements.
+      }
     }
     if (CountUserLockFiles(lockFolder) == 0) connection.ExecuteNonQuery(QStringLiteral("DELETE FROM DocNoLck"));
     ImportReportTemplates(connection, folder, options.LayoutLogin);

@@ -232,6 +232,9 @@ struct TStructureStamp {
   bool Upgrading = false;
   QString From;       // while upgrading: the version it held before ("" when unknown)
   QString Schema;     // the schema stamp (DatabaseSchemaStamp)
+  // The query role's state as the same read finds it (QueryRoleState): whether its grants need
+  // making again.
+  QString QueryRole;
 };
 TStructureStamp ReadStructureStamp(DbConnection& connection);
 // The version whose structure the database holds, or the one it is being upgraded to.

@@ -73,8 +73,8 @@ ARCHIVE_EXAMPLE=sktamandesa2612151530
 place() {
   sed -e "s#/srv/quorvel#@W@/srv/quorvel#g" -e "s#/mnt/quorvel#@W@/mnt/quorvel#g" \
       -e "s#/etc/firebird/3.0/#@W@/etc/#g" -e "s#/tmp/#@W@/tmp/#g" -e "s#cd /tmp #cd @W@/tmp #g" \
-      -e "s#localhost:#$HOST/$PORT:#g" -e "s#admin@server:##g" \
-      -e "s#chgrp quorvel #chgrp ${GROUP:-$(id -gn)} #g" -e "s#groupadd -f quorvel#groupadd -f $GROUP#g" -e "s#$ARCHIVE_EXAMPLE#${ARCHIVE_STEM:-$ARCHIVE_EXAMPLE}#g" \
+      -e "s#localhost:#$HOST/$PORT:#g" -e "s#${BIND:-@NONE@}:#$HOST/$PORT:#g" -e "s#admin@server:##g" \
+      -e "s#chgrp quorvel #chgrp ${GROUP:-$(id -gn)} #g" -e "s#chgrp -h quorvel #chgrp -h ${GROUP:-$(id -gn)} #g" -e "s#groupadd -f quorvel#groupadd -f $GROUP#g" -e "s#$ARCHIVE_EXAMPLE#${ARCHIVE_STEM:-$ARCHIVE_EXAMPLE}#g" \
       -e "s#@W@#$W#g"
 }
 # Runs a block's command lines one by one (in folder $2 when given); those that need root on a
@@ -117,6 +117,16 @@ mkdir -p "$W/etc" "$W/tmp"
 step "1. Install the Firebird server"
 run "$(block 1 1)"
 grep -q '^RemoteBindAddress = ' <<<"$(block 1 2)" || fail "step 1 sets no RemoteBindAddress"
+# The server answers only at that address from then on: the page's server commands name it, never
+# "localhost", and its firewall leaves the machine's own connections (loopback) alone.
+BIND=$(sed -n 's/^RemoteBindAddress = *//p' <<<"$(block 1 2)" | head -n1)
+block 3 2 | grep -q 'localhost:' && fail "step 3 reaches the server as localhost, which step 1's RemoteBindAddress shuts"
+block 3 2 | grep -q "$BIND:" || fail "step 3's gbak does not name the server by the address step 1 binds it to"
+RULES=$(block 1 5)
+LOOP=$(grep -n 'iif lo accept' <<<"$RULES" | head -n1 | cut -d: -f1)
+DROP=$(grep -n 'dport 3050 drop' <<<"$RULES" | head -n1 | cut -d: -f1)
+[ -n "$LOOP" ] && [ -n "$DROP" ] && [ "$LOOP" -lt "$DROP" ] ||
+  fail "step 1's firewall drops this machine's own connections to port 3050 (no loopback accept before the drop)"
 run "$(block 1 3)"
 run "$(block 1 4)"
 [ -d "$W/srv/quorvel/db" ] || fail "step 1 made no database folder"
@@ -182,7 +192,7 @@ if [ -n "$GROUP" ]; then
   # mend gives them back to the group, and the clerk works through the shared folder again.
   if id firebird >/dev/null 2>&1; then
     chown firebird:firebird "$ENGINE"/fb_* && chmod 0660 "$ENGINE"/fb_*
-    grep -q 'chgrp quorvel /tmp/quorvel-firebird/fb_\*' <<<"$(block 2 3)" ||
+    grep -q "find /tmp/quorvel-firebird -maxdepth 1 -type f -name 'fb_\*' -exec chgrp -h quorvel" <<<"$(block 2 3)" ||
       fail "step 2 does not say how the engine's files are given back to the group"
     run "$(block 2 3)"
     [ "$(stat -c %G "$ENGINE/fb_init")" = "$GROUP" ] || fail "the page's mend did not give the engine's files to the group"

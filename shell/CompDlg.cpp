@@ -464,6 +464,14 @@ TfrmComNew::TfrmComNew(QWidget* parent) : QDialog(parent) {
     proposedDatabase_ = ProposeDatabaseFile(edtDataPath->text(), name);
     edtDatabase->setText(proposedDatabase_);
   });
+  // A server typed after the program proposed a file of this computer: the file is the server's
+  // to name, and the hint says so.
+  connect(edtServer, &QLineEdit::editingFinished, this, [this] {
+    const QString db = edtDatabase->text().trimmed();
+    if (edtServer->text().trimmed().isEmpty() || db.isEmpty() || db != proposedDatabase_) return;
+    proposedDatabase_.clear();
+    edtDatabase->setText(QStringLiteral("<SERVER LOCAL PATH>/<File Name>"));
+  });
   connect(btnDataPath, &QPushButton::clicked, this, &TfrmComNew::btnDataPathClick);
   connect(edtDatabase, &QLineEdit::editingFinished, this, &TfrmComNew::edtDatabaseExit);
   connect(btnSave, &QPushButton::clicked, this, &TfrmComNew::btnSaveClick);
@@ -495,7 +503,8 @@ QString TfrmComNew::DataPath() const {
 
 void TfrmComNew::btnDataPathClick() {
   const QString name = edtCompany->text().trimmed();
-  const QString proposed = name.isEmpty() ? QStringLiteral("NewDir") : name.section(u' ', 0, 0);
+  // New Path proposes the school's own folder name, as a new school's data folder is named.
+  const QString proposed = name.isEmpty() ? QStringLiteral("NewDir") : QFileInfo(ProposeDataFolder(QStringLiteral("/"), name)).fileName();
   QString start = edtDataPath->text().trimmed();
   if (start.isEmpty() && SysMem) start = SysMem->DefaultDrive;
   TfrmSetPath dlg(start, proposed, this);
@@ -507,7 +516,8 @@ void TfrmComNew::btnDataPathClick() {
   // A school on this computer gets a database file of its own in its data folder; on a server
   // the file's path as the server sees it has to be typed over the hint.
   if (edtServer->text().trimmed().isEmpty() && !edtDataPath->text().trimmed().isEmpty()) {
-    edtDatabase->setText(ProposeDatabaseFile(edtDataPath->text(), name));
+    proposedDatabase_ = ProposeDatabaseFile(edtDataPath->text(), name);
+    edtDatabase->setText(proposedDatabase_);
   } else {
     // Focused with the hint selected: what is typed next replaces it.
     edtDatabase->setText(QStringLiteral("<SERVER LOCAL PATH>/<File Name>"));
@@ -813,6 +823,8 @@ void TfrmSetPath::NewPath() {
     tvFolders->setCurrentIndex(idx);
     tvFolders->scrollTo(idx);
     lblPath->setText(cleaned);
+    // The new folder is the one chosen: its Ok is the choice's.
+    accept();
     return;
   }
 }

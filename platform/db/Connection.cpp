@@ -13,6 +13,7 @@
 #include "FbClient.h"
 #include "FbEngine.h"
 #include "FbShim.h"
+#include "FbWait.h"
 
 QString DbTarget::ToString() const {
   if (host.isEmpty()) return path;
@@ -66,7 +67,7 @@ DbConnection::~DbConnection() {
     if (inTransaction_) Database().rollback();
     Database().close();
   }
-  if (handle_) FbShim::ForgetHandle(handle_);
+  ForgetHandle();
   QSqlDatabase::removeDatabase(connName_);
 }
 
@@ -94,7 +95,26 @@ void DbConnection::RegisterHandle() {
   if (handle_) {
     FbShim::SetLockTimeout(handle_, lockTimeout_);
     FbShim::SetReadOnly(handle_, readOnly_);
+    // A server may stop answering: its calls are watched, and a new connection made with the same
+    // account tells whether it answers at all.
+    if (target_.IsRemote())
+      FbWait::Watch(handle_, ServerName(),
+                    [target = target_.ToString(), user = user_, password = password_] {
+                      FbEngine::AttachWithin(target, user, password, FbWait::kProbeSeconds);
+                      return true;  // it answered (a refusal is an answer too)
+                    });
   }
+}
+
+QString DbConnection::ServerName() const {
+  return target_.host + (target_.port > 0 ? u'/' + QString::number(target_.port) : QString());
+}
+
+void DbConnection::ForgetHandle() {
+  if (!handle_) return;
+  FbWait::Forget(handle_);
+  FbShim::ForgetHandle(handle_);
+  handle_ = 0;
 }
 
 void DbConnection::Connect() {
@@ -137,8 +157,7 @@ void DbConnection::Disconnect() {
   inTransaction_ = false;
   doomed_ = false;
   db.close();
-  if (handle_) FbShim::ForgetHandle(handle_);
-  handle_ = 0;
+  ForgetHandle();
 }
 
 bool DbConnection::Connected() const { return !lost_ && Database().isOpen(); }
@@ -279,10 +298,13 @@ QString ClerkSentence(const QString& fbText) {
 void DbConnection::RaiseError(const QSqlError& error, const QString& sql) { Throw(error, sql, nullptr); }
 
 void DbConnection::Fail(const QSqlError& error, const QString& sql) {
-  bool lost = false;
+  // A call the clerk (or the program) stopped because the server did not answer.
+  const FbShim::TStopped stopped = handle_ ? FbShim::TakeStopped(handle_) : FbShim::TStopped{};
+  bool lost = stopped.why != FbShim::StopReason::None;
   try {
     Throw(error, sql, &lost);
   } catch (...) {
+    if (stopped.why != FbShim::StopReason::None) lost = true;
     if (lost && !lost_) {
       lost_ = true;
       lostTransaction_ = inTransaction_;
@@ -294,12 +316,30 @@ void DbConnection::Fail(const QSqlError& error, const QString& sql) {
       inTransaction_ = false;
       doomed_ = false;
       Database().close();
-      if (handle_) FbShim::ForgetHandle(handle_);
-      handle_ = 0;
+      ForgetHandle();
       Q_EMIT ConnectionLost();
     }
-    throw;
+    if (stopped.why == FbShim::StopReason::None) throw;
   }
+  const QString server = ServerName();
+  QString text;
+  if (stopped.kind == FbShim::CallKind::Commit)
+    text = stopped.why == FbShim::StopReason::Clerk
+               ? QStringLiteral("The database server %1 did not answer while the changes were being saved, and the wait "
+                                "for it was stopped, so it is not known whether the server saved them. Once the server "
+                                "answers, look at the record again before you change it.")
+               : QStringLiteral("The database server %1 did not answer while the changes were being saved, nor to a new "
+                                "connection, so the program stopped waiting for it: it is not known whether the server "
+                                "saved them. Once the server answers, look at the record again before you change it.");
+  else
+    text = stopped.why == FbShim::StopReason::Clerk
+               ? QStringLiteral("The database server %1 did not answer, and the wait for it was stopped: the changes were "
+                                "not saved. What was typed is still in the window: save it again once the server answers.")
+               : QStringLiteral("The database server %1 did not answer, nor to a new connection, so the program stopped "
+                                "waiting for it: the changes were not saved. What was typed is still in the window: save "
+                                "it again once the server answers.");
+  throw EDatabaseError(text.arg(server), FbCodes::ConnLost, 0, error.databaseText() + (sql.isEmpty() ? QString() : QStringLiteral("\n\nStatement:\n") + sql),
+                       {FbCodes::ConnLost});
 }
 
 namespace {

@@ -153,6 +153,9 @@ class DbConnection : public QObject {
     return !inTransaction_ || (sees == ReadSees::Committed && reads_.count(sql) > 0);
   }
   void RegisterHandle();
+  void ForgetHandle();
+  // The server as "host" or "host/port".
+  QString ServerName() const;
   void Require();
   void EndTransaction(bool committed);
   QString connName_;

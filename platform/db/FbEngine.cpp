@@ -1,12 +1,14 @@
 #include "FbEngine.h"
 
 #include <ibase.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -50,21 +52,31 @@ std::optional<gid_t> ProgramGroupOfThisUser() {
 
 // Makes the folder when missing and gives a folder of this user's the group's rights: setgid (what
 // is made in it takes the folder's group), readable and writable by the group, nothing for others.
+// A link in the folder's place is never followed: the folder is changed through a handle opened on
+// the folder itself.
 void MakeShared(const QString& folder, mode_t mode) {
   const QByteArray path = QFile::encodeName(folder);
   const bool made = ::mkdir(path.constData(), mode) == 0;
   if (!made && errno != EEXIST) return;
+  const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
   // Made here (the package's rule did not make it at boot): the group of the program's users when
   // this user is one of them, rather than the user's own.
   if (made && (mode & S_ISGID))
     if (const auto gid = ProgramGroupOfThisUser()) {
-      if (::chown(path.constData(), uid_t(-1), *gid) != 0) {
+      if (::fchown(fd, uid_t(-1), *gid) != 0) {
         // the user's own group stays
       }
     }
   struct stat st {};
-  if (::stat(path.constData(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 07777) != mode)
-    ::chmod(path.constData(), mode);
+  if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 07777) != mode) ::fchmod(fd, mode);
+  ::close(fd);
+}
+
+// Whether the folder's own name is a link (to a folder elsewhere): such a folder is not used.
+bool IsLink(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 // The name of the folder's group (its number when it has no name).
@@ -89,22 +101,71 @@ QString GroupName(gid_t gid) {
   return QString::number(gid);
 }
 
-// The engine's files in the folder ("fb_init", "fb_lock_...") that this user may not read and
-// write, each as "name (owner:group, mode)": left there by the engine of a program another user
-// ran (the engine run by root gives its files to the firebird account, for it alone and its group).
-QStringList EngineFilesNotUsable(const QString& folder) {
-  QStringList found;
+// What the engine's names in the folder ("fb_init", "fb_lock_...") hold that this user's engine
+// cannot use: files he may not read and write, each as "name (owner:group, mode)", left there by the
+// engine of a program another user ran (the engine run by root gives its files to the firebird
+// account, for it alone and its group); and links, which the engine would follow out of the folder
+// (a user of the group can put one there), each as "name (a link to target)". Nothing here follows a
+// link: a link is looked at as a link.
+struct TEngineFiles {
+  QStringList blocked;       // plain files this user may not open
+  bool blockedNeedMode = false;  // one of them is not readable and writable by its group
+  QStringList blockedNames;
+  QStringList links;         // links, named as such
+  QStringList linkNames;
+  bool empty() const { return blocked.isEmpty() && links.isEmpty(); }
+};
+
+TEngineFiles EngineFilesNotUsable(const QString& folder) {
+  TEngineFiles found;
   const QDir dir(folder);
-  for (const QString& name : dir.entryList({QStringLiteral("fb_*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+  for (const QString& name :
+       dir.entryList({QStringLiteral("fb_*")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
     const QByteArray path = QFile::encodeName(dir.filePath(name));
     struct stat st {};
     if (::lstat(path.constData(), &st) != 0) continue;
-    if (::access(path.constData(), R_OK | W_OK) == 0) continue;
-    found << QStringLiteral("%1 (%2:%3, mode %4)")
-                 .arg(name, OwnerName(st.st_uid), GroupName(st.st_gid))
-                 .arg(QString::number(st.st_mode & 07777, 8).rightJustified(4, u'0'));
+    if (S_ISLNK(st.st_mode)) {
+      std::vector<char> target(4096, '\0');
+      const ssize_t n = ::readlink(path.constData(), target.data(), target.size() - 1);
+      found.links << QStringLiteral("%1 (a link to %2)").arg(name, n > 0 ? QFile::decodeName(QByteArray(target.data(), n))
+                                                                           : QStringLiteral("a name it cannot read"));
+      found.linkNames << name;
+      continue;
+    }
+    if (!S_ISREG(st.st_mode)) continue;
+    if (::faccessat(AT_FDCWD, path.constData(), R_OK | W_OK, AT_SYMLINK_NOFOLLOW) == 0) continue;
+    found.blocked << QStringLiteral("%1 (%2:%3, mode %4)")
+                         .arg(name, OwnerName(st.st_uid), GroupName(st.st_gid))
+                         .arg(QString::number(st.st_mode & 07777, 8).rightJustified(4, u'0'));
+    found.blockedNames << name;
+    if ((st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP)) found.blockedNeedMode = true;
   }
   return found;
+}
+
+// A word for the shell, quoted so that it stays one word whatever it holds.
+QString ShellWord(const QString& word) {
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./-]+$"));
+  if (plain.match(word).hasMatch()) return word;
+  QString quoted = word;
+  quoted.replace(u'\'', QStringLiteral("'\\''"));
+  return u'\'' + quoted + u'\'';
+}
+
+// The commands that mend the folder, for the technician (run as root): the links removed (never
+// followed), and the plain engine files given to the group. The files are found and changed by a
+// command that touches plain files only and changes a link's own group if one took a file's place
+// meanwhile.
+QString MendCommand(const QString& folder, const QString& group, const TEngineFiles& files) {
+  QStringList steps;
+  for (const QString& link : files.linkNames) steps << QStringLiteral("sudo rm -f -- ") + ShellWord(folder + u'/' + link);
+  if (!files.blocked.isEmpty()) {
+    QString find = QStringLiteral("sudo find %1 -maxdepth 1 -type f -name 'fb_*' -exec chgrp -h %2 {} +")
+                       .arg(ShellWord(folder), ShellWord(group));
+    if (files.blockedNeedMode) find += QStringLiteral(" -exec chmod g+rw {} +");
+    steps << find;
+  }
+  return steps.join(QStringLiteral(" && "));
 }
 
 // A folder of root's own for the engine of a program root runs: a real folder of root's that
@@ -166,22 +227,49 @@ TLockFolder UseProgramLockFolder() {
     out.group = FolderGroup(shared);
     out.path += u'-' + UserName();
     MakeShared(out.path, S_IRWXU);
+    // Only a real folder of this user's that nobody else may write serves (a name in /tmp can be
+    // taken by anybody first); a fresh one of his otherwise.
+    struct stat st {};
+    const QByteArray own = QFile::encodeName(out.path);
+    if (::lstat(own.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+      QByteArray templ = own + "-XXXXXX";
+      if (::mkdtemp(templ.data())) out.path = QFile::decodeName(templ);
+    }
     return shared;
   };
-  if (const QStringList blocked = Usable(out.path) ? EngineFilesNotUsable(out.path) : QStringList(); !blocked.isEmpty()) {
-    // The folder is the group's, but engine files in it are another account's: the engine could
-    // not start (its "fb_init" cannot be opened). A folder of the user's own serves meanwhile.
+  if (IsLink(out.path)) {
+    // The folder's name leads elsewhere: the engine would keep its locks wherever it points.
     const QString shared = ownFolder();
     out.problem =
-        QStringLiteral("The database engine's lock folder %1 holds files that user %2 may not open: %3. A program run "
-                       "as another user (root, with sudo) left them there. This program keeps the engine's locks in "
-                       "%4 instead: schools on a database server work as usual, and a school kept on this computer is "
+        QStringLiteral("The database engine's lock folder %1 is a link to another folder, so this program keeps the "
+                       "engine's locks in %2 instead: schools on a database server work as usual, and a school kept on "
+                       "this computer is open in one program at a time.\n"
+                       "To mend it, ask your technician to remove the link (sudo rm -- %3) and to restart the computer, "
+                       "which makes the folder anew.")
+            .arg(shared, out.path, ShellWord(shared));
+  } else if (const TEngineFiles files = Usable(out.path) ? EngineFilesNotUsable(out.path) : TEngineFiles(); !files.empty()) {
+    // The folder is the group's, but engine names in it are another account's files (the engine
+    // could not start: its "fb_init" cannot be opened) or links the engine would follow out of the
+    // folder. A folder of the user's own serves meanwhile.
+    const QString shared = ownFolder();
+    const QString group = out.group.isEmpty() ? QString::fromLatin1(kProgramGroup) : out.group;
+    QStringList what;
+    if (!files.blocked.isEmpty())
+      what << QStringLiteral("files that user %1 may not open: %2. A program run as another user (root, with sudo) "
+                             "left them there.")
+                  .arg(UserName(), files.blocked.join(QStringLiteral(", ")));
+    if (!files.links.isEmpty())
+      what << QStringLiteral("links that lead out of the folder: %1. The program never makes links; a user of this "
+                             "computer put them there, and the engine would write into what they lead to.")
+                  .arg(files.links.join(QStringLiteral(", ")));
+    out.problem =
+        QStringLiteral("The database engine's lock folder %1 holds %2 This program keeps the engine's locks in %3 "
+                       "instead: schools on a database server work as usual, and a school kept on this computer is "
                        "open in one program at a time.\n"
-                       "To mend it, ask your technician to run: sudo chgrp %5 %1/fb_* && sudo chmod g+rw %1/fb_* (or to "
-                       "restart the computer, which empties the folder); installing the program's package again does "
-                       "the same.")
-            .arg(shared, UserName(), blocked.join(QStringLiteral(", ")), out.path,
-                 out.group.isEmpty() ? QString::fromLatin1(kProgramGroup) : out.group);
+                       "To mend it, ask your technician to run: %4 (or to restart the computer, which empties the "
+                       "folder).")
+            .arg(shared, what.join(QStringLiteral(" It also holds ")), out.path, MendCommand(shared, group, files));
   } else if (!Usable(out.path)) {
     const bool missing = !QFileInfo(out.path).isDir();
     const QString shared = ownFolder();

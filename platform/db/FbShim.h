@@ -57,6 +57,33 @@ quint64 ExecuteCount();
 // And how many rows were fetched.
 quint64 FetchCount();
 
+// Calls that wait on a database server. An attachment to a server is watched (SetWatched): while a
+// call on it runs (a statement prepared, run or fetched, a transaction started, committed or rolled
+// back, a statement let go), the call is noted with the moment it began, so that another thread
+// sees how long the server has kept it waiting (CurrentCall) and can stop the wait (StopCall): the
+// client library then closes its side of the connection, the call returns with a network error,
+// and the server rolls back what the connection had not committed.
+enum class CallKind { None, Statement, Commit, Other };
+struct TCall {
+  unsigned int db = 0;  // 0: no watched call runs
+  qint64 sinceMs = 0;   // when it began (SteadyMs)
+  CallKind kind = CallKind::None;
+};
+void SetWatched(unsigned int dbHandle, bool watched);
+TCall CurrentCall();
+qint64 SteadyMs();
+// Why a call was stopped: by the clerk, or given up by the program (the server answered nothing,
+// not even a new connection).
+enum class StopReason { None, Clerk, NoAnswer };
+void StopCall(unsigned int dbHandle, CallKind kind, StopReason why);
+// What stopped the last call on the attachment (once: the reason is forgotten when read), and
+// the kind of that call.
+struct TStopped {
+  StopReason why = StopReason::None;
+  CallKind kind = CallKind::None;
+};
+TStopped TakeStopped(unsigned int dbHandle);
+
 // Whether the layer is in place (the program's own definitions of the client calls are the
 // ones the driver uses).
 bool Active();

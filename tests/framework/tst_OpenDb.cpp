@@ -26,6 +26,7 @@
 #include "framework/Credentials.h"
 #include "framework/FormFuc.h"
 #include "framework/QryAccess.h"
+#include "platform/db/FbShim.h"
 #include "framework/RbFuncReg.h"
 #include "framework/RbRepIO.h"
 #include "framework/RbStore.h"
@@ -211,6 +212,8 @@ class tst_OpenDb : public QObject {
   void serverAccountKeptAfterFirstOpen();
   void openingAnUpToDateSchoolChangesNothing_data() { qvtest::AddDbModes(); }
   void openingAnUpToDateSchoolChangesNothing();
+  void queryRoleGrantedOnlyWhenMissing_data();
+  void queryRoleGrantedOnlyWhenMissing();
   void upgradeOnNewVersion_data() { qvtest::AddDbModes(); }
   void upgradeOnNewVersion();
   void tableChangedUnderTheSameVersion_data() { qvtest::AddDbModes(); }
@@ -514,6 +517,67 @@ void tst_OpenDb::openingAnUpToDateSchoolChangesNothing() {
   QVERIFY(!IsCompanyVersionChanged());
   QCOMPARE(c.Scalar(QStringLiteral("SELECT Count(*) FROM Users")).toInt(), users);
   QVERIFY2(ui.confirms.isEmpty() && ui.errors.isEmpty() && ui.infos.isEmpty(), qPrintable(ui.All()));
+}
+
+// The query role's grants are looked into and made only when something of them is missing (the
+// role, one of its grants, the role given to the query user) or the structure changed: the open of
+// an up-to-date school reads their state with its stamps and runs nothing more for them, where it
+// read the catalog (each withheld table's columns, the grants, the tables, the role) at every open.
+void tst_OpenDb::queryRoleGrantedOnlyWhenMissing_data() {
+  QTest::addColumn<QString>("mode");
+  QTest::addColumn<QString>("change");
+  for (const char* m : {"embedded", "server"}) {
+    const auto row = [m](const char* name, const char* change) {
+      QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(m), QLatin1String(name))))
+          << QString::fromLatin1(m) << QString::fromLatin1(change);
+    };
+    row("a grant taken back", "REVOKE SELECT ON Class FROM ROLE QV_QUERY_ROLE");
+    row("the role dropped", "DROP ROLE QV_QUERY_ROLE");
+    row("the role taken from the query user", "REVOKE QV_QUERY_ROLE FROM USER QV_QUERY");
+    row("the structure changed", "COMMENT ON TABLE Company IS NULL");
+  }
+}
+void tst_OpenDb::queryRoleGrantedOnlyWhenMissing() {
+  QV_SCHOOL(school);
+  QFETCH(QString, change);
+  qvtest::DbUiRecorder ui;
+  DbConnection c;
+  QVERIFY2(school.Open(c, true), qPrintable(ui.All()));
+  c.Disconnect();
+  const QString grants = QStringLiteral(
+      "SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE (RDB$USER = 'QV_QUERY_ROLE' AND RDB$PRIVILEGE = 'S') OR "
+      "(RDB$USER = 'QV_QUERY' AND RDB$RELATION_NAME = 'QV_QUERY_ROLE' AND RDB$PRIVILEGE = 'M')");
+  // The statements an open runs, counted as the client library runs them.
+  const auto openCounted = [&] {
+    const quint64 before = FbShim::ExecuteCount();
+    const bool opened = school.Open(c);
+    const quint64 ran = FbShim::ExecuteCount() - before;
+    return opened ? ran : quint64(0);
+  };
+  QVERIFY2(openCounted() > 0, qPrintable(ui.All()));
+  const int all = c.Scalar(grants).toInt();
+  QVERIFY(all > 100);
+  c.Disconnect();
+  const quint64 upToDate = openCounted();
+  QVERIFY2(upToDate > 0, qPrintable(ui.All()));
+  QCOMPARE(c.Scalar(grants).toInt(), all);
+
+  c.ExecuteNonQuery(change);
+  c.Disconnect();
+  const quint64 mended = openCounted();
+  QVERIFY2(mended > 0, qPrintable(ui.All()));
+  QCOMPARE(c.Scalar(grants).toInt(), all);
+  // The grants looked into: each withheld table's columns and its view's, the grants, the tables,
+  // the role and its user, at least.
+  QVERIFY2(mended >= upToDate + 2 * quint64(QueryWithheldTables().size()) + 4,
+           qPrintable(QStringLiteral("%1 statements up to date, %2 mended").arg(upToDate).arg(mended)));
+  c.Disconnect();
+  // And the next open is as the up-to-date one.
+  QCOMPARE(openCounted(), upToDate);
+  QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.All()));
+  // The query user reads through the role.
+  auto query = OpenQueryConnection(c);
+  QVERIFY(query->Scalar(QStringLiteral("SELECT COUNT(*) FROM Class")).toInt() >= 0);
 }
 
 void tst_OpenDb::upgradeOnNewVersion() {

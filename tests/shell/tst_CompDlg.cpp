@@ -796,6 +796,51 @@ class tst_CompDlg : public QObject {
     QCOMPARE(ProposeDataFolder("/d", "国小"), QString("/d/国小"));
   }
 
+  // The server guide's New School for a school on a server, as a clerk fills it in: the name (a
+  // folder and a file of this computer are proposed), the server (the file proposed is no longer
+  // one of this computer: the hint takes its place), then the data folder through "...": New Path
+  // proposes the school's own folder name, and its Ok is the choice (one Ok, not a second one in
+  // Set Path).
+  void serverSchoolAsTheGuideFillsItIn() {
+    QTemporaryDir dir;
+    const QString drive = dir.filePath("mnt/quorvel");
+    QVERIFY(QDir().mkpath(drive));
+    SysMem->DefaultDrive = drive;
+    TfrmComNew dlg;
+    dlg.edtCompany->setText("SK Taman Desa");
+    Q_EMIT dlg.edtCompany->editingFinished();
+    QCOMPARE(dlg.edtDatabase->text(), drive + "/SKTamanDesa/SK_Taman_Desa.fdb");
+    dlg.edtServer->setText("192.168.1.10");
+    Q_EMIT dlg.edtServer->editingFinished();
+    QCOMPARE(dlg.edtDatabase->text(), QString("<SERVER LOCAL PATH>/<File Name>"));
+
+    QString proposed;
+    bool secondOk = false;
+    qvtest::OnNextModal([&](QWidget* w) {
+      auto* set = qobject_cast<TfrmSetPath*>(w);
+      if (!set) return;
+      answerInput([&](QInputDialog* d) {
+        proposed = d->textValue();
+        d->accept();
+      });
+      set->NewPath();
+      if (set->isVisible()) {
+        secondOk = true;
+        set->accept();
+      }
+    });
+    dlg.btnDataPathClick();
+    QCOMPARE(proposed, drive + "/SKTamanDesa");
+    QVERIFY2(!secondOk, "Set Path waited for a second Ok after New Path");
+    QCOMPARE(dlg.edtDataPath->text(), drive + "/SKTamanDesa");
+    QVERIFY(QFileInfo(drive + "/SKTamanDesa").isDir());
+    QCOMPARE(dlg.edtDatabase->text(), QString("<SERVER LOCAL PATH>/<File Name>"));
+    // A database typed over it stays when the server is typed again.
+    dlg.edtDatabase->setText("/srv/quorvel/db/sktamandesa.fdb");
+    Q_EMIT dlg.edtServer->editingFinished();
+    QCOMPARE(dlg.edtDatabase->text(), QString("/srv/quorvel/db/sktamandesa.fdb"));
+  }
+
   // School Profile: a school without a profile starts with its name; Save stores the fields and
   // the settings object reads them again; a blank name is refused and keeps the window; closing
   // over a change asks, and No drops it.

@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <ibase.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -36,6 +37,7 @@
 namespace {
 
 constexpr auto kChildEnv = "QUORVEL_FBENGINE_CHILD";
+constexpr long long kAlreadyOpened = 335545107;  // isc_already_opened: the file is another engine's
 constexpr int kRows = 200;
 // The transactions of a working day.
 constexpr int kDay = 300;
@@ -82,6 +84,16 @@ void KillIn(int ms) {
       std::printf("rows %d changed %d\n", db.Scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(),
                   db.Scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE NAME = 'changed'")).toInt());
       db.Disconnect();
+    } else if (what == u"open file") {
+      // An open of a file that the engine cannot open: what it answers, within a short limit.
+      FbEngine::SetOpenTimeout(5);
+      try {
+        db.Connect();
+        std::printf("opened\n");
+      } catch (const EDatabaseError& e) {
+        std::printf("code %lld in use %d\nmessage %s\n", e.GdsCode(), int(e.HasCode(kAlreadyOpened)),
+                    qPrintable(e.Message()));
+      }
     } else if (what == u"locks") {
       // The program's start: the engine's lock folder chosen, then the school opened and read.
       const FbEngine::TLockFolder locks = FbEngine::UseProgramLockFolder();
@@ -132,6 +144,11 @@ class SilentServer {
   SilentServer(const SilentServer&) = delete;
   SilentServer& operator=(const SilentServer&) = delete;
   int Port() const { return port_; }
+  // Whether a connection came (waiting in the listening socket's queue).
+  bool Reached() const {
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+  }
 
  private:
   int fd_ = -1;
@@ -154,9 +171,10 @@ constexpr gid_t kProgramUsers = 61010;
 // kClerk of the group kProgramUsers when asked, with the program's lock folder (QUORVEL_ENGINE_LOCK)
 // when one is given.
 ChildRun RunChildProcess(const QStringList& args, const QString& lockFolder, int ms, bool asClerk = false,
-                         const QString& programLockFolder = {}) {
+                         const QString& programLockFolder = {}, const QString& engineRoot = {}) {
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  if (!engineRoot.isEmpty()) env.insert(QStringLiteral("FIREBIRD"), engineRoot);
   env.insert(QString::fromLatin1(kChildEnv), args.join(u'\n'));
   env.insert(QStringLiteral("FIREBIRD_LOCK"), lockFolder);
   if (!programLockFolder.isEmpty()) env.insert(QStringLiteral("QUORVEL_ENGINE_LOCK"), programLockFolder);
@@ -181,6 +199,23 @@ ChildRun RunChildProcess(const QStringList& args, const QString& lockFolder, int
   run.exitCode = child.exitCode();
   run.output = QString::fromLocal8Bit(child.readAll());
   return run;
+}
+
+// A root folder for the client library and the engine of a child (FIREBIRD): the installed one's
+// files, with a configuration whose server port on this computer is `port`. Empty when there is no
+// installed root to copy.
+QString EngineRootWithServerPort(const QTemporaryDir& dir, int port) {
+  const QDir installed(QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0"));
+  const QString conf = installed.filePath(QStringLiteral("firebird.conf"));
+  if (!QFileInfo::exists(conf)) return {};
+  const QString root = dir.filePath(QStringLiteral("engine-root"));
+  QDir().mkpath(root);
+  for (const QFileInfo& f : installed.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
+    if (f.fileName() != u"firebird.conf") QFile::link(f.canonicalFilePath(), QDir(root).filePath(f.fileName()));
+  QFile in(conf), out(QDir(root).filePath(QStringLiteral("firebird.conf")));
+  if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return {};
+  out.write(in.readAll() + QStringLiteral("\nRemoteServicePort = %1\n").arg(port).toUtf8());
+  return root;
 }
 
 // An embedded database with the table T of kRows rows, closed again.
@@ -241,6 +276,44 @@ class tst_FbEngine : public QObject {
     QVERIFY(lost);  // the reconnection after a lost connection sees it as a server out of reach
   }
 
+  // A file the engine of this computer cannot open (there is none, or another program's engine has
+  // it) is answered by the engine at once, naming why, and never asked of a server on this computer:
+  // the server port of this computer is a listener that takes connections and never answers (a
+  // server that hangs, or a firewall that drops the port), which the open used to wait for until
+  // its time limit ran out and then blamed on another program.
+  void embeddedOpenAsksNoServer_data() {
+    QTest::addColumn<bool>("held");
+    QTest::newRow("no such file") << false;
+    QTest::newRow("file in use by another program") << true;
+  }
+  void embeddedOpenAsksNoServer() {
+    QFETCH(bool, held);
+    const SilentServer silent;
+    QVERIFY(silent.Port() > 0);
+    const QTemporaryDir dir;
+    const QString root = EngineRootWithServerPort(dir, silent.Port());
+    if (root.isEmpty()) QSKIP("no installed Firebird root to copy");
+    auto tdb = MakeDatabase();
+    QVERIFY2(tdb, qPrintable(qvtest::FbTestDb::SkipReason()));
+    std::unique_ptr<DbConnection> holder;
+    if (held) {
+      holder = tdb->Connect();
+      QVERIFY(holder->Connected());
+    }
+    const QString file = held ? tdb->Path() : dir.filePath(QStringLiteral("none.fdb"));
+    const QTemporaryDir locks;
+    const ChildRun run = RunChildProcess({QStringLiteral("open file"), file}, locks.path(), 120000, false, {}, root);
+    QVERIFY2(run.ended && run.exitStatus == QProcess::NormalExit && run.exitCode == 0, qPrintable(run.output));
+    QVERIFY2(!run.output.contains(QStringLiteral("did not open within")), qPrintable(run.output));
+    if (held)
+      QVERIFY2(run.output.contains(QStringLiteral("in use 1")), qPrintable(run.output));
+    else
+      QVERIFY2(run.output.contains(QStringLiteral("code %1 ").arg(FbCodes::IoError)) &&
+                   run.output.contains(QStringLiteral("none.fdb")),
+               qPrintable(run.output));
+    QVERIFY2(!silent.Reached(), "the open asked the server port of this computer");
+  }
+
   // A process killed while it held the embedded engine (in an open, in a transaction, in a long
   // query) leaves nothing that holds the next one: a new process opens the school within the
   // open's time limit and finds it as it was (the killed transaction undone).
@@ -286,6 +359,8 @@ class tst_FbEngine : public QObject {
   }
 
   void lockFolderWithAnotherUsersEngineFiles();
+  void linkInTheLockFolder_data();
+  void linkInTheLockFolder();
   void rootKeepsOutOfTheGroupsLockFolder();
   void lockFolderThatCannotBeMade();
 
@@ -337,6 +412,25 @@ struct SharedLocks {
   QStringList EngineFiles() const { return QDir(folder).entryList({QStringLiteral("fb_*")}, QDir::Files | QDir::System); }
 };
 
+// The mend a clerk's program prints for the technician ("ask your technician to run: ... (or").
+QString MendCommandOf(const QString& output) {
+  const QString lead = QStringLiteral("ask your technician to run: ");
+  const qsizetype from = output.indexOf(lead);
+  if (from < 0) return {};
+  const qsizetype start = from + lead.size();
+  return output.mid(start, output.indexOf(QStringLiteral(" (or to restart"), start) - start);
+}
+
+// Runs a technician's command line as root (this test's user), "sudo" left out.
+bool RunAsRoot(QString command, const QString& folder = QDir::tempPath()) {
+  if (command.isEmpty()) return false;
+  command.replace(QStringLiteral("sudo "), QString());
+  QProcess shell;
+  shell.setWorkingDirectory(folder);
+  shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+  return shell.waitForFinished(60000) && shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
+}
+
 // The engine files of the program's lock folder are another account's (left by the program run
 // as root, whose engine gives them to the firebird account, 0660): a clerk of the group still opens
 // his school, through a folder of his own, and is told which folder, whose files and what mends
@@ -364,10 +458,81 @@ void tst_FbEngine::lockFolderWithAnotherUsersEngineFiles() {
   QVERIFY2(clerk.output.contains(QStringLiteral("folder %1-%2").arg(w.folder).arg(kClerk)), qPrintable(clerk.output));
   for (const QString& told : {QStringLiteral("lock folder %1 holds files that user %2 may not open").arg(w.folder).arg(kClerk),
                               QStringLiteral("fb_init (%1:").arg(ownerName), QStringLiteral("mode 0660"),
-                              QStringLiteral("sudo chgrp %1 %2/fb_*").arg(kProgramUsers).arg(w.folder)})
+                              QStringLiteral("sudo find %2 -maxdepth 1 -type f -name 'fb_*' -exec chgrp -h %1 {} +")
+                                  .arg(kProgramUsers)
+                                  .arg(w.folder)})
     QVERIFY2(clerk.output.contains(told), qPrintable(clerk.output + QStringLiteral("\n--- missing: ") + told));
   // The files of the other account are left as they are.
   QCOMPARE(w.EngineFiles(), QStringList({QStringLiteral("fb_init"), QStringLiteral("fb_lock_mm")}));
+  // The technician's mend, run as printed, gives them to the group, and the clerk works through the
+  // group's folder again.
+  const QString mend = MendCommandOf(clerk.output);
+  QVERIFY2(RunAsRoot(mend), qPrintable(mend));
+  for (const QString& name : w.EngineFiles()) {
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(QDir(w.folder).filePath(name)).constData(), &st), 0);
+    QCOMPARE(st.st_gid, kProgramUsers);
+  }
+  const ChildRun again = RunChildProcess({QStringLiteral("locks"), w.database}, QString(), 120000, true, w.folder);
+  QVERIFY2(again.output.contains(QStringLiteral("folder %1\nproblem \n").arg(w.folder)), qPrintable(again.output));
+  QVERIFY2(again.output.contains(QStringLiteral("rows %1").arg(kRows)), qPrintable(again.output));
+}
+
+// A link among the engine's names in the group's lock folder (any user of the group can put one
+// there) leads out of the folder, to a file of root's: the clerk's program names it as a link and
+// follows it nowhere (it keeps its locks in a folder of its own), and the mend it prints, run as
+// root as printed, removes the link and leaves the file it led to as it was, where the old advice
+// (chgrp and chmod on fb_*) gave that file to the group.
+void tst_FbEngine::linkInTheLockFolder_data() {
+  QTest::addColumn<QString>("linkName");
+  QTest::newRow("a lock file's name") << "fb_lock_x";
+  QTest::newRow("a name with the shell's characters") << "fb_x' ; touch planted ; '";
+}
+void tst_FbEngine::linkInTheLockFolder() {
+  QFETCH(QString, linkName);
+  if (::geteuid() != 0) QSKIP("the clerk is simulated by a uid of its own, which needs root");
+  SharedLocks w;
+  if (!w.error.isEmpty()) QSKIP(qPrintable(w.error));
+  // A file of root's outside the folder, and the engine file another account left.
+  const QString target = w.root.filePath(QStringLiteral("root-only.conf"));
+  {
+    QFile f(target);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("secret=1\n");
+  }
+  QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+  const QString init = QDir(w.folder).filePath(QStringLiteral("fb_init"));
+  {
+    QFile f(init);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, '\0'));
+  }
+  QCOMPARE(::chown(QFile::encodeName(init).constData(), 61019, 61019), 0);
+  QCOMPARE(::chmod(QFile::encodeName(init).constData(), 0600), 0);
+  const QString link = QDir(w.folder).filePath(linkName);
+  QVERIFY(QFile::link(target, link));
+  ::lchown(QFile::encodeName(link).constData(), 0, kProgramUsers);
+
+  const ChildRun clerk = RunChildProcess({QStringLiteral("locks"), w.database}, QString(), 120000, true, w.folder);
+  QVERIFY2(clerk.ended && clerk.exitStatus == QProcess::NormalExit && clerk.exitCode == 0, qPrintable(clerk.output));
+  QVERIFY2(clerk.output.contains(QStringLiteral("rows %1").arg(kRows)), qPrintable(clerk.output));
+  QVERIFY2(clerk.output.contains(QStringLiteral("folder %1-%2").arg(w.folder).arg(kClerk)), qPrintable(clerk.output));
+  QVERIFY2(clerk.output.contains(QStringLiteral("%1 (a link to %2)").arg(linkName, target)), qPrintable(clerk.output));
+  QVERIFY2(!clerk.output.contains(linkName + QStringLiteral(" (root:")), qPrintable(clerk.output));
+  QVERIFY2(clerk.output.contains(QStringLiteral("fb_init (61019:61019, mode 0600)")), qPrintable(clerk.output));
+
+  const QString mend = MendCommandOf(clerk.output);
+  QVERIFY2(!mend.contains(target), qPrintable(mend));
+  QVERIFY2(RunAsRoot(mend, w.root.path()), qPrintable(mend));
+  struct stat st {};
+  QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+  QCOMPARE(st.st_gid, gid_t(0));
+  QCOMPARE(st.st_mode & 07777, mode_t(0644));
+  QVERIFY2(!QFileInfo(link).isSymLink() && !QFileInfo::exists(link), "the link is still there");
+  QVERIFY(!QFileInfo::exists(w.root.filePath(QStringLiteral("planted"))));
+  QCOMPARE(::lstat(QFile::encodeName(init).constData(), &st), 0);
+  QCOMPARE(st.st_gid, kProgramUsers);
+  QCOMPARE(st.st_mode & 07777, mode_t(0660));
 }
 
 // The program run once as root (a technician trying it with sudo) leaves the group's lock folder

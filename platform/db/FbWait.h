@@ -1,0 +1,45 @@
+#pragma once
+// A database server that does not answer never holds the program without a word. A watchdog thread
+// looks at the call on a server connection that runs (FbShim::CurrentCall): once it has waited
+// ShowAfterSeconds, the wait handler is told (the program shows a window saying that the server
+// does not answer, with a button to stop waiting) and, meanwhile, the watchdog asks the server for
+// a new connection. The wait ends when the call ends, when the clerk stops it, or when the server
+// answered nothing for GiveUpSeconds, not even the new connection (a network that dropped, a server
+// that is frozen or gone): the call is then stopped (FbShim::StopCall), so it fails as a lost
+// connection, nothing it had not committed is kept, and the next action opens the connection again.
+//
+// The call itself stays on the thread that made it: the watchdog shows nothing itself (the handler
+// runs on the watchdog's thread, and shows its window from a process of its own), and a server
+// that is merely slow (a long statement, a row another workstation holds) answers the new
+// connection, so its wait is never given up by the program, only by the clerk.
+#include <QString>
+#include <functional>
+
+namespace FbWait {
+
+inline constexpr int kShowAfterSeconds = 3;
+inline constexpr int kGiveUpSeconds = 45;
+// How long the new connection that asks whether the server answers at all may take.
+inline constexpr int kProbeSeconds = 10;
+
+// A call that waits: on which server, since when (FbShim::SteadyMs), and whether it commits.
+struct TWait {
+  QString server;
+  qint64 sinceMs = 0;
+  bool committing = false;
+};
+
+// Shows the wait and returns true when the clerk stops waiting; returns false (its window closed)
+// as soon as waiting() answers false. Runs on the watchdog's thread.
+using Handler = std::function<bool(const TWait& wait, const std::function<bool()>& waiting)>;
+void SetHandler(Handler handler);
+
+// A connection to a server (its attachment handle) is watched while it is open; probe makes a new
+// connection to the same server within kProbeSeconds and answers whether the server answered.
+void Watch(unsigned int dbHandle, const QString& server, std::function<bool()> probe);
+void Forget(unsigned int dbHandle);
+
+// The watchdog's limits (seconds), for tests; 0 restores the default.
+void SetLimits(int showAfter, int giveUp);
+
+}  // namespace FbWait
