@@ -7,7 +7,10 @@
 const char* const TSHWLsData::kMasterSQL =
     "SELECT m.*, c.CDesc FROM StuGrow m, Class c WHERE m.Class=c.Code AND "
     "m.Class >= :sFromClass AND m.Class <= :sToClass AND "
-    "m.SmesYear = :iFromYear AND m.SmesNo = :iFromSmes ORDER BY m.Class";
+    "m.SmesYear = :iFromYear AND m.SmesNo = :iFromSmes AND "
+    // A sheet without a line would print its class's heading over nothing.
+    "EXISTS (SELECT 1 FROM StuGrowD d WHERE d.Class = m.Class AND d.SmesYear = m.SmesYear AND d.SmesNo = m.SmesNo) "
+    "ORDER BY m.Class";
 
 const char* const TSHWLsData::kDetailSQL =
     "SELECT m.Class, m.SmesYear, m.SmesNo, m.ItemNo, m.StuID, s.Name, s.CName, "

@@ -33,6 +33,8 @@ TPrtLsData::TPrtLsData(DbConnection* db)
     work_->AddField(QLatin1String(f), qstrcmp(f, "INCOME") == 0 ? FieldType::Float : FieldType::String,
                     qstrcmp(f, "INCOME") == 0 ? 0 : 70);
   work_->AddField(QStringLiteral("PHOTO"), FieldType::String, 255);
+  // The occupation in words: the parent's own description, else that of his occupation's code.
+  work_->AddField(QStringLiteral("OCCUPDESC"), FieldType::String, 70);
   work_->CreateDataSet();
 }
 
@@ -105,10 +107,12 @@ void TPrtLsData::OpenChildren(const QString& icNo) {
 void TPrtLsData::Build(const TPrtLsCriteria& c) {
   OpenMaster(c);
   work_->EmptyDataSet();
-  QHash<QString, QString> states;
+  QHash<QString, QString> states, occupations;
   if (db_ && db_->Connected()) {
     QSqlQuery q = db_->Execute(QStringLiteral("SELECT Code, Description FROM State"));
     while (q.next()) states.insert(q.value(0).toString().trimmed(), q.value(1).toString());
+    QSqlQuery o = db_->Execute(QStringLiteral("SELECT Code, Description FROM Occup"));
+    while (o.next()) occupations.insert(o.value(0).toString().trimmed(), o.value(1).toString());
   }
   for (master_->First(); !master_->Eof(); master_->Next()) {
     QVariantList row;
@@ -119,6 +123,8 @@ void TPrtLsData::Build(const TPrtLsCriteria& c) {
       row << v;
     }
     row << (c.DataPath.isEmpty() ? QString() : ExistingPhotoFile(c.DataPath, master_->FieldValue(QStringLiteral("ICNO")).toString()));
+    const QString own = master_->FieldValue(QStringLiteral("OCCUPLD")).toString().trimmed();
+    row << (!own.isEmpty() ? own : occupations.value(master_->FieldValue(QStringLiteral("OCCUP")).toString().trimmed()));
     work_->AppendRecord(row);
   }
   work_->First();

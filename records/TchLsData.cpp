@@ -45,6 +45,8 @@ TTchLsData::TTchLsData(TdmMain& main)
       work_->AddField(QString::fromLatin1(k) + QString::number(i) + u'C', FieldType::String, 30);
     }
   work_->AddField(QStringLiteral("PHOTO"), FieldType::Blob);
+  // "(Quit dd/mm/yyyy)" beside the name of a teacher who has quit, empty for one still teaching.
+  work_->AddField(QStringLiteral("QUITMARK"), FieldType::String, 20);
   work_->AddIndex(QStringLiteral("ID"), QStringLiteral("CODE"));
   work_->AddIndex(QStringLiteral("Name"), QStringLiteral("NAME;CODE"));
   work_->AddIndex(QStringLiteral("Position"), QStringLiteral("POSITION;CODE"));
@@ -140,6 +142,8 @@ void TTchLsData::fill() {
     QFile file(TdmTch::PhotoFileName(dataPath, q.FieldValue(QStringLiteral("CODE")).toString()));
     if (file.exists() && file.open(QIODevice::ReadOnly)) photo = file.readAll();
     row << photo;
+    const QVariant quit = q.FieldValue(QStringLiteral("QDATE"));
+    row << (quit.isNull() ? QString() : QStringLiteral("(Quit ") + DateToStr(quit.toDate()) + u')');
     work_->AppendRecord(row);
   }
 }

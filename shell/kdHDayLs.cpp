@@ -55,8 +55,10 @@ bool TrepHDayLs::PrepareData() {
   data_.SetConnection(Connection());
   if (!GatherReportData([&] { data_.Build(c); }, data_.Master())) return false;
   SetReportVariable(QStringLiteral("Rep_Title"), windowTitle());
+  // The range names the standard (or staff) the holidays are of: every standard's list looks alike.
   SetReportVariable(QStringLiteral("Rep_Range"), QStringLiteral("Date: From ") + dtpStaDate->text() +
-                                                     QStringLiteral(" To ") + dtpEndDate->text());
+                                                     QStringLiteral(" To ") + dtpEndDate->text() +
+                                                     QStringLiteral(",  Standard: ") + cboStd->currentText());
   SetReportVariable(QStringLiteral("Rep_Order"), QString());
   return true;
 }

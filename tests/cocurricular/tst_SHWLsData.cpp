@@ -49,10 +49,10 @@ class tst_SHWLsData : public QObject {
     data.OpenRows(QStringLiteral("3B"), 2025, 1);
     QCOMPARE(rows(), QStringList{"1:S11:Farid:L:125:28"});
 
-    // Semester 2 of 2025 in 3A only; a range with no sheet; a bad range.
+    // Semester 2 of 2025 has a sheet of 3A without a line: nothing to list (its heading would
+    // print over nothing); a range with no sheet; a bad range.
     data.Build({QStringLiteral("3A"), QStringLiteral("3A"), 2025, 2});
-    QCOMPARE(m.RecordCount(), 1);
-    QVERIFY(d.IsEmpty());
+    QVERIFY(m.IsEmpty());
     data.Build({QStringLiteral("3B"), QStringLiteral("3B"), 2024, 1});
     QVERIFY(m.IsEmpty());
     QCOMPARE(Refusal([&] { data.Build({QString(), QStringLiteral("3B"), 2025, 1}); }),

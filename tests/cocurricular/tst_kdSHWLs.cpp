@@ -30,7 +30,9 @@ class tst_kdSHWLs : public QObject {
     SysMem->ServiceUser = true;
     Exec(main, QStringLiteral("INSERT INTO StuGrow (Class, SmesYear, SmesNo) VALUES ('3A', 2025, 1)"));
     Exec(main, QStringLiteral("INSERT INTO StuGrowD (Class, SmesYear, SmesNo, ItemNo, StuID, Height, Weight) "
-                              "VALUES ('3A', 2025, 1, 1, 'S01', 120.5, 25)"));
+                              "VALUES ('3A', 2025, 1, 1, 'S01', 120.5, 25.25)"));
+    // 3B's sheet has no line yet.
+    Exec(main, QStringLiteral("INSERT INTO StuGrow (Class, SmesYear, SmesNo) VALUES ('3B', 2025, 1)"));
     TfrmGrow grow(main);
     grow.setAttribute(Qt::WA_DeleteOnClose, false);
     QVERIFY(grow.sBtnPrint->isEnabled());
@@ -51,8 +53,9 @@ class tst_kdSHWLs : public QObject {
     QTemporaryDir dir;
     const QString text = qvtest::RenderToPdf(*rep, dir.filePath(QStringLiteral("shwls.pdf")));
     for (const char* s : {"Height and Weight Listing", "Class: From 3A To 3B", "Year: 2025; Smester#: Penggal 1", "Tiga Amanah",
-                          "Aminah", "120.5", "Height (cm)"})
+                          "Aminah", "120.5", "25.25", "Height (cm)"})
       QVERIFY2(text.contains(QLatin1String(s)), qPrintable(QLatin1String(s) + u'\n' + text));
+    QVERIFY2(!text.contains(QStringLiteral("Class: 3B")), qPrintable(text));
 
     // Nothing for semester 2.
     rep->findChild<QComboBox*>(QStringLiteral("cboSmesNo"))->setCurrentIndex(1);

@@ -3,18 +3,23 @@
 // duty and the descriptions of the student's own three; an empty duty matches empty slots; and
 // the window's bound duty clause and default duty.
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QTest>
 #include <optional>
 
+#include "framework/RbRepIO.h"
 #include "framework/StuStatement.h"
 #include "framework/kvMainDm.h"
 #include "listings/StuLsByDutyData.h"
 #include "listings/kdStuLsByDuty.h"
+#include "platform/data/DatasetPipeline.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
+#include "platform/report/ReportLayout.h"
+#include "platform/report/ReportRenderer.h"
 #include "tests/support/FbTestDb.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/School.h"
@@ -107,6 +112,27 @@ class tst_StuLsByDuty : public QObject {
     QVERIFY(m.Locate(QStringLiteral("CODE"), QStringLiteral("F")));
     QCOMPARE(m.FieldValue(QStringLiteral("DUTYCC1M")).toString(), QStringLiteral("Pengawas Pusat Sumber"));
     QCOMPARE(m.FieldValue(QStringLiteral("DUTYCC2C")).toString(), QStringLiteral("清洁"));
+    // His row shows the duty he is listed under.
+    TrepStuByDuty r(*school_.main);
+    r.setAttribute(Qt::WA_DeleteOnClose, false);
+    QFile layouts(QStringLiteral(":/reports/StudentListingByDuty.json"));
+    QVERIFY(layouts.open(QIODevice::ReadOnly));
+    QString error;
+    const auto entries = ParseLayoutFile(layouts.readAll(), &error);
+    QVERIFY2(entries && !entries->isEmpty(), qPrintable(error));
+    auto layout = qv::report::ReportLayout::fromJsonBytes(entries->first().Template, &error);
+    QVERIFY2(layout, qPrintable(error));
+    qv::report::DatasetPipeline master(QStringLiteral("plMaster"), &m);
+    qv::report::DatasetPipeline vars(QStringLiteral("plRepVar"), r.tblRepVar);
+    qv::report::ReportRenderer renderer(*layout);
+    renderer.addPipeline(&master);
+    renderer.addPipeline(&vars);
+    qv::report::RenderedReport doc;
+    QVERIFY2(renderer.render(doc), qPrintable(renderer.error()));
+    QString row;
+    for (const QString& line : doc.pageLines(0))
+      if (line.contains(QStringLiteral("FARID"))) row = line;
+    QVERIFY2(row.contains(QStringLiteral("Pengawas Pusat Sumber")), qPrintable(doc.pageLines(0).join(u'\n')));
   }
 
   // An empty duty matches the empty slots, not the null ones.

@@ -188,7 +188,8 @@ class tst_ComLs : public QObject {
     r.findChild<QSpinBox*>(QStringLiteral("speYear"))->setValue(2024);
     r.Data().Build(r.Criteria());
     const QString text = Rendered(r.ppReport, "Student Comment Listing", QStringLiteral("*Student Comment Listing"));
-    for (const char* s : {"Empat Amanah", "Empat Bestari", "Aminah", "Chong", "Senyap", "Rajin", "Suka membaca"})
+    // Each comment in both the school's languages.
+    for (const char* s : {"Empat Amanah", "Empat Bestari", "Aminah", "Chong", "Senyap", "Jing", "Rajin", "Qin", "Suka membaca"})
       QVERIFY2(text.contains(QLatin1String(s)), qPrintable(text));
   }
 };

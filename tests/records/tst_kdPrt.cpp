@@ -427,6 +427,9 @@ class tst_kdPrt : public QObject {
 
   // Every report type has a factory layout that prints the parents and their children.
   void factoryLayouts() {
+    // Abu's occupation is a code of the occupation table: printed in words wherever it is printed.
+    db().ExecuteNonQuery("INSERT INTO Occup (Code, Description) VALUES ('01', 'Pegawai Kerajaan')");
+    db().ExecuteNonQuery("UPDATE Parent SET Occup = '01' WHERE IcNo = 'P1'");
     QMap<QString, QByteArray> layouts;
     for (const TRbLayoutEntry& e : BuiltInFactoryLayouts())
       if (e.Folder == "Parent Report") layouts.insert(e.Name, e.Template);
@@ -445,6 +448,8 @@ class tst_kdPrt : public QObject {
       QString text;
       for (int p = 0; p < out.pageCount(); ++p) text += out.pageLines(p).join('\n');
       QVERIFY2(text.contains("Abu"), qPrintable(name));
+      if (text.contains("Occupation"))
+        QVERIFY2(text.contains("Occupation : Pegawai Kerajaan"), qPrintable(name + "\n" + text));
       QVERIFY2(text.contains("Ahmad") && text.contains("Aina"), qPrintable(name + "\n" + text));
       // S3 (quit) is P3's ward only: printed where P3 is, not on the cards (no reference number)
       // nor in the family info (only current wards).

@@ -476,6 +476,13 @@ class tst_kdTch : public QObject {
     QCOMPARE(entries->size(), 2);
     qv::report::DatasetPipeline master(QStringLiteral("plMaster"), data.Master());
     qv::report::DatasetPipeline vars(QStringLiteral("plRepVar"), r.tblRepVar);
+    // Every teacher, also one who has quit: each layout prints his quit date beside his name and
+    // every Chinese name.
+    exec(QStringLiteral("UPDATE Teacher SET QDate = '2025-12-31', CName = '陈老师' WHERE Code = 'T01'"));
+    c = r.Criteria();
+    c.Types = QStringList{QStringLiteral("G"), QStringLiteral("T")};
+    c.State = TTchLsCriteria::Status::All;
+    QV_GUARD(data.Build(c));
     for (const TRbLayoutEntry& e : *entries) {
       QCOMPARE(e.Folder, QStringLiteral("Teacher Listing"));
       auto layout = qv::report::ReportLayout::fromJsonBytes(e.Template, &error);
@@ -486,6 +493,9 @@ class tst_kdTch : public QObject {
       qv::report::RenderedReport doc;
       QVERIFY2(renderer.render(doc), qPrintable(renderer.error()));
       QVERIFY(!doc.pages.isEmpty());
+      const QString text = doc.pageLines(0).join(u'\n');
+      for (const QString& s : {QStringLiteral("陈老师"), QStringLiteral("(Quit 31/12/2025)")})
+        QVERIFY2(text.contains(s), qPrintable(e.Name + u'\n' + text));
     }
   }
 };

@@ -274,7 +274,7 @@ QString PrintedRow(const QString& folder, const QString& layout) {
       {QStringLiteral("Head Count (4)"), QStringLiteral("100 A 100 A")},
       {QStringLiteral("Head Count (5)"), QStringLiteral("100.00")},
       {QStringLiteral("Head Count (6)"), QStringLiteral("1A 1B 1C 8D")},
-      {QStringLiteral("Height and Weight Listing"), QStringLiteral("172.0 85.8")},
+      {QStringLiteral("Height and Weight Listing"), QStringLiteral("172 85.75")},  // as stored, not rounded
       {QStringLiteral("Mark Sheet Checking Report"), QStringLiteral("4B Empat Bestar")},  // of 50 characters
       {QStringLiteral("Nilam 2020 Class Reading Record"), QStringLiteral("61725")},
       {QStringLiteral("Nilam 2020 Listing"), QStringLiteral("148140")},

@@ -102,6 +102,8 @@ class tst_kdHDayLs : public QObject {
                  text.indexOf(QStringLiteral("TAHUN BARU")) < text.indexOf(QStringLiteral("MERDEKA")) &&
                  !text.contains(QStringLiteral("HARI PEKERJA")),
              qPrintable(text));
+    // The printed range says whose holidays they are.
+    QVERIFY2(text.contains(QStringLiteral("Standard: 1")), qPrintable(text));
     const QString pdf = school_.folder.filePath(QStringLiteral("holidays.pdf"));
     QVERIFY2(qv::report::ExportPdf(out, pdf, &error), qPrintable(error));
     QFile f(pdf);
