@@ -114,8 +114,9 @@ TrepRbRep::TrepRbRep(QWidget* owner) : Tfrm(owner) {
   main->addWidget(Panel1);
 
   connect(btnSetup, &QPushButton::clicked, this, [this] { btnSetupClick(); });
-  connect(btnPreview, &QPushButton::clicked, this, [this] { btnPrintClick(btnPreview); });
-  connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(btnPrint); });
+  connect(btnPreview, &QPushButton::clicked, this, [this] { printPressed(btnPreview); });
+  connect(btnPrint, &QPushButton::clicked, this, [this] { printPressed(btnPrint); });
+  ppReport.PrintRight = [this] { return printRight_; };
   connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
   connect(cboPrinter, &QComboBox::currentIndexChanged, this, [this] { cboPrinterChange(); });
   connect(cboPaper, &QComboBox::currentIndexChanged, this, [this] { cboPaperChange(); });
@@ -222,6 +223,7 @@ void TrepRbRep::FormCreate() {
   selectPaper(ppReport.Template.page.paper);
 
   ReportRights = GetUserRights(Connection(), objectName());
+  printRight_ = MayPrintReport(Connection(), objectName());
   // Layout folders are named without surrounding blanks (a caption may end in one; the layout
   // files keep folder names trimmed), while the report key keeps the caption as it is.
   FolderName = windowTitle().trimmed();
@@ -392,6 +394,14 @@ QString TrepRbRep::ForceExtension(const QString& fileName, const QString& ext) {
 
 void TrepRbRep::btnPrintClick(QAbstractButton* sender) { PrintReport(sender); }
 
+void TrepRbRep::printPressed(QAbstractButton* sender) {
+  if (!MayPrint()) {
+    ShowInfo(NoPrintRightMessage());
+    return;
+  }
+  btnPrintClick(sender);
+}
+
 namespace {
 QDate VariableDate(const QVariant& v) { return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate(); }
 }  // namespace
@@ -402,6 +412,10 @@ QDate TrepRbRep::ReportPrintDate() const {
 }
 
 void TrepRbRep::PrintReport(QAbstractButton* sender) {
+  if (!MayPrint()) {
+    ShowInfo(NoPrintRightMessage());
+    return;
+  }
   QString error;
   ppReport.PrintDate = ReportPrintDate();
   // A window that prints Print_Date without setting it prints the work date there too.

@@ -88,6 +88,12 @@ class TrepRbRep : public Tfrm {
   QString ReportKey;
   QString FolderName;
   int ReportRights = 0;
+  // Whether the user may print this report at all (MayPrintReport of the form, read when the
+  // window is made). Without it Preview, Print, Print to file and Text mode, the preview's and the
+  // designer's printing all refuse with "You have no rights to print record !" before any data
+  // is gathered, as a record window's print button does.
+  bool MayPrint() const { return printRight_; }
+
   QMap<QString, QString> DeviceMap;  // file extension -> output device
   int ItemId = -1;                   // the chosen layout's ITEM_ID
   int LayoutPaperWidth = 0, LayoutPaperHeight = 0;  // the layout's own size, for "Custom" paper
@@ -158,6 +164,9 @@ class TrepRbRep : public Tfrm {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  // A Preview or Print pressed: refused at once without the print right, else btnPrintClick.
+  void printPressed(QAbstractButton* sender);
+  bool printRight_ = false;
   void fillRepVar();
   void selectPrinter(const QString& name);
   void selectPaper(const QString& name);

@@ -1,15 +1,24 @@
 // The print button of every record window that prints a report, pressed by a clerk: without the
 // window's print right nothing prints (the refusal is told once and no report window opens);
 // with it, the report window opens only when the clerk may open that report from the menu too;
-// with both it opens. One school, windows of every module.
+// with both it opens. Every report window of the program, opened by a clerk granted it without
+// "Allow Print": no way out of it (Preview, Print, Print to file, Text mode, the print below its
+// buttons, the report engine itself) shows, prints or writes anything; granted the print right,
+// the same clerk previews and prints. One school, windows of every module.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 #include "app/ModuleForms.h"
 #include "framework/FormFuc.h"
 #include "framework/SysMems.h"
+#include "framework/kvRBRep.h"
 #include "framework/kvMainDm.h"
 #include "marks/kdMark.h"
 #include "platform/db/Connection.h"
@@ -34,6 +43,75 @@ class tst_PrintRights : public QObject {
   void grant(const QString& form, int rights) {
     exec(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('CLERK', ?, ?)"), {form.toUpper(), rights});
   }
+
+  // Every report window of the registry (made once: the windows, by form name).
+  QStringList reports_;
+  const QStringList& reportWindows() {
+    if (!reports_.isEmpty()) return reports_;
+    qvtest::MessageRecorder msgs;  // a window may tell something as it opens
+    QStringList& names = reports_;
+    for (const QString& form : RegisteredFormClasses()) {
+      std::unique_ptr<QWidget> w = qvtest::OpenForm<QWidget>(main(), form);
+      if (qobject_cast<TrepRbRep*>(w.get())) names << form;
+    }
+    return names;
+  }
+
+  // What one way of printing sent out of the program.
+  struct Out {
+    int previews = 0, printed = 0, saveAsked = 0, rawPrinted = 0;
+    QString printerFile, savedFile;
+    bool Any() const {
+      return previews || saveAsked || rawPrinted || QFile::exists(printerFile) || QFile::exists(savedFile);
+    }
+    QString Text() const {
+      return QStringLiteral("previews %1, printer %2, save asked %3, raw %4").arg(previews).arg(QFile::exists(printerFile))
+          .arg(saveAsked).arg(rawPrinted);
+    }
+  };
+  // Points every output of the window at the folder and counts what reaches it.
+  static void catchOutputs(TrepRbRep& rep, Out& out, const QString& folder) {
+    out.printerFile = QDir(folder).filePath(QStringLiteral("printer.pdf"));
+    out.savedFile = QDir(folder).filePath(QStringLiteral("saved.pdf"));
+    QFile::remove(out.printerFile);
+    QFile::remove(out.savedFile);
+    rep.ppReport.PreviewHook = [&out](const qv::report::RenderedReport&) { ++out.previews; };
+    rep.ppReport.PrinterHook = [&out](QPrinter& p) {
+      p.setOutputFormat(QPrinter::PdfFormat);
+      p.setOutputFileName(out.printerFile);
+    };
+    rep.ppReport.PrintDialogHook = [](QPrinter&) { return true; };
+    rep.SaveDialogHook = [&out](QString& file, int& type) {
+      ++out.saveAsked;
+      file = out.savedFile;
+      type = 5;  // Portable Document Format
+      return true;
+    };
+    rep.RawPrintHook = [&out](const QString&, const QString&, const QString&) { ++out.rawPrinted; };
+  }
+  // The ways a clerk sends a report out: Preview, Print (to the printer, to a file, in text
+  // mode), the print below the buttons, and the report engine asked directly.
+  enum class Way { Preview, Printer, File, TextMode, BelowButtons, Engine };
+  static void send(TrepRbRep& rep, Way way, const Out& out) {
+    rep.chkPrnToFile->setChecked(way == Way::File || way == Way::BelowButtons);
+    rep.chkTextMode->setChecked(way == Way::TextMode);
+    switch (way) {
+      case Way::Preview: rep.btnPreview->click(); break;
+      case Way::Printer:
+      case Way::File:
+      case Way::TextMode: rep.btnPrint->click(); break;
+      case Way::BelowButtons: rep.btnPrintClick(rep.btnPrint); break;
+      case Way::Engine: {
+        rep.ppReport.DeviceType = QStringLiteral("PDFFile");
+        rep.ppReport.TextFileName = out.savedFile;
+        QString error;
+        if (!rep.ppReport.Print(&rep, &error) && !error.isEmpty()) MessageDlg(TMsgKind::Error, error);
+        break;
+      }
+    }
+  }
+
+
 
  private Q_SLOTS:
   void initTestCase() {
@@ -61,6 +139,96 @@ class tst_PrintRights : public QObject {
     main().Session.UserCode = QStringLiteral("CLERK");
   }
   void cleanup() { CloseAllForms(false); }
+
+  void reportWindowsRefuseWithoutPrintRight() {
+    // Class 4A has pupils, so a report that would print does not stop at "No record to print !".
+    exec(QStringLiteral("DELETE FROM Student"));
+    exec(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, Sex, GYear, RegDate) VALUES ('S001', 'ALI', '4A', 1, 'M', 0, ?)"),
+         {QDate(2026, 1, 5)});
+    const QStringList reports = reportWindows();
+    QVERIFY2(reports.size() >= 40, qPrintable(reports.join(u' ')));
+    QTemporaryDir folder;
+    QStringList faults;
+    const Way ways[] = {Way::Preview, Way::Printer, Way::File, Way::TextMode, Way::BelowButtons, Way::Engine};
+    for (const QString& form : reports) {
+      exec(QStringLiteral("DELETE FROM UserRights"));
+      grant(form, kAddEdit | 4);
+      std::unique_ptr<TrepRbRep> rep = qvtest::OpenForm<TrepRbRep>(main(), form);
+      if (!rep) {
+        faults << form + QStringLiteral(": not made");
+        continue;
+      }
+      rep->setObjectName(form);
+      for (const Way way : ways) {
+        Out out;
+        catchOutputs(*rep, out, folder.path());
+        qvtest::MessageRecorder msgs;
+        send(*rep, way, out);
+        if (out.Any()) faults << QStringLiteral("%1 way %2 sent out: %3").arg(form).arg(int(way)).arg(out.Text());
+        // Refused before anything else is done or asked, except below the buttons, where a window
+        // gathers its data first and may stop before the refusal (nothing to print).
+        const bool told = way == Way::BelowButtons ? !msgs.Texts.isEmpty() : msgs.Texts == QStringList{kRefused};
+        if (!told)
+          faults << QStringLiteral("%1 way %2 told: %3").arg(form).arg(int(way)).arg(msgs.Texts.join(u'|'));
+      }
+      rep->ppReport.PreviewHook = nullptr;
+      rep->ppReport.PrinterHook = nullptr;
+      rep->SaveDialogHook = nullptr;
+      rep->RawPrintHook = nullptr;
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+  }
+
+  void reportWindowsPrintWithPrintRight_data() {
+    QTest::addColumn<int>("way");
+    QTest::newRow("preview") << int(Way::Preview);
+    QTest::newRow("printer") << int(Way::Printer);
+    QTest::newRow("print to file") << int(Way::File);
+  }
+  // Granted "Allow Print", no report window refuses; the class listing of a class with pupils
+  // reaches the screen, the printer and the file.
+  void reportWindowsPrintWithPrintRight() {
+    QFETCH(int, way);
+    exec(QStringLiteral("DELETE FROM Student"));
+    exec(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, Sex, GYear, RegDate) VALUES ('S001', 'ALI', '4A', 1, 'M', 0, ?)"),
+         {QDate(2026, 1, 5)});
+    QTemporaryDir folder;
+    QStringList faults;
+    for (const QString& form : reportWindows()) {
+      exec(QStringLiteral("DELETE FROM UserRights"));
+      grant(form, kAddEditPrint);
+      std::unique_ptr<TrepRbRep> rep = qvtest::OpenForm<TrepRbRep>(main(), form);
+      QVERIFY(rep);
+      rep->setObjectName(form);
+      Out out;
+      catchOutputs(*rep, out, folder.path());
+      qvtest::MessageRecorder msgs;
+      const bool printsHere = form == QLatin1String("repStuByClass");
+      // Only the class listing is sent out: the other windows are stopped before the printer by
+      // answering their first question with Cancel where they ask one.
+      if (!printsHere) {
+        rep->ppReport.PreviewHook = [](const qv::report::RenderedReport&) {};
+        rep->ppReport.PrinterHook = [](QPrinter& p) {
+          p.setOutputFormat(QPrinter::PdfFormat);
+          p.setOutputFileName(QDir::temp().filePath(QStringLiteral("qv-printrights-discard.pdf")));
+        };
+        rep->SaveDialogHook = [](QString&, int&) { return false; };
+      }
+      send(*rep, Way(way), out);
+      if (msgs.Texts.contains(kRefused)) faults << form + QStringLiteral(": refused");
+      if (printsHere) {
+        const bool reached = way == int(Way::Preview) ? out.previews == 1
+                             : way == int(Way::Printer) ? QFile::exists(out.printerFile)
+                                                        : QFile::exists(out.savedFile);
+        if (!reached) faults << form + QStringLiteral(": nothing printed; ") + out.Text() + u' ' + msgs.Texts.join(u'|');
+      }
+      rep->ppReport.PreviewHook = nullptr;
+      rep->ppReport.PrinterHook = nullptr;
+      rep->SaveDialogHook = nullptr;
+    }
+    QFile::remove(QDir::temp().filePath(QStringLiteral("qv-printrights-discard.pdf")));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+  }
 
   void printNeedsBothRights_data() {
     QTest::addColumn<QString>("window");
