@@ -546,7 +546,10 @@ int GetUserRights(DbConnection* connection, const QString& formName) {
 
 bool MayPrintReport(DbConnection* connection, const QString& formName) {
   if (SysMem && (SysMem->Supervisor || SysMem->ServiceUser)) return true;
-  if (!connection || !connection->Connected() || !SysMem) return false;
+  // No settings object: a window made outside the program's start-up (which makes it before any
+  // window), with no login whose rows could be read.
+  if (!SysMem) return true;
+  if (!connection || !connection->Connected()) return false;
   try {
     QSqlQuery q = connection->Execute(QStringLiteral("SELECT Rights FROM UserRights WHERE Code = ? AND FormName = ?"),
                                       {SysMem->UserCode, formName.toUpper()});
