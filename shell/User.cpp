@@ -38,10 +38,7 @@ QLineEdit* upperEdit(QWidget* parent, const char* name, int maxLen) {
 
 TfrmUser::TfrmUser(DbConnection& db, const QList<TFormRights>& grantable, QWidget* parent)
     : QDialog(parent), dm_(db), grantable_(grantable) {
-  if (SysMem) {
-    dm_.Session = SysMem->Session();
-    dm_.LockFolder = SysMem->LockFolder;
-  }
+  if (SysMem) dm_.Session = SysMem->Session();
   setObjectName(QStringLiteral("frmUser"));
   setWindowTitle(QStringLiteral("Setup User"));
   pgc = new QTabWidget(this);
