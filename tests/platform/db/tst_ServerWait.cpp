@@ -186,7 +186,8 @@ class tst_ServerWait : public QObject {
     }
     if (said.isEmpty()) {
       QVERIFY2(message.isEmpty(), qPrintable(message));
-      QVERIFY(told.ended);  // its window closed when the server answered
+      // Its window closed when the server answered (the watchdog's thread hears it a moment later).
+      QTRY_VERIFY_WITH_TIMEOUT(told.ended.load(), 5000);
     } else {
       QVERIFY2(message.contains(QStringLiteral("The database server %1 ").arg(own.Host())) && message.contains(said),
                qPrintable(message));
