@@ -544,6 +544,26 @@ int GetUserRights(DbConnection* connection, const QString& formName) {
   }
 }
 
+bool MayPrintReport(DbConnection* connection, const QString& formName) {
+  if (SysMem && (SysMem->Supervisor || SysMem->ServiceUser)) return true;
+  // No settings object: a window made outside the program's start-up (which makes it before any
+  // window), with no login whose rows could be read.
+  if (!SysMem) return true;
+  if (!connection || !connection->Connected()) return false;
+  try {
+    QSqlQuery q = connection->Execute(QStringLiteral("SELECT Rights FROM UserRights WHERE Code = ? AND FormName = ?"),
+                                      {SysMem->UserCode, formName.toUpper()});
+    if (!q.next()) return true;
+    bool ok = false;
+    const int rights = q.value(0).toInt(&ok);
+    return ok && TestBit(rights, 3);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+QString NoPrintRightMessage() { return QStringLiteral("You have no rights to print record !"); }
+
 void CheckDateRange(bool on, QDateEdit* from, QDateEdit* to) {
   from->setEnabled(on);
   to->setEnabled(on);

@@ -156,6 +156,14 @@ inline constexpr int AllRights = 2147483647;
 // the UserRights row (Code = user, FormName = the form name in capitals), 0 when there is none.
 // Fails closed: no connection, a closed one or a failed read give 0.
 int GetUserRights(DbConnection* connection, const QString& formName);
+// Whether the user may print from a report window: a supervisor and the service user may; anyone
+// else by the "Allow Print" bit of his rights row for the form. A window he holds no rights row
+// for was opened by a way that checked his right already (a menu item shown to everyone, or the
+// print button of a record window, which needs its own print right): it prints. A failed read
+// refuses.
+bool MayPrintReport(DbConnection* connection, const QString& formName);
+// What a print refused for want of the print right says.
+QString NoPrintRightMessage();
 
 // The "Check Date" box of a report's criteria: the two date pickers are enabled with it and, when
 // it is ticked, show the month of the work date (its first to its last day).

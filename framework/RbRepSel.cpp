@@ -1,10 +1,12 @@
 #include "RbRepSel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolBar>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -13,6 +15,7 @@
 #include "SysMems.h"
 #include "platform/db/Connection.h"
 #include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/BusyCursor.h"
@@ -201,6 +204,14 @@ void TfrmRbRepSel::runDesigner(const ReportLayout& layout) {
       return false;
     }
   });
+  // Without the print right of the report's window the preview shows the layout but prints nothing.
+  if (!report_.MayPrint())
+    if (auto* preview = designer.previewWidget())
+      for (QAction* a : preview->toolBar()->actions())
+        if (a->objectName() == QLatin1String("printAction")) {
+          a->setEnabled(false);
+          a->setVisible(false);
+        }
   designer.resize(1000, 700);
   if (DesignerHook())
     DesignerHook()(designer);

@@ -147,6 +147,11 @@ bool TRbReport::setUpPrinter(QPrinter& printer, QString* error) const {
 }
 
 bool TRbReport::Print(QWidget* parent, QString* error) {
+  if (!MayPrint()) {
+    last_ = RenderedReport();
+    if (error) *error = NoPrintRightMessage();
+    return false;
+  }
   // While the report is made, the wait window offers Cancel; a print cancelled is no failure.
   auto wait = std::make_shared<PrintWait>();
   progress_ = [wait] { return wait->keepGoing(); };

@@ -88,6 +88,11 @@ class TRbReport {
   // cancelled there ends at once, prints nothing and is no failure (Cancelled() says so).
   bool Cancelled() const { return cancelled_; }
   bool Print(QWidget* parent, QString* error = nullptr);
+  // Whether the user may print this report (the print right of its window); none: he may. A
+  // report he may not print is neither shown nor printed nor written to a file: Print answers
+  // false with *error the refusal, and the designer's preview offers no printing.
+  std::function<bool()> PrintRight;
+  bool MayPrint() const { return !PrintRight || PrintRight(); }
   std::function<void(const qv::report::RenderedReport&)> PreviewHook;
   // The pages of the last Print (for tests and for the caller's checks). A report that went
   // straight to a PDF file or the printer (no print dialog) keeps its first kKeptPages only: its

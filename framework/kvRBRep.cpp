@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QSqlQuery>
 #include <QVBoxLayout>
 
 #include "platform/widgets/MsgDlg.h"
@@ -27,6 +29,11 @@
 #include "WaitDlg.h"
 #include "platform/db/StatementPulse.h"
 #include "kvCalendar.h"
+#include "CodeCombo.h"
+#include "CodeRange.h"
+#include "LookCboDlg.h"
+#include "SysSettings.h"
+#include "platform/data/SqlDataset.h"
 #include "platform/data/Dataset.h"
 #include "platform/db/Connection.h"
 #include "platform/data/DatasetPipeline.h"
@@ -115,8 +122,9 @@ TrepRbRep::TrepRbRep(QWidget* owner) : Tfrm(owner) {
   main->addWidget(Panel1);
 
   connect(btnSetup, &QPushButton::clicked, this, [this] { btnSetupClick(); });
-  connect(btnPreview, &QPushButton::clicked, this, [this] { btnPrintClick(btnPreview); });
-  connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(btnPrint); });
+  connect(btnPreview, &QPushButton::clicked, this, [this] { printPressed(btnPreview); });
+  connect(btnPrint, &QPushButton::clicked, this, [this] { printPressed(btnPrint); });
+  ppReport.PrintRight = [this] { return printRight_; };
   connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
   connect(cboPrinter, &QComboBox::currentIndexChanged, this, [this] { cboPrinterChange(); });
   connect(cboPaper, &QComboBox::currentIndexChanged, this, [this] { cboPaperChange(); });
@@ -223,6 +231,7 @@ void TrepRbRep::FormCreate() {
   selectPaper(ppReport.Template.page.paper);
 
   ReportRights = GetUserRights(Connection(), objectName());
+  printRight_ = MayPrintReport(Connection(), objectName());
   // Layout folders are named without surrounding blanks (a caption may end in one; the layout
   // files keep folder names trimmed), while the report key keeps the caption as it is.
   FolderName = windowTitle().trimmed();
@@ -393,6 +402,141 @@ QString TrepRbRep::ForceExtension(const QString& fileName, const QString& ext) {
 
 void TrepRbRep::btnPrintClick(QAbstractButton* sender) { PrintReport(sender); }
 
+void TrepRbRep::printPressed(QAbstractButton* sender) {
+  if (!MayPrint()) {
+    ShowInfo(NoPrintRightMessage());
+    return;
+  }
+  if (!CheckClassChoices()) return;
+  btnPrintClick(sender);
+}
+
+std::optional<QStringList> TrepRbRep::PrintableClasses() const {
+  if (SysMem && (SysMem->Supervisor || SysMem->ServiceUser)) return std::nullopt;
+  DbConnection* db = Connection();
+  if (!db || !db->Connected()) return QStringList();  // nothing to print from anyway
+  if (TSysSettings::Read(*db).SecuChk != 1) return std::nullopt;
+  QStringList mine;
+  QSqlQuery q = db->Execute(QStringLiteral("SELECT Code FROM Class WHERE FormTch = ? ORDER BY Code"),
+                            {SysMem ? SysMem->UserCode : QString()});
+  while (q.next()) mine << q.value(0).toString().trimmed();
+  return mine;
+}
+
+namespace {
+QString ChoiceText(const QWidget* w) {
+  if (auto* c = qobject_cast<const QComboBox*>(w)) return c->currentText().trimmed();
+  if (auto* l = qobject_cast<const TLookupComboDlg*>(w)) return l->Text().trimmed();
+  return {};
+}
+bool IsClassBox(const QWidget* w) { return qobject_cast<const QComboBox*>(w) || qobject_cast<const TLookupComboDlg*>(w); }
+}  // namespace
+
+QList<TrepRbRep::TClassChoice> TrepRbRep::classChoices() const {
+  QList<TClassChoice> out;
+  QList<const QWidget*> seen;
+  for (TCodeRange* r : findChildren<TCodeRange*>())
+    if (r->Caption().startsWith(QLatin1String("Class"), Qt::CaseInsensitive)) {
+      out.append(TClassChoice{r->FromCombo(), r->ToCombo()});
+      seen << r->FromCombo() << r->ToCombo();
+    }
+  static const char* const kNames[][2] = {{"cboFromClass", "cboToClass"}, {"cboStaClass", "cboEndClass"}, {"cboClass", "cboClass2"}};
+  auto box = [&](const char* name) -> QWidget* {
+    for (QWidget* w : findChildren<QWidget*>(QLatin1String(name)))
+      if (IsClassBox(w) && !seen.contains(w)) return w;
+    return nullptr;
+  };
+  for (const auto& names : kNames) {
+    QWidget* from = box(names[0]);
+    QWidget* to = box(names[1]);
+    if (from && to)
+      out.append(TClassChoice{from, to});
+    else if (from || to)
+      out.append(TClassChoice{from ? from : to, nullptr});
+    seen << from << to;
+  }
+  return out;
+}
+
+void TrepRbRep::LimitClassChoices() {
+  const std::optional<QStringList> mine = PrintableClasses();
+  if (!mine) return;
+  auto offer = [&](QWidget* w, bool last) {
+    const QString keep = ChoiceText(w);
+    const QString chosen = mine->contains(keep) ? keep : mine->isEmpty() ? QString() : last ? mine->last() : mine->first();
+    if (auto* c = qobject_cast<QComboBox*>(w)) {
+      c->clear();
+      c->addItems(*mine);
+      c->setEditText(chosen);
+      if (const int i = c->findText(chosen); i >= 0) c->setCurrentIndex(i);
+    } else if (auto* l = qobject_cast<TLookupComboDlg*>(w)) {
+      if (!limitedClasses_) {
+        limitedClasses_ = new SqlQuery(this);
+        limitedClasses_->SetConnection(Connection());
+        limitedClasses_->SetSQL(QStringLiteral("SELECT * FROM Class WHERE FormTch = :UserCode ORDER BY Code"));
+        limitedClasses_->SetParam(QStringLiteral("UserCode"), SysMem ? SysMem->UserCode : QString());
+        limitedClasses_->Open();
+      }
+      l->SetLookupTable(limitedClasses_);
+      l->SetText(chosen);
+    }
+  };
+  qv::widgets::Guarded([&] {
+    for (const TClassChoice& c : classChoices()) {
+      if (auto* r = qobject_cast<TCodeRange*>(c.From->parentWidget()); r && r->FromCombo() == c.From) {
+        r->SetCodes(*mine);
+        continue;
+      }
+      offer(c.From, false);
+      if (c.To) offer(c.To, true);
+    }
+    for (QCheckBox* multi : findChildren<QCheckBox*>(QStringLiteral("chkMultiSel"))) {
+      if (multi->isChecked()) multi->click();
+      multi->setEnabled(false);
+    }
+  });
+}
+
+bool TrepRbRep::CheckClassChoices() {
+  bool ok = true;
+  qv::widgets::Guarded([&] {
+    const std::optional<QStringList> mine = PrintableClasses();
+    if (!mine) return;
+    auto refuse = [&](const QString& code) {
+      ShowInfo(QStringLiteral("You have no right to print class ") + code + QStringLiteral(" !"));
+      ok = false;
+    };
+    for (QCheckBox* multi : findChildren<QCheckBox*>(QStringLiteral("chkMultiSel")))
+      if (multi->isChecked()) {
+        ShowInfo(QStringLiteral("Multi Selection picks students of any class: choose your class in the class range instead !"));
+        ok = false;
+        return;
+      }
+    for (const TClassChoice& c : classChoices()) {
+      const QString from = ChoiceText(c.From);
+      if (!c.To) {
+        if (!mine->contains(from)) return refuse(from.isEmpty() ? QStringLiteral("(blank)") : from);
+        continue;
+      }
+      const QString to = ChoiceText(c.To);
+      if (from.isEmpty() || to.isEmpty()) return refuse(QStringLiteral("(blank)"));
+      if (!mine->contains(from)) return refuse(from);
+      if (!mine->contains(to)) return refuse(to);
+      QSqlQuery q = Connection()->Execute(QStringLiteral("SELECT Code FROM Class WHERE Code >= ? AND Code <= ? ORDER BY Code"), {from, to});
+      while (q.next())
+        if (const QString code = q.value(0).toString().trimmed(); !mine->contains(code)) return refuse(code);
+    }
+  });
+  return ok;
+}
+
+void TrepRbRep::showEvent(QShowEvent* e) {
+  Tfrm::showEvent(e);
+  if (classesLimited_) return;
+  classesLimited_ = true;
+  LimitClassChoices();
+}
+
 namespace {
 QDate VariableDate(const QVariant& v) { return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate(); }
 }  // namespace
@@ -403,6 +547,11 @@ QDate TrepRbRep::ReportPrintDate() const {
 }
 
 void TrepRbRep::PrintReport(QAbstractButton* sender) {
+  if (!MayPrint()) {
+    ShowInfo(NoPrintRightMessage());
+    return;
+  }
+  if (!CheckClassChoices()) return;
   QString error;
   ppReport.PrintDate = ReportPrintDate();
   // A window that prints Print_Date without setting it prints the work date there too.

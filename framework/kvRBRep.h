@@ -43,6 +43,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "RbReport.h"
 #include "kvFrm.h"
@@ -58,6 +59,7 @@ class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class SqlQuery;
 namespace qv::report {
 class DatasetPipeline;
 class ReportPipeline;
@@ -88,6 +90,26 @@ class TrepRbRep : public Tfrm {
   QString ReportKey;
   QString FolderName;
   int ReportRights = 0;
+  // Whether the user may print this report at all (MayPrintReport of the form, read when the
+  // window is made). Without it Preview, Print, Print to file and Text mode, the preview's and the
+  // designer's printing all refuse with "You have no rights to print record !" before any data
+  // is gathered, as a record window's print button does.
+  bool MayPrint() const { return printRight_; }
+
+  // Class-level security. For a user whom the class check limits (SYSCONFIG.SECUCHK 1, neither
+  // supervisor nor service user) the classes he may print: those whose form teacher he is;
+  // nothing when he is not limited.
+  std::optional<QStringList> PrintableClasses() const;
+  // The window's class choices: each "Class" code range, and each class box by its name
+  // (cboFromClass/cboToClass, cboStaClass/cboEndClass, cboClass/cboClass2, as a range when both
+  // are there). For a limited user they offer only his classes (the boxes' lists, the search
+  // dialogs' rows), and "Multi Selection", which picks students of any class, is off. Done when
+  // the window is first shown.
+  void LimitClassChoices();
+  // Below the buttons, before anything is gathered and again before anything is output: for a
+  // limited user every class a choice names, and every class on file inside a chosen range, must
+  // be his, else "You have no right to print class <code> !" and nothing prints.
+  bool CheckClassChoices();
   QMap<QString, QString> DeviceMap;  // file extension -> output device
   int ItemId = -1;                   // the chosen layout's ITEM_ID
   int LayoutPaperWidth = 0, LayoutPaperHeight = 0;  // the layout's own size, for "Custom" paper
@@ -156,8 +178,19 @@ class TrepRbRep : public Tfrm {
   // shows "No record to print !". True when there is something to print.
   bool GatherReportData(const std::function<void()>& gather, Dataset* master);
   void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
+  struct TClassChoice {
+    QWidget* From = nullptr;
+    QWidget* To = nullptr;  // none: one class
+  };
+  QList<TClassChoice> classChoices() const;
+  bool classesLimited_ = false;
+  SqlQuery* limitedClasses_ = nullptr;  // the search dialogs' rows for a limited user
+  // A Preview or Print pressed: refused at once without the print right, else btnPrintClick.
+  void printPressed(QAbstractButton* sender);
+  bool printRight_ = false;
   void fillRepVar();
   void selectPrinter(const QString& name);
   void selectPaper(const QString& name);

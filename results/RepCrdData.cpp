@@ -393,6 +393,21 @@ void DefineRepCrdFields(MemDataset& t) {
   for (const TCardField& f : CardFields()) t.AddField(QString::fromLatin1(f.Name), f.Type, f.Size, QByteArray(f.Name) == "CODE");
 }
 
+QList<int> PeriodsWithoutTests(const TStandardSettings& settings, const TRepCrdOptions& options) {
+  QList<int> none;
+  const int shown = options.Period >= 2 ? 3 : 1;
+  for (int period = 0; period < shown; ++period) {
+    bool any = false;
+    for (int bit = period * 6; bit < period * 6 + 6; ++bit) any = any || TestBit(settings.DefTest, bit);
+    if (!any) none.append(period);
+  }
+  return none;
+}
+
+bool CountsNoTest(const TStandardSettings& settings, const TRepCrdOptions& options) {
+  return PeriodsWithoutTests(settings, options).size() == (options.Period >= 2 ? 3 : 1);
+}
+
 // ---- The builder
 
 TRepCrdBuilder::TRepCrdBuilder(const QMap<QString, TStandardSettings>& settings, const TClassDirectory& classes,
@@ -410,6 +425,10 @@ TRepCrdBuild TRepCrdBuilder::Build(const QList<TPrintedStudent>& students, const
     if (it == settings_.cend() || !it->HasResultDef) {
       if (!build.MissingStandards.contains(standard)) build.MissingStandards.append(standard);
       continue;
+    }
+    if (const QList<int> none = PeriodsWithoutTests(*it, options); !none.isEmpty()) {
+      build.UntestedPeriods.insert(standard, none);
+      if (CountsNoTest(*it, options)) continue;
     }
     QVariantHash row;
     card(s, *it, options, row, build);
@@ -835,6 +854,10 @@ TRepCrdParts::TRepCrdParts(DbConnection& db, const TStudentSelection& selection,
       if (!missing_.contains(standard)) missing_.append(standard);
       continue;
     }
+    if (const QList<int> none = PeriodsWithoutTests(*it, options); !none.isEmpty()) {
+      untested_.insert(standard, none);
+      if (CountsNoTest(*it, options)) continue;
+    }
     ++printable_;
     if (partSize <= 0) continue;
     if (parts_.isEmpty() || s.Class() != partClass || parts_.last().size() >= partSize) {
@@ -920,6 +943,7 @@ TRepCrdBuild BuildReportCards(DbConnection& db, const TStudentSelection& selecti
   TRepCrdBuild build;
   parts.Next(build);
   build.MissingStandards = parts.MissingStandards();
+  build.UntestedPeriods = parts.UntestedPeriods();
   return build;
 }
 

@@ -136,7 +136,17 @@ struct TRepCrdBuild {
   QList<TGradeWriteBack> GradeWrites;  // to write once the build completed
   QStringList MissingStandards;        // standards without result settings, students left out
   QList<int> UndatedSemesters;         // semesters without their dates: no attendance printed
+  // Standards whose Result Default ticks no test in a period their cards show, with those periods
+  // (0 semester 1, 1 semester 2, 2 the year): those marks would print empty. A standard whose
+  // every period shown is so has its students left out.
+  QMap<QString, QList<int>> UntestedPeriods;
 };
+
+// The periods a card of these options shows (semester 1; with semester 2 also semester 2 and the
+// year) in which the standard's Result Default ticks no test (DefTest bits 0-5, 6-11, 12-17).
+QList<int> PeriodsWithoutTests(const TStandardSettings& settings, const TRepCrdOptions& options);
+// Whether no period the card shows counts a test: every mark of the card would be empty.
+bool CountsNoTest(const TStandardSettings& settings, const TRepCrdOptions& options);
 
 // The card record's fields, in order, with their types and sizes (for the work table).
 void DefineRepCrdFields(MemDataset& t);
@@ -192,6 +202,7 @@ class TRepCrdParts {
   // The students whose cards print.
   int Printable() const { return printable_; }
   const QStringList& MissingStandards() const { return missing_; }
+  const QMap<QString, QList<int>>& UntestedPeriods() const { return untested_; }
   // The semesters whose dates are missing (their attendance is left out), when any card prints.
   const QList<int>& UndatedSemesters() const { return undated_; }
   // Back to the first part.
@@ -216,6 +227,7 @@ class TRepCrdParts {
   QList<QList<TGradeWriteBack>> writes_;
   int next_ = 0, printable_ = 0;
   QStringList missing_;
+  QMap<QString, QList<int>> untested_;
   QList<int> undated_;
   QMap<QString, TStandardSettings> settings_;
   std::unique_ptr<TClassDirectory> classes_;

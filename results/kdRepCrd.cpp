@@ -316,6 +316,24 @@ void TrepRepCrd::setReportVariables(const TRepCrdOptions& o) {
   SetReportVariable(QStringLiteral("Print_Date"), dtpPrintDate->date());
 }
 
+namespace {
+// Standards whose Result Default ticks no test in a period the cards show: what is missing, and
+// where the clerk sets it.
+void ShowUntestedPeriods(const QMap<QString, QList<int>>& untested) {
+  if (untested.isEmpty()) return;
+  static const char* const kPeriods[] = {"Semester 1", "Semester 2", "Whole Year"};
+  QStringList lines;
+  for (auto it = untested.cbegin(); it != untested.cend(); ++it) {
+    QStringList periods;
+    for (const int p : it.value()) periods.append(QLatin1String(kPeriods[qBound(0, p, 2)]));
+    lines.append(QStringLiteral("Standard ") + it.key() + QStringLiteral(": ") + periods.join(QStringLiteral(", ")));
+  }
+  ShowInfo(QStringLiteral("No test is ticked in Standard Maintenance > Result Default for\n") + lines.join(u'\n') +
+           QStringLiteral("\n\nThose marks print empty; a standard with no test ticked for its card is not printed. "
+                          "Tick the tests that count on the Result Default page, then print again."));
+}
+}  // namespace
+
 bool TrepRepCrd::PrepareData() {
   TStudentSelection sel;
   TRepCrdOptions o;
@@ -330,6 +348,7 @@ bool TrepRepCrd::PrepareData() {
       },
       tblMaster);
   ShowMissingResultDefaults(build.MissingStandards);
+  ShowUntestedPeriods(build.UntestedPeriods);
   if (!ok) return false;
   ShowUndatedSemesters(build.UndatedSemesters);
   setReportVariables(o);
@@ -354,6 +373,7 @@ bool TrepRepCrd::PrepareParts(int partSize) {
   }
   if (parts_->Printable() == 0) ShowInfo(QStringLiteral("No record to print !"));
   ShowMissingResultDefaults(parts_->MissingStandards());
+  ShowUntestedPeriods(parts_->UntestedPeriods());
   if (parts_->Printable() == 0) {
     parts_.reset();
     return false;

@@ -38,7 +38,10 @@ QLineEdit* upperEdit(QWidget* parent, const char* name, int maxLen) {
 
 TfrmUser::TfrmUser(DbConnection& db, const QList<TFormRights>& grantable, QWidget* parent)
     : QDialog(parent), dm_(db), grantable_(grantable) {
-  if (SysMem) dm_.Session = SysMem->Session();
+  if (SysMem) {
+    dm_.Session = SysMem->Session();
+    dm_.LockFolder = SysMem->LockFolder;
+  }
   setObjectName(QStringLiteral("frmUser"));
   setWindowTitle(QStringLiteral("Setup User"));
   pgc = new QTabWidget(this);

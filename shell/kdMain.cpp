@@ -238,13 +238,16 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     if (SysMem) dm_->Session = SysMem->Session();
     StatusPanel(QStringLiteral("statUser"))->setText(dm_->Session.UserCode);
     StatusPanel(QStringLiteral("statDate"))->setText(dm_->Session.Today().toString(QStringLiteral("dd/MM/yyyy")));
+    updateHonourButton();
   });
   connect(securityDlg_, &TSecurityDlg::AfterLogout, this, [this] {
     dm_->Session = {};
     StatusPanel(QStringLiteral("statUser"))->clear();
     StatusPanel(QStringLiteral("statDate"))->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    updateHonourButton();
   });
   securityDlg_->ApplyMenuRights(true);
+  updateHonourButton();
 
   if (QScreen* s = QGuiApplication::primaryScreen()) setGeometry(s->availableGeometry());
 }
@@ -293,9 +296,19 @@ void TfrmMain::buildToolBar() {
   }
 }
 
+bool TfrmMain::mayOpenHonour() const {
+  return FormClassRegistered(QStringLiteral("frmCcHnr")) && db_ && db_->Connected() && dm_ && !dm_->Session.UserCode.isEmpty() &&
+         MayRunProcess(*db_, dm_->Session, QStringLiteral("frmCcHnr"));
+}
+
+void TfrmMain::updateHonourButton() {
+  // The honour window has no menu item: its button follows the login's right of the window as a
+  // menu item follows its rights row (after every login and logout).
+  if (QToolButton* b = ToolButton(QStringLiteral("tBtnHonor"))) b->setEnabled(mayOpenHonour());
+}
+
 void TfrmMain::honourClick() {
-  // The honour window has no menu item and its button stays enabled: the login's right of the
-  // window is asked when the button is pressed (as a menu item follows its rights row).
+  // Asked again when pressed: rights changed since the login hold.
   if (!FormClassRegistered(QStringLiteral("frmCcHnr")) || !db_ || !db_->Connected() || !dm_ || dm_->Session.UserCode.isEmpty())
     return;
   if (!MayRunProcess(*db_, dm_->Session, QStringLiteral("frmCcHnr"))) {

@@ -68,7 +68,9 @@ class TfrmMain : public QMainWindow {
   // message) are closed, then this window as CloseWithoutAsking does, whatever the closing meets.
   void EndOnSignal();
 
-  // The Honour button: opens the honour window when the login has its right, else "Access Denied !".
+  // The Honour button: enabled only for a login with the honour window's right (as the menu shows
+  // a window's item); pressed, opens the window when the login has its right, else
+  // "Access Denied !".
   void honourClick();
   // Runs a menu item's command as a click would.
   void RunMenuItem(const QString& name);
@@ -78,6 +80,12 @@ class TfrmMain : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* e) override;
+
+ private:
+  bool mayOpenHonour() const;
+  void updateHonourButton();
+
+ protected:
   void closeEvent(QCloseEvent* e) override;
 
  private:

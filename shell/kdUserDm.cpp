@@ -1,5 +1,7 @@
 #include "kdUserDm.h"
 
+#include "framework/kvCalendar.h"
+
 #include <QSqlQuery>
 
 #include "framework/Credentials.h"
@@ -110,6 +112,9 @@ void TdmUser::CheckDeleteUser(const QString& code) const {
   const QString c = up(code);
   if (!Session.UserCode.isEmpty() && c == up(Session.UserCode))
     throw EQuorvelError(QStringLiteral("User ") + c + QStringLiteral(" Is Logged In ! You Cannot Delete Yourself."));
+  if (!c.isEmpty() && ConnectedUserCodes(LockFolder).contains(c, Qt::CaseInsensitive))
+    throw EQuorvelError(QStringLiteral("User ") + c +
+                        QStringLiteral(" Is Logged In On Another Computer ! He Cannot Be Deleted Until He Logs Out."));
   CheckKeepsSupervisor(c, false);
 }
 

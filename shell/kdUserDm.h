@@ -32,6 +32,9 @@ class TdmUser {
   DbConnection& Connection() const { return db_; }
   // Who works: the logged-in user may not delete his own account.
   TSessionInfo Session;
+  // The school's lock folder, where each logged-in user's program holds his lock file: a user
+  // logged in elsewhere may not be deleted either.
+  QString LockFolder;
 
   QList<TUserRow> Users() const;
   QList<TGroupRow> Groups() const;

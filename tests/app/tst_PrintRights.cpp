@@ -1,15 +1,30 @@
 // The print button of every record window that prints a report, pressed by a clerk: without the
 // window's print right nothing prints (the refusal is told once and no report window opens);
 // with it, the report window opens only when the clerk may open that report from the menu too;
-// with both it opens. One school, windows of every module.
+// with both it opens. Every report window of the program, opened by a clerk granted it without
+// "Allow Print": no way out of it (Preview, Print, Print to file, Text mode, the print below its
+// buttons, the report engine itself) shows, prints or writes anything; granted the print right,
+// the same clerk previews and prints. One school, windows of every module.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 #include "app/ModuleForms.h"
 #include "framework/FormFuc.h"
 #include "framework/SysMems.h"
+#include "framework/kvRBRep.h"
+#include "framework/CodeRange.h"
+#include "framework/LookCboDlg.h"
+#include "platform/data/Dataset.h"
 #include "framework/kvMainDm.h"
 #include "marks/kdMark.h"
 #include "platform/db/Connection.h"
@@ -33,6 +48,113 @@ class tst_PrintRights : public QObject {
 
   void grant(const QString& form, int rights) {
     exec(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('CLERK', ?, ?)"), {form.toUpper(), rights});
+  }
+
+  // Every report window of the registry (made once: the windows, by form name).
+  QStringList reports_;
+  const QStringList& reportWindows() {
+    if (!reports_.isEmpty()) return reports_;
+    qvtest::MessageRecorder msgs;  // a window may tell something as it opens
+    QStringList& names = reports_;
+    for (const QString& form : RegisteredFormClasses()) {
+      std::unique_ptr<QWidget> w = qvtest::OpenForm<QWidget>(main(), form);
+      if (qobject_cast<TrepRbRep*>(w.get())) names << form;
+    }
+    return names;
+  }
+
+  // What one way of printing sent out of the program.
+  struct Out {
+    int previews = 0, printed = 0, saveAsked = 0, rawPrinted = 0;
+    QString printerFile, savedFile;
+    bool Any() const {
+      return previews || saveAsked || rawPrinted || QFile::exists(printerFile) || QFile::exists(savedFile);
+    }
+    QString Text() const {
+      return QStringLiteral("previews %1, printer %2, save asked %3, raw %4").arg(previews).arg(QFile::exists(printerFile))
+          .arg(saveAsked).arg(rawPrinted);
+    }
+  };
+  // Points every output of the window at the folder and counts what reaches it.
+  static void catchOutputs(TrepRbRep& rep, Out& out, const QString& folder) {
+    out.printerFile = QDir(folder).filePath(QStringLiteral("printer.pdf"));
+    out.savedFile = QDir(folder).filePath(QStringLiteral("saved.pdf"));
+    QFile::remove(out.printerFile);
+    QFile::remove(out.savedFile);
+    rep.ppReport.PreviewHook = [&out](const qv::report::RenderedReport&) { ++out.previews; };
+    rep.ppReport.PrinterHook = [&out](QPrinter& p) {
+      p.setOutputFormat(QPrinter::PdfFormat);
+      p.setOutputFileName(out.printerFile);
+    };
+    rep.ppReport.PrintDialogHook = [](QPrinter&) { return true; };
+    rep.SaveDialogHook = [&out](QString& file, int& type) {
+      ++out.saveAsked;
+      file = out.savedFile;
+      type = 5;  // Portable Document Format
+      return true;
+    };
+    rep.RawPrintHook = [&out](const QString&, const QString&, const QString&) { ++out.rawPrinted; };
+  }
+  // The ways a clerk sends a report out: Preview, Print (to the printer, to a file, in text
+  // mode), the print below the buttons, and the report engine asked directly.
+  enum class Way { Preview, Printer, File, TextMode, BelowButtons, Engine };
+  static void send(TrepRbRep& rep, Way way, const Out& out) {
+    rep.chkPrnToFile->setChecked(way == Way::File || way == Way::BelowButtons);
+    rep.chkTextMode->setChecked(way == Way::TextMode);
+    switch (way) {
+      case Way::Preview: rep.btnPreview->click(); break;
+      case Way::Printer:
+      case Way::File:
+      case Way::TextMode: rep.btnPrint->click(); break;
+      case Way::BelowButtons: rep.btnPrintClick(rep.btnPrint); break;
+      case Way::Engine: {
+        rep.ppReport.DeviceType = QStringLiteral("PDFFile");
+        rep.ppReport.TextFileName = out.savedFile;
+        QString error;
+        if (!rep.ppReport.Print(&rep, &error) && !error.isEmpty()) MessageDlg(TMsgKind::Error, error);
+        break;
+      }
+    }
+  }
+
+
+  // The class boxes of a report window as a clerk sees them: every box or search edit whose name
+  // speaks of a class, and every code range captioned "Class".
+  static QList<QWidget*> classBoxes(QWidget& w) {
+    QList<QWidget*> boxes;
+    for (QWidget* c : w.findChildren<QWidget*>()) {
+      const bool named = c->objectName().contains(QLatin1String("Class")) &&
+                         (qobject_cast<QComboBox*>(c) || qobject_cast<TLookupComboDlg*>(c));
+      auto* range = qobject_cast<TCodeRange*>(c->parentWidget());
+      const bool inRange = range && range->Caption().startsWith(QLatin1String("Class")) && qobject_cast<QComboBox*>(c);
+      if (named || inRange) boxes << c;
+    }
+    return boxes;
+  }
+  static QStringList offered(QWidget* box) {
+    QStringList codes;
+    if (auto* c = qobject_cast<QComboBox*>(box))
+      for (int i = 0; i < c->count(); ++i) codes << c->itemText(i).trimmed();
+    if (auto* l = qobject_cast<TLookupComboDlg*>(box); l && l->LookupTable()) {
+      Dataset* t = l->LookupTable();
+      const int code = t->FieldByName(QStringLiteral("Code")).Index();
+      for (int row = 0; row < t->RecordCount(); ++row) codes << t->RowValue(row, code).toString().trimmed();
+    }
+    return codes;
+  }
+  static void type(QWidget* box, const QString& code) {
+    if (auto* c = qobject_cast<QComboBox*>(box)) c->setEditText(code);
+    if (auto* l = qobject_cast<TLookupComboDlg*>(box)) l->SetText(code);
+  }
+  // Types the codes into the boxes: a From box (or a box alone) takes `from`, a To box `to`.
+  static void typeRange(const QList<QWidget*>& boxes, const QString& from, const QString& to) {
+    for (QWidget* b : boxes) {
+      const QString n = b->objectName();
+      auto* range = qobject_cast<TCodeRange*>(b->parentWidget());
+      const bool isTo = n.contains(QLatin1String("To")) || n.contains(QLatin1String("End")) || n.endsWith(u'2') ||
+                        (range && range->ToCombo() == b);
+      type(b, isTo ? to : from);
+    }
   }
 
  private Q_SLOTS:
@@ -61,6 +183,186 @@ class tst_PrintRights : public QObject {
     main().Session.UserCode = QStringLiteral("CLERK");
   }
   void cleanup() { CloseAllForms(false); }
+
+  // Under the class check, teacher T02 (form teacher of 2M and 4M) opens every report window with
+  // a class range or class box: the boxes offer only her classes and "Multi Selection" is off;
+  // a class typed that is not hers, or a range that holds a class of another teacher (3M between
+  // 2M and 4M), is refused by Preview and below it, and nothing is previewed; her own class is not
+  // refused. The supervisor is offered every class.
+  void classLimitedReportWindows() {
+    exec(QStringLiteral("DELETE FROM Student"));
+    exec(QStringLiteral("DELETE FROM SysConfig"));
+    exec(QStringLiteral("INSERT INTO SysConfig (SecuChk) VALUES (1)"));
+    for (const char* c : {"1M", "2M", "3M", "4M"})
+      exec(QStringLiteral("INSERT INTO Class (Code, CDesc, FormTch, ClassStd, ClassPos, Closed) VALUES (?, ?, ?, ?, 1, 0)"),
+           {QLatin1String(c), QLatin1String(c), QLatin1String(c[0] == '2' || c[0] == '4' ? "T02" : "T01"), QString(QLatin1Char(c[0]))});
+    int n = 0;
+    for (const char* c : {"1M", "2M", "3M", "4M"})
+      exec(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, Sex, GYear, RegDate) VALUES (?, ?, ?, 1, 'M', 0, ?)"),
+           {QStringLiteral("S%1").arg(++n), QStringLiteral("PUPIL OF ") + QLatin1String(c), QLatin1String(c), QDate(2026, 1, 5)});
+    const auto restore = qScopeGuard([this] {
+      exec(QStringLiteral("DELETE FROM Student"));
+      exec(QStringLiteral("DELETE FROM Class WHERE Code IN ('1M', '2M', '3M', '4M')"));
+      exec(QStringLiteral("UPDATE SysConfig SET SecuChk = 0"));
+      SysMem->UserCode = main().Session.UserCode = QStringLiteral("CLERK");
+    });
+    SysMem->UserCode = main().Session.UserCode = QStringLiteral("T02");
+    const QStringList mine = {QStringLiteral("2M"), QStringLiteral("4M")};
+    const QString refused1M = QStringLiteral("You have no right to print class 1M !");
+    QStringList withClasses, faults;
+    for (const QString& form : reportWindows()) {
+      exec(QStringLiteral("DELETE FROM UserRights"));
+      exec(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('T02', ?, 15)"), {form});
+      qvtest::MessageRecorder msgs;
+      std::unique_ptr<TrepRbRep> rep = qvtest::OpenForm<TrepRbRep>(main(), form);
+      QVERIFY(rep);
+      rep->setObjectName(form);
+      const QList<QWidget*> boxes = classBoxes(*rep);
+      if (boxes.isEmpty()) continue;
+      withClasses << form;
+      rep->show();
+      QVERIFY(QTest::qWaitForWindowExposed(rep.get()));
+      for (QWidget* b : boxes)
+        if (offered(b) != mine) faults << form + u' ' + b->objectName() + QStringLiteral(" offers ") + offered(b).join(u',');
+      for (QCheckBox* multi : rep->findChildren<QCheckBox*>(QStringLiteral("chkMultiSel")))
+        if (multi->isEnabled()) faults << form + QStringLiteral(": Multi Selection on");
+      int previews = 0;
+      rep->ppReport.PreviewHook = [&previews](const qv::report::RenderedReport&) { ++previews; };
+      const bool ranged = std::any_of(boxes.cbegin(), boxes.cend(), [&](QWidget* b) {
+        auto* range = qobject_cast<TCodeRange*>(b->parentWidget());
+        return (range && range->ToCombo() == b) || b->objectName().contains(QLatin1String("To")) ||
+               b->objectName().contains(QLatin1String("End")) || b->objectName().endsWith(u'2');
+      });
+      struct Case {
+        QString from, to, refusal;
+        bool below;
+      };
+      QList<Case> cases = {{"1M", "1M", refused1M, false}, {"1M", "1M", refused1M, true}};
+      if (ranged) cases.append(Case{"2M", "4M", QStringLiteral("You have no right to print class 3M !"), false});
+      for (const Case& c : cases) {
+        typeRange(boxes, c.from, c.to);
+        msgs.Texts.clear();
+        previews = 0;
+        if (c.below)
+          rep->PrintReport(rep->btnPreview);
+        else
+          rep->btnPreview->click();
+        if (previews != 0 || !msgs.Texts.contains(c.refusal))
+          faults << QStringLiteral("%1 %2..%3%4: previews %5, told %6").arg(form, c.from, c.to, c.below ? " below" : "").arg(previews)
+                        .arg(msgs.Texts.join(u'|'));
+      }
+      typeRange(boxes, QStringLiteral("2M"), QStringLiteral("2M"));
+      msgs.Texts.clear();
+      rep->btnPreview->click();
+      if (msgs.Texts.join(u'|').contains(QLatin1String("no right to print class")))
+        faults << form + QStringLiteral(" refuses her own class: ") + msgs.Texts.join(u'|');
+      rep->ppReport.PreviewHook = nullptr;
+      rep->close();
+    }
+    // Every report window with a class choice was walked, none forgotten.
+    QCOMPARE(withClasses.size(), 80);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+
+    // The supervisor is not limited.
+    SysMem->Supervisor = main().Session.Supervisor = true;
+    const auto notSupervisor = qScopeGuard([this] { SysMem->Supervisor = main().Session.Supervisor = false; });
+    std::unique_ptr<TrepRbRep> rep = qvtest::OpenForm<TrepRbRep>(main(), QStringLiteral("repStuByClass"));
+    rep->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rep.get()));
+    const QList<QWidget*> boxes = classBoxes(*rep);
+    QVERIFY(!boxes.isEmpty());
+    QVERIFY2(offered(boxes.first()).contains(QStringLiteral("1M")), qPrintable(offered(boxes.first()).join(u',')));
+  }
+
+  void reportWindowsRefuseWithoutPrintRight() {
+    // Class 4A has pupils, so a report that would print does not stop at "No record to print !".
+    exec(QStringLiteral("DELETE FROM Student"));
+    exec(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, Sex, GYear, RegDate) VALUES ('S001', 'ALI', '4A', 1, 'M', 0, ?)"),
+         {QDate(2026, 1, 5)});
+    const QStringList reports = reportWindows();
+    QVERIFY2(reports.size() >= 40, qPrintable(reports.join(u' ')));
+    QTemporaryDir folder;
+    QStringList faults;
+    const Way ways[] = {Way::Preview, Way::Printer, Way::File, Way::TextMode, Way::BelowButtons, Way::Engine};
+    for (const QString& form : reports) {
+      exec(QStringLiteral("DELETE FROM UserRights"));
+      grant(form, kAddEdit | 4);
+      std::unique_ptr<TrepRbRep> rep = qvtest::OpenForm<TrepRbRep>(main(), form);
+      if (!rep) {
+        faults << form + QStringLiteral(": not made");
+        continue;
+      }
+      rep->setObjectName(form);
+      for (const Way way : ways) {
+        Out out;
+        catchOutputs(*rep, out, folder.path());
+        qvtest::MessageRecorder msgs;
+        send(*rep, way, out);
+        if (out.Any()) faults << QStringLiteral("%1 way %2 sent out: %3").arg(form).arg(int(way)).arg(out.Text());
+        // Refused before anything else is done or asked, except below the buttons, where a window
+        // gathers its data first and may stop before the refusal (nothing to print).
+        const bool told = way == Way::BelowButtons ? !msgs.Texts.isEmpty() : msgs.Texts == QStringList{kRefused};
+        if (!told)
+          faults << QStringLiteral("%1 way %2 told: %3").arg(form).arg(int(way)).arg(msgs.Texts.join(u'|'));
+      }
+      rep->ppReport.PreviewHook = nullptr;
+      rep->ppReport.PrinterHook = nullptr;
+      rep->SaveDialogHook = nullptr;
+      rep->RawPrintHook = nullptr;
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+  }
+
+  void reportWindowsPrintWithPrintRight_data() {
+    QTest::addColumn<int>("way");
+    QTest::newRow("preview") << int(Way::Preview);
+    QTest::newRow("printer") << int(Way::Printer);
+    QTest::newRow("print to file") << int(Way::File);
+  }
+  // Granted "Allow Print", no report window refuses; the class listing of a class with pupils
+  // reaches the screen, the printer and the file.
+  void reportWindowsPrintWithPrintRight() {
+    QFETCH(int, way);
+    exec(QStringLiteral("DELETE FROM Student"));
+    exec(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, Sex, GYear, RegDate) VALUES ('S001', 'ALI', '4A', 1, 'M', 0, ?)"),
+         {QDate(2026, 1, 5)});
+    QTemporaryDir folder;
+    QStringList faults;
+    for (const QString& form : reportWindows()) {
+      exec(QStringLiteral("DELETE FROM UserRights"));
+      grant(form, kAddEditPrint);
+      std::unique_ptr<TrepRbRep> rep = qvtest::OpenForm<TrepRbRep>(main(), form);
+      QVERIFY(rep);
+      rep->setObjectName(form);
+      Out out;
+      catchOutputs(*rep, out, folder.path());
+      qvtest::MessageRecorder msgs;
+      const bool printsHere = form == QLatin1String("repStuByClass");
+      // Only the class listing is sent out: the other windows are stopped before the printer by
+      // answering their first question with Cancel where they ask one.
+      if (!printsHere) {
+        rep->ppReport.PreviewHook = [](const qv::report::RenderedReport&) {};
+        rep->ppReport.PrinterHook = [](QPrinter& p) {
+          p.setOutputFormat(QPrinter::PdfFormat);
+          p.setOutputFileName(QDir::temp().filePath(QStringLiteral("qv-printrights-discard.pdf")));
+        };
+        rep->SaveDialogHook = [](QString&, int&) { return false; };
+      }
+      send(*rep, Way(way), out);
+      if (msgs.Texts.contains(kRefused)) faults << form + QStringLiteral(": refused");
+      if (printsHere) {
+        const bool reached = way == int(Way::Preview) ? out.previews == 1
+                             : way == int(Way::Printer) ? QFile::exists(out.printerFile)
+                                                        : QFile::exists(out.savedFile);
+        if (!reached) faults << form + QStringLiteral(": nothing printed; ") + out.Text() + u' ' + msgs.Texts.join(u'|');
+      }
+      rep->ppReport.PreviewHook = nullptr;
+      rep->ppReport.PrinterHook = nullptr;
+      rep->SaveDialogHook = nullptr;
+    }
+    QFile::remove(QDir::temp().filePath(QStringLiteral("qv-printrights-discard.pdf")));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+  }
 
   void printNeedsBothRights_data() {
     QTest::addColumn<QString>("window");

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -154,6 +155,51 @@ class tst_ResultWindows : public QObject {
     QVERIFY(m->PrepareData());
     QCOMPARE(msgs_->others.last(), "No Result Default for Standard 5 ! Its students are not printed.");
     s_.exec("DELETE FROM Student WHERE Code = 'S5'");
+  }
+
+  // A Result Default that ticks no test for a period the card shows: Preview says which standard
+  // and period, and where to tick them, before anything prints; a card with no period counted
+  // is not printed (its marks would all be empty), one with some periods counted prints.
+  void untickedResultDefault_data() {
+    QTest::addColumn<int>("defTest");
+    QTest::addColumn<int>("period");  // the index of "Period": 0 semester 1, 1 semester 2
+    QTest::addColumn<QString>("missing");  // the line naming the standard, "" for no message
+    QTest::addColumn<int>("cards");
+    QTest::newRow("nothing ticked, semester 1") << 0 << 0 << "Standard 4: Semester 1" << 0;
+    QTest::newRow("nothing ticked, semester 2") << (1 << 24) << 1 << "Standard 4: Semester 1, Semester 2, Whole Year" << 0;
+    QTest::newRow("semester 1 test 1, semester 1") << 1 << 0 << "" << 2;
+    QTest::newRow("semester 1 test 1, semester 2") << 1 << 1 << "Standard 4: Semester 2, Whole Year" << 2;
+    QTest::newRow("every period") << qvtest::kResultDefTest << 1 << "" << 2;
+  }
+  void untickedResultDefault() {
+    QFETCH(int, defTest);
+    QFETCH(int, period);
+    QFETCH(QString, missing);
+    QFETCH(int, cards);
+    s_.exec("UPDATE ResultDef SET DefTest = ? WHERE Standard = '4'", {defTest});
+    const auto restore = qScopeGuard([this] {
+      s_.exec("UPDATE ResultDef SET DefTest = ? WHERE Standard = '4'", {qvtest::kResultDefTest | (1 << 18) | (1 << 24)});
+    });
+    auto r = open<TrepRepCrd>("repRepCrd");
+    child<TCodeCombo>(r.get(), "cboFromClass")->SetCode("4A");
+    child<TCodeCombo>(r.get(), "cboToClass")->SetCode("4A");
+    child<QComboBox>(r.get(), "cboPeriod")->setCurrentIndex(period);
+    int previewed = 0, pages = 0;
+    r->ppReport.PreviewHook = [&](const qv::report::RenderedReport& doc) {
+      ++previewed;
+      pages = doc.pageCount();
+    };
+    r->btnPreview->click();
+    const QString told = msgs_->others.join(u'|');
+    if (missing.isEmpty()) {
+      QVERIFY2(!told.contains("Result Default"), qPrintable(told));
+    } else {
+      QVERIFY2(told.contains("No test is ticked in Standard Maintenance > Result Default for\n" + missing + "\n"), qPrintable(told));
+      QVERIFY2(told.contains("Tick the tests that count on the Result Default page"), qPrintable(told));
+    }
+    QCOMPARE(previewed, cards > 0 ? 1 : 0);
+    if (cards > 0) QCOMPARE(pages, cards);
+    else QVERIFY2(told.contains("No record to print !"), qPrintable(told));
   }
 
   // The semester 2 card of 4A: the subjects with their marks, the honours marked for the card

@@ -10,12 +10,14 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <optional>
 
 #include "ShellTestUtil.h"
 #include "framework/PasswordHash.h"
 #include "shell/User.h"
+#include "shell/UserLock.h"
 #include "shell/UsrRight.h"
 #include "shell/kdUserDm.h"
 #include "framework/DualLst.h"
@@ -310,6 +312,49 @@ class tst_Users : public QObject {
     dlg.btnDelete->click();
     QCOMPARE(msgs.Texts, QStringList({"Group KERANI Already In Used."}));
     QCOMPARE(db_->Scalar("SELECT COUNT(*) FROM UsrGrpRights WHERE Code = 'KERANI'").toInt(), 2);
+  }
+
+  // A user whose program holds his lock file in the school's lock folder is logged in elsewhere:
+  // deleting him is refused before the question, naming him, and his rows stay. A file a program
+  // left behind unlocked, or no file at all, lets the delete go on.
+  void deleteUserLoggedInElsewhere_data() {
+    QTest::addColumn<QString>("lock");  // "held", "left" (unlocked file) or "none"
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("held by another program") << "held" << true;
+    QTest::newRow("left behind") << "left" << false;
+    QTest::newRow("no file") << "none" << false;
+  }
+  void deleteUserLoggedInElsewhere() {
+    QFETCH(QString, lock);
+    QFETCH(bool, refused);
+    addSupervisor("BOSS");
+    QTemporaryDir locks;
+    SysMem->LockFolder = locks.path();
+    SysMem->UserCode = "BOSS";
+    TUserLockFile ali;
+    if (lock == "held") QVERIFY(ali.Acquire(UserLockFileName(locks.path(), "ALI")));
+    if (lock == "left") {
+      QFile f(UserLockFileName(locks.path(), "ALI"));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    shelltest::MessageRecorder msgs;
+    msgs.Answer = [](const QString&) { return QMessageBox::Yes; };
+    TfrmUser dlg(*db_, kGrantable);
+    select(dlg.lstUsers, "ALI");
+    dlg.btnDelete->click();
+    if (refused) {
+      QCOMPARE(msgs.Texts,
+               QStringList({"User ALI Is Logged In On Another Computer ! He Cannot Be Deleted Until He Logs Out."}));
+      QCOMPARE(db_->Scalar("SELECT COUNT(*) FROM Users WHERE Code = 'ALI'").toInt(), 1);
+      QCOMPARE(db_->Scalar("SELECT COUNT(*) FROM UserRights WHERE Code = 'ALI'").toInt(), 2);
+      // Logged out, he may be deleted.
+      ali.Release();
+      msgs.Texts.clear();
+      dlg.btnDelete->click();
+    }
+    QCOMPARE(msgs.Texts, QStringList({"Delete Record ?"}));
+    QCOMPARE(db_->Scalar("SELECT COUNT(*) FROM Users WHERE Code = 'ALI'").toInt(), 0);
+    SysMem->LockFolder.clear();
   }
 
   // First, Prior, Next and Last move through the open page's rows (and are off where they would

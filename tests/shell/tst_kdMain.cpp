@@ -21,6 +21,7 @@
 #include "shell/SecurDlg.h"
 #include "shell/kdCnf.h"
 #include "shell/kdMain.h"
+#include "shell/kdMenuDef.h"
 #include "shell/kvAbout.h"
 #include "tests/framework/FrmTestSupport.h"
 #include "tests/support/School.h"
@@ -57,8 +58,10 @@ class tst_kdMain : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  // The Honour button (no menu item) stays enabled for every login; pressed, it opens the honour
-  // window for a login with the window's right and says "Access Denied !" to one without it.
+  // The Honour button (no menu item) is enabled only for a login with the honour window's right,
+  // as the menu shows a window's item: pressed, it opens the window. A login without the right
+  // finds it disabled, and the command itself still says "Access Denied !"; after the logout it is
+  // disabled.
   void honourButtonAsksTheRight() {
     MainOnSchool m;
     QVERIFY2(m.Make(), qPrintable(qvtest::FbTestDb::SkipReason()));
@@ -82,12 +85,85 @@ class tst_kdMain : public QObject {
     };
     QVERIFY(login(QStringLiteral("MANAGER"), true));
     QVERIFY(!login(QStringLiteral("CLERK"), false));
+    QVERIFY(m.school.msgs->Texts.isEmpty());
+    m.main->honourClick();  // below the button
     QCOMPARE(m.school.msgs->Texts, QStringList{"Access Denied !"});
+    QVERIFY(!FindFormByName(QStringLiteral("frmCcHnr")));
     m.main->db().ExecuteNonQuery(
         QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('CLERK', 'FRMCCHNR', 0)"));
     QVERIFY(login(QStringLiteral("CLERK"), false));
     Q_EMIT security->AfterLogout();
-    QVERIFY(honour->isEnabled());
+    QVERIFY(!honour->isEnabled());
+  }
+
+  // Every button of the tool bar follows the menu's rule for what it opens, for every login: a
+  // button of a menu item is enabled exactly when that item is; the Honour button when the login
+  // may open the honour window; Language always.
+  void toolButtonsFollowTheMenu_data() {
+    QTest::addColumn<QString>("user");  // "" = logged out
+    QTest::addColumn<bool>("supervisor");
+    QTest::addColumn<QStringList>("granted");
+    QTest::newRow("supervisor") << "MANAGER" << true << QStringList{};
+    QTest::newRow("clerk without rights") << "CLERK" << false << QStringList{};
+    QTest::newRow("clerk with some") << "CLERK" << false << QStringList{"FRMHDAY", "FRMCCHNR", "FRMSTU", "FRMTCH"};
+    QTest::newRow("logged out") << "" << false << QStringList{"FRMCCHNR"};
+  }
+  void toolButtonsFollowTheMenu() {
+    QFETCH(QString, user);
+    QFETCH(bool, supervisor);
+    QFETCH(QStringList, granted);
+    MainOnSchool m;
+    QVERIFY2(m.Make(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    // Windows of the modules stand in registered, so their items and buttons can be offered.
+    const QStringList stand = {"frmStu", "frmTch", "frmClass", "frmMark", "frmAbsent", "frmComen", "frmGrow", "frmCcHnr"};
+    for (const QString& f : stand)
+      RegisterFormClass(f, [f](TdmMain&, QWidget* owner) -> QWidget* {
+        auto* w = new QWidget(owner, Qt::Window);
+        w->setObjectName(f);
+        return w;
+      });
+    const auto unregister = qScopeGuard([stand] {
+      for (const QString& f : stand) UnregisterFormClass(f);
+    });
+    for (const QString& g : granted)
+      m.main->db().ExecuteNonQuery(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('CLERK', ?, 15)"), {g});
+    TSecurityDlg* security = m.main->SecurityDlg();
+    if (user.isEmpty()) {
+      SysMem->UserCode = QStringLiteral("CLERK");
+      SysMem->Supervisor = false;
+      security->ApplyMenuRights(false);
+      Q_EMIT security->AfterLogin();
+      SysMem->UserCode.clear();
+      security->ApplyMenuRights(true);
+      Q_EMIT security->AfterLogout();
+    } else {
+      SysMem->UserCode = user;
+      SysMem->Supervisor = supervisor;
+      security->ApplyMenuRights(false);
+      Q_EMIT security->AfterLogin();
+    }
+    int checked = 0;
+    for (const TToolDef& t : ToolButtonDefs()) {
+      const QString name = QLatin1String(t.Name), item = QLatin1String(t.Item);
+      QToolButton* b = m.main->ToolButton(name);
+      QVERIFY2(b, qPrintable(name));
+      bool expected = true;
+      if (name == QLatin1String("tBtnHonor")) {
+        expected = !user.isEmpty() && (supervisor || granted.contains(QStringLiteral("FRMCCHNR")));
+      } else if (!item.isEmpty()) {
+        QAction* a = m.main->MenuItem(item);
+        QVERIFY2(a, qPrintable(item));
+        expected = a->isEnabled() && a->isVisible() && m.main->MenuItemAvailable(a);
+      }
+      QVERIFY2(b->isEnabled() == expected, qPrintable(name + (expected ? " should be enabled" : " should be disabled")));
+      ++checked;
+    }
+    QCOMPARE(checked, int(ToolButtonDefs().size()));
+    // The clerk's granted windows are offered, the others not.
+    if (user == QLatin1String("CLERK") && !granted.isEmpty()) {
+      QVERIFY(m.main->ToolButton(QStringLiteral("tBtnStu"))->isEnabled());
+      QVERIFY(!m.main->ToolButton(QStringLiteral("tBtnMark"))->isEnabled());
+    }
   }
 
   void initTestCase() { RegisterShellForms(); }
