@@ -465,7 +465,9 @@ void SetupGrid(QTableWidget* g) {
   g->setColumnCount(3);
   g->setHorizontalHeaderLabels({QStringLiteral("Report Name"), QStringLiteral("Modified"), QStringLiteral("Folder")});
   g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->setSelectionMode(QAbstractItemView::MultiSelection);
+  // A click selects its row alone (Ctrl and Shift add rows), so what is highlighted is what is
+  // selected, also for rows scrolled out of sight.
+  g->setSelectionMode(QAbstractItemView::ExtendedSelection);
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->setSortingEnabled(true);
   g->horizontalHeader()->setStretchLastSection(true);
@@ -605,21 +607,42 @@ void TfrmRbRepIO::Import() {
   ShowInfo(QStringLiteral("Successfully import from file %1").arg(loadedFile_));
 }
 
+namespace {
+QString NothingToExport() {
+  return QStringLiteral("No report format is selected: click the report formats to export (Ctrl or Shift adds "
+                        "more), or Select All.");
+}
+}  // namespace
+
 bool TfrmRbRepIO::ExportTo(const QString& fileName) {
-  const QVector<TRbLayoutEntry> rows = ExportLayouts(*db_, SelectedKeys(grdRepOut));
+  const QList<int> keys = SelectedKeys(grdRepOut);
+  if (keys.isEmpty()) {
+    ShowWarning(NothingToExport());
+    return false;
+  }
+  const QVector<TRbLayoutEntry> rows = ExportLayouts(*db_, keys);
   QString err;
   if (!WriteLayoutFile(fileName, rows, &err)) {
     ShowError(err);
     return false;
   }
   grdRepOut->clearSelection();
-  ShowInfo(QStringLiteral("Successfully export to file %1").arg(fileName));
+  QStringList held;
+  for (const TRbLayoutEntry& r : rows) held << QStringLiteral("%1 (%2)").arg(r.Name, r.Folder);
+  ShowInfo(QStringLiteral("Successfully export to file %1\n\nThe file holds %2 report format(s):\n%3")
+               .arg(fileName)
+               .arg(rows.size())
+               .arg(held.join(u'\n')));
   return true;
 }
 
 void TfrmRbRepIO::execute() {
   if (!db_ || !db_->Connected()) return;
   const QString caption = PageControl1->tabText(PageControl1->currentIndex());
+  if (PageControl1->currentIndex() == 1 && SelectedKeys(grdRepOut).isEmpty()) {
+    ShowWarning(NothingToExport());
+    return;
+  }
   if (!AskYesNo(QStringLiteral("Start %1 Report Format ?").arg(caption))) return;
   QString file;
   if (PageControl1->currentIndex() == 1) {

@@ -15,6 +15,7 @@
 #include "platform/report/ReportOutputs.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
+#include "platform/widgets/MsgDlg.h"
 
 using namespace qv::report;
 
@@ -146,6 +147,17 @@ bool TRbReport::setUpPrinter(QPrinter& printer, QString* error) const {
   return false;
 }
 
+void TRbReport::WarnOfLayoutFit() const {
+  // A stored layout the designer would not save (imported, or from an older program) still
+  // prints, but never silently wrong.
+  if (!Loaded) return;
+  const QStringList problems = Template.fitProblems();
+  if (problems.isEmpty()) return;
+  ShowWarning(QStringLiteral("The report format \"%1\" cannot print as designed, so the print will be wrong:\n\n%2\n\n"
+                             "Correct it in the report designer.")
+                  .arg(TemplateName.isEmpty() ? Template.name : TemplateName, problems.join(u'\n')));
+}
+
 bool TRbReport::Print(QWidget* parent, QString* error) {
   if (!MayPrint()) {
     last_ = RenderedReport();
@@ -168,6 +180,7 @@ bool TRbReport::Print(QWidget* parent, QString* error) {
 
 bool TRbReport::print(QWidget* parent, QString* error, const std::function<void()>& made) {
   last_ = RenderedReport();
+  WarnOfLayoutFit();
   // A PDF file and a printer without the print dialog take the pages as they are made.
   if (DeviceType.compare(QLatin1String("PDFFile"), Qt::CaseInsensitive) == 0 && !TextFileName.isEmpty()) {
     PdfPageStream pdf(TextFileName);

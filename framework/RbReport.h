@@ -107,6 +107,8 @@ class TRbReport {
   bool render(qv::report::RenderedReport& out, qv::report::PageSink* sink, int keepPages, QString* error) const;
   // Print's work; made() is called once the pages are made, before any window shows them.
   bool print(QWidget* parent, QString* error, const std::function<void()>& made);
+  // A warning naming what of the layout cannot fit its page, when something cannot.
+  void WarnOfLayoutFit() const;
   std::function<bool()> progress_;  // the wait window's Cancel while Print makes the report
   mutable bool cancelled_ = false;
   bool setUpPrinter(QPrinter& printer, QString* error) const;

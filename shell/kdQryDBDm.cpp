@@ -31,6 +31,55 @@ QString SingleTable(const QString& statement) {
   return m.captured(1);
 }
 
+// For each character of the statement, whether it is SQL text itself: false inside a string
+// literal, a quoted name and a comment.
+QVector<bool> CodeMask(const QString& sql) {
+  QVector<bool> code(sql.size(), true);
+  for (int i = 0; i < sql.size();) {
+    int end = i + 1;
+    if (sql[i] == u'\'' || sql[i] == u'"') {
+      const QChar quote = sql[i];
+      while (end < sql.size()) {
+        if (sql[end] == quote) {
+          if (end + 1 < sql.size() && sql[end + 1] == quote) {
+            end += 2;  // a doubled quote stays inside
+            continue;
+          }
+          ++end;
+          break;
+        }
+        ++end;
+      }
+    } else if (sql.mid(i, 2) == QLatin1String("--")) {
+      end = int(sql.indexOf(u'\n', i));
+      if (end < 0) end = int(sql.size());
+    } else if (sql.mid(i, 2) == QLatin1String("/*")) {
+      end = int(sql.indexOf(QLatin1String("*/"), i + 2));
+      end = end < 0 ? int(sql.size()) : end + 2;
+    } else {
+      i = end;
+      continue;
+    }
+    for (int k = i; k < end; ++k) code[k] = false;
+    i = end;
+  }
+  return code;
+}
+
+// Where the statement's text names one of the engine's security tables (SEC$USERS ...).
+bool ReadsSecurityTables(const QString& sql, const QVector<bool>& code) {
+  static const QRegularExpression sec(QStringLiteral(R"(\bSEC\$)"), QRegularExpression::CaseInsensitiveOption);
+  for (auto it = sec.globalMatch(sql); it.hasNext();)
+    if (code[it.next().capturedStart()]) return true;
+  return false;
+}
+
+QString SecurityTablesRefused() {
+  return QStringLiteral("The query tool does not read the database server's own user list (the SEC$ tables): it is "
+                        "kept in the server's security database, outside the school's database. The program's users "
+                        "are in QV_USERS.");
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------- history
@@ -166,15 +215,95 @@ void TdmQryDB::RequireQueryRight() const {
   if (!granted) throw ERightsError(QStringLiteral("Access Denied !"));
 }
 
+QString TdmQryDB::CheckedStatement(const QString& statement) {
+  QString sql = statement;
+  QVector<bool> code = CodeMask(sql);
+  // One statement: a closing ";" is left out, any other one refused.
+  if (!sql.isEmpty() && sql.endsWith(u';') && code.last()) {
+    sql.chop(1);
+    sql = sql.trimmed();
+    code = CodeMask(sql);
+  }
+  for (int i = 0; i < sql.size(); ++i)
+    if (code[i] && sql[i] == u';')
+      throw EQuorvelError(QStringLiteral("The query tool runs one statement at a time, and this text holds more than one "
+                                         "(a \";\" at character %1 ends the first). Run each statement by itself.")
+                              .arg(i + 1));
+  if (main_.Session.ServiceUser) return sql;
+  // The server's own accounts are no school data, and their table lives in the server's
+  // security database, which a workstation's account may not even open.
+  if (ReadsSecurityTables(sql, code)) throw EQuorvelError(SecurityTablesRefused());
+  static const QRegularExpression next(QStringLiteral(R"(\bNEXT\s+VALUE\s+FOR\b)"), QRegularExpression::CaseInsensitiveOption);
+  for (auto it = next.globalMatch(sql); it.hasNext();)
+    if (code[it.next().capturedStart()])
+      throw EQuorvelError(QStringLiteral("NEXT VALUE FOR moves a generator on, and the query tool changes nothing. "
+                                         "GEN_ID(<generator>, 0) reads a generator's value."));
+  // GEN_ID(name, 0) reads a generator and changes nothing; the query account may not use
+  // generators (any other step changes one), so the value is read here, through the school's
+  // own connection with the generator's name as the catalog holds it, and put into the text.
+  static const QRegularExpression genId(
+      QStringLiteral(R"(\bGEN_ID\s*\(\s*("(?:[^"]|"")+"|[A-Za-z][A-Za-z0-9_$]*)\s*,\s*([^()]*?)\s*\))"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression anyGenId(QStringLiteral(R"(\bGEN_ID\b)"), QRegularExpression::CaseInsensitiveOption);
+  QString out;
+  int last = 0;
+  for (auto it = genId.globalMatch(sql); it.hasNext();) {
+    const auto m = it.next();
+    if (!code[m.capturedStart()]) continue;
+    const QString written = m.captured(1);
+    const QString name = written.startsWith(u'"') ? written.mid(1, written.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""))
+                                                  : written.toUpper();
+    bool zero = false;
+    const qlonglong step = m.captured(2).toLongLong(&zero);
+    if (!zero || step != 0)
+      throw EQuorvelError(QStringLiteral("GEN_ID(%1, %2) moves the generator %1 on by %2, and the query tool changes "
+                                         "nothing. GEN_ID(%1, 0) reads its value.")
+                              .arg(written, m.captured(2)));
+    const QString stored =
+        main_.db->Scalar(QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?"),
+                         {name})
+            .toString();
+    if (stored.isEmpty())
+      throw EQuorvelError(QStringLiteral("There is no generator %1 in this database.").arg(written));
+    QString quoted = stored;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    const qlonglong value =
+        main_.db->Scalar(QStringLiteral("SELECT GEN_ID(\"%1\", 0) FROM RDB$DATABASE").arg(quoted)).toLongLong();
+    out += sql.mid(last, m.capturedStart() - last) + QStringLiteral("CAST(%1 AS BIGINT)").arg(value);
+    last = int(m.capturedEnd());
+  }
+  out += sql.mid(last);
+  // A GEN_ID left (its step an expression): refused in words rather than by the server.
+  const QVector<bool> outCode = CodeMask(out);
+  for (auto it = anyGenId.globalMatch(out); it.hasNext();)
+    if (outCode[it.next().capturedStart()])
+      throw EQuorvelError(QStringLiteral("The query tool reads a generator only as GEN_ID(<generator>, 0), with the "
+                                         "step written as 0: any other step moves the generator on."));
+  return out;
+}
+
+void TdmQryDB::ClearResult() {
+  dsResult->SetDataSet(nullptr);
+  result_.reset();
+  editable_ = false;
+}
+
 TdmQryDB::TRun TdmQryDB::Run(const QString& text) {
   TRun run;
   run.statement = StatementText(text);
   if (run.statement.isEmpty()) return run;
+  // The rows of the statement before go: after a failure the grid shows none, not rows that
+  // are not this statement's.
+  ClearResult();
   RequireQueryRight();
-  if (IsSelect(run.statement)) {
+  const QString sql = CheckedStatement(run.statement);
+  if (IsSelect(sql)) {
     try {
-      showRows(run.statement, QueryConnection());
+      showRows(sql, QueryConnection());
     } catch (const EDatabaseError& e) {
+      if (ReadsSecurityTables(sql, CodeMask(sql)))
+        throw EDatabaseError(SecurityTablesRefused(),
+                             e.GdsCode(), e.SqlCode(), e.Message() + u'\n' + e.Details(), e.Codes());
       if (main_.Session.ServiceUser || !e.HasCode(kNoPrivilege)) throw;
       // A table whose password column is withheld: say where its other columns are.
       QStringList views;
@@ -189,7 +318,7 @@ TdmQryDB::TRun TdmQryDB::Run(const QString& text) {
   }
   if (!main_.Session.ServiceUser)
     throw ERightsError(QStringLiteral("Your are not allow to execute INSERT and UPDATE command !"));
-  run.rowsAffected = std::max(0, main_.db->ExecuteNonQuery(run.statement));
+  run.rowsAffected = std::max(0, main_.db->ExecuteNonQuery(sql));
   run.outcome = Outcome::Executed;
   return run;
 }

@@ -99,6 +99,11 @@ class TdmQryDB : public QObject {
 
  private:
   void showRows(const QString& statement, DbConnection& connection);
+  void ClearResult();
+  // The statement as it runs: one statement only (a closing ";" left out); for users other than
+  // the service user GEN_ID(generator, 0) replaced by the generator's value, and anything else
+  // that moves a generator refused. Throws EQuorvelError saying why a statement is refused.
+  QString CheckedStatement(const QString& statement);
   TdmMain& main_;
   std::unique_ptr<DbConnection> readOnly_;
   std::unique_ptr<SqlQuery> result_;

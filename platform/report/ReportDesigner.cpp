@@ -34,6 +34,7 @@
 #include "platform/report/ItemKinds.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
+#include "platform/widgets/MsgDlg.h"
 
 namespace qv::report {
 
@@ -286,7 +287,8 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QDialog(parent) {
   toolBar_->addAction(tr("Zoom In"), this, [this] { view_->scale(1.25, 1.25); });
   toolBar_->addAction(tr("Zoom Out"), this, [this] { view_->scale(0.8, 0.8); });
   toolBar_->addSeparator();
-  toolBar_->addAction(tr("Close"), this, &QDialog::accept);
+  QAction* closeAct = toolBar_->addAction(tr("Close"), this, &QDialog::accept);
+  closeAct->setObjectName("closeAction");
 
   auto* split = new QSplitter(this);
   lay->addWidget(split, 1);
@@ -312,6 +314,7 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QDialog(parent) {
   auto* pl = new QVBoxLayout(previewPage);
   pl->setContentsMargins(0, 0, 0, 0);
   previewMessage_ = new QLabel;
+  previewMessage_->setObjectName("previewMessage");
   previewMessage_->setWordWrap(true);
   previewMessage_->setStyleSheet("color: #a00000");
   pl->addWidget(previewMessage_);
@@ -336,6 +339,10 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QDialog(parent) {
   split->addWidget(tabs_);
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 2);
+  // The property panel shows its values whole: its fields take the panel's width, and the panel
+  // is as wide as its widest field needs.
+  propForm_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  tabs_->setMinimumWidth(380);
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) {
     if (i == 1) refreshPreview();
     if (i == 2) source_->setPlainText(QString::fromUtf8(layout_.toJsonBytes()));
@@ -370,6 +377,11 @@ void ReportDesigner::setReportLayout(const ReportLayout& layout) {
 }
 
 bool ReportDesigner::save() {
+  if (const QStringList problems = layout_.fitProblems(); !problems.isEmpty()) {
+    MessageDlg(TMsgKind::Warning, QStringLiteral("The layout is not saved: it cannot print as designed.\n\n") +
+                                      problems.join(u'\n'));
+    return false;
+  }
   QString err;
   bool ok;
   if (saveHandler_) {
@@ -490,6 +502,12 @@ bool ReportDesigner::deleteSelection() {
     layout_.bands[selBand_].items.removeAt(selItem_);
     selItem_ = -1;
   } else {
+    // A band goes with all its items: asked first.
+    const Band& b = layout_.bands[selBand_];
+    const QString what = QStringLiteral("Delete the %1 band").arg(BandCaption(b)) +
+                         (b.items.isEmpty() ? QString() : QStringLiteral(" and its %1 item(s)").arg(b.items.size())) +
+                         QStringLiteral(" ?");
+    if (!AskYesNo(what)) return false;
     layout_.bands.removeAt(selBand_);
     selBand_ = -1;
   }
@@ -561,15 +579,24 @@ void ReportDesigner::refreshPreview() {
   RenderedReport doc;
   QString error;
   bool ok = render(layout_, doc, error);
+  bool withoutRows = false;
   if (ok && doc.pageCount() == 0 && !layout_.printWhenEmpty) {
     ReportLayout empty = layout_;
     empty.printWhenEmpty = true;
     ok = render(empty, doc, error);
+    withoutRows = true;
   }
   if (ok) {
     previewError_.clear();
-    previewMessage_->clear();
-    previewMessage_->hide();
+    if (withoutRows) {
+      // Said, so that pages without their rows are not taken for a broken layout.
+      previewMessage_->setText(tr("The report holds no rows yet, so the preview shows the layout without data. "
+                                  "Print or preview the report once from its window to see its rows here."));
+      previewMessage_->show();
+    } else {
+      previewMessage_->clear();
+      previewMessage_->hide();
+    }
     preview_->setDocument(std::move(doc));
   } else {
     previewError_ = error;
@@ -606,7 +633,11 @@ void ReportDesigner::rebuildScene() {
   captionFont.setPixelSize(26);
   for (int i = 0; i < layout_.bands.size(); ++i) {
     const Band& b = layout_.bands[i];
-    auto* cap = scene_->addRect(0, y, width, kCaption, Qt::NoPen, QColor(190, 200, 215));
+    // The caption strip selects its band, also a band its items fill.
+    auto* cap = scene_->addRect(0, y, width, kCaption, Qt::NoPen,
+                                i == selBand_ && selItem_ < 0 ? QColor(235, 215, 140) : QColor(190, 200, 215));
+    cap->setData(0, i);
+    cap->setFlag(QGraphicsItem::ItemIsSelectable);
     auto* capText = scene_->addSimpleText(bandCaption(b), captionFont);
     capText->setPos(8, y + 6);
     capText->setParentItem(cap);
@@ -663,6 +694,7 @@ bool ReportDesigner::setProperty(const QString& name, const QVariant& v) {
     return true;
   };
   bool geometry = false;
+  const ReportLayout before = layout_;
   if (selBand_ >= 0 && selBand_ < layout_.bands.size() && selItem_ >= 0 && selItem_ < layout_.bands[selBand_].items.size()) {
     ReportItem& it = layout_.bands[selBand_].items[selItem_];
     if (name == "name") it.name = v.toString();
@@ -715,6 +747,18 @@ bool ReportDesigner::setProperty(const QString& name, const QVariant& v) {
     else if (name == "fontSize") layout_.font.size = std::clamp(v.toDouble(), 1.0, 200.0);
     else return false;
   }
+  // A value that makes a band or an item unable to fit its page is refused, naming it; what
+  // did not fit before (a layout made elsewhere) is left to be mended and does not block this.
+  const QStringList was = before.fitProblems();
+  QStringList added;
+  for (const QString& problem : layout_.fitProblems())
+    if (!was.contains(problem)) added << problem;
+  if (!added.isEmpty()) {
+    layout_ = before;
+    QTimer::singleShot(0, this, [this] { rebuildProperties(); });
+    MessageDlg(TMsgKind::Warning, added.join(u'\n') + QStringLiteral("\n\nThe value is not taken."));
+    return false;
+  }
   Q_UNUSED(geometry)
   changed(true);
   return true;
@@ -725,6 +769,7 @@ void ReportDesigner::rebuildProperties() {
   auto line = [this](const QString& label, const QString& prop, const QString& value) {
     auto* e = new QLineEdit(value);
     e->setObjectName("prop_" + prop);
+    e->setMinimumWidth(std::min(420, e->fontMetrics().horizontalAdvance(value) + 24));
     connect(e, &QLineEdit::editingFinished, this, [this, e, prop] {
       if (e->isModified()) {
         e->setModified(false);
@@ -753,6 +798,7 @@ void ReportDesigner::rebuildProperties() {
     auto* c = new QComboBox;
     c->setObjectName("prop_" + prop);
     c->addItems(items);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     c->setCurrentIndex(current);
     connect(c, qOverload<int>(&QComboBox::activated), this, [this, prop](int v) { setProperty(prop, v); });
     propForm_->addRow(label, c);
@@ -834,6 +880,20 @@ void ReportDesigner::rebuildProperties() {
     font(layout_.font);
     propForm_->addRow(new QLabel(tr("Groups, sub-reports and variables are edited on the Source page.")));
   }
+}
+
+bool ReportDesigner::confirmClose() {
+  if (!modified_) return true;
+  const auto answer = MessageDlg(TMsgKind::Confirmation, windowTitle() + QStringLiteral(": Save changes ?"),
+                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+  if (answer == QMessageBox::Yes) return save();
+  return answer == QMessageBox::No;
+}
+
+void ReportDesigner::done(int result) {
+  // Esc, the tool bar's Close and the window's own close button all end here.
+  if (!confirmClose()) return;
+  QDialog::done(result);
 }
 
 void ReportDesigner::keyPressEvent(QKeyEvent* e) {

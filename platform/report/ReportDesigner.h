@@ -73,6 +73,10 @@ class ReportDesigner : public QDialog {
   void setFileName(const QString& file) { fileName_ = file; }
   // Saves through the handler (or to the file); false with a message box on failure.
   bool save();
+  // With unsaved changes, asks whether to save them, throw them away or go back; true when the
+  // window may close (saved or thrown away).
+  bool confirmClose();
+  void done(int result) override;
 
   // Editing, as the tool bar does it. Indexes are positions in reportLayout().bands.
   int addBand(BandKind kind, const QString& owner = {});

@@ -187,6 +187,56 @@ int PageSetup::pageHeight() const {
 QString BandKindName(BandKind k) { return QString::fromLatin1(kBandKinds[int(k)]); }
 std::optional<BandKind> BandKindFromName(const QString& s) { return enumFromName<BandKind>(kBandKinds, s); }
 
+QString BandCaption(const Band& b) {
+  static const char* const captions[] = {"title",          "page header",        "group header",
+                                         "detail",         "sub-report header",  "sub-report detail",
+                                         "sub-report footer", "group footer",    "summary",
+                                         "page footer"};
+  QString c = QString::fromLatin1(captions[int(b.kind)]);
+  if (!b.group.isEmpty()) c += QStringLiteral(" of ") + b.group;
+  if (!b.subReport.isEmpty()) c += QStringLiteral(" of ") + b.subReport;
+  return c;
+}
+
+namespace {
+QString Mm(int tenths) { return QString::number(tenths / 10.0, 'f', 1) + QStringLiteral(" mm"); }
+}  // namespace
+
+QStringList ReportLayout::fitProblems() const {
+  QStringList out;
+  const int width = page.pageWidth() - page.marginLeft - page.marginRight;
+  const int height = page.pageHeight() - page.marginTop - page.marginBottom;
+  if (width <= 0 || height <= 0) {
+    out << QStringLiteral("The margins leave no room on the page (%1 x %2 with margins %3, %4, %5, %6).")
+               .arg(Mm(page.pageWidth()), Mm(page.pageHeight()), Mm(page.marginLeft), Mm(page.marginTop),
+                    Mm(page.marginRight), Mm(page.marginBottom));
+    return out;
+  }
+  int frame = 0;  // page header and footer print on every page
+  for (const Band& b : bands) {
+    if (b.height > height)
+      out << QStringLiteral("The %1 band is %2 high, more than the page's printable height of %3.")
+                 .arg(BandCaption(b), Mm(b.height), Mm(height));
+    if (b.kind == BandKind::PageHeader || b.kind == BandKind::PageFooter) frame += b.height;
+    for (const ReportItem& it : b.items) {
+      const QString name = it.name.isEmpty() ? ItemKindName(it.kind) : it.name;
+      if (it.x < 0 || it.x >= width)
+        out << QStringLiteral("Item \"%1\" of the %2 band starts at X = %3 (%4), outside the page's printable width "
+                              "of %5.")
+                   .arg(name, BandCaption(b)).arg(it.x).arg(Mm(it.x), Mm(width));
+      if (it.y < 0 || it.y >= height)
+        out << QStringLiteral("Item \"%1\" of the %2 band starts at Y = %3 (%4), outside the page's printable height "
+                              "of %5.")
+                   .arg(name, BandCaption(b)).arg(it.y).arg(Mm(it.y), Mm(height));
+    }
+  }
+  if (out.isEmpty() && frame >= height)
+    out << QStringLiteral("The page header and page footer bands together are %1 high and leave no room for rows on "
+                          "a page %2 high.")
+               .arg(Mm(frame), Mm(height));
+  return out;
+}
+
 ReportLayout ReportLayout::NewLayout(const QString& name) {
   ReportLayout l;
   l.name = name;

@@ -106,6 +106,9 @@ struct Band {
   bool operator==(const Band&) const = default;
 };
 
+// The band as the designer names it to the user: "page footer", "group header of Class".
+QString BandCaption(const Band& b);
+
 struct GroupDef {
   QString name;
   QString expression;            // a field name or any expression; a change starts a group
@@ -177,6 +180,11 @@ class ReportLayout {
   static std::optional<ReportLayout> fromJson(const QJsonObject& o, QString* error = nullptr);
   static std::optional<ReportLayout> fromJsonBytes(const QByteArray& data, QString* error = nullptr);
   bool saveToFile(const QString& path, QString* error = nullptr) const;
+
+  // What of the layout cannot fit its page, one sentence each naming the band or item: a band
+  // taller than the page's printable height, page header and footer that leave no room between
+  // them, an item that starts outside the printable width or height. Empty: it fits.
+  QStringList fitProblems() const;
   static std::optional<ReportLayout> loadFromFile(const QString& path, QString* error = nullptr);
 };
 

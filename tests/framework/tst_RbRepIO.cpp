@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -61,6 +62,8 @@ class tst_RbRepIO : public QObject {
   void factoryLayoutsOfANewerProgram();
   void windowImportExport_data() { qvtest::AddDbModes(); }
   void windowImportExport();
+  void exportWritesWhatIsHighlighted_data() { qvtest::AddDbModes(); }
+  void exportWritesWhatIsHighlighted();
   void fileTooLargeToPrintRefused_data();
   void fileTooLargeToPrintRefused();
 };
@@ -323,7 +326,8 @@ void tst_RbRepIO::windowImportExport() {
   w.grdRepOut->selectRow(1);
   w.SaveFileHook = [&] { return dir.filePath("two"); };
   w.btnExecute->click();
-  QCOMPARE(msgs.others, (QStringList{"Start Export Report Format ?", "Successfully export to file " + dir.filePath("two.dat")}));
+  QCOMPARE(msgs.others, (QStringList{"Start Export Report Format ?", "Successfully export to file " + dir.filePath("two.dat") +
+                                                                         "\n\nThe file holds 1 report format(s):\nTwo (Class Listing)"}));
   const auto rows = ReadLayoutFile(dir.filePath("two.dat"));
   QVERIFY(rows);
   QCOMPARE(rows->size(), 1);
@@ -345,6 +349,67 @@ void tst_RbRepIO::windowImportExport() {
   QVERIFY(msgs.errors.isEmpty());
   QVERIFY(!w.LoadFile(dir.filePath("none.dat")));
   QCOMPARE(msgs.errors.value(0), "File " + dir.filePath("none.dat") + " Not Found !");
+}
+
+// Export writes the rows highlighted: a click selects its row alone, also after Select All and
+// with rows scrolled out of sight; Ctrl adds a row. Nothing selected is said and writes no file;
+// the message names what the file holds.
+void tst_RbRepIO::exportWritesWhatIsHighlighted() {
+  QV_REPORT_SCHOOL(s);
+  DbConnection& db = *s.conn;
+  const int f = RbFolderFor(db, "Attendance Check List");
+  for (int i = 0; i < 40; ++i) {
+    const QString name = QStringLiteral("Layout %1").arg(i, 2, 10, QChar('0'));
+    RbStoreLayout(db, f, name, qvtest::SimpleLayout(name));
+  }
+  QTemporaryDir dir;
+  qvtest::MessageRecorder msgs;
+  TfrmRbRepIO w(&db);
+  w.resize(640, 460);
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  w.PageControl1->setCurrentIndex(1);
+  QTableWidget* g = w.grdRepOut;
+  auto click = [&](int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    g->scrollToItem(g->item(row, 0));
+    const QRect r = g->visualItemRect(g->item(row, 0));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, mods, r.center());
+  };
+  auto exported = [&](const QString& file) {
+    QStringList names;
+    if (auto rows = ReadLayoutFile(file)) for (const auto& r : *rows) names << r.Name;
+    return names;
+  };
+
+  // Nothing selected: said, and no file.
+  w.SaveFileHook = [&] { return dir.filePath("none"); };
+  w.btnExecute->click();
+  QCOMPARE(msgs.Texts.size(), 1);
+  QVERIFY2(msgs.Texts[0].startsWith("No report format is selected"), qPrintable(msgs.Texts[0]));
+  QVERIFY(!QFile::exists(dir.filePath("none.dat")));
+  msgs.Texts.clear();
+  QVERIFY(!w.ExportTo(dir.filePath("none.dat")));
+  QVERIFY(!QFile::exists(dir.filePath("none.dat")));
+
+  // A row selected first and scrolled out of sight, then another clicked: the one clicked.
+  click(0);
+  click(39);
+  QCOMPARE(g->selectionModel()->selectedRows().size(), 1);
+  w.SaveFileHook = [&] { return dir.filePath("one"); };
+  msgs.Texts.clear();
+  w.btnExecute->click();
+  QCOMPARE(exported(dir.filePath("one.dat")), QStringList{"Layout 39"});
+  QCOMPARE(msgs.Texts.value(1), "Successfully export to file " + dir.filePath("one.dat") +
+                                    "\n\nThe file holds 1 report format(s):\nLayout 39 (Attendance Check List)");
+
+  // Select All, then a click: only the row clicked. Ctrl adds one.
+  w.btnSelectAll->click();
+  click(5);
+  click(7, Qt::ControlModifier);
+  w.SaveFileHook = [&] { return dir.filePath("two"); };
+  w.btnExecute->click();
+  QCOMPARE(exported(dir.filePath("two.dat")), (QStringList{"Layout 05", "Layout 07"}));
+  QVERIFY(msgs.errors.isEmpty());
 }
 
 // Files that would keep the reading, or every print of a layout, going for ever are refused as a

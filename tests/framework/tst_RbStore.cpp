@@ -29,6 +29,8 @@ class tst_RbStore : public QObject {
   void factoryNameOnlyForServiceUser();
   void dialogDeleteAndCancelAfterEdit_data() { qvtest::AddDbModes(); }
   void dialogDeleteAndCancelAfterEdit();
+  void layoutThatCannotFitPrintsWithAWarning_data();
+  void layoutThatCannotFitPrintsWithAWarning();
 };
 
 void tst_RbStore::chooserRights_data() {
@@ -244,3 +246,40 @@ void tst_RbStore::dialogDeleteAndCancelAfterEdit() {
 
 #include "tst_RbStore.moc"
 QV_REGISTER_TEST(tst_RbStore)
+
+// A stored layout that cannot fit its page (imported, or from an older program) still prints,
+// but with a warning naming what does not fit; one that fits prints without a word.
+void tst_RbStore::layoutThatCannotFitPrintsWithAWarning_data() {
+  QTest::addColumn<int>("footer");
+  QTest::addColumn<int>("x");
+  QTest::addColumn<QString>("warned");  // "" for none
+  QTest::newRow("fits") << 100 << 0 << "";
+  QTest::newRow("page footer of 300 mm on a 210 mm page") << 3000 << 0 << "The page footer band is 300.0 mm high";
+  QTest::newRow("item at X = 9000") << 100 << 9000 << "starts at X = 9000";
+}
+
+void tst_RbStore::layoutThatCannotFitPrintsWithAWarning() {
+  QFETCH(int, footer);
+  QFETCH(int, x);
+  QFETCH(QString, warned);
+  auto l = qv::report::ReportLayout::fromJsonBytes(qvtest::SimpleLayout("Wide"));
+  QVERIFY(l);
+  l->page.orientation = qv::report::Orientation::Landscape;
+  l->findBand(qv::report::BandKind::PageFooter)->height = footer;
+  l->findBand(qv::report::BandKind::PageHeader)->items.first().x = x;
+  TRbReport report;
+  QVERIFY(report.LoadTemplate(l->toJsonBytes(), "Wide"));
+  int previews = 0;
+  report.PreviewHook = [&](const qv::report::RenderedReport&) { ++previews; };
+  qvtest::MessageRecorder msgs;
+  QString error;
+  QVERIFY2(report.Print(nullptr, &error), qPrintable(error));
+  QCOMPARE(previews, 1);
+  if (warned.isEmpty()) {
+    QCOMPARE(msgs.Texts, QStringList());
+  } else {
+    QCOMPARE(msgs.Texts.size(), 1);
+    QVERIFY2(msgs.Texts[0].startsWith("The report format \"Wide\" cannot print as designed"), qPrintable(msgs.Texts[0]));
+    QVERIFY2(msgs.Texts[0].contains(warned), qPrintable(msgs.Texts[0]));
+  }
+}

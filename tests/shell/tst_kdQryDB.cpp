@@ -98,7 +98,8 @@ class tst_kdQryDB : public QObject {
   }
 
   // A supervisor's SELECT shows its rows read-only and enters the history once; anything else is
-  // refused with the message and leaves the rows and the history alone.
+  // refused with the message and leaves the history alone; after a refusal or a failure the grid
+  // shows no rows, not those of the statement before.
   void supervisorRuns() {
     auto w = open();
     QVERIFY(w);
@@ -122,6 +123,18 @@ class tst_kdQryDB : public QObject {
     run(*w, QStringLiteral("SELECT * FROM NoSuchTable"));
     QCOMPARE(msgs().errors.size(), 1);
     QCOMPARE(w->History().Entries().size(), 2);
+    QVERIFY(!w->grdResult->DataSet());
+    QCOMPARE(w->grdResult->model() ? w->grdResult->model()->rowCount() : 0, 0);
+    // Two statements in one text: said in words, not in the server's.
+    run(*w, QStringLiteral("SELECT * FROM Holiday"));
+    QCOMPARE(w->grdResult->DataSet()->RecordCount(), 2);
+    msgs().Texts.clear();
+    run(*w, QStringLiteral("SELECT 1 FROM RDB$DATABASE; DELETE FROM Holiday"));
+    QCOMPARE(msgs().Texts.size(), 1);
+    QVERIFY2(msgs().Texts[0].startsWith(QStringLiteral("The query tool runs one statement at a time")),
+             qPrintable(msgs().Texts[0]));
+    QVERIFY(!w->grdResult->DataSet());
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT COUNT(*) FROM Holiday")).toInt(), 2);
   }
 
   // Only the selected text runs when there is a selection.

@@ -92,7 +92,8 @@ class tst_kdQryDBDm : public QObject {
         QCOMPARE(e.Message(), kDmRefused);
       }
     } else {
-      QVERIFY_THROWS_EXCEPTION(EDatabaseError, dm.Run(sql));
+      // Refused by the tool (a generator moved on) or by the server.
+      QVERIFY_THROWS_EXCEPTION(EQuorvelError, dm.Run(sql));
     }
     // Past the tool's own check, the server refuses it.
     DbConnection& ro = dm.QueryConnection();
@@ -356,7 +357,8 @@ class tst_kdQryDBDm : public QObject {
     QCOMPARE(s.main->db->Scalar(QStringLiteral("SELECT DateDesc FROM Holiday")).toString(), QStringLiteral("CUTI"));
   }
 
-  // A failing statement is the database's error, and the result shown before stays.
+  // A failing statement is the database's error, and the grid shows no rows after it: not the
+  // rows of the statement before.
   void errorKeepsTheResult() {
     qvtest::School s;
     QVERIFY2(s.Create(QStringLiteral("err.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
@@ -364,11 +366,72 @@ class tst_kdQryDBDm : public QObject {
     s.main->Session.Supervisor = true;
     TdmQryDB dm(*s.main);
     dm.Run(QStringLiteral("SELECT * FROM Holiday"));
-    SqlQuery* shown = dm.Result();
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError, dm.Run(QStringLiteral("SELECT * FROM NoSuchTable")));
-    QCOMPARE(dm.Result(), shown);
     QCOMPARE(dm.Result()->RecordCount(), 1);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, dm.Run(QStringLiteral("SELECT * FROM NoSuchTable")));
+    QVERIFY(!dm.Result());
+    QVERIFY(!dm.dsResult->DataSet());
+    dm.Run(QStringLiteral("SELECT * FROM Holiday"));
+    QVERIFY_THROWS_EXCEPTION(EQuorvelError, dm.Run(QStringLiteral("SELECT 1 FROM RDB$DATABASE; SELECT 2 FROM RDB$DATABASE")));
+    QVERIFY(!dm.Result());
     QCOMPARE(dm.Run(QStringLiteral("  ")).outcome, TdmQryDB::Outcome::Nothing);
+  }
+
+  // What the tool refuses it refuses in words, before the server sees it (or in place of the
+  // server's text), and nothing changes; GEN_ID(x, 0), which reads a generator, runs.
+  void refusalsSayWhy_data() {
+    QTest::addColumn<bool>("service");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("said");  // "" for a statement that runs
+    QTest::newRow("security tables") << false << "SELECT * FROM SEC$USERS" << "server's own user list";
+    QTest::newRow("two statements") << false << "SELECT 1 FROM RDB$DATABASE; DELETE FROM Holiday"
+                                    << "runs one statement at a time";
+    QTest::newRow("two statements, service user") << true << "SELECT 1 FROM RDB$DATABASE; DELETE FROM Holiday"
+                                                  << "runs one statement at a time";
+    QTest::newRow("generator moved on") << false << "SELECT GEN_ID(ITEM_ID_GEN, 1) FROM RDB$DATABASE"
+                                        << "GEN_ID(ITEM_ID_GEN, 1) moves the generator ITEM_ID_GEN on by 1";
+    QTest::newRow("generator step an expression") << false << "SELECT GEN_ID(ITEM_ID_GEN, 1 - 1) FROM RDB$DATABASE"
+                                                  << "moves the generator";
+    QTest::newRow("next value for") << false << "SELECT NEXT VALUE FOR ITEM_ID_GEN FROM RDB$DATABASE"
+                                    << "NEXT VALUE FOR moves a generator on";
+    QTest::newRow("no such generator") << false << "SELECT GEN_ID(NOSUCH, 0) FROM RDB$DATABASE"
+                                       << "There is no generator NOSUCH";
+    QTest::newRow("generator read") << false << "SELECT GEN_ID(ITEM_ID_GEN, 0) AS G FROM RDB$DATABASE" << "";
+    QTest::newRow("generator read, lower case, closing semicolon")
+        << false << "select gen_id(item_id_gen,0) as g from rdb$database;" << "";
+    QTest::newRow("semicolon in a string") << false << "SELECT 'a;b' AS G FROM RDB$DATABASE" << "";
+  }
+  void refusalsSayWhy() {
+    QFETCH(bool, service);
+    QFETCH(QString, sql);
+    QFETCH(QString, said);
+    qvtest::School s;
+    QVERIFY2(s.Create(QStringLiteral("why.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    PrepareSchool(*s.main->db);
+    s.main->Session.UserCode = QStringLiteral("MANAGER");
+    s.main->Session.Supervisor = !service;
+    s.main->Session.ServiceUser = service;
+    DbConnection& db = *s.main->db;
+    db.Scalar(QStringLiteral("SELECT GEN_ID(ITEM_ID_GEN, 41) FROM RDB$DATABASE"));
+    const TState before = StateOf(db);
+    TdmQryDB dm(*s.main);
+    dm.Run(QStringLiteral("SELECT * FROM Holiday"));
+    if (said.isEmpty()) {
+      QCOMPARE(dm.Run(sql).outcome, TdmQryDB::Outcome::Rows);
+      dm.Result()->First();
+      const QString value = dm.Result()->FieldValue(QStringLiteral("G")).toString();
+      QCOMPARE(value, sql.contains(u'\'') ? QStringLiteral("a;b") : QString::number(before.generator));
+    } else {
+      try {
+        dm.Run(sql);
+        QFAIL("the statement ran");
+      } catch (const EQuorvelError& e) {
+        QVERIFY2(e.Message().contains(said), qPrintable(e.Message()));
+        QVERIFY2(!e.Message().contains(QStringLiteral("Token unknown")) && !e.Message().contains(QStringLiteral("I/O error")),
+                 qPrintable(e.Message()));
+      }
+      QVERIFY(!dm.Result());
+    }
+    QCOMPARE(StateOf(db), before);
   }
 
   // The same statement twice (case aside) is one entry; the 101st distinct one pushes out the

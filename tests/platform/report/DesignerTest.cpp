@@ -22,6 +22,7 @@
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
 
 using namespace qv::report;
@@ -248,8 +249,202 @@ class DesignerTest : public QObject {
     QVERIFY(d.deleteSelection());
     QCOMPARE(d.reportLayout().bands[1].items.size(), 0);
     d.selectBand(1);
+    qvtest::MessageRecorder yes;
     QVERIFY(d.deleteSelection());
     QCOMPARE(d.reportLayout().bands.size(), 2);
+  }
+
+  // Esc, the tool bar's Close and the window's close button ask about unsaved changes: Yes
+  // saves and closes, No closes without saving, Cancel stays with the changes; without changes
+  // the window closes without a question.
+  void closeAsksAboutUnsavedChanges_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<int>("saves");
+    for (const char* way : {"esc", "toolbar", "window"}) {
+      QTest::addRow("%s, save", way) << QString(way) << true << int(QMessageBox::Yes) << true << 1;
+      QTest::addRow("%s, discard", way) << QString(way) << true << int(QMessageBox::No) << true << 0;
+      QTest::addRow("%s, go back", way) << QString(way) << true << int(QMessageBox::Cancel) << false << 0;
+      QTest::addRow("%s, unchanged", way) << QString(way) << false << int(QMessageBox::Cancel) << true << 0;
+    }
+  }
+  void closeAsksAboutUnsavedChanges() {
+    QFETCH(QString, way);
+    QFETCH(bool, edit);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(int, saves);
+    qvtest::MessageRecorder msgs{QMessageBox::StandardButton(answer)};
+    ReportDesigner d;
+    d.setWindowTitle("Report Designer - Student Listing");
+    d.setReportLayout(BaseLayout());
+    int saved = 0;
+    QString savedText;
+    d.setSaveHandler([&](const ReportLayout& l, QString*) {
+      ++saved;
+      savedText = l.bands[0].items[0].text;
+      return true;
+    });
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    if (edit) {
+      d.selectItem(0, 0);
+      QVERIFY(d.setProperty("text", "Changed"));
+    }
+    if (way == "esc") QTest::keyClick(&d, Qt::Key_Escape);
+    else if (way == "toolbar") {
+      QAction* close = nullptr;
+      for (QAction* a : d.findChildren<QAction*>())
+        if (a->text() == "Close") close = a;
+      QVERIFY(close);
+      close->trigger();
+    }
+    else d.close();
+    QCOMPARE(msgs.others, edit ? QStringList{"Report Designer - Student Listing: Save changes ?"} : QStringList());
+    QCOMPARE(d.isVisible(), !closed);
+    QCOMPARE(saved, saves);
+    if (saves) QCOMPARE(savedText, QString("Changed"));
+    if (!closed) QCOMPARE(d.reportLayout().bands[0].items[0].text, QString("Changed"));
+  }
+
+  // A band or an item that cannot fit its page is refused when typed, naming it, and the value
+  // before stays; a layout that holds one (made elsewhere) is not saved, with the reason.
+  void bandOrItemOutsideThePageIsRefused_data() {
+    QTest::addColumn<int>("band");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("named");
+    // Landscape A4 with margins of 10 mm: 277 x 190 mm to print on.
+    QTest::newRow("page footer of 300 mm") << 1 << -1 << "height" << 3000 << "The page footer band is 300.0 mm high";
+    QTest::newRow("item at X = 9000") << 0 << 0 << "x" << 9000 << "Item \"Caption\" of the page header band starts at X = 9000";
+    QTest::newRow("item at X past the right margin") << 0 << 0 << "x" << 2770 << "X = 2770";
+    QTest::newRow("item at Y = 9000") << 0 << 0 << "y" << 9000 << "starts at Y = 9000";
+    QTest::newRow("header and footer leave no room") << 0 << -1 << "height" << 1800 << "leave no room for rows";
+  }
+  void bandOrItemOutsideThePageIsRefused() {
+    QFETCH(int, band);
+    QFETCH(int, item);
+    QFETCH(QString, property);
+    QFETCH(int, value);
+    QFETCH(QString, named);
+    qvtest::MessageRecorder msgs;
+    ReportLayout l = BaseLayout();
+    l.page.orientation = Orientation::Landscape;
+    l.bands[0].items[0].name = "Caption";
+    ReportDesigner d;
+    d.setReportLayout(l);
+    int saved = 0;
+    d.setSaveHandler([&](const ReportLayout&, QString*) { return ++saved > 0; });
+    if (item >= 0) d.selectItem(band, item);
+    else d.selectBand(band);
+    QVERIFY(!d.setProperty(property, value));
+    QCOMPARE(msgs.Texts.size(), 1);
+    QVERIFY2(msgs.Texts[0].contains(named), qPrintable(msgs.Texts[0]));
+    QCOMPARE(d.reportLayout(), [&] { ReportLayout s = l; s.sortBands(); return s; }());
+    QVERIFY(!d.isModified());
+    // The value just inside the page is taken.
+    QVERIFY(d.setProperty(property, property == "height" ? 1000 : 100));
+
+    // The same layout coming from a file or an older version: Save refuses it and says why.
+    ReportLayout bad = l;
+    if (property == "height") bad.bands[band].height = value;
+    else if (property == "x") bad.bands[band].items[item].x = value;
+    else bad.bands[band].items[item].y = value;
+    d.setReportLayout(bad);
+    msgs.Texts.clear();
+    QVERIFY(!d.save());
+    QCOMPARE(saved, 0);
+    QCOMPARE(msgs.Texts.size(), 1);
+    QVERIFY(msgs.Texts[0].startsWith("The layout is not saved"));
+    QVERIFY2(msgs.Texts[0].contains(named), qPrintable(msgs.Texts[0]));
+    // Mended, it saves.
+    d.setReportLayout(l);
+    QVERIFY(d.save());
+    QCOMPARE(saved, 1);
+  }
+
+  // The designer as the report card's chooser opens it: landscape, a detail band its item fills.
+  static void OpenFilled(ReportDesigner& d, ReportPipeline* rows) {
+    ReportLayout l = BaseLayout();
+    l.name = "*Student Listing By Class";
+    l.page.orientation = Orientation::Landscape;
+    l.bands << MakeBand(BandKind::Detail, 60, {Text("Filled", 0, 0, 2770, 60)});
+    l.sortBands();
+    d.setReportLayout(l);
+    d.setPipelines({rows});
+    d.resize(1000, 700);
+    d.show();
+  }
+
+  // A band its items fill is selected by its caption strip.
+  void bandCaptionSelectsTheBand() {
+    auto rows = Students({});
+    ReportDesigner d;
+    OpenFilled(d, rows.get());
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    const int detail = 1;
+    QCOMPARE(d.reportLayout().bands[detail].kind, BandKind::Detail);
+    const QRectF band = d.bandSceneRect(detail);
+    const QPoint caption = d.view()->mapFromScene(QPointF(band.left() + 200, band.top() - 10));
+    QTest::mouseClick(d.view()->viewport(), Qt::LeftButton, Qt::NoModifier, caption);
+    QTest::qWait(20);
+    QCOMPARE(d.selectedBand(), detail);
+    QCOMPARE(d.selectedItem(), -1);
+  }
+
+  // The property panel shows the report's values whole at the size the chooser opens it.
+  void propertyPanelShowsValuesWhole() {
+    auto rows = Students({});
+    ReportDesigner d;
+    OpenFilled(d, rows.get());
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    d.selectBand(-1);
+    QTest::qWait(20);
+    auto* name = d.findChild<QLineEdit*>("prop_name");
+    auto* orientation = d.findChild<QComboBox*>("prop_orientation");
+    QVERIFY(name && orientation);
+    QCOMPARE(orientation->currentText(), QString("Landscape"));
+    QVERIFY2(name->width() > name->fontMetrics().horizontalAdvance(name->text()) + 8,
+             qPrintable(QString::number(name->width())));
+    QVERIFY2(orientation->width() >= orientation->sizeHint().width(), qPrintable(QString::number(orientation->width())));
+  }
+
+  // A preview of a report that holds no rows yet says why it shows no data; with rows, nothing.
+  void previewWithoutRowsSaysWhy() {
+    auto rows = Students({});
+    ReportDesigner d;
+    OpenFilled(d, rows.get());
+    d.refreshPreview();
+    QVERIFY(d.previewError().isEmpty());
+    QString said;
+    for (auto* label : d.findChildren<QLabel*>())
+      if (label->text().contains("no rows yet")) said = label->text();
+    QVERIFY2(!said.isEmpty(), "no word on the missing rows");
+    auto* note = d.findChild<QLabel*>("previewMessage");
+    QVERIFY(note);
+    rows = Students({{"1A", 2}});
+    d.setPipelines({rows.get()});
+    d.refreshPreview();
+    QVERIFY(note->text().isEmpty());
+  }
+
+  // Deleting a band asks first and names it; No keeps it with its items.
+  void deletingABandAsks() {
+    ReportDesigner d;
+    d.setReportLayout(BaseLayout());
+    qvtest::MessageRecorder msgs(QMessageBox::No);
+    d.selectBand(0);
+    QVERIFY(!d.deleteSelection());
+    QCOMPARE(msgs.others, QStringList{"Delete the page header band and its 1 item(s) ?"});
+    QCOMPARE(d.reportLayout().bands.size(), 2);
+    msgs.SetAnswer(QMessageBox::Yes);
+    d.selectBand(0);
+    QVERIFY(d.deleteSelection());
+    QCOMPARE(d.reportLayout().bands.size(), 1);
+    QCOMPARE(d.reportLayout().bands[0].kind, BandKind::PageFooter);
   }
 
   // The designer's Preview shows the pages of the layout with their real count: before the
