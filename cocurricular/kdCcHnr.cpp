@@ -1,5 +1,7 @@
 #include "kdCcHnr.h"
 
+#include "framework/Translat.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -292,7 +294,7 @@ void TfrmCcHnr::closeProgress() {
 
 void TfrmCcHnr::showCount() {
   Dataset* d = dm ? dm->tblHonorD : nullptr;
-  lblCount->setText(QStringLiteral("Record Count: ") + QString::number(d ? d->RecordCount() : 0));
+  lblCount->setText(TranslatedText(QStringLiteral("Record Count:")) + u' ' + QString::number(d ? d->RecordCount() : 0));
 }
 
 void TfrmCcHnr::cboTypeChange() {

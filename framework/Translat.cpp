@@ -35,12 +35,14 @@
 #include <QTableView>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <QScopeGuard>
 #include <algorithm>
 
 #include "platform/widgets/MsgDlg.h"
 #include "General.h"
+#include "kvFrm.h"
 #include "SysMems.h"
 #include "platform/data/Dataset.h"
 #include "platform/settings/SettingsStore.h"
@@ -129,9 +131,29 @@ class TranslateOnShow : public QObject {
   using QObject::QObject;
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::Show && !e->spontaneous() && o->isWidgetType() &&
-        translatesOnShow(static_cast<QWidget*>(o)))
+        translatesOnShow(static_cast<QWidget*>(o))) {
       TranslateForm(o);
+      // Measured in the language it shows, a dialog fits the screen (a Tfrm fits itself).
+      if (!qobject_cast<Tfrm*>(o)) FitDialogToScreen(static_cast<QWidget*>(o));
+    }
     return false;
+  }
+};
+
+// The report preview of the platform layer names its tool bar's buttons and zooms in English
+// (Qt's tr): they are given in the language of the interface as the preview is made.
+class PreviewWords : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char* disambiguation, int n) const override {
+    Q_UNUSED(disambiguation);
+    Q_UNUSED(n);
+    if (!Translator || !context || !source || !QByteArrayView(context).startsWith("qv::report::ReportPreview")) return {};
+    const QString english = QString::fromUtf8(source);
+    if (!TTranslator::IsInterfaceText(english)) return {};
+    const QString shown = Translator->Tr(english);
+    return shown == english.trimmed() ? QString() : shown;
   }
 };
 
@@ -140,6 +162,7 @@ void installTranslateOnShow() {
   if (filter || !qApp) return;
   filter = new TranslateOnShow(qApp);
   qApp->installEventFilter(filter);
+  QCoreApplication::installTranslator(new PreviewWords(qApp));
 }
 
 // Composite Qt controls whose inner parts are not interface texts of ours.
@@ -361,7 +384,9 @@ QString TTranslator::TranslateText(const QString& textIn, int fromColumn, int to
   }
   const int row = FindRow(fromColumn, text);
   if (row >= 0 && !rows_[row].Col[toColumn].isEmpty()) {
-    QString out = rows_[row].Col[toColumn] + dots;
+    // A word the other language uses alike ("SMM", a name) keeps the case it came in.
+    const QString& found = rows_[row].Col[toColumn];
+    QString out = (found.compare(rows_[row].Col[fromColumn], Qt::CaseInsensitive) == 0 ? text : found) + dots;
     if (!accel.isNull()) {
       if (toColumn != English) {
         out = QStringLiteral("(&") + accel.toUpper() + QStringLiteral(") ") + out;

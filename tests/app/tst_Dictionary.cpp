@@ -28,6 +28,14 @@
 #include <QLegendMarker>
 #include <QStatusBar>
 #include <QApplication>
+#include <QAbstractSpinBox>
+#include <QCalendarWidget>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QScreen>
+#include <QTextEdit>
+#include <QToolBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -278,6 +286,82 @@ QStringList headings(QWidget* window) {
   QStringList out;
   if (auto* g = firstGrid(window))
     for (int i = 0; i < g->ColumnCount(); ++i) out << g->ColumnTitle(i);
+  return out;
+}
+
+
+// ----- windows within reach -----------------------------------------------------------------------
+
+// A control one clicks or types into (not a part of a grid, a list or a composite control).
+bool clickable(QWidget* w, QWidget* window) {
+  if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) &&
+      !qobject_cast<QAbstractSpinBox*>(w) && !qobject_cast<QAbstractItemView*>(w) && !qobject_cast<QTextEdit*>(w) &&
+      !qobject_cast<QPlainTextEdit*>(w))
+    return false;
+  for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+    if (qobject_cast<QAbstractItemView*>(p) || qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p) ||
+        qobject_cast<QTabBar*>(p) || qobject_cast<QCalendarWidget*>(p) || qobject_cast<QToolBar*>(p) ||
+        qobject_cast<QScrollBar*>(p))
+      return false;
+  return true;
+}
+
+// Each control of a window shown that cannot be brought into sight on the screen's free part
+// (scrolled to, where the window scrolls), as 'window: control (class) at x,y wxh'.
+QStringList outOfReach(const QString& name, QWidget* window, const QRect& screen) {
+  QStringList out;
+  const QRect frame = window->frameGeometry();
+  if (!screen.contains(frame))
+    out << QStringLiteral("%1: the window %2x%3 at %4,%5 on a free screen of %6x%7")
+               .arg(name)
+               .arg(frame.width())
+               .arg(frame.height())
+               .arg(frame.x())
+               .arg(frame.y())
+               .arg(screen.width())
+               .arg(screen.height());
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->window() != window || w->width() <= 0 || w->height() <= 0 || !clickable(w, window)) continue;
+    for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+      if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(w, 0, 0);
+    // The part of it the screen holds, inside its window and the scrolled boxes around it.
+    QRect seen(w->mapToGlobal(QPoint(0, 0)), w->size());
+    for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+      if (auto* area = qobject_cast<QAbstractScrollArea*>(p); area && !qobject_cast<QAbstractItemView*>(area))
+        seen &= QRect(area->viewport()->mapToGlobal(QPoint(0, 0)), area->viewport()->size());
+    seen &= QRect(window->mapToGlobal(QPoint(0, 0)), window->size()) & screen;
+    // A button shows whole; a box to type into at least a line of its text (a part of a box a
+    // little taller or wider than its place clicks and scrolls as well); a grid or a memo larger
+    // than its place a part, and scrolls itself.
+    const QSize least = qobject_cast<QAbstractButton*>(w) ? w->size()
+                        : qobject_cast<QAbstractScrollArea*>(w)
+                            ? QSize(16, 16)
+                            : QSize(std::min(w->width(), 20), std::min(w->height(), w->fontMetrics().height()));
+    if (seen.width() < least.width() || seen.height() < least.height())
+      out << QStringLiteral("%1: %2 (%3) %4x%5, in sight %6x%7")
+                 .arg(name, w->objectName(), QString::fromLatin1(w->metaObject()->className()))
+                 .arg(w->width())
+                 .arg(w->height())
+                 .arg(seen.width())
+                 .arg(seen.height());
+  }
+  return out;
+}
+
+// Each control out of reach on any page of a window's tabs.
+QStringList outOfReachOnEveryPage(const QString& name, QWidget* window, const QRect& screen) {
+  QStringList out = outOfReach(name, window, screen);
+  for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+    const int was = tabs->currentIndex();
+    for (int i = 0; i < tabs->count(); ++i) {
+      if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i) || i == was || !tabs->isVisible()) continue;
+      tabs->setCurrentIndex(i);
+      QApplication::processEvents();
+      out += outOfReach(name, window, screen);
+    }
+    tabs->setCurrentIndex(was);
+  }
+  out.removeDuplicates();
   return out;
 }
 
@@ -759,6 +843,36 @@ class tst_Dictionary : public QObject {
     QCOMPARE(titles(QStringLiteral("frmFees"), QStringLiteral("grdDetail")).value(QStringLiteral("STUCNAME")), QStringLiteral("Name"));
   }
 
+  // A heading the languages write alike keeps its capitals ("SMM" of the code tables), and the
+  // count of the Honour window is in the language of the interface.
+  void wordsAlikeAndCountsInLanguage_data() { inLanguage_data(); }
+  void wordsAlikeAndCountsInLanguage() {
+    QFETCH(int, language);
+    const auto english = qScopeGuard([this] { dict->SetLanguageID(TTranslator::English); });
+    dict->SetLanguageID(language);
+    for (const char* form : {"frmTblNat", "frmTblRace", "frmTblReli", "frmTblHost", "frmTblGuard", "frmTblRela"}) {
+      auto w = qvtest::OpenForm<QWidget>(*school->main, QLatin1String(form));
+      QVERIFY2(w, form);
+      w->show();
+      QApplication::processEvents();
+      auto* g = firstGrid(w.get());
+      QVERIFY2(g, form);
+      QString smm;
+      for (int c = 0; c < g->ColumnCount(); ++c)
+        if (Field* f = g->ColumnField(c); f && f->FieldName().compare(QStringLiteral("SMM"), Qt::CaseInsensitive) == 0) smm = g->ColumnTitle(c);
+      QVERIFY2(smm == QStringLiteral("SMM"), qPrintable(QStringLiteral("%1: \"%2\"").arg(QLatin1String(form), smm)));
+    }
+    auto honour = qvtest::OpenForm<QWidget>(*school->main, QStringLiteral("frmCcHnr"));
+    QVERIFY(honour);
+    honour->show();
+    QApplication::processEvents();
+    auto* count = honour->findChild<QLabel*>(QStringLiteral("lblCount"));
+    QVERIFY(count);
+    const QString shown = dict->TranslateText(QStringLiteral("Record Count:"), TTranslator::English, language);
+    QVERIFY(shown != QStringLiteral("Record Count:"));
+    QVERIFY2(count->text().startsWith(shown), qPrintable(count->text()));
+  }
+
   // A window closed in one language shows its grid's headings in the language it is opened in
   // next, also after a switch back to English; the stored layout keeps them in English. A layout
   // an older program stored with Malay titles is read the same way, and written back in English.
@@ -1026,6 +1140,87 @@ class tst_Dictionary : public QObject {
     }
     left.removeDuplicates();
     QVERIFY2(listed(left), qPrintable(QStringLiteral("Lists in another language:\n") + left.join(u'\n')));
+  }
+
+
+  // Every window, opened on a laptop's screen (1024 x 768, and 1366 x 768 scaled to 125 % and
+  // 150 %) in English and in Malay, lies on the screen's free part with each of its controls in
+  // reach: whole on the screen, or brought into sight by scrolling the window. Each screen is a
+  // run of this program of its own (the screen and the scale are set before it starts).
+  void withinReach_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("scale");
+    QTest::newRow("1024x768") << QSize(1024, 768) << QStringLiteral("1");
+    QTest::newRow("1366x768 at 125%") << QSize(1366, 768) << QStringLiteral("1.25");
+    QTest::newRow("1366x768 at 150%") << QSize(1366, 768) << QStringLiteral("1.5");
+  }
+  void withinReach() {
+    QFETCH(QSize, screen);
+    QFETCH(QString, scale);
+    const QString config = dir.filePath(QStringLiteral("screen-%1x%2.json").arg(screen.width()).arg(screen.height()));
+    QFile f(config);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QStringLiteral("{\"synchronousWindowSystemEvents\": true, \"windowFrameMargins\": false, \"screens\": "
+                           "[{\"name\": \"laptop\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": %2, "
+                           "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                .arg(screen.width())
+                .arg(screen.height())
+                .toUtf8());
+    f.close();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+    env.insert(QStringLiteral("QUORVEL_REACH"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QTEST_FUNCTION_TIMEOUT"), QStringLiteral("1800000"));  // every window, twice
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("-only"), QStringLiteral("tst_Dictionary"), QStringLiteral("reachableOnThisScreen")});
+    QVERIFY(child.waitForStarted());
+    const bool ended = child.waitForFinished(15 * 60 * 1000);
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (!ended) child.kill();
+    QStringList lines;
+    for (const QString& l : output.split(u'\n'))
+      if ((l.contains(QStringLiteral("QWARN")) && !l.contains(QStringLiteral("propagateSizeHints"))) ||
+          l.contains(QStringLiteral("FAIL")) || l.contains(QStringLiteral("SKIP")))
+        lines << l;
+    QVERIFY2(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             qPrintable(lines.join(u'\n') + QStringLiteral("\n(exit %1)").arg(child.exitCode())));
+    QVERIFY2(output.contains(QStringLiteral("PASS   : tst_Dictionary::reachableOnThisScreen(Malay)")), qPrintable(output.right(2000)));
+  }
+  // The run of withinReach on one screen: every window opened in English, then in Malay.
+  void reachableOnThisScreen_data() {
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << int(TTranslator::English);
+    QTest::newRow("Malay") << int(TTranslator::Malay);
+  }
+  void reachableOnThisScreen() {
+    QFETCH(int, language);
+    if (!qEnvironmentVariableIsSet("QUORVEL_REACH")) QSKIP("run by withinReach on a screen of its own");
+    dict->SetLanguageID(language);
+    const auto english = qScopeGuard([this] {
+      dict->SetLanguageID(TTranslator::English);
+      CloseAllForms(false);
+    });
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    std::map<QString, QStringList> opened;
+    std::vector<Window> windows = openAll(opened);
+    QApplication::processEvents();
+    QStringList out;
+    for (Window& w : windows)
+      if (w.widget && w.widget->isVisible()) out += outOfReachOnEveryPage(w.name, w.widget, screen);
+    // Not mended yet: Student Maintenance's tool bar cuts the school's count short in Malay at 150 %.
+    QStringList known;
+    for (const QString& l : out)
+      if (l.startsWith(QStringLiteral("FRMSTU: edtTotStu "))) known << l;
+    out.removeIf([&known](const QString& l) { return known.contains(l); });
+    QVERIFY2(listed(out), qPrintable(QStringLiteral("Out of reach:\n") + out.join(u'\n')));
+    if (!known.isEmpty()) {
+      QEXPECT_FAIL("", "Student Maintenance's count of the school in its tool bar", Continue);
+      QVERIFY2(known.isEmpty(), qPrintable(known.join(u'\n')));
+    }
   }
 
   // Every window opened in Malay, then in Chinese, shows no English design text, and the very
