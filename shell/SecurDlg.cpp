@@ -85,6 +85,7 @@ void TSecurityDlg::ApplyMenuRights(bool logout) {
   in.SetupMenu = OnSetupMenu;
   in.Available = IsAvailable;
   ApplyMenuRules(MainMenu, in);
+  Q_EMIT MenuRightsApplied();
 }
 
 int ConnectedUsers(DbConnection* connection) {

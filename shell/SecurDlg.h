@@ -47,6 +47,9 @@ class TSecurityDlg : public QObject {
  Q_SIGNALS:
   void AfterLogin();
   void AfterLogout();
+  // After every pass of the menu rights (a login, a logout, a change of rights): what follows a
+  // menu item's rights outside the menu (the tool bar) follows them here.
+  void MenuRightsApplied();
 
  private:
   std::array<QString, 4> extra_;

@@ -246,8 +246,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     StatusPanel(QStringLiteral("statDate"))->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     updateHonourButton();
   });
+  connect(securityDlg_, &TSecurityDlg::MenuRightsApplied, this, [this] { updateHonourButton(); });
   securityDlg_->ApplyMenuRights(true);
-  updateHonourButton();
 
   if (QScreen* s = QGuiApplication::primaryScreen()) setGeometry(s->availableGeometry());
 }
