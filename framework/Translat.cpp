@@ -42,7 +42,7 @@
 
 #include "platform/widgets/MsgDlg.h"
 #include "General.h"
-#include "kvFrm.h"
+#include "platform/widgets/FitScreen.h"
 #include "SysMems.h"
 #include "platform/data/Dataset.h"
 #include "platform/settings/SettingsStore.h"
@@ -134,7 +134,7 @@ class TranslateOnShow : public QObject {
         translatesOnShow(static_cast<QWidget*>(o))) {
       TranslateForm(o);
       // Measured in the language it shows, a dialog fits the screen (a Tfrm fits itself).
-      if (!qobject_cast<Tfrm*>(o)) FitDialogToScreen(static_cast<QWidget*>(o));
+      if (!o->inherits("Tfrm")) FitDialogToScreen(static_cast<QWidget*>(o));
     }
     return false;
   }

@@ -43,6 +43,7 @@
 
 #include "FormFuc.h"
 #include "platform/widgets/DBNavigator.h"
+#include "platform/widgets/FitScreen.h"
 
 class DbConnection;
 class TNavHotKey;
@@ -132,15 +133,6 @@ class TNavHotKey : public QObject {
   QMetaObject::Connection navConn_;
   int rights_ = -1;
 };
-
-// Sizes a window from its controls as they now are (styled and filled), never larger than the
-// free part of its screen: controls that cannot shrink that far go into a scrolled box, the
-// window's row of buttons (above or below them) staying outside it. Gives the free part of the
-// screen (an invalid rectangle without a screen).
-QRect FitWindowToScreen(QWidget* window);
-// The same, once, for a dialog of the program that is not a Tfrm, as it is first shown; kept
-// inside the screen where it was placed by hand.
-void FitDialogToScreen(QWidget* window);
 
 // Whether the control is a grid, a multi-line edit, or a part of a grid (a cell editor).
 bool IsGridOrMemo(const QWidget* control);

@@ -459,8 +459,9 @@ QList<TrepRbRep::TClassChoice> TrepRbRep::classChoices() const {
 }
 
 void TrepRbRep::LimitClassChoices() {
-  const std::optional<QStringList> mine = PrintableClasses();
-  if (!mine) return;
+  // A database that fails here is said like any other failure of the window, never past it.
+  std::optional<QStringList> mine;
+  if (!qv::widgets::Guarded([&] { mine = PrintableClasses(); }) || !mine) return;
   auto offer = [&](QWidget* w, bool last) {
     const QString keep = ChoiceText(w);
     const QString chosen = mine->contains(keep) ? keep : mine->isEmpty() ? QString() : last ? mine->last() : mine->first();
@@ -499,7 +500,7 @@ void TrepRbRep::LimitClassChoices() {
 
 bool TrepRbRep::CheckClassChoices() {
   bool ok = true;
-  qv::widgets::Guarded([&] {
+  const auto check = [&] {
     const std::optional<QStringList> mine = PrintableClasses();
     if (!mine) return;
     auto refuse = [&](const QString& code) {
@@ -526,8 +527,9 @@ bool TrepRbRep::CheckClassChoices() {
       while (q.next())
         if (const QString code = q.value(0).toString().trimmed(); !mine->contains(code)) return refuse(code);
     }
-  });
-  return ok;
+  };
+  // A check that could not be made (the database failed, said) prints nothing.
+  return qv::widgets::Guarded(check) && ok;
 }
 
 void TrepRbRep::showEvent(QShowEvent* e) {

@@ -651,6 +651,8 @@ void tst_kvRBRep::gatherFailsOrCancels() {
   QFETCH(QStringList, errors);
   QFETCH(QStringList, others);
   qvtest::TestSysMem sysmem;
+  // The supervisor: this school holds no settings table for the class check to read.
+  sysmem.mem->Supervisor = true;
   qvtest::MessageRecorder msgs;
   TrepGather w;
   msgs.errors.clear();
@@ -685,6 +687,8 @@ void tst_kvRBRep::gatherWaitSaysWhatAndHearsCancel() {
   QV_REPORT_SCHOOL(s);
   DbConnection& db = *s.conn;
   qvtest::TestSysMem sysmem;
+  // The supervisor: this school holds no settings table for the class check to read.
+  sysmem.mem->Supervisor = true;
   qvtest::MessageRecorder msgs;
   TrepGather w;
   w.show();

@@ -1,0 +1,154 @@
+#include "FitScreen.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTabWidget>
+#include <QWidget>
+
+namespace {
+
+// Whether a control is a button, or a panel that holds buttons (and perhaps labels) only.
+int buttonsIn(QWidget* w) {
+  if (qobject_cast<QAbstractButton*>(w)) return 1;
+  if (qobject_cast<QLabel*>(w)) return 0;
+  if (qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+      qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QTabWidget*>(w) || qobject_cast<QGroupBox*>(w))
+    return -1;
+  int n = 0;
+  for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (c->isHidden() || c->isWindow()) continue;
+    const int k = buttonsIn(c);
+    if (k < 0) return -1;
+    n += k;
+  }
+  return n;
+}
+int buttonsIn(QLayoutItem* item) {
+  if (QWidget* w = item->widget()) return w->isHidden() ? 0 : buttonsIn(w);
+  int n = 0;
+  if (QLayout* l = item->layout())
+    for (int i = 0; i < l->count(); ++i) {
+      const int k = buttonsIn(l->itemAt(i));
+      if (k < 0) return -1;
+      n += k;
+    }
+  return n;
+}
+
+// The window's controls go into a scrolled box of the window's size; a row of buttons above or
+// below them (the navigator, Save and Close) stays outside, always in sight.
+void scrollContent(QWidget* window, QSize room) {
+  QLayout* controls = window->layout();
+  const QSize own = window->minimumSize(), asked = controls->totalMinimumSize();
+  QLayoutItem* topBar = nullptr;
+  QLayoutItem* bottomBar = nullptr;
+  if (auto* box = qobject_cast<QBoxLayout*>(controls); box && box->direction() == QBoxLayout::TopToBottom) {
+    const auto bar = [&](int i) {
+      QLayoutItem* item = box->itemAt(i);
+      return item && !item->spacerItem() && buttonsIn(item) > 0 && item->minimumSize().width() <= room.width() &&
+             item->sizeHint().height() <= room.height() / 4;
+    };
+    int first = 0, last = box->count() - 1;
+    while (first <= last && box->itemAt(first)->spacerItem()) ++first;
+    while (last >= first && box->itemAt(last)->spacerItem()) --last;
+    if (first < last) {
+      if (bar(last)) bottomBar = box->takeAt(last);
+      if (bar(first)) topBar = box->takeAt(first);
+    }
+  }
+  const QMargins margins = controls->contentsMargins();
+  const int spacing = controls->spacing();
+  auto* content = new QWidget;
+  content->setObjectName(QStringLiteral("ScrolledControls"));
+  // A minimum the window set itself (more than its controls ask for) is the controls' now.
+  content->setMinimumSize(own.width() > asked.width() ? own.width() - margins.left() - margins.right() : 0,
+                          own.height() > asked.height() ? own.height() - margins.top() - margins.bottom() : 0);
+  window->setMinimumSize(0, 0);
+  content->setLayout(controls);  // takes the layout, and the controls it places, from the window
+  controls->setContentsMargins(0, topBar ? 0 : margins.top(), 0, bottomBar ? 0 : margins.bottom());
+  auto* area = new QScrollArea;
+  area->setObjectName(QStringLiteral("ScrollBox"));
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  area->setWidget(content);
+  auto* lay = new QVBoxLayout(window);
+  lay->setContentsMargins(margins.left(), topBar ? margins.top() : 0, margins.right(), bottomBar ? margins.bottom() : 0);
+  lay->setSpacing(spacing);
+  const auto add = [lay](QLayoutItem* item) {
+    if (!item) return;
+    if (QLayout* l = item->layout()) {
+      lay->addLayout(l);
+    } else {
+      lay->addWidget(item->widget());
+      delete item;
+    }
+  };
+  add(topBar);
+  lay->addWidget(area, 1);
+  add(bottomBar);
+  lay->activate();
+}
+
+}  // namespace
+
+QRect FitWindowToScreen(QWidget* window) {
+  // The layouts keep the sizes the controls had before they were styled and filled (fonts, items,
+  // texts set after the layout first measured them): measured anew now, so the window opens at
+  // its real size and does not grow past the screen's bottom once shown.
+  window->ensurePolished();
+  const QList<QWidget*> children = window->findChildren<QWidget*>();
+  for (QWidget* w : children) w->ensurePolished();
+  for (QWidget* w : children) w->updateGeometry();
+  for (QLayout* l : window->findChildren<QLayout*>()) l->invalidate();
+  if (window->layout()) window->layout()->activate();
+  const QScreen* s = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (!s) return {};
+  const QRect avail = s->availableGeometry();
+  // A size a descendant set itself is kept unless its controls need more; otherwise the one they
+  // ask for. Never taller or wider than the free part of the screen.
+  const QSize hint = window->sizeHint().isValid() ? window->sizeHint() : window->size();
+  QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size().expandedTo(window->minimumSizeHint()) : hint;
+  // The window's frame (title bar, borders) counts too, where the window system already tells it.
+  const QSize frame = (window->frameGeometry().size() - window->size()).expandedTo(QSize(0, 0));
+  const QSize room = (avail.size() - frame).expandedTo(QSize(1, 1));
+  // Controls that cannot shrink into the room scroll inside the window, which then fits.
+  const QSize least = window->minimumSize().expandedTo(window->layout() ? window->layout()->totalMinimumSize() : QSize());
+  if (window->layout() && !qobject_cast<QMainWindow*>(window) &&
+      (least.width() > room.width() || least.height() > room.height())) {
+    const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+    wanted = wanted.expandedTo(least) + QSize(least.height() > room.height() ? bar : 0, least.width() > room.width() ? bar : 0);
+    scrollContent(window, room);
+  }
+  const QSize fitted = wanted.expandedTo(window->minimumSize()).boundedTo(window->maximumSize()).boundedTo(room);
+  if (fitted != window->size()) window->resize(fitted);
+  return avail;
+}
+
+void KeepWindowInside(QWidget* window, QPoint topLeft, const QRect& avail) {
+  const QSize frame = (window->frameGeometry().size() - window->size()).expandedTo(QSize(0, 0));
+  const int w = window->width() + frame.width(), h = window->height() + frame.height();
+  topLeft.setX(qBound(avail.left(), topLeft.x(), qMax(avail.left(), avail.right() - w + 1)));
+  topLeft.setY(qBound(avail.top(), topLeft.y(), qMax(avail.top(), avail.bottom() - h + 1)));
+  if (topLeft != window->pos()) window->move(topLeft);
+}
+
+void FitDialogToScreen(QWidget* window) {
+  if (window->property("qvFitted").toBool()) return;
+  window->setProperty("qvFitted", true);
+  const QRect avail = FitWindowToScreen(window);
+  // A dialog not placed by hand is centred over its owner when it shows (inside the screen).
+  if (avail.isValid() && window->testAttribute(Qt::WA_Moved)) KeepWindowInside(window, window->pos(), avail);
+}
+
