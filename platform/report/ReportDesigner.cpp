@@ -377,6 +377,7 @@ void ReportDesigner::setReportLayout(const ReportLayout& layout) {
 }
 
 bool ReportDesigner::save() {
+  if (!commitPendingEdit()) return false;
   if (const QStringList problems = layout_.fitProblems(); !problems.isEmpty()) {
     MessageDlg(TMsgKind::Warning, QStringLiteral("The layout is not saved: it cannot print as designed.\n\n") +
                                       problems.join(u'\n'));
@@ -882,7 +883,32 @@ void ReportDesigner::rebuildProperties() {
   }
 }
 
+bool ReportDesigner::commitPendingEdit() {
+  // The tool bar's buttons and Esc leave the focus in the field being typed in, so the field
+  // never reports that it was left: what it holds is taken here, before a save or a close.
+  QWidget* field = focusWidget();
+  if (!field || !propPanel_->isAncestorOf(field)) return true;
+  // A number field keeps the focus itself (its text line passes the focus on to it).
+  auto* number = qobject_cast<QSpinBox*>(field);
+  if (!number) number = qobject_cast<QSpinBox*>(field->parentWidget());
+  if (number && number->objectName().startsWith("prop_")) {
+    const int was = number->value();
+    {
+      QSignalBlocker quiet(number);
+      number->interpretText();
+    }
+    if (number->value() == was) return true;
+    return setProperty(number->objectName().mid(5), number->value());
+  }
+  if (auto* edit = qobject_cast<QLineEdit*>(field); edit && edit->objectName().startsWith("prop_") && edit->isModified()) {
+    edit->setModified(false);
+    return setProperty(edit->objectName().mid(5), edit->text());
+  }
+  return true;
+}
+
 bool ReportDesigner::confirmClose() {
+  if (!commitPendingEdit()) return false;
   if (!modified_) return true;
   const auto answer = MessageDlg(TMsgKind::Confirmation, windowTitle() + QStringLiteral(": Save changes ?"),
                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGraphicsView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -307,6 +308,84 @@ class DesignerTest : public QObject {
     QCOMPARE(saved, saves);
     if (saves) QCOMPARE(savedText, QString("Changed"));
     if (!closed) QCOMPARE(d.reportLayout().bands[0].items[0].text, QString("Changed"));
+  }
+
+  // A value typed into the property panel and not yet confirmed (no Enter, no Tab, no click
+  // elsewhere: the tool bar's buttons and Esc leave the focus in the field) is a change like any
+  // other: closing asks about it and Yes stores it, Save stores it, No leaves the stored layout
+  // as it was. Typed into a text field and into a number field.
+  void typedValueNotYetConfirmedIsAChange_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("saves");
+    for (const char* field : {"text", "rowLimit"}) {
+      for (const char* way : {"esc", "toolbar", "window"}) {
+        QTest::addRow("%s, %s, save", field, way) << QString(way) << QString(field) << int(QMessageBox::Yes) << 1;
+        QTest::addRow("%s, %s, discard", field, way) << QString(way) << QString(field) << int(QMessageBox::No) << 0;
+      }
+      QTest::addRow("%s, tool bar Save", field) << QString("save") << QString(field) << int(QMessageBox::Cancel) << 1;
+    }
+  }
+  void typedValueNotYetConfirmedIsAChange() {
+    QFETCH(QString, way);
+    QFETCH(QString, field);
+    QFETCH(int, answer);
+    QFETCH(int, saves);
+    qvtest::MessageRecorder msgs{QMessageBox::StandardButton(answer)};
+    ReportDesigner d;
+    d.setWindowTitle("Report Designer - Student Listing");
+    d.setReportLayout(BaseLayout());
+    int saved = 0;
+    ReportLayout stored;
+    d.setSaveHandler([&](const ReportLayout& l, QString*) {
+      ++saved;
+      stored = l;
+      return true;
+    });
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QWidget* box = nullptr;
+    if (field == "text") {
+      d.selectItem(0, 0);
+      QTest::qWait(10);
+      auto* edit = d.findChild<QLineEdit*>("prop_text");
+      QVERIFY(edit);
+      edit->setFocus();
+      edit->selectAll();
+      QTest::keyClicks(edit, "Murid ");
+      QKeyEvent chinese(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("陈小明"));
+      QApplication::sendEvent(edit, &chinese);
+      QTest::keyClicks(edit, "'s");
+      box = edit;
+    } else {
+      d.selectBand(-1);
+      QTest::qWait(10);
+      auto* spin = d.findChild<QSpinBox*>("prop_rowLimit");
+      QVERIFY(spin);
+      spin->setFocus();
+      spin->selectAll();
+      QTest::keyClicks(spin, "3");
+      box = spin;
+    }
+    QVERIFY(box->hasFocus() || d.focusWidget() == box || box->isAncestorOf(d.focusWidget()));
+    QVERIFY(!d.isModified());  // the field has not been left yet
+    auto action = [&](const QString& text) {
+      for (QAction* a : d.findChildren<QAction*>())
+        if (a->text() == text) return a;
+      return static_cast<QAction*>(nullptr);
+    };
+    if (way == "esc") QTest::keyClick(box, Qt::Key_Escape);
+    else if (way == "toolbar") action("Close")->trigger();
+    else if (way == "save") action("Save")->trigger();
+    else d.close();
+    QCOMPARE(msgs.others, way == "save" ? QStringList() : QStringList{"Report Designer - Student Listing: Save changes ?"});
+    QCOMPARE(d.isVisible(), way == "save");
+    QCOMPARE(saved, saves);
+    if (saves) {
+      if (field == "text") QCOMPARE(stored.bands[0].items[0].text, QString::fromUtf8("Murid 陈小明's"));
+      else QCOMPARE(stored.rowLimit, 3);
+    }
   }
 
   // A band or an item that cannot fit its page is refused when typed, naming it, and the value
