@@ -17,6 +17,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "ReportFixtures.h"
@@ -508,6 +510,67 @@ class DesignerTest : public QObject {
     d.setPipelines({rows.get()});
     d.refreshPreview();
     QVERIFY(note->text().isEmpty());
+  }
+
+  // The property panel fits its page at the size the chooser opens the designer (1000 x 700, on a
+  // 1366 x 768 screen): it never scrolls sideways, so a field that takes the focus (Tab) cannot
+  // push the names of the properties and the short values out of sight. A long value (the
+  // factory layouts' descriptions) scrolls inside its own field.
+  void propertyPanelNeedsNoSidewaysScrolling() {
+    auto rows = Students({});
+    ReportDesigner d;
+    OpenFilled(d, rows.get());
+    ReportLayout l = d.reportLayout();
+    l.description = "Students of each class, one class a page; the rows the page holds are filled up with empty "
+                    "numbered lines down to the page the class ends on (the empty lines never start a page of their own)";
+    d.setReportLayout(l);
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto* scroll = qobject_cast<QScrollArea*>(d.findChild<QWidget*>("prop_name")->parentWidget()->parentWidget()->parentWidget());
+    QVERIFY(scroll);
+    auto check = [&](const char* what) {
+      QTest::qWait(20);
+      QVERIFY2(scroll->horizontalScrollBar()->maximum() == 0,
+               qPrintable(QString("%1: the panel needs %2 px, its page shows %3 px")
+                              .arg(what)
+                              .arg(scroll->widget()->minimumSizeHint().width())
+                              .arg(scroll->viewport()->width())));
+    };
+    d.selectBand(-1);
+    check("the report");
+    d.selectBand(1);
+    check("a band");
+    d.selectItem(1, 0);
+    check("an item");
+    auto* name = d.findChild<QLineEdit*>("prop_name");
+    QVERIFY2(name->width() > name->fontMetrics().horizontalAdvance(name->text()) + 8, qPrintable(QString::number(name->width())));
+  }
+
+  // A layout that prints when empty (the report card: every item in its rows' band) shows a blank
+  // page before the report has read its rows: that preview says why too; with rows, nothing.
+  void previewOfALayoutPrintedWhenEmptySaysWhyItIsBlank() {
+    auto rows = Students({});
+    ReportDesigner d;
+    ReportLayout l = BaseLayout();
+    l.name = "*REPORT CARD S2";
+    l.printWhenEmpty = true;
+    l.bands.clear();
+    l.bands << MakeBand(BandKind::Detail, 600, {Field("NAME")});
+    d.setReportLayout(l);
+    d.setPipelines({rows.get()});
+    d.resize(1000, 700);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    d.refreshPreview();
+    QVERIFY(d.previewError().isEmpty());
+    QCOMPARE(d.previewWidget()->pageCount(), 1);
+    auto* note = d.findChild<QLabel*>("previewMessage");
+    QVERIFY(note);
+    QVERIFY2(note->text().contains("no rows yet"), qPrintable(note->text()));
+    rows = Students({{"1A", 2}});
+    d.setPipelines({rows.get()});
+    d.refreshPreview();
+    QVERIFY(note->text().isEmpty());
+    QCOMPARE(d.previewWidget()->pageCount(), 1);
   }
 
   // Deleting a band asks first and names it; No keeps it with its items.
