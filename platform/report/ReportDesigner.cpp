@@ -377,6 +377,7 @@ void ReportDesigner::setReportLayout(const ReportLayout& layout) {
 }
 
 bool ReportDesigner::save() {
+  if (!commitPendingEdit()) return false;
   if (const QStringList problems = layout_.fitProblems(); !problems.isEmpty()) {
     MessageDlg(TMsgKind::Warning, QStringLiteral("The layout is not saved: it cannot print as designed.\n\n") +
                                       problems.join(u'\n'));
@@ -576,10 +577,20 @@ void ReportDesigner::refreshPreview() {
     if (!ok) error = r.error();
     return ok;
   };
+  // Whether the main pipeline holds rows: a layout that prints when empty (a report card, whose
+  // every item sits in its rows' band) shows a blank page without them, which is said as well.
+  bool mainHasRows = true;
+  for (auto* p : pipelines_)
+    if (p && !layout_.pipeline.isEmpty() && p->name().compare(layout_.pipeline, Qt::CaseInsensitive) == 0) {
+      p->reset();
+      mainHasRows = p->next() && p->failure().isEmpty();
+      p->reset();
+      break;
+    }
   RenderedReport doc;
   QString error;
   bool ok = render(layout_, doc, error);
-  bool withoutRows = false;
+  bool withoutRows = ok && !mainHasRows;
   if (ok && doc.pageCount() == 0 && !layout_.printWhenEmpty) {
     ReportLayout empty = layout_;
     empty.printWhenEmpty = true;
@@ -769,7 +780,8 @@ void ReportDesigner::rebuildProperties() {
   auto line = [this](const QString& label, const QString& prop, const QString& value) {
     auto* e = new QLineEdit(value);
     e->setObjectName("prop_" + prop);
-    e->setMinimumWidth(std::min(420, e->fontMetrics().horizontalAdvance(value) + 24));
+    // Whole up to a width the panel keeps beside its labels; a longer value scrolls in its field.
+    e->setMinimumWidth(std::min(180, e->fontMetrics().horizontalAdvance(value) + 24));
     connect(e, &QLineEdit::editingFinished, this, [this, e, prop] {
       if (e->isModified()) {
         e->setModified(false);
@@ -806,6 +818,9 @@ void ReportDesigner::rebuildProperties() {
   auto font = [&](const FontSpec& f) {
     auto* fc = new QFontComboBox;
     fc->setObjectName("prop_fontFamily");
+    // As wide as a font's name needs, not as the widest name the machine has.
+    fc->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    fc->setMinimumContentsLength(12);
     fc->setCurrentFont(QFont(f.family));
     connect(fc, &QFontComboBox::currentFontChanged, this, [this](const QFont& qf) { setProperty("fontFamily", qf.family()); });
     propForm_->addRow(tr("Font"), fc);
@@ -878,11 +893,38 @@ void ReportDesigner::rebuildProperties() {
     number(tr("Right margin"), "marginRight", layout_.page.marginRight, 0, 5000);
     number(tr("Bottom margin"), "marginBottom", layout_.page.marginBottom, 0, 5000);
     font(layout_.font);
-    propForm_->addRow(new QLabel(tr("Groups, sub-reports and variables are edited on the Source page.")));
+    auto* note = new QLabel(tr("Groups, sub-reports and variables are edited on the Source page."));
+    note->setWordWrap(true);
+    propForm_->addRow(note);
   }
 }
 
+bool ReportDesigner::commitPendingEdit() {
+  // The tool bar's buttons and Esc leave the focus in the field being typed in, so the field
+  // never reports that it was left: what it holds is taken here, before a save or a close.
+  QWidget* field = focusWidget();
+  if (!field || !propPanel_->isAncestorOf(field)) return true;
+  // A number field keeps the focus itself (its text line passes the focus on to it).
+  auto* number = qobject_cast<QSpinBox*>(field);
+  if (!number) number = qobject_cast<QSpinBox*>(field->parentWidget());
+  if (number && number->objectName().startsWith("prop_")) {
+    const int was = number->value();
+    {
+      QSignalBlocker quiet(number);
+      number->interpretText();
+    }
+    if (number->value() == was) return true;
+    return setProperty(number->objectName().mid(5), number->value());
+  }
+  if (auto* edit = qobject_cast<QLineEdit*>(field); edit && edit->objectName().startsWith("prop_") && edit->isModified()) {
+    edit->setModified(false);
+    return setProperty(edit->objectName().mid(5), edit->text());
+  }
+  return true;
+}
+
 bool ReportDesigner::confirmClose() {
+  if (!commitPendingEdit()) return false;
   if (!modified_) return true;
   const auto answer = MessageDlg(TMsgKind::Confirmation, windowTitle() + QStringLiteral(": Save changes ?"),
                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);

@@ -77,6 +77,9 @@ class ReportDesigner : public QDialog {
   // window may close (saved or thrown away).
   bool confirmClose();
   void done(int result) override;
+  // Takes a value still being typed in the property panel (the field not yet left with Enter,
+  // Tab or a click elsewhere) as if its field were left; false when the value is refused.
+  bool commitPendingEdit();
 
   // Editing, as the tool bar does it. Indexes are positions in reportLayout().bands.
   int addBand(BandKind kind, const QString& owner = {});

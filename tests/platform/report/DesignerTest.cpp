@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGraphicsView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -16,6 +17,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "ReportFixtures.h"
@@ -309,6 +312,84 @@ class DesignerTest : public QObject {
     if (!closed) QCOMPARE(d.reportLayout().bands[0].items[0].text, QString("Changed"));
   }
 
+  // A value typed into the property panel and not yet confirmed (no Enter, no Tab, no click
+  // elsewhere: the tool bar's buttons and Esc leave the focus in the field) is a change like any
+  // other: closing asks about it and Yes stores it, Save stores it, No leaves the stored layout
+  // as it was. Typed into a text field and into a number field.
+  void typedValueNotYetConfirmedIsAChange_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("saves");
+    for (const char* field : {"text", "rowLimit"}) {
+      for (const char* way : {"esc", "toolbar", "window"}) {
+        QTest::addRow("%s, %s, save", field, way) << QString(way) << QString(field) << int(QMessageBox::Yes) << 1;
+        QTest::addRow("%s, %s, discard", field, way) << QString(way) << QString(field) << int(QMessageBox::No) << 0;
+      }
+      QTest::addRow("%s, tool bar Save", field) << QString("save") << QString(field) << int(QMessageBox::Cancel) << 1;
+    }
+  }
+  void typedValueNotYetConfirmedIsAChange() {
+    QFETCH(QString, way);
+    QFETCH(QString, field);
+    QFETCH(int, answer);
+    QFETCH(int, saves);
+    qvtest::MessageRecorder msgs{QMessageBox::StandardButton(answer)};
+    ReportDesigner d;
+    d.setWindowTitle("Report Designer - Student Listing");
+    d.setReportLayout(BaseLayout());
+    int saved = 0;
+    ReportLayout stored;
+    d.setSaveHandler([&](const ReportLayout& l, QString*) {
+      ++saved;
+      stored = l;
+      return true;
+    });
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QWidget* box = nullptr;
+    if (field == "text") {
+      d.selectItem(0, 0);
+      QTest::qWait(10);
+      auto* edit = d.findChild<QLineEdit*>("prop_text");
+      QVERIFY(edit);
+      edit->setFocus();
+      edit->selectAll();
+      QTest::keyClicks(edit, "Murid ");
+      QKeyEvent chinese(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("陈小明"));
+      QApplication::sendEvent(edit, &chinese);
+      QTest::keyClicks(edit, "'s");
+      box = edit;
+    } else {
+      d.selectBand(-1);
+      QTest::qWait(10);
+      auto* spin = d.findChild<QSpinBox*>("prop_rowLimit");
+      QVERIFY(spin);
+      spin->setFocus();
+      spin->selectAll();
+      QTest::keyClicks(spin, "3");
+      box = spin;
+    }
+    QVERIFY(box->hasFocus() || d.focusWidget() == box || box->isAncestorOf(d.focusWidget()));
+    QVERIFY(!d.isModified());  // the field has not been left yet
+    auto action = [&](const QString& text) {
+      for (QAction* a : d.findChildren<QAction*>())
+        if (a->text() == text) return a;
+      return static_cast<QAction*>(nullptr);
+    };
+    if (way == "esc") QTest::keyClick(box, Qt::Key_Escape);
+    else if (way == "toolbar") action("Close")->trigger();
+    else if (way == "save") action("Save")->trigger();
+    else d.close();
+    QCOMPARE(msgs.others, way == "save" ? QStringList() : QStringList{"Report Designer - Student Listing: Save changes ?"});
+    QCOMPARE(d.isVisible(), way == "save");
+    QCOMPARE(saved, saves);
+    if (saves) {
+      if (field == "text") QCOMPARE(stored.bands[0].items[0].text, QString::fromUtf8("Murid 陈小明's"));
+      else QCOMPARE(stored.rowLimit, 3);
+    }
+  }
+
   // A band or an item that cannot fit its page is refused when typed, naming it, and the value
   // before stays; a layout that holds one (made elsewhere) is not saved, with the reason.
   void bandOrItemOutsideThePageIsRefused_data() {
@@ -429,6 +510,67 @@ class DesignerTest : public QObject {
     d.setPipelines({rows.get()});
     d.refreshPreview();
     QVERIFY(note->text().isEmpty());
+  }
+
+  // The property panel fits its page at the size the chooser opens the designer (1000 x 700, on a
+  // 1366 x 768 screen): it never scrolls sideways, so a field that takes the focus (Tab) cannot
+  // push the names of the properties and the short values out of sight. A long value (the
+  // factory layouts' descriptions) scrolls inside its own field.
+  void propertyPanelNeedsNoSidewaysScrolling() {
+    auto rows = Students({});
+    ReportDesigner d;
+    OpenFilled(d, rows.get());
+    ReportLayout l = d.reportLayout();
+    l.description = "Students of each class, one class a page; the rows the page holds are filled up with empty "
+                    "numbered lines down to the page the class ends on (the empty lines never start a page of their own)";
+    d.setReportLayout(l);
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto* scroll = qobject_cast<QScrollArea*>(d.findChild<QWidget*>("prop_name")->parentWidget()->parentWidget()->parentWidget());
+    QVERIFY(scroll);
+    auto check = [&](const char* what) {
+      QTest::qWait(20);
+      QVERIFY2(scroll->horizontalScrollBar()->maximum() == 0,
+               qPrintable(QString("%1: the panel needs %2 px, its page shows %3 px")
+                              .arg(what)
+                              .arg(scroll->widget()->minimumSizeHint().width())
+                              .arg(scroll->viewport()->width())));
+    };
+    d.selectBand(-1);
+    check("the report");
+    d.selectBand(1);
+    check("a band");
+    d.selectItem(1, 0);
+    check("an item");
+    auto* name = d.findChild<QLineEdit*>("prop_name");
+    QVERIFY2(name->width() > name->fontMetrics().horizontalAdvance(name->text()) + 8, qPrintable(QString::number(name->width())));
+  }
+
+  // A layout that prints when empty (the report card: every item in its rows' band) shows a blank
+  // page before the report has read its rows: that preview says why too; with rows, nothing.
+  void previewOfALayoutPrintedWhenEmptySaysWhyItIsBlank() {
+    auto rows = Students({});
+    ReportDesigner d;
+    ReportLayout l = BaseLayout();
+    l.name = "*REPORT CARD S2";
+    l.printWhenEmpty = true;
+    l.bands.clear();
+    l.bands << MakeBand(BandKind::Detail, 600, {Field("NAME")});
+    d.setReportLayout(l);
+    d.setPipelines({rows.get()});
+    d.resize(1000, 700);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    d.refreshPreview();
+    QVERIFY(d.previewError().isEmpty());
+    QCOMPARE(d.previewWidget()->pageCount(), 1);
+    auto* note = d.findChild<QLabel*>("previewMessage");
+    QVERIFY(note);
+    QVERIFY2(note->text().contains("no rows yet"), qPrintable(note->text()));
+    rows = Students({{"1A", 2}});
+    d.setPipelines({rows.get()});
+    d.refreshPreview();
+    QVERIFY(note->text().isEmpty());
+    QCOMPARE(d.previewWidget()->pageCount(), 1);
   }
 
   // Deleting a band asks first and names it; No keeps it with its items.
