@@ -39,8 +39,13 @@ void RunClockPass(QWidget* window, const QString& caption, qv::clock::IClockDevi
       }
     }
     progress.SetProgress(std::max(s.Percent, 0));
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return !progress.CancelRequested();
+    // The progress window up holds the input of the program's other windows; when it could not
+    // be shown (too many windows open) their input waits for the end of the pass: a school
+    // closed or a window shut meanwhile would pull the connection and the loader from under it.
+    const TfrmProgress* form = progress.Form();
+    const bool shown = form && form->isVisible();
+    QApplication::processEvents(shown ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents, 20);
+    return !shown || !progress.CancelRequested();
   });
   if (window) window->setEnabled(false);
   auto restore = qScopeGuard([&] {

@@ -226,7 +226,7 @@ TWebImportResult TWebMarkImport::ImportMarks(const TWebImportCriteria& c) {
       for (const Taken& t : taken) {
         QVariant mark = t.Mark ? QVariant(*t.Mark) : QVariant(-1.0);
         if (!t.Mark && stored.contains(t.StuID)) mark = stored.value(t.StuID).Mark;
-        local_.ExecutePrepared(insRow, {cls.Class, subject, c.Year, c.TestNo, t.ItemNo, t.StuID, mark, t.Grade});
+        local_.ExecutePrepared(insRow, {cls.Class, subject, c.Year, c.TestNo, t.ItemNo, t.StuID, mark, StoredGrade(t.Grade)});
         items.Take(t.ItemNo.toInt());
         ++result.Stored;
       }
@@ -237,7 +237,8 @@ TWebImportResult TWebMarkImport::ImportMarks(const TWebImportCriteria& c) {
         keptDone.insert(stu);
         const Stored& line = stored.value(stu);
         local_.ExecutePrepared(insRow, {cls.Class, subject, c.Year, c.TestNo, items.Keep(line.ItemNo.toInt()), stu,
-                                        line.Mark.isNull() ? QVariant(QMetaType(QMetaType::Double)) : line.Mark, line.Grade});
+                                        line.Mark.isNull() ? QVariant(QMetaType(QMetaType::Double)) : line.Mark,
+                                        StoredGrade(line.Grade)});
       }
     }
     trx.Commit();

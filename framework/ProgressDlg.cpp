@@ -6,6 +6,7 @@
 #include "platform/widgets/Tag.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -46,6 +47,19 @@ TfrmProgress::TfrmProgress(QWidget* parent) : QDialog(parent) {
   lay->addWidget(ProgressBar);
   lay->addWidget(btnCancel, 0, Qt::AlignRight);
   resize(340, 90);
+}
+
+void TfrmProgress::reject() {
+  if (btnCancel->isVisible() && btnCancel->isEnabled()) btnCancel->click();
+}
+
+void TfrmProgress::closeEvent(QCloseEvent* e) {
+  if (e->spontaneous()) {
+    e->ignore();
+    reject();
+    return;
+  }
+  e->accept();  // closed by the program
 }
 
 TProgressDlg::TProgressDlg(QObject* owner) : QObject(owner) {

@@ -23,6 +23,14 @@ class TfrmProgress : public QDialog {
   QLabel* Label2 = nullptr;
   QProgressBar* ProgressBar = nullptr;
   QPushButton* btnCancel = nullptr;  // shown for work that can be cancelled
+
+  // The window stays up while its work runs (it holds the input of the program's other windows):
+  // Escape or closing it asks for Cancel where the work offers it, else does nothing. Only the
+  // work closes it.
+  void reject() override;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
 };
 
 class TProgressDlg : public QObject {

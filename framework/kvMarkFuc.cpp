@@ -376,6 +376,10 @@ bool IsGradeSubjectType(const QString& subType) {
   return t != QLatin1String("M") && t != QLatin1String("T");
 }
 
+QVariant StoredGrade(const QString& grade) {
+  return grade.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(grade);
+}
+
 QStringList GradeLineFaults(const std::optional<double>& mark, const QString& grade) {
   QStringList faults;
   if (mark && *mark != 0 && *mark != -1) faults << QStringLiteral("The subject should not have Mark !");

@@ -5,6 +5,7 @@
 // programme's reward level. Every module computes a mark through these.
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <QStringList>
 #include <array>
 #include <optional>
@@ -116,6 +117,11 @@ QString MarkRangeFault(const QString& subType, const QString& subject, double ma
 // A subject whose type (StdSubj.SubType) is neither "M" (marks) nor "T" (TP levels) is assessed
 // by a grade letter.
 bool IsGradeSubjectType(const QString& subType);
+// The grade as a mark sheet line (MarkShD.Grade) stores it: a grade of no letters (empty or
+// blanks) is no grade, stored as null as the mark sheet entry's new line holds it, so that every
+// way a sheet is written (typed, imported from a file or from the remote results database)
+// leaves an empty grade alike.
+QVariant StoredGrade(const QString& grade);
 // What a line of a grade subject may hold: a grade "A" to "F" (capitals, as the grade table of
 // the mark entry) or none, and a mark of 0 or -1 (absent) or none. Empty when the line may be
 // stored, else each fault in the mark entry's words.

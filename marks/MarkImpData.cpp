@@ -12,6 +12,7 @@
 #include "framework/SqlFuc.h"
 #include "framework/StdSettings.h"
 #include "framework/TrxLog.h"
+#include "framework/kvMarkFuc.h"
 #include "framework/kvStdFuc.h"
 #include "marks/kdMarkDm.h"
 #include "platform/core/Errors.h"
@@ -383,7 +384,7 @@ void TMarkImport::Import() {
       db_.ExecuteNonQuery(QStringLiteral("INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID, Mark, Grade) "
                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                           key + QVariantList{l.ItemNo, l.StuID, l.Mark ? QVariant(*l.Mark) : QVariant(QMetaType(QMetaType::Double)),
-                                             l.Grade});
+                                             StoredGrade(l.Grade)});
   }
   writeMarkLog();
   tx.Commit();

@@ -7,6 +7,7 @@
 #include "framework/ClassSheetDm.h"
 #include "framework/SqlFuc.h"
 #include "framework/kvMainDm.h"
+#include "framework/kvMarkFuc.h"
 #include "framework/kvStdFuc.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
@@ -130,6 +131,8 @@ TBatchDocDef TdmMark::Definition(std::shared_ptr<TSettingsCache> cache) {
       if (dm->Loading()) return;
       TdmMark::CheckGrade(dm->tblM->FieldByName(QStringLiteral("SubjType")).AsString(), f.AsString());
     };
+    // A grade typed away is no grade, stored as a new line's is (null), as the imports store it.
+    d.FieldByName(QStringLiteral("Grade")).OnSetText = [](Field& f, const QString& text) { f.SetValue(StoredGrade(text)); };
   };
   def.AfterLoadHeader = [cache](TdmBatchDoc& dm, Dataset&) { FillHeader(dm, *cache); };
   def.NewHeader = [cache](TdmBatchDoc& dm, Dataset& h) {

@@ -11,6 +11,7 @@
 #include "platform/core/Errors.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
+#include "records/kdPrtDm.h"
 
 namespace {
 const char* const kWorkFields[] = {"REFNO",   "ICNO",     "NAME",     "CNAME",    "RELATION",   "NATION",  "NACERT",
@@ -123,8 +124,8 @@ void TPrtLsData::Build(const TPrtLsCriteria& c) {
       row << v;
     }
     row << (c.DataPath.isEmpty() ? QString() : ExistingPhotoFile(c.DataPath, master_->FieldValue(QStringLiteral("ICNO")).toString()));
-    const QString own = master_->FieldValue(QStringLiteral("OCCUPLD")).toString().trimmed();
-    row << (!own.isEmpty() ? own : occupations.value(master_->FieldValue(QStringLiteral("OCCUP")).toString().trimmed()));
+    row << TdmPrt::OccupationText(master_->FieldValue(QStringLiteral("OCCUPLD")), master_->FieldValue(QStringLiteral("OCCUP")),
+                                  [&occupations](const QString& code) { return occupations.value(code); });
     work_->AppendRecord(row);
   }
   work_->First();

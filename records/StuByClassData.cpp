@@ -15,6 +15,7 @@
 #include "platform/core/Errors.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
+#include "records/kdPrtDm.h"
 
 namespace {
 
@@ -277,8 +278,9 @@ void TStuByClassData::fillRow(const TStuByClassCriteria& c, const QDate& stDate1
       set(p + QStringLiteral("Add1"), pv("Addr1"));
       set(p + QStringLiteral("Add2"), pv("Addr2"));
       set(p + QStringLiteral("Add3"), pv("Addr3"));
-      const QString occLd = pv("OccupLD").toString();
-      set(p + QStringLiteral("Occup"), !occLd.isEmpty() ? QVariant(occLd) : LookupIn(main_.tblOccup, "Code", pv("Occup"), "Description"));
+      set(p + QStringLiteral("Occup"), TdmPrt::OccupationText(pv("OccupLD"), pv("Occup"), [this](const QString& code) {
+            return LookupIn(main_.tblOccup, "Code", code, "Description").toString();
+          }));
       if (p == QLatin1String("PG")) set(QStringLiteral("PGRelation"), LookupIn(main_.tblRelation, "Code", pv("Relation"), "Description"));
       return true;
     };

@@ -61,6 +61,13 @@ void TdmPrt::DefineParentDisplay(Dataset& parent, TdmMain& main) {
   describe("CountryDesc", "COUNTRY", main.tblCtry);
 }
 
+QString TdmPrt::OccupationText(const QVariant& ownText, const QVariant& code,
+                               const std::function<QString(const QString& code)>& describe) {
+  if (const QString own = ownText.toString().trimmed(); !own.isEmpty()) return own;
+  const QString c = code.toString().trimmed();
+  return c.isEmpty() || !describe ? QString() : describe(c);
+}
+
 QString TdmPrt::RelationText(const QString& code) {
   const QString c = code.trimmed().toUpper();
   if (c == u"F") return QStringLiteral("Bapa");

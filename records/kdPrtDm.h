@@ -9,6 +9,8 @@
 // save or delete is one transaction (the where-used check runs inside the delete's).
 #include <QObject>
 #include <QString>
+#include <QVariant>
+#include <functional>
 
 #include "framework/DataModule.h"
 #include "framework/LoggedTable.h"
@@ -39,6 +41,11 @@ class TdmPrt : public TDataModule {
   // employer's states and the country (OccupDesc, StateDesc, EPStateDesc, CountryDesc), and the
   // income shown as money, "1,234.50".
   static void DefineParentDisplay(Dataset& parent, TdmMain& main);
+  // A parent's occupation in words, as the parent and student reports print it: his own
+  // description (OCCUPLD), else the description `describe` gives of his occupation code (OCCUP).
+  // Blanks around either are not words: a description of blanks leaves the code's.
+  static QString OccupationText(const QVariant& ownText, const QVariant& code,
+                                const std::function<QString(const QString& code)>& describe);
 
   enum class TIcChange { Unchanged, Renamed, Merged };
   // Changes the IC number of the current parent to newIc everywhere, in one transaction: when a

@@ -18,6 +18,7 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include <fcntl.h>
@@ -402,6 +403,24 @@ QStringList RestoreTo(const TAccount& account, const QString& backupFile, const 
 // A table name as an SQL identifier.
 QString QuotedName(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
+// Runs a check of a restored database on a connection of its own, in one read transaction (a
+// statement run on its own commits a transaction of its own, a write to the new database each).
+// A database error of the connection or the check is thrown as "The restored database cannot be
+// read: ..."; what the check throws itself passes unchanged.
+void ReadRestored(const TAccount& account, const DbTarget& database, const std::function<void(DbConnection&)>& check) {
+  DbConnection c;
+  c.SetDatabaseName(database.ToString());
+  c.SetUserName(account.User);
+  c.SetPassword(account.Password);
+  try {
+    c.Connect();
+    const ReadTransaction reading(c);
+    check(c);
+  } catch (const EDatabaseError& e) {
+    throw EQuorvelError(QStringLiteral("The restored database cannot be read: ") + e.Message());
+  }
+}
+
 // Judges a restored database by itself before it may take the school's place: the backup program
 // reached its end, every table it made is there with the rows it restored (read back), and the
 // database passes a validation of its pages, records and indexes. Throws saying what is wrong.
@@ -410,42 +429,30 @@ void ProveRestored(const TAccount& account, const DbTarget& database, const QStr
   const TRestoredContent content = ReadRestoreOutput(output);
   if (!content.Finished || content.Tables.isEmpty()) throw EQuorvelError(IncompleteText(content));
   if (progress) progress(0, QStringLiteral("Checking the restored database"));
-  {
-    DbConnection c;
-    c.SetDatabaseName(database.ToString());
-    c.SetUserName(account.User);
-    c.SetPassword(account.Password);
-    try {
-      c.Connect();
-      // One transaction for every count: a statement run on its own commits a transaction of its
-      // own, a write to the new database each.
-      const ReadTransaction reading(c);
-      // The backup program names the views it makes (the query tool's) as tables too: a view is
-      // there when it was made, its rows are those of its tables.
-      QStringList present, views;
-      QSqlQuery q = c.Execute(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), RDB$VIEW_BLR IS NOT NULL FROM RDB$RELATIONS "
-                                             "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
-      while (q.next()) (q.value(1).toBool() ? views : present) << q.value(0).toString();
-      int done = 0;
-      for (const QString& table : content.Tables) {
-        StopIfCancelled(cancelled);
-        if (views.contains(table)) continue;
-        if (!present.contains(table))
-          throw EQuorvelError(QStringLiteral("The table %1 of the backup is missing from the restored database.").arg(table));
-        const qint64 expected = content.Rows.value(table, 0);
-        const qint64 found = c.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QuotedName(table)).toLongLong();
-        if (found != expected)
-          throw EQuorvelError(QStringLiteral("The table %1 holds %2 rows in the restored database, but the backup "
-                                             "restored %3.")
-                                  .arg(table)
-                                  .arg(found)
-                                  .arg(expected));
-        if (progress) progress(int(++done * 100 / content.Tables.size()), QStringLiteral("Checking ") + table);
-      }
-    } catch (const EDatabaseError& e) {
-      throw EQuorvelError(QStringLiteral("The restored database cannot be read: ") + e.Message());
+  ReadRestored(account, database, [&](DbConnection& c) {
+    // The backup program names the views it makes (the query tool's) as tables too: a view is
+    // there when it was made, its rows are those of its tables.
+    QStringList present, views;
+    QSqlQuery q = c.Execute(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), RDB$VIEW_BLR IS NOT NULL FROM RDB$RELATIONS "
+                                           "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+    while (q.next()) (q.value(1).toBool() ? views : present) << q.value(0).toString();
+    int done = 0;
+    for (const QString& table : content.Tables) {
+      StopIfCancelled(cancelled);
+      if (views.contains(table)) continue;
+      if (!present.contains(table))
+        throw EQuorvelError(QStringLiteral("The table %1 of the backup is missing from the restored database.").arg(table));
+      const qint64 expected = content.Rows.value(table, 0);
+      const qint64 found = c.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QuotedName(table)).toLongLong();
+      if (found != expected)
+        throw EQuorvelError(QStringLiteral("The table %1 holds %2 rows in the restored database, but the backup "
+                                           "restored %3.")
+                                .arg(table)
+                                .arg(found)
+                                .arg(expected));
+      if (progress) progress(int(++done * 100 / content.Tables.size()), QStringLiteral("Checking ") + table);
     }
-  }
+  });
   StopIfCancelled(cancelled);
   if (progress) progress(100, QStringLiteral("Validating the restored database"));
   QStringList report;
@@ -473,13 +480,7 @@ const QString kNoSchoolText = QStringLiteral("The archive holds no school of thi
 // this program has the school's own tables, this program's structure stamp (of this version or an
 // earlier one) and a user who can log in. Throws saying what the database lacks.
 void ProveSchool(const TAccount& account, const DbTarget& database) {
-  DbConnection c;
-  c.SetDatabaseName(database.ToString());
-  c.SetUserName(account.User);
-  c.SetPassword(account.Password);
-  try {
-    c.Connect();
-    const ReadTransaction reading(c);
+  ReadRestored(account, database, [](DbConnection& c) {
     QStringList tables;
     QSqlQuery q = c.Execute(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE "
                                            "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL "
@@ -506,9 +507,7 @@ void ProveSchool(const TAccount& account, const DbTarget& database) {
     if (c.Scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toLongLong() == 0)
       throw EQuorvelError(QStringLiteral("The school in the archive has no user, so nobody could log in to it. "
                                          "Choose another backup."));
-  } catch (const EDatabaseError& e) {
-    throw EQuorvelError(QStringLiteral("The restored database cannot be read: ") + e.Message());
-  }
+  });
 }
 
 // Whether the database open on the connection is a school someone can log in to.

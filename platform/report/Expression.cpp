@@ -92,22 +92,39 @@ bool IsTrue(const QVariant& v) {
 }
 
 QString FormatNumber(double d, const QString& format) {
-  int decimals = 0;
+  // The digit places: '0' always prints its digit, '#' only a digit that is not a zero at the
+  // start of the whole part or at the end of the decimals. The rightmost '0' after the point
+  // gives the decimals always printed, the places after the point the most printed; the leftmost
+  // '0' before it the whole digits always printed ("#" prints 0 as "", "#,##0" as "0").
   const int dot = format.indexOf('.');
+  const QString whole = dot >= 0 ? format.left(dot) : format;
+  int minWhole = 0;
+  bool zeroSeen = false;
+  for (const QChar c : whole) {
+    if (c == '0') zeroSeen = true;
+    if (zeroSeen && (c == '0' || c == '#')) ++minWhole;
+  }
+  int decimals = 0, minDecimals = 0;
   if (dot >= 0)
-    for (int i = dot + 1; i < format.size() && (format[i] == '0' || format[i] == '#'); ++i) ++decimals;
-  const bool thousands = format.contains(',');
+    for (int i = dot + 1; i < format.size() && (format[i] == '0' || format[i] == '#'); ++i) {
+      ++decimals;
+      if (format[i] == '0') minDecimals = decimals;
+    }
+  const bool thousands = whole.contains(',');
   const bool percent = format.endsWith('%');
   if (percent) d *= 100;
   // Half away from zero on the printed digits (39.995 gives 40.00), as money is rounded elsewhere.
   const double scale = std::pow(10.0, decimals);
   const double r = std::round(std::abs(d) * scale * (1 + 4 * std::numeric_limits<double>::epsilon())) / scale;
-  QString s = QString::number(r, 'f', decimals);
-  if (thousands) {
-    int intEnd = s.indexOf('.');
-    if (intEnd < 0) intEnd = s.size();
-    for (int i = intEnd - 3; i > 0; i -= 3) s.insert(i, ',');
-  }
+  const QString digits = QString::number(r, 'f', decimals);
+  QString intPart = decimals > 0 ? digits.left(digits.size() - decimals - 1) : digits;
+  QString fraction = decimals > 0 ? digits.right(decimals) : QString();
+  while (fraction.size() > minDecimals && fraction.endsWith('0')) fraction.chop(1);
+  if (intPart == u"0" && minWhole == 0) intPart.clear();
+  while (intPart.size() < minWhole) intPart.prepend('0');
+  if (thousands)
+    for (qsizetype i = intPart.size() - 3; i > 0; i -= 3) intPart.insert(i, ',');
+  QString s = fraction.isEmpty() ? intPart : intPart + u'.' + fraction;
   const bool negative = d < 0 && s.contains(QRegularExpression("[1-9]"));
   if (negative) s.prepend('-');
   if (percent) s.append('%');

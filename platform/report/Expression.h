@@ -151,8 +151,10 @@ double ToNumber(const QVariant& v);
 // Text of a value: numbers by a format such as "#,##0.00" or "0.0" (general form without one),
 // dates by a QDate format ("dd/MM/yyyy" by default); blankWhenZero turns 0 into "".
 QString FormatValue(const QVariant& v, const QString& format = {}, bool blankWhenZero = false);
-// Numbers in the format "#,##0.00" style: ',' asks for thousands separators, the count of
-// digits after '.' gives the decimals.
+// Numbers in the format "#,##0.00" style: '0' is a digit always printed, '#' a digit printed
+// unless it is a zero at the start of the whole part or at the end of the decimals ("0.##"
+// prints 85 as "85", 85.5 as "85.5"; "#" prints 0 as ""); ',' asks for thousands separators, a
+// trailing '%' for a percentage. The last printed digit is rounded half away from zero.
 QString FormatNumber(double d, const QString& format);
 
 }  // namespace qv::report

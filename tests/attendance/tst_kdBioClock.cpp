@@ -12,6 +12,7 @@
 // dated after the allowed day is left out and told, the rest stored; a holiday of the school's
 // calendar marks nobody absent; a second workstation loading the same clock is told so; the
 // storing has its own step and its own "Cancel"; the clock is given back before any message.
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -782,6 +783,79 @@ class TestClockWindowsOnTheNetwork : public QObject {
     QCOMPARE(school.msgs->Texts, QStringList({ClockCancelledMessage}));
     QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM TchLog"), 0);
     QVERIFY(w->isEnabled());
+  }
+
+  // Escape on the progress window while the punches are stored asks for Cancel:
+  // the window stays up until the pass stops, holding the program's other windows, and the clock
+  // is left unloaded. (Escape used to hide it and free the main window while the load ran on.)
+  void escapeOnTheProgressCancels() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    GateSchool(*school.main, false);
+    SimClock gate;
+    for (int i = 0; i < 4000; ++i) gate.Log.push_back(P(i % 2 ? "1" : "2", 0, At(2016, 3, 2, 7, 0, 0).addSecs(i * 7)));
+    QVERIFY(gate.Start("127.0.0.2"));
+    InstallDriver(gate.Port());
+    auto w = Open<TfrmBioClockS>(*school.main, "frmBioClockS");
+    bool asked = false, stayedUp = false, stillHolding = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+      TfrmProgress* p = TProgressDlg::Current();
+      if (!p || asked || !p->Label2->text().startsWith(QStringLiteral("Storing its punches..."))) return;
+      asked = true;
+      QTest::keyClick(p, Qt::Key_Escape);
+      stayedUp = p->isVisible();
+      stillHolding = QApplication::activeModalWidget() == p;
+    });
+    poll.start(5);
+    w->btnStart->click();
+    poll.stop();
+    QVERIFY(asked);
+    QVERIFY(stayedUp);
+    QVERIFY(stillHolding);
+    QCOMPARE(school.msgs->errors, QStringList());
+    QCOMPARE(school.msgs->others.size(), 1);
+    QVERIFY2(school.msgs->others.first().startsWith(QStringLiteral("The loading was cancelled at clock 1")),
+             qPrintable(school.msgs->others.first()));
+    QCOMPARE(clocktest::Lines(*school.main), QStringList());
+    QVERIFY(w->isEnabled());
+  }
+
+  // The school's connection closed while the punches are stored (as closing the school would
+  // close it): the clerk is told, nothing of the clock is kept, the window is usable again and
+  // loads once the school is open again.
+  void connectionClosedWhileLoading() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    GateSchool(*school.main, false);
+    SimClock gate;
+    for (int i = 0; i < 4000; ++i) gate.Log.push_back(P(i % 2 ? "1" : "2", 0, At(2016, 3, 2, 7, 0, 0).addSecs(i * 7)));
+    QVERIFY(gate.Start("127.0.0.2"));
+    InstallDriver(gate.Port());
+    auto w = Open<TfrmBioClockS>(*school.main, "frmBioClockS");
+    bool closed = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+      TfrmProgress* p = TProgressDlg::Current();
+      if (!p || closed || !p->Label2->text().startsWith(QStringLiteral("Storing its punches..."))) return;
+      closed = true;
+      school.main->db->Disconnect();
+    });
+    poll.start(5);
+    w->btnStart->click();
+    poll.stop();
+    QVERIFY(closed);
+    QCOMPARE(school.msgs->errors, QStringList{QStringLiteral("Database not connected")});
+    QVERIFY(w->isEnabled());
+    QVERIFY(!TProgressDlg::Current());
+    school.main->db->Connect();
+    QCOMPARE(clocktest::Lines(*school.main), QStringList());
+    school.msgs->Texts.clear();
+    school.msgs->errors.clear();
+    school.msgs->others.clear();
+    w->btnStart->click();
+    QCOMPARE(school.msgs->errors, QStringList());
+    QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM AbsentD WHERE StuID IN ('A01', 'A02') AND AbsType = 'L'"), 2);
   }
 
   // The same gate clock listed twice is read once; the message of the clock says how many of its

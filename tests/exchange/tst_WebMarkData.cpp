@@ -278,6 +278,42 @@ class tst_WebMarkData : public QObject {
   // The lines of a grade subject (PM, type "G") and of a mark subject (BM), one student a case
   // on one remote sheet: a grade "A" to "F" with the mark 0, -1 or none is taken; a lower-case or
   // other letter, and a mark other than 0 or -1, are refused; a mark subject's range holds.
+  // An empty grade is stored null, as the mark sheet entry stores a line without a grade: a remote
+  // grade that is empty, a blank, "T" or null, of a mark or a grade subject, and the kept line of
+  // a refused student whose stored grade is an empty text.
+  void emptyGradeStoredAsTheEntryStoresIt() {
+    qvtest::School school;
+    QVERIFY2(school.Create(QStringLiteral("webempty.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    Remote remote;
+    QVERIFY2(remote.Make(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    DbConnection& local = *school.main->db;
+    for (const char* t : {"MarkSh", "MarkShD", "ImportLog", "TestFile", "Student", "StdSubj"})
+      local.ExecuteNonQuery(QStringLiteral("DELETE FROM ") + t);
+    local.ExecuteNonQuery(QStringLiteral("INSERT INTO StdSubj (Standard, Subject, SubType, Calc) VALUES ('3', 'PM', 'G', 0)"));
+    local.ExecuteNonQuery(QStringLiteral("INSERT INTO StdSubj (Standard, Subject, SubType, Calc) VALUES ('3', 'BM', 'M', 1)"));
+    for (int i = 1; i <= 6; ++i)
+      local.ExecuteNonQuery(QStringLiteral("INSERT INTO Student (Code, Name, Class, Sex, SeqNo, GYear) VALUES (?, ?, '3A', 'M', ?, 0)"),
+                            {QStringLiteral("S%1").arg(i), QStringLiteral("S%1").arg(i), i});
+    const QVariant none(QMetaType(QMetaType::Double));
+    remote.Mark("3A", "PM", 1, "S1", 0, "");
+    remote.Mark("3A", "PM", 2, "S2", 0, " ");
+    remote.Mark("3A", "PM", 3, "S3", 0, "T");
+    remote.Mark("3A", "PM", 4, "S4", 0, nullptr);
+    remote.Mark("3A", "PM", 5, "S5", 0, "B");
+    remote.Mark("3A", "PM", 6, "S6", 57, "A");  // refused: S6 keeps his stored line
+    remote.Mark("3A", "BM", 1, "S1", 70, "");
+    remote.Mark("3A", "BM", 2, "S2", 71, nullptr);
+    local.ExecuteNonQuery(QStringLiteral("INSERT INTO MarkSh (Class, Subject, TestYear, TestNo) VALUES ('3A', 'PM', 2025, 1)"));
+    local.ExecuteNonQuery(QStringLiteral("INSERT INTO MarkShD (Class, Subject, TestYear, TestNo, ItemNo, StuID, Mark, Grade) "
+                                         "VALUES ('3A', 'PM', 2025, 1, 6, 'S6', -1, '')"));
+    TWebMarkImport imp(local, remote.db->Db(), qvtest::SupervisorSession(QStringLiteral("SUP")));
+    const TWebImportResult r = imp.ImportMarks(Range("3A", "3A"));
+    QCOMPARE(r.Refused.size(), 1);
+    QCOMPARE(Rows(local, QStringLiteral("SELECT Subject, StuID, Mark, COALESCE(Grade, '<null>') FROM MarkShD ORDER BY Subject, StuID")),
+             (QStringList{"BM:S1:70:<null>", "BM:S2:71:<null>", "PM:S1:0:<null>", "PM:S2:0:<null>", "PM:S3:0:<null>",
+                          "PM:S4:0:<null>", "PM:S5:0:B", "PM:S6:-1:<null>"}));
+  }
+
   void gradeSubjectLines() {
     qvtest::School school;
     QVERIFY2(school.Create(QStringLiteral("webgrade.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));

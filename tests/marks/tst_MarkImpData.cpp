@@ -324,6 +324,38 @@ class tst_MarkImpData : public QObject {
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TrxLog")), asked ? 1 : 0);
   }
 
+  // An empty grade is stored null, as the mark sheet entry stores a line without a grade: a blank
+  // cell or one of blanks on a new line, of a mark or a grade subject, from a workbook or its CSV
+  // file, and a stored line of an empty text the import writes again.
+  void emptyGradeStoredAsTheEntryStoresIt_data() {
+    QTest::addColumn<int>("format");
+    QTest::newRow("csv") << 2;
+    QTest::newRow("workbook") << 3;
+  }
+  void emptyGradeStoredAsTheEntryStoresIt() {
+    QFETCH(int, format);
+    auto stored = [&](const QString& subject) {
+      QStringList out;
+      QSqlQuery q = db().Execute(QStringLiteral("SELECT StuID, Mark, COALESCE(Grade, '<null>') FROM MarkShD WHERE Subject = ? "
+                                                "ORDER BY ItemNo"),
+                                 {subject});
+      while (q.next())
+        out << QStringLiteral("%1:%2:%3").arg(q.value(0).toString(), QString::number(q.value(1).toDouble()), q.value(2).toString());
+      return out;
+    };
+    TMarkImport marks = run(writeSheet(QStringLiteral("1ACH01-20051"), {{"A001", 1, "55", ""}, {"A002", 2, "60", " "}}, format));
+    QCOMPARE(marks.ErrorLines(), QStringList());
+    QCOMPARE(stored(QStringLiteral("CH01")), (QStringList{"A001:55:<null>", "A002:60:<null>"}));
+    TMarkImport grades = run(writeSheet(QStringLiteral("1APJ-20051"), {{"A001", 1, "0", ""}, {"A002", 2, "0", " "}, {"A004", 4, "0", "B"}},
+                                        format));
+    QCOMPARE(grades.ErrorLines(), QStringList());
+    QCOMPARE(stored(QStringLiteral("PJ")), (QStringList{"A001:0:<null>", "A002:0:<null>", "A004:0:B"}));
+    // A line stored with an empty text (an earlier entry's) is written again as no grade.
+    db().ExecuteNonQuery(QStringLiteral("UPDATE MarkShD SET Grade = '' WHERE Subject = 'PJ' AND StuID = 'A001'"));
+    run(writeSheet(QStringLiteral("1APJ-20051"), {{"A004", 4, "0", "C"}}, format));
+    QCOMPARE(stored(QStringLiteral("PJ")), (QStringList{"A001:0:<null>", "A002:0:<null>", "A004:0:C"}));
+  }
+
   // Overwriting twice: each import gives the students it names their new marks, a student it
   // does not name keeps his line, and each overwritten sheet leaves its "D" audit entry with the
   // header's before-image, by the session's user.

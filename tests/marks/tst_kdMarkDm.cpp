@@ -181,6 +181,7 @@ class tst_kdMarkDm : public QObject {
   void savedSheetSavesAgain_data();
   void savedSheetSavesAgain();
   void loadAndSaveStatements();
+  void emptyGradeStoredAsNull();
 };
 
 // New sheet 4A, subject of type "M", test 2: every current student with -1 and his seat as line
@@ -644,3 +645,32 @@ void tst_kdMarkDm::loadAndSaveStatements() {
 
 QV_REGISTER_TEST(tst_kdMarkDm)
 #include "tst_kdMarkDm.moc"
+
+
+// A grade subject's empty grade is stored null, whether the line never had a grade or the clerk
+// typed one away (the imports store an empty grade so too); a typed grade is stored as typed.
+void tst_kdMarkDm::emptyGradeStoredAsNull() {
+  MARK_SCHOOL(school);
+  TdmMark dm(main);
+  NewSheet(dm, QStringLiteral("4A"), QStringLiteral("PJ"), 1);
+  auto type = [&](const QString& stu, const QString& text) {
+    QVERIFY(dm.tblD->Locate(QStringLiteral("StuID"), stu));
+    dm.tblD->Edit();
+    dm.tblD->FieldByName(QStringLiteral("Grade")).SetText(text);
+    dm.tblD->Post();
+  };
+  type(QStringLiteral("A02"), QStringLiteral("B"));
+  type(QStringLiteral("A03"), QStringLiteral("B"));
+  type(QStringLiteral("A03"), QString(""));
+  dm.tblM->Post();
+  QSqlQuery q = main.db->Execute(QStringLiteral("SELECT StuID, COALESCE(Grade, '<null>') FROM MarkShD ORDER BY StuID"));
+  QStringList stored;
+  while (q.next()) stored << q.value(0).toString() + u':' + q.value(1).toString();
+  QCOMPARE(stored, (QStringList{"A01:<null>", "A02:B", "A03:<null>"}));
+  // Typed away on the stored sheet.
+  QVERIFY(Open(dm, QStringLiteral("4A"), QStringLiteral("PJ"), 1));
+  dm.tblM->Edit();
+  type(QStringLiteral("A02"), QStringLiteral(" "));
+  dm.tblM->Post();
+  QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM MarkShD WHERE Grade IS NULL")), 3);
+}

@@ -425,6 +425,38 @@ class tst_kdPrt : public QObject {
     QVERIFY2(least.width() <= 1366 && wanted.width() <= 1366, qPrintable(QString("%1 / %2").arg(least.width()).arg(wanted.width())));
   }
 
+  // The occupation the parent report prints: the parent's own description, else the description
+  // of his occupation's code (a description of blanks is none), as the student listing prints it.
+  void reportOccupation_data() {
+    QTest::addColumn<QVariant>("own");
+    QTest::addColumn<QVariant>("code");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("own description") << QVariant("GURU BESAR") << QVariant("01") << "GURU BESAR";
+    QTest::newRow("own, no code") << QVariant(" NELAYAN ") << QVariant() << "NELAYAN";
+    QTest::newRow("code only") << QVariant() << QVariant("01") << "Pegawai Kerajaan";
+    QTest::newRow("empty own") << QVariant("") << QVariant("01") << "Pegawai Kerajaan";
+    QTest::newRow("blank own") << QVariant("   ") << QVariant("01") << "Pegawai Kerajaan";
+    QTest::newRow("unknown code") << QVariant() << QVariant("XX") << "";
+    QTest::newRow("neither") << QVariant() << QVariant() << "";
+  }
+  void reportOccupation() {
+    QFETCH(QVariant, own);
+    QFETCH(QVariant, code);
+    QFETCH(QString, printed);
+    db().ExecuteNonQuery("INSERT INTO Occup (Code, Description) VALUES ('01', 'Pegawai Kerajaan')");
+    db().ExecuteNonQuery("UPDATE Parent SET OccupLD = ?, Occup = ? WHERE IcNo = 'P1'", {own, code});
+    TPrtLsData data(&db());
+    TPrtLsCriteria c;
+    c.FromCode = QStringLiteral("P1");
+    c.ToCode = QStringLiteral("P1");
+    c.Type = QStringLiteral("PrtList");
+    QV_GUARD(data.Build(c));
+    QCOMPARE(data.Master()->RecordCount(), 1);
+    QCOMPARE(data.Master()->FieldByName("OCCUPDESC").AsString(), printed);
+    QCOMPARE(TdmPrt::OccupationText(own, code, [](const QString& c) { return c == u"01" ? QStringLiteral("Pegawai Kerajaan") : QString(); }),
+             printed);
+  }
+
   // Every report type has a factory layout that prints the parents and their children.
   void factoryLayouts() {
     // Abu's occupation is a code of the occupation table: printed in words wherever it is printed.

@@ -175,6 +175,32 @@ class tst_kdStuLs : public QObject {
     QVERIFY(!w.FindField(QStringLiteral("USERPSWD")));  // a password is never printed
   }
 
+  // The guardian's occupation: his own description, else the description of his occupation's
+  // code; a description of blanks is none, so the code's is printed.
+  void guardianOccupation_data() {
+    QTest::addColumn<QVariant>("own");
+    QTest::addColumn<QVariant>("code");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("own description") << QVariant("GURU BESAR") << QVariant("GURU") << "GURU BESAR";
+    QTest::newRow("own, no code") << QVariant(" NELAYAN ") << QVariant() << "NELAYAN";
+    QTest::newRow("code only") << QVariant() << QVariant("GURU") << "Guru";
+    QTest::newRow("empty own") << QVariant("") << QVariant("GURU") << "Guru";
+    QTest::newRow("blank own") << QVariant("   ") << QVariant("GURU") << "Guru";
+    QTest::newRow("unknown code") << QVariant() << QVariant("XX") << "";
+    QTest::newRow("neither") << QVariant() << QVariant() << "";
+  }
+  void guardianOccupation() {
+    QFETCH(QVariant, own);
+    QFETCH(QVariant, code);
+    QFETCH(QString, printed);
+    exec(QStringLiteral("UPDATE OR INSERT INTO Occup (Code, Description) VALUES ('GURU', 'Guru') MATCHING (Code)"));
+    exec(QStringLiteral("UPDATE Parent SET OccupLD = ?, Occup = ? WHERE IcNo = 'G1'"), {own, code});
+    auto restore = qScopeGuard([&] { exec(QStringLiteral("UPDATE Parent SET OccupLD = NULL, Occup = NULL WHERE IcNo = 'G1'")); });
+    TStuByClassData data(*school_.main);
+    QV_GUARD(data.Build(criteria()));
+    QCOMPARE(Value(*data.Master(), "A1", "PGOccup").toString(), printed);
+  }
+
   void orderByStartingDate() {
     TStuByClassData data(*school_.main);
     TStuByClassCriteria c = criteria();

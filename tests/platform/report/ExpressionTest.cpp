@@ -1,9 +1,16 @@
 // The expression language, the function registry, value formatting and the group logic.
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
+#include <cmath>
 
 #include "platform/report/Expression.h"
 #include "platform/report/GroupTracker.h"
 #include "tests/support/TestRegistry.h"
+#include "tests/support/TestSupport.h"
 
 using namespace qv::report;
 
@@ -196,6 +203,102 @@ class ExpressionTest : public QObject {
     QFETCH(bool, blankWhenZero);
     QFETCH(QString, expected);
     QCOMPARE(FormatValue(value, format, blankWhenZero), expected);
+  }
+
+  // The number format's digit places: '0' always printed, '#' printed unless a zero at the start
+  // of the whole part or at the end of the decimals; the last printed digit rounded half away
+  // from zero.
+  void numberFormat_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("0.## whole") << 85.0 << "0.##" << "85";
+    QTest::newRow("0.## one decimal") << 85.5 << "0.##" << "85.5";
+    QTest::newRow("0.## rounded") << 85.256 << "0.##" << "85.26";
+    QTest::newRow("0.## rounds to whole") << 84.996 << "0.##" << "85";
+    QTest::newRow("0.## half away") << 39.995 << "0.##" << "40";
+    QTest::newRow("0.## zero") << 0.0 << "0.##" << "0";
+    QTest::newRow("0.## below one") << 0.25 << "0.##" << "0.25";
+    QTest::newRow("0.## negative") << -2.5 << "0.##" << "-2.5";
+    QTest::newRow("0.## tiny negative") << -0.001 << "0.##" << "0";
+    QTest::newRow("0.### three") << 66.6667 << "0.###" << "66.667";
+    QTest::newRow("0.### trailing zero") << 66.6 << "0.###" << "66.6";
+    QTest::newRow("0.0# at least one") << 85.0 << "0.0#" << "85.0";
+    QTest::newRow("0.0# two") << 85.25 << "0.0#" << "85.25";
+    QTest::newRow("#,##0.00") << 1234.5 << "#,##0.00" << "1,234.50";
+    QTest::newRow("#,##0.00 zero") << 0.0 << "#,##0.00" << "0.00";
+    QTest::newRow("#,##0.00 millions") << -1234567.891 << "#,##0.00" << "-1,234,567.89";
+    QTest::newRow("#,##0") << 999.5 << "#,##0" << "1,000";
+    QTest::newRow("#,##0.## whole") << 1500.0 << "#,##0.##" << "1,500";
+    QTest::newRow("# digit") << 7.0 << "#" << "7";
+    QTest::newRow("# zero") << 0.0 << "#" << "";
+    QTest::newRow("#.## below one") << 0.5 << "#.##" << ".5";
+    QTest::newRow("#.## zero") << 0.0 << "#.##" << "";
+    QTest::newRow("0") << 85.5 << "0" << "86";
+    QTest::newRow("0 zero") << 0.0 << "0" << "0";
+    QTest::newRow("0.0") << 12.25 << "0.0" << "12.3";
+    QTest::newRow("0.00") << 85.0 << "0.00" << "85.00";
+    QTest::newRow("0.000") << 1.5 << "0.000" << "1.500";
+    QTest::newRow("000 pads") << 5.0 << "000" << "005";
+    QTest::newRow("percent") << 0.856 << "0.#%" << "85.6%";
+    QTest::newRow("percent whole") << 0.85 << "0.##%" << "85%";
+  }
+  void numberFormat() {
+    QFETCH(double, value);
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    QCOMPARE(FormatNumber(value, format), expected);
+    // A field's value, its text read as a number, and the script function print alike.
+    QCOMPARE(FormatValue(value, format), expected);
+    QCOMPARE(FormatValue(QString::number(value, 'g', 15), format), expected);
+    MapScope s;
+    s.values = {{"V", value}, {"F", format}};
+    const Expression e = Expression::compile(QStringLiteral("FormatFloat(F, V)"), s);
+    QVERIFY2(e.isValid(), qPrintable(e.error()));
+    QCOMPARE(e.evaluate(s).toString(), expected);
+  }
+
+  // The number formats of the factory layouts (item formats and FormatFloat's): those whose
+  // decimals are '0' places print as they always did, the decimals fixed; those with '#'
+  // decimals drop the zeros at their end, so a whole total prints as a whole number.
+  void factoryLayoutNumberFormats() {
+    const QDir dir(qvtest::SourceDir() + QStringLiteral("/reports"));
+    const QStringList files = dir.entryList({"*.json"}, QDir::Files);
+    QVERIFY(files.size() >= 5);
+    static const QRegularExpression itemFormat(QStringLiteral("\"format\":\\s*\"([0#.,%]+)\""));
+    static const QRegularExpression scriptFormat(QStringLiteral("FormatFloat\\('([0#.,%]+)'"));
+    QSet<QString> formats;
+    for (const QString& name : files) {
+      QFile f(dir.filePath(name));
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      const QString text = QString::fromUtf8(f.readAll());
+      for (const QRegularExpression* re : {&itemFormat, &scriptFormat})
+        for (auto it = re->globalMatch(text); it.hasNext();) formats << it.next().captured(1);
+    }
+    QVERIFY(formats.contains(QStringLiteral("0.00")) && formats.contains(QStringLiteral("0.##")));
+    // The fixed rule the '0' formats always had: the places after the point, rounded half away
+    // from zero, thousands separated when asked.
+    const auto fixed = [](double d, const QString& format) {
+      const int dot = format.indexOf('.');
+      const int decimals = dot < 0 ? 0 : int(format.size() - dot - 1);
+      QString s = QLocale::c().toString(std::round(std::abs(d) * std::pow(10.0, decimals) * (1 + 1e-15)) / std::pow(10.0, decimals),
+                                        'f', decimals);
+      s.remove(',');
+      if (format.contains(',')) {
+        const qsizetype end = s.contains('.') ? s.indexOf('.') : s.size();
+        for (qsizetype i = end - 3; i > 0; i -= 3) s.insert(i, ',');
+      }
+      return d < 0 && s.contains(QRegularExpression(QStringLiteral("[1-9]"))) ? u'-' + s : s;
+    };
+    for (const QString& format : std::as_const(formats)) {
+      const int dot = format.indexOf('.');
+      const bool trimmed = dot >= 0 && format.mid(dot).contains('#');
+      for (const double d : {0.0, 7.0, 85.0, 85.5, 85.256, 1234.5, -2.5, 39.995}) {
+        const QString printed = FormatNumber(d, format);
+        if (!trimmed) QCOMPARE(printed, fixed(d, format));
+        else if (d == std::round(d)) QCOMPARE(printed, fixed(d, format.left(dot)));
+      }
+    }
   }
 
   // The group logic over tables of rows: each row's keys (outer, inner) and the level at which
