@@ -212,6 +212,8 @@ class tst_kdMarkDm : public QObject {
   void twoWorkstationsSaveTheSameSheet();
   void killedSaveKeepsTheSheet_data();
   void killedSaveKeepsTheSheet();
+  void lostConnectionKeepsTheTypedSheet_data() { qvtest::AddDbModes(); }
+  void lostConnectionKeepsTheTypedSheet();
   void twoStudentsOnOneSeat();
   void studentJoinsLater();
   void headerWithoutLines();
@@ -581,6 +583,48 @@ void tst_kdMarkDm::killedSaveKeepsTheSheet() {
   SetLine(dm, QStringLiteral("A02"), QStringLiteral("Mark"), 60);
   QCOMPARE(Refusal([&] { dm.tblM->Post(); }), QString());
   QCOMPARE(StoredLines(main, "4A", "BM", 1), (QStringList{"1:A01:40", "2:A02:60", "3:A03:-1"}));
+}
+
+// The server restarted (the connection dropped) while a sheet is typed: the save says so in words,
+// nothing of it is stored, the typed marks stay in the sheet, and the next save reconnects and
+// stores them whole.
+void tst_kdMarkDm::lostConnectionKeepsTheTypedSheet() {
+  QFETCH(QString, mode);
+  qvtest::School school(qvtest::School::RecordMessages);
+  if (!school.Create(mode, QStringLiteral("marklost.fdb"))) {
+    if (qvtest::FbTestDb::LastFailed()) QFAIL(qPrintable(qvtest::FbTestDb::SkipReason()));
+    QSKIP(qPrintable(qvtest::FbTestDb::SkipReason()));
+  }
+  TdmMain& main = *school.main;
+  AddSchoolYear(main);
+  Login(main, QStringLiteral("SUP"), true);
+  {
+    TdmMark first(main);
+    NewSheet(first, QStringLiteral("4A"), QStringLiteral("BM"), 1);
+    SetLine(first, QStringLiteral("A01"), QStringLiteral("Mark"), 40);
+    first.tblM->Post();
+  }
+  TdmMark dm(main);
+  QVERIFY(Open(dm, "4A", "BM", 1));
+  dm.tblM->Edit();
+  SetLine(dm, QStringLiteral("A02"), QStringLiteral("Mark"), 60);
+  SetLine(dm, QStringLiteral("A03"), QStringLiteral("Mark"), 55);
+  const QStringList typed{"1:A01:40", "2:A02:60", "3:A03:55"};
+
+  DbConnection admin;
+  school.db->Configure(admin);
+  admin.Connect();
+  const qlonglong id = main.db->Scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toLongLong();
+  admin.ExecuteNonQuery(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"), {id});
+
+  QCOMPARE(Refusal([&] { dm.tblM->Post(); }),
+           QStringLiteral("The connection to the database was lost. Try again: the next attempt connects to it again."));
+  QVERIFY(dm.tblM->IsEditing());
+  QCOMPARE(Lines(*dm.tblD), typed);
+  QCOMPARE(admin.Scalar(QStringLiteral("SELECT COUNT(*) FROM MarkShD WHERE Class='4A' AND Mark=60")).toInt(), 0);
+  QCOMPARE(Refusal([&] { dm.tblM->Post(); }), QString());
+  QCOMPARE(StoredLines(main, "4A", "BM", 1), typed);
+  QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM MarkSh")), 1);
 }
 
 // Two students on one seat: the second takes the number after the highest and the sheet saves.
