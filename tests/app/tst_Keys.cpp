@@ -3,8 +3,9 @@
 // keyboard sends them: the AltGr key's press, then the key with its character), a Chinese
 // character sent with its key, Backspace, Delete, Home and End; in the text boxes, the date and
 // time boxes, the code boxes, the spin boxes and the first cells of the grids. Nothing may crash or
-// let an error escape, a plain text box must hold what was typed, and what a box refuses is told
-// in words (never a raw database error).
+// let an error escape, a plain text box must hold what was typed, a date mended with Backspace
+// and Delete must be the date shown, and what a box refuses is told in words (never a raw
+// database error).
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include "platform/db/Connection.h"
 #include "platform/widgets/DBEdits.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/DataLink.h"
 #include "shell/FormRegistry.h"
 #include "tests/support/Clerk.h"
@@ -117,6 +119,25 @@ void TypeDateLike(QWidget* w) {
   ShiftKey(p, Qt::Key_Colon, QStringLiteral(":"));
 }
 
+// Digits as the keyboard's number row sends them.
+void Digits(QWidget* w, const char* digits) {
+  QPointer<QWidget> p = w;
+  for (const char* c = digits; *c; ++c) PlainKey(p, Qt::Key(Qt::Key_0 + (*c - '0')), QString(QLatin1Char(*c)));
+}
+
+// A date mended with Backspace and Delete: "31122026", Backspace four times, "2027", Home,
+// Delete twice, "15". The box shows 15/12/2027.
+void TypeMendedDate(QWidget* w) {
+  QPointer<QWidget> p = w;
+  Digits(p, "31122026");
+  for (int i = 0; i < 4; ++i) PlainKey(p, Qt::Key_Backspace);
+  Digits(p, "2027");
+  PlainKey(p, Qt::Key_Home);
+  PlainKey(p, Qt::Key_Delete);
+  PlainKey(p, Qt::Key_Delete);
+  Digits(p, "15");
+}
+
 // Texts that mean the database, not the program, answered the clerk.
 bool RawDatabaseError(const QString& text) {
   static const char* const marks[] = {"Dynamic SQL Error", "SQL error code", "string right truncation",
@@ -144,6 +165,7 @@ class tst_Keys : public QObject {
   std::unique_ptr<qvtest::MessageRecorder> msgs_;
   QStringList problems_;  // "window box: what went wrong"
   int boxes_ = 0, cells_ = 0;
+  QStringList mended_;  // "window box" of every date box mended
   TdmMain& main() { return *school_->main; }
 
   void checkMessages(const QString& where) {
@@ -201,6 +223,41 @@ class tst_Keys : public QObject {
         QTest::keyClick(f, Qt::Key_Escape);
       checkMessages(where);
     }
+    // The date boxes once more, a date typed and mended with Backspace and Delete, in a new
+    // record where the window has a navigator (its date boxes are typed into then).
+    QPointer<qv::widgets::DBNavigator> nav;
+    for (auto* n : w->findChildren<qv::widgets::DBNavigator*>())
+      if (!nav && n->isVisible() && n->window() == w) nav = n;
+    if (nav) clerk::Click(nav->Button(qv::widgets::NavBtn::nbInsert));
+    QCoreApplication::processEvents();
+    msgs_->Texts.clear();
+    for (const QPointer<QWidget>& c : controls) {
+      if (!c || !w->isVisible()) continue;
+      auto* date = qobject_cast<QLineEdit*>(c.data());
+      if (!date || (!dynamic_cast<qv::widgets::DateEdit*>(date) && !dynamic_cast<qv::widgets::DBDateEdit*>(date))) continue;
+      KeysPageOf(c);
+      if (!c || !Typeable(c, w)) continue;
+      const QString where = name + u' ' + c->objectName() + QStringLiteral(" (date mended)");
+      msgs_->Texts.clear();
+      clerk::Focus(c);
+      if (!c || QApplication::focusWidget() != c) continue;
+      mended_ << name + u' ' + c->objectName();
+      QTest::keyClick(c, Qt::Key_A, Qt::ControlModifier);
+      if (c) QTest::keyClick(c, Qt::Key_Delete);
+      TypeMendedDate(c);
+      QCoreApplication::processEvents();
+      if (c && msgs_->Texts.isEmpty() && date->text() != QStringLiteral("15/12/2027"))
+        problems_ << where + QStringLiteral(": shows \"%1\" after the keys").arg(date->text());
+      if (c) clerk::Tab(c);
+      QCoreApplication::processEvents();
+      if (c && msgs_->Texts.isEmpty() && date->text() != QStringLiteral("15/12/2027"))
+        problems_ << where + QStringLiteral(": shows \"%1\" once left").arg(date->text());
+      if (QWidget* f = QApplication::focusWidget(); f && f->window() == w && !msgs_->Texts.isEmpty())
+        QTest::keyClick(f, Qt::Key_Escape);
+      checkMessages(where);
+    }
+    if (nav && nav->DataSet() && nav->DataSet()->IsEditing()) clerk::Click(nav->Button(qv::widgets::NavBtn::nbCancel));
+    QCoreApplication::processEvents();
     for (const QPointer<DBGrid> g : w->findChildren<DBGrid*>()) {
       if (g && w->isVisible()) workGrid(g, name);
     }
@@ -289,8 +346,11 @@ class tst_Keys : public QObject {
       checkMessages(form + QStringLiteral(" (closed)"));
       QCoreApplication::processEvents();
     }
-    qInfo("%d boxes and %d grid cells typed into", boxes_, cells_);
+    qInfo("%d boxes (%d dates mended) and %d grid cells typed into", boxes_, int(mended_.size()), cells_);
     QVERIFY(boxes_ > 100);
+    // The date boxes known to be there were mended: the search reaches them.
+    for (const char* known : {"frmStu edtBDATE", "frmStu edtREGDATE", "frmTch edtBDate", "frmTransf dtpTrans"})
+      QVERIFY2(mended_.contains(QLatin1String(known)), qPrintable(mended_.join(u'\n')));
     QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join(u'\n')));
   }
 };
