@@ -164,7 +164,7 @@ class tst_Keys : public QObject {
   std::unique_ptr<qvtest::School> school_;
   std::unique_ptr<qvtest::MessageRecorder> msgs_;
   QStringList problems_;  // "window box: what went wrong"
-  int boxes_ = 0, cells_ = 0;
+  int boxes_ = 0, cells_ = 0, cellDates_ = 0;
   QStringList mended_;  // "window box" of every date box mended
   TdmMain& main() { return *school_->main; }
 
@@ -311,6 +311,32 @@ class tst_Keys : public QObject {
       }
       if (g && (e = clerk::FocusedCellEditor(g))) QTest::keyClick(e, Qt::Key_Escape);
       checkMessages(where);
+      // A date cell: a date typed (its first key opens the editor) and mended with Backspace and
+      // Delete, then Enter: the cell holds the date mended.
+      if (g && f && (f->DataType() == FieldType::Date || f->DataType() == FieldType::DateTime) && !f->IsLookup()) {
+        msgs_->Texts.clear();
+        clerk::Focus(g);
+        if (!g || QApplication::focusWidget() != g) return;
+        g->setCurrentIndex(cell);
+        PlainKey(g, Qt::Key_3, QStringLiteral("3"));
+        QPointer<QWidget> d = g ? clerk::FocusedCellEditor(g) : nullptr;
+        if (d) {
+          Digits(d, "1122026");
+          for (int i = 0; i < 4; ++i) PlainKey(d, Qt::Key_Backspace);
+          Digits(d, "2027");
+          PlainKey(d, Qt::Key_Home);
+          PlainKey(d, Qt::Key_Delete);
+          PlainKey(d, Qt::Key_Delete);
+          Digits(d, "15");
+          if (d) QTest::keyClick(d, Qt::Key_Return);
+          QCoreApplication::processEvents();
+          ++cellDates_;
+          if (msgs_->Texts.isEmpty() && f->AsDate() != QDate(2027, 12, 15))
+            problems_ << where + QStringLiteral(": the date mended in the cell is stored as \"%1\"").arg(f->Text());
+        }
+        if (g && (d = clerk::FocusedCellEditor(g))) QTest::keyClick(d, Qt::Key_Escape);
+        checkMessages(where + QStringLiteral(" (date mended)"));
+      }
     }
     qv::widgets::Guarded([&] {
       if (ds->IsEditing()) ds->Cancel();
@@ -346,7 +372,8 @@ class tst_Keys : public QObject {
       checkMessages(form + QStringLiteral(" (closed)"));
       QCoreApplication::processEvents();
     }
-    qInfo("%d boxes (%d dates mended) and %d grid cells typed into", boxes_, int(mended_.size()), cells_);
+    qInfo("%d boxes (%d dates mended) and %d grid cells (%d dates mended) typed into", boxes_, int(mended_.size()), cells_,
+          cellDates_);
     QVERIFY(boxes_ > 100);
     // The date boxes known to be there were mended: the search reaches them.
     for (const char* known : {"frmStu edtBDATE", "frmStu edtREGDATE", "frmTch edtBDate", "frmTransf dtpTrans"})
