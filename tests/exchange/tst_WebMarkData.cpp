@@ -241,6 +241,13 @@ class tst_WebMarkData : public QObject {
     imp.ImportSheets(TWebSheetKind::Growth, Range("3A", "3A"));
     QCOMPARE(Rows(local, QStringLiteral("SELECT Class, Subject, TestYear, TestNo, Import_By FROM ImportLog ORDER BY Subject, Class")),
              (QStringList{"3B:CMT:2025:1:T01", "3A:H/W:2025:1:T01", "3A:H/W:2025:1:T01"}));
+    // Imported twice, the sheets are replaced: no line is there twice.
+    QCOMPARE(imp.ImportSheets(TWebSheetKind::Comment, Range("3B", "3B")).Imported, QStringList{"3B"});
+    QCOMPARE(Rows(local, QStringLiteral("SELECT Class, SmesNo, ItemNo, StuID, Height, Weight FROM StuGrowD ORDER BY Class, ItemNo")),
+             (QStringList{"3A:1:1:S01:120.5:25", "3A:1:2:S02:0:0"}));
+    QCOMPARE(Rows(local, QStringLiteral("SELECT Class FROM StuGrow ORDER BY Class")), (QStringList{"3A", "3B"}));
+    QCOMPARE(Rows(local, QStringLiteral("SELECT StuID, Comen1, Comen2, Comen3, Comen4 FROM StuComeD")), QStringList{"S11:C01:::C04"});
+    QCOMPARE(Rows(local, QStringLiteral("SELECT Class FROM StuCome ORDER BY Class")), QStringList{"3B"});
   }
 
   // The edges of what a child can measure, one student a case on one remote sheet: 0 is "not

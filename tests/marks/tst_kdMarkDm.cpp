@@ -15,7 +15,9 @@
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
 #include "platform/db/FbShim.h"
+#include "shell/UserLock.h"
 #include "tests/support/FbTestDb.h"
+#include "tests/support/KillChild.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
@@ -148,6 +150,37 @@ int Images(const QString& history, const QString& table, const QString& status, 
       ++n;
   return n;
 }
+
+// The killed workstation: opens the parent's school (connection string), logs in as T03 (its
+// lock file in the lock folder), opens sheet 4A/BM/1, types a mark on every line and saves; the
+// program is killed (SIGKILL) as the save reports the step named (the old lines deleted and the
+// new header written: "Post To Master."; half the lines written: "Student ID A02").
+const char* const kSaveKillEnv = "QUORVEL_MARKSAVE_KILL_CHILD";
+[[noreturn]] void RunSaveKillChild(const QStringList& args) {
+  int status = 3;
+  try {
+    qvtest::School school;
+    school.Open(args[0]);
+    TUserLockFile lock;
+    if (!TakeUserLock(lock, args[1], QStringLiteral("T03")).isEmpty()) ::_exit(6);
+    TdmMain& main = *school.main;
+    Login(main, QStringLiteral("T03"), true);
+    TdmMark dm(main);
+    if (!Open(dm, QStringLiteral("4A"), QStringLiteral("BM"), 1)) ::_exit(5);
+    dm.tblM->Edit();
+    SetLine(dm, QStringLiteral("A01"), QStringLiteral("Mark"), 75);
+    SetLine(dm, QStringLiteral("A02"), QStringLiteral("Mark"), 60);
+    SetLine(dm, QStringLiteral("A03"), QStringLiteral("Mark"), 55);
+    const QString at = args[2];
+    dm.OnProgress = [at](const TBatchProgress& p) {
+      if (p.Status.startsWith(at)) std::raise(SIGKILL);
+    };
+    dm.tblM->Post();
+  } catch (...) {
+    status = 4;
+  }
+  ::_exit(status);
+}
 }  // namespace
 
 // An embedded school of its own with the school year, the supervisor logged in.
@@ -161,6 +194,9 @@ int Images(const QString& history, const QString& table, const QString& status, 
 class tst_kdMarkDm : public QObject {
   Q_OBJECT
  private Q_SLOTS:
+  void initTestCase() {
+    if (qEnvironmentVariableIsSet(kSaveKillEnv)) RunSaveKillChild(qvtest::KillChildArgs(kSaveKillEnv));
+  }
 
   void newSheetListsTheClass_data() { qvtest::AddDbModes(); }
   void newSheetListsTheClass();
@@ -174,6 +210,10 @@ class tst_kdMarkDm : public QObject {
   void saveOverAChangedSheetRefused();
   void twoWorkstationsSaveTheSameSheet_data() { qvtest::AddDbModes(); }
   void twoWorkstationsSaveTheSameSheet();
+  void killedSaveKeepsTheSheet_data();
+  void killedSaveKeepsTheSheet();
+  void lostConnectionKeepsTheTypedSheet_data() { qvtest::AddDbModes(); }
+  void lostConnectionKeepsTheTypedSheet();
   void twoStudentsOnOneSeat();
   void studentJoinsLater();
   void headerWithoutLines();
@@ -490,6 +530,102 @@ void tst_kdMarkDm::saveOverAChangedSheetRefused() {
   QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM TrxLog")), 0);
   dm.tblM->Cancel();
   QCOMPARE(Lines(*dm.tblD), (QStringList{"1:A01:-1", "2:A02:-1", "3:A03:88"}));
+}
+
+// A workstation killed in the middle of saving a sheet (the power gone, kill -9), while another
+// workstation works on the school (on the server, as in a school): nothing of the killed save is
+// stored (the sheet is as it was, no half of its lines), the killed workstation's user logs in
+// again (its lock file is no "Already Login"), and the sheet saves whole from there.
+void tst_kdMarkDm::killedSaveKeepsTheSheet_data() {
+  QTest::addColumn<QString>("mode");
+  QTest::addColumn<QString>("at");
+  for (const char* mode : {"embedded", "server"})
+    for (const char* at : {"Post To Master.", "Student ID A02"})
+      QTest::addRow("%s, at \"%s\"", mode, at) << QString::fromLatin1(mode) << QString::fromLatin1(at);
+}
+void tst_kdMarkDm::killedSaveKeepsTheSheet() {
+  QFETCH(QString, mode);
+  QFETCH(QString, at);
+  qvtest::School school(qvtest::School::RecordMessages);
+  if (!school.Create(mode, QStringLiteral("markkill.fdb"))) {
+    if (qvtest::FbTestDb::LastFailed()) QFAIL(qPrintable(qvtest::FbTestDb::SkipReason()));
+    QSKIP(qPrintable(qvtest::FbTestDb::SkipReason()));
+  }
+  TdmMain& main = *school.main;
+  AddSchoolYear(main);
+  Login(main, QStringLiteral("SUP"), true);
+  {
+    TdmMark first(main);
+    NewSheet(first, QStringLiteral("4A"), QStringLiteral("BM"), 1);
+    SetLine(first, QStringLiteral("A01"), QStringLiteral("Mark"), 40);
+    first.tblM->Post();
+  }
+  const QStringList before{"1:A01:40", "2:A02:-1", "3:A03:-1"};
+  QCOMPARE(StoredLines(main, "4A", "BM", 1), before);
+  QTemporaryDir locks;
+  const QString target = main.db->Target().ToString();
+  const bool server = main.db->Target().IsRemote();
+  if (!server) main.db->Disconnect();  // the embedded engine opens the file for one process at a time
+  QString output;
+  QVERIFY2(qvtest::RunKilledChild(kSaveKillEnv, {target, locks.path(), at}, QStringLiteral("tst_kdMarkDm"),
+                                  QStringLiteral("killedSaveKeepsTheSheet"), &output),
+           qPrintable(output));
+  if (!server) main.db->Connect();
+  QCOMPARE(StoredLines(main, "4A", "BM", 1), before);
+  QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM MarkSh")), 1);
+
+  // The killed workstation starts again: its user logs in and saves the sheet whole.
+  TUserLockFile lock;
+  QCOMPARE(TakeUserLock(lock, locks.path(), QStringLiteral("T03")), QString());
+  TdmMark dm(main);
+  QVERIFY(Open(dm, "4A", "BM", 1));
+  QCOMPARE(Lines(*dm.tblD), before);
+  dm.tblM->Edit();
+  SetLine(dm, QStringLiteral("A02"), QStringLiteral("Mark"), 60);
+  QCOMPARE(Refusal([&] { dm.tblM->Post(); }), QString());
+  QCOMPARE(StoredLines(main, "4A", "BM", 1), (QStringList{"1:A01:40", "2:A02:60", "3:A03:-1"}));
+}
+
+// The server restarted (the connection dropped) while a sheet is typed: the save says so in words,
+// nothing of it is stored, the typed marks stay in the sheet, and the next save reconnects and
+// stores them whole.
+void tst_kdMarkDm::lostConnectionKeepsTheTypedSheet() {
+  QFETCH(QString, mode);
+  qvtest::School school(qvtest::School::RecordMessages);
+  if (!school.Create(mode, QStringLiteral("marklost.fdb"))) {
+    if (qvtest::FbTestDb::LastFailed()) QFAIL(qPrintable(qvtest::FbTestDb::SkipReason()));
+    QSKIP(qPrintable(qvtest::FbTestDb::SkipReason()));
+  }
+  TdmMain& main = *school.main;
+  AddSchoolYear(main);
+  Login(main, QStringLiteral("SUP"), true);
+  {
+    TdmMark first(main);
+    NewSheet(first, QStringLiteral("4A"), QStringLiteral("BM"), 1);
+    SetLine(first, QStringLiteral("A01"), QStringLiteral("Mark"), 40);
+    first.tblM->Post();
+  }
+  TdmMark dm(main);
+  QVERIFY(Open(dm, "4A", "BM", 1));
+  dm.tblM->Edit();
+  SetLine(dm, QStringLiteral("A02"), QStringLiteral("Mark"), 60);
+  SetLine(dm, QStringLiteral("A03"), QStringLiteral("Mark"), 55);
+  const QStringList typed{"1:A01:40", "2:A02:60", "3:A03:55"};
+
+  DbConnection admin;
+  school.db->Configure(admin);
+  admin.Connect();
+  const qlonglong id = main.db->Scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toLongLong();
+  admin.ExecuteNonQuery(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"), {id});
+
+  QCOMPARE(Refusal([&] { dm.tblM->Post(); }),
+           QStringLiteral("The connection to the database was lost. Try again: the next attempt connects to it again."));
+  QVERIFY(dm.tblM->IsEditing());
+  QCOMPARE(Lines(*dm.tblD), typed);
+  QCOMPARE(admin.Scalar(QStringLiteral("SELECT COUNT(*) FROM MarkShD WHERE Class='4A' AND Mark=60")).toInt(), 0);
+  QCOMPARE(Refusal([&] { dm.tblM->Post(); }), QString());
+  QCOMPARE(StoredLines(main, "4A", "BM", 1), typed);
+  QCOMPARE(Count(main, QStringLiteral("SELECT COUNT(*) FROM MarkSh")), 1);
 }
 
 // Two students on one seat: the second takes the number after the highest and the sheet saves.

@@ -491,6 +491,14 @@ class tst_kdYearEnd : public QObject {
     QCOMPARE(told.size(), 1);
     QVERIFY2(told[0].startsWith("The Year End Process, begun ") && told[0].contains("the school is as it was before it"),
              qPrintable(told[0]));
+    // Run again, the year end is done whole, as if the first run had never been.
+    TdmYearEnd again(*school.main);
+    const TdmYearEnd::TYearEndRun run = again.ProcessYearEnd(false);
+    QVERIFY(QFileInfo(run.Archive).size() > 0);
+    QCOMPARE(run.Promoted, 12);
+    QCOMPARE(run.Left, 4);
+    QCOMPARE(run.Admitted, 3);
+    QVERIFY(MatchesGolden(Dump(db)));
   }
 
   // A year end killed while its archive copy is written leaves part of the school beside the
