@@ -122,6 +122,16 @@ void TTchAbsAnData::Build(const TTchRepCriteria& c) {
 
 // ----- Teacher Absent Listing -----------------------------------------------------------------
 
+QString TTAbsLsData::AbsenceWordsSQL() {
+  // The kind in words as the daily log prints it ("0" absent, any other kind late); the remark a
+  // new absence of reason "LL" is given ("REM") as that reason's description, the remark every
+  // other reason starts with.
+  return QStringLiteral(
+      "CASE a.AType WHEN '0' THEN 'Tidak Hadir' WHEN 'L' THEN 'Lewat' ELSE COALESCE(a.AType, '') END AType, "
+      "CASE WHEN CHAR_LENGTH(a.Remark) = 3 AND a.Remark STARTING WITH 'REM' AND r.Description IS NOT NULL "
+      "THEN CAST(r.Description AS BLOB SUB_TYPE TEXT) ELSE a.Remark END Remark");
+}
+
 TTAbsLsData::TTAbsLsData(TdmMain& main) : main_(main), master_(std::make_unique<SqlQuery>()) {
   master_->Name = QStringLiteral("sqlMaster");
 }
@@ -133,8 +143,9 @@ void TTAbsLsData::Build(const TTAbsLsCriteria& c) {
   q.Close();
   if (!c.FromDate.isValid() || !c.ToDate.isValid()) throw EQuorvelError(QStringLiteral("Invalid Date !"));
   q.SetConnection(main_.db);
-  QString sql = QStringLiteral(
-      "SELECT a.*, t.Name, t.CName, t.TchType, t.Session, t.PosTitle, p.OrdNum, p.Description PosDesc, "
+  QString sql = QStringLiteral("SELECT a.AbDate, a.TchID, a.ToDate, a.Reason, ") + AbsenceWordsSQL() +
+                QStringLiteral(
+      ", t.Name, t.CName, t.TchType, t.Session, t.PosTitle, p.OrdNum, p.Description PosDesc, "
       "r.Description ReasonDesc "
       "FROM TchAbs a JOIN Teacher t ON a.TchID = t.Code LEFT JOIN TchPos p ON t.PosTitle = p.Code "
       "LEFT JOIN TchAbr r ON a.Reason = r.Code "

@@ -7,7 +7,7 @@
 //   kind "L"), his late sign-ins, and each absence day of the period counted in the first category
 //   its reason matches (AbsenceColumn).
 // - TTAbsLsData, "Teacher Absent Listing": every stored absence day between two dates, of one
-//   reason or all, by ID, name or position.
+//   reason or all, by ID, name or position, its kind and remark in words.
 // - TTchAbsData, "Teacher Absent Listing (Salary)": the absences of the teachers of the code range
 //   cut into runs of consecutive days of one entry and reason, one line a run, its days counted by
 //   the reason's type: "CT" without pay, "CS" on half pay, any other on full pay. Every run takes
@@ -53,6 +53,9 @@ class TTAbsLsData {
   ~TTAbsLsData();
   void Build(const TTAbsLsCriteria& c);
   SqlQuery* Master() const { return master_.get(); }
+  // The listing's columns ATYPE and REMARK in words: the kind "0" as "Tidak Hadir", "L" as
+  // "Lewat"; the placeholder remark "REM" as the description of the row's reason (TchAbr r).
+  static QString AbsenceWordsSQL();
 
  private:
   TdmMain& main_;

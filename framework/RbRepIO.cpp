@@ -220,20 +220,25 @@ TRbImportResult ImportLayouts(DbConnection& db, const QVector<TRbLayoutEntry>& e
 }
 
 QVector<TRbLayoutEntry> BuiltInFactoryLayouts() {
-  InitFactoryLayoutResources();
-  QVector<TRbLayoutEntry> out;
-  const QDir dir(QStringLiteral(":/reports"));
-  const QStringList files = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
-  for (const QString& f : files) {
-    QString err;
-    auto rows = ReadLayoutFile(dir.filePath(f), &err);
-    if (!rows) {
-      qWarning("Factory report layouts %s: %s", qPrintable(f), qPrintable(err));
-      continue;
+  // The compiled-in texts do not change while the program runs: read and parsed once (a report
+  // window whose folder the store lacks loads them; each read took every layout of the program).
+  static const QVector<TRbLayoutEntry> layouts = [] {
+    InitFactoryLayoutResources();
+    QVector<TRbLayoutEntry> out;
+    const QDir dir(QStringLiteral(":/reports"));
+    const QStringList files = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    for (const QString& f : files) {
+      QString err;
+      auto rows = ReadLayoutFile(dir.filePath(f), &err);
+      if (!rows) {
+        qWarning("Factory report layouts %s: %s", qPrintable(f), qPrintable(err));
+        continue;
+      }
+      out += *rows;
     }
-    out += *rows;
-  }
-  return out;
+    return out;
+  }();
+  return layouts;
 }
 
 QVector<TRbLayoutEntry> FactoryLayouts(const QString& dataFolder, QString* error) {

@@ -3,6 +3,9 @@
 #include "General.h"
 #include "platform/core/Errors.h"
 #include "platform/data/SqlDataset.h"
+#include "platform/db/Connection.h"
+
+#include <QSqlQuery>
 
 namespace {
 const QString kDesignSQL = QStringLiteral("SELECT Code,Name,User_Group\nFROM Users\nWHERE Code BETWEEN :sFromCode AND :sToCode");
@@ -39,6 +42,18 @@ void TUserLsData::Build(const TUserLsCriteria& c) {
   master_->SetParam(QStringLiteral("sFromCode"), c.FromCode);
   master_->SetParam(QStringLiteral("sToCode"), c.ToCode);
   master_->Open();
+}
+
+QString TUserLsData::NothingToPrint(const TUserLsCriteria& c) const {
+  const QString none = QStringLiteral("No record to print !");
+  if (c.Type == TUserLsCriteria::Kind::All || !db_) return none;
+  QSqlQuery q = db_->Execute(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Code BETWEEN ? AND ?"), {c.FromCode, c.ToCode});
+  if (!q.next() || q.value(0).toInt() == 0) return none;
+  const QString range = QStringLiteral("%1 to %2").arg(c.FromCode, c.ToCode);
+  return none + u'\n' +
+         (c.Type == TUserLsCriteria::Kind::Teacher
+              ? QStringLiteral("No user from %1 is a serving teacher: the Type \"ALL\" or \"Others\" lists them.").arg(range)
+              : QStringLiteral("Every user from %1 is a teacher: the Type \"ALL\" or \"Teacher\" lists them.").arg(range));
 }
 
 QString TUserLsData::RangeText(const TUserLsCriteria& c) {

@@ -28,6 +28,9 @@ class TUserLsData {
   void Build(const TUserLsCriteria& c);
   // The users, open after Build.
   SqlQuery* Master() const { return master_.get(); }
+  // What the window says when Build found no user: "No record to print !", and when users of the
+  // range were left out by the Type, which they are and the Type that lists them.
+  QString NothingToPrint(const TUserLsCriteria& c) const;
   // "Code: From <from> To <to>".
   static QString RangeText(const TUserLsCriteria& c);
 

@@ -84,7 +84,14 @@ TUserLsCriteria TrepUserLs::Criteria() const {
 void TrepUserLs::btnPrintClick(QAbstractButton* sender) {
   const TUserLsCriteria c = Criteria();
   data_.SetConnection(Connection());
-  if (!GatherReportData([&] { data_.Build(c); }, data_.Master())) return;
+  if (!GatherReportData([&] { data_.Build(c); }, nullptr)) return;
+  if (data_.Master()->IsEmpty()) {
+    // Users left out by the Type are named, and the Type that lists them.
+    QString said = QStringLiteral("No record to print !");
+    qv::widgets::Guarded([&] { said = data_.NothingToPrint(c); });
+    ShowInfo(said);
+    return;
+  }
   SetReportVariable(QStringLiteral("Rep_Title"), windowTitle());
   SetReportVariable(QStringLiteral("Rep_Range"), TUserLsData::RangeText(c));
   SetReportVariable(QStringLiteral("Rep_Order"), QString());

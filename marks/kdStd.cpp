@@ -5,6 +5,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QStyle>
+#include <QShowEvent>
+#include <QHeaderView>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -330,6 +333,31 @@ TfrmStdSub::TfrmStdSub(TdmMain& main, QWidget* owner) : TfrmRecord(owner), main_
 TfrmStdSub::~TfrmStdSub() {
   // The grids write their layouts while the tables they show still exist.
   qDeleteAll(findChildren<DBGrid*>());
+}
+
+void TfrmStdSub::showEvent(QShowEvent* e) {
+  if (!widened_ && !e->spontaneous()) {
+    // A grid asks for a usual size, not for its columns: the window asks for the width that shows
+    // every column of its grids (in the language it opens in), and the fitting to the screen
+    // keeps it inside the free part.
+    widened_ = true;
+    ensurePolished();
+    QList<QPair<DBGrid*, int>> was;
+    for (DBGrid* g : findChildren<DBGrid*>()) {
+      g->ensurePolished();
+      const QHeaderView* rows = g->verticalHeader();
+      const int whole = 2 * g->frameWidth() + (rows->isHidden() ? 0 : rows->sizeHint().width()) +
+                        g->horizontalHeader()->length() + g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g);
+      was.append({g, g->minimumWidth()});
+      g->setMinimumWidth(std::max(g->minimumWidth(), whole));
+    }
+    for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
+    const QSize wanted = testAttribute(Qt::WA_Resized) ? sizeHint().expandedTo(size()) : sizeHint();
+    for (const auto& [g, width] : was) g->setMinimumWidth(width);
+    for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
+    resize(wanted);
+  }
+  TfrmRecord::showEvent(e);
 }
 
 void TfrmStdSub::CreateDataModule() {

@@ -55,6 +55,10 @@ class TfrmStdSub : public TfrmRecord {
   void sBtnPrintClick();
   void grdTestDblClick();
 
+ protected:
+  // Opened, the window is as wide as its widest grid's columns where the screen has room.
+  void showEvent(QShowEvent* e) override;
+
  private:
   void CreateDataModule();
   void fdsMasterStateChange();
@@ -82,4 +86,5 @@ class TfrmStdSub : public TfrmRecord {
   int lastPage_ = 0;
   bool loading_ = false;
   bool posting_ = false;
+  bool widened_ = false;
 };

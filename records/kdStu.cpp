@@ -46,6 +46,19 @@ namespace {
 // The class an earlier version stored for a student registered while no class was open.
 const QString kNoClass = QStringLiteral("-");
 
+// The class's description in the tool bar: as wide as a whole description (20 characters) where
+// the bar has room; on a narrow screen it gives way first, so the counts after it stay in sight.
+class TClassDescEdit : public DBEdit {
+ public:
+  using DBEdit::DBEdit;
+  QSize sizeHint() const override {
+    return {fontMetrics().averageCharWidth() * 20 + 12, DBEdit::sizeHint().height()};
+  }
+  QSize minimumSizeHint() const override {
+    return {fontMetrics().averageCharWidth() * 6 + 12, DBEdit::minimumSizeHint().height()};
+  }
+};
+
 // Paints the rows the form names (quit students) in red.
 class TRedRowDelegate : public QStyledItemDelegate {
  public:
@@ -85,11 +98,9 @@ TfrmStu::TfrmStu(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
   auto* bar = qobject_cast<QHBoxLayout*>(Panel1->layout());
   cboKelas = new QComboBox(Panel1);
   cboKelas->setObjectName(QStringLiteral("cboKelas"));
-  edtCDesc = new DBEdit(Panel1);
+  edtCDesc = new TClassDescEdit(Panel1);
   edtCDesc->setObjectName(QStringLiteral("edtCDesc"));
   edtCDesc->setReadOnly(true);
-  // A class's whole description (20 characters) is in sight.
-  edtCDesc->setMinimumWidth(edtCDesc->fontMetrics().averageCharWidth() * 20 + 12);
   edtTotStu = new QLineEdit(Panel1);
   edtTotStu->setObjectName(QStringLiteral("edtTotStu"));
   edtTotStu->setReadOnly(true);
@@ -104,11 +115,12 @@ TfrmStu::TfrmStu(TdmMain& main, QWidget* owner) : TfrmDB(owner), main_(main) {
     int at = bar->count() - 1;  // before the stretch
     bar->insertWidget(at++, new QLabel(QStringLiteral("Class"), Panel1));
     bar->insertWidget(at++, cboKelas);
-    bar->insertWidget(at++, edtCDesc);
-    // The class's count, then the school's: "4 / 10" reads as four of ten.
+    // The class's count, then the school's: "4 / 10" reads as four of ten; then the class's
+    // description, which gives way first where the bar is narrow.
     bar->insertWidget(at++, edtTotal);
     bar->insertWidget(at++, new QLabel(QStringLiteral("/"), Panel1));
     bar->insertWidget(at++, edtTotStu);
+    bar->insertWidget(at++, edtCDesc);
   }
 
   // The side list, left of the page control.

@@ -1,5 +1,8 @@
 #include "DBEdits.h"
 
+#include <algorithm>
+
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -50,6 +53,20 @@ QIcon calendarIcon(const QPalette& pal) {
 }  // namespace
 
 // ----- DateInput ----------------------------------------------------------------------------------
+
+namespace {
+// A date edit is never narrower than a whole date beside its calendar button, so a row squeezed by
+// longer texts (a language switch) cannot cut the date short: a line edit's own least width holds
+// one widest character besides its margins and buttons, a whole date instead, with the cursor.
+void keepWholeDate(QLineEdit* edit) {
+  // (A grid's cell editor takes the cell's width.)
+  for (QWidget* p = edit->parentWidget(); p; p = p->parentWidget())
+    if (qobject_cast<QAbstractItemView*>(p)) return;
+  const QFontMetrics fm = edit->fontMetrics();
+  const int hint = edit->QLineEdit::minimumSizeHint().width();
+  edit->setMinimumWidth(std::max(hint, hint - fm.maxWidth() + fm.horizontalAdvance(QStringLiteral("00/00/0000")) + 6));
+}
+}  // namespace
 
 DateInput::DateInput(QLineEdit* edit) : QObject(edit), edit_(edit) {
   edit_->setInputMask(QStringLiteral("00/00/0000;_"));
@@ -152,6 +169,8 @@ void DateInput::ShowCalendar() {
 
 bool DateInput::eventFilter(QObject* watched, QEvent* e) {
   if (watched == edit_) {
+    if (e->type() == QEvent::Polish || e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+      keepWholeDate(edit_);
     if (e->type() == QEvent::KeyPress) {
       auto* k = static_cast<QKeyEvent*>(e);
       if (k->key() == Qt::Key_F4 || (k->key() == Qt::Key_Down && k->modifiers().testFlag(Qt::AltModifier))) {

@@ -627,6 +627,83 @@ class tst_Dictionary : public QObject {
     QVERIFY2(listed(cut), qPrintable(QStringLiteral("Cut short:\n") + cut.join(u'\n')));
   }
 
+  // Standard Maintenance opens as wide as its grids' columns where the screen has room, in every
+  // language (in Chinese its subject grid scrolled sideways while the screen had room to spare).
+  void standardMaintenanceShowsItsColumns_data() {
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << int(TTranslator::English);
+    QTest::newRow("Malay") << int(TTranslator::Malay);
+    QTest::newRow("Chinese") << int(TTranslator::Chinese);
+  }
+  void standardMaintenanceShowsItsColumns() {
+    QFETCH(int, language);
+    dict->SetLanguageID(language);
+    const auto english = qScopeGuard([this] { dict->SetLanguageID(TTranslator::English); });
+    std::unique_ptr<QWidget> w(FindFormClass(QStringLiteral("frmStdSub"), *school->main)(nullptr));
+    QVERIFY(w);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->show();
+    QApplication::processEvents();
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(free.contains(w->frameGeometry()), qPrintable(QStringLiteral("%1x%2").arg(w->width()).arg(w->height())));
+    auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    QVERIFY(tabs);
+    for (int page = 0; page < tabs->count(); ++page) {
+      tabs->setCurrentIndex(page);
+      QApplication::processEvents();
+      for (auto* g : w->findChildren<qv::widgets::DBGrid*>())
+        if (g->isVisible() && g->window() == w.get())
+          QVERIFY2(g->horizontalScrollBar()->maximum() == 0,
+                   qPrintable(QStringLiteral("%1 on %2 scrolls %3 px sideways in a window %4 px wide on a free screen of %5")
+                                  .arg(g->objectName(), tabs->tabText(page))
+                                  .arg(g->horizontalScrollBar()->maximum())
+                                  .arg(w->frameGeometry().width())
+                                  .arg(free.width())));
+    }
+  }
+
+  // A date box keeps the width of a whole date when the language is switched with its window
+  // open: Attendance's search date, squeezed by the longer texts of its tool bar, showed "26".
+  void dateBoxKeepsWholeDateOnSwitch_data() {
+    QTest::addColumn<QString>("form");
+    QTest::newRow("Attendance") << "frmAbsent";
+    QTest::newRow("Teacher Absent") << "frmTchAbs";
+    QTest::newRow("Daily Log") << "frmTchLog";
+  }
+  void dateBoxKeepsWholeDateOnSwitch() {
+    QFETCH(QString, form);
+    const auto english = qScopeGuard([this] { dict->SetLanguageID(TTranslator::English); });
+    const FormFactory make = FindFormClass(form, *school->main);
+    QVERIFY2(make, qPrintable(form));
+    std::unique_ptr<QWidget> w(make(nullptr));
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->show();
+    QApplication::processEvents();
+    // The room a line edit has for its text: inside its frame, less its buttons (the calendar).
+    const auto room = [](QLineEdit* e) {
+      int buttons = 0;
+      for (auto* b : e->findChildren<QToolButton*>())
+        if (b->isVisibleTo(e)) buttons += b->width() + 2;
+      return e->contentsRect().width() - e->textMargins().left() - e->textMargins().right() - 4 - buttons;
+    };
+    QStringList cut;
+    for (int language : {int(TTranslator::Malay), int(TTranslator::Chinese), int(TTranslator::English)}) {
+      dict->SetLanguageID(language);
+      QApplication::processEvents();
+      for (auto* e : w->findChildren<QLineEdit*>()) {
+        if (!e->isVisible() || !e->inputMask().startsWith(QStringLiteral("00/00/0000")) || qobject_cast<QAbstractItemView*>(e->parentWidget()))
+          continue;
+        const int need = e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000"));
+        if (room(e) < need)
+          cut << QStringLiteral("%1 in %2: %3 shows %4 px of a date of %5 px")
+                     .arg(form, TTranslator::ColumnName(language), e->objectName())
+                     .arg(room(e))
+                     .arg(need);
+      }
+    }
+    QVERIFY2(listed(cut), qPrintable(cut.join(u'\n')));
+  }
+
   // The texts the program puts together or keeps outside the controls show in the language of the
   // interface: the first login's hint (with its password), the rights of User Account (the
   // windows' captions) and the status bar's hint of the moment after a switch.
@@ -1146,51 +1223,60 @@ class tst_Dictionary : public QObject {
   // Every window, opened on a laptop's screen (1024 x 768, and 1366 x 768 scaled to 125 % and
   // 150 %) in English and in Malay, lies on the screen's free part with each of its controls in
   // reach: whole on the screen, or brought into sight by scrolling the window. Each screen is a
-  // run of this program of its own (the screen and the scale are set before it starts).
-  void withinReach_data() {
-    QTest::addColumn<QSize>("screen");
-    QTest::addColumn<QString>("scale");
-    QTest::newRow("1024x768") << QSize(1024, 768) << QStringLiteral("1");
-    QTest::newRow("1366x768 at 125%") << QSize(1366, 768) << QStringLiteral("1.25");
-    QTest::newRow("1366x768 at 150%") << QSize(1366, 768) << QStringLiteral("1.5");
-  }
+  // run of this program of its own (the screen and the scale are set before it starts); the three
+  // run side by side.
   void withinReach() {
-    QFETCH(QSize, screen);
-    QFETCH(QString, scale);
-    const QString config = dir.filePath(QStringLiteral("screen-%1x%2.json").arg(screen.width()).arg(screen.height()));
-    QFile f(config);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QStringLiteral("{\"synchronousWindowSystemEvents\": true, \"windowFrameMargins\": false, \"screens\": "
-                           "[{\"name\": \"laptop\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": %2, "
-                           "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
-                .arg(screen.width())
-                .arg(screen.height())
-                .toUtf8());
-    f.close();
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
-    env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
-    env.insert(QStringLiteral("QUORVEL_REACH"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QTEST_FUNCTION_TIMEOUT"), QStringLiteral("1800000"));  // every window, twice
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("-only"), QStringLiteral("tst_Dictionary"), QStringLiteral("reachableOnThisScreen")});
-    QVERIFY(child.waitForStarted());
-    const bool ended = child.waitForFinished(15 * 60 * 1000);
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    if (!ended) child.kill();
-    QStringList lines;
-    for (const QString& l : output.split(u'\n'))
-      if ((l.contains(QStringLiteral("QWARN")) && !l.contains(QStringLiteral("propagateSizeHints"))) ||
-          l.contains(QStringLiteral("FAIL")) || l.contains(QStringLiteral("SKIP")))
-        lines << l;
-    QVERIFY2(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-             qPrintable(lines.join(u'\n') + QStringLiteral("\n(exit %1)").arg(child.exitCode())));
-    QVERIFY2(output.contains(QStringLiteral("PASS   : tst_Dictionary::reachableOnThisScreen(Malay)")), qPrintable(output.right(2000)));
+    const struct {
+      QSize screen;
+      QString scale, name;
+    } screens[] = {{QSize(1024, 768), QStringLiteral("1"), QStringLiteral("1024x768")},
+                   {QSize(1366, 768), QStringLiteral("1.25"), QStringLiteral("1366x768 at 125%")},
+                   {QSize(1366, 768), QStringLiteral("1.5"), QStringLiteral("1366x768 at 150%")}};
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (const auto& s : screens) {
+      const QString config = dir.filePath(QStringLiteral("screen-%1x%2.json").arg(s.screen.width()).arg(s.screen.height()));
+      QFile f(config);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(QStringLiteral("{\"synchronousWindowSystemEvents\": true, \"windowFrameMargins\": false, \"screens\": "
+                             "[{\"name\": \"laptop\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": %2, "
+                             "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                  .arg(s.screen.width())
+                  .arg(s.screen.height())
+                  .toUtf8());
+      f.close();
+      auto child = std::make_unique<QProcess>();
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+      env.insert(QStringLiteral("QT_SCALE_FACTOR"), s.scale);
+      env.insert(QStringLiteral("QUORVEL_REACH"), QStringLiteral("1"));
+      env.insert(QStringLiteral("QTEST_FUNCTION_TIMEOUT"), QStringLiteral("1800000"));  // every window, twice
+      child->setProcessEnvironment(env);
+      child->setProcessChannelMode(QProcess::MergedChannels);
+      child->start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("-only"), QStringLiteral("tst_Dictionary"), QStringLiteral("reachableOnThisScreen")});
+      QVERIFY2(child->waitForStarted(), qPrintable(s.name));
+      children.push_back(std::move(child));
+    }
+    QStringList failed;
+    for (size_t i = 0; i < children.size(); ++i) {
+      QProcess& child = *children[i];
+      const bool ended = child.waitForFinished(15 * 60 * 1000);
+      const QString output = QString::fromLocal8Bit(child.readAll());
+      if (!ended) child.kill();
+      QStringList lines;
+      for (const QString& l : output.split(u'\n'))
+        if ((l.contains(QStringLiteral("QWARN")) && !l.contains(QStringLiteral("propagateSizeHints"))) ||
+            l.contains(QStringLiteral("FAIL")) || l.contains(QStringLiteral("SKIP")))
+          lines << screens[i].name + QStringLiteral(": ") + l;
+      if (!ended || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        failed << lines << QStringLiteral("%1: exit %2%3").arg(screens[i].name).arg(child.exitCode()).arg(ended ? "" : " (not ended)");
+      else if (!output.contains(QStringLiteral("PASS   : tst_Dictionary::reachableOnThisScreen(Malay)")))
+        failed << screens[i].name + QStringLiteral(": ") + output.right(2000);
+    }
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.join(u'\n')));
   }
-  // The run of withinReach on one screen: every window opened in English, then in Malay.
+  // The run of withinReach on one screen: every window opened in English, then in Malay, each
+  // looked at alone (shown, measured on every page, hidden again before the next is shown).
   void reachableOnThisScreen_data() {
     QTest::addColumn<int>("language");
     QTest::newRow("English") << int(TTranslator::English);
@@ -1205,22 +1291,27 @@ class tst_Dictionary : public QObject {
       CloseAllForms(false);
     });
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    std::map<QString, QStringList> opened;
-    std::vector<Window> windows = openAll(opened);
-    QApplication::processEvents();
+    std::vector<Window> windows = makeWindows();
+    // QUORVEL_REACH_ONLY=FRMSTU,frmUser looks at those windows alone (to mend one).
+    const QStringList only = qEnvironmentVariable("QUORVEL_REACH_ONLY").split(u',', Qt::SkipEmptyParts);
     QStringList out;
-    for (Window& w : windows)
-      if (w.widget && w.widget->isVisible()) out += outOfReachOnEveryPage(w.name, w.widget, screen);
-    // Not mended yet: Student Maintenance's tool bar cuts the school's count short in Malay at 150 %.
-    QStringList known;
-    for (const QString& l : out)
-      if (l.startsWith(QStringLiteral("FRMSTU: edtTotStu "))) known << l;
-    out.removeIf([&known](const QString& l) { return known.contains(l); });
-    QVERIFY2(listed(out), qPrintable(QStringLiteral("Out of reach:\n") + out.join(u'\n')));
-    if (!known.isEmpty()) {
-      QEXPECT_FAIL("", "Student Maintenance's count of the school in its tool bar", Continue);
-      QVERIFY2(known.isEmpty(), qPrintable(known.join(u'\n')));
+    int looked = 0;
+    for (Window& w : windows) {
+      if (!w.widget || (!only.isEmpty() && !only.contains(w.name, Qt::CaseInsensitive))) continue;
+      w.widget->show();
+      // Settled as a clerk sees it: what its first events laid out and loaded, laid out again.
+      for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+      }
+      if (w.widget && w.widget->isVisible()) {
+        out += outOfReachOnEveryPage(w.name, w.widget, screen);
+        ++looked;
+      }
+      if (w.widget && w.owned) w.widget->hide();  // (the main window stays up, as it does for a clerk)
     }
+    QVERIFY(looked > (only.isEmpty() ? 150 : 0));
+    QVERIFY2(listed(out), qPrintable(QStringLiteral("Out of reach:\n") + out.join(u'\n')));
   }
 
   // Every window opened in Malay, then in Chinese, shows no English design text, and the very

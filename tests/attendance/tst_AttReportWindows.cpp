@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -39,6 +40,7 @@
 #include "framework/RbRepIO.h"
 #include "framework/RepCrit.h"
 #include "framework/SysMems.h"
+#include "platform/data/SqlDataset.h"
 #include "platform/report/RenderedReport.h"
 #include "platform/report/ReportOutputs.h"
 #include "shell/FormRegistry.h"
@@ -353,6 +355,39 @@ class tst_AttReportWindows : public QObject {
     text = preview(*card, QStringLiteral("*Teacher Card"));
     QVERIFY2(text.indexOf(QStringLiteral("Cikgu T02")) >= 0 && text.indexOf(QStringLiteral("Cikgu T02")) < text.indexOf(QStringLiteral("Cikgu T01")),
              qPrintable(text));
+  }
+
+  // Teacher Absent Listing prints an absence's kind and its placeholder remark in words: kind "0"
+  // "Tidak Hadir" and "L" "Lewat" (not "0" and "L" under "Jenis"); the remark "REM" a new absence
+  // of reason "LL" is given, as that reason's description; a remark typed by the clerk as typed.
+  void absentListingPrintsWords() {
+    const attrep::Fixture f{main()};
+    f.exec(QStringLiteral("INSERT INTO TchAbr (Code, Description, RsType) VALUES ('LL', 'Lain-lain', '')"));
+    f.exec(QStringLiteral("INSERT INTO TchAbr (Code, Description, RsType) VALUES ('LE', 'Datang Lewat', '')"));
+    const QDate mon(2026, 4, 6), tue(2026, 4, 7), wed(2026, 4, 8);
+    f.absence(QStringLiteral("T01"), mon, mon, QStringLiteral("LL"), QStringLiteral("0"), QStringLiteral("REM"));
+    f.absence(QStringLiteral("T01"), tue, tue, QStringLiteral("LE"), QStringLiteral("L"), QStringLiteral("Jalan sesak"));
+    f.absence(QStringLiteral("T02"), wed, wed, QStringLiteral("LL"), QStringLiteral("0"), QStringLiteral("REMBAU"));
+    const auto undo = qScopeGuard([&f] {
+      f.exec(QStringLiteral("DELETE FROM TchAbs WHERE AbDate >= '2026-04-01' AND AbDate <= '2026-04-30'"));
+      f.exec(QStringLiteral("DELETE FROM TchAbr WHERE Code IN ('LL', 'LE')"));
+    });
+    auto listing = open<TrepTchAbsLs>("repTchAbsLs");
+    listing->dtpStaDate->setDate(mon);
+    listing->dtpEndDate->setDate(wed);
+    const QString text = preview(*listing, QStringLiteral("*Teacher Absent Listing"));
+    SqlQuery& q = *listing->Data().Master();
+    QStringList kinds, remarks;
+    for (q.First(); !q.Eof(); q.Next()) {
+      kinds << q.FieldValue(QStringLiteral("ATYPE")).toString();
+      remarks << q.FieldValue(QStringLiteral("REMARK")).toString();
+    }
+    QCOMPARE(kinds, (QStringList{"Tidak Hadir", "Lewat", "Tidak Hadir"}));
+    QCOMPARE(remarks, (QStringList{"Lain-lain", "Jalan sesak", "REMBAU"}));
+    for (const QString& word : {QStringLiteral("Tidak Hadir"), QStringLiteral("Lewat"), QStringLiteral("Lain-lain"),
+                                QStringLiteral("Jalan sesak"), QStringLiteral("REMBAU")})
+      QVERIFY2(text.contains(word), qPrintable(word + QStringLiteral(" not in:\n") + text));
+    QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("\\bREM\\b"))), qPrintable(text));
   }
 };
 

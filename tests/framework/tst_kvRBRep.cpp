@@ -547,17 +547,26 @@ void tst_kvRBRep::userListingCriteria_data() {
   QTest::addColumn<QString>("to");
   QTest::addColumn<QStringList>("codes");
   QTest::addColumn<QString>("error");
-  QTest::newRow("teachers serving") << "embedded" << 0 << 0 << "ADMIN" << "U001" << QStringList{"T001", "T002"} << "";
-  QTest::newRow("others: no teacher at all") << "embedded" << 1 << 0 << "ADMIN" << "U001" << QStringList{"ADMIN", "U001"} << "";
+  QTest::addColumn<QString>("said");  // nothing printed: the message
+  const QString none = QStringLiteral("No record to print !");
+  QTest::newRow("teachers serving") << "embedded" << 0 << 0 << "ADMIN" << "U001" << QStringList{"T001", "T002"} << "" << "";
+  QTest::newRow("others: no teacher at all") << "embedded" << 1 << 0 << "ADMIN" << "U001" << QStringList{"ADMIN", "U001"} << "" << "";
   QTest::newRow("all by name") << "embedded" << 2 << 1 << "ADMIN" << "U001"
-                               << QStringList{"ADMIN", "T001", "U001", "T003", "T002"} << "";
+                               << QStringList{"ADMIN", "T001", "U001", "T003", "T002"} << "" << "";
   QTest::newRow("all by group") << "embedded" << 2 << 2 << "ADMIN" << "U001"
-                                << QStringList{"T001", "T002", "T003", "U001", "ADMIN"} << "";
-  QTest::newRow("range") << "embedded" << 2 << 0 << "T002" << "T003" << QStringList{"T002", "T003"} << "";
-  QTest::newRow("from above to") << "embedded" << 2 << 0 << "U001" << "ADMIN" << QStringList{} << "Invalid Range For Code";
-  QTest::newRow("blank from") << "embedded" << 2 << 0 << "" << "U001" << QStringList{} << "Starting Code Cannot Be Blank !";
-  QTest::newRow("nothing in range") << "embedded" << 0 << 0 << "U001" << "U001" << QStringList{} << "";
-  QTest::newRow("server") << "server" << 2 << 0 << "ADMIN" << "U001" << QStringList{"ADMIN", "T001", "T002", "T003", "U001"} << "";
+                                << QStringList{"T001", "T002", "T003", "U001", "ADMIN"} << "" << "";
+  QTest::newRow("range") << "embedded" << 2 << 0 << "T002" << "T003" << QStringList{"T002", "T003"} << "" << "";
+  QTest::newRow("from above to") << "embedded" << 2 << 0 << "U001" << "ADMIN" << QStringList{} << "Invalid Range For Code" << "";
+  QTest::newRow("blank from") << "embedded" << 2 << 0 << "" << "U001" << QStringList{} << "Starting Code Cannot Be Blank !" << "";
+  // Users there, none of them a teacher (a new school's office users): the Type that lists them.
+  QTest::newRow("no teacher in range") << "embedded" << 0 << 0 << "U001" << "U001" << QStringList{} << ""
+                                       << none + "\nNo user from U001 to U001 is a serving teacher: the Type \"ALL\" or \"Others\" lists them.";
+  QTest::newRow("quit teacher only") << "embedded" << 0 << 0 << "T003" << "T003" << QStringList{} << ""
+                                     << none + "\nNo user from T003 to T003 is a serving teacher: the Type \"ALL\" or \"Others\" lists them.";
+  QTest::newRow("teachers only, Others") << "embedded" << 1 << 0 << "T001" << "T003" << QStringList{} << ""
+                                         << none + "\nEvery user from T001 to T003 is a teacher: the Type \"ALL\" or \"Teacher\" lists them.";
+  QTest::newRow("no user in range") << "embedded" << 0 << 0 << "V" << "Z" << QStringList{} << "" << none;
+  QTest::newRow("server") << "server" << 2 << 0 << "ADMIN" << "U001" << QStringList{"ADMIN", "T001", "T002", "T003", "U001"} << "" << "";
 }
 
 void tst_kvRBRep::userListingCriteria() {
@@ -585,7 +594,8 @@ void tst_kvRBRep::userListingCriteria() {
     QVERIFY(!previewed);
     QVERIFY(!w->Data().Master()->Active());
   } else if (codes.isEmpty()) {
-    QCOMPARE(msgs.others, QStringList{QStringLiteral("No record to print !")});
+    QFETCH(QString, said);
+    QCOMPARE(msgs.others, QStringList{said});
     QVERIFY(!previewed);
   } else {
     QVERIFY2(msgs.errors.isEmpty(), qPrintable(msgs.errors.join("; ")));
