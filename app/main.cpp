@@ -46,6 +46,8 @@ int Run(int argc, char** argv, const FbEngine::TLockFolder& locks) {
   SetProgramArguments(QApplication::arguments().mid(1));
   // A database server that keeps a call waiting is shown in a window of a process of its own.
   InstallServerWaitWindow(QApplication::applicationFilePath());
+  // So is a statement the clerk may stop (the query tool's), with its Cancel.
+  InstallStatementWaitWindow(QApplication::applicationFilePath());
 
   // SIGTERM (a workstation shutting down) or SIGINT: the program ends as on Exit, without its
   // question, while the engine closes the database (TfrmMain::EndOnSignal); before the main window
@@ -107,6 +109,7 @@ int Run(int argc, char** argv, const FbEngine::TLockFolder& locks) {
 int main(int argc, char** argv) {
   // The window of a wait on a database server (started by the program itself): nothing else.
   if (IsServerWaitCall(argc, argv)) return RunServerWaitWindow(argc, argv);
+  if (IsStatementWaitCall(argc, argv)) return RunStatementWaitWindow(argc, argv);
   // The allocator keeps the memory of a report's pages for the next (a clerk prints class after
   // class in one session).
   qv::report::KeepPageBuffers();

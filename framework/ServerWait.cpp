@@ -17,23 +17,29 @@
 #include <QVBoxLayout>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "Translat.h"
 #include "platform/db/FbShim.h"
 #include "platform/db/FbWait.h"
+#include "platform/db/StatementWait.h"
+#include "WaitDlg.h"
 
 extern char** environ;
 
 namespace {
 
 constexpr auto kSwitch = "--server-wait";
+constexpr auto kStatementSwitch = "--statement-wait";
 
-// Starts the window's process (with no signal blocked: the program blocks SIGTERM in its threads).
-pid_t StartWindow(const QByteArray& program, const QByteArray& server, qint64 seconds) {
-  const QByteArray waited = QByteArray::number(seconds);
-  char* args[] = {const_cast<char*>(program.constData()), const_cast<char*>(kSwitch),
-                  const_cast<char*>(server.constData()), const_cast<char*>(waited.constData()), nullptr};
+// Starts a window's process: the program with `args` (with no signal blocked: the program blocks
+// SIGTERM in its threads).
+pid_t StartWindow(const QByteArray& program, const QList<QByteArray>& args) {
+  std::vector<char*> argv{const_cast<char*>(program.constData())};
+  for (const QByteArray& a : args) argv.push_back(const_cast<char*>(a.constData()));
+  argv.push_back(nullptr);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t none;
@@ -45,15 +51,15 @@ pid_t StartWindow(const QByteArray& program, const QByteArray& server, qint64 se
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addclosefrom_np(&files, 3);
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, program.constData(), &files, &attr, args, environ);
+  const int rc = posix_spawn(&pid, program.constData(), &files, &attr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&files);
   posix_spawnattr_destroy(&attr);
   return rc == 0 ? pid : 0;
 }
 
-// Shows the wait until it ends (false) or the clerk stops it (true).
-bool ShowWait(const QByteArray& program, const FbWait::TWait& wait, const std::function<bool()>& waiting) {
-  const pid_t pid = StartWindow(program, wait.server.toUtf8(), (FbShim::SteadyMs() - wait.sinceMs) / 1000);
+// Shows the window of `args` until the wait ends (false) or the clerk stops it (true).
+bool ShowWait(const QByteArray& program, const QList<QByteArray>& args, const std::function<bool()>& waiting) {
+  const pid_t pid = StartWindow(program, args);
   if (!pid) {
     while (waiting()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return false;
@@ -90,11 +96,45 @@ bool ShowWait(const QByteArray& program, const FbWait::TWait& wait, const std::f
 void InstallServerWaitWindow(const QString& program) {
   const QByteArray file = QFile::encodeName(program);
   FbWait::SetHandler([file](const FbWait::TWait& wait, const std::function<bool()>& waiting) {
-    return ShowWait(file, wait, waiting);
+    return ShowWait(file,
+                    {kSwitch, wait.server.toUtf8(), QByteArray::number((FbShim::SteadyMs() - wait.sinceMs) / 1000)},
+                    waiting);
   });
 }
 
 bool IsServerWaitCall(int argc, char** argv) { return argc >= 4 && std::strcmp(argv[1], kSwitch) == 0; }
+
+void InstallStatementWaitWindow(const QString& program) {
+  const QByteArray file = QFile::encodeName(program);
+  StatementWait::SetHandler([file](const QString& what, const std::function<bool()>& waiting) {
+    return ShowWait(file, {kStatementSwitch, what.toUtf8()}, waiting);
+  });
+}
+
+bool IsStatementWaitCall(int argc, char** argv) { return argc >= 3 && std::strcmp(argv[1], kStatementSwitch) == 0; }
+
+std::unique_ptr<TfrmWaitDlg> MakeStatementWaitWindow(const QString& what) {
+  auto window = std::make_unique<TfrmWaitDlg>();
+  window->SetWaitText(what);
+  window->ShowCancel();
+  return window;
+}
+
+int RunStatementWaitWindow(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setOrganizationName(QStringLiteral("Quorvel"));
+  QApplication::setApplicationName(QStringLiteral("quorvel"));
+  // The dictionary and the language of the program (the window is translated as it is shown); the
+  // process writes nothing back (the translator is left to the end of the process).
+  new TTranslator;
+  const std::unique_ptr<TfrmWaitDlg> window = MakeStatementWaitWindow(QString::fromUtf8(argv[2]));
+  // Cancel, Esc and the window closed all stop the statement; the program ends the process itself
+  // when the statement ends.
+  QObject::connect(window->btnCancel, &QPushButton::clicked, &app, [] { QCoreApplication::exit(kStopWaiting); });
+  QObject::connect(window.get(), &QDialog::finished, &app, [] { QCoreApplication::exit(kStopWaiting); });
+  window->show();
+  return QApplication::exec();
+}
 
 int RunServerWaitWindow(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -7,6 +7,9 @@
 // call ends; a click on Stop Waiting (or closing the window) stops the call: the save fails as not
 // saved and the clerk's window keeps what was typed.
 #include <QString>
+#include <memory>
+
+class TfrmWaitDlg;
 
 // Makes FbWait show its waits through `program` (the program's own file).
 void InstallServerWaitWindow(const QString& program);
@@ -16,3 +19,15 @@ void InstallServerWaitWindow(const QString& program);
 inline constexpr int kStopWaiting = 3;
 bool IsServerWaitCall(int argc, char** argv);
 int RunServerWaitWindow(int argc, char** argv);
+
+// The window of a statement the clerk may stop (StatementWait): the wait window saying what is
+// waited for, with Cancel, shown the same way from a process of its own, since the program's own
+// thread is inside the engine while the statement runs. Cancel (or Esc, or the window closed) ends
+// the process with kStopWaiting and the statement is stopped; the program ends the process when
+// the statement ends.
+void InstallStatementWaitWindow(const QString& program);
+// argv = program, "--statement-wait", what is waited for (English).
+bool IsStatementWaitCall(int argc, char** argv);
+int RunStatementWaitWindow(int argc, char** argv);
+// The window that process shows.
+std::unique_ptr<TfrmWaitDlg> MakeStatementWaitWindow(const QString& what);

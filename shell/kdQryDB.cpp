@@ -171,6 +171,10 @@ void TfrmQryDB::sBtnRunClick() {
       run = dm_->Run(text);
     }
     if (run.outcome == TdmQryDB::Outcome::Nothing) return;
+    if (run.outcome == TdmQryDB::Outcome::Stopped) {
+      ShowInfo(run.stopped);
+      return;
+    }
     grdResult->setEditTriggers(dm_->ResultEditable() ? QAbstractItemView::AllEditTriggers
                                                      : QAbstractItemView::NoEditTriggers);
     grdResult->resizeColumnsToContents();

@@ -10,6 +10,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
+#include "platform/db/StatementWait.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace {
@@ -72,6 +73,21 @@ bool ReadsSecurityTables(const QString& sql, const QVector<bool>& code) {
   for (auto it = sec.globalMatch(sql); it.hasNext();)
     if (code[it.next().capturedStart()]) return true;
   return false;
+}
+
+// A statement the clerk stopped (Cancel of its wait window): its failure, or the error when it
+// failed for another cause.
+bool StoppedByClerk(const StatementWait& wait, const EDatabaseError& e) {
+  return wait.Cancelled() && (e.HasCode(FbCodes::Cancelled) || e.IsConnectionLost());
+}
+
+QString StoppedText(bool select, const EDatabaseError& e) {
+  QString text = select ? QStringLiteral("The statement was stopped before it ended, so there are no rows to show.")
+                        : QStringLiteral("The statement was stopped before it ended: nothing it changed was kept.");
+  if (e.IsConnectionLost())
+    text += QStringLiteral(" The database server did not answer the stop, so the connection to it was closed: the next "
+                           "statement connects to it again.");
+  return text;
 }
 
 QString SecurityTablesRefused() {
@@ -298,9 +314,17 @@ TdmQryDB::TRun TdmQryDB::Run(const QString& text) {
   RequireQueryRight();
   const QString sql = CheckedStatement(run.statement);
   if (IsSelect(sql)) {
+    DbConnection& connection = QueryConnection();
+    const StatementWait wait(connection, RunningText());
     try {
-      showRows(sql, QueryConnection());
+      showRows(sql, connection);
     } catch (const EDatabaseError& e) {
+      if (StoppedByClerk(wait, e)) {
+        ClearResult();
+        run.outcome = Outcome::Stopped;
+        run.stopped = StoppedText(true, e);
+        return run;
+      }
       if (ReadsSecurityTables(sql, CodeMask(sql)))
         throw EDatabaseError(SecurityTablesRefused(),
                              e.GdsCode(), e.SqlCode(), e.Message() + u'\n' + e.Details(), e.Codes());
@@ -318,7 +342,15 @@ TdmQryDB::TRun TdmQryDB::Run(const QString& text) {
   }
   if (!main_.Session.ServiceUser)
     throw ERightsError(QStringLiteral("Your are not allow to execute INSERT and UPDATE command !"));
-  run.rowsAffected = std::max(0, main_.db->ExecuteNonQuery(sql));
+  const StatementWait wait(*main_.db, RunningText());
+  try {
+    run.rowsAffected = std::max(0, main_.db->ExecuteNonQuery(sql));
+  } catch (const EDatabaseError& e) {
+    if (!StoppedByClerk(wait, e)) throw;
+    run.outcome = Outcome::Stopped;
+    run.stopped = StoppedText(false, e);
+    return run;
+  }
   run.outcome = Outcome::Executed;
   return run;
 }

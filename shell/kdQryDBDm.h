@@ -70,16 +70,23 @@ class TdmQryDB : public QObject {
   // The first seven characters are "SELECT " (case ignored).
   static bool IsSelect(const QString& statement);
 
-  enum class Outcome { Nothing, Rows, Executed };
+  enum class Outcome { Nothing, Rows, Executed, Stopped };
   struct TRun {
     Outcome outcome = Outcome::Nothing;
     QString statement;  // the text that ran
     int rowsAffected = 0;  // for Executed
+    QString stopped;  // for Stopped: what the clerk is told
   };
+  // What the wait window of a statement that runs long says it waits for.
+  static QString RunningText() { return QStringLiteral("Running the SQL statement"); }
   // Runs a statement (StatementText applied): a SELECT shows its rows in the result, anything
   // else is executed for the service user (rows affected) and refused for the others
   // (ERightsError "Your are not allow to execute INSERT and UPDATE command !"). An empty text
   // does nothing. Errors of the database are thrown.
+  //
+  // A statement that runs longer than a moment shows a wait window with Cancel (StatementWait):
+  // Cancel stops it in the engine, and the run answers Stopped, with no rows and nothing changed;
+  // the connection serves the next statement.
   TRun Run(const QString& text);
   // Refuses (ERightsError "Access Denied !") a user who may not use the tool.
   void RequireQueryRight() const;

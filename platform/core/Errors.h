@@ -54,6 +54,7 @@ inline constexpr long long NetworkError = 335544721;     // isc_network_error: s
 inline constexpr long long NetReadError = 335544726;     // isc_net_read_err
 inline constexpr long long NetWriteError = 335544727;    // isc_net_write_err
 inline constexpr long long LostDbConnection = 335544741; // isc_lost_db_connection
+inline constexpr long long Cancelled = 335544794;        // isc_cancelled: operation was cancelled
 inline constexpr long long AttShutdown = 335544856;      // isc_att_shutdown: connection shut down
 inline constexpr long long StringTruncation = 335544914; // isc_string_truncation
 inline constexpr long long ConcurrentTransaction = 335545096;  // isc_concurrent_transaction

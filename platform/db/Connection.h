@@ -71,6 +71,10 @@ class DbConnection : public QObject {
   // dead.
   quint64 StatementEpoch() const { return epoch_; }
 
+  // The engine's handle of the open connection (0 when none is open), for calls the driver does
+  // not make (stopping a statement from another thread: StatementWait).
+  unsigned int AttachmentHandle() const { return handle_; }
+
   // The underlying QtSql connection (for QSqlQuery and the dataset layer).
   QSqlDatabase Database() const;
 

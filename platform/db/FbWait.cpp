@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -19,6 +20,7 @@ struct TWatched {
 struct TState {
   QMutex m;
   QHash<unsigned int, TWatched> watched;
+  QSet<unsigned int> attended;
   FbWait::Handler handler;
   bool running = false;
 };
@@ -45,7 +47,7 @@ void Attend(const FbShim::TCall& call) {
     const QMutexLocker lock(&s.m);
     if (!s.watched.contains(call.db)) return;
     watched = s.watched.value(call.db);
-    handler = s.handler;
+    if (!s.attended.contains(call.db)) handler = s.handler;
   }
   auto probe = std::make_shared<TProbe>();
   if (watched.probe)
@@ -123,6 +125,15 @@ void Forget(unsigned int dbHandle) {
   TState& s = State();
   const QMutexLocker lock(&s.m);
   s.watched.remove(dbHandle);
+}
+
+void SetAttended(unsigned int dbHandle, bool attended) {
+  TState& s = State();
+  const QMutexLocker lock(&s.m);
+  if (attended)
+    s.attended.insert(dbHandle);
+  else
+    s.attended.remove(dbHandle);
 }
 
 void SetLimits(int show, int give) {

@@ -39,6 +39,11 @@ void SetHandler(Handler handler);
 void Watch(unsigned int dbHandle, const QString& server, std::function<bool()> probe);
 void Forget(unsigned int dbHandle);
 
+// While attended, a call on the connection shows no window of its own: the work that runs it shows
+// a wait of its own with a way to stop it (StatementWait). A server that answers nothing, not even
+// a new connection, is still given up.
+void SetAttended(unsigned int dbHandle, bool attended);
+
 // The watchdog's limits (seconds), for tests; 0 restores the default.
 void SetLimits(int showAfter, int giveUp);
 

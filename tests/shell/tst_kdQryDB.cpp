@@ -1,20 +1,31 @@
 // The query window: opened from its menu item (another window per click, each belonging to the
 // main window), running typed or selected text, the refusal, the history kept across windows
-// and the keys, and saving the result.
+// and the keys, saving the result, and a long statement stopped with Cancel.
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
+#include <QMutex>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTextCursor>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "framework/FormFuc.h"
 #include "framework/QryAccess.h"
+#include "framework/ServerWait.h"
 #include "framework/SysMems.h"
+#include "framework/WaitDlg.h"
 #include "framework/kvOpenDb.h"
 #include "platform/data/SqlDataset.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FbWait.h"
+#include "platform/db/StatementWait.h"
 #include "platform/widgets/DBGrid.h"
 #include "shell/FormRegistry.h"
 #include "shell/SecurDlg.h"
@@ -48,11 +59,8 @@ class tst_kdQryDB : public QObject {
     w.sBtnRunClick();
   }
 
- private Q_SLOTS:
-  void initTestCase() { RegisterShellForms(); }
-  void init() {
-    school_ = std::make_unique<qvtest::School>(qvtest::School::RecordMessages);
-    QVERIFY2(school_->Create(QStringLiteral("qry.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+  // The school as every case here wants it: the query role, two holidays, a supervisor.
+  void prepare() {
     CreateReportExplorerTriggers(db());
     GrantQueryRole(db());
     for (int day : {4, 11})
@@ -63,7 +71,19 @@ class tst_kdQryDB : public QObject {
     QFile::remove(TQryHistory::FileName(QStringLiteral("MANAGER")));
     QFile::remove(TQryHistory::FileName(QStringLiteral("VELMOR")));
   }
-  void cleanup() { school_.reset(); }
+
+ private Q_SLOTS:
+  void initTestCase() { RegisterShellForms(); }
+  void init() {
+    school_ = std::make_unique<qvtest::School>(qvtest::School::RecordMessages);
+    QVERIFY2(school_->Create(QStringLiteral("qry.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    prepare();
+  }
+  void cleanup() {
+    school_.reset();
+    StatementWait::SetHandler({});
+    FbWait::SetHandler({});
+  }
 
   // Each click of Tools > Query Database opens another window, each belonging to the main window
   // and closed with the school's windows.
@@ -197,6 +217,114 @@ class tst_kdQryDB : public QObject {
     other->sBtnNextClick();
     QCOMPARE(other->mmSQL->toPlainText(), QString());
     QFile::remove(TQryHistory::FileName(QStringLiteral("CLERK")));
+  }
+
+  // A statement that runs long shows a wait window saying what it waits for; its Cancel stops the
+  // statement in the engine: the clerk reads that it was stopped, the grid shows no rows, nothing
+  // is written, and the same window's next statement runs on the same connection. On the embedded
+  // engine and on a server; for a supervisor (the read-only query connection) and for the service
+  // user (the school's own connection), whose UPDATE is undone.
+  void cancelsALongStatement_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("service");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<int>("cancelAfterMs");  // how long the clerk looks at the window before Cancel
+    const QString cube = QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS a, RDB$RELATION_FIELDS b, RDB$RELATION_FIELDS c");
+    const QString noRows = QStringLiteral("The statement was stopped before it ended, so there are no rows to show.");
+    for (const char* mode : {"embedded", "server"}) {
+      QTest::addRow("%s, a supervisor's query", mode) << QString::fromLatin1(mode) << false << cube << noRows << 0;
+      QTest::addRow("%s, the service user's query", mode) << QString::fromLatin1(mode) << true << cube << noRows << 0;
+      // The first holiday is changed at once, the second waits for the count.
+      QTest::addRow("%s, the service user's update", mode)
+          << QString::fromLatin1(mode) << true
+          << QStringLiteral("UPDATE Holiday SET DateDesc = IIF(HDate = DATE '2026-01-04', 'CHANGED', (SELECT "
+                            "CAST(COUNT(*) AS VARCHAR(20)) FROM RDB$RELATION_FIELDS a, RDB$RELATION_FIELDS b, "
+                            "RDB$RELATION_FIELDS c))")
+          << QStringLiteral("The statement was stopped before it ended: nothing it changed was kept.") << 0;
+    }
+    // A server's statement waited on longer than the server watchdog waits: the clerk sees this
+    // wait only, not "Database Server Not Answering" as well.
+    QTest::addRow("server, cancelled after a while") << QStringLiteral("server") << false << cube << noRows
+                                                     << (FbWait::kShowAfterSeconds + 2) * 1000;
+  }
+  void cancelsALongStatement() {
+    QFETCH(QString, mode);
+    QFETCH(bool, service);
+    QFETCH(QString, sql);
+    QFETCH(QString, said);
+    QFETCH(int, cancelAfterMs);
+    if (mode == u"server") {
+      school_.reset();  // (its message recorder goes first)
+      school_ = std::make_unique<qvtest::School>(qvtest::School::RecordMessages);
+      if (!school_->Create(mode, QStringLiteral("qry.fdb"))) {
+        if (qvtest::FbTestDb::LastFailed()) QFAIL(qPrintable(qvtest::FbTestDb::SkipReason()));
+        QSKIP(qPrintable(qvtest::FbTestDb::SkipReason()));
+      }
+      prepare();
+    }
+    if (service) {
+      school_->main->Session = {};
+      school_->main->Session.UserCode = QStringLiteral("VELMOR");
+      school_->main->Session.ServiceUser = true;
+    }
+    // Long enough to be stopped: a billion rows and more.
+    QVERIFY(db().Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS")).toInt() > 1000);
+    // The window's Cancel is what its process answers: the handler here answers the same.
+    QMutex m;
+    QStringList shown;
+    StatementWait::SetHandler([&](const QString& what, const std::function<bool()>& waiting) {
+      bool first = false;
+      {
+        const QMutexLocker lock(&m);
+        shown << what;
+        first = shown.size() == 1;
+      }
+      if (first) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(cancelAfterMs));
+        return true;
+      }
+      while (waiting()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      return false;
+    });
+    std::atomic<int> serverWaits{0};
+    FbWait::SetHandler([&](const FbWait::TWait&, const std::function<bool()>& waiting) {
+      ++serverWaits;
+      while (waiting()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      return false;
+    });
+    auto w = open();
+    run(*w, QStringLiteral("SELECT * FROM Holiday"));
+    QCOMPARE(w->grdResult->DataSet()->RecordCount(), 2);
+    run(*w, sql);
+    QCOMPARE(serverWaits.load(), 0);
+    {
+      const QMutexLocker lock(&m);
+      QVERIFY(!shown.isEmpty());
+      QCOMPARE(shown.first(), QStringLiteral("Running the SQL statement"));
+    }
+    QCOMPARE(msgs().Texts, QStringList{said});
+    QVERIFY(!w->grdResult->DataSet());
+    QCOMPARE(w->grdResult->model() ? w->grdResult->model()->rowCount() : 0, 0);
+    QVERIFY(!w->History().Entries().contains(sql));
+    QCOMPARE(db().Scalar(QStringLiteral("SELECT COUNT(*) FROM Holiday WHERE DateDesc = 'AHAD'")).toInt(), 2);
+    // The connection answers the next statement.
+    msgs().Texts.clear();
+    run(*w, QStringLiteral("SELECT * FROM Holiday"));
+    QVERIFY2(msgs().Texts.isEmpty(), qPrintable(msgs().Texts.join(u'\n')));
+    QCOMPARE(w->grdResult->DataSet()->RecordCount(), 2);
+  }
+
+  // The window its process shows: what it waits for, and Cancel.
+  void statementWaitWindow() {
+    const std::unique_ptr<TfrmWaitDlg> window = MakeStatementWaitWindow(TdmQryDB::RunningText());
+    window->show();
+    QCOMPARE(window->lblWhat->text(), QStringLiteral("Running the SQL statement"));
+    QVERIFY(window->lblWhat->isVisible());
+    QVERIFY(window->btnCancel->isVisible());
+    QSignalSpy finished(window.get(), &QDialog::finished);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QCOMPARE(finished.count(), 1);
   }
 
   // The rows saved under the chosen name with the type's extension, with the header when asked.

@@ -23,6 +23,7 @@
 #include "platform/db/FbClient.h"
 #include "platform/db/FbShim.h"
 #include "platform/db/FbWait.h"
+#include "platform/db/StatementWait.h"
 #include "tests/support/Loopback.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/support/TestSupport.h"
@@ -109,6 +110,53 @@ class tst_ServerWait : public QObject {
   void cleanup() {
     FbWait::SetHandler({});
     FbWait::SetLimits(0, 0);
+    StatementWait::SetHandler({});
+    StatementWait::SetShowAfter(0);
+  }
+
+  // A statement the clerk may stop, on a server that freezes while it runs: the clerk sees its own
+  // wait only (not the server watchdog's as well), and its Cancel, which the frozen server cannot
+  // act on, closes the connection after a few seconds; the statement fails as a lost connection
+  // and the connection opens again once the server answers.
+  void frozenServerStatementCancelled() {
+    OwnServer own;
+    if (!own.Usable()) QSKIP("no Firebird server of the case's own could be started");
+    FbClient::CreateDatabase(own.Database(), QStringLiteral("SYSDBA"), own.Password());
+    DbConnection c;
+    c.SetDatabaseName(own.Database());
+    c.SetPassword(own.Password());
+    c.Connect();
+    std::atomic<int> serverWaits{0}, statementWaits{0};
+    FbWait::SetHandler([&](const FbWait::TWait&, const std::function<bool()>& waiting) {
+      ++serverWaits;
+      while (waiting()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      return false;
+    });
+    StatementWait::SetShowAfter(200);
+    StatementWait::SetHandler([&](const QString&, const std::function<bool()>&) {
+      ++statementWaits;
+      // The watchdog's moment passes first: it must leave this call to this wait.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      return true;
+    });
+    bool lost = false;
+    {
+      const StatementWait wait(c, QStringLiteral("Running the SQL statement"));
+      own.Freeze();
+      own.ThawIn(kThawSeconds);
+      try {
+        c.Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS"));
+      } catch (const EDatabaseError& e) {
+        lost = e.IsConnectionLost();
+      }
+      QVERIFY(wait.Cancelled());
+    }
+    own.Thaw();
+    QVERIFY(lost);
+    QCOMPARE(statementWaits.load(), 1);
+    QCOMPARE(serverWaits.load(), 0);
+    QVERIFY(c.Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS")).toInt() > 0);
+    c.Disconnect();
   }
 
   // A save waits on a frozen server: after a second the clerk is shown which server does not
