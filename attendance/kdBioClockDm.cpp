@@ -170,6 +170,14 @@ QStringList TClockReport::Notes() const {
                .arg(n == 1 ? QStringLiteral("1 punch was loaded") : QStringLiteral("%1 punches were loaded").arg(n),
                     ClockDates(Holidays));
   }
+  if (!NoSession.isEmpty()) {
+    int n = 0;
+    for (int c : NoSession) n += c;
+    out << QStringLiteral("%1 on a day the teacher's session holds no class (%2): stored; nobody is marked late "
+                          "that day.")
+               .arg(n == 1 ? QStringLiteral("1 sign-in was loaded") : QStringLiteral("%1 sign-ins were loaded").arg(n),
+                    ClockDates(NoSession));
+  }
   return out;
 }
 
@@ -258,6 +266,9 @@ TTchClockLoader::Result TTchClockLoader::Load(qv::clock::IClockDevice& device, c
         ++result.Written;
         report.CheckYear(moment.date());
         if (report.InYear(moment.date()) && TeacherHoliday(code, moment.date())) ++report.Holidays[moment.date()];
+        else if (report.InYear(moment.date()) && ClockLogType(rec.State) == u"I" &&
+                 !StartTime(session, moment.date()).isValid() && sessions_.value(session).has_value())
+          ++report.NoSession[moment.date()];
       } else if (const QString type = ClockLogType(rec.State);
                  [&] {
                    // The entry of that second holds another punch (an in where this is an out; a

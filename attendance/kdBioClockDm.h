@@ -67,6 +67,9 @@ struct TClockReport {
   QMap<QDate, int> OutsideYear;  // stored punches dated outside the school year, by date
   QDate YearFrom, YearTo;        // the school year
   QMap<QDate, int> Holidays;     // stored punches dated on a holiday of the puncher's calendar, by date
+  // Stored sign-ins of a teacher on a weekday his session holds no start time for (a Saturday of
+  // a session from Monday to Friday), by date: no session that day, so nobody is late.
+  QMap<QDate, int> NoSession;
   // Punches not stored because the same teacher has another punch of the same second in this
   // loading (the log keeps one entry a teacher a second): "T01 out 07/03/2016 07:31:00 AM".
   QStringList SameSecond;

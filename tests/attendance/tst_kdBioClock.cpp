@@ -597,6 +597,30 @@ class TestClockWindowsOnTheNetwork : public QObject {
     QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM TchLog"), 0);
   }
 
+  // A sign-in on a Saturday the teachers' calendar does not hold as a holiday, by a teacher whose
+  // session starts from Monday to Friday only: stored as an ordinary sign-in, not late, and the
+  // message names the day; the Monday's late sign-in stays late, the Saturday's sign-out and the
+  // sign-ins of a session that starts every day are not named.
+  void signInOnADayWithoutSessionIsNamed() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(StaffSchool(school), qPrintable(qvtest::FbTestDb::SkipReason()));
+    SimClock sim;
+    sim.Log = {P("101", 0, At(2016, 3, 12, 9, 0)), P("101", 1, At(2016, 3, 12, 13, 0)), P("101", 0, At(2016, 3, 14, 9, 0)),
+               P("102", 0, At(2016, 3, 13, 8, 0)), P("103", 0, At(2016, 3, 12, 9, 0))};
+    QVERIFY(sim.Start());
+    InstallDriver(sim.Port());
+    auto w = Open<TfrmBioClock>(*school.main, "frmBioClock");
+    QVERIFY(w);
+    w->btnStart->click();
+    QCOMPARE(school.msgs->Texts,
+             QStringList({"Load data completed!!!\n5 of the clock's 5 records stored (records stored before are not "
+                          "stored again).\n2 sign-ins were loaded on a day the teacher's session holds no class "
+                          "(12/03/2016, 13/03/2016): stored; nobody is marked late that day."}));
+    QCOMPARE(LogRows(*school.main, "T01"), QStringList({"12/03 09:00:00 I", "12/03 13:00:00 O", "14/03 09:00:00 L Lewat"}));
+    QCOMPARE(LogRows(*school.main, "T02"), QStringList({"13/03 08:00:00 I"}));
+    QCOMPARE(LogRows(*school.main, "T03"), QStringList({"12/03 09:00:00 I"}));
+  }
+
   // Punches on a holiday of the school's calendar ("CUTI UJIAN", Friday) and on a Saturday the
   // school keeps as a holiday: no session is held, so nobody is marked absent or late on those
   // days (the punches are loaded); the ordinary Wednesday marks the absent as before. The messages
