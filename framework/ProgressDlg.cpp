@@ -6,9 +6,6 @@
 #include "platform/widgets/Tag.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QWindow>
-#include <algorithm>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -49,11 +46,15 @@ TfrmProgress::TfrmProgress(QWidget* parent) : QDialog(parent) {
   lay->addWidget(ProgressBar);
   lay->addWidget(btnCancel, 0, Qt::AlignRight);
   resize(340, 90);
-  // Placed by TProgressDlg over the main window, not below it as a module window.
-  setProperty("Position", int(TPosition::poMainFormCenter));
 }
 
-TProgressDlg::TProgressDlg(QObject* owner) : QObject(owner) {}
+TProgressDlg::TProgressDlg(QObject* owner) : QObject(owner) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect geo = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+  TopPos = geo.height() - 130;
+  LeftPos = (geo.width() - 348) / 2;
+  Center = false;
+}
 
 TProgressDlg::~TProgressDlg() {
   if (form_) {
@@ -106,43 +107,17 @@ void TProgressDlg::Show(bool hideBar) {
   form_->btnCancel->setEnabled(true);
   if (Cancellable) form_->setWindowModality(Qt::ApplicationModal);
   form_->adjustSize();
-  place();
+  if (Center) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen) form_->move(screen->geometry().center() - form_->rect().center());
+  } else {
+    form_->move(LeftPos, TopPos);
+  }
   // Shown through ShowForm, which finds the window just made by its name and brings it up; with
   // too many windows open it stays hidden and the work goes on without visible progress.
   TfrmProgress* made = form_;
   ShowForm(this, [made](QWidget*) -> QWidget* { return made; }, QStringLiteral("frmProgress"));
-  // The work runs on this thread: the window is drawn before the work goes on, once the window
-  // system has put it on the screen.
-  if (form_->isVisible() && form_->windowHandle()) {
-    QElapsedTimer waited;
-    waited.start();
-    while (form_ && form_->windowHandle() && !form_->windowHandle()->isExposed() && waited.elapsed() < 1000)
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-    // Placed again with the frame the window system gave it.
-    if (form_) place();
-  }
   repaint();
-}
-
-void TProgressDlg::place() {
-  const QSize size = form_->frameGeometry().size().expandedTo(form_->size());
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-  QPoint topLeft;
-  if (TopPos >= 0 && LeftPos >= 0 && !Center) {
-    topLeft = QPoint(LeftPos, TopPos);
-  } else {
-    // Over the middle of the program's main window while it is up, else of the screen.
-    const QWidget* main = MainForm();
-    const bool overMain = !Center && main && main->isVisible() && !main->isMinimized();
-    if (overMain && main->screen()) area = main->screen()->availableGeometry();
-    const QPoint centre = overMain ? main->frameGeometry().center() : area.center();
-    topLeft = centre - QPoint(size.width() / 2, size.height() / 2);
-  }
-  // Wholly on the screen.
-  topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - size.width() + 1)));
-  topLeft.setY(std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() - size.height() + 1)));
-  form_->move(topLeft);
 }
 
 void TProgressDlg::Close() {
@@ -156,7 +131,6 @@ void TProgressDlg::SetProgress(int percent) {
   if (!form_) Show(false);
   form_->ProgressBar->setValue(percent);
   form_->ProgressBar->repaint();
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TProgressDlg::SetStatus(const QString& text, int percent) {
@@ -166,7 +140,6 @@ void TProgressDlg::SetStatus(const QString& text, int percent) {
   form_->Label2->repaint();
   form_->ProgressBar->setValue(percent);
   form_->ProgressBar->repaint();
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool TProgressDlg::CancelRequested() {
@@ -178,11 +151,7 @@ bool TProgressDlg::CancelRequested() {
 int TProgressDlg::Position() const { return form_ ? form_->ProgressBar->value() : 0; }
 
 void TProgressDlg::repaint() {
-  if (!form_) return;
-  form_->repaint();
-  // What the window system asks of the window while the work holds the thread (its first
-  // drawing, a move, an uncovered part) is done now; clicks and keys wait for the work.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  if (form_) form_->repaint();
 }
 
 TShowProgress::TShowProgress(Callback& slot, const QString& caption) : slot_(slot) {

@@ -1,8 +1,7 @@
 #pragma once
 // The progress window of long database operations, driven through TProgressDlg. At most one
 // progress window is up at a time. There are no worker threads: the window is repainted at
-// once whenever it changes, and what the window system asks of it meanwhile (its first drawing,
-// an uncovered part) is done then too.
+// once whenever it changes.
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
@@ -38,11 +37,9 @@ class TProgressDlg : public QObject {
   void SetLabel1(const QString& text);
   QString Label2() const { return label2_; }
   void SetLabel2(const QString& text);
-  // Where the window goes when both are set (not below 0) and it is not centred; by default it
-  // comes up over the middle of the main window (of the screen while there is none).
-  int TopPos = -1;
-  int LeftPos = -1;
-  bool Center = false;  // centred on the screen
+  int TopPos = 0;
+  int LeftPos = 0;
+  bool Center = false;
   // The window offers "Cancel" and, while up, holds the input of the program's other windows.
   bool Cancellable = false;
 
@@ -62,7 +59,6 @@ class TProgressDlg : public QObject {
 
  private:
   void repaint();
-  void place();
   QString caption_, label1_, label2_;
   QPointer<TfrmProgress> form_;
   bool cancelled_ = false;
