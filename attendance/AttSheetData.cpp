@@ -177,7 +177,7 @@ TAttTally WalkAttendanceDays(DbConnection& db, const TSchoolCalendar& calendar, 
   // Days after the work date have not happened yet: they are neither walked nor shown.
   const QDate last = workDate.isValid() ? std::min(to, workDate) : to;
   for (QDate d = from; d <= last; d = d.addDays(1)) {
-    if (calendar.IsHoliday(standard, d)) continue;
+    if (!calendar.IsSchoolDay(standard, d)) continue;
     for (int i = 0; i < int(roll.size()); ++i) {
       const TAttRollStudent& s = roll[size_t(i)];
       if (!s.OnRoll(d)) continue;

@@ -81,8 +81,9 @@ class TAbsenceBook {
 std::vector<TAttRollStudent> AttendanceRoll(DbConnection& db, const QString& cls, const QDate& quitAfter,
                                             bool quitStrictlyAfter, const QDate& last);
 
-// Walks the days from..to, up to the work date `workDate`, that are not holidays of the class's
-// standard; for every student on roll that day calls visit(index into roll, day, mark of that
+// Walks the days from..to, up to the work date `workDate`, that are school days of the class's
+// standard (TSchoolCalendar::IsSchoolDay: no holiday, no day of the semester break or outside
+// the school year); for every student on roll that day calls visit(index into roll, day, mark of that
 // day) and counts him into the tally, unless the mark is empty (a day without the register it
 // needs is no attended day). The marks are those GetAttendanceMark gives on `workDate`, read for
 // the whole walk at once.

@@ -641,6 +641,10 @@ bool TfrmRbRepIO::ExportTo(const QString& fileName) {
   return true;
 }
 
+QString TfrmRbRepIO::ProposedExportFile() const {
+  return QDir(ReportSaveFolder()).filePath(QStringLiteral("RbReport.dat"));
+}
+
 void TfrmRbRepIO::execute() {
   if (!db_ || !db_->Connected()) return;
   const QString caption = PageControl1->tabText(PageControl1->currentIndex());
@@ -651,10 +655,11 @@ void TfrmRbRepIO::execute() {
   if (!AskYesNo(QStringLiteral("Start %1 Report Format ?").arg(caption))) return;
   QString file;
   if (PageControl1->currentIndex() == 1) {
-    file = SaveFileHook ? SaveFileHook()
-                        : QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), QStringLiteral("RbReport.dat"),
+    file = SaveFileHook ? SaveFileHook(ProposedExportFile())
+                        : QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), ProposedExportFile(),
                                                        QStringLiteral("Report Format (*.dat)"));
     if (file.isEmpty()) return;
+    RememberReportSaveFolder(file);
     if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".dat");
   }
   qv::widgets::Guarded([&] {

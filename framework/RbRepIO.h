@@ -133,8 +133,14 @@ class TfrmRbRepIO : public QDialog {
   void RefreshStore();
   const QVector<TRbLayoutEntry>& FileEntries() const { return fileRows_; }
 
-  // Replace the file dialogs (tests): answer the file chosen, "" for cancel.
-  std::function<QString()> OpenFileHook, SaveFileHook;
+  // What the export's Save As proposes: "RbReport.dat" in the folder report files are saved to
+  // (ReportSaveFolder).
+  QString ProposedExportFile() const;
+
+  // Replace the file dialogs (tests): answer the file chosen, "" for cancel; the Save As is
+  // given the file it proposes.
+  std::function<QString()> OpenFileHook;
+  std::function<QString(const QString& proposed)> SaveFileHook;
 
  private:
   void pageChanged();

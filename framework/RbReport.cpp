@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPrinter>
@@ -10,6 +12,7 @@
 #include <QTimer>
 
 #include "framework/FormFuc.h"
+#include "framework/SysMems.h"
 #include "framework/WaitDlg.h"
 
 #include "platform/report/ReportOutputs.h"
@@ -18,6 +21,23 @@
 #include "platform/widgets/MsgDlg.h"
 
 using namespace qv::report;
+
+namespace {
+QString& lastReportSaveFolder() {
+  static QString folder;
+  return folder;
+}
+}  // namespace
+
+QString ReportSaveFolder() {
+  if (!lastReportSaveFolder().isEmpty()) return lastReportSaveFolder();
+  if (SysMem && !SysMem->DataPath.isEmpty()) return SysMem->DataPath;
+  return QDir::homePath();
+}
+
+void RememberReportSaveFolder(const QString& file) {
+  lastReportSaveFolder() = file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
+}
 
 QString SafeFileName(const QString& caption) {
   QString out;

@@ -24,6 +24,13 @@ class QWidget;
 // blanks are dropped. An empty result gives "report".
 QString SafeFileName(const QString& caption);
 
+// The folder a Save As of a report file (a report printed to a file, exported report formats)
+// proposes: where the last such file went this session, else the school's data folder, else the
+// user's home folder; never the folder the program was started from.
+QString ReportSaveFolder();
+// Notes the folder of a file just chosen in such a Save As; an empty name forgets it.
+void RememberReportSaveFolder(const QString& file);
+
 // The day number of a date-time as the layout store keeps MODIFIED (days since 30/12/1899, the
 // time of day as the fraction), and back.
 double DateTimeToDayNumber(const QDateTime& when);

@@ -123,7 +123,14 @@ int SchoolDays(const TSchoolYear& y, const QDate& fromDate, const QDate& toDate,
     to = work;
     if (to < from) return 0;
   }
-  return Span(from, to) - countHolidays(from, to);
+  int days = Span(from, to) - countHolidays(from, to);
+  // The days between semester 1's end and semester 2's start are the semester break: no school
+  // days, as the semesters count them.
+  if (y.EnDate1.isValid() && y.StDate2.isValid()) {
+    const QDate breakFrom = std::max(from, y.EnDate1.addDays(1)), breakTo = std::min(to, y.StDate2.addDays(-1));
+    if (breakFrom <= breakTo) days -= Span(breakFrom, breakTo) - countHolidays(breakFrom, breakTo);
+  }
+  return days;
 }
 }  // namespace
 
@@ -202,6 +209,10 @@ bool TSchoolCalendar::IsClassHoliday(const QString& cls, const QDate& d) const {
 
 int TSchoolCalendar::CountHolidays(const QString& standard, const QDate& from, const QDate& to) const {
   return CountWithin(holidays_.value(standard.trimmed()), from, to);
+}
+
+bool TSchoolCalendar::IsSchoolDay(const QString& standard, const QDate& d) const {
+  return d.isValid() && CountSchoolDays(standard, d, d, d) == 1;
 }
 
 int TSchoolCalendar::CountSchoolDays(const QString& standard, const QDate& fromDate, const QDate& toDate,

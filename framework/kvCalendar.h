@@ -37,6 +37,9 @@ class TSchoolCalendar {
   // IsClassHoliday from what was read.
   bool IsClassHoliday(const QString& cls, const QDate& d) const;
   int CountHolidays(const QString& standard, const QDate& from, const QDate& to) const;
+  // Whether CountSchoolDays counts the day: within the school year, outside the semester break,
+  // not a holiday of the standard.
+  bool IsSchoolDay(const QString& standard, const QDate& d) const;
   // As the free CountSchoolDays: not after the work date (the session's when none is given).
   int CountSchoolDays(const QString& standard, const QDate& from, const QDate& to, const QDate& workDate = {}) const;
 
@@ -55,8 +58,9 @@ bool IsClassHoliday(DbConnection& db, const QString& cls, const QDate& d);
 int CountHolidays(DbConnection& db, const QString& standard, const QDate& from, const QDate& to);
 // Absent days of a student, not counting the types "L", "W" and "K".
 int CountAbsentDays(DbConnection& db, const QString& stuId, const QDate& from, const QDate& to);
-// School days (both ends counted, holidays of the standard not) within the school year and not
-// after the work date (0 for a span wholly after it).
+// School days (both ends counted, holidays of the standard not) within the school year, outside
+// the semester break (the days after ENDATE1 and before STDATE2) and not after the work date (0
+// for a span wholly after it): over a whole year as many as the two semesters count together.
 // workDate: the session's (AttendanceWorkDate) when none is given.
 int CountSchoolDays(DbConnection& db, const QString& standard, const QDate& from, const QDate& to,
                     const QDate& workDate = {});

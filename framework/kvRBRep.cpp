@@ -582,11 +582,7 @@ void TrepRbRep::PrintReport(QAbstractButton* sender) {
       const QStringList types = SaveFileTypes();
       dlg.setNameFilters(types);
       dlg.setDefaultSuffix(QStringLiteral("txt"));
-      // Where the last report file went this session, else the school's data folder (not the
-      // program's working folder).
-      static QString lastFolder;
-      const QString folder = !lastFolder.isEmpty() ? lastFolder : SysMem && !SysMem->DataPath.isEmpty() ? SysMem->DataPath : QDir::homePath();
-      dlg.setDirectory(folder);
+      dlg.setDirectory(ReportSaveFolder());
       dlg.selectFile(SafeFileName(windowTitle()));
       // The default extension follows the chosen file type.
       connect(&dlg, &QFileDialog::filterSelected, &dlg,
@@ -595,7 +591,7 @@ void TrepRbRep::PrintReport(QAbstractButton* sender) {
       if (ok) {
         file = dlg.selectedFiles().first();
         type = int(types.indexOf(dlg.selectedNameFilter()));
-        lastFolder = QFileInfo(file).absolutePath();
+        RememberReportSaveFolder(file);
       }
     }
     if (!ok || file.isEmpty()) return;

@@ -11,6 +11,7 @@
 #include "attendance/AttSheetSumData.h"
 #include "framework/General.h"
 #include "framework/SysSettings.h"
+#include "framework/kvCalendar.h"
 #include "framework/kvMainDm.h"
 #include "platform/core/Errors.h"
 #include "platform/data/Dataset.h"
@@ -259,6 +260,41 @@ class tst_AttSheetData : public QObject {
     QCOMPARE(data.MonthTally(), (TAttTally{900, 900, 0}));
     QCOMPARE(data.Summary()->FieldValue(QStringLiteral("SchDays")).toInt(), 30);
     QCOMPARE(data.Summary()->FieldValue(QStringLiteral("SchDaysB")).toInt(), 0);
+  }
+
+  // The days between semester 1's end (29 May) and semester 2's start (15 June) are the semester
+  // break: neither school days before a month nor school days of it, nor walked. Semester 1 holds
+  // 148 days less March's 9 weekend days, as many as the report card counts; semester 2 holds 159
+  // days up to 20 November. The summary of a class range counts them alike.
+  void semesterBreakIsNoSchoolDay_data() {
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("schDays");
+    QTest::addColumn<int>("schDaysB");
+    QTest::addColumn<QString>("marks");
+    QTest::newRow("may, the break's first days") << 5 << 29 << 110 << QStringLiteral("11111111111111111111111111111..");
+    QTest::newRow("june, the break's last days") << 6 << 16 << 139 << QStringLiteral("..............1111111111111111.");
+    QTest::newRow("july, after the break") << 7 << 31 << 155 << QString(31, u'1');
+    QTest::newRow("december, after the year") << 12 << 0 << 298 << QString(31, u'.');
+  }
+  void semesterBreakIsNoSchoolDay() {
+    QFETCH(int, month);
+    QFETCH(int, schDays);
+    QFETCH(int, schDaysB);
+    QFETCH(QString, marks);
+    QCOMPARE(CountSchoolDaysSem1(db(), QStringLiteral("4"), kStDate1), 139);
+    TAttSheetData data(main());
+    data.Build({QStringLiteral("4A"), month, 2026, 30});
+    MemDataset& s = *data.Summary();
+    QCOMPARE(s.FieldValue(QStringLiteral("SchDays")).toInt(), schDays);
+    QCOMPARE(s.FieldValue(QStringLiteral("SchDaysB")).toInt(), schDaysB);
+    QCOMPARE(s.FieldValue(QStringLiteral("TotSchDays")).toInt(), schDays + schDaysB);
+    QCOMPARE(Days(*data.Master(), QStringLiteral("S05")), marks);
+    QCOMPARE(data.MonthTally(), (TAttTally{30 * schDays, 30 * schDays, 0}));
+
+    TAttSheetSumData sum(main());
+    sum.Build({QStringLiteral("4A"), QStringLiteral("4A"), month, 2026});
+    QCOMPARE(sum.Summary()->FieldValue(QStringLiteral("SchDays")).toInt(), schDays);
+    QCOMPARE(sum.Summary()->FieldValue(QStringLiteral("SchDaysB")).toInt(), schDaysB);
   }
 
   // 32 students and 55 lines: 23 blank lines numbered on from the last seat, with the class.

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRect>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -21,6 +22,8 @@
 #include "framework/RbFuncReg.h"
 #include "framework/RbRepIO.h"
 #include "framework/RbRepSel.h"
+#include "framework/RbReport.h"
+#include "framework/SysMems.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/framework/tst_RbStoreSupport.h"
@@ -64,6 +67,8 @@ class tst_RbRepIO : public QObject {
   void windowImportExport();
   void exportWritesWhatIsHighlighted_data() { qvtest::AddDbModes(); }
   void exportWritesWhatIsHighlighted();
+  void exportProposesTheSaveFolder_data() { qvtest::AddDbModes(); }
+  void exportProposesTheSaveFolder();
   void fileTooLargeToPrintRefused_data();
   void fileTooLargeToPrintRefused();
 };
@@ -324,7 +329,7 @@ void tst_RbRepIO::windowImportExport() {
   QVERIFY(!w.chkOverwrite->isVisibleTo(&w));
   QCOMPARE(w.btnExecute->text(), QStringLiteral("Export"));
   w.grdRepOut->selectRow(1);
-  w.SaveFileHook = [&] { return dir.filePath("two"); };
+  w.SaveFileHook = [&](const QString&) { return dir.filePath("two"); };
   w.btnExecute->click();
   QCOMPARE(msgs.others, (QStringList{"Start Export Report Format ?", "Successfully export to file " + dir.filePath("two.dat") +
                                                                          "\n\nThe file holds 1 report format(s):\nTwo (Class Listing)"}));
@@ -349,6 +354,39 @@ void tst_RbRepIO::windowImportExport() {
   QVERIFY(msgs.errors.isEmpty());
   QVERIFY(!w.LoadFile(dir.filePath("none.dat")));
   QCOMPARE(msgs.errors.value(0), "File " + dir.filePath("none.dat") + " Not Found !");
+}
+
+// Export's Save As proposes "RbReport.dat" where report files are saved: the school's data
+// folder before any was saved this session, not the folder the program was started from; then the
+// folder of the last one saved, by the export or by a report printed to a file.
+void tst_RbRepIO::exportProposesTheSaveFolder() {
+  QV_REPORT_SCHOOL(s);
+  DbConnection& db = *s.conn;
+  RbStoreLayout(db, RbFolderFor(db, "Class Listing"), "One", qvtest::SimpleLayout("One", "1"));
+  QTemporaryDir startedIn, chosen;
+  const QString before = QDir::currentPath();
+  QDir::setCurrent(startedIn.path());
+  const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+  RememberReportSaveFolder({});
+  qvtest::MessageRecorder msgs;
+  TfrmRbRepIO w(&db);
+  w.PageControl1->setCurrentIndex(1);
+  w.grdRepOut->selectRow(0);
+  QStringList proposed;
+  w.SaveFileHook = [&](const QString& p) {
+    proposed << p;
+    return QDir(chosen.path()).filePath("formats");
+  };
+  w.btnExecute->click();
+  w.grdRepOut->selectRow(0);
+  w.btnExecute->click();
+  const QString dataPath = SysMem->DataPath;
+  QVERIFY(!dataPath.isEmpty() && QDir(dataPath) != QDir(startedIn.path()));
+  QCOMPARE(proposed, (QStringList{QDir(dataPath).filePath("RbReport.dat"), QDir(chosen.path()).filePath("RbReport.dat")}));
+  QVERIFY(QFile::exists(QDir(chosen.path()).filePath("formats.dat")));
+  QCOMPARE(QDir(ReportSaveFolder()), QDir(chosen.path()));
+  QVERIFY(msgs.errors.isEmpty());
+  RememberReportSaveFolder({});
 }
 
 // Export writes the rows highlighted: a click selects its row alone, also after Select All and
@@ -382,7 +420,7 @@ void tst_RbRepIO::exportWritesWhatIsHighlighted() {
   };
 
   // Nothing selected: said, and no file.
-  w.SaveFileHook = [&] { return dir.filePath("none"); };
+  w.SaveFileHook = [&](const QString&) { return dir.filePath("none"); };
   w.btnExecute->click();
   QCOMPARE(msgs.Texts.size(), 1);
   QVERIFY2(msgs.Texts[0].startsWith("No report format is selected"), qPrintable(msgs.Texts[0]));
@@ -395,7 +433,7 @@ void tst_RbRepIO::exportWritesWhatIsHighlighted() {
   click(0);
   click(39);
   QCOMPARE(g->selectionModel()->selectedRows().size(), 1);
-  w.SaveFileHook = [&] { return dir.filePath("one"); };
+  w.SaveFileHook = [&](const QString&) { return dir.filePath("one"); };
   msgs.Texts.clear();
   w.btnExecute->click();
   QCOMPARE(exported(dir.filePath("one.dat")), QStringList{"Layout 39"});
@@ -406,7 +444,7 @@ void tst_RbRepIO::exportWritesWhatIsHighlighted() {
   w.btnSelectAll->click();
   click(5);
   click(7, Qt::ControlModifier);
-  w.SaveFileHook = [&] { return dir.filePath("two"); };
+  w.SaveFileHook = [&](const QString&) { return dir.filePath("two"); };
   w.btnExecute->click();
   QCOMPARE(exported(dir.filePath("two.dat")), (QStringList{"Layout 05", "Layout 07"}));
   QVERIFY(msgs.errors.isEmpty());
