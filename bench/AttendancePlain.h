@@ -52,29 +52,32 @@ inline QDate DateOf(const QVariant& v) {
 }
 
 struct Calendar {
-  QDate st1, en2;
+  QDate st1, en2, en1, st2;
   int absInit = 0;
   QHash<QString, QSet<QDate>> holidays;
   void Load(Statements& s) {
-    QSqlQuery& y = s.Run(QStringLiteral("SELECT StDate1, EnDate2, AbsInit FROM SysConfig"), {});
+    QSqlQuery& y = s.Run(QStringLiteral("SELECT StDate1, EnDate2, AbsInit, EnDate1, StDate2 FROM SysConfig"), {});
     if (y.next()) {
       st1 = DateOf(y.value(0));
       en2 = DateOf(y.value(1));
       absInit = y.value(2).toInt();
+      en1 = DateOf(y.value(3));
+      st2 = DateOf(y.value(4));
     }
     y.finish();
     QSqlQuery& h = s.Run(QStringLiteral("SELECT Standard, HDate FROM Holiday"), {});
     while (h.next()) holidays[h.value(0).toString()].insert(DateOf(h.value(1)));
   }
-  // Up to the work date: the days after it have not been attended.
+  // Up to the work date: the days after it have not been attended. The semester break holds none.
   int SchoolDays(const QString& standard, QDate from, QDate to, const QDate& work) const {
     from = std::max(st1, from);
     if (en2.isValid()) to = std::min(en2, to);
     to = std::min(to, work);
     int n = 0;
     const QSet<QDate>& off = holidays[standard];
+    const bool gap = en1.isValid() && st2.isValid();
     for (QDate d = from; d <= to; d = d.addDays(1))
-      if (!off.contains(d)) ++n;
+      if (!off.contains(d) && !(gap && d > en1 && d < st2)) ++n;
     return n;
   }
 };
