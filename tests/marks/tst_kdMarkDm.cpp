@@ -532,6 +532,16 @@ void tst_kdMarkDm::saveOverAChangedSheetRefused() {
   QCOMPARE(Lines(*dm.tblD), (QStringList{"1:A01:-1", "2:A02:-1", "3:A03:88"}));
 }
 
+// A school year, the supervisor logged in, and 4A's BM sheet of test 1 stored with A01's 40.
+static void StoreSheetOf4A(TdmMain& main) {
+  AddSchoolYear(main);
+  Login(main, QStringLiteral("SUP"), true);
+  TdmMark first(main);
+  NewSheet(first, QStringLiteral("4A"), QStringLiteral("BM"), 1);
+  SetLine(first, QStringLiteral("A01"), QStringLiteral("Mark"), 40);
+  first.tblM->Post();
+}
+
 // A workstation killed in the middle of saving a sheet (the power gone, kill -9), while another
 // workstation works on the school (on the server, as in a school): nothing of the killed save is
 // stored (the sheet is as it was, no half of its lines), the killed workstation's user logs in
@@ -552,14 +562,7 @@ void tst_kdMarkDm::killedSaveKeepsTheSheet() {
     QSKIP(qPrintable(qvtest::FbTestDb::SkipReason()));
   }
   TdmMain& main = *school.main;
-  AddSchoolYear(main);
-  Login(main, QStringLiteral("SUP"), true);
-  {
-    TdmMark first(main);
-    NewSheet(first, QStringLiteral("4A"), QStringLiteral("BM"), 1);
-    SetLine(first, QStringLiteral("A01"), QStringLiteral("Mark"), 40);
-    first.tblM->Post();
-  }
+  StoreSheetOf4A(main);
   const QStringList before{"1:A01:40", "2:A02:-1", "3:A03:-1"};
   QCOMPARE(StoredLines(main, "4A", "BM", 1), before);
   QTemporaryDir locks;
@@ -597,14 +600,7 @@ void tst_kdMarkDm::lostConnectionKeepsTheTypedSheet() {
     QSKIP(qPrintable(qvtest::FbTestDb::SkipReason()));
   }
   TdmMain& main = *school.main;
-  AddSchoolYear(main);
-  Login(main, QStringLiteral("SUP"), true);
-  {
-    TdmMark first(main);
-    NewSheet(first, QStringLiteral("4A"), QStringLiteral("BM"), 1);
-    SetLine(first, QStringLiteral("A01"), QStringLiteral("Mark"), 40);
-    first.tblM->Post();
-  }
+  StoreSheetOf4A(main);
   TdmMark dm(main);
   QVERIFY(Open(dm, "4A", "BM", 1));
   dm.tblM->Edit();
