@@ -16,6 +16,8 @@ PACKAGES=(
   libssl-dev
   # headless runs, fonts for rendering, raw printing
   xvfb xauth fonts-dejavu-core cups-client
+  # a window manager for the window tests: stacking, frames and focus as a desktop has them
+  openbox
   # the print system's answer to a job (libcups), and its scheduler for the print tests' own queue
   libcups2-dev cups-daemon
   # the scripts of the school's languages beyond Latin (Malay): Chinese and Tamil
