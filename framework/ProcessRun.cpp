@@ -47,16 +47,22 @@ TProcessRun::TProcessRun(DbConnection& db, const TSessionInfo& session, const QS
   });
 }
 
+TProcessRun::TProcessRun(DbConnection& db, const TSessionInfo& session, const QString& caption, const QStringList& steps)
+    : TProcessRun(db, session, caption, int(std::max<qsizetype>(1, steps.size()))) {
+  steps_ = steps;
+  if (fd_ >= 0) write();
+}
+
 void TProcessRun::write() {
   const auto line = [](const char* key, const QString& value) {
     QString v = value;
     v.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
     return QString::fromLatin1(key) + QStringLiteral("=\"") + v + QStringLiteral("\"\n");
   };
-  const QByteArray content = (line("Caption", caption_) + line("User", user_) + line("Started", started_) +
-                              line("Transactions", QString::number(expected_)) +
-                              line("Committed", QString::number(committed_)))
-                                 .toUtf8();
+  QString text = line("Caption", caption_) + line("User", user_) + line("Started", started_) +
+                 line("Transactions", QString::number(expected_)) + line("Committed", QString::number(committed_));
+  for (int i = 0; i < steps_.size(); ++i) text += line(QStringLiteral("Step%1").arg(i + 1).toLatin1().constData(), steps_[i]);
+  const QByteArray content = text.toUtf8();
   // Written in place, in one call: a mark cut short still says that a process was interrupted.
   if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, content.constData(), size_t(content.size()), 0) != content.size()) {
     // the mark stays as it was
@@ -84,8 +90,18 @@ QStringList InterruptedProcesses(const QString& lockFolder) {
       const QSettings mark(file, QSettings::IniFormat);
       const int committed = mark.value(QStringLiteral("Committed")).toInt();
       const int expected = std::max(1, mark.value(QStringLiteral("Transactions"), 1).toInt());
+      QStringList written, notWritten;
+      for (int i = 1; i <= expected; ++i) {
+        const QString step = mark.value(QStringLiteral("Step%1").arg(i)).toString();
+        if (!step.isEmpty()) (i <= committed ? written : notWritten) << step;
+      }
+      const bool named = written.size() == std::min(committed, expected) && notWritten.size() == expected - std::min(committed, expected);
       const QString what =
-          committed == 0 ? QStringLiteral("did not finish: the program was ended while it worked. Its changes are written "
+          named && committed > 0 && committed < expected
+              ? QStringLiteral("was ended after %1 was written; %2 was not written. Check what was written and run it "
+                               "again.")
+                    .arg(written.join(QStringLiteral(" and ")), notWritten.join(QStringLiteral(" and ")))
+          : committed == 0 ? QStringLiteral("did not finish: the program was ended while it worked. Its changes are written "
                                           "all at once, so none of them were kept and the school is as it was before it. "
                                           "Run it again.")
           : committed >= expected

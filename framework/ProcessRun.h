@@ -20,6 +20,9 @@ class TProcessRun {
   // `transactions` commits on db. Nothing is marked when the school has no data folder (a school
   // opened outside the program).
   TProcessRun(DbConnection& db, const TSessionInfo& session, const QString& caption, int transactions = 1);
+  // The same for work of several commits, each named as the user knows what it writes ("the
+  // results calculation"): a process ended between two of them is said in those words.
+  TProcessRun(DbConnection& db, const TSessionInfo& session, const QString& caption, const QStringList& steps);
   ~TProcessRun();
   TProcessRun(const TProcessRun&) = delete;
   TProcessRun& operator=(const TProcessRun&) = delete;
@@ -29,6 +32,7 @@ class TProcessRun {
   int fd_ = -1;
   QString file_;
   QString caption_, user_, started_;
+  QStringList steps_;
   int expected_ = 1, committed_ = 0;
   QMetaObject::Connection watch_;
 };

@@ -40,6 +40,10 @@ TfrmProgress::TfrmProgress(QWidget* parent) : QDialog(parent) {
   ProgressBar->setRange(0, 100);
   btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  // Enter, pressed to answer a question just before, never stops the work: only a click on
+  // Cancel, Escape or closing the window asks for it.
+  btnCancel->setAutoDefault(false);
+  btnCancel->setDefault(false);
   btnCancel->hide();
   auto* lay = new QVBoxLayout(this);
   lay->addWidget(Label1);

@@ -182,7 +182,11 @@ void TdmYearEnd::CheckReady() {
 TdmYearEnd::TYearEndRun TdmYearEnd::ProcessYearEnd(bool calculateResults) {
   DbConnection& db = Db();
   RequireProcessRight(db, main_.Session, QStringLiteral("frmYearEnd"));
-  const TProcessRun running(db, main_.Session, QStringLiteral("The Year End Process"), calculateResults ? 2 : 1);
+  const TProcessRun running(db, main_.Session, QStringLiteral("The Year End Process"),
+                            calculateResults ? QStringList{QStringLiteral("the results calculation"),
+                                                           QStringLiteral("the year end itself (the students' histories, "
+                                                                          "their promotion and the new year)")}
+                                             : QStringList{QStringLiteral("the year end")});
   CheckReady();
   const int year = yearEndDate_.year();
 

@@ -145,12 +145,18 @@ bool SaysDiskFull(const QString& message) {
          message == FbClient::BackupMessageInWords(QStringLiteral("No space left on device"));
 }
 
+// The room a restored database takes on its disk. A backup holds the rows without the indexes,
+// the pages' free room and the structure's own pages: the database it makes is two to three times
+// its size, and about the size of the school's database when the backup is of this school. The
+// larger of the two, so that a clerk who frees what is asked does not fail again.
+qint64 RestoreRoomNeeded(qint64 backupSize, qint64 liveSize) { return std::max(liveSize, 3 * backupSize); }
+
 // What a restore says when the disk that is to hold `what` in `folder` has no room for it: the
 // room it needs (0: unknown) and the room free (-1: not said).
 QString DiskFullText(const QString& what, const QString& folder, qint64 needed, qint64 free = -1) {
   QString text = QStringLiteral("The disk of %1 is full").arg(what);
   if (needed > 0)
-    text += QStringLiteral(": the restore needs at least %1 MB on it in %2").arg(Megabytes(needed), QDir::toNativeSeparators(folder));
+    text += QStringLiteral(": the restore needs about %1 MB on it in %2").arg(Megabytes(needed), QDir::toNativeSeparators(folder));
   else
     text += QStringLiteral(" (%1)").arg(QDir::toNativeSeparators(folder));
   if (free >= 0) text += QStringLiteral(", and %1 MB are free").arg(Megabytes(free));
@@ -387,9 +393,12 @@ QStringList RestoreTo(const TAccount& account, const QString& backupFile, const 
     FbClient::Restore({}, account.User, account.Password, backupFile, database.path, replace, kPageSize,
                       [&watch](const QString& l) { watch.Line(l); });
   } catch (const EDatabaseError& e) {
-    if (SaysDiskFull(e.Message()))
+    if (SaysDiskFull(e.Message())) {
+      // It needs more than it could write before the disk filled.
+      const qint64 written = QFileInfo(database.path).size();
       throw EQuorvelError(DiskFullText(QStringLiteral("the school database"), QFileInfo(database.path).absolutePath(),
-                                       QFileInfo(backupFile).size()));
+                                       std::max(RestoreRoomNeeded(QFileInfo(backupFile).size(), 0), written + written / 2)));
+    }
     QStringList errors;
     for (const QString& l : e.Message().split(u'\n'))
       if (FbClient::IsErrorLine(l)) errors << l;
@@ -568,6 +577,19 @@ bool Reopen(TdmMain& main, const DbTarget& target, const TAccount& account) {
                       why);
 }
 
+}  // namespace
+
+TRestoreStepHook& RestoreStepHook() {
+  static TRestoreStepHook hook;
+  return hook;
+}
+
+void RestoreStep(const QString& step) {
+  if (RestoreStepHook()) RestoreStepHook()(step);
+}
+
+namespace {
+
 // The restore's journal: what a restore has made so far, written before each step, so that the
 // next open of the school can finish off a restore this program did not live to finish (killed,
 // the power gone) and say what happened. Removed when the restore ends either way.
@@ -597,6 +619,7 @@ class TRestoreJournal {
       ini.sync();
     }
     MakeSharedFile(file_);
+    if (key == u"Stage") RestoreStep(QStringLiteral("Stage=") + value);
   }
 
  private:
@@ -624,10 +647,11 @@ void RestoreEmbedded(TdmMain& main, const DbTarget& target, const QString& backu
   journal.Set(QStringLiteral("Scratch"), restored.path);
   journal.Set(QStringLiteral("Stage"), QStringLiteral("restoring"));
   try {
-    // The restored database takes at least the room of its backup beside the school's: a disk
-    // without it is said to be full before the engine runs out of room in the middle.
+    // The restored database takes its room beside the school's: a disk without it is said to be
+    // full before the engine runs out of room in the middle.
     const QString folder = QFileInfo(target.path).absolutePath();
-    const qint64 needed = QFileInfo(backupFile).size(), free = FreeBytes(folder);
+    const qint64 needed = RestoreRoomNeeded(QFileInfo(backupFile).size(), QFileInfo(target.path).size()),
+                 free = FreeBytes(folder);
     if (free >= 0 && free < needed)
       throw EQuorvelError(DiskFullText(QStringLiteral("the school database"), folder, needed, free));
     const QStringList output = RestoreTo(account, backupFile, restored, false, progress);
@@ -652,22 +676,30 @@ void RestoreEmbedded(TdmMain& main, const DbTarget& target, const QString& backu
     Reopen(main, target, account);
     Unchanged(QStringLiteral("The file %1 could not be kept aside: %2").arg(target.path, QString::fromLocal8Bit(strerror(errno))));
   }
+  RestoreStep(QStringLiteral("kept aside"));
   if (::rename(QFile::encodeName(restored.path).constData(), QFile::encodeName(target.path).constData()) != 0) {
     QFile::remove(names.Previous);
     QFile::remove(restored.path);
     Reopen(main, target, account);
     Unchanged(QStringLiteral("The file %1 could not be renamed.").arg(restored.path));
   }
+  RestoreStep(QStringLiteral("replaced"));
   journal.Set(QStringLiteral("Stage"), QStringLiteral("reopening"));
   if (progress) progress(100, QStringLiteral("Opening the restored database"));
-  // The previous database goes only once the restored one is open as a school.
+  // The previous database goes only once the restored one is open as a school, and the journal
+  // says so first: a previous database gone from beside a journal that says "reopening" was put
+  // back, one gone beside "restored" was removed.
   if (Reopen(main, target, account) && OpenAsSchool(db)) {
+    journal.Set(QStringLiteral("Stage"), QStringLiteral("restored"));
     QFile::remove(names.Previous);
+    RestoreStep(QStringLiteral("previous removed"));
     return;
   }
   // The restored database does not open (a newer program's, say): the previous one comes back.
   db.Disconnect();
+  journal.Set(QStringLiteral("Stage"), QStringLiteral("putting back"));
   ::rename(QFile::encodeName(names.Previous).constData(), QFile::encodeName(target.path).constData());
+  RestoreStep(QStringLiteral("put back"));
   if (!Reopen(main, target, account))
     throw EQuorvelError(QStringLiteral("The restored database could not be opened. The previous database was put back "
                                        "as %1, but it could not be opened either.")
@@ -724,6 +756,7 @@ void RestoreOnServer(TdmMain& main, const DbTarget& target, const QString& backu
                   : QStringLiteral("The school database could not be backed up before the restore.\n\n") + e.Message());
   }
   auto putBack = [&](const QString& why) {
+    journal.Set(QStringLiteral("Stage"), QStringLiteral("putting back"));
     try {
       ProveRestored(account, target, RestoreTo(account, safety, target, true, progress), progress);
     } catch (const EQuorvelError& e) {
@@ -753,7 +786,9 @@ void RestoreOnServer(TdmMain& main, const DbTarget& target, const QString& backu
   }
   journal.Set(QStringLiteral("Stage"), QStringLiteral("reopening"));
   if (Reopen(main, target, account) && OpenAsSchool(db)) {
+    journal.Set(QStringLiteral("Stage"), QStringLiteral("restored"));
     QFile::remove(safety);
+    RestoreStep(QStringLiteral("previous removed"));
     return;
   }
   db.Disconnect();
@@ -939,25 +974,42 @@ QString RecoverInterruptedRestore(const QString& lockFolder, const QString& user
   const QString stage = value("Stage"), extracted = value("Extracted"), scratch = value("Scratch"),
                 previous = value("Previous"), safety = value("Safety");
   QString outcome;
+  const QString asBefore = QStringLiteral("The school database is as it was before the restore.");
+  const QString asRestored = QStringLiteral("The restored database had been checked and had taken the school database's "
+                                            "place: the school is as restored.");
   if (!target.IsRemote()) {
     if (!scratch.isEmpty()) QFile::remove(scratch);
     struct stat a {}, b {};
     const bool havePrevious = !previous.isEmpty() && ::stat(QFile::encodeName(previous).constData(), &b) == 0;
     const bool haveLive = ::stat(QFile::encodeName(target.path).constData(), &a) == 0;
-    if (havePrevious && !haveLive) {
-      ::rename(QFile::encodeName(previous).constData(), QFile::encodeName(target.path).constData());
-      outcome = QStringLiteral("The school database is as it was before the restore.");
-    } else if (havePrevious && a.st_ino != b.st_ino) {
-      QFile::remove(previous);
-      outcome = QStringLiteral("The restored database had been checked and had taken the school database's place: "
-                               "the school is as restored.");
-    } else {
+    if (stage == u"restored") {
+      // The restored database had opened as the school; only the previous one's removal was left.
       if (havePrevious) QFile::remove(previous);
-      outcome = QStringLiteral("The school database is as it was before the restore.");
+      outcome = asRestored;
+    } else if (havePrevious && !haveLive) {
+      ::rename(QFile::encodeName(previous).constData(), QFile::encodeName(target.path).constData());
+      outcome = asBefore;
+    } else if (havePrevious && a.st_ino != b.st_ino) {
+      if (stage == u"putting back") {
+        // The restored database did not open as the school: the previous one takes its place back.
+        ::rename(QFile::encodeName(previous).constData(), QFile::encodeName(target.path).constData());
+        outcome = asBefore;
+      } else {
+        QFile::remove(previous);
+        outcome = asRestored;
+      }
+    } else {
+      // The previous database never left (or was put back whole): the restored one never took
+      // its place.
+      if (havePrevious) QFile::remove(previous);
+      outcome = asBefore;
     }
   } else {
     if (!scratch.isEmpty()) DropQuietly(account, DbTarget::Parse(scratch));
-    if ((stage == u"replacing" || stage == u"reopening") && QFileInfo::exists(safety)) {
+    if (stage == u"restored") {
+      if (!safety.isEmpty()) QFile::remove(safety);
+      outcome = asRestored;
+    } else if ((stage == u"replacing" || stage == u"reopening" || stage == u"putting back") && QFileInfo::exists(safety)) {
       try {
         ProveRestored(account, target, RestoreTo(account, safety, target, true), {});
         QFile::remove(safety);
@@ -969,7 +1021,7 @@ QString RecoverInterruptedRestore(const QString& lockFolder, const QString& user
       }
     } else {
       if (!safety.isEmpty()) QFile::remove(safety);
-      outcome = QStringLiteral("The school database is as it was before the restore.");
+      outcome = asBefore;
     }
   }
   if (!extracted.isEmpty() && QFileInfo(extracted).isFile()) QFile::remove(extracted);

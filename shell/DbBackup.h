@@ -88,6 +88,13 @@ QString OthersLoggedInMessage(DbConnection& db, const TSessionInfo& session);
 void RestoreFromArchive(TdmMain& main, const QString& archive, const TBackupProgress& progress = {},
                         const TBackupCancel& cancelled = {});
 
+// For the tests that end a restore at each of its steps: called with each stage the restore's
+// journal records ("Stage=replacing" ...) and each move of a file between them ("kept aside",
+// "replaced", "previous removed", "put back"). Empty: nothing is called.
+using TRestoreStepHook = std::function<void(const QString& step)>;
+TRestoreStepHook& RestoreStepHook();
+void RestoreStep(const QString& step);
+
 // The journal of the restores of the school whose lock folder that is.
 QString RestoreJournalFile(const QString& lockFolder);
 // Called when a school is opened, before its database is: when a restore of it was interrupted,

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
+#include <QScopeGuard>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -157,17 +158,12 @@ void TfrmQryDB::sBtnRunClick() {
     TdmQryDB::TRun run;
     {
       qv::widgets::BusyCursor busy;
-      // The grid lets go of the rows while they are replaced, and shows the rows there are
-      // afterwards (the old ones after a failure).
-      grdResult->setUpdatesEnabled(false);
+      // The grid lets go of the rows of the statement before and is drawn empty at once, before
+      // the statement runs (the window draws nothing while the engine works); it shows the rows
+      // there are afterwards (none after a failure).
       grdResult->SetDataSource(nullptr);
-      struct Thaw {
-        TfrmQryDB* w;
-        ~Thaw() {
-          w->grdResult->SetDataSource(w->dm_->dsResult);
-          w->grdResult->setUpdatesEnabled(true);
-        }
-      } thaw{this};
+      grdResult->viewport()->repaint();
+      const auto thaw = qScopeGuard([this] { grdResult->SetDataSource(dm_->dsResult); });
       run = dm_->Run(text);
     }
     if (run.outcome == TdmQryDB::Outcome::Nothing) return;

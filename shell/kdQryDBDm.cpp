@@ -90,6 +90,48 @@ QString StoppedText(bool select, const EDatabaseError& e) {
   return text;
 }
 
+// Characters that look like the SQL punctuation a clerk means and are not it (typed on another
+// keyboard, or pasted from a document): the engine reads them as words it does not know.
+QString LookalikeOf(QChar c) {
+  switch (c.unicode()) {
+    case 0x037E: return QStringLiteral("a Greek question mark, which looks like \";\"");
+    case 0xFF1B: return QStringLiteral("a full-width semicolon, which looks like \";\"");
+    case 0xFF0C: return QStringLiteral("a full-width comma, which looks like \",\"");
+    case 0x2018: case 0x2019: return QStringLiteral("a curly quote, which looks like \"'\"");
+    case 0x201C: case 0x201D: return QStringLiteral("a curly double quote, which looks like '\"'");
+    case 0x00A0: return QStringLiteral("a no-break space");
+    case 0xFF08: case 0xFF09: return QStringLiteral("a full-width bracket, which looks like \"(\" or \")\"");
+    default: return {};
+  }
+}
+
+// The engine's "Token unknown - line L, column C" in words: where it stopped, the text there and,
+// for a character that only looks like SQL punctuation, which one it is. "" for another error.
+QString TokenUnknownInWords(const QString& statement, const EDatabaseError& e) {
+  static const QRegularExpression at(QStringLiteral(R"(Token unknown - line (\d+), column (\d+)\s*\n?([^\n]*))"));
+  const auto m = at.match(e.Message() + u'\n' + e.Details());
+  if (!m.hasMatch()) return {};
+  const int line = m.captured(1).toInt(), column = m.captured(2).toInt();
+  QString token = m.captured(3).trimmed();
+  if (token.size() >= 3 && token.startsWith(u'(') && token.endsWith(u')')) token = token.mid(1, token.size() - 2);
+  QString explained;
+  const QVector<bool> code = CodeMask(statement);
+  for (int i = 0; i < statement.size(); ++i)
+    if (code[i])
+      if (const QString like = LookalikeOf(statement[i]); !like.isEmpty()) {
+        explained = QStringLiteral(" Character %1 of the statement is %2 but is not it: type it again on an English "
+                                   "keyboard.")
+                        .arg(i + 1)
+                        .arg(like);
+        break;
+      }
+  return QStringLiteral("The statement has a word or character the database does not know at line %1, column %2: \"%3\".%4 "
+                        "Check what is written there and run it again.")
+      .arg(line)
+      .arg(column)
+      .arg(token, explained);
+}
+
 QString SecurityTablesRefused() {
   return QStringLiteral("The query tool does not read the database server's own user list (the SEC$ tables): it is "
                         "kept in the server's security database, outside the school's database. The program's users "
@@ -240,6 +282,15 @@ QString TdmQryDB::CheckedStatement(const QString& statement) {
     sql = sql.trimmed();
     code = CodeMask(sql);
   }
+  // A block of the engine's procedure language is one statement whose ";" end its inner lines.
+  static const QRegularExpression block(QStringLiteral(R"(^EXECUTE\s+BLOCK\b)"), QRegularExpression::CaseInsensitiveOption);
+  if (block.match(sql).hasMatch()) {
+    if (!main_.Session.ServiceUser)
+      throw ERightsError(QStringLiteral("EXECUTE BLOCK runs a block of the database's own procedure language, which can "
+                                        "change the school's data: the query tool runs only SELECT statements for your "
+                                        "user."));
+    return sql;
+  }
   for (int i = 0; i < sql.size(); ++i)
     if (code[i] && sql[i] == u';')
       throw EQuorvelError(QStringLiteral("The query tool runs one statement at a time, and this text holds more than one "
@@ -249,6 +300,11 @@ QString TdmQryDB::CheckedStatement(const QString& statement) {
   // The server's own accounts are no school data, and their table lives in the server's
   // security database, which a workstation's account may not even open.
   if (ReadsSecurityTables(sql, code)) throw EQuorvelError(SecurityTablesRefused());
+  static const QRegularExpression withLock(QStringLiteral(R"(\bWITH\s+LOCK\b)"), QRegularExpression::CaseInsensitiveOption);
+  for (auto it = withLock.globalMatch(sql); it.hasNext();)
+    if (code[it.next().capturedStart()])
+      throw EQuorvelError(QStringLiteral("WITH LOCK locks the rows it reads for a change, and the query tool changes "
+                                         "nothing for your user: run the statement without WITH LOCK."));
   static const QRegularExpression next(QStringLiteral(R"(\bNEXT\s+VALUE\s+FOR\b)"), QRegularExpression::CaseInsensitiveOption);
   for (auto it = next.globalMatch(sql); it.hasNext();)
     if (code[it.next().capturedStart()])
@@ -328,6 +384,8 @@ TdmQryDB::TRun TdmQryDB::Run(const QString& text) {
       if (ReadsSecurityTables(sql, CodeMask(sql)))
         throw EDatabaseError(SecurityTablesRefused(),
                              e.GdsCode(), e.SqlCode(), e.Message() + u'\n' + e.Details(), e.Codes());
+      if (const QString words = TokenUnknownInWords(sql, e); !words.isEmpty())
+        throw EDatabaseError(words, e.GdsCode(), e.SqlCode(), e.Message() + u'\n' + e.Details(), e.Codes());
       if (main_.Session.ServiceUser || !e.HasCode(kNoPrivilege)) throw;
       // A table whose password column is withheld: say where its other columns are.
       QStringList views;
@@ -346,7 +404,11 @@ TdmQryDB::TRun TdmQryDB::Run(const QString& text) {
   try {
     run.rowsAffected = std::max(0, main_.db->ExecuteNonQuery(sql));
   } catch (const EDatabaseError& e) {
-    if (!StoppedByClerk(wait, e)) throw;
+    if (!StoppedByClerk(wait, e)) {
+      if (const QString words = TokenUnknownInWords(sql, e); !words.isEmpty())
+        throw EDatabaseError(words, e.GdsCode(), e.SqlCode(), e.Message() + u'\n' + e.Details(), e.Codes());
+      throw;
+    }
     run.outcome = Outcome::Stopped;
     run.stopped = StoppedText(false, e);
     return run;

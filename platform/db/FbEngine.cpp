@@ -105,8 +105,9 @@ QString GroupName(gid_t gid) {
 // cannot use: files he may not read and write, each as "name (owner:group, mode)", left there by the
 // engine of a program another user ran (the engine run by root gives its files to the firebird
 // account, for it alone and its group); and links, which the engine would follow out of the folder
-// (a user of the group can put one there), each as "name (a link to target)". Nothing here follows a
-// link: a link is looked at as a link.
+// (a user of the group can put one there), each as "name (a link to target)", or a second name of a
+// file (a hard link) as "name (a hard link: ...)". Nothing here follows a link: a link is looked at
+// as a link.
 struct TEngineFiles {
   QStringList blocked;       // plain files this user may not open
   bool blockedNeedMode = false;  // one of them is not readable and writable by its group
@@ -133,6 +134,16 @@ TEngineFiles EngineFilesNotUsable(const QString& folder) {
       continue;
     }
     if (!S_ISREG(st.st_mode)) continue;
+    if (st.st_nlink > 1) {
+      // A second name of a file that may lie outside the folder: the engine would write into
+      // that file, and a change of this name's group or mode would change it too.
+      found.links << QStringLiteral("%1 (a hard link: one of %2 names of the same file, %3:%4)")
+                         .arg(name)
+                         .arg(qulonglong(st.st_nlink))
+                         .arg(OwnerName(st.st_uid), GroupName(st.st_gid));
+      found.linkNames << name;
+      continue;
+    }
     if (::faccessat(AT_FDCWD, path.constData(), R_OK | W_OK, AT_SYMLINK_NOFOLLOW) == 0) continue;
     found.blocked << QStringLiteral("%1 (%2:%3, mode %4)")
                          .arg(name, OwnerName(st.st_uid), GroupName(st.st_gid))
@@ -153,14 +164,14 @@ QString ShellWord(const QString& word) {
 }
 
 // The commands that mend the folder, for the technician (run as root): the links removed (never
-// followed), and the plain engine files given to the group. The files are found and changed by a
-// command that touches plain files only and changes a link's own group if one took a file's place
-// meanwhile.
+// followed; removing a hard link's name leaves the file of its other names as it is), and the plain
+// engine files given to the group. The files are found and changed by a command that touches plain
+// files of one name only and changes a link's own group if one took a file's place meanwhile.
 QString MendCommand(const QString& folder, const QString& group, const TEngineFiles& files) {
   QStringList steps;
   for (const QString& link : files.linkNames) steps << QStringLiteral("sudo rm -f -- ") + ShellWord(folder + u'/' + link);
   if (!files.blocked.isEmpty()) {
-    QString find = QStringLiteral("sudo find %1 -maxdepth 1 -type f -name 'fb_*' -exec chgrp -h %2 {} +")
+    QString find = QStringLiteral("sudo find %1 -maxdepth 1 -type f -links 1 -name 'fb_*' -exec chgrp -h %2 {} +")
                        .arg(ShellWord(folder), ShellWord(group));
     if (files.blockedNeedMode) find += QStringLiteral(" -exec chmod g+rw {} +");
     steps << find;

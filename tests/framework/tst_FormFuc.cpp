@@ -431,6 +431,26 @@ class tst_FormFuc : public QObject {
     QVERIFY(!dlg.Center);
   }
 
+  // Enter in a progress window with Cancel (the restore's, the ranking's) goes on with the work;
+  // Escape and the button ask to stop it.
+  void progressEnterDoesNotCancel() {
+    TProgressDlg dlg;
+    dlg.Cancellable = true;
+    dlg.SetStatus(QStringLiteral("Restoring"), 10);
+    QVERIFY(dlg.Form() && dlg.Form()->isVisible());
+    dlg.Form()->activateWindow();
+    dlg.Form()->btnCancel->setFocus();
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+      QTest::keyClick(dlg.Form(), Qt::Key(key));
+      QVERIFY(!dlg.CancelRequested());
+      QTest::keyClick(dlg.Form()->btnCancel, Qt::Key(key));
+      QVERIFY(!dlg.CancelRequested());
+    }
+    QTest::keyClick(dlg.Form(), Qt::Key_Escape);
+    QVERIFY(dlg.CancelRequested());
+    dlg.Close();
+  }
+
   // The list leaves out the main window, itself and a wait window; choosing a minimised window
   // restores it.
   void windowList() {

@@ -32,6 +32,7 @@
 #include "shell/UserLock.h"
 #include "shell/kdMain.h"
 #include "framework/ProcessRun.h"
+#include "framework/ResultCalc.h"
 #include "framework/SharedFiles.h"
 #include "framework/kvOpenDb.h"
 #include "tests/records/RecordsTestSupport.h"
@@ -277,6 +278,14 @@ const char* const kCopyKillEnv = "QUORVEL_YEAREND_COPY_KILL_CHILD";
     SysMem->LockFolder = LockFolderFor(args[1], path);  // as the open of the school sets it
     const QString copying = QFileInfo(path).absolutePath() + QStringLiteral("/school2026.fdb.copying");
     std::thread watch;
+    // The results calculation before the year end writes the school once (the marks module's
+    // calculator is not linked here: a stand-in commits a change of its own).
+    SetResultCalculator([](TdmMain& main, const QString&, const QString&, int, int, const TProgressFn&) {
+      TransactionGuard guard(*main.db);
+      main.db->ExecuteNonQuery(QStringLiteral("UPDATE Class SET FormTch = FormTch"));
+      guard.Commit();
+      return TResultRun{};
+    });
     TdmYearEnd dm(*school.main);
     dm.OnProgress = [&](int, const QString& text) {
       if (!text.startsWith(QStringLiteral("Archive copy")) || watch.joinable()) return;
@@ -287,7 +296,7 @@ const char* const kCopyKillEnv = "QUORVEL_YEAREND_COPY_KILL_CHILD";
         }
       });
     };
-    dm.ProcessYearEnd(false);
+    dm.ProcessYearEnd(true);
     status = 5;  // the copy was over before the watch saw it
     watch.detach();
   } catch (...) {
@@ -539,6 +548,12 @@ class tst_kdYearEnd : public QObject {
     QVERIFY(!QFileInfo::exists(QFileInfo(backupFile).path()));
     QCOMPARE(QDir(lockFolder).entryList({QStringLiteral("*.mark")}, QDir::Files), QStringList());
     QCOMPARE(RemoveLeftovers(lockFolder, QStringLiteral("SYSDBA"), school.db->Password()), QStringList());
+    // What was written: the results calculation, not the year end.
+    const QStringList told = InterruptedProcesses(lockFolder);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].contains(QStringLiteral("was ended after the results calculation was written; the year end itself "
+                                             "(the students' histories, their promotion and the new year) was not written.")),
+             qPrintable(told[0]));
 
     // The year end run whole: its archive copy is the group's, and a whole school.
     db.Connect();

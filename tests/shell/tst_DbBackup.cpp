@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSysInfo>
@@ -203,6 +204,10 @@ const char* const kKillChildEnv = "QUORVEL_RESTORE_KILL_CHILD";
     SysMem->Supervisor = true;
     school.main->Session = SysMem->Session();
     const QString step = args[3];
+    // A step of the restore's journal, or a line of its progress.
+    RestoreStepHook() = [&step](const QString& done) {
+      if (done == step) std::raise(SIGKILL);
+    };
     RestoreFromArchive(*school.main, args[2], [&step](int, const QString& text) {
       if (text.startsWith(step)) std::raise(SIGKILL);
     });
@@ -484,27 +489,40 @@ class tst_DbBackup : public QObject {
   }
 
   // A restore killed at each of its steps: afterwards the school is as it was before the restore
-  // (or, once the restored database had been proven and had taken its place, as restored), never
-  // between; the backup program ended with the program that ran it; the next open says what
-  // happened and removes every file the restore made.
+  // or, once the restored database had been proven and had taken its place, as restored, never
+  // between, and the next open says which of the two it is; the backup program ended with the
+  // program that ran it; the next open removes every file the restore made. The steps are the
+  // lines of its progress and every stage its journal records, with the moves of the files
+  // between them.
   void killedRestore_data() {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("step");
-    QTest::addColumn<bool>("mayBeRestored");
+    QTest::addColumn<bool>("restored");
     QTest::newRow("restoring the rows") << "embedded" << "restoring data for table" << false;
     QTest::newRow("validating") << "embedded" << "Validating" << false;
     QTest::newRow("replacing") << "embedded" << "Replacing the school database" << false;
     QTest::newRow("opening the restored database") << "embedded" << "Opening the restored database" << true;
+    for (const char* stage : {"extracting", "restoring", "checking", "replacing"})
+      QTest::addRow("journal: %s", stage) << "embedded" << QStringLiteral("Stage=") + QLatin1String(stage) << false;
+    QTest::newRow("journal: kept aside") << "embedded" << "kept aside" << false;
+    QTest::newRow("journal: replaced") << "embedded" << "replaced" << true;
+    QTest::newRow("journal: reopening") << "embedded" << "Stage=reopening" << true;
+    QTest::newRow("journal: restored") << "embedded" << "Stage=restored" << true;
+    QTest::newRow("journal: previous removed") << "embedded" << "previous removed" << true;
     QTest::newRow("server, restoring the rows") << "server" << "restoring data for table" << false;
     QTest::newRow("server, safety backup") << "server" << "Backing up the school database" << false;
+    for (const char* stage : {"checking", "safety backup", "replacing", "reopening"})
+      QTest::addRow("server, journal: %s", stage) << "server" << QStringLiteral("Stage=") + QLatin1String(stage) << false;
+    QTest::newRow("server, journal: restored") << "server" << "Stage=restored" << true;
+    QTest::newRow("server, journal: previous removed") << "server" << "previous removed" << true;
   }
   void killedRestore() {
     QFETCH(QString, step);
-    QFETCH(bool, mayBeRestored);
+    QFETCH(bool, restored);
     QV_TEST_SCHOOL(school);
     OpenSchool s(school);
     AddUser(s.db(), QStringLiteral("BACKEDUP"));
-    const QStringList restored = SchoolRows(s.db());
+    const QStringList restoredRows = SchoolRows(s.db());
     s.Backup(QStringLiteral("SCHOOL.ZIP"));
     AddUser(s.db(), QStringLiteral("LATER"));
     const QStringList before = SchoolRows(s.db());
@@ -529,11 +547,9 @@ class tst_DbBackup : public QObject {
     const QString told = RecoverInterruptedRestore(SysMem->LockFolder, school.db->User(), school.db->Password());
     QVERIFY2(told.contains(QStringLiteral("did not finish")), qPrintable(told));
     s.db().Connect();
-    const QStringList now = SchoolRows(s.db());
-    if (now != before) {
-      QVERIFY2(mayBeRestored, qPrintable(told));
-      QCOMPARE(now, restored);
-    }
+    QCOMPARE(SchoolRows(s.db()), restored ? restoredRows : before);
+    QVERIFY2(told.contains(restored ? QStringLiteral("the school is as restored") : QStringLiteral("as it was before the restore")),
+             qPrintable(told));
     QCOMPARE(s.Leftovers(), QStringList());
     QCOMPARE(RecoverInterruptedRestore(SysMem->LockFolder, school.db->User(), school.db->Password()), QString());
   }
@@ -894,7 +910,8 @@ class tst_DbBackup : public QObject {
   // A restore onto a disk with too little room for the restored database says that the disk is
   // full, in words, and leaves the school as it was and open, with nothing of the restore left on
   // that disk. The school's database lies on a small file system of the test's own, filled up to
-  // a little room beside it (mounting one needs root: skipped otherwise).
+  // a little room beside it (mounting one needs root: skipped otherwise). The room it asks for is
+  // the room it needs: with that freed, the restore goes through.
   void restoreOntoAFullDisk_data() {
     QTest::addColumn<QString>("room");
     QTest::newRow("half the backup's size free") << "half";
@@ -911,7 +928,7 @@ class tst_DbBackup : public QObject {
     s.Backup(QStringLiteral("FULL.ZIP"));
     QTemporaryDir disk;
     const qint64 size = QFileInfo(school.db->Path()).size();
-    const QByteArray options = "size=" + QByteArray::number((size + 16 * 1024 * 1024) / 1024) + "k";
+    const QByteArray options = "size=" + QByteArray::number((size + 64 * 1024 * 1024) / 1024) + "k";
     const int mounted = ::mount("tmpfs", QFile::encodeName(disk.path()).constData(), "tmpfs", 0, options.constData());
     if (mounted != 0) QSKIP(qPrintable(QStringLiteral("tmpfs could not be mounted: %1").arg(strerror(errno))));
     const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(disk.path()).constData(), MNT_DETACH); });
@@ -941,8 +958,10 @@ class tst_DbBackup : public QObject {
       for (qint64 done = 0; done < fill; done += block.size())
         QVERIFY(filler.write(block.constData(), std::min<qint64>(block.size(), fill - done)) > 0);
     }
+    const QStringList restoredRows = SchoolRows(s.db());
     AddUser(s.db(), QStringLiteral("STAYS"));
     const QStringList before = SchoolRows(s.db());
+    qint64 asked = 0;
     try {
       RestoreFromArchive(*school.main, s.Archive(QStringLiteral("FULL.ZIP")));
       QFAIL("restored onto a full disk");
@@ -951,13 +970,31 @@ class tst_DbBackup : public QObject {
                                                      "left as it was.")),
                qPrintable(e.Message()));
       QVERIFY2(e.Message().contains(QStringLiteral("The disk of the school database is full")), qPrintable(e.Message()));
-      // Told before the engine runs when the disk lacks the room of the backup itself.
-      QCOMPARE(e.Message().contains(QStringLiteral("MB are free")), room == u"half");
+      // Told before the engine runs, with the room free, when the disk lacks the room the
+      // restored database takes (not only the backup's own size).
+      QVERIFY2(e.Message().contains(QStringLiteral("MB are free")), qPrintable(e.Message()));
+      static const QRegularExpression needs(QStringLiteral("needs about (\\d+) MB"));
+      const auto m = needs.match(e.Message());
+      QVERIFY2(m.hasMatch(), qPrintable(e.Message()));
+      asked = m.captured(1).toLongLong() * 1024 * 1024;
     }
     QVERIFY(s.db().Connected());
     QCOMPARE(SchoolRows(s.db()), before);
     QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
              QStringList({QStringLiteral("filler"), QStringLiteral("school.fdb")}));
+    QCOMPARE(s.Leftovers(), QStringList());
+    // The clerk frees the room asked for, and no more: the restore goes through.
+    {
+      struct statvfs fs {};
+      QCOMPARE(::statvfs(QFile::encodeName(disk.path()).constData(), &fs), 0);
+      const qint64 free = qint64(fs.f_bavail) * qint64(fs.f_frsize);
+      QFile filler(disk.filePath(QStringLiteral("filler")));
+      QVERIFY(asked > free);
+      QVERIFY(filler.resize(filler.size() - (asked - free)));
+    }
+    RestoreFromArchive(*school.main, s.Archive(QStringLiteral("FULL.ZIP")));
+    QVERIFY(s.db().Connected());
+    QCOMPARE(SchoolRows(s.db()), restoredRows);
     QCOMPARE(s.Leftovers(), QStringList());
     s.db().Disconnect();
   }

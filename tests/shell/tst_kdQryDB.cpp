@@ -315,6 +315,43 @@ class tst_kdQryDB : public QObject {
     QCOMPARE(w->grdResult->DataSet()->RecordCount(), 2);
   }
 
+  // While a statement runs the grid shows no rows: it is drawn empty before the engine starts,
+  // not left showing the rows of the statement before.
+  void gridEmptyWhileAStatementRuns() {
+    auto w = open();
+    w->resize(800, 500);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QMutex m;
+    QList<int> painted;  // the rows the grid showed each time it was drawn
+    struct Painted : QObject {
+      std::function<void()> seen;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) seen();
+        return false;
+      }
+    } filter;
+    filter.seen = [&] {
+      const QMutexLocker lock(&m);
+      painted << (w->grdResult->model() ? w->grdResult->model()->rowCount() : 0);
+    };
+    w->grdResult->viewport()->installEventFilter(&filter);
+    run(*w, QStringLiteral("SELECT * FROM Holiday"));
+    QTRY_VERIFY(!painted.isEmpty() && painted.last() == 2);
+    QList<int> beforeTheWait;
+    StatementWait::SetShowAfter(1);
+    StatementWait::SetHandler([&](const QString&, const std::function<bool()>&) {
+      const QMutexLocker lock(&m);
+      beforeTheWait = painted;
+      return true;  // Cancel
+    });
+    run(*w, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS a, RDB$RELATION_FIELDS b, RDB$RELATION_FIELDS c"));
+    StatementWait::SetShowAfter(0);
+    w->grdResult->viewport()->removeEventFilter(&filter);
+    QVERIFY(!beforeTheWait.isEmpty());
+    QCOMPARE(beforeTheWait.last(), 0);
+  }
+
   // The window its process shows: what it waits for, and Cancel.
   void statementWaitWindow() {
     const std::unique_ptr<TfrmWaitDlg> window = MakeStatementWaitWindow(TdmQryDB::RunningText());

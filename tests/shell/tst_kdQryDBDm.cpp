@@ -399,6 +399,19 @@ class tst_kdQryDBDm : public QObject {
     QTest::newRow("generator read, lower case, closing semicolon")
         << false << "select gen_id(item_id_gen,0) as g from rdb$database;" << "";
     QTest::newRow("semicolon in a string") << false << "SELECT 'a;b' AS G FROM RDB$DATABASE" << "";
+    QTest::newRow("with lock") << false << "SELECT * FROM MarkShD WITH LOCK" << "WITH LOCK locks the rows it reads";
+    QTest::newRow("with lock, lower case") << false << "select * from MarkShD where 1=1 with   lock;"
+                                           << "WITH LOCK locks the rows it reads";
+    QTest::newRow("execute block") << false << "EXECUTE BLOCK AS DECLARE n INT; BEGIN n = 1; END"
+                                   << "EXECUTE BLOCK runs a block of the database's own procedure language";
+    QTest::newRow("a Greek question mark for a semicolon")
+        << false << QStringLiteral("SELECT 1 AS G FROM RDB$DATABASE\u037E")
+        << "Character 32 of the statement is a Greek question mark, which looks like \";\"";
+    QTest::newRow("a full-width comma")
+        << false << QStringLiteral("SELECT 1 AS G\uFF0C 2 AS H FROM RDB$DATABASE")
+        << "is a full-width comma, which looks like \",\"";
+    QTest::newRow("a word out of place") << false << "SELECT 1 AS G FROM RDB$DATABASE WHERE 1 = = 1"
+                                       << "does not know at line 1, column 43: \"=\"";
   }
   void refusalsSayWhy() {
     QFETCH(bool, service);
@@ -432,6 +445,22 @@ class tst_kdQryDBDm : public QObject {
       QVERIFY(!dm.Result());
     }
     QCOMPARE(StateOf(db), before);
+  }
+
+  // The service user's block of procedure language is one statement, its inner ";" and all.
+  void serviceUserRunsABlock() {
+    qvtest::School s;
+    QVERIFY2(s.Create(QStringLiteral("block.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    PrepareSchool(*s.main->db);
+    s.main->Session.UserCode = QStringLiteral("VELMOR");
+    s.main->Session.ServiceUser = true;
+    DbConnection& db = *s.main->db;
+    const int before = db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Holiday")).toInt();
+    QVERIFY(before > 0);
+    TdmQryDB dm(*s.main);
+    QCOMPARE(dm.Run(QStringLiteral("EXECUTE BLOCK AS DECLARE n INT; BEGIN n = 0; DELETE FROM Holiday; END;")).outcome,
+             TdmQryDB::Outcome::Executed);
+    QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM Holiday")).toInt(), 0);
   }
 
   // The same statement twice (case aside) is one entry; the 101st distinct one pushes out the

@@ -458,7 +458,7 @@ void tst_FbEngine::lockFolderWithAnotherUsersEngineFiles() {
   QVERIFY2(clerk.output.contains(QStringLiteral("folder %1-%2").arg(w.folder).arg(kClerk)), qPrintable(clerk.output));
   for (const QString& told : {QStringLiteral("lock folder %1 holds files that user %2 may not open").arg(w.folder).arg(kClerk),
                               QStringLiteral("fb_init (%1:").arg(ownerName), QStringLiteral("mode 0660"),
-                              QStringLiteral("sudo find %2 -maxdepth 1 -type f -name 'fb_*' -exec chgrp -h %1 {} +")
+                              QStringLiteral("sudo find %2 -maxdepth 1 -type f -links 1 -name 'fb_*' -exec chgrp -h %1 {} +")
                                   .arg(kProgramUsers)
                                   .arg(w.folder)})
     QVERIFY2(clerk.output.contains(told), qPrintable(clerk.output + QStringLiteral("\n--- missing: ") + told));
@@ -485,11 +485,15 @@ void tst_FbEngine::lockFolderWithAnotherUsersEngineFiles() {
 // (chgrp and chmod on fb_*) gave that file to the group.
 void tst_FbEngine::linkInTheLockFolder_data() {
   QTest::addColumn<QString>("linkName");
-  QTest::newRow("a lock file's name") << "fb_lock_x";
-  QTest::newRow("a name with the shell's characters") << "fb_x' ; touch planted ; '";
+  QTest::addColumn<bool>("hard");
+  QTest::newRow("a lock file's name") << "fb_lock_x" << false;
+  QTest::newRow("a name with the shell's characters") << "fb_x' ; touch planted ; '" << false;
+  QTest::newRow("a hard link") << "fb_lock_h" << true;
+  QTest::newRow("a hard link named with the shell's characters") << "fb_h' ; touch planted ; '" << true;
 }
 void tst_FbEngine::linkInTheLockFolder() {
   QFETCH(QString, linkName);
+  QFETCH(bool, hard);
   if (::geteuid() != 0) QSKIP("the clerk is simulated by a uid of its own, which needs root");
   SharedLocks w;
   if (!w.error.isEmpty()) QSKIP(qPrintable(w.error));
@@ -510,14 +514,19 @@ void tst_FbEngine::linkInTheLockFolder() {
   QCOMPARE(::chown(QFile::encodeName(init).constData(), 61019, 61019), 0);
   QCOMPARE(::chmod(QFile::encodeName(init).constData(), 0600), 0);
   const QString link = QDir(w.folder).filePath(linkName);
-  QVERIFY(QFile::link(target, link));
-  ::lchown(QFile::encodeName(link).constData(), 0, kProgramUsers);
+  if (hard)
+    QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
+  else
+    QVERIFY(QFile::link(target, link));
+  if (!hard) ::lchown(QFile::encodeName(link).constData(), 0, kProgramUsers);
 
   const ChildRun clerk = RunChildProcess({QStringLiteral("locks"), w.database}, QString(), 120000, true, w.folder);
   QVERIFY2(clerk.ended && clerk.exitStatus == QProcess::NormalExit && clerk.exitCode == 0, qPrintable(clerk.output));
   QVERIFY2(clerk.output.contains(QStringLiteral("rows %1").arg(kRows)), qPrintable(clerk.output));
   QVERIFY2(clerk.output.contains(QStringLiteral("folder %1-%2").arg(w.folder).arg(kClerk)), qPrintable(clerk.output));
-  QVERIFY2(clerk.output.contains(QStringLiteral("%1 (a link to %2)").arg(linkName, target)), qPrintable(clerk.output));
+  QVERIFY2(clerk.output.contains(hard ? QStringLiteral("%1 (a hard link: one of 2 names of the same file, root:root)").arg(linkName)
+                                      : QStringLiteral("%1 (a link to %2)").arg(linkName, target)),
+           qPrintable(clerk.output));
   QVERIFY2(!clerk.output.contains(linkName + QStringLiteral(" (root:")), qPrintable(clerk.output));
   QVERIFY2(clerk.output.contains(QStringLiteral("fb_init (61019:61019, mode 0600)")), qPrintable(clerk.output));
 
@@ -528,6 +537,7 @@ void tst_FbEngine::linkInTheLockFolder() {
   QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
   QCOMPARE(st.st_gid, gid_t(0));
   QCOMPARE(st.st_mode & 07777, mode_t(0644));
+  QCOMPARE(st.st_nlink, nlink_t(1));
   QVERIFY2(!QFileInfo(link).isSymLink() && !QFileInfo::exists(link), "the link is still there");
   QVERIFY(!QFileInfo::exists(w.root.filePath(QStringLiteral("planted"))));
   QCOMPARE(::lstat(QFile::encodeName(init).constData(), &st), 0);
