@@ -372,6 +372,16 @@ void ReportDesigner::setReportLayout(const ReportLayout& layout) {
   schedulePreview();
 }
 
+void ReportDesigner::setMayPrint(bool may) {
+  mayPrint_ = may;
+  for (QAction* a : preview_->toolBar()->actions())
+    if (a->objectName() == QLatin1String("printAction")) {
+      a->setEnabled(may);
+      a->setVisible(may);
+    }
+  schedulePreview();
+}
+
 bool ReportDesigner::save() {
   if (!commitPendingEdit()) return false;
   if (const QStringList problems = layout_.fitProblems(); !problems.isEmpty()) {
@@ -597,8 +607,15 @@ void ReportDesigner::refreshPreview() {
     previewError_.clear();
     if (withoutRows) {
       // Said, so that pages without their rows are not taken for a broken layout.
-      previewMessage_->setText(tr("The report holds no rows yet, so the preview shows the layout without data. "
-                                  "Print or preview the report once from its window to see its rows here."));
+      // Rows come only from printing or previewing the report in its window, which needs the
+      // right to print it: a user without it is told who can help.
+      previewMessage_->setText(
+          mayPrint_ ? tr("The report holds no rows yet, so the preview shows the layout without data. "
+                         "Print or preview the report once from its window to see its rows here.")
+                    : tr("The report holds no rows yet, so the preview shows the layout without data. You have no "
+                         "right to print this report, so its rows cannot be shown here: ask a user who may print "
+                         "it, or the supervisor, to check the layout with its rows, or ask the supervisor for the "
+                         "right to print it."));
       previewMessage_->show();
     } else {
       previewMessage_->clear();

@@ -69,6 +69,11 @@ class ReportDesigner : public QDialog {
   void setPipelines(QVector<ReportPipeline*> pipelines) { pipelines_ = std::move(pipelines); schedulePreview(); }
   void setRendererSetup(std::function<void(ReportRenderer&)> setup) { rendererSetup_ = std::move(setup); }
 
+  // Whether the user may print the report: without the right the preview prints nothing, and
+  // before the report has rows it says what he can do to see them (true by default).
+  void setMayPrint(bool may);
+  bool mayPrint() const { return mayPrint_; }
+
   using SaveHandler = std::function<bool(const ReportLayout&, QString* error)>;
   void setSaveHandler(SaveHandler h) { saveHandler_ = std::move(h); }
   void setFileName(const QString& file) { fileName_ = file; }
@@ -149,6 +154,7 @@ class ReportDesigner : public QDialog {
   bool refusing_ = false;     // a refused value's message is up
   QString refocus_;           // the property whose field takes the focus after the next rebuild
   bool placing_ = false;
+  bool mayPrint_ = true;
   ItemKind placingKind_ = ItemKind::Text;
 
   QToolBar* toolBar_ = nullptr;

@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolBar>
 
 #include "ReportFixtures.h"
 #include "platform/report/ReportDesigner.h"
@@ -638,6 +639,40 @@ class DesignerTest : public QObject {
     QVERIFY2(!said.isEmpty(), "no word on the missing rows");
     auto* note = d.findChild<QLabel*>("previewMessage");
     QVERIFY(note);
+    rows = Students({{"1A", 2}});
+    d.setPipelines({rows.get()});
+    d.refreshPreview();
+    QVERIFY(note->text().isEmpty());
+  }
+
+  // What the preview without rows says the user can do to see them: printing or previewing the
+  // report from its window when he may print it; without that right, whom to ask (never to print),
+  // and the preview offers no printing.
+  void previewWithoutRowsSaysWhatTheUserCanDo_data() {
+    QTest::addColumn<bool>("mayPrint");
+    QTest::newRow("with the print right") << true;
+    QTest::newRow("without the print right") << false;
+  }
+  void previewWithoutRowsSaysWhatTheUserCanDo() {
+    QFETCH(bool, mayPrint);
+    auto rows = Students({});
+    ReportDesigner d;
+    OpenFilled(d, rows.get());
+    d.setMayPrint(mayPrint);
+    d.refreshPreview();
+    auto* note = d.findChild<QLabel*>("previewMessage");
+    QVERIFY(note);
+    const QString said = note->text();
+    QVERIFY2(said.startsWith("The report holds no rows yet"), qPrintable(said));
+    QCOMPARE(said.contains("Print or preview the report once from its window"), mayPrint);
+    QCOMPARE(said.contains("You have no right to print this report"), !mayPrint);
+    QCOMPARE(said.contains("supervisor"), !mayPrint);
+    QAction* print = nullptr;
+    for (QAction* a : d.previewWidget()->toolBar()->actions())
+      if (a->objectName() == "printAction") print = a;
+    QVERIFY(print);
+    QCOMPARE(print->isVisible() && print->isEnabled(), mayPrint);
+    // With rows, nothing is said either way.
     rows = Students({{"1A", 2}});
     d.setPipelines({rows.get()});
     d.refreshPreview();
