@@ -662,6 +662,9 @@ void ReportDesigner::rebuildScene() {
                                 i == selBand_ && selItem_ < 0 ? QColor(235, 215, 140) : QColor(190, 200, 215));
     cap->setData(0, i);
     cap->setFlag(QGraphicsItem::ItemIsSelectable);
+    // The scene's selection stays the designer's: a click beside the bands then clears it and
+    // brings back the report's own properties.
+    if (i == selBand_ && selItem_ < 0) cap->setSelected(true);
     auto* capText = scene_->addSimpleText(bandCaption(b), captionFont);
     capText->setPos(8, y + 6);
     capText->setParentItem(cap);

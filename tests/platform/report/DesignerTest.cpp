@@ -609,6 +609,27 @@ class DesignerTest : public QObject {
     QCOMPARE(d.selectedItem(), -1);
   }
 
+  // A click beside the bands brings back the report's own properties, also after the selected
+  // band was changed (the design surface drawn anew).
+  void clickBesideTheBandsSelectsTheReport() {
+    auto rows = Students({});
+    ReportDesigner d;
+    OpenFilled(d, rows.get());
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    const QRectF band = d.bandSceneRect(1);
+    QTest::mouseClick(d.view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      d.view()->mapFromScene(QPointF(band.left() + 200, band.top() - 10)));
+    QTest::qWait(20);
+    QCOMPARE(d.selectedBand(), 1);
+    QVERIFY(d.setProperty("height", 80));
+    const QRectF last = d.bandSceneRect(int(d.reportLayout().bands.size()) - 1);
+    QTest::mouseClick(d.view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      d.view()->mapFromScene(QPointF(last.left() + 200, last.bottom() + 30)));
+    QTest::qWait(20);
+    QCOMPARE(d.selectedBand(), -1);
+    QVERIFY(d.findChild<QComboBox*>("prop_paper"));
+  }
+
   // The property panel shows the report's values whole at the size the chooser opens it.
   void propertyPanelShowsValuesWhole() {
     auto rows = Students({});
