@@ -821,6 +821,7 @@ void ReportDesigner::rebuildProperties() {
     for (QWidget* w : old->findChildren<QWidget*>()) w->blockSignals(true);
     old->hide();
     propScroll_->takeWidget();
+    old->setParent(this);  // hidden, and gone with the designer at the latest
     old->deleteLater();
   }
   propPanel_ = new QWidget;
