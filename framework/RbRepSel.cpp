@@ -205,13 +205,7 @@ void TfrmRbRepSel::runDesigner(const ReportLayout& layout) {
     }
   });
   // Without the print right of the report's window the preview shows the layout but prints nothing.
-  if (!report_.MayPrint())
-    if (auto* preview = designer.previewWidget())
-      for (QAction* a : preview->toolBar()->actions())
-        if (a->objectName() == QLatin1String("printAction")) {
-          a->setEnabled(false);
-          a->setVisible(false);
-        }
+  designer.setMayPrint(report_.MayPrint());
   designer.resize(1000, 700);
   if (DesignerHook())
     DesignerHook()(designer);

@@ -20,6 +20,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
@@ -304,12 +306,9 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QDialog(parent) {
   view_->viewport()->installEventFilter(this);
 
   tabs_ = new QTabWidget(this);
-  auto* propScroll = new QScrollArea;
-  propScroll->setWidgetResizable(true);
-  propPanel_ = new QWidget;
-  propForm_ = new QFormLayout(propPanel_);
-  propScroll->setWidget(propPanel_);
-  tabs_->addTab(propScroll, tr("Properties"));
+  propScroll_ = new QScrollArea;
+  propScroll_->setWidgetResizable(true);
+  tabs_->addTab(propScroll_, tr("Properties"));
   auto* previewPage = new QWidget;
   auto* pl = new QVBoxLayout(previewPage);
   pl->setContentsMargins(0, 0, 0, 0);
@@ -339,9 +338,6 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QDialog(parent) {
   split->addWidget(tabs_);
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 2);
-  // The property panel shows its values whole: its fields take the panel's width, and the panel
-  // is as wide as its widest field needs.
-  propForm_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   tabs_->setMinimumWidth(380);
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) {
     if (i == 1) refreshPreview();
@@ -373,6 +369,16 @@ void ReportDesigner::setReportLayout(const ReportLayout& layout) {
   rebuildScene();
   rebuildProperties();
   if (tabs_->currentIndex() == 2) source_->setPlainText(QString::fromUtf8(layout_.toJsonBytes()));
+  schedulePreview();
+}
+
+void ReportDesigner::setMayPrint(bool may) {
+  mayPrint_ = may;
+  for (QAction* a : preview_->toolBar()->actions())
+    if (a->objectName() == QLatin1String("printAction")) {
+      a->setEnabled(may);
+      a->setVisible(may);
+    }
   schedulePreview();
 }
 
@@ -601,8 +607,15 @@ void ReportDesigner::refreshPreview() {
     previewError_.clear();
     if (withoutRows) {
       // Said, so that pages without their rows are not taken for a broken layout.
-      previewMessage_->setText(tr("The report holds no rows yet, so the preview shows the layout without data. "
-                                  "Print or preview the report once from its window to see its rows here."));
+      // Rows come only from printing or previewing the report in its window, which needs the
+      // right to print it: a user without it is told who can help.
+      previewMessage_->setText(
+          mayPrint_ ? tr("The report holds no rows yet, so the preview shows the layout without data. "
+                         "Print or preview the report once from its window to see its rows here.")
+                    : tr("The report holds no rows yet, so the preview shows the layout without data. You have no "
+                         "right to print this report, so its rows cannot be shown here: ask a user who may print "
+                         "it, or the supervisor, to check the layout with its rows, or ask the supervisor for the "
+                         "right to print it."));
       previewMessage_->show();
     } else {
       previewMessage_->clear();
@@ -649,6 +662,9 @@ void ReportDesigner::rebuildScene() {
                                 i == selBand_ && selItem_ < 0 ? QColor(235, 215, 140) : QColor(190, 200, 215));
     cap->setData(0, i);
     cap->setFlag(QGraphicsItem::ItemIsSelectable);
+    // The scene's selection stays the designer's: a click beside the bands then clears it and
+    // brings back the report's own properties.
+    if (i == selBand_ && selItem_ < 0) cap->setSelected(true);
     auto* capText = scene_->addSimpleText(bandCaption(b), captionFont);
     capText->setPos(8, y + 6);
     capText->setParentItem(cap);
@@ -693,6 +709,7 @@ void ReportDesigner::onSelectionChanged() {
 }
 
 bool ReportDesigner::setProperty(const QString& name, const QVariant& v) {
+  if (refusing_) return false;
   auto setFont = [&](std::optional<FontSpec>& f, const FontSpec& base) -> bool {
     FontSpec s = f.value_or(base);
     if (name == "fontFamily") s.family = v.toString();
@@ -766,8 +783,15 @@ bool ReportDesigner::setProperty(const QString& name, const QVariant& v) {
     if (!was.contains(problem)) added << problem;
   if (!added.isEmpty()) {
     layout_ = before;
-    QTimer::singleShot(0, this, [this] { rebuildProperties(); });
-    MessageDlg(TMsgKind::Warning, added.join(u'\n') + QStringLiteral("\n\nThe value is not taken."));
+    {
+      // The box takes the focus from the field: what that field or another one reports meanwhile
+      // is not taken (the panel shows the layout again once the box is answered).
+      const QScopedValueRollback busy(refusing_, true);
+      MessageDlg(TMsgKind::Warning, added.join(u'\n') + QStringLiteral("\n\nThe value is not taken."));
+    }
+    // The field shows the value before again and has the focus, to be mended.
+    refocus_ = name;
+    rebuildProperties();
     return false;
   }
   Q_UNUSED(geometry)
@@ -775,18 +799,58 @@ bool ReportDesigner::setProperty(const QString& name, const QVariant& v) {
   return true;
 }
 
+void ReportDesigner::fromPanel(const std::function<void()>& handler) {
+  ++panelBusy_;
+  const auto done = qScopeGuard([this] {
+    if (--panelBusy_ == 0 && panelStale_) {
+      panelStale_ = false;
+      rebuildProperties();
+    }
+  });
+  handler();
+}
+
 void ReportDesigner::rebuildProperties() {
-  while (propForm_->rowCount() > 0) propForm_->removeRow(0);
+  if (panelBusy_ > 0) {
+    panelStale_ = true;
+    return;
+  }
+  // The panel is made anew; the old one goes once the event being handled is done (its controls
+  // may still be inside their own events), silent meanwhile.
+  if (QWidget* old = propScroll_->widget()) {
+    for (QWidget* w : old->findChildren<QWidget*>()) w->blockSignals(true);
+    old->hide();
+    propScroll_->takeWidget();
+    old->setParent(this);  // hidden, and gone with the designer at the latest
+    old->deleteLater();
+  }
+  propPanel_ = new QWidget;
+  propForm_ = new QFormLayout(propPanel_);
+  // The property panel shows its values whole: its fields take the panel's width, and the panel
+  // is as wide as its widest field needs.
+  propForm_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  const auto show = qScopeGuard([this] {
+    propScroll_->setWidget(propPanel_);
+    if (refocus_.isEmpty()) return;
+    const QPointer<QWidget> field = propPanel_->findChild<QWidget*>("prop_" + refocus_);
+    refocus_.clear();
+    if (!field) return;
+    QTimer::singleShot(0, field, [field] {
+      if (!field || !field->isVisible()) return;
+      field->setFocus(Qt::OtherFocusReason);
+      if (auto* spin = qobject_cast<QAbstractSpinBox*>(field.data())) spin->selectAll();
+      if (auto* edit = qobject_cast<QLineEdit*>(field.data())) edit->selectAll();
+    });
+  });
   auto line = [this](const QString& label, const QString& prop, const QString& value) {
     auto* e = new QLineEdit(value);
     e->setObjectName("prop_" + prop);
     // Whole up to a width the panel keeps beside its labels; a longer value scrolls in its field.
     e->setMinimumWidth(std::min(180, e->fontMetrics().horizontalAdvance(value) + 24));
     connect(e, &QLineEdit::editingFinished, this, [this, e, prop] {
-      if (e->isModified()) {
-        e->setModified(false);
-        setProperty(prop, e->text());
-      }
+      if (!e->isModified()) return;
+      e->setModified(false);
+      fromPanel([&] { setProperty(prop, e->text()); });
     });
     propForm_->addRow(label, e);
   };
@@ -796,14 +860,15 @@ void ReportDesigner::rebuildProperties() {
     s->setRange(min, max);
     s->setValue(value);
     s->setKeyboardTracking(false);
-    connect(s, qOverload<int>(&QSpinBox::valueChanged), this, [this, prop](int v) { setProperty(prop, v); });
+    connect(s, qOverload<int>(&QSpinBox::valueChanged), this,
+            [this, prop](int v) { fromPanel([&] { setProperty(prop, v); }); });
     propForm_->addRow(label, s);
   };
   auto check = [this](const QString& label, const QString& prop, bool value) {
     auto* c = new QCheckBox(label);
     c->setObjectName("prop_" + prop);
     c->setChecked(value);
-    connect(c, &QCheckBox::toggled, this, [this, prop](bool v) { setProperty(prop, v); });
+    connect(c, &QCheckBox::toggled, this, [this, prop](bool v) { fromPanel([&] { setProperty(prop, v); }); });
     propForm_->addRow(QString(), c);
   };
   auto choice = [this](const QString& label, const QString& prop, const QStringList& items, int current) {
@@ -812,7 +877,8 @@ void ReportDesigner::rebuildProperties() {
     c->addItems(items);
     c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     c->setCurrentIndex(current);
-    connect(c, qOverload<int>(&QComboBox::activated), this, [this, prop](int v) { setProperty(prop, v); });
+    connect(c, qOverload<int>(&QComboBox::activated), this,
+            [this, prop](int v) { fromPanel([&] { setProperty(prop, v); }); });
     propForm_->addRow(label, c);
   };
   auto font = [&](const FontSpec& f) {
@@ -822,7 +888,8 @@ void ReportDesigner::rebuildProperties() {
     fc->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     fc->setMinimumContentsLength(12);
     fc->setCurrentFont(QFont(f.family));
-    connect(fc, &QFontComboBox::currentFontChanged, this, [this](const QFont& qf) { setProperty("fontFamily", qf.family()); });
+    connect(fc, &QFontComboBox::currentFontChanged, this,
+            [this](const QFont& qf) { fromPanel([&] { setProperty("fontFamily", qf.family()); }); });
     propForm_->addRow(tr("Font"), fc);
     number(tr("Size (pt)"), "fontSize", int(f.size), 1, 200);
   };
@@ -883,7 +950,7 @@ void ReportDesigner::rebuildProperties() {
     auto* paperBox = propPanel_->findChild<QComboBox*>("prop_paper");
     disconnect(paperBox, nullptr, this, nullptr);
     connect(paperBox, qOverload<int>(&QComboBox::activated), this,
-            [this, paperBox](int) { setProperty("paper", paperBox->currentText()); });
+            [this, paperBox](int) { fromPanel([&] { setProperty("paper", paperBox->currentText()); }); });
     choice(tr("Orientation"), "orientation", {tr("Portrait"), tr("Landscape")},
            layout_.page.orientation == Orientation::Landscape ? 1 : 0);
     number(tr("Custom width (0.1 mm)"), "customWidth", layout_.page.customWidth, 100, 20000);

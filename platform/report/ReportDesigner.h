@@ -21,6 +21,7 @@ class QGraphicsScene;
 class QGraphicsView;
 class QLabel;
 class QPlainTextEdit;
+class QScrollArea;
 class QTabWidget;
 class QTimer;
 class QToolBar;
@@ -67,6 +68,11 @@ class ReportDesigner : public QDialog {
   // The data the preview renders (not owned), and a hook to set parameters on the renderer.
   void setPipelines(QVector<ReportPipeline*> pipelines) { pipelines_ = std::move(pipelines); schedulePreview(); }
   void setRendererSetup(std::function<void(ReportRenderer&)> setup) { rendererSetup_ = std::move(setup); }
+
+  // Whether the user may print the report: without the right the preview prints nothing, and
+  // before the report has rows it says what he can do to see them (true by default).
+  void setMayPrint(bool may);
+  bool mayPrint() const { return mayPrint_; }
 
   using SaveHandler = std::function<bool(const ReportLayout&, QString* error)>;
   void setSaveHandler(SaveHandler h) { saveHandler_ = std::move(h); }
@@ -126,6 +132,10 @@ class ReportDesigner : public QDialog {
  private:
   void rebuildScene();
   void rebuildProperties();
+  // Runs a handler of a property panel's control. The panel is never rebuilt while one runs (a
+  // refusal's message box runs its own event loop inside it, and the control must outlive its own
+  // signal): a rebuild asked meanwhile is done when the handler returns.
+  void fromPanel(const std::function<void()>& handler);
   void changed(bool rebuild);
   void schedulePreview();
   void onSelectionChanged();
@@ -139,13 +149,19 @@ class ReportDesigner : public QDialog {
   QString fileName_;
   int selBand_ = -1, selItem_ = -1;
   bool rebuilding_ = false;
+  int panelBusy_ = 0;         // property panel handlers running
+  bool panelStale_ = false;   // a rebuild of the panel waits for them
+  bool refusing_ = false;     // a refused value's message is up
+  QString refocus_;           // the property whose field takes the focus after the next rebuild
   bool placing_ = false;
+  bool mayPrint_ = true;
   ItemKind placingKind_ = ItemKind::Text;
 
   QToolBar* toolBar_ = nullptr;
   QGraphicsScene* scene_ = nullptr;
   QGraphicsView* view_ = nullptr;
   QTabWidget* tabs_ = nullptr;
+  QScrollArea* propScroll_ = nullptr;
   QWidget* propPanel_ = nullptr;
   QFormLayout* propForm_ = nullptr;
   ReportPreviewWidget* preview_ = nullptr;

@@ -1,6 +1,8 @@
 // The layout store and its chooser: which layout is loaded without the dialog, the rights of
 // the dialog's buttons, Load Default, the factory-name rule of the designer's save, Delete, and
 // Cancel after an edit.
+#include <QAction>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -8,6 +10,8 @@
 #include "framework/RbRepIO.h"
 #include "framework/RbRepSel.h"
 #include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportPreview.h"
+#include <QToolBar>
 #include "tests/framework/FrmTestSupport.h"
 #include "tests/framework/tst_RbStoreSupport.h"
 #include "tests/support/TestRegistry.h"
@@ -31,6 +35,8 @@ class tst_RbStore : public QObject {
   void dialogDeleteAndCancelAfterEdit();
   void layoutThatCannotFitPrintsWithAWarning_data();
   void layoutThatCannotFitPrintsWithAWarning();
+  void designerPreviewWithoutRowsByPrintRight_data();
+  void designerPreviewWithoutRowsByPrintRight();
 };
 
 void tst_RbStore::chooserRights_data() {
@@ -282,4 +288,49 @@ void tst_RbStore::layoutThatCannotFitPrintsWithAWarning() {
     QVERIFY2(msgs.Texts[0].startsWith("The report format \"Wide\" cannot print as designed"), qPrintable(msgs.Texts[0]));
     QVERIFY2(msgs.Texts[0].contains(warned), qPrintable(msgs.Texts[0]));
   }
+}
+
+// The designer opened from the chooser on a report that holds no rows yet: its preview tells a
+// user who may print the report to print or preview it from its window, and one without the
+// print right whom to ask instead (he cannot print it), with no printing offered.
+void tst_RbStore::designerPreviewWithoutRowsByPrintRight_data() {
+  QTest::addColumn<QString>("mode");
+  QTest::addColumn<bool>("mayPrint");
+  QTest::newRow("with the print right") << QStringLiteral("embedded") << true;
+  QTest::newRow("without the print right") << QStringLiteral("embedded") << false;
+}
+
+void tst_RbStore::designerPreviewWithoutRowsByPrintRight() {
+  QFETCH(bool, mayPrint);
+  QV_REPORT_SCHOOL(s);
+  DbConnection& db = *s.conn;
+  const int folder = RbFolderFor(db, QStringLiteral("User Listing"));
+  auto layout = qv::report::ReportLayout::NewLayout(QStringLiteral("A"));
+  layout.pipeline = QStringLiteral("plUser");
+  RbStoreLayout(db, folder, QStringLiteral("A"), layout.toJsonBytes());
+  qv::report::MemoryPipeline users(QStringLiteral("plUser"), {QStringLiteral("CODE")});
+  TRbReport report;
+  report.AddPipeline(&users);
+  report.PrintRight = [mayPrint] { return mayPrint; };
+  QString said;
+  bool printOffered = false;
+  TfrmRbRepSel::DesignerHook() = [&](qv::report::ReportDesigner& d) {
+    d.refreshPreview();
+    if (auto* note = d.findChild<QLabel*>(QStringLiteral("previewMessage"))) said = note->text();
+    for (QAction* a : d.previewWidget()->toolBar()->actions())
+      if (a->objectName() == QLatin1String("printAction")) printOffered = a->isVisible() && a->isEnabled();
+  };
+  qvtest::OnNextModal([&](QWidget* w) {
+    auto* dlg = qobject_cast<TfrmRbRepSel*>(w);
+    if (!dlg) return;
+    dlg->lstReport->setCurrentRow(0);
+    dlg->btnEdit->click();
+    dlg->btnCancel->click();
+  });
+  ChooseReportFormat(&db, report, QStringLiteral("User Listing"), /*rights: edit*/ 2, true, QStringLiteral("A"));
+  TfrmRbRepSel::DesignerHook() = nullptr;
+  QVERIFY2(said.startsWith(QStringLiteral("The report holds no rows yet")), qPrintable(said));
+  QCOMPARE(said.contains(QStringLiteral("Print or preview the report once from its window")), mayPrint);
+  QCOMPARE(said.contains(QStringLiteral("You have no right to print this report")), !mayPrint);
+  QCOMPARE(printOffered, mayPrint);
 }

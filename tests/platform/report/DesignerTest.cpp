@@ -20,11 +20,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolBar>
 
 #include "ReportFixtures.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
+#include "tests/support/Clerk.h"
+#include "tests/support/MessageBoxPresser.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestRegistry.h"
 
@@ -447,6 +450,136 @@ class DesignerTest : public QObject {
     QCOMPARE(saved, 1);
   }
 
+  // A value the designer refuses, typed into the property panel as a clerk types it and left with
+  // Tab or Enter (a list entry chosen with the keyboard), is said once, in a real message box
+  // running its own loop; after OK the designer goes on with the layout as it was, the field
+  // shows the value before and has the focus back, and a value that fits is then taken from it.
+  void refusedValueTypedInThePanel_data() {
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<QString>("target");    // "footer" (the sub-report footer band), "header", "item", "report"
+    QTest::addColumn<QString>("property");  // the field, by the name the panel gives it
+    QTest::addColumn<QString>("typed");     // into a number field; "Down" takes a list's next entry
+    QTest::addColumn<QString>("leave");     // Tab or Enter
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<int>("fits");          // typed afterwards and taken (-1: a list, nothing typed)
+    // A4 portrait with margins of 10 mm: 190 x 277 mm to print on.
+    const QString high = "The sub-report footer of Honours band is 300.0 mm high, more than the page's printable "
+                         "height of 277.0 mm.";
+    QTest::newRow("band height 3000, Tab") << "A4" << "footer" << "height" << "3000" << "Tab" << high << 1500;
+    QTest::newRow("band height 3000, Enter") << "A4" << "footer" << "height" << "3000" << "Enter" << high << 1500;
+    QTest::newRow("page header leaves no room for rows")
+        << "A4" << "header" << "height" << "2700" << "Tab" << "leave no room for rows" << 200;
+    QTest::newRow("item X = 9000, Tab") << "A4" << "item" << "x" << "9000" << "Tab"
+                                        << "Item \"Caption\" of the page header band starts at X = 9000" << 100;
+    QTest::newRow("item X = 9000, Enter") << "A4" << "item" << "x" << "9000" << "Enter" << "starts at X = 9000" << 100;
+    QTest::newRow("item X past the right margin") << "A4" << "item" << "x" << "1900" << "Tab" << "X = 1900" << 1890;
+    QTest::newRow("item Y = 9000") << "A4" << "item" << "y" << "9000" << "Tab" << "starts at Y = 9000" << 20;
+    QTest::newRow("item Y past the bottom margin") << "A4" << "item" << "y" << "2770" << "Enter" << "Y = 2770" << 20;
+    for (const char* margin : {"marginLeft", "marginRight", "marginTop", "marginBottom"})
+      QTest::addRow("%s leaves no room", margin)
+          << "A4" << "report" << margin << (QString(margin).contains("Left") || QString(margin).contains("Right") ? "2000" : "2900")
+          << "Tab" << "The margins leave no room on the page" << 150;
+    QTest::newRow("custom width below an item") << "Custom" << "report" << "customWidth" << "1000" << "Tab"
+                                                << "starts at X = 1500" << 2000;
+    QTest::newRow("custom height below a band") << "Custom" << "report" << "customHeight" << "1500" << "Enter"
+                                                 << "Honours band is 200.0 mm high" << 2500;
+    QTest::newRow("smaller paper") << "A3" << "report" << "paper" << "Down" << "" << "starts at X = 1500" << -1;
+    QTest::newRow("landscape") << "A4" << "report" << "orientation" << "Down" << "" << "Honours band is 200.0 mm high" << -1;
+  }
+  void refusedValueTypedInThePanel() {
+    QFETCH(QString, paper);
+    QFETCH(QString, target);
+    QFETCH(QString, property);
+    QFETCH(QString, typed);
+    QFETCH(QString, leave);
+    QFETCH(QString, said);
+    QFETCH(int, fits);
+    ReportLayout l = BaseLayout();
+    l.page.paper = paper;
+    l.page.customWidth = 2100;
+    l.page.customHeight = 2970;
+    l.bands[0].items[0] = Text("Header", 1500, 0, 300, 50);
+    l.bands[0].items[0].name = "Caption";
+    l.subReports << SubReportDef{"Honours", "plHonours", {}, {}, true, false, 0};
+    l.bands << MakeBand(BandKind::Detail, 60, {Field("NAME")}) << MakeBand(BandKind::SubFooter, 2000, {}, "Honours");
+    l.sortBands();
+    auto bandOf = [&](BandKind k) {
+      for (int i = 0; i < l.bands.size(); ++i)
+        if (l.bands[i].kind == k) return i;
+      return -1;
+    };
+    qvtest::MessageBoxPresser boxes;
+    ReportDesigner d;
+    d.setReportLayout(l);
+    d.resize(1000, 700);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    // Chosen with the mouse: a band by its caption strip, an item by itself.
+    auto click = [&](QPointF at) {
+      QTest::mouseClick(d.view()->viewport(), Qt::LeftButton, Qt::NoModifier, d.view()->mapFromScene(at));
+      QTest::qWait(20);
+    };
+    const int header = bandOf(BandKind::PageHeader), footer = bandOf(BandKind::SubFooter);
+    if (target == "footer" || target == "header") {
+      const int band = target == "footer" ? footer : header;
+      const QRectF r = d.bandSceneRect(band);
+      click(QPointF(r.left() + 200, r.top() - 10));
+      QCOMPARE(d.selectedBand(), band);
+      QCOMPARE(d.selectedItem(), -1);
+    } else if (target == "item") {
+      click(d.itemSceneRect(header, 0).center());
+      QCOMPARE(d.selectedBand(), header);
+      QCOMPARE(d.selectedItem(), 0);
+    } else {
+      d.selectBand(-1);
+      QTest::qWait(20);
+    }
+    const QString name = "prop_" + property;
+    auto* field = d.findChild<QWidget*>(name);
+    QVERIFY2(field && field->isVisible(), qPrintable(name));
+    const int before = qobject_cast<QSpinBox*>(field) ? qobject_cast<QSpinBox*>(field)->value()
+                                                      : qobject_cast<QComboBox*>(field)->currentIndex();
+    if (typed == "Down") {
+      qvtest::clerk::Focus(field);
+      QTest::keyClick(field, Qt::Key_Down);
+    } else {
+      qvtest::clerk::Retype(field, typed);
+      QTest::keyClick(field, leave == "Tab" ? Qt::Key_Tab : Qt::Key_Return);
+    }
+    QVERIFY2(boxes.WaitFor(1), "no message");
+    QTest::qWait(100);
+    QCOMPARE(boxes.Texts.size(), 1);
+    QVERIFY2(boxes.Texts[0].contains(said), qPrintable(boxes.Texts[0]));
+    QVERIFY(boxes.Texts[0].endsWith("The value is not taken."));
+    QVERIFY(d.isVisible());
+    QCOMPARE(d.reportLayout(), l);
+    QVERIFY(!d.isModified());
+    field = d.findChild<QWidget*>(name);
+    QVERIFY(field);
+    if (auto* spin = qobject_cast<QSpinBox*>(field)) QCOMPARE(spin->value(), before);
+    else QCOMPARE(qobject_cast<QComboBox*>(field)->currentIndex(), before);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus == field || field->isAncestorOf(focus), focus ? qPrintable(focus->objectName()) : "no focus");
+    if (fits < 0) return;
+    qvtest::clerk::Retype(field, QString::number(fits));
+    QTest::keyClick(field, leave == "Tab" ? Qt::Key_Tab : Qt::Key_Return);
+    QTest::qWait(50);
+    QCOMPARE(boxes.Texts.size(), 1);
+    QVERIFY(d.isModified());
+    const ReportLayout& now = d.reportLayout();
+    const PageSetup& page = now.page;
+    const int taken = property == "height" ? now.bands[target == "footer" ? footer : header].height
+                      : property == "x"     ? now.bands[header].items[0].x
+                      : property == "y"     ? now.bands[header].items[0].y
+                      : property == "marginLeft" ? page.marginLeft
+                      : property == "marginRight" ? page.marginRight
+                      : property == "marginTop"   ? page.marginTop
+                      : property == "marginBottom" ? page.marginBottom
+                      : property == "customWidth"  ? page.customWidth
+                                                   : page.customHeight;
+    QCOMPARE(taken, fits);
+  }
+
   // The designer as the report card's chooser opens it: landscape, a detail band its item fills.
   static void OpenFilled(ReportDesigner& d, ReportPipeline* rows) {
     ReportLayout l = BaseLayout();
@@ -474,6 +607,27 @@ class DesignerTest : public QObject {
     QTest::qWait(20);
     QCOMPARE(d.selectedBand(), detail);
     QCOMPARE(d.selectedItem(), -1);
+  }
+
+  // A click beside the bands brings back the report's own properties, also after the selected
+  // band was changed (the design surface drawn anew).
+  void clickBesideTheBandsSelectsTheReport() {
+    auto rows = Students({});
+    ReportDesigner d;
+    OpenFilled(d, rows.get());
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    const QRectF band = d.bandSceneRect(1);
+    QTest::mouseClick(d.view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      d.view()->mapFromScene(QPointF(band.left() + 200, band.top() - 10)));
+    QTest::qWait(20);
+    QCOMPARE(d.selectedBand(), 1);
+    QVERIFY(d.setProperty("height", 80));
+    const QRectF last = d.bandSceneRect(int(d.reportLayout().bands.size()) - 1);
+    QTest::mouseClick(d.view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      d.view()->mapFromScene(QPointF(last.left() + 200, last.bottom() + 30)));
+    QTest::qWait(20);
+    QCOMPARE(d.selectedBand(), -1);
+    QVERIFY(d.findChild<QComboBox*>("prop_paper"));
   }
 
   // The property panel shows the report's values whole at the size the chooser opens it.
@@ -506,6 +660,40 @@ class DesignerTest : public QObject {
     QVERIFY2(!said.isEmpty(), "no word on the missing rows");
     auto* note = d.findChild<QLabel*>("previewMessage");
     QVERIFY(note);
+    rows = Students({{"1A", 2}});
+    d.setPipelines({rows.get()});
+    d.refreshPreview();
+    QVERIFY(note->text().isEmpty());
+  }
+
+  // What the preview without rows says the user can do to see them: printing or previewing the
+  // report from its window when he may print it; without that right, whom to ask (never to print),
+  // and the preview offers no printing.
+  void previewWithoutRowsSaysWhatTheUserCanDo_data() {
+    QTest::addColumn<bool>("mayPrint");
+    QTest::newRow("with the print right") << true;
+    QTest::newRow("without the print right") << false;
+  }
+  void previewWithoutRowsSaysWhatTheUserCanDo() {
+    QFETCH(bool, mayPrint);
+    auto rows = Students({});
+    ReportDesigner d;
+    OpenFilled(d, rows.get());
+    d.setMayPrint(mayPrint);
+    d.refreshPreview();
+    auto* note = d.findChild<QLabel*>("previewMessage");
+    QVERIFY(note);
+    const QString said = note->text();
+    QVERIFY2(said.startsWith("The report holds no rows yet"), qPrintable(said));
+    QCOMPARE(said.contains("Print or preview the report once from its window"), mayPrint);
+    QCOMPARE(said.contains("You have no right to print this report"), !mayPrint);
+    QCOMPARE(said.contains("supervisor"), !mayPrint);
+    QAction* print = nullptr;
+    for (QAction* a : d.previewWidget()->toolBar()->actions())
+      if (a->objectName() == "printAction") print = a;
+    QVERIFY(print);
+    QCOMPARE(print->isVisible() && print->isEnabled(), mayPrint);
+    // With rows, nothing is said either way.
     rows = Students({{"1A", 2}});
     d.setPipelines({rows.get()});
     d.refreshPreview();
