@@ -124,7 +124,9 @@ void WriteFixedWidth(Dataset& ds, const QString& fileName, QStringConverter::Enc
 void WriteExchangeFiles(const QList<TExchangeFile>& files, QStringConverter::Encoding encoding, TProgressDlg* progress) {
   for (const TExchangeFile& f : files) {
     if (f.Format == 0) WriteFixedWidth(*f.Table, ExchangeTempName(f), encoding);
-    else ExportDataSet(*f.Table, f.FinalName, f.Format, false, f.Header, progress, encoding);
+    // The outside systems read these files as text, not as a spreadsheet: values leave as stored,
+    // without the apostrophe that keeps a spreadsheet from running a text as a formula.
+    else ExportDataSet(*f.Table, f.FinalName, f.Format, false, f.Header, progress, encoding, false, true, {}, false, false);
   }
   for (qsizetype i = 0; i < files.size(); ++i) {
     const QString temp = ExchangeTempName(files[i]);
@@ -201,8 +203,8 @@ QList<TWorkColumn> HemColumns() {
   return c;
 }
 
-// The three address lines as HEM keeps an address: the lines that hold text, joined by commas
-// with no blank after them, a comma inside a line followed by a blank, so the HEM import parts the
+// The three address lines as HEM keeps an address: joined by commas with no blank after them (an
+// empty line before a line with text keeps its place as an empty part), a comma inside a line followed by a blank, so the HEM import parts the
 // lines where they were ("NO 1, JALAN MUTIARA 7,TAMAN MUTIARA"). A single line holding a comma
 // ends with one, so its comma is not taken for the end of a line.
 QString Joined3(const QString& a, const QString& b, const QString& c) {
@@ -212,9 +214,10 @@ QString Joined3(const QString& a, const QString& b, const QString& c) {
     QString text = line.trimmed();
     while (text.endsWith(u',')) text.chop(1);
     text = text.trimmed();
-    if (text.isEmpty()) continue;
     lines << text.replace(tight, QStringLiteral(", "));
   }
+  // An empty line keeps its place between the others ("NO 8,,IPOH"); empty lines at the end go.
+  while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   QString joined = lines.join(u',');
   if (lines.size() == 1 && joined.contains(u',')) joined += u',';
   return joined;

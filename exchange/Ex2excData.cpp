@@ -181,5 +181,7 @@ bool TEx2excData::Export(const TEx2excCriteria& c, const QString& fileName) {
   if (!c.Csv && !c.Headings.isEmpty())
     for (const QString& name : Columns(c)) headings << c.Headings.value(name.toUpper(), query_->Fields(int(headings.size())).FieldName());
   ExportDataSet(*query_, fileName, c.Csv ? 2 : 3, false, true, nullptr, QStringConverter::Utf8, true, false, headings);
+  written_ = ExportedFileName(fileName, c.Csv ? 2 : 3);
+  writtenRows_ = query_->RecordCount();
   return true;
 }

@@ -56,10 +56,15 @@ class TEx2excData {
   // Reads the rows and writes them with a header line: false, writing nothing, when there is
   // none. Throws EQuorvelError when the file cannot be written.
   bool Export(const TEx2excCriteria& c, const QString& fileName);
+  // The file the last Export wrote, and its rows.
+  QString Written() const { return written_; }
+  int WrittenRows() const { return writtenRows_; }
   SqlQuery* Query() const { return query_.get(); }
 
  private:
   std::unique_ptr<SqlQuery> query_;
   DbConnection* db_ = nullptr;
   TSessionInfo session_;
+  QString written_;
+  int writtenRows_ = 0;
 };

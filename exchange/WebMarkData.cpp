@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QScopeGuard>
 #include <QSet>
 #include <QVariant>
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "framework/ProcessRun.h"
 #include "framework/SqlFuc.h"
 #include "framework/StdSettings.h"
 #include "framework/kvMarkFuc.h"
@@ -74,11 +76,35 @@ QString MarkText(const QVariant& v) {
 
 // Why a remote text cannot be stored: the remote database holds more characters than the school's
 // field keeps, and only its keeper can shorten them.
-QString RemoteTooLong(const QString& table, const QString& field, qsizetype length, int keep) {
-  return QStringLiteral("the remote results database holds a text of %1 characters for %2.%3, which keeps %4 in the school's "
-                        "database. It cannot be shortened here: the row is left out; ask whoever keeps the remote results "
-                        "database to correct it.")
-      .arg(QString::number(length), table, field, QString::number(keep));
+// The steps of an import that writes each class on its own, as the clerk reads them.
+QStringList ClassSteps(const QList<TClassRows>& classes) {
+  QStringList steps;
+  for (const TClassRows& c : classes) steps << QStringLiteral("Class ") + c.Class.trimmed();
+  return steps;
+}
+
+// A column of a remote sheet in the clerk's words.
+QString ColumnInWords(const QString& column) {
+  static const QHash<QString, QString> words{
+      {QStringLiteral("Class"), QStringLiteral("class")},       {QStringLiteral("Subject"), QStringLiteral("subject")},
+      {QStringLiteral("StuID"), QStringLiteral("student ID")},  {QStringLiteral("Grade"), QStringLiteral("grade")},
+      {QStringLiteral("Height"), QStringLiteral("height")},     {QStringLiteral("Weight"), QStringLiteral("weight")},
+      {QStringLiteral("Comen1"), QStringLiteral("comment 1")},  {QStringLiteral("Comen2"), QStringLiteral("comment 2")},
+      {QStringLiteral("Comen3"), QStringLiteral("comment 3")},  {QStringLiteral("Comen4"), QStringLiteral("comment text")}};
+  return words.value(column, column);
+}
+
+// The same, capitalised, to begin a refusal.
+QString ColumnTitle(const QString& column) {
+  QString w = ColumnInWords(column);
+  if (!w.isEmpty()) w[0] = w[0].toUpper();
+  return w;
+}
+
+QString RemoteTooLong(const QString& field, qsizetype length, int keep) {
+  return QStringLiteral("the remote results database holds a %1 of %2 characters, where the school keeps %3. It cannot be "
+                        "shortened here: the row is left out; ask whoever keeps the remote results database to correct it.")
+      .arg(ColumnInWords(field), QString::number(length), QString::number(keep));
 }
 }  // namespace
 
@@ -115,8 +141,15 @@ TWebImportResult TWebMarkImport::ImportMarks(const TWebImportCriteria& c) {
     while (q.next()) students.insert(q.value(0).toString(), q.value(1).toString().trimmed());
   }
   QHash<QString, TStandardSettings> standards;
+  // Each class is written on its own: an import ended part-way (the program killed, the power
+  // gone) is said at the next open of the school, with the classes it finished and those it did not.
+  TProcessRun running(local_, session_, QStringLiteral("The import of marks from the remote results database"),
+                      ClassSteps(classes));
   for (qsizetype k = 0; k < classes.size(); ++k) {
     const TClassRows& cls = classes[k];
+    const auto done = qScopeGuard([&running, before = running.Done()] {
+      if (running.Done() == before) running.StepDone();  // a class that had nothing to write
+    });
     if (OnProgress) OnProgress(QStringLiteral("Class ID: ") + cls.Class, int(k * 100 / classes.size()));
     const QString standard = cls.Class.left(1);
     if (local_.Scalar(closed, {standard, c.TestNo}).toInt() > 0) {
@@ -159,7 +192,7 @@ TWebImportResult TWebMarkImport::ImportMarks(const TWebImportCriteria& c) {
         for (const auto& [column, value] : {std::pair{"Class", cls.Class}, {"Subject", subject}, {"StuID", stu},
                                             {"Grade", r[5].toString()}})
           if (const int keep = lengths.value(QString::fromLatin1(column).toUpper()); keep > 0 && value.size() > keep)
-            refuse(RemoteTooLong(QStringLiteral("MarkShD"), QLatin1String(column), value.size(), keep));
+            refuse(RemoteTooLong(QLatin1String(column), value.size(), keep));
         if (stu.contains(QChar(0))) refuse(QStringLiteral("the student ID holds a NUL character !"));
         else if (!students.contains(stu)) refuse(QStringLiteral("Student ID Not Found !"));
         else if (const QString in = students.value(stu); in != cls.Class.trimmed())
@@ -181,7 +214,8 @@ TWebImportResult TWebMarkImport::ImportMarks(const TWebImportCriteria& c) {
             mark = v.toDouble();
           }
         }
-        const QString grade = r[5].toString().trimmed() == u"T" ? QString() : r[5].toString().trimmed();
+        const QString typed = GradeAsTyped(r[5].toString());
+        const QString grade = typed == u"T" ? QString() : typed;
         if (mark)
           if (const QString fault = MarkRangeFault(type, subject, *mark); !fault.isEmpty()) refuse(fault);
         if (subj && IsGradeSubjectType(type))
@@ -285,8 +319,15 @@ TWebImportResult TWebMarkImport::ImportSheets(TWebSheetKind kind, const TWebImpo
       while (q.next()) codes.insert(q.value(0).toString().trimmed());
     }
   }
+  TProcessRun running(local_, session_,
+                      growth ? QStringLiteral("The import of heights and weights from the remote results database")
+                             : QStringLiteral("The import of comments from the remote results database"),
+                      ClassSteps(classes));
   for (qsizetype k = 0; k < classes.size(); ++k) {
     const TClassRows& cls = classes[k];
+    const auto done = qScopeGuard([&running, before = running.Done()] {
+      if (running.Done() == before) running.StepDone();  // a class that had nothing to write
+    });
     if (OnProgress) OnProgress(QStringLiteral("Class ID: ") + cls.Class, int(k * 100 / classes.size()));
     // A row the school cannot keep as it stands is left out and named: a text longer than the
     // school's field keeps, a student ID holding a NUL, a student the school does not have or one
@@ -301,8 +342,8 @@ TWebImportResult TWebMarkImport::ImportSheets(TWebSheetKind kind, const TWebImpo
         if (i == 1 || r[i].isNull() || r[i].typeId() != QMetaType::QString) continue;
         const int keep = lengths.value(columns[i].toUpper());
         if (keep > 0 && r[i].toString().size() > keep)
-          why = columns[i] + QStringLiteral(" \"") + Shown(r[i].toString()) + QStringLiteral("\": ") +
-                RemoteTooLong(detail, columns[i], r[i].toString().size(), keep);
+          why = ColumnTitle(columns[i]) + QStringLiteral(" \"") + Shown(r[i].toString()) + QStringLiteral("\": ") +
+                RemoteTooLong(columns[i], r[i].toString().size(), keep);
       }
       if (why.isEmpty() && r[2].toString().contains(QChar(0))) why = QStringLiteral("the student ID holds a NUL character !");
       if (why.isEmpty() && !students.contains(r[2].toString())) why = QStringLiteral("Student ID Not Found !");
@@ -316,10 +357,10 @@ TWebImportResult TWebMarkImport::ImportSheets(TWebSheetKind kind, const TWebImpo
                              ? v.toString().trimmed().toDouble(&ok)
                              : v.toDouble(&ok);
         if (!ok || !std::isfinite(d) || d < 0) {
-          why = columns[3 + i] + u' ' + MarkText(v) + QStringLiteral(": not a number of zero or more !");
+          why = ColumnTitle(columns[3 + i]) + u' ' + MarkText(v) + QStringLiteral(": not a number of zero or more !");
         } else if (const double low = i == 0 ? kHeightMin : kWeightMin, high = i == 0 ? kHeightMax : kWeightMax;
                    d != 0 && (d < low || d > high)) {
-          why = columns[3 + i] + u' ' + MarkText(v) +
+          why = ColumnTitle(columns[3 + i]) + u' ' + MarkText(v) +
                 QStringLiteral(": not a %1 a child can measure (0 when not measured, else %2 to %3 %4) !")
                     .arg(i == 0 ? QStringLiteral("height") : QStringLiteral("weight"), QString::number(low), QString::number(high),
                          i == 0 ? QStringLiteral("cm") : QStringLiteral("kg"));
@@ -327,7 +368,7 @@ TWebImportResult TWebMarkImport::ImportSheets(TWebSheetKind kind, const TWebImpo
       }
       for (int i = 0; !growth && i < 3 && why.isEmpty(); ++i)
         if (const QString code = r[3 + i].toString().trimmed(); !code.isEmpty() && !codes.contains(code))
-          why = columns[3 + i] + QStringLiteral(" \"") + Shown(r[3 + i].toString()) +
+          why = ColumnTitle(columns[3 + i]) + QStringLiteral(" \"") + Shown(r[3 + i].toString()) +
                 QStringLiteral("\": the comment code is not in the comment table !");
       if (why.isEmpty()) {
         taken << &r;

@@ -285,6 +285,9 @@ void TfrmEx2exc::btnExportClick() {
       ShowInfo(QStringLiteral("No record to export !"));
       return;
     }
-    data_.Export(c, file);
+    if (data_.Export(c, file))
+      ShowInfo(QStringLiteral("Export completed !\n%1 record(s) written to %2")
+                   .arg(data_.WrittenRows())
+                   .arg(QDir::toNativeSeparators(data_.Written())));
   });
 }

@@ -80,10 +80,12 @@ bool HasForeignLetters(const QString& text) {
 
 QVariant Number(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty() ? QVariant(0) : QVariant(v.toDouble()); }
 
-// The parts of an address at its commas (a run of commas is one). Where some runs are followed
-// by a blank and others are not, only those not followed by one part the address: the lines of
-// the school's own HEM export are joined that way, a comma inside a line keeping its blank
-// ("NO 1, JALAN MUTIARA 7,TAMAN MUTIARA" is two lines). A run at the end parts nothing off.
+// The parts of an address at its commas (a run of commas followed by a blank is one). Where some
+// runs are followed by a blank and others are not, only those not followed by one part the
+// address: the lines of the school's own HEM export are joined that way, a comma inside a line
+// keeping its blank ("NO 1, JALAN MUTIARA 7,TAMAN MUTIARA" is two lines). A run without a blank
+// after it parts off an empty part for each comma beyond its first, as the export writes an empty
+// line between two ("NO 8,,IPOH": line 2 empty). A run at the end parts nothing off.
 QStringList AddressParts(const QString& address) {
   struct Run {
     qsizetype from, to;
@@ -107,6 +109,8 @@ QStringList AddressParts(const QString& address) {
   for (const Run& r : runs) {
     if (anyTight && anyLoose && !r.tight) continue;
     parts << address.mid(from, r.from - from);
+    if (r.tight && r.to < address.size())
+      for (qsizetype extra = r.to - r.from - 1; extra > 0; --extra) parts << QString();
     from = r.to;
   }
   parts << address.mid(from);
@@ -237,7 +241,14 @@ THemAddress THemImport::FitAddress(const QString& address, int width) {
   };
   QList<Piece> pieces;
   static const QRegularExpression blanks(QStringLiteral("\\s+"));
-  for (const QString& raw : AddressParts(address)) {
+  const QStringList parts = AddressParts(address);
+  // Three lines or fewer, each within a line: each keeps its place, an empty one too.
+  if (parts.size() <= 3 && std::all_of(parts.cbegin(), parts.cend(), [width](const QString& p) { return p.simplified().size() <= width; })) {
+    THemAddress out;
+    for (qsizetype i = 0; i < 3; ++i) out.Lines << (i < parts.size() ? parts[i].simplified() : QString());
+    return out;
+  }
+  for (const QString& raw : parts) {
     const QString part = raw.simplified();
     if (part.isEmpty()) continue;
     if (part.size() <= width) {

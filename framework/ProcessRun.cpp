@@ -69,6 +69,12 @@ void TProcessRun::write() {
   }
 }
 
+void TProcessRun::StepDone() {
+  if (fd_ < 0) return;
+  ++committed_;
+  write();
+}
+
 TProcessRun::~TProcessRun() {
   QObject::disconnect(watch_);
   if (!file_.isEmpty()) QFile::remove(file_);
@@ -96,11 +102,15 @@ QStringList InterruptedProcesses(const QString& lockFolder) {
         if (!step.isEmpty()) (i <= committed ? written : notWritten) << step;
       }
       const bool named = written.size() == std::min(committed, expected) && notWritten.size() == expected - std::min(committed, expected);
+      const auto list = [](QStringList items) {
+        const QString last = items.takeLast();
+        return items.isEmpty() ? last : items.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+      };
       const QString what =
           named && committed > 0 && committed < expected
-              ? QStringLiteral("was ended after %1 was written; %2 was not written. Check what was written and run it "
-                               "again.")
-                    .arg(written.join(QStringLiteral(" and ")), notWritten.join(QStringLiteral(" and ")))
+              ? QStringLiteral("was ended after it had finished %1 but not %2: check what it wrote and run it again for "
+                               "the rest.")
+                    .arg(list(written), list(notWritten))
           : committed == 0 ? QStringLiteral("did not finish: the program was ended while it worked. Its changes are written "
                                           "all at once, so none of them were kept and the school is as it was before it. "
                                           "Run it again.")

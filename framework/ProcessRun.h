@@ -23,6 +23,10 @@ class TProcessRun {
   // The same for work of several commits, each named as the user knows what it writes ("the
   // results calculation"): a process ended between two of them is said in those words.
   TProcessRun(DbConnection& db, const TSessionInfo& session, const QString& caption, const QStringList& steps);
+  // A step that had nothing to write is done all the same (the next commit is the next step's).
+  void StepDone();
+  // The steps done so far.
+  int Done() const { return committed_; }
   ~TProcessRun();
   TProcessRun(const TProcessRun&) = delete;
   TProcessRun& operator=(const TProcessRun&) = delete;

@@ -26,17 +26,18 @@ QString Fixed(const QString& s, int width) { return s.leftJustified(width, u' ',
 
 QString GeneralFloat(double v) { return FloatToStrGeneral(v); }
 
-QString FieldText(const Field& f, int format, bool nullsEmpty = false) {
+QString FieldText(const Field& f, int format, bool nullsEmpty = false, bool inert = true) {
   const FieldType t = f.DataType();
   const bool isNull = f.IsNull();
   if (isNull && nullsEmpty && !IsTextType(t) && !IsMemoType(t)) return format == 0 ? Fixed(QString(), 15) : QString();
   if (IsTextType(t) || IsMemoType(t)) {
     const QString s = f.AsString();
     if (format == 0) return Fixed(s, f.Size() > 0 ? f.Size() : static_cast<int>(s.size()));
-    // Tab- and comma-separated text: a value a spreadsheet would run as a formula is made inert;
-    // a tab, quote or line break keeps its value one column of one line.
-    if (format == 1) return qv::spreadsheet::SeparatedValue(s, u'\t');
-    return qv::spreadsheet::SeparatedValue(s, u',', true);
+    // Tab- and comma-separated text: a value a spreadsheet would run as a formula is made inert
+    // (unless the file is for a program that reads it as text); a tab, quote or line break keeps
+    // its value one column of one line.
+    if (format == 1) return qv::spreadsheet::SeparatedValue(s, u'\t', false, inert);
+    return qv::spreadsheet::SeparatedValue(s, u',', true, inert);
   }
   if (t == FieldType::Smallint || t == FieldType::Integer || t == FieldType::Word || t == FieldType::AutoInc) {
     const QString s = isNull ? QStringLiteral("0") : QString::number(f.AsInteger());
@@ -87,19 +88,26 @@ QString XmlValue(const Field& f) {
 
 }  // namespace
 
-QString ExportLine(const Dataset& ds, int format, bool emptyTail, bool nullsEmpty) {
+QString ExportedFileName(const QString& fileName, int format) {
+  static const char* ext[] = {".txt", ".tsv", ".csv"};
+  if (format >= 0 && format <= 2) return WithExtension(fileName, QLatin1String(ext[format]));
+  if (format == 4) return WithExtension(fileName, QStringLiteral(".xml"));
+  return fileName;
+}
+
+QString ExportLine(const Dataset& ds, int format, bool emptyTail, bool nullsEmpty, bool inertText) {
   QString line;
   for (int i = 0; i < ds.FieldCount(); ++i) {
     if (i > 0 && format == 1) line += u'\t';
     if (i > 0 && format == 2) line += u',';
-    line += FieldText(ds.Fields(i), format, nullsEmpty);
+    line += FieldText(ds.Fields(i), format, nullsEmpty, inertText);
   }
   return emptyTail ? line + QStringLiteral(",\"\",\"\",\"\"") : line;
 }
 
 void ExportDataSet(Dataset& ds, const QString& fileName, int format, bool beginEndTag, bool includeHeader,
                    TProgressDlg* progress, QStringConverter::Encoding encoding, bool byteOrderMark, bool emptyTail,
-                   const QStringList& headings, bool nullsEmpty) {
+                   const QStringList& headings, bool nullsEmpty, bool inertText) {
   if (format < 0 || format > 4) throw EQuorvelError(QStringLiteral("Unknown export format %1").arg(format));
   std::unique_ptr<TProgressDlg> own;
   if (!progress) {
@@ -140,13 +148,12 @@ void ExportDataSet(Dataset& ds, const QString& fileName, int format, bool beginE
   if (format <= 2) {
     for (ds.First(); !ds.Eof(); ds.Next()) {
       step();
-      lines << ExportLine(ds, format, emptyTail, nullsEmpty);
+      lines << ExportLine(ds, format, emptyTail, nullsEmpty, inertText);
     }
     if (beginEndTag) lines << QStringLiteral("----- END -----");
     static const char* status[] = {"Saving to Txt file...", "Saving to TSV file...", "Saving to CSV file..."};
-    static const char* ext[] = {".txt", ".tsv", ".csv"};
     progress->SetStatus(QLatin1String(status[format]), static_cast<int>(counter * 100LL / total));
-    QSaveFile f(WithExtension(fileName, QLatin1String(ext[format])));
+    QSaveFile f(ExportedFileName(fileName, format));
     if (!f.open(QIODevice::WriteOnly)) throw EQuorvelError(QStringLiteral("Cannot write %1").arg(f.fileName()));
     QStringEncoder encoder(encoding, byteOrderMark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
     for (const QString& l : lines) f.write(encoder.encode(l + QStringLiteral("\r\n")));

@@ -21,9 +21,14 @@ class TProgressDlg;
 // A number without a value is written 0 in formats 0-2, as the outside systems' readers expect;
 // with NullsEmpty it is left empty, as a workbook leaves its cell (a file whose workbook and CSV
 // forms are to say the same).
+// InertText (formats 1 and 2) puts an apostrophe before a text a spreadsheet would run as a
+// formula; a file for another program, which reads it as text, goes without (false).
 void ExportDataSet(Dataset& ds, const QString& fileName, int format, bool beginEndTag, bool includeHeader,
                    TProgressDlg* progress = nullptr, QStringConverter::Encoding encoding = QStringConverter::Utf8,
                    bool byteOrderMark = false, bool emptyTail = true, const QStringList& headings = {},
-                   bool nullsEmpty = false);
+                   bool nullsEmpty = false, bool inertText = true);
+// The file ExportDataSet writes for fileName in the format (formats 0-2 and 4 take their own
+// extension in place of the name's).
+QString ExportedFileName(const QString& fileName, int format);
 // The text line of the current record for formats 0-2 (without the line break).
-QString ExportLine(const Dataset& ds, int format, bool emptyTail = true, bool nullsEmpty = false);
+QString ExportLine(const Dataset& ds, int format, bool emptyTail = true, bool nullsEmpty = false, bool inertText = true);

@@ -380,6 +380,8 @@ QVariant StoredGrade(const QString& grade) {
   return grade.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(grade);
 }
 
+QString GradeAsTyped(const QString& grade) { return grade.trimmed().toUpper(); }
+
 QStringList GradeLineFaults(const std::optional<double>& mark, const QString& grade) {
   QStringList faults;
   if (mark && *mark != 0 && *mark != -1) faults << QStringLiteral("The subject should not have Mark !");

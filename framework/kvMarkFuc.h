@@ -122,6 +122,9 @@ bool IsGradeSubjectType(const QString& subType);
 // way a sheet is written (typed, imported from a file or from the remote results database)
 // leaves an empty grade alike.
 QVariant StoredGrade(const QString& grade);
+// A grade as it comes from a file or another system ("a", " B "): in capitals, without blanks, as
+// the mark entry takes it. Every import reads grades through it before judging them.
+QString GradeAsTyped(const QString& grade);
 // What a line of a grade subject may hold: a grade "A" to "F" (capitals, as the grade table of
 // the mark entry) or none, and a mark of 0 or -1 (absent) or none. Empty when the line may be
 // stored, else each fault in the mark entry's words.

@@ -223,7 +223,7 @@ QList<TMarkImport::Accepted> TMarkImport::checkRows(const TMarkSheetTitle& t) {
     }
 
     std::optional<double> mark;
-    const QString grade = reckoned(gradeColumn) ? row.Grade.trimmed().toUpper() : QString();
+    const QString grade = reckoned(gradeColumn) ? GradeAsTyped(row.Grade) : QString();
     const auto noMark = [&](const QString& text) { refuse(text, markColumn, row.Mark); };
     const auto noGrade = [&](const QString& text) { refuse(text, gradeColumn, row.Grade); };
     if (reckoned(markColumn) && !ReadMark(row.Mark, mark))

@@ -30,9 +30,10 @@ inline QString Quoted(const QString& s) {
   return u'"' + q + u'"';
 }
 
-// One value of a separated file: made inert, and quoted when it must be (always when asked).
-inline QString SeparatedValue(const QString& s, QChar separator, bool alwaysQuote = false) {
-  const QString t = InertText(s);
+// One value of a separated file: made inert (unless the file is for a program that reads it as
+// text, not a spreadsheet), and quoted when it must be (always when asked).
+inline QString SeparatedValue(const QString& s, QChar separator, bool alwaysQuote = false, bool inert = true) {
+  const QString t = inert ? InertText(s) : s;
   if (alwaysQuote || t.contains(separator) || t.contains(u'"') || t.contains(u'\n') || t.contains(u'\r'))
     return Quoted(t);
   return t;

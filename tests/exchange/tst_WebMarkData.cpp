@@ -342,7 +342,7 @@ class tst_WebMarkData : public QObject {
                             {"PM", -1, "F", "-1:F"},
                             {"PM", none, "C", "-1:C"},
                             {"PM", 0, "", "0:"},
-                            {"PM", none, "a", "Grade should be A, B, C, D, E or F only !"},
+                            {"PM", none, "a", "-1:A"},  // as the file import takes it
                             {"PM", none, "Z", "Grade should be A, B, C, D, E or F only !"},
                             {"PM", none, "G", "Grade should be A, B, C, D, E or F only !"},
                             {"PM", 57, "A", "The subject should not have Mark !"},

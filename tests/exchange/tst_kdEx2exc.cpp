@@ -87,7 +87,9 @@ class tst_kdEx2exc : public QObject {
     w->cboFromClass->Edit()->setText("1A");
     w->cboToClass->Edit()->setText("1Z");
     w->btnExport->click();
-    QVERIFY2(school.msgs->Texts.isEmpty(), qPrintable(school.msgs->Texts.join('|')));
+    // Said, with what was written and where.
+    QCOMPARE(school.msgs->Texts, QStringList{"Export completed !\n1 record(s) written to " +
+                                             QDir::toNativeSeparators(dir.filePath("Student.csv"))});
     QFile csv(dir.filePath("Student.csv"));
     QVERIFY(csv.open(QIODevice::ReadOnly));
     const QByteArray bytes = csv.readAll();
@@ -129,7 +131,9 @@ class tst_kdEx2exc : public QObject {
     w->cboFromClass->Edit()->setText("4B");
     w->cboToClass->Edit()->setText("4B");
     w->btnExport->click();
-    QVERIFY2(school.msgs->Texts.isEmpty(), qPrintable(school.msgs->Texts.join('|')));
+    QCOMPARE(school.msgs->Texts, QStringList{"Export completed !\n4 record(s) written to " +
+                                             QDir::toNativeSeparators(dir.filePath("Student.xlsx"))});
+    school.msgs->Texts.clear();
     const SheetTable sheet = XlsxReader::ReadXlsx(dir.filePath("Student.xlsx"));
     // The workbook a person opens is headed with the words the window shows for the fields.
     QCOMPARE(sheet.Columns, (QStringList{"Student ID", "Name (B.Mal)", "Name (Chinese)", "Sex", "Race", "Religion", "Date of Birth"}));
@@ -146,7 +150,8 @@ class tst_kdEx2exc : public QObject {
     }
     w->rbCsv->setChecked(true);
     w->btnExport->click();
-    QVERIFY2(school.msgs->Texts.isEmpty(), qPrintable(school.msgs->Texts.join('|')));
+    QCOMPARE(school.msgs->Texts.size(), 1);
+    QVERIFY2(school.msgs->Texts[0].startsWith("Export completed !\n4 record(s) written to "), qPrintable(school.msgs->Texts[0]));
     const SheetTable text = XlsxReader::ReadCsv(dir.filePath("Student.csv"));
     QCOMPARE(text.Columns.value(0), QStringLiteral("CODE"));
     QCOMPARE(text.RowCount(), names.size());
@@ -201,7 +206,8 @@ class tst_kdEx2exc : public QObject {
       QTest::keyClick(w->edtDataBase, Qt::Key_Delete);
       QTest::keyClicks(w->edtDataBase, QDir::toNativeSeparators(c.typed));
       w->btnExport->click();
-      QVERIFY2(school.msgs->Texts.isEmpty(), qPrintable(school.msgs->Texts.join('|')));
+      QCOMPARE(school.msgs->Texts, QStringList{"Export completed !\n1 record(s) written to " + QDir::toNativeSeparators(c.written)});
+      school.msgs->Texts.clear();
       QVERIFY2(QFile::exists(c.written), qPrintable(c.written));
     }
     QVERIFY(!QFile::exists(QDir(schoolFolder.path()).filePath("Student.xlsx")));

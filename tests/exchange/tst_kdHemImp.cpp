@@ -165,6 +165,10 @@ class tst_kdHemImp : public QObject {
     QTest::newRow("every comma with a blank") << "NO 12, JALAN MAWAR, TAMAN SERI"
                                               << QStringList{"NO 12", "JALAN MAWAR", "TAMAN SERI"} << "";
     QTest::newRow("empty") << "" << QStringList{"", "", ""} << "";
+    // The export's empty line between two, or before them: it keeps its place.
+    QTest::newRow("an empty second line") << "NO 8,,31400 IPOH, PERAK" << QStringList{"NO 8", "", "31400 IPOH, PERAK"} << "";
+    QTest::newRow("an empty first line") << ",JALAN 9,TAMAN Z" << QStringList{"", "JALAN 9", "TAMAN Z"} << "";
+    QTest::newRow("two empty lines first") << ",,KAMPUNG PADANG" << QStringList{"", "", "KAMPUNG PADANG"} << "";
     // The export of old joined the lines with blanks: one part of 68 characters.
     QTest::newRow("lines joined with blanks")
         << "LOT 1234 JALAN KAMPUNG BARU SUNGAI BULOH 47000 SUNGAI BULOH SELANGOR"
@@ -578,7 +582,8 @@ class tst_kdHemImp : public QObject {
 
   // Our own HEM export, read into HEM and imported into a new school, gives back every pupil with
   // every field the file carries: three address lines too (the first of 35 characters; together
-  // the 105 the file keeps), the parents' and the aid entries.
+  // the 105 the file keeps; an empty second line stays the second), names that begin with a
+  // formula's sign unchanged, the parents' and the aid entries.
   void ownExportGivesBackEveryField() {
     const QStringList stuColumns{
         "IcNo", "Name", "BCert", "BDate", "RegNo", "HAddr1", "HAddr2", "HAddr3", "PosCod", "State", "HTel", "Class",
@@ -609,7 +614,10 @@ class tst_kdHemImp : public QObject {
       for (int i = 0; i < pupils.size(); ++i) {
         const QString n = QString::number(i + 1);
         const QString father = "800101-08-200" + n, mother = "820202-10-300" + n;
-        Insert(src, "Parent", {{"IcNo", father}, {"Name", "AHMAD BIN ISMAIL " + n}, {"Relation", "F"}, {"Nation", "WARGANEGARA"},
+        // Names that begin as a spreadsheet's formula does ("=", "+", "-", "@") leave and come back as
+        // they are: HEM reads a text file, not a spreadsheet.
+        const QString sign = QStringList{"", "=", "+", "@"}[i];
+        Insert(src, "Parent", {{"IcNo", father}, {"Name", "-AHMAD BIN ISMAIL " + n}, {"Relation", "F"}, {"Nation", "WARGANEGARA"},
                                {"Country", "MYS"}, {"PStatus", "01"}, {"EpName", "SYARIKAT PEMBINAAN MAJU JAYA SDN BHD"},
                                {"EpAddr1", "LOT 12 KAWASAN PERINDUSTRIAN RAWANG"}, {"EpAddr2", "JALAN INDUSTRI 3/" + n},
                                {"EpAddr3", "48000 RAWANG SELANGOR"}, {"EpPosCod", "48000"}, {"EpState", "10"},
@@ -617,15 +625,15 @@ class tst_kdHemImp : public QObject {
                                {"Occup", "K12"}, {"Income", 3500.5 + i}, {"IncTaxNo", "SG1234567" + n}, {"Tanggn", 3 + i}});
         Insert(src, "Parent", {{"IcNo", mother}, {"Name", "SITI BINTI OMAR " + n}, {"Relation", "M"}, {"Nation", "WARGANEGARA"},
                                {"Country", "MYS"}, {"PStatus", "01"}, {"EpName", "KLINIK DESA"}, {"EpAddr1", "JALAN HOSPITAL"},
-                               {"EpAddr2", ""}, {"EpAddr3", ""}, {"EpPosCod", "47000"}, {"EpState", "10"},
+                               {"EpAddr2", ""}, {"EpAddr3", i % 2 ? "47000 SUNGAI BULOH" : ""}, {"EpPosCod", "47000"}, {"EpState", "10"},
                                {"HTel", "03-6091234"}, {"HPhone", "013-765432" + n}, {"OTel", ""}, {"Occup", "K20"},
                                {"Income", 1800.0}, {"IncTaxNo", ""}, {"Tanggn", 0}});
         // Three address lines, the first of the 35 characters a line keeps.
         Insert(src, "Student",
-               {{"Code", "A" + n}, {"SeqNo", i + 1}, {"GYear", 0}, {"IcNo", pupils[i]}, {"Name", "NUR AISYAH BINTI AHMAD " + n},
+               {{"Code", "A" + n}, {"SeqNo", i + 1}, {"GYear", 0}, {"IcNo", pupils[i]}, {"Name", sign + "NUR AISYAH BINTI AHMAD " + n},
                 {"BCert", "BC88100" + n}, {"BDate", QDate(2016, i + 1, 10 + i)}, {"RegNo", "R2022/0" + n},
                 {"HAddr1", "NO 1" + n + " JALAN SUNGAI BULOH JAYA 3/10A"},
-                {"HAddr2", "TAMAN SUNGAI BULOH PERDANA FASA 2"}, {"HAddr3", "47000 SUNGAI BULOH SELANGOR"},
+                {"HAddr2", i == 3 ? "" : "TAMAN SUNGAI BULOH PERDANA FASA 2"}, {"HAddr3", "47000 SUNGAI BULOH SELANGOR"},
                 {"PosCod", "47000"}, {"State", "10"}, {"HTel", "03-6156789"}, {"Class", i % 2 ? "4B" : "4M"},
                 {"Sex", i % 2 ? "M" : "F"}, {"Race", "M"}, {"Religion", "I"}, {"Nation", "WARGANEGARA"},
                 {"Country", "MYS"}, {"Income", 5300.0 + i}, {"DistceKM", 3.0 + i}, {"GuardType", i % 2 ? "M" : "F"},
@@ -702,7 +710,12 @@ class tst_kdHemImp : public QObject {
         {"RAJU A/L MUTHU", "160101-01-1004", "BC100004", "NO 8", "JALAN 9", "31400 IPOH, PERAK"},
         {"SITI BINTI OMAR", "160101-01-1005", "BC100005", "NO 3", "JALAN 4", "TAMAN X"},
         {"TAN MEI LING", "", "BC100006", "NO 6, LORONG 2, JALAN 3", "TAMAN A, FASA 2", "43000 KAJANG, SELANGOR"},
-        {"WONG KAH WAI", "160101-01-1007", "BC100007", "NO 7,JALAN 4", "TAMAN Y", ""}};
+        {"WONG KAH WAI", "160101-01-1007", "BC100007", "NO 7,JALAN 4", "TAMAN Y", ""},
+        // An empty line keeps its place, before or between lines with text.
+        {"=ALI BIN ABU BAKAR", "160101-01-1008", "BC100008", "NO 8", "", "31400 IPOH, PERAK"},
+        {"-NOR HAYATI", "160101-01-1009", "BC100009", "", "JALAN 9", "TAMAN Z"},
+        {"@HANA", "160101-01-1010", "BC100010", "", "", "KAMPUNG PADANG"},
+        {"+LEE CHONG", "160101-01-1011", "BC100011", "NO 11, LORONG 1", "", "TAMAN W"}};
     QTemporaryDir files;
     QStringList header;
     {
@@ -710,9 +723,9 @@ class tst_kdHemImp : public QObject {
       QVERIFY2(source.Create(QStringLiteral("source.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
       DbConnection& src = *source.main->db;
       PrepareTarget(src);
-      Insert(src, "Parent", {{"IcNo", "800101-01-2001"}, {"Name", "ALI BIN ABU"}, {"Relation", "F"}, {"Race", "C"},
-                             {"Religion", "B"}, {"EpAddr1", "LOT 5, JALAN INDUSTRI"}, {"EpAddr2", "KAWASAN PERINDUSTRIAN"},
-                             {"EpAddr3", ""}});
+      Insert(src, "Parent", {{"IcNo", "800101-01-2001"}, {"Name", "=ALI BIN ABU"}, {"Relation", "F"}, {"Race", "C"},
+                             {"Religion", "B"}, {"EpAddr1", "LOT 5, JALAN INDUSTRI"}, {"EpAddr2", ""},
+                             {"EpAddr3", "KAWASAN PERINDUSTRIAN"}});
       for (int i = 0; i < pupils.size(); ++i)
         Insert(src, "Student",
                {{"Code", QString("A%1").arg(i + 1)}, {"SeqNo", i + 1}, {"GYear", 0}, {"Class", "4M"}, {"Sex", "F"},
@@ -745,9 +758,10 @@ class tst_kdHemImp : public QObject {
       QCOMPARE(got, (QVariantMap{{"IcNo", p.ic}, {"BCert", p.cert}, {"HAddr1", addr1}, {"HAddr2", p.addr2}, {"HAddr3", p.addr3},
                                  {"RegDate", QDate(2021, 1, 4 + i)}, {"DutyC1", i == 0 ? "D01" : ""}, {"DutyC2", ""}}));
     }
-    QCOMPARE(Row(db, "SELECT %1 FROM Parent WHERE IcNo = ?", {"EpAddr1", "EpAddr2", "EpAddr3", "Race", "Religion"}, "800101-01-2001"),
-             (QVariantMap{{"EpAddr1", "LOT 5, JALAN INDUSTRI"}, {"EpAddr2", "KAWASAN PERINDUSTRIAN"}, {"EpAddr3", ""},
-                          {"Race", "C"}, {"Religion", "B"}}));
+    QCOMPARE(Row(db, "SELECT %1 FROM Parent WHERE IcNo = ?", {"Name", "EpAddr1", "EpAddr2", "EpAddr3", "Race", "Religion"},
+                 "800101-01-2001"),
+             (QVariantMap{{"Name", "=ALI BIN ABU"}, {"EpAddr1", "LOT 5, JALAN INDUSTRI"}, {"EpAddr2", ""},
+                          {"EpAddr3", "KAWASAN PERINDUSTRIAN"}, {"Race", "C"}, {"Religion", "B"}}));
     // Imported again, the pupil without an IC is the one the school holds, found by his number.
     init();
     THemImport again(db, OpenHemDataSource(kImport), qvtest::SupervisorSession());

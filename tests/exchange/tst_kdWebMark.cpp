@@ -6,11 +6,16 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSpinBox>
+#include <QDir>
 #include <QTest>
+#include <csignal>
 
 #include "exchange/ExchangeForms.h"
 #include "exchange/kdWebDb.h"
 #include "exchange/kdWebMark.h"
+#include "exchange/WebMarkData.h"
+#include "framework/ProcessRun.h"
+#include "framework/kvOpenDb.h"
 #include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
 #include "platform/db/Connection.h"
@@ -19,6 +24,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/kdMenuDef.h"
 #include "tests/support/FbTestDb.h"
+#include "tests/support/KillChild.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
 
@@ -77,13 +83,77 @@ QStringList Lines(DbConnection& db, const QString& sql) {
   return out;
 }
 
+// The child of the killed import: imports the remote database's marks (its connection string,
+// user and password) into the parent's school (path, data folder) and kills itself as the import
+// reaches its second class.
+const char* const kImportKillEnv = "QUORVEL_WEBMARK_KILL_CHILD";
+[[noreturn]] void RunImportKillChild(const QStringList& args) {
+  int status = 3;
+  try {
+    qvtest::School school;
+    qvtest::OpenParentSchool(school, args[0], args[1]);
+    DbConnection remote;
+    remote.SetDatabaseName(args[2]);
+    remote.SetUserName(args[3]);
+    remote.SetPassword(args[4]);
+    remote.Connect();
+    TWebMarkImport import(*school.main->db, remote, school.main->Session);
+    int classes = 0;
+    import.OnProgress = [&classes](const QString& status, int) {
+      if (status.startsWith(QStringLiteral("Class ID: ")) && ++classes == 2) std::raise(SIGKILL);
+    };
+    import.ImportMarks({QStringLiteral("1A"), QStringLiteral("6Z"), 2025, 1});
+  } catch (...) {
+    status = 4;
+  }
+  ::_exit(status);
+}
+
 const QString kRefusedHead = QStringLiteral(" (the remote results database holds them; a refused student keeps what the school had for him):\n");
 }  // namespace
 
 class tst_kdWebMark : public QObject {
   Q_OBJECT
  private Q_SLOTS:
+  void initTestCase() {
+    if (qEnvironmentVariableIsSet(kImportKillEnv)) RunImportKillChild(qvtest::KillChildArgs(kImportKillEnv));
+  }
   void cleanup() { qv::settings::IniFile().EraseSection(QStringLiteral("Remote Results")); }
+
+  // An import of marks killed part-way (the program ended, the power gone) after its first class:
+  // that class's sheet is in, the next one's is not, and the next open of the school names both.
+  void killedImportSaysWhichClasses() {
+    qvtest::School school(qvtest::School::RecordMessages);
+    QVERIFY2(school.Create(QStringLiteral("webmarkkill.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    FillSchool(school);
+    DbConnection& local = *school.main->db;
+    local.ExecuteNonQuery(QStringLiteral("INSERT INTO StdSubj (Standard, Subject, SubType, Calc) VALUES ('5', 'MATH', 'M', 1)"));
+    local.ExecuteNonQuery(QStringLiteral("INSERT INTO TestFile (Standard, TestNo, TDesc, Closed) VALUES ('5', 1, 'T1', 0)"));
+    const QString ins = QStringLiteral("INSERT INTO MarkShD VALUES (?, 'MATH', 2025, 1, 1, ?, 78, '')");
+    auto remote = MakeRemote({{QStringLiteral("CREATE TABLE MarkShD (Class VARCHAR(2), Subject VARCHAR(6), TestYear SMALLINT, "
+                                              "TestNo SMALLINT, ItemNo SMALLINT, StuID VARCHAR(10), Mark DOUBLE PRECISION, "
+                                              "Grade VARCHAR(1))"),
+                               {}},
+                              {ins, {QStringLiteral("4A"), QStringLiteral("S001")}},
+                              {ins, {QStringLiteral("5A"), QStringLiteral("S501")}}});
+    QVERIFY2(remote, qPrintable(qvtest::FbTestDb::SkipReason()));
+    const QString path = school.db->Path(), data = school.folder.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(data));
+    local.Disconnect();  // the embedded engine opens a file for one process at a time
+    QString output;
+    QVERIFY2(qvtest::RunKilledChild(kImportKillEnv,
+                                    {path, data, remote->ConnectionString(), remote->User(), remote->Password()},
+                                    QStringLiteral("tst_kdWebMark"), QStringLiteral("killedImportSaysWhichClasses"), &output),
+             qPrintable(output));
+    local.Connect();
+    QCOMPARE(Lines(local, QStringLiteral("SELECT Class, StuID, Mark FROM MarkShD ORDER BY Class")), QStringList{"4A:S001:78"});
+    const QStringList told = InterruptedProcesses(LockFolderFor(data, path));
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].startsWith(QStringLiteral("The import of marks from the remote results database, begun ")) &&
+                 told[0].endsWith(QStringLiteral("was ended after it had finished Class 4A but not Class 5A: check what it "
+                                                 "wrote and run it again for the rest.")),
+             qPrintable(told[0]));
+  }
 
   void opensAndImports() {
     qvtest::School school(qvtest::School::RecordMessages);
@@ -236,8 +306,8 @@ class tst_kdWebMark : public QObject {
     w.btnImpMark->click();
     const QString head = QStringLiteral("Class 3A; Subject BM; Test# 1; Student ID ");
     const QString tooLong = QStringLiteral(
-        "the remote results database holds a text of 40 characters for MarkShD.StuID, which keeps 10 in the school's "
-        "database. It cannot be shortened here: the row is left out; ask whoever keeps the remote results database to correct it.");
+        "the remote results database holds a student ID of 40 characters, where the school keeps 10. It cannot be shortened "
+        "here: the row is left out; ask whoever keeps the remote results database to correct it.");
     const QStringList refused{head + "S002; Mark \"nan\": Mark is not a number !",
                               head + "S003; Mark \"1e400\": Mark is not a finite number !",
                               head + "S004; Mark \"1e300\": Marks should be in the range from -1 to 100 only !",
@@ -265,11 +335,10 @@ class tst_kdWebMark : public QObject {
     w.btnComment->click();
     QCOMPARE(school.msgs->Texts.last(),
              "Import Comment Process Completed.\nRows stored: 1. Rows refused: 1 (the remote results database holds them; a "
-             "refused student keeps what the school had for him):\nClass 3A; Semester 1; Item 2; Student ID S002; Comen1 \"" +
+             "refused student keeps what the school had for him):\nClass 3A; Semester 1; Item 2; Student ID S002; Comment 1 \"" +
                  QStringLiteral("C").repeated(40) +
-                 "\": the remote results database holds a text of 40 characters for StuComeD.Comen1, which keeps 6 in the "
-                 "school's database. It cannot be shortened here: the row is left out; ask whoever keeps the remote results "
-                 "database to correct it.");
+                 "\": the remote results database holds a comment 1 of 40 characters, where the school keeps 6. It cannot be "
+                 "shortened here: the row is left out; ask whoever keeps the remote results database to correct it.");
     QStringList comments;
     q = local.Execute(QStringLiteral("SELECT ItemNo, StuID, Comen1 FROM StuComeD ORDER BY ItemNo"));
     while (q.next()) comments << QStringLiteral("%1:%2:%3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
@@ -300,9 +369,10 @@ class tst_kdWebMark : public QObject {
 
   // 4A's sheets of MATH (marks) and PM (grades) in the remote database: a pupil of 5A on 4A's
   // sheet, the grades "Z" and "a", a mark with a grade on the grade subject, and rows without a
-  // mark (NULL, and an empty text). Through "Import Mark": the first four are refused and named
-  // with the file import's words, a row without a mark leaves the student's stored line as it is,
-  // a grade without a mark keeps the stored mark.
+  // mark (NULL, and an empty text). Through "Import Mark": the pupil of 5A, "Z" and the mark with a
+  // grade are refused and named with the file import's words; "a" is stored as "A", as the file
+  // import stores it; a row without a mark leaves the student's stored line as it is, a grade
+  // without a mark keeps the stored mark.
   void markSheetRowsOfAnotherClassOrGradeAreRefused() {
     qvtest::School school(qvtest::School::RecordMessages);
     QVERIFY2(school.Create(QStringLiteral("webmarkcls.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
@@ -340,14 +410,13 @@ class tst_kdWebMark : public QObject {
     const QStringList refused{
         "Class 4A; Subject MATH; Test# 1; Student ID S501; Mark \"70\": the student is not in Class 4A (he is in Class 5A) !",
         "Class 4A; Subject PM; Test# 1; Student ID S002; Mark (none); Grade \"Z\": Grade should be A, B, C, D, E or F only !",
-        "Class 4A; Subject PM; Test# 1; Student ID S003; Mark (none); Grade \"a\": Grade should be A, B, C, D, E or F only !",
         "Class 4A; Subject PM; Test# 1; Student ID S004; Mark \"57\"; Grade \"A\": The subject should not have Mark !"};
     QCOMPARE(school.msgs->Texts.last(),
-             "Import Mark Process Completed.\nMarks stored: 4. Rows without a mark or grade: 2 (each student keeps what the school "
-             "had). Rows refused: 4" + kRefusedHead + refused.join(u'\n'));
+             "Import Mark Process Completed.\nMarks stored: 5. Rows without a mark or grade: 2 (each student keeps what the school "
+             "had). Rows refused: 3" + kRefusedHead + refused.join(u'\n'));
     QCOMPARE(Lines(local, QStringLiteral("SELECT Subject, ItemNo, StuID, Mark, Grade FROM MarkShD ORDER BY Subject, ItemNo")),
              (QStringList{"MATH:1:S001:78:", "MATH:2:S002:65:", "MATH:3:S003:40:", "PM:1:S001:0:A", "PM:2:S002:-1:D",
-                          "PM:3:S003:-1:E", "PM:4:S004:-1:B", "PM:5:S005:-1:B", "PM:6:S006:0:C"}));
+                          "PM:3:S003:-1:A", "PM:4:S004:-1:B", "PM:5:S005:-1:B", "PM:6:S006:0:C"}));
     w.close();
   }
 
@@ -427,7 +496,7 @@ class tst_kdWebMark : public QObject {
     QVERIFY2(w.btnComment->isEnabled(), qPrintable(school.msgs->Texts.join(u';')));
     w.btnComment->click();
     const QString head = QStringLiteral("Class 4A; Semester 1; Item ");
-    const QStringList refused{head + "3; Student ID S003; Comen1 \"ZZZ\": the comment code is not in the comment table !",
+    const QStringList refused{head + "3; Student ID S003; Comment 1 \"ZZZ\": the comment code is not in the comment table !",
                               head + "7; Student ID S006; the student is on the sheet more than once !",
                               head + "8; Student ID S099; Student ID Not Found !"};
     QCOMPARE(school.msgs->Texts.last(),

@@ -551,8 +551,8 @@ class tst_kdYearEnd : public QObject {
     // What was written: the results calculation, not the year end.
     const QStringList told = InterruptedProcesses(lockFolder);
     QCOMPARE(told.size(), 1);
-    QVERIFY2(told[0].contains(QStringLiteral("was ended after the results calculation was written; the year end itself "
-                                             "(the students' histories, their promotion and the new year) was not written.")),
+    QVERIFY2(told[0].contains(QStringLiteral("was ended after it had finished the results calculation but not the year "
+                                             "end itself (the students' histories, their promotion and the new year)")),
              qPrintable(told[0]));
 
     // The year end run whole: its archive copy is the group's, and a whole school.
