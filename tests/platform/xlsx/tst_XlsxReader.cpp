@@ -244,8 +244,8 @@ QByteArray XlsFile(const QList<QList<XlsCell>>& sheets, const QList<int>& states
   Put32(header, 1);  // first directory sector
   Put32(header, 0);
   Put32(header, 4096);
-  Put32(header, 2);  // the short sectors' table
-  Put32(header, 1);
+  Put32(header, shortStream ? 2 : endOfChain);  // the short sectors' table
+  Put32(header, shortStream ? 1 : 0);
   Put32(header, endOfChain);
   Put32(header, 0);
   Put32(header, 0);  // DIFAT[0]: the FAT is sector 0
@@ -254,7 +254,7 @@ QByteArray XlsFile(const QList<QList<XlsCell>>& sheets, const QList<int>& states
   QByteArray fat;
   Put32(fat, fatSect);
   Put32(fat, endOfChain);
-  Put32(fat, endOfChain);
+  Put32(fat, shortStream ? endOfChain : freeSect);
   for (int i = 0; i < streamSectors; ++i) Put32(fat, i + 1 < streamSectors ? quint32(3 + i + 1) : endOfChain);
   while (fat.size() < 512) Put32(fat, freeSect);
 
