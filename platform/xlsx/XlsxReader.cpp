@@ -4,6 +4,8 @@
 
 #include <QByteArrayView>
 #include <QDate>
+#include <QDateTime>
+#include <QTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -903,6 +905,13 @@ SheetTable XlsxReader::ReadXlsx(const QString& path, const QStringList& keep) {
       value = raw.trimmed() == QLatin1StringView("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     } else if (type == QLatin1StringView("inlineStr") || type == QLatin1StringView("str") || type == QLatin1StringView("e")) {
       value = raw;
+    } else if (type == QLatin1StringView("d")) {
+      // A date written as such ("2026-03-14T00:00:00"), shown as any other date.
+      const QDateTime when = QDateTime::fromString(raw.trimmed(), Qt::ISODate);
+      value = !when.isValid() ? raw
+              : when.time() == QTime(0, 0) ? when.date().toString(QStringLiteral("dd/MM/yyyy"))
+                                          : when.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+      kind = when.isValid() ? CellKind::Date : CellKind::Value;
     } else {
       bool ok = false;
       const double d = raw.trimmed().toDouble(&ok);

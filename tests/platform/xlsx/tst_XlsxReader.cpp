@@ -783,6 +783,18 @@ class TestXlsxReader : public QObject {
     QCOMPARE(t.Dates, (QSet<std::pair<int, int>>{{0, 1}, {1, 1}, {2, 1}, {4, 1}, {7, 1}, {8, 1}}));
   }
 
+  // A date an .xlsx cell holds as such (its ISO text) reads as a date shown, as a number with a
+  // date format does.
+  void isoDateCellsReadAsDates() {
+    const QString path = file(QStringLiteral("isodates.xlsx"));
+    QVERIFY(WriteZip(path, Package("<row><c t=\"inlineStr\"><is><t>Code</t></is></c><c t=\"inlineStr\"><is><t>Mark</t></is></c></row>"
+                                   "<row><c t=\"inlineStr\"><is><t>A1</t></is></c><c t=\"d\"><v>2026-03-14T00:00:00</v></c></row>"
+                                   "<row><c t=\"inlineStr\"><is><t>A2</t></is></c><c t=\"d\"><v>1900-03-05T06:30:00</v></c></row>")));
+    const SheetTable t = XlsxReader::ReadFile(path);
+    QCOMPARE(t.Rows, (QList<QStringList>{{"A1", "14/03/2026"}, {"A2", "05/03/1900 06:30"}}));
+    QCOMPARE(t.Dates, (QSet<std::pair<int, int>>{{0, 1}, {1, 1}}));
+  }
+
   // A real workbook of several sheets saved as Excel 97-2003, far larger than the compound file's
   // short streams (its texts run over several records, Chinese ones among them), reads cell for
   // cell as the same workbook saved as .xlsx.
