@@ -120,10 +120,10 @@ void TMarkImport::Connect(const QString& fileName) {
   QList<std::pair<std::optional<int>, int>> order;  // seat, position
   for (int r = 0; r < sheet.RowCount(); ++r) {
     TMarkImportRow row{sheet.Value(r, QStringLiteral("Code")).trimmed(), sheet.Value(r, QStringLiteral("SeqNo")).trimmed(),
-                       sheet.Value(r, QStringLiteral("Mark")), sheet.Value(r, QStringLiteral("Grade")), sheet.RowNumber(r), {}};
+                       sheet.Value(r, QStringLiteral("Mark")), sheet.Value(r, QStringLiteral("Grade")), sheet.RowNumber(r), {}, {}};
     for (const QString& name : read.mid(1))
       if (const int c = sheet.Column(name); c >= 0 && !sheet.HasResult(r, c)) row.NoResult << name;
-    row.MarkIsDate = sheet.IsDate(r, sheet.Column(QStringLiteral("Mark")));
+    row.MarkDate = sheet.DateShown(r, sheet.Column(QStringLiteral("Mark")));
     rows << row;
     order << std::pair{row.NoResult.contains(QStringLiteral("SeqNo")) ? std::nullopt : ReadInt(row.SeqNo), r};
   }
@@ -228,10 +228,12 @@ QList<TMarkImport::Accepted> TMarkImport::checkRows(const TMarkSheetTitle& t) {
     const QString grade = reckoned(gradeColumn) ? row.Grade.trimmed().toUpper() : QString();
     const auto noMark = [&](const QString& text) { refuse(text, markColumn, row.Mark); };
     const auto noGrade = [&](const QString& text) { refuse(text, gradeColumn, row.Grade); };
-    if (reckoned(markColumn) && row.MarkIsDate)
-      noMark(QStringLiteral("; Mark \"") + row.Mark.trimmed() +
-             (row.Mark.contains(u'/') ? QStringLiteral("\" is a date, not a number: give the cell a number format !")
-                                      : QStringLiteral("\" is a time, not a number: give the cell a number format !")));
+    if (reckoned(markColumn) && !row.MarkDate.isEmpty())
+      // Quoted as the spreadsheet shows it, not as the number under it.
+      refuse(QStringLiteral("; Mark \"") + row.MarkDate +
+                 (row.MarkDate.contains(u'/') ? QStringLiteral("\" is a date, not a number: give the cell a number format !")
+                                              : QStringLiteral("\" is a time, not a number: give the cell a number format !")),
+             markColumn, row.MarkDate);
     else if (reckoned(markColumn) && !ReadMark(row.Mark, mark))
       noMark(QStringLiteral("; Mark \"") + row.Mark.trimmed() + QStringLiteral("\" is not a number !"));
     if (subject && type == QLatin1StringView("M")) {

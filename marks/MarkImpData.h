@@ -50,7 +50,7 @@ struct TMarkImportRow {
   QString Code, SeqNo, Mark, Grade;
   int SheetRow = 0;      // its row in the file, as a spreadsheet numbers it
   QStringList NoResult;  // of Code, SeqNo, Mark and Grade, those holding a formula without its result
-  bool MarkIsDate = false;  // the Mark cell holds a number shown as a date or time
+  QString MarkDate;       // the date (or time) the Mark cell shows, when its format shows one
 };
 
 class TMarkImport {

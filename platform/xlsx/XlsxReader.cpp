@@ -111,6 +111,12 @@ QString DateText(double v, bool date1904, Shown shown) {
   return NumberText(v);
 }
 
+struct NumberCell {
+  QString Value;
+  CellKind Kind;
+  QString Shown;  // a date's or time's text
+};
+
 // What the cell styles of a workbook show numbers as, by style number.
 class CellStyles {
  public:
@@ -118,11 +124,11 @@ class CellStyles {
   Shown Of(int style) const { return style >= 0 && style < shown_.size() ? shown_[style] : Shown::Number; }
   bool date1904 = false;
 
-  // A number of a cell in that style, as text, and whether it shows a date or time.
-  std::pair<QString, CellKind> Text(double v, int style) const {
+  // A number of a cell in that style: its text, and the date or time it shows when it shows one.
+  NumberCell Text(double v, int style) const {
     const Shown shown = Of(style);
-    if (shown == Shown::Number || !(v >= 0 && v < 2958466)) return {NumberText(v), CellKind::Value};
-    return {DateText(v, date1904, shown), CellKind::Date};
+    if (shown == Shown::Number || !(v >= 0 && v < 2958466)) return {NumberText(v), CellKind::Value, {}};
+    return {NumberText(v), CellKind::Date, DateText(v, date1904, shown)};
   }
 
  private:
@@ -279,7 +285,7 @@ class TableBuilder {
 
   // A cell of the row being read, in any order; its kind says whether it holds a formula without
   // its result, or a number shown as a date or time.
-  void Cell(int col, QString value, CellKind kind = CellKind::Value) {
+  void Cell(int col, QString value, CellKind kind = CellKind::Value, QString shown = {}) {
     const bool noResult = kind == CellKind::NoResult;
     if (!named_) {
       if (value.trimmed().isEmpty()) return;
@@ -297,7 +303,7 @@ class TableBuilder {
     if (at < 0) return;
     if (!value.trimmed().isEmpty() || noResult) any_ = true;
     if (noResult) unreckoned_ << at;
-    if (kind == CellKind::Date) dates_ << at;
+    if (kind == CellKind::Date) dates_.append({at, std::move(shown)});
     row_[at] = std::move(value);
   }
 
@@ -329,7 +335,7 @@ class TableBuilder {
       if (qint64(table_.Rows.size() + 1) * table_.Columns.size() > XlsxReader::MaxCells)
         fail(QStringLiteral("it holds more than %1 cells, more than a mark sheet holds").arg(XlsxReader::MaxCells));
       for (int c : std::as_const(unreckoned_)) table_.NoResult.insert({int(table_.Rows.size()), c});
-      for (int c : std::as_const(dates_)) table_.Dates.insert({int(table_.Rows.size()), c});
+      for (const auto& [c, text] : std::as_const(dates_)) table_.Dates.insert({int(table_.Rows.size()), c}, text);
       table_.Rows << row_;
       table_.RowNumbers << number;
     }
@@ -383,7 +389,7 @@ class TableBuilder {
   QList<NamedCell> header_;  // the named cells of a row before the columns are named, while it is read
   bool wide_ = false;        // that row has a value beyond the widest sheet
   QList<int> unreckoned_;    // columns of the record holding a formula without its result
-  QList<int> dates_;         // columns of the record holding a date or time
+  QList<std::pair<int, QString>> dates_;  // columns of the record showing a date or time, and its text
   std::vector<int> target_;  // column of the sheet -> column of the table, -1 when not kept
   QStringList row_;          // the record being read
   bool any_ = false;         // it has a value
@@ -894,7 +900,7 @@ SheetTable XlsxReader::ReadXlsx(const QString& path, const QStringList& keep) {
       continue;
     }
     if (!hasValue) continue;
-    QString value;
+    QString value, shown;
     CellKind kind = CellKind::Value;
     if (type == QLatin1StringView("s")) {
       bool ok = false;
@@ -906,20 +912,29 @@ SheetTable XlsxReader::ReadXlsx(const QString& path, const QStringList& keep) {
     } else if (type == QLatin1StringView("inlineStr") || type == QLatin1StringView("str") || type == QLatin1StringView("e")) {
       value = raw;
     } else if (type == QLatin1StringView("d")) {
-      // A date written as such ("2026-03-14T00:00:00"), shown as any other date.
+      // A date written as such ("2026-03-14T00:00:00"): its number, shown as any other date.
       const QDateTime when = QDateTime::fromString(raw.trimmed(), Qt::ISODate);
-      value = !when.isValid() ? raw
-              : when.time() == QTime(0, 0) ? when.date().toString(QStringLiteral("dd/MM/yyyy"))
-                                          : when.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
-      kind = when.isValid() ? CellKind::Date : CellKind::Value;
+      value = raw;
+      if (when.isValid()) {
+        const double serial = double(QDate(1899, 12, 30).daysTo(when.date())) + when.time().msecsSinceStartOfDay() / 86'400'000.0;
+        value = NumberText(serial);
+        kind = CellKind::Date;
+        shown = DateText(serial, false, when.time() == QTime(0, 0) ? Shown::Date : Shown::DateTime);
+      }
     } else {
       bool ok = false;
       const double d = raw.trimmed().toDouble(&ok);
-      if (ok) std::tie(value, kind) = styles.Text(d, style);
-      else value = raw;
+      if (ok) {
+        NumberCell n = styles.Text(d, style);
+        value = std::move(n.Value);
+        kind = n.Kind;
+        shown = std::move(n.Shown);
+      } else {
+        value = raw;
+      }
     }
     table.CheckCell(value);
-    table.Cell(col, std::move(value), kind);
+    table.Cell(col, std::move(value), kind, std::move(shown));
   }
   CheckXml(x, path, sheetPart);
   if (inRow) table.EndRow(rowNumber);
@@ -1044,14 +1059,14 @@ SheetTable XlsxReader::ReadXls(const QString& path, const QStringList& keep) {
       row = cellRow;
     }
   };
-  const auto put = [&](int cellRow, int col, QString value, CellKind kind = CellKind::Value) {
+  const auto put = [&](int cellRow, int col, QString value, CellKind kind = CellKind::Value, QString shown = {}) {
     at(cellRow);
     table.CheckCell(value);
-    table.Cell(col, std::move(value), kind);
+    table.Cell(col, std::move(value), kind, std::move(shown));
   };
   const auto number = [&](int cellRow, int col, int style, double v) {
-    auto [text, kind] = styles.Text(v, style);
-    put(cellRow, col, std::move(text), kind);
+    NumberCell n = styles.Text(v, style);
+    put(cellRow, col, std::move(n.Value), n.Kind, std::move(n.Shown));
   };
   // A formula whose result is a text waits for the STRING record after it.
   std::optional<std::pair<int, int>> pendingText;

@@ -11,9 +11,9 @@
 //
 // Cell values come back as text: strings as they are, numbers in their shortest exact form ("1",
 // "55.5"), Booleans as "TRUE"/"FALSE", errors as the spreadsheet shows them ("#DIV/0!"). A number
-// whose cell has a date or time format comes back as the spreadsheet shows it, "dd/mm/yyyy" (and
-// "hh:mm"), and its cell is listed in Dates; the same number format reads the same in both kinds
-// of workbook. A formula's stored result is its value. A formula whose result the workbook does
+// whose cell has a date or time format is its number too ("46095"), and Dates gives what the
+// spreadsheet shows for it, "dd/mm/yyyy" (and "hh:mm"): the same number format reads the same in
+// both kinds of workbook. A formula's stored result is its value. A formula whose result the workbook does
 // not hold (written by a program that leaves the reckoning to the spreadsheet) comes back as "="
 // and its formula (an .xls formula as "=(formula)"), and its cell is listed in NoResult: it is
 // never an empty cell. A cell missing from a row (a gap in the cell references, a short line) is
@@ -40,6 +40,7 @@
 // under them, a cell longer than MaxCellLength characters) is refused as it is read. A file that
 // is missing, damaged, truncated, too large or not a workbook raises EQuorvelError with a message
 // naming the file and saying what was found where something else was expected.
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -58,8 +59,8 @@ struct SheetTable {
                              // no row names the columns kept)
   // (record, column) of the cells holding a formula without its result.
   QSet<std::pair<int, int>> NoResult;
-  // (record, column) of the numbers shown as a date or time.
-  QSet<std::pair<int, int>> Dates;
+  // (record, column) of the numbers shown as a date or time -> the text shown ("14/03/2026").
+  QHash<std::pair<int, int>, QString> Dates;
 
   int RowCount() const { return int(Rows.size()); }
   // The position of a column, its name matched without regard to case; -1 when there is none.
@@ -73,6 +74,8 @@ struct SheetTable {
   QString ColumnLetters(int column) const;
   bool HasResult(int row, int column) const { return !NoResult.contains({row, column}); }
   bool IsDate(int row, int column) const { return Dates.contains({row, column}); }
+  // The date or time a cell shows; empty for any other cell.
+  QString DateShown(int row, int column) const { return Dates.value({row, column}); }
 };
 
 class XlsxReader {

@@ -759,10 +759,10 @@ class TestXlsxReader : public QObject {
     QVERIFY(t.Dates.isEmpty());
   }
 
-  // A number whose cell has a date or time format is read as the spreadsheet shows it, and the
-  // same in both kinds of workbook (the built-in short date, dd/mm/yyyy, a time, a date with a
-  // time in a locale's format, the day a spreadsheet counts in 1900); other formats (an amount,
-  // a number followed by a quoted text holding "d") keep the number.
+  // A number whose cell has a date or time format is read as its number and as the spreadsheet
+  // shows it, the same in both kinds of workbook (the built-in short date, dd/mm/yyyy, a time, a
+  // date with a time in a locale's format, the day a spreadsheet counts in 1900); other formats
+  // (an amount, a number followed by a quoted text holding "d") show no date.
   void numberFormatsReadAlike_data() {
     QTest::addColumn<QString>("fixture");
     QTest::newRow("xls") << "number_formats.xls";
@@ -771,28 +771,30 @@ class TestXlsxReader : public QObject {
   void numberFormatsReadAlike() {
     QFETCH(QString, fixture);
     const SheetTable t = XlsxReader::ReadFile(fixture_(fixture));
-    QCOMPARE(t.Rows, (QList<QStringList>{{"date", "05/03/1900"},
-                                         {"ddmmyyyy", "14/03/2026"},
-                                         {"time", "12:00"},
+    QCOMPARE(t.Rows, (QList<QStringList>{{"date", "65"},
+                                         {"ddmmyyyy", "46095"},
+                                         {"time", "0.5"},
                                          {"amount", "1234.5"},
-                                         {"datetime", "14/03/2026 18:00"},
+                                         {"datetime", "46095.75"},
                                          {"days", "3"},
                                          {"general", "45.5"},
-                                         {"leap", "29/02/1900"},
-                                         {"march", "01/03/1900"}}));
-    QCOMPARE(t.Dates, (QSet<std::pair<int, int>>{{0, 1}, {1, 1}, {2, 1}, {4, 1}, {7, 1}, {8, 1}}));
+                                         {"leap", "60"},
+                                         {"march", "61"}}));
+    const QHash<std::pair<int, int>, QString> shown{{{0, 1}, "05/03/1900"}, {{1, 1}, "14/03/2026"},
+                                                    {{2, 1}, "12:00"},      {{4, 1}, "14/03/2026 18:00"},
+                                                    {{7, 1}, "29/02/1900"}, {{8, 1}, "01/03/1900"}};
+    QCOMPARE(t.Dates, shown);
   }
 
-  // A date an .xlsx cell holds as such (its ISO text) reads as a date shown, as a number with a
-  // date format does.
+  // A date an .xlsx cell holds as such (its ISO text) reads as a number with a date format does.
   void isoDateCellsReadAsDates() {
     const QString path = file(QStringLiteral("isodates.xlsx"));
     QVERIFY(WriteZip(path, Package("<row><c t=\"inlineStr\"><is><t>Code</t></is></c><c t=\"inlineStr\"><is><t>Mark</t></is></c></row>"
                                    "<row><c t=\"inlineStr\"><is><t>A1</t></is></c><c t=\"d\"><v>2026-03-14T00:00:00</v></c></row>"
                                    "<row><c t=\"inlineStr\"><is><t>A2</t></is></c><c t=\"d\"><v>1900-03-05T06:30:00</v></c></row>")));
     const SheetTable t = XlsxReader::ReadFile(path);
-    QCOMPARE(t.Rows, (QList<QStringList>{{"A1", "14/03/2026"}, {"A2", "05/03/1900 06:30"}}));
-    QCOMPARE(t.Dates, (QSet<std::pair<int, int>>{{0, 1}, {1, 1}}));
+    QCOMPARE(t.Rows, (QList<QStringList>{{"A1", "46095"}, {"A2", QString::number(65 + 6.5 / 24, 'g', QLocale::FloatingPointShortest)}}));
+    QCOMPARE(t.Dates, (QHash<std::pair<int, int>, QString>{{{0, 1}, "14/03/2026"}, {{1, 1}, "05/03/1900 06:30"}}));
   }
 
   // A real workbook of several sheets saved as Excel 97-2003, far larger than the compound file's
