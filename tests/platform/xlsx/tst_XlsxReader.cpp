@@ -434,6 +434,9 @@ class TestXlsxReader : public QObject {
     QTest::newRow("garbage .xls") << "junk.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 junk", 13)
                                   << "Excel 97-2003";
     QTest::newRow("truncated .xls") << "cut.xls" << QByteArray("xls:truncate") << "Excel 97-2003";
+    QTest::newRow("password-protected .xls") << "locked.xls" << QByteArray("xls:password") << "protected with a password";
+    QTest::newRow("Excel 5.0 workbook stream") << "old.xls" << QByteArray("xls:book") << "Excel 5.0/95 format";
+    QTest::newRow("older workbook records") << "biff5.xls" << QByteArray("xls:biff5") << "older than Excel 97-2003";
     QTest::newRow("unterminated quote") << "open.csv" << QByteArray("Code\r\n\"A001\r\n") << "does not end";
     QTest::newRow("quote left open in row 3") << "open3.csv" << QByteArray("Code\r\nA1\r\n\"A2\r\nA3\r\n")
                                               << "a value opened with a double quote in row 3 does not end";
@@ -473,6 +476,20 @@ class TestXlsxReader : public QObject {
     } else if (bytes == "xls:truncate") {
       const QByteArray whole = ExampleXls();
       QVERIFY(writeFile(path, whole.left(512 * 4 + 300)));  // the stream cut inside its first sector
+    } else if (bytes.startsWith("xls:")) {
+      // The example changed where it matters: the record after the workbook's first (its code
+      // page, 6 bytes) made the one saying it is encrypted; the stream named as Excel 5.0 named
+      // it; the first record's version made Excel 5.0's.
+      QByteArray whole = ExampleXls();
+      const qsizetype stream = 512 * 4, directory = 512 * 2 + 128;
+      QVERIFY(whole.mid(stream + 20, 2) == QByteArray("\x42\x00", 2));
+      if (bytes == "xls:password") whole.replace(stream + 20, 6, QByteArray("\x2F\x00\x02\x00\x00\x00", 6));
+      if (bytes == "xls:book") {
+        whole.replace(directory, 18, QByteArray("B\0o\0o\0k\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 18));
+        whole[directory + 64] = 10;
+      }
+      if (bytes == "xls:biff5") whole[stream + 5] = 0x05;
+      QVERIFY(writeFile(path, whole));
     } else if (bytes != "none") {
       QVERIFY(writeFile(path, bytes));
     }
