@@ -120,9 +120,10 @@ void TMarkImport::Connect(const QString& fileName) {
   QList<std::pair<std::optional<int>, int>> order;  // seat, position
   for (int r = 0; r < sheet.RowCount(); ++r) {
     TMarkImportRow row{sheet.Value(r, QStringLiteral("Code")).trimmed(), sheet.Value(r, QStringLiteral("SeqNo")).trimmed(),
-                       sheet.Value(r, QStringLiteral("Mark")), sheet.Value(r, QStringLiteral("Grade")), sheet.RowNumber(r), {}};
+                       sheet.Value(r, QStringLiteral("Mark")), sheet.Value(r, QStringLiteral("Grade")), sheet.RowNumber(r), {}, {}};
     for (const QString& name : read.mid(1))
       if (const int c = sheet.Column(name); c >= 0 && !sheet.HasResult(r, c)) row.NoResult << name;
+    row.MarkDate = sheet.DateShown(r, sheet.Column(QStringLiteral("Mark")));
     rows << row;
     order << std::pair{row.NoResult.contains(QStringLiteral("SeqNo")) ? std::nullopt : ReadInt(row.SeqNo), r};
   }
@@ -159,11 +160,12 @@ QString TMarkImport::where(const TMarkImportRow& row, const QString& column, con
 QString TMarkImport::ReadAs() const {
   if (!sheetName_.isEmpty()) return QStringLiteral("Sheet read: \"%1\" of %2.").arg(sheetName_, fileName_);
   if (encoding_.isEmpty()) return {};
-  return QStringLiteral("Read as CSV text in %1%2, values separated by \"%3\".")
-      .arg(encoding_,
+  const bool csv = QFileInfo(fileName_).suffix().compare(QLatin1StringView("csv"), Qt::CaseInsensitive) == 0;
+  return QStringLiteral("Read as %1 in %2%3, values separated by %4.")
+      .arg(csv ? QStringLiteral("CSV text") : QStringLiteral("text"), encoding_,
            encoding_ == QLatin1StringView("Windows-1252") ? QStringLiteral(" (the file is not UTF-8; a spreadsheet's plain CSV save)")
                                                           : QString(),
-           QString(separator_));
+           separator_ == u'\t' ? QStringLiteral("tabs") : QStringLiteral("\"%1\"").arg(separator_));
 }
 
 QString TMarkImport::CompletionMessage() const {
@@ -226,7 +228,13 @@ QList<TMarkImport::Accepted> TMarkImport::checkRows(const TMarkSheetTitle& t) {
     const QString grade = reckoned(gradeColumn) ? GradeAsTyped(row.Grade) : QString();
     const auto noMark = [&](const QString& text) { refuse(text, markColumn, row.Mark); };
     const auto noGrade = [&](const QString& text) { refuse(text, gradeColumn, row.Grade); };
-    if (reckoned(markColumn) && !ReadMark(row.Mark, mark))
+    if (reckoned(markColumn) && !row.MarkDate.isEmpty())
+      // Quoted as the spreadsheet shows it, not as the number under it.
+      refuse(QStringLiteral("; Mark \"") + row.MarkDate +
+                 (row.MarkDate.contains(u'/') ? QStringLiteral("\" is a date, not a number: give the cell a number format !")
+                                              : QStringLiteral("\" is a time, not a number: give the cell a number format !")),
+             markColumn, row.MarkDate);
+    else if (reckoned(markColumn) && !ReadMark(row.Mark, mark))
       noMark(QStringLiteral("; Mark \"") + row.Mark.trimmed() + QStringLiteral("\" is not a number !"));
     if (subject && type == QLatin1StringView("M")) {
       if (!grade.isEmpty()) noGrade(kNoGrade);

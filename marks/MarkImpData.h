@@ -6,9 +6,9 @@
 // (MarkSh and one MarkShD row per student), replacing a stored sheet of the same class, subject,
 // year and test when the caller agrees. No window: questions and progress go through callbacks.
 //
-// A workbook is read from the sheet it shows (never a hidden one); a CSV file as a spreadsheet
-// saves it (UTF-8, UTF-16 or Windows-1252; "," or ";" between values; a title row above the column
-// names passed over). The file's columns are found by name, whatever their case: Title (the file stem, e.g.
+// A workbook (.xlsx or .xls) is read from the sheet it shows (never a hidden one); a CSV or text
+// file as a spreadsheet saves it (UTF-8, UTF-16 or Windows-1252; ",", ";" or a tab between values;
+// a title row above the column names passed over). The file's columns are found by name, whatever their case: Title (the file stem, e.g.
 // "1ACH01-20051" for class 1A, subject CH01, year 2005, test 1), Code (student ID), SeqNo (seat
 // number; rows are taken in its order), Mark and Grade. "TH", which the export writes for an
 // absent student, is the absent mark -1. An empty cell leaves what the student has as it is: a
@@ -16,8 +16,10 @@
 // without one.
 //
 // Every row refused lists a line per fault naming the file, the row and column as a spreadsheet
-// shows them and the value read there. A cell holding a formula whose result the workbook does not
-// hold is refused as such, never taken as a blank.
+// shows them and the value read there. A formula's stored result is its value; a cell holding a
+// formula whose result the workbook does not hold is refused as such, never taken as a blank. A
+// mark cell showing a date (or a time) is refused quoting it as the spreadsheet shows it, whatever
+// number lies under it.
 //
 // A stored sheet is overwritten line by line: a student's line takes the mark and grade his
 // accepted row gives; a refused row, a blank row and a student the file does not name keep the
@@ -48,6 +50,7 @@ struct TMarkImportRow {
   QString Code, SeqNo, Mark, Grade;
   int SheetRow = 0;      // its row in the file, as a spreadsheet numbers it
   QStringList NoResult;  // of Code, SeqNo, Mark and Grade, those holding a formula without its result
+  QString MarkDate;       // the date (or time) the Mark cell shows, when its format shows one
 };
 
 class TMarkImport {

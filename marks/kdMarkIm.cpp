@@ -91,19 +91,22 @@ void TfrmMarkImp::cboDataBaseDropDown() {
   const QString start = edtDataBase->text().isEmpty() ? main_.Session.DataPath : QFileInfo(edtDataBase->text()).path();
   const QString name = QFileDialog::getOpenFileName(
       this, QStringLiteral("Open"), start,
-      QStringLiteral("Mark Sheet (*.xlsx *.xls *.csv);;Excel Workbook (*.xlsx);;Excel 97-2003 Workbook (*.xls);;"
-                     "CSV File (*.csv)"));
+      QStringLiteral("Mark Sheet (*.xlsx *.xls *.csv *.txt);;Excel Workbook (*.xlsx);;Excel 97-2003 Workbook (*.xls);;"
+                     "CSV File (*.csv);;Text File (*.txt)"));
   if (!name.isEmpty()) edtDataBase->setText(name);
 }
 
 void TfrmMarkImp::fileNameChanged() {
   imp_->Disconnect();
   btnImport->hide();
+  // The description belongs to the sheet connected: another file has none until it connects.
+  cboRemark->clear();
 }
 
 void TfrmMarkImp::btnConnectClick() {
   imp_->Disconnect();
   btnImport->hide();
+  cboRemark->clear();
   try {
     qv::widgets::BusyCursor busy;
     imp_->Connect(edtDataBase->text().trimmed());

@@ -1,8 +1,11 @@
 #include "XlsxReader.h"
 
-#include <freexl.h>
 #include <zip.h>
 
+#include <QByteArrayView>
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,11 +14,15 @@
 #include <QLocale>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <utility>
 
 #include "platform/core/Errors.h"
+#include "platform/xlsx/CompoundFile.h"
 
 namespace {
 
@@ -25,25 +32,108 @@ constexpr int SheetColumns = 16384;  // XFD, the last column a workbook can have
   throw EQuorvelError(QStringLiteral("%1 is not a readable workbook: %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
-// What an error of the .xls library means to the person holding the file, and what to do.
-QString XlsFault(int rc) {
-  switch (rc) {
-    case FREEXL_INSUFFICIENT_MEMORY:
-      return QStringLiteral("there is not enough memory to read it; close other programs and try again");
-    case FREEXL_INVALID_CHARACTER: case FREEXL_UNSUPPORTED_CHARSET:
-      return QStringLiteral("its text is in a character set that cannot be read; open it in Excel and save it as "
-                            "an Excel Workbook (.xlsx)");
-    case FREEXL_BIFF_WORKBOOK_NOT_FOUND: case FREEXL_BIFF_INVALID_BOF:
-      return QStringLiteral("it holds no Excel 97-2003 workbook (it may be another kind of document); save the sheet "
-                            "from Excel as an Excel Workbook (.xlsx)");
-    default:
-      return QStringLiteral("the Excel 97-2003 file is damaged or incomplete (copy it again from where it was made, "
-                            "or save it from Excel as an Excel Workbook (.xlsx)) [code %1]")
-          .arg(rc);
+QString NumberText(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
+
+// What a cell holds beside its text: a value, a formula without its result, a date or time.
+enum class CellKind { Value, NoResult, Date };
+
+// ---- number formats --------------------------------------------------------------------------
+
+// What a cell's number format shows a number as.
+enum class Shown { Number, Date, Time, DateTime };
+
+// From the format's number and code, the same for both kinds of workbook: the built-in date and
+// time formats by number, any other by the date and time letters of its code's first section
+// (quoted text, escaped characters, fills, paddings and bracketed colours or locales passed over).
+Shown FormatShows(int id, const QString& code) {
+  if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || (id >= 34 && id <= 36) || (id >= 50 && id <= 58))
+    return Shown::Date;
+  if ((id >= 18 && id <= 21) || id == 32 || id == 33 || (id >= 45 && id <= 47)) return Shown::Time;
+  if (id == 22) return Shown::DateTime;
+  bool date = false, time = false, month = false;
+  for (qsizetype i = 0; i < code.size(); ++i) {
+    const QChar c = code[i];
+    if (c == u';') break;
+    if (c == u'"') {
+      const qsizetype end = code.indexOf(u'"', i + 1);
+      if (end < 0) break;
+      i = end;
+      continue;
+    }
+    if (c == u'\\' || c == u'_' || c == u'*') {
+      ++i;
+      continue;
+    }
+    if (c == u'[') {
+      const qsizetype end = code.indexOf(u']', i + 1);
+      if (end < 0) break;
+      const QString inner = code.mid(i + 1, end - i - 1).toLower();
+      // [h], [mm], [ss]: elapsed time
+      if (!inner.isEmpty() && std::all_of(inner.cbegin(), inner.cend(), [](QChar k) { return k == u'h' || k == u'm' || k == u's'; }))
+        time = true;
+      i = end;
+      continue;
+    }
+    switch (c.toLower().unicode()) {
+      case u'd': case u'y': date = true; break;
+      case u'h': case u's': time = true; break;
+      case u'm': month = true; break;
+      default: break;
+    }
   }
+  if (month && !time) date = true;  // "mmm": a month; beside hours, minutes
+  return date && time ? Shown::DateTime : date ? Shown::Date : time ? Shown::Time : Shown::Number;
 }
 
-QString NumberText(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
+// A number as its date or time format shows it, dates as "dd/mm/yyyy". A number no date can be
+// (below 0, beyond the year 9999) stays a number.
+QString DateText(double v, bool date1904, Shown shown) {
+  if (!(v >= 0 && v < 2958466)) return NumberText(v);
+  qint64 days = qint64(std::floor(v));
+  qint64 seconds = qint64(std::llround((v - double(days)) * 86400.0));
+  if (seconds >= 86400) {
+    ++days;
+    seconds -= 86400;
+  }
+  QString date;
+  if (date1904) date = QDate(1904, 1, 1).addDays(days).toString(QStringLiteral("dd/MM/yyyy"));
+  else if (days == 60) date = QStringLiteral("29/02/1900");  // the day a spreadsheet counts in 1900, which had none
+  else if (days == 0) date = QStringLiteral("00/01/1900");
+  else date = QDate(1899, 12, days < 60 ? 31 : 30).addDays(days).toString(QStringLiteral("dd/MM/yyyy"));
+  const QString time = QStringLiteral("%1:%2").arg(seconds / 3600, 2, 10, QChar(u'0')).arg(seconds / 60 % 60, 2, 10, QChar(u'0')) +
+                       (seconds % 60 ? QStringLiteral(":%1").arg(seconds % 60, 2, 10, QChar(u'0')) : QString());
+  switch (shown) {
+    case Shown::Date: return date;
+    case Shown::Time: return time;
+    case Shown::DateTime: return date + u' ' + time;
+    case Shown::Number: break;
+  }
+  return NumberText(v);
+}
+
+struct NumberCell {
+  QString Value;
+  CellKind Kind;
+  QString Shown;  // a date's or time's text
+};
+
+// What the cell styles of a workbook show numbers as, by style number.
+class CellStyles {
+ public:
+  void Add(Shown shown) { shown_ << shown; }
+  Shown Of(int style) const { return style >= 0 && style < shown_.size() ? shown_[style] : Shown::Number; }
+  bool date1904 = false;
+
+  // A number of a cell in that style: its text, and the date or time it shows when it shows one.
+  NumberCell Text(double v, int style) const {
+    const Shown shown = Of(style);
+    if (shown == Shown::Number || !(v >= 0 && v < 2958466)) return {NumberText(v), CellKind::Value, {}};
+    return {NumberText(v), CellKind::Date, DateText(v, date1904, shown)};
+  }
+
+ private:
+  QList<Shown> shown_;
+};
 
 // ---- .xlsx --------------------------------------------------------------------------------------
 
@@ -193,8 +283,10 @@ class TableBuilder {
       fail(QStringLiteral("a cell holds more than %1 characters").arg(XlsxReader::MaxCellLength));
   }
 
-  // A cell of the row being read, in any order; noResult for a formula without its result.
-  void Cell(int col, QString value, bool noResult = false) {
+  // A cell of the row being read, in any order; its kind says whether it holds a formula without
+  // its result, or a number shown as a date or time.
+  void Cell(int col, QString value, CellKind kind = CellKind::Value, QString shown = {}) {
+    const bool noResult = kind == CellKind::NoResult;
     if (!named_) {
       if (value.trimmed().isEmpty()) return;
       // Held only up to the widest sheet a mark sheet can be; a row beyond it is refused if it
@@ -211,6 +303,7 @@ class TableBuilder {
     if (at < 0) return;
     if (!value.trimmed().isEmpty() || noResult) any_ = true;
     if (noResult) unreckoned_ << at;
+    if (kind == CellKind::Date) dates_.append({at, std::move(shown)});
     row_[at] = std::move(value);
   }
 
@@ -242,12 +335,14 @@ class TableBuilder {
       if (qint64(table_.Rows.size() + 1) * table_.Columns.size() > XlsxReader::MaxCells)
         fail(QStringLiteral("it holds more than %1 cells, more than a mark sheet holds").arg(XlsxReader::MaxCells));
       for (int c : std::as_const(unreckoned_)) table_.NoResult.insert({int(table_.Rows.size()), c});
+      for (const auto& [c, text] : std::as_const(dates_)) table_.Dates.insert({int(table_.Rows.size()), c}, text);
       table_.Rows << row_;
       table_.RowNumbers << number;
     }
     row_ = QStringList(table_.Columns.size());
     any_ = false;
     unreckoned_.clear();
+    dates_.clear();
   }
 
   void AddRow(const QStringList& values, int number) {
@@ -294,6 +389,7 @@ class TableBuilder {
   QList<NamedCell> header_;  // the named cells of a row before the columns are named, while it is read
   bool wide_ = false;        // that row has a value beyond the widest sheet
   QList<int> unreckoned_;    // columns of the record holding a formula without its result
+  QList<std::pair<int, QString>> dates_;  // columns of the record showing a date or time, and its text
   std::vector<int> target_;  // column of the sheet -> column of the table, -1 when not kept
   QStringList row_;          // the record being read
   bool any_ = false;         // it has a value
@@ -448,8 +544,10 @@ QStringList LineFields(QStringView line, QChar separator) {
 }
 
 // The separator of CSV text, from its first piece: the one that splits a line into a kept column
-// name ("," before ";"), else the more frequent one in the first line with a value. A first line
-// "sep=X" names it itself (and is no row of the sheet: sepLine).
+// name ("," before ";" before a tab), else the most frequent one in the first line with a value.
+// A first line "sep=X" names it itself (and is no row of the sheet: sepLine).
+constexpr QChar kSeparators[] = {u',', u';', u'\t'};
+
 QChar CsvSeparator(QStringView text, const QStringList& keep, bool& sepLine) {
   sepLine = false;
   QList<QStringView> lines;
@@ -462,26 +560,167 @@ QChar CsvSeparator(QStringView text, const QStringList& keep, bool& sepLine) {
     start = end + 1;
   }
   if (!lines.isEmpty()) {
-    const QStringView first = lines.first().trimmed();
-    if (first.size() == 5 && first.left(4).compare(QLatin1StringView("sep="), Qt::CaseInsensitive) == 0) {
+    const QStringView first = lines.first();  // "sep=" and a tab, a space or any other character
+    if (first.size() >= 5 && first.left(4).compare(QLatin1StringView("sep="), Qt::CaseInsensitive) == 0 &&
+        first.mid(5).trimmed().isEmpty()) {
       sepLine = true;
       return first[4];
     }
   }
   if (!keep.isEmpty())
     for (QStringView line : lines)
-      for (QChar sep : {QChar(u','), QChar(u';')})
+      for (QChar sep : kSeparators)
         for (const QString& f : LineFields(line, sep))
           if (keep.contains(f.trimmed(), Qt::CaseInsensitive)) return sep;
   for (QStringView line : lines) {
     if (line.trimmed().isEmpty()) continue;
-    const QStringList commas = LineFields(line, u','), semicolons = LineFields(line, u';');
-    return semicolons.size() > commas.size() ? QChar(u';') : QChar(u',');
+    QChar best = u',';
+    qsizetype most = 0;
+    for (QChar sep : kSeparators)
+      if (const qsizetype n = LineFields(line, sep).size(); n > most) {
+        best = sep;
+        most = n;
+      }
+    return best;
   }
   return u',';
 }
 
 const QString kCsvExpected = QStringLiteral("a CSV file is text in UTF-8, in UTF-16 with its byte-order mark, or in Windows-1252");
+
+// ---- .xls (BIFF8) -----------------------------------------------------------------------------
+
+quint16 Le16(const char* p) { return quint16(uchar(p[0]) | uchar(p[1]) << 8); }
+quint32 Le32(const char* p) { return quint32(Le16(p)) | quint32(Le16(p + 2)) << 16; }
+double LeDouble(const char* p) {
+  const quint64 bits = quint64(Le32(p)) | quint64(Le32(p + 4)) << 32;
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+// A number of an RK value: an integer or the high bits of a double, either perhaps hundredths.
+double RkValue(quint32 rk) {
+  double v;
+  if (rk & 0x02) {
+    v = double(qint32(rk) >> 2);
+  } else {
+    const quint64 bits = quint64(rk & 0xFFFFFFFC) << 32;
+    std::memcpy(&v, &bits, sizeof v);
+  }
+  return (rk & 0x01) ? v / 100.0 : v;
+}
+
+// What an error cell or formula result shows.
+QString ErrorText(uchar code) {
+  switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    case 0x2A: return QStringLiteral("#N/A");
+    default: return QStringLiteral("#ERROR!");
+  }
+}
+
+// One record of a workbook stream, with the CONTINUE records that follow it as further pieces.
+struct BiffRecord {
+  quint16 Type = 0;
+  QList<QByteArrayView> Pieces;
+  QByteArrayView Data() const { return Pieces.isEmpty() ? QByteArrayView() : Pieces.first(); }
+};
+
+class BiffRecords {
+ public:
+  explicit BiffRecords(const QByteArray& stream, qint64 at = 0) : s_(stream), at_(at) {}
+  // The next record; false at the end of the stream. Throws through fail for a record cut short.
+  bool Next(BiffRecord& r, const std::function<void(const QString&)>& fail) {
+    if (at_ + 4 > s_.size()) return false;
+    r.Type = Le16(s_.constData() + at_);
+    r.Pieces.clear();
+    r.Pieces << piece(fail);
+    while (at_ + 4 <= s_.size() && Le16(s_.constData() + at_) == 0x003C) r.Pieces << piece(fail);
+    return true;
+  }
+
+ private:
+  QByteArrayView piece(const std::function<void(const QString&)>& fail) {
+    const qint64 length = Le16(s_.constData() + at_ + 2);
+    if (at_ + 4 + length > s_.size()) fail(QStringLiteral("a record at byte %1 of its workbook runs past its end").arg(at_));
+    const QByteArrayView v(s_.constData() + at_ + 4, length);
+    at_ += 4 + length;
+    return v;
+  }
+  const QByteArray& s_;
+  qint64 at_;
+};
+
+// Reads across the pieces of a record as one, except that characters of a string carried over to
+// a CONTINUE record start there with a byte of their own saying how they are stored.
+class PieceReader {
+ public:
+  PieceReader(const QList<QByteArrayView>& pieces, qsizetype at, std::function<void(const QString&)> fail)
+      : pieces_(pieces), at_(at), fail_(std::move(fail)) {}
+  uchar U8() {
+    need();
+    return uchar(pieces_[piece_][at_++]);
+  }
+  quint16 U16() {
+    const uchar lo = U8();
+    return quint16(lo | U8() << 8);
+  }
+  quint32 U32() {
+    const quint16 lo = U16();
+    return quint32(lo) | quint32(U16()) << 16;
+  }
+  void Skip(qint64 n) {
+    while (n > 0) {
+      need();
+      const qint64 step = std::min<qint64>(n, pieces_[piece_].size() - at_);
+      at_ += step;
+      n -= step;
+    }
+  }
+  // An XLUnicodeString's characters: `count` of them, one byte or two each as the flags say.
+  QString Chars(int count, bool wide) {
+    QString out;
+    out.reserve(count);
+    for (int i = 0; i < count; ++i) {
+      if (at_ >= pieces_[piece_].size()) {
+        next();
+        wide = U8() & 0x01;
+      }
+      out += QChar(wide ? U16() : U8());
+    }
+    return out;
+  }
+  // A whole string: its length (one byte or two), flags, rich-text and phonetic runs.
+  QString String(bool shortLength) {
+    const int count = shortLength ? U8() : U16();
+    const uchar flags = U8();
+    const int runs = (flags & 0x08) ? U16() : 0;
+    const qint64 phonetic = (flags & 0x04) ? U32() : 0;
+    if (count > XlsxReader::MaxCellLength) fail_(QStringLiteral("a text holds more than %1 characters").arg(XlsxReader::MaxCellLength));
+    QString text = Chars(count, flags & 0x01);
+    Skip(qint64(runs) * 4 + phonetic);
+    return text;
+  }
+
+ private:
+  void need() {
+    if (piece_ < pieces_.size() && at_ < pieces_[piece_].size()) return;
+    next();
+  }
+  void next() {
+    if (++piece_ >= pieces_.size()) fail_(QStringLiteral("a text runs past the end of its record"));
+    at_ = 0;
+  }
+  const QList<QByteArrayView>& pieces_;
+  qsizetype piece_ = 0, at_ = 0;
+  std::function<void(const QString&)> fail_;
+};
 
 }  // namespace
 
@@ -526,13 +765,17 @@ SheetTable XlsxReader::ReadXlsx(const QString& path, const QStringList& keep) {
   };
   QList<SheetEntry> sheets;
   int activeTab = 0;
+  CellStyles styles;
   {
     QXmlStreamReader x(pkg.Read(workbookPart));
     bool viewRead = false;
     while (!x.atEnd()) {
       x.readNext();
       if (!x.isStartElement()) continue;
-      if (x.name() == QLatin1StringView("workbookView") && !viewRead) {
+      if (x.name() == QLatin1StringView("workbookPr")) {
+        const QString d = Attr(x, QLatin1StringView("date1904"));
+        styles.date1904 = d == QLatin1StringView("1") || d.compare(QLatin1StringView("true"), Qt::CaseInsensitive) == 0;
+      } else if (x.name() == QLatin1StringView("workbookView") && !viewRead) {
         viewRead = true;
         activeTab = Attr(x, QLatin1StringView("activeTab")).toInt();
       } else if (x.name() == QLatin1StringView("sheet")) {
@@ -576,6 +819,31 @@ SheetTable XlsxReader::ReadXlsx(const QString& path, const QStringList& keep) {
     break;
   }
 
+  // What each cell style shows its numbers as, from the number formats of the style sheet.
+  for (const Relation& r : rels) {
+    if (!r.Type.endsWith(QLatin1StringView("/styles"))) continue;
+    const QString part = PartName(QStringLiteral("xl"), r.Target);
+    if (!pkg.Has(part)) break;
+    QHash<int, QString> codes;
+    QXmlStreamReader x(pkg.Read(part));
+    bool inCellXfs = false;
+    while (!x.atEnd()) {
+      x.readNext();
+      if (x.isEndElement() && x.name() == QLatin1StringView("cellXfs")) inCellXfs = false;
+      if (!x.isStartElement()) continue;
+      if (x.name() == QLatin1StringView("numFmt")) {
+        codes.insert(Attr(x, QLatin1StringView("numFmtId")).toInt(), Attr(x, QLatin1StringView("formatCode")));
+      } else if (x.name() == QLatin1StringView("cellXfs")) {
+        inCellXfs = true;
+      } else if (inCellXfs && x.name() == QLatin1StringView("xf")) {
+        const int id = Attr(x, QLatin1StringView("numFmtId")).toInt();
+        styles.Add(FormatShows(id, codes.value(id)));
+      }
+    }
+    CheckXml(x, path, part);
+    break;
+  }
+
   TableBuilder table([&](const QString& why) { Damaged(path, why); }, keep);
   table.Table().Sheet = sheetName;
   QXmlStreamReader x(pkg.Read(sheetPart));
@@ -602,6 +870,7 @@ SheetTable XlsxReader::ReadXlsx(const QString& path, const QStringList& keep) {
     col = ref.isEmpty() ? col + 1 : ColumnOf(ref);
     if (col < 0 || col >= SheetColumns) Damaged(path, QStringLiteral("%1: bad cell reference \"%2\"").arg(sheetPart, ref));
     const QString type = Attr(x, QLatin1StringView("t"));
+    const int style = Attr(x, QLatin1StringView("s")).toInt();
     QString raw, formula;
     bool hasValue = false, hasFormula = false;
     while (!x.atEnd()) {
@@ -627,11 +896,12 @@ SheetTable XlsxReader::ReadXlsx(const QString& path, const QStringList& keep) {
     if (hasFormula && (!hasValue || (raw.isEmpty() && !textResult))) {
       QString value = u'=' + formula;
       table.CheckCell(value);
-      table.Cell(col, std::move(value), true);
+      table.Cell(col, std::move(value), CellKind::NoResult);
       continue;
     }
     if (!hasValue) continue;
-    QString value;
+    QString value, shown;
+    CellKind kind = CellKind::Value;
     if (type == QLatin1StringView("s")) {
       bool ok = false;
       const int i = raw.trimmed().toInt(&ok);
@@ -641,13 +911,30 @@ SheetTable XlsxReader::ReadXlsx(const QString& path, const QStringList& keep) {
       value = raw.trimmed() == QLatin1StringView("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     } else if (type == QLatin1StringView("inlineStr") || type == QLatin1StringView("str") || type == QLatin1StringView("e")) {
       value = raw;
+    } else if (type == QLatin1StringView("d")) {
+      // A date written as such ("2026-03-14T00:00:00"): its number, shown as any other date.
+      const QDateTime when = QDateTime::fromString(raw.trimmed(), Qt::ISODate);
+      value = raw;
+      if (when.isValid()) {
+        const double serial = double(QDate(1899, 12, 30).daysTo(when.date())) + when.time().msecsSinceStartOfDay() / 86'400'000.0;
+        value = NumberText(serial);
+        kind = CellKind::Date;
+        shown = DateText(serial, false, when.time() == QTime(0, 0) ? Shown::Date : Shown::DateTime);
+      }
     } else {
       bool ok = false;
       const double d = raw.trimmed().toDouble(&ok);
-      value = ok ? NumberText(d) : raw;
+      if (ok) {
+        NumberCell n = styles.Text(d, style);
+        value = std::move(n.Value);
+        kind = n.Kind;
+        shown = std::move(n.Shown);
+      } else {
+        value = raw;
+      }
     }
     table.CheckCell(value);
-    table.Cell(col, std::move(value));
+    table.Cell(col, std::move(value), kind, std::move(shown));
   }
   CheckXml(x, path, sheetPart);
   if (inRow) table.EndRow(rowNumber);
@@ -655,50 +942,214 @@ SheetTable XlsxReader::ReadXlsx(const QString& path, const QStringList& keep) {
 }
 
 SheetTable XlsxReader::ReadXls(const QString& path, const QStringList& keep) {
-  // The library holds the whole file while it reads it.
-  if (QFileInfo(path).size() > MaxPartSize) Damaged(path, QStringLiteral("the file is too large"));
-  const void* h = nullptr;
-  const int rc = freexl_open(QFile::encodeName(path).constData(), &h);
-  struct Closer {
-    const void*& h;
-    ~Closer() {
-      if (h) freexl_close(h);
-    }
-  } closer{h};
-  if (rc != FREEXL_OK) {
-    if (rc == FREEXL_FILE_NOT_FOUND) throw EQuorvelError(QStringLiteral("Cannot open %1 !").arg(QDir::toNativeSeparators(path)));
-    Damaged(path, XlsFault(rc));
+  const auto damaged = [&](const QString& why) {
+    Damaged(path, QStringLiteral("the Excel 97-2003 file is damaged or incomplete: %1 (copy it again from where it was made, "
+                                 "or save it from Excel as an Excel Workbook (.xlsx))")
+                      .arg(why));
+  };
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) throw EQuorvelError(QStringLiteral("Cannot open %1 !").arg(QDir::toNativeSeparators(path)));
+  if (f.size() > MaxPartSize) Damaged(path, QStringLiteral("the file is too large"));
+  CompoundFile file(f.readAll());
+  if (f.error() != QFileDevice::NoError) Damaged(path, f.errorString());
+  f.close();
+  if (!file.Valid()) damaged(file.Fault());
+  const std::optional<QByteArray> found = file.Stream(QStringLiteral("Workbook"));
+  if (!file.Valid()) damaged(file.Fault());
+  if (!found) {
+    if (file.Stream(QStringLiteral("Book")))
+      Damaged(path, QStringLiteral("it is saved in the Excel 5.0/95 format, older than Excel 97-2003; open it in a spreadsheet "
+                                   "program and save it as an Excel Workbook (.xlsx)"));
+    Damaged(path, QStringLiteral("it holds no Excel 97-2003 workbook (it may be another kind of document); save the sheet from "
+                                 "Excel as an Excel Workbook (.xlsx)"));
   }
-  unsigned int sheets = 0;
-  if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
-    Damaged(path, QStringLiteral("the workbook has no sheet"));
-  unsigned int lastRow = 0;
-  unsigned short lastCol = 0;
-  if (const int sel = freexl_select_active_worksheet(h, 0); sel != FREEXL_OK) Damaged(path, XlsFault(sel));
-  if (const int dim = freexl_worksheet_dimensions(h, &lastRow, &lastCol); dim != FREEXL_OK) Damaged(path, XlsFault(dim));
-  TableBuilder table([&](const QString& why) { Damaged(path, why); }, keep);
-  if (const char* name = nullptr; freexl_get_worksheet_name(h, 0, &name) == FREEXL_OK && name)
-    table.Table().Sheet = QString::fromUtf8(name);
-  for (unsigned int r = 0; r < lastRow; ++r) {
-    for (unsigned short c = 0; c < lastCol; ++c) {
-      FreeXL_CellValue v;
-      if (const int got = freexl_get_cell_value(h, r, c, &v); got != FREEXL_OK)
-        Damaged(path, QStringLiteral("row %1, column %2: %3").arg(r + 1).arg(c + 1).arg(XlsFault(got)));
-      QString value;
-      switch (v.type) {
-        case FREEXL_CELL_INT: value = QString::number(v.value.int_value); break;
-        case FREEXL_CELL_DOUBLE: value = NumberText(v.value.double_value); break;
-        case FREEXL_CELL_TEXT: case FREEXL_CELL_SST_TEXT: case FREEXL_CELL_DATE: case FREEXL_CELL_DATETIME:
-        case FREEXL_CELL_TIME:
-          value = QString::fromUtf8(v.value.text_value);
+  const QByteArray& stream = *found;
+  const std::function<void(const QString&)> fail = damaged;
+
+  // The workbook's globals: its sheets with their states, the tab it opens on, the number formats
+  // of its cell styles, its date system and its shared strings.
+  struct SheetEntry {
+    QString Name;
+    quint32 At = 0;
+    bool Visible = true, Worksheet = true;
+  };
+  QList<SheetEntry> sheets;
+  int activeTab = 0;
+  bool windowRead = false;
+  QHash<int, QString> codes;
+  QList<int> formats;  // the number format of each cell style
+  CellStyles styles;
+  QStringList shared;
+  {
+    BiffRecords records(stream);
+    BiffRecord r;
+    if (!records.Next(r, fail) || r.Type != 0x0809 || r.Data().size() < 4) damaged(QStringLiteral("its workbook does not begin as one"));
+    const quint16 version = Le16(r.Data().data());
+    if (version != 0x0600)
+      Damaged(path, QStringLiteral("it is saved in an Excel format older than Excel 97-2003; open it in a spreadsheet program "
+                                   "and save it as an Excel Workbook (.xlsx)"));
+    while (records.Next(r, fail)) {
+      const QByteArrayView d = r.Data();
+      if (r.Type == 0x000A) break;  // the end of the globals
+      switch (r.Type) {
+        case 0x002F:  // FILEPASS
+          Damaged(path, QStringLiteral("it is protected with a password; open it in a spreadsheet program, remove the password "
+                                       "and save it again"));
+        case 0x0022:  // DATEMODE
+          if (d.size() >= 2) styles.date1904 = Le16(d.data()) == 1;
           break;
+        case 0x003D:  // WINDOW1: the first window's active tab
+          if (!windowRead && d.size() >= 12) activeTab = Le16(d.data() + 10);
+          windowRead = true;
+          break;
+        case 0x0085: {  // BOUNDSHEET
+          if (d.size() < 8) damaged(QStringLiteral("a sheet's record is cut short"));
+          if (sheets.size() >= SheetColumns) Damaged(path, QStringLiteral("it names more sheets than a workbook holds"));
+          PieceReader name(r.Pieces, 6, fail);
+          sheets << SheetEntry{name.String(true), Le32(d.data()), (uchar(d[4]) & 0x03) == 0, uchar(d[5]) == 0};
+          break;
+        }
+        case 0x041E: {  // FORMAT
+          if (d.size() < 5) break;
+          PieceReader code(r.Pieces, 2, fail);
+          codes.insert(Le16(d.data()), code.String(false));
+          break;
+        }
+        case 0x00E0:  // XF
+          if (d.size() >= 4) formats << Le16(d.data() + 2);
+          break;
+        case 0x00FC: {  // SST, carried on in CONTINUE records
+          if (d.size() < 8) damaged(QStringLiteral("its table of texts is cut short"));
+          const quint32 count = Le32(d.data() + 4);
+          if (count > quint32(MaxCells)) Damaged(path, QStringLiteral("it holds more than %1 texts, more than a mark sheet holds").arg(MaxCells));
+          PieceReader texts(r.Pieces, 8, fail);
+          shared.reserve(count);
+          for (quint32 i = 0; i < count; ++i) shared << texts.String(false);
+          break;
+        }
         default: break;
       }
-      table.CheckCell(value);
-      table.Cell(c, std::move(value));
     }
-    table.EndRow(int(r) + 1);
   }
+  for (int id : std::as_const(formats)) styles.Add(FormatShows(id, codes.value(id)));
+
+  // The sheet it opens on when that is a visible worksheet, else its first visible worksheet.
+  if (sheets.isEmpty()) Damaged(path, QStringLiteral("the workbook has no sheet"));
+  qsizetype chosen = activeTab < sheets.size() && sheets[activeTab].Visible && sheets[activeTab].Worksheet ? activeTab : -1;
+  for (qsizetype i = 0; i < sheets.size() && chosen < 0; ++i)
+    if (sheets[i].Visible && sheets[i].Worksheet) chosen = i;
+  if (chosen < 0)
+    Damaged(path, QStringLiteral("every sheet of the workbook is hidden (found %1 hidden sheets, expected the marks on a "
+                                 "visible one)")
+                      .arg(sheets.size()));
+  const SheetEntry& sheet = sheets[chosen];
+  if (qint64(sheet.At) + 4 > stream.size()) damaged(QStringLiteral("the sheet \"%1\" is missing").arg(sheet.Name));
+
+  TableBuilder table([&](const QString& why) { Damaged(path, why); }, keep);
+  table.Table().Sheet = sheet.Name;
+  BiffRecords records(stream, sheet.At);
+  BiffRecord r;
+  if (!records.Next(r, fail) || r.Type != 0x0809) damaged(QStringLiteral("the sheet \"%1\" does not begin as one").arg(sheet.Name));
+  int row = -1, depth = 1;
+  const auto at = [&](int cellRow) {
+    if (cellRow < row)
+      damaged(QStringLiteral("the cells of the sheet \"%1\" are out of order (row %2 after row %3)").arg(sheet.Name).arg(cellRow + 1).arg(row + 1));
+    if (cellRow > row) {
+      if (row >= 0) table.EndRow(row + 1);
+      row = cellRow;
+    }
+  };
+  const auto put = [&](int cellRow, int col, QString value, CellKind kind = CellKind::Value, QString shown = {}) {
+    at(cellRow);
+    table.CheckCell(value);
+    table.Cell(col, std::move(value), kind, std::move(shown));
+  };
+  const auto number = [&](int cellRow, int col, int style, double v) {
+    NumberCell n = styles.Text(v, style);
+    put(cellRow, col, std::move(n.Value), n.Kind, std::move(n.Shown));
+  };
+  // A formula whose result is a text waits for the STRING record after it.
+  std::optional<std::pair<int, int>> pendingText;
+  const auto noText = [&] {
+    if (pendingText) put(pendingText->first, pendingText->second, QStringLiteral("=(formula)"), CellKind::NoResult);
+    pendingText.reset();
+  };
+  while (depth > 0 && records.Next(r, fail)) {
+    const QByteArrayView d = r.Data();
+    if (r.Type == 0x0809) ++depth;  // a chart's records inside the sheet
+    if (r.Type == 0x000A) --depth;
+    if (depth != 1) continue;
+    if (r.Type == 0x0207) {  // STRING: the text a formula gave
+      if (!pendingText) continue;
+      PieceReader text(r.Pieces, 0, fail);
+      put(pendingText->first, pendingText->second, text.String(false));
+      pendingText.reset();
+      continue;
+    }
+    if (r.Type == 0x04BC || r.Type == 0x0221 || r.Type == 0x0236) continue;  // shared, array, table formulas
+    noText();
+    const auto need = [&](qsizetype size) {
+      if (d.size() < size) damaged(QStringLiteral("a cell's record in the sheet \"%1\" is cut short").arg(sheet.Name));
+    };
+    switch (r.Type) {
+      case 0x0203:  // NUMBER
+        need(14);
+        number(Le16(d.data()), Le16(d.data() + 2), Le16(d.data() + 4), LeDouble(d.data() + 6));
+        break;
+      case 0x027E:  // RK
+        need(10);
+        number(Le16(d.data()), Le16(d.data() + 2), Le16(d.data() + 4), RkValue(Le32(d.data() + 6)));
+        break;
+      case 0x00BD: {  // MULRK: several RK cells of a row
+        need(6);
+        const int first = Le16(d.data() + 2);
+        for (qsizetype i = 0; 4 + i * 6 + 6 <= d.size() - 2; ++i)
+          number(Le16(d.data()), first + int(i), Le16(d.data() + 4 + i * 6), RkValue(Le32(d.data() + 6 + i * 6)));
+        break;
+      }
+      case 0x00FD: {  // LABELSST
+        need(10);
+        const quint32 i = Le32(d.data() + 6);
+        if (i >= quint32(shared.size())) damaged(QStringLiteral("the shared text %1 is missing").arg(i));
+        put(Le16(d.data()), Le16(d.data() + 2), shared[qsizetype(i)]);
+        break;
+      }
+      case 0x0204: case 0x00D6: {  // LABEL, RSTRING: a text of its own
+        need(9);
+        PieceReader text(r.Pieces, 6, fail);
+        put(Le16(d.data()), Le16(d.data() + 2), text.String(false));
+        break;
+      }
+      case 0x0205:  // BOOLERR
+        need(8);
+        put(Le16(d.data()), Le16(d.data() + 2),
+            d[7] ? ErrorText(uchar(d[6])) : d[6] ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+        break;
+      case 0x0006: {  // FORMULA: its stored result
+        need(20);
+        const int cellRow = Le16(d.data()), col = Le16(d.data() + 2);
+        const quint16 flags = Le16(d.data() + 14);
+        if (Le16(d.data() + 12) != 0xFFFF) {
+          number(cellRow, col, Le16(d.data() + 4), LeDouble(d.data() + 6));
+          break;
+        }
+        switch (uchar(d[6])) {
+          case 0: pendingText = std::pair{cellRow, col}; break;
+          case 1: put(cellRow, col, d[8] ? QStringLiteral("TRUE") : QStringLiteral("FALSE")); break;
+          case 2: put(cellRow, col, ErrorText(uchar(d[8]))); break;
+          default:
+            // An empty text; one left for the spreadsheet to reckon when it opens the file is none.
+            if (flags & 0x0002) put(cellRow, col, QStringLiteral("=(formula)"), CellKind::NoResult);
+            else at(cellRow);
+            break;
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+  noText();
+  if (row >= 0) table.EndRow(row + 1);
   return table.Take();
 }
 
@@ -810,6 +1261,10 @@ SheetTable XlsxReader::ReadFile(const QString& path, const QStringList& keep) {
   f.close();
   if (head.startsWith("PK\x03\x04")) return ReadXlsx(path, keep);
   if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) return ReadXls(path, keep);
-  if (QFileInfo(path).suffix().compare(QLatin1StringView("csv"), Qt::CaseInsensitive) == 0) return ReadCsv(path, keep);
+  // A spreadsheet saves values as text under either name (its "Unicode text" save ends in .txt).
+  const QString suffix = QFileInfo(path).suffix();
+  if (suffix.compare(QLatin1StringView("csv"), Qt::CaseInsensitive) == 0 ||
+      suffix.compare(QLatin1StringView("txt"), Qt::CaseInsensitive) == 0)
+    return ReadCsv(path, keep);
   Damaged(path, head.isEmpty() ? QStringLiteral("the file is empty") : QStringLiteral("it is not an Excel workbook"));
 }

@@ -1,24 +1,31 @@
 #pragma once
 // Reads the worksheet a workbook shows as text: .xlsx (through libzip and QXmlStreamReader),
-// .xls (through libfreexl) or a comma-separated file. The row that names the columns gives them;
-// every later row is one record. The one workbook reader of the program, beside XlsxWriter.
+// .xls (Excel 97-2003: the records of its Workbook stream, read from its compound file by
+// CompoundFile) or a text file of values separated by commas, semicolons or tabs. The row that
+// names the columns gives them; every later row is one record. The one workbook reader of the
+// program, beside XlsxWriter.
 //
-// The sheet of an .xlsx workbook is the one it opens on (its active sheet) when that is visible,
-// else its first visible sheet: a hidden sheet (an old draft, a lookup list) is never read. An
-// .xls workbook is read from its first sheet.
+// The sheet of a workbook, of either kind, is the one it opens on (its active sheet) when that is
+// visible, else its first visible sheet: a hidden or very hidden sheet (an old draft, a lookup
+// list) is never read.
 //
 // Cell values come back as text: strings as they are, numbers in their shortest exact form ("1",
-// "55.5"), Booleans as "TRUE"/"FALSE", dates as the reader gives them. A formula whose result the
-// workbook does not hold (written by a program that leaves the reckoning to the spreadsheet) comes
-// back as "=" and its formula, and its cell is listed in NoResult: it is never an empty cell. A
-// cell missing from a row (a gap in the cell references, a short CSV line) is empty. Cells to the
+// "55.5"), Booleans as "TRUE"/"FALSE", errors as the spreadsheet shows them ("#DIV/0!"). A number
+// whose cell has a date or time format is its number too ("46095"), and Dates gives what the
+// spreadsheet shows for it, "dd/mm/yyyy" (and "hh:mm"): the same number format reads the same in
+// both kinds of workbook. A formula's stored result is its value. A formula whose result the workbook does
+// not hold (written by a program that leaves the reckoning to the spreadsheet) comes back as "="
+// and its formula (an .xls formula as "=(formula)"), and its cell is listed in NoResult: it is
+// never an empty cell. A cell missing from a row (a gap in the cell references, a short line) is
+// empty. Cells to the
 // right of the last column name are dropped (the export ends each CSV line with three empty
 // columns of its own), and rows whose every cell is empty are left out.
 //
-// A CSV file is read as spreadsheets write one: UTF-8 (with or without its mark), UTF-16 by its
-// byte-order mark, and any other file as Windows-1252 (a spreadsheet's plain "CSV" save); values
-// are separated by "," or, where the row naming the columns is separated by it, by ";" (a first
-// line "sep=;" names it too); text in double quotes with inner quotes doubled.
+// A text file (.csv or .txt) is read as spreadsheets write one: UTF-8 (with or without its mark),
+// UTF-16 by its byte-order mark (a spreadsheet's "Unicode text" save), and any other file as
+// Windows-1252 (a spreadsheet's plain "CSV" save); values are separated by "," or, where the row
+// naming the columns is separated by it, by ";" or a tab (a first line "sep=;" names it too); text
+// in double quotes with inner quotes doubled.
 //
 // With columns to keep named, the row naming the columns is the first that names one of them:
 // rows above it (a title over the table) are passed over. Without, it is the first row with a
@@ -33,6 +40,7 @@
 // under them, a cell longer than MaxCellLength characters) is refused as it is read. A file that
 // is missing, damaged, truncated, too large or not a workbook raises EQuorvelError with a message
 // naming the file and saying what was found where something else was expected.
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -51,6 +59,8 @@ struct SheetTable {
                              // no row names the columns kept)
   // (record, column) of the cells holding a formula without its result.
   QSet<std::pair<int, int>> NoResult;
+  // (record, column) of the numbers shown as a date or time -> the text shown ("14/03/2026").
+  QHash<std::pair<int, int>, QString> Dates;
 
   int RowCount() const { return int(Rows.size()); }
   // The position of a column, its name matched without regard to case; -1 when there is none.
@@ -63,6 +73,9 @@ struct SheetTable {
   // The letters of a column as a spreadsheet names it ("A", "G", "AB").
   QString ColumnLetters(int column) const;
   bool HasResult(int row, int column) const { return !NoResult.contains({row, column}); }
+  bool IsDate(int row, int column) const { return Dates.contains({row, column}); }
+  // The date or time a cell shows; empty for any other cell.
+  QString DateShown(int row, int column) const { return Dates.value({row, column}); }
 };
 
 class XlsxReader {
@@ -76,7 +89,7 @@ class XlsxReader {
   static constexpr int MaxCellLength = 32'767;
 
   // Reads a .xlsx or .xls workbook (told apart by their contents, so a workbook whose name has
-  // the other extension reads all the same) or, for a name ending in ".csv", a CSV file.
+  // the other extension reads all the same) or, for a name ending in ".csv" or ".txt", a text file.
   // With columns to keep named, the table holds only those (matched without regard to case, in
   // the sheet's order); whatever else a row holds is passed over as it is read.
   static SheetTable ReadFile(const QString& path, const QStringList& keep = {});

@@ -19,6 +19,7 @@
 #include "tests/marks/MarkSheetFile.h"
 #include "tests/support/School.h"
 #include "tests/support/TestRegistry.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ class tst_MarkImpData : public QObject {
   int files_ = 0;
 
   DbConnection& db() { return *school_.main->db; }
+  static QString fixture_(const QString& name) { return qvtest::SourceDir() + QStringLiteral("/tests/marks/fixtures/") + name; }
   int count(const QString& sql, const QVariantList& params = {}) { return db().Scalar(sql, params).toInt(); }
 
   // A sheet in the export's columns, written by the program's exporter: format 2 CSV, 3 workbook.
@@ -535,6 +537,71 @@ class tst_MarkImpData : public QObject {
     QCOMPARE(imp.SheetName(), QStringLiteral("Marks"));
     QVERIFY2(imp.CompletionMessage().endsWith("\nSheet read: \"Marks\" of " + QFileInfo(f).fileName() + "."),
              qPrintable(imp.CompletionMessage()));
+  }
+
+  // Excel 97-2003 workbooks saved by a spreadsheet program are read from the sheet they show, as
+  // .xlsx ones: a hidden draft (every mark 10) first, whether hidden or very hidden when it was
+  // saved; a visible old sheet first with the teacher's active; a hidden lookup list first. The
+  // teacher's marks are stored and the closing message names the sheet read.
+  void excel97SheetShownIsRead_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("hidden draft first") << "hidden_draft_first.xls";
+    QTest::newRow("very hidden draft first") << "very_hidden_draft_first.xls";
+    QTest::newRow("old sheet first, marks active") << "old_first_marks_active.xls";
+    QTest::newRow("hidden lookup first") << "hidden_lookup_first.xls";
+  }
+  void excel97SheetShownIsRead() {
+    QFETCH(QString, fixture);
+    const TMarkImport imp = run(fixture_(fixture));
+    QCOMPARE(imp.ErrorLines(), QStringList());
+    QCOMPARE(lines(), (QStringList{"A001:1:90:", "A002:2:40:", "A004:4:-1:"}));
+    QVERIFY2(imp.CompletionMessage().endsWith("\nSheet read: \"Marks\" of " + fixture + "."), qPrintable(imp.CompletionMessage()));
+  }
+
+  // The stored results of an Excel 97-2003 sheet's formulas (75, 60 and 48) are its marks: they
+  // replace the marks stored, as the same sheet saved as .xlsx does.
+  void excel97FormulaResultsAreMarks() {
+    run(writeSheet(QStringLiteral("1ACH01-20051"), {{"A001", 1, "50", ""}, {"A002", 2, "52", ""}, {"A004", 4, "72", ""}}));
+    const TMarkImport imp = run(fixture_(QStringLiteral("mark_formulas.xls")));
+    QCOMPARE(imp.ErrorLines(), QStringList());
+    QCOMPARE(lines(), (QStringList{"A001:1:75:", "A002:2:60:", "A004:4:48:"}));
+    QCOMPARE((QList<int>{imp.Imported(), imp.Refused(), imp.Kept()}), (QList<int>{3, 0, 0}));
+  }
+
+  // A mark cell formatted as a date is refused quoting the date as the spreadsheet shows it, in
+  // both kinds of workbook alike: 65 shown as 05/03/1900, 46095 as 14/03/2026. The plain mark
+  // beside them is stored.
+  void datesInMarkCellsAreRefused_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("xls") << "mark_dates.xls";
+    QTest::newRow("xlsx") << "mark_dates.xlsx";
+  }
+  void datesInMarkCellsAreRefused() {
+    QFETCH(QString, fixture);
+    const QString f = fixture_(fixture);
+    const QString date = QStringLiteral("\" is a date, not a number: give the cell a number format !");
+    const TMarkImport imp = run(f);
+    QCOMPARE(imp.ErrorLines(), (QStringList{"Student ID A001; Mark \"05/03/1900" + date + At(f, 2, "Mark (E)", "05/03/1900", "Marks"),
+                                            "Student ID A002; Mark \"14/03/2026" + date + At(f, 3, "Mark (E)", "14/03/2026", "Marks")}));
+    QCOMPARE(lines(), QStringList{"A004:4:70:"});
+  }
+
+  // A spreadsheet's text saves split at tabs: "Text CSV" with tabs in UTF-8 (a name holding a
+  // comma and a semicolon), and "Unicode text" (UTF-16, tabs, a .txt file). Both store the marks,
+  // and the closing message says how the file was read.
+  void tabSeparatedTextReads_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("readAs");
+    QTest::newRow("tabs, utf-8 .csv") << "tabs_utf8.csv" << "Read as CSV text in UTF-8, values separated by tabs.";
+    QTest::newRow("unicode text .txt") << "unicode_text.txt" << "Read as text in UTF-16, values separated by tabs.";
+  }
+  void tabSeparatedTextReads() {
+    QFETCH(QString, fixture);
+    QFETCH(QString, readAs);
+    const TMarkImport imp = run(fixture_(fixture));
+    QCOMPARE(imp.ErrorLines(), QStringList());
+    QCOMPARE(lines(), (QStringList{"A001:1:90:", "A002:2:40:", "A004:4:-1:"}));
+    QCOMPARE(imp.ReadAs(), readAs);
   }
 
   // Formulas stored without their results, as some programs write workbooks ("=70+5",

@@ -129,7 +129,8 @@ class tst_kdMarkIm : public QObject {
 
   // A file that is not there says so under "Database Name not found !", one that is there but
   // cannot be read under "The mark sheet file cannot be read !" with what it holds; a sheet of
-  // column names only has "No record found !"; none offers Import.
+  // column names only has "No record found !"; none offers Import, nor keeps the description of
+  // the sheet connected before.
   void connectRefusals_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("message");
@@ -150,12 +151,18 @@ class tst_kdMarkIm : public QObject {
       QVERIFY(csv.open(QIODevice::WriteOnly));
       csv.write("Pupil,Score\r\nA001,90\r\n");
     }
+    // A sheet connected before: its description goes with it.
+    auto* remark = child<QLineEdit>(*f, "cboRemark");
+    child<QLineEdit>(*f, "edtDataBase")->setText(writeSheet({{"A001", 1, "50", ""}}));
+    child<QPushButton>(*f, "btnConnect")->click();
+    QVERIFY(!remark->text().isEmpty());
     const QString path = file == QLatin1StringView("empty") ? writeSheet({}) : dir_.filePath(file);
     child<QLineEdit>(*f, "edtDataBase")->setText(path);
     child<QPushButton>(*f, "btnConnect")->click();
     QCOMPARE(msgs().Texts.size(), 1);
     QVERIFY2(msgs().Texts.first().startsWith(message), qPrintable(msgs().Texts.first()));
     QVERIFY(child<QPushButton>(*f, "btnImport")->isHidden());
+    QCOMPARE(remark->text(), QString());
   }
 
   // Connect names the sheet and offers Import; Import shows its progress, stores the good rows,

@@ -16,6 +16,7 @@
 #include "platform/xlsx/XlsxReader.h"
 #include "platform/xlsx/XlsxWriter.h"
 #include "tests/support/TestRegistry.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -129,7 +130,21 @@ QByteArray SheetRecords(const QList<XlsCell>& cells, QStringList& sst) {
     Put16(d, c.row);
     Put16(d, c.col);
     Put16(d, 0);  // XF
-    if (c.value.typeId() == QMetaType::QString) {
+    if (c.value.typeId() == QMetaType::QByteArray) {
+      // A formula left for the spreadsheet to reckon: "nothing" an empty text and the flag asking
+      // for it, "no text" a text result without the record that holds it.
+      const bool nothing = c.value.toByteArray() == "nothing";
+      Put16(d, nothing ? 3 : 0);
+      Put16(d, 0);
+      Put16(d, 0);
+      Put16(d, 0xFFFF);
+      Put16(d, nothing ? 0x0002 : 0);
+      Put32(d, 0);
+      const QByteArray tokens("\x1E\x05\x00", 3);  // the integer 5
+      Put16(d, int(tokens.size()));
+      d += tokens;
+      Record(s, 0x0006, d);  // FORMULA
+    } else if (c.value.typeId() == QMetaType::QString) {
       sst << c.value.toString();
       Put32(d, quint32(sst.size() - 1));
       Record(s, 0x00FD, d);  // LABELSST
@@ -142,8 +157,11 @@ QByteArray SheetRecords(const QList<XlsCell>& cells, QStringList& sst) {
   Record(s, 0x000A, {});
   return s;
 }
-// The Workbook stream of the sheets, in a compound file of one stream.
-QByteArray XlsFile(const QList<QList<XlsCell>>& sheets) {
+// The Workbook stream of the sheets, in a compound file of one stream: each sheet in a state (0
+// visible, 1 hidden, 2 very hidden; visible when not given), the workbook's window on the tab
+// `active` (none when negative). A short stream lives in the root's short sectors, as a compound
+// file keeps streams under 4096 bytes.
+QByteArray XlsFile(const QList<QList<XlsCell>>& sheets, const QList<int>& states = {}, int active = -1, bool shortStream = false) {
   QStringList sst;
   QList<QByteArray> sheetStreams;
   for (const auto& cells : sheets) sheetStreams << SheetRecords(cells, sst);
@@ -153,11 +171,17 @@ QByteArray XlsFile(const QList<QList<XlsCell>>& sheets) {
     QByteArray cp;
     Put16(cp, 1200);
     Record(g, 0x0042, cp);
+    if (active >= 0) {
+      QByteArray w(10, '\0');
+      Put16(w, active);
+      w.append(QByteArray(6, '\0'));
+      Record(g, 0x003D, w);
+    }
     for (int i = 0; i < 16; ++i) Record(g, 0x00E0, QByteArray(20, '\0'));
     for (int i = 0; i < sheets.size(); ++i) {
       QByteArray b;
       Put32(b, offsets.value(i));
-      b.append('\0');
+      b.append(char(states.value(i)));
       b.append('\0');
       const QByteArray name = QStringLiteral("Sheet%1").arg(i + 1).toLatin1();
       b.append(char(name.size()));
@@ -186,12 +210,26 @@ QByteArray XlsFile(const QList<QList<XlsCell>>& sheets) {
   }
   QByteArray stream = globals(offsets);
   for (const QByteArray& s : sheetStreams) stream += s;
-  // At least the mini-stream cutoff, so the stream lives in ordinary sectors.
-  if (stream.size() < 4096) stream.append(QByteArray(4096 - stream.size(), '\0'));
+  const quint32 endOfChain = 0xFFFFFFFE, freeSect = 0xFFFFFFFF, fatSect = 0xFFFFFFFD;
+  quint32 streamSize = 0, miniSectors = 0;
+  if (shortStream) {
+    streamSize = quint32(stream.size());
+    if (streamSize >= 4096) return {};
+    stream.append(QByteArray((64 - stream.size() % 64) % 64, '\0'));
+    miniSectors = quint32(stream.size() / 64);
+  } else if (stream.size() < 4096) {
+    // At least the mini-stream cutoff, so the stream lives in ordinary sectors.
+    stream.append(QByteArray(4096 - stream.size(), '\0'));
+  }
+  if (!shortStream) streamSize = quint32(stream.size());
+  const quint32 rootSize = quint32(stream.size());
   stream.append(QByteArray((512 - stream.size() % 512) % 512, '\0'));
   const int streamSectors = int(stream.size() / 512);
+  // Sectors: 0 the allocation table, 1 the directory, 2 the short sectors' table, 3... the data.
+  QByteArray miniFat;
+  for (quint32 i = 0; i < miniSectors; ++i) Put32(miniFat, i + 1 < miniSectors ? i + 1 : endOfChain);
+  while (miniFat.size() < 512) Put32(miniFat, freeSect);
 
-  const quint32 endOfChain = 0xFFFFFFFE, freeSect = 0xFFFFFFFF, fatSect = 0xFFFFFFFD;
   QByteArray header;
   header += QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
   header += QByteArray(16, '\0');
@@ -206,8 +244,8 @@ QByteArray XlsFile(const QList<QList<XlsCell>>& sheets) {
   Put32(header, 1);  // first directory sector
   Put32(header, 0);
   Put32(header, 4096);
-  Put32(header, endOfChain);
-  Put32(header, 0);
+  Put32(header, shortStream ? 2 : endOfChain);  // the short sectors' table
+  Put32(header, shortStream ? 1 : 0);
   Put32(header, endOfChain);
   Put32(header, 0);
   Put32(header, 0);  // DIFAT[0]: the FAT is sector 0
@@ -216,7 +254,8 @@ QByteArray XlsFile(const QList<QList<XlsCell>>& sheets) {
   QByteArray fat;
   Put32(fat, fatSect);
   Put32(fat, endOfChain);
-  for (int i = 0; i < streamSectors; ++i) Put32(fat, i + 1 < streamSectors ? quint32(2 + i + 1) : endOfChain);
+  Put32(fat, shortStream ? endOfChain : freeSect);
+  for (int i = 0; i < streamSectors; ++i) Put32(fat, i + 1 < streamSectors ? quint32(3 + i + 1) : endOfChain);
   while (fat.size() < 512) Put32(fat, freeSect);
 
   auto entry = [](const QString& name, int type, quint32 child, quint32 start, quint32 size) {
@@ -235,11 +274,12 @@ QByteArray XlsFile(const QList<QList<XlsCell>>& sheets) {
     Put32(e, 0);
     return e;
   };
-  QByteArray dir = entry(QStringLiteral("Root Entry"), 5, 1, endOfChain, 0);
-  dir += entry(QStringLiteral("Workbook"), 2, 0xFFFFFFFF, 2, quint32(stream.size()));
+  QByteArray dir = shortStream ? entry(QStringLiteral("Root Entry"), 5, 1, 3, rootSize)
+                               : entry(QStringLiteral("Root Entry"), 5, 1, endOfChain, 0);
+  dir += entry(QStringLiteral("Workbook"), 2, 0xFFFFFFFF, shortStream ? 0 : 3, streamSize);
   dir += entry(QString(), 0, 0xFFFFFFFF, 0, 0);
   dir += entry(QString(), 0, 0xFFFFFFFF, 0, 0);
-  return header + fat + dir + stream;
+  return header + fat + dir + miniFat + stream;
 }
 
 // Two sheets: the mark sheet's columns with a gap at C1, then one the reader leaves alone.
@@ -266,6 +306,7 @@ class TestXlsxReader : public QObject {
   Q_OBJECT
   QTemporaryDir dir_;
   QString file(const QString& name) const { return dir_.filePath(name); }
+  static QString fixture_(const QString& name) { return qvtest::SourceDir() + QStringLiteral("/tests/platform/xlsx/fixtures/") + name; }
   bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
@@ -393,6 +434,9 @@ class TestXlsxReader : public QObject {
     QTest::newRow("garbage .xls") << "junk.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 junk", 13)
                                   << "Excel 97-2003";
     QTest::newRow("truncated .xls") << "cut.xls" << QByteArray("xls:truncate") << "Excel 97-2003";
+    QTest::newRow("password-protected .xls") << "locked.xls" << QByteArray("xls:password") << "protected with a password";
+    QTest::newRow("Excel 5.0 workbook stream") << "old.xls" << QByteArray("xls:book") << "Excel 5.0/95 format";
+    QTest::newRow("older workbook records") << "biff5.xls" << QByteArray("xls:biff5") << "older than Excel 97-2003";
     QTest::newRow("unterminated quote") << "open.csv" << QByteArray("Code\r\n\"A001\r\n") << "does not end";
     QTest::newRow("quote left open in row 3") << "open3.csv" << QByteArray("Code\r\nA1\r\n\"A2\r\nA3\r\n")
                                               << "a value opened with a double quote in row 3 does not end";
@@ -431,7 +475,21 @@ class TestXlsxReader : public QObject {
       QVERIFY(WriteZip(path, parts));
     } else if (bytes == "xls:truncate") {
       const QByteArray whole = ExampleXls();
-      QVERIFY(writeFile(path, whole.left(512 * 2 + 300)));  // the stream cut inside its first sector
+      QVERIFY(writeFile(path, whole.left(512 * 4 + 300)));  // the stream cut inside its first sector
+    } else if (bytes.startsWith("xls:")) {
+      // The example changed where it matters: the record after the workbook's first (its code
+      // page, 6 bytes) made the one saying it is encrypted; the stream named as Excel 5.0 named
+      // it; the first record's version made Excel 5.0's.
+      QByteArray whole = ExampleXls();
+      const qsizetype stream = 512 * 4, directory = 512 * 2 + 128;
+      QVERIFY(whole.mid(stream + 20, 2) == QByteArray("\x42\x00", 2));
+      if (bytes == "xls:password") whole.replace(stream + 20, 6, QByteArray("\x2F\x00\x02\x00\x00\x00", 6));
+      if (bytes == "xls:book") {
+        whole.replace(directory, 18, QByteArray("B\0o\0o\0k\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 18));
+        whole[directory + 64] = 10;
+      }
+      if (bytes == "xls:biff5") whole[stream + 5] = 0x05;
+      QVERIFY(writeFile(path, whole));
     } else if (bytes != "none") {
       QVERIFY(writeFile(path, bytes));
     }
@@ -631,6 +689,147 @@ class TestXlsxReader : public QObject {
     QCOMPARE(t.Sheet, QStringLiteral("Marks"));
   }
 
+  // An Excel 97-2003 workbook as a spreadsheet program saves it is read from the sheet it shows,
+  // as a workbook of the newer kind: never a hidden or very hidden one, the active sheet when it
+  // is visible, else the first visible one.
+  void excel97SheetShownIsRead_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("hidden first, second active") << "hidden_first.xls" << "Marks" << "sheet 2";
+    QTest::newRow("very hidden first, second active") << "very_hidden_first.xls" << "Marks" << "sheet 2";
+    QTest::newRow("visible first, second active") << "second_active.xls" << "Marks" << "sheet 2";
+    QTest::newRow("hidden first, third active") << "third_active.xls" << "Notes" << "sheet 3";
+  }
+  void excel97SheetShownIsRead() {
+    QFETCH(QString, fixture);
+    QFETCH(QString, sheet);
+    QFETCH(QString, cell);
+    const SheetTable t = XlsxReader::ReadFile(fixture_(fixture));
+    QCOMPARE(t.Sheet, sheet);
+    QCOMPARE(t.Rows, QList<QStringList>{{cell}});
+  }
+
+  // Sheet states and windows a spreadsheet program may write but the one that made the fixtures
+  // does not: a very hidden sheet, a hidden sheet the window opens on, no window at all, a window
+  // on a tab there is not, every sheet hidden; and a workbook small enough to live in the compound
+  // file's short sectors.
+  void excel97SheetStates_data() {
+    QTest::addColumn<QList<int>>("states");
+    QTest::addColumn<int>("active");
+    QTest::addColumn<bool>("shortStream");
+    QTest::addColumn<QString>("read");  // the sheet read, or what the refusal says
+    QTest::newRow("very hidden first") << QList<int>{2, 0} << 0 << false << "Sheet2";
+    QTest::newRow("very hidden first, no window") << QList<int>{2, 0} << -1 << false << "Sheet2";
+    QTest::newRow("hidden second active") << QList<int>{0, 1} << 1 << false << "Sheet1";
+    QTest::newRow("active tab beyond the sheets") << QList<int>{1, 0} << 7 << false << "Sheet2";
+    QTest::newRow("every sheet hidden") << QList<int>{1, 2} << 0 << false << "every sheet of the workbook is hidden";
+    QTest::newRow("short stream, very hidden first") << QList<int>{2, 0} << 0 << true << "Sheet2";
+    QTest::newRow("short stream, second active") << QList<int>{0, 0} << 1 << true << "Sheet2";
+  }
+  void excel97SheetStates() {
+    QFETCH(QList<int>, states);
+    QFETCH(int, active);
+    QFETCH(bool, shortStream);
+    QFETCH(QString, read);
+    const QString path = file(QStringLiteral("states.xls"));
+    const QByteArray bytes = XlsFile({{{0, 0, QStringLiteral("Code")}, {1, 0, QStringLiteral("sheet 1")}},
+                                      {{0, 0, QStringLiteral("Code")}, {1, 0, QStringLiteral("sheet 2")}}},
+                                     states, active, shortStream);
+    QVERIFY(!bytes.isEmpty());
+    QVERIFY(writeFile(path, bytes));
+    if (read.contains(u' ')) {
+      const QString message = ErrorOf(path);
+      QVERIFY2(message.contains(read) && message.contains(QStringLiteral("states.xls")), qPrintable(message));
+      return;
+    }
+    const SheetTable t = XlsxReader::ReadFile(path);
+    QCOMPARE(t.Sheet, read);
+    QCOMPARE(t.Rows, QList<QStringList>{{read == QLatin1StringView("Sheet1") ? "sheet 1" : "sheet 2"}});
+  }
+
+  // An Excel 97-2003 formula left for the spreadsheet to reckon (an empty text with the flag
+  // asking for it, a text result without the record holding the text) is listed as without its
+  // result, never an empty cell; a number beside it is read.
+  void excel97FormulasWithoutResults() {
+    const QString path = file(QStringLiteral("unreckoned.xls"));
+    QVERIFY(writeFile(path, XlsFile({{{0, 0, QStringLiteral("Code")}, {0, 1, QStringLiteral("Mark")},
+                                      {1, 0, QStringLiteral("A1")}, {1, 1, QByteArray("nothing")},
+                                      {2, 0, QStringLiteral("A2")}, {2, 1, QByteArray("no text")},
+                                      {3, 0, QStringLiteral("A3")}, {3, 1, 55.0}}})));
+    const SheetTable t = XlsxReader::ReadFile(path);
+    QCOMPARE(t.Rows, (QList<QStringList>{{"A1", "=(formula)"}, {"A2", "=(formula)"}, {"A3", "55"}}));
+    QCOMPARE(t.NoResult, (QSet<std::pair<int, int>>{{0, 1}, {1, 1}}));
+  }
+
+  // The stored result of an Excel 97-2003 formula is its value, whatever its kind: a number, a
+  // text (in the record after it, a long one and Chinese ones too), a Boolean, an error, an empty
+  // text.
+  void excel97FormulaResults() {
+    const SheetTable t = XlsxReader::ReadFile(fixture_(QStringLiteral("formula_results.xls")));
+    QCOMPARE(t.Columns, (QStringList{"Code", "Mark", "Grade"}));
+    QCOMPARE(t.Rows, (QList<QStringList>{{"A1", "75", "B"},
+                                         {"A2", "37.5", "TRUE"},
+                                         {"A3", "#DIV/0!", ""},
+                                         {"A4", QString(300, u'x'), QString::fromUtf8("陈大文")}}));
+    QVERIFY(t.NoResult.isEmpty());
+    QVERIFY(t.Dates.isEmpty());
+  }
+
+  // A number whose cell has a date or time format is read as its number and as the spreadsheet
+  // shows it, the same in both kinds of workbook (the built-in short date, dd/mm/yyyy, a time, a
+  // date with a time in a locale's format, the day a spreadsheet counts in 1900); other formats
+  // (an amount, a number followed by a quoted text holding "d") show no date.
+  void numberFormatsReadAlike_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("xls") << "number_formats.xls";
+    QTest::newRow("xlsx") << "number_formats.xlsx";
+  }
+  void numberFormatsReadAlike() {
+    QFETCH(QString, fixture);
+    const SheetTable t = XlsxReader::ReadFile(fixture_(fixture));
+    QCOMPARE(t.Rows, (QList<QStringList>{{"date", "65"},
+                                         {"ddmmyyyy", "46095"},
+                                         {"time", "0.5"},
+                                         {"amount", "1234.5"},
+                                         {"datetime", "46095.75"},
+                                         {"days", "3"},
+                                         {"general", "45.5"},
+                                         {"leap", "60"},
+                                         {"march", "61"}}));
+    const QHash<std::pair<int, int>, QString> shown{{{0, 1}, "05/03/1900"}, {{1, 1}, "14/03/2026"},
+                                                    {{2, 1}, "12:00"},      {{4, 1}, "14/03/2026 18:00"},
+                                                    {{7, 1}, "29/02/1900"}, {{8, 1}, "01/03/1900"}};
+    QCOMPARE(t.Dates, shown);
+  }
+
+  // A date an .xlsx cell holds as such (its ISO text) reads as a number with a date format does.
+  void isoDateCellsReadAsDates() {
+    const QString path = file(QStringLiteral("isodates.xlsx"));
+    QVERIFY(WriteZip(path, Package("<row><c t=\"inlineStr\"><is><t>Code</t></is></c><c t=\"inlineStr\"><is><t>Mark</t></is></c></row>"
+                                   "<row><c t=\"inlineStr\"><is><t>A1</t></is></c><c t=\"d\"><v>2026-03-14T00:00:00</v></c></row>"
+                                   "<row><c t=\"inlineStr\"><is><t>A2</t></is></c><c t=\"d\"><v>1900-03-05T06:30:00</v></c></row>")));
+    const SheetTable t = XlsxReader::ReadFile(path);
+    QCOMPARE(t.Rows, (QList<QStringList>{{"A1", "46095"}, {"A2", QString::number(65 + 6.5 / 24, 'g', QLocale::FloatingPointShortest)}}));
+    QCOMPARE(t.Dates, (QHash<std::pair<int, int>, QString>{{{0, 1}, "14/03/2026"}, {{1, 1}, "05/03/1900 06:30"}}));
+  }
+
+  // A real workbook of several sheets saved as Excel 97-2003, far larger than the compound file's
+  // short streams (its texts run over several records, Chinese ones among them), reads cell for
+  // cell as the same workbook saved as .xlsx.
+  void bigExcel97WorkbookReadsAsItsTwin() {
+    const QString xls = fixture_(QStringLiteral("big_book.xls"));
+    QVERIFY(QFileInfo(xls).size() > 8 * 1024);
+    const SheetTable a = XlsxReader::ReadFile(xls), b = XlsxReader::ReadFile(fixture_(QStringLiteral("big_book.xlsx")));
+    QCOMPARE(a.Sheet, QStringLiteral("Marks"));
+    QCOMPARE(a.Sheet, b.Sheet);
+    QCOMPARE(a.Columns, b.Columns);
+    QCOMPARE(a.RowCount(), b.RowCount());
+    for (int r = 0; r < a.RowCount(); ++r) QCOMPARE(a.Rows[r], b.Rows[r]);
+    QCOMPARE(a.RowNumbers, b.RowNumbers);
+    QVERIFY(a.RowCount() > 100);
+  }
+
   // CSV files as spreadsheets save them read alike: UTF-8 with and without its mark,
   // Windows-1252 (any file that is not UTF-8), UTF-16 by its mark; "," or ";" as the row naming
   // the kept columns is split, or as a "sep=" line says; rows above that row passed over. Row
@@ -654,6 +853,16 @@ class TestXlsxReader : public QObject {
     semi.replace(QStringLiteral(",\""), QStringLiteral(";\"")).replace(QStringLiteral("\","), QStringLiteral("\";"));
     semi.replace(QStringLiteral("Code,Name,Mark"), QStringLiteral("Code;Name;Mark")).replace(QStringLiteral("A2,Tan,40"),
                                                                                                 QStringLiteral("A2;Tan;40"));
+    QString tabs = QString::fromUtf8("Code\tName\tMark\r\nA1\tJOSÉ O’BRIEN; Jr\t90\r\nA2\tTan\t40\r\n");
+    QByteArray tabs16("\xFF\xFE");
+    for (QChar c : tabs) {
+      tabs16 += char(c.unicode() & 0xFF);
+      tabs16 += char(c.unicode() >> 8);
+    }
+    QTest::newRow("tabs") << tabs.toUtf8() << "UTF-8" << "\t" << QList<int>{2, 3};
+    QTest::newRow("tabs, a comma in a name") << QString(tabs).replace(u';', u',').toUtf8() << "UTF-8" << "\t" << QList<int>{2, 3};
+    QTest::newRow("unicode text (.txt)") << tabs16 << "UTF-16" << "\t" << QList<int>{2, 3};
+    QTest::newRow("sep line naming a tab") << "sep=\t\r\n" + tabs.toUtf8() << "UTF-8" << "\t" << QList<int>{2, 3};
     QTest::newRow("utf-8") << text.toUtf8() << "UTF-8" << "," << QList<int>{2, 3};
     QTest::newRow("utf-8 with its mark") << "\xEF\xBB\xBF" + text.toUtf8() << "UTF-8" << "," << QList<int>{2, 3};
     QTest::newRow("windows-1252") << cp1252 << "Windows-1252" << "," << QList<int>{2, 3};
@@ -668,11 +877,16 @@ class TestXlsxReader : public QObject {
     QFETCH(QString, encoding);
     QFETCH(QString, separator);
     QFETCH(QList<int>, rowNumbers);
-    const QString path = file(QStringLiteral("saved.csv"));
+    // A spreadsheet's "Unicode text" save ends in .txt.
+    const QString path = file(QLatin1StringView(QTest::currentDataTag()).contains(QLatin1StringView(".txt"))
+                                  ? QStringLiteral("saved.txt")
+                                  : QStringLiteral("saved.csv"));
     QVERIFY(writeFile(path, bytes));
     const SheetTable t = XlsxReader::ReadFile(path, {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Mark")});
     QCOMPARE(t.Columns, (QStringList{"Code", "Name", "Mark"}));
-    QCOMPARE(t.Rows, (QList<QStringList>{{"A1", QString::fromUtf8("JOSÉ O’BRIEN; Jr"), "90"}, {"A2", "Tan", "40"}}));
+    QString name = QString::fromUtf8("JOSÉ O’BRIEN; Jr");
+    if (QLatin1StringView(QTest::currentDataTag()).contains(QLatin1StringView("comma"))) name.replace(u';', u',');
+    QCOMPARE(t.Rows, (QList<QStringList>{{"A1", name, "90"}, {"A2", "Tan", "40"}}));
     QCOMPARE(t.Encoding, encoding);
     QCOMPARE(QString(t.Separator), separator);
     QCOMPARE(t.RowNumbers, rowNumbers);
