@@ -106,6 +106,8 @@ TfrmQryDB::TfrmQryDB(TdmMain& main, QWidget* owner) : Tfrm(owner), main_(main) {
   lay->addWidget(splitter, 1);
   lay->addLayout(bottom);
   resize(900, 600);
+  // The clerk types the statement as the window opens: a blank typed must not press a tool button.
+  mmSQL->setFocus();
 
   historyFile_ = TQryHistory::FileName(main_.Session.UserCode);
   qv::widgets::Guarded([&] { history_.Load(historyFile_); });

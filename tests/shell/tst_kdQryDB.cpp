@@ -1,6 +1,7 @@
 // The query window: opened from its menu item (another window per click, each belonging to the
 // main window), running typed or selected text, the refusal, the history kept across windows
 // and the keys, saving the result, and a long statement stopped with Cancel.
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -350,6 +351,18 @@ class tst_kdQryDB : public QObject {
     w->grdResult->viewport()->removeEventFilter(&filter);
     QVERIFY(!beforeTheWait.isEmpty());
     QCOMPARE(beforeTheWait.last(), 0);
+  }
+
+  // The window opens ready for the statement: what the clerk types goes into it, a blank
+  // included, not to the tool button first in line.
+  void typingStartsInTheStatement() {
+    auto w = open();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->mmSQL));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("SELECT * FROM Holiday"));
+    QCOMPARE(w->mmSQL->toPlainText(), QStringLiteral("SELECT * FROM Holiday"));
+    QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(nullptr));
   }
 
   // The window its process shows: what it waits for, and Cancel.
