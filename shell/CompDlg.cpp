@@ -449,21 +449,7 @@ TfrmComNew::TfrmComNew(QWidget* parent) : QDialog(parent) {
   // (made at Save), and its database file in it.
   if (SysMem && !SysMem->DefaultDrive.isEmpty() && QDir(SysMem->DefaultDrive).exists())
     edtDataPath->setText(SysMem->DefaultDrive);
-  connect(edtCompany, &QLineEdit::editingFinished, this, [this] {
-    const QString name = edtCompany->text().trimmed();
-    if (!edtCompany->isEnabled() || name.isEmpty()) return;
-    const QString path = edtDataPath->text().trimmed();
-    if (SysMem && !SysMem->DefaultDrive.isEmpty() &&
-        (QDir::cleanPath(path) == QDir::cleanPath(SysMem->DefaultDrive) || (!path.isEmpty() && path == proposedFolder_))) {
-      proposedFolder_ = ProposeDataFolder(SysMem->DefaultDrive, name);
-      edtDataPath->setText(proposedFolder_);
-    }
-    if (!edtServer->text().trimmed().isEmpty() || edtDataPath->text().trimmed().isEmpty()) return;
-    const QString db = edtDatabase->text().trimmed();
-    if (!db.isEmpty() && db != proposedDatabase_) return;
-    proposedDatabase_ = ProposeDatabaseFile(edtDataPath->text(), name);
-    edtDatabase->setText(proposedDatabase_);
-  });
+  connect(edtCompany, &QLineEdit::editingFinished, this, &TfrmComNew::edtCompanyExit);
   // A server typed after the program proposed a file of this computer: the file is the server's
   // to name, and the hint says so.
   connect(edtServer, &QLineEdit::editingFinished, this, [this] {
@@ -476,6 +462,22 @@ TfrmComNew::TfrmComNew(QWidget* parent) : QDialog(parent) {
   connect(edtDatabase, &QLineEdit::editingFinished, this, &TfrmComNew::edtDatabaseExit);
   connect(btnSave, &QPushButton::clicked, this, &TfrmComNew::btnSaveClick);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmComNew::edtCompanyExit() {
+  const QString name = edtCompany->text().trimmed();
+  if (!edtCompany->isEnabled() || name.isEmpty()) return;
+  const QString path = edtDataPath->text().trimmed();
+  if (SysMem && !SysMem->DefaultDrive.isEmpty() &&
+      (QDir::cleanPath(path) == QDir::cleanPath(SysMem->DefaultDrive) || (!path.isEmpty() && path == proposedFolder_))) {
+    proposedFolder_ = ProposeDataFolder(SysMem->DefaultDrive, name);
+    edtDataPath->setText(proposedFolder_);
+  }
+  if (!edtServer->text().trimmed().isEmpty() || edtDataPath->text().trimmed().isEmpty()) return;
+  const QString db = edtDatabase->text().trimmed();
+  if (!db.isEmpty() && db != proposedDatabase_) return;
+  proposedDatabase_ = ProposeDatabaseFile(edtDataPath->text(), name);
+  edtDatabase->setText(proposedDatabase_);
 }
 
 void TfrmComNew::SetEntry(const QString& name, const TCompanyEntry& entry) {
@@ -537,6 +539,9 @@ void TfrmComNew::edtDatabaseExit() {
 }
 
 void TfrmComNew::btnSaveClick() {
+  // Saved with the name still in its box (Alt+S, or Enter): the folder and file are proposed
+  // from it as leaving the box proposes them.
+  edtCompanyExit();
   edtDatabaseExit();
   // A database named without a folder (or with a relative one) on this computer lies in the data
   // folder, never where the program happened to be started.

@@ -142,6 +142,8 @@ class TfrmComNew : public QDialog {
   void Fill(const QString& name, const TCompanyEntry& entry);      // the fields only
   QString DataPath() const;
   void btnDataPathClick();
+  // The school's name typed: its data folder on the default drive and its database file proposed.
+  void edtCompanyExit();
   void edtDatabaseExit();
   void btnSaveClick();
 

@@ -284,6 +284,23 @@ class tst_CompDlg : public QObject {
     QCOMPARE(dlg.edtDatabase->text(), f + "/SK_Bukit3.fdb");
   }
 
+  // Save pressed with the name still in its box (Alt+S, Enter): the folder and file are proposed
+  // as when the box is left, not refused as blank.
+  void saveRightAfterTypingTheName() {
+    QTemporaryDir dir;
+    const QString saved = SysMem->DefaultDrive;
+    SysMem->DefaultDrive = dir.path();
+    const auto restore = qScopeGuard([&] { SysMem->DefaultDrive = saved; });
+    writeList({});
+    TfrmComNew dlg;
+    dlg.edtCompany->setText("SK Baru");
+    shelltest::MessageRecorder msgs;
+    dlg.btnSave->click();
+    QVERIFY2(!msgs.Texts.contains("Database Name Cannot Be Blank !"), qPrintable(msgs.Texts.join('|')));
+    QCOMPARE(dlg.edtDataPath->text(), dir.path() + "/SKBaru");
+    QCOMPARE(dlg.edtDatabase->text(), dir.path() + "/SKBaru/SK_Baru.fdb");
+  }
+
   // The default drive chosen at the first start is where New School begins: its data path.
   void newSchoolStartsOnTheDefaultDrive() {
     QTemporaryDir dir;
