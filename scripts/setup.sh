@@ -11,7 +11,7 @@ PACKAGES=(
   # Firebird 3: the embedded engine, the client library and headers, gbak, the server for several workstations
   firebird3.0-server-core firebird3.0-utils firebird3.0-server firebird-dev libfbclient2
   # workbooks and archives
-  libxlsxwriter-dev libzip-dev libfreexl-dev zlib1g-dev
+  libxlsxwriter-dev libzip-dev zlib1g-dev
   # password hashing (PBKDF2 through libcrypto)
   libssl-dev
   # headless runs, fonts for rendering, raw printing
