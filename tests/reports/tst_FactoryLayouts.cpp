@@ -139,11 +139,11 @@ class tst_FactoryLayouts : public QObject {
       QVERIFY2(printed.Rep->ppReport.Render(out, &error), qPrintable(error));
     }
     QVERIFY(out.pageCount() > 0);
+    const QStringList faults = reportstest::FiguresNotWhole(out);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 12).join(u'\n')));
     const QString text = qvtest::RenderedText(out);
     if (const QString wide = kWidestPrinted.value(layout.Folder.trimmed()); !wide.isEmpty())
       QVERIFY2(text.contains(wide), qPrintable(wide + QStringLiteral(" not printed in:\n") + text.left(3000)));
-    const QStringList faults = reportstest::FiguresNotWhole(out);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 12).join(u'\n')));
   }
 
   // A row grown by a wrapped text (the school's long names and class teacher's name) prints
