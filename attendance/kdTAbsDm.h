@@ -9,8 +9,9 @@
 //
 // A new absence starts on the day shown, type "0", reason "LL", remark "REM" (without a reason
 // where the school's reason table has no "LL"); choosing a reason sets the remark to its
-// description. A clerk's absence needs a reason; a generated one may stand without. It needs a serving teacher, a day that is no holiday of his
-// calendar and no stored absence of his that day. The teacher of a stored row cannot change.
+// description. A clerk's absence needs a reason; a generated one may stand without. It needs a
+// serving teacher, a day that is no holiday of his calendar and no stored absence of his that
+// day. The teacher of a stored row cannot change.
 #include <QDate>
 #include <QString>
 #include <QStringList>
