@@ -122,14 +122,17 @@ void TTchAbsAnData::Build(const TTchRepCriteria& c) {
 
 // ----- Teacher Absent Listing -----------------------------------------------------------------
 
-QString TTAbsLsData::AbsenceWordsSQL() {
-  // The kind in words as the daily log prints it ("0" absent, any other kind late); the remark a
-  // new absence of reason "LL" is given ("REM") as that reason's description, the remark every
-  // other reason starts with.
+QString TTAbsLsData::RemarkWordsSQL() {
+  // The remark a new absence of reason "LL" is given ("REM") as that reason's description, the
+  // remark every other reason starts with.
   return QStringLiteral(
-      "CASE a.AType WHEN '0' THEN 'Tidak Hadir' WHEN 'L' THEN 'Lewat' ELSE COALESCE(a.AType, '') END AType, "
       "CASE WHEN CHAR_LENGTH(a.Remark) = 3 AND a.Remark STARTING WITH 'REM' AND r.Description IS NOT NULL "
       "THEN CAST(r.Description AS BLOB SUB_TYPE TEXT) ELSE a.Remark END Remark");
+}
+
+QString TTAbsLsData::AbsenceWordsSQL() {
+  // The kind in words: "L" late, every other kind an absence (the analysis counts them so).
+  return QStringLiteral("CASE a.AType WHEN 'L' THEN 'Lewat' ELSE 'Tidak Hadir' END AType, ") + RemarkWordsSQL();
 }
 
 TTAbsLsData::TTAbsLsData(TdmMain& main) : main_(main), master_(std::make_unique<SqlQuery>()) {
@@ -209,8 +212,10 @@ void TTchAbsData::Build(const TTchRepCriteria& c) {
     QDate AbDate, ToDate;
   };
   std::vector<Row> rows;
-  QSqlQuery q = db.Execute(QStringLiteral("SELECT a.TchID, a.AbDate, a.ToDate, a.Reason, a.Remark, t.Name, t.CName, t.Session, "
+  QSqlQuery q = db.Execute(QStringLiteral("SELECT a.TchID, a.AbDate, a.ToDate, a.Reason, ") + TTAbsLsData::RemarkWordsSQL() +
+                               QStringLiteral(", t.Name, t.CName, t.Session, "
                                           "t.PosTitle FROM Teacher t JOIN TchAbs a ON t.Code = a.TchID "
+                                          "LEFT JOIN TchAbr r ON a.Reason = r.Code "
                                           "WHERE t.Code >= ? AND t.Code <= ? AND a.AbDate >= ? AND a.AbDate <= ? "
                                           "ORDER BY a.TchID, a.AbDate"),
                            {c.FromCode, c.ToCode, QDateTime(c.Date, QTime(0, 0)), QDateTime(c.EndDate, QTime(23, 59, 59))});

@@ -53,9 +53,12 @@ class TTAbsLsData {
   ~TTAbsLsData();
   void Build(const TTAbsLsCriteria& c);
   SqlQuery* Master() const { return master_.get(); }
-  // The listing's columns ATYPE and REMARK in words: the kind "0" as "Tidak Hadir", "L" as
-  // "Lewat"; the placeholder remark "REM" as the description of the row's reason (TchAbr r).
+  // The listing's columns ATYPE and REMARK in words: the kind "L" as "Lewat", every other kind
+  // as "Tidak Hadir"; the remark as RemarkWordsSQL.
   static QString AbsenceWordsSQL();
+  // The column REMARK in words: the placeholder remark "REM" as the description of the row's
+  // reason (TchAbr r); the salary listing prints it so too.
+  static QString RemarkWordsSQL();
 
  private:
   TdmMain& main_;

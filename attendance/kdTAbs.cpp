@@ -93,5 +93,8 @@ void TfrmTchAbs::sBtnGenClick() {
   else
     ShowInfo(QStringLiteral("%1 marked absent on %2: %3.")
                  .arg(added.size() == 1 ? QStringLiteral("1 teacher") : QStringLiteral("%1 teachers").arg(added.size()),
-                      ShownDate().toString(QStringLiteral("dd/MM/yyyy")), FirstOfList(added, 30)));
+                      ShownDate().toString(QStringLiteral("dd/MM/yyyy")), FirstOfList(added, 30)) +
+             (dm->GeneratedWithoutReason()
+                  ? QStringLiteral("\n\nThe Absent Reason table has no reason LL (Lain-lain): give each of them its reason.")
+                  : QString()));
 }

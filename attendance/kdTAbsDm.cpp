@@ -67,10 +67,16 @@ TdmTchAbs::TdmTchAbs(TdmMain& main, QObject* owner) : TDataModule(main.db, owner
   tch.OnChange = [this](Field& f) {
     if (!loading_) FillTeacherNames(Db(), *tblTchAbs, f.AsString());
   };
+  // The kind's own reason ("LL" other reasons for an absence, "LE" for late) where the school's
+  // reason table has it; else the reason stays as it is (none on a new row), so that no row is
+  // given a reason the school lacks.
   aType.OnChange = [this](Field& f) {
     if (loading_) return;
-    if (f.AsString() == u"0") tblTchAbs->FieldByName(kReason).SetValue(QStringLiteral("LL"));
-    else if (f.AsString() == u"L") tblTchAbs->FieldByName(kReason).SetValue(QStringLiteral("LE"));
+    const QString kind = f.AsString();
+    if (kind != u"0" && kind != u"L") return;
+    const QString wanted = kind == u"0" ? QStringLiteral("LL") : QStringLiteral("LE");
+    const bool known = RecordExists(Db(), QStringLiteral("TchAbr"), QStringLiteral("Code=?"), {wanted});
+    if (known) tblTchAbs->FieldByName(kReason).SetValue(wanted);
   };
   reason.OnChange = [this](Field& f) {
     if (loading_) return;
@@ -80,11 +86,14 @@ TdmTchAbs::TdmTchAbs(TdmMain& main, QObject* owner) : TDataModule(main.db, owner
       remark = Db().Scalar(QStringLiteral("SELECT Description FROM TchAbr WHERE Code = ?"), {f.AsString()}).toString();
     tblTchAbs->FieldByName(kRemark).SetValue(remark);
   };
-  const auto notBlank = [this](Field& f) {
+  aType.OnValidate = [this](Field& f) {
     if (!loading_) RequireValue(f);
   };
-  aType.OnValidate = notBlank;
-  reason.OnValidate = notBlank;
+  // A clerk's absence needs its reason; a generated one (a teacher without a sign-in) may stand
+  // without one where the school has no "LL", the clerk giving it later.
+  reason.OnValidate = [this](Field& f) {
+    if (!loading_ && !generating_) RequireValue(f);
+  };
 }
 
 void TdmTchAbs::SetSession(const QString& code) {
@@ -171,13 +180,20 @@ int TdmTchAbs::Generate() {
   while (q.next()) codes << q.value(0).toString().trimmed();
   int added = 0;
   generated_.clear();
+  generatedWithoutReason_ = false;
   tblTchAbs->DisableControls();
-  auto enable = qScopeGuard([this] { tblTchAbs->EnableControls(); });
+  generating_ = true;
+  auto enable = qScopeGuard([this] {
+    generating_ = false;
+    tblTchAbs->EnableControls();
+  });
   for (const QString& code : codes) {
     if (tblTchAbs->Locate(kTchId, code)) continue;
     tblTchAbs->Append();
     tblTchAbs->FieldByName(kTchId).SetValue(code);
+    const bool noReason = tblTchAbs->FieldByName(kReason).AsString().trimmed().isEmpty();
     tblTchAbs->Post();
+    generatedWithoutReason_ = generatedWithoutReason_ || noReason;
     generated_ << code;
     ++added;
   }

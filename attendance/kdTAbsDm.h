@@ -7,9 +7,11 @@
 // removes the day shown only. Generate marks absent every serving teacher (of the session) who
 // has no sign-in log entry that day and is not listed yet.
 //
-// A new absence starts on the day shown, type "0", reason "LL", remark "REM"; choosing a reason
-// sets the remark to its description. It needs a serving teacher, a day that is no holiday of his
-// calendar and no stored absence of his that day. The teacher of a stored row cannot change.
+// A new absence starts on the day shown, type "0", reason "LL", remark "REM" (without a reason
+// where the school's reason table has no "LL"); choosing a reason sets the remark to its
+// description. A clerk's absence needs a reason; a generated one may stand without. It needs a
+// serving teacher, a day that is no holiday of his calendar and no stored absence of his that
+// day. The teacher of a stored row cannot change.
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -38,6 +40,8 @@ class TdmTchAbs : public TDataModule {
   // thrown. Answers the rows added; Generated() names their teachers.
   int Generate();
   const QStringList& Generated() const { return generated_; }
+  // Whether the rows generated last stand without a reason (the school has no "LL").
+  bool GeneratedWithoutReason() const { return generatedWithoutReason_; }
 
  private:
   void beforePost();
@@ -46,4 +50,6 @@ class TdmTchAbs : public TDataModule {
   QDate absDate_;
   QStringList generated_;
   bool loading_ = false;
+  bool generating_ = false;
+  bool generatedWithoutReason_ = false;
 };

@@ -346,10 +346,13 @@ bool TrepRepCrd::PrepareData() {
         FillWorkTable(*tblSubject, std::move(build.Subjects));
         loadHonours();
       },
-      tblMaster);
+      nullptr);
+  // As PrepareParts: a known reason for no card is the message, alone.
+  const bool explained = !build.MissingStandards.isEmpty() || !build.UntestedPeriods.isEmpty();
+  if (ok && tblMaster->IsEmpty() && !explained) ShowInfo(QStringLiteral("No record to print !"));
   ShowMissingResultDefaults(build.MissingStandards);
   ShowUntestedPeriods(build.UntestedPeriods);
-  if (!ok) return false;
+  if (!ok || tblMaster->IsEmpty()) return false;
   ShowUndatedSemesters(build.UndatedSemesters);
   setReportVariables(o);
   return true;
@@ -371,7 +374,10 @@ bool TrepRepCrd::PrepareParts(int partSize) {
     parts_.reset();
     return false;
   }
-  if (parts_->Printable() == 0) ShowInfo(QStringLiteral("No record to print !"));
+  // Nothing to print for a reason the window knows (no result settings, no test ticked): that
+  // reason is the message; "No record to print !" only when the criteria found no card.
+  const bool explained = !parts_->MissingStandards().isEmpty() || !parts_->UntestedPeriods().isEmpty();
+  if (parts_->Printable() == 0 && !explained) ShowInfo(QStringLiteral("No record to print !"));
   ShowMissingResultDefaults(parts_->MissingStandards());
   ShowUntestedPeriods(parts_->UntestedPeriods());
   if (parts_->Printable() == 0) {

@@ -3,6 +3,7 @@
 // reason's category in table order), the plain listing by reason, and the salary listing's runs
 // (Monday to Wednesday of type "CT" one line of 3 days, two entries two lines, a row whose ToDate
 // lies before its day one day and the listing goes on).
+#include <QScopeGuard>
 #include <QTest>
 
 #include "attendance/TchAbsRepData.h"
@@ -136,6 +137,50 @@ class tst_TchAbsRepData : public QObject {
     QCOMPARE(q.FieldValue(QStringLiteral("TCHID")).toString(), QStringLiteral("T01"));
     data.Build({Mar(12), Mar(13), QStringLiteral("ALL"), 2});
     QVERIFY(q.IsEmpty());
+  }
+
+  // A stored kind in words (every kind but "L" is an absence) and the remark "REM" as its
+  // reason's description, in the plain listing and in the salary listing alike.
+  void kindAndRemarkInWords_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("remark");
+    QTest::addColumn<QString>("kindWords");
+    QTest::addColumn<QString>("remarkWords");
+    QTest::newRow("absent, placeholder remark") << "0" << "LL" << "REM" << "Tidak Hadir" << "Lain-lain";
+    QTest::newRow("kind A is an absence") << "A" << "SA" << "Demam" << "Tidak Hadir" << "Demam";
+    QTest::newRow("kind A, placeholder remark") << "A" << "LL" << "REM" << "Tidak Hadir" << "Lain-lain";
+    QTest::newRow("no kind") << "" << "KS" << "Kursus Guru" << "Tidak Hadir" << "Kursus Guru";
+    QTest::newRow("late") << "L" << "LE" << "REM" << "Lewat" << "Lewat";
+    QTest::newRow("reason the school lacks keeps its remark") << "0" << "ZZ" << "REM" << "Tidak Hadir" << "REM";
+  }
+  void kindAndRemarkInWords() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QFETCH(QString, remark);
+    QFETCH(QString, kindWords);
+    QFETCH(QString, remarkWords);
+    const attrep::Fixture f{main()};
+    const QDate day(2026, 4, 1);
+    f.teacher(QStringLiteral("U01"), QStringLiteral("T"), QStringLiteral("PAGI"));
+    f.absence(QStringLiteral("U01"), day, day, reason, kind, remark);
+    const auto drop = qScopeGuard([&] {
+      f.exec(QStringLiteral("DELETE FROM TchAbs WHERE TchID = 'U01'"));
+      f.exec(QStringLiteral("DELETE FROM Teacher WHERE Code = 'U01'"));
+    });
+    TTAbsLsData listing(main());
+    listing.Build({day, day, QStringLiteral("ALL"), 0});
+    SqlQuery& q = *listing.Master();
+    QCOMPARE(q.RecordCount(), 1);
+    QCOMPARE(q.FieldValue(QStringLiteral("ATYPE")).toString(), kindWords);
+    QCOMPARE(q.FieldValue(QStringLiteral("REMARK")).toString(), remarkWords);
+    TTchAbsData salary(main());
+    TTchRepCriteria c = March();
+    c.FromCode = c.ToCode = QStringLiteral("U01");
+    c.Date = c.EndDate = day;
+    salary.Build(c);
+    QCOMPARE(salary.Master()->RecordCount(), 1);
+    QCOMPARE(salary.Master()->FieldValue(QStringLiteral("Remark")).toString(), remarkWords);
   }
 
   // Runs of one entry and reason, counted by the reason's type; every listed teacher's absences.

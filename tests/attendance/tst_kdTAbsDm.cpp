@@ -197,6 +197,29 @@ class TestTchAbsDm : public QObject {
     QCOMPARE(dm->tblTchAbs->State(), DataSetState::Insert);
     QCOMPARE(dm->tblTchAbs->FieldByName(QStringLiteral("TCHID")).AsString(), QStringLiteral("T01"));
   }
+
+  // In a school whose reason table has no "LL", a new absence takes no reason rather than one
+  // the school lacks: generated rows are stored without reason or remark; a clerk's own row still
+  // needs a reason, and one she picks gives its description as the remark.
+  void noReasonTheSchoolLacks() {
+    qvtest::School school;
+    QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    AddStaff(*school.main);
+    Exec(*school.main, "DELETE FROM TchAbr WHERE Code = 'LL'");
+    auto dm = OpenDay(*school.main, Monday, QStringLiteral("PAGI"));
+    QCOMPARE(dm->Generate(), 2);
+    QVERIFY(dm->GeneratedWithoutReason());
+    QCOMPARE(Stored(*school.main), QStringList({"07/03 T01 07/03 0  ", "07/03 T02 07/03 0  "}));
+    dm->SetSession(QStringLiteral("ALL"));
+    dm->LoadDay();
+    NewAbsence(*dm, "T03", Monday);
+    QCOMPARE(dm->tblTchAbs->FieldByName(QStringLiteral("REASON")).AsString(), QString());
+    QCOMPARE(dm->tblTchAbs->FieldByName(QStringLiteral("REMARK")).AsString(), QString());
+    QCOMPARE(abstest::Refusal([&] { dm->tblTchAbs->Post(); }), QStringLiteral("Reason Cannot Be Blank !"));
+    dm->tblTchAbs->FieldByName(QStringLiteral("REASON")).SetValue(QStringLiteral("CS"));
+    dm->tblTchAbs->Post();
+    QVERIFY(Stored(*school.main).contains(QStringLiteral("07/03 T03 07/03 0 CS Cuti Sakit")));
+  }
 };
 
 QV_REGISTER_TEST(TestTchAbsDm)

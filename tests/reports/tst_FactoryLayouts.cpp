@@ -25,6 +25,7 @@
 #include "tests/reports/RealSchoolData.h"
 #include "tests/reports/SeedListingData.h"
 #include "tests/reports/SeedResultData.h"
+#include "tests/reports/WidestFigures.h"
 #include "tests/support/FirstTermSchool.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ReportPdf.h"
@@ -37,6 +38,14 @@ namespace {
 // The longest texts the school's records hold where a layout prints them.
 const QString kLongName = QStringLiteral("Nur Aisyah Humaira binti Mohd Khairul Anuar Syafiq Al-Haj");
 const QString kLongTeacher = QStringLiteral("Puan Siti Nurhaliza binti Tarudin Abdullah Hashim");
+
+// A widest figure each of these folders prints (the widening reaches their data).
+const QMap<QString, QString> kWidestPrinted{
+    {QStringLiteral("Report Card"), QStringLiteral("9999/9999")},
+    {QStringLiteral("Semester Result Sheet"), QStringLiteral("9999/9999")},
+    {QStringLiteral("Top Ranking (Semester)"), QStringLiteral("8888.88")},
+    {QStringLiteral("Top Ranking (Monthly)"), QStringLiteral("8888.88")},
+};
 
 }  // namespace
 
@@ -110,6 +119,31 @@ class tst_FactoryLayouts : public QObject {
       QVERIFY2(text.contains(row), qPrintable(row + QStringLiteral(" not printed in:\n") + text.left(3000)));
     const QStringList faults = qvtest::PrintingFaults(out) + qvtest::CutFigures(out) + reportstest::RealSchoolFaults(folder, out);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 12).join(u'\n')));
+  }
+
+  // Every figure at the widest a school gives it (positions 9999/9999, totals 8888.88, averages
+  // 88.888, marks *88.88 with grade *D, ranks 9999, dates of September): each prints whole on one
+  // line of its place, neither broken across lines, cut short, wider than its place nor run into
+  // its neighbour.
+  void figuresPrintWhole_data() { printsLegibly_data(); }
+  void figuresPrintWhole() {
+    QFETCH(TRbLayoutEntry, layout);
+    QTemporaryDir dir;
+    const qvtest::PrintedLayout printed =
+        qvtest::PrintThroughWindow(s_.main(), formOfFolder_, layout, dir.filePath(QStringLiteral("report.pdf")));
+    QVERIFY2(printed.Failure.isEmpty(), qPrintable(printed.Failure));
+    qv::report::RenderedReport out;
+    {
+      const reportstest::WidestFigures widest(printed.Rep->ppReport);
+      QString error;
+      QVERIFY2(printed.Rep->ppReport.Render(out, &error), qPrintable(error));
+    }
+    QVERIFY(out.pageCount() > 0);
+    const QStringList faults = reportstest::FiguresNotWhole(out);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 12).join(u'\n')));
+    const QString text = qvtest::RenderedText(out);
+    if (const QString wide = kWidestPrinted.value(layout.Folder.trimmed()); !wide.isEmpty())
+      QVERIFY2(text.contains(wide), qPrintable(wide + QStringLiteral(" not printed in:\n") + text.left(3000)));
   }
 
   // A row grown by a wrapped text (the school's long names and class teacher's name) prints

@@ -154,6 +154,18 @@ class tst_ResultWindows : public QObject {
     auto m = open<TrepMonResult>("repMonResult");
     QVERIFY(m->PrepareData());
     QCOMPARE(msgs_->others.last(), "No Result Default for Standard 5 ! Its students are not printed.");
+    // Only standard 5's cards asked for: the reason alone, through Preview and through the build.
+    msgs_->others.clear();
+    child<TCodeCombo>(r.get(), "cboFromClass")->SetCode("5A");
+    child<TCodeCombo>(r.get(), "cboToClass")->SetCode("5A");
+    int previewed = 0;
+    r->ppReport.PreviewHook = [&](const qv::report::RenderedReport&) { ++previewed; };
+    r->btnPreview->click();
+    QCOMPARE(previewed, 0);
+    QCOMPARE(msgs_->others, QStringList{"No Result Default for Standard 5 ! Its students are not printed."});
+    msgs_->others.clear();
+    QVERIFY(!r->PrepareData());
+    QCOMPARE(msgs_->others, QStringList{"No Result Default for Standard 5 ! Its students are not printed."});
     s_.exec("DELETE FROM Student WHERE Code = 'S5'");
   }
 
@@ -199,7 +211,8 @@ class tst_ResultWindows : public QObject {
     }
     QCOMPARE(previewed, cards > 0 ? 1 : 0);
     if (cards > 0) QCOMPARE(pages, cards);
-    else QVERIFY2(told.contains("No record to print !"), qPrintable(told));
+    // No card to print because no test is ticked: the reason is the one message.
+    else QCOMPARE(msgs_->others.size(), 1);
   }
 
   // The semester 2 card of 4A: the subjects with their marks, the honours marked for the card

@@ -168,9 +168,10 @@ class tst_TopRankWindows : public QObject {
     for (const QString& s : {QStringLiteral("Pelajar S1"), QStringLiteral("Pelajar S2"), QStringLiteral("TOP RANKING")})
       QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" missing in:\n") + text));
     QVERIFY(!text.contains("Pelajar S3"));
-    // Every total with its two decimals, a whole one too (85 and 70 print as 85.00 and 70.00), as
-    // a total with a fraction prints.
-    QVERIFY2(text.contains(QStringLiteral("85.00")) && text.contains(QStringLiteral("70.00")), qPrintable(text));
+    // Totals print as the report card prints them: a whole total without decimals (85, not 85.00).
+    QVERIFY2(!text.contains(QStringLiteral("85.00")) && !text.contains(QStringLiteral("70.00")), qPrintable(text));
+    if (type == 1)
+      QVERIFY2(text.contains(QStringLiteral("Total : 85 ")) && text.contains(QStringLiteral("Total : 70 ")), qPrintable(text));
   }
 
   // The semester list prints each pupil's height and weight of the period in both types; the

@@ -18,6 +18,23 @@ ItemSources ExpressionOrText(const ReportItem& it, const QString& defaultText) {
   return s;
 }
 
+namespace {
+
+// A figure: one run of digits with the signs figures are written with (a position 434/520, a mark
+// *39.25, an amount 1,250.50, a date 28/08/2026, a time 07:45, a telephone number), no blank. A
+// figure is read whole or misread: it is never wrapped, broken or cut short.
+bool IsFigureText(const QString& text) {
+  if (text.isEmpty() || text.size() > 40) return false;
+  bool digit = false;
+  for (const QChar ch : text) {
+    if (ch.isDigit()) digit = true;
+    else if (!QStringView(u"/.,:-+*%()").contains(ch)) return false;
+  }
+  return digit;
+}
+
+}  // namespace
+
 void LayOutText(const ReportItem& it, ItemRenderContext& c, ItemLayout& out, bool wrapAlways, bool grows) {
   QVariant value;
   QString text = c.text(&value);
@@ -30,7 +47,8 @@ void LayOutText(const ReportItem& it, ItemRenderContext& c, ItemLayout& out, boo
     f.penWidth = std::max(1, it.penWidth);
     out.items.append(f);
   }
-  const bool wrap = wrapAlways || it.wordWrap;
+  const bool figure = IsFigureText(text);
+  const bool wrap = (wrapAlways || it.wordWrap) && !figure;
   if (!wrap && !text.contains('\n')) {
     if (text.isEmpty()) return;
     Primitive p;
@@ -45,9 +63,10 @@ void LayOutText(const ReportItem& it, ItemRenderContext& c, ItemLayout& out, boo
       p.number = value.toDouble();
     }
     // A line wider than its place prints smaller, or cut short, rather than over its neighbour;
-    // where the band may grow, a text still too wide is wrapped whole instead.
+    // where the band may grow, a text still too wide is wrapped whole instead. A figure prints
+    // smaller, and whole on its line however wide it is.
     const QString whole = text;
-    p.font = quint16(c.fit(text, it.width, p.numeric, &p.cut));
+    p.font = quint16(c.fit(text, it.width, p.numeric || figure, &p.cut));
     if (!p.cut || !out.mayGrow) {
       p.label = c.constantText();
       p.text = std::move(text);

@@ -1159,6 +1159,38 @@ class RendererTest : public QObject {
     if (whole.endsWith(u"A1")) QVERIFY(doc.pageLines(0).join(u' ').contains(u"A2"));
   }
 
+  // A figure too wide for its place (a standard position in a card's narrow column) prints whole
+  // on one line, smaller where it must, however its item wraps: never broken across lines, never
+  // cut short. In a page header, which never grows, too.
+  void figuresPrintOnOneLine_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("kind");  // 0 a field, 1 a field that wraps, 2 a memo, 3 a field in the page header
+    for (const char* v : {"434/520", "9999/9999", "*39.25", "28/08/2026", "1,250.50", "800101-01-1111"})
+      for (int kind = 0; kind < 4; ++kind) QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(v)).arg(kind))) << QString::fromLatin1(v) << kind;
+  }
+  void figuresPrintOnOneLine() {
+    QFETCH(QString, value);
+    QFETCH(int, kind);
+    ReportItem item = Field("POS", 0, 0, 60, 45);
+    item.wordWrap = kind == 1;
+    if (kind == 2) item.kind = ItemKind::Memo;
+    ReportLayout l;
+    l.pipeline = "plMaster";
+    if (kind == 3) l.bands << MakeBand(BandKind::PageHeader, 50, {item}) << MakeBand(BandKind::Detail, 10, {});
+    else l.bands << MakeBand(BandKind::Detail, 50, {item});
+    MemoryPipeline data("plMaster", {"POS"}, {{value}});
+    const RenderedReport doc = Render(l, {&data});
+    QCOMPARE(doc.pageCount(), 1);
+    QStringList printed;
+    for (const Primitive& p : doc.pages[0].items)
+      if (p.kind == Primitive::Text) {
+        printed << p.text;
+        QVERIFY(!p.cut && !p.continued);
+        QVERIFY(doc.fonts.at(p.font).size >= 7);
+      }
+    QCOMPARE(printed, QStringList{value});
+  }
+
   // A text wrapped in a narrow column (the report card's test names: 15.6 mm, 8 pt bold) breaks
   // between its words: where a word is wider than the column, the text prints smaller (by half
   // points, down to 7 pt) until each word stands whole on a line. A word too wide even then still
