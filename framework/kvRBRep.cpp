@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QSet>
 #include <QShowEvent>
 #include <QSqlQuery>
 #include <QVBoxLayout>
@@ -532,6 +533,80 @@ bool TrepRbRep::CheckClassChoices() {
   return qv::widgets::Guarded(check) && ok;
 }
 
+void TrepRbRep::AddPipeline(qv::report::ReportPipeline* pipeline) {
+  if (!pipeline) return;
+  pipeline->rowFilter = [this](const qv::report::ReportPipeline& p) { return MayReadRow(p); };
+  ppReport.AddPipeline(pipeline);
+}
+
+void TrepRbRep::SetRowOwner(const qv::report::ReportPipeline* pipeline, TRowOwner owner, const QString& column) {
+  rowOwners_.insert(pipeline, TOwnerColumn{owner, column});
+}
+
+TrepRbRep::TOwnerColumn TrepRbRep::ownerOf(const qv::report::ReportPipeline& p) const {
+  if (const auto it = rowOwners_.constFind(&p); it != rowOwners_.cend()) return *it;
+  if (p.fieldIndex(QStringLiteral("Class")) >= 0) return {TRowOwner::Class, QStringLiteral("Class")};
+  if (p.fieldIndex(QStringLiteral("StuID")) >= 0) return {TRowOwner::Pupil, QStringLiteral("StuID")};
+  if (p.fieldIndex(QStringLiteral("Code")) >= 0 && p.fieldIndex(QStringLiteral("FormTch")) >= 0)
+    return {TRowOwner::Class, QStringLiteral("Code")};
+  return {TRowOwner::Nobody, QString()};
+}
+
+void TrepRbRep::refreshReadLimit() const {
+  readLimitKnown_ = true;
+  readLimit_.reset();
+  try {
+    const std::optional<QStringList> mine = PrintableClasses();
+    if (!mine) return;
+    TReadLimit limit;
+    for (const QString& c : *mine) limit.Classes.insert(c);
+    for (const QString& c : *mine) {
+      QSqlQuery q = Connection()->Execute(QStringLiteral("SELECT Code, FIcNo, MIcNo, GIcNo FROM Student WHERE Class = ?"), {c});
+      while (q.next()) {
+        limit.Pupils.insert(q.value(0).toString().trimmed());
+        for (int i = 1; i <= 3; ++i)
+          if (const QString ic = q.value(i).toString().trimmed(); !ic.isEmpty()) limit.Parents.insert(ic);
+      }
+    }
+    readLimit_ = std::move(limit);
+  } catch (const std::exception&) {
+    readLimit_ = TReadLimit{};  // unread: nothing owned is readable
+  }
+}
+
+bool TrepRbRep::MayReadRow(const qv::report::ReportPipeline& p) const {
+  if (!readLimitKnown_) refreshReadLimit();
+  if (!readLimit_) return true;
+  const TOwnerColumn owner = ownerOf(p);
+  if (owner.Owner == TRowOwner::Nobody) return true;
+  const int column = p.fieldIndex(owner.Column);
+  if (column < 0) return false;
+  const QString value = p.value(column).toString().trimmed();
+  switch (owner.Owner) {
+    case TRowOwner::Class: return readLimit_->Classes.contains(value);
+    case TRowOwner::Pupil: return readLimit_->Pupils.contains(value);
+    case TRowOwner::Parent: return readLimit_->Parents.contains(value);
+    case TRowOwner::Nobody: break;
+  }
+  return true;
+}
+
+bool TrepRbRep::mainHasReadableRow() const {
+  const QString name = ppReport.Template.pipeline;
+  for (qv::report::ReportPipeline* p : ppReport.Pipelines()) {
+    if (name.isEmpty() || p->name().compare(name, Qt::CaseInsensitive) != 0) continue;
+    bool any = false, readable = false;
+    p->reset();
+    while (!readable && p->next()) {
+      any = true;
+      readable = MayReadRow(*p);
+    }
+    p->reset();
+    return readable || !any;
+  }
+  return true;
+}
+
 void TrepRbRep::showEvent(QShowEvent* e) {
   Tfrm::showEvent(e);
   if (classesLimited_) return;
@@ -554,6 +629,15 @@ void TrepRbRep::PrintReport(QAbstractButton* sender) {
     return;
   }
   if (!CheckClassChoices()) return;
+  // What a user the class check limits may read is read afresh, and a report of which he may
+  // read nothing is not printed.
+  refreshReadLimit();
+  for (qv::report::ReportPipeline* p : ppReport.Pipelines())
+    if (!p->rowFilter) p->rowFilter = [this](const qv::report::ReportPipeline& row) { return MayReadRow(row); };
+  if (readLimit_ && !mainHasReadableRow()) {
+    ShowInfo(QStringLiteral("No record to print !"));
+    return;
+  }
   QString error;
   ppReport.PrintDate = ReportPrintDate();
   // A window that prints Print_Date without setting it prints the work date there too.
