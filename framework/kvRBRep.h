@@ -105,13 +105,19 @@ class TrepRbRep : public Tfrm {
   // The window's class choices: each "Class" code range, and each class box by its name
   // (cboFromClass/cboToClass, cboStaClass/cboEndClass, cboClass/cboClass2, as a range when both
   // are there). For a limited user they offer only his classes (the boxes' lists, the search
-  // dialogs' rows), and "Multi Selection", which picks students of any class, is off. Done when
-  // the window is first shown.
+  // dialogs' rows), and "Multi Selection", which picks students of any class, is off; a class of
+  // another teacher typed into a box is refused as the box is left, with the print's words, and
+  // the box goes back to his class. Done when the window is first shown.
   void LimitClassChoices();
   // Below the buttons, before anything is gathered and again before anything is output: for a
   // limited user every class a choice names, and every class on file inside a chosen range, must
   // be his, else "You have no right to print class <code> !" and nothing prints.
   bool CheckClassChoices();
+  // "You have no right to print class <code> !": the one refusal of a class the user may not
+  // print, as its box is left and as the report is printed.
+  static QString NoClassRightMessage(const QString& code) {
+    return QStringLiteral("You have no right to print class ") + code + QStringLiteral(" !");
+  }
   QMap<QString, QString> DeviceMap;  // file extension -> output device
   int ItemId = -1;                   // the chosen layout's ITEM_ID
   int LayoutPaperWidth = 0, LayoutPaperHeight = 0;  // the layout's own size, for "Custom" paper
@@ -197,6 +203,8 @@ class TrepRbRep : public Tfrm {
   void showEvent(QShowEvent* e) override;
 
  private:
+  class TClassBoxGuard;
+  TClassBoxGuard* classGuard_ = nullptr;  // owned as a child
   struct TClassChoice {
     QWidget* From = nullptr;
     QWidget* To = nullptr;  // none: one class
