@@ -4,11 +4,13 @@
 // class reaches the pages, whatever the window's criteria (parents by IC number, pupils by code,
 // names, dates); what is hers still prints.
 #include <QDir>
+#include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "app/ModuleForms.h"
+#include "framework/CodeRange.h"
 #include "framework/RbRepIO.h"
 #include "framework/SysMems.h"
 #include "framework/kvRBRep.h"
@@ -35,6 +37,7 @@ class tst_ClassLimitedPrint : public QObject {
   qvtest::FirstTermSchool s_;
   QMap<QString, QString> formOfFolder_;
   QSet<QString> walked_;  // the report windows a layout was printed from
+  qsizetype printed_ = 0;  // the layouts printed
 
   void limit(bool on) {
     SysMem->ServiceUser = s_.main().Session.ServiceUser = false;
@@ -69,7 +72,8 @@ class tst_ClassLimitedPrint : public QObject {
   }
   void cleanupTestCase() {
     limit(false);
-    // Every report window of the registry printed at least one layout.
+    // Every report window of the registry printed at least one layout (when every layout was).
+    if (printed_ < BuiltInFactoryLayouts().size()) return;
     QStringList missed;
     qvtest::MessageRecorder quiet;
     for (const QString& form : RegisteredFormClasses())
@@ -99,6 +103,7 @@ class tst_ClassLimitedPrint : public QObject {
     const qvtest::PrintedLayout printed = qvtest::PrintThroughWindow(
         s_.main(), formOfFolder_, layout, dir.filePath(QStringLiteral("report.pdf")), [](TrepRbRep& rep) { rep.LimitClassChoices(); });
     limit(false);
+    ++printed_;
     if (printed.Rep) walked_ << printed.Rep->objectName().toUpper();
     QVERIFY2(printed.Failure.isEmpty(), qPrintable(printed.Failure));
     const QString text = qvtest::RenderedText(printed.Rep->ppReport.LastOutput());
@@ -106,6 +111,42 @@ class tst_ClassLimitedPrint : public QObject {
     QVERIFY2(at < 0, qPrintable(QStringLiteral("prints another class's: ") + text.mid(std::max<qsizetype>(0, at - 300), 600)));
     // 4A's pupils are "Murid A1" to "Murid A6".
     if (hers) QVERIFY2(text.contains(QStringLiteral("Murid A")), qPrintable(printed.Messages.join(u'|') + u'\n' + text.left(600)));
+  }
+
+  // A parent range that holds no parent of hers prints nothing and says so; the supervisor's
+  // print of the same range holds him.
+  void parentRangeOfNoneOfHers() {
+    const QString ic = QStringLiteral("990909-09-9999");
+    s_.exec("INSERT INTO Parent (IcNo, Name, Relation) VALUES (?, ?, 'F')", {ic, kOther + QStringLiteral(" Tanpa Anak")});
+    for (const bool limited : {true, false}) {
+      limit(limited);
+      std::unique_ptr<TrepRbRep> rep = qvtest::OpenReportWindow(QStringLiteral("repPrtLs"), s_.main());
+      QVERIFY(rep);
+      auto* range = rep->findChild<TCodeRange*>();
+      QVERIFY(range);
+      range->SetRange(ic, ic);
+      QTemporaryDir dir;
+      const QString pdf = dir.filePath(QStringLiteral("parent.pdf"));
+      rep->chkPrnToFile->setChecked(true);
+      int asked = 0;
+      rep->SaveDialogHook = [&](QString& file, int& type) {
+        ++asked;
+        file = pdf;
+        type = 5;  // Portable Document Format
+        return true;
+      };
+      qvtest::MessageRecorder msgs;
+      rep->btnPrint->click();
+      limit(false);
+      if (limited) {
+        QCOMPARE(msgs.Texts, QStringList{QStringLiteral("No record to print !")});
+        QCOMPARE(asked, 0);
+        QVERIFY(!QFile::exists(pdf));
+      } else {
+        QVERIFY2(msgs.Texts.isEmpty(), qPrintable(msgs.Texts.join(u'|')));
+        QVERIFY(qvtest::RenderedText(rep->ppReport.LastOutput()).contains(ic));
+      }
+    }
   }
 };
 
