@@ -9,12 +9,15 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QSet>
 #include <QShowEvent>
 #include <QSqlQuery>
 #include <QVBoxLayout>
@@ -430,7 +433,72 @@ QString ChoiceText(const QWidget* w) {
   return {};
 }
 bool IsClassBox(const QWidget* w) { return qobject_cast<const QComboBox*>(w) || qobject_cast<const TLookupComboDlg*>(w); }
+void SetChoiceText(QWidget* w, const QString& text) {
+  if (auto* c = qobject_cast<QComboBox*>(w)) {
+    c->setEditText(text);
+    if (const int i = c->findText(text); i >= 0) c->setCurrentIndex(i);
+  } else if (auto* l = qobject_cast<TLookupComboDlg*>(w)) {
+    l->SetText(text);
+  }
+}
 }  // namespace
+
+// Watches the class boxes of a limited user's report window. A class typed that is on file but
+// not his is refused as the box is left (or Enter pressed), before the box's own check, with the
+// words the print refuses it with, and the box takes back the class of his it held; a class not
+// on file is left to the box's own "Not Found" check.
+class TrepRbRep::TClassBoxGuard : public QObject {
+ public:
+  TClassBoxGuard(TrepRbRep& rep, QStringList mine) : QObject(&rep), rep_(rep), mine_(std::move(mine)) {}
+  // The box and the widget that has the focus while it is typed in.
+  void Watch(QWidget* box, bool last) {
+    QWidget* focus = box;
+    if (auto* l = qobject_cast<TLookupComboDlg*>(box)) focus = l->Edit();
+    boxes_.insert(focus, TBox{box, last, {}});
+    focus->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    const auto it = boxes_.find(watched);
+    if (it == boxes_.end()) return false;
+    TBox& b = *it;
+    switch (e->type()) {
+      case QEvent::FocusIn: b.Held = ChoiceText(b.Box); break;
+      case QEvent::FocusOut:
+        if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) refuse(b);
+        break;
+      case QEvent::KeyPress:
+        if (const int key = static_cast<QKeyEvent*>(e)->key(); key == Qt::Key_Return || key == Qt::Key_Enter) refuse(b);
+        break;
+      default: break;
+    }
+    return false;
+  }
+
+ private:
+  struct TBox {
+    QWidget* Box;
+    bool Last;     // the To box of a range: takes his last class
+    QString Held;  // what it held when it got the focus
+  };
+  void refuse(const TBox& b) {
+    const QString code = ChoiceText(b.Box);
+    if (code.isEmpty() || mine_.contains(code) || busy_) return;
+    busy_ = true;
+    qv::widgets::Guarded([&] {
+      if (!RecordExists(*rep_.Connection(), QStringLiteral("Class"), QStringLiteral("Code = ?"), {code})) return;
+      const QString back = mine_.contains(b.Held) ? b.Held : mine_.isEmpty() ? QString() : b.Last ? mine_.last() : mine_.first();
+      SetChoiceText(b.Box, back);
+      ShowInfo(NoClassRightMessage(code));
+    });
+    busy_ = false;
+  }
+  TrepRbRep& rep_;
+  QStringList mine_;
+  QHash<QObject*, TBox> boxes_;
+  bool busy_ = false;  // the message box takes the focus from the box it refuses
+};
 
 QList<TrepRbRep::TClassChoice> TrepRbRep::classChoices() const {
   QList<TClassChoice> out;
@@ -483,7 +551,11 @@ void TrepRbRep::LimitClassChoices() {
     }
   };
   qv::widgets::Guarded([&] {
+    delete classGuard_;
+    auto* guard = classGuard_ = new TClassBoxGuard(*this, *mine);
     for (const TClassChoice& c : classChoices()) {
+      guard->Watch(c.From, false);
+      if (c.To) guard->Watch(c.To, true);
       if (auto* r = qobject_cast<TCodeRange*>(c.From->parentWidget()); r && r->FromCombo() == c.From) {
         r->SetCodes(*mine);
         continue;
@@ -504,7 +576,7 @@ bool TrepRbRep::CheckClassChoices() {
     const std::optional<QStringList> mine = PrintableClasses();
     if (!mine) return;
     auto refuse = [&](const QString& code) {
-      ShowInfo(QStringLiteral("You have no right to print class ") + code + QStringLiteral(" !"));
+      ShowInfo(NoClassRightMessage(code));
       ok = false;
     };
     for (QCheckBox* multi : findChildren<QCheckBox*>(QStringLiteral("chkMultiSel")))
@@ -532,6 +604,80 @@ bool TrepRbRep::CheckClassChoices() {
   return qv::widgets::Guarded(check) && ok;
 }
 
+void TrepRbRep::AddPipeline(qv::report::ReportPipeline* pipeline) {
+  if (!pipeline) return;
+  pipeline->rowFilter = [this](const qv::report::ReportPipeline& p) { return MayReadRow(p); };
+  ppReport.AddPipeline(pipeline);
+}
+
+void TrepRbRep::SetRowOwner(const qv::report::ReportPipeline* pipeline, TRowOwner owner, const QString& column) {
+  rowOwners_.insert(pipeline, TOwnerColumn{owner, column});
+}
+
+TrepRbRep::TOwnerColumn TrepRbRep::ownerOf(const qv::report::ReportPipeline& p) const {
+  if (const auto it = rowOwners_.constFind(&p); it != rowOwners_.cend()) return *it;
+  if (p.fieldIndex(QStringLiteral("Class")) >= 0) return {TRowOwner::Class, QStringLiteral("Class")};
+  if (p.fieldIndex(QStringLiteral("StuID")) >= 0) return {TRowOwner::Pupil, QStringLiteral("StuID")};
+  if (p.fieldIndex(QStringLiteral("Code")) >= 0 && p.fieldIndex(QStringLiteral("FormTch")) >= 0)
+    return {TRowOwner::Class, QStringLiteral("Code")};
+  return {TRowOwner::Nobody, QString()};
+}
+
+void TrepRbRep::refreshReadLimit() const {
+  readLimitKnown_ = true;
+  readLimit_.reset();
+  try {
+    const std::optional<QStringList> mine = PrintableClasses();
+    if (!mine) return;
+    TReadLimit limit;
+    for (const QString& c : *mine) limit.Classes.insert(c);
+    for (const QString& c : *mine) {
+      QSqlQuery q = Connection()->Execute(QStringLiteral("SELECT Code, FIcNo, MIcNo, GIcNo FROM Student WHERE Class = ?"), {c});
+      while (q.next()) {
+        limit.Pupils.insert(q.value(0).toString().trimmed());
+        for (int i = 1; i <= 3; ++i)
+          if (const QString ic = q.value(i).toString().trimmed(); !ic.isEmpty()) limit.Parents.insert(ic);
+      }
+    }
+    readLimit_ = std::move(limit);
+  } catch (const std::exception&) {
+    readLimit_ = TReadLimit{};  // unread: nothing owned is readable
+  }
+}
+
+bool TrepRbRep::MayReadRow(const qv::report::ReportPipeline& p) const {
+  if (!readLimitKnown_) refreshReadLimit();
+  if (!readLimit_) return true;
+  const TOwnerColumn owner = ownerOf(p);
+  if (owner.Owner == TRowOwner::Nobody) return true;
+  const int column = p.fieldIndex(owner.Column);
+  if (column < 0) return false;
+  const QString value = p.value(column).toString().trimmed();
+  switch (owner.Owner) {
+    case TRowOwner::Class: return readLimit_->Classes.contains(value);
+    case TRowOwner::Pupil: return readLimit_->Pupils.contains(value);
+    case TRowOwner::Parent: return readLimit_->Parents.contains(value);
+    case TRowOwner::Nobody: break;
+  }
+  return true;
+}
+
+bool TrepRbRep::mainHasReadableRow() const {
+  const QString name = ppReport.Template.pipeline;
+  for (qv::report::ReportPipeline* p : ppReport.Pipelines()) {
+    if (name.isEmpty() || p->name().compare(name, Qt::CaseInsensitive) != 0) continue;
+    bool any = false, readable = false;
+    p->reset();
+    while (!readable && p->next()) {
+      any = true;
+      readable = MayReadRow(*p);
+    }
+    p->reset();
+    return readable || !any;
+  }
+  return true;
+}
+
 void TrepRbRep::showEvent(QShowEvent* e) {
   Tfrm::showEvent(e);
   if (classesLimited_) return;
@@ -554,6 +700,15 @@ void TrepRbRep::PrintReport(QAbstractButton* sender) {
     return;
   }
   if (!CheckClassChoices()) return;
+  // What a user the class check limits may read is read afresh, and a report of which he may
+  // read nothing is not printed.
+  refreshReadLimit();
+  for (qv::report::ReportPipeline* p : ppReport.Pipelines())
+    if (!p->rowFilter) p->rowFilter = [this](const qv::report::ReportPipeline& row) { return MayReadRow(row); };
+  if (readLimit_ && !mainHasReadableRow()) {
+    ShowInfo(QStringLiteral("No record to print !"));
+    return;
+  }
   QString error;
   ppReport.PrintDate = ReportPrintDate();
   // A window that prints Print_Date without setting it prints the work date there too.

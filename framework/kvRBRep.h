@@ -39,7 +39,9 @@
 // Layouts are kept in the folder named like the window's caption (FolderName). Without a stored
 // choice the layout DefaultLayoutName gives for the key is loaded, else the one named like the
 // folder, else the first.
+#include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -103,13 +105,19 @@ class TrepRbRep : public Tfrm {
   // The window's class choices: each "Class" code range, and each class box by its name
   // (cboFromClass/cboToClass, cboStaClass/cboEndClass, cboClass/cboClass2, as a range when both
   // are there). For a limited user they offer only his classes (the boxes' lists, the search
-  // dialogs' rows), and "Multi Selection", which picks students of any class, is off. Done when
-  // the window is first shown.
+  // dialogs' rows), and "Multi Selection", which picks students of any class, is off; a class of
+  // another teacher typed into a box is refused as the box is left, with the print's words, and
+  // the box goes back to his class. Done when the window is first shown.
   void LimitClassChoices();
   // Below the buttons, before anything is gathered and again before anything is output: for a
   // limited user every class a choice names, and every class on file inside a chosen range, must
   // be his, else "You have no right to print class <code> !" and nothing prints.
   bool CheckClassChoices();
+  // "You have no right to print class <code> !": the one refusal of a class the user may not
+  // print, as its box is left and as the report is printed.
+  static QString NoClassRightMessage(const QString& code) {
+    return QStringLiteral("You have no right to print class ") + code + QStringLiteral(" !");
+  }
   QMap<QString, QString> DeviceMap;  // file extension -> output device
   int ItemId = -1;                   // the chosen layout's ITEM_ID
   int LayoutPaperWidth = 0, LayoutPaperHeight = 0;  // the layout's own size, for "Custom" paper
@@ -122,8 +130,22 @@ class TrepRbRep : public Tfrm {
   void AddReportVariable(const QString& name, FieldType type, int size = 0);
   void SetReportVariable(const QString& name, const QVariant& value);
   QVariant ReportVariable(const QString& name) const;
-  // A pipeline the layouts read (not owned; found by its name).
-  void AddPipeline(qv::report::ReportPipeline* pipeline) { ppReport.AddPipeline(pipeline); }
+  // A pipeline the layouts read (not owned; found by its name). Its rows pass the class check's
+  // limit (MayReadRow) wherever they print.
+  void AddPipeline(qv::report::ReportPipeline* pipeline);
+
+  // Whose the rows of a pipeline are, for the class check's limit on what a user reads: a row of
+  // a class (its class code), of a pupil (the pupil's code: the pupil's class), of a parent (the
+  // parent's IC number: a parent of a pupil of the class), or of nobody limited (teachers, code
+  // tables). Without a word from the window the column names say it: a "Class" column makes a
+  // row of that class, else a "StuID" column a pupil's, else "Code" beside "FormTch" a class's
+  // own row; any other row is nobody's.
+  enum class TRowOwner { Class, Pupil, Parent, Nobody };
+  void SetRowOwner(const qv::report::ReportPipeline* pipeline, TRowOwner owner, const QString& column);
+  // Whether the user may read the row the pipeline stands on: always, unless the class check
+  // limits him; then only a row of his classes, of a pupil of his classes, or of a parent of
+  // one. A limit that cannot be read (the database failed) lets no owned row through.
+  bool MayReadRow(const qv::report::ReportPipeline& pipeline) const;
 
   void SetReportID(const QString& key);
   // The layout a key loads when the user has chosen none: the caption or type of a
@@ -181,11 +203,29 @@ class TrepRbRep : public Tfrm {
   void showEvent(QShowEvent* e) override;
 
  private:
+  class TClassBoxGuard;
+  TClassBoxGuard* classGuard_ = nullptr;  // owned as a child
   struct TClassChoice {
     QWidget* From = nullptr;
     QWidget* To = nullptr;  // none: one class
   };
   QList<TClassChoice> classChoices() const;
+  // What the limited user may read: his classes, their pupils and the pupils' parents; none
+  // when he is not limited. Read again before every print.
+  struct TReadLimit {
+    QSet<QString> Classes, Pupils, Parents;
+  };
+  mutable std::optional<TReadLimit> readLimit_;
+  mutable bool readLimitKnown_ = false;
+  void refreshReadLimit() const;
+  struct TOwnerColumn {
+    TRowOwner Owner;
+    QString Column;
+  };
+  QHash<const qv::report::ReportPipeline*, TOwnerColumn> rowOwners_;
+  TOwnerColumn ownerOf(const qv::report::ReportPipeline& pipeline) const;
+  // Whether the report's main pipeline holds a row the user may read.
+  bool mainHasReadableRow() const;
   bool classesLimited_ = false;
   SqlQuery* limitedClasses_ = nullptr;  // the search dialogs' rows for a limited user
   // A Preview or Print pressed: refused at once without the print right, else btnPrintClick.

@@ -92,6 +92,8 @@ TrepPrtLs::TrepPrtLs(TdmMain& main, QWidget* owner) : TrepRbRep(owner), main_(ma
   plMaster_->onTraversal = [this, icCol](qv::report::ReportPipeline& p) { data_.OpenChildren(p.value(icCol).toString()); };
   AddPipeline(plMaster_.get());
   AddPipeline(plDetail_.get());
+  // A row of the report is a parent, by IC number.
+  SetRowOwner(plMaster_.get(), TRowOwner::Parent, QStringLiteral("ICNO"));
   AddReportVariable(QStringLiteral("Rep_Range"), FieldType::String, 100);
   AddReportVariable(QStringLiteral("Rep_Order"), FieldType::String, 20);
   AddReportVariable(QStringLiteral("Company_State"), FieldType::String, 35);

@@ -53,6 +53,10 @@ class ReportPipeline {
   // Called by the engine each time it moves this pipeline onto a row (before reading it). A
   // report window uses it to re-open a detail query for the master row.
   std::function<void(ReportPipeline&)> onTraversal;
+  // Asked by the engine for each row the pipeline reaches, before the row is read or traversed:
+  // false leaves the row out of the report, as if the pipeline did not hold it (a host keeps
+  // out the rows its user may not read). None: every row prints.
+  std::function<bool(const ReportPipeline&)> rowFilter;
 
  private:
   QString name_;

@@ -1262,13 +1262,15 @@ void RenderPass::placeSplitting(LaidBand lb, const CompiledBand* cb) {
 bool RenderPass::readRow(PipeState& ps, QVector<QVariant>& row) {
   spend(16);
   if (r_.progress_ && !r_.progress_()) throw RenderCancelled{};
-  if (!ps.pipe->next()) {
-    if (const QString why = ps.pipe->failure(); !why.isEmpty() && !pipeFailed_) {
-      pipeFailed_ = true;
-      fail(why);
+  do {
+    if (!ps.pipe->next()) {
+      if (const QString why = ps.pipe->failure(); !why.isEmpty() && !pipeFailed_) {
+        pipeFailed_ = true;
+        fail(why);
+      }
+      return false;
     }
-    return false;
-  }
+  } while (ps.pipe->rowFilter && !ps.pipe->rowFilter(*ps.pipe));
   if (ps.pipe->onTraversal) ps.pipe->onTraversal(*ps.pipe);
   row.resize(ps.columns);
   for (int c = 0; c < ps.columns; ++c) row[c] = ps.pipe->value(c);

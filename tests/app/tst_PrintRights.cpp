@@ -11,11 +11,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "app/ModuleForms.h"
@@ -189,7 +191,11 @@ class tst_PrintRights : public QObject {
   // a class typed that is not hers, or a range that holds a class of another teacher (3M between
   // 2M and 4M), is refused by Preview and below it, and nothing is previewed; her own class is not
   // refused. The supervisor is offered every class.
-  void classLimitedReportWindows() {
+
+ private:
+  // Under the class check: classes 1M to 4M with a pupil each, teacher T02 (the user from now)
+  // the form teacher of 2M and 4M, T01 of the others. Undone when the guard returned goes.
+  [[nodiscard]] QScopeGuard<std::function<void()>> limitToT02() {
     exec(QStringLiteral("DELETE FROM Student"));
     exec(QStringLiteral("DELETE FROM SysConfig"));
     exec(QStringLiteral("INSERT INTO SysConfig (SecuChk) VALUES (1)"));
@@ -200,19 +206,28 @@ class tst_PrintRights : public QObject {
     for (const char* c : {"1M", "2M", "3M", "4M"})
       exec(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, Sex, GYear, RegDate) VALUES (?, ?, ?, 1, 'M', 0, ?)"),
            {QStringLiteral("S%1").arg(++n), QStringLiteral("PUPIL OF ") + QLatin1String(c), QLatin1String(c), QDate(2026, 1, 5)});
-    const auto restore = qScopeGuard([this] {
+    SysMem->UserCode = main().Session.UserCode = QStringLiteral("T02");
+    return qScopeGuard(std::function<void()>([this] {
       exec(QStringLiteral("DELETE FROM Student"));
       exec(QStringLiteral("DELETE FROM Class WHERE Code IN ('1M', '2M', '3M', '4M')"));
       exec(QStringLiteral("UPDATE SysConfig SET SecuChk = 0"));
       SysMem->UserCode = main().Session.UserCode = QStringLiteral("CLERK");
-    });
-    SysMem->UserCode = main().Session.UserCode = QStringLiteral("T02");
+    }));
+  }
+  void grantT02(const QString& form) {
+    exec(QStringLiteral("DELETE FROM UserRights"));
+    exec(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('T02', ?, 15)"), {form});
+  }
+
+
+ private Q_SLOTS:
+  void classLimitedReportWindows() {
+    const auto restore = limitToT02();
     const QStringList mine = {QStringLiteral("2M"), QStringLiteral("4M")};
     const QString refused1M = QStringLiteral("You have no right to print class 1M !");
     QStringList withClasses, faults;
     for (const QString& form : reportWindows()) {
-      exec(QStringLiteral("DELETE FROM UserRights"));
-      exec(QStringLiteral("INSERT INTO UserRights (Code, FormName, Rights) VALUES ('T02', ?, 15)"), {form});
+      grantT02(form);
       qvtest::MessageRecorder msgs;
       std::unique_ptr<TrepRbRep> rep = qvtest::OpenForm<TrepRbRep>(main(), form);
       QVERIFY(rep);
@@ -272,6 +287,74 @@ class tst_PrintRights : public QObject {
     const QList<QWidget*> boxes = classBoxes(*rep);
     QVERIFY(!boxes.isEmpty());
     QVERIFY2(offered(boxes.first()).contains(QStringLiteral("1M")), qPrintable(offered(boxes.first()).join(u',')));
+  }
+
+  void classBoxLeftWithAnotherClass_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("onFile");
+    QTest::newRow("another teacher's class, Tab") << "1M" << int(Qt::Key_Tab) << true;
+    QTest::newRow("a class between hers, Enter") << "3M" << int(Qt::Key_Return) << true;
+    QTest::newRow("no such class, Tab") << "9Z" << int(Qt::Key_Tab) << false;
+  }
+  // Teacher T02 types a class into each class box of every report window and leaves the box with
+  // Tab or presses Enter, as a clerk does, the message boxes real windows that take the focus. A class on file
+  // that is not hers is refused once, in the words the print refuses it with, and the box holds
+  // her class again; a class not on file is not refused as hers to print, only the box's own
+  // "Not Found" (if it checks) names it.
+  void classBoxLeftWithAnotherClass() {
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(bool, onFile);
+    const auto restore = limitToT02();
+    const QStringList mine = {QStringLiteral("2M"), QStringLiteral("4M")};
+    const QString refusal = TrepRbRep::NoClassRightMessage(typed);
+    QStringList faults;
+    int walked = 0;
+    for (const QString& form : reportWindows()) {
+      grantT02(form);
+      qvtest::MessageRecorder msgs;
+      std::unique_ptr<TrepRbRep> rep = qvtest::OpenForm<TrepRbRep>(main(), form);
+      QVERIFY(rep);
+      rep->setObjectName(form);
+      const QList<QWidget*> boxes = classBoxes(*rep);
+      if (boxes.isEmpty()) continue;
+      ++walked;
+      rep->show();
+      rep->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(rep.get()));
+      for (QWidget* box : boxes) {
+        if (!box->isEnabled() || !box->isVisibleTo(rep.get())) continue;
+        auto* lookup = qobject_cast<TLookupComboDlg*>(box);
+        QWidget* focus = lookup ? static_cast<QWidget*>(lookup->Edit()) : box;
+        focus->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), focus);
+        if (lookup) lookup->Edit()->selectAll();
+        else if (auto* c = qobject_cast<QComboBox*>(box); c && c->lineEdit()) c->lineEdit()->selectAll();
+        QTest::keyClicks(focus, typed);
+        msgs.Texts.clear();
+        msgs.TakeFocus = 2;
+        QTest::keyClick(focus, Qt::Key(key));
+        QTest::qWait(5);
+        const QString where = form + u' ' + box->objectName() + QStringLiteral(": ");
+        const QString told = msgs.Texts.join(u'|');
+        if (onFile) {
+          if (msgs.Texts != QStringList{refusal}) faults << where + QStringLiteral("told ") + told;
+          const QString now = lookup ? lookup->Text().trimmed() : qobject_cast<QComboBox*>(box)->currentText().trimmed();
+          if (!mine.contains(now)) faults << where + QStringLiteral("holds ") + now;
+        } else {
+          for (const QString& t : msgs.Texts)
+            if (t.contains(QLatin1String("no right")) || !t.contains(typed)) faults << where + QStringLiteral("told ") + told;
+        }
+        // Her class back in the box before the next one.
+        type(box, mine.first());
+        QTest::qWait(1);
+      }
+      msgs.TakeFocus = 0;
+      rep->close();
+    }
+    QVERIFY(walked > 40);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
   }
 
   void reportWindowsRefuseWithoutPrintRight() {
