@@ -39,6 +39,8 @@ void TAttAbsAnData::Build(const TAttAbsAnCriteria& c) {
   const TMonthSpan span = MonthSpan(c.Month, c.Year);
   const QString absent = QStringLiteral("AbsType NOT IN ('L','P','W','K')");
   const QString truant = QStringLiteral("AbsType = 'P'");
+  // Only the lines of school days count, as the school days do.
+  const TSchoolYear year = TSchoolYear::Load(db);
   for (int n = 1; n <= 6; ++n) {
     const QString pattern = QString::number(n) + u'%';
     const int schday = std::max(0, CountSchoolDays(db, QString::number(n), span.Start, span.End));
@@ -47,10 +49,12 @@ void TAttAbsAnData::Build(const TAttAbsAnCriteria& c) {
                                              "AND (QDate IS NULL OR QDate > ?) AND (TDate IS NULL OR TDate <= ?)"),
                               {span.End, pattern, span.End, span.End});
     auto count = [&](const QString& what, const QString& type) {
+      QVariantList params{span.Start, span.End, pattern};
+      const QString schoolDays = year.SchoolDaySql(QStringLiteral("ad.AbsDate"), QStringLiteral("ad.Class"), params);
       return CountOf(db,
-                     QStringLiteral("SELECT ") + what + QStringLiteral(" Cnt FROM AbsentD WHERE ") + type +
-                         QStringLiteral(" AND AbsDate >= ? AND AbsDate <= ? AND Class LIKE ?"),
-                     {span.Start, span.End, pattern});
+                     QStringLiteral("SELECT ") + what + QStringLiteral(" Cnt FROM AbsentD ad WHERE ") + type +
+                         QStringLiteral(" AND ad.AbsDate >= ? AND ad.AbsDate <= ? AND ad.Class LIKE ?") + schoolDays,
+                     params);
     };
     const QString students = QStringLiteral("COUNT(DISTINCT StuID)"), days = QStringLiteral("COUNT(*)");
     const int abs = count(students, absent), skip = count(students, truant);
@@ -93,6 +97,7 @@ void TAttRaceAnData::Build(const TAttRaceAnCriteria& c) {
   m.EmptyDataSet();
   if (c.Class.trimmed().isEmpty()) throw EQuorvelError(QStringLiteral("Class Cannot Be Blank !"));
   DbConnection& db = *main_.db;
+  const TSchoolYear year = TSchoolYear::Load(db);
   const QString races[][2] = {{QStringLiteral("M"), QStringLiteral("Race = 'M'")},
                               {QStringLiteral("C"), QStringLiteral("Race = 'C'")},
                               {QStringLiteral("I"), QStringLiteral("Race = 'I'")},
@@ -112,9 +117,12 @@ void TAttRaceAnData::Build(const TAttRaceAnCriteria& c) {
                       r[1];
         QVariantList params{span.End, c.Class, span.End, span.End, sex};
         if (c.CheckAttendance) {
-          sql += QStringLiteral(" AND Code NOT IN (SELECT StuID FROM AbsentD WHERE AbsType NOT IN ('L','W','K') "
-                                "AND AbsDate >= ? AND AbsDate <= ?)");
           params << span.Start << span.End;
+          // An absence of a day that is no school day (the semester break, a holiday) removes nobody.
+          const QString schoolDays = year.SchoolDaySql(QStringLiteral("ad.AbsDate"), QStringLiteral("ad.Class"), params);
+          sql += QStringLiteral(" AND Code NOT IN (SELECT ad.StuID FROM AbsentD ad WHERE ad.AbsType NOT IN ('L','W','K') "
+                                "AND ad.AbsDate >= ? AND ad.AbsDate <= ?") +
+                 schoolDays + u')';
         }
         const int n = CountOf(db, sql, params);
         m.FieldByName((s == 0 ? QStringLiteral("L") : QStringLiteral("P")) + r[0]).SetValue(n);

@@ -114,7 +114,8 @@ void TAttChkData::Build(const TAttChkCriteria& c) {
       const std::vector<std::pair<QDate, QDate>>& roll = rolls[cls.Code];
       for (QDate d = start; d <= end; d = d.addDays(1)) {
         QString text;
-        if (calendar.IsHoliday(cls.Standard, d)) {
+        // A holiday of the standard, or a day of the semester break: no class's session.
+        if (calendar.IsHoliday(cls.Standard, d) || calendar.Year().InBreak(d)) {
           text = QStringLiteral("H");
         } else if (registers.contains({cls.Code, d})) {
           const auto onRollThatDay = std::count_if(roll.begin(), roll.end(), [&](const std::pair<QDate, QDate>& s) {
@@ -129,6 +130,7 @@ void TAttChkData::Build(const TAttChkCriteria& c) {
       t.Post();
     }
   } else {
+    const TSchoolYear year = TSchoolYear::Load(db);
     for (const TOpenClass& cls : OpenClasses(db)) {
       MemDataset& m = *master_;
       const int roll = onRoll(cls.Code, c.Date);
@@ -139,7 +141,8 @@ void TAttChkData::Build(const TAttChkCriteria& c) {
       Set(m, "CLASS", cls.Code);
       Set(m, "TotStu", roll);
       int abs = 0, lat = 0, present = 0;
-      if (taken(cls.Code, c.Date)) {
+      // Lines stored on a day of the semester break count nowhere: nobody was due that day.
+      if (taken(cls.Code, c.Date) && !year.InBreak(c.Date)) {
         abs = absent(cls.Code, c.Date);
         lat = late(cls.Code, c.Date);
         present = roll - abs;
@@ -186,6 +189,8 @@ void TAttDailyData::Build(const QDate& d) {
                               {QStringLiteral("C"), QStringLiteral("Race = 'C'")},
                               {QStringLiteral("I"), QStringLiteral("Race = 'I'")},
                               {QStringLiteral("O"), QStringLiteral("Race <> 'M' AND Race <> 'C' AND Race <> 'I'")}};
+  // Lines stored on a day of the semester break count nowhere: nobody was due that day.
+  const bool breakDay = TSchoolYear::Load(db).InBreak(d);
   for (const TOpenClass& cls : OpenClasses(db)) {
     m.Append();
     Set(m, "RepDate", d);
@@ -216,13 +221,13 @@ void TAttDailyData::Build(const QDate& d) {
       m.FieldByName(p + QStringLiteral("Out"))
           .SetValue(CountOf(db, QStringLiteral("SELECT COUNT(Code) Cnt FROM Student WHERE QDate = ? AND Class = ? AND Sex = ?"),
                             {d, cls.Code, sex}));
-      abs[s] = CountOf(db,
+      abs[s] = breakDay ? 0 : CountOf(db,
                        QStringLiteral("SELECT COUNT(DISTINCT StuID) Cnt FROM AbsentD WHERE AbsType NOT IN ('L','W','K') "
                                       "AND AbsDate = ? AND Class = ? AND StuID IN (SELECT Code FROM Student WHERE Sex = ?)"),
                        {d, cls.Code, sex});
       m.FieldByName(p + QStringLiteral("Abs")).SetValue(abs[s]);
       m.FieldByName(p + QStringLiteral("Late"))
-          .SetValue(CountOf(db,
+          .SetValue(breakDay ? 0 : CountOf(db,
                             QStringLiteral("SELECT COUNT(DISTINCT StuID) Cnt FROM AbsentD WHERE AbsType = 'L' "
                                            "AND AbsDate = ? AND Class = ? AND StuID IN (SELECT Code FROM Student WHERE Sex = ?)"),
                             {d, cls.Code, sex}));

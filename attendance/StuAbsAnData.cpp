@@ -91,14 +91,18 @@ void TStuAbsAnData::Build(const TStuAbsAnCriteria& c) {
     const QDate to = quit.isValid() ? std::min(c.ToDate, quit) : c.ToDate;
     std::array<int, 7> counts{};
     int absences = 0;
+    const QString standard = ClassStandard(cls);
     for (const auto& [day, mark] : lines.value(code)) {
+      // A line of a day his school days leave out (a holiday, the semester break, a day outside
+      // the school year) counts nowhere.
+      if (!calendar.IsSchoolDay(standard, day)) continue;
       // Absences within his own span; the columns count every line of the whole span.
       const QString type = mark.trimmed();
       if (day >= from && day <= to && !type.isEmpty() && !notAbsent.contains(type)) ++absences;
       const int column = ColumnIndex(MarkColumn(mark));
       if (column >= 0) ++counts[size_t(column)];
     }
-    const int schoolDays = std::max(0, calendar.CountSchoolDays(ClassStandard(cls), from, to));
+    const int schoolDays = std::max(0, calendar.CountSchoolDays(standard, from, to));
     m.Append();
     stuId.SetValue(code);
     stuName.SetValue(s.value(1));
