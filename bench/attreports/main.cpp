@@ -22,7 +22,7 @@ namespace {
 
 // Student Absent Analysis written straight: the students of the range, every register line of the
 // span in one read, the calendar once; each student's school days less his absences in his own
-// span, and his lines of each kind in the whole span.
+// span, and his lines of each kind in the whole span, lines of days no school days left out.
 int PlainAbsentAnalysis(DbConnection& db, const QDate& from, const QDate& to, const QDate& work) {
   ReadTransaction trx(db);
   bench::plain::Statements s(db);
@@ -43,7 +43,9 @@ int PlainAbsentAnalysis(DbConnection& db, const QDate& from, const QDate& to, co
     const QDate reg = bench::plain::DateOf(q.value(2)), quit = bench::plain::DateOf(q.value(3));
     const QDate f = reg.isValid() ? std::max(from, reg) : from, t = quit.isValid() ? std::min(to, quit) : to;
     int absent = 0, counted[8] = {};
+    const QString standard = q.value(1).toString().left(1);
     for (const auto& [d, m] : lines.value(q.value(0).toString())) {
+      if (!cal.IsSchoolDay(standard, d)) continue;  // a line of a day no school day counts nowhere
       if (d >= f && d <= t && !m.isNull() && m != u'L' && m != u'P' && m != u'W' && m != u'K') ++absent;
       ++counted[m.unicode() % 8];
     }
@@ -52,23 +54,17 @@ int PlainAbsentAnalysis(DbConnection& db, const QDate& from, const QDate& to, co
   return total;
 }
 
-// Monthly Attendance By Class written straight: for each class and month the counts of the month
-// (a month without movements from three counts, else its days walked), the calendar read once.
+// Monthly Attendance By Class written straight: the classes' students and their counted absences
+// per day read once for the year; each class's month from those counts (a month without
+// movements) or its days walked over every pupil's absences of the year, read once.
 int PlainMonthlyByClass(DbConnection& db, int year, const QDate& work) {
   ReadTransaction trx(db);
   bench::plain::Statements s(db);
   bench::plain::Calendar cal;
   cal.Load(s);
-  QStringList classes;
-  QSqlQuery& c = s.Run(QStringLiteral("SELECT Class FROM Student WHERE Class >= ? AND Class <= ? GROUP BY Class"),
-                       {QStringLiteral("1A"), QStringLiteral("6Z")});
-  while (c.next()) classes << c.value(0).toString();
   int total = 0;
-  for (const QString& cls : classes)
-    for (int month = 1; month <= 12; ++month) {
-      const QDate from(year, month, 1), to = from.addMonths(1).addDays(-1);
-      total += bench::plain::MonthTally(s, cal, cls, from, to, work).present;
-    }
+  for (const bench::plain::Tally& t : bench::plain::YearTallies(s, cal, QStringLiteral("1A"), QStringLiteral("6Z"), year, work))
+    total += t.present;
   return total;
 }
 
