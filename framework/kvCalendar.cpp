@@ -252,7 +252,8 @@ int TSchoolCalendar::CountHolidays(const QString& standard, const QDate& from, c
 }
 
 bool TSchoolCalendar::IsSchoolDay(const QString& standard, const QDate& d) const {
-  return d.isValid() && CountSchoolDays(standard, d, d, d) == 1;
+  // As CountSchoolDays(standard, d, d, d) == 1, without counting.
+  return d.isValid() && year_.InYear(d) && !year_.InBreak(d) && !IsHoliday(standard, d);
 }
 
 int TSchoolCalendar::CountSchoolDays(const QString& standard, const QDate& fromDate, const QDate& toDate,
