@@ -13,6 +13,7 @@
 #include "platform/core/Errors.h"
 #include "platform/data/Dataset.h"
 #include "platform/db/Connection.h"
+#include "platform/db/KeptQuery.h"
 
 namespace {
 double Percent(int count, int of) { return of == 0 ? 0.0 : double(count) * 100.0 / of; }
@@ -43,6 +44,8 @@ void TAttAbsAnData::Build(const TAttAbsAnCriteria& c) {
   if (c.Month < 1 || c.Month > 12) throw EQuorvelError(QStringLiteral("Invalid Month !"));
   DbConnection& db = *main_.db;
   const TMonthSpan span = MonthSpan(c.Month, c.Year);
+  // One read-only transaction: one state of the registers, statements prepared once.
+  const ReadTransaction reading(db);
   const TSchoolCalendar calendar = TSchoolCalendar::Load(db);
   // The month's register lines read once and counted by the standard of their class (the first
   // character of the class code), only those of the standard's school days: absent (any mark but
@@ -53,10 +56,9 @@ void TAttAbsAnData::Build(const TAttAbsAnCriteria& c) {
   };
   std::array<TStandardCounts, 7> counts;
   {
-    QSqlQuery q = db.Execute(QStringLiteral("SELECT StuID, AbsDate, Class, AbsType FROM AbsentD WHERE AbsDate >= ? "
+    DbQuery q = Query(db, QStringLiteral("SELECT StuID, AbsDate, Class, AbsType FROM AbsentD WHERE AbsDate >= ? "
                                             "AND AbsDate <= ?"),
                              {span.Start, span.End});
-    q.setForwardOnly(true);
     static const QSet<QString> notAbsent{QStringLiteral("L"), QStringLiteral("P"), QStringLiteral("W"), QStringLiteral("K")};
     while (q.next()) {
       if (q.value(3).isNull()) continue;  // a line without a mark is neither
@@ -122,6 +124,7 @@ void TAttRaceAnData::Build(const TAttRaceAnCriteria& c) {
   m.EmptyDataSet();
   if (c.Class.trimmed().isEmpty()) throw EQuorvelError(QStringLiteral("Class Cannot Be Blank !"));
   DbConnection& db = *main_.db;
+  const ReadTransaction reading(db);
   // The class's students read once; each month counts those on its roll at the month's end.
   struct TPupil {
     QString code, sex, race;
@@ -130,7 +133,7 @@ void TAttRaceAnData::Build(const TAttRaceAnCriteria& c) {
   };
   std::vector<TPupil> pupils;
   {
-    QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, Sex, Race, RegDate, QDate, TDate FROM Student WHERE Class = ?"),
+    DbQuery q = Query(db, QStringLiteral("SELECT Code, Sex, Race, RegDate, QDate, TDate FROM Student WHERE Class = ?"),
                              {c.Class});
     while (q.next())
       pupils.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), DateValue(q.value(3)),
@@ -141,10 +144,9 @@ void TAttRaceAnData::Build(const TAttRaceAnCriteria& c) {
   std::array<QSet<QString>, 13> absent;
   if (c.CheckAttendance) {
     const TSchoolCalendar calendar = TSchoolCalendar::Load(db);
-    QSqlQuery q = db.Execute(QStringLiteral("SELECT StuID, AbsDate, Class FROM AbsentD WHERE AbsType NOT IN ('L','W','K') "
+    DbQuery q = Query(db, QStringLiteral("SELECT StuID, AbsDate, Class FROM AbsentD WHERE AbsType NOT IN ('L','W','K') "
                                             "AND AbsDate >= ? AND AbsDate <= ?"),
                              {MonthSpan(1, c.Year).Start, MonthSpan(12, c.Year).End});
-    q.setForwardOnly(true);
     while (q.next()) {
       const QDate day = DateValue(q.value(1));
       if (calendar.IsSchoolDay(q.value(2).toString().left(1), day)) absent[size_t(day.month())].insert(q.value(0).toString());

@@ -22,7 +22,7 @@ struct TOpenClass {
 
 std::vector<TOpenClass> OpenClasses(DbConnection& db) {
   std::vector<TOpenClass> out;
-  QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, CDesc, ClassStd FROM Class WHERE COALESCE(Closed, 0) = 0 ORDER BY ClassStd, ClassPos"));
+  DbQuery q = Query(db, QStringLiteral("SELECT Code, CDesc, ClassStd FROM Class WHERE COALESCE(Closed, 0) = 0 ORDER BY ClassStd, ClassPos"));
   while (q.next()) out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
   return out;
 }
@@ -186,6 +186,8 @@ void TAttDailyData::Build(const QDate& d) {
   m.EmptyDataSet();
   if (!d.isValid()) throw EQuorvelError(QStringLiteral("Invalid Date !"));
   DbConnection& db = *main_.db;
+  // One read-only transaction: one state of the registers, statements prepared once.
+  const ReadTransaction reading(db);
   // The students read once, by class; a missing date, sex, race or nation meets no condition that
   // compares it, as in a count over the table.
   struct TPupil {
@@ -196,8 +198,7 @@ void TAttDailyData::Build(const QDate& d) {
   QHash<QString, std::vector<TPupil>> byClass;
   QHash<QString, QString> sexOf;  // every student's sex by his code
   {
-    QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, Class, Sex, Race, Nation, RegDate, QDate, TDate FROM Student"));
-    q.setForwardOnly(true);
+    DbQuery q = Query(db, QStringLiteral("SELECT Code, Class, Sex, Race, Nation, RegDate, QDate, TDate FROM Student"));
     while (q.next()) {
       const QString sex = q.value(2).toString();
       sexOf.insert(q.value(0).toString(), sex);
@@ -210,7 +211,7 @@ void TAttDailyData::Build(const QDate& d) {
   // Lines stored on a day of the semester break count nowhere: nobody was due that day.
   QHash<QString, QSet<QString>> absentIn, lateIn;
   if (!TSchoolYear::Load(db).InBreak(d)) {
-    QSqlQuery q = db.Execute(QStringLiteral("SELECT Class, StuID, AbsType FROM AbsentD WHERE AbsDate = ?"), {d});
+    DbQuery q = Query(db, QStringLiteral("SELECT Class, StuID, AbsType FROM AbsentD WHERE AbsDate = ?"), {d});
     while (q.next()) {
       if (q.value(2).isNull()) continue;
       const QString type = q.value(2).toString().trimmed();
