@@ -1,5 +1,11 @@
 #include "AttAbsAnData.h"
 
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <array>
+#include <vector>
+
 #include "attendance/AttRepFuc.h"
 #include "framework/General.h"
 #include "framework/kvCalendar.h"
@@ -7,6 +13,7 @@
 #include "platform/core/Errors.h"
 #include "platform/data/Dataset.h"
 #include "platform/db/Connection.h"
+#include "platform/db/KeptQuery.h"
 
 namespace {
 double Percent(int count, int of) { return of == 0 ? 0.0 : double(count) * 100.0 / of; }
@@ -37,24 +44,48 @@ void TAttAbsAnData::Build(const TAttAbsAnCriteria& c) {
   if (c.Month < 1 || c.Month > 12) throw EQuorvelError(QStringLiteral("Invalid Month !"));
   DbConnection& db = *main_.db;
   const TMonthSpan span = MonthSpan(c.Month, c.Year);
-  const QString absent = QStringLiteral("AbsType NOT IN ('L','P','W','K')");
-  const QString truant = QStringLiteral("AbsType = 'P'");
+  // One read-only transaction: one state of the registers, statements prepared once.
+  const ReadTransaction reading(db);
+  const TSchoolCalendar calendar = TSchoolCalendar::Load(db);
+  // The month's register lines read once and counted by the standard of their class (the first
+  // character of the class code), only those of the standard's school days: absent (any mark but
+  // "L", "P", "W", "K") and truant ("P"), as students and as lines.
+  struct TStandardCounts {
+    QSet<QString> absent, truant;
+    int dayAbs = 0, daySkip = 0;
+  };
+  std::array<TStandardCounts, 7> counts;
+  {
+    DbQuery q = Query(db, QStringLiteral("SELECT StuID, AbsDate, Class, AbsType FROM AbsentD WHERE AbsDate >= ? "
+                                            "AND AbsDate <= ?"),
+                             {span.Start, span.End});
+    static const QSet<QString> notAbsent{QStringLiteral("L"), QStringLiteral("P"), QStringLiteral("W"), QStringLiteral("K")};
+    while (q.next()) {
+      if (q.value(3).isNull()) continue;  // a line without a mark is neither
+      const QString standard = q.value(2).toString().left(1);
+      bool digit = false;
+      const int n = standard.toInt(&digit);
+      if (!digit || n < 1 || n > 6 || !calendar.IsSchoolDay(standard, DateValue(q.value(1)))) continue;
+      const QString type = q.value(3).toString().trimmed();
+      TStandardCounts& k = counts[size_t(n)];
+      if (type == u"P") {
+        k.truant.insert(q.value(0).toString());
+        ++k.daySkip;
+      } else if (!notAbsent.contains(type)) {
+        k.absent.insert(q.value(0).toString());
+        ++k.dayAbs;
+      }
+    }
+  }
   for (int n = 1; n <= 6; ++n) {
     const QString pattern = QString::number(n) + u'%';
-    const int schday = std::max(0, CountSchoolDays(db, QString::number(n), span.Start, span.End));
+    const int schday = std::max(0, calendar.CountSchoolDays(QString::number(n), span.Start, span.End));
     const int total = CountOf(db,
                               QStringLiteral("SELECT COUNT(*) Cnt FROM Student WHERE RegDate <= ? AND Class LIKE ? "
                                              "AND (QDate IS NULL OR QDate > ?) AND (TDate IS NULL OR TDate <= ?)"),
                               {span.End, pattern, span.End, span.End});
-    auto count = [&](const QString& what, const QString& type) {
-      return CountOf(db,
-                     QStringLiteral("SELECT ") + what + QStringLiteral(" Cnt FROM AbsentD WHERE ") + type +
-                         QStringLiteral(" AND AbsDate >= ? AND AbsDate <= ? AND Class LIKE ?"),
-                     {span.Start, span.End, pattern});
-    };
-    const QString students = QStringLiteral("COUNT(DISTINCT StuID)"), days = QStringLiteral("COUNT(*)");
-    const int abs = count(students, absent), skip = count(students, truant);
-    const int dayAbs = count(days, absent), daySkip = count(days, truant);
+    const TStandardCounts& k = counts[size_t(n)];
+    const int abs = int(k.absent.size()), skip = int(k.truant.size());
     m.Append();
     m.FieldByName(QStringLiteral("MonthTitle")).SetValue(MalayMonthName(c.Month) + QStringLiteral(", ") + QString::number(c.Year));
     m.FieldByName(QStringLiteral("Standard")).SetValue(QString::number(n));
@@ -62,12 +93,12 @@ void TAttAbsAnData::Build(const TAttAbsAnCriteria& c) {
     m.FieldByName(QStringLiteral("Schday")).SetValue(schday);
     m.FieldByName(QStringLiteral("Absent")).SetValue(abs);
     m.FieldByName(QStringLiteral("Skip")).SetValue(skip);
-    m.FieldByName(QStringLiteral("DayAbs")).SetValue(dayAbs);
-    m.FieldByName(QStringLiteral("DaySkip")).SetValue(daySkip);
+    m.FieldByName(QStringLiteral("DayAbs")).SetValue(k.dayAbs);
+    m.FieldByName(QStringLiteral("DaySkip")).SetValue(k.daySkip);
     m.FieldByName(QStringLiteral("AbsPcnt")).SetValue(Percent(abs, total));
     m.FieldByName(QStringLiteral("SkipPcnt")).SetValue(Percent(skip, total));
-    m.FieldByName(QStringLiteral("DayAbsPcnt")).SetValue(Percent(dayAbs, total * schday));
-    m.FieldByName(QStringLiteral("DaySkipPcnt")).SetValue(Percent(daySkip, total * schday));
+    m.FieldByName(QStringLiteral("DayAbsPcnt")).SetValue(Percent(k.dayAbs, total * schday));
+    m.FieldByName(QStringLiteral("DaySkipPcnt")).SetValue(Percent(k.daySkip, total * schday));
     m.Post();
   }
   m.First();
@@ -93,31 +124,63 @@ void TAttRaceAnData::Build(const TAttRaceAnCriteria& c) {
   m.EmptyDataSet();
   if (c.Class.trimmed().isEmpty()) throw EQuorvelError(QStringLiteral("Class Cannot Be Blank !"));
   DbConnection& db = *main_.db;
-  const QString races[][2] = {{QStringLiteral("M"), QStringLiteral("Race = 'M'")},
-                              {QStringLiteral("C"), QStringLiteral("Race = 'C'")},
-                              {QStringLiteral("I"), QStringLiteral("Race = 'I'")},
-                              {QStringLiteral("O"), QStringLiteral("Race <> 'M' AND Race <> 'C' AND Race <> 'I'")}};
+  const ReadTransaction reading(db);
+  // The class's students read once; each month counts those on its roll at the month's end.
+  struct TPupil {
+    QString code, sex, race;
+    QDate reg, quit, transfer;
+    bool raceKnown = false;
+  };
+  std::vector<TPupil> pupils;
+  {
+    DbQuery q = Query(db, QStringLiteral("SELECT Code, Sex, Race, RegDate, QDate, TDate FROM Student WHERE Class = ?"),
+                             {c.Class});
+    while (q.next())
+      pupils.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), DateValue(q.value(3)),
+                        DateValue(q.value(4)), DateValue(q.value(5)), !q.value(2).isNull()});
+  }
+  // With the attendance checked: who had a counted absence (any mark but "L", "W", "K") on a
+  // school day of his class's standard, by month, from the year's lines read once.
+  std::array<QSet<QString>, 13> absent;
+  if (c.CheckAttendance) {
+    const TSchoolCalendar calendar = TSchoolCalendar::Load(db);
+    DbQuery q = Query(db, QStringLiteral("SELECT StuID, AbsDate, Class FROM AbsentD WHERE AbsType NOT IN ('L','W','K') "
+                                            "AND AbsDate >= ? AND AbsDate <= ?"),
+                             {MonthSpan(1, c.Year).Start, MonthSpan(12, c.Year).End});
+    while (q.next()) {
+      const QDate day = DateValue(q.value(1));
+      if (calendar.IsSchoolDay(q.value(2).toString().left(1), day)) absent[size_t(day.month())].insert(q.value(0).toString());
+    }
+  }
+  // The race columns: "M", "C", "I", and any other race given (a race left empty counts there; no
+  // race at all in none, as the count's comparisons have it).
+  auto raceColumn = [](const TPupil& p) -> QString {
+    if (!p.raceKnown) return {};
+    if (p.race == u"M" || p.race == u"C" || p.race == u"I") return p.race;
+    return QStringLiteral("O");
+  };
   for (int month = 1; month <= 12; ++month) {
     const TMonthSpan span = MonthSpan(month, c.Year);
     m.Append();
     m.FieldByName(QStringLiteral("MonthTitle")).SetValue(MalayMonthName(month));
     m.FieldByName(QStringLiteral("CLASS")).SetValue(c.Class);
     m.FieldByName(QStringLiteral("Year")).SetValue(c.Year);
+    QHash<QString, int> cells;
+    for (const TPupil& p : pupils) {
+      const bool onRoll = p.reg.isValid() && p.reg <= span.End && (!p.quit.isValid() || p.quit > span.End) &&
+                          (!p.transfer.isValid() || p.transfer <= span.End);
+      if (!onRoll || absent[size_t(month)].contains(p.code)) continue;
+      const QString race = raceColumn(p);
+      if (race.isEmpty()) continue;
+      if (p.sex == u"M") ++cells[QStringLiteral("L") + race];
+      else if (p.sex == u"F") ++cells[QStringLiteral("P") + race];
+    }
     int sum[2] = {0, 0};
-    for (int s = 0; s < 2; ++s) {
-      const QString sex = s == 0 ? QStringLiteral("M") : QStringLiteral("F");
-      for (const auto& r : races) {
-        QString sql = QStringLiteral("SELECT COUNT(*) Cnt FROM Student WHERE RegDate <= ? AND Class = ? "
-                                     "AND (QDate IS NULL OR QDate > ?) AND (TDate IS NULL OR TDate <= ?) AND Sex = ? AND ") +
-                      r[1];
-        QVariantList params{span.End, c.Class, span.End, span.End, sex};
-        if (c.CheckAttendance) {
-          sql += QStringLiteral(" AND Code NOT IN (SELECT StuID FROM AbsentD WHERE AbsType NOT IN ('L','W','K') "
-                                "AND AbsDate >= ? AND AbsDate <= ?)");
-          params << span.Start << span.End;
-        }
-        const int n = CountOf(db, sql, params);
-        m.FieldByName((s == 0 ? QStringLiteral("L") : QStringLiteral("P")) + r[0]).SetValue(n);
+    for (const char* r : {"M", "C", "I", "O"}) {
+      for (int s = 0; s < 2; ++s) {
+        const QString field = (s == 0 ? QStringLiteral("L") : QStringLiteral("P")) + QLatin1String(r);
+        const int n = cells.value(field);
+        m.FieldByName(field).SetValue(n);
         sum[s] += n;
       }
     }

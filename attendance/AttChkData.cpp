@@ -1,6 +1,8 @@
 #include "AttChkData.h"
 
 #include <QHash>
+#include <algorithm>
+#include <vector>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -20,7 +22,7 @@ struct TOpenClass {
 
 std::vector<TOpenClass> OpenClasses(DbConnection& db) {
   std::vector<TOpenClass> out;
-  QSqlQuery q = db.Execute(QStringLiteral("SELECT Code, CDesc, ClassStd FROM Class WHERE COALESCE(Closed, 0) = 0 ORDER BY ClassStd, ClassPos"));
+  DbQuery q = Query(db, QStringLiteral("SELECT Code, CDesc, ClassStd FROM Class WHERE COALESCE(Closed, 0) = 0 ORDER BY ClassStd, ClassPos"));
   while (q.next()) out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
   return out;
 }
@@ -114,7 +116,8 @@ void TAttChkData::Build(const TAttChkCriteria& c) {
       const std::vector<std::pair<QDate, QDate>>& roll = rolls[cls.Code];
       for (QDate d = start; d <= end; d = d.addDays(1)) {
         QString text;
-        if (calendar.IsHoliday(cls.Standard, d)) {
+        // A holiday of the standard, or a day of the semester break: no class's session.
+        if (calendar.IsHoliday(cls.Standard, d) || calendar.Year().InBreak(d)) {
           text = QStringLiteral("H");
         } else if (registers.contains({cls.Code, d})) {
           const auto onRollThatDay = std::count_if(roll.begin(), roll.end(), [&](const std::pair<QDate, QDate>& s) {
@@ -129,6 +132,7 @@ void TAttChkData::Build(const TAttChkCriteria& c) {
       t.Post();
     }
   } else {
+    const TSchoolYear year = TSchoolYear::Load(db);
     for (const TOpenClass& cls : OpenClasses(db)) {
       MemDataset& m = *master_;
       const int roll = onRoll(cls.Code, c.Date);
@@ -139,7 +143,8 @@ void TAttChkData::Build(const TAttChkCriteria& c) {
       Set(m, "CLASS", cls.Code);
       Set(m, "TotStu", roll);
       int abs = 0, lat = 0, present = 0;
-      if (taken(cls.Code, c.Date)) {
+      // Lines stored on a day of the semester break count nowhere: nobody was due that day.
+      if (taken(cls.Code, c.Date) && !year.InBreak(c.Date)) {
         abs = absent(cls.Code, c.Date);
         lat = late(cls.Code, c.Date);
         present = roll - abs;
@@ -181,11 +186,45 @@ void TAttDailyData::Build(const QDate& d) {
   m.EmptyDataSet();
   if (!d.isValid()) throw EQuorvelError(QStringLiteral("Invalid Date !"));
   DbConnection& db = *main_.db;
-  const QString citizen = QStringLiteral("Nation LIKE 'MALAYSIA%' AND ");
-  const QString races[][2] = {{QStringLiteral("M"), QStringLiteral("Race = 'M'")},
-                              {QStringLiteral("C"), QStringLiteral("Race = 'C'")},
-                              {QStringLiteral("I"), QStringLiteral("Race = 'I'")},
-                              {QStringLiteral("O"), QStringLiteral("Race <> 'M' AND Race <> 'C' AND Race <> 'I'")}};
+  // One read-only transaction: one state of the registers, statements prepared once.
+  const ReadTransaction reading(db);
+  // The students read once, by class; a missing date, sex, race or nation meets no condition that
+  // compares it, as in a count over the table.
+  struct TPupil {
+    QString sex, race, nation;
+    QDate reg, quit, transfer;
+    bool raceKnown = false, nationKnown = false;
+  };
+  QHash<QString, std::vector<TPupil>> byClass;
+  QHash<QString, QString> sexOf;  // every student's sex by his code
+  {
+    DbQuery q = Query(db, QStringLiteral("SELECT Code, Class, Sex, Race, Nation, RegDate, QDate, TDate FROM Student"));
+    while (q.next()) {
+      const QString sex = q.value(2).toString();
+      sexOf.insert(q.value(0).toString(), sex);
+      byClass[q.value(1).toString()].push_back({sex, q.value(3).toString(), q.value(4).toString(), DateValue(q.value(5)),
+                                                DateValue(q.value(6)), DateValue(q.value(7)), !q.value(3).isNull(),
+                                                !q.value(4).isNull()});
+    }
+  }
+  // The day's register lines: per class, the students with a counted absence and those late.
+  // Lines stored on a day of the semester break count nowhere: nobody was due that day.
+  QHash<QString, QSet<QString>> absentIn, lateIn;
+  if (!TSchoolYear::Load(db).InBreak(d)) {
+    DbQuery q = Query(db, QStringLiteral("SELECT Class, StuID, AbsType FROM AbsentD WHERE AbsDate = ?"), {d});
+    while (q.next()) {
+      if (q.value(2).isNull()) continue;
+      const QString type = q.value(2).toString().trimmed();
+      if (type == u"L") lateIn[q.value(0).toString()].insert(q.value(1).toString());
+      else if (type != u"W" && type != u"K") absentIn[q.value(0).toString()].insert(q.value(1).toString());
+    }
+  }
+  auto countSex = [&](const QSet<QString>& ids, const QString& sex) {
+    return int(std::count_if(ids.begin(), ids.end(), [&](const QString& id) {
+      const auto it = sexOf.constFind(id);
+      return it != sexOf.cend() && *it == sex;
+    }));
+  };
   for (const TOpenClass& cls : OpenClasses(db)) {
     m.Append();
     Set(m, "RepDate", d);
@@ -193,39 +232,38 @@ void TAttDailyData::Build(const QDate& d) {
     Set(m, "Standard", cls.Standard);
     Set(m, "CDesc", cls.CDesc);
     Set(m, "CLASS", cls.Code);
+    const std::vector<TPupil>& pupils = byClass[cls.Code];
     int reg[2] = {0, 0}, abs[2] = {0, 0};
     for (int s = 0; s < 2; ++s) {
       const QString sex = s == 0 ? QStringLiteral("M") : QStringLiteral("F");
       const QString p = s == 0 ? QStringLiteral("L") : QStringLiteral("P");
-      auto roll = [&](const QString& cond) {
-        return CountOf(db,
-                       QStringLiteral("SELECT COUNT(Code) Cnt FROM Student WHERE RegDate <= ? AND Class = ? "
-                                      "AND (QDate IS NULL OR QDate > ?) AND (TDate IS NULL OR TDate <= ?) AND Sex = ?") +
-                           cond,
-                       {d, cls.Code, d, d, sex});
-      };
-      for (const auto& r : races) m.FieldByName(p + r[0]).SetValue(roll(QStringLiteral(" AND ") + citizen + r[1]));
-      m.FieldByName(p + QStringLiteral("WNA")).SetValue(roll(QStringLiteral(" AND Nation NOT LIKE 'MALAYSIA%'")));
-      reg[s] = roll(QString());
+      QHash<QString, int> races;  // "M", "C", "I", "O" among the citizens
+      int foreign = 0, came = 0, left = 0;
+      for (const TPupil& u : pupils) {
+        if (u.sex != sex) continue;
+        if (u.quit.isValid() && u.quit == d) ++left;
+        const bool stays = !u.quit.isValid() || u.quit > d;
+        if (stays && ((u.reg.isValid() && u.reg == d && !u.transfer.isValid()) || (u.transfer.isValid() && u.transfer == d)))
+          ++came;
+        const bool onRoll = u.reg.isValid() && u.reg <= d && stays && (!u.transfer.isValid() || u.transfer <= d);
+        if (!onRoll) continue;
+        ++reg[s];
+        if (!u.nationKnown) continue;
+        if (!u.nation.startsWith(QLatin1String("MALAYSIA"))) {
+          ++foreign;
+          continue;
+        }
+        if (!u.raceKnown) continue;
+        ++races[u.race == u"M" || u.race == u"C" || u.race == u"I" ? u.race : QStringLiteral("O")];
+      }
+      for (const char* r : {"M", "C", "I", "O"}) m.FieldByName(p + QLatin1String(r)).SetValue(races.value(QLatin1String(r)));
+      m.FieldByName(p + QStringLiteral("WNA")).SetValue(foreign);
       m.FieldByName(p + QStringLiteral("Reg")).SetValue(reg[s]);
-      m.FieldByName(p + QStringLiteral("In"))
-          .SetValue(CountOf(db,
-                            QStringLiteral("SELECT COUNT(Code) Cnt FROM Student WHERE Class = ? AND (QDate IS NULL OR QDate > ?) "
-                                           "AND ((RegDate = ? AND TDate IS NULL) OR TDate = ?) AND Sex = ?"),
-                            {cls.Code, d, d, d, sex}));
-      m.FieldByName(p + QStringLiteral("Out"))
-          .SetValue(CountOf(db, QStringLiteral("SELECT COUNT(Code) Cnt FROM Student WHERE QDate = ? AND Class = ? AND Sex = ?"),
-                            {d, cls.Code, sex}));
-      abs[s] = CountOf(db,
-                       QStringLiteral("SELECT COUNT(DISTINCT StuID) Cnt FROM AbsentD WHERE AbsType NOT IN ('L','W','K') "
-                                      "AND AbsDate = ? AND Class = ? AND StuID IN (SELECT Code FROM Student WHERE Sex = ?)"),
-                       {d, cls.Code, sex});
+      m.FieldByName(p + QStringLiteral("In")).SetValue(came);
+      m.FieldByName(p + QStringLiteral("Out")).SetValue(left);
+      abs[s] = countSex(absentIn.value(cls.Code), sex);
       m.FieldByName(p + QStringLiteral("Abs")).SetValue(abs[s]);
-      m.FieldByName(p + QStringLiteral("Late"))
-          .SetValue(CountOf(db,
-                            QStringLiteral("SELECT COUNT(DISTINCT StuID) Cnt FROM AbsentD WHERE AbsType = 'L' "
-                                           "AND AbsDate = ? AND Class = ? AND StuID IN (SELECT Code FROM Student WHERE Sex = ?)"),
-                            {d, cls.Code, sex}));
+      m.FieldByName(p + QStringLiteral("Late")).SetValue(countSex(lateIn.value(cls.Code), sex));
       m.FieldByName(p + QStringLiteral("Total")).SetValue(reg[s] - abs[s]);
     }
     Set(m, "LPTotal", reg[0] + reg[1] - abs[0] - abs[1]);

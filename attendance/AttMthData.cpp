@@ -49,10 +49,11 @@ void TAttMthAnData::Build(const TAttMthAnCriteria& c) {
   // One read-only transaction: its statements are prepared once for every month.
   const ReadTransaction reading(db);
   const TSchoolCalendar calendar = TSchoolCalendar::Load(db);
+  TAttTallyBook book(db, calendar, c.Class, c.Class, MonthSpan(1, c.Year).Start, MonthSpan(12, c.Year).End);
   for (int month = 1; month <= 12; ++month) {
     const TMonthSpan span = MonthSpan(month, c.Year);
     const int schday = std::max(0, calendar.CountSchoolDays(standard, span.Start, span.End, work));
-    const TAttTally t = MonthAttendanceTally(db, calendar, c.Class, span.Start, span.End, work);
+    const TAttTally t = book.Month(c.Class, span.Start, span.End, work);
     m.Append();
     m.FieldByName(QStringLiteral("MonthTitle")).SetValue(MalayMonthName(month));
     m.FieldByName(QStringLiteral("CLASS")).SetValue(c.Class);
@@ -112,6 +113,8 @@ void TAttMthCData::Build(const TAttMthCCriteria& c) {
   // calendar read once.
   const ReadTransaction reading(db);
   const TSchoolCalendar calendar = TSchoolCalendar::Load(db);
+  // The students and the counted absences of every class of the range read once for the year.
+  TAttTallyBook book(db, calendar, c.FromClass, c.ToClass, MonthSpan(1, c.Year).Start, MonthSpan(12, c.Year).End);
   std::array<Currency, 13> colSum{};
   std::array<int, 13> classesCounted{};  // the classes with days on roll in each month
   for (const QString& cls : classes) {
@@ -124,7 +127,7 @@ void TAttMthCData::Build(const TAttMthCCriteria& c) {
     for (int month = 1; month <= 12; ++month) {
       const TMonthSpan span = MonthSpan(month, c.Year);
       const int schday = calendar.CountSchoolDays(standard, span.Start, span.End, work);
-      TAttTally t = MonthAttendanceTally(db, calendar, cls, span.Start, span.End, work);
+      TAttTally t = book.Month(cls, span.Start, span.End, work);
       if (schday <= 0) t.Expected = 0;
       Currency pct;
       if (schday > 0 && today >= span.Start && t.Expected > 0) {

@@ -17,10 +17,6 @@
 #include "platform/db/KeptQuery.h"
 
 namespace {
-int ScalarCount(DbConnection& db, const QString& sql, const QVariantList& params) {
-  const QVariant v = db.Scalar(sql, params);
-  return v.isNull() ? 0 : v.toInt();
-}
 
 QDate DateOf(const QVariant& v) {
   if (v.isNull()) return {};
@@ -54,13 +50,17 @@ QString DayField(int day) { return QStringLiteral("D") + QString::number(day); }
 
 // Counted absences in one class of each student, by his ID: those from `from` to the day before
 // `start`, and those from `start` to `end`.
-QHash<QString, std::pair<int, int>> CountClassAbsences(DbConnection& db, const QString& cls, const QDate& from,
-                                                       const QDate& start, const QDate& end) {
+// Only the lines of school days count: a day the school days leave out holds no absence.
+QHash<QString, std::pair<int, int>> CountClassAbsences(DbConnection& db, const TSchoolYear& year, const QString& cls,
+                                                       const QDate& from, const QDate& start, const QDate& end) {
   QHash<QString, std::pair<int, int>> counts;
-  DbQuery q = Query(db, QStringLiteral("SELECT StuID, SUM(CASE WHEN AbsDate < ? THEN 1 ELSE 0 END), "
-                                          "SUM(CASE WHEN AbsDate >= ? THEN 1 ELSE 0 END) FROM AbsentD WHERE Class = ? "
-                                          "AND AbsType NOT IN ('L','W','K') AND AbsDate BETWEEN ? AND ? GROUP BY StuID"),
-                           {start, start, cls, from, end});
+  QVariantList params{start, start, cls, from, end};
+  const QString schoolDays = year.SchoolDaySql(QStringLiteral("a.AbsDate"), QStringLiteral("a.Class"), params);
+  DbQuery q = Query(db, QStringLiteral("SELECT a.StuID, SUM(CASE WHEN a.AbsDate < ? THEN 1 ELSE 0 END), "
+                                          "SUM(CASE WHEN a.AbsDate >= ? THEN 1 ELSE 0 END) FROM AbsentD a WHERE a.Class = ? "
+                                          "AND a.AbsType NOT IN ('L','W','K') AND a.AbsDate BETWEEN ? AND ?") +
+                           schoolDays + QStringLiteral(" GROUP BY a.StuID"),
+                           params);
   while (q.next()) counts.insert(q.value(0).toString(), {q.value(1).toInt(), q.value(2).toInt()});
   return counts;
 }
@@ -160,18 +160,14 @@ TAttTally WalkAttendanceDays(DbConnection& db, const TSchoolCalendar& calendar, 
   return WalkAttendanceDays(db, calendar, cls, from, to, roll, workDate, TAbsenceBook::Read(db, from, to, roll), visit);
 }
 
-TAttTally WalkAttendanceDays(DbConnection& db, const TSchoolCalendar& calendar, const QString& cls, const QDate& from,
-                             const QDate& to, const std::vector<TAttRollStudent>& roll, const QDate& workDate,
-                             const TAbsenceBook& absences, const TAttMarkVisitor& visit) {
+namespace {
+// The walk itself, from what was read: the class's registers of the days walked among them.
+TAttTally WalkDays(const TSchoolCalendar& calendar, const QString& cls, const QDate& from, const QDate& to,
+                   const std::vector<TAttRollStudent>& roll, const QDate& workDate, const TAbsenceBook& absences,
+                   const QSet<QDate>& registers, const TAttMarkVisitor& visit) {
   TAttTally t;
   if (!from.isValid() || !to.isValid() || from > to || roll.empty()) return t;
   const QString standard = cls.left(1);
-  // What GetAttendanceMark reads per student and day, read once: the class's registers, and the
-  // absences with the book; the holidays and SYSCONFIG.ABSINIT come with the calendar.
-  QSet<QDate> registers;
-  DbQuery r = Query(db, QStringLiteral("SELECT AbsDate FROM Absent WHERE Class = ? AND AbsDate >= ? AND AbsDate <= ?"),
-                           {cls, from, to});
-  while (r.next()) registers.insert(DateOf(r.value(0)));
   const int absInit = calendar.Year().AbsInit;
 
   // Days after the work date have not happened yet: they are neither walked nor shown.
@@ -196,6 +192,24 @@ TAttTally WalkAttendanceDays(DbConnection& db, const TSchoolCalendar& calendar, 
   return t;
 }
 
+QSet<QDate> ClassRegisters(DbConnection& db, const QString& cls, const QDate& from, const QDate& to) {
+  QSet<QDate> registers;
+  DbQuery r = Query(db, QStringLiteral("SELECT AbsDate FROM Absent WHERE Class = ? AND AbsDate >= ? AND AbsDate <= ?"),
+                    {cls, from, to});
+  while (r.next()) registers.insert(DateOf(r.value(0)));
+  return registers;
+}
+}  // namespace
+
+TAttTally WalkAttendanceDays(DbConnection& db, const TSchoolCalendar& calendar, const QString& cls, const QDate& from,
+                             const QDate& to, const std::vector<TAttRollStudent>& roll, const QDate& workDate,
+                             const TAbsenceBook& absences, const TAttMarkVisitor& visit) {
+  if (!from.isValid() || !to.isValid() || from > to || roll.empty()) return {};
+  // What GetAttendanceMark reads per student and day, read once: the class's registers, and the
+  // absences with the book; the holidays and SYSCONFIG.ABSINIT come with the calendar.
+  return WalkDays(calendar, cls, from, to, roll, workDate, absences, ClassRegisters(db, cls, from, to), visit);
+}
+
 TAttTally MonthAttendanceTally(DbConnection& db, const QString& cls, const QDate& start, const QDate& end,
                                const QDate& workDate) {
   return MonthAttendanceTally(db, TSchoolCalendar::Load(db), cls, start, end, workDate);
@@ -203,34 +217,85 @@ TAttTally MonthAttendanceTally(DbConnection& db, const QString& cls, const QDate
 
 TAttTally MonthAttendanceTally(DbConnection& db, const TSchoolCalendar& calendar, const QString& cls, const QDate& start,
                                const QDate& end, const QDate& workDate) {
+  TAttTallyBook book(db, calendar, cls, cls, start, end);
+  return book.Month(cls, start, end, workDate);
+}
+
+// ----- the tallies of many classes and months ---------------------------------------------------
+
+TAttTallyBook::TAttTallyBook(DbConnection& db, const TSchoolCalendar& calendar, const QString& fromClass,
+                             const QString& toClass, const QDate& from, const QDate& to)
+    : db_(db), calendar_(calendar), from_(from), to_(to), oneClass_(fromClass == toClass) {
+  {
+    DbQuery q = Query(db, QStringLiteral("SELECT Code, Class, RegDate, QDate, OldCode, TDate FROM Student "
+                                         "WHERE Class >= ? AND Class <= ? ORDER BY Class, SeqNo"),
+                      {fromClass, toClass});
+    const TRollColumns columns(q.record());
+    const int classColumn = q.record().indexOf(QStringLiteral("Class"));
+    while (q.next()) students_[q.value(classColumn).toString()].push_back(RollStudent(q, columns));
+  }
+  // The counted absences of each class and day, of pupils the school knows, on school days only.
+  QVariantList params{fromClass, toClass, from, to};
+  const QString schoolDays = calendar.Year().SchoolDaySql(QStringLiteral("a.AbsDate"), QStringLiteral("a.Class"), params);
+  DbQuery a = Query(db, QStringLiteral("SELECT a.Class, a.AbsDate, COUNT(*) FROM AbsentD a JOIN Student s ON a.StuID = s.Code "
+                                       "WHERE a.Class >= ? AND a.Class <= ? AND a.AbsDate >= ? AND a.AbsDate <= ? "
+                                       "AND a.AbsType NOT IN ('L','W','K')") +
+                        schoolDays + QStringLiteral(" GROUP BY a.Class, a.AbsDate"),
+                    params);
+  while (a.next()) absences_[a.value(0).toString()].insert(DateOf(a.value(1)), a.value(2).toInt());
+}
+
+TAttTallyBook::~TAttTallyBook() = default;
+
+TAttTally TAttTallyBook::Month(const QString& cls, const QDate& start, const QDate& end, const QDate& workDate) {
   const QString standard = cls.left(1);
-  const int schoolDays = std::max(0, calendar.CountSchoolDays(standard, start, end, workDate));
-  const int movements =
-      ScalarCount(db,
-                  QStringLiteral("SELECT COUNT(*) FROM Student WHERE ((RegDate >= ? AND RegDate <= ?) "
-                                 "OR (TDate >= ? AND TDate <= ?) OR (QDate > ? AND QDate <= ?)) AND Class = ?"),
-                  {start, end, start, end, start, end, cls});
+  const int schoolDays = std::max(0, calendar_.CountSchoolDays(standard, start, end, workDate));
+  const std::vector<TAttRollStudent>& pupils = students_[cls];
+  // As SQL compares: a missing date satisfies no comparison.
+  auto within = [](const QDate& d, const QDate& from, const QDate& to) { return d.isValid() && d >= from && d <= to; };
+  int movements = 0;
+  for (const TAttRollStudent& p : pupils)
+    if (within(p.RegDate, start, end) || within(p.TransferDate, start, end) ||
+        (p.QuitDate.isValid() && p.QuitDate > start && p.QuitDate <= end))
+      ++movements;
+  auto onMonthRoll = [&](const TAttRollStudent& p) {
+    return p.RegDate.isValid() && p.RegDate <= end && (!p.QuitDate.isValid() || p.QuitDate > start) &&
+           (!p.TransferDate.isValid() || p.TransferDate <= end);
+  };
   // The count holds for a month wholly attended: not reaching past the work date, and with every
   // school day a register day unless registers are needed; otherwise the days are walked.
-  if (movements < 1 && end <= workDate && calendar.Year().AbsInit != 1) {
+  if (movements < 1 && end <= workDate && calendar_.Year().AbsInit != 1) {
     TAttTally t;
-    const int roll = ScalarCount(db,
-                                 QStringLiteral("SELECT COUNT(*) FROM Student WHERE Class = ? AND RegDate <= ? "
-                                                "AND (QDate IS NULL OR QDate > ?) AND (TDate IS NULL OR TDate <= ?)"),
-                                 {cls, end, start, end});
+    const int roll = int(std::count_if(pupils.begin(), pupils.end(), onMonthRoll));
     t.Expected = roll * schoolDays;
-    t.Absent = ScalarCount(db,
-                           QStringLiteral("SELECT COUNT(*) FROM AbsentD a, Student s WHERE a.StuID = s.Code AND a.Class = ? "
-                                          "AND a.AbsType NOT IN ('L','W','K') AND a.AbsDate >= ? AND a.AbsDate <= ?"),
-                           {cls, start, end});
+    const QHash<QDate, int>& days = absences_[cls];
+    for (auto it = days.cbegin(); it != days.cend(); ++it)
+      if (it.key() >= start && it.key() <= end) t.Absent += it.value();
     t.Present = t.Expected - t.Absent;
     return t;
   }
-  // Day by day over the days the school year holds, as the count query's school days do.
-  const TSchoolYear& year = calendar.Year();
+  // Day by day over the days the school year holds, as the count's school days do.
+  const TSchoolYear& year = calendar_.Year();
   const QDate from = year.StDate1.isValid() ? std::max(year.StDate1, start) : start;
   const QDate to = year.EnDate2.isValid() ? std::min(year.EnDate2, end) : end;
-  return WalkAttendanceDays(db, calendar, cls, from, to, AttendanceRoll(db, cls, start, true, end), workDate);
+  std::vector<TAttRollStudent> roll;
+  std::copy_if(pupils.begin(), pupils.end(), std::back_inserter(roll), onMonthRoll);
+  if (!from.isValid() || !to.isValid() || from > to || roll.empty()) return {};
+  QSet<QDate> registers;
+  if (year.AbsInit == 1) {
+    // Every class's registers of the span at once, the first time a month needs them.
+    if (!registers_) {
+      registers_.emplace();
+      DbQuery r = Query(db_, QStringLiteral("SELECT Class, AbsDate FROM Absent WHERE AbsDate >= ? AND AbsDate <= ?"),
+                        {from_, to_});
+      while (r.next()) (*registers_)[r.value(0).toString()].insert(DateOf(r.value(1)));
+    }
+    registers = registers_->value(cls);
+  }
+  if (oneClass_) return WalkDays(calendar_, cls, from, to, roll, workDate, TAbsenceBook::Read(db_, from, to, roll), registers, {});
+  // Several classes: every pupil's absences of the span read once, the first time a month is walked.
+  if (!marks_) marks_.emplace(TAbsenceBook::Read(db_, from_, to_));
+  return WalkDays(calendar_, cls, from, to, roll, workDate, *marks_, registers, {});
 }
 
 int MonthIndex(int month, int year, const QDate& stDate1) {
@@ -413,7 +478,7 @@ void TAttSheetData::Build(const TAttSheetCriteria& c) {
   auto set = [&m](const QString& name, const QVariant& v) { m.FieldByName(name).SetValue(v); };
 
   // One line per student, found by the ID he is listed under.
-  const QHash<QString, std::pair<int, int>> counted = CountClassAbsences(db, cls, yearStart, start, end);
+  const QHash<QString, std::pair<int, int>> counted = CountClassAbsences(db, year, cls, yearStart, start, end);
   for (size_t i = 0; i < roll.size(); ++i) {
     const QSqlRecord& r = rows[i];
     const QString id = roll[i].Id();
@@ -445,9 +510,10 @@ void TAttSheetData::Build(const TAttSheetCriteria& c) {
   // The earlier months of the school year.
   if (monthIndex > 1) {
     const QDate yearFirst(year.StDate1.year(), year.StDate1.month(), 1);
+    TAttTallyBook book(db, calendar, cls, cls, yearFirst, yearFirst.addMonths(monthIndex - 1).addDays(-1));
     for (int k = 1; k <= monthIndex - 1; ++k) {
       const QDate from = yearFirst.addMonths(k - 1);
-      prev_ += MonthAttendanceTally(db, calendar, cls, from, from.addMonths(1).addDays(-1), workDate);
+      prev_ += book.Month(cls, from, from.addMonths(1).addDays(-1), workDate);
     }
   }
   const int schDays = std::max(0, calendar.CountSchoolDays(standard, start, end, workDate));

@@ -24,6 +24,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DbConnection;
@@ -101,11 +102,36 @@ TAttTally WalkAttendanceDays(DbConnection& db, const TSchoolCalendar& calendar, 
                              const TAbsenceBook& absences, const TAttMarkVisitor& visit = {});
 
 // The month tally of class `cls` over start..end (days of one month); a walked month counts only
-// its days within the school year, as the count query's school days do.
+// its days within the school year, as the count query's school days do, and the count leaves out
+// the absences stored on days that are no school days (holidays, the semester break, days outside
+// the school year).
 TAttTally MonthAttendanceTally(DbConnection& db, const QString& cls, const QDate& start, const QDate& end,
                                const QDate& workDate);
 TAttTally MonthAttendanceTally(DbConnection& db, const TSchoolCalendar& calendar, const QString& cls, const QDate& start,
                                const QDate& end, const QDate& workDate);
+
+// The month tallies of the classes fromClass..toClass over months within from..to, from reads made
+// once (not one per class and month): the classes' students, and the counted absences of each
+// class and day on school days. A month walked day by day reads the absences of its roll (one
+// class) or of every pupil over from..to once (several classes), and with SYSCONFIG.ABSINIT 1 the
+// registers of from..to. Month() answers as MonthAttendanceTally.
+class TAttTallyBook {
+ public:
+  TAttTallyBook(DbConnection& db, const TSchoolCalendar& calendar, const QString& fromClass, const QString& toClass,
+                const QDate& from, const QDate& to);
+  ~TAttTallyBook();
+  TAttTally Month(const QString& cls, const QDate& start, const QDate& end, const QDate& workDate);
+
+ private:
+  DbConnection& db_;
+  const TSchoolCalendar& calendar_;
+  QDate from_, to_;
+  bool oneClass_;
+  QHash<QString, std::vector<TAttRollStudent>> students_;  // per class, in seat order
+  QHash<QString, QHash<QDate, int>> absences_;             // counted absences per class and day
+  std::optional<TAbsenceBook> marks_;
+  std::optional<QHash<QString, QSet<QDate>>> registers_;
+};
 
 int MonthIndex(int month, int year, const QDate& stDate1);
 

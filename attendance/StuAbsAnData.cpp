@@ -63,16 +63,30 @@ void TStuAbsAnData::Build(const TStuAbsAnCriteria& c) {
   // The school calendar and every register line of the span are read once: a student's school
   // days and counted absences come from them, not from statements of his own.
   const TSchoolCalendar calendar = TSchoolCalendar::Load(db);
-  QHash<QString, QList<std::pair<QDate, QString>>> lines;  // per student
+  // A line's mark as it counts: whether it is an absence, and its column (-1: none).
+  struct TMark {
+    bool absent = false;
+    int column = -1;
+  };
+  static const QSet<QString> notAbsent{QStringLiteral("L"), QStringLiteral("P"), QStringLiteral("W"), QStringLiteral("K")};
+  QHash<QString, TMark> kinds;  // by the stored type, worked out once each
+  QHash<QString, QList<std::pair<QDate, TMark>>> lines;  // per student
   {
     // Every register line of the span, also those before a student's registration and those of
     // a class he was in before; the lines of students not listed are passed over below.
     QSqlQuery a = db.Execute(QStringLiteral("SELECT StuID, AbsDate, AbsType FROM AbsentD WHERE AbsDate >= ? AND AbsDate <= ?"),
                              {QDateTime(c.FromDate, QTime(0, 0)), QDateTime(c.ToDate, QTime(23, 59, 59))});
     a.setForwardOnly(true);
-    while (a.next()) lines[a.value(0).toString()].append({DateValue(a.value(1)), a.value(2).toString()});
+    while (a.next()) {
+      const QString stored = a.value(2).toString();
+      auto kind = kinds.constFind(stored);
+      if (kind == kinds.cend()) {
+        const QString type = stored.trimmed();
+        kind = kinds.insert(stored, {!type.isEmpty() && !notAbsent.contains(type), ColumnIndex(MarkColumn(stored))});
+      }
+      lines[a.value(0).toString()].append({DateValue(a.value(1)), *kind});
+    }
   }
-  static const QSet<QString> notAbsent{QStringLiteral("L"), QStringLiteral("P"), QStringLiteral("W"), QStringLiteral("K")};
 
   Field &stuId = m.FieldByName(QStringLiteral("StuID")), &stuName = m.FieldByName(QStringLiteral("StuName")),
         &stuCName = m.FieldByName(QStringLiteral("StuCName")), &clsField = m.FieldByName(QStringLiteral("Class")),
@@ -91,14 +105,18 @@ void TStuAbsAnData::Build(const TStuAbsAnCriteria& c) {
     const QDate to = quit.isValid() ? std::min(c.ToDate, quit) : c.ToDate;
     std::array<int, 7> counts{};
     int absences = 0;
-    for (const auto& [day, mark] : lines.value(code)) {
-      // Absences within his own span; the columns count every line of the whole span.
-      const QString type = mark.trimmed();
-      if (day >= from && day <= to && !type.isEmpty() && !notAbsent.contains(type)) ++absences;
-      const int column = ColumnIndex(MarkColumn(mark));
-      if (column >= 0) ++counts[size_t(column)];
-    }
-    const int schoolDays = std::max(0, calendar.CountSchoolDays(ClassStandard(cls), from, to));
+    const QString standard = ClassStandard(cls);
+    const auto found = lines.constFind(code);
+    if (found != lines.cend())
+      for (const auto& [day, mark] : *found) {
+        // A line of a day his school days leave out (a holiday, the semester break, a day outside
+        // the school year) counts nowhere.
+        if (!calendar.IsSchoolDay(standard, day)) continue;
+        // Absences within his own span; the columns count every line of the whole span.
+        if (day >= from && day <= to && mark.absent) ++absences;
+        if (mark.column >= 0) ++counts[size_t(mark.column)];
+      }
+    const int schoolDays = std::max(0, calendar.CountSchoolDays(standard, from, to));
     m.Append();
     stuId.SetValue(code);
     stuName.SetValue(s.value(1));

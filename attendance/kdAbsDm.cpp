@@ -261,8 +261,11 @@ void TdmAbsent::validateKey(Field& f) {
       throw EQuorvelError(QStringLiteral("Code ") + cls + QStringLiteral(" Not Found !"));
     return;
   }
-  if (f.FieldName().compare(kAbsDate, Qt::CaseInsensitive) == 0 && IsClassHoliday(*Connection(), cls, f.AsDate()))
-    throw EQuorvelError(QStringLiteral("Holiday's Date entered !"));
+  if (f.FieldName().compare(kAbsDate, Qt::CaseInsensitive) != 0) return;
+  if (IsClassHoliday(*Connection(), cls, f.AsDate())) throw EQuorvelError(QStringLiteral("Holiday's Date entered !"));
+  // The semester break is no school day of any class, entered as holidays or not.
+  if (const TSchoolYear year = TSchoolYear::Load(*Connection()); year.InBreak(f.AsDate()))
+    throw EQuorvelError(SemesterBreakMessage(year));
 }
 
 void TdmAbsent::guardNew() {
@@ -336,6 +339,7 @@ int TdmAbsent::InitialAllAttendance(const QDate& until) {
     while (q.next()) classes << q.value(0).toString();
   }
   const QDate from = InitialFrom(until, config_.StDate1);
+  const TSchoolYear year = TSchoolYear::Load(db);
   const QString insert = QStringLiteral(
       "INSERT INTO Absent (Class, AbsDate) SELECT ?, ? FROM RDB$DATABASE "
       "WHERE NOT EXISTS (SELECT 1 FROM Absent WHERE Class = ? AND AbsDate = ?)");
@@ -344,7 +348,7 @@ int TdmAbsent::InitialAllAttendance(const QDate& until) {
   tg.emplace(db);
   for (const QString& cls : classes) {
     for (QDate d = from; d <= until; d = d.addDays(1)) {
-      if (!IsClassHoliday(db, cls, d)) {
+      if (!IsClassHoliday(db, cls, d) && !year.InBreak(d)) {
         try {
           created += db.ExecuteNonQuery(insert, {cls, d, cls, d});
         } catch (const EDatabaseError& e) {

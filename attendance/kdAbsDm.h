@@ -9,7 +9,9 @@
 //     stored line present; only lines other than "1" are written, each numbered by its student's
 //     seat;
 //   - a new register's date that is a holiday of the class's standard (the first character of the
-//     class code) is refused with "Holiday's Date entered !";
+//     class code) is refused with "Holiday's Date entered !", and a day of the semester break
+//     (after ENDATE1, before STDATE2: no class's school day, entered as holidays or not) with
+//     SemesterBreakMessage, which names the break; Initial All Attendance skips both;
 //   - the class-level check (RequireClassRights, the class's own records) guards edit and delete;
 //     in quick attendance mode a new register also needs the add right (bit 0) of the
 //     "frmAbsent" rights row and the class check, and a class that CLASS lacks is refused with

@@ -162,6 +162,14 @@ QStringList TClockReport::Notes() const {
                .arg(n == 1 ? QStringLiteral("1 punch loaded is") : QStringLiteral("%1 punches loaded are").arg(n), span,
                     ClockDates(OutsideYear));
   }
+  if (!Break.isEmpty()) {
+    int n = 0;
+    for (int c : Break) n += c;
+    out << QStringLiteral("%1 in the semester break (%2): stored; no class has a session in the break, so nobody is "
+                          "marked late or absent on %3.")
+               .arg(n == 1 ? QStringLiteral("1 punch was loaded") : QStringLiteral("%1 punches were loaded").arg(n),
+                    BreakText, ClockDates(Break));
+  }
   if (!Holidays.isEmpty()) {
     int n = 0;
     for (int c : Holidays) n += c;
@@ -225,7 +233,8 @@ TTchClockLoader::Result TTchClockLoader::Load(qv::clock::IClockDevice& device, c
   report.YearFrom = year.StDate1;
   report.YearTo = year.EnDate2;
   // The calendars and the year as they stand for this pass.
-  year_ = std::pair{year.StDate1, year.EnDate2};
+  report.BreakText = year.BreakText();
+  year_ = year;
   holidays_.clear();
   calendars_.clear();
   const int total = int(records.size());
@@ -265,7 +274,8 @@ TTchClockLoader::Result TTchClockLoader::Load(qv::clock::IClockDevice& device, c
       if (WriteLogEntry(moment, code, session, {}, rec.State)) {
         ++result.Written;
         report.CheckYear(moment.date());
-        if (report.InYear(moment.date()) && TeacherHoliday(code, moment.date())) ++report.Holidays[moment.date()];
+        if (report.InYear(moment.date()) && year.InBreak(moment.date())) ++report.Break[moment.date()];
+        else if (report.InYear(moment.date()) && TeacherHoliday(code, moment.date())) ++report.Holidays[moment.date()];
         else if (report.InYear(moment.date()) && ClockLogType(rec.State) == u"I" &&
                  !StartTime(session, moment.date()).isValid() && sessions_.value(session).has_value())
           ++report.NoSession[moment.date()];
@@ -391,12 +401,8 @@ bool TTchClockLoader::TeacherHoliday(const QString& tchId, const QDate& day) {
 }
 
 bool TTchClockLoader::SessionDay(const QString& tchId, const QDate& day) {
-  if (!year_) {
-    const TSchoolYear year = TSchoolYear::Load(db_);
-    year_ = std::pair{year.StDate1, year.EnDate2};
-  }
-  const auto& [from, to] = *year_;
-  if ((from.isValid() && day < from) || (to.isValid() && day > to)) return false;
+  if (!year_) year_ = TSchoolYear::Load(db_);
+  if (!year_->InYear(day) || year_->InBreak(day)) return false;
   return !TeacherHoliday(tchId, day);
 }
 

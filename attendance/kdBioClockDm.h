@@ -7,7 +7,7 @@
 // sign-in of that teacher and date met by this loader and lies strictly after the start time of
 // the teacher's session on that weekday (a start of 00:00 or none is never late). A day without a
 // session (a holiday of the teacher's calendar, the week-ends the school keeps as holidays, a day
-// outside the school year) has no start: its punches are stored and nobody is late. Entries already
+// of the semester break, a day outside the school year) has no start: its punches are stored and nobody is late. Entries already
 // stored (same teacher, same moment) are skipped, so loading a clock again writes nothing new.
 // Integer-form records carry no seconds and are stored at second 0.
 #include <QDate>
@@ -25,6 +25,7 @@
 
 #include "platform/clock/ClockDevice.h"
 #include "framework/Session.h"
+#include "framework/kvCalendar.h"
 
 class DbConnection;
 
@@ -67,6 +68,10 @@ struct TClockReport {
   QMap<QDate, int> OutsideYear;  // stored punches dated outside the school year, by date
   QDate YearFrom, YearTo;        // the school year
   QMap<QDate, int> Holidays;     // stored punches dated on a holiday of the puncher's calendar, by date
+  // Stored punches dated in the semester break (no session of anyone, holidays entered or not),
+  // by date; BreakText names the break ("30/05/2026 to 14/06/2026").
+  QMap<QDate, int> Break;
+  QString BreakText;
   // Stored sign-ins of a teacher on a weekday his session holds no start time for (a Saturday of
   // a session from Monday to Friday), by date: no session that day, so nobody is late.
   QMap<QDate, int> NoSession;
@@ -157,5 +162,5 @@ class TTchClockLoader {
   QHash<QString, std::optional<QList<QTime>>> sessions_;  // TimeI_Sun..TimeI_Sat by session code
   QHash<QString, QString> calendars_;  // the holiday calendar by teacher code
   QHash<QString, QSet<QDate>> holidays_;  // the holidays by calendar, as read in this pass
-  std::optional<std::pair<QDate, QDate>> year_;  // the school year, as read in this pass
+  std::optional<TSchoolYear> year_;  // the school year, as read in this pass
 };

@@ -64,7 +64,7 @@ bool InSchoolYear(const TSchoolYear& year, const QDate& day) {
 
 // What the absence pass did, and whom and which days it left alone.
 QString AbsenceMessage(int marked, int corrected, const QList<QDate>& holidays, const QStringList& unregistered,
-                       const QList<QDate>& outside, const TSchoolYear& year) {
+                       const QList<QDate>& outside, const QList<QDate>& breakDays, const TSchoolYear& year) {
   QStringList lines{QStringLiteral("Absences marked: %1. Absences of an earlier loading corrected: %2.")
                         .arg(QLocale().toString(marked), QLocale().toString(corrected))};
   if (!outside.isEmpty()) {
@@ -78,6 +78,13 @@ QString AbsenceMessage(int marked, int corrected, const QList<QDate>& holidays, 
                             "this year's classes. The punches are loaded as the clock dated them; check the clock's "
                             "date.")
                  .arg(ClockDates(days), span);
+  }
+  if (!breakDays.isEmpty()) {
+    QMap<QDate, int> days;
+    for (const QDate& d : breakDays) days[d] = 1;
+    lines << QStringLiteral("Nobody was marked absent on %1: the semester break (%2), no school day of any class; "
+                            "the punches are loaded.")
+                 .arg(ClockDates(days), year.BreakText());
   }
   if (!holidays.isEmpty()) {
     QMap<QDate, int> days;
@@ -164,7 +171,7 @@ TStuClockLoader::Result TStuClockLoader::Load(qv::clock::IClockDevice& device, c
     result.Absent = MarkAbsentStudents();
     if (OnMessage)
       OnMessage(AbsenceMessage(result.Absent, result.Corrected, HolidaysMet(), Unregistered(), OutsideYearMet(),
-                               TSchoolYear::Load(db_)));
+                               BreakMet(), TSchoolYear::Load(db_)));
   } else {
     const QList<Absence> left = AbsentStudents();
     result.Unmarked = int(left.size());
@@ -201,6 +208,7 @@ TStuClockLoader::Pass TStuClockLoader::ReadClock(qv::clock::IClockDevice& device
   const TSchoolYear year = TSchoolYear::Load(db_);
   report.YearFrom = year.StDate1;
   report.YearTo = year.EnDate2;
+  report.BreakText = year.BreakText();
   calendar_ = TSchoolCalendar::Load(db_);
   // What the pass changes in memory, as it was if the clock's records are not kept.
   const QSet<QString> stuLogBefore = stuLog_;
@@ -261,7 +269,8 @@ TStuClockLoader::Pass TStuClockLoader::ReadClock(qv::clock::IClockDevice& device
       const QString key = pupil.code + u'-' + moment.toString(QStringLiteral("yyyyMMddHHmmss")) + QString::number(rec.State);
       if (key == previous) continue;
       report.CheckYear(moment.date());
-      if (report.InYear(moment.date()) && calendar_->IsClassHoliday(pupil.cls, moment.date()))
+      if (report.InYear(moment.date()) && year.InBreak(moment.date())) ++report.Break[moment.date()];
+      else if (report.InYear(moment.date()) && calendar_->IsClassHoliday(pupil.cls, moment.date()))
         ++report.Holidays[moment.date()];
       if (pupil.reg.isValid() && moment.date() < pupil.reg && !early.contains(pupil.code))
         early.insert(pupil.code, {moment.date(), pupil.reg});
@@ -316,8 +325,9 @@ bool TStuClockLoader::WriteStudentEntry(const QDateTime& moment, const QString& 
   const bool late = [&] {
     if (ClockLogType(state) != QLatin1String("I")) return false;
     // A day without a session of the class (a holiday of its standard, the week-ends among them,
-    // or a day outside the school year) has no start time to be late for.
-    if (calendar_ && (!InSchoolYear(calendar_->Year(), day) || calendar_->IsClassHoliday(cls, day))) return false;
+    // a day of the semester break, or a day outside the school year) has no start time to be late
+    // for.
+    if (calendar_ && (!InSchoolYear(calendar_->Year(), day) || calendar_->IsClassDayOff(cls, day))) return false;
     QSqlQuery c = db_.Execute(QStringLiteral("SELECT Session FROM Class WHERE Code = ?"), {cls});
     if (!c.next()) return false;
     const QTime from = c.value(0).toString().trimmed() == u"M" ? start.morning : start.afternoon;
@@ -366,6 +376,8 @@ QList<TStuClockLoader::Absence> TStuClockLoader::AbsentStudents() {
     // A day outside the school year (a clock whose date is wrong) is no school day of the
     // classes on the roll: its punches are loaded, nobody is marked absent.
     if (!InSchoolYear(year, day)) continue;
+    // Nor is a day of the semester break, whether the school entered it as holidays or not.
+    if (year.InBreak(day)) continue;
     for (const QString& cls : RollClasses()) {
       if (calendar.IsClassHoliday(cls, day)) continue;  // no school day of that class
       for (const TBatchStudent& s : TdmAbsent::ClassRoll(db_, cls, day))
@@ -374,6 +386,15 @@ QList<TStuClockLoader::Absence> TStuClockLoader::AbsentStudents() {
           out.push_back({day, cls, s.Code, s.SeqNo});
     }
   }
+  return out;
+}
+
+QList<QDate> TStuClockLoader::BreakMet() {
+  const TSchoolYear year = TSchoolYear::Load(db_);
+  QList<QDate> out;
+  for (const QDate& day : logDates_)
+    if (year.InBreak(day)) out << day;
+  std::sort(out.begin(), out.end());
   return out;
 }
 
@@ -399,7 +420,8 @@ QList<QDate> TStuClockLoader::HolidaysMet() {
   const QStringList classes = RollClasses();
   QList<QDate> out;
   for (const QDate& day : logDates_)
-    if (std::ranges::any_of(classes, [&](const QString& cls) { return calendar.IsClassHoliday(cls, day); }))
+    if (!calendar.Year().InBreak(day) &&
+        std::ranges::any_of(classes, [&](const QString& cls) { return calendar.IsClassHoliday(cls, day); }))
       out << day;
   std::sort(out.begin(), out.end());
   return out;

@@ -3,11 +3,13 @@
 // ABSENTD). The clocks are read in order, up to the first empty address; each clock's records go
 // in one transaction. A sign-in strictly after the start time of the class's session (TimeI_Mor
 // for a class whose Session is "M", else TimeI_Afn; empty or 00:00: no start time) on a school day
-// of the class (no holiday of its standard, inside the school year) marks the
+// of the class (no holiday of its standard, no day of the semester break, inside the school year)
+// marks the
 // student late ("L") unless he has a register line that day, and the class's register of that
 // day is made when missing. After the clocks one absence pass (its own transaction) marks absent
 // ("0") every student on his class's roll on a day any clock recorded anyone that is a school day
-// of his class (no holiday of its standard, inside the school year), who has no record that day and no register line yet; when a listed clock could not be read the pass marks
+// of his class (no holiday of its standard, no day of the semester break, inside the school
+// year), who has no record that day and no register line yet; when a listed clock could not be read the pass marks
 // nobody (he may have signed in on that clock) and says whom it left unmarked. The rows are
 // written straight into the tables, marked as the loading's own (AbsentD.ByClock = 1): the
 // register's online copy and the portal are not told. A record of a student whose absence of
@@ -92,6 +94,8 @@ class TStuClockLoader {
   QList<Absence> AbsentStudents();
   // The days met that the pass leaves alone for some class, as holidays of its standard.
   QList<QDate> HolidaysMet();
+  // The days met that lie in the semester break: the pass marks nobody on them.
+  QList<QDate> BreakMet();
   // The days met that lie outside the school year (start of semester 1 to end of semester 2):
   // the pass marks nobody on them.
   QList<QDate> OutsideYearMet();

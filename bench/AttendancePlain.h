@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "attendance/AttSheetData.h"
@@ -80,6 +81,11 @@ struct Calendar {
       if (!off.contains(d) && !(gap && d > en1 && d < st2)) ++n;
     return n;
   }
+  bool InBreak(const QDate& d) const { return en1.isValid() && st2.isValid() && d > en1 && d < st2; }
+  // A day the school days count: in the school year, not in the break, no holiday.
+  bool IsSchoolDay(const QString& standard, const QDate& d) const {
+    return !(st1.isValid() && d < st1) && !(en2.isValid() && d > en2) && !InBreak(d) && !holidays[standard].contains(d);
+  }
 };
 
 struct Student {
@@ -134,7 +140,7 @@ inline Tally Walk(Statements& s, const Calendar& cal, const QString& cls, const 
   const Absences& absences = read ? *read : own;
   const QSet<QDate>& off = cal.holidays[cls.left(1)];
   for (QDate d = from; d <= std::min(to, work); d = d.addDays(1)) {
-    if (off.contains(d)) continue;
+    if (off.contains(d) || cal.InBreak(d)) continue;
     for (size_t i = 0; i < roll.size(); ++i) {
       if (!roll[i].OnRoll(d)) continue;
       QString mark = absences.value(roll[i].id).value(d);
@@ -180,12 +186,70 @@ inline Tally MonthTally(Statements& s, const Calendar& cal, const QString& cls, 
     const int n = s.Count(QStringLiteral("SELECT COUNT(*) FROM Student WHERE Class = ? AND RegDate <= ? "
                                          "AND (QDate IS NULL OR QDate > ?) AND (TDate IS NULL OR TDate <= ?)"),
                           {cls, to, from, to});
-    const int a = s.Count(QStringLiteral("SELECT COUNT(*) FROM AbsentD a, Student s WHERE a.StuID = s.Code AND a.Class = ? "
-                                         "AND a.AbsType NOT IN ('L','W','K') AND a.AbsDate >= ? AND a.AbsDate <= ?"),
-                          {cls, from, to});
+    // The absences of school days only.
+    int a = 0;
+    QSqlQuery& q = s.Run(QStringLiteral("SELECT a.AbsDate, COUNT(*) FROM AbsentD a, Student s WHERE a.StuID = s.Code AND "
+                                        "a.Class = ? AND a.AbsType NOT IN ('L','W','K') AND a.AbsDate >= ? AND a.AbsDate <= ? "
+                                        "GROUP BY a.AbsDate"),
+                         {cls, from, to});
+    while (q.next())
+      if (cal.IsSchoolDay(cls.left(1), DateOf(q.value(0)))) a += q.value(1).toInt();
     return {n * days, n * days - a, a};
   }
   return Walk(s, cal, cls, std::max(cal.st1, from), std::min(cal.en2, to), Roll(s, cls, from, true, to), work, nullptr, nullptr);
+}
+
+// The month tallies of every class of a range over a year, from reads made once: the students,
+// the counted absences per class and day, and (for the months walked) every pupil's absences.
+inline std::vector<Tally> YearTallies(Statements& s, const Calendar& cal, const QString& fromClass, const QString& toClass,
+                                      int year, const QDate& work) {
+  const QDate first(year, 1, 1), last(year, 12, 31);
+  std::map<QString, std::vector<Student>> students;
+  QSqlQuery& q = s.Run(QStringLiteral("SELECT Class, Code, OldCode, RegDate, QDate, TDate FROM Student WHERE Class >= ? "
+                                      "AND Class <= ? ORDER BY Class, SeqNo"),
+                       {fromClass, toClass});
+  while (q.next()) {
+    const QString old = q.value(2).toString();
+    students[q.value(0).toString()].push_back({old.trimmed().isEmpty() ? q.value(1).toString() : old, DateOf(q.value(3)),
+                                               DateOf(q.value(4)), DateOf(q.value(5))});
+  }
+  QHash<QString, QHash<QDate, int>> perDay;
+  QSqlQuery& a = s.Run(QStringLiteral("SELECT a.Class, a.AbsDate, COUNT(*) FROM AbsentD a JOIN Student s ON a.StuID = s.Code "
+                                      "WHERE a.Class >= ? AND a.Class <= ? AND a.AbsDate >= ? AND a.AbsDate <= ? "
+                                      "AND a.AbsType NOT IN ('L','W','K') GROUP BY a.Class, a.AbsDate"),
+                       {fromClass, toClass, first, last});
+  while (a.next()) {
+    const QString cls = a.value(0).toString();
+    const QDate d = DateOf(a.value(1));
+    if (cal.IsSchoolDay(cls.left(1), d)) perDay[cls][d] += a.value(2).toInt();
+  }
+  std::optional<Absences> all;
+  std::vector<Tally> out;
+  auto in = [](const QDate& d, const QDate& f, const QDate& t) { return d.isValid() && d >= f && d <= t; };
+  for (const auto& [cls, pupils] : students)
+    for (int month = 1; month <= 12; ++month) {
+      const QDate from(year, month, 1), to = from.addMonths(1).addDays(-1);
+      const int days = std::max(0, cal.SchoolDays(cls.left(1), from, to, work));
+      int moves = 0;
+      std::vector<Student> roll;
+      for (const Student& p : pupils) {
+        if (in(p.reg, from, to) || in(p.transfer, from, to) || (p.quit.isValid() && p.quit > from && p.quit <= to)) ++moves;
+        if (p.reg.isValid() && p.reg <= to && (!p.quit.isValid() || p.quit > from) && (!p.transfer.isValid() || p.transfer <= to))
+          roll.push_back(p);
+      }
+      if (moves < 1 && to <= work && cal.absInit != 1) {
+        int absent = 0;
+        const QHash<QDate, int>& byDay = perDay[cls];
+        for (auto it = byDay.cbegin(); it != byDay.cend(); ++it)
+          if (it.key() >= from && it.key() <= to) absent += it.value();
+        const int n = int(roll.size());
+        out.push_back({n * days, n * days - absent, absent});
+        continue;
+      }
+      if (!all) all = SpanAbsences(s, first, last);
+      out.push_back(Walk(s, cal, cls, std::max(cal.st1, from), std::min(cal.en2, to), roll, work, nullptr, nullptr, &*all));
+    }
+  return out;
 }
 
 struct HeadCounts {

@@ -1,6 +1,8 @@
 #pragma once
 // The school the path benchmarks share (their measuring is in bench/BenchSupport.h). A school of N
-// students (the first argument of every program) in 6 standards of 8 classes: 10 subjects, 6 tests
+// students (the first argument of every program) in classes of about 40 that grow in number with
+// the school (19, 38, 75 and 150 classes at 750, 1,500, 3,000 and 6,000 students), spread over 6
+// standards: 10 subjects, 6 tests
 // (open) with every mark entered, a school year of holidays (the weekends, the semester break, a
 // few public holidays), a class register on every school day with about one student in twenty
 // absent, two honours per student (one marked for the report card), and the nine ranking tables
@@ -37,7 +39,7 @@
 
 namespace bench {
 
-inline constexpr int kYear = 2026, kStandards = 6, kClassesPerStandard = 8, kSubjects = 10, kTests = 6;
+inline constexpr int kYear = 2026, kStandards = 6, kPupilsPerClass = 40, kSubjects = 10, kTests = 6;
 inline const QDate kStDate1(kYear, 1, 5), kEnDate1(kYear, 5, 29), kStDate2(kYear, 6, 15), kEnDate2(kYear, 11, 20);
 // Registers are taken up to here: the work date of the benchmarks.
 inline const QDate kWorkDate(kYear, 11, 20);
@@ -48,6 +50,20 @@ inline QString SubjectCode(int s) {
 }
 
 inline QString ClassCode(int standard, int c) { return QString::number(standard) + QChar(u'A' + c); }
+
+// The number of classes of a school of N students: about 40 a class, at least one a standard.
+inline int ClassCount(int students) { return std::max(kStandards, (students + kPupilsPerClass / 2) / kPupilsPerClass); }
+
+// The standard and the letter's place of class k (0-based) of a school of n classes: each
+// standard holds n / 6 classes, the lower standards one more while n is not a multiple of 6.
+inline std::pair<int, int> ClassPlace(int k, int n) {
+  for (int st = 1, first = 0; st <= kStandards; ++st) {
+    const int size = n / kStandards + (st - 1 < n % kStandards ? 1 : 0);
+    if (k < first + size) return {st, k - first};
+    first += size;
+  }
+  return {kStandards, 0};
+}
 
 // ---- The school.
 
@@ -79,7 +95,7 @@ inline void GenerateSchool(TdmMain& dm, int students) {
   DbConnection& db = *dm.db;
   std::mt19937 rnd(20260101);
   std::uniform_int_distribution<int> mark(15, 100), percent(0, 99);
-  const int classes = kStandards * kClassesPerStandard;
+  const int classes = ClassCount(students);
   {
     TransactionGuard trx(db);
     gen::Run(db,
@@ -117,14 +133,14 @@ inline void GenerateSchool(TdmMain& dm, int students) {
     // by seat, with a few registered late and a few who left during the year.
     int code = 0;
     for (int k = 0; k < classes; ++k) {
-      const int st = 1 + k / kClassesPerStandard;
-      const QString cls = ClassCode(st, k % kClassesPerStandard);
+      const auto [st, place] = ClassPlace(k, classes);
+      const QString cls = ClassCode(st, place);
       const QString tch = QStringLiteral("T") + cls;
       gen::Run(db, QStringLiteral("INSERT INTO Teacher (Code, Name, CName, RegDate) VALUES (?, ?, ?, ?)"),
                {tch, QStringLiteral("Cikgu ") + cls, QStringLiteral("Guru ") + cls, QDate(2020, 1, 2)});
       gen::Run(db,
                QStringLiteral("INSERT INTO Class (Code, CDesc, FormTch, ClassStd, ClassPos) VALUES (?, ?, ?, ?, ?)"),
-               {cls, QStringLiteral("Kelas ") + cls, tch, QString::number(st), k % kClassesPerStandard + 1});
+               {cls, QStringLiteral("Kelas ") + cls, tch, QString::number(st), place + 1});
       for (int s = 0; s < kSubjects; ++s)
         gen::Run(db, QStringLiteral("INSERT INTO ClassD (Code, Subject, SubjTch, Percent) VALUES (?, ?, ?, 100)"),
                  {cls, SubjectCode(s), tch});
@@ -248,7 +264,7 @@ inline bool MakeSchool(TdmMain& dm, const QString& root, const QString& fileName
   if (dbPath.isEmpty() || !OpenNewSchool(dm, dbPath)) return false;
   const double ms = TimeMs([&] { GenerateSchool(dm, students); });
   std::printf("school: %d students in %d classes, %d mark lines, %d absences (generated in %.0f ms)\n", students,
-              kStandards * kClassesPerStandard, dm.db->Scalar(QStringLiteral("SELECT COUNT(*) FROM MarkShD")).toInt(),
+              ClassCount(students), dm.db->Scalar(QStringLiteral("SELECT COUNT(*) FROM MarkShD")).toInt(),
               dm.db->Scalar(QStringLiteral("SELECT COUNT(*) FROM AbsentD")).toInt(), ms);
   std::fflush(stdout);
   return true;

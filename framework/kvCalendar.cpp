@@ -105,6 +105,46 @@ QDate AttendanceWorkDate() {
   return SysMem ? SysMem->Today() : QDate::currentDate();
 }
 
+bool TSchoolYear::InYear(const QDate& d) const {
+  return !(StDate1.isValid() && d < StDate1) && !(EnDate2.isValid() && d > EnDate2);
+}
+
+bool TSchoolYear::InBreak(const QDate& d) const {
+  return EnDate1.isValid() && StDate2.isValid() && d > EnDate1 && d < StDate2;
+}
+
+QString TSchoolYear::BreakText() const {
+  if (!EnDate1.isValid() || !StDate2.isValid() || EnDate1.addDays(1) > StDate2.addDays(-1)) return {};
+  return EnDate1.addDays(1).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" to ") +
+         StDate2.addDays(-1).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString TSchoolYear::SchoolDaySql(const QString& dateColumn, const QString& classColumn, QVariantList& params) const {
+  QString sql;
+  if (StDate1.isValid()) {
+    sql += QStringLiteral(" AND %1 >= ?").arg(dateColumn);
+    params << StDate1;
+  }
+  if (EnDate2.isValid()) {
+    sql += QStringLiteral(" AND %1 <= ?").arg(dateColumn);
+    params << EnDate2;
+  }
+  if (EnDate1.isValid() && StDate2.isValid()) {
+    sql += QStringLiteral(" AND NOT (%1 > ? AND %1 < ?)").arg(dateColumn);
+    params << EnDate1 << StDate2;
+  }
+  sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Holiday h WHERE h.Standard = SUBSTRING(%1 FROM 1 FOR 1) "
+                        "AND h.HDate = %2)")
+             .arg(classColumn, dateColumn);
+  return sql;
+}
+
+QString SemesterBreakMessage(const TSchoolYear& year) {
+  return QStringLiteral("Semester break's date entered ! The days from %1 lie between semester 1 and semester 2: "
+                        "no class has a session then.")
+      .arg(year.BreakText());
+}
+
 bool TSchoolYear::SemesterDated(int semester) const {
   return semester == 1 ? EnDate1.isValid() : StDate2.isValid() && EnDate2.isValid();
 }
@@ -212,7 +252,8 @@ int TSchoolCalendar::CountHolidays(const QString& standard, const QDate& from, c
 }
 
 bool TSchoolCalendar::IsSchoolDay(const QString& standard, const QDate& d) const {
-  return d.isValid() && CountSchoolDays(standard, d, d, d) == 1;
+  // As CountSchoolDays(standard, d, d, d) == 1, without counting.
+  return d.isValid() && year_.InYear(d) && !year_.InBreak(d) && !IsHoliday(standard, d);
 }
 
 int TSchoolCalendar::CountSchoolDays(const QString& standard, const QDate& fromDate, const QDate& toDate,

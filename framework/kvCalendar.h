@@ -21,7 +21,22 @@ struct TSchoolYear {
   // Whether the settings give the dates of semester 1 (its end; its start may stay empty) or of
   // semester 2 (start and end); without them no school day of the semester can be counted.
   bool SemesterDated(int semester) const;
+  // Whether the day lies in the school year (STDATE1 to ENDATE2; a missing date bounds nothing).
+  bool InYear(const QDate& d) const;
+  // Whether the day lies in the semester break: after ENDATE1 and before STDATE2. No class has a
+  // session then, whether or not the school enters the break as holidays.
+  bool InBreak(const QDate& d) const;
+  // The break's first and last day, "30/05/2026 to 14/06/2026"; empty when there is none.
+  QString BreakText() const;
+  // The condition (" AND ...", with its values appended to params) that keeps the register lines
+  // of school days only: within the school year, outside the break, and no holiday of the
+  // standard of the line's class (the first character of `classColumn`). Every count of stored
+  // absences over a span takes it, so that it leaves out the days its school days leave out.
+  QString SchoolDaySql(const QString& dateColumn, const QString& classColumn, QVariantList& params) const;
 };
+
+// The refusal of a register dated in the semester break.
+QString SemesterBreakMessage(const TSchoolYear& year);
 
 // The last day attendance can have been taken: the session's work date, today without one.
 QDate AttendanceWorkDate();
@@ -30,6 +45,8 @@ QDate AttendanceWorkDate();
 // and holidays of any standard and range are then counted without a statement, with the answers
 // of CountSchoolDays and CountHolidays.
 class TSchoolCalendar {
+  static QString ClassStandardOf(const QString& cls) { return cls.trimmed().left(1); }
+
  public:
   static TSchoolCalendar Load(DbConnection& db);
   const TSchoolYear& Year() const { return year_; }
@@ -40,6 +57,10 @@ class TSchoolCalendar {
   // Whether CountSchoolDays counts the day: within the school year, outside the semester break,
   // not a holiday of the standard.
   bool IsSchoolDay(const QString& standard, const QDate& d) const;
+  // IsSchoolDay for the standard of the class.
+  bool IsClassSchoolDay(const QString& cls, const QDate& d) const { return IsSchoolDay(ClassStandardOf(cls), d); }
+  // No session of the class that day: a holiday of its standard, or a day of the semester break.
+  bool IsClassDayOff(const QString& cls, const QDate& d) const { return IsClassHoliday(cls, d) || year_.InBreak(d); }
   // As the free CountSchoolDays: not after the work date (the session's when none is given).
   int CountSchoolDays(const QString& standard, const QDate& from, const QDate& to, const QDate& workDate = {}) const;
 

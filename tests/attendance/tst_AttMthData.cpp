@@ -35,13 +35,17 @@ class tst_AttMthData : public QObject {
     for (QDate d(2026, 3, 1); d.month() == 3; d = d.addDays(1))
       if (d.dayOfWeek() >= 6 || d.day() >= 30) f.holiday(QStringLiteral("4"), d);
     for (const char* c : {"4A", "4B", "4C"}) f.cls(QLatin1String(c));
+    // The school days of March from the 2nd on, in order.
+    QList<QDate> schoolDays;
+    for (QDate d(2026, 3, 2); d.day() < 30; d = d.addDays(1))
+      if (d.dayOfWeek() < 6) schoolDays << d;
     // 4A: 10 students, 9 counted absences in March (and a late mark that does not count): 95.5.
     for (int i = 1; i <= 10; ++i) f.student(QStringLiteral("A%1").arg(i), QStringLiteral("4A"), QStringLiteral("M"), QDate(2025, 1, 2));
-    for (int i = 0; i < 9; ++i) f.mark(QStringLiteral("4A"), QDate(2026, 3, 2 + i), QStringLiteral("A1"), QStringLiteral("S"));
+    for (int i = 0; i < 9; ++i) f.mark(QStringLiteral("4A"), schoolDays[i], QStringLiteral("A1"), QStringLiteral("S"));
     f.mark(QStringLiteral("4A"), QDate(2026, 3, 2), QStringLiteral("A2"), QStringLiteral("L"));
     // 4B: 20 students, 11 counted absences: 97.25.
     for (int i = 1; i <= 20; ++i) f.student(QStringLiteral("B%1").arg(i), QStringLiteral("4B"), QStringLiteral("F"), QDate(2025, 1, 2));
-    for (int i = 0; i < 11; ++i) f.mark(QStringLiteral("4B"), QDate(2026, 3, 2 + i), QStringLiteral("B%1").arg(i + 1), QStringLiteral("0"));
+    for (int i = 0; i < 11; ++i) f.mark(QStringLiteral("4B"), schoolDays[i], QStringLiteral("B%1").arg(i + 1), QStringLiteral("0"));
     // 4C: nobody before April.
     f.student(QStringLiteral("C1"), QStringLiteral("4C"), QStringLiteral("M"), QDate(2026, 4, 1));
   }

@@ -70,14 +70,16 @@ class tst_StuAbsAnData : public QObject {
     QCOMPARE(Int(m, "Hadir"), 10);
   }
 
-  // A weekend alone has no school day: Hadir is 0 less the absences.
+  // A weekend alone has no school day: Hadir is 0, and a line stored on a day the school days
+  // leave out counts nowhere (no attendance below 0).
   void spanWithoutSchoolDays() {
     const attrep::Fixture f{main()};
     f.mark(QStringLiteral("2A"), QDate(2026, 3, 7), QStringLiteral("K1"), QStringLiteral("S"));
     TStuAbsAnData data(main());
     data.Build({QStringLiteral("2A"), QStringLiteral("2A"), QDate(2026, 3, 7), QDate(2026, 3, 8)});
     QVERIFY(Seek(*data.Master(), QStringLiteral("StuID"), QStringLiteral("K1")));
-    QCOMPARE(Int(*data.Master(), "Hadir"), -1);
+    QCOMPARE(Int(*data.Master(), "Hadir"), 0);
+    QCOMPARE(Int(*data.Master(), "Sakit"), 0);
     f.exec(QStringLiteral("DELETE FROM AbsentD WHERE AbsDate = ?"), {QDate(2026, 3, 7)});
   }
 

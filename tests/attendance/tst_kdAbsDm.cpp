@@ -381,6 +381,27 @@ class TestAbsentDm : public QObject {
     QCOMPARE(TdmAbsent::InitialAllMessage(216), QStringLiteral("216 attendance registers created."));
     QCOMPARE(dm->InitialAllAttendance(QDate(2015, 12, 31)), 0);
   }
+  // The semester break (06/02 to 14/02/2016 here, not entered as holidays) is no class's school
+  // day: no register is made on it, nor can one be typed there.
+  void initialAllSkipsTheBreak() {
+    qvtest::School school;
+    QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));
+    AddSchool(*school.main, {.stDate1 = QDate(2016, 1, 2)});
+    Exec(*school.main, "UPDATE SysConfig SET EnDate1 = ?, StDate2 = ?", {QDate(2016, 2, 5), QDate(2016, 2, 15)});
+    Login(*school.main, "SUP", true);
+    auto dm = Make(*school.main, Config(*school.main));
+    // 50 days from 02/01 to 20/02, 9 of them the break (standard 1's holiday of 08/02 among them).
+    QCOMPARE(dm->InitialAllAttendance(QDate(2016, 2, 20)), 41 * 3);
+    QCOMPARE(Count(*school.main, "SELECT COUNT(*) FROM Absent WHERE AbsDate > ? AND AbsDate < ?",
+                   {QDate(2016, 2, 5), QDate(2016, 2, 15)}),
+             0);
+    dm->tblM->Insert();
+    dm->tblM->FieldByName(QStringLiteral("Class")).SetValue(QStringLiteral("4B"));
+    QCOMPARE(Refusal([&] { dm->tblM->FieldByName(QStringLiteral("AbsDate")).SetValue(QDate(2016, 2, 9)); }),
+             QStringLiteral("Semester break's date entered ! The days from 06/02/2016 to 14/02/2016 lie between "
+                            "semester 1 and semester 2: no class has a session then."));
+    dm->tblM->Cancel();
+  }
   void initialAllNeedsApprovalRight() {
     qvtest::School school;
     QVERIFY2(school.Create(), qPrintable(qvtest::FbTestDb::SkipReason()));

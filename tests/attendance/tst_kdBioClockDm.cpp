@@ -105,7 +105,8 @@ class TestTchClockLoader : public QObject {
 
   // A day without a session has no start time to be late for: T01 (a teacher, PAGI from 07:30
   // on weekdays) signing in at 09:00 on a holiday of the teachers' calendar (Friday 11/03), before
-  // the school year (Thursday 31/12/2015) and after it is stored as a sign-in, not late; at 09:00 on
+  // the school year (Thursday 31/12/2015), after it and in the semester break (Wednesday 01/06,
+  // not entered as holidays) is stored as a sign-in, not late; at 09:00 on
   // the school day 07/03 he is late, and so is T02 on 10/03, a holiday of the staff's calendar only.
   // The message names the days.
   void noLateOnADayWithoutASession() {
@@ -114,21 +115,26 @@ class TestTchClockLoader : public QObject {
     AddStaff(*school.main);
     Exec(*school.main, "INSERT INTO Holiday (Standard, HDate, DateDesc) VALUES ('7', ?, 'Cuti Umum')", {QDate(2016, 3, 11)});
     Exec(*school.main, "DELETE FROM SysConfig");
-    Exec(*school.main, "INSERT INTO SysConfig (StDate1, EnDate2) VALUES (?, ?)", {QDate(2016, 1, 4), QDate(2016, 11, 18)});
+    Exec(*school.main, "INSERT INTO SysConfig (StDate1, EnDate1, StDate2, EnDate2) VALUES (?, ?, ?, ?)",
+         {QDate(2016, 1, 4), QDate(2016, 5, 27), QDate(2016, 6, 13), QDate(2016, 11, 18)});
     ScriptedClock clock;
     clock.SetLog(kAddr, {Rec("101", 0, At(2016, 3, 11, 9, 0)), Rec("101", 0, At(2015, 12, 31, 9, 0)),
                          Rec("101", 0, At(2016, 11, 21, 9, 0)), Rec("101", 0, At(2016, 3, 7, 9, 0)),
-                         Rec("102", 0, At(2016, 3, 10, 9, 0))});
+                         Rec("102", 0, At(2016, 3, 10, 9, 0)), Rec("101", 0, At(2016, 6, 1, 9, 0))});
     TTchClockLoader loader(*school.main->db, qvtest::SupervisorSession());
     const TTchClockLoader::Result r = loader.Load(clock, kAddr, TextClock());
-    QCOMPARE(r.Written, 5);
+    QCOMPARE(r.Written, 6);
     QCOMPARE(LogRows(*school.main, "T01"), QStringList({"31/12 09:00:00 I", "07/03 09:00:00 L Lewat", "11/03 09:00:00 I",
-                                                         "21/11 09:00:00 I"}));
+                                                         "01/06 09:00:00 I", "21/11 09:00:00 I"}));
     QCOMPARE(LogRows(*school.main, "T02"), QStringList({"10/03 09:00:00 L Lewat"}));
     const QString message = TTchClockLoader::CompletionMessage(r);
     QVERIFY2(message.contains(QStringLiteral("1 punch was loaded on a holiday of the calendar (11/03/2016): stored; no "
                                              "session is held on a holiday, so nobody is marked late or absent that "
                                              "day.")),
+             qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("1 punch was loaded in the semester break (28/05/2016 to 12/06/2016): "
+                                             "stored; no class has a session in the break, so nobody is marked late or "
+                                             "absent on 01/06/2016.")),
              qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("2 punches loaded are dated outside the school year (04/01/2016 to "
                                              "18/11/2016): 31/12/2015, 21/11/2016. No session is held then")),
