@@ -5,7 +5,10 @@
 #include <QCheckBox>
 #include <QMap>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
+#include <QSqlQuery>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -15,6 +18,7 @@
 #include <QTest>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "app/ModuleForms.h"
 #include "framework/RbRepIO.h"
@@ -144,6 +148,62 @@ class tst_FactoryLayouts : public QObject {
     const QString text = qvtest::RenderedText(out);
     if (const QString wide = kWidestPrinted.value(layout.Folder.trimmed()); !wide.isEmpty())
       QVERIFY2(text.contains(wide), qPrintable(wide + QStringLiteral(" not printed in:\n") + text.left(3000)));
+  }
+
+  // A pupil's total of marks prints as the report card prints it, a whole total without decimals
+  // (80, never 80.00) and its average with its own (26.667), in the layouts that print a total
+  // beside the card's: the next-year class sheets, and the SEGAK report over three years, whose
+  // earlier years print the totals the result calculation stored.
+  void wholeTotalsPrintWhole_data() {
+    QTest::addColumn<TRbLayoutEntry>("layout");
+    QTest::addColumn<QStringList>("printed");  // what prints of A1's total of 80
+    for (const TRbLayoutEntry& e : BuiltInFactoryLayouts()) {
+      const QString folder = e.Folder.trimmed();
+      QStringList printed;
+      if (folder == u"Semester Result Sheet (Next Year Class)")
+        printed << (e.Name.endsWith(u"Form") ? QStringLiteral("\nTotal 80   Average 26.667 ") : QStringLiteral(" 80 26.667 "));
+      else if (folder == u"Segak Skor Report")
+        printed << QStringLiteral(" 80 20.000\n") << QStringLiteral("\n2025 80 26.667\n") << QStringLiteral("\n2024 80 26.667\n");
+      if (!printed.isEmpty()) QTest::newRow(qPrintable(folder + QStringLiteral(" / ") + e.Name)) << e << printed;
+    }
+  }
+  void wholeTotalsPrintWhole() {
+    QFETCH(TRbLayoutEntry, layout);
+    QFETCH(QStringList, printed);
+    // A1's marks of every test: BM 20, BI 30, MT 30 and TP level 0, a total of 80 in every period
+    // (an average of 26.667 over the three subjects of standard 5, of 20 over the four of
+    // standard 4); his results of the two years before as the result calculation stores them.
+    // Put back afterwards.
+    QList<QVariantList> held;
+    {
+      QSqlQuery q = s_.db().Execute(QStringLiteral("SELECT Class, Subject, TestNo, Mark FROM MarkShD WHERE StuID = 'A1' AND TestYear = 2026"));
+      while (q.next()) held.append({q.value(0), q.value(1), q.value(2), q.value(3)});
+    }
+    const auto restore = qScopeGuard([this, held] {
+      for (const QVariantList& r : held)
+        s_.exec("UPDATE MarkShD SET Mark = ? WHERE StuID = 'A1' AND TestYear = 2026 AND Class = ? AND Subject = ? AND TestNo = ?",
+                {r[3], r[0], r[1], r[2]});
+      s_.exec("DELETE FROM Marksheet WHERE StuID = 'A1' AND SmesYear IN (2024, 2025)");
+    });
+    s_.exec("UPDATE MarkShD SET Mark = CASE Subject WHEN 'BM' THEN 20 WHEN 'TPBM' THEN 0 ELSE 30 END "
+            "WHERE StuID = 'A1' AND TestYear = 2026");
+    for (const int year : {2024, 2025})
+      for (const auto& [subject, mark] : {std::pair{"BM", "20"}, {"BI", "30"}, {"MT", "30"}, {"TOTAL", "80"}, {"AVERG", "26.667"}})
+        s_.exec("INSERT INTO Marksheet (StuID, Subject, SmesYear, S1M) VALUES ('A1', ?, ?, ?)",
+                {QLatin1String(subject), year, QLatin1String(mark)});
+    QTemporaryDir dir;
+    const qvtest::PrintedLayout out = qvtest::PrintThroughWindow(
+        s_.main(), formOfFolder_, layout, dir.filePath(QStringLiteral("report.pdf")), [](TrepRbRep& rep) {
+          if (auto* threeYears = rep.findChild<QCheckBox*>(QStringLiteral("chk3Yr"))) threeYears->setChecked(true);
+        });
+    QVERIFY2(out.Failure.isEmpty(), qPrintable(out.Failure));
+    QVERIFY2(out.Messages.isEmpty(), qPrintable(out.Messages.join(QStringLiteral("; "))));
+    const QString text = qvtest::RenderedText(out.Rep->ppReport.LastOutput());
+    for (const QString& s : printed) QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not printed in:\n") + text.left(3000)));
+    // No whole figure of any pupil prints with decimals of zeros (80.00, 205.00).
+    const QRegularExpression zeros(QStringLiteral("(?<![\\d.])\\d+\\.00(?![\\d])"));
+    const QRegularExpressionMatch m = zeros.match(text);
+    QVERIFY2(!m.hasMatch(), qPrintable(m.captured() + QStringLiteral(" printed in:\n") + text.left(3000)));
   }
 
   // A row grown by a wrapped text (the school's long names and class teacher's name) prints

@@ -145,7 +145,7 @@ class tst_SemRByNYCWindows : public QObject {
   }
 
   // The listing prints each pupil's height, weight and standard position as the form does, and
-  // every total with two decimals.
+  // every total as the report card prints it: 85, and 65.5 for a total with a fraction.
   void listingPrintsGrowthAndStandardPosition() {
     s_.exec("UPDATE ResultDef SET DefTest = ? WHERE Standard = '6'", {qvtest::kResultDefTest | (1 << 18) | (1 << 19)});
     s_.exec("INSERT INTO StuGrowD (Class, SmesYear, SmesNo, ItemNo, StuID, Height, Weight) VALUES ('5A', 2026, 1, 1, 'N1', 141.5, 36.2)");
@@ -173,10 +173,11 @@ class tst_SemRByNYCWindows : public QObject {
     QCOMPARE(n2.size(), 1);
     const QString head = out.pageLines(0).join(u'\n');
     for (const char* title : {"Std Pos.", "Height", "Weight"}) QVERIFY2(head.contains(QLatin1String(title)), qPrintable(head));
-    for (const char* figure : {" 85.00 ", " 1/", " 2/", " 141.5 ", " 36.2 "})
+    for (const char* figure : {" 85 85 ", " 1/", " 2/", " 141.5 ", " 36.2 "})
       QVERIFY2(n1[0].contains(QLatin1String(figure)), qPrintable(QLatin1String(figure) + QStringLiteral(" missing in: ") + n1[0]));
-    for (const char* figure : {" 65.50 ", " 3/"})
+    for (const char* figure : {" 65.5 65.5 ", " 3/"})
       QVERIFY2(n2[0].contains(QLatin1String(figure)), qPrintable(QLatin1String(figure) + QStringLiteral(" missing in: ") + n2[0]));
+    QVERIFY2(!n1[0].contains(QStringLiteral("85.00")) && !n2[0].contains(QStringLiteral("65.50")), qPrintable(n1[0] + u'\n' + n2[0]));
     const QStringList faults = qvtest::PrintingFaults(out);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
   }
