@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRect>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -63,6 +64,11 @@ class tst_RbRepIO : public QObject {
   void factoryTextsDoNotOverlap();
   void factoryLayoutsOfANewerProgram_data();
   void factoryLayoutsOfANewerProgram();
+  void totalsOfEarlierProgramsBroughtUp_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("embedded") << "embedded";
+  }
+  void totalsOfEarlierProgramsBroughtUp();
   void windowImportExport_data() { qvtest::AddDbModes(); }
   void windowImportExport();
   void exportWritesWhatIsHighlighted_data() { qvtest::AddDbModes(); }
@@ -313,6 +319,36 @@ void tst_RbRepIO::factoryLayoutsOfANewerProgram() {
   ui.infos.clear();
   ImportReportTemplates(db, s.db->Folder());
   QVERIFY2(ui.infos.isEmpty(), qPrintable(ui.infos.join(u'\n')));
+}
+
+// A school whose store holds the next-year class listing and the SEGAK score report as earlier
+// programs wrote them, a pupil's total in two decimals, with no note of it: a newer program brings
+// both to the whole totals and leaves every other layout as it is.
+void tst_RbRepIO::totalsOfEarlierProgramsBroughtUp() {
+  QV_REPORT_SCHOOL(s);
+  InitReportEngine();
+  DbConnection& db = *s.conn;
+  ImportReportTemplates(db, s.db->Folder());
+  const QRegularExpression whole(QStringLiteral("(\"format\"\\s*:\\s*)\"0\\.##\""));
+  const QStringList layouts{QStringLiteral("Segak Skor Report: *Segak Skor Report"),
+                            QStringLiteral("Semester Result Sheet (Next Year Class): *Semester Result Sheet (Next Year Class) - Listing")};
+  QHash<int, QByteArray> current;
+  for (const QString& l : layouts) {
+    const int item = RbFindItem(db, RbFindFolder(db, l.section(QStringLiteral(": "), 0, 0)), l.section(QStringLiteral(": "), 1));
+    QVERIFY2(item > 0, qPrintable(l));
+    current.insert(item, RbItemTemplate(db, item));
+    QString earlier = QString::fromUtf8(current.value(item));
+    QVERIFY2(earlier.contains(whole), qPrintable(l));
+    earlier.replace(whole, QStringLiteral("\\1\"0.00\""));
+    RbReplaceTemplate(db, item, earlier.toUtf8());
+  }
+  db.ExecuteNonQuery("DELETE FROM RB_Factory");
+  const TRbFactoryUpdate update = UpdateFactoryLayouts(db);
+  QStringList updated = update.Updated;
+  updated.sort();
+  QCOMPARE(updated, layouts);
+  QVERIFY2(update.Kept.isEmpty(), qPrintable(update.Kept.join(u'\n')));
+  for (auto it = current.cbegin(); it != current.cend(); ++it) QCOMPARE(RbItemTemplate(db, it.key()), it.value());
 }
 
 void tst_RbRepIO::windowImportExport() {
