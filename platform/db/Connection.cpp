@@ -2,6 +2,7 @@
 #include "StatementPulse.h"
 
 #include <ibase.h>
+#include <unistd.h>
 
 #include <QAtomicInt>
 #include <QHash>
@@ -207,13 +208,15 @@ void DbConnection::EndGivenUpAttachments() {
     const QMutexLocker lock(&r.m);
     ids = r.givenUp.take(target_.ToString());
   }
+  // Only this process's own: a server that restarted meanwhile numbers other connections anew.
   QList<qint64> left;
   for (const qint64 id : ids) {
     if (id == attachmentId_) continue;
     try {
-      ExecuteNonQuery(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"), {id});
+      ExecuteNonQuery(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ? AND MON$REMOTE_PID = ?"),
+                      {id, qint64(::getpid())});
     } catch (const EDatabaseError&) {
-      if (!Connected()) left << id;  // lost again: the next connection tries
+      left << id;  // lost again, or refused (a read-only connection): the next connection tries
     }
   }
   if (!left.isEmpty()) {
@@ -448,7 +451,7 @@ void DbConnection::Fail(const QSqlError& error, const QString& sql) {
   }
   const QString server = ServerName();
   QString text;
-  if (stopped.kind != FbShim::CallKind::Commit && !saving_->load())
+  if (!saving_->load())
     text = stopped.why == FbShim::StopReason::Clerk
                ? QStringLiteral("The database server %1 did not answer, and the wait for it was stopped: what was asked "
                                 "for could not be read. Nothing was changed: do it again once the server answers.")
@@ -492,7 +495,9 @@ bool IsDdl(const QString& sql) {
 }
 }  // namespace
 
-void DbConnection::NoteStatement(const QString& sql) { saving_->store(inTransaction_ || IsDml(sql) || IsDdl(sql)); }
+void DbConnection::NoteStatement(const QString& sql) {
+  saving_->store((inTransaction_ && !trxReadOnly_) || IsDml(sql) || IsDdl(sql));
+}
 
 QSqlQuery DbConnection::Execute(const QString& sql, const QVariantList& params) {
   Require();
@@ -542,7 +547,7 @@ QSqlQuery& DbConnection::RunRead(const QString& sql, const QVariantList& values,
   // prepared inside one to that transaction.
   if (!KeptRead(sql, sees)) return RunPrepared(sql, values);
   Require();
-  saving_->store(inTransaction_);
+  saving_->store(inTransaction_ && !trxReadOnly_);
   auto it = reads_.find(sql);
   const bool fresh = it == reads_.end();
   if (fresh) {
@@ -571,7 +576,7 @@ QSqlQuery& DbConnection::RunRead(const QString& sql, const QVariantList& values,
 
 QSqlQuery DbConnection::PrepareRead(const QString& sql) {
   Require();
-  saving_->store(inTransaction_);
+  saving_->store(inTransaction_ && !trxReadOnly_);
   QSqlQuery q(Database());
   q.setForwardOnly(true);
   // The driver starts the statement's own transaction as it prepares it.
@@ -638,7 +643,9 @@ void DbConnection::StartTransaction() {
   QSqlDatabase db = Database();
   // A statement prepared outside the transaction would run in its own: none is carried over.
   DropStatements();
-  saving_->store(true);
+  // A read-only transaction (ReadTransaction) reads; any other is a save's.
+  trxReadOnly_ = readOnly_;
+  saving_->store(!trxReadOnly_);
   if (!db.transaction()) Fail(db.lastError());
   inTransaction_ = true;
   doomed_ = false;

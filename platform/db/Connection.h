@@ -210,6 +210,7 @@ class DbConnection : public QObject {
   // Whether the statement running is part of a save (else a read), for the watchdog's thread.
   std::shared_ptr<std::atomic<bool>> saving_ = std::make_shared<std::atomic<bool>>(false);
   int unasked_ = 0;
+  bool trxReadOnly_ = false;  // the running transaction was started read-only
   // What a statement does: part of a save when it writes or runs in an explicit transaction.
   void NoteStatement(const QString& sql);
   // Notes the server's number of the new connection and ends what this process gave up there.

@@ -82,7 +82,7 @@ void Attend(const FbShim::TCall& call) {
     } catch (...) {
     }
   }
-  wait.purpose = wait.committing ? FbWait::Purpose::Commit : saving ? FbWait::Purpose::Save : FbWait::Purpose::Read;
+  wait.purpose = !saving ? FbWait::Purpose::Read : wait.committing ? FbWait::Purpose::Commit : FbWait::Purpose::Save;
   bool stop = false;
   if (handler) {
     try {
