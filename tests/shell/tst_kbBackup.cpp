@@ -232,6 +232,8 @@ class tst_kbBackup : public QObject {
         atLoginId = atLogin->Scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toLongLong();
       }
       const QStringList before = QDir(QFileInfo(archive).absolutePath()).entryList(QDir::Files);
+      school.msgs->others.clear();
+      school.msgs->errors.clear();
       w->btnRestore->click();
       QCOMPARE(QDir(QFileInfo(archive).absolutePath()).entryList(QDir::Files), before);
       if (mode == u"server") {
