@@ -229,8 +229,9 @@ void DbConnection::EndGivenUpAttachments() {
 void DbConnection::ApplyProgramLogin() {
   const QString login = ProgramLogin();
   try {
-    Execute(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'QUORVEL_LOGIN', ?) FROM RDB$DATABASE"),
-            {login.isEmpty() ? QVariant() : QVariant(login)});
+    // (The server sets it as the row is fetched.)
+    Scalar(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'QUORVEL_LOGIN', ?) FROM RDB$DATABASE"),
+           {login.isEmpty() ? QVariant() : QVariant(login)});
   } catch (const EDatabaseError&) {
     // Only a name shown to others: the connection works without it.
   }

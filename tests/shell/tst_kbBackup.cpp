@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QPushButton>
@@ -72,8 +73,8 @@ QStringList BackupUserCodes(DbConnection& db) {
 namespace {
 // The login the program keeps on a connection of its own (as DbConnection::SetProgramLogin does).
 void SetLoginOn(DbConnection& c, const QString& login) {
-  c.Execute(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'QUORVEL_LOGIN', ?) FROM RDB$DATABASE"),
-            {login.isEmpty() ? QVariant() : QVariant(login)});
+  c.Scalar(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'QUORVEL_LOGIN', ?) FROM RDB$DATABASE"),
+           {login.isEmpty() ? QVariant() : QVariant(login)});
 }
 }  // namespace
 
@@ -173,6 +174,9 @@ class tst_kbBackup : public QObject {
     }
     TUserLockFile own;
     OpenAsTheProgram(school, own);
+    // The program's connections say whose they are once its user logged in.
+    DbConnection::SetProgramLogin(SysMem->UserCode);
+    const auto loggedOut = qScopeGuard([] { DbConnection::SetProgramLogin({}); });
     DbConnection& db = *school.main->db;
     // A school made whole has a user who logs in: the supervisor who restores.
     db.ExecuteNonQuery(QStringLiteral("INSERT INTO Users (Code, Name, Passwd, Supervisor) VALUES ('MANAGER', 'M', 'x', 1)"));
