@@ -91,13 +91,36 @@ bool ShowWait(const QByteArray& program, const QList<QByteArray>& args, const st
   return stop;
 }
 
+// What the wait is for, as the window's process is told it.
+QByteArray PurposeWord(FbWait::Purpose purpose) {
+  switch (purpose) {
+    case FbWait::Purpose::Read: return "read";
+    case FbWait::Purpose::Commit: return "commit";
+    case FbWait::Purpose::Connect: return "connect";
+    case FbWait::Purpose::Save: break;
+  }
+  return "save";
+}
+
 }  // namespace
+
+QString ServerWaitWhy(const QString& purpose) {
+  if (purpose == u"read")
+    return QStringLiteral("What was asked for is not read until the server answers; nothing is changed. Stop waiting to "
+                          "go on working.");
+  if (purpose == u"connect")
+    return QStringLiteral("The program waits for the server to take a new connection; nothing is changed until it "
+                          "does. Stop waiting to go on working: the window keeps what was typed.");
+  return QStringLiteral("The change is not saved until the server answers. Stop waiting to go on working: the window "
+                        "keeps what was typed.");
+}
 
 void InstallServerWaitWindow(const QString& program) {
   const QByteArray file = QFile::encodeName(program);
   FbWait::SetHandler([file](const FbWait::TWait& wait, const std::function<bool()>& waiting) {
     return ShowWait(file,
-                    {kSwitch, wait.server.toUtf8(), QByteArray::number((FbShim::SteadyMs() - wait.sinceMs) / 1000)},
+                    {kSwitch, wait.server.toUtf8(), QByteArray::number((FbShim::SteadyMs() - wait.sinceMs) / 1000),
+                     PurposeWord(wait.purpose)},
                     waiting);
   });
 }
@@ -154,8 +177,8 @@ int RunServerWaitWindow(int argc, char** argv) {
   icon->setPixmap(window.style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
   auto* what = new QLabel(tr("The database server does not answer.") + QStringLiteral("\n") + server);
   auto* seconds = new QLabel;
-  auto* why = new QLabel(tr("The change is not saved until the server answers. Stop waiting to go on working: the window "
-                            "keeps what was typed."));
+  const QString purpose = argc >= 5 ? QString::fromUtf8(argv[4]) : QStringLiteral("save");
+  auto* why = new QLabel(translator->Tr(ServerWaitWhy(purpose)));
   why->setWordWrap(true);
   auto* stop = new QPushButton(tr("Stop Waiting"));
   QObject::connect(stop, &QPushButton::clicked, &window, &QDialog::reject);

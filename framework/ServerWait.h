@@ -14,10 +14,13 @@ class TfrmWaitDlg;
 // Makes FbWait show its waits through `program` (the program's own file).
 void InstallServerWaitWindow(const QString& program);
 
-// The process of the window: argv = program, "--server-wait", server, seconds waited so far.
+// The process of the window: argv = program, "--server-wait", server, seconds waited so far, and
+// what waits ("read", "save", "commit" or "connect").
 // Exit code kStopWaiting when the clerk stops waiting.
 inline constexpr int kStopWaiting = 3;
 bool IsServerWaitCall(int argc, char** argv);
+// The window's words for what is not done while it waits (English), by what waits.
+QString ServerWaitWhy(const QString& purpose);
 int RunServerWaitWindow(int argc, char** argv);
 
 // The window of a statement the clerk may stop (StatementWait): the wait window saying what is

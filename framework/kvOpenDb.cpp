@@ -83,7 +83,10 @@ class Progress {
 // question is answered No without windows).
 TDbUi MessageBoxUi() {
   TDbUi ui;
-  ui.Confirm = [](const QString&, const QString& text) { return AskYesNo(text); };
+  // Adding a school that is there already is what New School was asked for: Enter answers Yes.
+  ui.Confirm = [](const QString&, const QString& text) {
+    return AskYesNo(text, IsJoinSchoolQuestion(text) ? QMessageBox::Yes : QMessageBox::No);
+  };
   ui.Information = [](const QString& text) { ShowInfo(text); };
   ui.Error = [](const QString& text) { ShowError(text); };
   ui.ShowProgress = true;
@@ -821,6 +824,11 @@ QString JoinSchoolQuestion(const QString& databasePath, const QString& heldSchoo
   return QStringLiteral("Database ") + databasePath + QStringLiteral(" Already Exists ! It holds the school ") +
          (heldSchool.isEmpty() ? QStringLiteral("whose profile has no name yet") : heldSchool) +
          QStringLiteral(".\nAdd this school to the list of this workstation and open it?");
+}
+
+bool IsJoinSchoolQuestion(const QString& text) {
+  return text.startsWith(QStringLiteral("Database ")) && text.contains(QStringLiteral(" Already Exists ! It holds the school ")) &&
+         text.endsWith(QStringLiteral("\nAdd this school to the list of this workstation and open it?"));
 }
 
 QString NotASchoolMessage(const QString& databasePath) {

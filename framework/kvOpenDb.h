@@ -88,6 +88,8 @@ struct TExistingSchool {
 TExistingSchool ProbeSchoolDatabase(const QString& connectionString, const QString& user, const QString& password);
 // The question before an existing school's database is added as a new school of this workstation.
 QString JoinSchoolQuestion(const QString& databasePath, const QString& heldSchool);
+// Whether a question is that one (its box answers Yes to Enter).
+bool IsJoinSchoolQuestion(const QString& text);
 // Why a file that holds no school of this program is not taken for a new school.
 QString NotASchoolMessage(const QString& databasePath);
 // Why a new school is not made on a database that another program is making right now, or that

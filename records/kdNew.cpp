@@ -1,3 +1,4 @@
+#include "platform/db/Connection.h"
 #include "kdNew.h"
 
 #include <QActionGroup>
@@ -511,6 +512,7 @@ void TfrmNew::changeEvent(QEvent* e) {
 
 void TfrmNew::FormActivate() {
   if (!dm_ || dm_->tblStu->IsEditing() || dm_->tblParent->IsEditing()) return;
+  const DbConnection::Unasked unasked(dm_->Db());  // read again as activated: nothing asked
   dm_->tblStu->Refresh();
   dm_->tblParent->Refresh();
 }

@@ -1,3 +1,4 @@
+#include "platform/db/Connection.h"
 #include "kdPrt.h"
 
 #include <QEvent>
@@ -113,7 +114,10 @@ void TfrmPrt::changeEvent(QEvent* e) {
   // FormActivate: what other workstations wrote since.
   if (e->type() == QEvent::ActivationChange && isActiveWindow() && dm &&
       dm->tblParent->State() == DataSetState::Browse)
-    Guarded([this] { dm->tblParent->Refresh(); });
+    Guarded([this] {
+      const DbConnection::Unasked unasked(dm->Db());  // read again as activated: nothing asked
+      dm->tblParent->Refresh();
+    });
 }
 
 bool TfrmPrt::eventFilter(QObject* o, QEvent* e) {

@@ -794,6 +794,9 @@ void TfrmStu::changeEvent(QEvent* e) {
 
 void TfrmStu::FormActivate() {
   if (!dm_ || dm_->tblStu->IsEditing() || dm_->tblParent->IsEditing()) return;
+  // Read again as the window is activated: the clerk asked for nothing, so a server that does not
+  // answer is not told as his failure.
+  const DbConnection::Unasked unasked(dm_->Db());
   dm_->tblStu->Refresh();
   dm_->tblParent->Refresh();
 }

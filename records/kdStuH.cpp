@@ -1,3 +1,4 @@
+#include "platform/db/Connection.h"
 #include "kdStuH.h"
 
 #include <QEvent>
@@ -341,6 +342,7 @@ void TfrmStuH::changeEvent(QEvent* e) {
 
 void TfrmStuH::FormActivate() {
   if (!dm_ || dm_->tblStu->IsEditing()) return;
+  const DbConnection::Unasked unasked(dm_->Db());  // read again as activated: nothing asked
   dm_->tblStu->Refresh();
 }
 

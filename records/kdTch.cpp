@@ -1,3 +1,4 @@
+#include "platform/db/Connection.h"
 #include "kdTch.h"
 
 #include <algorithm>
@@ -402,6 +403,7 @@ void TfrmTch::showEvent(QShowEvent* e) {
 
 void TfrmTch::FormActivate() {
   if (!dm || dm->tblTch->IsEditing()) return;
+  const DbConnection::Unasked unasked(dm->Db());  // read again as activated: nothing asked
   dm->tblTch->Refresh();
 }
 

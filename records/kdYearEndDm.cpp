@@ -26,9 +26,6 @@
 
 namespace {
 
-const QString kOtherUsers = QStringLiteral(
-    "More than one users is connected to the database !\nPlease logout those users and try again.");
-
 // The yearly tables emptied at the end, in this order (the history tables are never among them).
 const char* const kPurgedTables[] = {
     "StuNew",   "MarkSh",   "MarkShD",   "Absent",    "AbsentD",   "StuCome",   "StuComeD",  "StuGrow",
@@ -126,10 +123,8 @@ void TdmYearEnd::CheckReady() {
     throw EQuorvelError(QStringLiteral("Last School Date not set ! Please check against the Default Setup."));
 
   // Nobody else: no lock file but this user's held by a running program, and on a server no
-  // other attachment.
-  const QString own = QFileInfo(UserLockFileName(LockFolder, main_.Session.UserCode)).fileName();
-  if (CountConnectedUsers(LockFolder, own) > 0 || (db.Target().IsRemote() && FbClient::AttachmentCount(db) > 1))
-    throw EQuorvelError(kOtherUsers);
+  // other attachment but this login's; the message says who is there and how long idle.
+  if (const QString others = OthersLoggedInMessage(db, main_.Session); !others.isEmpty()) throw EQuorvelError(others);
 
   // The students the promotion places (current, not quit): their classes and next-year classes
   // must name standards.

@@ -369,7 +369,8 @@ TNewCompanyResult SaveCompanyEntry(const QString& name, const QString& dataPath,
     const TExistingSchool held = ProbeSchoolDatabase(db, QStringLiteral("SYSDBA"), QString());
     const bool interrupted = IsInterruptedCreation(LockFolderFor(folder, db), db);
     if (held.Complete) {
-      if (!AskYesNo(JoinSchoolQuestion(db, held.Name))) return {{}, 3, true};
+      // Adding the school is what the user came for: Enter answers Yes.
+      if (!AskYesNo(JoinSchoolQuestion(db, held.Name), QMessageBox::Yes)) return {{}, 3, true};
       existing = true;
     } else if (!interrupted) {
       // A file that could not be looked into is said so (never "no school"); a school not made

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -14,6 +15,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <algorithm>
@@ -68,34 +70,104 @@ const QString kOtherUsers = QStringLiteral(
 
 }  // namespace
 
-QString OthersLoggedInMessage(DbConnection& db, const TSessionInfo& session) {
+namespace {
+
+// "idle for 12 min" of a connection.
+QString IdleText(long long seconds) {
+  if (seconds < 60) return QStringLiteral("idle for less than a minute");
+  if (seconds < 2 * 3600) return QStringLiteral("idle for %1 min").arg(seconds / 60);
+  return QStringLiteral("idle for %1 h %2 min").arg(seconds / 3600).arg((seconds % 3600) / 60);
+}
+
+// The file name of a client's program as the server tells it (a path of either kind).
+QString ProgramName(const QString& remoteProcess) {
+  return remoteProcess.mid(std::max(remoteProcess.lastIndexOf(u'/'), remoteProcess.lastIndexOf(u'\\')) + 1);
+}
+
+}  // namespace
+
+TOtherConnections OtherConnections(DbConnection& db, const TSessionInfo& session) {
+  TOtherConnections out;
   const QString lockFolder = SysMem ? SysMem->LockFolder : QString();
   const QString own = QFileInfo(UserLockFileName(lockFolder, session.UserCode)).fileName();
-  const QStringList codes = ConnectedUserCodes(lockFolder, own);
-  // On a server every other attachment is someone else's (a login of another workstation, a
-  // program at its login window, a tool); the logins named by their lock files are among them.
-  QStringList from;
-  int unnamed = 0;
-  if (db.Target().IsRemote()) {
-    int others = 0;
-    for (const FbAttachment& a : FbClient::Attachments(db)) {
-      if (a.current) continue;
-      ++others;
+  out.LoggedIn = ConnectedUserCodes(lockFolder, own);
+  if (!db.Target().IsRemote()) return out;
+  // The program keeps its login on every connection it has open (DbConnection::SetProgramLogin).
+  const QString program = ProgramName(QCoreApplication::applicationFilePath());
+  for (const FbAttachment& a : FbClient::Attachments(db)) {
+    if (a.current) continue;
+    // This login's own are the connections of this process only: one left by an earlier run of
+    // the same login (ended, or lost on the network) is nobody's now.
+    const bool thisProcess = a.remotePid == qint64(::getpid()) &&
+                             (a.remoteHost.isEmpty() || a.remoteHost.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0);
+    const bool ownersLoggedIn =
+        !a.login.isEmpty() && (out.LoggedIn.contains(a.login, Qt::CaseInsensitive) ||
+                               (thisProcess && a.login.compare(session.UserCode, Qt::CaseInsensitive) == 0));
+    if (ownersLoggedIn) {
+      out.OfLoggedIn << a;
+      continue;
+    }
+    out.Others << a;
+    if (!program.isEmpty() && ProgramName(a.remoteProcess) == program) out.Forsaken << a.id;
+  }
+  return out;
+}
+
+QString OthersLoggedInMessage(DbConnection& db, const TSessionInfo& session) {
+  return OthersMessage(OtherConnections(db, session));
+}
+
+QString OthersMessage(const TOtherConnections& found) {
+  if (found.Nobody()) return {};
+  QStringList who;
+  if (!found.LoggedIn.isEmpty())
+    who << QStringLiteral("Logged in now (%1): %2.").arg(found.LoggedIn.size()).arg(found.LoggedIn.join(QStringLiteral(", ")));
+  if (!found.Others.isEmpty()) {
+    QStringList from;
+    for (const FbAttachment& a : found.Others) {
       const QString where = a.remoteAddress.section(u'/', 0, 0);
       if (!where.isEmpty() && !from.contains(where)) from << where;
     }
-    unnamed = std::max(0, others - int(codes.size()));
+    QStringList lines;
+    for (const FbAttachment& a : found.Others) {
+      const QString name = ProgramName(a.remoteProcess);
+      QString line = QStringLiteral("- ") + (name.isEmpty() ? QStringLiteral("a program the server does not name") : name);
+      if (!a.login.isEmpty()) line += QStringLiteral(" (last login %1, not logged in now)").arg(a.login);
+      else if (found.Forsaken.contains(a.id)) line += QStringLiteral(" (no login)");
+      QStringList parts;
+      if (!a.osUser.isEmpty()) parts << QStringLiteral("system user %1").arg(a.osUser);
+      if (!a.remoteHost.isEmpty() || !a.remoteAddress.isEmpty())
+        parts << QStringLiteral("on %1").arg(a.remoteHost.isEmpty() ? a.remoteAddress.section(u'/', 0, 0)
+                                                                    : a.remoteHost + QStringLiteral(" (") +
+                                                                          a.remoteAddress.section(u'/', 0, 0) + u')');
+      parts << QStringLiteral("server account %1").arg(a.user) << IdleText(a.idleSeconds);
+      lines << line + QStringLiteral(", ") + parts.join(QStringLiteral(", "));
+    }
+    who << QStringLiteral("%1 other connection(s) to the database on the server%2 that no logged-in user holds:\n%3")
+               .arg(found.Others.size())
+               .arg(from.isEmpty() ? QString() : QStringLiteral(", from ") + from.join(QStringLiteral(", ")))
+               .arg(lines.join(u'\n'));
+    if (!found.Forsaken.isEmpty())
+      who << QStringLiteral("%1 of them are connections of this program with nobody logged in (a program at its login "
+                            "window, or one that ended or lost the network while it was connected): a supervisor may "
+                            "end them.")
+                 .arg(found.Forsaken.size());
   }
-  if (codes.isEmpty() && unnamed == 0) return {};
-  QStringList who;
-  if (!codes.isEmpty())
-    who << QStringLiteral("Logged in now (%1): %2.").arg(codes.size()).arg(codes.join(QStringLiteral(", ")));
-  if (unnamed > 0)
-    who << QStringLiteral("%1 other connection(s) to the database on the server%2 (a program at its login window, or "
-                          "another tool).")
-               .arg(unnamed)
-               .arg(from.isEmpty() ? QString() : QStringLiteral(", from ") + from.join(QStringLiteral(", ")));
-  return kOtherUsers + QStringLiteral("\n\n") + who.join(u'\n');
+  if (!found.OfLoggedIn.isEmpty() && found.LoggedIn.isEmpty() && found.Others.isEmpty())
+    who << QStringLiteral("%1 other connection(s) to the database on the server of this login.").arg(found.OfLoggedIn.size());
+  // With nobody else logged in, what is there is said as it is.
+  const QString head = found.LoggedIn.isEmpty()
+                           ? QStringLiteral("No other user is logged in, but the database has other connections on the "
+                                            "server !\nPlease close them and try again.")
+                           : kOtherUsers;
+  return head + QStringLiteral("\n\n") + who.join(u'\n');
+}
+
+int EndForsakenConnections(DbConnection& db, const TSessionInfo& session) {
+  if (!session.Privileged()) throw ERightsError(QStringLiteral("Access Denied !"));
+  // Looked at again: only what is still this program's with nobody logged in is ended.
+  const TOtherConnections now = OtherConnections(db, session);
+  return FbClient::EndAttachments(db, now.Forsaken);
 }
 
 namespace {

@@ -18,6 +18,7 @@
 
 #include "framework/Session.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FbClient.h"
 
 class TdmMain;
 
@@ -71,6 +72,26 @@ QString ExtractBackup(const QString& archive, const QString& folder, const TBack
 // "More than one users is connected ..." with the users logged in by name and their count, and on
 // a server the other connections to the database that no login names (with the addresses).
 QString OthersLoggedInMessage(DbConnection& db, const TSessionInfo& session);
+
+// Who besides this login works on the open school: the users logged in (their lock files), and on
+// a server the other connections to the database, each with whose it is (the program's last
+// login on it, the system user, the computer and its address, the program, how long idle).
+// Forsaken: the connections of this program (the same program file) that belong to no logged-in
+// user (a program at its login window, or one that ended or lost the network while connected).
+struct TOtherConnections {
+  QStringList LoggedIn;
+  QList<FbAttachment> OfLoggedIn;  // the connections of the users logged in, this login's included
+  QList<FbAttachment> Others;      // the connections that no logged-in user holds
+  QList<long long> Forsaken;       // of them, this program's
+  bool Nobody() const { return LoggedIn.isEmpty() && Others.isEmpty(); }
+};
+TOtherConnections OtherConnections(DbConnection& db, const TSessionInfo& session);
+// The message of OthersLoggedInMessage for what was found ("" when nobody).
+QString OthersMessage(const TOtherConnections& found);
+// Ends the connections of this program that belong to no logged-in user, as they are now (a
+// supervisor's or the service user's right: ERightsError otherwise); answers how many the server
+// ended. Never another program's connection.
+int EndForsakenConnections(DbConnection& db, const TSessionInfo& session);
 
 // Restores the archive over the school database open on main.db and opens it again (as the school
 // is opened, so an older structure is brought up to date). Only for a supervisor or the service

@@ -17,7 +17,11 @@
 
 TSecurityDlg::TSecurityDlg(QObject* owner) : QObject(owner) {}
 
-TSecurityDlg::~TSecurityDlg() { lock_.Release(); }
+TSecurityDlg::~TSecurityDlg() {
+  // The login ends with the program's window: its connections are nobody's now.
+  if (loggedIn_) DbConnection::SetProgramLogin({});
+  lock_.Release();
+}
 
 void TSecurityDlg::SetExtraFormRights(int index, const QString& caption) {
   if (index < 1 || index > 4) return;
@@ -47,6 +51,9 @@ bool TSecurityDlg::Login() {
     }
   }
   if (ok) {
+    // The program's connections on a server say whose they are.
+    DbConnection::SetProgramLogin(SysMem->UserCode);
+    loggedIn_ = true;
     ApplyMenuRights(false);
     Q_EMIT AfterLogin();
   }
@@ -56,6 +63,8 @@ bool TSecurityDlg::Login() {
 void TSecurityDlg::Logout() {
   // Rights always return to the logged-out state, also when no file is held (the service user).
   lock_.Release();
+  DbConnection::SetProgramLogin({});
+  loggedIn_ = false;
   ApplyMenuRights(true);
   Q_EMIT AfterLogout();
 }

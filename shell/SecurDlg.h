@@ -54,6 +54,7 @@ class TSecurityDlg : public QObject {
  private:
   std::array<QString, 4> extra_;
   TUserLockFile lock_;
+  bool loggedIn_ = false;  // this object gave the program its login (DbConnection::SetProgramLogin)
   bool heldElsewhere_ = false;
 };
 

@@ -70,9 +70,20 @@ void TfrmRestore::btnRestoreClick() {
     return;
   }
   // Everybody else out before the question: the users logged in are named, nothing is unpacked.
+  // Connections of this program that nobody logged in holds (a program at its login window, or one
+  // that ended or lost the network while connected) may be ended by the supervisor first.
   if (!qv::widgets::Guarded([&] {
-        if (const QString others = OthersLoggedInMessage(*main_.db, main_.Session); !others.isEmpty())
-          throw EQuorvelError(others);
+        TOtherConnections found = OtherConnections(*main_.db, main_.Session);
+        if (!found.Forsaken.isEmpty() && main_.Session.Privileged() &&
+            MessageDlg(TMsgKind::Confirmation,
+                       OthersMessage(found) +
+                           QStringLiteral("\n\nEnd the %1 connection(s) of this program with nobody logged in now?")
+                               .arg(found.Forsaken.size()),
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes) {
+          EndForsakenConnections(*main_.db, main_.Session);
+          found = OtherConnections(*main_.db, main_.Session);
+        }
+        if (!found.Nobody()) throw EQuorvelError(OthersMessage(found));
       }))
     return;
   if (MessageDlg(TMsgKind::Confirmation,

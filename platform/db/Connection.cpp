@@ -2,8 +2,12 @@
 #include "StatementPulse.h"
 
 #include <ibase.h>
+#include <unistd.h>
 
 #include <QAtomicInt>
+#include <QHash>
+#include <QMutex>
+#include <QSet>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -46,6 +50,19 @@ DbTarget DbTarget::Parse(const QString& connectionString) {
 namespace {
 QAtomicInt connectionCounter;
 
+// What the process keeps about its server connections across their objects: the attachments it
+// gave up and has not ended yet (per database), the program's login, and the open connections.
+struct TServerRecords {
+  QMutex m;
+  QHash<QString, QList<qint64>> givenUp;
+  QString login;
+  QSet<DbConnection*> open;
+};
+TServerRecords& Records() {
+  static TServerRecords r;
+  return r;
+}
+
 // The SQLCODE of a failure's status codes.
 int SqlCodeOf(const QList<long long>& codes) {
   std::vector<ISC_STATUS> status;
@@ -61,6 +78,11 @@ DbConnection::DbConnection(QObject* parent) : QObject(parent) {
 }
 
 DbConnection::~DbConnection() {
+  {
+    TServerRecords& r = Records();
+    const QMutexLocker lock(&r.m);
+    r.open.remove(this);
+  }
   statements_.clear();
   reads_.clear();
   if (Database().isOpen()) {
@@ -102,7 +124,8 @@ void DbConnection::RegisterHandle() {
                     [target = target_.ToString(), user = user_, password = password_] {
                       FbEngine::AttachWithin(target, user, password, FbWait::kProbeSeconds);
                       return true;  // it answered (a refusal is an answer too)
-                    });
+                    },
+                    [saving = saving_] { return saving->load(); });
   }
 }
 
@@ -111,6 +134,7 @@ QString DbConnection::ServerName() const {
 }
 
 void DbConnection::ForgetHandle() {
+  attachmentId_ = 0;
   if (!handle_) return;
   FbWait::Forget(handle_);
   FbShim::ForgetHandle(handle_);
@@ -137,14 +161,99 @@ void DbConnection::Connect() {
   // attachment holds the database open. A failed attach gives the status code and the server's
   // own message, which the driver does not report.
   bool opened = false;
+  // A server that keeps the new connection waiting is shown to the clerk, who may stop waiting.
   const FbStatus st = FbEngine::AttachWithin(target_.ToString(), user_, password_, FbEngine::OpenTimeout(),
-                                             [&] { opened = db.open(); });
+                                             [&] { opened = db.open(); }, true);
   if (st.failed()) throw EDatabaseError(st.message, st.gdsCode, SqlCodeOf(st.codes), {}, st.codes);
   if (!opened) RaiseError(db.lastError());
   RegisterHandle();
+  if (target_.IsRemote() && handle_) {
+    {
+      TServerRecords& r = Records();
+      const QMutexLocker lock(&r.m);
+      r.open.insert(this);
+    }
+    EndGivenUpAttachments();
+    if (!ProgramLogin().isEmpty()) ApplyProgramLogin();
+  }
   inTransaction_ = false;
   doomed_ = false;
   Q_EMIT AfterConnect();
+}
+
+QList<qint64> DbConnection::GivenUpAttachments(const QString& connectionString) {
+  TServerRecords& r = Records();
+  const QMutexLocker lock(&r.m);
+  return r.givenUp.value(DbTarget::Parse(connectionString).ToString());
+}
+
+void DbConnection::EndGivenUpAttachments() {
+  // The server's number of this connection, from the client library (no statement runs).
+  isc_db_handle h = handle_;
+  ISC_STATUS_ARRAY status{};
+  const char items[] = {isc_info_attachment_id, isc_info_end};
+  char answer[32]{};
+  isc_database_info(status, &h, sizeof items, items, sizeof answer, answer);
+  if (status[1] == 0 && answer[0] == isc_info_attachment_id) {
+    const short length = short(isc_vax_integer(answer + 1, 2));
+    attachmentId_ = isc_portable_integer(reinterpret_cast<const ISC_UCHAR*>(answer + 3), length);
+  }
+  // The connections this process gave up on this database, which the server may still hold (a
+  // network that dropped, a server that froze, ends nothing on the server): ended now that it
+  // answers, so they hold no table in use and count as nobody's connection. One the server ended
+  // already is simply not found.
+  QList<qint64> ids;
+  {
+    TServerRecords& r = Records();
+    const QMutexLocker lock(&r.m);
+    ids = r.givenUp.take(target_.ToString());
+  }
+  // Only this process's own: a server that restarted meanwhile numbers other connections anew.
+  QList<qint64> left;
+  for (const qint64 id : ids) {
+    if (id == attachmentId_) continue;
+    try {
+      ExecuteNonQuery(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ? AND MON$REMOTE_PID = ?"),
+                      {id, qint64(::getpid())});
+    } catch (const EDatabaseError&) {
+      left << id;  // lost again, or refused (a read-only connection): the next connection tries
+    }
+  }
+  if (!left.isEmpty()) {
+    TServerRecords& r = Records();
+    const QMutexLocker lock(&r.m);
+    r.givenUp[target_.ToString()] += left;
+  }
+}
+
+void DbConnection::ApplyProgramLogin() {
+  const QString login = ProgramLogin();
+  try {
+    // (The server sets it as the row is fetched.)
+    Scalar(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'QUORVEL_LOGIN', ?) FROM RDB$DATABASE"),
+           {login.isEmpty() ? QVariant() : QVariant(login)});
+  } catch (const EDatabaseError&) {
+    // Only a name shown to others: the connection works without it.
+  }
+}
+
+void DbConnection::SetProgramLogin(const QString& userCode) {
+  QList<DbConnection*> open;
+  {
+    TServerRecords& r = Records();
+    const QMutexLocker lock(&r.m);
+    if (r.login == userCode) return;
+    r.login = userCode;
+    open = r.open.values();
+  }
+  for (DbConnection* c : open)
+    if (c->Connected()) c->ApplyProgramLogin();
+}
+
+QString DbConnection::ProgramLogin() {
+  TServerRecords& r = Records();
+  const QMutexLocker lock(&r.m);
+  return r.login;
 }
 
 void DbConnection::Disconnect() {
@@ -158,6 +267,9 @@ void DbConnection::Disconnect() {
   doomed_ = false;
   db.close();
   ForgetHandle();
+  TServerRecords& r = Records();
+  const QMutexLocker lock(&r.m);
+  r.open.remove(this);
 }
 
 bool DbConnection::Connected() const { return !lost_ && Database().isOpen(); }
@@ -176,7 +288,11 @@ void DbConnection::EnsureConnected() {
   } catch (const EDatabaseError& e) {
     if (!wasLost) throw;
     lost_ = true;  // still lost: the next statement tries again
-    throw EDatabaseError(kLostMessage + QStringLiteral(" The database server cannot be reached yet: try again in a moment."),
+    // A wait for the new connection that the clerk stopped is told as such.
+    const bool stopped = e.Message().contains(QStringLiteral("and the wait for it was stopped"));
+    throw EDatabaseError(kLostMessage + u' ' +
+                             (stopped ? e.Message()
+                                      : QStringLiteral("The database server cannot be reached yet: try again in a moment.")),
                          e.GdsCode(), e.SqlCode(), e.Details(), e.Codes());
   }
 }
@@ -186,7 +302,12 @@ void DbConnection::Require() {
   StatementPulse::Beat();
   if (Connected()) return;
   if (!lost_) throw EDatabaseError(QStringLiteral("Database not connected"));
-  EnsureConnected();
+  if (unasked_ == 0) return EnsureConnected();
+  try {
+    EnsureConnected();
+  } catch (const EDatabaseError&) {
+    Abort();  // still lost: the clerk's next action says so
+  }
 }
 
 QSqlDatabase DbConnection::Database() const { return QSqlDatabase::database(connName_, false); }
@@ -308,6 +429,12 @@ void DbConnection::Fail(const QSqlError& error, const QString& sql) {
     if (lost && !lost_) {
       lost_ = true;
       lostTransaction_ = inTransaction_;
+      // The server may still hold the connection given up here: the next connection ends it.
+      if (attachmentId_) {
+        TServerRecords& r = Records();
+        const QMutexLocker lock(&r.m);
+        r.givenUp[target_.ToString()] << attachmentId_;
+      }
       DropAllStatements();
       // The driver keeps the handle of its open transaction across a close and would run the
       // next connection's statements in it: its rollback (which fails on the dead connection)
@@ -319,11 +446,20 @@ void DbConnection::Fail(const QSqlError& error, const QString& sql) {
       ForgetHandle();
       Q_EMIT ConnectionLost();
     }
+    // Nothing the clerk asked for failed: nothing is said.
+    if (lost && unasked_ > 0) Abort();
     if (stopped.why == FbShim::StopReason::None) throw;
   }
   const QString server = ServerName();
   QString text;
-  if (stopped.kind == FbShim::CallKind::Commit)
+  if (!saving_->load())
+    text = stopped.why == FbShim::StopReason::Clerk
+               ? QStringLiteral("The database server %1 did not answer, and the wait for it was stopped: what was asked "
+                                "for could not be read. Nothing was changed: do it again once the server answers.")
+               : QStringLiteral("The database server %1 did not answer, nor to a new connection, so the program stopped "
+                                "waiting for it: what was asked for could not be read. Nothing was changed: do it again "
+                                "once the server answers.");
+  else if (stopped.kind == FbShim::CallKind::Commit)
     text = stopped.why == FbShim::StopReason::Clerk
                ? QStringLiteral("The database server %1 did not answer while the changes were being saved, and the wait "
                                 "for it was stopped, so it is not known whether the server saved them. Once the server "
@@ -360,8 +496,13 @@ bool IsDdl(const QString& sql) {
 }
 }  // namespace
 
+void DbConnection::NoteStatement(const QString& sql) {
+  saving_->store((inTransaction_ && !trxReadOnly_) || IsDml(sql) || IsDdl(sql));
+}
+
 QSqlQuery DbConnection::Execute(const QString& sql, const QVariantList& params) {
   Require();
+  NoteStatement(sql);
   // A kept statement holds its tables in use: a structure change must not meet one.
   if (IsDdl(sql)) DropAllStatements();
   QSqlQuery q(Database());
@@ -377,6 +518,7 @@ QSqlQuery DbConnection::Execute(const QString& sql, const QVariantList& params) 
 // transaction as it runs and may be kept, a SELECT may be kept only inside a transaction.
 QSqlQuery& DbConnection::Prepared(const QString& sql) {
   Require();
+  NoteStatement(sql);
   auto it = statements_.find(sql);
   if (it == statements_.end()) {
     if (statements_.size() >= 256) DropStatements();
@@ -390,6 +532,7 @@ QSqlQuery& DbConnection::Prepared(const QString& sql) {
 
 QSqlQuery& DbConnection::RunPrepared(const QString& sql, const QVariantList& values) {
   QSqlQuery& q = Prepared(sql);
+  NoteStatement(sql);
   if (!BindAndRun(q, values)) {
     const QSqlError e = q.lastError();
     q.finish();
@@ -405,6 +548,7 @@ QSqlQuery& DbConnection::RunRead(const QString& sql, const QVariantList& values,
   // prepared inside one to that transaction.
   if (!KeptRead(sql, sees)) return RunPrepared(sql, values);
   Require();
+  saving_->store(inTransaction_ && !trxReadOnly_);
   auto it = reads_.find(sql);
   const bool fresh = it == reads_.end();
   if (fresh) {
@@ -433,6 +577,7 @@ QSqlQuery& DbConnection::RunRead(const QString& sql, const QVariantList& values,
 
 QSqlQuery DbConnection::PrepareRead(const QString& sql) {
   Require();
+  saving_->store(inTransaction_ && !trxReadOnly_);
   QSqlQuery q(Database());
   q.setForwardOnly(true);
   // The driver starts the statement's own transaction as it prepares it.
@@ -499,6 +644,9 @@ void DbConnection::StartTransaction() {
   QSqlDatabase db = Database();
   // A statement prepared outside the transaction would run in its own: none is carried over.
   DropStatements();
+  // A read-only transaction (ReadTransaction) reads; any other is a save's.
+  trxReadOnly_ = readOnly_;
+  saving_->store(!trxReadOnly_);
   if (!db.transaction()) Fail(db.lastError());
   inTransaction_ = true;
   doomed_ = false;

@@ -10,7 +10,9 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <atomic>
 #include <map>
+#include <memory>
 
 #include "platform/core/Errors.h"
 
@@ -74,6 +76,36 @@ class DbConnection : public QObject {
   // The engine's handle of the open connection (0 when none is open), for calls the driver does
   // not make (stopping a statement from another thread: StatementWait).
   unsigned int AttachmentHandle() const { return handle_; }
+  // The server's number of the open connection (MON$ATTACHMENT_ID; 0 when none is open or the
+  // database is not on a server). A connection the program gave up (the server did not answer,
+  // the network dropped) may still be open on the server: the next connection made to the same
+  // database ends it there once the server answers again.
+  qint64 AttachmentId() const { return attachmentId_; }
+  // The attachments this process gave up on the database of `connectionString` and has not ended
+  // yet (their MON$ATTACHMENT_ID).
+  static QList<qint64> GivenUpAttachments(const QString& connectionString);
+
+  // The program's login on the server's connections of this process (the user code, empty when
+  // nobody is logged in): kept with each of them on the server (the context variable
+  // QUORVEL_LOGIN of the attachment, read from MON$CONTEXT_VARIABLES), so another workstation
+  // tells whose connections they are.
+  static void SetProgramLogin(const QString& userCode);
+  static QString ProgramLogin();
+
+  // While one lives, the statements run on the connection were not asked for by the clerk (a
+  // window that reads its rows again as it is activated, kept reads let go): a server that does
+  // not answer them is still shown, but when the wait is stopped or given up, or the connection
+  // found lost, nothing is said (EAbort): the next action the clerk asks for meets the server.
+  class Unasked {
+   public:
+    explicit Unasked(DbConnection& c) : c_(c) { ++c_.unasked_; }
+    ~Unasked() { --c_.unasked_; }
+    Unasked(const Unasked&) = delete;
+    Unasked& operator=(const Unasked&) = delete;
+
+   private:
+    DbConnection& c_;
+  };
 
   // The underlying QtSql connection (for QSqlQuery and the dataset layer).
   QSqlDatabase Database() const;
@@ -174,6 +206,16 @@ class DbConnection : public QObject {
   int lockTimeout_ = 10;
   bool readOnly_ = false;
   unsigned int handle_ = 0;
+  qint64 attachmentId_ = 0;
+  // Whether the statement running is part of a save (else a read), for the watchdog's thread.
+  std::shared_ptr<std::atomic<bool>> saving_ = std::make_shared<std::atomic<bool>>(false);
+  int unasked_ = 0;
+  bool trxReadOnly_ = false;  // the running transaction was started read-only
+  // What a statement does: part of a save when it writes or runs in an explicit transaction.
+  void NoteStatement(const QString& sql);
+  // Notes the server's number of the new connection and ends what this process gave up there.
+  void EndGivenUpAttachments();
+  void ApplyProgramLogin();
   quint64 epoch_ = 1;
   std::map<QString, QSqlQuery> statements_;  // node-based: a cached statement keeps its address
   std::map<QString, QSqlQuery> reads_;  // kept reads outside a transaction (RunRead)

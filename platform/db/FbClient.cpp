@@ -11,6 +11,8 @@
 #include <QScopeGuard>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <thread>
 #include <memory>
 #include <mutex>
@@ -18,6 +20,8 @@
 
 #include "Connection.h"
 #include "FbEngine.h"
+#include "FbShim.h"
+#include "FbWait.h"
 
 namespace {
 
@@ -350,10 +354,20 @@ QStringList Validate(const QString& host, const QString& user, const QString& pa
 
 QList<FbAttachment> Attachments(DbConnection& connection) {
   QList<FbAttachment> out;
+  // How long each has been idle: since the latest of its making, its transactions' and its
+  // statements' starts.
   QSqlQuery q = connection.Execute(QStringLiteral(
-      "SELECT MON$ATTACHMENT_ID, TRIM(MON$USER), MON$REMOTE_ADDRESS, MON$REMOTE_PROCESS, "
-      "CASE WHEN MON$ATTACHMENT_ID = CURRENT_CONNECTION THEN 1 ELSE 0 END "
-      "FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0 ORDER BY MON$ATTACHMENT_ID"));
+      "SELECT a.MON$ATTACHMENT_ID, TRIM(a.MON$USER), a.MON$REMOTE_ADDRESS, a.MON$REMOTE_PROCESS, "
+      "CASE WHEN a.MON$ATTACHMENT_ID = CURRENT_CONNECTION THEN 1 ELSE 0 END, a.MON$REMOTE_HOST, a.MON$REMOTE_OS_USER, "
+      "a.MON$REMOTE_PID, "
+      "(SELECT FIRST 1 v.MON$VARIABLE_VALUE FROM MON$CONTEXT_VARIABLES v "
+      " WHERE v.MON$ATTACHMENT_ID = a.MON$ATTACHMENT_ID AND v.MON$VARIABLE_NAME = 'QUORVEL_LOGIN'), "
+      "DATEDIFF(SECOND FROM MAXVALUE(a.MON$TIMESTAMP, "
+      " COALESCE((SELECT MAX(t.MON$TIMESTAMP) FROM MON$TRANSACTIONS t WHERE t.MON$ATTACHMENT_ID = a.MON$ATTACHMENT_ID), "
+      "          a.MON$TIMESTAMP), "
+      " COALESCE((SELECT MAX(s.MON$TIMESTAMP) FROM MON$STATEMENTS s WHERE s.MON$ATTACHMENT_ID = a.MON$ATTACHMENT_ID "
+      "           AND s.MON$STATE <> 0), a.MON$TIMESTAMP)) TO CURRENT_TIMESTAMP) "
+      "FROM MON$ATTACHMENTS a WHERE a.MON$SYSTEM_FLAG = 0 ORDER BY a.MON$ATTACHMENT_ID"));
   while (q.next()) {
     FbAttachment a;
     a.id = q.value(0).toLongLong();
@@ -361,9 +375,21 @@ QList<FbAttachment> Attachments(DbConnection& connection) {
     a.remoteAddress = q.value(2).toString().trimmed();
     a.remoteProcess = q.value(3).toString().trimmed();
     a.current = q.value(4).toInt() == 1;
+    a.remoteHost = q.value(5).toString().trimmed();
+    a.osUser = q.value(6).toString().trimmed();
+    a.remotePid = q.value(7).toLongLong();
+    a.login = q.value(8).toString().trimmed();
+    a.idleSeconds = std::max<long long>(0, q.value(9).toLongLong());
     out << a;
   }
   return out;
+}
+
+int EndAttachments(DbConnection& connection, const QList<long long>& ids) {
+  int ended = 0;
+  for (const long long id : ids)
+    ended += connection.ExecuteNonQuery(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"), {id});
+  return ended;
 }
 
 int AttachmentCount(DbConnection& connection) { return static_cast<int>(Attachments(connection).size()); }
@@ -381,38 +407,65 @@ QStringList AttachedUsers(DbConnection& connection) {
 namespace FbEngine {
 
 FbStatus AttachWithin(const QString& connectionString, const QString& user, const QString& password, int seconds,
-                      const std::function<void()>& whileAttached) {
+                      const std::function<void()>& whileAttached, bool shown) {
   // Shared with the attaching thread, which may outlive this call when the engine does not answer.
   struct Attempt {
     std::mutex m;
+    std::condition_variable cv;
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     bool done = false, abandoned = false;
   };
   auto attempt = std::make_shared<Attempt>();
   const ParamBlock dpb = AttachBlock(user, password);
-  const QByteArray name = DbTarget::Parse(connectionString).ToString().toUtf8();
-  FbEngine::RunBounded(
-      [attempt, dpb, name] {
-        ISC_STATUS_ARRAY status{};
-        isc_db_handle db = 0;
-        isc_attach_database(status, 0, name.constData(), &db, dpb.size(), dpb.data());
-        const std::lock_guard lock(attempt->m);
-        if (attempt->abandoned) {
-          if (db) isc_detach_database(status, &db);
-          return;
-        }
-        std::copy(std::begin(status), std::end(status), std::begin(attempt->status));
-        attempt->db = db;
-        attempt->done = true;
-      },
-      seconds * 1000);
+  const DbTarget target = DbTarget::Parse(connectionString);
+  const QByteArray name = target.ToString().toUtf8();
+  const qint64 since = FbShim::SteadyMs();
+  std::thread([attempt, dpb, name] {
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    isc_attach_database(status, 0, name.constData(), &db, dpb.size(), dpb.data());
+    const std::lock_guard lock(attempt->m);
+    if (attempt->abandoned) {
+      if (db) isc_detach_database(status, &db);
+      return;
+    }
+    std::copy(std::begin(status), std::end(status), std::begin(attempt->status));
+    attempt->db = db;
+    attempt->done = true;
+    attempt->cv.notify_all();
+  }).detach();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const auto waitUntil = [&](std::chrono::steady_clock::time_point until) {
+    std::unique_lock lock(attempt->m);
+    return attempt->cv.wait_until(lock, std::min(until, deadline), [&] { return attempt->done; });
+  };
+  bool stopped = false;
+  // A server that keeps a new connection waiting is shown to the clerk as every wait on it is,
+  // with a way to stop waiting.
+  if (shown && target.IsRemote() &&
+      !waitUntil(std::chrono::steady_clock::now() + std::chrono::seconds(FbWait::ShowAfterSeconds()))) {
+    FbWait::TWait wait;
+    wait.server = target.host + (target.port > 0 ? u'/' + QString::number(target.port) : QString());
+    wait.sinceMs = since;
+    wait.purpose = FbWait::Purpose::Connect;
+    stopped = FbWait::ShowWait(wait, [&] {
+      const std::lock_guard lock(attempt->m);
+      return !attempt->done && std::chrono::steady_clock::now() < deadline;
+    });
+  }
+  if (!stopped) waitUntil(deadline);
   {
     const std::lock_guard lock(attempt->m);
     if (!attempt->done) {
       attempt->abandoned = true;
-      const bool remote = DbTarget::Parse(connectionString).IsRemote();
-      throw EDatabaseError(OpenTimeoutText(connectionString, seconds), remote ? FbCodes::NetworkError : 0);
+      if (stopped)
+        throw EDatabaseError(QStringLiteral("The database server %1 did not answer a new connection, and the wait for it "
+                                            "was stopped, so %2 was not opened.")
+                                 .arg(target.host + (target.port > 0 ? u'/' + QString::number(target.port) : QString()),
+                                      target.path),
+                             FbCodes::NetworkError);
+      throw EDatabaseError(OpenTimeoutText(connectionString, seconds), target.IsRemote() ? FbCodes::NetworkError : 0);
     }
   }
   FbStatus st = StatusOf(attempt->status);

@@ -28,6 +28,11 @@ struct FbAttachment {
   QString remoteAddress;   // empty for the embedded engine
   QString remoteProcess;
   bool current = false;    // this connection itself
+  QString remoteHost;      // the client computer's name, as its client library tells it
+  QString osUser;          // the system user of the client's process
+  long long remotePid = 0;
+  QString login;           // the program's login on it (DbConnection::SetProgramLogin), if any
+  long long idleSeconds = 0;  // since its last transaction or statement began (or it was made)
 };
 
 namespace FbClient {
@@ -77,6 +82,9 @@ QStringList Validate(const QString& host, const QString& user, const QString& pa
 QList<FbAttachment> Attachments(DbConnection& connection);
 // The number of attachments, this one included.
 int AttachmentCount(DbConnection& connection);
+// Ends attachments to the connection's database (the server's rights decide: SYSDBA or their
+// user); answers how many the server ended.
+int EndAttachments(DbConnection& connection, const QList<long long>& ids);
 // The distinct user names attached, in order of attachment.
 QStringList AttachedUsers(DbConnection& connection);
 

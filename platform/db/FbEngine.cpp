@@ -232,22 +232,42 @@ TLockFolder UseProgramLockFolder() {
   }
   MakeShared(out.path, S_ISGID | S_IRWXU | S_IRWXG);
   // The shared folder cannot serve this user: a folder of his own does; the shared one's path.
+  // The shared folder cannot serve this user: a folder of his own does (empty in out.path when
+  // none could be made); the shared one's path.
   const auto ownFolder = [&out] {
     const QString shared = out.path;
     out.shared = false;
     out.group = FolderGroup(shared);
-    out.path += u'-' + UserName();
-    MakeShared(out.path, S_IRWXU);
-    // Only a real folder of this user's that nobody else may write serves (a name in /tmp can be
-    // taken by anybody first); a fresh one of his otherwise.
-    struct stat st {};
-    const QByteArray own = QFile::encodeName(out.path);
-    if (::lstat(own.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    // Beside the shared folder, else in the temporary folder (where the shared folder's own place
+    // takes nothing, neither does its neighbour).
+    QStringList tried{shared + u'-' + UserName()};
+    const QString inTemp = QDir::tempPath() + QStringLiteral("/quorvel-firebird-") + UserName();
+    if (!tried.contains(inTemp)) tried << inTemp;
+    out.path.clear();
+    for (const QString& candidate : tried) {
+      MakeShared(candidate, S_IRWXU);
+      // Only a real folder of this user's that nobody else may write serves (a name in /tmp can be
+      // taken by anybody first); a fresh one of his otherwise.
+      struct stat st {};
+      const QByteArray own = QFile::encodeName(candidate);
+      if (::lstat(own.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+          (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && Usable(candidate)) {
+        out.path = candidate;
+        break;
+      }
       QByteArray templ = own + "-XXXXXX";
-      if (::mkdtemp(templ.data())) out.path = QFile::decodeName(templ);
+      if (::mkdtemp(templ.data())) {
+        out.path = QFile::decodeName(templ);
+        break;
+      }
     }
     return shared;
+  };
+  // What the program does with its locks when no folder of the user's own could be made either.
+  const auto noOwnFolder = [] {
+    return QStringLiteral("No folder of the user's own could be made for them either (%1 and %2 cannot be made), so "
+                          "the engine keeps its locks where it keeps them by default.")
+        .arg(ProgramLockFolder() + u'-' + UserName(), QDir::tempPath() + QStringLiteral("/quorvel-firebird-") + UserName());
   };
   if (IsLink(out.path)) {
     // The folder's name leads elsewhere: the engine would keep its locks wherever it points.
@@ -290,15 +310,16 @@ TLockFolder UseProgramLockFolder() {
       while (!QFileInfo::exists(parent) && parent != QLatin1String("/")) parent = QFileInfo(parent).absolutePath();
       const bool writable = ::access(QFile::encodeName(parent).constData(), W_OK | X_OK) == 0;
       out.problem =
-          QStringLiteral("The database engine's lock folder %1 does not exist and could not be made: %2. This program "
-                         "keeps the engine's locks in %3 instead.\n"
+          QStringLiteral("The database engine's lock folder %1 does not exist and could not be made: %2. %3\n"
                          "Schools on a database server work as before. A school kept on this computer is open in one "
                          "program at a time; to share this computer's schools with the other users of the program, ask "
                          "your technician to make the folder for the group %4 (sudo install -d -m 2770 -g %4 %1).")
               .arg(shared,
                    writable ? QStringLiteral("the folder %1 did not take it").arg(parent)
                             : QStringLiteral("user %1 may not make folders in %2").arg(UserName(), parent),
-                   out.path, QString::fromLatin1(kProgramGroup));
+                   out.path.isEmpty() ? noOwnFolder()
+                                      : QStringLiteral("This program keeps the engine's locks in %1 instead.").arg(out.path),
+                   QString::fromLatin1(kProgramGroup));
     } else {
       out.problem =
           QStringLiteral("The database engine's lock folder %1 belongs to the group %2, which user %3 is not in, so this "
@@ -309,7 +330,10 @@ TLockFolder UseProgramLockFolder() {
               .arg(shared, out.group, UserName(), out.path);
     }
   }
-  qputenv("FIREBIRD_LOCK", QFile::encodeName(out.path));
+  if (out.path.isEmpty())
+    qunsetenv("FIREBIRD_LOCK");
+  else
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(out.path));
   return out;
 }
 

@@ -53,9 +53,11 @@ int OpenTimeout();
 // holds, or for a server that does not answer) and, when the attachment is made, runs
 // whileAttached before detaching (the database stays open in the engine meanwhile). Answers the
 // status of the attempt; throws EDatabaseError saying what is wrong and what to do when no
-// answer came in time (an attach that answers later is detached by itself).
+// answer came in time (an attach that answers later is detached by itself). shown: a server that
+// keeps the attach waiting is shown as every wait on a server is (FbWait::ShowWait), and the clerk
+// may stop waiting (EDatabaseError saying so).
 FbStatus AttachWithin(const QString& connectionString, const QString& user, const QString& password, int seconds,
-                      const std::function<void()>& whileAttached = {});
+                      const std::function<void()>& whileAttached = {}, bool shown = false);
 // The message of an open that was given up after `seconds`.
 QString OpenTimeoutText(const QString& connectionString, int seconds);
 

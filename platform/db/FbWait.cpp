@@ -15,6 +15,7 @@ namespace {
 struct TWatched {
   QString server;
   std::function<bool()> probe;
+  std::function<bool()> saving;
 };
 
 struct TState {
@@ -74,6 +75,14 @@ void Attend(const FbShim::TCall& call) {
   wait.server = watched.server;
   wait.sinceMs = call.sinceMs;
   wait.committing = call.kind == FbShim::CallKind::Commit;
+  bool saving = true;
+  if (watched.saving) {
+    try {
+      saving = watched.saving();
+    } catch (...) {
+    }
+  }
+  wait.purpose = !saving ? FbWait::Purpose::Read : wait.committing ? FbWait::Purpose::Commit : FbWait::Purpose::Save;
   bool stop = false;
   if (handler) {
     try {
@@ -107,11 +116,11 @@ void SetHandler(Handler handler) {
   s.handler = std::move(handler);
 }
 
-void Watch(unsigned int dbHandle, const QString& server, std::function<bool()> probe) {
+void Watch(unsigned int dbHandle, const QString& server, std::function<bool()> probe, std::function<bool()> saving) {
   TState& s = State();
   {
     const QMutexLocker lock(&s.m);
-    s.watched.insert(dbHandle, TWatched{server, std::move(probe)});
+    s.watched.insert(dbHandle, TWatched{server, std::move(probe), std::move(saving)});
     if (!s.running) {
       s.running = true;
       std::thread(Watchdog).detach();
@@ -139,6 +148,26 @@ void SetAttended(unsigned int dbHandle, bool attended) {
 void SetLimits(int show, int give) {
   showAfter.store(show > 0 ? show : kShowAfterSeconds);
   giveUp.store(give > 0 ? give : kGiveUpSeconds);
+}
+
+int ShowAfterSeconds() { return showAfter.load(); }
+
+bool ShowWait(const TWait& wait, const std::function<bool()>& waiting) {
+  while (waiting() && FbShim::SteadyMs() - wait.sinceMs < qint64(showAfter.load()) * 1000)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (!waiting()) return false;
+  Handler handler;
+  {
+    TState& s = State();
+    const QMutexLocker lock(&s.m);
+    handler = s.handler;
+  }
+  if (!handler) return false;
+  try {
+    return handler(wait, waiting);
+  } catch (...) {
+    return false;
+  }
 }
 
 }  // namespace FbWait

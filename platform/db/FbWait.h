@@ -22,11 +22,16 @@ inline constexpr int kGiveUpSeconds = 45;
 // How long the new connection that asks whether the server answers at all may take.
 inline constexpr int kProbeSeconds = 10;
 
+// What a wait is for, so the clerk is told what waits: a read (nothing is changed), a save, its
+// commit, or a new connection to the server.
+enum class Purpose { Read, Save, Commit, Connect };
+
 // A call that waits: on which server, since when (FbShim::SteadyMs), and whether it commits.
 struct TWait {
   QString server;
   qint64 sinceMs = 0;
   bool committing = false;
+  Purpose purpose = Purpose::Save;
 };
 
 // Shows the wait and returns true when the clerk stops waiting; returns false (its window closed)
@@ -35,8 +40,11 @@ using Handler = std::function<bool(const TWait& wait, const std::function<bool()
 void SetHandler(Handler handler);
 
 // A connection to a server (its attachment handle) is watched while it is open; probe makes a new
-// connection to the same server within kProbeSeconds and answers whether the server answered.
-void Watch(unsigned int dbHandle, const QString& server, std::function<bool()> probe);
+// connection to the same server within kProbeSeconds and answers whether the server answered;
+// saving (called on the watchdog's thread) answers whether the connection's call is part of a
+// save (else it reads).
+void Watch(unsigned int dbHandle, const QString& server, std::function<bool()> probe,
+           std::function<bool()> saving = {});
 void Forget(unsigned int dbHandle);
 
 // While attended, a call on the connection shows no window of its own: the work that runs it shows
@@ -46,5 +54,11 @@ void SetAttended(unsigned int dbHandle, bool attended);
 
 // The watchdog's limits (seconds), for tests; 0 restores the default.
 void SetLimits(int showAfter, int giveUp);
+int ShowAfterSeconds();
+
+// A wait on a server outside a call on a watched connection (a new connection being made), on the
+// thread that waits: once it has waited ShowAfterSeconds (counted from wait.sinceMs) the handler
+// shows it, until waiting() answers false. True when the clerk stopped waiting.
+bool ShowWait(const TWait& wait, const std::function<bool()>& waiting);
 
 }  // namespace FbWait

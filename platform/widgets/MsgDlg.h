@@ -29,7 +29,7 @@ int MessageBoxMinimumWidth(const QString& title);
 inline void ShowError(const QString& text) { MessageDlg(TMsgKind::Error, text); }
 inline void ShowWarning(const QString& text) { MessageDlg(TMsgKind::Warning, text); }
 inline void ShowInfo(const QString& text) { MessageDlg(TMsgKind::Information, text); }
-// Yes/No question; true for Yes.
-inline bool AskYesNo(const QString& text) {
-  return MessageDlg(TMsgKind::Confirmation, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+// Yes/No question; true for Yes. No is the default button (Enter answers it) unless told.
+inline bool AskYesNo(const QString& text, QMessageBox::StandardButton defaultButton = QMessageBox::No) {
+  return MessageDlg(TMsgKind::Confirmation, text, QMessageBox::Yes | QMessageBox::No, defaultButton) == QMessageBox::Yes;
 }

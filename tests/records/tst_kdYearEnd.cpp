@@ -416,7 +416,7 @@ class tst_kdYearEnd : public QObject {
         << "UPDATE Student SET Class='' WHERE Code='S402'"
         << "These students are not in a class of a standard: S402 !\nPlease correct their class before the Year End Process.";
     QTest::newRow("another user") << "" << "More than one users is connected to the database !\n"
-                                           "Please logout those users and try again.";
+                                           "Please logout those users and try again.\n\nLogged in now (1): ALI.";
   }
   void refusesBeforeAnything() {
     QFETCH(QString, setup);

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include "ShellTestUtil.h"
 #include "shell/CompDlg.h"
 #include "framework/SharedFiles.h"
+#include "framework/DBStructureUi.h"
 #include "shell/kdMain.h"
 #include "framework/SqlFuc.h"
 #include "framework/kvOpenDb.h"
@@ -458,6 +460,37 @@ class tst_CompDlg : public QObject {
         QCOMPARE(f.readAll(), before);
       }
     }
+  }
+
+  // The question whether to add a school that is there already answers Yes to Enter, in the real
+  // box, in both places that ask it (New School's Save and the open of a school saved as new).
+  void existingSchoolEnterAddsIt() {
+    qvtest::School school;
+    QVERIFY2(school.Create("held.fdb"), qPrintable(qvtest::FbTestDb::SkipReason()));
+    QTemporaryDir dir;
+    const QString file = dir.filePath("held.fdb");
+    school.main->db->ExecuteNonQuery("INSERT INTO Company (Name) VALUES ('SK Taman')");
+    school.main->db->ExecuteNonQuery("INSERT INTO Users (Code, Name, Passwd, Supervisor) VALUES ('MANAGER', 'M', 'x', 1)");
+    school.main->db->Disconnect();
+    QVERIFY(QFile::copy(school.db->Path(), file));
+    SetMessageHook({});
+    QStringList asked;
+    QTimer enter;
+    QObject::connect(&enter, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible() || box->property("entered").toBool()) return;
+      box->setProperty("entered", true);
+      asked << box->text();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    enter.start(20);
+    const TNewCompanyResult r = SaveCompanyEntry("SK Bukit", dir.path(), file, true, false);
+    QCOMPARE(asked, QStringList{JoinSchoolQuestion(file, "SK Taman")});
+    QVERIFY2(r.Saved() && !r.Declined, qPrintable(r.Error));
+    asked.clear();
+    ResetDbUi();
+    QVERIFY(DbConfirm(QStringLiteral("New School"), JoinSchoolQuestion(file, "SK Taman")));
+    QCOMPARE(asked.size(), 1);
   }
 
   // Opening a school as new (File > New, a school saved for creation) on a database that exists

@@ -766,7 +766,11 @@ class tst_DbBackup : public QObject {
       QCOMPARE(who, QStringLiteral("clerk"));
       QCOMPARE(e.Message(), QStringLiteral("Access Denied !"));
     } catch (const EQuorvelError& e) {
-      QVERIFY2(e.Message().startsWith(QStringLiteral("More than one users is connected to the database !")),
+      // Another user is named as logged in; a connection with nobody logged in is said as it is.
+      QVERIFY2(e.Message().startsWith(who == u"attachment"
+                                          ? QStringLiteral("No other user is logged in, but the database has other "
+                                                           "connections on the server !")
+                                          : QStringLiteral("More than one users is connected to the database !")),
                qPrintable(e.Message()));
     }
     QVERIFY(s.db().Connected());

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QTest>
 #include <zip.h>
@@ -65,6 +68,14 @@ QStringList BackupUserCodes(DbConnection& db) {
   return codes;
 }
 
+}  // namespace
+
+namespace {
+// The login the program keeps on a connection of its own (as DbConnection::SetProgramLogin does).
+void SetLoginOn(DbConnection& c, const QString& login) {
+  c.Scalar(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'QUORVEL_LOGIN', ?) FROM RDB$DATABASE"),
+           {login.isEmpty() ? QVariant() : QVariant(login)});
+}
 }  // namespace
 
 class tst_kbBackup : public QObject {
@@ -163,6 +174,9 @@ class tst_kbBackup : public QObject {
     }
     TUserLockFile own;
     OpenAsTheProgram(school, own);
+    // The program's connections say whose they are once its user logged in.
+    DbConnection::SetProgramLogin(SysMem->UserCode);
+    const auto loggedOut = qScopeGuard([] { DbConnection::SetProgramLogin({}); });
     DbConnection& db = *school.main->db;
     // A school made whole has a user who logs in: the supervisor who restores.
     db.ExecuteNonQuery(QStringLiteral("INSERT INTO Users (Code, Name, Passwd, Supervisor) VALUES ('MANAGER', 'M', 'x', 1)"));
@@ -209,24 +223,80 @@ class tst_kbBackup : public QObject {
     {
       TUserLockFile other;
       QVERIFY(other.Acquire(UserLockFileName(SysMem->LockFolder, QStringLiteral("CLERK"))));
-      // On a server the clerk's program is connected, and so is one at its login window.
+      // On a server the clerk's program is connected (its connection says whose it is), and so is
+      // one at its login window: the supervisor is asked whether to end that one, which is this
+      // program's and nobody's, and the restore is still refused for the clerk.
       std::unique_ptr<DbConnection> clerk, atLogin;
+      qint64 atLoginId = 0;
       if (mode == u"server") {
         clerk = school.db->Connect();
+        SetLoginOn(*clerk, QStringLiteral("CLERK"));
         atLogin = school.db->Connect();
+        SetLoginOn(*atLogin, {});
+        atLoginId = atLogin->Scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toLongLong();
       }
       const QStringList before = QDir(QFileInfo(archive).absolutePath()).entryList(QDir::Files);
+      school.msgs->others.clear();
+      school.msgs->errors.clear();
       w->btnRestore->click();
       QCOMPARE(QDir(QFileInfo(archive).absolutePath()).entryList(QDir::Files), before);
+      if (mode == u"server") {
+        QCOMPARE(school.msgs->others.size(), 1);
+        const QString asked = school.msgs->others.first();
+        for (const QString& told :
+             {QStringLiteral("More than one users is connected"), QStringLiteral("Logged in now (1): CLERK."),
+              QStringLiteral("1 other connection(s) to the database on the server, from 127.0.0.1"),
+              QStringLiteral("- %1 (no login), system user ").arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName()),
+              QStringLiteral(", idle for less than a minute"),
+              QStringLiteral("1 of them are connections of this program with nobody logged in"),
+              QStringLiteral("End the 1 connection(s) of this program with nobody logged in now?")})
+          QVERIFY2(asked.contains(told), qPrintable(asked + QStringLiteral("\n--- missing: ") + told));
+        QCOMPARE(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"), {atLoginId}).toInt(), 0);
+        QVERIFY(clerk->Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$DATABASE")).toInt() == 1);
+      }
     }
-    QCOMPARE(school.msgs->Texts.size(), 1);
+    QCOMPARE(school.msgs->errors.size(), 1);
     const QString refused = school.msgs->errors.join(u'|');
     QVERIFY2(refused.startsWith(QStringLiteral("More than one users is connected")), qPrintable(school.msgs->Texts.join(u'|')));
     QVERIFY2(refused.contains(QStringLiteral("Logged in now (1): CLERK.")), qPrintable(refused));
-    if (mode == u"server")
-      QVERIFY2(refused.contains(QStringLiteral("1 other connection(s) to the database on the server")), qPrintable(refused));
+    QVERIFY2(!refused.contains(QStringLiteral("other connection(s)")), qPrintable(refused));
     QVERIFY(BackupUserCodes(db).contains(QStringLiteral("LATER")));
     QVERIFY(w->isVisible());
+
+    if (mode == u"server") {
+      // Nobody else logged in, and another tool connected: said as it is, and never offered to end.
+      QProcess tool;
+      const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+      if (!isql.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
+        env.insert(QStringLiteral("ISC_PASSWORD"), school.db->Password());
+        tool.setProcessEnvironment(env);
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(isql, {QStringLiteral("-q")});
+        QVERIFY(tool.waitForStarted());
+        tool.write(QStringLiteral("CONNECT '%1';\nSELECT 'HELD' FROM RDB$DATABASE;\n").arg(db.Target().ToString()).toUtf8());
+        QByteArray out;
+        while (!out.contains("HELD") && tool.waitForReadyRead(30000)) out += tool.readAll();
+        QVERIFY2(out.contains("HELD"), out.constData());
+        school.msgs->Texts.clear();
+        school.msgs->errors.clear();
+        school.msgs->others.clear();
+        w->btnRestore->click();
+        QCOMPARE(school.msgs->others, QStringList());
+        const QString said = school.msgs->errors.join(u'|');
+        for (const QString& told : {QStringLiteral("No other user is logged in, but the database has other connections "
+                                                   "on the server !"),
+                                    QStringLiteral("1 other connection(s) to the database on the server"),
+                                    QStringLiteral("- isql-fb, system user ")})
+          QVERIFY2(said.contains(told), qPrintable(said + QStringLiteral("\n--- missing: ") + told));
+        QVERIFY2(!said.contains(QStringLiteral("More than one users")), qPrintable(said));
+        tool.write("QUIT;\n");
+        tool.closeWriteChannel();
+        if (!tool.waitForFinished(30000)) tool.kill();
+        QVERIFY(BackupUserCodes(db).contains(QStringLiteral("LATER")));
+      }
+    }
 
     school.msgs->Texts.clear();
     w->btnRestore->click();

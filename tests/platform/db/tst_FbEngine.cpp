@@ -171,9 +171,11 @@ constexpr gid_t kProgramUsers = 61010;
 // kClerk of the group kProgramUsers when asked, with the program's lock folder (QUORVEL_ENGINE_LOCK)
 // when one is given.
 ChildRun RunChildProcess(const QStringList& args, const QString& lockFolder, int ms, bool asClerk = false,
-                         const QString& programLockFolder = {}, const QString& engineRoot = {}) {
+                         const QString& programLockFolder = {}, const QString& engineRoot = {},
+                         const QString& tempFolder = {}) {
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  if (!tempFolder.isEmpty()) env.insert(QStringLiteral("TMPDIR"), tempFolder);
   if (!engineRoot.isEmpty()) env.insert(QStringLiteral("FIREBIRD"), engineRoot);
   env.insert(QString::fromLatin1(kChildEnv), args.join(u'\n'));
   env.insert(QStringLiteral("FIREBIRD_LOCK"), lockFolder);
@@ -586,6 +588,27 @@ void tst_FbEngine::lockFolderThatCannotBeMade() {
            qPrintable(clerk.output));
   QVERIFY2(!clerk.output.contains(QStringLiteral("belongs to the group")), qPrintable(clerk.output));
   QVERIFY(!QFileInfo::exists(folder));
+  // Its neighbour cannot be made either: the locks go to a folder of the clerk's own in the
+  // temporary folder, which is there and named; with no such folder either, the clerk is told so.
+  const QString temp = w.root.filePath(QStringLiteral("temp"));
+  QVERIFY(QDir().mkpath(temp));
+  QCOMPARE(::chmod(QFile::encodeName(temp).constData(), 01777), 0);
+  const ChildRun elsewhere = RunChildProcess({QStringLiteral("locks"), w.database}, QString(), 120000, true, folder, {}, temp);
+  const QString own = QStringLiteral("%1/quorvel-firebird-%2").arg(temp).arg(kClerk);
+  QVERIFY2(elsewhere.output.contains(QStringLiteral("folder %1\n").arg(own)), qPrintable(elsewhere.output));
+  QVERIFY2(elsewhere.output.contains(QStringLiteral("keeps the engine's locks in %1 instead.").arg(own)),
+           qPrintable(elsewhere.output));
+  QVERIFY2(!elsewhere.output.contains(QStringLiteral("%1-%2").arg(folder).arg(kClerk)), qPrintable(elsewhere.output));
+  QVERIFY(QFileInfo(own).isDir());
+  QVERIFY2(elsewhere.output.contains(QStringLiteral("rows %1").arg(kRows)), qPrintable(elsewhere.output));
+  const ChildRun nowhere = RunChildProcess({QStringLiteral("locks"), w.database}, QString(), 120000, true, folder, {}, closed);
+  QVERIFY2(nowhere.output.contains(QStringLiteral("No folder of the user's own could be made for them either (%1-%2 and "
+                                                  "%3/quorvel-firebird-%2 cannot be made)")
+                                       .arg(folder)
+                                       .arg(kClerk)
+                                       .arg(closed)),
+           qPrintable(nowhere.output));
+  QVERIFY2(!nowhere.output.contains(QStringLiteral("keeps the engine's locks in")), qPrintable(nowhere.output));
 }
 
 QV_REGISTER_TEST(tst_FbEngine)

@@ -5,6 +5,7 @@
 // bounded time. Each case runs a Firebird server of its own on a loopback port of its own, which
 // it freezes (SIGSTOP) and thaws (SIGCONT); a thread thaws it at the latest after kThawSeconds, so
 // a program that waits for ever still ends the case.
+#include <poll.h>
 #include <signal.h>
 
 #include <QDir>
@@ -18,6 +19,8 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include "platform/db/Connection.h"
 #include "platform/db/FbClient.h"
@@ -69,6 +72,8 @@ class OwnServer {
   OwnServer& operator=(const OwnServer&) = delete;
   bool Usable() const { return pid_ > 0 && !password_.isEmpty(); }
   QString Host() const { return QStringLiteral("127.0.0.1/%1").arg(port_); }
+  int Port() const { return port_; }
+  QString Path() const { return dir_.filePath(QStringLiteral("school.fdb")); }
   QString Database() const { return Host() + u':' + dir_.filePath(QStringLiteral("school.fdb")); }
   QString Password() const { return password_; }
   void Freeze() { ::kill(pid_t(pid_), SIGSTOP); }
@@ -90,6 +95,104 @@ class OwnServer {
   int port_ = 0;
   QString password_;
   qint64 pid_ = 0;
+};
+
+// A loopback port in front of a server's port that the case can drop, as a network that drops the
+// packets of a port does: while dropped, nothing more passes on the connections made through it
+// (not even their end), and a new connection is taken but never reaches the server. Once the port
+// is given back, new connections pass again; the ones the drop caught stay dead.
+class DroppingPort {
+ public:
+  explicit DroppingPort(int serverPort) : serverPort_(serverPort) {
+    listen_ = qvtest::ListenOnLoopback(port_);
+    if (listen_ >= 0) thread_ = std::thread([this] { Run(); });
+  }
+  ~DroppingPort() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    for (int fd : held_) ::close(fd);
+    if (listen_ >= 0) ::close(listen_);
+  }
+  DroppingPort(const DroppingPort&) = delete;
+  DroppingPort& operator=(const DroppingPort&) = delete;
+  bool Usable() const { return listen_ >= 0; }
+  int Port() const { return port_; }
+  void Drop() { dropped_ = true; }
+  void GiveBack() { dropped_ = false; }
+
+ private:
+  struct Pair {
+    int a = -1, b = -1;
+  };
+  void Run() {
+    std::vector<Pair> pairs;
+    while (!stop_) {
+      if (dropped_) {
+        // What was passing stops where it is.
+        for (const Pair& p : pairs) held_ << p.a << p.b;
+        pairs.clear();
+      }
+      std::vector<pollfd> fds{{listen_, POLLIN, 0}};
+      for (const Pair& p : pairs) fds.insert(fds.end(), {{p.a, POLLIN, 0}, {p.b, POLLIN, 0}});
+      if (::poll(fds.data(), fds.size(), 50) <= 0) continue;
+      if (fds[0].revents & POLLIN) {
+        const int client = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client >= 0) {
+          if (dropped_) {
+            held_ << client;
+          } else {
+            const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            to.sin_port = htons(quint16(serverPort_));
+            if (server >= 0 && ::connect(server, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
+              pairs.push_back({client, server});
+            } else {
+              ::close(client);
+              if (server >= 0) ::close(server);
+            }
+          }
+        }
+      }
+      std::vector<Pair> live;
+      for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const Pair& p = pairs[i];
+        bool open = true;
+        for (const auto& [from, to, ev] : {std::tuple{p.a, p.b, fds[1 + 2 * i].revents}, std::tuple{p.b, p.a, fds[2 + 2 * i].revents}}) {
+          if (!open || !(ev & (POLLIN | POLLHUP | POLLERR))) continue;
+          char buffer[65536];
+          const ssize_t n = ::read(from, buffer, sizeof buffer);
+          if (n <= 0) {
+            open = false;
+            break;
+          }
+          for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(to, buffer + done, std::size_t(n - done));
+            if (w <= 0) {
+              open = false;
+              break;
+            }
+            done += w;
+          }
+        }
+        if (open) {
+          live.push_back(p);
+        } else {
+          ::close(p.a);
+          ::close(p.b);
+        }
+      }
+      pairs = std::move(live);
+    }
+    for (const Pair& p : pairs) held_ << p.a << p.b;
+  }
+  int serverPort_ = 0;
+  int port_ = 0;
+  int listen_ = -1;
+  std::atomic<bool> dropped_{false}, stop_{false};
+  QList<int> held_;  // the proxy's thread only, then the destructor
+  std::thread thread_;
 };
 
 // What the wait handler was told, from the watchdog's thread.
@@ -246,6 +349,124 @@ class tst_ServerWait : public QObject {
     QVERIFY(c.Connected());
     c.ExecuteNonQuery(QStringLiteral("INSERT INTO T (ID, NAME) VALUES (2, 'PERAK')"));
     QCOMPARE(c.Scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID = 2")).toInt(), 1);
+    c.Disconnect();
+  }
+
+  // A server that stops answering while a workstation is idle, then answers again: frozen (its
+  // process stopped), or its port dropped by the network (the server never hears the workstation
+  // give its connection up). What was asked for is told in its own words: a read that the clerk
+  // asked for could not be read, and one the clerk did not ask for (a window reading its record
+  // again as it comes to the front) says nothing. The next action connects again, and waits for
+  // the new connection in the same window, with Stop Waiting. Once the server answers, the
+  // connection the program gave up is ended on the server, so it holds nothing and counts as
+  // nobody's.
+  void serverLost_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("frozen, a read the clerk did not ask for") << "frozen" << false;
+    QTest::newRow("port dropped, a read the clerk asked for") << "dropped" << true;
+  }
+  void serverLost() {
+    QFETCH(QString, how);
+    QFETCH(bool, asked);
+    OwnServer own;
+    if (!own.Usable()) QSKIP("no Firebird server of the case's own could be started");
+    FbClient::CreateDatabase(own.Database(), QStringLiteral("SYSDBA"), own.Password());
+    const bool dropped = how == u"dropped";
+    std::optional<DroppingPort> port;
+    if (dropped) {
+      port.emplace(own.Port());
+      QVERIFY(port->Usable());
+    }
+    const QString through =
+        dropped ? QStringLiteral("127.0.0.1/%1:%2").arg(port->Port()).arg(own.Path()) : own.Database();
+    DbConnection c;
+    c.SetDatabaseName(through);
+    c.SetPassword(own.Password());
+    c.Connect();
+    const qint64 first = c.AttachmentId();
+    QVERIFY(first > 0);
+    QCOMPARE(first, c.Scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toLongLong());
+
+    struct Seen {
+      QMutex m;
+      QList<FbWait::Purpose> purposes;
+    } seen;
+    std::atomic<bool> stopConnect{true};
+    FbWait::SetHandler([&](const FbWait::TWait& wait, const std::function<bool()>& waiting) {
+      {
+        const QMutexLocker lock(&seen.m);
+        seen.purposes << wait.purpose;
+      }
+      if (wait.purpose == FbWait::Purpose::Connect && stopConnect) return true;
+      while (waiting()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      return false;
+    });
+    const auto loseServer = [&] {
+      if (dropped) port->Drop();
+      else own.Freeze();
+    };
+    const auto giveServerBack = [&] {
+      if (dropped) port->GiveBack();
+      else own.Thaw();
+    };
+    loseServer();
+    own.ThawIn(kThawSeconds);
+    QString said;
+    bool aborted = false;
+    try {
+      std::optional<DbConnection::Unasked> unasked;
+      if (!asked) unasked.emplace(c);
+      c.Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS"));
+      said = QStringLiteral("(read)");
+    } catch (const EDatabaseError& e) {
+      said = e.Message();
+    } catch (const EAbort&) {
+      aborted = true;
+    }
+    if (asked) {
+      QVERIFY2(said.contains(QStringLiteral("nor to a new connection, so the program stopped waiting for it: what was "
+                                            "asked for could not be read. Nothing was changed")),
+               qPrintable(said));
+      QVERIFY2(!said.contains(QStringLiteral("saved")), qPrintable(said));
+    } else {
+      QVERIFY2(aborted && said.isEmpty(), qPrintable(said));
+    }
+    {
+      const QMutexLocker lock(&seen.m);
+      QCOMPARE(seen.purposes, QList<FbWait::Purpose>{FbWait::Purpose::Read});
+    }
+    QVERIFY(!c.Connected());
+
+    // The next action, with the server still gone: the new connection is waited for in the
+    // window, and Stop Waiting gives it up at once.
+    said.clear();
+    try {
+      c.Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS"));
+    } catch (const EDatabaseError& e) {
+      said = e.Message();
+    }
+    {
+      const QMutexLocker lock(&seen.m);
+      QCOMPARE(seen.purposes, (QList<FbWait::Purpose>{FbWait::Purpose::Read, FbWait::Purpose::Connect}));
+    }
+    QVERIFY2(said.contains(QStringLiteral("did not answer a new connection, and the wait for it was stopped")),
+             qPrintable(said));
+
+    // The server answers again: the next action connects, and the connection given up is ended.
+    stopConnect = false;
+    giveServerBack();
+    QVERIFY(c.Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS")).toInt() > 0);
+    QVERIFY(c.AttachmentId() != first);
+    DbConnection direct;
+    direct.SetDatabaseName(own.Database());
+    direct.SetPassword(own.Password());
+    direct.Connect();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        direct.Scalar(QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"), {first}).toInt(), 0,
+        5000);
+    QVERIFY(DbConnection::GivenUpAttachments(through).isEmpty());
+    direct.Disconnect();
     c.Disconnect();
   }
 };
