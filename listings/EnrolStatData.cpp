@@ -57,14 +57,21 @@ QString CellCondition(bool race, int cell, QVariantList& params) {
   return parts.join(QStringLiteral(" AND "));
 }
 
+// The absence clause: an absence of the month not late, representing or permitted, on a school
+// day of its class (the days the count of school days leaves out, the semester break and the
+// standard's holidays, hold no absence that counts).
+QString AbsentClause(const TMonthWindow& m, const TSchoolYear& year, QVariantList& params) {
+  params << m.First << m.Last;
+  return QStringLiteral(" AND Code IN (SELECT a.StuID FROM AbsentD a WHERE a.AbsType NOT IN ('L','W','K') "
+                        "AND a.AbsDate >= ? AND a.AbsDate <= ?") +
+         year.SchoolDaySql(QStringLiteral("a.AbsDate"), QStringLiteral("a.Class"), params) + u')';
+}
+
 // The roll rule's clauses after the row condition, and the absence clause.
-QString RollTail(const TMonthWindow& m, bool absent, QVariantList& params) {
+QString RollTail(const TMonthWindow& m, const TSchoolYear* absentYear, QVariantList& params) {
   QString sql = QStringLiteral("(QDate is Null OR QDate > ?) AND (TDate is Null OR TDate <= ?)");
   params << m.Last << m.Last;
-  if (absent) {
-    sql += QStringLiteral(" AND Code IN (SELECT StuID FROM AbsentD WHERE AbsType NOT IN ('L','W','K') AND AbsDate >= ? AND AbsDate <= ?)");
-    params << m.First << m.Last;
-  }
+  if (absentYear) sql += AbsentClause(m, *absentYear, params);
   return sql;
 }
 
@@ -180,6 +187,7 @@ void TEnrolStatData::Build(const TEnrolStatCriteria& c, TEnrolCount how) {
   work_->EmptyDataSet();
   const bool race = IsRace(kind_);
   const bool absent = c.WithAbsent && kind_ == TEnrolStatKind::RaceByClass;
+  const TSchoolYear year = absent ? TSchoolYear::Load(db) : TSchoolYear{};
   const QStringList cells = EnrolStatCells(kind_);
   const QString title = MalayMonthName(c.Month) + QStringLiteral(", ") + QString::number(c.Year);
 
@@ -217,7 +225,7 @@ void TEnrolStatData::Build(const TEnrolStatCriteria& c, TEnrolCount how) {
     QVariantList params{m.Last};
     const QString values = race ? QStringLiteral("Sex, Race, Nation") : QStringLiteral("Sex, Religion");
     QString sql = QStringLiteral("SELECT %1, %2, Count(*) FROM Student WHERE RegDate <= ? AND ").arg(rowColumn, values);
-    sql += RollTail(m, absent, params) + QStringLiteral(" GROUP BY %1, %2").arg(rowColumn, values);
+    sql += RollTail(m, absent ? &year : nullptr, params) + QStringLiteral(" GROUP BY %1, %2").arg(rowColumn, values);
     QSqlQuery q = db.Execute(sql, params);
     while (q.next()) {
       if (q.value(0).isNull()) continue;
@@ -247,17 +255,14 @@ void TEnrolStatData::Build(const TEnrolStatCriteria& c, TEnrolCount how) {
           sql += rowColumn + QStringLiteral(" = ? AND ");
           params << r.Key;
         }
-        sql += RollTail(m, false, params) + QStringLiteral(" AND Sex = ? AND ");
+        sql += RollTail(m, nullptr, params) + QStringLiteral(" AND Sex = ? AND ");
         params << QString::fromLatin1(cell < 5 ? "M" : "F");
         sql += CellCondition(race, cell % 5, params);
         if (kind_ == TEnrolStatKind::RaceByStandard) {
           sql += QStringLiteral(" AND Class IN (SELECT Code FROM Class WHERE Session = ?)");
           params << r.Session;
         }
-        if (absent) {
-          sql += QStringLiteral(" AND Code IN (SELECT StuID FROM AbsentD WHERE AbsType NOT IN ('L','W','K') AND AbsDate >= ? AND AbsDate <= ?)");
-          params << m.First << m.Last;
-        }
+        if (absent) sql += AbsentClause(m, year, params);
         counts[std::size_t(cell)] = db.Scalar(sql, params).toInt();
       }
     }

@@ -42,7 +42,9 @@ int ReligionCell(const QVariant& sex, const QVariant& religion);
 struct TEnrolStatCriteria {
   int Month = 1;
   int Year = 2000;
-  bool WithAbsent = false;  // by class (race) only: students with an absence of the month not late, representing or permitted
+  // By class (race) only: students with an absence of the month not late, representing or
+  // permitted, on a school day of the class (none in the semester break or on a holiday).
+  bool WithAbsent = false;
 };
 
 class TEnrolStatData {

@@ -3,8 +3,8 @@
 // standard 3 does not. A break day is no school day of either: the register refuses it, the
 // student clock stores its punches without marking anyone late or absent and names the days, and
 // an absence an older loading stored in the break counts nowhere. Every attendance report that
-// counts school days or absences gives 1A and 3A the same figures, as does the count of present
-// days the report card prints.
+// counts school days or absences gives 1A and 3A the same figures, as do the pupils' statistics
+// of the month's absent and the count of present days the report card prints.
 #include <QSqlQuery>
 #include <QTest>
 
@@ -18,6 +18,7 @@
 #include "attendance/kdBioClockSDm.h"
 #include "framework/kvCalendar.h"
 #include "framework/kvMainDm.h"
+#include "listings/EnrolStatData.h"
 #include "platform/clock/ClockDevice.h"
 #include "platform/data/Dataset.h"
 #include "tests/attendance/AbsTestSupport.h"
@@ -243,6 +244,21 @@ class tst_SemesterBreak : public QObject {
             out << QLatin1String(f) + u'=' + m.FieldValue(QLatin1String(f)).toString();
       return out;
     }, "Daily Attendance Analysis");
+    // The pupils' statistics by race and sex with "Check with absent", of May, June and July: the
+    // school days and the pupils absent in the month, both ways of counting.
+    for (int month : {5, 6, 7})
+      for (const TEnrolCount how : {TEnrolCount::Grouped, TEnrolCount::PerCell})
+        both([&](const QString& cls) {
+          TEnrolStatData data(main(), TEnrolStatKind::RaceByClass);
+          data.Build({month, kYear, true}, how);
+          MemDataset& m = *data.Master();
+          QStringList out;
+          for (m.First(); !m.Eof(); m.Next())
+            if (m.FieldValue(QStringLiteral("CLASS")).toString() == cls)
+              for (const char* f : {"SchDay", "LM", "PM", "JumLP"})
+                out << QLatin1String(f) + u'=' + m.FieldValue(QLatin1String(f)).toString();
+          return out;
+        }, "Pupils' statistics by race with the absent");
     // The report card's present and school days of each semester.
     both([&](const QString& cls) {
       TAttendanceCounter counter(*main().db, kEnDate2);
