@@ -156,28 +156,34 @@ inline void PrintTimes(const char* name, int students, const std::vector<double>
 // out what only sets it up.
 inline void CompareRounds(const char* name, int students, int rounds, const std::function<double()>& path,
                           const std::function<double()>& plain) {
-  std::vector<double> p, b;
+  std::vector<double> p, b, pCpu, bCpu;
   double peak = 0;
+  // Each round's processor time too (the whole round, its setup included): on a computer others
+  // share, the time on the clock of a round moves with their load, its processor time far less.
   auto runPath = [&] {
     ResetPeak();
-    p.push_back(path());
+    pCpu.push_back(CpuMs([&] { p.push_back(path()); }));
     peak = std::max(peak, PeakMb());
   };
+  auto runPlain = [&] { bCpu.push_back(CpuMs([&] { b.push_back(plain()); })); };
   // One round of each first, unmeasured: the database's pages and the code are warm for both.
   path();
   plain();
   for (int r = 0; r < rounds; ++r) {
     if (r % 2 == 0) {
-      b.push_back(plain());
+      runPlain();
       runPath();
     } else {
       runPath();
-      b.push_back(plain());
+      runPlain();
     }
   }
   std::printf("%s: path %.1f ms, plain %.1f ms (medians of %d)\n", name, Median(p), Median(b), rounds);
   std::printf("RESULT path=%s students=%d ratio_min=%.2f ratio_med=%.2f peak_mb=%.0f\n", name, students,
               *std::min_element(p.begin(), p.end()) / *std::min_element(b.begin(), b.end()), Median(p) / Median(b), peak);
+  std::printf("CPU path=%s students=%d ratio_min=%.2f ratio_med=%.2f path_cpu_ms=%.0f plain_cpu_ms=%.0f\n", name, students,
+              *std::min_element(pCpu.begin(), pCpu.end()) / *std::min_element(bCpu.begin(), bCpu.end()),
+              Median(pCpu) / Median(bCpu), Median(pCpu), Median(bCpu));
   PrintTimes(name, students, p, b);
 }
 
