@@ -93,8 +93,8 @@ void TfrmYearEnd::btnStartClick() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     TShowProgress shown(dm_->OnProgress, QStringLiteral("Process Year End"));
     shown.StopOnCancel();
-    dm_->OnProgress(0, QStringLiteral("Checking......\n"));
     try {
+      dm_->OnProgress(0, QStringLiteral("Checking......\n"));
       dm_->ProcessYearEnd(chkCalcResult->isChecked());
     } catch (const EAbort&) {
       if (dm_->Completed()) return;  // pressed once all was stored: the year end is done
