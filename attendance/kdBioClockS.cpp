@@ -46,19 +46,21 @@ TfrmBioClockS::TfrmBioClockS(TdmMain& main, QWidget* owner) : Tfrm(owner), main_
   row->addWidget(btnStart);
   row->addWidget(btnClose);
   v->addLayout(row);
-  // Unknown numbers and unreachable clocks are errors; the rest is information.
-  loader_->OnMessage = [](const QString& m) {
-    if (m.startsWith(QStringLiteral("Enrollment No.")) || m.startsWith(QStringLiteral("! ConnectDevice")) ||
-        m.startsWith(QStringLiteral("! ReadLog")))
-      ShowError(m);
-    else ShowInfo(m);
-  };
+  loader_->OnMessage = [](const QString& m) { Tell(m); };
   loader_->OnProgress = [this](const QString& m) { lblTchID->setText(m); };
   connect(btnStart, &QPushButton::clicked, this, [this] { qv::widgets::Guarded([this] { btnStartClick(); }); });
   connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
 }
 
 TfrmBioClockS::~TfrmBioClockS() = default;
+
+void TfrmBioClockS::Tell(const QString& m) {
+  // Unknown numbers and unreachable clocks are errors; the rest is information.
+  if (m.startsWith(QStringLiteral("Enrollment No.")) || m.startsWith(QStringLiteral("! ConnectDevice")) ||
+      m.startsWith(QStringLiteral("! ReadLog")))
+    ShowError(m);
+  else ShowInfo(m);
+}
 
 void TfrmBioClockS::btnStartClick() {
   lblTchID->clear();  // the last loading's pupil or teacher says nothing of this one
@@ -69,13 +71,26 @@ void TfrmBioClockS::btnStartClick() {
   }
   QStringList addresses;
   for (QLineEdit* e : edtBCIPAddr) addresses << e->text().trimmed();
-  qv::widgets::BusyCursor busy;
-  RunClockPass(
-      this, windowTitle(), *device,
-      [&](qv::clock::BackgroundClock& clock) {
-        loader_->OnStoring = [&clock](int done, int total) { return clock.Storing(done, total); };
-        auto unhook = qScopeGuard([&] { loader_->OnStoring = nullptr; });
-        loader_->Load(clock, addresses, TStudentClockSettings::Read(*main_.db));
-      },
-      true);
+  // What the load says is said once its progress window is gone, in the order it was said.
+  QStringList said;
+  loader_->OnMessage = [&said](const QString& m) { said << m; };
+  const auto tell = [&] {
+    loader_->OnMessage = [](const QString& m) { Tell(m); };
+    for (const QString& m : std::as_const(said)) Tell(m);
+  };
+  try {
+    qv::widgets::BusyCursor busy;
+    RunClockPass(
+        this, windowTitle(), *device,
+        [&](qv::clock::BackgroundClock& clock) {
+          loader_->OnStoring = [&clock](int done, int total) { return clock.Storing(done, total); };
+          auto unhook = qScopeGuard([&] { loader_->OnStoring = nullptr; });
+          loader_->Load(clock, addresses, TStudentClockSettings::Read(*main_.db));
+        },
+        true);
+  } catch (...) {
+    tell();
+    throw;
+  }
+  tell();
 }

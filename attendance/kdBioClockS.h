@@ -28,6 +28,8 @@ class TfrmBioClockS : public Tfrm {
   void btnStartClick();
 
  private:
+  // Shows what the load says: unknown numbers and unreachable clocks as errors, the rest as information.
+  static void Tell(const QString& m);
   TdmMain& main_;
   std::unique_ptr<TStuClockLoader> loader_;
 };

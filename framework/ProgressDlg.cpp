@@ -3,10 +3,15 @@
 #include "FormFuc.h"
 #include "LoggedTable.h"
 #include "kvBatchDoc.h"
+#include "platform/core/Errors.h"
 #include "platform/widgets/Tag.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWindow>
+#include <algorithm>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -18,6 +23,12 @@ namespace {
 QPointer<TfrmProgress>& currentProgress() {
   static QPointer<TfrmProgress> p;
   return p;
+}
+
+qint64 Now() {
+  static QElapsedTimer clock;
+  if (!clock.isValid()) clock.start();
+  return clock.elapsed();
 }
 }  // namespace
 
@@ -51,6 +62,8 @@ TfrmProgress::TfrmProgress(QWidget* parent) : QDialog(parent) {
   lay->addWidget(ProgressBar);
   lay->addWidget(btnCancel, 0, Qt::AlignRight);
   resize(340, 90);
+  // Placed by TProgressDlg over the main window, not below it as a module window.
+  setProperty("Position", int(TPosition::poMainFormCenter));
 }
 
 void TfrmProgress::reject() {
@@ -66,13 +79,7 @@ void TfrmProgress::closeEvent(QCloseEvent* e) {
   e->accept();  // closed by the program
 }
 
-TProgressDlg::TProgressDlg(QObject* owner) : QObject(owner) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect geo = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-  TopPos = geo.height() - 130;
-  LeftPos = (geo.width() - 348) / 2;
-  Center = false;
-}
+TProgressDlg::TProgressDlg(QObject* owner) : QObject(owner) {}
 
 TProgressDlg::~TProgressDlg() {
   if (form_) {
@@ -94,6 +101,7 @@ void TProgressDlg::SetLabel1(const QString& text) {
   if (form_) {
     form_->Label1->setText(text);
     form_->Label1->repaint();
+    letDraw(true);
   }
 }
 
@@ -103,6 +111,7 @@ void TProgressDlg::SetLabel2(const QString& text) {
   if (form_) {
     form_->Label2->setText(text);
     form_->Label2->repaint();
+    letDraw(true);
   }
 }
 
@@ -112,30 +121,72 @@ void TProgressDlg::Show(bool hideBar) {
     form_->setAttribute(Qt::WA_DeleteOnClose, false);
     connect(form_->btnCancel, &QPushButton::clicked, this, [this] {
       cancelled_ = true;
+      // Pressed once is heard: the button stays down until the work has stopped.
       if (form_) form_->btnCancel->setEnabled(false);
     });
+    // A new window, new work: a Cancel of earlier work (the window closed since) is forgotten.
+    cancelled_ = false;
   }
   currentProgress() = form_;
   form_->setWindowTitle(caption_);
   form_->Label1->setText(label1_);
   form_->Label2->setText(label2_);
   form_->ProgressBar->setVisible(!hideBar);
-  cancelled_ = false;
   form_->btnCancel->setVisible(Cancellable);
-  form_->btnCancel->setEnabled(true);
+  form_->btnCancel->setEnabled(!cancelled_);
   if (Cancellable) form_->setWindowModality(Qt::ApplicationModal);
   form_->adjustSize();
-  if (Center) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen) form_->move(screen->geometry().center() - form_->rect().center());
-  } else {
-    form_->move(LeftPos, TopPos);
-  }
+  place();
   // Shown through ShowForm, which finds the window just made by its name and brings it up; with
   // too many windows open it stays hidden and the work goes on without visible progress.
   TfrmProgress* made = form_;
   ShowForm(this, [made](QWidget*) -> QWidget* { return made; }, QStringLiteral("frmProgress"));
+  if (form_ && live() && form_->isVisible() && form_->windowHandle()) {
+    // The work runs on this thread: the window is drawn before the work goes on, once the window
+    // system has put it on the screen. One round of events at a time (never a round of a given
+    // length: a timer due at once would run again and again for all of it); clicks and keys wait.
+    QElapsedTimer waited;
+    waited.start();
+    while (form_ && form_->windowHandle() && !form_->windowHandle()->isExposed() && waited.elapsed() < 500) {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      if (form_ && form_->windowHandle() && !form_->windowHandle()->isExposed()) QThread::msleep(2);
+    }
+    // Placed again with the frame the window system gave it.
+    if (form_) place();
+  }
   repaint();
+  letDraw(true);
+}
+
+void TProgressDlg::place() {
+  if (!form_) return;
+  const QSize size = form_->frameGeometry().size().expandedTo(form_->size());
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  QPoint topLeft;
+  if (TopPos >= 0 && LeftPos >= 0 && !Center) {
+    topLeft = QPoint(LeftPos, TopPos);
+  } else {
+    // Over the middle of the program's main window while it is up, else of the screen.
+    const QWidget* main = MainForm();
+    const bool overMain = !Center && main && main->isVisible() && !main->isMinimized();
+    if (overMain && main->screen()) area = main->screen()->availableGeometry();
+    const QPoint centre = overMain ? main->frameGeometry().center() : area.center();
+    topLeft = centre - QPoint(size.width() / 2, size.height() / 2);
+  }
+  // Wholly on the screen.
+  topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - size.width() + 1)));
+  topLeft.setY(std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() - size.height() + 1)));
+  form_->move(topLeft);
+}
+
+void TProgressDlg::letDraw(bool force) {
+  if (!form_ || !live() || !form_->isVisible()) return;
+  const qint64 now = Now();
+  if (!force && lastDraw_ >= 0 && now - lastDraw_ < 100) return;
+  lastDraw_ = now;
+  // Clicks and keys reach only the window itself while it holds the program's input (modal).
+  QCoreApplication::processEvents(form_->isModal() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
 }
 
 void TProgressDlg::Close() {
@@ -149,6 +200,7 @@ void TProgressDlg::SetProgress(int percent) {
   if (!form_) Show(false);
   form_->ProgressBar->setValue(percent);
   form_->ProgressBar->repaint();
+  letDraw(true);
 }
 
 void TProgressDlg::SetStatus(const QString& text, int percent) {
@@ -158,12 +210,18 @@ void TProgressDlg::SetStatus(const QString& text, int percent) {
   form_->Label2->repaint();
   form_->ProgressBar->setValue(percent);
   form_->ProgressBar->repaint();
+  letDraw(true);
 }
 
 bool TProgressDlg::CancelRequested() {
   if (!form_) return cancelled_;
   QCoreApplication::processEvents();
   return cancelled_;
+}
+
+void TProgressDlg::Pulse(bool force) {
+  if (!cancelled_) letDraw(force);
+  if (cancelled_) Abort();
 }
 
 int TProgressDlg::Position() const { return form_ ? form_->ProgressBar->value() : 0; }
@@ -182,7 +240,17 @@ std::function<bool()> TShowProgress::CancelCheck() {
   return [this] { return dlg_.CancelRequested(); };
 }
 
+void TShowProgress::StopOnCancel() {
+  dlg_.Cancellable = true;
+  slot_ = [this](int percent, const QString& text) {
+    dlg_.SetStatus(text, percent);
+    dlg_.Pulse();
+  };
+  pulse_ = std::make_unique<StatementPulse>([this] { dlg_.Pulse(); }, [this] { dlg_.Pulse(true); });
+}
+
 TShowProgress::~TShowProgress() {
+  pulse_.reset();
   slot_ = nullptr;
   dlg_.Close();
 }

@@ -1,12 +1,17 @@
 #pragma once
 // The progress window of long database operations, driven through TProgressDlg. At most one
-// progress window is up at a time. There are no worker threads: the window is repainted at
-// once whenever it changes.
+// progress window is up at a time, over the middle of the main window. There are no worker
+// threads: the window is repainted at once whenever it changes. Work that lets the window live
+// (Live, or Cancellable) also lets the window system draw it as it comes up and now and then
+// while it runs; other work (a delete's scan) runs none of the events waiting meanwhile.
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
+
+#include "platform/db/StatementPulse.h"
 
 class TLoggedTable;
 struct TBatchProgress;
@@ -45,11 +50,16 @@ class TProgressDlg : public QObject {
   void SetLabel1(const QString& text);
   QString Label2() const { return label2_; }
   void SetLabel2(const QString& text);
-  int TopPos = 0;
-  int LeftPos = 0;
-  bool Center = false;
+  // Where the window goes when both are set (not below 0) and it is not centred; by default it
+  // comes up over the middle of the main window (of the screen while there is none).
+  int TopPos = -1;
+  int LeftPos = -1;
+  bool Center = false;  // centred on the screen
   // The window offers "Cancel" and, while up, holds the input of the program's other windows.
   bool Cancellable = false;
+  // The work lets the window system's events (not the user's clicks and keys) through while it
+  // runs: the window is drawn as it comes up and at its steps. Cancellable work always does.
+  bool Live = false;
 
   void Show(bool hideBar = false);
   void Close();
@@ -59,6 +69,11 @@ class TProgressDlg : public QObject {
   bool IsShowing() const { return !form_.isNull(); }
   // Lets the window take the clicks waiting for it, then answers whether Cancel was pressed.
   bool CancelRequested();
+  // For work that runs on without an event loop: draws the window and hears Cancel at most every
+  // tenth of a second (every time with force); throws EAbort (the silent stop) once Cancel was
+  // pressed.
+  void Pulse(bool force = false);
+  bool Cancelled() const { return cancelled_; }
   int Position() const;
   TfrmProgress* Form() const { return form_; }
 
@@ -67,6 +82,13 @@ class TProgressDlg : public QObject {
 
  private:
   void repaint();
+  void place();
+  // Lets the window system draw the window (Live work): at each step shown, and at most every
+  // tenth of a second between them (force false: a statement's beat); a window that holds the
+  // program's input (modal) takes the clicks waiting for it too.
+  void letDraw(bool force);
+  bool live() const { return Live || Cancellable; }
+  qint64 lastDraw_ = -1;
   QString caption_, label1_, label2_;
   QPointer<TfrmProgress> form_;
   bool cancelled_ = false;
@@ -86,10 +108,18 @@ class TShowProgress {
   TShowProgress& operator=(const TShowProgress&) = delete;
   // The window offers Cancel; the answer tells the work whether it was pressed.
   std::function<bool()> CancelCheck();
+  // The window offers Cancel and the work is stopped by it: each step reported and each
+  // statement run draws the window now and then and, once Cancel was pressed, throws EAbort; a
+  // transaction about to be committed is undone instead. The window owner catches EAbort and
+  // says what was kept.
+  void StopOnCancel();
+  bool Cancelled() const { return dlg_.Cancelled(); }
+  TProgressDlg& Dialog() { return dlg_; }
 
  private:
   Callback& slot_;
   TProgressDlg dlg_;
+  std::unique_ptr<StatementPulse> pulse_;
 };
 
 // A delete of the logged table shows, while it is written, the progress its data module reports

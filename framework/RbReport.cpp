@@ -193,6 +193,7 @@ bool TRbReport::Print(QWidget* parent, QString* error) {
   if (!ok && cancelled_) {
     if (error) error->clear();
     last_ = RenderedReport();
+    ShowInfo(StoppedMessage);
     return true;
   }
   return ok;

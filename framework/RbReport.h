@@ -45,6 +45,8 @@ QString NoPrinterMessage();
 // parameters, and where the output goes.
 class TRbReport {
  public:
+  // Said when Cancel of a wait window stopped a report (its data gathered or its pages made).
+  static inline const QString StoppedMessage = QStringLiteral("The report was stopped: nothing was printed.");
   // The loaded layout and the name it was loaded under (the store's NAME).
   qv::report::ReportLayout Template;
   QString TemplateName;

@@ -134,6 +134,8 @@ void TfrmWaitDlg::enableOthers() {
 void TfrmWaitDlg::btnCancelClick() {
   cancelled_ = true;
   setResult(QDialog::Rejected);
+  // Pressed once is heard: the button stays down until the work has stopped.
+  btnCancel->setEnabled(false);
 }
 
 void TfrmWaitDlg::reject() {
@@ -156,11 +158,12 @@ void TfrmWaitDlg::fitSize() {
   if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - QPoint(width / 2, height / 2));
 }
 
-void TfrmWaitDlg::Pulse() {
+void TfrmWaitDlg::Pulse(bool force) {
   static QElapsedTimer clock;
   if (!clock.isValid()) clock.start();
   const qint64 now = clock.elapsed();
-  if (lastPulse_ < 0 || now - lastPulse_ >= 100) {
+  if (cancelled_) Abort();
+  if (force || lastPulse_ < 0 || now - lastPulse_ >= 100) {
     lastPulse_ = now;
     if (!isVisible()) show();
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);

@@ -44,8 +44,9 @@ class TfrmWaitDlg : public QDialog {
   void SetWaitText(const QString& text);
   QLabel* lblWhat = nullptr;
   // For work that runs on without an event loop: draws the window and hears Cancel at most every
-  // tenth of a second; throws EAbort (the silent stop) once Cancel was pressed.
-  void Pulse();
+  // tenth of a second (every time with force); throws EAbort (the silent stop) once Cancel was
+  // pressed.
+  void Pulse(bool force = false);
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -61,6 +61,7 @@ class Progress {
   Progress(const QString& caption, const QString& label1, bool show) {
     if (!show || !CanShowWindows()) return;
     dlg_ = std::make_unique<TProgressDlg>();
+    dlg_->Live = true;  // drawn as it comes up and at every table
     dlg_->SetCaption(caption);
     dlg_->SetLabel1(label1);
     dlg_->Show();

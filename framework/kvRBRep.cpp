@@ -30,6 +30,7 @@
 #include "SysFuc.h"
 #include "SysMems.h"
 #include "WaitDlg.h"
+#include "platform/core/Errors.h"
 #include "platform/db/StatementPulse.h"
 #include "kvCalendar.h"
 #include "CodeCombo.h"
@@ -786,18 +787,31 @@ void TrepRbRep::closeEvent(QCloseEvent* e) {
 bool TrepRbRep::GatherReportData(const std::function<void()>& gather, Dataset* master) {
   // The wait window and the busy cursor are gone before any message.
   // The wait window is drawn before the work starts and stays drawn while it runs; its Cancel
-  // stops the work between two statements (nothing is printed).
+  // stops the work within a moment (between two statements, or two steps of what is built in
+  // memory) and nothing is printed; what the work was writing is undone.
+  bool stopped = false;
   const bool built = qv::widgets::Guarded([&] {
     // A window of its own: as a child of this window it would be disabled with it, Cancel too.
     TfrmWaitDlg wait(nullptr);
     wait.SetWaitText(QStringLiteral("Gathering the report's data"));
     wait.ShowCancel();
     wait.show();
-    wait.Pulse();
-    const StatementPulse pulse([&wait] { wait.Pulse(); });
-    qv::widgets::BusyCursor busy;
-    gather();
+    try {
+      wait.Pulse(true);
+      const StatementPulse pulse([&wait] { wait.Pulse(); }, [&wait] { wait.Pulse(true); });
+      qv::widgets::BusyCursor busy;
+      gather();
+      // A Cancel pressed as the last of the work ran is heard all the same.
+      wait.Pulse(true);
+    } catch (const EAbort&) {
+      stopped = wait.Cancelled();
+      throw;
+    }
   });
+  if (stopped) {
+    ShowInfo(ReportStoppedMessage);
+    return false;
+  }
   if (!built) return false;
   if (master && master->IsEmpty()) {
     ShowInfo(QStringLiteral("No record to print !"));

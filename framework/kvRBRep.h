@@ -118,6 +118,8 @@ class TrepRbRep : public Tfrm {
   static QString NoClassRightMessage(const QString& code) {
     return QStringLiteral("You have no right to print class ") + code + QStringLiteral(" !");
   }
+  // Said when Cancel of the wait window stopped the gathering of a report's data.
+  static inline const QString& ReportStoppedMessage = TRbReport::StoppedMessage;
   QMap<QString, QString> DeviceMap;  // file extension -> output device
   int ItemId = -1;                   // the chosen layout's ITEM_ID
   int LayoutPaperWidth = 0, LayoutPaperHeight = 0;  // the layout's own size, for "Custom" paper

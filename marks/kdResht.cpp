@@ -19,6 +19,7 @@
 #include "framework/SysMems.h"
 #include "framework/kvMainDm.h"
 #include "marks/kdExpDm.h"
+#include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/DialogLayout.h"
@@ -118,7 +119,8 @@ TfrmResht::~TfrmResht() = default;
 
 void TfrmResht::btnStartClick() {
   if (!dm_) return;
-  qv::widgets::Guarded([this] {
+  bool stopped = false;
+  qv::widgets::Guarded([&] {
     TResultRun run;
     {
       QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -126,8 +128,16 @@ void TfrmResht::btnStartClick() {
         ~Restore() { QApplication::restoreOverrideCursor(); }
       } restore;
       TShowProgress shown(dm_->OnProgress, QStringLiteral("Process Calculate Result"));
-      run = dm_->CalculateResults(cboFromClass->Text(), cboToClass->Text(), spnYear->value(),
-                                  cboPeriod->currentData().toString() == u"2" ? 2 : 1);
+      // Cancel stops the calculation within a moment; its results are stored in one transaction,
+      // undone when Cancel was pressed before it was committed.
+      shown.StopOnCancel();
+      try {
+        run = dm_->CalculateResults(cboFromClass->Text(), cboToClass->Text(), spnYear->value(),
+                                    cboPeriod->currentData().toString() == u"2" ? 2 : 1);
+      } catch (const EAbort&) {
+        stopped = shown.Cancelled();
+        throw;
+      }
     }
     if (run.Declined) return;
     if (!run.Calculated) {
@@ -139,4 +149,5 @@ void TfrmResht::btnStartClick() {
       text += QStringLiteral("\n\nNot calculated, no Result Default: Standard ") + run.SkippedStandards.join(QStringLiteral(", "));
     ShowInfo(text);
   });
+  if (stopped) ShowInfo(ResultsStoppedMessage);
 }

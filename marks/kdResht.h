@@ -4,6 +4,7 @@
 // cards and result sheets print. The window needs the school's code: without one it says so and
 // closes.
 #include <QPointer>
+#include <QString>
 
 #include "framework/kvFrm.h"
 
@@ -14,6 +15,10 @@ class QSpinBox;
 class TLookupComboDlg;
 class TdmExp;
 class TdmMain;
+
+// Said when Cancel stopped the calculation: its results are stored in one transaction, so none were.
+inline const QString ResultsStoppedMessage =
+    QStringLiteral("Result Calculation Process Stopped. Nothing was stored: the results are as they were before.");
 
 class TfrmResht : public Tfrm {
   Q_OBJECT

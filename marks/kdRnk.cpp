@@ -1,7 +1,5 @@
 #include "kdRnk.h"
 
-#include <QElapsedTimer>
-
 #include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -15,7 +13,6 @@
 #include "framework/General.h"
 #include "framework/ProgressDlg.h"
 #include "platform/core/Errors.h"
-#include "platform/db/StatementPulse.h"
 #include "framework/kvMainDm.h"
 #include "marks/kdRnkDm.h"
 #include "platform/widgets/DataLink.h"
@@ -83,27 +80,29 @@ void TfrmRank::btnStartClick() {
                  QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
     return;
   const int year = spnYear->value();
+  bool stopped = false;
   Guarded([&] {
     TdmRank::TRunResult result;
     {
       QApplication::setOverrideCursor(Qt::WaitCursor);
       const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
       // The question's place is drawn again before the work starts; the progress window comes up
-      // at once and its Cancel stops the run between two statements (nothing is stored).
+      // at once, drawn, and its Cancel stops the run within a moment with nothing stored (a
+      // Cancel pressed up to the store's commit undoes it).
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
       TShowProgress shown(dm_->OnProgress, QStringLiteral("Process Student Ranking"));
-      const std::function<bool()> cancelled = shown.CancelCheck();
-      dm_->OnProgress(0, QStringLiteral("Preparing......"));
-      QElapsedTimer sinceLook;
-      const StatementPulse pulse([&] {
-        if (sinceLook.isValid() && sinceLook.elapsed() < 100) return;
-        sinceLook.start();
-        if (cancelled()) Abort();
-      });
-      result = dm_->Run(year, standard);
+      shown.StopOnCancel();
+      try {
+        dm_->OnProgress(0, QStringLiteral("Preparing......"));
+        result = dm_->Run(year, standard);
+      } catch (const EAbort&) {
+        stopped = shown.Cancelled();
+        throw;
+      }
     }
     ShowInfo(TdmRank::CompletionMessage(result));
   });
+  if (stopped) ShowInfo(TdmRank::StoppedMessage());
 }
 
 void TfrmRank::btnEditClick() {

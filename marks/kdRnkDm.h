@@ -41,6 +41,10 @@ class TdmRank : public TDataModule {
   TRunResult Run(int year, const QString& standard);
   // "Ranking Process Completed.", with the standards left out.
   static QString CompletionMessage(const TRunResult& result);
+  // Said when Cancel stopped a run: its rows are stored in one transaction, so none were.
+  static QString StoppedMessage() {
+    return QStringLiteral("Ranking Process Stopped. Nothing was stored: the ranking is as it was before.");
+  }
 
   // Told how far a run has got.
   TProgressFn OnProgress;

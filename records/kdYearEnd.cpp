@@ -12,6 +12,7 @@
 
 #include "framework/ProgressDlg.h"
 #include "framework/kvMainDm.h"
+#include "platform/core/Errors.h"
 #include "platform/widgets/DataLink.h"
 #include "platform/widgets/DialogLayout.h"
 #include "platform/widgets/MsgDlg.h"
@@ -82,12 +83,29 @@ void TfrmYearEnd::btnStartClick() {
                     .arg(work.toString(QStringLiteral("dd/MM/yyyy")), end.toString(QStringLiteral("dd/MM/yyyy")))))
     return;
   if (!AskYesNo(QStringLiteral("Please make sure you have backup your data ! \nDo you wish to continue ?"))) return;
+  bool stopped = false;
   const bool done = qv::widgets::Guarded([&] {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    // The answered question's place is drawn again before the work starts; the progress window
+    // comes up at once, drawn over the main window, and follows the steps; its Cancel stops the
+    // work within a moment (a Cancel pressed up to the year end's commit undoes it).
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     TShowProgress shown(dm_->OnProgress, QStringLiteral("Process Year End"));
-    dm_->ProcessYearEnd(chkCalcResult->isChecked());
+    shown.StopOnCancel();
+    try {
+      dm_->OnProgress(0, QStringLiteral("Checking......\n"));
+      dm_->ProcessYearEnd(chkCalcResult->isChecked());
+    } catch (const EAbort&) {
+      if (dm_->Completed()) return;  // pressed once all was stored: the year end is done
+      stopped = shown.Cancelled();
+      throw;
+    }
   });
+  if (stopped) {
+    ShowInfo(dm_->StoppedMessage());
+    return;
+  }
   if (!done) return;
   ShowInfo(QStringLiteral("Year End Process Completed."));
   close();

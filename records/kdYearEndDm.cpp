@@ -21,6 +21,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/FbClient.h"
+#include "platform/db/StatementPulse.h"
 #include "shell/DbBackup.h"
 #include "shell/UserLock.h"
 
@@ -182,13 +183,16 @@ TdmYearEnd::TYearEndRun TdmYearEnd::ProcessYearEnd(bool calculateResults) {
                                                            QStringLiteral("the year end itself (the students' histories, "
                                                                           "their promotion and the new year)")}
                                              : QStringList{QStringLiteral("the year end")});
+  done_ = {};
   CheckReady();
   const int year = yearEndDate_.year();
 
   if (calculateResults) {
     QSqlQuery q = db.Execute(QStringLiteral("SELECT MIN(Code), MAX(Code) FROM Class"));
-    if (q.next() && !q.value(0).isNull())
+    if (q.next() && !q.value(0).isNull()) {
       CalculateResults(main_, Trimmed(q.value(0)), Trimmed(q.value(1)), year, 2, OnProgress);
+      done_.Results = true;
+    }
   }
 
   TYearEndRun run;
@@ -196,6 +200,7 @@ TdmYearEnd::TYearEndRun TdmYearEnd::ProcessYearEnd(bool calculateResults) {
   const QString wanted = ArchivePath(db.Target().path, ArchiveFolder, year);
   try {
     run.Archive = CopyOpenDatabase(db, wanted);
+    done_.Archive = run.Archive;
     progress(QStringLiteral("Archive copy......"), run.Archive, 1, 1);
   } catch (const EQuorvelError& e) {
     throw EQuorvelError(QStringLiteral("The archive copy %1 could not be made, so the Year End Process was not "
@@ -236,6 +241,7 @@ TdmYearEnd::TYearEndRun TdmYearEnd::ProcessYearEnd(bool calculateResults) {
     step(16);
     purge(year);
     guard.Commit();
+    done_.Completed = true;
   } catch (const EAbort&) {
     throw;
   } catch (const EQuorvelError& e) {
@@ -245,9 +251,24 @@ TdmYearEnd::TYearEndRun TdmYearEnd::ProcessYearEnd(bool calculateResults) {
     throw EQuorvelError(QStringLiteral("Year End Process Error ! Please Restore back your data.\n\n") +
                         QString::fromLocal8Bit(e.what()));
   }
-  main_.RefreshDataSets();
+  {
+    // Done and stored: a Cancel pressed now stops nothing.
+    const StatementPulse done([] {}, [] {});
+    main_.RefreshDataSets();
+  }
   progress(QStringLiteral("Year End Process Completed."), QString(), 1, 1);
   return run;
+}
+
+QString TdmYearEnd::StoppedMessage() const {
+  QString text = QStringLiteral("Year End Process Stopped. ");
+  text += done_.Results ? QStringLiteral("The year's results were calculated and stored, and are kept; the year end "
+                                         "itself was not done: the students, their classes and the year's entries are "
+                                         "as they were before.")
+                        : QStringLiteral("Nothing was changed: the school is as it was before.");
+  if (!done_.Archive.isEmpty())
+    text += QStringLiteral("\nThe archive copy %1 was made and stays.").arg(done_.Archive);
+  return text;
 }
 
 // Step 7: the yearly history of every current student, then the promotion, or the leaving of

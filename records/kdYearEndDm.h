@@ -70,6 +70,10 @@ class TdmYearEnd : public TDataModule {
   // changed; a failure inside the transaction rolls it all back and throws "Year End Process
   // Error ! Please Restore back your data." with the cause.
   TYearEndRun ProcessYearEnd(bool calculateResults);
+  // After the last run: whether it got as far as its commit (a Cancel pressed after it stops
+  // nothing), and, for a run stopped by Cancel (EAbort), what was kept, in words for the user.
+  bool Completed() const { return done_.Completed; }
+  QString StoppedMessage() const;
 
   // Numbers the seats of a standard's open classes from its result settings (BYGENDER,
   // MAINORDER): the current students of each class 1, 2, 3 ... Answers true when done; runs in
@@ -107,4 +111,10 @@ class TdmYearEnd : public TDataModule {
   void purge(int year);
   TdmMain& main_;
   QDate yearEndDate_;
+  // How far the last run got.
+  struct TDone {
+    bool Results = false;  // the results calculation committed
+    QString Archive;       // the archive copy made
+    bool Completed = false;
+  } done_;
 };

@@ -16,6 +16,7 @@
 #include "framework/YearMarks.h"
 #include "framework/kvCalendar.h"
 #include "framework/kvMarkFuc.h"
+#include "platform/db/StatementPulse.h"
 #include "platform/core/Errors.h"
 #include "platform/data/Dataset.h"
 #include "platform/db/Connection.h"
@@ -374,6 +375,7 @@ TSheetBuild TResultSheetBuilder::Build(const QList<TPrintedStudent>& students, c
   };
 
   for (const TPrintedStudent& s : students) {
+    StatementPulse::Beat();  // a student's sheet line at a time: the wait window's Cancel is heard
     const QString key = s.Key();
     const QString cls = s.Class();
     const QString ownStandard = s.Standard();

@@ -10,6 +10,7 @@
 #include "platform/core/Errors.h"
 #include "platform/data/Dataset.h"
 #include "platform/db/Connection.h"
+#include "platform/db/StatementPulse.h"
 
 namespace {
 // As a.compare(b, Qt::CaseInsensitive), quicker on the plain letters and digits a card's names
@@ -195,6 +196,7 @@ void FillRows(MemDataset& t, Rows& rows, bool release) {
   std::vector<std::pair<int, QString>> fields;
   for (int i = 0; i < t.FieldCount(); ++i) fields.emplace_back(i, t.Fields(i).FieldName());
   for (auto& row : rows) {
+    StatementPulse::Beat();
     t.Append();
     for (const auto& [i, name] : fields) {
       const auto it = row.constFind(name);

@@ -36,6 +36,7 @@
 #include "framework/kvMainDm.h"
 #include "framework/kvOpenDb.h"
 #include "framework/kvStdFuc.h"
+#include "platform/db/StatementPulse.h"
 #include "platform/db/KeptQuery.h"
 #include "platform/db/FbClient.h"
 #include "platform/settings/SettingsStore.h"
@@ -351,6 +352,15 @@ QStringList RunGbak(const TAccount& account, QStringList args, TRestoreWatch* wa
     console += p.readAll();
     if (readLog()) quiet.restart();
     if (cancelled && cancelled()) stop(EQuorvelError(kCancelledText));
+    // Inside long work that shows its progress (the year end's archive copy): its window is drawn
+    // and its Cancel heard while gbak works.
+    try {
+      StatementPulse::Beat();
+    } catch (...) {
+      p.kill();
+      p.waitForFinished(-1);
+      throw;
+    }
     if (quiet.hasExpired(gbakSilenceMs))
       stop(EServerStalled(QStringLiteral("The database server has sent nothing for %1 seconds, so the work was stopped: "
                                          "the server computer may be off, its Firebird service stopped or the network "

@@ -670,6 +670,13 @@ void DbConnection::Commit() {
     Rollback();
     throw EDatabaseError(QStringLiteral("The changes were not saved: a part of them failed, so all were undone."));
   }
+  // A Cancel pressed while the work ran undoes it rather than storing it.
+  try {
+    StatementPulse::FinalCheck();
+  } catch (...) {
+    Rollback();
+    throw;
+  }
   QSqlDatabase db = Database();
   if (!db.commit()) {
     const QSqlError err = db.lastError();

@@ -3,17 +3,30 @@
 namespace {
 StatementPulse* g_current = nullptr;
 bool g_beating = false;
+
+struct Beating {
+  Beating() { g_beating = true; }
+  ~Beating() { g_beating = false; }
+};
 }  // namespace
 
-StatementPulse::StatementPulse(std::function<void()> pulse) : pulse_(std::move(pulse)), outer_(g_current) { g_current = this; }
+StatementPulse::StatementPulse(std::function<void()> pulse, std::function<void()> finalCheck)
+    : pulse_(std::move(pulse)), final_(std::move(finalCheck)), outer_(g_current) {
+  g_current = this;
+}
 
 StatementPulse::~StatementPulse() { g_current = outer_; }
 
 void StatementPulse::Beat() {
   if (!g_current || g_beating || !g_current->pulse_) return;
-  g_beating = true;
-  struct Reset {
-    ~Reset() { g_beating = false; }
-  } reset;
+  const Beating beating;
   g_current->pulse_();
+}
+
+void StatementPulse::FinalCheck() {
+  if (!g_current || g_beating) return;
+  const std::function<void()>& check = g_current->final_ ? g_current->final_ : g_current->pulse_;
+  if (!check) return;
+  const Beating beating;
+  check();
 }

@@ -31,6 +31,7 @@
 #include "marks/kdMark.h"
 #include "platform/db/Connection.h"
 #include "shell/FormRegistry.h"
+#include "tests/framework/FrmTestSupport.h"
 #include "tests/support/MenuWindow.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/School.h"
@@ -445,6 +446,49 @@ class tst_PrintRights : public QObject {
     }
     QFile::remove(QDir::temp().filePath(QStringLiteral("qv-printrights-discard.pdf")));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+  }
+
+  // Every report window of the registry, its Preview pressed by a clerk granted it, and Cancel
+  // pressed on the "Please Wait..." window while the report's data is gathered: nothing is
+  // previewed, printed or written, and the clerk is told that the report stopped.
+  void reportWindowsStopOnCancel() {
+    exec(QStringLiteral("DELETE FROM Student"));
+    exec(QStringLiteral("INSERT INTO Student (Code, Name, Class, SeqNo, Sex, GYear, RegDate) VALUES ('S001', 'ALI', '4A', 1, 'M', 0, ?)"),
+         {QDate(2026, 1, 5)});
+    QTemporaryDir folder;
+    QStringList faults, notGathered;
+    int stopped = 0;
+    for (const QString& form : reportWindows()) {
+      exec(QStringLiteral("DELETE FROM UserRights"));
+      grant(form, kAddEditPrint);
+      std::unique_ptr<TrepRbRep> rep = qvtest::OpenForm<TrepRbRep>(main(), form);
+      QVERIFY(rep);
+      rep->setObjectName(form);
+      Out out;
+      catchOutputs(*rep, out, folder.path());
+      qvtest::MessageRecorder msgs;
+      int presses = 0;
+      {
+        qvtest::CancelClerk clerk;
+        send(*rep, Way::Preview, out);
+        presses = clerk.presses;
+      }
+      if (presses == 0) {
+        notGathered << form;
+      } else {
+        ++stopped;
+        if (out.Any()) faults << form + QStringLiteral(" sent out: ") + out.Text();
+        if (presses != 1 || !msgs.Texts.contains(TrepRbRep::ReportStoppedMessage))
+          faults << QStringLiteral("%1: %2 presses, told %3").arg(form).arg(presses).arg(msgs.Texts.join(u'|'));
+      }
+      rep->ppReport.PreviewHook = nullptr;
+      rep->ppReport.PrinterHook = nullptr;
+      rep->SaveDialogHook = nullptr;
+      rep->RawPrintHook = nullptr;
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    // The windows that print without gathering first (or stop before it, with nothing to print).
+    QVERIFY2(stopped >= 60, qPrintable(QStringLiteral("%1 stopped; not gathered: %2").arg(stopped).arg(notGathered.join(u' '))));
   }
 
   void printNeedsBothRights_data() {

@@ -642,7 +642,15 @@ class TestClockWindowsOnTheNetwork : public QObject {
     QVERIFY(gate.Start("127.0.0.2"));
     InstallDriver(gate.Port());
     auto w = Open<TfrmBioClockS>(*school.main, "frmBioClockS");
+    // The load's progress window is gone before it says how the load went.
+    QStringList saidOverProgress;
+    school.msgs->Hook = [&](TMsgKind, const QString& text, QMessageBox::StandardButtons) {
+      if (TfrmProgress* p = TProgressDlg::Current(); p && p->isVisible()) saidOverProgress << text;
+      return QMessageBox::Ok;
+    };
     w->btnStart->click();
+    school.msgs->Hook = {};
+    QVERIFY2(saidOverProgress.isEmpty(), qPrintable(saidOverProgress.join(u'\n')));
     QCOMPARE(clocktest::Lines(*school.main), QStringList({"02/03 1A 1:C01:0"}));
     QVERIFY2(school.msgs->Texts.first().contains(QStringLiteral("2 punches were loaded on a holiday of the calendar "
                                                                 "(04/03/2016, 05/03/2016)")),

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "framework/ProgressDlg.h"
+#include "framework/WaitDlg.h"
 #include "platform/widgets/MsgDlg.h"
 #include "tests/support/MessageRecorder.h"
 
@@ -62,6 +63,41 @@ class ProgressWatch : public QObject {
       if (auto* f = qobject_cast<TfrmProgress*>(o)) shown << f->windowTitle();
     return false;
   }
+};
+
+// A clerk who presses Cancel while long work runs: on the progress window (once its lower line
+// begins with `at`, when given) or on a "Please Wait..." window offering Cancel. Only a Cancel
+// that can be pressed (shown and enabled) is pressed, as with a mouse; presses counts them. The
+// press timer is due at once, so it runs whenever the work lets events through.
+class CancelClerk {
+ public:
+  explicit CancelClerk(QString at = {}) : at_(std::move(at)) {
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
+    timer_.start();
+  }
+  int presses = 0;
+  QStringList pressedAt;  // the progress window's lower line at each press
+
+ private:
+  void look() {
+    if (TfrmProgress* p = TProgressDlg::Current(); p && p->isVisible() && p->btnCancel->isVisible() && p->btnCancel->isEnabled()) {
+      if (!at_.isEmpty() && !p->Label2->text().startsWith(at_)) return;
+      pressedAt << p->Label2->text();
+      p->btnCancel->click();
+      ++presses;
+      return;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* wait = qobject_cast<TfrmWaitDlg*>(w);
+      if (!wait || !wait->isVisible() || !wait->btnCancel->isVisible() || !wait->btnCancel->isEnabled()) continue;
+      pressedAt << wait->lblWhat->text();
+      wait->btnCancel->click();
+      ++presses;
+    }
+  }
+  QString at_;
+  QTimer timer_;
 };
 
 }  // namespace qvtest

@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
+#include <QScopeGuard>
 #include <memory>
 #include <vector>
 
@@ -423,12 +425,48 @@ class tst_FormFuc : public QObject {
     QCOMPARE(dlg.Position(), 50);
   }
 
+  // The progress window comes up over the middle of the main window, wholly on the screen (a main
+  // window near the screen's edge too); work that lets it live has it on the screen, drawn, before
+  // the work goes on. Without a main window it is centred on the screen; at a place the caller
+  // gives, it goes there.
   void progressPlacement() {
-    const QRect geo = QGuiApplication::primaryScreen()->geometry();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    auto* main = makeForm(nullptr, QStringLiteral("Main"));
+    made_.push_back(main);
+    SetMainForm(main);
+    const auto restore = qScopeGuard([] { SetMainForm(nullptr); });
+    main->resize(500, 300);
+    for (const QPoint at : {QPoint(30, 40), QPoint(screen.right() - 200, screen.bottom() - 100)}) {
+      main->move(at);
+      main->show();
+      TProgressDlg dlg;
+      dlg.Live = true;
+      dlg.SetCaption(QStringLiteral("Create Tables"));
+      dlg.SetLabel1(QStringLiteral("Database SCHOOL"));
+      dlg.Show();
+      QWidget* w = dlg.Form();
+      QVERIFY(w && w->isVisible());
+      QVERIFY(w->windowHandle() && w->windowHandle()->isExposed());
+      QVERIFY2(screen.contains(w->frameGeometry()), qPrintable(QStringLiteral("%1,%2").arg(w->x()).arg(w->y())));
+      if (at == QPoint(30, 40)) {
+        const QPoint off = w->frameGeometry().center() - main->frameGeometry().center();
+        QVERIFY2(off.manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+      }
+      dlg.SetStatus(QStringLiteral("Creating Table - STUDENT"), 40);
+      QCOMPARE(dlg.Position(), 40);
+    }
+    main->hide();
+    {
+      TProgressDlg dlg;
+      dlg.SetProgress(5);
+      const QPoint off = dlg.Form()->frameGeometry().center() - screen.center();
+      QVERIFY2(off.manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+    }
     TProgressDlg dlg;
-    QCOMPARE(dlg.TopPos, geo.height() - 130);
-    QCOMPARE(dlg.LeftPos, (geo.width() - 348) / 2);
-    QVERIFY(!dlg.Center);
+    dlg.TopPos = 50;
+    dlg.LeftPos = 60;
+    dlg.Show();
+    QCOMPARE(dlg.Form()->pos(), QPoint(60, 50));
   }
 
   // Enter in a progress window with Cancel (the restore's, the ranking's) goes on with the work;

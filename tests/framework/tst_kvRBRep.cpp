@@ -305,6 +305,7 @@ void tst_kvRBRep::cancelEndsThePrint() {
   QVERIFY2(waits > 0, "the print ended before its wait window came up");
   QCOMPARE(shown, !press);
   QCOMPARE(cancels, press ? 1 : 0);
+  QCOMPARE(msgs.others, press ? QStringList{TRbReport::StoppedMessage} : QStringList{});
   QCOMPARE(w->ppReport.Cancelled(), press);
   for (QWidget* top : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<TfrmWaitDlg*>(top));
   QVERIFY(w->isEnabled());
@@ -732,7 +733,8 @@ void tst_kvRBRep::gatherWaitSaysWhatAndHearsCancel() {
   QVERIFY(!ok);
   QVERIFY2(time.elapsed() < 30000, "Cancel did not stop the work");
   QCOMPARE(said, QStringLiteral("Gathering the report's data"));
-  QVERIFY2(msgs.errors.isEmpty() && msgs.others.isEmpty(), qPrintable((msgs.errors + msgs.others).join(u'\n')));
+  QVERIFY2(msgs.errors.isEmpty(), qPrintable(msgs.errors.join(u'\n')));
+  QCOMPARE(msgs.others, QStringList{TrepRbRep::ReportStoppedMessage});
   QVERIFY(w.isEnabled());
   for (QWidget* top : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<TfrmWaitDlg*>(top));
 }

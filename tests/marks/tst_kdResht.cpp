@@ -127,6 +127,30 @@ class tst_kdResht : public QObject {
     QCOMPARE(msgs().others, QStringList{"No record to print !"});
   }
 
+  // Cancel pressed while the calculation runs, as its window shows or at a student's results:
+  // it stops, says so and that nothing was stored, and the stored results are as before.
+  void cancelStops_data() {
+    QTest::addColumn<QString>("at");
+    QTest::newRow("as it shows") << QString();
+    QTest::newRow("at a student") << QStringLiteral("Student ID: ");
+  }
+  void cancelStops() {
+    QFETCH(QString, at);
+    auto w = open();
+    QVERIFY(w);
+    w->cboPeriod->setCurrentIndex(1);
+    w->btnStart->click();
+    QCOMPARE(stored("S1", "BM", "T4M"), QStringLiteral("75"));
+    exec("UPDATE MarkShD SET Mark = 60 WHERE StuID = 'S1'");
+    msgs().others.clear();
+    qvtest::CancelClerk clerk(at);
+    w->btnStart->click();
+    QCOMPARE(clerk.presses, 1);
+    QCOMPARE(msgs().others, QStringList{ResultsStoppedMessage});
+    QCOMPARE(stored("S1", "BM", "T4M"), QStringLiteral("75"));
+    QVERIFY(!TProgressDlg::Current());
+  }
+
   // Tools > Calculate Result Sheet closes the other module windows without asking, then opens.
   void opensFromMenu() {
     auto main = std::make_unique<TfrmMain>();

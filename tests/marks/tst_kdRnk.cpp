@@ -166,30 +166,48 @@ class tst_kdRnk : public QObject {
     QCOMPARE(db().Scalar(QStringLiteral("SELECT StdRank FROM StuRank1 WHERE StuID='S4B1'")).toInt(), 1);
   }
 
-  // The progress window is up as soon as the question is answered, and its Cancel stops the run:
-  // nothing is stored and no completion is announced.
+  // The progress window is up as soon as the question is answered, and its Cancel, pressed by a
+  // clerk at any step of the run (the first thing shown, a student's line, the store of a test's
+  // rows), stops the run: the clerk is told it stopped and that nothing was stored, the ranking
+  // tables hold what they held before, and no completion is announced. The clerk presses an
+  // enabled Cancel, as a mouse can: once pressed it stays down until the run has stopped.
+  void cancelStopsTheRun_data() {
+    QTest::addColumn<QString>("at");
+    QTest::newRow("as it shows") << QString();
+    QTest::newRow("at a student") << QStringLiteral("Class: ");
+    QTest::newRow("storing the last test") << QStringLiteral("Updating for Test 6 Result");
+  }
   void cancelStopsTheRun() {
-    db().ExecuteNonQuery(QStringLiteral("DELETE FROM StuRank1"));
+    QFETCH(QString, at);
+    // An earlier ranking stands; the marks changed since, so a run that stored would change it.
+    {
+      TdmRank dm(*school_.main);
+      dm.Run(2026, QStringLiteral("4"));
+    }
+    const auto ranking = [this] {
+      QStringList rows;
+      QSqlQuery q = db().Execute(QStringLiteral("SELECT StuID, Mark, ClsRank, StdRank FROM StuTsRnk1 ORDER BY StuID"));
+      while (q.next()) rows << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+      return rows;
+    };
+    const QStringList before = ranking();
+    QCOMPARE(before.size(), 6);
+    db().ExecuteNonQuery(QStringLiteral("UPDATE MarkShD SET Mark = 100 - Mark"));
     auto w = open();
     w->spnYear->setValue(2026);
     w->spnStd->setValue(4);
     msgs().Texts.clear();
     int presses = 0;
-    QTimer clerk;
-    clerk.setInterval(0);
-    QObject::connect(&clerk, &QTimer::timeout, [&] {
-      if (TfrmProgress* p = TProgressDlg::Current(); p && p->isVisible() && p->btnCancel->isVisible()) {
-        p->btnCancel->click();
-        ++presses;
-      }
-    });
-    clerk.start();
-    w->btnStart->click();
-    clerk.stop();
+    {
+      qvtest::CancelClerk clerk(at);
+      w->btnStart->click();
+      presses = clerk.presses;
+    }
     QCOMPARE(presses, 1);
-    QCOMPARE(msgs().Texts, QStringList{QStringLiteral("Process Student Ranking for Standard 4 ?")});
-    QCOMPARE(Count(db(), QStringLiteral("StuRank1")), 0);
+    QCOMPARE(msgs().Texts, QStringList({QStringLiteral("Process Student Ranking for Standard 4 ?"), TdmRank::StoppedMessage()}));
+    QCOMPARE(ranking(), before);
     QVERIFY(!TProgressDlg::Current());
+    db().ExecuteNonQuery(QStringLiteral("UPDATE MarkShD SET Mark = 100 - Mark"));
   }
 
   // The edit window over the ranking window's module: the class the main class table stands on,

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -35,6 +36,7 @@
 #include "framework/ResultCalc.h"
 #include "framework/SharedFiles.h"
 #include "framework/kvOpenDb.h"
+#include "tests/framework/FrmTestSupport.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/SupervisorLogin.h"
 #include "tests/support/KillChild.h"
@@ -747,6 +749,60 @@ class tst_kdYearEnd : public QObject {
       QVERIFY(msgs.Texts.isEmpty());
       CloseAllForms(false);
       main.db().Disconnect();
+    }
+  }
+
+  // Cancel pressed while the year end runs, as it shows, while the year's results are calculated
+  // and inside the year end's own transaction: it stops, the clerk is told so and what was kept,
+  // and the school is whole: as before the year end, with the results calculation kept only once
+  // it had been stored. The window stays open and no completion is announced.
+  void windowCancelStops() {
+    recordstest::School school(recordstest::School::RecordMessages);
+    QVERIFY2(school.Create(QStringLiteral("school.fdb")), qPrintable(qvtest::FbTestDb::SkipReason()));
+    Begin(school);
+    DbConnection& db = *school.main->db;
+    qvtest::MessageRecorder& msgs = *school.msgs;
+    // The results calculation (a stand-in: the marks module is not linked here) writes and
+    // commits a change of its own.
+    SetResultCalculator([](TdmMain& main, const QString&, const QString&, int, int, const TProgressFn& progress) {
+      TransactionGuard guard(*main.db);
+      if (progress) progress(50, QStringLiteral("Calculating......"));
+      main.db->ExecuteNonQuery(QStringLiteral("UPDATE Class SET CDesc = 'Calculated' WHERE Code = '3B'"));
+      guard.Commit();
+      return TResultRun{true, false, 1, {}};
+    });
+    const auto unset = qScopeGuard([] { SetResultCalculator({}); });
+    school.main->Session.ServiceUser = false;  // the results are always calculated first
+    const auto classOf = [&] { return db.Scalar(QStringLiteral("SELECT Class FROM Student WHERE Code='S302'")).toString(); };
+    const auto calculated = [&] { return db.Scalar(QStringLiteral("SELECT CDesc FROM Class WHERE Code='3B'")).toString() == u"Calculated"; };
+    const QString nothing = QStringLiteral("Year End Process Stopped. Nothing was changed: the school is as it was before.");
+    struct Case {
+      const char* at;
+      bool resultsKept;
+    };
+    for (const Case c : {Case{"", false}, Case{"Calculating", false}, Case{"Append to history", true}}) {
+      auto w = qobject_cast<TfrmYearEnd*>(FindFormClass(QStringLiteral("frmYearEnd"), *school.main)(nullptr));
+      std::unique_ptr<TfrmYearEnd> own(w);
+      w->setAttribute(Qt::WA_DeleteOnClose, false);
+      w->show();
+      msgs.Texts.clear();
+      qvtest::CancelClerk clerk(QLatin1String(c.at));
+      w->btnStart->click();
+      QVERIFY2(clerk.presses == 1, c.at);
+      QCOMPARE(msgs.Texts.size(), 2);
+      if (c.resultsKept) {
+        QVERIFY2(msgs.Texts[1].startsWith(QStringLiteral("Year End Process Stopped. The year's results were calculated and "
+                                                          "stored, and are kept; the year end itself was not done")),
+                 qPrintable(msgs.Texts[1]));
+        QVERIFY2(msgs.Texts[1].contains(QStringLiteral("The archive copy ")), qPrintable(msgs.Texts[1]));
+      } else {
+        QCOMPARE(msgs.Texts[1], nothing);
+        QVERIFY(!QFile::exists(ArchiveOf(school)));
+      }
+      QCOMPARE(calculated(), c.resultsKept);
+      QCOMPARE(classOf(), QStringLiteral("3B"));
+      QVERIFY(w->isVisible());
+      QVERIFY(!TProgressDlg::Current());
     }
   }
 
