@@ -60,9 +60,15 @@ TCCRaceStdCriteria TrepCCRaceStdLs::Criteria() const {
 }
 
 bool TrepCCRaceStdLs::PrepareData() {
-  const TCCRaceStdCriteria c = Criteria();
+  TCCRaceStdCriteria c = Criteria();
   // An empty table prints an empty report.
-  if (!GatherReportData([&] { data_.Build(c); }, nullptr)) return false;
+  if (!GatherReportData(
+          [&] {
+            c.Limit = ClassLimit();
+            data_.Build(c);
+          },
+          nullptr))
+    return false;
   SetReportVariable(QStringLiteral("Rep_Title"),
                     QStringLiteral("Statistik Ko-Kurrikulum Murid Warganegara & Warganegara Asing (Kaum & Jantina)"));
   SetReportVariable(QStringLiteral("Month_Title"), MalayMonthName(c.Month) + QStringLiteral(", ") + QString::number(c.Year));

@@ -97,7 +97,9 @@ TrepRderStdLs::~TrepRderStdLs() = default;
 TRderStdCriteria TrepRderStdLs::Criteria() const { return {spnYear->value(), qv::widgets::CurrentDesignText(cboMonth)}; }
 
 bool TrepRderStdLs::BuildData() {
-  data_.Build(*Main().db, Criteria());
+  TRderStdCriteria c = Criteria();
+  c.Limit = ClassLimit();
+  data_.Build(*Main().db, c);
   return true;
 }
 

@@ -37,7 +37,9 @@ TReadStdCriteria TrepReadStdLs::Criteria() const { return {spnYear->value(), qv:
 
 // The report prints whatever the standards give, none included.
 bool TrepReadStdLs::BuildData() {
-  data_.Build(*Main().db, Criteria());
+  TReadStdCriteria c = Criteria();
+  c.Limit = ClassLimit();
+  data_.Build(*Main().db, c);
   return true;
 }
 
