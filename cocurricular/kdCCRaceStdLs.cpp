@@ -56,7 +56,7 @@ TrepCCRaceStdLs::TrepCCRaceStdLs(TdmMain& main, QWidget* owner) : TrepRbRep(owne
 TrepCCRaceStdLs::~TrepCCRaceStdLs() = default;
 
 TCCRaceStdCriteria TrepCCRaceStdLs::Criteria() const {
-  return {spnMonth->value(), spnYear->value(), rngGroup->From(), rngGroup->To(), cboType->currentData().toString()};
+  return {spnMonth->value(), spnYear->value(), rngGroup->From(), rngGroup->To(), cboType->currentData().toString(), {}};
 }
 
 bool TrepCCRaceStdLs::PrepareData() {

@@ -38,8 +38,9 @@ void TCodeRange::LoadCodes(DbConnection& db, const QString& sql, const QVariantL
 }
 
 void TCodeRange::SetCodes(const QStringList& codes) {
+  const QStringList given = codes;  // may be codes_ itself
   codes_.clear();
-  for (const QString& c : codes)
+  for (const QString& c : given)
     if (!allowed_ || allowed_(c.trimmed())) codes_ << c;
   for (TCodeCombo* box : {from_, to_}) {
     box->clear();

@@ -94,7 +94,7 @@ TrepRderStdLs::TrepRderStdLs(TdmMain& main, QWidget* owner)
 
 TrepRderStdLs::~TrepRderStdLs() = default;
 
-TRderStdCriteria TrepRderStdLs::Criteria() const { return {spnYear->value(), qv::widgets::CurrentDesignText(cboMonth)}; }
+TRderStdCriteria TrepRderStdLs::Criteria() const { return {spnYear->value(), qv::widgets::CurrentDesignText(cboMonth), {}}; }
 
 bool TrepRderStdLs::BuildData() {
   TRderStdCriteria c = Criteria();

@@ -33,7 +33,7 @@ TrepReadStdLs::TrepReadStdLs(TdmMain& main, QWidget* owner) : TrepReadRep(main, 
 
 TrepReadStdLs::~TrepReadStdLs() = default;
 
-TReadStdCriteria TrepReadStdLs::Criteria() const { return {spnYear->value(), qv::widgets::CurrentDesignText(cboMonth)}; }
+TReadStdCriteria TrepReadStdLs::Criteria() const { return {spnYear->value(), qv::widgets::CurrentDesignText(cboMonth), {}}; }
 
 // The report prints whatever the standards give, none included.
 bool TrepReadStdLs::BuildData() {

@@ -27,7 +27,7 @@ class tst_PNRdLsData : public QObject {
     f.read(QStringLiteral("3A"), QStringLiteral("24061"), QStringLiteral("S02"), {{"Mal_Bk", 9}});  // June
     f.read(QStringLiteral("3A"), QStringLiteral("24025"), QStringLiteral("S02"), {{"Mal_Bk", 9}});  // February
   }
-  static TPNRdCriteria marchToMay() { return {QStringLiteral("3A"), QStringLiteral("4A"), 2024, 3, 2024, 5}; }
+  static TPNRdCriteria marchToMay() { return {QStringLiteral("3A"), QStringLiteral("4A"), 2024, 3, 2024, 5, {}}; }
 
  private Q_SLOTS:
   void byClass() {
