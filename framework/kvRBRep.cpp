@@ -564,6 +564,25 @@ void TrepRbRep::LimitClassChoices() {
       else if (r->Caption().startsWith(QLatin1String("Parent"), Qt::CaseInsensitive))
         r->SetCodeFilter([this](const QString& ic) { return MayReadParent(ic); });
     }
+    // The student code boxes search his pupils alone, and hold codes of his.
+    QStringList pupils = readLimit_ ? QStringList(readLimit_->Pupils.cbegin(), readLimit_->Pupils.cend()) : QStringList();
+    pupils.sort();
+    for (TLookupComboDlg* l : findChildren<TLookupComboDlg*>()) {
+      if (l->Caption.compare(QLatin1String("Student ID"), Qt::CaseInsensitive) != 0) continue;
+      auto* mineOnly = findChild<SqlQuery*>(QStringLiteral("sqlLimitedPupils"), Qt::FindDirectChildrenOnly);
+      if (!mineOnly) {
+        mineOnly = new SqlQuery(this);
+        mineOnly->setObjectName(QStringLiteral("sqlLimitedPupils"));
+        mineOnly->SetConnection(Connection());
+        mineOnly->SetSQL(QStringLiteral("SELECT * FROM Student WHERE GYear=0 ORDER BY Code"));
+        mineOnly->OnFilterRecord = [this](Dataset& row) { return MayReadPupil(row.FieldByName(QStringLiteral("Code")).AsString()); };
+        mineOnly->SetFiltered(true);
+        mineOnly->Open();
+      }
+      l->SetLookupTable(mineOnly);
+      if (const QString held = l->Text().trimmed(); !held.isEmpty() && !MayReadPupil(held))
+        l->SetText(pupils.isEmpty() ? QString() : l->objectName().contains(QLatin1String("To")) ? pupils.last() : pupils.first());
+    }
     delete classGuard_;
     auto* guard = classGuard_ = new TClassBoxGuard(*this, *mine);
     for (const TClassChoice& c : classChoices()) {

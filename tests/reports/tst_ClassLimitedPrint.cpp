@@ -18,6 +18,7 @@
 
 #include "app/ModuleForms.h"
 #include "framework/CodeRange.h"
+#include "framework/LookCboDlg.h"
 #include "framework/LookDlg.h"
 #include "framework/RbRepIO.h"
 #include "framework/SysMems.h"
@@ -208,6 +209,16 @@ class tst_ClassLimitedPrint : public QObject {
         ++lists;
         for (const QString& code : r->Codes())
           if (!hers.contains(code.trimmed())) offered << form + QStringLiteral(" list: ") + code;
+      }
+      for (TLookupComboDlg* l : rep->findChildren<TLookupComboDlg*>()) {
+        if (l->Caption != u"Student ID" || !l->LookupTable()) continue;
+        ++lists;
+        Dataset* t = l->LookupTable();
+        for (t->First(); !t->Eof(); t->Next())
+          if (const QString code = t->FieldByName(QStringLiteral("Code")).AsString().trimmed(); !pupils.contains(code))
+            offered << form + QStringLiteral(" search: ") + code;
+        if (!l->Text().trimmed().isEmpty() && !pupils.contains(l->Text().trimmed()))
+          offered << form + QStringLiteral(" box: ") + l->Text();
       }
       QList<QPushButton*> pickers = rep->findChildren<QPushButton*>(QStringLiteral("btnPick"));
       for (QPushButton* pick : pickers) {
