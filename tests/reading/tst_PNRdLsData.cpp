@@ -64,9 +64,9 @@ class tst_PNRdLsData : public QObject {
     seed(main);
     for (TPNRdLevel level : {TPNRdLevel::Class, TPNRdLevel::Standard, TPNRdLevel::School}) {
       TPNRdLsData data(level);
-      QVERIFY(!data.Build(*main.db, {QStringLiteral("5A"), QStringLiteral("6Z"), 2024, 3, 2024, 5}));
-      QVERIFY(!data.Build(*main.db, {QStringLiteral("4A"), QStringLiteral("3A"), 2024, 3, 2024, 5}));  // reversed
-      QVERIFY(!data.Build(*main.db, {QStringLiteral("3A"), QStringLiteral("4A"), 2024, 4, 2024, 4}));  // April: none
+      QVERIFY(!data.Build(*main.db, {QStringLiteral("5A"), QStringLiteral("6Z"), 2024, 3, 2024, 5, {}}));
+      QVERIFY(!data.Build(*main.db, {QStringLiteral("4A"), QStringLiteral("3A"), 2024, 3, 2024, 5, {}}));  // reversed
+      QVERIFY(!data.Build(*main.db, {QStringLiteral("3A"), QStringLiteral("4A"), 2024, 4, 2024, 4, {}}));  // April: none
     }
   }
 };
